@@ -1,0 +1,166 @@
+#include "platform/console.h"
+
+#include "platform/codepage.h"
+#include "platform/console_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace plat {
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+
+struct State {
+  std::unique_ptr<ConsoleBackend> backend;
+  uint8_t chars[kRows][kCols];
+  uint8_t attrs[kRows][kCols];
+  int col = 1, row = 1;  // 1-based
+  uint8_t attr = 0x07;
+  int cursor = 20;
+  int screen_cp = 1;
+  int keyboard_cp = 1;
+  bool ended = false;
+};
+
+State* g_state = nullptr;
+bool g_starting = false;
+
+void at_exit() { console_end(); }
+
+State& st() {
+  if (!g_state) console_init();
+  return *g_state;
+}
+
+}  // namespace
+
+void console_init() {
+  if (g_state || g_starting) return;
+  g_starting = true;
+  auto* s = new State();
+  std::memset(s->chars, ' ', sizeof s->chars);
+  std::memset(s->attrs, 0x07, sizeof s->attrs);
+  g_state = s;
+  const char* mode = std::getenv("QEL_CONSOLE");
+  if (mode && std::strcmp(mode, "headless") == 0) s->backend = make_headless_backend();
+  else s->backend = make_terminal_backend();
+  std::atexit(at_exit);
+  g_starting = false;
+}
+
+void console_end() {
+  if (!g_state || g_state->ended) return;
+  g_state->ended = true;
+  g_state->backend->end();
+}
+
+bool console_is_headless() {
+  const char* mode = std::getenv("QEL_CONSOLE");
+  return mode && std::strcmp(mode, "headless") == 0;
+}
+
+void gotoxy(int column, int row) {
+  State& s = st();
+  if (column < 1) column = 1;
+  if (column > kCols) column = kCols;
+  if (row < 1) row = 1;
+  if (row > kRows) row = kRows;
+  s.col = column;
+  s.row = row;
+  s.backend->move_cursor(row - 1, column - 1);
+}
+
+int wherex() { return st().col; }
+int wherey() { return st().row; }
+void textattr(uint8_t attribute) { st().attr = attribute; }
+uint8_t gettextattr() { return st().attr; }
+
+void clrscr() {
+  State& s = st();
+  std::memset(s.chars, ' ', sizeof s.chars);
+  std::memset(s.attrs, s.attr, sizeof s.attrs);
+  s.backend->clear(s.attr);
+  s.col = 1;
+  s.row = 1;
+  s.backend->move_cursor(0, 0);
+}
+
+void putch(uint8_t c) {
+  State& s = st();
+  if (s.row > kRows) return;
+  int r = s.row - 1, k = s.col - 1;
+  if (!(r == kRows - 1 && k == kCols - 1)) {
+    s.chars[r][k] = c;
+    s.attrs[r][k] = s.attr;
+    s.backend->draw(r, k, c, s.attr);
+  }
+  if (s.col < kCols) {
+    ++s.col;
+  } else if (s.row < kRows) {
+    s.col = 1;
+    ++s.row;
+  }
+  s.backend->move_cursor(s.row - 1, s.col - 1);
+}
+
+void setcursorsize(int percent) {
+  State& s = st();
+  s.cursor = percent;
+  s.backend->cursor_size(percent);
+}
+
+int cursorsize() { return st().cursor; }
+void flush() { st().backend->flush(); }
+bool kbhit() { return st().backend->key_waiting(); }
+int getch() { return st().backend->read_byte(); }
+void bell() { st().backend->bell(); }
+std::tm local_time() { return st().backend->now(); }
+void sleep_ms(int ms) { st().backend->sleep_ms(ms); }
+
+void set_screen_codepage(int id) {
+  State& s = st();
+  if (id < 0 || id > 3 || id == s.screen_cp) return;
+  s.screen_cp = id;
+  // Everything on the screen now shows in the new code page.
+  for (int r = 0; r < kRows; ++r)
+    for (int k = 0; k < kCols; ++k)
+      if (!(r == kRows - 1 && k == kCols - 1)) s.backend->draw(r, k, s.chars[r][k], s.attrs[r][k]);
+  s.backend->move_cursor(s.row - 1, s.col - 1);
+}
+
+int screen_codepage() { return st().screen_cp; }
+void set_keyboard_codepage(int id) {
+  if (id >= 0 && id <= 3) st().keyboard_cp = id;
+}
+int keyboard_codepage() { return st().keyboard_cp; }
+
+uint8_t cell_char(int row, int column) { return st().chars[row][column]; }
+uint8_t cell_attr(int row, int column) { return st().attrs[row][column]; }
+
+std::string screen_dump() {
+  State& s = st();
+  std::string out;
+  for (int r = 0; r < kRows; ++r) {
+    for (int k = 0; k < kCols; ++k) append_utf8(out, glyph(s.screen_cp, s.chars[r][k]));
+    out += '\n';
+  }
+  out += "attributes:\n";
+  static const char* kHex = "0123456789ABCDEF";
+  for (int r = 0; r < kRows; ++r) {
+    for (int k = 0; k < kCols; ++k) {
+      out += kHex[s.attrs[r][k] >> 4];
+      out += kHex[s.attrs[r][k] & 15];
+    }
+    out += '\n';
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "cursor: %d %d %d\n", s.row - 1, s.col - 1, s.cursor);
+  out += buf;
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+// The text console: 80 columns by 25 rows of (byte, attribute) cells, in the
+// style of the classic conio calls.
+//
+// Two back ends, chosen when the console is first used:
+//   terminal  (default) ncursesw on the controlling terminal: raw keys, UTF-8
+//             output through the screen code page's glyph table;
+//   headless  QEL_CONSOLE=headless: the cells live in memory, keys come from
+//             the key file named by QEL_KEYS (see keyfile.h), time from a
+//             virtual clock, and the screen is dumped to the file named by
+//             QEL_SCREEN when the program ends or runs out of keys.
+//
+// Bytes are put on the screen as they are; the glyph each byte shows is the
+// one of the current screen code page (set_screen_codepage).  The last cell
+// (row 25, column 80) is never drawn, and nothing ever scrolls.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace plat {
+
+// The exit code of a headless program whose key file ran out while it was
+// waiting for a key.
+constexpr int kExitKeysExhausted = 86;
+
+// Start the console (done by the first call of any function below; explicit
+// calls are harmless).  Registers the end-of-program clean-up.
+void console_init();
+// Put the terminal back (endwin) or write the headless dump.  Idempotent;
+// also run at exit.
+void console_end();
+bool console_is_headless();
+
+// Cursor position, 1-based column and row.
+void gotoxy(int column, int row);
+int wherex();
+int wherey();
+// Attribute of later output: PC text attribute (low nibble foreground, bits
+// 4-6 background, bit 7 blink).
+void textattr(uint8_t attribute);
+uint8_t gettextattr();
+// Clear the whole screen in the current attribute; cursor to (1,1).
+void clrscr();
+// Write one byte at the cursor in the current attribute and advance; past
+// column 80 the cursor goes to column 1 of the next row.  Cell (80, 25) and
+// anything below row 25 are never drawn.
+void putch(uint8_t c);
+// Cursor size: 0 hidden, otherwise percent of the cell (20 normal, 99 block).
+void setcursorsize(int percent);
+int cursorsize();
+// Make what was written visible (the terminal back end batches output).
+void flush();
+
+// Is a key waiting?  The terminal says whether bytes are pending; the
+// headless console answers yes only for keys marked as type-ahead in the key
+// file (and for the second byte of an extended key), so a long operation that
+// polls never swallows the script's keys.
+bool kbhit();
+// Read one key byte: a character byte, or 0 followed by the extended key
+// code on the next call.  Waits.  A headless console with no keys left ends
+// the program with kExitKeysExhausted.
+int getch();
+
+// Sound the bell.
+void bell();
+
+// Local date and time (virtual on the headless console).
+std::tm local_time();
+// Let time pass (virtual on the headless console).
+void sleep_ms(int ms);
+
+// The screen code page the glyph tables use: 0 Mazovia, 1 IBM Latin 2
+// (CP852), 2 ISO 8859-2, 3 Windows 1250.  Default 1.
+void set_screen_codepage(int id);
+int screen_codepage();
+// The code page that typed (UTF-8) letters are converted to.  Default 1.
+void set_keyboard_codepage(int id);
+int keyboard_codepage();
+
+// The shadow of what is on the console, for the back ends' own use and the
+// tests: the byte and the attribute of a cell (0-based row and column).
+uint8_t cell_char(int row, int column);
+uint8_t cell_attr(int row, int column);
+
+}  // namespace plat

@@ -1,0 +1,132 @@
+// The headless console: cells in memory, keys from a file, a virtual clock.
+//
+//   QEL_KEYS    the key file (notation in keyfile.h); none: no keys at all
+//   QEL_SCREEN  where the screen dump goes at the end ("-" or unset: stdout)
+//   QEL_CLOCK   the virtual clock's start, "YYYY-MM-DD HH:MM:SS"
+//               (default 2026-03-02 09:00:00); every key read takes one
+//               second, every unanswered poll ten milliseconds.
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/keyfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace plat {
+namespace {
+
+class HeadlessConsole : public ConsoleBackend {
+ public:
+  HeadlessConsole() {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 2;
+    t.tm_mday = 2;
+    t.tm_hour = 9;
+    if (const char* c = std::getenv("QEL_CLOCK")) {
+      int y, mo, d, h = 0, mi = 0, s = 0;
+      if (std::sscanf(c, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3) {
+        t = std::tm{};
+        t.tm_year = y - 1900;
+        t.tm_mon = mo - 1;
+        t.tm_mday = d;
+        t.tm_hour = h;
+        t.tm_min = mi;
+        t.tm_sec = s;
+      }
+    }
+    clock_ms_ = static_cast<long long>(timegm(&t)) * 1000;
+  }
+
+  void draw(int, int, uint8_t, uint8_t) override {}
+  void clear(uint8_t) override {}
+  void move_cursor(int, int) override {}
+  void cursor_size(int) override {}
+  void flush() override {}
+  void bell() override {}
+
+  bool key_waiting() override {
+    load();
+    if (pending_second_) return true;
+    if (!keys_.empty() && keys_.front().typeahead) return true;
+    clock_ms_ += 10;
+    return false;
+  }
+
+  int read_byte() override {
+    load();
+    if (pending_second_) {
+      pending_second_ = false;
+      return second_;
+    }
+    if (keys_.empty()) {
+      std::fflush(stdout);
+      console_end();
+      std::exit(kExitKeysExhausted);
+    }
+    QueuedKey k = keys_.front();
+    keys_.pop_front();
+    clock_ms_ += 1000;
+    if (k.key.count == 2) {
+      pending_second_ = true;
+      second_ = k.key.bytes[1];
+      return 0;
+    }
+    return k.key.bytes[0];
+  }
+
+  std::tm now() override {
+    time_t secs = static_cast<time_t>(clock_ms_ / 1000);
+    std::tm t{};
+    gmtime_r(&secs, &t);
+    return t;
+  }
+
+  void sleep_ms(int ms) override {
+    if (ms > 0) clock_ms_ += ms;
+  }
+
+  void end() override {
+    std::string dump = screen_dump();
+    const char* path = std::getenv("QEL_SCREEN");
+    if (!path || !*path || std::string(path) == "-") {
+      std::fwrite(dump.data(), 1, dump.size(), stdout);
+      std::fflush(stdout);
+      return;
+    }
+    if (std::FILE* f = std::fopen(path, "wb")) {
+      std::fwrite(dump.data(), 1, dump.size(), f);
+      std::fclose(f);
+    }
+  }
+
+  bool headless() const override { return true; }
+
+ private:
+  void load() {
+    if (loaded_) return;
+    loaded_ = true;
+    const char* path = std::getenv("QEL_KEYS");
+    if (!path || !*path) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    for (const auto& k : parse_key_file(ss.str(), keyboard_codepage())) keys_.push_back(k);
+  }
+
+  bool loaded_ = false;
+  std::deque<QueuedKey> keys_;
+  bool pending_second_ = false;
+  int second_ = 0;
+  long long clock_ms_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleBackend> make_headless_backend() { return std::make_unique<HeadlessConsole>(); }
+
+}  // namespace plat

@@ -1,0 +1,303 @@
+#include "platform/dosfile.h"
+
+#include "platform/dospath.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat {
+
+void reserve_std_handles() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (int fd = 0; fd < 3; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (n >= 0 && n != fd) {
+        ::dup2(n, fd);
+        ::close(n);
+      }
+    }
+  }
+}
+
+namespace {
+FaultInjector g_injector = nullptr;
+
+// Asks the injector; true (errno set) when the call is to fail.
+bool inject(FileOp op, int h, uint32_t n, uint32_t* short_write = nullptr) {
+  if (!g_injector) return false;
+  uint32_t dummy = UINT32_MAX;
+  int e = g_injector(op, h, n, short_write ? short_write : &dummy);
+  if (e == 0) return false;
+  errno = e;
+  return true;
+}
+
+// Never hand out 0..2, even if something closed them after start.
+int lift(int fd) {
+  if (fd >= 0 && fd < 3) {
+    int n = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return n;
+  }
+  return fd;
+}
+}  // namespace
+
+void set_fault_injector(FaultInjector injector) { g_injector = injector; }
+
+int open(const std::string& path, int flags, int mode) {
+  reserve_std_handles();
+  if (inject(FileOp::Open, -1, 0)) return -1;
+  std::string p = to_linux(path);
+  int fd;
+  do {
+    fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return lift(fd);
+}
+
+int close(int h) { return ::close(h); }
+
+int32_t read(int h, void* buf, uint32_t n) {
+  if (inject(FileOp::Read, h, n)) return -1;
+  ssize_t r;
+  do {
+    r = ::read(h, buf, n);
+  } while (r < 0 && errno == EINTR);
+  return static_cast<int32_t>(r);
+}
+
+namespace {
+int32_t raw_write(int h, const void* buf, uint32_t n) {
+  const char* p = static_cast<const char*>(buf);
+  uint32_t done = 0;
+  while (done < n) {
+    ssize_t r = ::write(h, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return done ? static_cast<int32_t>(done) : -1;
+    }
+    if (r == 0) break;
+    done += static_cast<uint32_t>(r);
+  }
+  return static_cast<int32_t>(done);
+}
+}  // namespace
+
+int32_t write(int h, const void* buf, uint32_t n) {
+  uint32_t cut = UINT32_MAX;
+  if (inject(FileOp::Write, h, n, &cut)) {
+    if (cut == UINT32_MAX || cut >= n || cut == 0) return -1;
+    int e = errno;
+    int32_t w = raw_write(h, buf, cut);
+    errno = e;
+    return w > 0 ? w : -1;
+  }
+  return raw_write(h, buf, n);
+}
+
+int32_t write_text(int h, const void* buf, uint32_t n) {
+  const char* p = static_cast<const char*>(buf);
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') {
+      if (i > start && write(h, p + start, i - start) != static_cast<int32_t>(i - start)) return -1;
+      if (write(h, "\r\n", 2) != 2) return -1;
+      start = i + 1;
+    }
+  }
+  if (n > start && write(h, p + start, n - start) != static_cast<int32_t>(n - start)) return -1;
+  return static_cast<int32_t>(n);
+}
+
+int64_t lseek(int h, int64_t offset, int whence) {
+  if (inject(FileOp::Seek, h, 0)) return -1;
+  return ::lseek(h, offset, whence);
+}
+
+int64_t filelength(int h) {
+  struct stat st;
+  if (::fstat(h, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int truncate(int h, int64_t length) { return ::ftruncate(h, length); }
+
+int datasync(int h) {
+  if (inject(FileOp::Sync, h, 0)) return -1;
+  return ::fdatasync(h);
+}
+
+int remove(const std::string& path) { return ::unlink(to_linux(path).c_str()); }
+
+int rename(const std::string& from, const std::string& to) {
+  return ::rename(to_linux(from).c_str(), to_linux(to).c_str());
+}
+
+int mkdir(const std::string& path) { return ::mkdir(to_linux(path).c_str(), 0777); }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(to_linux(path).c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int copy_file(const std::string& from, const std::string& to) {
+  int in = open(from, O_RDONLY);
+  if (in < 0) return -1;
+  int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    errno = e;
+    return -1;
+  }
+  char buf[65536];
+  int rc = 0;
+  for (;;) {
+    int32_t n = read(in, buf, sizeof buf);
+    if (n < 0) { rc = -1; break; }
+    if (n == 0) break;
+    if (write(out, buf, static_cast<uint32_t>(n)) != n) { rc = -1; break; }
+  }
+  int e = errno;
+  ::close(in);
+  if (::close(out) != 0) rc = -1;
+  errno = e;
+  return rc;
+}
+
+namespace {
+
+// Text-mode stream: CR LF on disk, "\n" in the program.
+struct TextCookie {
+  int fd;
+  bool pending_cr = false;  // a CR read at the end of the last chunk
+};
+
+ssize_t text_read(void* c, char* buf, size_t size) {
+  auto* t = static_cast<TextCookie*>(c);
+  size_t out = 0;
+  while (out == 0) {
+    char raw[4096];
+    size_t want = size < sizeof raw ? size : sizeof raw;
+    ssize_t n = ::read(t->fd, raw, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) {
+      if (t->pending_cr) {
+        t->pending_cr = false;
+        buf[out++] = '\r';
+      }
+      return static_cast<ssize_t>(out);
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      char ch = raw[i];
+      if (t->pending_cr) {
+        t->pending_cr = false;
+        if (ch != '\n') buf[out++] = '\r';
+      }
+      if (ch == '\r') {
+        t->pending_cr = true;
+        continue;
+      }
+      buf[out++] = ch;
+    }
+  }
+  return static_cast<ssize_t>(out);
+}
+
+ssize_t text_write(void* c, const char* buf, size_t size) {
+  auto* t = static_cast<TextCookie*>(c);
+  if (write_text(t->fd, buf, static_cast<uint32_t>(size)) < 0) return -1;
+  return static_cast<ssize_t>(size);
+}
+
+int text_seek(void* c, off64_t* pos, int whence) {
+  auto* t = static_cast<TextCookie*>(c);
+  t->pending_cr = false;
+  off64_t r = ::lseek(t->fd, *pos, whence);
+  if (r < 0) return -1;
+  *pos = r;
+  return 0;
+}
+
+int text_close(void* c) {
+  auto* t = static_cast<TextCookie*>(c);
+  int r = ::close(t->fd);
+  delete t;
+  return r;
+}
+
+}  // namespace
+
+std::FILE* fopen(const std::string& path, const char* mode) {
+  reserve_std_handles();
+  std::string m(mode);
+  bool binary = m.find('b') != std::string::npos;
+  bool plus = m.find('+') != std::string::npos;
+  int flags = 0;
+  switch (m.empty() ? 'r' : m[0]) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  int fd = open(path, flags, 0666);
+  if (fd < 0) return nullptr;
+  std::string cmode = m.substr(0, 1) + (plus ? "+" : "");
+  if (binary) {
+    std::FILE* f = ::fdopen(fd, cmode.c_str());
+    if (!f) ::close(fd);
+    return f;
+  }
+  auto* cookie = new TextCookie{fd};
+  cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
+  std::FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
+  if (!f) {
+    ::close(fd);
+    delete cookie;
+  }
+  return f;
+}
+
+int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  int r;
+  do {
+    r = ::fcntl(h, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+  } while (r < 0 && wait && errno == EINTR);
+  return r < 0 ? -1 : 0;
+}
+
+int unlock(int h, int64_t offset, int64_t length) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  return ::fcntl(h, F_OFD_SETLK, &fl) < 0 ? -1 : 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,66 @@
+// Files by DOS or Linux path, with the habits the programs expect of the
+// DOS run-time library.
+//
+// - Paths go through to_linux(): drive letters, backslashes, any case.
+// - Handles are ordinary descriptors but never 0, 1 or 2: the programs use 0
+//   for "not open", so the standard descriptors are kept occupied (by
+//   /dev/null when the process was started without them).
+// - Opens deny nothing to other processes; offsets are 64-bit.
+// - fopen() follows the DOS default: text mode unless the mode has "b".  In
+//   text mode "\n" is written as CR LF and CR LF is read back as "\n".
+// - Region locks are open-file-description locks: closing another descriptor
+//   of the same file does not drop them.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+// Make sure descriptors 0, 1 and 2 are taken.  Called by every open; cheap.
+void reserve_std_handles();
+
+// open(2) by DOS path.  flags are the O_ flags of <fcntl.h>; O_EXCL with
+// O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
+int open(const std::string& path, int flags, int mode = 0666);
+int close(int h);
+int32_t read(int h, void* buf, uint32_t n);
+int32_t write(int h, const void* buf, uint32_t n);
+// write() with "\n" turned into CR LF; returns the bytes taken from buf.
+int32_t write_text(int h, const void* buf, uint32_t n);
+int64_t lseek(int h, int64_t offset, int whence);
+int64_t filelength(int h);
+int truncate(int h, int64_t length);
+// Data to the disk (fdatasync).  0, or -1 with errno.
+int datasync(int h);
+
+int remove(const std::string& path);
+int rename(const std::string& from, const std::string& to);
+int mkdir(const std::string& path);
+bool exists(const std::string& path);
+bool is_directory(const std::string& path);
+// Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
+int copy_file(const std::string& from, const std::string& to);
+
+// Stream open by DOS path; text mode unless mode has "b" (see above).
+std::FILE* fopen(const std::string& path, const char* mode);
+
+// Region locks on an open handle (F_OFD_SETLK / F_OFD_SETLKW).
+// 0 on success, -1 with errno (EAGAIN when another holds it and wait is false).
+int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait);
+int unlock(int h, int64_t offset, int64_t length);
+
+// Fault injection for tests: when set, every read, write, lseek, datasync
+// and open through this layer first asks the injector; a non-zero answer is
+// taken as the errno of a failure (ENOSPC, EIO, ...) and the call fails
+// without touching the file.  A write may instead be cut short: the injector
+// sets *short_write to the byte count to write before failing.  nullptr
+// removes it.
+enum class FileOp { Open, Read, Write, Seek, Sync };
+using FaultInjector = int (*)(FileOp op, int handle, uint32_t count, uint32_t* short_write);
+void set_fault_injector(FaultInjector injector);
+
+}  // namespace plat

@@ -1,0 +1,223 @@
+#include "platform/dospath.h"
+
+#include <dirent.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+namespace {
+
+struct DriveTable {
+  std::array<std::string, 26> dir;
+  char current = 'D';
+  bool ready = false;
+};
+
+DriveTable& drives() {
+  static DriveTable t;
+  if (!t.ready) {
+    t.ready = true;
+    t.dir['C' - 'A'] = "/";
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf)) t.dir['D' - 'A'] = buf;
+    else t.dir['D' - 'A'] = "/";
+    if (const char* env = std::getenv("QEL_DRIVES")) {
+      std::string s(env);
+      size_t p = 0;
+      while (p < s.size()) {
+        size_t e = s.find(';', p);
+        if (e == std::string::npos) e = s.size();
+        std::string item = s.substr(p, e - p);
+        if (item.size() >= 3 && item[1] == '=') {
+          char l = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+          if (l >= 'A' && l <= 'Z') t.dir[l - 'A'] = item.substr(2);
+        }
+        p = e + 1;
+      }
+    }
+  }
+  return t;
+}
+
+char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool eq_ci(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == 0 || up(a[i]) != up(b[i])) return false;
+  }
+  return b[i] == 0;
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == '/' || c == '\\') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// Normalise "." and ".." against a list of components that may not be popped
+// below `floor` entries.
+void push_component(std::vector<std::string>& parts, const std::string& c, size_t floor) {
+  if (c == ".") return;
+  if (c == "..") {
+    if (parts.size() > floor) parts.pop_back();
+    return;
+  }
+  parts.push_back(c);
+}
+
+std::string join(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "/";
+  std::string s;
+  for (const auto& p : parts) s += "/" + p;
+  return s;
+}
+
+std::string real_cwd() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) return buf;
+  return "/";
+}
+
+}  // namespace
+
+std::string drive_dir(char letter) {
+  letter = up(letter);
+  if (letter < 'A' || letter > 'Z') return "";
+  return drives().dir[letter - 'A'];
+}
+
+void set_drive(char letter, const std::string& linux_dir) {
+  letter = up(letter);
+  if (letter < 'A' || letter > 'Z') return;
+  drives().dir[letter - 'A'] = linux_dir;
+}
+
+char current_drive() { return drives().current; }
+
+std::string resolve_ci(const std::string& linux_path) {
+  std::vector<std::string> parts = split(linux_path);
+  std::string cur;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& name = parts[i];
+    std::string exact = cur + "/" + name;
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0) {
+      cur = exact;
+      continue;
+    }
+    std::string found;
+    if (DIR* d = ::opendir(cur.empty() ? "/" : cur.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        if (eq_ci(name, e->d_name)) {
+          found = e->d_name;
+          break;
+        }
+      }
+      ::closedir(d);
+    }
+    if (found.empty()) {
+      // Nothing on disk: the rest is kept as written.
+      for (size_t j = i; j < parts.size(); ++j) cur += "/" + parts[j];
+      return cur;
+    }
+    cur += "/" + found;
+  }
+  return cur.empty() ? "/" : cur;
+}
+
+std::string to_linux(const std::string& path) {
+  DriveTable& t = drives();
+  std::string rest = path;
+  std::vector<std::string> base;
+  size_t floor = 0;
+  bool has_drive = rest.size() >= 2 && rest[1] == ':' &&
+                   ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
+  if (has_drive) {
+    char l = up(rest[0]);
+    std::string root = t.dir[l - 'A'];
+    if (root.empty()) root = "/";
+    base = split(root);
+    floor = base.size();
+    rest = rest.substr(2);
+    bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+    if (!absolute && l == t.current) {
+      // Relative to the current directory when it lies on this drive.
+      std::vector<std::string> cwd = split(real_cwd());
+      bool inside = cwd.size() >= base.size();
+      for (size_t i = 0; inside && i < base.size(); ++i) inside = cwd[i] == base[i];
+      if (inside) base = cwd;
+    }
+  } else if (!rest.empty() && rest[0] == '/') {
+    base.clear();  // a Linux absolute path
+  } else if (!rest.empty() && rest[0] == '\\') {
+    std::string root = t.dir[t.current - 'A'];
+    base = split(root.empty() ? "/" : root);
+    floor = base.size();
+  } else {
+    base = split(real_cwd());
+  }
+  for (const auto& c : split(rest)) push_component(base, c, floor);
+  return resolve_ci(join(base));
+}
+
+std::string to_dos(const std::string& linux_path) {
+  DriveTable& t = drives();
+  std::vector<std::string> parts = split(linux_path);
+  // Prefer the current drive, then the drive with the longest root.
+  int best = -1;
+  size_t best_len = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (t.dir[i].empty()) continue;
+    std::vector<std::string> root = split(t.dir[i]);
+    if (root.size() > parts.size()) continue;
+    bool prefix = true;
+    for (size_t k = 0; prefix && k < root.size(); ++k) prefix = root[k] == parts[k];
+    if (!prefix) continue;
+    bool better = best < 0 || root.size() > best_len ||
+                  (root.size() == best_len && i == t.current - 'A');
+    if (better) {
+      best = i;
+      best_len = root.size();
+    }
+  }
+  if (best < 0) { best = 'C' - 'A'; best_len = 0; }
+  std::string s;
+  s += static_cast<char>('A' + best);
+  s += ":\\";
+  for (size_t k = best_len; k < parts.size(); ++k) {
+    if (k > best_len) s += '\\';
+    for (char c : parts[k]) s += up(c);
+  }
+  return s;
+}
+
+std::string dos_getcwd() { return to_dos(real_cwd()); }
+
+int dos_chdir(const std::string& path) {
+  std::string p = to_linux(path);
+  if (::chdir(p.c_str()) != 0) return -1;
+  return 0;
+}
+
+std::string base_name(const std::string& path) {
+  size_t p = path.find_last_of("/\\:");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+}  // namespace plat

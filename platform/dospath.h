@@ -1,0 +1,43 @@
+// DOS-style paths on Linux.
+//
+// The programs think in DOS paths: a drive letter, backslashes, names in
+// upper case.  Here a drive letter stands for a Linux directory:
+//   C:  the Linux root "/", so every Linux path has a DOS form;
+//   D:  the directory the program was started in (the current drive), so the
+//       current directory the programs see is short ("D:\") however deep the
+//       Linux directory is.
+// QEL_DRIVES="E=/srv/bazy;F=/mnt/x" adds or replaces drives.
+//
+// Names are resolved without regard to case, one component at a time: an
+// exact match wins, else the first entry of the directory that matches when
+// both are upper-cased (ASCII letters only).  A component that matches
+// nothing is kept as written, so new files are created under that name.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// The Linux directory a drive letter stands for ("" when none).
+std::string drive_dir(char letter);
+void set_drive(char letter, const std::string& linux_dir);
+char current_drive();
+
+// The current directory in DOS form, e.g. "D:\" or "D:\DANE".
+std::string dos_getcwd();
+// Change the current directory (DOS or Linux form).  0, or -1 with errno.
+int dos_chdir(const std::string& path);
+
+// A DOS or Linux path as the Linux path of the file it names.
+std::string to_linux(const std::string& path);
+// A Linux path in DOS form (upper-cased, backslashes, drive letter).
+std::string to_dos(const std::string& linux_path);
+
+// Resolve an absolute Linux path component by component without regard to
+// case (the components that do not exist are kept as written).
+std::string resolve_ci(const std::string& linux_path);
+
+// The last component of a DOS or Linux path ("" when it ends in a separator).
+std::string base_name(const std::string& path);
+
+}  // namespace plat

@@ -1,0 +1,44 @@
+// Key files of the headless console.
+//
+// The notation is that of the programs' key scripts, plus forms for keys a
+// key script cannot write:
+//   - every character that is not a blank, a line end or in a comment is
+//     one key (UTF-8 letters are converted to the keyboard code page);
+//   - ";" starts a comment to the end of the line;
+//   - "\" starts a key name that runs to the next blank or line end, compared
+//     upper-cased on its first four characters:
+//       F1..F9, F0 (F10); FS, FC, FA + digit: Shift, Ctrl, Alt + F-key;
+//       SPAC blank, ENTE Enter, TBL Tab, TAB Shift+Tab, COF Backspace,
+//       ESC Esc, ESCA byte 28, INS, DEL, HOM, HOMC, END, ENDC, PGU, PGUC,
+//       PGD, PGDC, STG/STGC Up, STD/STDC Down, STL/STLC Left, STP/STPC Right
+//       (the C forms with Ctrl), "\;" and "\\" the characters themselves;
+//     unknown names are skipped;
+//   - "\<...>" (case-free) for the rest:
+//       \<A-x>        Alt + letter, digit, "-" or "="
+//       \<C-x>        Ctrl + letter (the byte 1..26)
+//       \<F11> \<S-F12> \<C-F11> \<A-F12>  any F-key 1..12 with a modifier
+//       \<C-INS> \<C-DEL> \<C-TAB>, \<A-HOME> \<A-UP> \<A-PGUP> \<A-LEFT>
+//       \<A-RIGHT> \<A-END> \<A-DOWN> \<A-PGDN> \<A-INS> \<A-DEL>
+//       \<xHH>        one raw byte, hexadecimal
+//       \<eNN>        the prefix 0 and the extended code NN (decimal)
+//       \<ahead> ... \</ahead>   the keys between are type-ahead: typed before
+//                     the program asked, so its "key waiting?" polls see them
+//   Enter gives the console byte 13, as a keyboard does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/keymap.h"
+
+namespace plat {
+
+struct QueuedKey {
+  Key key;
+  bool typeahead = false;
+};
+
+// Parse a key file.  Unknown names are skipped.
+std::vector<QueuedKey> parse_key_file(const std::string& text, int keyboard_codepage);
+
+}  // namespace plat

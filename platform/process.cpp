@@ -1,0 +1,77 @@
+#include "platform/process.h"
+
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace plat {
+
+void record_spawn(const std::vector<std::string>& argv) {
+  const char* log = std::getenv("QEL_SPAWN_LOG");
+  if (!log || !*log) return;
+  if (std::FILE* f = std::fopen(log, "a")) {
+    for (size_t i = 0; i < argv.size(); ++i) {
+      std::fputs(argv[i].c_str(), f);
+      std::fputc(i + 1 < argv.size() ? '\t' : '\n', f);
+    }
+    std::fclose(f);
+  }
+}
+
+int spawn(const std::vector<std::string>& argv, bool wait) {
+  if (argv.empty()) return -1;
+  record_spawn(argv);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  if (!wait) return 0;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+int run_script(const std::string& path, const std::vector<std::string>& args) {
+  std::string p = to_linux(path);
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  std::vector<std::string> argv;
+  if (::access(p.c_str(), X_OK) != 0) argv.push_back("/bin/sh");
+  argv.push_back(p);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return spawn(argv, true);
+}
+
+int view_text(const std::string& path) {
+  std::string p = to_linux(path);
+  const char* viewer = std::getenv("QEL_VIEWER");
+  if (!viewer || !*viewer) viewer = std::getenv("VISUAL");
+  if (!viewer || !*viewer) viewer = std::getenv("EDITOR");
+  if (!viewer || !*viewer) viewer = "less";
+  if (console_is_headless()) {
+    record_spawn({viewer, p});
+    return 0;
+  }
+  return spawn({viewer, p}, false);
+}
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+// Starting other programs by argument list.  No text is ever handed to a
+// shell, so nothing in a file name or an option can change what runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Run a program (looked up on PATH when the name has no "/") with the given
+// arguments (argv[0] is the program itself).  wait: true waits and returns
+// its exit code (-1 when it could not be started or was killed by a signal);
+// false returns 0 once it is started.
+int spawn(const std::vector<std::string>& argv, bool wait);
+
+// Run a site script (a print batch file) by path, DOS or Linux form, with
+// arguments.  An executable file is run directly; any other file is handed
+// to /bin/sh as a script file (never as a command line).  Waits; returns the
+// exit code or -1 when the script does not exist or could not be started.
+int run_script(const std::string& path, const std::vector<std::string>& args);
+
+// Show a text file in the system text viewer without waiting for it: the
+// program named by QEL_VIEWER, else VISUAL, else EDITOR, else "less".  On
+// the headless console nothing is started.  0 when it started (or was only
+// recorded), -1 when it could not.
+int view_text(const std::string& path);
+
+// Every program started through this layer is also recorded, one line per
+// start with the arguments separated by tabs, in the file named by the
+// environment variable QEL_SPAWN_LOG when it is set (used by the tests).
+void record_spawn(const std::vector<std::string>& argv);
+
+}  // namespace plat

@@ -1,0 +1,136 @@
+// Files by DOS path: handles, text mode, exclusive create, locks, faults.
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class DosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qelfile-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    plat::set_fault_injector(nullptr);
+    std::system(("rm -rf " + root_).c_str());
+  }
+  std::string raw(const std::string& name) {
+    std::ifstream in(root_ + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string root_;
+};
+
+TEST_F(DosFile, HandlesAreNeverTheStandardOnes) {
+  // Even with standard input closed the first open gets a handle above 2.
+  int saved = dup(0);
+  close(0);
+  int h = plat::open(root_ + "/a", O_RDWR | O_CREAT, 0666);
+  EXPECT_GE(h, 3);
+  plat::close(h);
+  dup2(saved, 0);
+  close(saved);
+}
+
+TEST_F(DosFile, ExclusiveCreateRefusesAnExistingFile) {
+  int h = plat::open(root_ + "/LOCK.TMP", O_WRONLY | O_CREAT | O_EXCL, 0666);
+  ASSERT_GE(h, 3);
+  EXPECT_EQ(plat::open(root_ + "/lock.tmp", O_WRONLY | O_CREAT | O_EXCL, 0666), -1);
+  EXPECT_EQ(errno, EEXIST);
+  plat::close(h);
+}
+
+TEST_F(DosFile, TextModeWritesCrLfAndReadsItBack) {
+  std::FILE* f = plat::fopen(root_ + "/t.log", "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("ab\ncd\n", f);
+  std::fclose(f);
+  EXPECT_EQ(raw("t.log"), "ab\r\ncd\r\n");
+  f = plat::fopen(root_ + "/T.LOG", "a");
+  std::fputs("e\n", f);
+  std::fclose(f);
+  EXPECT_EQ(raw("t.log"), "ab\r\ncd\r\ne\r\n");
+  f = plat::fopen(root_ + "/t.log", "r");
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "ab\n");
+  std::fclose(f);
+  // Binary mode leaves the bytes alone.
+  f = plat::fopen(root_ + "/b.dat", "wb");
+  std::fputs("x\ny", f);
+  std::fclose(f);
+  EXPECT_EQ(raw("b.dat"), "x\ny");
+  // A handle in text mode.
+  int h = plat::open(root_ + "/h.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  EXPECT_EQ(plat::write_text(h, "1\n2", 3), 3);
+  plat::close(h);
+  EXPECT_EQ(raw("h.txt"), "1\r\n2");
+}
+
+TEST_F(DosFile, LocksSurviveClosingAnotherHandleOfTheFile) {
+  std::string p = root_ + "/k.baz";
+  int a = plat::open(p, O_RDWR | O_CREAT, 0666);
+  int b = plat::open(p, O_RDWR);
+  int c = plat::open(p, O_RDWR);
+  ASSERT_EQ(plat::lock(a, 0, 1, true, false), 0);
+  EXPECT_EQ(plat::lock(b, 0, 1, true, false), -1);
+  plat::close(b);  // closing another handle does not drop a's lock
+  EXPECT_EQ(plat::lock(c, 0, 1, true, false), -1);
+  EXPECT_EQ(plat::unlock(a, 0, 1), 0);
+  EXPECT_EQ(plat::lock(c, 0, 1, true, false), 0);
+  plat::close(a);
+  plat::close(c);
+}
+
+TEST_F(DosFile, SeekAndLengthAreSixtyFourBit) {
+  int h = plat::open(root_ + "/big", O_RDWR | O_CREAT, 0666);
+  const int64_t far = int64_t{5} << 30;  // 5 GiB, sparse
+  ASSERT_EQ(plat::lseek(h, far, SEEK_SET), far);
+  ASSERT_EQ(plat::write(h, "z", 1), 1);
+  EXPECT_EQ(plat::filelength(h), far + 1);
+  plat::close(h);
+}
+
+int g_fail_after = 0;
+int inject_disk_full(plat::FileOp op, int, uint32_t, uint32_t* short_write) {
+  if (op != plat::FileOp::Write) return 0;
+  if (g_fail_after-- > 0) return 0;
+  *short_write = 2;
+  return ENOSPC;
+}
+
+TEST_F(DosFile, InjectedFaultsFailTheCallWithTheirErrno) {
+  int h = plat::open(root_ + "/f", O_RDWR | O_CREAT, 0666);
+  g_fail_after = 1;
+  plat::set_fault_injector(inject_disk_full);
+  EXPECT_EQ(plat::write(h, "abcd", 4), 4);
+  EXPECT_EQ(plat::write(h, "efgh", 4), 2);  // cut short
+  EXPECT_EQ(errno, ENOSPC);
+  plat::set_fault_injector(nullptr);
+  EXPECT_EQ(plat::filelength(h), 6);
+  plat::close(h);
+}
+
+TEST_F(DosFile, CopyRemoveRenameByDosPath) {
+  std::ofstream(root_ + "/Help.HLP") << "tekst";
+  EXPECT_EQ(plat::copy_file(root_ + "/HELP.hlp", root_ + "/QEL1234.TMP"), 0);
+  EXPECT_EQ(raw("QEL1234.TMP"), "tekst");
+  EXPECT_TRUE(plat::exists(root_ + "/qel1234.tmp"));
+  EXPECT_EQ(plat::rename(root_ + "/qel1234.tmp", root_ + "/x.tmp"), 0);
+  EXPECT_EQ(plat::remove(root_ + "/X.TMP"), 0);
+  EXPECT_FALSE(plat::exists(root_ + "/x.tmp"));
+  EXPECT_EQ(plat::copy_file(root_ + "/none", root_ + "/y"), -1);
+}
+
+}  // namespace

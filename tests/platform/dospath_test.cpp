@@ -1,0 +1,86 @@
+// DOS paths mapped to Linux paths, names resolved without regard to case.
+#include "platform/dospath.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class DosPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qeldos-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    ASSERT_EQ(::mkdir((root_ + "/Dane").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((root_ + "/Dane/sub").c_str(), 0777), 0);
+    std::ofstream(root_ + "/Dane/Kat.BAZ") << "x";
+    std::ofstream(root_ + "/qel.ini") << "x";
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+    plat::set_drive('D', root_);
+    plat::set_drive('E', root_ + "/Dane");
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+    std::system(("rm -rf " + root_).c_str());
+  }
+  std::string root_, old_cwd_;
+};
+
+TEST_F(DosPath, MapsDosFormsToLinuxPaths) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"D:\\DANE\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},
+      {"d:\\dane\\kat.baz", root_ + "/Dane/Kat.BAZ"},
+      {"DANE\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},
+      {"dane/kat.baz", root_ + "/Dane/Kat.BAZ"},
+      {"\\DANE\\SUB", root_ + "/Dane/sub"},
+      {"E:\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},
+      {"E:KAT.BAZ", root_ + "/Dane/Kat.BAZ"},
+      {"D:KAT.BAZ", root_ + "/KAT.BAZ"},
+      {".\\QEL.INI", root_ + "/qel.ini"},
+      {"DANE\\SUB\\..\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},
+      {"E:\\..\\..\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},  // never above the drive's root
+      {"DANE\\NOWY.ORG", root_ + "/Dane/NOWY.ORG"},       // not there yet: kept as written
+      {"NOWA\\X.BAZ", root_ + "/NOWA/X.BAZ"},
+      {root_ + "/DANE/kat.baz", root_ + "/Dane/Kat.BAZ"},  // a Linux path, any case
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::to_linux(c.in), c.want) << c.in;
+}
+
+TEST_F(DosPath, CurrentDirectoryIsShortWhateverTheLinuxDepth) {
+  EXPECT_EQ(plat::dos_getcwd(), "D:\\");
+  ASSERT_EQ(plat::dos_chdir("dane\\SUB"), 0);
+  EXPECT_EQ(plat::dos_getcwd(), "E:\\SUB");  // the drive with the longest root
+  EXPECT_EQ(plat::to_linux("X.TXT"), root_ + "/Dane/sub/X.TXT");
+  EXPECT_LE(plat::dos_getcwd().size(), 64u);
+  EXPECT_EQ(plat::dos_chdir("NO\\SUCH"), -1);
+}
+
+TEST_F(DosPath, LinuxPathsHaveADosForm) {
+  EXPECT_EQ(plat::to_dos(root_ + "/Dane/Kat.BAZ"), "E:\\KAT.BAZ");
+  EXPECT_EQ(plat::to_dos(root_), "D:\\");
+  EXPECT_EQ(plat::to_dos("/usr/share"), "C:\\USR\\SHARE");
+  // And back again.
+  EXPECT_EQ(plat::to_linux(plat::to_dos(root_ + "/Dane/sub")), root_ + "/Dane/sub");
+}
+
+TEST(DosPathName, BaseName) {
+  EXPECT_EQ(plat::base_name("C:\\BAZY\\KAT.BAZ"), "KAT.BAZ");
+  EXPECT_EQ(plat::base_name("C:KAT"), "KAT");
+  EXPECT_EQ(plat::base_name("a/b/c"), "c");
+  EXPECT_EQ(plat::base_name("KAT"), "KAT");
+  EXPECT_EQ(plat::base_name("C:\\BAZY\\"), "");
+}
+
+}  // namespace

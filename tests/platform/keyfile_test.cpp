@@ -1,0 +1,75 @@
+// Key files of the headless console.
+#include "platform/keyfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::Key;
+
+std::vector<Key> keys(const std::string& text, int cp = 1) {
+  std::vector<Key> out;
+  for (const auto& q : plat::parse_key_file(text, cp)) out.push_back(q.key);
+  return out;
+}
+
+TEST(KeyFile, ScriptNotation) {
+  struct Case {
+    const char* text;
+    std::vector<Key> want;
+  };
+  const Case cases[] = {
+      {"ab \\Ente \\Fs3\n", {Key::ch('a'), Key::ch('b'), Key::ch(13), Key::ext(86)}},
+      {"\\Enter \\Enterprise", {Key::ch(13), Key::ch(13)}},
+      {"\\Endx x", {Key::ch('x')}},
+      {"\\F12", {Key::ext(59)}},
+      {"\\F0 \\FS0 \\Fc1 \\FA5", {Key::ext(68), Key::ext(93), Key::ext(94), Key::ext(108)}},
+      {"\\Spac \\Tbl \\Tab \\Cof \\Esc \\Esca", {Key::ch(' '), Key::ch(9), Key::ext(15), Key::ch(8), Key::ch(27), Key::ch(28)}},
+      {"\\Hom \\Homc \\End \\Endc \\Pgu \\Pguc \\Pgd \\Pgdc",
+       {Key::ext(71), Key::ext(119), Key::ext(79), Key::ext(117), Key::ext(73), Key::ext(132), Key::ext(81), Key::ext(118)}},
+      {"\\Stg \\Stgc \\Std \\Stdc \\Stl \\Stlc \\Stp \\Stpc",
+       {Key::ext(72), Key::ext(141), Key::ext(80), Key::ext(145), Key::ext(75), Key::ext(115), Key::ext(77), Key::ext(116)}},
+      {"\\Ins \\Del", {Key::ext(82), Key::ext(83)}},
+      {"a ; comment \\F1\nb", {Key::ch('a'), Key::ch('b')}},
+      {"\\; \\\\", {Key::ch(';'), Key::ch('\\')}},
+      {"\\ \\?? z", {Key::ch('z')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keys(c.text), c.want) << c.text;
+}
+
+TEST(KeyFile, ExtendedForms) {
+  struct Case {
+    const char* text;
+    std::vector<Key> want;
+  };
+  const Case cases[] = {
+      {"\\<A-x>\\<a-M>", {Key::ext(45), Key::ext(50)}},
+      {"\\<A-1> \\<A-0>", {Key::ext(120), Key::ext(129)}},
+      {"\\<C-k>", {Key::ch(11)}},
+      {"\\<F11> \\<F12> \\<S-F11> \\<S-F12> \\<C-F11> \\<C-F12> \\<A-F11> \\<A-F12>",
+       {Key::ext(133), Key::ext(134), Key::ext(135), Key::ext(136), Key::ext(137), Key::ext(138), Key::ext(139), Key::ext(140)}},
+      {"\\<S-F3>", {Key::ext(86)}},
+      {"\\<C-INS> \\<C-DEL> \\<C-TAB>", {Key::ext(146), Key::ext(147), Key::ext(148)}},
+      {"\\<A-HOME> \\<A-DEL>", {Key::ext(151), Key::ext(163)}},
+      {"\\<xE0> \\<e59>", {Key::ch(0xE0), Key::ext(59)}},
+      {"\\<nonsense> q", {Key::ch('q')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keys(c.text), c.want) << c.text;
+}
+
+TEST(KeyFile, Utf8LettersBecomeKeyboardBytes) {
+  EXPECT_EQ(keys("ąŻ", 1), (std::vector<Key>{Key::ch(165), Key::ch(189)}));
+  EXPECT_EQ(keys("ąŻ", 0), (std::vector<Key>{Key::ch(134), Key::ch(161)}));
+  EXPECT_EQ(keys("ąŻ", 3), (std::vector<Key>{Key::ch(185), Key::ch(175)}));
+}
+
+TEST(KeyFile, TypeAheadRegions) {
+  auto q = plat::parse_key_file("a \\<ahead> b \\F10 \\</ahead> c", 1);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_FALSE(q[0].typeahead);
+  EXPECT_TRUE(q[1].typeahead);
+  EXPECT_TRUE(q[2].typeahead);
+  EXPECT_FALSE(q[3].typeahead);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "support/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace qeltest {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void remove_tree(const std::string& path) {
+  if (DIR* d = opendir(path.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      std::string p = path + "/" + n;
+      struct stat st;
+      if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) remove_tree(p);
+      else unlink(p.c_str());
+    }
+    closedir(d);
+  }
+  rmdir(path.c_str());
+}
+
+// Variables that would make a run depend on the developer's shell.
+bool scrubbed(const std::string& name) {
+  static const char* kNames[] = {"QELW", "QELK", "LN", "QELDFORM", "QEL_CONSOLE", "QEL_KEYS",
+                                 "QEL_SCREEN", "QEL_CLOCK", "QEL_DRIVES", "QEL_SPAWN_LOG",
+                                 "QEL_VIEWER"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+void parse_dump(const std::string& dump, RunResult& r) {
+  std::istringstream in(dump);
+  std::string line;
+  int n = 0;
+  while (n < 25 && std::getline(in, line)) {
+    r.screen.push_back(line);
+    ++n;
+  }
+  if (!std::getline(in, line) || line != "attributes:") return;
+  for (int i = 0; i < 25 && std::getline(in, line); ++i) r.attrs.push_back(line);
+  if (std::getline(in, line) && line.rfind("cursor: ", 0) == 0) {
+    std::sscanf(line.c_str() + 8, "%d %d %d", &r.cursor_row, &r.cursor_col, &r.cursor_size);
+  }
+}
+
+}  // namespace
+
+std::string RunResult::screen_text() const {
+  std::string s;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (i) s += '\n';
+    s += screen[i];
+  }
+  return s;
+}
+
+bool RunResult::screen_contains(const std::string& utf8) const {
+  return screen_text().find(utf8) != std::string::npos;
+}
+
+std::string RunResult::row(int r) const {
+  if (r < 0 || r >= static_cast<int>(screen.size())) return "";
+  std::string s = screen[r];
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+int RunResult::attr(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(attrs.size())) return -1;
+  const std::string& a = attrs[row];
+  if (column < 0 || static_cast<size_t>(column) * 2 + 1 >= a.size()) return -1;
+  return static_cast<int>(std::strtol(a.substr(column * 2, 2).c_str(), nullptr, 16));
+}
+
+std::string program_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  return std::string(QEL_BIN_DIR) + "/" + name;
+}
+
+std::string source_path(const std::string& relative) { return std::string(QEL_SOURCE_DIR) + "/" + relative; }
+
+Sandbox::Sandbox() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qeltest-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  dir_ = buf.data();
+}
+
+Sandbox::~Sandbox() {
+  const char* keep = std::getenv("QEL_KEEP_SANDBOX");
+  if (keep && *keep && *keep != '0') return;
+  remove_tree(dir_);
+  remove_tree(dir_ + ".meta");
+}
+
+void Sandbox::write(const std::string& name, const std::string& content) const { spit(path(name), content); }
+std::string Sandbox::read(const std::string& name) const { return slurp(path(name)); }
+bool Sandbox::exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
+void Sandbox::mkdir(const std::string& name) const { ::mkdir(path(name).c_str(), 0777); }
+
+std::vector<std::string> Sandbox::files() const {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(dir_.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") out.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+RunResult Sandbox::run(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& keys, const RunOptions& options) const {
+  std::string meta = dir_ + ".meta";
+  ::mkdir(meta.c_str(), 0777);
+  const std::string key_file = meta + "/keys", screen_file = meta + "/screen",
+                    out_file = meta + "/stdout", err_file = meta + "/stderr", in_file = meta + "/stdin";
+  spit(key_file, keys);
+  spit(in_file, options.stdin_data);
+  unlink(screen_file.c_str());
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v(*e);
+    if (!scrubbed(v.substr(0, v.find('=')))) env.push_back(v);
+  }
+  if (options.headless) {
+    env.push_back("QEL_CONSOLE=headless");
+    env.push_back("QEL_KEYS=" + key_file);
+    env.push_back("QEL_SCREEN=" + screen_file);
+  }
+  for (const auto& [k, v] : options.env) {
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string& s) { return s.rfind(k + "=", 0) == 0; }),
+              env.end());
+    env.push_back(k + "=" + v);
+  }
+  std::string exe = program_path(program);
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    int in = ::open(in_file.c_str(), O_RDONLY);
+    int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(in);
+    close(out);
+    close(err);
+    execve(exe.c_str(), cargv.data(), cenv.data());
+    _exit(127);
+  }
+
+  RunResult r;
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  for (;;) {
+    pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    if (w < 0 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  r.out = slurp(out_file);
+  r.err = slurp(err_file);
+  if (options.headless) parse_dump(slurp(screen_file), r);
+  return r;
+}
+
+}  // namespace qeltest

@@ -1,0 +1,81 @@
+// End-to-end harness: runs a built program in a temporary working directory,
+// on the headless console, with a key file, and hands back its exit code,
+// its output, its screen dump and the files it left.
+//
+//   qeltest::Sandbox box;                       // a fresh directory
+//   box.write("bazospis", "...");
+//   auto r = box.run("qel", {"bazospis"}, "\\F1 abc \\Enter \\F10");
+//   EXPECT_EQ(r.exit_code, 0);
+//   EXPECT_TRUE(r.screen_contains("KONIEC"));
+//   EXPECT_EQ(box.read("qel.log").substr(0, 4), "....");
+//
+// The keys are written to a key file in the notation of platform/keyfile.h.
+// Programs that do not use the console (the print utilities) simply get
+// their standard output and error captured; the screen is then empty.
+// QEL_KEEP_SANDBOX=1 keeps the directories for a look afterwards.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qeltest {
+
+struct RunOptions {
+  std::vector<std::pair<std::string, std::string>> env;  // extra variables
+  std::string stdin_data;       // fed to standard input (closed after it)
+  int timeout_seconds = 60;     // the program is killed after this
+  bool headless = true;         // false: no QEL_CONSOLE/QEL_KEYS set
+};
+
+struct RunResult {
+  int exit_code = -1;     // the exit status; -1 when killed by a signal
+  int signal = 0;         // the signal that killed it, 0 when none
+  bool timed_out = false;
+  std::string out;        // standard output
+  std::string err;        // standard error
+  std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8
+  std::vector<std::string> attrs;   // 25 rows of 80 attributes, 2 hex digits each
+  int cursor_row = -1, cursor_col = -1, cursor_size = -1;  // 0-based
+
+  // The screen as one text, rows joined by "\n".
+  std::string screen_text() const;
+  bool screen_contains(const std::string& utf8) const;
+  // One row without its trailing blanks.
+  std::string row(int r) const;
+  // The attribute byte of a cell.
+  int attr(int row, int column) const;
+};
+
+// Path of a built program (the build's bin/ folder).
+std::string program_path(const std::string& name);
+// Path of a file under the source tree.
+std::string source_path(const std::string& relative);
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void mkdir(const std::string& name) const;
+  // Names of the files in the directory (not recursive), sorted.
+  std::vector<std::string> files() const;
+
+  // Run a program of the build (a bare name) or any executable (a path with
+  // "/") in this directory.
+  RunResult run(const std::string& program, const std::vector<std::string>& args,
+                const std::string& keys = "", const RunOptions& options = {}) const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace qeltest
