@@ -32,6 +32,8 @@ struct Page {
   const char* iconv_name;
 };
 
+void PrintTo(const Page& p, std::ostream* os) { *os << p.iconv_name; }
+
 class GlyphTable : public ::testing::TestWithParam<Page> {};
 
 TEST_P(GlyphTable, PrintableBytesMatchTheSystemConverter) {

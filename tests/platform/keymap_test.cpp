@@ -23,6 +23,8 @@ Key decode(const std::string& s, size_t* used, bool complete = true, int cp = 1,
   return k;
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TerminalSequence : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TerminalSequence, DecodesToThePcKey) {
