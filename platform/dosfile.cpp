@@ -180,6 +180,24 @@ int copy_file(const std::string& from, const std::string& to) {
   return rc;
 }
 
+bool read_file(const std::string& path, std::string& data) {
+  data.clear();
+  int h = open(path, O_RDONLY);
+  if (h < 0) return false;
+  char buf[65536];
+  bool ok = true;
+  for (;;) {
+    int32_t n = read(h, buf, sizeof buf);
+    if (n < 0) { ok = false; break; }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  int e = errno;
+  ::close(h);
+  errno = e;
+  return ok;
+}
+
 namespace {
 
 // Text-mode stream: CR LF on disk, "\n" in the program.

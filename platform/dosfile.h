@@ -45,6 +45,10 @@ bool is_directory(const std::string& path);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
 int copy_file(const std::string& from, const std::string& to);
 
+// The whole of a file, as bytes.  false (errno set) when it cannot be
+// opened or read.
+bool read_file(const std::string& path, std::string& data);
+
 // Stream open by DOS path; text mode unless mode has "b" (see above).
 std::FILE* fopen(const std::string& path, const char* mode);
 

@@ -188,15 +188,7 @@ class Checker {
 
 int check(Run& run) {
   say("\nSPRAWDZANIE POPRAWNOSCI FORMATU WYNIKOWEGO");
-  std::FILE* f = plat::fopen(run.output, "rb");
-  if (!f) fatal(run, kFormatOpen, "Nie mozna otworzyc formatu");
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) fatal(run, kFormatOpen, "Nie mozna otworzyc formatu");
+  std::string s = read_whole(run, run.output, kFormatOpen, "Nie mozna otworzyc formatu");
   Checker c(std::move(s), run.variant);
   c.run();
   return c.errors();

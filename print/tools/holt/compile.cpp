@@ -226,23 +226,10 @@ class Compiler {
   std::string name_;
 };
 
-std::string read_work(const Run& run) {
-  std::FILE* f = plat::fopen(run.work, "rb");
-  if (!f) fatal(run, kWorkOpen, format("Nie mozna otworzyc zbioru wejsc.: %s", run.work.c_str()));
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) fatal(run, kWorkOpen, format("Nie mozna otworzyc zbioru wejsc.: %s", run.work.c_str()));
-  return s;
-}
-
 }  // namespace
 
 void compile(Run& run) {
-  std::string work = read_work(run);
+  std::string work = read_whole(run, run.work, kWorkOpen, format("Nie mozna otworzyc zbioru wejsc.: %s", run.work.c_str()));
   std::FILE* out = plat::fopen(run.output, "wb");
   if (!out) fatal(run, kOutputCreate, format("Nie mozna otworzyc zbioru wyjsc.: %s", run.output.c_str()));
   Compiler(run, std::move(work), out).run();

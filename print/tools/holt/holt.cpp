@@ -115,6 +115,12 @@ std::string format(const char* fmt, ...) {
 
 void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+std::string read_whole(const Run& run, const std::string& path, int number, const std::string& message) {
+  std::string data;
+  if (!plat::read_file(path, data)) fatal(run, number, message);
+  return data;
+}
+
 void fatal(const Run& run, int number, const std::string& message) {
   say(message);
   say(format("\nPOLE:%s; PODPOLE:%s; OPERACJA:%s", run.field_name.c_str(),

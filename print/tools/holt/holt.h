@@ -56,6 +56,10 @@ enum Fatal : int {
 // for a key when the standard input is a terminal, ends with exit code 1.
 [[noreturn]] void fatal(const Run& run, int number, const std::string& message);
 
+// The whole of a file; a fatal error with the given number and message when
+// it cannot be read.
+std::string read_whole(const Run& run, const std::string& path, int number, const std::string& message);
+
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -97,18 +97,6 @@ class Source {
   int line_ = 1;
 };
 
-std::string read_file(const Run& run) {
-  std::FILE* f = plat::fopen(run.source, "rb");
-  if (!f) fatal(run, kSourceOpen, format("\nNie mozna otworzyc zbioru wejsc.:%s", run.source.c_str()));
-  std::string s;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) fatal(run, kSourceOpen, format("\nNie mozna otworzyc zbioru wejsc.:%s", run.source.c_str()));
-  return s;
-}
 
 // One value: up to a blank or "{" (not taken), line ends passed over.
 std::string read_value(const Run& run, Source& src) {
@@ -191,7 +179,7 @@ void replace(const Run& run, const std::vector<Definition>& defs, const std::vec
 }  // namespace
 
 void preprocess(Run& run) {
-  Source src(read_file(run));
+  Source src(read_whole(run, run.source, kSourceOpen, format("\nNie mozna otworzyc zbioru wejsc.:%s", run.source.c_str())));
   // A source that is itself the work file would be overwritten and removed.
   std::FILE* out = plat::to_linux(run.source) == plat::to_linux(run.work) ? nullptr
                                                                         : plat::fopen(run.work, "wb");
