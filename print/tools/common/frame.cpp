@@ -1,0 +1,97 @@
+// The common frame of the text filters GRIV, JENK and KRUP: run log lines,
+// the input chosen through QELD.PAR, and in-place processing through a
+// temporary file that replaces the input only when it is complete.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "print/tools/common/printtools.h"
+
+namespace ptools {
+
+std::string DateTimeText() {
+  std::time_t now = std::time(nullptr);
+  char* t = std::ctime(&now);
+  return t ? std::string(t) : std::string("\n");
+}
+
+std::string TimeYearText(const std::string& date_time) {
+  return date_time.size() > 11 ? date_time.substr(11) : date_time;
+}
+
+namespace {
+// The run log stays open for the whole run; any end closes it.
+std::FILE* g_log = nullptr;
+void CloseLog() {
+  if (g_log) std::fclose(g_log);
+  g_log = nullptr;
+}
+}  // namespace
+
+Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
+  log_ = plat::fopen("QELD.LOG", "a");
+  if (!log_) FatalStop(texts.log_fatal);
+  g_log = log_;
+  std::atexit(CloseLog);
+  std::string now = DateTimeText();
+  std::fprintf(log_, "**** DATA: %s\n", now.c_str());
+  std::fprintf(log_, "%s%s\n", texts.log_title, texts.version);
+  std::fflush(log_);
+  start_ = TimeYearText(now);
+  Say(texts.screen_title, texts.version);
+
+  std::string in = argc > 1 ? argv[1] : "XXXXX.YYY";
+  std::string out = argc > 2 ? argv[2] : "AAAAAA.BBB";
+  if (!in.empty() && in[0] == '*') {
+    std::FILE* par = plat::fopen(PathCompletion("QELD.PAR"), "rb");
+    if (!par) {
+      Say("\nBrak zbioru QELD.PAR");
+      FatalStop(2);
+    }
+    std::string name;
+    if (NameFromQeldPar(par, in, name)) in = name;
+    std::fclose(par);
+  }
+  input_ = PathCompletion(in);
+  if (!out.empty() && out[0] == '*') {
+    in_place_ = true;
+    output_ = DirectoryPart(input_) + "AXAXAX.ZZZ";
+  } else {
+    output_ = PathCompletion(out);
+  }
+}
+
+bool ReplaceFile(const std::string& temp, const std::string& target) {
+  // The new file keeps the permissions of the one it replaces.
+  struct stat st;
+  if (::stat(plat::to_linux(target).c_str(), &st) == 0)
+    ::chmod(plat::to_linux(temp).c_str(), st.st_mode & 07777);
+  return plat::rename(temp, target) == 0;
+}
+
+void Frame::FinishInPlace(bool fatal_on_error) {
+  if (!in_place_) return;
+  if (!ReplaceFile(output_, input_)) {
+    if (fatal_on_error) {
+      Say("\nNie mozna otworzyc zbioru wejsciowego: %s", input_.c_str());
+      FatalStop(10);
+    }
+    Say("\nNie mozna otworzyc zbioru wejsciowego");
+    std::exit(1);
+  }
+}
+
+void Frame::End() {
+  std::string end = TimeYearText(DateTimeText());
+  std::fprintf(log_, "Czas startu: %s\n", start_.c_str());
+  std::fprintf(log_, "Czas konca: %s\n", end.c_str());
+  CloseLog();
+  Say("\nCzas startu: %s", start_.c_str());
+  Say("\nCzas końca: %s", end.c_str());
+  std::exit(0);
+}
+
+}  // namespace ptools

@@ -1,0 +1,60 @@
+// File names of the print utilities: completion with the current directory,
+// and the print file chosen through QELD.PAR.
+#include <cctype>
+#include <climits>
+
+#include "platform/dospath.h"
+#include "print/tools/common/printtools.h"
+
+namespace ptools {
+
+std::string PathCompletion(const std::string& name, size_t max_dir, int fatal_number) {
+  if (name.find_first_of("\\/:") != std::string::npos) return name;
+  std::string dir = plat::dos_getcwd();
+  if (dir.empty() || dir.size() > max_dir) FatalStop(fatal_number);
+  if (dir.back() != '\\') dir += '\\';
+  return dir + name;
+}
+
+std::string DirectoryPart(const std::string& name) {
+  size_t p = name.find_last_of("\\/:");
+  return p == std::string::npos ? std::string() : name.substr(0, p + 1);
+}
+
+bool NameFromQeldPar(std::FILE* par, const std::string& argument, std::string& name) {
+  std::string ext = "PRN";
+  size_t dot = argument.rfind('.');
+  if (dot != std::string::npos) ext = argument.substr(dot + 1);
+  std::string field;
+  bool found = false;
+  for (int i = 0; i < 46; ++i) {
+    int c = std::fgetc(par);
+    if (c == EOF) break;
+    if (c == '#') {
+      found = true;
+      break;
+    }
+    if (i == 45) break;
+    field += static_cast<char>(c);
+  }
+  if (!found) return false;
+  size_t slash = field.find_last_of("\\/");
+  std::string base = slash == std::string::npos ? field : field.substr(slash + 1);
+  name = base + "." + ext;
+  return true;
+}
+
+int32_t LeadNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+  int64_t v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    v = v * 10 + (text[i++] - '0');
+    if (v > INT32_MAX) v = INT32_MAX;
+  }
+  return static_cast<int32_t>(neg ? -v : v);
+}
+
+}  // namespace ptools

@@ -1,0 +1,189 @@
+// Helpers shared by the print utilities: buffered byte files with a write
+// check, path completion from the current directory, the fatal stop, the key
+// waits, and the frame of the filters (run log, input chosen through
+// QELD.PAR, in-place processing).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace ptools {
+
+// ---- keys -----------------------------------------------------------------
+
+// Esc, also what the end of the standard input reads as.
+constexpr int kEsc = 27;
+
+// A pause ("press Esc"): waits for one key only when the standard input is a
+// terminal; a batch run goes straight on.
+void WaitKey();
+// An answer: one key from the terminal (raw, echoed when echo is set) or one
+// byte of the standard input; the end of the input reads as Esc.
+int ReadKey(bool echo);
+// True once ReadKey has met the end of the standard input.
+bool InputEnded();
+
+// ---- fatal stop -----------------------------------------------------------
+
+// Shows "\nBląd fatalny - N, naciśnij esc\n", waits for a key and ends the
+// program with exit code 1.
+[[noreturn]] void FatalStop(int number);
+
+// printf to the screen (standard output), flushed at once.
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- byte files ------------------------------------------------------------
+
+// The whole content of a file; false when it cannot be opened.
+bool ReadAll(const std::string& path, std::string& data);
+
+// Sequential reader with a large buffer.
+class InFile {
+ public:
+  InFile() = default;
+  ~InFile();
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  // Next byte, or -1 at the end of the file (or on a read error).
+  int get() {
+    if (pos_ < len_) return buf_[pos_++];
+    return refill();
+  }
+  // Appends the bytes before the next byte stop to out and reads the stop
+  // too.  0: the stop was read; 1: out reached max bytes first (the next
+  // byte is not read yet); -1: the end of the file came first.
+  int ReadUntil(uint8_t stop, std::string& out, size_t max);
+  // The same with two stop bytes: returns the stop byte that was read, -1
+  // at the end of the file, -2 when out reached max bytes first.
+  int ReadUntilEither(uint8_t stop1, uint8_t stop2, std::string& out, size_t max);
+  // Offset of the next byte.
+  int64_t tell() const { return base_ + static_cast<int64_t>(pos_); }
+  // Position at an absolute offset; false when that fails.
+  bool seek(int64_t offset);
+  bool read_error() const { return error_; }
+
+ private:
+  int refill();
+  int fd_ = -1;
+  unsigned char* buf_ = nullptr;
+  size_t len_ = 0, pos_ = 0;
+  int64_t base_ = 0;
+  bool error_ = false;
+};
+
+// Buffered writer; a failed write (a full disk) calls the handler given at
+// open, which is expected not to return.
+class OutFile {
+ public:
+  using FailHandler = void (*)(const OutFile&);
+  OutFile() = default;
+  ~OutFile();
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  bool open(const std::string& path, FailHandler on_fail);
+  void put(uint8_t b) {
+    if (len_ == kSize) flush();
+    buf_[len_++] = b;
+  }
+  void write(const void* data, size_t n);
+  void write(const std::string& s) { write(s.data(), s.size()); }
+  void flush();
+  // Flushes and closes; a failure calls the handler.
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  int handle() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Bytes written so far, those still in the buffer included.
+  int64_t tell() const { return written_ + static_cast<int64_t>(len_); }
+
+ private:
+  static constexpr size_t kSize = 1 << 16;
+  int fd_ = -1;
+  unsigned char* buf_ = nullptr;
+  size_t len_ = 0;
+  int64_t written_ = 0;
+  FailHandler on_fail_ = nullptr;
+  std::string path_;
+};
+
+// The output file of a filter: ByteOutput writes one byte to it; a failed
+// write shows "\nBlad zapisu, prawdopodobnie nie ma miejsca na dysku" and
+// stops with fatal 1.
+bool OpenByteOutput(OutFile& f, const std::string& path);
+inline void ByteOutput(OutFile& f, uint8_t b) { f.put(b); }
+void ByteOutputFailed(const OutFile& f);
+
+// ---- names -----------------------------------------------------------------
+
+// A name without a directory part ("\", "/" or ":") gets the current
+// directory and a "\" in front.  The directory is read with at most
+// max_dir characters; when it cannot be read the program stops with fatal
+// fatal_number.  The filters use 79 and fatal 6.
+std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fatal_number = 6);
+// The directory part of a name, up to and including its last "\", "/" or
+// ":" ("" when none).
+std::string DirectoryPart(const std::string& name);
+// The name of the print file that QELD.PAR selects: the base name of its
+// field 1 (up to "#", at most 45 characters), a "." and the extension of
+// the argument (the text after its last "."; "PRN" when none).  Returns
+// false when field 1 has no "#" within 45 characters.  The file must be
+// open.
+bool NameFromQeldPar(std::FILE* par, const std::string& argument, std::string& name);
+
+// A complete temporary file takes the place of target (rename, keeping the
+// target's permissions); false when that fails.
+bool ReplaceFile(const std::string& temp, const std::string& target);
+
+// Leading-digits number: optional blanks and sign, then digits (text that is
+// not a number gives 0).
+int32_t LeadNumber(const std::string& text);
+
+// ---- run log ---------------------------------------------------------------
+
+// The date and time text of now ("Wed Jun 30 21:49:08 1993\n").
+std::string DateTimeText();
+// Its time-and-year part ("21:49:08 1993\n").
+std::string TimeYearText(const std::string& date_time);
+
+// ---- the frame of GRIV, JENK and KRUP ---------------------------------------
+
+struct FrameTexts {
+  const char* log_title;     // e.g. "Zamienianie tekstow - WIN "
+  const char* screen_title;  // printf format with one %s for the version
+  const char* version;
+  int log_fatal;             // fatal number when QELD.LOG cannot be opened
+};
+
+class Frame {
+ public:
+  // Steps 1 to 4: the log lines, the title, the input name (through
+  // QELD.PAR for "*") and the output name ("*": in place through a
+  // temporary file beside the input).  Both names are completed.
+  Frame(const FrameTexts& texts, int argc, char** argv);
+
+  const std::string& input() const { return input_; }
+  // Where the program writes: the output, or the temporary file.
+  const std::string& output() const { return output_; }
+  bool in_place() const { return in_place_; }
+
+  // In place: the temporary file (already closed) replaces the input.  On
+  // failure: the message and fatal 10, or, with fatal_on_error false, the
+  // message and exit code 1 (JENK).
+  void FinishInPlace(bool fatal_on_error = true);
+  // The closing log lines and times; exit code 0.
+  [[noreturn]] void End();
+
+ private:
+  std::FILE* log_ = nullptr;
+  std::string start_;
+  std::string input_, output_;
+  bool in_place_ = false;
+};
+
+}  // namespace ptools

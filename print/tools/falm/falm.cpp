@@ -1,0 +1,238 @@
+// FALM: sorts the records of a print file by their keys and writes them,
+// optionally transformed, into a new print file.
+//
+//   FALM [input [work [output [sep1 [sep2 [sep3 [verification [coding
+//        [transformation [charA [charB [number [charC]]]]]]]]]]]]]
+// This part: the start, the arguments, the run log, the fatal stop and the
+// head of the input with its insert texts.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "print/tools/falm/falm.h"
+
+namespace falm {
+
+Run g;
+
+namespace {
+
+const char* const kVersion = "Wer.19";
+
+struct Text {
+  int number;
+  const char* text;
+};
+
+const Text kTexts[] = {
+    {0, "nie można otworzyć zbioru QELD.PAR"},
+    {1, "nie można otworzyć zbioru wejściowego"},
+    {2, "nie można otworzyć zbioru wejściowego"},
+    {3, "nie można otworzyć zbioru wejściowego"},
+    {4, "nie można otworzyć zbioru wejściowego"},
+    {5, "nie można otworzyć zbioru wyjściowego"},
+    {6, "nie można otworzyć zbioru wyjściowego"},
+    {7, "brak 1go separatora"},
+    {8, "blad zapisu, prawdopodobnie brak miejsca na dysku"},
+    {9, "Brak separatora sep2"},
+    {10, "brak drugiego sep1"},
+    {11, "EOF przed koncem rekordu"},
+    {12, "za długi klucz"},
+    {13, "Brak separatora sep3 (za długi rekord)"},
+    {14, "za długi rekord zbiorczy"},
+    {15, "błąd w tablicy kodującej"},
+    {16, "za dużo rekordów do sortowania (14500)"},
+    {17, "nie numer wskaźnika określony przez <Owsk>"},
+    {18, "nie znany numer funkcji WERYFIKACJI"},
+    {19, "nie znany numer funkcji KODOWANIA"},
+    {20, "nie znany nr. funkcji PRZET"},
+    {21, "błąd zapisu, prawdopodobnie brak miejsca na dysku"},
+    {22, "PRZET1,2,3 - za długi tekst zbiorczy"},
+    {23, "Brak zbioru QELD.PAR"},
+    {24, "za dużo rekordów do sortowania (50000)"},
+    {25, "WER1 - nieprawidłowy prefiks"},
+    {26, "Błąd allokacji pamięci"},
+    {27, "Błąd allokacji pamięci"},
+    {28, "Błąd allokacji pamięci"},
+    {29, "nie można otworzyć zbioru wyjściowego"},
+    {30, "PRZET4 - tekst1 --  za długi"},
+    {31, "PRZET4 - tekst2 --  za długi"},
+    {32, "PRZET4 - tekst3 --  za długi"},
+    {33, "brak zbioru .KNF"},
+    {34, "błędny zbiór .KNF"},
+    {35, "błędny zbiór .KNF"},
+    {36, "błędny zbiór .KNF"},
+    {37, "błędny zbiór .KNF"},
+    {38, "błędny zbiór .KNF"},
+    {39, "za długi tekst BLOT (48)"},
+    {40, "PRZET5, tekstcz - zadługi"},
+    {41, "za dużo tekstów BLOT (4)"},
+    {42, "Błąd w ustalaniu ścieżki dostępu do zbioru"},
+    {43, "nie zakończony TEKST WIODĄCY"},
+    {44, "PRZET5 - niemożliwe"},
+    {45, "błąd ftell()"},
+    {46, "PRZET5, za długi rekord(29000)"},
+    {47, "PRZET5, za długi rekord(29000)"},
+    {48, "PRZET5, za długi tekst kończący rekordu (D_SK)"},
+    {49, "PRZET5, za długi tekst kończący rekordu (D_SK)"},
+    {50, "PRZET7, za długi tekst1 (1000)"},
+    {51, "PRZET7, za długi tekst2 (1000)"},
+    {52, "PRZET7, za długi tekst3 (1000)"},
+    {53, "PRZET7, za długi tekst4 (1000)"},
+    {54, "PRZET1,2,3 za długi tekst do sep4 (D_SK)"},
+    {55, "PRZET1,2,3 za długi tekst (D_SK)"},
+    {56, "sor2() za długi klucz (498)"},
+    {57, "xxxxxx yyyyy"},
+    {58, "PRZET5 - niemożliwe"},
+    {64, "za długi rekord zbiorczy"},
+    {74, "nie można otworzyć zbioru QELD.LOG"},
+    {75, "Unikod za dlugi (15)"},
+};
+
+// Completes a name with the current directory (read with at most 99
+// characters; fatal 42 when it cannot be read).
+std::string Complete(const std::string& name) {
+  if (name.find_first_of("\\/:") == std::string::npos) {
+    std::string dir = plat::dos_getcwd();
+    if (dir.empty() || dir.size() > 99) Fatal(42);
+  }
+  return ptools::PathCompletion(name, 99, 42);
+}
+
+void ReadHead(ptools::InFile& in) {
+  for (;;) {
+    int c = in.get();
+    if (c < 0) Fatal(7);
+    if (c == g.args.sep1) return;
+    if (c != g.args.sep4) continue;
+    std::string text;
+    for (;;) {
+      int t = in.get();
+      if (t < 0) Fatal(57);
+      if (t == g.args.sep4) break;
+      if (text.size() == kMaxInsert) Fatal(39);
+      text += static_cast<char>(t);
+    }
+    if (static_cast<int>(g.inserts.size()) == kMaxInserts) Fatal(41);
+    g.inserts.push_back(text);
+  }
+}
+
+uint8_t ByteArg(const char* text) { return static_cast<uint8_t>(ptools::LeadNumber(text)); }
+
+// "a.b": the two numbers; b is left as it is when there is no point.
+void PairArg(const std::string& text, int32_t& a, int32_t* b) {
+  size_t dot = text.find('.');
+  a = ptools::LeadNumber(text.substr(0, dot));
+  if (dot != std::string::npos && b) *b = ptools::LeadNumber(text.substr(dot + 1));
+}
+
+}  // namespace
+
+const char* FatalText(int number) {
+  for (const Text& t : kTexts)
+    if (t.number == number) return t.text;
+  if (number >= 59 && number <= 73) return "nie można otworzyć zbioru podczas łączenia";
+  return "";
+}
+
+void ShowBytes(const std::string& text, size_t n) {
+  std::fwrite(text.data(), 1, std::min(n, text.size()), stdout);
+  std::fflush(stdout);
+}
+
+void Fatal(int number) {
+  const char* text = FatalText(number);
+  ptools::Say("\n%s", text);
+  ptools::Say("\nBląd fatalny - %d, naciśnij esc\n", number);
+  ptools::WaitKey();
+  if (g.log) {
+    std::fprintf(g.log, "%s\n", text);
+    std::fclose(g.log);
+  }
+  std::exit(1);
+}
+
+}  // namespace falm
+
+int main(int argc, char** argv) {
+  using namespace falm;
+  using ptools::Say;
+  static char out_buffer[1 << 16];
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+
+  // The run log and the title.
+  g.log = plat::fopen("QELD.LOG", "a");
+  if (!g.log) Fatal(74);
+  std::string now = ptools::DateTimeText();
+  std::fprintf(g.log, "**** DATA: %s\n", now.c_str());
+  std::fprintf(g.log, "Sortowanie WIN - %s\n", kVersion);
+  std::fflush(g.log);
+  g.start_text = ptools::TimeYearText(now);
+  Say("\nSortowanie WIN - %s\n", kVersion);
+
+  // The arguments.
+  Args& a = g.args;
+  if (argc > 1) a.input = argv[1];
+  if (argc > 2) a.work = argv[2];
+  if (argc > 3) a.output = argv[3];
+  if (argc > 4) a.sep1 = ByteArg(argv[4]);
+  if (argc > 5) a.sep2 = ByteArg(argv[5]);
+  if (argc > 6) a.sep3 = ByteArg(argv[6]);
+  if (argc > 7) a.verification = ptools::LeadNumber(argv[7]);
+  if (argc > 8) {
+    if (argv[8][0] >= '0' && argv[8][0] <= '9') {
+      a.coding = ptools::LeadNumber(argv[8]);
+    } else {
+      a.table_name = argv[8];
+    }
+  }
+  if (argc > 9) PairArg(argv[9], a.transformation, &a.compare);
+  if (argc > 10) a.sep4 = ByteArg(argv[10]);
+  if (argc > 11) a.char_b = ByteArg(argv[11]);
+  if (!a.table_name.empty()) {
+    std::string name;
+    for (char c : a.table_name) name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    a.table_name = Complete(name + ".KNF");
+  }
+  PrepareCoding();  // reads the code table file; sets the coding used
+  if (a.coding > 47) a.placeholder = 180;
+  if (argc > 12) {
+    int32_t d = 0;
+    PairArg(argv[12], d, &a.group_limit);
+    a.placeholder = static_cast<uint8_t>(d);
+  }
+  if (argc > 13) a.char_c = ByteArg(argv[13]);
+
+  // "*" takes the database name from QELD.PAR.
+  if (!a.input.empty() && a.input[0] == '*') {
+    std::FILE* par = plat::fopen(Complete("QELD.PAR"), "rb");
+    if (!par) Fatal(23);
+    std::string name;
+    if (ptools::NameFromQeldPar(par, a.input, name)) a.input = name;
+    std::fclose(par);
+  }
+  a.input = Complete(a.input);
+  a.work = Complete(a.work);
+  if (!a.output.empty()) a.output = Complete(a.output);
+
+  ptools::InFile in;
+  if (!in.open(a.input)) Fatal(1);
+  ptools::OutFile work;
+  if (!work.open(a.work, [](const ptools::OutFile&) { Fatal(8); })) Fatal(6);
+
+  Allocate();
+  ReadHead(in);
+  std::string final_run = SortAndMerge(in, work);
+  in.close();
+  WriteOutput(final_run);
+
+  std::string end = ptools::TimeYearText(ptools::DateTimeText());
+  std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());
+  std::fprintf(g.log, "Czas konca: %s\n", end.c_str());
+  std::fclose(g.log);
+  Say("\nCzas startu: %s", g.start_text.c_str());
+  Say("\nCzas końca: %s", end.c_str());
+  return 0;
+}

@@ -1,0 +1,79 @@
+// FALM, the sort/merge program of print files: shared state of its parts.
+//
+//   falm.cpp         start, arguments, run log, fatal stop, the input head
+//   falm_keys.cpp    key verification and the key codings
+//   falm_sort.cpp    chunk sorting and the run merge
+//   falm_output.cpp  the sorted output and its transformations
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "print/tools/common/printtools.h"
+
+namespace falm {
+
+constexpr size_t kMaxKey = 1999;          // key bytes before sep2
+constexpr size_t kMaxText = 220000;       // text bytes before sep3
+constexpr size_t kMaxInsert = 48;         // one insert text of the head
+constexpr int kMaxInserts = 4;
+constexpr int32_t kTableEntries = 100500;  // record tables
+constexpr int32_t kChunkRecords = 100490;  // a chunk is full past this
+constexpr size_t kMergeKey = 1995;         // key bytes the merge compares
+
+struct Args {
+  std::string input = "CZYT.PRN";
+  std::string work = "CZYT.PSO";
+  std::string output;
+  uint8_t sep1 = 232, sep2 = 186, sep3 = 187;
+  int32_t verification = 0;
+  int32_t coding = 1;         // as given (with 32 or 48 added for the page)
+  std::string table_name;     // a code table file instead of a number
+  int32_t transformation = 0;
+  int32_t compare = 0;
+  uint8_t sep4 = 188;         // charA
+  uint8_t char_b = 124;
+  uint8_t placeholder = 185;
+  int32_t group_limit = 1000000;
+  uint8_t char_c = 184;
+};
+
+struct Run {
+  Args args;
+  std::FILE* log = nullptr;
+  std::string start_text;            // time-and-year part of the start
+  std::vector<std::string> inserts;  // insert texts of the input's head
+  int64_t records_end = -1;          // input offset after the sep1 that ends the records
+  int32_t levels_runs = 0;
+};
+
+extern Run g;
+
+// Shows the message, "Bląd fatalny - N", waits for a key, appends the text
+// to the run log and ends with exit code 1.
+[[noreturn]] void Fatal(int number);
+// The message text of a fatal number.
+const char* FatalText(int number);
+
+// Key coding tables and codings (falm_keys.cpp).
+void PrepareCoding();  // built-in tables, the code table file, page variant
+// Verification of one raw key; false when the record is dropped.
+bool Verify(std::string& key);
+// The coded key of a raw key (without sep2), sep2 appended.
+void Code(const std::string& key, std::string& coded);
+
+// Sorting and merging (falm_sort.cpp).  Allocate takes the record tables
+// and the key area and shows the area's size.  SortAndMerge returns the name of the run file
+// that holds the final order.
+void Allocate();
+std::string SortAndMerge(ptools::InFile& input, ptools::OutFile& work);
+
+// Output phase (falm_output.cpp).
+void WriteOutput(const std::string& final_run);
+
+// Shows bytes of a text (up to n) as they are.
+void ShowBytes(const std::string& text, size_t n);
+
+}  // namespace falm

@@ -1,0 +1,487 @@
+// FALM: the output phase.  The head of the input, then the text of every
+// record in the order of the final run, each passed through one of the nine
+// output transformations, with the insert text at changes of the leading
+// texts and the number placeholder replaced by a count, then the tail.
+#include <fcntl.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "print/tools/falm/falm.h"
+
+namespace falm {
+namespace {
+
+using ptools::Say;
+
+constexpr size_t kMaxLead = 49;
+constexpr size_t kMaxGroupText = 19995;   // part 1 of a grouped text
+constexpr size_t kMaxOpening = 19990;     // a text that opens a group
+constexpr size_t kMaxPart4 = 19998;       // a heading part (4 and 7)
+constexpr size_t kMaxPart8 = 20000;       // where the parts of 8 must end
+constexpr size_t kMaxGroup5 = 19991;      // part 1 of transformation 5
+constexpr size_t kMaxClosing = 19990;     // the closing text of 5
+
+// The work file, mapped for reading by offset.
+class Mapped {
+ public:
+  ~Mapped() {
+    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  }
+  bool Open(const std::string& path) {
+    int fd = plat::open(path, O_RDONLY);
+    if (fd < 0) return false;
+    int64_t size = plat::filelength(fd);
+    if (size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (p == MAP_FAILED) {
+        plat::close(fd);
+        return false;
+      }
+      data_ = static_cast<const uint8_t*>(p);
+      size_ = static_cast<size_t>(size);
+    }
+    plat::close(fd);
+    return true;
+  }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+void OutputFailed(const ptools::OutFile&) { Fatal(21); }
+
+// Folds a byte for the comparison of parts and group texts.
+uint8_t Fold(uint8_t b, int option) {
+  if (b >= 'a' && b <= 'z' && option != 0) return static_cast<uint8_t>(b - 32);
+  static const uint8_t kMazSmall[9] = {0x86, 0x8D, 0x91, 0x92, 0xA4, 0xA2, 0x9E, 0xA6, 0xA7};
+  static const uint8_t kMazCapital[9] = {0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA0, 0xA1};
+  static const uint8_t kLatSmall[9] = {0xA5, 0x86, 0xA9, 0x88, 0xE4, 0xA2, 0x98, 0xAB, 0xBE};
+  static const uint8_t kLatCapital[9] = {0xA4, 0x8F, 0xA8, 0x9D, 0xE3, 0xE0, 0x97, 0x8D, 0xBD};
+  if (option == 0) return b;
+  const uint8_t* small = option == 1 ? kMazSmall : kLatSmall;
+  const uint8_t* capital = option == 1 ? kMazCapital : kLatCapital;
+  for (int i = 0; i < 9; ++i)
+    if (b == small[i]) return capital[i];
+  return b;
+}
+
+class Writer {
+ public:
+  explicit Writer(ptools::OutFile& out) : out_(out) {
+    const Args& a = g.args;
+    p_ = a.transformation;
+    option_ = a.compare >= 16 ? a.compare - 16 : a.compare;
+    squeeze_ = a.compare >= 16;
+    sep3_ = static_cast<char>(a.sep3);
+    sep4_ = static_cast<char>(a.sep4);
+    insert_ = g.inserts.empty() ? std::string() : g.inserts[0];
+  }
+
+  void Record(const std::string& lead, bool has_lead, const std::string& text);
+  void Finish();
+
+ private:
+  // The form in which a part or group text is compared and remembered.
+  std::string Norm(const std::string& s) const {
+    if (!squeeze_) return s;
+    std::string r;
+    for (char c : s) {
+      if (c == ' ' && !r.empty() && r.back() == ' ') continue;
+      r += c;
+    }
+    if (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+  }
+  bool Equal(const std::string& a, const std::string& b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (Fold(a[i], option_) != Fold(b[i], option_)) return false;
+    return true;
+  }
+  // Writes a text without its closing sep3, with every placeholder byte
+  // replaced by the number.
+  void Put(const std::string& text, int64_t number, int fatal_number) {
+    size_t n = text.size();
+    if (n > 0 && text[n - 1] == sep3_) --n;
+    const char ph = static_cast<char>(g.args.placeholder);
+    std::string digits = std::to_string(number);
+    size_t places = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (text[i] == ph) ++places;
+    if (n + places * (digits.size() - 1) > kMaxText) Fatal(fatal_number);
+    if (places == 0) {
+      out_.write(text.data(), n);
+      return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (text[i] == ph) {
+        out_.write(digits);
+      } else {
+        out_.put(static_cast<uint8_t>(text[i]));
+      }
+    }
+  }
+  void ShowT(const std::string& text) {
+    Say("\nT:");
+    ShowBytes(text, 70);
+  }
+
+  bool Group(std::string& text, std::string& written);
+  bool Headings(std::string& text, std::string& written);
+  bool Closing(const std::string& text, std::string& written);
+
+  ptools::OutFile& out_;
+  int p_ = 0, option_ = 0;
+  bool squeeze_ = false;
+  char sep3_, sep4_;
+  std::string insert_;
+
+  std::string previous_lead_;
+  bool changed_ = false;
+  int64_t number_ = 1;
+  int64_t count_ = 1;
+  // Grouping (1, 2, 3 and 5).
+  bool have_group_ = false;
+  std::string group_;
+  bool have_held_ = false;
+  std::string held_;
+  bool joining_ = true;
+  std::string closing_;
+  // Headings (4, 7, 8).
+  std::string remembered_[15];
+  // 6.
+  bool first_written_ = false;
+  bool any_ = false;
+  std::string last_;
+};
+
+void Writer::Record(const std::string& lead, bool has_lead, const std::string& text) {
+  if (has_lead && lead != previous_lead_) {
+    previous_lead_ = lead;
+    changed_ = true;
+    if (p_ == 0 || p_ == 4) {
+      out_.write(insert_);
+      changed_ = false;
+    }
+  }
+  std::string written;
+  std::string t = text;
+  bool yields = false;
+  switch (p_) {
+    case 0:
+      written = t;
+      yields = true;
+      break;
+    case 1:
+    case 2:
+    case 3:
+      yields = Group(t, written);
+      break;
+    case 4:
+    case 7:
+    case 8:
+      yields = Headings(t, written);
+      break;
+    case 5:
+      yields = Closing(t, written);
+      break;
+    case 6:
+      if (!first_written_) {
+        written = t;
+        yields = true;
+        first_written_ = true;
+      }
+      last_ = t;
+      break;
+    default:
+      Fatal(20);
+  }
+  any_ = true;
+  if (yields) Put(written, number_, 14);
+  if (changed_) {
+    out_.write(insert_);
+    changed_ = false;
+  }
+}
+
+// Transformations 1, 2 and 3: records with equal group texts (part 1) are
+// joined into one text, written when the next group opens.
+bool Writer::Group(std::string& t, std::string& written) {
+  size_t s4 = t.find(sep4_);
+  if (s4 == std::string::npos || s4 >= kMaxGroupText) {
+    ShowT(t);
+    Fatal(54);
+  }
+  std::string key = Norm(t.substr(0, s4));
+  t[s4] = ' ';
+  if (!have_group_ || !Equal(key, group_)) {
+    if (t.size() > kMaxOpening) Fatal(55);
+    bool yields = false;
+    if (have_held_) {
+      written = held_;
+      number_ = count_;
+      if (p_ == 3) {
+        size_t cr = written.find('\r');
+        if (cr != std::string::npos) {
+          size_t from = cr;
+          while (from > 0 && written[from - 1] == ' ') --from;
+          written.erase(from, cr - from);
+        }
+      }
+      yields = true;
+    }
+    held_ = t;
+    have_held_ = true;
+    group_ = key;
+    have_group_ = true;
+    count_ = 1;
+    joining_ = true;
+    return yields;
+  }
+  ++count_;
+  if (count_ > g.args.group_limit) joining_ = false;
+  if (!joining_) return false;
+  // The held text is prepared for the next record's text.  A held text
+  // without the line end looked for keeps all its bytes.
+  if (!held_.empty() && held_.back() == sep3_) held_.pop_back();
+  if (p_ == 1) {
+    size_t cr = held_.rfind('\r');
+    if (cr != std::string::npos) held_.erase(cr);
+    held_ += ", ";
+  } else if (p_ == 2) {
+    size_t lf = held_.rfind('\n');
+    if (lf != std::string::npos) held_.erase(lf + 1);
+    held_ += ' ';
+  } else {
+    size_t cr = held_.rfind('\r');
+    if (cr != std::string::npos) held_.erase(cr);
+  }
+  held_.append(t, s4 + 1, std::string::npos);
+  if (held_.size() > kMaxText) Fatal(22);
+  return false;
+}
+
+// Transformations 4, 7 and 8: parts that equal the remembered part of their
+// level are left out; a changed part clears the levels below it.
+bool Writer::Headings(std::string& t, std::string& written) {
+  const int levels = p_ == 4 ? 3 : (p_ == 7 ? 4 : 15);
+  std::string body = t;
+  if (!body.empty() && body.back() == sep3_) body.pop_back();
+  size_t pos = 0;
+  written.clear();
+  for (int level = 0; level < levels; ++level) {
+    size_t s = body.find(sep4_, pos);
+    if (s == std::string::npos) {
+      if (p_ == 4 && level == 0) {
+        Say("\nBrak sep4 w przet4\nT:");
+        ShowBytes(body, 70);
+        ptools::WaitKey();
+        remembered_[1].clear();
+        remembered_[2].clear();
+        if (remembered_[0].empty()) {
+          body.clear();
+        } else {
+          remembered_[0].clear();
+        }
+      } else {
+        // The text ends at this level: this level and the ones below start
+        // anew.
+        for (int k = level; k < 15; ++k) remembered_[k].clear();
+      }
+      break;
+    }
+    std::string part = body.substr(pos, s - pos);
+    if (p_ == 8) {
+      if (s > kMaxPart8) {
+        Say("\ntn=%d,T:", level + 1);
+        ShowBytes(body, 70);
+        Fatal(50);
+      }
+    } else if (part.size() > kMaxPart4) {
+      ShowT(body);
+      Fatal(p_ == 4 ? 30 + level : 50 + level);
+    }
+    std::string n = Norm(part);
+    if (!Equal(n, remembered_[level])) {
+      remembered_[level] = n;
+      for (int k = level + 1; k < 15; ++k) remembered_[k].clear();
+      written += part;
+    }
+    pos = s + 1;
+  }
+  for (size_t i = pos; i < body.size(); ++i)
+    if (body[i] != sep4_) written += body[i];
+  written += sep3_;
+  return true;
+}
+
+// Transformation 5: part 1 is the group text, part 2 is written, and the
+// closing text of a group is written when the next group opens.
+bool Writer::Closing(const std::string& t, std::string& written) {
+  std::string body = t;
+  if (!body.empty() && body.back() == sep3_) body.pop_back();
+  size_t s1 = body.find(sep4_);
+  std::string part1 = body.substr(0, s1);
+  if (part1.size() > kMaxGroup5) Fatal(40);
+  size_t s2 = s1 == std::string::npos ? s1 : body.find(sep4_, s1 + 1);
+  std::string key = Norm(part1);
+  bool opens = !have_group_ || !Equal(key, group_);
+  if (s2 == std::string::npos) Fatal(opens ? 58 : 44);
+  std::string part2 = body.substr(s1 + 1, s2 - s1 - 1);
+  std::string closing = body.substr(s2 + 1);
+  if (closing.size() + 1 > kMaxClosing) Fatal(opens ? 48 : 49);
+  if (opens) {
+    written = closing_;
+    if (changed_) {
+      written += insert_;
+      changed_ = false;
+    }
+    written += part1;
+    if (written.size() > kMaxText) Fatal(46);
+    written += part2;
+    if (written.size() > kMaxText) Fatal(47);
+    group_ = key;
+    have_group_ = true;
+  } else {
+    written = part2;
+  }
+  closing_ = closing;
+  written += sep3_;
+  return true;
+}
+
+void Writer::Finish() {
+  if ((p_ == 1 || p_ == 2 || p_ == 3) && have_held_) {
+    std::string written = held_;
+    if (p_ == 3) {
+      size_t cr = written.find('\r');
+      if (cr != std::string::npos) {
+        size_t from = cr;
+        while (from > 0 && written[from - 1] == ' ') --from;
+        written.erase(from, cr - from);
+      }
+    }
+    Put(written, count_, 64);
+  }
+  if (p_ == 6 && any_) {
+    out_.write(insert_);
+    std::string t = last_;
+    if (!t.empty() && t.back() == sep3_) t.pop_back();
+    out_.write(t);
+  }
+}
+
+}  // namespace
+
+void WriteOutput(const std::string& final_run) {
+  const Args& a = g.args;
+  Say("\n     Wyprowadzanie\n");
+  Mapped work;
+  if (!work.Open(a.work)) Fatal(3);
+  ptools::InFile in;
+  if (!in.open(a.input)) Fatal(4);
+  ptools::OutFile out;
+  if (a.output.empty() || !out.open(a.output, OutputFailed)) Fatal(5);
+
+  // The head, without the insert texts and their enclosing bytes.
+  for (;;) {
+    int c = in.get();
+    if (c < 0) Fatal(7);
+    if (c == a.sep1) break;
+    if (c == a.sep4) {
+      while ((c = in.get()) >= 0 && c != a.sep4) {
+      }
+      if (c < 0) Fatal(57);
+      continue;
+    }
+    out.put(static_cast<uint8_t>(c));
+  }
+
+  ptools::InFile run;
+  if (!run.open(final_run)) Fatal(72);
+  Writer writer(out);
+  const uint8_t* data = work.data();
+  const size_t size = work.size();
+  std::string previous_key, key, lead, text;
+  int64_t count = 0;
+  // The offsets are taken in batches so that the records a little ahead
+  // can be fetched from memory while the current one is written.
+  constexpr size_t kBatch = 4096, kAhead = 16;
+  std::vector<uint32_t> batch;
+  size_t at = 0;
+  bool run_ended = false;
+  for (;;) {
+    if (at == batch.size()) {
+      batch.clear();
+      at = 0;
+      while (!run_ended && batch.size() < kBatch) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4 && !run_ended; ++i) {
+          int c = run.get();
+          if (c < 0) {
+            run_ended = true;
+          } else {
+            v |= static_cast<uint32_t>(c) << (8 * i);
+          }
+        }
+        if (!run_ended) batch.push_back(v);
+      }
+      if (batch.empty()) break;
+    }
+    if (at + kAhead < batch.size() && batch[at + kAhead] < size) __builtin_prefetch(data + batch[at + kAhead]);
+    uint32_t offset = batch[at++];
+    if ((count + 1) % 101 == 0) {
+      std::putchar('*');
+      if ((count + 1) % 7272 < 101) std::printf("%8ld", static_cast<long>(count + 1));
+    }
+    if (offset >= size) {
+      Say("\nRC:%d", -1);
+      continue;
+    }
+    size_t p = offset;
+    const void* s2 = std::memchr(data + p, a.sep2, std::min(size - p, kMaxKey + 1));
+    if (!s2) Fatal(9);
+    size_t kend = static_cast<const uint8_t*>(s2) - data;
+    key.assign(reinterpret_cast<const char*>(data + p), kend - p);
+    p = kend + 1;
+    ++count;
+    if (count > 1 && previous_key > key) {
+      Say("\nBŁĘDNE UPORZĄDKOWANIE - naciśnij ESC");
+      Say("\nK1:%d,K2:%d,n=%ld", previous_key.empty() ? 0 : static_cast<uint8_t>(previous_key[0]),
+          key.empty() ? 0 : static_cast<uint8_t>(key[0]), static_cast<long>(count));
+      ptools::WaitKey();
+    }
+    previous_key.swap(key);
+
+    bool has_lead = false;
+    if (p < size && data[p] == a.char_c) {
+      ++p;
+      const void* e = std::memchr(data + p, a.char_c, std::min(size - p, kMaxLead + 1));
+      if (!e) Fatal(43);
+      size_t lend = static_cast<const uint8_t*>(e) - data;
+      lead.assign(reinterpret_cast<const char*>(data + p), lend - p);
+      p = lend + 1;
+      has_lead = true;
+    }
+    const void* s3 = p < size ? std::memchr(data + p, a.sep3, std::min(size - p, kMaxText + 1)) : nullptr;
+    if (!s3) Fatal(13);
+    size_t tend = static_cast<const uint8_t*>(s3) - data;
+    text.assign(reinterpret_cast<const char*>(data + p), tend + 1 - p);
+    writer.Record(lead, has_lead, text);
+  }
+  writer.Finish();
+
+  // The tail: everything after the sep1 that ended the records.
+  if (g.records_end < 0 || !in.seek(g.records_end)) Fatal(10);
+  for (int c; (c = in.get()) >= 0;) out.put(static_cast<uint8_t>(c));
+  out.close();
+  std::fflush(stdout);
+}
+
+}  // namespace falm

@@ -1,0 +1,98 @@
+// LOMB: replaces one text by another in every line of a file, in place.
+//
+//   LOMB [file [old [new]]]
+// The lines are rewritten with CR LF ends; the new content goes to a
+// temporary file beside the file, which replaces it once it is complete.
+#include <string>
+
+#include "print/tools/common/printtools.h"
+
+namespace {
+constexpr size_t kMaxLine = 9999;
+}
+
+int main(int argc, char** argv) {
+  using namespace ptools;
+  Say("\nZamienianie tekstu - %s\n", "Wer.01");
+  std::string file = PathCompletion(argc > 1 ? argv[1] : "XXXXX.YYY");
+  std::string old_text = argc > 2 ? argv[2] : "";
+  std::string new_text = argc > 3 ? argv[3] : "";
+  std::string temp = DirectoryPart(file) + "AXAXAX.ZZZ";
+  temp = PathCompletion(temp);
+
+  InFile in;
+  if (!in.open(file)) {
+    Say("\nNie mozna otworzyc zbioru wejsciowego: %s", file.c_str());
+    FatalStop(8);
+  }
+  OutFile out;
+  if (!OpenByteOutput(out, temp)) {
+    Say("\nNie mozna otworzyc zbioru wyjsciowego: %s", temp.c_str());
+    FatalStop(9);
+  }
+
+  int32_t number = 0;
+  bool more = true;
+  std::string line;
+  while (more) {
+    // One line: up to LF or the end of the file; CR bytes are dropped.
+    line.clear();
+    bool too_long = false;
+    for (;;) {
+      int c = in.get();
+      if (c < 0) {
+        more = false;
+        break;
+      }
+      if (c == '\n') break;
+      if (c == '\r') continue;
+      line += static_cast<char>(c);
+      if (line.size() == kMaxLine) {
+        too_long = true;
+        break;
+      }
+    }
+    ++number;
+    if (too_long) {
+      // The rest of the line is read as a further line; nothing is lost.
+      int c;
+      while ((c = in.get()) == '\r') {
+      }
+      if (c < 0) {
+        more = false;
+      } else if (c == '\n') {
+        too_long = false;
+      } else {
+        Say("\nza dluga linia nr:%d", number);
+        in.seek(in.tell() - 1);
+      }
+    }
+    if (number == 1 || number % 100 == 0) Say("*");
+
+    if (old_text.empty()) {
+      line.insert(0, new_text);
+    } else {
+      size_t pos = 0;
+      while ((pos = line.find(old_text, pos)) != std::string::npos) {
+        line.replace(pos, old_text.size(), new_text);
+        pos += new_text.size();
+        if (line.size() > kMaxLine) break;
+      }
+    }
+    if (line.size() > kMaxLine) {
+      Say("\nza dluga linia po zmianie, nl:%d", number);
+      FatalStop(15);
+    }
+    out.write(line);
+    ByteOutput(out, '\r');
+    ByteOutput(out, '\n');
+  }
+  Say("\n");
+  in.close();
+  out.close();
+  if (!ReplaceFile(temp, file)) {
+    Say("\nNie mozna otworzyc zbioru wejsciowego: %s", file.c_str());
+    FatalStop(10);
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+// SKEL end to end: numbers after the marker must rise by one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+TEST(Skel, Sequences) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> shown, not_shown;
+  };
+  const std::vector<Case> cases = {
+      {"in order", "\\zglo{1.} a \\zglo{2.} \\zglo{3.}", {}, {"BLEDNA", "Pierwszy"}},
+      {"a gap", "\\zglo{1.}\\zglo{2.}\\zglo{4.}", {"\nBLEDNA KOLEJNOSC: 2, 4\nZANOTUJ, nacisnij ESC"}, {"Pierwszy"}},
+      {"first is not 1", "\\zglo{5.}\\zglo{6.}", {"\nPierwszy numer: 5\nnacisnij ESC"}, {"BLEDNA"}},
+      {"no point: skipped", "\\zglo{1.}\\zglo{x}\\zglo{7}\\zglo{2.}", {}, {"BLEDNA", "Pierwszy"}},
+      {"no digits give 0", "\\zglo{.}", {"Pierwszy numer: 0"}, {}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("JJ1.SOR", c.input);
+    qeltest::RunOptions o;
+    o.headless = false;
+    RunResult r = box.run("SKEL", {}, "", o);
+    EXPECT_EQ(r.exit_code, 0) << c.name;
+    for (const auto& s : c.shown) EXPECT_NE(r.out.find(s), std::string::npos) << c.name << r.out;
+    for (const auto& s : c.not_shown) EXPECT_EQ(r.out.find(s), std::string::npos) << c.name << r.out;
+  }
+}
+
+TEST(Skel, OwnMarkerAndMissingFile) {
+  Sandbox box;
+  box.write("a.sor", "#1.#3.");
+  qeltest::RunOptions o;
+  o.headless = false;
+  RunResult r = box.run("SKEL", {"A.SOR", "#"}, "", o);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("BLEDNA KOLEJNOSC: 1, 3"), std::string::npos);
+  r = box.run("SKEL", {"NONE.SOR"}, "", o);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("Nie można otworzyć zbioru wej."), std::string::npos);
+}
+
+}  // namespace
