@@ -1,0 +1,219 @@
+// The record operations: a record is a chain of blocks numbered by its first
+// block; every block but the last carries L bytes.
+
+#include "storage/blockfile.h"
+
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Number of blocks for a record of length bytes (length 0: one full block).
+int32_t chunkCount(int32_t length, int32_t L) {
+  return length == 0 ? 1 : (length - 1) / L + 1;
+}
+
+// Length of chunk i (0-based) of a record.
+int32_t chunkLength(int32_t i, int32_t k, int32_t length, int32_t L) {
+  if (length == 0) return L;
+  return i < k - 1 ? L : length - (k - 1) * L;
+}
+
+int warnFew(const OpenFileEntry& e) { return e.freeCount <= 3 ? ST_FEWFREE : ST_OK; }
+
+// Writes a block chosen for new data.  When the write fails without having
+// touched the block, a block taken from the free list goes back to its head
+// (it is still free there, with its old link).
+int writeChosen(int idx, int32_t b) {
+  OpenFileEntry& e = metrpo[idx];
+  bool fromList = b <= e.blocks;
+  int rc = WEZBLO(idx, b);
+  if (rc != ST_OK && fromList && WZbloUntouched()) {
+    e.freeHead = b;
+    ++e.freeCount;
+  }
+  return rc;
+}
+
+// Puts chunk i of the record into bufor under a block head.
+void fillChunk(const void* data, int32_t i, int32_t k, int32_t length, int32_t L, int32_t next) {
+  int32_t len = chunkLength(i, k, length, L);
+  packBlockHead(BlockHead{0, next, static_cast<int16_t>(i == 0 ? len : -len)}, bufor);
+  std::memcpy(bufor + kBlockHead, static_cast<const uint8_t*>(data) + static_cast<size_t>(i) * L,
+              static_cast<size_t>(len));
+}
+
+}  // namespace
+
+int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append) {
+  if (length < 0) return ST_BADLENGTH;
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.access != 2) return ST_READONLY;
+  int32_t L = e.blockLen;
+  int32_t k = chunkCount(length, L);
+  int32_t next = 0;
+  for (int32_t i = k - 1; i >= 0; --i) {
+    int32_t b;
+    int rc = DAJPUS(idx, i == 0 ? append : 0, &b);
+    if (rc != ST_OK) return rc;
+    fillChunk(data, i, k, length, L, next);
+    rc = writeChosen(idx, b);
+    if (rc == ST_BADNUMBER) return ST_ADDCHAIN;
+    if (rc != ST_OK) return rc;
+    next = b;
+  }
+  ++e.records;
+  *recno = next;
+  errno = 0;
+  return warnFew(e);
+}
+
+int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.access == 0 && recno > e.blocks) {
+    // Another program may have added blocks: take the block count again.
+    uint8_t b4[4];
+    if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
+    int32_t got = plat::read(e.handle, b4, 4);
+    if (got != 4) {
+      if (got >= 0) errno = EIO;
+      return ST_OSERR;
+    }
+    uint8_t image[kHeaderSize] = {};
+    std::memcpy(image, b4, 4);
+    BlockFileHeader h;
+    unpackHeader(image, h);
+    e.blocks = h.blocks;
+  }
+  if (recno < 1 || recno > e.blocks) return ST_BADNUMBER;
+  int32_t cap = *length < 0 ? 0 : *length;
+  int32_t copied = 0;
+  int32_t b = recno;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  // A damaged chain may run in a circle: the block remembered at each power
+  // of two steps meets the chain again if it does.
+  int32_t mark = 0;
+  int64_t span = 1, steps = 0;
+  for (int32_t pos = 0;; ++pos) {
+    if (pos > e.blocks || b == mark) {
+      INFblaL[0] = b;
+      INFblaL[1] = pos;
+      INFbla[0] = 0;
+      return ST_GETCROSS;
+    }
+    if (++steps == span) {
+      mark = b;
+      span *= 2;
+      steps = 0;
+    }
+    int rc = DAJBLO(idx, b);
+    if (rc == ST_BADNUMBER) return ST_GETCHAIN;
+    if (rc != ST_OK) return rc;
+    BlockHead h = unpackBlockHead(bufor);
+    if (h.nextFree != 0 || (pos == 0 && h.length < 0)) return ST_NORECORD;
+    if (pos > 0 && h.length > 0) {
+      INFblaL[0] = b;
+      INFblaL[1] = pos;
+      INFbla[0] = h.length;
+      return ST_GETCROSS;
+    }
+    if (copied >= cap) break;
+    int32_t len = h.length < 0 ? -static_cast<int32_t>(h.length) : h.length;
+    if (len > e.blockLen) len = e.blockLen;
+    if (len > cap - copied) len = cap - copied;
+    std::memcpy(out + copied, bufor + kBlockHead, static_cast<size_t>(len));
+    copied += len;
+    if (h.next == 0) break;
+    b = h.next;
+  }
+  *length = copied;
+  errno = 0;
+  return ST_OK;
+}
+
+int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
+  if (length < 0) return ST_BADLENGTH;
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (recno < 1 || recno > e.blocks) return ST_BADNUMBER;
+  if (e.access != 2) return ST_READONLY;
+  int32_t L = e.blockLen;
+
+  int rc = DAJBLO(idx, recno);
+  if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
+  if (rc != ST_OK) return rc;
+  BlockHead first = unpackBlockHead(bufor);
+  if (first.nextFree != 0 || first.length < 0) return ST_NORECORD;
+
+  // The new continuation chunks go to other blocks, from the last one back.
+  int32_t k = chunkCount(length, L);
+  int32_t next = 0;
+  for (int32_t i = k - 1; i >= 1; --i) {
+    int32_t b;
+    rc = DAJPUS(idx, 0, &b);
+    if (rc != ST_OK) return rc;
+    fillChunk(data, i, k, length, L, next);
+    rc = writeChosen(idx, b);
+    if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
+    if (rc != ST_OK) return rc;
+    next = b;
+  }
+  if (k > 1) {
+    rc = DAJBLO(idx, recno);
+    if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
+    if (rc != ST_OK) return rc;
+    first = unpackBlockHead(bufor);
+    if (first.nextFree != 0) return ST_NORECORD;
+  }
+  int32_t old = first.next;
+  fillChunk(data, 0, k, length, L, next);
+  rc = WEZBLO(idx, recno);
+  if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
+  if (rc != ST_OK) return rc;
+
+  // Only now, with the first block pointing to the new chain, is the old
+  // continuation chain freed; the release stops quietly at anything odd.
+  for (int32_t steps = 0; old != 0 && steps < e.blocks; ++steps) {
+    if (DAJBLO(idx, old) != ST_OK) break;
+    BlockHead h = unpackBlockHead(bufor);
+    if (h.nextFree != 0 || h.length > 0) break;
+    int32_t after = h.next;
+    if (WEZPUS(idx, old) != ST_OK) break;
+    old = after;
+  }
+  errno = 0;
+  return warnFew(e);
+}
+
+int DELREC(int32_t handle, int32_t recno) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (recno < 1 || recno > e.blocks) return ST_BADNUMBER;
+  if (e.access != 2) return ST_READONLY;
+  int32_t b = recno;
+  for (int32_t pos = 0; b != 0; ++pos) {
+    if (pos > e.blocks) return ST_DELCROSS;
+    int rc = DAJBLO(idx, b);
+    if (rc == ST_BADNUMBER) return ST_DELCHAIN;
+    if (rc != ST_OK) return rc;
+    BlockHead h = unpackBlockHead(bufor);
+    if (h.nextFree != 0 || (pos == 0 && h.length < 0)) return ST_NORECORD;
+    if (pos > 0 && h.length > 0) return ST_DELCROSS;
+    int32_t next = h.next;
+    rc = WEZPUS(idx, b);
+    if (rc == ST_BADNUMBER) return ST_DELCHAIN;
+    if (rc != ST_OK) return rc;
+    b = next;
+  }
+  --e.records;
+  errno = 0;
+  return ST_OK;
+}

@@ -1,0 +1,286 @@
+// Crash repair of a block file: a file left in state M is put back to its
+// state at the interrupted write open by replaying its journal; then its
+// length is tested against its block count and its free list walked and,
+// when broken, mended; finally the file is marked closed (Z).
+
+#include "storage/blockfile.h"
+
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kInnerList = 1026;
+
+struct Repair {
+  int fd = -1;
+  int jfd = -1;
+  int32_t L = 0;
+  int32_t* list = nullptr;
+  int32_t cap = 0;          // entries of the list
+  int32_t inner[kInnerList];
+  uint8_t block[kBlockHead + kMaxBlockLen];
+  uint8_t record[kBlockHead + kMaxBlockLen + 8];
+};
+
+Repair g_rep;
+
+bool readAt(int fd, int64_t off, void* buf, int32_t n) {
+  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
+  int32_t got = plat::read(fd, buf, static_cast<uint32_t>(n));
+  if (got != n) {
+    if (got >= 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+bool writeAt(int fd, int64_t off, const void* buf, int32_t n) {
+  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
+  int32_t done = plat::write(fd, buf, static_cast<uint32_t>(n));
+  if (done != n) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+bool inList(const int32_t* list, int32_t count, int32_t block) {
+  for (int32_t i = 0; i < count; ++i)
+    if (list[i] == block) return true;
+  return false;
+}
+
+// Writes block n as a free block with the given link and zero data.
+bool writeFreeBlock(Repair& r, int32_t n, int32_t nextFree) {
+  std::memset(r.block, 0, static_cast<size_t>(r.L + kBlockHead));
+  packBlockHead(BlockHead{nextFree, 0, 0}, r.block);
+  return writeAt(r.fd, blockOffset(n, r.L), r.block, r.L + kBlockHead);
+}
+
+// Replays the journal into the file and writes the restored header.  img
+// receives the restored header.  0 or a repair result.
+int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockFileHeader& img) {
+  char name[kPathSize + 8];
+  btJournalName(e.path, e.dotPos, e.journalExt, name);
+  r.jfd = plat::open(name, O_RDONLY);
+  if (r.jfd < 0) return RS_NOJOURNAL;
+
+  uint8_t head[kJournalStart];
+  int32_t got = plat::read(r.jfd, head, kJournalStart);
+  if (got != kJournalStart) return RS_JHEADER;
+  // Without its mark, or not describing this file as it was at a write open,
+  // the image cannot be trusted: the file is left for repair by hand.
+  if (journalMark(head) != kJournalMark) return RS_JHEADER;
+  uint8_t image[kHeaderSize] = {};
+  std::memcpy(image, head, kHeaderRead);
+  unpackHeader(image, img);
+  if (img.blockLen != own.blockLen || img.type != own.type || img.state != 'Z' ||
+      img.blocks < 0 || img.freeCount < 0 || img.records < 0)
+    return RS_JHEADER;
+
+  const int16_t full = journalRecordLength(r.L + kBlockHead);
+  int32_t restored = 0;
+  for (;;) {
+    uint8_t start[6];
+    got = plat::read(r.jfd, start, 6);
+    if (got != 6) break;  // the end of the journal
+    int16_t len;
+    int32_t n;
+    unpackJournalRecordStart(start, len, n);
+    if (len == 0) break;
+    if (len != 6 && len != 10 && len != full) return RS_JRECORD;
+    got = plat::read(r.jfd, r.record, static_cast<uint32_t>(len - 4));
+    if (got != len - 4) return RS_JRECORD;
+    // A record cut short by the stop: its block was never overwritten.
+    if (journalRecordTrailer(r.record, len) != len) break;
+    if (inList(r.list, restored, n)) continue;  // only the oldest image counts
+    // A block added during the open is the next one past the end; any
+    // other record names a block that existed.
+    bool fits = len == 6 ? (img.blocks < INT_MAX && n == img.blocks + 1) : (n >= 1 && n <= img.blocks);
+    if (!fits) return RS_JRECORD;
+    r.list[restored++] = n;
+
+    bool ok;
+    if (len == 6) {
+      ok = writeFreeBlock(r, n, img.freeHead);
+      if (ok) {
+        img.freeHead = n;
+        ++img.blocks;
+        ++img.freeCount;
+      }
+    } else if (len == 10) {
+      BlockHead link = unpackBlockHead(r.record);
+      ok = writeFreeBlock(r, n, link.nextFree);
+    } else {
+      ok = writeAt(r.fd, blockOffset(n, r.L), r.record, r.L + kBlockHead);
+    }
+    if (!ok) return RS_WRITEBACK;
+    if (restored >= r.cap - 2) return RS_LISTFULL;
+  }
+
+  // The restored blocks reach the disk before the header that declares the
+  // file closed.
+  if (plat::datasync(r.fd) != 0) return RS_WRITEBACK;
+  img.state = 'Z';
+  packHeader(img, image);
+  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
+  if (plat::datasync(r.fd) != 0) return RS_FREELIST;
+  return RS_OK;
+}
+
+// Walks the free list and mends it when it is broken: 0, 4 or 18.
+int walkFreeList(Repair& r, const BlockFileHeader& h) {
+  int32_t b = h.freeHead;
+  int32_t accepted = 0;
+  int32_t last = -1;
+  int32_t noted = 0;
+  bool atEnd = false;
+  for (;;) {
+    if (b == -1) {
+      atEnd = true;
+      break;
+    }
+    if (accepted >= h.freeCount || accepted >= h.blocks) break;
+    if (b < 1 || b > h.blocks) break;  // outside the file
+    if (inList(r.list, noted, b)) break;  // the list runs in a circle
+    if (noted < r.cap) r.list[noted++] = b;
+    uint8_t head[kBlockHead];
+    if (!readAt(r.fd, blockOffset(b, r.L), head, kBlockHead)) break;
+    BlockHead bh = unpackBlockHead(head);
+    if (bh.next != 0 || bh.length != 0) break;
+    ++accepted;
+    last = b;
+    b = bh.nextFree;
+  }
+  if (atEnd && accepted == h.freeCount) return RS_OK;
+
+  uint8_t image[kHeaderSize] = {};
+  if (!readAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
+  BlockFileHeader now;
+  unpackHeader(image, now);
+  now.freeCount = accepted;
+  if (accepted == 0) now.freeHead = -1;
+  packHeader(now, image);
+  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
+  if (!atEnd && accepted >= 1) {
+    int64_t off = blockOffset(last, r.L);
+    uint8_t head[kBlockHead];
+    if (!readAt(r.fd, off, head, kBlockHead)) return RS_FREELIST;
+    BlockHead bh = unpackBlockHead(head);
+    bh.nextFree = -1;
+    packBlockHead(bh, head);
+    if (!writeAt(r.fd, off, head, kBlockHead)) return RS_FREELIST;
+  }
+  return RS_MENDED;
+}
+
+// Marks the file closed: the header's state becomes Z on the disk.
+int markClosed(Repair& r) {
+  if (plat::datasync(r.fd) != 0) return RS_HEADER;
+  uint8_t image[kHeaderSize] = {};
+  if (!readAt(r.fd, 0, image, kHeaderRead)) return RS_HEADER;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  h.state = 'Z';
+  packHeader(h, image);
+  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_HEADER;
+  if (plat::datasync(r.fd) != 0) return RS_HEADER;
+  return RS_OK;
+}
+
+int finish(Repair& r, int result) {
+  int saved = errno;
+  if (r.jfd >= 0) plat::close(r.jfd);
+  r.jfd = -1;
+  if (r.fd >= 0 && plat::close(r.fd) != 0 && result == RS_OK) result = RS_CLOSE;
+  r.fd = -1;
+  std::memset(&metrpo[0], 0, sizeof metrpo[0]);
+  errno = saved;
+  return result;
+}
+
+}  // namespace
+
+int btREST(const char* path, int32_t listSize, int32_t* list) {
+  for (int i = 0; i < kOpenFiles; ++i)
+    if (metrpo[i].handle != 0) return RS_FILEOPEN;
+
+  Repair& r = g_rep;
+  r.fd = -1;
+  r.jfd = -1;
+  if (list != nullptr && listSize >= 4) {
+    r.list = list;
+    r.cap = listSize / 4;
+  } else {
+    r.list = r.inner;
+    r.cap = kInnerList;
+  }
+
+  CONNAZ(path);
+  if (btPathTooLong()) {
+    errno = ENAMETOOLONG;
+    return RS_OPEN;
+  }
+  OpenFileEntry& e = metrpo[0];
+  std::memset(&e, 0, sizeof e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  r.fd = plat::open(os, O_RDWR);
+  if (r.fd < 0) return finish(r, RS_OPEN);
+  e.handle = static_cast<int16_t>(r.fd > INT16_MAX ? INT16_MAX : r.fd);
+  // A file another process is writing is not touched.
+  if (btTakeWriteLock(r.fd) == 1) {
+    errno = EBUSY;
+    return finish(r, RS_OPEN);
+  }
+
+  uint8_t image[kHeaderSize] = {};
+  if (!readAt(r.fd, 0, image, kHeaderRead)) return finish(r, RS_HEADER);
+  std::memcpy(metrda, image, kHeaderSize);
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) return finish(r, RS_HEADER);
+  r.L = h.blockLen;
+  e.blockLen = h.blockLen;
+  char stateRead = h.state;
+  if (stateRead != 'M') {
+    // Marked for repair on the disk until the repair ends.
+    uint8_t marked[kHeaderSize];
+    std::memcpy(marked, image, kHeaderSize);
+    BlockFileHeader m = h;
+    m.state = 'M';
+    packHeader(m, marked);
+    if (!writeAt(r.fd, 0, marked, kHeaderRead)) return finish(r, RS_HEADER);
+  }
+
+  if (stateRead != 'Z') {
+    BlockFileHeader img;
+    int rc = replay(r, e, h, img);
+    if (rc != RS_OK) return finish(r, rc);
+    h = img;
+    packHeader(h, metrda);
+    plat::close(r.jfd);
+    r.jfd = -1;
+  }
+
+  int64_t length = plat::filelength(r.fd);
+  if (length <= kHeaderSize) return finish(r, RS_SHORT);
+  if ((length - kHeaderSize) / (r.L + kBlockHead) != h.blocks) return finish(r, RS_LENGTH);
+
+  int listResult = walkFreeList(r, h);
+  int closeResult = markClosed(r);
+  int result = listResult != RS_OK ? listResult : closeResult;
+  if (result == RS_OK || result == RS_MENDED) {
+    // The file is closed and sound: a journal left beside it is obsolete and
+    // would only make the next write open fail.
+    char name[kPathSize + 8];
+    btJournalName(e.path, e.dotPos, e.journalExt, name);
+    plat::remove(name);
+  }
+  return finish(r, result);
+}

@@ -1,0 +1,555 @@
+// The open-file table and the file-level calls of the block library: full
+// paths, creating, opening and closing block files, and the information
+// calls.
+
+#include "storage/blockfile.h"
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+OpenFileEntry metrpo[kOpenFiles];
+uint8_t metrda[kHeaderSize];
+uint8_t bufor[kBlockHead + kMaxBlockLen];
+char nazw[kPathSize + 1];
+char nazv[3];
+int wskext = 0;
+JournalList btKRON;
+int16_t INFbla[2];
+int32_t INFblaL[2];
+void (*btPageFreed)(int16_t handle, int32_t block) = nullptr;
+int (*btCloseIndex)(int32_t handle) = nullptr;
+
+namespace {
+
+bool g_pathTooLong = false;
+int g_dot = kPathSize;  // position of the extension dot in nazw
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool samePath(const char* a, const char* b) {
+  for (int i = 0; i < kPathSize; ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
+void clearEntry(OpenFileEntry& e) {
+  std::memset(&e, 0, sizeof e);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- full paths
+
+int CONNAZ(const char* name) {
+  std::string nm = name ? name : "";
+  // A Linux absolute path is first put in its DOS form.
+  if (!nm.empty() && nm[0] == '/') nm = plat::to_dos(nm);
+  for (char& c : nm)
+    if (c == '/') c = '\\';
+
+  std::string path = plat::dos_getcwd();
+  if (path.empty() || path.back() != '\\') path += '\\';
+  size_t i = 0;
+  if (nm.size() >= 2 && nm[1] == ':') {
+    path.assign(1, upper(nm[0]));
+    path += ":\\";
+    i = 2;
+  }
+  if (i < nm.size() && nm[i] == '\\') {
+    path.resize(3);  // the root of the drive: "X:\"
+    ++i;
+  }
+
+  int dot = -1;
+  int extLen = 0;
+  while (i < nm.size()) {
+    char c = nm[i];
+    if (dot < 0) {
+      if (c == '.' && nm.compare(i, 2, ".\\") == 0) {
+        i += 2;
+        continue;
+      }
+      if (c == '.' && nm.compare(i, 3, "..\\") == 0) {
+        // Drop the last directory, never the drive's root.
+        if (path.size() > 3 && path.back() == '\\') path.pop_back();
+        size_t cut = path.find_last_of('\\');
+        if (cut == std::string::npos || cut < 2) cut = 2;
+        path.resize(cut + 1);
+        i += 3;
+        continue;
+      }
+      if (c == '.') {
+        dot = static_cast<int>(path.size());
+        path += '.';
+      } else {
+        path += upper(c);
+      }
+    } else {
+      if (c == '.') break;  // a second dot ends the name
+      if (extLen < 3) {
+        path += upper(c);
+        ++extLen;
+      }
+    }
+    ++i;
+  }
+  if (dot < 0) {
+    dot = static_cast<int>(path.size());
+    path += '.';
+  }
+  while (extLen < 3) {
+    path += ' ';
+    ++extLen;
+  }
+
+  g_dot = dot < kPathSize ? dot : kPathSize;
+  g_pathTooLong = path.size() > static_cast<size_t>(kPathSize);
+  if (g_pathTooLong) path.resize(kPathSize);
+  std::memset(nazw, 0, sizeof nazw);
+  std::memcpy(nazw, path.data(), path.size());
+
+  // Journal extension: the third character becomes '~', and so does every
+  // blank that pads a short extension.
+  for (int k = 0; k < 3; ++k) {
+    int at = dot + 1 + k;
+    char c = at < kPathSize ? nazw[at] : ' ';
+    nazv[k] = (k == 2 || c == ' ' || c == 0) ? '~' : c;
+  }
+  return 0;
+}
+
+bool btPathTooLong() { return g_pathTooLong; }
+
+void btSetEntryPath(OpenFileEntry& e) {
+  std::memcpy(e.path, nazw, sizeof e.path);
+  e.dotPos = static_cast<char>(g_dot);
+  for (int k = 0; k < 3; ++k) {
+    int at = e.dotPos + 1 + k;
+    e.ext[k] = at < kPathSize && nazw[at] ? nazw[at] : ' ';
+    e.journalExt[k] = nazv[k];
+  }
+}
+
+void btOsName(const char* path, int dotPos, char* out) {
+  // The path up to the dot, then the extension without its padding blanks
+  // (and without the dot when nothing is left of it).
+  int n = 0;
+  for (; n < dotPos && n < kPathSize && path[n]; ++n) out[n] = path[n];
+  int ext = 0;
+  char e[3];
+  for (int k = 0; k < 3; ++k) {
+    int at = dotPos + 1 + k;
+    e[k] = at < kPathSize ? path[at] : 0;
+  }
+  for (int k = 0; k < 3; ++k)
+    if (e[k] != ' ' && e[k] != 0) ext = k + 1;
+  if (ext > 0) {
+    out[n++] = '.';
+    for (int k = 0; k < ext; ++k) out[n++] = e[k];
+  }
+  out[n] = 0;
+}
+
+void btJournalName(const char* path, int dotPos, const char* journalExt, char* out) {
+  int n = 0;
+  for (; n < dotPos && n < kPathSize && path[n]; ++n) out[n] = path[n];
+  out[n++] = '.';
+  for (int k = 0; k < 3; ++k) out[n++] = journalExt[k];
+  out[n] = 0;
+}
+
+// --------------------------------------------------------- live-writer lock
+
+int btTakeWriteLock(int fd) {
+  if (plat::lock(fd, 0, 0, true, false) == 0) return 0;
+  if (errno == EAGAIN || errno == EACCES) return 1;
+  return -1;
+}
+
+bool btWriterLive(int fd) {
+  if (plat::lock(fd, 0, 0, false, false) == 0) {
+    plat::unlock(fd, 0, 0);
+    return false;
+  }
+  return errno == EAGAIN || errno == EACCES;
+}
+
+// ------------------------------------------------------------------ helpers
+
+int SZUFD(int32_t handle) {
+  int16_t h = static_cast<int16_t>(handle);
+  if (h == 0) return -1;
+  for (int i = 0; i < kOpenFiles; ++i)
+    if (metrpo[i].handle == h) return i;
+  return -1;
+}
+
+void btKRONdrop(int idx) {
+  int k = 0;
+  for (int i = 0; i < btKRON.count; ++i) {
+    if ((btKRON.entries[i] & 0xFF) != idx) btKRON.entries[k++] = btKRON.entries[i];
+  }
+  btKRON.count = static_cast<int16_t>(k);
+}
+
+// -------------------------------------------------------------------- MAKEF
+
+int MAKEF(const char* path, int32_t blockLen) {
+  if (blockLen < 1 || blockLen > kMaxBlockLen) return ST_BADLENGTH;
+  CONNAZ(path);
+  char type = wskext ? 'B' : 'D';
+  wskext = 0;
+  if (g_pathTooLong) {
+    errno = ENAMETOOLONG;
+    return ST_OSERR;
+  }
+  OpenFileEntry tmp;
+  clearEntry(tmp);
+  btSetEntryPath(tmp);
+  char os[kPathSize + 8];
+  btOsName(tmp.path, tmp.dotPos, os);
+  int fd = plat::open(os, O_WRONLY | O_CREAT | O_EXCL, 0664);
+  if (fd < 0) return ST_OSERR;
+
+  // A new file's header is its own: nothing of another file's header image
+  // comes along (bytes 94-127 start zeroed).
+  BlockFileHeader h;
+  h.blocks = 4;
+  h.records = 0;
+  h.firstDir = 0;
+  h.freeCount = 4;
+  h.freeHead = 1;
+  h.blockLen = static_cast<int16_t>(blockLen);
+  h.state = 'Z';
+  h.type = type;
+  std::memcpy(h.path, nazw, kPathSize);
+  std::memset(metrda, 0, sizeof metrda);
+  packHeader(h, metrda);
+
+  bool ok = plat::write(fd, metrda, kHeaderSize) == kHeaderSize;
+  uint8_t block[kBlockHead + kMaxBlockLen];
+  std::memset(block, 0, sizeof block);
+  for (int32_t n = 1; ok && n <= 4; ++n) {
+    packBlockHead(BlockHead{n < 4 ? n + 1 : -1, 0, 0}, block);
+    uint32_t size = static_cast<uint32_t>(blockLen + kBlockHead);
+    ok = plat::write(fd, block, size) == static_cast<int32_t>(size);
+  }
+  int saved = errno;
+  if (!ok && saved == 0) saved = EIO;
+  if (plat::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    errno = saved;
+    return ST_OSERR;
+  }
+  errno = 0;
+  return ST_OK;
+}
+
+// -------------------------------------------------------------------- OPENF
+
+namespace {
+
+// Ends a failed open: the journal and the data file are released and the
+// entry freed.  A V journal goes too unless the file may already carry the
+// state M, in which case the repair needs it.
+int failOpen(int idx, int fd, bool keepJournal, int code) {
+  int saved = errno;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1 && !keepJournal);
+  btKRONdrop(idx);
+  plat::close(fd);
+  clearEntry(e);
+  errno = saved;
+  return code;
+}
+
+}  // namespace
+
+int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
+  errno = 0;
+  *handle = 0;
+  bool write;
+  char mode;
+  switch (upper(letter)) {
+    case 'R': write = false; mode = 0; break;
+    case 'W': write = true; mode = 0; break;
+    case 'V': write = true; mode = 1; break;
+    case 'X': write = true; mode = 2; break;
+    default: return ST_BADLETTER;
+  }
+  CONNAZ(path);
+  if (g_pathTooLong) {
+    errno = ENAMETOOLONG;
+    return ST_OSERR;
+  }
+
+  // Already open in this program: the same entry, one more open.
+  for (int i = 0; i < kOpenFiles; ++i) {
+    OpenFileEntry& e = metrpo[i];
+    if (e.handle == 0 || !samePath(e.path, nazw)) continue;
+    if (write && e.access != 2) return ST_READONLY;
+    if (e.type == 'B' && !wskext) return ST_ISINDEX;
+    wskext = 0;
+    ++e.openCount;
+    // The image gets this file's own tail, as after a first open.
+    std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
+    *handle = e.handle;
+    *blockLen = e.blockLen;
+    return ST_OK;
+  }
+
+  int idx = -1;
+  for (int i = 0; i < kOpenFiles && idx < 0; ++i)
+    if (metrpo[i].handle == 0) idx = i;
+  if (idx < 0) return ST_NOSLOT;
+
+  OpenFileEntry& e = metrpo[idx];
+  clearEntry(e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  int fd = plat::open(os, write ? O_RDWR : O_RDONLY);
+  if (fd < 0) {
+    clearEntry(e);
+    return ST_OSERR;
+  }
+  if (fd > INT16_MAX) {
+    plat::close(fd);
+    clearEntry(e);
+    errno = EMFILE;
+    return ST_OSERR;
+  }
+  if (write && btTakeWriteLock(fd) == 1) {
+    plat::close(fd);
+    clearEntry(e);
+    return ST_BUSY;
+  }
+  int32_t got = plat::lseek(fd, 0, SEEK_SET) == 0 ? plat::read(fd, metrda, kHeaderRead) : -1;
+  if (got != kHeaderRead) {
+    if (got >= 0) errno = EIO;
+    int saved = errno;
+    plat::close(fd);
+    clearEntry(e);
+    errno = saved;
+    return ST_OSERR;
+  }
+  metrda[126] = metrda[127] = 0;
+  BlockFileHeader h;
+  unpackHeader(metrda, h);
+  if (h.state == 'M') {
+    // Left open for writing: by a live writer (busy) or by a crash.
+    bool live = !write && btWriterLive(fd);
+    plat::close(fd);
+    clearEntry(e);
+    return live ? ST_BUSY : ST_NOTCLOSED;
+  }
+  if (h.type == 'B' && !wskext) {
+    plat::close(fd);
+    clearEntry(e);
+    return ST_ISINDEX;
+  }
+  wskext = 0;
+  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) {
+    plat::close(fd);
+    clearEntry(e);
+    return ST_BADLENGTH;
+  }
+
+  e.handle = static_cast<int16_t>(fd);
+  e.access = write ? 2 : 0;
+  e.type = h.type;
+  e.blockLen = h.blockLen;
+  e.blocks = h.blocks;
+  e.records = h.records;
+  e.freeCount = h.freeCount;
+  e.freeHead = h.freeHead;
+  e.indexCount = h.indexCount;
+  e.firstDir = h.firstDir;
+  std::memcpy(e.tail, metrda + kHeaderTail, kTailSize);
+
+  if (mode != 0) {
+    e.journalMode = mode;
+    if (WZkro0(idx) != 0) return failOpen(idx, fd, false, ST_NOJOURNAL);
+  }
+
+  if (write) {
+    // The journal gets the header as it is now; only then does the file get
+    // the state M, on the disk before any block is written.
+    if (e.journalMode != 0 && WZkro1(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
+    if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
+    h.state = 'M';
+    packHeader(h, metrda);
+    if (plat::lseek(fd, 0, SEEK_SET) != 0) return failOpen(idx, fd, false, ST_OSERR);
+    int32_t done = plat::write(fd, metrda, kHeaderSize);
+    if (done != kHeaderSize) {
+      if (errno == 0) errno = EIO;
+      // Once the state byte may be on the disk the journal must stay.
+      return failOpen(idx, fd, done > 28, ST_OSERR);
+    }
+    if (plat::datasync(fd) != 0) return failOpen(idx, fd, true, ST_OSERR);
+
+    // Few free blocks left: append free blocks at the end until 15 are free.
+    int topUpErr = 0;
+    if (e.freeCount <= 3 && e.records >= 1) {
+      bool added = false;
+      while (e.freeCount < 15) {
+        std::memset(bufor, 0, sizeof bufor);
+        packBlockHead(BlockHead{e.freeHead, 0, 0}, bufor);
+        int32_t n = e.blocks + 1;
+        if (WEZBLO(idx, n) != ST_OK) {
+          topUpErr = errno ? errno : EIO;
+          break;
+        }
+        e.freeHead = n;
+        ++e.freeCount;
+        added = true;
+      }
+      if (added) {
+        h.blocks = e.blocks;
+        h.freeCount = e.freeCount;
+        h.freeHead = e.freeHead;
+        packHeader(h, metrda);
+        if (plat::lseek(fd, 0, SEEK_SET) != 0 ||
+            plat::write(fd, metrda, kHeaderSize) != kHeaderSize) {
+          if (errno == 0) errno = EIO;
+          return failOpen(idx, fd, true, ST_OSERR);
+        }
+      }
+    }
+    if (e.freeCount <= 3) {
+      errno = topUpErr ? topUpErr : ENOSPC;
+      return failOpen(idx, fd, true, ST_OSERR);
+    }
+  }
+
+  e.openCount = 1;
+  *handle = e.handle;
+  *blockLen = e.blockLen;
+  errno = 0;
+  return ST_OK;
+}
+
+// ------------------------------------------------------------------- CLOSEF
+
+int CLOSEF(int32_t handle) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.type == 'B' && !wskext) return ST_ISINDEX;
+  wskext = 0;
+  if (--e.openCount > 0) {
+    errno = 0;
+    return ST_OK;
+  }
+  e.openCount = 0;
+  int fd = e.handle;
+
+  if (e.access == 2) {
+    // The data reaches the disk first, then the header in state Z, and only
+    // then does the journal go.  Any failure leaves the file open.
+    if (plat::datasync(fd) != 0) return ST_OSERR;
+    if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
+    int32_t got = plat::read(fd, metrda, kHeaderTail);
+    if (got != kHeaderTail) {
+      if (got >= 0) errno = EIO;
+      return ST_OSERR;
+    }
+    std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
+    BlockFileHeader h;
+    unpackHeader(metrda, h);
+    h.state = 'Z';
+    h.type = e.type;
+    h.freeCount = e.freeCount;
+    h.freeHead = e.freeHead;
+    h.blocks = e.blocks;
+    h.records = e.records;
+    h.indexCount = e.indexCount;
+    h.firstDir = e.firstDir;
+    packHeader(h, metrda);
+    if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
+    if (plat::write(fd, metrda, kHeaderSize) != kHeaderSize) {
+      if (errno == 0) errno = EIO;
+      return ST_OSERR;
+    }
+    if (plat::datasync(fd) != 0) return ST_OSERR;
+    if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1);
+  }
+
+  int rc = plat::close(fd);
+  int saved = errno;
+  if (e.journalHandle != 0) WZkroEnd(idx, false);
+  btKRONdrop(idx);
+  clearEntry(e);
+  if (rc != 0) {
+    errno = saved;
+    return ST_OSERR;
+  }
+  errno = 0;
+  return ST_OK;
+}
+
+int CLOSEG() {
+  for (int i = 0; i < kOpenFiles; ++i) {
+    while (metrpo[i].handle != 0 && metrpo[i].openCount != 0) {
+      int16_t before = metrpo[i].openCount;
+      int32_t h = metrpo[i].handle;
+      int rc;
+      if (metrpo[i].type == 'B') {
+        if (btCloseIndex) {
+          rc = btCloseIndex(h);
+        } else {
+          wskext = 1;
+          rc = CLOSEF(h);
+        }
+      } else {
+        rc = CLOSEF(h);
+      }
+      if (rc != 0) std::printf("\nblad przy zamykaniu bazy, rc =%4d", rc);
+      // A close that keeps failing without lowering the count is not repeated.
+      if (metrpo[i].handle == h && metrpo[i].openCount == before) break;
+    }
+  }
+  std::fflush(stdout);
+  errno = 0;
+  return 0;
+}
+
+// ------------------------------------------------------ information calls
+
+int INFORD(int32_t handle, char* path64, char* type, int32_t* blockLen, int32_t* records,
+           int32_t* freeCount, int32_t* indexCount) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  const OpenFileEntry& e = metrpo[idx];
+  std::memcpy(path64, e.path, kPathSize);
+  *type = e.type;
+  *blockLen = e.blockLen;
+  *records = e.records;
+  *freeCount = e.freeCount;
+  *indexCount = e.type == 'B' ? e.indexCount : 0;
+  return ST_OK;
+}
+
+int INFORMr(int32_t handle, int32_t* blocks) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  *blocks = metrpo[idx].blocks;
+  return ST_OK;
+}
+
+int USTmetrda(int32_t handle) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  std::memcpy(metrpo[idx].tail, metrda + kHeaderTail, kTailSize);
+  return ST_OK;
+}

@@ -1,0 +1,264 @@
+// The block library: files made of a 128-byte header and numbered blocks of
+// one fixed size, records kept as chains of blocks, a free list, the
+// before-image journal of write opens, the crash repair and the status codes
+// with their texts.
+//
+// All state lives in fixed global tables; nothing is allocated.  Every
+// operation returns a status (0 success, 258 "written, but 3 or fewer free
+// blocks left", 512 "an operating-system call failed, errno tells which",
+// other codes below).  Files are little-endian; their byte layouts are packed
+// and unpacked only by the functions in the "Byte layouts" section
+// (blockformat.cpp).
+//
+// Live writers.  A process that holds a file open for writing holds an
+// exclusive lock on the whole file (an open-file-description lock).  An open
+// that finds the header in state M while that lock is held answers 264
+// (busy: another process is writing it; try again later) instead of 769
+// (left open by a crash, must be repaired); btREST refuses a file whose lock
+// is held (result 12).
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------- statuses
+
+constexpr int ST_OK = 0;
+constexpr int ST_READONLY = 256;       // write on a file open for reading only
+constexpr int ST_NOSLOT = 257;         // all 15 open-file entries in use
+constexpr int ST_FEWFREE = 258;        // warning: written, 3 or fewer free blocks
+constexpr int ST_BUSY = 264;           // another process holds the file open for writing
+constexpr int ST_OSERR = 512;          // operating-system call failed, see errno
+constexpr int ST_BADLETTER = 513;      // open letter other than R, W, V, X
+constexpr int ST_NOTOPEN = 515;        // handle not in the open-file table
+constexpr int ST_BADNUMBER = 516;      // record or block number 0 or beyond the file
+constexpr int ST_NORECORD = 517;       // free block or continuation block
+constexpr int ST_NOTINDEX = 518;       // index operation on a data file
+constexpr int ST_ISINDEX = 519;        // data-file call on an index file
+constexpr int ST_BADLENGTH = 531;      // negative length, block length outside 1..4096
+constexpr int ST_DISKFULL = 532;
+constexpr int ST_NOJOURNAL = 536;      // the journal cannot be created or opened
+constexpr int ST_FREEHEAD = 768;       // the free-list head is not a free block
+constexpr int ST_NOTCLOSED = 769;      // header state M: left open, must be repaired
+constexpr int ST_ADDCHAIN = 775;       // ADDREC: a block of the chain lies outside the file
+constexpr int ST_DELCHAIN = 776;       // DELREC: the same
+constexpr int ST_GETCHAIN = 777;       // GETREC: the same
+constexpr int ST_FREEOUTSIDE = 780;    // the free-list head lies outside the file
+constexpr int ST_GETCROSS = 798;       // GETREC: the chain runs into another record
+constexpr int ST_DELCROSS = 799;       // DELREC: the same
+constexpr int ST_PUTCHAIN = 800;       // PUTREC: a block of the chain lies outside the file
+
+// Results of btREST (a numbering of their own).
+constexpr int RS_OK = 0;            // sound and closed
+constexpr int RS_FILEOPEN = 2;      // a block file is open in this program
+constexpr int RS_MENDED = 4;        // the free list was mended; closed
+constexpr int RS_OPEN = 12;         // the file cannot be opened (or another process writes it)
+constexpr int RS_HEADER = 14;       // its header cannot be read or written
+constexpr int RS_WRITEBACK = 16;    // a before-image cannot be written back
+constexpr int RS_FREELIST = 18;     // restored header or free-list mending failed
+constexpr int RS_CLOSE = 20;        // the file cannot be closed
+constexpr int RS_NOJOURNAL = 22;    // the journal cannot be opened
+constexpr int RS_JHEADER = 24;      // the journal's header image cannot be read or trusted
+constexpr int RS_JRECORD = 26;      // a journal record cannot be read whole or is damaged
+constexpr int RS_LISTFULL = 30;     // more restored blocks than the list can take
+constexpr int RS_SHORT = 32;        // the file is not longer than its header
+constexpr int RS_LENGTH = 34;       // the file's length does not match its block count
+
+// ------------------------------------------------------------ byte layouts
+
+constexpr int kHeaderSize = 128;      // bytes written; 126 are read back
+constexpr int kHeaderRead = 126;
+constexpr int kHeaderTail = 94;       // bytes 94-127: the file's own tail (auto-numbering set)
+constexpr int kTailSize = 34;
+constexpr int kPathSize = 64;
+constexpr int kBlockHead = 10;
+constexpr int kMaxBlockLen = 4096;
+constexpr int kMinFree = 4;           // new data takes the free-list head only above this
+constexpr int kOpenFiles = 15;
+constexpr int kJournalListSize = 200;
+constexpr int16_t kJournalMark = 126;
+constexpr int kJournalStart = 128;    // first journal record
+constexpr int kJournalStep = 4096;    // the journal grows by zero-filled steps of this size
+
+// The file header (bytes 0-127).
+struct BlockFileHeader {
+  int32_t blocks = 0;        // 0: number of blocks
+  int32_t records = 0;       // 4: number of records
+  int32_t firstDir = 0;      // 8: first index-directory record (index files)
+  int32_t freeCount = 0;     // 12: number of free blocks
+  int32_t freeHead = 0;      // 16: first free block, -1 none
+  int16_t blockLen = 0;      // 20: block data length L
+  int16_t indexCount = 0;    // 22: indexes defined (index files)
+  int16_t zero24 = 0;        // 24
+  int16_t zero26 = 0;        // 26
+  char state = 0;            // 28: 'Z' closed, 'M' open for writing
+  char type = 0;             // 29: 'D' data file, 'B' index file
+  char path[kPathSize] = {}; // 30: full upper-case path, zero-filled
+  uint8_t tail[kTailSize] = {};  // 94: the file's own bytes (auto-numbering set)
+};
+void unpackHeader(const uint8_t* bytes128, BlockFileHeader& h);
+void packHeader(const BlockFileHeader& h, uint8_t* bytes128);
+
+// The head of a block (bytes 0-9 of block n at 128 + (n - 1) * (L + 10)).
+struct BlockHead {
+  int32_t nextFree = 0;  // 0 in a record's block; next free block, -1 the last
+  int32_t next = 0;      // next block of the record, 0 in the last
+  int16_t length = 0;    // >0 first block, <0 continuation, 0 free
+};
+BlockHead unpackBlockHead(const uint8_t* bytes10);
+void packBlockHead(const BlockHead& h, uint8_t* bytes10);
+int64_t blockOffset(int32_t block, int32_t blockLen);
+
+// Journal: the 126 header bytes of the file at the write open and the mark
+// 126, then records (length, block, image, length) ending at a zero length.
+void packJournalHeader(const uint8_t* header126, uint8_t* out128);
+// The mark of a journal header (126 when the image is complete).
+int16_t journalMark(const uint8_t* bytes128);
+// Length field of the record for an image of imageLen bytes (0 new block,
+// 4 free block, L + 10 block in use): image rounded up to even, plus 6.
+int16_t journalRecordLength(int32_t imageLen);
+// Packs a whole record into out; returns its size on the disk (length + 2).
+int32_t packJournalRecord(int32_t block, const uint8_t* image, int32_t imageLen, uint8_t* out);
+// The 6-byte start of a record: length and block.
+void unpackJournalRecordStart(const uint8_t* bytes6, int16_t& length, int32_t& block);
+// The trailing length of a record whose remaining length - 4 bytes (image,
+// padding and trailing length) are in rest.
+int16_t journalRecordTrailer(const uint8_t* rest, int16_t length);
+
+// --------------------------------------------------------------- the tables
+
+// One entry of the open-file table; handle 0 marks a free entry.
+struct OpenFileEntry {
+  int32_t blocks;        // live block count
+  int32_t records;       // live record count
+  int32_t firstDir;      // first index-directory record
+  int32_t freeCount;     // live free count
+  int32_t freeHead;      // live free-list head, -1 none
+  int16_t blockLen;      // L
+  int16_t indexCount;    // indexes defined (index files)
+  int16_t openCount;     // opens not yet closed
+  int16_t handle;        // the operating-system handle; 0 = free entry
+  char access;           // 0 read only, 2 read and write
+  char type;             // 'D' or 'B'
+  char journalMode;      // 0 none, 1 opened with V, 2 opened with X
+  char path[kPathSize + 1];  // full upper-case path
+  char dotPos;           // position of the '.' in the path
+  char ext[3];           // extension, blank-padded
+  char journalExt[3];    // extension of the journal file
+  int16_t journalHandle; // 0 when none
+  // Kept alongside:
+  int64_t journalPos;    // where the next journal record goes
+  int64_t journalEnd;    // the journal's length (zero-filled up to here)
+  uint8_t tail[kTailSize];  // this file's own header bytes 94-127
+};
+
+extern OpenFileEntry metrpo[kOpenFiles];
+// The header image shared by all files: it holds the header of the file last
+// created, opened, re-read or closed.  Right after OPENF it holds that file's
+// header, so a caller can take bytes 94-125 out of it.
+extern uint8_t metrda[kHeaderSize];
+// The block buffer: every block is read and written through it.
+extern uint8_t bufor[kBlockHead + kMaxBlockLen];
+// The full path last built by CONNAZ (64 characters and a terminator) and its
+// journal extension.
+extern char nazw[kPathSize + 1];
+extern char nazv[3];
+// The index-file flag: set by the index layer just before MAKEF, OPENF or
+// CLOSEF of an index file; each of the three clears it.
+extern int wskext;
+
+// The list of blocks journaled in the current write opens of this program:
+// entries are (open-file entry index) + 256 * block.  Long bulk writers
+// close and reopen their files when the count passes 193.
+struct JournalList {
+  int16_t count;
+  int32_t entries[kJournalListSize];
+};
+extern JournalList btKRON;
+
+// Diagnostic fields: after 798 from GETREC, INFblaL[0] is the block,
+// INFblaL[1] its position in the chain and INFbla[0] its length.
+extern int16_t INFbla[2];
+extern int32_t INFblaL[2];
+
+// Hooks for the index layer, which sets them when it is linked in:
+// a block freed by WEZPUS must leave the page cache; CLOSEG closes index
+// files through CLOSEX.  While unset, CLOSEG closes an index file with CLOSEF.
+extern void (*btPageFreed)(int16_t handle, int32_t block);
+extern int (*btCloseIndex)(int32_t handle);
+
+// -------------------------------------------------------------- operations
+
+int MAKEF(const char* path, int32_t blockLen);
+int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen);
+int CLOSEF(int32_t handle);
+int CLOSEG();
+int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append);
+int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length);
+int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length);
+int DELREC(int32_t handle, int32_t recno);
+int INFORD(int32_t handle, char* path64, char* type, int32_t* blockLen, int32_t* records,
+           int32_t* freeCount, int32_t* indexCount);
+int INFORMr(int32_t handle, int32_t* blocks);
+int SZUFD(int32_t handle);
+int CONNAZ(const char* name);
+
+// The caller has put this file's header bytes 94-127 into metrda (the
+// document layer puts its auto-numbering set back there before the last
+// close): they become the file's own and are written at its last close.
+// Without this call the last close writes the bytes the file had at its
+// open, whatever another file left in the shared image.  0 or 515.
+int USTmetrda(int32_t handle);
+
+// Crash repair: replays the journal of a file left open for writing, tests
+// its length and mends its free list.  list: list size bytes of i32 entries
+// noting the restored blocks and the free blocks walked (0: an inner list).
+int btREST(const char* path, int32_t listSize, int32_t* list);
+
+// Prints the line for a status on the standard error stream, text in place
+// of %s; 512 prints text and the system's message for errno.  Always 0.
+int BERROR(const char* text, int code);
+// The printf format of a status's text ("%s: ..."), nullptr when it has none.
+const char* BERRORtxt(int code);
+
+// ------------------------------------------------- inside the block layer
+// Used by the record operations, the journal, the repair and the index layer.
+
+// Reads (DAJBLO) or writes (WEZBLO) block n of entry idx through bufor.  A
+// write of block blocks + 1 extends the file; a write is journaled first.
+int WZblo(int idx, int32_t n, bool write);
+inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
+inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
+// After a failed WEZBLO: true when nothing of the block reached the file.
+bool WZbloUntouched();
+// Chooses a block for new data: the free-list head while more than 4 are
+// free and no append is asked, else blocks + 1.
+int DAJPUS(int idx, int append, int32_t* block);
+// Puts block n at the head of the free list, its data zeroed.
+int WEZPUS(int idx, int32_t n);
+
+// Journal steps: start (create for V, reuse and clear for X), header image,
+// before-image of block n (new: a block just past the end), end.
+int WZkro0(int idx);
+int WZkro1(int idx);
+int WZkro2(int idx, int32_t n, bool isNew);
+void WZkroEnd(int idx, bool removeFile);
+// A write open without a journal (W) disarms and removes a journal left
+// beside the file, which would otherwise be replayed over it after a crash.
+int WZkroDrop(int idx);
+// Removes the entries of entry idx from btKRON.
+void btKRONdrop(int idx);
+
+// Operating-system names: the data file (blank padding dropped) and its
+// journal, from a path built by CONNAZ.
+void btOsName(const char* path, int dotPos, char* out);
+void btJournalName(const char* path, int dotPos, const char* journalExt, char* out);
+// Fills the path, dot position, extension and journal extension of an entry
+// from nazw / nazv.
+void btSetEntryPath(OpenFileEntry& e);
+// True when CONNAZ had to cut the last path (longer than 64 characters).
+bool btPathTooLong();
+// The whole-file lock of a live writer: take it (exclusive, without waiting)
+// or test whether another process holds it.  btTakeWriteLock: 0 taken, 1 held
+// by another process, -1 no lock support.
+int btTakeWriteLock(int fd);
+bool btWriterLive(int fd);

@@ -1,0 +1,396 @@
+// Stops and failures in the middle of a write open: a writer killed at every
+// write of its run, a live writer seen from another process, and failures of
+// the file calls injected at the places that matter.
+
+#include "storage/blockfile.h"
+#include "storage/storetest.h"
+
+#include "platform/dosfile.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+
+using namespace storetest;
+
+namespace {
+
+class Crash : public StoreTest {};
+
+const int kL = 32;
+const char* kName = "RUN.DAT";
+const char* kJournal = "RUN.DA~";
+
+// Ten records of 10 to 280 bytes; with room, four of them deleted again so
+// that the run takes all its blocks from the free list.
+std::vector<int32_t> prepare(bool room) {
+  std::vector<int32_t> recs;
+  EXPECT_EQ(MAKEF(kName, kL), 0);
+  int32_t h = openOk(kName, 'W');
+  for (int i = 0; i < 10; ++i) {
+    Bytes d = pattern(10 + 30 * i, static_cast<uint32_t>(i));
+    int32_t r = 0;
+    EXPECT_EQ(ADDREC(h, &r, d.data(), static_cast<int32_t>(d.size()), 0), 0);
+    recs.push_back(r);
+  }
+  if (room) {
+    for (int i = 5; i < 9; ++i) EXPECT_EQ(DELREC(h, recs[static_cast<size_t>(i)]), 0);
+  }
+  EXPECT_EQ(CLOSEF(h), 0);
+  return recs;
+}
+
+// The records of a closed file as the library reads them.
+std::map<int32_t, Bytes> contents(const std::vector<int32_t>& numbers) {
+  std::map<int32_t, Bytes> out;
+  int32_t h = openOk(kName, 'R');
+  for (int32_t n : numbers) {
+    Bytes b(4000);
+    int32_t len = 4000;
+    EXPECT_EQ(GETREC(h, n, b.data(), &len), 0) << n;
+    b.resize(static_cast<size_t>(len));
+    out[n] = b;
+  }
+  EXPECT_EQ(CLOSEF(h), 0);
+  return out;
+}
+
+// The run: rewrites, a deletion and additions under a V journal, then the
+// close.  The result is the number of the step that failed, 0 for none.
+int runWrites(const std::vector<int32_t>& recs, bool grow) {
+  int32_t h = 0, L = 0, r = 0;
+  if (OPENF(kName, 'V', &h, &L) != 0) return 1;
+  Bytes a = pattern(10, 50), b = pattern(110, 51), c = pattern(grow ? 200 : 50, 52), d = pattern(20, 53);
+  if (PUTREC(h, recs[0], a.data(), 10) != 0) return 2;
+  if (PUTREC(h, recs[1], b.data(), 110) != 0) return 3;
+  if (DELREC(h, recs[2]) != 0) return 4;
+  if (ADDREC(h, &r, c.data(), static_cast<int32_t>(c.size()), 0) != 0) return 5;
+  if (PUTREC(h, recs[3], d.data(), 20) != 0) return 6;
+  if (grow && ADDREC(h, &r, b.data(), 110, 1) != 0) return 7;
+  if (CLOSEF(h) != 0) return 8;
+  return 0;
+}
+
+TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
+  for (bool grow : {false, true}) {
+    for (bool half : {false, true}) {
+      SCOPED_TRACE(std::string(grow ? "growing" : "in place") + (half ? ", write cut in half" : ""));
+      ::unlink(kName);
+      ::unlink(kJournal);
+      std::vector<int32_t> recs = prepare(!grow);
+      std::vector<int32_t> live;
+      ASSERT_EQ(checkSound(kName, &live), "");
+      std::map<int32_t, Bytes> oldRecords = contents(live);
+      Bytes atOpen = readFile(kName);
+
+      // A full run, counting its writes; the last header write is the one
+      // that declares the file closed.
+      int pipefd[2];
+      ASSERT_EQ(::pipe(pipefd), 0);
+      int status = runChild([&] {
+        installFaults(FaultPlan{});
+        int rc = runWrites(recs, grow);
+        int32_t writes = 0, headerAt = 0;
+        for (const LoggedCall& c : faultLog()) {
+          if (c.op != static_cast<int>(plat::FileOp::Write)) continue;
+          ++writes;
+          if (c.count == 128) headerAt = writes;
+        }
+        int32_t msg[3] = {rc, writes, headerAt};
+        (void)!::write(pipefd[1], msg, sizeof msg);
+      });
+      int32_t msg[3] = {-1, 0, 0};
+      ASSERT_EQ(::read(pipefd[0], msg, sizeof msg), static_cast<ssize_t>(sizeof msg));
+      ::close(pipefd[0]);
+      ::close(pipefd[1]);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(msg[0], 0);
+      const int32_t writes = msg[1], closedAt = msg[2];
+      ASSERT_GT(writes, 10);
+      ASSERT_GT(closedAt, 3);
+      Bytes afterRun = readFile(kName);
+      ASSERT_EQ(checkSound(kName), "");
+
+      for (int32_t n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed at write " + std::to_string(n));
+        writeFile(kName, atOpen);
+        ::unlink(kJournal);
+        status = runChild([&] {
+          FaultPlan plan;
+          plan.op = static_cast<int>(plat::FileOp::Write);
+          plan.nth = n;
+          if (half) {
+            plan.half = true;
+            plan.err = EIO;
+            plan.killAfter = true;
+          } else {
+            plan.killAt = true;
+          }
+          installFaults(plan);
+          runWrites(recs, grow);
+          ::kill(::getpid(), SIGKILL);  // the cut write may have been the last call
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+        ASSERT_EQ(btREST(kName, 0, nullptr), 0);
+        EXPECT_FALSE(fileExists(kJournal));
+        Bytes f = readFile(kName);
+        if (n > closedAt) {
+          EXPECT_EQ(diff(f, afterRun), "");
+        } else if (f != afterRun || n < closedAt) {
+          if (!grow) {
+            EXPECT_EQ(diff(f, atOpen), "");
+          } else {
+            // Blocks added during the open come back as free blocks.
+            EXPECT_EQ(checkSound(kName), "");
+            EXPECT_EQ(rawHeader(f).records, rawHeader(atOpen).records);
+            EXPECT_EQ(contents(live), oldRecords);
+          }
+        }
+        int32_t h = openOk(kName, 'V');
+        ASSERT_EQ(CLOSEF(h), 0);
+      }
+    }
+  }
+}
+
+// A process that holds a file open for writing, until told to close or
+// killed.
+struct Writer {
+  pid_t pid = -1;
+  int go = -1;
+
+  void start(char letter) {
+    int ready[2], cmd[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(cmd), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(cmd[1]);
+      int32_t h = 0, L = 0, r = 0;
+      if (OPENF(kName, letter, &h, &L) != 0) ::_exit(1);
+      Bytes d = pattern(70, 60);
+      if (ADDREC(h, &r, d.data(), 70, 0) != 0) ::_exit(2);
+      char c = 'r';
+      (void)!::write(ready[1], &c, 1);
+      if (::read(cmd[0], &c, 1) != 1) ::_exit(3);
+      ::_exit(CLOSEF(h) == 0 ? 0 : 4);
+    }
+    ::close(ready[1]);
+    ::close(cmd[0]);
+    go = cmd[1];
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+  }
+
+  int finish(bool kill) {
+    if (kill) ::kill(pid, SIGKILL);
+    else (void)!::write(go, "c", 1);
+    ::close(go);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+  }
+};
+
+TEST_F(Crash, ALiveWriterIsBusyNotBroken) {
+  for (char letter : {'W', 'V'}) {
+    for (bool kill : {false, true}) {
+      SCOPED_TRACE(std::string(1, letter) + (kill ? " killed" : " closing"));
+      ::unlink(kName);
+      ::unlink(kJournal);
+      prepare(true);
+      Bytes atOpen = readFile(kName);
+      Writer w;
+      w.start(letter);
+      Bytes during = readFile(kName);
+      ASSERT_EQ(rawHeader(during).state, 'M');
+      for (char c : {'R', 'W', 'V', 'X'}) {
+        int32_t h = 0, L = 0;
+        EXPECT_EQ(OPENF(kName, c, &h, &L), 264) << c;
+        EXPECT_EQ(h, 0);
+      }
+      EXPECT_EQ(btREST(kName, 0, nullptr), 12);
+      EXPECT_EQ(diff(readFile(kName), during), "");
+      EXPECT_EQ(fileExists(kJournal), letter == 'V');
+      for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+
+      int status = w.finish(kill);
+      int32_t h = 0, L = 0;
+      if (!kill) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(OPENF(kName, 'R', &h, &L), 0);
+        EXPECT_EQ(CLOSEF(h), 0);
+        EXPECT_EQ(checkSound(kName), "");
+      } else {
+        // Nobody writes it any more: now it needs the repair.
+        EXPECT_EQ(OPENF(kName, 'R', &h, &L), 769);
+        if (letter == 'V') {
+          EXPECT_EQ(btREST(kName, 0, nullptr), 0);
+          EXPECT_EQ(diff(readFile(kName), atOpen), "");
+        } else {
+          EXPECT_EQ(btREST(kName, 0, nullptr), 22);
+        }
+      }
+    }
+  }
+}
+
+// Failures of single file calls during the operations of a V open.
+struct OpFault {
+  const char* what;
+  plat::FileOp op;
+  bool onJournal;  // the call on the journal (else on the data file)
+  int nth;         // counted from the open on
+  int err;
+  bool half;       // a write cut in half
+  int action;      // 0 PUTREC longer, 1 ADDREC, 2 DELREC, 3 GETREC
+};
+
+// The first journal record of an open is preceded by five writes that grow
+// the journal; the record itself is the sixth write.
+const OpFault kOpFaults[] = {
+    {"journal record write, disk full", plat::FileOp::Write, true, 6, ENOSPC, false, 0},
+    {"journal record cut short", plat::FileOp::Write, true, 6, ENOSPC, true, 1},
+    {"journal sync fails", plat::FileOp::Sync, true, 1, EIO, false, 2},
+    {"journal growth fails", plat::FileOp::Write, true, 1, ENOSPC, false, 1},
+    {"block write, disk full", plat::FileOp::Write, false, 1, ENOSPC, false, 1},
+    {"block write cut short", plat::FileOp::Write, false, 2, ENOSPC, true, 0},
+    {"block read fails", plat::FileOp::Read, false, 1, EIO, false, 3},
+    {"before-image read fails", plat::FileOp::Read, false, 2, EIO, false, 2},
+    {"free-list head read fails", plat::FileOp::Read, false, 1, EIO, false, 1},
+};
+
+int doAction(int32_t h, int action, const std::vector<int32_t>& recs, int32_t* added) {
+  Bytes big = pattern(150, 70), small = pattern(40, 71);
+  switch (action) {
+    case 0: return PUTREC(h, recs[1], big.data(), 150);
+    case 1: return ADDREC(h, added, small.data(), 40, 0);
+    case 2: return DELREC(h, recs[4]);
+    default: {
+      Bytes b(400);
+      int32_t len = 400;
+      return GETREC(h, recs[2], b.data(), &len);
+    }
+  }
+}
+
+TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
+  for (const OpFault& c : kOpFaults) {
+    for (bool crash : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (crash ? ", then a stop" : ", then a close"));
+      ::unlink(kName);
+      ::unlink(kJournal);
+      std::vector<int32_t> recs = prepare(true);
+      Bytes atOpen = readFile(kName);
+      int status = runChild([&] {
+        int32_t h = 0, L = 0, added = 0;
+        if (OPENF(kName, 'V', &h, &L) != 0) ::_exit(10);
+        int idx = SZUFD(h);
+        int32_t blocksBefore = metrpo[idx].blocks;
+        FaultPlan plan;
+        plan.op = static_cast<int>(c.op);
+        plan.handle = c.onJournal ? metrpo[idx].journalHandle : metrpo[idx].handle;
+        plan.nth = c.nth;
+        plan.err = c.err;
+        plan.half = c.half;
+        installFaults(plan);
+        errno = 0;
+        int rc = doAction(h, c.action, recs, &added);
+        int err = errno;
+        removeFaults();
+        if (rc != 512) ::_exit(11);
+        if (err != c.err) ::_exit(12);
+        // A failed block write does not count as a new block.
+        if (c.action == 1 && metrpo[idx].blocks > blocksBefore + 1) ::_exit(13);
+        if (doAction(h, c.action, recs, &added) != 0) ::_exit(14);
+        if (!crash && CLOSEF(h) != 0) ::_exit(15);
+        ::_exit(0);
+      });
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      if (crash) {
+        EXPECT_EQ(rawHeader(readFile(kName)).state, 'M');
+        EXPECT_EQ(btREST(kName, 0, nullptr), 0);
+        EXPECT_EQ(diff(readFile(kName), atOpen), "");
+      } else {
+        // Blocks that a failed operation had already written stay behind
+        // unlinked; the free list and every record are sound.
+        EXPECT_EQ(checkSound(kName, nullptr, true), "");
+        EXPECT_EQ(btREST(kName, 0, nullptr), 0);
+        if (c.action == 0) {
+          Bytes b(400);
+          int32_t h = openOk(kName, 'R'), len = 400;
+          ASSERT_EQ(GETREC(h, recs[1], b.data(), &len), 0);
+          EXPECT_EQ(Bytes(b.begin(), b.begin() + len), pattern(150, 70));
+          CLOSEF(h);
+        }
+      }
+      EXPECT_FALSE(fileExists(kJournal));
+    }
+  }
+}
+
+// Failures while a V open prepares the file.
+struct OpenFault {
+  const char* what;
+  plat::FileOp op;
+  int nth;  // among all calls of op from the open on
+  int err;
+  bool half;
+  int rc;
+  char stateAfter;   // the file's state after the failed open
+  bool journalKept;
+};
+
+TEST_F(Crash, FailuresWhileOpeningForWriting) {
+  const OpenFault cases[] = {
+      {"journal cannot be cleared", plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', false},
+      {"journal header image", plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', false},
+      {"journal header image not synced", plat::FileOp::Sync, 1, EIO, false, 512, 'Z', false},
+      {"state M not written", plat::FileOp::Write, 3, EIO, false, 512, 'Z', false},
+      {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'M', true},
+      {"state M not synced", plat::FileOp::Sync, 2, EIO, false, 512, 'M', true},
+  };
+  for (const OpenFault& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(kName);
+    ::unlink(kJournal);
+    prepare(true);
+    Bytes atOpen = readFile(kName);
+    FaultPlan plan;
+    plan.op = static_cast<int>(c.op);
+    plan.nth = c.nth;
+    plan.err = c.err;
+    plan.half = c.half;
+    installFaults(plan);
+    int32_t h = 0, L = 0;
+    EXPECT_EQ(OPENF(kName, 'V', &h, &L), c.rc);
+    EXPECT_EQ(errno, c.err);
+    removeFaults();
+    EXPECT_EQ(h, 0);
+    for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+    EXPECT_EQ(rawHeader(readFile(kName)).state, c.stateAfter);
+    EXPECT_EQ(fileExists(kJournal), c.journalKept);
+    if (c.stateAfter == 'Z') {
+      EXPECT_EQ(diff(readFile(kName), atOpen), "");
+      h = openOk(kName, 'V');
+      EXPECT_EQ(CLOSEF(h), 0);
+    } else {
+      EXPECT_EQ(btREST(kName, 0, nullptr), 0);
+      EXPECT_EQ(diff(readFile(kName), atOpen), "");
+      EXPECT_FALSE(fileExists(kJournal));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The before-image journal of write opens.
+
+#include "storage/blockfile.h"
+#include "storage/storetest.h"
+
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+using namespace storetest;
+
+namespace {
+
+class Journal : public StoreTest {};
+
+struct JRecord {
+  int16_t length;
+  int32_t block;
+  Bytes image;
+  int16_t trailer;
+};
+
+// The records of a journal, up to the first zero length.
+std::vector<JRecord> journalRecords(const Bytes& j) {
+  std::vector<JRecord> out;
+  size_t pos = 128;
+  while (pos + 6 <= j.size()) {
+    int16_t len = le16(j, pos);
+    if (len == 0) break;
+    JRecord r;
+    r.length = len;
+    r.block = le32(j, pos + 2);
+    r.image.assign(j.begin() + static_cast<long>(pos + 6), j.begin() + static_cast<long>(pos + len));
+    r.trailer = le16(j, pos + static_cast<size_t>(len));
+    out.push_back(r);
+    pos += static_cast<size_t>(len) + 2;
+  }
+  return out;
+}
+
+Bytes blockBytes(const Bytes& file, int32_t n, int L) {
+  size_t off = 128 + static_cast<size_t>(n - 1) * static_cast<size_t>(L + 10);
+  return Bytes(file.begin() + static_cast<long>(off), file.begin() + static_cast<long>(off + L + 10));
+}
+
+TEST_F(Journal, RecordsBeforeImagesOnceEachAndGoesAtTheClose) {
+  for (int L : {16, 15}) {
+    SCOPED_TRACE(L);
+    std::string name = "T" + std::to_string(L) + ".DAT";
+    std::string jname = "T" + std::to_string(L) + ".DA~";
+    ASSERT_EQ(MAKEF(name.c_str(), L), 0);
+    int32_t h = openOk(name, 'W');
+    Bytes d = pattern(L, 1);
+    int32_t r1 = 0, r2 = 0, r3 = 0, r4 = 0;
+    ASSERT_EQ(ADDREC(h, &r1, d.data(), L, 0), 0);  // block 5
+    ASSERT_EQ(ADDREC(h, &r2, d.data(), L, 0), 0);  // block 6
+    ASSERT_EQ(DELREC(h, r2), 0);                   // 6 heads the free list
+    ASSERT_EQ(CLOSEF(h), 0);
+    Bytes before = readFile(name);
+
+    h = openOk(name, 'V');
+    ASSERT_TRUE(fileExists(jname));
+    Bytes d2 = pattern(L, 2);
+    ASSERT_EQ(PUTREC(h, r1, d2.data(), L), 0);     // block in use: whole image
+    ASSERT_EQ(PUTREC(h, r1, d.data(), L), 0);      // the same block: nothing more
+    ASSERT_EQ(ADDREC(h, &r3, d.data(), L, 0), 0);  // free block 6: its link only
+    ASSERT_EQ(ADDREC(h, &r4, d.data(), L, 0), 0);  // new block 7: a mark
+    ASSERT_EQ(PUTREC(h, r4, d2.data(), L), 0);     // added in this open: nothing more
+    EXPECT_EQ(r3, 6);
+    EXPECT_EQ(r4, 7);
+    EXPECT_EQ(btKRON.count, 3);
+
+    Bytes j = readFile(jname);
+    // The journal grows by 4096 bytes at the start and 5 * 4096 before the
+    // first record.
+    EXPECT_EQ(j.size(), 6u * 4096u);
+    EXPECT_EQ(Bytes(j.begin(), j.begin() + 126), Bytes(before.begin(), before.begin() + 126));
+    EXPECT_EQ(j[28], 'Z');
+    EXPECT_EQ(le16(j, 126), 126);
+    std::vector<JRecord> recs = journalRecords(j);
+    ASSERT_EQ(recs.size(), 3u);
+    int16_t full = static_cast<int16_t>(L % 2 ? L + 17 : L + 16);
+    EXPECT_EQ(recs[0].length, full);
+    EXPECT_EQ(recs[0].block, r1);
+    Bytes img(recs[0].image.begin(), recs[0].image.begin() + L + 10);
+    EXPECT_EQ(img, blockBytes(before, r1, L));
+    EXPECT_EQ(recs[0].trailer, full);
+    EXPECT_EQ(recs[1].length, 10);
+    EXPECT_EQ(recs[1].block, 6);
+    EXPECT_EQ(le32(recs[1].image, 0), 1);  // its old link in the free list
+    EXPECT_EQ(recs[1].trailer, 10);
+    EXPECT_EQ(recs[2].length, 6);
+    EXPECT_EQ(recs[2].block, 7);
+    EXPECT_TRUE(recs[2].image.empty());
+    EXPECT_EQ(recs[2].trailer, 6);
+
+    ASSERT_EQ(CLOSEF(h), 0);
+    EXPECT_FALSE(fileExists(jname));
+    EXPECT_EQ(btKRON.count, 0);
+    EXPECT_EQ(checkSound(name), "");
+  }
+}
+
+TEST_F(Journal, AnExistingJournalRefusesAVOpen) {
+  ASSERT_EQ(MAKEF("E.DAT", 16), 0);
+  Bytes junk = pattern(300, 3);
+  writeFile("E.DA~", junk);
+  Bytes file = readFile("E.DAT");
+  int32_t h = 0, L = 0;
+  EXPECT_EQ(OPENF("e.dat", 'V', &h, &L), 536);
+  EXPECT_EQ(h, 0);
+  for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+  EXPECT_EQ(readFile("E.DA~"), junk);  // not ours to remove
+  EXPECT_EQ(readFile("E.DAT"), file);
+}
+
+TEST_F(Journal, AKeptJournalIsClearedAtTheNextXOpen) {
+  ASSERT_EQ(MAKEF("X.DAT", 16), 0);
+  writeFile("X.DA~", pattern(5000, 4));
+  int32_t h = openOk("x.dat", 'X');
+  Bytes j = readFile("X.DA~");
+  ASSERT_EQ(j.size(), 8192u);
+  EXPECT_EQ(le16(j, 126), 126);
+  for (size_t i = 128; i < j.size(); ++i) ASSERT_EQ(j[i], 0) << i;
+  Bytes d = pattern(40, 5);
+  int32_t rec = 0;
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(ADDREC(h, &rec, d.data(), 40, 0), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  ASSERT_TRUE(fileExists("X.DA~"));
+  EXPECT_FALSE(journalRecords(readFile("X.DA~")).empty());
+
+  // The next X open starts a new journal over the old one.
+  h = openOk("x.dat", 'X');
+  EXPECT_TRUE(journalRecords(readFile("X.DA~")).empty());
+  ASSERT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(checkSound("X.DAT"), "");
+}
+
+TEST_F(Journal, BeyondTwoHundredBlocksEveryWriteIsJournaled) {
+  ASSERT_EQ(MAKEF("B.DAT", 8), 0);
+  int32_t h = openOk("b.dat", 'V');
+  Bytes d = pattern(8, 6);
+  int32_t rec = 0;
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);
+    ASSERT_EQ(btKRON.count, i + 1);
+  }
+  size_t n = journalRecords(readFile("B.DA~")).size();
+  EXPECT_EQ(n, 200u);
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);
+  EXPECT_EQ(btKRON.count, 200);
+  ASSERT_EQ(PUTREC(h, rec, d.data(), 8), 0);
+  ASSERT_EQ(PUTREC(h, rec, d.data(), 8), 0);
+  std::vector<JRecord> recs = journalRecords(readFile("B.DA~"));
+  ASSERT_EQ(recs.size(), n + 3);
+  EXPECT_EQ(recs[n].length, 6);  // the new block's mark, then its content twice
+  EXPECT_EQ(recs[n + 1].block, rec);
+  EXPECT_EQ(recs[n + 2].block, rec);
+  ASSERT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(btKRON.count, 0);
+  EXPECT_EQ(checkSound("B.DAT"), "");
+}
+
+TEST_F(Journal, TheListIsSharedAndEachCloseTakesOnlyItsOwnEntries) {
+  ASSERT_EQ(MAKEF("P.DAT", 8), 0);
+  ASSERT_EQ(MAKEF("Q.DAT", 8), 0);
+  int32_t p = openOk("p.dat", 'V');
+  int32_t q = openOk("q.dat", 'X');
+  Bytes d = pattern(20, 7);
+  int32_t rec = 0, qrec = 0;
+  ASSERT_EQ(ADDREC(p, &rec, d.data(), 20, 0), 0);  // 3 new blocks
+  ASSERT_EQ(ADDREC(q, &qrec, d.data(), 8, 0), 0);  // 1 new block
+  ASSERT_EQ(ADDREC(p, &rec, d.data(), 8, 0), 0);   // 1 more
+  EXPECT_EQ(btKRON.count, 5);
+  ASSERT_EQ(CLOSEF(p), 0);
+  EXPECT_EQ(btKRON.count, 1);
+  EXPECT_EQ(btKRON.entries[0], SZUFD(q) + 256 * qrec);
+  ASSERT_EQ(CLOSEF(q), 0);
+  EXPECT_EQ(btKRON.count, 0);
+}
+
+// The order of the calls that reach the disk: the journal is synced before a
+// block is overwritten, the state M before any block is written, the data
+// before the header in state Z, and that header before the journal goes.
+TEST_F(Journal, BeforeImagesReachTheDiskBeforeTheBlocksTheyProtect) {
+  ASSERT_EQ(MAKEF("O.DAT", 32), 0);
+  int32_t h = openOk("o.dat", 'W');
+  Bytes d = pattern(100, 8);
+  int32_t recs[6];
+  for (int32_t& r : recs) ASSERT_EQ(ADDREC(h, &r, d.data(), 100, 0), 0);
+  for (int i = 0; i < 6; i += 2) ASSERT_EQ(DELREC(h, recs[i]), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+
+  installFaults(FaultPlan{});  // log only
+  h = openOk("o.dat", 'V');
+  int dataFd = metrpo[SZUFD(h)].handle;
+  int journalFd = metrpo[SZUFD(h)].journalHandle;
+  Bytes e = pattern(70, 9);
+  ASSERT_EQ(PUTREC(h, recs[1], e.data(), 70), 0);
+  ASSERT_EQ(PUTREC(h, recs[3], d.data(), 100), 0);
+  int32_t rec = 0;
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 100, 0), 0);
+  ASSERT_EQ(DELREC(h, recs[5]), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  removeFaults();
+
+  const uint32_t blockSize = 42, headerSize = 128;
+  bool journalDirty = false, dataDirty = false, mSynced = false, headerZ = false, zSynced = false;
+  int blockWrites = 0, journalRecordsWritten = 0;
+  for (const LoggedCall& c : faultLog()) {
+    auto op = static_cast<plat::FileOp>(c.op);
+    if (c.handle == journalFd) {
+      if (op == plat::FileOp::Write && c.count != 4096) {
+        journalDirty = true;
+        ++journalRecordsWritten;
+      }
+      if (op == plat::FileOp::Sync) journalDirty = false;
+    } else if (c.handle == dataFd) {
+      if (op == plat::FileOp::Write && c.count == blockSize) {
+        EXPECT_TRUE(mSynced) << "a block written before the state M reached the disk";
+        EXPECT_FALSE(journalDirty) << "a block written before its journal record reached the disk";
+        EXPECT_FALSE(headerZ);
+        dataDirty = true;
+        ++blockWrites;
+      }
+      if (op == plat::FileOp::Write && c.count == headerSize) {
+        if (blockWrites == 0) {
+          EXPECT_FALSE(journalDirty) << "state M written before the journal's header image is on the disk";
+        } else {
+          EXPECT_FALSE(dataDirty) << "header Z written before the blocks reached the disk";
+          headerZ = true;
+        }
+      }
+      if (op == plat::FileOp::Sync) {
+        if (blockWrites == 0) mSynced = true;
+        dataDirty = false;
+        if (headerZ) zSynced = true;
+      }
+    }
+  }
+  EXPECT_GT(blockWrites, 5);
+  EXPECT_GE(journalRecordsWritten, 5);
+  EXPECT_TRUE(headerZ);
+  EXPECT_TRUE(zSynced);
+  EXPECT_FALSE(fileExists("O.DA~"));
+  EXPECT_EQ(checkSound("O.DAT"), "");
+}
+
+TEST_F(Journal, AFailedCloseKeepsTheJournal) {
+  // The first sync of the close fails (the data), then the one after the
+  // header: either way the journal stays and the file stays open.
+  for (int which = 1; which <= 2; ++which) {
+    SCOPED_TRACE(which);
+    ASSERT_EQ(MAKEF("K.DAT", 16), 0);
+    int32_t h = openOk("k.dat", 'V');
+    Bytes d = pattern(16, 10);
+    int32_t rec = 0;
+    ASSERT_EQ(ADDREC(h, &rec, d.data(), 16, 0), 0);
+    FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Sync);
+    plan.handle = metrpo[SZUFD(h)].handle;
+    plan.nth = which;
+    plan.err = EIO;
+    installFaults(plan);
+    EXPECT_EQ(CLOSEF(h), 512);
+    EXPECT_EQ(errno, EIO);
+    removeFaults();
+    EXPECT_TRUE(fileExists("K.DA~"));
+    ASSERT_GE(SZUFD(h), 0);
+    EXPECT_EQ(metrpo[SZUFD(h)].openCount, 0);
+    // Closing again finishes the job.
+    EXPECT_EQ(CLOSEF(h), 0);
+    EXPECT_FALSE(fileExists("K.DA~"));
+    EXPECT_EQ(checkSound("K.DAT"), "");
+    ::unlink("K.DAT");
+  }
+}
+
+}  // namespace

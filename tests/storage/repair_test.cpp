@@ -1,0 +1,409 @@
+// Crash repair: journal replay, length test and free-list mending.
+
+#include "storage/blockfile.h"
+#include "storage/storetest.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+using namespace storetest;
+
+namespace {
+
+class Repair : public StoreTest {};
+
+// A data file with n one-block records of L bytes and `extraFree` of them
+// deleted again (so more than the 4 reserve blocks are free).
+void makeFile(const std::string& name, int L, int n, int extraFree) {
+  ASSERT_EQ(MAKEF(name.c_str(), L), 0);
+  int32_t h = openOk(name, 'W');
+  std::vector<int32_t> recs;
+  for (int i = 0; i < n; ++i) {
+    Bytes d = pattern(L, static_cast<uint32_t>(100 + i));
+    int32_t r = 0;
+    ASSERT_EQ(ADDREC(h, &r, d.data(), L, 0), 0);
+    recs.push_back(r);
+  }
+  for (int i = 0; i < extraFree; ++i) ASSERT_EQ(DELREC(h, recs[static_cast<size_t>(n - 1 - i)]), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+}
+
+// A journal as a write open of the file in its present state would start it.
+Bytes journalFor(const Bytes& file) {
+  Bytes j(128, 0);
+  std::copy(file.begin(), file.begin() + 126, j.begin());
+  j[28] = 'Z';
+  setLe16(j, 126, 126);
+  return j;
+}
+
+void addRecord(Bytes& j, int32_t block, const Bytes& image, int16_t trailer = 0) {
+  int16_t len = static_cast<int16_t>(image.size() + (image.size() & 1) + 6);
+  size_t at = j.size();
+  j.resize(at + static_cast<size_t>(len) + 2, 0);
+  setLe16(j, at, len);
+  setLe32(j, at + 2, block);
+  std::copy(image.begin(), image.end(), j.begin() + static_cast<long>(at + 6));
+  setLe16(j, at + static_cast<size_t>(len), trailer ? trailer : len);
+}
+
+Bytes blockImage(const Bytes& file, int32_t n, int L) {
+  size_t off = 128 + static_cast<size_t>(n - 1) * static_cast<size_t>(L + 10);
+  return Bytes(file.begin() + static_cast<long>(off), file.begin() + static_cast<long>(off + L + 10));
+}
+
+TEST_F(Repair, ASoundClosedFileIsLeftAsItWas) {
+  makeFile("S.DAT", 20, 6, 2);
+  Bytes before = readFile("S.DAT");
+  int32_t list[50];
+  EXPECT_EQ(btREST("s.dat", sizeof list, list), 0);
+  EXPECT_EQ(diff(readFile("S.DAT"), before), "");
+  for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+}
+
+TEST_F(Repair, TheReplayUndoesAnInterruptedWriteOpen) {
+  const int L = 16;
+  makeFile("U.DAT", L, 4, 1);  // blocks 1..8, five free: 8 at the head
+  Bytes atOpen = readFile("U.DAT");
+  RawHeader h0 = rawHeader(atOpen);
+  ASSERT_EQ(h0.freeCount, 5);
+  std::vector<int32_t> recs;
+  ASSERT_EQ(checkSound("U.DAT", &recs), "");
+  int status = runChild([&] {
+    int32_t h = 0, l = 0, r = 0;
+    if (OPENF("u.dat", 'V', &h, &l) != 0) ::_exit(1);
+    Bytes d = pattern(3 * L, 7);
+    if (PUTREC(h, recs[0], d.data(), L) != 0) ::_exit(2);      // a changed block
+    if (ADDREC(h, &r, d.data(), 3 * L, 0) != 0) ::_exit(3);    // one taken, two appended
+    ::_exit(0);                                                // stops without closing
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(rawHeader(readFile("U.DAT")).state, 'M');
+  int32_t h = 0, l = 0;
+  EXPECT_EQ(OPENF("u.dat", 'R', &h, &l), 769);
+
+  EXPECT_EQ(btREST("u.dat", 0, nullptr), 0);
+  Bytes f = readFile("U.DAT");
+  RawHeader h1 = rawHeader(f);
+  EXPECT_EQ(h1.state, 'Z');
+  EXPECT_EQ(h1.blocks, h0.blocks + 2);
+  EXPECT_EQ(h1.freeCount, h0.freeCount + 2);
+  EXPECT_EQ(h1.records, h0.records);
+  EXPECT_EQ(h1.freeHead, h0.blocks + 2);
+  EXPECT_EQ(rawBlock(f, h0.blocks + 2, L).nextFree, h0.blocks + 1);
+  EXPECT_EQ(rawBlock(f, h0.blocks + 1, L).nextFree, h0.freeHead);
+  // Every block of the open is back, the taken one free with its old link.
+  EXPECT_EQ(Bytes(f.begin() + 30, f.begin() + 126), Bytes(atOpen.begin() + 30, atOpen.begin() + 126));
+  for (int32_t n = 1; n <= h0.blocks; ++n) {
+    RawBlock was = rawBlock(atOpen, n, L), is = rawBlock(f, n, L);
+    EXPECT_EQ(is.nextFree, was.nextFree) << n;
+    EXPECT_EQ(is.next, was.next) << n;
+    EXPECT_EQ(is.length, was.length) << n;
+    if (was.nextFree == 0) {
+      EXPECT_EQ(is.data, was.data) << n;
+    }
+  }
+  EXPECT_EQ(checkSound("U.DAT"), "");
+  // The journal went with the repair: the next V open works.
+  EXPECT_FALSE(fileExists("U.DA~"));
+  h = openOk("u.dat", 'V');
+  EXPECT_EQ(CLOSEF(h), 0);
+}
+
+TEST_F(Repair, BlocksAppendedByTheTopUpComeBackFree) {
+  const int L = 8;
+  ASSERT_EQ(MAKEF("Q.DAT", L), 0);
+  int32_t h = openOk("q.dat", 'W');
+  Bytes d = pattern(8, 13);
+  int32_t rec = 0;
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  Bytes f = readFile("Q.DAT");
+  setLe32(f, 12, 3);
+  setLe32(f, 128 + 2 * (L + 10), -1);
+  writeFile("Q.DAT", f);
+  RawHeader h0 = rawHeader(f);
+  int status = runChild([&] {
+    int32_t hh = 0, l = 0;
+    if (OPENF("q.dat", 'V', &hh, &l) != 0) ::_exit(1);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(btREST("q.dat", 0, nullptr), 0);
+  RawHeader h1 = rawHeader(readFile("Q.DAT"));
+  EXPECT_EQ(h1.blocks, h0.blocks + 12);
+  EXPECT_EQ(h1.freeCount, 15);
+  EXPECT_EQ(checkSound("Q.DAT", nullptr, true), "");
+}
+
+// A long write open: the journal grows many times, and a record that runs
+// past the zero-filled end must survive the next growth.
+TEST_F(Repair, ALongJournalIsReplayedWhole) {
+  const int L = 4096;
+  makeFile("G.DAT", L, 5, 0);
+  Bytes atOpen = readFile("G.DAT");
+  std::vector<int32_t> recs;
+  ASSERT_EQ(checkSound("G.DAT", &recs), "");
+  ASSERT_EQ(recs.size(), 5u);
+  int status = runChild([&] {
+    int32_t h = 0, l = 0, r = 0;
+    if (OPENF("g.dat", 'V', &h, &l) != 0) ::_exit(1);
+    Bytes d = pattern(L, 77);
+    for (int i = 0; i < 4; ++i)
+      if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), L) != 0) ::_exit(2);
+    for (int i = 0; i < 485; ++i)
+      if (ADDREC(h, &r, d.data(), 10, 1) != 0) ::_exit(3);
+    if (PUTREC(h, recs[4], d.data(), L) != 0) ::_exit(4);
+    if (ADDREC(h, &r, d.data(), 10, 1) != 0) ::_exit(5);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(btREST("g.dat", 0, nullptr), 0);
+  Bytes f = readFile("G.DAT");
+  // Every block of the open is back as it was; the blocks added are free.
+  ASSERT_GT(f.size(), atOpen.size());
+  EXPECT_EQ(diff(Bytes(f.begin() + 128, f.begin() + static_cast<long>(atOpen.size())),
+                 Bytes(atOpen.begin() + 128, atOpen.end())),
+            "");
+  EXPECT_EQ(checkSound("G.DAT"), "");
+}
+
+// A journal kept by an X open describes that open only: a later open
+// without a journal that stops half-way must not be rolled back with it.
+TEST_F(Repair, AKeptJournalIsNeverReplayedOverALaterOpen) {
+  const int L = 16;
+  makeFile("K.DAT", L, 3, 0);
+  std::vector<int32_t> recs;
+  ASSERT_EQ(checkSound("K.DAT", &recs), "");
+  Bytes a = pattern(L, 21), b = pattern(L, 22);
+  int32_t h = openOk("k.dat", 'X');
+  ASSERT_EQ(PUTREC(h, recs[0], a.data(), L), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  ASSERT_TRUE(fileExists("K.DA~"));
+  int status = runChild([&] {
+    int32_t hh = 0, l = 0;
+    if (OPENF("k.dat", 'W', &hh, &l) != 0) ::_exit(1);
+    if (PUTREC(hh, recs[0], b.data(), L) != 0) ::_exit(2);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fileExists("K.DA~"));
+  EXPECT_EQ(btREST("k.dat", 0, nullptr), 22);
+  EXPECT_EQ(rawBlock(readFile("K.DAT"), recs[0], L).data, b);
+}
+
+TEST_F(Repair, AJournalWithoutItsMarkIsNotTrusted) {
+  makeFile("N.DAT", 16, 3, 0);
+  Bytes file = readFile("N.DAT");
+  Bytes j = journalFor(file);
+  setLe16(j, 126, 0);
+  addRecord(j, 5, pattern(26, 1));
+  j.resize(4096, 0);
+  writeFile("N.DA~", j);
+  setState("N.DAT", 'M');
+  Bytes marked = readFile("N.DAT");
+  EXPECT_EQ(btREST("n.dat", 0, nullptr), 24);
+  EXPECT_EQ(diff(readFile("N.DAT"), marked), "");  // still M, nothing applied
+  EXPECT_TRUE(fileExists("N.DA~"));
+}
+
+TEST_F(Repair, OnlyTheOldestImageOfABlockIsApplied) {
+  const int L = 16;
+  makeFile("O.DAT", L, 3, 0);
+  Bytes file = readFile("O.DAT");
+  Bytes j = journalFor(file);
+  Bytes first = blockImage(file, 5, L), second = first;
+  first[12] ^= 0x5A;
+  second[13] ^= 0x33;
+  addRecord(j, 5, first);
+  addRecord(j, 5, second);
+  j.resize(4096, 0);
+  writeFile("O.DA~", j);
+  setState("O.DAT", 'M');
+  EXPECT_EQ(btREST("o.dat", 0, nullptr), 0);
+  EXPECT_EQ(blockImage(readFile("O.DAT"), 5, L), first);
+}
+
+TEST_F(Repair, ARecordCutShortByTheStopEndsTheReplay) {
+  const int L = 16;
+  makeFile("C.DAT", L, 3, 0);
+  Bytes file = readFile("C.DAT");
+  Bytes j = journalFor(file);
+  Bytes img5 = blockImage(file, 5, L);
+  img5[11] = 0x77;
+  addRecord(j, 5, img5);
+  addRecord(j, 6, pattern(L + 10, 3), 1);  // its trailer never arrived
+  j.resize(4096, 0);
+  writeFile("C.DA~", j);
+  setState("C.DAT", 'M');
+  EXPECT_EQ(btREST("c.dat", 0, nullptr), 0);
+  Bytes f = readFile("C.DAT");
+  EXPECT_EQ(blockImage(f, 5, L), img5);
+  EXPECT_EQ(blockImage(f, 6, L), blockImage(file, 6, L));
+}
+
+struct Damage {
+  const char* what;
+  int32_t block;
+  int imageLen;    // -1: a length field that fits no block
+  bool truncate;   // the journal ends inside the record
+};
+
+TEST_F(Repair, ADamagedJournalIsReportedAndNothingIsDeclaredClean) {
+  const int L = 16;
+  const Damage cases[] = {
+      {"block beyond the file", 99, L + 10, false},
+      {"block zero", 0, 4, false},
+      {"negative block", -7, L + 10, false},
+      {"new block not at the end", 20, 0, false},
+      {"impossible length", 5, 40, false},
+      {"record cut by the end of the file", 5, L + 10, true},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("D.DAT");
+    makeFile("D.DAT", L, 3, 0);
+    Bytes file = readFile("D.DAT");
+    Bytes j = journalFor(file);
+    addRecord(j, c.block, pattern(c.imageLen, 4));
+    if (c.truncate) j.resize(j.size() - 5);
+    else j.resize(4096, 0);
+    writeFile("D.DA~", j);
+    setState("D.DAT", 'M');
+    Bytes marked = readFile("D.DAT");
+    EXPECT_EQ(btREST("d.dat", 0, nullptr), 26);
+    EXPECT_EQ(rawHeader(readFile("D.DAT")).state, 'M');
+    EXPECT_EQ(readFile("D.DAT").size(), marked.size());
+    EXPECT_TRUE(fileExists("D.DA~"));
+  }
+}
+
+TEST_F(Repair, AJournalOfAnotherFileIsNotTrusted) {
+  makeFile("A.DAT", 16, 3, 0);
+  makeFile("B.DAT", 32, 3, 0);
+  writeFile("A.DA~", journalFor(readFile("B.DAT")));
+  setState("A.DAT", 'M');
+  EXPECT_EQ(btREST("a.dat", 0, nullptr), 24);
+  EXPECT_EQ(rawHeader(readFile("A.DAT")).state, 'M');
+}
+
+TEST_F(Repair, AFileLeftInStateMWithoutAJournal) {
+  makeFile("W.DAT", 16, 2, 0);
+  setState("W.DAT", 'M');
+  EXPECT_EQ(btREST("w.dat", 0, nullptr), 22);
+  EXPECT_EQ(rawHeader(readFile("W.DAT")).state, 'M');
+}
+
+TEST_F(Repair, NothingIsDoneWhileAFileIsOpen) {
+  makeFile("F.DAT", 16, 2, 0);
+  makeFile("G.DAT", 16, 2, 0);
+  int32_t h = openOk("g.dat", 'R');
+  EXPECT_EQ(btREST("f.dat", 0, nullptr), 2);
+  EXPECT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(btREST("f.dat", 0, nullptr), 0);
+}
+
+TEST_F(Repair, AStaleJournalBesideAClosedFileIsRemoved) {
+  makeFile("J.DAT", 16, 2, 0);
+  writeFile("J.DA~", journalFor(readFile("J.DAT")));
+  int32_t h = 0, L = 0;
+  EXPECT_EQ(OPENF("j.dat", 'V', &h, &L), 536);
+  EXPECT_EQ(btREST("j.dat", 0, nullptr), 0);
+  EXPECT_FALSE(fileExists("J.DA~"));
+  h = openOk("j.dat", 'V');
+  EXPECT_EQ(CLOSEF(h), 0);
+}
+
+TEST_F(Repair, FreeListsThatEndEarlyOrRunInACircle) {
+  const int L = 8;
+  struct Case {
+    const char* what;
+    bool callerList;
+  } cases[] = {{"with a list", true}, {"without a list", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t list[100];
+    int32_t size = c.callerList ? static_cast<int32_t>(sizeof list) : 0;
+
+    // Ends after 3 blocks while the header says 5.
+    ::unlink("L.DAT");
+    makeFile("L.DAT", L, 6, 3);
+    Bytes f = readFile("L.DAT");
+    RawHeader h = rawHeader(f);
+    ASSERT_EQ(h.freeCount, 7);
+    int32_t n = h.freeHead;
+    for (int i = 0; i < 2; ++i) n = rawBlock(f, n, L).nextFree;
+    setLe32(f, 128 + static_cast<size_t>(n - 1) * (L + 10), -1);
+    writeFile("L.DAT", f);
+    EXPECT_EQ(btREST("l.dat", size, c.callerList ? list : nullptr), 4);
+    EXPECT_EQ(rawHeader(readFile("L.DAT")).freeCount, 3);
+    EXPECT_EQ(rawHeader(readFile("L.DAT")).state, 'Z');
+
+    // Returns to a block already visited.
+    ::unlink("L.DAT");
+    makeFile("L.DAT", L, 6, 3);
+    f = readFile("L.DAT");
+    h = rawHeader(f);
+    int32_t a = h.freeHead, b = rawBlock(f, a, L).nextFree, third = rawBlock(f, b, L).nextFree;
+    setLe32(f, 128 + static_cast<size_t>(third - 1) * (L + 10), a);  // a, b, third, a, ...
+    writeFile("L.DAT", f);
+    EXPECT_EQ(btREST("l.dat", size, c.callerList ? list : nullptr), 4);
+    f = readFile("L.DAT");
+    EXPECT_EQ(rawHeader(f).freeCount, 3);
+    EXPECT_EQ(rawBlock(f, third, L).nextFree, -1);
+    EXPECT_EQ(btREST("l.dat", size, c.callerList ? list : nullptr), 0);
+
+    // A head outside the file, and an empty list with a wrong count.
+    ::unlink("L.DAT");
+    makeFile("L.DAT", L, 2, 0);
+    f = readFile("L.DAT");
+    setLe32(f, 16, 9999);
+    writeFile("L.DAT", f);
+    EXPECT_EQ(btREST("l.dat", size, c.callerList ? list : nullptr), 4);
+    f = readFile("L.DAT");
+    EXPECT_EQ(rawHeader(f).freeCount, 0);
+    EXPECT_EQ(rawHeader(f).freeHead, -1);
+  }
+}
+
+TEST_F(Repair, LengthsThatDoNotFitTheBlockCount) {
+  makeFile("Z.DAT", 16, 2, 0);
+  Bytes f = readFile("Z.DAT");
+  Bytes longer = f;
+  longer.resize(f.size() + 26 + 3, 0);
+  writeFile("Z.DAT", longer);
+  EXPECT_EQ(btREST("z.dat", 0, nullptr), 34);
+  writeFile("Z.DAT", Bytes(f.begin(), f.begin() + 128));
+  EXPECT_EQ(btREST("z.dat", 0, nullptr), 32);
+  writeFile("Z.DAT", Bytes(f.begin(), f.begin() + 100));
+  EXPECT_EQ(btREST("z.dat", 0, nullptr), 14);
+  EXPECT_EQ(btREST("nosuch.dat", 0, nullptr), 12);
+}
+
+TEST_F(Repair, TooManyRestoredBlocksForTheList) {
+  const int L = 16;
+  makeFile("T.DAT", L, 3, 0);
+  Bytes file = readFile("T.DAT");
+  Bytes j = journalFor(file);
+  addRecord(j, 5, blockImage(file, 5, L));
+  addRecord(j, 6, blockImage(file, 6, L));
+  j.resize(4096, 0);
+  writeFile("T.DA~", j);
+  setState("T.DAT", 'M');
+  int32_t list[4];
+  EXPECT_EQ(btREST("t.dat", sizeof list, list), 30);  // 4 entries: full after 2
+  EXPECT_EQ(rawHeader(readFile("T.DAT")).state, 'M');
+  int32_t big[10];
+  EXPECT_EQ(btREST("t.dat", sizeof big, big), 0);
+  EXPECT_EQ(blockImage(readFile("T.DAT"), 6, L), blockImage(file, 6, L));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "storage/storetest.h"
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "storage/blockfile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace storetest {
+
+void StoreTest::SetUp() {
+  char buf[PATH_MAX];
+  ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+  oldCwd_ = buf;
+  std::string root = "/tmp";
+  if (::access("/dev/shm", W_OK) == 0) root = "/dev/shm";
+  std::string tmpl = root + "/qelst-XXXXXX";
+  std::vector<char> t(tmpl.begin(), tmpl.end());
+  t.push_back(0);
+  ASSERT_NE(::mkdtemp(t.data()), nullptr);
+  dir = t.data();
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  CLOSEG();
+  btKRON.count = 0;
+}
+
+void StoreTest::TearDown() {
+  removeFaults();
+  CLOSEG();
+  btKRON.count = 0;
+  wskext = 0;
+  if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
+  std::error_code ec;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}
+
+std::string dosBase() {
+  std::string cwd = plat::dos_getcwd();
+  return cwd.back() == '\\' ? cwd : cwd + "\\";
+}
+
+Bytes readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string diff(const Bytes& a, const Bytes& b) {
+  if (a == b) return "";
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  std::string s = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  if (i < a.size() && i < b.size())
+    s += ", first difference at " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+  return s;
+}
+
+void writeFile(const std::string& name, const Bytes& b) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bool fileExists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+int64_t fileSize(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+int32_t le32(const Bytes& b, size_t off) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b.at(off)) | (static_cast<uint32_t>(b.at(off + 1)) << 8) |
+                              (static_cast<uint32_t>(b.at(off + 2)) << 16) |
+                              (static_cast<uint32_t>(b.at(off + 3)) << 24));
+}
+
+int16_t le16(const Bytes& b, size_t off) {
+  return static_cast<int16_t>(static_cast<uint16_t>(b.at(off) | (b.at(off + 1) << 8)));
+}
+
+void setLe32(Bytes& b, size_t off, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.at(off + i) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+void setLe16(Bytes& b, size_t off, int16_t v) {
+  b.at(off) = static_cast<uint8_t>(static_cast<uint16_t>(v));
+  b.at(off + 1) = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+}
+
+RawHeader rawHeader(const Bytes& f) {
+  RawHeader h{};
+  h.blocks = le32(f, 0);
+  h.records = le32(f, 4);
+  h.firstDir = le32(f, 8);
+  h.freeCount = le32(f, 12);
+  h.freeHead = le32(f, 16);
+  h.L = le16(f, 20);
+  h.indexCount = le16(f, 22);
+  h.state = static_cast<char>(f.at(28));
+  h.type = static_cast<char>(f.at(29));
+  return h;
+}
+
+RawBlock rawBlock(const Bytes& f, int32_t n, int L) {
+  size_t off = 128 + static_cast<size_t>(n - 1) * static_cast<size_t>(L + 10);
+  RawBlock b{};
+  b.nextFree = le32(f, off);
+  b.next = le32(f, off + 4);
+  b.length = le16(f, off + 8);
+  b.data.assign(f.begin() + static_cast<long>(off + 10), f.begin() + static_cast<long>(off + 10 + L));
+  return b;
+}
+
+void setState(const std::string& name, char state) {
+  Bytes f = readFile(name);
+  f.at(28) = static_cast<uint8_t>(state);
+  writeFile(name, f);
+}
+
+std::string checkSound(const std::string& name, std::vector<int32_t>* records, bool allowOrphans) {
+  Bytes f = readFile(name);
+  if (f.size() < 128) return "shorter than a header";
+  RawHeader h = rawHeader(f);
+  if (h.state != 'Z') return std::string("state ") + h.state;
+  if (h.L < 1 || h.L > 4096) return "bad block length";
+  int64_t want = 128 + static_cast<int64_t>(h.blocks) * (h.L + 10);
+  if (static_cast<int64_t>(f.size()) != want)
+    return "length " + std::to_string(f.size()) + " for " + std::to_string(h.blocks) + " blocks";
+  std::vector<int> owner(static_cast<size_t>(h.blocks) + 1, 0);  // 0 unseen, 1 record, 2 free
+  int32_t n = h.freeHead;
+  int32_t count = 0;
+  while (n != -1) {
+    if (n < 1 || n > h.blocks) return "free list leaves the file at " + std::to_string(n);
+    if (owner[n]) return "free list visits " + std::to_string(n) + " twice";
+    RawBlock b = rawBlock(f, n, h.L);
+    if (b.nextFree == 0 || b.next != 0 || b.length != 0) return "free block " + std::to_string(n) + " not free";
+    owner[n] = 2;
+    ++count;
+    n = b.nextFree;
+  }
+  if (count != h.freeCount)
+    return "free list holds " + std::to_string(count) + ", header says " + std::to_string(h.freeCount);
+  int32_t recs = 0;
+  if (records) records->clear();
+  for (int32_t b = 1; b <= h.blocks; ++b) {
+    if (owner[b] == 2) continue;
+    RawBlock rb = rawBlock(f, b, h.L);
+    if (rb.nextFree != 0) {
+      if (allowOrphans) continue;
+      return "block " + std::to_string(b) + " free but not on the list";
+    }
+    if (rb.length <= 0) continue;  // a continuation, reached from its first block
+    ++recs;
+    if (records) records->push_back(b);
+    int32_t c = b;
+    bool first = true;
+    while (c != 0) {
+      if (c < 1 || c > h.blocks) return "chain of " + std::to_string(b) + " leaves the file";
+      if (owner[c]) return "block " + std::to_string(c) + " in two chains";
+      RawBlock cb = rawBlock(f, c, h.L);
+      if (cb.nextFree != 0) return "chain of " + std::to_string(b) + " runs into a free block";
+      if (!first && cb.length >= 0) return "chain of " + std::to_string(b) + " runs into a record head";
+      owner[c] = 1;
+      first = false;
+      c = cb.next;
+    }
+  }
+  for (int32_t b = 1; b <= h.blocks; ++b)
+    if (!owner[b] && !allowOrphans) return "block " + std::to_string(b) + " belongs to nothing";
+  if (recs != h.records)
+    return "header counts " + std::to_string(h.records) + " records, the file holds " + std::to_string(recs);
+  return "";
+}
+
+int runChild(const std::function<void()>& fn) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    fn();
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+int32_t openOk(const std::string& name, char letter, int32_t* L) {
+  int32_t h = 0, l = 0;
+  int rc = OPENF(name.c_str(), letter, &h, &l);
+  EXPECT_EQ(rc, 0) << "OPENF " << name << " " << letter;
+  if (L) *L = l;
+  return h;
+}
+
+Bytes pattern(int32_t length, uint32_t seed) {
+  Bytes b(static_cast<size_t>(length));
+  uint32_t x = seed * 2654435761u + 12345u;
+  for (auto& c : b) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<uint8_t>(x >> 16);
+  }
+  return b;
+}
+
+namespace {
+
+FaultPlan g_plan;
+int g_seen = 0;
+bool g_fired = false;
+std::vector<LoggedCall> g_log;
+
+int injector(plat::FileOp op, int handle, uint32_t count, uint32_t* shortWrite) {
+  if (g_fired && g_plan.killAfter) ::kill(::getpid(), SIGKILL);
+  g_log.push_back(LoggedCall{static_cast<int>(op), handle, count});
+  if (g_fired || g_plan.op != static_cast<int>(op)) return 0;
+  if (g_plan.handle != -1 && g_plan.handle != handle) return 0;
+  if (++g_seen < g_plan.nth) return 0;
+  g_fired = true;
+  if (g_plan.killAt) ::kill(::getpid(), SIGKILL);
+  if (g_plan.shortBy >= 0) *shortWrite = static_cast<uint32_t>(g_plan.shortBy);
+  if (g_plan.half) *shortWrite = count / 2;
+  return g_plan.err;
+}
+
+}  // namespace
+
+void installFaults(const FaultPlan& plan) {
+  g_plan = plan;
+  g_seen = 0;
+  g_fired = false;
+  g_log.clear();
+  plat::set_fault_injector(injector);
+}
+
+void removeFaults() { plat::set_fault_injector(nullptr); }
+
+const std::vector<LoggedCall>& faultLog() { return g_log; }
+
+void clearFaultLog() { g_log.clear(); }
+
+}  // namespace storetest
