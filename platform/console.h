@@ -52,9 +52,11 @@ int cursorsize();
 void flush();
 
 // Is a key waiting?  The terminal says whether bytes are pending; the
-// headless console answers yes only for keys marked as type-ahead in the key
-// file (and for the second byte of an extended key), so a long operation that
-// polls never swallows the script's keys.
+// headless console answers yes for keys marked as type-ahead in the key file
+// (and for the second byte of an extended key), so a long operation that
+// polls never swallows the script's keys; a program that waits idle for a
+// key (polling with sleep_ms between the polls) sees the next key once it
+// has slept 30 seconds of virtual time, and ends as below when none is left.
 bool kbhit();
 // Read one key byte: a character byte, or 0 followed by the extended key
 // code on the next call.  Waits.  A headless console with no keys left ends
@@ -66,7 +68,8 @@ void bell();
 
 // Local date and time (virtual on the headless console).
 std::tm local_time();
-// Let time pass (virtual on the headless console).
+// Let time pass (virtual on the headless console).  Wait loops that poll
+// kbhit() sleep between the polls.
 void sleep_ms(int ms);
 
 // The screen code page the glyph tables use: 0 Mazovia, 1 IBM Latin 2

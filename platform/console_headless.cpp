@@ -5,6 +5,13 @@
 //   QEL_CLOCK   the virtual clock's start, "YYYY-MM-DD HH:MM:SS"
 //               (default 2026-03-02 09:00:00); every key read takes one
 //               second, every unanswered poll ten milliseconds.
+//
+// A program that waits for a key by polling (showing the clock until a key
+// comes) sleeps between its polls.  Once it has slept kIdleArrival since it
+// last read a key, the next key of the file counts as typed: the poll sees
+// it.  With no keys left by then the program ends as when a read runs out.
+// Long operations, which poll without sleeping, see only type-ahead keys;
+// short timed waits (a few seconds) see none.
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/keyfile.h"
@@ -18,6 +25,8 @@
 
 namespace plat {
 namespace {
+
+constexpr long long kIdleArrival = 30000;  // milliseconds
 
 class HeadlessConsole : public ConsoleBackend {
  public:
@@ -52,7 +61,8 @@ class HeadlessConsole : public ConsoleBackend {
   bool key_waiting() override {
     load();
     if (pending_second_) return true;
-    if (!keys_.empty() && keys_.front().typeahead) return true;
+    if (!keys_.empty() && (keys_.front().typeahead || idle_ms_ >= kIdleArrival)) return true;
+    if (keys_.empty() && idle_ms_ >= kIdleArrival) exhausted();
     clock_ms_ += 10;
     return false;
   }
@@ -63,11 +73,8 @@ class HeadlessConsole : public ConsoleBackend {
       pending_second_ = false;
       return second_;
     }
-    if (keys_.empty()) {
-      std::fflush(stdout);
-      console_end();
-      std::exit(kExitKeysExhausted);
-    }
+    if (keys_.empty()) exhausted();
+    idle_ms_ = 0;
     QueuedKey k = keys_.front();
     keys_.pop_front();
     clock_ms_ += 1000;
@@ -87,7 +94,9 @@ class HeadlessConsole : public ConsoleBackend {
   }
 
   void sleep_ms(int ms) override {
-    if (ms > 0) clock_ms_ += ms;
+    if (ms <= 0) return;
+    clock_ms_ += ms;
+    idle_ms_ += ms;
   }
 
   void end() override {
@@ -107,6 +116,12 @@ class HeadlessConsole : public ConsoleBackend {
   bool headless() const override { return true; }
 
  private:
+  [[noreturn]] void exhausted() {
+    std::fflush(stdout);
+    console_end();
+    std::exit(kExitKeysExhausted);
+  }
+
   void load() {
     if (loaded_) return;
     loaded_ = true;
@@ -123,6 +138,7 @@ class HeadlessConsole : public ConsoleBackend {
   bool pending_second_ = false;
   int second_ = 0;
   long long clock_ms_ = 0;
+  long long idle_ms_ = 0;  // slept since the last key was read
 };
 
 }  // namespace

@@ -23,10 +23,10 @@ DriveTable& drives() {
   static DriveTable t;
   if (!t.ready) {
     t.ready = true;
-    t.dir['C' - 'A'] = "/";
+    t.dir['C' - 'A'].assign(1, '/');
     char buf[PATH_MAX];
     if (::getcwd(buf, sizeof buf)) t.dir['D' - 'A'] = buf;
-    else t.dir['D' - 'A'] = "/";
+    else t.dir['D' - 'A'].assign(1, '/');
     if (const char* env = std::getenv("QEL_DRIVES")) {
       std::string s(env);
       size_t p = 0;
@@ -81,11 +81,14 @@ void push_component(std::vector<std::string>& parts, const std::string& c, size_
   parts.push_back(c);
 }
 
-std::string join(const std::vector<std::string>& parts) {
-  if (parts.empty()) return "/";
+// "/a/b" from {"a", "b"}.
+std::string join(const std::vector<std::string>& parts, size_t from = 0) {
   std::string s;
-  for (const auto& p : parts) s += "/" + p;
-  return s;
+  for (size_t i = from; i < parts.size(); ++i) {
+    s += '/';
+    s += parts[i];
+  }
+  return s.empty() ? "/" : s;
 }
 
 std::string real_cwd() {
@@ -115,7 +118,9 @@ std::string resolve_ci(const std::string& linux_path) {
   std::string cur;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& name = parts[i];
-    std::string exact = cur + "/" + name;
+    std::string exact = cur;
+    exact += '/';
+    exact += name;
     struct stat st;
     if (::lstat(exact.c_str(), &st) == 0) {
       cur = exact;
@@ -133,10 +138,10 @@ std::string resolve_ci(const std::string& linux_path) {
     }
     if (found.empty()) {
       // Nothing on disk: the rest is kept as written.
-      for (size_t j = i; j < parts.size(); ++j) cur += "/" + parts[j];
-      return cur;
+      return cur + join(parts, i);
     }
-    cur += "/" + found;
+    cur += '/';
+    cur += found;
   }
   return cur.empty() ? "/" : cur;
 }
@@ -151,7 +156,7 @@ std::string to_linux(const std::string& path) {
   if (has_drive) {
     char l = up(rest[0]);
     std::string root = t.dir[l - 'A'];
-    if (root.empty()) root = "/";
+    if (root.empty()) root.assign(1, '/');
     base = split(root);
     floor = base.size();
     rest = rest.substr(2);

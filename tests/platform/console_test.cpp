@@ -35,97 +35,120 @@ void headless(const std::string& keys) {
   } while (0)
 
 void DrawAroundTheLastCell() {
-    headless("");
-    plat::textattr(0x07);
-    plat::clrscr();
-    plat::textattr(0x1E);
-    plat::gotoxy(79, 25);
-    plat::putch('A');
-    plat::putch('B');  // the last cell: not drawn
-    plat::putch('C');  // nowhere to go: not drawn, no scroll
-    CHECK_OR_EXIT(plat::cell_char(24, 78) == 'A', 1);
-    CHECK_OR_EXIT(plat::cell_attr(24, 78) == 0x1E, 2);
-    CHECK_OR_EXIT(plat::cell_char(24, 79) == ' ', 3);
-    CHECK_OR_EXIT(plat::cell_char(0, 0) == ' ', 4);
-    // Past column 80 the cursor goes to the next row.
-    plat::gotoxy(80, 3);
-    plat::putch('x');
-    plat::putch('y');
-    CHECK_OR_EXIT(plat::cell_char(2, 79) == 'x' && plat::cell_char(3, 0) == 'y', 5);
-    CHECK_OR_EXIT(plat::wherex() == 2 && plat::wherey() == 4, 6);
-    std::_Exit(0);
+  headless("");
+  plat::textattr(0x07);
+  plat::clrscr();
+  plat::textattr(0x1E);
+  plat::gotoxy(79, 25);
+  plat::putch('A');
+  plat::putch('B');  // the last cell: not drawn
+  plat::putch('C');  // nowhere to go: not drawn, no scroll
+  CHECK_OR_EXIT(plat::cell_char(24, 78) == 'A', 1);
+  CHECK_OR_EXIT(plat::cell_attr(24, 78) == 0x1E, 2);
+  CHECK_OR_EXIT(plat::cell_char(24, 79) == ' ', 3);
+  CHECK_OR_EXIT(plat::cell_char(0, 0) == ' ', 4);
+  // Past column 80 the cursor goes to the next row.
+  plat::gotoxy(80, 3);
+  plat::putch('x');
+  plat::putch('y');
+  CHECK_OR_EXIT(plat::cell_char(2, 79) == 'x' && plat::cell_char(3, 0) == 'y', 5);
+  CHECK_OR_EXIT(plat::wherex() == 2 && plat::wherey() == 4, 6);
+  std::_Exit(0);
 }
 
 void PollWithTypeAhead() {
-    headless("a \\<ahead> \\F0 \\</ahead> b");
-    CHECK_OR_EXIT(!plat::kbhit(), 1);       // 'a' is the script's, not type-ahead
-    CHECK_OR_EXIT(plat::getch() == 'a', 2);
-    CHECK_OR_EXIT(plat::kbhit(), 3);        // F10 was typed ahead
-    CHECK_OR_EXIT(plat::getch() == 0, 4);
-    CHECK_OR_EXIT(plat::kbhit(), 5);        // the second byte is waiting
-    CHECK_OR_EXIT(plat::getch() == 68, 6);
-    CHECK_OR_EXIT(!plat::kbhit(), 7);
-    CHECK_OR_EXIT(plat::getch() == 'b', 8);
-    std::_Exit(0);
+  headless("a \\<ahead> \\F0 \\</ahead> b");
+  CHECK_OR_EXIT(!plat::kbhit(), 1);       // 'a' is the script's, not type-ahead
+  CHECK_OR_EXIT(plat::getch() == 'a', 2);
+  CHECK_OR_EXIT(plat::kbhit(), 3);        // F10 was typed ahead
+  CHECK_OR_EXIT(plat::getch() == 0, 4);
+  CHECK_OR_EXIT(plat::kbhit(), 5);        // the second byte is waiting
+  CHECK_OR_EXIT(plat::getch() == 68, 6);
+  CHECK_OR_EXIT(!plat::kbhit(), 7);
+  CHECK_OR_EXIT(plat::getch() == 'b', 8);
+  std::_Exit(0);
 }
 
 void ReadPastTheLastKey() {
-    headless("q");
-    plat::getch();
-    plat::getch();
-    std::_Exit(0);
+  headless("q");
+  plat::getch();
+  plat::getch();
+  std::_Exit(0);
 }
 
 void LetTheClockRun() {
-    headless("xy");
-    setenv("QEL_CLOCK", "2025-12-31 23:59:58", 1);
-    std::tm t = plat::local_time();
-    CHECK_OR_EXIT(t.tm_year == 125 && t.tm_mon == 11 && t.tm_mday == 31 && t.tm_sec == 58, 1);
-    plat::getch();
-    plat::getch();
-    t = plat::local_time();
-    CHECK_OR_EXIT(t.tm_year == 126 && t.tm_mon == 0 && t.tm_mday == 1 && t.tm_sec == 0, 2);
-    plat::sleep_ms(60000);
-    t = plat::local_time();
-    CHECK_OR_EXIT(t.tm_min == 1, 3);
-    // A wait of ten seconds made of polls ends: each unanswered poll takes time.
-    std::tm start = plat::local_time();
-    int polls = 0;
-    for (;;) {
-      std::tm now = plat::local_time();
-      if ((now.tm_min * 60 + now.tm_sec) - (start.tm_min * 60 + start.tm_sec) >= 10) break;
-      CHECK_OR_EXIT(!plat::kbhit(), 4);
-      CHECK_OR_EXIT(++polls < 100000, 5);
-    }
-    std::_Exit(0);
+  headless("xy");
+  setenv("QEL_CLOCK", "2025-12-31 23:59:58", 1);
+  std::tm t = plat::local_time();
+  CHECK_OR_EXIT(t.tm_year == 125 && t.tm_mon == 11 && t.tm_mday == 31 && t.tm_sec == 58, 1);
+  plat::getch();
+  plat::getch();
+  t = plat::local_time();
+  CHECK_OR_EXIT(t.tm_year == 126 && t.tm_mon == 0 && t.tm_mday == 1 && t.tm_sec == 0, 2);
+  // A wait of ten seconds made of polls ends: each unanswered poll takes time.
+  std::tm start = plat::local_time();
+  int polls = 0;
+  for (;;) {
+    std::tm now = plat::local_time();
+    if ((now.tm_min * 60 + now.tm_sec) - (start.tm_min * 60 + start.tm_sec) >= 10) break;
+    CHECK_OR_EXIT(!plat::kbhit(), 4);
+    CHECK_OR_EXIT(++polls < 100000, 5);
+  }
+  t = plat::local_time();
+  plat::sleep_ms(60000);
+  std::tm later = plat::local_time();
+  CHECK_OR_EXIT(later.tm_min == t.tm_min + 1 && later.tm_sec == t.tm_sec, 3);
+  std::_Exit(0);
 }
 
 void DumpASmallScreen() {
-    headless("");
-    std::string dump_path = getenv("QEL_SCREEN");
-    plat::set_screen_codepage(0);  // Mazovia
-    plat::textattr(0x0F);
-    plat::clrscr();
-    plat::textattr(0x71);
-    plat::gotoxy(1, 1);
-    plat::putch(201);
-    plat::putch(134);  // a-ogonek in Mazovia
-    plat::gotoxy(10, 5);
-    plat::setcursorsize(99);
-    plat::console_end();
-    std::ifstream in(dump_path);
-    std::string row0, line;
-    std::getline(in, row0);
-    CHECK_OR_EXIT(row0 == "╔ą" + std::string(78, ' '), 1);
-    for (int i = 0; i < 24; ++i) std::getline(in, line);
-    std::getline(in, line);
-    CHECK_OR_EXIT(line == "attributes:", 2);
-    std::getline(in, line);
-    CHECK_OR_EXIT(line.substr(0, 6) == "71710F", 3);
-    for (int i = 0; i < 24; ++i) std::getline(in, line);
-    std::getline(in, line);
-    CHECK_OR_EXIT(line == "cursor: 4 9 99", 4);
-    std::_Exit(0);
+  headless("");
+  std::string dump_path = getenv("QEL_SCREEN");
+  plat::set_screen_codepage(0);  // Mazovia
+  plat::textattr(0x0F);
+  plat::clrscr();
+  plat::textattr(0x71);
+  plat::gotoxy(1, 1);
+  plat::putch(201);
+  plat::putch(134);  // a-ogonek in Mazovia
+  plat::gotoxy(10, 5);
+  plat::setcursorsize(99);
+  plat::console_end();
+  std::ifstream in(dump_path);
+  std::string row0, line;
+  std::getline(in, row0);
+  CHECK_OR_EXIT(row0 == "╔ą" + std::string(78, ' '), 1);
+  for (int i = 0; i < 24; ++i) std::getline(in, line);
+  std::getline(in, line);
+  CHECK_OR_EXIT(line == "attributes:", 2);
+  std::getline(in, line);
+  CHECK_OR_EXIT(line.substr(0, 6) == "71710F", 3);
+  for (int i = 0; i < 24; ++i) std::getline(in, line);
+  std::getline(in, line);
+  CHECK_OR_EXIT(line == "cursor: 4 9 99", 4);
+  std::_Exit(0);
+}
+
+void WaitIdleForAKey() {
+  headless("a b");
+  // A short timed wait sees nothing: the key stays for the reader.
+  for (int i = 0; i < 200; ++i) {  // 10 seconds
+    CHECK_OR_EXIT(!plat::kbhit(), 1);
+    plat::sleep_ms(50);
+  }
+  CHECK_OR_EXIT(plat::getch() == 'a', 2);
+  // Waiting idle until a key comes: the next key arrives after a while.
+  int polls = 0;
+  while (!plat::kbhit()) {
+    plat::sleep_ms(200);
+    CHECK_OR_EXIT(++polls < 10000, 3);
+  }
+  CHECK_OR_EXIT(plat::getch() == 'b', 4);
+  // No keys left: the idle wait ends the program.
+  for (;;) {
+    plat::kbhit();
+    plat::sleep_ms(200);
+  }
 }
 
 class HeadlessConsole : public ::testing::Test {
@@ -151,6 +174,10 @@ TEST_F(HeadlessConsole, VirtualClockMovesWithKeysPollsAndSleeps) {
 
 TEST_F(HeadlessConsole, DumpShowsGlyphsAttributesAndCursor) {
   EXPECT_EXIT(DumpASmallScreen(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HeadlessConsole, IdleWaitSeesTheNextKeyAfterAWhile) {
+  EXPECT_EXIT(WaitIdleForAKey(), ::testing::ExitedWithCode(plat::kExitKeysExhausted), "");
 }
 
 }  // namespace
