@@ -1,0 +1,32 @@
+// The key reader: every key of every program comes through getzn, from a
+// macro being replayed, an open key script or the keyboard.  A key is a
+// KeyCode: a character byte (> 0, Enter 10) or minus the extended key code
+// of a special key (F1 -59, Up -72, ...).
+#pragma once
+
+#include <cstdio>
+
+// The interrupt flag of long operations: 1 after a confirmed stop, 2 when an
+// Esc wait saw the end of input.
+extern int CZYeof;
+// The open key script, or none.
+extern std::FILE* FDskr;
+// 0 reading the script; 1 keys from the keyboard, stored; 2 replaying them.
+extern int KlaSkr;
+// Stored keys of "\*": byte 0 the count, then the keys and a zero.
+extern unsigned char SKRtt[100];
+
+int getzn(const char* allowed, const char* specials, int flags);
+int getzn2();
+int getzn3(int control);
+int getzn4(const char* allowed, int c);
+int getskr();
+int DajCyfre();
+int WaitChar();
+int CZYTznKN();
+int CZYfun(int code);
+int EntEsc1();
+int KONusu();
+int KONczz();
+int KONczy();
+int CZYkon();

@@ -1,0 +1,36 @@
+// Keyboard macros: choosing one of the database's 40 macros (Alt+M), playing
+// it through the key reader, repeating the last one (Ctrl+R) and the
+// database's automatic macro.
+//
+// A macro text is a sequence of entries ended by a kind byte 0:
+//   1, c          the character c (codes 244-253 have meanings of their own)
+//   2, k          the special key -k
+//   3, n, r, cnt  repeat the n two-byte entries before it, r more times
+#pragma once
+
+// Bits: 1 a macro is running, 2 its keys are being replayed, 4 a stop was
+// asked, 8 macros are unavailable.
+extern int MACsta;
+extern int MAClic;        // next entry of the macro text
+extern int MAClicD;       // next character of an expansion, -1 none
+extern char MACtekst[41]; // the expansion (date, time, variable)
+extern int MACnr;         // macro last chosen, 1-40; 0 after a wrong password
+extern int MACnrAC;       // the database's automatic macro, 0 none
+// The macro directory while a macro is chosen, the macro text while it
+// plays (also the help page text).
+extern unsigned char HLPbuf[2104];
+
+int MACwyb();
+int MACwyb1();
+int MACwypX();
+int MACwybC();
+int MACwybD(int pos, int c, int count);
+int MACwybF(int pos, int key, int count);
+int MACwinr(int pos);
+int MACnrwi(int n);
+int MACwyg();
+int MACwyXX();
+int WykMakAC();
+int getznM();
+// The code of the macro entry played last (the key reader's pause rules).
+int MACkod();

@@ -1,0 +1,81 @@
+// Dates and the clock; the line editor with its input history (qel.ini),
+// number and menu-choice input, yes/no questions, the pop-up question box,
+// status-line marks and small formatting services; the colour chooser.
+#pragma once
+
+#include <cstdint>
+
+// Day-number conversion: bytes 0-7 receive CCYYMMDD, the int at byte 8 is
+// the day number (days since 1992-01-01).
+extern unsigned char Daty[12];
+// The input history: six lists of twelve 100-byte lines, and their counts.
+extern unsigned char Bacb[7200];
+extern int Bacl[6];
+// Document type from the MARC leader (UstTypD).
+extern int TypDok;
+// Prompts of TEKSTn; entry 5 is the operator list of search criteria.
+extern const char* const TABtek[6];
+
+// Dates and clock.
+int BDAT(char* out, int form);
+int BDATk(const char* date, char* out, int form);
+int BTIM(char* out);
+int BTIM2(char* out);
+int BTIM1();
+int BTIMsek(int n);
+int BTIM3(int start, int limit);
+int DTIM(int pos, int flags);
+int WypDat(int pos);
+int DatyBiZn();
+int DISPdat(int pos);
+
+// Line input.
+int scanjw(char* text, int width);
+int scanjwS(char* text, int w);
+int scanjwh(char* text, int w, int list);
+int scanjwn(int* out);
+int scanjwnL(int pos, int flags);
+int scanjwl2(int flag);
+int scanjw2l();
+int scanjw2e();
+int TEKSTn(int n);
+int USTsep(int a);
+int USTdlu();
+int IniBuf();
+int ZapBuf();
+
+// Yes/no questions.
+int CZYtak();
+int CZYtak4();
+int CZYtak1();
+int CZYtak2();
+int CZYtak3(int* flag, int pos);
+
+// Pop-up box.
+int RAMAx(int size);
+int RAMAodp(const char* line1, const char* line2, const char* line3, int mode);
+int RAMAodp1(const char* text);
+
+// Status-line marks.
+int USTir(int mode);
+int USTsl();
+int USTpn(int toggle);
+int USTlic(int a, int b);
+int WypTek0(int pos);
+
+// Small services.
+int itoa0(uint32_t value, char* buffer, int n);
+int ltoa0(int32_t value, char* buffer, int n);
+int prinld1(int pos, int width, int32_t value);
+int MOVtek(const void* from, void* to, int n);
+int MIN(int a, int b);
+int MAX(int a, int b);
+int isdigin(int c);
+int JAKIopR(int c);
+int UstTypD(int type, int level);
+
+// Colours.
+int WYBkol();
+int WYBkol1(int row, unsigned char* attribute, const char* name);
+int WYBkol2(int value);
+int WYBkol3(int* row, int* column);

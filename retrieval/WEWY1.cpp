@@ -1,0 +1,99 @@
+// Exchange layer: file names.
+#include "retrieval/WEWY1.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+
+char ROZdom[4];
+
+namespace {
+
+// The file-kind texts shown after "Nazwa zbioru "; even kinds are inputs.
+const char* const kKinds[15] = {
+    MZ("wejściowego"), MZ("wyjściowego"), MZ("z listą dok."), MZ("na listę dok."),
+    MZ("do importu"),  MZ("do eksportu"), MZ("z kryterium"),  MZ("dla kryterium"),
+    MZ("z buforami"),  MZ("dla buforów"), MZ("do wpisania"),  "",
+    MZ("ze skryptem"), MZ("wyj. \"jest\""), MZ("wyj. \"brak\""),
+};
+
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+}  // namespace
+
+int CZYTnaz1(int row, int kind, int explain) {
+  const char* what = (kind >= 0 && kind < 15) ? kKinds[kind] : "";
+  for (;;) {
+    CLREKRj(row, row + 2);
+    int w = EKRpri1(row * 100, "Nazwa zbioru ");
+    w += EKRpri1(row * 100 + w, what);
+    EKRpri1(row * 100 + w, MZ(" (ewent. \"@\" lub \"*\" na początku, #C:"));
+    if (explain) {
+      EKRpri1(2200, MZ("\"@\" oznacza: nazwa taka jak baza"));
+      EKRpri1(2300, MZ("\"*\" oznacza: dopisz na początku ścieżkę do bazy"));
+    }
+    GOTOXY2(((row + 1) * 100) | 0x1000);
+    int n = scanjw(ROBtmp, 260);
+    if (explain) CLREKRj(22, 24);
+    if (n == 0) return -1;
+    if (std::strchr(ROBtmp, ' ')) {
+      BLAN(250);
+      continue;
+    }
+    const char* dot = std::strrchr(ROBtmp, '.');
+    if (n >= 4 && dot && std::strlen(dot) >= 4) {
+      char ext[4] = {static_cast<char>(upper(dot[1])), static_cast<char>(upper(dot[2])),
+                     static_cast<char>(upper(dot[3])), 0};
+      if (!std::strcmp(ext, "BAZ") || !std::strcmp(ext, "IND") || !std::strcmp(ext, "ORG")) {
+        BLAN(1390);
+        continue;
+      }
+    }
+    if (ROBtmp[0] == '*') {
+      // The directory of the current database in front of the name.
+      int dir = 0;
+      for (int i = 0; i < NAZbazDL && NAZbaz[i]; ++i)
+        if (NAZbaz[i] == '\\' || NAZbaz[i] == ':') dir = i + 1;
+      char name[256];
+      std::strncpy(name, ROBtmp + 1, sizeof name - 1);
+      name[sizeof name - 1] = 0;
+      std::memcpy(ROBtmp, NAZbaz, static_cast<size_t>(dir));
+      std::strncpy(ROBtmp + dir, name, sizeof ROBtmp - 1 - static_cast<size_t>(dir));
+      ROBtmp[sizeof ROBtmp - 1] = 0;
+    } else if (ROBtmp[0] == '@') {
+      std::strncpy(ROBtmp, NAZbaz, sizeof ROBtmp - 1);
+      ROBtmp[sizeof ROBtmp - 1] = 0;
+    }
+    if (ROZdom[0]) {
+      size_t len = std::strlen(ROBtmp);
+      if (len > 0 && ROBtmp[len - 1] == '.') {
+        ROBtmp[len - 1] = 0;
+      } else {
+        bool has = false;
+        for (size_t i = len >= 4 ? len - 4 : 0; i < len; ++i)
+          if (ROBtmp[i] == '.') has = true;
+        if (!has && len + 4 < sizeof ROBtmp) {
+          ROBtmp[len] = '.';
+          std::memcpy(ROBtmp + len + 1, ROZdom, 3);
+          ROBtmp[len + 4] = 0;
+        }
+      }
+    }
+    int h = plat::open(ROBtmp, O_RDONLY);
+    if (h >= 0) {
+      plat::close(h);
+      return 1;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    BLAN(45);
+    return 2;
+  }
+}

@@ -1,0 +1,340 @@
+// Adding keys: an entry goes into its leaf; a full page is split in two and
+// its middle entry carried up, a split root gives a new root.  Ascending
+// appends fill pages to the end and leave the right edge thin for SPRbt.
+
+#include "storage/btree.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Per descriptor: the leaf that ascending appends went to last (the last
+// leaf of the tree), 0 when not known.
+int32_t g_appendLeaf[kIndexes];
+
+int fewFree(int idx) { return metrpo[idx].freeCount <= 3 ? ST_FEWFREE : ST_OK; }
+
+void carry(CarriedEntry& c, const IndexDescriptor& d, const void* key, int32_t ref, const void* data) {
+  c.right = 0;
+  c.ref = ref;
+  std::memcpy(c.key, key, static_cast<size_t>(d.keyBytes));
+  if (d.dataLen > 0) std::memcpy(c.data, data, static_cast<size_t>(d.dataLen));
+}
+
+// Where the carried entry goes in a page: the first entry after it.
+int insertPos(const IndexDescriptor& d, const uint8_t* page, const CarriedEntry& c, int32_t* pos, int failCode) {
+  int r = SZUZAP(d, page, c.key, c.ref, pos);
+  if (r == 1) return ST_OK;
+  if (r == 0) return ST_PAIREXISTS;
+  return failCode;
+}
+
+// Inserts the carried entry into a page with room (DOPISB).
+int DOPISB(const IndexDescriptor& d, int b, const CarriedEntry& c) {
+  PageShape s = shapeOf(d);
+  uint8_t* page = bufBT[b].page;
+  int32_t pos;
+  int rc = insertPos(d, page, c, &pos, ST_CMPINSERT);
+  if (rc != ST_OK) return rc;
+  int32_t n = pgCount(page);
+  pgMoveEntries(page, pos + 1, page, pos, n - pos, s);
+  pgPutEntry(page, s, pos, c);
+  pgSetCount(page, n + 1);
+  btTouch(b);
+  return ST_OK;
+}
+
+// A buffer for a new page of the file that owns buffer b: zeroed, state new.
+int newPageBuffer(int16_t owner, int* nb, int noneCode) {
+  int rc = DAJBUF(nb);
+  if (rc == ST_NOBUFFER) return noneCode;
+  if (rc != ST_OK) return rc;
+  PageBuffer& p = bufBT[*nb];
+  std::memset(p.page, 0, sizeof p.page);
+  p.owner = owner;
+  p.state = PB_NEW;
+  p.block = 0;
+  return ST_OK;
+}
+
+void dropBuffer(int b) {
+  bufBT[b].owner = 0;
+  bufBT[b].state = PB_FREE;
+  bufBT[b].block = 0;
+}
+
+// Makes a root page holding the carried entry, with the given first left
+// child (0 for a leaf root) (WPIWIE, and the new root of a split).
+int newRoot(IndexDescriptor& d, int32_t leftChild, const CarriedEntry& c) {
+  PageShape s = shapeOf(d);
+  int nb;
+  int rc = newPageBuffer(d.handle, &nb, ST_NOROOTBUF);
+  if (rc != ST_OK) return rc;
+  uint8_t* p = bufBT[nb].page;
+  pgInit(p, 0, 1, d.symbol);
+  pgSetLeft(p, s, 0, leftChild);
+  pgPutEntry(p, s, 0, c);
+  rc = btAddPage(nb);
+  if (rc != ST_OK) {
+    dropBuffer(nb);
+    return rc;
+  }
+  d.root = bufBT[nb].block;
+  if (leftChild != 0) return WPINR(d, nb);
+  return ST_OK;
+}
+
+// Splits the full page in buffer b around the carried entry c (DOPISV):
+// the first m entries stay, the middle one is carried up in c with the new
+// page as its right child, the last m go to the new page.
+int DOPISV(const IndexDescriptor& d, int b, CarriedEntry& c) {
+  PageShape s = shapeOf(d);
+  const int32_t m = s.m;
+  int32_t pos;
+  int rc = insertPos(d, bufBT[b].page, c, &pos, ST_NOSPLITBUF);
+  if (rc != ST_OK) return rc;
+  int16_t before = btPin(b);
+  int nb;
+  rc = newPageBuffer(bufBT[b].owner, &nb, ST_NOSPLITBUF);
+  if (rc != ST_OK) {
+    btUnpin(b, before, false);
+    return rc;
+  }
+  uint8_t* page = bufBT[b].page;
+  uint8_t* np = bufBT[nb].page;
+  CarriedEntry sep;
+  if (pos > m) {
+    pgGetEntry(page, s, m, sep);
+    pgMoveEntries(np, 0, page, m + 1, pos - m - 1, s);
+    pgPutEntry(np, s, pos - m - 1, c);
+    pgMoveEntries(np, pos - m, page, pos, 2 * m - pos, s);
+  } else if (pos == m) {
+    sep = c;
+    pgMoveEntries(np, 0, page, m, m, s);
+  } else {
+    pgGetEntry(page, s, m - 1, sep);
+    pgMoveEntries(np, 0, page, m, m, s);
+    pgMoveEntries(page, pos + 1, page, pos, m - 1 - pos, s);
+    pgPutEntry(page, s, pos, c);
+  }
+  pgZeroEntries(page, m, m, s);
+  pgSetCount(page, m);
+  pgInit(np, pgParent(page), m, d.symbol);
+  pgSetLeft(np, s, 0, sep.right);
+  rc = btAddPage(nb);
+  if (rc != ST_OK) {
+    // The split is dropped: the page keeps what the file holds.
+    dropBuffer(nb);
+    dropBuffer(b);
+    return rc;
+  }
+  sep.right = bufBT[nb].block;
+  rc = WPINR(d, nb);
+  btUnpin(b, before, true);
+  if (rc != ST_OK) return rc;
+  c = sep;
+  return ST_OK;
+}
+
+// Splits the full page in buffer b for an ascending append (DOPISVx): at
+// the leaf level the carried entry itself goes up and the new page stays
+// empty; above it the page's last entry goes up and the new page takes the
+// carried entry.
+int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
+  PageShape s = shapeOf(d);
+  const int32_t full = 2 * s.m;
+  const bool leaf = c.right == 0;
+  int16_t before = btPin(b);
+  int nb;
+  int rc = newPageBuffer(bufBT[b].owner, &nb, ST_NOSPLITBUF);
+  if (rc != ST_OK) {
+    btUnpin(b, before, false);
+    return rc;
+  }
+  uint8_t* page = bufBT[b].page;
+  uint8_t* np = bufBT[nb].page;
+  CarriedEntry sep;
+  int32_t firstLeft = 0;
+  int32_t count = 0;
+  if (leaf) {
+    sep = c;
+  } else {
+    pgGetEntry(page, s, full - 1, sep);
+    firstLeft = sep.right;
+    pgZeroEntries(page, full - 1, 1, s);
+    pgSetCount(page, full - 1);
+    pgPutEntry(np, s, 0, c);
+    count = 1;
+  }
+  pgInit(np, pgParent(page), count, d.symbol);
+  pgSetLeft(np, s, 0, firstLeft);
+  rc = btAddPage(nb);
+  if (rc != ST_OK) {
+    dropBuffer(nb);
+    if (leaf) btUnpin(b, before, false);
+    else dropBuffer(b);
+    return rc;
+  }
+  if (leaf) g_appendLeaf[di] = bufBT[nb].block;
+  sep.right = bufBT[nb].block;
+  rc = WPINR(d, nb);
+  btUnpin(b, before, !leaf);
+  if (rc != ST_OK) return rc;
+  c = sep;
+  return ST_OK;
+}
+
+}  // namespace
+
+void btForgetAppend(int desc) {
+  if (desc >= 0 && desc < kIndexes) g_appendLeaf[desc] = 0;
+}
+
+int WPINR(const IndexDescriptor& d, int bufno) {
+  int idx = SZUFD(bufBT[bufno].owner);
+  if (idx < 0) return ST_NOTOPEN;
+  PageShape s = shapeOf(d);
+  int16_t before = btPin(bufno);
+  const uint8_t* page = bufBT[bufno].page;
+  const int32_t self = bufBT[bufno].block;
+  const int32_t n = pgCount(page);
+  int rc = ST_OK;
+  for (int32_t j = 0; j <= n && j <= 2 * s.m; ++j) {
+    int32_t child = pgLeft(page, s, j);
+    if (child == 0) break;
+    int cb;
+    rc = CZYTBL(idx, child, &cb);
+    if (rc != ST_OK) break;
+    pgSetParent(bufBT[cb].page, self);
+    btTouch(cb);
+  }
+  btUnpin(bufno, before, false);
+  return rc;
+}
+
+int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+  int idx, di;
+  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  if (rc != ST_OK) return rc;
+  IndexDescriptor& d = metbpo[di];
+  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
+  btForgetAppend(di);
+  CarriedEntry& c = zapis;
+  carry(c, d, key, ref, data);
+  const uint8_t* k = static_cast<const uint8_t*>(key);
+
+  if (d.keys == 0) {
+    rc = newRoot(d, 0, c);
+    if (rc != ST_OK) return rc;
+    d.keys = 1;
+    errno = 0;
+    return fewFree(idx);
+  }
+  if (d.dups == 'N') {
+    rc = btFindKey(d, k);
+    if (rc == ST_OK) return ST_KEYEXISTS;
+    if (rc != ST_NOKEY) return rc;
+  }
+  int b;
+  int32_t pos;
+  rc = DAJZAP(d, k, ref, &b, &pos);
+  if (rc == 0) return ST_PAIREXISTS;
+  if (rc == -1) return ST_OVERFULL;
+  if (rc != 1) return rc;
+
+  PageShape s = shapeOf(d);
+  for (int level = 0; level < kMaxDepth; ++level) {
+    int32_t n = pgCount(bufBT[b].page);
+    if (n > 2 * s.m || n < 0) return ST_OVERFULL;
+    if (n < 2 * s.m) {
+      rc = DOPISB(d, b, c);
+      if (rc != ST_OK) return rc;
+      ++d.keys;
+      errno = 0;
+      return fewFree(idx);
+    }
+    const int32_t parent = pgParent(bufBT[b].page);
+    const int32_t self = bufBT[b].block;
+    rc = DOPISV(d, b, c);
+    if (rc != ST_OK) return rc;
+    if (parent == 0) {
+      rc = newRoot(d, self, c);
+      if (rc != ST_OK) return rc;
+      ++d.keys;
+      errno = 0;
+      return fewFree(idx);
+    }
+    rc = CZYTBL(idx, parent, &b);
+    if (rc != ST_OK) return rc;
+  }
+  return ST_OVERFULL;
+}
+
+int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+  int idx, di;
+  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  if (rc != ST_OK) return rc;
+  IndexDescriptor& d = metbpo[di];
+  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
+  CarriedEntry& c = zapis;
+  carry(c, d, key, ref, data);
+  PageShape s = shapeOf(d);
+
+  if (d.keys == 0) {
+    rc = newRoot(d, 0, c);
+    if (rc != ST_OK) return rc;
+    d.keys = 1;
+    g_appendLeaf[di] = d.root;
+    errno = 0;
+    return fewFree(idx);
+  }
+  // The last leaf, when the previous append left it in the cache with room;
+  // otherwise the search from the root ends there.
+  int b = -1;
+  if (g_appendLeaf[di] != 0) {
+    for (int i = 0; i < kPageBuffers; ++i) {
+      const PageBuffer& pb = bufBT[i];
+      if (pb.state != PB_FREE && pb.owner == d.handle && pb.block == g_appendLeaf[di] &&
+          pgHasSymbol(pb.page, d.symbol) && pgLeft(pb.page, s, 0) == 0 && pgCount(pb.page) >= 0 &&
+          pgCount(pb.page) < 2 * s.m)
+        b = i;
+    }
+  }
+  if (b < 0) {
+    int32_t pos;
+    rc = DAJZAP(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
+    if (rc == 0) return ST_PAIREXISTS;
+    if (rc == -1) return ST_OVERFULL;
+    if (rc != 1) return rc;
+  }
+
+  for (int level = 0; level < kMaxDepth; ++level) {
+    uint8_t* page = bufBT[b].page;
+    int32_t n = pgCount(page);
+    if (n > 2 * s.m || n < 0) return ST_OVERFULL;
+    if (n < 2 * s.m) {
+      pgPutEntry(page, s, n, c);
+      pgSetCount(page, n + 1);
+      btTouch(b);
+      if (c.right == 0) g_appendLeaf[di] = bufBT[b].block;
+      ++d.keys;
+      errno = 0;
+      return fewFree(idx);
+    }
+    const int32_t parent = pgParent(page);
+    const int32_t self = bufBT[b].block;
+    rc = DOPISVx(d, di, b, c);
+    if (rc != ST_OK) return rc;
+    if (parent == 0) {
+      rc = newRoot(d, self, c);
+      if (rc != ST_OK) return rc;
+      ++d.keys;
+      errno = 0;
+      return fewFree(idx);
+    }
+    rc = CZYTBL(idx, parent, &b);
+    if (rc != ST_OK) return rc;
+  }
+  return ST_OVERFULL;
+}

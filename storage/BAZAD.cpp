@@ -1,0 +1,1123 @@
+// Database access: slots and their files, creating a database, reopening
+// around writes, the loans file, lock files, reading the description, and
+// the session and change logs.
+
+#include "storage/BAZAD.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/dbstandins.h"
+
+int32_t id[kSlots][3];
+char NAZbaz[64];
+int NAZbazDL = 0;
+char wskop1 = 'r';
+char wskop2 = 'r';
+int wskop3 = 0;
+int wskop4 = 0;
+int32_t DLrec = 0;
+int32_t DLrecB = 2048;
+int FDjox = -1;
+int FDsem = -1;
+int FDnrd = -1;
+int FDwl = -1;
+uint8_t symboL[16];
+int32_t symboN[4];
+uint8_t OPIindWL[200];
+
+OrgRecord OPIorg;
+StructureTable OPIstr;
+MaskRecord OPInaz;
+MaskRecord OPInaz1;
+char MASnaz[kMasks][kMaskNameSize];
+int limas = 0;
+int nrmas = 0;
+uint16_t wsknaz = 0;
+int kmin = 512, kmax = 0;
+uint8_t MISTA[kMasks];
+int32_t MISTA1 = 0;
+IndexTable OPIind;
+IndexTable OPIind1;
+OrderedIndexList OPIindI;
+uint8_t OPIindI1[kMaxIndexes];
+int llind[8] = {64, 64, 64, 64, 64, 64, 64, 64};
+uint8_t PYTmas[kQuestions];
+DuplicateIndexRecord IOPIdup;
+LoanStandards OPIstd;
+int8_t wsklitB[kSlots];
+int wsklog = 0;
+char ROBlog[44];
+
+namespace {
+
+char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
+
+// The paths slot 0's .baz and .ind were opened from, for the reopens of the
+// search-with-modification access (the index file may lie elsewhere).
+char g_bazPath0[100];
+char g_indPath0[100];
+
+// Paths of the lock files held, so that a release removes what was taken.
+char g_semPath[256];
+char g_nrdPath[256];
+
+// One record read from the description file: room for the largest record
+// and one byte more, so that a longer record shows as a wrong length.
+uint8_t g_rec[kMaskRoom + 1];
+
+int readOrgRecord(int slot, int32_t rec, int32_t room, int32_t* length) {
+  std::memset(g_rec, 0, static_cast<size_t>(room + 1));
+  *length = room + 1;
+  if (rec <= 0) return ST_BADNUMBER;
+  return GETREC(id[slot][2], rec, g_rec, length);
+}
+
+// Reports an open failure; closeSlot: close the slot's files first (a
+// reopen around a write leaves the other files open).
+int reportOpen(int slot, int code, bool closeSlot);
+
+int opened(int slot, int rc, int file, bool closeSlot) {
+  if (rc == ST_OK) return 0;
+  if (rc == ST_FEWFREE) FATAL(0, 0);
+  reportOpen(slot, rc + 1000 * file, closeSlot);
+  return -1;
+}
+
+int openOrg(const char* path, int slot, char letter, bool closeSlot) {
+  char L = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  bool keep = true;
+  switch (L) {
+    case 'A': L = 'V'; break;
+    case 'B': L = 'W'; break;
+    case 'C': L = 'R'; break;
+    default: keep = false; break;
+  }
+  if (!keep) OPIorg = OrgRecord{};
+  L = TYPtoup(slot, L);
+  int32_t h = 0, bl = 0;
+  int rc = OPENF(path, L, &h, &bl);
+  if (rc == ST_OK) {
+    id[slot][2] = h;
+    DLrec = bl;
+  }
+  return opened(slot, rc, 1, closeSlot);
+}
+
+int openBaz(const char* path, int slot, char letter, bool closeSlot) {
+  char L = TYPtoup(slot, letter);
+  int32_t h = 0, bl = 0;
+  int rc = OPENF(path, L, &h, &bl);
+  if (rc == ST_OK) {
+    id[slot][0] = h;
+    DLrec = bl;
+    if (slot == 0) {
+      unpackAutoNumbers(metrda + kHeaderTail, symboL, symboN);
+      std::snprintf(g_bazPath0, sizeof g_bazPath0, "%s", path);
+    }
+  }
+  return opened(slot, rc, 2, closeSlot);
+}
+
+int openInd(const char* path, int slot, char letter, bool closeSlot) {
+  char L = TYPtoup(slot, letter);
+  int32_t h = 0;
+  int rc = OPENX(path, L, &h);
+  if (rc == ST_OK) {
+    id[slot][1] = h;
+    if (slot == 0) std::snprintf(g_indPath0, sizeof g_indPath0, "%s", path);
+  }
+  return opened(slot, rc, 3, closeSlot);
+}
+
+int reportOpen(int slot, int code, bool closeSlot) {
+  int err = errno;
+  if (closeSlot) ZAMbaz(slot);
+  errno = err;
+  int mode = wskkur;
+  CLREKRj(20, 25);
+  KURSOR(0);
+  GOTOXY2(2300);
+  int status = code % 1000;
+  switch (status) {
+    case ST_READONLY: BLAN(5); break;
+    case ST_NOSLOT: BLAN(10); break;
+    case ST_OSERR: {
+      // The system's text for the failure, shown where the operator sees it.
+      std::string t = MZ("NIE MOŻNA OTWORZYĆ BAZY: ");
+      t += std::strerror(err);
+      EKRpri1(2300, t.c_str());
+      GETesc(0);
+      break;
+    }
+    case ST_NOJOURNAL: BLAN(46); break;
+    case ST_BUSY: BLAD(MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta")); break;
+    case ST_NOTCLOSED:
+      if (slot == 0) {
+        EKRpri1(2100, MZ("Bazę należy naprawić programem GOZ; baza:"));
+        EKRpri1(2203, NAZbaz);
+      }
+      BLAN(47);
+      break;
+    default: BLANa(48, code); break;
+  }
+  KURSOR(mode);
+  errno = err;
+  return -1;
+}
+
+// Reopens one of slot 0's files with a letter, falling back to reading.
+int reopen(bool baz, char letter) {
+  const char* path = baz ? g_bazPath0 : g_indPath0;
+  char fallback[100];
+  if (path[0] == 0) {
+    std::snprintf(fallback, sizeof fallback, "%s.%s", NAZbaz, baz ? "baz" : "ind");
+    path = fallback;
+  }
+  std::string p = path;
+  if (baz) {
+    ZAMbazT(0);
+    id[0][0] = 0;
+  } else if (id[0][1] != 0) {
+    CLOSEX(id[0][1]);
+    id[0][1] = 0;
+  }
+  wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
+  if (rc != 0 && (letter == 'w' || letter == 'W')) {
+    wskop2 = 'r';
+    if (baz) openBaz(p.c_str(), 0, 'r', false);
+    else openInd(p.c_str(), 0, 'r', false);
+  }
+  return rc;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ creating
+
+int DEFdlr(int keep) {
+  int pos = 0;
+  DAJXY1(&pos);
+  int row = pos / 100;
+  EKRpri1((row + 2) * 100, MZ("Podaj długość rekordu"));
+  std::string q = "(";
+  if (keep == 1) q += MZ("\"Enter\" - bez zmian, ");
+  q += MZ("k - krótki, s - średni, d - długi, b - b.długi):  ");
+  int w = EKRpri1((row + 3) * 100 + 4, q.c_str());
+  GOTOXY2(0x1000 + (row + 3) * 100 + 4 + w);
+  for (;;) {
+    int k = getzn(keep == 1 ? "KSDBX\n" : "KSDBX", "", 2);
+    if (k == 10) break;
+    if (k == 'K') DLrec = 246;
+    else if (k == 'S') DLrec = 502;
+    else if (k == 'D') DLrec = 758;
+    else if (k == 'B') DLrec = 1014;
+    else if (k == 'X') {
+      int x = EKRpri1((row + 4) * 100 + 4, MZ("podaj długość w bajtach:  "));
+      GOTOXY2(0x1000 + (row + 4) * 100 + 4 + x);
+      int v = 0;
+      scanjwn(&v);
+      DLrec = v;
+    } else {
+      continue;
+    }
+    break;
+  }
+  DLrecB = 2048;
+  KURSOR(0);
+  return 0;
+}
+
+int MAKbaz() {
+  const char* nb = nameBuffer();
+  int rc = MAKEF(nb + kNameOrg, 256);
+  if (rc == ST_OK) rc = MAKEF(nb + kNameBaz, DLrec);
+  if (rc == ST_OK) rc = MAKEX(nb + kNameInd, DLrecB);
+  if (rc != ST_OK) {
+    BLAN(385);
+    return -1;
+  }
+  return 0;
+}
+
+// ------------------------------------------------------------- opening
+
+char TYPtoup(int slot, char letter) {
+  char L = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (slot == 0 && L == 'W') {
+    if (wskop4 == 1) L = 'V';
+    else if (wskop4 == 2) L = 'X';
+  }
+  return L;
+}
+
+int OTWbazo(const char* path, int slot, char letter) { return openOrg(path, slot, letter, true); }
+int OTWbazb(const char* path, int slot, char letter) { return openBaz(path, slot, letter, true); }
+int OTWbazi(const char* path, int slot, char letter) { return openInd(path, slot, letter, true); }
+
+int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter) {
+  if (slot < 0 || slot >= kSlots) return -1;
+  const char* nb = nameBuffer();
+  if (orgLetter && OTWbazo(nb + kNameOrg, slot, orgLetter) != 0) return -1;
+  if (bazLetter && OTWbazb(nb + kNameBaz, slot, bazLetter) != 0) return -1;
+  if (indLetter && OTWbazi(nb + kNameInd, slot, indLetter) != 0) return -1;
+  return 0;
+}
+
+int OTWbazRb(char letter) { return reopen(true, letter); }
+int OTWbazRi(char letter) { return reopen(false, letter); }
+
+int OTWblad(int slot, int code) { return reportOpen(slot, code, true); }
+
+// ------------------------------------------------------------- closing
+
+int ZAMbazT(int slot) {
+  if (slot < 0 || slot >= kSlots || id[slot][0] == 0) return 0;
+  int32_t h = id[slot][0];
+  if (slot == 0) {
+    int idx = SZUFD(h);
+    if (idx >= 0) {
+      std::memcpy(metrda + kHeaderTail, metrpo[idx].tail, kTailSize);
+      packAutoNumbers(symboL, symboN, metrda + kHeaderTail);
+      USTmetrda(h);
+    }
+  }
+  CLOSEF(h);
+  return 0;
+}
+
+int ZAMbazO(int slot) {
+  if (slot < 0 || slot >= kSlots) return 0;
+  if (id[slot][2] != 0) CLOSEF(id[slot][2]);
+  id[slot][2] = 0;
+  return 0;
+}
+
+int ZAMbaz(int slot) {
+  if (slot < 0 || slot >= kSlots) return 0;
+  ZAMbazO(slot);
+  ZAMbazT(slot);
+  if (id[slot][1] != 0) CLOSEX(id[slot][1]);
+  id[slot][0] = id[slot][1] = id[slot][2] = 0;
+  if (slot == 0) {
+    if (FDjox != -1) CLOSEX(FDjox);
+    FDjox = -1;
+    g_bazPath0[0] = g_indPath0[0] = 0;
+  }
+  return 0;
+}
+
+int ZAMbazX() {
+  for (int s = 0; s < kSlots; ++s) ZAMbaz(s);
+  return 0;
+}
+
+int ZAMbazF() {
+  // Files open for writing are let go without their closing header: the
+  // journaled ones are replayed below, the others stay marked open.
+  std::vector<std::string> replay;
+  for (int i = 0; i < kOpenFiles; ++i) {
+    OpenFileEntry& e = metrpo[i];
+    if (e.handle == 0 || e.access != 2) continue;
+    char os[kPathSize + 8];
+    btOsName(e.path, e.dotPos, os);
+    if (e.journalMode != 0) replay.emplace_back(os);
+    int16_t h = e.handle;
+    WZkroEnd(i, false);
+    if (e.type == 'B') {
+      btDropFile(h);
+      for (IndexDescriptor& d : metbpo)
+        if (d.handle == h) d = IndexDescriptor{};
+    }
+    plat::close(h);
+    std::memset(&e, 0, sizeof e);
+  }
+  for (int s = 0; s < kSlots; ++s)
+    for (int f = 0; f < 3; ++f)
+      if (id[s][f] != 0 && SZUFD(id[s][f]) < 0) id[s][f] = 0;
+  if (FDjox != -1 && SZUFD(FDjox) < 0) FDjox = -1;
+  ZAMbazX();
+  CLOSEG();
+  for (const std::string& path : replay) btREST(path.c_str(), 0, nullptr);
+  return 0;
+}
+
+// ------------------------------------------------------- the loans file
+
+int OTWbazw() {
+  const char* baz = nameBuffer() + kNameBaz;
+  std::string p = baz;
+  size_t dot = p.rfind(".baz");
+  if (dot == std::string::npos) dot = p.size();
+  p = p.substr(0, dot) + ".jox";
+  int32_t h = 0;
+  FDjox = OPENX(p.c_str(), 'r', &h) == ST_OK ? h : -1;
+  return 0;
+}
+
+int GETjox(int32_t* reference, int which) {
+  if (FDjox == -1) return -1;
+  int rc;
+  if (which == 0) {
+    OPIindWL[32] = 1;
+    rc = GETKEY(FDjox, "lw", OPIindWL, reference, 'E', nullptr, 100, OPIindWL + 32);
+  } else {
+    rc = GETKEY(FDjox, "pw", OPIindWL, reference, 'N', nullptr, 100, OPIindWL + 64);
+  }
+  if (rc == ST_OK) return 0;
+  if (rc == ST_OSERR) BLAwewy();
+  return -1;
+}
+
+int DAJinf(int slot, int32_t* documents, int32_t* indexes) {
+  if (slot < 0 || slot >= kSlots) return -1;
+  char path[kPathSize];
+  char type = 0;
+  int32_t bl = 0, recs = 0, fr = 0, ix = 0;
+  if (INFORD(id[slot][0], path, &type, &bl, &recs, &fr, &ix) != ST_OK) return -1;
+  *documents = recs;
+  if (INFORD(id[slot][1], path, &type, &bl, &recs, &fr, &ix) != ST_OK) return -1;
+  *indexes = ix;
+  return 0;
+}
+
+int KODbaze(int slot, void* buffer, int32_t length) {
+  if (slot < 0 || slot >= kSlots) return 0;
+  int from = wsklitB[slot];
+  int to = wsklitM;
+  if (from == to) return 0;
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  for (int32_t i = 0; i < length; ++i) p[i] = static_cast<uint8_t>(WGtab(p[i], 2 * from + 3, 2 * to + 3, 4));
+  return 0;
+}
+
+// ------------------------------------------------------------ lock files
+//
+// A lock file holds its owner ("host pid") and the owner keeps a lock on the
+// whole file while it holds it.  A lock file whose owner ran on this host and
+// no longer runs is stale: the next taker removes it (only while it can lock
+// the file and the path still names that file) and creates its own.
+
+namespace {
+
+std::string hostName() {
+  char h[256] = {};
+  if (::gethostname(h, sizeof h - 1) != 0) return "?";
+  return h;
+}
+
+bool staleOwner(const char* content) {
+  char host[256] = {};
+  long pid = 0;
+  if (std::sscanf(content, "%255s %ld", host, &pid) != 2 || pid <= 0) return false;
+  if (hostName() != host) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the lock file at path when it is stale; true when the create may
+// be tried again.
+bool takeOverStale(const char* path) {
+  int h = plat::open(path, O_RDWR);
+  if (h < 0) return errno == ENOENT;
+  if (plat::lock(h, 0, 0, true, false) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    plat::close(h);  // its owner holds it
+    return false;
+  }
+  char content[300] = {};
+  int32_t n = plat::read(h, content, sizeof content - 1);
+  bool stale = n > 0 && staleOwner(content);
+  if (stale) {
+    struct stat a, b;
+    std::string lp = plat::to_linux(path);
+    stale = ::fstat(h, &a) == 0 && ::stat(lp.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+            plat::remove(path) == 0;
+  }
+  plat::close(h);
+  return stale;
+}
+
+// Creates the lock file: its handle, or -1.
+int takeLockFile(const char* path) {
+  for (int round = 0; round < 3; ++round) {
+    int h = plat::open(path, O_WRONLY | O_CREAT | O_EXCL, 0664);
+    if (h >= 0) {
+      plat::lock(h, 0, 0, true, true);
+      std::string owner = hostName() + " " + std::to_string(static_cast<long>(::getpid())) + "\n";
+      plat::write(h, owner.data(), static_cast<uint32_t>(owner.size()));
+      return h;
+    }
+    if (errno != EEXIST || !takeOverStale(path)) return -1;
+  }
+  return -1;
+}
+
+bool locksOn() { return (wskop3 & 0x40) != 0; }
+
+}  // namespace
+
+int SemaNaz() {
+  int n = static_cast<int>(std::strlen(NAZbaz));
+  int p = 0;
+  for (int i = 0; i < n; ++i)
+    if (NAZbaz[i] == '\\' || NAZbaz[i] == ':') p = i + 1;
+  std::string s(NAZbaz, static_cast<size_t>(p));
+  s += "TMP\\";
+  s.append(NAZbaz + p);
+  std::snprintf(ROBtmp, sizeof ROBtmp, "%s", s.c_str());
+  return p + 4;
+}
+
+int SemaNrB() {
+  for (int i = 0; i < 5; ++i)
+    if (plat::remove(ROBtmp) == 0 || errno == ENOENT) return 0;
+  return -1;
+}
+
+int SemaO(int quiet) {
+  for (;;) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      int h = takeLockFile(ROBtmp);
+      if (h >= 0) {
+        FDsem = h;
+        std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
+        return 0;
+      }
+      if (KONczy() != 0) return -1;
+      if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
+      plat::sleep_ms(100);
+      CLREKRi(23);
+    }
+    if (quiet) {
+      BLAN(1265);
+      return -1;
+    }
+    EKRpri2(2300, MZ("Baza niedostępna; czy próbę powtórzyć [T/N]"));
+    GOTOXY2(0x1000 + 2345);
+    if (CZYtak1() != 0) return -1;
+    CLREKRi(23);
+  }
+}
+
+int Sema(int op) {
+  // With locks off nothing is taken; a lock still held is let go all the same.
+  if (!locksOn() && ((op & 0xFF) == 0 || FDsem == -1)) return 0;
+  EKRscaTi();
+  int pos = 0;
+  DAJXY1(&pos);
+  int mode = wskkur;
+  CLREKRj(20, 25);
+  GOTOXY2(2200);
+  int rc = 0;
+  if ((op & 0xFF) != 0) {
+    // Only a lock this program holds is removed.
+    if (FDsem != -1) {
+      plat::close(FDsem);
+      FDsem = -1;
+      std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_semPath);
+      rc = SemaNrB();
+    }
+  } else {
+    SemaNaz();
+    std::strncat(ROBtmp, ".tmp", sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+    rc = FDsem != -1 ? 0 : SemaO(op);
+  }
+  GOTOXY2(pos);
+  EKRdisTi();
+  KURSOR(mode);
+  return rc;
+}
+
+int SemaNr(int op) {
+  if (!locksOn() && (op == 0 || FDnrd == -1)) return 0;
+  if (op == 0) {
+    if (FDnrd != -1) return 0;
+    // The document lock carries the database's name, so that two databases
+    // in one directory do not share document locks.
+    SemaNaz();
+    char num[24];
+    std::snprintf(num, sizeof num, ".%d", nrdok);
+    std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+    int h = takeLockFile(ROBtmp);
+    if (h < 0) {
+      BLAN(150);
+      return -1;
+    }
+    FDnrd = h;
+    std::snprintf(g_nrdPath, sizeof g_nrdPath, "%s", ROBtmp);
+    return 0;
+  }
+  if (FDnrd != -1) {
+    plat::close(FDnrd);
+    FDnrd = -1;
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_nrdPath);
+    SemaNrB();
+  }
+  return 0;
+}
+
+// ------------------------------------------------- reading the description
+
+namespace {
+
+void recodeNames(int slot, char* name, int32_t n) { KODbaze(slot, name, n); }
+
+// Reads the record of mask m into OPInaz (record number rec): 0, -1 it
+// cannot be read, -2 it is not a mask record.
+int readMask(int slot, int32_t rec) {
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, rec, kMaskRoom, &len);
+  if (rc != ST_OK) return -1;
+  if (!unpackMask(g_rec, len, OPInaz)) return -2;
+  recodeNames(slot, OPInaz.name, 40);
+  for (int i = 0; i < OPInaz.count; ++i) recodeNames(slot, OPInaz.el[i].name, kElementNameSize);
+  return 0;
+}
+
+// After a mask is read: its flags, the conditional mask, the order range.
+void maskRead(int slot, int m) {
+  wsknaz = OPInaz.flags;
+  if (slot == 0) {
+    WARpp = -1;
+    WARqq = -1;
+    if (m == WARmm) wsknaz |= 0x10;
+    if (WARws2) MAS8();
+  }
+  nrmas = m;
+  kmin = 512;
+  kmax = 0;
+  int n = OPInaz.count < OPIstr.count ? OPInaz.count : OPIstr.count;
+  for (int i = 0; i < n; ++i) {
+    if (OPIstr.el[i].flags & kElemSubfield) continue;
+    int o = OPInaz.el[i].order;
+    if (o < kmin) kmin = o;
+    if (o > kmax) kmax = o;
+  }
+}
+
+int readMaskAs(int slot, int m, int32_t rec) {
+  for (;;) {
+    int rc = readMask(slot, rec);
+    if (rc == -2) {
+      BLAN(435);
+      return -1;
+    }
+    if (rc == 0) {
+      maskRead(slot, m);
+      return 0;
+    }
+    if (m == 0) {
+      BLAN(335);
+      return -1;
+    }
+    BLAN(345);
+    m = 0;
+    rec = OPIorg.maskRec[0];
+  }
+}
+
+int countMasks() {
+  int n = 0;
+  for (int m = 0; m < kMasks; ++m)
+    if (OPIorg.maskRec[m] != 0) ++n;
+  return n;
+}
+
+// Stable exchange sort of the ordered list's run [from, to) by the display
+// order of the entries it names.
+void sortRun(int from, int to) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int i = from; i + 1 < to; ++i) {
+      if (OPIind.e[OPIindI.index[i]].order > OPIind.e[OPIindI.index[i + 1]].order) {
+        std::swap(OPIindI.index[i], OPIindI.index[i + 1]);
+        std::swap(OPIindI.slot[i], OPIindI.slot[i + 1]);
+        std::swap(OPIindI1[i], OPIindI1[i + 1]);
+        moved = true;
+      }
+    }
+  }
+}
+
+void appendOrdered(int index, int slot) {
+  if (OPIindI.count >= kMaxIndexes) return;
+  OPIindI.index[OPIindI.count] = static_cast<uint8_t>(index);
+  OPIindI.slot[OPIindI.count] = static_cast<uint8_t>(slot);
+  OPIindI1[OPIindI.count] = 0;
+  ++OPIindI.count;
+}
+
+// The preferred indexes of the list entry's group for this slot: the
+// listed positions of the slot's run come first, in the listed order.
+void applyPositions(int slot, int from, int to) {
+  int group = slot == 0 ? 0 : (slot >= 2 ? slot - 1 : -1);
+  int run = to - from;
+  if (group >= 0 && run > 0) {
+    const uint8_t* area = BUFOR + group * 1000 + 280;
+    int count = area[0];
+    // A list the entry did not write (blanks of a cleared buffer) is none.
+    bool valid = count <= 38;
+    for (int k = 0; valid && k < count; ++k) valid = area[1 + k] < kMaxIndexes && area[41 + k] <= 5;
+    if (!valid) count = 0;
+    int pos[38];
+    uint8_t cls[38];
+    int n = 0;
+    for (int k = 0; k < count; ++k) {
+      int p = area[1 + k];
+      if (p < 1 || p > run) continue;
+      bool seen = false;
+      for (int q = 0; q < n; ++q) seen = seen || pos[q] == p;
+      if (seen) continue;
+      pos[n] = p;
+      cls[n] = area[41 + k];
+      ++n;
+    }
+    int front = from;
+    for (int k = 0; k < n; ++k) {
+      int p = pos[k];
+      for (int q = k + 1; q < n; ++q)
+        if (pos[q] > p) --pos[q];
+      int at = front + p - 1;
+      uint8_t ix = OPIindI.index[at], sl = OPIindI.slot[at];
+      for (int q = at; q > front; --q) {
+        OPIindI.index[q] = OPIindI.index[q - 1];
+        OPIindI.slot[q] = OPIindI.slot[q - 1];
+        OPIindI1[q] = OPIindI1[q - 1];
+      }
+      OPIindI.index[front] = ix;
+      OPIindI.slot[front] = sl;
+      OPIindI1[front] = cls[k];
+      ++front;
+    }
+  }
+  if (!(MENwskI1 & 0x400) && (wskop1 == 'r' || slot != 0)) {
+    int keep = llind[slot] < run ? (llind[slot] < 0 ? 0 : llind[slot]) : run;
+    int cut = run - keep;
+    if (cut > 0) {
+      for (int i = from + keep; i + cut < OPIindI.count; ++i) {
+        OPIindI.index[i] = OPIindI.index[i + cut];
+        OPIindI.slot[i] = OPIindI.slot[i + cut];
+        OPIindI1[i] = OPIindI1[i + cut];
+      }
+      OPIindI.count = static_cast<int16_t>(OPIindI.count - cut);
+    }
+  }
+}
+
+}  // namespace
+
+int CZYTopio(int slot) {
+  if (slot < 0 || slot >= kSlots) return -1;
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, kOrgRecordNo, kOrgSize, &len);
+  if (rc != ST_OK) return OTWblad(slot, rc + 4000);
+  if (len != kOrgSize) return BLAN(695);
+  unpackOrgRecord(g_rec, OPIorg);
+  limas = 0;
+  nrmas = 0;
+  wsklitB[slot] = static_cast<int8_t>(OPIorg.codePage);
+  // Mask record numbers stored negated (a forced macro bars older program
+  // versions) are taken as their absolute values.
+  for (int m = 0; m < kMasks; ++m)
+    if (OPIorg.maskRec[m] < 0) OPIorg.maskRec[m] = -OPIorg.maskRec[m];
+  if (slot == 0) {
+    wsklitM = static_cast<int8_t>(OPIorg.codePage);
+    MACnrAC = OPIorg.forcedMacro % 50;
+    MISTA1 = OPIorg.maskRec[0];
+    for (int m = 0; m < kMasks; ++m)
+      if (MISTA[m]) OPIorg.maskRec[m] = 0;
+  }
+  limas = countMasks();
+  if (limas == 0) return BLAN(650);
+  return 0;
+}
+
+int CZYTopis(int slot) {
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.structRec, kStructRoom, &len);
+  if (rc != ST_OK || !unpackStructure(g_rec, len, OPIstr)) return BLAN(495);
+  return 0;
+}
+
+int CZYTopit(int slot) {
+  if (OPIorg.maskNameRec == 0) return -1;
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.maskNameRec, kMaskNameListSize, &len);
+  if (rc != ST_OK || len != kMaskNameListSize) return -1;
+  std::memcpy(MASnaz, g_rec, kMaskNameListSize);
+  KODbaze(slot, MASnaz, kMaskNameListSize);
+  return 0;
+}
+
+int CZYTopiz(int slot) {
+  if (CZYTopit(slot) != 0) {
+    // No list: no names rather than those of another database.
+    std::memset(MASnaz, 0, sizeof MASnaz);
+    return 0;
+  }
+  for (int m = 0; m < kMasks; ++m) {
+    if (OPIorg.maskRec[m] == 0) continue;
+    if (CZYTopin(slot, m) != 0 || OPInaz.count != OPIstr.count) {
+      OPIorg.maskRec[m] = 0;
+      continue;
+    }
+    int n = 40;
+    while (n > 0 && (OPInaz.name[n - 1] == ' ' || OPInaz.name[n - 1] == 0)) --n;
+    std::memset(MASnaz[m], 0, kMaskNameSize);
+    if (n == 0) std::snprintf(MASnaz[m], kMaskNameSize, "%s", "(maska bez nazwy)");
+    else std::memcpy(MASnaz[m], OPInaz.name, static_cast<size_t>(n));
+  }
+  limas = countMasks();
+  return 0;
+}
+
+int CZYTopin(int slot, int mask) {
+  int m = mask == -1 ? OPIorg.defaultMask : mask;
+  if (m < 0 || m >= kMasks) m = 0;
+  return readMaskAs(slot, m, OPIorg.maskRec[m]);
+}
+
+int CZYTopi1(int slot, int mask) {
+  if (CZYTopio(slot) != 0) return -1;
+  if (CZYTopis(slot) != 0) return -1;
+  CZYTopiz(slot);
+  if (slot == 0) {
+    int32_t rec = OPIorg.maskRec[0] != 0 ? OPIorg.maskRec[0] : MISTA1;
+    if (readMaskAs(0, 0, rec) != 0) return -1;
+    std::memcpy(&OPInaz1, &OPInaz, sizeof OPInaz);
+    USTLDR();
+  }
+  return CZYTopin(slot, mask);
+}
+
+int CZYTopi(int slot, int mask) {
+  if (CZYTopi1(slot, mask) != 0) return -1;
+  return CZYTopii(slot, &OPIind1);
+}
+
+int CZYTopii(int slot, IndexTable* table) {
+  if (slot == 0) {
+    OPIindI.count = 0;
+    OPIind.count = 0;
+    std::memset(OPIindI1, 0, sizeof OPIindI1);
+  }
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.indexRec, kIndexRoom, &len);
+  if (rc != ST_OK || !unpackIndexTable(g_rec, len, *table)) return BLAN(475);
+  for (int i = 0; i < table->count; ++i) recodeNames(slot, table->e[i].name, 12);
+
+  int from = OPIindI.count;
+  if (slot == 0) {
+    std::memcpy(&OPIind, table, sizeof OPIind);
+    for (int i = 1; i < table->count; ++i)
+      if (table->e[i].keyLen != 0) appendOrdered(i, 0);
+    sortRun(from, OPIindI.count);
+    if (llind[0] > OPIindI.count) llind[0] = OPIindI.count;
+  } else {
+    // The slot's entries in display order (the hierarchy entry stays first).
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (int i = 1; i + 1 < table->count; ++i) {
+        if (table->e[i].order > table->e[i + 1].order) {
+          std::swap(table->e[i], table->e[i + 1]);
+          moved = true;
+        }
+      }
+    }
+    int appended = 0;
+    for (int i = 1; i < table->count; ++i) {
+      if (table->e[i].keyLen == 0) continue;
+      if (OPIind.count >= kMaxIndexes || OPIindI.count >= kMaxIndexes) break;
+      int n = OPIind.count;
+      OPIind.e[n] = table->e[i];
+      OPIind.count = static_cast<int16_t>(n + 1);
+      appendOrdered(n, slot);
+      ++appended;
+    }
+    if (llind[slot] > appended) llind[slot] = appended;
+  }
+  applyPositions(slot, from, OPIindI.count);
+  return 0;
+}
+
+int CZYTopir(int slot) {
+  if (OPIorg.sortRec == 0) return -1;
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.sortRec, kSortKeysSize, &len);
+  if (rc != ST_OK || len != kSortKeysSize) return BLAN(480);
+  static SortKeySet sets[kSortKeySets];
+  unpackSortKeySets(g_rec, sets);
+  for (const SortKeySet& s : sets) {
+    for (uint16_t v : s.values) {
+      bool right = false;
+      int32_t e = sortKeyElement(v, &right);
+      if (e < 0) break;
+      if (e >= kMaxElements) return BLAN(480);
+    }
+  }
+  for (SortKeySet& s : sets) recodeNames(slot, s.name, 40);
+  packSortKeySets(sets, BUFOR);
+  return 0;
+}
+
+int CZYTopip(int slot) {
+  if (OPIorg.questionRec == 0) return -1;
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.questionRec, kQuestionsSize, &len);
+  if (rc != ST_OK || len != kQuestionsSize) return BLAN(490);
+  static StoredQuestion q[kQuestions];
+  unpackQuestions(g_rec, q);
+  for (const StoredQuestion& s : q)
+    if ((s.header & 0x1F) > 15) return BLAN(490);
+  for (int i = 0; i < kQuestions; ++i) {
+    recodeNames(slot, q[i].name, 40);
+    PYTmas[i] = q[i].header;
+  }
+  packQuestions(q, BUFOR);
+  return 0;
+}
+
+int CZYTopim(int slot) {
+  std::memset(HLPbuf, 0, sizeof HLPbuf);
+  if (OPIorg.macroRec == 0) return -1;
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.macroRec, kMacroDirSize, &len);
+  if (rc != ST_OK || len != kMacroDirSize) return BLAN(485);
+  static MacroDirectory d;
+  unpackMacroDirectory(g_rec, d);
+  for (MacroEntry& e : d.e) recodeNames(slot, e.name, 40);
+  packMacroDirectory(d, HLPbuf);
+  return 0;
+}
+
+int CZYTopjM(int slot, int32_t* record, uint8_t* buffer) {
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, *record, kMacroTextMax, &len);
+  if (rc != ST_OK || len > kMacroTextMax) return BLAN(330);
+  KODbaze(slot, g_rec, len);
+  std::memcpy(buffer, g_rec, static_cast<size_t>(len));
+  return 0;
+}
+
+int CZYTdup(int slot) {
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.dupRec, kDupSize, &len);
+  if (rc != ST_OK || len != kDupSize) return BLAN(885);
+  DuplicateIndexRecord d;
+  unpackDup(g_rec, d);
+  if (d.count < 0 || d.count > kDupItems) return BLAN(885);
+  for (int i = 0; i < d.count; ++i)
+    if (d.items[i].element < 0 || d.items[i].element >= kMaxElements) return BLAN(885);
+  IOPIdup = d;
+  return 0;
+}
+
+int ZERstdw(int row) {
+  if (row < 0 || row >= kLoanCategories) return 0;
+  for (int16_t& v : OPIstd.rows[row]) v = 0;
+  return 0;
+}
+
+int ZERstdn() {
+  for (auto& name : OPIstd.statusNames) name[0] = 0;
+  return 0;
+}
+
+int REOstdw() {
+  int16_t old = OPIstd.version;
+  OPIstd.version = kLoanStdVersion;
+  if (old == 1) {
+    int16_t w[11];
+    for (int off = 2; off <= 20; off += 2) w[off / 2] = *loanWord(OPIstd, off);
+    static const int kMoves[][2] = {{10, 2}, {2, 6}, {4, 8}, {6, 10}, {8, 12},
+                                    {12, 14}, {14, 16}, {16, 18}, {18, 20}};
+    for (const auto& mv : kMoves) *loanWord(OPIstd, mv[1]) = w[mv[0] / 2];
+    *loanWord(OPIstd, 4) = 0;
+    for (int r = 1; r < kLoanCategories; ++r) ZERstdw(r);
+  }
+  if (old <= 2) ZERstdn();
+  return 0;
+}
+
+int CZYTstdw(int slot) {
+  if (OPIorg.loanRec == 0) {
+    OPIstd.version = kLoanStdVersion;
+    for (int r = 0; r < kLoanCategories; ++r) ZERstdw(r);
+    ZERstdn();
+    return -1;
+  }
+  int32_t len = 0;
+  int rc = readOrgRecord(slot, OPIorg.loanRec, kLoanStdSize, &len);
+  if (rc == ST_OK) {
+    int16_t version = loanStandardsVersion(g_rec);
+    if (version <= 2) {
+      unpackLoanStandards(g_rec, OPIstd);
+      REOstdw();
+      return 0;
+    }
+    if (version == kLoanStdVersion && len == kLoanStdSize) {
+      unpackLoanStandards(g_rec, OPIstd);
+      return 0;
+    }
+    if (version > kLoanStdVersion) {
+      // Written by a newer program: kept in the file; this program works
+      // with cleared standards.
+      BLAN(890);
+      OPIstd.version = kLoanStdVersion;
+      OPIstd.setting2 = OPIstd.setting4 = 0;
+      for (int r = 0; r < kLoanCategories; ++r) ZERstdw(r);
+      ZERstdn();
+      return -1;
+    }
+  }
+  BLAN(890);
+  ZAPstdw(slot, 2);
+  return -1;
+}
+
+// ------------------------------------------------------------------ logs
+
+namespace {
+
+void writeText(int h, const std::string& s) {
+  if (h >= 0 && !s.empty()) plat::write_text(h, s.data(), static_cast<uint32_t>(s.size()));
+}
+
+std::string dateText() {
+  char d[16] = {};
+  int n = BDAT(d, 2);
+  return std::string(d, static_cast<size_t>(n > 0 && n < 16 ? n : 0));
+}
+
+std::string timeText() {
+  char t[16] = {};
+  BTIM(t);
+  return std::string(t, 8);
+}
+
+// The 43-byte line image: date, time, number right-aligned in columns
+// 21-30 (none when showNumber is false), the rest blank, "\n" at 42.
+void lineImage(int32_t number, bool showNumber) {
+  std::memset(ROBlog, ' ', 42);
+  ROBlog[42] = '\n';
+  ROBlog[43] = 0;
+  std::string d = dateText();
+  std::memcpy(ROBlog, d.data(), d.size() > 10 ? 10 : d.size());
+  std::string t = timeText();
+  std::memcpy(ROBlog + 12, t.data(), 8);
+  if (showNumber) {
+    char num[16];
+    int n = std::snprintf(num, sizeof num, "%d", number);
+    if (n > 10) n = 10;
+    std::memcpy(ROBlog + 31 - n, num, static_cast<size_t>(n));
+  }
+}
+
+void appendChangeLog(const std::string& extra) {
+  std::string path = std::string(NAZbaz) + ".log";
+  int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (h < 0) return;
+  writeText(h, std::string(ROBlog, 43) + extra);
+  plat::close(h);
+}
+
+}  // namespace
+
+int OTWlog() {
+  if (FDwl == -1) {
+    FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+    if (FDwl < 0) {
+      FDwl = -1;
+      return BLAN(370);
+    }
+  }
+  std::string t = "Otwarcie logu (baza ";
+  t += NAZbaz;
+  t += ")";
+  LOGwpi(0, t.c_str(), 0);
+  return 0;
+}
+
+int ZAMlog() {
+  if (FDwl == -1) return 0;
+  if (BLwe == 2) {
+    LOGwpi(0, MZ("Zamknięcie logu"), 0);
+    writeText(FDwl, "\n");
+  }
+  plat::close(FDwl);
+  FDwl = -1;
+  return 0;
+}
+
+int LOGwpi(int mode, const char* text, int ending) {
+  if (FDwl == -1) return 0;
+  std::string s;
+  if (mode == 0) s = dateText() + "  " + timeText() + "  ";
+  else if (mode != 1) s = timeText() + "  ";
+  s += text ? text : "";
+  if (ending == 0) s += "\n";
+  else if (ending == 3) s += std::to_string(nrdok) + "\n";
+  writeText(FDwl, s);
+  return 0;
+}
+
+int LOGnrd(int flags) {
+  if (FDwl == -1) return 0;
+  std::string s;
+  if (!(flags & 1)) s += "\n";
+  if (!(flags & 2)) s += "dokument: ";
+  s += std::to_string(nrdok);
+  if (!(flags & 4)) s += "\n";
+  writeText(FDwl, s);
+  return 0;
+}
+
+int LOGlog(int32_t number, int letter) {
+  if (!(MENwskI & 0x20) && !wsklog) return 0;
+  if (letter == 'M' && number <= 0) {
+    letter = 'W';
+    number = nrdok;
+  }
+  lineImage(number, number > 0);
+  ROBlog[32] = static_cast<char>(letter);
+  if (const char* ln = std::getenv("LN")) {
+    for (int i = 0; i < 8 && ln[i]; ++i) ROBlog[34 + i] = ln[i];
+  }
+  appendChangeLog("");
+  return 0;
+}
+
+void LOGlogLine(const char* text, int32_t number) {
+  lineImage(number, true);
+  std::string extra;
+  std::string t = text ? text : "";
+  for (size_t i = 0; i < t.size(); i += 70) extra += t.substr(i, 70) + "\n";
+  extra += "\n";
+  appendChangeLog(extra);
+}

@@ -1,0 +1,133 @@
+// Database access: the three files of a database (.baz documents, .ind
+// indexes, .org description) opened into six numbered slots, creating a
+// database, reopening around writes in the search-with-modification
+// access, the loans file, lock files, reading the description into the
+// global areas, and the session and change logs.
+//
+// Status codes of the block and index layers are those of blockfile.h.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/description.h"
+
+constexpr int kSlots = 6;
+constexpr int kNazBazMax = 45;  // characters of a database path without extension
+
+// ------------------------------------------------------------ file set
+
+// Handles per slot: [slot][0] .baz, [1] .ind, [2] .org; 0 = not open.
+extern int32_t id[kSlots][3];
+// Path of the current database without extension, and its length.
+extern char NAZbaz[64];
+extern int NAZbazDL;
+// Access of the current database: 'r' read, 'w' write, 'c' search with
+// modification (read opens, reopened for writing around each write).
+extern char wskop1;
+// Letter with which slot 0's .baz and .ind are open now: 'r' or 'w'.
+extern char wskop2;
+// Option bits of the access; 0x40 switches lock files on.
+extern int wskop3;
+// Journal of the current database: 0 none, 1 letter V, 2 letter X.
+extern int wskop4;
+// Block data length of a new .baz (after an open: of the last data file
+// opened) and of a new .ind.
+extern int32_t DLrec;
+extern int32_t DLrecB;
+// Loans file, database lock, document lock, session log: -1 while closed.
+extern int FDjox;
+extern int FDsem;
+extern int FDnrd;
+extern int FDwl;
+// The auto-numbering set of slot 0's .baz (its header bytes 94-125).
+extern uint8_t symboL[16];
+extern int32_t symboN[4];
+// The loans lookup buffer: key, then the entry's data.
+extern uint8_t OPIindWL[200];
+
+// ----------------------------------------------------- description areas
+
+extern OrgRecord OPIorg;
+extern StructureTable OPIstr;
+extern MaskRecord OPInaz;   // the current mask
+extern MaskRecord OPInaz1;  // mask 0 of slot 0, for name look-ups
+extern char MASnaz[kMasks][kMaskNameSize];
+extern int limas;           // masks offered
+extern int nrmas;           // the current mask's number
+extern uint16_t wsknaz;     // its display flags
+extern int kmin, kmax;      // smallest and largest order number of its fields
+extern uint8_t MISTA[kMasks];  // nonzero: mask barred by the list entry
+extern int32_t MISTA1;      // slot 0's record of mask 0 as stored
+extern IndexTable OPIind;   // working index table: slot 0, then other slots
+extern IndexTable OPIind1;  // the index table of the slot read last
+extern OrderedIndexList OPIindI;
+extern uint8_t OPIindI1[kMaxIndexes];  // per position: class from the list entry
+extern int llind[8];        // per slot: indexes offered
+extern uint8_t PYTmas[kQuestions];
+extern DuplicateIndexRecord IOPIdup;
+extern LoanStandards OPIstd;
+extern int8_t wsklitB[kSlots];  // per slot: code page of its texts
+extern int wsklog;          // change log on (besides the list entry's bit)
+// ----------------------------------------------------------- operations
+
+int DEFdlr(int keep);
+int MAKbaz();
+int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
+int OTWbazo(const char* path, int slot, char letter);
+int OTWbazb(const char* path, int slot, char letter);
+int OTWbazi(const char* path, int slot, char letter);
+char TYPtoup(int slot, char letter);
+int OTWbazRb(char letter);
+int OTWbazRi(char letter);
+int OTWblad(int slot, int code);
+int ZAMbaz(int slot);
+int ZAMbazT(int slot);
+int ZAMbazO(int slot);
+int ZAMbazX();
+// Closes every slot after a fatal error.  A file open for writing is not
+// closed as clean: one written under a journal is put back to its state at
+// the write open, one written without stays marked open for the repair.
+int ZAMbazF();
+int OTWbazw();
+int GETjox(int32_t* reference, int which);
+int DAJinf(int slot, int32_t* documents, int32_t* indexes);
+int KODbaze(int slot, void* buffer, int32_t length);
+
+// Lock files in TMP beside the database.
+int Sema(int op);
+int SemaO(int quiet);
+int SemaNr(int op);
+int SemaNrB();
+int SemaNaz();
+
+// Reading the description of a slot into the global areas.
+int CZYTopi(int slot, int mask);
+int CZYTopi1(int slot, int mask);
+int CZYTopio(int slot);
+int CZYTopis(int slot);
+int CZYTopiz(int slot);
+int CZYTopit(int slot);
+int CZYTopin(int slot, int mask);
+int CZYTopii(int slot, IndexTable* table);
+int CZYTopir(int slot);
+int CZYTopip(int slot);
+int CZYTopim(int slot);
+int CZYTopjM(int slot, int32_t* record, uint8_t* buffer);
+int CZYTdup(int slot);
+int CZYTstdw(int slot);
+int REOstdw();
+int ZERstdw(int row);
+int ZERstdn();
+
+// Session log (.\qel.log) and change log (<database>.log).
+int OTWlog();
+int ZAMlog();
+int LOGwpi(int mode, const char* text, int ending);
+int LOGnrd(int flags);
+int LOGlog(int32_t number, int letter);
+// A change-log line without letter and workstation, with the number (0
+// written as "0"), followed by the text in lines of 70 characters and an
+// empty line; written whether the change log is on or not.
+void LOGlogLine(const char* text, int32_t number);
+// The change-log line being built (43 bytes and a terminator).
+extern char ROBlog[44];

@@ -1,0 +1,536 @@
+// Numbered messages: the table, its look-up and display on row 24, the
+// routing of errors to the screen or the session log, document check
+// errors, and the fatal stop.
+#include "storage/BLADY.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/ROZNE.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/blockfile.h"
+#include "storage/dbstandins.h"
+
+const char* const TabBla[] = {
+    MZ("0005 NIE MOŻNA OTWORZYĆ BAZY: baza otwarta do czytania"),
+    MZ("0010 NIE MOŻNA OTWORZYĆ BAZY: za dużo zbiorów lub indeksów"),
+    MZ("0015 Błąd odczytu, zbiór dalej nie czytany"),
+    MZ("0020 Błąd przy czytaniu buforów"),
+    MZ("0025 Błąd przy czytaniu dokumentu"),
+    MZ("0035 Błąd przy modyfikacji liczby dok. podrzędnych"),
+    MZ("0045 Błąd przy otwieraniu zbioru"),
+    MZ("0046 NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki"),
+    MZ("0047 NIE MOŻNA OTWORZYĆ BAZY: baza nie zamknięta po modyfikacji"),
+    MZ("0048 NIE MOŻNA OTWORZYĆ BAZY: rc = $$$$"),
+    MZ("0050 Błąd przy pisaniu listy"),
+    MZ("0055 Błąd przy usuwaniu zbioru roboczego do sortowania"),
+    MZ("0060 Błąd przy wyprowadzaniu dokumentu"),
+    MZ("0065 Błąd przy zakładaniu zbioru roboczego do sortowania"),
+    MZ("0070 Błąd przy zapisywaniu dokumentu"),
+    MZ("0075 Błąd przy zapisywaniu kryterium"),
+    MZ("0080 Błąd przy zapisywaniu zbioru"),
+    MZ("0085 Błąd wyszukiwania (dokument $$$$$$$)"),
+    MZ("0090 Baza główna i pomocnicze muszą być różne"),
+    MZ("0095 Baza nie zawiera indeksów"),
+    MZ("0100 Brak indeksu dokumentów podrzędnych"),
+    MZ("0105 Brak pamięci dyskowej"),
+    MZ("0110 Brak papieru lub błąd drukarki"),
+    MZ("0115 Brak szukanego tekstu"),
+    MZ("0120 Dla listy zewnętrznej operacja niedozwolona"),
+    MZ("0125 Dokument (lub jego nadrzędny) jest zaznaczony"),
+    MZ("0130 Dokument jest pobrany z innej bazy"),
+    MZ("0135 Dokument jest podrzędny"),
+    MZ("0140 Dokument jest pusty"),
+    MZ("0145 Dokument nie mieści się w buforze"),
+    MZ("0150 Dokument niedostępny, być może modyfikowany przez kogoś innego"),
+    MZ("0155 Dokument poprawny"),
+    MZ("0160 Dokument pusty, zostanie skreślony"),
+    MZ("0165 Dokument zawiera dokumenty podrzędne"),
+    MZ("0170 Dokument zawiera podpole, którego wartość jest w indeksie"),
+    MZ("0175 Dokumenty wejściowe nie mają części wspólnej z dokumentami bazy"),
+    MZ("0180 Dokumenty wynikowe nie mają części wspólnej z dokumentami bazy"),
+    MZ("0185 Dopisywanie do istniejącego zbioru jest niedozwolone"),
+    MZ("0190 Dopisywanie do istniejącej bazy jest niedozwolone"),
+    MZ("0191 Dopisywanie do niepustej bazy jest niedozwolone"),
+    MZ("0195 Drukarka niedostępna"),
+    MZ("0200 Indeks nie został ustawiony"),
+    MZ("0205 Indeks synonimów jest pusty"),
+    MZ("0210 Jakiś błąd, zbiór dalej nie czytany"),
+    MZ("0215 Koniec dokumentów podrzędnych"),
+    MZ("0220 Koniec indeksu"),
+    MZ("0225 Koniec listy dokumentów - ciąg dalszy od początku"),
+    MZ("0230 Koniec zbioru"),
+    MZ("0235 Kryterium dotyczy innej bazy"),
+    MZ("0240 Kryterium puste"),
+    MZ("0245 Na dysku pozostało mało miejsca"),
+    MZ("0250 Nazwa zawiera spację"),
+    MZ("0255 Nie ma dopisywanych pól (podpól)"),
+    MZ("0260 Nie ma takich dokumentów"),
+    MZ("0265 Nie ma takiego indeksu"),
+    MZ("0270 Nie ma takiego podpola"),
+    MZ("0275 Nie ma takiego pola"),
+    MZ("0280 Nie ma takiego pytania"),
+    MZ("0285 Nie ma takiego zbioru"),
+    MZ("0290 Nie ma takiego zestawu"),
+    MZ("0295 Nie ma takiej bazy"),
+    MZ("0300 Nie ma takiej maski"),
+    MZ("0305 Nie można dodać opisu indeksów"),
+    MZ("0310 Nie można dodać opisu katalogu"),
+    MZ("0315 Nie można dodać opisu nazw"),
+    MZ("0320 Nie można dodać opisu struktury"),
+    MZ("0325 Nie można odczytać kopiowanego dokumentu"),
+    MZ("0330 Nie można odczytać makrooperacji"),
+    MZ("0335 Nie można odczytać maski 0"),
+    MZ("0340 Nie można odczytać tego dokumentu"),
+    MZ("0345 Nie można odczytać wybranej maski - będzie wybrana maska 0"),
+    MZ("0350 Nie można otworzyć zbioru wejściowego"),
+    MZ("0355 Nie można otworzyć zbioru wyjściowego"),
+    MZ("0360 Nie można otworzyć zbioru z nazwami"),
+    MZ("0370 Nie można otworzyć zbioru \"qel.log\""),
+    MZ("0375 Nie można pobierać z tego samego podpola"),
+    MZ("0380 Nie można usunąć opisu nazw"),
+    MZ("0385 Nie można założyć bazy"),
+    MZ("0390 Nie można założyć indeksu hierarchii"),
+    MZ("0395 Niezgodność kodów"),
+    MZ("0400 Nie można założyć \"qeld.par\""),
+    MZ("0405 Nie można zmodyfikować dokumentu nadrzędnego"),
+    MZ("0410 Nie można zmodyfikować opisu indeksów"),
+    MZ("0415 Nie można zmodyfikować opisu katalogu"),
+    MZ("0420 Nie można zmodyfikować opisu nazw"),
+    MZ("0425 Nie można zmodyfikować opisu struktury"),
+    MZ("0430 Niektóre dokumenty nie zostaną przepisane"),
+    MZ("0435 Niepoprawna maska (wykonaj NUX, Shift + F9, F7)"),
+    MZ("0440 Niepoprawne łączenie warunków"),
+    MZ("0445 Niepoprawnie ustawione kryteria (patrz \"help\")"),
+    MZ("0450 Niepoprawnie zaznaczone dokumenty"),
+    MZ("0455 Niepoprawny numer maski"),
+    MZ("0460 Niepoprawny numer pytania"),
+    MZ("0465 Niepoprawny numer zestawu"),
+    MZ("0470 Niepoprawny opis bazy"),
+    MZ("0475 Niepoprawny opis indeksów (wykonaj NUX, Shift + F9, F7)"),
+    MZ("0480 Niepoprawny opis kluczy sortowania (wykonaj NUX, Shift + F9, F7)"),
+    MZ("0485 Niepoprawny opis makrooperacji"),
+    MZ("0490 Niepoprawny opis pytań (wykonaj NUX, Shift + F9, F7)"),
+    MZ("0495 Niepoprawny opis struktury dokumentu"),
+    MZ("0500 Niepoprawny zbiór zawierający kryterium"),
+    MZ("0505 Niepoprawny zbiór"),
+    MZ("0510 Niepoprawny znak"),
+    MZ("0515 Niezgodna liczba znaków"),
+    MZ("0520 Niezgodna struktura pól"),
+    MZ("0525 Nrdok nie równy 5"),
+    MZ("0530 Numer dokumentu usunięty z listy"),
+    MZ("0535 Operacja niedozwolona"),
+    MZ("0540 Operację przerwano"),
+    MZ("0545 Pamiętaj o aktualizacji indeksów w bazie wynikowej"),
+    MZ("0550 Pamiętaj o aktualizacji indeksów"),
+    MZ("0555 Podpola identyczne"),
+    MZ("0560 Przed końcem trzeba wprowadzić lub zrezygnować"),
+    MZ("0565 Przepełnienie buforu"),
+    MZ("0570 Przepełnienie dokumentu"),
+    MZ("0575 Przepełnienie listy"),
+    MZ("0580 Pusta lista zaznaczonych dokumentów"),
+    MZ("0585 Pusty dokument, nie można modyfikować"),
+    MZ("0590 Taki zbiór istnieje"),
+    MZ("0595 Takie zbiory nie tworzą bazy"),
+    MZ("0600 Takiej bazy nie ma"),
+    MZ("0605 Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd"),
+    MZ("0610 Tekstu brak"),
+    MZ("0612 Nie ma (do końca dokumentu) niepoprawnych znaków"),
+    MZ("0615 Ustaw właściwą datę"),
+    MZ("0620 W bazie podglądanej operacja niedozwolona"),
+    MZ("0625 W odpowiedzi podano tekst nie kończący się cyfrą"),
+    MZ("0627 Za długi prefiks (do 3 znaków) lub część numeryczna (do 9 znaków)"),
+    MZ("0630 W tej masce są pomijane wszystkie pola - zmień maskę"),
+    MZ("0640 Włącz drukarkę"),
+    MZ("0645 Wszystkie indeksy są puste"),
+    MZ("0650 Wszystkie maski są niedozwolone"),
+    MZ("0655 Wybranie tej samej bazy jest niedozwolone"),
+    MZ("0660 Wystąpił błąd wejścia - wyjścia"),
+    MZ("0665 Za długi dokument"),
+    MZ("0670 Za długi wyraz (wiersz nie zawiera spacji)"),
+    MZ("0675 Za dużo kryteriów"),
+    MZ("0680 Za dużo pól i podpól"),
+    MZ("0685 Za dużo pól w dokumencie"),
+    MZ("0695 Zbiór ORG jest niepoprawny"),
+    MZ("0700 znaku nie można dopisać (przepełnienie buforu)"),
+    MZ("0705 Nie można wykonać operacji"),
+    MZ("0710 Podpole należy do indeksu złożonego"),
+    MZ("0715 Książka wypożyczona"),
+    MZ("0720 Baza pusta"),
+    MZ("0725 Koniec"),
+    MZ("0730 BARDZO MAŁO MIEJSCA NA DYSKU; PROGRAM ZOSTANIE ZAKOŃCZONY"),
+    MZ("0735 PO ZAKOŃCZENIU SPRAWDŹ INDEKSY DLA OST. WPROWADZONEGO DOKUMENTU"),
+    MZ("0740 KONIEC PROGRAMU"),
+    MZ("0750 Wprowadzono $$$$$$  dokumentów"),
+    MZ("0755 Wyprowadzono $$$$$$ dokumentów"),
+    MZ("0760 Indeks zawiera $$$$$$$$ rekordów"),
+    MZ("0765 Zasygnalizowano $$$$ błędów"),
+    MZ("0770 BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY ($$$$)"),
+    MZ("0775    $$$$"),
+    MZ("0780 Znaleziono $$$$$$ dokumentów"),
+    MZ("0785 Zaznaczono $$$$$$ dokumentów"),
+    MZ("0790 Przepełnienie listy; dok. $$$$$$ nie można zaznaczyć"),
+    MZ("0801 Za długie podpole (powyżej 5000 znaków)"),
+    MZ("0802 Za długi dokument (powyżej 16000 znaków)"),
+    MZ("0803 Zła długość podpola"),
+    MZ("0804 Nie można przeczytać wymienianego dokumentu"),
+    MZ("0805 Dokument zawiera podpole, którego wartość już jest w indeksie"),
+    MZ("0806 Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd"),
+    MZ("0807 Brak ojca"),
+    MZ("0808 Ojciec nie ma tego syna"),
+    MZ("0809 Brak syna"),
+    MZ("0810 Syn ma innego ojca"),
+    MZ("0811 Brak synów"),
+    MZ("0812 Za dużo synów"),
+    MZ("0813 Niezgodność pola z ojcem"),
+    MZ("0814 Niezgodność pola z synem"),
+    MZ("0850 Brak takiego zestawu"),
+    MZ("0855 Koniec wypełniania indeksów"),
+    MZ("0860 Nie można dodać makrooperacji"),
+    MZ("0865 Nie można dodać opisu kluczy"),
+    MZ("0870 Nie można dodać pytań"),
+    MZ("0875 Nie można dopisać opisu indeksu duplikatów"),
+    MZ("0880 Nie można dopisać standardów wypożyczeń"),
+    MZ("0885 Nie można odczytać opisu duplikatów"),
+    MZ("0890 Nie można odczytać standardów wypożyczeń"),
+    MZ("0895 Nie można usunąć makrooperacji"),
+    MZ("0900 Nie można usunąć opisu kluczy"),
+    MZ("0905 Nie można usunąć pytań"),
+    MZ("0910 Nie można zmodyfikować makrooperacji"),
+    MZ("0915 Nie można zmodyfikować opisu indeksu duplikatów"),
+    MZ("0920 Nie można zmodyfikować opisu kluczy"),
+    MZ("0925 Nie można zmodyfikować pytań"),
+    MZ("0930 Nie można zmodyfikować standardów wypożyczeń"),
+    MZ("0935 Niepoprawny numer"),
+    MZ("0940 Takiej maski nie ma"),
+    MZ("0950 Bazę założono, można ją teraz zmodyfikować"),
+    MZ("0955 Bazy mają różną strukturę"),
+    MZ("0960 Brak indeksów"),
+    MZ("0965 Brak indeksu dla tego podpola lub indeks nie jest jednoznaczny"),
+    MZ("0970 Brak indeksu duplikatów"),
+    MZ("0975 Brak miejsca na nową maskę"),
+    MZ("0980 Brak miejsca na nowy zestaw kluczy"),
+    MZ("0985 Brak miejsca na nowy zestaw pytań"),
+    MZ("0990 Brak pola 001n w dokumencie"),
+    MZ("1000 Brak pola 001n"),
+    MZ("1005 Brak pola 020a w dokumencie"),
+    MZ("1010 Brak pola 020a"),
+    MZ("1015 Brak w/wym wartości w dokumencie $$$$$$$$"),
+    MZ("1020 Brak w/wym wartości w indeksie"),
+    MZ("1025 Dodatkowe linie usunięto"),
+    MZ("1030 Dok. $$$$$$$$: za dużo wartości, część nie sprawdzana"),
+    MZ("1035 Dokument musi zawierać jakieś pola"),
+    MZ("1040 Indeks dla tego podpola jest za długi"),
+    MZ("1045 Indeks usunięto"),
+    MZ("1048 Indeks założono"),
+    MZ("1050 Indeks usunięto, ale były błędy przy usuwaniu"),
+    MZ("1060 Jest taka maska"),
+    MZ("1065 Koniec dopisywania"),
+    MZ("1070 Koniec sprawdzania indeksu"),
+    MZ("1075 Koniec wypełniania indeksu duplikatów"),
+    MZ("1080 Koniec zamiany kodu"),
+    MZ("1085 Makrooperacja pusta"),
+    MZ("1090 Maski 0 obu baz nie mają pól o tej samej nazwie"),
+    MZ("1095 Nazwy i hasła makrooperacji zmieniono"),
+    MZ("1100 Nazwy indeksów zmieniono"),
+    MZ("1105 Nazwy masek zmieniono"),
+    MZ("1110 Nazwy pól i podpól zmieniono"),
+    MZ("1115 Nazwy pytań zmieniono"),
+    MZ("1120 Nazwy zestawów sortowania zmieniono"),
+    MZ("1125 Nie było spacji w nazwach"),
+    MZ("1130 Nie ma takiej makrooperacji"),
+    MZ("1135 Nie można otworzyć zbioru roboczego"),
+    MZ("1140 Nie można przeczytać pytań"),
+    MZ("1145 Nie wolno usuwać elementów z indeksu konkatenowanego"),
+    MZ("1150 Nie wolno usuwać elementów z niepustego indeksu"),
+    MZ("1155 Nie wszystkie spacje zamieniono (niejednoznaczność nazw)"),
+    MZ("1160 Niepoprawny operator"),
+    MZ("1165 Numer zajęty"),
+    MZ("1170 Numeru zero zmieniać nie wolno"),
+    MZ("1175 Podpole nie jest indeksowane"),
+    MZ("1180 Pole musi zawierać co najmniej jedno podpole"),
+    MZ("1185 Porównanie maski 0 z maską 0 nie ma sensu"),
+    MZ("1190 Skreślane pola / podpola nie są puste"),
+    MZ("1195 Stary indeks usunięto, ale były błędy przy usuwaniu"),
+    MZ("1200 Taka nazwa już istnieje"),
+    MZ("1205 Taki indeks już istnieje"),
+    MZ("1210 Tej maski nie wolno skreślać"),
+    MZ("1215 Tylko niektóre zbiory istnieją, dalsze działanie niemożliwe"),
+    MZ("1220 Usuń indeks duplikatów"),
+    MZ("1225 W tej bazie nie ma makrooperacji"),
+    MZ("1230 W tej bazie nie ma pytań"),
+    MZ("1235 Wszystkie spacje zamieniono na \"_\""),
+    MZ("1240 Wyjątki od reguł wyświetlania usunięto"),
+    MZ("1245 Z tego pola do tego indeksu już niczego dopisać nie można"),
+    MZ("1250 Zła długość pola 001n w dokumencie"),
+    MZ("1255 Złe pole 020a w dokumencie"),
+    MZ("1260 Źle zbudowany dokument"),
+    MZ("1265 Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"),
+    MZ("1270 Nie można otworzyć zbioru wypożyczeń"),
+    MZ("1275 Za długi dokument kartoteki wzorcowej"),
+    MZ("1280 Jest taki zestaw"),
+    MZ("1285 Niepoprawna nazwa pola / podpola w bazospisie (nr.kol.: $$$)"),
+    MZ("1295 Drukarka niedostępna"),
+    MZ("1300 Wymianę haseł zakończono, obejrzyj khw.log"),
+    MZ("1305 Niepoprawna kolejność podpól w dokumencie"),
+    MZ("1310 Poprawne wywołanie programu: TEVA bazospis"),
+    MZ("1315 Nie podano bazy KHW"),
+    MZ("1320 Nie można otworzyć bazy KHW"),
+    MZ("1325 Jeden z wierszy HW nie dotyczy pierwszej bazy"),
+    MZ("1330 Deklaracje kopiowania numeru z KHW nie są takie same"),
+    MZ("1335 Kopiowane numery z KHW nie należą do tego samego indeksu"),
+    MZ("1340 Brak deklaracji kopiowania numerów z KHW"),
+    MZ("1345 Brak indeksu dla kopiowanych numerów z KHW"),
+    MZ("1350 Nie określono listy zaznaczonych w KHW dokumentów; przeczytaj help"),
+    MZ("1355 Poprawne wywołanie programu: kalo  bazospis"),
+    MZ("1360 Nie podano bazy KHW"),
+    MZ("1365 NIE MOŻNA OTWORZYĆ BAZY POMOCNICZEJ"),
+    MZ("1370 Indeksy muszą być różne"),
+    MZ("1375 Indeksy muszą być tej samej długości"),
+    MZ("1380 Nie można usunąć zawartości indeksu, spróbuj programem NUX"),
+    MZ("1385 Niepoprawna data"),
+    MZ("1390 Niepoprawna nazwa"),
+    MZ("9999 Drukarka niedostępna"),
+    "q",
+};
+
+char BLAtek[84];
+char ROBtmp[256];
+int BLwe = 1;
+int BLwe1 = 0;
+int BLwe2 = 0;
+
+int BLAN2(int n) {
+  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e) {
+    const char* t = *e;
+    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    if (number == n) {
+      std::strncpy(BLAtek, t + 5, sizeof BLAtek - 1);
+      BLAtek[sizeof BLAtek - 1] = 0;
+      return 0;
+    }
+    if (number > n) return -1;
+  }
+  return -1;
+}
+
+int BLAN1(int n) {
+  if (BLAN2(n) == 0) return 0;
+  std::strcpy(BLAtek, MZ("Nieznany błąd (    )"));
+  int low = (n % 10000 + 10000) % 10000;
+  char* p = std::strchr(BLAtek, '(') + 1;
+  for (int i = 3; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + low % 10);
+    low /= 10;
+  }
+  return 0;
+}
+
+int BLAN(int n) {
+  BLAN1(n);
+  BLAD(BLAtek);
+  return -1;
+}
+
+int BLANa(int n, int32_t value) {
+  BLAN1(n);
+  BLADa(BLAtek, value);
+  return -1;
+}
+
+int BLADa(const char* text, int32_t value) {
+  wskmen2 = 0;
+  int w = EKRpri(24, 0, text, EreviZ, value);
+  EKRpri(24, w, " ", EreviZ, 0);
+  GETesc(w + 1);
+  return 0;
+}
+
+int BLAD(const char* text) { return BLADa(text, 0); }
+
+int GETesc(int column) {
+  EKRpriM(2400 + column, MZ(" naciśnij \"Esc\" "));
+  BUCZ();
+  int k;
+  do {
+    k = getzn("*", "*", 0);
+  } while (k != 27 && k != -1 && k != -113);
+  CLREKRi(24);
+  if (k < 0) CZYeof = 2;
+  return 0;
+}
+
+int GETdow(int position) {
+  EKRpriS(position, MZ(" Naciśnij jakiś klawisz "));
+  getzn("*", "*", 0);
+  return 0;
+}
+
+int BlaMov(int position, const char* text) {
+  int n = static_cast<int>(std::strlen(text));
+  if (position < 0) position = 0;
+  int room = static_cast<int>(sizeof ROBtmp) - 1 - position;
+  if (n > room) n = room > 0 ? room : 0;
+  std::memcpy(ROBtmp + position, text, static_cast<size_t>(n));
+  ROBtmp[position + n] = 0;
+  return position + n;
+}
+
+int BLAwewy() {
+  BLAN(errno == ENOSPC ? 105 : 660);
+  return 0;
+}
+
+void FATAL(int status, int place) {
+  KURSOR(0);
+  if (status == 0 || status == ST_FEWFREE) {
+    BLAN(730);
+    if (status == ST_FEWFREE) BLAN(735);
+  } else {
+    BLANa(770, status + 1000 * place);
+  }
+  // The locks go first, then the files: a file open for writing is put
+  // back from its journal (or left marked for the repair), never closed as
+  // clean in the middle of a change.
+  if (FDsem != -1) Sema(1);
+  if (FDnrd != -1) SemaNr(1);
+  ZAMbazF();
+  CLREKR();
+  BLAN(740);
+  GOTOXY2(0x1000);
+  std::exit(5);
+}
+
+int BlaWej(const char* text) {
+  if (BLwe == 1) {
+    BLAD(text);
+  } else if (BLwe == 2) {
+    LOGwpi(0, text, 0);
+    ++BLwe1;
+  }
+  return 0;
+}
+
+int blawej99(int n) {
+  if (n == 0) {
+    BlaWej(ROBtmp);
+    return -1;
+  }
+  // The hierarchy checks count their messages from 806; they are 807 on.
+  BLAN1(n > 805 ? n + 1 : n);
+  BlaWej(BLAtek);
+  if (n == 805) {
+    BLAN1(806);
+    BlaWej(BLAtek);
+  }
+  return -1;
+}
+
+int blawej9() {
+  if (BLwe == 2) {
+    blawej99(805);
+    --BLwe1;  // the pair is one error
+  }
+  if (BLwe2) {
+    CLREKRi(24);
+    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
+    GOTOXY2(2431);
+    BLwe2 = CZYtak() == 0 ? 2 : 0;
+    CLREKRi(24);
+  }
+  return 0;
+}
+
+namespace {
+
+// The name of an element under the current mask, filler bytes as blanks.
+int element_name(int position, int element) {
+  if (element < 0 || element >= OPInaz.count || element >= kMaxElements) return position;
+  const MaskElement& e = OPInaz.el[element];
+  char name[kElementNameSize + 1];
+  int n = e.nameLen > kElementNameSize ? kElementNameSize : e.nameLen;
+  for (int i = 0; i < n; ++i) name[i] = static_cast<char>(TOSP(static_cast<unsigned char>(e.name[i])));
+  name[n] = 0;
+  return BlaMov(position, name);
+}
+
+// The field an element belongs to (itself for a field).
+int field_of(int element) {
+  while (element > 0 && element < OPIstr.count && (OPIstr.el[element].flags & kElemSubfield)) --element;
+  return element;
+}
+
+}  // namespace
+
+int bladok(int element, int subelement, int kind) {
+  if (BLwe == 2 && BLwe1 == 0) LOGnrd(0);
+  int32_t value_at = -1;
+  if (kind > 10) {
+    int32_t entry_element = -1, position = -1;
+    if (DOKentry1(subelement, &entry_element, &position)) {
+      subelement = entry_element;
+      element = field_of(entry_element);
+      value_at = position;
+    } else {
+      element = subelement = -1;
+    }
+  }
+  int p = 0;
+  ROBtmp[0] = 0;
+  if (kind == 4) {
+    BlaMov(0, MZ("Za długi"));
+  } else {
+    p = element_name(p, element);
+    if (subelement != element) {
+      p = BlaMov(p, " / ");
+      p = element_name(p, subelement);
+    }
+    p = BlaMov(p, ": ");
+    switch (kind) {
+      case 1: BlaMov(p, MZ("brak")); break;
+      case 2: BlaMov(p, MZ("występuje wiele razy")); break;
+      case 3: BlaMov(p, MZ("występują niedozwolone znaki")); break;
+      case 11: p = BlaMov(p, MZ("niedozwolona wartość: ")); break;
+      case 12: p = BlaMov(p, MZ("zła długość: ")); break;
+      case 14: BlaMov(p, MZ("powtórzona wartość")); break;
+      case 15: BlaMov(p, MZ("złe uporządkowanie")); break;
+      default: break;
+    }
+    if ((kind == 11 || kind == 12) && value_at >= 0 && BUFOR1) {
+      char value[19];
+      int n = 0;
+      while (n < 15 && BUFOR1[value_at + n] != 0xFD) {
+        value[n] = static_cast<char>(BUFOR1[value_at + n]);
+        ++n;
+      }
+      if (n == 15) {
+        std::memcpy(value + n, "...", 3);
+        n += 3;
+      }
+      value[n] = 0;
+      BlaMov(p, value);
+    }
+  }
+  return blawej99(0);
+}
+
+int32_t RDFDwe(char* buffer, int32_t size) {
+  if (FDwe < 0) {
+    BLAN(15);
+    return 0;
+  }
+  int32_t n = plat::read(FDwe, buffer, static_cast<uint32_t>(size));
+  if (n < 0) {
+    BLAN(210);
+    return 0;
+  }
+  return n;
+}

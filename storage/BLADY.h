@@ -1,0 +1,37 @@
+// Numbered messages: the table of texts "NNNN text" (Mazovia), shown on
+// screen row 24 with a wait for Esc; the routing of errors to the screen or
+// the session log; document check errors; the fatal stop.
+#pragma once
+
+#include <cstdint>
+
+// The message texts, by ascending number; an entry beginning with 'q' ends
+// the table.
+extern const char* const TabBla[];
+// The text of the message being shown.
+extern char BLAtek[84];
+// Scratch text line: an error line being assembled, a picked name (length
+// byte, then the characters), a file name.
+extern char ROBtmp[256];
+// Where reported errors go: 1 the screen, 2 the session log, else nowhere;
+// the count written to the log; nonzero: the import asks whether to go on.
+extern int BLwe;
+extern int BLwe1;
+extern int BLwe2;
+
+int BLAN2(int n);
+int BLAN1(int n);
+int BLAN(int n);
+int BLANa(int n, int32_t value);
+int BLAD(const char* text);
+int BLADa(const char* text, int32_t value);
+int GETesc(int column);
+int GETdow(int position);
+int BlaWej(const char* text);
+int BlaMov(int position, const char* text);
+int blawej99(int n);
+int blawej9();
+int bladok(int element, int subelement, int kind);
+int BLAwewy();
+int32_t RDFDwe(char* buffer, int32_t size);
+[[noreturn]] void FATAL(int status, int place);

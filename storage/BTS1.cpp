@@ -1,0 +1,341 @@
+// Index files: creating, opening and closing them, loading and writing the
+// index directory, the change counter of write opens, and how a program
+// that reads an index file sees the write opens of other programs.
+
+#include "storage/btree.h"
+
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+uint8_t bdblok[kMaxBlockLen];
+
+namespace {
+
+// What a reader last took from the file: the change counter of the state
+// its descriptors and cached pages belong to.
+struct FileView {
+  bool valid;
+  int32_t counter;
+  uint32_t reads;  // btPageReads when the operation began
+};
+FileView g_view[kOpenFiles];
+
+bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
+
+void installHooks() {
+  btPageFreed = btFreed;
+  btCloseIndex = CLOSEX;
+}
+
+void releaseDescriptors(int16_t handle) {
+  for (int i = 0; i < kIndexes; ++i)
+    if (metbpo[i].handle == handle) {
+      std::memset(&metbpo[i], 0, sizeof metbpo[i]);
+      btForgetAppend(i);
+    }
+}
+
+// A stored descriptor whose sizes do not agree with each other or with the
+// block length would lead the page code outside its pages.
+bool descriptorSound(const IndexDescriptor& d, int32_t L) {
+  if (d.keyBytes < 0 || d.dataLen < 0 || d.order < 1) return false;
+  if (d.entrySize != ((d.keyBytes + d.dataLen + 3) & ~3) + 8) return false;
+  return 16 + 2 * static_cast<int32_t>(d.order) * d.entrySize <= L;
+}
+
+// Loads the directory chain from record first into the table: 0, 771,
+// 785, 257, 512 or a code of 768 and more.
+int loadDirectory(int idx, int32_t first) {
+  OpenFileEntry& e = metrpo[idx];
+  const int32_t L = e.blockLen;
+  int32_t rec = first;
+  for (int32_t steps = 0; rec != 0; ++steps) {
+    if (steps > e.blocks) return ST_DIRMARK;  // the chain runs in a circle
+    int32_t len = L;
+    int rc = GETREC(e.handle, rec, bdblok, &len);
+    if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRREAD;
+    DirRecordHead h = unpackDirHead(bdblok);
+    if (!h.marked || h.count < 0 || dirEntryOffset(h.count) > len) return ST_DIRMARK;
+    for (int i = 0; i < h.count; ++i) {
+      IndexDescriptor d;
+      unpackDescriptor(bdblok + dirEntryOffset(i), d);
+      if (!descriptorSound(d, L)) return ST_DIRMARK;
+      int slot = -1;
+      for (int k = 0; k < kIndexes && slot < 0; ++k)
+        if (metbpo[k].handle == 0) slot = k;
+      if (slot < 0) return ST_NOSLOT;
+      d.handle = e.handle;
+      metbpo[slot] = d;
+      btForgetAppend(slot);
+    }
+    rec = h.next;
+  }
+  return ST_OK;
+}
+
+// Header fields a reader looks at: state, change counter, directory.
+struct HeaderLook {
+  char state;
+  int32_t counter;
+  int32_t firstDir;
+  int16_t indexCount;
+};
+
+int lookAtHeader(int idx, HeaderLook& look) {
+  int fd = metrpo[idx].handle;
+  uint8_t image[kHeaderSize] = {};
+  if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
+  int32_t got = plat::read(fd, image, kHeaderRead);
+  if (got != kHeaderRead) {
+    if (got >= 0) errno = EIO;
+    return ST_OSERR;
+  }
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  look.state = h.state;
+  look.counter = tailCounter(h.tail);
+  look.firstDir = h.firstDir;
+  look.indexCount = h.indexCount;
+  return ST_OK;
+}
+
+// Closes a file whose directory could not be taken, without writing
+// anything of this layer; the code is returned.
+int failOpen(int idx, int code) {
+  int saved = errno;
+  int16_t h = metrpo[idx].handle;
+  releaseDescriptors(h);
+  btDropFile(h);
+  btFileReset(idx);
+  wskext = 1;
+  CLOSEF(h);
+  wskext = 0;
+  errno = saved;
+  return code;
+}
+
+// Adds one to the change counter of a file just opened for writing, in its
+// header on the disk and in the bytes the last close writes.
+int bumpCounter(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  setTailCounter(e.tail, static_cast<int32_t>(static_cast<uint32_t>(tailCounter(e.tail)) + 1u));
+  if (plat::lseek(e.handle, kCounterOffset, SEEK_SET) != kCounterOffset) return ST_OSERR;
+  if (plat::write(e.handle, e.tail, 4) != 4) {
+    if (errno == 0) errno = EIO;
+    return ST_OSERR;
+  }
+  return ST_OK;
+}
+
+// Writes the directory of a file open for writing (its descriptors stay in
+// the table until the file is closed).
+int writeDirectory(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  const int32_t L = e.blockLen;
+  const int16_t h = e.handle;
+  const int cap = (L - kDirHead) / kDirEntrySize;
+  if (cap < 1) return ST_DIRWRITE;
+  int32_t old = e.firstDir;
+  e.firstDir = 0;
+  int next = 0;  // the next descriptor of the table to store
+  auto remaining = [&] {
+    for (int i = next; i < kIndexes; ++i)
+      if (metbpo[i].handle == h) return true;
+    return false;
+  };
+  for (int32_t steps = 0; old != 0 || remaining(); ++steps) {
+    if (steps > e.blocks + kIndexes) return ST_DIRWRITE;
+    int32_t oldNext = 0;
+    if (old != 0) {
+      int32_t len = L;
+      int rc = GETREC(h, old, bdblok, &len);
+      if (rc != ST_OK) return rc;
+      oldNext = unpackDirHead(bdblok).next;
+    }
+    std::memset(bdblok, 0, static_cast<size_t>(L));
+    int16_t count = 0;
+    while (count < cap && next < kIndexes) {
+      if (metbpo[next].handle == h) {
+        packDirEntry(metbpo[next], bdblok + dirEntryOffset(count));
+        ++count;
+      }
+      ++next;
+    }
+    packDirHead(e.firstDir, count, bdblok);
+    int rc;
+    if (old != 0) {
+      if (count > 0) {
+        rc = PUTREC(h, old, bdblok, 0);
+        if (rc == ST_FEWFREE) rc = ST_OK;
+        if (rc == ST_OK) e.firstDir = old;
+      } else {
+        rc = DELREC(h, old);
+      }
+      old = oldNext;
+    } else {
+      if (count == 0) break;
+      int32_t rec = 0;
+      rc = ADDREC(h, &rec, bdblok, 0, 0);
+      if (rc == ST_FEWFREE) rc = ST_OK;
+      if (rc == ST_OK) e.firstDir = rec;
+    }
+    if (rc != ST_OK) return rc;
+  }
+  return ST_OK;
+}
+
+}  // namespace
+
+void btFileReset(int idx) { g_view[idx] = FileView{false, 0, 0}; }
+
+int MAKEX(const char* path, int32_t blockLen) {
+  installHooks();
+  // A directory record must hold at least one descriptor.
+  if (blockLen >= 1 && blockLen < kDirHead + kDirEntrySize) return ST_MAKEXLEN;
+  wskext = 1;
+  int rc = MAKEF(path, blockLen);
+  wskext = 0;
+  return rc == ST_BADLENGTH ? ST_MAKEXLEN : rc;
+}
+
+int OPENX(const char* path, char letter, int32_t* handle) {
+  installHooks();
+  *handle = 0;
+  int32_t h = 0, L = 0;
+  wskext = 1;
+  int rc = OPENF(path, letter, &h, &L);
+  wskext = 0;
+  if (rc == ST_ISINDEX) return ST_DIRMARK;
+  if (rc != ST_OK) return rc;
+  int idx = SZUFD(h);
+  if (idx < 0) return ST_DIRREAD;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.type != 'B') {
+    CLOSEF(h);
+    return ST_NOTINDEX;
+  }
+  if (e.openCount > 1) {
+    *handle = h;
+    errno = 0;
+    return ST_OK;
+  }
+  // A first open: nothing of an earlier file with the same handle stays.
+  releaseDescriptors(e.handle);
+  btDropFile(e.handle);
+  btFileReset(idx);
+  if (e.access == 2) {
+    rc = loadDirectory(idx, e.firstDir);
+    if (rc != ST_OK) return failOpen(idx, rc);
+    rc = bumpCounter(idx);
+    if (rc != ST_OK) return failOpen(idx, rc);
+  } else {
+    rc = btReaderBegin(idx);
+    if (rc != ST_OK) return failOpen(idx, rc);
+  }
+  *handle = h;
+  errno = 0;
+  return ST_OK;
+}
+
+int CLOSEX(int32_t handle) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.type != 'B') return ST_NOTINDEX;
+  const int16_t h = e.handle;
+  if (e.openCount > 1) {
+    wskext = 1;
+    int rc = CLOSEF(handle);
+    wskext = 0;
+    return rc;
+  }
+  int rc = btFlushFile(h);
+  if (rc != ST_OK) return rc;
+  if (e.access != 2) {
+    releaseDescriptors(h);
+    btFileReset(idx);
+    wskext = 1;
+    rc = CLOSEF(handle);
+    wskext = 0;
+    if (rc != ST_OK && !passesOn(rc)) return ST_DIRWRITE;
+    return rc;
+  }
+  rc = writeDirectory(idx);
+  if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+  wskext = 1;
+  rc = CLOSEF(handle);
+  wskext = 0;
+  if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+  // Only a completed close lets the descriptors go: a close that failed can
+  // be repeated and writes the same directory again.
+  releaseDescriptors(h);
+  btFileReset(idx);
+  errno = 0;
+  return ST_OK;
+}
+
+// --------------------------------------------------- readers and writers
+
+int btReaderBegin(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  if (e.access != 0) return ST_OK;
+  FileView& v = g_view[idx];
+  for (int32_t round = 0; round < 200000; ++round) {
+    HeaderLook look;
+    int rc = lookAtHeader(idx, look);
+    if (rc != ST_OK) return rc;
+    if (look.state == 'M') {
+      // Another program writes the file: wait for its close.  A file left
+      // in state M by a program that stopped must be repaired.
+      if (round % 500 == 499 && !btWriterLive(e.handle)) return ST_NOTCLOSED;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (v.valid && look.counter == v.counter) {
+      v.reads = btPageReads;
+      return ST_OK;
+    }
+    // The file changed since this program looked: its pages and descriptors
+    // are taken again.
+    v.valid = false;
+    btDropFile(e.handle);
+    releaseDescriptors(e.handle);
+    int loaded = loadDirectory(idx, look.firstDir);
+    HeaderLook after;
+    rc = lookAtHeader(idx, after);
+    if (rc != ST_OK) return rc;
+    if (after.state == look.state && after.counter == look.counter && after.firstDir == look.firstDir) {
+      if (loaded != ST_OK) {
+        releaseDescriptors(e.handle);
+        return loaded;
+      }
+      v.valid = true;
+      v.counter = look.counter;
+      v.reads = btPageReads;
+      e.firstDir = look.firstDir;
+      e.indexCount = look.indexCount;
+      return ST_OK;
+    }
+    releaseDescriptors(e.handle);
+  }
+  return ST_BUSY;
+}
+
+bool btReaderStillValid(int idx) {
+  if (metrpo[idx].access != 0) return true;
+  const FileView& v = g_view[idx];
+  // Cached pages only: they were current when the operation began.
+  if (v.valid && v.reads == btPageReads) return true;
+  HeaderLook look;
+  if (lookAtHeader(idx, look) != ST_OK) return false;
+  return v.valid && look.state != 'M' && look.counter == v.counter;
+}
+
+void btReaderForget(int idx) {
+  g_view[idx].valid = false;
+  btDropFile(metrpo[idx].handle);
+}

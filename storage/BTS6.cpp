@@ -1,0 +1,131 @@
+// Inspecting a tree: its depth along the leftmost path, and a full check of
+// every page (parent links, symbols, entry order, child links) with an
+// optional outline of the pages.
+
+#include "storage/btree.h"
+
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int levels(int idx, const IndexDescriptor& d, int32_t page) {
+  PageShape s = shapeOf(d);
+  int32_t block = page != 0 ? page : d.root;
+  if (block == 0 || (page == 0 && d.keys == 0)) return 0;
+  int count = 0;
+  while (block != 0) {
+    if (count >= kMaxDepth) return -1;
+    int b;
+    if (CZYTBL(idx, block, &b) != ST_OK) return -1;
+    ++count;
+    block = pgLeft(bufBT[b].page, s, 0);
+  }
+  return count;
+}
+
+struct Walk {
+  int idx;
+  int desc;
+  int32_t out;
+  int32_t keys;
+  int32_t pages;
+};
+
+int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
+  const IndexDescriptor& d = metbpo[w.desc];
+  PageShape s = shapeOf(d);
+  INFbla[0] = static_cast<int16_t>(w.idx);
+  INFbla[1] = static_cast<int16_t>(w.desc);
+  INFblaL[0] = page;
+  INFblaL[1] = parent;
+  if (depth > kMaxDepth) return -10;
+  int b;
+  if (CZYTBL(w.idx, page, &b) != ST_OK) return -3;
+  if (pgParent(bufBT[b].page) != parent) return -10;
+  if (w.out != 0) {
+    std::string line = "\n";
+    line.append(static_cast<size_t>(depth) + 1, '*');
+    char num[16];
+    std::snprintf(num, sizeof num, "%7d", static_cast<int>(page));
+    line += num;
+    plat::write_text(w.out, line.data(), static_cast<uint32_t>(line.size()));
+  }
+  if (!pgHasSymbol(bufBT[b].page, d.symbol)) return -9;
+  const int32_t n = pgCount(bufBT[b].page);
+  if (!btCountOk(s, n)) return -4;
+  for (int32_t i = 0; i < n; ++i) {
+    if (USTODS(w.desc, b, i) != 0) return -4;
+    const uint8_t* p = bufBT[b].page;
+    if ((pgLeft(p, s, i) == 0) != (pgRight(p, s, i) == 0)) return -5;
+    if (i > 0) {
+      int c;
+      if (btCompare(d, pgKey(p, s, i - 1), pgRef(p, s, i - 1), pgKey(p, s, i), pgRef(p, s, i), &c) != 0 || c >= 0)
+        return -6;
+    }
+  }
+  const bool inner = pgLeft(bufBT[b].page, s, n > 0 ? n - 1 : 0) != 0;
+  if (inner) {
+    for (int32_t j = 0; j <= n; ++j) {
+      if (USTODS(w.desc, b, j) != 0) return -7;
+      int32_t child = btGet32(PTRL);
+      int rc = checkPage(w, child, depth + 1, page);
+      if (rc != 0) return rc;
+      if (CZYTBL(w.idx, page, &b) != ST_OK) return -8;
+    }
+  }
+  w.keys += n;
+  w.pages += 1;
+  return 0;
+}
+
+}  // namespace
+
+int INFORi1(int32_t page, int32_t handle, const char* symbol) {
+  int idx;
+  if (btFileOf(handle, false, &idx) != ST_OK) return -1;
+  int result = -1;
+  int rc = btReaderRun(idx, [&]() -> int {
+    int di = SZUFI(handle, symbol);
+    result = di < 0 ? -1 : levels(idx, metbpo[di], page);
+    return ST_OK;
+  });
+  if (rc != ST_OK) return -1;
+  if (result >= 0) errno = 0;
+  return result;
+}
+
+int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
+            int32_t depth, int32_t out, int32_t parent) {
+  int idx;
+  if (btFileOf(handle, false, &idx) != ST_OK) return -1;
+  int result = 0;
+  Walk w{idx, -1, out, 0, 0};
+  int rc = btReaderRun(idx, [&]() -> int {
+    w.keys = w.pages = 0;
+    w.desc = SZUFI(handle, symbol);
+    if (w.desc < 0) {
+      result = -2;
+      return ST_OK;
+    }
+    const IndexDescriptor& d = metbpo[w.desc];
+    if (page == 0) {
+      if (d.root == 0 || d.keys == 0) {
+        result = 0;
+        return ST_OK;
+      }
+      result = checkPage(w, d.root, 0, 0);
+    } else {
+      result = checkPage(w, page, depth, parent);
+    }
+    return ST_OK;
+  });
+  if (rc != ST_OK) return -3;
+  *keyTotal += w.keys;
+  *pageTotal += w.pages;
+  if (result == 0) errno = 0;
+  return result;
+}

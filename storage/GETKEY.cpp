@@ -1,0 +1,140 @@
+// The positioned search: one entry of an index chosen relative to a given
+// key and reference (first, last, at or after, after, at or before, before,
+// optionally among the entries of the same key).
+
+#include "storage/btree.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The entry at or after (forward) or at or before the pair; strict: the
+// pair itself does not count.  0 with the position, 526 none, or a code.
+int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, bool strict, int* ob,
+               int32_t* op) {
+  int b;
+  int32_t p;
+  int r = DAJZAP(d, key, ref, &b, &p);
+  if (r == -1) return ST_GETEMPTY;
+  if (r == 0) {
+    if (!strict) {
+      *ob = b;
+      *op = p;
+      return ST_OK;
+    }
+    r = forward ? DAJN(d, b, p, ob, op) : DAJP(d, b, p, ob, op);
+    return r == -1 ? ST_NOKEY : r;
+  }
+  if (r != 1) return r;
+  // Not found: (b, p) is the leaf and the place where the pair would go.
+  int32_t n = pgCount(bufBT[b].page);
+  if (forward) {
+    if (p < n) {
+      *ob = b;
+      *op = p;
+      return ST_OK;
+    }
+    r = n > 0 ? DAJN(d, b, n - 1, ob, op) : btClimb(d, b, key, ref, true, ob, op);
+  } else {
+    if (p == n && n > 0) {
+      *ob = b;
+      *op = n - 1;
+      return ST_OK;
+    }
+    r = p < n ? DAJP(d, b, p, ob, op) : btClimb(d, b, key, ref, false, ob, op);
+  }
+  return r == -1 ? ST_NOKEY : r;
+}
+
+}  // namespace
+
+int btFindKey(const IndexDescriptor& d, const uint8_t* key) {
+  int b;
+  int32_t p;
+  // From the smallest reference, so that no entry of the key is missed.
+  int rc = positioned(d, key, INT32_MIN, true, false, &b, &p);
+  if (rc != ST_OK) return rc;
+  PageShape s = shapeOf(d);
+  return std::memcmp(pgKey(bufBT[b].page, s, p), key, static_cast<size_t>(s.kb)) == 0 ? ST_OK : ST_NOKEY;
+}
+
+int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mode, void* sixth, int32_t wanted,
+           void* data) {
+  (void)sixth;
+  int idx;
+  int rc = btFileOf(handle, false, &idx);
+  if (rc != ST_OK) return rc;
+  const char m = upper(mode);
+  const uint8_t* given = static_cast<const uint8_t*>(key);
+  const int32_t givenRef = *ref;
+
+  // The answer is gathered here and handed out only once it is sure.
+  uint8_t outKey[kMaxKey];
+  uint8_t outData[kMaxDataLen];
+  int32_t outRef = 0, kb = 0, dl = 0;
+
+  rc = btReaderRun(idx, [&]() -> int {
+    int di = SZUFI(handle, symbol);
+    if (di < 0) return ST_NOINDEX;
+    const IndexDescriptor& d = metbpo[di];
+    int32_t sref = 0;
+    bool forward = true, strict = false, sameKey = false;
+    switch (m) {
+      case 'A':
+      case 'Z': break;
+      case 'E': sref = 0; sameKey = true; break;
+      case 'F': sref = givenRef; break;
+      case 'G': sref = givenRef; sameKey = true; break;
+      case 'N':
+      case 'M':
+        // The entry after (key, reference): (key, reference + 1) or beyond.
+        if (givenRef == INT32_MAX) strict = true;
+        sref = strict ? givenRef : givenRef + 1;
+        sameKey = m == 'M';
+        break;
+      case '>': sref = INT32_MAX; break;
+      case 'D': sref = givenRef; forward = false; break;
+      case 'C': sref = givenRef; forward = false; sameKey = true; break;
+      case 'P':
+      case 'R':
+        if (givenRef == INT32_MIN) strict = true;
+        sref = strict ? givenRef : givenRef - 1;
+        forward = false;
+        sameKey = m == 'R';
+        break;
+      case '<': sref = 0; forward = false; break;
+      default: return ST_BADKIND;
+    }
+    if (d.keys == 0) return ST_EMPTYINDEX;
+    if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
+    int b;
+    int32_t p;
+    int r;
+    if (m == 'A' || m == 'Z') {
+      r = m == 'A' ? DAJA(d, d.root, &b, &p) : DAJZ(d, d.root, &b, &p);
+      if (r == -2) r = ST_GETEMPTY;
+    } else {
+      r = positioned(d, given, sref, forward, strict, &b, &p);
+    }
+    if (r != ST_OK) return r;
+    PageShape s = shapeOf(d);
+    const uint8_t* page = bufBT[b].page;
+    if (sameKey && std::memcmp(pgKey(page, s, p), given, static_cast<size_t>(s.kb)) != 0) return ST_NOKEY;
+    kb = s.kb;
+    dl = wanted < s.dl ? (wanted > 0 ? wanted : 0) : s.dl;
+    std::memcpy(outKey, pgKey(page, s, p), static_cast<size_t>(kb));
+    outRef = pgRef(page, s, p);
+    std::memcpy(outData, pgKey(page, s, p) + s.kb, static_cast<size_t>(dl));
+    return ST_OK;
+  });
+  if (rc != ST_OK) return rc;
+  if (m != 'E') std::memcpy(key, outKey, static_cast<size_t>(kb));
+  *ref = outRef;
+  if (dl > 0 && data != nullptr) std::memcpy(data, outData, static_cast<size_t>(dl));
+  errno = 0;
+  return ST_OK;
+}

@@ -1,0 +1,191 @@
+// Database names and paths, and the small operations on element names.
+
+#include "storage/NAZWY.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/blockfile.h"
+#include "storage/dbstandins.h"
+
+namespace {
+
+char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
+
+// The end of the path field that starts at an offset.
+int fieldEnd(int where) { return where == kNameOrg ? kNameListAt : where + 100; }
+
+// Position of the extension dot of a path: the first dot whose neighbours
+// are not dots; -1 when there is none.
+int extensionDot(const char* p, int limit) {
+  for (int i = 0; i < limit && p[i]; ++i) {
+    if (p[i] != '.') continue;
+    bool before = i > 0 && p[i - 1] == '.';
+    bool after = i + 1 < limit && p[i + 1] == '.';
+    if (!before && !after) return i;
+  }
+  return -1;
+}
+
+// True when the block files could hold the path: its full form (current
+// directory included) fits their 64-character path field.
+bool fitsBlockPath(const char* path) {
+  CONNAZ(path);
+  return !btPathTooLong();
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// ------------------------------------------------------- reading a name
+
+int CZYTnazB(int row, int col) {
+  CLRbuf();
+  GOTOXY2(0x1000 + row * 100 + col);
+  char* nb = nameBuffer();
+  int n = scanjw(nb, 160);
+  if (n == 1 && nb[0] == '?') return -3;
+  if (n > 0 && nb[0] == '\\') {
+    BLAD(MZ("Nazwa nie może się zaczynać od znaku \"\\\""));
+    return -2;
+  }
+  if (n <= 0) return -1;
+  if (nb[n - 1] == '?') return 0;
+  return USTnazB(wskmen);
+}
+
+// ------------------------------------------------------ building paths
+
+int USTnazB(int keep) {
+  char* nb = nameBuffer();
+  int i = 0;
+  while (i < kNazBazMax && nb[i] != 0) {
+    if (nb[i] == '.') {
+      bool before = i > 0 && nb[i - 1] == '.';
+      bool after = nb[i + 1] == '.';
+      if (!before && !after) break;
+    }
+    ++i;
+  }
+  if (!keep) {
+    std::memcpy(NAZbaz, nb, static_cast<size_t>(i));
+    NAZbaz[i] = 0;
+    NAZbazDL = i;
+  }
+  std::memcpy(nb + i, ".baz", 5);
+
+  int dot = USTnazB2(kNameInd);
+  if (dot >= 0) std::memcpy(nb + dot + 1, "ind", 4);
+  int dot2 = dot >= 0 ? USTnazB2(kNameOrg) : -1;
+  if (dot2 >= 0) std::memcpy(nb + dot2 + 1, "org", 4);
+  if (dot < 0 || dot2 < 0 || !fitsBlockPath(nb + kNameBaz) || !fitsBlockPath(nb + kNameInd) ||
+      !fitsBlockPath(nb + kNameOrg)) {
+    BLAN(1390);
+    return -2;
+  }
+
+  int mask = 0;
+  if (CZYzb(nb + kNameBaz)) mask += 1;
+  if (CZYzb(nb + kNameInd)) mask += 2;
+  if (CZYzb(nb + kNameOrg)) mask += 4;
+  return mask;
+}
+
+int USTnazB2(int where) {
+  char* nb = nameBuffer();
+  const char* baz = nb + kNameBaz;
+  int dot = extensionDot(baz, 100);
+  if (dot < 0) return -1;
+  int nameStart = 0;
+  for (int k = 0; k < dot; ++k)
+    if (baz[k] == '\\' || baz[k] == ':') nameStart = k + 1;
+
+  const int end = fieldEnd(where);
+  std::string out;
+  char* field = nb + where;
+  if (field[0] == ' ' || field[0] == 0) {
+    out.assign(baz, static_cast<size_t>(dot + 1));
+  } else {
+    // The directory text ends at its terminator, within its field.
+    const void* z = std::memchr(field, 0, static_cast<size_t>(end - where));
+    if (z == nullptr) return -1;
+    std::string dir(field);
+    if ((dir[0] == '+' || dir[0] == '-') && dir.size() >= 2 && dir[1] >= '0' && dir[1] <= '9') {
+      char drive = (baz[0] != 0 && baz[1] == ':') ? upper(baz[0]) : plat::current_drive();
+      int d = dir[1] - '0';
+      int moved = drive + (dir[0] == '+' ? d : -d);
+      if (drive < 'A' || drive > 'Z' || moved < 'A' || moved > 'Z') return -1;
+      dir[0] = static_cast<char>(moved);
+      dir[1] = ':';
+    }
+    if (dir.back() != '\\') dir += '\\';
+    out = dir;
+    out.append(baz + nameStart, static_cast<size_t>(dot + 1 - nameStart));
+  }
+  // Room for the extension (3 characters) and the terminator.
+  if (where + static_cast<int>(out.size()) + 4 > end) return -1;
+  std::memcpy(field, out.data(), out.size());
+  field[out.size()] = 0;
+  return where + static_cast<int>(out.size()) - 1;
+}
+
+int CZYzb(const char* path) {
+  int h = plat::open(path, O_RDONLY);
+  if (h < 0) return errno == ENOENT ? 0 : 1;
+  plat::close(h);
+  return 1;
+}
+
+// -------------------------------------------------------- element names
+
+int DAJDNP(const char* name) {
+  int n = 12;
+  while (n > 0 && TOSP(static_cast<unsigned char>(name[n - 1])) == ' ') --n;
+  return n;
+}
+
+int MOVNAZ(int element, int position, int pad) {
+  if (element < 0 || element >= OPInaz.count) return 0;
+  const MaskElement& e = OPInaz.el[element];
+  int at = BUFxy + position;
+  int len = e.nameLen > kElementNameSize ? kElementNameSize : e.nameLen;
+  int area = pad ? DLNstr(element) : len;
+  if (area < len) area = len;
+  if (at < 0 || at + area > static_cast<int>(sizeof BUFOR)) return 0;
+  std::memcpy(BUFOR + at, e.name, static_cast<size_t>(len));
+  for (int k = len; k < area; ++k) BUFOR[at + k] = kNameFiller;
+  return 0;
+}
+
+int PORNAZ(const char* a, const char* b, int la, int lb) {
+  int n = la < lb ? la : lb;
+  for (int i = 0; i < n; ++i) {
+    int ca = TOSP(static_cast<unsigned char>(a[i]));
+    int cb = TOSP(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? 2 : 1;
+  }
+  if (lb > la) {
+    for (int i = la; i < lb; ++i)
+      if (TOSP(static_cast<unsigned char>(b[i])) != ' ') return 3;
+  } else {
+    for (int i = lb; i < la; ++i)
+      if (TOSP(static_cast<unsigned char>(a[i])) != ' ') return 4;
+  }
+  return 0;
+}
+
+int prinaz(int n, const char* name) {
+  for (int i = 0; i < n; ++i) pric0(TOSP(static_cast<unsigned char>(name[i])));
+  return 0;
+}

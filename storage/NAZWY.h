@@ -1,0 +1,42 @@
+// Database names and paths: reading a database name, building the paths of
+// its three files in the name buffer (the edit buffer BUFOR: the .baz path
+// at offset 0, the .ind path at 100, the .org path at 200, each
+// NUL-terminated; before they are built, the texts at 100 and 200 may name a
+// directory for the index and the description file), testing which files
+// exist, and the small name operations on element names (bytes 252 and 253
+// count as blanks).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kNameBaz = 0;
+constexpr int kNameInd = 100;
+constexpr int kNameOrg = 200;
+// The database-list entry keeps its preferred-index list from offset 280,
+// so the description path must end before it.
+constexpr int kNameListAt = 280;
+
+// Reads a database name at the screen position: -3 only "?" was typed, -2
+// the name began with a backslash or was refused, -1 empty input, 0 the
+// name ends with "?", else the existence mask of USTnazB.
+int CZYTnazB(int row, int col);
+// Builds the three paths from the name in the name buffer (keep: leave
+// NAZbaz as it is).  1 + 2 + 4 for the .baz, .ind and .org that exist;
+// -2 after message 1390 when a path would not fit its field or the block
+// files' 64-character path.
+int USTnazB(int keep);
+// Builds the path at offset 100 or 200; the offset of its extension dot,
+// where the caller writes the extension, or -1 when it would not fit.
+int USTnazB2(int where);
+// 1 when the file exists (even when it cannot be opened), else 0.
+int CZYzb(const char* path);
+// Length of a 12-character name without its trailing blanks.
+int DAJDNP(const char* name);
+// Copies an element's name from the current mask into the edit buffer at
+// BUFxy + position; pad: fill with 252 up to its name area.
+int MOVNAZ(int element, int position, int pad);
+// Compares two names: 2 a < b, 1 a > b, 0 equal, 3 b longer (non-blank
+// excess), 4 a longer.
+int PORNAZ(const char* a, const char* b, int la, int lb);
+// Prints n characters of a name at the cursor.
+int prinaz(int n, const char* name);

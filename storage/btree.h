@@ -1,0 +1,372 @@
+// The index layer: index files holding up to 64 named B-tree indexes, the
+// index directory, the three-page cache, key search, key updates, positioned
+// search, balancing after ascending appends and the tree check.
+//
+// An index file is a block file of type B (blockfile.h).  Each index is known
+// by a two-character symbol and described by a 24-byte descriptor; the
+// descriptors of a file live in its directory (a chain of one-block records)
+// and, while the file is open, in the table metbpo.  A tree page is the data
+// of a one-block record.  All byte layouts of this layer (descriptor,
+// directory record, page, the change counter in the file header) are packed
+// and unpacked only in btreeformat.cpp.
+//
+// Modules:
+//   BTS1.cpp      MAKEX, OPENX, CLOSEX: index files, the directory, the
+//                 change counter and the reader's view of other writers
+//   BTS2.cpp      CREATXa, DELETX, INFORB, INFORT, INFORMd, SZUFI, DLKLU
+//   BTS3.cpp      the page cache: CZYTBL, ZWOBUF, USTODS
+//   BTS4.cpp      key order and page search: PORKL, MOVKL, SZUZAP, DAJZAP
+//   BTS5.cpp      walking the tree: DAJA, DAJZ, DAJN, DAJP
+//   BTS6.cpp      INFORi1, INFORi2: depth and tree check
+//   GETKEY.cpp    GETKEY, the positioned search
+//   ADDKEY.cpp    ADDKEY, ADDKEYx: adding keys, splitting pages
+//   DELKEY.cpp    DELKEY, MODKEY: deleting keys, borrowing, joining
+//   BILANSUJ.cpp  SPRbt: refilling the right edge after ascending appends
+//
+// Limits.  An index file's block length is at least 100, so that a
+// directory record holds a descriptor (MAKEX gives 779 below that).  A key
+// has at most 240 bytes and the data of an entry 0 to 127
+// bytes; CREATXa refuses other definitions (523 for the key, 531 for the
+// data length), so that a split can always carry its middle entry up.
+//
+// Writers in other processes.  Every write open of an index file adds one to
+// a change counter kept in the file header's bytes 94-97 (an i32; in index
+// files these bytes carry nothing else: the block library keeps header bytes
+// 94-127 as the file's own and writes them back at the last close, and bytes
+// 24-27 stay the zero words of the header).  A program that has the file open
+// for reading only checks the header when an operation starts: while another
+// program writes the file (state M) it waits for the write open to end; when
+// the counter has moved since it last looked, it drops its cached pages of
+// that file and loads the directory again (roots and key counts change).  It
+// checks again when the operation ends and, when a write open has started or
+// ended meanwhile, repeats the operation; so a reader never acts on pages
+// that a writer changed since, and never reports a fault that a concurrent
+// write caused.  A header left in state M without a live writer gives 769.
+// A program that has the file open for writing needs none of this: the block
+// library lets only one program write a file at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/blockfile.h"
+
+// ---------------------------------------------------------------- statuses
+
+constexpr int ST_SYMBOLEXISTS = 520;   // CREATXa of a symbol already defined
+constexpr int ST_NOINDEX = 521;        // no index with this symbol in this file
+constexpr int ST_NOTEMPTY = 522;       // DELETX mode 0 of an index holding keys
+constexpr int ST_KEYTOOLONG = 523;     // CREATXa: key over 240 bytes, or not two entries a page
+constexpr int ST_BADKIND = 524;        // key type, duplicates letter or GETKEY mode wrong
+constexpr int ST_PAIREXISTS = 525;     // the same key and reference are present
+constexpr int ST_NOKEY = 526;          // no entry satisfies the search
+constexpr int ST_EMPTYINDEX = 527;     // GETKEY on an index without keys
+constexpr int ST_KEYEXISTS = 535;      // the key is present in an index without duplicates
+constexpr int ST_DIRMARK = 771;        // OPENX: a directory record without its mark (or damaged)
+constexpr int ST_STEPNEXT = 772;       // stepping forward met the current entry in the parent
+constexpr int ST_STEPPREV = 773;       // stepping backward: the same
+constexpr int ST_KEYTYPE = 778;        // INFORMd: stored key type not A, B, L or U
+constexpr int ST_MAKEXLEN = 779;       // MAKEX: block length outside 1..4096
+constexpr int ST_CMPCACHE = 781;       // key comparison failed choosing a cached page
+constexpr int ST_CMPSCAN = 782;        // key comparison failed searching a page
+constexpr int ST_CMPINSERT = 783;      // key comparison failed inserting into a page
+constexpr int ST_DELPOS = 784;         // deleting an entry beyond a page's count
+constexpr int ST_DIRREAD = 785;        // OPENX: file missing from the table, directory unreadable
+constexpr int ST_BUFRELEASE = 786;     // a page buffer cannot be released
+constexpr int ST_DIRWRITE = 787;       // CLOSEX: writing the directory or closing failed
+constexpr int ST_NOROOTBUF = 788;      // no page buffer for a new root page
+constexpr int ST_NOBUFFER = 789;       // no page buffer can be freed for reading a page
+constexpr int ST_ROOTDEL = 790;        // removing the root page failed
+constexpr int ST_NOSPLITBUF = 791;     // no page buffer for the new half of a split
+constexpr int ST_OVERFULL = 792;       // a page holds more than 2m entries / empty index with keys
+constexpr int ST_DELFAIL = 793;        // DELKEY: no successor, merged page not freed, page not in parent
+constexpr int ST_GETEMPTY = 794;       // GETKEY: the search reports an empty index that has keys
+constexpr int ST_FOREIGNPAGE = 795;    // a page on the search path belongs to another index
+constexpr int ST_PAGEREAD = 796;       // a page's record cannot be read
+constexpr int ST_NOTPAGE = 797;        // the record read is not an index page
+
+// ------------------------------------------------------------ byte layouts
+
+constexpr int kIndexes = 64;          // descriptors for all open index files
+constexpr int kPageBuffers = 3;
+constexpr int kDescriptorSize = 24;
+constexpr int kDirEntrySize = 88;     // a descriptor and 64 blanks
+constexpr int kDirHead = 12;
+constexpr int kPageHead = 12;
+constexpr int kMaxKey = 240;          // the carried entry's key room
+constexpr int kMaxData = 200;         // the carried entry's data room
+constexpr int kMaxDataLen = 127;      // data length is a signed byte
+constexpr int kMaxDepth = 100;        // deeper trees are taken as damaged
+
+// One index descriptor as held in memory (stored as 24 bytes).
+struct IndexDescriptor {
+  int32_t root;        // 0: record of the root page, 0 when empty
+  int32_t keys;        // 4: number of keys
+  int16_t handle;      // 8: handle of the open file; 0 on the disk, 0 = free
+  int16_t entrySize;   // 10: e = ((key bytes + data length + 3) & ~3) + 8
+  int16_t keyBytes;    // 12
+  int16_t elements;    // 14: bytes for type A, 4-byte words otherwise
+  int16_t order;       // 16: m = (L - 16) / (2e)
+  char symbol[2];      // 18: upper-cased
+  char keyType;        // 20: A, B, L or U
+  char keyType2;       // 21: second character of the key-type text
+  int8_t dataLen;      // 22: 0 to 127
+  char dups;           // 23: D duplicates allowed, N each key once
+  uint8_t spare;       // in memory only: 0 at load
+};
+void unpackDescriptor(const uint8_t* bytes24, IndexDescriptor& d);
+void packDescriptor(const IndexDescriptor& d, uint8_t* bytes24);
+
+// Directory record: next record (i32), entry count (i16), 0, 0, 'M', three
+// bytes, then 88-byte entries.
+struct DirRecordHead {
+  int32_t next;
+  int16_t count;
+  bool marked;  // byte 8 is 'M'
+};
+DirRecordHead unpackDirHead(const uint8_t* rec);
+void packDirHead(int32_t next, int16_t count, uint8_t* rec);
+inline int dirEntryOffset(int i) { return kDirHead + i * kDirEntrySize; }
+// An 88-byte entry: the descriptor with handle 0, then 64 blanks.
+void packDirEntry(const IndexDescriptor& d, uint8_t* bytes88);
+
+// The change counter of an index file: an i32 in header bytes 94-97, that
+// is at the start of the file's own tail (OpenFileEntry::tail).
+constexpr int kCounterOffset = kHeaderTail;
+int32_t tailCounter(const uint8_t* tail);
+void setTailCounter(uint8_t* tail, int32_t v);
+
+// Page layout.  Slot i (0 <= i < n) at 12 + i * e: left child (i32),
+// reference (i32), key, data, zero bytes to e.  The final right pointer is
+// the left-child field of slot n.  An entry "with its right child" is the
+// e bytes from 16 + i * e: reference, key, data, padding, right child; the
+// page's first left child stands alone at offset 12.
+struct PageShape {
+  int32_t e;    // entry size
+  int32_t kb;   // key bytes
+  int32_t dl;   // data length
+  int32_t m;    // order
+};
+PageShape shapeOf(const IndexDescriptor& d);
+
+int32_t pgParent(const uint8_t* p);
+void pgSetParent(uint8_t* p, int32_t parent);
+int32_t pgCount(const uint8_t* p);
+void pgSetCount(uint8_t* p, int32_t n);
+bool pgIsPage(const uint8_t* p);                     // the 'K' mark
+bool pgHasSymbol(const uint8_t* p, const char* sym); // symbol bytes equal
+// Header of a fresh page: parent, count, symbol, 'K', three zero bytes.
+void pgInit(uint8_t* p, int32_t parent, int32_t n, const char* sym);
+int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i);
+void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child);
+inline int32_t pgRight(const uint8_t* p, const PageShape& s, int32_t i) { return pgLeft(p, s, i + 1); }
+inline void pgSetRight(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
+  pgSetLeft(p, s, i + 1, child);
+}
+int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i);
+uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i);
+const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i);
+uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i);
+// Offsets of slot i's fields, for the entry pointers of USTODS.
+int32_t pgSlotOffset(const PageShape& s, int32_t i);
+// Moves count entries with their right children from position from to
+// position to within or between pages (overlap allowed within a page).
+void pgMoveEntries(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, int32_t count,
+                   const PageShape& s);
+// Zeroes count entries with their right children from position from.
+void pgZeroEntries(uint8_t* p, int32_t from, int32_t count, const PageShape& s);
+// Copies the reference, key and data of an entry (not its children).
+void pgCopyEntry(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, const PageShape& s);
+
+// The entry carried up by a split: right child, reference, key, data.
+struct CarriedEntry {
+  int32_t right;
+  int32_t ref;
+  uint8_t key[kMaxKey];
+  uint8_t data[kMaxData];
+};
+// Entry i with its right child into / out of a page.
+void pgPutEntry(uint8_t* p, const PageShape& s, int32_t i, const CarriedEntry& c);
+void pgGetEntry(const uint8_t* p, const PageShape& s, int32_t i, CarriedEntry& c);
+
+// Little-endian words inside pages (the entry pointers of USTODS point at
+// such fields).
+int32_t btGet32(const uint8_t* p);
+void btPut32(uint8_t* p, int32_t v);
+
+// --------------------------------------------------------------- the tables
+
+// The descriptor table for all open index files together.
+extern IndexDescriptor metbpo[kIndexes];
+
+// Page buffer states.
+constexpr int16_t PB_FREE = 0;
+constexpr int16_t PB_CLEAN = 1;    // as in the file
+constexpr int16_t PB_CHANGED = 2;  // to be written back
+constexpr int16_t PB_PINNED = 3;   // in use by an operation; never reused
+constexpr int16_t PB_NEW = 4;      // not yet in the file, no block number
+
+struct PageBuffer {
+  int16_t owner;   // handle of the index file
+  int16_t state;
+  int32_t block;   // record number of the page
+  uint8_t page[kMaxBlockLen];
+};
+extern PageBuffer bufBT[kPageBuffers];
+
+// Entry pointers set by USTODS: key, data, left child, right child and
+// reference of the chosen slot.
+extern uint8_t* PTRK;
+extern uint8_t* PTRT;
+extern uint8_t* PTRL;
+extern uint8_t* PTRR;
+extern uint8_t* PTRD;
+
+// The entry a split carries up the tree.
+extern CarriedEntry zapis;
+
+// The directory record buffer.
+extern uint8_t bdblok[kMaxBlockLen];
+
+// -------------------------------------------------------------- operations
+
+// Index files.
+int MAKEX(const char* path, int32_t blockLen);
+int OPENX(const char* path, char letter, int32_t* handle);
+int CLOSEX(int32_t handle);
+
+// Index definitions and information.
+int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* keyType, char dups,
+            int32_t dataLen);
+int DELETX(int32_t handle, const char* symbol, int32_t mode);
+int INFORB(int32_t handle, const char* symbol, int32_t* count);
+int INFORT(int32_t handle, const char* symbol);
+int INFORMd(int32_t handle, const char* symbol, int32_t* elements, char* keyType2, char* dups,
+            int32_t* count, int32_t* dataLen);
+int SZUFI(int32_t handle, const char* symbol);
+int32_t DLKLU(char keyType, int32_t elements);
+
+// Keys.  key and data are byte arrays of the index's key bytes and data
+// length.
+int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data);
+int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data);
+int DELKEY(int32_t handle, const char* symbol, const void* key, int32_t ref);
+int MODKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data);
+// Positioned search; modes A Z E F G N M > D C P R <.  sixth is not used.
+int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mode, void* sixth,
+           int32_t wanted, void* data);
+
+// Key order: 1 when (key1, ref1) orders first, 2 when after, 0 equal, -1 for
+// a key type other than A, B, L, U.  desc is an index of metbpo.
+int PORKL(int desc, const void* key1, const void* key2, int32_t ref1, int32_t ref2);
+// Key comparisons of each type over n key bytes: <0, 0, >0.
+int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n);
+int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n);
+int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n);
+int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
+int MOVKL(const void* src, void* dst, int32_t length);
+
+// The page cache.  idx is an open-file entry (metrpo).
+int CZYTBL(int idx, int32_t block, int* bufno);
+int ZWOBUF(int bufno);
+// Points PTRK.. at entry pos (negative: from the end; the count: the final
+// right pointer) of the page in buffer bufno; -1 when the page is not of
+// index desc (or its count is impossible), else 0.
+int USTODS(int desc, int bufno, int32_t pos);
+
+// Balancing and tree check.
+int SPRbt(int32_t handle, const char* symbol);
+int INFORi1(int32_t page, int32_t handle, const char* symbol);
+int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
+            int32_t depth, int32_t out, int32_t parent);
+
+// ------------------------------------------------- inside the index layer
+
+// Common prelude of the index operations: the open-file entry of handle
+// (515, 518) and, with a symbol, the descriptor (521).  write: the file
+// must be open for writing (256).
+int btFileOf(int32_t handle, bool write, int* idx);
+int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* desc);
+
+// A free buffer (DAJBUF): the first free, else the last clean, else the
+// last changed after writing it back; 789 when all are pinned or new.
+int DAJBUF(int* bufno);
+// Pinning: the state before, to be given back to btUnpin (a page changed
+// while pinned goes back as changed; a page freed meanwhile stays free).
+int16_t btPin(int bufno);
+void btUnpin(int bufno, int16_t before, bool changed);
+// Marks the page in a buffer changed.
+void btTouch(int bufno);
+// A page count that fits the page: 0 to 2m.
+bool btCountOk(const PageShape& s, int32_t n);
+// The page freed hook: empties any buffer holding the block.
+void btFreed(int16_t handle, int32_t block);
+// Writes back and empties every buffer of a file (owner handle): 0 or a code.
+int btFlushFile(int16_t handle);
+// Empties the buffers of a file without writing them.
+void btDropFile(int16_t handle);
+// Writes back and empties the buffers holding pages of one index.
+int btFlushIndex(const IndexDescriptor& d);
+// A new page in buffer bufno (state new) is added to the file: its block.
+int btAddPage(int bufno);
+// Frees the block of a page (a one-block record).
+int btFreePage(int16_t handle, int32_t block);
+
+// Pair order inside the layer: *order < 0, 0, > 0; the result is -1 for a
+// key type other than A, B, L, U, else 0.
+int btCompare(const IndexDescriptor& d, const uint8_t* k1, int32_t r1, const uint8_t* k2, int32_t r2,
+              int* order);
+// Page scan (SZUZAP): 0 found at *pos, 1 not found (*pos the first greater
+// entry or the count), -1 the page is not of this index, 782.
+int SZUZAP(const IndexDescriptor& d, const uint8_t* page, const uint8_t* key, int32_t ref, int32_t* pos);
+// Search (DAJZAP): 0 found at (*bufno, *pos), 1 not found and (*bufno, *pos)
+// the leaf and insertion position, -1 empty index, else a code.
+int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno, int32_t* pos);
+
+// Whether a key is present with any reference: 0, 526, or a code.
+int btFindKey(const IndexDescriptor& d, const uint8_t* key);
+
+// Walking: 0 with (*bufno, *pos), -1 no such entry, else a code.  DAJA and
+// DAJZ descend from a page to the first or last entry of its subtree.
+int DAJA(const IndexDescriptor& d, int32_t block, int* bufno, int32_t* pos);
+int DAJZ(const IndexDescriptor& d, int32_t block, int* bufno, int32_t* pos);
+int DAJN(const IndexDescriptor& d, int bufno, int32_t pos, int* outBuf, int32_t* outPos);
+int DAJP(const IndexDescriptor& d, int bufno, int32_t pos, int* outBuf, int32_t* outPos);
+// From the subtree of the page in bufno, climbing with a pair that lies
+// within it: the first entry after (forward) or the last before it.
+int btClimb(const IndexDescriptor& d, int bufno, const uint8_t* key, int32_t ref, bool forward,
+            int* outBuf, int32_t* outPos);
+
+// Sets the children of the page in bufno to name it as their parent.
+int WPINR(const IndexDescriptor& d, int bufno);
+// Rebalances a page that holds fewer than m entries (borrow or join, and on
+// upwards); the page is in bufno.  0 or a code.
+int btRebalance(IndexDescriptor& d, int bufno);
+// Forgets where ascending appends of an index went last.
+void btForgetAppend(int desc);
+
+// The reader's view of other writers (see the top of this file): before an
+// operation on a file open for reading only, wait for a write open of
+// another program to end and take its changes; after it, true when the
+// operation saw a file that did not change meanwhile.
+int btReaderBegin(int idx);
+bool btReaderStillValid(int idx);
+void btReaderForget(int idx);
+// Runs op under btReaderBegin / btReaderStillValid, repeating it when a
+// write open of another program overlapped it; a file open for writing runs
+// op once.
+template <class Op>
+int btReaderRun(int idx, Op op) {
+  for (int attempt = 0;; ++attempt) {
+    int rc = btReaderBegin(idx);
+    if (rc != ST_OK) return rc;
+    rc = op();
+    if (btReaderStillValid(idx)) return rc;
+    btReaderForget(idx);
+    if (attempt >= 1000) return ST_BUSY;
+  }
+}
+// The index-file state kept per open-file entry.
+void btFileReset(int idx);
+// Pages read from the files so far (CZYTBL): an operation that read none
+// after btReaderBegin acted only on pages that were current then.
+extern uint32_t btPageReads;

@@ -1,0 +1,195 @@
+// The byte layouts of the index layer, little-endian, packed and unpacked
+// here and nowhere else: the 24-byte index descriptor, the directory record,
+// the change counter in the file header and the B-tree page.
+
+#include "storage/btree.h"
+
+#include <cstring>
+
+namespace {
+
+int16_t get16(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+void put16(uint8_t* p, int16_t v) {
+  uint16_t u = static_cast<uint16_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+}
+
+constexpr int kParentAt = 0;
+constexpr int kCountAt = 4;
+constexpr int kSymbolAt = 6;
+constexpr int kMarkAt = 8;
+constexpr uint8_t kPageMark = 'K';
+constexpr uint8_t kDirMark = 'M';
+
+}  // namespace
+
+int32_t btGet32(const uint8_t* p) {
+  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<int32_t>(v);
+}
+
+void btPut32(uint8_t* p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+// ------------------------------------------------------------- descriptor
+
+void unpackDescriptor(const uint8_t* b, IndexDescriptor& d) {
+  d.root = btGet32(b + 0);
+  d.keys = btGet32(b + 4);
+  d.handle = get16(b + 8);
+  d.entrySize = get16(b + 10);
+  d.keyBytes = get16(b + 12);
+  d.elements = get16(b + 14);
+  d.order = get16(b + 16);
+  d.symbol[0] = static_cast<char>(b[18]);
+  d.symbol[1] = static_cast<char>(b[19]);
+  d.keyType = static_cast<char>(b[20]);
+  d.keyType2 = static_cast<char>(b[21]);
+  d.dataLen = static_cast<int8_t>(b[22]);
+  d.dups = static_cast<char>(b[23]);
+  d.spare = 0;
+}
+
+void packDescriptor(const IndexDescriptor& d, uint8_t* b) {
+  btPut32(b + 0, d.root);
+  btPut32(b + 4, d.keys);
+  put16(b + 8, d.handle);
+  put16(b + 10, d.entrySize);
+  put16(b + 12, d.keyBytes);
+  put16(b + 14, d.elements);
+  put16(b + 16, d.order);
+  b[18] = static_cast<uint8_t>(d.symbol[0]);
+  b[19] = static_cast<uint8_t>(d.symbol[1]);
+  b[20] = static_cast<uint8_t>(d.keyType);
+  b[21] = static_cast<uint8_t>(d.keyType2);
+  b[22] = static_cast<uint8_t>(d.dataLen);
+  b[23] = static_cast<uint8_t>(d.dups);
+}
+
+// ------------------------------------------------------- directory record
+
+DirRecordHead unpackDirHead(const uint8_t* rec) {
+  DirRecordHead h;
+  h.next = btGet32(rec + 0);
+  h.count = get16(rec + 4);
+  h.marked = rec[8] == kDirMark;
+  return h;
+}
+
+void packDirHead(int32_t next, int16_t count, uint8_t* rec) {
+  btPut32(rec + 0, next);
+  put16(rec + 4, count);
+  rec[6] = 0;
+  rec[7] = 0;
+  rec[8] = kDirMark;
+  rec[9] = rec[10] = rec[11] = 0;
+}
+
+void packDirEntry(const IndexDescriptor& d, uint8_t* b) {
+  IndexDescriptor stored = d;
+  stored.handle = 0;
+  packDescriptor(stored, b);
+  std::memset(b + kDescriptorSize, ' ', kDirEntrySize - kDescriptorSize);
+}
+
+// --------------------------------------------------------- change counter
+
+int32_t tailCounter(const uint8_t* tail) { return btGet32(tail); }
+
+void setTailCounter(uint8_t* tail, int32_t v) { btPut32(tail, v); }
+
+// ------------------------------------------------------------------- page
+
+PageShape shapeOf(const IndexDescriptor& d) {
+  return PageShape{d.entrySize, d.keyBytes, d.dataLen, d.order};
+}
+
+int32_t pgParent(const uint8_t* p) { return btGet32(p + kParentAt); }
+
+void pgSetParent(uint8_t* p, int32_t parent) { btPut32(p + kParentAt, parent); }
+
+int32_t pgCount(const uint8_t* p) { return get16(p + kCountAt); }
+
+void pgSetCount(uint8_t* p, int32_t n) { put16(p + kCountAt, static_cast<int16_t>(n)); }
+
+bool pgIsPage(const uint8_t* p) { return p[kMarkAt] == kPageMark; }
+
+bool pgHasSymbol(const uint8_t* p, const char* sym) {
+  return p[kSymbolAt] == static_cast<uint8_t>(sym[0]) && p[kSymbolAt + 1] == static_cast<uint8_t>(sym[1]);
+}
+
+void pgInit(uint8_t* p, int32_t parent, int32_t n, const char* sym) {
+  pgSetParent(p, parent);
+  pgSetCount(p, n);
+  p[kSymbolAt] = static_cast<uint8_t>(sym[0]);
+  p[kSymbolAt + 1] = static_cast<uint8_t>(sym[1]);
+  p[kMarkAt] = kPageMark;
+  p[9] = p[10] = p[11] = 0;
+}
+
+int32_t pgSlotOffset(const PageShape& s, int32_t i) { return kPageHead + i * s.e; }
+
+int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i) { return btGet32(p + pgSlotOffset(s, i)); }
+
+void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
+  btPut32(p + pgSlotOffset(s, i), child);
+}
+
+int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i) { return btGet32(p + pgSlotOffset(s, i) + 4); }
+
+uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
+
+const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
+
+uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8 + s.kb; }
+
+namespace {
+
+// Start of entry i with its right child: its reference field.
+int32_t unitOffset(const PageShape& s, int32_t i) { return kPageHead + 4 + i * s.e; }
+
+}  // namespace
+
+void pgMoveEntries(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, int32_t count,
+                   const PageShape& s) {
+  if (count <= 0) return;
+  std::memmove(dst + unitOffset(s, to), src + unitOffset(s, from), static_cast<size_t>(count) * s.e);
+}
+
+void pgZeroEntries(uint8_t* p, int32_t from, int32_t count, const PageShape& s) {
+  if (count <= 0) return;
+  std::memset(p + unitOffset(s, from), 0, static_cast<size_t>(count) * s.e);
+}
+
+void pgCopyEntry(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, const PageShape& s) {
+  // Reference, key, data and padding: the e - 4 bytes after the left-child
+  // field.
+  std::memmove(dst + pgSlotOffset(s, to) + 4, src + pgSlotOffset(s, from) + 4, static_cast<size_t>(s.e - 4));
+}
+
+void pgPutEntry(uint8_t* p, const PageShape& s, int32_t i, const CarriedEntry& c) {
+  uint8_t* u = p + unitOffset(s, i);
+  std::memset(u, 0, static_cast<size_t>(s.e));
+  btPut32(u, c.ref);
+  std::memcpy(u + 4, c.key, static_cast<size_t>(s.kb));
+  std::memcpy(u + 4 + s.kb, c.data, static_cast<size_t>(s.dl));
+  btPut32(u + s.e - 4, c.right);
+}
+
+void pgGetEntry(const uint8_t* p, const PageShape& s, int32_t i, CarriedEntry& c) {
+  const uint8_t* u = p + unitOffset(s, i);
+  c.ref = btGet32(u);
+  std::memcpy(c.key, u + 4, static_cast<size_t>(s.kb));
+  std::memcpy(c.data, u + 4 + s.kb, static_cast<size_t>(s.dl));
+  c.right = btGet32(u + s.e - 4);
+}

@@ -1,0 +1,42 @@
+// Weak stand-ins for services the database layer calls but does not own
+// (see dbstandins.h).
+#include "storage/dbstandins.h"
+
+#include <cstring>
+
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+
+#define QEL_STANDIN __attribute__((weak))
+
+QEL_STANDIN unsigned char BUFCNT[820];
+QEL_STANDIN int BUFWY = 819;
+QEL_STANDIN unsigned char rob[150000];
+QEL_STANDIN int WARpp = -1;
+QEL_STANDIN int WARqq = -1;
+QEL_STANDIN int wskmen = 0;
+QEL_STANDIN int MENwskI1 = 0;
+QEL_STANDIN int WARmm = -1;
+QEL_STANDIN int WARws2 = 0;
+QEL_STANDIN char NazwaP[16] = "0QEL";
+QEL_STANDIN int FDwe = -1;
+
+QEL_STANDIN bool DOKentry1(int, int32_t*, int32_t*) { return false; }
+
+QEL_STANDIN int CLRbuf() {
+  int n = DLBUF > 0 && DLBUF <= static_cast<int>(sizeof BUFOR) ? DLBUF : static_cast<int>(sizeof BUFOR);
+  std::memset(BUFOR, ' ', static_cast<size_t>(n));
+  int lines = BUFWY > 0 && BUFWY <= static_cast<int>(sizeof BUFCNT) ? BUFWY : static_cast<int>(sizeof BUFCNT);
+  std::memset(BUFCNT, 0, static_cast<size_t>(lines));
+  return 0;
+}
+
+QEL_STANDIN int MAS8() { return 0; }
+
+// The name area of an element in the edit form with every name shown: a
+// field's name and three fillers, a subfield's name.
+QEL_STANDIN int DLNstr(int element) {
+  if (element < 0 || element >= OPInaz.count || element >= OPIstr.count) return 0;
+  int n = OPInaz.el[element].nameLen;
+  return (OPIstr.el[element].flags & kElemSubfield) ? n : n + 3;
+}

@@ -1,0 +1,260 @@
+// Dates, day numbers, number formatting, the history file and small services.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "document/MODBUF.h"
+#include "retrieval/CZYKRY.h"
+#include "retrieval/SZU.h"
+#include "storage/BAZAD.h"
+#include "console/ROZNE.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+#define CHECK_OR_EXIT(cond, code) \
+  do {                            \
+    if (!(cond)) std::_Exit(code); \
+  } while (0)
+
+TEST(Dates, StoredDateInEveryForm) {
+  struct Case {
+    int form;
+    const char* text;
+  } cases[] = {
+      {0, "24.03.05"}, {1, "240305"}, {2, "2024.03.05"}, {3, "2024/03/05"}, {4, "2024-03-05"},
+      {5, "2024.03"},  {6, "20240305"}, {7, "030524"}, {8, "2024"}, {9, "05.03.2024"},
+  };
+  for (const Case& t : cases) {
+    char out[16];
+    std::memset(out, '#', sizeof out);
+    int n = BDATk("240305", out, t.form);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), t.text) << t.form;
+    EXPECT_EQ(out[n], '#') << "no terminator is written";
+  }
+  char out[16];
+  EXPECT_EQ(std::string(out, static_cast<size_t>(BDATk("991231", out, 2))), "1999.12.31");
+  EXPECT_EQ(std::string(out, static_cast<size_t>(BDATk("891231", out, 2))), "2089.12.31");
+  EXPECT_EQ(BDATk("240305", out, -1), 0);
+  EXPECT_EQ(BDATk("240305", out, 10), 0);
+}
+
+TEST(Dates, DayNumbersAtBothEndsOfTheirRange) {
+  struct Case {
+    int32_t day;
+    int result;
+    const char* date;
+  } cases[] = {
+      {0, 0, "19920101"},     {59, 0, "19920229"},    {60, 0, "19920301"},  {365, 0, "19921231"},
+      {366, 0, "19930101"},   {424, 0, "19930228"},   {425, 0, "19930301"}, {2982, 0, "20000301"},
+      {39446, 0, "20991231"}, {39447, -1, nullptr},   {-1, -1, nullptr},
+  };
+  for (const Case& t : cases) {
+    std::memcpy(Daty, "--------", 8);
+    std::memcpy(Daty + 8, &t.day, sizeof t.day);
+    EXPECT_EQ(DatyBiZn(), t.result) << t.day;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(Daty), 8), t.date ? t.date : "--------") << t.day;
+  }
+}
+
+void ClockOnTheScreen() {
+  // The clock of the headless console: 2024-03-05 09:07:45.
+  char out[16];
+  CHECK_OR_EXIT(std::string(out, static_cast<size_t>(BDAT(out, 2))) == "2024.03.05", 1);
+  CHECK_OR_EXIT(std::string(out, static_cast<size_t>(BDAT(out, 7))) == "030524", 2);
+  CHECK_OR_EXIT(BTIM2(out) == 6 && std::string(out, 6) == "090745", 3);
+  CHECK_OR_EXIT(BTIM(out) == 9 && std::string(out, 9) == "09:07:45 ", 4);
+  CHECK_OR_EXIT(BTIM1() == 3 * 3600 + 7 * 60 + 45, 5);
+  CLREKR();
+  DTIM(100, 2);
+  DTIM(200, 1);
+  DTIM(300, 7);
+  DTIM(400, 0);
+  auto row = [](int r, int n) { return std::string(reinterpret_cast<char*>(ekranZ) + r * 80, static_cast<size_t>(n)); };
+  CHECK_OR_EXIT(row(1, 9) == "09:07:45 ", 6);
+  CHECK_OR_EXIT(row(2, 11) == "05/03/2024 ", 7);
+  CHECK_OR_EXIT(row(3, 17) == "05/03/2024 09:07 ", 8);
+  CHECK_OR_EXIT(row(4, 9) == "09:07:45 ", 9);
+  Daty[8] = 60;
+  Daty[9] = Daty[10] = Daty[11] = 0;
+  DISPdat(500);
+  CHECK_OR_EXIT(row(5, 11) == "1992.03.01 ", 10);
+  CHECK_OR_EXIT(ekranX == 11 && ekranY == 6, 11);
+  // With no key waiting a wait runs its time out.
+  int start = BTIM1();
+  CHECK_OR_EXIT(BTIMsek(2) == 0, 12);
+  CHECK_OR_EXIT(BTIM1() - start >= 3, 13);
+  CHECK_OR_EXIT(BTIM3(start, 2) == 1 && BTIM3(BTIM1(), 2) == 0, 14);
+  std::_Exit(0);
+}
+
+TEST(Dates, TodayAndTheClockFromTheConsole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ClockOnTheScreen(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Numbers, FixedWidthTexts) {
+  char b[16];
+  std::memset(b, '#', sizeof b);
+  itoa0(12345, b, 3);
+  EXPECT_EQ(std::string(b, 4), "345#");
+  itoa0(7, b, 4);
+  EXPECT_EQ(std::string(b, 4), "0007");
+  struct Case {
+    int32_t value;
+    int n;
+    const char* text;
+    int used;
+  } cases[] = {
+      {42, 6, "    42", 2},  {-42, 6, "   -42", 3},          {0, 3, "  0", 1},
+      {-2147483647 - 1, 12, " -2147483648", 11}, {123456, 4, "3456", 6},
+  };
+  for (const Case& t : cases) {
+    std::memset(b, '#', sizeof b);
+    EXPECT_EQ(ltoa0(t.value, b, t.n), t.used) << t.value;
+    EXPECT_EQ(std::string(b, static_cast<size_t>(t.n)), t.text) << t.value;
+    EXPECT_EQ(b[t.n], '#');
+  }
+}
+
+TEST(Services, PrintedWidthOfMarkup) {
+  EXPECT_EQ(RAMAodp1("#c"), 3);
+  EXPECT_EQ(RAMAodp1("#A"), 22);
+  EXPECT_EQ(RAMAodp1("ab#Rc"), 3);
+  EXPECT_EQ(RAMAodp1("#Y#Z"), 0);
+  EXPECT_EQ(RAMAodp1("#?x"), 3);
+  EXPECT_EQ(RAMAodp1(""), 0);
+}
+
+TEST(Services, DocumentTypeFromTheLeader) {
+  struct Case {
+    char type, level;
+    int result;
+  } cases[] = {{'a', 'm', 1}, {'A', 'b', 1}, {'A', 'S', 2}, {'A', 'C', 0}, {'t', 'x', 12},
+               {'c', 'a', 3}, {'M', ' ', 11}, {'z', 'a', 0}, {'i', 'm', 8}};
+  for (const Case& t : cases) {
+    UstTypD(t.type, t.level);
+    EXPECT_EQ(TypDok, t.result) << t.type << t.level;
+  }
+}
+
+TEST(Services, OperatorPositions) {
+  const char ops[] = " =<>#!^@-+/1*&~`$|";
+  for (int i = 0; ops[i]; ++i) EXPECT_EQ(JAKIopR(static_cast<unsigned char>(ops[i])), i);
+  EXPECT_EQ(JAKIopR('x'), 18);
+  EXPECT_EQ(JAKIopR(0), 18);
+  EXPECT_EQ(MIN(3, -2), -2);
+  EXPECT_EQ(MAX(3, -2), 3);
+  EXPECT_EQ(isdigin('7'), 1);
+  EXPECT_EQ(isdigin('a'), 0);
+}
+
+std::string row(int r) { return std::string(reinterpret_cast<char*>(ekranZ) + r * 80, 80); }
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(StatusMarks, ModesShownInTheBars) {
+  wsklitE = wsklitK = wsklitM = 1;
+  GOTOXY2(0x2000);
+  USTir(1);
+  EXPECT_EQ(insrep, 1);
+  EXPECT_EQ(trimmed(row(21)), std::string(48, ' ') + " INS:  DOPISYWANIE    ZAMIANA");
+  EXPECT_EQ(ekranS[21 * 80 + 67], EreviZ);
+  EXPECT_EQ(ekranS[21 * 80 + 66], EnoriZ);
+  EXPECT_EQ(ekranK, 99);
+  USTir(0);
+  EXPECT_EQ(ekranS[21 * 80 + 54], EreviZ);
+  EXPECT_EQ(ekranS[21 * 80 + 67], EnoriZ);
+  EXPECT_EQ(ekranK, 20);
+
+  wsklub = 1;
+  szulic = 2;
+  czylicS = 0;
+  USTsl();
+  EXPECT_EQ(ekranS[1 * 80 + 38], EreviZ);
+  EXPECT_EQ(ekranS[1 * 80 + 37], EnoriZ);
+  EXPECT_EQ(ekranS[2 * 80 + 42], EreviZ);
+  EXPECT_EQ(ekranZ[2 * 80 + 39], '*');
+  szulic = 10;
+  USTsl();
+  EXPECT_EQ(row(2).substr(29, 22), " WYBIERANIE DO ZBIORU ");
+  wsklub = 0;
+  szulic = 0;
+
+  USTlic(0, 2);
+  EXPECT_EQ(wsklic, 0);
+  EXPECT_EQ(czylicI, 2);
+  EXPECT_EQ(row(22).substr(48, 6), "#    *");
+
+  wsknaz = 4096;
+  USTpn(1);
+  EXPECT_EQ(wsknaz, 5383);
+  EXPECT_EQ(row(21).substr(53, 26), std::string("         F6  POMI\xE3  nazwy "));
+  EXPECT_EQ(ekranS[21 * 80 + 65], EreviZ);
+  wsknaz = 0;
+}
+
+std::string slurp(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int fail_writes(plat::FileOp op, int, uint32_t, uint32_t* short_write) {
+  if (op != plat::FileOp::Write) return 0;
+  *short_write = 100;  // part of the history reaches the disk, then it fails
+  return ENOSPC;
+}
+
+void HistoryFileSurvivesAFailedWrite() {
+  char dir[] = "/tmp/qelhist-XXXXXX";
+  CHECK_OR_EXIT(mkdtemp(dir) && chdir(dir) == 0, 1);
+  std::string old(7200, '\0');
+  old.replace(1200, 5, "stary");
+  {
+    std::ofstream out("qel.ini", std::ios::binary);
+    out << old;
+  }
+  IniBuf();
+  CHECK_OR_EXIT(Bacl[1] == 1 && Bacl[0] == 0, 2);
+  std::memcpy(Bacb + 1300, "nowy", 5);
+  Bacl[1] = 2;
+  plat::set_fault_injector(fail_writes);
+  ZapBuf();
+  plat::set_fault_injector(nullptr);
+  CHECK_OR_EXIT(slurp("qel.ini") == old, 3);
+  CHECK_OR_EXIT(access("qel.in~", F_OK) != 0, 4);
+  ZapBuf();
+  std::string now = slurp("qel.ini");
+  CHECK_OR_EXIT(now.size() == 7200 && now.compare(1300, 5, std::string("nowy\0", 5)) == 0, 5);
+  CHECK_OR_EXIT(now[1400] == 0, 6);  // the list is ended after its last line
+  CHECK_OR_EXIT(access("qel.in~", F_OK) != 0, 7);
+  // A file of another size is ignored.
+  {
+    std::ofstream out("qel.ini", std::ios::binary);
+    out << std::string(7199, 'x');
+  }
+  IniBuf();
+  for (int i = 0; i < 6; ++i) CHECK_OR_EXIT(Bacl[i] == 0, 8);
+  std::_Exit(0);
+}
+
+TEST(History, FileIsReplacedOnlyWhenTheNewOneIsComplete) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(HistoryFileSurvivesAFailedWrite(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

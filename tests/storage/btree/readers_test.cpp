@@ -1,0 +1,213 @@
+// A program that reads an index file while another program writes it: its
+// cached pages and descriptors follow the writer's committed changes, it
+// never meets a half-made change, and a writer that died is reported.
+
+#include "platform/dosfile.h"
+#include "storage/btree.h"
+#include "storage/btree/btsupport.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+
+using namespace bttest;
+
+namespace {
+
+Bytes key8(const char* prefix, int n) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%s%07d", prefix, n % 10000000);
+  return Bytes(s, s + 8);
+}
+
+class Readers : public BtTest {
+ protected:
+  void SetUp() override {
+    BtTest::SetUp();
+    ASSERT_EQ(MAKEX("rw.ind", 160), 0);
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("rw.ind", 'W', &h), 0);
+    ASSERT_EQ(CREATXa(h, "RW", 8, "A ", 'D', 0), 0);
+    for (int n = 0; n < 300; ++n) ASSERT_EQ(ADDKEY(h, "RW", key8("k", n * 10).data(), 1, nullptr), 0);
+    ASSERT_EQ(CLOSEX(h), 0);
+  }
+
+  // Counts the entries of the index by walking it.
+  static int walkCount(int32_t h) {
+    Bytes k(8);
+    int32_t ref = 0;
+    int n = 0;
+    int rc = GETKEY(h, "RW", k.data(), &ref, 'A', nullptr, 0, nullptr);
+    while (rc == 0 && n <= 100000) {
+      ++n;
+      rc = GETKEY(h, "RW", k.data(), &ref, 'N', nullptr, 0, nullptr);
+    }
+    return rc == ST_NOKEY ? n : -rc;
+  }
+};
+
+TEST_F(Readers, CachedPagesFollowAnotherProgramsChanges) {
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  // Pages in the middle of the tree and on the way to it are now cached.
+  int32_t ref = 0;
+  Bytes k = key8("k", 1500);
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), 0);
+  ASSERT_EQ(walkCount(h), 300);
+
+  // Another program deletes the middle (its pages are joined and freed),
+  // and adds keys elsewhere.
+  int status = runChild([] {
+    forgetInheritedFiles();
+    int32_t w = 0;
+    if (OPENX("rw.ind", 'V', &w) != 0) ::_exit(1);
+    for (int n = 50; n < 250; ++n)
+      if (DELKEY(w, "RW", key8("k", n * 10).data(), 1) != 0) ::_exit(2);
+    for (int n = 0; n < 100; ++n)
+      if (ADDKEY(w, "RW", key8("m", n).data(), 1, nullptr) != 0) ::_exit(3);
+    ::_exit(CLOSEX(w) == 0 ? 0 : 4);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), ST_NOKEY);
+  k = key8("k", 490);
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'N', nullptr, 0, nullptr), 0);
+  EXPECT_EQ(k, key8("k", 2500));
+  int32_t count = 0;
+  EXPECT_EQ(INFORB(h, "RW", &count), 'D');
+  EXPECT_EQ(count, 200);
+  EXPECT_EQ(walkCount(h), 200);
+  int32_t keys = 0, pages = 0;
+  EXPECT_EQ(INFORi2(0, h, "RW", &keys, &pages, 0, 0, 0), 0);
+  EXPECT_EQ(keys, 200);
+  // A reader never writes: the file is as the writer left it.
+  ASSERT_EQ(CLOSEX(h), 0);
+  std::vector<Entry> es;
+  EXPECT_EQ(walkTree("rw.ind", "RW", true, &es), "");
+  EXPECT_EQ(es.size(), 200u);
+}
+
+TEST_F(Readers, ReadingWhileAnotherProgramWritesFindsEveryCommittedKey) {
+  struct Shared {
+    std::atomic<int> committed;
+    std::atomic<int> done;
+    std::atomic<int> failure;
+    std::atomic<int> acked;  // rounds the reader has checked
+  };
+  void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  Shared* sh = new (mem) Shared{};
+  const int kRounds = 60, kPerRound = 20;
+  auto pkey = [](int i) { return key8("p", i * 7919 % 9999991); };
+
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    // The writer: each write open adds committed keys, adds scratch keys and
+    // deletes the scratch keys of the round before (pages split and join).
+    forgetInheritedFiles();
+    for (int r = 0; r < kRounds; ++r) {
+      int32_t w = 0;
+      int rc = OPENX("rw.ind", 'V', &w);
+      for (int j = 0; rc == 0 && j < kPerRound; ++j) rc = ADDKEY(w, "RW", pkey(r * kPerRound + j).data(), 1, nullptr);
+      for (int j = 0; rc == 0 && j < 40; ++j) rc = ADDKEY(w, "RW", key8("p", (r * 40 + j) * 104729 + 13).data(), 2, nullptr);
+      for (int j = 0; rc == 0 && r > 0 && j < 40; ++j)
+        rc = DELKEY(w, "RW", key8("p", ((r - 1) * 40 + j) * 104729 + 13).data(), 2);
+      if (rc == 0) rc = CLOSEX(w);
+      if (rc != 0) {
+        sh->failure.store(rc);
+        break;
+      }
+      sh->committed.store((r + 1) * kPerRound);
+      // The next write open starts once the reader has looked at this one's
+      // keys; its reads then overlap the next write open.
+      for (int wait = 0; sh->acked.load() < r + 1 && wait < 200000; ++wait) ::usleep(200);
+    }
+    sh->done.store(1);
+    ::_exit(0);
+  }
+  ASSERT_GT(writer, 0);
+
+  std::mt19937 rng(3);
+  int loops = 0, checked = 0;
+  std::string fault;
+  while (fault.empty() && (sh->done.load() == 0 || loops < 5)) {
+    if (++loops > 2000000) fault = "the writer does not finish";
+    const int c = sh->committed.load();
+    if (c == 0) {
+      ::usleep(200);
+      continue;
+    }
+    for (int j = 0; j < 30; ++j) {
+      int i = std::uniform_int_distribution<int>(0, c - 1)(rng);
+      Bytes k = pkey(i);
+      int32_t ref = 1;
+      int rc = GETKEY(h, "RW", k.data(), &ref, 'G', nullptr, 0, nullptr);
+      if (rc != 0 || ref != 1) fault = "key " + std::to_string(i) + " of " + std::to_string(c) + ": " + std::to_string(rc);
+      ++checked;
+    }
+    if (loops % 8 == 0 && fault.empty()) {
+      // A whole walk in order sees at least every committed key.
+      Bytes k(8), prev;
+      int32_t ref = 0;
+      int committed = 0;
+      int rc = GETKEY(h, "RW", k.data(), &ref, 'A', nullptr, 0, nullptr);
+      for (int steps = 0; rc == 0 && fault.empty(); ++steps) {
+        if (!prev.empty() && comparePairs('A', prev, 0, k, 0) > 0) fault = "walk out of order";
+        if (steps > 100000) fault = "walk without end";
+        prev = k;
+        if (ref == 1 && k[0] == 'p') ++committed;
+        rc = GETKEY(h, "RW", k.data(), &ref, 'N', nullptr, 0, nullptr);
+      }
+      if (rc != ST_NOKEY && fault.empty()) fault = "walk ended with " + std::to_string(rc);
+      if (committed < c) fault = "walk saw " + std::to_string(committed) + " of " + std::to_string(c);
+    }
+    if (loops % 16 == 0 && fault.empty()) {
+      int32_t keys = 0, pages = 0;
+      int rc = INFORi2(0, h, "RW", &keys, &pages, 0, 0, 0);
+      if (rc != 0) fault = "tree check " + std::to_string(rc);
+    }
+    sh->acked.store(c / kPerRound);
+  }
+  if (!fault.empty()) ::kill(writer, SIGKILL);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(sh->failure.load(), 0);
+  EXPECT_EQ(sh->committed.load(), kRounds * kPerRound);
+  EXPECT_GE(checked, kRounds * 30);
+  EXPECT_EQ(walkCount(h), 300 + kRounds * kPerRound + 40);
+  ::munmap(mem, sizeof(Shared));
+}
+
+TEST_F(Readers, AWriterThatDiedIsReported) {
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  int32_t ref = 0;
+  Bytes k = key8("k", 10);
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), 0);
+  int status = runChild([] {
+    forgetInheritedFiles();
+    int32_t w = 0;
+    if (OPENX("rw.ind", 'V', &w) != 0) ::_exit(1);
+    ADDKEY(w, "RW", key8("z", 1).data(), 1, nullptr);
+    ::kill(::getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // The file waits for its repair; the reader says so instead of guessing.
+  EXPECT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), ST_NOTCLOSED);
+  ASSERT_EQ(CLOSEX(h), 0);
+  EXPECT_EQ(btREST("rw.ind", 0, nullptr), RS_OK);
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  EXPECT_EQ(walkCount(h), 300);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Numbered messages: the look-up, the routing of errors to the screen or
+// the session log, and document check errors.
+#include <cstring>
+#include <string>
+
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "dbtest.h"
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/dbstandins.h"
+
+namespace {
+
+// The stored document of the check-error tests: entry i holds element
+// kEntries[i] with its text at kEntries[i] * 100 of the record buffer.
+const int32_t kEntries[] = {2, 3, 4};
+unsigned char g_record[1000];
+
+}  // namespace
+
+bool DOKentry1(int i, int32_t* element, int32_t* position) {
+  if (i < 0 || i >= 3) return false;
+  *element = kEntries[i];
+  *position = kEntries[i] * 100;
+  return true;
+}
+
+namespace {
+
+class BladyTest : public dbtest::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    std::strcpy(NAZbaz, "kat");
+    // Field 100 with subfields a and b; a field 245 before it.
+    OPIstr.count = 5;
+    const uint8_t flags[] = {0, 1, 0, 1, 1};
+    OPInaz.count = 5;
+    const char* names[] = {"245", "a", "100", "a", "b\xFCx"};
+    for (int i = 0; i < 5; ++i) {
+      OPIstr.el[i] = StructureElement{flags[i], 0, 0, 0, 0, 0};
+      std::memset(OPInaz.el[i].name, 0xFC, 12);
+      std::memcpy(OPInaz.el[i].name, names[i], std::strlen(names[i]));
+      OPInaz.el[i].nameLen = static_cast<uint8_t>(std::strlen(names[i]));
+    }
+    std::memset(g_record, 0xFD, sizeof g_record);
+    std::memcpy(g_record + 300, "krotka", 6);
+    std::memcpy(g_record + 400, "wartosc za dluga do pokazania", 29);
+    BUFOR1 = g_record;
+    nrdok = 77;
+    BLwe = 2;
+    BLwe1 = 0;
+    ASSERT_EQ(OTWlog(), 0);
+  }
+  void TearDown() override {
+    BUFOR1 = nullptr;
+    BLwe = 1;
+    BLwe1 = 0;
+    DbTest::TearDown();
+  }
+  // The log's lines after its opening line, each without its date and time
+  // prefix (22 characters), except the document-number lines.
+  std::string logged() {
+    BLwe = 1;
+    ZAMlog();
+    std::string all = dbtest::readFile("qel.log");
+    std::string out;
+    size_t at = all.find("\r\n") + 2;
+    while (at < all.size()) {
+      size_t end = all.find("\r\n", at);
+      std::string line = all.substr(at, end - at);
+      if (line.size() >= 22 && line[4] == '.' && line[7] == '.') line = line.substr(22);
+      out += line + "|";
+      at = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(BladyTest, MessagesAreLookedUpByNumber) {
+  struct Case {
+    int n, rc;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5, 0, MZ("NIE MOŻNA OTWORZYĆ BAZY: baza otwarta do czytania")},
+      {48, 0, MZ("NIE MOŻNA OTWORZYĆ BAZY: rc = $$$$")},
+      {9999, 0, MZ("Drukarka niedostępna")},
+      {12, -1, nullptr},
+      {10000, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(BLAtek, "-");
+    EXPECT_EQ(BLAN2(c.n), c.rc) << c.n;
+    if (c.text) {
+      EXPECT_STREQ(BLAtek, c.text) << c.n;
+    }
+  }
+  BLAN1(12);
+  EXPECT_STREQ(BLAtek, MZ("Nieznany błąd (0012)"));
+  BLAN1(123456);
+  EXPECT_STREQ(BLAtek, MZ("Nieznany błąd (3456)"));
+  EXPECT_EQ(BLAN(12), -1);
+}
+
+TEST_F(BladyTest, ErrorsGoWhereBLweSays) {
+  EXPECT_EQ(BlaWej("pierwszy"), 0);
+  EXPECT_EQ(blawej99(806), -1);
+  EXPECT_EQ(blawej99(805), -1);
+  EXPECT_EQ(BLwe1, 4);
+  blawej9();
+  EXPECT_EQ(BLwe1, 5);  // the pair counts once
+  BLwe = 0;
+  BlaWej("nigdzie");
+  EXPECT_EQ(blawej99(0), -1);
+  // BLAN shows on the screen whatever BLwe says.
+  BLwe = 2;
+  BLAN(725);
+  EXPECT_EQ(logged(), std::string("pierwszy|") + MZ("Brak ojca") + "|" +
+                          MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
+                          MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|" +
+                          MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
+                          MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|");
+}
+
+TEST_F(BladyTest, CheckErrorsNameTheElementsAndTheValue) {
+  struct Case {
+    int element, sub, kind;
+    std::string line;
+  };
+  const Case cases[] = {
+      {2, 2, 1, std::string("100: ") + MZ("brak")},
+      {2, 4, 2, std::string("100 / b x: ") + MZ("występuje wiele razy")},
+      {0, 1, 3, std::string("245 / a: ") + MZ("występują niedozwolone znaki")},
+      {2, 3, 4, MZ("Za długi")},
+      {0, 1, 11, std::string("100 / a: ") + MZ("niedozwolona wartość: ") + "krotka"},
+      {0, 2, 12, std::string("100 / b x: ") + MZ("zła długość: ") + "wartosc za dlug..."},
+      {0, 0, 14, std::string("100: ") + MZ("powtórzona wartość")},
+      {0, 2, 15, std::string("100 / b x: ") + MZ("złe uporządkowanie")},
+      {2, 2, 9, "100: "},
+  };
+  std::string expected = "|dokument: 77|";
+  for (const Case& c : cases) {
+    EXPECT_EQ(bladok(c.element, c.sub, c.kind), -1);
+    expected += c.line + "|";
+  }
+  EXPECT_EQ(BLwe1, 9);
+  EXPECT_EQ(logged(), expected);
+}
+
+TEST_F(BladyTest, AFifteenCharacterValueIsAlsoMarkedCut) {
+  std::memcpy(g_record + 300, "123456789012345", 15);
+  bladok(0, 1, 12);
+  std::string log = logged();
+  EXPECT_NE(log.find(std::string(MZ("zła długość: ")) + "123456789012345...|"), std::string::npos) << log;
+}
+
+}  // namespace

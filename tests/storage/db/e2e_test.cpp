@@ -1,0 +1,210 @@
+// The database layer in a program of its own (dbdrive) on the headless
+// console: open failures on the screen, the lock dialog, the fatal stop,
+// the name and block-length dialogs and the banner.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "storage/storetest.h"
+#include "support/harness.h"
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>> kEnv = {{"QELW", "MM"},
+                                                               {"QEL_CLOCK", "2024-03-05 09:07:45"}};
+
+qeltest::RunResult drive(const qeltest::Sandbox& box, const std::vector<std::string>& args,
+                         const std::string& keys = "") {
+  qeltest::RunOptions options;
+  options.env = kEnv;
+  return box.run(DBDRIVE, args, keys, options);
+}
+
+int32_t le32(const std::string& b, size_t off) {
+  return static_cast<int32_t>(static_cast<uint8_t>(b.at(off)) | (static_cast<uint8_t>(b.at(off + 1)) << 8) |
+                              (static_cast<uint8_t>(b.at(off + 2)) << 16) |
+                              (static_cast<uint8_t>(b.at(off + 3)) << 24));
+}
+
+void setState(const qeltest::Sandbox& box, const std::string& file, char state) {
+  std::string b = box.read(file);
+  b[28] = state;
+  box.write(file, b);
+}
+
+class DriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto r = drive(box, {"make", "kat"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_NE(r.out.find("make 0"), std::string::npos) << r.out;
+  }
+  qeltest::Sandbox box;
+};
+
+TEST_F(DriveTest, FileLeftOpenAfterACrashAsksForTheRepair) {
+  setState(box, "KAT.BAZ", 'M');
+  auto r = drive(box, {"open", "kat", "rrr"});
+  // The message waits for Esc; without keys the program stops there.
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(21), "Bazę należy naprawić programem GOZ; baza:");
+  EXPECT_EQ(r.row(22), "   kat");
+  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: baza nie zamknięta po modyfikacji", 0), 0u) << r.row(24);
+
+  r = drive(box, {"open", "kat", "rrr"}, "\\Esc");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("open -1"), std::string::npos);
+}
+
+TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsReportedBusy) {
+  // This process plays the writer: it holds the file's write lock and the
+  // header says open for writing.
+  setState(box, "KAT.IND", 'M');
+  int h = plat::open(box.path("KAT.IND"), O_RDWR);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(plat::lock(h, 0, 0, true, false), 0);
+  auto r = drive(box, {"open", "kat", "rrr"});
+  plat::close(h);
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta", 0), 0u) << r.row(24);
+  EXPECT_EQ(r.row(21), "");
+}
+
+TEST_F(DriveTest, OtherOpenFailuresShowTheirCode) {
+  std::string org = box.read("KAT.ORG");
+  org[20] = org[21] = 0;  // a block length of 0
+  box.write("KAT.ORG", org);
+  auto r = drive(box, {"open", "kat", "rrr"});
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: rc = 1531  naciśnij \"Esc\"", 0), 0u) << r.row(24);
+}
+
+TEST_F(DriveTest, LockDialogAsksAfterTenAttempts) {
+  box.mkdir("TMP");
+  box.write("TMP/kat.tmp", "no-such-host.example 1\n");
+  auto r = drive(box, {"lock", "kat"});
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(23), "Baza niedostępna; czy próbę powtórzyć [T/N]");
+  EXPECT_EQ(r.cursor_row, 23);
+  EXPECT_EQ(r.cursor_col, 45);
+
+  // N gives up without a message; T tries again after the other
+  // workstation's lock went away.
+  r = drive(box, {"lock", "kat"}, "N");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("lock -1"), std::string::npos);
+  EXPECT_EQ(r.row(24), "");
+  EXPECT_EQ(box.read("TMP/kat.tmp"), "no-such-host.example 1\n");
+}
+
+struct FatalCase {
+  const char* name;
+  int journal;
+  char state;        // state of the files afterwards
+  int32_t documents;  // records of kat.baz afterwards
+};
+
+class FatalTest : public DriveTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalTest, StopsWithFiveAndLeavesNoHalfWrittenFile) {
+  const FatalCase& c = GetParam();
+  {
+    // The message, where the program waits for Esc.
+    qeltest::Sandbox probe;
+    probe.mkdir("TMP");
+    ASSERT_EQ(drive(probe, {"make", "kat"}).exit_code, 0);
+    auto r = drive(probe, {"fatal", "kat", std::to_string(c.journal)});
+    EXPECT_EQ(r.exit_code, 86);
+    EXPECT_EQ(r.row(24).rfind("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY (7526)", 0), 0u) << r.row(24);
+    EXPECT_NE(r.out.find("lock 0"), std::string::npos);
+    EXPECT_NE(r.out.find("open 0"), std::string::npos);
+  }
+  box.mkdir("TMP");
+  auto r = drive(box, {"fatal", "kat", std::to_string(c.journal)}, "\\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.row(24), "");
+  EXPECT_EQ(r.cursor_row, 0);
+  EXPECT_EQ(r.cursor_col, 0);
+  EXPECT_FALSE(box.exists("TMP/kat.tmp"));
+  for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) EXPECT_EQ(box.read(f).at(28), c.state) << f;
+  std::string baz = box.read("KAT.BAZ");
+  EXPECT_EQ(le32(baz, 4), c.documents);
+  if (c.state == 'Z') {
+    for (const char* f : {"KAT.BA~", "KAT.IN~", "KAT.OR~"}) EXPECT_FALSE(box.exists(f)) << f;
+    for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) EXPECT_EQ(storetest::checkSound(box.path(f)), "") << f;
+    r = drive(box, {"open", "kat", "rrr"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("open 0\ninfo 0 5 0\n"), std::string::npos) << r.out;
+  } else {
+    r = drive(box, {"open", "kat", "rrr"}, "\\Esc");
+    EXPECT_NE(r.out.find("open -1"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, FatalTest,
+                         ::testing::Values(FatalCase{"RolledBackFromTheJournal", 1, 'Z', 0},
+                                           FatalCase{"RolledBackFromAKeptJournal", 2, 'Z', 0},
+                                           FatalCase{"LeftForRepairWithoutAJournal", 0, 'M', 0}),
+                         [](const ::testing::TestParamInfo<FatalCase>& i) { return std::string(i.param.name); });
+
+TEST(DriveDialogs, NameIsReadAtItsPosition) {
+  qeltest::Sandbox box;
+  struct Case {
+    const char* keys;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"kat\\Ente", "name 0 kat"},  // no file exists
+      {"?\\Ente", "name -3 "},
+      {"\\Ente", "name -1 "},
+      {"kat?\\Ente", "name 0 "},
+      {"\\\\ kat\\Ente \\Esc", "name -2 "},
+  };
+  for (const Case& c : cases) {
+    auto r = drive(box, {"name"}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << c.keys;
+    EXPECT_EQ(r.out, std::string(c.out) + "\n") << c.keys;
+  }
+  auto r = drive(box, {"name"}, "\\\\ kat\\Ente");
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(24).rfind("Nazwa nie może się zaczynać od znaku \"\\\"", 0), 0u) << r.row(24);
+}
+
+TEST(DriveDialogs, BlockLengthIsChosenByLetter) {
+  qeltest::Sandbox box;
+  struct Case {
+    const char* keep;
+    const char* keys;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"0", "k", "length 246 2048"},        {"0", "S", "length 502 2048"},
+      {"0", "\\Ente d", "length 758 2048"}, {"0", "b", "length 1014 2048"},
+      {"1", "\\Ente", "length 777 2048"},   {"0", "x 300\\Ente", "length 300 2048"},
+  };
+  for (const Case& c : cases) {
+    auto r = drive(box, {"length", c.keep}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << c.keys;
+    EXPECT_EQ(r.out, std::string(c.out) + "\n") << c.keys;
+  }
+  auto r = drive(box, {"length", "1"});
+  EXPECT_EQ(r.row(12), "Podaj długość rekordu");
+  EXPECT_EQ(r.row(13), "    (\"Enter\" - bez zmian, k - krótki, s - średni, d - długi, b - b.długi):");
+}
+
+TEST(DriveDialogs, BannerSpacesTheProgramWord) {
+  qeltest::Sandbox box;
+  auto r = drive(box, {"banner", "1NUX"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.row(0), std::string(18, ' ') + "System N U X, wersja 1.0");
+  EXPECT_EQ(r.attr(0, 25), 0x0A);
+  EXPECT_EQ(r.attr(0, 18), 0x0F);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Database names, the paths of the three files, and the slots.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/mazovia.h"
+#include "dbtest.h"
+#include "document/BUFOR.h"
+#include "sample.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+namespace {
+
+char* nb() { return reinterpret_cast<char*>(BUFOR); }
+
+class NamesTest : public dbtest::DbTest {};
+
+struct PathCase {
+  const char* name;
+  const char* input;
+  const char* indDir;  // text at offset 100 ("" none)
+  const char* orgDir;  // text at offset 200
+  const char* baz;
+  const char* ind;
+  const char* org;
+  const char* nazbaz;
+};
+
+class PathTest : public dbtest::DbTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathTest, BuildsTheThreePaths) {
+  const PathCase& c = GetParam();
+  std::memset(nb(), ' ', 300);
+  std::strcpy(nb(), c.input);
+  if (*c.indDir) std::strcpy(nb() + 100, c.indDir);
+  if (*c.orgDir) std::strcpy(nb() + 200, c.orgDir);
+  EXPECT_EQ(USTnazB(0), 0);
+  EXPECT_STREQ(nb(), c.baz);
+  EXPECT_STREQ(nb() + 100, c.ind);
+  EXPECT_STREQ(nb() + 200, c.org);
+  EXPECT_STREQ(NAZbaz, c.nazbaz);
+  EXPECT_EQ(NAZbazDL, static_cast<int>(std::strlen(c.nazbaz)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PathTest,
+    ::testing::Values(
+        PathCase{"Plain", "cat", "", "", "cat.baz", "cat.ind", "cat.org", "cat"},
+        PathCase{"Relative", "..\\data\\cat", "", "", "..\\data\\cat.baz", "..\\data\\cat.ind", "..\\data\\cat.org",
+                 "..\\data\\cat"},
+        PathCase{"StopsAtSingleDot", "data.v2", "", "", "data.baz", "data.ind", "data.org", "data"},
+        PathCase{"DriveOffsetAndDirectory", "C:\\DB\\CAT", "+1\\IDX", "E:\\ORG\\", "C:\\DB\\CAT.baz",
+                 "D:\\IDX\\CAT.ind", "E:\\ORG\\CAT.org", "C:\\DB\\CAT"},
+        PathCase{"DriveOffsetDown", "E:\\DB\\CAT", "-2", "", "E:\\DB\\CAT.baz", "C:\\CAT.ind", "E:\\DB\\CAT.org",
+                 "E:\\DB\\CAT"},
+        PathCase{"CutAfter45", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRST", "", "",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.baz",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.ind",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.org",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP"}),
+    [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+
+TEST_F(NamesTest, ExistenceMaskTellsWhichFilesExist) {
+  struct Case {
+    const char* files;
+    int mask;
+  };
+  const Case cases[] = {{"", 0}, {"b", 1}, {"i", 2}, {"o", 4}, {"bo", 5}, {"bio", 7}};
+  for (const Case& c : cases) {
+    for (const char* f : {"x.baz", "x.ind", "x.org"}) std::remove(f);
+    for (const char* p = c.files; *p; ++p)
+      dbtest::writeFile(*p == 'b' ? "x.baz" : (*p == 'i' ? "x.ind" : "x.org"), "");
+    std::memset(nb(), 0, 300);
+    std::strcpy(nb(), "x");
+    EXPECT_EQ(USTnazB(0), c.mask) << c.files;
+  }
+}
+
+TEST_F(NamesTest, AFileThatCannotBeOpenedStillExists) {
+  dbtest::writeFile("locked.baz", "x");
+  ::chmod("locked.baz", 0);
+  EXPECT_EQ(CZYzb("locked.baz"), 1);
+  EXPECT_EQ(CZYzb("missing.baz"), 0);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string input;
+  std::string orgDir;
+};
+
+class RefusedPathTest : public dbtest::DbTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPathTest, IsRefusedWithAMessageAndNothingWrittenPastItsField) {
+  const RefusedCase& c = GetParam();
+  std::memset(nb(), 0, 400);
+  std::memset(nb() + 280, 0x5A, 80);  // the list entry's preferred indexes
+  std::strcpy(nb(), c.input.c_str());
+  if (!c.orgDir.empty()) std::strcpy(nb() + 200, c.orgDir.c_str());
+  std::memset(nb() + 280, 0x5A, 80);
+  EXPECT_EQ(USTnazB(0), -2);
+  EXPECT_EQ(dbtest::lastMessage(), MZ("Niepoprawna nazwa"));
+  for (int i = 280; i < 360; ++i) ASSERT_EQ(static_cast<unsigned char>(nb()[i]), 0x5A) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedPathTest,
+    ::testing::Values(RefusedCase{"LongDescriptionDirectory", "katalog", std::string(70, 'd')},
+                      RefusedCase{"DirectoryWithoutTerminator", "katalog", std::string(79, 'd') + "x"},
+                      RefusedCase{"FullPathBeyond64", std::string(45, 'n'), ""},
+                      RefusedCase{"DriveOffsetOutOfRange", "Y:\\cat", "+5"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+TEST_F(NamesTest, NamesCompareWithFillersAsBlanks) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int la, lb, result;
+  };
+  const Case cases[] = {
+      {"abc", "abd", 3, 3, 2}, {"abd", "abc", 3, 3, 1}, {"ab\xFC", "ab ", 3, 3, 0}, {"ab", "ab  ", 2, 4, 0},
+      {"ab", "abc", 2, 3, 3},  {"abc", "ab", 3, 2, 4},  {"ab\xFD", "ab", 3, 2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PORNAZ(c.a, c.b, c.la, c.lb), c.result) << c.a << "/" << c.b;
+  EXPECT_EQ(DAJDNP("ab\xFC\xFD        "), 2);
+  EXPECT_EQ(DAJDNP("            "), 0);
+  EXPECT_EQ(DAJDNP("abcdefghijkl"), 12);
+}
+
+TEST_F(NamesTest, OpenFillsTheSlotAndCloseClearsIt) {
+  ASSERT_EQ(dbsample::make("kat", 758), 0);
+  std::memset(nb(), 0, 300);
+  std::strcpy(nb(), "kat");
+  ASSERT_EQ(USTnazB(0), 7);
+  ASSERT_EQ(OTWbaz0(0, 'r', 'r', 'r'), 0);
+  EXPECT_NE(id[0][0], 0);
+  EXPECT_NE(id[0][1], 0);
+  EXPECT_NE(id[0][2], 0);
+  EXPECT_EQ(DLrec, 758);
+  int32_t docs = -1, indexes = -1;
+  ASSERT_EQ(DAJinf(0, &docs, &indexes), 0);
+  EXPECT_EQ(docs, 0);
+  EXPECT_EQ(indexes, 5);
+  EXPECT_EQ(FDjox, -1);
+  ZAMbaz(0);
+  EXPECT_EQ(id[0][0], 0);
+  EXPECT_EQ(id[0][1], 0);
+  EXPECT_EQ(id[0][2], 0);
+  EXPECT_EQ(DAJinf(0, &docs, &indexes), -1);
+}
+
+TEST_F(NamesTest, OrgLetterCKeepsThePreparedRecordAndRClearsIt) {
+  ASSERT_EQ(dbsample::make("kat"), 0);
+  std::strcpy(nb(), "kat");
+  USTnazB(0);
+  OPIorg.codePage = 3;
+  ASSERT_EQ(OTWbazo(nb() + 200, 0, 'C'), 0);
+  EXPECT_EQ(OPIorg.codePage, 3);
+  ZAMbazO(0);
+  ASSERT_EQ(OTWbazo(nb() + 200, 0, 'r'), 0);
+  EXPECT_EQ(OPIorg.codePage, 0);
+}
+
+TEST_F(NamesTest, JournalChoiceAppliesToSlotZeroWritesOnly) {
+  EXPECT_EQ(TYPtoup(0, 'w'), 'W');
+  wskop4 = 1;
+  EXPECT_EQ(TYPtoup(0, 'w'), 'V');
+  wskop4 = 2;
+  EXPECT_EQ(TYPtoup(0, 'w'), 'X');
+  EXPECT_EQ(TYPtoup(1, 'w'), 'W');
+  EXPECT_EQ(TYPtoup(0, 'r'), 'R');
+
+  ASSERT_EQ(dbsample::make("kat"), 0);
+  std::strcpy(nb(), "kat");
+  USTnazB(0);
+  ASSERT_EQ(OTWbaz0(0, 0, 'w', 0), 0);
+  EXPECT_TRUE(dbtest::fileExists("KAT.BA~"));
+  ZAMbaz(0);
+}
+
+TEST_F(NamesTest, AutoNumbersGoBackIntoTheHeaderAtEveryReopen) {
+  ASSERT_EQ(dbsample::make("kat"), 0);
+  std::strcpy(nb(), "kat");
+  USTnazB(0);
+  wskop1 = 'c';
+  ASSERT_EQ(OTWbaz0(0, 'r', 'r', 'r'), 0);
+  ASSERT_EQ(OTWbazRb('w'), 0);
+  EXPECT_EQ(wskop2, 'w');
+  std::memcpy(symboL, "NR\0\0", 4);
+  symboN[0] = 1234 * 16 + 5;
+  ASSERT_EQ(OTWbazRb('r'), 0);
+  ASSERT_EQ(OTWbazRb('w'), 0);
+  EXPECT_EQ(symboN[0], 1234 * 16 + 5);
+  symboN[0] += 16;
+  ASSERT_EQ(OTWbazRb('r'), 0);
+  EXPECT_EQ(wskop2, 'r');
+  EXPECT_EQ(symboN[0], 1235 * 16 + 5);
+  ASSERT_EQ(OTWbazRi('w'), 0);
+  ASSERT_EQ(OTWbazRi('r'), 0);
+  ZAMbaz(0);
+
+  std::string baz = dbtest::readFile("KAT.BAZ");
+  ASSERT_GE(baz.size(), 128u);
+  EXPECT_EQ(baz.substr(94, 2), "NR");
+  int32_t n = static_cast<int32_t>(static_cast<uint8_t>(baz[110]) | (static_cast<uint8_t>(baz[111]) << 8) |
+                                   (static_cast<uint8_t>(baz[112]) << 16) | (static_cast<uint8_t>(baz[113]) << 24));
+  EXPECT_EQ(n, 1235 * 16 + 5);
+  EXPECT_EQ(baz[28], 'Z');
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamesTest, LoansFileIsLookedUpByBookAndByReader) {
+  // A loans file beside the database: "lw" by book, "pw" by reader.
+  int32_t h = 0;
+  ASSERT_EQ(MAKEX("kat.jox", 2048), 0);
+  ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+  ASSERT_EQ(CREATXa(h, "lw", 32, "a ", 'D', 79), 0);
+  ASSERT_EQ(CREATXa(h, "pw", 64, "a ", 'D', 40), 0);
+  uint8_t key[64] = {}, data[100] = {};
+  std::memcpy(key, "ksiazka-1", 9);
+  std::memcpy(data, "czytelnik-7", 11);
+  ASSERT_EQ(ADDKEY(h, "lw", key, 7, data), 0);
+  std::memset(key, 0, sizeof key);
+  std::memcpy(key, "czytelnik-7", 11);
+  std::memcpy(data, "wypozyczenie", 12);
+  ASSERT_EQ(ADDKEY(h, "pw", key, 11, data), 0);
+  ASSERT_EQ(ADDKEY(h, "pw", key, 12, data), 0);
+  ASSERT_EQ(CLOSEX(h), 0);
+
+  std::memset(nb(), 0, 300);
+  std::strcpy(nb(), "kat");
+  USTnazB(0);
+  ASSERT_EQ(OTWbazw(), 0);
+  ASSERT_NE(FDjox, -1);
+  std::memset(OPIindWL, 0, sizeof OPIindWL);
+  std::memcpy(OPIindWL, "ksiazka-1", 9);
+  int32_t ref = 0;
+  ASSERT_EQ(GETjox(&ref, 0), 0);
+  EXPECT_EQ(ref, 7);
+  EXPECT_EQ(std::memcmp(OPIindWL + 32, "czytelnik-7", 11), 0);
+  std::memcpy(OPIindWL, "ksiazka-2", 9);
+  EXPECT_EQ(GETjox(&ref, 0), -1);
+
+  std::memset(OPIindWL, 0, sizeof OPIindWL);
+  std::memcpy(OPIindWL, "czytelnik-7", 11);
+  ref = 0;
+  ASSERT_EQ(GETjox(&ref, 1), 0);
+  EXPECT_EQ(ref, 11);
+  EXPECT_EQ(std::memcmp(OPIindWL + 64, "wypozyczenie", 12), 0);
+  ASSERT_EQ(GETjox(&ref, 1), 0);
+  EXPECT_EQ(ref, 12);
+
+  ZAMbaz(0);
+  EXPECT_EQ(FDjox, -1);
+  EXPECT_EQ(GETjox(&ref, 0), -1);
+}
+
+TEST_F(NamesTest, MissingLoansFileLeavesTheHandleClosed) {
+  std::strcpy(nb(), "kat");
+  USTnazB(0);
+  EXPECT_EQ(OTWbazw(), 0);
+  EXPECT_EQ(FDjox, -1);
+}
+
+TEST_F(NamesTest, ElementNameIsCopiedIntoTheEditBufferWithItsFiller) {
+  OPIstr.count = 2;
+  OPIstr.el[0] = StructureElement{0, 0, 0, 0, 0, 0};
+  OPIstr.el[1] = StructureElement{1, 0, 0, 0, 0, 0};
+  OPInaz.count = 2;
+  std::memset(OPInaz.el[0].name, 0xFC, 12);
+  std::memcpy(OPInaz.el[0].name, "245", 3);
+  OPInaz.el[0].nameLen = 3;
+  std::memset(BUFOR, ' ', 400);
+  BUFxy = 160;
+  ASSERT_EQ(MOVNAZ(0, 2, 1), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(BUFOR) + 160, 10), "  245\xFC\xFC\xFC  ");
+  ASSERT_EQ(MOVNAZ(0, 20, 0), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(BUFOR) + 180, 5), "245  ");
+}
+
+}  // namespace
