@@ -25,9 +25,19 @@
 //
 // Limits.  An index file's block length is at least 100, so that a
 // directory record holds a descriptor (MAKEX gives 779 below that).  A key
-// has at most 240 bytes and the data of an entry 0 to 127
-// bytes; CREATXa refuses other definitions (523 for the key, 531 for the
-// data length), so that a split can always carry its middle entry up.
+// has at most 240 bytes and the data of an entry 0 to 127 bytes; CREATXa
+// refuses other definitions (523 for the key, 531 for the data length), so
+// that a split can always carry its middle entry up.  Descriptors read from
+// a directory must have sizes that agree with each other and with the block
+// length (else 771), and a page count outside 0..2m is taken as damage, so
+// that no operation reaches outside a page.
+//
+// Thin right edge.  Until SPRbt has run, ascending appends leave an empty
+// last leaf; searches, steps and deletions pass over it (a deleted inner
+// entry whose next entry would lie there is replaced by the one before it).
+// ADDKEYx appends to the leaf it appended to last, or to the leaf a search
+// from the root finds; it never takes another leaf with room that happens
+// to be cached.
 //
 // Writers in other processes.  Every write open of an index file adds one to
 // a change counter kept in the file header's bytes 94-97 (an i32; in index
@@ -38,8 +48,9 @@
 // program writes the file (state M) it waits for the write open to end; when
 // the counter has moved since it last looked, it drops its cached pages of
 // that file and loads the directory again (roots and key counts change).  It
-// checks again when the operation ends and, when a write open has started or
-// ended meanwhile, repeats the operation; so a reader never acts on pages
+// checks again when the operation ends (unless it read no page from the
+// file) and, when a write open has started or ended meanwhile, repeats the
+// operation; so a reader never acts on pages
 // that a writer changed since, and never reports a fault that a concurrent
 // write caused.  A header left in state M without a live writer gives 769.
 // A program that has the file open for writing needs none of this: the block

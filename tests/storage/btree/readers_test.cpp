@@ -188,6 +188,93 @@ TEST_F(Readers, ReadingWhileAnotherProgramWritesFindsEveryCommittedKey) {
   ::munmap(mem, sizeof(Shared));
 }
 
+// The other program's whole write open falls between two page reads of
+// one search: the search must not act on the pages it read before.
+namespace interleave {
+int g_fd = 0;
+uint32_t g_blockSize = 0;
+bool g_armed = false;
+int g_go = -1, g_done = -1;
+
+int inject(plat::FileOp op, int handle, uint32_t count, uint32_t*) {
+  if (g_armed && op == plat::FileOp::Read && handle == g_fd && count == g_blockSize) {
+    g_armed = false;
+    char c = 'g';
+    if (::write(g_go, &c, 1) != 1 || ::read(g_done, &c, 1) != 1) return EIO;
+  }
+  return 0;
+}
+}  // namespace interleave
+
+TEST_F(Readers, AWriteOpenBetweenTwoPageReadsOfOneSearch) {
+  namespace il = interleave;
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  const int kRounds = 12;
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    // Each round empties the index and fills it with a new generation of
+    // keys: the old pages are freed and their blocks taken again.
+    plat::set_fault_injector(nullptr);
+    forgetInheritedFiles();
+    for (int r = 1; r <= kRounds; ++r) {
+      char c;
+      if (::read(go[0], &c, 1) != 1) ::_exit(1);
+      int32_t w = 0;
+      if (OPENX("rw.ind", 'V', &w) != 0) ::_exit(2);
+      const char* old = r == 1 ? "k" : (r % 2 ? "a" : "b");
+      int step = r == 1 ? 10 : 1;
+      for (int n = 0; n < 300; ++n)
+        if (DELKEY(w, "RW", key8(old, n * step).data(), 1) != 0) ::_exit(3);
+      for (int n = 0; n < 300; ++n)
+        if (ADDKEY(w, "RW", key8(r % 2 ? "b" : "a", n).data(), 1, nullptr) != 0) ::_exit(4);
+      if (CLOSEX(w) != 0) ::_exit(5);
+      if (::write(done[1], &c, 1) != 1) ::_exit(6);
+    }
+    ::_exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  il::g_fd = metrpo[SZUFD(h)].handle;
+  il::g_blockSize = 160 + 10;
+  il::g_go = go[1];
+  il::g_done = done[0];
+  plat::set_fault_injector(il::inject);
+  std::string fault;
+  for (int r = 1; r <= kRounds && fault.empty(); ++r) {
+    const char* oldGen = r == 1 ? "k" : (r % 2 ? "a" : "b");
+    const int oldStep = r == 1 ? 10 : 1;
+    const char* newGen = r % 2 ? "b" : "a";
+    // Only the root is cached: the search reads on from the file.
+    btReaderForget(SZUFD(h));
+    int32_t ref = 0;
+    Bytes k = key8(oldGen, 0);
+    if (GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr) != 0) fault = "prime";
+    k = key8(oldGen, 299 * oldStep);
+    il::g_armed = true;
+    int rc = GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr);
+    if (il::g_armed) fault = "round " + std::to_string(r) + ": the search read no page";
+    // Before or after the write open, nothing else.
+    if (rc != 0 && rc != ST_NOKEY) fault = "round " + std::to_string(r) + ": " + std::to_string(rc);
+    rc = GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr);
+    if (rc != ST_NOKEY) fault = "round " + std::to_string(r) + ": an old key after the change: " + std::to_string(rc);
+    k = key8(newGen, 150);
+    rc = GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr);
+    if (rc != 0) fault = "round " + std::to_string(r) + ": a new key: " + std::to_string(rc);
+  }
+  plat::set_fault_injector(nullptr);
+  il::g_armed = false;
+  if (!fault.empty()) ::kill(writer, SIGKILL);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(fault, "");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(walkCount(h), 300);
+  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+}
+
 TEST_F(Readers, AWriterThatDiedIsReported) {
   int32_t h = 0;
   ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
