@@ -3,6 +3,7 @@
 // and descending the tree.
 
 #include "storage/btree.h"
+#include "storage/lebytes.h"
 
 #include <cstring>
 
@@ -22,8 +23,8 @@ int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n) {
 // Types B and L: signed 32-bit words.
 int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {
-    int32_t a = btGet32(k1 + i);
-    int32_t b = btGet32(k2 + i);
+    int32_t a = le_i32(k1 + i);
+    int32_t b = le_i32(k2 + i);
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
@@ -34,8 +35,8 @@ int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n) { return PORKLB(k1, 
 // Type U: unsigned 32-bit words.
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {
-    uint32_t a = static_cast<uint32_t>(btGet32(k1 + i));
-    uint32_t b = static_cast<uint32_t>(btGet32(k2 + i));
+    uint32_t a = static_cast<uint32_t>(le_i32(k1 + i));
+    uint32_t b = static_cast<uint32_t>(le_i32(k2 + i));
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 // optional outline of the pages.
 
 #include "storage/btree.h"
+#include "storage/lebytes.h"
 
 #include "platform/dosfile.h"
 
@@ -71,7 +72,7 @@ int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
   if (inner) {
     for (int32_t j = 0; j <= n; ++j) {
       if (USTODS(w.desc, b, j) != 0) return -7;
-      int32_t child = btGet32(PTRL);
+      int32_t child = le_i32(PTRL);
       int rc = checkPage(w, child, depth + 1, page);
       if (rc != 0) return rc;
       if (CZYTBL(w.idx, page, &b) != ST_OK) return -8;

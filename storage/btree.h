@@ -200,9 +200,7 @@ void pgPutEntry(uint8_t* p, const PageShape& s, int32_t i, const CarriedEntry& c
 void pgGetEntry(const uint8_t* p, const PageShape& s, int32_t i, CarriedEntry& c);
 
 // Little-endian words inside pages (the entry pointers of USTODS point at
-// such fields).
-int32_t btGet32(const uint8_t* p);
-void btPut32(uint8_t* p, int32_t v);
+// such fields) are read and written with storage/lebytes.h.
 
 // --------------------------------------------------------------- the tables
 

@@ -3,20 +3,11 @@
 // the change counter in the file header and the B-tree page.
 
 #include "storage/btree.h"
+#include "storage/lebytes.h"
 
 #include <cstring>
 
 namespace {
-
-int16_t get16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-void put16(uint8_t* p, int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
 
 constexpr int kParentAt = 0;
 constexpr int kCountAt = 4;
@@ -27,30 +18,18 @@ constexpr uint8_t kDirMark = 'M';
 
 }  // namespace
 
-int32_t btGet32(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  return static_cast<int32_t>(v);
-}
 
-void btPut32(uint8_t* p, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
 
 // ------------------------------------------------------------- descriptor
 
 void unpackDescriptor(const uint8_t* b, IndexDescriptor& d) {
-  d.root = btGet32(b + 0);
-  d.keys = btGet32(b + 4);
-  d.handle = get16(b + 8);
-  d.entrySize = get16(b + 10);
-  d.keyBytes = get16(b + 12);
-  d.elements = get16(b + 14);
-  d.order = get16(b + 16);
+  d.root = le_i32(b + 0);
+  d.keys = le_i32(b + 4);
+  d.handle = le_i16(b + 8);
+  d.entrySize = le_i16(b + 10);
+  d.keyBytes = le_i16(b + 12);
+  d.elements = le_i16(b + 14);
+  d.order = le_i16(b + 16);
   d.symbol[0] = static_cast<char>(b[18]);
   d.symbol[1] = static_cast<char>(b[19]);
   d.keyType = static_cast<char>(b[20]);
@@ -61,13 +40,13 @@ void unpackDescriptor(const uint8_t* b, IndexDescriptor& d) {
 }
 
 void packDescriptor(const IndexDescriptor& d, uint8_t* b) {
-  btPut32(b + 0, d.root);
-  btPut32(b + 4, d.keys);
-  put16(b + 8, d.handle);
-  put16(b + 10, d.entrySize);
-  put16(b + 12, d.keyBytes);
-  put16(b + 14, d.elements);
-  put16(b + 16, d.order);
+  le_put32(b + 0, d.root);
+  le_put32(b + 4, d.keys);
+  le_put16(b + 8, d.handle);
+  le_put16(b + 10, d.entrySize);
+  le_put16(b + 12, d.keyBytes);
+  le_put16(b + 14, d.elements);
+  le_put16(b + 16, d.order);
   b[18] = static_cast<uint8_t>(d.symbol[0]);
   b[19] = static_cast<uint8_t>(d.symbol[1]);
   b[20] = static_cast<uint8_t>(d.keyType);
@@ -80,15 +59,15 @@ void packDescriptor(const IndexDescriptor& d, uint8_t* b) {
 
 DirRecordHead unpackDirHead(const uint8_t* rec) {
   DirRecordHead h;
-  h.next = btGet32(rec + 0);
-  h.count = get16(rec + 4);
+  h.next = le_i32(rec + 0);
+  h.count = le_i16(rec + 4);
   h.marked = rec[8] == kDirMark;
   return h;
 }
 
 void packDirHead(int32_t next, int16_t count, uint8_t* rec) {
-  btPut32(rec + 0, next);
-  put16(rec + 4, count);
+  le_put32(rec + 0, next);
+  le_put16(rec + 4, count);
   rec[6] = 0;
   rec[7] = 0;
   rec[8] = kDirMark;
@@ -104,9 +83,9 @@ void packDirEntry(const IndexDescriptor& d, uint8_t* b) {
 
 // --------------------------------------------------------- change counter
 
-int32_t tailCounter(const uint8_t* tail) { return btGet32(tail); }
+int32_t tailCounter(const uint8_t* tail) { return le_i32(tail); }
 
-void setTailCounter(uint8_t* tail, int32_t v) { btPut32(tail, v); }
+void setTailCounter(uint8_t* tail, int32_t v) { le_put32(tail, v); }
 
 // ------------------------------------------------------------------- page
 
@@ -114,13 +93,13 @@ PageShape shapeOf(const IndexDescriptor& d) {
   return PageShape{d.entrySize, d.keyBytes, d.dataLen, d.order};
 }
 
-int32_t pgParent(const uint8_t* p) { return btGet32(p + kParentAt); }
+int32_t pgParent(const uint8_t* p) { return le_i32(p + kParentAt); }
 
-void pgSetParent(uint8_t* p, int32_t parent) { btPut32(p + kParentAt, parent); }
+void pgSetParent(uint8_t* p, int32_t parent) { le_put32(p + kParentAt, parent); }
 
-int32_t pgCount(const uint8_t* p) { return get16(p + kCountAt); }
+int32_t pgCount(const uint8_t* p) { return le_i16(p + kCountAt); }
 
-void pgSetCount(uint8_t* p, int32_t n) { put16(p + kCountAt, static_cast<int16_t>(n)); }
+void pgSetCount(uint8_t* p, int32_t n) { le_put16(p + kCountAt, static_cast<int16_t>(n)); }
 
 bool pgIsPage(const uint8_t* p) { return p[kMarkAt] == kPageMark; }
 
@@ -139,13 +118,13 @@ void pgInit(uint8_t* p, int32_t parent, int32_t n, const char* sym) {
 
 int32_t pgSlotOffset(const PageShape& s, int32_t i) { return kPageHead + i * s.e; }
 
-int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i) { return btGet32(p + pgSlotOffset(s, i)); }
+int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i)); }
 
 void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
-  btPut32(p + pgSlotOffset(s, i), child);
+  le_put32(p + pgSlotOffset(s, i), child);
 }
 
-int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i) { return btGet32(p + pgSlotOffset(s, i) + 4); }
+int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i) + 4); }
 
 uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
 
@@ -180,16 +159,16 @@ void pgCopyEntry(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, con
 void pgPutEntry(uint8_t* p, const PageShape& s, int32_t i, const CarriedEntry& c) {
   uint8_t* u = p + unitOffset(s, i);
   std::memset(u, 0, static_cast<size_t>(s.e));
-  btPut32(u, c.ref);
+  le_put32(u, c.ref);
   std::memcpy(u + 4, c.key, static_cast<size_t>(s.kb));
   std::memcpy(u + 4 + s.kb, c.data, static_cast<size_t>(s.dl));
-  btPut32(u + s.e - 4, c.right);
+  le_put32(u + s.e - 4, c.right);
 }
 
 void pgGetEntry(const uint8_t* p, const PageShape& s, int32_t i, CarriedEntry& c) {
   const uint8_t* u = p + unitOffset(s, i);
-  c.ref = btGet32(u);
+  c.ref = le_i32(u);
   std::memcpy(c.key, u + 4, static_cast<size_t>(s.kb));
   std::memcpy(c.data, u + 4 + s.kb, static_cast<size_t>(s.dl));
-  c.right = btGet32(u + s.e - 4);
+  c.right = le_i32(u + s.e - 4);
 }

@@ -2,29 +2,11 @@
 // packed and unpacked (little-endian, explicit offsets).
 
 #include "storage/description.h"
+#include "storage/lebytes.h"
 
 #include <cstring>
 
 namespace {
-
-int16_t getI16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
-uint16_t getU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int32_t getI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-void putI16(uint8_t* p, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-void putI32(uint8_t* p, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
 
 constexpr int kQuestionSize = 116;
 constexpr int kQuestionNameAt = 76;
@@ -38,57 +20,57 @@ constexpr int kStatusNamesAt = 1606;
 
 void packOrgRecord(const OrgRecord& r, uint8_t* out) {
   std::memset(out, 0, kOrgSize);
-  putI32(out + 0, r.structRec);
-  putI32(out + 4, r.indexRec);
-  putI32(out + 8, r.sortRec);
-  putI32(out + 12, r.questionRec);
-  putI16(out + 16, r.defaultMask);
+  le_put32(out + 0, r.structRec);
+  le_put32(out + 4, r.indexRec);
+  le_put32(out + 8, r.sortRec);
+  le_put32(out + 12, r.questionRec);
+  le_put16(out + 16, r.defaultMask);
   std::memcpy(out + 18, r.spare18, 2);
-  putI32(out + 20, r.printSettings);
-  putI16(out + 24, r.codePage);
-  putI16(out + 26, r.menu1);
-  putI16(out + 28, r.menu2);
+  le_put32(out + 20, r.printSettings);
+  le_put16(out + 24, r.codePage);
+  le_put16(out + 26, r.menu1);
+  le_put16(out + 28, r.menu2);
   std::memcpy(out + 30, r.spare30, 2);
-  putI16(out + 32, r.settings);
-  putI32(out + 34, r.macroRec);
-  putI32(out + 38, r.maskNameRec);
-  putI32(out + 42, r.loanRec);
-  putI16(out + 46, r.printSetting2);
+  le_put16(out + 32, r.settings);
+  le_put32(out + 34, r.macroRec);
+  le_put32(out + 38, r.maskNameRec);
+  le_put32(out + 42, r.loanRec);
+  le_put16(out + 46, r.printSetting2);
   std::memcpy(out + 48, r.spare48, 2);
-  putI16(out + 50, r.maskDisplay);
+  le_put16(out + 50, r.maskDisplay);
   out[52] = r.dateSetting;
   out[53] = r.forcedMacro;
   std::memcpy(out + 54, r.spare54, 66);
   std::memcpy(out + 120, r.loanPassword, 4);
-  putI32(out + 124, r.dupRec);
-  for (int m = 0; m < kMasks; ++m) putI32(out + 128 + 4 * m, r.maskRec[m]);
+  le_put32(out + 124, r.dupRec);
+  for (int m = 0; m < kMasks; ++m) le_put32(out + 128 + 4 * m, r.maskRec[m]);
 }
 
 void unpackOrgRecord(const uint8_t* in, OrgRecord& r) {
-  r.structRec = getI32(in + 0);
-  r.indexRec = getI32(in + 4);
-  r.sortRec = getI32(in + 8);
-  r.questionRec = getI32(in + 12);
-  r.defaultMask = getU16(in + 16);
+  r.structRec = le_i32(in + 0);
+  r.indexRec = le_i32(in + 4);
+  r.sortRec = le_i32(in + 8);
+  r.questionRec = le_i32(in + 12);
+  r.defaultMask = le_u16(in + 16);
   std::memcpy(r.spare18, in + 18, 2);
-  r.printSettings = getI32(in + 20);
-  r.codePage = getU16(in + 24);
-  r.menu1 = getU16(in + 26);
-  r.menu2 = getU16(in + 28);
+  r.printSettings = le_i32(in + 20);
+  r.codePage = le_u16(in + 24);
+  r.menu1 = le_u16(in + 26);
+  r.menu2 = le_u16(in + 28);
   std::memcpy(r.spare30, in + 30, 2);
-  r.settings = getU16(in + 32);
-  r.macroRec = getI32(in + 34);
-  r.maskNameRec = getI32(in + 38);
-  r.loanRec = getI32(in + 42);
-  r.printSetting2 = getI16(in + 46);
+  r.settings = le_u16(in + 32);
+  r.macroRec = le_i32(in + 34);
+  r.maskNameRec = le_i32(in + 38);
+  r.loanRec = le_i32(in + 42);
+  r.printSetting2 = le_i16(in + 46);
   std::memcpy(r.spare48, in + 48, 2);
-  r.maskDisplay = getI16(in + 50);
+  r.maskDisplay = le_i16(in + 50);
   r.dateSetting = in[52];
   r.forcedMacro = in[53];
   std::memcpy(r.spare54, in + 54, 66);
   std::memcpy(r.loanPassword, in + 120, 4);
-  r.dupRec = getI32(in + 124);
-  for (int m = 0; m < kMasks; ++m) r.maskRec[m] = getI32(in + 128 + 4 * m);
+  r.dupRec = le_i32(in + 124);
+  for (int m = 0; m < kMasks; ++m) r.maskRec[m] = le_i32(in + 128 + 4 * m);
 }
 
 // ------------------------------------------------------- StructureTable
@@ -101,7 +83,7 @@ int32_t structureSize(const StructureTable& t) {
 int32_t packStructure(const StructureTable& t, uint8_t* out) {
   int32_t size = structureSize(t);
   int32_t n = (size - 2) / 6;
-  putI16(out, n);
+  le_put16(out, n);
   for (int32_t i = 0; i < n; ++i) {
     uint8_t* p = out + 2 + 6 * i;
     const StructureElement& e = t.el[i];
@@ -117,7 +99,7 @@ int32_t packStructure(const StructureTable& t, uint8_t* out) {
 
 bool unpackStructure(const uint8_t* in, int32_t length, StructureTable& t) {
   if (length < 2) return false;
-  int32_t n = getI16(in);
+  int32_t n = le_i16(in);
   if (n < 0 || n > kMaxElements || length != 2 + 6 * n) return false;
   for (int32_t i = 0; i < n; ++i)
     if (in[2 + 6 * i + 1] >= kMaxIndexes) return false;
@@ -139,13 +121,13 @@ int32_t maskSize(const MaskRecord& m) {
 int32_t packMask(const MaskRecord& m, uint8_t* out) {
   int32_t size = maskSize(m);
   int32_t n = (size - 44) / 18;
-  putI16(out, m.flags);
-  putI16(out + 2, n);
+  le_put16(out, m.flags);
+  le_put16(out + 2, n);
   std::memcpy(out + 4, m.name, 40);
   for (int32_t i = 0; i < n; ++i) {
     uint8_t* p = out + 44 + 18 * i;
     const MaskElement& e = m.el[i];
-    putI16(p, e.order);
+    le_put16(p, e.order);
     p[2] = e.flags;
     p[3] = e.nameLen;
     std::memcpy(p + 4, e.name, kElementNameSize);
@@ -156,17 +138,17 @@ int32_t packMask(const MaskRecord& m, uint8_t* out) {
 
 bool unpackMask(const uint8_t* in, int32_t length, MaskRecord& m) {
   if (length < 44) return false;
-  int32_t n = getI16(in + 2);
+  int32_t n = le_i16(in + 2);
   if (n < 0 || n > kMaxElements || length != 44 + 18 * n) return false;
   for (int32_t i = 0; i < n; ++i)
     if (in[44 + 18 * i + 3] > kElementNameSize) return false;
-  m.flags = getU16(in);
+  m.flags = le_u16(in);
   m.count = static_cast<int16_t>(n);
   std::memcpy(m.name, in + 4, 40);
   for (int32_t i = 0; i < n; ++i) {
     const uint8_t* p = in + 44 + 18 * i;
     MaskElement& e = m.el[i];
-    e.order = getU16(p);
+    e.order = le_u16(p);
     e.flags = p[2];
     e.nameLen = p[3];
     std::memcpy(e.name, p + 4, kElementNameSize);
@@ -186,7 +168,7 @@ int32_t packIndexTable(const IndexTable& t, uint8_t* out) {
   int32_t size = indexTableSize(t);
   int32_t c = (size - 6) / 20;
   std::memcpy(out, t.spare, 4);
-  putI16(out + 4, c);
+  le_put16(out + 4, c);
   for (int32_t i = 0; i < c; ++i) {
     uint8_t* p = out + 6 + 20 * i;
     const IndexEntry& e = t.e[i];
@@ -194,7 +176,7 @@ int32_t packIndexTable(const IndexTable& t, uint8_t* out) {
     std::memcpy(p + 1, e.name, 12);
     std::memcpy(p + 13, e.symbol, 2);
     p[15] = e.spare15;
-    putI16(p + 16, e.keyLen);
+    le_put16(p + 16, e.keyLen);
     p[18] = e.flags;
     p[19] = e.order;
   }
@@ -203,11 +185,11 @@ int32_t packIndexTable(const IndexTable& t, uint8_t* out) {
 
 bool unpackIndexTable(const uint8_t* in, int32_t length, IndexTable& t) {
   if (length < 6) return false;
-  int32_t c = getI16(in + 4);
+  int32_t c = le_i16(in + 4);
   if (c < 0 || c > kMaxIndexes || length != 6 + 20 * c) return false;
   for (int32_t i = 0; i < c; ++i) {
     const uint8_t* p = in + 6 + 20 * i;
-    int16_t keyLen = getI16(p + 16);
+    int16_t keyLen = le_i16(p + 16);
     if (p[0] > 12 || keyLen < 0 || keyLen > kMaxKeyLength) return false;
   }
   std::memcpy(t.spare, in, 4);
@@ -219,7 +201,7 @@ bool unpackIndexTable(const uint8_t* in, int32_t length, IndexTable& t) {
     std::memcpy(e.name, p + 1, 12);
     std::memcpy(e.symbol, p + 13, 2);
     e.spare15 = p[15];
-    e.keyLen = getI16(p + 16);
+    e.keyLen = le_i16(p + 16);
     e.flags = p[18];
     e.order = p[19];
   }
@@ -232,7 +214,7 @@ void packSortKeySets(const SortKeySet sets[kSortKeySets], uint8_t* out) {
   for (int s = 0; s < kSortKeySets; ++s) {
     uint8_t* p = out + kSortSetSize * s;
     std::memcpy(p, sets[s].name, 40);
-    for (int v = 0; v < 16; ++v) putI16(p + 40 + 2 * v, sets[s].values[v]);
+    for (int v = 0; v < 16; ++v) le_put16(p + 40 + 2 * v, sets[s].values[v]);
   }
 }
 
@@ -240,7 +222,7 @@ void unpackSortKeySets(const uint8_t* in, SortKeySet sets[kSortKeySets]) {
   for (int s = 0; s < kSortKeySets; ++s) {
     const uint8_t* p = in + kSortSetSize * s;
     std::memcpy(sets[s].name, p, 40);
-    for (int v = 0; v < 16; ++v) sets[s].values[v] = getU16(p + 40 + 2 * v);
+    for (int v = 0; v < 16; ++v) sets[s].values[v] = le_u16(p + 40 + 2 * v);
   }
 }
 
@@ -313,24 +295,24 @@ void unpackMacroDirectory(const uint8_t* in, MacroDirectory& d) {
 // ----------------------------------------------------- LoanStandards
 
 void packLoanStandards(const LoanStandards& s, uint8_t* out) {
-  putI16(out, s.version);
-  putI16(out + 2, s.setting2);
-  putI16(out + 4, s.setting4);
+  le_put16(out, s.version);
+  le_put16(out + 2, s.setting2);
+  le_put16(out + 4, s.setting4);
   for (int r = 0; r < kLoanCategories; ++r)
-    for (int v = 0; v < 8; ++v) putI16(out + 6 + 16 * r + 2 * v, s.rows[r][v]);
+    for (int v = 0; v < 8; ++v) le_put16(out + 6 + 16 * r + 2 * v, s.rows[r][v]);
   std::memcpy(out + kStatusNamesAt, s.statusNames, kLoanStatusNames * 13);
 }
 
 void unpackLoanStandards(const uint8_t* in, LoanStandards& s) {
-  s.version = getI16(in);
-  s.setting2 = getI16(in + 2);
-  s.setting4 = getI16(in + 4);
+  s.version = le_i16(in);
+  s.setting2 = le_i16(in + 2);
+  s.setting4 = le_i16(in + 4);
   for (int r = 0; r < kLoanCategories; ++r)
-    for (int v = 0; v < 8; ++v) s.rows[r][v] = getI16(in + 6 + 16 * r + 2 * v);
+    for (int v = 0; v < 8; ++v) s.rows[r][v] = le_i16(in + 6 + 16 * r + 2 * v);
   std::memcpy(s.statusNames, in + kStatusNamesAt, kLoanStatusNames * 13);
 }
 
-int16_t loanStandardsVersion(const uint8_t* in) { return getI16(in); }
+int16_t loanStandardsVersion(const uint8_t* in) { return le_i16(in); }
 
 int16_t* loanWord(LoanStandards& s, int offset) {
   if (offset == 0) return &s.version;
@@ -343,17 +325,17 @@ int16_t* loanWord(LoanStandards& s, int offset) {
 // ------------------------------------------------ DuplicateIndexRecord
 
 void packDup(const DuplicateIndexRecord& d, uint8_t* out) {
-  putI16(out, d.count);
+  le_put16(out, d.count);
   for (int i = 0; i < kDupItems; ++i) {
-    putI16(out + 2 + 3 * i, d.items[i].element);
+    le_put16(out + 2 + 3 * i, d.items[i].element);
     out[2 + 3 * i + 2] = d.items[i].chars;
   }
 }
 
 void unpackDup(const uint8_t* in, DuplicateIndexRecord& d) {
-  d.count = getI16(in);
+  d.count = le_i16(in);
   for (int i = 0; i < kDupItems; ++i) {
-    d.items[i].element = getI16(in + 2 + 3 * i);
+    d.items[i].element = le_i16(in + 2 + 3 * i);
     d.items[i].chars = in[2 + 3 * i + 2];
   }
 }
@@ -362,10 +344,10 @@ void unpackDup(const uint8_t* in, DuplicateIndexRecord& d) {
 
 void packAutoNumbers(const uint8_t symbols[16], const int32_t counters[4], uint8_t* out) {
   std::memcpy(out, symbols, 16);
-  for (int i = 0; i < 4; ++i) putI32(out + 16 + 4 * i, counters[i]);
+  for (int i = 0; i < 4; ++i) le_put32(out + 16 + 4 * i, counters[i]);
 }
 
 void unpackAutoNumbers(const uint8_t* in, uint8_t symbols[16], int32_t counters[4]) {
   std::memcpy(symbols, in, 16);
-  for (int i = 0; i < 4; ++i) counters[i] = getI32(in + 16 + 4 * i);
+  for (int i = 0; i < 4; ++i) counters[i] = le_i32(in + 16 + 4 * i);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/dosfile.h"
 #include "storage/btree.h"
+#include "storage/lebytes.h"
 #include "storage/btree/btsupport.h"
 
 #include <fcntl.h>
@@ -399,7 +400,7 @@ TEST_F(IndexFile, DeletionShapes) {
     ASSERT_EQ(CZYTBL(SZUFD(h), d.root, &b), 0);
     ASSERT_EQ(USTODS(SZUFI(h, "SH"), b, 0), 0);
     std::memcpy(rootKey.data(), PTRK, 8);
-    ASSERT_EQ(DELKEY(h, "SH", rootKey.data(), btGet32(PTRD)), 0);
+    ASSERT_EQ(DELKEY(h, "SH", rootKey.data(), le_i32(PTRD)), 0);
   }
   int32_t ref = 0;
   Bytes probe = rootKey;
