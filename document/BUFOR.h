@@ -14,3 +14,11 @@ extern int DLBUF;
 extern int nrdok;
 // The cursor of the edit buffer, a position line*80 + column.
 extern int BUFxy;
+// Bytes of element texts in the record buffer (after a write: the record).
+extern int BUFmy1;
+// The last line at which the 20-row document window may start.
+extern int MAXpe;
+// One step of the allocation of the work buffers; step 0: the record
+// buffer (65520 bytes, or the second half of the edit buffer, 32760 bytes,
+// when memory is refused), DLBUF, BUFWY and MAXpe.  Returns 0.
+int DAJAREB(int step, int withList);

@@ -408,16 +408,6 @@ int DAJinf(int slot, int32_t* documents, int32_t* indexes) {
   return 0;
 }
 
-int KODbaze(int slot, void* buffer, int32_t length) {
-  if (slot < 0 || slot >= kSlots) return 0;
-  int from = wsklitB[slot];
-  int to = wsklitM;
-  if (from == to) return 0;
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  for (int32_t i = 0; i < length; ++i) p[i] = static_cast<uint8_t>(WGtab(p[i], 2 * from + 3, 2 * to + 3, 4));
-  return 0;
-}
-
 // ------------------------------------------------------------ lock files
 //
 // A lock file holds its owner ("host pid") and the owner keeps a lock on the

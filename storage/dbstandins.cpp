@@ -21,7 +21,13 @@ QEL_STANDIN int WARws2 = 0;
 QEL_STANDIN char NazwaP[16] = "0QEL";
 QEL_STANDIN int FDwe = -1;
 
-QEL_STANDIN bool DOKentry1(int, int32_t*, int32_t*) { return false; }
+QEL_STANDIN int BUF1wsk = 0;
+QEL_STANDIN int KIERsz = 1;
+QEL_STANDIN int WskSygnMod = 0;
+QEL_STANDIN int MENwskIm = 0;
+QEL_STANDIN int MENwskI2 = 0;
+QEL_STANDIN int wskzgo[6] = {};
+QEL_STANDIN int16_t* OPN[6] = {};
 
 QEL_STANDIN int CLRbuf() {
   int n = DLBUF > 0 && DLBUF <= static_cast<int>(sizeof BUFOR) ? DLBUF : static_cast<int>(sizeof BUFOR);

@@ -18,10 +18,27 @@ int MAS8();
 extern int WARpp;
 extern int WARqq;
 
-// The stored form of the current document (OPIdok1 over the record buffer
-// BUFOR1): entry i's element number and the position of its text; false
-// when the document has no entry i.
+// The stored form of the current document: entry i of OPIdok1 (storage/DOKUM.h).
+#include "storage/DOKUM.h"
 bool DOKentry1(int i, int32_t* element, int32_t* position);
+
+// Document model: 1 while the record buffer holds elements cut or copied by
+// the editor.
+extern int BUF1wsk;
+// Direction of stepping to the next document: +1 or -1.
+extern int KIERsz;
+// 1 while a batch operation writes documents (it shows its own progress).
+extern int WskSygnMod;
+
+// Database-list entry: option switches of J= (0x40 of MENwskIm: a numbering
+// placeholder's number replaces the symbol's last character; 0x40 of
+// MENwskI2: the numbers given are shown after a write).
+extern int MENwskIm;
+extern int MENwskI2;
+// Per slot: 1 when its element numbers are mapped onto slot 0's through
+// OPN (a table of 10000 element numbers, -1 none).
+extern int wskzgo[6];
+extern int16_t* OPN[6];
 
 // Exchange layer: the open input file, -1 while none.
 extern int FDwe;

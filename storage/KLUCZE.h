@@ -1,0 +1,55 @@
+// Index keys of the current document and the hierarchy index.
+//
+// The keys of a document are derived from the texts in the record buffer
+// BUFOR1, its directory in OPIdok1 and the index table OPIind: a text gives
+// one or more keys of the index its element feeds; a field whose index is
+// built from subfields (flag 0x04) gives composite keys, up to 16 per field
+// occurrence, each made of the subfields with that key number in the order
+// of their positions.  The reference of every key is nrdok.
+//
+// The hierarchy index "00" (key type "l ", duplicates allowed, no data) holds
+// one key per subordinate document: the superior's number, with the
+// subordinate's number as the reference.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kKeyRoom = 72;         // bytes of a coded key
+constexpr int kCompositeRoom = 500;  // bytes of a composite key's text
+
+// The coded key being added or deleted, zero-filled.
+extern uint8_t KLUCZ[kKeyRoom];
+// The text of one composite key, ended by 0xFD.
+extern uint8_t robind[kCompositeRoom + 4];
+
+// Adds (add 1) or deletes (0) the keys of the current document: which = an
+// index number, -1 all indexes, -2 the indexes marked out of date (0x80);
+// entry = one directory entry (with an index number) or -1 for all.  0, or
+// -1 when a key was refused or could not be written (the document is then
+// marked in the change log with a B line), or the reopen failed.
+int KLbaz(int add, int which, int entry);
+// The composite keys of the field occurrence at directory entry `entry`.
+int KLba1(int add, int entry);
+// All keys that a text (ended by 0xFD) gives in an index.  0, -1 a key was
+// refused, -2 a key could not be written.
+int KLba2(int index, const uint8_t* text, int add);
+// Builds composite key k of the field occurrence at `entry` in robind: its
+// length with the end mark; 0 no text but higher key numbers occur; -1
+// nothing of this or a higher key number.
+int KLba3(int entry, int k);
+// One key in KLUCZ: 0 done or already so; -1 refused (the key exists in an
+// index without duplicates); -2 the index could not be written (reported).
+int OPRkey(int slot, int index, int32_t document, int add);
+// Adds or deletes the hierarchy key superior -> document.  0, or -1 when
+// the reopen or the write failed.
+int KLUhie(int slot, int32_t document, int32_t superior, int add);
+// Defines the hierarchy index in the slot's .ind (open for writing) and
+// sets entry 0 of OPIind.  0, or -1 after message 390.
+int INDhie0(int slot);
+// Positioned search in the index with this symbol: 0 found, -1 not found
+// or the index is empty.
+int DAJods(int slot, const char* symbol, void* key, int32_t* reference, char mode);
+// Exact search; the status itself.
+int DAJods1(int slot, const char* symbol, void* key);
+// Search in the hierarchy index: 0 found, -1 not found or empty.
+int DAJhie(int slot, int32_t* superior, int32_t* reference, char mode);

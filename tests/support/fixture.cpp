@@ -1,0 +1,435 @@
+// Test databases from a short text form (see fixture.h).
+#include "tests/support/fixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+namespace qelfix {
+
+namespace {
+
+struct IndexDef {
+  std::string symbol, name;
+  int keyLen = 0;
+  int flags = 0;
+  bool unique = false;
+};
+struct ElementDef {
+  std::string name;
+  bool sub = false;
+  std::string index;
+  int composite = 0;
+};
+struct NumberDef {
+  std::string symbol;
+  int width = 0;
+  int32_t next = 0;
+};
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+void setName(char* dst, size_t n, const std::string& s, char fill) {
+  std::memset(dst, fill, n);
+  std::memcpy(dst, s.data(), std::min(n, s.size()));
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The element number of a name under mask 0: a field, or a subfield of the
+// given field; -1 when there is none.
+int32_t elementNamed(const std::string& name, int32_t field) {
+  auto named = [&](int32_t e) {
+    const MaskElement& m = OPInaz.el[e];
+    return m.nameLen == name.size() && std::memcmp(m.name, name.data(), name.size()) == 0;
+  };
+  if (field < 0) {
+    for (int32_t e = 0; e < OPIstr.count; ++e)
+      if (!(OPIstr.el[e].flags & kElemSubfield) && named(e)) return e;
+    return -1;
+  }
+  for (int32_t e = field + 1; e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); ++e)
+    if (named(e)) return e;
+  return -1;
+}
+
+int makeIndexFile(const std::vector<IndexDef>& idx) {
+  for (const IndexDef& s : idx)
+    if (CREATXa(id[0][1], s.symbol.c_str(), s.keyLen, "a ", s.unique ? 'N' : 'D', 0) != 0) return -1;
+  return 0;
+}
+
+std::vector<int32_t> g_built;
+
+bool setNameBuffer(const std::string& name) {
+  char* nb = reinterpret_cast<char*>(BUFOR);
+  std::memset(nb, 0, 300);
+  std::snprintf(nb, 100, "%s", name.c_str());
+  return USTnazB(0) >= 0;
+}
+
+}  // namespace
+
+std::string mz(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && hexValue(s[i + 2]) >= 0 && hexValue(s[i + 3]) >= 0) {
+      out += static_cast<char>(hexValue(s[i + 2]) * 16 + hexValue(s[i + 3]));
+      i += 4;
+      continue;
+    }
+    char32_t cp = c;
+    int n = 1;
+    if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size()) {
+      cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+      n = 2;
+    } else if (c >= 0xE0 && i + 2 < s.size()) {
+      cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+           (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+      n = 3;
+    }
+    out += static_cast<char>(qel::mazovia_byte(cp));
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+void buffers() { DAJAREB(0, 1); }
+
+const std::vector<int32_t>& built() { return g_built; }
+
+bool parseDocument(const std::string& lines, Document& d) {
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    Occurrence o;
+    o.field = w[0];
+    size_t p = line.find('$');
+    while (p != std::string::npos) {
+      size_t nameEnd = line.find(' ', p);
+      if (nameEnd == std::string::npos) nameEnd = line.size();
+      std::string sub = line.substr(p + 1, nameEnd - p - 1);
+      size_t next = line.find(" $", nameEnd);
+      size_t textStart = std::min(nameEnd + 1, line.size());
+      std::string text = line.substr(textStart, (next == std::string::npos ? line.size() : next) - textStart);
+      o.subs.emplace_back(sub, mz(text));
+      p = next == std::string::npos ? next : next + 1;
+    }
+    d.fields.push_back(o);
+  }
+  return true;
+}
+
+bool load(const Document& d) {
+  int32_t t = 0;
+  int16_t n = 0;
+  for (const Occurrence& o : d.fields) {
+    int32_t f = elementNamed(o.field, -1);
+    if (f < 0) return false;
+    OPIdok1.e[n++] = ElementEntry{f, static_cast<uint16_t>(t)};
+    for (const auto& [sub, text] : o.subs) {
+      int32_t s = elementNamed(sub, f);
+      if (s < 0) return false;
+      OPIdok1.e[n++] = ElementEntry{s, static_cast<uint16_t>(t)};
+      std::memcpy(BUFOR1 + t, text.data(), text.size());
+      t += static_cast<int32_t>(text.size());
+      BUFOR1[t++] = kTextEnd;
+    }
+  }
+  if (t == 0) BUFOR1[t++] = kTextEnd;
+  std::memcpy(OPIdok1.h.entryDate, d.date.data(), 6);
+  std::memset(OPIdok1.h.modDate, ' ', 6);
+  OPIdok1.h.count = n;
+  OPIdok1.h.superior = d.superior;
+  OPIdok1.h.subordinates = 0;
+  BUFmy1 = t;
+  return true;
+}
+
+int open(const std::string& name, char access, int journal) {
+  buffers();
+  if (!setNameBuffer(name)) return -1;
+  wskop1 = access;
+  wskop2 = access == 'w' ? 'w' : 'r';
+  wskop4 = journal;
+  char letter = access == 'w' ? 'w' : 'r';
+  if (OTWbaz0(0, 'r', letter, letter) != 0) return -1;
+  if (CZYTopi(0, 0) != 0) {
+    ZAMbaz(0);
+    return -1;
+  }
+  return 0;
+}
+
+void close() { ZAMbaz(0); }
+
+std::string build(const std::string& name, const std::string& text, int32_t blockLen) {
+  buffers();
+  g_built.clear();
+  std::vector<IndexDef> indexes;
+  std::vector<ElementDef> elements;
+  std::vector<NumberDef> numbers;
+  std::vector<Document> docs;
+  std::istringstream in(text);
+  int lineNo = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    const std::string at = "line " + std::to_string(lineNo) + ": ";
+    const std::string& k = w[0];
+    if (k == "index") {
+      if (w.size() < 4) return at + "index SYM name keylen";
+      IndexDef s{w[1], w[2], std::stoi(w[3]), 0, false};
+      for (size_t i = 4; i < w.size(); ++i) {
+        if (w[i] == "unique") s.unique = true;
+        else if (w[i] == "flags" && i + 1 < w.size()) s.flags = std::stoi(w[++i], nullptr, 16);
+        else return at + "unknown word " + w[i];
+      }
+      indexes.push_back(s);
+    } else if (k == "field" || k == "sub") {
+      if (w.size() < 2) return at + "name missing";
+      ElementDef e{w[1], k == "sub", "", 0};
+      if (e.sub && (elements.empty())) return at + "a subfield before any field";
+      for (size_t i = 2; i + 1 < w.size(); i += 2) {
+        if (w[i] == "index") {
+          e.index = w[i + 1];
+        } else if (w[i] == "key") {
+          int kk = 0, pp = 0;
+          if (std::sscanf(w[i + 1].c_str(), "%d/%d", &kk, &pp) != 2) return at + "key K/P";
+          e.composite = kk * 16 + pp;
+        } else {
+          return at + "unknown word " + w[i];
+        }
+      }
+      elements.push_back(e);
+    } else if (k == "number") {
+      if (w.size() != 4 || numbers.size() == 4) return at + "number SYMBOL WIDTH NEXT (at most 4)";
+      numbers.push_back(NumberDef{mz(w[1]), std::stoi(w[2]), std::stoi(w[3])});
+    } else if (k == "doc") {
+      Document d;
+      for (size_t i = 1; i + 1 < w.size(); i += 2) {
+        if (w[i] == "sup") d.superior = std::stoi(w[i + 1]);
+        else if (w[i] == "date") d.date = w[i + 1];
+        else return at + "unknown word " + w[i];
+      }
+      docs.push_back(d);
+    } else {
+      if (docs.empty()) return at + "unknown statement " + k;
+      parseDocument(line, docs.back());
+    }
+  }
+
+  std::vector<uint8_t> elementIndex;
+  for (const ElementDef& s : elements) {
+    uint8_t index = 0;
+    if (!s.index.empty()) {
+      auto it = std::find_if(indexes.begin(), indexes.end(), [&](const IndexDef& x) { return x.symbol == s.index; });
+      if (it == indexes.end()) return "unknown index " + s.index;
+      index = static_cast<uint8_t>(it - indexes.begin() + 1);
+    }
+    elementIndex.push_back(index);
+  }
+
+  if (!setNameBuffer(name)) return "bad name";
+  DLrec = blockLen;
+  DLrecB = 2048;
+  if (MAKbaz() != 0) return "MAKbaz failed";
+  wskop1 = 'w';
+  wskop4 = 0;
+  if (OTWbaz0(0, 'w', 'w', 'w') != 0) return "open failed";
+  if (makeIndexFile(indexes) != 0) {
+    ZAMbaz(0);
+    return "index definition failed";
+  }
+
+  // The description: structure, mask 0, index table, OrgRecord.
+  OPIorg = OrgRecord{};
+  OPIstr.count = static_cast<int16_t>(elements.size());
+  OPInaz = MaskRecord{};
+  OPInaz.count = OPIstr.count;
+  setName(OPInaz.name, 40, "maska podstawowa", ' ');
+  OPIind = IndexTable{};
+  OPIind.count = static_cast<int16_t>(indexes.size() + 1);
+  if (INDhie0(0) != 0) {
+    ZAMbaz(0);
+    return "INDhie0 failed";
+  }
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    IndexEntry& e = OPIind.e[i + 1];
+    e.nameLen = static_cast<uint8_t>(std::min<size_t>(12, indexes[i].name.size()));
+    setName(e.name, 12, indexes[i].name, ' ');
+    e.symbol[0] = indexes[i].symbol[0];
+    e.symbol[1] = indexes[i].symbol.size() > 1 ? indexes[i].symbol[1] : ' ';
+    e.keyLen = static_cast<int16_t>(indexes[i].keyLen);
+    e.flags = static_cast<uint8_t>(indexes[i].flags);
+    e.order = static_cast<uint8_t>(i + 1);
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const ElementDef& s = elements[i];
+    const uint8_t index = elementIndex[i];
+    OPIstr.el[i] = StructureElement{static_cast<uint8_t>(s.sub ? kElemSubfield : 0), index, 0, 0, 99,
+                                    static_cast<uint8_t>(s.composite)};
+    MaskElement& m = OPInaz.el[i];
+    m.order = static_cast<uint16_t>(i + 1);
+    m.flags = 0;
+    std::string nm = mz(s.name);
+    m.nameLen = static_cast<uint8_t>(std::min<size_t>(kElementNameSize, nm.size()));
+    setName(m.name, kElementNameSize, nm, static_cast<char>(kNameFiller));
+    m.shortName[0] = m.shortName[1] = ' ';
+  }
+  if (ZAPopiY(0) != 0) {
+    ZAMbaz(0);
+    return "description write failed";
+  }
+  // Texts in memory are in the database's code page, as after an open.
+  wsklitB[0] = static_cast<int8_t>(OPIorg.codePage);
+  wsklitM = static_cast<int8_t>(OPIorg.codePage);
+
+  // The numbering entries live in the .baz header (written at the close).
+  std::memset(symboL, 0, sizeof symboL);
+  std::memset(symboN, 0, sizeof symboN);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    std::memcpy(symboL + 4 * i, numbers[i].symbol.data(), std::min<size_t>(3, numbers[i].symbol.size()));
+    symboN[i] = numbers[i].next * 16 + numbers[i].width;
+  }
+
+  for (size_t i = 0; i < docs.size(); ++i) {
+    int32_t sup = docs[i].superior;
+    if (sup != 0) {
+      if (sup < 1 || static_cast<size_t>(sup) > g_built.size()) {
+        ZAMbaz(0);
+        return "document " + std::to_string(i + 1) + ": sup names no earlier document";
+      }
+      sup = g_built[static_cast<size_t>(sup - 1)];
+      docs[i].superior = sup;
+    }
+    if (!load(docs[i])) {
+      ZAMbaz(0);
+      return "document " + std::to_string(i + 1) + ": unknown element";
+    }
+    if (PISZbaz(0, 0) != 0) {
+      ZAMbaz(0);
+      return "document " + std::to_string(i + 1) + ": write failed";
+    }
+    g_built.push_back(nrdok);
+    // The texts stay where they were: the keys come from them.
+    if (KLbaz(1, -1, -1) != 0) {
+      ZAMbaz(0);
+      return "document " + std::to_string(i + 1) + ": keys refused";
+    }
+    if (sup > 0) {
+      const int32_t self = nrdok;
+      if (KLUhie(0, self, sup, 1) != 0 || CZYTbaz(0, sup) != 0) {
+        ZAMbaz(0);
+        return "document " + std::to_string(i + 1) + ": superior";
+      }
+      ++OPIdok1.h.subordinates;
+      if (PISZbaz(0, sup) != 0) {
+        ZAMbaz(0);
+        return "document " + std::to_string(sup) + ": rewrite failed";
+      }
+      nrdok = self;
+    }
+  }
+  ZAMbaz(0);
+  return "";
+}
+
+std::vector<Key> dumpIndexes(int slot) {
+  std::vector<Key> out;
+  std::vector<std::string> symbols = {"00"};
+  for (int i = 1; i < OPIind.count; ++i)
+    if (OPIind.e[i].keyLen != 0) symbols.emplace_back(OPIind.e[i].symbol, 2);
+  for (const std::string& sym : symbols) {
+    int32_t elements = 0, count = 0, dataLen = 0;
+    char type[4] = {};
+    char dups = 0;
+    if (INFORMd(id[slot][1], sym.c_str(), &elements, type, &dups, &count, &dataLen) != 0) continue;
+    const int32_t kb = DLKLU(type[0], elements);
+    uint8_t key[kMaxKey] = {};
+    int32_t ref = 0;
+    char mode = 'A';
+    while (GETKEY(id[slot][1], sym.c_str(), key, &ref, mode, nullptr, 0, nullptr) == 0) {
+      out.emplace_back(sym, std::string(reinterpret_cast<char*>(key), static_cast<size_t>(kb)), ref);
+      mode = 'N';
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch) {
+  namespace fs = std::filesystem;
+  if (open(name, 'r') != 0) return {};
+  struct Def {
+    std::string sym;
+    int32_t elements;
+    char type[4];
+    char dups;
+  };
+  std::vector<Def> defs;
+  std::vector<std::string> symbols = {"00"};
+  for (int i = 1; i < OPIind.count; ++i)
+    if (OPIind.e[i].keyLen != 0) symbols.emplace_back(OPIind.e[i].symbol, 2);
+  for (const std::string& sym : symbols) {
+    Def d{sym, 0, {}, 0};
+    int32_t count = 0, dataLen = 0;
+    if (INFORMd(id[0][1], sym.c_str(), &d.elements, d.type, &d.dups, &count, &dataLen) == 0) defs.push_back(d);
+  }
+  close();
+  // The files of a database are named in upper case.
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string from = upper(name), to = upper(scratch);
+  std::error_code ec;
+  fs::copy_file(from + ".BAZ", to + ".BAZ", fs::copy_options::overwrite_existing, ec);
+  if (ec) return {};
+  fs::copy_file(from + ".ORG", to + ".ORG", fs::copy_options::overwrite_existing, ec);
+  if (ec) return {};
+  fs::remove(to + ".IND", ec);
+  if (MAKEX((to + ".IND").c_str(), 2048) != 0) return {};
+  if (open(scratch, 'w') != 0) return {};
+  for (const Def& d : defs) CREATXa(id[0][1], d.sym.c_str(), d.elements, d.type, d.dups, 0);
+  for (int32_t n = 1;; ++n) {
+    int rc = CZYTbaz(0, n);
+    if (rc == -1) break;
+    if (rc != 0) continue;
+    nrdok = n;
+    KLbaz(1, -1, -1);
+    if (OPIdok1.h.superior > 0) KLUhie(0, n, OPIdok1.h.superior, 1);
+  }
+  std::vector<Key> keys = dumpIndexes(0);
+  close();
+  return keys;
+}
+
+}  // namespace qelfix
