@@ -1,7 +1,71 @@
-// Help files, information pages and pick-lists.
+// Help files: the system help and a database's own help, indexed into one
+// page table; the page viewer with its mark-up and keys, and picking a
+// numbered item into ROBtmp.  Also the pick-lists of indexes, fields and
+// subfields.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kHelpPages = 2500;
+constexpr int kHelpPageBytes = 2100;
+
+struct HelpPageEntry {
+  char key[4];
+  int32_t offset;
+};
+struct HelpIndex {
+  int16_t count;
+  HelpPageEntry page[kHelpPages];
+};
+extern HelpIndex HELP;
+extern int HLPnrs;          // pages of the system help
+extern int FDhp;            // the system help, -1 none
+extern int FDhp1;           // the database's help, -1 none
+extern char HLPnaz[11];     // name of the system help, ".\qelv.hlp"
+extern char helpt1[128], helpt2[128], helpt3[128];
+extern int HLPzna;          // what the help was called for ($X, $P)
+// The page being shown; kept apart from the macro text buffer so that a
+// macro that opens the help goes on playing unharmed.
+extern unsigned char HLPbufS[kHelpPageBytes + 1];
+extern int HLPtekDL;
+extern int HLPmas;
+
+// which 0: name is the program path, the system help is opened; 1: name is
+// the database path, its own help is opened.  0, or -1.
+int HLPotw(const char* name, int which);
+// Shows the pages of a topic ("qel", "otw", or with a start page digit).
+int HLPszu(const char* topic, int which);
+int HLPszu1(const char* topic, int page);
+int HLPdsp(int page, int descriptor);
+int HLPdsp1();
+int HLPcdd(int has_previous, int has_next, int admin, int page);
+int HLPnn(int d1, int d2);
+// Closes the database's help.
+int HLPzam();
+// End of the run: closes both help files.
+int HLPkon();
 
 // The pick-list of indexes (0), fields (1) or the subfields of the field
 // BUFxy (2); the chosen name in ROBtmp (length byte, then the characters;
 // length 0 when nothing was chosen).
 int HLPstr(int kind);
+int HLPstrN(int count, int first_row);
+int HLPstrN1(int position, int count, int key, int first_row);
+int HLPstrN2(int position, int count, int scan_code);
+int HLPindx();
+int HLPwyp(int kind, int first);
+// Where the help came from, on rows row to row + 3 (page: its key, or -1).
+int HLPprog(int row, int page);
+// The administrator pages: 59 only the elements the current mask shows,
+// 84 all of them.
+int HLPadm(int mode);
+int HLPadm1(int page);
+int HLPadm3(int page, int count_only);
+int HLPadm4(int position, int row, int print);
+int HLPadm8(int first, int end, int mode);
+// The database information block of a help page ($F with 01).
+int HLP01();
+extern int LIPlis;
+// The database-name header at a position.
+int HLPnazb(int position);

@@ -1,17 +1,172 @@
-// Function-key bars and menus, and the session switches that the options of
-// a database-list entry set.
+// The database-list file (bazospis): its reading and normalisation, the grid
+// of labels and the choice, the option blocks of its entries and of the
+// second command-line argument with the session switches they set; the
+// title screen, the database-name prompt, the open-mode dialog, the main
+// menu frame and the function-key bars.
 #pragma once
 
-// Letter switches of option I= (0x0004: replay of macros and key scripts
-// pauses between keys).
-extern int MENwskI;
-// The user's date form 0-9; -1 the database's default.
-extern int DATjak;
-// The user switch shown in the search bar.
-extern int wsklic;
-// 1 while a sub-screen asked to return to the main menu.
-extern int wskmen2;
+#include <cstdint>
 
-// Clears rows 20-24 and draws the separator line with an 18-character title
-// on row 20, and the F1 and F10 keys on row 22 when asked.
+#include "storage/dbstandins.h"  // wskmen, MENwskI1, WARmm, WARws2, wskzgo
+
+// ---- Command line --------------------------------------------------------
+// The program's own path, the database-list file name and the second
+// argument (list letters and an option block); null when not given.
+extern const char* argvP;
+extern const char* argvM;
+extern const char* argvD;
+
+// ---- List state ------------------------------------------------------------
+extern char Has[13];       // access word of the list; empty: none
+extern int wsklitO;        // code page of the labels
+extern int wskcen;         // 1 labels centred, 2 no F1 hint line
+extern int baz0;           // 0 normal, 1 one-database mode, 2 already used
+extern int qeld;           // list letter J + digit 1-4
+extern int wsklit4;        // letter V
+extern int32_t MENdru;     // printer word of the list (letters D..)
+extern int32_t MENdru1;
+extern int NRba;           // highlighted or chosen entry; -1 after F10
+extern char NAZzew[17];    // label of the chosen entry, "^" as blank
+extern int CZYsysH;        // J=Q: F10 leaves the list without its word
+extern int wskmen;         // 1 while a second database is chosen
+extern int NRoper;         // main-menu item / operation started by itself
+
+// ---- Switches and option targets -------------------------------------------
+extern int MENwskI;        // I= letters (0x0004: pauses in replay, ...)
+extern int MENwskI1;
+extern int MENwskI2;       // J= letters
+extern int MENwskIm;
+extern int DATjak;         // date form 0-9; -1 the database's default
+extern int wsklic;         // user switch shown in the bar
+extern int wskmen2;        // 1 while a sub-screen asked to end
+extern int wskmen0;        // main-menu item mask (4095 all hidden)
+extern int wskmen1;
+extern int wprnast;
+extern int wskdop3;
+extern int wskdop5;
+extern int32_t wskdop4[6];
+extern int ILEgwz;
+extern int PEXA;
+extern int RDwe3;
+extern int nrmas0;
+extern int WSKmas;
+extern int nrind;
+extern int INDkro;
+extern int MACnrI;
+extern int TABjak;
+extern int WARmm;
+extern int WARws2;
+extern int32_t WARpp1, WARqq1;
+extern char WARtt1[16];
+extern int32_t TABaut[5];
+extern int32_t PODczyt[3];
+extern int DRUjak[2];
+extern char DRUbatW[108];
+extern char DRUbatP[108];
+extern int32_t KODkreQ;
+extern char KODkreZ[40];
+extern int KODkreF;
+extern int16_t TABinnN[60];
+extern int TABinnL;
+extern int16_t OPIkhwN[1600];
+extern int OPIkhwL;
+extern int32_t PODpp[3];
+extern int PODpp0;
+extern int PODppK[1];
+extern int16_t TABsynN[60];
+extern int TABsynL;
+extern int PODwie[2];
+extern int TabKhw0;
+extern int16_t TabKhw1[50];
+extern char TabKhw2[100];
+extern uint16_t TabKhw4[50];
+extern uint8_t TabKhw5[50];
+// ISO 2709 reading options (Y keys).
+extern int WskCD, WskBlaI, WskLDR, ISOlic, WskKod3, WskKod1a;
+extern char ISOnaz[121];
+extern int32_t SprDupl0[3];
+extern int YPisoN1;
+extern unsigned char YPisoN2[2000];
+extern int16_t RozKHWn[101];
+extern int RozKHWm, RozKHWw;
+
+// Element names waiting for a database's description: field name,
+// subfield character, slot, target width (0 32-bit, 1 16-bit), target.
+struct PendingElementName {
+  char field[3];
+  char sub;
+  int16_t slot;
+  int16_t width;
+  int32_t* t32;
+  int16_t* t16;
+};
+constexpr int kMenNazMax = 1000;
+struct PendingNameTable {
+  int16_t count;
+  PendingElementName rec[kMenNazMax];
+};
+extern PendingNameTable MenNaz;
+
+constexpr int kListMaxEntries = 44;  // entries the grid has rows for
+
+// ---- The list ----------------------------------------------------------------
+int MENU0b();
+int MENU0b01();
+int MENUb1();
+int MENUb2();
+int MENUb3();
+int MENUb5();
+int MENUb8b();
+int MENUb9();
+// Normalises the list text t (NUL-terminated) in place; returns its length.
+int MENUb3n(unsigned char* t);
+// An option block at position pos of the list text.
+int MENUb9c(int pos);
+// Applies the option block of a text (used for the second argument).
+int MENUb9d(const char* block, int from_command_line);
+int MenSpec(int position);
+// Services of the exchange-file layer used by B= and BZ=.
+int LISnrC(const char* name);
+int BUFrobC(const char* name);
+
+// ---- Screens and bars --------------------------------------------------------
+int MENUn();
+int MENU0a(int ask_mode);
+int MENU0a1();
+int MENU0a2();
+int MENU1();
 int MENUsep(const char* title, int with_help, int with_end);
+int MENU2a();
+int MENU2b(int kind);
+int MENU2c();
+int MENU3();
+int MENU3x(int kind);
+int MENU3liV();
+int MENU3po();
+int MENU6();
+int MENU6a();
+int MENU6b();
+int MENU6d();
+int MENU6e();
+int MENU6f();
+int MENU7(int eksport);
+int MENU8x(int kind);
+int MENU8b(int with_keys);
+int MENU2x(int cell_minus, int cell_plus);
+int MENU2y(int cell_prev, int cell_next);
+
+// Bar state read by the bars.
+extern int HLPwsk;
+extern int NRszu;
+extern int NRsorZ;
+extern int ogrind;
+extern int wskdop1;
+extern int wskdop2;
+extern int wprmod;
+extern int wprtst;
+extern char MENszt[81];  // text of the text search bar
+
+// Hooks of the program: its own title in row 1; the synonym row of the
+// current index (-1 none).
+int MENUpro();
+int OPRBsynT();

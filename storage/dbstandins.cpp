@@ -14,10 +14,6 @@ QEL_STANDIN int BUFWY = 819;
 QEL_STANDIN unsigned char rob[150000];
 QEL_STANDIN int WARpp = -1;
 QEL_STANDIN int WARqq = -1;
-QEL_STANDIN int wskmen = 0;
-QEL_STANDIN int MENwskI1 = 0;
-QEL_STANDIN int WARmm = -1;
-QEL_STANDIN int WARws2 = 0;
 QEL_STANDIN char NazwaP[16] = "0QEL";
 QEL_STANDIN int FDwe = -1;
 

@@ -43,9 +43,10 @@ extern int16_t* OPN[6];
 // Exchange layer: the open input file, -1 while none.
 extern int FDwe;
 
-// Database-list entry: keep flag of the name reading (1 while a second
-// database is chosen), the second options word (0x400: do not limit the
-// index list), the conditional mask (-1 none) and its preset (1 read).
+// Database-list entry (defined with the list-entry options, console/MENU):
+// keep flag of the name reading (1 while a second database is chosen), the
+// second options word (0x400: do not limit the index list), the conditional
+// mask (-1 none) and its preset (1 read).
 extern int wskmen;
 extern int MENwskI1;
 extern int WARmm;

@@ -1,0 +1,141 @@
+// Print hand-off.
+#include "console/DRUK.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "platform/process.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+
+char DRUbatK[108] = {};
+char DRUbatB[108] = {};
+int DRUwsk2 = 0;
+int DRUwsk3 = 0;
+int DRUdlw = 60;
+int DRUods = 2;
+int NrMARC = 0;
+
+// The document list, until the list module supplies it.
+__attribute__((weak)) int32_t* LISTA = nullptr;
+__attribute__((weak)) int LISPOL = 0;
+__attribute__((weak)) int LISTAp = 0;
+__attribute__((weak)) int LISTAk = 0;
+__attribute__((weak)) int LISnrC1(int, int32_t*) { return -1; }
+
+int PRIdok1(int list) {
+  plat::remove(".\\qeld.par");
+  std::FILE* f = plat::fopen(".\\qeld.par", "w");
+  if (!f) {
+    BLAN(400);
+    return -1;
+  }
+  std::string s;
+  s.append(NAZbaz, static_cast<size_t>(NAZbazDL > 0 && NAZbazDL < 64 ? NAZbazDL : 0));
+  s += "#2#.\\tmp.zaz#";
+  s += "#############";  // fields 4-16 are empty
+  char b[64];
+  std::snprintf(b, sizeof b, "%d numstr\n#", list ? (DRUwsk2 % 10) : 0);
+  s += b;
+  std::snprintf(b, sizeof b, "%d numdok\n#", list ? (DRUwsk3 % 10) : 0);
+  s += b;
+  std::snprintf(b, sizeof b, "%d lzn\n#", DRUdlw);
+  s += b;
+  std::snprintf(b, sizeof b, "%d lwmd\n#", DRUods);
+  s += b;
+  std::snprintf(b, sizeof b, "%02d maska\n#", NrMARC ? 0 : nrmas % 100);
+  s += b;
+  unsigned w = OPInaz.flags;
+  std::snprintf(b, sizeof b, "%o%o%o%o%o OPInaz.wsk#", (w >> 12) & 7, (w >> 9) & 7, (w >> 6) & 7, (w >> 3) & 7, w & 7);
+  s += b;
+  s += "\n";
+  int n = OPInaz.count > 0 ? OPInaz.count : 0;
+  for (int i = 0; i < n; ++i) s += (OPInaz.el[i].flags & 2) ? '2' : '0';
+  s += " OPInaz.POLE [kk].wsk\n#";
+  bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    BLAN(400);
+    return -1;
+  }
+  return 0;
+}
+
+int PRIdok2(int list) {
+  plat::remove("tmp.zaz");
+  std::FILE* f = plat::fopen(".\\tmp.zaz", "w+");
+  if (!f) {
+    BLAN(355);
+    return -1;
+  }
+  bool ok = true;
+  auto put = [&](const std::string& t) { ok = ok && std::fwrite(t.data(), 1, t.size(), f) == t.size(); };
+  std::string path(NAZbaz, static_cast<size_t>(NAZbazDL > 0 && NAZbazDL < 64 ? NAZbazDL : 0));
+  for (char& c : path)
+    if (c >= '0' && c <= '9') c = '?';
+  put(path + "\n");
+  if (!list) {
+    put(std::to_string(nrdok) + "\n");
+  } else {
+    int count = 0;
+    auto number = [&](int32_t v) {
+      ++count;
+      put(std::to_string(v) + (count % 10 == 0 ? ",\n" : ", "));
+    };
+    if (LISPOL >= 0) {
+      for (int i = 0; i < LISPOL && LISTA; ++i) {
+        if (CZYkon() != 0) break;
+        number(LISTA[i]);
+      }
+    } else if (LISPOL == -1) {
+      for (int32_t d = LISTAp; d < LISTAk; ++d) {
+        if (CZYkon() != 0) break;
+        nrdok = d;
+        int r = CZYTbaz(-1, d);
+        if (r < 0) break;
+        if (r == 0) number(d);
+      }
+    } else if (LISPOL == -2) {
+      int32_t v;
+      int rewind = 1;
+      while (LISnrC1(rewind, &v) == 0) {
+        rewind = 0;
+        number(v);
+      }
+    }
+    put("\n");
+  }
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    BLAN(50);
+    return -1;
+  }
+  return 0;
+}
+
+int PRIdok(int kind) {
+  const char* command;
+  if (kind <= 1) command = DRUjak[0] == 0 ? DRUbatW : DRUbatP;
+  else if (kind <= 3) command = DRUbatK;
+  else command = DRUbatB;
+  if (kind <= 1 && !command[0]) return 0;
+  EKRpri(24, 0, "przekazywanie do drukowania, #P", EmrniZ, 0);
+  int r = PRIdok1(kind % 2);
+  if (r == 0) r = PRIdok2(kind % 2);
+  EKRpri1(2400, "#z#q");
+  if (r != 0) return 0;
+  unsigned char save[4000];
+  EKRscaTb(save);
+  if (command[0]) plat::run_script(command, {});
+  EKRdisTb(save);
+  BLAD("Przekazano do drukowania");
+  return 0;
+}
