@@ -19,32 +19,12 @@
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
 #include "storage/dbstandins.h"
+#include "support/headless.h"
 
 namespace {
 
-// The console is headless with a fixed clock; every message waits for Esc,
-// so the key file holds plenty of them.
-const bool kHeadless = [] {
-  static char keys[] = "/tmp/qeldb-keys-XXXXXX";
-  int fd = mkstemp(keys);
-  if (fd >= 0) {
-    std::string k;
-    for (int i = 0; i < 5000; ++i) k += "\\Esc\n";
-    (void)!write(fd, k.data(), k.size());
-    close(fd);
-  }
-  setenv("QEL_CONSOLE", "headless", 1);
-  setenv("QEL_SCREEN", "/dev/null", 1);
-  setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
-  setenv("QEL_KEYS", keys, 1);
-  unsetenv("QELW");
-  unsetenv("QELK");
-  unsetenv("LN");
-  // The current drive D: is the directory the tests start in; the working
-  // directories of the tests lie elsewhere, so their paths have full length.
-  plat::dos_getcwd();
-  return true;
-}();
+// Every message waits for Esc, so the key file holds plenty of them.
+const bool kHeadless = (qeltest::start_headless_console(5000), true);
 
 void resetState() {
   ZAMbazX();

@@ -14,31 +14,13 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "storage/dbstandins.h"
+#include "support/headless.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-// Headless console with a fixed clock; every message waits for Esc, so the
-// key file holds plenty of them.
-const bool kHeadless = [] {
-  static char keys[] = "/tmp/qeldocs-keys-XXXXXX";
-  int fd = mkstemp(keys);
-  if (fd >= 0) {
-    std::string k;
-    for (int i = 0; i < 20000; ++i) k += "\\Esc\n";
-    (void)!write(fd, k.data(), k.size());
-    close(fd);
-  }
-  setenv("QEL_CONSOLE", "headless", 1);
-  setenv("QEL_SCREEN", "/dev/null", 1);
-  setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
-  setenv("QEL_KEYS", keys, 1);
-  unsetenv("QELW");
-  unsetenv("QELK");
-  unsetenv("LN");
-  plat::dos_getcwd();
-  return true;
-}();
+// Every message waits for Esc, so the key file holds plenty of them.
+const bool kHeadless = (qeltest::start_headless_console(20000), true);
 
 void resetState() {
   ZAMbazX();
