@@ -18,52 +18,6 @@
 
 namespace bttest {
 
-void BtTest::SetUp() {
-  char buf[PATH_MAX];
-  ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-  oldCwd_ = buf;
-  std::string root = "/tmp";
-  if (::access("/dev/shm", W_OK) == 0) root = "/dev/shm";
-  std::string tmpl = root + "/qelbt-XXXXXX";
-  std::vector<char> t(tmpl.begin(), tmpl.end());
-  t.push_back(0);
-  ASSERT_NE(::mkdtemp(t.data()), nullptr);
-  dir = t.data();
-  ASSERT_EQ(::chdir(dir.c_str()), 0);
-  CLOSEG();
-  btKRON.count = 0;
-}
-
-void BtTest::TearDown() {
-  plat::set_fault_injector(nullptr);
-  CLOSEG();
-  btKRON.count = 0;
-  wskext = 0;
-  if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
-  std::error_code ec;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-}
-
-Bytes readFile(const std::string& name) {
-  std::ifstream in(plat::to_linux(name), std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& name, const Bytes& b) {
-  std::ofstream out(plat::to_linux(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-int32_t le32(const Bytes& b, size_t off) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b.at(off)) | (static_cast<uint32_t>(b.at(off + 1)) << 8) |
-                              (static_cast<uint32_t>(b.at(off + 2)) << 16) |
-                              (static_cast<uint32_t>(b.at(off + 3)) << 24));
-}
-
-int16_t le16(const Bytes& b, size_t off) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b.at(off) | (b.at(off + 1) << 8)));
-}
-
 namespace {
 
 size_t blockData(int32_t n, int L) { return 128 + static_cast<size_t>(n - 1) * static_cast<size_t>(L + 10) + 10; }
@@ -251,19 +205,6 @@ std::string walkTree(const std::string& name, const std::string& symbol, bool ha
   return "";
 }
 
-int runChild(const std::function<void()>& fn) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    fn();
-    ::_exit(0);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
 
 void forgetInheritedFiles() {
   // The child's copies of the parent's handles are closed without writing

@@ -11,29 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "storage/storetest.h"
+
 namespace bttest {
 
-using Bytes = std::vector<uint8_t>;
+// The block library's test support serves here too: the fixture (a fresh
+// working directory), whole-file reads and writes, little-endian fields and
+// child processes.
+using storetest::Bytes;
+using BtTest = storetest::StoreTest;
+using storetest::le16;
+using storetest::le32;
+using storetest::readFile;
+using storetest::runChild;
+using storetest::writeFile;
 
-// Every test runs in its own empty directory (on tmpfs when there is one);
-// all files are closed afterwards.
-class BtTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  std::string dir;
-
- private:
-  std::string oldCwd_;
-};
-
-// Whole files, by a name in any letter case.
-Bytes readFile(const std::string& name);
-void writeFile(const std::string& name, const Bytes& b);
-int32_t le32(const Bytes& b, size_t off);
-int16_t le16(const Bytes& b, size_t off);
-
-// A descriptor as stored in a directory record.
 struct RawIndex {
   int32_t root, keys;
   int16_t e, kb, elements, m;
@@ -75,7 +67,6 @@ std::string walkTree(const std::string& name, const std::string& symbol, bool ha
 
 // Runs fn in a forked child that ends with _exit(0) unless it ends itself;
 // returns the wait status.
-int runChild(const std::function<void()>& fn);
 // In a forked child: forgets the files the parent had open (the parent's
 // handles stay untouched).
 void forgetInheritedFiles();
