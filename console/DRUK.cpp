@@ -24,11 +24,7 @@ int DRUdlw = 60;
 int DRUods = 2;
 int NrMARC = 0;
 
-// The document list, until the list module supplies it.
-__attribute__((weak)) int32_t* LISTA = nullptr;
-__attribute__((weak)) int LISPOL = 0;
-__attribute__((weak)) int LISTAp = 0;
-__attribute__((weak)) int LISTAk = 0;
+// The list-file reader, until the list module supplies it.
 __attribute__((weak)) int LISnrC1(int, int32_t*) { return -1; }
 
 int PRIdok1(int list) {

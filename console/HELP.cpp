@@ -1078,9 +1078,6 @@ int HLPadm(int mode) {
   return 0;
 }
 
-// Capacity of the document list, until the list module supplies it.
-__attribute__((weak)) int LIPlis = 0;
-
 int HLP01() {
   WERSJA();
   HLPnazb(521);

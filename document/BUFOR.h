@@ -1,15 +1,25 @@
-// The work buffers: the record buffer, the edit buffer of 80-column lines,
-// and the current document's number.
+// The work buffers: the record buffer, the edit buffer of 80-column lines
+// with its display codes and carry counts, the current document's number,
+// and the document list.
 #pragma once
 
 #include <cstdint>
 
 // The edit buffer (820 lines of 80 characters; the first DLBUF bytes used).
 extern unsigned char BUFOR[65600];
+// Bytes of the edit buffer in use, a whole number of lines.
+extern int BUFmy;
+// Per line of the edit buffer: characters the reflow carries to the next.
+extern unsigned char BUFCNT[820];
+// One display code per edit-buffer position (0 database code page, else
+// keyboard code page); null when memory was refused.
+extern unsigned char* BUFOR3;
 // The record buffer: element texts of the current document, stored form.
 extern unsigned char* BUFOR1;
 // Capacity of the record buffer and of the used part of the edit buffer.
 extern int DLBUF;
+// Lines of the edit buffer in use: DLBUF / 80.
+extern int BUFWY;
 // The current document of slot 0.
 extern int nrdok;
 // The cursor of the edit buffer, a position line*80 + column.
@@ -18,7 +28,32 @@ extern int BUFxy;
 extern int BUFmy1;
 // The last line at which the 20-row document window may start.
 extern int MAXpe;
-// One step of the allocation of the work buffers; step 0: the record
-// buffer (65520 bytes, or the second half of the edit buffer, 32760 bytes,
-// when memory is refused), DLBUF, BUFWY and MAXpe.  Returns 0.
+
+// The document list: LISPOL >= 0 numbers held in LISTA (capacity LIPlis),
+// -1 the range LISTAp..LISTAk, -2 the open list file.  LISwsk is set to 1
+// whenever the held list changes.
+extern int32_t* LISTA;
+extern int LIPlis;
+extern int LISPOL;
+extern int LISTAp;
+extern int LISTAk;
+extern int LISwsk;
+
+// Allocates the work buffers (options bit 2: also the document list).  0.
+int DAJAREA(int options);
+// One step of the allocation; step 0: the record buffer (65520 bytes, or
+// the second half of the edit buffer, 32760 bytes, when memory is refused),
+// DLBUF, BUFWY, MAXpe and the display codes; step 1: the document list
+// (64000 numbers, 1000 fewer at each refusal) when withList.  Returns 0.
 int DAJAREB(int step, int withList);
+// Index of the first occurrence of nrdok in the held list, or -1.
+int DAJlis();
+// i + 1 while inside the held list, else -1.
+int DAJnlis(int i);
+// i - 1 while not negative and the list is not a range, else -1.
+int DAJplis(int i);
+// Appends nrdok to the held list (check: not when held already).  0 or -1
+// (not held in memory; full: message 790).
+int DOPlis(int check);
+// Removes the first occurrence of nrdok from the held list.  0.
+int USUlis();

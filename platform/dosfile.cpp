@@ -76,6 +76,15 @@ int32_t read(int h, void* buf, uint32_t n) {
   return static_cast<int32_t>(r);
 }
 
+int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {
+  if (inject(FileOp::Read, h, n)) return -1;
+  ssize_t r;
+  do {
+    r = ::pread(h, buf, n, offset);
+  } while (r < 0 && errno == EINTR);
+  return static_cast<int32_t>(r);
+}
+
 namespace {
 int32_t raw_write(int h, const void* buf, uint32_t n) {
   const char* p = static_cast<const char*>(buf);

@@ -28,6 +28,8 @@ void reserve_std_handles();
 int open(const std::string& path, int flags, int mode = 0666);
 int close(int h);
 int32_t read(int h, void* buf, uint32_t n);
+// Read at an offset without moving the handle's position.
+int32_t pread(int h, void* buf, uint32_t n, int64_t offset);
 int32_t write(int h, const void* buf, uint32_t n);
 // write() with "\n" turned into CR LF; returns the bytes taken from buf.
 int32_t write_text(int h, const void* buf, uint32_t n);

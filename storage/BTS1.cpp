@@ -88,8 +88,7 @@ struct HeaderLook {
 int lookAtHeader(int idx, HeaderLook& look) {
   int fd = metrpo[idx].handle;
   uint8_t image[kHeaderSize] = {};
-  if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
-  int32_t got = plat::read(fd, image, kHeaderRead);
+  int32_t got = plat::pread(fd, image, kHeaderRead, 0);
   if (got != kHeaderRead) {
     if (got >= 0) errno = EIO;
     return ST_OSERR;

@@ -9,8 +9,6 @@
 
 #define QEL_STANDIN __attribute__((weak))
 
-QEL_STANDIN unsigned char BUFCNT[820];
-QEL_STANDIN int BUFWY = 819;
 QEL_STANDIN unsigned char rob[150000];
 QEL_STANDIN int WARpp = -1;
 QEL_STANDIN int WARqq = -1;
@@ -34,11 +32,3 @@ QEL_STANDIN int CLRbuf() {
 }
 
 QEL_STANDIN int MAS8() { return 0; }
-
-// The name area of an element in the edit form with every name shown: a
-// field's name and three fillers, a subfield's name.
-QEL_STANDIN int DLNstr(int element) {
-  if (element < 0 || element >= OPInaz.count || element >= OPIstr.count) return 0;
-  int n = OPInaz.el[element].nameLen;
-  return (OPIstr.el[element].flags & kElemSubfield) ? n : n + 3;
-}

@@ -1,0 +1,53 @@
+// The fixture of the document-model tests: a fresh working directory on
+// the headless console, a small structure and mask in memory, and helpers
+// that put a document into the record buffer and read the edit buffer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace doctest {
+
+class DocTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string dir;
+
+ private:
+  std::string oldCwd_;
+};
+
+// Element definitions: a field name followed by its subfield names.
+struct FieldDef {
+  std::string name;
+  std::vector<std::string> subs;
+};
+// Puts a structure and mask 0 into OPIstr and OPInaz (every element shown,
+// order numbers 1, 2, ... per field), with display flags `flags`.
+void structure(const std::vector<FieldDef>& fields, unsigned flags = 0);
+// The element number of a field, or of a subfield of that field.
+int element(const std::string& field, const std::string& sub = "");
+
+// One stored entry: element and text (a field's text is ignored).
+struct Stored {
+  int element;
+  std::string text;
+};
+// Puts a document into the record buffer and OPIdok1: a field entry takes
+// the offset of the text that follows it.
+void store(const std::vector<Stored>& entries);
+
+// Line n of the edit buffer, trailing blanks removed.
+std::string line(int n);
+// Bytes [from, to) of the record buffer.
+std::string record(int from, int to);
+
+// The number of the message shown last, 0 none, -1 a text of no message.
+int lastMessage();
+void clearMessage();
+
+}  // namespace doctest
