@@ -54,7 +54,7 @@ std::string dosBase() {
 }
 
 Bytes readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(plat::to_linux(name), std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -69,7 +69,7 @@ std::string diff(const Bytes& a, const Bytes& b) {
 }
 
 void writeFile(const std::string& name, const Bytes& b) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(plat::to_linux(name), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
