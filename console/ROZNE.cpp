@@ -21,6 +21,7 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/DOKUM.h"
 #include "console/MENU.h"
 
 unsigned char Daty[12];
@@ -738,6 +739,13 @@ int JAKIopR(int c) {
   for (int i = 0; ops[i]; ++i)
     if (static_cast<unsigned char>(ops[i]) == c) return i;
   return 18;
+}
+
+int USTdat(int which) {
+  std::memset(OPIdok.h.modDate, ' ', sizeof OPIdok.h.modDate);
+  if (which == 0) BDAT(OPIdok.h.entryDate, 1);
+  else BDAT(OPIdok.h.modDate, 1);
+  return 0;
 }
 
 int UstTypD(int type, int level) {

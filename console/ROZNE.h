@@ -73,6 +73,10 @@ int MAX(int a, int b);
 int isdigin(int c);
 int JAKIopR(int c);
 int UstTypD(int type, int level);
+// Stamps today's date (YYMMDD) into the current document's header (OPIdok):
+// 0 sets the entry date and blanks the modification date, any other value
+// sets the modification date.  Returns 0.
+int USTdat(int which);
 
 // Colours.
 int WYBkol();

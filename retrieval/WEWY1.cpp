@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,8 +67,10 @@ int CZYTnaz1(int row, int kind, int explain) {
       std::strncpy(name, ROBtmp + 1, sizeof name - 1);
       name[sizeof name - 1] = 0;
       std::memcpy(ROBtmp, NAZbaz, static_cast<size_t>(dir));
-      std::strncpy(ROBtmp + dir, name, sizeof ROBtmp - 1 - static_cast<size_t>(dir));
-      ROBtmp[sizeof ROBtmp - 1] = 0;
+      size_t room = sizeof ROBtmp - 1 - static_cast<size_t>(dir);
+      size_t len = std::min(std::strlen(name), room);
+      std::memcpy(ROBtmp + dir, name, len);
+      ROBtmp[static_cast<size_t>(dir) + len] = 0;
     } else if (ROBtmp[0] == '@') {
       std::strncpy(ROBtmp, NAZbaz, sizeof ROBtmp - 1);
       ROBtmp[sizeof ROBtmp - 1] = 0;

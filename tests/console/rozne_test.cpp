@@ -17,6 +17,7 @@
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
 #include "console/ROZNE.h"
 #include "platform/dosfile.h"
 
@@ -101,6 +102,18 @@ void ClockOnTheScreen() {
 TEST(Dates, TodayAndTheClockFromTheConsole) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ClockOnTheScreen(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Dates, StampsTheCurrentDocument) {
+  std::memcpy(OPIdok.h.entryDate, "990101", 6);
+  std::memcpy(OPIdok.h.modDate, "991231", 6);
+  USTdat(0);  // a new document: entered today, never modified
+  EXPECT_EQ(std::string(OPIdok.h.entryDate, 6), "240305");
+  EXPECT_EQ(std::string(OPIdok.h.modDate, 6), "      ");
+  std::memcpy(OPIdok.h.entryDate, "990101", 6);
+  USTdat(1);  // a modification keeps the entry date
+  EXPECT_EQ(std::string(OPIdok.h.entryDate, 6), "990101");
+  EXPECT_EQ(std::string(OPIdok.h.modDate, 6), "240305");
 }
 
 TEST(Numbers, FixedWidthTexts) {
