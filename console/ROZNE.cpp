@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -745,6 +746,52 @@ int USTdat(int which) {
   std::memset(OPIdok.h.modDate, ' ', sizeof OPIdok.h.modDate);
   if (which == 0) BDAT(OPIdok.h.entryDate, 1);
   else BDAT(OPIdok.h.modDate, 1);
+  return 0;
+}
+
+namespace {
+
+// Does the name of element i under mask 0 begin with prefix (case-free for
+// letters when asked)?
+bool nameBegins(int i, const char* prefix, bool caseFree) {
+  const MaskElement& m = OPInaz1.el[i];
+  int n = static_cast<int>(std::strlen(prefix));
+  if (m.nameLen < n) return false;
+  for (int k = 0; k < n; ++k) {
+    int a = static_cast<unsigned char>(m.name[k]), b = static_cast<unsigned char>(prefix[k]);
+    if (caseFree && a >= 'a' && a <= 'z') a -= 32;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// The position in BUFOR1 of the text of the last entry of element e in the
+// stored form, -1 when the document has none.
+int32_t lastText(int e) {
+  int32_t pos = -1;
+  for (int i = 0; i < OPIdok1.h.count && i < kDocEntryRoom; ++i)
+    if (OPIdok1.e[i].element == e) pos = OPIdok1.e[i].position;
+  return pos;
+}
+
+}  // namespace
+
+int UstTypD1() {
+  TypDok = 0;
+  const int n = std::min<int>(OPIstr.count, std::min<int>(OPInaz1.count, kMaxElements));
+  int ldr = -1;
+  for (int i = 0; i < n && ldr < 0; ++i)
+    if (nameBegins(i, "LDR", true)) ldr = i;
+  if (ldr < 0) return -1;
+  int c = -1, d = -1;
+  for (int j = ldr + 1; j < n && (OPIstr.el[j].flags & 0x01); ++j) {
+    if (c < 0 && nameBegins(j, "c", false)) c = j;
+    if (d < 0 && nameBegins(j, "d", false)) d = j;
+  }
+  if (c < 0 || d < 0 || BUFOR1 == nullptr) return -1;
+  int32_t pc = lastText(c), pd = lastText(d);
+  if (pc < 0 || pd < 0 || pc >= DLBUF || pd >= DLBUF) return -1;
+  UstTypD(BUFOR1[pc], BUFOR1[pd]);
   return 0;
 }
 

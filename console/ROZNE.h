@@ -73,6 +73,12 @@ int MAX(int a, int b);
 int isdigin(int c);
 int JAKIopR(int c);
 int UstTypD(int type, int level);
+// Document type from the current document (stored form OPIdok1 over
+// BUFOR1): the first field whose name under mask 0 begins with "LDR", its
+// subfields named c (type of record) and d (bibliographic level), their last
+// entries in the document.  TypDok is 0 and -1 is returned when any of them
+// is missing; else UstTypD on their first characters and 0.
+int UstTypD1();
 // Stamps today's date (YYMMDD) into the current document's header (OPIdok):
 // 0 sets the entry date and blanks the modification date, any other value
 // sets the modification date.  Returns 0.

@@ -9,10 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
@@ -114,6 +117,60 @@ TEST(Dates, StampsTheCurrentDocument) {
   USTdat(1);  // a modification keeps the entry date
   EXPECT_EQ(std::string(OPIdok.h.entryDate, 6), "990101");
   EXPECT_EQ(std::string(OPIdok.h.modDate, 6), "240305");
+}
+
+TEST(Dates, DocumentTypeFromTheLeaderOfTheCurrentDocument) {
+  // Structure: TYT, LDR with subfields c and d, 008; names under mask 0.
+  const struct {
+    const char* name;
+    uint8_t flags;
+  } elements[] = {{"TYT", 0}, {"ldr", 0}, {"c", 1}, {"d", 1}, {"008", 0}};
+  OPIstr.count = OPInaz1.count = 5;
+  for (int i = 0; i < 5; ++i) {
+    OPIstr.el[i].flags = elements[i].flags;
+    OPInaz1.el[i].nameLen = static_cast<uint8_t>(std::strlen(elements[i].name));
+    std::memcpy(OPInaz1.el[i].name, elements[i].name, OPInaz1.el[i].nameLen);
+  }
+  unsigned char record[64] = {};
+  unsigned char* savedBuffer = BUFOR1;
+  int savedLength = DLBUF;
+  BUFOR1 = record;
+  DLBUF = sizeof record;
+  // A document of entries (element, text) laid into the record.
+  auto document = [&](std::vector<std::pair<int, std::string>> entries) {
+    int pos = 0;
+    OPIdok1.h.count = static_cast<int16_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      OPIdok1.e[i].element = entries[i].first;
+      OPIdok1.e[i].position = static_cast<uint16_t>(pos);
+      for (char ch : entries[i].second) record[pos++] = static_cast<unsigned char>(ch);
+      record[pos++] = 0xFD;
+    }
+  };
+  struct Case {
+    std::vector<std::pair<int, std::string>> entries;
+    int result, type;
+  } cases[] = {
+      {{{0, "Tytul"}, {2, "a"}, {3, "m"}}, 0, 1},
+      {{{2, "A"}, {3, "S"}}, 0, 2},           // values are case-free
+      {{{2, "t"}, {3, "x"}}, 0, 12},
+      {{{2, "a"}, {2, "c"}, {3, "m"}}, 0, 3},  // the last entry counts
+      {{{2, "q"}, {3, "m"}}, 0, 0},
+      {{{2, "a"}}, -1, 0},                     // no level in the document
+  };
+  for (const auto& c : cases) {
+    document(c.entries);
+    TypDok = 99;
+    EXPECT_EQ(UstTypD1(), c.result);
+    EXPECT_EQ(TypDok, c.type);
+  }
+  // A structure without a leader field.
+  OPInaz1.el[1].name[0] = 'X';
+  document({{2, "a"}, {3, "m"}});
+  EXPECT_EQ(UstTypD1(), -1);
+  EXPECT_EQ(TypDok, 0);
+  BUFOR1 = savedBuffer;
+  DLBUF = savedLength;
 }
 
 TEST(Numbers, FixedWidthTexts) {
