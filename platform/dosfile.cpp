@@ -317,6 +317,17 @@ int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait) {
   return r < 0 ? -1 : 0;
 }
 
+int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  if (::fcntl(h, F_OFD_GETLK, &fl) < 0) return -1;
+  return fl.l_type == F_UNLCK ? 0 : 1;
+}
+
 int unlock(int h, int64_t offset, int64_t length) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);

@@ -58,6 +58,9 @@ std::FILE* fopen(const std::string& path, const char* mode);
 // 0 on success, -1 with errno (EAGAIN when another holds it and wait is false).
 int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait);
 int unlock(int h, int64_t offset, int64_t length);
+// Would a lock of this kind on the region conflict with one held through
+// another open of the file?  Takes no lock.  1 yes, 0 no, -1 with errno.
+int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive);
 
 // Fault injection for tests: when set, every read, write, lseek, datasync
 // and open through this layer first asks the injector; a non-zero answer is

@@ -174,11 +174,9 @@ int btTakeWriteLock(int fd) {
 }
 
 bool btWriterLive(int fd) {
-  if (plat::lock(fd, 0, 0, false, false) == 0) {
-    plat::unlock(fd, 0, 0);
-    return false;
-  }
-  return errno == EAGAIN || errno == EACCES;
+  // Only asks: taking a lock here, even briefly, would make a writer that
+  // opens at that instant see the file as busy.
+  return plat::lock_conflicts(fd, 0, 0, false) == 1;
 }
 
 // ------------------------------------------------------------------ helpers

@@ -87,7 +87,11 @@ TEST_F(DosFile, LocksSurviveClosingAnotherHandleOfTheFile) {
   EXPECT_EQ(plat::lock(b, 0, 1, true, false), -1);
   plat::close(b);  // closing another handle does not drop a's lock
   EXPECT_EQ(plat::lock(c, 0, 1, true, false), -1);
+  // Asking takes nothing: the holder keeps its lock.
+  EXPECT_EQ(plat::lock_conflicts(c, 0, 1, false), 1);
+  EXPECT_EQ(plat::lock_conflicts(c, 1, 1, true), 0);
   EXPECT_EQ(plat::unlock(a, 0, 1), 0);
+  EXPECT_EQ(plat::lock_conflicts(c, 0, 1, true), 0);
   EXPECT_EQ(plat::lock(c, 0, 1, true, false), 0);
   plat::close(a);
   plat::close(c);
