@@ -15,6 +15,13 @@ int32_t g_appendLeaf[kIndexes];
 
 int fewFree(int idx) { return metrpo[idx].freeCount <= 3 ? ST_FEWFREE : ST_OK; }
 
+// One more key in the index: the result of an addition that succeeded.
+int keyAdded(IndexDescriptor& d, int idx) {
+  ++d.keys;
+  errno = 0;
+  return fewFree(idx);
+}
+
 void carry(CarriedEntry& c, const IndexDescriptor& d, const void* key, int32_t ref, const void* data) {
   c.right = 0;
   c.ref = ref;
@@ -250,9 +257,7 @@ int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
     if (n < 2 * s.m) {
       rc = DOPISB(d, b, c);
       if (rc != ST_OK) return rc;
-      ++d.keys;
-      errno = 0;
-      return fewFree(idx);
+      return keyAdded(d, idx);
     }
     const int32_t parent = pgParent(bufBT[b].page);
     const int32_t self = bufBT[b].block;
@@ -261,9 +266,7 @@ int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
     if (parent == 0) {
       rc = newRoot(d, self, c);
       if (rc != ST_OK) return rc;
-      ++d.keys;
-      errno = 0;
-      return fewFree(idx);
+      return keyAdded(d, idx);
     }
     rc = CZYTBL(idx, parent, &b);
     if (rc != ST_OK) return rc;
@@ -318,9 +321,7 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
       pgSetCount(page, n + 1);
       btTouch(b);
       if (c.right == 0) g_appendLeaf[di] = bufBT[b].block;
-      ++d.keys;
-      errno = 0;
-      return fewFree(idx);
+      return keyAdded(d, idx);
     }
     const int32_t parent = pgParent(page);
     const int32_t self = bufBT[b].block;
@@ -329,9 +330,7 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
     if (parent == 0) {
       rc = newRoot(d, self, c);
       if (rc != ST_OK) return rc;
-      ++d.keys;
-      errno = 0;
-      return fewFree(idx);
+      return keyAdded(d, idx);
     }
     rc = CZYTBL(idx, parent, &b);
     if (rc != ST_OK) return rc;
