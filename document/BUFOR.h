@@ -57,3 +57,50 @@ int DAJplis(int i);
 int DOPlis(int check);
 // Removes the first occurrence of nrdok from the held list.  0.
 int USUlis();
+
+// ---- edit-buffer lines and reflow (the editor's positions first)
+
+// The marked block (both 0: none), the entry under the cursor and the
+// current field's entry; kept by the editor.
+extern int BUFpzz;
+extern int BUFkzz;
+extern int BUFiq;
+extern int BUFip;
+
+// Start, last position, and last position the layout may fill of p's line.
+int POCZ(int p);
+int KON(int p);
+int KON1(int p);
+// Copies line `from` over line `to` and blanks line `from` (line starts).
+int MOVWSP(int from, int to);
+// Deletes p's line; entry positions are left to the caller.
+int PULLB(int p);
+// Deletes n bytes from the start of p's line (block marks follow).
+int PULLBn(int p, int n);
+// Inserts a blank line at p's line; -1 (message 565 when full).
+int PUSHB(int p);
+// PUSHB at the cursor, then the entries from the cursor on move a line.
+int DOpus();
+// Shifts the rest of p's line right by d columns.
+int MOVWP(int p, int d);
+// Moves the last n characters of p's line to the start of the next line.
+int MOVQN(int p, int n);
+// Squeezes the line that starts at p.
+int COMPRW(int p);
+// Length of the text of edit-form entry i (up to its end mark).
+int USTDLQ(int i);
+// The field entry, text start and end-mark position of entry i.
+int USTADR(int i, int& field, int& start, int& end);
+// Non-blank bytes of the text of entry i (0 for a field entry).
+int LICQ(int i);
+// Writes e's name at the cursor as the name area of entry i.
+int DOPnaz(int e, int i);
+// A new field / subfield with its name at the cursor, as entry i.
+int DOpbuf(int e, int i);
+int DOqbuf(int e, int i);
+// Deletes the empty field occurrence at entry i; -1 when not empty.
+int SKPOLE(int i);
+// Re-wraps the paragraph from the cursor's line on; -1 when out of room.
+int REBUF();
+int LICPRZP(int p);
+int LICPRZW(int p, int carry);

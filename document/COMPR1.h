@@ -20,6 +20,22 @@ int BUFDPR(int kind);
 // Start of the next line, or p itself at a line start; -1 when that is
 // not below DLBUF.
 int BUFnl(int p);
+// The steps of the layout: every occurrence of a pass (order number under
+// display flag 0x4000), one occurrence, a field's placement and name, a
+// subfield, a subfield's name, a text, the code-explanation lookup, one
+// word.  Each answers the position reached, or -1 when the buffer is full.
+int BUFDPR1(int order, int& pos, int kind);
+int BUFDPR2(int i, int pos, int kind);
+int BUFDPR3(int i, int pos);
+int BUFDPR4(int i, int pos);
+int BUFDPR5(int e, int pos);
+int BUFDPR6(int src, int pos);
+int BUFDPR6a(int src, int n, int& outlen);
+int BUFDPR7(int& src, int& pos, int count);
+// The conditional field: 0 when the occurrence at stored entry i / the
+// subfield at stored entry i meets the condition.
+int WARspelP(int i);
+int WARspelQ(int i);
 // Entries that the stored field occurrence at entry i contributes to the
 // layout: -1 not a shown field, 0 no shown subfield, else subfields + 1.
 int BRACpp(int kind, int i);
