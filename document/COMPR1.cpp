@@ -2,12 +2,16 @@
 // back into a stored document.
 #include "document/COMPR1.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/DRUK.h"
+#include "console/HELP.h"
 #include "console/KODUJ.h"
+#include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -26,12 +30,18 @@ constexpr uint8_t kBarBA = 0xBA;
 constexpr int kLine = 80;
 constexpr int kPtrRoom = 20000;
 
-// Edit-form entries whose elements were laid out completely.
+// Edit-form entries whose elements were laid out completely by the
+// layout running (BUFDPR), so that a cut document keeps whole elements.
 int doneCount = 0;
 
-// Last position of p's line, and the last one the layout may fill.
+// Last position of p's line, and the last one the layout may fill (the
+// line width is taken within 1..80: a layout line never runs into the
+// next one).
 int lineEnd(int p) { return p / kLine * kLine + kLine - 1; }
-int lineLast(int p) { return p / kLine * kLine + EKRdlw - 1; }
+int lineLast(int p) {
+  const int w = EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw;
+  return p / kLine * kLine + w - 1;
+}
 bool atLineStart(int p) { return p % kLine == 0; }
 
 bool marc() { return NrMARC != 0; }
@@ -40,6 +50,7 @@ bool marc() { return NrMARC != 0; }
 int contIndent() { return ((wsknaz & 0x0040) || marc()) ? 5 : 0; }
 
 void put(int pos, uint8_t c, uint8_t code = 0) {
+  if (pos < 0 || pos >= DLBUF) return;
   BUFOR[pos] = c;
   if (BUFOR3) BUFOR3[pos] = code;
 }
@@ -48,9 +59,20 @@ void put(int pos, uint8_t c, uint8_t code = 0) {
 // mark, so a text without one cannot run the layout off the buffer.
 uint8_t src1(int src) { return (src >= 0 && src < BUFmy1 && src < DLBUF) ? BUFOR1[src] : kTextEnd; }
 
-bool hidden(int e) { return e >= 0 && e < OPInaz.count && (OPInaz.el[e].flags & 0x02); }
-bool ownLine(int e) { return (wsknaz & 0x0080) && e >= 0 && e < OPInaz.count && (OPInaz.el[e].flags & 0x01); }
-bool inStructure(int e) { return e >= 0 && e < OPIstr.count; }
+bool inMask(int e) { return e >= 0 && e < OPInaz.count; }
+// An element of the structure that the current mask also describes (the
+// two counts are equal for every mask that fits the structure).
+bool inStructure(int e) { return e >= 0 && e < OPIstr.count && inMask(e); }
+bool hidden(int e) { return inMask(e) && (OPInaz.el[e].flags & 0x02); }
+bool ownLine(int e) { return (wsknaz & 0x0080) && inMask(e) && (OPInaz.el[e].flags & 0x01); }
+int orderOf(int e) { return inMask(e) ? OPInaz.el[e].order : -1; }
+// The mask name of e begins with the filler: the indicator subfield of the
+// MARC form.
+bool indicator(int e) { return inMask(e) && static_cast<uint8_t>(OPInaz.el[e].name[0]) == kFiller; }
+
+// The element of the editor's current field entry and of its current entry.
+int currentField() { return (BUFip >= 0 && BUFip < OPIdok.h.count) ? OPIdok.e[BUFip].element : -1; }
+int currentEntry() { return (BUFiq >= 0 && BUFiq < OPIdok.h.count) ? OPIdok.e[BUFiq].element : -1; }
 
 // Appends an edit-form entry; false when the entry table is full.
 bool record(int e, int pos) {
@@ -64,23 +86,255 @@ bool record(int e, int pos) {
 
 int lastEntry() { return OPIdok.h.count - 1; }
 
-// Copies one word of count bytes and the byte after it (count < 0: its
-// complement, separators always dropped).  Leaves the last byte taken
-// from the record in last.
-int copyWord(int& src, int pos, int count, int& last) {
+// End (exclusive) of the stored occurrence that starts at field entry i:
+// the next entry holding a field of the structure.
+int occurrenceEnd(int i) {
+  int j = i + 1;
+  while (j < OPIdok1.h.count) {
+    const int e = OPIdok1.e[j].element;
+    if (inStructure(e) && !CZYpole(e)) break;
+    ++j;
+  }
+  return j;
+}
+
+// The next order number above `after` (-1: the smallest) among the
+// subfield entries [from, to) of the stored form; -1 when none.
+int nextSubfieldOrder(int from, int to, int after) {
+  int best = -1;
+  for (int j = from; j < to; ++j) {
+    const int e = OPIdok1.e[j].element;
+    if (!inStructure(e)) continue;
+    const int o = orderOf(e);
+    if (o > after && (best < 0 || o < best)) best = o;
+  }
+  return best;
+}
+
+// The next order number above `after` within kmin..kmax among the stored
+// field entries; -1 when none.  A pass for an order number that no field
+// of the document bears lays nothing out, so only these passes are run.
+int nextFieldOrder(int after) {
+  int best = -1;
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    const int e = OPIdok1.e[i].element;
+    if (!inStructure(e) || CZYpole(e)) continue;
+    const int o = orderOf(e);
+    if (o > after && o >= kmin && o <= kmax && (best < 0 || o < best)) best = o;
+  }
+  return best;
+}
+
+// Whether the stored subfield entry j is laid out in the occurrence.
+bool subfieldShown(int kind, int j) {
+  const int e = OPIdok1.e[j].element;
+  if (!inStructure(e)) return false;
+  if (kind == 0 && hidden(e)) return false;
+  if (kind == 3 && e != currentEntry()) return false;
+  if (marc() && indicator(e)) return false;
+  if (WARpp >= 0 && e == WARqq && WARws && kind != 1 && WARspelQ(j) != 0) return false;
+  return true;
+}
+
+// ---- code explanations
+
+// The field of element e (e itself for a field); -1 when none.
+int fieldOf(int e) {
+  int f = e;
+  while (f >= 0 && CZYpole(f)) --f;
+  return f;
+}
+
+// The name of the element e starts with the n bytes of want; "^" in want
+// stands for the filler.
+bool nameStarts(int e, const unsigned char* want, int n) {
+  if (!inMask(e)) return false;
+  const MaskElement& m = OPInaz.el[e];
+  const int len = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
+  if (n > len) return false;
+  for (int k = 0; k < n; ++k) {
+    const int w = want[k] == '^' ? kFiller : want[k];
+    if (static_cast<uint8_t>(m.name[k]) != w) return false;
+  }
+  return true;
+}
+
+// A "$P" line (the bytes after "$P"): alternatives separated by "$", each
+// a name of the element or "(" field name ")" name.  True when one of them
+// names element e.
+bool namesElement(const unsigned char* names, int n, int e) {
+  if (!inStructure(e)) return false;
+  const int f = fieldOf(e);
+  int i = 0;
+  while (i < n) {
+    int j = i;
+    while (j < n && names[j] != '$') ++j;
+    const unsigned char* nm = names + i;
+    const int len = j - i;
+    if (len > 0 && nm[0] == '(') {
+      int close = 1;
+      while (close < len && nm[close] != ')') ++close;
+      if (close < len && f >= 0 && nameStarts(f, nm + 1, close - 1) && nameStarts(e, nm + close + 1, len - close - 1))
+        return true;
+    } else if (len > 0 && nameStarts(e, nm, len)) {
+      return true;
+    }
+    i = j + 1;
+  }
+  return false;
+}
+
+// Turns explanations on when the database's help has a page of codes for
+// the current mask ("c" + two-digit mask number) or for every mask
+// ("c99"), and loads it.
+void explanations(int kind) {
+  CZYkodW = 1;
+  if (!(MENwskI & 0x40) || (MACsta & 0x01) || kind != 0 || wsknaz == 0) return;
+  char key[8];
+  std::snprintf(key, sizeof key, "c%02d", nrmas);
+  for (int p = HLPnrs; p < HELP.count && p < kHelpPages; ++p) {
+    if (std::memcmp(HELP.page[p].key, key, 3) != 0 && std::memcmp(HELP.page[p].key, "c99", 3) != 0) continue;
+    if (HLPdsp(p, FDhp1) == 0) CZYkodW = 0;
+    return;
+  }
+}
+
+// Characters that the len bytes of the help text from hlp show: "$$"
+// stands for one "$", as everywhere in help pages.
+int shownLength(int hlp, int len) {
+  int n = 0;
+  for (int k = 0; k < len; ++k, ++n)
+    if (HLPbufS[hlp + k] == '$' && k + 1 < len && HLPbufS[hlp + k + 1] == '$') ++k;
+  return n;
+}
+
+// Writes the explanation of len bytes of the help text from hlp at pos; a
+// text longer than the rest of the line goes on at the next line start.
+int putExplanation(int hlp, int len, int pos) {
+  for (int k = 0; k < len; ++k) {
+    if (pos >= lineLast(pos)) {
+      pos = BUFnl(pos);
+      if (pos < 0) return -1;
+      pos += contIndent();
+    }
+    if (pos >= DLBUF) return pos;
+    const uint8_t c = HLPbufS[hlp + k];
+    if (c == '$' && k + 1 < len && HLPbufS[hlp + k + 1] == '$') ++k;
+    put(pos++, static_cast<uint8_t>(KODnala(c, 0)));
+  }
+  return pos;
+}
+
+// The position after the field's name area of one occurrence in the MARC
+// form, followed by the two indicator bytes of its indicator subfield.
+int marcIndicators(int i, int pos) {
+  if (pos + 2 >= DLBUF) return -1;
+  uint8_t ind[2] = {' ', ' '};
+  const int end = occurrenceEnd(i);
+  for (int j = i + 1; j < end; ++j) {
+    const int e = OPIdok1.e[j].element;
+    if (inStructure(e) && indicator(e)) {
+      const int off = OPIdok1.e[j].position;
+      ind[0] = src1(off);
+      ind[1] = ind[0] == kTextEnd ? kTextEnd : src1(off + 1);
+      break;
+    }
+  }
+  put(pos, ind[0] == kTextEnd ? ' ' : ind[0]);
+  put(pos + 1, ind[1] == kTextEnd ? ' ' : ind[1]);
+  return pos + 2;
+}
+
+}  // namespace
+
+int BUFnl(int p) {
+  const int n = (p + kLine - 1) / kLine * kLine;
+  return n < DLBUF ? n : -1;
+}
+
+// ---- the conditional field
+
+int WARspelQ(int i) {
+  if (i < 0 || i >= OPIdok1.h.count) return -1;
+  const int t = OPIdok1.e[i].position;
+  const uint8_t* cond = reinterpret_cast<const uint8_t*>(WARtt);
+  const int clen = static_cast<int>(strnlen(WARtt, sizeof WARtt));
+  auto up = [&](int k) { return src1(t + k) == kTextEnd ? -1 : TOUP(src1(t + k)); };
+  if (WARtt0 == 5 || WARtt0 == 6) {
+    for (int s = 0; src1(t + s) != kTextEnd; ++s) {
+      int k = 0;
+      while (k < clen && up(s + k) == cond[k]) ++k;
+      if (k == clen) return WARtt0 == 5 ? 0 : -1;
+    }
+    return WARtt0 == 5 ? -1 : 0;
+  }
+  if (WARtt0 == 3) {
+    for (int k = 0; k < clen; ++k)
+      if (up(k) != cond[k]) return -1;
+    return 0;
+  }
+  // One of the values separated by ":", the whole text equal to it.
+  int v = 0;
+  while (v <= clen) {
+    int e = v;
+    while (e < clen && cond[e] != ':') ++e;
+    int k = 0;
+    while (v + k < e && up(k) == cond[v + k]) ++k;
+    if (v + k == e && src1(t + k) == kTextEnd) return 0;
+    v = e + 1;
+  }
+  return -1;
+}
+
+int WARspelP(int i) {
+  if (i < 0 || i >= OPIdok1.h.count) return -1;
+  const int end = occurrenceEnd(i);
+  for (int j = i + 1; j < end; ++j) {
+    if (OPIdok1.e[j].element != WARqq) continue;
+    if (WARtt0 == 1) return 0;
+    if (WARtt0 == 2) return -1;
+    if (WARspelQ(j) == 0) return 0;
+  }
+  return WARtt0 == 2 ? 0 : -1;
+}
+
+// ---- the layout steps
+
+int BRACpp(int kind, int i) {
+  if (kind < 0 || kind > 3) return -1;
+  if (i < 0 || i >= OPIdok1.h.count) return -1;
+  const int e = OPIdok1.e[i].element;
+  if (!inStructure(e) || CZYpole(e)) return -1;
+  if (kind == 0 && hidden(e)) return -1;
+  if ((kind == 2 || kind == 3) && e != currentField()) return -1;
+  if (WARpp >= 0 && e == WARpp && kind != 1 && WARspelP(i) != 0) return -1;
+  const int sub = kind == 3 ? currentEntry() : -1;
+  int count = 0;
+  const int end = occurrenceEnd(i);
+  for (int j = i + 1; j < end; ++j) {
+    const int s = OPIdok1.e[j].element;
+    if (!inStructure(s)) continue;
+    if (kind == 0 && hidden(s)) continue;
+    if (kind == 3 && s != sub) continue;
+    ++count;
+  }
+  if (count == 0) return 0;
+  return kind == 3 ? count : count + 1;
+}
+
+int BUFDPR7(int& src, int& pos, int count) {
   const bool drop = (wsknaz & 0x0800) || count < 0;
   const int n = count < 0 ? ~count : count;
   int k = 0;
   while (k <= n) {
-    uint8_t c = src1(src);
-    last = c;
+    const uint8_t c = src1(src);
     if (drop && (c == kBar || c == kBarBA)) {
       ++src;
       ++k;
       continue;
     }
     if ((wsknaz & 0x1000) && c == '~' && src1(src + 1) == '{') {
-      // The escape's fallback letter follows it and is shown instead.
+      // A "~{n}" escape: its fallback letter follows it and is shown.
       while (k <= n && src1(src) != '}' && src1(src) != kTextEnd) {
         ++src;
         ++k;
@@ -91,17 +345,17 @@ int copyWord(int& src, int pos, int count, int& last) {
       }
       continue;
     }
-    int rest = n - k;  // bytes still to copy after this one
+    const int rest = n - k;  // bytes still to copy after this one
     const int room = lineLast(pos) - pos - 1;
     if (room <= 3 && room < rest) {
       put(pos, '~');
       put(pos + 1, '{');
       put(pos + 2, '}');
       put(pos + 3, ' ');
-      pos = BUFnl(pos + 4);
-      if (pos < 0) return -1;
-      pos += contIndent();
-      if (pos >= DLBUF) return -1;
+      const int next = BUFnl(pos + 4);
+      if (next < 0) return pos = -1;
+      pos = next + contIndent();
+      if (pos >= DLBUF) return pos = -1;
     }
     uint8_t out = c;
     uint8_t code = 0;
@@ -125,28 +379,68 @@ int copyWord(int& src, int pos, int count, int& last) {
   return pos;
 }
 
-// The text of the entry just recorded, word by word.
-int layText(int src, int pos) {
-  if (PTRppB && lastEntry() >= 0 && lastEntry() < kPtrRoom) PTRppB[lastEntry()] = static_cast<uint16_t>(pos);
-  int last = 0;
-  while (last != kTextEnd) {
+int BUFDPR6a(int src, int n, int& outlen) {
+  outlen = 0;
+  if (n <= 0) return -1;
+  const unsigned char* h = HLPbufS;
+  const int total = HLPtekDL < 0 ? 0 : HLPtekDL > kHelpPageBytes ? kHelpPageBytes : HLPtekDL;
+  const int e = lastEntry() >= 0 ? OPIdok.e[lastEntry()].element : -1;
+  bool applies = true;
+  for (int p = 0; p < total;) {
+    int end = p;
+    while (end < total && h[end] != '\n') ++end;
+    const int len = end - p;
+    if (len >= 2 && h[p] == '$' && h[p + 1] == 'P') {
+      applies = namesElement(h + p + 2, len - 2, e);
+    } else if (len >= 2 && h[p] == '$' && h[p + 1] == 'Y') {
+      applies = true;
+    } else if (applies && len > n && h[p + n] == ' ') {
+      int k = 0;
+      while (k < n && (h[p + k] == '?' || h[p + k] == src1(src + k))) ++k;
+      if (k == n) {
+        int q = p + n;
+        while (q < end && h[q] == ' ') ++q;
+        outlen = end - q;
+        return q;
+      }
+    }
+    p = end + 1;
+  }
+  return -1;
+}
+
+int BUFDPR6(int src, int pos) {
+  const int last = lastEntry();
+  if (PTRppB && last >= 0 && last < kPtrRoom) PTRppB[last] = static_cast<uint16_t>(pos);
+  for (;;) {
     int w = src;
-    while (w < BUFmy1 && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
+    while (w < BUFmy1 && w < DLBUF && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
     const int n = w - src;
-    if (lineLast(pos) - pos - 1 < n) {
+    int hlen = 0;
+    int hit = -1;
+    if (CZYkodW == 0 && HLPtekDL >= n) hit = BUFDPR6a(src, n, hlen);
+    const int width = hit >= 0 ? shownLength(hit, hlen) : n;
+    if (lineLast(pos) - pos - 1 < width) {
       pos = BUFnl(pos);
       if (pos < 0) return -1;
       pos += contIndent();
       if (pos >= DLBUF) return -1;
     }
-    pos = copyWord(src, pos, n, last);
-    if (pos < 0 || pos >= DLBUF) return -1;
+    if (hit < 0) {
+      if (BUFDPR7(src, pos, n) < 0) return -1;
+    } else {
+      pos = putExplanation(hit, hlen, pos);
+      if (pos < 0 || pos >= DLBUF) return -1;
+      src += n;
+      if (BUFDPR7(src, pos, 0) < 0) return -1;
+    }
+    if (pos >= DLBUF) return -1;
+    if (src1(src - 1) == kTextEnd) return pos;
   }
-  return pos;
 }
 
-// The name or separator of the subfield entry just recorded.
-int layName(int e, int pos) {
+int BUFDPR5(int e, int pos) {
+  if (!inMask(e)) return -1;
   const MaskElement& m = OPInaz.el[e];
   if (marc()) {
     if (pos + 2 >= DLBUF) return -1;
@@ -162,6 +456,7 @@ int layName(int e, int pos) {
       if (!atLineStart(pos)) put(pos++, ' ');
       return pos;
     }
+    // A later subfield without its name: a comma after the previous text.
     int t = pos - 1;
     while (t > 0 && (BUFOR[t] == ' ' || BUFOR[t] == kTextEnd)) --t;
     if (t >= 0 && BUFOR[t] == ',') return pos;
@@ -180,7 +475,7 @@ int layName(int e, int pos) {
   }
   const int d = DLNstr(e);
   if (pos + d + 1 >= DLBUF) return -1;
-  int n = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
+  const int n = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
   for (int k = 0; k < d; ++k) put(pos + k, k < n ? static_cast<uint8_t>(m.name[k]) : kFiller);
   pos += d;
   if ((wsknaz & 0x0004) && n > 0 && m.name[0] != ' ' && static_cast<uint8_t>(m.name[0]) != kFiller &&
@@ -189,8 +484,8 @@ int layName(int e, int pos) {
   return pos;
 }
 
-// One subfield: placement, entry, name and text.
-int laySubfield(int i, int pos) {
+int BUFDPR4(int i, int pos) {
+  if (i < 0 || i >= OPIdok1.h.count || pos < 0) return -1;
   const int e = OPIdok1.e[i].element;
   if (lineLast(pos) - pos - 1 < DLNstr(e)) {
     pos = BUFnl(pos);
@@ -202,16 +497,17 @@ int laySubfield(int i, int pos) {
     if (pos < 0) return -1;
   }
   if (pos >= DLBUF || !record(e, pos)) return -1;
-  pos = layName(e, pos);
+  pos = BUFDPR5(e, pos);
   if (pos < 0) return -1;
-  pos = layText(OPIdok1.e[i].position, pos);
+  pos = BUFDPR6(OPIdok1.e[i].position, pos);
   if (pos >= 0) doneCount = OPIdok.h.count;
   return pos;
 }
 
-// The field's placement and name; the position after its name area.
-int layField(int i, int pos) {
+int BUFDPR3(int i, int pos) {
+  if (i < 0 || i >= OPIdok1.h.count || pos < 0) return -1;
   const int e = OPIdok1.e[i].element;
+  if (!inMask(e)) return -1;
   const MaskElement& m = OPInaz.el[e];
   if (marc()) {
     pos = BUFnl(pos);
@@ -239,110 +535,48 @@ int layField(int i, int pos) {
   return pos + d;
 }
 
-// Whether the stored subfield entry j is laid out.
-bool subfieldShown(int kind, int j) {
-  const int e = OPIdok1.e[j].element;
-  if (!inStructure(e)) return false;
-  if (kind == 0 && hidden(e)) return false;
-  if (marc() && static_cast<uint8_t>(OPInaz.el[e].name[0]) == kFiller) return false;
-  return true;
-}
-
-// End (exclusive) of the stored occurrence that starts at field entry i.
-int occurrenceEnd(int i) {
-  int j = i + 1;
-  while (j < OPIdok1.h.count) {
-    const int e = OPIdok1.e[j].element;
-    if (inStructure(e) && !CZYpole(e)) break;
-    ++j;
-  }
-  return j;
-}
-
-// One field occurrence: name, MARC indicators, subfields.
-int layOccurrence(int i, int pos, int kind) {
-  pos = layField(i, pos);
-  if (pos < 0) return -1;
-  const int end = occurrenceEnd(i);
-  if (marc()) {
-    if (pos + 2 >= DLBUF) return -1;
-    uint8_t ind[2] = {' ', ' '};
-    for (int j = i + 1; j < end; ++j) {
-      const int e = OPIdok1.e[j].element;
-      if (inStructure(e) && static_cast<uint8_t>(OPInaz.el[e].name[0]) == kFiller) {
-        const int off = OPIdok1.e[j].position;
-        ind[0] = src1(off);
-        ind[1] = ind[0] == kTextEnd ? kTextEnd : src1(off + 1);
-        break;
-      }
+int BUFDPR2(int i, int pos, int kind) {
+  if (i < 0 || i >= OPIdok1.h.count || pos < 0) return -1;
+  if (kind != 3) {
+    pos = BUFDPR3(i, pos);
+    if (pos < 0) return -1;
+    if (marc()) {
+      pos = marcIndicators(i, pos);
+      if (pos < 0) return -1;
     }
-    put(pos, ind[0] == kTextEnd ? ' ' : ind[0]);
-    put(pos + 1, ind[1] == kTextEnd ? ' ' : ind[1]);
-    pos += 2;
   }
+  const int end = occurrenceEnd(i);
   if (!(wsknaz & 0x4000)) {
     for (int j = i + 1; j < end; ++j) {
       if (!subfieldShown(kind, j)) continue;
-      pos = laySubfield(j, pos);
+      pos = BUFDPR4(j, pos);
       if (pos < 0) return -1;
     }
     return pos;
   }
-  int lo = 65536, hi = -1;
-  for (int j = i + 1; j < end; ++j) {
-    const int e = OPIdok1.e[j].element;
-    if (!inStructure(e)) continue;
-    const int o = OPInaz.el[e].order;
-    if (o < lo) lo = o;
-    if (o > hi) hi = o;
-  }
-  for (int o = lo; o <= hi; ++o) {
+  // One pass per order number of the occurrence's subfields, ascending.
+  for (int o = nextSubfieldOrder(i + 1, end, -1); o >= 0; o = nextSubfieldOrder(i + 1, end, o)) {
     for (int j = i + 1; j < end; ++j) {
-      if (!subfieldShown(kind, j) || OPInaz.el[OPIdok1.e[j].element].order != o) continue;
-      pos = laySubfield(j, pos);
+      if (orderOf(OPIdok1.e[j].element) != o || !subfieldShown(kind, j)) continue;
+      pos = BUFDPR4(j, pos);
       if (pos < 0) return -1;
     }
   }
   return pos;
 }
 
-// Every shown occurrence (of the order number, under 0x4000).
-int layPass(int order, int pos, int kind) {
-  for (int i = 0; i < OPIdok1.h.count; ++i) {
+int BUFDPR1(int order, int& pos, int kind) {
+  for (int i = 0; i < OPIdok1.h.count && pos >= 0; ++i) {
+    if ((wsknaz & 0x4000) && orderOf(OPIdok1.e[i].element) != order) continue;
     if (BRACpp(kind, i) < 1) continue;
-    if ((wsknaz & 0x4000) && OPInaz.el[OPIdok1.e[i].element].order != order) continue;
-    pos = layOccurrence(i, pos, kind);
-    if (pos < 0) return -1;
+    pos = BUFDPR2(i, pos, kind);
   }
+  if (pos < 0) pos = -1;
   return pos;
 }
 
-}  // namespace
-
-int BUFnl(int p) {
-  const int n = (p + kLine - 1) / kLine * kLine;
-  return n < DLBUF ? n : -1;
-}
-
-int BRACpp(int kind, int i) {
-  if (i < 0 || i >= OPIdok1.h.count) return -1;
-  const int e = OPIdok1.e[i].element;
-  if (!inStructure(e) || CZYpole(e)) return -1;
-  if (kind == 0 && hidden(e)) return -1;
-  if (kind != 0 && kind != 1) return -1;
-  int count = 0;
-  const int end = occurrenceEnd(i);
-  for (int j = i + 1; j < end; ++j) {
-    const int s = OPIdok1.e[j].element;
-    if (!inStructure(s)) continue;
-    if (kind == 0 && hidden(s)) continue;
-    ++count;
-  }
-  return count == 0 ? 0 : count + 1;
-}
-
 int BUFDPR(int kind) {
-  CZYkodW = 1;  // code explanations are not offered by this layout
+  explanations(kind);
   OPIdok.h = OPIdok1.h;
   OPIdok.h.count = 0;
   const int used = BUFmy > 0 && BUFmy <= DLBUF ? BUFmy : DLBUF;
@@ -351,9 +585,9 @@ int BUFDPR(int kind) {
   int pos = 0;
   doneCount = 0;
   if (!(wsknaz & 0x4000)) {
-    pos = layPass(kmin, pos, kind);
+    BUFDPR1(kmin, pos, kind);
   } else {
-    for (int o = kmin; o <= kmax && pos >= 0; ++o) pos = layPass(o, pos, kind);
+    for (int o = nextFieldOrder(kmin - 1); o >= 0 && pos >= 0; o = nextFieldOrder(o)) BUFDPR1(o, pos, kind);
   }
   if (pos < 0) {
     BLAN(145);

@@ -1,9 +1,24 @@
 // The document editor.
 #include "document/MODBUF.h"
 
+#include "document/BUFOR.h"
+
 int insrep = 0;
+__attribute__((weak)) int NRDind = 0;
 
 int MODBUF(int /*mode*/) {
   // There is no document to edit yet: the edit ends at once.
   return 68;
+}
+
+// Until the editor itself is linked: the character goes in at the cursor,
+// the rest of the line (with the entries and marks on it) moves right.
+__attribute__((weak)) int INSERT(unsigned char c) {
+  const int p = BUFxy;
+  if (p < 0 || p >= DLBUF) return -1;
+  MOVWP(p, 1);
+  BUFOR[p] = c;
+  if (BUFOR3) BUFOR3[p] = 0;
+  BUFxy = p + 1 < DLBUF ? p + 1 : DLBUF - 1;
+  return 0;
 }

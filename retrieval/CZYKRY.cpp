@@ -2,3 +2,4 @@
 #include "retrieval/CZYKRY.h"
 
 int wsklub = 0;
+__attribute__((weak)) uint8_t KRYT[kKrytHead + kKrytRows * kKrytRowSize];

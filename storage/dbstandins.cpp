@@ -10,8 +10,6 @@
 #define QEL_STANDIN __attribute__((weak))
 
 QEL_STANDIN unsigned char rob[150000];
-QEL_STANDIN int WARpp = -1;
-QEL_STANDIN int WARqq = -1;
 QEL_STANDIN char NazwaP[16] = "0QEL";
 QEL_STANDIN int FDwe = -1;
 
@@ -30,5 +28,3 @@ QEL_STANDIN int CLRbuf() {
   std::memset(BUFCNT, 0, static_cast<size_t>(lines));
   return 0;
 }
-
-QEL_STANDIN int MAS8() { return 0; }

@@ -9,7 +9,7 @@
 // Document model: the edit buffer's line-count table (document/BUFOR) and
 // its clearing, the name-area width of an element in the edit form
 // (document/OPISTR), the 150000-byte scratch area, and the conditional mask
-// applied when a mask is read.
+// applied when a mask is read (document/MAS).
 extern unsigned char BUFCNT[820];
 extern int BUFWY;
 int CLRbuf();

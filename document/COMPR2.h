@@ -1,0 +1,54 @@
+// Adding the elements of another document (read into the record buffer)
+// to the document being edited, inserting one subfield text of it at the
+// cursor, and the short view of a document: no names, the texts of a line
+// joined by commas.
+#pragma once
+
+// The copy modes (wskdop2 0-4): the key letter, then the name shown.
+extern const char* const TABkop[5];
+
+// Adds elements of the document in the record buffer (OPIdok1) to the edit
+// form (OPIdok): mode 0 every field occurrence the display rules show,
+// mode 1 by the copy mode, kind 1 + wskdop2: 1 every occurrence, 2 those
+// of the current field, 3 the current subfield of each occurrence of the
+// current field (no field names), 4 the subfield text equal to the current
+// index key, 5 the text of the slot's text-copy element (4 and 5 through
+// BUFDP1).  Refusals change nothing: 255 nothing to add, 680 too many
+// entries, 665 no room.  -1 when nothing was added to an empty edit form,
+// else 0.
+int BUFDPR0(int mode);
+
+// Bytes, in whole lines, that the elements a layout kind selects take in
+// the edit form, soft line breaks of long words included; count gets the
+// number of edit-form entries they add.
+int BUFile(int kind, int& count);
+// Adds the stored field occurrence at entry i (name area unless kind 3,
+// then every selected subfield's name and text) to the running size.
+int BUFile2(int kind, int i, int& size);
+// Adds one text at record offset src to the running size, word by word as
+// the layout places it.
+int BUFile3(int src, int& size);
+// p rounded up to a whole line: (p + 79) / 80 * 80.
+int BUFileL(int p);
+
+// Types the text of one subfield of the document in the record buffer at
+// the cursor (copy mode "1": the one whose key equals the current index
+// entry; mode "X": the first of the slot's text-copy element).  0.
+int BUFDP1();
+
+// Lays the document of the record buffer out in the short view for
+// database slot s (0-7): a line for every entry whose element lacks the
+// slot's bit in its row mask, holding the texts of the entries after it
+// that have the bit.  0 (message 145 when the edit buffer overflows).
+int BUFSKR(int s);
+// The line opened by stored entry i: its entry, then the entries after it
+// that have the bit.  Answers the first entry not taken; pos becomes -1
+// when the edit buffer overflows.
+int BUFSKR1(int i, int& pos, int bit);
+// Stored entry i, the k-th (from 0) after the opening entry: its edit-form
+// entry, ", " before it unless k is 0, and its text.  The position after
+// the text, or -1.
+int BUFSKR2(int i, int k, int pos);
+// One text from record offset src, word by word, separators dropped.  The
+// position after its end mark, or -1.
+int BUFSKR3(int src, int pos);

@@ -1,0 +1,691 @@
+// The index-neighbour preview and the barcode labels.
+#include "document/PODGLAD.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "batch/GRUMOD1.h"
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/DISPLAY.h"
+#include "document/MODBUF.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "platform/process.h"
+#include "retrieval/IND.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/dbstandins.h"
+
+std::FILE* FDkre1 = nullptr;
+std::FILE* FDkre2 = nullptr;
+
+namespace {
+
+// Keys as the key reader gives them.
+constexpr int kF1 = -59, kF4 = -62, kF5 = -63, kF6 = -64, kF8 = -66, kF10 = -68;
+constexpr int kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75, kRight = -77;
+constexpr int kEnd = -79, kDown = -80, kPgDn = -81, kIns = -82;
+constexpr int kCtrlHome = -119, kCtrlUp = -141, kCtrlDown = -145;
+
+// The window: a double frame over columns 18-79 and rows 5-18; 12 rows of
+// 60 characters from row 6, column 19.
+constexpr int kTop = 5, kBottom = 18, kLeftCol = 18, kRightCol = 79;
+constexpr int kRows = 12;
+constexpr int kWidth = 60;
+constexpr int kTextCol = 19;
+
+// The reference beyond every document of a key.
+constexpr int32_t kPastLast = 10000000;
+
+// Rows of the choice list: 40 bytes each, up to 35 characters of a value.
+constexpr int kChoiceRow = 40;
+constexpr int kChoiceChars = 35;
+
+constexpr int kLabelCap = 1000;  // characters of a placeholder without a limit
+
+bool isField(int e) { return e >= 0 && e < OPIstr.count && !(OPIstr.el[e].flags & kElemSubfield); }
+
+// Database text on the screen from a cell on: the bytes as they are, or as
+// plain Latin letters when the user asked for them.
+void showText(int cell, const uint8_t* text, int n) {
+  char buf[kWidth + 1];
+  if (n > kWidth) n = kWidth;
+  for (int i = 0; i < n; ++i) buf[i] = static_cast<char>(KODnala(text[i], 0));
+  if (n > 0) EKRdisT(cell, buf, n);
+}
+
+// The frame of both windows, its inside cleared.
+void frame() {
+  CLREKR1O(kLeftCol, kRightCol + 1, kTop, kBottom + 1);
+  Ramka(kTop, kLeftCol, kBottom, kRightCol);
+}
+
+// ---- the flat text
+
+int flatEnd() { return BUFmy1 + 1; }
+int flatPos(int j) { return OPIdok1.e[j].position; }
+// A kept entry without a text of its own (a field): the next entry starts
+// at the same offset.
+bool flatField(int j) { return j + 1 < OPIdok1.h.count && flatPos(j + 1) == flatPos(j); }
+
+// Line starts from the text's beginning, up to (not including) offset p.
+std::vector<int> startsBefore(int p) {
+  std::vector<int> starts;
+  int q = 0;
+  const int end = flatEnd();
+  for (;;) {
+    while (q < end && BUFOR1[q] == ' ') ++q;
+    if (q >= end || q >= p) break;
+    starts.push_back(q);
+    int len = OPRBi1yy(q);
+    q += len > 0 ? len : 1;
+  }
+  return starts;
+}
+
+// n window lines back from p, not before the text's start.
+int linesBack(int p, int n) {
+  std::vector<int> s = startsBefore(p);
+  int i = static_cast<int>(s.size()) - n;
+  if (i <= 0) return 0;
+  return s[static_cast<size_t>(i)];
+}
+
+// The display position of the preview index (list option A=: slot and the
+// index's number in that database), -1 when it is not offered.
+int previewPosition() {
+  const int slot = TABaut[1] > 0 && TABaut[1] < kSlots ? TABaut[1] : 0;
+  const int k = TABaut[2];
+  const int n = std::min<int>(OPIindI.count, kMaxIndexes);
+  if (slot == 0) {
+    for (int p = 0; p < n; ++p)
+      if (OPIindI.slot[p] == 0 && OPIindI.index[p] == k) return p;
+    return -1;
+  }
+  // Another database's indexes follow in the working table in the order
+  // they were appended: its first one is number 1.
+  int first = -1;
+  for (int p = 0; p < n; ++p)
+    if (OPIindI.slot[p] == slot && (first < 0 || OPIindI.index[p] < first)) first = OPIindI.index[p];
+  if (first < 0) return -1;
+  for (int p = 0; p < n; ++p)
+    if (OPIindI.slot[p] == slot && OPIindI.index[p] - first + 1 == k) return p;
+  return -1;
+}
+
+int currentSlot() {
+  if (nrind < 0 || nrind >= OPIindI.count || nrind >= kMaxIndexes) return 0;
+  return OPIindI.slot[nrind];
+}
+
+// The name of element e, followed by a blank, from a cell on; nothing for
+// a name that begins with the filler byte.  The cell after it.
+int showName(int cell, int e) {
+  if (e < 0 || e >= OPInaz.count) return cell;
+  const MaskElement& m = OPInaz.el[e];
+  int n = std::min<int>(m.nameLen, kElementNameSize);
+  if (n == 0 || static_cast<uint8_t>(m.name[0]) == kNameFiller) return cell;
+  uint8_t buf[kElementNameSize + 1];
+  for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(TOSP(static_cast<uint8_t>(m.name[i])));
+  buf[n++] = ' ';
+  showText(cell, buf, n);
+  return cell + n;
+}
+
+// ---- labels
+
+// Entry at or before i holding a field, -1 when none.
+int fieldEntryOf(int i) {
+  for (int j = i; j >= 0; --j)
+    if (isField(OPIdok1.e[j].element)) return j;
+  return -1;
+}
+
+// Whether stored entry i gets a label.  A value chosen from the list of a
+// field's values is labelled too (its field holds the label element).
+bool labelled(int i, bool chosen) {
+  const int e = OPIdok1.e[i].element;
+  if (e == KODkreQ) return true;
+  if (!chosen) return false;
+  const int f = fieldEntryOf(i);
+  return f >= 0 && OPIdok1.e[f].element == KODkreQ;
+}
+
+void closeLabels(bool show) {
+  const bool written = FDkre2 != nullptr;
+  if (FDkre1) std::fclose(FDkre1);
+  if (FDkre2) std::fclose(FDkre2);
+  FDkre1 = FDkre2 = nullptr;
+  if (show && written && !KODkreF) plat::view_text("kody.tmp");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ preview
+
+int OPRBi1y() {
+  if (PTRppB == nullptr) return 0;
+  uint8_t keptKey[kIndKeyRoom];
+  std::memcpy(keptKey, IND0.key, sizeof keptKey);
+  const int32_t keptRef = IND0.reference;
+  const int keptSlot = NRbazy;
+
+  if (OPRBi1yg(-1, 0) == 0) {
+    const int e = OPRBi1yf(0);
+    const int pos = previewPosition();
+    if (e >= 0 && pos < 0) {
+      BLAN(200);
+    } else if (e >= 0) {
+      const int k = OPIindI.index[pos];
+      const int start = PTRppB[e];
+      int n = 0;
+      while (start + n < BUFmy && BUFOR[start + n] != kTextEnd) ++n;
+      std::memset(IND0.key, 0, sizeof IND0.key);
+      int from = 0;
+      // Coded as the index's keys are coded when documents are written
+      // (its flag byte steers the coder), so that the value finds itself.
+      const uint8_t flags = OPIind.e[k].flags;
+      const int punct = (flags & kIdxPunct) ? 1 : 0;
+      const int len = KODt0(BUFOR + start, &from, n, IND0.key, kIndKeyRoom, (flags & 0x7F) * 256 + 1, punct);
+      if (len > 0) KODadj(IND0.key, len, k);
+      IND0.reference = 0;
+
+      const int keptInd = nrind, keptBaz = NRbazy, keptMode = wskdop5;
+      nrind = pos;
+      if (!(MENwskI1 & 0x0800)) wskdop5 = 1;
+      OPRBi1ya(1);
+      nrind = keptInd;
+      NRbazy = keptBaz;
+      wskdop5 = keptMode;
+    }
+  }
+
+  // The record buffer served the list and the preview: the current
+  // document comes back.
+  CZYTbaz(keptSlot, nrdok);
+  DISPBpe();
+  std::memcpy(IND0.key, keptKey, sizeof keptKey);
+  IND0.reference = keptRef;
+  return 0;
+}
+
+int OPRBi1ya(int mode) {
+  uint8_t key[kIndKeyRoom];
+  std::memcpy(key, IND0.key, sizeof key);
+  auto search = [&](int32_t reference, char m) {
+    std::memcpy(IND0.key, key, sizeof key);
+    IND0.reference = reference;
+    return KLUdaj(m);
+  };
+  // The ends of the key are looked up again before each document, so that
+  // the hints follow documents added or removed meanwhile.
+  auto ends = [&](int32_t& first, int32_t& last) {
+    const int32_t here = IND0.reference;
+    first = search(0, 'M') == 0 ? IND0.reference : -1;
+    last = search(kPastLast, 'R') == 0 ? IND0.reference : -1;
+    std::memcpy(IND0.key, key, sizeof key);
+    IND0.reference = here;
+  };
+
+  if (search(0, 'E') != 0) return -2;
+  for (;;) {
+    int32_t first, last;
+    ends(first, last);
+    int flags = 0;
+    if (IND0.reference != first) flags |= 1;
+    if (IND0.reference != last) flags |= 2;
+    if (wskdop5 == 0) return 0;
+    if (OPRBi1yb(mode) != 0) return -1;
+    const int answer = mode == 1 ? OPRBi1yc(flags) : OPRBi1yd(flags);
+    if (answer == 3) return -3;
+    if (answer != 77 && answer != 82) return 0;
+    const char step = answer == 77 ? 'M' : 'R';
+    if (search(IND0.reference, step) != 0) {
+      BLAN(230);
+      // The end reached is shown again.
+      const int rc = step == 'M' ? search(kPastLast, 'R') : search(0, 'M');
+      if (rc != 0) return -2;
+    }
+  }
+}
+
+int OPRBi1yb(int mode) {
+  if (BUFOR1 == nullptr) return -1;
+  if (CZYTbaz2(currentSlot(), IND0.reference, wskdop5 - 1) != 0) return -1;
+  const int n = OPIdok1.h.count;
+  const int textEnd = BUFmy1;
+  const bool range = mode == 1 && TABaut[3] != -1;
+  int w = 0, k = 0;
+  bool malformed = false;
+  for (int i = 0; i < n; ++i) {
+    const ElementEntry e = OPIdok1.e[i];
+    bool keep;
+    if (range) {
+      keep = e.element >= TABaut[3] && e.element <= TABaut[4];
+    } else {
+      keep = e.element != -1;
+      if (keep && wskdop5 == 1 && e.element >= 0 && e.element < OPInaz.count &&
+          (OPInaz.el[e.element].flags & kMaskHidden))
+        keep = false;
+    }
+    if (!keep) continue;
+    // Entries before i are rewritten only at indexes <= i: the next
+    // entry still holds its stored position.
+    const bool field = i + 1 < n && OPIdok1.e[i + 1].position == e.position;
+    if (field) {
+      OPIdok1.e[k++] = ElementEntry{e.element, static_cast<uint16_t>(w)};
+      continue;
+    }
+    const int src = e.position;
+    if (src < w || src > textEnd) {
+      malformed = true;
+      continue;
+    }
+    int len = 0;
+    while (src + len < textEnd && BUFOR1[src + len] != kTextEnd) ++len;
+    std::memmove(BUFOR1 + w, BUFOR1 + src, static_cast<size_t>(len));
+    OPIdok1.e[k++] = ElementEntry{e.element, static_cast<uint16_t>(w)};
+    w += len;
+    BUFOR1[w++] = ' ';
+  }
+  if (malformed) BLAN(1260);
+  OPIdok1.h.count = static_cast<int16_t>(k);
+  BUFmy1 = w - 1;
+  return 0;
+}
+
+int OPRBi1yy(int p) {
+  const int endText = flatEnd();
+  if (p < 0 || p >= endText) return 0;
+  int end = std::min(p + kWidth, endText);
+  bool cut = false;
+  for (int j = 0; j < OPIdok1.h.count; ++j) {
+    if (!flatField(j)) continue;
+    const int s = flatPos(j);
+    if (s > p && s <= end && s < endText) {
+      end = s;
+      cut = true;
+    }
+  }
+  if (!cut && end - p == kWidth) {
+    for (int q = end - 1; q >= p; --q)
+      if (BUFOR1[q] == ' ') {
+        end = q + 1;
+        break;
+      }
+  }
+  if (!cut && end < endText && BUFOR1[end] == ' ') ++end;
+  return end - p;
+}
+
+int OPRBi1ye(int p, int flags) {
+  frame();
+  if (flags & 0x10) {
+    EKRpri1(535, MZ(" Wyświetlane od: "));
+    int j = -1;
+    for (int i = 0; i < OPIdok1.h.count; ++i)
+      if (flatPos(i) <= p) j = i;
+    if (j >= 0) {
+      const int e = OPIdok1.e[j].element;
+      int cell = 5 * 80 + 52;
+      if (flatField(j) || isField(e)) {
+        showName(cell, e);
+      } else {
+        cell = showName(cell, DAJPPS(e));
+        showName(cell, e);
+      }
+    }
+  }
+  int q = p;
+  const int end = flatEnd();
+  for (int r = 0; r < kRows; ++r) {
+    while (q >= 0 && q < end && BUFOR1[q] == ' ') ++q;
+    if (q < 0 || q >= end) {
+      ZMrob[r] = -1;
+      continue;
+    }
+    int len = OPRBi1yy(q);
+    if (len <= 0) len = 1;
+    showText((kTop + 1 + r) * 80 + kTextCol, BUFOR1 + q, std::min(len, kWidth));
+    ZMrob[r] = q;
+    q += len;
+  }
+  ZMrob[kRows] = q;
+  if (flags & 0x01) EKRpriNR(1820, "F4", MZ(" POPRZ."), 1);
+  if (flags & 0x02) EKRpriNR(1845, "F5", MZ(" NAST. "), 1);
+  if (flags & 0x04) EKRpriNR(1832, "F6", MZ(" KOPIUJ "), 1);
+  if (flags & 0x08) EKRpriNR(1857, "INS", MZ(" TEKST"), 1);
+  EKRpriNR(1869, "F10", MZ(" KOŃCZ"), 1);
+  return 0;
+}
+
+int OPRBi1yc(int flags) {
+  int p = 0;
+  for (;;) {
+    OPRBi1ye(p, flags & 0x03);
+    KURSOR(0);
+    const int k = getzn("*", "*", 2);
+    if (k == '+' || k == 'N' || k == kF5) {
+      if (flags & 2) return 77;
+    } else if (k == '-' || k == 'P' || k == kF4) {
+      if (flags & 1) return 82;
+    } else if (k == kHome || k == kCtrlHome) {
+      p = 0;
+    } else if (k == kDown) {
+      if (ZMrob[1] != -1) p = ZMrob[1];
+    } else if (k == kPgDn) {
+      for (int r = 10; r >= 1; --r)
+        if (ZMrob[r] != -1) {
+          p = ZMrob[r];
+          break;
+        }
+    } else if (k == kUp) {
+      p = linesBack(p, 1);
+    } else if (k == kPgUp) {
+      p = linesBack(p, 10);
+    } else if (k == kF10) {
+      return 3;
+    } else if (k == kF1) {
+      HLPszu("sz4", 59);
+    }
+  }
+}
+
+int OPRBi1yd(int flags) {
+  flags |= 0x1c;
+  int p = 0, r = 0, c = 0;
+  int mark = -1;
+  auto rowLen = [&](int row) {
+    if (ZMrob[row] == -1) return 0;
+    return std::min(OPRBi1yy(ZMrob[row]), kWidth);
+  };
+  for (;;) {
+    OPRBi1ye(p, flags);
+    if (mark >= 0)
+      for (int row = 0; row < kRows; ++row)
+        if (ZMrob[row] != -1 && mark >= ZMrob[row] && mark < ZMrob[row] + rowLen(row))
+          DISPpod1(kTop + 1 + row, kTextCol + mark - ZMrob[row], 1);
+    GOTOXY2((kTop + 1 + r) * 100 + kTextCol + c);
+    KURSOR(1);
+    const int k = getzn("*", "*", 2);
+    if (k == '+' || k == 'N' || k == kF5) {
+      if (flags & 2) {
+        KURSOR(0);
+        return 77;
+      }
+    } else if (k == '-' || k == 'P' || k == kF4) {
+      if (flags & 1) {
+        KURSOR(0);
+        return 82;
+      }
+    } else if (k == kF10) {
+      KURSOR(0);
+      return 3;
+    } else if (k == kF1) {
+      HLPszu("sz4", 59);
+    } else if ((k == 10 && !(MENwskI & 1)) || k == kF6) {
+      KURSOR(0);
+      return 0;
+    } else if (k == kLeft) {
+      if (c > 0) {
+        --c;
+      } else if (r > 0) {
+        --r;
+        c = kWidth - 1;
+      }
+    } else if (k == kRight) {
+      if (c < kWidth - 1) {
+        ++c;
+      } else if (r < kRows - 1) {
+        ++r;
+        c = 0;
+      }
+    } else if (k == kHome) {
+      c = 0;
+    } else if (k == kEnd) {
+      c = kWidth - 1;
+    } else if (k == kUp) {
+      if (r > 0) --r;
+      else p = linesBack(p, 1);
+    } else if (k == kDown) {
+      if (r < kRows - 1) ++r;
+      else if (ZMrob[1] != -1) p = ZMrob[1];
+    } else if (k == kCtrlUp) {
+      p = linesBack(p, 1);
+    } else if (k == kCtrlDown) {
+      if (ZMrob[1] != -1) p = ZMrob[1];
+    } else if (k == kCtrlHome || k == kPgUp) {
+      p = 0;
+    } else if (k == kIns) {
+      const int len = rowLen(r);
+      if (len == 0) continue;
+      const int under = ZMrob[r] + std::min(c, len - 1);
+      if (mark < 0) {
+        if (c >= len) continue;
+        mark = under;
+        if (c < kWidth - 1) {
+          ++c;
+        } else if (r < kRows - 1) {
+          ++r;
+          c = 0;
+        }
+      } else if (under == mark && c < len) {
+        mark = -1;
+      } else {
+        const int a = std::min(mark, under), b = std::max(mark, under);
+        const int n = b - a + 1;
+        std::memcpy(rob, BUFOR1 + a, static_cast<size_t>(n));
+        rob[n] = 0;
+        NRDind = -1;
+        KURSOR(0);
+        return 3;
+      }
+    } else if (k == kF8) {
+      OPRBUFi1a(currentSlot());
+      MENU6e();
+    }
+  }
+}
+
+int OPRBi1yg(int n, int which) {
+  const int el = which ? KODkreQ : TABaut[0];
+  if (el < 0 || el >= OPIstr.count || (which && el == 0)) return -1;
+  const bool build = n < 0;
+  const int room = DLBUF / kChoiceRow;
+  int rows = 0;
+  bool stretch = false;
+  for (int i = 0; i < OPIdok.h.count; ++i) {
+    const int e = OPIdok.e[i].element;
+    if (!CZYpole(e)) {
+      stretch = e == el;
+      continue;
+    }
+    if (!stretch && e != el) continue;
+    if (build) {
+      if (rows >= room) break;
+      uint8_t* row = BUFOR1 + rows * kChoiceRow;
+      std::memset(row, 0, kChoiceRow);
+      const int start = PTRppB != nullptr ? PTRppB[i] : 0;
+      int j = 0;
+      while (j < kChoiceChars && start + j < BUFmy && BUFOR[start + j] != kTextEnd) {
+        row[j] = static_cast<uint8_t>(TOUP(BUFOR[start + j]));
+        ++j;
+      }
+      if (j == kChoiceChars && start + j < BUFmy && BUFOR[start + j] != kTextEnd) std::memcpy(row + j, " ...", 4);
+    }
+    ++rows;
+    if (!build && rows == n) return i;
+  }
+  if (!build) return -1;
+  OPIdok1.h.count = static_cast<int16_t>(rows);
+  return rows > 0 ? 0 : -1;
+}
+
+int OPRBi1yf(int which) {
+  const int n = OPIdok1.h.count;
+  if (n <= 0) return -1;
+  if (n == 1) return OPRBi1yg(1, which);
+  frame();
+  int cur = 0, top = 0;
+  for (;;) {
+    if (cur < top) top = cur;
+    if (cur >= top + kRows) top = cur - kRows + 1;
+    CLREKR1O(kLeftCol + 1, kRightCol, kTop + 1, kBottom);
+    for (int r = 0; r < kRows && top + r < n; ++r) {
+      const uint8_t* row = BUFOR1 + (top + r) * kChoiceRow;
+      int len = 0;
+      while (len < kChoiceRow && row[len] != 0) ++len;
+      showText((kTop + 1 + r) * 80 + 27, row, len);
+    }
+    EKRpri1((kTop + 1 + cur - top) * 100 + kTextCol, "====>");
+    KURSOR(0);
+    const int k = getzn("*", "*", 0);
+    if (k == 10) return OPRBi1yg(cur + 1, which);
+    if (k == kHome || k == kCtrlHome) cur = 0;
+    else if (k == kDown) cur = std::min(cur + 1, n - 1);
+    else if (k == kUp) cur = std::max(cur - 1, 0);
+    else if (k == kPgDn) cur = std::min(cur + 10, n - 1);
+    else if (k == kPgUp) cur = std::max(cur - 10, 0);
+    else if (k == kF10) return -1;
+    else if (k == '*' && which == 1) return -2;
+  }
+}
+
+// ------------------------------------------------------------- labels
+
+int OPRBi1p() {
+  if (KODkreQ <= 0 || PTRppB == nullptr) return 0;
+  if (CZYTbaz0() != 0) return 0;
+  const uint16_t keptFlags = wsknaz;
+  const int keptWidth = EKRdlw;
+  const uint8_t keptLatin = pollit;
+  wsknaz = 0;
+  EKRdlw = 80;
+  pollit = 0;
+  BUFDPR(1);
+  if (OPRBi1yg(-1, 1) == 0) {
+    const int e = OPRBi1yf(1);
+    if (e != -1 && BUFCPR() == 0) OPRBi1p1(e >= 0 ? e : -2);
+  }
+  wsknaz = keptFlags;
+  EKRdlw = keptWidth;
+  pollit = keptLatin;
+  if (CZYTbaz0() == 0) BUFDPR(0);
+  DISPBpe();
+  return 0;
+}
+
+int OPRBi1p1(int start) {
+  if (start == -5) {
+    closeLabels(true);
+    return 0;
+  }
+  if (start == -4) {
+    if (FDkre1 == nullptr || FDkre2 == nullptr) return -1;
+  } else {
+    closeLabels(false);
+    const std::string name(KODkreZ, strnlen(KODkreZ, sizeof KODkreZ));
+    FDkre1 = name.empty() ? nullptr : plat::fopen(name, "rb");
+    if (FDkre1 == nullptr) return -1;
+    FDkre2 = KODkreF ? plat::fopen("kody.kre", "ab") : plat::fopen("kody.tmp", "w");
+    if (FDkre2 == nullptr) {
+      std::fclose(FDkre1);
+      FDkre1 = nullptr;
+      return 0;
+    }
+  }
+  const int n = OPIdok1.h.count;
+  int from = 0, to = n;
+  if (start >= 0) {
+    from = start;
+    to = start < n ? start + 1 : start;
+  }
+  for (int i = from; i < to; ++i) {
+    if (!labelled(i, start >= 0)) continue;
+    const int field = fieldEntryOf(i);
+    std::rewind(FDkre1);
+    for (int c = std::fgetc(FDkre1); c != EOF; c = std::fgetc(FDkre1)) {
+      if (c == '(') {
+        OPRBi1p2(field);
+        continue;
+      }
+      // A template with DOS line ends: "kody.tmp" is written in text mode,
+      // which makes every line feed a CR LF already.
+      if (c == '\r' && !KODkreF) {
+        const int d = std::fgetc(FDkre1);
+        if (d != EOF) std::ungetc(d, FDkre1);
+        if (d == '\n') continue;
+      }
+      std::fputc(c, FDkre2);
+    }
+  }
+  if (start == -3 || start == -4) return 0;
+  closeLabels(true);
+  return 0;
+}
+
+int OPRBi1p2(int field) {
+  int next = 0;
+  const int element = OPRBi1p3(&next);
+  if (element == -1) {
+    std::fputc('(', FDkre2);
+    return 0;
+  }
+  int most = 0;
+  if (next == '/') {
+    most = OPRBi1p3(&next);
+    if (most < 0) most = 0;
+  }
+  if (most == 0) most = kLabelCap;
+  if (!CZYpole(element)) return 0;
+
+  // The first entry of the element, passing over the other occurrences of
+  // the label's own field.
+  const int own = field >= 0 ? OPIdok1.e[field].element : -1;
+  bool passing = false;
+  int found = -1;
+  for (int j = 0; j < OPIdok1.h.count && found < 0; ++j) {
+    const int e = OPIdok1.e[j].element;
+    if (isField(e)) {
+      passing = e == own && j != field;
+      continue;
+    }
+    if (!passing && e == element) found = j;
+  }
+  if (found < 0) return 0;
+  const bool convert = wsklitM >= 0 && wsklitM <= 3;
+  int src = OPIdok1.e[found].position;
+  for (int k = 0; k < most && src < BUFmy1 && BUFOR1[src] != kTextEnd; ++k, ++src) {
+    int c = BUFOR1[src];
+    if (c == '"' || c == '\\') std::fputc('\\', FDkre2);
+    if (convert) c = WGtab(c, 2 * wsklitM + 3, 1, 4);
+    std::fputc(c, FDkre2);
+  }
+  return 0;
+}
+
+int OPRBi1p3(int* next) {
+  int c = std::fgetc(FDkre1);
+  if (c == '(') {
+    *next = c;
+    return -1;
+  }
+  int value = 0;
+  while (c >= '0' && c <= '9') {
+    if (value < 100000000) value = value * 10 + (c - '0');
+    c = std::fgetc(FDkre1);
+  }
+  *next = c;
+  return value;
+}

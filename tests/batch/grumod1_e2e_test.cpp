@@ -1,0 +1,57 @@
+// The option menu of a table of strings as the screen shows it while it
+// waits for a key (lisprobe, end to end on the headless console).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+constexpr int kKeysUsedUp = 86;
+
+TEST(TableMenu, BoxFormListsTheOptions) {
+  qeltest::Sandbox box;
+  auto r = box.run("lisprobe", {"-9", "14", "masW"});
+  ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
+  const std::string pad(21, ' ');
+  EXPECT_EQ(r.row(8), "");
+  EXPECT_EQ(r.row(9), std::string(16, ' ') + "Określ warunek dla podpola:");
+  EXPECT_EQ(r.row(10), pad + "istnieje (+)");
+  EXPECT_EQ(r.row(11), pad + "nie istnieje (-)");
+  EXPECT_EQ(r.row(12), pad + "początek równy (T)");
+  EXPECT_EQ(r.row(13), pad + "jest jedną z wymienionych wartości (:)");
+  EXPECT_EQ(r.row(14), pad + "zawiera tekst (@)");
+  EXPECT_EQ(r.row(15), pad + "nie zawiera tekstu (^)");
+  EXPECT_EQ(r.row(16), "");
+  // The key letters are lit; the rest of the text is normal.
+  EXPECT_EQ(r.attr(10, 21 + 10), 0x0A);
+  EXPECT_EQ(r.attr(10, 21), 0x0F);
+  EXPECT_EQ(r.attr(12, 21 + 16), 0x0A);
+  EXPECT_EQ(r.cursor_row, 9);
+  EXPECT_EQ(r.cursor_col, 44);
+}
+
+TEST(TableMenu, MarginFormHidesExcludedRows) {
+  qeltest::Sandbox box;
+  auto r = box.run("lisprobe", {"2", "14", "warm", "XD"});
+  ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
+  EXPECT_EQ(r.row(2), "Określ warunek:");
+  EXPECT_EQ(r.row(3), "     bez warunku (Enter)");
+  EXPECT_EQ(r.row(4), "     początek równy (T)");
+  EXPECT_EQ(r.row(5), "     początek różny (R)");
+  EXPECT_EQ(r.row(6), "     potwierdzać (P)");
+  EXPECT_EQ(r.row(7), "     pominąć pola nie spełniające warunku (W)");
+  EXPECT_EQ(r.row(8), "");
+  EXPECT_EQ(r.cursor_row, 2);
+  EXPECT_EQ(r.cursor_col, 66);
+
+  // A hidden row's key is refused; the next accepted key decides.
+  r = box.run("lisprobe", {"2", "14", "warm", "XD"}, "X D r");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "key 82 row 4\n");
+  EXPECT_EQ(r.row(3), "     początek różny (R)");
+  EXPECT_EQ(r.row(4), "");
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Barcode labels: the template with its placeholders written into
+// "kody.tmp" (text mode, then shown in the viewer) or appended to
+// "kody.kre", for one document, for every label element of it, and across
+// the documents of a batch run.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "docfix.h"
+#include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/PODGLAD.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "tests/support/fixture.h"
+
+using doctest::DocTest;
+using doctest::element;
+using doctest::store;
+using doctest::structure;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::string data;
+  if (!plat::read_file(path, data)) return "<missing>";
+  return data;
+}
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Labels : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    wsklitM = 0;
+    structure({{"245", {"a", "b"}}, {"852", {"h", "k"}}});
+    A = element("245", "a");
+    Bs = element("245", "b");
+    H = element("852", "h");
+    K = element("852", "k");
+    KODkreQ = K;
+    KODkreF = 0;
+    setTemplate("etyk.txt");
+    setenv("QEL_SPAWN_LOG", (dir + "/spawn.log").c_str(), 1);
+    setenv("QEL_VIEWER", "podglad", 1);
+  }
+  void TearDown() override {
+    OPRBi1p1(-5);  // nothing left open for the next test
+    unsetenv("QEL_SPAWN_LOG");
+    DocTest::TearDown();
+  }
+  void setTemplate(const std::string& name) {
+    std::memset(KODkreZ, 0, sizeof KODkreZ);
+    std::memcpy(KODkreZ, name.data(), name.size());
+  }
+  // A document: title and note, then two copies with their shelf marks
+  // and barcodes.
+  void document(const std::string& title, const std::string& k1, const std::string& k2) {
+    store({{element("245"), ""},
+           {A, qelfix::mz(title)},
+           {Bs, "say \"hi\" \\ ok"},
+           {element("852"), ""},
+           {H, "H1"},
+           {K, k1},
+           {element("852"), ""},
+           {H, "H2"},
+           {K, k2}});
+  }
+  std::string spawns() {
+    std::string s = slurp(dir + "/spawn.log");
+    return s == "<missing>" ? "" : s;
+  }
+  std::string ph(int e, const std::string& rest = ")") { return "(" + std::to_string(e) + rest; }
+  int A = 0, Bs = 0, H = 0, K = 0;
+};
+
+TEST_F(Labels, PlaceholdersAreFilledAndTheFileIsShown) {
+  // A template with DOS line ends and one with a bare line feed: both end
+  // as CR LF in kody.tmp.
+  write("etyk.txt", "T=" + ph(A, "/5)") + ";B=" + ph(Bs) + ";((x;H=" + ph(H) + ";K=" + ph(K, "/0]") +
+                        ";M=()!\r\nEND\n");
+  document("Łódź 1995", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(-2), 0);
+  const std::string one = "T=Lodz ;B=say \\\"hi\\\" \\\\ ok;(x;H=H1;K=K001;M=!\r\nEND\r\n";
+  const std::string two = "T=Lodz ;B=say \\\"hi\\\" \\\\ ok;(x;H=H2;K=K002;M=!\r\nEND\r\n";
+  EXPECT_EQ(slurp("kody.tmp"), one + two);
+  EXPECT_EQ(FDkre1, nullptr);
+  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_NE(spawns().find("podglad\t"), std::string::npos) << spawns();
+  EXPECT_NE(spawns().find("kody.tmp"), std::string::npos) << spawns();
+}
+
+TEST_F(Labels, PlaceholderForms) {
+  struct Case {
+    std::string tmpl;
+    std::string out;
+  } cases[] = {
+      {ph(A, "/4)"), "Lodz"},          // the limit counts characters
+      {ph(A, "/)"), "Lodz 1995"},      // M missing: no limit worth speaking of
+      {ph(A, "/0)"), "Lodz 1995"},     // M 0 likewise
+      {ph(A, "x."), "Lodz 1995."},     // any closing character is consumed
+      {"((" + ph(A), "(Lodz 1995"},    // "((" writes one "("
+      {"(/3)a", "a"},                  // no element number: nothing
+      {"(9999)a", "a"},                // no such element: nothing
+      {"(" + std::to_string(element("852")) + ")a", "a"},  // a field has no text
+      {ph(A, ""), "Lodz 1995"},        // the template ends inside a placeholder
+  };
+  for (const Case& c : cases) {
+    write("etyk.txt", c.tmpl);
+    document("Łódź 1995", "K001", "K002");
+    ASSERT_EQ(OPRBi1p1(5), 0) << c.tmpl;  // the first barcode entry
+    EXPECT_EQ(slurp("kody.tmp"), c.out) << c.tmpl;
+  }
+}
+
+TEST_F(Labels, AChosenValueGetsOneLabel) {
+  write("etyk.txt", ph(K) + "/" + ph(H) + "\n");
+  document("Tytuł", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(8), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "K002/H2\r\n");
+  // An entry that does not hold the label element gets none.
+  ASSERT_EQ(OPRBi1p1(7), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "");
+}
+
+TEST_F(Labels, AFieldAsLabelElement) {
+  // One label per occurrence for "all"; a value chosen from the field's
+  // values is labelled with its own occurrence.
+  KODkreQ = element("852");
+  write("etyk.txt", ph(H) + "|");
+  document("Tytuł", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(-2), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "H1|H2|");
+  ASSERT_EQ(OPRBi1p1(8), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "H2|");
+}
+
+TEST_F(Labels, AppendedToKodyKreAcrossDocumentsWithoutAViewer) {
+  KODkreF = 1;
+  write("etyk.txt", ph(K) + "\r\n");
+  write("kody.kre", "old\r\n");
+  document("Tytuł", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(-2), 0);
+  document("Tytuł", "K003", "K004");
+  ASSERT_EQ(OPRBi1p1(-2), 0);
+  EXPECT_EQ(slurp("kody.kre"), "old\r\nK001\r\nK002\r\nK003\r\nK004\r\n");
+  EXPECT_FALSE(plat::exists("kody.tmp"));
+  EXPECT_EQ(spawns(), "");
+}
+
+TEST_F(Labels, ABatchRunWritesIntoTheOpenFiles) {
+  write("etyk.txt", ph(K) + "\n");
+  write("kody.tmp", "stale");
+  document("Tytuł", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(-3), 0);
+  EXPECT_NE(FDkre1, nullptr);
+  EXPECT_NE(FDkre2, nullptr);
+  document("Tytuł", "K003", "K004");
+  ASSERT_EQ(OPRBi1p1(-4), 0);
+  document("Tytuł", "K005", "K006");
+  ASSERT_EQ(OPRBi1p1(-4), 0);
+  EXPECT_EQ(spawns(), "") << "nothing is shown before the end of the run";
+  ASSERT_EQ(OPRBi1p1(-5), 0);
+  EXPECT_EQ(FDkre1, nullptr);
+  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_EQ(slurp("kody.tmp"), "K001\r\nK002\r\nK003\r\nK004\r\nK005\r\nK006\r\n");
+  std::string log = spawns();
+  EXPECT_NE(log.find("kody.tmp"), std::string::npos);
+  EXPECT_EQ(log.find('\n'), log.rfind('\n')) << "shown once: " << log;
+}
+
+TEST_F(Labels, MissingTemplateOrOutput) {
+  document("Tytuł", "K001", "K002");
+  setTemplate("brak.txt");
+  EXPECT_EQ(OPRBi1p1(-2), -1);
+  EXPECT_EQ(OPRBi1p1(-3), -1);
+  EXPECT_EQ(OPRBi1p1(-4), -1) << "nothing open to write into";
+  EXPECT_EQ(OPRBi1p1(-5), 0);
+  EXPECT_FALSE(plat::exists("kody.tmp"));
+  setTemplate("");
+  EXPECT_EQ(OPRBi1p1(-2), -1);
+
+  // The output cannot be created: no labels, 0, the template closed.
+  setTemplate("etyk.txt");
+  write("etyk.txt", ph(K));
+  ASSERT_EQ(plat::mkdir("kody.tmp"), 0);
+  EXPECT_EQ(OPRBi1p1(-2), 0);
+  EXPECT_EQ(FDkre1, nullptr);
+  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_EQ(spawns(), "");
+}
+
+// ---- labels for the document on screen: choose a barcode, or "*"
+
+const char* kBase = R"(
+index TY tytul 60
+field 245
+sub a index TY
+field 852
+sub h
+sub k
+doc
+245 $a Łódź 1995
+852 $h H1 $k K001
+852 $h H2 $k K002
+)";
+
+uint16_t positions[kDocEntryRoom];
+
+class LabelsFromScreen : public Labels {
+ protected:
+  void SetUp() override {
+    Labels::SetUp();
+    ASSERT_EQ(qelfix::build("etyk", kBase), "");
+    ASSERT_EQ(qelfix::open("etyk", 'r'), 0);
+    wsklitE = wsklitK = wsklitM = 0;
+    A = element("245", "a");
+    H = element("852", "h");
+    K = element("852", "k");
+    KODkreQ = K;
+    nrdok = qelfix::built()[0];
+    ASSERT_EQ(CZYTbaz0(), 0);
+    PTRppB = positions;
+    EKRdlw = 80;
+    ASSERT_EQ(BUFDPR(0), 0);
+    count = OPIdok1.h.count;
+    write("etyk.txt", ph(K) + " " + ph(A) + "\n");
+  }
+  void TearDown() override {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = nullptr;
+    PTRppB = nullptr;
+    qelfix::close();
+    Labels::TearDown();
+  }
+  void keys(const std::string& script) {
+    const std::string path = dir + "/keys.txt";
+    std::ofstream(path, std::ios::binary) << script << "\n";
+    if (FDskr) std::fclose(FDskr);
+    FDskr = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(FDskr, nullptr);
+  }
+  int16_t count = 0;
+};
+
+TEST_F(LabelsFromScreen, ChosenBarcodeOrAll) {
+  keys("\\STD \\ENTE");
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "K002 Lodz 1995\r\n");
+  // The document is read and shown again.
+  EXPECT_EQ(OPIdok1.h.count, count);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(BUFOR1), 5), qelfix::mz("Łódź "));
+  EXPECT_EQ(plat::cell_char(0, 0), '2');
+
+  keys("*");
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "K001 Lodz 1995\r\nK002 Lodz 1995\r\n");
+}
+
+TEST_F(LabelsFromScreen, DisplayFlagsComeBackAndF10WritesNothing) {
+  // Names hidden on screen: the labels still see the whole document.
+  wsknaz = 0x0100;
+  keys("*");
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_EQ(slurp("kody.tmp"), "K001 Lodz 1995\r\nK002 Lodz 1995\r\n");
+  EXPECT_EQ(wsknaz, 0x0100);
+  EXPECT_EQ(EKRdlw, 80);
+  ASSERT_EQ(plat::remove("kody.tmp"), 0);
+
+  keys("\\F0");
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_FALSE(plat::exists("kody.tmp"));
+  EXPECT_EQ(OPIdok1.h.count, count);
+
+  // No label element, or no text-start table: nothing at all.
+  KODkreQ = 0;
+  EXPECT_EQ(OPRBi1p(), 0);
+  KODkreQ = K;
+  PTRppB = nullptr;
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_FALSE(plat::exists("kody.tmp"));
+}
+
+}  // namespace
