@@ -23,9 +23,6 @@ const char* const TABkop[5] = {"Ddokument", "Ppole", "Qpodpole", MZ("1wartość"
 
 namespace {
 
-constexpr uint8_t kFiller = 0xFC;
-constexpr uint8_t kBar = '|';
-constexpr uint8_t kBarBA = 0xBA;
 constexpr int kLine = 80;
 constexpr int kMaxEntries = 20000;  // entries an edit form may hold
 
@@ -40,182 +37,12 @@ int lineLast(int p) {
 
 bool inMask(int e) { return e >= 0 && e < OPInaz.count; }
 bool inStructure(int e) { return e >= 0 && e < OPIstr.count && inMask(e); }
-bool hidden(int e) { return inMask(e) && (OPInaz.el[e].flags & 0x02); }
-bool ownLine(int e) { return (wsknaz & 0x0080) && inMask(e) && (OPInaz.el[e].flags & 0x01); }
-bool marc() { return NrMARC != 0; }
-int contIndent() { return ((wsknaz & 0x0040) || marc()) ? 5 : 0; }
 
 // The record-buffer byte at src; past the used part it reads as an end
 // mark, as in the layout.
 uint8_t src1(int src) { return (src >= 0 && src < BUFmy1 && src < DLBUF) ? BUFOR1[src] : kTextEnd; }
 
 int currentEntry() { return (BUFiq >= 0 && BUFiq < OPIdok.h.count) ? OPIdok.e[BUFiq].element : -1; }
-
-// ---- the size count: the layout's placement rules run on positions only
-//
-// Each step below follows the layout step of the same rule (field and
-// subfield placement, names, words, the soft line break "~{} " of a word
-// that reaches the line end), writing nothing, so that the space made for
-// new elements is exactly what the layout then fills.  A change of the
-// layout's placement rules needs the same change here.
-
-// The edit-buffer position at which the counted elements will be laid
-// out (a line start); the size count works relative to it.
-int countBase = 0;
-// Relative position of the last byte written that is neither a blank nor
-// an end mark (-1 none yet), and that byte: a subfield without its name
-// puts a comma right after it.
-int lastText = -1;
-uint8_t lastByte = 0;
-// Whether the entry recorded last holds a subfield (decides which name
-// rule applies to the next subfield).
-bool prevSub = false;
-
-int nextLine(int p) { return (p + kLine - 1) / kLine * kLine; }
-
-void wrote(int p, uint8_t c) {
-  if (c == ' ' || c == kTextEnd) return;
-  lastText = p;
-  lastByte = c;
-}
-
-// How an element's name is written (as JAKnaz1): 0 not, 1 in full, 2 short.
-int nameRule(int e, bool field) {
-  const int kase = field ? 0x100 : (prevSub ? 0x01 : 0x02);
-  int shown = (wsknaz & kase) ? 0 : 1;
-  if ((wsknaz & 0x80) && inMask(e) && (OPInaz.el[e].flags & 0x04)) shown = 1 - shown;
-  return (shown && (wsknaz & 0x2000)) ? 2 : shown;
-}
-
-// One word of n bytes and the byte after it, as BUFDPR7 copies it; soft
-// line breaks take their four bytes and move on to the next line.
-int countWord(int& src, int pos, int n) {
-  const bool drop = (wsknaz & 0x0800) != 0;
-  int k = 0;
-  while (k <= n) {
-    const uint8_t c = src1(src);
-    if (drop && (c == kBar || c == kBarBA)) {
-      ++src;
-      ++k;
-      continue;
-    }
-    if ((wsknaz & 0x1000) && c == '~' && src1(src + 1) == '{') {
-      while (k <= n && src1(src) != '}' && src1(src) != kTextEnd) {
-        ++src;
-        ++k;
-      }
-      if (k <= n && src1(src) == '}') {
-        ++src;
-        ++k;
-      }
-      continue;
-    }
-    const int rest = n - k;
-    const int room = lineLast(pos) - pos - 1;
-    if (room <= 3 && room < rest) {
-      wrote(pos + 2, '}');
-      pos = nextLine(pos + 4) + contIndent();
-    }
-    uint8_t out = c;
-    if ((wsknaz & 0x1000) && c == '~') {
-      int at = src;
-      int cnt = rest;
-      int flag = 0;
-      out = static_cast<uint8_t>(KODbn(&at, &cnt, &flag));
-      k += at - src;
-      src = at;
-    }
-    wrote(pos, out);
-    ++pos;
-    ++src;
-    ++k;
-  }
-  return pos;
-}
-
-// The name or separator of a subfield, as BUFDPR5 writes it.
-int countSubfieldName(int e, int pos) {
-  const MaskElement& m = OPInaz.el[e];
-  const int how = nameRule(e, false);
-  if (how == 0) {
-    if (!prevSub || ((wsknaz & 0x0080) && (m.flags & 0x04))) return atLineStart(pos) ? pos : pos + 1;
-    if (lastText >= 0 && lastByte == ',') return pos;
-    if (!(MENwskI2 & 0x1000) && lastText >= 0) {
-      const int t = lastText;
-      wrote(t + 1, ',');
-      if (t + 1 == pos) ++pos;
-    }
-    return atLineStart(pos) ? pos : pos + 1;
-  }
-  if (how == 2) {
-    for (int k = 0; k < 2; ++k)
-      if (m.shortName[k] != 0) wrote(pos++, static_cast<uint8_t>(m.shortName[k]));
-    return pos;
-  }
-  const int d = DLNstr(e);
-  const int n = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
-  for (int k = 0; k < d; ++k) wrote(pos + k, k < n ? static_cast<uint8_t>(m.name[k]) : kFiller);
-  pos += d;
-  if ((wsknaz & 0x0004) && n > 0 && m.name[0] != ' ' && static_cast<uint8_t>(m.name[0]) != kFiller &&
-      !atLineStart(pos))
-    ++pos;
-  return pos;
-}
-
-// A subfield: its placement, name and text, as BUFDPR4 lays it out.
-int countSubfield(int j, int pos) {
-  const int e = OPIdok1.e[j].element;
-  if (lineLast(pos) - pos - 1 < DLNstr(e)) pos = nextLine(pos);
-  if (ownLine(e)) pos = nextLine(pos);
-  pos = countSubfieldName(e, pos);
-  prevSub = true;
-  BUFile3(OPIdok1.e[j].position, pos);
-  return pos;
-}
-
-// A field's placement and name area, as BUFDPR3 lays it out.
-int countField(int i, int pos) {
-  const int e = OPIdok1.e[i].element;
-  const int d = DLNstr(e);
-  if (!(wsknaz & 0x0200)) {
-    pos = nextLine(pos);
-  } else if (!(wsknaz & 0x0100) && lineLast(pos) - pos < d) {
-    pos = nextLine(pos);
-  }
-  if (ownLine(e)) {
-    pos = (countBase + pos != 0) ? nextLine(pos + 1) : nextLine(pos);
-    if (wsknaz & 0x0020) pos += 2;
-  }
-  const int how = nameRule(e, true);
-  prevSub = false;
-  if (how == 0) return pos;
-  const MaskElement& m = OPInaz.el[e];
-  const int n = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
-  for (int k = 0; k < d; ++k) wrote(pos + k, k < n ? static_cast<uint8_t>(m.name[k]) : kFiller);
-  return pos + d;
-}
-
-// End (exclusive) of the stored occurrence that starts at field entry i.
-int occurrenceEnd(int i) {
-  int j = i + 1;
-  while (j < OPIdok1.h.count) {
-    const int e = OPIdok1.e[j].element;
-    if (inStructure(e) && !CZYpole(e)) break;
-    ++j;
-  }
-  return j;
-}
-
-// Whether the stored subfield entry j is laid out in its occurrence.
-bool subfieldSelected(int kind, int j) {
-  const int e = OPIdok1.e[j].element;
-  if (!inStructure(e)) return false;
-  if (kind == 0 && hidden(e)) return false;
-  if (kind == 3 && e != currentEntry()) return false;
-  if (marc() && static_cast<uint8_t>(OPInaz.el[e].name[0]) == kFiller) return false;
-  if (WARpp >= 0 && e == WARqq && WARws && kind != 1 && WARspelQ(j) != 0) return false;
-  return true;
-}
 
 // ---- taking back an addition that did not fit
 
@@ -275,28 +102,99 @@ void blankText(int from, int n) {
   if (BUFOR3) std::memset(BUFOR3 + from, 0, static_cast<size_t>(n));
 }
 
-// Adds the elements that layout kind 0-3 selects (the steps of BUFDPR0).
-int addElements(int kind) {
-  const int n = OPIdok.h.count;
+// Where elements of kind 0-3 are added: the edit-form entry index i (after
+// the current subfield for kind 3, after the current field occurrence
+// otherwise), the edit-buffer position p of that entry (BUFmy past the
+// last one) and the line start at which the new elements begin.
+struct Insertion {
+  int i, p, start;
+};
 
-  // Where the new elements go: after the current subfield (kind 3) or
-  // after the current field occurrence.
+Insertion insertion(int kind) {
+  const int n = OPIdok.h.count;
   int i = n == 0 ? 0 : BUFiq + 1;
   if (i < 0) i = 0;
   if (i > n) i = n;
   if (kind != 3)
     while (i < n && CZYpoleN(i, 0)) ++i;
   const int p = (i < n && OPIdok.e[i].position < BUFmy) ? OPIdok.e[i].position : BUFmy;
-  const int start = atLineStart(p) ? p : lineStart(p) + kLine;
+  return {i, p, atLineStart(p) ? p : lineStart(p) + kLine};
+}
 
-  int count = 0;
-  int size = 0;
+// Edit-form entries the elements that the kind selects will add.
+int entriesToAdd(int kind) {
+  const int n = OPIdok.h.count;
   const bool current = (BUFip >= 0 && BUFip < n) && (kind != 3 || (BUFiq >= 0 && BUFiq < n));
-  if (kind < 2 || current) {
-    countBase = start;
-    size = BUFile(kind, count);
-    countBase = 0;
+  if (kind >= 2 && !current) return 0;
+  int count = 0;
+  for (int j = 0; j < OPIdok1.h.count; ++j) {
+    const int r = BRACpp(kind, j);
+    if (r > 0) count += r;
   }
+  return count;
+}
+
+// Lays the selected elements out at the insertion point in their real
+// surroundings: the text from p on is parked at the top of the edit buffer
+// and the entries from i on make room for count new ones, then the layout
+// runs from the insertion line start, recording entries from i on.  Answers
+// the whole lines the new elements take, or -1 when they do not fit in the
+// room left (the buffer keeps a free line) or when the layout recorded more
+// entries than counted.  The state is left in between: the caller either
+// finishes the insertion (place) or takes everything back (restore).
+int layTrial(int kind, const Insertion& at, int count, int& added) {
+  const int n = OPIdok.h.count;
+  const int tail = BUFmy - at.p;
+  const int room = DLBUF - kLine - BUFmy;  // bytes the new lines may take
+  if (room <= 0) return -1;
+  moveText(DLBUF - tail, at.p, tail);
+  blankText(at.p, DLBUF - tail - at.p);
+  std::memmove(&OPIdok.e[at.i + count], &OPIdok.e[at.i], sizeof(ElementEntry) * static_cast<size_t>(n - at.i));
+  OPIdok.h.count = static_cast<int16_t>(at.i);
+  int pos = at.start;
+  BUFDPR1(kmin, pos, kind);
+  added = OPIdok.h.count - at.i;
+  OPIdok.h.count = static_cast<int16_t>(n);  // the entries as they now lie
+  if (pos < 0 || added > count) return -1;
+  const int size = BUFileL(pos) - at.start;
+  if (size > room) return -1;
+  return size;
+}
+
+// Finishes an insertion laid out by layTrial: the parked text comes back
+// right after the new lines (with the rest of p's line at a line start when
+// p was inside a line), entries, cursor and block marks follow it.
+void place(const Insertion& at, int count, int added, int lines) {
+  const int n = OPIdok.h.count;
+  const int tail = BUFmy - at.p;
+  const int size = lines + (atLineStart(at.p) ? 0 : kLine);
+  moveText(at.p + size, DLBUF - tail, tail);
+  blankText(at.p + size + tail, DLBUF - (at.p + size + tail));
+  for (int j = at.i + count; j < n + count; ++j)
+    OPIdok.e[j].position = static_cast<uint16_t>(OPIdok.e[j].position + size);
+  shiftMarks(at.p, DLBUF, size);
+  if (!atLineStart(at.p)) {
+    const int q = at.p + size;
+    const int c = at.p % kLine;
+    const int to = lineStart(q);
+    moveText(to, q, kLine - c);
+    blankText(to + kLine - c, c);
+    for (int j = at.i + count; j < n + count; ++j)
+      if (OPIdok.e[j].position >= q && OPIdok.e[j].position <= lineEnd(q))
+        OPIdok.e[j].position = static_cast<uint16_t>(OPIdok.e[j].position - c);
+    shiftMarks(q, lineEnd(q), -c);
+  }
+  if (added < count)
+    std::memmove(&OPIdok.e[at.i + added], &OPIdok.e[at.i + count],
+                 sizeof(ElementEntry) * static_cast<size_t>(n - at.i));
+  OPIdok.h.count = static_cast<int16_t>(n + added);
+  BUFmy += size;
+}
+
+// Adds the elements that layout kind 0-3 selects (the steps of BUFDPR0).
+int addElements(int kind) {
+  const int n = OPIdok.h.count;
+  const int count = entriesToAdd(kind);
   if (count == 0) {
     BLAN(255);
     return n == 0 ? -1 : 0;
@@ -305,51 +203,17 @@ int addElements(int kind) {
     BLAN(680);
     return 0;
   }
-  if (size + BUFmy + kLine > DLBUF) {
-    BLAN(665);
-    return 0;
-  }
-  // A line for the rest of p's line, which moves to a line start after
-  // the new elements.
-  if (!atLineStart(p)) size += kLine;
-  const int end = lineStart(p) + size;  // the new elements end before it
-
+  const Insertion at = insertion(kind);
   save();
-
-  // Room: the entries from i on and the text from p on move down.
-  std::memmove(&OPIdok.e[i + count], &OPIdok.e[i], sizeof(ElementEntry) * static_cast<size_t>(n - i));
-  for (int j = i + count; j < n + count; ++j)
-    OPIdok.e[j].position = static_cast<uint16_t>(OPIdok.e[j].position + size);
-  moveText(p + size, p, BUFmy - p);
-  blankText(p, size);
-  shiftMarks(p, DLBUF, size);
-  if (!atLineStart(p)) {
-    const int q = p + size;
-    const int c = p % kLine;
-    const int to = lineStart(q);
-    moveText(to, q, kLine - c);
-    blankText(to + kLine - c, c);
-    for (int j = i + count; j < n + count; ++j)
-      if (OPIdok.e[j].position >= q && OPIdok.e[j].position <= lineEnd(q))
-        OPIdok.e[j].position = static_cast<uint16_t>(OPIdok.e[j].position - c);
-    shiftMarks(q, lineEnd(q), -c);
-  }
-
-  // The elements themselves, their entries recorded from index i on.
-  OPIdok.h.count = static_cast<int16_t>(i);
-  int pos = start;
-  BUFDPR1(kmin, pos, kind);
-  const int added = OPIdok.h.count - i;
-  if (pos < 0 || pos > end || added > count) {
-    // The layout did not keep to the space made for it: nothing changes.
+  int added = 0;
+  const int lines = layTrial(kind, at, count, added);
+  if (lines < 0) {
+    // No room for the new elements: nothing changes.
     restore();
     BLAN(665);
     return 0;
   }
-  if (added < count)
-    std::memmove(&OPIdok.e[i + added], &OPIdok.e[i + count], sizeof(ElementEntry) * static_cast<size_t>(n - i));
-  OPIdok.h.count = static_cast<int16_t>(n + added);
-  BUFmy += size;
+  place(at, count, added, lines);
   return 0;
 }
 
@@ -398,44 +262,18 @@ bool hasBit(int e, int bit) { return (OPIstr.el[e].rowMask & bit) != 0; }
 
 int BUFileL(int p) { return (p + kLine - 1) / kLine * kLine; }
 
-int BUFile3(int src, int& size) {
-  int pos = size;
-  for (;;) {
-    int w = src;
-    while (w < BUFmy1 && w < DLBUF && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
-    const int n = w - src;
-    if (lineLast(pos) - pos - 1 < n) pos = nextLine(pos) + contIndent();
-    pos = countWord(src, pos, n);
-    if (src1(src - 1) == kTextEnd) break;
-  }
-  size = pos;
-  return size;
-}
-
-int BUFile2(int kind, int i, int& size) {
-  int pos = size;
-  if (kind != 3) pos = countField(i, pos);
-  const int end = occurrenceEnd(i);
-  for (int j = i + 1; j < end; ++j)
-    if (subfieldSelected(kind, j)) pos = countSubfield(j, pos);
-  if (kind != 3 && !(wsknaz & 0x0200)) pos = BUFileL(pos);
-  size = pos;
-  return size;
-}
-
 int BUFile(int kind, int& count) {
-  count = 0;
-  lastText = -1;
-  lastByte = 0;
-  prevSub = kind == 3 && CZYpoleN(BUFiq, 0);
-  int size = 0;
-  for (int i = 0; i < OPIdok1.h.count; ++i) {
-    const int r = BRACpp(kind, i);
-    if (r < 1) continue;
-    count += r;
-    BUFile2(kind, i, size);
-  }
-  return BUFileL(size);
+  count = entriesToAdd(kind);
+  if (count == 0) return 0;
+  // The space is measured by laying the elements out where they would go,
+  // soft line breaks and every name rule included, and taking it back.
+  const Insertion at = insertion(kind);
+  save();
+  int added = 0;
+  const int lines = layTrial(kind, at, count, added);
+  restore();
+  // Elements that do not fit answer more than the buffer has room for.
+  return lines < 0 ? DLBUF : lines;
 }
 
 int BUFDPR0(int mode) {

@@ -19,15 +19,11 @@ extern const char* const TABkop[5];
 int BUFDPR0(int mode);
 
 // Bytes, in whole lines, that the elements a layout kind selects take in
-// the edit form, soft line breaks of long words included; count gets the
-// number of edit-form entries they add.
+// the edit form at the place they would be added (measured by laying them
+// out there and taking it back, so soft line breaks of long words and
+// every name rule count); count gets the number of edit-form entries they
+// add.  DLBUF when they do not fit.
 int BUFile(int kind, int& count);
-// Adds the stored field occurrence at entry i (name area unless kind 3,
-// then every selected subfield's name and text) to the running size.
-int BUFile2(int kind, int i, int& size);
-// Adds one text at record offset src to the running size, word by word as
-// the layout places it.
-int BUFile3(int src, int& size);
 // p rounded up to a whole line: (p + 79) / 80 * 80.
 int BUFileL(int p);
 
