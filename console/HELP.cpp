@@ -180,46 +180,45 @@ int hexDigit(int c) {
   return 0;
 }
 
-// Element name match for "$P": name a of length n against the element's
-// (or its field's) name; "^" stands for the filler 252.
-bool nameStarts(const char* name, int len, const unsigned char* want, int n) {
+
+// The name of element e starts with the n bytes of want; "^" in want
+// stands for the filler 252.
+bool nameStarts(int e, const unsigned char* want, int n) {
+  if (e < 0 || e >= OPInaz.count) return false;
+  const MaskElement& m = OPInaz.el[e];
+  const int len = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
   if (n > len) return false;
-  for (int i = 0; i < n; ++i) {
-    int w = want[i] == '^' ? 252 : want[i];
-    if (static_cast<unsigned char>(name[i]) != w) return false;
+  for (int k = 0; k < n; ++k) {
+    const int w = want[k] == '^' ? 252 : want[k];
+    if (static_cast<unsigned char>(m.name[k]) != w) return false;
   }
   return true;
 }
 
-bool elementMatches(const unsigned char* names, int n) {
-  int element = ~HLPzna;
-  if (element < 0 || element >= OPInaz.count || element >= OPIstr.count) return false;
-  int field = element;
-  while (field > 0 && (OPIstr.el[field].flags & kElemSubfield)) --field;
+}  // namespace
+
+bool helpNamesElement(const unsigned char* names, int n, int e) {
+  if (e < 0 || e >= OPInaz.count || e >= OPIstr.count) return false;
+  int f = e;
+  while (f >= 0 && (OPIstr.el[f].flags & kElemSubfield)) --f;
   int i = 0;
   while (i < n) {
     int j = i;
     while (j < n && names[j] != '$') ++j;
     const unsigned char* nm = names + i;
-    int len = j - i;
+    const int len = j - i;
     if (len > 0 && nm[0] == '(') {
       int close = 1;
       while (close < len && nm[close] != ')') ++close;
-      const MaskElement& fe = OPInaz.el[field];
-      const MaskElement& ee = OPInaz.el[element];
-      if (close < len && nameStarts(fe.name, fe.nameLen, nm + 1, close - 1) &&
-          nameStarts(ee.name, ee.nameLen, nm + close + 1, len - close - 1))
+      if (close < len && f >= 0 && nameStarts(f, nm + 1, close - 1) && nameStarts(e, nm + close + 1, len - close - 1))
         return true;
-    } else if (len > 0) {
-      const MaskElement& ee = OPInaz.el[element];
-      if (nameStarts(ee.name, ee.nameLen, nm, len)) return true;
+    } else if (len > 0 && nameStarts(e, nm, len)) {
+      return true;
     }
     i = j + 1;
   }
   return false;
 }
-
-}  // namespace
 
 int HLPotw(const char* name, int which) {
   if (which == 0) {
@@ -362,7 +361,7 @@ int HLPdsp1() {
       case 'P': {
         int j = i + 1;
         while (j < HLPtekDL && HLPbufS[j] != '\n') ++j;
-        if (HLPzna < 0) hidden = !elementMatches(HLPbufS + i + 1, j - i - 1);
+        if (HLPzna < 0) hidden = !helpNamesElement(HLPbufS + i + 1, j - i - 1, ~HLPzna);
         i = j;  // the line takes no screen row
         break;
       }

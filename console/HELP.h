@@ -38,6 +38,10 @@ int HLPotw(const char* name, int which);
 int HLPszu(const char* topic, int which);
 int HLPszu1(const char* topic, int page);
 int HLPdsp(int page, int descriptor);
+// Whether a "$P" line of a help text (the n bytes after "$P":
+// alternatives separated by "$", each a name or "(" field name ")" name,
+// "^" standing for the filler) names element e.
+bool helpNamesElement(const unsigned char* names, int n, int e);
 int HLPdsp1();
 int HLPcdd(int has_previous, int has_next, int admin, int page);
 int HLPnn(int d1, int d2);

@@ -138,52 +138,6 @@ bool subfieldShown(int kind, int j) {
 
 // ---- code explanations
 
-// The field of element e (e itself for a field); -1 when none.
-int fieldOf(int e) {
-  int f = e;
-  while (f >= 0 && CZYpole(f)) --f;
-  return f;
-}
-
-// The name of the element e starts with the n bytes of want; "^" in want
-// stands for the filler.
-bool nameStarts(int e, const unsigned char* want, int n) {
-  if (!inMask(e)) return false;
-  const MaskElement& m = OPInaz.el[e];
-  const int len = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
-  if (n > len) return false;
-  for (int k = 0; k < n; ++k) {
-    const int w = want[k] == '^' ? kFiller : want[k];
-    if (static_cast<uint8_t>(m.name[k]) != w) return false;
-  }
-  return true;
-}
-
-// A "$P" line (the bytes after "$P"): alternatives separated by "$", each
-// a name of the element or "(" field name ")" name.  True when one of them
-// names element e.
-bool namesElement(const unsigned char* names, int n, int e) {
-  if (!inStructure(e)) return false;
-  const int f = fieldOf(e);
-  int i = 0;
-  while (i < n) {
-    int j = i;
-    while (j < n && names[j] != '$') ++j;
-    const unsigned char* nm = names + i;
-    const int len = j - i;
-    if (len > 0 && nm[0] == '(') {
-      int close = 1;
-      while (close < len && nm[close] != ')') ++close;
-      if (close < len && f >= 0 && nameStarts(f, nm + 1, close - 1) && nameStarts(e, nm + close + 1, len - close - 1))
-        return true;
-    } else if (len > 0 && nameStarts(e, nm, len)) {
-      return true;
-    }
-    i = j + 1;
-  }
-  return false;
-}
-
 // Turns explanations on when the database's help has a page of codes for
 // the current mask ("c" + two-digit mask number) or for every mask
 // ("c99"), and loads it.
@@ -391,7 +345,7 @@ int BUFDPR6a(int src, int n, int& outlen) {
     while (end < total && h[end] != '\n') ++end;
     const int len = end - p;
     if (len >= 2 && h[p] == '$' && h[p + 1] == 'P') {
-      applies = namesElement(h + p + 2, len - 2, e);
+      applies = helpNamesElement(h + p + 2, len - 2, e);
     } else if (len >= 2 && h[p] == '$' && h[p + 1] == 'Y') {
       applies = true;
     } else if (applies && len > n && h[p + n] == ' ') {
