@@ -5,6 +5,7 @@
 //
 //   qelbench_storage [--benchmark_filter=...]
 
+#include "bench/benchsupport.h"
 #include "storage/blockfile.h"
 
 #include <benchmark/benchmark.h>
@@ -23,26 +24,11 @@ namespace {
 constexpr int kBlockLen = 502;  // a document file's "medium" block length
 constexpr int kPrefill = 2000;
 
-// A directory of its own for the run, removed at the end.
-struct WorkDir {
-  std::string path;
-  std::string old;
-  WorkDir() {
-    const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/qelbench-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) std::abort();
-    path = buf.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(path);
-  }
-  ~WorkDir() {
-    CLOSEG();
-    std::filesystem::current_path(old);
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+// A directory of its own for the run, removed at the end; the files are
+// closed first.
+struct WorkDir : qelbench::WorkDir {
+  WorkDir() : qelbench::WorkDir("qelbench") {}
+  ~WorkDir() { CLOSEG(); }
 };
 
 // A fresh file holding kPrefill records of the given size.

@@ -17,6 +17,7 @@
 //   QEL_BENCH_KEYS=100000 qelbench_btree       (default 1000000)
 //   TMPDIR=/dev/shm qelbench_btree             (where the files go; /tmp)
 
+#include "bench/benchsupport.h"
 #include "platform/dosfile.h"
 #include "storage/btree.h"
 
@@ -52,25 +53,11 @@ int keyCount() {
   return v > 0 ? v : 1000000;
 }
 
-// A directory of its own for the run, removed at the end.
-struct WorkDir {
-  std::string path, old;
-  WorkDir() {
-    const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/qelbtbench-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) std::abort();
-    path = buf.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(path);
-  }
-  ~WorkDir() {
-    CLOSEG();
-    std::filesystem::current_path(old);
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+// A directory of its own for the run, removed at the end; the files are
+// closed first.
+struct WorkDir : qelbench::WorkDir {
+  WorkDir() : qelbench::WorkDir("qelbtbench") {}
+  ~WorkDir() { CLOSEG(); }
 };
 
 WorkDir* g_dir = nullptr;
@@ -336,7 +323,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   WorkDir dir;
   g_dir = &dir;
-  std::printf("%d keys in %s\n", keyCount(), dir.path.c_str());
+  std::printf("%d keys in %s\n", keyCount(), dir.path().c_str());
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%-14s %12s %12s %8s\n", "phase", "ours s", "sqlite s", "ratio");
   for (const char* phase : {"bulk insert", "random insert", "point lookup", "ordered walk"}) {

@@ -8,13 +8,12 @@
 //   qelbench_docs [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -54,30 +53,18 @@ qelfix::Document document(int n) {
 }
 
 struct Env {
-  std::string dir, old;
+  qelbench::WorkDir dir{"qelbench-docs"};
   int written = 0;
   Env() {
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
-    const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/qelbench-docs-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) std::abort();
-    dir = buf.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     if (!qelfix::build("kat", kBase, 1014).empty()) std::abort();
     if (qelfix::open("kat", 'w', 0) != 0) std::abort();
     while (written < kDocs) save(written + 1);
     qelfix::close();
     if (qelfix::open("kat", 'c', 1) != 0) std::abort();
   }
-  ~Env() {
-    qelfix::close();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
+  ~Env() { qelfix::close(); }
   void save(int n) {
     qelfix::load(document(n));
     if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) std::abort();

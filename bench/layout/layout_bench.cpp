@@ -7,14 +7,13 @@
 //   qelbench_layout [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "storage/BAZAD.h"
@@ -73,19 +72,11 @@ struct Stored {
 };
 
 struct Env {
-  std::string dir, old;
+  qelbench::WorkDir dir{"qelbench-layout"};
   std::vector<Stored> docs;
   Env() {
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
-    const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/qelbench-layout-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) std::abort();
-    dir = buf.data();
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     if (!qelfix::build("kat", kBase).empty()) std::abort();
     if (qelfix::open("kat", 'r', 0) != 0) std::abort();
     wsknaz = 0;
@@ -109,11 +100,7 @@ struct Env {
       std::abort();
     if (bytes / kDocs < 900 || bytes / kDocs > 1300) std::abort();
   }
-  ~Env() {
-    qelfix::close();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
+  ~Env() { qelfix::close(); }
   static void put(const Stored& s) {
     std::memcpy(BUFOR1, s.texts.data(), s.texts.size());
     BUFmy1 = static_cast<int>(s.texts.size());

@@ -19,46 +19,19 @@
 #include "storage/BLADY.h"
 #include "storage/dbstandins.h"
 #include "support/headless.h"
+#include "support/inproc.h"
+#include "tests/batch/warmtable.h"
 
 namespace {
 
 // Messages wait for Esc; the console has plenty of them after the scripts.
 const bool kHeadless = (qeltest::start_headless_console(5000), true);
 
-// Feeds the keys (key-script notation) to the key reader.
-void keys(const std::string& text) {
-  static char path[] = "/tmp/qelbatch-skr-XXXXXX";
-  static bool made = false;
-  if (!made) {
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    made = true;
-  }
-  std::FILE* f = std::fopen(path, "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  if (FDskr) std::fclose(FDskr);
-  FDskr = std::fopen(path, "rb");
-  ASSERT_NE(FDskr, nullptr);
-}
+using qeltest::feed_keys;
+using qeltest::screen_row;
+using qeltest::script_used;
 
-// The keys of the script were all used.
-bool scriptUsed() { return FDskr == nullptr || std::feof(FDskr) || std::fgetc(FDskr) == EOF; }
-
-std::string row(int r) {
-  std::string s(reinterpret_cast<const char*>(ekranZ) + r * 80, 80);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-int lastMessage() {
-  if (BLAtek[0] == 0) return 0;
-  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e)
-    if (std::strcmp(*e + 5, BLAtek) == 0) return std::atoi(std::string(*e, 4).c_str());
-  return -1;
-}
+int lastMessage() { return qeltest::last_message(); }
 
 // Fields 100 {a, b}, 245 {a, b}, 700 {a}: elements 0 .. 7.
 class Prompts : public ::testing::Test {
@@ -103,11 +76,11 @@ TEST_F(Prompts, FieldPromptAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     BLAtek[0] = 0;
-    keys(c.keys);
+    feed_keys(c.keys);
     EXPECT_EQ(LISpp(c.n, 16, 25), c.result);
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_STREQ(reinterpret_cast<const char*>(rob), c.kept);
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_TRUE(script_used());
   }
   // The empty answer on a later row ends the list in the work record.
   EXPECT_EQ(ZMrob[4], -1);
@@ -116,9 +89,9 @@ TEST_F(Prompts, FieldPromptAnswers) {
 }
 
 TEST_F(Prompts, FieldPromptScreen) {
-  keys("100 \\Ente");
+  feed_keys("100 \\Ente");
   ASSERT_EQ(LISpp(1, 4, 10), 0);
-  EXPECT_EQ(row(9), "    pole: 100");
+  EXPECT_EQ(screen_row(9), "    pole: 100");
 }
 
 TEST_F(Prompts, SubfieldPromptAnswers) {
@@ -136,36 +109,25 @@ TEST_F(Prompts, SubfieldPromptAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     BLAtek[0] = 0;
-    keys(c.keys);
+    feed_keys(c.keys);
     EXPECT_EQ(LISqq1(c.field, 849), c.result);
     EXPECT_EQ(lastMessage(), c.message);
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_TRUE(script_used());
   }
-  keys("a \\Ente");
+  feed_keys("a \\Ente");
   ASSERT_EQ(LISqq1(3, 849), 4);
-  EXPECT_EQ(row(8).substr(49), "a");
+  EXPECT_EQ(screen_row(8).substr(49), "a");
   EXPECT_STREQ(reinterpret_cast<const char*>(rob) + kLISqqName, "a");
 }
 
 TEST_F(Prompts, PickListGivesTheName) {
   // "?" opens the list of fields; Enter takes the highlighted first one.
-  keys("? \\Ente \\Ente");
+  feed_keys("? \\Ente \\Ente");
   EXPECT_EQ(LISpp(0, 16, 25), 0);
-  EXPECT_EQ(row(8).substr(16), "pole:    100");
+  EXPECT_EQ(screen_row(8).substr(16), "pole:    100");
 }
 
-const char* const kWarm[] = {
-    MZ("Określ warunek:"),
-    "ETRPDX\nW",
-    ".bez warunku (Enter)",
-    MZ(".początek równy (T)"),
-    MZ(".początek różny (R)"),
-    MZ(".potwierdzać (P)"),
-    MZ(".tylko gdy całe podpole równe wskazanemu tekstowi (X)"),
-    MZ(".tylko gdy określona długość podpola (D)"),
-    MZ(".pominąć pola nie spełniające warunku (W)"),
-    "q",
-};
+using batchtest::kWarm;
 
 // A table with two keys in one row, and a row the caller may hide.
 const char* const kTwo[] = {
@@ -192,28 +154,28 @@ TEST_F(Prompts, TableMenuChoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    keys(c.keys);
+    feed_keys(c.keys);
     int chosen = -1;
     EXPECT_EQ(LIStabE(c.row, 14, c.table, &chosen, "grm", c.excluded), c.key);
     EXPECT_EQ(chosen, c.chosen);
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_TRUE(script_used());
   }
 }
 
 TEST_F(Prompts, TableMenuShowsTheChoice) {
-  keys("@");
+  feed_keys("@");
   int chosen = -1;
   ASSERT_EQ(LIStabE(-9, 14, TABmasW, &chosen, "", ""), '@');
-  EXPECT_EQ(row(9), std::string(16, ' ') + MZ("Określ warunek dla podpola:"));
-  EXPECT_EQ(row(10), std::string(21, ' ') + "zawiera tekst (@)");
-  for (int r = 11; r <= 15; ++r) EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(screen_row(9), std::string(16, ' ') + MZ("Określ warunek dla podpola:"));
+  EXPECT_EQ(screen_row(10), std::string(21, ' ') + "zawiera tekst (@)");
+  for (int r = 11; r <= 15; ++r) EXPECT_EQ(screen_row(r), "") << r;
   EXPECT_EQ(ekranS[10 * 80 + 21 + 15], EinsiZ);
   EXPECT_EQ(ekranS[10 * 80 + 21], EnoriZ);
 
   // Leaving with Enter leaves the title alone.
-  keys("\\Ente");
+  feed_keys("\\Ente");
   ASSERT_EQ(LIStabE(-9, 14, TABmasW, &chosen, "", ""), 10);
-  EXPECT_EQ(row(10), "");
+  EXPECT_EQ(screen_row(10), "");
 }
 
 }  // namespace

@@ -11,29 +11,12 @@
 
 #include "batch/GRUMOD1.h"
 #include "console/DOS-EKR.h"
-#include "console/mazovia.h"
 #include "document/MAS.h"
+#include "tests/batch/warmtable.h"
 
 int USTLDR() { return 0; }
 int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
-
-namespace {
-
-const char* const kWarm[] = {
-    MZ("Określ warunek:"),
-    "ETRPDX\nW",
-    ".bez warunku (Enter)",
-    MZ(".początek równy (T)"),
-    MZ(".początek różny (R)"),
-    MZ(".potwierdzać (P)"),
-    MZ(".tylko gdy całe podpole równe wskazanemu tekstowi (X)"),
-    MZ(".tylko gdy określona długość podpola (D)"),
-    MZ(".pominąć pola nie spełniające warunku (W)"),
-    "q",
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
@@ -41,7 +24,7 @@ int main(int argc, char** argv) {
   const int last = std::atoi(argv[2]);
   const std::string table = argv[3];
   const char* excluded = argc > 4 ? argv[4] : "";
-  const char* const* t = table == "warm" ? kWarm : TABmasW;
+  const char* const* t = table == "warm" ? batchtest::kWarm : TABmasW;
   EKRust();
   CLREKR();
   int chosen = -1;

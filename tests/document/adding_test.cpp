@@ -17,7 +17,9 @@
 #include "storage/DOKUM.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::F3;
 using doctest::lastMessage;
 using doctest::line;
 using doctest::store;
@@ -25,9 +27,6 @@ using doctest::Stored;
 using doctest::structure;
 
 namespace {
-
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
 
 using Texts = std::vector<std::pair<int, std::string>>;
 
@@ -42,7 +41,7 @@ struct State {
 State state() {
   State s;
   s.text.assign(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(DLBUF));
-  for (int i = 0; i < OPIdok.h.count; ++i) s.entries.emplace_back(OPIdok.e[i].element, OPIdok.e[i].position);
+  s.entries = doctest::entries();
   s.used = BUFmy;
   return s;
 }

@@ -15,15 +15,14 @@
 #include "tests/support/fixture.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::F3;
 using doctest::line;
 using doctest::store;
 using doctest::structure;
 
 namespace {
-
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
 
 class Condition : public DocTest {
  protected:

@@ -113,6 +113,15 @@ class Display : public DocTest {
            {element("AUT"), ""},
            {element("AUT", "a"), "Mickiewicz"}});
   }
+  // Index i of the working index table: the bytes of its name field
+  // (trailing filler included), the length of the name and of the key.
+  static void setIndex(int i, const std::string& nameField, int nameLen, int keyLen, uint8_t flags = 0) {
+    std::memset(&OPIind.e[i], 0, sizeof OPIind.e[i]);
+    std::memcpy(OPIind.e[i].name, nameField.data(), nameField.size());
+    OPIind.e[i].nameLen = static_cast<uint8_t>(nameLen);
+    OPIind.e[i].keyLen = static_cast<int16_t>(keyLen);
+    OPIind.e[i].flags = flags;
+  }
 };
 
 // A 20-row window of the laid-out document: names in the reverse
@@ -489,15 +498,8 @@ TEST_F(Display, Dates) {
 TEST_F(Display, ElementAndIndexNames) {
   katalog();
   OPIind.count = 3;
-  std::memset(&OPIind.e[1], 0, sizeof OPIind.e[1]);
-  std::memcpy(OPIind.e[1].name, "autor", 5);
-  OPIind.e[1].nameLen = 5;
-  OPIind.e[1].keyLen = 30;
-  std::memset(&OPIind.e[2], 0, sizeof OPIind.e[2]);
-  std::memcpy(OPIind.e[2].name, "tytul\xFC\xFC\xFC\xFC\xFC\xFC\xFC", 12);
-  OPIind.e[2].nameLen = 5;
-  OPIind.e[2].keyLen = 72;
-  OPIind.e[2].flags = kIdxComposite;
+  setIndex(1, "autor", 5, 30);
+  setIndex(2, "tytul\xFC\xFC\xFC\xFC\xFC\xFC\xFC", 5, 72, kIdxComposite);
   OPIindI.count = 2;
   OPIindI.index[0] = 1;
   OPIindI.slot[0] = 0;
@@ -529,10 +531,7 @@ TEST_F(Display, ElementAndIndexNames) {
 TEST_F(Display, CriteriaRows) {
   katalog();
   OPIind.count = 2;
-  std::memset(&OPIind.e[1], 0, sizeof OPIind.e[1]);
-  std::memcpy(OPIind.e[1].name, "autor", 5);
-  OPIind.e[1].nameLen = 5;
-  OPIind.e[1].keyLen = 30;
+  setIndex(1, "autor", 5, 30);
   OPIindI.count = 1;
   OPIindI.index[0] = 1;
   OPIindI.slot[0] = 0;

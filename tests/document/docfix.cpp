@@ -18,6 +18,7 @@
 #include "storage/DOKUM.h"
 #include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
+#include "tests/support/inproc.h"
 
 namespace doctest {
 
@@ -145,12 +146,45 @@ std::string line(int n) {
 
 std::string record(int from, int to) { return std::string(reinterpret_cast<const char*>(BUFOR1) + from, to - from); }
 
-int lastMessage() {
-  if (BLAtek[0] == 0) return 0;
-  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e)
-    if (std::strcmp(*e + 5, BLAtek) == 0) return std::atoi(std::string(*e, 4).c_str());
-  return -1;
+Entries entries(int first) {
+  Entries v;
+  for (int k = first; k < OPIdok.h.count; ++k) v.emplace_back(OPIdok.e[k].element, OPIdok.e[k].position);
+  return v;
 }
+
+std::vector<int> positions() {
+  std::vector<int> v;
+  for (int k = 0; k < OPIdok.h.count; ++k) v.push_back(OPIdok.e[k].position);
+  return v;
+}
+
+void setEntries(const Entries& es) {
+  OPIdok.h.count = static_cast<int16_t>(es.size());
+  for (size_t k = 0; k < es.size(); ++k) OPIdok.e[k] = ElementEntry{es[k].first, static_cast<uint16_t>(es[k].second)};
+}
+
+void setLines(const std::vector<std::string>& ls) {
+  std::memset(BUFOR, ' ', sizeof BUFOR);
+  for (size_t k = 0; k < ls.size(); ++k) std::memcpy(BUFOR + k * 80, ls[k].data(), ls[k].size());
+  BUFmy = static_cast<int>(ls.size()) * 80;
+}
+
+void EditTest::SetUp() {
+  DocTest::SetUp();
+  savedDLBUF_ = DLBUF;
+  std::memset(BUFOR, ' ', sizeof BUFOR);
+  BUFxy = BUFpzz = BUFkzz = BUFiq = BUFip = 0;
+  OPIdok.h.count = 0;
+}
+
+void EditTest::TearDown() {
+  DLBUF = savedDLBUF_;
+  BUFWY = DLBUF / 80;
+  MAXpe = BUFWY - 20;
+  DocTest::TearDown();
+}
+
+int lastMessage() { return qeltest::last_message(); }
 
 void clearMessage() { BLAtek[0] = 0; }
 

@@ -11,6 +11,12 @@
 
 namespace doctest {
 
+// Bytes of the edit form: the filler after a field's name, the end of a
+// subfield's text, the soft line break of a wrapped text.
+inline const std::string F3 = "\xFC\xFC\xFC";
+inline const std::string E = "\xFD";
+inline const std::string Soft = "~{} ";
+
 class DocTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -45,6 +51,30 @@ void store(const std::vector<Stored>& entries);
 std::string line(int n);
 // Bytes [from, to) of the record buffer.
 std::string record(int from, int to);
+
+// Entries of the editor's table OPIdok as {element, position} pairs.
+using Entries = std::vector<std::pair<int, int>>;
+// OPIdok's entries from entry `first` on.
+Entries entries(int first = 0);
+// OPIdok's positions alone.
+std::vector<int> positions();
+// Makes OPIdok hold exactly these entries.
+void setEntries(const Entries& es);
+
+// Lines of the edit buffer from line 0 (the rest blank); BUFmy covers them.
+void setLines(const std::vector<std::string>& ls);
+
+// A fixture for work on the edit buffer itself: the buffer blank, the
+// cursor and OPIdok empty; a test may shrink the buffer (DLBUF), which is
+// put back afterwards with the line counts that follow from it.
+class EditTest : public DocTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  int savedDLBUF_ = 65520;
+};
 
 // The number of the message shown last, 0 none, -1 a text of no message.
 int lastMessage();

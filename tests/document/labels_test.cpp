@@ -22,6 +22,7 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
+#include "tests/support/inproc.h"
 
 using doctest::DocTest;
 using doctest::element;
@@ -239,8 +240,7 @@ class LabelsFromScreen : public Labels {
     write("etyk.txt", ph(K) + " " + ph(A) + "\n");
   }
   void TearDown() override {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = nullptr;
+    qeltest::drop_script();
     PTRppB = nullptr;
     qelfix::close();
     Labels::TearDown();
@@ -248,9 +248,7 @@ class LabelsFromScreen : public Labels {
   void keys(const std::string& script) {
     const std::string path = dir + "/keys.txt";
     std::ofstream(path, std::ios::binary) << script << "\n";
-    if (FDskr) std::fclose(FDskr);
-    FDskr = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(FDskr, nullptr);
+    qeltest::use_script(path);
   }
   int16_t count = 0;
 };

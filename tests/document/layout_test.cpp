@@ -11,21 +11,15 @@
 #include "storage/DOKUM.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::F3;
 using doctest::line;
+using doctest::positions;
 using doctest::store;
 using doctest::structure;
 
 namespace {
-
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
-
-std::vector<int> positions() {
-  std::vector<int> p;
-  for (int i = 0; i < OPIdok.h.count; ++i) p.push_back(OPIdok.e[i].position);
-  return p;
-}
 
 class Layout : public DocTest {
  protected:

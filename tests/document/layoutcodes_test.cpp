@@ -15,15 +15,15 @@
 #include "storage/DOKUM.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::F3;
 using doctest::line;
 using doctest::store;
 using doctest::structure;
 
 namespace {
 
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
 const std::string kLong(90, 'e');
 
 void writeFile(const std::string& name, const std::string& text) {

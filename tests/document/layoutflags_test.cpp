@@ -15,6 +15,10 @@
 #include "tests/support/fixture.h"
 
 using doctest::DocTest;
+using doctest::E;
+using doctest::Entries;
+using doctest::entries;
+using doctest::F3;
 using doctest::line;
 
 namespace {
@@ -35,17 +39,6 @@ const char* kBase =
 
 // Element numbers of the fixture's structure.
 enum { F100, A100, D100, F245, A245, B245, F650, X650 };
-
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
-
-using Entries = std::vector<std::pair<int, int>>;  // element, position
-
-Entries entries() {
-  Entries v;
-  for (int i = 0; i < OPIdok.h.count; ++i) v.emplace_back(OPIdok.e[i].element, OPIdok.e[i].position);
-  return v;
-}
 
 class LayoutFlags : public DocTest {
  protected:

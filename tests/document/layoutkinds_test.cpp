@@ -15,23 +15,16 @@
 #include "storage/DOKUM.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::Entries;
+using doctest::entries;
+using doctest::F3;
 using doctest::line;
 using doctest::store;
 using doctest::structure;
 
 namespace {
-
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
-
-using Entries = std::vector<std::pair<int, int>>;  // element, position
-
-Entries entriesFrom(int first) {
-  Entries v;
-  for (int i = first; i < OPIdok.h.count; ++i) v.emplace_back(OPIdok.e[i].element, OPIdok.e[i].position);
-  return v;
-}
 
 class Kinds : public DocTest {
  protected:
@@ -88,16 +81,16 @@ TEST_F(Kinds, AFieldLaidOutAfterTheEditForm) {
   EXPECT_EQ(line(1), "F" + F3 + "a1" + E + "b2" + E);
   EXPECT_EQ(line(2), "F" + F3 + "a4" + E);
   EXPECT_EQ(line(3), "F" + F3 + "b5" + E + "b6" + E);
-  EXPECT_EQ(entriesFrom(3), (Entries{{F, 80}, {a, 84}, {b, 87}, {F, 160}, {a, 164}, {F, 240}, {b, 244}, {b, 247}}));
+  EXPECT_EQ(entries(3), (Entries{{F, 80}, {a, 84}, {b, 87}, {F, 160}, {a, 164}, {F, 240}, {b, 244}, {b, 247}}));
   // Unlike BUFDPR, the edit form's earlier entries stay.
-  EXPECT_EQ(entriesFrom(0).front(), (std::pair<int, int>{F, 0}));
+  EXPECT_EQ(entries(0).front(), (std::pair<int, int>{F, 0}));
 }
 
 TEST_F(Kinds, ASubfieldLaidOutWithoutFieldNames) {
   int pos = 80;
   EXPECT_EQ(BUFDPR1(kmin, pos, 3), 89);
   EXPECT_EQ(line(1), "b2" + E + "b5" + E + "b6" + E);
-  EXPECT_EQ(entriesFrom(3), (Entries{{b, 80}, {b, 83}, {b, 86}}));
+  EXPECT_EQ(entries(3), (Entries{{b, 80}, {b, 83}, {b, 86}}));
 }
 
 TEST_F(Kinds, TheDisplayKindLeavesHiddenElementsOut) {
@@ -160,7 +153,7 @@ TEST_F(Kinds, AnOccurrenceWithoutKnownSubfieldsIsLeftOut) {
   store({{F, ""}, {999, "junk"}, {20000, "more"}, {G, ""}, {c, "3"}});
   ASSERT_EQ(BUFDPR(1), 0);
   EXPECT_EQ(line(0), "G" + F3 + "c3" + E);
-  EXPECT_EQ(entriesFrom(0), (Entries{{G, 0}, {c, 4}}));
+  EXPECT_EQ(entries(0), (Entries{{G, 0}, {c, 4}}));
 }
 
 TEST_F(Kinds, MarcFormContinuesAtColumnFive) {

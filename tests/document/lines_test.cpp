@@ -14,59 +14,23 @@
 #include "storage/DOKUM.h"
 
 using doctest::clearMessage;
-using doctest::DocTest;
+using doctest::E;
+using doctest::EditTest;
 using doctest::element;
+using doctest::Entries;
+using doctest::entries;
+using doctest::F3;
 using doctest::lastMessage;
 using doctest::line;
+using doctest::positions;
+using doctest::setEntries;
+using doctest::setLines;
 using doctest::store;
 using doctest::structure;
 
 namespace {
 
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
-
-using Entries = std::vector<std::pair<int, int>>;
-
-class Lines : public DocTest {
- protected:
-  void SetUp() override {
-    DocTest::SetUp();
-    savedDLBUF_ = DLBUF;
-    std::memset(BUFOR, ' ', sizeof BUFOR);
-    BUFxy = BUFpzz = BUFkzz = BUFiq = BUFip = 0;
-    OPIdok.h.count = 0;
-  }
-  void TearDown() override {
-    DLBUF = savedDLBUF_;
-    BUFWY = DLBUF / 80;
-    MAXpe = BUFWY - 20;
-    DocTest::TearDown();
-  }
-  // Lines of the edit buffer from line 0; BUFmy covers them.
-  static void setLines(const std::vector<std::string>& ls) {
-    std::memset(BUFOR, ' ', sizeof BUFOR);
-    for (size_t k = 0; k < ls.size(); ++k) std::memcpy(BUFOR + k * 80, ls[k].data(), ls[k].size());
-    BUFmy = static_cast<int>(ls.size()) * 80;
-  }
-  static void setEntries(const Entries& es) {
-    OPIdok.h.count = static_cast<int16_t>(es.size());
-    for (size_t k = 0; k < es.size(); ++k) OPIdok.e[k] = ElementEntry{es[k].first, static_cast<uint16_t>(es[k].second)};
-  }
-  static Entries entries() {
-    Entries v;
-    for (int k = 0; k < OPIdok.h.count; ++k) v.emplace_back(OPIdok.e[k].element, OPIdok.e[k].position);
-    return v;
-  }
-  static std::vector<int> positions() {
-    std::vector<int> v;
-    for (int k = 0; k < OPIdok.h.count; ++k) v.push_back(OPIdok.e[k].position);
-    return v;
-  }
-
- private:
-  int savedDLBUF_ = 65520;
-};
+class Lines : public EditTest {};
 
 TEST_F(Lines, LineArithmetic) {
   struct Case {

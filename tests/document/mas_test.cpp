@@ -23,10 +23,15 @@
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "tests/support/fixture.h"
+#include "tests/support/inproc.h"
 
 namespace {
 
 using doctest::lastMessage;
+using qeltest::drop_script;
+using qeltest::feed_keys;
+using qeltest::screen_row;
+using qeltest::script_used;
 
 // Fields 100 {a, b}, 245 {a, b}, 700 {a}: elements 0 .. 7.
 const char* const kStructure =
@@ -60,39 +65,6 @@ MaskDef mask(int nr, const std::string& title, uint8_t flags = 0, int tag = 0, i
 
 MaskRecord g_base;
 
-// Feeds the keys (key-script notation) to the key reader.
-void keys(const std::string& text) {
-  static char path[] = "/tmp/qelmas-skr-XXXXXX";
-  static bool made = false;
-  if (!made) {
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    made = true;
-  }
-  std::FILE* f = std::fopen(path, "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  if (FDskr) std::fclose(FDskr);
-  FDskr = std::fopen(path, "rb");
-  ASSERT_NE(FDskr, nullptr);
-}
-
-// 1 when every key of the script was read.
-bool scriptUsed() { return FDskr == nullptr || std::fgetc(FDskr) == EOF; }
-
-void dropScript() {
-  if (FDskr) std::fclose(FDskr);
-  FDskr = nullptr;
-}
-
-std::string row(int r) {
-  std::string s(reinterpret_cast<const char*>(ekranZ) + r * 80, 80);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 std::string pad(const std::string& s, size_t n) { return s.size() >= n ? s : s + std::string(n - s.size(), ' '); }
 
 std::string nameOf(const MaskElement& m) { return std::string(m.name, m.nameLen); }
@@ -108,10 +80,10 @@ class Masks : public doctest::DocTest {
     WSKmas = 0;
     MENwskI = 0;
     for (auto& m : MISTA) m = 0;
-    dropScript();
+    drop_script();
   }
   void TearDown() override {
-    dropScript();
+    drop_script();
     qelfix::close();
     doctest::DocTest::TearDown();
   }
@@ -168,9 +140,9 @@ TEST_F(Masks, NamesTakenFromAnotherMask) {
   std::memcpy(&three, &OPInaz, sizeof OPInaz);
   ASSERT_EQ(CZYTopin(0, 0), 0);
 
-  keys("3 + 7 \\Ente");
+  feed_keys("3 + 7 \\Ente");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(nrmas, 3);
   EXPECT_EQ(std::string(OPInaz.name, 7), "trzecia");
   for (int e = 0; e < kElements; ++e) {
@@ -180,7 +152,7 @@ TEST_F(Masks, NamesTakenFromAnotherMask) {
     EXPECT_EQ(OPInaz.el[e].order, three.el[e].order);
     EXPECT_EQ(std::string(OPInaz.el[e].shortName, 2), std::string(three.el[e].shortName, 2));
   }
-  EXPECT_EQ(row(23), MZ("Z której maski brać nazwy   7"));
+  EXPECT_EQ(screen_row(23), MZ("Z której maski brać nazwy   7"));
 
   // The change lives in memory only: reading mask 3 again gives its names.
   ASSERT_EQ(CZYTopin(0, 3), 0);
@@ -189,15 +161,15 @@ TEST_F(Masks, NamesTakenFromAnotherMask) {
 
 TEST_F(Masks, ChoiceScreenAndKeys) {
   makeDb({mask(3, "trzecia"), mask(7, "siodma")});
-  keys("\\STD \\STD \\Ente");
+  feed_keys("\\STD \\STD \\Ente");
   ASSERT_EQ(MAS(), 0);
   EXPECT_EQ(nrmas, 7);
   EXPECT_EQ(std::string(OPInaz.name, 6), "siodma");
 
   // F10 keeps the mask; the screen stays as the dialog drew it.
-  keys("\\STG 3 \\COF \\F0");
+  feed_keys("\\STG 3 \\COF \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(nrmas, 7);
   const std::vector<std::string> expected = {
       "",
@@ -212,7 +184,7 @@ TEST_F(Masks, ChoiceScreenAndKeys) {
       "",
       "",
   };
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r), expected[static_cast<size_t>(r)]) << r;
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(screen_row(r), expected[static_cast<size_t>(r)]) << r;
   // The arrow stands at the mask made current by Up (mask 3, list row 4).
   EXPECT_EQ(ekranZ[4 * 80 + 3], 16);
   EXPECT_EQ(ekranZ[4 * 80 + 0], 205);
@@ -221,12 +193,12 @@ TEST_F(Masks, ChoiceScreenAndKeys) {
   // Restricted masks: no Esc hint, and Esc does not open the view.
   WSKmas = 1;
   MENwskI = 0x0800;
-  keys("\\Esc 3 \\Esc \\Ente");
+  feed_keys("\\Esc 3 \\Esc \\Ente");
   ASSERT_EQ(MAS(), 0);
   EXPECT_EQ(nrmas, 7);
-  EXPECT_EQ(row(1).substr(0, 58), MZ("Podaj nr maski (\"Enter\" - akceptować, F10 - nie zmieniać)"));
-  EXPECT_EQ(row(21), "");
-  EXPECT_EQ(row(23), MZ("                   Plusy i minusy w masce nie mają znaczenia"));
+  EXPECT_EQ(screen_row(1).substr(0, 58), MZ("Podaj nr maski (\"Enter\" - akceptować, F10 - nie zmieniać)"));
+  EXPECT_EQ(screen_row(21), "");
+  EXPECT_EQ(screen_row(23), MZ("                   Plusy i minusy w masce nie mają znaczenia"));
 }
 
 TEST_F(Masks, MoreThanSixteenMasksInTwoColumns) {
@@ -235,16 +207,16 @@ TEST_F(Masks, MoreThanSixteenMasksInTwoColumns) {
   makeDb(defs);
   ASSERT_EQ(limas, 18);
   MAS1();
-  EXPECT_EQ(row(3), pad("      0.maska podstawowa", 45) + "16.m16");
-  EXPECT_EQ(row(4), pad("      1.m1", 45) + "17.m17");
-  EXPECT_EQ(row(5), "      2.m2");
-  EXPECT_EQ(row(18), "     15.m15");
-  EXPECT_EQ(row(19), "");
+  EXPECT_EQ(screen_row(3), pad("      0.maska podstawowa", 45) + "16.m16");
+  EXPECT_EQ(screen_row(4), pad("      1.m1", 45) + "17.m17");
+  EXPECT_EQ(screen_row(5), "      2.m2");
+  EXPECT_EQ(screen_row(18), "     15.m15");
+  EXPECT_EQ(screen_row(19), "");
   // The 17th listed mask: row 3, column 45.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ekranZ) + 3 * 80 + 45, 6), "16.m16");
 
   // Up from mask 0 goes round to mask 17, second column: the arrow at 40.
-  keys("\\STG \\F0");
+  feed_keys("\\STG \\F0");
   ASSERT_EQ(MAS(), 0);
   EXPECT_EQ(nrmas, 0);
   EXPECT_EQ(ekranZ[4 * 80 + 43], 16);
@@ -268,12 +240,12 @@ TEST_F(Masks, WrongNumbersAreRefused) {
     SCOPED_TRACE(c.keys);
     ASSERT_EQ(CZYTopin(0, 0), 0);
     doctest::clearMessage();
-    keys(c.keys);
+    feed_keys(c.keys);
     EXPECT_EQ(MAS(), 0);
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_EQ(nrmas, c.mask);
     EXPECT_EQ(nameOf(OPInaz.el[0]), "100");
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_TRUE(script_used());
   }
 }
 
@@ -293,13 +265,13 @@ TEST_F(Masks, NumberOnRowTwentyFour) {
     SCOPED_TRACE(c.keys);
     ASSERT_EQ(CZYTopin(0, 0), 0);
     doctest::clearMessage();
-    keys(c.keys);
+    feed_keys(c.keys);
     EXPECT_EQ(MAS6(), 0);
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_EQ(nrmas, 3);
     EXPECT_EQ(OPInaz.count, kElements);
-    EXPECT_EQ(row(24), "");
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_EQ(screen_row(24), "");
+    EXPECT_TRUE(script_used());
   }
 }
 
@@ -331,9 +303,9 @@ TEST_F(Masks, SteppingKeepsTheOnlyFittingMask) {
 
 TEST_F(Masks, MinusOnAFieldHidesItWithItsSubfields) {
   makeDb({});
-  keys("\\Esc - \\F0");
+  feed_keys("\\Esc - \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   const uint8_t hidden[kElements] = {2, 2, 2, 0, 0, 0, 0, 0};
   for (int e = 0; e < kElements; ++e) EXPECT_EQ(OPInaz.el[e].flags & 0x02, hidden[e]) << e;
 
@@ -343,10 +315,10 @@ TEST_F(Masks, MinusOnAFieldHidesItWithItsSubfields) {
       "245   +  a+  b+",
       "700   +  a+",
   };
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(row(r), expected[static_cast<size_t>(r)]) << r;
-  for (int r = 3; r < 20; ++r) EXPECT_EQ(row(r), "") << r;
-  EXPECT_EQ(row(21).substr(0, 29), "maska nr  0: maska podstawowa");
-  EXPECT_NE(row(20).find("MASKOWANIE"), std::string::npos);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(screen_row(r), expected[static_cast<size_t>(r)]) << r;
+  for (int r = 3; r < 20; ++r) EXPECT_EQ(screen_row(r), "") << r;
+  EXPECT_EQ(screen_row(21).substr(0, 29), "maska nr  0: maska podstawowa");
+  EXPECT_NE(screen_row(20).find("MASKOWANIE"), std::string::npos);
   EXPECT_EQ(ekranS[0], EreviZ);  // names coloured
   EXPECT_EQ(ekranS[6], EnoriZ);  // the mark is not
 
@@ -359,18 +331,18 @@ TEST_F(Masks, MinusOnAFieldHidesItWithItsSubfields) {
 TEST_F(Masks, PlusOnOneSubfieldShowsItAndItsField) {
   makeDb({});
   // Everything "-", then Tab four times to 245 $a and "+".
-  keys("\\Esc = \\TBL \\TBL \\TBL \\TBL + \\F0");
+  feed_keys("\\Esc = \\TBL \\TBL \\TBL \\TBL + \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   const uint8_t hidden[kElements] = {2, 2, 2, 0, 0, 2, 2, 2};
   for (int e = 0; e < kElements; ++e) EXPECT_EQ(OPInaz.el[e].flags & 0x02, hidden[e]) << e;
-  EXPECT_EQ(row(1), "245   +  a+  b-");
+  EXPECT_EQ(screen_row(1), "245   +  a+  b-");
 
   // "#" marks everything "+" again; F9 leaves the mask as it was.
-  keys("\\Esc # \\F9");
+  feed_keys("\\Esc # \\F9");
   ASSERT_EQ(MAS(), 0);
   for (int e = 0; e < kElements; ++e) EXPECT_EQ(OPInaz.el[e].flags & 0x02, hidden[e]) << e;
-  EXPECT_EQ(row(0), "100   +  a+  b+");
+  EXPECT_EQ(screen_row(0), "100   +  a+  b+");
 }
 
 TEST_F(Masks, CursorKeysOfTheView) {
@@ -378,11 +350,11 @@ TEST_F(Masks, CursorKeysOfTheView) {
   // Down twice reaches 700; F4 goes back a field; End on 245's line then
   // "-" marks the last entry of that line (245 $b); Ctrl+End and "-" marks
   // 700 $a; Left and "-" marks 700.
-  keys("\\Esc \\STD \\STD \\F4 \\END - \\ENDC - \\STL - \\F0");
+  feed_keys("\\Esc \\STD \\STD \\F4 \\END - \\ENDC - \\STL - \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
-  EXPECT_EQ(row(1), "245   +  a+  b-");
-  EXPECT_EQ(row(2), "700   -  a-");
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(screen_row(1), "245   +  a+  b-");
+  EXPECT_EQ(screen_row(2), "700   -  a-");
   const uint8_t hidden[kElements] = {0, 0, 0, 0, 0, 2, 2, 2};
   for (int e = 0; e < kElements; ++e) EXPECT_EQ(OPInaz.el[e].flags & 0x02, hidden[e]) << e;
 }
@@ -395,13 +367,13 @@ TEST_F(Masks, PagingScrollsTheWindow) {
   // PgDn three times: lines 10, 20 (out of the window, which then starts 10
   // lines above it) and the last line, 29; "-" marks F29.  PgUp goes back
   // 10 lines (F19); Home keeps the line; "-" marks F19.
-  keys("\\Esc \\PGD \\PGD \\PGD - \\PGU \\HOM - \\F0");
+  feed_keys("\\Esc \\PGD \\PGD \\PGD - \\PGU \\HOM - \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(BUFpe, 10);
-  EXPECT_EQ(row(0), "F10   +  a+");
-  EXPECT_EQ(row(9), "F19   -  a-");
-  EXPECT_EQ(row(19), "F29   -  a-");
+  EXPECT_EQ(screen_row(0), "F10   +  a+");
+  EXPECT_EQ(screen_row(9), "F19   -  a-");
+  EXPECT_EQ(screen_row(19), "F29   -  a-");
   for (int f = 0; f < 30; ++f) {
     const int hidden = f == 19 || f == 29 ? 2 : 0;
     EXPECT_EQ(OPInaz.el[2 * f].flags & 0x02, hidden) << f;
@@ -412,21 +384,21 @@ TEST_F(Masks, PagingScrollsTheWindow) {
 TEST_F(Masks, StepsToOtherMasksInTheView) {
   makeDb({mask(3, "trzecia")});
   // F3 moves the view to mask 3; F9 is then ignored and F10 ends it.
-  keys("\\Esc \\F3 \\F9 - \\F0");
+  feed_keys("\\Esc \\F3 \\F9 - \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(nrmas, 3);
-  EXPECT_EQ(row(21).substr(0, 20), "maska nr  3: trzecia");
+  EXPECT_EQ(screen_row(21).substr(0, 20), "maska nr  3: trzecia");
   // After the change of mask F9 is off: its label is blanked.
-  EXPECT_EQ(row(22).substr(55, 13), std::string(13, ' '));
-  EXPECT_NE(row(22).find("F10"), std::string::npos);
+  EXPECT_EQ(screen_row(22).substr(55, 13), std::string(13, ' '));
+  EXPECT_NE(screen_row(22).find("F10"), std::string::npos);
   EXPECT_EQ(OPInaz.el[0].flags & 0x02, 0x02);
 
   // Shift+F3 asks the number on row 24.
   ASSERT_EQ(CZYTopin(0, 0), 0);
-  keys("\\Esc \\FS3 3 \\Ente \\F0");
+  feed_keys("\\Esc \\FS3 3 \\Ente \\F0");
   ASSERT_EQ(MAS(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(nrmas, 3);
 }
 
@@ -457,21 +429,21 @@ TEST_F(Condition, PresetWithoutTextAsksOnlyTheText) {
   WARmm = 0;
   WARws2 = 1;
   CLREKR();
-  keys("ab \\Ente");
+  feed_keys("ab \\Ente");
   ASSERT_EQ(CZYTopin(0, 0), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_NE(wsknaz & 0x10, 0);
   EXPECT_EQ(WARpp, 3);
   EXPECT_EQ(WARqq, 4);
   EXPECT_EQ(WARtt0, 5);
   EXPECT_STREQ(WARtt, "AB");
   EXPECT_EQ(lastMessage(), 0);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r), "") << r;  // the screen is restored
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(screen_row(r), "") << r;  // the screen is restored
 
   // Enter on an empty text: no condition.
-  keys("\\Ente");
+  feed_keys("\\Ente");
   ASSERT_EQ(CZYTopin(0, 0), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(WARpp, -1);
   EXPECT_EQ(WARqq, -1);
 }
@@ -487,27 +459,27 @@ TEST_F(Condition, CompletePresetAsksNothing) {
     SCOPED_TRACE(c.kind);
     WARtt01 = c.kind;
     std::snprintf(WARtt1, sizeof WARtt1, "%s", c.text);
-    keys("z");
+    feed_keys("z");
     ASSERT_EQ(CZYTopin(0, 0), 0);
-    EXPECT_FALSE(scriptUsed());  // the key is still there
+    EXPECT_FALSE(script_used());  // the key is still there
     EXPECT_EQ(WARpp, 3);
     EXPECT_EQ(WARtt0, c.kind);
     EXPECT_STREQ(WARtt, c.text);
   }
   // Another mask than the conditional one has no condition.
   WARmm = 5;
-  keys("z");
+  feed_keys("z");
   ASSERT_EQ(CZYTopin(0, 0), 0);
-  EXPECT_FALSE(scriptUsed());
+  EXPECT_FALSE(script_used());
   EXPECT_EQ(WARpp, -1);
 }
 
 TEST_F(Condition, FullDialog) {
   CLREKR();
   RAMAx(2809);
-  keys("245 \\Ente a \\Ente @ xy \\Ente s");
+  feed_keys("245 \\Ente a \\Ente @ xy \\Ente s");
   ASSERT_EQ(MAS8a(1), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(WARpp, 3);
   EXPECT_EQ(WARqq, 4);
   EXPECT_EQ(WARtt0, 5);
@@ -543,7 +515,7 @@ TEST_F(Condition, FullDialog) {
   for (int r = 0; r < 20; ++r) {
     std::string got(reinterpret_cast<const char*>(ekranZ) + r * 80 + 12, 56);
     if (expected[static_cast<size_t>(r)].empty()) {
-      EXPECT_EQ(row(r), "") << r;
+      EXPECT_EQ(screen_row(r), "") << r;
     } else {
       EXPECT_EQ(got, expected[static_cast<size_t>(r)]) << r;
     }
@@ -575,12 +547,12 @@ TEST_F(Condition, DialogAnswers) {
     doctest::clearMessage();
     CLREKR();
     RAMAx(2809);
-    keys(c.keys);
+    feed_keys(c.keys);
     EXPECT_EQ(MAS8a(1), c.result);
     EXPECT_EQ(WARtt0, c.kind);
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_EQ(WARws, 0);
-    EXPECT_TRUE(scriptUsed());
+    EXPECT_TRUE(script_used());
     EKRdisTi();
   }
 }
@@ -590,22 +562,22 @@ TEST_F(Condition, AskedWhenTheConditionalMaskIsChosen) {
   wsknaz = 0x10;
   // Cancelling the dialog leaves the mask without a condition.
   WARpp = 3;
-  keys("\\Ente");
+  feed_keys("\\Ente");
   EXPECT_EQ(MAS8(), 0);
   EXPECT_EQ(WARpp, -1);
   EXPECT_EQ(WARqq, -1);
-  keys("700 \\Ente a \\Ente -");
+  feed_keys("700 \\Ente a \\Ente -");
   EXPECT_EQ(MAS8(), 0);
-  EXPECT_TRUE(scriptUsed());
+  EXPECT_TRUE(script_used());
   EXPECT_EQ(WARpp, 6);
   EXPECT_EQ(WARqq, 7);
   EXPECT_EQ(WARtt0, 2);
   // Not the conditional mask: nothing asked.
   wsknaz = 0;
   WARpp = -1;
-  keys("z");
+  feed_keys("z");
   EXPECT_EQ(MAS8(), 0);
-  EXPECT_FALSE(scriptUsed());
+  EXPECT_FALSE(script_used());
   EXPECT_EQ(WARpp, -1);
 }
 

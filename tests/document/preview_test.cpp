@@ -29,6 +29,7 @@
 #include "storage/KLUCZE.h"
 #include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
+#include "tests/support/inproc.h"
 
 using doctest::DocTest;
 using doctest::lastMessage;
@@ -163,8 +164,7 @@ class Preview : public DocTest {
     TABaut[3] = TABaut[4] = -1;
   }
   void TearDown() override {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = nullptr;
+    qeltest::drop_script();
     PTRppB = nullptr;
     qelfix::close();
     DocTest::TearDown();
@@ -177,9 +177,7 @@ class Preview : public DocTest {
   void keys(const std::string& script) {
     const std::string path = dir + "/keys" + std::to_string(++scripts) + ".txt";
     std::ofstream(path, std::ios::binary) << script << "\n";
-    if (FDskr) std::fclose(FDskr);
-    FDskr = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(FDskr, nullptr);
+    qeltest::use_script(path);
   }
   // Document d of the text read and shown as the current document.
   void show(int d) {

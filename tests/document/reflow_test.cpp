@@ -14,52 +14,29 @@
 #include "storage/DOKUM.h"
 
 using doctest::clearMessage;
-using doctest::DocTest;
+using doctest::E;
+using doctest::EditTest;
+using doctest::Entries;
+using doctest::entries;
+using doctest::F3;
 using doctest::lastMessage;
 using doctest::line;
+using doctest::setEntries;
+using doctest::setLines;
+using doctest::Soft;
 using doctest::store;
 using doctest::structure;
 
 namespace {
 
-const std::string F3 = "\xFC\xFC\xFC";
-const std::string E = "\xFD";
-const std::string Soft = "~{} ";
-
-using Entries = std::vector<std::pair<int, int>>;
-
 bool blankish(unsigned char b) { return b == ' ' || b == 0xFC || b == 0xFD; }
 
-class Reflow : public DocTest {
+class Reflow : public EditTest {
  protected:
   void SetUp() override {
-    DocTest::SetUp();
-    savedDLBUF_ = DLBUF;
-    std::memset(BUFOR, ' ', sizeof BUFOR);
-    BUFxy = BUFpzz = BUFkzz = BUFiq = BUFip = 0;
-    OPIdok.h.count = 0;
+    EditTest::SetUp();
     // TYT a b, AUT a
     structure({{"TYT", {"a", "b"}}, {"AUT", {"a"}}});
-  }
-  void TearDown() override {
-    DLBUF = savedDLBUF_;
-    BUFWY = DLBUF / 80;
-    MAXpe = BUFWY - 20;
-    DocTest::TearDown();
-  }
-  static void setLines(const std::vector<std::string>& ls) {
-    std::memset(BUFOR, ' ', sizeof BUFOR);
-    for (size_t k = 0; k < ls.size(); ++k) std::memcpy(BUFOR + k * 80, ls[k].data(), ls[k].size());
-    BUFmy = static_cast<int>(ls.size()) * 80;
-  }
-  static void setEntries(const Entries& es) {
-    OPIdok.h.count = static_cast<int16_t>(es.size());
-    for (size_t k = 0; k < es.size(); ++k) OPIdok.e[k] = ElementEntry{es[k].first, static_cast<uint16_t>(es[k].second)};
-  }
-  static Entries entries() {
-    Entries v;
-    for (int k = 0; k < OPIdok.h.count; ++k) v.emplace_back(OPIdok.e[k].element, OPIdok.e[k].position);
-    return v;
   }
   // The cursor on an entry's text, as the editor keeps it.
   static void cursorAt(int p) {
@@ -67,9 +44,6 @@ class Reflow : public DocTest {
     BUFiq = USTNRQ(p);
     BUFip = DAJppd(BUFiq + 1, 0);
   }
-
- private:
-  int savedDLBUF_ = 65520;
 };
 
 // Types c at the cursor as the editor's insert mode does: the rest of the

@@ -10,7 +10,10 @@
 #include "storage/DOKUM.h"
 
 using doctest::DocTest;
+using doctest::E;
 using doctest::element;
+using doctest::Entries;
+using doctest::entries;
 using doctest::lastMessage;
 using doctest::line;
 using doctest::store;
@@ -18,14 +21,6 @@ using doctest::Stored;
 using doctest::structure;
 
 namespace {
-
-const std::string E = "\xFD";
-
-std::vector<std::pair<int, int>> entries() {
-  std::vector<std::pair<int, int>> v;
-  for (int i = 0; i < OPIdok.h.count; ++i) v.emplace_back(OPIdok.e[i].element, OPIdok.e[i].position);
-  return v;
-}
 
 class ShortView : public DocTest {
  protected:
@@ -52,7 +47,7 @@ TEST_F(ShortView, TextsOfALineJoinedByCommas) {
   // A subfield without the bit opens a line of its own, empty here.
   EXPECT_EQ(line(2), "");
   EXPECT_EQ(BUFmy, 240);
-  EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{TYT, 0}, {a, 0}, {b, 6}, {AUT, 80}, {c, 80}, {d, 160}}));
+  EXPECT_EQ(entries(), (Entries{{TYT, 0}, {a, 0}, {b, 6}, {AUT, 80}, {c, 80}, {d, 160}}));
 }
 
 TEST_F(ShortView, OnlyTheSlotsBitCounts) {
@@ -63,7 +58,7 @@ TEST_F(ShortView, OnlyTheSlotsBitCounts) {
   // Under slot 0 'a' lacks the bit: it opens the line (the one TYT opened
   // stayed empty), 'b' follows it.
   EXPECT_EQ(line(0), "textB" + E);
-  EXPECT_EQ(entries(), (std::vector<std::pair<int, int>>{{TYT, 0}, {a, 0}, {b, 0}}));
+  EXPECT_EQ(entries(), (Entries{{TYT, 0}, {a, 0}, {b, 0}}));
   EXPECT_EQ(BUFmy, 80);
 }
 

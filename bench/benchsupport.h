@@ -1,0 +1,42 @@
+// What the benchmarks share: a fresh directory of the run's own under
+// $TMPDIR (or /tmp), made the current directory while the run lasts and
+// removed at the end.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace qelbench {
+
+class WorkDir {
+ public:
+  // prefix: the start of the directory's name, e.g. "qelbench-docs".
+  explicit WorkDir(const std::string& prefix) {
+    const char* t = std::getenv("TMPDIR");
+    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!::mkdtemp(buf.data())) std::abort();
+    path_ = buf.data();
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_, old_;
+};
+
+}  // namespace qelbench

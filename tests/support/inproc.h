@@ -1,0 +1,70 @@
+// Helpers of the in-process console tests: keys given to the key reader as
+// a key script, a row of the shadow screen, and the number of the message
+// shown last.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "storage/BLADY.h"
+
+namespace qeltest {
+
+// Closes the key script, if any: the keys come from the keyboard again.
+inline void drop_script() {
+  if (FDskr) std::fclose(FDskr);
+  FDskr = nullptr;
+}
+
+// Makes the key reader read the key script in file `path` (before the
+// keyboard), in place of any script it had.
+inline void use_script(const std::string& path) {
+  drop_script();
+  FDskr = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(FDskr, nullptr);
+}
+
+// Feeds the keys (key-script notation) to the key reader: they are read
+// before the keyboard.  One temporary file a program, rewritten each time.
+inline void feed_keys(const std::string& text) {
+  static char path[] = "/tmp/qelskr-XXXXXX";
+  static bool made = false;
+  if (!made) {
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    made = true;
+  }
+  std::FILE* f = std::fopen(path, "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  use_script(path);
+}
+
+// True when every key of the script was read.
+inline bool script_used() { return FDskr == nullptr || std::feof(FDskr) || std::fgetc(FDskr) == EOF; }
+
+// Row r of the shadow screen, trailing blanks removed.
+inline std::string screen_row(int r) {
+  std::string s(reinterpret_cast<const char*>(ekranZ) + r * 80, 80);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The number of the message shown last, 0 none, -1 a text of no message.
+inline int last_message() {
+  if (BLAtek[0] == 0) return 0;
+  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e)
+    if (std::strcmp(*e + 5, BLAtek) == 0) return std::atoi(std::string(*e, 4).c_str());
+  return -1;
+}
+
+}  // namespace qeltest
