@@ -155,6 +155,9 @@ int LIStabE(int row, int last, const char* const* table, int* chosen, const char
     if (inSet(excluded, firstKey(text))) continue;
     int k1, k2;
     keyCells(text, &k1, &k2);
+    // The letter before ")" is a second key only when the menu takes it
+    // ("(P lub @)"), not the end of a word such as "(Enter)".
+    if (k2 >= 0 && (k2 == k1 || !inSet(keys, static_cast<unsigned char>(text[k2])))) k2 = -1;
     showOption(a, r++, text, k1, k2);
   }
   GOTOXY2(a.top * 100 + a.cursorCol);

@@ -33,6 +33,8 @@ constexpr int kPtrRoom = 20000;
 // Edit-form entries whose elements were laid out completely by the
 // layout running (BUFDPR), so that a cut document keeps whole elements.
 int doneCount = 0;
+// Position of the end mark of the last of them.
+int doneEnd = 0;
 
 // Last position of p's line, and the last one the layout may fill (the
 // line width is taken within 1..80: a layout line never runs into the
@@ -454,7 +456,10 @@ int BUFDPR4(int i, int pos) {
   pos = BUFDPR5(e, pos);
   if (pos < 0) return -1;
   pos = BUFDPR6(OPIdok1.e[i].position, pos);
-  if (pos >= 0) doneCount = OPIdok.h.count;
+  if (pos >= 0) {
+    doneCount = OPIdok.h.count;
+    doneEnd = pos - 1;
+  }
   return pos;
 }
 
@@ -548,7 +553,6 @@ int BUFDPR(int kind) {
     // Keep the document up to the element before the one that failed (a
     // field whose first subfield did not fit goes with it).
     const int n = doneCount;
-    const int limit = n < OPIdok.h.count ? OPIdok.e[n].position : DLBUF;
     OPIdok.h.count = static_cast<int16_t>(n);
     if (n == 0) {
       std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
@@ -556,9 +560,10 @@ int BUFDPR(int kind) {
       BUFmy = kLine;
       return 0;
     }
-    int p = OPIdok.e[n - 1].position;
-    while (p < limit && BUFOR[p] != kTextEnd) ++p;
-    if (p >= limit) p = limit - 1;
+    // The kept text ends with its end mark, also where the comma of a
+    // later subfield without its name had taken its place.
+    const int p = doneEnd;
+    put(p, kTextEnd);
     std::memset(BUFOR + p + 1, ' ', static_cast<size_t>(DLBUF - p - 1));
     if (BUFOR3) std::memset(BUFOR3 + p + 1, 0, static_cast<size_t>(DLBUF - p - 1));
     pos = p;

@@ -552,12 +552,18 @@ int MAS3() {
   for (;;) {
     DISPmasn();
     const int r = MASKUJ(again);
+    const int before = nrmas;
     if (r == 60) MAS4(-1);
     else if (r == 61) MAS4(1);
     else if (r == 86) MAS6();
     else break;
-    again = 1;
-    EKRpri1(2255, "#m");
+    // MAS4 keeps the current mask (with the bell) when no other fits: the
+    // view stays on the same mask and F9 keeps its meaning.  MAS6 reads
+    // the mask from the file again, even under the same number.
+    if (r == 86 || nrmas != before) {
+      again = 1;
+      EKRpri1(2255, "#m");
+    }
   }
   return 0;
 }

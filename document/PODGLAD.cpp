@@ -162,6 +162,25 @@ bool labelled(int i, bool chosen) {
   return f >= 0 && OPIdok1.e[f].element == KODkreQ;
 }
 
+// The current document read again and laid out for display with its texts
+// as stored: no Latin letters, separators and escapes as written, no code
+// explanations.  The entries are those of the display layout.  false when
+// the document cannot be read (the layout on screen stays).
+bool storedLayout(int slot) {
+  if (CZYTbaz(slot, nrdok) != 0) return false;
+  const uint8_t keptLatin = pollit;
+  const uint16_t keptFlags = wsknaz;
+  const int keptOptions = MENwskI;
+  pollit = 0;
+  wsknaz = static_cast<uint16_t>(wsknaz & ~0x1800);
+  MENwskI &= ~0x40;
+  BUFDPR(0);
+  pollit = keptLatin;
+  wsknaz = keptFlags;
+  MENwskI = keptOptions;
+  return true;
+}
+
 void closeLabels(bool show) {
   const bool written = FDkre2 != nullptr;
   if (FDkre1) std::fclose(FDkre1);
@@ -180,6 +199,7 @@ int OPRBi1y() {
   std::memcpy(keptKey, IND0.key, sizeof keptKey);
   const int32_t keptRef = IND0.reference;
   const int keptSlot = NRbazy;
+  bool relaid = false;
 
   if (OPRBi1yg(-1, 0) == 0) {
     const int e = OPRBi1yf(0);
@@ -188,7 +208,13 @@ int OPRBi1y() {
       BLAN(200);
     } else if (e >= 0) {
       const int k = OPIindI.index[pos];
-      const int start = PTRppB[e];
+      // The window may show the value otherwise than it is stored (plain
+      // Latin letters, separators left out, escapes resolved, codes
+      // explained), while the keys are coded from the stored text: the
+      // document is laid out once more with its texts as stored, which
+      // gives the same entries.
+      if (pollit || (wsknaz & 0x1800) || CZYkodW == 0) relaid = storedLayout(keptSlot);
+      const int start = e < OPIdok.h.count ? PTRppB[e] : BUFmy;
       int n = 0;
       while (start + n < BUFmy && BUFOR[start + n] != kTextEnd) ++n;
       std::memset(IND0.key, 0, sizeof IND0.key);
@@ -214,6 +240,7 @@ int OPRBi1y() {
   // The record buffer served the list and the preview: the current
   // document comes back.
   CZYTbaz(keptSlot, nrdok);
+  if (relaid) BUFDPR(0);
   DISPBpe();
   std::memcpy(IND0.key, keptKey, sizeof keptKey);
   IND0.reference = keptRef;
@@ -574,13 +601,20 @@ int OPRBi1p() {
   EKRdlw = 80;
   pollit = 0;
   BUFDPR(1);
-  if (OPRBi1yg(-1, 1) == 0) {
+  // Packing leaves out texts of nothing but blanks and separators: the
+  // edit form is laid out again from the packed document, so that the
+  // entry chosen is the same entry after the packing below.
+  const bool packed = BUFCPR() == 0;
+  if (packed) BUFDPR(1);
+  // Only the layout holds the letters as stored; the list is shown as the
+  // screen shows letters.
+  pollit = keptLatin;
+  if (packed && OPRBi1yg(-1, 1) == 0) {
     const int e = OPRBi1yf(1);
     if (e != -1 && BUFCPR() == 0) OPRBi1p1(e >= 0 ? e : -2);
   }
   wsknaz = keptFlags;
   EKRdlw = keptWidth;
-  pollit = keptLatin;
   if (CZYTbaz0() == 0) BUFDPR(0);
   DISPBpe();
   return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -52,6 +53,41 @@ TEST(TableMenu, MarginFormHidesExcludedRows) {
   EXPECT_EQ(r.out, "key 82 row 4\n");
   EXPECT_EQ(r.row(3), "     początek różny (R)");
   EXPECT_EQ(r.row(4), "");
+}
+
+// The lit letters of each row are its keys: the one after the last "(" and,
+// where the row offers a second key, the one before the last ")"; the
+// word "(Enter)" lights only its E (its r is no key: R is another row's).
+TEST(TableMenu, OnlyKeyLettersAreLit) {
+  qeltest::Sandbox box;
+  auto r = box.run("lisprobe", {"2", "14", "warm"});
+  ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
+  // Per row (negative: of the second menu): the option's text and the lit
+  // columns.
+  struct Case {
+    int row;
+    std::string text;
+    std::vector<int> lit;
+  } cases[] = {
+      {3, "     bez warunku (Enter)", {18}},
+      {4, "     początek równy (T)", {21}},
+      {8, "     tylko gdy określona długość podpola (D)", {42}},
+      // A row of another menu (drawn from row 0) that offers P and @.
+      {-1, "     Zmienic nazwe pol (P lub @) - zob. help", {24, 30}},
+      {-2, "     Bez pierwszego (B)", {21}},
+  };
+  auto two = box.run("lisprobe", {"0", "14", "two"});
+  ASSERT_EQ(two.exit_code, kKeysUsedUp) << two.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const auto& shot = c.row < 0 ? two : r;
+    const int row = c.row < 0 ? -c.row : c.row;
+    EXPECT_EQ(shot.row(row), c.text);
+    std::vector<int> got;
+    for (int col = 0; col < 80; ++col)
+      if (shot.attr(row, col) == 0x0A) got.push_back(col);
+    EXPECT_EQ(got, c.lit);
+  }
 }
 
 }  // namespace

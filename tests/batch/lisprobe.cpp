@@ -3,8 +3,9 @@
 // out while it waits):
 //
 //   lisprobe ROW LAST TABLE [EXCLUDED]
-//       TABLE "masW" (the conditional-field table) or "warm" (a table whose
-//       keys row has the line end inside); prints "key K row R".
+//       TABLE "masW" (the conditional-field table), "warm" (a table whose
+//       keys row has the line end inside) or "two" (a row with two keys);
+//       prints "key K row R".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,14 @@
 #include "console/DOS-EKR.h"
 #include "document/MAS.h"
 #include "tests/batch/warmtable.h"
+
+namespace {
+
+const char* const kTwo[] = {
+    "Co robic:", "\nPBX@", "\x03Zmienic nazwe pol (P lub @) - zob. help", "\x3C" "Bez pierwszego (B)", "q",
+};
+
+}  // namespace
 
 int USTLDR() { return 0; }
 int MENUpro() { return 0; }
@@ -24,7 +33,7 @@ int main(int argc, char** argv) {
   const int last = std::atoi(argv[2]);
   const std::string table = argv[3];
   const char* excluded = argc > 4 ? argv[4] : "";
-  const char* const* t = table == "warm" ? batchtest::kWarm : TABmasW;
+  const char* const* t = table == "warm" ? batchtest::kWarm : table == "two" ? kTwo : TABmasW;
   EKRust();
   CLREKR();
   int chosen = -1;

@@ -11,6 +11,7 @@
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/COMPR2.h"
+#include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
@@ -176,6 +177,70 @@ TEST_F(Adding, CurrentSubfieldLastOnItsLine) {
   EXPECT_EQ(line(1), "bnowy opis" + E);
   EXPECT_EQ(line(2), "AUT" + F3 + "cKowalski" + E);
   EXPECT_EQ(BUFmy, 240);
+}
+
+TEST_F(Adding, CursorBlockMarksAndDisplayCodesMoveWithTheText) {
+  edited();
+  // The cursor in 'opis' (after the insertion point), a block from 'p' of
+  // 'opis' to 'w' of 'Kowalski', and a display code on 'o' of 'opis'.
+  BUFxy = 19;
+  BUFpzz = 19;
+  BUFkzz = 89;
+  ASSERT_NE(BUFOR3, nullptr);
+  BUFOR3[18] = 1;
+  store({{TYT, ""}, {a, "X1"}});
+  wskdop2 = 2;
+  ASSERT_EQ(BUFDPR0(1), 0);
+  ASSERT_EQ(line(1), "aX1" + E);
+  ASSERT_EQ(line(2), "bopis" + E);
+  // 'opis' now begins at 161, 'Kowalski' at 247.
+  EXPECT_EQ(BUFxy, 162);
+  EXPECT_EQ(BUFpzz, 162);
+  EXPECT_EQ(BUFkzz, 249);
+  EXPECT_EQ(BUFOR[BUFkzz], 'w');
+  EXPECT_EQ(BUFOR3[161], 1);
+  EXPECT_EQ(BUFOR3[18], 0);
+  // The cursor before the insertion point stays.
+  edited();
+  BUFxy = 8;
+  BUFpzz = BUFkzz = 0;
+  ASSERT_EQ(BUFDPR0(1), 0);
+  EXPECT_EQ(BUFxy, 8);
+  EXPECT_EQ(BUFpzz, 0);
+  EXPECT_EQ(BUFkzz, 0);
+}
+
+TEST_F(Adding, SubfieldsLeftOutByTheConditionAreNotCounted) {
+  // Only the subfields 'a' that meet the condition are shown: the other
+  // document's occurrence brings fewer entries than its subfields.
+  edited();
+  WARpp = TYT;
+  WARqq = a;
+  WARtt0 = 4;
+  std::memset(WARtt, 0, sizeof WARtt);
+  std::memcpy(WARtt, "NOWY", 4);
+  WARws = 1;
+  store({{TYT, ""}, {a, "Nowy"}, {a, "Inny"}, {b, "x"}, {AUT, ""}, {c, "Nowak"}});
+  const int r = BUFDPR0(0);
+  WARpp = WARqq = -1;
+  WARws = 0;
+  WARtt0 = 0;
+  ASSERT_EQ(r, 0);
+  EXPECT_EQ(lastMessage(), 0);
+  EXPECT_EQ(line(1), "TYT" + F3 + "aNowy" + E + "bx" + E);
+  EXPECT_EQ(line(2), "AUT" + F3 + "cNowak" + E);
+  EXPECT_EQ(line(3), "AUT" + F3 + "cKowalski" + E);
+  EXPECT_EQ(BUFmy, 320);
+  EXPECT_EQ(state().entries, (std::vector<std::pair<int, int>>{{TYT, 0},
+                                                              {a, 6},
+                                                              {b, 17},
+                                                              {TYT, 80},
+                                                              {a, 86},
+                                                              {b, 92},
+                                                              {AUT, 160},
+                                                              {c, 166},
+                                                              {AUT, 240},
+                                                              {c, 246}}));
 }
 
 TEST_F(Adding, NothingToAdd) {

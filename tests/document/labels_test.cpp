@@ -292,3 +292,87 @@ TEST_F(LabelsFromScreen, DisplayFlagsComeBackAndF10WritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelsFromScreen, TheChoiceListShowsLettersAsTheScreenDoes) {
+  // Plain Latin letters on screen: the list of barcodes shows them so too,
+  // while the labels are made from the document as it is.
+  qelfix::close();
+  ASSERT_EQ(qelfix::build("etyk2", R"(
+field 245
+sub a
+field 852
+sub h
+sub k
+doc
+245 $a Tytuł
+852 $h H1 $k Ść01
+852 $h H2 $k Ść02
+)"),
+            "");
+  ASSERT_EQ(qelfix::open("etyk2", 'r'), 0);
+  KODkreQ = element("852", "k");
+  nrdok = qelfix::built()[0];
+  ASSERT_EQ(CZYTbaz0(), 0);
+  pollit = 1;
+  // A narrow document window: redrawn at the end, it leaves the list's
+  // rows on the screen.
+  EKRdlw = 20;
+  ASSERT_EQ(BUFDPR(0), 0);
+  write("etyk.txt", ph(KODkreQ) + "\n");
+  keys("\\STD \\ENTE");
+  EXPECT_EQ(OPRBi1p(), 0);
+  EXPECT_EQ(plat::cell_char(6, 27), 'S');
+  EXPECT_EQ(plat::cell_char(6, 28), 'C');
+  EXPECT_EQ(plat::cell_char(7, 27), 'S');
+  EXPECT_EQ(pollit, 1);
+  EXPECT_EQ(EKRdlw, 20);
+  EXPECT_EQ(slurp("kody.tmp"), "Sc02\r\n");
+  pollit = 0;
+  EKRdlw = 80;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LabelsFromScreen, TheChosenBarcodeAfterASeparatorAlone) {
+  // A stored text of a separator alone before the barcodes: packing
+  // leaves it out, and the label is still the chosen barcode's.
+  qelfix::close();
+  ASSERT_EQ(qelfix::build("etyk3", R"(
+field 245
+sub a
+field 852
+sub h
+sub k
+doc
+245 $a Tytuł
+852 $h | $k K001
+852 $h H2 $k K002
+)"),
+            "");
+  ASSERT_EQ(qelfix::open("etyk3", 'r'), 0);
+  KODkreQ = element("852", "k");
+  nrdok = qelfix::built()[0];
+  ASSERT_EQ(CZYTbaz0(), 0);
+  ASSERT_EQ(OPIdok1.h.count, 8) << "the separator is stored as a text";
+  ASSERT_EQ(BUFDPR(0), 0);
+  write("etyk.txt", ph(KODkreQ) + "\n");
+  struct Case {
+    const char* keys;
+    const char* labels;
+  } cases[] = {
+      {"\\ENTE", "K001\r\n"},
+      {"\\STD \\ENTE", "K002\r\n"},
+      {"*", "K001\r\nK002\r\n"},
+  };
+  for (const Case& c : cases) {
+    keys(c.keys);
+    EXPECT_EQ(OPRBi1p(), 0);
+    EXPECT_EQ(slurp("kody.tmp"), c.labels) << c.keys;
+  }
+}
+
+}  // namespace

@@ -232,4 +232,25 @@ TEST_F(Layout, ACutDocumentEndsAfterItsLastWholeText) {
   EXPECT_EQ(OPIdok1.h.count, 2 * 818 + 2);
 }
 
+TEST_F(Layout, ACutDisplayWithHiddenNamesEndsWithAnEndMark) {
+  // Names hidden: a later subfield's comma takes the place of the end mark
+  // of the text before it; when that subfield does not fit, the kept text
+  // gets its end mark back.
+  structure({{"F", {"a", "b"}}}, 0x0003);
+  std::vector<doctest::Stored> doc;
+  for (int k = 0; k < 818; ++k) {
+    doc.push_back({element("F"), ""});
+    doc.push_back({element("F", "a"), "short"});
+  }
+  doc.push_back({element("F"), ""});
+  doc.push_back({element("F", "a"), "kept"});
+  doc.push_back({element("F", "b"), std::string(70, 'w')});
+  store(doc);
+  ASSERT_EQ(BUFDPR(0), 0);
+  EXPECT_EQ(doctest::lastMessage(), 145);
+  EXPECT_EQ(OPIdok.h.count, 2 * 818 + 2);
+  EXPECT_EQ(line(818), "F" + F3 + " kept" + E);
+  EXPECT_EQ(BUFmy, DLBUF);
+}
+
 }  // namespace

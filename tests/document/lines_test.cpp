@@ -360,6 +360,17 @@ TEST_F(Elements, NewSubfieldAtTheLineEndStartsANewLine) {
   EXPECT_EQ(entries(), before);
 }
 
+TEST_F(Elements, NewSubfieldNameThatStillFitsStaysOnTheLine) {
+  layout({{0, ""}, {1, std::string(69, 'z')}, {3, ""}, {4, "Prus"}});
+  ASSERT_EQ(BUFOR[76], 0xFD);
+  BUFxy = 77;  // the name ends at column 77, before the line's last
+  ASSERT_EQ(DOqbuf(2, 2), 2);
+  EXPECT_EQ(line(0), "TYT" + F3 + "a" + std::string(69, 'z') + E + "b");
+  EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {2, 77}, {3, 80}, {4, 86}}));
+  EXPECT_EQ(BUFxy, 78);
+  EXPECT_EQ(BUFmy, 160);
+}
+
 TEST_F(Elements, NewElementRefusedWhenTheFormIsFull) {
   layout({{0, ""}, {1, "Lalka"}});
   OPIdok.h.count = kDocEntryRoom;

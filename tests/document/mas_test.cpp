@@ -381,6 +381,39 @@ TEST_F(Masks, PagingScrollsTheWindow) {
   }
 }
 
+// F3 when no other mask fits leaves the view on the same mask: F9 still
+// leaves without applying the marks, and its label stays.
+TEST_F(Masks, StepWithoutAnotherFittingMaskKeepsF9) {
+  makeDb({mask(3, "krotka", 0, 3, 5)}, false);
+  ASSERT_EQ(limas, 2);
+  feed_keys("\\Esc - \\F3 - \\F9 \\F0");
+  ASSERT_EQ(MAS(), 0);
+  EXPECT_FALSE(script_used());  // F9 ended the view; F10 was not read
+  EXPECT_EQ(nrmas, 0);
+  for (int e = 0; e < kElements; ++e) EXPECT_EQ(OPInaz.el[e].flags & 0x02, 0) << e;
+  EXPECT_NE(screen_row(22).substr(55, 13), std::string(13, ' '));
+}
+
+// A number ended with Esc chooses that mask and opens its view; Enter alone
+// keeps the mask shown by the arrow.
+TEST_F(Masks, NumberThenEscOpensTheViewOfThatMask) {
+  makeDb({mask(3, "trzecia"), mask(7, "siodma")});
+  feed_keys("7 \\Esc - \\F0");
+  ASSERT_EQ(MAS(), 0);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(nrmas, 7);
+  EXPECT_EQ(std::string(OPInaz.name, 6), "siodma");
+  EXPECT_EQ(screen_row(21).substr(0, 19), "maska nr  7: siodma");
+  EXPECT_EQ(screen_row(0), "100   -  a-  b-");
+  EXPECT_EQ(OPInaz.el[0].flags & 0x02, 0x02);
+
+  feed_keys("\\Ente");
+  ASSERT_EQ(MAS(), 0);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(nrmas, 7);
+  EXPECT_EQ(OPInaz.el[0].flags & 0x02, 0x02);  // not read again
+}
+
 TEST_F(Masks, StepsToOtherMasksInTheView) {
   makeDb({mask(3, "trzecia")});
   // F3 moves the view to mask 3; F9 is then ignored and F10 ends it.
@@ -446,6 +479,38 @@ TEST_F(Condition, PresetWithoutTextAsksOnlyTheText) {
   EXPECT_TRUE(script_used());
   EXPECT_EQ(WARpp, -1);
   EXPECT_EQ(WARqq, -1);
+}
+
+// The text alone: the preset field and subfield are shown by name, the
+// prompt of the kind asks the text, and there is no W/S question.
+TEST_F(Condition, TextOnlyDialogScreen) {
+  struct Case {
+    int kind;
+    std::string prompt;
+  } cases[] = {
+      {3, MZ("początek podpola:")},
+      {4, MZ("wartości oddzielone dwukropkiem:")},
+      {5, "tekst:"},
+      {6, "tekst:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    WARpp = 3;
+    WARqq = 4;
+    WARtt0 = c.kind;
+    WARws = 1;
+    CLREKR();
+    feed_keys("ab \\Ente");
+    ASSERT_EQ(MAS8a(0), 0);
+    EXPECT_TRUE(script_used());
+    EXPECT_STREQ(WARtt, "AB");
+    EXPECT_EQ(WARws, 1);  // kept from the preset
+    EXPECT_EQ(screen_row(5), pad("", 19) + "PODAJ DANE DLA POLA WYBIERANEGO WARUNKOWO");
+    EXPECT_EQ(screen_row(8), pad("", 25) + pad("245", 15) + "a");
+    EXPECT_EQ(screen_row(11), pad(pad("", 16) + c.prompt, 49) + "ab");
+    EXPECT_EQ(screen_row(13), "");
+    EXPECT_EQ(screen_row(14), "");
+  }
 }
 
 TEST_F(Condition, CompletePresetAsksNothing) {

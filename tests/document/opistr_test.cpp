@@ -360,6 +360,13 @@ TEST_F(Entries, HowNamesAreShown) {
     EXPECT_EQ(JAKnaz1(1, 0), c.first);
     EXPECT_EQ(JAKnaz1(2, 0), c.later);
   }
+  // The stored form: TEMAT, its first subfield y, its later subfield x.
+  OPInaz.el[2].flags = 0;
+  wsknaz = 0x0002;
+  EXPECT_EQ(JAKnaz1(0, 1), 1);
+  EXPECT_EQ(JAKnaz1(1, 1), 0);
+  EXPECT_EQ(JAKnaz1(2, 1), 1);
+  EXPECT_EQ(JAKnaz1(4, 1), 0);
   wsknaz = 0;
   for (int k = 0; k < OPIdok.h.count; ++k) EXPECT_EQ(JAKnaz1(k, 0), 1) << k;
   EXPECT_EQ(JAKnaz1(9, 0), 0);

@@ -579,3 +579,109 @@ doc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Preview, TheValueShownOtherwiseIsCodedAsStored) {
+  // The window may show the value with plain Latin letters, without its
+  // separators or with its escapes resolved: the key is still the stored
+  // text's, so the value finds its documents.
+  qelfix::close();
+  ASSERT_EQ(qelfix::build("widok", R"(
+index AU autor 40
+index TY tytul 60
+field 100
+sub a index AU
+field 245
+sub a index TY
+doc
+100 $a Łódź, Jan
+245 $a The ||Caf~'e
+doc
+100 $a Łódź, Jan
+245 $a The ||Caf~'e
+)"),
+            "");
+  ASSERT_EQ(qelfix::open("widok", 'w'), 0);
+  docs = qelfix::built();
+  struct Case {
+    const char* what;
+    int index;
+    const char* field;
+    uint8_t latin;
+    uint16_t flags;
+  } cases[] = {
+      {"Latin letters", 1, "100", 1, 0},
+      {"separators hidden", 2, "245", 0, 0x0800},
+      {"escapes resolved", 2, "245", 0, 0x1000},
+  };
+  for (const Case& c : cases) {
+    pollit = c.latin;
+    wsknaz = c.flags;
+    TABaut[0] = element(c.field);
+    TABaut[2] = static_cast<int16_t>(c.index);
+    show(0);
+    const std::string shown(reinterpret_cast<char*>(BUFOR), static_cast<size_t>(BUFmy));
+    for (int i = 0; i <= 12; ++i) ZMrob[i] = 777;
+    keys("\\F0");
+    EXPECT_EQ(OPRBi1y(), 0) << c.what;
+    EXPECT_EQ(ZMrob[0], 0) << c.what << ": the documents of the key were shown";
+    // The shown document comes back as it was laid out.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(BUFOR), static_cast<size_t>(BUFmy)), shown) << c.what;
+    EXPECT_EQ(pollit, c.latin);
+    EXPECT_EQ(wsknaz, c.flags);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preview, ALongChoiceListScrolls) {
+  // Fifteen values of the preview field: the list shows 12 of them and
+  // follows the arrow.
+  std::vector<doctest::Stored> entries;
+  for (int v = 1; v <= 15; ++v) {
+    entries.push_back({element("500"), ""});
+    entries.push_back({element("500", "a"), "v" + std::string(v < 10 ? "0" : "") + std::to_string(v)});
+  }
+  store(entries);
+  PTRppB = positions;
+  EKRdlw = 80;
+  ASSERT_EQ(BUFDPR(0), 0);
+  TABaut[0] = element("500");
+  struct Case {
+    std::string keys;
+    int chosen;    // 1-based value taken by Enter
+    int firstRow;  // value on the list's first row
+    int arrowRow;  // screen row of "====>"
+  } cases[] = {
+      {"\\ENTE", 1, 1, 6},
+      {"\\STG \\ENTE", 1, 1, 6},  // Up on the first row stays
+      {"\\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\ENTE", 12, 1, 17},
+      {"\\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\STD \\ENTE", 13, 2, 17},
+      {"\\PGD \\PGD \\ENTE", 15, 4, 17},  // clamped to the last value
+      {"\\PGD \\PGD \\STD \\ENTE", 15, 4, 17},
+      {"\\PGD \\PGD \\PGU \\ENTE", 5, 4, 7},  // back up inside the shown rows
+      {"\\PGD \\PGD \\PGU \\PGU \\ENTE", 1, 1, 6},
+      {"\\PGD \\PGD \\HOM \\ENTE", 1, 1, 6},
+      {"\\PGD \\PGD \\HOMC \\ENTE", 1, 1, 6},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(OPRBi1yg(-1, 0), 0);
+    ASSERT_EQ(OPIdok1.h.count, 15);
+    keys(c.keys);
+    const int e = OPRBi1yf(0);
+    ASSERT_GE(e, 0) << c.keys;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(BUFOR) + PTRppB[e], 3),
+              "v" + std::string(c.chosen < 10 ? "0" : "") + std::to_string(c.chosen))
+        << c.keys;
+    const std::string first = "V" + std::string(c.firstRow < 10 ? "0" : "") + std::to_string(c.firstRow);
+    EXPECT_EQ(row(6).substr(27, 3), first) << c.keys;
+    for (int r = 6; r < 18; ++r)
+      EXPECT_EQ(row(r).substr(19, 5) == "====>", r == c.arrowRow) << c.keys << " row " << r;
+    EXPECT_EQ(row(17).size() >= 30, true) << c.keys << ": twelve rows shown";
+  }
+}
+
+}  // namespace

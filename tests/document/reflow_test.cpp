@@ -226,6 +226,63 @@ TEST_F(Reflow, NoRoomLeft) {
   EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {3, 80}, {4, 86}}));
 }
 
+TEST_F(Reflow, CharactersALinePassesOn) {
+  // The line, as it stands after squeezing, and the characters that come
+  // into it from the line above.
+  struct Case {
+    std::string text;
+    int carry;
+    int passed;
+  } cases[] = {
+      {"abc", 0, 0},
+      {std::string(77, 'x'), 0, 0},  // column 78 left free
+      {std::string(79, 'x'), 0, 79},  // one word up to column 78 moves whole
+      {std::string(70, 'x') + " " + std::string(8, 'y'), 0, 8},  // up to column 78
+      {std::string(70, 'x') + " " + std::string(6, 'y'), 1, 0},  // room for 1 and a blank
+      {std::string(70, 'x') + " " + std::string(6, 'y'), 2, 6},
+      {std::string(70, 'x') + " " + std::string(6, 'y'), 10, 77},  // no break before column 68: all
+      {std::string(70, 'a') + E + std::string(9, 'b'), 0, 9},      // the end mark is the break
+      {std::string(60, 'a') + " " + std::string(12, 'b') + E + "ccc", 5, 16},  // not the mark at 73
+      {std::string(78, 'x') + E + "b", 0, 1},  // the typed line keeps a mark in column 78
+      {std::string(76, 'x') + E + "bb", 2, 79},  // a line below keeps no mark at the limit
+      {"", 0, 0},
+      {"", 79, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + "/" + std::to_string(c.carry));
+    setLines({"", c.text});
+    EXPECT_EQ(LICPRZW(80, c.carry), c.passed);
+  }
+}
+
+TEST_F(Reflow, FirstPassCountsTheCarriesLineByLine) {
+  const std::string row0 = "TYT" + F3 + "a" + std::string(67, 'x') + " kotXa";
+  const std::string row1 = std::string(70, 'y') + " zzzzz" + E;
+  setLines({row0, row1});
+  setEntries({{0, 0}, {1, 6}});
+  cursorAt(78);
+  BUFCNT[2] = 99;
+  // Line 0 passes "kotXa" on, line 1 then "zzzzz" and its end mark; a
+  // blank line is appended to take them.
+  EXPECT_EQ(LICPRZP(BUFxy), 80);
+  EXPECT_EQ(BUFCNT[0], 5);
+  EXPECT_EQ(BUFCNT[1], 6);
+  EXPECT_EQ(BUFCNT[2], 0);
+  EXPECT_EQ(BUFmy, 240);
+  EXPECT_EQ(line(0), row0);  // nothing moves yet
+  EXPECT_EQ(line(1), row1);
+  EXPECT_EQ(line(2), "");
+
+  // A cursor's line that carries nothing answers the line before it,
+  // squeezed all the same.
+  setLines({row0, "  ab  cd" + E});
+  setEntries({{0, 0}, {1, 6}});
+  cursorAt(83);
+  EXPECT_EQ(LICPRZP(BUFxy), 0);
+  EXPECT_EQ(line(1), "ab cd" + E);
+  EXPECT_EQ(BUFmy, 160);
+}
+
 // ---------------------------------------------------------------- property
 
 // The text of subfield entry k as packing reads it: line ends count as
