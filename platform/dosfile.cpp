@@ -303,13 +303,24 @@ std::FILE* fopen(const std::string& path, const char* mode) {
   return f;
 }
 
-int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait) {
+namespace {
+
+// The description of a byte range lock of the given type (F_RDLCK, F_WRLCK,
+// F_UNLCK) from offset for length bytes.
+struct flock rangeLock(short type, int64_t offset, int64_t length) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
-  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = offset;
   fl.l_len = length;
+  return fl;
+}
+
+}  // namespace
+
+int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait) {
+  struct flock fl = rangeLock(exclusive ? F_WRLCK : F_RDLCK, offset, length);
   int r;
   do {
     r = ::fcntl(h, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
@@ -318,23 +329,13 @@ int lock(int h, int64_t offset, int64_t length, bool exclusive, bool wait) {
 }
 
 int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
+  struct flock fl = rangeLock(exclusive ? F_WRLCK : F_RDLCK, offset, length);
   if (::fcntl(h, F_OFD_GETLK, &fl) < 0) return -1;
   return fl.l_type == F_UNLCK ? 0 : 1;
 }
 
 int unlock(int h, int64_t offset, int64_t length) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
+  struct flock fl = rangeLock(F_UNLCK, offset, length);
   return ::fcntl(h, F_OFD_SETLK, &fl) < 0 ? -1 : 0;
 }
 

@@ -71,6 +71,29 @@ void dropBuffer(int b) {
   bufBT[b].block = 0;
 }
 
+// The start of a split: pins the full page in buffer b (its state before in
+// *before) and takes a buffer nb for the new page; on failure b is unpinned
+// again.
+int splitBuffers(int b, int16_t* before, int* nb) {
+  *before = btPin(b);
+  int rc = newPageBuffer(bufBT[b].owner, nb, ST_NOSPLITBUF);
+  if (rc != ST_OK) btUnpin(b, *before, false);
+  return rc;
+}
+
+// The end of a split whose new page nb is in the file: the new page becomes
+// the right child of sep and the parent of its children, the split page b
+// is unpinned, and sep is what c carries up.
+int endSplit(const IndexDescriptor& d, int b, int16_t before, bool changed, int nb, CarriedEntry& sep,
+             CarriedEntry& c) {
+  sep.right = bufBT[nb].block;
+  int rc = WPINR(d, nb);
+  btUnpin(b, before, changed);
+  if (rc != ST_OK) return rc;
+  c = sep;
+  return ST_OK;
+}
+
 // Makes a root page holding the carried entry, with the given first left
 // child (0 for a leaf root) (WPIWIE, and the new root of a split).
 int newRoot(IndexDescriptor& d, int32_t leftChild, const CarriedEntry& c) {
@@ -101,13 +124,10 @@ int DOPISV(const IndexDescriptor& d, int b, CarriedEntry& c) {
   int32_t pos;
   int rc = insertPos(d, bufBT[b].page, c, &pos, ST_NOSPLITBUF);
   if (rc != ST_OK) return rc;
-  int16_t before = btPin(b);
+  int16_t before;
   int nb;
-  rc = newPageBuffer(bufBT[b].owner, &nb, ST_NOSPLITBUF);
-  if (rc != ST_OK) {
-    btUnpin(b, before, false);
-    return rc;
-  }
+  rc = splitBuffers(b, &before, &nb);
+  if (rc != ST_OK) return rc;
   uint8_t* page = bufBT[b].page;
   uint8_t* np = bufBT[nb].page;
   CarriedEntry sep;
@@ -136,12 +156,7 @@ int DOPISV(const IndexDescriptor& d, int b, CarriedEntry& c) {
     dropBuffer(b);
     return rc;
   }
-  sep.right = bufBT[nb].block;
-  rc = WPINR(d, nb);
-  btUnpin(b, before, true);
-  if (rc != ST_OK) return rc;
-  c = sep;
-  return ST_OK;
+  return endSplit(d, b, before, true, nb, sep, c);
 }
 
 // Splits the full page in buffer b for an ascending append (DOPISVx): at
@@ -152,13 +167,10 @@ int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
   PageShape s = shapeOf(d);
   const int32_t full = 2 * s.m;
   const bool leaf = c.right == 0;
-  int16_t before = btPin(b);
+  int16_t before;
   int nb;
-  int rc = newPageBuffer(bufBT[b].owner, &nb, ST_NOSPLITBUF);
-  if (rc != ST_OK) {
-    btUnpin(b, before, false);
-    return rc;
-  }
+  int rc = splitBuffers(b, &before, &nb);
+  if (rc != ST_OK) return rc;
   uint8_t* page = bufBT[b].page;
   uint8_t* np = bufBT[nb].page;
   CarriedEntry sep;
@@ -184,12 +196,54 @@ int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
     return rc;
   }
   if (leaf) g_appendLeaf[di] = bufBT[nb].block;
-  sep.right = bufBT[nb].block;
-  rc = WPINR(d, nb);
-  btUnpin(b, before, !leaf);
-  if (rc != ST_OK) return rc;
-  c = sep;
+  return endSplit(d, b, before, !leaf, nb, sep, c);
+}
+
+// The leaf and position where a new pair goes: 0, 525 when the pair is
+// present, or a code.
+int insertLeaf(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* b, int32_t* pos) {
+  int rc = DAJZAP(d, key, ref, b, pos);
+  if (rc == 0) return ST_PAIREXISTS;
+  if (rc == -1) return ST_OVERFULL;
+  if (rc != 1) return rc;
   return ST_OK;
+}
+
+// Puts the carried entry c into the page in buffer b and, while pages are
+// full, splits them on upwards; a split root gives a new root.  append: an
+// ascending append (ADDKEYx), where the entry goes to the end of the page
+// and a full page splits by DOPISVx; else DOPISB and DOPISV.
+int addUpwards(IndexDescriptor& d, int idx, int di, int b, CarriedEntry& c, bool append) {
+  PageShape s = shapeOf(d);
+  for (int level = 0; level < kMaxDepth; ++level) {
+    uint8_t* page = bufBT[b].page;
+    int32_t n = pgCount(page);
+    if (n > 2 * s.m || n < 0) return ST_OVERFULL;
+    if (n < 2 * s.m) {
+      if (append) {
+        pgPutEntry(page, s, n, c);
+        pgSetCount(page, n + 1);
+        btTouch(b);
+        if (c.right == 0) g_appendLeaf[di] = bufBT[b].block;
+      } else {
+        int rc = DOPISB(d, b, c);
+        if (rc != ST_OK) return rc;
+      }
+      return keyAdded(d, idx);
+    }
+    const int32_t parent = pgParent(page);
+    const int32_t self = bufBT[b].block;
+    int rc = append ? DOPISVx(d, di, b, c) : DOPISV(d, b, c);
+    if (rc != ST_OK) return rc;
+    if (parent == 0) {
+      rc = newRoot(d, self, c);
+      if (rc != ST_OK) return rc;
+      return keyAdded(d, idx);
+    }
+    rc = CZYTBL(idx, parent, &b);
+    if (rc != ST_OK) return rc;
+  }
+  return ST_OVERFULL;
 }
 
 }  // namespace
@@ -222,10 +276,9 @@ int WPINR(const IndexDescriptor& d, int bufno) {
 
 int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
   int idx, di;
-  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
   IndexDescriptor& d = metbpo[di];
-  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
   btForgetAppend(di);
   CarriedEntry& c = zapis;
   carry(c, d, key, ref, data);
@@ -234,9 +287,7 @@ int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
   if (d.keys == 0) {
     rc = newRoot(d, 0, c);
     if (rc != ST_OK) return rc;
-    d.keys = 1;
-    errno = 0;
-    return fewFree(idx);
+    return keyAdded(d, idx);
   }
   if (d.dups == 'N') {
     rc = btFindKey(d, k);
@@ -245,41 +296,16 @@ int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
   }
   int b;
   int32_t pos;
-  rc = DAJZAP(d, k, ref, &b, &pos);
-  if (rc == 0) return ST_PAIREXISTS;
-  if (rc == -1) return ST_OVERFULL;
-  if (rc != 1) return rc;
-
-  PageShape s = shapeOf(d);
-  for (int level = 0; level < kMaxDepth; ++level) {
-    int32_t n = pgCount(bufBT[b].page);
-    if (n > 2 * s.m || n < 0) return ST_OVERFULL;
-    if (n < 2 * s.m) {
-      rc = DOPISB(d, b, c);
-      if (rc != ST_OK) return rc;
-      return keyAdded(d, idx);
-    }
-    const int32_t parent = pgParent(bufBT[b].page);
-    const int32_t self = bufBT[b].block;
-    rc = DOPISV(d, b, c);
-    if (rc != ST_OK) return rc;
-    if (parent == 0) {
-      rc = newRoot(d, self, c);
-      if (rc != ST_OK) return rc;
-      return keyAdded(d, idx);
-    }
-    rc = CZYTBL(idx, parent, &b);
-    if (rc != ST_OK) return rc;
-  }
-  return ST_OVERFULL;
+  rc = insertLeaf(d, k, ref, &b, &pos);
+  if (rc != ST_OK) return rc;
+  return addUpwards(d, idx, di, b, c, false);
 }
 
 int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
   int idx, di;
-  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
   IndexDescriptor& d = metbpo[di];
-  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
   CarriedEntry& c = zapis;
   carry(c, d, key, ref, data);
   PageShape s = shapeOf(d);
@@ -287,10 +313,8 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
   if (d.keys == 0) {
     rc = newRoot(d, 0, c);
     if (rc != ST_OK) return rc;
-    d.keys = 1;
     g_appendLeaf[di] = d.root;
-    errno = 0;
-    return fewFree(idx);
+    return keyAdded(d, idx);
   }
   // The last leaf, when the previous append left it in the cache with room;
   // otherwise the search from the root ends there.
@@ -306,34 +330,8 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
   }
   if (b < 0) {
     int32_t pos;
-    rc = DAJZAP(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
-    if (rc == 0) return ST_PAIREXISTS;
-    if (rc == -1) return ST_OVERFULL;
-    if (rc != 1) return rc;
-  }
-
-  for (int level = 0; level < kMaxDepth; ++level) {
-    uint8_t* page = bufBT[b].page;
-    int32_t n = pgCount(page);
-    if (n > 2 * s.m || n < 0) return ST_OVERFULL;
-    if (n < 2 * s.m) {
-      pgPutEntry(page, s, n, c);
-      pgSetCount(page, n + 1);
-      btTouch(b);
-      if (c.right == 0) g_appendLeaf[di] = bufBT[b].block;
-      return keyAdded(d, idx);
-    }
-    const int32_t parent = pgParent(page);
-    const int32_t self = bufBT[b].block;
-    rc = DOPISVx(d, di, b, c);
-    if (rc != ST_OK) return rc;
-    if (parent == 0) {
-      rc = newRoot(d, self, c);
-      if (rc != ST_OK) return rc;
-      return keyAdded(d, idx);
-    }
-    rc = CZYTBL(idx, parent, &b);
+    rc = insertLeaf(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
     if (rc != ST_OK) return rc;
   }
-  return ST_OVERFULL;
+  return addUpwards(d, idx, di, b, c, true);
 }

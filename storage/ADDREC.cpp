@@ -45,6 +45,27 @@ void fillChunk(const void* data, int32_t i, int32_t k, int32_t length, int32_t L
               static_cast<size_t>(len));
 }
 
+// Writes chunks k - 1 down to from of a record of length bytes, each to a
+// block chosen for it and pointing to the block of the chunk after it; *next
+// is the block of the last chunk written (0 when none).  append is DAJPUS's
+// choice for chunk 0; a block number out of range gives chainCode.
+int writeChunks(int idx, const void* data, int32_t length, int32_t from, int append, int chainCode, int32_t* next) {
+  const int32_t L = metrpo[idx].blockLen;
+  const int32_t k = chunkCount(length, L);
+  *next = 0;
+  for (int32_t i = k - 1; i >= from; --i) {
+    int32_t b;
+    int rc = DAJPUS(idx, i == 0 ? append : 0, &b);
+    if (rc != ST_OK) return rc;
+    fillChunk(data, i, k, length, L, *next);
+    rc = writeChosen(idx, b);
+    if (rc == ST_BADNUMBER) return chainCode;
+    if (rc != ST_OK) return rc;
+    *next = b;
+  }
+  return ST_OK;
+}
+
 }  // namespace
 
 int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append) {
@@ -53,19 +74,9 @@ int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int
   if (idx < 0) return ST_NOTOPEN;
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 2) return ST_READONLY;
-  int32_t L = e.blockLen;
-  int32_t k = chunkCount(length, L);
-  int32_t next = 0;
-  for (int32_t i = k - 1; i >= 0; --i) {
-    int32_t b;
-    int rc = DAJPUS(idx, i == 0 ? append : 0, &b);
-    if (rc != ST_OK) return rc;
-    fillChunk(data, i, k, length, L, next);
-    rc = writeChosen(idx, b);
-    if (rc == ST_BADNUMBER) return ST_ADDCHAIN;
-    if (rc != ST_OK) return rc;
-    next = b;
-  }
+  int32_t next;
+  int rc = writeChunks(idx, data, length, 0, append, ST_ADDCHAIN, &next);
+  if (rc != ST_OK) return rc;
   ++e.records;
   *recno = next;
   errno = 0;
@@ -154,17 +165,9 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
 
   // The new continuation chunks go to other blocks, from the last one back.
   int32_t k = chunkCount(length, L);
-  int32_t next = 0;
-  for (int32_t i = k - 1; i >= 1; --i) {
-    int32_t b;
-    rc = DAJPUS(idx, 0, &b);
-    if (rc != ST_OK) return rc;
-    fillChunk(data, i, k, length, L, next);
-    rc = writeChosen(idx, b);
-    if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
-    if (rc != ST_OK) return rc;
-    next = b;
-  }
+  int32_t next;
+  rc = writeChunks(idx, data, length, 1, 0, ST_PUTCHAIN, &next);
+  if (rc != ST_OK) return rc;
   if (k > 1) {
     rc = DAJBLO(idx, recno);
     if (rc == ST_BADNUMBER) return ST_PUTCHAIN;

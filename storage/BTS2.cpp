@@ -49,6 +49,18 @@ int freeTree(const IndexDescriptor& d, int idx) {
   return ST_OVERFULL;
 }
 
+// The prelude of the information calls: the file (open in any mode) with
+// the other writers' changes taken, then the index's descriptor (521).
+int readIndexOf(int32_t handle, const char* symbol, int* desc) {
+  int idx;
+  int rc = btFileOf(handle, false, &idx);
+  if (rc != ST_OK) return rc;
+  rc = btReaderBegin(idx);
+  if (rc != ST_OK) return rc;
+  *desc = SZUFI(handle, symbol);
+  return *desc < 0 ? ST_NOINDEX : ST_OK;
+}
+
 }  // namespace
 
 int32_t DLKLU(char keyType, int32_t elements) {
@@ -86,6 +98,12 @@ int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* des
   if (rc != ST_OK) return rc;
   *desc = SZUFI(handle, symbol);
   return *desc < 0 ? ST_NOINDEX : ST_OK;
+}
+
+int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc) {
+  int rc = btIndexOf(handle, symbol, true, idx, desc);
+  if (rc != ST_OK) return rc;
+  return metbpo[*desc].keyBytes > kMaxKey ? ST_KEYTOOLONG : ST_OK;
 }
 
 int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* keyType, char dups,
@@ -168,13 +186,9 @@ int DELETX(int32_t handle, const char* symbol, int32_t mode) {
 }
 
 int INFORB(int32_t handle, const char* symbol, int32_t* count) {
-  int idx;
-  int rc = btFileOf(handle, false, &idx);
+  int di;
+  int rc = readIndexOf(handle, symbol, &di);
   if (rc != ST_OK) return rc;
-  rc = btReaderBegin(idx);
-  if (rc != ST_OK) return rc;
-  int di = SZUFI(handle, symbol);
-  if (di < 0) return ST_NOINDEX;
   *count = metbpo[di].keys;
   errno = 0;
   return metbpo[di].dups;
@@ -187,13 +201,9 @@ int INFORT(int32_t handle, const char* symbol) {
 
 int INFORMd(int32_t handle, const char* symbol, int32_t* elements, char* keyType2, char* dups, int32_t* count,
             int32_t* dataLen) {
-  int idx;
-  int rc = btFileOf(handle, false, &idx);
+  int di;
+  int rc = readIndexOf(handle, symbol, &di);
   if (rc != ST_OK) return rc;
-  rc = btReaderBegin(idx);
-  if (rc != ST_OK) return rc;
-  int di = SZUFI(handle, symbol);
-  if (di < 0) return ST_NOINDEX;
   const IndexDescriptor& d = metbpo[di];
   int unit;
   switch (d.keyType) {

@@ -45,6 +45,15 @@ int USUWIE(IndexDescriptor& d, int idx, int b) {
   return ST_OK;
 }
 
+// The place of the pair (key, ref): 0 with its buffer and position, 526
+// when absent, or a code.
+int findEntry(const IndexDescriptor& d, const void* key, int32_t ref, int* b, int32_t* pos) {
+  int rc = DAJZAP(d, static_cast<const uint8_t*>(key), ref, b, pos);
+  if (rc == 1 || rc == -1) return ST_NOKEY;
+  if (rc != 0) return rc;
+  return ST_OK;
+}
+
 // Reads and pins a page: the buffer and its state before.
 int readPinned(int idx, int32_t block, int* b, int16_t* before) {
   int rc = CZYTBL(idx, block, b);
@@ -179,17 +188,15 @@ int btRebalance(IndexDescriptor& d, int bufno) {
 
 int DELKEY(int32_t handle, const char* symbol, const void* key, int32_t ref) {
   int idx, di;
-  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
   IndexDescriptor& d = metbpo[di];
-  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
   btForgetAppend(di);
   PageShape s = shapeOf(d);
   int b;
   int32_t pos;
-  rc = DAJZAP(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
-  if (rc == 1 || rc == -1) return ST_NOKEY;
-  if (rc != 0) return rc;
+  rc = findEntry(d, key, ref, &b, &pos);
+  if (rc != ST_OK) return rc;
 
   if (pgRight(bufBT[b].page, s, pos) != 0) {
     // An inner entry: the next entry in order takes its place and is
@@ -220,16 +227,14 @@ int DELKEY(int32_t handle, const char* symbol, const void* key, int32_t ref) {
 
 int MODKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
   int idx, di;
-  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
   IndexDescriptor& d = metbpo[di];
-  if (d.keyBytes > kMaxKey) return ST_KEYTOOLONG;
   PageShape s = shapeOf(d);
   int b;
   int32_t pos;
-  rc = DAJZAP(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
-  if (rc == 1 || rc == -1) return ST_NOKEY;
-  if (rc != 0) return rc;
+  rc = findEntry(d, key, ref, &b, &pos);
+  if (rc != ST_OK) return rc;
   if (s.dl > 0) std::memcpy(pgData(bufBT[b].page, s, pos), data, static_cast<size_t>(s.dl));
   btTouch(b);
   errno = 0;

@@ -39,6 +39,19 @@ int optional(int slot, int op, int32_t* number, const uint8_t* data, int32_t len
   return 0;
 }
 
+// The same for a record whose delete is not reported: the number is
+// cleared whatever the delete gives.
+int optionalQuietDelete(int slot, int op, int32_t* number, const uint8_t* data, int32_t length, int addMsg,
+                        int rewriteMsg) {
+  if (op == 2) {
+    int32_t rec = *number;
+    writeRecord(slot, 2, &rec, data, length);
+    *number = 0;
+    return 0;
+  }
+  return optional(slot, op, number, data, length, addMsg, rewriteMsg, 0);
+}
+
 bool validSlot(int slot) { return slot >= 0 && slot < kSlots; }
 
 }  // namespace
@@ -70,11 +83,7 @@ int ZAPopio(int slot, int rewrite) {
 int ZAPopis(int slot, int rewrite) {
   if (!validSlot(slot)) return -1;
   int32_t n = packStructure(OPIstr, g_out);
-  int32_t rec = OPIorg.structRec;
-  int rc = writeRecord(slot, rewrite ? 1 : 0, &rec, g_out, n);
-  if (rc != 0) return BLAN(rewrite ? 425 : 320);
-  OPIorg.structRec = rec;
-  return 0;
+  return optional(slot, rewrite ? 1 : 0, &OPIorg.structRec, g_out, n, 320, 425, 0);
 }
 
 int ZAPopin(int slot, int op, int mask) {
@@ -86,11 +95,7 @@ int ZAPopin(int slot, int op, int mask) {
 int ZAPopii(int slot, int rewrite) {
   if (!validSlot(slot)) return -1;
   int32_t n = packIndexTable(OPIind, g_out);
-  int32_t rec = OPIorg.indexRec;
-  int rc = writeRecord(slot, rewrite ? 1 : 0, &rec, g_out, n);
-  if (rc != 0) return BLAN(rewrite ? 410 : 305);
-  OPIorg.indexRec = rec;
-  return 0;
+  return optional(slot, rewrite ? 1 : 0, &OPIorg.indexRec, g_out, n, 305, 410, 0);
 }
 
 int ZAPopir(int slot, int op) {
@@ -136,26 +141,14 @@ int ZAPdup(int slot, int op) {
   if (!validSlot(slot)) return -1;
   uint8_t buf[kDupSize];
   packDup(IOPIdup, buf);
-  if (op == 2) {
-    int32_t rec = OPIorg.dupRec;
-    writeRecord(slot, 2, &rec, buf, kDupSize);
-    OPIorg.dupRec = 0;
-    return 0;
-  }
-  return optional(slot, op, &OPIorg.dupRec, buf, kDupSize, 875, 915, 0);
+  return optionalQuietDelete(slot, op, &OPIorg.dupRec, buf, kDupSize, 875, 915);
 }
 
 int ZAPstdw(int slot, int op) {
   if (!validSlot(slot)) return -1;
   static uint8_t buf[kLoanStdSize];
   packLoanStandards(OPIstd, buf);
-  if (op == 2) {
-    int32_t rec = OPIorg.loanRec;
-    writeRecord(slot, 2, &rec, buf, kLoanStdSize);
-    OPIorg.loanRec = 0;
-    return 0;
-  }
-  return optional(slot, op, &OPIorg.loanRec, buf, kLoanStdSize, 880, 930, 0);
+  return optionalQuietDelete(slot, op, &OPIorg.loanRec, buf, kLoanStdSize, 880, 930);
 }
 
 int ZAPopiY(int rewrite) {

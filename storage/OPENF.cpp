@@ -179,6 +179,18 @@ bool btWriterLive(int fd) {
   return plat::lock_conflicts(fd, 0, 0, false) == 1;
 }
 
+int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h) {
+  if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
+  int32_t got = plat::read(e.handle, metrda, count);
+  if (got != count) {
+    if (got >= 0) errno = EIO;
+    return ST_OSERR;
+  }
+  std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
+  unpackHeader(metrda, h);
+  return ST_OK;
+}
+
 // ------------------------------------------------------------------ helpers
 
 int SZUFD(int32_t handle) {
@@ -456,15 +468,8 @@ int CLOSEF(int32_t handle) {
     // The data reaches the disk first, then the header in state Z, and only
     // then does the journal go.  Any failure leaves the file open.
     if (plat::datasync(fd) != 0) return ST_OSERR;
-    if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
-    int32_t got = plat::read(fd, metrda, kHeaderTail);
-    if (got != kHeaderTail) {
-      if (got >= 0) errno = EIO;
-      return ST_OSERR;
-    }
-    std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
     BlockFileHeader h;
-    unpackHeader(metrda, h);
+    if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;
     h.state = 'Z';
     h.type = e.type;
     h.freeCount = e.freeCount;

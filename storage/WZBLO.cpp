@@ -15,15 +15,9 @@ bool g_untouched = true;  // the last failed block write changed nothing on the 
 // A reader sees blocks that another program added since its open: the
 // header's counts are read again.
 int rereadHeader(OpenFileEntry& e) {
-  if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
-  int32_t got = plat::read(e.handle, metrda, kHeaderRead);
-  if (got != kHeaderRead) {
-    if (got >= 0) errno = EIO;
-    return ST_OSERR;
-  }
-  std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
   BlockFileHeader h;
-  unpackHeader(metrda, h);
+  int rc = btReadHeader(e, kHeaderRead, h);
+  if (rc != ST_OK) return rc;
   e.blocks = h.blocks;
   e.records = h.records;
   e.freeCount = h.freeCount;

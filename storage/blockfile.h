@@ -262,3 +262,7 @@ bool btPathTooLong();
 // by another process, -1 no lock support.
 int btTakeWriteLock(int fd);
 bool btWriterLive(int fd);
+// Reads the first count bytes of the header of an open file into metrda,
+// puts the entry's own tail after them and unpacks the image into h; 0, or
+// 256 with errno (EIO for a short read).
+int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h);

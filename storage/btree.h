@@ -295,6 +295,9 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
 // must be open for writing (256).
 int btFileOf(int32_t handle, bool write, int* idx);
 int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* desc);
+// The prelude of the key updates: btIndexOf for writing, then 523 when the
+// index's keys are longer than an entry carried up by a split holds.
+int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc);
 
 // A free buffer (DAJBUF): the first free, else the last clean, else the
 // last changed after writing it back; 789 when all are pinned or new.

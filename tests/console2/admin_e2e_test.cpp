@@ -25,11 +25,16 @@ const char* const kStructure =
     "doc\n"
     "100 $a Mickiewicz\n";
 
-TEST(AdminPages, IndexPageThenStructurePage) {
+// The help of a fresh database built from kStructure, with the keys typed.
+qeltest::RunResult RunAdmin(const std::string& keys) {
   qeltest::Sandbox box;
   box.write("qelv.hlp", "$Hqel1\nstrona\n");
   box.write("s.txt", kStructure);
-  auto first = box.run("menprobe", {"-admin", "s.txt"}, "\\F1");
+  return box.run("menprobe", {"-admin", "s.txt"}, keys);
+}
+
+TEST(AdminPages, IndexPageThenStructurePage) {
+  auto first = RunAdmin("\\F1");
   EXPECT_EQ(first.exit_code, kKeysUsedUp);
   EXPECT_EQ(first.row(0).substr(0, 6), "Baza: ");
   EXPECT_EQ(first.attr(0, 0), 0x71);
@@ -41,10 +46,7 @@ TEST(AdminPages, IndexPageThenStructurePage) {
   EXPECT_EQ(first.row(24).find(" N następny"), 0u);
   EXPECT_EQ(first.row(24).find("poprzedni"), std::string::npos);
 
-  qeltest::Sandbox box2;
-  box2.write("qelv.hlp", "$Hqel1\nstrona\n");
-  box2.write("s.txt", kStructure);
-  auto second = box2.run("menprobe", {"-admin", "s.txt"}, "\\F1 N");
+  auto second = RunAdmin("\\F1 N");
   EXPECT_EQ(second.row(0), "Struktura dokumentu: (tylko pola i podpola wskazane w masce):");
   EXPECT_EQ(second.row(1), "  1. 100           a             b");
   EXPECT_EQ(second.row(2), "  2. 245           a             b             c");
@@ -53,10 +55,7 @@ TEST(AdminPages, IndexPageThenStructurePage) {
   EXPECT_NE(second.row(24).find("P poprzedni"), std::string::npos);
 
   // Esc closes the pages and the help page comes back.
-  qeltest::Sandbox box3;
-  box3.write("qelv.hlp", "$Hqel1\nstrona\n");
-  box3.write("s.txt", kStructure);
-  auto back = box3.run("menprobe", {"-admin", "s.txt"}, "\\F1 \\Esc");
+  auto back = RunAdmin("\\F1 \\Esc");
   EXPECT_EQ(back.row(0), "strona");
 }
 

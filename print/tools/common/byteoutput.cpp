@@ -167,4 +167,38 @@ void ByteOutputFailed(const OutFile&) {
 
 bool OpenByteOutput(OutFile& f, const std::string& path) { return f.open(path, ByteOutputFailed); }
 
+void OpenInputOrStop(InFile& in, const std::string& path) {
+  if (in.open(path)) return;
+  Say("\nNie mozna otworzyc zbioru wejsciowego: %s", path.c_str());
+  FatalStop(8);
+}
+
+void OpenOutputOrStop(OutFile& out, const std::string& path) {
+  if (OpenByteOutput(out, path)) return;
+  Say("\nNie mozna otworzyc zbioru wyjsciowego: %s", path.c_str());
+  FatalStop(9);
+}
+
+bool ReadInputLine(InFile& in, std::string& line, size_t max, int number) {
+  line.clear();
+  for (;;) {
+    int c = in.get();
+    if (c < 0) return false;
+    if (c == '\n') return true;
+    if (c == '\r') continue;
+    line += static_cast<char>(c);
+    if (line.size() == max) break;
+  }
+  int next;
+  while ((next = in.get()) == '\r') {
+  }
+  if (next < 0) return false;
+  if (next != '\n') {
+    // The rest is read as a further line; nothing is lost.
+    Say("\nza dluga linia nr:%d", number);
+    in.seek(in.tell() - 1);
+  }
+  return true;
+}
+
 }  // namespace ptools

@@ -94,4 +94,31 @@ void Frame::End() {
   std::exit(0);
 }
 
+std::string ListName(int argc, char** argv, const char* extension) {
+  std::string name = argc > 3 ? argv[3] : "PLTEX.CEX";
+  if (name.find('.', DirectoryPart(name).size()) == std::string::npos) name += extension;
+  return PathCompletion(name);
+}
+
+bool SplitReplacement(const std::string& line, std::string& from, std::string& to) {
+  char s = line[0];
+  size_t a = line.find(s, 1);
+  size_t b = a == std::string::npos ? a : line.find(s, a + 1);
+  if (b == std::string::npos) return false;
+  from = line.substr(1, a - 1);
+  to = line.substr(a + 1, b - a - 1);
+  return true;
+}
+
+void CheckReplacement(const std::string& from, const std::string& to, size_t max_from, size_t max_to) {
+  if (from.size() > max_from) {
+    Say("\nza dlugi tekst stary");
+    FatalStop(4);
+  }
+  if (to.size() > max_to) {
+    Say("\nza dlugi tekst nowy");
+    FatalStop(5);
+  }
+}
+
 }  // namespace ptools

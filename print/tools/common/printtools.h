@@ -119,6 +119,25 @@ bool OpenByteOutput(OutFile& f, const std::string& path);
 inline void ByteOutput(OutFile& f, uint8_t b) { f.put(b); }
 void ByteOutputFailed(const OutFile& f);
 
+// The files of the line filters (GRIV, KRUP, LOMB): an input that cannot be
+// opened shows "\nNie mozna otworzyc zbioru wejsciowego: " and its name and
+// stops with fatal 8; an output, "... wyjsciowego: " and fatal 9.
+void OpenInputOrStop(InFile& in, const std::string& path);
+void OpenOutputOrStop(OutFile& out, const std::string& path);
+
+// One line of a filter's input: the bytes up to LF or the end of the file,
+// CR bytes dropped, into line (emptied first).  A line that reaches max
+// bytes is cut there; unless LF (after any CR bytes) follows at once, it
+// shows "\nza dluga linia nr:" and number, and the rest is read as a further
+// line.  False when the end of the file was met.
+bool ReadInputLine(InFile& in, std::string& line, size_t max, int number);
+
+// The files of the TeX post-processors MERV and NOLT: the whole input into
+// data (one that cannot be read shows "\nNie mozna otworzyc zbioru
+// wejsciowego" and stops with fatal 3), then the output opened (else
+// "\nNie mozna otworzyc zbioru wyjsc." and fatal 4).
+void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out);
+
 // ---- names -----------------------------------------------------------------
 
 // A name without a directory part ("\", "/" or ":") gets the current
@@ -185,5 +204,16 @@ class Frame {
   std::string input_, output_;
   bool in_place_ = false;
 };
+
+// The list file of GRIV and JENK: argument 3, else "PLTEX.CEX"; a name
+// without an extension gets extension (".CEX", ".CEZ"); then completed.
+std::string ListName(int argc, char** argv, const char* extension);
+// One replacement of their lists, "SfromStoS" with any separator character
+// S (the line's first): false when the line has fewer than three of them.
+bool SplitReplacement(const std::string& line, std::string& from, std::string& to);
+// The limits of one replacement of GRIV and JENK: an old text over max_from
+// shows "\nza dlugi tekst stary" and stops with fatal 4; a new text over
+// max_to, "\nza dlugi tekst nowy" and fatal 5.
+void CheckReplacement(const std::string& from, const std::string& to, size_t max_from, size_t max_to);
 
 }  // namespace ptools

@@ -11,4 +11,15 @@ bool ReadAll(const std::string& path, std::string& data) {
   return true;
 }
 
+void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out) {
+  if (!ReadAll(input, data)) {
+    Say("\nNie mozna otworzyc zbioru wejsciowego");
+    FatalStop(3);
+  }
+  if (!OpenByteOutput(out, output)) {
+    Say("\nNie mozna otworzyc zbioru wyjsc.");
+    FatalStop(4);
+  }
+}
+
 }  // namespace ptools

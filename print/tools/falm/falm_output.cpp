@@ -71,6 +71,15 @@ uint8_t Fold(uint8_t b, int option) {
   return b;
 }
 
+// Drops the blanks before the first CR of a text.
+void DropBlanksBeforeLineEnd(std::string& text) {
+  size_t cr = text.find('\r');
+  if (cr == std::string::npos) return;
+  size_t from = cr;
+  while (from > 0 && text[from - 1] == ' ') --from;
+  text.erase(from, cr - from);
+}
+
 class Writer {
  public:
   explicit Writer(ptools::OutFile& out) : out_(out) {
@@ -226,14 +235,7 @@ bool Writer::Group(std::string& t, std::string& written) {
     if (have_held_) {
       written = held_;
       number_ = count_;
-      if (p_ == 3) {
-        size_t cr = written.find('\r');
-        if (cr != std::string::npos) {
-          size_t from = cr;
-          while (from > 0 && written[from - 1] == ' ') --from;
-          written.erase(from, cr - from);
-        }
-      }
+      if (p_ == 3) DropBlanksBeforeLineEnd(written);
       yields = true;
     }
     held_ = t;
@@ -359,14 +361,7 @@ bool Writer::Closing(const std::string& t, std::string& written) {
 void Writer::Finish() {
   if ((p_ == 1 || p_ == 2 || p_ == 3) && have_held_) {
     std::string written = held_;
-    if (p_ == 3) {
-      size_t cr = written.find('\r');
-      if (cr != std::string::npos) {
-        size_t from = cr;
-        while (from > 0 && written[from - 1] == ' ') --from;
-        written.erase(from, cr - from);
-      }
-    }
+    if (p_ == 3) DropBlanksBeforeLineEnd(written);
     Put(written, count_, 64);
   }
   if (p_ == 6 && any_) {

@@ -65,16 +65,12 @@ List ReadList(const std::string& text) {
       continue;
     }
     char s = line[0];
-    size_t a = line.find(s, 1);
-    size_t b = a == std::string::npos ? a : line.find(s, a + 1);
-    if (b == std::string::npos) {
+    Entry e;
+    if (!ptools::SplitReplacement(line, e.from, e.to)) {
       Say("\nbledna struktura listy zmian w wierszu:%d", number);
       Say("\n%s", line.c_str());
       FatalStop(12);
     }
-    Entry e;
-    e.from = line.substr(1, a - 1);
-    e.to = line.substr(a + 1, b - a - 1);
     e.list_line = number;
     total += e.from.size() + e.to.size() + 3;
     if (total > kMaxList) {
@@ -143,14 +139,7 @@ class Griv {
 // One entry over the line; false when the entry drops the line.
 bool Griv::Apply(const Entry& e, std::string& line, int number) {
   const std::string& f = e.from;
-  if (f.size() > kMaxFrom) {
-    Say("\nza dlugi tekst stary");
-    FatalStop(4);
-  }
-  if (e.to.size() > kMaxTo) {
-    Say("\nza dlugi tekst nowy");
-    FatalStop(5);
-  }
+  ptools::CheckReplacement(f, e.to, kMaxFrom, kMaxTo);
   switch (e.type) {
     case 1: {
       std::string r = e.to;
@@ -323,25 +312,17 @@ int main(int argc, char** argv) {
   using namespace ptools;
   static const FrameTexts texts = {"Zamienianie tekstow - WIN ", "\nZamienianie tekstow - WIN %s\n", "Wer.11", 77};
   Frame frame(texts, argc, argv);
-  std::string list_name = argc > 3 ? argv[3] : "PLTEX.CEX";
-  if (list_name.find('.', DirectoryPart(list_name).size()) == std::string::npos) list_name += ".CEX";
-  list_name = PathCompletion(list_name);
+  std::string list_name = ListName(argc, argv, ".CEX");
 
   InFile in;
-  if (!in.open(frame.input())) {
-    Say("\nNie mozna otworzyc zbioru wejsciowego: %s", frame.input().c_str());
-    FatalStop(8);
-  }
+  OpenInputOrStop(in, frame.input());
   std::string list_text;
   if (!ReadAll(list_name, list_text)) {
     Say("\nNie mozna otworzyc zbioru listy zamian: %s", list_name.c_str());
     FatalStop(7);
   }
   OutFile out;
-  if (!OpenByteOutput(out, frame.output())) {
-    Say("\nNie mozna otworzyc zbioru wyjsciowego: %s", frame.output().c_str());
-    FatalStop(9);
-  }
+  OpenOutputOrStop(out, frame.output());
   List list = ReadList(list_text);
   Griv griv(list, out);
 
@@ -355,33 +336,9 @@ int main(int argc, char** argv) {
     } else if (!more) {
       break;
     } else {
-      // One line of the input: up to LF or the end; CR bytes are dropped.
-      line.clear();
       griv.NewInputLine();
       ++read_lines;
-      for (;;) {
-        int c = in.get();
-        if (c < 0) {
-          more = false;
-          break;
-        }
-        if (c == '\n') break;
-        if (c == '\r') continue;
-        line += static_cast<char>(c);
-        if (line.size() == kMaxLine) {
-          int next;
-          while ((next = in.get()) == '\r') {
-          }
-          if (next < 0) {
-            more = false;
-          } else if (next != '\n') {
-            // The rest is read as a further line; nothing is lost.
-            Say("\nza dluga linia nr:%d", read_lines);
-            in.seek(in.tell() - 1);
-          }
-          break;
-        }
-      }
+      more = ReadInputLine(in, line, kMaxLine, read_lines);
     }
     ++number;
     if (number == 1 || number % 1000 == 0) Say("*");

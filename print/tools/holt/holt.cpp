@@ -16,8 +16,8 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/format/compiled_format.h"
+#include "print/tools/common/printtools.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,28 +35,6 @@ constexpr const char* kVersion = "Wer.14";
 constexpr const char* kDefaultSource = "OPAAFF99.SFO";
 constexpr const char* kWorkName = "OPZZUU00.SFO";
 constexpr size_t kMaxDirectory = 79;
-
-// Any key ends the wait; the end of input counts as Esc.  Only a terminal is
-// waited on, so a batch run never hangs.
-void wait_for_key() {
-  std::fflush(stdout);
-  if (!::isatty(0)) return;
-  termios saved{};
-  bool raw = ::tcgetattr(0, &saved) == 0;
-  if (raw) {
-    termios t = saved;
-    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    ::tcsetattr(0, TCSANOW, &t);
-  }
-  char c;
-  ssize_t n;
-  do {
-    n = ::read(0, &c, 1);
-  } while (n < 0 && errno == EINTR);
-  if (raw) ::tcsetattr(0, TCSANOW, &saved);
-}
 
 std::string upper(std::string s) {
   for (char& c : s)
@@ -126,7 +104,7 @@ void fatal(const Run& run, int number, const std::string& message) {
   say(format("\nPOLE:%s; PODPOLE:%s; OPERACJA:%s", run.field_name.c_str(),
              run.subfield_name.c_str(), run.tag_text.c_str()));
   say(format("\nBlad fatalny - %d, nacisnij esc\n", number));
-  wait_for_key();
+  ptools::WaitKey();
   std::fflush(stdout);
   std::exit(1);
 }

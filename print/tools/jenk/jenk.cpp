@@ -14,7 +14,6 @@
 
 namespace {
 
-using ptools::FatalStop;
 using ptools::Say;
 
 constexpr size_t kMaxListLine = 2064000;
@@ -78,14 +77,11 @@ void ReadList(const std::string& text, std::string& separator, std::vector<Entry
       have_separator = true;
       continue;
     }
-    char s = line[0];
-    size_t a = line.find(s, 1);
-    size_t b = a == std::string::npos ? a : line.find(s, a + 1);
-    if (b == std::string::npos) {
+    Entry e;
+    if (!ptools::SplitReplacement(line, e.from, e.to)) {
       Say("\nbledna struktura listy zmian w wierszu:%d", number);
       std::exit(1);
     }
-    Entry e{line.substr(1, a - 1), line.substr(a + 1, b - a - 1)};
     total += e.from.size() + e.to.size() + 2;
     if (total > kMaxList) Stop("\nza dluga lista zmian");
     entries.push_back(e);
@@ -98,9 +94,7 @@ int main(int argc, char** argv) {
   using namespace ptools;
   static const FrameTexts texts = {"Makro-zamiany (WIN) ", "\nMakro-zamiany (Win) - %s\n", "Wer.07", 7};
   Frame frame(texts, argc, argv);
-  std::string list_name = argc > 3 ? argv[3] : "PLTEX.CEX";
-  if (list_name.find('.', DirectoryPart(list_name).size()) == std::string::npos) list_name += ".CEZ";
-  list_name = PathCompletion(list_name);
+  std::string list_name = ListName(argc, argv, ".CEZ");
 
   InFile in;
   if (!in.open(frame.input())) Stop("\nNie mozna otworzyc zbioru wejsciowego");
@@ -156,14 +150,7 @@ int main(int argc, char** argv) {
     if (number == 1 || number % 100 == 0) Say("*");
     if (part.size() > 100000) Say("\ndluga partia:%d,czekaj", static_cast<int>(part.size()));
     for (const Entry& e : entries) {
-      if (e.from.size() > kMaxFrom) {
-        Say("\nza dlugi tekst stary");
-        FatalStop(4);
-      }
-      if (e.to.size() > kMaxTo) {
-        Say("\nza dlugi tekst nowy");
-        FatalStop(5);
-      }
+      CheckReplacement(e.from, e.to, kMaxFrom, kMaxTo);
       if (e.from.empty()) {
         part.insert(0, e.to);
       } else {

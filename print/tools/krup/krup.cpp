@@ -47,15 +47,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 18; ++i) map[kLetters[from][i]] = kLetters[to][i];
 
   InFile in;
-  if (!in.open(frame.input())) {
-    Say("\nNie mozna otworzyc zbioru wejsciowego: %s", frame.input().c_str());
-    FatalStop(8);
-  }
+  OpenInputOrStop(in, frame.input());
   OutFile out;
-  if (!OpenByteOutput(out, frame.output())) {
-    Say("\nNie mozna otworzyc zbioru wyjsciowego: %s", frame.output().c_str());
-    FatalStop(9);
-  }
+  OpenOutputOrStop(out, frame.output());
 
   // A UTF-8 byte order mark at the start is skipped.
   int head[3];

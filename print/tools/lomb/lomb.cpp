@@ -21,52 +21,16 @@ int main(int argc, char** argv) {
   temp = PathCompletion(temp);
 
   InFile in;
-  if (!in.open(file)) {
-    Say("\nNie mozna otworzyc zbioru wejsciowego: %s", file.c_str());
-    FatalStop(8);
-  }
+  OpenInputOrStop(in, file);
   OutFile out;
-  if (!OpenByteOutput(out, temp)) {
-    Say("\nNie mozna otworzyc zbioru wyjsciowego: %s", temp.c_str());
-    FatalStop(9);
-  }
+  OpenOutputOrStop(out, temp);
 
   int32_t number = 0;
   bool more = true;
   std::string line;
   while (more) {
-    // One line: up to LF or the end of the file; CR bytes are dropped.
-    line.clear();
-    bool too_long = false;
-    for (;;) {
-      int c = in.get();
-      if (c < 0) {
-        more = false;
-        break;
-      }
-      if (c == '\n') break;
-      if (c == '\r') continue;
-      line += static_cast<char>(c);
-      if (line.size() == kMaxLine) {
-        too_long = true;
-        break;
-      }
-    }
     ++number;
-    if (too_long) {
-      // The rest of the line is read as a further line; nothing is lost.
-      int c;
-      while ((c = in.get()) == '\r') {
-      }
-      if (c < 0) {
-        more = false;
-      } else if (c == '\n') {
-        too_long = false;
-      } else {
-        Say("\nza dluga linia nr:%d", number);
-        in.seek(in.tell() - 1);
-      }
-    }
+    more = ReadInputLine(in, line, kMaxLine, number);
     if (number == 1 || number % 100 == 0) Say("*");
 
     if (old_text.empty()) {

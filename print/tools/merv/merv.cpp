@@ -16,15 +16,8 @@ int main(int argc, char** argv) {
   std::string marker = argc > 3 ? argv[3] : "\\tyta{";
 
   std::string data;
-  if (!ReadAll(input, data)) {
-    Say("\nNie mozna otworzyc zbioru wejsciowego");
-    FatalStop(3);
-  }
   OutFile out;
-  if (!OpenByteOutput(out, output)) {
-    Say("\nNie mozna otworzyc zbioru wyjsc.");
-    FatalStop(4);
-  }
+  ReadInputOpenOutput(input, data, output, out);
 
   static const char* const kCommands[5] = {"\\tta{", "\\ttb{", "\\ttc{", "\\ttd{", "\\tte{"};
   std::string remembered[5] = {"zzz", "zzz", "zzz", "zzz", "zzz"};

@@ -34,15 +34,8 @@ int main(int argc, char** argv) {
     if (kPlain[i]) fold[letters[i]] = static_cast<uint8_t>(kPlain[i]);
 
   std::string data;
-  if (!ReadAll(input, data)) {
-    Say("\nNie mozna otworzyc zbioru wejsciowego");
-    FatalStop(3);
-  }
   OutFile out;
-  if (!OpenByteOutput(out, output)) {
-    Say("\nNie mozna otworzyc zbioru wyjsc.");
-    FatalStop(4);
-  }
+  ReadInputOpenOutput(input, data, output, out);
 
   size_t copy_from = 0, pos = 0;
   while (!marker.empty()) {

@@ -23,6 +23,16 @@ using docstest::DocsTest;
 
 namespace {
 
+// Every write to the index file of database slot 0 fails with EIO (until
+// storetest::removeFaults).
+void failIndexWrites() {
+  storetest::FaultPlan plan;
+  plan.op = static_cast<int>(plat::FileOp::Write);
+  plan.handle = metrpo[SZUFD(id[0][1])].handle;
+  plan.err = EIO;
+  storetest::installFaults(plan);
+}
+
 // Index 1 plain, 2 composite, 3 composite with the separator flag, 4 one
 // key per word, 5 unique, 6 right-aligned numbers.
 const char* kBase =
@@ -249,11 +259,7 @@ TEST_F(Keys, FailedIndexWriteIsAFailure) {
   MENwskI = 0x20;
   loadDoc("100 $a tekst\n");
   ASSERT_EQ(PISZbaz(0, 0), 0);
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[SZUFD(id[0][1])].handle;
-  plan.err = EIO;
-  storetest::installFaults(plan);
+  failIndexWrites();
   docstest::clearMessage();
   int rc = KLbaz(1, -1, -1);
   storetest::removeFaults();
@@ -266,11 +272,7 @@ TEST_F(Keys, FailedIndexWriteIsAFailure) {
 
 TEST_F(Keys, HierarchyKeys) {
   // A key that cannot be written is a failure.
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[SZUFD(id[0][1])].handle;
-  plan.err = EIO;
-  storetest::installFaults(plan);
+  failIndexWrites();
   docstest::clearMessage();
   int rc = KLUhie(0, 7, 2, 1);
   storetest::removeFaults();
