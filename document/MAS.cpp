@@ -586,7 +586,10 @@ int MAS8() {
   DAJXY1(&pos);
   const int cursor = wskkur;
   RAMAx(2809);
-  if (MAS8a(preset ? 0 : 1) != 0) {
+  // A preset that names no kind whose text could be asked (the WM= record
+  // carries none) gives no condition to complete: everything is asked.
+  const bool textOnly = preset && WARtt0 >= 3 && WARtt0 <= 6;
+  if (MAS8a(textOnly ? 0 : 1) != 0) {
     WARpp = -1;
     WARqq = -1;
   }

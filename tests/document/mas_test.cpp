@@ -481,6 +481,30 @@ TEST_F(Condition, PresetWithoutTextAsksOnlyTheText) {
   EXPECT_EQ(WARqq, -1);
 }
 
+// A preset read from a WM= record has no kind; without a text it gives
+// nothing to complete, so the whole dialog is asked.
+TEST_F(Condition, PresetWithoutKindOrTextAsksEverything) {
+  WARmm = 0;
+  WARws2 = 1;
+  WARtt01 = 0;
+  CLREKR();
+  feed_keys("700 \\Ente a \\Ente @ xy \\Ente w");
+  ASSERT_EQ(CZYTopin(0, 0), 0);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(WARpp, 6);
+  EXPECT_EQ(WARqq, 7);
+  EXPECT_EQ(WARtt0, 5);
+  EXPECT_STREQ(WARtt, "XY");
+  EXPECT_EQ(WARws, 0);
+
+  // Cancelled: no condition.
+  feed_keys("\\Ente");
+  ASSERT_EQ(CZYTopin(0, 0), 0);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(WARpp, -1);
+  EXPECT_EQ(WARqq, -1);
+}
+
 // The text alone: the preset field and subfield are shown by name, the
 // prompt of the kind asks the text, and there is no W/S question.
 TEST_F(Condition, TextOnlyDialogScreen) {
