@@ -16,8 +16,6 @@ QEL_STANDIN int FDwe = -1;
 QEL_STANDIN int BUF1wsk = 0;
 QEL_STANDIN int KIERsz = 1;
 QEL_STANDIN int WskSygnMod = 0;
-QEL_STANDIN int MENwskIm = 0;
-QEL_STANDIN int MENwskI2 = 0;
 QEL_STANDIN int wskzgo[6] = {};
 QEL_STANDIN int16_t* OPN[6] = {};
 

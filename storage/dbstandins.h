@@ -31,9 +31,10 @@ extern int KIERsz;
 // 1 while a batch operation writes documents (it shows its own progress).
 extern int WskSygnMod;
 
-// Database-list entry: option switches of J= (0x40 of MENwskIm: a numbering
-// placeholder's number replaces the symbol's last character; 0x40 of
-// MENwskI2: the numbers given are shown after a write).
+// Database-list entry (defined with the list-entry options, console/MENU):
+// option switches of J= (0x40 of MENwskIm: a numbering placeholder's number
+// replaces the symbol's last character; 0x40 of MENwskI2: the numbers given
+// are shown after a write).
 extern int MENwskIm;
 extern int MENwskI2;
 // Per slot: 1 when its element numbers are mapped onto slot 0's through
