@@ -174,7 +174,12 @@ void marksAfterRemoval(int s, int n) {
 
 int POCZ(int p) { return p / kLine * kLine; }
 int KON(int p) { return p / kLine * kLine + kLastCol; }
-int KON1(int p) { return p / kLine * kLine + EKRdlw - 1; }
+// The line width is taken within 1..80, so a laid-out line never runs
+// into the next one.
+int KON1(int p) {
+  const int w = EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw;
+  return p / kLine * kLine + w - 1;
+}
 
 int MOVWSP(int from, int to) {
   from = POCZ(from);

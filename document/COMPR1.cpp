@@ -36,14 +36,6 @@ int doneCount = 0;
 // Position of the end mark of the last of them.
 int doneEnd = 0;
 
-// Last position of p's line, and the last one the layout may fill (the
-// line width is taken within 1..80: a layout line never runs into the
-// next one).
-int lineEnd(int p) { return p / kLine * kLine + kLine - 1; }
-int lineLast(int p) {
-  const int w = EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw;
-  return p / kLine * kLine + w - 1;
-}
 bool atLineStart(int p) { return p % kLine == 0; }
 
 bool marc() { return NrMARC != 0; }
@@ -168,7 +160,7 @@ int shownLength(int hlp, int len) {
 // text longer than the rest of the line goes on at the next line start.
 int putExplanation(int hlp, int len, int pos) {
   for (int k = 0; k < len; ++k) {
-    if (pos >= lineLast(pos)) {
+    if (pos >= KON1(pos)) {
       pos = BUFnl(pos);
       if (pos < 0) return -1;
       pos += contIndent();
@@ -302,7 +294,7 @@ int BUFDPR7(int& src, int& pos, int count) {
       continue;
     }
     const int rest = n - k;  // bytes still to copy after this one
-    const int room = lineLast(pos) - pos - 1;
+    const int room = KON1(pos) - pos - 1;
     if (room <= 3 && room < rest) {
       put(pos, '~');
       put(pos + 1, '{');
@@ -376,7 +368,7 @@ int BUFDPR6(int src, int pos) {
     int hit = -1;
     if (CZYkodW == 0 && HLPtekDL >= n) hit = BUFDPR6a(src, n, hlen);
     const int width = hit >= 0 ? shownLength(hit, hlen) : n;
-    if (lineLast(pos) - pos - 1 < width) {
+    if (KON1(pos) - pos - 1 < width) {
       pos = BUFnl(pos);
       if (pos < 0) return -1;
       pos += contIndent();
@@ -443,7 +435,7 @@ int BUFDPR5(int e, int pos) {
 int BUFDPR4(int i, int pos) {
   if (i < 0 || i >= OPIdok1.h.count || pos < 0) return -1;
   const int e = OPIdok1.e[i].element;
-  if (lineLast(pos) - pos - 1 < DLNstr(e)) {
+  if (KON1(pos) - pos - 1 < DLNstr(e)) {
     pos = BUFnl(pos);
     if (pos < 0) return -1;
     if (marc()) pos += 5;
@@ -477,7 +469,7 @@ int BUFDPR3(int i, int pos) {
   const int d = DLNstr(e);
   if (!(wsknaz & 0x0200)) {
     pos = BUFnl(pos);
-  } else if (!(wsknaz & 0x0100) && lineLast(pos) - pos < d) {
+  } else if (!(wsknaz & 0x0100) && KON1(pos) - pos < d) {
     pos = BUFnl(pos);
   }
   if (pos < 0) return -1;
@@ -568,7 +560,7 @@ int BUFDPR(int kind) {
     if (BUFOR3) std::memset(BUFOR3 + p + 1, 0, static_cast<size_t>(DLBUF - p - 1));
     pos = p;
   }
-  BUFmy = lineEnd(pos) + 1;
+  BUFmy = KON(pos) + 1;
   if (BUFmy > DLBUF) BUFmy = DLBUF;
   return 0;
 }

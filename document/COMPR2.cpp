@@ -26,14 +26,7 @@ namespace {
 constexpr int kLine = 80;
 constexpr int kMaxEntries = 20000;  // entries an edit form may hold
 
-int lineStart(int p) { return p / kLine * kLine; }
-int lineEnd(int p) { return p / kLine * kLine + kLine - 1; }
 bool atLineStart(int p) { return p % kLine == 0; }
-// The last column the layout may fill on p's line (line width 1..80).
-int lineLast(int p) {
-  const int w = EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw;
-  return p / kLine * kLine + w - 1;
-}
 
 bool inMask(int e) { return e >= 0 && e < OPInaz.count; }
 bool inStructure(int e) { return e >= 0 && e < OPIstr.count && inMask(e); }
@@ -118,7 +111,7 @@ Insertion insertion(int kind) {
   if (kind != 3)
     while (i < n && CZYpoleN(i, 0)) ++i;
   const int p = (i < n && OPIdok.e[i].position < BUFmy) ? OPIdok.e[i].position : BUFmy;
-  return {i, p, atLineStart(p) ? p : lineStart(p) + kLine};
+  return {i, p, atLineStart(p) ? p : POCZ(p) + kLine};
 }
 
 // Edit-form entries the elements that the kind selects will add.
@@ -176,13 +169,13 @@ void place(const Insertion& at, int count, int added, int lines) {
   if (!atLineStart(at.p)) {
     const int q = at.p + size;
     const int c = at.p % kLine;
-    const int to = lineStart(q);
+    const int to = POCZ(q);
     moveText(to, q, kLine - c);
     blankText(to + kLine - c, c);
     for (int j = at.i + count; j < n + count; ++j)
-      if (OPIdok.e[j].position >= q && OPIdok.e[j].position <= lineEnd(q))
+      if (OPIdok.e[j].position >= q && OPIdok.e[j].position <= KON(q))
         OPIdok.e[j].position = static_cast<uint16_t>(OPIdok.e[j].position - c);
-    shiftMarks(q, lineEnd(q), -c);
+    shiftMarks(q, KON(q), -c);
   }
   if (added < count)
     std::memmove(&OPIdok.e[at.i + added], &OPIdok.e[at.i + count],
@@ -322,7 +315,7 @@ int BUFSKR3(int src, int pos) {
     int w = src;
     while (w < BUFmy1 && w < DLBUF && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
     const int n = w - src;
-    if (lineLast(pos) - pos - 1 < n) {
+    if (KON1(pos) - pos - 1 < n) {
       pos = BUFnl(pos);
       if (pos < 0) return -1;
     }
@@ -388,7 +381,7 @@ int BUFSKR(int s) {
     // The lines written up to the overflow stay.
     pos = shortReached > 0 ? shortReached - 1 : 0;
   }
-  BUFmy = lineEnd(pos) + 1;
+  BUFmy = KON(pos) + 1;
   if (BUFmy > DLBUF) BUFmy = DLBUF;
   return 0;
 }

@@ -37,7 +37,9 @@ TEST_F(Lines, LineArithmetic) {
     int p, width, pocz, kon, kon1;
   } cases[] = {
       {0, 80, 0, 79, 79},           {79, 80, 0, 79, 79},          {80, 80, 80, 159, 159},
-      {165, 60, 160, 239, 219},     {65519, 80, 65440, 65519, 65519}, {40000, 132, 40000, 40079, 40131},
+      {165, 60, 160, 239, 219},     {65519, 80, 65440, 65519, 65519},
+      // A print width over 80 fills a line of the edit buffer, never more.
+      {40000, 132, 40000, 40079, 40079}, {40000, 0, 40000, 40079, 40000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);
