@@ -8,9 +8,9 @@
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
 #include "console/ROZNE.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "storage/BLADY.h"
-#include "storage/dbstandins.h"
 
 int ZMrob[kZMrobSize];
 

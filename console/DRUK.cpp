@@ -12,6 +12,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
+#include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -23,9 +24,6 @@ int DRUwsk3 = 0;
 int DRUdlw = 60;
 int DRUods = 2;
 int NrMARC = 0;
-
-// The list-file reader, until the list module supplies it.
-__attribute__((weak)) int LISnrC1(int, int32_t*) { return -1; }
 
 int PRIdok1(int list) {
   plat::remove(".\\qeld.par");

@@ -14,16 +14,6 @@ extern int DRUdlw;    // print line width
 extern int DRUods;    // blank lines between documents
 extern int NrMARC;    // the MARC layout is in use (mask number 00)
 
-// The document list (state of the list module): LISPOL >= 0 numbers held
-// in LISTA, -1 the range LISTAp..LISTAk-1, -2 the open list file.
-extern int32_t* LISTA;
-extern int LISPOL;
-extern int LISTAp;
-extern int LISTAk;
-// The next number of the open document-number list file (from its start
-// when rewind is set): 0 and the number, -1 at its end.
-int LISnrC1(int rewind, int32_t* number);
-
 int PRIdok(int kind);
 int PRIdok1(int list);
 int PRIdok2(int list);

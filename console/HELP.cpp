@@ -19,7 +19,6 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 #include "storage/VER.h"
 
 HelpIndex HELP = {};

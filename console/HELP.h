@@ -70,6 +70,5 @@ int HLPadm4(int position, int row, int print);
 int HLPadm8(int first, int end, int mode);
 // The database information block of a help page ($F with 01).
 int HLP01();
-extern int LIPlis;
 // The database-name header at a position.
 int HLPnazb(int position);

@@ -14,11 +14,14 @@
 #include "console/TESTKOD.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "retrieval/SZU.h"
+#include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
 
@@ -36,6 +39,7 @@ int wsklit4 = 0;
 int32_t MENdru = 0;
 int32_t MENdru1 = 0;
 int NRba = 0;
+int FDwe = -1;
 char NAZzew[17] = {};
 int CZYsysH = 0;
 int wskmen = 0;
@@ -173,14 +177,6 @@ void pendingName(int p, int slot, int32_t* t32, int16_t* t16) {
 }
 
 }  // namespace
-
-// The document-number list file of BZ= and the keystroke buffers of B=,
-// until the exchange-file layer supplies them.
-__attribute__((weak)) int LISnrC(const char* /*name*/) {
-  BLAN(350);
-  return -1;
-}
-__attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
 
 // ---- Number and element readers --------------------------------------------
 int MENUb9cY1(int p, int32_t* out) { return readNum(p, out); }

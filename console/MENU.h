@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "storage/dbstandins.h"  // wskmen, MENwskI1, WARmm, WARws2, wskzgo
-
 // ---- Command line --------------------------------------------------------
 // The program's own path, the database-list file name and the second
 // argument (list letters and an option block); null when not given.
@@ -26,15 +24,27 @@ extern int wsklit4;        // letter V
 extern int32_t MENdru;     // printer word of the list (letters D..)
 extern int32_t MENdru1;
 extern int NRba;           // highlighted or chosen entry; -1 after F10
+// The open input file, -1 none: the database-list file from MENUb1 to the
+// end of the choice, and later the input files of the exchange layer;
+// RDFDwe reads from it.
+extern int FDwe;
 extern char NAZzew[17];    // label of the chosen entry, "^" as blank
 extern int CZYsysH;        // J=Q: F10 leaves the list without its word
-extern int wskmen;         // 1 while a second database is chosen
+// 1 while a second database is chosen (set by the caller of the list): no
+// entry's options are applied, and the name reading keeps NAZbaz.
+extern int wskmen;
 extern int NRoper;         // main-menu item / operation started by itself
 
 // ---- Switches and option targets -------------------------------------------
 extern int MENwskI;        // I= letters (0x0004: pauses in replay, ...)
+// Switch words, one bit per option letter, cleared before every list
+// reading and set by the entry's options: MENwskI1 the second word of I=
+// (0x400 N: the index list is not cut to the entry's count, ...), MENwskI2
+// and MENwskIm letters of J= (0x40 W: the numbers given by automatic
+// numbering are shown after a write; 0x40 Y: a numbering placeholder's
+// number replaces the symbol's last character, ...).
 extern int MENwskI1;
-extern int MENwskI2;       // J= letters
+extern int MENwskI2;
 extern int MENwskIm;
 extern int DATjak;         // date form 0-9; -1 the database's default
 extern int wsklic;         // user switch shown in the bar
@@ -54,6 +64,8 @@ extern int nrind;
 extern int INDkro;
 extern int MACnrI;
 extern int TABjak;
+// The entry's conditional mask (-1 none) and whether its preset condition
+// was read (1), set by the entry's options; the mask reader applies them.
 extern int WARmm;
 extern int WARws2;
 extern int32_t WARpp1, WARqq1;
@@ -125,9 +137,6 @@ int MENUb9c(int pos);
 // Applies the option block of a text (used for the second argument).
 int MENUb9d(const char* block, int from_command_line);
 int MenSpec(int position);
-// Services of the exchange-file layer used by B= and BZ=.
-int LISnrC(const char* name);
-int BUFrobC(const char* name);
 
 // ---- Screens and bars --------------------------------------------------------
 int MENUn();

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "storage/BLADY.h"
-#include "storage/dbstandins.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "document/COMPR1.h"

@@ -12,11 +12,12 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
+#include "storage/NAZWY.h"
 
 int EKRdlw = 80;
 uint16_t* PTRppB = nullptr;

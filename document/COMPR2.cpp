@@ -17,7 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
+#include "storage/NAZWY.h"
 
 const char* const TABkop[5] = {"Ddokument", "Ppole", "Qpodpole", MZ("1wartość"), "Xtekst"};
 

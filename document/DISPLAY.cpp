@@ -20,7 +20,6 @@
 #include "retrieval/USTKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 int BUFpe = 0;
 

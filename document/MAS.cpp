@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/NAZWY.h"
 
 int WARpp = -1;
 int WARqq = -1;

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
-#include "storage/dbstandins.h"  // MAS8, WARpp, WARqq
-
-// The condition of the conditional field (WARpp field, WARqq subfield, -1
-// none): its kind 1-6, its text (capitals, NUL-ended) and whether only the
-// subfields that meet it are shown.
+// The conditional field of a conditional mask: its field and subfield (-1
+// none).  The mask reader resets them for slot 0; MAS8 and the condition
+// dialog set them.
+extern int WARpp;
+extern int WARqq;
+// The condition of the conditional field: its kind 1-6, its text
+// (capitals, NUL-ended) and whether only the subfields that meet it are
+// shown.
 extern int WARtt0;
 extern char WARtt[16];
 extern int WARws;
@@ -41,6 +44,10 @@ int MASKUJ(int again);
 // Turns the +/- marks of the view into the hidden flag 0x02 of the mask's
 // elements (in memory).  0.
 int MAS7();
+// Applies the conditional mask just read (flag 0x10 of wsknaz): takes the
+// database-list entry's preset condition when one was read (WARws2) and
+// asks in the condition dialog what it leaves open.  0.
+int MAS8();
 // The condition dialog: full 1 asks field, subfield, kind, text and W/S;
 // full 0 only the text.  0, or -1 when cancelled.
 int MAS8a(int full);

@@ -3,16 +3,19 @@
 
 #include "document/BUFOR.h"
 
-int insrep = 0;
+// Stand-ins, weak until the editor itself is built here.
+
+// Its state, as at a fresh start.
+__attribute__((weak)) int insrep = 0;
+__attribute__((weak)) unsigned char rob[150000];
+__attribute__((weak)) int BUF1wsk = 0;
 __attribute__((weak)) int NRDind = 0;
 
-int MODBUF(int /*mode*/) {
-  // There is no document to edit yet: the edit ends at once.
-  return 68;
-}
+// There is no document to edit yet: the edit ends at once.
+__attribute__((weak)) int MODBUF(int /*mode*/) { return 68; }
 
-// Until the editor itself is linked: the character goes in at the cursor,
-// the rest of the line (with the entries and marks on it) moves right.
+// The character goes in at the cursor, the rest of the line (with the
+// entries and marks on it) moves right.
 __attribute__((weak)) int INSERT(unsigned char c) {
   const int p = BUFxy;
   if (p < 0 || p >= DLBUF) return -1;

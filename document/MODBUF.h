@@ -4,6 +4,15 @@
 // Typing mode: 0 insert, 1 replace.
 extern int insrep;
 
+// The 150000-byte scratch area, also the editor's clipboard: the editor
+// empties it at each entry; the list reader, the dialogs, the macro writer
+// and the preview window overwrite it between edits.
+extern unsigned char rob[150000];
+
+// 1 while the record buffer holds a field cut or copied by the editor (the
+// field store); reading or packing a document clears it.
+extern int BUF1wsk;
+
 // What a copy from an index chose for the editor: -1 the text in rob is to
 // be typed at the cursor, 0 nothing, above 0 the document to copy.
 extern int NRDind;

@@ -25,7 +25,6 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 std::FILE* FDkre1 = nullptr;
 std::FILE* FDkre2 = nullptr;

@@ -10,6 +10,9 @@ extern int szulic;
 extern int czylicS;
 // Count mode 0-2 of searches from the index browser.
 extern int czylicI;
+// Direction of the current step, +1 forward or -1 backward: set by the
+// browse steps, read when a missing document number is skipped (CZYTbaz1).
+extern int KIERsz;
 // 1-based position of the current document among the hits, and the number
 // of hits (0 unknown; negative: a count that was stopped, negated).
 extern int32_t ktory;

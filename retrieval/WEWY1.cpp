@@ -16,6 +16,15 @@
 
 char ROZdom[4];
 
+// Stand-ins, weak until the list and keystroke-buffer files are built here:
+// no list file can be read and no buffer file loaded.
+__attribute__((weak)) int LISnrC(const char* /*name*/) {
+  BLAN(350);
+  return -1;
+}
+__attribute__((weak)) int LISnrC1(int /*rewind*/, int32_t* /*number*/) { return -1; }
+__attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
+
 namespace {
 
 // The file-kind texts shown after "Nazwa zbioru "; even kinds are inputs.

@@ -9,3 +9,6 @@ extern int32_t yyy;
 extern char SEPwe[4];
 // Line width of text exports.
 extern int EKSdlw;
+// 1 while an import or a batch operation writes documents: it shows its own
+// progress, so the document and key writers show no status line.
+extern int WskSygnMod;

@@ -25,15 +25,16 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BLADY.h"
+#include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 
 int32_t id[kSlots][3];
 char NAZbaz[64];

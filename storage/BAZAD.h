@@ -91,7 +91,6 @@ int ZAMbazF();
 int OTWbazw();
 int GETjox(int32_t* reference, int which);
 int DAJinf(int slot, int32_t* documents, int32_t* indexes);
-int KODbaze(int slot, void* buffer, int32_t length);
 
 // Lock files in TMP beside the database.
 int Sema(int op);
@@ -99,6 +98,11 @@ int SemaO(int quiet);
 int SemaNr(int op);
 int SemaNrB();
 int SemaNaz();
+
+// Hook, defined by each program: called when slot 0's structure and mask 0
+// have been read, to find where the ISO 2709 leader lives in the structure.
+// The result is not used.
+int USTLDR();
 
 // Reading the description of a slot into the global areas.
 int CZYTopi(int slot, int mask);

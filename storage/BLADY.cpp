@@ -16,8 +16,8 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 
 const char* const TabBla[] = {
     MZ("0005 NIE MOŻNA OTWORZYĆ BAZY: baza otwarta do czytania"),

@@ -14,14 +14,18 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
+#include "retrieval/SZU.h"
+#include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 
 DocumentDescriptor OPIdok1;
 DocumentDescriptor OPIdok;
 int NRbazy = 0;
+int wskzgo[6] = {};
+int16_t* OPN[6] = {};
 
 // ------------------------------------------------------------ byte layouts
 

@@ -52,6 +52,13 @@ extern DocumentDescriptor OPIdok1;
 extern DocumentDescriptor OPIdok;
 // The slot whose document was read last.
 extern int NRbazy;
+// Per database slot, how its structure relates to slot 0's: 0 the same, 1
+// mapped through OPN, 2 different and not mapped, 3 no database.  OPN of a
+// slot in state 1 is a table of 10000 element numbers of slot 0 (-1 none),
+// one per element of the slot's structure, else null.  The program sets
+// both when it opens the auxiliary databases; CZYTbaz2 reads them.
+extern int wskzgo[6];
+extern int16_t* OPN[6];
 
 // Reads document n of a slot (slot -1: slot 0 and nrdok).  0 read; 1 deleted
 // or unreadable (a damaged record is reported and skipped); -1 number 0 or
@@ -79,3 +86,8 @@ int PISZbaz(int target, int32_t n);
 int USUZbaz(int slot, int32_t n);
 // Recodes bytes from the slot's code page to the memory code page.
 int KODbaze(int slot, void* buffer, int32_t length);
+
+// Entry i of the stored form of the current document (OPIdok1): false past
+// its entries.  In a file of its own (DOKentry.cpp) so that a program or a
+// test that holds its document elsewhere can supply its own.
+bool DOKentry1(int i, int32_t* element, int32_t* position);

@@ -2,7 +2,6 @@
 // its own so that a program (or a test) that holds its document elsewhere
 // can supply its own.
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 bool DOKentry1(int i, int32_t* element, int32_t* position) {
   if (i < 0 || i >= OPIdok1.h.count || i >= kDocEntryRoom) return false;

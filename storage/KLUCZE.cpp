@@ -9,11 +9,11 @@
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 
 uint8_t KLUCZ[kKeyRoom];
 uint8_t robind[kCompositeRoom + 4];

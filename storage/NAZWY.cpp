@@ -8,15 +8,16 @@
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
+#include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 }  // namespace
 
 // ------------------------------------------------------- reading a name
+
+int CLRbuf() {
+  // Both counts are kept within the buffers they describe.
+  const int bytes = DLBUF > 0 && DLBUF <= static_cast<int>(sizeof BUFOR) ? DLBUF : static_cast<int>(sizeof BUFOR);
+  std::memset(BUFOR, ' ', static_cast<size_t>(bytes));
+  const int lines = BUFWY > 0 && BUFWY <= static_cast<int>(sizeof BUFCNT) ? BUFWY : static_cast<int>(sizeof BUFCNT);
+  std::memset(BUFCNT, 0, static_cast<size_t>(lines));
+  return 0;
+}
 
 int CZYTnazB(int row, int col) {
   CLRbuf();

@@ -16,6 +16,10 @@ constexpr int kNameOrg = 200;
 // so the description path must end before it.
 constexpr int kNameListAt = 280;
 
+// Clears the edit buffer for a name to be read into it: its DLBUF bytes
+// become blanks and the first BUFWY entries of its line-count table BUFCNT
+// 0 (BUFmy is left as it is).  0.
+int CLRbuf();
 // Reads a database name at the screen position: -3 only "?" was typed, -2
 // the name began with a backslash or was refused, -1 empty input, 0 the
 // name ends with "?", else the existence mask of USTnazB.

@@ -6,10 +6,10 @@
 
 #include "console/MAKRO.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 
 int rcini = 0;
 

@@ -1,11 +1,12 @@
-// The version banner.
+// The version banner and the running program's identification.
 
 #include "storage/VER.h"
 
 #include <string>
 
 #include "console/DOS-EKR.h"
-#include "storage/dbstandins.h"
+
+char NazwaP[16] = "0QEL";
 
 namespace {
 constexpr const char* kVersion = "1.0";

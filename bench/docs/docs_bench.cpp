@@ -15,10 +15,10 @@
 
 #include "bench/benchsupport.h"
 #include "document/BUFOR.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
-#include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "document/MAS.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
 
 using doctest::DocTest;

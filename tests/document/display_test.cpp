@@ -21,7 +21,6 @@
 #include "retrieval/USTKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 using doctest::DocTest;
 using doctest::element;

@@ -12,11 +12,11 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "document/MAS.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 

@@ -27,7 +27,6 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
-#include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 

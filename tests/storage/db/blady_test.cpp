@@ -10,7 +10,7 @@
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
-#include "storage/dbstandins.h"
+#include "storage/DOKUM.h"
 
 namespace {
 

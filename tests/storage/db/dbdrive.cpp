@@ -27,7 +27,6 @@
 #include "storage/VER.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 #include "support/headless.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 
 using dbsample::Bytes;
 using dbsample::le16;

@@ -5,11 +5,11 @@
 
 #include "console/MAKRO.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 
 namespace dbsample {
 

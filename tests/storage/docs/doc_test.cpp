@@ -13,7 +13,6 @@
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
-#include "storage/dbstandins.h"
 #include "tests/support/fixture.h"
 
 using docstest::DocsTest;

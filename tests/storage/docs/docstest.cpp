@@ -9,11 +9,12 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "platform/dospath.h"
+#include "retrieval/SZU.h"
+#include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
-#include "storage/dbstandins.h"
 #include "support/headless.h"
 #include "tests/support/fixture.h"
 
