@@ -65,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP"}),
     [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
 
+// Clearing for a name blanks the used part of the edit buffer and zeroes
+// the carry counts of its lines, and nothing beyond: with the short
+// capacity the second half of the edit buffer is the record buffer.
+TEST_F(NamesTest, ClearingTheEditBufferStopsAtItsUsedPart) {
+  struct Case {
+    int capacity, lines;
+  };
+  const Case cases[] = {{65520, 819}, {32760, 409}};
+  struct Kept {
+    int capacity = DLBUF, lines = BUFWY, used = BUFmy;
+    ~Kept() { DLBUF = capacity, BUFWY = lines, BUFmy = used; }
+  } kept;
+  for (const Case& c : cases) {
+    DLBUF = c.capacity;
+    BUFWY = c.lines;
+    BUFmy = 160;
+    std::memset(BUFOR, 'x', sizeof BUFOR);
+    std::memset(BUFCNT, 7, sizeof BUFCNT);
+    EXPECT_EQ(CLRbuf(), 0);
+    for (int i = 0; i < static_cast<int>(sizeof BUFOR); ++i)
+      ASSERT_EQ(BUFOR[i], i < c.capacity ? ' ' : 'x') << c.capacity << " at " << i;
+    for (int i = 0; i < static_cast<int>(sizeof BUFCNT); ++i)
+      ASSERT_EQ(BUFCNT[i], i < c.lines ? 0 : 7) << c.lines << " at " << i;
+    EXPECT_EQ(BUFmy, 160);
+  }
+}
+
 TEST_F(NamesTest, ExistenceMaskTellsWhichFilesExist) {
   struct Case {
     const char* files;
