@@ -2,9 +2,6 @@
 // the file dialog that chooses it (its output side too).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -28,11 +25,6 @@ using qeltest::script_used;
 class MacroFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/makroXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     directory();
     MACsta = 0;
     MACnr = 1;
@@ -43,8 +35,6 @@ class MacroFile : public ::testing::Test {
     MACsta = 0;
     ROZdom[0] = 0;
     qeltest::drop_script();
-    ASSERT_EQ(chdir(old_), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   // Two macros in the directory: 1 "Alfa" and 2 "Beta".
   static void directory() {
@@ -68,8 +58,7 @@ class MacroFile : public ::testing::Test {
   }
 
  private:
-  std::string dir_;
-  char old_[4096];
+  qeltest::ScratchDir dir_;
 };
 
 TEST_F(MacroFile, F3PlaysTheFileWithTheMacExtension) {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,11 +26,6 @@ namespace {
 class PrintText : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pridokvXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     qelfix::buffers();
     ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\nsub b\nfield 300\nsub a\n"), "");
     ASSERT_EQ(qelfix::open("kat", 'r'), 0);
@@ -53,8 +46,6 @@ class PrintText : public ::testing::Test {
     DRUods = 2;
     qelfix::close();
     qeltest::drop_script();
-    ASSERT_EQ(chdir(old_), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   static void document(const std::string& lines) {
     qelfix::Document d;
@@ -68,8 +59,7 @@ class PrintText : public ::testing::Test {
   }
 
  private:
-  std::string dir_;
-  char old_[4096];
+  qeltest::ScratchDir dir_;
 };
 
 TEST_F(PrintText, LinesOfTheDisplayLayout) {
