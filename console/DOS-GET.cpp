@@ -98,6 +98,8 @@ void close_script() {
 
 }  // namespace
 
+bool keyboardNext() { return !(MACsta & 2) && FDskr == nullptr; }
+
 int getzn(const char* allowed, const char* specials, int flags) {
   if (ekranK == 0) plat::gotoxy(80, 25);
   const unsigned char* sp = reinterpret_cast<const unsigned char*>(specials ? specials : "");

@@ -17,6 +17,10 @@ extern int KlaSkr;
 extern unsigned char SKRtt[100];
 
 int getzn(const char* allowed, const char* specials, int flags);
+// Whether getzn's next key comes from the keyboard: no macro is being
+// replayed and no key script is open.  Waits that show something until a
+// key is typed (a running clock) wait only then.
+bool keyboardNext();
 int getzn2();
 int getzn3(int control);
 int getzn4(const char* allowed, int c);

@@ -10,6 +10,7 @@
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/COMPR1.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
 #include "retrieval/WEWY1.h"
@@ -24,6 +25,7 @@ int DRUwsk3 = 0;
 int DRUdlw = 60;
 int DRUods = 2;
 int NrMARC = 0;
+int DRUnrw = 0;
 
 int PRIdok1(int list) {
   plat::remove(".\\qeld.par");
@@ -131,5 +133,45 @@ int PRIdok(int kind) {
   if (command[0]) plat::run_script(command, {});
   EKRdisTb(save);
   BLAD("Przekazano do drukowania");
+  return 0;
+}
+
+namespace {
+
+// One line of the print output: text mode, so the line end is CR LF.
+bool printLine(const unsigned char* text, int n) {
+  std::string line(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
+  line += '\n';
+  const int32_t len = static_cast<int32_t>(line.size());
+  if (plat::write_text(FDwy, line.data(), static_cast<uint32_t>(len)) != len) return false;
+  ++DRUnrw;
+  return true;
+}
+
+}  // namespace
+
+int PRIdokV() {
+  BUFDPR(0);
+  if (OPIdok.h.count <= 0) return 0;
+  EKRpri(24, 0, "wpisywanie, #P", EmrniZ, 0);
+  const int width = EKRdlw < 1 ? 1 : EKRdlw > 80 ? 80 : EKRdlw;
+  bool ok = true;
+  for (int start = 0; ok && start + 80 <= BUFmy; start += 80) {
+    unsigned char text[80];
+    int n = 0;
+    for (int i = 0; i < width; ++i) {
+      const unsigned char c = BUFOR[start + i];
+      text[i] = (c == 252 || c == kTextEnd) ? ' ' : c;
+      if (text[i] != ' ') n = i + 1;
+    }
+    ok = printLine(text, n);
+  }
+  static const unsigned char kEmpty[1] = {' '};
+  for (int i = 0; ok && i < DRUods; ++i) ok = printLine(kEmpty, 0);
+  EKRpri1(2400, "#z#g");
+  if (!ok) {
+    BLAN(60);
+    return -1;
+  }
   return 0;
 }

@@ -13,7 +13,17 @@ extern int DRUwsk3;   // number the documents
 extern int DRUdlw;    // print line width
 extern int DRUods;    // blank lines between documents
 extern int NrMARC;    // the MARC layout is in use (mask number 00)
+// Lines written to the print output so far (PRIdokV counts each); the
+// programs clear it at their start.
+extern int DRUnrw;
 
 int PRIdok(int kind);
 int PRIdok1(int list);
 int PRIdok2(int list);
+// Writes the current document, laid out for display under the current
+// mask, to the output file FDwy: each line of the layout cut to EKRdlw
+// characters, the filler and end marks as blanks, trailing blanks dropped,
+// ended by CR LF; then DRUods empty lines.  Every line counts in DRUnrw.
+// Nothing is written for a document with no element shown.  0, or -1 after
+// message 60 when a write fails (the rest of the document is not written).
+int PRIdokV();

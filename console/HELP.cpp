@@ -14,6 +14,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
@@ -194,12 +195,17 @@ bool nameStarts(int e, const unsigned char* want, int n) {
   return true;
 }
 
+// The field that element e belongs to (e itself for a field); -1 none.
+int fieldOf(int e) {
+  while (e >= 0 && (OPIstr.el[e].flags & kElemSubfield)) --e;
+  return e;
+}
+
 }  // namespace
 
 bool helpNamesElement(const unsigned char* names, int n, int e) {
   if (e < 0 || e >= OPInaz.count || e >= OPIstr.count) return false;
-  int f = e;
-  while (f >= 0 && (OPIstr.el[f].flags & kElemSubfield)) --f;
+  const int f = fieldOf(e);
   int i = 0;
   while (i < n) {
     int j = i;
@@ -440,12 +446,30 @@ int HLPnn(int d1, int d2) {
 
 namespace {
 
+// The clock of the help bar: hours and minutes at row 24, column 70.
+constexpr int kClockPos = 2470;
+constexpr int kClockForm = 4;
+
 void barKey(int pos, const char* key, const char* label) {
   EKRpri2(pos, key);
   EKRpri1(pos + static_cast<int>(std::strlen(key)), label);
 }
 
-void drawBar(int has_previous, int has_next) {
+// Row 22 of the administrator pages: the current mask, and the keys that
+// step to the previous and next mask while HLPmas is set.
+void drawMaskLine() {
+  EKRpri1a(2205, "maska $$:  ", nrmas);
+  if (nrmas >= 0 && nrmas < kMasks) {
+    const std::string name(MASnaz[nrmas], strnlen(MASnaz[nrmas], 40));
+    EKRpri1(2216, name.c_str());
+  }
+  if (!HLPmas) return;
+  barKey(2252, "F2", " MAS-");
+  barKey(2262, "F3", " MAS+");
+}
+
+void drawBar(int has_previous, int has_next, int admin) {
+  if (admin) drawMaskLine();
   CLREKRi(24);
   if (has_next) barKey(2400, " N ", MZ("następny"));
   if (has_previous) barKey(2412, " P ", "poprzedni");
@@ -456,19 +480,18 @@ void drawBar(int has_previous, int has_next) {
   EKRpri2(2463, " D ");
   EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ);
   EKRpri2(2467, " T ");
-  char clock[16] = {};
-  BTIM(clock);
-  clock[5] = 0;
-  EKRpri1(2470, clock);
+  DTIM(kClockPos, kClockForm);
 }
 
 }  // namespace
 
 int HLPcdd(int has_previous, int has_next, int admin, int page) {
   (void)page;
-  drawBar(has_previous, has_next);
+  drawBar(has_previous, has_next, admin);
   ROBtmp[0] = 0;
   for (;;) {
+    // The clock runs while the user reads the page.
+    if (keyboardNext()) WypZeg(kClockPos, kClockForm);
     int k = getzn("*", "*", 2);
     switch (k) {
       case 'N':
@@ -808,6 +831,15 @@ std::string elementName(int e) {
 
 int structureCount() { return OPInaz.count < OPIstr.count ? OPInaz.count : OPIstr.count; }
 
+// Whether the structure pages of a mode leave element e out: in mode 59
+// what the current mask hides, a hidden field with all its subfields (the
+// document shows none of them).
+bool leftOut(int e, int mode) {
+  if (mode != 59) return false;
+  const int f = fieldOf(e);
+  return (OPInaz.el[e].flags & 2) || (f >= 0 && (OPInaz.el[f].flags & 2));
+}
+
 // Writes words of an element list, breaking at column 70 onto a new line
 // indented by a tab; counts the extra lines.
 struct Flow {
@@ -991,7 +1023,7 @@ int HLPadm8(int first, int end, int mode) {
   for (int e = first; e < end && e < count; ++e) {
     bool sub = OPIstr.el[e].flags & kElemSubfield;
     if (!sub) ++fieldNo;
-    if (mode == 59 && (OPInaz.el[e].flags & 2)) continue;
+    if (leftOut(e, mode)) continue;
     char cell[32];
     if (!sub) {
       ++row;
@@ -1024,7 +1056,7 @@ int structurePages(int mode, int* starts, int max) {
   for (int e = 0; e <= count; ++e) {
     bool end = e == count;
     bool sub = !end && (OPIstr.el[e].flags & kElemSubfield);
-    if (!end && mode == 59 && (OPInaz.el[e].flags & 2)) continue;
+    if (!end && leftOut(e, mode)) continue;
     if (sub) {
       ++subs;
       continue;
@@ -1045,32 +1077,53 @@ int structurePages(int mode, int* starts, int max) {
   return pages;
 }
 
+// The pages of the administrator view under the current mask: the index
+// pages first, then the structure pages, each starting at a field.
+struct AdminPages {
+  int starts[kMaxElements / 2 + 1];
+  int structure = 0;
+  int indexes = 0;
+
+  void compute(int mode) {
+    const int room = static_cast<int>(sizeof starts / sizeof starts[0]);
+    structure = structurePages(mode, starts, room);
+    if (structure > room) structure = room;
+    indexes = HLPadm3(0, 1);
+  }
+  int total() const { return indexes + structure; }
+  void show(int page, int mode) const {
+    if (page < indexes) {
+      HLPadm1(page);
+      return;
+    }
+    const int sp = page - indexes;
+    const int end = sp + 1 < structure ? starts[sp + 1] : structureCount();
+    HLPadm8(starts[sp], end, mode);
+  }
+};
+
 }  // namespace
 
 int HLPadm(int mode) {
   unsigned char save[4000];
   EKRscaTb(save);
-  int starts[kMaxElements / 2 + 1];
-  const int maxStarts = static_cast<int>(sizeof starts / sizeof starts[0]);
-  int spages = structurePages(mode, starts, maxStarts);
-  if (spages > maxStarts) spages = maxStarts;
-  int ipages = HLPadm3(0, 1);
-  int total = ipages + spages;
+  AdminPages pages;
+  pages.compute(mode);
   int cur = 0;
   for (;;) {
-    if (cur < ipages) {
-      HLPadm1(cur);
-    } else {
-      int sp = cur - ipages;
-      int end = sp + 1 < spages ? starts[sp + 1] : structureCount();
-      HLPadm8(starts[sp], end, mode);
-    }
-    EKRpri1a(2205, "maska $$:  ", nrmas);
-    if (nrmas >= 0 && nrmas < kMasks) EKRpri1(2216, MASnaz[nrmas]);
-    int step = HLPcdd(cur > 0, cur + 1 < total, 1, -1);
+    const int total = pages.total();
+    pages.show(cur, mode);
+    const int step = HLPcdd(cur > 0, cur + 1 < total, 1, -1);
     if (step == 127) break;
+    if (step == -60 || step == -61) {
+      // Another mask: its names, and in mode 59 the elements it shows.
+      MAS4(step == -60 ? -1 : 1);
+      pages.compute(mode);
+      cur = 0;
+      continue;
+    }
     if (step > 0) cur = cur + step < total ? cur + step : total - 1;
-    if (step < 0 && step > -60) cur = cur + step > 0 ? cur + step : 0;
+    if (step < 0) cur = cur + step > 0 ? cur + step : 0;
   }
   EKRdisTb(save);
   return 0;

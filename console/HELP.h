@@ -29,6 +29,8 @@ extern int HLPzna;          // what the help was called for ($X, $P)
 // macro that opens the help goes on playing unharmed.
 extern unsigned char HLPbufS[kHelpPageBytes + 1];
 extern int HLPtekDL;
+// 1 while the caller lets the administrator pages step to the previous and
+// next mask with F2 and F3 (set around the help by the menus that allow it).
 extern int HLPmas;
 
 // which 0: name is the program path, the system help is opened; 1: name is
@@ -43,6 +45,9 @@ int HLPdsp(int page, int descriptor);
 // "^" standing for the filler) names element e.
 bool helpNamesElement(const unsigned char* names, int n, int e);
 int HLPdsp1();
+// The help bar and its keys: 127 close, a page step, 0 redraw, or -60 / -61
+// (F2 / F3 on administrator pages while HLPmas is set).  The bar's clock
+// runs while the next key is awaited from the keyboard.
 int HLPcdd(int has_previous, int has_next, int admin, int page);
 int HLPnn(int d1, int d2);
 // Closes the database's help.
@@ -61,8 +66,10 @@ int HLPindx();
 int HLPwyp(int kind, int first);
 // Where the help came from, on rows row to row + 3 (page: its key, or -1).
 int HLPprog(int row, int page);
-// The administrator pages: 59 only the elements the current mask shows,
-// 84 all of them.
+// The administrator pages: 59 only the elements the current mask shows
+// (a hidden field with all its subfields left out), 84 all of them.  F2
+// and F3 (with HLPmas) make the previous or next mask current and start
+// the pages again.
 int HLPadm(int mode);
 int HLPadm1(int page);
 int HLPadm3(int page, int count_only);

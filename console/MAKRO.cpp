@@ -13,8 +13,11 @@
 #include "console/mazovia.h"
 #include "document/MODBUF.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
+#include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "console/MENU.h"
 
 int MACsta = 0;
 int MAClic = 0;
@@ -29,6 +32,8 @@ namespace {
 constexpr int kEntry = 50;     // one macro of the directory
 constexpr int kMacroCount = 40;  // entries of the macro directory
 constexpr int kTextMax = 2001; // a macro text with its terminating zero
+constexpr int kFileMax = 1998; // bytes of a macro file (".mac")
+constexpr int kLoadKey = -61;  // F3 in the list: a macro from a file
 
 const unsigned char* entry(int e) { return HLPbuf + e * kEntry; }
 
@@ -72,6 +77,41 @@ void start_replay() {
 void end_macro() {
   MACsta = 0;
   MAClic = 0;
+}
+
+// F3 in the list: a macro text from a ".mac" file (the entries as the
+// structure program saves them, without the end byte) is read and played.
+// The list's screen and the directory stay as they were when nothing is
+// played.  0 when the replay has started.
+int load_macro_file() {
+  unsigned char save[4000];
+  EKRscaTb(save);
+  CLREKRj(20, 25);
+  char extension[sizeof ROZdom];
+  std::memcpy(extension, ROZdom, sizeof ROZdom);
+  std::memcpy(ROZdom, "mac", sizeof ROZdom);
+  const int opened = WEWYotw(21, 0);
+  std::memcpy(ROZdom, extension, sizeof ROZdom);
+  if (opened != 0) {
+    EKRdisTb(save);
+    return -1;
+  }
+  // One byte more than a macro file may hold tells a file that is too long.
+  unsigned char text[kFileMax + 1];
+  const int32_t n = plat::read(FDwe, text, sizeof text);
+  plat::close(FDwe);
+  FDwe = -1;
+  // An empty file, a half entry or a file that would be played cut.
+  if (n <= 0 || n % 2 != 0 || n > kFileMax) {
+    BLAN(505);
+    EKRdisTb(save);
+    return -1;
+  }
+  std::memcpy(HLPbuf, text, static_cast<size_t>(n));
+  std::memset(HLPbuf + n, 0, sizeof HLPbuf - static_cast<size_t>(n));
+  EKRdisTb(save);
+  start_replay();
+  return 0;
 }
 
 }  // namespace
@@ -163,6 +203,8 @@ int MACwybC() {
     int k = getzn("*", "*", 2);
     if (k == 10) return 0;
     if (k == 27 || k == -68 || k == -103) return 68;
+    // A macro played from a file: none of the list was chosen.
+    if (k == kLoadKey && load_macro_file() == 0) return 68;
     bar(p, count, false);
     pos = k < 0 ? MACwybF(p, k, count) : MACwybD(pos, k, count);
   }
@@ -186,6 +228,8 @@ int MACwyb1() {
   MENUsep(MZ("  MAKROOPERACJE   "), 0, 0);
   EKRpri1(2300, MZ("Wybranie nazwy:"));
   EKRpri1(2316, MZ("strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
+  EKRpri2(2400, "F3");
+  EKRpri1(2402, " makro ze zbioru");
   MACwypX();
   if (MACwybC() != 0) return 0;
   const unsigned char* pw;

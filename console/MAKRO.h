@@ -1,6 +1,7 @@
 // Keyboard macros: choosing one of the database's 40 macros (Alt+M), playing
 // it through the key reader, repeating the last one (Ctrl+R) and the
-// database's automatic macro.
+// database's automatic macro.  F3 in the list plays instead a macro text
+// saved to a ".mac" file (at most 1998 bytes of whole entries).
 //
 // A macro text is a sequence of entries ended by a kind byte 0:
 //   1, c          the character c (codes 244-253 have meanings of their own)

@@ -232,12 +232,12 @@ int DTIM(int pos, int flags) {
   return 0;
 }
 
-int WypDat(int pos) {
+int WypZeg(int pos, int flags) {
   int shown = -1;
   while (!plat::kbhit()) {
     std::tm t = plat::local_time();
     if (t.tm_min != shown) {
-      DTIM(pos, 7);
+      DTIM(pos, flags);
       shown = t.tm_min;
       plat::flush();
     }
@@ -245,6 +245,8 @@ int WypDat(int pos) {
   }
   return 0;
 }
+
+int WypDat(int pos) { return WypZeg(pos, 7); }
 
 int DatyBiZn() {
   int32_t n;

@@ -26,6 +26,10 @@ int BTIMsek(int n);
 int BTIM3(int start, int limit);
 int DTIM(int pos, int flags);
 int WypDat(int pos);
+// Until a key is waiting, redraws DTIM(pos, flags) whenever the minute
+// changes (WypDat is this with the date and hours:minutes); the key stays
+// unread.  0.
+int WypZeg(int pos, int flags);
 int DatyBiZn();
 int DISPdat(int pos);
 

@@ -13,8 +13,10 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "console/MENU.h"
 
 char ROZdom[4];
+int FDwy = -1;
 
 // Stand-ins, weak until the list and keystroke-buffer files are built here:
 // no list file can be read and no buffer file loaded.
@@ -108,4 +110,43 @@ int CZYTnaz1(int row, int kind, int explain) {
     BLAN(45);
     return 2;
   }
+}
+
+int WEWYotw(int row, int kind) {
+  const bool output = (kind & 1) != 0;
+  for (;;) {
+    const int r = CZYTnaz1(row, kind, 0);
+    if (r == -1 || r == 2) {
+      CLREKRj(row, row + 3);
+      return r;
+    }
+    if (output && r == 1) {
+      BLAN(590);
+      continue;
+    }
+    if (!output && r == 0) {
+      BLAN(285);
+      continue;
+    }
+    break;
+  }
+  CLREKRj(row, row + 3);
+  if (output) {
+    // Created exclusively: a file that appeared since the test is not
+    // written over.
+    FDwy = plat::open(ROBtmp, O_WRONLY | O_CREAT | O_EXCL, 0664);
+    if (FDwy < 0) {
+      FDwy = -1;
+      BLAN(355);
+      return -1;
+    }
+    return 0;
+  }
+  FDwe = plat::open(ROBtmp, O_RDONLY);
+  if (FDwe < 0) {
+    FDwe = -1;
+    BLAN(350);
+    return -1;
+  }
+  return 0;
 }

@@ -22,3 +22,15 @@ int LISnrC1(int rewind, int32_t* number);
 // Reads the keystroke buffers from the named file (the database-list
 // option B=).  0, or -1 when it cannot be read.
 int BUFrobC(const char* name);
+// The open output file of an exchange, a print to a file or a list, -1
+// while none; opened by the file dialogs, closed by their caller.
+extern int FDwy;
+
+// Asks a file name on row `row` until a usable one is given (kind as for
+// CZYTnaz1; an odd kind is an output).  An output must not exist yet
+// (message 590 and the question again) and is created for binary writing
+// as FDwy; an input must exist (message 285 and the question again) and is
+// opened for binary reading as FDwe.  Rows row to row + 2 are cleared.
+// 0 opened; -1 the question was left or the open failed (message 355 or
+// 350); 2 the name could not be tested (CZYTnaz1's message 45).
+int WEWYotw(int row, int kind);

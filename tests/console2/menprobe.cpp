@@ -13,8 +13,9 @@
 //   menprobe -pick KIND [FIELD] NAME...
 //                               the pick-list of indexes (0), fields (1) or
 //                               the subfields of element FIELD (2)
-//   menprobe -admin FILE        the help of topic "qel" over a database
-//                               built from the text form in FILE
+//   menprobe -admin FILE [mas]  the help of topic "qel" over a database
+//                               built from the text form in FILE; with
+//                               "mas" the help bar offers the mask keys
 //   menprobe -print KIND DB NR [LIST...]
 //                               the print hand-off for the database path DB
 //                               and document NR; LIST "range:A:B" or numbers
@@ -212,7 +213,9 @@ int admin(int argc, char** argv) {
   if (!qelfix::build("kat", text).empty()) return 4;
   if (qelfix::open("kat", 'r') != 0) return 4;
   if (HLPotw(argvP, 0) != 0) return 2;
+  HLPmas = argc > 3 && std::strcmp(argv[3], "mas") == 0;
   HLPszu("qel", 0);
+  std::printf("mask %d\n", nrmas);
   qelfix::close();
   return 0;
 }

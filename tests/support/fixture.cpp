@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "console/KODUJ.h"
@@ -34,6 +35,11 @@ struct ElementDef {
   bool sub = false;
   std::string index;
   int composite = 0;
+};
+struct MaskDef {
+  int number = 0;
+  std::string title;
+  std::vector<std::string> hidden;  // FIELD or FIELD/SUB
 };
 struct NumberDef {
   std::string symbol;
@@ -75,6 +81,43 @@ int32_t elementNamed(const std::string& name, int32_t field) {
   for (int32_t e = field + 1; e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); ++e)
     if (named(e)) return e;
   return -1;
+}
+
+// The element of a mask statement's name: FIELD or FIELD/SUB, -1 none.
+int32_t elementOfPath(const std::string& path) {
+  const size_t slash = path.find('/');
+  const int32_t field = elementNamed(mz(path.substr(0, slash)), -1);
+  if (slash == std::string::npos || field < 0) return field;
+  return elementNamed(mz(path.substr(slash + 1)), field);
+}
+
+// Masks 1-31 over the structure and mask 0 in memory, and the list of mask
+// names; mask 0 is current again afterwards.  "" or what went wrong.
+std::string writeMasks(const std::vector<MaskDef>& masks) {
+  if (masks.empty()) return "";
+  const auto base = std::make_unique<MaskRecord>(OPInaz);
+  std::memset(MASnaz, 0, sizeof MASnaz);
+  std::snprintf(MASnaz[0], kMaskNameSize, "%s", "maska podstawowa");
+  std::string err;
+  for (const MaskDef& d : masks) {
+    OPInaz = *base;
+    std::string title = mz(d.title);
+    std::replace(title.begin(), title.end(), '_', ' ');
+    setName(OPInaz.name, 40, title, ' ');
+    for (const std::string& h : d.hidden) {
+      const int32_t e = elementOfPath(h);
+      if (e < 0) err = "mask " + std::to_string(d.number) + ": unknown element " + h;
+      else OPInaz.el[e].flags |= 0x02;
+    }
+    if (err.empty() && ZAPopin(0, OPIorg.maskRec[d.number] ? 1 : 0, d.number) != 0)
+      err = "mask " + std::to_string(d.number) + ": write failed";
+    std::snprintf(MASnaz[d.number], kMaskNameSize, "%s", title.c_str());
+    if (!err.empty()) break;
+  }
+  OPInaz = *base;
+  if (!err.empty()) return err;
+  if (ZAPopit(0) != 0 || rcini != 0 || ZAPopio(0, 1) != 0) return "mask name list write failed";
+  return "";
 }
 
 int makeIndexFile(const std::vector<IndexDef>& idx) {
@@ -195,6 +238,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   std::vector<IndexDef> indexes;
   std::vector<ElementDef> elements;
   std::vector<NumberDef> numbers;
+  std::vector<MaskDef> masks;
   std::vector<Document> docs;
   std::istringstream in(text);
   int lineNo = 0;
@@ -232,6 +276,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     } else if (k == "number") {
       if (w.size() != 4 || numbers.size() == 4) return at + "number SYMBOL WIDTH NEXT (at most 4)";
       numbers.push_back(NumberDef{mz(w[1]), std::stoi(w[2]), std::stoi(w[3])});
+    } else if (k == "mask") {
+      if (w.size() < 3) return at + "mask N TITLE [hide ELEMENT ...]";
+      MaskDef m{std::stoi(w[1]), w[2], {}};
+      if (m.number < 1 || m.number >= kMasks) return at + "mask number 1-31";
+      for (size_t i = 3; i < w.size(); ++i) {
+        if (w[i] != "hide") return at + "unknown word " + w[i];
+        while (i + 1 < w.size()) m.hidden.push_back(w[++i]);
+      }
+      masks.push_back(m);
     } else if (k == "doc") {
       Document d;
       for (size_t i = 1; i + 1 < w.size(); i += 2) {
@@ -307,6 +360,10 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   if (ZAPopiY(0) != 0) {
     ZAMbaz(0);
     return "description write failed";
+  }
+  if (std::string err = writeMasks(masks); !err.empty()) {
+    ZAMbaz(0);
+    return err;
   }
   // Texts in memory are in the database's code page, as after an open.
   wsklitB[0] = static_cast<int8_t>(OPIorg.codePage);

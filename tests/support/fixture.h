@@ -22,6 +22,11 @@
 //   number SYMBOL WIDTH NEXT
 //       An automatic numbering entry (up to 4): symbol of up to 3
 //       characters, width 1-9, the next number to issue.
+//   mask N TITLE [hide ELEMENT ...]
+//       Mask N (1-31) besides mask 0, named TITLE (one word, "_" standing
+//       for a blank), with mask 0's names and orders; each ELEMENT (a field
+//       name, or FIELD/SUB for a subfield) is hidden in it (flag 0x02).
+//       The list of mask names is written too.
 //   doc [sup N] [date YYMMDD]
 //       Starts the next document; sup N makes the N-th document of the text
 //       (counted from 1, an earlier one) its superior: the hierarchy key is

@@ -1,6 +1,6 @@
 // Helpers of the in-process console tests: keys given to the key reader as
-// a key script, a row of the shadow screen, and the number of the message
-// shown last.
+// a key script, a row of the shadow screen, the number of the message
+// shown last, and a scratch working directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "console/DOS-EKR.h"
@@ -66,5 +67,32 @@ inline int last_message() {
     if (std::strcmp(*e + 5, BLAtek) == 0) return std::atoi(std::string(*e, 4).c_str());
   return -1;
 }
+
+// A fresh directory under /tmp made the current one for the object's
+// lifetime (a test fixture's member); then the old current directory is
+// restored and the scratch directory removed with what it holds.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char old[4096];
+    if (getcwd(old, sizeof old)) old_ = old;
+    char tmpl[] = "/tmp/qeltest-dir-XXXXXX";
+    if (mkdtemp(tmpl)) dir_ = tmpl;
+    EXPECT_FALSE(dir_.empty());
+    EXPECT_EQ(chdir(dir_.c_str()), 0);
+  }
+  ~ScratchDir() {
+    if (!old_.empty()) (void)!chdir(old_.c_str());
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string old_;
+  std::string dir_;
+};
 
 }  // namespace qeltest
