@@ -206,8 +206,14 @@ int publish_named(const std::string& p, const void* data, uint32_t n, int mode, 
   if (!fill_new(fd, data, n, lock_whole)) {
     rc = drop(fd);
   } else if (inject(FileOp::Link, fd, 0) || ::link(tmp.c_str(), p.c_str()) != 0) {
-    rc = unsupported(errno) ? -2 : -1;
-    drop(fd);
+    // Over NFS a link whose reply was lost is reported as EEXIST although
+    // it was made: the file's second name tells.
+    struct stat st;
+    bool made = errno == EEXIST && ::fstat(fd, &st) == 0 && st.st_nlink == 2;
+    if (!made) {
+      rc = unsupported(errno) ? -2 : -1;
+      drop(fd);
+    }
   }
   int e = errno;
   ::unlink(tmp.c_str());
