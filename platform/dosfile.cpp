@@ -146,6 +146,102 @@ int datasync(int h) {
   return ::fdatasync(h);
 }
 
+namespace {
+
+// The directory part of an absolute Linux path.
+std::string dir_of(const std::string& p) {
+  size_t slash = p.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : p.substr(0, slash);
+}
+
+// A new file gets its lock first (where the file system has locks), then
+// its content; false with errno.
+bool fill_new(int fd, const void* data, uint32_t n, bool lock_whole) {
+  if (lock_whole) lock(fd, 0, 0, true, true);
+  if (write(fd, data, n) != static_cast<int32_t>(n)) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+// The file system has no unnamed files, or no links: the next way is tried.
+bool unsupported(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL || e == EPERM || e == ENOSYS; }
+
+// Closes the handle of a failed step, keeping errno; -1.
+int drop(int fd) {
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return -1;
+}
+
+// An unnamed file in the directory of p, linked to p through /proc.  -2
+// when the file system (or a missing /proc) does not allow it.
+int publish_unnamed(const std::string& p, const void* data, uint32_t n, int mode, bool lock_whole) {
+  int fd = -1;
+  if (!inject(FileOp::Open, -1, 0)) fd = lift(::open(dir_of(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (fd < 0) return unsupported(errno) ? -2 : -1;
+  if (!fill_new(fd, data, n, lock_whole)) return drop(fd);
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (!inject(FileOp::Link, fd, 0) &&
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return fd;
+  drop(fd);
+  return unsupported(errno) || errno == ENOENT ? -2 : -1;  // ENOENT: no /proc
+}
+
+// A temporary file beside p, linked to p and unlinked again.  -2 when the
+// file system has no links.
+int publish_named(const std::string& p, const void* data, uint32_t n, int mode, bool lock_whole) {
+  char host[64] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+  std::string tmp = p + "~" + host + "." + std::to_string(static_cast<long>(::getpid()));
+  // A leftover of an earlier process with this number is no one's.
+  ::unlink(tmp.c_str());
+  int fd = -1;
+  if (!inject(FileOp::Open, -1, 0)) fd = lift(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (fd < 0) return -1;
+  int rc = fd;
+  if (!fill_new(fd, data, n, lock_whole)) {
+    rc = drop(fd);
+  } else if (inject(FileOp::Link, fd, 0) || ::link(tmp.c_str(), p.c_str()) != 0) {
+    // Over NFS a link whose reply was lost is reported as EEXIST although
+    // it was made: the file's second name tells.
+    struct stat st;
+    bool made = errno == EEXIST && ::fstat(fd, &st) == 0 && st.st_nlink == 2;
+    if (!made) {
+      rc = unsupported(errno) ? -2 : -1;
+      drop(fd);
+    }
+  }
+  int e = errno;
+  ::unlink(tmp.c_str());
+  errno = e;
+  return rc;
+}
+
+}  // namespace
+
+int create_with_content(const std::string& path, const void* data, uint32_t n, int mode, bool lock_whole) {
+  reserve_std_handles();
+  std::string p = to_linux(path);
+  int fd = publish_unnamed(p, data, n, mode, lock_whole);
+  if (fd == -2) fd = publish_named(p, data, n, mode, lock_whole);
+  if (fd != -2) return fd;
+  // No links at all: the name comes first and the content just after it.
+  fd = open(path, O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (fd < 0) return -1;
+  if (!fill_new(fd, data, n, lock_whole)) {
+    int e = errno;
+    ::close(fd);
+    ::unlink(p.c_str());
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
 int remove(const std::string& path) { return ::unlink(to_linux(path).c_str()); }
 
 int rename(const std::string& from, const std::string& to) {

@@ -39,6 +39,18 @@ int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
 
+// Exclusive create of a file that appears under its name only with its
+// content, so that a process stopped half-way never leaves an empty file
+// there: the data goes into an unnamed file in the same directory (where the
+// file system has none, into a temporary file named after path, the host
+// and the process), which is then linked to path; the link fails when path
+// exists.  Where the file system has no links the file is created under path
+// and written at once.  With lock_whole the new file holds an exclusive
+// whole-file lock (as lock(), where the file system has locks) from before
+// its name appears.  Returns the
+// handle, open for writing, or -1 with errno (EEXIST when path exists).
+int create_with_content(const std::string& path, const void* data, uint32_t n, int mode, bool lock_whole);
+
 int remove(const std::string& path);
 int rename(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
@@ -68,7 +80,8 @@ int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive);
 // without touching the file.  A write may instead be cut short: the injector
 // sets *short_write to the byte count to write before failing.  nullptr
 // removes it.
-enum class FileOp { Open, Read, Write, Seek, Sync };
+// Link is the step of create_with_content that gives the new file its name.
+enum class FileOp { Open, Read, Write, Seek, Sync, Link };
 using FaultInjector = int (*)(FileOp op, int handle, uint32_t count, uint32_t* short_write);
 void set_fault_injector(FaultInjector injector);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -412,11 +413,22 @@ int DAJinf(int slot, int32_t* documents, int32_t* indexes) {
 // ------------------------------------------------------------ lock files
 //
 // A lock file holds its owner ("host pid") and the owner keeps a lock on the
-// whole file while it holds it.  A lock file whose owner ran on this host and
-// no longer runs is stale: the next taker removes it (only while it can lock
-// the file and the path still names that file) and creates its own.
+// whole file while it holds it.  The file appears under its name only with
+// the owner line in it and already locked (plat::create_with_content), so a
+// taker stopped at any step leaves either no lock file or one that names
+// it.  A lock file is stale, and the next taker removes it (only while it
+// can lock the file and the path still names that file) and creates its
+// own, when its owner ran on this host and no longer runs, or when it names
+// no owner at all (left empty by a program that wrote the name before the
+// owner) and is older than kOwnerlessStale seconds.  A lock of another host
+// is never taken over.
 
 namespace {
+
+// How old a lock file that names no owner must be before it is taken over:
+// a program that creates the name before writing the owner fills it in far
+// sooner.
+constexpr int kOwnerlessStale = 5;
 
 std::string hostName() {
   char h[256] = {};
@@ -424,12 +436,26 @@ std::string hostName() {
   return h;
 }
 
-bool staleOwner(const char* content) {
-  char host[256] = {};
+// The owner a lock file names; false when it names none.
+bool lockOwner(const char* content, std::string& host, long& pid) {
+  char h[256] = {};
+  pid = 0;
+  if (std::sscanf(content, "%255s %ld", h, &pid) != 2 || pid <= 0) return false;
+  host = h;
+  return true;
+}
+
+// Is the lock file behind the open handle h stale?  locked: this program
+// holds the file's whole-file lock now.
+bool staleLock(int h, bool locked) {
+  char content[300] = {};
+  int32_t n = plat::read(h, content, sizeof content - 1);
+  std::string host;
   long pid = 0;
-  if (std::sscanf(content, "%255s %ld", host, &pid) != 2 || pid <= 0) return false;
-  if (hostName() != host) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  if (n > 0 && lockOwner(content, host, pid))
+    return host == hostName() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  struct stat st;
+  return locked && ::fstat(h, &st) == 0 && std::time(nullptr) - st.st_mtime >= kOwnerlessStale;
 }
 
 // Removes the lock file at path when it is stale; true when the create may
@@ -437,13 +463,12 @@ bool staleOwner(const char* content) {
 bool takeOverStale(const char* path) {
   int h = plat::open(path, O_RDWR);
   if (h < 0) return errno == ENOENT;
-  if (plat::lock(h, 0, 0, true, false) != 0 && (errno == EAGAIN || errno == EACCES)) {
+  bool locked = plat::lock(h, 0, 0, true, false) == 0;
+  if (!locked && (errno == EAGAIN || errno == EACCES)) {
     plat::close(h);  // its owner holds it
     return false;
   }
-  char content[300] = {};
-  int32_t n = plat::read(h, content, sizeof content - 1);
-  bool stale = n > 0 && staleOwner(content);
+  bool stale = staleLock(h, locked);
   if (stale) {
     struct stat a, b;
     std::string lp = plat::to_linux(path);
@@ -454,16 +479,12 @@ bool takeOverStale(const char* path) {
   return stale;
 }
 
-// Creates the lock file: its handle, or -1.
+// Creates the lock file with its owner line: its handle, or -1.
 int takeLockFile(const char* path) {
+  std::string owner = hostName() + " " + std::to_string(static_cast<long>(::getpid())) + "\n";
   for (int round = 0; round < 3; ++round) {
-    int h = plat::open(path, O_WRONLY | O_CREAT | O_EXCL, 0664);
-    if (h >= 0) {
-      plat::lock(h, 0, 0, true, true);
-      std::string owner = hostName() + " " + std::to_string(static_cast<long>(::getpid())) + "\n";
-      plat::write(h, owner.data(), static_cast<uint32_t>(owner.size()));
-      return h;
-    }
+    int h = plat::create_with_content(path, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
+    if (h >= 0) return h;
     if (errno != EEXIST || !takeOverStale(path)) return -1;
   }
   return -1;

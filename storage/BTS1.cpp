@@ -290,7 +290,15 @@ int btReaderBegin(int idx) {
     if (look.state == 'M') {
       // Another program writes the file: wait for its close.  A file left
       // in state M by a program that stopped must be repaired.
-      if (round % 500 == 499 && !btWriterLive(e.handle)) return ST_NOTCLOSED;
+      if (round % 500 == 499) {
+        int why = btWhyStateM(e.handle, [&](char& state) {
+          int r = lookAtHeader(idx, look);
+          state = look.state;
+          return r;
+        });
+        if (why != ST_OK && why != ST_BUSY) return why;
+        if (why == ST_OK) continue;  // the writer has closed: look again
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }

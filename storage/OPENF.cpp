@@ -283,6 +283,19 @@ int failOpen(int idx, int fd, bool keepJournal, int code) {
   return code;
 }
 
+// Reads header bytes 0-125 of a file being opened into metrda and unpacks
+// them; 0, or 512 with errno (EIO for a short read).
+int readOpenHeader(int fd, BlockFileHeader& h) {
+  int32_t got = plat::lseek(fd, 0, SEEK_SET) == 0 ? plat::read(fd, metrda, kHeaderRead) : -1;
+  if (got != kHeaderRead) {
+    if (got >= 0) errno = EIO;
+    return ST_OSERR;
+  }
+  metrda[126] = metrda[127] = 0;
+  unpackHeader(metrda, h);
+  return ST_OK;
+}
+
 }  // namespace
 
 int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
@@ -344,24 +357,24 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     clearEntry(e);
     return ST_BUSY;
   }
-  int32_t got = plat::lseek(fd, 0, SEEK_SET) == 0 ? plat::read(fd, metrda, kHeaderRead) : -1;
-  if (got != kHeaderRead) {
-    if (got >= 0) errno = EIO;
+  BlockFileHeader h;
+  int rc = readOpenHeader(fd, h);
+  if (rc == ST_OK && h.state == 'M') {
+    // Left open for writing: by a live writer (busy), by one that has closed
+    // since (its closed header is taken) or by a crash.  A write open holds
+    // the lock itself, so to it state M is always a crash.
+    rc = write ? ST_NOTCLOSED : btWhyStateM(fd, [&](char& state) {
+      int r = readOpenHeader(fd, h);
+      state = h.state;
+      return r;
+    });
+  }
+  if (rc != ST_OK) {
     int saved = errno;
     plat::close(fd);
     clearEntry(e);
     errno = saved;
-    return ST_OSERR;
-  }
-  metrda[126] = metrda[127] = 0;
-  BlockFileHeader h;
-  unpackHeader(metrda, h);
-  if (h.state == 'M') {
-    // Left open for writing: by a live writer (busy) or by a crash.
-    bool live = !write && btWriterLive(fd);
-    plat::close(fd);
-    clearEntry(e);
-    return live ? ST_BUSY : ST_NOTCLOSED;
+    return rc;
   }
   if (h.type == 'B' && !wskext) {
     plat::close(fd);

@@ -262,6 +262,27 @@ bool btPathTooLong();
 // by another process, -1 no lock support.
 int btTakeWriteLock(int fd);
 bool btWriterLive(int fd);
+// Tells why a file whose header was just read in state M is in that state,
+// for an open that holds no write lock of its own.  The header and the lock
+// are two looks, not one: a writer may close between them, and a new one
+// may open after the lock was asked.  So the verdict "left by a program that
+// stopped" needs the state M seen again after the lock was found free, twice
+// over (each time a writer would have to open and close whole between two
+// look-ups).  reread(state) reads the header again and gives its state (0
+// or a status).  Result: 264 a live writer, 769 left open by a program that
+// stopped, 0 the header now shows another state (the caller uses that new
+// header), or the status of a failed re-read.
+template <class Reread>
+int btWhyStateM(int fd, Reread reread) {
+  for (int look = 0;; ++look) {
+    if (btWriterLive(fd)) return ST_BUSY;
+    if (look == 2) return ST_NOTCLOSED;
+    char state = 0;
+    int rc = reread(state);
+    if (rc != ST_OK) return rc;
+    if (state != 'M') return ST_OK;
+  }
+}
 // Reads the first count bytes of the header of an open file into metrda,
 // puts the entry's own tail after them and unpacks the image into h; 0, or
 // 256 with errno (EIO for a short read).

@@ -3,12 +3,17 @@
 #include "platform/dospath.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,12 @@ class DosFile : public ::testing::Test {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(root_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
   }
   std::string root_;
 };
@@ -95,6 +106,103 @@ TEST_F(DosFile, LocksSurviveClosingAnotherHandleOfTheFile) {
   EXPECT_EQ(plat::lock(c, 0, 1, true, false), 0);
   plat::close(a);
   plat::close(c);
+}
+
+// A file that must never be seen without its content (a lock file naming
+// its owner) is made in one of three ways, by what the file system offers.
+struct PublishWay {
+  const char* what;
+  int unnamedErr;  // the answer to the open of an unnamed file, 0 none
+  int linkErr;     // the answer to every link, 0 none
+};
+const PublishWay kWays[] = {
+    {"an unnamed file linked to its name", 0, 0},
+    {"a temporary file linked to its name", EOPNOTSUPP, 0},
+    {"no links: created and written at once", EOPNOTSUPP, EPERM},
+};
+
+namespace publish {
+const PublishWay* g_way = nullptr;
+int g_calls = 0, g_opens = 0;
+int g_killAt = 0;  // the call to be killed at, 0 none
+
+int inject(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (++g_calls == g_killAt) ::kill(::getpid(), SIGKILL);
+  if (op == plat::FileOp::Open && ++g_opens == 1) return g_way->unnamedErr;
+  if (op == plat::FileOp::Link) return g_way->linkErr;
+  return 0;
+}
+
+void use(const PublishWay& way, int killAt) {
+  g_way = &way;
+  g_calls = g_opens = 0;
+  g_killAt = killAt;
+  plat::set_fault_injector(inject);
+}
+}  // namespace publish
+
+TEST_F(DosFile, APublishedFileAppearsWithItsContentAndLock) {
+  const std::string owner = "host 123\n";
+  for (const PublishWay& way : kWays) {
+    SCOPED_TRACE(way.what);
+    std::string p = root_ + "/TMP.LCK";
+    publish::use(way, 0);
+    int h = plat::create_with_content(p, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
+    ASSERT_GE(h, 3);
+    EXPECT_EQ(raw("TMP.LCK"), owner);
+    int other = plat::open(p, O_RDWR);
+    EXPECT_EQ(plat::lock_conflicts(other, 0, 0, false), 1);
+    // A second create, under any case of the name, finds it.
+    publish::use(way, 0);
+    EXPECT_EQ(plat::create_with_content(root_ + "/tmp.lck", "x", 1, 0664, true), -1);
+    EXPECT_EQ(errno, EEXIST);
+    plat::set_fault_injector(nullptr);
+    EXPECT_EQ(raw("TMP.LCK"), owner);
+    plat::close(other);
+    plat::close(h);
+    EXPECT_EQ(names(), std::vector<std::string>{"TMP.LCK"});
+    plat::remove(p);
+  }
+}
+
+TEST_F(DosFile, APublisherKilledAtAnyStepLeavesNoFileWithoutItsContent) {
+  const std::string owner = "host 123\n";
+  std::string p = root_ + "/TMP.LCK";
+  for (const PublishWay& way : kWays) {
+    // A run to the end counts the calls.
+    publish::use(way, 0);
+    int h = plat::create_with_content(p, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
+    plat::set_fault_injector(nullptr);
+    ASSERT_GE(h, 3) << way.what;
+    plat::close(h);
+    plat::remove(p);
+    const int calls = publish::g_calls;
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(way.what) + ", killed at call " + std::to_string(n));
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        publish::use(way, n);
+        plat::create_with_content(p, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      // The name is absent or carries the whole content; only where there
+      // are no links can a stop between the two leave it empty.
+      if (plat::exists(p)) {
+        std::string got = raw("TMP.LCK");
+        if (way.linkErr == 0 || !got.empty()) {
+          EXPECT_EQ(got, owner);
+        }
+      }
+      // A temporary file may stay beside it, under a name of its own.
+      for (const std::string& name : names()) {
+        EXPECT_EQ(name.rfind("TMP.LCK", 0), 0u) << name;
+        plat::remove(root_ + "/" + name);
+      }
+    }
+  }
 }
 
 TEST_F(DosFile, SeekAndLengthAreSixtyFourBit) {

@@ -8,9 +8,11 @@
 #include "platform/dosfile.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -243,6 +245,48 @@ TEST_F(Crash, ALiveWriterIsBusyNotBroken) {
       }
     }
   }
+}
+
+// A reader that opens while another process ends its write open must never
+// take the file for one left open by a crash: it sees the file closed (0)
+// or still being written (264), whatever the moment.
+TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
+  std::vector<int32_t> recs = prepare(true);
+  auto* stop = static_cast<std::atomic<int>*>(
+      ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(stop, MAP_FAILED);
+  new (stop) std::atomic<int>(0);
+  // The writer saves without pause: open, rewrite one record, close.
+  ::fflush(nullptr);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    Bytes d = pattern(40, 80);
+    int32_t saves = 0;
+    while (stop->load() == 0) {
+      int32_t h = 0, L = 0;
+      if (OPENF(kName, 'W', &h, &L) != 0) ::_exit(1);
+      if (PUTREC(h, recs[0], d.data(), 40) != 0) ::_exit(2);
+      if (CLOSEF(h) != 0) ::_exit(3);
+      ++saves;
+    }
+    ::_exit(saves > 0 ? 0 : 4);
+  }
+  std::map<int, int> answers;
+  for (int i = 0; i < 10000; ++i) {
+    int32_t h = 0, L = 0;
+    int rc = OPENF(kName, 'R', &h, &L);
+    ++answers[rc];
+    if (rc == 0) CLOSEF(h);
+  }
+  stop->store(1);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  ::munmap(stop, sizeof(std::atomic<int>));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(answers[769], 0);
+  EXPECT_EQ(answers[0] + answers[264], 10000);
+  EXPECT_EQ(checkSound(kName), "");
 }
 
 // Failures of single file calls during the operations of a V open.

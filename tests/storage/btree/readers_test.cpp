@@ -6,6 +6,7 @@
 #include "storage/btree.h"
 #include "storage/btree/btsupport.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -295,6 +296,54 @@ TEST_F(Readers, AWriterThatDiedIsReported) {
   EXPECT_EQ(btREST("rw.ind", 0, nullptr), RS_OK);
   ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
   EXPECT_EQ(walkCount(h), 300);
+}
+
+// The writer closes between the reader's look at the header (state M) and
+// its question whether a writer lives: the reader must take the closed file,
+// not report it dead.  This process plays the writer through a descriptor of
+// its own; the injector runs just before the reader's header reads, so the
+// lock goes after the header read that still shows M and the state Z is
+// there for the next read, as when a writer closes in between.
+namespace closing {
+int g_reader = 0;
+int g_writer = -1;
+int g_headerReads = 0;
+
+int inject(plat::FileOp op, int handle, uint32_t count, uint32_t*) {
+  if (op != plat::FileOp::Read || handle != g_reader || count != kHeaderRead) return 0;
+  ++g_headerReads;
+  if (g_headerReads == 500) {
+    ::close(g_writer);  // the writer's close lets its lock go
+    g_writer = -1;
+  } else if (g_headerReads == 501) {
+    int fd = ::open("RW.IND", O_RDWR);
+    if (fd < 0 || ::pwrite(fd, "Z", 1, 28) != 1) return EIO;
+    ::close(fd);
+  }
+  return 0;
+}
+}  // namespace closing
+
+TEST_F(Readers, AWriterClosingWhileTheReaderLooksIsNotTakenForDead) {
+  namespace cl = closing;
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  int32_t ref = 0;
+  Bytes k = key8("k", 10);
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), 0);
+  cl::g_writer = ::open("RW.IND", O_RDWR);
+  ASSERT_GE(cl::g_writer, 0);
+  ASSERT_EQ(plat::lock(cl::g_writer, 0, 0, true, false), 0);
+  ASSERT_EQ(::pwrite(cl::g_writer, "M", 1, 28), 1);
+  cl::g_reader = metrpo[SZUFD(h)].handle;
+  cl::g_headerReads = 0;
+  plat::set_fault_injector(cl::inject);
+  int rc = GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr);
+  plat::set_fault_injector(nullptr);
+  if (cl::g_writer >= 0) ::close(cl::g_writer);
+  EXPECT_GT(cl::g_headerReads, 501);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ref, 1);
 }
 
 }  // namespace

@@ -9,9 +9,17 @@
 //   fatal NAME JOURNAL        takes the lock, opens for writing (journal 0,
 //                             1 V or 2 X), writes documents and keys, and
 //                             meets a fatal status in the middle
+//   race NAME N               while a second process saves without pause,
+//                             opens slot 0 for reading and closes it N times,
+//                             and tells how the opens ended
 //   name                      reads a database name at row 6, column 38
 //   length KEEP               asks the block length of a new database
 //   banner ID                 the version banner of the program ID
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +66,66 @@ int fatal(const char* name, int journal) {
   FATAL(526, 7);
 }
 
+// Saves as the search-with-modification access does, without pause: slot 0
+// open for reading, each save reopening the .baz and the .ind for writing
+// around one document and one key, until stop turns nonzero.  The number of
+// saves, or minus the step that failed.
+int saveLoop(const std::atomic<int>& stop) {
+  wskop1 = 'c';
+  wskop4 = 0;
+  if (OTWbaz0(0, 'r', 'r', 'r') != 0) return -1;
+  uint8_t doc[300];
+  std::memset(doc, 's', sizeof doc);
+  uint8_t key[40] = {};
+  std::snprintf(reinterpret_cast<char*>(key), sizeof key, "klucz zapisu");
+  int32_t rec = 0;
+  int saves = 0;
+  for (; stop.load() == 0; ++saves) {
+    if (OTWbazRb('w') != 0) return -2;
+    int rc = rec == 0 ? ADDREC(id[0][0], &rec, doc, sizeof doc, 0) : PUTREC(id[0][0], rec, doc, sizeof doc);
+    if (rc != 0 || OTWbazRb('r') != 0) return -3;
+    if (OTWbazRi('w') != 0) return -4;
+    rc = saves % 2 == 0 ? ADDKEY(id[0][1], "AU", key, rec, nullptr) : DELKEY(id[0][1], "AU", key, rec);
+    if (rc != 0 || OTWbazRi('r') != 0) return -5;
+  }
+  ZAMbaz(0);
+  return saves;
+}
+
+int race(const char* name, int opens) {
+  setName(name);
+  struct Shared {
+    std::atomic<int> stop{0};
+    int saves = 0;
+  };
+  void* room = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return 1;
+  Shared* shared = new (room) Shared;
+  std::fflush(stdout);
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    shared->saves = saveLoop(shared->stop);
+    ::_exit(0);
+  }
+  // The message the open failure of a file left open after a modification
+  // shows; the other failures show their own texts.
+  BLAN1(47);
+  std::string mustRepair = BLAtek;
+  int ok = 0, repair = 0, other = 0;
+  for (int i = 0; i < opens; ++i) {
+    BLAtek[0] = 0;
+    if (OTWbaz0(0, 'r', 'r', 'r') == 0) ++ok;
+    else if (mustRepair == BLAtek) ++repair;
+    else ++other;
+    ZAMbaz(0);
+  }
+  shared->stop.store(1);
+  ::waitpid(saver, nullptr, 0);
+  std::printf("opens %d ok %d must-repair %d other %d saves %d\n", opens, ok, repair, other, shared->saves);
+  ::munmap(room, sizeof(Shared));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +153,8 @@ int main(int argc, char** argv) {
     Sema(1);
   } else if (cmd == "fatal" && argc > 3) {
     return fatal(argv[2], std::atoi(argv[3]));
+  } else if (cmd == "race" && argc > 3) {
+    return race(argv[2], std::atoi(argv[3]));
   } else if (cmd == "name") {
     int rc = CZYTnazB(6, 38);
     std::printf("name %d %s\n", rc, NAZbaz);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +103,38 @@ TEST_F(DriveTest, LockDialogAsksAfterTenAttempts) {
   EXPECT_NE(r.out.find("lock -1"), std::string::npos);
   EXPECT_EQ(r.row(24), "");
   EXPECT_EQ(box.read("TMP/kat.tmp"), "no-such-host.example 1\n");
+}
+
+// A program that opens the database for reading again and again while
+// another saves without pause is told the database is busy or opens it,
+// never that it must be repaired.  The files lie on tmpfs where there is
+// one: there the saver's syncs cost nothing and it ends a write open often.
+TEST(DriveRace, ReadOpensBesideSavesAreNeverToldToRepair) {
+  const char* oldTmp = std::getenv("TMPDIR");
+  std::string keep = oldTmp ? oldTmp : "";
+  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  qeltest::Sandbox box;
+  if (oldTmp) ::setenv("TMPDIR", keep.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  ASSERT_EQ(drive(box, {"make", "kat"}).exit_code, 0);
+
+  // Every refused open waits for one Esc.
+  std::string keys;
+  for (int i = 0; i < 10000; ++i) keys += "\\Esc ";
+  auto r = drive(box, {"race", "kat", "10000"}, keys);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  int opens = 0, ok = 0, repair = -1, other = 0, saves = 0;
+  size_t at = r.out.find("opens ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at, "opens %d ok %d must-repair %d other %d saves %d", &opens, &ok, &repair,
+                        &other, &saves),
+            5)
+      << r.out;
+  EXPECT_EQ(opens, 10000);
+  EXPECT_EQ(repair, 0);
+  EXPECT_GT(ok, 0);
+  EXPECT_GT(saves, 0);
+  for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) EXPECT_EQ(storetest::checkSound(box.path(f)), "") << f;
 }
 
 struct FatalCase {

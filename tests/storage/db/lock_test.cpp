@@ -1,16 +1,20 @@
 // Lock files: the database lock and the document lock between processes,
 // stale locks of processes that no longer run, and the switch that turns
 // them off.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "console/mazovia.h"
 #include "dbtest.h"
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 
@@ -62,6 +66,19 @@ class LockTest : public dbtest::DbTest {
     return p;
   }
 
+  // Sets a file's times that many seconds into the past.
+  static void setAge(const char* name, int seconds) {
+    struct utimbuf t;
+    t.actime = t.modtime = std::time(nullptr) - seconds;
+    ASSERT_EQ(utime(name, &t), 0);
+  }
+
+  static std::string hostName() {
+    char h[256] = {};
+    gethostname(h, sizeof h - 1);
+    return h;
+  }
+
   void kill_holder(pid_t p) {
     kill(p, SIGKILL);
     waitpid(p, nullptr, 0);
@@ -103,13 +120,124 @@ TEST_F(LockTest, StaleLockOfAKilledProcessIsTakenOver) {
   EXPECT_TRUE(dbtest::listDir("TMP").empty());
 }
 
-TEST_F(LockTest, LockOfAnotherHostIsNeverTakenOver) {
-  dbtest::writeFile("TMP/kat.tmp", "no-such-host.example 1\n");
-  EXPECT_EQ(Sema(256), -1);
-  // Nor is a lock file that names no owner.
-  dbtest::writeFile("TMP/kat.tmp", "");
-  EXPECT_EQ(Sema(256), -1);
-  EXPECT_EQ(dbtest::listDir("TMP"), std::vector<std::string>{"kat.tmp"});
+// Which lock files found in the way are taken over, by what they hold,
+// their age and whether someone holds their lock.
+TEST_F(LockTest, ALockFileInTheWayIsTakenOverOnlyWhenNobodyCanOwnIt) {
+  struct Case {
+    const char* what;
+    std::string content;
+    int age;    // seconds since the file was last written
+    bool held;  // someone holds the file's lock
+    bool taken;
+  };
+  const std::string me = hostName() + " " + std::to_string(getpid()) + "\n";
+  const Case cases[] = {
+      {"the lock of another host", "no-such-host.example 1\n", 600, false, false},
+      {"the lock of a live process of this host", me, 600, false, false},
+      {"an empty lock file just made", "", 0, false, false},
+      {"an empty lock file a minute old", "", 60, false, true},
+      {"an empty lock file a minute old whose lock is held", "", 60, true, false},
+      {"a lock file naming no owner, a minute old", "?\n", 60, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dbtest::writeFile("TMP/kat.tmp", c.content);
+    setAge("TMP/kat.tmp", c.age);
+    int other = -1;
+    if (c.held) {
+      other = plat::open("TMP/kat.tmp", O_RDWR);
+      ASSERT_EQ(plat::lock(other, 0, 0, true, false), 0);
+    }
+    EXPECT_EQ(Sema(256), c.taken ? 0 : -1);
+    if (other != -1) plat::close(other);
+    if (c.taken) {
+      EXPECT_EQ(dbtest::readFile("TMP/kat.tmp"), me);
+      EXPECT_EQ(Sema(1), 0);
+      EXPECT_TRUE(dbtest::listDir("TMP").empty());
+    } else {
+      EXPECT_EQ(dbtest::readFile("TMP/kat.tmp"), c.content);
+      ::unlink("TMP/kat.tmp");
+    }
+  }
+}
+
+// A program killed at any step of taking a lock leaves nothing that stops
+// the next one: no lock file, or one that names it (dead) as its owner.
+namespace sweep {
+int g_calls = 0;
+int g_killAt = 0;  // the file call to be killed at; 0 none
+
+int inject(plat::FileOp, int, uint32_t, uint32_t*) {
+  if (++g_calls == g_killAt) ::kill(::getpid(), SIGKILL);
+  return 0;
+}
+}  // namespace sweep
+
+TEST_F(LockTest, ATakerKilledAtAnyStepLeavesALockTheNextTakesOver) {
+  enum Start { kFree, kDeadOwner, kOwnerless };
+  const char* const startNames[] = {"no lock file", "the lock of a killed process", "an empty lock file a minute old"};
+  for (int document : {0, 1234}) {
+    const char* file = document ? "TMP/kat.1234" : "TMP/kat.tmp";
+    auto take = [document] { return document ? SemaNr(0) : Sema(256); };
+    auto release = [document] { return document ? SemaNr(1) : Sema(1); };
+    for (Start start : {kFree, kDeadOwner, kOwnerless}) {
+      auto prepare = [&] {
+        if (start == kDeadOwner) holder("kat", document, true);
+        if (start == kOwnerless) {
+          dbtest::writeFile(file, "");
+          setAge(file, 60);
+        }
+      };
+      // A taker that runs to the end, to count its file calls; after
+      // the last call comes the moment it holds the lock.
+      int calls = 0;
+      {
+        prepare();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t p = fork();
+        if (p == 0) {
+          nrdok = document;
+          sweep::g_calls = 0;
+          sweep::g_killAt = 0;
+          plat::set_fault_injector(sweep::inject);
+          int rc = take();
+          plat::set_fault_injector(nullptr);
+          int msg = rc == 0 ? sweep::g_calls : -1;
+          (void)!write(fds[1], &msg, sizeof msg);
+          _exit(0);
+        }
+        close(fds[1]);
+        ASSERT_EQ(read(fds[0], &calls, sizeof calls), static_cast<ssize_t>(sizeof calls));
+        close(fds[0]);
+        waitpid(p, nullptr, 0);
+        ASSERT_GT(calls, 0) << startNames[start];
+        ::unlink(file);
+      }
+      for (int n = 1; n <= calls + 1; ++n) {
+        SCOPED_TRACE(std::string(document ? "document lock, " : "database lock, ") + startNames[start] +
+                     ", killed at step " + std::to_string(n));
+        prepare();
+        pid_t p = fork();
+        if (p == 0) {
+          nrdok = document;
+          sweep::g_calls = 0;
+          sweep::g_killAt = n;
+          plat::set_fault_injector(sweep::inject);
+          take();
+          ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(p, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        nrdok = document;
+        ASSERT_EQ(take(), 0);
+        EXPECT_EQ(dbtest::readFile(file), hostName() + " " + std::to_string(getpid()) + "\n");
+        EXPECT_EQ(release(), 0);
+        EXPECT_TRUE(dbtest::listDir("TMP").empty());
+      }
+    }
+  }
 }
 
 TEST_F(LockTest, DocumentLockIsTriedOnceAndNamesItsDatabase) {
