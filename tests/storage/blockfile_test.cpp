@@ -310,6 +310,41 @@ TEST_F(BlockFile, AFileLongerThanItsBlockCountStillOpens) {
   EXPECT_EQ(rawBlock(readFile("E.DAT"), 5, 16).data, d);
 }
 
+// A record count that drifted from the records really there (a record
+// head the count missed, or a count too high) never leaves 0..blocks, so a
+// write open never leaves a header that the next open refuses.
+TEST_F(BlockFile, TheRecordCountStaysWithinTheFile) {
+  ASSERT_EQ(MAKEF("D.DAT", 8), 0);
+  int32_t h = openOk("d.dat", 'W');
+  Bytes d = pattern(8, 32);
+  int32_t kept = 0, gone = 0;
+  ASSERT_EQ(ADDREC(h, &kept, d.data(), 8, 0), 0);
+  ASSERT_EQ(ADDREC(h, &gone, d.data(), 8, 0), 0);
+  ASSERT_EQ(DELREC(h, gone), 0);  // six blocks, five of them free, one record
+  ASSERT_EQ(CLOSEF(h), 0);
+
+  Bytes f = readFile("D.DAT");
+  setLe32(f, 4, 0);  // the count missed the record
+  writeFile("D.DAT", f);
+  h = openOk("d.dat", 'W');
+  ASSERT_EQ(DELREC(h, kept), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(rawHeader(readFile("D.DAT")).records, 0);
+
+  f = readFile("D.DAT");
+  setLe32(f, 4, 6);  // as many records as blocks
+  writeFile("D.DAT", f);
+  h = openOk("d.dat", 'W');
+  int32_t rec = 0;
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);  // a free block: no new one
+  ASSERT_EQ(CLOSEF(h), 0);
+  RawHeader raw = rawHeader(readFile("D.DAT"));
+  EXPECT_EQ(raw.blocks, 6);
+  EXPECT_EQ(raw.records, 6);
+  h = openOk("d.dat", 'R');
+  EXPECT_EQ(CLOSEF(h), 0);
+}
+
 // The header of a (sparse) file whose length does hold a block count near
 // 2^31: up to kMaxBlocks it opens, but no append goes beyond it; above it
 // the file is refused.
