@@ -77,7 +77,9 @@ int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int
   int32_t next;
   int rc = writeChunks(idx, data, length, 0, append, ST_ADDCHAIN, &next);
   if (rc != ST_OK) return rc;
-  ++e.records;
+  // The count stays one that a file can have, even when damage made it
+  // drift from the records really there (the open refuses any other).
+  if (e.records < e.blocks) ++e.records;
   *recno = next;
   errno = 0;
   return warnFew(e);
@@ -216,7 +218,7 @@ int DELREC(int32_t handle, int32_t recno) {
     if (rc != ST_OK) return rc;
     b = next;
   }
-  --e.records;
+  if (e.records > 0) --e.records;
   errno = 0;
   return ST_OK;
 }

@@ -749,15 +749,11 @@ int CZYTopio(int slot) {
   int32_t len = 0;
   int rc = readOrgRecord(slot, kOrgRecordNo, kOrgSize, &len);
   if (rc != ST_OK) return OTWblad(slot, rc + 4000);
-  if (len != kOrgSize) return BLAN(695);
-  unpackOrgRecord(g_rec, OPIorg);
+  if (len != kOrgSize || !unpackOrgRecord(g_rec, OPIorg)) return BLAN(695);
   limas = 0;
   nrmas = 0;
   wsklitB[slot] = static_cast<int8_t>(OPIorg.codePage);
-  // Mask record numbers stored negated (a forced macro bars older program
-  // versions) are taken as their absolute values.
-  for (int m = 0; m < kMasks; ++m)
-    if (OPIorg.maskRec[m] < 0) OPIorg.maskRec[m] = -OPIorg.maskRec[m];
+  orgMaskRecordsAbsolute(OPIorg);
   if (slot == 0) {
     wsklitM = static_cast<int8_t>(OPIorg.codePage);
     MACnrAC = OPIorg.forcedMacro % 50;

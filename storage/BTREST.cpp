@@ -78,8 +78,10 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
   uint8_t image[kHeaderSize] = {};
   std::memcpy(image, head, kHeaderRead);
   unpackHeader(image, img);
+  // The file never shrinks, so its length still holds the blocks it had at
+  // the open, whose header passed every check of an open.
   if (img.blockLen != own.blockLen || img.type != own.type || img.state != 'Z' ||
-      img.blocks < 0 || img.freeCount < 0 || img.records < 0)
+      btCheckHeader(img, plat::filelength(r.fd)) != ST_OK)
     return RS_JHEADER;
 
   const int16_t full = journalRecordLength(r.L + kBlockHead);
@@ -271,6 +273,11 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
   int64_t length = plat::filelength(r.fd);
   if (length <= kHeaderSize) return finish(r, RS_SHORT);
   if ((length - kHeaderSize) / (r.L + kBlockHead) != h.blocks) return finish(r, RS_LENGTH);
+  // The checks of every open: counts that no sound file can have leave the
+  // file marked for repair; a broken free count or head is mended below.
+  int damaged = btCheckHeader(h, length);
+  if (damaged != ST_OK && damaged != ST_FREEHEAD && damaged != ST_FREEOUTSIDE)
+    return finish(r, RS_HEADER);
 
   int listResult = walkFreeList(r, h);
   int closeResult = markClosed(r);

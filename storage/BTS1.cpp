@@ -147,7 +147,7 @@ int writeDirectory(int idx) {
     return false;
   };
   for (int32_t steps = 0; old != 0 || remaining(); ++steps) {
-    if (steps > e.blocks + kIndexes) return ST_DIRWRITE;
+    if (steps > static_cast<int64_t>(e.blocks) + kIndexes) return ST_DIRWRITE;
     int32_t oldNext = 0;
     if (old != 0) {
       int32_t len = L;

@@ -179,6 +179,16 @@ bool btWriterLive(int fd) {
   return plat::lock_conflicts(fd, 0, 0, false) == 1;
 }
 
+int btCheckHeader(const BlockFileHeader& h, int64_t fileLength) {
+  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) return ST_BADLENGTH;
+  int64_t held = fileLength < kHeaderSize ? 0 : (fileLength - kHeaderSize) / (h.blockLen + kBlockHead);
+  if (h.blocks < 0 || h.blocks > kMaxBlocks || h.blocks > held) return ST_BADLENGTH;
+  if (h.records < 0 || h.records > h.blocks) return ST_BADLENGTH;
+  if (h.freeCount < 0 || h.freeCount > h.blocks) return ST_FREEHEAD;
+  if (h.freeHead != -1 && (h.freeHead < 1 || h.freeHead > h.blocks)) return ST_FREEOUTSIDE;
+  return ST_OK;
+}
+
 int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h) {
   if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
   int32_t got = plat::read(e.handle, metrda, count);
@@ -382,10 +392,16 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     return ST_ISINDEX;
   }
   wskext = 0;
-  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) {
+  // Counts no sound file can have would lead writes outside the file or
+  // into endless appends: such a file is refused before anything is taken.
+  int64_t length = plat::filelength(fd);
+  int damaged = length < 0 ? ST_OSERR : btCheckHeader(h, length);
+  if (damaged != ST_OK) {
+    int saved = errno;
     plat::close(fd);
     clearEntry(e);
-    return ST_BADLENGTH;
+    errno = saved;
+    return damaged;
   }
 
   e.handle = static_cast<int16_t>(fd);
@@ -425,7 +441,7 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     int topUpErr = 0;
     if (e.freeCount <= 3 && e.records >= 1) {
       bool added = false;
-      while (e.freeCount < 15) {
+      while (e.freeCount < 15 && e.blocks < kMaxBlocks) {
         std::memset(bufor, 0, sizeof bufor);
         packBlockHead(BlockHead{e.freeHead, 0, 0}, bufor);
         int32_t n = e.blocks + 1;

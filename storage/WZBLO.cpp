@@ -76,7 +76,7 @@ int DAJPUS(int idx, int append, int32_t* block) {
     *block = n;
     return ST_OK;
   }
-  if (e.blocks >= INT_MAX - 1) {
+  if (e.blocks >= kMaxBlocks) {
     errno = EFBIG;
     return ST_OSERR;
   }

@@ -52,7 +52,7 @@ constexpr int RS_OK = 0;            // sound and closed
 constexpr int RS_FILEOPEN = 2;      // a block file is open in this program
 constexpr int RS_MENDED = 4;        // the free list was mended; closed
 constexpr int RS_OPEN = 12;         // the file cannot be opened (or another process writes it)
-constexpr int RS_HEADER = 14;       // its header cannot be read or written
+constexpr int RS_HEADER = 14;       // its header cannot be read or written, or its counts are impossible
 constexpr int RS_WRITEBACK = 16;    // a before-image cannot be written back
 constexpr int RS_FREELIST = 18;     // restored header or free-list mending failed
 constexpr int RS_CLOSE = 20;        // the file cannot be closed
@@ -74,6 +74,9 @@ constexpr int kBlockHead = 10;
 constexpr int kMaxBlockLen = 4096;
 constexpr int kMinFree = 4;           // new data takes the free-list head only above this
 constexpr int kOpenFiles = 15;
+// A file never holds more blocks: the counts keep room below 2^31 for the
+// arithmetic of appends, of the free-block top-up and of the index directory.
+constexpr int32_t kMaxBlocks = 0x7FFF0000;
 constexpr int kJournalListSize = 200;
 constexpr int16_t kJournalMark = 126;
 constexpr int kJournalStart = 128;    // first journal record
@@ -283,6 +286,16 @@ int btWhyStateM(int fd, Reread reread) {
     if (state != 'M') return ST_OK;
   }
 }
+// Tests a header read from a file of fileLength bytes before anything is
+// taken from it: 0 when its counts are possible, else the status of the
+// first that is not.  531: a block length outside 1..4096, a block count
+// below 0, above kMaxBlocks or beyond what the file's length holds, or a
+// record count outside 0..blocks; 768: a free count outside 0..blocks; 780:
+// a free-list head that is neither -1 nor a block of the file.  The count
+// tests come first, so a caller that mends the free list itself can take
+// 768 and 780 as mendable.  A file longer than its block count passes (an
+// append cut short leaves one); the repair tests the length itself.
+int btCheckHeader(const BlockFileHeader& h, int64_t fileLength);
 // Reads the first count bytes of the header of an open file into metrda,
 // puts the entry's own tail after them and unpacks the image into h; 0, or
 // 256 with errno (EIO for a short read).

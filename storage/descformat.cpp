@@ -4,6 +4,7 @@
 #include "storage/description.h"
 #include "storage/lebytes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -46,7 +47,9 @@ void packOrgRecord(const OrgRecord& r, uint8_t* out) {
   for (int m = 0; m < kMasks; ++m) le_put32(out + 128 + 4 * m, r.maskRec[m]);
 }
 
-void unpackOrgRecord(const uint8_t* in, OrgRecord& r) {
+bool unpackOrgRecord(const uint8_t* in, OrgRecord& r) {
+  for (int m = 0; m < kMasks; ++m)
+    if (le_i32(in + 128 + 4 * m) == INT32_MIN) return false;
   r.structRec = le_i32(in + 0);
   r.indexRec = le_i32(in + 4);
   r.sortRec = le_i32(in + 8);
@@ -71,6 +74,12 @@ void unpackOrgRecord(const uint8_t* in, OrgRecord& r) {
   std::memcpy(r.loanPassword, in + 120, 4);
   r.dupRec = le_i32(in + 124);
   for (int m = 0; m < kMasks; ++m) r.maskRec[m] = le_i32(in + 128 + 4 * m);
+  return true;
+}
+
+void orgMaskRecordsAbsolute(OrgRecord& r) {
+  for (int32_t& m : r.maskRec)
+    if (m < 0) m = -m;
 }
 
 // ------------------------------------------------------- StructureTable

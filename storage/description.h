@@ -61,7 +61,13 @@ struct OrgRecord {
   int32_t maskRec[kMasks] = {};  // 128: MaskRecord of masks 0-31, 0 none
 };
 void packOrgRecord(const OrgRecord& r, uint8_t* out256);
-void unpackOrgRecord(const uint8_t* in256, OrgRecord& r);
+// False for a record that no writer makes: a mask record number of -2^31,
+// which is neither a record number nor one stored negated.
+bool unpackOrgRecord(const uint8_t* in256, OrgRecord& r);
+// The mask record numbers as readers take them: numbers stored negated (a
+// forced macro bars older program versions) become their absolute values.
+// r is a record that unpackOrgRecord accepted.
+void orgMaskRecordsAbsolute(OrgRecord& r);
 
 // ------------------------------------------------------- StructureTable
 

@@ -6,6 +6,9 @@
 
 #include "platform/dospath.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -225,6 +228,150 @@ TEST_F(BlockFile, HeaderWithAnImpossibleBlockLengthIsRefused) {
     writeFile("B.DAT", f);
     int32_t h = 0, l = 0;
     EXPECT_EQ(OPENF("b.dat", 'R', &h, &l), 531) << L;
+  }
+}
+
+struct BadCount {
+  const char* what;
+  size_t offset;  // of the i32 field in the header
+  int32_t value;
+  int rc;
+};
+
+// Counts that no file written by the library can have are refused at every
+// open, before anything is appended or marked: the file stays as it was.
+TEST_F(BlockFile, HeadersWithImpossibleCountsAreRefusedAtEveryOpen) {
+  ASSERT_EQ(MAKEF("H.DAT", 16), 0);
+  int32_t h = openOk("h.dat", 'W');
+  Bytes d = pattern(16, 30);
+  int32_t rec = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ADDREC(h, &rec, d.data(), 16, 0), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  const Bytes sound = readFile("H.DAT");
+  RawHeader raw = rawHeader(sound);
+  ASSERT_EQ(raw.blocks, 7);  // four free blocks and three records past them
+  ASSERT_EQ(raw.records, 3);
+  ASSERT_EQ(raw.freeCount, 4);
+  ASSERT_EQ(sound.size(), 128u + 7 * 26);
+
+  const BadCount cases[] = {
+      {"negative block count", 0, -1, 531},
+      {"block count beyond the file's length", 0, 8, 531},
+      {"block count near 2^31", 0, 0x7FFFFFFF, 531},
+      {"negative record count", 4, -1, 531},
+      {"more records than blocks", 4, 8, 531},
+      {"negative free count", 12, -1, 768},
+      {"free count near -2^31", 12, static_cast<int32_t>(0x80000004u), 768},
+      {"more free blocks than blocks", 12, 8, 768},
+      {"free-list head 0", 16, 0, 780},
+      {"free-list head past the end", 16, 8, 780},
+      {"free-list head below -1", 16, -2, 780},
+  };
+  for (const BadCount& c : cases) {
+    for (bool index : {false, true}) {
+      Bytes bad = sound;
+      setLe32(bad, c.offset, c.value);
+      if (index) bad[29] = 'B';
+      writeFile("H.DAT", bad);
+      for (char letter : {'R', 'W', 'V', 'X'}) {
+        SCOPED_TRACE(std::string(c.what) + (index ? ", index file, " : ", data file, ") + letter);
+        int32_t handle = -5, L = 0;
+        wskext = index ? 1 : 0;
+        EXPECT_EQ(OPENF("h.dat", letter, &handle, &L), c.rc);
+        wskext = 0;
+        EXPECT_EQ(handle, 0);
+        for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+        CLOSEG();  // an open that wrongly succeeded does not spoil the next case
+        EXPECT_EQ(diff(readFile("H.DAT"), bad), "");
+        EXPECT_FALSE(fileExists("H.DA~"));
+      }
+    }
+  }
+}
+
+// A file longer than its block count (an append cut short) is no damage:
+// it opens, and a new block goes right after the counted ones.
+TEST_F(BlockFile, AFileLongerThanItsBlockCountStillOpens) {
+  ASSERT_EQ(MAKEF("E.DAT", 16), 0);
+  Bytes f = readFile("E.DAT");
+  f.resize(f.size() + 26 + 11, 0x5A);
+  writeFile("E.DAT", f);
+  for (char letter : {'R', 'W', 'V', 'X'}) {
+    SCOPED_TRACE(letter);
+    int32_t h = openOk("e.dat", letter);
+    ASSERT_EQ(CLOSEF(h), 0);
+  }
+  int32_t h = openOk("e.dat", 'W');
+  int32_t rec = 0;
+  Bytes d = pattern(16, 31);
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 16, 1), 0);
+  EXPECT_EQ(rec, 5);
+  ASSERT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(rawBlock(readFile("E.DAT"), 5, 16).data, d);
+}
+
+// A record count that drifted from the records really there (a record
+// head the count missed, or a count too high) never leaves 0..blocks, so a
+// write open never leaves a header that the next open refuses.
+TEST_F(BlockFile, TheRecordCountStaysWithinTheFile) {
+  ASSERT_EQ(MAKEF("D.DAT", 8), 0);
+  int32_t h = openOk("d.dat", 'W');
+  Bytes d = pattern(8, 32);
+  int32_t kept = 0, gone = 0;
+  ASSERT_EQ(ADDREC(h, &kept, d.data(), 8, 0), 0);
+  ASSERT_EQ(ADDREC(h, &gone, d.data(), 8, 0), 0);
+  ASSERT_EQ(DELREC(h, gone), 0);  // six blocks, five of them free, one record
+  ASSERT_EQ(CLOSEF(h), 0);
+
+  Bytes f = readFile("D.DAT");
+  setLe32(f, 4, 0);  // the count missed the record
+  writeFile("D.DAT", f);
+  h = openOk("d.dat", 'W');
+  ASSERT_EQ(DELREC(h, kept), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  EXPECT_EQ(rawHeader(readFile("D.DAT")).records, 0);
+
+  f = readFile("D.DAT");
+  setLe32(f, 4, 6);  // as many records as blocks
+  writeFile("D.DAT", f);
+  h = openOk("d.dat", 'W');
+  int32_t rec = 0;
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);  // a free block: no new one
+  ASSERT_EQ(CLOSEF(h), 0);
+  RawHeader raw = rawHeader(readFile("D.DAT"));
+  EXPECT_EQ(raw.blocks, 6);
+  EXPECT_EQ(raw.records, 6);
+  h = openOk("d.dat", 'R');
+  EXPECT_EQ(CLOSEF(h), 0);
+}
+
+// The header of a (sparse) file whose length does hold a block count near
+// 2^31: up to kMaxBlocks it opens, but no append goes beyond it; above it
+// the file is refused.
+TEST_F(BlockFile, NoFileHoldsMoreThanTheBlockLimit) {
+  ASSERT_EQ(MAKEF("K.DAT", 1), 0);
+  Bytes head = readFile("K.DAT");  // never read whole again: it becomes huge
+  head.resize(128);
+  for (int32_t blocks : {kMaxBlocks, kMaxBlocks + 1, 0x7FFFFFFF}) {
+    SCOPED_TRACE(blocks);
+    setLe32(head, 0, blocks);
+    int fd = ::open("K.DAT", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), 128, 0), 128);
+    ASSERT_EQ(::ftruncate(fd, 128 + static_cast<off_t>(blocks) * 11), 0);
+    ::close(fd);
+    int32_t h = 0, L = 0;
+    if (blocks > kMaxBlocks) {
+      for (char letter : {'R', 'W'}) EXPECT_EQ(OPENF("k.dat", letter, &h, &L), 531) << letter;
+      continue;
+    }
+    h = openOk("k.dat", 'W');
+    int32_t rec = 0;
+    uint8_t byte = 7;
+    EXPECT_EQ(ADDREC(h, &rec, &byte, 1, 1), 512);
+    EXPECT_EQ(errno, EFBIG);
+    ASSERT_EQ(CLOSEF(h), 0);
+    EXPECT_EQ(fileSize("K.DAT"), 128 + static_cast<int64_t>(blocks) * 11);
   }
 }
 

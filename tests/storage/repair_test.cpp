@@ -388,6 +388,72 @@ TEST_F(Repair, LengthsThatDoNotFitTheBlockCount) {
   EXPECT_EQ(btREST("nosuch.dat", 0, nullptr), 12);
 }
 
+struct CountCase {
+  const char* what;
+  size_t offset;  // of the i32 header field
+  int32_t value;
+  int rc;
+  int32_t freeAfter;  // the mended free count (results 0 and 4)
+};
+
+// The repair applies the checks of every open before it calls a file
+// sound: a record count no file can have is refused and the file stays
+// marked for repair; a free count or head no file can have is the free
+// list's to mend.
+TEST_F(Repair, CountsNoFileCanHaveAreNeverCalledSound) {
+  const CountCase cases[] = {
+      {"negative record count", 4, -1, 14, 0},
+      {"more records than blocks", 4, 8, 14, 0},
+      {"free count 0x80000004", 12, static_cast<int32_t>(0x80000004u), 4, 0},
+      {"more free blocks than blocks", 12, 8, 4, 4},
+      {"free-list head past the end", 16, 8, 4, 0},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("C.DAT");
+    makeFile("C.DAT", 16, 3, 0);  // blocks 1-4 free, records 5-7
+    Bytes f = readFile("C.DAT");
+    ASSERT_EQ(rawHeader(f).blocks, 7);
+    setLe32(f, c.offset, c.value);
+    writeFile("C.DAT", f);
+    EXPECT_EQ(btREST("c.dat", 0, nullptr), c.rc);
+    RawHeader h = rawHeader(readFile("C.DAT"));
+    int32_t handle = 0, L = 0;
+    if (c.rc == 14) {
+      EXPECT_EQ(h.state, 'M');
+      EXPECT_EQ(OPENF("c.dat", 'R', &handle, &L), 769);
+      continue;
+    }
+    EXPECT_EQ(h.state, 'Z');
+    EXPECT_EQ(h.freeCount, c.freeAfter);
+    handle = openOk("c.dat", 'W');
+    EXPECT_EQ(CLOSEF(handle), 0);
+    EXPECT_EQ(btREST("c.dat", 0, nullptr), 0);
+  }
+}
+
+TEST_F(Repair, AJournalImageWithImpossibleCountsIsNotTrusted) {
+  const CountCase cases[] = {
+      {"more records than blocks", 4, 99, 24, 0},
+      {"block count beyond the file's length", 0, 9, 24, 0},
+      {"negative free count", 12, -1, 24, 0},
+      {"free-list head 0", 16, 0, 24, 0},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("I.DAT");
+    makeFile("I.DAT", 16, 3, 0);
+    Bytes j = journalFor(readFile("I.DAT"));
+    setLe32(j, c.offset, c.value);
+    j.resize(4096, 0);
+    writeFile("I.DA~", j);
+    setState("I.DAT", 'M');
+    Bytes marked = readFile("I.DAT");
+    EXPECT_EQ(btREST("i.dat", 0, nullptr), c.rc);
+    EXPECT_EQ(diff(readFile("I.DAT"), marked), "");
+  }
+}
+
 TEST_F(Repair, TooManyRestoredBlocksForTheList) {
   const int L = 16;
   makeFile("T.DAT", L, 3, 0);

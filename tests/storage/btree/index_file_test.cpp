@@ -261,6 +261,46 @@ TEST_F(IndexFile, DamagedDirectoryIsRefusedAndTheFileClosed) {
   }
 }
 
+// An index file whose header counts are impossible is refused by every
+// open and left as it was: no appending "until 15 are free" from a huge
+// negative free count, no arithmetic past 2^31 in the top-up or in the
+// directory written at the close, no state M left behind.
+TEST_F(IndexFile, ImpossibleHeaderCountsRefuseTheFileUntouched) {
+  int32_t h = create("ix.ind", 512);
+  ASSERT_EQ(CREATXa(h, "AB", 8, "A ", 'D', 0), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ADDKEY(h, "AB", key8("k" + std::to_string(i)).data(), i + 1, nullptr), 0);
+  ASSERT_EQ(CLOSEX(h), 0);
+  const Bytes sound = readFile("ix.ind");
+
+  struct Field {
+    size_t offset;
+    int32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Field> fields;
+    int rc;
+  };
+  const Case cases[] = {
+      {"free count 0x80000004", {{12, static_cast<int32_t>(0x80000004u)}}, 768},
+      {"block count 2^31 - 1, three free", {{0, 0x7FFFFFFF}, {12, 3}}, 531},
+      {"block count 2^31 - 1", {{0, 0x7FFFFFFF}}, 531},
+  };
+  for (const Case& c : cases) {
+    Bytes bad = sound;
+    for (const Field& f : c.fields) storetest::setLe32(bad, f.offset, f.value);
+    writeFile("ix.ind", bad);
+    for (char letter : {'R', 'W', 'V', 'X'}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + letter);
+      int32_t hh = 0;
+      EXPECT_EQ(OPENX("ix.ind", letter, &hh), c.rc);
+      EXPECT_FALSE(anyEntryInUse());
+      CLOSEG();  // an open that wrongly succeeded does not spoil the next case
+      EXPECT_EQ(storetest::diff(readFile("ix.ind"), bad), "");
+    }
+  }
+}
+
 TEST_F(IndexFile, TypeAComparesSignedBytes) {
   int32_t h = create("ix.ind", 512);
   ASSERT_EQ(CREATXa(h, "AB", 1, "A ", 'D', 0), 0);

@@ -252,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRecord{"OrgShort", nullptr, -1, [](Bytes& b) { b.pop_back(); }, [] { return CZYTopio(0); },
                   MZ("Zbiór ORG jest niepoprawny")},
+        // No record number, stored as it is or negated, is -2^31.
+        BadRecord{"OrgMaskNumberMinimum", nullptr, -1,
+                  [](Bytes& b) {
+                    const uint8_t minimum[4] = {0x00, 0x00, 0x00, 0x80};  // mask 3
+                    std::copy(minimum, minimum + 4, b.begin() + 128 + 4 * 3);
+                  },
+                  [] { return CZYTopio(0); },
+                  MZ("Zbiór ORG jest niepoprawny")},
         BadRecord{"StructureLength", &OrgRecord::structRec, -1, grow, [] { return CZYTopis(0); },
                   MZ("Niepoprawny opis struktury dokumentu")},
         BadRecord{"StructureIndexBeyondTable", &OrgRecord::structRec, -1, [](Bytes& b) { b[2 + 6 * 3 + 1] = 64; },
