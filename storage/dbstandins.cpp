@@ -14,7 +14,6 @@ QEL_STANDIN char NazwaP[16] = "0QEL";
 QEL_STANDIN int FDwe = -1;
 
 QEL_STANDIN int BUF1wsk = 0;
-QEL_STANDIN int KIERsz = 1;
 QEL_STANDIN int WskSygnMod = 0;
 QEL_STANDIN int wskzgo[6] = {};
 QEL_STANDIN int16_t* OPN[6] = {};

@@ -15,6 +15,7 @@
 
 #include "bench/benchsupport.h"
 #include "document/BUFOR.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"

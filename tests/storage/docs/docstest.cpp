@@ -9,6 +9,7 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "platform/dospath.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
