@@ -241,6 +241,15 @@ int32_t leadingNumber(const uint8_t* v, int width) {
 
 // ------------------------------------------------------------------ helpers
 
+void KRYnew(int r, int kind, int element, int op, int op2) {
+  std::memset(KRYTrow(r), 0, kKrytRowSize);
+  KRYelU(r, element);
+  KRYkindU(r, kind);
+  KRYstateU(r, 2);
+  KRYopU(r, op);
+  KRYop2U(r, op2);
+}
+
 const uint8_t* KRYtext(int i, int* len) {
   if (BUFOR1 == nullptr || i < 0 || i >= entries()) return nullptr;
   const int pos = OPIdok1.e[i].position;

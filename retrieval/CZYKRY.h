@@ -80,6 +80,10 @@ inline uint8_t* KRYval(int r) { return KRYTrow(r) + 6; }
 inline int32_t KRYdok(int r) { return le_i32(KRYTrow(r) + 78); }
 inline void KRYdokU(int r, int32_t n) { le_put32(KRYTrow(r) + 78, n); }
 
+// Makes row r a new row as the criteria editor leaves one: kind, element
+// and operators given, state 2, the value empty, position 0.
+void KRYnew(int r, int kind, int element, int op, int op2);
+
 // The kinds of the system variables 10001..10007: '0' numeric, '1' date.
 // (Their names, pick keys and value widths are shown by document/DISPLAY.)
 extern const char* const TABkryS4;

@@ -140,12 +140,7 @@ int USTkry9() {
   KRYTileU(n);
   for (int r = 0; r < n; ++r) {
     const uint8_t* m = imageRow(r);
-    std::memset(KRYTrow(r), 0, kKrytRowSize);
-    KRYelU(r, static_cast<int16_t>(m[0] | (m[1] << 8)));
-    KRYkindU(r, m[2]);
-    KRYstateU(r, 2);
-    KRYopU(r, m[3]);
-    KRYop2U(r, m[4]);
+    KRYnew(r, m[2], static_cast<int16_t>(m[0] | (m[1] << 8)), m[3], m[4]);
     if (pattern(m[3])) {
       std::memset(KRYval(r), kEmptyCell, kKrytTyped);
       if (m[4] == m[3]) {
@@ -197,13 +192,7 @@ int USTkry4() {
   int n = 0;
   for (int p = 0; p < OPIindI.count && p < kMaxIndexes && n < kKrytCriteria; ++p) {
     if (OPIindI.slot[p] != 0) break;
-    std::memset(KRYTrow(n), 0, kKrytRowSize);
-    KRYelU(n, p);
-    KRYkindU(n, 0);
-    KRYstateU(n, 2);
-    KRYopU(n, ' ');
-    KRYop2U(n, ' ');
-    ++n;
+    KRYnew(n++, 0, p, ' ', ' ');
   }
   KRYTileU(n);
   std::memset(OPIpyt + kOPIpytName, ' ', kOPIpytSize - kOPIpytName);
@@ -298,12 +287,8 @@ int USTkry6() {
   wsklub = h.mode;
   if (szulic != 10) szulic = h.action;
   for (int r = 0; r < h.count; ++r) {
-    std::memset(KRYTrow(r), 0, kKrytRowSize);
-    KRYelU(r, rows[r].element);
-    KRYkindU(r, rows[r].kind);
+    KRYnew(r, rows[r].kind, rows[r].element, rows[r].op, rows[r].op2);
     KRYstateU(r, rows[r].state);
-    KRYopU(r, rows[r].op);
-    KRYop2U(r, rows[r].op2);
     for (int j = 0; j < 40; ++j) KRYval(r)[j] = static_cast<uint8_t>(rows[r].value[j]);
   }
   KRYTileU(h.count);

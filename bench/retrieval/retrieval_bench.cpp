@@ -162,11 +162,7 @@ void table(const std::vector<Row>& rows, int mode) {
   KRYTileU(static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i);
-    KRYelU(r, rows[i].element);
-    KRYkindU(r, rows[i].kind);
-    KRYstateU(r, 2);
-    KRYopU(r, rows[i].op[0]);
-    KRYop2U(r, rows[i].op[1] ? rows[i].op[1] : ' ');
+    KRYnew(r, rows[i].kind, rows[i].element, rows[i].op[0], rows[i].op[1] ? rows[i].op[1] : ' ');
     const std::string& t = rows[i].text;
     uint8_t* v = KRYval(r);
     if (rows[i].kind == 2 || rows[i].op[0] == '@' || rows[i].op[0] == '^') {

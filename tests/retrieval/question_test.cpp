@@ -4,10 +4,10 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "retfix.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
@@ -22,16 +22,12 @@ using namespace rettest;
 namespace {
 
 std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string data;
+  plat::read_file(path, data);
+  return data;
 }
 
-void spit(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A line of the question file as the rules lay it out: blanks, the given
 // texts at their offsets, CR LF at the end (text mode).

@@ -459,11 +459,7 @@ void table(const std::vector<Row>& rows, int mode) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i);
     const Row& x = rows[i];
-    KRYelU(r, x.element);
-    KRYkindU(r, x.kind);
-    KRYstateU(r, 2);
-    KRYopU(r, static_cast<uint8_t>(x.op.empty() ? ' ' : x.op[0]));
-    KRYop2U(r, static_cast<uint8_t>(x.op.size() > 1 ? x.op[1] : ' '));
+    KRYnew(r, x.kind, x.element, x.op.empty() ? ' ' : x.op[0], x.op.size() > 1 ? x.op[1] : ' ');
     const std::string bytes = pl(x.text);
     uint8_t* v = KRYval(r);
     if (x.kind == 2 || x.op[0] == '@' || x.op[0] == '^') {

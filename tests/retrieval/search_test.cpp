@@ -92,6 +92,19 @@ bool endsWithMarks(const std::string& t) {
 
 size_t count(const Doc& d, int element) { return texts(d, element).size(); }
 
+// One occurrence of 100 holds both the author and the dates.
+bool together(const Doc& d, const std::string& author, const std::string& dates) {
+  for (const auto& o : occurrences(d, F100)) {
+    bool a = false, t = false;
+    for (const Entry& e : o) {
+      a = a || (e.element == A100 && compare(e.text, author, false) == 0);
+      t = t || (e.element == D100 && compare(e.text, dates, false) == 0);
+    }
+    if (a && t) return true;
+  }
+  return false;
+}
+
 struct Case {
   std::string what;
   std::vector<Row> rows;
@@ -123,29 +136,9 @@ std::vector<Case> cases() {
       {"indexed subfields OR (read)", {{1, A100, "=", s.author}, {1, A900, "=", s.sig}}, 1,
        [&](const Doc& d) { return anyEq(d, A100, s.author) || anyEq(d, A900, s.sig); }},
       {"same occurrence, together", {{1, A100, "=", s.pairAuthor}, {1, D100, "=", s.pairDates}}, 2,
-       [&](const Doc& d) {
-         for (const auto& o : occurrences(d, F100)) {
-           bool a = false, t = false;
-           for (const Entry& e : o) {
-             a = a || (e.element == A100 && compare(e.text, s.pairAuthor, false) == 0);
-             t = t || (e.element == D100 && compare(e.text, s.pairDates, false) == 0);
-           }
-           if (a && t) return true;
-         }
-         return false;
-       }},
+       [&](const Doc& d) { return together(d, s.pairAuthor, s.pairDates); }},
       {"same occurrence, apart", {{1, A100, "=", s.otherAuthor}, {1, D100, "=", s.pairDates}}, 2,
-       [&](const Doc& d) {
-         for (const auto& o : occurrences(d, F100)) {
-           bool a = false, t = false;
-           for (const Entry& e : o) {
-             a = a || (e.element == A100 && compare(e.text, s.otherAuthor, false) == 0);
-             t = t || (e.element == D100 && compare(e.text, s.pairDates, false) == 0);
-           }
-           if (a && t) return true;
-         }
-         return false;
-       }},
+       [&](const Doc& d) { return together(d, s.otherAuthor, s.pairDates); }},
       {"AND across occurrences", {{1, A100, "=", s.otherAuthor}, {1, D100, "=", s.pairDates}}, 0,
        [&](const Doc& d) { return anyEq(d, A100, s.otherAuthor) && anyEq(d, D100, s.pairDates); }},
       {"index range, bounds excluded", {{0, RK, ">", "1990"}, {0, RK, "<", "2000"}}, 0,

@@ -56,11 +56,7 @@ const char* kText =
 void row(char op, const char* text) {
   std::memset(KRYT, 0, sizeof KRYT);
   KRYTileU(1);
-  KRYelU(0, op == '+' ? 5 : 1);  // '+' asks for 500a
-  KRYkindU(0, 1);
-  KRYstateU(0, 2);
-  KRYopU(0, op);
-  KRYop2U(0, ' ');
+  KRYnew(0, 1, op == '+' ? 5 : 1, op, ' ');  // '+' asks for 500a
   int start = 0;
   KODt0(reinterpret_cast<const uint8_t*>(text), &start, static_cast<int>(std::strlen(text)), KRYval(0), 40, 1, 0);
   wsklub = 0;
