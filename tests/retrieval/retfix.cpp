@@ -256,7 +256,7 @@ Doc generated(Rand& g, const State& s) {
   // The header: dates of the 1990s and 2000s, links and subordinates.
   auto date = [&]() {
     const int y = g.chance(40) ? 90 + g.below(10) : g.below(25);
-    char b[8];
+    char b[40];
     std::snprintf(b, sizeof b, "%02d%02d%02d", y, 1 + g.below(12), 1 + g.below(28));
     return std::string(b);
   };
