@@ -58,6 +58,8 @@ struct Case {
   int expected;  // 0 satisfied, 1 not
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class DocumentTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DocumentTest, Holds) {

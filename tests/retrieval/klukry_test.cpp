@@ -10,6 +10,7 @@
 #include "platform/dosfile.h"
 #include "retfix.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
@@ -86,6 +87,27 @@ TEST_F(DeadReference, AFailedReadRemovesNothing) {
   plat::set_fault_injector(nullptr);
   EXPECT_EQ(rc, 1);
   EXPECT_TRUE(has("AU", "Kowalski", n[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// A search over the dead reference: the document that cannot be read is
+// reported and passed over; the count and the marking go on past it.
+TEST_F(DeadReference, CountAndMarkPassOverIt) {
+  table({{1, A100, "=", "Kowalski"}});
+  MOVkry1();
+  szulic = 1;
+  SZUlic();
+  EXPECT_EQ(zilu, 1);
+  if (LISTA == nullptr) DAJAREB(1, 1);
+  LISPOL = 0;
+  MOVkry1();
+  SZUzna();
+  ASSERT_EQ(LISPOL, 1);
+  EXPECT_EQ(LISTA[0], n[2]);
+  LISPOL = 0;
 }
 
 }  // namespace

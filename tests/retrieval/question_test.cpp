@@ -239,6 +239,8 @@ struct BadFile {
   std::string bytes;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+
 std::string goodHead(const char* mode = "1", const char* action = "2", const char* count = "1") {
   return line(80, {{0, "PYT"}, {10, nul(mode)}, {14, nul(action)}, {18, nul(count)}});
 }

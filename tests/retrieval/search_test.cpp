@@ -339,6 +339,8 @@ struct Validity {
   int expected;
 };
 
+void PrintTo(const Validity& c, std::ostream* os) { *os << c.what; }
+
 class ValidityTest : public ::testing::TestWithParam<Validity> {};
 
 TEST_P(ValidityTest, Tstkry) {
