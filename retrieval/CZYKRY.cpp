@@ -1,7 +1,539 @@
-// The criteria table and the document test.
+// The criteria table and the test of one document against it.
 #include "retrieval/CZYKRY.h"
 
-// Stand-ins, weak until the criteria table and its test are built here: an
-// empty table combined by AND.
-__attribute__((weak)) int wsklub = 0;
-__attribute__((weak)) uint8_t KRYT[kKrytHead + kKrytRows * kKrytRowSize];
+#include <cstring>
+
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "document/BUFOR.h"
+#include "document/DISPLAY.h"
+#include "document/OPISTR.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+
+int wsklub = 0;
+uint8_t KRYT[kKrytHead + kKrytRows * kKrytRowSize];
+
+const char* const TABkryS4 = "0110001";
+
+namespace {
+
+// Operator codes (positions in the operator string).
+enum Op {
+  kBlank = 0, kEq = 1, kLess = 2, kMore = 3, kDiffers = 4, kNoEqual = 5, kNotLike = 6, kLike = 7,
+  kAbsent = 8, kPresent = 9, kLacks = 10, kOnce = 11, kMany = 12, kManyIn = 13, kMarks = 14,
+  kNoMarks = 15, kFirst = 16, kBadChar = 17, kOther = 18,
+};
+
+int opOf(int r) { return JAKIopR(KRYop(r)); }
+
+// A neutral row leaves the combined result as it is: satisfied under AND,
+// not under OR.
+int neutral() { return wsklub == 1 ? 1 : 0; }
+
+int entries() {
+  int n = OPIdok1.h.count;
+  return n < 0 ? 0 : (n > kDocEntryRoom ? kDocEntryRoom : n);
+}
+
+int elementAt(int i) { return OPIdok1.e[i].element; }
+
+// The field an element belongs to: itself, or the field before a subfield.
+int fieldOf(int e) { return CZYpole(e) ? DAJPPS(e) : e; }
+
+// The entries a kind 1 row looks at: the element itself; for a field also
+// its subfields (the elements up to the next field); every entry for 8192.
+struct Scope {
+  int element;
+  int lo = 0, hi = 0;  // subfields of a field row: lo <= e < hi
+  bool any = false;
+  explicit Scope(int e) : element(e) {
+    if (e == kAnyElement) {
+      any = true;
+    } else if (e >= 0 && e < OPIstr.count && !CZYpole(e)) {
+      lo = e + 1;
+      hi = DAJNPS(e);
+      if (hi < 0) hi = OPIstr.count;
+    }
+  }
+  bool covers(int e) const { return any || e == element || (e >= lo && e < hi); }
+};
+
+// The value's significant bytes: leading zero bytes skipped, up to its last
+// non-zero byte within `limit`.
+int valueSpan(const uint8_t* v, int limit, int* from) {
+  int end = limit;
+  while (end > 0 && v[end - 1] == 0) --end;
+  int a = 0;
+  while (a < end && v[a] == 0) ++a;
+  *from = a;
+  return end - a;
+}
+
+// n bytes moved to end at byte L of out (L bytes, zeros in front); a longer
+// run keeps its first L bytes, as the key coder's right alignment does.
+void alignTo(const uint8_t* src, int n, uint8_t* out, int L) {
+  while (n > 0 && src[n - 1] == 0) --n;
+  if (n > L) n = L;
+  std::memset(out, 0, static_cast<size_t>(L));
+  if (n > 0) std::memcpy(out + (L - n), src, static_cast<size_t>(n));
+}
+
+// The text against the row's value, both coded alike: -1 the text sorts
+// before the value, 0 equal, 1 after.
+int compareCoded(int r, const uint8_t* text, int n) {
+  const int k = KRYkod(r);
+  const IndexEntry* x = k >= 0 ? &OPIind.e[k] : nullptr;
+  uint8_t key[kKrytValue];
+  int start = 0;
+  const int len = KODt0(text, &start, n, key, kKrytValue, 1, x && (x->flags & kIdxPunct) ? 1 : 0);
+  const uint8_t* v = KRYval(r);
+  if (x && (x->flags & kIdxRightAlign) && x->keyLen > 0) {
+    // Numbers of a right-aligned index compare by value, as their keys do.
+    const int L = x->keyLen > kKrytValue ? kKrytValue : x->keyLen;
+    int from = 0;
+    const int vn = valueSpan(v, kKrytValue, &from);
+    uint8_t a[kKrytValue], b[kKrytValue];
+    alignTo(key, len, a, L);
+    alignTo(v + from, vn, b, L);
+    const int c = std::memcmp(a, b, static_cast<size_t>(L));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  int from = 0;
+  const int vn = valueSpan(v, kKrytTyped, &from);
+  for (int i = 0; i < vn; ++i) {
+    if (i >= len) return -1;
+    if (key[i] != v[from + i]) return key[i] < v[from + i] ? -1 : 1;
+  }
+  return len > vn ? 1 : 0;
+}
+
+bool isMark(int c) { return c == '!' || c == '+' || c == '-' || c == '?'; }
+
+// The last non-blank character and the one before it are both marks.
+bool endsWithMarks(const uint8_t* text, int n) {
+  int k = n - 1;
+  while (k >= 0 && text[k] == ' ') --k;
+  return k >= 1 && isMark(text[k]) && isMark(text[k - 1]);
+}
+
+// The occurrence text test of one text under operator code op.
+bool occurrenceHolds(int r, int op, const uint8_t* text, int n) {
+  switch (op) {
+    case kEq: return compareCoded(r, text, n) == 0;
+    case kDiffers: return compareCoded(r, text, n) != 0;
+    case kLess: {
+      const int c = compareCoded(r, text, n);
+      return c < 0 || (c == 0 && KRYop2(r) == '=');
+    }
+    case kMore: {
+      const int c = compareCoded(r, text, n);
+      return c > 0 || (c == 0 && KRYop2(r) == '=');
+    }
+    case kLike: return CZYkry4(r, text, n) >= 0;
+    case kNotLike: return CZYkry4(r, text, n) < 0;
+    case kMarks: return endsWithMarks(text, n);
+    case kNoMarks: return !endsWithMarks(text, n);
+    default: return true;
+  }
+}
+
+bool entryHolds(int r, int op, int i) {
+  int n = 0;
+  const uint8_t* t = KRYtext(i, &n);
+  return t != nullptr && occurrenceHolds(r, op, t, n);
+}
+
+bool hasBadChar(int i) {
+  int n = 0;
+  const uint8_t* t = KRYtext(i, &n);
+  if (t == nullptr) return false;
+  for (int k = 0; k < n; ++k)
+    if (CzyZnOK(t[k]) != 0) return true;
+  return false;
+}
+
+// The end of the field occurrence whose field entry is i: the first entry
+// after it that is not a subfield.
+int occurrenceEnd(int i) {
+  const int n = entries();
+  int j = i + 1;
+  while (j < n && CZYpole(elementAt(j))) ++j;
+  return j;
+}
+
+int countIn(int e, int from, int to) {
+  int c = 0;
+  for (int j = from; j < to; ++j)
+    if (elementAt(j) == e) ++c;
+  return c;
+}
+
+// '/' and '&' of subfield e within the occurrence whose field entry is i.
+bool subfieldCountHolds(int op, int e, int i) {
+  const int c = countIn(e, i + 1, occurrenceEnd(i));
+  return op == kLacks ? c == 0 : c > ILEgwz;
+}
+
+// The number of a numeric system variable for the current document.
+int32_t systemNumber(int e) {
+  switch (e) {
+    case 10001: return nrdok;
+    case 10004: return OPIdok1.h.superior;
+    case 10005: return OPIdok1.h.subordinates;
+    default: return -OPIdok1.h.superior;  // 10006: the number in the other database
+  }
+}
+
+// Dates YYMMDD compare character by character, the years 90-99 before
+// 00-89: on the first character every byte up to '8' counts 100 higher.
+int compareDate(const char* d, const uint8_t* v) {
+  for (int k = 0; k < 6; ++k) {
+    int a = static_cast<uint8_t>(d[k]);
+    int b = v[k];
+    if (k == 0) {
+      if (a <= '8') a += 100;
+      if (b <= '8') b += 100;
+    }
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+bool dateLike(const char* d, const uint8_t* v) {
+  for (int k = 0; k < 6; ++k)
+    if (v[k] != '?' && v[k] != '*' && v[k] != static_cast<uint8_t>(d[k])) return false;
+  return true;
+}
+
+// One date against row r: 0 holds, 1 not (a date not set never holds).
+int dateTest(int r, int op, const char* d) {
+  if (d[0] == ' ') return 1;
+  const uint8_t* v = KRYval(r);
+  const bool inclusive = KRYop2(r) == '=';
+  switch (op) {
+    case kEq: return compareDate(d, v) == 0 ? 0 : 1;
+    case kDiffers:
+    case kNoEqual: return compareDate(d, v) != 0 ? 0 : 1;
+    case kLess: {
+      const int c = compareDate(d, v);
+      return c < 0 || (c == 0 && inclusive) ? 0 : 1;
+    }
+    case kMore: {
+      const int c = compareDate(d, v);
+      return c > 0 || (c == 0 && inclusive) ? 0 : 1;
+    }
+    case kLike: return dateLike(d, v) ? 0 : 1;
+    case kNotLike: return dateLike(d, v) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+// The leading digits of a value, at most `width` of them.
+int32_t leadingNumber(const uint8_t* v, int width) {
+  int32_t n = 0;
+  for (int k = 0; k < width && k < kKrytTyped && v[k] >= '0' && v[k] <= '9'; ++k) n = n * 10 + (v[k] - '0');
+  return n;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ helpers
+
+void KRYnew(int r, int kind, int element, int op, int op2) {
+  std::memset(KRYTrow(r), 0, kKrytRowSize);
+  KRYelU(r, element);
+  KRYkindU(r, kind);
+  KRYstateU(r, 2);
+  KRYopU(r, op);
+  KRYop2U(r, op2);
+}
+
+const uint8_t* KRYtext(int i, int* len) {
+  if (BUFOR1 == nullptr || i < 0 || i >= entries()) return nullptr;
+  const int pos = OPIdok1.e[i].position;
+  const int limit = BUFmy1 > 0 && BUFmy1 <= DLBUF ? BUFmy1 : DLBUF;
+  if (pos >= limit) return nullptr;
+  const void* end = std::memchr(BUFOR1 + pos, kTextEnd, static_cast<size_t>(limit - pos));
+  if (end == nullptr) return nullptr;
+  *len = static_cast<int>(static_cast<const uint8_t*>(end) - (BUFOR1 + pos));
+  return BUFOR1 + pos;
+}
+
+int KRYind(int r) {
+  int k = -1;
+  const int e = KRYel(r);
+  if (KRYkind(r) == 0) {
+    if (e >= 0 && e < OPIindI.count && e < kMaxIndexes) k = OPIindI.index[e];
+  } else if (KRYkind(r) == 1) {
+    if (e >= 0 && e < OPIstr.count) k = OPIstr.el[e].index;
+    if (k == 0) k = -1;
+  }
+  if (k < 0 || k >= OPIind.count || k >= kMaxIndexes || OPIind.e[k].keyLen <= 0) return -1;
+  return k;
+}
+
+int KRYkod(int r) {
+  if (KRYkind(r) == 1 && !CZYpole(KRYel(r))) return -1;
+  return KRYkind(r) <= 1 ? KRYind(r) : -1;
+}
+
+int CzyZnOK(int c) {
+  if (c >= 32 && c <= 127) return 0;
+  if (c == 0xBA || c == 0xFC || c == 0xFD || c == 0xFE) return 0;
+  // A Polish letter of the memory code page, either case.
+  if (c >= 128 && WGtab(c, 2 * wsklitM + 3, 0, 2) != 0) return 0;
+  return -1;
+}
+
+// -------------------------------------------------------------- row tests
+
+int CZYkry1(int r) {
+  const Scope s(KRYel(r));
+  const int op = opOf(r);
+  const int n = entries();
+  for (int i = 0; i < n; ++i)
+    if (s.covers(elementAt(i)) && entryHolds(r, op, i)) return 0;
+  return 1;
+}
+
+int CZYkry9(int r) {
+  const Scope s(KRYel(r));
+  const int n = entries();
+  for (int i = 0; i < n; ++i) {
+    if (!s.covers(elementAt(i))) continue;
+    int len = 0;
+    const uint8_t* t = KRYtext(i, &len);
+    if (t != nullptr && compareCoded(r, t, len) == 0) return 1;
+  }
+  return 0;
+}
+
+int CZYkry0(int r) {
+  const int e = KRYel(r);
+  const int op = opOf(r);
+  const int n = entries();
+  if (op == kBadChar) {
+    // Scope: every subfield entry (8192), the subfields of each occurrence
+    // of a field, or the entries of a subfield.
+    const bool field = e != kAnyElement && !CZYpole(e);
+    for (int i = 0; i < n; ++i) {
+      const int x = elementAt(i);
+      if (e == kAnyElement) {
+        if (CZYpole(x) && hasBadChar(i)) return 0;
+      } else if (field) {
+        if (x != e) continue;
+        const int end = occurrenceEnd(i);
+        for (int j = i + 1; j < end; ++j)
+          if (hasBadChar(j)) return 0;
+      } else if (x == e && hasBadChar(i)) {
+        return 0;
+      }
+    }
+    return 1;
+  }
+  if (e == kAnyElement) return op == kPresent ? 0 : 1;
+  if (op == kLacks || op == kManyIn) {
+    if (!CZYpole(e)) return neutral();
+    const int f = DAJPPS(e);
+    for (int i = 0; i < n; ++i)
+      if (elementAt(i) == f && subfieldCountHolds(op, e, i)) return 0;
+    return 1;
+  }
+  if (op == kFirst) {
+    if (n == 0 || elementAt(0) != e) return 0;
+    return countIn(e, 1, n) > 0 ? 0 : 1;
+  }
+  const int c = countIn(e, 0, n);
+  switch (op) {
+    case kAbsent: return c == 0 ? 0 : 1;
+    case kPresent: return c > 0 ? 0 : 1;
+    case kOnce: return c == 1 ? 0 : 1;
+    default: return c > ILEgwz ? 0 : 1;  // '*'
+  }
+}
+
+int CZYsys0(int r) {
+  const int op = opOf(r);
+  bool absent;
+  switch (KRYel(r)) {
+    case 10003: absent = OPIdok1.h.modDate[0] == ' '; break;
+    case 10004: absent = OPIdok1.h.superior <= 0; break;
+    case 10005: absent = OPIdok1.h.subordinates <= 0; break;
+    case 10006: absent = OPIdok1.h.superior >= 0; break;
+    default: return 1;  // neither test applies to the others
+  }
+  return (op == kAbsent) == absent ? 0 : 1;
+}
+
+int CZYsys1(int r) {
+  const int e = KRYel(r);
+  if (e < kSysFirst || e > kSysLast) return 0;
+  const int op = opOf(r);
+  if (TABkryS4[e - kSysFirst] == '1') {
+    const DocumentHeader& h = OPIdok1.h;
+    if (e == 10002) return dateTest(r, op, h.entryDate);
+    if (e == 10003) return dateTest(r, op, h.modDate);
+    // 10007: the entry date, and when that fails the modification date.
+    if (h.entryDate[0] == ' ') return 1;
+    return dateTest(r, op, h.entryDate) == 0 ? 0 : dateTest(r, op, h.modDate);
+  }
+  const int32_t d = systemNumber(e);
+  const int32_t v = leadingNumber(KRYval(r), TABkryS3[e - kSysFirst] - '0');
+  const bool inclusive = KRYop2(r) == '=';
+  switch (op) {
+    case kEq: return d == v ? 0 : 1;
+    case kDiffers:
+    case kNoEqual: return d != v ? 0 : 1;
+    case kLess: return d < v || (inclusive && d == v) ? 0 : 1;
+    case kMore: return d > v || (inclusive && d == v) ? 0 : 1;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- pattern
+
+int CZYkry4(int r, const uint8_t* text, int len) {
+  const uint8_t* v = KRYval(r);
+  int L = kKrytTyped;
+  while (L > 0 && v[L - 1] == 0) --L;
+  bool stars = true;
+  for (int i = 0; i < L; ++i)
+    if (v[i] != '*') stars = false;
+  if (stars && L == 2) {
+    // Two stars ask for a literal star or question mark.
+    for (int i = 0; i < len; ++i)
+      if (text[i] == '*' || text[i] == '?') return i + 1;
+    return -1;
+  }
+  if (L == 0 || stars) return 0;
+  const bool anchored = L >= 2 && v[L - 1] == '@';
+  if (anchored) --L;
+
+  int pos = 0;
+  bool first = true;
+  for (int i = 0; i < L;) {
+    if (v[i] == '*') {
+      ++i;
+      continue;
+    }
+    const int s = i;
+    while (i < L && v[i] != '*') ++i;
+    const int n = i - s;
+    const bool last = i == L;
+    if (first && v[0] != '*') {
+      // The first segment stands at the start; anchored without a star,
+      // the pattern must take the whole text.
+      if (KODpors(v + s, n, text, len) < 0 || (last && anchored && n != len)) return -1;
+      pos = n;
+    } else if (last && anchored) {
+      const int at = len - n;
+      if (at < pos || KODpors(v + s, n, text + at, n) < 0) return -1;
+      pos = len;
+    } else {
+      int at = pos;
+      while (at + n <= len && KODpors(v + s, n, text + at, len - at) < 0) ++at;
+      if (at + n > len) return -1;
+      pos = at + n;
+    }
+    first = false;
+  }
+  return pos;
+}
+
+// ---------------------------------------------------------- same occurrence
+
+namespace {
+
+// Row r within the field occurrence whose field entry is i.
+bool rowHoldsIn(int r, int i) {
+  const int e = KRYel(r);
+  const int op = opOf(r);
+  switch (op) {
+    case kBlank: case kNoEqual: case kAbsent: case kPresent: case kOnce: case kMany:
+      return true;
+    case kLacks: case kManyIn:
+      return !CZYpole(e) || subfieldCountHolds(op, e, i);
+    default: break;
+  }
+  const int end = occurrenceEnd(i);
+  // A field row looks at the whole occurrence, a subfield row at its entries.
+  const bool field = !CZYpole(e);
+  for (int j = field ? i : i + 1; j < end; ++j)
+    if ((field || elementAt(j) == e) && entryHolds(r, op, j)) return true;
+  return false;
+}
+
+// Some occurrence of field f satisfies every row of the group.
+bool groupHolds(const int* rows, int count, int f) {
+  const int n = entries();
+  for (int i = 0; i < n; ++i) {
+    if (elementAt(i) != f) continue;
+    bool all = true;
+    for (int k = 0; k < count && all; ++k) all = rowHoldsIn(rows[k], i);
+    if (all) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CZYkryP1() {
+  int rows[kKrytCriteria];
+  int count = 0;
+  int field = -1;
+  const int n = KRYTile() > kKrytCriteria ? kKrytCriteria : KRYTile();
+  auto flush = [&]() {
+    const bool ok = count < 2 || groupHolds(rows, count, field);
+    count = 0;
+    return ok;
+  };
+  for (int r = 0; r < n; ++r) {
+    const int s = KRYstate(r);
+    if ((s != 2 && s != 3) || KRYkind(r) != 1 || KRYel(r) == kAnyElement) continue;
+    const int f = fieldOf(KRYel(r));
+    if (count > 0 && f != field && !flush()) return 1;
+    field = f;
+    rows[count++] = r;
+  }
+  return flush() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- the test
+
+int CZYkry() {
+  int R = wsklub % 2;
+  const int n = KRYTile() > kKrytCriteria ? kKrytCriteria : KRYTile();
+  for (int r = 0; r < n; ++r) {
+    const int s = KRYstate(r);
+    if (s != 2 && s != 3) continue;
+    const int op = opOf(r);
+    int x;
+    if (KRYkind(r) == 1) {
+      switch (op) {
+        case kAbsent: case kPresent: case kLacks: case kOnce: case kMany: case kManyIn: case kFirst: case kBadChar:
+          x = CZYkry0(r);
+          break;
+        case kNoEqual:
+          x = CZYkry9(r);
+          break;
+        default:
+          x = CZYkry1(r);
+          break;
+      }
+    } else if (op == kMarks || op == kNoMarks || op == kFirst) {
+      x = 1;
+    } else if (op == kAbsent || op == kPresent) {
+      x = CZYsys0(r);
+    } else {
+      x = CZYsys1(r);
+    }
+    if (x != R) {
+      R = x;
+      break;
+    }
+  }
+  if (wsklub == 2 && R == 0) R = CZYkryP1();
+  return R;
+}

@@ -10,6 +10,8 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "retrieval/WEWY2.h"
+#include "retrieval/CZYKRY.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -228,6 +230,29 @@ int KLUhie(int slot, int32_t document, int32_t superior, int add) {
     return -1;
   }
   FATAL(rc, 6);
+}
+
+int KLUkry() {
+  if (Sema(0) != 0) return -1;
+  if (!reopenInd(0, 'w')) {
+    Sema(1);
+    return -1;
+  }
+  int result = 1;
+  // The index is the one the search walked for this row.
+  const int k = KRYind(0);
+  uint8_t probe[1];
+  int32_t len = 0;
+  const int rc = k >= 0 ? GETREC(id[0][0], nrdok, probe, &len) : ST_OK;
+  if (rc == ST_NORECORD || rc == ST_BADNUMBER) {
+    SZUadj(k, 0);
+    uint8_t key[kKeyRoom];
+    std::memcpy(key, KRYval(0), sizeof key);
+    if (DELKEY(id[0][1], OPIind.e[k].symbol, key, nrdok) == ST_OK) result = 0;
+  }
+  reopenInd(0, 'r');
+  Sema(1);
+  return result;
 }
 
 int INDhie0(int slot) {

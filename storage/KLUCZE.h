@@ -43,6 +43,13 @@ int OPRkey(int slot, int index, int32_t document, int add);
 // Adds or deletes the hierarchy key superior -> document.  0, or -1 when
 // the reopen or the write failed.
 int KLUhie(int slot, int32_t document, int32_t superior, int add);
+// Removes a dead reference: the key of search row 0 (KRYT), in the index
+// its walk uses, with the reference nrdok, from slot 0's index file, under
+// the database lock - only when the document is confirmed absent (its
+// number holds no record), so that a read that failed for another reason
+// removes nothing.  0 removed; 1 not removed; -1 the lock or the reopen for
+// writing failed.
+int KLUkry();
 // Defines the hierarchy index in the slot's .ind (open for writing) and
 // sets entry 0 of OPIind.  0, or -1 after message 390.
 int INDhie0(int slot);
