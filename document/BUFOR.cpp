@@ -448,3 +448,32 @@ int REBUF() {
   }
   return 0;
 }
+
+void BUFsave(EditState& s) {
+  const int used = BUFmy < 0 ? 0 : (BUFmy > DLBUF ? DLBUF : BUFmy);
+  std::memcpy(s.text, BUFOR, static_cast<size_t>(used));
+  if (BUFOR3) std::memcpy(s.codes, BUFOR3, static_cast<size_t>(used));
+  s.count = static_cast<int16_t>(entryTotal());
+  std::memcpy(s.entries, OPIdok.e, sizeof(ElementEntry) * static_cast<size_t>(s.count));
+  s.used = used;
+  s.cursor = BUFxy;
+  s.blockStart = BUFpzz;
+  s.blockEnd = BUFkzz;
+}
+
+void BUFload(const EditState& s) {
+  // Bytes beyond the used part are blanks; the change may have written
+  // anywhere up to the capacity.
+  std::memcpy(BUFOR, s.text, static_cast<size_t>(s.used));
+  std::memset(BUFOR + s.used, ' ', static_cast<size_t>(DLBUF - s.used));
+  if (BUFOR3) {
+    std::memcpy(BUFOR3, s.codes, static_cast<size_t>(s.used));
+    std::memset(BUFOR3 + s.used, 0, static_cast<size_t>(DLBUF - s.used));
+  }
+  OPIdok.h.count = s.count;
+  std::memcpy(OPIdok.e, s.entries, sizeof(ElementEntry) * static_cast<size_t>(s.count));
+  BUFmy = s.used;
+  BUFxy = s.cursor;
+  BUFpzz = s.blockStart;
+  BUFkzz = s.blockEnd;
+}

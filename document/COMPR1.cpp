@@ -12,6 +12,7 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"

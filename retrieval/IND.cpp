@@ -14,6 +14,12 @@ QEL_STANDIN IndexPosition IND0;
 QEL_STANDIN int CZYss2 = 0;
 QEL_STANDIN int16_t EKRind[7] = {0, 80, 0, 20, 17, 1, 1};
 QEL_STANDIN uint8_t KLUost[32];
+QEL_STANDIN int KLUnr = 0;
+
+QEL_STANDIN int KLUust0() {
+  std::memset(&IND0, 0, sizeof IND0);
+  return 0;
+}
 
 QEL_STANDIN int KLUdaj(char mode) {
   int slot = 0;

@@ -19,3 +19,8 @@ extern int32_t zilu;
 extern uint8_t OPIpod[1 + 20 * 3];
 // Column offset of the criteria and index-name views.
 extern int EKRpoc;
+// The text search in a document (found-document display and the editor):
+// byte 0 the length of the searched text (0 none), byte 1 line and byte 2
+// column after the start of the last match, then the text.
+constexpr int kSzuText = 80;
+extern uint8_t ROBszu[3 + kSzuText];

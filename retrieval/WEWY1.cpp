@@ -100,3 +100,6 @@ int CZYTnaz1(int row, int kind, int explain) {
     return 2;
   }
 }
+
+// Until the keystroke-buffers file is linked: nothing is saved or loaded.
+__attribute__((weak)) int BUFrob(int /*save*/) { return -1; }

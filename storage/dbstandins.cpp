@@ -13,7 +13,6 @@ QEL_STANDIN unsigned char rob[150000];
 QEL_STANDIN char NazwaP[16] = "0QEL";
 QEL_STANDIN int FDwe = -1;
 
-QEL_STANDIN int BUF1wsk = 0;
 QEL_STANDIN int KIERsz = 1;
 QEL_STANDIN int WskSygnMod = 0;
 QEL_STANDIN int wskzgo[6] = {};

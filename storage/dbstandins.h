@@ -23,9 +23,6 @@ extern int WARqq;
 #include "storage/DOKUM.h"
 bool DOKentry1(int i, int32_t* element, int32_t* position);
 
-// Document model: 1 while the record buffer holds elements cut or copied by
-// the editor.
-extern int BUF1wsk;
 // Direction of stepping to the next document: +1 or -1.
 extern int KIERsz;
 // 1 while a batch operation writes documents (it shows its own progress).

@@ -6,6 +6,7 @@
 #include "docfix.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "document/MODBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/dbstandins.h"
