@@ -74,6 +74,12 @@ int entryCount() {
   return n;
 }
 
+// While a text is typed as one insertion, a refused byte shows no message:
+// the whole text is taken back first and refused once.
+bool quietRefusal = false;
+
+int refuse() { return quietRefusal ? -1 : BLAN(700); }
+
 // One more line does not fit: the buffer is full.
 bool bufferFull() { return BUFmy + kLine > DLBUF; }
 
@@ -127,12 +133,16 @@ void typeKey(int c) {
     const unsigned char esc[3] = {'~', static_cast<unsigned char>(TabLit1[c - 128][0]),
                                   static_cast<unsigned char>(TabLit1[c - 128][1])};
     MODkeep();
-    for (unsigned char b : esc) {
+    quietRefusal = true;
+    int r = 0;
+    for (int k = 0; k < 3 && r == 0; ++k) {
       USTKURM();
-      if ((insrep ? REPLAC(b) : INSERT(b)) != 0) {
-        MODback();
-        return;
-      }
+      r = insrep ? REPLAC(esc[k]) : INSERT(esc[k]);
+    }
+    quietRefusal = false;
+    if (r != 0) {
+      MODback();
+      BLAN(700);
     }
     return;
   }
@@ -272,21 +282,24 @@ void MODback() {
 }
 
 int MODins(const unsigned char* bytes, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
+  quietRefusal = true;
+  int r = 0;
+  for (int32_t k = 0; k < n && r == 0; ++k) {
     unsigned char b = bytes[k];
     if (b == kTextEnd || b == kNameFiller) b = ' ';
     USTKURM();
-    if (INSERT(b) != 0) return -1;
+    r = INSERT(b);
   }
-  return 0;
+  quietRefusal = false;
+  return r;
 }
 
 int MODtype(const unsigned char* bytes, int32_t n) {
   if (n <= 0) return 0;
   MODkeep();
   if (MODins(bytes, n) == 0) return 0;
-  // INSERT has shown message 700: the whole text is refused.
   MODback();
+  BLAN(700);
   return -1;
 }
 
@@ -417,11 +430,11 @@ int USTKURM() {
 
 int INSERT(unsigned char c) {
   int p = BUFxy;
-  if (p < 0 || p >= DLBUF) return BLAN(700);
+  if (p < 0 || p >= DLBUF) return refuse();
   if (bufferFull()) {
     COMPRW(p);
     p = BUFxy;
-    if (BUFOR[POCZ(p) + 78] != ' ') return BLAN(700);
+    if (BUFOR[POCZ(p) + 78] != ' ') return refuse();
   }
   if (pushesOut(p)) {
     // A row left full by a reflow that found no room: it is reflowed now,
@@ -431,7 +444,7 @@ int INSERT(unsigned char c) {
       MODshow();
       p = BUFxy;
     }
-    if (pushesOut(p)) return BLAN(700);
+    if (pushesOut(p)) return refuse();
   }
   MODwsk1 = 1;
   MODindX(BUFiq);

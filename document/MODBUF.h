@@ -100,8 +100,8 @@ int KLFUNM8();
 // them all, message 700 is shown and everything is put back as it was.  0
 // or -1.
 int MODtype(const unsigned char* bytes, int32_t n);
-// The same without keeping anything: -1 as soon as a byte is refused (the
-// caller puts the state back).
+// The same without keeping anything and without a message: -1 as soon as a
+// byte is refused (the caller puts the state back and shows message 700).
 int MODins(const unsigned char* bytes, int32_t n);
 // A change that may run out of room: the edit form, the change flags and
 // the index marks are kept before it and put back (and the window redrawn)

@@ -105,8 +105,9 @@ int cutField(int f, bool toClipboard) {
 }
 
 // Puts the field store in as a new occurrence before entry i (at the end
-// when i is the count).  The field's entry index, or -1 after message 570.
-int pasteField(int i) {
+// when i is the count); `mark`: the indexes are marked when it feeds any.
+// The field's entry index, or -1 after message 570.
+int pasteField(int i, bool mark) {
   const int n = entryCount();
   const int count = OPIdok1.h.count;
   const int size = BUFmy1;
@@ -132,7 +133,7 @@ int pasteField(int i) {
   }
   OPIdok.h.count = static_cast<int16_t>(n + count);
   if (BUFxy >= at) BUFxy += size;
-  if (indexed) MODindX(-1);
+  if (mark && indexed) MODindX(-1);
   MODwsk1 = 1;
   return i;
 }
@@ -413,7 +414,7 @@ int KLFUNM9() {
 int KLFUNM10() {
   if (!BUF1wsk) return 0;
   const int at = fieldEnd(BUFip);
-  if (pasteField(at) < 0) return 0;
+  if (pasteField(at, true) < 0) return 0;
   MODgoto(at);
   MODshow();
   return 0;
@@ -437,7 +438,7 @@ int KLFUNM12() {
   if (marked < target) target -= moved;
   const int at = fieldEnd(target);
   // The cut made the room the paste takes: it cannot be refused.
-  pasteField(at);
+  pasteField(at, false);
   MODgoto(at);
   MODwsk1 = 1;
   MODshow();
@@ -588,7 +589,7 @@ int KLFUNM16() {
 
 int KLFUNM16b(int field) {
   const int f = BUFip;
-  const int first = BUFiq + 1;  // the new occurrence from the split
+  const int first = BUFiq;  // the new occurrence from the split
   if (entryCount() >= kDocEntryRoom) {
     BLAN(680);
     return 0;
@@ -636,6 +637,7 @@ int KLFUNM16b(int field) {
     BUFxy = ADRtre(k);
     if (MODins(rob + p, q - p) != 0) {
       MODback();
+      BLAN(700);
       return 0;
     }
     p = q + 1;

@@ -10,6 +10,7 @@
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/dbstandins.h"
 
@@ -223,6 +224,7 @@ int ZNAc2() {
   DELq1(from, e);
   if (MODins(rob, rob1) != 0) {
     MODback();
+    BLAN(700);
     return 0;
   }
   MODshow();
@@ -251,8 +253,7 @@ int DELq() {
 }
 
 int COP2(int redraw) {
-  MODwsk1 = 1;
-  MODtype(rob, rob1);
+  if (MODtype(rob, rob1) == 0 && rob1 > 0) MODwsk1 = 1;
   if (redraw) MODshow();
   return 0;
 }

@@ -501,7 +501,6 @@ int JakiBuf() {
 int COP2a(int n) {
   if (n < 0) n = JakiBuf();
   if (n < 0 || n >= kKeyBuffers) return 0;
-  MODwsk1 = 1;
   unsigned char text[kKeyBuffers * kBufferText];
   int32_t len = 0;
   for (int b = n; b < kKeyBuffers; ++b) {
@@ -512,7 +511,7 @@ int COP2a(int n) {
     len += m;
     if (L <= kBufferText) break;
   }
-  MODtype(text, len);
+  if (MODtype(text, len) == 0 && len > 0) MODwsk1 = 1;
   MODshow();
   return 0;
 }

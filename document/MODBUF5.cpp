@@ -3,6 +3,7 @@
 // choice in NRDind; this module chooses the index, runs the browsing loop
 // and merges what was chosen into the edited document by the copy mode,
 // mapping the fields of an authority database by list option HW=.
+#include <cstdio>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -159,19 +160,26 @@ void browse() {
 }
 
 // After browsing: the screen of the editor again.
-void afterBrowse() {
+void editorScreen() {
   fullWindow();
   if (nrdok != 0) DISPB0();
   KLFUNM8();
+}
+
+// What was chosen is taken, then the browser's position is forgotten.
+int takeChoice() {
+  const int r = KLFUNM4b();
   ogrind = 1;
   KLUust0();
   KLUnr = 0;
+  return r;
 }
 
 // The copy box: the mode chosen (0-4), or -1 for Enter.
 int askMode(int mode, bool text) {
   RAMAx(2307);
-  char line[40] = "#I DOPISA\x8F ";  // "#I DOPISAĆ "
+  char line[40];
+  std::snprintf(line, sizeof line, "%s", MZ("#I DOPISAĆ "));
   std::strncat(line, TABkop[mode] + 1, sizeof line - std::strlen(line) - 1);
   EKRpri1(840 - RAMAodp1(line) / 2, line);
   const char* yes = MZ("tak - T#rnie - \"Enter\"");
@@ -215,8 +223,8 @@ int KLFUNM4(int current) {
     return 0;
   }
   browse();
-  afterBrowse();
-  return KLFUNM4b();
+  editorScreen();
+  return takeChoice();
 }
 
 int KLFUNM5() {
@@ -224,8 +232,8 @@ int KLFUNM5() {
   ogrind = 0;
   PIN();
   KRYTileU(rows);
-  afterBrowse();
-  return KLFUNM4b();
+  editorScreen();
+  return takeChoice();
 }
 
 int KLFUNM4y(int key) {
