@@ -327,8 +327,7 @@ void MODgoto(int i) {
 
 // ------------------------------------------------------------ the editor
 
-int MODBUF(int again) {
-  const int savedInd = nrind;
+void MODstart(int again) {
   if (again == 0) {
     MODwsk1 = 0;
     MODwsk2 = 0;
@@ -341,34 +340,51 @@ int MODBUF(int again) {
   BUFxy = BUFpe * kLine;
   ensureSubfield();
   USTir(0);
+}
+
+int MODBUF(int again) {
+  const int savedInd = nrind;
+  MODstart(again);
   int result = 0;
-  bool escDropped = false;
   while (result == 0) {
-    ensureSubfield();
-    USTKURM();
-    const int k = getzn("*", "*", 0);
-    if (k > 0) ZNAc0(0);
-    if (k == -102 || k == -138) {  // Ctrl+F9, Ctrl+F12
-      result = CzytISO();
-    } else if (k == -92 || k == -140) {  // Shift+F9, Alt+F12
-      ISOczytN();
-    } else if (k >= 32 && k != 127) {
-      typeKey(k);
-    } else if (k < 0) {
-      result = ESCAPEM(-k);
-    } else if (k == 27 && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
-      // An Esc followed at once by another key came from a terminal's
-      // escape sequence: it is dropped, and the Enter that may follow.
-      escDropped = true;
-    } else if (k == 10 && escDropped) {
-      escDropped = false;
-    } else if (k >= 1 && k <= 31) {
-      result = STERM(static_cast<unsigned char>(k));
-    }
+    MODready();
+    result = MODkey(getzn("*", "*", 0));
   }
   nrind = savedInd;
   KURSOR(0);
   return result;
+}
+
+int MODkey(int k) {
+  // An Esc that another key followed at once came from a terminal's escape
+  // sequence (list option J=F): it is dropped, and the Enter that follows.
+  static bool escDropped = false;
+  if (k > 0) ZNAc0(0);
+  if (k == -102 || k == -138) return CzytISO();  // Ctrl+F9, Ctrl+F12
+  if (k == -92 || k == -140) {                   // Shift+F9, Alt+F12
+    ISOczytN();
+    return 0;
+  }
+  if (k >= 32 && k != 127) {
+    typeKey(k);
+    return 0;
+  }
+  if (k < 0) return ESCAPEM(-k);
+  if (k == 27 && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
+    escDropped = true;
+    return 0;
+  }
+  if (k == 10 && escDropped) {
+    escDropped = false;
+    return 0;
+  }
+  if (k >= 1 && k <= 31) return STERM(static_cast<unsigned char>(k));
+  return 0;
+}
+
+void MODready() {
+  ensureSubfield();
+  USTKURM();
 }
 
 int USTKURM() {

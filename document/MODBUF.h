@@ -68,6 +68,13 @@ extern const char TabLit[28][7];
 // 67 abandon, 68 end, 103 / 113 (Ctrl+F10 / Alt+F10 while entering), or the
 // nonzero result of the hook CzytISO.
 int MODBUF(int again);
+// The start of an edit (MODBUF's entry): 0 a fresh edit.
+void MODstart(int again);
+// One key as the key reader gives it (the cursor normalised before it):
+// its command.  0, or the exit code it ends the edit with.
+int MODkey(int k);
+// Before each key: a subfield for the cursor, and the cursor normalised.
+void MODready();
 // Types c at the cursor: the rest of the cursor's row moves one column
 // right, the row is redrawn and reflowed and the cursor advances.  0, or
 // the result of message 700 when the buffer cannot take it (nothing
@@ -164,8 +171,13 @@ int DELq();
 int UPP();
 int SPLT();
 int JOIN(int redraw);
-// Removes the block's highlight (the block itself stays).  0.
+// Ends the block: its highlight goes, BUFpzz and BUFkzz become 0.  0.
 int ZNAoff();
+// Whether a block is marked and still lies in the text of one subfield
+// (otherwise it is ended).
+bool MODblock();
+// The range of a copy or cut: the block, else the current text.
+void MODrange(int& from, int& to);
 
 // ---- copying and testing documents (MODBUF3)
 

@@ -21,20 +21,6 @@ constexpr int kMarkMax = 5000;  // bytes one Shift+F12 adds to the block
 
 bool blockMarked() { return BUFpzz != 0 || BUFkzz != 0; }
 
-// The range of a copy or cut: the block, else the current text.
-void range(int& from, int& to) {
-  if (blockMarked()) {
-    from = BUFpzz;
-    to = BUFkzz;
-  } else {
-    from = BUFpxy;
-    to = BUFkxy;
-  }
-  if (from < 0) from = 0;
-  if (to > BUFmy) to = BUFmy;
-  if (to < from) to = from;
-}
-
 // Copies the range into the clipboard (at most its size), each 0xFD as a
 // blank when asked.
 void toClipboard(int from, int to, bool endAsBlank) {
@@ -77,6 +63,31 @@ void extendTo(unsigned char target) {
 }
 
 }  // namespace
+
+bool MODblock() {
+  if (!blockMarked()) return false;
+  // The block must lie in the text of one subfield: a search marking that
+  // stayed while the document changed around it may no longer.
+  const int i = USTNRQ(BUFpzz);
+  bool whole = i >= 0 && CZYpoleN(i, 0) && BUFpzz >= ADRtre(i) && BUFkzz > BUFpzz && BUFkzz <= BUFmy;
+  for (int p = BUFpzz; whole && p < BUFkzz; ++p) whole = BUFOR[p] != kTextEnd;
+  if (!whole) {
+    ZNAoff();
+    wskzaz = 0;
+  }
+  return whole;
+}
+
+void MODrange(int& from, int& to) {
+  if (MODblock()) {
+    from = BUFpzz;
+    to = BUFkzz;
+  } else {
+    from = BUFpxy;
+    to = BUFkxy;
+  }
+  if (to < from) to = from;
+}
 
 int STERM(unsigned char c) {
   switch (c) {
@@ -185,6 +196,7 @@ int ZNAc() {
 }
 
 int ZNAc1() {
+  if (wskzaz) MODblock();
   if (!wskzaz) ZNAoff();
   if (wskzaz && BUFxy != BUFkzz) return ZNAc2();
   if (BUFxy >= BUFkxy) return 0;
@@ -213,6 +225,7 @@ int ZNAc1() {
 }
 
 int ZNAc2() {
+  if (!MODblock()) return 0;
   const int from = BUFpzz, to = BUFkzz;
   const int e = USTNRQ(from);
   // The move changes nothing in the end when the buffer cannot take it.
@@ -233,14 +246,14 @@ int ZNAc2() {
 
 int COP1() {
   int from, to;
-  range(from, to);
+  MODrange(from, to);
   toClipboard(from, to, true);
   return 0;
 }
 
 int DELq() {
   int from, to;
-  range(from, to);
+  MODrange(from, to);
   ZNAoff();
   wskzaz = 0;
   // The bytes go as they are; what passes the clipboard's size is blanked

@@ -194,18 +194,6 @@ bool askName(AskedName& a, int mode) {
   return a.len > 0;
 }
 
-// The block, else the current text.
-void copyRange(int& from, int& to) {
-  if (BUFpzz != 0 || BUFkzz != 0) {
-    from = BUFpzz;
-    to = BUFkzz;
-  } else {
-    from = BUFpxy;
-    to = BUFkxy;
-  }
-  if (to < from) to = from;
-}
-
 // One page of the buffer list from buffer `first`: the buffer after the
 // last one shown (16 when the list is complete).
 int listPage(int first) {
@@ -520,7 +508,7 @@ int COP1a() {
   const int n = JakiBuf();
   if (n < 0) return 0;
   int from, to;
-  copyRange(from, to);
+  MODrange(from, to);
   int m = to - from > kBufferText ? kBufferText : to - from;
   for (int k = 0; k < m; ++k) {
     const unsigned char b = BUFOR[from + k];
