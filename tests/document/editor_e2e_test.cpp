@@ -41,6 +41,8 @@ doc
 doc
 245 $a Raz
 245 $a Dwa
+doc
+650 $a M\x81ller
 )";
 
 // A second database of another structure: 700 (0) a.
@@ -508,6 +510,61 @@ TEST(Editor, TextCopyThatDoesNotFitChangesNothing) {
   Edit e = edit(2, "\\F2 \\ESC \\F8", {"pick=text:" + times("q", 90), "dlbuf=80"});
   EXPECT_EQ(e.exit, 67);
   EXPECT_EQ(e.packed, kDoc2);
+}
+
+// ------------------------------------------------------------ other keys
+
+TEST(Editor, SearchKeysFindTheTextCaseFree) {
+  // Shift+F11 asks the text and finds it after the cursor.
+  Edit e = edit(1, "\\<S-F11> t a d \\ENTE X \\F8");
+  ASSERT_EQ(e.packed.size(), 5u) << e.run.screen_text();
+  EXPECT_EQ(e.packed[3], " $a Pan XTadeusz");
+  // F11 finds the stored text again, further on.
+  e = edit(1, "\\<S-F11> a \\ENTE \\<F11> X \\F8");
+  ASSERT_EQ(e.packed.size(), 5u) << e.run.screen_text();
+  EXPECT_EQ(e.packed[1], " $a Mickiewicz, AdXam");
+  // Alt+F11 compares after the cursor and then at row starts only.
+  e = edit(1, "\\<A-F11> 2 4 5 \\ENTE X \\F8");
+  ASSERT_EQ(e.packed.size(), 5u) << e.run.screen_text();
+  EXPECT_EQ(e.packed[3], " $a XPan Tadeusz");
+  e = edit(1, "\\<S-F11> n i e m a \\ENTE");
+  EXPECT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(startsWith(e.run.row(24), "Tekstu brak"));
+}
+
+TEST(Editor, CtrlZFindsTheNextInvalidCharacter) {
+  Edit e = edit(5, "\\<C-z> X \\F8");
+  EXPECT_EQ(e.packed, (Lines{"650", " $a MX\\x81ller"}));
+  e = edit(5, "\\<C-z> \\<C-z>");
+  EXPECT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(startsWith(e.run.row(24), "Nie ma (do końca dokumentu) niepoprawnych znaków"));
+}
+
+TEST(Editor, CharacterInformation) {
+  Edit e = edit(2, "\\STP \\<e53>");
+  EXPECT_EQ(e.code, kKeysUsedUp);
+  EXPECT_NE(e.run.row(6).find("z  X7A  122"), std::string::npos) << e.run.screen_text();
+  EXPECT_NE(e.run.row(9).find("wiersz:    1"), std::string::npos);
+  EXPECT_NE(e.run.row(10).find("kolumna:   9"), std::string::npos);
+}
+
+TEST(Editor, SwitchesShowOnTheKeyBar) {
+  Edit e = edit(2, "\\FC8 \\FA4 \\F0");
+  EXPECT_EQ(e.exit, 68);
+  EXPECT_EQ(e.run.row(22).substr(47, 1), "*");
+  EXPECT_EQ(e.run.row(22).substr(56, 1), "*");
+  e = edit(2, "\\FC8 \\FC8 \\F0");
+  EXPECT_EQ(e.run.row(22).substr(47, 1), " ");
+}
+
+TEST(Editor, EscFollowedAtOnceByAKeyIsDropped) {
+  // List option J=F: an Esc with a key already waiting came from a
+  // terminal's sequence; the Enter after it is dropped too.
+  Edit e = edit(2, "\\<ahead> \\ESC x \\</ahead> \\ENTE y \\F8", {"j=20"});
+  EXPECT_EQ(e.packed, (Lines{"245", " $a xyDziady"}));
+  // Without the option the Esc asks an element name ("x": none).
+  e = edit(2, "\\<ahead> \\ESC x \\</ahead> \\ENTE y \\F8");
+  EXPECT_EQ(e.packed, (Lines{"245", " $a yDziady"}));
 }
 
 }  // namespace
