@@ -58,6 +58,7 @@ struct Edit {
   int code = -1;               // the program's exit code
   std::string changed;         // "W1 W2"
   std::string outdated;        // symbols of the outdated indexes
+  std::string header;          // "superior subordinates" of the edit form
   std::vector<std::string> packed;  // the packed document, "empty" alone
   qeltest::RunResult run;
 };
@@ -77,6 +78,7 @@ Edit edit(int doc, const std::string& keys, const std::vector<std::string>& opti
     if (line.rfind("exit ", 0) == 0) e.exit = std::stoi(line.substr(5));
     else if (line.rfind("changed ", 0) == 0) e.changed = line.substr(8);
     else if (line.rfind("outdated", 0) == 0) e.outdated = line.size() > 9 ? line.substr(9) : "";
+    else if (line.rfind("header ", 0) == 0) e.header = line.substr(7);
     else if (line == "packed") body = true;
     else if (line == "empty") e.packed = {"empty"};
     else if (body) e.packed.push_back(line);
@@ -510,6 +512,34 @@ TEST(Editor, TextCopyThatDoesNotFitChangesNothing) {
   Edit e = edit(2, "\\F2 \\ESC \\F8", {"pick=text:" + times("q", 90), "dlbuf=80"});
   EXPECT_EQ(e.exit, 67);
   EXPECT_EQ(e.packed, kDoc2);
+}
+
+TEST(Editor, CopyFromAnAuxiliaryDatabase) {
+  // The database is asked; replacing from an auxiliary database asks
+  // whether the copy keeps the source's number (as a link).
+  Edit e = edit(2, "\\FC6 * Z 1 T \\F8", {"aux=aux.fix:0", "list=1"});
+  ASSERT_EQ(e.exit, 66) << e.run.screen_text();
+  EXPECT_EQ(e.packed, (Lines{"100", " $a Kowalski, Jan"}));
+  EXPECT_EQ(e.header.substr(0, 1), "-");
+  // The active database: no number question.
+  e = edit(2, "\\FC6 * Z A \\F8", {"aux=aux.fix:0", "list=1"});
+  EXPECT_EQ(e.packed, kDoc1);
+  EXPECT_EQ(e.header, "0 0");
+  // A database of another structure is not offered for a document copy.
+  e = edit(2, "\\FC6 * Z \\F8", {"aux=aux.fix:2", "list=1"});
+  EXPECT_EQ(e.packed, kDoc1);
+}
+
+TEST(Editor, EndAskedFromTheIndexBrowser) {
+  // Ctrl+F10 in the browser ends the editor, unless the document holds
+  // changed text: then message 560 and editing goes on.
+  Edit e = edit(2, "\\F2", {"pick=end"});
+  EXPECT_EQ(e.exit, 68);
+  e = edit(2, "x \\F2", {"pick=end"});
+  EXPECT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(startsWith(e.run.row(24), "Przed końcem trzeba wprowadzić lub zrezygnować"));
+  e = edit(2, "x \\F2 \\ESC y \\F8", {"pick=end"});
+  EXPECT_EQ(e.packed, (Lines{"245", " $a xyDziady"}));
 }
 
 // ------------------------------------------------------------ other keys

@@ -7,7 +7,8 @@
 // tests/support/fixture.h), opens it, lays document DOC (1-based, in the
 // order of the text; 0: a new document with its first field) out for
 // editing as the cataloguing program's modify does, shows it and runs the
-// editor.  Then it prints "exit N", "changed W1 W2" and the edited document
+// editor.  Then it prints "exit N", "changed W1 W2", "header SUP SUB" (the
+// edit form's hierarchy link and subordinate count) and the edited document
 // packed ("packed" and one line per entry: a field's name, a subfield as
 // " $name text", bytes outside printable ASCII as \xHH; "empty" when the
 // packing leaves nothing), and the outdated indexes ("outdated SYM...").
@@ -21,7 +22,8 @@
 //   pick=HOW        what the index browser chooses: first (the first entry
 //                   of the current index), doc:K (document K of the
 //                   current index's database), text:ABC (a text to type),
-//                   empty (every index empty), none
+//                   empty (every index empty), end (Ctrl+F10 in the
+//                   browser: wskmen2 set), none
 //   at=P            the browser works on index position P (it prints
 //                   "browse P" with the position it was started on)
 //   ind=P           the current index position before the edit
@@ -180,6 +182,11 @@ int choose() {
   if (g_at >= 0) nrind = g_at;
   NRDind = 0;
   if (g_pick == "empty") return -1;
+  if (g_pick == "end") {
+    // Ctrl+F10 in the browser: everything is to end.
+    wskmen2 = 1;
+    return 68;
+  }
   if (g_pick == "first") {
     std::memset(&IND0, 0, sizeof IND0);
     IND0.reference = 0;
@@ -290,6 +297,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < OPIind.count; ++i)
     if (OPIind.e[i].flags & kIdxOutdated) outdated += " " + std::string(OPIind.e[i].symbol, 2);
   std::printf("outdated%s\n", outdated.c_str());
+  std::printf("header %d %d\n", OPIdok.h.superior, OPIdok.h.subordinates);
   printPacked();
   std::fflush(stdout);
   return 0;
