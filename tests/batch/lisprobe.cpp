@@ -23,16 +23,6 @@ const char* const kTwo[] = {
 
 }  // namespace
 
-int USTLDR() { return 0; }
-int MENUpro() { return 0; }
-int OPRBsynT() { return -1; }
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
-int OPRBUFi() { return 68; }
-int PIN() { return 0; }
-
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int row = std::atoi(argv[1]);
