@@ -453,8 +453,9 @@ void BUFsave(EditState& s) {
   const int used = BUFmy < 0 ? 0 : (BUFmy > DLBUF ? DLBUF : BUFmy);
   std::memcpy(s.text, BUFOR, static_cast<size_t>(used));
   if (BUFOR3) std::memcpy(s.codes, BUFOR3, static_cast<size_t>(used));
-  s.count = static_cast<int16_t>(entryTotal());
-  std::memcpy(s.entries, OPIdok.e, sizeof(ElementEntry) * static_cast<size_t>(s.count));
+  s.header = OPIdok.h;
+  s.header.count = static_cast<int16_t>(entryTotal());
+  std::memcpy(s.entries, OPIdok.e, sizeof(ElementEntry) * static_cast<size_t>(s.header.count));
   s.used = used;
   s.cursor = BUFxy;
   s.blockStart = BUFpzz;
@@ -470,8 +471,8 @@ void BUFload(const EditState& s) {
     std::memcpy(BUFOR3, s.codes, static_cast<size_t>(s.used));
     std::memset(BUFOR3 + s.used, 0, static_cast<size_t>(DLBUF - s.used));
   }
-  OPIdok.h.count = s.count;
-  std::memcpy(OPIdok.e, s.entries, sizeof(ElementEntry) * static_cast<size_t>(s.count));
+  OPIdok.h = s.header;
+  std::memcpy(OPIdok.e, s.entries, sizeof(ElementEntry) * static_cast<size_t>(s.header.count));
   BUFmy = s.used;
   BUFxy = s.cursor;
   BUFpzz = s.blockStart;

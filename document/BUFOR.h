@@ -103,14 +103,14 @@ int DOqbuf(int e, int i);
 // Deletes the empty field occurrence at entry i; -1 when not empty.
 int SKPOLE(int i);
 // A copy of the edit form (the used bytes with their display codes, the
-// entries, the cursor and the block marks), taken before a change that may
+// header and entries, the cursor and the block marks), taken before a change that may
 // run out of room and put back when it does, so that a refused change
 // leaves nothing behind.
 struct EditState {
   unsigned char text[sizeof BUFOR];
   unsigned char codes[sizeof BUFOR];
   ElementEntry entries[kDocEntryRoom];
-  int16_t count;
+  DocumentHeader header;
   int used, cursor, blockStart, blockEnd;
 };
 void BUFsave(EditState& s);

@@ -13,6 +13,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/COMPR1.h"
 #include "document/DISPLAY.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
@@ -300,6 +301,16 @@ int MODtype(const unsigned char* bytes, int32_t n) {
   if (MODins(bytes, n) == 0) return 0;
   MODback();
   BLAN(700);
+  return -1;
+}
+
+int MODlay() {
+  MODkeep();
+  BUFDPR(1);
+  if (!BUFDPRcut) return 0;
+  // The layout did not fit (message 145): the form stays as it was, so
+  // that nothing of the document is lost.
+  MODback();
   return -1;
 }
 

@@ -115,6 +115,10 @@ int MODins(const unsigned char* bytes, int32_t n);
 // when it fails.  Not nested.
 void MODkeep();
 void MODback();
+// Lays the record buffer's document out for editing (BUFDPR(1)); when the
+// layout is cut for want of room, the edit form is put back as it was.  0
+// or -1.
+int MODlay();
 // The first subfield entry at or after entry i (or before it when none);
 // -1 when the document holds no subfield.
 int MODsubAt(int i);

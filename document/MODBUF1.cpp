@@ -373,6 +373,7 @@ int KLFUNM3(int scan) {
 }
 
 int KLFUNM6(int scan) {
+  const int mask = nrmas;
   const int packed = BUFCPR();
   switch (scan) {
     case 61: MAS4(1); break;
@@ -381,7 +382,11 @@ int KLFUNM6(int scan) {
     default: MAS6(); break;
   }
   wsknaz = 0;
-  if (packed == 0) BUFDPR(1);
+  if (packed == 0 && MODlay() != 0) {
+    // The form stays under the mask its names were laid out by.
+    CZYTopin(0, mask);
+    wsknaz = 0;
+  }
   CLREKR();
   BUFpe = 0;
   BUFxy = 0;

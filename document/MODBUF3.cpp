@@ -183,8 +183,7 @@ int TSTdokB(int stop) {
 }
 
 int TSTdokM(int report) {
-  if (BUFCPR() != 0) return 0;
-  BUFDPR(1);
+  if (BUFCPR() != 0 || MODlay() != 0) return 0;
   CLREKR();
   BUFpe = 0;
   KLFUNM8();
@@ -255,10 +254,16 @@ int COPdok() {
     return 0;
   }
   int r = 0;
-  if (how == 'Z')
-    BUFDPR(1);
-  else
+  if (how == 'Z') {
+    if (MODlay() != 0) {
+      // The copy does not fit: the edited document stays.
+      CZYkodW = explain;
+      BUFxy = cursor;
+      return 0;
+    }
+  } else {
     r = BUFDPR0(0);
+  }
   CZYkodW = explain;
   OPIdok.h.superior = withNumber ? -number : superior;
   OPIdok.h.subordinates = withNumber ? 0 : subordinates;

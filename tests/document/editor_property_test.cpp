@@ -2,9 +2,14 @@
 // key of the key map in random order (answers of the dialogs come from a
 // key script) never breaks the cursor model or the edit form, never writes
 // past the buffer (the sanitizer build watches), and packing always gives a
-// record that lays out again to the same record.
+// record that lays out again to the same record; the keys that lay the
+// document out again (F3, Shift+F3, Ctrl+F4) lose nothing of it.
+//
+// PROP_SEED, PROP_DOCS and PROP_KEYS (environment) change the seed, the
+// number of documents and the keys per document for a longer search.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -119,6 +124,11 @@ std::string broken() {
   return "";
 }
 
+int setting(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : fallback;
+}
+
 std::string keyList(const std::vector<int>& keys) {
   std::string s;
   for (int k : keys) s += std::to_string(k) + " ";
@@ -159,9 +169,9 @@ class EditorProperty : public DocTest {
 };
 
 TEST_F(EditorProperty, RandomKeysKeepTheEditFormWhole) {
-  std::mt19937 rng(getenv("PROP_SEED") ? atoi(getenv("PROP_SEED")) : 20240305);
+  std::mt19937 rng(setting("PROP_SEED", 20240305));
   std::string text = kStructure;
-  const int kDocs = getenv("PROP_DOCS") ? atoi(getenv("PROP_DOCS")) : 40;
+  const int kDocs = setting("PROP_DOCS", 60);
   for (int d = 0; d < kDocs; ++d) text += randomDocument(rng);
   ASSERT_EQ(qelfix::build("PROP", text), "");
   const std::vector<int32_t> docs = qelfix::built();
@@ -188,15 +198,23 @@ TEST_F(EditorProperty, RandomKeysKeepTheEditFormWhole) {
     MAXpe = BUFWY - 20;
     MODstart(0);
     std::vector<int> keys;
-    for (int k = 0; k < (getenv("PROP_KEYS") ? atoi(getenv("PROP_KEYS")) : 250); ++k) {
+    for (int k = 0, n = setting("PROP_KEYS", 400); k < n; ++k) {
       const int key = randomKey(rng);
       keys.push_back(key);
       MODready();
       const std::string why = broken();
       ASSERT_EQ(why, "") << "after keys " << keyList(keys) << "\n" << rows();
+      // The keys that lay the document out again lose nothing of it, even
+      // when the new layout takes more rows than the buffer has.
+      const bool relays = key == -61 || key == -86 || key == -97;
+      std::string before;
+      if (relays && BUFCPR() == 0) before = packedRecord();
       MODkey(key);
-      if (getenv("PROP_TRACE") && atoi(getenv("PROP_TRACE")) == d + 1)
-        fprintf(stderr, "key %d yx %d\n%s\n", key, BUFyx, rows().c_str());
+      if (!before.empty()) {
+        MODready();
+        ASSERT_EQ(BUFCPR(), 0);
+        ASSERT_EQ(packedRecord(), before) << keyList(keys);
+      }
     }
     MODready();
     ASSERT_EQ(broken(), "") << keyList(keys) << "\n" << rows();
