@@ -69,6 +69,10 @@ extern int BUFkzz;
 extern int BUFiq;
 extern int BUFip;
 
+// Entries of the edit form (its count, kept within the table).
+int BUFent();
+// Last non-blank column of p's line; -1 for a blank line.
+int BUFlnb(int p);
 // Start, last position, and last position the layout may fill of p's line.
 int POCZ(int p);
 int KON(int p);

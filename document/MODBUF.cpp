@@ -68,12 +68,6 @@ constexpr int kLine = 80;
 constexpr int kLastCol = 79;
 constexpr int kWindowRows = 20;
 
-int entryCount() {
-  int n = OPIdok.h.count;
-  if (n < 0) n = 0;
-  if (n > kDocEntryRoom) n = kDocEntryRoom;
-  return n;
-}
 
 // While a text is typed as one insertion, a refused byte shows no message:
 // the whole text is taken back first and refused once.
@@ -234,7 +228,7 @@ void keyWordLeft() {
 void keyWordRight() {
   int p = BUFxy;
   if (BUFOR[p] == kTextEnd) {
-    if (BUFiq + 1 < entryCount()) BUFxy = ADRtre(BUFiq + 1);
+    if (BUFiq + 1 < BUFent()) BUFxy = ADRtre(BUFiq + 1);
     return;
   }
   if (BUFOR[p] != ' ')
@@ -248,7 +242,7 @@ void ensureSubfield() {
   if (MODsubAt(0) >= 0) return;
   const int was = BUFxy;
   BUFxy = BUFmy;
-  if (DOpole(0, entryCount(), 0) < 0) BUFxy = was;
+  if (DOpole(0, BUFent(), 0) < 0) BUFxy = was;
 }
 
 }  // namespace
@@ -315,7 +309,7 @@ int MODlay() {
 }
 
 int MODsubAt(int i) {
-  const int n = entryCount();
+  const int n = BUFent();
   if (i < 0) i = 0;
   for (int k = i; k < n; ++k)
     if (CZYpoleN(k, 0)) return k;
@@ -325,7 +319,7 @@ int MODsubAt(int i) {
 }
 
 int MODhasText() {
-  const int n = entryCount();
+  const int n = BUFent();
   for (int k = 0; k < n; ++k)
     if (LICQ(k) > 0) return 1;
   return 0;
@@ -407,7 +401,7 @@ int USTKURM() {
     BUFxy = DLBUF - 1;
     bell();
   }
-  const int n = entryCount();
+  const int n = BUFent();
   int i = -1;
   if (n > 0) {
     // Out of name areas: a field's name leads to its first subfield's.
@@ -492,7 +486,7 @@ int INSERT(unsigned char c) {
     BUFOR3[p] = 0;
   }
   // The bytes at p .. stop-1 moved one right: entries, block marks follow.
-  const int n = entryCount();
+  const int n = BUFent();
   for (int j = BUFiq + 1; j < n && OPIdok.e[j].position <= stop; ++j)
     if (OPIdok.e[j].position >= p && OPIdok.e[j].position < stop) ++OPIdok.e[j].position;
   if (BUFpzz != 0 || BUFkzz != 0) {
@@ -556,7 +550,7 @@ int MODindX(int e) {
     for (int i = 0; i < kMaxIndexes; ++i) OPIind.e[i].flags |= kIdxOutdated;
     return 0;
   }
-  if (e < 0 || e >= entryCount()) return 0;
+  if (e < 0 || e >= BUFent()) return 0;
   const int element = OPIdok.e[e].element;
   mark(element);
   // A subfield of its field's composite key: the field's index too.

@@ -50,7 +50,6 @@ namespace {
 constexpr int kLine = 80;
 constexpr int kSpecials = 27;
 
-int entryCount() { return OPIdok.h.count < 0 ? 0 : OPIdok.h.count; }
 
 // The entry after the last of the field occurrence at entry f.
 int fieldEnd(int f) { return DAJnpd(f, 2); }
@@ -59,7 +58,7 @@ int fieldEnd(int f) { return DAJnpd(f, 2); }
 void fieldRows(int f, int& from, int& to) {
   const int end = fieldEnd(f);
   from = POCZ(OPIdok.e[f].position);
-  to = end < entryCount() ? POCZ(OPIdok.e[end].position) : BUFmy;
+  to = end < BUFent() ? POCZ(OPIdok.e[end].position) : BUFmy;
   if (to < from) to = from;
 }
 
@@ -96,7 +95,7 @@ int cutField(int f, bool toClipboard) {
   }
   PULLBn(from, size);
   for (int k = f; k < end; ++k) USDOKQ(f);
-  const int n = entryCount();
+  const int n = BUFent();
   for (int k = f; k < n; ++k) OPIdok.e[k].position = static_cast<uint16_t>(OPIdok.e[k].position - size);
   if (BUFxy >= to) BUFxy -= size;
   else if (BUFxy >= from) BUFxy = from;
@@ -108,7 +107,7 @@ int cutField(int f, bool toClipboard) {
 // when i is the count); `mark`: the indexes are marked when it feeds any.
 // The field's entry index, or -1 after message 570.
 int pasteField(int i, bool mark) {
-  const int n = entryCount();
+  const int n = BUFent();
   const int count = OPIdok1.h.count;
   const int size = BUFmy1;
   if (n + count > kDocEntryRoom || BUFmy + size > DLBUF) {
@@ -407,11 +406,11 @@ int KLFUNM8() {
 int KLFUNM9() {
   const int f = BUFip;
   cutField(f, true);
-  if (entryCount() == 0) {
+  if (BUFent() == 0) {
     BUFxy = 0;
     DOpole(0, 0, 0);
   }
-  MODgoto(f < entryCount() ? f : entryCount() - 1);
+  MODgoto(f < BUFent() ? f : BUFent() - 1);
   MODshow();
   return 0;
 }
@@ -595,7 +594,7 @@ int KLFUNM16() {
 int KLFUNM16b(int field) {
   const int f = BUFip;
   const int first = BUFiq;  // the new occurrence from the split
-  if (entryCount() >= kDocEntryRoom) {
+  if (BUFent() >= kDocEntryRoom) {
     BLAN(680);
     return 0;
   }

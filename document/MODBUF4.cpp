@@ -28,7 +28,6 @@ constexpr int kNameInput = 13;
 constexpr int kBufferText = 128;
 constexpr int kPieceWidth = 68;
 
-int entryCount() { return OPIdok.h.count < 0 ? 0 : OPIdok.h.count; }
 
 bool visible(int e) { return e >= 0 && e < OPInaz.count && !(OPInaz.el[e].flags & kMaskHidden); }
 
@@ -36,11 +35,6 @@ bool visible(int e) { return e >= 0 && e < OPInaz.count && !(OPInaz.el[e].flags 
 // wprnast the mask's order numbers (ties by structure order).
 long rank(int e) { return wprnast ? static_cast<long>(OPInaz.el[e].order) * kMaxElements + e : e; }
 
-int lastNonBlank(int s) {
-  for (int j = kLine - 1; j >= 0; --j)
-    if (BUFOR[s + j] != ' ') return j;
-  return -1;
-}
 
 // The next (previous) visible subfield of field f after (before) element
 // ce in the element order; -1 when none.
@@ -131,7 +125,7 @@ void moveTail(int c) {
   const int n = t - c;
   std::memcpy(BUFOR + t, BUFOR + c, static_cast<size_t>(n));
   std::memset(BUFOR + c, ' ', static_cast<size_t>(n));
-  for (int k = 0; k < entryCount(); ++k) {
+  for (int k = 0; k < BUFent(); ++k) {
     const int q = OPIdok.e[k].position;
     if (q >= c && q < t) OPIdok.e[k].position = static_cast<uint16_t>(q - c + t);
   }
@@ -232,7 +226,7 @@ int bufferOf(int k) {
 }  // namespace
 
 int DOPmq(int e, int i, int split) {
-  const int n = entryCount();
+  const int n = BUFent();
   if (n >= kDocEntryRoom) {
     BLAN(680);
     return -1;
@@ -241,7 +235,7 @@ int DOPmq(int e, int i, int split) {
   const int L = DLNstr(e);
   COMPRW(BUFxy);
   int s = POCZ(BUFxy);
-  if (lastNonBlank(s) + L + 4 > kLine) {
+  if (BUFlnb(s) + L + 4 > kLine) {
     // No room on the row: its part from the cursor goes to a new row, and
     // when that has no room either the element gets a row of its own.
     if (BUFmy + 2 * kLine > DLBUF) {
@@ -251,7 +245,7 @@ int DOPmq(int e, int i, int split) {
     openRow(s + kLine);
     moveTail(BUFxy);
     s += kLine;
-    if (lastNonBlank(s) + L + 4 > kLine) {
+    if (BUFlnb(s) + L + 4 > kLine) {
       openRow(s);
       BUFxy = s;
     }
@@ -280,7 +274,7 @@ int DOqq(int e, int p) {
 }
 
 int DOpole(int f, int i, int n) {
-  const int count = entryCount();
+  const int count = BUFent();
   if (i < 0 || i > count || f < 0 || f >= OPIstr.count || CZYpole(f)) return -1;
   const std::vector<int> subs = newSubfields(f, n);
   if (count + 1 + static_cast<int>(subs.size()) > kDocMaxEntries) {
@@ -346,7 +340,7 @@ int NASPOPp(int back) {
     BUCZ();
     return 0;
   }
-  for (int k = 0; k < entryCount(); ++k) {
+  for (int k = 0; k < BUFent(); ++k) {
     if (OPIdok.e[k].element == t) {
       MODgoto(k);
       return 0;
@@ -354,9 +348,9 @@ int NASPOPp(int back) {
   }
   // The field is created; an empty current field gives way to it.
   const bool removed = SKPOLE(cf) == 0;
-  int at = entryCount();
+  int at = BUFent();
   if (!wprnast) {
-    for (int k = 0; k < entryCount(); ++k) {
+    for (int k = 0; k < BUFent(); ++k) {
       if (!CZYpoleN(k, 0) && OPIdok.e[k].element > t) {
         at = k;
         break;
@@ -376,7 +370,7 @@ int NASPOPq(int forward) {
   const int f = OPIdok.e[BUFip].element;
   const int target = neighbourSub(f, ce, forward != 0);
   const int next = forward ? BUFiq + 1 : BUFiq - 1;
-  if (next >= 0 && next < entryCount() && CZYpoleN(next, 0)) {
+  if (next >= 0 && next < BUFent() && CZYpoleN(next, 0)) {
     const int e = OPIdok.e[next].element;
     if (e == ce || e == target) {
       BUFxy = ADRtre(next);
@@ -407,7 +401,7 @@ int POWTPp(int before) {
 int POWTPq() { return DOqq(OPIdok.e[BUFiq].element, BUFkxy) < 0 ? -1 : 0; }
 
 int POWTPt() {
-  const int n = entryCount();
+  const int n = BUFent();
   const int f = BUFip;
   const int end = DAJnpd(f, 2);
   const int from = POCZ(OPIdok.e[f].position);
@@ -444,7 +438,7 @@ int POWTPt() {
 }
 
 int SortDok() {
-  const int n = entryCount();
+  const int n = BUFent();
   if (n == 0) return 0;
   struct Group {
     int element, first, end, from, to;

@@ -78,7 +78,7 @@ TEST_F(Pack, EmptyTextsAreDroppedWithTheirOccurrence) {
 
   // Only separators or a soft break: the same, so that a record packed
   // again after its layout stays as it is.
-  for (const std::string typed : {std::string("\xBA"), std::string(" \xBA\xBA "), std::string("~{} ")}) {
+  for (const std::string& typed : {std::string("\xBA"), std::string(" \xBA\xBA "), std::string("~{} ")}) {
     ASSERT_EQ(packTyped(typed), 0);
     EXPECT_EQ(OPIdok1.h.count, 2) << typed;
     EXPECT_EQ(record(0, 5), "tail\xFD") << typed;
