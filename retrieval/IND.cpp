@@ -1,5 +1,6 @@
-// The index browser.  For now only the shared index entry and its one
-// search, in weak form until the browser itself is linked.
+// The index browser.  For now only the shared index entry, its clearing,
+// the window's line count and its one search, in weak form until the
+// browser itself is linked.
 #include "retrieval/IND.h"
 
 #include <cstring>

@@ -542,6 +542,32 @@ TEST(Editor, EndAskedFromTheIndexBrowser) {
   EXPECT_EQ(e.packed, (Lines{"245", " $a xyDziady"}));
 }
 
+TEST(Editor, FieldStoreEdges) {
+  // Alt+Y on the only field leaves an empty occurrence of element 0.
+  Edit e = edit(2, "\\<A-y> \\F8");
+  EXPECT_EQ(e.packed, (Lines{"empty"}));
+  EXPECT_EQ(e.run.row(0), "100   a");
+  // A copy from an index reads a document into the record buffer: the
+  // field store is empty afterwards and Alt+V does nothing.
+  e = edit(1, "\\<A-y> \\F2 \\<A-v> \\F8", {"pick=doc:2", "copy=0", "ask=0"});
+  EXPECT_EQ(e.packed, (Lines{"245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie", "245", " $a Dziady"}));
+}
+
+TEST(Editor, RenameRefusedWhenSubfieldNamesDiffer) {
+  // 245 uses $b; 650 has no $b.
+  Edit e = edit(1, "\\STD \\FA5 3 \\ENTE");
+  EXPECT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(startsWith(e.run.row(24), "Operacja niedozwolona"));
+  e = edit(1, "\\STD \\FA5 3 \\ENTE \\ESC \\F8");
+  EXPECT_EQ(e.exit, 67);
+}
+
+TEST(Editor, ContinuationNeedsAFullBuffer) {
+  // "*" on a buffer of 99 bytes changes nothing: Alt+1 types it alone.
+  Edit e = edit(2, "\\FA1 * 1 \\<A-1> \\F8", {"buf=1:" + times("x", 99), "buf=2:yz"});
+  EXPECT_EQ(e.packed, (Lines{"245", " $a " + times("x", 99) + "Dziady"}));
+}
+
 // ------------------------------------------------------------ other keys
 
 TEST(Editor, SearchKeysFindTheTextCaseFree) {
