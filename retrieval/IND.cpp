@@ -1,5 +1,6 @@
-// The index browser.  For now only the shared index entry and its one
-// search, in weak form until the browser itself is linked.
+// The index browser.  For now only the shared index entry, its clearing,
+// the window's line count and its one search, in weak form until the
+// browser itself is linked.
 #include "retrieval/IND.h"
 
 #include <cstring>
@@ -14,6 +15,12 @@ QEL_STANDIN IndexPosition IND0;
 QEL_STANDIN int CZYss2 = 0;
 QEL_STANDIN int16_t EKRind[7] = {0, 80, 0, 20, 17, 1, 1};
 QEL_STANDIN uint8_t KLUost[32];
+QEL_STANDIN int KLUnr = 0;
+
+QEL_STANDIN int KLUust0() {
+  std::memset(&IND0, 0, sizeof IND0);
+  return 0;
+}
 
 QEL_STANDIN int KLUdaj(char mode) {
   int slot = 0;

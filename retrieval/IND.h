@@ -24,6 +24,11 @@ extern int CZYss2;
 extern int16_t EKRind[7];
 // The last prefix confirmed with Enter, as codes, zero-padded.
 extern uint8_t KLUost[32];
+// Lines of the index window filled so far (0: the window starts afresh).
+extern int KLUnr;
+
+// Clears the current index entry IND0.  0.
+int KLUust0();
 
 // One search of the current index (nrind: its slot and symbol; "ss" of
 // slot 0 while CZYss2 is 1) with the key and reference of IND0 and a

@@ -515,3 +515,6 @@ int SZUzna() {
   if (ended) tellWithBell(785, count);
   return 0;
 }
+// Until the document display keys are linked: the editor's search keeps
+// its text here.
+__attribute__((weak)) uint8_t ROBszu[3 + kSzuText];

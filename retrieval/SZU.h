@@ -115,3 +115,8 @@ void SZUile(int32_t n);
 // Entry i of the DocumentList for list mode (the held numbers, or the
 // numbers of a range); -1 past its end.
 int32_t SZUlis(int i);
+// The text search in a document (found-document display and the editor):
+// byte 0 the length of the searched text (0 none), byte 1 line and byte 2
+// column after the start of the last match, then the text.
+constexpr int kSzuText = 80;
+extern uint8_t ROBszu[3 + kSzuText];

@@ -150,3 +150,5 @@ int WEWYotw(int row, int kind) {
   }
   return 0;
 }
+// Until the keystroke-buffers file is linked: nothing is saved or loaded.
+__attribute__((weak)) int BUFrob(int /*save*/) { return -1; }

@@ -34,3 +34,6 @@ extern int FDwy;
 // 0 opened; -1 the question was left or the open failed (message 355 or
 // 350); 2 the name could not be tested (CZYTnaz1's message 45).
 int WEWYotw(int row, int kind);
+// Saves (save 1) or loads (save 0) the sixteen keystroke buffers through a
+// keystroke-buffers file asked on row 21.  0, or -1.
+int BUFrob(int save);

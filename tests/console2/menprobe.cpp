@@ -49,6 +49,12 @@ int MENUpro() {
 }
 int USTLDR() { return 0; }
 int OPRBsynT() { return -1; }
+int CzytISO() { return 0; }
+int ISOczytN() { return 0; }
+int SprDupl(int) { return 0; }
+int INDram() { return 0; }
+int OPRBUFi() { return 68; }
+int PIN() { return 0; }
 
 namespace {
 

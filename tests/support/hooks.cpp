@@ -7,3 +7,9 @@ int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
 // Weak, so that a test of the preview window can define its own.
 __attribute__((weak)) int OPRBUFi1a(int) { return 0; }
+int CzytISO() { return 0; }
+int ISOczytN() { return 0; }
+int SprDupl(int) { return 0; }
+int INDram() { return 0; }
+int OPRBUFi() { return 68; }
+int PIN() { return 0; }
