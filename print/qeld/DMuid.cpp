@@ -21,6 +21,7 @@
 
 FormatDescriptor DMuidT[kMaxDesc + 1];
 int DMuidN = 0;
+int64_t DMkdPoz = 0;
 char DMuidNaz[kMaxDesc + 1][20];
 DocumentTable DMtab;
 int DMtabN = 0;
@@ -195,7 +196,10 @@ int DMuid() {
   int c = DMgetc();
   for (;;) {
     while (c != DMcb.np && c != DMcb.kd) c = DMgetc();
-    if (c == DMcb.kd) break;
+    if (c == DMcb.kd) {
+      DMkdPoz = DMtell();
+      break;
+    }
     DMfaza = 2;
     const int64_t offset = DMtell();
     std::string name, sub;

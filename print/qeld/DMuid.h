@@ -32,6 +32,8 @@ struct FormatDescriptor {
 };
 extern FormatDescriptor DMuidT[kMaxDesc + 1];
 extern int DMuidN;  // descriptors before the end entry
+// Offset of the document-end text (after the "KD" byte).
+extern int64_t DMkdPoz;
 // Names of the descriptors as the format gives them (messages, UID.LOG).
 extern char DMuidNaz[kMaxDesc + 1][20];
 

@@ -326,8 +326,10 @@ void DMwypic() {
   g_row = -1;
   runDeferred();
   DMskipP = DMskipPP = DMskipS = false;
+  // The sections read on past "KD" when looking for their tags: the
+  // document-end text is found where the descriptors ended.
   DMfaza = 17;
-  scanTo({DMcb.kd});
+  DMseek(DMkdPoz);
   kopiuj(0);
   DMzam(49);
 }

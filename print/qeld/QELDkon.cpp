@@ -138,7 +138,11 @@ std::string DMslowo(int width) {
   const int mode = wskkur;
   KURSOR(1);
   char text[128] = {};
+  // The line editor ends on Enter only: on a closed input the answer is
+  // an empty line.
+  plat::set_closed_input_key('\r');
   const int n = scanjw(text, w);
+  plat::set_closed_input_key(27);
   KURSOR(mode);
   std::string word(text, static_cast<size_t>(n > 0 ? n : 0));
   tCol += static_cast<int>(word.size());

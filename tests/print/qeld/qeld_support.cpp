@@ -2,8 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
+#include "document/MODBUF.h"
+#include "console/MAKRO.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/NUXF.h"
 #include "support/fixture.h"
 
 namespace qeldtest {
@@ -24,14 +31,54 @@ const char* const kCatalogue =
     "doc\n"
     "245 $a Bez autora\n";
 
-std::vector<int32_t> build(const qeltest::Sandbox& box, const std::string& name, const std::string& text) {
+namespace {
+
+// Runs f in the sandbox as the current directory.
+template <typename F>
+void inside(const qeltest::Sandbox& box, F f) {
   char here[4096];
   if (!getcwd(here, sizeof here)) throw std::runtime_error("getcwd");
   if (chdir(box.dir().c_str()) != 0) throw std::runtime_error("chdir");
-  const std::string err = qelfix::build(name, text);
+  std::string err = f();
   if (chdir(here) != 0) throw std::runtime_error("chdir back");
-  if (!err.empty()) throw std::runtime_error("fixture: " + err);
+  if (!err.empty()) throw std::runtime_error(err);
+}
+
+}  // namespace
+
+std::vector<int32_t> build(const qeltest::Sandbox& box, const std::string& name, const std::string& text) {
+  inside(box, [&] { return qelfix::build(name, text); });
   return qelfix::built();
+}
+
+void remove(const qeltest::Sandbox& box, const std::string& name, int32_t n) {
+  inside(box, [&]() -> std::string {
+    if (qelfix::open(name, 'w') != 0) return "open " + name;
+    const int r = USUZbaz(0, n);
+    qelfix::close();
+    return r == 0 ? "" : "delete failed";
+  });
+}
+
+void macro(const qeltest::Sandbox& box, const std::string& name, const std::vector<uint8_t>& pairs) {
+  inside(box, [&]() -> std::string {
+    if (qelfix::open(name, 'w') != 0) return "open " + name;
+    // The description is written: reopen its file for writing.
+    ZAMbaz(0);
+    if (OTWbaz0(0, 'w', 'r', 'r') != 0 || CZYTopi(0, 0) != 0) return "reopen " + name;
+    std::memset(rob, 0, 4);
+    std::memcpy(rob, pairs.data(), pairs.size());
+    rob[pairs.size()] = 0;
+    int32_t text = 0;
+    if (ZAPopjm(0, &text, 0) != 0) return "macro text";
+    std::memset(HLPbuf, ' ', 2000);
+    std::memset(HLPbuf + 2000, 0, 100);
+    std::snprintf(reinterpret_cast<char*>(HLPbuf), 6, "%5d", text);
+    std::memcpy(HLPbuf + 5, "MAKRO", 5);
+    if (ZAPopim(0, 0) != 0 || ZAPopio(0, 1) != 0) return "macro directory";
+    qelfix::close();
+    return "";
+  });
 }
 
 std::string compile(const qeltest::Sandbox& box, const std::string& name, const std::string& body,
@@ -68,6 +115,17 @@ std::string fullPar(const std::vector<std::string>& f) {
 std::string settings(const std::vector<std::string>& values) {
   std::string s;
   for (size_t i = 0; i < values.size(); ++i) s += "L" + std::to_string(i + 1) + ":" + values[i] + "\r\n";
+  return s;
+}
+
+std::string helpFile(const std::vector<std::string>& messages, int pages) {
+  std::string s = "$Hqel1\r\nPomoc programu QELD\r\n";
+  for (int p = 0; p < pages; ++p) {
+    const char key = static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10);
+    s += std::string("$Hbl") + key + "*\r\n";
+    for (const std::string& m : messages)
+      if (std::stoi(m.substr(0, 4)) / 50 == p) s += m + "\r\n";
+  }
   return s;
 }
 

@@ -22,6 +22,12 @@ extern const char* const kCatalogue;
 // document numbers in the order of the text.
 std::vector<int32_t> build(const qeltest::Sandbox& box, const std::string& name, const std::string& text);
 
+// Deletes document n of the database (its index keys stay: a stale index
+// entry).
+void remove(const qeltest::Sandbox& box, const std::string& name, int32_t n);
+// Stores macro 1 of the database: the byte pairs of its text (ended here).
+void macro(const qeltest::Sandbox& box, const std::string& name, const std::vector<uint8_t>& pairs);
+
 // Compiles a format source (the text after the "$$$" line) with HOLT into
 // "OP" + printer + name + ".TTT" in the sandbox; the compiled bytes.
 std::string compile(const qeltest::Sandbox& box, const std::string& name, const std::string& body,
@@ -39,6 +45,10 @@ std::string fullPar(const std::vector<std::string>& fields12);
 // A settings file: line k is "Lk:" and the k-th value, each line ended by
 // CR LF.
 std::string settings(const std::vector<std::string>& values);
+
+// The system help qel.hlp with the message pages "bl0" to "blp" (26
+// pages, 50 messages each); extra lines "NNNN text" go to their pages.
+std::string helpFile(const std::vector<std::string>& messages = {}, int pages = 26);
 
 // Runs QELD in the sandbox on the headless console.
 qeltest::RunResult qeld(const qeltest::Sandbox& box, const std::vector<std::string>& args = {},
