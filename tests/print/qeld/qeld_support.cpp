@@ -124,7 +124,7 @@ std::string helpFile(const std::vector<std::string>& messages, int pages) {
     const char key = static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10);
     s += std::string("$Hbl") + key + "*\r\n";
     for (const std::string& m : messages)
-      if (std::stoi(m.substr(0, 4)) / 50 == p) s += m + "\r\n";
+      if (std::stoi(m) / 50 == p) s += m + "\r\n";
   }
   return s;
 }
