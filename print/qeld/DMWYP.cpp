@@ -7,7 +7,6 @@
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
-#include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMuid.h"
@@ -42,11 +41,11 @@ constexpr int kMaxDigits = 10;  // a run of 11 digits ends the number file
 int readChosen() {
   const int r = CZYTbaz(0, nrdok);
   if (r == 0) return 0;
-  const char* text = r < 0 ? MZ("-dokument z poza bazy") : MZ("-nie ma takiego dokumentu");
-  DMpri("\n%d%s", static_cast<int>(nrdok), DMtek(text).c_str());
+  const char* text = r < 0 ? "-dokument z poza bazy" : "-nie ma takiego dokumentu";
+  DMpri("\n%d%s", static_cast<int>(nrdok), text);
   CZYTznX0();
   ++DMpomin;
-  DMlogLinia(std::to_string(nrdok) + DMtek(text));
+  DMlogLinia(std::to_string(nrdok) + text);
   return -1;
 }
 
@@ -64,7 +63,7 @@ int WYPcz1() {
     if (r < 0) return -1;
     if (BLAtek[0] != 0) {  // a damaged record, reported by the reading
       ++DMpomin;
-      DMlogLinia(std::to_string(nrdok) + DMtek("-nie mozna przeczytac dokumentu"));
+      DMlogLinia(std::to_string(nrdok) + "-nie mozna przeczytac dokumentu");
     }
     ++nrdok;
   }

@@ -194,6 +194,11 @@ void DMzam(int fatal) {
   if (!ok) BLADFA(fatal);
 }
 
+void DMzamCicho() {
+  if (g_fmt != nullptr) std::fclose(g_fmt);
+  g_fmt = nullptr;
+}
+
 int DMgetc() {
   const int c = g_fmt ? std::getc(g_fmt) : EOF;
   if (c == EOF) {

@@ -26,8 +26,10 @@ extern int DGlkop;
 
 // Opens the format (fatal code when it cannot be opened).
 void DMotw(int fatal);
-// Closes it (fatal code when that fails).
+// Closes it (fatal code when that fails); DMzamCicho closes it, if open,
+// without a word (the end of the program).
 void DMzam(int fatal);
+void DMzamCicho();
 // The next raw byte of the format file; its end is fatal 38 (the
 // epilogue's end gives -1).
 int DMgetc();

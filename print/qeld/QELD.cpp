@@ -74,6 +74,17 @@ int number(const std::string& s) {
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
+// The streams still open when the program ends (a fatal stop leaves them
+// as they are): closed at its exit, so that what they hold reaches the files.
+void closeAtExit() {
+  if (DMlog != nullptr) std::fclose(DMlog);
+  DMlog = nullptr;
+  if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
+  DMnrPlik = nullptr;
+  DMwyjZam();
+  DMzamCicho();
+}
+
 // A start-up failure: the text, a key, exit code 1 (QELD.PAR is kept).
 [[noreturn]] void startFailure(const char* text) {
   DMpri("\n%s", DMtek(text).c_str());
@@ -188,7 +199,7 @@ void findFormat() {
 // Step 9: the database, read-only, with its description under mask 0.
 void openDatabase() {
   const std::string db = trimmed(DMparT[kParDatabase]);
-  CLRbuf();
+  std::memset(BUFOR, 0, 300);  // the three name slots of the database's files
   std::snprintf(reinterpret_cast<char*>(BUFOR), 100, "%s", db.c_str());
   if (USTnazB(0) != 7) startFailure("nie ma zbiorow bazy");
   wskop1 = wskop2 = 'r';
@@ -248,6 +259,7 @@ int main(int argc, char** argv) {
   // A batch run has no one to press a key: a wait on a closed input reads
   // Esc, and the run goes on.
   plat::set_closed_input_key(27);
+  std::atexit(closeAtExit);
   std::snprintf(NazwaP, sizeof NazwaP, "AQELD");
   DMparDefaults();
   DAJAREA(3);

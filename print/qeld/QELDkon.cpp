@@ -13,7 +13,6 @@
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
-#include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "platform/console.h"
@@ -46,14 +45,6 @@ void put(int c) {
 void putAll(const std::string& s) {
   for (unsigned char c : s) put(c);
   GOTOXY2(tRow * 100 + (tCol < 80 ? tCol : 79));
-}
-
-// The macro player's end.
-int endMacro() {
-  MACsta = 0;
-  MAClic = 0;
-  MAClicD = -1;
-  return -1;
 }
 
 // The message page last read: its key character and its lines.
@@ -224,61 +215,4 @@ int BLAN2(int n) {
 // QELD's macros know the date codes and the pauses only: 250 today's date
 // in the user's form, 248 and 247 the date in form 8 (247 from its third
 // character), 249 and 251-253 pause the macro.
-int getznM() {
-  while (plat::kbhit()) {  // typed during the replay: F10 gets through
-    const int c = plat::getch();
-    const int ext = (c == 0 || (c == 224 && plat::kbhit())) ? plat::getch() : -1;
-    if (ext == 68) return -68;
-  }
-  if (MACsta & 4) {
-    MACsta &= ~4;
-    return -59;
-  }
-  const int size = static_cast<int>(sizeof HLPbuf);
-  for (;;) {
-    if (MAClicD >= 0) {
-      const int c = static_cast<unsigned char>(MACtekst[MAClicD]);
-      if (c != 0 && MAClicD < 40) {
-        if (++MAClicD >= 40 || MACtekst[MAClicD] == 0) MAClicD = -1;
-        return c;
-      }
-      MAClicD = -1;
-    }
-    if (MAClic < 0 || MAClic + 1 >= size || HLPbuf[MAClic] == 0) return endMacro();
-    if (HLPbuf[MAClic] == 3) {
-      if (MAClic + 3 >= size) return endMacro();
-      unsigned char* loop = HLPbuf + MAClic;
-      if (loop[3] == 0) {
-        loop[3] = loop[2];
-        MAClic += 4;
-      } else {
-        --loop[3];
-        MAClic -= 2 * loop[1];
-        if (MAClic < 0) MAClic = 0;
-      }
-      continue;
-    }
-    const int kind = HLPbuf[MAClic];
-    const int code = HLPbuf[MAClic + 1];
-    MAClic += 2;
-    if (kind != 1) return -code;
-    switch (code) {
-      case 250:
-      case 248:
-      case 247: {
-        const int n = BDAT(MACtekst, code == 250 ? DATjak : 8);
-        MACtekst[n > 0 && n < 40 ? n : 0] = 0;
-        MAClicD = code == 247 ? 2 : 0;
-        continue;
-      }
-      case 249:
-      case 251:
-      case 252:
-      case 253:
-        MACsta &= ~2;
-        return -1;
-      default:
-        return code;
-    }
-  }
-}
+int getznM() { return MACgra(false); }
