@@ -4,41 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "qeld_support.h"
+#include "support/tmux.h"
 
 namespace {
 
-std::string tmux(const std::string& socket, const std::vector<std::string>& args) {
-  std::string cmd = "LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket + " -f /dev/null";
-  for (const auto& a : args) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    cmd += " " + q + "'";
-  }
-  cmd += " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+using qeltest::tmux;
 
 bool wait_for(const std::string& socket, const std::string& text, std::string* screen) {
-  for (int i = 0; i < 200; ++i) {
-    *screen = tmux(socket, {"capture-pane", "-p", "-t", "qeld"});
-    if (screen->find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return qeltest::tmux_wait_for(socket, "qeld", text, screen, 200);
 }
 
 // Starts QELD with the arguments in the sandbox, on the terminal (not the
@@ -50,6 +27,26 @@ void start(const std::string& socket, const qeltest::Sandbox& box, const std::st
   tmux(socket, {"new-session", "-d", "-s", "qeld", "-x", "80", "-y", "25", "sh -c \"" + run + "\""});
 }
 
+// One run on the terminal: waits for the text, answers with the key, waits
+// for the end.
+struct TerminalRun {
+  bool shown = false, done = false;
+  std::string screen, end;
+};
+
+TerminalRun runOnTerminal(const qeltest::Sandbox& box, const std::string& args, const std::string& text,
+                          const std::string& key) {
+  static int n = 0;
+  const std::string socket = "qeldtest" + std::to_string(getpid()) + "-" + std::to_string(++n);
+  start(socket, box, args);
+  TerminalRun t;
+  t.shown = wait_for(socket, text, &t.screen);
+  if (t.shown) tmux(socket, {"send-keys", "-t", "qeld", key});
+  t.done = t.shown && wait_for(socket, "EXIT:", &t.end);
+  tmux(socket, {"kill-server"});
+  return t;
+}
+
 TEST(QeldTerminal, ARunWaitsForEscOnTheTerminalAndPrints) {
   if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   qeltest::Sandbox box;
@@ -57,18 +54,11 @@ TEST(QeldTerminal, ARunWaitsForEscOnTheTerminalAndPrints) {
   box.write("qel.hlp", qeldtest::helpFile());
   qeldtest::compile(box, "N", "<K><PD><Odrr><0><crlf><K><Np>100<K><KD><K><EP>");
   box.write("QELD.PAR", qeldtest::fullPar({"KAT", "0", "", "2", "", "3", "N", "1", "*", "N", "", ""}));
-  const std::string socket = "qeldtest" + std::to_string(getpid());
-  start(socket, box, "");
-  std::string screen;
-  const bool summary = wait_for(socket, "aby kontynuowac, nacisnij Esc", &screen);
-  if (summary) tmux(socket, {"send-keys", "-t", "qeld", "Escape"});
-  std::string end;
-  const bool done = summary && wait_for(socket, "EXIT:", &end);
-  tmux(socket, {"kill-server"});
-  ASSERT_TRUE(summary) << screen;
-  EXPECT_NE(screen.find("Format drukowania:   N"), std::string::npos) << screen;
-  ASSERT_TRUE(done) << end;
-  EXPECT_NE(end.find("EXIT:0"), std::string::npos) << end;
+  TerminalRun t = runOnTerminal(box, "", "aby kontynuowac, nacisnij Esc", "Escape");
+  ASSERT_TRUE(t.shown) << t.screen;
+  EXPECT_NE(t.screen.find("Format drukowania:   N"), std::string::npos) << t.screen;
+  ASSERT_TRUE(t.done) << t.end;
+  EXPECT_NE(t.end.find("EXIT:0"), std::string::npos) << t.end;
   EXPECT_EQ(box.read("KAT.PRN"),
             std::to_string(d[0]) + "\r\n" + std::to_string(d[1]) + "\r\n" + std::to_string(d[2]) + "\r\n");
 }
@@ -76,17 +66,10 @@ TEST(QeldTerminal, ARunWaitsForEscOnTheTerminalAndPrints) {
 TEST(QeldTerminal, AFatalStopShowsItsPolishTextAndEndsWithOne) {
   if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   qeltest::Sandbox box;
-  const std::string socket = "qeldtestf" + std::to_string(getpid());
-  start(socket, box, "=A =B");
-  std::string screen;
-  const bool shown = wait_for(socket, "Dok. 0, Bląd fatalny - 500, naciśnij esc", &screen);
-  if (shown) tmux(socket, {"send-keys", "-t", "qeld", "x"});
-  std::string end;
-  const bool done = shown && wait_for(socket, "EXIT:", &end);
-  tmux(socket, {"kill-server"});
-  ASSERT_TRUE(shown) << screen;
-  ASSERT_TRUE(done) << end;
-  EXPECT_NE(end.find("EXIT:1"), std::string::npos) << end;
+  TerminalRun t = runOnTerminal(box, "=A =B", "Dok. 0, Bląd fatalny - 500, naciśnij esc", "x");
+  ASSERT_TRUE(t.shown) << t.screen;
+  ASSERT_TRUE(t.done) << t.end;
+  EXPECT_NE(t.end.find("EXIT:1"), std::string::npos) << t.end;
 }
 
 }  // namespace
