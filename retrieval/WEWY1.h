@@ -13,8 +13,10 @@ extern char ROZdom[4];
 int CZYTnaz1(int row, int kind, int explain);
 
 // Empties the document list and fills it with the numbers of the named
-// document-number list file (the database-list option BZ=).  0, or -1
-// after message 350 when the file cannot be opened.
+// document-number list file (the database-list option BZ=, the marked list
+// of the print-out program): any run of digits is a number, a number held
+// already is taken once, and a full list keeps what fitted (message 575).
+// 0, or -1 after message 350 when the file cannot be opened.
 int LISnrC(const char* name);
 // The next number of the open document-number list file (from its start
 // when rewind is set): 0 and the number, -1 at its end.
