@@ -4,3 +4,11 @@ int MENUpro() { return 0; }
 int USTLDR() { return 0; }
 int OPRBsynT() { return -1; }
 int OPRBUFi1a(int) { return 0; }
+// The editor's hooks: nothing is ever edited here; the index browse ends
+// as F10 would end it.
+int CzytISO() { return 0; }
+int ISOczytN() { return 0; }
+int SprDupl(int) { return 0; }
+int INDram() { return 0; }
+int OPRBUFi() { return 68; }
+int PIN() { return 0; }
