@@ -26,6 +26,9 @@ struct RunOptions {
   std::string stdin_data;       // fed to standard input (closed after it)
   int timeout_seconds = 60;     // the program is killed after this
   bool headless = true;         // false: no QEL_CONSOLE/QEL_KEYS set
+  // "NAME:OFFSET": every read of the program's file NAME fails (EIO) once
+  // its position reaches OFFSET; ":0" makes it unreadable (readfault.c).
+  std::string read_fault;
 };
 
 struct RunResult {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,8 +17,13 @@ constexpr size_t kInSize = 1 << 18;
 
 InFile::~InFile() { close(); }
 
-bool InFile::open(const std::string& path) {
+bool InFile::open(const std::string& path, FailHandler on_fail) {
   close();
+  // A directory opens for reading but has no bytes to read.
+  if (plat::is_directory(path)) {
+    errno = EISDIR;
+    return false;
+  }
   fd_ = plat::open(path, O_RDONLY);
   if (fd_ < 0) return false;
   buf_ = static_cast<unsigned char*>(std::malloc(kInSize));
@@ -27,7 +33,8 @@ bool InFile::open(const std::string& path) {
   }
   len_ = pos_ = 0;
   base_ = 0;
-  error_ = false;
+  on_fail_ = on_fail;
+  path_ = path;
   return true;
 }
 
@@ -45,7 +52,7 @@ int InFile::refill() {
   len_ = pos_ = 0;
   int32_t n = plat::read(fd_, buf_, kInSize);
   if (n < 0) {
-    error_ = true;
+    if (on_fail_) on_fail_(*this);
     return -1;
   }
   if (n == 0) return -1;
@@ -167,10 +174,15 @@ void ByteOutputFailed(const OutFile&) {
 
 bool OpenByteOutput(OutFile& f, const std::string& path) { return f.open(path, ByteOutputFailed); }
 
-void OpenInputOrStop(InFile& in, const std::string& path) {
-  if (in.open(path)) return;
+namespace {
+[[noreturn]] void InputFailed(const std::string& path) {
   Say("\nNie mozna otworzyc zbioru wejsciowego: %s", path.c_str());
   FatalStop(8);
+}
+}  // namespace
+
+void OpenInputOrStop(InFile& in, const std::string& path) {
+  if (!in.open(path, [](const InFile& f) { InputFailed(f.path()); })) InputFailed(path);
 }
 
 void OpenOutputOrStop(OutFile& out, const std::string& path) {

@@ -380,7 +380,7 @@ void WriteOutput(const std::string& final_run) {
   Mapped work;
   if (!work.Open(a.work)) Fatal(3);
   ptools::InFile in;
-  if (!in.open(a.input)) Fatal(4);
+  if (!in.open(a.input, [](const ptools::InFile&) { Fatal(4); })) Fatal(4);
   ptools::OutFile out;
   if (a.output.empty() || !out.open(a.output, OutputFailed)) Fatal(5);
 
@@ -399,7 +399,7 @@ void WriteOutput(const std::string& final_run) {
   }
 
   ptools::InFile run;
-  if (!run.open(final_run)) Fatal(72);
+  if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);
   Writer writer(out);
   const uint8_t* data = work.data();
   const size_t size = work.size();

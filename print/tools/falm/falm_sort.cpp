@@ -368,7 +368,7 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work) {
   work.close();
   {
     ptools::InFile check;
-    if (!check.open(g.args.work)) Fatal(3);
+    if (!check.open(g.args.work, nullptr)) Fatal(3);
   }
   Say("\nŁĄCZENIE");
   int level = 0;
@@ -385,8 +385,8 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work) {
     for (int pair = 0; pair < runs / 2; ++pair) {
       int a = 2 * pair, b = 2 * pair + 1;
       ptools::InFile fa, fb;
-      if (!fa.open(RunName(level, a))) Fatal(70);
-      if (!fb.open(RunName(level, b))) Fatal(71);
+      if (!fa.open(RunName(level, a), [](const ptools::InFile&) { Fatal(70); })) Fatal(70);
+      if (!fb.open(RunName(level, b), [](const ptools::InFile&) { Fatal(71); })) Fatal(71);
       ptools::OutFile out;
       std::string out_name = RunName(level + 1, pair);
       if (!out.open(out_name, WriteFailed)) Fatal(73);
@@ -434,7 +434,7 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work) {
       int a = runs - 1, to = next_runs - 1;
       Say("\n   Kopiowanie uzupełniające, wejscie: %d; wyjscie: %d\n", a, to);
       ptools::InFile fa;
-      if (!fa.open(RunName(level, a))) Fatal(70);
+      if (!fa.open(RunName(level, a), [](const ptools::InFile&) { Fatal(70); })) Fatal(70);
       ptools::OutFile out;
       if (!out.open(RunName(level + 1, to), WriteFailed)) Fatal(73);
       if (keep_keys) out_keys.BeginRun();

@@ -24,10 +24,12 @@ std::string Prn(const Records& records, const std::string& head = "HEAD\r\n", co
   return s + S1 + tail;
 }
 
-RunResult Falm(const Sandbox& box, std::vector<std::string> args, const std::string& stdin_data = "") {
+RunResult Falm(const Sandbox& box, std::vector<std::string> args, const std::string& stdin_data = "",
+               const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
   o.stdin_data = stdin_data;
+  o.read_fault = read_fault;
   return box.run("FALM", args, "", o);
 }
 
@@ -312,6 +314,41 @@ TEST(Falm, WriteErrorsStopTheRun) {
     EXPECT_EQ(r.exit_code, 1) << c.target;
     EXPECT_NE(r.out.find("prawdopodobnie brak miejsca na dysku"), std::string::npos) << c.target;
     EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal)), std::string::npos) << c.target;
+  }
+}
+
+// A file that cannot be read, from its start or part way, stops the run as
+// one that cannot be opened, never taken for a shorter file.
+TEST(Falm, UnreadableFilesStopTheRun) {
+  struct Case {
+    const char* name;
+    std::string directory, fault;
+    std::vector<std::string> args;
+    int fatal;
+  };
+  const std::vector<std::string> io = {"IN.PRN", "W.PSO", "OUT.PRN"};
+  const std::vector<Case> cases = {
+      {"input a directory", "IN.PRN", "", io, 1},
+      {"input unreadable", "", "IN.PRN:0", io, 1},
+      {"input read error part way", "", "IN.PRN:100000", io, 1},
+      {"code table a directory", "T.KNF", "", {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "t"}, 33},
+      {"QELD.PAR a directory", "QELD.PAR", "", {"*", "W.PSO", "OUT.PRN"}, 23},
+  };
+  Records records;
+  for (int i = 0; i < 20000; ++i) records.emplace_back("key" + std::to_string(i), "text\r\n");
+  const std::string input = Prn(records);
+  for (const Case& c : cases) {
+    Sandbox box;
+    if (c.directory == "IN.PRN") {
+      box.mkdir("IN.PRN");
+    } else {
+      box.write("IN.PRN", input);
+    }
+    if (c.directory != "IN.PRN" && !c.directory.empty()) box.mkdir(c.directory);
+    RunResult r = Falm(box, c.args, "", c.fault);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal) + ","), std::string::npos) << c.name << r.out;
+    EXPECT_FALSE(box.exists("OUT.PRN")) << c.name;
   }
 }
 
