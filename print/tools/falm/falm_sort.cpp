@@ -301,9 +301,12 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work) {
       }
       int64_t offset = work.tell();
       if (offset > static_cast<int64_t>(UINT32_MAX)) Fatal(45);
+      // The key compares up to its first sep2, as the output phase reads it
+      // (a code of the coding may equal sep2).
+      const void* end = std::memchr(coded.data(), g.args.sep2, coded.size());
       Entry& e = g_entries[n];
       e.pos = static_cast<uint32_t>(used);
-      e.len = static_cast<uint32_t>(coded.size() - 1);
+      e.len = static_cast<uint32_t>(static_cast<const char*>(end) - coded.data());
       e.offset = static_cast<uint32_t>(offset);
       e.prefix = Prefix(reinterpret_cast<const uint8_t*>(coded.data()), e.len);
       std::memcpy(g_area + used, coded.data(), coded.size());

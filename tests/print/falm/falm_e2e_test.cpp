@@ -352,4 +352,21 @@ TEST(Falm, UnreadableFilesStopTheRun) {
   }
 }
 
+// With sep2 equal to a code of the coding (20 is the code of B in coding
+// 1), a coded key holds sep2 before its end.  The sort compares the keys up
+// to their first sep2, as the output phase reads them: the key of aB reads
+// as the code of a alone and comes before that of a with the Mazovia ogonek
+// (codes of a and of the Polish letter), and the output phase finds its
+// order right.  The rest of a coded key after its first sep2 is read as the
+// start of the text.
+TEST(Falm, KeysCompareUpToTheirFirstSep2) {
+  Sandbox box;
+  const std::string sep2 = "\x14";
+  box.write("IN.PRN", "HEAD" + S1 + "a\x86" + sep2 + "second" + S3 + "aB" + sep2 + "first" + S3 + S1 + "TAIL");
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "20", "187", "0", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("BŁĘDNE UPORZĄDKOWANIE"), std::string::npos) << r.out;
+  EXPECT_EQ(box.read("OUT.PRN"), "HEAD" + sep2 + "firstsecondTAIL");
+}
+
 }  // namespace
