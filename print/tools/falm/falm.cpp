@@ -11,6 +11,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/tools/falm/falm.h"
+#include "print/tools/falm/falm_merge.h"
 
 namespace falm {
 
@@ -222,9 +223,10 @@ int main(int argc, char** argv) {
 
   Allocate();
   ReadHead(in);
-  std::string final_run = SortAndMerge(in, work);
+  SortedRecords sorted;
+  std::string final_run = SortAndMerge(in, work, sorted);
   in.close();
-  WriteOutput(final_run);
+  WriteOutput(final_run, sorted);
 
   std::string end = ptools::TimeYearText(ptools::DateTimeText());
   std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,6 +256,60 @@ TEST(Falm, ChunksAndMergeLevels) {
   uint32_t first = static_cast<uint8_t>(c0[0]) | static_cast<uint8_t>(c0[1]) << 8 |
                    static_cast<uint8_t>(c0[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(c0[3])) << 24;
   EXPECT_EQ(box.read("W.PSO").substr(first, 8), "0000000" + S2);
+}
+
+// Five chunks: level 0 holds A0 to A4; level 1 merges A0+A1 into B0 and
+// A2+A3 into B1 and copies A4 into B2; level 2 merges B0+B1 into C0 and
+// copies B2 into C1; level 3 merges C0+C1 into D0.  Every run holds the
+// work-file offsets of the records of its chunks in key order, and among
+// equal keys the record of the later chunk comes first.
+TEST(Falm, EveryLevelGetsItsRuns) {
+  const int kChunk = 100491;
+  const int n = 4 * kChunk + 1;
+  Records records;
+  records.reserve(n);
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%07d", static_cast<int>(int64_t{i} * 7919 % n));
+    keys.push_back(key);
+  }
+  // The first record of each chunk gets the same key.
+  for (int c = 0; c < 5; ++c) keys[c * kChunk] = "0000100";
+  for (int i = 0; i < n; ++i) records.emplace_back(keys[i], "");
+  Sandbox box;
+  box.write("IN.PRN", Prn(records, "", ""));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+
+  // Each record is 7 key bytes, sep2 and sep3: record i is at 9 * i.
+  auto expected = [&](int first_chunk, int chunks) {
+    std::vector<int> order;
+    for (int i = first_chunk * kChunk; i < std::min(n, (first_chunk + chunks) * kChunk); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      if (keys[a] != keys[b]) return keys[a] < keys[b];
+      return a / kChunk > b / kChunk;
+    });
+    std::string bytes;
+    for (int i : order) {
+      uint32_t offset = 9u * static_cast<uint32_t>(i);
+      for (int k = 0; k < 4; ++k) bytes += static_cast<char>(offset >> (8 * k));
+    }
+    return bytes;
+  };
+  struct Run {
+    const char* name;
+    int first_chunk, chunks;
+  };
+  const std::vector<Run> runs = {{"XVXA0.MER", 0, 1}, {"XVXA4.MER", 4, 1}, {"XVXB0.MER", 0, 2},
+                                 {"XVXB1.MER", 2, 2}, {"XVXB2.MER", 4, 1}, {"XVXC0.MER", 0, 4},
+                                 {"XVXC1.MER", 4, 1}, {"XVXD0.MER", 0, 5}};
+  for (const Run& run : runs) EXPECT_TRUE(box.read(run.name) == expected(run.first_chunk, run.chunks)) << run.name;
+  EXPECT_FALSE(box.exists("XVXE0.MER"));
+  EXPECT_EQ(box.files().size(), 3 + 11 + 1u);  // input, work, output, runs, log
+  EXPECT_NE(r.out.find("Poziom: 2"), std::string::npos);
+  EXPECT_NE(r.out.find("Kopiowanie uzupełniające, wejscie: 4; wyjscie: 2"), std::string::npos);
+  EXPECT_NE(r.out.find("Kopiowanie uzupełniające, wejscie: 2; wyjscie: 1"), std::string::npos);
 }
 
 TEST(Falm, Transformations) {
