@@ -92,8 +92,10 @@ int InFile::ReadUntilEither(uint8_t stop1, uint8_t stop2, std::string& out, size
     if (out.size() >= max) return -2;
     size_t room = std::min(len_ - pos_, max - out.size());
     const unsigned char* start = buf_ + pos_;
-    size_t n = 0;
-    while (n < room && start[n] != stop1 && start[n] != stop2) ++n;
+    // The first of the two stops: the first stop2, then any stop1 before it.
+    size_t n = room;
+    if (const void* hit = std::memchr(start, stop2, n)) n = static_cast<const unsigned char*>(hit) - start;
+    if (const void* hit = std::memchr(start, stop1, n)) n = static_cast<const unsigned char*>(hit) - start;
     out.append(reinterpret_cast<const char*>(start), n);
     pos_ += n;
     if (n < room) return buf_[pos_++];
@@ -147,6 +149,21 @@ void OutFile::flush() {
 
 void OutFile::write(const void* data, size_t n) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
+  if (n >= kSize) {
+    // A large piece goes to the file as it is, without the buffer.
+    flush();
+    while (n > 0 && fd_ >= 0) {
+      uint32_t piece = static_cast<uint32_t>(std::min<size_t>(n, 1u << 30));
+      if (plat::write(fd_, p, piece) != static_cast<int32_t>(piece)) {
+        if (on_fail_) on_fail_(*this);
+        return;
+      }
+      written_ += piece;
+      p += piece;
+      n -= piece;
+    }
+    return;
+  }
   while (n > 0) {
     if (len_ == kSize) flush();
     size_t take = std::min(n, kSize - len_);

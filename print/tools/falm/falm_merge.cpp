@@ -31,14 +31,16 @@ void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Progress of the merge: after every 101 offsets written a "*", and the
-// count every 7272.
+// Progress of the merge: after every 101 offsets written a "*", followed
+// by the count when the count modulo 7272 is below 101.
 int64_t g_offsets_written = 0;
-void CountOffset() {
-  if (++g_offsets_written % 101 == 0) {
-    std::putchar('*');
-    if (g_offsets_written % 7272 < 101) std::printf("%8ld", static_cast<long>(g_offsets_written));
-  }
+int g_until_star = 101;
+inline void CountOffset() {
+  ++g_offsets_written;
+  if (--g_until_star > 0) return;
+  g_until_star = 101;
+  std::putchar('*');
+  if (g_offsets_written % 7272 < 101) std::printf("%8ld", static_cast<long>(g_offsets_written));
 }
 
 }  // namespace
@@ -141,6 +143,11 @@ class MergeTree::Cursor {
     record_.key = record_.data;
     record_.key_len = key_len;
     record_.prefix = KeyPrefix(record_.key, key_len);
+    // The cursor's next record is wanted when this one has left the tree,
+    // by then mostly gone from the cache: it is fetched ahead.
+    const uint8_t* next = record_.data + size;
+    const uint8_t* end = buf_.data() + have_;
+    for (int line = 0; line < 3 && next + 64 * line < end; ++line) __builtin_prefetch(next + 64 * line);
   }
   void Advance() {
     at_ += kSortedHeader + record_.size;
@@ -232,6 +239,7 @@ struct MergeTree::Node {
   int first = -1, second = -1;  // children (node numbers); a copy has no second
   int parent = -1;
   int winner = -1;  // the leaf whose record this node gives next; -1 when it is empty
+  const SortedRecord* head = nullptr;  // that leaf's record
   std::unique_ptr<RunWriter> run;
 };
 
@@ -275,20 +283,29 @@ MergeTree::~MergeTree() = default;
 // second's.
 void MergeTree::Settle(int id) {
   Node& n = nodes_[id];
-  int a = nodes_[n.first].winner;
-  if (n.second < 0) {
-    n.winner = a;
-    return;
+  const Node& a = nodes_[n.first];
+  const Node* pick = &a;
+  if (n.second >= 0) {
+    const Node& b = nodes_[n.second];
+    if (!a.head) {
+      pick = &b;
+    } else if (b.head) {
+      const SortedRecord& x = *a.head;
+      const SortedRecord& y = *b.head;
+      bool first = x.prefix != y.prefix ? x.prefix < y.prefix : CompareKeys(x.key, x.key_len, y.key, y.key_len) < 0;
+      if (!first) pick = &b;
+    }
   }
-  int b = nodes_[n.second].winner;
-  if (a < 0 || b < 0) {
-    n.winner = a < 0 ? b : a;
-    return;
-  }
-  const SortedRecord& x = leaves_[a]->record();
-  const SortedRecord& y = leaves_[b]->record();
-  bool first = x.prefix != y.prefix ? x.prefix < y.prefix : CompareKeys(x.key, x.key_len, y.key, y.key_len) < 0;
-  n.winner = first ? a : b;
+  n.winner = pick->winner;
+  n.head = pick->head;
+}
+
+// A leaf's winner is itself while its cursor has a record.
+void MergeTree::SettleLeaf(int leaf) {
+  Node& n = nodes_[leaf];
+  bool has = leaves_[leaf]->has();
+  n.winner = has ? leaf : -1;
+  n.head = has ? &leaves_[leaf]->record() : nullptr;
 }
 
 bool MergeTree::Next(SortedRecord& record) {
@@ -297,13 +314,13 @@ bool MergeTree::Next(SortedRecord& record) {
     started_ = true;
     for (int c = 0; c < chunks; ++c) {
       leaves_[c]->Load();
-      nodes_[c].winner = leaves_[c]->has() ? c : -1;
+      SettleLeaf(c);
     }
     for (int id = chunks; id < static_cast<int>(nodes_.size()); ++id) Settle(id);
   } else if (popped_ >= 0) {
     // Only the nodes on the way from that leaf to the root change.
     leaves_[popped_]->Advance();
-    nodes_[popped_].winner = leaves_[popped_]->has() ? popped_ : -1;
+    SettleLeaf(popped_);
     for (int id = nodes_[popped_].parent; id >= 0; id = nodes_[id].parent) Settle(id);
   }
   popped_ = nodes_.back().winner;

@@ -113,6 +113,7 @@ class MergeTree {
   class RunWriter;
   struct Node;
   void Settle(int node);
+  void SettleLeaf(int leaf);
   std::vector<std::unique_ptr<Cursor>> leaves_;
   std::vector<Node> nodes_;      // level 0 first, the root last
   std::vector<int> runs_;

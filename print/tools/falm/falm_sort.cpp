@@ -42,20 +42,31 @@ struct Item {
   uint32_t index;
 };
 std::vector<Item> g_items;
-uint64_t g_comparisons = 0;
+// Comparisons left until the next "*" of the sort's progress.
+int g_until_star = 1000;
 
 // The records of the chunk as written to the work file, for the sorted
-// copy; a record past this limit is read back from the work file instead.
+// copy; once the copy holds this much, the chunk's further records are read
+// back from the work file instead.
 constexpr size_t kChunkCopy = 24 << 20;
 std::string g_copy;
 
+// Key order of two items; a key with a smaller prefix is smaller.
+int CompareItems(const Item& x, const Item& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+  const Entry& a = g_entries[x.index];
+  const Entry& b = g_entries[y.index];
+  return CompareKeys(g_area + a.pos, a.len, g_area + b.pos, b.len);
+}
+
+// The sort's order; every 1000 comparisons show a "*".
 struct Less {
   bool operator()(const Item& x, const Item& y) const {
-    if (++g_comparisons % 1000 == 0) std::putchar('*');
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    const Entry& a = g_entries[x.index];
-    const Entry& b = g_entries[y.index];
-    return CompareKeys(g_area + a.pos, a.len, g_area + b.pos, b.len) < 0;
+    if (--g_until_star == 0) {
+      g_until_star = 1000;
+      std::putchar('*');
+    }
+    return CompareItems(x, y) < 0;
   }
 };
 
@@ -94,11 +105,11 @@ bool ReadRawKey(ptools::InFile& in, std::string& key) {
   return true;
 }
 
-// The text of the current record with its sep3; a text past the limit is
-// cut and marked.
-void ReadText(ptools::InFile& in, std::string& text) {
-  text.clear();
-  int r = in.ReadUntil(g.args.sep3, text, kMaxText);
+// Appends the text of the current record with its sep3 to out; a text past
+// the limit is cut and marked.
+void ReadText(ptools::InFile& in, std::string& out) {
+  const size_t start = out.size();
+  int r = in.ReadUntil(g.args.sep3, out, start + kMaxText);
   if (r < 0) Fatal(11);
   if (r > 0) {
     int c = in.get();
@@ -106,8 +117,8 @@ void ReadText(ptools::InFile& in, std::string& text) {
     if (c != g.args.sep3) {
       Say("\nzadlugi tekst, nrek:%d", g_record_number);
       Say("\n");
-      ShowBytes(text, 40);
-      for (size_t k = 219991; k < 219996; ++k) text[k] = '!';
+      ShowBytes(out.substr(start, 40), 40);
+      for (size_t k = 219991; k < 219996; ++k) out[start + k] = '!';
       std::string rest;
       while ((r = in.ReadUntil(g.args.sep3, rest, 1 << 20)) > 0) rest.clear();
       if (r < 0) Fatal(11);
@@ -115,7 +126,7 @@ void ReadText(ptools::InFile& in, std::string& text) {
       ptools::WaitKey();
     }
   }
-  text += static_cast<char>(g.args.sep3);
+  out += static_cast<char>(g.args.sep3);
 }
 
 // The next record that passes the verification, with its coded key; its
@@ -127,6 +138,7 @@ bool NextKey(ptools::InFile& in, std::string& raw, std::string& coded, std::stri
       Code(raw, coded);
       return true;
     }
+    text.clear();
     ReadText(in, text);  // a dropped record
   }
 }
@@ -160,9 +172,7 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
   std::sort(g_items.begin(), g_items.begin() + n, Less());
   Say("\nSPRAWDZANIE SORTOWANIA");
   for (int32_t i = 0; i + 1 < n; ++i) {
-    const Entry& x = g_entries[g_items[i].index];
-    const Entry& y = g_entries[g_items[i + 1].index];
-    if (CompareKeys(g_area + x.pos, x.len, g_area + y.pos, y.len) > 0) {
+    if (CompareItems(g_items[i], g_items[i + 1]) > 0) {
       Say("\nBŁĄD SORTOWANIA-naciśnij ESC");
       ptools::WaitKey();
     }
@@ -196,6 +206,90 @@ void ShowMerges(const MergeTree& tree, int64_t records) {
   }
 }
 
+// Reads the input chunk by chunk: the coded keys into the key area and the
+// record tables, the records through the chunk's copy to the work file.
+class ChunkReader {
+ public:
+  ChunkReader(ptools::InFile& in, ptools::OutFile& work) : in_(in), work_(work) { text_.reserve(kMaxText + 5); }
+  bool ended() const { return ended_; }
+  // The records of the next chunk; returns their number.
+  int32_t Read();
+
+ private:
+  void Store(int32_t n);
+  ptools::InFile& in_;
+  ptools::OutFile& work_;
+  std::string raw_, coded_, text_;
+  bool pending_ = false;  // a record whose key is read waits for the next chunk
+  bool ended_ = false;
+  int chunks_ = 0;        // chunks that were full
+  int64_t used_ = 0;      // bytes of the key area
+  size_t handed_ = 0;     // bytes of the copy written to the work file
+};
+
+int32_t ChunkReader::Read() {
+  int32_t n = 0;
+  used_ = 0;
+  g_copy.clear();
+  handed_ = 0;
+  for (;;) {
+    if (!pending_) {
+      if (!NextKey(in_, raw_, coded_, text_)) {
+        ended_ = true;
+        break;
+      }
+      pending_ = true;
+    }
+    int64_t klen = static_cast<int64_t>(coded_.size());
+    if (used_ > g_area_size - klen - 10 || n > kChunkRecords) {
+      ++chunks_;
+      Say(" Część %d", chunks_);
+      Say("\nWLIS:%d,LIS:%d", static_cast<int>(used_), n);
+      break;
+    }
+    Store(n++);
+    pending_ = false;
+  }
+  work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  return n;
+}
+
+// Stores record n of the chunk, whose key is read: its entry, its key in
+// the key area, its text read, the record in the copy or, once the copy is
+// full, in the work file at once.
+void ChunkReader::Store(int32_t n) {
+  // Records wait in the chunk's copy and go to the work file together.
+  int64_t offset = work_.tell() + static_cast<int64_t>(g_copy.size() - handed_);
+  if (offset > static_cast<int64_t>(UINT32_MAX)) Fatal(45);
+  // The key compares up to its first sep2, as the output phase reads it (a
+  // code of the coding may equal sep2).
+  const void* end = std::memchr(coded_.data(), g.args.sep2, coded_.size());
+  Entry& e = g_entries[n];
+  e.pos = static_cast<uint32_t>(used_);
+  e.len = static_cast<uint32_t>(static_cast<const char*>(end) - coded_.data());
+  e.offset = static_cast<uint32_t>(offset);
+  g_items[n] = {KeyPrefix(reinterpret_cast<const uint8_t*>(coded_.data()), e.len), static_cast<uint32_t>(n)};
+  std::memcpy(g_area + used_, coded_.data(), coded_.size());
+  g_area[used_ + static_cast<int64_t>(coded_.size())] = 0;
+  used_ += static_cast<int64_t>(coded_.size()) + 1;
+  if (g_copy.size() < kChunkCopy) {
+    if (g_copy.capacity() == 0) g_copy.reserve(kChunkCopy + kMaxKey + kMaxText + 2);
+    e.cached = static_cast<uint32_t>(g_copy.size());
+    g_copy += coded_;
+    ReadText(in_, g_copy);
+    e.size = static_cast<uint32_t>(g_copy.size() - e.cached);
+    return;
+  }
+  work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  handed_ = g_copy.size();
+  text_.clear();
+  ReadText(in_, text_);
+  e.cached = kNotCached;
+  e.size = static_cast<uint32_t>(coded_.size() + text_.size());
+  work_.write(coded_);
+  work_.write(text_);
+}
+
 }  // namespace
 
 void Allocate() {
@@ -221,63 +315,14 @@ void Allocate() {
 }
 
 std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted) {
-  std::string raw, coded, text;
-  text.reserve(kMaxText + 5);
-  bool pending = false;  // a record whose key is read waits for the next chunk
-  bool ended = false;
   int64_t done = 0;
-  int chunks = 0;  // chunks that were full
-  int runs = 0;    // level-0 runs written
+  int runs = 0;  // level-0 runs written
   sorted.Create();
-
-  while (!ended) {
+  ChunkReader reader(in, work);
+  while (!reader.ended()) {
     Say("\n     Przygotowanie do sortowania(%ld) - ", static_cast<long>(done));
-    int32_t n = 0;
-    int64_t used = 0;
-    g_copy.clear();
-    for (;;) {
-      if (!pending) {
-        if (!NextKey(in, raw, coded, text)) {
-          ended = true;
-          break;
-        }
-        pending = true;
-      }
-      int64_t klen = static_cast<int64_t>(coded.size());
-      if (used > g_area_size - klen - 10 || n > kChunkRecords) {
-        ++chunks;
-        Say(" Część %d", chunks);
-        Say("\nWLIS:%d,LIS:%d", static_cast<int>(used), n);
-        break;
-      }
-      int64_t offset = work.tell();
-      if (offset > static_cast<int64_t>(UINT32_MAX)) Fatal(45);
-      // The key compares up to its first sep2, as the output phase reads it
-      // (a code of the coding may equal sep2).
-      const void* end = std::memchr(coded.data(), g.args.sep2, coded.size());
-      Entry& e = g_entries[n];
-      e.pos = static_cast<uint32_t>(used);
-      e.len = static_cast<uint32_t>(static_cast<const char*>(end) - coded.data());
-      e.offset = static_cast<uint32_t>(offset);
-      g_items[n] = {KeyPrefix(reinterpret_cast<const uint8_t*>(coded.data()), e.len), static_cast<uint32_t>(n)};
-      std::memcpy(g_area + used, coded.data(), coded.size());
-      g_area[used + klen] = 0;
-      used += klen + 1;
-      ReadText(in, text);
-      e.size = static_cast<uint32_t>(coded.size() + text.size());
-      e.cached = kNotCached;
-      if (g_copy.size() + e.size <= kChunkCopy) {
-        if (g_copy.capacity() == 0) g_copy.reserve(kChunkCopy);
-        e.cached = static_cast<uint32_t>(g_copy.size());
-        g_copy += coded;
-        g_copy += text;
-      }
-      work.write(coded);
-      work.write(text);
-      ++n;
-      pending = false;
-    }
-    if (ended) Say("Końcówka lub Całość");
+    int32_t n = reader.Read();
+    if (reader.ended()) Say("Końcówka lub Całość");
     Say("\n     Sortowanie");
     Say("\n     Liczba sortowanych rekordów:%d\n", n);
     SortChunk(n, runs, work, sorted);
