@@ -9,6 +9,7 @@
 
 #include "platform/dosfile.h"
 #include "print/tools/falm/falm.h"
+#include "storage/lebytes.h"
 
 namespace falm {
 namespace {
@@ -22,14 +23,8 @@ constexpr size_t kCursorMemory = 16 << 20, kRunMemory = 4 << 20;
 // that many chunks never run out of file handles.
 constexpr size_t kRunsKeptOpen = 256;
 
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+uint32_t Get32(const uint8_t* p) { return static_cast<uint32_t>(le_i32(p)); }
+void Put32(uint8_t* p, uint32_t v) { le_put32(p, static_cast<int32_t>(v)); }
 
 // Progress of the merge: after every 101 offsets written a "*", followed
 // by the count when the count modulo 7272 is below 101.
@@ -44,6 +39,9 @@ inline void CountOffset() {
 }
 
 }  // namespace
+
+void PackRunEntry(uint8_t* p, uint32_t offset) { Put32(p, offset); }
+uint32_t UnpackRunEntry(const uint8_t* p) { return Get32(p); }
 
 std::string RunName(int level, int number) {
   return "XVX" + std::string(1, static_cast<char>('A' + level)) + std::to_string(number) + ".MER";
@@ -99,8 +97,7 @@ void SortedRecords::Add(uint32_t offset, uint32_t key_len, const uint8_t* a, siz
   uint8_t head[kSortedHeader];
   Put32(head, offset);
   Put32(head + 4, static_cast<uint32_t>(na + nb));
-  head[8] = static_cast<uint8_t>(key_len);
-  head[9] = static_cast<uint8_t>(key_len >> 8);
+  le_put16(head + 8, static_cast<int32_t>(key_len));
   Put(head, sizeof head);
   Put(a, na);
   if (nb > 0) Put(b, nb);
@@ -134,7 +131,7 @@ class MergeTree::Cursor {
     if (!has_) return;
     const uint8_t* h = buf_.data() + at_;
     uint32_t size = Get32(h + 4);
-    uint32_t key_len = h[8] | static_cast<uint32_t>(h[9]) << 8;
+    uint32_t key_len = le_u16(h + 8);
     if (key_len > size || !Fill(kSortedHeader + size)) Fatal(3);
     h = buf_.data() + at_;
     record_.offset = Get32(h);
@@ -200,9 +197,9 @@ class MergeTree::RunWriter {
     if (fd_ >= 0) plat::close(fd_);
   }
   void Add(uint32_t offset) {
-    if (len_ + 4 > cap_) Flush();
-    Put32(buf_.get() + len_, offset);
-    len_ += 4;
+    if (len_ + kRunEntry > cap_) Flush();
+    PackRunEntry(buf_.get() + len_, offset);
+    len_ += kRunEntry;
     CountOffset();
   }
   void Close() {
@@ -243,11 +240,12 @@ struct MergeTree::Node {
   std::unique_ptr<RunWriter> run;
 };
 
-MergeTree::MergeTree(const SortedRecords& records, bool with_runs) {
+MergeTree::MergeTree(const SortedRecords& records, Pass pass) {
   const int chunks = static_cast<int>(records.starts_.size()) - 1;
   const size_t cursor_buffer = std::clamp<size_t>(kCursorMemory / chunks, 16 << 10, 1 << 20);
   for (int c = 0; c < chunks; ++c)
-    leaves_.emplace_back(new Cursor(records.fd_, records.starts_[c], records.starts_[c + 1], cursor_buffer));
+    leaves_.emplace_back(
+        new Cursor(records.fd_, records.starts_[c], records.starts_[c + 1], cursor_buffer));
   nodes_.resize(chunks);
   runs_.push_back(chunks);
   // Each level above pairs the runs of the level below.
@@ -267,9 +265,9 @@ MergeTree::MergeTree(const SortedRecords& records, bool with_runs) {
     runs_.push_back(count);
     ++levels_;
   }
-  if (!with_runs || levels_ == 0) return;
+  if (pass != Pass::kMerge || levels_ == 0) return;
   const size_t files = nodes_.size() - static_cast<size_t>(chunks);
-  const size_t run_buffer = std::clamp<size_t>(kRunMemory / files, 4 << 10, 64 << 10) / 4 * 4;
+  const size_t run_buffer = std::clamp<size_t>(kRunMemory / files, 4 << 10, 64 << 10) / kRunEntry * kRunEntry;
   size_t id = static_cast<size_t>(chunks);
   for (int level = 1; level <= levels_; ++level)
     for (int j = 0; j < runs_[level]; ++j)

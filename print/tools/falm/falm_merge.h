@@ -29,6 +29,13 @@
 
 namespace falm {
 
+// A run file (XVX<level><n>.MER) holds the work-file offsets of its
+// records in key order, each as one entry of 4 bytes, little-endian, with
+// no header and no trailer.
+constexpr size_t kRunEntry = 4;
+void PackRunEntry(uint8_t* p, uint32_t offset);
+uint32_t UnpackRunEntry(const uint8_t* p);
+
 // Layout of one record in the sorted-records file (integers little-endian):
 //   0   u32  offset of the record in the work file
 //   4   u32  n, the record's length
@@ -91,8 +98,10 @@ class SortedRecords {
 // record of the second run of a pair comes first.
 class MergeTree {
  public:
-  // with_runs: every node writes its run file (XVX<level><j>.MER).
-  MergeTree(const SortedRecords& records, bool with_runs);
+  // kMerge: every node writes its run file (XVX<level><j>.MER); kOutput:
+  // the records alone.
+  enum class Pass { kMerge, kOutput };
+  MergeTree(const SortedRecords& records, Pass pass);
   ~MergeTree();
   MergeTree(const MergeTree&) = delete;
   MergeTree& operator=(const MergeTree&) = delete;

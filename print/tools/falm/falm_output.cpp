@@ -414,13 +414,13 @@ void ReadAt(int fd, uint32_t offset, int64_t size, std::string& buf, Parsed& r) 
 
 // The next offset of the final run; false at its end.
 bool NextOffset(ptools::InFile& run, uint32_t& offset) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
+  uint8_t entry[kRunEntry];
+  for (uint8_t& b : entry) {
     int c = run.get();
     if (c < 0) return false;
-    v |= static_cast<uint32_t>(c) << (8 * i);
+    b = static_cast<uint8_t>(c);
   }
-  offset = v;
+  offset = UnpackRunEntry(entry);
   return true;
 }
 
@@ -460,7 +460,7 @@ void WriteOutput(const std::string& final_run, const SortedRecords& sorted) {
   Writer writer(out);
   // The sorted copies give the records in the order of the final run; a
   // record is read from the work file only where they do not agree.
-  MergeTree tree(sorted, false);
+  MergeTree tree(sorted, MergeTree::Pass::kOutput);
   SortedRecord next;
   bool have_next = tree.Next(next);
   std::string previous_key, buf;

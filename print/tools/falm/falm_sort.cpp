@@ -21,6 +21,7 @@ using ptools::Say;
 
 // ---- the key area and the record tables -------------------------------------
 
+// The key area: the coded keys of the chunk, each followed by a zero byte.
 uint8_t* g_area = nullptr;
 int64_t g_area_size = 0;
 
@@ -73,9 +74,9 @@ struct Less {
 void WriteFailed(const ptools::OutFile&) { Fatal(8); }
 
 void PutOffset(ptools::OutFile& f, uint32_t offset) {
-  uint8_t b[4] = {static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8),
-                  static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 24)};
-  f.write(b, 4);
+  uint8_t b[kRunEntry];
+  PackRunEntry(b, offset);
+  f.write(b, sizeof b);
 }
 
 // ---- reading records -------------------------------------------------------------
@@ -187,6 +188,10 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
   sorted.BeginChunk();
   std::string back;
   for (int32_t i = 0; i < n; ++i) {
+    // The records are taken from all over the chunk's copy: those a few
+    // places ahead are fetched while this one is copied.
+    if (i + 8 < n && g_entries[g_items[i + 8].index].cached != kNotCached)
+      __builtin_prefetch(g_copy.data() + g_entries[g_items[i + 8].index].cached);
     const Entry& e = g_entries[g_items[i].index];
     PutOffset(run, e.offset);
     CopySorted(sorted, work, e, back);
@@ -344,7 +349,7 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecord
     if (!check.open(g.args.work, nullptr)) Fatal(3);
   }
   Say("\nŁĄCZENIE");
-  MergeTree tree(sorted, true);
+  MergeTree tree(sorted, MergeTree::Pass::kMerge);
   ShowMerges(tree, done);
   SortedRecord record;
   while (tree.Next(record)) {
