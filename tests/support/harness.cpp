@@ -131,6 +131,13 @@ void Sandbox::write(const std::string& name, const std::string& content) const {
 std::string Sandbox::read(const std::string& name) const { return slurp(path(name)); }
 bool Sandbox::exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
 void Sandbox::mkdir(const std::string& name) const { ::mkdir(path(name).c_str(), 0777); }
+void Sandbox::write_or_mkdir(const std::string& name, const std::string& content, bool directory) const {
+  if (directory) {
+    mkdir(name);
+  } else {
+    write(name, content);
+  }
+}
 
 std::vector<std::string> Sandbox::files() const {
   std::vector<std::string> out;

@@ -69,6 +69,9 @@ class Sandbox {
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
   void mkdir(const std::string& name) const;
+  // A directory in the file's place when directory is set (an input that
+  // cannot be read), else the file with its content.
+  void write_or_mkdir(const std::string& name, const std::string& content, bool directory) const;
   // Names of the files in the directory (not recursive), sorted.
   std::vector<std::string> files() const;
 

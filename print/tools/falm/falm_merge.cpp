@@ -92,15 +92,13 @@ void SortedRecords::Put(const void* p, size_t n) {
   }
 }
 
-void SortedRecords::Add(uint32_t offset, uint32_t key_len, const uint8_t* a, size_t na, const uint8_t* b,
-                        size_t nb) {
+void SortedRecords::Add(uint32_t offset, uint32_t key_len, const uint8_t* data, size_t size) {
   uint8_t head[kSortedHeader];
   Put32(head, offset);
-  Put32(head + 4, static_cast<uint32_t>(na + nb));
+  Put32(head + 4, static_cast<uint32_t>(size));
   le_put16(head + 8, static_cast<int32_t>(key_len));
   Put(head, sizeof head);
-  Put(a, na);
-  if (nb > 0) Put(b, nb);
+  Put(data, size);
 }
 
 void SortedRecords::Flush() {

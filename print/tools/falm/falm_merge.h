@@ -75,9 +75,8 @@ class SortedRecords {
   void Create();
   void BeginChunk();
   // One record: its work-file offset, the key length the merge compares,
-  // and its bytes in one or two pieces.
-  void Add(uint32_t offset, uint32_t key_len, const uint8_t* a, size_t na, const uint8_t* b = nullptr,
-           size_t nb = 0);
+  // and its bytes.
+  void Add(uint32_t offset, uint32_t key_len, const uint8_t* data, size_t size);
   // Ends the last chunk; the file is then only read.
   void Finish();
 

@@ -6,6 +6,8 @@
 // also copied, in key order, into the sorted-records file, from which one
 // pass of the merge tree writes the run files of every level
 // (falm_merge.h).
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -144,18 +146,36 @@ bool NextKey(ptools::InFile& in, std::string& raw, std::string& coded, std::stri
   }
 }
 
+// Reads records back from the work file, for those the chunk's copy could
+// not hold; its own handle (the work file is written through another).
+class WorkReader {
+ public:
+  explicit WorkReader(ptools::OutFile& work) : work_(work) {}
+  ~WorkReader() {
+    if (fd_ >= 0) plat::close(fd_);
+  }
+  const uint8_t* Read(const Entry& e) {
+    work_.flush();
+    if (fd_ < 0) fd_ = plat::open(g.args.work, O_RDONLY);
+    if (fd_ < 0) Fatal(3);
+    buf_.resize(e.size);
+    if (plat::pread(fd_, buf_.data(), e.size, e.offset) != static_cast<int32_t>(e.size)) Fatal(3);
+    return buf_.data();
+  }
+
+ private:
+  ptools::OutFile& work_;
+  int fd_ = -1;
+  std::vector<uint8_t> buf_;
+};
+
 // Adds the record of one entry to the sorted copy: from the chunk's copy,
 // or read back from the work file.
-void CopySorted(SortedRecords& sorted, ptools::OutFile& work, const Entry& e, std::string& back) {
+void CopySorted(SortedRecords& sorted, const Entry& e, WorkReader& back) {
   uint32_t key_len = std::min<uint32_t>(e.len, static_cast<uint32_t>(kMergeKey));
-  if (e.cached != kNotCached) {
-    sorted.Add(e.offset, key_len, reinterpret_cast<const uint8_t*>(g_copy.data()) + e.cached, e.size);
-    return;
-  }
-  work.flush();
-  back.resize(e.size);
-  if (plat::pread(work.handle(), back.data(), e.size, e.offset) != static_cast<int32_t>(e.size)) Fatal(3);
-  sorted.Add(e.offset, key_len, reinterpret_cast<const uint8_t*>(back.data()), e.size);
+  const uint8_t* data = e.cached != kNotCached ? reinterpret_cast<const uint8_t*>(g_copy.data()) + e.cached
+                                               : back.Read(e);
+  sorted.Add(e.offset, key_len, data, e.size);
 }
 
 // Sorts the chunk's n records, checks the order and writes its run of
@@ -186,7 +206,7 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
     Fatal(73);
   }
   sorted.BeginChunk();
-  std::string back;
+  WorkReader back(work);
   for (int32_t i = 0; i < n; ++i) {
     // The records are taken from all over the chunk's copy: those a few
     // places ahead are fetched while this one is copied.
@@ -194,7 +214,7 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
       __builtin_prefetch(g_copy.data() + g_entries[g_items[i + 8].index].cached);
     const Entry& e = g_entries[g_items[i].index];
     PutOffset(run, e.offset);
-    CopySorted(sorted, work, e, back);
+    CopySorted(sorted, e, back);
   }
   run.close();
 }

@@ -312,6 +312,25 @@ TEST(Falm, EveryLevelGetsItsRuns) {
   EXPECT_NE(r.out.find("Kopiowanie uzupełniające, wejscie: 2; wyjscie: 1"), std::string::npos);
 }
 
+// Long texts: a chunk of 130 records of 200,000 bytes is more than the
+// program keeps of a chunk in memory; the records past that are read back
+// from the work file, and the output is the same.
+TEST(Falm, ChunkOfLongTexts) {
+  Records records;
+  std::string expected;
+  for (int i = 0; i < 130; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%03d", 129 - i);
+    records.emplace_back(key, std::string(200000, static_cast<char>('A' + i % 26)) + "\r\n");
+  }
+  for (int i = 129; i >= 0; --i) expected += records[i].second;
+  Sandbox box;
+  box.write("IN.PRN", Prn(records, "", ""));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+  EXPECT_TRUE(box.read("OUT.PRN") == expected);
+}
+
 TEST(Falm, Transformations) {
   struct Case {
     const char* name;
@@ -395,11 +414,7 @@ TEST(Falm, UnreadableFilesStopTheRun) {
   const std::string input = Prn(records);
   for (const Case& c : cases) {
     Sandbox box;
-    if (c.directory == "IN.PRN") {
-      box.mkdir("IN.PRN");
-    } else {
-      box.write("IN.PRN", input);
-    }
+    box.write_or_mkdir("IN.PRN", input, c.directory == "IN.PRN");
     if (c.directory != "IN.PRN" && !c.directory.empty()) box.mkdir(c.directory);
     RunResult r = Falm(box, c.args, "", c.fault);
     EXPECT_EQ(r.exit_code, 1) << c.name;

@@ -151,16 +151,8 @@ TEST(Griv, UnreadableFilesStopTheRun) {
   };
   for (const Case& c : cases) {
     Sandbox box;
-    if (c.directory == "IN.TEX") {
-      box.mkdir("IN.TEX");
-    } else {
-      box.write("IN.TEX", input);
-    }
-    if (c.directory == "L.CEX") {
-      box.mkdir("L.CEX");
-    } else {
-      box.write("L.CEX", c.list);
-    }
+    box.write_or_mkdir("IN.TEX", input, c.directory == "IN.TEX");
+    box.write_or_mkdir("L.CEX", c.list, c.directory == "L.CEX");
     RunResult r = Griv(box, {"IN.TEX", c.output, "L.CEX"}, c.fault);
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;

@@ -121,11 +121,7 @@ TEST(HoltRun, FatalErrorsOfTheCommandLineAndFiles) {
   // cannot be opened.
   for (const std::string fault : {"", "OPAATEST.SFO:0", "OPAATEST.SFO:70000"}) {
     Sandbox box;
-    if (fault.empty()) {
-      box.mkdir(kSource);
-    } else {
-      box.write(kSource, body(std::string(150000, 'x')));
-    }
+    box.write_or_mkdir(kSource, body(std::string(150000, 'x')), fault.empty());
     RunResult r = holt(box, {"opaatest"}, "", fault);
     EXPECT_EQ(r.exit_code, 1) << fault;
     EXPECT_TRUE(contains(r.out, "\nNie mozna otworzyc zbioru wejsc.:")) << fault << r.out;

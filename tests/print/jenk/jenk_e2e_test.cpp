@@ -122,16 +122,8 @@ TEST(Jenk, UnreadableFilesEndTheRun) {
   };
   for (const Case& c : cases) {
     Sandbox box;
-    if (c.directory == "IN.TEX") {
-      box.mkdir("IN.TEX");
-    } else {
-      box.write("IN.TEX", input);
-    }
-    if (c.directory == "L.CEZ") {
-      box.mkdir("L.CEZ");
-    } else {
-      box.write("L.CEZ", "\\par\r\n\r\n;x;y;\r\n");
-    }
+    box.write_or_mkdir("IN.TEX", input, c.directory == "IN.TEX");
+    box.write_or_mkdir("L.CEZ", "\\par\r\n\r\n;x;y;\r\n", c.directory == "L.CEZ");
     RunResult r = Jenk(box, {"IN.TEX", c.output, "L"}, c.fault);
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;

@@ -98,11 +98,7 @@ TEST(Krup, UnreadableInputStopsTheRun) {
   const std::string text(300000, '\x86');
   for (const Case& c : cases) {
     Sandbox box;
-    if (c.directory) {
-      box.mkdir("IN.PRN");
-    } else {
-      box.write("IN.PRN", text);
-    }
+    box.write_or_mkdir("IN.PRN", text, c.directory);
     RunResult r = Krup(box, {"IN.PRN", c.output}, c.fault);
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego: "), std::string::npos) << c.name << r.out;

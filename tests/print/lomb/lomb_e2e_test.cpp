@@ -78,11 +78,7 @@ TEST(Lomb, UnreadableFileStaysAsItWas) {
   const std::string text = std::string(300000, 'b') + "\r\n";
   for (const auto& [name, fault] : cases) {
     Sandbox box;
-    if (fault.empty()) {
-      box.mkdir("B.TXT");
-    } else {
-      box.write("B.TXT", text);
-    }
+    box.write_or_mkdir("B.TXT", text, fault.empty());
     RunResult r = Lomb(box, {"B.TXT", "b", "c"}, fault);
     EXPECT_EQ(r.exit_code, 1) << name;
     EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego: "), std::string::npos) << name << r.out;

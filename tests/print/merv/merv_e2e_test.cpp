@@ -67,11 +67,7 @@ TEST(Merv, UnreadableInputStopsTheRun) {
       {"directory", ""}, {"unreadable file", "IN.TEX:0"}, {"read error part way", "IN.TEX:70000"}};
   for (const auto& [name, fault] : cases) {
     Sandbox box;
-    if (fault.empty()) {
-      box.mkdir("IN.TEX");
-    } else {
-      box.write("IN.TEX", "\\tyta{001000000000000}\r\n" + std::string(150000, 'x'));
-    }
+    box.write_or_mkdir("IN.TEX", "\\tyta{001000000000000}\r\n" + std::string(150000, 'x'), fault.empty());
     qeltest::RunOptions o;
     o.headless = false;
     o.read_fault = fault;

@@ -55,11 +55,7 @@ TEST(Nolt, UnreadableInputStopsTheRun) {
       {"directory", ""}, {"unreadable file", "RRR.TEX:0"}, {"read error part way", "RRR.TEX:70000"}};
   for (const auto& [name, fault] : cases) {
     Sandbox box;
-    if (fault.empty()) {
-      box.mkdir("RRR.TEX");
-    } else {
-      box.write("RRR.TEX", "\\autor{A}" + std::string(150000, 'x'));
-    }
+    box.write_or_mkdir("RRR.TEX", "\\autor{A}" + std::string(150000, 'x'), fault.empty());
     qeltest::RunOptions o;
     o.headless = false;
     o.read_fault = fault;

@@ -57,11 +57,7 @@ TEST(Skel, UnreadableInputEndsWithOne) {
       {"directory", ""}, {"unreadable file", "JJ1.SOR:0"}, {"read error part way", "JJ1.SOR:70000"}};
   for (const auto& [name, fault] : cases) {
     Sandbox box;
-    if (fault.empty()) {
-      box.mkdir("JJ1.SOR");
-    } else {
-      box.write("JJ1.SOR", "\\zglo{1." + std::string(150000, 'x'));
-    }
+    box.write_or_mkdir("JJ1.SOR", "\\zglo{1." + std::string(150000, 'x'), fault.empty());
     qeltest::RunOptions o;
     o.headless = false;
     o.read_fault = fault;
