@@ -26,10 +26,12 @@ std::string b(std::initializer_list<int> v) {
 // The two leading bytes of a format of table 1.
 const std::string kHead = b({0xFF, '4'});
 
-RunResult holt(const Sandbox& box, const std::vector<std::string>& args, const std::string& input = "") {
+RunResult holt(const Sandbox& box, const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
   o.stdin_data = input;
+  o.read_fault = read_fault;
   o.timeout_seconds = 30;
   return box.run("HOLT", args, "", o);
 }
@@ -114,6 +116,17 @@ TEST(HoltRun, FatalErrorsOfTheCommandLineAndFiles) {
     EXPECT_TRUE(contains(r.out, "\nNie mozna otworzyc zbioru wejsc.:")) << r.out;
     EXPECT_TRUE(contains(r.out, "BRAK.SFO")) << r.out;
     EXPECT_TRUE(contains(r.out, fatal_line(22)));
+  }
+  // A source that cannot be read, from its start or part way, is one that
+  // cannot be opened.
+  for (const std::string fault : {"", "OPAATEST.SFO:0", "OPAATEST.SFO:70000"}) {
+    Sandbox box;
+    box.write_or_mkdir(kSource, body(std::string(150000, 'x')), fault.empty());
+    RunResult r = holt(box, {"opaatest"}, "", fault);
+    EXPECT_EQ(r.exit_code, 1) << fault;
+    EXPECT_TRUE(contains(r.out, "\nNie mozna otworzyc zbioru wejsc.:")) << fault << r.out;
+    EXPECT_TRUE(contains(r.out, fatal_line(22))) << fault;
+    EXPECT_FALSE(box.exists(kOutput)) << fault;
   }
 }
 
