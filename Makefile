@@ -22,7 +22,7 @@ asan: deps
 
 # The sanitizer run first, then the normal one, whose summary ends the output.
 test: build asan
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE terminal
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L sanitize
 	cd $(BUILD) && $(CTEST)
 
 run: build
