@@ -81,3 +81,15 @@ function(qel_program name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
+
+# qel_benchmark(NAME SOURCES... [LIBS libs...]) - one Google Benchmark
+# program, built and run by the target bench (make bench), never by the build
+# of everything.  Each prints its measures, and its ratio where it compares.
+function(qel_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${QEL_ROOT})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARKS ${name})
+endfunction()
