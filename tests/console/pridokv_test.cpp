@@ -22,11 +22,15 @@
 #include "document/MAS.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "support/globals.h"
 
 namespace {
 
 class PrintText : public ::testing::Test {
  protected:
+  // The settings SetUp and the tests change, put back after each.
+  qeltest::SavedGlobals saved_{EKRdlw, DRUods, DRUnrw, NrMARC, WARpp, MENwskI, BLAtek};
+
   void SetUp() override {
     qelfix::buffers();
     ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\nsub b\nfield 300\nsub a\n"), "");
@@ -44,8 +48,6 @@ class PrintText : public ::testing::Test {
   void TearDown() override {
     if (FDwy >= 0) plat::close(FDwy);
     FDwy = -1;
-    EKRdlw = 80;
-    DRUods = 2;
     qelfix::close();
     qeltest::drop_script();
   }

@@ -13,8 +13,14 @@
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "support/fixture.h"
+#include "support/globals.h"
 
 namespace {
+
+// The list range the test sets, put back after it.
+class PrintHandOffRange : public ::testing::Test {
+  qeltest::SavedGlobals saved_{LISPOL, LISTAk, LISTAp};
+};
 
 std::string slurp(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
@@ -23,7 +29,7 @@ std::string slurp(const std::string& p) {
   return ss.str();
 }
 
-TEST(PrintHandOffRange, NumbersThatReadAreListed) {
+TEST_F(PrintHandOffRange, NumbersThatReadAreListed) {
   char tmpl[] = "/tmp/drukXXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   char old[4096];

@@ -15,8 +15,14 @@
 #include "document/BUFOR.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
+#include "support/globals.h"
 
 namespace {
+
+// Applying a list entry sets these globals (defaults() below); each test puts them back.
+class DatabaseList : public ::testing::Test {
+  qeltest::SavedGlobals saved_{PEXA, WARws2, TabKhw0, PODpp0, KODkreQ, TABjak, MENwskI, MENwskI1, MENwskI2, MENwskIm, INDkro, OPIkhwL, TABinnL, TABsynL, nrind, YPisoN1, WSKmas, MISTA, wskdop4, PODczyt, PODwie, DRUjak, TABaut, DATjak, WARmm, nrmas0, ILEgwz, MACnr, NRoper, llind, wskmen0, wskdop5, wsklic, czylicS, czylicI, PODppK, DRUbatW, CZYsysH, baz0, qeld, wsklit4, wskmen, wskop1, wskop2, wskop3, wskop4, NRba, argvM, argvD, BUFOR};
+};
 
 void defaults() {
   PEXA = WARws2 = TabKhw0 = PODpp0 = 0;
@@ -93,7 +99,7 @@ struct Case {
   std::function<void()> check;
 };
 
-TEST(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
+TEST_F(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
   const Case cases[] = {
       {"write with journal", "SYS\nKatalog TK C:\\BAZY\\KAT\n", nullptr, 0,
        [] {
@@ -279,7 +285,7 @@ TEST(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
   }
 }
 
-TEST(DatabaseList, HeaderLettersAndAccessWord) {
+TEST_F(DatabaseList, HeaderLettersAndAccessWord) {
   struct H {
     std::string list;
     const char* arg2;
@@ -304,7 +310,7 @@ TEST(DatabaseList, HeaderLettersAndAccessWord) {
   }
 }
 
-TEST(DatabaseList, NormalisationJoinsAndTrims) {
+TEST_F(DatabaseList, NormalisationJoinsAndTrims) {
   struct N {
     const char* in;
     const char* out;
@@ -325,7 +331,7 @@ TEST(DatabaseList, NormalisationJoinsAndTrims) {
   }
 }
 
-TEST(DatabaseList, AnEntryAppliedTwiceFillsItsTablesOnce) {
+TEST_F(DatabaseList, AnEntryAppliedTwiceFillsItsTablesOnce) {
   std::string list = "SYS\nx T {P=5,S1=1AB12,YP=100:200} p\n";
   DAJAREB(0, 0);
   defaults();
