@@ -26,6 +26,8 @@ const char* const kTwo[] = {
 int USTLDR() { return 0; }
 int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;

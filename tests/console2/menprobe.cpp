@@ -49,6 +49,8 @@ int MENUpro() {
 }
 int USTLDR() { return 0; }
 int OPRBsynT() { return -1; }
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
 
 namespace {
 

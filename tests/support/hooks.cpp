@@ -7,3 +7,5 @@ int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
 // Weak, so that a test of the preview window can define its own.
 __attribute__((weak)) int OPRBUFi1a(int) { return 0; }
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
