@@ -28,6 +28,7 @@ int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;

@@ -51,6 +51,7 @@ int USTLDR() { return 0; }
 int OPRBsynT() { return -1; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
 
 namespace {
 

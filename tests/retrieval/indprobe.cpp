@@ -78,6 +78,7 @@ int WYPnind() {
   return 0;
 }
 int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
 int OPRBUFi1a(int) { return 0; }
 
 int main(int argc, char** argv) {

@@ -9,3 +9,4 @@ int OPRBsynT() { return -1; }
 __attribute__((weak)) int OPRBUFi1a(int) { return 0; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
