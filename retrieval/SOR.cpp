@@ -371,6 +371,7 @@ void showKeys() {
 
 // The key screen: 0 accepted, -1 cancelled.
 int keyScreen() {
+  if (LIklu <= 0 && typedKeys() != 0) return -1;
   for (;;) {
     if (LIklu <= 0) return -1;
     showKeys();
