@@ -98,12 +98,6 @@ void fromIndexStart() {
   IND0.reference = 0;
 }
 
-int positionAt(const uint8_t* key) {
-  std::memcpy(IND0.key, key, kIndKeyRoom);
-  IND0.reference = 0;
-  return KLUwyp(0);
-}
-
 }  // namespace
 
 bool INDbiez(int* slot, char symbol[3]) {
@@ -390,13 +384,22 @@ int KLUup() {
   return 0;
 }
 
+int KLUwypOd(const uint8_t* key) {
+  uint8_t k[kIndKeyRoom];
+  std::memcpy(k, key, sizeof k);
+  KLUpod(0);
+  std::memcpy(IND0.key, k, sizeof k);
+  IND0.reference = 0;
+  KLUnr = 0;
+  return KLUwyp(0);
+}
+
 int KLUdn() {
   if (KLUlic <= 0) return 0;
   KLUwpi1(KLUlic - 1);
   uint8_t key[kIndKeyRoom];
   std::memcpy(key, IND0.key, sizeof key);
-  KLUpod(0);
-  positionAt(key);
+  KLUwypOd(key);
   return 0;
 }
 

@@ -113,6 +113,9 @@ int KLUwpi1(int line);
 // One line up (step -1) or down (1); scroll 0 moves the highlight while it
 // can, 1 always scrolls.
 int KLUdop(int step, int scroll);
+// Redraws the window with `key` on its first line, highlighted.  0, or
+// -1 when nothing could be shown.
+int KLUwypOd(const uint8_t* key);
 // Pages up and down.
 int KLUup();
 int KLUdn();

@@ -209,11 +209,7 @@ int INDzob() {
   }
   if (len == 0) return 10;
   if (CZYss2 != 1) KODadj(key, len, OPIindI.index[nrind]);
-  KLUpod(0);
-  std::memcpy(IND0.key, key, sizeof key);
-  IND0.reference = 0;
-  KLUnr = 0;
-  KLUwyp(0);
+  KLUwypOd(key);
   WYPnind();
   return 0;
 }
@@ -255,11 +251,7 @@ int INDdisp1(int sign) {
   CLREKRi(23);
   uint8_t at[kIndKeyRoom];
   std::memcpy(at, CZYeof == 1 || found >= 0 ? IND0.key : start, sizeof at);
-  KLUpod(0);
-  std::memcpy(IND0.key, at, sizeof at);
-  IND0.reference = 0;
-  KLUnr = 0;
-  KLUwyp(0);
+  KLUwypOd(at);
   if (found >= 0) {
     // The matched part of the first line, where the line shows it.
     const int w = std::min(len, static_cast<int>(EKRind[4]));
@@ -358,13 +350,7 @@ int INDdisp2(int scan) {
     ZAMlog();
     BLwe = keep;
   }
-  if (stop) {
-    KLUpod(0);
-    std::memcpy(IND0.key, prev, sizeof prev);
-    IND0.reference = 0;
-    KLUnr = 0;
-    KLUwyp(0);
-  }
+  if (stop) KLUwypOd(prev);
   WYPnind();
   return 0;
 }

@@ -450,27 +450,30 @@ int LISsor4() {
   return keyScreen();
 }
 
+namespace {
+
+// One of the letters read at a position ('?' shows the help topic and asks
+// again); Enter as 10.
+int askLetter(int pos, const char* letters, const char* topic) {
+  for (;;) {
+    GOTOXY2(pos);
+    const int k = getzn(letters, "", 2);
+    if (k != '?') return k;
+    HLPszu(topic, 59);
+  }
+}
+
+}  // namespace
+
 int LISsor10() {
   CLREKRj(19, 23);
   EKRpri1(1900, MZ("gdy podpole nie występuje: pominąć w kluczu (\"Enter\"), ustawić na"));
   EKRpri1(2000, MZ("początku (P), ustawić na końcu (K) (#H)"));
-  int rule = -1;
-  while (rule < 0) {
-    GOTOXY2(1978);
-    const int k = getzn("PK\n?", "", 2);
-    if (k == '?') HLPszu("sr1", 59);
-    else rule = k == 'P' ? 1 : k == 'K' ? 2 : 0;
-  }
+  const int rule = askLetter(1978, "PK\n?", "sr1");
   EKRpri1(2100, MZ("sortować rosnąco (R lub \"Enter\"), malejąco (M), rosnąco wg elem. klucza (K)"));
   EKRpri1(2200, MZ("lub malejąco wg elem. klucza (N) (#H)"));
-  int order = -1;
-  while (order < 0) {
-    GOTOXY2(2178);
-    const int k = getzn("RMKN\n?", "", 2);
-    if (k == '?') HLPszu("sr2", 59);
-    else order = k == 'M' ? 4 : k == 'K' ? 8 : k == 'N' ? 12 : 0;
-  }
-  WSKsor = rule | order;
+  const int order = askLetter(2178, "RMKN\n?", "sr2");
+  WSKsor = (rule == 'P' ? 1 : rule == 'K' ? 2 : 0) | (order == 'M' ? 4 : order == 'K' ? 8 : order == 'N' ? 12 : 0);
   CLREKRj(19, 23);
   return 0;
 }
