@@ -261,3 +261,31 @@ TEST(IndexFill, KilledAtRandomWritesRepairsAndCompletesToTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Key> hierarchyKeys(const std::vector<Key>& all) {
+  std::vector<Key> out;
+  for (const Key& k : all)
+    if (std::get<0>(k) == "00") out.push_back(k);
+  return out;
+}
+
+TEST(IndexFill, MissingHierarchyIndexIsBuiltAndAPresentOneLeftAlone) {
+  rettest::closeAll();
+  const Built& ref = reference("fh", 60);
+  ASSERT_FALSE(hierarchyKeys(ref.upkeep).empty());
+  ASSERT_EQ(qelfix::open("fh", 'w'), 0);
+  ASSERT_EQ(DELETX(id[0][1], "00", 1), 0);
+  qelfix::close();
+  ASSERT_EQ(CZYhie(), 0);
+  EXPECT_EQ(hierarchyKeys(dumpOf("fh")), hierarchyKeys(ref.upkeep));
+  // Present: nothing is written.
+  const std::string before = readFile("FH.IND");
+  ASSERT_EQ(qelfix::open("fh", 'r'), 0);
+  qelfix::close();
+  ASSERT_EQ(CZYhie(), 0);
+  EXPECT_EQ(readFile("FH.IND"), before);
+}
+
+}  // namespace
