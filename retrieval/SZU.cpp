@@ -32,6 +32,8 @@ int32_t SzukrLic = 0;
 // the browsing half of this module, still to come.
 __attribute__((weak)) uint8_t OPIpod[1 + 20 * 3];
 __attribute__((weak)) int EKRpoc = 0;
+// The loans identifier element belongs to the loans view, still to come.
+__attribute__((weak)) int nrjox = -1;
 
 namespace {
 

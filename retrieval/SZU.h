@@ -52,6 +52,9 @@ extern int32_t SzukrLic;
 extern uint8_t OPIpod[1 + 20 * 3];
 // Column offset of the criteria and index-name views.
 extern int EKRpoc;
+// The structure element that identifies a copy for the loans file (loans
+// flag 4), -1 none; set when the database is opened.
+extern int nrjox;
 
 // Plans the rows taken in from the criteria editor (all in state 2 with
 // position 0): main index row, range row, states, tested rows; nrdok = 1.

@@ -27,6 +27,7 @@ int FDwy = -1;
 // list file and no buffer file loaded.
 __attribute__((weak)) int LISnrC1(int /*rewind*/, int32_t* /*number*/) { return -1; }
 __attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
+__attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
 
 namespace {
 

@@ -12,6 +12,11 @@ extern char ROZdom[4];
 // file does not exist, 1 it exists, 2 it cannot be opened.
 int CZYTnaz1(int row, int kind, int explain);
 
+// Asks the name of another database (kind 0 input .. 5 comparison
+// partner) and builds its three paths in the name buffer: the existence
+// bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
+int CZYTnazW(int kind);
+
 // Empties the document list and fills it with the numbers of the named
 // document-number list file (the database-list option BZ=, the marked list
 // of the print-out program): any run of digits is a number, a number held

@@ -12,3 +12,8 @@ int SprDupl(int) { return 0; }
 int INDram() { return 0; }
 int OPRBUFi() { return 68; }
 int PIN() { return 0; }
+// The index browser's hooks: no index-browse actions, no synonyms, no
+// outside sink for queued keys.
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }

@@ -234,6 +234,9 @@ int SprDupl(int) { return 0; }
 int INDram() { return 0; }
 int OPRBUFi() { return choose(); }
 int PIN() { return choose(); }
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -367,6 +367,12 @@ std::vector<int32_t> fresh(const std::string& name, const std::string& text) {
   return numbers;
 }
 
+void closeAll() {
+  qelfix::buffers();
+  if (!state().open.empty()) ZAMbaz(0);
+  state().open.clear();
+}
+
 void openBig() {
   openNamed("big");
   wsklitM = 2;

@@ -13,3 +13,6 @@ int SprDupl(int) { return 0; }
 int INDram() { return 0; }
 int OPRBUFi() { return 68; }
 int PIN() { return 0; }
+int WYPnind() { return 0; }
+int OPRBsynX2(int, int, int) { return 0; }
+int XOPRkey4() { return 0; }
