@@ -100,12 +100,10 @@ int PRIdok2(int list) {
         if (r == 0) number(d);
       }
     } else if (LISPOL == -2) {
+      // The open list file, from its start.
       int32_t v;
-      int rewind = 1;
-      while (LISnrC1(rewind, &v) == 0) {
-        rewind = 0;
-        number(v);
-      }
+      if (FDlis >= 0) plat::lseek(FDlis, 0, SEEK_SET);
+      while (LISnrC1(&v, 0) == 0) number(v);
     }
     put("\n");
   }

@@ -472,10 +472,14 @@ int MENUb9cB(int p, int second) {
   int e = fileValue(p, name, sizeof name);
   if (MENbl || name[0] == 0) return e;
   if (second == 'Z') {
-    LISnrC(name);
-  } else if (BUFrobC(name) != 0) {
-    BLAN(20);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name);
+    if (LISnrC(0) == 0) LISwsk = 1;
+    return e;
   }
+  const int h = plat::open(name, O_RDONLY);
+  const int r = h >= 0 ? BUFrobC(h) : -1;
+  if (h >= 0) plat::close(h);
+  if (r != 0) BLAN(20);
   return e;
 }
 

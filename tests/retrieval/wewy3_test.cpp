@@ -1,0 +1,93 @@
+// Choosing the documents of an export: by number, by a range, by the list,
+// and the menu of the ways, which offers the list only when it holds
+// numbers (or in mode 0).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "retfix.h"
+#include "retrieval/NUXF.h"
+#include "retrieval/WEWY3.h"
+#include "tests/support/fixture.h"
+#include "tests/support/globals.h"
+#include "tests/support/inproc.h"
+
+namespace {
+
+class Selection : public ::testing::Test {
+ protected:
+  Selection() {
+    qelfix::buffers();
+    DAJAREB(1, 1);
+  }
+  void TearDown() override { qeltest::drop_script(); }
+  qeltest::SavedGlobals saved_{nrdok, NrPoczD, NrKonD, NrLis, LISPOL, wskmen2};
+};
+
+TEST_F(Selection, ARangeGivesEveryNumberOnce) {
+  rettest::keys("5\\ENTE 8\\ENTE");
+  ASSERT_EQ(WEWYzbm0(), 0);
+  std::vector<int> got;
+  while (WEWYzbm() == 0) got.push_back(nrdok);
+  EXPECT_EQ(got, (std::vector<int>{5, 6, 7, 8}));
+}
+
+TEST_F(Selection, AnEmptyEndOfRangeRefuses) {
+  rettest::keys("5\\ENTE \\ENTE");
+  EXPECT_EQ(WEWYzbm0(), -1);
+}
+
+TEST_F(Selection, TheListInItsOrder) {
+  LISPOL = 3;
+  LISTA[0] = 9;
+  LISTA[1] = 2;
+  LISTA[2] = 40;
+  NrLis = 0;
+  std::vector<int> got;
+  while (WEWYzbl() == 0) got.push_back(nrdok);
+  EXPECT_EQ(got, (std::vector<int>{9, 2, 40}));
+}
+
+TEST_F(Selection, OneNumber) {
+  rettest::keys("123\\ENTE");
+  ASSERT_EQ(WEWYzbn(), 0);
+  EXPECT_EQ(nrdok, 123);
+  rettest::keys("\\ENTE");
+  EXPECT_EQ(WEWYzbn(), -1);
+}
+
+struct MenuCase {
+  int mode;
+  int listed;
+  const char* keys;
+  int result;
+};
+
+class SelectionMenu : public Selection, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(SelectionMenu, Keys) {
+  LISPOL = GetParam().listed;
+  rettest::keys(GetParam().keys);
+  EXPECT_EQ(WEWYjakS(GetParam().mode), GetParam().result) << GetParam().keys;
+}
+
+const MenuCase kMenu[] = {
+    {1, 0, "\\F8 \\F5", 1},  // F8 not offered in mode 1 with an empty list
+    {1, 2, "\\F8", 4},
+    {0, 0, "\\F8", 4},       // mode 0 offers the list always
+    {0, 0, "\\F6 \\F7", 3},  // the criterion only in mode 1
+    {1, 0, "\\F6", 2},
+    {1, 0, "x \\F0", -1},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, SelectionMenu, ::testing::ValuesIn(kMenu));
+
+TEST_F(Selection, CtrlF10AsksForTheMainMenu) {
+  wskmen2 = 0;
+  rettest::keys("\\FC0");
+  EXPECT_EQ(WEWYjakS(0), -1);
+  EXPECT_EQ(wskmen2, 1);
+}
+
+}  // namespace
