@@ -110,3 +110,59 @@ int WEczytR();
 // kind and the source, the other database (fromDatabase 1, its name in the
 // name buffer) or the file in ROBtmp.  0.
 int WEJlog(int fromDatabase);
+
+// ---- the import driver
+
+// Hooks, defined by each program: WPRjedc reads the next input document
+// into the edit buffer with its header (0; -1 at the end of the input;
+// another value skips the input); WPRbjak chooses the next batch of an
+// import from another database (-1 ends the import).
+int WPRjedc();
+int WPRbjak();
+
+// The identifier subfield of kinds W, D, F, T.
+extern int RDimp1;
+// The field ranges are held in ZMrob (batch/GRUMOD1.h): up to 7 pairs
+// (first field element, the element after the last named field) ended by
+// -1.  W, F: the stored document's fields that are kept; D, T: the input's
+// fields that are appended.
+// The lowest number given to a new document in this import (2147000000
+// before the first).
+extern int32_t NRmin;
+// The hierarchy of a MARC import: the current top (G) and part (P)
+// documents, [0] the number and [1] the subordinates added to it so far.
+extern int32_t ojc[2];
+extern int32_t syn[2];
+
+// The import options dialog: kind, error reporting, the duplicate signal,
+// the identifier and the field ranges.  0, or -1 when cancelled.
+int WPRjak0();
+// Imports every batch: 0.
+int WPRall();
+// One batch: the stored documents and those with errors are added to the
+// counts.
+int WPRall1(int32_t* count, int32_t* errors);
+// The hierarchy level of a MARC input from 001 $b: G 0, P 1, S 2, else -1.
+int WPRall2();
+// Writes the pending subordinate counts of the levels from this one to 1
+// and clears them.
+int WPRall3(int level);
+// Stores the input document: 0 stored, -1 not stored, another value a
+// storing failure.
+int WPRjedp();
+int WPRjedpW();
+int WPRjedp0(int replace, int byKey, int withKeys);
+int WPRjedp1();
+int WPRjedp2(int byKey);
+// Reopens slot 0's document and index files for writing (a new journal).
+// 0 or -1.
+int WPRstkro();
+// Ends an import: the log lines, the closing report, BLwe back to 1.
+int WEJkon();
+// The dialog's steps: prints rows first .. first + count - 1 of the dialog
+// table from the row and reads an answer of row first + count: its index,
+// or the length of the answers when cancelled.
+int WPRjak01(int row, int first, int count);
+// One key of the answers (upper case, echoed): -1 F10 or Ctrl+F10; with
+// position 0 another special key is returned as it is.
+int WPRjak00(const char* answers, int position, int helpTopic);

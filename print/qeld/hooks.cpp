@@ -17,3 +17,6 @@ int PIN() { return 0; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
 int XOPRkey4() { return 0; }
+// The import driver's hooks: no input, no batch.
+int WPRjedc() { return -1; }
+int WPRbjak() { return -1; }

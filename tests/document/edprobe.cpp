@@ -237,6 +237,9 @@ int PIN() { return choose(); }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
 int XOPRkey4() { return 0; }
+// The import driver's hooks: no input, no batch.
+int WPRjedc() { return -1; }
+int WPRbjak() { return -1; }
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

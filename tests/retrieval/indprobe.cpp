@@ -79,6 +79,9 @@ int WYPnind() {
 }
 int OPRBsynX2(int, int, int) { return 0; }
 int XOPRkey4() { return 0; }
+// The import driver's hooks: no input, no batch.
+int WPRjedc() { return -1; }
+int WPRbjak() { return -1; }
 int OPRBUFi1a(int) { return 0; }
 int CzytISO() { return 0; }
 int ISOczytN() { return 0; }

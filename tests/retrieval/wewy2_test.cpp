@@ -148,7 +148,9 @@ TEST_F(Export, ALongWordIsNeverSplit) {
     size_t end = out.find("\r\n", start);
     if (end == std::string::npos) end = out.size();
     const std::string l = out.substr(start, end - start);
-    if (l.find(word) == std::string::npos) EXPECT_LE(l.size(), 80u) << l;
+    if (l.find(word) == std::string::npos) {
+      EXPECT_LE(l.size(), 80u) << l;
+    }
     start = end + 2;
   }
 }

@@ -16,3 +16,7 @@ int PIN() { return 0; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
 int XOPRkey4() { return 0; }
+// The import driver's hooks: no input, no batch.  Weak, so that an import
+// test can give its own documents.
+__attribute__((weak)) int WPRjedc() { return -1; }
+__attribute__((weak)) int WPRbjak() { return -1; }
