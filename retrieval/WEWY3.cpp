@@ -2,6 +2,10 @@
 // its options.
 #include "retrieval/WEWY3.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
@@ -9,9 +13,11 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
+#include "document/OPISTR.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 
 int RDwy = 0;
 int RDwe = 0;
@@ -215,5 +221,61 @@ int WEWYpre(int exportForm) {
   WskNrd1 = 0;
   EKRpri1(1300, MZ("Czy zachować datę wprowadzenia i modyfikacji [T/N]"));
   WskNrd3 = answerYes(1352) ? 1 : 0;
+  return 0;
+}
+
+int WEWYmas(int exportForm) {
+  EKRpri1(1700, MZ("Podaj numer maski w bazie, do której eksportować (\"Enter\" gdy maska 0)"));
+  if (!exportForm) EKRpri1(1727, MZ("z  której  im"));
+  GOTOXY2(1773 | 0x1000);
+  int mask = 0;
+  scanjwn(&mask);
+  // The other mask's elements in its order: name, and field or subfield.
+  struct Named {
+    int order;
+    bool subfield;
+    std::string name;
+  };
+  std::vector<Named> other;
+  const int keptMask = nrmas;
+  const int keptPp = WARpp, keptQq = WARqq;
+  const uint16_t keptNames = wsknaz;
+  const bool read = CZYTopi1(1, mask) == 0;
+  if (read) {
+    for (int e = 0; e < OPInaz.count && e < OPIstr.count; ++e)
+      other.push_back({OPInaz.el[e].order, (OPIstr.el[e].flags & 0x01) != 0,
+                       std::string(OPInaz.el[e].name, OPInaz.el[e].nameLen)});
+    std::stable_sort(other.begin(), other.end(), [](const Named& a, const Named& b) { return a.order < b.order; });
+  }
+  if (CZYTopi1(0, keptMask) != 0 || !read) return -1;
+  WARpp = keptPp;
+  WARqq = keptQq;
+  wsknaz = static_cast<uint16_t>(wsknaz & ~0x10) | (keptNames & 0x10);
+  for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].flags |= kMaskHidden;
+  int field = -1;
+  bool anySubfield = false;
+  for (size_t j = 0; j < other.size(); ++j) {
+    const auto* name = reinterpret_cast<const unsigned char*>(other[j].name.data());
+    const int len = static_cast<int>(other[j].name.size());
+    int e;
+    if (!other[j].subfield) {
+      e = field = SZSTRP(name, len);
+    } else {
+      e = field < 0 ? -1 : SZSTRQ(name, len, field);
+      if (e >= 0) anySubfield = true;
+    }
+    if (e < 0) continue;
+    OPInaz.el[e].order = static_cast<uint16_t>(j);
+    OPInaz.el[e].flags &= static_cast<uint8_t>(~kMaskHidden);
+  }
+  if (!anySubfield) {
+    BLAN(exportForm ? 180 : 175);
+    return -1;
+  }
+  if (!exportForm) {
+    if (OPInaz.count >= kMaxElements) return -1;
+    OPInaz.el[OPInaz.count].order = 32000;
+    OPInaz.el[OPInaz.count].flags = kMaskHidden;
+  }
   return 0;
 }

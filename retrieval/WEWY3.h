@@ -57,3 +57,10 @@ int WEWYjakM();
 // Asks whether documents carry their numbers and, when not, whether their
 // dates are kept (WskNrd1, WskNrd3, WskOvr1).  0.
 int WEWYpre(int exportForm);
+// Maps the current mask onto a mask of the other database (open in slot
+// 1, its mask number asked): the current mask's elements named like the
+// other mask's get that mask's order, all others are hidden; for an import
+// the entry after the last element closes the order with 32000.  0, or -1
+// when the other description cannot be read, nothing matches (message 175
+// or 180) or the mask is full.
+int WEWYmas(int exportForm);

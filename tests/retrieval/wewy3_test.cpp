@@ -1,15 +1,20 @@
 // Choosing the documents of an export: by number, by a range, by the list,
 // and the menu of the ways, which offers the list only when it holds
-// numbers (or in mode 0).
+// numbers (or in mode 0); mapping the current mask onto another
+// database's.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "document/OPISTR.h"
 #include "retfix.h"
 #include "retrieval/NUXF.h"
+#include "retrieval/WEWY1.h"
 #include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
 #include "tests/support/fixture.h"
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
@@ -88,6 +93,66 @@ TEST_F(Selection, CtrlF10AsksForTheMainMenu) {
   rettest::keys("\\FC0");
   EXPECT_EQ(WEWYjakS(0), -1);
   EXPECT_EQ(wskmen2, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The current mask takes the other database's order for the elements both
+// name alike; the rest is hidden.
+class MaskMapping : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ZAMbaz(1);
+    qeltest::drop_script();
+    rettest::closeAll();
+  }
+  int element(const char* field, const char* sub = nullptr) {
+    const int f = SZSTRP(reinterpret_cast<const unsigned char*>(field), static_cast<int>(std::strlen(field)));
+    if (!sub) return f;
+    return SZSTRQ(reinterpret_cast<const unsigned char*>(sub), static_cast<int>(std::strlen(sub)), f);
+  }
+  // Opens the database `name` of the working directory into slot 1.
+  void openOther(const char* name) {
+    rettest::keys(std::string(name) + "\\ENTE");
+    ASSERT_EQ(CZYTnazW(0), 7);
+    ASSERT_EQ(OTWbaz0(1, 'r', 'r', 'r'), 0);
+  }
+  qeltest::ScratchDir dir_;
+};
+
+TEST_F(MaskMapping, OrdersByTheOtherMask) {
+  ASSERT_EQ(qelfix::build("inna", "field 245\nsub a\nfield 100\nsub a\nfield 999\nsub z\n"), "");
+  rettest::fresh("ta", "field 100\nsub a\nfield 245\nsub a\nsub b\nfield 650\nsub x\n");
+  openOther("inna");
+  rettest::keys("\\ENTE");
+  ASSERT_EQ(WEWYmas(1), 0);
+  struct Expect {
+    int e;
+    bool hidden;
+    int order;
+  };
+  const Expect expected[] = {
+      {element("245"), false, 0}, {element("245", "a"), false, 1}, {element("100"), false, 2},
+      {element("100", "a"), false, 3}, {element("245", "b"), true, -1}, {element("650"), true, -1},
+      {element("650", "x"), true, -1},
+  };
+  for (const Expect& x : expected) {
+    EXPECT_EQ((OPInaz.el[x.e].flags & kMaskHidden) != 0, x.hidden) << x.e;
+    if (!x.hidden) {
+      EXPECT_EQ(OPInaz.el[x.e].order, x.order) << x.e;
+    }
+  }
+}
+
+TEST_F(MaskMapping, NothingInCommon) {
+  ASSERT_EQ(qelfix::build("obca", "field 999\nsub z\n"), "");
+  rettest::fresh("tb", "field 100\nsub a\n");
+  openOther("obca");
+  rettest::keys("\\ENTE \\ESC");
+  EXPECT_EQ(WEWYmas(0), -1);
+  EXPECT_EQ(qeltest::last_message(), 175);
 }
 
 }  // namespace
