@@ -374,3 +374,29 @@ TEST_F(ExchangeFiles, EveryFileOfAnOpenDatabaseIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key lists: each word a key of the current index; a key that is not there
+// is passed over with the rest of its line.
+TEST_F(ExchangeFiles, KeyListReading) {
+  const std::vector<int32_t> n = rettest::fresh(
+      "klucze", "index AU autor 40 flags 02\nfield 100\nsub a index AU\ndoc\n100 $a Nowak\ndoc\n100 $a Kowalski\n");
+  qeltest::SavedGlobals kept(nrind, nrdok);
+  nrind = 0;
+  spit("klucze.txt", "nowak\r\nbrak kowalski\r\n  KOWALSKI \r\n");
+  std::snprintf(ROBtmp, sizeof ROBtmp, "klucze.txt");
+  ASSERT_EQ(LISnrC(2), 0);
+  std::vector<int32_t> found;
+  int32_t number = 0;
+  while (LISnrC3(&number) == 0) {
+    EXPECT_EQ(nrdok, number);
+    found.push_back(number);
+  }
+  EXPECT_EQ(found, (std::vector<int32_t>{n[0], n[1]}));
+  plat::close(FDlis);
+  FDlis = -1;
+  rettest::closeAll();
+}
+
+}  // namespace

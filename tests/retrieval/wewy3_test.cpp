@@ -156,3 +156,61 @@ TEST_F(MaskMapping, NothingInCommon) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FormCase {
+  int exportForm;
+  const char* keys;
+  int result;
+  int form;
+  int number;
+};
+
+class ExchangeForm : public ::testing::TestWithParam<FormCase> {
+ protected:
+  void TearDown() override {
+    qeltest::drop_script();
+    rettest::closeAll();
+  }
+  qeltest::ScratchDir dir_;
+  qeltest::SavedGlobals saved_{RDwy, RDwe, CzyNum, TABjak};
+};
+
+// The letters choose the form (N and D: MARC with numbers, on export
+// only), arrows move the highlight that Enter takes; then the mask choice
+// (left with F10).
+TEST_P(ExchangeForm, Keys) {
+  rettest::fresh("forma", "field 100\nsub a\n");
+  RDwy = RDwe = 0;
+  rettest::keys(GetParam().keys);
+  EXPECT_EQ(WEWYjakD(GetParam().exportForm), GetParam().result) << GetParam().keys;
+  if (GetParam().result == 0) {
+    EXPECT_EQ(GetParam().exportForm ? RDwy : RDwe, GetParam().form) << GetParam().keys;
+    EXPECT_EQ(CzyNum, GetParam().number) << GetParam().keys;
+  }
+}
+
+const FormCase kFormCases[] = {
+    {1, "m \\F0", 0, 1, 0},       {1, "D \\F0", 0, 1, 2},      {1, "n \\F0", 0, 1, 1},
+    {0, "N b \\F0", 0, 2, 0},     {1, "\\STD \\STD \\ENTE \\F0", 0, 2, 0},
+    {0, "\\END \\STG \\ENTE \\F0", 0, 1, 0}, {1, "\\F0", -1, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, ExchangeForm, ::testing::ValuesIn(kFormCases));
+
+TEST(IndicatorTable, TheDigitAndTheBarsAnswer) {
+  qeltest::SavedGlobals saved(TABjak);
+  TABjak = 0;
+  rettest::keys("5T");
+  WEWYjak3(1);
+  EXPECT_EQ(TABjak, 0x105);
+  rettest::keys("\\ENTE n");
+  WEWYjak3(1);
+  EXPECT_EQ(TABjak, 5);
+  rettest::keys("9 2");  // 9 is no table
+  WEWYjak3(0);
+  EXPECT_EQ(TABjak, 2);
+  qeltest::drop_script();
+}
+
+}  // namespace
