@@ -124,6 +124,22 @@ int classify(int c) {
   return c == '/' ? -2 : -3;
 }
 
+// Sets the default extension for one dialog and puts the caller's back
+// when it ends.
+class DefaultExtension {
+ public:
+  explicit DefaultExtension(const char* ext) {
+    std::memcpy(kept_, ROZdom, sizeof kept_);
+    std::snprintf(ROZdom, sizeof ROZdom, "%s", ext);
+  }
+  ~DefaultExtension() { std::memcpy(ROZdom, kept_, sizeof kept_); }
+  DefaultExtension(const DefaultExtension&) = delete;
+  DefaultExtension& operator=(const DefaultExtension&) = delete;
+
+ private:
+  char kept_[sizeof ROZdom];
+};
+
 void closeList() {
   if (FDlis >= 0) plat::close(FDlis);
   FDlis = -1;
@@ -355,9 +371,7 @@ int WEWYotw(int row, int kind) {
 }
 
 int WYPotw(int flags) {
-  char saved[sizeof ROZdom];
-  std::memcpy(saved, ROZdom, sizeof saved);
-  ROZdom[0] = 0;
+  const DefaultExtension none("");
   int result = -1;
   for (;;) {
     const int r = CZYTnaz1(14, 5, 0);
@@ -384,15 +398,12 @@ int WYPotw(int flags) {
       break;
     }
   }
-  std::memcpy(ROZdom, saved, sizeof saved);
   if (result == 0) NrKol = 0;
   return result;
 }
 
 int WEJotw() {
-  char saved[sizeof ROZdom];
-  std::memcpy(saved, ROZdom, sizeof saved);
-  ROZdom[0] = 0;
+  const DefaultExtension none("");
   int result = -1;
   for (;;) {
     const int r = CZYTnaz1(14, 4, 0);
@@ -407,7 +418,6 @@ int WEJotw() {
     }
     break;
   }
-  std::memcpy(ROZdom, saved, sizeof saved);
   return result;
 }
 
@@ -562,11 +572,11 @@ int BUFrobC(int fd) {
 }
 
 int BUFrob(int save) {
-  char saved[sizeof ROZdom];
-  std::memcpy(saved, ROZdom, sizeof saved);
-  std::memcpy(ROZdom, "buf", 4);
-  const int opened = WEWYotw(21, save ? 9 : 8);
-  std::memcpy(ROZdom, saved, sizeof saved);
+  int opened;
+  {
+    const DefaultExtension buf("buf");
+    opened = WEWYotw(21, save ? 9 : 8);
+  }
   int result = -1;
   if (opened == 0) {
     if (save) {

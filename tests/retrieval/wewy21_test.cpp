@@ -133,6 +133,12 @@ class Import : public ::testing::Test {
     if (!sub) return f;
     return SZSTRQ(reinterpret_cast<const unsigned char*>(sub), static_cast<int>(std::strlen(sub)), f);
   }
+  // One field range: from the field through the field before `end`.
+  void range(const char* first, const char* end) {
+    ZMrob[0] = element(first);
+    ZMrob[1] = element(end);
+    ZMrob[2] = -1;
+  }
   // Imports the queued documents as one batch: the count stored.
   int32_t run() {
     int32_t count = 0, errors = 0;
@@ -174,9 +180,7 @@ TEST_P(Kinds, FoundAndNotFound) {
   RDimp1 = element("900", "a");
   // W, F keep 245 of the stored document; D, T append 650 of the input.
   const bool keeps = c.kind == 2 || c.kind == 4;
-  ZMrob[0] = element(keeps ? "245" : "650");
-  ZMrob[1] = keeps ? element("650") : element("900");
-  ZMrob[2] = -1;
+  range(keeps ? "245" : "650", keeps ? "650" : "900");
   g_inputs.push_back(doc(std::string("900 $a ") + (c.found ? "S-1" : "S-9") +
                          "\n100 $a Nowy autor\n650 $x nowe haslo\n"));
   EXPECT_EQ(run(), c.stored);
@@ -224,9 +228,7 @@ TEST_F(Import, TheIdentifierIsCodedAsItsIndexCodes) {
   const std::vector<int32_t> n = build("doc\n900 $a S-1 (a)\n245 $a Stary\n");
   RDimp = 5;
   RDimp1 = element("900", "a");
-  ZMrob[0] = element("650");
-  ZMrob[1] = element("900");
-  ZMrob[2] = -1;
+  range("650", "900");
   g_inputs.push_back(doc("900 $a S-1 (kopia)\n650 $x dopisane\n"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(joined(shapeOf(n[0])), "F:900|a=S-1 (a)|F:245|a=Stary|F:650|x=dopisane");
@@ -236,9 +238,7 @@ TEST_F(Import, KindDWhoseRangesHoldNothingLeavesTheDocument) {
   const std::vector<int32_t> n = build("doc\n900 $a S-1\n245 $a Stary\n");
   RDimp = 3;
   RDimp1 = element("900", "a");
-  ZMrob[0] = element("650");
-  ZMrob[1] = element("900");
-  ZMrob[2] = -1;
+  range("650", "900");
   g_inputs.push_back(doc("900 $a S-1\n100 $a Nowy\n"));
   EXPECT_EQ(run(), 1);  // counted as imported
   EXPECT_EQ(joined(shapeOf(n[0])), "F:900|a=S-1|F:245|a=Stary");
@@ -251,9 +251,7 @@ TEST_F(Import, AnUnreadableTargetIsNotCounted) {
   ASSERT_EQ(USUZbaz(0, n[0]), 0);  // the key stays behind
   RDimp = 3;
   RDimp1 = element("900", "a");
-  ZMrob[0] = element("650");
-  ZMrob[1] = element("900");
-  ZMrob[2] = -1;
+  range("650", "900");
   g_inputs.push_back(doc("900 $a S-1\n650 $x nowe\n"));
   int32_t count = 0, errors = 0;
   WPRall1(&count, &errors);
@@ -269,9 +267,7 @@ TEST_F(Import, AReplacementThatCannotKeepItsFieldsIsRefused) {
   const std::vector<int32_t> n = build("doc\n900 $a S-1\n245 $a " + big + "\n");
   RDimp = 2;
   RDimp1 = element("900", "a");
-  ZMrob[0] = element("245");
-  ZMrob[1] = element("650");
-  ZMrob[2] = -1;
+  range("245", "650");
   g_inputs.push_back(doc("900 $a S-1\n650 $x " + big + "\n"));
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(qeltest::last_message(), 570);
