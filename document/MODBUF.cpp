@@ -10,6 +10,7 @@ __attribute__((weak)) int insrep = 0;
 __attribute__((weak)) unsigned char rob[150000];
 __attribute__((weak)) int BUF1wsk = 0;
 __attribute__((weak)) int NRDind = 0;
+__attribute__((weak)) unsigned char BufRob[16][129];
 
 // There is no document to edit yet: the edit ends at once.
 __attribute__((weak)) int MODBUF(int /*mode*/) { return 68; }

@@ -17,6 +17,12 @@ extern int BUF1wsk;
 // be typed at the cursor, 0 nothing, above 0 the document to copy.
 extern int NRDind;
 
+// The 16 keystroke buffers: a length byte L and 128 bytes of text (L 1-128
+// the text's length; 129-228: L - 100 bytes, continued in the next
+// buffer).  They live for the whole run; the editor and the criteria
+// editor type them.
+extern unsigned char BufRob[16][129];
+
 // Types c at the cursor: the rest of the cursor's line moves one column
 // right and the cursor advances.  0.
 int INSERT(unsigned char c);
