@@ -602,6 +602,7 @@ void afterListMenu(int32_t shownDoc, int d, int* pos) {
 void browse(Source src) {
   ktory = 0;
   int d = 1, shown = 0, k = 0, pos = 0;
+  std::unordered_set<int32_t> lost;  // hits that could not be read
   for (;;) {
     const int32_t saved = nrdok;
     int rc;
@@ -617,7 +618,7 @@ void browse(Source src) {
       // A document that could not be read (its message was shown) is no
       // hit: the browse goes on past it, and a hit lost so counts no more.
       ktory -= d;
-      if (g_hitUnreadable && zilu > 0) --zilu;
+      if (g_hitUnreadable && lost.insert(nrdok).second && zilu > 0) --zilu;
       if (d == 0) d = 1;
       if (src == Source::List) pos += d;
       else nrdok += d;
