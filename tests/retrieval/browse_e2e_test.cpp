@@ -48,7 +48,7 @@ constexpr int kNormal = 0x0F;
 
 // ------------------------------------------------------ question and browse
 
-TEST(Search, StandardQuestionShowsTheIndexRows) {
+TEST(SearchCommand, StandardQuestionShowsTheIndexRows) {
   // I: the standard question, one row per index; K starts a value with '='.
   auto r = probe({"search"}, "I Kow");
   ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
@@ -57,7 +57,7 @@ TEST(Search, StandardQuestionShowsTheIndexRows) {
   EXPECT_EQ(r.cursor_col, 34);
 }
 
-TEST(Search, BrowsingPastTheLastHitShowsEndOfSet) {
+TEST(SearchCommand, BrowsingPastTheLastHitShowsEndOfSet) {
   // Kowalski: k1, k2, k4, counted first (message 780), then F5 to the end.
   auto r = probe({"search"}, "I Kowalski \\Enter \\Esc \\F5 \\F5 \\F5");
   ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
@@ -65,13 +65,13 @@ TEST(Search, BrowsingPastTheLastHitShowsEndOfSet) {
   EXPECT_EQ(screen(r), expected("browse_end.txt"));
 }
 
-TEST(Search, AfterTheEndTheBrowseTurnsBack) {
+TEST(SearchCommand, AfterTheEndTheBrowseTurnsBack) {
   auto r = probe({"search"}, "I Kowalski \\Enter \\Esc \\F5 \\F5 \\F5 \\Esc \\F4 \\F0 \\F0");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.screen_text();
   EXPECT_EQ(r.out, "USTkry 0\nzilu 3 ktory 2 list\nUSTkry 68\n");
 }
 
-TEST(Search, NothingFoundShowsItsMessage) {
+TEST(SearchCommand, NothingFoundShowsItsMessage) {
   auto r = probe({"search"}, "I Zzz \\Enter");
   ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
   // Counting first found nothing: the browse does not start.
@@ -80,25 +80,25 @@ TEST(Search, NothingFoundShowsItsMessage) {
   EXPECT_EQ(s.row(24).rfind("Nie ma takich dokumentów", 0), 0u) << s.row(24);
 }
 
-TEST(Search, CountingAndMarkingByTheChosenAction) {
+TEST(SearchCommand, CountingAndMarkingByTheChosenAction) {
   auto r = probe({"search"}, "I Kowalski \\F7 \\Enter \\Esc \\F7 \\Enter \\Esc \\F0");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.screen_text();
   EXPECT_EQ(r.out, "USTkry 0\nzilu 3 ktory 0 list\nUSTkry 0\nzilu 0 ktory 0 list 5 6 8\nUSTkry 68\n");
 }
 
-TEST(Search, F6MarksAndUnmarksTheShownDocument) {
+TEST(SearchCommand, F6MarksAndUnmarksTheShownDocument) {
   auto r = probe({"search"}, "I Kowalski \\Enter \\Esc \\F6 \\F5 \\F6 \\F6 \\F0 \\F0");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "USTkry 0\nzilu 3 ktory 2 list 5\nUSTkry 68\n");
 }
 
-TEST(Search, ShiftF5SkipsTheAnsweredNumberOfHits) {
+TEST(SearchCommand, ShiftF5SkipsTheAnsweredNumberOfHits) {
   auto r = probe({"search"}, "I \\FS7 Kowalski \\Enter \\FS5 1\\Enter");
   ASSERT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_EQ(r.row(20).rfind("dokument      8   (3/?)", 0), 0u) << r.row(20);
 }
 
-TEST(Search, ADocumentDeletedMeanwhileIsPassedWithItsMessage) {
+TEST(SearchCommand, ADocumentDeletedMeanwhileIsPassedWithItsMessage) {
   // k4's record is gone, its keys stay: message 85, then the end of the
   // hits, which now number two.
   auto r = probe({"deleted"}, "I Kowalski \\Enter \\Esc \\F5 \\F5");
