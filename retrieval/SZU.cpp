@@ -686,9 +686,11 @@ int SZUkr(int d, int skip, int* pos) {
   } else {
     SZUkryL();
     for (int i = 0;; ++i) {
+      // Counted before the step, as over the base: running off the end
+      // leaves ktory one past the last hit.
+      ktory += d;
       const int rc = listHit(d, pos);
       if (rc != 0) return rc;
-      ktory += d;
       if (i >= skip) break;
       *pos += d;
     }

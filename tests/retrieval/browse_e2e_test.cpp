@@ -113,6 +113,44 @@ TEST(SearchCommand, ADocumentDeletedMeanwhileIsPassedWithItsMessage) {
   EXPECT_EQ(t.row(20).rfind("dokument      6   (2/2)", 0), 0u) << t.row(20);
 }
 
+TEST(SearchCommand, ADeadReferenceMayBeRemovedWithOptionU) {
+  auto r = probe({"deleted", "U"}, "I Kowalski \\Enter \\Esc \\F5 \\F5");
+  ASSERT_EQ(r.exit_code, kKeysUsedUp);
+  EXPECT_NE(r.row(8).find("Nie można odczytać dokumentu       8"), std::string::npos) << r.row(8);
+  EXPECT_NE(r.row(9).find("Czy usunąć odsyłacz z indeksu"), std::string::npos) << r.row(9);
+  // T removes the key: the next search counts two hits.
+  auto s = probe({"deleted", "U"}, "I Kowalski \\Enter \\Esc \\F5 \\F5 T x \\Esc \\F0 \\Enter");
+  ASSERT_EQ(s.exit_code, kKeysUsedUp);
+  EXPECT_EQ(s.out, "USTkry 0\nzilu 2 ktory 2 list\nUSTkry 0\n");
+  EXPECT_EQ(s.row(24).rfind("Znaleziono      2", 0), 0u) << s.row(24);
+}
+
+// ---------------------------------------------------------- the list mode
+
+TEST(ListMode, SequentialSearchWithinTheList) {
+  // 100a '@' KOW* has no index walk: the scope question, L for the list
+  // (k1 k3 k4 k5): hits k1 and k4, the end, and back to k4 (2/2).
+  auto r = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter L \\F5 \\F5 \\Esc \\F0 \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.out, "USTkry 0\nzilu 2 ktory 2 list 5 7 8 9\nUSTkry 68\n");
+}
+
+TEST(ListMode, AnUnmarkedHitLeavesTheBrowseInStep) {
+  // F6 takes k4 out of the list; F5 then finds no more hits.
+  auto r = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter L \\F5 \\F6 \\F5 \\Esc \\F0 \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.out, "USTkry 0\nzilu 1 ktory 1 list 5 7 9\nUSTkry 68\n");
+}
+
+TEST(ListMode, TheBaseFromAStartNumberOrDeclined) {
+  auto r = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter B 0\\Enter \\Enter \\Enter \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // 0 as the start number and Enter at the scope question decline: 67.
+  EXPECT_EQ(r.out, "USTkry 67\nUSTkry 67\nUSTkry 68\n");
+  auto s = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter B 6\\Enter");
+  EXPECT_EQ(s.row(20).rfind("dokument      6   (1/?)", 0), 0u) << s.row(20);
+}
+
 // ------------------------------------------------------------ action menu
 
 TEST(ActionMenu, HooksAreCalledForTheShownDocument) {

@@ -8,8 +8,11 @@
 //                                mark (then prints the hit counts and the
 //                                DocumentList); again until the dialog is
 //                                left
-//   browseprobe deleted          as search, after the record of k4 was
-//                                deleted (its keys stay in the indexes)
+//   browseprobe deleted [U]      as search, after the record of k4 was
+//                                deleted (its keys stay in the indexes);
+//                                U: with list option U
+//   browseprobe list             as search, with k1 k3 k4 k5 in the
+//                                DocumentList
 //   browseprobe keys VIEW ACCESS the display of k1 in view VIEW (0-3):
 //                                prints the scan code of every key the view
 //                                passes
@@ -199,6 +202,10 @@ int main(int argc, char** argv) {
     searchCommand();
   } else if (what == "deleted") {
     USUZbaz(0, qelfix::built()[3]);
+    if (argc > 2) MENwskI1 |= 4;  // U: a dead reference may be removed
+    searchCommand();
+  } else if (what == "list") {
+    for (size_t k : {0u, 2u, 3u, 4u}) LISTA[LISPOL++] = qelfix::built()[k];
     searchCommand();
   } else if (what == "keys" && argc > 3) {
     wsksz = 1;
