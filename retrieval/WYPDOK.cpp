@@ -85,6 +85,21 @@ int skipCount() {
   return n;
 }
 
+// The keys both views serve and stay on: F3 modifies, Alt+F6 marks the
+// subordinates.  true for one of them.
+bool servedInView(int key) {
+  if (key == scan::F3) {
+    MOD();
+    showAgain();
+    return true;
+  }
+  if (key == scan::AF6) {
+    if (subordinates() > 0) WYPdok4();
+    return true;
+  }
+  return false;
+}
+
 // The superior of the current document and its menu.
 void superiorView() {
   nrdok = superior();
@@ -95,18 +110,13 @@ void superiorView() {
   for (;;) {
     MENU3x(1);
     const int key = OPRbuf(1);
-    if (key == scan::F3) {
-      MOD();
-      showAgain();
-    } else if (key == scan::SF6 || key == scan::CF6) {
+    if (servedInView(key)) continue;
+    if (key == scan::SF6 || key == scan::CF6) {
       if (superior() <= 0) continue;
       WYPdokNP(1);  // one level higher, then this view ends
       return;
-    } else if (key == scan::AF6) {
-      if (subordinates() > 0) WYPdok4();
-    } else if (key != scan::SF2 && key != scan::AF8) {
-      return;
     }
+    if (key != scan::SF2 && key != scan::AF8) return;
   }
 }
 
@@ -116,19 +126,13 @@ int subordinateMenu(int32_t shown) {
   for (;;) {
     MENU3x(2);
     const int key = OPRbuf(2);
-    if (key == scan::F3) {
-      MOD();
-      showAgain();
-    } else if (key == scan::SF6 || key == scan::CF6) {
-      if (subordinates() <= 0) continue;
-      WYPdokNP(2);
-      nrdok = shown;
-      showAgain();
-    } else if (key == scan::AF6) {
-      if (subordinates() > 0) WYPdok4();
-    } else {
-      return key;
-    }
+    if (servedInView(key)) continue;
+    if (key != scan::SF6 && key != scan::CF6) return key;
+    // The subordinates of the one shown, then back to it.
+    if (subordinates() <= 0) continue;
+    WYPdokNP(2);
+    nrdok = shown;
+    showAgain();
   }
 }
 
