@@ -125,6 +125,20 @@ TEST(SearchCommand, ADeadReferenceMayBeRemovedWithOptionU) {
   EXPECT_EQ(s.row(24).rfind("Znaleziono      2", 0), 0u) << s.row(24);
 }
 
+TEST(SearchCommand, ADuplicateGroupIsNotCountedByTheCriteria) {
+  // Along "ss" the criteria do not give the hits: no count first (no
+  // message 780 from a walk over whatever the table's head held), the
+  // group's documents are shown, and the end gives their number.
+  auto r = probe({"dupl"}, "");
+  ASSERT_EQ(r.exit_code, kKeysUsedUp);
+  EXPECT_EQ(r.row(0), "100   aJan");
+  EXPECT_EQ(r.row(20).rfind("dokument      5   (1/?)", 0), 0u) << r.row(20);
+  EXPECT_EQ(r.row(24), "");
+  auto s = probe({"dupl"}, "\\F5 \\F5 \\Esc \\F0");
+  ASSERT_EQ(s.exit_code, 0);
+  EXPECT_EQ(s.out, "zilu 2 ktory 2\n");
+}
+
 // ---------------------------------------------------------- the list mode
 
 TEST(ListMode, SequentialSearchWithinTheList) {

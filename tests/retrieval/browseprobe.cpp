@@ -16,6 +16,8 @@
 //   browseprobe keys VIEW ACCESS the display of k1 in view VIEW (0-3):
 //                                prints the scan code of every key the view
 //                                passes
+//   browseprobe dupl             the browse along the duplicate index "ss"
+//                                (database "bd": d1 Jan, d2 Ewa, d3 Jan)
 //   browseprobe loans [count|k2] the display of k1 (or k2) with the loans
 //                                file (count: the number of loans only)
 //
@@ -185,11 +187,43 @@ int OPRBUFi3() {
   return 64;
 }
 
+// The duplicate-search index "ss" of documents d1 (Jan), d2 (Ewa), d3 (Jan).
+const char* kDuplicates =
+    "index ss dublety 20\n"
+    "field 100\nsub a index ss\n"
+    "doc\n100 $a Jan\n"
+    "doc\n100 $a Ewa\n"
+    "doc\n100 $a Jan\n";
+
+// The documents of one duplicate key (Jan) browsed along "ss", as the index
+// browser's duplicate view starts it: the criteria of an earlier search
+// left in the table's head, the number of the group not known.
+void duplicates() {
+  std::memset(KRYT, 0, sizeof KRYT);
+  KRYTileU(1);
+  KRYTmainU(0);
+  int start = 0;
+  KODt0(reinterpret_cast<const uint8_t*>("Jan"), &start, 3, KRYval(0), 20, 1, 0);
+  wsksz = 2;
+  czylicI = 0;
+  zilu = 0;
+  nrdok = 0;
+  SZUkolB(0);
+  say("zilu " + std::to_string(zilu) + " ktory " + std::to_string(ktory));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string what = argv[1];
   EKRust();
   CLREKR();
+  if (what == "dupl") {
+    if (!qelfix::build("bd", kDuplicates).empty() || qelfix::open("bd", 'w') != 0) return 3;
+    DAJAREB(1, 1);
+    duplicates();
+    qelfix::close();
+    return 0;
+  }
   if (!qelfix::build("br", kText).empty()) return 3;
   if (what == "loans") makeLoans();
   const char access = what == "keys" && argc > 3 ? argv[3][0] : (what == "search" && argc > 2 ? argv[2][0] : 'w');
