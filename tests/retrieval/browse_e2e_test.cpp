@@ -156,6 +156,17 @@ TEST(ListMode, AnUnmarkedHitLeavesTheBrowseInStep) {
   EXPECT_EQ(r.out, "USTkry 0\nzilu 1 ktory 1 list 5 7 9\nUSTkry 68\n");
 }
 
+TEST(ListMode, ADeletedHitIsCountedOffOnce) {
+  // F7 T on k1: the program's delete takes it out of the list and lowers
+  // the counts itself; the browse counts by the list and does not lower
+  // them again.  k4 is then the first of one hit.
+  auto r = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter L \\F7 T \\F5 \\Esc \\F0 \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.out, "USTkry 0\nSKR 5\nzilu 1 ktory 1 list 7 8 9\nUSTkry 68\n");
+  auto s = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter L \\F7 T");
+  EXPECT_EQ(s.row(20).rfind("dokument      8 * (1/?)", 0), 0u) << s.row(20);  // in the list
+}
+
 TEST(ListMode, TheBaseFromAStartNumberOrDeclined) {
   auto r = probe({"list"}, "I \\Esc 100\\Enter @KOW* \\Enter B 0\\Enter \\Enter \\Enter \\F0");
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
