@@ -28,6 +28,9 @@ int FDwy = -1;
 __attribute__((weak)) int LISnrC1(int /*rewind*/, int32_t* /*number*/) { return -1; }
 __attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
 __attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
+// No export running: no selection, the STANDARD form.
+__attribute__((weak)) int RodSzu = 0;
+__attribute__((weak)) int RDwy = 0;
 
 namespace {
 

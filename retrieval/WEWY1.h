@@ -29,6 +29,10 @@ int LISnrC1(int rewind, int32_t* number);
 // Reads the keystroke buffers from the named file (the database-list
 // option B=).  0, or -1 when it cannot be read.
 int BUFrobC(const char* name);
+// How an export selects its documents (2: by criteria), and the output
+// format of an export (2: into a QEL database).
+extern int RodSzu;
+extern int RDwy;
 // The open output file of an exchange, a print to a file or a list, -1
 // while none; opened by the file dialogs, closed by their caller.
 extern int FDwy;
