@@ -14,6 +14,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"

@@ -39,8 +39,8 @@ int WskHie2 = 0;
 int32_t NrNaj = 0;
 int PozLic = 0;
 int32_t NrPoz[kHieDepth + 1];
-int RodSzu = 1;
-int RodSzu1 = 1;
+int RodSzu = 0;
+int RodSzu1 = 0;
 int32_t rob3 = 0;
 int WEkon = 0;
 
@@ -383,8 +383,6 @@ void startWalk() {
   NrNaj = nrdok;
   PozLic = 0;
   std::memset(NrPoz, 0, sizeof NrPoz);
-  g_walked.clear();
-  g_walked.insert(nrdok);
 }
 
 // The next subordinate of `superior` after `after` that this walk has not
@@ -440,8 +438,14 @@ int WYPhie() {
 }
 
 int WYPzbh() {
-  if (CZYTbaz(0, nrdok) != 0) {
-    BLAN(25);
+  // At the top the walk starts afresh (a walk left half-way by its caller
+  // leaves nothing behind).
+  if (nrdok == NrNaj) {
+    g_walked.clear();
+    g_walked.insert(NrNaj);
+    PozLic = 0;
+  }
+  if (CZYTbaz0() != 0) {
     BLAN(430);
     WYPzbhE();
     return -2;
@@ -449,23 +453,22 @@ int WYPzbh() {
   int32_t next = 0;
   // Down to the first subordinate not met yet.
   if (OPIdok1.h.subordinates > 0 && PozLic < kHieDepth && nextUnder(nrdok, 0, &next) == 0) {
-    ++PozLic;
+    NrPoz[++PozLic] = 0;
     nrdok = next;
     return 0;
   }
-  // Else the next sibling, climbing while a level has none left.
+  // Else the next sibling, climbing while a level has none left; never
+  // beside the top.
   int32_t current = nrdok;
   int32_t superior = OPIdok1.h.superior;
-  while (PozLic > 0 && superior > 0) {
+  while (current != NrNaj && superior > 0 && PozLic > 0) {
     if (nextUnder(superior, current, &next) == 0) {
       nrdok = next;
       return 0;
     }
-    NrPoz[PozLic] = 0;
-    --PozLic;
-    if (PozLic == 0) break;  // back at the top document: the walk is done
-    if (CZYTbaz(0, superior) != 0) break;
+    NrPoz[PozLic--] = 0;
     current = superior;
+    if (current == NrNaj || CZYTbaz(0, current) != 0) break;
     superior = OPIdok1.h.superior;
   }
   return WYPzbhE();

@@ -88,9 +88,11 @@ extern int RodSzu1;
 // What happens to a selected document with links: 0 copy, -1 skip, 2 start
 // a walk at it (copied first).
 int WYPhie();
-// The next document of the walk into nrdok: 0, -1 at its end, -2 after a
-// read error (message 430).  A document met twice in one walk (a cycle of
-// links) and levels below kHieDepth are not entered.
+// The next document of the walk below NrNaj into nrdok, depth-first with
+// subordinates in ascending number (called with nrdok == NrNaj it starts
+// the walk): 0, -1 at its end, -2 after a read error (message 430).  A
+// document met twice in one walk (a cycle of links) and levels below
+// kHieDepth are not entered.
 int WYPzbh();
 // Ends a walk: the selection mode back from RodSzu1, nrdok from NrNaj.  -1.
 int WYPzbhE();

@@ -47,20 +47,6 @@ int MENUpro() {
   EKRpri2(129, MZ(" PROGRAM OBSŁUGI BAZY "));
   return 0;
 }
-int USTLDR() { return 0; }
-int OPRBsynT() { return -1; }
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
-int OPRBUFi() { return 68; }
-int PIN() { return 0; }
-int WYPnind() { return 0; }
-int OPRBsynX2(int, int, int) { return 0; }
-int XOPRkey4() { return 0; }
-// The import driver's hooks: no input, no batch.
-int WPRjedc() { return -1; }
-int WPRbjak() { return -1; }
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "document/MAS.h"
 #include "platform/dospath.h"
 #include "retrieval/IND.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"

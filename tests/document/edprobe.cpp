@@ -223,23 +223,10 @@ void printPacked() {
 
 }  // namespace
 
-// The hooks of the core library, as this test program needs them.
-int USTLDR() { return 0; }
-int MENUpro() { return 0; }
-int OPRBsynT() { return -1; }
-int OPRBUFi1a(int) { return 0; }
+// The hooks this test program needs to act (the rest come from the tests' set).
 int CzytISO() { return g_iso; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
 int OPRBUFi() { return choose(); }
 int PIN() { return choose(); }
-int WYPnind() { return 0; }
-int OPRBsynX2(int, int, int) { return 0; }
-int XOPRkey4() { return 0; }
-// The import driver's hooks: no input, no batch.
-int WPRjedc() { return -1; }
-int WPRbjak() { return -1; }
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

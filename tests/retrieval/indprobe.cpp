@@ -68,8 +68,6 @@ std::string decoded(const uint8_t* key) {
 
 }  // namespace
 
-int USTLDR() { return 0; }
-int MENUpro() { return 0; }
 int OPRBsynT() { return g_merge ? 0 : -1; }
 int WYPnind() {
   MENU6();
@@ -77,18 +75,6 @@ int WYPnind() {
   EKRpri1(2110, "autor");
   return 0;
 }
-int OPRBsynX2(int, int, int) { return 0; }
-int XOPRkey4() { return 0; }
-// The import driver's hooks: no input, no batch.
-int WPRjedc() { return -1; }
-int WPRbjak() { return -1; }
-int OPRBUFi1a(int) { return 0; }
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
-int OPRBUFi() { return 68; }
-int PIN() { return 0; }
 
 int main(int argc, char** argv) {
   EKRust();

@@ -159,7 +159,7 @@ State& state() {
 }  // namespace
 
 void openNamed(const std::string& name) {
-  if (state().open == name) return;
+  if (state().open == name && id[0][0] != 0) return;
   if (!state().open.empty()) ZAMbaz(0);
   state().open.clear();
   qelfix::buffers();

@@ -215,7 +215,13 @@ bool load(const Document& d) {
   return true;
 }
 
+// A database another helper left in slot 0 is closed, not overwritten.
+static void freeSlot0() {
+  if (id[0][0] != 0 || id[0][1] != 0 || id[0][2] != 0) ZAMbaz(0);
+}
+
 int open(const std::string& name, char access, int journal) {
+  freeSlot0();
   buffers();
   if (!setNameBuffer(name)) return -1;
   wskop1 = access;
@@ -310,6 +316,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     elementIndex.push_back(index);
   }
 
+  freeSlot0();
   if (!setNameBuffer(name)) return "bad name";
   DLrec = blockLen;
   DLrecB = 2048;
