@@ -420,10 +420,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
     const int r = WPRjedc();
-    if (r == -1) {
-      if (RDwe == 1) WPRall3(0);
-      break;
-    }
+    if (r == -1) break;
     if (r != 0) continue;
     int level = -1;
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
@@ -435,7 +432,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
       if (!(MENwskIm & 1)) countStored(level, superior);
     }
     if (BLwe1 > 0) {
-      LOGnrd(0);
+      LOGnrd(3);  // the number and a line end
       ++*errors;
       EKRpri1a(1940, MZ("w tym z błędami: $$$$$$"), *errors);
     }
@@ -443,6 +440,8 @@ int WPRall1(int32_t* count, int32_t* errors) {
     if (BLwe2 == 2) break;
     if (btKRON.count > kJournalRestart && WPRstkro() != 0) break;
   }
+  // However the batch ended, the pending subordinate counts are written.
+  if (RDwe == 1) WPRall3(0);
   return 0;
 }
 

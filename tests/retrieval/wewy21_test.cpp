@@ -338,6 +338,27 @@ TEST_F(Import, TheHierarchySequence) {
   EXPECT_EQ(links, 5);
 }
 
+// A batch stopped after a duplicate still writes the subordinate count
+// its top document has gathered.
+TEST_F(Import, AStoppedBatchWritesThePendingCounts) {
+  const std::vector<int32_t> n = build("doc\n900 $a S-1\n");
+  RDwe = 1;
+  RDimp = 0;
+  BLwe2 = 1;
+  g_inputs.push_back(doc("001 $b G\n245 $a g\n"));
+  g_inputs.push_back(doc("001 $b P\n245 $a p\n900 $a S-1\n"));
+  g_inputs.push_back(doc("001 $b P\n245 $a nieczytany\n"));
+  rettest::keys("N");
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(g_reads, 2);
+  const auto docs = allDocs();
+  ASSERT_EQ(docs.size(), 3u);
+  const int32_t top = std::next(docs.begin())->first;
+  ASSERT_NE(top, n[0]);
+  ASSERT_EQ(CZYTbaz(0, top), 0);
+  EXPECT_EQ(OPIdok1.h.subordinates, 1);
+}
+
 // An S with no part document before it is stored without a link.
 TEST_F(Import, ALoneSubordinateHasNoLink) {
   build("");
