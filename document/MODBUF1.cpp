@@ -24,7 +24,6 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
-#include "storage/dbstandins.h"
 
 // The special characters of Alt+B: mnemonic, form shown while wsklit4 is 0,
 // ".", form shown while wsklit4 is 1 (0x1F is shown as an accent sign).

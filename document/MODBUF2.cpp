@@ -12,7 +12,6 @@
 #include "document/OPISTR.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "storage/dbstandins.h"
 
 namespace {
 

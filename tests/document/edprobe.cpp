@@ -57,7 +57,6 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
-#include "storage/dbstandins.h"
 #include "support/fixture.h"
 
 namespace {
