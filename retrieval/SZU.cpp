@@ -518,3 +518,7 @@ int SZUzna() {
 // Until the document display keys are linked: the editor's search keeps
 // its text here.
 __attribute__((weak)) uint8_t ROBszu[3 + kSzuText];
+
+// Stand-ins, weak until browsing the hits is built here: nothing is found.
+__attribute__((weak)) int SZUkol() { return 0; }
+__attribute__((weak)) int SZUnr() { return -1; }

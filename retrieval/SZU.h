@@ -120,3 +120,10 @@ int32_t SZUlis(int i);
 // column after the start of the last match, then the text.
 constexpr int kSzuText = 80;
 extern uint8_t ROBszu[3 + kSzuText];
+
+// Browses the hits of the criteria, each with its action menu (in list
+// mode along the DocumentList).  0.
+int SZUkol();
+// Steps 1 + ILEop existing documents in direction KIERsz and lays the last
+// one out.  0, -1 past either end, 67 interrupted.
+int SZUnr();

@@ -294,3 +294,8 @@ int USTkry6() {
   KRYTileU(h.count);
   return 0;
 }
+
+// Stand-ins, weak until the criteria editor's dialog is built here: the
+// editor ends at once.
+__attribute__((weak)) int wskbaz = 0;
+__attribute__((weak)) int USTkry() { return 68; }

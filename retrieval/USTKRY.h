@@ -77,3 +77,11 @@ void packPytRow(const PytRow& r, char out[kPytRow]);
 // number without digits.  The numbers' ranges are the reader's to check.
 bool unpackPytHead(const char in[kPytHead], PytHead& h);
 bool unpackPytRow(const char in[kPytRow], PytRow& r);
+
+// 1: the next search runs within the DocumentList (the scope question is
+// not asked).
+extern int wskbaz;
+// The criteria editor and the scope question: 0 a search is set up, 67
+// the scope question was declined, -1 the editor was left, 68 the choice
+// or the editor was left.
+int USTkry();
