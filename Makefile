@@ -1,4 +1,4 @@
-# make run   build and start the program (for now the console demonstration)
+# make run   build QEL and start it on the demo catalogue (built when missing)
 # make test  build normally and with AddressSanitizer + UBSan, run every test
 BUILD ?= build
 ASAN  ?= build-asan
@@ -25,8 +25,10 @@ test: build asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE terminal
 	cd $(BUILD) && $(CTEST)
 
-run: build
-	@$(BUILD)/bin/condemo
+run:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) --target QEL qeldemo
+	@$(BUILD)/bin/qeldemo $(BUILD)/demo && cd $(BUILD)/demo && ../bin/QEL bazospis
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -462,7 +462,9 @@ int WYKON1() {
   WYKON1b();
   MACsta = 8;
   const int r = argcM > 1 ? MENU0b() : MENU0a(1);
-  if (r != 0) return r;
+  // In one-database mode the list is not shown: a failed choice is the one
+  // database that could not be opened.
+  if (r != 0) return argcM > 1 && baz0 == 1 ? 1 : r;
   const int saved = DLBUF;
   const int a = WYKON1a();
   DLBUF = saved;
