@@ -140,13 +140,17 @@ std::string hostName() {
 
 // ------------------------------------------------------------ the demo
 
-TEST(QelDemo, EnterADocumentThenLeave) {
-  Sandbox box;
+// The demo catalogue of `make run`, built in the sandbox by its builder.
+bool makeDemo(const Sandbox& box) {
   RunOptions plain;
   plain.headless = false;
-  ASSERT_EQ(box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code, 0);
-  // The list, the editor with the typed text saved, then F10 three times:
-  // entering, the main menu, the list.
+  return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
+}
+
+TEST(QelDemo, EnterADocumentThenLeave) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  // The list, then the editor with the typed text saved.
   RunResult saved = box.run("QEL", {"bazospis"}, "\\Ente \\F2 Z a ż ó ł ć \\F8");
   EXPECT_EQ(saved.exit_code, kKeysUsedUp);
   EXPECT_TRUE(saved.screen_contains("WPROWADZANIE")) << saved.screen_text();
@@ -155,9 +159,7 @@ TEST(QelDemo, EnterADocumentThenLeave) {
 
 TEST(QelDemo, ChangeLogIndexesAndCleanEnd) {
   Sandbox box;
-  RunOptions plain;
-  plain.headless = false;
-  ASSERT_EQ(box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code, 0);
+  ASSERT_TRUE(makeDemo(box));
   RunResult r = box.run("QEL", {"bazospis"}, "\\Ente \\F2 Z a ż ó ł ć \\F8 \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const auto log = changeLog(box, "katalog.log");
@@ -260,7 +262,7 @@ TEST(QelEntering, EmptiedModificationKeepsTheStoredVersionAndItsKeys) {
 
 // ------------------------------------- finding (needs the action menu)
 
-TEST(QelFinding, FindByNumberModifyDeleteAndFindByCriteria) {
+TEST(QelFinding, FindByNumberLeavesTheIndexesWhole) {
   if (standIn("WYPdok") || standIn("SZUnr") || standIn("USTkry"))
     GTEST_SKIP() << "the action menu, browsing and the criteria dialog have not landed";
   Sandbox box;
@@ -308,9 +310,7 @@ bool waitFor(const std::string& socket, const std::string& text, std::string* sc
 TEST(QelTerminal, DemoCatalogueThroughTmux) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   Sandbox box;
-  RunOptions plain;
-  plain.headless = false;
-  ASSERT_EQ(box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code, 0);
+  ASSERT_TRUE(makeDemo(box));
   const std::string socket = "qeltest" + std::to_string(getpid());
   tmux(socket, {"new-session", "-d", "-s", "qel", "-x", "80", "-y", "25", "-c", box.dir(),
                 "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + qeltest::program_path("QEL") + " bazospis"});
