@@ -22,6 +22,8 @@ int DLBUF = 65520;
 int BUFWY = 819;
 int nrdok = 0;
 int BUFxy = 0;
+int BUF1wsk = 0;
+unsigned char rob[kRobSize];
 int BUFmy1 = 0;
 int MAXpe = 799;
 

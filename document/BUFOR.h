@@ -30,6 +30,15 @@ extern int BUFxy;
 extern int BUFmy1;
 // The last line at which the 20-row document window may start.
 extern int MAXpe;
+// 1 while the record buffer holds the field store (the field cut or copied
+// by the editor's Alt+Y / Alt+G); reading a document into the record buffer
+// clears it.
+extern int BUF1wsk;
+// The 150000-byte scratch area, also the editor's clipboard: the editor
+// empties it at each entry; the list reader, the dialogs, the macro writer
+// and the preview window overwrite it between edits.
+constexpr int32_t kRobSize = 150000;
+extern unsigned char rob[kRobSize];
 
 // The document list: LISPOL >= 0 numbers held in LISTA (capacity LIPlis),
 // -1 the range LISTAp..LISTAk, -2 the open list file.  LISwsk is set to 1

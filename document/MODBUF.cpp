@@ -31,8 +31,6 @@ int MODwsk2 = 0;
 int32_t rob1 = 0;
 int wskzaz = 0;
 int NRDind = 0;
-int BUF1wsk = 0;
-unsigned char rob[kRobSize];
 unsigned char BufRob[kKeyBuffers][kKeyBufferSize];
 
 // Two characters per code 128-255; two blanks: no mnemonic.

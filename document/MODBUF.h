@@ -20,15 +20,12 @@
 
 #include <cstdint>
 
+#include "document/BUFOR.h"
+
 // ---- the editor's state
 
 // Typing mode: 0 insert, 1 replace.
 extern int insrep;
-
-// The 150000-byte scratch area, also the editor's clipboard: the editor
-// empties it at each entry; the list reader, the dialogs, the macro writer
-// and the preview window overwrite it between edits.
-extern unsigned char rob[150000];
 
 
 // Row and column of the cursor, recomputed from BUFxy by USTKURM.
@@ -46,15 +43,11 @@ extern int MODwsk1;
 extern int MODwsk2;
 // Bytes of the clipboard held in rob (at most 150000).
 extern int32_t rob1;
-constexpr int32_t kRobSize = 150000;
 // 1 while the search marking of Shift+F12 is active.
 extern int wskzaz;
 // What a copy from an index chose for the editor: -1 the text in rob is to
 // be typed at the cursor, 0 nothing, above 0 the document to copy.
 extern int NRDind;
-// 1 while the record buffer holds the field store (the field cut or copied
-// by Alt+Y / Alt+G); reading a document into the record buffer clears it.
-extern int BUF1wsk;
 
 // The keystroke buffers: a length byte L (0 empty, 1-128 that many bytes,
 // 129-228 L-100 bytes continued in the next buffer) and 128 text bytes.

@@ -18,6 +18,7 @@
 #include "document/MAS.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
@@ -269,7 +270,7 @@ int findText(bool rows) {
   const int limit = BUFmy - len;
   auto matches = [&](int p) {
     for (int j = 0; j < len; ++j)
-      if (TOUP(BUFOR[p + j]) != TOUP(ROBszu[3 + j])) return false;
+      if (TOUP(BUFOR[p + j]) != TOUP(ROBszu[kROBszuText + j])) return false;
     return true;
   };
   for (int p = BUFxy + 1; p < limit; p = rows ? (p == BUFxy + 1 ? POCZ(p) + kLine : p + kLine) : p + 1)
@@ -282,12 +283,12 @@ bool askText() {
   RAMAx(3505);
   EKRpri1(1110, MZ("Czego szukać:"));
   GOTOXY2(1124 | 0x1000);
-  char text[kSzuText + 1] = {};
+  char text[kROBszuMax + 1] = {};
   const int n = scanjw(text, 40);
   EKRdisTi();
   if (n <= 0) return false;
   ROBszu[0] = static_cast<uint8_t>(n);
-  std::memcpy(ROBszu + 3, text, static_cast<size_t>(n));
+  std::memcpy(ROBszu + kROBszuText, text, static_cast<size_t>(n));
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "programs/qel/QEL.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
 #include "retrieval/SZUSUM.h"
 #include "retrieval/USTKRY.h"
@@ -31,8 +32,6 @@
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
-
-int wprmod1 = -1;
 
 namespace {
 

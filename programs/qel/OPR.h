@@ -21,10 +21,6 @@
 
 #include <cstdint>
 
-// Storage of new documents: -1 a freed number may be reused, 0 the number
-// after the last block of the document file (Ctrl+F2 in the main menu).
-extern int wprmod1;
-
 // Enters new documents; link is the superior document of subordinate
 // documents, else 0.  The number saved, or -1 when a write failed so that
 // the database has to be left.

@@ -28,6 +28,8 @@
 #include "programs/qel/WEJ.h"
 #include "programs/qel/WYJ.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/OPRBUF.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
@@ -39,7 +41,6 @@
 int argcM = 0;
 int STAwsk = 0;
 int OPIstrL[6] = {};
-int nrjox = -1, nrjoxO = -1, nrjox1 = 0;
 
 namespace {
 

@@ -24,10 +24,6 @@ extern int argcM;
 extern int STAwsk;
 // Per slot: the number of its structure's elements (set when opened).
 extern int OPIstrL[6];
-// The loans identifier element (flag 4) and the element that refers to one
-// (flag 0x10) of slot 0's structure, -1 when absent; the slot whose loans
-// file is open (0 the main database, 1 an auxiliary one).
-extern int nrjox, nrjoxO, nrjox1;
 
 // One pass of the database choice: -1 the choice ended; 1 a list file was
 // given and the chosen database could not be opened; else 0.

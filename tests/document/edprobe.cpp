@@ -223,15 +223,8 @@ void printPacked() {
 
 }  // namespace
 
-// The hooks of the core library, as this test program needs them.
-int USTLDR() { return 0; }
-int MENUpro() { return 0; }
-int OPRBsynT() { return -1; }
-int OPRBUFi1a(int) { return 0; }
+// The hooks this test program needs to act (the rest come from the tests' set).
 int CzytISO() { return g_iso; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
 int OPRBUFi() { return choose(); }
 int PIN() { return choose(); }
 
