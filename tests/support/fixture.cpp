@@ -360,7 +360,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     const std::string& k = w[0];
     if (k == "index") {
       if (w.size() < 4) return at + "index SYM name keylen";
-      IndexDef s{w[1], w[2], std::stoi(w[3]), 0, false};
+      IndexDef s{w[1], mz(w[2]), std::stoi(w[3]), 0, false};
       for (size_t i = 4; i < w.size(); ++i) {
         if (w[i] == "unique") s.unique = true;
         else if (w[i] == "flags" && i + 1 < w.size()) s.flags = std::stoi(w[++i], nullptr, 16);

@@ -13,7 +13,8 @@
 //       hexadecimal (01 right-aligned numbers, 02 punctuation, 04 composite
 //       keys of the field's subfields, 08 a key per word, 10 skip (..),
 //       20 ";" ends a key, 40 composite separator); unique: the index takes
-//       each key once (otherwise duplicates are allowed).
+//       each key once (otherwise duplicates are allowed).  The name is UTF-8,
+//       stored in Mazovia as the other names.
 //   field NAME [index SYM]
 //       The next structure element, a field.
 //   sub NAME [index SYM] [key K/P]

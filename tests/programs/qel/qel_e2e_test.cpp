@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -116,11 +118,21 @@ std::vector<std::string> filesIn(const std::string& dir) {
   return out;
 }
 
-// Whether the built QEL still carries the stand-in of a core function whose
-// module has not landed (a weak definition).
-bool standIn(const std::string& symbol) {
-  const std::string cmd = "nm -C '" + qeltest::program_path("QEL") + "' 2>/dev/null | grep -q ' [Ww] " + symbol + "('";
-  return std::system(cmd.c_str()) == 0;
+// Whether the built QEL defines the symbol strongly (a real module, not a
+// weak stand-in).
+bool linkedStrong(const std::string& symbol) {
+  const std::string cmd = "nm -C '" + qeltest::program_path("QEL") + "' 2>/dev/null";
+  bool found = false;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char line[1024];
+    while (fgets(line, sizeof line, p)) {
+      std::string s = line;
+      if (!s.empty() && s.back() == '\n') s.pop_back();
+      if (s.size() > 19 && s[17] == 'T' && s.substr(19) == symbol) found = true;
+    }
+    pclose(p);
+  }
+  return found;
 }
 
 // A pid that has ended: a child that exits at once, reaped.
@@ -260,88 +272,289 @@ TEST(QelEntering, EmptiedModificationKeepsTheStoredVersionAndItsKeys) {
   expectIndexesWhole(box, "kat");
 }
 
-// ------------------------------------- finding (needs the action menu)
+// ------------------------------------------------ the real modules linked
 
-TEST(QelFinding, FindByNumberLeavesTheIndexesWhole) {
-  if (standIn("WYPdok") || standIn("SZUnr") || standIn("USTkry"))
-    GTEST_SKIP() << "the action menu, browsing and the criteria dialog have not landed";
-  Sandbox box;
-  const auto built = makeCatalogue(box);
-  const int32_t lalka = built[1];
-  const std::string num = std::to_string(lalka);
-  std::string keys = "\\Ente \\F5";
-  for (char c : num) keys += std::string(" ") + c;
-  keys += " \\Ente \\F0 \\F0 \\F0 \\F0";
-  RunResult r = box.run("QEL", {"bazospis"}, keys);
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-  expectIndexesWhole(box, "kat");
+// The action menu, browsing, the criteria dialog and the editor of
+// criteria are the core's real modules, not weak stand-ins that a static
+// library would let win.
+TEST(QelBinary, LinksTheRealRetrievalModules) {
+  for (const char* symbol : {"WYPdok(int*, int*)", "WYPdok1(int*)", "SZUkol()", "SZUnr()", "USTkry()", "OPRkry()"})
+    EXPECT_TRUE(linkedStrong(symbol)) << symbol;
 }
 
-// -------------------------------------------------------- the terminal
+// ------------------------------------------- the demo catalogue at work
 
-std::string tmux(const std::string& socket, const std::vector<std::string>& args) {
-  std::string cmd = "LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket + " -f /dev/null";
-  for (const auto& a : args) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    cmd += " " + q + "'";
-  }
-  cmd += " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+// Numbers in the demo catalogue: its documents are numbered from 5 in the
+// order of katalog.txt.
+constexpr int kPrzedwiosnie = 5;  // Żeromski, the first document
+constexpr int kTrylogia = 14;     // the superior of the next two
+constexpr int kPotop = 16;
+constexpr int kFreed = 20;        // deleted when built: a free number
+
+// A text as keys: every character one key, blanks spelled out.
+std::string text(const std::string& utf8) {
+  std::string k;
+  for (char c : utf8) k += c == ' ' ? std::string(" \\SPAC ") : std::string(1, c);
+  return k;
 }
 
-bool waitFor(const std::string& socket, const std::string& text, std::string* screen) {
-  for (int i = 0; i < 200; ++i) {
-    *screen = tmux(socket, {"capture-pane", "-p", "-t", "qel"});
-    if (screen->find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+// From the main menu: the document of that number, in its browse screen.
+std::string byNumber(int n) { return " \\F5 " + std::to_string(n) + " \\ENTE"; }
+
+// From the main menu: the standard question (one row per index: 0 autor,
+// 1 tytuł, 2 hasło) with the value on one row, searched; Esc passes the
+// count of the hits when it is shown.
+std::string byCriteria(int row, const std::string& value) {
+  std::string k = " \\F6 I";
+  for (int i = 0; i < row; ++i) k += " \\STD";
+  return k + " " + text(value) + " \\ENTE \\ESC";
 }
 
-// `make run`'s command: the built QEL on the demo catalogue in a terminal.
-TEST(QelTerminal, DemoCatalogueThroughTmux) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+// From a browse by number, by criteria: back to the main menu and out.
+const char* const kLeaveNumberWalk = " \\F0 \\ENTE \\F0 \\F0";
+const char* const kLeaveCriteriaWalk = " \\F0 \\F0 \\F0 \\F0";
+
+std::string num(int n) { return std::to_string(n); }
+
+TEST(QelDemo, EnterFindModifyDeleteSearchAndLeave) {
   Sandbox box;
   ASSERT_TRUE(makeDemo(box));
-  const std::string socket = "qeltest" + std::to_string(getpid());
-  tmux(socket, {"new-session", "-d", "-s", "qel", "-x", "80", "-y", "25", "-c", box.dir(),
-                "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + qeltest::program_path("QEL") + " bazospis"});
-  std::string screen;
-  bool ok = waitFor(socket, "Katalog demonstracyjny QEL", &screen);
-  if (ok) {
-    tmux(socket, {"send-keys", "-t", "qel", "Enter"});
-    ok = waitFor(socket, "SZUKANIE wg kryterium", &screen);
-  }
-  if (ok && !standIn("USTkry")) {
-    // Find by criteria with typed Polish letters.
-    tmux(socket, {"send-keys", "-t", "qel", "F6"});
-    tmux(socket, {"send-keys", "-t", "qel", "-l", "Żeromski"});
-    tmux(socket, {"send-keys", "-t", "qel", "Enter"});
-    ok = waitFor(socket, "Żeromski", &screen);
-  } else if (ok) {
-    // Enter a document with typed Polish letters.
-    tmux(socket, {"send-keys", "-t", "qel", "F2"});
-    ok = waitFor(socket, "WPROWADZANIE", &screen);
-    tmux(socket, {"send-keys", "-t", "qel", "-l", "Zażółć"});
-    ok = ok && waitFor(socket, "Zażółć", &screen);
-    tmux(socket, {"send-keys", "-t", "qel", "F8"});
-    ok = ok && waitFor(socket, "poprzednio wprowadzony dokument:", &screen);
-  }
-  tmux(socket, {"send-keys", "-t", "qel", "F10"});
-  tmux(socket, {"send-keys", "-t", "qel", "F10"});
-  tmux(socket, {"send-keys", "-t", "qel", "F10"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tmux(socket, {"kill-server"});
-  EXPECT_TRUE(ok) << screen;
+  // The new document takes the freed number; it is found by number,
+  // modified and deleted from the action menu; then a search by criteria.
+  const std::string keys = "\\ENTE \\F2 " + text("Zażółć") + " \\F8 \\F0" + byNumber(kFreed) + " \\F3 \\END " +
+                           text(" gęślą") + " \\F8 \\F7 T \\F0 \\ENTE" + byCriteria(1, "Przedwiośnie") +
+                           kLeaveCriteriaWalk;
+  RunResult r = box.run("QEL", {"bazospis"}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<std::string> want = {num(kFreed) + " W", num(kFreed) + " M", num(kFreed) + " U"};
+  EXPECT_EQ(changeLog(box, "katalog.log"), want);
   EXPECT_TRUE(filesIn(box.path("TMP")).empty());
+  expectIndexesWhole(box, "katalog");
+}
+
+// Screens along the way, each on a fresh catalogue.
+struct DemoScreenCase {
+  const char* name;
+  const char* what;
+  std::string keys;        // after choosing the database
+  std::string header;      // row 20 begins with it
+  std::vector<std::string> shown;  // texts on the screen
+  std::vector<std::string> log;    // the change log afterwards
+};
+
+void PrintTo(const DemoScreenCase& c, std::ostream* os) { *os << c.what; }
+
+class DemoScreens : public ::testing::TestWithParam<DemoScreenCase> {};
+
+TEST_P(DemoScreens, ShowTheDocumentReached) {
+  const DemoScreenCase& c = GetParam();
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE" + c.keys);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << c.what;
+  EXPECT_EQ(r.row(20).rfind(c.header, 0), 0u) << c.what << "\n" << r.screen_text();
+  for (const std::string& t : c.shown) EXPECT_TRUE(r.screen_contains(t)) << c.what << ": " << t << "\n" << r.screen_text();
+  EXPECT_EQ(changeLog(box, "katalog.log"), c.log) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, DemoScreens,
+    ::testing::Values(
+        DemoScreenCase{"EnteredThenFoundByNumber", "entered, then found by number",
+                       " \\F2 " + text("Zażółć") + " \\F8 \\F0" + byNumber(kFreed),
+                       "dokument     20", {"Zażółć"}, {"20 W"}},
+        DemoScreenCase{"ByTheAuthor", "by the author, Polish letters typed", byCriteria(0, "Żeromski Stefan"),
+                       "dokument      5", {"aŻeromski, Stefan", "aPrzedwiośnie"}, {}},
+        DemoScreenCase{"ByASubject", "by a subject", byCriteria(2, "Reportaż polski"), "dokument     34",
+                       {"aKapuściński, Ryszard"}, {}},
+        DemoScreenCase{"ModifiedFromTheActionMenu", "modified from the action menu", byCriteria(1, "Przedwiośnie") + " \\F3 \\END " +
+                           text(" gęślą") + " \\F8",
+                       "dokument      5", {"WYSZUKIWANIE", "dm gęślą"}, {"5 M"}},
+        DemoScreenCase{"DeletedFromTheActionMenu", "deleted from the action menu: the next one follows",
+                       byNumber(kPrzedwiosnie) + " \\F7 T", "dokument      6", {"aLudzie bezdomni"}, {"5 U"}},
+        // The superior is rewritten with its count after the deletion: U,
+        // then M.
+        DemoScreenCase{"DeletedSubordinate", "a deleted subordinate leaves its superior one fewer",
+                       byNumber(kPotop) + " \\F7 T \\F0 " + num(kTrylogia) + " \\ENTE", "dokument     14",
+                       {"l. podrz.      1"}, {"16 U", "14 M"}},
+        DemoScreenCase{"SuperiorNotDeleted", "a superior with subordinates is not deleted", byNumber(kTrylogia) + " \\F7 T",
+                       "dokument     14", {"Dokument zawiera dokumenty podrzędne", "l. podrz.      2"}, {}}),
+    [](const ::testing::TestParamInfo<DemoScreenCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------------------- real terminals
+
+// QEL processes on real terminals, sessions of one tmux server: keys are
+// sent while the test watches each screen, so two processes can be held at
+// chosen points of their work.
+class Terminals {
+ public:
+  Terminals() : socket_("qeltest" + std::to_string(getpid()) + "_" + std::to_string(++count_)) {}
+  ~Terminals() { qeltest::tmux(socket_, {"kill-server"}); }
+
+  static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+  // Starts a session running the command in the directory.
+  void start(const std::string& name, const std::string& dir, const std::string& command) {
+    qeltest::tmux(socket_, {"new-session", "-d", "-s", name, "-x", "80", "-y", "25", "-c", dir,
+                            "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command});
+  }
+  // Named keys (tmux's names: Enter, F5, End, ...).
+  void keys(const std::string& name, const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"send-keys", "-t", name};
+    args.insert(args.end(), keys.begin(), keys.end());
+    qeltest::tmux(socket_, args);
+  }
+  // Text typed as it stands.
+  void type(const std::string& name, const std::string& text) {
+    qeltest::tmux(socket_, {"send-keys", "-t", name, "-l", text});
+  }
+  bool waitFor(const std::string& name, const std::string& text) {
+    return qeltest::tmux_wait_for(socket_, name, text, &screen_, 200);
+  }
+  // Whether the program of the session ended (its session with it).
+  bool ended(const std::string& name) {
+    for (int i = 0; i < 100; ++i) {
+      if (qeltest::tmux(socket_, {"list-sessions", "-F", "#{session_name}"}).find(name) == std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  const std::string& screen() const { return screen_; }
+
+ private:
+  static inline int count_ = 0;
+  std::string socket_;
+  std::string screen_;
+};
+
+// `make run`'s command: the demo catalogue built and QEL started on it in
+// a terminal; a search by criteria with Polish letters typed.
+TEST(QelTerminal, MakeRunFindsADemoDocumentByCriteria) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  Terminals t;
+  t.start("qel", box.dir(),
+          "sh " + qeltest::source_path("programs/qel/demo/run.sh") + " " + qeltest::program_path("") + " " +
+              box.path("demo"));
+  ASSERT_TRUE(t.waitFor("qel", "Katalog demonstracyjny QEL")) << t.screen();
+  t.keys("qel", {"Enter"});
+  ASSERT_TRUE(t.waitFor("qel", "SZUKANIE wg kryterium")) << t.screen();
+  t.keys("qel", {"F6"});
+  ASSERT_TRUE(t.waitFor("qel", "standardowe")) << t.screen();
+  t.type("qel", "I");
+  ASSERT_TRUE(t.waitFor("qel", "USTAW KRYTERIUM")) << t.screen();
+  t.type("qel", "Żeromski Stefan");
+  ASSERT_TRUE(t.waitFor("qel", "Żeromski Stefan")) << t.screen();
+  t.keys("qel", {"Enter"});
+  ASSERT_TRUE(t.waitFor("qel", "WYSZUKIWANIE")) << t.screen();
+  EXPECT_NE(t.screen().find("dokument      5"), std::string::npos) << t.screen();
+  EXPECT_NE(t.screen().find("aPrzedwiośnie cStefan Żeromski"), std::string::npos) << t.screen();
+  t.keys("qel", {"F10"});
+  t.keys("qel", {"F10"});
+  t.keys("qel", {"F10"});
+  t.keys("qel", {"F10"});
+  EXPECT_TRUE(t.ended("qel")) << t.screen();
+  EXPECT_TRUE(filesIn(box.path("demo/TMP")).empty());
+}
+
+// The fixture catalogue for two programs at once: access C (search with
+// modification), so that each opens the files for writing only around a
+// write; W, M and U allow entering, modifying and deleting and turn the
+// lock files on.
+std::vector<int32_t> makeSharedCatalogue(const Sandbox& box) {
+  const auto built = makeCatalogue(box);
+  box.write("bazospis", "SYS\nKatalog CWMU kat\n");
+  return built;
+}
+
+// A session on the shared catalogue, from the database list to the editor
+// of a modification of document n (Shift+F2 lets the shown document be
+// changed).
+void openModification(Terminals& t, const std::string& name, int32_t n) {
+  ASSERT_TRUE(t.waitFor(name, "Katalog")) << t.screen();
+  t.keys(name, {"Enter"});
+  ASSERT_TRUE(t.waitFor(name, "SZUKANIE wg numeru")) << t.screen();
+  t.keys(name, {"F5"});
+  ASSERT_TRUE(t.waitFor(name, "ostatni dokument")) << t.screen();
+  t.type(name, num(n));
+  t.keys(name, {"Enter"});
+  ASSERT_TRUE(t.waitFor(name, "WYSZUKIWANIE")) << t.screen();
+  t.keys(name, {"S-F2"});
+  ASSERT_TRUE(t.waitFor(name, "F3 MOD")) << t.screen();
+  t.keys(name, {"F3"});
+}
+
+// Types the text at the end of the first line of the edited document and
+// saves it: back in the browse screen.
+void appendAndSave(Terminals& t, const std::string& name, const std::string& text) {
+  t.keys(name, {"End"});
+  t.type(name, text);
+  ASSERT_TRUE(t.waitFor(name, text)) << t.screen();
+  t.keys(name, {"F8"});
+  ASSERT_TRUE(t.waitFor(name, "WYSZUKIWANIE")) << t.screen();
+}
+
+void leaveNumberWalk(Terminals& t, const std::string& name) {
+  t.keys(name, {"F10"});
+  t.keys(name, {"Enter"});
+  t.keys(name, {"F10"});
+  t.keys(name, {"F10"});
+  EXPECT_TRUE(t.ended(name)) << t.screen();
+}
+
+// The first line of document n as QEL shows it (the last run on the box).
+std::string firstLineOf(const Sandbox& box, int32_t n) {
+  RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE" + byNumber(n));
+  return r.row(0);
+}
+
+TEST(QelShared, TwoProcessesModifyDifferentDocuments) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  const auto built = makeSharedCatalogue(box);
+  const std::string qel = qeltest::program_path("QEL") + " bazospis";
+  Terminals t;
+  t.start("a", box.dir(), qel);
+  t.start("b", box.dir(), qel);
+  // A edits Przedwiośnie and holds it while B edits and saves Lalka.
+  openModification(t, "a", built[0]);
+  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
+  openModification(t, "b", built[1]);
+  ASSERT_TRUE(t.waitFor("b", "MODYFIKACJA")) << t.screen();
+  appendAndSave(t, "b", " Bbb");
+  appendAndSave(t, "a", " Aaa");
+  leaveNumberWalk(t, "a");
+  leaveNumberWalk(t, "b");
+  const std::vector<std::string> want = {num(built[1]) + " M", num(built[0]) + " M"};
+  EXPECT_EQ(changeLog(box, "kat.log"), want);
+  EXPECT_TRUE(filesIn(box.path("TMP")).empty());
+  expectIndexesWhole(box, "kat");
+  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
+}
+
+TEST(QelShared, TheSameDocumentIsRefusedToTheSecondAndNothingIsLost) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  const auto built = makeSharedCatalogue(box);
+  const std::string qel = qeltest::program_path("QEL") + " bazospis";
+  Terminals t;
+  t.start("a", box.dir(), qel);
+  t.start("b", box.dir(), qel);
+  openModification(t, "a", built[0]);
+  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
+  openModification(t, "b", built[0]);
+  EXPECT_TRUE(t.waitFor("b", "Dokument niedostępny, być może modyfikowany przez kogoś innego")) << t.screen();
+  t.keys("b", {"Escape"});
+  ASSERT_TRUE(t.waitFor("b", "WYSZUKIWANIE")) << t.screen();
+  leaveNumberWalk(t, "b");
+  appendAndSave(t, "a", " Aaa");
+  leaveNumberWalk(t, "a");
+  const std::vector<std::string> want = {num(built[0]) + " M"};
+  EXPECT_EQ(changeLog(box, "kat.log"), want);
+  EXPECT_TRUE(filesIn(box.path("TMP")).empty());
+  expectIndexesWhole(box, "kat");
+  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
 }
 
 }  // namespace
