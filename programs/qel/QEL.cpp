@@ -261,16 +261,36 @@ int WYKON2m(int slot) {
   return 0;
 }
 
+namespace {
+
+// Whether two slots hold files of one database: the storage engine gives
+// one handle per open file name, so a file opened again under its own
+// name has the handle it had.
+bool sameDatabase(int a, int b) {
+  for (int f = 0; f < 3; ++f)
+    if (id[a][f] != 0 && id[a][f] == id[b][f]) return true;
+  return false;
+}
+
+}  // namespace
+
 int WYKON2d(int slot) {
   for (int k = 0; k < slot; ++k) {
     if (k == 1) continue;
-    const bool same = (id[k][0] != 0 && id[k][0] == id[slot][0]) || (id[k][1] != 0 && id[k][1] == id[slot][1]);
-    if (same) {
+    if (sameDatabase(k, slot)) {
       BLAN(90);
       return -1;
     }
   }
   return 0;
+}
+
+int WYKON2s(int slot) {
+  // Reading documents from the database they are being written into would
+  // meet its own new documents again; a copy onto itself only doubles it.
+  if (!sameDatabase(0, slot)) return 0;
+  BLAN(655);
+  return -1;
 }
 
 namespace {
@@ -522,7 +542,7 @@ int endRun(int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int QELmain(int argc, char** argv) {
   argcM = argc;
   argvP = argv[0];
   argvM = argc > 1 ? argv[1] : nullptr;

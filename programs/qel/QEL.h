@@ -25,6 +25,10 @@ extern int STAwsk;
 // Per slot: the number of its structure's elements (set when opened).
 extern int OPIstrL[6];
 
+// The program: start-up, the database choice loop and the end; the exit
+// code (main is this call alone, so that tests can link the modules).
+int QELmain(int argc, char** argv);
+
 // One pass of the database choice: -1 the choice ended; 1 a list file was
 // given and the chosen database could not be opened; else 0.
 int WYKON1();
@@ -48,6 +52,10 @@ int WYKON2();
 // slot; an auxiliary structure mapped onto the main one.
 int WYKON2a(int slot);
 int WYKON2d(int slot);
+// The other database of an import (its source) or of an export (its
+// target), just opened in `slot`: -1 after message 0655 when it is the
+// open database itself, else 0.
+int WYKON2s(int slot);
 int WYKON2m(int slot);
 int WYKON2xy(int slot);
 // The list hand-off when the main menu is left; the result of LIS1, 0 when

@@ -1,7 +1,8 @@
 // QEL's import into the open database (main menu F4 when it is writable).
 #pragma once
 
-// The whole import.
+// The whole import.  A source database opened in slot 1 passes WYKON2s
+// (QEL.h) before anything is read from it.
 int WPZ();
 // Hooks of the core's import loop: one document into the edit buffer (0,
 // -1 the end, another value skips it); the choice of source documents of

@@ -2,5 +2,6 @@
 // the database is not writable).
 #pragma once
 
-// The whole export.
+// The whole export.  A target database opened in slot 1 passes WYKON2s
+// (QEL.h) before anything is written to it.
 int WYJ();
