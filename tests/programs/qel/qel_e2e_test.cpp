@@ -330,6 +330,10 @@ TEST(QelDemo, EnterFindModifyDeleteSearchAndLeave) {
   EXPECT_EQ(changeLog(box, "katalog.log"), want);
   EXPECT_TRUE(filesIn(box.path("TMP")).empty());
   expectIndexesWhole(box, "katalog");
+  // The line editor's history is saved at the end: six lists of twelve
+  // 100-byte lines.
+  ASSERT_TRUE(box.exists("qel.ini"));
+  EXPECT_EQ(box.read("qel.ini").size(), 7200u);
 }
 
 // Screens along the way, each on a fresh catalogue.
