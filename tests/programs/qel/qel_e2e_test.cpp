@@ -513,52 +513,54 @@ std::string firstLineOf(const Sandbox& box, int32_t n) {
   return r.row(0);
 }
 
-TEST(QelShared, TwoProcessesModifyDifferentDocuments) {
-  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
-  Sandbox box;
-  const auto built = makeSharedCatalogue(box);
-  const std::string qel = qeltest::program_path("QEL") + " bazospis";
-  Terminals t;
-  t.start("a", box.dir(), qel);
-  t.start("b", box.dir(), qel);
+// Two QEL sessions, a and b, on the shared fixture catalogue.
+class QelShared : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+    built_ = makeSharedCatalogue(box_);
+    const std::string qel = qeltest::program_path("QEL") + " bazospis";
+    t_.start("a", box_.dir(), qel);
+    t_.start("b", box_.dir(), qel);
+  }
+  // After both have left: the change log, no lock file left, the indexes
+  // whole, and document n's first line with what a typed.
+  void expectEnd(const std::vector<std::string>& log, int32_t n, const std::string& line) {
+    EXPECT_EQ(changeLog(box_, "kat.log"), log);
+    EXPECT_TRUE(filesIn(box_.path("TMP")).empty());
+    expectIndexesWhole(box_, "kat");
+    EXPECT_EQ(firstLineOf(box_, n), line);
+  }
+
+  Sandbox box_;
+  Terminals t_;
+  std::vector<int32_t> built_;
+};
+
+TEST_F(QelShared, TwoProcessesModifyDifferentDocuments) {
   // A edits Przedwiośnie and holds it while B edits and saves Lalka.
-  openModification(t, "a", built[0]);
-  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
-  openModification(t, "b", built[1]);
-  ASSERT_TRUE(t.waitFor("b", "MODYFIKACJA")) << t.screen();
-  appendAndSave(t, "b", " Bbb");
-  appendAndSave(t, "a", " Aaa");
-  leaveNumberWalk(t, "a");
-  leaveNumberWalk(t, "b");
-  const std::vector<std::string> want = {num(built[1]) + " M", num(built[0]) + " M"};
-  EXPECT_EQ(changeLog(box, "kat.log"), want);
-  EXPECT_TRUE(filesIn(box.path("TMP")).empty());
-  expectIndexesWhole(box, "kat");
-  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
+  openModification(t_, "a", built_[0]);
+  ASSERT_TRUE(t_.waitFor("a", "MODYFIKACJA")) << t_.screen();
+  openModification(t_, "b", built_[1]);
+  ASSERT_TRUE(t_.waitFor("b", "MODYFIKACJA")) << t_.screen();
+  appendAndSave(t_, "b", " Bbb");
+  appendAndSave(t_, "a", " Aaa");
+  leaveNumberWalk(t_, "a");
+  leaveNumberWalk(t_, "b");
+  expectEnd({num(built_[1]) + " M", num(built_[0]) + " M"}, built_[0], "245   aPrzedwiośnie Aaa");
 }
 
-TEST(QelShared, TheSameDocumentIsRefusedToTheSecondAndNothingIsLost) {
-  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
-  Sandbox box;
-  const auto built = makeSharedCatalogue(box);
-  const std::string qel = qeltest::program_path("QEL") + " bazospis";
-  Terminals t;
-  t.start("a", box.dir(), qel);
-  t.start("b", box.dir(), qel);
-  openModification(t, "a", built[0]);
-  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
-  openModification(t, "b", built[0]);
-  EXPECT_TRUE(t.waitFor("b", "Dokument niedostępny, być może modyfikowany przez kogoś innego")) << t.screen();
-  t.keys("b", {"Escape"});
-  ASSERT_TRUE(t.waitFor("b", "WYSZUKIWANIE")) << t.screen();
-  leaveNumberWalk(t, "b");
-  appendAndSave(t, "a", " Aaa");
-  leaveNumberWalk(t, "a");
-  const std::vector<std::string> want = {num(built[0]) + " M"};
-  EXPECT_EQ(changeLog(box, "kat.log"), want);
-  EXPECT_TRUE(filesIn(box.path("TMP")).empty());
-  expectIndexesWhole(box, "kat");
-  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
+TEST_F(QelShared, TheSameDocumentIsRefusedToTheSecondAndNothingIsLost) {
+  openModification(t_, "a", built_[0]);
+  ASSERT_TRUE(t_.waitFor("a", "MODYFIKACJA")) << t_.screen();
+  openModification(t_, "b", built_[0]);
+  EXPECT_TRUE(t_.waitFor("b", "Dokument niedostępny, być może modyfikowany przez kogoś innego")) << t_.screen();
+  t_.keys("b", {"Escape"});
+  ASSERT_TRUE(t_.waitFor("b", "WYSZUKIWANIE")) << t_.screen();
+  leaveNumberWalk(t_, "b");
+  appendAndSave(t_, "a", " Aaa");
+  leaveNumberWalk(t_, "a");
+  expectEnd({num(built_[0]) + " M"}, built_[0], "245   aPrzedwiośnie Aaa");
 }
 
 }  // namespace
