@@ -204,6 +204,45 @@ TEST(QelStart, QuestionMarkShowsTheKeysAndEnds) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+// ------------------------------------------------ auxiliary databases
+
+struct AuxCase {
+  const char* what;
+  const char* entry;  // the database-list entry
+  const char* keys;
+  const char* shown;  // on the screen at the end
+};
+
+void PrintTo(const AuxCase& c, std::ostream* os) { *os << c.what; }
+
+class Auxiliary : public ::testing::TestWithParam<AuxCase> {};
+
+// Groups after the first of a list entry are auxiliary databases, opened
+// read-only in slots 2 to 5 beside the main one.
+TEST_P(Auxiliary, OpenedBesideTheMainDatabase) {
+  const AuxCase& c = GetParam();
+  Sandbox box;
+  makeCatalogue(box);
+  EXPECT_EQ(inDir(box, [] { return qelfix::build("inna", kFixture); }), "");
+  box.write("bazospis", std::string("SYS\n") + c.entry + "\n");
+  RunResult r = box.run("QEL", {"bazospis"}, c.keys);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << c.what;
+  EXPECT_TRUE(r.screen_contains(c.shown)) << c.what << "\n" << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, Auxiliary,
+    ::testing::Values(AuxCase{"another database", "Katalog T kat inna", "\\ENTE", "SZUKANIE wg kryterium"},
+                      AuxCase{"the main database again", "Katalog T kat kat", "\\ENTE",
+                              "Baza główna i pomocnicze muszą być różne"},
+                      AuxCase{"a missing one, asked about", "Katalog T kat brak", "\\ENTE",
+                              "NIE MOŻNA OTWORZYĆ BAZY POMOCNICZEJ"},
+                      AuxCase{"a missing one, left out", "Katalog T kat brak inna", "\\ENTE T",
+                              "SZUKANIE wg kryterium"},
+                      AuxCase{"a missing one, given up", "Katalog T kat brak", "\\ENTE \\ENTE",
+                              "Wybierz bazę"}),
+    [](const ::testing::TestParamInfo<AuxCase>& i) { return std::to_string(i.index); });
+
 // ------------------------------------------------- entering and locks
 
 // The number the next new document of the fixture gets: each document is
