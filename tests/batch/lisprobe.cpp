@@ -13,7 +13,6 @@
 #include "batch/GRUMOD1.h"
 #include "console/DOS-EKR.h"
 #include "document/MAS.h"
-#include "tests/batch/warmtable.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
   const int last = std::atoi(argv[2]);
   const std::string table = argv[3];
   const char* excluded = argc > 4 ? argv[4] : "";
-  const char* const* t = table == "warm" ? batchtest::kWarm : table == "two" ? kTwo : TABmasW;
+  const char* const* t = table == "warm" ? TABwarm : table == "two" ? kTwo : TABmasW;
   EKRust();
   CLREKR();
   int chosen = -1;
