@@ -5,5 +5,7 @@
 int USTLDR() { return 0; }
 int MENUpro() { return 0; }
 int OPRBsynT() { return -1; }
+// Weak, so that a test of the batch deletion can define its own.
+__attribute__((weak)) int SKR() { return -1; }
 // Weak, so that a test of the preview window can define its own.
 __attribute__((weak)) int OPRBUFi1a(int) { return 0; }
