@@ -5,7 +5,6 @@
 // that fails, and runs killed at a write and repaired.  After every run the
 // index holds exactly the keys rebuilt from the stored documents.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -429,15 +428,7 @@ TEST_F(Driver, KilledRunIsRepaired) {
     storetest::writeFile("KAT.IND", ind0);
     ::unlink("KAT.BA~");
     ::unlink("KAT.IN~");
-    status = storetest::runChild([&] {
-      storetest::FaultPlan plan;
-      plan.op = static_cast<int>(plat::FileOp::Write);
-      plan.nth = w;
-      plan.killAt = true;
-      storetest::installFaults(plan);
-      run(nullptr);
-      ::kill(::getpid(), SIGKILL);
-    });
+    status = storetest::runKilledAtWrite(w, [&] { run(nullptr); });
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(btREST("KAT.BAZ", 0, nullptr) % 4, 0);
     ASSERT_EQ(btREST("KAT.IND", 0, nullptr) % 4, 0);
