@@ -21,6 +21,7 @@
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
+#include "retrieval/WYPDOK.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"

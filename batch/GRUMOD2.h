@@ -15,8 +15,8 @@
 // OPIdok1, nrdok), the operation's per-document step run on it, and when
 // the step answers 0 (changed) the occurrences the structure keeps sorted
 // put in order and the document written with today's modification date.
-// The delete step (code 1, the hook SKR) deletes the document itself; a
-// document it deleted is never written.  Steps keep the index keys in step
+// The delete step (code 1, the programs' hook SKR) deletes the document
+// itself; a document it deleted is never written.  Steps keep the index keys in step
 // with their changes; the driver touches keys only to undo a step's keys
 // when its document could not be written, so that the index never holds
 // keys of a version that is not stored.
@@ -61,11 +61,6 @@ int LISczyt(int32_t ordinal, int32_t total);
 // date.  On a failure message 70 follows the writer's own, and the index
 // keys of the document are put back to those of its stored version.  0.
 int LISpisz();
-
-// Hook, defined by each program: deletes the current document (nrdok),
-// taking it out of the document list.  0 deleted; any other value refused
-// or failed.
-int SKR();
 
 // ----------------------------------- operations on the text of documents
 

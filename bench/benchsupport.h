@@ -6,10 +6,14 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "document/BUFOR.h"
+#include "storage/DOKUM.h"
 
 namespace qelbench {
 
@@ -38,5 +42,16 @@ class WorkDir {
  private:
   std::string path_, old_;
 };
+
+// Ends a generated document in the record buffer: k entries, its texts
+// pos bytes long, entered 240305, never modified, no links.
+inline void endDocument(int16_t k, int32_t pos) {
+  std::memcpy(OPIdok1.h.entryDate, "240305", 6);
+  std::memset(OPIdok1.h.modDate, ' ', 6);
+  OPIdok1.h.count = k;
+  OPIdok1.h.superior = 0;
+  OPIdok1.h.subordinates = 0;
+  BUFmy1 = pos;
+}
 
 }  // namespace qelbench

@@ -1,4 +1,4 @@
-// Exchange layer: file names.
+// Exchange layer: file names and document-number lists.
 #include "retrieval/WEWY1.h"
 
 #include <fcntl.h>
@@ -12,11 +12,11 @@
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
+#include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "console/MENU.h"
-#include "document/BUFOR.h"
 
 char ROZdom[4];
 int FDwy = -1;
@@ -29,6 +29,10 @@ int OczyQ = 0;
 // here: no key list yields a document and no buffer file is loaded.
 __attribute__((weak)) int LISnrC3(int32_t* /*number*/) { return -1; }
 __attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
+__attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
+// No export running: no selection, the STANDARD form.
+__attribute__((weak)) int RodSzu = 0;
+__attribute__((weak)) int RDwy = 0;
 
 namespace {
 
@@ -226,3 +230,6 @@ int LISnrC(int mode) {
   FDlis = -1;
   return 0;
 }
+
+// Until the keystroke-buffers file is linked: nothing is saved or loaded.
+__attribute__((weak)) int BUFrob(int /*save*/) { return -1; }

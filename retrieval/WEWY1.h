@@ -12,6 +12,11 @@ extern char ROZdom[4];
 // file does not exist, 1 it exists, 2 it cannot be opened.
 int CZYTnaz1(int row, int kind, int explain);
 
+// Asks the name of another database (kind 0 input .. 5 comparison
+// partner) and builds its three paths in the name buffer: the existence
+// bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
+int CZYTnazW(int kind);
+
 // Document-number list files: text in which every run of decimal digits is
 // a document number and any other character separates (so the first line,
 // the database's name with its digits written as "?", yields nothing); in
@@ -50,6 +55,10 @@ int LISnrC3(int32_t* number);
 // Reads the keystroke buffers from the named file (the database-list
 // option B=).  0, or -1 when it cannot be read.
 int BUFrobC(const char* name);
+// How an export selects its documents (2: by criteria), and the output
+// format of an export (2: into a QEL database).
+extern int RodSzu;
+extern int RDwy;
 // The open output file of an exchange, a print to a file or a list, -1
 // while none; opened by the file dialogs, closed by their caller.
 extern int FDwy;
@@ -62,3 +71,6 @@ extern int FDwy;
 // 0 opened; -1 the question was left or the open failed (message 355 or
 // 350); 2 the name could not be tested (CZYTnaz1's message 45).
 int WEWYotw(int row, int kind);
+// Saves (save 1) or loads (save 0) the sixteen keystroke buffers through a
+// keystroke-buffers file asked on row 21.  0, or -1.
+int BUFrob(int save);
