@@ -5,6 +5,7 @@
 // that fails, and runs killed at a write and repaired.  After every run the
 // index holds exactly the keys rebuilt from the stored documents.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,12 @@
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "batch/GRUMOD4.h"
+#include "console/DRUK.h"
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
+#include "document/COMPR1.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "retrieval/CZYKRY.h"
@@ -34,6 +37,7 @@
 #include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
 #include "storage/storetest.h"
+#include "support/globals.h"
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
@@ -325,6 +329,53 @@ TEST_F(Driver, LeftDialogRestoresReports) {
   EXPECT_EQ(BLwe, 1);
   EXPECT_EQ(FDwl, -1);
   EXPECT_EQ(log(), "");
+}
+
+// What follows the last document of the operations that have something
+// there, run on the search; the print to a file writes no change-log lines
+// whichever the source.
+int g_finished = 0;
+
+}  // namespace
+
+int LISwia5() {
+  g_finished = 11;
+  return 0;
+}
+int LISspeX9() {
+  g_finished = 100;
+  return 0;
+}
+
+namespace {
+
+TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
+  make("kat");
+  for (int op : {11, 100}) {
+    SCOPED_TRACE(op);
+    searchAuthor("Ewa");
+    g_finished = 0;
+    RDpro = op;
+    EXPECT_EQ(LISpro1(-op), 0);
+    EXPECT_EQ(g_finished, op);
+  }
+  EXPECT_EQ(log(), "G X G X");
+  qeltest::SavedGlobals saved{EKRdlw, DRUods, DRUnrw, NrMARC};
+  EKRdlw = 80;
+  DRUods = 0;
+  NrMARC = 0;
+  FDwy = plat::open("wy.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
+  ASSERT_GE(FDwy, 0);
+  searchAuthor("Ewa");
+  RDpro = 1016;
+  EXPECT_EQ(LISpro1(-1016), 0);
+  plat::close(FDwy);
+  FDwy = -1;
+  std::string printed;
+  ASSERT_TRUE(plat::read_file("wy.txt", printed));
+  EXPECT_NE(printed.find("Piaty"), std::string::npos) << printed;
+  EXPECT_EQ(log(), "G X G X");
+  expectAudit();
 }
 
 // The write of a changed document fails: the document stays as stored and
