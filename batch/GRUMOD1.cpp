@@ -340,11 +340,17 @@ int LIStabE(int row, int last, const char* const* table, int* chosen, const char
 
 namespace {
 
-// Reads a name at the cursor into rob + at ("?" picks from list `list`):
-// its length, 0 for an empty answer.
-int readName(int at, int width, int list) {
+// The width codes of the names typed: 12 columns on history list 3, or 88
+// columns on history list 2 for a field name that is to be recalled.
+constexpr int kNameCode = 400 + kNameWidth;
+constexpr int kRecalledNameCode = 300 + 88;
+
+// Reads a name at the cursor into rob + at (code: width and history list
+// as for scanjw; "?" picks from list `list`): its length, 0 for an empty
+// answer.
+int readName(int at, int code, int list) {
   char name[104] = {};
-  int len = scanjwh(name, width, list);
+  int len = scanjwhh(name, code, list);
   if (len > kNameWidth) len = kNameWidth;
   keepName(at, name, len);
   return len;
@@ -361,7 +367,7 @@ int LISnrqq(int row, int flags) {
     CLREKRi(row);
     EKRpri1(row * 100 + 10, "pole:");
     GOTOXY2(row * 100 + 16);
-    const int flen = readName(0, kNameWidth, 1);
+    const int flen = readName(0, (flags & kNrqqHistory) ? kRecalledNameCode : kNameCode, 1);
     if (flen <= 0) return -1;
     if ((flags & kNrqqFieldStar) && isStar(0, flen)) return -2;
     const int f = SZSTRP(keptName(0), flen);
@@ -372,7 +378,7 @@ int LISnrqq(int row, int flags) {
     if (flags & kNrqqFieldOnly) return f;
     EKRpri1(row * 100 + 41, "podpole:");
     GOTOXY2(row * 100 + 51);
-    const int slen = readName(kLISqqName, kNameWidth, 2 + f);
+    const int slen = readName(kLISqqName, kNameCode, 2 + f);
     if (slen <= 0) continue;
     if ((flags & kNrqqSubStar) && isStar(kLISqqName, slen)) return f;
     const int s = SZSTRQ(keptName(kLISqqName), slen, f);

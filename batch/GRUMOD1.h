@@ -25,7 +25,7 @@ constexpr int kLISqqName = 16;
 constexpr int kNrqqFieldStar = 1;  // the field name "*" answers -2
 constexpr int kNrqqSubStar = 2;    // the subfield name "*" answers the field
 constexpr int kNrqqFieldOnly = 4;  // ask for the field only
-constexpr int kNrqqHistory = 8;    // accepted; the field name is read as without it
+constexpr int kNrqqHistory = 8;    // the field name on history list 2, 88 columns
 
 // Asks for an element on screen row `row`: "pole:" at column 10 and the
 // field name at column 16, then "podpole:" at column 41 and the subfield

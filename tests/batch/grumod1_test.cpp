@@ -13,6 +13,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
+#include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/MAS.h"
 #include "document/MODBUF.h"
@@ -205,6 +206,29 @@ TEST_F(Prompts, ElementPromptAnswers) {
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_TRUE(script_used());
   }
+}
+
+// The field name asked with the history flag goes to a list of its own, so
+// that Up recalls the fields named before; the subfield names and the field
+// names of the other prompts share another.
+TEST_F(Prompts, ElementPromptRecallsFieldNames) {
+  qeltest::SavedGlobals history{Bacb, Bacl};
+  std::memset(Bacb, 0, sizeof Bacb);
+  std::memset(Bacl, 0, sizeof Bacl);
+  feed_keys("700 \\Ente a \\Ente");
+  EXPECT_EQ(LISnrqq(12, kNrqqHistory), 7);
+  // "700" recalled twice; b is no subfield of it.
+  feed_keys("\\STG \\Ente b \\Ente \\Esc \\STG \\Ente a \\Ente");
+  EXPECT_EQ(LISnrqq(12, kNrqqHistory), 7);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(lastMessage(), 270);
+  EXPECT_EQ(Bacl[2], 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(Bacb + 2 * 1200), "700");
+  EXPECT_EQ(Bacl[3], 2);  // a, b
+  BLAtek[0] = 0;
+  feed_keys("\\STG \\Ente \\Esc \\Ente");
+  EXPECT_EQ(LISnrqq(12, 0), -1);  // Up recalls a subfield name: no field
+  EXPECT_EQ(lastMessage(), 275);
 }
 
 TEST_F(Prompts, ElementPromptScreenAndStore) {
