@@ -12,9 +12,11 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/DRUK.h"
+#include "console/MAKRO.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/COMPR1.h"
 #include "document/PODGLAD.h"
 #include "platform/dosfile.h"
 #include "retrieval/CZYKRY.h"
@@ -42,6 +44,7 @@ __attribute__((weak)) int LISnum1() { return -1; }
 namespace {
 
 constexpr int kDelete = 1;
+constexpr int kMacro = 62;
 constexpr int kFirstPrintCode = 1000;  // print codes write no change-log lines
 constexpr int kPrintToFile = 1016;
 constexpr int kBarcodes = 1025;
@@ -90,6 +93,20 @@ bool nextDocument(Run& run) {
   return false;
 }
 
+// Code 62: the found-document action menu on the document, its keys taken
+// from the macro chosen before the run, replayed from its start for every
+// document.  Whatever the macro's actions save, they save themselves: -1.
+int macroStep() {
+  BUFDPR(0);
+  MAClic = 0;
+  MAClicD = -1;
+  MACsta = 2;
+  int entered = 0;
+  WYPdok1(&entered);
+  MACsta &= ~2;
+  return -1;
+}
+
 // The per-document step of the operation: 0 the document was changed (for
 // code 1: deleted), anything else when it is to stay as stored.
 int runStep(int op, Run& run) {
@@ -114,6 +131,7 @@ int runStep(int op, Run& run) {
     case 57: return LISprzN3();
     case 58: return LISprzU3();
     case 59: return LISprzR3();
+    case kMacro: return macroStep();
     case 64: return LISprzC3();
     case 66: return LISprz83();
     case 71: case 72: case 73: case 74: case 75: return LISiba3();

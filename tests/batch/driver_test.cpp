@@ -22,6 +22,7 @@
 #include "batch/GRUMOD4.h"
 #include "console/DRUK.h"
 #include "console/KODUJ.h"
+#include "console/MAKRO.h"
 #include "console/mazovia.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
@@ -375,6 +376,39 @@ TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   ASSERT_TRUE(plat::read_file("wy.txt", printed));
   EXPECT_NE(printed.find("Piaty"), std::string::npos) << printed;
   EXPECT_EQ(log(), "G X G X");
+  expectAudit();
+}
+
+// The macro operation shows each document's action menu, whose keys come
+// from the macro chosen before the run, played from its start for every
+// document: here F3, which runs the program's modification (it saves for
+// itself, so the driver writes nothing), and F10.
+std::vector<int32_t> g_modified;
+
+}  // namespace
+
+int MOD() {
+  g_modified.push_back(nrdok);
+  return 0;
+}
+
+namespace {
+
+TEST_F(Driver, MacroRunsTheActionMenuOnEachDocument) {
+  make("kat");
+  LISPOL = 2;
+  LISTA[0] = num[3];
+  LISTA[1] = num[0];
+  qeltest::SavedGlobals saved{wskop1, wskop2, MACsta, MAClic, MAClicD, HLPbuf};
+  wskop1 = wskop2 = 'w';
+  const unsigned char macro[] = {2, 61, 2, 68, 0};  // F3, F10
+  std::memcpy(HLPbuf, macro, sizeof macro);
+  g_modified.clear();
+  RDpro = 62;
+  EXPECT_EQ(LISpro1(62), 0);
+  EXPECT_EQ(g_modified, (std::vector<int32_t>{num[3], num[0]}));
+  EXPECT_EQ(MACsta & 2, 0);
+  EXPECT_EQ(log(), "G X");
   expectAudit();
 }
 
