@@ -1,6 +1,7 @@
 // QEL's document operations and searches (see OPR.h).
 #include "programs/qel/OPR.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "batch/GRUMOD4.h"
@@ -18,6 +19,7 @@
 #include "document/MAS.h"
 #include "document/MODBUF.h"
 #include "document/PODGLAD.h"
+#include "platform/dosfile.h"
 #include "programs/qel/QEL.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
@@ -479,12 +481,12 @@ int SZl2() {
 }
 
 int SZl3() {
+  plat::lseek(FDlis, 0, SEEK_SET);
   ktory = 0;
   zilu = 0;
-  int rewind = 1;
   int32_t v = 0;
-  while (LISnrC1(rewind, &v) == 0) {
-    rewind = 0;
+  // A file of index keys gives the first document of each key.
+  while ((OczyQ ? LISnrC3(&v) : LISnrC1(&v, 0)) == 0) {
     nrdok = v;
     if (CZYTbaz0() != 0) continue;
     for (;;) {

@@ -313,11 +313,12 @@ TEST(QelEntering, EmptiedModificationKeepsTheStoredVersionAndItsKeys) {
 
 // ------------------------------------------------ the real modules linked
 
-// The action menu, browsing, the criteria dialog and the editor of
-// criteria are the core's real modules, not weak stand-ins that a static
-// library would let win.
-TEST(QelBinary, LinksTheRealRetrievalModules) {
-  for (const char* symbol : {"WYPdok(int*, int*)", "WYPdok1(int*)", "SZUkol()", "SZUnr()", "USTkry()", "OPRkry()"})
+// The action menu, browsing, the criteria dialog, the editor of criteria
+// and the ordering of occurrences are the core's real modules, not weak
+// stand-ins that a static library would let win.
+TEST(QelBinary, LinksTheRealCoreModules) {
+  for (const char* symbol :
+       {"WYPdok(int*, int*)", "WYPdok1(int*)", "SZUkol()", "SZUnr()", "USTkry()", "OPRkry()", "LISprzW3(int, int)"})
     EXPECT_TRUE(linkedStrong(symbol)) << symbol;
 }
 
@@ -329,6 +330,7 @@ constexpr int kPrzedwiosnie = 5;  // Żeromski, the first document
 constexpr int kTrylogia = 14;     // the superior of the next two
 constexpr int kPotop = 16;
 constexpr int kFreed = 20;        // deleted when built: a free number
+constexpr int kCesarz = 34;       // subjects stored out of order
 
 // A text as keys: every character one key, blanks spelled out.
 std::string text(const std::string& utf8) {
@@ -413,6 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
         DemoScreenCase{"ModifiedFromTheActionMenu", "modified from the action menu", byCriteria(1, "Przedwiośnie") + " \\F3 \\END " +
                            text(" gęślą") + " \\F8",
                        "dokument      5", {"WYSZUKIWANIE", "dm gęślą"}, {"5 M"}},
+        // Cesarz was stored with its subjects out of order: saved, they are
+        // in order.
+        DemoScreenCase{"SubjectsKeptInOrder", "a modification puts the subjects in order",
+                       byNumber(kCesarz) + " \\F3 \\END " + text(" x") + " \\F8", "dokument     34",
+                       {"650   aEtiopia aReportaż polski"}, {"34 M"}},
         DemoScreenCase{"DeletedFromTheActionMenu", "deleted from the action menu: the next one follows",
                        byNumber(kPrzedwiosnie) + " \\F7 T", "dokument      6", {"aLudzie bezdomni"}, {"5 U"}},
         // The superior is rewritten with its count after the deletion: U,
