@@ -473,7 +473,7 @@ int MENUb9cB(int p, int second) {
   if (MENbl || name[0] == 0) return e;
   if (second == 'Z') {
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name);
-    if (LISnrC(0) == 0) LISwsk = 1;
+    LISnrC(0);
     return e;
   }
   const int h = plat::open(name, O_RDONLY);

@@ -35,6 +35,7 @@ int FDwy = -1;
 int FDwyTxt = 0;
 int FDlis = -1;
 int32_t NrWyst = 0;
+int OczyQ = 0;
 
 namespace {
 
@@ -432,8 +433,12 @@ int LISnrC(int mode) {
   }
   FDlis = h;
   if (mode == 2) return 0;
-  if (mode == 0) LISPOL = 0;
-  if (LISPOL < 0) LISPOL = 0;
+  if (LISTA == nullptr) {
+    closeList();
+    return 0;
+  }
+  if (mode == 0 || LISPOL < 0) LISPOL = 0;
+  LISwsk = 1;
   std::unordered_set<int32_t> held;
   for (int i = 0; i < LISPOL && LISTA; ++i) held.insert(LISTA[i]);
   int32_t number = 0;

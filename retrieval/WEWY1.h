@@ -39,6 +39,9 @@ extern int FDwyTxt;
 extern int FDlis;
 // The occurrence number read after a '/' by LISnrC1 (0 none).
 extern int32_t NrWyst;
+// 1 when the list file holds index keys (read by LISnrC3) rather than
+// document numbers; set by the list dialogs.
+extern int OczyQ;
 
 // ---- names
 
@@ -97,8 +100,9 @@ int WEJotw();
 // Opens the list file named in ROBtmp as FDlis (message 350 and -1 when it
 // cannot be opened).  Mode 2 leaves it open for reading number by number.
 // Modes 0 and 1 (0 first empties the document list) add every number read
-// that the list does not hold yet, stop at a full list (message 575) and
-// close the file.  0.
+// that the list does not hold yet (LISwsk set), stop at a full list
+// (message 575) and close the file; a program that keeps no list fills
+// nothing.  0.
 int LISnrC(int mode);
 // The next number of FDlis into *number, NrWyst cleared; with occurrences,
 // a '/' right after the number is followed by occurrence digits stored in
