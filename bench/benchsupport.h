@@ -1,9 +1,15 @@
 // What the benchmarks share: a fresh directory of the run's own under
-// $TMPDIR (or /tmp), made the current directory while the run lasts and
-// removed at the end.
+// $TMPDIR (or /tmp, or a root of the caller's choice), made the current
+// directory while the run lasts and removed at the end; where benchmarks of
+// the disk keep their files; the median of a series.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +21,12 @@ namespace qelbench {
 
 class WorkDir {
  public:
-  // prefix: the start of the directory's name, e.g. "qelbench-docs".
-  explicit WorkDir(const std::string& prefix) {
+  // prefix: the start of the directory's name, e.g. "qelbench-docs"; root:
+  // where it is made (empty: $TMPDIR, else /tmp).
+  explicit WorkDir(const std::string& prefix, const std::string& root = "") {
     const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::string base = !root.empty() ? root : std::string(t && *t ? t : "/tmp");
+    std::string tmpl = base + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     if (!::mkdtemp(buf.data())) std::abort();
@@ -38,5 +46,47 @@ class WorkDir {
  private:
   std::string path_, old_;
 };
+
+// Where a benchmark of the disk keeps its files: $QEL_BENCH_DIR when set,
+// else, with tmpfs, /dev/shm, else the directory of the benchmark's own
+// executable (the build tree, on the real disk: /tmp may be a tmpfs).
+inline std::string diskRoot(bool tmpfs) {
+  const char* d = std::getenv("QEL_BENCH_DIR");
+  if (d && *d) return d;
+  if (tmpfs) return "/dev/shm";
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return ".";
+  std::string p(exe, static_cast<size_t>(n));
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+// Takes the flag --tmpfs out of the arguments: true when it was there.
+inline bool takeTmpfsFlag(int& argc, char** argv) {
+  bool found = false;
+  int k = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tmpfs") == 0) found = true;
+    else argv[k++] = argv[i];
+  }
+  argc = k;
+  return found;
+}
+
+// What holds path: "tmpfs" (memory) or "disk".
+inline const char* fsKind(const std::string& path) {
+  struct statfs st;
+  if (::statfs(path.c_str(), &st) != 0) return "?";
+  return st.f_type == 0x01021994 ? "tmpfs" : "disk";
+}
+
+// The median of a series (the mean of the middle two for an even count).
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace qelbench

@@ -29,8 +29,7 @@ struct Repair {
 Repair g_rep;
 
 bool readAt(int fd, int64_t off, void* buf, int32_t n) {
-  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
-  int32_t got = plat::read(fd, buf, static_cast<uint32_t>(n));
+  int32_t got = plat::pread(fd, buf, static_cast<uint32_t>(n), off);
   if (got != n) {
     if (got >= 0) errno = EIO;
     return false;
@@ -39,8 +38,7 @@ bool readAt(int fd, int64_t off, void* buf, int32_t n) {
 }
 
 bool writeAt(int fd, int64_t off, const void* buf, int32_t n) {
-  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
-  int32_t done = plat::write(fd, buf, static_cast<uint32_t>(n));
+  int32_t done = plat::pwrite(fd, buf, static_cast<uint32_t>(n), off);
   if (done != n) {
     if (errno == 0) errno = EIO;
     return false;

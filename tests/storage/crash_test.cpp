@@ -289,29 +289,31 @@ TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
   EXPECT_EQ(checkSound(kName), "");
 }
 
-// Failures of single file calls during the operations of a V open.
+// Failures of single file calls during the operations of a V open.  The
+// open holds the blocks it writes until its close: a failure of the
+// journal or of a block write strikes the close, which then leaves the file
+// open to be closed again; a failure of a read strikes the operation.
 struct OpFault {
   const char* what;
   plat::FileOp op;
   bool onJournal;  // the call on the journal (else on the data file)
-  int nth;         // counted from the open on
+  int nth;         // counted from the open on, or from the close on
   int err;
   bool half;       // a write cut in half
   int action;      // 0 PUTREC longer, 1 ADDREC, 2 DELREC, 3 GETREC
+  bool atClose;    // the fault strikes the close after the action
 };
 
-// The first journal record of an open is preceded by five writes that grow
-// the journal; the record itself is the sixth write.
 const OpFault kOpFaults[] = {
-    {"journal record write, disk full", plat::FileOp::Write, true, 6, ENOSPC, false, 0},
-    {"journal record cut short", plat::FileOp::Write, true, 6, ENOSPC, true, 1},
-    {"journal sync fails", plat::FileOp::Sync, true, 1, EIO, false, 2},
-    {"journal growth fails", plat::FileOp::Write, true, 1, ENOSPC, false, 1},
-    {"block write, disk full", plat::FileOp::Write, false, 1, ENOSPC, false, 1},
-    {"block write cut short", plat::FileOp::Write, false, 2, ENOSPC, true, 0},
-    {"block read fails", plat::FileOp::Read, false, 1, EIO, false, 3},
-    {"before-image read fails", plat::FileOp::Read, false, 2, EIO, false, 2},
-    {"free-list head read fails", plat::FileOp::Read, false, 1, EIO, false, 1},
+    {"journal record write, disk full", plat::FileOp::Write, true, 1, ENOSPC, false, 0, true},
+    {"journal record cut short", plat::FileOp::Write, true, 1, ENOSPC, true, 1, true},
+    {"journal sync fails", plat::FileOp::Sync, true, 1, EIO, false, 2, true},
+    {"before-image read fails", plat::FileOp::Read, false, 1, EIO, false, 2, true},
+    {"block write, disk full", plat::FileOp::Write, false, 1, ENOSPC, false, 1, true},
+    {"block write cut short", plat::FileOp::Write, false, 2, ENOSPC, true, 0, true},
+    {"block read fails", plat::FileOp::Read, false, 1, EIO, false, 3, false},
+    {"a record's second block read fails", plat::FileOp::Read, false, 2, EIO, false, 3, false},
+    {"free-list head read fails", plat::FileOp::Read, false, 1, EIO, false, 1, false},
 };
 
 int doAction(int32_t h, int action, const std::vector<int32_t>& recs, int32_t* added) {
@@ -341,6 +343,7 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
         if (OPENF(kName, 'V', &h, &L) != 0) ::_exit(10);
         int idx = SZUFD(h);
         int32_t blocksBefore = metrpo[idx].blocks;
+        if (c.atClose && doAction(h, c.action, recs, &added) != 0) ::_exit(16);
         FaultPlan plan;
         plan.op = static_cast<int>(c.op);
         plan.handle = c.onJournal ? metrpo[idx].journalHandle : metrpo[idx].handle;
@@ -349,14 +352,14 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
         plan.half = c.half;
         installFaults(plan);
         errno = 0;
-        int rc = doAction(h, c.action, recs, &added);
+        int rc = c.atClose ? CLOSEF(h) : doAction(h, c.action, recs, &added);
         int err = errno;
         removeFaults();
         if (rc != 512) ::_exit(11);
         if (err != c.err) ::_exit(12);
-        // A failed block write does not count as a new block.
+        // A failed block read does not count a new block.
         if (c.action == 1 && metrpo[idx].blocks > blocksBefore + 1) ::_exit(13);
-        if (doAction(h, c.action, recs, &added) != 0) ::_exit(14);
+        if (!c.atClose && doAction(h, c.action, recs, &added) != 0) ::_exit(14);
         if (!crash && CLOSEF(h) != 0) ::_exit(15);
         ::_exit(0);
       });
