@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 namespace plat {
@@ -156,6 +157,12 @@ int truncate(int h, int64_t length) { return ::ftruncate(h, length); }
 int datasync(int h) {
   if (inject(FileOp::Sync, h, 0)) return -1;
   return ::fdatasync(h);
+}
+
+int64_t coarse_clock_ns() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 const volatile uint8_t* map_view(int h, uint32_t length) {

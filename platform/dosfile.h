@@ -42,6 +42,10 @@ int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
 
+// A clock for short intervals, read without a call into the system: it
+// never goes back and is as coarse as the system's tick (nanoseconds).
+int64_t coarse_clock_ns();
+
 // A read-only view of the first length bytes of an open file that follows
 // every write made to the file, by this or any other process, without a
 // call per look (a shared mapping: the pages are the system's cache of the

@@ -181,6 +181,19 @@ int gather(int16_t owner) {
   return n;
 }
 
+// Buffers that may hold a changed page, so that writing them back does not
+// look at every buffer: a buffer is listed when its page becomes changed
+// and leaves the list when a pass finds it no longer changed.
+int g_changed[kPageBuffers];
+int g_changedCount = 0;
+bool g_listed[kPageBuffers];
+
+void listChanged(int b) {
+  if (g_listed[b]) return;
+  g_listed[b] = true;
+  g_changed[g_changedCount++] = b;
+}
+
 // Codes of the block layer that the page layer passes on unchanged.
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
 
@@ -228,6 +241,7 @@ void btUnpin(int bufno, int16_t before, bool changed) {
   // A page freed meanwhile stays free.
   if (b.state != PB_PINNED) return;
   b.state = (changed || g_pinnedDirty[bufno]) ? PB_CHANGED : before;
+  if (b.state == PB_CHANGED) listChanged(bufno);
   g_pinnedDirty[bufno] = false;
 }
 
@@ -235,7 +249,10 @@ void btUnpin(int bufno, int16_t before, bool changed) {
 void btTouch(int bufno) {
   PageBuffer& b = bufBT[bufno];
   if (b.state == PB_PINNED) g_pinnedDirty[bufno] = true;
-  else if (b.state != PB_NEW) b.state = PB_CHANGED;
+  else if (b.state != PB_NEW) {
+    b.state = PB_CHANGED;
+    listChanged(bufno);
+  }
 }
 
 int btAddPage(int bufno) {
@@ -255,6 +272,7 @@ int btNewPageBlock(int bufno) {
   if (rc != ST_OK && rc != ST_FEWFREE) return passesOn(rc) ? rc : ST_BUFRELEASE;
   identify(bufno, b.owner, rec);
   b.state = PB_CHANGED;
+  listChanged(bufno);
   return ST_OK;
 }
 
@@ -301,15 +319,21 @@ int ZWOBUF(int bufno) {
 }
 
 int btWriteBackFile(int16_t owner) {
-  int n = gather(owner);
-  for (int i = 0; i < n; ++i) {
-    int b = g_pass[i];
-    if (bufBT[b].state != PB_CHANGED) continue;
-    int rc = writeBack(b);
-    if (rc != ST_OK) return rc;
-    bufBT[b].state = PB_CLEAN;
+  int rc = ST_OK;
+  int kept = 0;
+  for (int i = 0; i < g_changedCount; ++i) {
+    int b = g_changed[i];
+    PageBuffer& pb = bufBT[b];
+    if (rc == ST_OK && pb.state == PB_CHANGED && (owner == 0 || pb.owner == owner)) {
+      rc = writeBack(b);
+      if (rc == ST_OK) pb.state = PB_CLEAN;
+    }
+    // Pages still changed (or pinned, perhaps changed) stay listed.
+    if (pb.state == PB_CHANGED || pb.state == PB_PINNED) g_changed[kept++] = b;
+    else g_listed[b] = false;
   }
-  return ST_OK;
+  g_changedCount = kept;
+  return rc;
 }
 
 int btWriteBackAll() { return btWriteBackFile(0); }
@@ -407,8 +431,10 @@ void btCacheReset() {
     g_entered[i].block = 0;
     g_inRing[i] = false;
     g_pinnedDirty[i] = false;
+    g_listed[i] = false;
   }
   g_freeCount = 0;
+  g_changedCount = 0;
   std::memset(g_places, 0, sizeof g_places);
   g_head = -1;
   g_ready = false;

@@ -269,12 +269,13 @@ int MAKEF(const char* path, int32_t blockLen) {
 
 namespace {
 
-// Forgets what entry idx holds for its writes: journaled, held and
-// reserved blocks.
-void forgetWrites(int idx) {
+// Forgets what entry idx holds of its file: journaled, held and reserved
+// blocks, and blocks read ahead.
+void forgetEntry(int idx) {
   btKRONdrop(idx);
   btHeldDrop(idx);
   btReservedDrop(idx);
+  btAheadDrop(idx);
 }
 
 // Ends a failed open: the journal and the data file are released and the
@@ -284,7 +285,7 @@ int failOpen(int idx, int fd, bool keepJournal, int code) {
   int saved = errno;
   OpenFileEntry& e = metrpo[idx];
   if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1 && !keepJournal);
-  forgetWrites(idx);
+  forgetEntry(idx);
   plat::close(fd);
   clearEntry(e);
   errno = saved;
@@ -347,7 +348,7 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
   OpenFileEntry& e = metrpo[idx];
   // Nothing of an earlier file in this entry stays (nor of one a parent
   // process had there before a fork).
-  forgetWrites(idx);
+  forgetEntry(idx);
   clearEntry(e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
@@ -525,7 +526,7 @@ int CLOSEF(int32_t handle) {
   int rc = plat::close(fd);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);
-  forgetWrites(idx);
+  forgetEntry(idx);
   clearEntry(e);
   if (rc != 0) {
     errno = saved;

@@ -127,6 +127,57 @@ int writeHeld(int idx, int32_t count) {
   return ST_OK;
 }
 
+// ------------------------------------------------------------ read-ahead
+
+// A program that reads a data file block after block (a scan of the
+// documents) gets the blocks that follow in the same read.  They stand for
+// the file as it was at that read, so they serve only reads that come soon
+// after it (kAheadLife) and only while the header, seen through a view of
+// it, shows no write open under way; otherwise the file is read again.  A
+// write by this program goes through a write open, which closes the read
+// entry and lets its blocks go.
+constexpr uint32_t kAheadBytes = 128 * 1024;
+constexpr int64_t kAheadLife = 10 * 1000000;  // 10 ms
+struct ReadAhead {
+  int idx;  // -1 none
+  int32_t first, count;
+  int64_t readAt;  // coarse clock
+  uint8_t data[kAheadBytes];
+};
+ReadAhead g_ahead = {-1, 0, 0, 0, {}};
+int32_t g_lastRead[kOpenFiles];                   // per entry: the block read last
+const volatile uint8_t* g_aheadView[kOpenFiles];  // per entry: its header, once read ahead
+
+bool aheadServe(int idx, int32_t n, uint32_t size) {
+  if (g_ahead.idx != idx || n < g_ahead.first || n >= g_ahead.first + g_ahead.count) return false;
+  const volatile uint8_t* view = g_aheadView[idx];
+  if (plat::coarse_clock_ns() - g_ahead.readAt > kAheadLife || view == nullptr || view[kStateAt] == 'M') {
+    g_ahead.idx = -1;
+    return false;
+  }
+  std::memcpy(bufor, g_ahead.data + static_cast<size_t>(n - g_ahead.first) * size, size);
+  return true;
+}
+
+// Reads block n and the blocks after it into the read-ahead buffer; false
+// when that is not to be done (the caller reads the block alone).
+bool aheadFill(int idx, int32_t n, uint32_t size) {
+  OpenFileEntry& e = metrpo[idx];
+  int64_t count = std::min<int64_t>(kAheadBytes / size, static_cast<int64_t>(e.blocks) - n + 1);
+  if (count < 2) return false;
+  if (g_aheadView[idx] == nullptr) g_aheadView[idx] = plat::map_view(e.handle, kHeaderSize);
+  if (g_aheadView[idx] == nullptr) return false;
+  g_ahead.idx = -1;
+  int64_t readAt = plat::coarse_clock_ns();
+  int32_t got = plat::pread(e.handle, g_ahead.data, static_cast<uint32_t>(count * size), blockOffset(n, e.blockLen));
+  if (got < static_cast<int32_t>(size)) return false;
+  g_ahead.idx = idx;
+  g_ahead.first = n;
+  g_ahead.count = got / static_cast<int32_t>(size);
+  g_ahead.readAt = readAt;
+  return true;
+}
+
 // ------------------------------------------------------ reserved blocks
 
 // Blocks given out by btReserveRecord and not yet written: entry index in
@@ -196,6 +247,12 @@ int WZblo(int idx, int32_t n, bool write) {
       std::memcpy(bufor, g_held[s].data, size);
       return ST_OK;
     }
+    if (e.access == 0 && e.type == 'D') {
+      const bool next = n == g_lastRead[idx] + 1;
+      g_lastRead[idx] = n;
+      if (aheadServe(idx, n, size)) return ST_OK;
+      if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
+    }
     int32_t got = plat::pread(e.handle, bufor, size, blockOffset(n, e.blockLen));
     if (got != static_cast<int32_t>(size)) {
       if (got >= 0) errno = EIO;
@@ -212,6 +269,13 @@ int WZblo(int idx, int32_t n, bool write) {
 }
 
 bool WZbloUntouched() { return g_untouched; }
+
+void btAheadDrop(int idx) {
+  if (g_ahead.idx == idx) g_ahead.idx = -1;
+  g_lastRead[idx] = 0;
+  plat::unmap_view(g_aheadView[idx], kHeaderSize);
+  g_aheadView[idx] = nullptr;
+}
 
 int btFlushHeld(int idx) {
   OpenFileEntry& e = metrpo[idx];

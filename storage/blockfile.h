@@ -288,6 +288,9 @@ inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
+// Lets go of the blocks entry idx has read ahead (when the entry is freed
+// or taken for another file).
+void btAheadDrop(int idx);
 // Chooses a block for new data: the free-list head while more than 4 are
 // free and no append is asked, else blocks + 1.
 int DAJPUS(int idx, int append, int32_t* block);
