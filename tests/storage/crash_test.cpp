@@ -162,6 +162,132 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
   }
 }
 
+// A write open that writes more blocks than it can hold flushes on the way:
+// a stop at any of its writes (or in the middle of one) still leaves,
+// after the repair, the file of the open or the file of the close.  The
+// run rewrites 700 one-block records (before-images) and adds 600 (new
+// blocks), 1300 blocks in all.  The sweep stops the run at every write that
+// is not a block write (journal records, headers) and at the writes around
+// them, at the first and last writes, and at every 29th write between.
+TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
+  const int L = 8, kOld = 700, kNew = 600;
+  ASSERT_GT(kOld + kNew, kHeldBlocks);
+  ::unlink(kName);
+  ::unlink(kJournal);
+  ASSERT_EQ(MAKEF(kName, L), 0);
+  std::vector<int32_t> recs;
+  {
+    int32_t h = openOk(kName, 'W');
+    for (int i = 0; i < kOld; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(i));
+      int32_t r = 0;
+      ASSERT_LE(ADDREC(h, &r, d.data(), L, 0), ST_FEWFREE);
+      recs.push_back(r);
+    }
+    ASSERT_EQ(CLOSEF(h), 0);
+  }
+  const Bytes atOpen = readFile(kName);
+  auto run = [&] {
+    int32_t h = 0, len = 0, r = 0;
+    if (OPENF(kName, 'V', &h, &len) != 0) return 1;
+    for (int i = 0; i < kOld; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(5000 + i));
+      if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), L) > ST_FEWFREE) return 2;
+    }
+    for (int i = 0; i < kNew; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(9000 + i));
+      if (ADDREC(h, &r, d.data(), L, 0) > ST_FEWFREE) return 3;
+    }
+    return CLOSEF(h) == 0 ? 0 : 4;
+  };
+
+  // The whole run: its writes, by size (a block write carries L + 10 bytes).
+  const int kMaxWrites = 4096;
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  int status = runChild([&] {
+    installFaults(FaultPlan{});
+    int32_t msg[kMaxWrites + 1] = {run()};
+    int32_t n = 0;
+    for (const LoggedCall& c : faultLog())
+      if (c.op == static_cast<int>(plat::FileOp::Write) && n < kMaxWrites) msg[1 + n++] = static_cast<int32_t>(c.count);
+    (void)!::write(pipefd[1], msg, sizeof msg);
+  });
+  std::vector<int32_t> msg(kMaxWrites + 1, -1);
+  size_t got = 0;
+  while (got < msg.size() * 4) {
+    ssize_t r = ::read(pipefd[0], reinterpret_cast<char*>(msg.data()) + got, msg.size() * 4 - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(pipefd[0]);
+  ::close(pipefd[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(msg[0], 0);
+  std::vector<int32_t> sizes;
+  for (int i = 1; i <= kMaxWrites && msg[static_cast<size_t>(i)] > 0; ++i) sizes.push_back(msg[static_cast<size_t>(i)]);
+  const int32_t writes = static_cast<int32_t>(sizes.size());
+  int32_t closedAt = 0, others = 0;
+  for (int32_t i = 0; i < writes; ++i) {
+    if (sizes[static_cast<size_t>(i)] == 128) closedAt = i + 1;
+    if (sizes[static_cast<size_t>(i)] != L + 10) ++others;
+  }
+  // The held blocks were flushed before the close: more block writes than
+  // the held set takes, and two journal writes at least.
+  ASSERT_GT(writes - others, kHeldBlocks);
+  ASSERT_GE(others, 5);
+  const Bytes afterRun = readFile(kName);
+  ASSERT_EQ(checkSound(kName), "");
+  ASSERT_NE(afterRun, atOpen);
+
+  auto swept = [&](int32_t n) {
+    if (n <= 8 || n > writes - 8 || n % 29 == 0) return true;
+    for (int32_t d = -3; d <= 3; ++d) {
+      int32_t i = n + d;
+      if (i >= 1 && i <= writes && sizes[static_cast<size_t>(i - 1)] != L + 10) return true;
+    }
+    return false;
+  };
+  for (bool half : {false, true}) {
+    for (int32_t n = 1; n <= writes; ++n) {
+      if (!swept(n) || (half && sizes[static_cast<size_t>(n - 1)] < 2)) continue;
+      SCOPED_TRACE(std::string(half ? "cut in half at write " : "killed at write ") + std::to_string(n));
+      writeFile(kName, atOpen);
+      ::unlink(kJournal);
+      status = runChild([&] {
+        FaultPlan plan;
+        plan.op = static_cast<int>(plat::FileOp::Write);
+        plan.nth = n;
+        if (half) {
+          plan.half = true;
+          plan.err = EIO;
+          plan.killAfter = true;
+        } else {
+          plan.killAt = true;
+        }
+        installFaults(plan);
+        run();
+        ::kill(::getpid(), SIGKILL);
+      });
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ASSERT_EQ(btREST(kName, 0, nullptr), 0);
+      Bytes f = readFile(kName);
+      if (n > closedAt) {
+        ASSERT_EQ(diff(f, afterRun), "");
+      } else if (n < closedAt || f != afterRun) {
+        // The blocks added come back free: the file may be longer than at
+        // the open, but every block of the open is as it was.
+        ASSERT_EQ(checkSound(kName), "");
+        ASSERT_EQ(rawHeader(f).records, rawHeader(atOpen).records);
+        ASSERT_GE(f.size(), atOpen.size());
+        ASSERT_EQ(diff(Bytes(f.begin() + 128, f.begin() + static_cast<long>(atOpen.size())),
+                       Bytes(atOpen.begin() + 128, atOpen.end())),
+                  "");
+      }
+    }
+  }
+}
+
 // A process that holds a file open for writing, until told to close or
 // killed.
 struct Writer {
