@@ -1,32 +1,47 @@
-# make run   build and start the program (for now the console demonstration)
-# make test  build normally and with AddressSanitizer + UBSan, run every test
+# make run    build the program and start it (for now the console demonstration)
+# make test   build normally and with AddressSanitizer + UBSan, run the tests
+# make bench  build the benchmarks and run each (they print their ratios)
+# Each installs first what it needs (.ci/deps run|test|bench).
 BUILD ?= build
 ASAN  ?= build-asan
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-CTEST  = ctest --output-on-failure --timeout 600 -j$(JOBS)
+# The program make run starts, from $(BUILD)/bin.
+PROGRAM = condemo
+CONFIGURE = cmake -S . -G Ninja
+CTEST = ctest --output-on-failure --timeout 600 -j$(JOBS)
 
-.PHONY: all deps build asan test run bench clean
+.PHONY: all build asan test run bench clean
 
 all: build
 
-deps:
-	@bash .ci/deps
+# Only what running needs: the tests and benchmarks are configured when
+# their libraries are there, and only the program is built.
+run:
+	@bash .ci/deps run
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM)
+	@$(BUILD)/bin/$(PROGRAM)
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)
+build:
+	@bash .ci/deps test
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
-asan: deps
-	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN)
+asan:
+	@bash .ci/deps test
+	@$(CONFIGURE) -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_TESTS=ON >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
 
-# The sanitizer run first, then the normal one, whose summary ends the output.
+# The sanitizer run first (the tests labelled sanitize), then the normal one
+# (every test), whose summary ends the output.
 test: build asan
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE terminal
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L sanitize
 	cd $(BUILD) && $(CTEST)
 
-run: build
-	@$(BUILD)/bin/condemo
+bench:
+	@bash .ci/deps bench
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -1,7 +1,8 @@
 // What the benchmarks share: a fresh directory of the run's own under
 // $TMPDIR (or /tmp, or a root of the caller's choice), made the current
 // directory while the run lasts and removed at the end; where benchmarks of
-// the disk keep their files; the median of a series.
+// the disk keep their files; the median of a series; the end of a generated
+// document.
 #pragma once
 
 #include <stdlib.h>
@@ -9,13 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "document/BUFOR.h"
+#include "storage/DOKUM.h"
 
 namespace qelbench {
 
@@ -87,6 +90,17 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Ends a generated document in the record buffer: k entries, its texts
+// pos bytes long, entered 240305, never modified, no links.
+inline void endDocument(int16_t k, int32_t pos) {
+  std::memcpy(OPIdok1.h.entryDate, "240305", 6);
+  std::memset(OPIdok1.h.modDate, ' ', 6);
+  OPIdok1.h.count = k;
+  OPIdok1.h.superior = 0;
+  OPIdok1.h.subordinates = 0;
+  BUFmy1 = pos;
 }
 
 }  // namespace qelbench

@@ -1,23 +1,77 @@
 # Small helpers shared by the CMakeLists of the tree.
 
-# qel_test(NAME SOURCES... LIBS libs... [LABELS labels...])
-# A GoogleTest executable registered with CTest.  QEL_BIN_DIR points the
-# end-to-end tests at the built programs.
+# qel_test(NAME SOURCES... LIBS libs... [LABELS labels...] [PROGRAMS targets...]
+#          [UNSANITIZED gtest-patterns])
+# A GoogleTest executable registered with CTest, one CTest test per test
+# case.  QEL_BIN_DIR points the end-to-end tests at the built programs, which
+# PROGRAMS names so that they are built first.
+#
+# Labels: LABELS (default unit) and, on the tests the sanitizer run takes,
+# sanitize.  That is every test but those matching UNSANITIZED (a
+# ':'-separated list of gtest filter patterns); the normal run takes them all.
 function(qel_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "UNSANITIZED" "SOURCES;LIBS;LABELS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     QEL_SOURCE_DIR="${QEL_ROOT}")
+  if(T_PROGRAMS)
+    add_dependencies(${name} ${T_PROGRAMS})
+  endif()
   set(labels unit)
   if(T_LABELS)
     set(labels ${T_LABELS})
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${labels}"
-    DISCOVERY_TIMEOUT 60)
+  if(T_UNSANITIZED)
+    qel_discover_tests(${name} "-${T_UNSANITIZED}" "${labels};sanitize")
+    qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
+  else()
+    qel_discover_tests(${name} "" "${labels};sanitize")
+  endif()
+endfunction()
+
+# The test cases of a test executable that match a gtest filter, registered
+# with these labels.  The labels are set by a script of their own, run by
+# CTest after the discovered list: gtest_discover_tests passes no list values.
+function(qel_discover_tests target filter labels)
+  get_property(n TARGET ${target} PROPERTY QEL_DISCOVERIES)
+  math(EXPR n "${n}+0")
+  set(list_var "${target}_${n}_TESTS")
+  if(filter)
+    gtest_discover_tests(${target} TEST_FILTER "${filter}" TEST_LIST ${list_var}
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${target} TEST_LIST ${list_var} DISCOVERY_TIMEOUT 60)
+  endif()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_${n}_labels.cmake")
+  file(WRITE ${script}
+    "if(${list_var})\n"
+    "  set_tests_properties(\${${list_var}} PROPERTIES LABELS \"${labels}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  math(EXPR n "${n}+1")
+  set_property(TARGET ${target} PROPERTY QEL_DISCOVERIES ${n})
+endfunction()
+
+# qel_test_sources(VAR [RECURSE] [E2E]) - the test sources of the calling
+# folder: every *_test.cpp, the end-to-end ones (*_e2e_test.cpp) apart.  New
+# test files join their folder's executable without an edit here.
+function(qel_test_sources var)
+  cmake_parse_arguments(S "RECURSE;E2E" "" "" ${ARGN})
+  if(S_RECURSE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  if(S_E2E)
+    list(FILTER found INCLUDE REGEX "_e2e_test\\.cpp$")
+  else()
+    list(FILTER found EXCLUDE REGEX "_e2e_test\\.cpp$")
+  endif()
+  list(SORT found)
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 # qel_program(NAME SOURCES...) - one deliverable; the binary lands in bin/.
@@ -26,4 +80,16 @@ function(qel_program name)
   target_include_directories(${name} PRIVATE ${QEL_ROOT})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# qel_benchmark(NAME SOURCES... [LIBS libs...]) - one Google Benchmark
+# program, built and run by the target bench (make bench), never by the build
+# of everything.  Each prints its measures, and its ratio where it compares.
+function(qel_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${QEL_ROOT})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARKS ${name})
 endfunction()

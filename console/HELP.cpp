@@ -14,9 +14,11 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/DISPLAY.h"
 #include "document/MAS.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/blockfile.h"
@@ -354,6 +356,7 @@ int HLPdsp1() {
       case 'F':
         if (i + 2 < HLPtekDL) {
           if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '1' && !hidden) HLP01();
+          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '2' && !hidden) HLP02();
           i += 2;
         }
         break;
@@ -1145,5 +1148,17 @@ int HLP01() {
   EKRpri1a(958, "$$$$$", DLBUF);
   EKRpri1a(972, "$$$$$", LIPlis);
   HLPindx();
+  return 0;
+}
+
+int HLP02() {
+  if (KRYTile() <= 0) {
+    CLREKRi(1);
+    return 0;
+  }
+  CLREKRi(2);
+  static const char* const kMode[3] = {" I ", "LUB", " I*"};
+  EKRpri2(165, kMode[wsklub >= 0 && wsklub <= 2 ? wsklub : 0]);
+  DISPkry();
   return 0;
 }

@@ -77,5 +77,8 @@ int HLPadm4(int position, int row, int print);
 int HLPadm8(int first, int end, int mode);
 // The database information block of a help page ($F with 01).
 int HLP01();
+// The criteria block of a help page ($F with 02): the combination mode on
+// row 1 and the rows of KRYT; row 1 cleared when there are none.
+int HLP02();
 // The database-name header at a position.
 int HLPnazb(int position);

@@ -310,7 +310,7 @@ int WykMakAC() {
   return 0;
 }
 
-int getznM() {
+int MACgra(bool allCodes) {
   if (MACsta & 8) return -1;
   const bool stop = MACsta & 4;
   MACsta &= ~4;
@@ -337,7 +337,8 @@ int getznM() {
       MAClicD = -1;  // an empty expansion: go on with the next entry
     }
     if (MAClic < 0 || MAClic + 1 >= size || HLPbuf[MAClic] == 0) {
-      end_macro();
+      MACsta = 0;
+    MAClic = 0;
       return -1;
     }
     if (HLPbuf[MAClic] == 3 && MAClic + 3 < size) {
@@ -351,17 +352,19 @@ int getznM() {
         if (MAClic < 0) MAClic = 0;
       }
       if (MAClic + 1 >= size || HLPbuf[MAClic] == 0) {
-        end_macro();
+        MACsta = 0;
+    MAClic = 0;
         return -1;
       }
     }
     int kind = HLPbuf[MAClic];
     int code = HLPbuf[MAClic + 1];
     MAClic += 2;
-    if (kind == 2) return -code;
+    if (kind == 2 || (!allCodes && kind != 1)) return -code;
     if (kind != 1) {
       // Not an entry of a macro text: the macro ends here.
-      end_macro();
+      MACsta = 0;
+    MAClic = 0;
       return -1;
     }
     switch (code) {
@@ -379,11 +382,13 @@ int getznM() {
         continue;
       }
       case 245:
+        if (!allCodes) return code;
         BTIM(MACtekst);
         MACtekst[9] = 0;
         MAClicD = 0;
         continue;
       case 244: {
+        if (!allCodes) return code;
         char name[41];
         int n = 0;
         while (MAClic + 1 < size && HLPbuf[MAClic] != 0) {

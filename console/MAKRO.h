@@ -32,6 +32,12 @@ int MACnrwi(int n);
 int MACwyg();
 int MACwyXX();
 int WykMakAC();
+// The next key of the macro being replayed; -1 when there is none (the
+// macro ended or paused).
 int getznM();
+// The player behind it: with allCodes false (the print-out program) the
+// time (245) and a variable (244) are typed as the bytes they are, and an
+// entry of a kind other than 1 to 3 is a key, not the end of the macro.
+int MACgra(bool allCodes);
 // The code of the macro entry played last (the key reader's pause rules).
 int MACkod();

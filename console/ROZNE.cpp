@@ -684,6 +684,13 @@ int USTlic(int a, int b) {
   return 0;
 }
 
+int USTalt() {
+  if (KRYTile() <= 1 || KRYTmain() != 0) return 0;
+  EKRpri1(2361, "Alt + F7:  I   LUB ");
+  DISPonof(23, wsklub == 0 ? 70 : 75, 5);
+  return 0;
+}
+
 int WypTek0(int pos) {
   EKRpri1(pos, MZ("wybierz operację, którą chcesz wykonywać"));
   return 0;

@@ -65,6 +65,9 @@ int USTir(int mode);
 int USTsl();
 int USTpn(int toggle);
 int USTlic(int a, int b);
+// The AND/OR switch of criteria built in the index browser: shown when
+// KRYT has more than one row and its main index row is row 0.
+int USTalt();
 int WypTek0(int pos);
 
 // Small services.

@@ -22,6 +22,8 @@ int DLBUF = 65520;
 int BUFWY = 819;
 int nrdok = 0;
 int BUFxy = 0;
+int BUF1wsk = 0;
+unsigned char rob[kRobSize];
 int BUFmy1 = 0;
 int MAXpe = 799;
 
@@ -142,20 +144,6 @@ constexpr int kLastCol = 79;
 
 bool blockMarked() { return BUFpzz != 0 || BUFkzz != 0; }
 
-int entryTotal() {
-  int n = OPIdok.h.count;
-  if (n < 0) n = 0;
-  if (n > kDocEntryRoom) n = kDocEntryRoom;
-  return n;
-}
-
-// Last non-blank column of the line starting at s; -1 for a blank line.
-int lastNonBlank(int s) {
-  for (int j = kLastCol; j >= 0; --j)
-    if (BUFOR[s + j] != ' ') return j;
-  return -1;
-}
-
 // The block marks after removing n bytes from line start s.
 void marksAfterRemoval(int s, int n) {
   if (!blockMarked() || n <= 0) return;
@@ -170,6 +158,20 @@ void marksAfterRemoval(int s, int n) {
 }
 
 }  // namespace
+
+int BUFent() {
+  int n = OPIdok.h.count;
+  if (n < 0) n = 0;
+  if (n > kDocEntryRoom) n = kDocEntryRoom;
+  return n;
+}
+
+int BUFlnb(int s) {
+  s = POCZ(s);
+  for (int j = kLastCol; j >= 0; --j)
+    if (BUFOR[s + j] != ' ') return j;
+  return -1;
+}
 
 int POCZ(int p) { return p / kLine * kLine; }
 int KON(int p) { return p / kLine * kLine + kLastCol; }
@@ -244,7 +246,7 @@ int MOVWP(int p, int d) {
   const int s = POCZ(p);
   const int c = p - s;
   for (int j = kLastCol; j >= c; --j) BUFOR[s + j] = j - d >= c ? BUFOR[s + j - d] : ' ';
-  const int n = entryTotal();
+  const int n = BUFent();
   for (int k = 0; k < n; ++k) {
     const int q = OPIdok.e[k].position;
     if (q >= p && q <= s + kLastCol) OPIdok.e[k].position = static_cast<uint16_t>(q + d);
@@ -265,7 +267,7 @@ int MOVQN(int p, int n) {
   if (p < 0) return -1;
   const int s = POCZ(p);
   const int t = s + kLine;
-  const int i = lastNonBlank(s);
+  const int i = BUFlnb(s);
   if (n <= 0 || i < 0) return 0;
   if (n > i + 1) n = i + 1;
   if (t + n > DLBUF) return -1;
@@ -273,7 +275,7 @@ int MOVQN(int p, int n) {
   std::memcpy(BUFOR + t, BUFOR + s + a, static_cast<size_t>(n));
   std::memset(BUFOR + s + a, ' ', static_cast<size_t>(n));
   const int shift = kLine - a;
-  const int cnt = entryTotal();
+  const int cnt = BUFent();
   for (int k = 0; k < cnt; ++k) {
     const int q = OPIdok.e[k].position;
     if (q >= s + a && q <= s + i) OPIdok.e[k].position = static_cast<uint16_t>(q + shift);
@@ -312,7 +314,7 @@ int COMPRW(int p) {
   if (w < kLine) std::memset(out + w, ' ', static_cast<size_t>(kLine - w));
   std::memcpy(BUFOR + s, out, kLine);
   auto remap = [&](int q) { return s + to[q - s]; };
-  const int n = entryTotal();
+  const int n = BUFent();
   for (int k = 0; k < n; ++k) {
     const int q = OPIdok.e[k].position;
     if (q >= s && q < s + kLine) OPIdok.e[k].position = static_cast<uint16_t>(remap(q));
@@ -350,14 +352,14 @@ int LICQ(int i) {
 
 int DOPnaz(int e, int i) {
   MOVNAZ(e, 0, 1);
-  if (i >= 0 && i < entryTotal()) OPIdok.e[i].position = static_cast<uint16_t>(BUFxy);
+  if (i >= 0 && i < BUFent()) OPIdok.e[i].position = static_cast<uint16_t>(BUFxy);
   BUFxy += DLNstr(e);
   return 0;
 }
 
 int DOpbuf(int e, int i) {
   // Nothing changes when the entry could not be added.
-  if (entryTotal() >= kDocEntryRoom || i < 0 || i > entryTotal()) return -1;
+  if (BUFent() >= kDocEntryRoom || i < 0 || i > BUFent()) return -1;
   if (DOpus() < 0) return -1;
   WPDOKQ1(i, e, -1);
   DOPnaz(e, i);
@@ -380,7 +382,7 @@ int DOqbuf(int e, int i) {
 }
 
 int SKPOLE(int i) {
-  const int n = entryTotal();
+  const int n = BUFent();
   if (i < 0 || i >= n || CZYpoleN(i, 0)) return -1;
   const int j = DAJnpd(i, 2);
   for (int k = i + 1; k < j; ++k)
@@ -394,14 +396,14 @@ int SKPOLE(int i) {
     if (BUFxy >= s) BUFxy = BUFxy < e ? s : BUFxy - len;
   }
   for (int k = i; k < j; ++k) USDOKQ(i);
-  const int m = entryTotal();
+  const int m = BUFent();
   for (int k = i; k < m; ++k) OPIdok.e[k].position = static_cast<uint16_t>(OPIdok.e[k].position - len);
   return 0;
 }
 
 int LICPRZW(int p, int carry) {
   const int s = POCZ(p);
-  const int i = lastNonBlank(s);
+  const int i = BUFlnb(s);
   if (i < 78 - carry) return 0;
   int c = 78 - carry;
   const bool endAtLimit = c >= 0 && BUFOR[s + c] == kTextEnd;
@@ -440,10 +442,40 @@ int REBUF() {
   for (int L = last; L >= first; L -= kLine) {
     const int n = BUFCNT[L / kLine];
     if (n == 0) continue;
-    const int i = lastNonBlank(L);
+    const int i = BUFlnb(L);
     const int d = (i >= 0 && BUFOR[L + i] == kTextEnd) ? n : n + 1;
     MOVWP(L + kLine, d);
     MOVQN(L, n);
   }
   return 0;
+}
+
+void BUFsave(EditState& s) {
+  const int used = BUFmy < 0 ? 0 : (BUFmy > DLBUF ? DLBUF : BUFmy);
+  std::memcpy(s.text, BUFOR, static_cast<size_t>(used));
+  if (BUFOR3) std::memcpy(s.codes, BUFOR3, static_cast<size_t>(used));
+  s.header = OPIdok.h;
+  s.header.count = static_cast<int16_t>(BUFent());
+  std::memcpy(s.entries, OPIdok.e, sizeof(ElementEntry) * static_cast<size_t>(s.header.count));
+  s.used = used;
+  s.cursor = BUFxy;
+  s.blockStart = BUFpzz;
+  s.blockEnd = BUFkzz;
+}
+
+void BUFload(const EditState& s) {
+  // Bytes beyond the used part are blanks; the change may have written
+  // anywhere up to the capacity.
+  std::memcpy(BUFOR, s.text, static_cast<size_t>(s.used));
+  std::memset(BUFOR + s.used, ' ', static_cast<size_t>(DLBUF - s.used));
+  if (BUFOR3) {
+    std::memcpy(BUFOR3, s.codes, static_cast<size_t>(s.used));
+    std::memset(BUFOR3 + s.used, 0, static_cast<size_t>(DLBUF - s.used));
+  }
+  OPIdok.h = s.header;
+  std::memcpy(OPIdok.e, s.entries, sizeof(ElementEntry) * static_cast<size_t>(s.header.count));
+  BUFmy = s.used;
+  BUFxy = s.cursor;
+  BUFpzz = s.blockStart;
+  BUFkzz = s.blockEnd;
 }

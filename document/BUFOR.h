@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "storage/DOKUM.h"
+
 // The edit buffer (820 lines of 80 characters; the first DLBUF bytes used).
 extern unsigned char BUFOR[65600];
 // Bytes of the edit buffer in use, a whole number of lines.
@@ -28,6 +30,15 @@ extern int BUFxy;
 extern int BUFmy1;
 // The last line at which the 20-row document window may start.
 extern int MAXpe;
+// 1 while the record buffer holds the field store (the field cut or copied
+// by the editor's Alt+Y / Alt+G); reading a document into the record buffer
+// clears it.
+extern int BUF1wsk;
+// The 150000-byte scratch area, also the editor's clipboard: the editor
+// empties it at each entry; the list reader, the dialogs, the macro writer
+// and the preview window overwrite it between edits.
+constexpr int32_t kRobSize = 150000;
+extern unsigned char rob[kRobSize];
 
 // The document list: LISPOL >= 0 numbers held in LISTA (capacity LIPlis),
 // -1 the range LISTAp..LISTAk, -2 the open list file.  LISwsk is set to 1
@@ -67,6 +78,10 @@ extern int BUFkzz;
 extern int BUFiq;
 extern int BUFip;
 
+// Entries of the edit form (its count, kept within the table).
+int BUFent();
+// Last non-blank column of p's line; -1 for a blank line.
+int BUFlnb(int p);
 // Start, last position, and last position the layout may fill of p's line.
 int POCZ(int p);
 int KON(int p);
@@ -100,6 +115,20 @@ int DOpbuf(int e, int i);
 int DOqbuf(int e, int i);
 // Deletes the empty field occurrence at entry i; -1 when not empty.
 int SKPOLE(int i);
+// A copy of the edit form (the used bytes with their display codes, the
+// header and entries, the cursor and the block marks), taken before a change that may
+// run out of room and put back when it does, so that a refused change
+// leaves nothing behind.
+struct EditState {
+  unsigned char text[sizeof BUFOR];
+  unsigned char codes[sizeof BUFOR];
+  ElementEntry entries[kDocEntryRoom];
+  DocumentHeader header;
+  int used, cursor, blockStart, blockEnd;
+};
+void BUFsave(EditState& s);
+void BUFload(const EditState& s);
+
 // Re-wraps the paragraph from the cursor's line on; -1 when out of room.
 int REBUF();
 int LICPRZP(int p);

@@ -527,7 +527,10 @@ int BUFDPR1(int order, int& pos, int kind) {
   return pos;
 }
 
+int BUFDPRcut = 0;
+
 int BUFDPR(int kind) {
+  BUFDPRcut = 0;
   explanations(kind);
   OPIdok.h = OPIdok1.h;
   OPIdok.h.count = 0;
@@ -542,6 +545,7 @@ int BUFDPR(int kind) {
     for (int o = nextFieldOrder(kmin - 1); o >= 0 && pos >= 0; o = nextFieldOrder(o)) BUFDPR1(o, pos, kind);
   }
   if (pos < 0) {
+    BUFDPRcut = 1;
     BLAN(145);
     // Keep the document up to the element before the one that failed (a
     // field whose first subfield did not fit goes with it).
@@ -622,6 +626,9 @@ int BUFCPR3(int p, int& off) {
     blank = c == ' ';
   }
   while (off > start && (BUFOR1[off - 1] == ' ' || BUFOR1[off - 1] == kBar || BUFOR1[off - 1] == kBarBA)) --off;
+  // Nothing left (only separators or a soft break): an empty text, which
+  // the next layout would show as nothing and the next packing drop.
+  if (off == start) return -1;
   BUFOR1[off++] = kTextEnd;
   return 0;
 }

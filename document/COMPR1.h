@@ -13,6 +13,9 @@ extern uint16_t* PTRppB;
 // 0 while code explanations are on for the layout running.
 extern int CZYkodW;
 
+// 1 when the last BUFDPR was cut for want of room (message 145).
+extern int BUFDPRcut;
+
 // Lays the document of the record buffer (OPIdok1) out into the edit
 // buffer (OPIdok, BUFmy): kind 0 display, 1 edit.  0; a document that does
 // not fit is cut after the last element that did, with message 145.  A

@@ -39,36 +39,10 @@ int currentEntry() { return (BUFiq >= 0 && BUFiq < OPIdok.h.count) ? OPIdok.e[BU
 
 // ---- taking back an addition that did not fit
 
-struct Saved {
-  uint8_t text[sizeof BUFOR];
-  uint8_t codes[sizeof BUFOR];
-  ElementEntry entries[kDocEntryRoom];
-  int16_t count;
-  int used, cursor, blockStart, blockEnd;
-};
-Saved saved;
+EditState saved;
 
-void save() {
-  std::memcpy(saved.text, BUFOR, static_cast<size_t>(DLBUF));
-  if (BUFOR3) std::memcpy(saved.codes, BUFOR3, static_cast<size_t>(DLBUF));
-  saved.count = OPIdok.h.count;
-  std::memcpy(saved.entries, OPIdok.e, sizeof(ElementEntry) * static_cast<size_t>(OPIdok.h.count));
-  saved.used = BUFmy;
-  saved.cursor = BUFxy;
-  saved.blockStart = BUFpzz;
-  saved.blockEnd = BUFkzz;
-}
-
-void restore() {
-  std::memcpy(BUFOR, saved.text, static_cast<size_t>(DLBUF));
-  if (BUFOR3) std::memcpy(BUFOR3, saved.codes, static_cast<size_t>(DLBUF));
-  OPIdok.h.count = saved.count;
-  std::memcpy(OPIdok.e, saved.entries, sizeof(ElementEntry) * static_cast<size_t>(saved.count));
-  BUFmy = saved.used;
-  BUFxy = saved.cursor;
-  BUFpzz = saved.blockStart;
-  BUFkzz = saved.blockEnd;
-}
+void save() { BUFsave(saved); }
+void restore() { BUFload(saved); }
 
 // Moves the cursor and the block marks that lie in [from, to] by d.
 void shiftMarks(int from, int to, int d) {
@@ -303,8 +277,9 @@ int BUFDP1() {
     int n = 0;
     while (src1(off + n) != kTextEnd) ++n;
     if (!text && !keyMatches(off, n)) continue;
-    for (int k = 0; k < n; ++k)
-      if (INSERT(BUFOR1[off + k]) != 0) break;
+    // Typed as one insertion: a text the edit buffer cannot take is refused
+    // whole (message 700).
+    MODtype(BUFOR1 + off, n);
     return 0;
   }
   return 0;

@@ -16,6 +16,8 @@
 #include "document/OPISTR.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
+#include "retrieval/OPRBUF.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/USTKRY.h"
 #include "storage/BAZAD.h"

@@ -1,26 +1,234 @@
-// The document editor.
+// The document editor: the full-screen editor of one document laid out in
+// the edit buffer (BUFOR, OPIdok) under the current mask.
+//
+// Contract of the editor's state.  All positions are edit-buffer positions
+// (row*80 + column).  Every entry of OPIdok starts with its element's name
+// area (DLNstr bytes); a field entry is its name area alone, directly
+// followed by its first subfield's name; a subfield's name area is followed
+// by its text, ended by one 0xFD.  After USTKURM the cursor BUFxy stands on
+// a text byte of the current subfield entry BUFiq or on its ending 0xFD:
+//   BUFpxy <= BUFxy <= BUFkxy,  BUFOR[BUFkxy] == 0xFD,
+// never in a name area nor in the blank gap after an 0xFD.  BUFmy never
+// passes DLBUF: an insertion that would outgrow the buffer is refused with
+// its message and changes nothing.
+//
+// The editor's files: MODBUF (main loop, typing, cursor, key map),
+// MODBUF1 (function keys), MODBUF2 (control keys, blocks, clipboard),
+// MODBUF3 (copying and testing documents), MODBUF4 (element navigation and
+// keystroke buffers), MODBUF5 (copying from an index).
 #pragma once
+
+#include <cstdint>
+
+#include "document/BUFOR.h"
+
+// ---- the editor's state
 
 // Typing mode: 0 insert, 1 replace.
 extern int insrep;
 
-// The 150000-byte scratch area, also the editor's clipboard: the editor
-// empties it at each entry; the list reader, the dialogs, the macro writer
-// and the preview window overwrite it between edits.
-extern unsigned char rob[150000];
 
-// 1 while the record buffer holds a field cut or copied by the editor (the
-// field store); reading or packing a document clears it.
-extern int BUF1wsk;
-
+// Row and column of the cursor, recomputed from BUFxy by USTKURM.
+extern int BUFx;
+extern int BUFy;
+// First text byte and ending 0xFD of the current element BUFiq.
+extern int BUFpxy;
+extern int BUFkxy;
+// The mark of Alt+K / Alt+G, a buffer position; 0 = no mark.
+extern int BUFyx;
+// 1 = the document has been changed.
+extern int MODwsk1;
+// 1 = index keys of the document must be regenerated (the outdated indexes
+// carry flag 0x80 in OPIind).
+extern int MODwsk2;
+// Bytes of the clipboard held in rob (at most 150000).
+extern int32_t rob1;
+// 1 while the search marking of Shift+F12 is active.
+extern int wskzaz;
 // What a copy from an index chose for the editor: -1 the text in rob is to
 // be typed at the cursor, 0 nothing, above 0 the document to copy.
 extern int NRDind;
 
-// Types c at the cursor: the rest of the cursor's line moves one column
-// right and the cursor advances.  0.
-int INSERT(unsigned char c);
+// The keystroke buffers: a length byte L (0 empty, 1-128 that many bytes,
+// 129-228 L-100 bytes continued in the next buffer) and 128 text bytes.
+constexpr int kKeyBuffers = 16;
+constexpr int kKeyBufferSize = 129;
+extern unsigned char BufRob[kKeyBuffers][kKeyBufferSize];
+
+// Mnemonics typed for the codes 128-255 ("~" and two characters; two blanks
+// = none), and the table of special characters of Alt+B (7 bytes an entry:
+// mnemonic, the form shown while wsklit4 is 0, ".", the form shown while
+// wsklit4 is 1; ended by an entry beginning with "q").
+extern const char TabLit1[128][2];
+extern const char TabLit[28][7];
+
+// ---- the editor core (MODBUF)
 
 // Edits the current document: 0 a fresh edit, 1 continue one.  66 save,
-// 67 abandon, 68 end.
-int MODBUF(int mode);
+// 67 abandon, 68 end, 103 / 113 (Ctrl+F10 / Alt+F10 while entering), or the
+// nonzero result of the hook CzytISO.
+int MODBUF(int again);
+// The start of an edit (MODBUF's entry): 0 a fresh edit.
+void MODstart(int again);
+// One key as the key reader gives it (the cursor normalised before it):
+// its command.  0, or the exit code it ends the edit with.
+int MODkey(int k);
+// Before each key: a subfield for the cursor, and the cursor normalised.
+void MODready();
+// Types c at the cursor: the rest of the cursor's row moves one column
+// right, the row is redrawn and reflowed and the cursor advances.  0, or
+// the result of message 700 when the buffer cannot take it (nothing
+// changed).
+int INSERT(unsigned char c);
+// Overwrites the byte at the cursor with c and advances.  0.
+int REPLAC(unsigned char c);
+// Cursor normalisation (see the contract above); scrolls the window to the
+// cursor and places the screen cursor.  0.
+int USTKURM();
+// Marks the indexes touched by a change of entry e (-1: all).  0.
+int MODindX(int e);
+// A special key that is not a function key (scan code): its command.  0 or
+// an exit code.
+int ESCAPEM(int scan);
+// The reflow check after a typed byte.  0, or -1 when the reflow failed.
+int COMbuf();
+// Character information box (Alt+/).  0.
+int MODinfo();
+
+// Shared by the editor's files.
+//
+// Redraws the window (with the block highlighted), one row of it, and the
+// whole editor screen (window, key bar, mask name, status line, switches).
+void MODshow();
+void MODrow(int line);
+int KLFUNM8();
+// Types bytes at the cursor as one insertion: each byte after normalisation
+// through INSERT (0xFC and 0xFD as blanks).  When the buffer cannot take
+// them all, message 700 is shown and everything is put back as it was.  0
+// or -1.
+int MODtype(const unsigned char* bytes, int32_t n);
+// The same without keeping anything and without a message: -1 as soon as a
+// byte is refused (the caller puts the state back and shows message 700).
+int MODins(const unsigned char* bytes, int32_t n);
+// A change that may run out of room: the edit form, the change flags and
+// the index marks are kept before it and put back (and the window redrawn)
+// when it fails.  Not nested.
+void MODkeep();
+void MODback();
+// Lays the record buffer's document out for editing (BUFDPR(1)); when the
+// layout is cut for want of room, the edit form is put back as it was.  0
+// or -1.
+int MODlay();
+// The first subfield entry at or after entry i (or before it when none);
+// -1 when the document holds no subfield.
+int MODsubAt(int i);
+// 1 when any subfield entry of the document holds a non-blank byte.
+int MODhasText();
+// Puts the cursor on the text of entry i (a field: its first subfield).
+void MODgoto(int i);
+
+// ---- function keys (MODBUF1)
+
+// The command of one function key (scan code); 0 or an exit code.
+int KLFUNM(int scan);
+// F10 and Alt+F10: 68 (113 with alt), or 0 after message 560 (silently with
+// alt) when the changed document holds text.
+int KLFUNM2(int alt);
+// Help keys: F1, Shift+F1, Ctrl+F1, Alt+H, Alt+J.
+int KLFUNM3(int scan);
+// The mask keys F3, Shift+F3, Ctrl+F3, Alt+F3: 0, or 67.
+int KLFUNM6(int scan);
+// Alt+Y cut the current field into the field store; Alt+V paste it after
+// the current field; Alt+K the mark; Alt+G move the field at the mark.
+int KLFUNM9();
+int KLFUNM10();
+int KLFUNM11();
+int KLFUNM12();
+// Alt+B the table of special characters.
+int KLFUNM13();
+// Alt+F5 rename the current field; the check of the new field.
+int KLFUNM14();
+int KLFUN14a(int from, int to);
+// The text search keys (F11, Shift+F11, Ctrl+F11, Alt+F11).
+int KLFUNM15(int scan);
+// Ctrl+Z: the next invalid character.
+int KLFUNMz();
+// F12: the word before the cursor made a subfield or field of that name.
+int KLFUNM16();
+int KLFUNM16b(int field);
+// Alt+R today's date; Alt+F / Alt+P a numerator placeholder ('_' / '#').
+int KLFUNMd();
+int KLFUNMn(char filler);
+
+// ---- control keys, blocks and clipboard (MODBUF2)
+
+int STERM(unsigned char c);
+int DEL(int p);
+int DELq1(int p, int e);
+int ZNAc0(int scan);
+int ZNAc();
+int ZNAc1();
+int ZNAc2();
+int COP1();
+int COP2(int redraw);
+int DELq();
+int UPP();
+int SPLT();
+int JOIN(int redraw);
+// Ends the block: its highlight goes, BUFpzz and BUFkzz become 0.  0.
+int ZNAoff();
+// Whether a block is marked and still lies in the text of one subfield
+// (otherwise it is ended).
+bool MODblock();
+// The range of a copy or cut: the block, else the current text.
+void MODrange(int& from, int& to);
+
+// ---- copying and testing documents (MODBUF3)
+
+int JAKAbaz(int p, int a);
+int TSTdokB(int stop);
+int TSTdokM(int report);
+int TSTdokW();
+int COPdok();
+int COPdok1();
+
+// ---- element navigation and keystroke buffers (MODBUF4)
+
+int DOpole(int f, int i, int n);
+int DOqq(int e, int p);
+int DOPmq(int e, int i, int split);
+int ESCpq(int pos, int mode);
+int NASPOPp(int back);
+int NASPOPq(int forward);
+int POWTPp(int before);
+int POWTPq();
+int POWTPt();
+int SortDok();
+int JakiBuf();
+int COP2a(int n);
+int COP1a();
+int Hlp1a();
+
+// ---- copying from an index (MODBUF5)
+
+int KLFUNM4(int current);
+int KLFUNM4y(int key);
+int KLFUNM4z(int p);
+int KLFUNM4b();
+int KLFUNM4c(int slot);
+int KLFUNM4e(int slot, int element, int field);
+int KLFUNM5();
+
+// ---- hooks of the program (each program defines them)
+
+// Loads the next ISO 2709 record into the edited document (0, or nonzero
+// to end the edit with that value); the record-loading settings.
+int CzytISO();
+int ISOczytN();
+// The duplicate check of the edited document (report 1: with a report).
+int SprDupl(int report);
+// The index window for browsing from the editor, browsing the current
+// index for the editor, and the index browsing mode.
+int INDram();
+int OPRBUFi();
+int PIN();

@@ -28,6 +28,7 @@ struct State {
 
 State* g_state = nullptr;
 bool g_starting = false;
+int g_closed_key = 0;
 
 void at_exit() { console_end(); }
 
@@ -115,6 +116,8 @@ void setcursorsize(int percent) {
 
 int cursorsize() { return st().cursor; }
 void flush() { st().backend->flush(); }
+void set_closed_input_key(int byte) { g_closed_key = byte; }
+int closed_input_key() { return g_closed_key; }
 bool kbhit() { return st().backend->key_waiting(); }
 int getch() { return st().backend->read_byte(); }
 void bell() { st().backend->bell(); }

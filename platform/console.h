@@ -23,6 +23,17 @@ namespace plat {
 // waiting for a key.
 constexpr int kExitKeysExhausted = 86;
 
+// What a wait for a key gets once no key can come any more: a headless
+// console whose key file is used up, which is also the console of a program
+// started without a terminal.  0 (the default): the program ends with
+// kExitKeysExhausted.  A byte (a batch program sets Esc): every such read
+// returns it and an idle poll sees it waiting, so the program goes on as if
+// the operator had pressed it; after kClosedInputReads of them the program
+// ends as with 0 all the same, so a loop that ignores the byte cannot hang.
+constexpr int kClosedInputReads = 1000;
+void set_closed_input_key(int byte);
+int closed_input_key();
+
 // Start the console (done by the first call of any function below; explicit
 // calls are harmless).  Registers the end-of-program clean-up.
 void console_init();

@@ -62,7 +62,10 @@ class HeadlessConsole : public ConsoleBackend {
     load();
     if (pending_second_) return true;
     if (!keys_.empty() && (keys_.front().typeahead || idle_ms_ >= kIdleArrival)) return true;
-    if (keys_.empty() && idle_ms_ >= kIdleArrival) exhausted();
+    if (keys_.empty() && idle_ms_ >= kIdleArrival) {
+      if (closed_input_key() != 0 && closed_reads_ < kClosedInputReads) return true;
+      exhausted();
+    }
     clock_ms_ += 10;
     return false;
   }
@@ -73,7 +76,14 @@ class HeadlessConsole : public ConsoleBackend {
       pending_second_ = false;
       return second_;
     }
-    if (keys_.empty()) exhausted();
+    if (keys_.empty()) {
+      // No key can come any more: the key the program asked for in that
+      // case, a bounded number of times.
+      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) exhausted();
+      idle_ms_ = 0;
+      clock_ms_ += 1000;
+      return closed_input_key();
+    }
     idle_ms_ = 0;
     QueuedKey k = keys_.front();
     keys_.pop_front();
@@ -139,6 +149,7 @@ class HeadlessConsole : public ConsoleBackend {
   int second_ = 0;
   long long clock_ms_ = 0;
   long long idle_ms_ = 0;  // slept since the last key was read
+  int closed_reads_ = 0;   // reads answered with the closed-input key
 };
 
 }  // namespace

@@ -394,53 +394,109 @@ int CZYsys1(int r) {
 
 // ---------------------------------------------------------------- pattern
 
-int CZYkry4(int r, const uint8_t* text, int len) {
-  const uint8_t* v = KRYval(r);
-  int L = kKrytTyped;
-  while (L > 0 && v[L - 1] == 0) --L;
-  bool stars = true;
-  for (int i = 0; i < L; ++i)
-    if (v[i] != '*') stars = false;
-  if (stars && L == 2) {
-    // Two stars ask for a literal star or question mark.
-    for (int i = 0; i < len; ++i)
-      if (text[i] == '*' || text[i] == '?') return i + 1;
-    return -1;
-  }
-  if (L == 0 || stars) return 0;
-  const bool anchored = L >= 2 && v[L - 1] == '@';
-  if (anchored) --L;
+namespace {
 
-  int pos = 0;
-  bool first = true;
-  for (int i = 0; i < L;) {
-    if (v[i] == '*') {
-      ++i;
+// The value of a pattern row: its length (up to the last non-zero byte
+// within the typed 40), whether it holds stars only, and the end anchor (a
+// last '@' after at least one other character, not part of the pattern).
+struct Pattern {
+  const uint8_t* v = nullptr;
+  int L = 0;
+  bool stars = true;
+  bool anchored = false;
+};
+
+Pattern patternOf(int r) {
+  Pattern p;
+  p.v = KRYval(r);
+  p.L = kKrytTyped;
+  while (p.L > 0 && p.v[p.L - 1] == 0) --p.L;
+  for (int i = 0; i < p.L; ++i)
+    if (p.v[i] != '*') p.stars = false;
+  p.anchored = !p.stars && p.L >= 2 && p.v[p.L - 1] == '@';
+  if (p.anchored) --p.L;
+  return p;
+}
+
+// The segment of the pattern that starts at or after index i (stars
+// skipped): its first index, length and the index after it.
+int segmentAt(const Pattern& p, int& i, int* n) {
+  while (i < p.L && p.v[i] == '*') ++i;
+  const int s = i;
+  while (i < p.L && p.v[i] != '*') ++i;
+  *n = i - s;
+  return s;
+}
+
+// The segments from index i on, the first of them searched from text
+// position pos onward (the last one, when anchored, must end at the end of
+// the text): the position where the match ends, or -1.
+int matchRest(const Pattern& p, int i, const uint8_t* text, int len, int pos) {
+  for (;;) {
+    int n = 0;
+    const int s = segmentAt(p, i, &n);
+    if (n == 0) return pos;
+    if (i == p.L && p.anchored) {
+      const int at = len - n;
+      if (at < pos || KODpors(p.v + s, n, text + at, n) < 0) return -1;
+      pos = len;
       continue;
     }
-    const int s = i;
-    while (i < L && v[i] != '*') ++i;
-    const int n = i - s;
-    const bool last = i == L;
-    if (first && v[0] != '*') {
-      // The first segment stands at the start; anchored without a star,
-      // the pattern must take the whole text.
-      if (KODpors(v + s, n, text, len) < 0 || (last && anchored && n != len)) return -1;
-      pos = n;
-    } else if (last && anchored) {
-      const int at = len - n;
-      if (at < pos || KODpors(v + s, n, text + at, n) < 0) return -1;
-      pos = len;
-    } else {
-      int at = pos;
-      while (at + n <= len && KODpors(v + s, n, text + at, len - at) < 0) ++at;
-      if (at + n > len) return -1;
-      pos = at + n;
-    }
-    first = false;
+    int at = pos;
+    while (at + n <= len && KODpors(p.v + s, n, text + at, len - at) < 0) ++at;
+    if (at + n > len) return -1;
+    pos = at + n;
   }
-  return pos;
 }
+
+// Two stars ask for a literal star or question mark: the position after
+// the first one at or after `from`, or -1.
+int literalMark(const uint8_t* text, int len, int from, int* start) {
+  for (int i = from; i < len; ++i)
+    if (text[i] == '*' || text[i] == '?') {
+      *start = i;
+      return i + 1;
+    }
+  return -1;
+}
+
+}  // namespace
+
+int CZYkry4(int r, const uint8_t* text, int len) {
+  const Pattern p = patternOf(r);
+  int start = 0;
+  if (p.stars && p.L == 2) return literalMark(text, len, 0, &start);
+  if (p.L == 0 || p.stars) return 0;
+  if (p.v[0] == '*') return matchRest(p, 0, text, len, 0);
+  // The first segment stands at the start; anchored without a star, the
+  // pattern must take the whole text.
+  int i = 0, n = 0;
+  const int s = segmentAt(p, i, &n);
+  if (KODpors(p.v + s, n, text, len) < 0 || (i == p.L && p.anchored && n != len)) return -1;
+  return matchRest(p, i, text, len, n);
+}
+
+int CZYkry4a(int r, const uint8_t* text, int len, int from, int* start) {
+  const Pattern p = patternOf(r);
+  if (p.stars && p.L == 2) return literalMark(text, len, from, start);
+  if (p.L == 0 || p.stars) return -1;
+  int i = 0, n = 0;
+  const int s = segmentAt(p, i, &n);
+  const bool whole = i == p.L && p.anchored;  // one segment ending the text
+  for (int at = from < 0 ? 0 : from; at + n <= len; ++at) {
+    if (whole && at + n != len) continue;
+    if (KODpors(p.v + s, n, text + at, len - at) < 0) continue;
+    // A later start only moves the later segments further on: when they
+    // fail from here they fail from there too.
+    const int end = matchRest(p, i, text, len, at + n);
+    if (end < 0) return -1;
+    *start = at;
+    return end;
+  }
+  return -1;
+}
+
+int CZYkryT(int r, const uint8_t* text, int n) { return occurrenceHolds(r, opOf(r), text, n) ? 0 : 1; }
 
 // ---------------------------------------------------------- same occurrence
 

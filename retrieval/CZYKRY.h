@@ -112,6 +112,16 @@ int CZYkryP1();
 // the end) against a text of len bytes: the position where the match ends,
 // or -1 when the text does not match.
 int CZYkry4(int r, const uint8_t* text, int len);
+// The first match of the pattern of row r in a text at or after `from`,
+// its first segment searched anywhere (the highlighting marks every
+// occurrence): the position where it ends, its start in *start; -1 when
+// there is none, and for a pattern that matches every text (empty or stars
+// only), which marks nothing.
+int CZYkry4a(int r, const uint8_t* text, int len, int from, int* start);
+// The occurrence text test of row r ('=' '<' '>' '#' compared as the
+// document test compares them, the patterns, the marks) on one text: 0
+// holds, 1 not.
+int CZYkryT(int r, const uint8_t* text, int n);
 
 // The IndexTable entry (OPIind) whose keys row r walks: kind 0 the entry
 // at the row's position in the ordered index list, kind 1 the index fed by

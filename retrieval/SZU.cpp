@@ -3,6 +3,7 @@
 #include "retrieval/SZU.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -10,9 +11,15 @@
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/COMPR2.h"
 #include "document/OPISTR.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/OPRBUF.h"
+#include "retrieval/WYPDOK.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -28,10 +35,6 @@ int KIERsz = 1;
 int32_t ILEop = 0;
 uint8_t wsksz = 0;
 int32_t SzukrLic = 0;
-// The highlighting of found text and the criteria view's offset belong to
-// the browsing half of this module, still to come.
-__attribute__((weak)) uint8_t OPIpod[1 + 20 * 3];
-__attribute__((weak)) int EKRpoc = 0;
 
 namespace {
 
@@ -64,14 +67,6 @@ void progress() {
 int testInMemory() {
   progress();
   return CZYkry() == 0 ? 0 : -1;
-}
-
-// A message with the bell sounding whatever the user's setting.
-void tellWithBell(int n, int32_t value) {
-  const int bell = dzwon;
-  dzwon = 0;
-  BLANa(n, value);
-  dzwon = bell;
 }
 
 // Row r's value compared over `len` bytes with a key: <0, 0, >0.
@@ -345,8 +340,11 @@ int SZUkry(int dir, int show) {
     } else if (KRYTrange() != kKrytNone) {
       rc = SZUkry3();
     } else {
-      // Sequential reading leaves the candidate in the record buffer.
+      // Sequential reading leaves the candidate in the record buffer; the
+      // same document again, deleted meanwhile, gives the next one.
+      if (dir == 0) KIERsz = 1;
       rc = CZYTbaz1();
+      KIERsz = dir;
       inMemory = true;
     }
     if (rc != 0) return rc;
@@ -354,6 +352,8 @@ int SZUkry(int dir, int show) {
     const int t = inMemory ? testInMemory() : SZUkryK();
     if (t == 67) return 67;
     if (t == 0) break;
+    // The same document again no longer holds: the search goes on forward.
+    if (dir == 0) KIERsz = dir = 1;
     nrdok += dir;
     if (CZYkon() != 0) return -1;
   }
@@ -403,6 +403,13 @@ void SZUbar(int kind, const char* label) {
 
 void SZUile(int32_t n) { EKRpri1a(1622, "$$$$$$", n); }
 
+void SZUdzw(int n, int32_t value) {
+  const int bell = dzwon;
+  dzwon = 0;
+  BLANa(n, value);
+  dzwon = bell;
+}
+
 int32_t SZUlis(int i) {
   if (i < 0) return -1;
   if (LISPOL >= 0) return LISTA != nullptr && i < LISPOL ? LISTA[i] : -1;
@@ -434,7 +441,7 @@ int SZUlic() {
     }
   }
   CLREKRi(16);
-  if (!stopped && (szulic == 1 || czylicI == 0 || (czylicI == 2 && count == 0))) tellWithBell(780, count);
+  if (!stopped && (szulic == 1 || czylicI == 0 || (czylicI == 2 && count == 0))) SZUdzw(780, count);
   zilu = stopped ? -count : count;
   return 0;
 }
@@ -493,7 +500,7 @@ int SZUzna() {
   int32_t count = 0;
   if (KRYTtest() == -1) {
     count = LISPOL >= 0 ? filterList() : (LISPOL == -1 ? filterRange() : 0);
-    tellWithBell(785, count);
+    SZUdzw(785, count);
     CLREKRi(16);
     return 0;
   }
@@ -512,6 +519,236 @@ int SZUzna() {
     if (KONczy() != 0) break;
   }
   CLREKRi(16);
-  if (ended) tellWithBell(785, count);
+  if (ended) SZUdzw(785, count);
   return 0;
+}
+
+// ------------------------------------------------------------- browsing
+
+namespace {
+
+// Where a browse takes its hits from.
+enum class Source { Criteria, Duplicates, List };
+
+// Set when the last step found a hit that could not be read.
+bool g_hitUnreadable = false;
+
+// The number of entries of the DocumentList in list mode.
+int listLength() {
+  int n = 0;
+  while (SZUlis(n) >= 0) ++n;
+  return n;
+}
+
+// The hits come from an index merge or reading in order: the end of a
+// direction is known once the number of hits is (a range walk may meet a
+// document again).
+bool endKnowable() { return KRYTmain() != kKrytNone || KRYTrange() == kKrytNone; }
+
+// The hit found, read from the criteria's slot, laid out: the short view
+// for a slot whose structure is mapped onto the main one.
+int readHit() {
+  const int slot = KRYTdb();
+  if (CZYTbaz(slot, nrdok) != 0) {
+    g_hitUnreadable = true;
+    return SZUbla();
+  }
+  if (slot != 0 && wskzgo[slot] != 0) BUFSKR(slot);
+  else BUFDPR(0);
+  return 0;
+}
+
+// From list position *pos in direction d (0: that entry, then forward), the
+// first entry that satisfies the criteria, in nrdok.  An entry that cannot
+// be read is passed over (message 25).  0, -1 off the list, 67 stopped.
+int listHit(int d, int* pos) {
+  const int dir = d == 0 ? 1 : d;
+  for (;;) {
+    const int32_t n = SZUlis(*pos);
+    if (n < 0) return -1;
+    nrdok = n;
+    if (SZUkryK() == 0) return 0;
+    if (CZYkon() != 0) return 67;
+    *pos += dir;
+  }
+}
+
+int countFirstAsked() { return (wsksz == 1 && czylicS == 0) || (wsksz == 2 && czylicI != 1); }
+
+// One step of a browse: the hit in nrdok (and list position *pos), read
+// and laid out.
+int browseStep(Source src, int d, int k, int* pos) {
+  if (src != Source::Duplicates) return SZUkr(d, k, pos);
+  if (SZUkrV(d, d < 0 ? 'C' : 'G') != 0) return -1;
+  return readHit();
+}
+
+// After the action menu in list mode: the list may have lost the shown
+// document (unmarked with F6, or deleted) or have it again at its end.
+void afterListMenu(int32_t shownDoc, int d, int* pos) {
+  const int n = listLength();
+  if (*pos >= n || SZUlis(*pos) != shownDoc) {
+    const bool atEnd = n > 0 && SZUlis(n - 1) == shownDoc;
+    if (zilu > 0 && (*pos >= n || !atEnd)) --zilu;
+    if (d > 0) {
+      --*pos;
+      --ktory;
+    }
+  }
+  *pos += d;
+}
+
+// The loop of a browse, until the action menu ends it with F10.
+void browse(Source src) {
+  ktory = 0;
+  int d = 1, shown = 0, k = 0, pos = 0;
+  std::unordered_set<int32_t> lost;  // hits that could not be read
+  for (;;) {
+    const int32_t saved = nrdok;
+    int rc;
+    if (d > 0 && zilu > 0 && ktory == zilu && (src == Source::List || endKnowable())) {
+      rc = -1;
+      ++ktory;
+    } else {
+      CZYeof = 0;
+      g_hitUnreadable = false;
+      rc = browseStep(src, d, k, &pos);
+    }
+    if (rc == 67 && CZYeof != 1) {
+      // A document that could not be read (its message was shown) is no
+      // hit: the browse goes on past it, and a hit lost so counts no more.
+      ktory -= d;
+      if (g_hitUnreadable && lost.insert(nrdok).second && zilu > 0) --zilu;
+      if (d == 0) d = 1;
+      if (src == Source::List) pos += d;
+      else nrdok += d;
+      continue;
+    }
+    if (rc == 0) {
+      DOKpod();
+      const int32_t doc = nrdok;
+      const int32_t kt = ktory, zl = zilu;
+      const int key = WYPdok(&d, &k);
+      ++shown;
+      if (key == scan::F10) return;
+      if (src == Source::List) {
+        // The list itself tells what the menu changed.
+        ktory = kt;
+        zilu = zl;
+        afterListMenu(doc, d, &pos);
+      } else {
+        nrdok += d;
+      }
+      continue;
+    }
+    if (SZUkon(rc == 67 ? -1 : rc, &shown, &d, &k) != 0) return;
+    if (src == Source::List) {
+      pos = d > 0 ? 0 : listLength() - 1;
+      ktory = d > 0 ? 0 : zilu + 1;
+    } else {
+      nrdok = saved;
+    }
+  }
+}
+
+}  // namespace
+
+int SZUkol() { return KRYTtest() == -1 ? SZUkolL() : SZUkolB(1); }
+
+int SZUkolB(int flag) {
+  // Counting first needs a walk of its own over the criteria; a duplicate
+  // group comes with its size, and a known number is not counted again.
+  if (flag == 1 && countFirstAsked() && zilu == 0 && KRYTmain() != kKrytNone) {
+    SZUlic();
+    nrdok = 0;
+    for (int r = 0; r <= rows(); ++r) KRYdokU(r, 0);
+    if (zilu == 0) return 0;
+  }
+  browse(flag == 1 ? Source::Criteria : Source::Duplicates);
+  return 0;
+}
+
+int SZUkolL() {
+  browse(Source::List);
+  return 0;
+}
+
+int SZUkr(int d, int skip, int* pos) {
+  MENU8x(0);
+  if (KRYTtest() != -1) {
+    for (int i = 0;; ++i) {
+      ktory += d;
+      const int rc = SZUkry(d, 1);
+      if (rc != 0) return rc;
+      if (i >= skip) break;
+      nrdok += d;
+    }
+  } else {
+    SZUkryL();
+    for (int i = 0;; ++i) {
+      // Counted before the step, as over the base: running off the end
+      // leaves ktory one past the last hit.
+      ktory += d;
+      const int rc = listHit(d, pos);
+      if (rc != 0) return rc;
+      if (i >= skip) break;
+      *pos += d;
+    }
+    CLREKRi(24);
+  }
+  return readHit();
+}
+
+int SZUkon(int result, int* shown, int* d, int* k) {
+  if (result == -1 && *shown == 0) {
+    if (CZYeof != 1) BLAN(260);
+    return 1;
+  }
+  if (zilu <= 0 && *d == 1) zilu = ktory - 1;
+  if (CZYeof != 1) {
+    CLREKRi(24);
+    BLAN(230);
+  }
+  *shown = 0;
+  *k = 0;
+  *d = -*d;
+  return 0;
+}
+
+int SZUnr() {
+  for (int32_t i = 0; i <= ILEop; ++i) {
+    if (i > 0) {
+      if (CZYkon() != 0) break;  // stopped: the document reached is shown
+      nrdok += KIERsz;
+    }
+    ktory += KIERsz;
+    const int rc = CZYTbaz1();
+    if (rc != 0) return rc;
+  }
+  BUFDPR(0);
+  return 0;
+}
+
+int SZUkrV(int d, char mode) {
+  ktory += d;
+  KIERsz = d;
+  int32_t ref = nrdok;
+  KRYdokU(0, ref);
+  if (DAJods(0, "ss", KRYval(0), &ref, mode) != 0) return -1;
+  KRYdokU(0, ref);
+  nrdok = ref;
+  return 0;
+}
+
+int SZUbla() {
+  const bool offer = (MENwskI1 & 4) && wskop1 != 'r' && KRYTdb() == 0 && KRYTile() == 1 && KRYop(0) == '=';
+  if (!offer) {
+    BLANa(85, nrdok);
+    return 67;
+  }
+  char line[48];
+  std::snprintf(line, sizeof line, MZ("Nie można odczytać dokumentu %7d"), static_cast<int>(nrdok));
+  if (RAMAodp(line, MZ("Czy usunąć odsyłacz z indeksu"), "", 11) == 'T')
+    RAMAodp(KLUkry() == 0 ? MZ(" Usunięto ") : MZ("Nie usunięto"), "", "", 1);
+  return 67;
 }

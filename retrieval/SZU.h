@@ -47,11 +47,6 @@ extern int32_t ILEop;
 extern uint8_t wsksz;
 // Documents tested since the progress line was last written.
 extern int32_t SzukrLic;
-// Highlight spans of the current document: a count byte, then up to 20
-// spans {edit-buffer line, first column, end column (exclusive)}.
-extern uint8_t OPIpod[1 + 20 * 3];
-// Column offset of the criteria and index-name views.
-extern int EKRpoc;
 
 // Plans the rows taken in from the criteria editor (all in state 2 with
 // position 0): main index row, range row, states, tested rows; nrdok = 1.
@@ -115,3 +110,43 @@ void SZUile(int32_t n);
 // Entry i of the DocumentList for list mode (the held numbers, or the
 // numbers of a range); -1 past its end.
 int32_t SZUlis(int i);
+// A numbered message shown with the bell sounding whatever the user's
+// setting.
+void SZUdzw(int n, int32_t value);
+
+// ---- browsing
+//
+// A browse shows one hit after another with its action menu (WYPDOK); the
+// menu's key gives the next step: a direction d (+1, -1, 0 the same
+// again) and k hits to skip.  At the end of a direction message 230 is
+// shown and the browse turns back (message 260 when nothing was found at
+// all); F10 (68) ends it.  A hit that cannot be read when it is to be
+// shown (deleted meanwhile by another workstation) is passed over with its
+// message, never shown from what the buffers held before.
+
+// Browses the hits: in list mode (tested rows -1) along the DocumentList,
+// else over the base by the criteria.  0.
+int SZUkol();
+// Browses over the base: flag 1 by the criteria, 0 along the duplicate
+// index "ss" with the key of row 0.  Counts the hits first when asked to
+// (czylicS for criteria, czylicI for index searches) and their number is
+// not known yet.  0.
+int SZUkolB(int flag);
+// Browses the DocumentList's entries that satisfy the criteria.  0.
+int SZUkolL();
+// The (skip+1)-th next hit in direction d, read and laid out: over the
+// base from nrdok, in list mode from list position *pos (left on the hit).
+// 0, -1 the end, 67 unreadable or interrupted.
+int SZUkr(int d, int skip, int* pos);
+// The end of a direction (result -1 or 67): 1 stop (message 260 when
+// nothing was shown), 0 go on in the other direction (message 230).
+int SZUkon(int result, int* shown, int* d, int* k);
+// Steps 1 + ILEop existing documents in direction KIERsz and lays the last
+// one out.  0, -1 past either end, 67 interrupted.
+int SZUnr();
+// One step along the duplicate index "ss" with row 0's value as key, from
+// nrdok, with a positioned-search mode: 0 (nrdok set), -1 none.
+int SZUkrV(int d, char mode);
+// A hit that cannot be read: the dead reference may be removed from the
+// criterion's index (list option U), else message 85.  67.
+int SZUbla();

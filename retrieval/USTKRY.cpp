@@ -5,12 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
 #include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
@@ -19,14 +25,7 @@
 
 uint8_t OPIpyt[kOPIpytSize];
 
-// The criteria editor lands with the question dialog; until then its
-// screen is the table itself.
-__attribute__((weak)) int MOVkry(int check) {
-  if (!check) return 0;
-  MOVkry1();
-  return TSTkry();
-}
-__attribute__((weak)) int USTdisp() { return DISPkry(); }
+int wskbaz = 0;
 
 // ------------------------------------------------------- question file lines
 
@@ -259,16 +258,14 @@ int PISZkry(int check) {
     BLAN(240);
     return -1;
   }
-  int result = -1;
   if (askFile(true)) {
     std::FILE* f = plat::fopen(ROBtmp, "w");
     bool ok = f != nullptr && writeQuestion(f);
     if (f != nullptr && std::fclose(f) != 0) ok = false;
-    if (ok) result = 0;
-    else BLAN(75);
+    if (!ok) BLAN(75);
   }
   USTdisp();
-  return result;
+  return 0;
 }
 
 int USTkry6() {
@@ -293,4 +290,290 @@ int USTkry6() {
   }
   KRYTileU(h.count);
   return 0;
+}
+
+// ------------------------------------------------------- choosing a question
+
+namespace {
+
+constexpr int kLast = 0, kStandard = 33, kOwn = 34, kFromFile = 35;
+
+bool stored(int n) { return n >= 1 && n <= kQuestions && PYTmas[n - 1] != 0; }
+
+// The stored question after (step 1) or before (step -1) n, 0 none.
+int storedNext(int n, int step) {
+  for (int m = n + step; m >= 1 && m <= kQuestions; m += step)
+    if (stored(m)) return m;
+  return 0;
+}
+
+// Down and Right: 33, 34, 35, the stored questions, 33 again.
+int nextChoice(int c) {
+  if (c == kStandard) return kOwn;
+  if (c == kOwn) return kFromFile;
+  const int n = storedNext(c == kFromFile || c == kLast ? 0 : c, 1);
+  return n ? n : kStandard;
+}
+
+// Up and Left: the other way round; from the first stored question to 35.
+int prevChoice(int c) {
+  if (c == kFromFile) return kOwn;
+  if (c == kOwn) return kStandard;
+  if (c == kLast) return kFromFile;
+  const int n = storedNext(c == kStandard ? kQuestions + 1 : c, -1);
+  return n ? n : kFromFile;
+}
+
+// The choices from line 4 with a bar on the current one; the prompt on
+// line 2.  The column after the prompt.
+int showChoices() {
+  CLREKR();
+  static StoredQuestion q[kQuestions];
+  unpackQuestions(BUFOR, q);
+  int line = 4;
+  auto choice = [&](int c, const char* text) {
+    const int at = line * 100 + 5;
+    if (c >= 1 && c <= kQuestions) {
+      EKRpri1a(at, "pytanie $$:", c);
+      char name[41] = {};
+      for (int k = 0; k < 40 && q[c - 1].name[k]; ++k) name[k] = q[c - 1].name[k];
+      EKRpri0(line * 100 + 19, name, 40);
+    } else {
+      EKRpri1(at, text);
+    }
+    if (c == NRszu) DISPonof(line, 5, 54);
+    ++line;
+  };
+  if (NRszu != -1) choice(kLast, "P      ( 0):  ostatnio ustawione pytanie");
+  // Room is kept for the three choices that follow the stored questions.
+  for (int n = 1; n <= kQuestions && line < 21; ++n)
+    if (stored(n)) choice(n, "");
+  choice(kStandard, MZ("I      (33):  standardowe (wg indeksów)"));
+  choice(kOwn, MZ("W      (34):  własne - wspomagane przez QEL"));
+  choice(kFromFile, MZ("C      (35):  czytane ze zbioru zewnętrznego"));
+  int w = EKRpri1(200, "Podaj nr pytania (");
+  if (NRszu != -1) w += EKRpri1(200 + w, "#A");
+  w += EKRpri1(200 + w, MZ("\"Esc\" lub F10 - rezygnować)   "));
+  return w;
+}
+
+// One answer of the choice: the question chosen, -1 to ask again, -2 left.
+int answer(int a) {
+  const bool known = NRszu != -1;
+  if (a >= 0) {
+    if (a >= 1 && a <= kQuestions) {
+      if (stored(a)) return a;
+      BLAN(280);
+      return -1;
+    }
+    if (a == kLast) return known ? kLast : -1;
+    if (a >= kStandard && a <= kFromFile) return a;
+    BLAN(460);
+    return -1;
+  }
+  switch (a) {
+    case -'P': return known ? kLast : -1;
+    case -'I': return kStandard;
+    case -'W': return kOwn;
+    case -'C': return kFromFile;
+    case -1: return known ? NRszu : -1;  // Enter
+    case -4:
+      if (known) NRszu = nextChoice(NRszu);
+      return -1;
+    case -3:
+      if (known) NRszu = prevChoice(NRszu);
+      return -1;
+    case -6: HLPszu("usu", 0); return -1;
+    case -2:
+    case -5: return -2;  // Esc, F10
+    default: return -1;
+  }
+}
+
+// Appends a row of an own question and shows it.
+void ownRow(int kind, int element) {
+  const int r = KRYTile();
+  KRYnew(r, kind, element, ' ', ' ');
+  KRYTileU(r + 1);
+  DISPkry1(r);
+}
+
+// A name of up to 12 characters asked after a prompt on a line ('?' picks
+// from the list of that kind): its length, 0 for an empty answer.
+int askName(int line, const char* prompt, int list, char* name) {
+  CLREKRi(line);
+  const int w = EKRpri1(line * 100, prompt);
+  GOTOXY2((line * 100 + w + 1) | 0x1000);
+  const int n = scanjwh(name, 12, list);
+  KURSOR(0);
+  return n > 0 ? n : 0;
+}
+
+// Asks whether a sequential search goes through the DocumentList or the
+// base, and from which document: 0, or 67 declined.
+int sequentialScope() {
+  CLREKRi(19);
+  EKRpri1(1900, "Szukanie sekwencyjne;");
+  if (LISPOL > 0 || LISPOL == -1) {
+    EKRpri1(1922, MZ("co przeszukiwać (#B):"));
+    CLREKRi(23);
+    const int w = EKRpri1(2300, MZ("całą bazę (B) czy listę #O (L)"));
+    GOTOXY2((2300 + w + 1) | 0x1000);
+    const int k = getzn("BL\n", "", 2);
+    KURSOR(0);
+    if (k == 'L') {
+      nrdok = 0;
+      KRYTtestU(-1);
+      return 0;
+    }
+    if (k == 10) return 67;
+  }
+  nrdok = 1;
+  if (MENwskI & 8) return 0;
+  CLREKRi(23);
+  const int w = EKRpri1(2300, MZ("podaj początkowy nr dokumentu (#B)"));
+  scanjwnL(2300 + w + 1, 1);
+  return nrdok == 0 ? 67 : 0;
+}
+
+}  // namespace
+
+int USTkry1() {
+  std::memset(PYTmas, 0, sizeof PYTmas);
+  if (OPIorg.questionRec != 0 && CZYTopip(0) != 0) std::memset(PYTmas, 0, sizeof PYTmas);
+  int chosen;
+  do {
+    const int w = showChoices();
+    GOTOXY2((200 + w) | 0x1000);
+    chosen = answer(scanjwl2(1));
+    KURSOR(0);
+  } while (chosen == -1);
+  if (chosen == -2) return -1;
+  NRszu = chosen;
+  switch (chosen) {
+    case kLast: break;
+    case kStandard: USTkry4(); break;
+    case kOwn: USTkry5(); break;
+    case kFromFile: USTkry6(); return KRYTile() > 0 ? 0 : -1;
+    default: USTkry3(0); break;
+  }
+  USTkry9();
+  return KRYTile() > 0 ? 0 : -1;
+}
+
+int USTkry5() {
+  KRYTileU(0);
+  CLREKR();
+  for (int step = 0; step < 10 && KRYTile() < kKrytCriteria; ++step) {
+    CLREKRj(20, 25);
+    int w = EKRpri1(2000, MZ("Szukać wg indeksu (I), podpola (P), zm.syst. (S)"));
+    w += 1 + EKRpri1(2000 + w + 1, step == 0 ? "(#B)" : "(#C");
+    GOTOXY2((2000 + w + 1) | 0x1000);
+    const int k = getzn("IPS\n", "", 2);
+    KURSOR(0);
+    if (k == 10) break;
+    if (k == 'I') {
+      if (USTkry5b(21) >= 0) {
+        KRYTileU(KRYTile() + 1);
+        DISPkry1(KRYTile() - 1);
+      }
+    } else if (k == 'P') {
+      USTkry5c();
+    } else {
+      USTkry5d();
+    }
+  }
+  std::memset(OPIpyt + kOPIpytName, ' ', kOPIpytSize - kOPIpytName);
+  return USTkry8();
+}
+
+int USTkry5b(int line) {
+  char name[16];
+  for (;;) {
+    const int n = askName(line, "#Kindeksu (#H, #B)", 0, name);
+    if (n == 0) return -1;
+    const int p = SZUind(reinterpret_cast<const unsigned char*>(name), n);
+    if (p >= 0) {
+      KRYnew(KRYTile(), 0, p, ' ', ' ');
+      return p;
+    }
+    BLAN(265);
+  }
+}
+
+int USTkry5c() {
+  char name[16];
+  int f;
+  for (;;) {
+    const int n = askName(21, MZ("pole (#H, #B, \"*\" - cały dokument):"), 1, name);
+    if (n == 0) return -1;
+    if (n == 1 && name[0] == '*') {
+      ownRow(1, kAnyElement);
+      return 0;
+    }
+    f = SZSTRP(reinterpret_cast<const unsigned char*>(name), n);
+    if (f >= 0) break;
+    BLAN(275);
+  }
+  for (;;) {
+    const int n = askName(22, MZ("podpole (#H, #B, \"*\" - całe pole):"), 2 + f, name);
+    if (n == 0) return -1;
+    const int e = n == 1 && name[0] == '*' ? f : SZSTRQ(reinterpret_cast<const unsigned char*>(name), n, f);
+    if (e >= 0) {
+      ownRow(1, e);
+      return 0;
+    }
+    BLAN(270);
+  }
+}
+
+int USTkry5d() {
+  static const char kPick[] = "CDWMNPBV";
+  CLREKRj(21, 25);
+  for (int i = 0; i < 8; ++i) {
+    char item[27];
+    item[0] = kPick[i];
+    item[1] = ':';
+    std::memcpy(item + 2, TABkryS1 + i * 26, 24);
+    item[26] = 0;
+    EKRpri0((21 + i / 3) * 100 + (i % 3) * 26, item, 26);
+  }
+  GOTOXY2(2400 | 0x1000);
+  const int k = getzn("CDWMNPBV\n", "", 2);
+  KURSOR(0);
+  CLREKRj(21, 25);
+  if (k == 10) return -1;
+  const int i = static_cast<int>(std::strchr(kPick, k) - kPick);
+  if (i == 0) ownRow(1, kAnyElement);
+  else ownRow(2, 10000 + i);
+  return 0;
+}
+
+int USTkry() {
+  while (KRYTile() == 0)
+    if (USTkry1() != 0) return 68;
+  USTdisp();
+  int rc;
+  for (;;) {
+    rc = OPRkry();
+    if (rc != 66) break;
+    const int line = EKRx, col = EKRy;
+    if (MOVkry(1) == 0) break;
+    // An invalid combination (message 445): back to the editor, with the
+    // rows as they were taken in.
+    USTdisp();
+    EKRx = line;
+    EKRy = col;
+  }
+  USTkry8();
+  if (rc == 67) return -1;
+  if (rc == 68) return 68;
+  USTsyn();
+  if (KRYTmain() != kKrytNone || KRYTrange() != kKrytNone) return 0;
+  if (wskbaz) {
+    nrdok = 0;
+    KRYTtestU(-1);
+    return 0;
+  }
+  return sequentialScope();
 }

@@ -40,9 +40,9 @@ int USTkry4();
 int USTkry8();
 int USTkry9();
 // Takes the screen into KRYT (with check 1 also planned and validated) and
-// writes it to a new question file: 0, or -1 when the question is empty
-// (message 240) or invalid, no name was given or the write failed
-// (message 75).
+// writes it to a new question file, then redraws the criteria screen: -1
+// when the question is empty (message 240) or invalid (message 445), else
+// 0 (also when no name was given, or the write failed: message 75).
 int PISZkry(int check);
 // Reads a question file into KRYT with its values, wsklub and (unless
 // szulic is fixed at 10) szulic.  The file is checked whole before any of
@@ -50,11 +50,32 @@ int PISZkry(int check);
 // table empty and the settings as they were.  0, or -1 (also for no name).
 int USTkry6();
 
-// The criteria editor (its screen is the rows being edited): takes the
-// screen into KRYT (check 1: drops incomplete rows, plans and validates:
-// 0 or -1), and redraws the criteria screen.
-int MOVkry(int check);
-int USTdisp();
+// 1 when the search command searches within the DocumentList only (set by
+// the caller before the dialog; a question without index rows then tests
+// the list's documents).
+extern int wskbaz;
+
+// The question dialog: chooses a question while KRYT has no rows, runs the
+// criteria editor on it, plans the search and asks the scope of a
+// sequential one.  0 a search can start (nrdok at the start number, or
+// list mode: tested rows -1); 67 the scope question was declined; -1 the
+// editor was left with F9 (or F8, Alt+F8 on a question that cannot be
+// written); 68 the choice or the editor was left (Esc, F10).
+int USTkry();
+// Choosing a question (NRszu, the image, KRYT): 0, or -1 when the choice
+// was left or the question came out empty.
+int USTkry1();
+// An own question put together row by row (at most 10 steps); the image
+// made of it.  0.
+int USTkry5();
+// Asks an index name on screen line `line` and makes the row after the
+// last one an index row of it (the row count is the caller's): its list
+// position, or -1 for an empty answer.
+int USTkry5b(int line);
+// The field (and subfield) row and the system variable row of an own
+// question, appended: 0, or -1 when no row was given.
+int USTkry5c();
+int USTkry5d();
 
 // ---- question file lines
 constexpr int kPytHead = 80;

@@ -1,15 +1,19 @@
-// Exchange layer: file names.
+// Exchange layer: file names and document-number lists.
 #include "retrieval/WEWY1.h"
 
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
+#include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -18,14 +22,15 @@
 char ROZdom[4];
 int FDwy = -1;
 
-// Stand-ins, weak until the list and keystroke-buffer files are built here:
-// no list file can be read and no buffer file loaded.
-__attribute__((weak)) int LISnrC(const char* /*name*/) {
-  BLAN(350);
-  return -1;
-}
+// Stand-ins, weak until the list file read number by number and the
+// keystroke-buffer files are built here: no number is read from an open
+// list file and no buffer file loaded.
 __attribute__((weak)) int LISnrC1(int /*rewind*/, int32_t* /*number*/) { return -1; }
 __attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
+__attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
+// No export running: no selection, the STANDARD form.
+__attribute__((weak)) int RodSzu = 0;
+__attribute__((weak)) int RDwy = 0;
 
 namespace {
 
@@ -40,6 +45,40 @@ const char* const kKinds[15] = {
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 }  // namespace
+
+int LISnrC(const char* name) {
+  std::string data;
+  if (name == nullptr || !plat::read_file(name, data)) {
+    BLAN(350);
+    return -1;
+  }
+  // Any run of digits is a number and anything else separates, so the
+  // header line (the database name with its digits as "?") gives nothing.
+  LISPOL = 0;
+  LISwsk = 1;
+  std::unordered_set<int32_t> held;
+  int64_t value = 0;
+  bool inNumber = false;
+  for (size_t i = 0; i <= data.size(); ++i) {
+    const int c = i < data.size() ? static_cast<unsigned char>(data[i]) : -1;
+    if (c >= '0' && c <= '9') {
+      value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
+      inNumber = true;
+      continue;
+    }
+    if (!inNumber) continue;
+    const int32_t number = static_cast<int32_t>(value);
+    value = 0;
+    inNumber = false;
+    if (!held.insert(number).second) continue;
+    if (LISTA == nullptr || LISPOL >= LIPlis) {
+      BLAN(575);  // the list keeps what fitted
+      break;
+    }
+    LISTA[LISPOL++] = number;
+  }
+  return 0;
+}
 
 int CZYTnaz1(int row, int kind, int explain) {
   const char* what = (kind >= 0 && kind < 15) ? kKinds[kind] : "";
@@ -150,3 +189,5 @@ int WEWYotw(int row, int kind) {
   }
   return 0;
 }
+// Until the keystroke-buffers file is linked: nothing is saved or loaded.
+__attribute__((weak)) int BUFrob(int /*save*/) { return -1; }

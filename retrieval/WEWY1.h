@@ -12,9 +12,16 @@ extern char ROZdom[4];
 // file does not exist, 1 it exists, 2 it cannot be opened.
 int CZYTnaz1(int row, int kind, int explain);
 
+// Asks the name of another database (kind 0 input .. 5 comparison
+// partner) and builds its three paths in the name buffer: the existence
+// bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
+int CZYTnazW(int kind);
+
 // Empties the document list and fills it with the numbers of the named
-// document-number list file (the database-list option BZ=).  0, or -1
-// after message 350 when the file cannot be opened.
+// document-number list file (the database-list option BZ=, the marked list
+// of the print-out program): any run of digits is a number, a number held
+// already is taken once, and a full list keeps what fitted (message 575).
+// 0, or -1 after message 350 when the file cannot be opened.
 int LISnrC(const char* name);
 // The next number of the open document-number list file (from its start
 // when rewind is set): 0 and the number, -1 at its end.
@@ -22,6 +29,10 @@ int LISnrC1(int rewind, int32_t* number);
 // Reads the keystroke buffers from the named file (the database-list
 // option B=).  0, or -1 when it cannot be read.
 int BUFrobC(const char* name);
+// How an export selects its documents (2: by criteria), and the output
+// format of an export (2: into a QEL database).
+extern int RodSzu;
+extern int RDwy;
 // The open output file of an exchange, a print to a file or a list, -1
 // while none; opened by the file dialogs, closed by their caller.
 extern int FDwy;
@@ -34,3 +45,6 @@ extern int FDwy;
 // 0 opened; -1 the question was left or the open failed (message 355 or
 // 350); 2 the name could not be tested (CZYTnaz1's message 45).
 int WEWYotw(int row, int kind);
+// Saves (save 1) or loads (save 0) the sixteen keystroke buffers through a
+// keystroke-buffers file asked on row 21.  0, or -1.
+int BUFrob(int save);

@@ -308,20 +308,6 @@ int BLwe = 1;
 int BLwe1 = 0;
 int BLwe2 = 0;
 
-int BLAN2(int n) {
-  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e) {
-    const char* t = *e;
-    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
-    if (number == n) {
-      std::strncpy(BLAtek, t + 5, sizeof BLAtek - 1);
-      BLAtek[sizeof BLAtek - 1] = 0;
-      return 0;
-    }
-    if (number > n) return -1;
-  }
-  return -1;
-}
-
 int BLAN1(int n) {
   if (BLAN2(n) == 0) return 0;
   std::strcpy(BLAtek, MZ("Nieznany błąd (    )"));

@@ -112,7 +112,7 @@ int OPRkey(int slot, int index, int32_t document, int add) {
   FATAL(rc, 7);
 }
 
-int KLba2(int index, const uint8_t* text, int add) {
+int KLkeys(int index, const uint8_t* text, KeySink sink, void* ctx) {
   if (index < 0 || index >= kMaxIndexes) return 0;
   const uint8_t flags = OPIind.e[index].flags;
   const int options = (flags & 0x7F) * 256 + 1;
@@ -125,10 +125,15 @@ int KLba2(int index, const uint8_t* text, int add) {
     int len = KODt0(text, &start, n - start, KLUCZ, kKeyRoom, options, punct);
     if (len != 0) {
       KODadj(KLUCZ, len, index);
-      result = worse(result, OPRkey(0, index, nrdok, add));
+      result = worse(result, sink(index, ctx));
     }
   } while (start != 0);
   return result;
+}
+
+int KLba2(int index, const uint8_t* text, int add) {
+  return KLkeys(
+      index, text, [](int k, void* a) { return OPRkey(0, k, nrdok, *static_cast<int*>(a)); }, &add);
 }
 
 int KLba3(int entry, int k) {
@@ -197,7 +202,7 @@ int KLba3(int entry, int k) {
   return len;
 }
 
-int KLba1(int add, int entry) {
+int KLfieldKeys(int entry, KeySink sink, void* ctx) {
   if (entry < 0 || entry >= OPIdok1.h.count) return 0;
   const StructureElement* fe = elementOf(OPIdok1.e[entry].element);
   if (fe == nullptr) return 0;
@@ -205,9 +210,14 @@ int KLba1(int add, int entry) {
   for (int k = 0; k < 16; ++k) {
     int r = KLba3(entry, k);
     if (r == -1) break;
-    if (r > 0) result = worse(result, KLba2(fe->index, robind, add));
+    if (r > 0) result = worse(result, KLkeys(fe->index, robind, sink, ctx));
   }
   return result;
+}
+
+int KLba1(int add, int entry) {
+  return KLfieldKeys(
+      entry, [](int k, void* a) { return OPRkey(0, k, nrdok, *static_cast<int*>(a)); }, &add);
 }
 
 int KLbaz(int add, int which, int entry) {

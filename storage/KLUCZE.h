@@ -30,6 +30,15 @@ extern uint8_t robind[kCompositeRoom + 4];
 int KLbaz(int add, int which, int entry);
 // The composite keys of the field occurrence at directory entry `entry`.
 int KLba1(int add, int entry);
+// Every key a text (ended by 0xFD) gives in an index, coded as key upkeep
+// codes them (the key coder with the index's flags, then right alignment),
+// handed one by one in KLUCZ to sink; the lowest sink result, 0 for none.
+// KLba2 and the index filling both code through it, so a filled index
+// holds what key upkeep writes.
+using KeySink = int (*)(int index, void* ctx);
+int KLkeys(int index, const uint8_t* text, KeySink sink, void* ctx);
+// The same for the composite keys of the field occurrence at `entry`.
+int KLfieldKeys(int entry, KeySink sink, void* ctx);
 // All keys that a text (ended by 0xFD) gives in an index.  0, -1 a key was
 // refused, -2 a key could not be written.
 int KLba2(int index, const uint8_t* text, int add);

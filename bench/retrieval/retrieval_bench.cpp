@@ -101,12 +101,7 @@ void put(int n) {
     pos += static_cast<int32_t>(e[i].second.size());
     BUFOR1[pos++] = kTextEnd;
   }
-  std::memcpy(OPIdok1.h.entryDate, "240305", 6);
-  std::memset(OPIdok1.h.modDate, ' ', 6);
-  OPIdok1.h.count = k;
-  OPIdok1.h.superior = 0;
-  OPIdok1.h.subordinates = 0;
-  BUFmy1 = pos;
+  qelbench::endDocument(k, pos);
 }
 
 struct Env {

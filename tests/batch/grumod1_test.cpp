@@ -21,6 +21,7 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 #include "tests/batch/warmtable.h"
+#include "support/globals.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int lastMessage() { return qeltest::last_message(); }
 // Fields 100 {a, b}, 245 {a, b}, 700 {a}: elements 0 .. 7.
 class Prompts : public ::testing::Test {
  protected:
+  // The structure, texts and settings SetUp and the tests change, put back
+  // after each.
+  qeltest::SavedGlobals saved_{OPIstr, OPInaz, BLAtek, wsklitM, ZMrob};
+
   void SetUp() override {
     struct Def {
       const char* name;

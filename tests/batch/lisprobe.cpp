@@ -23,10 +23,6 @@ const char* const kTwo[] = {
 
 }  // namespace
 
-int USTLDR() { return 0; }
-int MENUpro() { return 0; }
-int OPRBsynT() { return -1; }
-
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int row = std::atoi(argv[1]);

@@ -8,6 +8,7 @@
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "platform/console.h"
+#include "support/globals.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ class Screen : public ::testing::Test {
     EKRust();
     GOTOXY2(0x2000);
   }
-  void TearDown() override {
-    wsklitE = wsklitK = wsklitM = 1;
-    pollit = 0;
-  }
+  // The code pages the tests set, put back after each.
+  qeltest::SavedGlobals saved_{wsklitE, wsklitK, wsklitM, pollit};
   static std::string shadow(int row, int column, int n) {
     return std::string(reinterpret_cast<char*>(ekranZ) + row * 80 + column, static_cast<size_t>(n));
   }

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
+#include "support/globals.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ class CodePages : public ::testing::Test {
     wsklitM = 1;
     pollit = 0;
   }
-  void TearDown() override {
-    wsklitM = 1;
-    pollit = 0;
-  }
+
+ private:
+  // The code pages and buffers the tests set, put back after each.
+  qeltest::SavedGlobals saved_{wsklitM, pollit, yyy, BUFOR, BUFOR1};
 };
 
 TEST_F(CodePages, MazoviaLettersAreThoseTheScreenShows) {

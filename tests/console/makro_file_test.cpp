@@ -14,6 +14,7 @@
 #include "retrieval/WEWY1.h"
 #include "console/MENU.h"
 #include "support/inproc.h"
+#include "support/globals.h"
 
 namespace {
 
@@ -31,11 +32,9 @@ class MacroFile : public ::testing::Test {
     BLAtek[0] = 0;
     std::memcpy(ROZdom, "buf", 4);
   }
-  void TearDown() override {
-    MACsta = 0;
-    ROZdom[0] = 0;
-    qeltest::drop_script();
-  }
+  void TearDown() override { qeltest::drop_script(); }
+  // The player's state and directory the tests set, put back after each.
+  qeltest::SavedGlobals saved_{MACsta, MACnr, ROZdom, BLAtek, HLPbuf};
   // Two macros in the directory: 1 "Alfa" and 2 "Beta".
   static void directory() {
     std::memset(HLPbuf, ' ', 2100);

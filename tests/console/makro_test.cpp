@@ -8,8 +8,16 @@
 
 #include "console/MAKRO.h"
 #include "console/MENU.h"
+#include "support/globals.h"
 
 namespace {
+
+// The macro player's state and the date form, put back after each test.
+class MacroTest : public ::testing::Test {
+  qeltest::SavedGlobals saved_{DATjak, HLPbuf, MAClic, MAClicD, MACsta};
+};
+using MacroPlayer = MacroTest;
+using MacroList = MacroTest;
 
 #define CHECK_OR_EXIT(cond, code) \
   do {                            \
@@ -35,7 +43,7 @@ std::string typed() {
   return out;
 }
 
-TEST(MacroPlayer, LoopRepeatsAndIsReadyForTheNextReplay) {
+TEST_F(MacroPlayer, LoopRepeatsAndIsReadyForTheNextReplay) {
   play({1, 'a', 3, 1, 2, 2, 1, 'b', 0});
   EXPECT_EQ(typed(), "aaab");
   EXPECT_EQ(MACsta, 0);
@@ -45,7 +53,7 @@ TEST(MacroPlayer, LoopRepeatsAndIsReadyForTheNextReplay) {
   EXPECT_EQ(typed(), "aaab");
 }
 
-TEST(MacroPlayer, SpecialKeysAndEnvironmentValues) {
+TEST_F(MacroPlayer, SpecialKeysAndEnvironmentValues) {
   setenv("QELMAKRO", "xyz", 1);
   unsetenv("QELBRAK");
   play({1, 'a', 2, 68, 1, 244, 1, 'Q', 1, 'E', 1, 'L', 1, 'M', 1, 'A', 1, 'K', 1, 'R', 1, 'O', 1, 244,
@@ -53,7 +61,7 @@ TEST(MacroPlayer, SpecialKeysAndEnvironmentValues) {
   EXPECT_EQ(typed(), "a<68>xyzb");
 }
 
-TEST(MacroPlayer, PausesHandTheKeyboardOver) {
+TEST_F(MacroPlayer, PausesHandTheKeyboardOver) {
   for (unsigned char pause : {249, 251, 252, 253}) {
     play({1, 'x', 1, pause, 1, 'y', 0});
     EXPECT_EQ(typed(), "x") << static_cast<int>(pause);
@@ -64,7 +72,7 @@ TEST(MacroPlayer, PausesHandTheKeyboardOver) {
   }
 }
 
-TEST(MacroPlayer, StopAskedGivesF1AndBarredMacrosGiveNothing) {
+TEST_F(MacroPlayer, StopAskedGivesF1AndBarredMacrosGiveNothing) {
   play({1, 'a', 1, 'b', 0});
   MACsta |= 4;
   EXPECT_EQ(getznM(), -59);
@@ -74,7 +82,7 @@ TEST(MacroPlayer, StopAskedGivesF1AndBarredMacrosGiveNothing) {
   MACsta = 0;
 }
 
-TEST(MacroPlayer, BrokenTextEndsTheMacro) {
+TEST_F(MacroPlayer, BrokenTextEndsTheMacro) {
   play({1, 'a', 7, 'b', 1, 'c', 0});
   EXPECT_EQ(typed(), "a");
   EXPECT_EQ(MACsta, 0);
@@ -99,7 +107,7 @@ void DateAndTimeTyped() {
   std::_Exit(0);
 }
 
-TEST(MacroPlayer, DateYearAndTimeInTheUsersForm) {
+TEST_F(MacroPlayer, DateYearAndTimeInTheUsersForm) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(DateAndTimeTyped(), ::testing::ExitedWithCode(0), "");
 }
@@ -114,7 +122,7 @@ void directory(const std::vector<std::pair<int, const char*>>& macros) {
   }
 }
 
-TEST(MacroList, NumbersAndPositions) {
+TEST_F(MacroList, NumbersAndPositions) {
   directory({{1, "Alfa"}, {2, "Beta"}, {12, "Gamma"}, {5, "Delta"}});
   EXPECT_EQ(MACwinr(0), 1);
   EXPECT_EQ(MACwinr(2), 5);
@@ -124,7 +132,7 @@ TEST(MacroList, NumbersAndPositions) {
   EXPECT_EQ(MACnrwi(5), 2);
 }
 
-TEST(MacroList, TypedCharactersMoveTheBar) {
+TEST_F(MacroList, TypedCharactersMoveTheBar) {
   directory({{1, "Alfa"}, {2, "Beta"}, {12, "Gamma"}, {13, "Beta2"}});
   const int count = 4;
   int pos = MACwybD(0, '1', count);      // macro 1, marked as a digit
@@ -143,7 +151,7 @@ TEST(MacroList, TypedCharactersMoveTheBar) {
   EXPECT_EQ(MACwybD(0, '0', 4), 0);
 }
 
-TEST(MacroList, SpecialKeysMoveTheBar) {
+TEST_F(MacroList, SpecialKeysMoveTheBar) {
   struct Case {
     int pos, key, count, result;
   } cases[] = {

@@ -23,15 +23,26 @@
 #include "storage/DOKUM.h"
 #include "console/ROZNE.h"
 #include "platform/dosfile.h"
+#include "support/globals.h"
 
 namespace {
+
+// The globals these tests set, put back after each.
+class RozneTest : public ::testing::Test {
+  qeltest::SavedGlobals saved_{Bacl, BUFOR1, DLBUF, Daty, OPIdok1, OPIstr, OPInaz1, TypDok, czylicI, czylicS, szulic, wsklic, wsklitE, wsklitK, wsklitM, wsklub, wsknaz, insrep};
+};
+using Dates = RozneTest;
+using Numbers = RozneTest;
+using Services = RozneTest;
+using StatusMarks = RozneTest;
+using History = RozneTest;
 
 #define CHECK_OR_EXIT(cond, code) \
   do {                            \
     if (!(cond)) std::_Exit(code); \
   } while (0)
 
-TEST(Dates, StoredDateInEveryForm) {
+TEST_F(Dates, StoredDateInEveryForm) {
   struct Case {
     int form;
     const char* text;
@@ -53,7 +64,7 @@ TEST(Dates, StoredDateInEveryForm) {
   EXPECT_EQ(BDATk("240305", out, 10), 0);
 }
 
-TEST(Dates, DayNumbersAtBothEndsOfTheirRange) {
+TEST_F(Dates, DayNumbersAtBothEndsOfTheirRange) {
   struct Case {
     int32_t day;
     int result;
@@ -102,12 +113,12 @@ void ClockOnTheScreen() {
   std::_Exit(0);
 }
 
-TEST(Dates, TodayAndTheClockFromTheConsole) {
+TEST_F(Dates, TodayAndTheClockFromTheConsole) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ClockOnTheScreen(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(Dates, StampsTheCurrentDocument) {
+TEST_F(Dates, StampsTheCurrentDocument) {
   std::memcpy(OPIdok.h.entryDate, "990101", 6);
   std::memcpy(OPIdok.h.modDate, "991231", 6);
   USTdat(0);  // a new document: entered today, never modified
@@ -119,7 +130,7 @@ TEST(Dates, StampsTheCurrentDocument) {
   EXPECT_EQ(std::string(OPIdok.h.modDate, 6), "240305");
 }
 
-TEST(Dates, DocumentTypeFromTheLeaderOfTheCurrentDocument) {
+TEST_F(Dates, DocumentTypeFromTheLeaderOfTheCurrentDocument) {
   // Structure: TYT, LDR with subfields c and d, 008; names under mask 0.
   const struct {
     const char* name;
@@ -132,8 +143,6 @@ TEST(Dates, DocumentTypeFromTheLeaderOfTheCurrentDocument) {
     std::memcpy(OPInaz1.el[i].name, elements[i].name, OPInaz1.el[i].nameLen);
   }
   unsigned char record[64] = {};
-  unsigned char* savedBuffer = BUFOR1;
-  int savedLength = DLBUF;
   BUFOR1 = record;
   DLBUF = sizeof record;
   // A document of entries (element, text) laid into the record.
@@ -169,11 +178,9 @@ TEST(Dates, DocumentTypeFromTheLeaderOfTheCurrentDocument) {
   document({{2, "a"}, {3, "m"}});
   EXPECT_EQ(UstTypD1(), -1);
   EXPECT_EQ(TypDok, 0);
-  BUFOR1 = savedBuffer;
-  DLBUF = savedLength;
 }
 
-TEST(Numbers, FixedWidthTexts) {
+TEST_F(Numbers, FixedWidthTexts) {
   char b[16];
   std::memset(b, '#', sizeof b);
   itoa0(12345, b, 3);
@@ -197,7 +204,7 @@ TEST(Numbers, FixedWidthTexts) {
   }
 }
 
-TEST(Services, PrintedWidthOfMarkup) {
+TEST_F(Services, PrintedWidthOfMarkup) {
   EXPECT_EQ(RAMAodp1("#c"), 3);
   EXPECT_EQ(RAMAodp1("#A"), 22);
   EXPECT_EQ(RAMAodp1("ab#Rc"), 3);
@@ -206,7 +213,7 @@ TEST(Services, PrintedWidthOfMarkup) {
   EXPECT_EQ(RAMAodp1(""), 0);
 }
 
-TEST(Services, DocumentTypeFromTheLeader) {
+TEST_F(Services, DocumentTypeFromTheLeader) {
   struct Case {
     char type, level;
     int result;
@@ -218,7 +225,7 @@ TEST(Services, DocumentTypeFromTheLeader) {
   }
 }
 
-TEST(Services, OperatorPositions) {
+TEST_F(Services, OperatorPositions) {
   const char ops[] = " =<>#!^@-+/1*&~`$|";
   for (int i = 0; ops[i]; ++i) EXPECT_EQ(JAKIopR(static_cast<unsigned char>(ops[i])), i);
   EXPECT_EQ(JAKIopR('x'), 18);
@@ -235,7 +242,7 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-TEST(StatusMarks, ModesShownInTheBars) {
+TEST_F(StatusMarks, ModesShownInTheBars) {
   wsklitE = wsklitK = wsklitM = 1;
   GOTOXY2(0x2000);
   USTir(1);
@@ -273,7 +280,6 @@ TEST(StatusMarks, ModesShownInTheBars) {
   EXPECT_EQ(wsknaz, 5383);
   EXPECT_EQ(row(21).substr(53, 26), std::string("         F6  POMI\xE3  nazwy "));
   EXPECT_EQ(ekranS[21 * 80 + 65], EreviZ);
-  wsknaz = 0;
 }
 
 std::string slurp(const char* path) {
@@ -322,7 +328,7 @@ void HistoryFileSurvivesAFailedWrite() {
   std::_Exit(0);
 }
 
-TEST(History, FileIsReplacedOnlyWhenTheNewOneIsComplete) {
+TEST_F(History, FileIsReplacedOnlyWhenTheNewOneIsComplete) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(HistoryFileSurvivesAFailedWrite(), ::testing::ExitedWithCode(0), "");
 }

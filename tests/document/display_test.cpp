@@ -17,6 +17,8 @@
 #include "platform/console.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
+#include "retrieval/OPRBUF.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/USTKRY.h"
 #include "storage/BAZAD.h"

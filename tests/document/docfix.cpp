@@ -7,13 +7,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include "batch/GRUMOD1.h"
 #include "console/DRUK.h"
 #include "console/KODUJ.h"
+#include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "document/DISPLAY.h"
+#include "document/MODBUF.h"
 #include "document/MAS.h"
 #include "platform/dospath.h"
+#include "retrieval/IND.h"
+#include "retrieval/OPRKRY.h"
+#include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -68,9 +75,17 @@ void DocTest::SetUp() {
   wsknaz = 0;
   BUFmy = 0;
   clearMessage();
+  saved_.emplace(BLAtek, BUFCNT, BUFOR, BUFWY, BUFip, BUFiq, BUFkzz, BUFmy, BUFmy1, BUFpe, BUFpzz, BUFxy,
+                 CZYkodW, DLBUF, EKRdlw, EKRind, EKRpoc, IND0, KODkreF, KODkreQ, KODkreZ, LISPOL, LISTAk,
+                 LISTAp, LISwsk, MACsta, MAXpe, MENwskI, MENwskI1, MENwskI2, NAZzew, NRDind, NRbazy, NRszu,
+                 NrMARC, OPIind, OPIindI, OPInaz, OPIstr, PODpp, PODpp0, PODppK, PODwie, PTRppB, TABaut, WARmm,
+                 WARpp, WARqq, WARqq1, WARtt0, WARtt01, WARws, WARws1, WARws2, WSKmas, ZMrob, kmax, kmin, ktory,
+                 nrdok, nrind, nrmas, pollit, rob, wskdop2, wskdop4, wskdop5, wsklitE, wsklitK, wsklitM, wsknaz,
+                 wskzgo, zilu);
 }
 
 void DocTest::TearDown() {
+  saved_.reset();
   if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
   std::error_code ec;
   if (!dir.empty()) std::filesystem::remove_all(dir, ec);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/globals.h"
 
 namespace doctest {
 
@@ -25,6 +28,9 @@ class DocTest : public ::testing::Test {
 
  private:
   std::string oldCwd_;
+  // The globals the document tests set, as SetUp leaves them; put back at
+  // TearDown.
+  std::optional<qeltest::SavedGlobals> saved_;
 };
 
 // Element definitions: a field name followed by its subfield names.

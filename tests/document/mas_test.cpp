@@ -437,7 +437,7 @@ TEST_F(Masks, StepsToOtherMasksInTheView) {
 
 // ---- the conditional field
 
-class Condition : public Masks {
+class MaskCondition : public Masks {
  protected:
   void SetUp() override {
     Masks::SetUp();
@@ -458,7 +458,7 @@ class Condition : public Masks {
   }
 };
 
-TEST_F(Condition, PresetWithoutTextAsksOnlyTheText) {
+TEST_F(MaskCondition, PresetWithoutTextAsksOnlyTheText) {
   WARmm = 0;
   WARws2 = 1;
   CLREKR();
@@ -483,7 +483,7 @@ TEST_F(Condition, PresetWithoutTextAsksOnlyTheText) {
 
 // A preset read from a WM= record has no kind; without a text it gives
 // nothing to complete, so the whole dialog is asked.
-TEST_F(Condition, PresetWithoutKindOrTextAsksEverything) {
+TEST_F(MaskCondition, PresetWithoutKindOrTextAsksEverything) {
   WARmm = 0;
   WARws2 = 1;
   WARtt01 = 0;
@@ -507,7 +507,7 @@ TEST_F(Condition, PresetWithoutKindOrTextAsksEverything) {
 
 // The text alone: the preset field and subfield are shown by name, the
 // prompt of the kind asks the text, and there is no W/S question.
-TEST_F(Condition, TextOnlyDialogScreen) {
+TEST_F(MaskCondition, TextOnlyDialogScreen) {
   struct Case {
     int kind;
     std::string prompt;
@@ -537,7 +537,7 @@ TEST_F(Condition, TextOnlyDialogScreen) {
   }
 }
 
-TEST_F(Condition, CompletePresetAsksNothing) {
+TEST_F(MaskCondition, CompletePresetAsksNothing) {
   WARmm = 0;
   WARws2 = 1;
   struct Case {
@@ -563,7 +563,7 @@ TEST_F(Condition, CompletePresetAsksNothing) {
   EXPECT_EQ(WARpp, -1);
 }
 
-TEST_F(Condition, FullDialog) {
+TEST_F(MaskCondition, FullDialog) {
   CLREKR();
   RAMAx(2809);
   feed_keys("245 \\Ente a \\Ente @ xy \\Ente s");
@@ -614,7 +614,7 @@ TEST_F(Condition, FullDialog) {
   EKRdisTi();
 }
 
-TEST_F(Condition, DialogAnswers) {
+TEST_F(MaskCondition, DialogAnswers) {
   struct Case {
     const char* keys;
     int result;
@@ -646,7 +646,7 @@ TEST_F(Condition, DialogAnswers) {
   }
 }
 
-TEST_F(Condition, AskedWhenTheConditionalMaskIsChosen) {
+TEST_F(MaskCondition, AskedWhenTheConditionalMaskIsChosen) {
   WARmm = 0;
   wsknaz = 0x10;
   // Cancelling the dialog leaves the mask without a condition.

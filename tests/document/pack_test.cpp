@@ -75,6 +75,14 @@ TEST_F(Pack, EmptyTextsAreDroppedWithTheirOccurrence) {
   EXPECT_EQ(OPIdok1.e[1].element, element("F", "b"));
   EXPECT_EQ(record(0, 5), "tail\xFD");
 
+  // Only separators or a soft break: the same, so that a record packed
+  // again after its layout stays as it is.
+  for (const std::string& typed : {std::string("\xBA"), std::string(" \xBA\xBA "), std::string("~{} ")}) {
+    ASSERT_EQ(packTyped(typed), 0);
+    EXPECT_EQ(OPIdok1.h.count, 2) << typed;
+    EXPECT_EQ(record(0, 5), "tail\xFD") << typed;
+  }
+
   // Every subfield empty: nothing is left.
   store({{element("F"), ""}, {element("F", "a"), ""}, {element("F", "b"), " "}});
   ASSERT_EQ(BUFDPR(1), 0);

@@ -1,44 +1,20 @@
 // The console demonstration on a real terminal: tmux runs it with a pinned
 // TERM, sends keys as a terminal would, and reads the screen back.
 #include "support/harness.h"
+#include "support/tmux.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// Run tmux with the given arguments on the test's own server; its output.
-std::string tmux(const std::string& socket, const std::vector<std::string>& args) {
-  std::string cmd = "LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket + " -f /dev/null";
-  for (const auto& a : args) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    cmd += " " + q + "'";
-  }
-  cmd += " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+using qeltest::tmux;
 
 bool wait_for(const std::string& socket, const std::string& text, std::string* screen) {
-  for (int i = 0; i < 100; ++i) {
-    *screen = tmux(socket, {"capture-pane", "-p", "-t", "demo"});
-    if (screen->find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return qeltest::tmux_wait_for(socket, "demo", text, screen);
 }
 
 TEST(TerminalConsole, KeysAndPolishLettersThroughTmux) {

@@ -10,6 +10,7 @@
 #include "platform/dosfile.h"
 #include "retfix.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/USTKRY.h"
 #include "storage/BAZAD.h"
@@ -168,6 +169,7 @@ class FileTest : public ::testing::Test {
 TEST_F(FileTest, WrittenAsTheLayoutSaysAndReadBack) {
   table({{1, A100, "=", "Ab"}, {2, 10005, ">=", "3"}}, 2);
   szulic = 3;
+  USTdisp();  // the question is written from the criteria screen
   keys("q1\\Enter");
   ASSERT_EQ(PISZkry(0), 0);
   const std::string head = line(80, {{0, "PYT"}, {10, nul("2")}, {14, nul("3")}, {18, nul("2")}});
@@ -202,6 +204,7 @@ TEST_F(FileTest, WrittenAsTheLayoutSaysAndReadBack) {
 TEST_F(FileTest, ActionTenIsWrittenAsZeroAndNotReadBack) {
   table({{1, A900, "+", ""}});
   szulic = 10;
+  USTdisp();
   keys("q1\\Enter");
   ASSERT_EQ(PISZkry(0), 0);
   EXPECT_EQ(slurp("q1.pyt").substr(14, 2), nul("0"));
@@ -213,6 +216,7 @@ TEST_F(FileTest, ActionTenIsWrittenAsZeroAndNotReadBack) {
 TEST_F(FileTest, AnExistingFileIsRefused) {
   spit("q1.pyt", "x");
   table({{1, A900, "+", ""}});
+  USTdisp();
   BLAtek[0] = 0;
   keys("q1\\Enter \\Esc q2\\Enter");
   ASSERT_EQ(PISZkry(0), 0);
@@ -222,6 +226,7 @@ TEST_F(FileTest, AnExistingFileIsRefused) {
 
 TEST_F(FileTest, AnEmptyQuestionIsNotWritten) {
   table({});
+  USTdisp();
   BLAtek[0] = 0;
   EXPECT_EQ(PISZkry(0), -1);
   EXPECT_EQ(qeltest::last_message(), 240);
@@ -229,6 +234,7 @@ TEST_F(FileTest, AnEmptyQuestionIsNotWritten) {
 
 TEST_F(FileTest, AnInvalidQuestionIsNotWrittenWithTheCheck) {
   table({{0, RK, ">", "1"}, {0, AU, ">", "A"}});
+  USTdisp();
   BLAtek[0] = 0;
   EXPECT_EQ(PISZkry(1), -1);
   EXPECT_EQ(qeltest::last_message(), 445);

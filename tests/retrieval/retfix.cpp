@@ -159,7 +159,7 @@ State& state() {
 }  // namespace
 
 void openNamed(const std::string& name) {
-  if (state().open == name) return;
+  if (state().open == name && id[0][0] != 0) return;
   if (!state().open.empty()) ZAMbaz(0);
   state().open.clear();
   qelfix::buffers();
@@ -365,6 +365,12 @@ std::vector<int32_t> fresh(const std::string& name, const std::string& text) {
   std::vector<int32_t> numbers = qelfix::built();
   openNamed(name);
   return numbers;
+}
+
+void closeAll() {
+  qelfix::buffers();
+  if (!state().open.empty()) ZAMbaz(0);
+  state().open.clear();
 }
 
 void openBig() {

@@ -59,6 +59,9 @@ struct Crafted {
   int32_t stat10, stat20, stat30, stat12a3, statNone, statTwice, statHuge, rangeTwice;
 };
 const Crafted& crafted();
+// Closes slot 0 (for tests that open databases through other calls); the
+// next use of a database opens it again.
+void closeAll();
 // Opens the big database into slot 0 again (after a test used another).
 void openBig();
 // A small database of 13 documents (their numbers, in order), opened into

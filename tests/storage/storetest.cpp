@@ -36,13 +36,14 @@ void StoreTest::SetUp() {
   ASSERT_EQ(::chdir(dir.c_str()), 0);
   CLOSEG();
   btKRON.count = 0;
+  saved_.emplace(wskext, metrda);
 }
 
 void StoreTest::TearDown() {
   removeFaults();
   CLOSEG();
   btKRON.count = 0;
-  wskext = 0;
+  saved_.reset();
   if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
   std::error_code ec;
   if (!dir.empty()) std::filesystem::remove_all(dir, ec);

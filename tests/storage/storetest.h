@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/globals.h"
 
 namespace storetest {
 
@@ -25,6 +28,9 @@ class StoreTest : public ::testing::Test {
 
  private:
   std::string oldCwd_;
+  // The header bytes and the index switch the tests set, put back at
+  // TearDown.
+  std::optional<qeltest::SavedGlobals> saved_;
 };
 
 // The current directory in DOS form, ending in "\\".

@@ -215,7 +215,13 @@ bool load(const Document& d) {
   return true;
 }
 
+// A database another helper left in slot 0 is closed, not overwritten.
+static void freeSlot0() {
+  if (id[0][0] != 0 || id[0][1] != 0 || id[0][2] != 0) ZAMbaz(0);
+}
+
 int open(const std::string& name, char access, int journal) {
+  freeSlot0();
   buffers();
   if (!setNameBuffer(name)) return -1;
   wskop1 = access;
@@ -310,6 +316,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     elementIndex.push_back(index);
   }
 
+  freeSlot0();
   if (!setNameBuffer(name)) return "bad name";
   DLrec = blockLen;
   DLrecB = 2048;
@@ -442,9 +449,9 @@ std::vector<Key> dumpIndexes(int slot) {
   return out;
 }
 
-std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch) {
+bool keylessCopy(const std::string& name, const std::string& scratch) {
   namespace fs = std::filesystem;
-  if (open(name, 'r') != 0) return {};
+  if (open(name, 'r') != 0) return false;
   struct Def {
     std::string sym;
     int32_t elements;
@@ -469,13 +476,18 @@ std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch
   const std::string from = upper(name), to = upper(scratch);
   std::error_code ec;
   fs::copy_file(from + ".BAZ", to + ".BAZ", fs::copy_options::overwrite_existing, ec);
-  if (ec) return {};
+  if (ec) return false;
   fs::copy_file(from + ".ORG", to + ".ORG", fs::copy_options::overwrite_existing, ec);
-  if (ec) return {};
+  if (ec) return false;
   fs::remove(to + ".IND", ec);
-  if (MAKEX((to + ".IND").c_str(), 2048) != 0) return {};
-  if (open(scratch, 'w') != 0) return {};
+  if (MAKEX((to + ".IND").c_str(), 2048) != 0) return false;
+  if (open(scratch, 'w') != 0) return false;
   for (const Def& d : defs) CREATXa(id[0][1], d.sym.c_str(), d.elements, d.type, d.dups, 0);
+  return true;
+}
+
+std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch) {
+  if (!keylessCopy(name, scratch)) return {};
   for (int32_t n = 1;; ++n) {
     int rc = CZYTbaz(0, n);
     if (rc == -1) break;

@@ -101,6 +101,11 @@ bool parseDocument(const std::string& lines, Document& d);
 using Key = std::tuple<std::string, std::string, int32_t>;
 std::vector<Key> dumpIndexes(int slot = 0);
 
+// Copies the documents and description of the closed database `name` to
+// `scratch` with an index file holding the same index definitions and no
+// keys, and leaves `scratch` open in slot 0 (access 'w').  false on failure.
+bool keylessCopy(const std::string& name, const std::string& scratch);
+
 // The keys rebuilt from the documents of the closed database `name`: its
 // documents are copied to a scratch database `scratch` with an empty index
 // file of the same definitions, and every document's keys and hierarchy key

@@ -131,6 +131,13 @@ void Sandbox::write(const std::string& name, const std::string& content) const {
 std::string Sandbox::read(const std::string& name) const { return slurp(path(name)); }
 bool Sandbox::exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
 void Sandbox::mkdir(const std::string& name) const { ::mkdir(path(name).c_str(), 0777); }
+void Sandbox::write_or_mkdir(const std::string& name, const std::string& content, bool directory) const {
+  if (directory) {
+    mkdir(name);
+  } else {
+    write(name, content);
+  }
+}
 
 std::vector<std::string> Sandbox::files() const {
   std::vector<std::string> out;
@@ -165,7 +172,16 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     env.push_back("QEL_KEYS=" + key_file);
     env.push_back("QEL_SCREEN=" + screen_file);
   }
-  for (const auto& [k, v] : options.env) {
+  std::vector<std::pair<std::string, std::string>> extra = options.env;
+  if (!options.read_fault.empty()) {
+    // The fault library comes before the sanitizer's run-time, which would
+    // refuse to start after it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    extra.emplace_back("LD_PRELOAD", QEL_READ_FAULT_LIB);
+    extra.emplace_back("QEL_READ_FAULT", options.read_fault);
+    extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");
+  }
+  for (const auto& [k, v] : extra) {
     env.erase(std::remove_if(env.begin(), env.end(),
                              [&](const std::string& s) { return s.rfind(k + "=", 0) == 0; }),
               env.end());

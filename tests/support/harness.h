@@ -26,6 +26,9 @@ struct RunOptions {
   std::string stdin_data;       // fed to standard input (closed after it)
   int timeout_seconds = 60;     // the program is killed after this
   bool headless = true;         // false: no QEL_CONSOLE/QEL_KEYS set
+  // "NAME:OFFSET": every read of the program's file NAME fails (EIO) once
+  // its position reaches OFFSET; ":0" makes it unreadable (readfault.c).
+  std::string read_fault;
 };
 
 struct RunResult {
@@ -66,6 +69,9 @@ class Sandbox {
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
   void mkdir(const std::string& name) const;
+  // A directory in the file's place when directory is set (an input that
+  // cannot be read), else the file with its content.
+  void write_or_mkdir(const std::string& name, const std::string& content, bool directory) const;
   // Names of the files in the directory (not recursive), sorted.
   std::vector<std::string> files() const;
 

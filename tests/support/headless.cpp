@@ -1,5 +1,6 @@
 #include "support/headless.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,17 +11,20 @@
 namespace qeltest {
 
 void start_headless_console(int esc_keys) {
-  if (esc_keys > 0) {
+  // Fixtures of one test executable may each ask: the largest count holds.
+  static int written = 0;
+  if (esc_keys > written) {
     static char keys[] = "/tmp/qeltest-keys-XXXXXX";
-    int fd = mkstemp(keys);
+    int fd = written == 0 ? mkstemp(keys) : open(keys, O_WRONLY | O_TRUNC);
     if (fd >= 0) {
       std::string k;
       for (int i = 0; i < esc_keys; ++i) k += "\\Esc\n";
       (void)!write(fd, k.data(), k.size());
       close(fd);
       setenv("QEL_KEYS", keys, 1);
+      written = esc_keys;
     }
-  } else {
+  } else if (written == 0) {
     unsetenv("QEL_KEYS");
   }
   setenv("QEL_CONSOLE", "headless", 1);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,8 +17,13 @@ constexpr size_t kInSize = 1 << 18;
 
 InFile::~InFile() { close(); }
 
-bool InFile::open(const std::string& path) {
+bool InFile::open(const std::string& path, FailHandler on_fail) {
   close();
+  // A directory opens for reading but has no bytes to read.
+  if (plat::is_directory(path)) {
+    errno = EISDIR;
+    return false;
+  }
   fd_ = plat::open(path, O_RDONLY);
   if (fd_ < 0) return false;
   buf_ = static_cast<unsigned char*>(std::malloc(kInSize));
@@ -27,7 +33,8 @@ bool InFile::open(const std::string& path) {
   }
   len_ = pos_ = 0;
   base_ = 0;
-  error_ = false;
+  on_fail_ = on_fail;
+  path_ = path;
   return true;
 }
 
@@ -45,7 +52,7 @@ int InFile::refill() {
   len_ = pos_ = 0;
   int32_t n = plat::read(fd_, buf_, kInSize);
   if (n < 0) {
-    error_ = true;
+    if (on_fail_) on_fail_(*this);
     return -1;
   }
   if (n == 0) return -1;
@@ -85,8 +92,10 @@ int InFile::ReadUntilEither(uint8_t stop1, uint8_t stop2, std::string& out, size
     if (out.size() >= max) return -2;
     size_t room = std::min(len_ - pos_, max - out.size());
     const unsigned char* start = buf_ + pos_;
-    size_t n = 0;
-    while (n < room && start[n] != stop1 && start[n] != stop2) ++n;
+    // The first of the two stops: the first stop2, then any stop1 before it.
+    size_t n = room;
+    if (const void* hit = std::memchr(start, stop2, n)) n = static_cast<const unsigned char*>(hit) - start;
+    if (const void* hit = std::memchr(start, stop1, n)) n = static_cast<const unsigned char*>(hit) - start;
     out.append(reinterpret_cast<const char*>(start), n);
     pos_ += n;
     if (n < room) return buf_[pos_++];
@@ -140,6 +149,21 @@ void OutFile::flush() {
 
 void OutFile::write(const void* data, size_t n) {
   const unsigned char* p = static_cast<const unsigned char*>(data);
+  if (n >= kSize) {
+    // A large piece goes to the file as it is, without the buffer.
+    flush();
+    while (n > 0 && fd_ >= 0) {
+      uint32_t piece = static_cast<uint32_t>(std::min<size_t>(n, 1u << 30));
+      if (plat::write(fd_, p, piece) != static_cast<int32_t>(piece)) {
+        if (on_fail_) on_fail_(*this);
+        return;
+      }
+      written_ += piece;
+      p += piece;
+      n -= piece;
+    }
+    return;
+  }
   while (n > 0) {
     if (len_ == kSize) flush();
     size_t take = std::min(n, kSize - len_);
@@ -167,10 +191,15 @@ void ByteOutputFailed(const OutFile&) {
 
 bool OpenByteOutput(OutFile& f, const std::string& path) { return f.open(path, ByteOutputFailed); }
 
-void OpenInputOrStop(InFile& in, const std::string& path) {
-  if (in.open(path)) return;
+namespace {
+[[noreturn]] void InputFailed(const std::string& path) {
   Say("\nNie mozna otworzyc zbioru wejsciowego: %s", path.c_str());
   FatalStop(8);
+}
+}  // namespace
+
+void OpenInputOrStop(InFile& in, const std::string& path) {
+  if (!in.open(path, [](const InFile& f) { InputFailed(f.path()); })) InputFailed(path);
 }
 
 void OpenOutputOrStop(OutFile& out, const std::string& path) {

@@ -46,22 +46,34 @@ Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
   std::string in = argc > 1 ? argv[1] : "XXXXX.YYY";
   std::string out = argc > 2 ? argv[2] : "AAAAAA.BBB";
   if (!in.empty() && in[0] == '*') {
-    std::FILE* par = plat::fopen(PathCompletion("QELD.PAR"), "rb");
-    if (!par) {
+    std::string par, name;
+    if (!ReadAll(PathCompletion("QELD.PAR"), par)) {
       Say("\nBrak zbioru QELD.PAR");
       FatalStop(2);
     }
-    std::string name;
     if (NameFromQeldPar(par, in, name)) in = name;
-    std::fclose(par);
   }
   input_ = PathCompletion(in);
   if (!out.empty() && out[0] == '*') {
     in_place_ = true;
     output_ = DirectoryPart(input_) + "AXAXAX.ZZZ";
+    DiscardAtExit(output_);
   } else {
     output_ = PathCompletion(out);
   }
+}
+
+namespace {
+// The temporary file of an in-place run until it has replaced its target.
+std::string g_discard;
+void Discard() {
+  if (!g_discard.empty()) plat::remove(g_discard);
+}
+}  // namespace
+
+void DiscardAtExit(const std::string& temp) {
+  if (g_discard.empty()) std::atexit(Discard);
+  g_discard = temp;
 }
 
 bool ReplaceFile(const std::string& temp, const std::string& target) {
@@ -69,7 +81,9 @@ bool ReplaceFile(const std::string& temp, const std::string& target) {
   struct stat st;
   if (::stat(plat::to_linux(target).c_str(), &st) == 0)
     ::chmod(plat::to_linux(temp).c_str(), st.st_mode & 07777);
-  return plat::rename(temp, target) == 0;
+  if (plat::rename(temp, target) != 0) return false;
+  if (temp == g_discard) g_discard.clear();
+  return true;
 }
 
 void Frame::FinishInPlace(bool fatal_on_error) {

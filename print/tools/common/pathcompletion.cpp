@@ -21,23 +21,13 @@ std::string DirectoryPart(const std::string& name) {
   return p == std::string::npos ? std::string() : name.substr(0, p + 1);
 }
 
-bool NameFromQeldPar(std::FILE* par, const std::string& argument, std::string& name) {
+bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name) {
   std::string ext = "PRN";
   size_t dot = argument.rfind('.');
   if (dot != std::string::npos) ext = argument.substr(dot + 1);
-  std::string field;
-  bool found = false;
-  for (int i = 0; i < 46; ++i) {
-    int c = std::fgetc(par);
-    if (c == EOF) break;
-    if (c == '#') {
-      found = true;
-      break;
-    }
-    if (i == 45) break;
-    field += static_cast<char>(c);
-  }
-  if (!found) return false;
+  size_t hash = par.find('#');
+  if (hash == std::string::npos || hash > 45) return false;
+  std::string field = par.substr(0, hash);
   size_t slash = field.find_last_of("\\/");
   std::string base = slash == std::string::npos ? field : field.substr(slash + 1);
   name = base + "." + ext;

@@ -35,21 +35,28 @@ void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- byte files ------------------------------------------------------------
 
-// The whole content of a file; false when it cannot be opened.
+// The whole content of a file; false when it cannot be opened or read (a
+// directory, a read error): never a shorter content taken for the whole.
 bool ReadAll(const std::string& path, std::string& data);
 
-// Sequential reader with a large buffer.
+// Sequential reader with a large buffer.  A read that fails calls the
+// handler given at open, which is expected not to return: an input that
+// cannot be read stops the program as one that cannot be opened, instead of
+// ending early as if the file ended there.
 class InFile {
  public:
+  using FailHandler = void (*)(const InFile&);
   InFile() = default;
   ~InFile();
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
-  bool open(const std::string& path);
+  // False when the file cannot be opened or is a directory.
+  bool open(const std::string& path, FailHandler on_fail);
   void close();
   bool is_open() const { return fd_ >= 0; }
-  // Next byte, or -1 at the end of the file (or on a read error).
+  const std::string& path() const { return path_; }
+  // Next byte, or -1 at the end of the file.
   int get() {
     if (pos_ < len_) return buf_[pos_++];
     return refill();
@@ -65,7 +72,6 @@ class InFile {
   int64_t tell() const { return base_ + static_cast<int64_t>(pos_); }
   // Position at an absolute offset; false when that fails.
   bool seek(int64_t offset);
-  bool read_error() const { return error_; }
 
  private:
   int refill();
@@ -73,7 +79,8 @@ class InFile {
   unsigned char* buf_ = nullptr;
   size_t len_ = 0, pos_ = 0;
   int64_t base_ = 0;
-  bool error_ = false;
+  FailHandler on_fail_ = nullptr;
+  std::string path_;
 };
 
 // Buffered writer; a failed write (a full disk) calls the handler given at
@@ -120,8 +127,8 @@ inline void ByteOutput(OutFile& f, uint8_t b) { f.put(b); }
 void ByteOutputFailed(const OutFile& f);
 
 // The files of the line filters (GRIV, KRUP, LOMB): an input that cannot be
-// opened shows "\nNie mozna otworzyc zbioru wejsciowego: " and its name and
-// stops with fatal 8; an output, "... wyjsciowego: " and fatal 9.
+// opened or read shows "\nNie mozna otworzyc zbioru wejsciowego: " and its
+// name and stops with fatal 8; an output, "... wyjsciowego: " and fatal 9.
 void OpenInputOrStop(InFile& in, const std::string& path);
 void OpenOutputOrStop(OutFile& out, const std::string& path);
 
@@ -133,7 +140,7 @@ void OpenOutputOrStop(OutFile& out, const std::string& path);
 bool ReadInputLine(InFile& in, std::string& line, size_t max, int number);
 
 // The files of the TeX post-processors MERV and NOLT: the whole input into
-// data (one that cannot be read shows "\nNie mozna otworzyc zbioru
+// data (one that cannot be opened or read shows "\nNie mozna otworzyc zbioru
 // wejsciowego" and stops with fatal 3), then the output opened (else
 // "\nNie mozna otworzyc zbioru wyjsc." and fatal 4).
 void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out);
@@ -150,11 +157,15 @@ std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fat
 std::string DirectoryPart(const std::string& name);
 // The name of the print file that QELD.PAR selects: the base name of its
 // field 1 (up to "#", at most 45 characters), a "." and the extension of
-// the argument (the text after its last "."; "PRN" when none).  Returns
-// false when field 1 has no "#" within 45 characters.  The file must be
-// open.
-bool NameFromQeldPar(std::FILE* par, const std::string& argument, std::string& name);
+// the argument (the text after its last "."; "PRN" when none).  par is the
+// file's content.  Returns false when field 1 has no "#" within 45
+// characters.
+bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name);
 
+// The temporary file of an in-place run: removed at any end of the program
+// (a fatal stop included) unless it has taken the place of its target, so
+// that a failed run leaves the input as it was and no temporary file.
+void DiscardAtExit(const std::string& temp);
 // A complete temporary file takes the place of target (rename, keeping the
 // target's permissions); false when that fails.
 bool ReplaceFile(const std::string& temp, const std::string& target);

@@ -1,15 +1,11 @@
-// Whole-file reading for the small TeX post-processors.
+// Whole-file reading: the list and table files, QELD.PAR and the input of
+// the small TeX post-processors.
+#include "platform/dosfile.h"
 #include "print/tools/common/printtools.h"
 
 namespace ptools {
 
-bool ReadAll(const std::string& path, std::string& data) {
-  InFile in;
-  if (!in.open(path)) return false;
-  data.clear();
-  for (int c; (c = in.get()) >= 0;) data += static_cast<char>(c);
-  return true;
-}
+bool ReadAll(const std::string& path, std::string& data) { return plat::read_file(path, data); }
 
 void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out) {
   if (!ReadAll(input, data)) {

@@ -11,6 +11,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/tools/falm/falm.h"
+#include "print/tools/falm/falm_merge.h"
 
 namespace falm {
 
@@ -207,26 +208,25 @@ int main(int argc, char** argv) {
 
   // "*" takes the database name from QELD.PAR.
   if (!a.input.empty() && a.input[0] == '*') {
-    std::FILE* par = plat::fopen(Complete("QELD.PAR"), "rb");
-    if (!par) Fatal(23);
-    std::string name;
+    std::string par, name;
+    if (!ptools::ReadAll(Complete("QELD.PAR"), par)) Fatal(23);
     if (ptools::NameFromQeldPar(par, a.input, name)) a.input = name;
-    std::fclose(par);
   }
   a.input = Complete(a.input);
   a.work = Complete(a.work);
   if (!a.output.empty()) a.output = Complete(a.output);
 
   ptools::InFile in;
-  if (!in.open(a.input)) Fatal(1);
+  if (!in.open(a.input, [](const ptools::InFile&) { Fatal(1); })) Fatal(1);
   ptools::OutFile work;
   if (!work.open(a.work, [](const ptools::OutFile&) { Fatal(8); })) Fatal(6);
 
   Allocate();
   ReadHead(in);
-  std::string final_run = SortAndMerge(in, work);
+  SortedRecords sorted;
+  std::string final_run = SortAndMerge(in, work, sorted);
   in.close();
-  WriteOutput(final_run);
+  WriteOutput(final_run, sorted);
 
   std::string end = ptools::TimeYearText(ptools::DateTimeText());
   std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());

@@ -3,6 +3,7 @@
 //   falm.cpp         start, arguments, run log, fatal stop, the input head
 //   falm_keys.cpp    key verification and the key codings
 //   falm_sort.cpp    chunk sorting and the run merge
+//   falm_merge.cpp   the sorted copies of the chunks and the merge tree
 //   falm_output.cpp  the sorted output and its transformations
 #pragma once
 
@@ -64,14 +65,21 @@ bool Verify(std::string& key);
 // The coded key of a raw key (without sep2), sep2 appended.
 void Code(const std::string& key, std::string& coded);
 
-// Sorting and merging (falm_sort.cpp).  Allocate takes the record tables
-// and the key area and shows the area's size.  SortAndMerge returns the name of the run file
-// that holds the final order.
-void Allocate();
-std::string SortAndMerge(ptools::InFile& input, ptools::OutFile& work);
+class SortedRecords;
 
-// Output phase (falm_output.cpp).
-void WriteOutput(const std::string& final_run);
+// Sorting and merging (falm_sort.cpp).  Allocate takes the record tables
+// and the key area and shows the area's size.  SortAndMerge fills the
+// sorted copies of the chunks and returns the name of the run file that
+// holds the final order.
+void Allocate();
+std::string SortAndMerge(ptools::InFile& input, ptools::OutFile& work, SortedRecords& sorted);
+// The name of run number of a level: "XVX", the level letter ("A" for
+// level 0), the number, ".MER" (falm_merge.cpp).
+std::string RunName(int level, int number);
+
+// Output phase (falm_output.cpp): the records in the order of the final
+// run, taken from the sorted copies where they agree with it.
+void WriteOutput(const std::string& final_run, const SortedRecords& sorted);
 
 // Shows bytes of a text (up to n) as they are.
 void ShowBytes(const std::string& text, size_t n);

@@ -3,13 +3,14 @@
 // output transformations, with the insert text at changes of the leading
 // texts and the number placeholder replaced by a count, then the tail.
 #include <fcntl.h>
-#include <sys/mman.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/dosfile.h"
 #include "print/tools/falm/falm.h"
+#include "print/tools/falm/falm_merge.h"
 
 namespace falm {
 namespace {
@@ -23,36 +24,6 @@ constexpr size_t kMaxPart4 = 19998;       // a heading part (4 and 7)
 constexpr size_t kMaxPart8 = 20000;       // where the parts of 8 must end
 constexpr size_t kMaxGroup5 = 19991;      // part 1 of transformation 5
 constexpr size_t kMaxClosing = 19990;     // the closing text of 5
-
-// The work file, mapped for reading by offset.
-class Mapped {
- public:
-  ~Mapped() {
-    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
-  }
-  bool Open(const std::string& path) {
-    int fd = plat::open(path, O_RDONLY);
-    if (fd < 0) return false;
-    int64_t size = plat::filelength(fd);
-    if (size > 0) {
-      void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (p == MAP_FAILED) {
-        plat::close(fd);
-        return false;
-      }
-      data_ = static_cast<const uint8_t*>(p);
-      size_ = static_cast<size_t>(size);
-    }
-    plat::close(fd);
-    return true;
-  }
-  const uint8_t* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  const uint8_t* data_ = nullptr;
-  size_t size_ = 0;
-};
 
 void OutputFailed(const ptools::OutFile&) { Fatal(21); }
 
@@ -92,7 +63,7 @@ class Writer {
     insert_ = g.inserts.empty() ? std::string() : g.inserts[0];
   }
 
-  void Record(const std::string& lead, bool has_lead, const std::string& text);
+  void Record(std::string_view lead, bool has_lead, std::string_view text);
   void Finish();
 
  private:
@@ -115,25 +86,28 @@ class Writer {
   }
   // Writes a text without its closing sep3, with every placeholder byte
   // replaced by the number.
-  void Put(const std::string& text, int64_t number, int fatal_number) {
-    size_t n = text.size();
-    if (n > 0 && text[n - 1] == sep3_) --n;
+  void Put(std::string_view text, int64_t number, int fatal_number) {
+    if (!text.empty() && text.back() == sep3_) text.remove_suffix(1);
     const char ph = static_cast<char>(g.args.placeholder);
-    std::string digits = std::to_string(number);
-    size_t places = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (text[i] == ph) ++places;
-    if (n + places * (digits.size() - 1) > kMaxText) Fatal(fatal_number);
-    if (places == 0) {
-      out_.write(text.data(), n);
+    size_t first = text.find(ph);
+    if (first == std::string_view::npos) {
+      if (text.size() > kMaxText) Fatal(fatal_number);
+      out_.write(text.data(), text.size());
       return;
     }
-    for (size_t i = 0; i < n; ++i) {
-      if (text[i] == ph) {
-        out_.write(digits);
-      } else {
-        out_.put(static_cast<uint8_t>(text[i]));
+    std::string digits = std::to_string(number);
+    size_t places = 0;
+    for (size_t i = first; i != std::string_view::npos; i = text.find(ph, i + 1)) ++places;
+    if (text.size() + places * (digits.size() - 1) > kMaxText) Fatal(fatal_number);
+    for (size_t from = 0;;) {
+      size_t at = text.find(ph, from);
+      if (at == std::string_view::npos) {
+        out_.write(text.data() + from, text.size() - from);
+        return;
       }
+      out_.write(text.data() + from, at - from);
+      out_.write(digits);
+      from = at + 1;
     }
   }
   void ShowT(const std::string& text) {
@@ -170,7 +144,7 @@ class Writer {
   std::string last_;
 };
 
-void Writer::Record(const std::string& lead, bool has_lead, const std::string& text) {
+void Writer::Record(std::string_view lead, bool has_lead, std::string_view text) {
   if (has_lead && lead != previous_lead_) {
     previous_lead_ = lead;
     changed_ = true;
@@ -179,14 +153,20 @@ void Writer::Record(const std::string& lead, bool has_lead, const std::string& t
       changed_ = false;
     }
   }
+  if (p_ == 0) {
+    // The text as read: written straight from where it is.
+    any_ = true;
+    Put(text, number_, 14);
+    if (changed_) {
+      out_.write(insert_);
+      changed_ = false;
+    }
+    return;
+  }
   std::string written;
-  std::string t = text;
+  std::string t(text);
   bool yields = false;
   switch (p_) {
-    case 0:
-      written = t;
-      yields = true;
-      break;
     case 1:
     case 2:
     case 3:
@@ -372,15 +352,92 @@ void Writer::Finish() {
   }
 }
 
+// One record as the output phase reads it at its offset: the key up to the
+// first sep2, an optional leading text between charC bytes, the text up to
+// and including sep3.
+struct Parsed {
+  std::string_view key, lead, text;
+  bool has_lead = false;
+};
+
+// Parses the bytes of a record, data[0..n).  at_end: n reaches the end of
+// the work file.  False when the bytes end before the record could be told
+// apart (more bytes are needed); limits passed and a file end met are fatal.
+bool Parse(const uint8_t* data, size_t n, bool at_end, Parsed& r) {
+  const Args& a = g.args;
+  auto find = [&](size_t from, uint8_t byte, size_t limit, int fatal_number, size_t& at) {
+    size_t room = n - from;
+    const void* hit = std::memchr(data + from, byte, std::min(room, limit));
+    if (hit) {
+      at = static_cast<const uint8_t*>(hit) - data;
+      return true;
+    }
+    if (room >= limit || at_end) Fatal(fatal_number);
+    return false;
+  };
+  auto view = [&](size_t from, size_t to) {
+    return std::string_view(reinterpret_cast<const char*>(data) + from, to - from);
+  };
+  size_t end;
+  if (!find(0, a.sep2, kMaxKey + 1, 9, end)) return false;
+  r.key = view(0, end);
+  size_t p = end + 1;
+  if (p >= n && !at_end) return false;
+  r.has_lead = p < n && data[p] == a.char_c;
+  if (r.has_lead) {
+    ++p;
+    if (!find(p, a.char_c, kMaxLead + 1, 43, end)) return false;
+    r.lead = view(p, end);
+    p = end + 1;
+  }
+  if (p >= n) {
+    if (at_end) Fatal(13);
+    return false;
+  }
+  if (!find(p, a.sep3, kMaxText + 1, 13, end)) return false;
+  r.text = view(p, end + 1);
+  return true;
+}
+
+// Reads the record at an offset of the work file into buf and parses it:
+// a small piece first, and as much as the longest record when needed.
+void ReadAt(int fd, uint32_t offset, int64_t size, std::string& buf, Parsed& r) {
+  constexpr size_t kLongest = kMaxKey + 1 + kMaxLead + 3 + kMaxText + 1;
+  for (size_t want = 4096;; want = kLongest) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), size - offset));
+    buf.resize(n);
+    if (plat::pread(fd, buf.data(), static_cast<uint32_t>(n), offset) != static_cast<int32_t>(n)) Fatal(3);
+    bool at_end = static_cast<int64_t>(offset + n) >= size;
+    if (Parse(reinterpret_cast<const uint8_t*>(buf.data()), n, at_end || want == kLongest, r)) return;
+  }
+}
+
+// The next offset of the final run; false at its end.
+bool NextOffset(ptools::InFile& run, uint32_t& offset) {
+  uint8_t entry[kRunEntry];
+  for (uint8_t& b : entry) {
+    int c = run.get();
+    if (c < 0) return false;
+    b = static_cast<uint8_t>(c);
+  }
+  offset = UnpackRunEntry(entry);
+  return true;
+}
+
 }  // namespace
 
-void WriteOutput(const std::string& final_run) {
+void WriteOutput(const std::string& final_run, const SortedRecords& sorted) {
   const Args& a = g.args;
   Say("\n     Wyprowadzanie\n");
-  Mapped work;
-  if (!work.Open(a.work)) Fatal(3);
+  int work = plat::open(a.work, O_RDONLY);
+  if (work < 0) Fatal(3);
+  struct CloseWork {
+    int fd;
+    ~CloseWork() { plat::close(fd); }
+  } close_work{work};
+  const int64_t size = plat::filelength(work);
   ptools::InFile in;
-  if (!in.open(a.input)) Fatal(4);
+  if (!in.open(a.input, [](const ptools::InFile&) { Fatal(4); })) Fatal(4);
   ptools::OutFile out;
   if (a.output.empty() || !out.open(a.output, OutputFailed)) Fatal(5);
 
@@ -399,38 +456,16 @@ void WriteOutput(const std::string& final_run) {
   }
 
   ptools::InFile run;
-  if (!run.open(final_run)) Fatal(72);
+  if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);
   Writer writer(out);
-  const uint8_t* data = work.data();
-  const size_t size = work.size();
-  std::string previous_key, key, lead, text;
+  // The sorted copies give the records in the order of the final run; a
+  // record is read from the work file only where they do not agree.
+  MergeTree tree(sorted, MergeTree::Pass::kOutput);
+  SortedRecord next;
+  bool have_next = tree.Next(next);
+  std::string previous_key, buf;
   int64_t count = 0;
-  // The offsets are taken in batches so that the records a little ahead
-  // can be fetched from memory while the current one is written.
-  constexpr size_t kBatch = 4096, kAhead = 16;
-  std::vector<uint32_t> batch;
-  size_t at = 0;
-  bool run_ended = false;
-  for (;;) {
-    if (at == batch.size()) {
-      batch.clear();
-      at = 0;
-      while (!run_ended && batch.size() < kBatch) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4 && !run_ended; ++i) {
-          int c = run.get();
-          if (c < 0) {
-            run_ended = true;
-          } else {
-            v |= static_cast<uint32_t>(c) << (8 * i);
-          }
-        }
-        if (!run_ended) batch.push_back(v);
-      }
-      if (batch.empty()) break;
-    }
-    if (at + kAhead < batch.size() && batch[at + kAhead] < size) __builtin_prefetch(data + batch[at + kAhead]);
-    uint32_t offset = batch[at++];
+  for (uint32_t offset; NextOffset(run, offset);) {
     if ((count + 1) % 101 == 0) {
       std::putchar('*');
       if ((count + 1) % 7272 < 101) std::printf("%8ld", static_cast<long>(count + 1));
@@ -439,36 +474,19 @@ void WriteOutput(const std::string& final_run) {
       Say("\nRC:%d", -1);
       continue;
     }
-    size_t p = offset;
-    const void* s2 = std::memchr(data + p, a.sep2, std::min(size - p, kMaxKey + 1));
-    if (!s2) Fatal(9);
-    size_t kend = static_cast<const uint8_t*>(s2) - data;
-    key.assign(reinterpret_cast<const char*>(data + p), kend - p);
-    p = kend + 1;
+    Parsed r;
+    bool from_copy = have_next && next.offset == offset && Parse(next.data, next.size, false, r);
+    if (!from_copy) ReadAt(work, offset, size, buf, r);
     ++count;
-    if (count > 1 && previous_key > key) {
+    if (count > 1 && std::string_view(previous_key) > r.key) {
       Say("\nBŁĘDNE UPORZĄDKOWANIE - naciśnij ESC");
       Say("\nK1:%d,K2:%d,n=%ld", previous_key.empty() ? 0 : static_cast<uint8_t>(previous_key[0]),
-          key.empty() ? 0 : static_cast<uint8_t>(key[0]), static_cast<long>(count));
+          r.key.empty() ? 0 : static_cast<uint8_t>(r.key[0]), static_cast<long>(count));
       ptools::WaitKey();
     }
-    previous_key.swap(key);
-
-    bool has_lead = false;
-    if (p < size && data[p] == a.char_c) {
-      ++p;
-      const void* e = std::memchr(data + p, a.char_c, std::min(size - p, kMaxLead + 1));
-      if (!e) Fatal(43);
-      size_t lend = static_cast<const uint8_t*>(e) - data;
-      lead.assign(reinterpret_cast<const char*>(data + p), lend - p);
-      p = lend + 1;
-      has_lead = true;
-    }
-    const void* s3 = p < size ? std::memchr(data + p, a.sep3, std::min(size - p, kMaxText + 1)) : nullptr;
-    if (!s3) Fatal(13);
-    size_t tend = static_cast<const uint8_t*>(s3) - data;
-    text.assign(reinterpret_cast<const char*>(data + p), tend + 1 - p);
-    writer.Record(lead, has_lead, text);
+    previous_key.assign(r.key);
+    writer.Record(r.lead, r.has_lead, r.text);
+    if (have_next && next.offset == offset) have_next = tree.Next(next);
   }
   writer.Finish();
 

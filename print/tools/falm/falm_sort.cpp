@@ -1,21 +1,20 @@
 // FALM: sorting the records in chunks that fit in memory and merging the
-// sorted runs pairwise, level by level.
+// sorted runs.
 //
 // Records go to the work file once; the runs (XVX<level><n>.MER) hold the
-// work-file offsets of their records in key order.  Beside the runs the
-// merge keeps the runs' keys in a key file of each level (a temporary file
-// removed at once), written and read strictly in sequence, so merging never
-// goes back to the work file for a key.
+// work-file offsets of their records in key order.  Each sorted chunk is
+// also copied, in key order, into the sorted-records file, from which one
+// pass of the merge tree writes the run files of every level
+// (falm_merge.h).
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "platform/dosfile.h"
 #include "print/tools/falm/falm.h"
+#include "print/tools/falm/falm_merge.h"
 
 namespace falm {
 namespace {
@@ -24,166 +23,62 @@ using ptools::Say;
 
 // ---- the key area and the record tables -------------------------------------
 
+// The key area: the coded keys of the chunk, each followed by a zero byte.
 uint8_t* g_area = nullptr;
 int64_t g_area_size = 0;
 
+// One record of the current chunk.
 struct Entry {
-  uint64_t prefix;  // the first 8 key bytes, big-endian, zero-padded
-  uint32_t pos;     // of the key in the key area
-  uint32_t len;     // key bytes before sep2
+  uint32_t pos;     // of its coded key in the key area
+  uint32_t len;     // key bytes before the first sep2: what the sort compares
   uint32_t offset;  // of the record in the work file
+  uint32_t size;    // of the record in the work file
+  uint32_t cached;  // of the record in the chunk's copy; kNotCached when not there
 };
+constexpr uint32_t kNotCached = UINT32_MAX;
 std::vector<Entry> g_entries;
-uint64_t g_comparisons = 0;
 
-uint64_t Prefix(const uint8_t* key, size_t len) {
-  uint64_t p = 0;
-  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < len ? key[i] : 0);
-  return p;
+// The index table the sort reorders, each entry with the first 8 bytes of
+// its key.
+struct Item {
+  uint64_t prefix;
+  uint32_t index;
+};
+std::vector<Item> g_items;
+// Comparisons left until the next "*" of the sort's progress.
+int g_until_star = 1000;
+
+// The records of the chunk as written to the work file, for the sorted
+// copy; once the copy holds this much, the chunk's further records are read
+// back from the work file instead.
+constexpr size_t kChunkCopy = 24 << 20;
+std::string g_copy;
+
+// Key order of two items; a key with a smaller prefix is smaller.
+int CompareItems(const Item& x, const Item& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+  const Entry& a = g_entries[x.index];
+  const Entry& b = g_entries[y.index];
+  return CompareKeys(g_area + a.pos, a.len, g_area + b.pos, b.len);
 }
 
-int CompareKeys(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen) {
-  int c = std::memcmp(a, b, std::min(alen, blen));
-  if (c != 0) return c;
-  return alen < blen ? -1 : (alen > blen ? 1 : 0);
-}
-
+// The sort's order; every 1000 comparisons show a "*".
 struct Less {
-  bool operator()(const Entry& x, const Entry& y) const {
-    if (++g_comparisons % 1000 == 0) std::putchar('*');
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    return CompareKeys(g_area + x.pos, x.len, g_area + y.pos, y.len) < 0;
+  bool operator()(const Item& x, const Item& y) const {
+    if (--g_until_star == 0) {
+      g_until_star = 1000;
+      std::putchar('*');
+    }
+    return CompareItems(x, y) < 0;
   }
 };
-
-// ---- run files --------------------------------------------------------------
-
-std::string RunName(int level, int number) {
-  return "XVX" + std::string(1, static_cast<char>('A' + level)) + std::to_string(number) + ".MER";
-}
 
 void WriteFailed(const ptools::OutFile&) { Fatal(8); }
 
 void PutOffset(ptools::OutFile& f, uint32_t offset) {
-  uint8_t b[4] = {static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8),
-                  static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 24)};
-  f.write(b, 4);
-}
-
-bool GetOffset(ptools::InFile& f, uint32_t& offset) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
-    int c = f.get();
-    if (c < 0) return false;
-    v |= static_cast<uint32_t>(c) << (8 * i);
-  }
-  offset = v;
-  return true;
-}
-
-// ---- the key file of a level ------------------------------------------------
-
-// The keys of every run of one level, run after run, each as a 2-byte
-// length and the key bytes; the runs are read back through cursors.
-class KeyFile {
- public:
-  ~KeyFile() {
-    if (fd_ >= 0) plat::close(fd_);
-  }
-  void Create() {
-    static int serial = 0;
-    std::string name = "XVX$" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".KEY";
-    fd_ = plat::open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd_ < 0) {
-      Say("\nOUT:%s", name.c_str());
-      Fatal(73);
-    }
-    plat::remove(name);
-    buf_.reset(new uint8_t[kBuf]);
-  }
-  bool active() const { return fd_ >= 0; }
-  void BeginRun() { starts_.push_back(size_ + len_); }
-  void Add(const uint8_t* key, size_t len) {
-    len = std::min(len, kMergeKey);
-    if (len_ + len + 2 > kBuf) Flush();
-    buf_[len_++] = static_cast<uint8_t>(len);
-    buf_[len_++] = static_cast<uint8_t>(len >> 8);
-    std::memcpy(buf_.get() + len_, key, len);
-    len_ += len;
-  }
-  void Finish() {
-    Flush();
-    starts_.push_back(size_);
-  }
-  int64_t RunStart(int run) const { return starts_[run]; }
-  int64_t RunEnd(int run) const { return starts_[run + 1]; }
-  int fd() const { return fd_; }
-
- private:
-  void Flush() {
-    if (len_ == 0) return;
-    if (plat::lseek(fd_, size_, SEEK_SET) != size_ ||
-        plat::write(fd_, buf_.get(), static_cast<uint32_t>(len_)) != static_cast<int32_t>(len_))
-      Fatal(8);
-    size_ += static_cast<int64_t>(len_);
-    len_ = 0;
-  }
-  static constexpr size_t kBuf = 1 << 18;
-  int fd_ = -1;
-  std::unique_ptr<uint8_t[]> buf_;
-  size_t len_ = 0;
-  int64_t size_ = 0;
-  std::vector<int64_t> starts_;
-};
-
-// Sequential reader of one run's keys.
-class KeyCursor {
- public:
-  KeyCursor(const KeyFile& file, int run)
-      : fd_(file.fd()), pos_(file.RunStart(run)), end_(file.RunEnd(run)), buf_(new uint8_t[kBuf]) {}
-  // The next key; false at the end of the run.
-  bool Next(const uint8_t*& key, size_t& len) {
-    if (!Have(2)) return false;
-    len = buf_[at_] | (buf_[at_ + 1] << 8);
-    if (!Have(2 + len)) Fatal(3);
-    key = buf_.get() + at_ + 2;
-    at_ += 2 + len;
-    return true;
-  }
-
- private:
-  bool Have(size_t n) {
-    if (have_ - at_ >= n) return true;
-    std::memmove(buf_.get(), buf_.get() + at_, have_ - at_);
-    have_ -= at_;
-    at_ = 0;
-    int64_t left = end_ - pos_;
-    size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBuf - have_)));
-    if (want > 0) {
-      if (plat::lseek(fd_, pos_, SEEK_SET) != pos_ ||
-          plat::read(fd_, buf_.get() + have_, static_cast<uint32_t>(want)) != static_cast<int32_t>(want))
-        Fatal(3);
-      pos_ += static_cast<int64_t>(want);
-      have_ += want;
-    }
-    return have_ - at_ >= n;
-  }
-  static constexpr size_t kBuf = 1 << 18;
-  int fd_;
-  int64_t pos_, end_;
-  std::unique_ptr<uint8_t[]> buf_;
-  size_t at_ = 0, have_ = 0;
-};
-
-// ---- progress ------------------------------------------------------------------
-
-int64_t g_offsets_written = 0;
-
-void CountOffset() {
-  if (++g_offsets_written % 101 == 0) {
-    std::putchar('*');
-    if (g_offsets_written % 7272 < 101) std::printf("%8ld", static_cast<long>(g_offsets_written));
-  }
+  uint8_t b[kRunEntry];
+  PackRunEntry(b, offset);
+  f.write(b, sizeof b);
 }
 
 // ---- reading records -------------------------------------------------------------
@@ -213,11 +108,11 @@ bool ReadRawKey(ptools::InFile& in, std::string& key) {
   return true;
 }
 
-// The text of the current record with its sep3; a text past the limit is
-// cut and marked.
-void ReadText(ptools::InFile& in, std::string& text) {
-  text.clear();
-  int r = in.ReadUntil(g.args.sep3, text, kMaxText);
+// Appends the text of the current record with its sep3 to out; a text past
+// the limit is cut and marked.
+void ReadText(ptools::InFile& in, std::string& out) {
+  const size_t start = out.size();
+  int r = in.ReadUntil(g.args.sep3, out, start + kMaxText);
   if (r < 0) Fatal(11);
   if (r > 0) {
     int c = in.get();
@@ -225,8 +120,8 @@ void ReadText(ptools::InFile& in, std::string& text) {
     if (c != g.args.sep3) {
       Say("\nzadlugi tekst, nrek:%d", g_record_number);
       Say("\n");
-      ShowBytes(text, 40);
-      for (size_t k = 219991; k < 219996; ++k) text[k] = '!';
+      ShowBytes(out.substr(start, 40), 40);
+      for (size_t k = 219991; k < 219996; ++k) out[start + k] = '!';
       std::string rest;
       while ((r = in.ReadUntil(g.args.sep3, rest, 1 << 20)) > 0) rest.clear();
       if (r < 0) Fatal(11);
@@ -234,7 +129,7 @@ void ReadText(ptools::InFile& in, std::string& text) {
       ptools::WaitKey();
     }
   }
-  text += static_cast<char>(g.args.sep3);
+  out += static_cast<char>(g.args.sep3);
 }
 
 // The next record that passes the verification, with its coded key; its
@@ -246,8 +141,178 @@ bool NextKey(ptools::InFile& in, std::string& raw, std::string& coded, std::stri
       Code(raw, coded);
       return true;
     }
+    text.clear();
     ReadText(in, text);  // a dropped record
   }
+}
+
+// Reads records back from the work file, for those the chunk's copy could
+// not hold; its own handle (the work file is written through another).
+class WorkReader {
+ public:
+  explicit WorkReader(ptools::OutFile& work) : work_(work) {}
+  ~WorkReader() {
+    if (fd_ >= 0) plat::close(fd_);
+  }
+  const uint8_t* Read(const Entry& e) {
+    work_.flush();
+    if (fd_ < 0) fd_ = plat::open(g.args.work, O_RDONLY);
+    if (fd_ < 0) Fatal(3);
+    buf_.resize(e.size);
+    if (plat::pread(fd_, buf_.data(), e.size, e.offset) != static_cast<int32_t>(e.size)) Fatal(3);
+    return buf_.data();
+  }
+
+ private:
+  ptools::OutFile& work_;
+  int fd_ = -1;
+  std::vector<uint8_t> buf_;
+};
+
+// Adds the record of one entry to the sorted copy: from the chunk's copy,
+// or read back from the work file.
+void CopySorted(SortedRecords& sorted, const Entry& e, WorkReader& back) {
+  uint32_t key_len = std::min<uint32_t>(e.len, static_cast<uint32_t>(kMergeKey));
+  const uint8_t* data = e.cached != kNotCached ? reinterpret_cast<const uint8_t*>(g_copy.data()) + e.cached
+                                               : back.Read(e);
+  sorted.Add(e.offset, key_len, data, e.size);
+}
+
+// Sorts the chunk's n records, checks the order and writes its run of
+// level 0 and its sorted copy.
+void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& sorted) {
+  if (n > 1) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (g_entries[i].len > 1997) {
+        Say("\nK1:");
+        ShowBytes(std::string(reinterpret_cast<const char*>(g_area + g_entries[i].pos), g_entries[i].len), 70);
+        Fatal(56);
+      }
+    }
+  }
+  std::sort(g_items.begin(), g_items.begin() + n, Less());
+  Say("\nSPRAWDZANIE SORTOWANIA");
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    if (CompareItems(g_items[i], g_items[i + 1]) > 0) {
+      Say("\nBŁĄD SORTOWANIA-naciśnij ESC");
+      ptools::WaitKey();
+    }
+  }
+
+  std::string name = RunName(0, run_number);
+  ptools::OutFile run;
+  if (!run.open(name, WriteFailed)) {
+    Say("\nOUT:%s", name.c_str());
+    Fatal(73);
+  }
+  sorted.BeginChunk();
+  WorkReader back(work);
+  for (int32_t i = 0; i < n; ++i) {
+    // The records are taken from all over the chunk's copy: those a few
+    // places ahead are fetched while this one is copied.
+    if (i + 8 < n && g_entries[g_items[i + 8].index].cached != kNotCached)
+      __builtin_prefetch(g_copy.data() + g_entries[g_items[i + 8].index].cached);
+    const Entry& e = g_entries[g_items[i].index];
+    PutOffset(run, e.offset);
+    CopySorted(sorted, e, back);
+  }
+  run.close();
+}
+
+// Shows the merges of the levels, pair by pair, as the merge tree does them.
+void ShowMerges(const MergeTree& tree, int64_t records) {
+  for (int level = 0; level < tree.levels(); ++level) {
+    Say("\n  Poziom: %d (l.rek.:%ld)", level, static_cast<long>(records));
+    int runs = tree.runs(level);
+    for (int pair = 0; pair < runs / 2; ++pair)
+      Say("\n   Łączenie, wejscie: %d,%d; wyjscie: %d\n", 2 * pair, 2 * pair + 1, pair);
+    if (runs % 2 == 1)
+      Say("\n   Kopiowanie uzupełniające, wejscie: %d; wyjscie: %d\n", runs - 1, tree.runs(level + 1) - 1);
+  }
+}
+
+// Reads the input chunk by chunk: the coded keys into the key area and the
+// record tables, the records through the chunk's copy to the work file.
+class ChunkReader {
+ public:
+  ChunkReader(ptools::InFile& in, ptools::OutFile& work) : in_(in), work_(work) { text_.reserve(kMaxText + 5); }
+  bool ended() const { return ended_; }
+  // The records of the next chunk; returns their number.
+  int32_t Read();
+
+ private:
+  void Store(int32_t n);
+  ptools::InFile& in_;
+  ptools::OutFile& work_;
+  std::string raw_, coded_, text_;
+  bool pending_ = false;  // a record whose key is read waits for the next chunk
+  bool ended_ = false;
+  int chunks_ = 0;        // chunks that were full
+  int64_t used_ = 0;      // bytes of the key area
+  size_t handed_ = 0;     // bytes of the copy written to the work file
+};
+
+int32_t ChunkReader::Read() {
+  int32_t n = 0;
+  used_ = 0;
+  g_copy.clear();
+  handed_ = 0;
+  for (;;) {
+    if (!pending_) {
+      if (!NextKey(in_, raw_, coded_, text_)) {
+        ended_ = true;
+        break;
+      }
+      pending_ = true;
+    }
+    int64_t klen = static_cast<int64_t>(coded_.size());
+    if (used_ > g_area_size - klen - 10 || n > kChunkRecords) {
+      ++chunks_;
+      Say(" Część %d", chunks_);
+      Say("\nWLIS:%d,LIS:%d", static_cast<int>(used_), n);
+      break;
+    }
+    Store(n++);
+    pending_ = false;
+  }
+  work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  return n;
+}
+
+// Stores record n of the chunk, whose key is read: its entry, its key in
+// the key area, its text read, the record in the copy or, once the copy is
+// full, in the work file at once.
+void ChunkReader::Store(int32_t n) {
+  // Records wait in the chunk's copy and go to the work file together.
+  int64_t offset = work_.tell() + static_cast<int64_t>(g_copy.size() - handed_);
+  if (offset > static_cast<int64_t>(UINT32_MAX)) Fatal(45);
+  // The key compares up to its first sep2, as the output phase reads it (a
+  // code of the coding may equal sep2).
+  const void* end = std::memchr(coded_.data(), g.args.sep2, coded_.size());
+  Entry& e = g_entries[n];
+  e.pos = static_cast<uint32_t>(used_);
+  e.len = static_cast<uint32_t>(static_cast<const char*>(end) - coded_.data());
+  e.offset = static_cast<uint32_t>(offset);
+  g_items[n] = {KeyPrefix(reinterpret_cast<const uint8_t*>(coded_.data()), e.len), static_cast<uint32_t>(n)};
+  std::memcpy(g_area + used_, coded_.data(), coded_.size());
+  g_area[used_ + static_cast<int64_t>(coded_.size())] = 0;
+  used_ += static_cast<int64_t>(coded_.size()) + 1;
+  if (g_copy.size() < kChunkCopy) {
+    if (g_copy.capacity() == 0) g_copy.reserve(kChunkCopy + kMaxKey + kMaxText + 2);
+    e.cached = static_cast<uint32_t>(g_copy.size());
+    g_copy += coded_;
+    ReadText(in_, g_copy);
+    e.size = static_cast<uint32_t>(g_copy.size() - e.cached);
+    return;
+  }
+  work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  handed_ = g_copy.size();
+  text_.clear();
+  ReadText(in_, text_);
+  e.cached = kNotCached;
+  e.size = static_cast<uint32_t>(coded_.size() + text_.size());
+  work_.write(coded_);
+  work_.write(text_);
 }
 
 }  // namespace
@@ -257,6 +322,11 @@ void Allocate() {
     g_entries.resize(kTableEntries);
   } catch (const std::bad_alloc&) {
     Fatal(26);
+  }
+  try {
+    g_items.resize(kTableEntries);
+  } catch (const std::bad_alloc&) {
+    Fatal(27);
   }
   for (int64_t size = 8090000; size > 0; size -= 10000) {
     g_area = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
@@ -269,196 +339,44 @@ void Allocate() {
   Say("\nObszar sortowania:%ld bajtów", static_cast<long>(g_area_size));
 }
 
-std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work) {
-  std::string raw, coded, text;
-  text.reserve(kMaxText + 5);
-  bool pending = false;  // a record whose key is read waits for the next chunk
-  bool ended = false;
+std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted) {
   int64_t done = 0;
-  int chunks = 0;   // chunks that were full
-  int runs = 0;     // level-0 runs written
-  // The key file of the level being merged.
-  std::unique_ptr<KeyFile> keys(new KeyFile);
-
-  while (!ended) {
+  int runs = 0;  // level-0 runs written
+  sorted.Create();
+  ChunkReader reader(in, work);
+  while (!reader.ended()) {
     Say("\n     Przygotowanie do sortowania(%ld) - ", static_cast<long>(done));
-    int32_t n = 0;
-    int64_t used = 0;
-    for (;;) {
-      if (!pending) {
-        if (!NextKey(in, raw, coded, text)) {
-          ended = true;
-          break;
-        }
-        pending = true;
-      }
-      int64_t klen = static_cast<int64_t>(coded.size());
-      if (used > g_area_size - klen - 10 || n > kChunkRecords) {
-        ++chunks;
-        Say(" Część %d", chunks);
-        Say("\nWLIS:%d,LIS:%d", static_cast<int>(used), n);
-        break;
-      }
-      int64_t offset = work.tell();
-      if (offset > static_cast<int64_t>(UINT32_MAX)) Fatal(45);
-      Entry& e = g_entries[n];
-      e.pos = static_cast<uint32_t>(used);
-      e.len = static_cast<uint32_t>(coded.size() - 1);
-      e.offset = static_cast<uint32_t>(offset);
-      e.prefix = Prefix(reinterpret_cast<const uint8_t*>(coded.data()), e.len);
-      std::memcpy(g_area + used, coded.data(), coded.size());
-      g_area[used + klen] = 0;
-      used += klen + 1;
-      ReadText(in, text);
-      work.write(coded);
-      work.write(text);
-      ++n;
-      pending = false;
-    }
-    if (ended) Say("Końcówka lub Całość");
+    int32_t n = reader.Read();
+    if (reader.ended()) Say("Końcówka lub Całość");
     Say("\n     Sortowanie");
     Say("\n     Liczba sortowanych rekordów:%d\n", n);
-
-    if (n > 1) {
-      for (int32_t i = 0; i < n; ++i) {
-        if (g_entries[i].len > 1997) {
-          Say("\nK1:");
-          ShowBytes(std::string(reinterpret_cast<const char*>(g_area + g_entries[i].pos), g_entries[i].len), 70);
-          Fatal(56);
-        }
-      }
-    }
-    std::sort(g_entries.begin(), g_entries.begin() + n, Less());
-    Say("\nSPRAWDZANIE SORTOWANIA");
-    for (int32_t i = 0; i + 1 < n; ++i) {
-      const Entry& x = g_entries[i];
-      const Entry& y = g_entries[i + 1];
-      if (CompareKeys(g_area + x.pos, x.len, g_area + y.pos, y.len) > 0) {
-        Say("\nBŁĄD SORTOWANIA-naciśnij ESC");
-        ptools::WaitKey();
-      }
-    }
-
-    // The run of this chunk; its keys go to the key file when runs will be
-    // merged.
-    std::string name = RunName(0, runs);
-    ptools::OutFile run;
-    if (!run.open(name, WriteFailed)) {
-      Say("\nOUT:%s", name.c_str());
-      Fatal(73);
-    }
-    if (!ended && !keys->active()) keys->Create();
-    if (keys->active()) keys->BeginRun();
-    for (int32_t i = 0; i < n; ++i) {
-      PutOffset(run, g_entries[i].offset);
-      if (keys->active()) keys->Add(g_area + g_entries[i].pos, g_entries[i].len);
-    }
-    run.close();
+    SortChunk(n, runs, work, sorted);
     ++runs;
     done += n;
   }
   std::fflush(stdout);
-  if (keys->active()) keys->Finish();
+  sorted.Finish();
   std::free(g_area);
   g_area = nullptr;
-  g_entries.clear();
-  g_entries.shrink_to_fit();
+  g_entries = std::vector<Entry>();
+  g_items = std::vector<Item>();
+  g_copy = std::string();
 
-  // Merging.
+  // Merging: every level at once.
   work.close();
   {
     ptools::InFile check;
-    if (!check.open(g.args.work)) Fatal(3);
+    if (!check.open(g.args.work, nullptr)) Fatal(3);
   }
   Say("\nŁĄCZENIE");
-  int level = 0;
-  int64_t previous = done;
-  while (runs > 1) {
-    Say("\n  Poziom: %d (l.rek.:%ld)", level, static_cast<long>(previous));
-    int next_runs = (runs + 1) / 2;
-    KeyFile& in_keys = *keys;
-    std::unique_ptr<KeyFile> next_keys(new KeyFile);
-    KeyFile& out_keys = *next_keys;
-    bool keep_keys = next_runs > 1;
-    if (keep_keys) out_keys.Create();
-    int64_t count = 0;
-    for (int pair = 0; pair < runs / 2; ++pair) {
-      int a = 2 * pair, b = 2 * pair + 1;
-      ptools::InFile fa, fb;
-      if (!fa.open(RunName(level, a))) Fatal(70);
-      if (!fb.open(RunName(level, b))) Fatal(71);
-      ptools::OutFile out;
-      std::string out_name = RunName(level + 1, pair);
-      if (!out.open(out_name, WriteFailed)) Fatal(73);
-      Say("\n   Łączenie, wejscie: %d,%d; wyjscie: %d\n", a, b, pair);
-      if (keep_keys) out_keys.BeginRun();
-      KeyCursor ka(in_keys, a), kb(in_keys, b);
-      const uint8_t *key_a = nullptr, *key_b = nullptr;
-      size_t len_a = 0, len_b = 0;
-      uint32_t off_a = 0, off_b = 0;
-      bool has_a = GetOffset(fa, off_a);
-      if (has_a && !ka.Next(key_a, len_a)) Fatal(3);
-      bool has_b = GetOffset(fb, off_b);
-      if (has_b && !kb.Next(key_b, len_b)) Fatal(3);
-      auto emit = [&](uint32_t off, const uint8_t* key, size_t len) {
-        PutOffset(out, off);
-        if (keep_keys) out_keys.Add(key, len);
-        ++count;
-        CountOffset();
-      };
-      while (has_a && has_b) {
-        // Equal keys: the record of the second run comes first.
-        if (CompareKeys(key_a, len_a, key_b, len_b) < 0) {
-          emit(off_a, key_a, len_a);
-          has_a = GetOffset(fa, off_a);
-          if (has_a && !ka.Next(key_a, len_a)) Fatal(3);
-        } else {
-          emit(off_b, key_b, len_b);
-          has_b = GetOffset(fb, off_b);
-          if (has_b && !kb.Next(key_b, len_b)) Fatal(3);
-        }
-      }
-      while (has_a) {
-        emit(off_a, key_a, len_a);
-        has_a = GetOffset(fa, off_a);
-        if (has_a && !ka.Next(key_a, len_a)) Fatal(3);
-      }
-      while (has_b) {
-        emit(off_b, key_b, len_b);
-        has_b = GetOffset(fb, off_b);
-        if (has_b && !kb.Next(key_b, len_b)) Fatal(3);
-      }
-      out.close();
-    }
-    if (runs % 2 == 1) {
-      int a = runs - 1, to = next_runs - 1;
-      Say("\n   Kopiowanie uzupełniające, wejscie: %d; wyjscie: %d\n", a, to);
-      ptools::InFile fa;
-      if (!fa.open(RunName(level, a))) Fatal(70);
-      ptools::OutFile out;
-      if (!out.open(RunName(level + 1, to), WriteFailed)) Fatal(73);
-      if (keep_keys) out_keys.BeginRun();
-      KeyCursor ka(in_keys, a);
-      uint32_t off = 0;
-      const uint8_t* key = nullptr;
-      size_t len = 0;
-      while (GetOffset(fa, off)) {
-        if (!ka.Next(key, len)) Fatal(3);
-        PutOffset(out, off);
-        if (keep_keys) out_keys.Add(key, len);
-        ++count;
-        CountOffset();
-      }
-      out.close();
-    }
-    if (keep_keys) out_keys.Finish();
-    std::fflush(stdout);
-    previous = count;
-    runs = next_runs;
-    ++level;
-    keys = std::move(next_keys);
+  MergeTree tree(sorted, MergeTree::Pass::kMerge);
+  ShowMerges(tree, done);
+  SortedRecord record;
+  while (tree.Next(record)) {
   }
-  return RunName(level, 0);
+  tree.Close();
+  std::fflush(stdout);
+  return RunName(tree.levels(), 0);
 }
 
 }  // namespace falm

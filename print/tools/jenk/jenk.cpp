@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   std::string list_name = ListName(argc, argv, ".CEZ");
 
   InFile in;
-  if (!in.open(frame.input())) Stop("\nNie mozna otworzyc zbioru wejsciowego");
+  auto input_failed = [](const InFile&) { Stop("\nNie mozna otworzyc zbioru wejsciowego"); };
+  if (!in.open(frame.input(), input_failed)) Stop("\nNie mozna otworzyc zbioru wejsciowego");
   std::string list_text;
   if (!ReadAll(list_name, list_text)) Stop("\nNie mozna otworzyc zbioru listy zamian");
   OutFile out;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 
   InFile in;
   OpenInputOrStop(in, file);
+  DiscardAtExit(temp);
   OutFile out;
   OpenOutputOrStop(out, temp);
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +26,12 @@ std::string Prn(const Records& records, const std::string& head = "HEAD\r\n", co
   return s + S1 + tail;
 }
 
-RunResult Falm(const Sandbox& box, std::vector<std::string> args, const std::string& stdin_data = "") {
+RunResult Falm(const Sandbox& box, std::vector<std::string> args, const std::string& stdin_data = "",
+               const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
   o.stdin_data = stdin_data;
+  o.read_fault = read_fault;
   return box.run("FALM", args, "", o);
 }
 
@@ -254,6 +258,79 @@ TEST(Falm, ChunksAndMergeLevels) {
   EXPECT_EQ(box.read("W.PSO").substr(first, 8), "0000000" + S2);
 }
 
+// Five chunks: level 0 holds A0 to A4; level 1 merges A0+A1 into B0 and
+// A2+A3 into B1 and copies A4 into B2; level 2 merges B0+B1 into C0 and
+// copies B2 into C1; level 3 merges C0+C1 into D0.  Every run holds the
+// work-file offsets of the records of its chunks in key order, and among
+// equal keys the record of the later chunk comes first.
+TEST(Falm, EveryLevelGetsItsRuns) {
+  const int kChunk = 100491;
+  const int n = 4 * kChunk + 1;
+  Records records;
+  records.reserve(n);
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%07d", static_cast<int>(int64_t{i} * 7919 % n));
+    keys.push_back(key);
+  }
+  // The first record of each chunk gets the same key.
+  for (int c = 0; c < 5; ++c) keys[c * kChunk] = "0000100";
+  for (int i = 0; i < n; ++i) records.emplace_back(keys[i], "");
+  Sandbox box;
+  box.write("IN.PRN", Prn(records, "", ""));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+
+  // Each record is 7 key bytes, sep2 and sep3: record i is at 9 * i.
+  auto expected = [&](int first_chunk, int chunks) {
+    std::vector<int> order;
+    for (int i = first_chunk * kChunk; i < std::min(n, (first_chunk + chunks) * kChunk); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      if (keys[a] != keys[b]) return keys[a] < keys[b];
+      return a / kChunk > b / kChunk;
+    });
+    std::string bytes;
+    for (int i : order) {
+      uint32_t offset = 9u * static_cast<uint32_t>(i);
+      for (int k = 0; k < 4; ++k) bytes += static_cast<char>(offset >> (8 * k));
+    }
+    return bytes;
+  };
+  struct Run {
+    const char* name;
+    int first_chunk, chunks;
+  };
+  const std::vector<Run> runs = {{"XVXA0.MER", 0, 1}, {"XVXA4.MER", 4, 1}, {"XVXB0.MER", 0, 2},
+                                 {"XVXB1.MER", 2, 2}, {"XVXB2.MER", 4, 1}, {"XVXC0.MER", 0, 4},
+                                 {"XVXC1.MER", 4, 1}, {"XVXD0.MER", 0, 5}};
+  for (const Run& run : runs) EXPECT_TRUE(box.read(run.name) == expected(run.first_chunk, run.chunks)) << run.name;
+  EXPECT_FALSE(box.exists("XVXE0.MER"));
+  EXPECT_EQ(box.files().size(), 3 + 11 + 1u);  // input, work, output, runs, log
+  EXPECT_NE(r.out.find("Poziom: 2"), std::string::npos);
+  EXPECT_NE(r.out.find("Kopiowanie uzupełniające, wejscie: 4; wyjscie: 2"), std::string::npos);
+  EXPECT_NE(r.out.find("Kopiowanie uzupełniające, wejscie: 2; wyjscie: 1"), std::string::npos);
+}
+
+// Long texts: a chunk of 130 records of 200,000 bytes is more than the
+// program keeps of a chunk in memory; the records past that are read back
+// from the work file, and the output is the same.
+TEST(Falm, ChunkOfLongTexts) {
+  Records records;
+  std::string expected;
+  for (int i = 0; i < 130; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%03d", 129 - i);
+    records.emplace_back(key, std::string(200000, static_cast<char>('A' + i % 26)) + "\r\n");
+  }
+  for (int i = 129; i >= 0; --i) expected += records[i].second;
+  Sandbox box;
+  box.write("IN.PRN", Prn(records, "", ""));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+  EXPECT_TRUE(box.read("OUT.PRN") == expected);
+}
+
 TEST(Falm, Transformations) {
   struct Case {
     const char* name;
@@ -313,6 +390,54 @@ TEST(Falm, WriteErrorsStopTheRun) {
     EXPECT_NE(r.out.find("prawdopodobnie brak miejsca na dysku"), std::string::npos) << c.target;
     EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal)), std::string::npos) << c.target;
   }
+}
+
+// A file that cannot be read, from its start or part way, stops the run as
+// one that cannot be opened, never taken for a shorter file.
+TEST(Falm, UnreadableFilesStopTheRun) {
+  struct Case {
+    const char* name;
+    std::string directory, fault;
+    std::vector<std::string> args;
+    int fatal;
+  };
+  const std::vector<std::string> io = {"IN.PRN", "W.PSO", "OUT.PRN"};
+  const std::vector<Case> cases = {
+      {"input a directory", "IN.PRN", "", io, 1},
+      {"input unreadable", "", "IN.PRN:0", io, 1},
+      {"input read error part way", "", "IN.PRN:100000", io, 1},
+      {"code table a directory", "T.KNF", "", {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "t"}, 33},
+      {"QELD.PAR a directory", "QELD.PAR", "", {"*", "W.PSO", "OUT.PRN"}, 23},
+  };
+  Records records;
+  for (int i = 0; i < 20000; ++i) records.emplace_back("key" + std::to_string(i), "text\r\n");
+  const std::string input = Prn(records);
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write_or_mkdir("IN.PRN", input, c.directory == "IN.PRN");
+    if (c.directory != "IN.PRN" && !c.directory.empty()) box.mkdir(c.directory);
+    RunResult r = Falm(box, c.args, "", c.fault);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal) + ","), std::string::npos) << c.name << r.out;
+    EXPECT_FALSE(box.exists("OUT.PRN")) << c.name;
+  }
+}
+
+// With sep2 equal to a code of the coding (20 is the code of B in coding
+// 1), a coded key holds sep2 before its end.  The sort compares the keys up
+// to their first sep2, as the output phase reads them: the key of aB reads
+// as the code of a alone and comes before that of a with the Mazovia ogonek
+// (codes of a and of the Polish letter), and the output phase finds its
+// order right.  The rest of a coded key after its first sep2 is read as the
+// start of the text.
+TEST(Falm, KeysCompareUpToTheirFirstSep2) {
+  Sandbox box;
+  const std::string sep2 = "\x14";
+  box.write("IN.PRN", "HEAD" + S1 + "a\x86" + sep2 + "second" + S3 + "aB" + sep2 + "first" + S3 + S1 + "TAIL");
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "20", "187", "0", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("BŁĘDNE UPORZĄDKOWANIE"), std::string::npos) << r.out;
+  EXPECT_EQ(box.read("OUT.PRN"), "HEAD" + sep2 + "firstsecondTAIL");
 }
 
 }  // namespace

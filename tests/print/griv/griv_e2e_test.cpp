@@ -12,9 +12,10 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-RunResult Griv(const Sandbox& box, const std::vector<std::string>& args) {
+RunResult Griv(const Sandbox& box, const std::vector<std::string>& args, const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
+  o.read_fault = read_fault;
   return box.run("GRIV", args, "", o);
 }
 
@@ -123,6 +124,44 @@ TEST(Griv, FullDiskLeavesTheInputAlone) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Blad zapisu, prawdopodobnie nie ma miejsca na dysku"), std::string::npos);
   EXPECT_EQ(box.read("IN.PRN"), std::string(200000, 'x') + "\r\n");
+  EXPECT_FALSE(box.exists("AXAXAX.ZZZ"));
+}
+
+// An input or list that cannot be read, from its start or part way, stops
+// the run as one that cannot be opened; in place, any fatal stop leaves the
+// input as it was and no temporary file.
+TEST(Griv, UnreadableFilesStopTheRun) {
+  struct Case {
+    const char* name;
+    std::string directory, fault, output, list, message;
+    int fatal;
+  };
+  const std::string input = "x\r\n" + std::string(300000, 'y') + "\r\n";
+  const std::string list = kHeader + "\r\n;x;z;\r\n";
+  const std::string long_list = list + std::string(100000, ' ') + "\r\n;y;z;\r\n";
+  const std::string in_msg = "Nie mozna otworzyc zbioru wejsciowego: ", list_msg = "Nie mozna otworzyc zbioru listy zamian: ";
+  const std::vector<Case> cases = {
+      {"input a directory", "IN.TEX", "", "OUT.TEX", list, in_msg, 8},
+      {"input unreadable", "", "IN.TEX:0", "OUT.TEX", list, in_msg, 8},
+      {"input read error part way", "", "IN.TEX:100000", "OUT.TEX", list, in_msg, 8},
+      {"in place, read error part way", "", "IN.TEX:100000", "*", list, in_msg, 8},
+      {"list a directory", "L.CEX", "", "*", list, list_msg, 7},
+      {"list read error part way", "", "L.CEX:70000", "OUT.TEX", long_list, list_msg, 7},
+      {"in place, faulty list", "", "", "*", kHeader + "\r\n;x;z\r\n", "bledna struktura listy zmian", 12},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write_or_mkdir("IN.TEX", input, c.directory == "IN.TEX");
+    box.write_or_mkdir("L.CEX", c.list, c.directory == "L.CEX");
+    RunResult r = Griv(box, {"IN.TEX", c.output, "L.CEX"}, c.fault);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;
+    EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal) + ","), std::string::npos) << c.name;
+    if (c.directory != "IN.TEX") {
+      EXPECT_EQ(box.read("IN.TEX"), input) << c.name;
+    }
+    EXPECT_FALSE(box.exists("AXAXAX.ZZZ")) << c.name;
+  }
 }
 
 }  // namespace

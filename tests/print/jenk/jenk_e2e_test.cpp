@@ -12,9 +12,10 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-RunResult Jenk(const Sandbox& box, const std::vector<std::string>& args) {
+RunResult Jenk(const Sandbox& box, const std::vector<std::string>& args, const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
+  o.read_fault = read_fault;
   return box.run("JENK", args, "", o);
 }
 
@@ -98,6 +99,39 @@ TEST(Jenk, FullDiskLeavesTheInputAlone) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Blad zapisu, prawdopodobnie nie ma miejsca na dysku"), std::string::npos);
   EXPECT_EQ(box.read("IN.PRN"), std::string(200000, 'x'));
+  EXPECT_FALSE(box.exists("AXAXAX.ZZZ"));
+}
+
+// An input or list that cannot be read, from its start or part way, ends
+// the run as one that cannot be opened; in place the input stays as it was
+// and no temporary file is left.
+TEST(Jenk, UnreadableFilesEndTheRun) {
+  struct Case {
+    const char* name;
+    std::string directory, fault, output, message;
+  };
+  const std::string input = std::string(300000, 'x') + "\\par\r\n";
+  const std::string in_msg = "Nie mozna otworzyc zbioru wejsciowego", list_msg = "Nie mozna otworzyc zbioru listy zamian";
+  const std::vector<Case> cases = {
+      {"input a directory", "IN.TEX", "", "OUT.TEX", in_msg},
+      {"input unreadable", "", "IN.TEX:0", "OUT.TEX", in_msg},
+      {"input read error part way", "", "IN.TEX:100000", "OUT.TEX", in_msg},
+      {"in place, read error part way", "", "IN.TEX:100000", "*", in_msg},
+      {"list a directory", "L.CEZ", "", "*", list_msg},
+      {"list unreadable", "", "L.CEZ:0", "OUT.TEX", list_msg},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write_or_mkdir("IN.TEX", input, c.directory == "IN.TEX");
+    box.write_or_mkdir("L.CEZ", "\\par\r\n\r\n;x;y;\r\n", c.directory == "L.CEZ");
+    RunResult r = Jenk(box, {"IN.TEX", c.output, "L"}, c.fault);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;
+    if (c.directory != "IN.TEX") {
+      EXPECT_EQ(box.read("IN.TEX"), input) << c.name;
+    }
+    EXPECT_FALSE(box.exists("AXAXAX.ZZZ")) << c.name;
+  }
 }
 
 }  // namespace

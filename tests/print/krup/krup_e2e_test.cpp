@@ -12,9 +12,10 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-RunResult Krup(const Sandbox& box, const std::vector<std::string>& args) {
+RunResult Krup(const Sandbox& box, const std::vector<std::string>& args, const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
+  o.read_fault = read_fault;
   return box.run("KRUP", args, "", o);
 }
 
@@ -76,6 +77,38 @@ TEST(Krup, MissingFiles) {
   r = Krup(box, {"NONE.PRN", "OUT.PRN"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego: "), std::string::npos);
+}
+
+// An input that cannot be read, from its start or part way, stops the run
+// as one that cannot be opened; in place the input stays as it was and no
+// temporary file is left.
+TEST(Krup, UnreadableInputStopsTheRun) {
+  struct Case {
+    const char* name;
+    bool directory;
+    std::string fault, output;
+  };
+  const std::vector<Case> cases = {
+      {"directory", true, "", "OUT.PRN"},
+      {"unreadable file", false, "IN.PRN:0", "OUT.PRN"},
+      {"read error part way", false, "IN.PRN:100000", "OUT.PRN"},
+      {"in place, directory", true, "", "*"},
+      {"in place, read error part way", false, "IN.PRN:100000", "*"},
+  };
+  const std::string text(300000, '\x86');
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write_or_mkdir("IN.PRN", text, c.directory);
+    RunResult r = Krup(box, {"IN.PRN", c.output}, c.fault);
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego: "), std::string::npos) << c.name << r.out;
+    EXPECT_NE(r.out.find("Bląd fatalny - 8,"), std::string::npos) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(box.read("IN.PRN"), text) << c.name;
+    }
+    EXPECT_FALSE(box.exists("AXAXAX.ZZZ")) << c.name;
+    EXPECT_EQ(box.read("QELD.LOG").find("Czas konca"), std::string::npos) << c.name;
+  }
 }
 
 TEST(Krup, FullDiskStopsTheRun) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -12,9 +13,10 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-RunResult Lomb(const Sandbox& box, const std::vector<std::string>& args) {
+RunResult Lomb(const Sandbox& box, const std::vector<std::string>& args, const std::string& read_fault = "") {
   qeltest::RunOptions o;
   o.headless = false;
+  o.read_fault = read_fault;
   return box.run("LOMB", args, "", o);
 }
 
@@ -56,7 +58,7 @@ TEST(Lomb, Failures) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("za dluga linia po zmianie, nl:1"), std::string::npos);
   EXPECT_EQ(box.read("A.TXT"), std::string(9000, 'x'));
-
+  EXPECT_FALSE(box.exists("AXAXAX.ZZZ"));
 
   Sandbox full;
   ASSERT_EQ(::symlink("/dev/full", full.path("AXAXAX.ZZZ").c_str()), 0);
@@ -65,6 +67,27 @@ TEST(Lomb, Failures) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Blad zapisu, prawdopodobnie nie ma miejsca na dysku"), std::string::npos);
   EXPECT_EQ(full.read("B.TXT"), std::string(100000, 'b'));
+  EXPECT_FALSE(full.exists("AXAXAX.ZZZ"));
+}
+
+// A file that cannot be read, from its start or part way, stops the run as
+// one that cannot be opened: it stays as it was, with no temporary file.
+TEST(Lomb, UnreadableFileStaysAsItWas) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"directory", ""}, {"unreadable file", "B.TXT:0"}, {"read error part way", "B.TXT:100000"}};
+  const std::string text = std::string(300000, 'b') + "\r\n";
+  for (const auto& [name, fault] : cases) {
+    Sandbox box;
+    box.write_or_mkdir("B.TXT", text, fault.empty());
+    RunResult r = Lomb(box, {"B.TXT", "b", "c"}, fault);
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego: "), std::string::npos) << name << r.out;
+    EXPECT_NE(r.out.find("Bląd fatalny - 8,"), std::string::npos) << name;
+    if (!fault.empty()) {
+      EXPECT_EQ(box.read("B.TXT"), text) << name;
+    }
+    EXPECT_FALSE(box.exists("AXAXAX.ZZZ")) << name;
+  }
 }
 
 TEST(Lomb, FileInASubdirectory) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -45,6 +46,25 @@ TEST(Nolt, MissingInput) {
   RunResult r = box.run("NOLT", {}, "", o);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Bląd fatalny - 3"), std::string::npos);
+}
+
+// An input that cannot be read, from its start or part way, stops the run
+// as one that cannot be opened, before the output is made.
+TEST(Nolt, UnreadableInputStopsTheRun) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"directory", ""}, {"unreadable file", "RRR.TEX:0"}, {"read error part way", "RRR.TEX:70000"}};
+  for (const auto& [name, fault] : cases) {
+    Sandbox box;
+    box.write_or_mkdir("RRR.TEX", "\\autor{A}" + std::string(150000, 'x'), fault.empty());
+    qeltest::RunOptions o;
+    o.headless = false;
+    o.read_fault = fault;
+    RunResult r = box.run("NOLT", {}, "", o);
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.out.find("Nie mozna otworzyc zbioru wejsciowego"), std::string::npos) << name << r.out;
+    EXPECT_NE(r.out.find("Bląd fatalny - 3,"), std::string::npos) << name;
+    EXPECT_FALSE(box.exists("SSS.TEX")) << name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -47,6 +48,23 @@ TEST(Skel, OwnMarkerAndMissingFile) {
   r = box.run("SKEL", {"NONE.SOR"}, "", o);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Nie można otworzyć zbioru wej."), std::string::npos);
+}
+
+// An input that cannot be read, from its start or part way, is reported as
+// one that cannot be opened, never checked as a shorter file.
+TEST(Skel, UnreadableInputEndsWithOne) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"directory", ""}, {"unreadable file", "JJ1.SOR:0"}, {"read error part way", "JJ1.SOR:70000"}};
+  for (const auto& [name, fault] : cases) {
+    Sandbox box;
+    box.write_or_mkdir("JJ1.SOR", "\\zglo{1." + std::string(150000, 'x'), fault.empty());
+    qeltest::RunOptions o;
+    o.headless = false;
+    o.read_fault = fault;
+    RunResult r = box.run("SKEL", {}, "", o);
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_NE(r.out.find("Nie można otworzyć zbioru wej."), std::string::npos) << name << r.out;
+  }
 }
 
 }  // namespace

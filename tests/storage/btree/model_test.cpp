@@ -30,7 +30,7 @@ const IndexSetup kSetups[] = {
     {"mb.ind", 112, "BW", "B ", 2, 'N', 3, 800},
 };
 
-class Model : public BtTest {
+class BtreeModel : public BtTest {
  protected:
   std::mt19937 rng{20240611};
   std::vector<std::unique_ptr<IndexModel>> models;
@@ -176,7 +176,7 @@ class Model : public BtTest {
   }
 };
 
-TEST_F(Model, HundredThousandRandomChanges) {
+TEST_F(BtreeModel, HundredThousandRandomChanges) {
   const int kSteps = 100000;
   for (int n = 1; n <= kSteps; ++n) {
     size_t i = static_cast<size_t>(rnd(0, static_cast<int32_t>(models.size()) - 1));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "platform/dospath.h"
@@ -63,11 +64,14 @@ void DbTest::SetUp() {
   ASSERT_NE(::mkdtemp(t.data()), nullptr);
   dir = t.data();
   ASSERT_EQ(::chdir(dir.c_str()), 0);
+  saved_.emplace(BLwe, BLwe1, BUFOR, BUFmy, BUFmy1, BUFxy, DLrec, DLrecB, HLPbuf, IOPIdup, MENwskI1, OPIind, OPInaz,
+                 OPIorg, OPIstd, OPIstr, llind, nrdok, symboN, wskop1, wskop3, wskop4);
   resetState();
 }
 
 void DbTest::TearDown() {
   resetState();
+  saved_.reset();
   if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
   std::error_code ec;
   if (!dir.empty()) std::filesystem::remove_all(dir, ec);

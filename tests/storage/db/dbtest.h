@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/globals.h"
 
 namespace dbtest {
 
@@ -17,6 +20,9 @@ class DbTest : public ::testing::Test {
 
  private:
   std::string oldCwd_;
+  // The layer's settings and tables the tests set, as they were before the
+  // test; put back at TearDown.
+  std::optional<qeltest::SavedGlobals> saved_;
 };
 
 bool fileExists(const std::string& name);

@@ -89,9 +89,9 @@ std::string readImage(int doc) {
   return s;
 }
 
-class Crash : public DocsTest {};
+class SaveCrash : public DocsTest {};
 
-TEST_F(Crash, KilledAtEveryWriteOfASaveRun) {
+TEST_F(SaveCrash, KilledAtEveryWriteOfASaveRun) {
   ASSERT_EQ(qelfix::build("kat", std::string(kBase) + [] {
               std::string s;
               for (int n = 1; n <= kStart; ++n) s += "doc\n" + docText(n, 0);

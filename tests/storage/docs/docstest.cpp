@@ -13,6 +13,7 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/DOKUM.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "support/headless.h"
@@ -51,6 +52,8 @@ namespace docstest {
 void DocsTest::SetUp() {
   (void)kHeadless;
   StoreTest::SetUp();
+  saved_.emplace(BLAtek, BLwe, BLwe2, BUFmy1, KIERsz, MENwskI1, MENwskIm, OPIdok1, OPN, WskSygnMod, nrdok, wskop1,
+                 wskop3, wskzgo);
   resetState();
   qelfix::buffers();
   clearMessage();
@@ -58,6 +61,7 @@ void DocsTest::SetUp() {
 
 void DocsTest::TearDown() {
   resetState();
+  saved_.reset();
   StoreTest::TearDown();
 }
 

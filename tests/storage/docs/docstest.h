@@ -14,6 +14,11 @@ class DocsTest : public storetest::StoreTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+ private:
+  // The settings and the current document the tests set, as they were
+  // before the test; put back at TearDown.
+  std::optional<qeltest::SavedGlobals> saved_;
 };
 
 // The lines of a file (without their line ends); none when it is missing.

@@ -1,0 +1,299 @@
+// Index filling, list sorting and the index browser (databases generated
+// once, untimed, in a fresh directory under $TMPDIR or /tmp; the console is
+// headless):
+//   - DOPindw filling 5 indexes over 25,000 and 100,000 documents written
+//     without keys: keys per second, journal restarts, journal bytes, and
+//     time / (N log N) so that the two sizes can be compared;
+//   - LISsor's B-tree sort of lists of 1,000, 10,000 and 64,000 documents
+//     by one and by three keys, and std::sort of the same keys in memory
+//     (both reading the documents and building the keys): the ratio;
+//   - the browser window drawn on a key held by 100,000 documents (its
+//     count steps through all of them).
+//
+//   qelbench_index [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/benchsupport.h"
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "retrieval/IND.h"
+#include "retrieval/NUXF.h"
+#include "retrieval/SOR.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+const char* kStructure =
+    "index AU autor 40\n"
+    "index TY tytul 60 flags 02\n"
+    "index HA hasla 30 flags 08\n"
+    "index RK rok 8 flags 01\n"
+    "index ST stale 20\n"
+    "field 100\nsub a index AU\n"
+    "field 245\nsub a index TY\n"
+    "field 650\nsub x index HA\n"
+    "field 260\nsub c index RK\n"
+    "field 990\nsub a index ST\n";
+constexpr int kIndexes = 5;
+
+// Document n in the record buffer: the elements and texts of the structure
+// above; 990a is the same in every document.
+void put(int n) {
+  const std::string texts[] = {
+      "Autor" + std::to_string((n * 7919) % 20011) + ", Jan",
+      "Tytul " + std::to_string((n * 104729) % 50021) + " tom " + std::to_string(n % 7),
+      "slowo" + std::to_string(n % 101) + " haslo" + std::to_string((n * 31) % 997),
+      std::to_string(1800 + n % 225),
+      "STALY",
+  };
+  int32_t pos = 0;
+  int16_t k = 0;
+  for (int f = 0; f < 5; ++f) {
+    OPIdok1.e[k++] = ElementEntry{2 * f, static_cast<uint16_t>(pos)};
+    OPIdok1.e[k++] = ElementEntry{2 * f + 1, static_cast<uint16_t>(pos)};
+    std::memcpy(BUFOR1 + pos, texts[f].data(), texts[f].size());
+    pos += static_cast<int32_t>(texts[f].size());
+    BUFOR1[pos++] = kTextEnd;
+  }
+  qelbench::endDocument(k, pos);
+}
+
+std::string readAll(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Bytes written to journal files (names ending in '~').
+int64_t g_journalBytes = 0;
+std::map<int, bool> g_isJournal;
+int countJournal(plat::FileOp op, int handle, uint32_t count, uint32_t*) {
+  if (op == plat::FileOp::Open) {
+    g_isJournal.clear();
+    return 0;
+  }
+  if (op != plat::FileOp::Write) return 0;
+  auto it = g_isJournal.find(handle);
+  if (it == g_isJournal.end()) {
+    char link[64], target[512] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    it = g_isJournal.emplace(handle, n > 0 && target[n - 1] == '~').first;
+  }
+  if (it->second) g_journalBytes += count;
+  return 0;
+}
+
+struct Env {
+  qelbench::WorkDir dir{"qelbench-index"};
+  std::string keyFile;
+  Env() {
+    keyFile = dir.path() + "/keys";
+    setenv("QEL_CONSOLE", "headless", 1);
+    setenv("QEL_SCREEN", "/dev/null", 1);
+    // Each fill run reads its answers (every index, report into the log,
+    // from document 1) and the Esc of its closing message; any other
+    // message takes an Esc.
+    std::string keys;
+    for (int i = 0; i < 4; ++i) keys += std::string(kIndexes, 'T') + " R 1 \\ENTE \\Esc ";
+    for (int i = 0; i < 1000; ++i) keys += " \\Esc";
+    std::ofstream(keyFile) << keys;
+    setenv("QEL_KEYS", keyFile.c_str(), 1);
+    qelfix::buffers();
+    DAJAREB(1, 1);
+    for (int n : {25000, 100000}) keyless(n);
+  }
+  static std::string name(int n) { return "d" + std::to_string(n); }
+  // A database of n documents written without keys, and a copy of its
+  // files to start each run from.
+  void keyless(int n) {
+    if (!qelfix::build(name(n), kStructure, 1014).empty() || qelfix::open(name(n), 'w', 0) != 0) std::abort();
+    for (int i = 0; i < n; ++i) {
+      put(i);
+      if (PISZbaz(0, 0) != 0) std::abort();
+    }
+    qelfix::close();
+  }
+  // The files of the database as they were before any fill.
+  std::map<std::string, std::string> saved;
+  void save(int n) {
+    for (const char* ext : {".BAZ", ".IND", ".ORG"}) {
+      std::string f = name(n);
+      for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      saved[f + ext] = readAll(f + ext);
+    }
+  }
+  void restore() {
+    for (const auto& [f, bytes] : saved) std::ofstream(f, std::ios::binary) << bytes;
+  }
+};
+
+Env& env() {
+  static Env e;
+  return e;
+}
+
+// A fill run over every index, its report into the log.
+void fillOnce(int n) {
+  if (qelfix::open(Env::name(n), 'r', 0) != 0) std::abort();
+  qelfix::close();
+  std::remove("qel.log");
+  if (DOPindw(0) != 0) std::abort();
+}
+
+void BM_Fill(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Env& e = env();
+  e.saved.clear();
+  e.save(n);
+  int64_t restarts = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.restore();
+    g_journalBytes = 0;
+    plat::set_fault_injector(countJournal);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    fillOnce(n);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    plat::set_fault_injector(nullptr);
+    const std::string log = readAll("qel.log");
+    restarts = 0;
+    for (size_t p = log.find("Start kroniki"); p != std::string::npos; p = log.find("Start kroniki", p + 1)) ++restarts;
+    state.ResumeTiming();
+  }
+  const double keys = static_cast<double>(n) * (kIndexes + 2);
+  state.counters["keys_per_s"] = benchmark::Counter(keys * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+  state.counters["journal_restarts"] = static_cast<double>(restarts);
+  state.counters["journal_bytes"] = static_cast<double>(g_journalBytes);
+  // Flat across the two sizes when the fill scales as N log N.
+  state.counters["ns_per_NlogN"] =
+      seconds * 1e9 / static_cast<double>(state.iterations()) / (n * std::log2(static_cast<double>(n)));
+}
+BENCHMARK(BM_Fill)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ----------------------------------------------------------------- sorting
+
+void sortedDatabase() {
+  static bool filled = false;
+  if (filled) return;
+  env();
+  qelfix::close();
+  if (qelfix::open(Env::name(100000), 'r', 0) != 0) std::abort();
+  filled = true;
+}
+
+std::vector<int32_t> listOf(int n) {
+  std::vector<int32_t> l;
+  for (int i = 0; i < n; ++i) l.push_back(5 + static_cast<int32_t>((static_cast<int64_t>(i) * 48271) % 100000));
+  return l;
+}
+
+void keysOf(int count) {
+  LIklu = count;
+  NRsor[0] = 1;                  // 100a
+  NRsor[1] = 7 | 0x2000;         // 260c, digits
+  NRsor[2] = 3;                  // 245a
+  WSKsor = 0;
+}
+
+double btreeSort(const std::vector<int32_t>& list) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int letter = LISsor1(0);
+  for (int32_t n : list) {
+    nrdok = n;
+    if (CZYTbaz(0, n) == 0) LISsor6();
+  }
+  LISsor2(0);
+  LISsor1(letter);
+  LISPOL = 0;
+  LISsor9();
+  LISsor2(letter);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double memorySort(const std::vector<int32_t>& list) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::pair<std::string, int32_t>> keys;
+  keys.reserve(list.size());
+  for (int32_t n : list) {
+    nrdok = n;
+    if (CZYTbaz(0, n) != 0) continue;
+    const int len = LISsor7();
+    (void)len;
+    keys.emplace_back(std::string(reinterpret_cast<char*>(KLUCZ), kKeyRoom), n);
+  }
+  std::sort(keys.begin(), keys.end());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_Sort(benchmark::State& state) {
+  sortedDatabase();
+  const std::vector<int32_t> list = listOf(static_cast<int>(state.range(0)));
+  keysOf(static_cast<int>(state.range(1)));
+  double btree = 0, memory = 0;
+  for (auto _ : state) {
+    btree += btreeSort(list);
+    state.PauseTiming();
+    memory += memorySort(list);
+    state.ResumeTiming();
+  }
+  state.counters["btree_s"] = btree / static_cast<double>(state.iterations());
+  state.counters["std_sort_s"] = memory / static_cast<double>(state.iterations());
+  state.counters["ratio"] = btree / memory;
+}
+BENCHMARK(BM_Sort)
+    ->Args({1000, 1})->Args({1000, 3})->Args({10000, 1})->Args({10000, 3})->Args({64000, 1})->Args({64000, 3})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ----------------------------------------------------------------- browser
+
+void BM_BrowserWindowOnKeyOf100kDocuments(benchmark::State& state) {
+  env();
+  qelfix::close();
+  // The filled database of the fill benchmark holds index ST: one key.
+  if (qelfix::open(Env::name(100000), 'r', 0) != 0) std::abort();
+  nrind = 4;
+  for (int i = 0; i < OPIindI.count; ++i)
+    if (std::memcmp(OPIind.e[OPIindI.index[i]].symbol, "ST", 2) == 0) nrind = i;
+  EKRind[0] = 0;
+  EKRind[1] = 79;
+  EKRind[2] = 0;
+  EKRind[3] = 20;
+  EKRind[4] = 40;
+  INDkro = 0;
+  for (auto _ : state) {
+    KLUust0();
+    INDdisp(0);
+  }
+  state.counters["count"] = IND0.count;
+  qelfix::close();
+}
+BENCHMARK(BM_BrowserWindowOnKeyOf100kDocuments)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+// Fatal errors of the print-out program: every failed check stops the run
+// through BLADFA, which names the code and the document being printed,
+// waits for a key and ends with exit code 1.  Nothing is closed or cleaned
+// up: the print file keeps what was written, QELD.LOG the lines written so
+// far, and QELD.PAR is not rewritten.
+#pragma once
+
+#include <string>
+
+constexpr int kFatalTexts = 98;  // codes 0-97 have a text
+
+// The text of a code (Mazovia), nullptr when it has none.
+const char* BLADtek(int code);
+// Shows the code's text (codes up to 97) and "Dok. N, Bląd fatalny - C,
+// naciśnij esc", waits for a key and ends with exit code 1.
+[[noreturn]] void BLADFA(int code);
+// The message prepared for LICBRA (the names the format lacks).
+extern std::string LICtek;
+// Shows the prepared message and "naciśnij Esc" on new lines, waits for a
+// key, clears the message.  0.
+int LICBRA();

@@ -1,0 +1,176 @@
+// The document loop and the four selection modes.
+#include "print/qeld/DMWYP.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "document/BUFOR.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMuid.h"
+#include "print/qeld/DMwypic.h"
+#include "print/qeld/QELD.h"
+#include "print/qeld/QELDkon.h"
+#include "retrieval/IND.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+
+int DMsposob = 0;
+int32_t Dlidok = 0;
+int32_t Doddok = 0;
+int32_t Dliczd = 1000000;
+bool Dstop = false;
+int32_t Dnnrdok = 0;
+bool DMpytKop = false;
+char DMindSym[3] = {};
+int32_t Dilist = 0;
+std::FILE* DMnrPlik = nullptr;
+int32_t DMpomin = 0;
+
+namespace {
+
+constexpr int kMaxDigits = 10;  // a run of 11 digits ends the number file
+
+// Reads a document chosen by an index, a list or a number file: 0 read.  A
+// document that is missing, unreadable or beyond the database is reported
+// (and waited for), counted and logged, and -1 tells the caller to take
+// the next one: it is never printed from what the record buffer held.
+int readChosen() {
+  const int r = CZYTbaz(0, nrdok);
+  if (r == 0) return 0;
+  const char* text = r < 0 ? "-dokument z poza bazy" : "-nie ma takiego dokumentu";
+  DMpri("\n%d%s", static_cast<int>(nrdok), text);
+  CZYTznX0();
+  ++DMpomin;
+  DMlogLinia(std::to_string(nrdok) + text);
+  return -1;
+}
+
+// Mode 0: number order from nrdok; deleted numbers are passed over.
+int WYPcz1() {
+  for (;;) {
+    if (CZYkon() != 0) return -1;
+    if (Dnnrdok != 0) {
+      nrdok = Dnnrdok;
+      Dnnrdok = 0;
+    }
+    BLAtek[0] = 0;
+    const int r = CZYTbaz(0, nrdok);
+    if (r == 0) return 0;
+    if (r < 0) return -1;
+    if (BLAtek[0] != 0) {  // a damaged record, reported by the reading
+      ++DMpomin;
+      DMlogLinia(std::to_string(nrdok) + "-nie mozna przeczytac dokumentu");
+    }
+    ++nrdok;
+  }
+}
+
+// Mode 1: the chosen index in key order.
+int WYPcz2() {
+  for (;;) {
+    if (DAJods(0, DMindSym, IND0.key, &IND0.reference, 'N') != 0) return -1;
+    nrdok = IND0.reference;
+    const int r = readChosen();
+    if (CZYkon() != 0) return -1;
+    if (r == 0) return 0;
+  }
+}
+
+// Mode 2: the marked list.
+int WYPcz3() {
+  for (;;) {
+    if (Dilist >= LISPOL) return -1;
+    if (Dnnrdok != 0) {
+      nrdok = Dnnrdok;
+      Dnnrdok = 0;
+      Dilist = 0;
+    } else {
+      nrdok = LISTA[Dilist++];
+    }
+    if (CZYkon() != 0) return -1;
+    if (readChosen() == 0) return 0;
+  }
+}
+
+// The next number of the number file into nrdok: 0, or 1 at its end.
+int WCZYTnr() {
+  int c;
+  do {
+    c = std::fgetc(DMnrPlik);
+  } while (c != EOF && (c < '0' || c > '9'));
+  if (c == EOF) return 1;
+  int32_t v = 0;
+  for (int n = 0; c != EOF && c >= '0' && c <= '9'; c = std::fgetc(DMnrPlik)) {
+    if (++n > kMaxDigits) return 1;
+    v = static_cast<int32_t>(v * 10 + (c - '0'));
+  }
+  nrdok = v;
+  return 0;
+}
+
+// Mode 3: the number file.
+int WYPcz4() {
+  for (;;) {
+    if (WCZYTnr() != 0) return -1;
+    if (CZYkon() != 0) return -1;
+    if (readChosen() == 0) return 0;
+  }
+}
+
+int WYPnr() {
+  switch (DMsposob) {
+    case 1: return WYPcz2();
+    case 2: return WYPcz3();
+    case 3: return WYPcz4();
+    default: return WYPcz1();
+  }
+}
+
+// The copies question: -1 after F10 among the keys already typed, else the
+// number typed.
+int DMpkop() {
+  if (KONczy() != 0) return -1;
+  DMpri("\nPodaj liczbe kopii, nacisnij ENTER:");
+  return std::atoi(DMslowo(10).c_str());
+}
+
+// Prints the current document with its copies: 0 go on, 1 stop the loop.
+int DMoprbuf() {
+  DMuiyc();
+  SORUIYC();
+  DGlkop = 1;
+  int answer = 1;
+  if (DMpytKop) {
+    answer = DMpkop();
+    if (answer < 0) return 1;
+    if (answer == 0) return 0;
+    DGlkop = answer;
+  }
+  for (int prints = 0; prints < DGlkop;) {
+    DMwypic();
+    ++prints;
+    if (DMpytKop) DGlkop = answer;
+    if (DGlkop <= 0) DGlkop = 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DMWYP() {
+  std::memset(&IND0, 0, sizeof IND0);
+  for (;;) {
+    if (WYPnr() != 0) break;
+    if (Dlidok - Doddok >= Dliczd || Dstop) break;
+    if (Dlidok >= Doddok && DMoprbuf() != 0) break;
+    ++Dlidok;
+    if (Dlidok % 100 == 0) DMpri("\nlidok=%s", std::to_string(Dlidok).c_str());
+    if (DMsposob == 0) ++nrdok;
+  }
+  KURSOR(1);
+  return 0;
+}

@@ -1,0 +1,309 @@
+// The format's descriptors, the document table and its printing order.
+#include "print/qeld/DMuid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMwypic.h"
+#include "print/qeld/QELDkon.h"
+#include "print/qeld/QELDpar.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+
+FormatDescriptor DMuidT[kMaxDesc + 1];
+int DMuidN = 0;
+int64_t DMkdPoz = 0;
+char DMuidNaz[kMaxDesc + 1][20];
+DocumentTable DMtab;
+int DMtabN = 0;
+int32_t Vp[kMaxDesc + 1];
+
+namespace {
+
+constexpr int kMaxStructure = 5776;  // elements below the end mark
+constexpr int kRowLimit = 16000;     // directory rows the table can name
+constexpr int kGroupMax = 499;       // entries of one ordered group
+
+// The subfield descriptors that follow each field descriptor: the field
+// descriptor's index for every subfield descriptor (-1 for fields).
+int g_fieldOf[kMaxDesc + 1];
+// The name of each descriptor's field, for UID.LOG.
+char g_fieldName[kMaxDesc + 1][20];
+
+// Bytes of a descriptor up to one of the stop bytes; CR and LF skipped.
+int readUpTo(std::string& out, std::initializer_list<int> stops) {
+  for (;;) {
+    const int c = DMgetc();
+    for (int s : stops)
+      if (c == s) return c;
+    if (c != '\r' && c != '\n') out += static_cast<char>(c);
+  }
+}
+
+int digitsUpToK() {
+  std::string text;
+  readUpTo(text, {DMcb.k});
+  int v = 0;
+  for (char c : text)
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+  return v;
+}
+
+const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+// The message of a name the database lacks, shown and waited for.
+void lacking(const std::string& text) {
+  LICtek = text;
+  LICBRA();
+}
+
+void store(int32_t code, int64_t offset, int32_t poSub, int32_t klasa, const std::string& name,
+           const std::string& field, int fieldIndex, int fatal) {
+  if (DMuidN >= kMaxDesc) BLADFA(fatal);
+  DMuidT[DMuidN] = FormatDescriptor{code, static_cast<int32_t>(offset), poSub, klasa};
+  std::snprintf(DMuidNaz[DMuidN], sizeof DMuidNaz[0], "%s", name.c_str());
+  std::snprintf(g_fieldName[DMuidN], sizeof g_fieldName[0], "%s", field.c_str());
+  g_fieldOf[DMuidN] = fieldIndex;
+  ++DMuidN;
+}
+
+// The subfield descriptors after a field descriptor, up to the next "Np"
+// or "KD"; returns that byte.
+int readSubfields(int fieldPos, int fieldIndex, const std::string& fieldName) {
+  DMfaza = 3;
+  for (;;) {
+    const int c = DMgetc();
+    if (c == DMcb.np || c == DMcb.kd) return c;
+    if (c != DMcb.npp) continue;
+    DMfaza = 4;
+    const int64_t offset = DMtell();
+    std::string name;
+    int32_t klasa = 0;
+    if (readUpTo(name, {DMcb.k, DMcb.ppo}) == DMcb.ppo) klasa = 64 + digitsUpToK();
+    DMfaza = 3;
+    int32_t code = kAnySub;
+    if (name != qelfmt::kAnyElement) {
+      code = fieldPos >= 0 ? SZSTRQ(bytes(name), static_cast<int>(name.size()), fieldPos) : -1;
+      if (code < 0) {
+        lacking(DMtek("brak podpola:") + name + DMtek(" w polu:") + fieldName);
+        continue;
+      }
+    }
+    store(code, offset, 0, klasa, name, fieldName, fieldIndex, 2);
+  }
+}
+
+// ---- the document table
+
+void addEntry(int desc, int32_t element, int32_t occ, int32_t key, int32_t klasa, int fatal) {
+  if (DMtabN >= kMaxDesc) BLADFA(fatal);
+  DMtab.desc[DMtabN] = desc;
+  DMtab.element[DMtabN] = element;
+  DMtab.occ[DMtabN] = occ;
+  DMtab.key[DMtabN] = key;
+  DMtab.klasa[DMtabN] = klasa;
+  ++DMtabN;
+}
+
+int entries() { return std::min<int>(OPIdok1.h.count, kDocEntryRoom); }
+bool isSubRow(int row) { return CZYpole(OPIdok1.e[row].element) != 0; }
+
+// The "Po" key of the field occurrence at row: the value of its named
+// subfield plus 1 (up to 4 digits ending the text), 0 when it has none.
+int32_t poKey(int row, int32_t sub) {
+  for (int r = row + 1; r < entries() && isSubRow(r); ++r) {
+    if (r > kRowLimit) BLADFA(75);
+    if (OPIdok1.e[r].element != sub) continue;
+    int32_t v = 0;
+    int n = 0;
+    for (int p = OPIdok1.e[r].position; p < BUFmy1 && BUFOR1[p] != kTextEnd; ++p, ++n) {
+      if (n >= 4 || BUFOR1[p] < '0' || BUFOR1[p] > '9') BLADFA(64);
+      v = v * 10 + (BUFOR1[p] - '0');
+    }
+    return v + 1;
+  }
+  return 0;
+}
+
+// The entries of the subfield descriptors of field descriptor f for the
+// occurrence at row.
+void subEntries(int f, int row, int32_t fieldKey, int32_t fieldClass) {
+  for (int s = f + 1; s < DMuidN && g_fieldOf[s] == f; ++s) {
+    const int32_t code = DMuidT[s].code;
+    const int32_t klasa = fieldClass != 0 ? fieldClass : DMuidT[s].klasa;
+    const int32_t key = fieldClass != 0 ? fieldKey : 0;
+    int first = -1, last = -1, n = 0;
+    for (int r = row + 1; r < entries() && isSubRow(r); ++r) {
+      if (code != kAnySub && OPIdok1.e[r].element != code) continue;
+      last = DMtabN;
+      if (first < 0) first = DMtabN;
+      addEntry(s, r, ++n, key, klasa, 4);
+    }
+    if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
+    else addEntry(s, kMissing, kMissing, key, fieldClass != 0 ? fieldClass : 0, 8);
+  }
+}
+
+void fieldEntries(int f) {
+  const FormatDescriptor& d = DMuidT[f];
+  const int32_t klasa = d.klasa == 32 ? 0 : d.klasa;  // "Pob" 0 is no class
+  int last = -1, n = 0;
+  for (int row = 0; row < entries(); ++row) {
+    if (isSubRow(row)) continue;
+    if (row > kRowLimit) BLADFA(74);
+    if (d.code != kAnyField && OPIdok1.e[row].element != ~d.code) continue;
+    const int32_t key = klasa >= 1 && klasa <= 31 ? poKey(row, d.poSub) : 0;
+    last = DMtabN;
+    addEntry(f, ~row, ++n, key, klasa, 3);
+    subEntries(f, row, key, klasa);
+  }
+  if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
+  else addEntry(f, -kMissing, kMissing, 0, klasa, 18);
+}
+
+}  // namespace
+
+int32_t DMrow(int32_t element) { return element < 0 ? ~element : element; }
+
+int DMuid() {
+  DMotw(53);
+  uint8_t head[qelfmt::kHeaderSize];
+  size_t got = 0;
+  for (int c; got < sizeof head && (c = DMgetcE()) >= 0;) head[got++] = static_cast<uint8_t>(c);
+  qelfmt::FormatHeader h;
+  switch (qelfmt::unpack_header(head, got, h)) {
+    case qelfmt::HeaderStatus::NotCurrentKind: BLADFA(19);
+    case qelfmt::HeaderStatus::NotDigit: BLADFA(12);
+    case qelfmt::HeaderStatus::UnknownDigit: BLADFA(23);
+    case qelfmt::HeaderStatus::Ok: break;
+  }
+  // From now on the documents are recoded into the format's code page, and
+  // its variant's control bytes apply.
+  wsklitM = static_cast<int8_t>(h.code_page);
+  DMcb = qelfmt::control_bytes(h.variant);
+  if (OPIstr.count > kMaxStructure) BLADFA(5);
+  DMuidN = 0;
+  DMfaza = 1;
+  int c = DMgetc();
+  for (;;) {
+    while (c != DMcb.np && c != DMcb.kd) c = DMgetc();
+    if (c == DMcb.kd) {
+      DMkdPoz = DMtell();
+      break;
+    }
+    DMfaza = 2;
+    const int64_t offset = DMtell();
+    std::string name, sub;
+    int32_t klasa = 0;
+    const int end = readUpTo(name, {DMcb.k, DMcb.po, DMcb.pob});
+    if (end == DMcb.po) {
+      readUpTo(sub, {DMcb.po});
+      klasa = digitsUpToK();
+    } else if (end == DMcb.pob) {
+      klasa = 32 + digitsUpToK();
+    }
+    DMfaza = 1;
+    int32_t pos = -1, poSub = 0;
+    if (name == qelfmt::kMissingField) pos = ~kNoField;
+    else if (name == qelfmt::kAnyElement) pos = ~kAnyField;
+    else pos = SZSTRP(bytes(name), static_cast<int>(name.size()));
+    if (pos < 0) {
+      lacking(DMtek("brak pola:") + name + DMtek(" w bazie"));
+      c = DMgetc();
+      continue;
+    }
+    if (klasa >= 1 && klasa <= 31) {
+      poSub = pos == ~kAnyField ? -1 : SZSTRQ(bytes(sub), static_cast<int>(sub.size()), pos);
+      if (poSub < 0) {
+        lacking(DMtek("brak podpola:") + sub + DMtek(" w polu:") + name);
+        c = DMgetc();
+        continue;
+      }
+    }
+    const int fieldIndex = DMuidN;
+    store(~pos, offset, poSub, klasa, klasa >= 1 && klasa <= 31 ? sub : name, name, -1, 1);
+    if (pos == ~kNoField) {
+      c = DMgetc();
+      continue;
+    }
+    // The subfield descriptors start after the field descriptor's "K".
+    DMseek(DMtell());
+    c = readSubfields(pos == ~kAnyField ? -1 : pos, fieldIndex, name);
+    DMfaza = 1;
+  }
+  DMuidT[DMuidN] = FormatDescriptor{kEndMark, 0, 0, 0};
+  DMzam(55);
+  return DMuidN;
+}
+
+void DMuidLog() {
+  std::FILE* f = plat::fopen(SCIEZKA("UID.LOG"), "wb");
+  if (f == nullptr) BLADFA(52);
+  for (int i = 0; i < DMuidN; ++i) {
+    const FormatDescriptor& d = DMuidT[i];
+    const bool field = g_fieldOf[i] < 0;
+    const bool po = field && d.klasa >= 1 && d.klasa <= 31;
+    std::string line = std::to_string(po ? d.poSub : DMrow(d.code)) + " " + std::to_string(d.offset) + " " +
+                       g_fieldName[i] + " " + (field && !po ? "-" : DMuidNaz[i]) + " ";
+    if (!field) line += std::to_string(d.klasa) + " ";
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+  }
+  std::fclose(f);
+}
+
+int DMuiyc() {
+  if (OPIdok1.h.count > kMaxStructure) BLADFA(6);
+  DMtabN = 0;
+  for (int f = 0; f < DMuidN; ++f) {
+    if (g_fieldOf[f] >= 0) continue;  // subfield descriptors come with their field
+    if (DMuidT[f].code == kNoField) addEntry(f, -kMissing, kMissing, 0, DMuidT[f].klasa, 9);
+    else fieldEntries(f);
+  }
+  DMtab.element[DMtabN] = kEndMark;
+  return DMtabN;
+}
+
+void SORUIYC() {
+  int out = 0;
+  int32_t* klasa = DMtab.klasa;
+  auto place = [&](int t) {
+    Vp[out++] = t;
+    klasa[t] = kPlaced;
+  };
+  for (int t = 0; t < DMtabN; ++t) {
+    const int32_t k = klasa[t];
+    if (k == kPlaced) continue;
+    if (k == 0) {
+      place(t);
+    } else if (k >= 1 && k <= 31) {
+      const int32_t key = DMtab.key[t];
+      place(t);
+      for (int u = t + 1; u < DMtabN; ++u)
+        if (klasa[u] == k && DMtab.key[u] == key) place(u);
+    } else if (k >= 32 && k <= 127) {
+      // "Pob": every later entry of the class; "PPo": up to the next field.
+      std::vector<int> group;
+      for (int u = t; u < DMtabN; ++u) {
+        if (k >= 64 && u > t && DMtab.element[u] < 0) break;
+        if (klasa[u] == k) group.push_back(u);
+      }
+      if (static_cast<int>(group.size()) > kGroupMax) BLADFA(k >= 64 ? 20 : 13);
+      std::stable_sort(group.begin(), group.end(),
+                       [](int a, int b) { return DMrow(DMtab.element[a]) < DMrow(DMtab.element[b]); });
+      for (int u : group) place(u);
+    } else {
+      BLADFA(11);
+    }
+  }
+  Vp[out] = kEndMark;
+}

@@ -1,0 +1,340 @@
+// The compiled format read and walked: format bytes, prologue and
+// epilogue, the sections of one document, element text.
+#include "print/qeld/DMwypic.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMWYP.h"
+#include "print/qeld/DMdeko.h"
+#include "print/qeld/DMuid.h"
+#include "print/qeld/QELDkon.h"
+#include "print/qeld/exfun.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+
+qelfmt::ControlBytes DMcb = qelfmt::control_bytes(0);
+std::string DMformN;
+int DMfaza = 0;
+int DBch = 0;
+int td1 = -1;
+int DGlkop = 1;
+
+namespace {
+
+constexpr size_t kDeferredMax = 3000;
+constexpr int kTail = 45;  // bytes of the format shown after a runaway
+
+std::FILE* g_fmt = nullptr;
+unsigned char g_tail[kTail];
+int g_tailAt = 0;
+int g_tailN = 0;
+
+// The deferred end text of the current field, with its "K"; where it is
+// read while it runs.
+std::string g_mag;
+bool g_magRun = false;
+size_t g_magAt = 0;
+
+// The directory row of the entry being printed, -1 when there is none (the
+// prologue, the epilogue, the document start and end, a missing element).
+int g_row = -1;
+
+[[noreturn]] void runaway() {
+  DMpri("\nRunaway,%d", DMfaza);
+  DMpri("\nP:%s", Drejt[4]);
+  DMpri("\nPp:%s", Drejt[5]);
+  std::string tail;
+  for (int i = 0; i < g_tailN; ++i) tail += static_cast<char>(g_tail[(g_tailAt - g_tailN + i + kTail) % kTail]);
+  DMpri("\n%s", tail.c_str());
+  BLADFA(38);
+}
+
+// Reads raw file bytes until one of the stop bytes; returns it.
+int scanTo(std::initializer_list<int> stops) {
+  for (;;) {
+    const int c = DMgetc();
+    if (c < 0) return -1;
+    for (int s : stops)
+      if (c == s) return c;
+  }
+}
+
+// The name of element e under the current mask into a text register (at
+// most 12 characters; 252 stands for a blank, a leading blank for 252;
+// trailing blanks dropped), with its order number and flags in integer
+// registers 31 and 32.
+void elementName(int e, char* out, int err) {
+  out[0] = 0;
+  if (e < 0 || e >= OPInaz.count) return;
+  const MaskElement& m = OPInaz.el[e];
+  if (m.nameLen > kElementNameSize) BLADFA(err);
+  int n = m.nameLen;
+  for (int i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(m.name[i]);
+    if (c == kNameFiller) c = ' ';
+    out[i] = static_cast<char>(c);
+  }
+  if (n > 0 && out[0] == ' ') out[0] = static_cast<char>(kNameFiller);
+  while (n > 0 && out[n - 1] == ' ') --n;
+  out[n] = 0;
+  Drejs[31] = m.order;
+  Drejs[32] = m.flags;
+}
+
+void rowName(int row, char* out, int err) {
+  elementName(OPIdok1.e[row].element, out, err);
+  Drejs[33] = JAKnaz1(row, 1) != 0 ? 1 : 0;
+}
+
+void runDeferred() {
+  if (g_mag.empty()) return;
+  g_magRun = true;
+  g_magAt = 0;
+  const int row = g_row;
+  g_row = -1;
+  kopiuj(0);
+  g_row = row;
+  g_magRun = false;
+  g_mag.clear();
+}
+
+// A field section pair: the begin section is run, the end section kept as
+// the deferred end text.
+void ExPole(int begin, int end) {
+  const int64_t at = DMtell();
+  const int c = scanTo({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
+  if (c == begin) kopiuj(0);
+  else DMseek(at);
+  if (scanTo({end, DMcb.npp, DMcb.np, DMcb.kd}) != end) return;
+  std::string text;
+  for (;;) {
+    const int b = DMgetc();
+    text += static_cast<char>(b);
+    if (b == DMcb.k) break;
+    if (text.size() > kDeferredMax) BLADFA(78);
+  }
+  if (!DMskipP) g_mag = text;
+}
+
+// A single section (the subfield sections and "Pbr").
+void ExPPole(int tag) {
+  const int64_t at = DMtell();
+  if (scanTo({tag, DMcb.kd, DMcb.np, DMcb.npp}) == tag) kopiuj(0);
+  else DMseek(at);
+}
+
+// Whether the skip mode of "Oskip" passes an entry of this row.
+bool skipped(int row) {
+  if (DMskip == 4) return true;
+  if (row > 16381) return false;
+  return (DMskip == 1 && row > Drejs[17]) || (DMskip == 2 && row < Drejs[17]) || DMskip == 3;
+}
+
+void printEntry(int t) {
+  const int32_t el = DMtab.element[t];
+  const int32_t occ = DMtab.occ[t];
+  const FormatDescriptor& d = DMuidT[DMtab.desc[t]];
+  const int32_t row = DMrow(el);
+  const bool field = el < 0;
+  if (field) {
+    if (el != -kMissing && d.code != kNoField) rowName(row, Drejt[4], 65);
+    Drejs[1] = occ < 0 ? -occ : occ;
+    Drejs[19] = row;
+    runDeferred();
+    // A new field occurrence: the skips of the last one end here.
+    DMskipP = DMskipPP = false;
+  } else {
+    if (el != kMissing) {
+      rowName(row, Drejt[5], 66);
+      const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
+      Drejt[5][20] = m.shortName[0];
+      Drejt[5][21] = m.shortName[1];
+      const std::string both = std::string(Drejt[4]) + ":" + Drejt[5];
+      std::memcpy(Drejt[6], both.c_str(), both.size() + 1);  // two names of 12
+    }
+    Drejs[2] = occ < 0 ? -occ : occ;
+    DMskipPP = DMskipP;
+  }
+  Drejs[16] = row;
+  g_row = row < 16382 ? row : -1;
+  if (skipped(row)) return;
+  DMseek(d.offset);
+  if (occ == kMissing) {
+    ExPPole(field ? DMcb.pbr : DMcb.ppbr);
+  } else if (field) {
+    if (occ == -1) ExPole(DMcb.pj_begin, DMcb.pj_end);
+    else if (occ == 1) ExPole(DMcb.pwp_begin, DMcb.pwp_end);
+    else if (occ < -1) ExPole(DMcb.pwo_begin, DMcb.pwo_end);
+    else ExPole(DMcb.pws_begin, DMcb.pws_end);
+  } else {
+    ExPPole(occ == -1 ? DMcb.ppj : occ == 1 ? DMcb.ppwp : occ < -1 ? DMcb.ppwo : DMcb.ppws);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ format bytes
+
+void DMotw(int fatal) {
+  g_fmt = plat::fopen(DMformN, "rb");
+  if (g_fmt == nullptr) BLADFA(fatal);
+  g_tailN = 0;
+}
+
+void DMzam(int fatal) {
+  const bool ok = g_fmt != nullptr && std::fclose(g_fmt) == 0;
+  g_fmt = nullptr;
+  if (!ok) BLADFA(fatal);
+}
+
+void DMzamCicho() {
+  if (g_fmt != nullptr) std::fclose(g_fmt);
+  g_fmt = nullptr;
+}
+
+int DMgetc() {
+  const int c = g_fmt ? std::getc(g_fmt) : EOF;
+  if (c == EOF) {
+    if (DMfaza == 19) return -1;
+    runaway();
+  }
+  g_tail[g_tailAt] = static_cast<unsigned char>(c);
+  g_tailAt = (g_tailAt + 1) % kTail;
+  if (g_tailN < kTail) ++g_tailN;
+  return c;
+}
+
+int DMgetcR() {
+  if (!g_magRun) return DMgetc();
+  if (g_magAt >= g_mag.size()) BLADFA(60);
+  return static_cast<unsigned char>(g_mag[g_magAt++]);
+}
+
+int DMgetcE() {
+  if (!g_magRun && g_fmt != nullptr) {
+    const int c = std::getc(g_fmt);
+    if (c != EOF) std::ungetc(c, g_fmt);
+    else return -1;
+  }
+  return DMgetcR();
+}
+
+int DMgetc1() {
+  const int c = DMgetcR();
+  if (c == qelfmt::kEscape) {
+    const int next = DMgetcR();
+    return next < 0 ? -1 : next + 128;
+  }
+  return c;
+}
+
+void DMmagUsun() { g_mag.clear(); }
+
+int64_t DMtell() { return g_fmt ? std::ftell(g_fmt) : -1; }
+
+void DMseek(int64_t offset) {
+  if (g_fmt == nullptr || std::fseek(g_fmt, static_cast<long>(offset), SEEK_SET) != 0) BLADFA(54);
+}
+
+DMpoz DMgdzie() { return g_magRun ? DMpoz{true, static_cast<int64_t>(g_magAt)} : DMpoz{false, DMtell()}; }
+
+void DMwroc(const DMpoz& p) {
+  if (p.deferred) g_magAt = static_cast<size_t>(p.offset);
+  else DMseek(p.offset);
+}
+
+// ----------------------------------------------------------- section text
+
+void kopiuj(int stop) {
+  DMskipS = false;
+  // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
+  // are plain bytes; in the epilogue so is "K".
+  const bool element = g_row >= 0 && !g_magRun;
+  while (!DMskipPP && !DMskipS) {
+    const int c = DMgetcR();
+    if (c < 0) break;
+    if (c == DMcb.k && DMfaza != 19) break;
+    if (c == DMcb.dpp && element) copytext(g_row, 0);
+    else if (c == DMcb.bpp && element) copytext(g_row, 1);
+    else if (c == DMcb.instruction) exfun();
+    else if (c == DMcb.sep) continue;
+    else if (c == DMcb.el) Usepel(false);
+    else if (c == DMcb.fi) Upetla();
+    else if (c == qelfmt::kEscape) {
+      const int next = DMgetcR();
+      if (next < 0) break;
+      DMpcp1(next + 128);
+    } else {
+      DMpcp1(c);
+    }
+  }
+  if (stop != 0) scanTo({stop});
+}
+
+void copytext(int row, int mode) {
+  if (mode == 1) DBtb = 0;
+  if (row < 0 || row >= OPIdok1.h.count || BUFOR1 == nullptr) return;
+  for (td1 = OPIdok1.e[row].position; td1 < BUFmy1 && BUFOR1[td1] != kTextEnd;) {
+    DBch = BUFOR1[td1++];
+    const int r = DMdeko();
+    if (r < 0) continue;
+    char one[2] = {static_cast<char>(DBch), 0};
+    const char* out = r == 1 ? DBstr : one;
+    const size_t n = r == 1 ? std::strlen(DBstr) : 1;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char b = static_cast<unsigned char>(out[i]);
+      if (mode == 0) DMpcp1(b);
+      else if (DBtb < kWorkMax) DBbuf[DBtb++] = b;  // beyond: dropped silently
+    }
+  }
+  td1 = -1;
+}
+
+void DMkpre() {
+  DMotw(45);
+  DMfaza = 5;
+  g_row = -1;
+  DMseek(qelfmt::kHeaderSize);
+  kopiuj(0);
+  DMzam(46);
+}
+
+void DMkpost() {
+  DMotw(50);
+  DMfaza = 19;
+  g_row = -1;
+  DMseek(qelfmt::kHeaderSize);
+  if (scanTo({DMcb.ep}) == DMcb.ep) kopiuj(0);
+  DMzam(51);
+}
+
+void DMwypic() {
+  DMotw(48);
+  Drejs[0] = Drejd[0] = nrdok;
+  Drejs[3] = Dlidok;
+  Drejs[18] = Drejd[1] = OPIdok1.h.superior;
+  Drejs[30] = OPInaz.flags;
+  DMskipP = DMskipPP = DMskipS = false;
+  g_row = -1;
+  DMfaza = 6;
+  scanTo({DMcb.pd});
+  kopiuj(DMcb.np);
+  DMfaza = 7;
+  for (int i = 0; Vp[i] != kEndMark; ++i) printEntry(Vp[i]);
+  g_row = -1;
+  runDeferred();
+  DMskipP = DMskipPP = DMskipS = false;
+  // The sections read on past "KD" when looking for their tags: the
+  // document-end text is found where the descriptors ended.
+  DMfaza = 17;
+  DMseek(DMkdPoz);
+  kopiuj(0);
+  DMzam(49);
+}

@@ -1,0 +1,66 @@
+// Reading the compiled format and walking its sections: the format file
+// and its running text, the run-once prologue and epilogue, the printing of
+// one document through its printing order (field and subfield sections,
+// the deferred end text of a field) and the output of element text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "print/format/compiled_format.h"
+
+// The control bytes of the format's code variant (set by DMuid).
+extern qelfmt::ControlBytes DMcb;
+// Name of the format file, completed.
+extern std::string DMformN;
+// Phase of the reading, for the runaway report: 1-4 header, 5 prologue,
+// 6 document start, 7 section, 17 document end, 19 epilogue.
+extern int DMfaza;
+// The byte being converted for output and, for element text, the position
+// in the record buffer of the bytes after it (-1 for other text).
+extern int DBch;
+extern int td1;
+// The number of copies of the current document (text function 5 may raise
+// it during a print).
+extern int DGlkop;
+
+// Opens the format (fatal code when it cannot be opened).
+void DMotw(int fatal);
+// Closes it (fatal code when that fails); DMzamCicho closes it, if open,
+// without a word (the end of the program).
+void DMzam(int fatal);
+void DMzamCicho();
+// The next raw byte of the format file; its end is fatal 38 (the
+// epilogue's end gives -1).
+int DMgetc();
+// The next raw byte of the running text: the deferred end text while one
+// runs (past its end fatal 60), else the file.
+int DMgetcR();
+// DMgetcR with the escape 0xEF applied (the next byte plus 128).
+int DMgetc1();
+// DMgetcR, but -1 at the end of the file (the caller names the error).
+int DMgetcE();
+// Drops the deferred end text of the current field.
+void DMmagUsun();
+// Offset of the next byte of the file; positions the file (fatal 54).
+int64_t DMtell();
+void DMseek(int64_t offset);
+// Where the running text is and puts it back ("Opetl" and "fi").
+struct DMpoz {
+  bool deferred;
+  int64_t offset;
+};
+DMpoz DMgdzie();
+void DMwroc(const DMpoz& p);
+
+// Runs section text from the current position up to its "K"; with a
+// non-zero stop byte then skips to that byte.
+void kopiuj(int stop);
+// Outputs (mode 0) or collects into the working text (mode 1) the text of
+// a row of the current document.
+void copytext(int row, int mode);
+// The prologue (first run only) and the epilogue.
+void DMkpre();
+void DMkpost();
+// Prints the current document once.
+void DMwypic();

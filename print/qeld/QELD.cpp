@@ -1,0 +1,290 @@
+// The print-out program QELD: start-up, parameters, the run and its end.
+#include "print/qeld/QELD.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMWYP.h"
+#include "print/qeld/DMdeko.h"
+#include "print/qeld/DMuid.h"
+#include "print/qeld/DMwypic.h"
+#include "print/qeld/QELDkon.h"
+#include "print/qeld/QELDpar.h"
+#include "print/qeld/exfun.h"
+#include "retrieval/WEWY1.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
+#include "storage/VER.h"
+
+std::FILE* DMlog = nullptr;
+
+void DMlogLinia(const std::string& text) {
+  if (DMlog == nullptr) return;
+  std::fprintf(DMlog, "%s\n", text.c_str());
+  std::fflush(DMlog);
+}
+
+namespace {
+
+constexpr int kArgMax = 99;
+constexpr int32_t kFirstDocument = 5;  // the first record of a new file
+constexpr int32_t kAllDocuments = 1000000;
+
+// The print file's name and the times of the run ("HH:MM:SS YYYY\n").
+std::string g_wyj;
+std::string g_start;
+
+// The calendar time text of now ("Mon Mar  2 09:00:00 2026\n").
+std::string timeText() {
+  std::tm t = plat::local_time();
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%a %b %e %H:%M:%S %Y\n", &t);
+  return buf;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(TOUP(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int number(const std::string& s) {
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+
+// The streams still open when the program ends (a fatal stop leaves them
+// as they are): closed at its exit, so that what they hold reaches the files.
+void closeAtExit() {
+  if (DMlog != nullptr) std::fclose(DMlog);
+  DMlog = nullptr;
+  if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
+  DMnrPlik = nullptr;
+  DMwyjZam();
+  DMzamCicho();
+}
+
+// A start-up failure: the text, a key, exit code 1 (QELD.PAR is kept).
+[[noreturn]] void startFailure(const char* text) {
+  DMpri("\n%s", DMtek(text).c_str());
+  CZYTznX0();
+  std::exit(1);
+}
+
+// Steps 4 and 5: QELD.PAR and the settings file of the argument.
+void readParameters(int argc, char** argv) {
+  const std::string par = SCIEZKA("QELD.PAR");
+  const bool parRead = plat::exists(par);
+  if (parRead) DMparCzyt(par);
+  if (argc < 2) return;
+  const std::string arg = argv[1];
+  if (arg.size() > kArgMax) BLADFA(198);
+  if (arg[0] != '=') BLADFA(502);
+  const std::string file = "UST" + arg.substr(1) + ".UST";
+  std::string path = SCIEZKA(file);
+  if (!plat::exists(path)) {
+    const char* dir = std::getenv("QELDFORM");
+    path = dir ? std::string(dir) + "\\" + file : std::string();
+    if (path.empty() || !plat::exists(path)) {
+      DMpri("\nJD,nie ma zbioru USTAWIEN");
+      CZYTznX0();
+      std::exit(1);
+    }
+  }
+  DMustCzyt(path, parRead);
+}
+
+void summary() {
+  const std::string& title = DMparT[kParTitle];
+  if (title.size() > 1 && title[1] == '#') return;
+  DMpri("\n\nBaza:                %s", DMparT[kParDatabase].c_str());
+  DMpri("\nSposob wybierania:   %s (0-sekwencyjnie, 1-wg indeksu,\n                        2-wg listy zazn., 3-wg listy zewn.)",
+        DMparT[kParMode].c_str());
+  DMpri("\nNazwa listy zazn.:   %s (lub nazwa indeksu, gdy sp. wybierania=1)", DMparT[kParList].c_str());
+  DMpri("\nDruk:                %s (2-WORD,Epson, 3-TeX, 4-Epson 24igl.)", DMparT[kParPrinter].c_str());
+  DMpri("\nFormat drukowania:   %s", DMparT[kParFormat].c_str());
+  DMpri("\nOd dokumentu:        %s", DMparT[kParFrom].c_str());
+  DMpri("\nLiczba dokumentow:   %s", DMparT[kParCount].c_str());
+  DMpri("\nCzy pytac o l.kopii: %s", DMparT[kParCopies].c_str());
+  DMpri("\nParametr 1:          %s", DMparT[kParParam1].c_str());
+  DMpri("\nParametr 2:          %s", DMparT[kParParam2].c_str());
+  DMpri("\n\naby kontynuowac, nacisnij Esc");
+  CZYTznX0();
+}
+
+void setTextRegister(int r, const std::string& text) {
+  std::snprintf(Drejt[r], kTextReg, "%s", text.c_str());
+}
+
+// Step 7: the parameters turned into the run's settings.
+void normalise() {
+  summary();
+  std::string& db = DMparT[kParDatabase];
+  db = upper(db);
+  int printer = number(DMparT[kParPrinter]);
+  static const char* const kCodes[] = {"X1", "CI", "EP", "TX"};
+  const char* code = printer >= 0 && printer <= 3 ? kCodes[printer] : "EQ";
+  if (printer < 0 || printer > 3) printer = 4;
+  DRDY = printer == 3 ? 1 : 2;
+  const std::string dbTrim = trimmed(db);
+  g_wyj = SCIEZKA(dbTrim.substr(dbTrim.find_last_of('\\') + 1) + (printer == 3 ? ".TEX" : ".PRN"));
+  DMsposob = number(DMparT[kParMode]);
+  if (DMsposob < 0 || DMsposob > 3) DMsposob = 0;
+  if (DMsposob == 2 || DMsposob == 3) {
+    std::string& list = DMparT[kParList];
+    list = upper(list);
+    if (list.find('.') == std::string::npos) list += ".ZAZ";
+  }
+  DMparT[kParFormat] = upper(DMparT[kParFormat]);
+  DMformN = std::string("OP") + code + DMparT[kParFormat] + ".TTT";
+  const std::string& from = DMparT[kParFrom];
+  nrdok = kFirstDocument;
+  if (!from.empty() && (from[0] == 's' || from[0] == 'S')) {
+    const int first = number(from.substr(1));
+    nrdok = first > kFirstDocument ? first : kFirstDocument;
+    DMsposob = 0;
+    Doddok = 0;
+  } else {
+    const int n = number(from);
+    Doddok = n > 0 ? n - 1 : 0;
+  }
+  const std::string& count = DMparT[kParCount];
+  Dliczd = !count.empty() && count[0] == '*' ? kAllDocuments : number(count);
+  DMpytKop = !DMparT[kParCopies].empty() && (DMparT[kParCopies][0] == 'T' || DMparT[kParCopies][0] == 't');
+  DTdEk = number(DMparT[kParConversion]);
+  if (DTdEk > 5) DTdEk = 3;
+  setTextRegister(0, DMparT[kParParam1]);
+  setTextRegister(1, DMparT[kParParam2]);
+}
+
+// Step 8: the format in the current directory, else in QELDFORM, else in
+// the database's directory.
+void findFormat() {
+  std::string path = SCIEZKA(DMformN);
+  if (!plat::exists(path)) {
+    const char* dir = std::getenv("QELDFORM");
+    const std::string db = trimmed(DMparT[kParDatabase]);
+    const size_t cut = db.find_last_of("\\:");
+    if (dir) path = std::string(dir) + "\\" + DMformN;
+    else path = cut == std::string::npos ? std::string() : db.substr(0, cut + 1) + DMformN;
+  }
+  if (path.empty() || !plat::exists(path)) {
+    DMpri("\nJD,%s", DMformN.c_str());
+    startFailure("nie ma takiego formatu");
+  }
+  DMformN = path;
+}
+
+// Step 9: the database, read-only, with its description under mask 0.
+void openDatabase() {
+  const std::string db = trimmed(DMparT[kParDatabase]);
+  std::memset(BUFOR, 0, 300);  // the three name slots of the database's files
+  std::snprintf(reinterpret_cast<char*>(BUFOR), 100, "%s", db.c_str());
+  if (USTnazB(0) != 7) startFailure("nie ma zbiorow bazy");
+  wskop1 = wskop2 = 'r';
+  if (OTWbaz0(0, 'r', 'r', 'r') != 0) startFailure("nie mozna otworzyc bazy");
+  if (CZYTopi(0, 0) != 0) {
+    DMpri("\nnie mozna przeczytac op. strukt.");
+    CZYTznX0();
+    startFailure("nie mozna przeczytac op. strukt.");
+  }
+}
+
+// Step 10: the index, the marked list or the number file.
+void prepareSelection() {
+  std::string name = trimmed(DMparT[kParList]);
+  if (DMsposob == 1) {
+    DMparLit(name);
+    const int pos = SZUind(reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+    if (pos < 0) startFailure("brak takiego indeksu");
+    std::memcpy(DMindSym, OPIind.e[OPIindI.index[pos]].symbol, 2);
+  } else if (DMsposob == 2) {
+    if (!name.empty() && name[0] == '*') {
+      const std::string db = trimmed(DMparT[kParDatabase]);
+      const size_t cut = db.find_last_of("\\:");
+      name = (cut == std::string::npos ? std::string() : db.substr(0, cut + 1)) + name.substr(1);
+    }
+    if (LISnrC(name.c_str()) != 0) startFailure("brak listy zazn. dok.");
+    DMpri("\nDl.listy:%d", LISPOL);
+  } else if (DMsposob == 3) {
+    DMnrPlik = plat::fopen(SCIEZKA(name), "rb");
+    if (DMnrPlik == nullptr) startFailure("brak zewn.listy zazn.");
+  }
+}
+
+[[noreturn]] void finish() {
+  if (ZAMbaz(0) != 0) BLADFA(41);
+  if (!DMwyjZam()) BLADFA(44);
+  if (!DMwyjOtw(g_wyj.c_str(), true)) BLADFA(36);
+  DMkpost();
+  if (!DMwyjZam()) BLADFA(37);
+  if (!DMparPisz(SCIEZKA("QELD.PAR"), DTdEk)) BLADFA(39);
+  if (DMpomin > 0) DMlogLinia("Pominieto dokumentow: " + std::to_string(DMpomin));
+  const std::string end = timeText().substr(11);
+  std::fprintf(DMlog, "Czas startu: %s\n", g_start.c_str());
+  std::fprintf(DMlog, "Czas konca: %s\n", end.c_str());
+  std::fclose(DMlog);
+  DMlog = nullptr;
+  DMpri("\nCzas startu: %s", g_start.c_str());
+  DMpri(MZ("\nCzas końca: %s"), end.c_str());
+  HLPkon();
+  std::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  argvP = argv[0];
+  // A batch run has no one to press a key: a wait on a closed input reads
+  // Esc, and the run goes on.
+  plat::set_closed_input_key(27);
+  std::atexit(closeAtExit);
+  std::snprintf(NazwaP, sizeof NazwaP, "AQELD");
+  DMparDefaults();
+  DAJAREA(3);
+  NAZprog(NazwaP);
+  DMpri("\nDURAD, %s", DMwersja);
+  const std::string started = timeText();
+  g_start = started.substr(11);
+  if (argc > 2) BLADFA(500);
+  EKRust();
+  HLPotwQ(argv[0]);
+  readParameters(argc, argv);
+  DMlog = plat::fopen(SCIEZKA("QELD.LOG"), "a");
+  if (DMlog == nullptr) BLADFA(77);
+  std::fprintf(DMlog, "**** DATA: %s\n", started.c_str());
+  std::fprintf(DMlog, "DURAD, %s\n", DMwersja);
+  std::fflush(DMlog);
+  normalise();
+  findFormat();
+  openDatabase();
+  prepareSelection();
+  if (!DMwyjOtw(g_wyj.c_str(), false)) startFailure("nie mozna otworzyc zbioru wyj.");
+  DMekrCzysc();
+  DMuid();
+  DMuidLog();
+  DMkpre();
+  DMWYP();
+  finish();
+}

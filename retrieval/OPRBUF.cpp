@@ -1,0 +1,624 @@
+// The keys of a document on the screen, the text search, the highlight
+// spans and the loans view.
+#include "retrieval/OPRBUF.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/DISPLAY.h"
+#include "document/MODBUF.h"
+#include "document/OPISTR.h"
+#include "document/PODGLAD.h"
+#include "retrieval/CZYKRY.h"
+#include "retrieval/IND.h"
+#include "retrieval/SZU.h"
+#include "retrieval/WYPDOK.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/lebytes.h"
+
+uint8_t OPIpod[1 + kSpans * 3];
+uint8_t ROBszu[kROBszuText + kROBszuMax];
+int nrjox = -1;
+int nrjoxO = -1;
+int nrjox1 = 0;
+int wprmod1 = -1;
+
+namespace {
+
+constexpr int kWindow = 20;  // lines of the document window
+
+int lines() { return BUFmy > 0 ? BUFmy / 80 : 0; }
+
+// The search position kept in ROBszu.
+int searchPos() { return le_i16(ROBszu + 1) * 80 + ROBszu[3]; }
+void setSearchPos(int p) {
+  le_put16(ROBszu + 1, p / 80);
+  ROBszu[3] = static_cast<uint8_t>(p % 80);
+}
+
+// The document shown is of slot 0.
+bool slot0() { return NRbazy == 0; }
+// Its header: hierarchy link and subordinates.
+int32_t superior() { return OPIdok1.h.superior; }
+int32_t subordinates() { return OPIdok1.h.subordinates; }
+
+// -------------------------------------------------------------- scrolling
+
+// Moves the window's first line to `to` (kept within 0..last) and redraws.
+void moveWindow(int to, int last) {
+  if (to > last) to = last;
+  if (to < 0) to = 0;
+  BUFpe = to;
+  DISPBpe();
+}
+
+// A scroll key of a document view; `last` the last first line.
+void scrollDocument(int key, int last) {
+  switch (key) {
+    case scan::Up:
+      if (BUFpe == 0) BUCZ();
+      else moveWindow(BUFpe - 1, last);
+      break;
+    case scan::Down:
+      if (BUFpe >= last) BUCZ();
+      else moveWindow(BUFpe + 1, last);
+      break;
+    case scan::PgUp:
+    case scan::CtrlPgUp:
+      if (BUFpe == 0) BUCZ();
+      else moveWindow(BUFpe - 10, last);
+      break;
+    case scan::PgDn:
+    case scan::CtrlPgDn:
+      if (BUFpe >= last) BUCZ();
+      else moveWindow(BUFpe + 10, last);
+      break;
+    case scan::Home:
+    case scan::CtrlHome: moveWindow(0, last); break;
+    case scan::End:
+    case scan::CtrlEnd: moveWindow(last, last); break;
+    default: break;
+  }
+}
+
+// A scroll key of the list view: F5 past the bottom, F4 for Ctrl+Home.
+// A text that fits in the window stands at its bottom already.
+int scrollList(int key, int last) {
+  const bool bottom = BUFpe >= last;
+  switch (key) {
+    case scan::Up:
+      if (BUFpe == 0) BUCZ();
+      else moveWindow(BUFpe - 1, last);
+      return 0;
+    case scan::Down:
+      if (bottom) return scan::F5;
+      moveWindow(BUFpe + 1, last);
+      return 0;
+    case scan::PgUp:
+    case scan::CtrlPgUp: moveWindow(BUFpe - 19, last); return 0;
+    case scan::PgDn:
+    case scan::CtrlPgDn:
+      if (bottom) return scan::F5;
+      moveWindow(BUFpe + 19, last);
+      return 0;
+    case scan::Home: moveWindow(0, last); return 0;
+    case scan::CtrlHome: return scan::F4;
+    case scan::End:
+    case scan::CtrlEnd: moveWindow(last, last); return 0;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------- function keys
+
+const char* helpTopic(int type) {
+  static const char* const kTopics[4] = {"sz1", "sz2", "sz3", "szl"};
+  return kTopics[type >= 0 && type <= 3 ? type : 0];
+}
+
+// F3: modify, or the next mask (the action menu decides which).
+int modifyKey(int type) {
+  if (type == 3) return scan::F3;
+  if (type == 0) return slot0() || wskop2 == 'r' ? scan::F3 : 0;
+  return slot0() && wskop2 != 'r' ? scan::F3 : 0;
+}
+
+// F2: enter subordinates, or the previous mask.
+int enterKey(int type) {
+  if (type == 3) return scan::F2;
+  if (wskop2 == 'w' && superior() < 0) return 0;
+  return modifyKey(type) ? scan::F2 : 0;
+}
+
+// F6: the document into the DocumentList, or out of it again.
+void toggleListMark() {
+  if (LISPOL < 0 || LISTA == nullptr || !slot0()) return;
+  if (DAJlis() >= 0) {
+    USUlis();
+    EKRpri1(2016, " ");
+  } else if (DOPlis(0) == 0) {
+    EKRpri1(2016, "*");
+  }
+}
+
+// Alt+F8: the width of the layout (30..80) and the window's first column
+// (at most 50), for the rest of the run.
+void askWidth() {
+  int w = TEKSTn(2);
+  EKRdlw = w < 30 ? 30 : (w > 80 ? 80 : w);
+  CLREKRi(24);
+  int c = TEKSTn(3);
+  EKRind[0] = static_cast<int16_t>(c > 50 ? 50 : (c < 0 ? 0 : c));
+  CLREKRi(24);
+}
+
+// ------------------------------------------------------------- the search
+
+// The box that asks for the text; false when no text was given.
+bool askSearchText() {
+  RAMAx(3004);
+  EKRpri1(915, MZ("Czego szukać:"));
+  GOTOXY2(929 | 0x1000);
+  char text[kROBszuMax + 1];
+  const int n = scanjw(text, 37);
+  KURSOR(0);
+  EKRdisTi();
+  if (n <= 0) return false;
+  ROBszu[0] = static_cast<uint8_t>(n);
+  std::memcpy(ROBszu + kROBszuText, text, static_cast<size_t>(n));
+  return true;
+}
+
+// The searched text stands at edit-buffer position p.
+bool matchesAt(int p) {
+  const int n = ROBszu[0];
+  if (p < 0 || p + n > BUFmy) return false;
+  for (int k = 0; k < n; ++k)
+    if (TOUP(BUFOR[p + k]) != TOUP(ROBszu[kROBszuText + k])) return false;
+  return true;
+}
+
+// Shows the match at p: the window moved to it when it lies outside, the
+// matched text in the intense attribute.
+void showMatch(int p) {
+  const int line = p / 80;
+  if (line < BUFpe || line >= BUFpe + kWindow) {
+    int first = line - 4;
+    if (first > lines() - kWindow) first = lines() - kWindow;
+    BUFpe = first < 0 ? 0 : first;
+    DISPBpe();
+  }
+  for (int q = p; q < p + ROBszu[0]; ++q) {
+    const int row = q / 80 - BUFpe;
+    const int col = q % 80;
+    if (row >= 0 && row < kWindow && col < EKRdlw) DISPpod1(row, EKRind[0] + col, 1);
+  }
+}
+
+// ---------------------------------------------------------------- spans
+
+// Where the text of edit-form entry i begins: the layout's record of it, or
+// past the element's name as the layout writes it.
+int textStart(int i) {
+  if (PTRppB != nullptr && i < 20000) return PTRppB[i];
+  const int e = OPIdok.e[i].element;
+  int p = OPIdok.e[i].position;
+  switch (JAKnaz1(i, 0)) {
+    case 1: p += DLNstr(e); break;
+    case 2:
+      for (int k = 0; k < 2; ++k)
+        if (e < OPInaz.count && OPInaz.el[e].shortName[k] != 0) ++p;
+      break;
+    default: break;
+  }
+  return p;
+}
+
+// The first word of a text: up to its first blank, at least one character.
+int firstWordEnd(int from, int end) {
+  int p = from + 1;
+  while (p < end && BUFOR[p] != ' ') ++p;
+  return p;
+}
+
+// ------------------------------------------------------------ loans view
+
+// A screen line of the loans view, 80 cells.
+using Line = std::string;
+
+Line blankLine() { return Line(80, ' '); }
+
+void putAt(Line& l, int col, const uint8_t* text, int n) {
+  for (int k = 0; k < n && col + k < 80; ++k) l[static_cast<size_t>(col + k)] = static_cast<char>(TOSP(text[k]));
+}
+
+void putAt(Line& l, int col, const std::string& text) {
+  putAt(l, col, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+}
+
+// Day number d as CCYY.MM.DD.
+std::string dayText(int32_t d) {
+  std::memcpy(Daty + 8, &d, sizeof d);
+  if (DatyBiZn() != 0) return "";
+  const char* y = reinterpret_cast<const char*>(Daty);
+  return std::string(y, 4) + "." + std::string(y + 4, 2) + "." + std::string(y + 6, 2);
+}
+
+// Shows a line of raw bytes on a screen row.
+void showLine(int row, const Line& l) {
+  for (int k = 0; k < 80; ++k) EKRdisCi(row * 80 + k, static_cast<uint8_t>(l[static_cast<size_t>(k)]), EnoriZ);
+}
+
+// The text of stored entry i coded into the loans key buffer (64 bytes
+// cleared first): false when it codes to nothing.
+bool loanKey(int i) {
+  std::memset(OPIindWL, 0, 64);
+  int n = 0;
+  const uint8_t* t = KRYtext(i, &n);
+  if (t == nullptr) return false;
+  int start = 0;
+  KODt0(t, &start, n, OPIindWL, 32, 1, 0);
+  for (int k = 0; k < 32; ++k)
+    if (OPIindWL[k] != 0) return true;
+  return false;
+}
+
+// The number of loans of the copy: entries of "pw" whose first identifier
+// is the document's first identifier (F10 confirmed stops the count).
+void loanCount() {
+  int first = -1;
+  for (int i = 0; i < OPIdok1.h.count && first < 0; ++i)
+    if (OPIdok1.e[i].element == nrjox) first = i;
+  if (first < 0 || !loanKey(first)) return;
+  MENUsep(MZ("   WYPOŻYCZENIA  "), 0, 0);
+  uint8_t id[32];
+  std::memcpy(id, OPIindWL, sizeof id);
+  int32_t count = 0;
+  int32_t ref = 0;
+  while (GETjox(&ref, 1) == 0 && std::memcmp(OPIindWL, id, sizeof id) == 0) {
+    ++count;
+    if (CZYkon() != 0) break;
+  }
+  EKRpri1a(2100, MZ("Liczba wypożyczeń: $$$$"), count);
+  getzn("*", "*", 0);
+}
+
+// The loan of the copy whose key is in OPIindWL, written on `l`; a reader
+// line is added to `out` when the readers database is set.
+void loanOf(Line& l, std::vector<Line>& out) {
+  int32_t reader = 0;
+  if (GETjox(&reader, 0) != 0) {
+    putAt(l, 40, "---");
+    out.push_back(l);
+    return;
+  }
+  int32_t day = 0;
+  std::memcpy(&day, OPIindWL + 98, sizeof day);
+  const int16_t period = le_i16(OPIindWL + 102);
+  putAt(l, 40, dayText(day));
+  putAt(l, 60, dayText(day + period));
+  out.push_back(l);
+  if (PODczyt[0] % 100 <= 0) return;
+  char text[63];
+  if (DAJjox1(text, reader)) {
+    Line r = blankLine();
+    putAt(r, 0, reinterpret_cast<const uint8_t*>(text), 62);
+    out.push_back(r);
+  }
+  CZYTbaz(0, nrdok);  // the reader took the record buffer
+}
+
+// The lines of the loans list of the current document.
+std::vector<Line> loanLines() {
+  std::vector<Line> out;
+  bool opened = false;  // the current field occurrence has its separator
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    const int e = OPIdok1.e[i].element;
+    if (!CZYpole(e)) opened = false;
+    const bool ident = e == nrjox || e == nrjoxO;
+    const bool part = e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & 0x20);
+    if (!ident && !part) continue;
+    if (!opened) {
+      out.push_back(Line(24, '=') + std::string(56, ' '));
+      opened = true;
+    }
+    Line l = blankLine();
+    int n = 0;
+    const uint8_t* t = KRYtext(i, &n);
+    if (!ident) {
+      if (PODczyt[0] < 100 && e < OPInaz.count)
+        putAt(l, 0, reinterpret_cast<const uint8_t*>(OPInaz.el[e].name), OPInaz.el[e].nameLen);
+      if (t) putAt(l, 14, t, n);
+      out.push_back(l);
+      continue;
+    }
+    if (t) putAt(l, 0, t, n);
+    if (!loanKey(i)) {
+      out.push_back(l);
+      continue;
+    }
+    loanOf(l, out);
+  }
+  return out;
+}
+
+// The pages of the loans list: Home the first page, F10 the end, any other
+// key the next page (on the last page only Home and F10).
+void loanPages(const std::vector<Line>& all) {
+  constexpr int kPage = 17;
+  const int pages = all.empty() ? 1 : (static_cast<int>(all.size()) + kPage - 1) / kPage;
+  int page = 0;
+  for (;;) {
+    CLREKR();
+    EKRpri1(0, "Identyfikator");
+    EKRpri1(40, MZ("Data wypożyczenia   Przewidywany zwrot"));
+    for (int k = 0; k < kPage; ++k) {
+      const size_t at = static_cast<size_t>(page * kPage + k);
+      if (at < all.size()) showLine(1 + k, all[at]);
+    }
+    MENUsep(MZ("   WYPOŻYCZENIA  "), 0, 0);
+    if (page > 0) {
+      EKRpri1(2200, "\"Home\"");
+      EKRpri2(2207, MZ("od początku"));
+    }
+    const bool more = page + 1 < pages;
+    if (more) {
+      EKRpri1(2228, "inny klawisz");
+      EKRpri2(2241, MZ("ciąg dalszy"));
+    }
+    int k;
+    do {
+      k = getzn("*", "*", 0);
+    } while (!more && k != -scan::Home && k != -scan::F10);
+    if (k == -scan::F10) return;
+    page = k == -scan::Home ? 0 : page + 1;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ views
+
+int OPRbuf(int type) {
+  if (type == 3) {
+    MENU3liV();
+    DISPBpe();
+    CLREKRi(23);
+    DISPmasn();
+  } else {
+    DISPdok(1);
+    DISPB0();
+    setSearchPos(0);
+  }
+  return OPRbufK(type);
+}
+
+int OPRbufK(int type) {
+  for (;;) {
+    int k = getzn("SN?/-+8*3#\n", "*", 2);
+    switch (k) {
+      case 'N': k = -scan::F11; break;
+      case 'S': k = -scan::SF11; break;
+      case '-': k = type == 3 ? -scan::PgUp : -scan::F4; break;
+      case '+':
+      case 10: k = type == 3 ? -scan::PgDn : -scan::F5; break;
+      case '3': k = KODkreQ > 0 ? '#' : '*'; break;
+      case '8': k = '*'; break;
+      default: break;
+    }
+    if (k == '#' || k == '*') {
+      if (type == 0 && k == '#') OPRBi1p();
+      else if (type == 0) OPRBi1y();
+      continue;
+    }
+    if (k == '/' || k == '?') {
+      if (type != 3) DAJjox();
+      continue;
+    }
+    if (k == -scan::F11 || k == -scan::SF11 || k == -scan::CF11 || k == -scan::AF11) {
+      DAJtek(-k);
+      continue;
+    }
+    if (k < 0) {
+      const int passed = ESCAPES(-k, type);
+      if (passed) return passed;
+    }
+  }
+}
+
+int ESCAPES(int key, int type) {
+  if (CZYfun(key)) return KLFUNS(key, type);
+  const int last = lines() - kWindow;
+  if (type == 3) return scrollList(key, last);
+  if (last > 0) scrollDocument(key, last);
+  return 0;
+}
+
+int KLFUNS(int key, int type) {
+  const bool list = type == 3;
+  if (!list) wprmod1 = -1;
+  switch (key) {
+    case scan::F1:
+    case scan::SF1: HLPszu(helpTopic(type), key); return 0;
+    case scan::F2: return enterKey(type);
+    case scan::F3: return modifyKey(type);
+    case scan::CF2:
+      if (list) return 0;
+      wprmod1 = 0;
+      return enterKey(type);
+    case scan::F4:
+    case scan::F5: return type == 0 || type == 2 ? key : 0;
+    case scan::F6:
+      if (!list) toggleListMark();
+      return 0;
+    case scan::F7:
+      return type == 0 && slot0() && wskop2 != 'r' && !(wskop1 != 'w' && (wskop3 & 4)) ? key : 0;
+    case scan::F8:
+      if (!list && (wsksz == 1 || wsksz == 2)) HLPszu("kry", 0);
+      return 0;
+    case scan::F9:
+    case scan::AF6: return !list && subordinates() > 0 ? key : 0;
+    case scan::SF2:
+      if (list || !slot0() || wskop1 != 'c') return 0;
+      wskop2 = wskop2 == 'r' ? 'w' : 'r';
+      return key;
+    case scan::SF3:
+    case scan::CF3: return type == 0 || list ? key : 0;
+    case scan::SF4:
+    case scan::SF5:
+    case scan::AF2:
+    case scan::AF3: return type == 0 ? key : 0;
+    case scan::SF6:
+    case scan::CF6: return !list && (superior() > 0 || subordinates() > 0) ? key : 0;
+    case scan::SF8:
+    case scan::CF8: KLFUNSdr(); return 0;
+    case scan::F10: return key;
+    case scan::CF10: wskmen2 = 1; return scan::F10;
+    case scan::AF8: askWidth(); return key;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- search
+
+int DAJtek(int key) { return DAJtek1(key, ROBszu[0] ? searchPos() : 0); }
+
+int DAJtek1(int key, int pos) {
+  if (key == scan::SF11 || key == scan::AF11 || ROBszu[0] == 0) {
+    pos = 0;
+    if (!askSearchText()) return -2;
+  }
+  const bool everywhere = key == scan::F11 || key == scan::SF11;
+  for (int p = pos < 0 ? 0 : pos; p + ROBszu[0] <= BUFmy;) {
+    if (matchesAt(p)) {
+      setSearchPos(p + 1);
+      showMatch(p);
+      return p;
+    }
+    p = everywhere ? p + 1 : (p / 80 + 1) * 80;
+  }
+  BLAN(610);
+  setSearchPos(0);
+  return -1;
+}
+
+int DAJtek2(int pos) {
+  for (int p = pos < 0 ? 0 : pos; p < BUFmy; ++p)
+    if (CzyZnOK(BUFOR[p]) != 0) return p;
+  BLAN(612);
+  return -1;
+}
+
+// ------------------------------------------------------------------ spans
+
+int DOKpod() {
+  OPIpod[0] = 0;
+  const int n = KRYTile() > kKrytCriteria ? kKrytCriteria : KRYTile();
+  for (int r = 0; r < n; ++r) {
+    if ((KRYstate(r) != 2 && KRYstate(r) != 3) || KRYkind(r) != 1) continue;
+    const int e = KRYel(r);
+    int field = -1;
+    for (int i = 0; i < OPIdok.h.count && i < kDocEntryRoom; ++i) {
+      const int x = OPIdok.e[i].element;
+      if (!CZYpoleN(i, 0)) {
+        field = x;
+        continue;
+      }
+      if (x == e || field == e || e == kAnyElement) DOKpod1(r, i);
+    }
+  }
+  return 0;
+}
+
+int DOKpod1(int r, int i) {
+  const int from = textStart(i);
+  if (from < 0 || from >= BUFmy) return 0;
+  const void* mark = std::memchr(BUFOR + from, kTextEnd, static_cast<size_t>(BUFmy - from));
+  const int end = mark ? static_cast<int>(static_cast<const uint8_t*>(mark) - BUFOR) : BUFmy;
+  if (end <= from) return 0;
+  const uint8_t* text = BUFOR + from;
+  const int len = end - from;
+  switch (KRYop(r)) {
+    case '=':
+      if (CZYkryT(r, text, len) == 0) DOKpodD(from, end);
+      break;
+    case '#':
+    case '<':
+    case '>':
+      if (CZYkryT(r, text, len) == 0) DOKpodD(from, firstWordEnd(from, end));
+      break;
+    case '@':
+      for (int at = 0;;) {
+        int start = 0;
+        const int stop = CZYkry4a(r, text, len, at, &start);
+        if (stop < 0 || stop <= start) break;
+        DOKpodD(from + start, from + stop);
+        at = stop;
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int DOKpodD(int from, int to) {
+  for (int p = from; p < to;) {
+    const int line = p / 80;
+    const int stop = to < (line + 1) * 80 ? to : (line + 1) * 80;
+    // A span keeps its line in a byte: a line it cannot name is not
+    // marked rather than marked on another line.
+    if (OPIpod[0] < kSpans && line <= 255) {
+      uint8_t* s = OPIpod + 1 + 3 * OPIpod[0];
+      s[0] = static_cast<uint8_t>(line);
+      s[1] = static_cast<uint8_t>(p % 80);
+      s[2] = static_cast<uint8_t>(stop - line * 80);
+      ++OPIpod[0];
+    }
+    p = stop;
+  }
+  return 0;
+}
+
+// ------------------------------------------------------------- loans view
+
+int DAJjox() {
+  if (!slot0() || FDjox == -1) return 0;
+  unsigned char save[4000];
+  EKRscaTb(save);
+  if (CZYTbaz(0, nrdok) == 0) {
+    if (nrjox1 != 0) loanCount();
+    else loanPages(loanLines());
+  }
+  EKRdisTb(save);
+  CZYTbaz(0, nrdok);
+  return 0;
+}
+
+bool DAJjox1(char* line, int32_t reader) {
+  std::memset(line, ' ', 62);
+  line[62] = 0;
+  if (CZYTbaz(PODczyt[0] % 100, reader) != 0) return false;
+  int used = 0;
+  for (int i = 0; i < OPIdok1.h.count && used < 60; ++i) {
+    const int e = OPIdok1.e[i].element;
+    if (e != PODczyt[1] && e != PODczyt[2]) continue;
+    int n = 0;
+    const uint8_t* t = KRYtext(i, &n);
+    if (t == nullptr) continue;
+    for (int k = 0; k < n && used < 60; ++k) line[2 + used++] = static_cast<char>(TOSP(t[k]));
+    used += 2;
+  }
+  return true;
+}

@@ -1,0 +1,116 @@
+// The keys of a document on the screen: scrolling the document window, the
+// search for a text in it, the loans of the document's copies, the
+// function keys each view lets through to its action menu (WYPDOK) and
+// the ones it serves itself; and, before a found document is shown, the
+// marking of the texts that matched the criteria (highlight spans).
+//
+// Views (type): 0 a found document, 1 its superior, 2 its subordinates,
+// 3 the list view (many documents one after another in the edit buffer).
+// Keys are passed on as scan codes (F1 59 ... F10 68, Shift+F1 84 ...,
+// Ctrl+F1 94 ..., Alt+F1 104 ..., F11 133 ...); 0 means the key was
+// consumed.
+//
+// Which function keys each view passes:
+//   F1, Shift+F1     help (sz1, sz2, sz3, szl); consumed
+//   F2               list: passed; current mode 'w' and a document from
+//                    another database: consumed; else as F3
+//   F3               list: passed; view 0: a document of slot 0, or of
+//                    another slot in mode 'r'; views 1, 2: a document of
+//                    slot 0 when the mode is not 'r'
+//   Ctrl+F2          not in the list: wprmod1 = 0, then as F2 (passed as F2)
+//   F4, F5           views 0 and 2
+//   F6               not in the list: marks or unmarks the document in a
+//                    DocumentList of numbers; consumed
+//   F7               view 0, slot 0, mode not 'r', deleting allowed
+//   F8               help "kry" for criteria and index searches; consumed
+//   F9, Alt+F6       not in the list, when the document has subordinates
+//   Shift+F2         not in the list: slot 0 opened with 'c' switches the
+//                    current mode 'r' <-> 'w' and passes; else consumed
+//   Shift+F3, Ctrl+F3                   views 0 and 3
+//   Shift+F4, Shift+F5, Alt+F2, Alt+F3  view 0
+//   Shift+F6, Ctrl+F6  not in the list, with a superior here or subordinates
+//   Shift+F8, Ctrl+F8  the print menu; consumed
+//   F10              passed; Ctrl+F10 sets wskmen2 and passes as F10
+//   Alt+F8           asks the layout width and first column; passed
+//   others           consumed
+// Every function key outside the list view first sets wprmod1 to -1.
+#pragma once
+
+#include <cstdint>
+
+// Scan codes of the keys these views use.
+namespace scan {
+constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
+constexpr int SF1 = 84, SF2 = 85, SF3 = 86, SF4 = 87, SF5 = 88, SF6 = 89, SF7 = 90, SF8 = 91;
+constexpr int CF2 = 95, CF3 = 96, CF6 = 99, CF8 = 101, CF10 = 103;
+constexpr int AF2 = 105, AF3 = 106, AF6 = 109, AF8 = 111;
+constexpr int F11 = 133, SF11 = 135, CF11 = 137, AF11 = 139;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81;
+constexpr int CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, CtrlPgUp = 132;
+}  // namespace scan
+
+// Highlight spans of the document being shown: a count byte, then up to 20
+// spans {edit-buffer line, first column, end column (exclusive)}; the
+// document display draws them in the intense attribute.  Recomputed for
+// each hit (DOKpod); the cataloguing program saves it around its editor.
+constexpr int kSpans = 20;
+extern uint8_t OPIpod[1 + kSpans * 3];
+
+// The text search: byte 0 the length of the text searched (0 none); bytes
+// 1-2 the line (i16, little-endian: the edit buffer has more than 255
+// lines) and byte 3 the column of the position just after the start of
+// the last match; the text from byte 4.  The text stays from document to
+// document; the position returns to the start whenever a document is shown.
+constexpr int kROBszuText = 4;
+constexpr int kROBszuMax = 60;
+extern uint8_t ROBszu[kROBszuText + kROBszuMax];
+
+// Loans view: the element that identifies a copy (-1 none), the element
+// that refers to an identifier (-1 none), and non-zero to show only the
+// number of loans.  Set by the program when it opens the database and the
+// loans file (FDjox).
+extern int nrjox;
+extern int nrjoxO;
+extern int nrjox1;
+
+// How the hook WPR stores new documents: -1 normal, 0 after Ctrl+F2 in a
+// document view.
+extern int wprmod1;
+
+// Shows the current document for view `type` (list view: the edit buffer
+// from BUFpe) and reads keys until a view passes one: its scan code.
+int OPRbuf(int type);
+// The key loop of OPRbuf over what is on the screen already.
+int OPRbufK(int type);
+// One extended key: scrolling, or a function key through KLFUNS.  0 when
+// consumed, else the key (F4 or F5 also from the list view's scrolling).
+int ESCAPES(int key, int type);
+// Filters and serves a function key: the key when the view passes it,
+// else 0.
+int KLFUNS(int key, int type);
+
+// The text search keys F11, Shift+F11, Ctrl+F11, Alt+F11 in the display.
+int DAJtek(int key);
+// Searches the text from edit-buffer position pos (asking it first for
+// Shift+F11, Alt+F11 or when none is known): F11 and Shift+F11 at every
+// position, Ctrl+F11 and Alt+F11 at pos and then at line starts.  The
+// position found (shown, highlighted), -2 when no text was given, -1 after
+// message 610 (the position then returns to the start).
+int DAJtek1(int key, int pos);
+// The first character from pos on that is not allowed in texts, or -1
+// after message 612.
+int DAJtek2(int pos);
+
+// The highlight spans of the current document (edit form) for KRYT.
+int DOKpod();
+// Marks, for criterion row r, the text of edit-form entry i.  0.
+int DOKpod1(int r, int i);
+// Adds the span of edit-buffer positions [from, to), one span per line;
+// spans past the 20th, and lines past 255, are dropped.  0.
+int DOKpodD(int from, int to);
+
+// The loans view of the current document ('/' and '?').  0.
+int DAJjox();
+// The reader of a loan on `line` (a text of up to 62 characters, blank
+// padded): false when the reader's document cannot be read.
+bool DAJjox1(char* line, int32_t reader);

@@ -1,0 +1,359 @@
+// The database-list file and its option blocks, in process: a table of
+// list texts (and second arguments), each with the globals its entry must
+// set, or the refusal of the entry.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "console/DOS-EKR.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "retrieval/SZU.h"
+#include "storage/BAZAD.h"
+#include "support/globals.h"
+
+namespace {
+
+// Applying a list entry sets these globals (defaults() below); each test puts them back.
+class DatabaseList : public ::testing::Test {
+  qeltest::SavedGlobals saved_{PEXA, WARws2, TabKhw0, PODpp0, KODkreQ, TABjak, MENwskI, MENwskI1, MENwskI2, MENwskIm, INDkro, OPIkhwL, TABinnL, TABsynL, nrind, YPisoN1, WSKmas, MISTA, wskdop4, PODczyt, PODwie, DRUjak, TABaut, DATjak, WARmm, nrmas0, ILEgwz, MACnr, NRoper, llind, wskmen0, wskdop5, wsklic, czylicS, czylicI, PODppK, DRUbatW, CZYsysH, baz0, qeld, wsklit4, wskmen, wskop1, wskop2, wskop3, wskop4, NRba, argvM, argvD, BUFOR};
+};
+
+void defaults() {
+  PEXA = WARws2 = TabKhw0 = PODpp0 = 0;
+  KODkreQ = 0;
+  TABjak = MENwskI = MENwskI1 = MENwskI2 = MENwskIm = INDkro = 0;
+  OPIkhwL = TABinnL = TABsynL = nrind = YPisoN1 = WSKmas = 0;
+  for (int m = 0; m < 32; ++m) MISTA[m] = 0;
+  for (int k = 0; k < 6; ++k) wskdop4[k] = 0;
+  PODczyt[0] = PODczyt[1] = PODczyt[2] = 0;
+  PODwie[0] = PODwie[1] = 0;
+  DRUjak[0] = 0;
+  TABaut[0] = -1;
+  DATjak = WARmm = nrmas0 = -1;
+  ILEgwz = MACnr = NRoper = 1;
+  for (int k = 0; k < 8; ++k) llind[k] = 0;
+  llind[0] = 64;
+  wskmen0 = 512;
+  wskdop5 = 0;
+  wsklic = czylicS = czylicI = 0;
+  PODppK[0] = 0x0A;
+  std::snprintf(DRUbatW, sizeof DRUbatW, "vzawbaz.bat");
+  MenSpec(-1);
+  CZYsysH = 0;
+  baz0 = 0;
+  qeld = 0;
+  wsklit4 = 0;
+  wskmen = 0;
+  wskop1 = wskop2 = 0;
+  wskop3 = wskop4 = 0;
+}
+
+struct Listed {
+  std::string path;
+  explicit Listed(const std::string& text) {
+    char tmpl[] = "/tmp/bazospisXXXXXX";
+    int fd = mkstemp(tmpl);
+    path = tmpl;
+    if (fd >= 0) {
+      ssize_t w = write(fd, text.data(), text.size());
+      (void)w;
+      close(fd);
+    }
+  }
+  ~Listed() { std::remove(path.c_str()); }
+};
+
+// Reads the list as a program does and applies entry k; the result of the
+// entry (0 applied, -1 refused).
+int apply(const std::string& text, int k, const char* arg2 = nullptr) {
+  DAJAREB(0, 0);
+  defaults();
+  Listed f(text);
+  argvM = f.path.c_str();
+  argvD = arg2;
+  EXPECT_EQ(MENUb1(), 0);
+  int n = MENUb3();
+  EXPECT_GT(n, k);
+  MENUb5();
+  NRba = k;
+  int r = MENUb9();
+  if (FDwe >= 0) close(FDwe);
+  FDwe = -1;
+  argvM = argvD = nullptr;
+  return r;
+}
+
+std::string at(int offset) { return reinterpret_cast<const char*>(BUFOR) + offset; }
+
+struct Case {
+  const char* name;
+  std::string list;
+  const char* arg2;
+  int result;
+  std::function<void()> check;
+};
+
+TEST_F(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
+  const Case cases[] = {
+      {"write with journal", "SYS\nKatalog TK C:\\BAZY\\KAT\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(wskop1, 'w');
+         EXPECT_EQ(wskop2, 'w');
+         EXPECT_EQ(wskop4, 1);
+         EXPECT_EQ(wskop3, 0);
+         EXPECT_EQ(at(0), "C:\\BAZY\\KAT");
+         EXPECT_EQ(at(5000), "Katalog");
+       }},
+      {"modifier bits", "SYS\nx TWMy p\n", nullptr, 0, [] { EXPECT_EQ(wskop3, 0x6C); }},
+      {"read-only drops modifiers", "SYS\nx RWUO p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(wskop1, 'r');
+         EXPECT_EQ(wskop3, 0);
+       }},
+      {"search with modification", "SYS\nx CZ p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(wskop1, 'c');
+         EXPECT_EQ(wskop2, 'r');
+         EXPECT_EQ(wskop4, 2);
+       }},
+      {"P then O=", "SYS\nx P {O=HWK} p\n", nullptr, 0, [] { EXPECT_EQ(wskmen0, 4095 & ~0x045); }},
+      {"P alone", "SYS\nx P p\n", nullptr, 0, [] { EXPECT_EQ(wskmen0, 1); }},
+      {"synonym row and first index", "SYS\nx {S=12:1:3,N=2} T p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(TABsynL, 3);
+         EXPECT_EQ(TABsynN[0], 12);
+         EXPECT_EQ(TABsynN[1], 2);
+         EXPECT_EQ(TABsynN[2], 3);
+         EXPECT_EQ(nrind, 2);
+       }},
+      {"A with four values", "SYS\nx T {A=5,1,2,7} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(TABaut[0], 5);
+         EXPECT_EQ(TABaut[1], 2);
+         EXPECT_EQ(TABaut[2], 2);
+         EXPECT_EQ(TABaut[3], -1);
+         EXPECT_EQ(TABaut[4], -1);
+       }},
+      {"P twice, PP", "SYS\nx T {P=5,P=7,PP=14} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(PODpp0, 2);
+         EXPECT_EQ(PODpp[0], 5);
+         EXPECT_EQ(PODpp[1], 7);
+         EXPECT_EQ(PODppK[0], 14);
+       }},
+      {"three-letter key", "SYS\nx T {XPP=9} p\n", nullptr, 0, [] { EXPECT_EQ(PODppK[0], 9); }},
+      {"T with dashes", "SYS\nx T {T=3*} p\n", nullptr, 0, [] { EXPECT_EQ(TABjak, 4 | 0x100); }},
+      {"T with a letter", "SYS\nx T {T=x} p\n", nullptr, 0, [] { EXPECT_EQ(TABjak, 9); }},
+      {"Z out of range", "SYS\nx T {Z=3} p\n", nullptr, 0, [] { EXPECT_EQ(wskdop5, 0); }},
+      {"Z in range", "SYS\nx T {Z=2} p\n", nullptr, 0, [] { EXPECT_EQ(wskdop5, 102); }},
+      {"I switches", "SYS\nx T {I=L1S0GX} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(wsklic, '1');
+         EXPECT_EQ(czylicS, '0');
+         EXPECT_EQ(MENwskI, 0x20 | 0x80);
+       }},
+      {"I with XX and D", "SYS\nx T {I=XXD2*5} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(MENwskI, 0x1080);
+         EXPECT_EQ(MENwskI1, 2);
+         EXPECT_EQ(ILEgwz, 5);
+       }},
+      {"J switches", "SYS\nx R {J=BQV-} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(wskop1, 'w');
+         EXPECT_EQ(CZYsysH, 1);
+         EXPECT_EQ(MENwskI2, 0x101);
+       }},
+      {"J=Q not from the command line", "SYS\nx T p\n", "{J=Q}", 0, [] { EXPECT_EQ(CZYsysH, 0); }},
+      {"quoted name before }", "SYS\nx T {P=\"245/a\"} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(PODpp[0], -1);
+         ASSERT_EQ(MenNaz.count, 1);
+         EXPECT_EQ(std::string(MenNaz.rec[0].field, 3), "245");
+         EXPECT_EQ(MenNaz.rec[0].sub, 'a');
+         EXPECT_EQ(MenNaz.rec[0].t32, &PODpp[0]);
+       }},
+      {"quoted name ending the argument", "SYS\nx T p\n", "{P=\"100/^\"", 0,
+       [] {
+         ASSERT_EQ(MenNaz.count, 1);
+         EXPECT_EQ(MenNaz.rec[0].sub, '^');
+       }},
+      {"argument block wins", "SYS\nx {N=2} T p\n", "{N=7}", 0, [] { EXPECT_EQ(nrind, 7); }},
+      {"C, W, K", "SYS\nx T {C=-2:7:9,W=85:3,K=(5,6)} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(PODczyt[0], 102);
+         EXPECT_EQ(PODczyt[1], 7);
+         EXPECT_EQ(PODczyt[2], 9);
+         EXPECT_EQ(PODwie[0], 5);
+         EXPECT_EQ(PODwie[1], 3);
+         EXPECT_EQ(wskdop4[0], 5);
+         EXPECT_EQ(wskdop4[2], 6);
+       }},
+      {"E and EE", "SYS\nx T {EE=10,2,11,3,12} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(TABinnL, 4);
+         EXPECT_EQ(TABinnN[2], 11);
+         EXPECT_EQ(MENwskI, 0x400);
+       }},
+      {"ISO 2709 options", "SYS\nx T {YK=A,YN=x.mrc,YP=100:200,YS=1:2:3,YR=1} p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(WskKod3, 2);
+         EXPECT_EQ(WskKod1a, 1);
+         EXPECT_STREQ(ISOnaz, "x.mrc");
+         EXPECT_EQ(YPisoN1, 7);
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(YPisoN2), 7), "\x03" "100200");
+         EXPECT_EQ(SprDupl0[2], 3);
+         EXPECT_EQ(MENwskIm, 0x08);
+       }},
+      {"authority rows", "SYS\nx T {S1=1AB12I3I5:2^C7,ST=3XY9} p\n", nullptr, 0,
+       [] {
+         ASSERT_EQ(TabKhw0, 3);
+         EXPECT_EQ(TabKhw5[0], 0x08 | 1);
+         EXPECT_EQ(std::string(TabKhw2, 6), "AB CXY");
+         EXPECT_EQ(TabKhw1[0], 12);
+         EXPECT_EQ(TabKhw4[0], (1 << 3) | (1 << 5));
+         EXPECT_EQ(TabKhw1[1], 7);
+         EXPECT_EQ(TabKhw5[2], 0x78 | 3);
+       }},
+      {"print scripts", "SYS\nx T {DW=druk,D0=1,D=4} p\n", nullptr, 0,
+       [] {
+         EXPECT_STREQ(DRUbatW, "druk.bat");
+         EXPECT_EQ(DRUjak[0], 1);
+         EXPECT_EQ(DATjak, 4);
+       }},
+      {"mask list", "SYS\nx T 3[0,3,5] p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(nrmas0, 3);
+         EXPECT_EQ(WSKmas, 1);
+         EXPECT_EQ(MISTA[0], 0);
+         EXPECT_EQ(MISTA[1], 1);
+         EXPECT_EQ(MISTA[5], 0);
+       }},
+      {"index token and preferred indexes", "SYS\nx T (12HX[3D,5Q,70] p\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(llind[0], 12);
+         EXPECT_EQ(NRoper, -101);
+         EXPECT_EQ(BUFOR[280], 2);
+         EXPECT_EQ(BUFOR[281], 3);
+         EXPECT_EQ(BUFOR[321], 1);
+         EXPECT_EQ(BUFOR[282], 5);
+         EXPECT_EQ(BUFOR[322], 3);
+       }},
+      {"W operation needs entering", "SYS\nx TM (W p\n", nullptr, 0, [] { EXPECT_EQ(NRoper, 1); }},
+      {"W operation when entering", "SYS\nx TW (W p\n", nullptr, 0, [] { EXPECT_EQ(NRoper, -9); }},
+      {"three paths", "SYS\nx T +C:\\A\\B *D:\\IND *E:\\ORG\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(at(0), "C:\\A\\B");
+         EXPECT_EQ(at(100), "D:\\IND");
+         EXPECT_EQ(at(200), "E:\\ORG");
+       }},
+      {"auxiliary group", "SYS\nx T C:\\A {X=1} (5 C:\\AUX\n", nullptr, 0,
+       [] {
+         EXPECT_EQ(at(1000), "C:\\AUX");
+         EXPECT_EQ(llind[2], 5);
+         EXPECT_EQ(WARmm, 1);
+       }},
+      {"path cut to 58", "SYS\nx T " + std::string(70, 'a') + "\n", nullptr, 0,
+       [] { EXPECT_EQ(at(0), std::string(58, 'a')); }},
+      {"second entry", "SYS\n$ tekst\nA T pa\nB Z pb\n", nullptr, 0, [] { EXPECT_EQ(at(0), "pb"); }},
+      {"no path", "SYS\nx T\n", nullptr, -1, nullptr},
+      {"label too long", "SYS\n" + std::string(17, 'L') + " T p\n", nullptr, -1, nullptr},
+      {"password too long", "SYS\nx|" + std::string(17, 'h') + " T p\n", nullptr, -1, nullptr},
+      {"P table full", "SYS\nx T {P=1,P=2,P=3,P=4} p\n", nullptr, -1, nullptr},
+      {"script outside its directory", "SYS\nx T p\n", "{DW=..\\zly}", -1, nullptr},
+      {"script with a drive", "SYS\nx T p\n", "{DP=C:zly}", -1, nullptr},
+      {"script name too long", "SYS\nx T {DW=" + std::string(101, 'd') + "} p\n", nullptr, -1, nullptr},
+      {"preferred indexes beyond 38", "SYS\nx T (5[" + [] {
+         std::string s;
+         for (int i = 0; i < 39; ++i) s += std::to_string(i % 60) + ",";
+         return s;
+       }() + "] p\n", nullptr, -1, nullptr},
+  };
+  int second = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int k = std::string(c.name) == "second entry" ? 1 : 0;
+    second += k;
+    EXPECT_EQ(apply(c.list, k, c.arg2), c.result);
+    if (c.check) c.check();
+  }
+}
+
+TEST_F(DatabaseList, HeaderLettersAndAccessWord) {
+  struct H {
+    std::string list;
+    const char* arg2;
+    const char* word;
+    int cen, one, q, v;
+    int32_t dru;
+  } cases[] = {
+      {"SYS *F1 J3 V DW72 DO2 DD\nx T p\n", nullptr, "", 3, 1, 3, 1, (722 << 8) | 4},
+      {"sysadm\nx T p\n", nullptr, "", 0, 0, 0, 0, 0},
+      {"#tajnehaslo123456 J9\nx T p\n", "1*", "#tajnehaslo1", 1, 1, 0, 0, 0},
+      {"haslo XF\nx T p\n", nullptr, "haslo", 0, 0, 0, 0, 0},
+  };
+  for (const H& h : cases) {
+    SCOPED_TRACE(h.list);
+    apply(h.list, 0, h.arg2);
+    EXPECT_STREQ(Has, h.word);
+    EXPECT_EQ(wskcen, h.cen);
+    EXPECT_EQ(baz0, h.one);
+    EXPECT_EQ(qeld, h.q);
+    EXPECT_EQ(wsklit4, h.v);
+    EXPECT_EQ(MENdru, h.dru);
+  }
+}
+
+TEST_F(DatabaseList, NormalisationJoinsAndTrims) {
+  struct N {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\t a  b \r\n\n   c", "a b\nc\n"},
+      {"h\na-\n-b\n", "h\nab\n"},
+      {"h\na -\n- b\n", "h\na b\n"},
+      {"h\na-\nb\n", "h\na b\n"},
+      {"h\na -\nb\n", "h\na b\n"},
+      {"h\n$  x  y\n", "h\n$  x  y\n"},
+      {"h\nx\x1Ay\n", "h\nx\n"},
+  };
+  for (const N& n : cases) {
+    unsigned char buf[256] = {};
+    std::memcpy(buf, n.in, std::strlen(n.in));
+    MENUb3n(buf);
+    EXPECT_STREQ(reinterpret_cast<char*>(buf), n.out) << n.in;
+  }
+}
+
+TEST_F(DatabaseList, AnEntryAppliedTwiceFillsItsTablesOnce) {
+  std::string list = "SYS\nx T {P=5,S1=1AB12,YP=100:200} p\n";
+  DAJAREB(0, 0);
+  defaults();
+  char tmpl[] = "/tmp/bazospisXXXXXX";
+  int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+  close(fd);
+  argvM = tmpl;
+  ASSERT_EQ(MENUb1(), 0);
+  ASSERT_EQ(MENUb3(), 1);
+  MENUb5();
+  NRba = 0;
+  EXPECT_EQ(MENUb9(), 0);
+  EXPECT_EQ(MENUb9(), 0);
+  EXPECT_EQ(PODpp0, 1);
+  EXPECT_EQ(TabKhw0, 1);
+  EXPECT_EQ(YPisoN1, 7);
+  close(FDwe);
+  FDwe = -1;
+  argvM = nullptr;
+  std::remove(tmpl);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+// QELD end to end: hand-off files as the cataloguing program and the print
+// scripts write them, fixture databases, formats compiled by HOLT; the
+// print file, QELD.LOG, UID.LOG, QELD.PAR, the screen and the exit code.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "qeld_support.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace qeldtest;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+// A catalogue card: "S" once before all cards, then per document its
+// number, author and title, "--" after each card, "E" at the end.
+const char* const kCard =
+    "S<crlf><K>\r\n"
+    "<PD>#<Odrr><0><crlf><K>\r\n"
+    "<Np>100<K>\r\n"
+    "<PjI>A:<K>\r\n"
+    "<PjK><crlf><K>\r\n"
+    "<Npp>a<K>\r\n"
+    "<PPj><Dpp><K>\r\n"
+    "<Np>245<K>\r\n"
+    "<PjI>T:<K>\r\n"
+    "<PjK><crlf><K>\r\n"
+    "<Npp>a<K>\r\n"
+    "<PPj><Dpp><K>\r\n"
+    "<Npp>b<K>\r\n"
+    "<PPj>/<Dpp><K>\r\n"
+    "<KD>--<crlf><K>\r\n"
+    "<EP>E<crlf>";
+
+std::string card(int32_t n, const std::string& author, const std::string& title) {
+  return "#" + std::to_string(n) + "\r\n" + (author.empty() ? "" : "A:" + author + "\r\n") + "T:" + title +
+         "\r\n--\r\n";
+}
+
+std::string bytes(std::initializer_list<int> v) {
+  std::string s;
+  for (int x : v) s += static_cast<char>(x);
+  return s;
+}
+
+// The cards of the three documents of kCatalogue.
+std::vector<std::string> cards(const std::vector<int32_t>& d) {
+  return {card(d[0], "Mickiewicz", "Pan Tadeusz"), card(d[1], "Sienkiewicz", qelfix::mz("Potop/powieść")),
+          card(d[2], "", "Bez autora")};
+}
+
+std::string printed(const std::vector<std::string>& c, const std::vector<int>& which) {
+  std::string s = "S\r\n";
+  for (int i : which) s += c[static_cast<size_t>(i)];
+  return s + "E\r\n";
+}
+
+// QELD.PAR in its full form with the card format on printer 2.
+std::string par(const std::string& mode, const std::string& list, const std::string& from = "1",
+                const std::string& count = "*", const std::string& copies = "N") {
+  return fullPar({"KAT", mode, list, "2", "T", "3", "KART", from, count, copies, "", ""});
+}
+
+struct Catalogue {
+  Sandbox box;
+  std::vector<int32_t> d;
+  std::vector<std::string> c;
+  Catalogue() {
+    d = build(box, "KAT", kCatalogue);
+    box.write("qel.hlp", helpFile());
+    c = cards(d);
+    compile(box, "KART", kCard);
+  }
+};
+
+// ---- selection modes with from, count and copies --------------------------
+
+TEST(QeldSelection, ModesFromAndCountPrintTheRightDocuments) {
+  struct Case {
+    const char* name;
+    std::string mode, from, count;
+    bool list;  // a marked list tmp.zaz or a number file numery.zaz
+    std::vector<int> listed;  // indexes into the documents
+    std::vector<int> expected;
+  } cases[] = {
+      {"every document in number order", "0", "1", "*", false, {}, {0, 1, 2}},
+      {"from 2 count 1 in number order", "0", "2", "1", false, {}, {1}},
+      {"an unknown mode reads in number order", "7", "1", "2", false, {}, {0, 1}},
+      {"by the index of authors", "1", "1", "*", false, {}, {0, 1}},
+      {"by the marked list in its order", "2", "1", "*", true, {2, 0}, {2, 0}},
+      {"the second of the marked list only", "2", "2", "1", true, {2, 0, 1}, {0}},
+      {"by a number file", "3", "1", "*", true, {2, 0}, {2, 0}},
+      {"count 0 prints nothing", "0", "1", "0", false, {}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Catalogue s;
+    std::vector<int32_t> numbers;
+    for (int i : k.listed) numbers.push_back(s.d[static_cast<size_t>(i)]);
+    std::string list = k.mode == "1" ? "autor" : k.mode == "2" ? ".\\tmp.zaz" : "numery";
+    if (k.mode == "2") s.box.write("tmp.zaz", handOffList("KAT", numbers));
+    if (k.mode == "3") {
+      // Numbers separated by anything that is not a digit, a header without
+      // digits.
+      std::string f = "KAT?\r\n";
+      for (int32_t n : numbers) f += std::to_string(n) + ", ;";
+      s.box.write("numery.zaz", f);
+    }
+    s.box.write("QELD.PAR", par(k.mode, list, k.from, k.count));
+    RunResult r = qeld(s.box, {}, "\\Esc");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, k.expected)) << r.screen_text();
+  }
+}
+
+TEST(QeldSelection, FromSNumberStartsThereInNumberOrder) {
+  Catalogue s;
+  s.box.write("tmp.zaz", handOffList("KAT", {s.d[0]}));
+  // "s" + number forces number order, whatever the mode says.
+  s.box.write("QELD.PAR", par("2", ".\\tmp.zaz", "s" + std::to_string(s.d[1])));
+  RunResult r = qeld(s.box, {}, "\\Esc");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {1, 2}));
+}
+
+TEST(QeldSelection, TheCopiesQuestionPrintsEachDocumentAsOftenAsAnswered) {
+  Catalogue s;
+  s.box.write("tmp.zaz", handOffList("KAT", {s.d[0], s.d[1], s.d[2]}));
+  s.box.write("QELD.PAR", par("2", ".\\tmp.zaz", "1", "*", "t"));
+  // 2 copies of the first, none of the second (skipped), 1 of the third.
+  RunResult r = qeld(s.box, {}, "\\Esc 2\\ENTE 0\\ENTE 1\\ENTE");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {0, 0, 2}));
+  EXPECT_TRUE(r.screen_contains("Podaj liczbe kopii, nacisnij ENTER:1")) << r.screen_text();
+}
+
+TEST(QeldSelection, F10TypedDuringTheRunAsksWhetherToStop) {
+  struct Case {
+    const char* name;
+    std::string mode, list, keys;
+    std::vector<int> expected;
+  } cases[] = {
+      {"number order, stop confirmed", "0", "", "\\Esc \\<ahead> \\F0 \\</ahead> T \\Esc", {}},
+      {"marked list, stop confirmed", "2", ".\\tmp.zaz", "\\Esc \\<ahead> \\F0 \\</ahead> T \\Esc", {}},
+      {"marked list, stop refused", "2", ".\\tmp.zaz", "\\Esc \\<ahead> \\F0 \\</ahead> N", {0, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Catalogue s;
+    s.box.write("tmp.zaz", handOffList("KAT", {s.d[0], s.d[1]}));
+    s.box.write("QELD.PAR", par(k.mode, k.list, "1", "2"));
+    RunResult r = qeld(s.box, {}, k.keys);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, k.expected));
+    EXPECT_EQ(parFields(s.box.read("QELD.PAR")).size(), 12u);  // the run ended normally
+  }
+}
+
+// ---- missing documents: skipped with a message in every mode --------------
+
+TEST(QeldMissing, AMissingDocumentIsSkippedAndLoggedInEveryMode) {
+  struct Case {
+    const char* name;
+    std::string mode;
+    bool beyond;  // the list also names a number beyond the database
+    std::vector<int> expected;
+    int skipped;
+  } cases[] = {
+      {"number order passes over the gap", "0", false, {0, 2}, 0},
+      {"a stale index entry", "1", false, {0}, 1},
+      {"a marked list", "2", true, {0, 2}, 2},
+      {"a number file", "3", true, {0, 2}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Catalogue s;
+    remove(s.box, "KAT", s.d[1]);
+    std::string numbers = handOffList("KAT", {s.d[0], s.d[1], 99999, s.d[2]});
+    s.box.write("tmp.zaz", numbers);
+    s.box.write("numery.zaz", numbers);
+    s.box.write("QELD.PAR", par(k.mode, k.mode == "1" ? "autor" : k.mode == "2" ? ".\\tmp.zaz" : "numery"));
+    RunResult r = qeld(s.box, {}, "\\Esc \\Esc \\Esc");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    // Never the previous document again in place of the missing one.
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, k.expected));
+    const std::string gone = std::to_string(s.d[1]) + "-nie ma takiego dokumentu";
+    const std::string log = s.box.read("QELD.LOG");
+    if (k.skipped == 0) {
+      EXPECT_EQ(log.find("Pominieto"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(r.screen_contains(gone)) << r.screen_text();
+    EXPECT_NE(log.find(gone + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Pominieto dokumentow: " + std::to_string(k.skipped) + "\r\n"), std::string::npos) << log;
+    if (k.beyond) {
+      EXPECT_TRUE(r.screen_contains("99999-dokument z poza bazy")) << r.screen_text();
+      EXPECT_NE(log.find("99999-dokument z poza bazy\r\n"), std::string::npos);
+    }
+  }
+}
+
+// ---- the hand-off from the cataloguing program and the settings file ----
+
+TEST(QeldParameters, HandOffWithSettingsPrintsTheListAndRewritesQeldPar) {
+  Catalogue s;
+  s.box.write("QELD.PAR", handOffPar("KAT"));
+  s.box.write("tmp.zaz", handOffList("KAT", {s.d[1], s.d[0]}));
+  // Lines 1-3 keep the hand-off's fields; the others set the print.
+  s.box.write("USTKART.UST", settings({"@", "@", "@", "2", "x", "3", "kart", "1", "*", "N", "p1", "\xE6p2", "tytul"}));
+  RunResult r = qeld(s.box, {"=KART"}, "\\Esc");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {1, 0}));
+  // 12 fields: the list name upper-cased, "T" fifth, the conversion mode,
+  // the format upper-cased; a parameter passes through the letter table.
+  EXPECT_EQ(s.box.read("QELD.PAR"), "KAT#2#.\\TMP.ZAZ#2#T#3#KART#1#*#N#p1#\x86p2#");
+}
+
+TEST(QeldParameters, SettingsLinesTheirMarksAndTheirEnds) {
+  {
+    SCOPED_TRACE("@ without QELD.PAR drops the mark; a title with # hides the summary");
+    Catalogue s;
+    s.box.write("USTKART.UST", settings({"@KAT", "0", "", "2", "", "3", "KART", "1", "*", "N", "", "", "x#"}));
+    RunResult r = qeld(s.box, {"=KART"});
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {0, 1, 2}));
+    EXPECT_FALSE(r.screen_contains("Sposob wybierania"));
+  }
+  {
+    SCOPED_TRACE("a last line without its line end is not used");
+    Catalogue s;
+    std::string ust = settings({"KAT", "0", "", "2", "", "3", "KART", "1", "2"}) + "L10:T";
+    s.box.write("USTKART.UST", ust);
+    RunResult r = qeld(s.box, {"=KART"}, "\\Esc");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {0, 1}));
+    EXPECT_FALSE(r.screen_contains("Podaj liczbe kopii"));
+  }
+  {
+    SCOPED_TRACE("a value ? is asked with its label; the first word is taken");
+    Catalogue s;
+    s.box.write("USTKART.UST", settings({"KAT", "0", "", "2", "", "3", "KART", "1", "1", "N", "?", ""}));
+    RunResult r = qeld(s.box, {"=KART"}, "abc\\SPAC def\\ENTE \\Esc");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(parFields(s.box.read("QELD.PAR"))[10], "abc");
+    // Seen on the screen when the run stops before clearing it.
+    std::remove(s.box.path("OPEPKART.TTT").c_str());
+    r = qeld(s.box, {"=KART"}, "xyz\\ENTE \\Esc \\Esc");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.screen_contains("L11xyz")) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Parametr 1:          xyz")) << r.screen_text();
+  }
+}
+
+TEST(QeldParameters, PrinterChoosesFormatPrefixAndPrintFile) {
+  struct Case {
+    const char* printer;
+    const char* code;
+    const char* file;
+  } cases[] = {{"3", "TX", "KAT.TEX"}, {"7", "EQ", "KAT.PRN"}, {"0", "X1", "KAT.PRN"}, {"1", "CI", "KAT.PRN"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.printer);
+    Sandbox box;
+    build(box, "KAT", kCatalogue);
+    // "msp" is a blank and NUL is dropped in a TeX file only.
+    compile(box, "KART", "<K><PD>a<sp>b<0><K><Np>100<K><KD><K><EP>", k.code);
+    box.write("QELD.PAR", fullPar({"KAT", "0", "", k.printer, "", "3", "KART", "1", "1", "N", "", ""}));
+    RunResult r = qeld(box, {}, "\\Esc");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(box.read(k.file), std::string(k.code) == "TX" ? "a b" : std::string("a\xB1" "b\0", 4));
+    EXPECT_EQ(parFields(box.read("QELD.PAR"))[3], k.printer);
+  }
+}
+
+TEST(QeldParameters, QeldformHoldsTheSettingsAndTheFormat) {
+  Catalogue s;
+  s.box.mkdir("formaty");
+  s.box.write("formaty/OPEPKART.TTT", s.box.read("OPEPKART.TTT"));
+  std::remove(s.box.path("OPEPKART.TTT").c_str());
+  s.box.write("formaty/USTKART.UST", settings({"KAT", "0", "", "2", "", "3", "KART", "3", "*", "N"}));
+  qeltest::RunOptions o;
+  o.env.push_back({"QELDFORM", "D:\\FORMATY"});
+  RunResult r = s.box.run("QELD", {"=KART"}, "\\Esc", o);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {2}));
+}
+
+// ---- logs ------------------------------------------------------------------
+
+TEST(QeldLogs, QeldLogGetsARecordOfEveryRunAndUidLogTheDescriptors) {
+  Catalogue s;
+  const std::string ttt = s.box.read("OPEPKART.TTT");
+  s.box.write("QELD.PAR", par("0", "", "1", "1"));
+  EXPECT_EQ(qeld(s.box, {}, "\\Esc").exit_code, 0);
+  s.box.write("QELD.PAR", par("0", "", "1", "1"));
+  EXPECT_EQ(qeld(s.box, {}, "\\Esc").exit_code, 0);
+  const std::string run =
+      "**** DATA: Mon Mar  2 09:00:00 2026\r\n\r\nDURAD, Wer.WG.4\r\nCzas startu: 09:00:00 2026\r\n\r\n"
+      "Czas konca: 09:00:01 2026\r\n\r\n";
+  EXPECT_EQ(s.box.read("QELD.LOG"), run + run);
+  // One line per descriptor: position, section offset (after its "Np" or
+  // "Npp" byte), field, subfield ("-" for a field), a subfield's class.
+  const size_t np100 = ttt.find("\x81" "100"), np245 = ttt.find("\x81" "245");
+  const size_t a1 = ttt.find("\x97" "a"), a2 = ttt.find("\x97" "a", np245), b2 = ttt.find("\x97" "b");
+  const std::string uid = "0 " + std::to_string(np100 + 1) + " 100 - \r\n" + "1 " + std::to_string(a1 + 1) +
+                          " 100 a 0 \r\n" + "2 " + std::to_string(np245 + 1) + " 245 - \r\n" + "3 " +
+                          std::to_string(a2 + 1) + " 245 a 0 \r\n" + "4 " + std::to_string(b2 + 1) +
+                          " 245 b 0 \r\n";
+  EXPECT_EQ(s.box.read("UID.LOG"), uid);
+}
+
+// ---- exit codes and fatal stops -----------------------------------------------
+
+TEST(QeldExit, StartUpFailuresAndFatalStopsEndWithOne) {
+  struct Case {
+    const char* name;
+    std::string par;           // QELD.PAR ("" none)
+    std::vector<std::string> args;
+    std::string ttt;           // replaces the compiled format ("" keep)
+    std::vector<std::string> screen;
+  } cases[] = {
+      {"no format", par("0", ""), {}, "-",
+       {"Baza:                KAT", "Druk:                2 (2-WORD,Epson, 3-TeX, 4-Epson 24igl.)",
+        "Format drukowania:   KART", "aby kontynuowac, nacisnij Esc", "JD,OPEPKART.TTT",
+        "nie ma takiego formatu"}},
+      {"no database", fullPar({"BRAK", "0", "", "2", "", "3", "KART", "1", "*", "N", "", ""}), {}, "",
+       {"nie ma zbiorow bazy"}},
+      {"no such index", par("1", "tytul"), {}, "", {"brak takiego indeksu"}},
+      {"no marked list", par("2", "brak"), {}, "", {"brak listy zazn. dok."}},
+      {"no number file", par("3", "brak"), {}, "", {"brak zewn.listy zazn."}},
+      {"no settings file", par("0", ""), {"=BRAK"}, "", {"JD,nie ma zbioru USTAWIEN"}},
+      {"two arguments", par("0", ""), {"=A", "=B"}, "", {"Dok. 0, Bląd fatalny - 500, naciśnij esc"}},
+      {"an argument without =", par("0", ""), {"KART"}, "", {"Dok. 0, Bląd fatalny - 502, naciśnij esc"}},
+      {"a format of the old kind", par("0", ""), {}, std::string("\x01" "4abc"),
+       {"format starego typu - zastosuj HOLT", "Dok. 5, Bląd fatalny - 19, naciśnij esc"}},
+      {"a type that is not a digit", par("0", ""), {}, std::string("\xFF" "xabc"),
+       {"nieznany typ formatu", "Bląd fatalny - 12"}},
+      {"an unknown type digit", par("0", ""), {}, std::string("\xFF" "9abc"),
+       {"Błąd fatalny 23", "Bląd fatalny - 23"}},
+      // Prologue "K", "KD", then the document start text "PD" ... .
+      {"an opcode above 92", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 0x9D, 93, 0}),
+       {"nie znana instrukcja", "Bląd fatalny - 31"}},
+      {"an instruction still to come", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 0x9D, 6, 0, 9}),
+       {"Instrukcja <Ofun> (6) nie jest jeszcze obsługiwana", "Bląd fatalny - 31"}},
+      {"the end of the format inside the document start", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 'x'}),
+       {"Runaway,6", "Bląd fatalny - 38"}},
+      {"the end of the format before KD", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0xA8}),
+       {"Runaway,1", "Bląd fatalny - 38"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Catalogue s;
+    if (!k.par.empty()) s.box.write("QELD.PAR", k.par);
+    if (k.ttt == "-") {
+      std::remove(s.box.path("OPEPKART.TTT").c_str());
+    } else if (!k.ttt.empty()) {
+      s.box.write("OPEPKART.TTT", k.ttt);
+    }
+    RunResult r = qeld(s.box, k.args, "\\Esc \\Esc");
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    for (const auto& t : k.screen) EXPECT_TRUE(r.screen_contains(t)) << t << "\n" << r.screen_text();
+    // QELD.PAR is not rewritten and no print file is finished.
+    if (!k.par.empty()) {
+      EXPECT_EQ(s.box.read("QELD.PAR"), k.par);
+    }
+  }
+}
+
+TEST(QeldExit, TwoArgumentsShowNoTextLine) {
+  Catalogue s;
+  RunResult r = qeld(s.box, {"=A", "=B"}, "\\Esc");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(r.screen_contains("nie można")) << r.screen_text();
+}
+
+TEST(QeldExit, AFatalErrorOfTheStorageEngineEndsWithFive) {
+  Catalogue s;
+  // The index file of another database: the index the list names is not in it.
+  Sandbox other;
+  build(other, "INNA", "index ZZ inny 20\nfield 100\nsub a index ZZ\ndoc\n100 $a x\n");
+  s.box.write("KAT.IND", other.read("INNA.IND"));
+  s.box.write("QELD.PAR", par("1", "autor"));
+  RunResult r = qeld(s.box, {}, "\\Esc \\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
+}  // namespace
