@@ -1,8 +1,8 @@
 // What the benchmarks share: a fresh directory of the run's own under
 // $TMPDIR (or /tmp, or a root of the caller's choice), made the current
 // directory while the run lasts and removed at the end; where benchmarks of
-// the disk keep their files; the median of a series; the end of a generated
-// document.
+// the disk keep their files; the median of a series; rounds that time our
+// engine and another one side by side; the end of a generated document.
 #pragma once
 
 #include <stdlib.h>
@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -90,6 +94,58 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A positive whole number from the environment, else fallback.
+inline int envInt(const char* name, int fallback) {
+  const char* n = std::getenv(name);
+  int v = n ? std::atoi(n) : 0;
+  return v > 0 ? v : fallback;
+}
+
+// The seconds f takes.
+inline double seconds(const std::function<void()>& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Medians of a side-by-side phase: our time, the other engine's time, and
+// the ratio ours / other of each round.
+struct Paired {
+  double ours = 0, other = 0, ratio = 0;
+};
+
+// Runs a phase for the rounds, both engines in each, the one that starts
+// alternating, so that load from other work falls on both alike.
+inline Paired pairedRounds(int rounds, const std::function<void()>& ours, const std::function<void()>& other) {
+  std::vector<double> o, s, r;
+  for (int round = 0; round < rounds; ++round) {
+    double to = 0, ts = 0;
+    if (round % 2 == 0) {
+      to = seconds(ours);
+      ts = seconds(other);
+    } else {
+      ts = seconds(other);
+      to = seconds(ours);
+    }
+    o.push_back(to);
+    s.push_back(ts);
+    r.push_back(to / ts);
+  }
+  return Paired{median(o), median(s), median(r)};
+}
+
+// Prints the medians of the phases that ran, in the order given.
+inline void printPaired(int rounds, const char* other, const std::map<std::string, Paired>& results,
+                        const std::vector<const char*>& phases) {
+  const std::string otherHead = std::string(other) + " s";
+  std::printf("\nmedians of %d rounds\n%-16s %12s %12s %8s\n", rounds, "phase", "ours s", otherHead.c_str(), "ratio");
+  for (const char* p : phases) {
+    auto it = results.find(p);
+    if (it == results.end()) continue;
+    std::printf("%-16s %12.3f %12.3f %8.2f\n", p, it->second.ours, it->second.other, it->second.ratio);
+  }
 }
 
 // Ends a generated document in the record buffer: k entries, its texts

@@ -30,7 +30,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,19 +50,13 @@ constexpr int kBlockLen = 2048;
 constexpr int kReopenAt = 193;
 const char* const kSym = "BK";
 
-int envInt(const char* name, int fallback) {
-  const char* n = std::getenv(name);
-  int v = n ? std::atoi(n) : 0;
-  return v > 0 ? v : fallback;
-}
-
 int keyCount() {
-  static const int n = envInt("QEL_BENCH_KEYS", 200000);
+  static const int n = qelbench::envInt("QEL_BENCH_KEYS", 200000);
   return n;
 }
 
 int rounds() {
-  static const int n = envInt("QEL_BENCH_ROUNDS", 5);
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
   return n;
 }
 
@@ -87,12 +80,6 @@ const std::vector<int>& shuffled() {
 void fail(const char* what, int rc) {
   std::fprintf(stderr, "%s failed: %d\n", what, rc);
   std::abort();
-}
-
-double seconds(const std::function<void()>& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // ------------------------------------------------------------------ ours
@@ -255,35 +242,17 @@ void liteWalk() {
 
 // ------------------------------------------------------------- the phases
 
-struct Result {
-  double ours, lite, ratio;
-};
-std::map<std::string, Result> g_results;
+std::map<std::string, qelbench::Paired> g_results;
 const char* const kPhases[] = {"bulk insert", "random insert", "point lookup", "ordered walk"};
 
-// Runs a phase for the rounds, both engines in each, alternating which
-// starts.
+// Runs a phase for the rounds, both engines in each.
 void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
            const std::function<void()>& lite) {
   for (auto _ : state) {
-    std::vector<double> o, s, r;
-    for (int round = 0; round < rounds(); ++round) {
-      double to = 0, ts = 0;
-      if (round % 2 == 0) {
-        to = seconds(ours);
-        ts = seconds(lite);
-      } else {
-        ts = seconds(lite);
-        to = seconds(ours);
-      }
-      o.push_back(to);
-      s.push_back(ts);
-      r.push_back(to / ts);
-    }
-    Result res{qelbench::median(o), qelbench::median(s), qelbench::median(r)};
+    const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
     g_results[name] = res;
     state.counters["ours_s"] = res.ours;
-    state.counters["sqlite_s"] = res.lite;
+    state.counters["sqlite_s"] = res.other;
     state.counters["ratio"] = res.ratio;
   }
 }
@@ -332,12 +301,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     CLOSEG();
   }
-  std::printf("\nmedians of %d rounds\n%-14s %12s %12s %8s\n", rounds(), "phase", "ours s", "sqlite s", "ratio");
-  for (const char* p : kPhases) {
-    auto it = g_results.find(p);
-    if (it == g_results.end()) continue;
-    std::printf("%-14s %12.3f %12.3f %8.2f\n", p, it->second.ours, it->second.lite, it->second.ratio);
-  }
+  qelbench::printPaired(rounds(), "sqlite", g_results, {std::begin(kPhases), std::end(kPhases)});
   benchmark::Shutdown();
   return 0;
 }

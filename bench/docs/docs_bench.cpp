@@ -26,7 +26,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,22 +46,16 @@
 
 namespace {
 
-int envInt(const char* name, int fallback) {
-  const char* n = std::getenv(name);
-  int v = n ? std::atoi(n) : 0;
-  return v > 0 ? v : fallback;
-}
-
 int docCount() {
-  static const int n = envInt("QEL_BENCH_DOCS", 100000);
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", 100000);
   return n;
 }
 int savesPerRound() {
-  static const int n = envInt("QEL_BENCH_SAVES", 200);
+  static const int n = qelbench::envInt("QEL_BENCH_SAVES", 200);
   return n;
 }
 int rounds() {
-  static const int n = envInt("QEL_BENCH_ROUNDS", 5);
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
   return n;
 }
 
@@ -126,12 +119,6 @@ std::vector<std::pair<std::string, std::string>> keys(int n) {
   k.push_back({"HA", pad(x.subject.substr(0, space), 30)});
   k.push_back({"HA", pad(x.subject.substr(space + 1), 30)});
   return k;
-}
-
-double seconds(const std::function<void()>& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // ------------------------------------------------------------------ ours
@@ -245,32 +232,15 @@ struct Env {
 };
 Env* g_env = nullptr;
 
-struct Result {
-  double ours, lite, ratio;
-};
-std::map<std::string, Result> g_results;
+std::map<std::string, qelbench::Paired> g_results;
 
 void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
            const std::function<void()>& lite, int items) {
   for (auto _ : state) {
-    std::vector<double> o, s, r;
-    for (int round = 0; round < rounds(); ++round) {
-      double to = 0, ts = 0;
-      if (round % 2 == 0) {
-        to = seconds(ours);
-        ts = seconds(lite);
-      } else {
-        ts = seconds(lite);
-        to = seconds(ours);
-      }
-      o.push_back(to);
-      s.push_back(ts);
-      r.push_back(to / ts);
-    }
-    Result res{qelbench::median(o), qelbench::median(s), qelbench::median(r)};
+    const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
     g_results[name] = res;
     state.counters["ours_per_s"] = items / res.ours;
-    state.counters["sqlite_per_s"] = items / res.lite;
+    state.counters["sqlite_per_s"] = items / res.other;
     state.counters["ratio"] = res.ratio;
   }
 }
@@ -304,12 +274,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   env.ours.reset();
   env.lite.reset();
-  std::printf("\nmedians of %d rounds\n%-16s %12s %12s %8s\n", rounds(), "phase", "ours s", "sqlite s", "ratio");
-  for (const char* p : {"save with keys", "scan"}) {
-    auto it = g_results.find(p);
-    if (it == g_results.end()) continue;
-    std::printf("%-16s %12.3f %12.3f %8.2f\n", p, it->second.ours, it->second.lite, it->second.ratio);
-  }
+  qelbench::printPaired(rounds(), "sqlite", g_results, {"save with keys", "scan"});
   benchmark::Shutdown();
   return 0;
 }
