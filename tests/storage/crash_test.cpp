@@ -47,6 +47,22 @@ std::vector<int32_t> prepare(bool room) {
   return recs;
 }
 
+// Stops the process at its nth write: killed before it, or (half) killed
+// after half of it reached the file and the write failed.
+FaultPlan stopAtWrite(int32_t n, bool half) {
+  FaultPlan plan;
+  plan.op = static_cast<int>(plat::FileOp::Write);
+  plan.nth = n;
+  if (half) {
+    plan.half = true;
+    plan.err = EIO;
+    plan.killAfter = true;
+  } else {
+    plan.killAt = true;
+  }
+  return plan;
+}
+
 // The records of a closed file as the library reads them.
 std::map<int32_t, Bytes> contents(const std::vector<int32_t>& numbers) {
   std::map<int32_t, Bytes> out;
@@ -123,17 +139,7 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
         writeFile(kName, atOpen);
         ::unlink(kJournal);
         status = runChild([&] {
-          FaultPlan plan;
-          plan.op = static_cast<int>(plat::FileOp::Write);
-          plan.nth = n;
-          if (half) {
-            plan.half = true;
-            plan.err = EIO;
-            plan.killAfter = true;
-          } else {
-            plan.killAt = true;
-          }
-          installFaults(plan);
+          installFaults(stopAtWrite(n, half));
           runWrites(recs, grow);
           ::kill(::getpid(), SIGKILL);  // the cut write may have been the last call
         });
@@ -255,17 +261,7 @@ TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
       writeFile(kName, atOpen);
       ::unlink(kJournal);
       status = runChild([&] {
-        FaultPlan plan;
-        plan.op = static_cast<int>(plat::FileOp::Write);
-        plan.nth = n;
-        if (half) {
-          plan.half = true;
-          plan.err = EIO;
-          plan.killAfter = true;
-        } else {
-          plan.killAt = true;
-        }
-        installFaults(plan);
+        installFaults(stopAtWrite(n, half));
         run();
         ::kill(::getpid(), SIGKILL);
       });
