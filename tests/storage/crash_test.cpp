@@ -47,22 +47,6 @@ std::vector<int32_t> prepare(bool room) {
   return recs;
 }
 
-// Stops the process at its nth write: killed before it, or (half) killed
-// after half of it reached the file and the write failed.
-FaultPlan stopAtWrite(int32_t n, bool half) {
-  FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.nth = n;
-  if (half) {
-    plan.half = true;
-    plan.err = EIO;
-    plan.killAfter = true;
-  } else {
-    plan.killAt = true;
-  }
-  return plan;
-}
-
 // The records of a closed file as the library reads them.
 std::map<int32_t, Bytes> contents(const std::vector<int32_t>& numbers) {
   std::map<int32_t, Bytes> out;
@@ -138,11 +122,7 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
         SCOPED_TRACE("killed at write " + std::to_string(n));
         writeFile(kName, atOpen);
         ::unlink(kJournal);
-        status = runChild([&] {
-          installFaults(stopAtWrite(n, half));
-          runWrites(recs, grow);
-          ::kill(::getpid(), SIGKILL);  // the cut write may have been the last call
-        });
+        status = runKilledAtWrite(n, [&] { runWrites(recs, grow); }, half);
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
@@ -260,11 +240,7 @@ TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
       SCOPED_TRACE(std::string(half ? "cut in half at write " : "killed at write ") + std::to_string(n));
       writeFile(kName, atOpen);
       ::unlink(kJournal);
-      status = runChild([&] {
-        installFaults(stopAtWrite(n, half));
-        run();
-        ::kill(::getpid(), SIGKILL);
-      });
+      status = runKilledAtWrite(n, [&] { run(); }, half);
       ASSERT_TRUE(WIFSIGNALED(status));
       ASSERT_EQ(btREST(kName, 0, nullptr), 0);
       Bytes f = readFile(kName);
