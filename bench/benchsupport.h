@@ -1,14 +1,22 @@
 // What the benchmarks share: a fresh directory of the run's own under
-// $TMPDIR (or /tmp), made the current directory while the run lasts and
-// removed at the end.
+// $TMPDIR (or /tmp, or a root of the caller's choice), made the current
+// directory while the run lasts and removed at the end; where benchmarks of
+// the disk keep their files; the median of a series; rounds that time our
+// engine and another one side by side; the end of a generated document.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,10 +28,12 @@ namespace qelbench {
 
 class WorkDir {
  public:
-  // prefix: the start of the directory's name, e.g. "qelbench-docs".
-  explicit WorkDir(const std::string& prefix) {
+  // prefix: the start of the directory's name, e.g. "qelbench-docs"; root:
+  // where it is made (empty: $TMPDIR, else /tmp).
+  explicit WorkDir(const std::string& prefix, const std::string& root = "") {
     const char* t = std::getenv("TMPDIR");
-    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::string base = !root.empty() ? root : std::string(t && *t ? t : "/tmp");
+    std::string tmpl = base + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     if (!::mkdtemp(buf.data())) std::abort();
@@ -57,6 +67,100 @@ inline void headlessWithEscapes(const WorkDir& dir, int n) {
   setenv("QEL_CONSOLE", "headless", 1);
   setenv("QEL_SCREEN", "/dev/null", 1);
   setenv("QEL_KEYS", keyFile.c_str(), 1);
+}
+
+// Where a benchmark of the disk keeps its files: $QEL_BENCH_DIR when set,
+// else, with tmpfs, /dev/shm, else the directory of the benchmark's own
+// executable (the build tree, on the real disk: /tmp may be a tmpfs).
+inline std::string diskRoot(bool tmpfs) {
+  const char* d = std::getenv("QEL_BENCH_DIR");
+  if (d && *d) return d;
+  if (tmpfs) return "/dev/shm";
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return ".";
+  std::string p(exe, static_cast<size_t>(n));
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+// Takes the flag --tmpfs out of the arguments: true when it was there.
+inline bool takeTmpfsFlag(int& argc, char** argv) {
+  bool found = false;
+  int k = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tmpfs") == 0) found = true;
+    else argv[k++] = argv[i];
+  }
+  argc = k;
+  return found;
+}
+
+// What holds path: "tmpfs" (memory) or "disk".
+inline const char* fsKind(const std::string& path) {
+  struct statfs st;
+  if (::statfs(path.c_str(), &st) != 0) return "?";
+  return st.f_type == 0x01021994 ? "tmpfs" : "disk";
+}
+
+// The median of a series (the mean of the middle two for an even count).
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A positive whole number from the environment, else fallback.
+inline int envInt(const char* name, int fallback) {
+  const char* n = std::getenv(name);
+  int v = n ? std::atoi(n) : 0;
+  return v > 0 ? v : fallback;
+}
+
+// The seconds f takes.
+inline double seconds(const std::function<void()>& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Medians of a side-by-side phase: our time, the other engine's time, and
+// the ratio ours / other of each round.
+struct Paired {
+  double ours = 0, other = 0, ratio = 0;
+};
+
+// Runs a phase for the rounds, both engines in each, the one that starts
+// alternating, so that load from other work falls on both alike.
+inline Paired pairedRounds(int rounds, const std::function<void()>& ours, const std::function<void()>& other) {
+  std::vector<double> o, s, r;
+  for (int round = 0; round < rounds; ++round) {
+    double to = 0, ts = 0;
+    if (round % 2 == 0) {
+      to = seconds(ours);
+      ts = seconds(other);
+    } else {
+      ts = seconds(other);
+      to = seconds(ours);
+    }
+    o.push_back(to);
+    s.push_back(ts);
+    r.push_back(to / ts);
+  }
+  return Paired{median(o), median(s), median(r)};
+}
+
+// Prints the medians of the phases that ran, in the order given.
+inline void printPaired(int rounds, const char* other, const std::map<std::string, Paired>& results,
+                        const std::vector<const char*>& phases) {
+  const std::string otherHead = std::string(other) + " s";
+  std::printf("\nmedians of %d rounds\n%-16s %12s %12s %8s\n", rounds, "phase", "ours s", otherHead.c_str(), "ratio");
+  for (const char* p : phases) {
+    auto it = results.find(p);
+    if (it == results.end()) continue;
+    std::printf("%-16s %12.3f %12.3f %8.2f\n", p, it->second.ours, it->second.other, it->second.ratio);
+  }
 }
 
 // Ends a generated document in the record buffer: k entries, its texts

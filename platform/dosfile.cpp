@@ -2,11 +2,13 @@
 
 #include "platform/dospath.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 namespace plat {
@@ -86,11 +88,12 @@ int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {
 }
 
 namespace {
-int32_t raw_write(int h, const void* buf, uint32_t n) {
+// Writes n bytes at the handle's position (offset < 0) or at offset.
+int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
   const char* p = static_cast<const char*>(buf);
   uint32_t done = 0;
   while (done < n) {
-    ssize_t r = ::write(h, p + done, n - done);
+    ssize_t r = offset < 0 ? ::write(h, p + done, n - done) : ::pwrite(h, p + done, n - done, offset + done);
     if (r < 0) {
       if (errno == EINTR) continue;
       return done ? static_cast<int32_t>(done) : -1;
@@ -100,18 +103,28 @@ int32_t raw_write(int h, const void* buf, uint32_t n) {
   }
   return static_cast<int32_t>(done);
 }
-}  // namespace
 
-int32_t write(int h, const void* buf, uint32_t n) {
+int32_t faulty_write(int h, const void* buf, uint32_t n, int64_t offset) {
   uint32_t cut = UINT32_MAX;
   if (inject(FileOp::Write, h, n, &cut)) {
     if (cut == UINT32_MAX || cut >= n || cut == 0) return -1;
     int e = errno;
-    int32_t w = raw_write(h, buf, cut);
+    int32_t w = raw_write(h, buf, cut, offset);
     errno = e;
     return w > 0 ? w : -1;
   }
-  return raw_write(h, buf, n);
+  return raw_write(h, buf, n, offset);
+}
+}  // namespace
+
+int32_t write(int h, const void* buf, uint32_t n) { return faulty_write(h, buf, n, -1); }
+
+int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset) {
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return faulty_write(h, buf, n, offset);
 }
 
 int32_t write_text(int h, const void* buf, uint32_t n) {
@@ -144,6 +157,22 @@ int truncate(int h, int64_t length) { return ::ftruncate(h, length); }
 int datasync(int h) {
   if (inject(FileOp::Sync, h, 0)) return -1;
   return ::fdatasync(h);
+}
+
+int64_t coarse_clock_ns() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+const volatile uint8_t* map_view(int h, uint32_t length) {
+  void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, h, 0);
+  if (p == MAP_FAILED) return nullptr;
+  return static_cast<const volatile uint8_t*>(p);
+}
+
+void unmap_view(const volatile uint8_t* view, uint32_t length) {
+  if (view) ::munmap(const_cast<uint8_t*>(view), length);
 }
 
 namespace {

@@ -31,6 +31,9 @@ int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);
 int32_t write(int h, const void* buf, uint32_t n);
+// Write at an offset without moving the handle's position; short writes and
+// injected faults as for write().
+int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset);
 // write() with "\n" turned into CR LF; returns the bytes taken from buf.
 int32_t write_text(int h, const void* buf, uint32_t n);
 int64_t lseek(int h, int64_t offset, int whence);
@@ -38,6 +41,19 @@ int64_t filelength(int h);
 int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
+
+// A clock for short intervals, read without a call into the system: it
+// never goes back and is as coarse as the system's tick (nanoseconds).
+int64_t coarse_clock_ns();
+
+// A read-only view of the first length bytes of an open file that follows
+// every write made to the file, by this or any other process, without a
+// call per look (a shared mapping: the pages are the system's cache of the
+// file).  nullptr (errno set) where that cannot be had; the caller then
+// reads the file instead.  The file must stay at least length bytes long
+// while the view lives.  unmap_view releases it.
+const volatile uint8_t* map_view(int h, uint32_t length);
+void unmap_view(const volatile uint8_t* view, uint32_t length);
 
 // Exclusive create of a file that appears under its name only with its
 // content, so that a process stopped half-way never leaves an empty file

@@ -54,22 +54,16 @@ int DOPISB(const IndexDescriptor& d, int b, const CarriedEntry& c) {
 
 // A buffer for a new page of the file that owns buffer b: zeroed, state new.
 int newPageBuffer(int16_t owner, int* nb, int noneCode) {
-  int rc = DAJBUF(nb);
+  int rc = btTakeBuffer(owner, nb);
   if (rc == ST_NOBUFFER) return noneCode;
   if (rc != ST_OK) return rc;
   PageBuffer& p = bufBT[*nb];
   std::memset(p.page, 0, sizeof p.page);
-  p.owner = owner;
   p.state = PB_NEW;
-  p.block = 0;
   return ST_OK;
 }
 
-void dropBuffer(int b) {
-  bufBT[b].owner = 0;
-  bufBT[b].state = PB_FREE;
-  bufBT[b].block = 0;
-}
+void dropBuffer(int b) { btDropBuffer(b); }
 
 // The start of a split: pins the full page in buffer b (its state before in
 // *before) and takes a buffer nb for the new page; on failure b is unpinned
@@ -105,7 +99,7 @@ int newRoot(IndexDescriptor& d, int32_t leftChild, const CarriedEntry& c) {
   pgInit(p, 0, 1, d.symbol);
   pgSetLeft(p, s, 0, leftChild);
   pgPutEntry(p, s, 0, c);
-  rc = btAddPage(nb);
+  rc = btNewPageBlock(nb);
   if (rc != ST_OK) {
     dropBuffer(nb);
     return rc;
@@ -149,7 +143,7 @@ int DOPISV(const IndexDescriptor& d, int b, CarriedEntry& c) {
   pgSetCount(page, m);
   pgInit(np, pgParent(page), m, d.symbol);
   pgSetLeft(np, s, 0, sep.right);
-  rc = btAddPage(nb);
+  rc = btNewPageBlock(nb);
   if (rc != ST_OK) {
     // The split is dropped: the page keeps what the file holds.
     dropBuffer(nb);
@@ -188,7 +182,7 @@ int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
   }
   pgInit(np, pgParent(page), count, d.symbol);
   pgSetLeft(np, s, 0, firstLeft);
-  rc = btAddPage(nb);
+  rc = btNewPageBlock(nb);
   if (rc != ST_OK) {
     dropBuffer(nb);
     if (leaf) btUnpin(b, before, false);
@@ -318,15 +312,10 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
   }
   // The last leaf, when the previous append left it in the cache with room;
   // otherwise the search from the root ends there.
-  int b = -1;
-  if (g_appendLeaf[di] != 0) {
-    for (int i = 0; i < kPageBuffers; ++i) {
-      const PageBuffer& pb = bufBT[i];
-      if (pb.state != PB_FREE && pb.owner == d.handle && pb.block == g_appendLeaf[di] &&
-          pgHasSymbol(pb.page, d.symbol) && pgLeft(pb.page, s, 0) == 0 && pgCount(pb.page) >= 0 &&
-          pgCount(pb.page) < 2 * s.m)
-        b = i;
-    }
+  int b = g_appendLeaf[di] != 0 ? btCachedPage(d.handle, g_appendLeaf[di]) : -1;
+  if (b >= 0) {
+    const uint8_t* p = bufBT[b].page;
+    if (!pgHasSymbol(p, d.symbol) || pgLeft(p, s, 0) != 0 || pgCount(p) < 0 || pgCount(p) >= 2 * s.m) b = -1;
   }
   if (b < 0) {
     int32_t pos;

@@ -92,8 +92,7 @@ int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length) {
   if (e.access == 0 && recno > e.blocks) {
     // Another program may have added blocks: take the block count again.
     uint8_t b4[4];
-    if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
-    int32_t got = plat::read(e.handle, b4, 4);
+    int32_t got = plat::pread(e.handle, b4, 4, 0);
     if (got != 4) {
       if (got >= 0) errno = EIO;
       return ST_OSERR;

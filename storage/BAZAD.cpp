@@ -194,7 +194,23 @@ int reportOpen(int slot, int code, bool closeSlot) {
   return -1;
 }
 
+// Closes slot 0's .baz (the auto-number counters go back into its header
+// first): the status of the close.
+int closeBaz0() {
+  int32_t h = id[0][0];
+  int idx = SZUFD(h);
+  if (idx >= 0) {
+    std::memcpy(metrda + kHeaderTail, metrpo[idx].tail, kTailSize);
+    packAutoNumbers(symboL, symboN, metrda + kHeaderTail);
+    USTmetrda(h);
+  }
+  return CLOSEF(h);
+}
+
 // Reopens one of slot 0's files with a letter, falling back to reading.
+// -2 (errno set) when the file was open for writing and its close failed:
+// what the write open wrote may not be on the disk (the file stays open
+// and the next close tries again).
 int reopen(bool baz, char letter) {
   const char* path = baz ? g_bazPath0 : g_indPath0;
   char fallback[100];
@@ -203,13 +219,18 @@ int reopen(bool baz, char letter) {
     path = fallback;
   }
   std::string p = path;
+  const int32_t before = baz ? id[0][0] : id[0][1];
+  const int beforeIdx = before != 0 ? SZUFD(before) : -1;
+  const bool writing = beforeIdx >= 0 && metrpo[beforeIdx].access == 2;
+  int closed = ST_OK;
   if (baz) {
-    ZAMbazT(0);
+    if (id[0][0] != 0) closed = closeBaz0();
     id[0][0] = 0;
   } else if (id[0][1] != 0) {
-    CLOSEX(id[0][1]);
+    closed = CLOSEX(id[0][1]);
     id[0][1] = 0;
   }
+  const int closeErr = errno;
   wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
   if (rc != 0 && (letter == 'w' || letter == 'W')) {
@@ -217,9 +238,12 @@ int reopen(bool baz, char letter) {
     if (baz) openBaz(p.c_str(), 0, 'r', false);
     else openInd(p.c_str(), 0, 'r', false);
   }
+  if (writing && closed != ST_OK) {
+    errno = closeErr;
+    return -2;
+  }
   return rc;
 }
-
 }  // namespace
 
 // ------------------------------------------------------------ creating
@@ -302,16 +326,8 @@ int OTWblad(int slot, int code) { return reportOpen(slot, code, true); }
 
 int ZAMbazT(int slot) {
   if (slot < 0 || slot >= kSlots || id[slot][0] == 0) return 0;
-  int32_t h = id[slot][0];
-  if (slot == 0) {
-    int idx = SZUFD(h);
-    if (idx >= 0) {
-      std::memcpy(metrda + kHeaderTail, metrpo[idx].tail, kTailSize);
-      packAutoNumbers(symboL, symboN, metrda + kHeaderTail);
-      USTmetrda(h);
-    }
-  }
-  CLOSEF(h);
+  if (slot == 0) closeBaz0();
+  else CLOSEF(id[slot][0]);
   return 0;
 }
 
@@ -353,6 +369,9 @@ int ZAMbazF() {
     if (e.journalMode != 0) replay.emplace_back(os);
     int16_t h = e.handle;
     WZkroEnd(i, false);
+    // What the write open holds in memory never reaches the file.
+    btHeldDrop(i);
+    btReservedDrop(i);
     if (e.type == 'B') {
       btDropFile(h);
       for (IndexDescriptor& d : metbpo)

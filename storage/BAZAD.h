@@ -77,6 +77,10 @@ int OTWbazo(const char* path, int slot, char letter);
 int OTWbazb(const char* path, int slot, char letter);
 int OTWbazi(const char* path, int slot, char letter);
 char TYPtoup(int slot, char letter);
+// Reopen slot 0's .baz or .ind with a letter around a write (access c): 0,
+// -1 when the open failed (the file is open for reading), -2 (errno set)
+// when closing the write open failed, so that its writes may not be on the
+// disk.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
 int OTWblad(int slot, int code);

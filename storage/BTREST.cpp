@@ -10,18 +10,20 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
-
-constexpr int32_t kInnerList = 1026;
 
 struct Repair {
   int fd = -1;
   int jfd = -1;
   int32_t L = 0;
+  // The caller's list (nullptr: none) and its entries.  Without one, the
+  // repair remembers the blocks itself, however many a write open
+  // journaled: a write open holds no limit on its blocks.
   int32_t* list = nullptr;
-  int32_t cap = 0;          // entries of the list
-  int32_t inner[kInnerList];
+  int32_t cap = 0;
+  std::unordered_set<int32_t> seen;  // blocks restored, then blocks walked
   uint8_t block[kBlockHead + kMaxBlockLen];
   uint8_t record[kBlockHead + kMaxBlockLen + 8];
 };
@@ -29,8 +31,7 @@ struct Repair {
 Repair g_rep;
 
 bool readAt(int fd, int64_t off, void* buf, int32_t n) {
-  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
-  int32_t got = plat::read(fd, buf, static_cast<uint32_t>(n));
+  int32_t got = plat::pread(fd, buf, static_cast<uint32_t>(n), off);
   if (got != n) {
     if (got >= 0) errno = EIO;
     return false;
@@ -39,19 +40,12 @@ bool readAt(int fd, int64_t off, void* buf, int32_t n) {
 }
 
 bool writeAt(int fd, int64_t off, const void* buf, int32_t n) {
-  if (plat::lseek(fd, off, SEEK_SET) != off) return false;
-  int32_t done = plat::write(fd, buf, static_cast<uint32_t>(n));
+  int32_t done = plat::pwrite(fd, buf, static_cast<uint32_t>(n), off);
   if (done != n) {
     if (errno == 0) errno = EIO;
     return false;
   }
   return true;
-}
-
-bool inList(const int32_t* list, int32_t count, int32_t block) {
-  for (int32_t i = 0; i < count; ++i)
-    if (list[i] == block) return true;
-  return false;
 }
 
 // Writes block n as a free block with the given link and zero data.
@@ -99,12 +93,14 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     if (got != len - 4) return RS_JRECORD;
     // A record cut short by the stop: its block was never overwritten.
     if (journalRecordTrailer(r.record, len) != len) break;
-    if (inList(r.list, restored, n)) continue;  // only the oldest image counts
+    if (r.seen.count(n) != 0) continue;  // only the oldest image counts
     // A block added during the open is the next one past the end; any
     // other record names a block that existed.
     bool fits = len == 6 ? (img.blocks < INT_MAX && n == img.blocks + 1) : (n >= 1 && n <= img.blocks);
     if (!fits) return RS_JRECORD;
-    r.list[restored++] = n;
+    r.seen.insert(n);
+    if (r.list != nullptr) r.list[restored] = n;
+    ++restored;
 
     bool ok;
     if (len == 6) {
@@ -121,7 +117,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
       ok = writeAt(r.fd, blockOffset(n, r.L), r.record, r.L + kBlockHead);
     }
     if (!ok) return RS_WRITEBACK;
-    if (restored >= r.cap - 2) return RS_LISTFULL;
+    if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
   }
 
   // The restored blocks reach the disk before the header that declares the
@@ -136,6 +132,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
 
 // Walks the free list and mends it when it is broken: 0, 4 or 18.
 int walkFreeList(Repair& r, const BlockFileHeader& h) {
+  r.seen.clear();
   int32_t b = h.freeHead;
   int32_t accepted = 0;
   int32_t last = -1;
@@ -148,8 +145,8 @@ int walkFreeList(Repair& r, const BlockFileHeader& h) {
     }
     if (accepted >= h.freeCount || accepted >= h.blocks) break;
     if (b < 1 || b > h.blocks) break;  // outside the file
-    if (inList(r.list, noted, b)) break;  // the list runs in a circle
-    if (noted < r.cap) r.list[noted++] = b;
+    if (!r.seen.insert(b).second) break;  // the list runs in a circle
+    if (r.list != nullptr && noted < r.cap) r.list[noted++] = b;
     uint8_t head[kBlockHead];
     if (!readAt(r.fd, blockOffset(b, r.L), head, kBlockHead)) break;
     BlockHead bh = unpackBlockHead(head);
@@ -214,12 +211,13 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
   Repair& r = g_rep;
   r.fd = -1;
   r.jfd = -1;
+  r.seen.clear();
   if (list != nullptr && listSize >= 4) {
     r.list = list;
     r.cap = listSize / 4;
   } else {
-    r.list = r.inner;
-    r.cap = kInnerList;
+    r.list = nullptr;
+    r.cap = 0;
   }
 
   CONNAZ(path);

@@ -6,6 +6,7 @@
 
 #include "platform/dosfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,10 @@ struct FileView {
   bool valid;
   int32_t counter;
   uint32_t reads;  // btPageReads when the operation began
+  // The file's header as the system caches it, seen without a call: the
+  // look that comes first in every operation.  nullptr where it cannot be
+  // had; the header is then read.
+  const volatile uint8_t* header;
 };
 FileView g_view[kOpenFiles];
 
@@ -85,6 +90,15 @@ struct HeaderLook {
   int16_t indexCount;
 };
 
+void takeLook(const uint8_t* image, HeaderLook& look) {
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  look.state = h.state;
+  look.counter = tailCounter(h.tail);
+  look.firstDir = h.firstDir;
+  look.indexCount = h.indexCount;
+}
+
 int lookAtHeader(int idx, HeaderLook& look) {
   int fd = metrpo[idx].handle;
   uint8_t image[kHeaderSize] = {};
@@ -93,13 +107,23 @@ int lookAtHeader(int idx, HeaderLook& look) {
     if (got >= 0) errno = EIO;
     return ST_OSERR;
   }
-  BlockFileHeader h;
-  unpackHeader(image, h);
-  look.state = h.state;
-  look.counter = tailCounter(h.tail);
-  look.firstDir = h.firstDir;
-  look.indexCount = h.indexCount;
+  takeLook(image, look);
   return ST_OK;
+}
+
+// Whether the header, seen through the view, shows the state the reader
+// holds: no write open under way and the counter unchanged.  A writer
+// changes the counter only while its state M stands, so a look that meets
+// a header half-written sees either the old state or a change.  false when
+// there is no view (the header is read then).
+bool viewUnchanged(const FileView& v) {
+  if (!v.valid || v.header == nullptr) return false;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  char state = static_cast<char>(v.header[kStateAt]);
+  uint8_t counter[4];
+  for (int i = 0; i < 4; ++i) counter[i] = v.header[kCounterOffset + i];
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return state != 'M' && tailCounter(counter) == v.counter;
 }
 
 // Closes a file whose directory could not be taken, without writing
@@ -122,8 +146,7 @@ int failOpen(int idx, int code) {
 int bumpCounter(int idx) {
   OpenFileEntry& e = metrpo[idx];
   setTailCounter(e.tail, static_cast<int32_t>(static_cast<uint32_t>(tailCounter(e.tail)) + 1u));
-  if (plat::lseek(e.handle, kCounterOffset, SEEK_SET) != kCounterOffset) return ST_OSERR;
-  if (plat::write(e.handle, e.tail, 4) != 4) {
+  if (plat::pwrite(e.handle, e.tail, 4, kCounterOffset) != 4) {
     if (errno == 0) errno = EIO;
     return ST_OSERR;
   }
@@ -189,7 +212,10 @@ int writeDirectory(int idx) {
 
 }  // namespace
 
-void btFileReset(int idx) { g_view[idx] = FileView{false, 0, 0}; }
+void btFileReset(int idx) {
+  plat::unmap_view(g_view[idx].header, kHeaderSize);
+  g_view[idx] = FileView{false, 0, 0, nullptr};
+}
 
 int MAKEX(const char* path, int32_t blockLen) {
   installHooks();
@@ -232,6 +258,7 @@ int OPENX(const char* path, char letter, int32_t* handle) {
     rc = bumpCounter(idx);
     if (rc != ST_OK) return failOpen(idx, rc);
   } else {
+    g_view[idx].header = plat::map_view(e.handle, kHeaderSize);
     rc = btReaderBegin(idx);
     if (rc != ST_OK) return failOpen(idx, rc);
   }
@@ -283,6 +310,10 @@ int btReaderBegin(int idx) {
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 0) return ST_OK;
   FileView& v = g_view[idx];
+  if (viewUnchanged(v)) {
+    v.reads = btPageReads;
+    return ST_OK;
+  }
   for (int32_t round = 0; round < 200000; ++round) {
     HeaderLook look;
     int rc = lookAtHeader(idx, look);
@@ -337,6 +368,7 @@ bool btReaderStillValid(int idx) {
   const FileView& v = g_view[idx];
   // Cached pages only: they were current when the operation began.
   if (v.valid && v.reads == btPageReads) return true;
+  if (viewUnchanged(v)) return true;
   HeaderLook look;
   if (lookAtHeader(idx, look) != ST_OK) return false;
   return v.valid && look.state != 'M' && look.counter == v.counter;

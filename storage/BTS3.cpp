@@ -1,6 +1,13 @@
-// The page cache: three page buffers shared by all open index files, with
-// their states (free, clean, changed, pinned, new), reading a page into a
-// buffer, writing it back, and the entry pointers of one slot.
+// The page cache: page buffers shared by all open index files, with their
+// states (free, clean, changed, pinned, new), reading a page into a buffer,
+// writing it back, and the entry pointers of one slot.
+//
+// A page is found by its file and block through an index of the buffers in
+// use; buffers are reused least recently used first, clean ones before
+// changed ones.  When only changed pages could make room, all changed pages
+// are written back at once and stay in the cache, clean: one batch of
+// writes instead of one write (and one journal record) each time a page is
+// needed.
 
 #include "storage/btree.h"
 
@@ -20,14 +27,205 @@ namespace {
 // A page changed while pinned: its holder gives it back as changed.
 bool g_pinnedDirty[kPageBuffers];
 
-void emptyBuffer(PageBuffer& b) {
-  b.owner = 0;
-  b.state = PB_FREE;
-  b.block = 0;
+// ------------------------------------------------- finding a page by block
+
+// The (owner, block) under which each buffer is entered in the index; block
+// 0 when it is not entered.
+struct Entered {
+  int16_t owner;
+  int32_t block;
+};
+Entered g_entered[kPageBuffers];
+
+// Open addressing from (owner, block) to a buffer: 0 an empty place, else
+// the buffer number + 1.
+constexpr int32_t kPlaces = 2 * kPageBuffers;
+int32_t g_places[kPlaces];
+
+uint32_t placeOf(int16_t owner, int32_t block) {
+  uint32_t h = static_cast<uint32_t>(block) * 2654435761u ^ static_cast<uint32_t>(static_cast<uint16_t>(owner)) * 40503u;
+  return h % kPlaces;
+}
+
+void enter(int b) {
+  uint32_t p = placeOf(g_entered[b].owner, g_entered[b].block);
+  while (g_places[p] != 0) p = (p + 1) % kPlaces;
+  g_places[p] = b + 1;
+}
+
+void leave(int b) {
+  if (g_entered[b].block == 0) return;
+  uint32_t p = placeOf(g_entered[b].owner, g_entered[b].block);
+  while (g_places[p] != b + 1) p = (p + 1) % kPlaces;
+  g_places[p] = 0;
+  g_entered[b].block = 0;
+  // Members of the run after the hole go back to where a look-up finds them.
+  for (uint32_t q = (p + 1) % kPlaces; g_places[q] != 0; q = (q + 1) % kPlaces) {
+    int s = g_places[q] - 1;
+    g_places[q] = 0;
+    enter(s);
+  }
+}
+
+// The buffer holding block of owner, -1 when none.  A buffer whose fields
+// were changed behind the index's back (a test forgetting inherited state)
+// does not count.
+int lookUp(int16_t owner, int32_t block) {
+  if (block == 0) return -1;
+  for (uint32_t p = placeOf(owner, block);; p = (p + 1) % kPlaces) {
+    int b = g_places[p] - 1;
+    if (b < 0) return -1;
+    if (g_entered[b].owner == owner && g_entered[b].block == block) {
+      const PageBuffer& pb = bufBT[b];
+      return pb.state != PB_FREE && pb.owner == owner && pb.block == block ? b : -1;
+    }
+  }
+}
+
+// ----------------------------------------------------- use and reuse order
+
+// Buffers in use in a ring, most recently used first; free buffers on a
+// stack.
+int g_prev[kPageBuffers], g_next[kPageBuffers];
+bool g_inRing[kPageBuffers];
+int g_head = -1;  // most recently used
+int g_free[kPageBuffers];
+bool g_onStack[kPageBuffers];
+int g_freeCount = 0;
+bool g_ready = false;
+
+void ready() {
+  if (g_ready) return;
+  for (int b = 0; b < kPageBuffers; ++b) {
+    g_free[b] = kPageBuffers - 1 - b;
+    g_onStack[b] = true;
+  }
+  g_freeCount = kPageBuffers;
+  g_ready = true;
+}
+
+void pushFree(int b) {
+  if (g_onStack[b]) return;
+  g_onStack[b] = true;
+  g_free[g_freeCount++] = b;
+}
+
+int popFree() {
+  int b = g_free[--g_freeCount];
+  g_onStack[b] = false;
+  return b;
+}
+
+void unlink(int b) {
+  if (!g_inRing[b]) return;
+  if (g_next[b] == b) {
+    g_head = -1;
+  } else {
+    g_next[g_prev[b]] = g_next[b];
+    g_prev[g_next[b]] = g_prev[b];
+    if (g_head == b) g_head = g_next[b];
+  }
+  g_inRing[b] = false;
+}
+
+void useNow(int b) {
+  unlink(b);
+  if (g_head < 0) {
+    g_prev[b] = g_next[b] = b;
+  } else {
+    int tail = g_prev[g_head];
+    g_next[b] = g_head;
+    g_prev[b] = tail;
+    g_next[tail] = b;
+    g_prev[g_head] = b;
+  }
+  g_head = b;
+  g_inRing[b] = true;
+}
+
+// Gives buffer b the identity (owner, block) and puts it first in use.
+void identify(int b, int16_t owner, int32_t block) {
+  leave(b);
+  PageBuffer& pb = bufBT[b];
+  pb.owner = owner;
+  pb.block = block;
+  if (block != 0) {
+    g_entered[b] = Entered{owner, block};
+    enter(b);
+  }
+  useNow(b);
+}
+
+void emptyBuffer(int b) {
+  PageBuffer& pb = bufBT[b];
+  leave(b);
+  unlink(b);
+  pb.owner = 0;
+  pb.state = PB_FREE;
+  pb.block = 0;
+  pushFree(b);
+}
+
+// The buffers in use (of one owner, or of all when owner is 0), gathered
+// before a pass that may empty some of them.
+int g_pass[kPageBuffers];
+
+int gather(int16_t owner) {
+  int n = 0;
+  if (g_head < 0) return 0;
+  int b = g_head;
+  do {
+    if (owner == 0 || bufBT[b].owner == owner) g_pass[n++] = b;
+    b = g_next[b];
+  } while (b != g_head && n < kPageBuffers);
+  return n;
+}
+
+// Buffers that may hold a changed page, so that writing them back does not
+// look at every buffer: a buffer is listed when its page becomes changed
+// and leaves the list when a pass finds it no longer changed.
+int g_changed[kPageBuffers];
+int g_changedCount = 0;
+bool g_listed[kPageBuffers];
+
+void listChanged(int b) {
+  if (g_listed[b]) return;
+  g_listed[b] = true;
+  g_changed[g_changedCount++] = b;
 }
 
 // Codes of the block layer that the page layer passes on unchanged.
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
+
+// Writes the changed page in buffer b over its record; the buffer keeps it.
+int writeBack(int b) {
+  PageBuffer& pb = bufBT[b];
+  int idx = SZUFD(pb.owner);
+  if (idx < 0) return ST_BUFRELEASE;
+  int32_t L = metrpo[idx].blockLen;
+  // A page is a record of one block carrying L bytes.
+  packBlockHead(BlockHead{0, 0, static_cast<int16_t>(L)}, bufor);
+  std::memcpy(bufor + kBlockHead, pb.page, static_cast<size_t>(L));
+  int rc = WEZBLO(idx, pb.block);
+  if (rc != ST_OK && rc != ST_FEWFREE) return passesOn(rc) ? rc : ST_BUFRELEASE;
+  return ST_OK;
+}
+
+// A buffer to reuse: the least recently used clean one, emptied; -1 when
+// there is none.
+int reuseClean() {
+  if (g_head < 0) return -1;
+  int b = g_prev[g_head];
+  for (int seen = 0; seen < kPageBuffers; ++seen) {
+    if (bufBT[b].state == PB_CLEAN || bufBT[b].state == PB_FREE) {
+      emptyBuffer(b);
+      return popFree();
+    }
+    if (b == g_head) break;
+    b = g_prev[b];
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -43,6 +241,7 @@ void btUnpin(int bufno, int16_t before, bool changed) {
   // A page freed meanwhile stays free.
   if (b.state != PB_PINNED) return;
   b.state = (changed || g_pinnedDirty[bufno]) ? PB_CHANGED : before;
+  if (b.state == PB_CHANGED) listChanged(bufno);
   g_pinnedDirty[bufno] = false;
 }
 
@@ -50,7 +249,10 @@ void btUnpin(int bufno, int16_t before, bool changed) {
 void btTouch(int bufno) {
   PageBuffer& b = bufBT[bufno];
   if (b.state == PB_PINNED) g_pinnedDirty[bufno] = true;
-  else if (b.state != PB_NEW) b.state = PB_CHANGED;
+  else if (b.state != PB_NEW) {
+    b.state = PB_CHANGED;
+    listChanged(bufno);
+  }
 }
 
 int btAddPage(int bufno) {
@@ -58,12 +260,41 @@ int btAddPage(int bufno) {
   int32_t rec = 0;
   int rc = ADDREC(b.owner, &rec, b.page, 0, 0);
   if (rc != ST_OK && rc != ST_FEWFREE) return passesOn(rc) ? rc : ST_BUFRELEASE;
-  b.block = rec;
+  identify(bufno, b.owner, rec);
   b.state = PB_CLEAN;
   return ST_OK;
 }
 
-int btFreePage(int16_t handle, int32_t block) { return DELREC(handle, block); }
+int btNewPageBlock(int bufno) {
+  PageBuffer& b = bufBT[bufno];
+  int32_t rec = 0;
+  int rc = btReserveRecord(b.owner, &rec);
+  if (rc != ST_OK && rc != ST_FEWFREE) return passesOn(rc) ? rc : ST_BUFRELEASE;
+  identify(bufno, b.owner, rec);
+  b.state = PB_CHANGED;
+  listChanged(bufno);
+  return ST_OK;
+}
+
+int btTakeBuffer(int16_t owner, int* bufno) {
+  int rc = DAJBUF(bufno);
+  if (rc != ST_OK) return rc;
+  identify(*bufno, owner, 0);
+  return ST_OK;
+}
+
+void btDropBuffer(int bufno) { emptyBuffer(bufno); }
+
+int btFreePage(int16_t handle, int32_t block) {
+  // A page the cache has changed (or placed, without writing it yet) goes
+  // to the block layer first: the release reads the record's block there.
+  int b = lookUp(handle, block);
+  if (b >= 0 && bufBT[b].state != PB_CLEAN) {
+    int rc = writeBack(b);
+    if (rc != ST_OK) return rc;
+  }
+  return DELREC(handle, block);
+}
 
 int ZWOBUF(int bufno) {
   if (bufno < 0 || bufno >= kPageBuffers) return ST_BUFRELEASE;
@@ -74,106 +305,152 @@ int ZWOBUF(int bufno) {
     case PB_NEW:
       return btAddPage(bufno);
     case PB_CHANGED: {
-      int idx = SZUFD(b.owner);
-      if (idx < 0) return ST_BUFRELEASE;
-      int32_t L = metrpo[idx].blockLen;
-      // A page is a record of one block carrying L bytes.
-      packBlockHead(BlockHead{0, 0, static_cast<int16_t>(L)}, bufor);
-      std::memcpy(bufor + kBlockHead, b.page, static_cast<size_t>(L));
-      int rc = WEZBLO(idx, b.block);
-      if (rc != ST_OK && rc != ST_FEWFREE) return passesOn(rc) ? rc : ST_BUFRELEASE;
-      emptyBuffer(b);
+      int rc = writeBack(bufno);
+      if (rc != ST_OK) return rc;
+      emptyBuffer(bufno);
       return ST_OK;
     }
     case PB_CLEAN:
-      emptyBuffer(b);
+      emptyBuffer(bufno);
       return ST_OK;
     default:
       return ST_OK;
   }
 }
 
+int btWriteBackFile(int16_t owner) {
+  int rc = ST_OK;
+  int kept = 0;
+  for (int i = 0; i < g_changedCount; ++i) {
+    int b = g_changed[i];
+    PageBuffer& pb = bufBT[b];
+    if (rc == ST_OK && pb.state == PB_CHANGED && (owner == 0 || pb.owner == owner)) {
+      rc = writeBack(b);
+      if (rc == ST_OK) pb.state = PB_CLEAN;
+    }
+    // Pages still changed (or pinned, perhaps changed) stay listed.
+    if (pb.state == PB_CHANGED || pb.state == PB_PINNED) g_changed[kept++] = b;
+    else g_listed[b] = false;
+  }
+  g_changedCount = kept;
+  return rc;
+}
+
+int btWriteBackAll() { return btWriteBackFile(0); }
+
 int DAJBUF(int* bufno) {
-  for (int i = 0; i < kPageBuffers; ++i)
-    if (bufBT[i].state == PB_FREE) {
-      *bufno = i;
-      return ST_OK;
-    }
-  for (int i = kPageBuffers - 1; i >= 0; --i)
-    if (bufBT[i].state == PB_CLEAN) {
-      emptyBuffer(bufBT[i]);
-      *bufno = i;
-      return ST_OK;
-    }
-  for (int i = kPageBuffers - 1; i >= 0; --i)
-    if (bufBT[i].state == PB_CHANGED) {
-      int rc = ZWOBUF(i);
-      if (rc != ST_OK) return rc;
-      *bufno = i;
-      return ST_OK;
-    }
-  return ST_NOBUFFER;
+  ready();
+  if (g_freeCount > 0) {
+    *bufno = popFree();
+    PageBuffer& pb = bufBT[*bufno];
+    pb.owner = 0;
+    pb.state = PB_FREE;
+    pb.block = 0;
+    return ST_OK;
+  }
+  int b = reuseClean();
+  if (b < 0) {
+    // Only changed, pinned or new pages: the changed ones are written back
+    // together and stay, clean.
+    int rc = btWriteBackAll();
+    if (rc != ST_OK) return rc;
+    b = reuseClean();
+    if (b < 0) return ST_NOBUFFER;
+  }
+  *bufno = b;
+  return ST_OK;
 }
 
 int CZYTBL(int idx, int32_t block, int* bufno) {
   int16_t owner = metrpo[idx].handle;
-  for (int i = 0; i < kPageBuffers; ++i) {
-    const PageBuffer& b = bufBT[i];
-    if (b.state != PB_FREE && b.owner == owner && b.block == block) {
-      *bufno = i;
-      return ST_OK;
-    }
+  int hit = lookUp(owner, block);
+  if (hit >= 0) {
+    useNow(hit);
+    *bufno = hit;
+    return ST_OK;
   }
   int n;
   int rc = DAJBUF(&n);
   if (rc != ST_OK) return rc;
   ++btPageReads;
+  // A failed read leaves the buffer free.
+  auto fail = [&](int code) {
+    emptyBuffer(n);
+    return code;
+  };
   rc = DAJBLO(idx, block);
-  if (rc != ST_OK) return passesOn(rc) ? rc : ST_PAGEREAD;
+  if (rc != ST_OK) return fail(passesOn(rc) ? rc : ST_PAGEREAD);
   // Only the first block of a record holds a page.
   BlockHead h = unpackBlockHead(bufor);
-  if (h.nextFree != 0 || h.length <= 0) return ST_PAGEREAD;
+  if (h.nextFree != 0 || h.length <= 0) return fail(ST_PAGEREAD);
   PageBuffer& b = bufBT[n];
   int32_t L = metrpo[idx].blockLen;
   std::memcpy(b.page, bufor + kBlockHead, static_cast<size_t>(L));
-  if (!pgIsPage(b.page)) return ST_NOTPAGE;
-  b.owner = owner;
+  if (!pgIsPage(b.page)) return fail(ST_NOTPAGE);
+  identify(n, owner, block);
   b.state = PB_CLEAN;
-  b.block = block;
   *bufno = n;
   return ST_OK;
 }
 
+int btCachedPage(int16_t owner, int32_t block) {
+  int b = lookUp(owner, block);
+  if (b >= 0) useNow(b);
+  return b;
+}
+
 void btFreed(int16_t handle, int32_t block) {
-  for (int i = 0; i < kPageBuffers; ++i) {
-    PageBuffer& b = bufBT[i];
-    if (b.state != PB_FREE && b.owner == handle && b.block == block) emptyBuffer(b);
-  }
+  int b = lookUp(handle, block);
+  if (b >= 0) emptyBuffer(b);
 }
 
 int btFlushFile(int16_t handle) {
-  for (int i = 0; i < kPageBuffers; ++i) {
-    PageBuffer& b = bufBT[i];
-    if (b.state == PB_FREE || b.owner != handle) continue;
+  if (handle == 0) return ST_OK;
+  int n = gather(handle);
+  for (int k = 0; k < n; ++k) {
+    int i = g_pass[k];
+    if (bufBT[i].state == PB_FREE) continue;
     int rc = ZWOBUF(i);
     if (rc != ST_OK) return rc;
-    emptyBuffer(b);  // a new page stays filled after it is added
+    emptyBuffer(i);  // a new page stays filled after it is added
   }
   return ST_OK;
 }
 
 void btDropFile(int16_t handle) {
-  for (int i = 0; i < kPageBuffers; ++i)
-    if (bufBT[i].owner == handle) emptyBuffer(bufBT[i]);
+  if (handle == 0) return;
+  int n = gather(handle);
+  for (int k = 0; k < n; ++k) emptyBuffer(g_pass[k]);
+}
+
+void btCacheReset() {
+  for (int i = 0; i < kPageBuffers; ++i) {
+    bufBT[i].owner = 0;
+    bufBT[i].state = PB_FREE;
+    bufBT[i].block = 0;
+    g_entered[i].block = 0;
+    g_inRing[i] = false;
+    g_pinnedDirty[i] = false;
+    g_listed[i] = false;
+  }
+  g_freeCount = 0;
+  g_changedCount = 0;
+  std::memset(g_places, 0, sizeof g_places);
+  g_head = -1;
+  g_ready = false;
+  ready();
 }
 
 int btFlushIndex(const IndexDescriptor& d) {
-  for (int i = 0; i < kPageBuffers; ++i) {
+  if (d.handle == 0) return ST_OK;
+  int n = gather(d.handle);
+  for (int k = 0; k < n; ++k) {
+    int i = g_pass[k];
     PageBuffer& b = bufBT[i];
-    if (b.state == PB_FREE || b.owner != d.handle || !pgHasSymbol(b.page, d.symbol)) continue;
+    if (b.state == PB_FREE || !pgHasSymbol(b.page, d.symbol)) continue;
     int rc = ZWOBUF(i);
     if (rc != ST_OK) return rc;
-    emptyBuffer(b);
+    emptyBuffer(i);
   }
   return ST_OK;
 }

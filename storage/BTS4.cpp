@@ -5,18 +5,28 @@
 #include "storage/btree.h"
 #include "storage/lebytes.h"
 
+#include <cstddef>
 #include <cstring>
 
+namespace {
+
+int signedOrder(uint8_t x, uint8_t y) { return static_cast<int8_t>(x) < static_cast<int8_t>(y) ? -1 : 1; }
+
+}  // namespace
+
 // Type A: bytes compared as signed 8-bit values, so 0x80-0xFF order before
-// 0x00-0x7F.
+// 0x00-0x7F.  Equal stretches are passed over eight bytes at a time (keys
+// of an index often share long beginnings).
 int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    if (k1[i] != k2[i]) {
-      int a = static_cast<int8_t>(k1[i]);
-      int b = static_cast<int8_t>(k2[i]);
-      return a < b ? -1 : 1;
-    }
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, k1 + i, 8);
+    std::memcpy(&b, k2 + i, 8);
+    if (a != b) break;
   }
+  for (; i < n; ++i)
+    if (k1[i] != k2[i]) return signedOrder(k1[i], k2[i]);
   return 0;
 }
 
@@ -97,46 +107,36 @@ int SZUZAP(const IndexDescriptor& d, const uint8_t* page, const uint8_t* key, in
 
 namespace {
 
-// The lower in the tree of two cached pages whose scan positions both lie
-// strictly inside them (PORBUF): b was just scanned, c is chosen so far.
-int PORBUF(const IndexDescriptor& d, int b, int c, int* chosen) {
-  if (b == c) {
-    *chosen = c;
-    return ST_OK;
+// Per descriptor: the pages of the last search's way down, from the root.
+// The next search starts in the lowest of them that still holds the pair
+// or within whose entries the pair lies (its place is in that page's
+// subtree), so that successive operations on neighbouring keys, and steps
+// through an index, start in the leaf they left or just above it.
+constexpr int kPathDepth = 16;
+struct SearchPath {
+  int16_t owner;
+  int32_t root;  // the root the way started from
+  int32_t length;
+  int32_t blocks[kPathDepth];
+};
+SearchPath g_path[kIndexes];
+
+SearchPath* pathOf(const IndexDescriptor& d) {
+  std::ptrdiff_t di = &d - metbpo;
+  if (di < 0 || di >= kIndexes) return nullptr;
+  SearchPath* sp = &g_path[di];
+  if (sp->owner != d.handle || sp->root != d.root) {
+    sp->owner = d.handle;
+    sp->root = d.root;
+    sp->length = 0;
   }
-  PageShape s = shapeOf(d);
-  const uint8_t* pb = bufBT[b].page;
-  const uint8_t* pc = bufBT[c].page;
-  int32_t blkB = bufBT[b].block, blkC = bufBT[c].block;
-  int32_t parB = pgParent(pb), parC = pgParent(pc);
-  int32_t firstB = pgLeft(pb, s, 0), firstC = pgLeft(pc, s, 0);
-  // b above c: b is c's parent, or its first child is c or c's parent.
-  if ((parC != 0 && parC == blkB) || (firstB != 0 && (firstB == blkC || firstB == parC))) {
-    *chosen = c;
-    return ST_OK;
-  }
-  // c above b.
-  if ((parB != 0 && parB == blkC) || (firstC != 0 && (firstC == blkB || firstC == parB))) {
-    *chosen = b;
-    return ST_OK;
-  }
-  int order;
-  if (btCompare(d, pgKey(pb, s, 0), pgRef(pb, s, 0), pgKey(pc, s, 0), pgRef(pc, s, 0), &order) != 0)
-    return ST_CMPCACHE;
-  if (order <= 0) {
-    *chosen = c;
-    return ST_OK;
-  }
-  int32_t nc = pgCount(pc);
-  int32_t lastC = pgLeft(pc, s, nc);
-  if (lastC != 0 && (lastC == blkB || lastC == parB)) {
-    *chosen = b;
-    return ST_OK;
-  }
-  if (btCompare(d, pgKey(pb, s, 0), pgRef(pb, s, 0), pgKey(pc, s, nc - 1), pgRef(pc, s, nc - 1), &order) != 0)
-    return ST_CMPCACHE;
-  *chosen = order < 0 ? b : c;
-  return ST_OK;
+  return sp;
+}
+
+void extend(SearchPath* sp, int32_t block) {
+  if (sp == nullptr) return;
+  if (sp->length < kPathDepth) sp->blocks[sp->length++] = block;
+  else sp->length = 0;  // deeper than any sound tree: no start is kept
 }
 
 }  // namespace
@@ -146,36 +146,50 @@ int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno
   int idx = SZUFD(d.handle);
   if (idx < 0) return ST_NOTOPEN;
   PageShape s = shapeOf(d);
+  SearchPath* sp = pathOf(d);
 
-  // A cached page of this index that holds the pair, or within whose
-  // entries the pair lies; the lowest such page is the best start.
-  int start = -1;
-  for (int i = 0; i < kPageBuffers; ++i) {
-    const PageBuffer& b = bufBT[i];
-    if (b.state == PB_FREE || b.owner != d.handle || !pgHasSymbol(b.page, d.symbol)) continue;
-    int32_t p;
-    int r = SZUZAP(d, b.page, key, ref, &p);
-    if (r == -1) continue;
-    if (r == ST_CMPSCAN) return r;
-    if (r == 0) {
-      *bufno = i;
-      *pos = p;
-      return 0;
-    }
-    if (p > 0 && p < pgCount(b.page)) {
-      if (start < 0) {
-        start = i;
-      } else {
-        int rc = PORBUF(d, i, start, &start);
-        if (rc != ST_OK) return rc;
+  // The lowest page of the last way down that holds the pair, or within
+  // whose entries the pair lies; the root (the start otherwise) is not
+  // looked at twice.  The way goes on from there with the child at the
+  // pair's place.
+  int b = -1;
+  int32_t child = 0;
+  if (sp != nullptr) {
+    for (int32_t j = sp->length - 1; j >= 1 && b < 0; --j) {
+      int c = btCachedPage(d.handle, sp->blocks[j]);
+      if (c < 0) continue;
+      int32_t p;
+      int r = SZUZAP(d, bufBT[c].page, key, ref, &p);
+      if (r == -1) continue;
+      if (r == ST_CMPSCAN) return r;
+      if (r == 0 || (p > 0 && p < pgCount(bufBT[c].page))) {
+        sp->length = j + 1;
+        if (r == 0) {
+          *bufno = c;
+          *pos = p;
+          return 0;
+        }
+        child = pgLeft(bufBT[c].page, s, p);
+        if (child == 0) {
+          *bufno = c;
+          *pos = p;
+          return 1;
+        }
+        b = c;
       }
     }
   }
-
-  int b = start;
-  if (b < 0) {
+  if (b >= 0) {
+    int rc = CZYTBL(idx, child, &b);
+    if (rc != ST_OK) return rc;
+    extend(sp, child);
+  } else {
     int rc = CZYTBL(idx, d.root, &b);
     if (rc != ST_OK) return rc;
+    if (sp != nullptr) {
+      sp->length = 0;
+      extend(sp, d.root);
+    }
   }
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     int32_t p;
@@ -187,7 +201,7 @@ int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno
       *pos = p;
       return 0;
     }
-    int32_t child = pgLeft(bufBT[b].page, s, p);
+    child = pgLeft(bufBT[b].page, s, p);
     if (child == 0) {
       *bufno = b;
       *pos = p;
@@ -195,6 +209,7 @@ int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno
     }
     int rc = CZYTBL(idx, child, &b);
     if (rc != ST_OK) return rc;
+    extend(sp, child);
   }
   return ST_FOREIGNPAGE;
 }

@@ -255,7 +255,19 @@ void numberPlaceholders(int32_t t, std::string& issued, bool& any) {
   if (issued.size() > 54) issued = issued.substr(0, 51) + "...";
 }
 
-bool reopenBaz(int slot, char letter) { return !(slot == 0 && wskop1 == 'c') || OTWbazRb(letter) == 0; }
+// In access c slot 0's .baz is open for writing around each write: 0, or
+// the failure of OTWbazRb.
+int reopenBaz(int slot, char letter) { return slot == 0 && wskop1 == 'c' ? OTWbazRb(letter) : 0; }
+
+// Ends the write of a record that gave rc: in access c the write open
+// closes here, and only that close puts the record on the disk, so a close
+// that failed makes the write a failure (512, errno set).
+int endWrite(int slot, int rc) {
+  int err = errno;
+  if (reopenBaz(slot, 'r') == -2 && (rc == ST_OK || rc == ST_FEWFREE)) return ST_OSERR;
+  errno = err;
+  return rc;
+}
 
 }  // namespace
 
@@ -268,7 +280,7 @@ int PISZbaz(int target, int32_t n) {
     BLAN(665);
     return -3;
   }
-  if (!reopenBaz(slot, 'w')) return -1;
+  if (reopenBaz(slot, 'w') != 0) return -1;
   const bool banner = show && WskSygnMod == 0;
   if (banner) EKRpri(23, 0, n > 0 ? MZ("modyfikacja dokumentu") : MZ("wprowadzanie dokumentu"), EmrniZ, 0);
 
@@ -286,11 +298,11 @@ int PISZbaz(int target, int32_t n) {
     rc = ADDREC(id[slot][0], &rec, BUFOR1, BUFmy1, n == -1 ? 0 : 1);
     if (rc == ST_OK || rc == ST_FEWFREE) nrdok = rec;
   }
+  if (banner) CLREKRi(23);
+  rc = endWrite(slot, rc);
   const int err = errno;
   // Only a write that reached the file is logged.
   if (slot == 0 && (rc == ST_OK || rc == ST_FEWFREE)) LOGlog(n, 'M');
-  if (banner) CLREKRi(23);
-  reopenBaz(slot, 'r');
   errno = err;
   if (rc == ST_OSERR) {
     // Nothing was written: the numbers go back for the next write.
@@ -311,11 +323,10 @@ int PISZbaz(int target, int32_t n) {
 
 int USUZbaz(int slot, int32_t n) {
   if (slot < 0 || slot >= kSlots) return -2;
-  if (!reopenBaz(slot, 'w')) return -1;
-  int rc = DELREC(id[slot][0], n);
+  if (reopenBaz(slot, 'w') != 0) return -1;
+  int rc = endWrite(slot, DELREC(id[slot][0], n));
   const int err = errno;
   if (rc == ST_OK) LOGlog(n, 'U');
-  reopenBaz(slot, 'r');
   errno = err;
   if (rc == ST_OSERR) {
     BLAwewy();

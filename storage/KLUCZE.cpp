@@ -34,6 +34,32 @@ int32_t get32(const uint8_t* p) {
 
 bool reopenInd(int slot, char letter) { return !(slot == 0 && wskop1 == 'c') || OTWbazRi(letter) == 0; }
 
+// Ends the key changes of a slot: the changed index pages go to the file
+// now (the page cache would otherwise keep them until a later eviction or
+// the last close, where a failure could no longer be told to the caller),
+// and in access c the write open closes.  0, or -1 when the keys may not
+// have reached the disk: reported as a write error.
+int endKeyWrites(int slot) {
+  const int32_t h = id[slot][1];
+  const int idx = h != 0 ? SZUFD(h) : -1;
+  int rc = idx >= 0 && metrpo[idx].access == 2 ? btWriteBackFile(static_cast<int16_t>(h)) : ST_OK;
+  int err = errno;
+  if (slot == 0 && wskop1 == 'c') {
+    int r = OTWbazRi('r');
+    if (r == -2 && rc == ST_OK) {
+      rc = ST_OSERR;
+      err = errno;
+    }
+  }
+  errno = err;
+  if (rc == ST_OK) return 0;
+  if (rc == ST_OSERR) {
+    BLAwewy();
+    return -1;
+  }
+  FATAL(rc, 7);
+}
+
 const StructureElement* elementOf(int32_t element) {
   if (element < 0 || element >= OPIstr.count || element >= kMaxElements) return nullptr;
   return &OPIstr.el[element];
@@ -213,7 +239,7 @@ int KLbaz(int add, int which, int entry) {
       if (entryText(i, &text, &n)) result = worse(result, KLba2(d, text, add));
     }
   }
-  reopenInd(0, 'r');
+  if (endKeyWrites(0) != 0) result = -2;
   if (result == 0) return 0;
   // The document's keys are incomplete: the change log marks it.
   LOGlog(0, 'B');
@@ -231,10 +257,10 @@ int KLUhie(int slot, int32_t document, int32_t superior, int add) {
   put32(key, superior);
   static const uint8_t noData[4] = {};
   int rc = add ? ADDKEY(id[slot][1], "00", key, document, noData) : DELKEY(id[slot][1], "00", key, document);
+  if (rc == ST_OK || rc == ST_PAIREXISTS || rc == ST_NOKEY) return endKeyWrites(slot);
   const int err = errno;
   reopenInd(slot, 'r');
   errno = err;
-  if (rc == ST_OK || rc == ST_PAIREXISTS || rc == ST_NOKEY) return 0;
   if (rc == ST_OSERR) {
     BLAwewy();
     return -1;
@@ -260,7 +286,7 @@ int KLUkry() {
     std::memcpy(key, KRYval(0), sizeof key);
     if (DELKEY(id[0][1], OPIind.e[k].symbol, key, nrdok) == ST_OK) result = 0;
   }
-  reopenInd(0, 'r');
+  if (endKeyWrites(0) != 0) result = 1;
   Sema(1);
   return result;
 }

@@ -18,7 +18,6 @@ uint8_t bufor[kBlockHead + kMaxBlockLen];
 char nazw[kPathSize + 1];
 char nazv[3];
 int wskext = 0;
-JournalList btKRON;
 int16_t INFbla[2];
 int32_t INFblaL[2];
 void (*btPageFreed)(int16_t handle, int32_t block) = nullptr;
@@ -190,8 +189,7 @@ int btCheckHeader(const BlockFileHeader& h, int64_t fileLength) {
 }
 
 int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h) {
-  if (plat::lseek(e.handle, 0, SEEK_SET) != 0) return ST_OSERR;
-  int32_t got = plat::read(e.handle, metrda, count);
+  int32_t got = plat::pread(e.handle, metrda, static_cast<uint32_t>(count), 0);
   if (got != count) {
     if (got >= 0) errno = EIO;
     return ST_OSERR;
@@ -209,14 +207,6 @@ int SZUFD(int32_t handle) {
   for (int i = 0; i < kOpenFiles; ++i)
     if (metrpo[i].handle == h) return i;
   return -1;
-}
-
-void btKRONdrop(int idx) {
-  int k = 0;
-  for (int i = 0; i < btKRON.count; ++i) {
-    if ((btKRON.entries[i] & 0xFF) != idx) btKRON.entries[k++] = btKRON.entries[i];
-  }
-  btKRON.count = static_cast<int16_t>(k);
 }
 
 // -------------------------------------------------------------------- MAKEF
@@ -279,6 +269,15 @@ int MAKEF(const char* path, int32_t blockLen) {
 
 namespace {
 
+// Forgets what entry idx holds of its file: journaled, held and reserved
+// blocks, and blocks read ahead.
+void forgetEntry(int idx) {
+  btKRONdrop(idx);
+  btHeldDrop(idx);
+  btReservedDrop(idx);
+  btAheadDrop(idx);
+}
+
 // Ends a failed open: the journal and the data file are released and the
 // entry freed.  A V journal goes too unless the file may already carry the
 // state M, in which case the repair needs it.
@@ -286,7 +285,7 @@ int failOpen(int idx, int fd, bool keepJournal, int code) {
   int saved = errno;
   OpenFileEntry& e = metrpo[idx];
   if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1 && !keepJournal);
-  btKRONdrop(idx);
+  forgetEntry(idx);
   plat::close(fd);
   clearEntry(e);
   errno = saved;
@@ -296,7 +295,7 @@ int failOpen(int idx, int fd, bool keepJournal, int code) {
 // Reads header bytes 0-125 of a file being opened into metrda and unpacks
 // them; 0, or 512 with errno (EIO for a short read).
 int readOpenHeader(int fd, BlockFileHeader& h) {
-  int32_t got = plat::lseek(fd, 0, SEEK_SET) == 0 ? plat::read(fd, metrda, kHeaderRead) : -1;
+  int32_t got = plat::pread(fd, metrda, kHeaderRead, 0);
   if (got != kHeaderRead) {
     if (got >= 0) errno = EIO;
     return ST_OSERR;
@@ -347,6 +346,9 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
   if (idx < 0) return ST_NOSLOT;
 
   OpenFileEntry& e = metrpo[idx];
+  // Nothing of an earlier file in this entry stays (nor of one a parent
+  // process had there before a fork).
+  forgetEntry(idx);
   clearEntry(e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
@@ -428,8 +430,7 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
     h.state = 'M';
     packHeader(h, metrda);
-    if (plat::lseek(fd, 0, SEEK_SET) != 0) return failOpen(idx, fd, false, ST_OSERR);
-    int32_t done = plat::write(fd, metrda, kHeaderSize);
+    int32_t done = plat::pwrite(fd, metrda, kHeaderSize, 0);
     if (done != kHeaderSize) {
       if (errno == 0) errno = EIO;
       // Once the state byte may be on the disk the journal must stay.
@@ -453,13 +454,15 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
         ++e.freeCount;
         added = true;
       }
+      // The new blocks go to the file (their marks first) before the header
+      // that counts them.
+      if (added && btFlushHeld(idx) != ST_OK) return failOpen(idx, fd, true, ST_OSERR);
       if (added) {
         h.blocks = e.blocks;
         h.freeCount = e.freeCount;
         h.freeHead = e.freeHead;
         packHeader(h, metrda);
-        if (plat::lseek(fd, 0, SEEK_SET) != 0 ||
-            plat::write(fd, metrda, kHeaderSize) != kHeaderSize) {
+        if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
           if (errno == 0) errno = EIO;
           return failOpen(idx, fd, true, ST_OSERR);
         }
@@ -494,8 +497,12 @@ int CLOSEF(int32_t handle) {
   int fd = e.handle;
 
   if (e.access == 2) {
-    // The data reaches the disk first, then the header in state Z, and only
-    // then does the journal go.  Any failure leaves the file open.
+    // Reserved blocks never written go back to the free list; the held
+    // blocks go to the file behind their journal records.  The data reaches
+    // the disk first, then the header in state Z, and only then does the
+    // journal go.  Any failure leaves the file open.
+    if (btFreeReserved(idx) != ST_OK) return ST_OSERR;
+    if (btFlushHeld(idx) != ST_OK) return ST_OSERR;
     if (plat::datasync(fd) != 0) return ST_OSERR;
     BlockFileHeader h;
     if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;
@@ -508,8 +515,7 @@ int CLOSEF(int32_t handle) {
     h.indexCount = e.indexCount;
     h.firstDir = e.firstDir;
     packHeader(h, metrda);
-    if (plat::lseek(fd, 0, SEEK_SET) != 0) return ST_OSERR;
-    if (plat::write(fd, metrda, kHeaderSize) != kHeaderSize) {
+    if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
       if (errno == 0) errno = EIO;
       return ST_OSERR;
     }
@@ -520,7 +526,7 @@ int CLOSEF(int32_t handle) {
   int rc = plat::close(fd);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);
-  btKRONdrop(idx);
+  forgetEntry(idx);
   clearEntry(e);
   if (rc != 0) {
     errno = saved;

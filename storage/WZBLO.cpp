@@ -1,16 +1,192 @@
-// Reading and writing single blocks, and the free list.
+// Reading and writing single blocks, the blocks a journaled write open holds
+// in memory until they are flushed, reserved blocks, and the free list.
 
 #include "storage/blockfile.h"
 
 #include "platform/dosfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 bool g_untouched = true;  // the last failed block write changed nothing on the disk
+
+// ------------------------------------------------------------ held blocks
+
+struct HeldBlock {
+  int16_t idx;      // open-file entry, -1 for a free slot
+  bool imageDue;    // its before-image goes to the journal at the flush
+  int32_t block;
+  uint8_t data[kBlockHead + kMaxBlockLen];
+};
+HeldBlock g_held[kHeldBlocks];
+int32_t g_free[kHeldBlocks];  // the free slots, a stack
+int32_t g_freeCount = 0;
+bool g_heldReady = false;
+
+// Open addressing from (entry, block) to a slot; 0 is an empty place,
+// otherwise the slot number + 1.  Twice as many places as slots keeps the
+// runs short; a removal moves the run's later members back.
+constexpr int32_t kHeldPlaces = 2 * kHeldBlocks;
+int32_t g_heldIndex[kHeldPlaces];
+
+uint32_t heldHash(int idx, int32_t n) {
+  uint32_t h = static_cast<uint32_t>(n) * 2654435761u ^ static_cast<uint32_t>(idx) * 40503u;
+  return h % kHeldPlaces;
+}
+
+void heldInit() {
+  if (g_heldReady) return;
+  for (int32_t s = 0; s < kHeldBlocks; ++s) {
+    g_held[s].idx = -1;
+    g_free[s] = kHeldBlocks - 1 - s;
+  }
+  g_freeCount = kHeldBlocks;
+  g_heldReady = true;
+}
+
+// The slot holding block n of entry idx, -1 when it is not held.
+int32_t heldFind(int idx, int32_t n) {
+  if (metrpo[idx].held == 0) return -1;
+  for (uint32_t p = heldHash(idx, n);; p = (p + 1) % kHeldPlaces) {
+    int32_t s = g_heldIndex[p] - 1;
+    if (s < 0) return -1;
+    if (g_held[s].idx == idx && g_held[s].block == n) return s;
+  }
+}
+
+void heldIndexInsert(int32_t slot) {
+  const HeldBlock& h = g_held[slot];
+  uint32_t p = heldHash(h.idx, h.block);
+  while (g_heldIndex[p] != 0) p = (p + 1) % kHeldPlaces;
+  g_heldIndex[p] = slot + 1;
+}
+
+void heldIndexRemove(int32_t slot) {
+  const HeldBlock& h = g_held[slot];
+  uint32_t p = heldHash(h.idx, h.block);
+  while (g_heldIndex[p] != slot + 1) p = (p + 1) % kHeldPlaces;
+  g_heldIndex[p] = 0;
+  // Members of the run after the hole go back to where a look-up finds them.
+  for (uint32_t q = (p + 1) % kHeldPlaces; g_heldIndex[q] != 0; q = (q + 1) % kHeldPlaces) {
+    int32_t s = g_heldIndex[q] - 1;
+    g_heldIndex[q] = 0;
+    heldIndexInsert(s);
+  }
+}
+
+void heldRelease(int32_t slot) {
+  heldIndexRemove(slot);
+  int32_t& count = metrpo[g_held[slot].idx].held;
+  if (count > 0) --count;
+  g_held[slot].idx = -1;
+  g_free[g_freeCount++] = slot;
+}
+
+// A free slot for block n of entry idx; when none is free, every file's
+// held blocks are flushed first.  -1 with a status in *rc.
+int32_t heldTake(int idx, int32_t n, int* rc) {
+  heldInit();
+  if (g_freeCount == 0) {
+    *rc = btFlushAllHeld();
+    if (*rc != ST_OK) return -1;
+  }
+  int32_t s = g_free[--g_freeCount];
+  g_held[s].idx = static_cast<int16_t>(idx);
+  g_held[s].block = n;
+  g_held[s].imageDue = false;
+  heldIndexInsert(s);
+  ++metrpo[idx].held;
+  return s;
+}
+
+// Blocks of a flush, in ascending order, and their slots.
+int32_t g_flushBlocks[kHeldBlocks];
+int32_t g_flushSlots[kHeldBlocks];
+int32_t g_imageBlocks[kHeldBlocks];
+
+// Writes the first count blocks of the flush (ascending, slots in
+// g_flushSlots); each slot is released once written.
+int writeHeld(int idx, int32_t count) {
+  OpenFileEntry& e = metrpo[idx];
+  const int32_t size = e.blockLen + kBlockHead;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t done = plat::pwrite(e.handle, g_held[g_flushSlots[i]].data, static_cast<uint32_t>(size),
+                                blockOffset(g_flushBlocks[i], e.blockLen));
+    if (done != size) {
+      if (errno == 0) errno = EIO;
+      return ST_OSERR;
+    }
+    heldRelease(g_flushSlots[i]);
+  }
+  return ST_OK;
+}
+
+// ------------------------------------------------------------ read-ahead
+
+// A program that reads a data file block after block (a scan of the
+// documents) gets the blocks that follow in the same read.  They stand for
+// the file as it was at that read, so they serve only reads that come soon
+// after it (kAheadLife) and only while the header, seen through a view of
+// it, shows no write open under way; otherwise the file is read again.  A
+// write by this program goes through a write open, which closes the read
+// entry and lets its blocks go.
+constexpr uint32_t kAheadBytes = 128 * 1024;
+constexpr int64_t kAheadLife = 10 * 1000000;  // 10 ms
+struct ReadAhead {
+  int idx;  // -1 none
+  int32_t first, count;
+  int64_t readAt;  // coarse clock
+  uint8_t data[kAheadBytes];
+};
+ReadAhead g_ahead = {-1, 0, 0, 0, {}};
+int32_t g_lastRead[kOpenFiles];                   // per entry: the block read last
+const volatile uint8_t* g_aheadView[kOpenFiles];  // per entry: its header, once read ahead
+
+bool aheadServe(int idx, int32_t n, uint32_t size) {
+  if (g_ahead.idx != idx || n < g_ahead.first || n >= g_ahead.first + g_ahead.count) return false;
+  const volatile uint8_t* view = g_aheadView[idx];
+  if (plat::coarse_clock_ns() - g_ahead.readAt > kAheadLife || view == nullptr || view[kStateAt] == 'M') {
+    g_ahead.idx = -1;
+    return false;
+  }
+  std::memcpy(bufor, g_ahead.data + static_cast<size_t>(n - g_ahead.first) * size, size);
+  return true;
+}
+
+// Reads block n and the blocks after it into the read-ahead buffer; false
+// when that is not to be done (the caller reads the block alone).
+bool aheadFill(int idx, int32_t n, uint32_t size) {
+  OpenFileEntry& e = metrpo[idx];
+  int64_t count = std::min<int64_t>(kAheadBytes / size, static_cast<int64_t>(e.blocks) - n + 1);
+  if (count < 2) return false;
+  if (g_aheadView[idx] == nullptr) g_aheadView[idx] = plat::map_view(e.handle, kHeaderSize);
+  if (g_aheadView[idx] == nullptr) return false;
+  g_ahead.idx = -1;
+  int64_t readAt = plat::coarse_clock_ns();
+  int32_t got = plat::pread(e.handle, g_ahead.data, static_cast<uint32_t>(count * size), blockOffset(n, e.blockLen));
+  if (got < static_cast<int32_t>(size)) return false;
+  g_ahead.idx = idx;
+  g_ahead.first = n;
+  g_ahead.count = got / static_cast<int32_t>(size);
+  g_ahead.readAt = readAt;
+  return true;
+}
+
+// ------------------------------------------------------ reserved blocks
+
+// Blocks given out by btReserveRecord and not yet written: entry index in
+// the low byte, block number above it.
+std::unordered_set<uint64_t> g_reserved;
+
+uint64_t reservedKey(int idx, int32_t n) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 8) | static_cast<uint64_t>(idx & 0xFF);
+}
 
 // A reader sees blocks that another program added since its open: the
 // header's counts are read again.
@@ -22,6 +198,32 @@ int rereadHeader(OpenFileEntry& e) {
   e.records = h.records;
   e.freeCount = h.freeCount;
   e.freeHead = h.freeHead;
+  return ST_OK;
+}
+
+// Writes bufor as block n at once (a write open without a journal).
+int writeNow(OpenFileEntry& e, int32_t n, uint32_t size) {
+  int32_t done = plat::pwrite(e.handle, bufor, size, blockOffset(n, e.blockLen));
+  if (done != static_cast<int32_t>(size)) {
+    g_untouched = done < 0;
+    if (errno == 0) errno = EIO;
+    return ST_OSERR;
+  }
+  return ST_OK;
+}
+
+// Holds bufor as block n of a journaled write open.
+int hold(int idx, int32_t n, uint32_t size) {
+  int32_t s = heldFind(idx, n);
+  if (s < 0) {
+    int rc = ST_OK;
+    s = heldTake(idx, n, &rc);
+    if (s < 0) return rc;
+  }
+  // Noted only once it has a place: a write that failed is noted again at
+  // the next attempt.
+  if (WZkroNote(idx, n)) g_held[s].imageDue = true;
+  std::memcpy(g_held[s].data, bufor, size);
   return ST_OK;
 }
 
@@ -39,28 +241,118 @@ int WZblo(int idx, int32_t n, bool write) {
   if (!isNew && (n < 1 || n > e.blocks)) return ST_BADNUMBER;
   uint32_t size = static_cast<uint32_t>(e.blockLen + kBlockHead);
   g_untouched = true;
-  if (write && e.journalMode != 0 && WZkro2(idx, n, isNew) != 0) return ST_OSERR;
-  if (plat::lseek(e.handle, blockOffset(n, e.blockLen), SEEK_SET) < 0) return ST_OSERR;
-  if (write) {
-    int32_t done = plat::write(e.handle, bufor, size);
-    if (done != static_cast<int32_t>(size)) {
-      g_untouched = done < 0;
-      if (errno == 0) errno = EIO;
-      return ST_OSERR;
+  if (!write) {
+    int32_t s = heldFind(idx, n);
+    if (s >= 0) {
+      std::memcpy(bufor, g_held[s].data, size);
+      return ST_OK;
     }
-    // The file grows only once the new block is really written.
-    if (isNew) ++e.blocks;
-  } else {
-    int32_t got = plat::read(e.handle, bufor, size);
+    if (e.access == 0 && e.type == 'D') {
+      const bool next = n == g_lastRead[idx] + 1;
+      g_lastRead[idx] = n;
+      if (aheadServe(idx, n, size)) return ST_OK;
+      if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
+    }
+    int32_t got = plat::pread(e.handle, bufor, size, blockOffset(n, e.blockLen));
     if (got != static_cast<int32_t>(size)) {
       if (got >= 0) errno = EIO;
       return ST_OSERR;
     }
+    return ST_OK;
   }
+  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size);
+  if (rc != ST_OK) return rc;
+  // The file grows only once the new block is really written (or held).
+  if (isNew) ++e.blocks;
+  if (!g_reserved.empty()) btReservedWritten(idx, n);
   return ST_OK;
 }
 
 bool WZbloUntouched() { return g_untouched; }
+
+void btAheadDrop(int idx) {
+  if (g_ahead.idx == idx) g_ahead.idx = -1;
+  g_lastRead[idx] = 0;
+  plat::unmap_view(g_aheadView[idx], kHeaderSize);
+  g_aheadView[idx] = nullptr;
+}
+
+int btFlushHeld(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  if (e.held == 0 && e.markDone >= e.markTop) return ST_OK;
+  int32_t count = 0, images = 0;
+  for (int32_t s = 0; s < kHeldBlocks; ++s)
+    if (g_held[s].idx == idx) g_flushSlots[count++] = s;
+  std::sort(g_flushSlots, g_flushSlots + count,
+            [](int32_t a, int32_t b) { return g_held[a].block < g_held[b].block; });
+  for (int32_t i = 0; i < count; ++i) {
+    const HeldBlock& h = g_held[g_flushSlots[i]];
+    g_flushBlocks[i] = h.block;
+    if (h.imageDue) g_imageBlocks[images++] = h.block;
+  }
+  // The journal first, on the disk, then the blocks it protects.
+  if (WZkroFlush(idx, g_imageBlocks, images) != 0) return ST_OSERR;
+  for (int32_t i = 0; i < count; ++i) g_held[g_flushSlots[i]].imageDue = false;
+  return writeHeld(idx, count);
+}
+
+int btFlushAllHeld() {
+  for (int i = 0; i < kOpenFiles; ++i) {
+    if (metrpo[i].handle == 0 || metrpo[i].held == 0) continue;
+    int rc = btFlushHeld(i);
+    if (rc != ST_OK) return rc;
+  }
+  return ST_OK;
+}
+
+void btHeldDrop(int idx) {
+  heldInit();
+  for (int32_t s = 0; s < kHeldBlocks; ++s)
+    if (g_held[s].idx == idx) heldRelease(s);
+  metrpo[idx].held = 0;
+}
+
+void btReservedWritten(int idx, int32_t n) { g_reserved.erase(reservedKey(idx, n)); }
+
+void btReservedDrop(int idx) {
+  for (auto it = g_reserved.begin(); it != g_reserved.end();) {
+    if ((*it & 0xFF) == static_cast<uint64_t>(idx & 0xFF)) it = g_reserved.erase(it);
+    else ++it;
+  }
+}
+
+int btFreeReserved(int idx) {
+  std::vector<int32_t> left;
+  for (uint64_t k : g_reserved)
+    if ((k & 0xFF) == static_cast<uint64_t>(idx & 0xFF)) left.push_back(static_cast<int32_t>(k >> 8));
+  std::sort(left.begin(), left.end());
+  OpenFileEntry& e = metrpo[idx];
+  for (int32_t n : left) {
+    // Never a record: it goes back to the free list as a free block.
+    int rc = WEZPUS(idx, n);
+    if (rc != ST_OK) return rc;
+    if (e.records > 0) --e.records;
+  }
+  return ST_OK;
+}
+
+int btReserveRecord(int32_t handle, int32_t* recno) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.access != 2) return ST_READONLY;
+  int32_t b = 0;
+  int rc = DAJPUS(idx, 0, &b);
+  if (rc != ST_OK) return rc;
+  // A block past the end counts from now on, so that the next one chosen
+  // lies beyond it.
+  if (b == e.blocks + 1) ++e.blocks;
+  if (e.records < e.blocks) ++e.records;
+  g_reserved.insert(reservedKey(idx, b));
+  *recno = b;
+  errno = 0;
+  return e.freeCount <= 3 ? ST_FEWFREE : ST_OK;
+}
 
 int DAJPUS(int idx, int append, int32_t* block) {
   OpenFileEntry& e = metrpo[idx];

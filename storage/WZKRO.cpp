@@ -1,7 +1,8 @@
 // The before-image journal of a write open (letters V and X): the header as
 // it was at the open, then for each block its content before its first
-// change (or a mark for a block added at the end).  Every record reaches the
-// disk before the block it protects is overwritten.
+// change (or a mark for a block added at the end).  The records of the
+// blocks a write open holds are written together when they are flushed,
+// and reach the disk (one sync) before any of those blocks is written.
 
 #include "storage/blockfile.h"
 
@@ -9,13 +10,31 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
+
+JournalList btKRON;
 
 namespace {
 
 const uint8_t kZeros[kJournalStep] = {};
-// One block read back for its before-image, and one journal record.
-uint8_t g_before[kBlockHead + kMaxBlockLen];
-uint8_t g_record[kBlockHead + kMaxBlockLen + 8];
+
+// The journaled blocks of the current write opens: entry index in the low
+// byte, block number above it.
+std::unordered_set<uint64_t> g_journaled;
+
+uint64_t journalKey(int idx, int32_t n) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 8) | static_cast<uint64_t>(idx & 0xFF);
+}
+
+void countJournaled() { btKRON.count = static_cast<int32_t>(g_journaled.size()); }
+
+// Records of one flush are gathered here and written in as few calls as
+// the buffer allows; the zero bytes that keep the journal ahead of its
+// records ride along in the same write.
+constexpr int32_t kStage = 256 * 1024;
+constexpr int32_t kGrowth = 5 * kJournalStep;
+uint8_t g_stage[kStage + kGrowth + kJournalStep];
+int32_t g_staged = 0;
 
 int failWith(int e) {
   errno = e ? e : EIO;
@@ -24,21 +43,55 @@ int failWith(int e) {
 
 // Appends steps * 4096 zero bytes at the end of the journal.
 int appendZeros(OpenFileEntry& e, int steps) {
-  if (plat::lseek(e.journalHandle, e.journalEnd, SEEK_SET) < 0) return -1;
   for (int s = 0; s < steps; ++s) {
-    if (plat::write(e.journalHandle, kZeros, kJournalStep) != kJournalStep) return failWith(errno);
+    if (plat::pwrite(e.journalHandle, kZeros, kJournalStep, e.journalEnd) != kJournalStep)
+      return failWith(errno);
     e.journalEnd += kJournalStep;
   }
   return 0;
 }
 
-// Keeps more than 4096 zero bytes beyond the next record.
-int ensureRoom(OpenFileEntry& e, int steps) {
-  if (e.journalEnd - e.journalPos <= kJournalStep) return appendZeros(e, steps);
+// Writes the staged records at the journal's position.  When no more than
+// 4096 zero bytes would be left beyond them, the journal grows by steps of
+// 5 * 4096 zero bytes, written in the same call after the records.
+int writeStaged(OpenFileEntry& e) {
+  if (g_staged == 0) return 0;
+  const int64_t start = e.journalPos;
+  const int64_t end = start + g_staged;
+  int32_t size = g_staged;
+  if (e.journalEnd - end <= kJournalStep) {
+    int64_t newEnd = e.journalEnd;
+    while (newEnd - end <= kJournalStep) newEnd += kGrowth;
+    // At most 4096 + 5 * 4096 bytes: the buffer's slack holds them.
+    std::memset(g_stage + g_staged, 0, static_cast<size_t>(newEnd - end));
+    size += static_cast<int32_t>(newEnd - end);
+  }
+  if (plat::pwrite(e.journalHandle, g_stage, static_cast<uint32_t>(size), start) != size) return failWith(errno);
+  e.journalPos = end;
+  if (start + size > e.journalEnd) e.journalEnd = start + size;
+  g_staged = 0;
+  return 0;
+}
+
+// Stages one record; the buffer is written first when it has no room.
+int stage(OpenFileEntry& e, int32_t n, const uint8_t* image, int32_t imageLen) {
+  int32_t need = imageLen + 9;
+  if (g_staged + need > kStage && writeStaged(e) != 0) return -1;
+  g_staged += packJournalRecord(n, image, imageLen, g_stage + g_staged);
   return 0;
 }
 
 }  // namespace
+
+bool btJournaled(int idx, int32_t n) { return g_journaled.count(journalKey(idx, n)) != 0; }
+
+void btKRONdrop(int idx) {
+  for (auto it = g_journaled.begin(); it != g_journaled.end();) {
+    if ((*it & 0xFF) == static_cast<uint64_t>(idx & 0xFF)) it = g_journaled.erase(it);
+    else ++it;
+  }
+  countJournaled();
+}
 
 int WZkro0(int idx) {
   OpenFileEntry& e = metrpo[idx];
@@ -58,11 +111,11 @@ int WZkro0(int idx) {
     // A kept journal is cleared over its whole length, so that no record of
     // an earlier open can follow the new ones.
     int64_t len = plat::filelength(jh);
-    if (len < 0 || plat::lseek(jh, 0, SEEK_SET) != 0) {
+    if (len < 0) {
       err = errno ? errno : EIO;
     } else {
       for (int64_t off = 0; off < len; off += kJournalStep) {
-        if (plat::write(jh, kZeros, kJournalStep) != kJournalStep) {
+        if (plat::pwrite(jh, kZeros, kJournalStep, off) != kJournalStep) {
           err = errno ? errno : EIO;
           break;
         }
@@ -70,7 +123,8 @@ int WZkro0(int idx) {
       }
     }
   }
-  if (err == 0 && ensureRoom(e, 1) != 0) err = errno ? errno : EIO;
+  if (err == 0 && e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
+    err = errno ? errno : EIO;
   if (err != 0) {
     plat::close(jh);
     if (created) plat::remove(name);
@@ -85,44 +139,54 @@ int WZkro1(int idx) {
   OpenFileEntry& e = metrpo[idx];
   uint8_t image[kJournalStart];
   packJournalHeader(metrda, image);
-  if (plat::lseek(e.journalHandle, 0, SEEK_SET) != 0) return -1;
-  if (plat::write(e.journalHandle, image, kJournalStart) != kJournalStart) return failWith(errno);
+  if (plat::pwrite(e.journalHandle, image, kJournalStart, 0) != kJournalStart) return failWith(errno);
+  // On the disk before the state M: a file marked open always has a journal
+  // that can put it back.
   if (plat::datasync(e.journalHandle) != 0) return -1;
   e.journalPos = kJournalStart;
+  e.markTop = e.blocks;
+  e.markDone = e.blocks;
   return 0;
 }
 
-int WZkro2(int idx, int32_t n, bool isNew) {
+bool WZkroNote(int idx, int32_t n) {
   OpenFileEntry& e = metrpo[idx];
-  if (ensureRoom(e, 5) != 0) return -1;
-  bool listable = n >= 0 && n < (1 << 23);
-  int32_t key = idx + 256 * (listable ? n : 0);
-  if (listable) {
-    for (int i = 0; i < btKRON.count; ++i)
-      if (btKRON.entries[i] == key) return 0;
+  if (n > e.markTop) {
+    // New blocks are marked in ascending order with no gap, as the replay
+    // requires: a block reserved below this one and not yet written gets
+    // its mark now too.
+    for (int32_t b = e.markTop + 1; b <= n; ++b) g_journaled.insert(journalKey(idx, b));
+    e.markTop = n;
+    countJournaled();
+    return false;
   }
-  int32_t size;
-  if (isNew) {
-    size = packJournalRecord(n, nullptr, 0, g_record);
-  } else {
-    uint32_t blockSize = static_cast<uint32_t>(e.blockLen + kBlockHead);
-    if (plat::lseek(e.handle, blockOffset(n, e.blockLen), SEEK_SET) < 0) return -1;
-    int32_t got = plat::read(e.handle, g_before, blockSize);
+  bool first = g_journaled.insert(journalKey(idx, n)).second;
+  if (first) countJournaled();
+  return first;
+}
+
+int WZkroFlush(int idx, const int32_t* blocks, int32_t count) {
+  OpenFileEntry& e = metrpo[idx];
+  g_staged = 0;
+  for (int32_t b = e.markDone + 1; b <= e.markTop; ++b)
+    if (stage(e, b, nullptr, 0) != 0) return -1;
+  const uint32_t blockSize = static_cast<uint32_t>(e.blockLen + kBlockHead);
+  for (int32_t i = 0; i < count; ++i) {
+    // Read straight into the record's place: the image follows the 6-byte
+    // start of the record.
+    if (g_staged + static_cast<int32_t>(blockSize) + 9 > kStage && writeStaged(e) != 0) return -1;
+    uint8_t* at = g_stage + g_staged + 6;
+    int32_t got = plat::pread(e.handle, at, blockSize, blockOffset(blocks[i], e.blockLen));
     if (got != static_cast<int32_t>(blockSize)) return failWith(got < 0 ? errno : EIO);
     // A free block needs only its link; a block in use all of its bytes.
-    BlockHead h = unpackBlockHead(g_before);
+    BlockHead h = unpackBlockHead(at);
     int32_t imageLen = h.nextFree != 0 ? 4 : static_cast<int32_t>(blockSize);
-    size = packJournalRecord(n, g_before, imageLen, g_record);
+    g_staged += packJournalRecord(blocks[i], at, imageLen, g_stage + g_staged);
   }
-  if (plat::lseek(e.journalHandle, e.journalPos, SEEK_SET) < 0) return -1;
-  if (plat::write(e.journalHandle, g_record, static_cast<uint32_t>(size)) != size) return failWith(errno);
+  if (writeStaged(e) != 0) return -1;
+  // The records reach the disk before any block they protect is written.
   if (plat::datasync(e.journalHandle) != 0) return -1;
-  // Listed only once it is safely in the journal: a failed record is
-  // written again at the next attempt.
-  e.journalPos += size;
-  // A record may run past the zero-filled end: the next growth starts after it.
-  if (e.journalPos > e.journalEnd) e.journalEnd = e.journalPos;
-  if (listable && btKRON.count < kJournalListSize) btKRON.entries[btKRON.count++] = key;
+  e.markDone = e.markTop;
   return 0;
 }
 
@@ -136,9 +200,7 @@ int WZkroDrop(int idx) {
   // its removal is never replayed over this open.
   static const uint8_t kNoMark[2] = {0, 0};
   int err = 0;
-  if (plat::lseek(jh, kHeaderRead, SEEK_SET) != kHeaderRead || plat::write(jh, kNoMark, 2) != 2 ||
-      plat::datasync(jh) != 0)
-    err = errno ? errno : EIO;
+  if (plat::pwrite(jh, kNoMark, 2, kHeaderRead) != 2 || plat::datasync(jh) != 0) err = errno ? errno : EIO;
   plat::close(jh);
   if (err != 0) {
     errno = err;

@@ -3,12 +3,20 @@
 // before-image journal of write opens, the crash repair and the status codes
 // with their texts.
 //
-// All state lives in fixed global tables; nothing is allocated.  Every
-// operation returns a status (0 success, 258 "written, but 3 or fewer free
-// blocks left", 512 "an operating-system call failed, errno tells which",
-// other codes below).  Files are little-endian; their byte layouts are packed
-// and unpacked only by the functions in the "Byte layouts" section
-// (blockformat.cpp).
+// State lives in fixed global tables; what grows is the set of blocks
+// journaled in the current write opens and the set of reserved blocks.  Every operation returns
+// a status (0 success, 258 "written, but 3 or fewer free blocks left", 512
+// "an operating-system call failed, errno tells which", other codes below).
+// Files are little-endian; their byte layouts are packed and unpacked only
+// by the functions in the "Byte layouts" section (blockformat.cpp).
+//
+// Modules:
+//   OPENF.cpp     paths, MAKEF, OPENF, CLOSEF, CLOSEG, information calls
+//   ADDREC.cpp    ADDREC, GETREC, PUTREC, DELREC, btReserveRecord
+//   WZBLO.cpp     block reads and writes, the held blocks, the free list
+//   WZKRO.cpp     the journal: start, header image, the set of journaled
+//                 blocks, writing the records of a flush
+//   BTREST.cpp    the crash repair
 //
 // Live writers.  A process that holds a file open for writing holds an
 // exclusive lock on the whole file (an open-file-description lock).  An open
@@ -16,6 +24,34 @@
 // (busy: another process is writing it; try again later) instead of 769
 // (left open by a crash, must be repaired); btREST refuses a file whose lock
 // is held (result 12).
+//
+// A write open with a journal (letters V and X) holds the blocks it writes
+// in memory and pays for the journal in few syncs.  The life of one block:
+//
+//   state          moved by                      to
+//   on the disk    first write in the open       held, noted in the journal
+//                                                set (btKRON counts it)
+//   held           another write                 held (the copy is replaced)
+//   held           flush (held set full, close)  on the disk, journaled
+//   journaled      another write                 held (no second record)
+//
+// A flush writes, in this order: the journal records that are due (the
+// new-block marks in ascending order, then the before-images, read from
+// the file, where nothing of this open has touched them yet), a sync of the
+// journal, then the held blocks.  The close flushes, syncs the data, writes
+// the header in state Z, syncs it, and only then ends the journal.  The open
+// has already put the journal's header image (synced) and then the state M
+// (synced) on the disk.  So every before-image is on the disk before the
+// block it protects is overwritten, no block is written before the state M
+// is on the disk, and a crash at any point leaves either the file as the
+// last close left it, or state M with a journal whose replay gives the file
+// as it was at the open.  Reads see the held blocks.  A write open without a
+// journal (W) writes its blocks at once.
+//
+// Invariants (per open-file entry e of a journaled write open):
+//   - every held block of e is in the journal set;
+//   - blocks e.markDone < n <= e.markTop are in the set; their marks are due;
+//   - a held block whose before-image is due was never written in the open.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +104,7 @@ constexpr int RS_LENGTH = 34;       // the file's length does not match its bloc
 constexpr int kHeaderSize = 128;      // bytes written; 126 are read back
 constexpr int kHeaderRead = 126;
 constexpr int kHeaderTail = 94;       // bytes 94-127: the file's own tail (auto-numbering set)
+constexpr int kStateAt = 28;          // the state byte: 'Z' closed, 'M' open for writing
 constexpr int kTailSize = 34;
 constexpr int kPathSize = 64;
 constexpr int kBlockHead = 10;
@@ -77,7 +114,9 @@ constexpr int kOpenFiles = 15;
 // A file never holds more blocks: the counts keep room below 2^31 for the
 // arithmetic of appends, of the free-block top-up and of the index directory.
 constexpr int32_t kMaxBlocks = 0x7FFF0000;
-constexpr int kJournalListSize = 200;
+// Blocks a write open holds in memory before it flushes them (all files
+// together).
+constexpr int kHeldBlocks = 1024;
 constexpr int16_t kJournalMark = 126;
 constexpr int kJournalStart = 128;    // first journal record
 constexpr int kJournalStep = 4096;    // the journal grows by zero-filled steps of this size
@@ -120,6 +159,7 @@ int16_t journalMark(const uint8_t* bytes128);
 // 4 free block, L + 10 block in use): image rounded up to even, plus 6.
 int16_t journalRecordLength(int32_t imageLen);
 // Packs a whole record into out; returns its size on the disk (length + 2).
+// image may be out + 6, where the image already stands.
 int32_t packJournalRecord(int32_t block, const uint8_t* image, int32_t imageLen, uint8_t* out);
 // The 6-byte start of a record: length and block.
 void unpackJournalRecordStart(const uint8_t* bytes6, int16_t& length, int32_t& block);
@@ -152,6 +192,10 @@ struct OpenFileEntry {
   int64_t journalPos;    // where the next journal record goes
   int64_t journalEnd;    // the journal's length (zero-filled up to here)
   uint8_t tail[kTailSize];  // this file's own header bytes 94-127
+  int32_t markTop;       // journaled opens: blocks up to here existed at the
+                         // open or have their new-block mark due or written
+  int32_t markDone;      // new-block marks written up to here
+  int32_t held;          // blocks of this file held in memory
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
@@ -169,14 +213,17 @@ extern char nazv[3];
 // CLOSEF of an index file; each of the three clears it.
 extern int wskext;
 
-// The list of blocks journaled in the current write opens of this program:
-// entries are (open-file entry index) + 256 * block.  Long bulk writers
-// close and reopen their files when the count passes 193.
+// The blocks journaled in the current write opens of this program, all
+// files together: count is how many distinct blocks they are.  A block
+// counts from its first write in a write open (its record may still wait
+// for the flush) until the file's last close.  Long bulk writers close and
+// reopen their files when the count passes 193.
 struct JournalList {
-  int16_t count;
-  int32_t entries[kJournalListSize];
+  int32_t count;
 };
 extern JournalList btKRON;
+// Whether block n of entry idx is journaled in the current write open.
+bool btJournaled(int idx, int32_t n);
 
 // Diagnostic fields: after 798 from GETREC, INFblaL[0] is the block,
 // INFblaL[1] its position in the chain and INFbla[0] its length.
@@ -199,6 +246,13 @@ int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int
 int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length);
 int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length);
 int DELREC(int32_t handle, int32_t recno);
+// A new one-block record whose content the caller writes later (WEZBLO of
+// the block with the head of a record of length 0): the block is chosen as
+// ADDREC chooses it and the record count grows, but nothing is written yet.
+// The index layer gives split pages their numbers so and writes them when
+// they leave its cache.  A reserved block that the last close finds
+// unwritten goes back to the free list.  0 or 258; 515, 256, 768, 780, 512.
+int btReserveRecord(int32_t handle, int32_t* recno);
 int INFORD(int32_t handle, char* path64, char* type, int32_t* blockLen, int32_t* records,
            int32_t* freeCount, int32_t* indexCount);
 int INFORMr(int32_t handle, int32_t* blocks);
@@ -227,28 +281,52 @@ const char* BERRORtxt(int code);
 // Used by the record operations, the journal, the repair and the index layer.
 
 // Reads (DAJBLO) or writes (WEZBLO) block n of entry idx through bufor.  A
-// write of block blocks + 1 extends the file; a write is journaled first.
+// write of block blocks + 1 extends the file.  In a journaled write open a
+// write is noted in the journal set and held; reads see held blocks.
 int WZblo(int idx, int32_t n, bool write);
 inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
+// Lets go of the blocks entry idx has read ahead (when the entry is freed
+// or taken for another file).
+void btAheadDrop(int idx);
 // Chooses a block for new data: the free-list head while more than 4 are
 // free and no append is asked, else blocks + 1.
 int DAJPUS(int idx, int append, int32_t* block);
 // Puts block n at the head of the free list, its data zeroed.
 int WEZPUS(int idx, int32_t n);
 
+// The held blocks: writes every held block of entry idx (its journal
+// records first, synced) or of every entry; forgets them without writing.
+int btFlushHeld(int idx);
+int btFlushAllHeld();
+void btHeldDrop(int idx);
+// Reserved blocks of entry idx still unwritten go back to the free list.
+int btFreeReserved(int idx);
+// Forgets the reservations of entry idx without writing.
+void btReservedDrop(int idx);
+// Notes that block n of entry idx was written (it is no longer reserved).
+void btReservedWritten(int idx, int32_t n);
+
 // Journal steps: start (create for V, reuse and clear for X), header image,
-// before-image of block n (new: a block just past the end), end.
+// noting block n for the journal, writing the records of a flush, end.
 int WZkro0(int idx);
 int WZkro1(int idx);
-int WZkro2(int idx, int32_t n, bool isNew);
+// Notes block n, about to be written, in the journal set: true when its
+// before-image is due at the next flush (its first write in the open, and
+// it existed at the open); a block past the marks gets its mark due, and
+// so does every block between.
+bool WZkroNote(int idx, int32_t n);
+// Writes the due new-block marks and the before-images of blocks (sorted,
+// each read from the file as it stands) and syncs the journal: 0, or -1
+// with errno.
+int WZkroFlush(int idx, const int32_t* blocks, int32_t count);
 void WZkroEnd(int idx, bool removeFile);
 // A write open without a journal (W) disarms and removes a journal left
 // beside the file, which would otherwise be replayed over it after a crash.
 int WZkroDrop(int idx);
-// Removes the entries of entry idx from btKRON.
+// Removes the blocks of entry idx from the journal set.
 void btKRONdrop(int idx);
 
 // Operating-system names: the data file (blank padding dropped) and its

@@ -16,7 +16,7 @@ void unpackHeader(const uint8_t* b, BlockFileHeader& h) {
   h.indexCount = le_i16(b + 22);
   h.zero24 = le_i16(b + 24);
   h.zero26 = le_i16(b + 26);
-  h.state = static_cast<char>(b[28]);
+  h.state = static_cast<char>(b[kStateAt]);
   h.type = static_cast<char>(b[29]);
   std::memcpy(h.path, b + 30, kPathSize);
   std::memcpy(h.tail, b + kHeaderTail, kTailSize);
@@ -32,7 +32,7 @@ void packHeader(const BlockFileHeader& h, uint8_t* b) {
   le_put16(b + 22, h.indexCount);
   le_put16(b + 24, h.zero24);
   le_put16(b + 26, h.zero26);
-  b[28] = static_cast<uint8_t>(h.state);
+  b[kStateAt] = static_cast<uint8_t>(h.state);
   b[29] = static_cast<uint8_t>(h.type);
   std::memcpy(b + 30, h.path, kPathSize);
   std::memcpy(b + kHeaderTail, h.tail, kTailSize);
@@ -71,7 +71,8 @@ int32_t packJournalRecord(int32_t block, const uint8_t* image, int32_t imageLen,
   int16_t len = journalRecordLength(imageLen);
   le_put16(out, len);
   le_put32(out + 2, block);
-  if (imageLen > 0) std::memcpy(out + 6, image, static_cast<size_t>(imageLen));
+  // The image may already stand in its place (read there directly).
+  if (imageLen > 0 && image != out + 6) std::memcpy(out + 6, image, static_cast<size_t>(imageLen));
   if (imageLen & 1) out[6 + imageLen] = 0;
   le_put16(out + len, len);
   return len + 2;

@@ -1,5 +1,5 @@
 // The index layer: index files holding up to 64 named B-tree indexes, the
-// index directory, the three-page cache, key search, key updates, positioned
+// index directory, the page cache, key search, key updates, positioned
 // search, balancing after ascending appends and the tree check.
 //
 // An index file is a block file of type B (blockfile.h).  Each index is known
@@ -98,7 +98,10 @@ constexpr int ST_NOTPAGE = 797;        // the record read is not an index page
 // ------------------------------------------------------------ byte layouts
 
 constexpr int kIndexes = 64;          // descriptors for all open index files
-constexpr int kPageBuffers = 3;
+// Page buffers for all open index files together (up to 32 MB).  How many
+// there are shows in no file: results and file bytes are those of any size
+// of three or more, only the number of reads and writes changes.
+constexpr int kPageBuffers = 8192;
 constexpr int kDescriptorSize = 24;
 constexpr int kDirEntrySize = 88;     // a descriptor and 64 blanks
 constexpr int kDirHead = 12;
@@ -242,6 +245,11 @@ extern uint8_t bdblok[kMaxBlockLen];
 int MAKEX(const char* path, int32_t blockLen);
 int OPENX(const char* path, char letter, int32_t* handle);
 int CLOSEX(int32_t handle);
+// Writes the changed pages of an index file open for writing to the block
+// layer now (they stay cached): a caller that must know whether its key
+// changes could be written, rather than learn it at a later eviction or the
+// last close, calls it after them.  0 or a code of the page write.
+int btWriteBackFile(int16_t owner);
 
 // Index definitions and information.
 int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* keyType, char dups,
@@ -299,9 +307,24 @@ int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* des
 // index's keys are longer than an entry carried up by a split holds.
 int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc);
 
-// A free buffer (DAJBUF): the first free, else the last clean, else the
-// last changed after writing it back; 789 when all are pinned or new.
+// A free buffer (DAJBUF): a free one, else the least recently used clean
+// one, else, after every changed page has been written back (they stay,
+// clean), the least recently used of those; 789 when all are pinned or
+// new.  The caller gives it its page (CZYTBL) or takes it through
+// btTakeBuffer.
 int DAJBUF(int* bufno);
+// A buffer for a new page of the file owner, not yet placed in the file.
+int btTakeBuffer(int16_t owner, int* bufno);
+// Empties a buffer without writing it.
+void btDropBuffer(int bufno);
+// The buffer that holds block of owner (counted as used now), -1 when the
+// page is not cached.
+int btCachedPage(int16_t owner, int32_t block);
+// Writes back every changed page; they stay cached, clean.
+int btWriteBackAll();
+// Empties the whole cache without writing (a child process forgetting the
+// pages of its parent's files).
+void btCacheReset();
 // Pinning: the state before, to be given back to btUnpin (a page changed
 // while pinned goes back as changed; a page freed meanwhile stays free).
 int16_t btPin(int bufno);
@@ -320,6 +343,9 @@ void btDropFile(int16_t handle);
 int btFlushIndex(const IndexDescriptor& d);
 // A new page in buffer bufno (state new) is added to the file: its block.
 int btAddPage(int bufno);
+// A new page in buffer bufno gets its block in the file now and is written
+// when it leaves the cache (btReserveRecord); the buffer becomes changed.
+int btNewPageBlock(int bufno);
 // Frees the block of a page (a one-block record).
 int btFreePage(int16_t handle, int32_t block);
 

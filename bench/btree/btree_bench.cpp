@@ -1,21 +1,26 @@
 // The index layer beside SQLite on the same keys, in the same run: bulk
 // insert in key order, insert in random order, point lookups in random
-// order and a full walk in key order.  Each engine writes under its journal
-// with synchronous writes:
-//   - ours: an index file opened with V (before-image journal, each record
-//     on the disk before the block it protects), closed and reopened
-//     whenever more than 193 blocks are journaled, as the bulk writers of
-//     the system do; ascending loads use ADDKEYx and end with SPRbt;
+// order and a full walk in key order.  Each phase runs several rounds; in
+// every round both engines run it, the one that starts alternating, and
+// the round's ratio is our time / SQLite's; the median ratio of the rounds
+// is printed with the median times.
+//   - ours: an index file opened with V (before-image journal), closed and
+//     reopened whenever more than 193 blocks are journaled, as the bulk
+//     writers of the system do; ascending loads use ADDKEYx and end with
+//     SPRbt; reads open the file with R;
 //   - SQLite: a WITHOUT ROWID table with the same key (key bytes, then the
-//     reference), journal_mode DELETE, synchronous FULL, all inserts of a
-//     phase in one transaction.
+//     reference), its default page size, journal_mode DELETE, synchronous
+//     FULL; all inserts of a phase in one transaction, all look-ups of a
+//     phase in one read transaction.
 // Keys: 32 bytes (digits, so that both orders agree), a 4-byte reference
-// and 8 bytes of data; index block length 2048, SQLite's default page size.
-// At the end the ratios (ours / SQLite, time) are printed.
+// and 8 bytes of data; index block length 2048, as in a database.
 //
-//   qelbench_btree [--benchmark_filter=...]
-//   QEL_BENCH_KEYS=100000 qelbench_btree       (default 1000000)
-//   TMPDIR=/dev/shm qelbench_btree             (where the files go; /tmp)
+//   qelbench_btree [--tmpfs] [--benchmark_filter=...]
+//   QEL_BENCH_KEYS=200000      keys per phase (the default)
+//   QEL_BENCH_ROUNDS=5         rounds per phase (the default)
+//   QEL_BENCH_DIR=dir          where the files go; by default beside the
+//                              executable (the real disk), /dev/shm with
+//                              --tmpfs
 
 #include "bench/benchsupport.h"
 #include "platform/dosfile.h"
@@ -24,15 +29,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -48,21 +51,16 @@ constexpr int kReopenAt = 193;
 const char* const kSym = "BK";
 
 int keyCount() {
-  const char* n = std::getenv("QEL_BENCH_KEYS");
-  int v = n ? std::atoi(n) : 0;
-  return v > 0 ? v : 1000000;
+  static const int n = qelbench::envInt("QEL_BENCH_KEYS", 200000);
+  return n;
 }
 
-// A directory of its own for the run, removed at the end; the files are
-// closed first.
-struct WorkDir : qelbench::WorkDir {
-  WorkDir() : qelbench::WorkDir("qelbtbench") {}
-  ~WorkDir() { CLOSEG(); }
-};
+int rounds() {
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
+  return n;
+}
 
-WorkDir* g_dir = nullptr;
-
-// Key i: the decimal digits of i, zero-padded to 32 bytes.
+// Key i: the decimal digits of 3i, zero-padded to 32 bytes.
 void makeKey(int i, uint8_t* k) {
   char s[kKeyLen + 1];
   std::snprintf(s, sizeof s, "%032d", i * 3);
@@ -83,16 +81,6 @@ void fail(const char* what, int rc) {
   std::fprintf(stderr, "%s failed: %d\n", what, rc);
   std::abort();
 }
-
-// Seconds per phase and engine, for the ratios.
-std::map<std::string, std::map<std::string, double>> g_seconds;
-
-struct Timer {
-  std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-  double seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-};
 
 // ------------------------------------------------------------------ ours
 
@@ -147,6 +135,34 @@ void oursInsert(bool ascending) {
   o.close();
 }
 
+void oursLookup() {
+  Ours o("rand.ind");
+  o.open('R');
+  uint8_t k[kKeyLen], d[kDataLen];
+  for (int i : shuffled()) {
+    makeKey(i, k);
+    int32_t ref = 0;
+    int rc = GETKEY(o.h, kSym, k, &ref, 'E', nullptr, kDataLen, d);
+    if (rc != 0 || ref != i + 1) fail("GETKEY E", rc);
+  }
+  o.close();
+}
+
+void oursWalk() {
+  Ours o("rand.ind");
+  o.open('R');
+  uint8_t k[kKeyLen], d[kDataLen];
+  int32_t ref = 0;
+  int seen = 0;
+  int rc = GETKEY(o.h, kSym, k, &ref, 'A', nullptr, kDataLen, d);
+  while (rc == 0) {
+    ++seen;
+    rc = GETKEY(o.h, kSym, k, &ref, 'N', nullptr, kDataLen, d);
+  }
+  if (rc != ST_NOKEY || seen != keyCount()) fail("walk", rc);
+  o.close();
+}
+
 // ---------------------------------------------------------------- SQLite
 
 struct Lite {
@@ -169,12 +185,16 @@ struct Lite {
       std::abort();
     }
   }
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) fail(sql, sqlite3_errcode(db));
+    return st;
+  }
 };
 
 void liteInsert(bool ascending) {
   Lite l(ascending ? "bulk.db" : "rand.db", true);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(l.db, "INSERT INTO t(k, r, d) VALUES(?, ?, ?)", -1, &st, nullptr);
+  sqlite3_stmt* st = l.prepare("INSERT INTO t(k, r, d) VALUES(?, ?, ?)");
   uint8_t k[kKeyLen];
   const uint8_t d[kDataLen] = {'d', 'a', 't', 'a', 0, 0, 0, 0};
   l.exec("BEGIN");
@@ -192,146 +212,96 @@ void liteInsert(bool ascending) {
   sqlite3_finalize(st);
 }
 
+void liteLookup() {
+  Lite l("rand.db", false);
+  sqlite3_stmt* st = l.prepare("SELECT r, d FROM t WHERE k = ? ORDER BY r LIMIT 1");
+  uint8_t k[kKeyLen];
+  l.exec("BEGIN");
+  for (int i : shuffled()) {
+    makeKey(i, k);
+    sqlite3_bind_blob(st, 1, k, kKeyLen, SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != i + 1) fail("SELECT", 0);
+    sqlite3_reset(st);
+  }
+  l.exec("COMMIT");
+  sqlite3_finalize(st);
+}
+
+void liteWalk() {
+  Lite l("rand.db", false);
+  sqlite3_stmt* st = l.prepare("SELECT k, r, d FROM t ORDER BY k, r");
+  int seen = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    benchmark::DoNotOptimize(sqlite3_column_blob(st, 0));
+    benchmark::DoNotOptimize(sqlite3_column_blob(st, 2));
+    ++seen;
+  }
+  sqlite3_finalize(st);
+  if (seen != keyCount()) fail("walk", seen);
+}
+
 // ------------------------------------------------------------- the phases
 
-void record(benchmark::State& state, const char* phase, const char* engine, double seconds) {
-  g_seconds[phase][engine] = seconds;
-  state.counters["keys/s"] = keyCount() / seconds;
-}
+std::map<std::string, qelbench::Paired> g_results;
+const char* const kPhases[] = {"bulk insert", "random insert", "point lookup", "ordered walk"};
 
-void BM_BulkInsert_Ours(benchmark::State& state) {
+// Runs a phase for the rounds, both engines in each.
+void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
+           const std::function<void()>& lite) {
   for (auto _ : state) {
-    Timer t;
-    oursInsert(true);
-    record(state, "bulk insert", "ours", t.seconds());
+    const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
+    g_results[name] = res;
+    state.counters["ours_s"] = res.ours;
+    state.counters["sqlite_s"] = res.other;
+    state.counters["ratio"] = res.ratio;
   }
 }
 
-void BM_BulkInsert_SQLite(benchmark::State& state) {
-  for (auto _ : state) {
-    Timer t;
-    liteInsert(true);
-    record(state, "bulk insert", "sqlite", t.seconds());
-  }
-}
-
-void BM_RandomInsert_Ours(benchmark::State& state) {
-  for (auto _ : state) {
-    Timer t;
-    oursInsert(false);
-    record(state, "random insert", "ours", t.seconds());
-  }
-}
-
-void BM_RandomInsert_SQLite(benchmark::State& state) {
-  for (auto _ : state) {
-    Timer t;
-    liteInsert(false);
-    record(state, "random insert", "sqlite", t.seconds());
-  }
-}
-
-void BM_PointLookup_Ours(benchmark::State& state) {
+// The look-ups and the walk read the files of the random insert.
+void haveRandomFiles() {
   if (!plat::exists("rand.ind")) oursInsert(false);
-  for (auto _ : state) {
-    Ours o("rand.ind");
-    o.open('R');
-    uint8_t k[kKeyLen], d[kDataLen];
-    Timer t;
-    for (int i : shuffled()) {
-      makeKey(i, k);
-      int32_t ref = 0;
-      int rc = GETKEY(o.h, kSym, k, &ref, 'E', nullptr, kDataLen, d);
-      if (rc != 0 || ref != i + 1) fail("GETKEY E", rc);
-    }
-    record(state, "point lookup", "ours", t.seconds());
-    o.close();
-  }
-}
-
-void BM_PointLookup_SQLite(benchmark::State& state) {
   if (!std::filesystem::exists("rand.db")) liteInsert(false);
-  for (auto _ : state) {
-    Lite l("rand.db", false);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(l.db, "SELECT r, d FROM t WHERE k = ? ORDER BY r LIMIT 1", -1, &st, nullptr);
-    uint8_t k[kKeyLen];
-    Timer t;
-    for (int i : shuffled()) {
-      makeKey(i, k);
-      sqlite3_bind_blob(st, 1, k, kKeyLen, SQLITE_STATIC);
-      if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != i + 1) fail("SELECT", 0);
-      sqlite3_reset(st);
-    }
-    record(state, "point lookup", "sqlite", t.seconds());
-    sqlite3_finalize(st);
-  }
 }
 
-void BM_OrderedWalk_Ours(benchmark::State& state) {
-  if (!plat::exists("rand.ind")) oursInsert(false);
-  for (auto _ : state) {
-    Ours o("rand.ind");
-    o.open('R');
-    uint8_t k[kKeyLen], d[kDataLen];
-    int32_t ref = 0;
-    int seen = 0;
-    Timer t;
-    int rc = GETKEY(o.h, kSym, k, &ref, 'A', nullptr, kDataLen, d);
-    while (rc == 0) {
-      ++seen;
-      rc = GETKEY(o.h, kSym, k, &ref, 'N', nullptr, kDataLen, d);
-    }
-    record(state, "ordered walk", "ours", t.seconds());
-    if (rc != ST_NOKEY || seen != keyCount()) fail("walk", rc);
-    o.close();
-  }
+void BM_BulkInsert(benchmark::State& state) {
+  phase(state, "bulk insert", [] { oursInsert(true); }, [] { liteInsert(true); });
 }
 
-void BM_OrderedWalk_SQLite(benchmark::State& state) {
-  if (!std::filesystem::exists("rand.db")) liteInsert(false);
-  for (auto _ : state) {
-    Lite l("rand.db", false);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(l.db, "SELECT k, r, d FROM t ORDER BY k, r", -1, &st, nullptr);
-    int seen = 0;
-    Timer t;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_blob(st, 0));
-      ++seen;
-    }
-    record(state, "ordered walk", "sqlite", t.seconds());
-    sqlite3_finalize(st);
-    if (seen != keyCount()) fail("walk", seen);
-  }
+void BM_RandomInsert(benchmark::State& state) {
+  phase(state, "random insert", [] { oursInsert(false); }, [] { liteInsert(false); });
+}
+
+void BM_PointLookup(benchmark::State& state) {
+  haveRandomFiles();
+  phase(state, "point lookup", oursLookup, liteLookup);
+}
+
+void BM_OrderedWalk(benchmark::State& state) {
+  haveRandomFiles();
+  phase(state, "ordered walk", oursWalk, liteWalk);
 }
 
 #define PHASE(fn) BENCHMARK(fn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
-PHASE(BM_BulkInsert_Ours);
-PHASE(BM_BulkInsert_SQLite);
-PHASE(BM_RandomInsert_Ours);
-PHASE(BM_RandomInsert_SQLite);
-PHASE(BM_PointLookup_Ours);
-PHASE(BM_PointLookup_SQLite);
-PHASE(BM_OrderedWalk_Ours);
-PHASE(BM_OrderedWalk_SQLite);
+PHASE(BM_BulkInsert);
+PHASE(BM_RandomInsert);
+PHASE(BM_PointLookup);
+PHASE(BM_OrderedWalk);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool tmpfs = qelbench::takeTmpfsFlag(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  WorkDir dir;
-  g_dir = &dir;
-  std::printf("%d keys in %s\n", keyCount(), dir.path().c_str());
-  benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%-14s %12s %12s %8s\n", "phase", "ours s", "sqlite s", "ratio");
-  for (const char* phase : {"bulk insert", "random insert", "point lookup", "ordered walk"}) {
-    auto it = g_seconds.find(phase);
-    if (it == g_seconds.end() || !it->second.count("ours") || !it->second.count("sqlite")) continue;
-    double ours = it->second["ours"], lite = it->second["sqlite"];
-    std::printf("%-14s %12.3f %12.3f %8.2f\n", phase, ours, lite, ours / lite);
+  const std::string root = qelbench::diskRoot(tmpfs);
+  {
+    qelbench::WorkDir dir("qelbtbench", root);
+    std::printf("%d keys, %d rounds, in %s (%s)\n", keyCount(), rounds(), dir.path().c_str(),
+                qelbench::fsKind(dir.path()));
+    benchmark::RunSpecifiedBenchmarks();
+    CLOSEG();
   }
+  qelbench::printPaired(rounds(), "sqlite", g_results, {std::begin(kPhases), std::end(kPhases)});
   benchmark::Shutdown();
   return 0;
 }

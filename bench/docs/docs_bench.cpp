@@ -1,15 +1,37 @@
-// On a database of 100,000 documents of about 1 KB: documents saved per
-// second with their index keys (search with modification access, journal
-// on: every save reopens the files for writing and journals them), and
-// documents scanned per second (read one after another).  The database is
-// filled once, untimed, in write access without the journal.  Files live in
-// a fresh directory under $TMPDIR (or /tmp).  The console is headless.
+// Documents of about 1 KB beside SQLite: saving a document with its index
+// keys, and reading every document one after another.  Each phase runs
+// several rounds; in every round both engines run it, the one that starts
+// alternating, and the median ratio of the rounds (our time / SQLite's) is
+// printed with the median times.
+//   - ours: a database of N documents (filled once, untimed, in write
+//     access without the journal); saves in search with modification
+//     access with the journal (letter V): every save reopens the document
+//     file and then the index file for writing, each under its journal;
+//     the scan reads document after document (CZYTbaz1);
+//   - SQLite: the same document records in a table (rowid, record) and
+//     their keys in a WITHOUT ROWID table (index, key, reference), key
+//     lengths as in our indexes; journal_mode DELETE, synchronous FULL, one
+//     transaction per save; the scan reads every record in rowid order in
+//     one read transaction.
+// The console is headless.
 //
-//   qelbench_docs [--benchmark_filter=...]
+//   qelbench_docs [--tmpfs] [--benchmark_filter=...]
+//   QEL_BENCH_DOCS=100000      documents in the database (the default)
+//   QEL_BENCH_SAVES=200        saves per round (the default)
+//   QEL_BENCH_ROUNDS=5         rounds per phase (the default)
+//   QEL_BENCH_DIR=dir          where the files go; by default beside the
+//                              executable (the real disk), /dev/shm with
+//                              --tmpfs
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +41,23 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-constexpr int kDocs = 100000;
+int docCount() {
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", 100000);
+  return n;
+}
+int savesPerRound() {
+  static const int n = qelbench::envInt("QEL_BENCH_SAVES", 200);
+  return n;
+}
+int rounds() {
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
+  return n;
+}
 
 const char* kBase =
     "index AU autor 40 flags 02\n"
@@ -40,65 +74,207 @@ const char* kBase =
     "sub x index HA\n";
 
 // About 1 KB of texts: an author, a title, a long note, subject words.
+struct Texts {
+  std::string author, title, subtitle, note, subject;
+};
+Texts texts(int n) {
+  Texts t;
+  t.author = "Autor " + std::to_string(n % 997) + ", Jan";
+  t.title = "Tytul dokumentu " + std::to_string(n);
+  t.subtitle = "podtytul " + std::to_string(n % 101);
+  while (t.note.size() < 850) t.note += "uwaga " + std::to_string(n + static_cast<int>(t.note.size())) + " ";
+  t.subject = "haslo" + std::to_string(n % 53) + " temat" + std::to_string(n % 29);
+  return t;
+}
+
 qelfix::Document document(int n) {
-  std::string t = "100 $a Autor " + std::to_string(n % 997) + ", Jan\n";
-  t += "245 $a Tytuł dokumentu " + std::to_string(n) + " $b podtytuł " + std::to_string(n % 101) + "\n";
-  std::string note;
-  while (note.size() < 850) note += "uwaga " + std::to_string(n + static_cast<int>(note.size())) + " ";
-  t += "500 $a " + note + "\n";
-  t += "650 $x hasło" + std::to_string(n % 53) + " temat" + std::to_string(n % 29) + "\n";
+  Texts x = texts(n);
+  std::string t = "100 $a " + x.author + "\n";
+  t += "245 $a " + x.title + " $b " + x.subtitle + "\n";
+  t += "500 $a " + x.note + "\n";
+  t += "650 $x " + x.subject + "\n";
   qelfix::Document d;
   qelfix::parseDocument(t, d);
   return d;
 }
 
-struct Env {
-  qelbench::WorkDir dir{"qelbench-docs"};
+// The record our document file stores for document n.
+std::string record(int n) {
+  qelfix::load(document(n));
+  if (MOVopi2() != 0) std::abort();
+  return std::string(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+}
+
+// The keys our indexes get for document n: author, title with subtitle,
+// one per subject word; padded to the index's key length.
+std::vector<std::pair<std::string, std::string>> keys(int n) {
+  Texts x = texts(n);
+  auto pad = [](std::string s, size_t len) {
+    s.resize(len, ' ');
+    return s;
+  };
+  std::vector<std::pair<std::string, std::string>> k = {{"AU", pad(x.author, 40)},
+                                                        {"TY", pad(x.title + " " + x.subtitle, 60)}};
+  size_t space = x.subject.find(' ');
+  k.push_back({"HA", pad(x.subject.substr(0, space), 30)});
+  k.push_back({"HA", pad(x.subject.substr(space + 1), 30)});
+  return k;
+}
+
+// ------------------------------------------------------------------ ours
+
+struct Ours {
   int written = 0;
-  Env() {
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
+  Ours() {
     if (!qelfix::build("kat", kBase, 1014).empty()) std::abort();
     if (qelfix::open("kat", 'w', 0) != 0) std::abort();
-    while (written < kDocs) save(written + 1);
+    while (written < docCount()) save(written + 1);
     qelfix::close();
     if (qelfix::open("kat", 'c', 1) != 0) std::abort();
   }
-  ~Env() { qelfix::close(); }
+  ~Ours() { qelfix::close(); }
   void save(int n) {
     qelfix::load(document(n));
     if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) std::abort();
     ++written;
   }
-};
-
-Env& env() {
-  static Env e;
-  return e;
-}
-
-void BM_SaveWithKeys(benchmark::State& state) {
-  Env& e = env();
-  for (auto _ : state) e.save(e.written + 1);
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SaveWithKeys)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_Scan(benchmark::State& state) {
-  env();
-  int64_t docs = 0;
-  for (auto _ : state) {
+  void saves() {
+    for (int i = 0; i < savesPerRound(); ++i) save(written + 1);
+  }
+  void scan() {
+    int docs = 0;
     nrdok = 1;
     KIERsz = 1;
     while (CZYTbaz1() == 0) {
       ++docs;
       ++nrdok;
     }
+    if (docs != written) std::abort();
   }
-  state.SetItemsProcessed(docs);
+};
+
+// ---------------------------------------------------------------- SQLite
+
+struct Lite {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* doc = nullptr;
+  sqlite3_stmt* key = nullptr;
+  int written = 0;
+  Lite() {
+    if (sqlite3_open("kat.db", &db) != SQLITE_OK) std::abort();
+    exec("PRAGMA journal_mode=DELETE");
+    exec("PRAGMA synchronous=FULL");
+    exec("CREATE TABLE doc(id INTEGER PRIMARY KEY, rec BLOB NOT NULL)");
+    exec("CREATE TABLE key(idx TEXT NOT NULL, k BLOB NOT NULL, ref INTEGER NOT NULL, PRIMARY KEY(idx, k, ref)) "
+         "WITHOUT ROWID");
+    sqlite3_prepare_v2(db, "INSERT INTO doc(rec) VALUES(?)", -1, &doc, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO key(idx, k, ref) VALUES(?, ?, ?)", -1, &key, nullptr);
+    exec("BEGIN");
+    while (written < docCount()) insert(written + 1);
+    exec("COMMIT");
+  }
+  ~Lite() {
+    sqlite3_finalize(doc);
+    sqlite3_finalize(key);
+    sqlite3_close(db);
+  }
+  void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::fprintf(stderr, "%s: %s\n", sql, err ? err : "?");
+      std::abort();
+    }
+  }
+  void insert(int n) {
+    std::string r = record(n);
+    sqlite3_bind_blob(doc, 1, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(doc) != SQLITE_DONE) std::abort();
+    sqlite3_reset(doc);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    for (const auto& [idx, k] : keys(n)) {
+      sqlite3_bind_text(key, 1, idx.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(key, 2, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(key, 3, id);
+      if (sqlite3_step(key) != SQLITE_DONE) std::abort();
+      sqlite3_reset(key);
+    }
+    ++written;
+  }
+  void saves() {
+    for (int i = 0; i < savesPerRound(); ++i) {
+      exec("BEGIN");
+      insert(written + 1);
+      exec("COMMIT");
+    }
+  }
+  void scan() {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rec FROM doc ORDER BY id", -1, &st, nullptr);
+    exec("BEGIN");
+    int docs = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_blob(st, 0));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(st, 0));
+      ++docs;
+    }
+    exec("COMMIT");
+    sqlite3_finalize(st);
+    if (docs != written) std::abort();
+  }
+};
+
+// ------------------------------------------------------------- the phases
+
+struct Env {
+  std::unique_ptr<qelbench::WorkDir> dir;
+  std::unique_ptr<Ours> ours;
+  std::unique_ptr<Lite> lite;
+};
+Env* g_env = nullptr;
+
+std::map<std::string, qelbench::Paired> g_results;
+
+void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
+           const std::function<void()>& lite, int items) {
+  for (auto _ : state) {
+    const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
+    g_results[name] = res;
+    state.counters["ours_per_s"] = items / res.ours;
+    state.counters["sqlite_per_s"] = items / res.other;
+    state.counters["ratio"] = res.ratio;
+  }
 }
-BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveWithKeys(benchmark::State& state) {
+  phase(state, "save with keys", [] { g_env->ours->saves(); }, [] { g_env->lite->saves(); }, savesPerRound());
+}
+
+void BM_Scan(benchmark::State& state) {
+  phase(state, "scan", [] { g_env->ours->scan(); }, [] { g_env->lite->scan(); }, docCount());
+}
+
+BENCHMARK(BM_SaveWithKeys)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scan)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const bool tmpfs = qelbench::takeTmpfsFlag(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  setenv("QEL_CONSOLE", "headless", 1);
+  setenv("QEL_SCREEN", "/dev/null", 1);
+  Env env;
+  env.dir = std::make_unique<qelbench::WorkDir>("qelbench-docs", qelbench::diskRoot(tmpfs));
+  std::printf("%d documents, %d saves a round, %d rounds, in %s (%s)\n", docCount(), savesPerRound(), rounds(),
+              env.dir->path().c_str(), qelbench::fsKind(env.dir->path()));
+  env.ours = std::make_unique<Ours>();
+  env.lite = std::make_unique<Lite>();
+  g_env = &env;
+  benchmark::RunSpecifiedBenchmarks();
+  env.ours.reset();
+  env.lite.reset();
+  qelbench::printPaired(rounds(), "sqlite", g_results, {"save with keys", "scan"});
+  benchmark::Shutdown();
+  return 0;
+}

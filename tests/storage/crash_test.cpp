@@ -122,21 +122,7 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
         SCOPED_TRACE("killed at write " + std::to_string(n));
         writeFile(kName, atOpen);
         ::unlink(kJournal);
-        status = runChild([&] {
-          FaultPlan plan;
-          plan.op = static_cast<int>(plat::FileOp::Write);
-          plan.nth = n;
-          if (half) {
-            plan.half = true;
-            plan.err = EIO;
-            plan.killAfter = true;
-          } else {
-            plan.killAt = true;
-          }
-          installFaults(plan);
-          runWrites(recs, grow);
-          ::kill(::getpid(), SIGKILL);  // the cut write may have been the last call
-        });
+        status = runKilledAtWrite(n, [&] { runWrites(recs, grow); }, half);
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
@@ -157,6 +143,118 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
         }
         int32_t h = openOk(kName, 'V');
         ASSERT_EQ(CLOSEF(h), 0);
+      }
+    }
+  }
+}
+
+// A write open that writes more blocks than it can hold flushes on the way:
+// a stop at any of its writes (or in the middle of one) still leaves,
+// after the repair, the file of the open or the file of the close.  The
+// run rewrites 700 one-block records (before-images) and adds 600 (new
+// blocks), 1300 blocks in all.  The sweep stops the run at every write that
+// is not a block write (journal records, headers) and at the writes around
+// them, at the first and last writes, and at every 29th write between.
+TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
+  const int L = 8, kOld = 700, kNew = 600;
+  ASSERT_GT(kOld + kNew, kHeldBlocks);
+  ::unlink(kName);
+  ::unlink(kJournal);
+  ASSERT_EQ(MAKEF(kName, L), 0);
+  std::vector<int32_t> recs;
+  {
+    int32_t h = openOk(kName, 'W');
+    for (int i = 0; i < kOld; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(i));
+      int32_t r = 0;
+      ASSERT_LE(ADDREC(h, &r, d.data(), L, 0), ST_FEWFREE);
+      recs.push_back(r);
+    }
+    ASSERT_EQ(CLOSEF(h), 0);
+  }
+  const Bytes atOpen = readFile(kName);
+  auto run = [&] {
+    int32_t h = 0, len = 0, r = 0;
+    if (OPENF(kName, 'V', &h, &len) != 0) return 1;
+    for (int i = 0; i < kOld; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(5000 + i));
+      if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), L) > ST_FEWFREE) return 2;
+    }
+    for (int i = 0; i < kNew; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(9000 + i));
+      if (ADDREC(h, &r, d.data(), L, 0) > ST_FEWFREE) return 3;
+    }
+    return CLOSEF(h) == 0 ? 0 : 4;
+  };
+
+  // The whole run: its writes, by size (a block write carries L + 10 bytes).
+  const int kMaxWrites = 4096;
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  int status = runChild([&] {
+    installFaults(FaultPlan{});
+    int32_t msg[kMaxWrites + 1] = {run()};
+    int32_t n = 0;
+    for (const LoggedCall& c : faultLog())
+      if (c.op == static_cast<int>(plat::FileOp::Write) && n < kMaxWrites) msg[1 + n++] = static_cast<int32_t>(c.count);
+    (void)!::write(pipefd[1], msg, sizeof msg);
+  });
+  std::vector<int32_t> msg(kMaxWrites + 1, -1);
+  size_t got = 0;
+  while (got < msg.size() * 4) {
+    ssize_t r = ::read(pipefd[0], reinterpret_cast<char*>(msg.data()) + got, msg.size() * 4 - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(pipefd[0]);
+  ::close(pipefd[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(msg[0], 0);
+  std::vector<int32_t> sizes;
+  for (int i = 1; i <= kMaxWrites && msg[static_cast<size_t>(i)] > 0; ++i) sizes.push_back(msg[static_cast<size_t>(i)]);
+  const int32_t writes = static_cast<int32_t>(sizes.size());
+  int32_t closedAt = 0, others = 0;
+  for (int32_t i = 0; i < writes; ++i) {
+    if (sizes[static_cast<size_t>(i)] == 128) closedAt = i + 1;
+    if (sizes[static_cast<size_t>(i)] != L + 10) ++others;
+  }
+  // The held blocks were flushed before the close: more block writes than
+  // the held set takes, and two journal writes at least.
+  ASSERT_GT(writes - others, kHeldBlocks);
+  ASSERT_GE(others, 5);
+  const Bytes afterRun = readFile(kName);
+  ASSERT_EQ(checkSound(kName), "");
+  ASSERT_NE(afterRun, atOpen);
+
+  auto swept = [&](int32_t n) {
+    if (n <= 8 || n > writes - 8 || n % 29 == 0) return true;
+    for (int32_t d = -3; d <= 3; ++d) {
+      int32_t i = n + d;
+      if (i >= 1 && i <= writes && sizes[static_cast<size_t>(i - 1)] != L + 10) return true;
+    }
+    return false;
+  };
+  for (bool half : {false, true}) {
+    for (int32_t n = 1; n <= writes; ++n) {
+      if (!swept(n) || (half && sizes[static_cast<size_t>(n - 1)] < 2)) continue;
+      SCOPED_TRACE(std::string(half ? "cut in half at write " : "killed at write ") + std::to_string(n));
+      writeFile(kName, atOpen);
+      ::unlink(kJournal);
+      status = runKilledAtWrite(n, [&] { run(); }, half);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ASSERT_EQ(btREST(kName, 0, nullptr), 0);
+      Bytes f = readFile(kName);
+      if (n > closedAt) {
+        ASSERT_EQ(diff(f, afterRun), "");
+      } else if (n < closedAt || f != afterRun) {
+        // The blocks added come back free: the file may be longer than at
+        // the open, but every block of the open is as it was.
+        ASSERT_EQ(checkSound(kName), "");
+        ASSERT_EQ(rawHeader(f).records, rawHeader(atOpen).records);
+        ASSERT_GE(f.size(), atOpen.size());
+        ASSERT_EQ(diff(Bytes(f.begin() + 128, f.begin() + static_cast<long>(atOpen.size())),
+                       Bytes(atOpen.begin() + 128, atOpen.end())),
+                  "");
       }
     }
   }
@@ -289,29 +387,31 @@ TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
   EXPECT_EQ(checkSound(kName), "");
 }
 
-// Failures of single file calls during the operations of a V open.
+// Failures of single file calls during the operations of a V open.  The
+// open holds the blocks it writes until its close: a failure of the
+// journal or of a block write strikes the close, which then leaves the file
+// open to be closed again; a failure of a read strikes the operation.
 struct OpFault {
   const char* what;
   plat::FileOp op;
   bool onJournal;  // the call on the journal (else on the data file)
-  int nth;         // counted from the open on
+  int nth;         // counted from the open on, or from the close on
   int err;
   bool half;       // a write cut in half
   int action;      // 0 PUTREC longer, 1 ADDREC, 2 DELREC, 3 GETREC
+  bool atClose;    // the fault strikes the close after the action
 };
 
-// The first journal record of an open is preceded by five writes that grow
-// the journal; the record itself is the sixth write.
 const OpFault kOpFaults[] = {
-    {"journal record write, disk full", plat::FileOp::Write, true, 6, ENOSPC, false, 0},
-    {"journal record cut short", plat::FileOp::Write, true, 6, ENOSPC, true, 1},
-    {"journal sync fails", plat::FileOp::Sync, true, 1, EIO, false, 2},
-    {"journal growth fails", plat::FileOp::Write, true, 1, ENOSPC, false, 1},
-    {"block write, disk full", plat::FileOp::Write, false, 1, ENOSPC, false, 1},
-    {"block write cut short", plat::FileOp::Write, false, 2, ENOSPC, true, 0},
-    {"block read fails", plat::FileOp::Read, false, 1, EIO, false, 3},
-    {"before-image read fails", plat::FileOp::Read, false, 2, EIO, false, 2},
-    {"free-list head read fails", plat::FileOp::Read, false, 1, EIO, false, 1},
+    {"journal record write, disk full", plat::FileOp::Write, true, 1, ENOSPC, false, 0, true},
+    {"journal record cut short", plat::FileOp::Write, true, 1, ENOSPC, true, 1, true},
+    {"journal sync fails", plat::FileOp::Sync, true, 1, EIO, false, 2, true},
+    {"before-image read fails", plat::FileOp::Read, false, 1, EIO, false, 2, true},
+    {"block write, disk full", plat::FileOp::Write, false, 1, ENOSPC, false, 1, true},
+    {"block write cut short", plat::FileOp::Write, false, 2, ENOSPC, true, 0, true},
+    {"block read fails", plat::FileOp::Read, false, 1, EIO, false, 3, false},
+    {"a record's second block read fails", plat::FileOp::Read, false, 2, EIO, false, 3, false},
+    {"free-list head read fails", plat::FileOp::Read, false, 1, EIO, false, 1, false},
 };
 
 int doAction(int32_t h, int action, const std::vector<int32_t>& recs, int32_t* added) {
@@ -341,6 +441,7 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
         if (OPENF(kName, 'V', &h, &L) != 0) ::_exit(10);
         int idx = SZUFD(h);
         int32_t blocksBefore = metrpo[idx].blocks;
+        if (c.atClose && doAction(h, c.action, recs, &added) != 0) ::_exit(16);
         FaultPlan plan;
         plan.op = static_cast<int>(c.op);
         plan.handle = c.onJournal ? metrpo[idx].journalHandle : metrpo[idx].handle;
@@ -349,14 +450,14 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
         plan.half = c.half;
         installFaults(plan);
         errno = 0;
-        int rc = doAction(h, c.action, recs, &added);
+        int rc = c.atClose ? CLOSEF(h) : doAction(h, c.action, recs, &added);
         int err = errno;
         removeFaults();
         if (rc != 512) ::_exit(11);
         if (err != c.err) ::_exit(12);
-        // A failed block write does not count as a new block.
+        // A failed block read does not count a new block.
         if (c.action == 1 && metrpo[idx].blocks > blocksBefore + 1) ::_exit(13);
-        if (doAction(h, c.action, recs, &added) != 0) ::_exit(14);
+        if (!c.atClose && doAction(h, c.action, recs, &added) != 0) ::_exit(14);
         if (!crash && CLOSEF(h) != 0) ::_exit(15);
         ::_exit(0);
       });

@@ -72,29 +72,48 @@ TEST_F(Journal, RecordsBeforeImagesOnceEachAndGoesAtTheClose) {
     EXPECT_EQ(r4, 7);
     EXPECT_EQ(btKRON.count, 3);
 
+    // The blocks are held: the journal has only its header image and the
+    // file's blocks are those of the open.
     Bytes j = readFile(jname);
-    // The journal grows by 4096 bytes at the start and 5 * 4096 before the
-    // first record.
+    EXPECT_TRUE(journalRecords(j).empty());
+    Bytes held = readFile(name);
+    EXPECT_EQ(Bytes(held.begin() + 128, held.end()), Bytes(before.begin() + 128, before.end()));
+    EXPECT_EQ(held[28], 'M');
+
+    // The flush writes the records, then the blocks.
+    ASSERT_EQ(btFlushHeld(SZUFD(h)), 0);
+    j = readFile(jname);
+    // The journal grows by 4096 bytes at the start and 5 * 4096 with the
+    // first records.
     EXPECT_EQ(j.size(), 6u * 4096u);
     EXPECT_EQ(Bytes(j.begin(), j.begin() + 126), Bytes(before.begin(), before.begin() + 126));
     EXPECT_EQ(j[28], 'Z');
     EXPECT_EQ(le16(j, 126), 126);
     std::vector<JRecord> recs = journalRecords(j);
     ASSERT_EQ(recs.size(), 3u);
+    // The new block's mark comes first, then the before-images by block.
+    EXPECT_EQ(recs[0].length, 6);
+    EXPECT_EQ(recs[0].block, 7);
+    EXPECT_TRUE(recs[0].image.empty());
+    EXPECT_EQ(recs[0].trailer, 6);
     int16_t full = static_cast<int16_t>(L % 2 ? L + 17 : L + 16);
-    EXPECT_EQ(recs[0].length, full);
-    EXPECT_EQ(recs[0].block, r1);
-    Bytes img(recs[0].image.begin(), recs[0].image.begin() + L + 10);
+    EXPECT_EQ(recs[1].length, full);
+    EXPECT_EQ(recs[1].block, r1);
+    Bytes img(recs[1].image.begin(), recs[1].image.begin() + L + 10);
     EXPECT_EQ(img, blockBytes(before, r1, L));
-    EXPECT_EQ(recs[0].trailer, full);
-    EXPECT_EQ(recs[1].length, 10);
-    EXPECT_EQ(recs[1].block, 6);
-    EXPECT_EQ(le32(recs[1].image, 0), 1);  // its old link in the free list
-    EXPECT_EQ(recs[1].trailer, 10);
-    EXPECT_EQ(recs[2].length, 6);
-    EXPECT_EQ(recs[2].block, 7);
-    EXPECT_TRUE(recs[2].image.empty());
-    EXPECT_EQ(recs[2].trailer, 6);
+    EXPECT_EQ(recs[1].trailer, full);
+    EXPECT_EQ(recs[2].length, 10);
+    EXPECT_EQ(recs[2].block, 6);
+    EXPECT_EQ(le32(recs[2].image, 0), 1);  // its old link in the free list
+    EXPECT_EQ(recs[2].trailer, 10);
+    Bytes b4 = blockBytes(readFile(name), r4, L);
+    EXPECT_EQ(Bytes(b4.begin() + 10, b4.end()), d2);
+
+    // Written again after the flush: no second record.
+    ASSERT_EQ(PUTREC(h, r1, d2.data(), L), 0);
+    ASSERT_EQ(btFlushHeld(SZUFD(h)), 0);
+    EXPECT_EQ(journalRecords(readFile(jname)).size(), 3u);
+    EXPECT_EQ(btKRON.count, 3);
 
     ASSERT_EQ(CLOSEF(h), 0);
     EXPECT_FALSE(fileExists(jname));
@@ -138,28 +157,28 @@ TEST_F(Journal, AKeptJournalIsClearedAtTheNextXOpen) {
   EXPECT_EQ(checkSound("X.DAT"), "");
 }
 
-TEST_F(Journal, BeyondTwoHundredBlocksEveryWriteIsJournaled) {
+TEST_F(Journal, BeyondTwoHundredBlocksEachIsStillJournaledOnce) {
   ASSERT_EQ(MAKEF("B.DAT", 8), 0);
-  int32_t h = openOk("b.dat", 'V');
+  int32_t h = openOk("b.dat", 'X');
   Bytes d = pattern(8, 6);
   int32_t rec = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 250; ++i) {
     ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);
     ASSERT_EQ(btKRON.count, i + 1);
   }
-  size_t n = journalRecords(readFile("B.DA~")).size();
-  EXPECT_EQ(n, 200u);
-  ASSERT_EQ(ADDREC(h, &rec, d.data(), 8, 0), 0);
-  EXPECT_EQ(btKRON.count, 200);
   ASSERT_EQ(PUTREC(h, rec, d.data(), 8), 0);
   ASSERT_EQ(PUTREC(h, rec, d.data(), 8), 0);
-  std::vector<JRecord> recs = journalRecords(readFile("B.DA~"));
-  ASSERT_EQ(recs.size(), n + 3);
-  EXPECT_EQ(recs[n].length, 6);  // the new block's mark, then its content twice
-  EXPECT_EQ(recs[n + 1].block, rec);
-  EXPECT_EQ(recs[n + 2].block, rec);
+  EXPECT_EQ(btKRON.count, 250);
   ASSERT_EQ(CLOSEF(h), 0);
   EXPECT_EQ(btKRON.count, 0);
+  // The kept journal: one mark for each new block, in order, and nothing
+  // for the rewrites.
+  std::vector<JRecord> recs = journalRecords(readFile("B.DA~"));
+  ASSERT_EQ(recs.size(), 250u);
+  for (size_t i = 0; i < recs.size(); ++i) {
+    EXPECT_EQ(recs[i].length, 6);
+    EXPECT_EQ(recs[i].block, static_cast<int32_t>(5 + i));
+  }
   EXPECT_EQ(checkSound("B.DAT"), "");
 }
 
@@ -176,7 +195,7 @@ TEST_F(Journal, TheListIsSharedAndEachCloseTakesOnlyItsOwnEntries) {
   EXPECT_EQ(btKRON.count, 5);
   ASSERT_EQ(CLOSEF(p), 0);
   EXPECT_EQ(btKRON.count, 1);
-  EXPECT_EQ(btKRON.entries[0], SZUFD(q) + 256 * qrec);
+  EXPECT_TRUE(btJournaled(SZUFD(q), qrec));
   ASSERT_EQ(CLOSEF(q), 0);
   EXPECT_EQ(btKRON.count, 0);
 }
@@ -208,22 +227,23 @@ TEST_F(Journal, BeforeImagesReachTheDiskBeforeTheBlocksTheyProtect) {
 
   const uint32_t blockSize = 42, headerSize = 128;
   bool journalDirty = false, dataDirty = false, mSynced = false, headerZ = false, zSynced = false;
-  int blockWrites = 0, journalRecordsWritten = 0;
+  int blockWrites = 0, journalRecordWrites = 0;
   for (const LoggedCall& c : faultLog()) {
     auto op = static_cast<plat::FileOp>(c.op);
     if (c.handle == journalFd) {
       if (op == plat::FileOp::Write && c.count != 4096) {
         journalDirty = true;
-        ++journalRecordsWritten;
+        ++journalRecordWrites;
       }
       if (op == plat::FileOp::Sync) journalDirty = false;
     } else if (c.handle == dataFd) {
-      if (op == plat::FileOp::Write && c.count == blockSize) {
+      // Neighbouring blocks may go in one write.
+      if (op == plat::FileOp::Write && c.count != headerSize && c.count % blockSize == 0) {
         EXPECT_TRUE(mSynced) << "a block written before the state M reached the disk";
         EXPECT_FALSE(journalDirty) << "a block written before its journal record reached the disk";
         EXPECT_FALSE(headerZ);
         dataDirty = true;
-        ++blockWrites;
+        blockWrites += static_cast<int>(c.count / blockSize);
       }
       if (op == plat::FileOp::Write && c.count == headerSize) {
         if (blockWrites == 0) {
@@ -241,7 +261,7 @@ TEST_F(Journal, BeforeImagesReachTheDiskBeforeTheBlocksTheyProtect) {
     }
   }
   EXPECT_GT(blockWrites, 5);
-  EXPECT_GE(journalRecordsWritten, 5);
+  EXPECT_GE(journalRecordWrites, 1);
   EXPECT_TRUE(headerZ);
   EXPECT_TRUE(zSynced);
   EXPECT_FALSE(fileExists("O.DA~"));

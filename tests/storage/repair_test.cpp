@@ -79,6 +79,7 @@ TEST_F(Repair, TheReplayUndoesAnInterruptedWriteOpen) {
     Bytes d = pattern(3 * L, 7);
     if (PUTREC(h, recs[0], d.data(), L) != 0) ::_exit(2);      // a changed block
     if (ADDREC(h, &r, d.data(), 3 * L, 0) != 0) ::_exit(3);    // one taken, two appended
+    if (btFlushHeld(SZUFD(h)) != 0) ::_exit(4);               // the blocks reach the file
     ::_exit(0);                                                // stops without closing
   });
   ASSERT_TRUE(WIFEXITED(status));
@@ -161,6 +162,7 @@ TEST_F(Repair, ALongJournalIsReplayedWhole) {
       if (ADDREC(h, &r, d.data(), 10, 1) != 0) ::_exit(3);
     if (PUTREC(h, recs[4], d.data(), L) != 0) ::_exit(4);
     if (ADDREC(h, &r, d.data(), 10, 1) != 0) ::_exit(5);
+    if (btFlushHeld(SZUFD(h)) != 0) ::_exit(6);
     ::_exit(0);
   });
   ASSERT_TRUE(WIFEXITED(status));

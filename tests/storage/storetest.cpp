@@ -202,12 +202,18 @@ int runChild(const std::function<void()>& fn) {
   return status;
 }
 
-int runKilledAtWrite(int32_t nth, const std::function<void()>& fn) {
+int runKilledAtWrite(int32_t nth, const std::function<void()>& fn, bool half) {
   return runChild([&] {
     FaultPlan plan;
     plan.op = static_cast<int>(plat::FileOp::Write);
     plan.nth = nth;
-    plan.killAt = true;
+    if (half) {
+      plan.half = true;
+      plan.err = EIO;
+      plan.killAfter = true;
+    } else {
+      plan.killAt = true;
+    }
     installFaults(plan);
     fn();
     ::kill(::getpid(), SIGKILL);

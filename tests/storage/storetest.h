@@ -77,8 +77,10 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records = 
 int runChild(const std::function<void()>& fn);
 
 // Runs fn in a forked child that is SIGKILLed instead of making its nth
-// write (1-based, any file), or when fn returns; the wait status.
-int runKilledAtWrite(int32_t nth, const std::function<void()>& fn);
+// write (1-based, any file), or when fn returns; the wait status.  With
+// half, the nth write puts half of its bytes into the file and fails, and
+// the child is killed right after it.
+int runKilledAtWrite(int32_t nth, const std::function<void()>& fn, bool half = false);
 
 // Opens, asserting success.
 int32_t openOk(const std::string& name, char letter, int32_t* L = nullptr);

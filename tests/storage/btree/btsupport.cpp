@@ -217,12 +217,7 @@ void forgetInheritedFiles() {
     std::memset(&metrpo[i], 0, sizeof metrpo[i]);
   }
   std::memset(metbpo, 0, sizeof metbpo);
-  for (PageBuffer& b : bufBT) {
-    b.owner = 0;
-    b.state = PB_FREE;
-    b.block = 0;
-  }
-  btKRON.count = 0;
+  btCacheReset();
 }
 
 Bytes wordKey(int32_t v) {

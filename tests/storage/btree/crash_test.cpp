@@ -94,7 +94,9 @@ TEST_P(CrashSweep, RepairGivesTheTreeAtTheOpenOrAtTheClose) {
   });
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_NE(WEXITSTATUS(status), 255);
-  const int total = WEXITSTATUS(status) * 4 + 3;
+  // Rounded up past the last write, so that the sweep ends with a run that
+  // completes.
+  const int total = WEXITSTATUS(status) * 4 + 4;
   const std::vector<Entry> after = entriesOf("cr.ind");
   ASSERT_FALSE(same(before, after));
   ASSERT_GT(total, 50);
