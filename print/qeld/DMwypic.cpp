@@ -14,6 +14,7 @@
 #include "print/qeld/DMWYP.h"
 #include "print/qeld/DMdeko.h"
 #include "print/qeld/DMuid.h"
+#include "print/qeld/DMwyj.h"
 #include "print/qeld/QELDkon.h"
 #include "print/qeld/exfun.h"
 #include "storage/BAZAD.h"
@@ -254,6 +255,7 @@ void DMwroc(const DMpoz& p) {
 
 void kopiuj(int stop) {
   DMskipS = false;
+  DMnowyTekst();
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
   // are plain bytes; in the epilogue so is "K".
   const bool element = g_row >= 0 && !g_magRun;
@@ -322,6 +324,7 @@ void DMwypic() {
   Drejs[18] = Drejd[1] = OPIdok1.h.superior;
   Drejs[30] = OPInaz.flags;
   DMskipP = DMskipPP = DMskipS = false;
+  DMnowyDok();
   g_row = -1;
   DMfaza = 6;
   scanTo({DMcb.pd});

@@ -1,0 +1,158 @@
+// The output path, the alternative outputs and the files a format names.
+#include "print/qeld/DMwyj.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "print/format/compiled_format.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMtbuf.h"
+#include "print/qeld/DMwypic.h"
+#include "print/qeld/QELDpar.h"
+
+int DRDY = 2;
+int nTBuf = 0;
+int DGostz = 0;
+int DMlch = 0;
+int wskwyj = 0;
+char wopa[kAltOutputs + 1] = "0000";
+
+namespace {
+
+// Output 0 the print file, 1-4 the alternative outputs.
+std::FILE* g_out[kAltOutputs + 1] = {};
+
+std::vector<std::string> g_chron;  // Linux paths no format may touch
+std::string g_katBazy;             // Linux directory of the database
+
+// Writes a byte to the current output; a failed write is fatal 16.
+void PUTCKN(int c) {
+  std::FILE* f = g_out[wskwyj];
+  if (f == nullptr) BLADFA(wskwyj == 0 ? 16 : 85);
+  if (std::fputc(c, f) == EOF) BLADFA(16);
+}
+
+void DMpcp(int c) {
+  ++DMlch;
+  DGostz = c;
+  if (DRDY < 0) {
+    TBdopisz(nTBuf, static_cast<unsigned char>(c));
+    return;
+  }
+  if (DRDY == 1) {  // TeX: no NUL bytes, "msp" a blank
+    if (c == 0) return;
+    if (c == qelfmt::kSpace) c = ' ';
+  }
+  PUTCKN(c);
+}
+
+int altNr(int n) {
+  if (n < 1 || n > kAltOutputs) BLADFA(91);
+  return n;
+}
+
+// Whether path lies in directory dir (both Linux, absolute).
+bool inside(const std::string& path, const std::string& dir) {
+  if (dir.empty()) return false;
+  const std::string d = dir.back() == '/' ? dir : dir + "/";
+  return path.compare(0, d.size(), d) == 0;
+}
+
+}  // namespace
+
+void DMpcp1(int c) {
+  c &= 0xFF;
+  if (c == qelfmt::kLineFeed) {
+    DMlch = 0;
+    if (DRDY > 0) c = '\n';
+  } else if (c == DMcb.cr && DRDY > 0) {
+    c = '\r';
+  }
+  DMpcp(c);
+}
+
+void DMpcpT(const char* text) {
+  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q) DMpcp1(*q);
+}
+
+void DMpcpN(const unsigned char* bytes, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) DMpcp1(bytes[i]);
+}
+
+void DMpcpL(int64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  DMpcpT(buf);
+}
+
+bool DMwyjOtw(const char* path, bool append) {
+  g_out[0] = plat::fopen(path, append ? "ab" : "wb");
+  return g_out[0] != nullptr;
+}
+
+bool DMwyjZam() {
+  if (g_out[0] == nullptr) return true;
+  const bool ok = std::fclose(g_out[0]) == 0;
+  g_out[0] = nullptr;
+  return ok;
+}
+
+void DMopen(int n, const std::string& name) {
+  altNr(n);
+  if (g_out[n] != nullptr) BLADFA(86);
+  const std::string path = DMplik(name, 88);
+  g_out[n] = plat::fopen(path, "wb");
+  if (g_out[n] == nullptr) BLADFA(88);
+  wopa[n - 1] = '1';
+}
+
+void DMclose(int n) {
+  altNr(n);
+  if (g_out[n] == nullptr) BLADFA(89);
+  const bool ok = std::fclose(g_out[n]) == 0;
+  g_out[n] = nullptr;
+  wopa[n - 1] = '0';
+  // Output that was going there goes back to the print file.
+  if (wskwyj == n) wskwyj = 0;
+  if (!ok) BLADFA(16);
+}
+
+void DMwyjA(int n) {
+  altNr(n);
+  if (g_out[n] == nullptr) BLADFA(90);
+  wskwyj = n;
+}
+
+void DMwyjk() { wskwyj = 0; }
+
+void DMwyjAZam() {
+  for (int n = 1; n <= kAltOutputs; ++n) {
+    if (g_out[n] != nullptr) std::fclose(g_out[n]);
+    g_out[n] = nullptr;
+    wopa[n - 1] = '0';
+  }
+  wskwyj = 0;
+}
+
+std::string DMplik(const std::string& name, int fatal) {
+  // ".." may not climb out of the working directories.
+  for (size_t at = 0; (at = name.find("..", at)) != std::string::npos; ++at) {
+    const bool startOk = at == 0 || name[at - 1] == '\\' || name[at - 1] == '/' || name[at - 1] == ':';
+    const size_t after = at + 2;
+    const bool endOk = after == name.size() || name[after] == '\\' || name[after] == '/';
+    if (startOk && endOk) BLADFA(fatal);
+  }
+  const std::string dos = SCIEZKA(name);
+  const std::string path = plat::to_linux(dos);
+  const std::string cwd = plat::to_linux(plat::dos_getcwd());
+  if (!inside(path, cwd) && !inside(path, g_katBazy)) BLADFA(fatal);
+  for (const std::string& p : g_chron)
+    if (p == path) BLADFA(fatal);
+  return dos;
+}
+
+void DMchron(const std::string& path) { g_chron.push_back(plat::to_linux(path)); }
+
+void DMkatBazy(const std::string& dir) { g_katBazy = dir.empty() ? std::string() : plat::to_linux(dir); }
