@@ -117,7 +117,7 @@ std::string digitsOf(int64_t v) {
 }
 std::string digitsOf(double v) {
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::isfinite(v) ? std::fabs(v) : 0.0);
+  std::snprintf(buf, sizeof buf, "%.0f", std::isfinite(v) ? std::round(std::fabs(v)) : 0.0);
   return buf;
 }
 
