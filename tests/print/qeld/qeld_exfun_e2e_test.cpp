@@ -246,6 +246,104 @@ TEST(QeldInstructions, Dates) {
   EXPECT_EQ(p.prn, "31 pa\xA6" "dziernika 1999");
 }
 
+// Text function f with argument a on the working text, then "|" and what
+// is left of the working text.
+std::string F(int f, int a, const std::string& text) {
+  return W(text) + "<Ofun><" + std::to_string(f) + "><" + std::to_string(a) + ">|<Ocbuf><0>";
+}
+
+TEST(QeldTextFunctions, EachFunctionOnTheWorkingText) {
+  runCases({
+      {"0: cut back to the last blank, padded", F(0, 10, "Ala ma kota"), "Ala ma    | kota"},
+      {"0: a text shorter than the width", F(0, 5, "abc"), "abc  |"},
+      {"1: an initial is not counted as a word", F(1, 1, "A. Mickiewicz Pan Tadeusz"), "A. Mickiewicz |Pan Tadeusz"},
+      {"1: the text ends first", F(1, 5, "ab cd"), "ab cd|"},
+      {"2: lines broken at blanks; the last line stays", F(2, 8, "aaa bbb ccc"), "aaa bbb\r\nccc|ccc"},
+      {"2: a word longer than the line is broken", F(2, 4, "abcdefghij"), "abcd\r\nefg\r\nhij|hij"},
+      {"3: leading zeros dropped", F(3, 0, "00120"), "120|00120"},
+      {"4: \\g and \\l", F(4, 0, "a\\gb\\lc\\x"), "a\\cb\\Lc\\x|a\\gb\\lc\\x"},
+      {"6: cut or padded, the text stays", F(6, 5, "abc") + F(6, 2, "abc"), "abc  |abcab|abc"},
+      {"7: upper case with the Mazovia letters", "<Ozlad><60><3>ab<#135><Ozdb><60><Ofun><7><0>|<Ocbuf><0>", "|AB\x80"},
+      {"8: the value into an integer register", W("123") + "<Ofun><8><40><Odrr><40>", "123"},
+      {"9: the first bytes removed", F(9, 2, "abcdef") + F(9, 9, "abc"), "|cdef|"},
+      {"10: up to the byte and one more of it", F(10, 45, "a--b") + F(10, 45, "ab"), "|b|ab"},
+      {"11: output up to the byte, the run of it removed", F(11, 45, "ab--cd") + F(11, 45, "abc"), "ab|cdabc|"},
+      {"12: the working text coded as an index key", F(12, 60, "aB1 "), "|\x03\x05\x42"},
+      {"12: a text register coded in its place",
+       "<Ozlad><5><2>ab<Ofun><12><5><Ozdb><5><Ocbuf><0>;<Odrr><20>", "\x03\x05;2"},
+      {"13: trailing bytes removed", F(13, 45, "abc--"), "|abc"},
+      {"14: records by numeric key, each once",
+       "<Otst><7>20]b<0>3]a<0>20]c<0>2147000000]z<0><Otko><0><Ofun><14><7>;<Ofun><14><7>;", "abc;;"},
+      {"14: a record without its separator", "<Otst><7>20b<0><Otko><0><Ofun><14><7>", "", 61},
+      {"16: records by text key", "<Otst><7>b]2<0>a]1<0>ab]3<0><Otko><0><Owsk><1><93><Ofun><16><7>", "132"},
+      {"16: a key of 30 bytes", "<Otst><7>" + std::string(30, 'k') + "]x<0><Otko><0><Ofun><16><7>", "", 70},
+      {"15: numbers in groups of three digits", F(15, 3, "12.3") + "<Odrr><20>", "|0120030009"},
+      {"15: more than 15 groups", F(15, 16, "1"), "", 32},
+      {"17: leading non-digits or digits removed", F(17, 'c', "ab12cd") + F(17, 'i', "12ab"), "|12cd|ab"},
+      {"18: the same, output", F(18, 'c', "ab12"), "ab|12"},
+      {"19: lower case up to the byte", F(19, '-', "ABC DEF--GHI"), "Abc def|GHI"},
+      {"19: more than 78 bytes", F(19, '-', "A" + std::string(79, 'B')), "", 73},
+      {"20: reversed", F(20, 0, "abc"), "|cba"},
+      {"21: function 6 with a register's width", "<Osre><40><4>" + F(21, 40, "ab"), "ab  |ab"},
+      {"21: a negative register", "<Osre><40><1><Oaryt><0>O40 2K" + F(21, 40, "ab"), "", 79},
+      {"22: function 9 with a register's count", "<Osre><40><1>" + F(22, 40, "abc"), "|bc"},
+      {"23: the bar-code letters", F(23, 0, "12345670"), "|+BCDE-fgha+"},
+      {"23: not 8 bytes", F(23, 0, "1234567"), "", 82},
+      {"24: the check digit appended", F(24, 0, "1234567"), "|12345670"},
+      {"24: an even number of digits", F(24, 0, "123456"), "", 92},
+      {"a function above 24", F(25, 0, "abc"), "", 32},
+  });
+}
+
+TEST(QeldTextFunctions, Function5SetsTheNumberOfCopies) {
+  Printed p = print(atStart(W("3") + "<Ofun><5><0>x"));
+  EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+  EXPECT_EQ(p.prn, "xxx");
+}
+
+// Element texts through the output conversion, one run per mode.
+TEST(QeldConversion, ModesOnPolishLettersAndSequences) {
+  const std::string fixture =
+      "field 100\nsub a\n"
+      "doc\n100 $a Łódź\n"
+      "doc\n100 $a 50% & more\n"
+      "doc\n100 $a ~#a\n"
+      "doc\n100 $a ~:u\n"
+      "doc\n100 $a a|b\n"
+      "doc\n100 $a x\\xAEy~#z\\xAFw\n"
+      "doc\n100 $a ~^a~/o~Qx\n"
+      "doc\n100 $a {~}\n"
+      "doc\n100 $a \\x8F\\x90\\x95\\xA0\\xA3\\xA5\n";
+  const std::string caps = "\x8F\x90\x95\xA0\xA3\xA5|";
+  const std::string lodz = "\x9C\xA2" "d\xA6|";
+  const std::string off = "x\xAEy~#z\xAFw|";
+  const struct {
+    const char* mode;
+    std::string expected;
+  } cases[] = {
+      {"0", "Lodz|50% & more|\x1B-1a\x1B-0|u|ab|" + off + "\xE0o**|{**|" + caps},
+      {"1", lodz + "50% & more|\x1B-1a\x1B-0|\x81|ab|" + off + "\xE0o**|{**|" + caps},
+      {"2", lodz + "50{\\%} {\\&} more|~#a|~:u|ab|" + off + "~^a~/o~Qx|$\\{$~}|" + caps},
+      {"3", lodz + "50% & more|~#a|~:u|a|b|" + off + "~^a~/o~Qx|{~}|" + caps},
+      {"4", lodz + "50~R & more|~#a|~:u|a|b|" + off + "~^a~/o~Qx|{~}|" + caps},
+      {"5", lodz + "50% & more|~#a|~:u|a|b|" + off + "~^a~/o~Qx|\\{~\\}|" + caps},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mode);
+    RunSetup s;
+    s.fixture = fixture;
+    s.count = "*";
+    Printed p = print(std::string("<PD><Odek><") + k.mode + "><K><Np>100<K><Npp>a<K><PPj><Dpp><K><KD>|<K>", s);
+    EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+    EXPECT_EQ(p.prn, k.expected);
+  }
+  // With the name switch off, "|" is printed.
+  RunSetup s;
+  s.fixture = "field 100\nsub a\ndoc\n100 $a a|b\n";
+  Printed p = print("<PD><Owsk><0><0><K><Np>100<K><Npp>a<K><PPj><Dpp><K><KD><K>", s);
+  EXPECT_EQ(p.prn, "a|b");
+}
+
 // Files a format may not write or copy.
 TEST(QeldInstructions, AFormatCannotReachBeyondItsDirectoriesOrTheDatabase) {
   const struct {
