@@ -32,7 +32,12 @@ namespace {
 constexpr size_t kDeferredMax = 3000;
 constexpr int kTail = 45;  // bytes of the format shown after a runaway
 
-std::FILE* g_fmt = nullptr;
+// The bytes of the format file (read at its first opening), whether it is
+// open, and the offset of the next byte.
+std::string g_fmt;
+bool g_fmtRead = false;
+bool g_fmtOpen = false;
+size_t g_fmtAt = 0;
 unsigned char g_tail[kTail];
 int g_tailAt = 0;
 int g_tailN = 0;
@@ -184,28 +189,38 @@ void printEntry(int t) {
 // ------------------------------------------------------------ format bytes
 
 void DMotw(int fatal) {
-  g_fmt = plat::fopen(DMformN, "rb");
-  if (g_fmt == nullptr) BLADFA(fatal);
+  // The format is read once: every document runs the same bytes, and
+  // reading them from memory spares a file open and the seeks of every
+  // section of every document.
+  if (!g_fmtRead) {
+    std::FILE* f = plat::fopen(DMformN, "rb");
+    if (f == nullptr) BLADFA(fatal);
+    char buf[65536];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) g_fmt.append(buf, got);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) BLADFA(fatal);
+    g_fmtRead = true;
+  }
+  g_fmtOpen = true;
+  g_fmtAt = 0;
   g_tailN = 0;
 }
 
 void DMzam(int fatal) {
-  const bool ok = g_fmt != nullptr && std::fclose(g_fmt) == 0;
-  g_fmt = nullptr;
+  const bool ok = g_fmtOpen;
+  g_fmtOpen = false;
   if (!ok) BLADFA(fatal);
 }
 
-void DMzamCicho() {
-  if (g_fmt != nullptr) std::fclose(g_fmt);
-  g_fmt = nullptr;
-}
+void DMzamCicho() { g_fmtOpen = false; }
 
 int DMgetc() {
-  const int c = g_fmt ? std::getc(g_fmt) : EOF;
-  if (c == EOF) {
+  if (!g_fmtOpen || g_fmtAt >= g_fmt.size()) {
     if (DMfaza == 19) return -1;
     runaway();
   }
+  const int c = static_cast<unsigned char>(g_fmt[g_fmtAt++]);
   g_tail[g_tailAt] = static_cast<unsigned char>(c);
   g_tailAt = (g_tailAt + 1) % kTail;
   if (g_tailN < kTail) ++g_tailN;
@@ -219,11 +234,7 @@ int DMgetcR() {
 }
 
 int DMgetcE() {
-  if (!g_magRun && g_fmt != nullptr) {
-    const int c = std::getc(g_fmt);
-    if (c != EOF) std::ungetc(c, g_fmt);
-    else return -1;
-  }
+  if (!g_magRun && (!g_fmtOpen || g_fmtAt >= g_fmt.size())) return -1;
   return DMgetcR();
 }
 
@@ -238,10 +249,11 @@ int DMgetc1() {
 
 void DMmagUsun() { g_mag.clear(); }
 
-int64_t DMtell() { return g_fmt ? std::ftell(g_fmt) : -1; }
+int64_t DMtell() { return g_fmtOpen ? static_cast<int64_t>(g_fmtAt) : -1; }
 
 void DMseek(int64_t offset) {
-  if (g_fmt == nullptr || std::fseek(g_fmt, static_cast<long>(offset), SEEK_SET) != 0) BLADFA(54);
+  if (!g_fmtOpen || offset < 0 || offset > static_cast<int64_t>(g_fmt.size())) BLADFA(54);
+  g_fmtAt = static_cast<size_t>(offset);
 }
 
 DMpoz DMgdzie() { return g_magRun ? DMpoz{true, static_cast<int64_t>(g_magAt)} : DMpoz{false, DMtell()}; }

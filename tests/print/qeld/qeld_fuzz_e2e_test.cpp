@@ -30,7 +30,7 @@ const char* const kFixture =
 const char* const kSeeds[] = {
     "<K><PD><Osre><40><3><Opetl><40>x<fi><Odrr><0><K><Np>100<K><PjI>[<K><PjK>]<K><Npp>a<K>"
     "<PPj><Bpp><Ofun><0><20><Ocbuf><0><K><Np>245<K><Npp>a<K><PPj><Dpp><K><Npp>b<K><PPj><Bpp><Ofun><2><30><K>"
-    "<KD><mlf><K><EP>",
+    "<KD><crlf><K><EP>",
     "<K><PD><Otst><3>abc<Otko><0><Otbst><3><Orsto><2>x3<Ozlad><5><2>ab<Ozdb><5><Ozbuf><5><6><K>"
     "<Np>650<K><PwpI><Owie><1><0>a<el>b<sep><K><Npp>a<K><PPj><Bpp><Obstr><40><1>A<Odrr><40><sep><Ofun><14><3><K>"
     "<KD><Oaryt><0>D40 15Q40 4K<Odrr><41><K><EP>",
@@ -39,7 +39,7 @@ const char* const kSeeds[] = {
 };
 
 const int kValues[] = {0, 1, 2, 3, 5, 7, 9, 20, 31, 32, 40, 63, 64, 99, 127, 128, 130, 148, 168, 200, 255, 256, 300, 383};
-const char* const kControls[] = {"<sep>", "<el>", "<fi>", "<K>", "<Bpp>", "<Dpp>", "<mlf>", "<mcr>", "<0>"};
+const char* const kControls[] = {"<sep>", "<el>", "<fi>", "<K>", "<Bpp>", "<Dpp>", "<crlf>", "<cr>", "<sp>", "<0>"};
 
 // A source as tokens: tags "<...>" and single bytes.
 std::vector<std::string> tokens(const std::string& s) {
