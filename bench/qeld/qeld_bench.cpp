@@ -7,7 +7,10 @@
 // the bare loop's rate).  Files live in a fresh directory under $TMPDIR (or
 // /tmp); the console is headless.
 //
-//   qeld_bench [--docs=N] [--runs=R]
+//   qeld_bench [--docs=N] [--runs=R] [--keep=DIR]
+//
+// --keep copies the database, the format and the print file into DIR for a
+// look at them (or a profile of QELD alone).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -77,6 +81,7 @@ std::string document(int n) {
 struct Options {
   int docs = 100000;
   int runs = 3;
+  std::string keep;  // a directory to leave the files in ("" none)
 };
 
 Options parse(int argc, char** argv) {
@@ -85,9 +90,10 @@ Options parse(int argc, char** argv) {
     const std::string a = argv[i];
     if (a.rfind("--docs=", 0) == 0) o.docs = std::atoi(a.c_str() + 7);
     else if (a.rfind("--runs=", 0) == 0) o.runs = std::atoi(a.c_str() + 7);
-    else throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R]");
+    else if (a.rfind("--keep=", 0) == 0) o.keep = a.substr(7);
+    else throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R] [--keep=DIR]");
   }
-  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R]");
+  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R] [--keep=DIR]");
   return o;
 }
 
@@ -97,7 +103,7 @@ void write(const std::string& name, const std::string& bytes) {
   if (!f) throw std::runtime_error("cannot write " + name);
 }
 
-// The processor time of the last program run (user and system), seconds.
+// The processor time of the last run (user and system), seconds.
 double g_cpu = 0;
 
 // Runs a program of the build with the arguments; its exit code.
@@ -125,6 +131,13 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The processor time of this process so far, seconds.
+double processor() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The database of n documents, written untimed.
 void fill(int n) {
   if (!qelfix::build("KAT", kStructure, 1014).empty()) throw std::runtime_error("cannot build the database");
@@ -142,12 +155,14 @@ void fill(int n) {
 double bareLoop(int n) {
   if (qelfix::open("KAT", 'r', 0) != 0) throw std::runtime_error("cannot open the database");
   const auto start = std::chrono::steady_clock::now();
+  const double cpu = processor();
   int read = 0;
   for (int32_t number = 5; read < n; ++number) {
     if (CZYTbaz(0, number) == 0) ++read;
     if (number > 10 * n + 100) throw std::runtime_error("documents missing");
   }
   const double t = seconds(start);
+  g_cpu = processor() - cpu;
   qelfix::close();
   return t;
 }
@@ -166,7 +181,6 @@ int main(int argc, char** argv) {
   try {
     const Options o = parse(argc, argv);
     qelbench::WorkDir dir("qelbench-qeld");
-    if (std::getenv("QELD_BENCH_KEEP")) std::printf("directory %s\n", dir.path().c_str());
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
     write("keys", "\\Esc \\Esc\n");
@@ -174,18 +188,25 @@ int main(int argc, char** argv) {
     fill(o.docs);
     write("OPAACARD.SFO", std::string("$$$\r\n") + kCard);
     if (run("HOLT", {"OPAACARD", "EP", "0"}) != 0) throw std::runtime_error("HOLT failed");
-    double bare = 1e30, card = 1e30, cardCpu = 1e30;
+    double bare = 1e30, card = 1e30, bareCpu = 1e30, cardCpu = 1e30;
     for (int i = 0; i < o.runs; ++i) {
       bare = std::min(bare, bareLoop(o.docs));
+      bareCpu = std::min(bareCpu, g_cpu);
       card = std::min(card, cardRun());
       cardCpu = std::min(cardCpu, g_cpu);
+    }
+    if (!o.keep.empty()) {
+      std::filesystem::create_directories(o.keep);
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::copy(e.path(), o.keep, std::filesystem::copy_options::overwrite_existing);
     }
     std::ifstream prn("KAT.PRN", std::ios::binary | std::ios::ate);
     const double bareRate = o.docs / bare, cardRate = o.docs / card;
     std::printf("documents: %d, print file: %lld bytes\n", o.docs, static_cast<long long>(prn.tellg()));
-    std::printf("bare read loop: %.0f documents/s (%.3f s)\n", bareRate, bare);
+    std::printf("bare read loop: %.0f documents/s (%.3f s, processor %.3f s)\n", bareRate, bare, bareCpu);
     std::printf("card format:    %.0f documents/s (%.3f s, processor %.3f s)\n", cardRate, card, cardCpu);
-    std::printf("ratio card / bare: %.3f%s\n", cardRate / bareRate, cardRate * 2 >= bareRate ? "" : "  (below 0.5)");
+    std::printf("ratio card / bare: %.3f%s (by processor time %.3f)\n", cardRate / bareRate,
+                cardRate * 2 >= bareRate ? "" : "  (below 0.5)", bareCpu / cardCpu);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qeld_bench: %s\n", e.what());

@@ -8,6 +8,7 @@
 #include "document/BUFOR.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/exfun.h"
+#include "storage/DOKUM.h"
 
 int DTdEk = 0;
 int MDTdEk = 2;
@@ -68,7 +69,18 @@ struct TaDeRows {
     m2[0x7C] = kName;
     m2[0x7D] = 26;
     m2[0x7E] = kPassNext;
+    // Bytes that every mode passes unchanged without a change of state.
+    for (int m = 0; m < 6; ++m)
+      for (int c = 0; c < 256; ++c) {
+        // "mlf" and every variant's "mcr" are left to the output path.
+        bool p = c != 0xAE && c != 0xAF && c != kTextEnd && c != 0xB0 && c != 0xB3 && c != 0xE2;
+        if (m <= 2) p = p && row[m][c] == 0;
+        if (m == 4) p = p && c != '%';
+        if (m == 5) p = p && c != '{' && c != '}';
+        plain[m][c] = p;
+      }
   }
+  bool plain[6][256] = {};
 };
 const TaDeRows TaDe;
 
@@ -207,6 +219,15 @@ int DMdeko() {
   }
   if (v == kSequence) return sequence(DTdEk);
   return result(kRepl[v]);
+}
+
+int DMdekoBez(const unsigned char* text, int n) {
+  if (g_passNext) return 0;
+  const int mode = DTdEk >= 0 && DTdEk <= 5 ? DTdEk : 3;
+  const bool* plain = TaDe.plain[mode];
+  int i = 0;
+  while (i < n && plain[text[i]]) ++i;
+  return i;
 }
 
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {

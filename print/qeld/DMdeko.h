@@ -19,6 +19,10 @@ extern char DBstr[16];
 // may be taken too, td1 moving past them).  0 output the byte, 1 output
 // DBstr instead, -1 nothing.
 int DMdeko();
+// The number of bytes at the start of text (at most n, up to the element
+// end byte) that the current mode passes unchanged and without a change of
+// state, none of them "mlf" or "mcr": they may be output as they are.
+int DMdekoBez(const unsigned char* text, int n);
 // Converts a text byte by byte as DMdeko does, into out (typed text and
 // copied files, where "~" takes no following bytes).
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c));

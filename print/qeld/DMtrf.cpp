@@ -142,14 +142,21 @@ void DMtrf6(int a) {
 }
 
 void DMtrf7() {
-  for (int i = 0; i < DBtb; ++i) {
-    unsigned char c = static_cast<unsigned char>(TOUP(DBbuf[i]));
-    if (c == 0x87) c = 0x80;
-    else if (c == 0x81) c = 0x9A;
-    else if (c == 0x84) c = 0x8E;
-    else if (c == 0x94) c = 0x99;
-    DBbuf[i] = c;
+  // The table of the memory code page, made when it is first needed.
+  static unsigned char up[256];
+  static int page = -2;
+  if (page != wsklitM) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char c = static_cast<unsigned char>(TOUP(b));
+      if (c == 0x87) c = 0x80;
+      else if (c == 0x81) c = 0x9A;
+      else if (c == 0x84) c = 0x8E;
+      else if (c == 0x94) c = 0x99;
+      up[b] = c;
+    }
+    page = wsklitM;
   }
+  for (int i = 0; i < DBtb; ++i) DBbuf[i] = up[DBbuf[i]];
 }
 
 void DMtrfa(int a) {

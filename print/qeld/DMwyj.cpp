@@ -2,6 +2,7 @@
 #include "print/qeld/DMwyj.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -21,17 +22,56 @@ char wopa[kAltOutputs + 1] = "0000";
 
 namespace {
 
-// Output 0 the print file, 1-4 the alternative outputs.
+// Output 0 the print file, 1-4 the alternative outputs, each with the
+// bytes not yet written to it (a buffer of our own: the stream's own costs
+// more than the printing of a byte).
 std::FILE* g_out[kAltOutputs + 1] = {};
+constexpr size_t kOutBuffer = 65536;
+struct Pending {
+  unsigned char bytes[kOutBuffer];
+  size_t n = 0;
+};
+Pending g_pending[kAltOutputs + 1];
+
+// Writes what output k holds; false when the write fails.
+bool flush(int k) {
+  Pending& p = g_pending[k];
+  const bool ok = p.n == 0 || std::fwrite(p.bytes, 1, p.n, g_out[k]) == p.n;
+  p.n = 0;
+  return ok;
+}
+
+// Closes output k after writing what it holds; false when either fails.
+bool closeOut(int k) {
+  if (g_out[k] == nullptr) return true;
+  const bool written = flush(k);
+  const bool ok = std::fclose(g_out[k]) == 0 && written;
+  g_out[k] = nullptr;
+  return ok;
+}
+
+void put(int k, const unsigned char* bytes, size_t n) {
+  Pending& p = g_pending[k];
+  if (p.n + n > kOutBuffer) {
+    if (!flush(k)) BLADFA(16);
+    if (n > kOutBuffer) {
+      if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
+      return;
+    }
+  }
+  std::memcpy(p.bytes + p.n, bytes, n);
+  p.n += n;
+}
 
 std::vector<std::string> g_chron;  // Linux paths no format may touch
 std::string g_katBazy;             // Linux directory of the database
 
 // Writes a byte to the current output; a failed write is fatal 16.
 void PUTCKN(int c) {
-  std::FILE* f = g_out[wskwyj];
-  if (f == nullptr) BLADFA(wskwyj == 0 ? 16 : 85);
-  if (std::fputc(c, f) == EOF) BLADFA(16);
+  if (g_out[wskwyj] == nullptr) BLADFA(wskwyj == 0 ? 16 : 85);
+  Pending& p = g_pending[wskwyj];
+  if (p.n == kOutBuffer && !flush(wskwyj)) BLADFA(16);
+  p.bytes[p.n++] = static_cast<unsigned char>(c);
 }
 
 void DMpcp(int c) {
@@ -78,13 +118,48 @@ void DMpcpT(const char* text) {
 }
 
 void DMpcpN(const unsigned char* bytes, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) DMpcp1(bytes[i]);
+  // Into a print file of printer kind, the runs without "mlf" and "mcr"
+  // are written as they are.
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    for (int32_t i = 0; i < n; ++i) DMpcp1(bytes[i]);
+    return;
+  }
+  const unsigned char cr = DMcb.cr;
+  int32_t i = 0;
+  while (i < n) {
+    int32_t j = i;
+    while (j < n && bytes[j] != qelfmt::kLineFeed && bytes[j] != cr) ++j;
+    if (j > i) {
+      put(wskwyj, bytes + i, static_cast<size_t>(j - i));
+      DMlch += j - i;
+      DGostz = bytes[j - 1];
+    }
+    if (j < n) DMpcp1(bytes[j++]);
+    i = j;
+  }
+}
+
+void DMpcpRun(const unsigned char* bytes, int32_t n) {
+  if (n <= 0) return;
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    DMpcpN(bytes, n);
+    return;
+  }
+  put(wskwyj, bytes, static_cast<size_t>(n));
+  DMlch += n;
+  DGostz = bytes[n - 1];
 }
 
 void DMpcpL(int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  DMpcpT(buf);
+  unsigned char buf[24];
+  int at = sizeof buf;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    buf[--at] = static_cast<unsigned char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (v < 0) buf[--at] = '-';
+  DMpcpN(buf + at, static_cast<int32_t>(sizeof buf) - at);
 }
 
 bool DMwyjOtw(const char* path, bool append) {
@@ -92,12 +167,7 @@ bool DMwyjOtw(const char* path, bool append) {
   return g_out[0] != nullptr;
 }
 
-bool DMwyjZam() {
-  if (g_out[0] == nullptr) return true;
-  const bool ok = std::fclose(g_out[0]) == 0;
-  g_out[0] = nullptr;
-  return ok;
-}
+bool DMwyjZam() { return closeOut(0); }
 
 void DMopen(int n, const std::string& name) {
   altNr(n);
@@ -111,8 +181,7 @@ void DMopen(int n, const std::string& name) {
 void DMclose(int n) {
   altNr(n);
   if (g_out[n] == nullptr) BLADFA(89);
-  const bool ok = std::fclose(g_out[n]) == 0;
-  g_out[n] = nullptr;
+  const bool ok = closeOut(n);
   wopa[n - 1] = '0';
   // Output that was going there goes back to the print file.
   if (wskwyj == n) wskwyj = 0;
@@ -129,8 +198,7 @@ void DMwyjk() { wskwyj = 0; }
 
 void DMwyjAZam() {
   for (int n = 1; n <= kAltOutputs; ++n) {
-    if (g_out[n] != nullptr) std::fclose(g_out[n]);
-    g_out[n] = nullptr;
+    closeOut(n);
     wopa[n - 1] = '0';
   }
   wskwyj = 0;

@@ -33,6 +33,8 @@ void DMpcp1(int c);
 void DMpcpT(const char* text);
 void DMpcpN(const unsigned char* bytes, int32_t n);
 void DMpcpL(int64_t v);
+// DMpcpN for bytes known to hold neither "mlf" nor "mcr" (faster).
+void DMpcpRun(const unsigned char* bytes, int32_t n);
 
 // The print file (output 0); false when it cannot be opened / closed.
 bool DMwyjOtw(const char* path, bool append);

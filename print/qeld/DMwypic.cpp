@@ -2,9 +2,11 @@
 // epilogue, the sections of one document, element text.
 #include "print/qeld/DMwypic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -38,9 +40,6 @@ std::string g_fmt;
 bool g_fmtRead = false;
 bool g_fmtOpen = false;
 size_t g_fmtAt = 0;
-unsigned char g_tail[kTail];
-int g_tailAt = 0;
-int g_tailN = 0;
 
 // The deferred end text of the current field, with its "K"; where it is
 // read while it runs.
@@ -57,19 +56,37 @@ int g_row = -1;
   DMpri("\nP:%s", Drejt[4]);
   DMpri("\nPp:%s", Drejt[5]);
   std::string tail;
-  for (int i = 0; i < g_tailN; ++i) tail += static_cast<char>(g_tail[(g_tailAt - g_tailN + i + kTail) % kTail]);
+  // The bytes read last: those before the place reached.
+  const size_t n = std::min(g_fmtAt, static_cast<size_t>(kTail));
+  tail = g_fmt.substr(g_fmtAt - n, n);
   DMpri("\n%s", tail.c_str());
   BLADFA(38);
 }
 
-// Reads raw file bytes until one of the stop bytes; returns it.
+// Reads raw file bytes until one of the stop bytes; returns it (the end of
+// the file as DMgetc has it).  The sections are searched in memory.
 int scanTo(std::initializer_list<int> stops) {
-  for (;;) {
-    const int c = DMgetc();
-    if (c < 0) return -1;
-    for (int s : stops)
-      if (c == s) return c;
+  // The format does not change: where a search from a place for a set of
+  // stops ends is kept (the sections of every document are searched alike).
+  static std::unordered_map<uint64_t, size_t> found;
+  uint64_t key = g_fmtOpen ? g_fmtAt : g_fmt.size();
+  for (int s : stops) key = key * 263 + static_cast<uint64_t>(s & 0xFF) + 1;
+  if (g_fmtOpen) {
+    const auto hit = found.find(key);
+    if (hit != found.end()) {
+      g_fmtAt = hit->second;
+      return DMgetc();
+    }
   }
+  static bool stop[256];
+  for (int s : stops) stop[s & 0xFF] = true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+  size_t at = g_fmtOpen ? g_fmtAt : g_fmt.size();
+  while (at < g_fmt.size() && !stop[p[at]]) ++at;
+  for (int s : stops) stop[s & 0xFF] = false;
+  if (g_fmtOpen) found.emplace(key, at);
+  g_fmtAt = at;
+  return DMgetc();
 }
 
 // The name of element e under the current mask into a text register (at
@@ -162,8 +179,12 @@ void printEntry(int t) {
       const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
       Drejt[5][20] = m.shortName[0];
       Drejt[5][21] = m.shortName[1];
-      const std::string both = std::string(Drejt[4]) + ":" + Drejt[5];
-      std::memcpy(Drejt[6], both.c_str(), both.size() + 1);  // two names of 12
+      // "field:subfield" (two names of at most 12).
+      const size_t f = std::strlen(Drejt[4]);
+      const size_t sub = std::strlen(Drejt[5]);
+      std::memcpy(Drejt[6], Drejt[4], f);
+      Drejt[6][f] = ':';
+      std::memcpy(Drejt[6] + f + 1, Drejt[5], sub + 1);
     }
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
@@ -204,7 +225,6 @@ void DMotw(int fatal) {
   }
   g_fmtOpen = true;
   g_fmtAt = 0;
-  g_tailN = 0;
 }
 
 void DMzam(int fatal) {
@@ -216,15 +236,11 @@ void DMzam(int fatal) {
 void DMzamCicho() { g_fmtOpen = false; }
 
 int DMgetc() {
-  if (!g_fmtOpen || g_fmtAt >= g_fmt.size()) {
+  if (g_fmtAt >= g_fmt.size() || !g_fmtOpen) [[unlikely]] {
     if (DMfaza == 19) return -1;
     runaway();
   }
-  const int c = static_cast<unsigned char>(g_fmt[g_fmtAt++]);
-  g_tail[g_tailAt] = static_cast<unsigned char>(c);
-  g_tailAt = (g_tailAt + 1) % kTail;
-  if (g_tailN < kTail) ++g_tailN;
-  return c;
+  return static_cast<unsigned char>(g_fmt[g_fmtAt++]);
 }
 
 int DMgetcR() {
@@ -271,7 +287,31 @@ void kopiuj(int stop) {
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
   // are plain bytes; in the epilogue so is "K".
   const bool element = g_row >= 0 && !g_magRun;
+  // The bytes of the format that do not stand for themselves (the table
+  // follows the format's code variant).
+  static bool special[256];
+  static uint8_t madeFor = 0;
+  if (madeFor != DMcb.instruction) {
+    std::fill(std::begin(special), std::end(special), false);
+    for (int b : {DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape,
+                  DMcb.cr, qelfmt::kLineFeed})
+      special[b] = true;
+    madeFor = DMcb.instruction;
+  }
   while (!DMskipPP && !DMskipS) {
+    if (!g_magRun && g_fmtOpen) {
+      // A run of plain text goes out in one piece.
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+      const size_t size = g_fmt.size();
+      size_t end = g_fmtAt;
+      while (end < size && !special[p[end]]) ++end;
+      if (end > g_fmtAt) {
+        const size_t from = g_fmtAt;
+        g_fmtAt = end;
+        DMpcpRun(p + from, static_cast<int32_t>(end - from));
+        continue;
+      }
+    }
     const int c = DMgetcR();
     if (c < 0) break;
     if (c == DMcb.k && DMfaza != 19) break;
@@ -296,17 +336,30 @@ void copytext(int row, int mode) {
   if (mode == 1) DBtb = 0;
   if (row < 0 || row >= OPIdok1.h.count || BUFOR1 == nullptr) return;
   for (td1 = OPIdok1.e[row].position; td1 < BUFmy1 && BUFOR1[td1] != kTextEnd;) {
+    // The bytes that pass unconverted go out as one run.
+    const int run = DMdekoBez(BUFOR1 + td1, BUFmy1 - td1);
+    if (run > 0) {
+      if (mode == 0) {
+        DMpcpRun(BUFOR1 + td1, run);
+      } else {
+        const int n = std::min(run, kWorkMax - DBtb);  // beyond: dropped silently
+        std::memcpy(DBbuf + DBtb, BUFOR1 + td1, static_cast<size_t>(n));
+        DBtb += n;
+      }
+      td1 += run;
+      continue;
+    }
     DBch = BUFOR1[td1++];
     const int r = DMdeko();
     if (r < 0) continue;
-    char one[2] = {static_cast<char>(DBch), 0};
-    const char* out = r == 1 ? DBstr : one;
+    const unsigned char one = static_cast<unsigned char>(DBch);
+    const unsigned char* out = r == 1 ? reinterpret_cast<const unsigned char*>(DBstr) : &one;
     const size_t n = r == 1 ? std::strlen(DBstr) : 1;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char b = static_cast<unsigned char>(out[i]);
-      if (mode == 0) DMpcp1(b);
-      else if (DBtb < kWorkMax) DBbuf[DBtb++] = b;  // beyond: dropped silently
+    if (mode == 0) {
+      DMpcpN(out, static_cast<int32_t>(n));
+      continue;
     }
+    for (size_t i = 0; i < n && DBtb < kWorkMax; ++i) DBbuf[DBtb++] = out[i];  // beyond: dropped silently
   }
   td1 = -1;
 }
