@@ -201,6 +201,8 @@ TEST(QeldInstructions, OutputsFilesScreenAndKeyboard) {
       {"a name above 70 bytes", "<Open><1>" + T(std::string(71, 'A')), "", 87},
       {"Oczb: a name above 28 bytes", "<Oczb>" + T(std::string(29, 'A')), "", 30},
       {"Oczb: a file that is not there", "<Oczb>" + T("BRAK.TXT"), "", 29},
+      {"Omas: mask 0 is read", "<Omas><0>ok", "ok"},
+      {"Omask without the mask number of QELD.PAR", "<Omask><0>", "", 118},
   });
   // The alternative output holds its part; the print file the rest.
   Printed p = print(atStart("<Open><1>" + T("A.TXT") + "<Owyj><1>abc<Owyjk><0>x<Oclose><1>"));
