@@ -4,7 +4,8 @@
 // only reads the same documents in number order, in process.  Each side
 // runs three times; the best time of each gives documents per second, and
 // the ratio card / bare is printed (the card run should keep at least half
-// the bare loop's rate).  Files live in a fresh directory under $TMPDIR (or
+// the bare loop's rate).  QELD with a format that prints nothing shows
+// what its own document loop costs besides the reading.  Files live in a fresh directory under $TMPDIR (or
 // /tmp); the console is headless.
 //
 //   qeld_bench [--docs=N] [--runs=R] [--keep=DIR]
@@ -62,6 +63,10 @@ const char* kCard =
     "<Npp>x<K><PPj><Onast><40><Odrr><40>. <Bpp><Ofun><7><0><Ocbuf><0><K>"
     "<Np>700<K><PjI><crlf>   <K><PwpI><crlf>   <K><PwsI>; <K><PwoI>; <K><Npp>a<K><PPj><Dpp><K>"
     "<KD><crlf><crlf>Nr <Odrx><0><0><0><crlf><ff><K><EP>";
+
+// A format whose sections print nothing: QELD reads and walks every
+// document.
+const char* kNothing = "<K><PD><K><Np>100<K><KD><K><EP>";
 
 std::string document(int n) {
   std::string t = "100 $a Kowalski, Jan " + std::to_string(n % 997) + "\n";
@@ -167,11 +172,12 @@ double bareLoop(int n) {
   return t;
 }
 
-double cardRun() {
+// QELD with the format of the name over every document.
+double qeldRun(const std::string& format) {
   std::remove("KAT.PRN");
-  write("QELD.PAR", "KAT#0##2#T#1#CARD#1#*#N###");
+  write("QELD.PAR", "KAT#0##2#T#1#" + format + "#1#*#N###");
   const auto start = std::chrono::steady_clock::now();
-  if (run("QELD", {}) != 0) throw std::runtime_error("QELD failed");
+  if (run("QELD", {}) != 0) throw std::runtime_error("QELD failed with " + format);
   return seconds(start);
 }
 
@@ -187,12 +193,16 @@ int main(int argc, char** argv) {
     setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
     fill(o.docs);
     write("OPAACARD.SFO", std::string("$$$\r\n") + kCard);
-    if (run("HOLT", {"OPAACARD", "EP", "0"}) != 0) throw std::runtime_error("HOLT failed");
-    double bare = 1e30, card = 1e30, bareCpu = 1e30, cardCpu = 1e30;
+    write("OPAANIC.SFO", std::string("$$$\r\n") + kNothing);
+    if (run("HOLT", {"OPAACARD", "EP", "0"}) != 0 || run("HOLT", {"OPAANIC", "EP", "0"}) != 0)
+      throw std::runtime_error("HOLT failed");
+    double bare = 1e30, card = 1e30, empty = 1e30, bareCpu = 1e30, cardCpu = 1e30, emptyCpu = 1e30;
     for (int i = 0; i < o.runs; ++i) {
       bare = std::min(bare, bareLoop(o.docs));
       bareCpu = std::min(bareCpu, g_cpu);
-      card = std::min(card, cardRun());
+      empty = std::min(empty, qeldRun("NIC"));
+      emptyCpu = std::min(emptyCpu, g_cpu);
+      card = std::min(card, qeldRun("CARD"));
       cardCpu = std::min(cardCpu, g_cpu);
     }
     if (!o.keep.empty()) {
@@ -204,9 +214,11 @@ int main(int argc, char** argv) {
     const double bareRate = o.docs / bare, cardRate = o.docs / card;
     std::printf("documents: %d, print file: %lld bytes\n", o.docs, static_cast<long long>(prn.tellg()));
     std::printf("bare read loop: %.0f documents/s (%.3f s, processor %.3f s)\n", bareRate, bare, bareCpu);
+    std::printf("QELD, no output: %.0f documents/s (%.3f s, processor %.3f s)\n", o.docs / empty, empty, emptyCpu);
     std::printf("card format:    %.0f documents/s (%.3f s, processor %.3f s)\n", cardRate, card, cardCpu);
     std::printf("ratio card / bare: %.3f%s (by processor time %.3f)\n", cardRate / bareRate,
                 cardRate * 2 >= bareRate ? "" : "  (below 0.5)", bareCpu / cardCpu);
+    std::printf("ratio card / QELD with no output: %.3f (by processor time %.3f)\n", empty / card, emptyCpu / cardCpu);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qeld_bench: %s\n", e.what());
