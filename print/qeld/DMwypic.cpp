@@ -290,17 +290,17 @@ void kopiuj(int stop) {
   // The bytes of the format that do not stand for themselves (the table
   // follows the format's code variant).
   static bool special[256];
-  static uint8_t madeFor = 0;
-  if (madeFor != DMcb.instruction) {
+  static qelfmt::ControlBytes madeFor{};
+  if (std::memcmp(&madeFor, &DMcb, sizeof DMcb) != 0) {
     std::fill(std::begin(special), std::end(special), false);
     for (int b : {DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape,
                   DMcb.cr, qelfmt::kLineFeed})
       special[b] = true;
-    madeFor = DMcb.instruction;
+    madeFor = DMcb;
   }
   while (!DMskipPP && !DMskipS) {
     if (!g_magRun && g_fmtOpen) {
-      // A run of plain text goes out in one piece.
+      // A run of plain text goes out whole.
       const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
       const size_t size = g_fmt.size();
       size_t end = g_fmtAt;
