@@ -31,6 +31,9 @@ std::string atStart(const std::string& code) { return "<PD>" + code + "<K><Np>10
 struct RunSetup {
   std::string fixture = kOne;
   std::string count = "1";
+  std::string mode = "0";  // selection mode, and for mode 1 the index
+  std::string list;
+  int variant = 0;         // the code variant of the format
   std::string keys = "\\Esc \\Esc";
   std::vector<std::pair<std::string, std::string>> files;  // written before the run
   std::vector<std::pair<std::string, std::string>> env;
@@ -48,9 +51,9 @@ Printed print(const std::string& body, const RunSetup& s = {}) {
   Sandbox& box = *p.box;
   build(box, "EXF", s.fixture);
   box.write("qel.hlp", helpFile());
-  compile(box, "F", "<K>" + body + "<EP>");
+  compile(box, "F", "<K>" + body + "<EP>", "EP", s.variant);
   for (const auto& [name, bytes] : s.files) box.write(name, bytes);
-  box.write("QELD.PAR", fullPar({"EXF", "0", "", "2", "", "3", "F", "1", s.count, "N", "", ""}));
+  box.write("QELD.PAR", fullPar({"EXF", s.mode, s.list, "2", "", "3", "F", "1", s.count, "N", "", ""}));
   RunOptions o;
   o.env = s.env;
   p.r = box.run("QELD", {}, s.keys, o);
@@ -246,6 +249,25 @@ TEST(QeldInstructions, Dates) {
   s.env = {{"QEL_CLOCK", "1999-10-31 10:00:00"}};
   p = print(atStart("<Odata><1>"), s);
   EXPECT_EQ(p.prn, "31 pa\xA6" "dziernika 1999");
+  // A format of IBM Latin 2 gets the letters of its code page.
+  s.variant = 1;
+  p = print(atStart("<Odata><1>"), s);
+  EXPECT_EQ(p.prn, "31 pa\xAB" "dziernika 1999");
+  s.env = {{"QEL_CLOCK", "2026-09-05 10:00:00"}};
+  p = print(atStart("<Odata><1>"), s);
+  EXPECT_EQ(p.prn, "5 wrze\x98nia 2026");
+}
+
+TEST(QeldInstructions, OindTakesTheIndexKeyAndPassesToTheNextKey) {
+  RunSetup s;
+  s.fixture = "index AU autor 20\nfield 100\nsub a index AU\n"
+              "doc\n100 $a Mickiewicz\ndoc\n100 $a Mickiewicz\ndoc\n100 $a Sienkiewicz\n";
+  s.mode = "1";
+  s.list = "autor";
+  s.count = "*";
+  Printed p = print(atStart("<Oind><0><Ocbuf><0>|"), s);
+  EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+  EXPECT_EQ(p.prn, "MICKIEWICZ          |SIENKIEWICZ         |");
 }
 
 // Text function f with argument a on the working text, then "|" and what
