@@ -8,14 +8,14 @@
 // that fails skips to the matching "sep" or "el"; "el" met while running
 // skips to its "sep".  Every operand that names a register, a buffer, a
 // cell or a count is checked before it is used: a format that asks for
-// more stops with its fatal code (BLADFA.h lists the codes).
+// more stops with its fatal code (BLADFA).
 //
 // Modules: exfun.cpp (dispatch, conditions, loop, integer, long and double
 // registers), exfunT.cpp (text registers, the working text, text buffers
-// and the stack), exfunW.cpp (output, files, screen and keyboard, dates,
-// masks), TRAR.cpp (the arithmetic lists), DMtbuf (the buffers, the stack
+// and the stack), exfunW.cpp (output, files, screen and keyboard, masks,
+// the index), TRAR.cpp (the arithmetic lists), DMtbuf (the buffers, the stack
 // and the matrix), DMwyj (the output path and the alternative outputs),
-// DMtrf (the text functions of "Ofun"), DMdeko (output conversion);
+// DMtrf (the text functions of "Ofun" and the dates), DMdeko (output conversion);
 // exfunI.h holds what they share.
 //
 // All this state lives for the whole run: nothing is reset between
