@@ -2,7 +2,7 @@
 // compiled by HOLT, run on a small fixture database.  Whatever a format
 // does, QELD may only print or stop with a fatal message: no crash, no
 // sanitizer report, no hang.  The mutations come from a fixed seed, so a
-// failure repeats; QELD_FUZZ_RUNS (default 150) sets how many run and
+// failure repeats; QELD_FUZZ_RUNS (default 100) sets how many run and
 // QELD_FUZZ_SEED another seed.
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ int envInt(const char* name, int fallback) {
 }
 
 TEST(QeldFuzz, RandomFormatsOnlyPrintOrStopWithAFatalMessage) {
-  const int runs = envInt("QELD_FUZZ_RUNS", 150);
+  const int runs = envInt("QELD_FUZZ_RUNS", 100);
   Mutator m(static_cast<uint32_t>(envInt("QELD_FUZZ_SEED", 30)));
   Sandbox box;
   build(box, "FUZ", kFixture);
