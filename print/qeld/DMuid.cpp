@@ -114,8 +114,15 @@ void addEntry(int desc, int32_t element, int32_t occ, int32_t key, int32_t klasa
   ++DMtabN;
 }
 
-int entries() { return std::min<int>(OPIdok1.h.count, kDocEntryRoom); }
-bool isSubRow(int row) { return CZYpole(OPIdok1.e[row].element) != 0; }
+// The directory rows of the current document and, per row, whether it is a
+// subfield (found once per document: every field descriptor walks them).
+int g_rows = 0;
+bool g_isSub[kDocEntryRoom];
+// The rows of its field occurrences, in directory order.
+int g_fieldRows[kDocEntryRoom];
+int g_fieldRowsN = 0;
+int entries() { return g_rows; }
+bool isSubRow(int row) { return g_isSub[row]; }
 
 // The "Po" key of the field occurrence at row: the value of its named
 // subfield plus 1 (up to 4 digits ending the text), 0 when it has none.
@@ -157,8 +164,8 @@ void fieldEntries(int f) {
   const FormatDescriptor& d = DMuidT[f];
   const int32_t klasa = d.klasa == 32 ? 0 : d.klasa;  // "Pob" 0 is no class
   int last = -1, n = 0;
-  for (int row = 0; row < entries(); ++row) {
-    if (isSubRow(row)) continue;
+  for (int i = 0; i < g_fieldRowsN; ++i) {
+    const int row = g_fieldRows[i];
     if (row > kRowLimit) BLADFA(74);
     if (d.code != kAnyField && OPIdok1.e[row].element != ~d.code) continue;
     const int32_t key = klasa >= 1 && klasa <= 31 ? poKey(row, d.poSub) : 0;
@@ -263,6 +270,12 @@ void DMuidLog() {
 
 int DMuiyc() {
   if (OPIdok1.h.count > kMaxStructure) BLADFA(6);
+  g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
+  g_fieldRowsN = 0;
+  for (int r = 0; r < g_rows; ++r) {
+    g_isSub[r] = CZYpole(OPIdok1.e[r].element) != 0;
+    if (!g_isSub[r]) g_fieldRows[g_fieldRowsN++] = r;
+  }
   DMtabN = 0;
   for (int f = 0; f < DMuidN; ++f) {
     if (g_fieldOf[f] >= 0) continue;  // subfield descriptors come with their field

@@ -2,9 +2,11 @@
 // epilogue, the sections of one document, element text.
 #include "print/qeld/DMwypic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -14,6 +16,7 @@
 #include "print/qeld/DMWYP.h"
 #include "print/qeld/DMdeko.h"
 #include "print/qeld/DMuid.h"
+#include "print/qeld/DMwyj.h"
 #include "print/qeld/QELDkon.h"
 #include "print/qeld/exfun.h"
 #include "storage/BAZAD.h"
@@ -31,10 +34,12 @@ namespace {
 constexpr size_t kDeferredMax = 3000;
 constexpr int kTail = 45;  // bytes of the format shown after a runaway
 
-std::FILE* g_fmt = nullptr;
-unsigned char g_tail[kTail];
-int g_tailAt = 0;
-int g_tailN = 0;
+// The bytes of the format file (read at its first opening), whether it is
+// open, and the offset of the next byte.
+std::string g_fmt;
+bool g_fmtRead = false;
+bool g_fmtOpen = false;
+size_t g_fmtAt = 0;
 
 // The deferred end text of the current field, with its "K"; where it is
 // read while it runs.
@@ -51,19 +56,37 @@ int g_row = -1;
   DMpri("\nP:%s", Drejt[4]);
   DMpri("\nPp:%s", Drejt[5]);
   std::string tail;
-  for (int i = 0; i < g_tailN; ++i) tail += static_cast<char>(g_tail[(g_tailAt - g_tailN + i + kTail) % kTail]);
+  // The bytes read last: those before the place reached.
+  const size_t n = std::min(g_fmtAt, static_cast<size_t>(kTail));
+  tail = g_fmt.substr(g_fmtAt - n, n);
   DMpri("\n%s", tail.c_str());
   BLADFA(38);
 }
 
-// Reads raw file bytes until one of the stop bytes; returns it.
+// Reads raw file bytes until one of the stop bytes; returns it (the end of
+// the file as DMgetc has it).  The sections are searched in memory.
 int scanTo(std::initializer_list<int> stops) {
-  for (;;) {
-    const int c = DMgetc();
-    if (c < 0) return -1;
-    for (int s : stops)
-      if (c == s) return c;
+  // The format does not change: where a search from a place for a set of
+  // stops ends is kept (the sections of every document are searched alike).
+  static std::unordered_map<uint64_t, size_t> found;
+  uint64_t key = g_fmtOpen ? g_fmtAt : g_fmt.size();
+  for (int s : stops) key = key * 263 + static_cast<uint64_t>(s & 0xFF) + 1;
+  if (g_fmtOpen) {
+    const auto hit = found.find(key);
+    if (hit != found.end()) {
+      g_fmtAt = hit->second;
+      return DMgetc();
+    }
   }
+  static bool stop[256];
+  for (int s : stops) stop[s & 0xFF] = true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+  size_t at = g_fmtOpen ? g_fmtAt : g_fmt.size();
+  while (at < g_fmt.size() && !stop[p[at]]) ++at;
+  for (int s : stops) stop[s & 0xFF] = false;
+  if (g_fmtOpen) found.emplace(key, at);
+  g_fmtAt = at;
+  return DMgetc();
 }
 
 // The name of element e under the current mask into a text register (at
@@ -156,8 +179,12 @@ void printEntry(int t) {
       const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
       Drejt[5][20] = m.shortName[0];
       Drejt[5][21] = m.shortName[1];
-      const std::string both = std::string(Drejt[4]) + ":" + Drejt[5];
-      std::memcpy(Drejt[6], both.c_str(), both.size() + 1);  // two names of 12
+      // "field:subfield" (two names of at most 12).
+      const size_t f = std::strlen(Drejt[4]);
+      const size_t sub = std::strlen(Drejt[5]);
+      std::memcpy(Drejt[6], Drejt[4], f);
+      Drejt[6][f] = ':';
+      std::memcpy(Drejt[6] + f + 1, Drejt[5], sub + 1);
     }
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
@@ -183,32 +210,37 @@ void printEntry(int t) {
 // ------------------------------------------------------------ format bytes
 
 void DMotw(int fatal) {
-  g_fmt = plat::fopen(DMformN, "rb");
-  if (g_fmt == nullptr) BLADFA(fatal);
-  g_tailN = 0;
+  // The format is read once: every document runs the same bytes, and
+  // reading them from memory spares a file open and the seeks of every
+  // section of every document.
+  if (!g_fmtRead) {
+    std::FILE* f = plat::fopen(DMformN, "rb");
+    if (f == nullptr) BLADFA(fatal);
+    char buf[65536];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) g_fmt.append(buf, got);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) BLADFA(fatal);
+    g_fmtRead = true;
+  }
+  g_fmtOpen = true;
+  g_fmtAt = 0;
 }
 
 void DMzam(int fatal) {
-  const bool ok = g_fmt != nullptr && std::fclose(g_fmt) == 0;
-  g_fmt = nullptr;
+  const bool ok = g_fmtOpen;
+  g_fmtOpen = false;
   if (!ok) BLADFA(fatal);
 }
 
-void DMzamCicho() {
-  if (g_fmt != nullptr) std::fclose(g_fmt);
-  g_fmt = nullptr;
-}
+void DMzamCicho() { g_fmtOpen = false; }
 
 int DMgetc() {
-  const int c = g_fmt ? std::getc(g_fmt) : EOF;
-  if (c == EOF) {
+  if (g_fmtAt >= g_fmt.size() || !g_fmtOpen) [[unlikely]] {
     if (DMfaza == 19) return -1;
     runaway();
   }
-  g_tail[g_tailAt] = static_cast<unsigned char>(c);
-  g_tailAt = (g_tailAt + 1) % kTail;
-  if (g_tailN < kTail) ++g_tailN;
-  return c;
+  return static_cast<unsigned char>(g_fmt[g_fmtAt++]);
 }
 
 int DMgetcR() {
@@ -218,11 +250,7 @@ int DMgetcR() {
 }
 
 int DMgetcE() {
-  if (!g_magRun && g_fmt != nullptr) {
-    const int c = std::getc(g_fmt);
-    if (c != EOF) std::ungetc(c, g_fmt);
-    else return -1;
-  }
+  if (!g_magRun && (!g_fmtOpen || g_fmtAt >= g_fmt.size())) return -1;
   return DMgetcR();
 }
 
@@ -237,10 +265,11 @@ int DMgetc1() {
 
 void DMmagUsun() { g_mag.clear(); }
 
-int64_t DMtell() { return g_fmt ? std::ftell(g_fmt) : -1; }
+int64_t DMtell() { return g_fmtOpen ? static_cast<int64_t>(g_fmtAt) : -1; }
 
 void DMseek(int64_t offset) {
-  if (g_fmt == nullptr || std::fseek(g_fmt, static_cast<long>(offset), SEEK_SET) != 0) BLADFA(54);
+  if (!g_fmtOpen || offset < 0 || offset > static_cast<int64_t>(g_fmt.size())) BLADFA(54);
+  g_fmtAt = static_cast<size_t>(offset);
 }
 
 DMpoz DMgdzie() { return g_magRun ? DMpoz{true, static_cast<int64_t>(g_magAt)} : DMpoz{false, DMtell()}; }
@@ -254,10 +283,35 @@ void DMwroc(const DMpoz& p) {
 
 void kopiuj(int stop) {
   DMskipS = false;
+  DMnowyTekst();
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
   // are plain bytes; in the epilogue so is "K".
   const bool element = g_row >= 0 && !g_magRun;
+  // The bytes of the format that do not stand for themselves (the table
+  // follows the format's code variant).
+  static bool special[256];
+  static qelfmt::ControlBytes madeFor{};
+  if (std::memcmp(&madeFor, &DMcb, sizeof DMcb) != 0) {
+    std::fill(std::begin(special), std::end(special), false);
+    for (int b : {DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape,
+                  DMcb.cr, qelfmt::kLineFeed})
+      special[b] = true;
+    madeFor = DMcb;
+  }
   while (!DMskipPP && !DMskipS) {
+    if (!g_magRun && g_fmtOpen) {
+      // A run of plain text goes out whole.
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+      const size_t size = g_fmt.size();
+      size_t end = g_fmtAt;
+      while (end < size && !special[p[end]]) ++end;
+      if (end > g_fmtAt) {
+        const size_t from = g_fmtAt;
+        g_fmtAt = end;
+        DMpcpRun(p + from, static_cast<int32_t>(end - from));
+        continue;
+      }
+    }
     const int c = DMgetcR();
     if (c < 0) break;
     if (c == DMcb.k && DMfaza != 19) break;
@@ -282,17 +336,30 @@ void copytext(int row, int mode) {
   if (mode == 1) DBtb = 0;
   if (row < 0 || row >= OPIdok1.h.count || BUFOR1 == nullptr) return;
   for (td1 = OPIdok1.e[row].position; td1 < BUFmy1 && BUFOR1[td1] != kTextEnd;) {
+    // The bytes that pass unconverted go out as one run.
+    const int run = DMdekoBez(BUFOR1 + td1, BUFmy1 - td1);
+    if (run > 0) {
+      if (mode == 0) {
+        DMpcpRun(BUFOR1 + td1, run);
+      } else {
+        const int n = std::min(run, kWorkMax - DBtb);  // beyond: dropped silently
+        std::memcpy(DBbuf + DBtb, BUFOR1 + td1, static_cast<size_t>(n));
+        DBtb += n;
+      }
+      td1 += run;
+      continue;
+    }
     DBch = BUFOR1[td1++];
     const int r = DMdeko();
     if (r < 0) continue;
-    char one[2] = {static_cast<char>(DBch), 0};
-    const char* out = r == 1 ? DBstr : one;
+    const unsigned char one = static_cast<unsigned char>(DBch);
+    const unsigned char* out = r == 1 ? reinterpret_cast<const unsigned char*>(DBstr) : &one;
     const size_t n = r == 1 ? std::strlen(DBstr) : 1;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char b = static_cast<unsigned char>(out[i]);
-      if (mode == 0) DMpcp1(b);
-      else if (DBtb < kWorkMax) DBbuf[DBtb++] = b;  // beyond: dropped silently
+    if (mode == 0) {
+      DMpcpN(out, static_cast<int32_t>(n));
+      continue;
     }
+    for (size_t i = 0; i < n && DBtb < kWorkMax; ++i) DBbuf[DBtb++] = out[i];  // beyond: dropped silently
   }
   td1 = -1;
 }
@@ -322,6 +389,7 @@ void DMwypic() {
   Drejs[18] = Drejd[1] = OPIdok1.h.superior;
   Drejs[30] = OPInaz.flags;
   DMskipP = DMskipPP = DMskipS = false;
+  DMnowyDok();
   g_row = -1;
   DMfaza = 6;
   scanTo({DMcb.pd});

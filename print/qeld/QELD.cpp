@@ -22,6 +22,7 @@
 #include "print/qeld/DMWYP.h"
 #include "print/qeld/DMdeko.h"
 #include "print/qeld/DMuid.h"
+#include "print/qeld/DMwyj.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/QELDkon.h"
 #include "print/qeld/QELDpar.h"
@@ -82,6 +83,7 @@ void closeAtExit() {
   if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
   DMnrPlik = nullptr;
   DMwyjZam();
+  DMwyjAZam();
   DMzamCicho();
 }
 
@@ -202,6 +204,12 @@ void openDatabase() {
   std::memset(BUFOR, 0, 300);  // the three name slots of the database's files
   std::snprintf(reinterpret_cast<char*>(BUFOR), 100, "%s", db.c_str());
   if (USTnazB(0) != 7) startFailure("nie ma zbiorow bazy");
+  // No format may write or copy the database's files; its directory is
+  // one where a format may keep its own.
+  for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchron(reinterpret_cast<const char*>(BUFOR) + at);
+  const std::string baz = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
+  const size_t cut = baz.find_last_of("\\:");
+  DMkatBazy(cut == std::string::npos ? std::string() : baz.substr(0, cut + 1));
   wskop1 = wskop2 = 'r';
   if (OTWbaz0(0, 'r', 'r', 'r') != 0) startFailure("nie mozna otworzyc bazy");
   if (CZYTopi(0, 0) != 0) {
@@ -263,6 +271,7 @@ int main(int argc, char** argv) {
   std::atexit(closeAtExit);
   std::snprintf(NazwaP, sizeof NazwaP, "AQELD");
   DMparDefaults();
+  DMinit();
   DAJAREA(3);
   NAZprog(NazwaP);
   DMpri("\nDURAD, %s", DMwersja);
@@ -272,6 +281,7 @@ int main(int argc, char** argv) {
   EKRust();
   HLPotwQ(argv[0]);
   readParameters(argc, argv);
+  DMchron(SCIEZKA("QELD.PAR"));
   DMlog = plat::fopen(SCIEZKA("QELD.LOG"), "a");
   if (DMlog == nullptr) BLADFA(77);
   std::fprintf(DMlog, "**** DATA: %s\n", started.c_str());

@@ -1,222 +1,336 @@
-// The format interpreter: the O-instructions, the conditional parts, the
-// loop and the output path.
+// The format interpreter: dispatch, conditional parts, the loop, and the
+// instructions on integer, long and double registers.
 #include "print/qeld/exfun.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "console/mazovia.h"
 #include "print/format/compiled_format.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMWYP.h"
 #include "print/qeld/DMdeko.h"
+#include "print/qeld/DMtbuf.h"
+#include "print/qeld/DMwyj.h"
 #include "print/qeld/DMwypic.h"
-#include "print/qeld/QELDkon.h"
-#include "platform/dosfile.h"
+#include "print/qeld/exfunI.h"
 #include "storage/DOKUM.h"
 
 int32_t Drejs[kRegs];
 int32_t Drejd[kRegs];
+double Drejdd[kDoubleRegs];
 char Drejt[kRegs][kTextReg];
 char Drejtm[kHandOffRegs][kTextReg];
 unsigned char DBbuf[kWorkMax + 1];
 int DBtb = 0;
-int DRDY = 2;
-int DGostz = 0;
-int DMlch = 0;
 int DMskip = 0;
 bool DMskipP = false;
 bool DMskipPP = false;
 bool DMskipS = false;
+int DMOgr = -1;
+int Wpom = 1;
+int Wsep1 = ']';
 
-namespace {
+namespace exf {
 
-// The print file: the only output until the alternative outputs are built.
-std::FILE* g_out = nullptr;
-
-// The loop of "Opetl": its counter register (-1 none) and where it began.
-int g_loopReg = -1;
-DMpoz g_loopAt{};
-
-// Writes a byte to the current output; a failed write is fatal 16.
-void PUTCKN(int c) {
-  if (g_out == nullptr || std::fputc(c, g_out) == EOF) BLADFA(16);
+int operand() {
+  const int c = DMgetc1();
+  if (c < 0) BLADFA(38);
+  return c;
 }
 
-void DMpcp(int c) {
-  ++DMlch;
-  DGostz = c;
-  if (DRDY == 1) {  // TeX: no NUL bytes, "msp" a blank
-    if (c == 0) return;
-    if (c == qelfmt::kSpace) c = ' ';
-  }
-  PUTCKN(c);
-}
-
-void outNumber(long long v) { DMpcpT(std::to_string(v).c_str()); }
-
-// ---- operands
-
-int operand() { return DMgetc1(); }
-
-// The value of an operand n: n itself, or for 128 and more the value of
-// integer register n - 128.
 int value(int n) {
   if (n < 128) return n;
-  if (n - 128 >= kRegs) BLADFA(31);
-  return Drejs[n - 128];
+  return Drejs[reg(n - 128, 31)];
 }
 
-// A register number given by an operand: fatal err outside 0-127.
-int reg(int v, int err) {
-  if (v < 0 || v >= kRegs) BLADFA(err);
+int reg(int v, int err, int count) {
+  if (v < 0 || v >= count) BLADFA(err);
   return v;
 }
+
+std::string text(int n, int max, int err) {
+  if (n > max) BLADFA(err);
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(operand());
+  return s;
+}
+
+std::string textAfter(int max, int err) { return text(operand(), max, err); }
 
 void condition(bool holds) {
   if (!holds) Usepel(true);
 }
 
-// ---- the instructions carried out
+int32_t divide(int32_t a, int32_t b, int32_t* rest) {
+  if (b == 0) BLADFA(97);
+  if (b == -1) {  // the one quotient that overflows
+    if (rest) *rest = 0;
+    return wrap(-static_cast<int64_t>(a));
+  }
+  if (rest) *rest = a % b;
+  return a / b;
+}
 
-void Ozer(int n) { Drejs[reg(value(n), 100)] = 0; }
-void Odrr(int n) { outNumber(Drejs[reg(value(n), 101)]); }
-void Onast(int n) { ++Drejs[reg(value(n), 102)]; }
+int64_t workDigits(int* digits) {
+  int64_t v = 0;
+  int count = 0;
+  for (int i = 0; i < DBtb; ++i) {
+    if (DBbuf[i] < '0' || DBbuf[i] > '9') continue;
+    if (++count <= 18) v = v * 10 + (DBbuf[i] - '0');
+  }
+  *digits = count;
+  return v;
+}
+
+void outPadded(std::string digits, bool negative, int width, int mark) {
+  if (static_cast<int>(digits.size()) < width + 1) digits.insert(0, static_cast<size_t>(width + 1) - digits.size(), '0');
+  if (negative) DMpcp1('-');
+  const size_t head = digits.size() - static_cast<size_t>(width);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (width > 0 && i == head) DMpcp1(mark);
+    DMpcp1(static_cast<unsigned char>(digits[i]));
+  }
+}
+
+}  // namespace exf
+
+using namespace exf;
+
+namespace {
+
+// The loop of "Opetl": its counter register (-1 none in this running
+// text), where it began, and its returns in this document.
+int g_loopReg = -1;
+DMpoz g_loopAt{};
+int32_t g_loopReturns = 0;
+
+int32_t& I(int v, int err) { return Drejs[reg(v, err)]; }
+int32_t& L(int v, int err) { return Drejd[reg(v, err)]; }
+double& D(int v, int err) { return Drejdd[reg(v, err, kDoubleRegs)]; }
+
+// The digits of |v| (as a whole number) and its sign.
+std::string digitsOf(int64_t v) {
+  const uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  return std::to_string(m);
+}
+std::string digitsOf(double v) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", std::isfinite(v) ? std::round(std::fabs(v)) : 0.0);
+  return buf;
+}
+
+// A decimal number in a counted text: fatal tooLong above max bytes,
+// notDigit for another byte.
+int64_t textNumber(int max, int tooLong, int notDigit) {
+  const std::string t = textAfter(max, tooLong);
+  int64_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') BLADFA(notDigit);
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+void Ozer(int n) { I(value(n), 100) = 0; }
+void Odrr(int n) { DMpcpL(I(value(n), 101)); }
+void Onast(int n) {
+  int32_t& r = I(value(n), 102);
+  r = wrap(static_cast<int64_t>(r) + 1);
+}
 void Owie(int n) {
-  const int r = reg(value(n), 103);
-  condition(Drejs[r] > operand());
+  const int32_t r = I(value(n), 103);
+  condition(r > operand());
 }
 void Orow(int n) {
-  const int r = reg(value(n), 104);
-  condition(Drejs[r] == operand());
+  const int32_t r = I(value(n), 104);
+  condition(r == operand());
 }
 void Omni(int n) {
-  const int r = reg(value(n), 105);
-  condition(Drejs[r] < operand());
+  const int32_t r = I(value(n), 105);
+  condition(r < operand());
 }
-void Obbuf(int) { condition(DBtb > 0); }
-void Ocbuf(int) {
-  for (int i = 0; i < DBtb; ++i) DMpcp1(DBbuf[i]);
-}
-void Odek(int n) { DTdEk = value(n); }
 void Oskip(int n) { DMskip = value(n); }
 void Oprr(int n) {
-  const int r = reg(value(n), 105);
-  Drejs[r] = Drejs[reg(operand(), 105)];
+  int32_t& r = I(value(n), 105);
+  r = I(operand(), 105);
 }
+void Omax(int n) { I(value(n), 100) = 16380; }
 // The rest of the field occurrence is not printed.
 void Oskp(int n) {
-  const int r = reg(value(n), 106);
-  if (Drejs[r] != operand()) return;
+  const int32_t r = I(value(n), 106);
+  if (r != operand()) return;
   DMskipP = DMskipPP = DMskipS = true;
   DMmagUsun();
 }
 void Oskpp(int n) {
-  const int r = reg(value(n), 107);
-  if (Drejs[r] == operand()) DMskipS = true;
+  const int32_t r = I(value(n), 107);
+  if (r == operand()) DMskipS = true;
 }
 void Orskpp(int n) {
-  const int r = reg(value(n), 108);
-  if (Drejs[r] != Drejs[reg(operand(), 108)]) DMskipS = true;
+  const int32_t r = I(value(n), 108);
+  if (r != I(operand(), 108)) DMskipS = true;
 }
 void Osre(int n) {
-  const int r = reg(value(n), 109);
-  Drejs[r] = operand();
+  int32_t& r = I(value(n), 109);
+  r = operand();
 }
 void Ondok(int n) {
   const int what = value(n);
   if (what == 0) {
     Dnnrdok = OPIdok1.h.superior;
   } else if (what == 1) {
-    int32_t v = 0;
     int digits = 0;
-    for (int i = 0; i < DBtb; ++i) {
-      if (DBbuf[i] < '0' || DBbuf[i] > '9') continue;
-      if (++digits > 9) BLADFA(100);
-      v = v * 10 + (DBbuf[i] - '0');
-    }
-    Dnnrdok = v;
+    const int64_t v = workDigits(&digits);
+    if (digits > 9) BLADFA(100);
+    Dnnrdok = static_cast<int32_t>(v);
   }
 }
 void Ostop(int) { Dstop = true; }
-void Onazp(int) { DMpcpT(Drejt[4]); }
-void Onazpp(int) { DMpcpT(Drejt[5]); }
-void Owzn(int n) {
-  const int c = value(n) & 0xFF;
-  if (c != DGostz) DMpcp1(c);
-}
 void Orrow(int n) {
-  const int r = reg(value(n), 110);
-  condition(Drejs[r] == Drejs[reg(operand(), 110)]);
+  const int32_t r = I(value(n), 110);
+  condition(r == I(operand(), 110));
 }
-void Oddr(int n) { outNumber(Drejd[reg(value(n), 301)]); }
-void Ozerd(int n) { Drejd[reg(value(n), 302)] = 0; }
+void Obit(int n) {
+  const int32_t r = I(value(n), 111);
+  const int bit = operand();
+  if (bit > 31) BLADFA(111);
+  condition((static_cast<uint32_t>(r) >> bit) & 1u);
+}
+void Osbit(int n) {
+  int32_t& r = I(value(n), 112);
+  const int bit = operand();
+  if (bit > 31) BLADFA(112);
+  r = static_cast<int32_t>(static_cast<uint32_t>(r) | (1u << bit));
+}
+void Obrd(int n) {
+  int32_t& r = L(value(n), 300);
+  int digits = 0;
+  const int64_t v = workDigits(&digits);
+  r = digits > 9 ? 2000000000 : static_cast<int32_t>(v);
+}
+void Oddr(int n) { DMpcpL(L(value(n), 301)); }
+void Ozerd(int n) { L(value(n), 302) = 0; }
 // A long register with a decimal comma before its last two digits.
 void Oddrx(int n) {
-  const long long v = Drejd[reg(value(n), 303)];
-  const std::string digits = std::to_string(v < 0 ? -v : v);
-  std::string out = v < 0 ? "-" : "";
-  if (digits.size() > 1) out += digits.substr(0, digits.size() - 2) + ',' + digits.substr(digits.size() - 2);
-  else out += digits;
-  DMpcpT(out.c_str());
+  const int32_t v = L(value(n), 303);
+  const std::string digits = digitsOf(static_cast<int64_t>(v));
+  if (v < 0) DMpcp1('-');
+  if (digits.size() < 2) {
+    DMpcpT(digits.c_str());
+    return;
+  }
+  DMpcpT(digits.substr(0, digits.size() - 2).c_str());
+  DMpcp1(',');
+  DMpcpT(digits.substr(digits.size() - 2).c_str());
 }
-void Onazsk(int) {
-  for (int k : {20, 21})
-    if (Drejt[5][k] != 0) DMpcp1(static_cast<unsigned char>(Drejt[5][k]));
+void Odwie(int n) {
+  const int32_t r = L(value(n), 304);
+  condition(r > textNumber(10, 68, 69));
+}
+void Okwie(int n) {
+  const int32_t r = I(value(n), 114);
+  condition(r > textNumber(10, 71, 72));
 }
 void Opetl(int n) {
   g_loopReg = reg(value(n), 100);
   g_loopAt = DMgdzie();
 }
+void Orwie(int n) {
+  const int32_t r = I(value(n), 116);
+  condition(r > I(operand(), 115));
+}
+void Obrdd(int n) {
+  double& r = D(value(n), 400);
+  int all = 0, significant = 0;
+  double v = 0;
+  for (int i = 0; i < DBtb; ++i) {
+    const unsigned char c = DBbuf[i];
+    if (c < '0' || c > '9') continue;
+    ++all;
+    if (significant == 0 && c == '0') continue;
+    ++significant;
+    v = v * 10 + (c - '0');
+  }
+  if (all > 20) BLADFA(83);
+  if (significant >= 12) BLADFA(84);
+  r = v;
+}
+void Odddr(int n) { DMpcpT(digitsOf(D(value(n), 401)).c_str()); }
+void Ozerm(int n) {
+  const int32_t row = I(value(n), 113);
+  MDkom(row, I(operand(), 113)) = 0;
+}
+void Odrm(int n) {
+  const int32_t row = I(value(n), 113);
+  DMpcpL(MDkom(row, I(operand(), 113)));
+}
+void Opdr(int n) {
+  const int32_t v = L(value(n), 305);
+  I(operand(), 105) = v;
+}
+void Oprd(int n) {
+  const int32_t v = I(value(n), 105);
+  L(operand(), 305) = v;
+}
 // An integer register zero-padded to at least v + 1 digits, byte w before
 // its last v digits.
 void Odrx(int n) {
-  const int r = reg(value(n), 117);
+  const int32_t x = I(value(n), 117);
   const int v = operand();
   const int w = operand() & 0xFF;
   if (v > 10) BLADFA(94);
-  const long long x = Drejs[r];
-  std::string digits = std::to_string(x < 0 ? -x : x);
-  if (static_cast<int>(digits.size()) < v + 1) digits.insert(0, static_cast<size_t>(v + 1) - digits.size(), '0');
-  if (x < 0) DMpcp1('-');
-  const size_t head = digits.size() - static_cast<size_t>(v);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (v > 0 && i == head) DMpcp1(w);
-    DMpcp1(static_cast<unsigned char>(digits[i]));
-  }
+  outPadded(digitsOf(static_cast<int64_t>(x)), x < 0, v, w);
+}
+void Odddrx(int n) {
+  const int r = value(n);
+  const int v = operand();
+  const int w = operand() & 0xFF;
+  if (v > 10) BLADFA(94);
+  outPadded(digitsOf(D(r, 401)), false, v, w);
 }
 
 using Handler = void (*)(int n);
 
-// One entry per opcode; nullptr for the instructions not carried out yet.
+// One entry per opcode.
 const Handler kOps[qelfmt::kOpcodeCount] = {
-    /* 0 */ Ozer,   Odrr,  Onast,  Owie,   Orow,   Omni,  nullptr, Obbuf,   Ocbuf,   nullptr,
-    /* 10 */ nullptr, nullptr, nullptr, nullptr, nullptr, Odek,  Oskip,   Oprr,    nullptr, Oskp,
-    /* 20 */ Oskpp,  Orskpp, Osre,   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 30 */ Ondok,  Ostop, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 40 */ Onazp,  Onazpp, Owzn,  nullptr, nullptr, nullptr, nullptr, Orrow,   nullptr, nullptr,
-    /* 50 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Oddr,  Ozerd,
-    /* 60 */ nullptr, Oddrx, Onazsk, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Opetl,
-    /* 70 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 80 */ nullptr, nullptr, nullptr, nullptr, Odrx,  nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 90 */ nullptr, nullptr, nullptr,
+    /* 0 */ Ozer,   Odrr,   Onast,  Owie,   Orow,   Omni,   Ofun,   Obbuf,  Ocbuf,  Odmc,
+    /* 10 */ Oozn,  Otbz,   Otst,   Otko,   Odt,    Odek,   Oskip,  Oprr,   Omax,   Oskp,
+    /* 20 */ Oskpp, Orskpp, Osre,   Oogr,   Odtp,   Odata,  Ozzer,  Ozlad,  Ozbrow, Otad,
+    /* 30 */ Ondok, Ostop,  Oind,   Ozbwie, Ozladp, Ozirow, Ozbuf,  Ocekr,  Otpr,   Ozladb,
+    /* 40 */ Onazp, Onazpp, Owzn,   Owsk,   Otbst,  Ozsto,  Orsto,  Orrow,  Oaryt,  Omas,
+    /* 50 */ Odtb,  Ozbmni, Ozdb,   Obit,   Osbit,  Oczb,   Obstr,  Obrd,   Oddr,   Ozerd,
+    /* 60 */ Ocrt,  Oddrx,  Onazsk, Owysw,  Opause, OzmT,   Odwie,  Otkon,  Okwie,  Opetl,
+    /* 70 */ Ozbstr, Orwie, Ozbrod, Obrdd,  Odddr,  Open,   Oclose, Owyj,   Owyjk,  Ozerm,
+    /* 80 */ Odrm,  Oarytm, Opdr,   Odkol,  Odrx,   Oprd,   Owyst,  Odddrx, Oczbz,  Openz,
+    /* 90 */ Omask, Obzna,  Ozdbm,
 };
 
-[[noreturn]] void notYet(int op) {
-  const std::string name(qelfmt::opcode_mnemonic(op));
-  DMpri(MZ("\nInstrukcja <%s> (%d) nie jest jeszcze obsługiwana"), name.c_str(), op);
-  BLADFA(31);
-}
-
 }  // namespace
+
+void DMinit() {
+  std::memset(Drejs, 0, sizeof Drejs);
+  std::memset(Drejd, 0, sizeof Drejd);
+  for (double& d : Drejdd) d = 0;
+  std::memset(Drejt, 0, sizeof Drejt);
+  DBtb = 0;
+  DMskip = 0;
+  DMOgr = -1;
+  Wpom = 1;
+  Wsep1 = ']';
+  TBinit();
+  DGostz = 0;
+  DMlch = 0;
+  g_loopReg = -1;
+  g_loopReturns = 0;
+}
 
 void exfun() {
   Drejs[20] = DBtb;
   const int op = DMgetc1();
   if (op < 0 || op >= qelfmt::kOpcodeCount) BLADFA(31);
-  const int n = DMgetc1();
-  if (kOps[op] == nullptr) notYet(op);
+  const int n = operand();
   kOps[op](n);
 }
 
@@ -238,35 +352,13 @@ void Usepel(bool elseEnds) {
   }
 }
 
+void DMnowyTekst() { g_loopReg = -1; }
+
+void DMnowyDok() { g_loopReturns = 0; }
+
 void Upetla() {
   if (g_loopReg < 0 || Drejs[g_loopReg] == 0) return;
-  --Drejs[g_loopReg];
+  if (++g_loopReturns > kLoopMax) BLADFA(kLoopFatal);
+  Drejs[g_loopReg] = wrap(static_cast<int64_t>(Drejs[g_loopReg]) - 1);
   DMwroc(g_loopAt);
-}
-
-void DMpcp1(int c) {
-  c &= 0xFF;
-  if (c == qelfmt::kLineFeed) {
-    DMlch = 0;
-    c = '\n';
-  } else if (c == DMcb.cr) {
-    c = '\r';
-  }
-  DMpcp(c);
-}
-
-void DMpcpT(const char* text) {
-  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q) DMpcp1(*q);
-}
-
-bool DMwyjOtw(const char* path, bool append) {
-  g_out = plat::fopen(path, append ? "ab" : "wb");
-  return g_out != nullptr;
-}
-
-bool DMwyjZam() {
-  if (g_out == nullptr) return true;
-  const bool ok = std::fclose(g_out) == 0;
-  g_out = nullptr;
-  return ok;
 }

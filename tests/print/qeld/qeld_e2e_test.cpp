@@ -344,8 +344,8 @@ TEST(QeldExit, StartUpFailuresAndFatalStopsEndWithOne) {
       // Prologue "K", "KD", then the document start text "PD" ... .
       {"an opcode above 92", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 0x9D, 93, 0}),
        {"nie znana instrukcja", "Bląd fatalny - 31"}},
-      {"an instruction still to come", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 0x9D, 6, 0, 9}),
-       {"Instrukcja <Ofun> (6) nie jest jeszcze obsługiwana", "Bląd fatalny - 31"}},
+      {"a text function above 24", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 0x9D, 6, 25, 0}),
+       {"nie znana funkcja <Ofun>", "Bląd fatalny - 32"}},
       {"the end of the format inside the document start", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0x9A, 0xA8, 'x'}),
        {"Runaway,6", "Bląd fatalny - 38"}},
       {"the end of the format before KD", par("0", ""), {}, bytes({0xFF, '4', 0x99, 13, 10, 0xA8}),

@@ -1,0 +1,226 @@
+// The output path, the alternative outputs and the files a format names.
+#include "print/qeld/DMwyj.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "print/format/compiled_format.h"
+#include "print/qeld/BLADFA.h"
+#include "print/qeld/DMtbuf.h"
+#include "print/qeld/DMwypic.h"
+#include "print/qeld/QELDpar.h"
+
+int DRDY = 2;
+int nTBuf = 0;
+int DGostz = 0;
+int DMlch = 0;
+int wskwyj = 0;
+char wopa[kAltOutputs + 1] = "0000";
+
+namespace {
+
+// Output 0 the print file, 1-4 the alternative outputs, each with the
+// bytes not yet written to it (a buffer of our own: the stream's own costs
+// more than the printing of a byte).
+std::FILE* g_out[kAltOutputs + 1] = {};
+constexpr size_t kOutBuffer = 65536;
+struct Pending {
+  unsigned char bytes[kOutBuffer];
+  size_t n = 0;
+};
+Pending g_pending[kAltOutputs + 1];
+
+// Writes what output k holds; false when the write fails.
+bool flush(int k) {
+  Pending& p = g_pending[k];
+  const bool ok = p.n == 0 || std::fwrite(p.bytes, 1, p.n, g_out[k]) == p.n;
+  p.n = 0;
+  return ok;
+}
+
+// Closes output k after writing what it holds; false when either fails.
+bool closeOut(int k) {
+  if (g_out[k] == nullptr) return true;
+  const bool written = flush(k);
+  const bool ok = std::fclose(g_out[k]) == 0 && written;
+  g_out[k] = nullptr;
+  return ok;
+}
+
+void put(int k, const unsigned char* bytes, size_t n) {
+  Pending& p = g_pending[k];
+  if (p.n + n > kOutBuffer) {
+    if (!flush(k)) BLADFA(16);
+    if (n > kOutBuffer) {
+      if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
+      return;
+    }
+  }
+  std::memcpy(p.bytes + p.n, bytes, n);
+  p.n += n;
+}
+
+std::vector<std::string> g_chron;  // Linux paths no format may touch
+std::string g_katBazy;             // Linux directory of the database
+
+// Writes a byte to the current output; a failed write is fatal 16.
+void PUTCKN(int c) {
+  if (g_out[wskwyj] == nullptr) BLADFA(wskwyj == 0 ? 16 : 85);
+  Pending& p = g_pending[wskwyj];
+  if (p.n == kOutBuffer && !flush(wskwyj)) BLADFA(16);
+  p.bytes[p.n++] = static_cast<unsigned char>(c);
+}
+
+void DMpcp(int c) {
+  ++DMlch;
+  DGostz = c;
+  if (DRDY < 0) {
+    TBdopisz(nTBuf, static_cast<unsigned char>(c));
+    return;
+  }
+  if (DRDY == 1) {  // TeX: no NUL bytes, "msp" a blank
+    if (c == 0) return;
+    if (c == qelfmt::kSpace) c = ' ';
+  }
+  PUTCKN(c);
+}
+
+int altNr(int n) {
+  if (n < 1 || n > kAltOutputs) BLADFA(91);
+  return n;
+}
+
+// Whether path lies in directory dir (both Linux, absolute).
+bool inside(const std::string& path, const std::string& dir) {
+  if (dir.empty()) return false;
+  const std::string d = dir.back() == '/' ? dir : dir + "/";
+  return path.compare(0, d.size(), d) == 0;
+}
+
+}  // namespace
+
+void DMpcp1(int c) {
+  c &= 0xFF;
+  if (c == qelfmt::kLineFeed) {
+    DMlch = 0;
+    if (DRDY > 0) c = '\n';
+  } else if (c == DMcb.cr && DRDY > 0) {
+    c = '\r';
+  }
+  DMpcp(c);
+}
+
+void DMpcpT(const char* text) {
+  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q) DMpcp1(*q);
+}
+
+void DMpcpN(const unsigned char* bytes, int32_t n) {
+  // Into a print file of printer kind, the runs without "mlf" and "mcr"
+  // are written as they are.
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    for (int32_t i = 0; i < n; ++i) DMpcp1(bytes[i]);
+    return;
+  }
+  const unsigned char cr = DMcb.cr;
+  int32_t i = 0;
+  while (i < n) {
+    int32_t j = i;
+    while (j < n && bytes[j] != qelfmt::kLineFeed && bytes[j] != cr) ++j;
+    if (j > i) {
+      put(wskwyj, bytes + i, static_cast<size_t>(j - i));
+      DMlch += j - i;
+      DGostz = bytes[j - 1];
+    }
+    if (j < n) DMpcp1(bytes[j++]);
+    i = j;
+  }
+}
+
+void DMpcpRun(const unsigned char* bytes, int32_t n) {
+  if (n <= 0) return;
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    DMpcpN(bytes, n);
+    return;
+  }
+  put(wskwyj, bytes, static_cast<size_t>(n));
+  DMlch += n;
+  DGostz = bytes[n - 1];
+}
+
+void DMpcpL(int64_t v) {
+  unsigned char buf[24];
+  int at = sizeof buf;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    buf[--at] = static_cast<unsigned char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (v < 0) buf[--at] = '-';
+  DMpcpN(buf + at, static_cast<int32_t>(sizeof buf) - at);
+}
+
+bool DMwyjOtw(const char* path, bool append) {
+  g_out[0] = plat::fopen(path, append ? "ab" : "wb");
+  return g_out[0] != nullptr;
+}
+
+bool DMwyjZam() { return closeOut(0); }
+
+void DMopen(int n, const std::string& name) {
+  altNr(n);
+  if (g_out[n] != nullptr) BLADFA(86);
+  const std::string path = DMplik(name, 88);
+  g_out[n] = plat::fopen(path, "wb");
+  if (g_out[n] == nullptr) BLADFA(88);
+  wopa[n - 1] = '1';
+}
+
+void DMclose(int n) {
+  altNr(n);
+  if (g_out[n] == nullptr) BLADFA(89);
+  const bool ok = closeOut(n);
+  wopa[n - 1] = '0';
+  // Output that was going there goes back to the print file.
+  if (wskwyj == n) wskwyj = 0;
+  if (!ok) BLADFA(16);
+}
+
+void DMwyjA(int n) {
+  altNr(n);
+  if (g_out[n] == nullptr) BLADFA(90);
+  wskwyj = n;
+}
+
+void DMwyjk() { wskwyj = 0; }
+
+void DMwyjAZam() {
+  for (int n = 1; n <= kAltOutputs; ++n) {
+    closeOut(n);
+    wopa[n - 1] = '0';
+  }
+  wskwyj = 0;
+}
+
+std::string DMplik(const std::string& name, int fatal) {
+  // ".." may not climb out of the working directories.
+  for (size_t at = 0; (at = name.find("..", at)) != std::string::npos; ++at) {
+    const bool startOk = at == 0 || name[at - 1] == '\\' || name[at - 1] == '/' || name[at - 1] == ':';
+    const size_t after = at + 2;
+    const bool endOk = after == name.size() || name[after] == '\\' || name[after] == '/';
+    if (startOk && endOk) BLADFA(fatal);
+  }
+  const std::string dos = SCIEZKA(name);
+  const std::string path = plat::to_linux(dos);
+  const std::string cwd = plat::to_linux(plat::dos_getcwd());
+  if (!inside(path, cwd) && !inside(path, g_katBazy)) BLADFA(fatal);
+  for (const std::string& p : g_chron)
+    if (p == path) BLADFA(fatal);
+  return dos;
+}
+
+void DMchron(const std::string& path) { g_chron.push_back(plat::to_linux(path)); }
+
+void DMkatBazy(const std::string& dir) { g_katBazy = dir.empty() ? std::string() : plat::to_linux(dir); }

@@ -1,0 +1,60 @@
+// The output path of the format interpreter: every printable byte of a
+// section and every output of an instruction passes DMpcp1.  It goes to
+// the print file, to one of four alternative outputs, or (redirected by
+// "Otst") into a text buffer.  The files a format opens or copies are
+// checked here: they must lie in the working directories and may not be
+// QELD.PAR or a file of the open database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kAltOutputs = 4;
+
+// The print file's kind: 1 TeX, 2 printer; negative (the kind negated)
+// while output goes to text buffer nTBuf.
+extern int DRDY;
+extern int nTBuf;
+// The byte last passed to the output, and the bytes passed since the last
+// "mlf" (the column counter).
+extern int DGostz;
+extern int DMlch;
+// The current output: 0 the print file, 1-4 an alternative output; and
+// "1" / "0" for each alternative output open or closed.
+extern int wskwyj;
+extern char wopa[kAltOutputs + 1];
+
+// The output path of one byte: "mlf" sets the column counter to 0 and,
+// into a file, becomes LF ("mcr" CR); the counter and the last byte are
+// kept; then the byte goes to the text buffer or the current output (TeX
+// kind: NUL dropped, "msp" a blank).
+void DMpcp1(int c);
+// Outputs a text, a number of bytes, a decimal number through DMpcp1.
+void DMpcpT(const char* text);
+void DMpcpN(const unsigned char* bytes, int32_t n);
+void DMpcpL(int64_t v);
+// DMpcpN for bytes known to hold neither "mlf" nor "mcr" (faster).
+void DMpcpRun(const unsigned char* bytes, int32_t n);
+
+// The print file (output 0); false when it cannot be opened / closed.
+bool DMwyjOtw(const char* path, bool append);
+bool DMwyjZam();
+// The alternative outputs: open under a checked name (fatal 86 already
+// open, 88 not created or refused), close (89 not open), switch to (90 not
+// open), back to the print file.  Fatal 91 for n outside 1-4.
+void DMopen(int n, const std::string& name);
+void DMclose(int n);
+void DMwyjA(int n);
+void DMwyjk();
+// Closes every alternative output (the end of the program).
+void DMwyjAZam();
+
+// A file a format names, completed with the current directory and checked:
+// a ".." component, a place outside the working directories (the current
+// directory and the database's), QELD.PAR and the files of the open
+// database are refused with the fatal code.  The DOS path.
+std::string DMplik(const std::string& name, int fatal);
+// The files no format may touch and the database's directory (set at
+// start-up).
+void DMchron(const std::string& path);
+void DMkatBazy(const std::string& dir);
