@@ -221,6 +221,27 @@ TEST(Editor, ExitCodes) {
   }
 }
 
+TEST(Editor, KeysAtTheEdgesOfAnElementChangeNothing) {
+  // Each rings the bell; the document stays unchanged, so F8 abandons.
+  struct {
+    const char* name;
+    int doc;
+    std::string keys;
+  } cases[] = {
+      {"BackspaceAtTheFirstTextByte", 2, "\\COF"},
+      {"BackspaceAtTheTextOfTheNextSubfield", 1, "\\STD \\TBL \\COF"},
+      // Document 7's 650 $a goes on to the third row: column 0 there.
+      {"BackspaceInColumnZero", 7, "\\STD \\STD \\HOM \\COF"},
+      {"DelOnTheEndMark", 2, "\\END \\DEL"},
+      {"JoinWithoutAFollowingSubfield", 2, "\\<A-t>"},
+  };
+  for (const auto& c : cases) {
+    Edit e = edit(c.doc, c.keys + " \\F8");
+    EXPECT_EQ(e.exit, 67) << c.name << "\n" << e.run.screen_text();
+    EXPECT_EQ(e.changed, "0 0") << c.name;
+  }
+}
+
 TEST(Editor, F10InChangedDocumentShowsMessage560) {
   Edit e = edit(2, "x \\F0");
   EXPECT_EQ(e.code, kKeysUsedUp);

@@ -22,6 +22,7 @@
 //                   structure state ST (default 0)
 //   ind=P           the current index position before the edit
 //   inn=F/S:I       list option E=: the index preset for element F/S
+//   preset=P:M      the preset copy mode of index position P (M: mode M-1)
 //   confirm=N       wskdop5: 0 a chosen key takes its first document, 1 or
 //                   2 its documents are shown for confirmation
 //   copy=M ask=0 j=HEX i=HEX test=1 nast=1 wprmod=0
@@ -130,6 +131,8 @@ void option(const std::string& o) {
     const size_t c = v.rfind(':');
     TABinnN[TABinnL++] = static_cast<int16_t>(elementOf(v.substr(0, c)));
     TABinnN[TABinnL++] = static_cast<int16_t>(std::atoi(v.c_str() + c + 1));
+  } else if (key == "preset") {
+    OPIindI1[std::atoi(v.c_str())] = static_cast<uint8_t>(std::atoi(v.c_str() + v.find(':') + 1));
   } else if (key == "confirm") {
     wskdop5 = std::atoi(v.c_str());
   } else if (key == "copy") {

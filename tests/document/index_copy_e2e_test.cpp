@@ -81,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"BoxKeepsTheMode", 1, "\\STD " + kToDziady + "T \\F8", {"copy=1"}, kDoc1WithDziadyField, {}},
         CopyCase{"BoxChoosesAnotherMode", 1, "\\STD " + kToDziady + "Q \\F8", {"copy=1"}, kDoc1WithDziadySubfield,
                  {}},
+        // The index's preset copy mode (m: mode m - 1) overrides the mode
+        // in force; preset 5 (text) counts only where K= allows a text.
+        CopyCase{"PresetModeOfTheIndex", 1, "\\STD " + kToDziady + "\\F8", {"copy=0", "ask=0", "preset=1:2"},
+                 kDoc1WithDziadyField, {}},
+        CopyCase{"PresetText", 1, "\\STD \\F2 \\F3 p \\ENTE \\ENTE \\F8",
+                 {"copy=0", "ask=0", "preset=1:5", "k=0:245/b"},
+                 {"100", " $a Mickiewicz, Adam", "245", " $a czyli ostatni zajazd na LitwiePan Tadeusz",
+                  " $b czyli ostatni zajazd na Litwie"},
+                 {}},
+        CopyCase{"PresetTextWithoutKIsNone", 1, "\\STD \\F2 \\F3 p \\ENTE \\ENTE \\F8",
+                 {"copy=0", "ask=0", "preset=1:5"},
+                 {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie", "100",
+                  " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie"},
+                 {}},
         // With confirmation the key's documents are shown one by one: F5
         // goes on to document 6, F6 takes it.
         CopyCase{"ConfirmedSecondDocument", 1, "\\STD " + kToDziady + "\\F5 \\F6 \\F8", {"copy=1", "ask=0", "confirm=1"},
@@ -209,6 +223,20 @@ TEST(IndexCopyBrowser, PresetIndexOfTheElement) {
     EXPECT_NE(e.run.row(3).find(std::string("║") + c.firstKey + " "), std::string::npos)
         << c.name << "\n" << e.run.screen_text();
   }
+}
+
+TEST(IndexCopyBrowser, ModeChosenInTheBoxLastsOneCopy) {
+  Edit e = edit(1, "\\STD " + kToDziady + "Q " + kToDziady, {"copy=1"});
+  ASSERT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(e.run.screen_contains("CZY NA PEWNO CHCESZ DOPISAĆ pole")) << e.run.screen_text();
+}
+
+TEST(IndexCopyBrowser, PresetIndexThatIsNoneShowsMessage200) {
+  Edit e = edit(1, "\\STD \\F2", {"inn=245/a:9"});
+  ASSERT_EQ(e.code, kKeysUsedUp);
+  EXPECT_TRUE(startsWith(e.run.row(24), "Indeks nie został ustawiony")) << e.run.screen_text();
+  e = edit(1, "\\STD \\F2 \\ESC \\F8", {"inn=245/a:9"});
+  EXPECT_EQ(e.exit, 67);
 }
 
 TEST(IndexCopyBrowser, CtrlF2BrowsesTheIndexOfTheFieldsElement) {
