@@ -13,10 +13,9 @@ namespace edrun {
 // The exit code of a probe whose keys ran out before it ended.
 constexpr int kKeysUsedUp = 86;
 
-// Elements: 100 (0) a b, 245 (3) a b c, 650 (7) a, 651 (9) a b.
-// Index TY: ALA (3), DWA (4), DZIADY (2 and 6), PAN TADEUSZ (1), RAZ (4);
-// AU: MICKIEWICZ, ADAM (1), ZIELONY (7).
-inline const char* const kFixture = R"(index AU autor 40 flags 02
+// The structure of the fixtures: elements 100 (0) a b, 245 (3) a b c,
+// 650 (7) a, 651 (9) a b; indexes AU of 100 $a and TY of 245 $a.
+inline const std::string kStructure = R"(index AU autor 40 flags 02
 index TY tytul 60 flags 02
 field 100
 sub a index AU
@@ -30,7 +29,11 @@ sub a
 field 651
 sub a
 sub b
-number KS 5 1
+)";
+
+// Index TY: ALA (3), DWA (4), DZIADY (2 and 6), PAN TADEUSZ (1), RAZ (4);
+// AU: MICKIEWICZ, ADAM (1), ZIELONY (7).
+inline const std::string kFixture = kStructure + R"(number KS 5 1
 doc
 100 $a Mickiewicz, Adam
 245 $a Pan Tadeusz $b czyli ostatni zajazd na Litwie
@@ -61,23 +64,8 @@ doc
 700 $a Kowalski, Jan
 )";
 
-// The structure of kFixture with documents that give no index key: every
-// index is empty.
-inline const char* const kNoKeys = R"(index AU autor 40 flags 02
-index TY tytul 60 flags 02
-field 100
-sub a index AU
-sub b
-field 245
-sub a index TY
-sub b
-sub c
-field 650
-sub a
-field 651
-sub a
-sub b
-doc
+// Documents that give no index key: every index is empty.
+inline const std::string kNoKeys = kStructure + R"(doc
 650 $a Poezja
 doc
 245 $b bez tytulu
