@@ -38,13 +38,17 @@ const IndexEntry* currentIndex() {
   return &OPIind.e[OPIindI.index[nrind]];
 }
 
+// The current index's name, NUL-ended ("" when there is none).
+void indexName(char (&name)[13]) {
+  std::memset(name, 0, sizeof name);
+  if (const IndexEntry* ix = currentIndex()) std::memcpy(name, ix->name, ix->nameLen > 12 ? 12 : ix->nameLen);
+}
+
 // The frame of the editor's index window and the index's name on its top.
 void drawFrame() {
   Ramka(EKRind[2] - 1, EKRind[0] - 1, EKRind[3], 79);
-  const IndexEntry* ix = currentIndex();
-  if (ix == nullptr) return;
-  char name[14] = {};
-  std::memcpy(name, ix->name, ix->nameLen > 12 ? 12 : ix->nameLen);
+  char name[13];
+  indexName(name);
   EKRpri(EKRind[2] - 1, 74 - static_cast<int>(std::strlen(name)), name, EnoriZ, 0);
 }
 
@@ -176,10 +180,8 @@ int WYPnind() {
   KURSOR(0);
   MENU6();
   EKRpri1(2100, " Indeks: ");
-  const IndexEntry* ix = currentIndex();
-  if (ix == nullptr) return 0;
-  char name[14] = {};
-  std::memcpy(name, ix->name, ix->nameLen > 12 ? 12 : ix->nameLen);
+  char name[13];
+  indexName(name);
   EKRpri1(2110, name);
   return 0;
 }
