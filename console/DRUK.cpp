@@ -101,11 +101,8 @@ int PRIdok2(int list) {
       }
     } else if (LISPOL == -2) {
       int32_t v;
-      int rewind = 1;
-      while (LISnrC1(rewind, &v) == 0) {
-        rewind = 0;
-        number(v);
-      }
+      plat::lseek(FDlis, 0, SEEK_SET);
+      while (LISnrC1(&v, 0) == 0) number(v);
     }
     put("\n");
   }

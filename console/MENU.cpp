@@ -472,7 +472,8 @@ int MENUb9cB(int p, int second) {
   int e = fileValue(p, name, sizeof name);
   if (MENbl || name[0] == 0) return e;
   if (second == 'Z') {
-    LISnrC(name);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name);
+    LISnrC(0);
   } else if (BUFrobC(name) != 0) {
     BLAN(20);
   }

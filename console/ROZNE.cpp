@@ -376,8 +376,10 @@ int scanjw(char* text, int width) {
   }
 }
 
-int scanjwS(char* text, int w) {
-  int n = scanjw(text, w + 400);
+int scanjwS(char* text, int w) { return scanjwSh(text, w + 400); }
+
+int scanjwSh(char* text, int code) {
+  int n = scanjw(text, code);
   if (n > 0) {
     if (text[0] == '^') text[0] = ' ';
     if (text[n - 1] == '^') text[n - 1] = ' ';
@@ -386,11 +388,14 @@ int scanjwS(char* text, int w) {
   return n;
 }
 
-int scanjwh(char* text, int w, int list) {
+int scanjwh(char* text, int w, int list) { return scanjwhh(text, w + 400, list); }
+
+int scanjwhh(char* text, int code, int list) {
+  const int w = code % 100;
   for (;;) {
     int pos;
     DAJXY1(&pos);
-    int n = scanjwS(text, w);
+    int n = scanjwSh(text, code);
     if (!(n == 1 && text[0] == '?')) return n;
     if (list > 1) BUFxy = list - 2;
     HLPstr(list <= 1 ? list : 2);

@@ -37,6 +37,11 @@ int DISPdat(int pos);
 int scanjw(char* text, int width);
 int scanjwS(char* text, int w);
 int scanjwh(char* text, int w, int list);
+// scanjwS and scanjwh on the history list the width code names (code as
+// for scanjw: the width plus 100 times one more than the list); scanjwS and
+// scanjwh are these on list 3.
+int scanjwSh(char* text, int code);
+int scanjwhh(char* text, int code, int list);
 int scanjwn(int* out);
 int scanjwnL(int pos, int flags);
 int scanjwl2(int flag);

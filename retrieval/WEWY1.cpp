@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <string>
 #include <unordered_set>
 
 #include "console/DOS-EKR.h"
@@ -22,10 +21,13 @@
 char ROZdom[4];
 int FDwy = -1;
 
-// Stand-ins, weak until the list file read number by number and the
-// keystroke-buffer files are built here: no number is read from an open
-// list file and no buffer file loaded.
-__attribute__((weak)) int LISnrC1(int /*rewind*/, int32_t* /*number*/) { return -1; }
+int FDlis = -1;
+int NrWyst = 0;
+int OczyQ = 0;
+
+// Stand-ins, weak until key-list files and keystroke-buffer files are built
+// here: no key list yields a document and no buffer file is loaded.
+__attribute__((weak)) int LISnrC3(int32_t* /*number*/) { return -1; }
 __attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
 __attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
 // No export running: no selection, the STANDARD form.
@@ -45,40 +47,6 @@ const char* const kKinds[15] = {
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 }  // namespace
-
-int LISnrC(const char* name) {
-  std::string data;
-  if (name == nullptr || !plat::read_file(name, data)) {
-    BLAN(350);
-    return -1;
-  }
-  // Any run of digits is a number and anything else separates, so the
-  // header line (the database name with its digits as "?") gives nothing.
-  LISPOL = 0;
-  LISwsk = 1;
-  std::unordered_set<int32_t> held;
-  int64_t value = 0;
-  bool inNumber = false;
-  for (size_t i = 0; i <= data.size(); ++i) {
-    const int c = i < data.size() ? static_cast<unsigned char>(data[i]) : -1;
-    if (c >= '0' && c <= '9') {
-      value = std::min<int64_t>(value * 10 + (c - '0'), INT32_MAX);
-      inNumber = true;
-      continue;
-    }
-    if (!inNumber) continue;
-    const int32_t number = static_cast<int32_t>(value);
-    value = 0;
-    inNumber = false;
-    if (!held.insert(number).second) continue;
-    if (LISTA == nullptr || LISPOL >= LIPlis) {
-      BLAN(575);  // the list keeps what fitted
-      break;
-    }
-    LISTA[LISPOL++] = number;
-  }
-  return 0;
-}
 
 int CZYTnaz1(int row, int kind, int explain) {
   const char* what = (kind >= 0 && kind < 15) ? kKinds[kind] : "";
@@ -189,5 +157,79 @@ int WEWYotw(int row, int kind) {
   }
   return 0;
 }
+
+// ------------------------------------------------ document-number lists
+
+int LISnrC2() {
+  unsigned char c;
+  if (FDlis < 0 || plat::read(FDlis, &c, 1) != 1) return -1;
+  if (c >= '0' && c <= '9') return c - '0';
+  return c == '/' ? -2 : -3;
+}
+
+namespace {
+
+// Digits of FDlis after the first one: the value, capped at the largest
+// document number; *after gets the character that ended them.
+int32_t restOfNumber(int first, int* after) {
+  int64_t v = first;
+  int c;
+  while ((c = LISnrC2()) >= 0) v = std::min<int64_t>(v * 10 + c, INT32_MAX);
+  *after = c;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int LISnrC1(int32_t* number, int occurrences) {
+  NrWyst = 0;
+  int c;
+  do {
+    c = LISnrC2();
+    if (c == -1) return -1;
+  } while (c < 0);
+  int after;
+  *number = restOfNumber(c, &after);
+  if (occurrences && after == -2) {
+    const int first = LISnrC2();
+    if (first >= 0) NrWyst = restOfNumber(first, &after);
+  }
+  return 0;
+}
+
+int LISnrC(int mode) {
+  if (FDlis >= 0) plat::close(FDlis);
+  FDlis = plat::open(ROBtmp, O_RDONLY);
+  if (FDlis < 0) {
+    FDlis = -1;
+    BLAN(350);
+    return -1;
+  }
+  if (mode == 2) return 0;
+  // A program that keeps no document list has nothing to fill.
+  if (LISTA == nullptr) {
+    plat::close(FDlis);
+    FDlis = -1;
+    return 0;
+  }
+  if (mode == 0 || LISPOL < 0) LISPOL = 0;
+  LISwsk = 1;
+  std::unordered_set<int32_t> held;
+  for (int i = 0; i < LISPOL; ++i) held.insert(LISTA[i]);
+  int32_t n;
+  while (LISnrC1(&n, 0) == 0) {
+    if (held.count(n)) continue;
+    if (LISPOL >= LIPlis) {
+      BLAN(575);
+      break;
+    }
+    LISTA[LISPOL++] = n;
+    held.insert(n);
+  }
+  plat::close(FDlis);
+  FDlis = -1;
+  return 0;
+}
+
 // Until the keystroke-buffers file is linked: nothing is saved or loaded.
 __attribute__((weak)) int BUFrob(int /*save*/) { return -1; }

@@ -17,15 +17,41 @@ int CZYTnaz1(int row, int kind, int explain);
 // bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
 int CZYTnazW(int kind);
 
-// Empties the document list and fills it with the numbers of the named
-// document-number list file (the database-list option BZ=, the marked list
-// of the print-out program): any run of digits is a number, a number held
-// already is taken once, and a full list keeps what fitted (message 575).
-// 0, or -1 after message 350 when the file cannot be opened.
-int LISnrC(const char* name);
-// The next number of the open document-number list file (from its start
-// when rewind is set): 0 and the number, -1 at its end.
-int LISnrC1(int rewind, int32_t* number);
+// Document-number list files: text in which every run of decimal digits is
+// a document number and any other character separates (so the first line,
+// the database's name with its digits written as "?", yields nothing); in
+// the occurrence reading a "/" right after a number introduces the number
+// of an occurrence that belongs to it.  Key-list files hold a word of the
+// current index per line instead.
+
+// The open list file, -1 when none.  While the document list works from a
+// file (LISPOL -2) it is that file; its owner closes it.
+extern int FDlis;
+// The occurrence number read after the last document number ("/n"), 0 none.
+extern int NrWyst;
+// 1 when the list file holds index keys rather than document numbers.
+extern int OczyQ;
+
+// Opens the file named in ROBtmp as FDlis (a list file open before is
+// closed).  Mode 2 leaves it open for reading number by number; modes 0 and
+// 1 read its numbers into the document list (none in a program that keeps
+// no list), mode 0 emptying it first and mode 1 adding to the numbers it
+// holds, each number once (message 575 and the reading stops when the list
+// is full), and close it.  0, or -1 after message 350 when it cannot be opened.
+int LISnrC(int mode);
+// The next document number of FDlis into *number, NrWyst cleared; with
+// occurrences 1 a "/" right after it is followed by the occurrence number,
+// kept in NrWyst (without, "/" separates like any other character).  The
+// character after the number (or after the occurrence) is consumed.  0, or
+// -1 at the end of the file.
+int LISnrC1(int32_t* number, int occurrences);
+// One character of FDlis: a digit's value, -2 for "/", -3 for any other,
+// -1 at the end.
+int LISnrC2();
+// The next key of a key-list file looked up in the current index: the
+// document number of its first entry into *number and nrdok (keys not in
+// the index are passed over).  0, or -1 at the end of the file.
+int LISnrC3(int32_t* number);
 // Reads the keystroke buffers from the named file (the database-list
 // option B=).  0, or -1 when it cannot be read.
 int BUFrobC(const char* name);

@@ -225,7 +225,8 @@ void prepareSelection() {
       const size_t cut = db.find_last_of("\\:");
       name = (cut == std::string::npos ? std::string() : db.substr(0, cut + 1)) + name.substr(1);
     }
-    if (LISnrC(name.c_str()) != 0) startFailure("brak listy zazn. dok.");
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name.c_str());
+    if (LISnrC(0) != 0) startFailure("brak listy zazn. dok.");
     DMpri("\nDl.listy:%d", LISPOL);
   } else if (DMsposob == 3) {
     DMnrPlik = plat::fopen(SCIEZKA(name), "rb");

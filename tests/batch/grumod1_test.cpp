@@ -13,6 +13,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
+#include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/MAS.h"
 #include "document/MODBUF.h"
@@ -20,7 +21,6 @@
 #include "storage/BLADY.h"
 #include "support/headless.h"
 #include "support/inproc.h"
-#include "tests/batch/warmtable.h"
 #include "support/globals.h"
 
 namespace {
@@ -132,8 +132,6 @@ TEST_F(Prompts, PickListGivesTheName) {
   EXPECT_EQ(screen_row(8).substr(16), "pole:    100");
 }
 
-using batchtest::kWarm;
-
 // A table with two keys in one row, and a row the caller may hide.
 const char* const kTwo[] = {
     "Co robic:", "\nPBX@", "\x03Zmienic nazwe pol (P lub @)", "\x3C" "Bez pierwszego (B)", "\x64" "Super (X)", "q",
@@ -152,8 +150,8 @@ TEST_F(Prompts, TableMenuChoices) {
       {TABmasW, -9, "", ":", ':', 5},
       {TABmasW, -9, "", "t", 'T', 4},           // letters are taken in capitals
       {TABmasW, -9, "", "x ?  \\Ente", 10, 8},  // Enter leaves: the "q" row
-      {kWarm, 10, "", "\\Ente", 'E', 2},        // Enter means the first key
-      {kWarm, 10, "", "w", 'W', 8},
+      {TABwarm, 10, "", "\\Ente", 'E', 2},        // Enter means the first key
+      {TABwarm, 10, "", "w", 'W', 8},
       {kTwo, 0, "X", "x @", '@', 2},            // X hidden and refused; @ is the second key
       {kTwo, 0, "", "X", 'X', 4},
   };
@@ -181,6 +179,124 @@ TEST_F(Prompts, TableMenuShowsTheChoice) {
   feed_keys("\\Ente");
   ASSERT_EQ(LIStabE(-9, 14, TABmasW, &chosen, "", ""), 10);
   EXPECT_EQ(screen_row(10), "");
+}
+
+TEST_F(Prompts, ElementPromptAnswers) {
+  struct Case {
+    int flags;
+    const char* keys;
+    int result;
+    int message;
+  } cases[] = {
+      {0, "245 \\Ente b \\Ente", 5, 0},
+      {0, "\\Ente", -1, 0},
+      {kNrqqFieldStar, "* \\Ente", -2, 0},
+      {0, "* \\Ente \\Esc \\Ente", -1, 275},  // without the flag "*" is no field
+      {kNrqqFieldOnly, "700 \\Ente", 6, 0},
+      {kNrqqSubStar, "245 \\Ente * \\Ente", 3, 0},
+      {kNrqqSubStar, "245 \\Ente \\Ente 100 \\Ente a \\Ente", 1, 0},  // empty subfield: the field again
+      {0, "999 \\Ente \\Esc 245 \\Ente a \\Ente", 4, 275},
+      {0, "700 \\Ente b \\Ente \\Esc 700 \\Ente a \\Ente", 7, 270},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    BLAtek[0] = 0;
+    feed_keys(c.keys);
+    EXPECT_EQ(LISnrqq(12, c.flags), c.result);
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_TRUE(script_used());
+  }
+}
+
+// The field name asked with the history flag goes to a list of its own, so
+// that Up recalls the fields named before; the subfield names and the field
+// names of the other prompts share another.
+TEST_F(Prompts, ElementPromptRecallsFieldNames) {
+  qeltest::SavedGlobals history{Bacb, Bacl};
+  std::memset(Bacb, 0, sizeof Bacb);
+  std::memset(Bacl, 0, sizeof Bacl);
+  feed_keys("700 \\Ente a \\Ente");
+  EXPECT_EQ(LISnrqq(12, kNrqqHistory), 7);
+  // "700" recalled twice; b is no subfield of it.
+  feed_keys("\\STG \\Ente b \\Ente \\Esc \\STG \\Ente a \\Ente");
+  EXPECT_EQ(LISnrqq(12, kNrqqHistory), 7);
+  EXPECT_TRUE(script_used());
+  EXPECT_EQ(lastMessage(), 270);
+  EXPECT_EQ(Bacl[2], 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(Bacb + 2 * 1200), "700");
+  EXPECT_EQ(Bacl[3], 2);  // a, b
+  BLAtek[0] = 0;
+  feed_keys("\\STG \\Ente \\Esc \\Ente");
+  EXPECT_EQ(LISnrqq(12, 0), -1);  // Up recalls a subfield name: no field
+  EXPECT_EQ(lastMessage(), 275);
+}
+
+TEST_F(Prompts, ElementPromptScreenAndStore) {
+  feed_keys("245 \\Ente b \\Ente");
+  ASSERT_EQ(LISnrwk(3, 12), 0);
+  EXPECT_EQ(ZMrob[3], 5);
+  EXPECT_EQ(screen_row(12), std::string(10, ' ') + "pole: 245" + std::string(41 - 19, ' ') + "podpole:  b");
+  feed_keys("\\Ente");
+  EXPECT_EQ(LISnrwk(4, 12), -1);
+  EXPECT_EQ(ZMrob[4], -1);
+}
+
+// The restructuring menu, the hierarchy menu and the condition table as the
+// operations use them.
+TEST_F(Prompts, OperationMenus) {
+  struct Case {
+    const char* const* table;
+    int last;
+    const char* excluded;
+    const char* keys;
+    int key;
+    int chosen;
+    int code;  // the chosen row's first byte
+  } cases[] = {
+      {TABprze, 23, "X", "x \\Ente", 10, 23, 'q'},  // X hidden and refused; Enter leaves
+      {TABprze, 23, "", "@", '@', 2, 3},
+      {TABprze, 23, "", "a", 'A', 7, 61},
+      {TABprze, 23, "", "t", 'T', 18, 58},
+      {TABprze, 23, "", "l", 'L', 20, 66},
+      {TABprze, 23, "", "x", 'X', 23 - 1, 100},
+      {TABwarm, 10, "", "\\Ente", 'E', 2, '.'},
+      {TABsys, 8, "", "? r", 'R', 6, 74},  // "?" is none of its keys
+      {TABsys, 8, "", "\\Ente", 10, 8, 'q'},
+      {TABjakT, 8, "", "w", 'W', 5, '.'},
+      {TABcomo, 9, "", "\\Ente l", 'L', 8, '.'},  // no line end among the keys: Enter waits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    feed_keys(c.keys);
+    int chosen = -1;
+    EXPECT_EQ(LIStabE(0, c.last, c.table, &chosen, "ls2", c.excluded), c.key);
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(static_cast<unsigned char>(c.table[chosen][0]), c.code);
+    EXPECT_TRUE(script_used());
+  }
+}
+
+// Question groups of the add operation: every option row's position byte
+// names its key letter, which stands between "(" and ")".
+TEST(OptionTables, AddQuestionGroups) {
+  const char* keys[kTABmovGroups] = {"W1BPN", "NSPK", "ZNW", "", "SPKZ", "PKAB", "SPKUZILNDWMX", "1W"};
+  for (int g = 0; g < kTABmovGroups; ++g) {
+    SCOPED_TRACE(g);
+    const int first = kTABmovGroup[g], end = kTABmovGroup[g + 1];
+    ASSERT_EQ(static_cast<int>(std::strlen(keys[g])), end - first - 1);
+    for (int r = first + 1; r < end; ++r) {
+      const char* row = TABmov[r];
+      ASSERT_EQ(row[1], ' ');
+      const int at = static_cast<unsigned char>(row[0]);
+      const char* text = row + 2;
+      ASSERT_LT(at, static_cast<int>(std::strlen(text)));
+      EXPECT_EQ(text[at], keys[g][r - first - 1]);
+      EXPECT_EQ(text[at - 1], '(');
+      EXPECT_EQ(text[at + 1], ')');
+    }
+  }
+  EXPECT_STREQ(TABmov[kTABmovGroup[3]], "0");
+  EXPECT_STREQ(TABmov[kTABmovGroup[6]], MZ("Skąd brać treść:"));
 }
 
 }  // namespace

@@ -202,6 +202,18 @@ int runChild(const std::function<void()>& fn) {
   return status;
 }
 
+int runKilledAtWrite(int32_t nth, const std::function<void()>& fn) {
+  return runChild([&] {
+    FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Write);
+    plan.nth = nth;
+    plan.killAt = true;
+    installFaults(plan);
+    fn();
+    ::kill(::getpid(), SIGKILL);
+  });
+}
+
 int32_t openOk(const std::string& name, char letter, int32_t* L) {
   int32_t h = 0, l = 0;
   int rc = OPENF(name.c_str(), letter, &h, &l);

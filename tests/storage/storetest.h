@@ -76,6 +76,10 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records = 
 // the wait status.
 int runChild(const std::function<void()>& fn);
 
+// Runs fn in a forked child that is SIGKILLed instead of making its nth
+// write (1-based, any file), or when fn returns; the wait status.
+int runKilledAtWrite(int32_t nth, const std::function<void()>& fn);
+
 // Opens, asserting success.
 int32_t openOk(const std::string& name, char letter, int32_t* L = nullptr);
 Bytes pattern(int32_t length, uint32_t seed);

@@ -157,15 +157,9 @@ TEST_F(SaveCrash, KilledAtEveryWriteOfASaveRun) {
     storetest::writeFile("KAT.IND", ind0);
     ::unlink("KAT.BA~");
     ::unlink("KAT.IN~");
-    status = storetest::runChild([&] {
-      storetest::FaultPlan plan;
-      plan.op = static_cast<int>(plat::FileOp::Write);
-      plan.nth = w;
-      plan.killAt = true;
-      storetest::installFaults(plan);
+    status = storetest::runKilledAtWrite(w, [&] {
       if (qelfix::open("kat", 'c', 1) == 0)
         for (const Save& s : kRun) save(s);
-      ::kill(::getpid(), SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(status));
     // The save the kill interrupted.

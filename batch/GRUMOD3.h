@@ -1,0 +1,20 @@
+// Batch list modification: document tests, hierarchy links and dates, and
+// the special bibliographic actions.  Dialogs answer 0 to go on with the
+// run and -1 when they were left; per-document steps 0 when they changed
+// the document, else -1.
+#pragma once
+
+// Test the documents (code 10): the dialog and the per-document step.
+int LIStst0();
+int LIStst3();
+// The hierarchy and dates menu (code 11; it replaces RDpro by the chosen
+// operation's code), the step of setting a superior document and what
+// follows its last document, and the step of the operations 71 to 75.
+int LISsys0();
+int LISwia3();
+int LISwia5();
+int LISiba3();
+// Special bibliographic actions (code 100): the per-document step and what
+// follows the last document.
+int LISspeX3();
+int LISspeX9();
