@@ -1,12 +1,13 @@
-# make run    build the program and start it (for now the console demonstration)
+# make run    build QEL and start it on the demo catalogue (built when missing)
 # make test   build normally and with AddressSanitizer + UBSan, run the tests
 # make bench  build the benchmarks and run each (they print their ratios)
 # Each installs first what it needs (.ci/deps run|test|bench).
 BUILD ?= build
 ASAN  ?= build-asan
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-# The program make run starts, from $(BUILD)/bin.
-PROGRAM = condemo
+# make run builds QEL and the demo catalogue's builder and starts QEL on the
+# catalogue in $(DEMO) (built there when missing; delete it to start again).
+DEMO = $(BUILD)/demo
 CONFIGURE = cmake -S . -G Ninja
 CTEST = ctest --output-on-failure --timeout 600 -j$(JOBS)
 
@@ -19,8 +20,8 @@ all: build
 run:
 	@bash .ci/deps run
 	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM)
-	@$(BUILD)/bin/$(PROGRAM)
+	@cmake --build $(BUILD) -j $(JOBS) --target QEL qeldemo
+	@sh programs/qel/demo/run.sh $(BUILD)/bin $(DEMO)
 
 build:
 	@bash .ci/deps test

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "document/MODBUF.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
@@ -35,6 +37,15 @@ struct ElementDef {
   bool sub = false;
   std::string index;
   int composite = 0;
+  bool sorted = false;
+};
+// The optional description records: stored questions, sort key sets,
+// macros and the duplicate index record, each as its statement gave it.
+struct ExtraDef {
+  std::string kind;  // question, sortset, macro, dup
+  int number = 0;
+  std::string title;
+  std::vector<std::string> items;
 };
 struct MaskDef {
   int number = 0;
@@ -124,6 +135,97 @@ int makeIndexFile(const std::vector<IndexDef>& idx) {
   for (const IndexDef& s : idx)
     if (CREATXa(id[0][1], s.symbol.c_str(), s.keyLen, "a ", s.unique ? 'N' : 'D', 0) != 0) return -1;
   return 0;
+}
+
+// The element of "FIELD/SUB" (or a field) under mask 0 for the extra
+// records; -1 none.
+int32_t extraElement(const std::string& path) { return elementOfPath(path); }
+
+// Stored questions (rows "elem:F/S:OP" on elements), sort key sets
+// (elements, "-" before one for right adjustment), macros (their text typed
+// as characters) and the duplicate index record ("F/S:N" items), then the
+// OrgRecord with their record numbers.  "" or what went wrong.
+std::string writeExtras(const std::vector<ExtraDef>& extras) {
+  if (extras.empty()) return "";
+  static StoredQuestion questions[kQuestions];
+  static SortKeySet sorts[kSortKeySets];
+  static MacroDirectory macros;
+  std::memset(questions, 0, sizeof questions);
+  std::memset(sorts, 0, sizeof sorts);
+  std::memset(&macros, ' ', sizeof macros);
+  bool anyQuestion = false, anySort = false, anyMacro = false;
+  for (const ExtraDef& x : extras) {
+    const std::string title = [&] {
+      std::string t = mz(x.title);
+      std::replace(t.begin(), t.end(), '_', ' ');
+      return t;
+    }();
+    if (x.kind == "question") {
+      if (x.number < 1 || x.number > kQuestions || x.items.size() > 15) return "question 1-32, 15 rows";
+      StoredQuestion& q = questions[x.number - 1];
+      setName(q.name, 40, title, ' ');
+      int n = 0;
+      for (const std::string& item : x.items) {
+        const size_t a = item.find(':'), b = item.rfind(':');
+        const int32_t e = a == std::string::npos || a == b ? -1 : extraElement(item.substr(a + 1, b - a - 1));
+        if (item.compare(0, a, "elem") != 0 || e < 0 || b + 1 >= item.size()) return "question row " + item;
+        q.rows[n++] = QuestionRow{static_cast<uint8_t>(e & 0xFF), static_cast<uint8_t>(e >> 8), 1,
+                                  static_cast<uint8_t>(item[b + 1]), ' '};
+      }
+      q.header = static_cast<uint8_t>(n);
+      anyQuestion = true;
+    } else if (x.kind == "sortset") {
+      if (x.number < 1 || x.number > kSortKeySets || x.items.size() > 15) return "sortset 1-16, 15 keys";
+      SortKeySet& set = sorts[x.number - 1];
+      setName(set.name, 40, title, ' ');
+      for (size_t i = 0; i < x.items.size(); ++i) {
+        const bool right = x.items[i][0] == '-';
+        const int32_t e = extraElement(x.items[i].substr(right ? 1 : 0));
+        if (e <= 0) return "sortset element " + x.items[i];
+        set.values[i] = static_cast<uint16_t>(right ? 0x4000 - e : e);
+      }
+      anySort = true;
+    } else if (x.kind == "macro") {
+      if (x.number < 1 || x.number > kMacros) return "macro 1-40";
+      const std::string text = mz(x.items[0]);
+      int n = 0;
+      for (unsigned char c : text) {
+        rob[n++] = 1;
+        rob[n++] = c;
+      }
+      rob[n] = 0;
+      int32_t rec = 0;
+      if (ZAPopjm(0, &rec, 0) != 0) return "macro write failed";
+      MacroEntry& m = macros.e[x.number - 1];
+      char num[8];
+      std::snprintf(num, sizeof num, "%5d", rec);
+      std::memcpy(m.record, num, 5);
+      setName(m.name, 40, title, ' ');
+      anyMacro = true;
+    } else if (x.kind == "dup") {
+      IOPIdup = DuplicateIndexRecord{};
+      for (const std::string& item : x.items) {
+        const size_t c = item.rfind(':');
+        const int32_t e = c == std::string::npos ? -1 : extraElement(item.substr(0, c));
+        if (e < 0 || IOPIdup.count == kDupItems) return "dup item " + item;
+        IOPIdup.items[IOPIdup.count++] = DupItem{static_cast<int16_t>(e), static_cast<uint8_t>(std::stoi(item.substr(c + 1)))};
+      }
+      if (ZAPdup(0, 0) != 0) return "dup write failed";
+    }
+  }
+  if (anyQuestion) {
+    packQuestions(questions, BUFOR);
+    if (ZAPopip(0, 0) != 0) return "question write failed";
+  }
+  if (anySort) {
+    packSortKeySets(sorts, BUFOR);
+    if (ZAPopir(0, 0) != 0) return "sortset write failed";
+  }
+  if (anyMacro) {
+    packMacroDirectory(macros, HLPbuf);
+    if (ZAPopim(0, 0) != 0) return "macro directory write failed";
+  }
+  return ZAPopio(0, 1) == 0 ? "" : "description write failed";
 }
 
 std::vector<int32_t> g_built;
@@ -246,6 +348,8 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   std::vector<NumberDef> numbers;
   std::vector<MaskDef> masks;
   std::vector<Document> docs;
+  std::vector<ExtraDef> extras;
+  int settings = 0;
   std::istringstream in(text);
   int lineNo = 0;
   for (std::string line; std::getline(in, line);) {
@@ -256,7 +360,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     const std::string& k = w[0];
     if (k == "index") {
       if (w.size() < 4) return at + "index SYM name keylen";
-      IndexDef s{w[1], w[2], std::stoi(w[3]), 0, false};
+      IndexDef s{w[1], mz(w[2]), std::stoi(w[3]), 0, false};
       for (size_t i = 4; i < w.size(); ++i) {
         if (w[i] == "unique") s.unique = true;
         else if (w[i] == "flags" && i + 1 < w.size()) s.flags = std::stoi(w[++i], nullptr, 16);
@@ -265,10 +369,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       indexes.push_back(s);
     } else if (k == "field" || k == "sub") {
       if (w.size() < 2) return at + "name missing";
-      ElementDef e{w[1], k == "sub", "", 0};
+      ElementDef e{w[1], k == "sub", "", 0, false};
       if (e.sub && (elements.empty())) return at + "a subfield before any field";
-      for (size_t i = 2; i + 1 < w.size(); i += 2) {
-        if (w[i] == "index") {
+      for (size_t i = 2; i < w.size(); i += 2) {
+        if (w[i] == "sorted") {
+          e.sorted = true;
+          --i;
+        } else if (i + 1 >= w.size()) {
+          return at + "a value missing after " + w[i];
+        } else if (w[i] == "index") {
           e.index = w[i + 1];
         } else if (w[i] == "key") {
           int kk = 0, pp = 0;
@@ -291,10 +400,30 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
         while (i + 1 < w.size()) m.hidden.push_back(w[++i]);
       }
       masks.push_back(m);
+    } else if (k == "settings") {
+      if (w.size() != 2) return at + "settings HEX";
+      settings = std::stoi(w[1], nullptr, 16);
+    } else if (k == "question" || k == "sortset" || k == "macro") {
+      if (w.size() < 4) return at + k + " N TITLE ...";
+      ExtraDef x{k, std::stoi(w[1]), w[2], {}};
+      if (k == "macro") {
+        const size_t at3 = line.find(w[2]) + w[2].size() + 1;
+        x.items.push_back(line.substr(std::min(at3, line.size())));
+      } else {
+        x.items.assign(w.begin() + 3, w.end());
+      }
+      extras.push_back(x);
+    } else if (k == "dup") {
+      extras.push_back(ExtraDef{k, 0, "", std::vector<std::string>(w.begin() + 1, w.end())});
     } else if (k == "doc") {
       Document d;
-      for (size_t i = 1; i + 1 < w.size(); i += 2) {
-        if (w[i] == "sup") d.superior = std::stoi(w[i + 1]);
+      for (size_t i = 1; i < w.size(); i += 2) {
+        if (w[i] == "deleted") {
+          d.deleted = true;
+          --i;
+        } else if (i + 1 >= w.size()) {
+          return at + "a value missing after " + w[i];
+        } else if (w[i] == "sup") d.superior = std::stoi(w[i + 1]);
         else if (w[i] == "date") d.date = w[i + 1];
         else return at + "unknown word " + w[i];
       }
@@ -331,6 +460,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
 
   // The description: structure, mask 0, index table, OrgRecord.
   OPIorg = OrgRecord{};
+  OPIorg.settings = static_cast<uint16_t>(settings);
   OPIstr.count = static_cast<int16_t>(elements.size());
   OPInaz = MaskRecord{};
   OPInaz.count = OPIstr.count;
@@ -354,8 +484,8 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   for (size_t i = 0; i < elements.size(); ++i) {
     const ElementDef& s = elements[i];
     const uint8_t index = elementIndex[i];
-    OPIstr.el[i] = StructureElement{static_cast<uint8_t>(s.sub ? kElemSubfield : 0), index, 0, 0, 99,
-                                    static_cast<uint8_t>(s.composite)};
+    const int flags = (s.sub ? kElemSubfield : 0) | (s.sorted ? kElemSorted : 0);
+    OPIstr.el[i] = StructureElement{static_cast<uint8_t>(flags), index, 0, 0, 99, static_cast<uint8_t>(s.composite)};
     MaskElement& m = OPInaz.el[i];
     m.order = static_cast<uint16_t>(i + 1);
     m.flags = 0;
@@ -369,6 +499,10 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     return "description write failed";
   }
   if (std::string err = writeMasks(masks); !err.empty()) {
+    ZAMbaz(0);
+    return err;
+  }
+  if (std::string err = writeExtras(extras); !err.empty()) {
     ZAMbaz(0);
     return err;
   }
@@ -403,6 +537,14 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       return "document " + std::to_string(i + 1) + ": write failed";
     }
     g_built.push_back(nrdok);
+    if (docs[i].deleted) {
+      // Its number stays behind as a freed one, with no keys.
+      if (USUZbaz(0, nrdok) != 0) {
+        ZAMbaz(0);
+        return "document " + std::to_string(i + 1) + ": delete failed";
+      }
+      continue;
+    }
     // The texts stay where they were: the keys come from them.
     if (KLbaz(1, -1, -1) != 0) {
       ZAMbaz(0);

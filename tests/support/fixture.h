@@ -13,12 +13,26 @@
 //       hexadecimal (01 right-aligned numbers, 02 punctuation, 04 composite
 //       keys of the field's subfields, 08 a key per word, 10 skip (..),
 //       20 ";" ends a key, 40 composite separator); unique: the index takes
-//       each key once (otherwise duplicates are allowed).
+//       each key once (otherwise duplicates are allowed).  The name is UTF-8,
+//       stored in Mazovia as the other names.
 //   field NAME [index SYM]
 //       The next structure element, a field.
 //   sub NAME [index SYM] [key K/P]
 //       The next structure element, a subfield of the last field; key K/P
 //       makes it part of composite key K (0-15) at position P (1-15).
+//   sub NAME ... sorted
+//       (also a field) the element's occurrences are kept in order (0x80).
+//   settings HEX
+//       The settings word of the description (bit 13 the change log).
+//   question N TITLE elem:FIELD/SUB:OP ...
+//       Stored question N (1-32) with a row per element and its operator.
+//   sortset N TITLE [-]FIELD/SUB ...
+//       Sort key set N (1-16); "-" asks for right adjustment.
+//   macro N TITLE TEXT...
+//       Macro N (1-40): the rest of the line, typed as characters.
+//   dup FIELD/SUB:CHARS ...
+//       The duplicate index record: the subfields and the characters each
+//       gives the duplicate-search key.
 //   number SYMBOL WIDTH NEXT
 //       An automatic numbering entry (up to 4): symbol of up to 3
 //       characters, width 1-9, the next number to issue.
@@ -27,13 +41,15 @@
 //       for a blank), with mask 0's names and orders; each ELEMENT (a field
 //       name, or FIELD/SUB for a subfield) is hidden in it (flag 0x02).
 //       The list of mask names is written too.
-//   doc [sup N] [date YYMMDD]
+//   doc [sup N] [date YYMMDD] [deleted]
 //       Starts the next document; sup N makes the N-th document of the text
 //       (counted from 1, an earlier one) its superior: the hierarchy key is
 //       added and that document's count of subordinates raised.  The
 //       default entry date is 240305.  Documents are numbered by their
 //       records as the file gives them (a new file's first four blocks are
 //       free, so the first number is 5 or more); built() tells the numbers.
+//       deleted: the document is written and deleted again, leaving its
+//       number freed.
 //   FIELD $SUB text $SUB text ...
 //       Inside a document: one field occurrence with its subfields, in the
 //       order given.  Texts are UTF-8 (Polish letters become Mazovia bytes)
@@ -74,6 +90,7 @@ struct Document {
   std::vector<Occurrence> fields;
   int32_t superior = 0;
   std::string date = "240305";
+  bool deleted = false;
 };
 
 // Builds the database; "" when done, else what went wrong.
