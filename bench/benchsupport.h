@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,21 @@ class WorkDir {
  private:
   std::string path_, old_;
 };
+
+// The headless console with a key file of n Esc keys in the directory:
+// every message waits for Esc, and plenty are there, not typed ahead.
+inline void headlessWithEscapes(const WorkDir& dir, int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "\\Esc\n";
+  const std::string keyFile = dir.path() + "/keys";
+  FILE* f = std::fopen(keyFile.c_str(), "w");
+  if (!f) std::abort();
+  std::fwrite(keys.data(), 1, keys.size(), f);
+  std::fclose(f);
+  setenv("QEL_CONSOLE", "headless", 1);
+  setenv("QEL_SCREEN", "/dev/null", 1);
+  setenv("QEL_KEYS", keyFile.c_str(), 1);
+}
 
 // Ends a generated document in the record buffer: k entries, its texts
 // pos bytes long, entered 240305, never modified, no links.

@@ -100,8 +100,9 @@ int PRIdok2(int list) {
         if (r == 0) number(d);
       }
     } else if (LISPOL == -2) {
+      // The open list file, from its start.
       int32_t v;
-      plat::lseek(FDlis, 0, SEEK_SET);
+      if (FDlis >= 0) plat::lseek(FDlis, 0, SEEK_SET);
       while (LISnrC1(&v, 0) == 0) number(v);
     }
     put("\n");

@@ -474,9 +474,12 @@ int MENUb9cB(int p, int second) {
   if (second == 'Z') {
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name);
     LISnrC(0);
-  } else if (BUFrobC(name) != 0) {
-    BLAN(20);
+    return e;
   }
+  const int h = plat::open(name, O_RDONLY);
+  const int r = h >= 0 ? BUFrobC(h) : -1;
+  if (h >= 0) plat::close(h);
+  if (r != 0) BLAN(20);
   return e;
 }
 

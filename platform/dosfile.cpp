@@ -260,6 +260,12 @@ bool is_directory(const std::string& path) {
   return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(to_linux(a).c_str(), &sa) == 0 && ::stat(to_linux(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 int copy_file(const std::string& from, const std::string& to) {
   int in = open(from, O_RDONLY);
   if (in < 0) return -1;

@@ -19,6 +19,8 @@
 #include "retrieval/SZU.h"
 #include "retrieval/USTKRY.h"
 #include "retrieval/WEWY1.h"
+#include "retrieval/WEWY2.h"
+#include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 

@@ -1,4 +1,6 @@
-// Exchange layer: file names and document-number lists.
+// Exchange layer, names and files: the file-name prompt, the second
+// database's name, opening exchange files, document-number lists and
+// keystroke-buffer files.
 #include "retrieval/WEWY1.h"
 
 #include <fcntl.h>
@@ -7,32 +9,33 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
+#include "platform/dospath.h"
 #include "platform/dosfile.h"
+#include "retrieval/IND.h"
+#include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
-#include "console/MENU.h"
+#include "storage/NAZWY.h"
+#include "storage/blockfile.h"
 
 char ROZdom[4];
 int FDwy = -1;
-
+int FDwyTxt = 0;
 int FDlis = -1;
-int NrWyst = 0;
+int32_t NrWyst = 0;
 int OczyQ = 0;
-
-// Stand-ins, weak until key-list files and keystroke-buffer files are built
-// here: no key list yields a document and no buffer file is loaded.
-__attribute__((weak)) int LISnrC3(int32_t* /*number*/) { return -1; }
-__attribute__((weak)) int BUFrobC(const char* /*name*/) { return -1; }
-__attribute__((weak)) int CZYTnazW(int /*kind*/) { return -1; }
-// No export running: no selection, the STANDARD form.
-__attribute__((weak)) int RodSzu = 0;
-__attribute__((weak)) int RDwy = 0;
 
 namespace {
 
@@ -44,23 +47,153 @@ const char* const kKinds[15] = {
     MZ("ze skryptem"), MZ("wyj. \"jest\""), MZ("wyj. \"brak\""),
 };
 
+const char* kindText(int kind) { return (kind >= 0 && kind < 15) ? kKinds[kind] : ""; }
+
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// The Linux path a name resolves to, lexically normal and absolute, in
+// lower case (DOS names are matched without regard to case).
+std::string canonical(const std::string& name) { return lowerAscii(plat::to_linux(name)); }
+
+// The files that belong to a database whose data file has this path: its
+// three files, their journals (the third extension character replaced by
+// '~'), the loans file and its journal, and the change log.
+void databaseFamily(const std::string& dataPath, std::vector<std::string>& out) {
+  std::string base = canonical(dataPath);
+  const size_t slash = base.rfind('/');
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+  static const char* const kExt[] = {".baz", ".ind", ".org", ".ba~", ".in~", ".or~", ".jox", ".jo~", ".log"};
+  for (const char* e : kExt) out.push_back(base + e);
+}
+
+// Asks a yes/no question at a screen position: true for T.
+bool askYes(int pos, const char* text) {
+  const int w = EKRpri1(pos, text);
+  GOTOXY2((pos + w + 1) | 0x1000);
+  return CZYtak() == 0;
+}
+
+// ---- the list file, read through a small buffer
+
+struct ListReader {
+  unsigned char buf[4096];
+  int32_t have = 0;
+  int32_t at = 0;
+  int64_t end = -1;  // file offset just after the buffer, -1 none
+  int fd = -1;
+};
+ListReader g_list;
+
+// Drops the buffer when the file was moved by someone else (a caller that
+// rewinds the list file to read it again) or is another file.
+void listCheck() {
+  if (g_list.fd != FDlis || (FDlis >= 0 && plat::lseek(FDlis, 0, SEEK_CUR) != g_list.end)) {
+    g_list.have = g_list.at = 0;
+    g_list.end = -1;
+    g_list.fd = FDlis;
+  }
+}
+
+// The next byte of the list file, -1 at its end.
+int listByte() {
+  if (g_list.at >= g_list.have) {
+    if (FDlis < 0) return -1;
+    const int32_t n = plat::read(FDlis, g_list.buf, sizeof g_list.buf);
+    if (n <= 0) return -1;
+    g_list.have = n;
+    g_list.at = 0;
+    g_list.end = plat::lseek(FDlis, 0, SEEK_CUR);
+  }
+  return g_list.buf[g_list.at++];
+}
+
+// Puts the last byte back (only right after listByte gave one).
+void listUnread() {
+  if (g_list.at > 0) --g_list.at;
+}
+
+int classify(int c) {
+  if (c < 0) return -1;
+  if (c >= '0' && c <= '9') return c - '0';
+  return c == '/' ? -2 : -3;
+}
+
+// Sets the default extension for one dialog and puts the caller's back
+// when it ends.
+class DefaultExtension {
+ public:
+  explicit DefaultExtension(const char* ext) {
+    std::memcpy(kept_, ROZdom, sizeof kept_);
+    std::snprintf(ROZdom, sizeof ROZdom, "%s", ext);
+  }
+  ~DefaultExtension() { std::memcpy(ROZdom, kept_, sizeof kept_); }
+  DefaultExtension(const DefaultExtension&) = delete;
+  DefaultExtension& operator=(const DefaultExtension&) = delete;
+
+ private:
+  char kept_[sizeof ROZdom];
+};
+
+void closeList() {
+  if (FDlis >= 0) plat::close(FDlis);
+  FDlis = -1;
+  g_list = ListReader{};
+}
 
 }  // namespace
 
+// ------------------------------------------------------------------ names
+
+int CZYTnaz2() {
+  if (ROBtmp[0] == '*') {
+    // The directory of the current database in front of the name.
+    int dir = 0;
+    for (int i = 0; i < NAZbazDL && i < static_cast<int>(sizeof NAZbaz) && NAZbaz[i]; ++i)
+      if (NAZbaz[i] == '\\' || NAZbaz[i] == ':' || NAZbaz[i] == '/') dir = i + 1;
+    std::string name = std::string(NAZbaz, static_cast<size_t>(dir)) + (ROBtmp + 1);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name.c_str());
+  } else if (ROBtmp[0] == '@') {
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", NAZbaz);
+  }
+  return 0;
+}
+
+int CZYTnaz3() {
+  if (!ROZdom[0]) return 0;
+  const size_t len = std::strlen(ROBtmp);
+  if (len > 0 && ROBtmp[len - 1] == '.') {
+    ROBtmp[len - 1] = 0;
+    return 0;
+  }
+  for (size_t i = len >= 4 ? len - 4 : 0; i < len; ++i)
+    if (ROBtmp[i] == '.') return 0;
+  if (len + 4 < sizeof ROBtmp) {
+    ROBtmp[len] = '.';
+    std::memcpy(ROBtmp + len + 1, ROZdom, 3);
+    ROBtmp[len + 4] = 0;
+  }
+  return 0;
+}
+
 int CZYTnaz1(int row, int kind, int explain) {
-  const char* what = (kind >= 0 && kind < 15) ? kKinds[kind] : "";
   for (;;) {
     CLREKRj(row, row + 2);
     int w = EKRpri1(row * 100, "Nazwa zbioru ");
-    w += EKRpri1(row * 100 + w, what);
+    w += EKRpri1(row * 100 + w, kindText(kind));
     EKRpri1(row * 100 + w, MZ(" (ewent. \"@\" lub \"*\" na początku, #C:"));
     if (explain) {
       EKRpri1(2200, MZ("\"@\" oznacza: nazwa taka jak baza"));
       EKRpri1(2300, MZ("\"*\" oznacza: dopisz na początku ścieżkę do bazy"));
     }
     GOTOXY2(((row + 1) * 100) | 0x1000);
-    int n = scanjw(ROBtmp, 260);
+    const int n = scanjw(ROBtmp, 260);
     if (explain) CLREKRj(22, 24);
     if (n == 0) return -1;
     if (std::strchr(ROBtmp, ' ')) {
@@ -69,46 +202,16 @@ int CZYTnaz1(int row, int kind, int explain) {
     }
     const char* dot = std::strrchr(ROBtmp, '.');
     if (n >= 4 && dot && std::strlen(dot) >= 4) {
-      char ext[4] = {static_cast<char>(upper(dot[1])), static_cast<char>(upper(dot[2])),
-                     static_cast<char>(upper(dot[3])), 0};
+      const char ext[4] = {static_cast<char>(upper(dot[1])), static_cast<char>(upper(dot[2])),
+                           static_cast<char>(upper(dot[3])), 0};
       if (!std::strcmp(ext, "BAZ") || !std::strcmp(ext, "IND") || !std::strcmp(ext, "ORG")) {
         BLAN(1390);
         continue;
       }
     }
-    if (ROBtmp[0] == '*') {
-      // The directory of the current database in front of the name.
-      int dir = 0;
-      for (int i = 0; i < NAZbazDL && NAZbaz[i]; ++i)
-        if (NAZbaz[i] == '\\' || NAZbaz[i] == ':') dir = i + 1;
-      char name[256];
-      std::strncpy(name, ROBtmp + 1, sizeof name - 1);
-      name[sizeof name - 1] = 0;
-      std::memcpy(ROBtmp, NAZbaz, static_cast<size_t>(dir));
-      size_t room = sizeof ROBtmp - 1 - static_cast<size_t>(dir);
-      size_t len = std::min(std::strlen(name), room);
-      std::memcpy(ROBtmp + dir, name, len);
-      ROBtmp[static_cast<size_t>(dir) + len] = 0;
-    } else if (ROBtmp[0] == '@') {
-      std::strncpy(ROBtmp, NAZbaz, sizeof ROBtmp - 1);
-      ROBtmp[sizeof ROBtmp - 1] = 0;
-    }
-    if (ROZdom[0]) {
-      size_t len = std::strlen(ROBtmp);
-      if (len > 0 && ROBtmp[len - 1] == '.') {
-        ROBtmp[len - 1] = 0;
-      } else {
-        bool has = false;
-        for (size_t i = len >= 4 ? len - 4 : 0; i < len; ++i)
-          if (ROBtmp[i] == '.') has = true;
-        if (!has && len + 4 < sizeof ROBtmp) {
-          ROBtmp[len] = '.';
-          std::memcpy(ROBtmp + len + 1, ROZdom, 3);
-          ROBtmp[len + 4] = 0;
-        }
-      }
-    }
-    int h = plat::open(ROBtmp, O_RDONLY);
+    CZYTnaz2();
+    CZYTnaz3();
+    const int h = plat::open(ROBtmp, O_RDONLY);
     if (h >= 0) {
       plat::close(h);
       return 1;
@@ -119,6 +222,115 @@ int CZYTnaz1(int row, int kind, int explain) {
   }
 }
 
+int WYPbaza(const char* path) {
+  if (path == nullptr || !path[0]) return 0;
+  std::vector<std::string> family;
+  for (int s = 0; s < kSlots; ++s) {
+    for (int f = 0; f < 3; ++f) {
+      if (id[s][f] == 0) continue;
+      char p[kPathSize + 8] = {};
+      char type = 0;
+      int32_t bl = 0, recs = 0, fr = 0, ix = 0;
+      if (INFORD(id[s][f], p, &type, &bl, &recs, &fr, &ix) == ST_OK) databaseFamily(p, family);
+    }
+  }
+  if (NAZbaz[0]) databaseFamily(std::string(NAZbaz) + ".baz", family);
+  family.push_back(canonical(".\\qel.log"));
+  const std::string target = canonical(path);
+  for (const std::string& f : family)
+    if (f == target || plat::same_file(path, f)) return 1;
+  return 0;
+}
+
+int CZYTnazW(int kind) {
+  CLREKRi(15);
+  CLREKRi(14);
+  std::string prompt = "#Kbazy ";
+  prompt += kindText(kind);
+  if (argvM != nullptr && argvM[0]) prompt += " \"*\" - wg menu, ";
+  prompt += "#C";
+  const int w = EKRpri1(1400, prompt.c_str());
+  GOTOXY2((1400 + w + 1) | 0x1000);
+  char answer[128] = {};
+  if (scanjw(answer, 160) == 0) return -1;
+  char* nb = reinterpret_cast<char*>(BUFOR);
+  if (answer[0] == '*' && argvM != nullptr && argvM[0]) {
+    // A database chosen from the database-list menu (another list file
+    // when one is named after the '*'): the choice leaves its paths in the
+    // name buffer; the current entry and mode are put back afterwards.
+    const char* savedList = argvM;
+    const int savedEntry = NRba;
+    const int savedMode = baz0;
+    std::string other = answer + 1;
+    if (!other.empty()) argvM = other.c_str();
+    wskmen = 1;
+    const int r = MENU0b01();
+    wskmen = 0;
+    const int chosen = NRba;
+    argvM = savedList;
+    NRba = savedEntry;
+    baz0 = savedMode;
+    if (r != 0 || chosen < 0) return -1;
+    if (other.empty() && chosen == savedEntry) {
+      BLAN(655);
+      return -1;
+    }
+  } else {
+    // The name up to its first '.' that is not part of "..".
+    std::string name = answer;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] != '.') continue;
+      if (i + 1 < name.size() && name[i + 1] == '.') {
+        ++i;
+        continue;
+      }
+      if (i > 0 && name[i - 1] == '.') continue;
+      name.erase(i);
+      break;
+    }
+    if (name.size() > static_cast<size_t>(kNazBazMax)) name.resize(kNazBazMax);
+    std::memset(nb, 0, 300);
+    std::snprintf(nb + kNameBaz, 100, "%s.baz", name.c_str());
+    std::snprintf(nb + kNameInd, 100, "%s.ind", name.c_str());
+    std::snprintf(nb + kNameOrg, 80, "%s.org", name.c_str());
+  }
+  return (CZYzb(nb + kNameBaz) ? 1 : 0) | (CZYzb(nb + kNameInd) ? 2 : 0) | (CZYzb(nb + kNameOrg) ? 4 : 0);
+}
+
+// ---------------------------------------------------------------- opening
+
+int WYPope(int ask, int flags) {
+  if (ask) {
+    GOTOXY2(1645 | 0x1000);
+    if (CZYtak() != 0) return -1;
+  }
+  if (WYPbaza(ROBtmp)) {
+    BLAN(355);
+    return -1;
+  }
+  int of = O_CREAT | O_RDWR;
+  if (flags & kWypAppend) of |= O_APPEND;
+  if (flags & kWypTrunc) of |= O_TRUNC;
+  const int h = plat::open(ROBtmp, of, 0664);
+  if (h < 0) {
+    BLAN(355);
+    return -1;
+  }
+  FDwy = h;
+  FDwyTxt = (flags & kWypBinary) ? 0 : 1;
+  return 0;
+}
+
+int WEJope() {
+  const int h = plat::open(ROBtmp, O_RDONLY);
+  if (h < 0) {
+    BLAN(350);
+    return -1;
+  }
+  FDwe = h;
+  return 0;
+}
+
 int WEWYotw(int row, int kind) {
   const bool output = (kind & 1) != 0;
   for (;;) {
@@ -127,8 +339,8 @@ int WEWYotw(int row, int kind) {
       CLREKRj(row, row + 3);
       return r;
     }
-    if (output && r == 1) {
-      BLAN(590);
+    if (output && (r == 1 || WYPbaza(ROBtmp))) {
+      BLAN(r == 1 ? 590 : 1390);
       continue;
     }
     if (!output && r == 0) {
@@ -147,6 +359,7 @@ int WEWYotw(int row, int kind) {
       BLAN(355);
       return -1;
     }
+    FDwyTxt = 0;
     return 0;
   }
   FDwe = plat::open(ROBtmp, O_RDONLY);
@@ -158,78 +371,232 @@ int WEWYotw(int row, int kind) {
   return 0;
 }
 
-// ------------------------------------------------ document-number lists
-
-int LISnrC2() {
-  unsigned char c;
-  if (FDlis < 0 || plat::read(FDlis, &c, 1) != 1) return -1;
-  if (c >= '0' && c <= '9') return c - '0';
-  return c == '/' ? -2 : -3;
-}
-
-namespace {
-
-// Digits of FDlis after the first one: the value, capped at the largest
-// document number; *after gets the character that ended them.
-int32_t restOfNumber(int first, int* after) {
-  int64_t v = first;
-  int c;
-  while ((c = LISnrC2()) >= 0) v = std::min<int64_t>(v * 10 + c, INT32_MAX);
-  *after = c;
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-int LISnrC1(int32_t* number, int occurrences) {
-  NrWyst = 0;
-  int c;
-  do {
-    c = LISnrC2();
-    if (c == -1) return -1;
-  } while (c < 0);
-  int after;
-  *number = restOfNumber(c, &after);
-  if (occurrences && after == -2) {
-    const int first = LISnrC2();
-    if (first >= 0) NrWyst = restOfNumber(first, &after);
+int WYPotw(int flags) {
+  const DefaultExtension none("");
+  int result = -1;
+  for (;;) {
+    const int r = CZYTnaz1(14, 5, 0);
+    if (r == -1 || r == 2) break;
+    if (WYPbaza(ROBtmp)) {
+      // No export ever writes over a file of an open database.
+      BLAN(1390);
+      continue;
+    }
+    int open = -1;
+    if (r == 0) {
+      if ((wskop3 & 0x90) || askYes(1600, MZ("Taki zbiór nie istnieje, czy zakładać (N/T)")))
+        open = WYPope(0, flags);
+    } else if (wskop3 & 0x10) {
+      BLAN(185);
+    } else if (wskop3 & 0x80) {
+      open = WYPope(0, flags | kWypTrunc);
+    } else if (askYes(1600, MZ("Taki zbiór istnieje, czy dopisywać (N/T)"))) {
+      open = WYPope(0, flags | kWypAppend);
+    }
+    CLREKRi(16);
+    if (open == 0) {
+      result = 0;
+      break;
+    }
   }
-  return 0;
+  if (result == 0) NrKol = 0;
+  return result;
 }
+
+int WEJotw() {
+  const DefaultExtension none("");
+  int result = -1;
+  for (;;) {
+    const int r = CZYTnaz1(14, 4, 0);
+    if (r == -1 || r == 2) break;
+    if (r == 0) {
+      BLAN(285);
+      continue;
+    }
+    if (WEJope() == 0) {
+      WEJlog(0);
+      result = 0;
+    }
+    break;
+  }
+  return result;
+}
+
+// ------------------------------------------------------------- list files
 
 int LISnrC(int mode) {
-  if (FDlis >= 0) plat::close(FDlis);
-  FDlis = plat::open(ROBtmp, O_RDONLY);
-  if (FDlis < 0) {
-    FDlis = -1;
+  closeList();
+  const int h = plat::open(ROBtmp, O_RDONLY);
+  if (h < 0) {
     BLAN(350);
     return -1;
   }
+  FDlis = h;
   if (mode == 2) return 0;
-  // A program that keeps no document list has nothing to fill.
   if (LISTA == nullptr) {
-    plat::close(FDlis);
-    FDlis = -1;
+    closeList();
     return 0;
   }
   if (mode == 0 || LISPOL < 0) LISPOL = 0;
   LISwsk = 1;
   std::unordered_set<int32_t> held;
-  for (int i = 0; i < LISPOL; ++i) held.insert(LISTA[i]);
-  int32_t n;
-  while (LISnrC1(&n, 0) == 0) {
-    if (held.count(n)) continue;
-    if (LISPOL >= LIPlis) {
-      BLAN(575);
+  for (int i = 0; i < LISPOL && LISTA; ++i) held.insert(LISTA[i]);
+  int32_t number = 0;
+  while (LISnrC1(&number, 0) == 0) {
+    if (!held.insert(number).second) continue;
+    if (LISTA == nullptr || LISPOL >= LIPlis) {
+      BLAN(575);  // the list keeps what fitted
       break;
     }
-    LISTA[LISPOL++] = n;
-    held.insert(n);
+    LISTA[LISPOL++] = number;
   }
-  plat::close(FDlis);
-  FDlis = -1;
+  closeList();
   return 0;
 }
 
-// Until the keystroke-buffers file is linked: nothing is saved or loaded.
-__attribute__((weak)) int BUFrob(int /*save*/) { return -1; }
+int LISnrC2() {
+  listCheck();
+  return classify(listByte());
+}
+
+int LISnrC1(int32_t* number, int occurrences) {
+  listCheck();
+  NrWyst = 0;
+  int d;
+  do {
+    d = classify(listByte());
+    if (d == -1) return -1;
+  } while (d < 0);
+  int64_t value = 0;
+  for (; d >= 0; d = classify(listByte())) value = std::min<int64_t>(value * 10 + d, INT32_MAX);
+  *number = static_cast<int32_t>(value);
+  if (d == -2 && occurrences) {
+    int64_t occ = 0;
+    while ((d = classify(listByte())) >= 0) occ = std::min<int64_t>(occ * 10 + d, INT32_MAX);
+    NrWyst = static_cast<int32_t>(occ);
+  }
+  return 0;
+}
+
+int LISnrC3(int32_t* number) {
+  listCheck();
+  for (;;) {
+    std::memset(IND0.saved, 0, sizeof IND0.saved);
+    int c = listByte();
+    while (c == ' ' || c == '\n' || c == '\r') c = listByte();
+    if (c < 0) return -1;
+    int n = 0;
+    for (; c >= 0 && c != ' ' && c != '\n' && c != '\r'; c = listByte()) {
+      const int code = KODz(c, 0);
+      if (code == 0 && (n == 0 || IND0.saved[n - 1] == 0)) continue;
+      if (n < kIndKeyRoom) IND0.saved[n++] = static_cast<uint8_t>(code);
+    }
+    if (c >= 0) listUnread();
+    nrdok = 0;
+    std::memcpy(IND0.key, IND0.saved, sizeof IND0.key);
+    IND0.reference = 0;
+    if (nrind >= 0 && nrind < OPIindI.count) KODadj(IND0.key, n, OPIindI.index[nrind]);
+    if (KLUdaj('E') == 0) {
+      nrdok = IND0.reference;
+      *number = nrdok;
+      return 0;
+    }
+    // A key that is not in the index: the rest of its line goes with it.
+    do c = listByte();
+    while (c >= 0 && c != '\n');
+  }
+}
+
+int LISnrP() {
+  if (WYPbaza(ROBtmp)) {
+    BLAN(355);
+    return -1;
+  }
+  // The whole file is built first and written in one go.
+  std::string text(NAZbaz, std::strlen(NAZbaz));
+  for (char& c : text)
+    if (c >= '0' && c <= '9') c = '?';
+  text += "\r\n";
+  std::string line;
+  for (int i = 0; i < LISPOL && LISTA != nullptr; ++i) {
+    const std::string n = std::to_string(LISTA[i]);
+    if (line.empty()) {
+      line = n;
+    } else if (line.size() + 2 <= 64) {
+      line += ", " + n;
+    } else {
+      text += line + "\r\n";
+      line = n;
+    }
+  }
+  if (!line.empty()) text += line + "\r\n";
+  // Shortened first: a longer older file would leave a tail of its numbers.
+  const int h = plat::open(ROBtmp, O_CREAT | O_WRONLY | O_TRUNC, 0664);
+  if (h < 0) {
+    BLAN(355);
+    return -1;
+  }
+  const bool ok = plat::write(h, text.data(), static_cast<uint32_t>(text.size())) == static_cast<int32_t>(text.size());
+  const bool closed = plat::close(h) == 0;
+  if (!ok || !closed) {
+    // A list cut short would be read back as a shorter list: none is left.
+    plat::remove(ROBtmp);
+    BLAN(50);
+    return -1;
+  }
+  return 0;
+}
+
+// -------------------------------------------------------- keystroke buffers
+
+namespace {
+constexpr int kBufFileSize = 4 + 130 * kKeyBuffers;  // 2084
+}
+
+int BUFrobP() {
+  unsigned char file[kBufFileSize];
+  std::memcpy(file, "BUF\n", 4);
+  for (int k = 0; k < kKeyBuffers; ++k) {
+    std::memcpy(file + 4 + 130 * k, BufRob[k], kKeyBufferSize);
+    file[133 + 130 * k] = '\n';
+  }
+  return plat::write(FDwy, file, kBufFileSize) == kBufFileSize ? 0 : -1;
+}
+
+int BUFrobC(int fd) {
+  unsigned char file[kBufFileSize];
+  int32_t got = 0;
+  while (got < kBufFileSize) {
+    const int32_t n = plat::read(fd, file + got, static_cast<uint32_t>(kBufFileSize - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < kBufFileSize || std::memcmp(file, "BUF", 3) != 0) return -1;
+  for (int k = 0; k < kKeyBuffers; ++k) std::memcpy(BufRob[k], file + 4 + 130 * k, kKeyBufferSize);
+  return 0;
+}
+
+int BUFrob(int save) {
+  int opened;
+  {
+    const DefaultExtension buf("buf");
+    opened = WEWYotw(21, save ? 9 : 8);
+  }
+  int result = -1;
+  if (opened == 0) {
+    if (save) {
+      result = BUFrobP();
+      if (plat::close(FDwy) != 0) result = -1;
+      FDwy = -1;
+      if (result != 0) BLAN(80);
+    } else {
+      result = BUFrobC(FDwe);
+      plat::close(FDwe);
+      FDwe = -1;
+      if (result != 0) BLAN(505);
+    }
+  }
+  MENU2a();
+  USTir(insrep);
+  return result;
+}

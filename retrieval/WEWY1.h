@@ -1,68 +1,76 @@
-// Exchange layer: file names, document-number lists, keystroke-buffer
-// files.
+// Exchange layer, names and files: the file-name prompt with its "@", "*"
+// and default-extension rules, the second database's name, opening the
+// output and input files of an exchange, document-number list files and
+// keystroke-buffer files.
+//
+// DocumentNumberListFile (text, written by LISnrP with CR LF line ends):
+//   line 1     the current database name as held (NAZbaz), every decimal
+//              digit replaced by '?', then a line end
+//   then       the numbers in decimal, ", " between them; a number joins the
+//              current line while the line so far (with its ", ") is at
+//              most 64 characters, and a line ends right after its last
+//              number
+//   reading    any run of digits is a number, anything else separates (so
+//              the header line gives nothing); read with occurrences, a '/'
+//              right after a number introduces its occurrence digits
+//
+// KeystrokeBuffers file (binary, 2084 bytes; packed and unpacked only by
+// BUFrobP and BUFrobC):
+//   0           "BUF\n" (the reader checks the three letters)
+//   4 + 130k    buffer k (k = 0..15): its 129 bytes (length byte, text)
+//   133 + 130k  '\n'
+//
+// No output of an exchange ever lands on a file of an open database: the
+// three data files, their journals, the loans file, the change logs and the
+// session log are refused by name (WYPbaza) wherever an output is opened.
 #pragma once
 
 #include <cstdint>
 
 // Default extension of file-name prompts (three letters; empty = none).
 extern char ROZdom[4];
+// The open output file of an exchange, a print to a file or a list, -1
+// while none; opened by the file dialogs, closed by their caller.
+extern int FDwy;
+// 1 while FDwy was opened in text mode ("\n" is written as CR LF).
+extern int FDwyTxt;
+// The document-number list file read number by number (LISnrC mode 2), -1
+// while none.
+extern int FDlis;
+// The occurrence number read after a '/' by LISnrC1 (0 none).
+extern int32_t NrWyst;
+// 1 when the list file holds index keys (read by LISnrC3) rather than
+// document numbers; set by the list dialogs.
+extern int OczyQ;
+
+// ---- names
 
 // Asks a file name on row `row` (kind: the file-kind text shown; explain:
-// show the meaning of "@" and "*") into ROBtmp.  -1 empty answer, 0 the
-// file does not exist, 1 it exists, 2 it cannot be opened.
+// show the meaning of "@" and "*") into ROBtmp and expands it.  -1 empty
+// answer, 0 the file does not exist, 1 it exists, 2 it cannot be opened
+// (message 45).
 int CZYTnaz1(int row, int kind, int explain);
-
+// Expands ROBtmp: a leading '*' becomes the current database's directory,
+// a leading '@' makes the name the database's name.  0.
+int CZYTnaz2();
+// Applies the default extension ROZdom to ROBtmp: a name ending in '.'
+// loses it and stays without extension, a name with a '.' among its last
+// four characters keeps its own, any other gets ROZdom.  0.
+int CZYTnaz3();
 // Asks the name of another database (kind 0 input .. 5 comparison
 // partner) and builds its three paths in the name buffer: the existence
 // bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
 int CZYTnazW(int kind);
+// 1 when the path names a file of an open database (data file, journal,
+// loans file, change log) or the session log, else 0.
+int WYPbaza(const char* path);
 
-// Document-number list files: text in which every run of decimal digits is
-// a document number and any other character separates (so the first line,
-// the database's name with its digits written as "?", yields nothing); in
-// the occurrence reading a "/" right after a number introduces the number
-// of an occurrence that belongs to it.  Key-list files hold a word of the
-// current index per line instead.
+// ---- opening
 
-// The open list file, -1 when none.  While the document list works from a
-// file (LISPOL -2) it is that file; its owner closes it.
-extern int FDlis;
-// The occurrence number read after the last document number ("/n"), 0 none.
-extern int NrWyst;
-// 1 when the list file holds index keys rather than document numbers.
-extern int OczyQ;
-
-// Opens the file named in ROBtmp as FDlis (a list file open before is
-// closed).  Mode 2 leaves it open for reading number by number; modes 0 and
-// 1 read its numbers into the document list (none in a program that keeps
-// no list), mode 0 emptying it first and mode 1 adding to the numbers it
-// holds, each number once (message 575 and the reading stops when the list
-// is full), and close it.  0, or -1 after message 350 when it cannot be opened.
-int LISnrC(int mode);
-// The next document number of FDlis into *number, NrWyst cleared; with
-// occurrences 1 a "/" right after it is followed by the occurrence number,
-// kept in NrWyst (without, "/" separates like any other character).  The
-// character after the number (or after the occurrence) is consumed.  0, or
-// -1 at the end of the file.
-int LISnrC1(int32_t* number, int occurrences);
-// One character of FDlis: a digit's value, -2 for "/", -3 for any other,
-// -1 at the end.
-int LISnrC2();
-// The next key of a key-list file looked up in the current index: the
-// document number of its first entry into *number and nrdok (keys not in
-// the index are passed over).  0, or -1 at the end of the file.
-int LISnrC3(int32_t* number);
-// Reads the keystroke buffers from the named file (the database-list
-// option B=).  0, or -1 when it cannot be read.
-int BUFrobC(const char* name);
-// How an export selects its documents (2: by criteria), and the output
-// format of an export (2: into a QEL database).
-extern int RodSzu;
-extern int RDwy;
-// The open output file of an exchange, a print to a file or a list, -1
-// while none; opened by the file dialogs, closed by their caller.
-extern int FDwy;
-
+// Flags of WYPope and WYPotw: binary (else text mode), append, truncate.
+constexpr int kWypBinary = 1;
+constexpr int kWypAppend = 2;
+constexpr int kWypTrunc = 4;
 // Asks a file name on row `row` until a usable one is given (kind as for
 // CZYTnaz1; an odd kind is an output).  An output must not exist yet
 // (message 590 and the question again) and is created for binary writing
@@ -71,6 +79,59 @@ extern int FDwy;
 // 0 opened; -1 the question was left or the open failed (message 355 or
 // 350); 2 the name could not be tested (CZYTnaz1's message 45).
 int WEWYotw(int row, int kind);
+// Opens ROBtmp as FDwy (created when missing, permissions 0664); ask 1
+// first reads a yes/no answer at row 16, column 45 (no: -1).  Without
+// append or truncate an existing file is written over from its start.
+// 0, or -1 after message 355.
+int WYPope(int ask, int flags);
+// Opens ROBtmp for binary reading as FDwe.  0, or -1 after message 350.
+int WEJope();
+// The export target dialog (kind "do eksportu" at row 14): a new file is
+// created after a question, an existing one appended to after a question,
+// as the access options allow.  0 opened (NrKol reset), -1 refused.
+int WYPotw(int flags);
+// The import source dialog (kind "do importu" at row 14): the file must
+// exist; it is opened as FDwe and written to the log as the source.  0, or
+// -1 refused.
+int WEJotw();
+
+// ---- document-number lists
+
+// Opens the list file named in ROBtmp as FDlis (message 350 and -1 when it
+// cannot be opened).  Mode 2 leaves it open for reading number by number.
+// Modes 0 and 1 (0 first empties the document list) add every number read
+// that the list does not hold yet (LISwsk set), stop at a full list
+// (message 575) and close the file; a program that keeps no list fills
+// nothing.  0.
+int LISnrC(int mode);
+// The next number of FDlis into *number, NrWyst cleared; with occurrences,
+// a '/' right after the number is followed by occurrence digits stored in
+// NrWyst (without it the '/' separates).  0, or -1 at the end of the file.
+int LISnrC1(int32_t* number, int occurrences);
+// One character of FDlis: a digit's value, -2 for '/', -1 at the end, -3
+// for anything else.
+int LISnrC2();
+// The next key word of FDlis searched exactly in the current index (nrind):
+// the document of its first entry goes to *number and nrdok.  A key that is
+// not found is passed over with the rest of its line.  0, or -1 at the end
+// of the file.
+int LISnrC3(int32_t* number);
+// Writes the document list to ROBtmp as a document-number list file (the
+// file is shortened first, so nothing of an older file is left behind).
+// 0; -1 after message 50 when a write fails (the file is removed) or after
+// message 355 when the file cannot be opened.
+int LISnrP();
+
+// ---- keystroke buffers
+
 // Saves (save 1) or loads (save 0) the sixteen keystroke buffers through a
-// keystroke-buffers file asked on row 21.  0, or -1.
+// keystroke-buffers file asked on row 21 (default extension "buf"), then
+// redraws the editor's bar.  0, or -1 (message 80 or 505 when the file
+// fails).
 int BUFrob(int save);
+// Reads a keystroke-buffers file from the open descriptor fd into BufRob.
+// 0, or -1 when the magic is wrong or a read falls short (BufRob is then
+// unchanged).
+int BUFrobC(int fd);
+// Writes the keystroke-buffers file to FDwy.  0 or -1.
+int BUFrobP();

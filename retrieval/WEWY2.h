@@ -1,4 +1,33 @@
 // Export writer and import driver.
+//
+// ExchangeTextFile, as the export writes it (text mode: every "\n" is CR
+// LF on the disk; a continuation line starts with five blanks):
+//   document     "\n" (MARC with CzyNum 1: then "\n" "nrdok =" and the
+//                number in 8 places)
+//   field        STANDARD: one "\n" (one more under mask flag 0x01, one
+//                less under name switch 0x200; none left: a blank), the
+//                mask's name of the field and a blank when the name rule
+//                shows it.  MARC: "\n" (CzyNum 2: "\n", the number, two
+//                blanks and a blank), the three-character tag and two
+//                indicators.
+//   subfield     a blank between subfields (STANDARD: not under 0x2000);
+//                STANDARD: nothing, the name and a blank, or a blank and
+//                the label bytes, by the name rule; MARC: '%' and the code
+//   text         word by word; 0xBA dropped, '%' as "~R", '~' as "~~" (so
+//                that a text holding "~R" comes back as it was); MARC drops
+//                '|' in fields with an indicator 1 rule of the table, and
+//                in every field under bit 0x100 of TABjak
+//   end          under option bit 0x10 of MENwskIm "\n000  %a" and the
+//                entry date
+// Lines are broken before a subfield head whose first word would pass the
+// width - 4 and before a word that would pass the width - 2 (MARC: not
+// before a field's first word); with CzyNum 2 a break is one blank.
+//
+// Output: each document is gathered in memory and written with one checked
+// write, so a disk that fills stops the export at a document boundary.
+//
+// The input buffer of exchange readers (WEczytR): rob holds rob3 bytes, the
+// first unconsumed at rob1; WEkon says the input's end is in the buffer.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +36,135 @@
 extern int32_t yyy;
 // Document separator of a STANDARD export (three characters).
 extern char SEPwe[4];
-// Line width of text exports.
+// Line width of text exports (80; STANDARD may ask another, at least 40).
 extern int EKSdlw;
 // 1 while an import or a batch operation writes documents: it shows its own
 // progress, so the document and key writers show no status line.
 extern int WskSygnMod;
-// The top document of a hierarchy walk (the walk stays below it).
+// Characters written on the current line of the export output (FDwy).
+extern int NrKol;
+// The separator field's element of a STANDARD export, -1 none (pp0 -1).
+extern int NrSep;
+extern int pp0;
+// The import kind: index into "PSWDFT" (P full, S short, W replace or
+// append, D append fields or document, F replace, T append fields); set by
+// the import options dialog.
+extern int RDimp;
+
+// ---- the text export
+
+// The rows of the indicator table: indicator '1' or '2', a bit mask of the
+// tables (0-7) it holds in, the tag, the subfield codes; a row starting
+// with 'q' ends it.
+extern const char* const TABpom[];
+// Prepares a text export: the width (STANDARD asks it) and, for STANDARD
+// unless name switch 0x4000, the document separator field.  0, or -1 after
+// message 275 when the separator names no field.
+int WYP1pre();
+// Writes the current document (record buffer) to FDwy.  0; 67 when it
+// could not be laid out under the mask (skip it); -2 when the output could
+// not be written (the disk is full): the caller shows message 60 and ends
+// the export.
+int WYP1wpr();
+// The TABpom row for indicator 1 or 2 and the three-character tag that
+// holds in the current table (TABjak); -1 none or a table above 7.
+int SZUtabP(const char* tag, int indicator);
+
+// ---- hierarchies in an export
+
+// The hierarchy rule: WskHie1 0 not asked, 1 one rule, 2 per document;
+// WskHie2 the rule (1 walk from top documents, 2 copy as independent, 3
+// skip) or the last answer.
+extern int WskHie1;
+extern int WskHie2;
+// The top document of the walk, its depth, and the selection mode of the
+// export loop with its saved value (0 = hierarchy walk).
 extern int32_t NrNaj;
-// The next document of the hierarchy walk from nrdok, depth-first with
-// subordinates in ascending number, into nrdok: 0; -1 at the end of the
-// walk; -2 after a read error (message 430, the walk ends).
+extern int PozLic;
+constexpr int kHieDepth = 64;  // deepest level a walk descends to
+extern int32_t NrPoz[kHieDepth + 1];
+extern int RodSzu;
+extern int RodSzu1;
+// What happens to a selected document with links: 0 copy, -1 skip, 2 start
+// a walk at it (copied first).
+int WYPhie();
+// The next document of the walk below NrNaj into nrdok, depth-first with
+// subordinates in ascending number (called with nrdok == NrNaj it starts
+// the walk): 0, -1 at its end, -2 after a read error (message 430).  A
+// document met twice in one walk (a cycle of links) and levels below
+// kHieDepth are not entered.
 int WYPzbh();
+// Ends a walk: the selection mode back from RodSzu1, nrdok from NrNaj.  -1.
+int WYPzbhE();
+
+// ---- the input buffer of exchange readers
+
+// Bytes held in rob and whether the input's end is among them.
+extern int32_t rob3;
+extern int WEkon;
+// Refills rob from FDwe: the unconsumed bytes move to the start, the rest
+// is read (a read error ends the input like its end), a final Ctrl+Z is
+// dropped, CR becomes '\n' and TAB a blank.  0, or -1 when the end was
+// reached already.
+int WEczytR();
+
+// In log mode (BLwe 2) writes the session-log line naming the import: its
+// kind and the source, the other database (fromDatabase 1, its name in the
+// name buffer) or the file in ROBtmp.  0.
+int WEJlog(int fromDatabase);
+
+// ---- the import driver
+
+// Hooks, defined by each program: WPRjedc reads the next input document
+// into the edit buffer with its header (0; -1 at the end of the input;
+// another value skips the input); WPRbjak chooses the next batch of an
+// import from another database (-1 ends the import).
+int WPRjedc();
+int WPRbjak();
+
+// The identifier subfield of kinds W, D, F, T.
+extern int RDimp1;
+// The field ranges are held in ZMrob (batch/GRUMOD1.h): up to 7 pairs
+// (first field element, the element after the last named field) ended by
+// -1.  W, F: the stored document's fields that are kept; D, T: the input's
+// fields that are appended.
+// The lowest number given to a new document in this import (2147000000
+// before the first).
+extern int32_t NRmin;
+// The hierarchy of a MARC import: the current top (G) and part (P)
+// documents, [0] the number and [1] the subordinates added to it so far.
+extern int32_t ojc[2];
+extern int32_t syn[2];
+
+// The import options dialog: kind, error reporting, the duplicate signal,
+// the identifier and the field ranges.  0, or -1 when cancelled.
+int WPRjak0();
+// Imports every batch: 0.
+int WPRall();
+// One batch: the stored documents and those with errors are added to the
+// counts.
+int WPRall1(int32_t* count, int32_t* errors);
+// The hierarchy level of a MARC input from 001 $b: G 0, P 1, S 2, else -1.
+int WPRall2();
+// Writes the pending subordinate counts of the levels from this one to 1
+// and clears them.
+int WPRall3(int level);
+// Stores the input document: 0 stored, -1 not stored, another value a
+// storing failure.
+int WPRjedp();
+int WPRjedpW();
+int WPRjedp0(int replace, int byKey, int withKeys);
+int WPRjedp1();
+int WPRjedp2(int byKey);
+// Reopens slot 0's document and index files for writing (a new journal).
+// 0 or -1.
+int WPRstkro();
+// Ends an import: the log lines, the closing report, BLwe back to 1.
+int WEJkon();
+// The dialog's steps: prints rows first .. first + count - 1 of the dialog
+// table from the row and reads an answer of row first + count: its index,
+// or the length of the answers when cancelled.
+int WPRjak01(int row, int first, int count);
+// One key of the answers (upper case, echoed): -1 F10 or Ctrl+F10; with
+// position 0 another special key is returned as it is.
+int WPRjak00(const char* answers, int position, int helpTopic);

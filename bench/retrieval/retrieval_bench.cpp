@@ -108,16 +108,7 @@ struct Env {
   qelbench::WorkDir dir{"qelbench-retrieval"};
   int open = 0;
   Env() {
-    // Every message waits for Esc: plenty of them, not typed ahead.
-    std::string keys;
-    for (int i = 0; i < 100000; ++i) keys += "\\Esc\n";
-    const std::string keyFile = dir.path() + "/keys";
-    FILE* f = std::fopen(keyFile.c_str(), "w");
-    std::fwrite(keys.data(), 1, keys.size(), f);
-    std::fclose(f);
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_KEYS", keyFile.c_str(), 1);
+    qelbench::headlessWithEscapes(dir, 100000);
     fill("b10k", 10000);
     fill("b100k", 100000);
     DAJAREB(1, 1);

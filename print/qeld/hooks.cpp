@@ -19,6 +19,9 @@ int PIN() { return 0; }
 int WYPnind() { return 0; }
 int OPRBsynX2(int, int, int) { return 0; }
 int XOPRkey4() { return 0; }
+// The import driver's hooks: no input, no batch.
+int WPRjedc() { return -1; }
+int WPRbjak() { return -1; }
 // The document actions of the browse's action menu: nothing is entered,
 // modified, deleted or listed here.
 int MOD() { return 0; }

@@ -25,3 +25,6 @@ QEL_TEST_HOOK int PIN() { return 0; }
 QEL_TEST_HOOK int WYPnind() { return 0; }
 QEL_TEST_HOOK int OPRBsynX2(int, int, int) { return 0; }
 QEL_TEST_HOOK int XOPRkey4() { return 0; }
+// The import driver's reader and batch choice: no input, no batch.
+QEL_TEST_HOOK int WPRjedc() { return -1; }
+QEL_TEST_HOOK int WPRbjak() { return -1; }

@@ -1,0 +1,659 @@
+// Import driver: the options dialog, storing documents by number or by an
+// identifier, replacing and merging, the hierarchy of a MARC import, the
+// journal restarts, the counts and the log.
+//
+// The input arrives in the edit buffer; it is packed into the record
+// buffer and held as a list of elements while the stored document it
+// replaces or merges with is read.  A replaced document's old keys are
+// removed only after its new form was written, so a failed write leaves
+// document and keys as they were.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/GRUMOD1.h"
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/OPISTR.h"
+#include "retrieval/WEWY2.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/NAZWY.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+int RDimp1 = -1;
+int32_t NRmin = 2147000000;
+int32_t ojc[2];
+int32_t syn[2];
+
+namespace {
+
+constexpr int kJournalRestart = 193;  // journaled blocks before a restart
+constexpr int kSpare = 80;            // bytes a merged record keeps free
+
+// The texts of the import kinds as the log names them.
+const char* const kKindNames[6] = {
+    MZ("pełny (z indeksami)"),          MZ("skrócony (bez indeksów)"), MZ("wymiana lub dopisanie dokumentu"),
+    MZ("dopisanie pól lub dokumentu"), MZ("wymiana dokumentu"),       MZ("dopisanie pól"),
+};
+
+enum Kind { kP = 0, kS, kW, kD, kF, kT };
+
+// A document as a list of elements with their texts (without end marks; a
+// field's own text is empty, as it shares its first subfield's).
+struct Record {
+  DocumentHeader h{};
+  std::vector<std::pair<int32_t, std::string>> e;
+};
+
+Record g_in;      // the input document
+Record g_old;     // the stored document it replaces or merges with
+int32_t g_target;  // the stored document found by key or number, 0 none
+bool g_nothing;    // a merge of kind D or T appended nothing
+int g_asked;       // the replace-or-append question was answered
+
+Record takeRecord() {
+  Record r;
+  r.h = OPIdok1.h;
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    if (!CZYpole(OPIdok1.e[i].element)) {
+      r.e.emplace_back(OPIdok1.e[i].element, std::string());  // shares its first subfield's text
+      continue;
+    }
+    const unsigned char* t = BUFOR1 + OPIdok1.e[i].position;
+    int n = 0;
+    while (t[n] != kTextEnd) ++n;
+    r.e.emplace_back(OPIdok1.e[i].element, std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)));
+  }
+  return r;
+}
+
+// The bytes the record takes in the record buffer.
+size_t recordSize(const Record& r) {
+  size_t n = kDocHeaderSize;
+  for (const auto& el : r.e) n += el.second.size() + 1 + kDocEntrySize;
+  return n;
+}
+
+bool fits(const Record& r) {
+  return r.e.size() <= static_cast<size_t>(kDocMaxEntries) && recordSize(r) + kSpare <= static_cast<size_t>(DLBUF);
+}
+
+// The record into the record buffer (texts and directory, BUFmy1 the text
+// bytes), as a read leaves a document.
+void putRecord(const Record& r) {
+  int off = 0;
+  OPIdok1.h = r.h;
+  OPIdok1.h.count = static_cast<int16_t>(r.e.size());
+  for (size_t i = 0; i < r.e.size(); ++i) {
+    OPIdok1.e[i].element = r.e[i].first;
+    OPIdok1.e[i].position = static_cast<uint16_t>(off);
+    // A field's entry points at the text of its first subfield.
+    if (!CZYpole(r.e[i].first) && i + 1 < r.e.size() && CZYpole(r.e[i + 1].first)) continue;
+    std::memcpy(BUFOR1 + off, r.e[i].second.data(), r.e[i].second.size());
+    off += static_cast<int>(r.e[i].second.size());
+    BUFOR1[off++] = kTextEnd;
+  }
+  BUFmy1 = off;
+}
+
+void today(char* date6) {
+  char d[16];
+  BDAT(d, 1);
+  std::memcpy(date6, d, 6);
+}
+
+// An error of the current document, reported as the import's reporting
+// asks and counted.
+void report(int message) {
+  BLAN1(message);
+  if (BLwe != 2) ++BLwe1;
+  BlaWej(BLAtek);
+}
+
+bool inRanges(int32_t element) {
+  for (int k = 0; k + 1 < kZMrobSize && ZMrob[k] != -1; k += 2)
+    if (element >= ZMrob[k] && element < ZMrob[k + 1]) return true;
+  return false;
+}
+
+// The field occurrences of a record (each: its entries) whose field lies in
+// the ranges, the identifier left out, occurrences left empty dropped.
+std::vector<std::pair<int32_t, std::string>> rangedOccurrences(const Record& r) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  for (size_t i = 0; i < r.e.size();) {
+    size_t j = i + 1;
+    while (j < r.e.size() && CZYpole(r.e[j].first)) ++j;
+    if (!CZYpole(r.e[i].first) && inRanges(r.e[i].first)) {
+      std::vector<std::pair<int32_t, std::string>> occ{r.e[i]};
+      for (size_t k = i + 1; k < j; ++k)
+        if (r.e[k].first != RDimp1) occ.push_back(r.e[k]);
+      if (occ.size() > 1) out.insert(out.end(), occ.begin(), occ.end());
+    }
+    i = j;
+  }
+  return out;
+}
+
+// The number the input names in its header for kinds P and S: the origin
+// number a reader of another database leaves in the link field.
+int32_t headerNumber(const Record& r) { return r.h.superior < 0 ? -r.h.superior : r.h.superior; }
+
+// The first key the identifier's index holds for a text: the coded key in
+// KLUCZ, as key upkeep codes it.
+bool identifierKey(const std::string& text, uint8_t* key) {
+  const int index = OPIstr.el[RDimp1].index;
+  std::string t = text.substr(0, 72);
+  t += static_cast<char>(kTextEnd);
+  struct First {
+    bool got = false;
+    uint8_t key[kKeyRoom];
+  } first;
+  KLkeys(index, reinterpret_cast<const uint8_t*>(t.data()),
+         [](int, void* ctx) {
+           auto* f = static_cast<First*>(ctx);
+           if (!f->got) std::memcpy(f->key, KLUCZ, kKeyRoom);
+           f->got = true;
+           return 0;
+         },
+         &first);
+  if (first.got) std::memcpy(key, first.key, kKeyRoom);
+  return first.got;
+}
+
+// The reference of the identifier key found exactly in its index, 0 none.
+int32_t findByIdentifier() {
+  for (const auto& el : g_in.e) {
+    if (el.first != RDimp1 || el.second.find_first_not_of(' ') == std::string::npos) continue;
+    uint8_t key[kKeyRoom];
+    if (!identifierKey(el.second, key)) return 0;
+    int32_t ref = 0;
+    const IndexEntry& ix = OPIind.e[OPIstr.el[RDimp1].index];
+    return DAJods(0, ix.symbol, key, &ref, 'E') == 0 ? ref : 0;
+  }
+  return 0;
+}
+
+// Adds the document's keys (record buffer); a refused key is an error and,
+// with the duplicate signal on, asks whether the import goes on.
+void addKeys() {
+  EKRpri1(1875, "I");
+  if (KLbaz(1, -1, -1) == 0) return;
+  report(805);
+  report(806);
+  if (BLwe2 == 1) {
+    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
+    GOTOXY2(2430 | 0x1000);
+    BLwe2 = CZYtak() == 0 ? 0 : 2;
+    CLREKRi(24);
+  }
+}
+
+// Removes the keys of the stored document as it was before the write, then
+// reads the new form back.
+void dropOldKeys(int32_t number) {
+  putRecord(g_old);
+  nrdok = number;
+  KLbaz(0, -1, -1);
+  CZYTbaz(0, number);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ storing
+
+int WPRjedp1() {
+  const bool keepLink = RDwe == 1 || (RDwe == 2 && WskNrd1);
+  if (!keepLink) g_in.h.superior = 0;
+  g_in.h.subordinates = 0;
+  if (!WskNrd3) {
+    today(g_in.h.entryDate);
+    std::memset(g_in.h.modDate, ' ', sizeof g_in.h.modDate);
+  }
+  return 0;
+}
+
+int WPRjedp2(int byKey) {
+  g_nothing = false;
+  if (CZYTbaz(0, g_target) != 0) {
+    report(804);
+    return -1;
+  }
+  g_old = takeRecord();
+  g_in.h.superior = 0;
+  g_in.h.subordinates = 0;
+  today(g_in.h.modDate);
+  if (!byKey) {
+    g_in.h.superior = g_old.h.superior;
+    g_in.h.subordinates = g_old.h.subordinates;
+    return 0;
+  }
+  std::memcpy(g_in.h.entryDate, g_old.h.entryDate, 6);
+  if (RDimp == kD || RDimp == kT) {
+    const auto extra = rangedOccurrences(g_in);
+    if (extra.empty()) {
+      g_nothing = true;
+      return -1;
+    }
+    Record merged = g_old;
+    merged.e.insert(merged.e.end(), extra.begin(), extra.end());
+    std::memcpy(merged.h.entryDate, g_in.h.entryDate, 6);
+    std::memcpy(merged.h.modDate, g_in.h.modDate, 6);
+    if (!fits(merged)) {
+      report(570);
+      return -1;
+    }
+    g_in = merged;
+    return 0;
+  }
+  // W, F: the stored document's ranged fields are kept.  When they do not
+  // all fit, the document is refused rather than stored without them.
+  const auto kept = rangedOccurrences(g_old);
+  Record replaced = g_in;
+  replaced.e.insert(replaced.e.end(), kept.begin(), kept.end());
+  if (!fits(replaced)) {
+    report(570);
+    return -1;
+  }
+  g_in = replaced;
+  return 0;
+}
+
+int WPRjedp0(int replace, int byKey, int withKeys) {
+  if (!byKey) g_target = replace ? headerNumber(g_in) : 0;
+  const bool replacing = replace && g_target > 0;
+  if (replacing) {
+    if (WPRjedp2(byKey) != 0) {
+      if (!g_nothing) return -1;  // unreadable target, or no room
+      if (RDimp == kD) return 0;
+      g_in = g_old;  // T: the stored document with its new date
+      today(g_in.h.modDate);
+    }
+  } else {
+    WPRjedp1();
+  }
+  if (!fits(g_in)) {
+    BLAN(665);
+    return -1;
+  }
+  putRecord(g_in);
+  int rc;
+  if (replacing) {
+    nrdok = g_target;
+    rc = PISZbaz(0, g_target);
+  } else {
+    rc = PISZbaz(0, RDimp == kP && !replace ? -1 : 0);
+  }
+  if (rc != 0) return rc;
+  const int32_t number = nrdok;
+  // The old keys go only now that the new form is on the disk.
+  if (replacing && withKeys) dropOldKeys(number);
+  if (MENwskI & 0x1000) DOPlis(1);
+  if (!replacing && number < NRmin) NRmin = number;
+  if (!(RDimp == kS && !replacing)) {
+    nrdok = number;
+    addKeys();
+  }
+  nrdok = number;
+  return 0;
+}
+
+int WPRjedpW() {
+  g_target = findByIdentifier();
+  if (g_target == 0) {
+    if (RDimp == kF || RDimp == kT) return -1;
+    WskNrd3 = 0;  // new documents of this import get today's entry date
+    g_in.h.superior = 0;
+    return WPRjedp0(0, 1, 0);
+  }
+  return WPRjedp0(1, 1, RDimp == kW || RDimp == kF);
+}
+
+int WPRjedp() {
+  if (MENwskIm & 1) return 0;  // a trial run stores nothing
+  if (BUFCPR() != 0) return -1;
+  g_in = takeRecord();
+  if (RDimp >= kW) return WPRjedpW();
+  int replace = 0;
+  if (RDwe == 2 && headerNumber(g_in) != 0) {
+    if (WskOvr1 == 0 && !g_asked) {
+      EKRpri1(1500, MZ("Wśród importowanych dokumentów istnieją dokumenty pobrane z jakiejś bazy;"));
+      EKRpri1(1600, MZ("czy wymieniać je w tej bazie (W), czy dopisywać (D)"));
+      GOTOXY2(1656 | 0x1000);
+      const int a = getzn("WwDd", "", 0);
+      WskOvr1 = (a == 'W' || a == 'w') ? 1 : 2;
+      g_asked = 1;
+      CLREKRj(15, 16);
+    }
+    replace = WskOvr1 == 1;
+  }
+  EKRpri1(1875, "D");
+  nrdok = 0;
+  return WPRjedp0(replace, 0, replace);
+}
+
+// ---------------------------------------------------------------- the run
+
+int WPRstkro() {
+  if (OTWbazRb('w') != 0 || OTWbazRi('w') != 0) return -1;
+  return 0;
+}
+
+int WPRall2() {
+  if (RDwe != 1) return -1;
+  const int f = SZSTRP(reinterpret_cast<const unsigned char*>("001"), 3);
+  const int b = f < 0 ? -1 : SZSTRQ(reinterpret_cast<const unsigned char*>("b"), 1, f);
+  if (b < 0) return -1;
+  for (int i = 0; i < OPIdok.h.count; ++i) {
+    if (OPIdok.e[i].element != b) continue;
+    const int c = BUFOR[ADRtre(i)];
+    const int u = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    return u == 'G' ? 0 : u == 'P' ? 1 : u == 'S' ? 2 : -1;
+  }
+  return -1;
+}
+
+int WPRall3(int level) {
+  for (int lv = 1; lv >= level && lv >= 0; --lv) {
+    int32_t* state = lv == 0 ? ojc : syn;
+    if (state[0] > 0 && state[1] > 0) {
+      if (CZYTbaz(0, state[0]) != 0) {
+        BLAN(35);
+      } else {
+        OPIdok1.h.subordinates = state[1];
+        nrdok = state[0];
+        if (PISZbaz(0, state[0]) != 0) BLAN(35);
+      }
+    }
+    state[0] = state[1] = 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// The MARC level of the input and its superior, put into its header.
+int32_t linkInput(int* level) {
+  *level = WPRall2();
+  if (*level == 2 && syn[0] == 0) *level = -1;
+  if (*level <= 0) WPRall3(0);
+  else if (*level == 1) WPRall3(1);
+  const int32_t superior = *level == 1 ? ojc[0] : *level == 2 ? syn[0] : 0;
+  OPIdok.h.superior = superior;
+  return superior;
+}
+
+// A stored document of a MARC import joins its superior.
+void countStored(int level, int32_t superior) {
+  if (RDimp <= kS && superior > 0) {
+    KLUhie(0, nrdok, superior, 1);
+    if (superior == ojc[0]) ++ojc[1];
+    else if (superior == syn[0]) ++syn[1];
+  }
+  if (level == 0) {
+    ojc[0] = nrdok;
+    ojc[1] = 0;
+  } else if (level == 1) {
+    syn[0] = nrdok;
+    syn[1] = 0;
+  }
+}
+
+}  // namespace
+
+int WPRall1(int32_t* count, int32_t* errors) {
+  ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
+  const int kept = nrdok;
+  while (CZYkon() == 0) {
+    BLwe1 = 0;
+    EKRpri1(1874, "(C)");
+    const int r = WPRjedc();
+    if (r == -1) break;
+    if (r != 0) continue;
+    int level = -1;
+    const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
+    if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
+    if (WPRjedp() == 0) {
+      ++*count;
+      EKRpri1a(1837, "$$$$$$$$", nrdok);
+      EKRpri1a(1850, "$$$$$$", *count);
+      if (!(MENwskIm & 1)) countStored(level, superior);
+    }
+    if (BLwe1 > 0) {
+      LOGnrd(3);  // the number and a line end
+      ++*errors;
+      EKRpri1a(1940, MZ("w tym z błędami: $$$$$$"), *errors);
+    }
+    nrdok = kept;
+    if (BLwe2 == 2) break;
+    if (btKRON.count > kJournalRestart && WPRstkro() != 0) break;
+  }
+  // However the batch ended, the pending subordinate counts are written.
+  if (RDwe == 1) WPRall3(0);
+  return 0;
+}
+
+int WPRall() {
+  const int kept = nrdok;
+  WskSygnMod = 1;
+  NRmin = 2147000000;
+  g_asked = 0;
+  for (;;) {
+    if (RDwe == 2 && WPRbjak() == -1) break;
+    EKRpri1(1800, MZ("Wprowadzono/wymieniono:  dokument nr#l(#J)"));
+    int32_t count = 0, errors = 0;
+    WPRall1(&count, &errors);
+    CLREKRj(18, 20);
+    if (BLwe == 2) {
+      const std::string line = MZ("Liczba wprowadzonych dokumentów: ") + std::to_string(count);
+      LOGwpi(0, line.c_str(), 0);
+    }
+    BLANa(750, count);
+    if (RDwe != 2 || BLwe2 == 2) break;
+  }
+  nrdok = kept;
+  WskSygnMod = 0;
+  return 0;
+}
+
+int WEJkon() {
+  const bool report = RDimp != kP && NRmin != 2147000000;
+  if (BLwe == 2) {
+    if (report) {
+      LOGwpi(0, (MZ("Numer pierwszego wprowadzonego dokumentu: ") + std::to_string(NRmin)).c_str(), 0);
+      if (RDimp == kS) LOGwpi(0, MZ("Pamiętaj o wypełnieniu indeksów    "), 0);
+    }
+    ZAMlog();
+  }
+  if (report) {
+    EKRpri1a(2100, MZ("Minimalny numer dok. wprowadzonego do bazy: $$$$$$"), NRmin);
+    if (RDimp == kS) BLAN(550);
+    else GETesc(0);
+  }
+  BLwe = 1;
+  return 0;
+}
+
+// ------------------------------------------------------ the options dialog
+
+namespace {
+
+// The rows of the options dialog ("#d" four blanks); rows 7, 12 and 16
+// hold the answers of the questions above them.
+const char* const TABimp[17] = {
+    MZ("Jaki import wykonać:"),
+    MZ("#dP - pełny (z indeksami)"),
+    MZ("#dS - skrócony (bez indeksów)"),
+    MZ("#dW - wymiana lub dopisanie dokumentu"),
+    MZ("#dD - dopisanie pól lub dokumentu"),
+    MZ("#dF - wymiana dokumentu"),
+    MZ("#dT - dopisanie pól"),
+    "PSWDFT",
+    MZ("Jak sygnalizować błędy:"),
+    MZ("#dN - pomijać informacje o błędach"),
+    MZ("#dE - sygnalizować błędy na ekranie"),
+    MZ("#dR - tworzyć raport o błędach w zbiorze \"qel.log\""),
+    "NER",
+    MZ("Czy sygnalizować 1. błąd \"podwójna wartość w indeksie\""),
+    MZ("#dN - nie"),
+    MZ("#dT - tak"),
+    "NT",
+};
+
+constexpr int kF1 = -59, kF10 = -68, kCtrlF10 = -103, kShiftF1 = -84;
+
+// Any defined index that takes each key once.
+bool anyUniqueIndex() {
+  for (int k = 1; k < OPIind.count; ++k) {
+    if (OPIind.e[k].keyLen == 0) continue;
+    int32_t elements = 0, keys = 0, dataLen = 0;
+    char type2 = 0, dups = 0;
+    if (INFORMd(id[0][1], OPIind.e[k].symbol, &elements, &type2, &dups, &keys, &dataLen) == 0 && dups == 'N')
+      return true;
+  }
+  return false;
+}
+
+// Reads a field name at the position: its element, or -1 after message 275,
+// -2 for an empty answer.
+int askField(int pos) {
+  GOTOXY2(pos | 0x1000);
+  char name[16] = {};
+  if (scanjw(name, 12) == 0) return -2;
+  const int f = SZSTRP(reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+  if (f < 0) BLAN(275);
+  return f < 0 ? -1 : f;
+}
+
+// The identifier subfield ("field subfield" or "field/subfield"): its
+// element, -2 cancelled.
+int askIdentifier() {
+  for (;;) {
+    EKRpri1(1100, MZ("Podaj podpole - identyfikator"));
+    GOTOXY2(1200 | 0x1000);
+    char text[40] = {};
+    if (scanjw(text, 30) == 0) return -2;
+    std::string t = text;
+    const size_t cut = t.find_first_of(" /$");
+    int e = -1;
+    if (cut != std::string::npos) {
+      const std::string f = t.substr(0, cut), q = t.substr(t.find_first_not_of(" /$", cut));
+      e = SZSTRPQ(reinterpret_cast<const unsigned char*>(f.data()), static_cast<int>(f.size()),
+                  reinterpret_cast<const unsigned char*>(q.data()), static_cast<int>(q.size()));
+    }
+    if (e >= 0 && OPIstr.el[e].index != 0) return e;
+    BLAN(e >= 0 ? 1175 : 275);
+    CLREKRi(12);
+  }
+}
+
+// The field ranges of kinds W, D, F, T; false when D or T got none.
+bool askRanges() {
+  EKRpri1(1400, (RDimp == kD || RDimp == kT) ? MZ("Które pola dopisać") : MZ("Które pola zachować"));
+  int n = 0;
+  for (int row = 15; row <= 21 && n < 7;) {
+    EKRpri1(row * 100 + 14, "od: ");
+    const int first = askField(row * 100 + 18);
+    if (first == -2) break;
+    if (first < 0) continue;
+    EKRpri1(row * 100 + 34, "do: ");
+    const int last = askField(row * 100 + 38);
+    if (last < 0 || last < first) {
+      CLREKRi(row);
+      continue;
+    }
+    const int end = DAJNPS(last);
+    ZMrob[2 * n] = first;
+    ZMrob[2 * n + 1] = end < 0 ? OPIstr.count : end;
+    ++n;
+    ++row;
+  }
+  ZMrob[2 * n] = -1;
+  return n > 0 || RDimp == kW || RDimp == kF;
+}
+
+}  // namespace
+
+int WPRjak00(const char* answers, int position, int helpTopic) {
+  (void)helpTopic;  // the help texts of the dialog belong to the help file
+  for (;;) {
+    const int k = getzn("*", "*", 0);
+    if (k == kF10 || k == kCtrlF10) return -1;
+    if (k == kF1 || k == kShiftF1) continue;
+    if (k < 0) {
+      if (position == 0) return k;
+      continue;
+    }
+    const int u = (k >= 'a' && k <= 'z') ? k - 32 : k;
+    if (std::strchr(answers, u) && u != 0) {
+      pric0(u);
+      return u;
+    }
+  }
+}
+
+int WPRjak01(int row, int first, int count) {
+  for (int i = 0; i < count; ++i) EKRpri1((row + i) * 100, TABimp[first + i]);
+  const char* answers = TABimp[first + count];
+  GOTOXY2((row * 100 + 64) | 0x1000);
+  const int a = WPRjak00(answers, 1, 2);
+  CLREKRj(row, row + count - 1);
+  if (a < 0) return static_cast<int>(std::strlen(answers));
+  const int k = static_cast<int>(std::strchr(answers, a) - answers);
+  EKRpri1(row * 100, TABimp[first]);
+  EKRpri1(row * 100 + 40, TABimp[first + 1 + k] + 2);
+  return k;
+}
+
+int WPRjak0() {
+  CLREKR();
+  EKRpri1(111, MZ(" #LF1 = help, F10 = rezygnacja "));
+  const int kind = WPRjak01(3, 0, 7);
+  if (kind >= 6) return -1;
+  RDimp = kind;
+  const int errors = WPRjak01(6, 8, 4);
+  if (errors >= 3) return -1;
+  BLwe = errors == 0 ? 0 : errors == 1 ? 1 : 2;
+  BLwe2 = 0;
+  if (RDimp == kP && anyUniqueIndex()) {
+    const int signal = WPRjak01(9, 13, 3);
+    if (signal >= 2) return -1;
+    BLwe2 = signal;
+  }
+  if (RDimp >= kW) {
+    EKRpri1(909, " #L#H,#B ");
+    const int e = askIdentifier();
+    if (e < 0) return -1;
+    RDimp1 = e;
+    if (!askRanges()) return -1;
+  }
+  if (BLwe == 2) OTWlog();
+  return 0;
+}
+
+int WEJlog(int fromDatabase) {
+  if (BLwe != 2) return 0;
+  std::string line = "Import \"";
+  line += kKindNames[RDimp >= 0 && RDimp < 6 ? RDimp : 0];
+  if (fromDatabase) {
+    line += "\" z bazy: ";
+    line += reinterpret_cast<const char*>(BUFOR + kNameBaz);
+  } else {
+    line += "\" ze zbioru: ";
+    line += ROBtmp;
+  }
+  LOGwpi(0, line.c_str(), 0);
+  return 0;
+}
