@@ -41,29 +41,34 @@ int indexOf(int e) {
   return DAJopiI(OPIstr.el[e].index);
 }
 
+// The list position of the n-th index (from 1) counted over the indexes
+// offered in all databases in slot order, or -1.  A slot offers at most
+// its llind count of the indexes the ordered list holds for it; a slot
+// with no database offers none, whatever its llind says.
+int runningIndex(int n) {
+  for (int s = 0; s < 8; ++s) {
+    int offered = 0;
+    for (int p = 0; p < listCount(); ++p) {
+      if (OPIindI.slot[p] != s || offered >= llind[s]) continue;
+      ++offered;
+      if (--n == 0) return p;
+    }
+  }
+  return -1;
+}
+
 // List option E=: the index preset for the current field or element.
 void presetIndex() {
   const int field = OPIdok.e[BUFip].element;
   const int element = OPIdok.e[BUFiq].element;
   for (int k = 0; k + 1 < TABinnL && k + 1 < 60; k += 2) {
     if (TABinnN[k] != field && TABinnN[k] != element) continue;
-    int n = TABinnN[k + 1];
-    if (MENwskI & 0x400) {
-      // A running number over the indexes of all databases.
-      for (int s = 0; s < 8; ++s) {
-        if (n <= llind[s]) {
-          for (int p = 0; p < listCount(); ++p)
-            if (OPIindI.slot[p] == s && --n == 0) {
-              nrind = p;
-              return;
-            }
-          return;
-        }
-        n -= llind[s];
-      }
-      return;
+    const int n = TABinnN[k + 1];
+    if (!(MENwskI & 0x400)) {
+      nrind = n;
+    } else if (const int p = runningIndex(n); p >= 0) {
+      nrind = p;
     }
-    nrind = n;
     return;
   }
 }
@@ -96,7 +101,7 @@ bool elementIndex() {
 // The index window at the full screen and the document under it.
 void fullWindow() {
   EKRind[0] = 0;
-  EKRind[1] = 80;
+  EKRind[1] = 79;
   EKRind[2] = 0;
   EKRind[3] = 20;
   MODshow();
@@ -121,13 +126,17 @@ bool stepAfter(int r, int& dir) {
       return true;
     }
     case 95:
-    case 96:
+    case 96: {
+      // On to the next index named as the one browsed (the one started
+      // from, when no other is).
       dir = r == 95 ? -1 : 1;
+      const int start = nrind;
       for (int k = 0; k < n; ++k) {
         if (KLFUNM4y(dir < 0 ? 60 : 61) != 0) return false;
-        if (KLFUNM4z(nrind) == 0) break;
+        if (KLFUNM4z(start) == 0) break;
       }
       return true;
+    }
     default:
       dir = 1;
       return KLFUNM4y(61) == 0;

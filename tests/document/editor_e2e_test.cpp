@@ -7,104 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "edrun.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
-
-// Elements: 100 (0) a b, 245 (3) a b c, 650 (7) a, 651 (9) a b.
-const char* const kFixture = R"(index AU autor 40 flags 02
-index TY tytul 60 flags 02
-field 100
-sub a index AU
-sub b
-field 245
-sub a index TY
-sub b
-sub c
-field 650
-sub a
-field 651
-sub a
-sub b
-number KS 5 1
-doc
-100 $a Mickiewicz, Adam
-245 $a Pan Tadeusz $b czyli ostatni zajazd na Litwie
-doc
-245 $a Dziady
-doc
-245 $a Ala $c Cel
-650 $a Poezja
-650 $a Proza2
-doc
-245 $a Raz
-245 $a Dwa
-doc
-650 $a M\x81ller
-)";
-
-// A second database of another structure: 700 (0) a.
-const char* const kAuthority = R"(index NA nazwa 40 flags 02
-field 700
-sub a index NA
-doc
-700 $a Kowalski, Jan
-)";
-
-struct Edit {
-  int exit = -1;               // the editor's exit code (-1: none printed)
-  int code = -1;               // the program's exit code
-  std::string changed;         // "W1 W2"
-  std::string outdated;        // symbols of the outdated indexes
-  std::string header;          // "superior subordinates" of the edit form
-  std::vector<std::string> packed;  // the packed document, "empty" alone
-  qeltest::RunResult run;
-};
-
-Edit edit(int doc, const std::string& keys, const std::vector<std::string>& options = {}) {
-  qeltest::Sandbox box;
-  box.write("kat.fix", kFixture);
-  box.write("aux.fix", kAuthority);
-  std::vector<std::string> args = {"kat.fix", std::to_string(doc)};
-  args.insert(args.end(), options.begin(), options.end());
-  Edit e;
-  e.run = box.run("edprobe", args, keys);
-  e.code = e.run.exit_code;
-  std::istringstream in(e.run.out);
-  bool body = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("exit ", 0) == 0) e.exit = std::stoi(line.substr(5));
-    else if (line.rfind("changed ", 0) == 0) e.changed = line.substr(8);
-    else if (line.rfind("outdated", 0) == 0) e.outdated = line.size() > 9 ? line.substr(9) : "";
-    else if (line.rfind("header ", 0) == 0) e.header = line.substr(7);
-    else if (line == "packed") body = true;
-    else if (line == "empty") e.packed = {"empty"};
-    else if (body) e.packed.push_back(line);
-  }
-  return e;
-}
-
-using Lines = std::vector<std::string>;
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
-const Lines kDoc1 = {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie"};
-const Lines kDoc2 = {"245", " $a Dziady"};
-
-std::string times(const std::string& s, int n) {
-  std::string out;
-  for (int k = 0; k < n; ++k) out += s;
-  return out;
-}
-
-// Keys typing a text, one key per character (blanks as \Spac).
-std::string typed(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == ' ' ? std::string("\\Spac ") : std::string(1, c) + " ";
-  return out;
-}
+using namespace edrun;
 
 // ---------------------------------------------------------------- cases
 //
@@ -279,48 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
               " $b czyli ostatni zajazd na Litwie"}},
         Case{"CopyDocumentReplace", 1, "\\FC6 * Z \\F8", {"list=2"}, kDoc2},
         // Into an empty document without asking.
-        Case{"CopyDocumentIntoEmpty", 0, "\\FC6 * \\F8", {"list=2"}, kDoc2},
-        // F2 in each copy mode, the browser choosing a document.
-        Case{"IndexCopyDocument", 2, "\\F2 \\F8", {"pick=doc:1", "copy=0", "ask=0"},
-             {"245", " $a Dziady", "100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz",
-              " $b czyli ostatni zajazd na Litwie"}},
-        Case{"IndexCopyField", 1, "\\STD \\F2 \\F8", {"pick=doc:2", "copy=1", "ask=0", "at=1"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie", "245",
-              " $a Dziady"}},
-        Case{"IndexCopySubfield", 1, "\\STD \\F2 \\F8", {"pick=doc:2", "copy=2", "ask=0", "at=1"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $a Dziady",
-              " $b czyli ostatni zajazd na Litwie"}},
-        // The value whose key is the chosen index entry (the first of TY,
-        // "Ala" of document 3).
-        Case{"IndexCopyValue", 1, "\\STD \\F2 \\F8", {"pick=first", "copy=3", "ask=0", "at=1"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a AlaPan Tadeusz", " $b czyli ostatni zajazd na Litwie"}},
-        // The text of the slot's K= element.
-        Case{"IndexCopyText", 1, "\\STD \\F2 \\F8", {"pick=doc:1", "copy=4", "ask=0", "k=0:100/a"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a Mickiewicz, AdamPan Tadeusz",
-              " $b czyli ostatni zajazd na Litwie"}},
-        // A text chosen in the browser is typed.
-        Case{"IndexText", 2, "\\F2 \\F8", {"pick=text:ABC"}, {"245", " $a ABCDziady"}},
-        // The copy box: T keeps the mode, a letter chooses another.
-        Case{"IndexCopyAskKeep", 1, "\\STD \\F2 T \\F8", {"pick=doc:2", "copy=1", "at=1"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie", "245",
-              " $a Dziady"}},
-        Case{"IndexCopyAskOther", 1, "\\STD \\F2 Q \\F8", {"pick=doc:2", "copy=1", "at=1"},
-             {"100", " $a Mickiewicz, Adam", "245", " $a Pan Tadeusz", " $a Dziady",
-              " $b czyli ostatni zajazd na Litwie"}},
-        // Into an empty field: the empty field gives way (list option J=N
-        // keeps it).
-        Case{"IndexCopyIntoEmptyField", 0, "\\F2 \\F8", {"pick=doc:1", "copy=1", "ask=0"},
-             {"100", " $a Mickiewicz, Adam"}},
-        Case{"IndexCopyKeepsEmptyField", 0, "\\F2 x \\F8", {"pick=doc:1", "copy=1", "ask=0", "j=4"},
-             {"100", " $a x", "100", " $a Mickiewicz, Adam"}},
-        // An authority database of another structure mapped by HW=: its
-        // field 700 comes in as 100.
-        Case{"IndexCopyMappedField", 1, "\\F2 \\F8",
-             {"aux=aux.fix:2", "hw=2:0:0:2", "pick=doc:1", "at=2", "copy=1", "ask=0"},
-             {"100", " $a Mickiewicz, Adam", "100", " $a Kowalski, Jan", "245", " $a Pan Tadeusz",
-              " $b czyli ostatni zajazd na Litwie"}},
-        // Shift+F2: the index browsing mode.
-        Case{"IndexBrowsingMode", 2, "\\FS2 \\F8", {"pick=text:Z"}, {"245", " $a ZDziady"}}),
+        Case{"CopyDocumentIntoEmpty", 0, "\\FC6 * \\F8", {"list=2"}, kDoc2}),
     caseName);
 
 // ------------------------------------------------------------ exit codes
@@ -351,6 +218,27 @@ TEST(Editor, ExitCodes) {
     Edit e = edit(c.doc, c.keys, c.options);
     EXPECT_EQ(e.code, 0) << c.name << "\n" << e.run.screen_text();
     EXPECT_EQ(e.exit, c.exit) << c.name;
+  }
+}
+
+TEST(Editor, KeysAtTheEdgesOfAnElementChangeNothing) {
+  // Each rings the bell; the document stays unchanged, so F8 abandons.
+  struct {
+    const char* name;
+    int doc;
+    std::string keys;
+  } cases[] = {
+      {"BackspaceAtTheFirstTextByte", 2, "\\COF"},
+      {"BackspaceAtTheTextOfTheNextSubfield", 1, "\\STD \\TBL \\COF"},
+      // Document 7's 650 $a goes on to the third row: column 0 there.
+      {"BackspaceInColumnZero", 7, "\\STD \\STD \\HOM \\COF"},
+      {"DelOnTheEndMark", 2, "\\END \\DEL"},
+      {"JoinWithoutAFollowingSubfield", 2, "\\<A-t>"},
+  };
+  for (const auto& c : cases) {
+    Edit e = edit(c.doc, c.keys + " \\F8");
+    EXPECT_EQ(e.exit, 67) << c.name << "\n" << e.run.screen_text();
+    EXPECT_EQ(e.changed, "0 0") << c.name;
   }
 }
 
@@ -460,29 +348,6 @@ TEST(Editor, TestBeforeSavingAsks) {
   EXPECT_EQ(e.exit, 66) << "Alt+F4 switched the test off";
 }
 
-// ---------------------------------------------------- copy from an index
-
-TEST(Editor, CtrlF2BrowsesTheIndexOfTheFieldsElement) {
-  // 100 $b has no index; 100 $a has AU (position 0).
-  Edit e = edit(1, "\\TBL \\FC2 \\F8", {"pick=none", "ind=1"});
-  ASSERT_EQ(e.exit, 67);
-  EXPECT_NE(e.run.out.find("browse 0\n"), std::string::npos) << e.run.out;
-}
-
-TEST(Editor, EmptyIndexesEndTheCopy) {
-  Edit e = edit(2, "\\F2", {"pick=empty"});
-  EXPECT_EQ(e.code, kKeysUsedUp);
-  EXPECT_TRUE(startsWith(e.run.row(24), "Wszystkie indeksy są puste"));
-  e = edit(2, "\\F2 \\ESC \\F8", {"pick=empty"});
-  EXPECT_EQ(e.exit, 67);
-}
-
-TEST(Editor, EnterInTheCopyBoxChangesNothing) {
-  Edit e = edit(2, "\\F2 \\ENTE \\F8", {"pick=doc:1"});
-  EXPECT_EQ(e.exit, 67);
-  EXPECT_EQ(e.packed, kDoc2);
-}
-
 // ------------------------------------------------------------ bounded
 
 // The edit buffer cut to two rows: what would outgrow it is refused whole,
@@ -508,12 +373,6 @@ TEST(Editor, FieldStoreThatDoesNotFitShowsMessage570) {
   EXPECT_TRUE(startsWith(e.run.row(24), "Przepełnienie dokumentu"));
 }
 
-TEST(Editor, TextCopyThatDoesNotFitChangesNothing) {
-  Edit e = edit(2, "\\F2 \\ESC \\F8", {"pick=text:" + times("q", 90), "dlbuf=80"});
-  EXPECT_EQ(e.exit, 67);
-  EXPECT_EQ(e.packed, kDoc2);
-}
-
 TEST(Editor, CopyFromAnAuxiliaryDatabase) {
   // The database is asked; replacing from an auxiliary database asks
   // whether the copy keeps the source's number (as a link).
@@ -530,27 +389,11 @@ TEST(Editor, CopyFromAnAuxiliaryDatabase) {
   EXPECT_EQ(e.packed, kDoc1);
 }
 
-TEST(Editor, EndAskedFromTheIndexBrowser) {
-  // Ctrl+F10 in the browser ends the editor, unless the document holds
-  // changed text: then message 560 and editing goes on.
-  Edit e = edit(2, "\\F2", {"pick=end"});
-  EXPECT_EQ(e.exit, 68);
-  e = edit(2, "x \\F2", {"pick=end"});
-  EXPECT_EQ(e.code, kKeysUsedUp);
-  EXPECT_TRUE(startsWith(e.run.row(24), "Przed końcem trzeba wprowadzić lub zrezygnować"));
-  e = edit(2, "x \\F2 \\ESC y \\F8", {"pick=end"});
-  EXPECT_EQ(e.packed, (Lines{"245", " $a xyDziady"}));
-}
-
 TEST(Editor, FieldStoreEdges) {
   // Alt+Y on the only field leaves an empty occurrence of element 0.
   Edit e = edit(2, "\\<A-y> \\F8");
   EXPECT_EQ(e.packed, (Lines{"empty"}));
   EXPECT_EQ(e.run.row(0), "100   a");
-  // A copy from an index reads a document into the record buffer: the
-  // field store is empty afterwards and Alt+V does nothing.
-  e = edit(1, "\\<A-y> \\F2 \\<A-v> \\F8", {"pick=doc:2", "copy=0", "ask=0"});
-  EXPECT_EQ(e.packed, (Lines{"245", " $a Pan Tadeusz", " $b czyli ostatni zajazd na Litwie", "245", " $a Dziady"}));
 }
 
 TEST(Editor, RenameRefusedWhenSubfieldNamesDiffer) {

@@ -7,7 +7,8 @@
 // tests/support/fixture.h), opens it, lays document DOC (1-based, in the
 // order of the text; 0: a new document with its first field) out for
 // editing as the cataloguing program's modify does, shows it and runs the
-// editor.  Then it prints "exit N", "changed W1 W2", "header SUP SUB" (the
+// editor.  Copying from an index browses the real index browser through
+// the program's hooks (edbrowse.cpp).  Then it prints "exit N", "changed W1 W2", "header SUP SUB" (the
 // edit form's hierarchy link and subordinate count) and the edited document
 // packed ("packed" and one line per entry: a field's name, a subfield as
 // " $name text", bytes outside printable ASCII as \xHH; "empty" when the
@@ -19,14 +20,11 @@
 //                   ("F/" the field itself); rep=F/S:N repetitions
 //   aux=FILE[:ST]   a database AUX built from FILE, open in slot 2 with the
 //                   structure state ST (default 0)
-//   pick=HOW        what the index browser chooses: first (the first entry
-//                   of the current index), doc:K (document K of the
-//                   current index's database), text:ABC (a text to type),
-//                   empty (every index empty), end (Ctrl+F10 in the
-//                   browser: wskmen2 set), none
-//   at=P            the browser works on index position P (it prints
-//                   "browse P" with the position it was started on)
 //   ind=P           the current index position before the edit
+//   inn=F/S:I       list option E=: the index preset for element F/S
+//   preset=P:M      the preset copy mode of index position P (M: mode M-1)
+//   confirm=N       wskdop5: 0 a chosen key takes its first document, 1 or
+//                   2 its documents are shown for confirmation
 //   copy=M ask=0 j=HEX i=HEX test=1 nast=1 wprmod=0
 //                   wskdop2, wskdop1 = 1, MENwskI2, MENwskI, wprtst,
 //                   wprnast, wprmod
@@ -53,7 +51,6 @@
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
-#include "retrieval/IND.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
@@ -61,10 +58,7 @@
 
 namespace {
 
-std::string g_pick = "none";
-int g_at = -1;
 int g_iso = 0;
-std::vector<int32_t> g_aux;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,12 +125,16 @@ void option(const std::string& o) {
       OPInaz.el[e].flags = static_cast<uint8_t>(std::stoi(v.substr(c + 1), nullptr, 16));
     else
       OPIstr.el[e].repeats = static_cast<uint8_t>(std::atoi(v.c_str() + c + 1));
-  } else if (key == "pick") {
-    g_pick = v;
   } else if (key == "ind") {
     nrind = std::atoi(v.c_str());
-  } else if (key == "at") {
-    g_at = std::atoi(v.c_str());
+  } else if (key == "inn") {
+    const size_t c = v.rfind(':');
+    TABinnN[TABinnL++] = static_cast<int16_t>(elementOf(v.substr(0, c)));
+    TABinnN[TABinnL++] = static_cast<int16_t>(std::atoi(v.c_str() + c + 1));
+  } else if (key == "preset") {
+    OPIindI1[std::atoi(v.c_str())] = static_cast<uint8_t>(std::atoi(v.c_str() + v.find(':') + 1));
+  } else if (key == "confirm") {
+    wskdop5 = std::atoi(v.c_str());
   } else if (key == "copy") {
     wskdop2 = std::atoi(v.c_str());
   } else if (key == "ask") {
@@ -175,33 +173,6 @@ void option(const std::string& o) {
   }
 }
 
-// The chosen index entry, as the index browser leaves it.
-int choose() {
-  std::printf("browse %d\n", nrind);
-  if (g_at >= 0) nrind = g_at;
-  NRDind = 0;
-  if (g_pick == "empty") return -1;
-  if (g_pick == "end") {
-    // Ctrl+F10 in the browser: everything is to end.
-    wskmen2 = 1;
-    return 68;
-  }
-  if (g_pick == "first") {
-    std::memset(&IND0, 0, sizeof IND0);
-    IND0.reference = 0;
-    if (KLUdaj('A') == 0) NRDind = IND0.reference;
-  } else if (g_pick.rfind("doc:", 0) == 0) {
-    const int k = std::atoi(g_pick.c_str() + 4) - 1;
-    const bool aux = nrind >= 0 && OPIindI.slot[nrind] == 2;
-    NRDind = aux ? g_aux[static_cast<size_t>(k)] : qelfix::built()[static_cast<size_t>(k)];
-  } else if (g_pick.rfind("text:", 0) == 0) {
-    const std::string t = qelfix::mz(g_pick.substr(5));
-    std::memcpy(rob, t.c_str(), t.size() + 1);
-    NRDind = -1;
-  }
-  return 68;
-}
-
 void printPacked() {
   if (BUFCPR() != 0) {
     std::printf("empty\n");
@@ -225,8 +196,6 @@ void printPacked() {
 
 // The hooks this test program needs to act (the rest come from the tests' set).
 int CzytISO() { return g_iso; }
-int OPRBUFi() { return choose(); }
-int PIN() { return choose(); }
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
@@ -244,7 +213,6 @@ int main(int argc, char** argv) {
       std::printf("aux: %s\n", err.c_str());
       return 3;
     }
-    g_aux = qelfix::built();
   }
   const std::string err = qelfix::build("KAT", readFile(argv[1]));
   if (!err.empty()) {
