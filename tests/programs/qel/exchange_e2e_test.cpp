@@ -84,6 +84,20 @@ std::vector<std::string> documents(const std::string& path) {
   return out;
 }
 
+// Per document of a database: its number, superior link and count of
+// subordinates.
+struct Links {
+  int32_t number, superior, subordinates;
+};
+std::vector<Links> links(const std::string& path) {
+  std::vector<Links> out;
+  if (qelfix::open(path, 'r') != 0) return out;
+  for (int32_t n = 1; n < 200; ++n)
+    if (CZYTbaz(0, n) == 0) out.push_back({n, OPIdok1.h.superior, OPIdok1.h.subordinates});
+  qelfix::close();
+  return out;
+}
+
 std::vector<std::string> mzLines(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& l : lines) out.push_back(qelfix::mz(l));
@@ -168,6 +182,31 @@ TEST(QelImport, StandardTextFile) {
   EXPECT_NE(box.read("qel.log").find(qelfix::mz("Liczba wprowadzonych dokumentów: 3")), std::string::npos);
 }
 
+// Another database of another structure: its elements are mapped by name
+// (700 is not in the catalogue); with document numbers each new document
+// names its source document, negated.
+TEST(QelImport, FromAnotherDatabaseByARange) {
+  Sandbox box;
+  makeCatalogue(box, "T");
+  ASSERT_EQ(qelfix::build(box.path("inna"),
+                          "field 650\nsub a\nfield 700\nsub a\nfield 245\nsub b\nsub a\n"
+                          "doc\n245 $a Ferdydurke $b powieść\n700 $a Gombrowicz\n650 $a Groteska\n"
+                          "doc\n245 $a Trans-Atlantyk\n"),
+            "");
+  const auto source = qelfix::built();
+  const std::string range = std::to_string(source[0]) + " \\ENTE " + std::to_string(source[1]) + " \\ENTE";
+  RunResult r = box.run("QEL", {"bazospis"},
+                        kToImport + "B \\ENTE T i n n a \\ENTE \\ENTE \\F7 " + range +
+                            " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(box.path("kat")),
+            builtAnd({"245/a=Ferdydurke", "245/b=powieść", "650/a=Groteska", "--", "245/a=Trans-Atlantyk", "--"}));
+  const auto l = links(box.path("kat"));
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[2].superior, -source[0]);
+  EXPECT_EQ(l[3].superior, -source[1]);
+}
+
 // ------------------------------------------------------------- export
 
 // From a read-only entry: the export dialog (F4), MARC, mask 0, the file
@@ -207,6 +246,36 @@ TEST(QelExport, IntoANewDatabaseReadableWithOnlyTheHierarchyIndex) {
   ASSERT_EQ(qelfix::open(box.path("kat"), 'r'), 0);
   EXPECT_EQ(OPIind.count, 3);
   qelfix::close();
+}
+
+// A superior document with two subordinates, exported with them: the links
+// in the target point at the superior's new number.
+TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
+  Sandbox box;
+  box.write("bazospis", "SYS\nKatalog R kat\n");
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  ASSERT_EQ(qelfix::build(box.path("kat"),
+                          "field 245\nsub a\ndoc\n245 $a Trylogia\ndoc\n245 $a Inna\n"
+                          "doc sup 1\n245 $a Ogniem i mieczem\ndoc sup 1\n245 $a Potop\n"),
+            "");
+  const auto built = qelfix::built();
+  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[3]) + " \\ENTE";
+  // The hierarchy questions: one rule for all (T), superiors with all
+  // their subordinates (T).
+  RunResult r = box.run("QEL", {"bazospis"},
+                        kToNewDatabase + range + " T T \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(box.path("nowa")),
+            mzLines({"245/a=Trylogia", "--", "245/a=Ogniem i mieczem", "--", "245/a=Potop", "--", "245/a=Inna", "--"}));
+  const auto l = links(box.path("nowa"));
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[0].superior, 0);
+  EXPECT_EQ(l[0].subordinates, 2);
+  EXPECT_EQ(l[1].superior, l[0].number);
+  EXPECT_EQ(l[2].superior, l[0].number);
+  EXPECT_EQ(l[3].superior, 0);
+  EXPECT_EQ(l[3].subordinates, 0);
 }
 
 TEST(QelExport, IntoANewDatabaseRemindsOfTheIndexes) {
