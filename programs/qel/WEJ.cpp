@@ -99,22 +99,22 @@ int skipToToken(bool* crossed) {
     if (lineEnd(c)) {
       *crossed = g_col0 = true;
       ++rob1;
-    } else if (blank(c) || c == 0xFF) {
+      continue;
+    }
+    if (blank(c) || c == 0xFF) {
       g_col0 = false;
       ++rob1;
-    } else {
-      break;
+      continue;
     }
-  }
-  if (at(0) == Spp) {
+    if (c != Spp) break;
     const int next = reach(1);
     // A lone separator at the end of the data ends the input.
     if (next == -1) return inputEnds();
-    // A doubled separator ends the document.
-    if (next == 0 && at(1) == Spp) {
-      rob1 += 2;
-      g_col0 = false;
-      if (g_tokens == 0) return skipToToken(crossed);
+    if (next != 0 || at(1) != Spp) break;
+    // A doubled separator ends the document (an empty one is not made).
+    rob1 += 2;
+    g_col0 = false;
+    if (g_tokens > 0) {
       g_tokens = 0;
       return kDocEnd;
     }

@@ -182,6 +182,18 @@ TEST(QelImport, StandardTextFile) {
   EXPECT_NE(box.read("qel.log").find(qelfix::mz("Liczba wprowadzonych dokumentów: 3")), std::string::npos);
 }
 
+// A subfield longer than the whole input buffer is dropped with message
+// 0801; the import goes on with the data after it.
+TEST(QelImport, ASubfieldLongerThanTheBufferIsDropped) {
+  Sandbox box;
+  makeCatalogue(box, "T");
+  box.write("in.txt", "\r\n245  %a" + std::string(160000, 'x') + "\r\n650  %aAfter\r\n");
+  RunResult r = box.run("QEL", {"bazospis"}, kToImport + "M \\ENTE \\ENTE i n . t x t \\ENTE" + kImportEnd);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(box.path("kat")), builtAnd({"650/a=After", "--"}));
+  EXPECT_NE(box.read("qel.log").find(qelfix::mz("Za długie podpole")), std::string::npos) << box.read("qel.log");
+}
+
 // Another database of another structure: its elements are mapped by name
 // (700 is not in the catalogue); with document numbers each new document
 // names its source document, negated.
@@ -194,7 +206,8 @@ TEST(QelImport, FromAnotherDatabaseByARange) {
                           "doc\n245 $a Trans-Atlantyk\n"),
             "");
   const auto source = qelfix::built();
-  const std::string range = std::to_string(source[0]) + " \\ENTE " + std::to_string(source[1]) + " \\ENTE";
+  // The range runs past the last document: it ends there, no message.
+  const std::string range = std::to_string(source[0]) + " \\ENTE " + std::to_string(source[1] + 50) + " \\ENTE";
   RunResult r = box.run("QEL", {"bazospis"},
                         kToImport + "B \\ENTE T i n n a \\ENTE \\ENTE \\F7 " + range +
                             " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
@@ -276,6 +289,23 @@ TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
   EXPECT_EQ(l[2].superior, l[0].number);
   EXPECT_EQ(l[3].superior, 0);
   EXPECT_EQ(l[3].subordinates, 0);
+}
+
+// With document numbers each new document names its source, negated, and
+// has no subordinates counted.
+TEST(QelExport, WithNumbersTheLinksNameTheSources) {
+  Sandbox box;
+  const auto built = makeCatalogue(box, "R");
+  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[1]) + " \\ENTE";
+  RunResult r = box.run("QEL", {"bazospis"},
+                        "\\ENTE \\F4 B \\ENTE T n o w a \\ENTE T \\ENTE \\F7 " + range +
+                            " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto l = links(box.path("nowa"));
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].superior, -built[0]);
+  EXPECT_EQ(l[1].superior, -built[1]);
+  EXPECT_EQ(l[0].subordinates, 0);
 }
 
 TEST(QelExport, IntoANewDatabaseRemindsOfTheIndexes) {
