@@ -114,6 +114,18 @@ std::vector<std::string> builtAnd(const std::vector<std::string>& more) {
   return mzLines(all);
 }
 
+// The first and last number of a range as typed at the range questions.
+std::string rangeKeys(int32_t first, int32_t last) {
+  return std::to_string(first) + " \\ENTE " + std::to_string(last) + " \\ENTE";
+}
+
+// QEL over a fresh read-only catalogue: the keys before the range, the
+// range of the catalogue's two documents, the keys after it.
+RunResult exportBoth(const Sandbox& box, const std::string& before, const std::string& after) {
+  const auto built = makeCatalogue(box, "R");
+  return box.run("QEL", {"bazospis"}, before + rangeKeys(built[0], built[1]) + after);
+}
+
 // From the database list into the import dialog: full import (P), errors
 // to the session log (R).
 const std::string kToImport = "\\ENTE \\F4 P R ";
@@ -207,7 +219,7 @@ TEST(QelImport, FromAnotherDatabaseByARange) {
             "");
   const auto source = qelfix::built();
   // The range runs past the last document: it ends there, no message.
-  const std::string range = std::to_string(source[0]) + " \\ENTE " + std::to_string(source[1] + 50) + " \\ENTE";
+  const std::string range = rangeKeys(source[0], source[1] + 50);
   RunResult r = box.run("QEL", {"bazospis"},
                         kToImport + "B \\ENTE T i n n a \\ENTE \\ENTE \\F7 " + range +
                             " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
@@ -226,11 +238,8 @@ TEST(QelImport, FromAnotherDatabaseByARange) {
 // created, the range of the two documents.
 TEST(QelExport, MarcTextFileFromAReadOnlyDatabase) {
   Sandbox box;
-  const auto built = makeCatalogue(box, "R");
-  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[1]) + " \\ENTE";
-  RunResult r = box.run("QEL", {"bazospis"},
-                        "\\ENTE \\F4 M \\ENTE o u t . t x t \\ENTE T \\F7 " + range +
-                            " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
+  RunResult r = exportBoth(box, "\\ENTE \\F4 M \\ENTE o u t . t x t \\ENTE T \\F7 ",
+                           " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string want = qelfix::mz(
       "\r\n\r\n001  %ak1\r\n245  %aLalka %bpowieść\r\n650  %aPowieść polska"
@@ -244,10 +253,7 @@ const std::string kToNewDatabase = "\\ENTE \\F4 B \\ENTE N N n o w a \\ENTE T \\
 
 TEST(QelExport, IntoANewDatabaseReadableWithOnlyTheHierarchyIndex) {
   Sandbox box;
-  const auto built = makeCatalogue(box, "R");
-  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[1]) + " \\ENTE";
-  RunResult r =
-      box.run("QEL", {"bazospis"}, kToNewDatabase + range + " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  RunResult r = exportBoth(box, kToNewDatabase, " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(documents(box.path("nowa")), mzLines(kBuilt));
   ASSERT_EQ(qelfix::open(box.path("nowa"), 'r'), 0);
@@ -273,7 +279,7 @@ TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
                           "doc sup 1\n245 $a Ogniem i mieczem\ndoc sup 1\n245 $a Potop\n"),
             "");
   const auto built = qelfix::built();
-  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[3]) + " \\ENTE";
+  const std::string range = rangeKeys(built[0], built[3]);
   // The hierarchy questions: one rule for all (T), superiors with all
   // their subordinates (T).
   RunResult r = box.run("QEL", {"bazospis"},
@@ -295,12 +301,10 @@ TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
 // has no subordinates counted.
 TEST(QelExport, WithNumbersTheLinksNameTheSources) {
   Sandbox box;
-  const auto built = makeCatalogue(box, "R");
-  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[1]) + " \\ENTE";
-  RunResult r = box.run("QEL", {"bazospis"},
-                        "\\ENTE \\F4 B \\ENTE T n o w a \\ENTE T \\ENTE \\F7 " + range +
-                            " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  RunResult r = exportBoth(box, "\\ENTE \\F4 B \\ENTE T n o w a \\ENTE T \\ENTE \\F7 ",
+                           " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto built = qelfix::built();
   const auto l = links(box.path("nowa"));
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0].superior, -built[0]);
@@ -310,9 +314,7 @@ TEST(QelExport, WithNumbersTheLinksNameTheSources) {
 
 TEST(QelExport, IntoANewDatabaseRemindsOfTheIndexes) {
   Sandbox box;
-  const auto built = makeCatalogue(box, "R");
-  const std::string range = std::to_string(built[0]) + " \\ENTE " + std::to_string(built[1]) + " \\ENTE";
-  RunResult r = box.run("QEL", {"bazospis"}, kToNewDatabase + range + " \\ESC \\F0");
+  RunResult r = exportBoth(box, kToNewDatabase, " \\ESC \\F0");
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_TRUE(r.screen_contains("Pamiętaj o aktualizacji indeksów w bazie wynikowej")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("Minimalny numer dok. wprowadzonego do bazy:")) << r.screen_text();

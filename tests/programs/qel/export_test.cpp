@@ -65,14 +65,14 @@ class NewTarget : public ::testing::Test {
     qelfix::close();
     qeltest::drop_script();
   }
-  // Creates "nowa" from the description in memory (the question answered
-  // yes); WYP2zal's result.
-  int create() {
+  // Creates "nowa" from the description in memory, the question answered
+  // with the key; WYP2zal's result.
+  int create(const char* answer = "T") {
     char* nb = reinterpret_cast<char*>(BUFOR);
     std::memset(nb, 0, 300);
     std::snprintf(nb, 100, "nowa");
     if (USTnazB(0) < 0) return -2;
-    qeltest::feed_keys("T");
+    qeltest::feed_keys(answer);
     return WYP2zal();
   }
 
@@ -111,12 +111,7 @@ TEST_F(NewTarget, GetsTheVisibleElementsWithoutIndexesAndSettings) {
 }
 
 TEST_F(NewTarget, NotCreatedWhenTheAnswerIsNo) {
-  char* nb = reinterpret_cast<char*>(BUFOR);
-  std::memset(nb, 0, 300);
-  std::snprintf(nb, 100, "nowa");
-  ASSERT_GE(USTnazB(0), 0);
-  qeltest::feed_keys("N");
-  EXPECT_EQ(WYP2zal(), -1);
+  EXPECT_EQ(create("N"), -1);
   EXPECT_FALSE(std::filesystem::exists("nowa.org"));
 }
 
