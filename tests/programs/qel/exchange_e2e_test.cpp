@@ -247,6 +247,17 @@ TEST(QelExport, MarcTextFileFromAReadOnlyDatabase) {
   EXPECT_EQ(box.read("out.txt"), want);
 }
 
+// By criteria: the standard question on the title index, one hit.
+TEST(QelExport, ByCriteria) {
+  Sandbox box;
+  makeCatalogue(box, "R");
+  RunResult r = box.run("QEL", {"bazospis"},
+                        "\\ENTE \\F4 M \\ENTE o u t . t x t \\ENTE T \\F6 I C h ł o p i \\ENTE \\ESC \\F0 \\ENTE "
+                        "\\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("out.txt"), qelfix::mz("\r\n\r\n001  %ak2\r\n245  %aChłopi\r\n"));
+}
+
 // Into a new database: no numbers, no dates kept, the name, created, mask
 // 0 of the target, the range.
 const std::string kToNewDatabase = "\\ENTE \\F4 B \\ENTE N N n o w a \\ENTE T \\ENTE \\F7 ";
