@@ -129,8 +129,9 @@ int skipToToken(bool* crossed) {
 }
 
 // The length of the token at rob1: up to the next separator, the end of
-// the input, or a non-blank character that begins a line; a STANDARD field
-// name ends at a blank or a line end.  -2 when it does not fit the buffer.
+// the input, or a non-blank character that begins a line (g_col0 is set
+// then); a STANDARD field name ends at a blank or a line end.  -2 when it
+// does not fit the buffer.
 int32_t tokenLength(bool nameOnly) {
   int32_t k = 1;
   bool lineBegins = false;
@@ -149,13 +150,9 @@ int32_t tokenLength(bool nameOnly) {
   }
 }
 
-}  // namespace
-
-// ------------------------------------------------------------ the tokens
-
 // The next token (rob1, rob2) and its kind: kFieldLine, kSubfield,
 // kDocEnd or kInputEnd.
-int wzcz1() {
+int wzcz() {
   for (;;) {
     if (g_ended) return kInputEnd;
     rob1 += rob2;
@@ -187,11 +184,7 @@ int wzcz1() {
   }
 }
 
-int wzcz() { return wzcz1(); }
-
 // ------------------------------------------------------- the edit buffer
-
-namespace {
 
 // Starts element e's entry at yyy with its name area.
 void WPRanaz(int e) {

@@ -331,39 +331,55 @@ TEST(QelExport, IntoANewDatabaseRemindsOfTheIndexes) {
   EXPECT_TRUE(r.screen_contains("Minimalny numer dok. wprowadzonego do bazy:")) << r.screen_text();
 }
 
-// ----------------------------------------------- the open database itself
+// ------------------------------------------------- refused other databases
 
-struct SelfCase {
+struct RefusedCase {
   const char* what;
   const char* access;
-  const char* keys;  // up to the message
-  const char* end;   // from the message out of the program
+  const char* keys;     // up to the message
+  const char* end;      // from the message out of the program
+  const char* message;  // shown
 };
 
-void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class OpenDatabaseItself : public ::testing::TestWithParam<SelfCase> {};
+class OtherDatabase : public ::testing::TestWithParam<RefusedCase> {
+ protected:
+  // The catalogue "kat" and another database "inna" of its structure.
+  static void make(const Sandbox& box, const char* access) {
+    makeCatalogue(box, access);
+    EXPECT_EQ(qelfix::build(box.path("inna"), kCatalogue), "");
+  }
+};
 
-TEST_P(OpenDatabaseItself, IsRefused) {
-  const SelfCase& c = GetParam();
+TEST_P(OtherDatabase, IsRefusedAndNothingIsWritten) {
+  const RefusedCase& c = GetParam();
   Sandbox shown;
-  makeCatalogue(shown, c.access);
+  make(shown, c.access);
   RunResult r = shown.run("QEL", {"bazospis"}, c.keys);
-  EXPECT_TRUE(r.screen_contains("Wybranie tej samej bazy jest niedozwolone")) << c.what << "\n" << r.screen_text();
-  // Nothing was added to it.
+  EXPECT_TRUE(r.screen_contains(c.message)) << c.what << "\n" << r.screen_text();
   Sandbox box;
-  makeCatalogue(box, c.access);
+  make(box, c.access);
   r = box.run("QEL", {"bazospis"}, std::string(c.keys) + c.end);
   EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.screen_text();
   EXPECT_EQ(documents(box.path("kat")), mzLines(kBuilt)) << c.what;
+  EXPECT_EQ(documents(box.path("inna")), mzLines(kBuilt)) << c.what;
 }
 
+// Access C (search with modification) exports; its option X bars appending
+// to an existing database, option Y appending to one that holds documents.
 INSTANTIATE_TEST_SUITE_P(
-    Exchange, OpenDatabaseItself,
-    ::testing::Values(SelfCase{"import from it", "T", "\\ENTE \\F4 P R B \\ENTE N N k a t \\ENTE",
-                               " \\ESC \\F0 \\F0 \\F0"},
-                      SelfCase{"export into it", "R", "\\ENTE \\F4 B \\ENTE N N k a t \\ENTE T",
-                               " \\ESC \\ENTE \\F0 \\F0 \\F0"}),
-    [](const ::testing::TestParamInfo<SelfCase>& i) { return std::to_string(i.index); });
+    Exchange, OtherDatabase,
+    ::testing::Values(RefusedCase{"import from the open database", "T", "\\ENTE \\F4 P R B \\ENTE N N k a t \\ENTE",
+                                  " \\ESC \\F0 \\F0 \\F0", "Wybranie tej samej bazy jest niedozwolone"},
+                      RefusedCase{"export into the open database", "R", "\\ENTE \\F4 B \\ENTE N N k a t \\ENTE T",
+                                  " \\ESC \\ENTE \\F0 \\F0 \\F0", "Wybranie tej samej bazy jest niedozwolone"},
+                      RefusedCase{"appending barred", "CX", "\\ENTE \\F4 B \\ENTE N N i n n a \\ENTE",
+                                  " \\ESC \\ENTE \\F0 \\F0 \\F0",
+                                  "Dopisywanie do istniejącej bazy jest niedozwolone"},
+                      RefusedCase{"appending to a database with documents barred", "CY",
+                                  "\\ENTE \\F4 B \\ENTE N N i n n a \\ENTE T", " \\ESC \\ENTE \\F0 \\F0 \\F0",
+                                  "Dopisywanie do niepustej bazy jest niedozwolone"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
