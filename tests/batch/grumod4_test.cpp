@@ -26,7 +26,7 @@ namespace {
 
 // 245 and 246 feed the composite title key from their a and b; 650 x and z
 // the subject index, whose keys keep punctuation; 651 has the same
-// subfields as 650 and no index.
+// subfields as 650 and no index; 500 w is kept sorted.
 const char* kStructure =
     "index AU autor 40\n"
     "index TY tytul 60 flags 04\n"
@@ -34,7 +34,7 @@ const char* kStructure =
     "field 100\nsub a index AU\n"
     "field 245 index TY\nsub a key 0/1\nsub b key 0/2\n"
     "field 246 index TY\nsub a key 0/1\nsub b key 0/2\n"
-    "field 500\nsub a\nsub w\n"
+    "field 500\nsub a\nsub w sorted\n"
     "field 650\nsub x index HA\nsub y\nsub z index HA\n"
     "field 651\nsub x\nsub y\nsub z\n"
     "field 700\nsub a index AU\nsub n\nsub c\n";
@@ -256,6 +256,11 @@ const Case kCases[] = {
      "T E 650\\Ente x\\Ente \\Ente ,\\Ente 2",
      {"650 $x abc $x , def"},
      "1"},
+    {"split a subfield whose separator is followed by a blank alone",
+     {"650 $x abc,\\x20"},
+     "T D 650\\Ente x\\Ente ,\\Ente",
+     {"650 $x abc $x "},
+     "1"},
     {"split a subfield by a count",
      {"500 $a abcdefghi\n500 $a abcd\n500 $a abc def"},
      "T G 500\\Ente a\\Ente 3\\Ente",
@@ -282,6 +287,11 @@ const Case kCases[] = {
      {"650 $x b $x a $x B", "650 $x a $x b"},
      "T W 650\\Ente x\\Ente \\Ente T T E",
      {"650 $x a $x b", "650 $x a $x b"},
+     "1"},
+    {"sort the elements kept sorted",
+     {"500 $w b $w a $w b", "500 $a b $a a"},
+     "T W *\\Ente N E",
+     {"500 $w a $w b $w b", "500 $a b $a a"},
      "1"},
     {"order fields and subfields by the structure",
      {"650 $x a\n100 $a N\n245 $b u $a T"},
@@ -351,6 +361,18 @@ TEST_F(Restructuring, SpecialActionsOnlyWithTheOption) {
 }
 
 // ---------------------------------------------------------------- 008
+
+// A document that the split could make pass the entry limit is refused and
+// left as it is.
+TEST_F(Restructuring, SplitRefusesATooLongDocument) {
+  qeltest::SavedGlobals saved{ZMrob};
+  ZMrob[kZMrob008Key] = '8';
+  OPIdok1.h.count = 19980;
+  BUFmy1 = 10;
+  EXPECT_EQ(LISprz83(), -1);
+  EXPECT_EQ(OPIdok1.h.count, 19980);
+  EXPECT_EQ(BUFmy1, 10);
+}
 
 constexpr const char* kFixed = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcd";
 
