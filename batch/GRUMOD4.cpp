@@ -528,9 +528,6 @@ int askSubfield(int f, int pos) {
   }
 }
 
-// An element asked with LISnrqq on screen row `row`; -1 when left empty.
-int askElement(int row, int flags) { return LISnrqq(row, flags); }
-
 // The answer to a T/N question at pos: 'T', 'N', or 0 for Enter.
 int askYesNo(int pos) {
   const int k = readKey(pos, "TN\n");
@@ -635,10 +632,10 @@ int LISprzQ1() {
 
 int LISprzV1() {
   EKRpri1(600, MZ("Przenosić z:"));
-  const int from = askElement(7, 0);
+  const int from = LISnrqq(7, 0);
   if (from < 0) return -1;
   EKRpri1(900, MZ("Przenosić do:"));
-  const int to = askElement(10, 0);
+  const int to = LISnrqq(10, 0);
   if (to < 0) return -1;
   if (from == to) {
     BLAN(535);
@@ -655,10 +652,10 @@ int LISprzZ1(int key) {
   int e;
   if (RDpro == 65) {
     EKRpri1(600, MZ("Powielać pole:"));
-    e = askElement(7, kNrqqFieldOnly);
+    e = LISnrqq(7, kNrqqFieldOnly);
   } else {
     EKRpri1(600, MZ("Powielać pole dla podpola:"));
-    e = askElement(7, 0);
+    e = LISnrqq(7, 0);
   }
   if (e < 0) return -1;
   ZMrob[0] = e;
@@ -695,7 +692,7 @@ int LISprzS1() {
 
 int LISprzM1() {
   EKRpri1(800, "#Kprzenoszonego pola:");
-  const int f = askElement(10, kNrqqFieldOnly);
+  const int f = LISnrqq(10, kNrqqFieldOnly);
   if (f < 0) return -1;
   EKRpri1(1200, MZ("Gdzie przenieść pole: na początek dokumentu (P), zgodnie ze strukturą (S),"));
   EKRpri1(1306, "na koniec dokumentu (K), przed (D) lub za (Z) inne pole");
@@ -708,7 +705,7 @@ int LISprzM1() {
       CLREKRi(16);
       EKRpri1(1500, where == 'D' ? "Przed" : "Za");
       EKRpri1(1506, MZ("jakie pole przenieść:"));
-      ref = askElement(16, kNrqqFieldOnly);
+      ref = LISnrqq(16, kNrqqFieldOnly);
       if (ref < 0) return -1;
       if (ref != f) break;
       BLAN(535);
@@ -744,10 +741,10 @@ bool copyFits(int from, int to) {
 
 int LISprzK1() {
   EKRpri1(600, "#Kkopiowanego pola:");
-  const int f = askElement(8, kNrqqFieldOnly);
+  const int f = LISnrqq(8, kNrqqFieldOnly);
   if (f < 0) return -1;
   EKRpri1(1000, MZ("Podaj nową nazwę pola:"));
-  const int g = askElement(12, kNrqqFieldOnly);
+  const int g = LISnrqq(12, kNrqqFieldOnly);
   if (g < 0) return -1;
   if (!copyFits(f, g)) {
     BLAN(535);
@@ -766,7 +763,7 @@ int LISprzK1() {
 int LISprzD1(int key) {
   ZMrob[3] = key;
   EKRpri1(600, MZ("Dzielić:"));
-  const int s = askElement(7, 0);
+  const int s = LISnrqq(7, 0);
   if (s < 0) return -1;
   ZMrob[0] = ZMrob[1] = s;
   if (key == 'E') {
@@ -806,7 +803,7 @@ int LISprzW1() {
   EKRpri1(700, "#K#N (\"*\" - wg struktury)");
   int count = 0;
   while (count < 7) {
-    const int e = askElement(8 + count, kNrqqFieldStar);
+    const int e = LISnrqq(8 + count, kNrqqFieldStar);
     if (e == -2 && count == 0) break;  // "*": the elements kept sorted
     if (e < 0) {
       if (count == 0) return -1;
@@ -871,7 +868,7 @@ int LISprzU1(int key) {
     EKRpri1(600, MZ("Podaj nazwy pól (\"*\" - wszystkie pola, #H, #C"));
     int count = 0;
     while (count < 6) {
-      const int f = askElement(8 + count, kNrqqFieldOnly | kNrqqFieldStar);
+      const int f = LISnrqq(8 + count, kNrqqFieldOnly | kNrqqFieldStar);
       if (f == -2 && count == 0) break;
       if (f < 0) {
         if (count == 0) return -1;
@@ -900,7 +897,7 @@ int LISprzR1() {
   EKRpri1(600, "#Ksortowanego pola:");
   int f, s;
   do {
-    f = askElement(8, kNrqqFieldOnly);
+    f = LISnrqq(8, kNrqqFieldOnly);
     if (f < 0) return -1;
     EKRpri1(826, "wg podpola:");
     s = LISqq1(f, 838);

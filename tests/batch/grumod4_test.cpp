@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audit.h"
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "batch/GRUMOD4.h"
@@ -122,16 +123,7 @@ class Restructuring : public docstest::DocsTest {
     }
     return s;
   }
-  // Closes the database; its index against the keys rebuilt from its
-  // documents.
-  void expectAudit() {
-    qelfix::close();
-    ASSERT_EQ(qelfix::open(db, 'r'), 0);
-    const std::vector<qelfix::Key> stored = qelfix::dumpIndexes();
-    qelfix::close();
-    const std::vector<qelfix::Key> rebuilt = qelfix::rebuiltKeys(db, "odbud" + std::to_string(built));
-    EXPECT_EQ(stored, rebuilt);
-  }
+  void expectAudit() { batchtest::expectAudit(db, "odbud" + std::to_string(built)); }
 
   std::vector<int32_t> num;
   std::string db;
@@ -336,6 +328,7 @@ TEST_F(Restructuring, CancelledRunsWriteNothing) {
       {"note fields missing", "T F \\Esc", 0},
       {"sort report question left", "T W 650\\Ente x\\Ente \\Ente N \\Ente", 0},
       {"move place left", "T M 100\\Ente \\Ente", 0},
+      {"no macro to choose", "T O", 0},
   };
   for (const Cancel& c : cases) {
     SCOPED_TRACE(c.name);
