@@ -21,7 +21,9 @@ inline void expectAudit(const std::string& db, const std::string& scratch, bool 
   const std::vector<qelfix::Key> stored = qelfix::dumpIndexes();
   qelfix::close();
   const std::vector<qelfix::Key> rebuilt = qelfix::rebuiltKeys(db, scratch);
-  if (someKeys) ASSERT_FALSE(rebuilt.empty());
+  if (someKeys) {
+    ASSERT_FALSE(rebuilt.empty());
+  }
   EXPECT_EQ(stored, rebuilt);
 }
 

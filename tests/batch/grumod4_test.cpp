@@ -318,6 +318,7 @@ TEST_F(Restructuring, CancelledRunsWriteNothing) {
     int message;
   } cases[] = {
       {"Enter in the menu", "T \\Ente", 0},
+      {"help, then Enter in the menu", "T ? \\Ente", 0},
       {"special actions hidden", "T X \\Ente", 0},
       {"empty first field", "T P \\Ente", 0},
       {"copy into the same subfield", "T V 650\\Ente x\\Ente 650\\Ente x\\Ente \\Esc", 535},
@@ -343,13 +344,16 @@ TEST_F(Restructuring, CancelledRunsWriteNothing) {
   }
 }
 
-// The special actions row is offered only with the option BC.
+// The special actions row is offered only with the option BC: then its key
+// chooses it (its dialog, left with Enter, ends the run).
 TEST_F(Restructuring, SpecialActionsOnlyWithTheOption) {
-  qeltest::SavedGlobals saved{PEXA};
+  qeltest::SavedGlobals saved{PEXA, RDpro};
   make(kStructure, {"100 $a A"});
   PEXA = 1;
-  run("T X");
-  EXPECT_NE(qeltest::screen_row(1).find("super-specjalne"), std::string::npos) << qeltest::screen_row(1);
+  qeltest::feed_keys("T X \\Ente");
+  EXPECT_EQ(LISpro(3), -1);
+  EXPECT_EQ(RDpro, 100);
+  EXPECT_EQ(written(), "");
   qelfix::close();
 }
 
