@@ -416,6 +416,18 @@ TEST_F(Restructuring, SplitByTypeThenJoinGivesTheFieldBack) {
   expectAudit();
 }
 
+// The split is told from the join by the key chosen, not by the slot that
+// holds the leader's subfield c: here c is element 76, the code of "L".
+TEST_F(Restructuring, SplitWhateverTheLeaderSubfieldNumber) {
+  std::string padded;
+  for (int k = 0; k < 75; ++k) padded += "field X" + std::to_string(k) + "\n";
+  make(padded + structure008(), {std::string("LDR $c a $d m\n008 $a ") + kFixed});
+  ASSERT_EQ(SZSTRQ(reinterpret_cast<const unsigned char*>("c"), 1, 75), 'L');
+  EXPECT_EQ(run("T 8 T"), 0);
+  EXPECT_EQ(stored(1), "LDR $c a $d m | 008" + laidOut("614434114101011111311"));
+  expectAudit();
+}
+
 // A field split as a book is split again as a map when the leader says so.
 TEST_F(Restructuring, SplitAgainUnderAnotherType) {
   std::string doc = "LDR $c e $d m\n008";
