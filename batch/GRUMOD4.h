@@ -81,20 +81,112 @@ int LISprzU3();
 // equal texts keep their order in both directions.
 int LISprzR3();
 
-// ------------------------------------- the other restructuring operations
+// ------------------------------------------- the menu and its dialogs
 
-// The restructuring menu and its dialogs: 0 go on with the run, -1 left.
+// Where the dialogs keep a typed text in rob: its length at kRobText, the
+// characters from kRobText + 1 (at most kRobTextMax; the prefix of a
+// subfield, the separator set, the joining text; for the split by count
+// the count itself at kRobText + 1).
+constexpr int kRobText = 400;
+constexpr int kRobTextMax = 60;
+
+// The condition of the field rename (key @): ZMrob1[0] the length of the
+// condition subfield's name (-1: no condition), [1] the letter I (the
+// subfield exists), B (it does not), T (a text of it begins with the
+// prefix), R (none does), [2] the prefix's length, [3] 'T' when letters are
+// compared case-free (the prefix is then held upper-cased) or 'N'.
+extern int ZMrob1[4];
+// The condition subfield's name (compared with the names of the current
+// mask) and the prefix.
+extern char ZMrob2[13];
+extern char ZMrob3[21];
+
+// The restructuring menu: the operation is chosen (its code into RDpro,
+// its key into ZMrob[1]) and its dialog run.  0 go on with the run, -1 the
+// menu or the dialog was left (row 21 is cleared either way).
 int LISprz0();
-// The per-document steps of the other restructuring operations.
+// The dialogs of the operations: each fills ZMrob and the globals above
+// once for the whole run; 0 go on, -1 cancel the run.  The ones that serve
+// several keys take the key chosen in the menu.
+int LISprzP1(int key);  // rename fields (codes 3, 60; key @ adds a condition)
+int LISprzP1b();        // the rename condition
+int LISprzQ1();         // rename subfields (4)
+int LISprzQ2();         // the prefix of the subfield's text, "" any
+int LISprzV1();         // copy a subfield's texts (5)
+int LISprzZ1(int key);  // split or duplicate a field (6, 61; key A: 65)
+int LISprzI1();         // join adjacent occurrences of a field (7)
+int LISprzS1();         // join adjacent occurrences of subfields (51)
+int LISprzM1();         // move a field (52)
+int LISprzK1();         // copy a field under a new name (53)
+int LISprzD1(int key);  // split a subfield (54 keys D and G, 63 key E)
+int LISprzW1();         // sort a subfield's occurrences (55; 56 drops repeats)
+int LISprzN1();         // numbered duplicates of a subfield (57)
+int LISprzU1(int key);  // order by the structure (58, keys U, F, T)
+int LISprzR1();         // order a field's runs by a subfield (59)
+int LISprzC1();         // full stop at the end of a field (64)
+
+// --------------------------------------- restructuring of one document
+
+// Rename fields (codes 3 and 60): the pairs (from, to) in ZMrob[0], [1],
+// [2], [3] ... up to -1.  Every occurrence of a source field, in document
+// order, becomes an occurrence of its target field, each subfield the
+// target's subfield of the same name; code 60 leaves the first occurrence
+// of each source field as it is; with a condition (ZMrob1[0] >= 0) only the
+// occurrences that meet it are renamed.
 int LISprzP3();
+// Rename subfields (code 4): pairs (from, to) of subfields of one field as
+// for LISprzP3; only texts that begin with the prefix in rob are renamed.
 int LISprzQ3();
+// Copy the texts of subfield ZMrob[0] (at most 500 bytes each) as new
+// occurrences of subfield ZMrob[1] into the first occurrence of its field,
+// after its occurrences of that subfield and of those before it in the
+// structure.  The sources stay.  -1 when that field does not occur.
 int LISprzV3();
+// Split (code 6) or duplicate (61) each occurrence of a field that holds
+// subfield ZMrob[0] more than once, at each occurrence of it; or duplicate
+// each occurrence of field ZMrob[0] whose repeated subfields repeat
+// equally often (65), once per repetition.
 int LISprzZ3();
+// Join the adjacent occurrences of field ZMrob[0] (code 7).
 int LISprzI3();
+// Join adjacent occurrences of subfields (code 51), pairs (field,
+// subfield) as for LISprzP3, with the joining text in rob between them.
 int LISprzS3();
+// Move every occurrence of field ZMrob[0] together to the place ZMrob[1]
+// (P the start, S the place in structure order, K the end, D before the
+// first and Z after the last occurrence of field ZMrob[2]) (code 52).
 int LISprzM3();
+// Copy every occurrence of field ZMrob[0] as field ZMrob[1] to the place
+// ZMrob[2] (P, S, K as for LISprzM3, Z after the copied field) (code 53).
 int LISprzK3();
+// Split the texts of subfield ZMrob[0] (codes 54, 63): at each separator of
+// the set in rob (key D or E in ZMrob[3]) or into parts of the count in rob
+// (key G); the second part becomes subfield ZMrob[1]; ZMrob[2] what becomes
+// of the separator: 0 dropped, 1 ends the first part, 2 starts the second.
 int LISprzD3();
+// Numbered duplicates (code 57): in each occurrence of field ZMrob[0] the
+// first text of subfield ZMrob[1] is repeated as many times as the first
+// text of subfield ZMrob[2] says, each copy followed by "/" and its number;
+// with ZMrob[3] >= 0 only where that subfield's text begins with the prefix
+// in rob.  An occurrence that cannot be done is refused with message 705.
 int LISprzN3();
+// Full stop at the end of a field (code 64): the last text of every
+// occurrence of the ZMrob[0] fields in ZMrob[1] onwards gets a "." unless it
+// ends with ".", "!" or "?".
 int LISprzC3();
+
+// ----------------------------------------------- MARC 21 field 008
+
+// The dialog of code 66: key '8' splits, 'L' joins (the key is kept in
+// ZMrob[kZMrob008Key] for the whole run).  The structure is checked and the
+// run confirmed.  0 go on, -1 cancel.
+int LISprz81(int key);
+int LISprz91();
+int LISprz89();
+constexpr int kZMrob008Key = 5;
+// The layouts of the fixed field by document type 0-12: per subfield a to u
+// the number of characters it takes of the 40 (0: not used).
+extern const char* const Tab008L[13];
+// The step of code 66: the split or the join of the document's first 008.
 int LISprz83();
+int LISprz93();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "audit.h"
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "batch/GRUMOD4.h"
@@ -134,15 +135,7 @@ class Driver : public docstest::DocsTest {
   }
   // Closes the database; the keys of its index against the keys rebuilt
   // from its documents.
-  void expectAudit() {
-    qelfix::close();
-    ASSERT_EQ(qelfix::open(db, 'r'), 0);
-    const std::vector<qelfix::Key> stored = qelfix::dumpIndexes();
-    qelfix::close();
-    const std::vector<qelfix::Key> rebuilt = qelfix::rebuiltKeys(db, "odbud" + std::to_string(++audits));
-    ASSERT_FALSE(rebuilt.empty());
-    EXPECT_EQ(stored, rebuilt);
-  }
+  void expectAudit() { batchtest::expectAudit(db, "odbud" + std::to_string(++audits), true); }
   // An index search for the documents of an author, set up as the criteria
   // editor leaves it, from the first document on.
   static void searchAuthor(const std::string& name) {
