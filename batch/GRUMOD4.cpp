@@ -25,6 +25,7 @@ int P500w[kNoteFields];
 // Stand-ins, weak until the restructuring menu and its other operations are
 // built here: the menu is left at once and no step changes a document.
 __attribute__((weak)) int LISprz0() { return -1; }
+__attribute__((weak)) int LISprzW1(int) { return -1; }
 __attribute__((weak)) int LISprzP3() { return -1; }
 __attribute__((weak)) int LISprzQ3() { return -1; }
 __attribute__((weak)) int LISprzV3() { return -1; }

@@ -85,6 +85,9 @@ int LISprzR3();
 
 // The restructuring menu and its dialogs: 0 go on with the run, -1 left.
 int LISprz0();
+// The dialog of the occurrence sort; with 0 for the document test (the
+// subfields to check and where reports go).
+int LISprzW1(int mode);
 // The per-document steps of the other restructuring operations.
 int LISprzP3();
 int LISprzQ3();

@@ -19,6 +19,7 @@
 
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
+#include "batch/GRUMOD3.h"
 #include "batch/GRUMOD4.h"
 #include "console/DRUK.h"
 #include "console/KODUJ.h"
@@ -333,34 +334,25 @@ TEST_F(Driver, LeftDialogRestoresReports) {
 }
 
 // What follows the last document of the operations that have something
-// there, run on the search; the print to a file writes no change-log lines
+// there, run on the search: setting a superior writes the superior after
+// the last document; the print to a file writes no change-log lines
 // whichever the source.
-int g_finished = 0;
-
-}  // namespace
-
-int LISwia5() {
-  g_finished = 11;
-  return 0;
-}
-int LISspeX9() {
-  g_finished = 100;
-  return 0;
-}
-
-namespace {
-
 TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   make("kat");
-  for (int op : {11, 100}) {
-    SCOPED_TRACE(op);
-    searchAuthor("Ewa");
-    g_finished = 0;
-    RDpro = op;
-    EXPECT_EQ(LISpro1(-op), 0);
-    EXPECT_EQ(g_finished, op);
-  }
-  EXPECT_EQ(log(), "G X G X");
+  qeltest::SavedGlobals saved0{SpecTyp, LISkod};
+  searchAuthor("Ewa");
+  RDpro = 11;
+  ZMrob[0] = num[0];
+  ZMrob[1] = 0;
+  EXPECT_EQ(LISpro1(-11), 0);
+  EXPECT_EQ(log(), "G M5 M1 X");
+  ASSERT_EQ(CZYTbaz(0, num[0]), 0);
+  EXPECT_EQ(OPIdok1.h.subordinates, 1);
+  searchAuthor("Ewa");
+  SpecTyp = 0;
+  RDpro = 100;
+  EXPECT_EQ(LISpro1(-100), 0);
+  EXPECT_EQ(log(), "G M5 M1 X G X");
   qeltest::SavedGlobals saved{EKRdlw, DRUods, DRUnrw, NrMARC};
   EKRdlw = 80;
   DRUods = 0;
@@ -375,7 +367,7 @@ TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   std::string printed;
   ASSERT_TRUE(plat::read_file("wy.txt", printed));
   EXPECT_NE(printed.find("Piaty"), std::string::npos) << printed;
-  EXPECT_EQ(log(), "G X G X");
+  EXPECT_EQ(log(), "G M5 M1 X G X");
   expectAudit();
 }
 
