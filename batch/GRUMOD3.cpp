@@ -824,7 +824,7 @@ int askSummed(int f, int control) {
   while (count < kStatSums) {
     const int n = count + 1;
     const int col = 8 * n;
-    CLREKR1O(col - 3, 79, 6, 6);
+    CLREKR1O(col - 3, 80, 6, 7);
     EKRpri1a(600 + col - 3, "$) ", n);
     const int s = LISqq1(f, 600 + col);
     if (s == -2) break;
