@@ -91,14 +91,10 @@ int32_t askNumber(int pos) {
 
 // A key among `keys` (upper-cased) or Enter (10), echoed at the cursor.
 int askKey(const char* keys) {
-  for (;;) {
-    const int k = getzn("*", "*", 2);
-    if (k == 10) return 10;
-    if (k > 0 && std::strchr(keys, k) != nullptr) {
-      pric0(k);
-      return k;
-    }
-  }
+  const std::string allowed = std::string(keys) + "\n";
+  const int k = getzn(allowed.c_str(), "", 2);
+  if (k != 10) pric0(k);
+  return k;
 }
 
 }  // namespace
@@ -619,85 +615,51 @@ void LISspeX3a2() {
 
 // ---- action 2: the elements it works on, looked up by name
 
-struct Action2 {
-  int f215, d215, e215, f215f, k215, n215, x215;
-  int f803, c803, n803, o803;
-  int f305, s305_1, w305;
-  int f805, s805_1;
-  int f210, s210[6], w210;  // a 1 c 2 l 3
-  int f212, s212[6], w212;
-  int f811, s811[6];
-  int f806, a806, f808, a808, f814, a814, f816, a816, f822, a822;
-  int f820, a820, s820_1, f824, a824, s824_1;
-  int f826, a826;
+enum Action2Field { F210, F212, F215, F305, F803, F805, F806, F808, F811, F814, F816, F820, F822, F824, F826, kA2 };
+// Each field's name and the names of its subfields used (one character
+// each).
+const struct {
+  const char* name;
+  const char* subs;
+} kAction2[kA2] = {
+    {"210", "a1c2l3w"}, {"212", "a1c2l3w"}, {"215", "defknx"}, {"305", "1w"}, {"803", "cno"},
+    {"805", "1"},       {"806", "a"},       {"808", "a"},      {"811", "a1c2l3"}, {"814", "a"},
+    {"816", "a"},       {"820", "a1"},      {"822", "a"},      {"824", "a1"},     {"826", "a"},
 };
-Action2 g_el;
+// Their element numbers in the open database, -1 where missing.
+struct Looked {
+  int field;
+  int subs[8];
+};
+Looked g_el[kA2];
 
-const char* const kCopied[6] = {"a", "1", "c", "2", "l", "3"};
+// The subfields 210, 212 and 811 share: copied in this order.
+const char kCopied[] = "a1c2l3";
 
-// Looks a field or one of its subfields up by name (-1 missing); *missing
-// is set when it is.
-int named(const char* field, const char* sub, bool* missing) {
-  const int f = SZSTRP(reinterpret_cast<const unsigned char*>(field), static_cast<int>(std::strlen(field)));
-  const int e = sub == nullptr ? f : SZSTRQ(reinterpret_cast<const unsigned char*>(sub), static_cast<int>(std::strlen(sub)), f);
-  if (e < 0) *missing = true;
-  return e;
+int fieldEl(Action2Field f) { return g_el[f].field; }
+int subEl(Action2Field f, char sub) {
+  const char* at = std::strchr(kAction2[f].subs, sub);
+  return at ? g_el[f].subs[at - kAction2[f].subs] : -1;
 }
 
 // Every element of action 2 looked up; false when one is missing (nothing
 // is ever written for it).
 bool lookUpAction2() {
-  bool m = false;
-  Action2& a = g_el;
-  a.f215 = named("215", nullptr, &m);
-  a.d215 = named("215", "d", &m);
-  a.e215 = named("215", "e", &m);
-  a.f215f = named("215", "f", &m);
-  a.k215 = named("215", "k", &m);
-  a.n215 = named("215", "n", &m);
-  a.x215 = named("215", "x", &m);
-  a.f803 = named("803", nullptr, &m);
-  a.c803 = named("803", "c", &m);
-  a.n803 = named("803", "n", &m);
-  a.o803 = named("803", "o", &m);
-  a.f305 = named("305", nullptr, &m);
-  a.s305_1 = named("305", "1", &m);
-  a.w305 = named("305", "w", &m);
-  a.f805 = named("805", nullptr, &m);
-  a.s805_1 = named("805", "1", &m);
-  a.f210 = named("210", nullptr, &m);
-  a.w210 = named("210", "w", &m);
-  a.f212 = named("212", nullptr, &m);
-  a.w212 = named("212", "w", &m);
-  a.f811 = named("811", nullptr, &m);
-  for (int k = 0; k < 6; ++k) {
-    a.s210[k] = named("210", kCopied[k], &m);
-    a.s212[k] = named("212", kCopied[k], &m);
-    a.s811[k] = named("811", kCopied[k], &m);
+  bool complete = true;
+  for (int f = 0; f < kA2; ++f) {
+    const char* name = kAction2[f].name;
+    g_el[f].field = SZSTRP(reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+    complete = complete && g_el[f].field >= 0;
+    for (int k = 0; kAction2[f].subs[k]; ++k) {
+      g_el[f].subs[k] = SZSTRQ(reinterpret_cast<const unsigned char*>(kAction2[f].subs + k), 1, g_el[f].field);
+      complete = complete && g_el[f].subs[k] >= 0;
+    }
   }
-  a.f806 = named("806", nullptr, &m);
-  a.a806 = named("806", "a", &m);
-  a.f808 = named("808", nullptr, &m);
-  a.a808 = named("808", "a", &m);
-  a.f814 = named("814", nullptr, &m);
-  a.a814 = named("814", "a", &m);
-  a.f816 = named("816", nullptr, &m);
-  a.a816 = named("816", "a", &m);
-  a.f820 = named("820", nullptr, &m);
-  a.a820 = named("820", "a", &m);
-  a.s820_1 = named("820", "1", &m);
-  a.f822 = named("822", nullptr, &m);
-  a.a822 = named("822", "a", &m);
-  a.f824 = named("824", nullptr, &m);
-  a.a824 = named("824", "a", &m);
-  a.s824_1 = named("824", "1", &m);
-  a.f826 = named("826", nullptr, &m);
-  a.a826 = named("826", "a", &m);
-  return !m;
+  return complete;
 }
 
 // A note in a new field 826.
-void note(const char* text) { addField(g_el.f826, g_el.a826, text); }
+void note(const char* text) { addField(fieldEl(F826), subEl(F826, 'a'), text); }
 
 // A subfield of an occurrence of 215 as the statistics read it: "." and
 // "," removed.
@@ -911,91 +873,103 @@ int LISspeX3a() {
 }
 
 int LICZnum() {
-  const Action2& a = g_el;
-  for (int f = firstEntry(a.f803); f >= 0 && !g_full; f = firstEntry(a.f803, f + 1)) {
+  const int f803 = fieldEl(F803), f215 = fieldEl(F215), x215 = subEl(F215, 'x');
+  for (int f = firstEntry(f803); f >= 0 && !g_full; f = firstEntry(f803, f + 1)) {
     int32_t items = 0;
     for (int i = f + 1; i < occurrenceEnd(f); ++i)
-      if (OPIdok1.e[i].element == a.n803) ++items;
-    if (items == 0) items = leadingNumber(valueIn(f, a.c803));
-    const std::string o = valueIn(f, a.o803);
+      if (OPIdok1.e[i].element == subEl(F803, 'n')) ++items;
+    if (items == 0) items = leadingNumber(valueIn(f, subEl(F803, 'c')));
+    const std::string o = valueIn(f, subEl(F803, 'o'));
     if (o.empty()) {
       note("Brak nr opi_fiz w polu 803");
       continue;
     }
     const int32_t wanted = leadingNumber(o);
     int from = wanted == 0 ? 0 : -1;
-    for (int d = firstEntry(a.f215); d >= 0 && from < 0; d = firstEntry(a.f215, d + 1))
-      if (leadingNumber(valueIn(d, a.x215)) == wanted) from = d;
+    for (int d = firstEntry(f215); d >= 0 && from < 0; d = firstEntry(f215, d + 1))
+      if (leadingNumber(valueIn(d, x215)) == wanted) from = d;
     if (from < 0) {
       note("Brak  opi_fiz o takim numerze");
       continue;
     }
     // No 215 n at or after the description: the count has no place.
-    setEntryText(firstEntry(a.n215, from), std::to_string(items));
+    setEntryText(firstEntry(subEl(F215, 'n'), from), std::to_string(items));
   }
   return g_full ? -1 : 0;
 }
 
 int WSTwyb() {
-  const Action2& a = g_el;
-  const int with305 = firstWith(a.f305, a.w305);
-  if (with305 >= 0) putValue(a.f805, a.s805_1, valueIn(with305, a.s305_1));
-  int from = firstWith(a.f210, a.w210);
-  const int* subs = a.s210;
+  const int with305 = firstWith(fieldEl(F305), subEl(F305, 'w'));
+  if (with305 >= 0) putValue(fieldEl(F805), subEl(F805, '1'), valueIn(with305, subEl(F305, '1')));
+  Action2Field source = F210;
+  int from = firstWith(fieldEl(F210), subEl(F210, 'w'));
   if (from < 0) {
-    from = firstWith(a.f212, a.w212);
-    subs = a.s212;
+    source = F212;
+    from = firstWith(fieldEl(F212), subEl(F212, 'w'));
   }
   if (from < 0) return g_full ? -1 : 0;
   std::string values[6];
-  for (int k = 0; k < 6; ++k) values[k] = valueIn(from, subs[k]);
-  if (firstEntry(a.f811) < 0) {
-    const int f = addField(a.f811, a.s811[0], values[0]);
-    for (int k = 1; k < 6; ++k) addSubfield(f, a.s811[k], values[k]);
+  for (int k = 0; k < 6; ++k) values[k] = valueIn(from, subEl(source, kCopied[k]));
+  if (firstEntry(fieldEl(F811)) < 0) {
+    const int f = addField(fieldEl(F811), subEl(F811, kCopied[0]), values[0]);
+    for (int k = 1; k < 6; ++k) addSubfield(f, subEl(F811, kCopied[k]), values[k]);
   } else {
-    for (int k = 0; k < 6; ++k) setSubfield(a.s811[k], values[k]);
+    for (int k = 0; k < 6; ++k) setSubfield(subEl(F811, kCopied[k]), values[k]);
   }
   return g_full ? -1 : 0;
 }
 
-int LICZ() {
-  const Action2& a = g_el;
-  int32_t sN = 0, sEN = 0, sNF = 0, sFN = 0, sNK = 0, sKN = 0, sPN = 0;
-  for (int f = firstEntry(a.f215); f >= 0 && !g_full; f = firstEntry(a.f215, f + 1)) {
-    const int32_t n = leadingNumber(statValue(f, a.n215));
-    const std::string e = statValue(f, a.e215);
-    const int32_t pages = leadingNumber(e);
-    const int32_t ff = leadingNumber(statValue(f, a.f215f));
-    const int32_t kk = leadingNumber(statValue(f, a.k215));
-    sN = add32(sN, n);
-    if (!e.empty()) sEN = add32(sEN, mul32(pages, n));
-    if (ff != 0) {
-      sNF = add32(sNF, n);
-      sFN = add32(sFN, mul32(ff, n));
-    }
-    if (kk != 0) {
-      sNK = add32(sNK, n);
-      sKN = add32(sKN, mul32(kk, n));
-    }
-    if (pages == 0) note("Brak stron w opi_fiz");
-    const int32_t h = sheetFactor(statValue(f, a.d215));
-    if (h == 0) {
-      note(MZ("Zły format arkusza"));
-      continue;
-    }
-    sPN = add32(sPN, mul32(div32(mul32(pages, 10), h), n));
+namespace {
+
+// The sums over the occurrences of 215.
+struct Sums {
+  int32_t N = 0, EN = 0, NF = 0, FN = 0, NK = 0, KN = 0, PN = 0;
+};
+
+// One occurrence of 215 at field entry f added to the sums, its notes
+// made.
+void LICZ1(int f, Sums& s) {
+  const int32_t n = leadingNumber(statValue(f, subEl(F215, 'n')));
+  const std::string e = statValue(f, subEl(F215, 'e'));
+  const int32_t pages = leadingNumber(e);
+  const int32_t ff = leadingNumber(statValue(f, subEl(F215, 'f')));
+  const int32_t kk = leadingNumber(statValue(f, subEl(F215, 'k')));
+  s.N = add32(s.N, n);
+  if (!e.empty()) s.EN = add32(s.EN, mul32(pages, n));
+  if (ff != 0) {
+    s.NF = add32(s.NF, n);
+    s.FN = add32(s.FN, mul32(ff, n));
   }
-  if (sKN == 0) note(MZ("Cały nakład = 0"));
-  const int32_t avgE = div32(sEN, sN), avgP = div32(sPN, sN), avgK = div32(sKN, sNK), avgF = div32(sFN, sNF);
-  putValue(a.f806, a.a806, std::to_string(avgE));
-  putValue(a.f808, a.a808, std::to_string(sN));
-  putValue(a.f814, a.a814, tenths(avgP));
-  putValue(a.f816, a.a816, tenths(sPN));
-  putValue(a.f820, a.a820, tenths(avgK));
-  if (classK(avgK) >= 0) putIntoFirst(a.f820, a.s820_1, std::to_string(classK(avgK)));
-  putValue(a.f822, a.a822, tenths(sKN));
-  putValue(a.f824, a.a824, hundredths(avgF));
-  putIntoFirst(a.f824, a.s824_1, std::to_string(classF(avgF)));
+  if (kk != 0) {
+    s.NK = add32(s.NK, n);
+    s.KN = add32(s.KN, mul32(kk, n));
+  }
+  if (pages == 0) note("Brak stron w opi_fiz");
+  const int32_t h = sheetFactor(statValue(f, subEl(F215, 'd')));
+  if (h == 0) {
+    note(MZ("Zły format arkusza"));
+    return;
+  }
+  // The sheets in tenths.
+  s.PN = add32(s.PN, mul32(div32(mul32(pages, 10), h), n));
+}
+
+}  // namespace
+
+int LICZ() {
+  Sums s;
+  for (int f = firstEntry(fieldEl(F215)); f >= 0 && !g_full; f = firstEntry(fieldEl(F215), f + 1)) LICZ1(f, s);
+  if (s.KN == 0) note(MZ("Cały nakład = 0"));
+  const int32_t avgE = div32(s.EN, s.N), avgP = div32(s.PN, s.N), avgK = div32(s.KN, s.NK), avgF = div32(s.FN, s.NF);
+  putValue(fieldEl(F806), subEl(F806, 'a'), std::to_string(avgE));
+  putValue(fieldEl(F808), subEl(F808, 'a'), std::to_string(s.N));
+  putValue(fieldEl(F814), subEl(F814, 'a'), tenths(avgP));
+  putValue(fieldEl(F816), subEl(F816, 'a'), tenths(s.PN));
+  putValue(fieldEl(F820), subEl(F820, 'a'), tenths(avgK));
+  if (classK(avgK) >= 0) putIntoFirst(fieldEl(F820), subEl(F820, '1'), std::to_string(classK(avgK)));
+  putValue(fieldEl(F822), subEl(F822, 'a'), tenths(s.KN));
+  putValue(fieldEl(F824), subEl(F824, 'a'), hundredths(avgF));
+  putIntoFirst(fieldEl(F824), subEl(F824, '1'), std::to_string(classF(avgF)));
   return g_full ? -1 : 0;
 }
 

@@ -25,6 +25,7 @@
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
 #include "console/mazovia.h"
+#include "batchtest.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -62,8 +63,6 @@ int SKR() {
 
 namespace {
 
-using docstest::logLetter;
-using docstest::logNumber;
 
 // 245 b and c feed the second part of the composite title key, in the
 // order they stand in (their order counts); 650 x its own index.
@@ -118,46 +117,15 @@ class Driver : public docstest::DocsTest {
     for (int32_t n : num) LISTA[LISPOL++] = n;
   }
   // The place (1-6) of a document number, 0 for none.
-  int place(int32_t n) const {
-    for (size_t k = 0; k < num.size(); ++k)
-      if (num[k] == n) return static_cast<int>(k) + 1;
-    return 0;
-  }
+  int place(int32_t n) const { return batchtest::placeOf(num, n); }
   // The change log: per line its letter and the place of its document.
-  std::string log() const {
-    std::string s;
-    for (const std::string& l : docstest::lines(db + ".log")) {
-      if (!s.empty()) s += ' ';
-      s += logLetter(l);
-      if (logNumber(l)) s += std::to_string(place(logNumber(l)));
-    }
-    return s;
-  }
-  // Closes the database; the keys of its index against the keys rebuilt
-  // from its documents.
-  void expectAudit() {
-    qelfix::close();
-    ASSERT_EQ(qelfix::open(db, 'r'), 0);
-    const std::vector<qelfix::Key> stored = qelfix::dumpIndexes();
-    qelfix::close();
-    const std::vector<qelfix::Key> rebuilt = qelfix::rebuiltKeys(db, "odbud" + std::to_string(++audits));
-    ASSERT_FALSE(rebuilt.empty());
-    EXPECT_EQ(stored, rebuilt);
-  }
+  std::string log() const { return batchtest::changeLog(db, num); }
+  // Closes the database; its index against the keys rebuilt from its
+  // documents.
+  void expectAudit() { batchtest::expectAudit(db, audits); }
   // An index search for the documents of an author, set up as the criteria
   // editor leaves it, from the first document on.
-  static void searchAuthor(const std::string& name) {
-    wsklub = 0;
-    std::memset(KRYT, 0, sizeof KRYT);
-    KRYTileU(1);
-    KRYnew(0, 0, DAJopiI(1), '=', ' ');
-    int start = 0;
-    KODt0(reinterpret_cast<const uint8_t*>(name.data()), &start, static_cast<int>(name.size()), KRYval(0), kKrytTyped,
-          1, 0);
-    MOVkry1();
-    nrdok = 1;
-    KIERsz = 1;
-  }
+  static void searchAuthor(const std::string& name) { batchtest::searchIndex1(name); }
   // The texts of the stored document at a place, "" when it cannot be read.
   std::string stored(int at) {
     if (CZYTbaz(0, num[static_cast<size_t>(at - 1)]) != 0) return "";
@@ -411,13 +379,7 @@ TEST_F(Driver, FailedWriteKeepsTheStoredKeys) {
   LISPOL = 1;
   LISTA[0] = num[0];
   const std::string before = stored(1);
-  const int idx = SZUFD(id[0][0]);
-  ASSERT_GE(idx, 0);
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[idx].handle;
-  plan.err = ENOSPC;
-  storetest::installFaults(plan);
+  batchtest::failNextDocumentWrite();
   RDpro = 55;
   ZMrob[1] = kSub245b;
   ZMrob[2] = -1;

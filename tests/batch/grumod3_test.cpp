@@ -22,6 +22,7 @@
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
+#include "batchtest.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -73,21 +74,9 @@ class Grumod3 : public docstest::DocsTest {
   }
   int32_t at(int place) const { return num[static_cast<size_t>(place - 1)]; }
   // The place (1-n) of a document number, 0 for none.
-  int place(int32_t n) const {
-    for (size_t k = 0; k < num.size(); ++k)
-      if (num[k] == n) return static_cast<int>(k) + 1;
-    return 0;
-  }
+  int place(int32_t n) const { return batchtest::placeOf(num, n); }
   // The change log: per line its letter and the place of its document.
-  std::string changes() const {
-    std::string s;
-    for (const std::string& l : docstest::lines(db + ".log")) {
-      if (!s.empty()) s += ' ';
-      s += docstest::logLetter(l);
-      if (docstest::logNumber(l)) s += std::to_string(place(docstest::logNumber(l)));
-    }
-    return s;
-  }
+  std::string changes() const { return batchtest::changeLog(db, num); }
   // The reports in the session log: each line without its date and time,
   // empty lines and the log's opening and closing lines left out, the
   // number of a "dokument: " line given as "#" and the document's place.
@@ -119,17 +108,9 @@ class Grumod3 : public docstest::DocsTest {
     }
     return s;
   }
-  // Closes the database; the keys of its index against the keys rebuilt
-  // from its documents.
-  void expectAudit() {
-    qelfix::close();
-    ASSERT_EQ(qelfix::open(db, 'r'), 0);
-    const std::vector<qelfix::Key> stored = qelfix::dumpIndexes();
-    qelfix::close();
-    const std::vector<qelfix::Key> rebuilt = qelfix::rebuiltKeys(db, "odbud" + std::to_string(++audits));
-    ASSERT_FALSE(rebuilt.empty());
-    EXPECT_EQ(stored, rebuilt);
-  }
+  // Closes the database; its index against the keys rebuilt from its
+  // documents.
+  void expectAudit() { batchtest::expectAudit(db, audits); }
   // Rewrites the header of the document at a place (no change-log line).
   void setHeader(int p, int32_t superior, int32_t subordinates) {
     ASSERT_EQ(CZYTbaz(0, at(p)), 0);
@@ -141,18 +122,7 @@ class Grumod3 : public docstest::DocsTest {
   }
   // An index search for the documents of an author, set up as the criteria
   // editor leaves it.
-  static void searchAuthor(const std::string& name) {
-    wsklub = 0;
-    std::memset(KRYT, 0, sizeof KRYT);
-    KRYTileU(1);
-    KRYnew(0, 0, DAJopiI(1), '=', ' ');
-    int start = 0;
-    KODt0(reinterpret_cast<const uint8_t*>(name.data()), &start, static_cast<int>(name.size()), KRYval(0), kKrytTyped,
-          1, 0);
-    MOVkry1();
-    nrdok = 1;
-    KIERsz = 1;
-  }
+  static void searchAuthor(const std::string& name) { batchtest::searchIndex1(name); }
 
   std::optional<qeltest::SavedGlobals> saved;
   std::vector<int32_t> num;
@@ -431,13 +401,7 @@ TEST_F(Grumod3, FailedWritesLeaveNoHierarchyKeys) {
   LISPOL = 2;
   LISTA[0] = at(2);
   LISTA[1] = at(3);
-  const int idx = SZUFD(id[0][0]);
-  ASSERT_GE(idx, 0);
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[idx].handle;
-  plan.err = ENOSPC;
-  storetest::installFaults(plan);
+  batchtest::failNextDocumentWrite();
   qeltest::feed_keys("T N " + std::to_string(at(1)) + " \\Ente");
   EXPECT_EQ(LISpro(11), 0);
   storetest::removeFaults();
@@ -582,6 +546,19 @@ const char* kSums =
     "index SU suma 20\n"
     "field 300\nsub t\nsub b index SU\nsub c\n";
 
+// Action 1 over field 300 (its control subfield t) with the summed
+// subfields given, as its dialog leaves it.
+void sumsOf(std::vector<int> summed, const char* result, const char* renamed, const char* added) {
+  SpecTyp = 1;
+  ZMrob[0] = static_cast<int>(summed.size());
+  ZMrob[1] = 0;
+  ZMrob[2] = 1;
+  for (size_t k = 0; k < summed.size(); ++k) ZMrob[3 + k] = summed[k];
+  std::strcpy(StatT1, result);
+  std::strcpy(StatT2, renamed);
+  std::strcpy(StatT3, added);
+}
+
 // Action 1 through its dialog: the parts' sums into a new result
 // occurrence.
 TEST_F(Grumod3, SumsIntoANewResult) {
@@ -607,15 +584,7 @@ TEST_F(Grumod3, SumsIntoANewResult) {
 TEST_F(Grumod3, SumsIntoAnExistingResult) {
   make(std::string(kSums) + "doc\n300 $t SUMA $b 5 $b 9\n300 $t CZ $b 1 $c 2\n");
   listAll();
-  SpecTyp = 1;
-  ZMrob[0] = 2;
-  ZMrob[1] = 0;  // 300
-  ZMrob[2] = 1;  // t
-  ZMrob[3] = 2;  // b
-  ZMrob[4] = 3;  // c
-  std::strcpy(StatT1, "SUMA");
-  std::strcpy(StatT2, "RAZEM");
-  std::strcpy(StatT3, "CZ");
+  sumsOf({2, 3}, "SUMA", "RAZEM", "CZ");  // b, c
   RDpro = 100;
   EXPECT_EQ(LISpro1(100), 0);
   EXPECT_EQ(render(1), "300 $t RAZEM $b 15 $b 0 $c 2\n300 $t CZ $b 1 $c 2");
@@ -627,14 +596,7 @@ TEST_F(Grumod3, SumsIntoAnExistingResult) {
 TEST_F(Grumod3, ActionThatDoesNotFitChangesNothing) {
   make(std::string(kSums) + "doc\n300 $t CZ $b 1\n");
   listAll();
-  SpecTyp = 1;
-  ZMrob[0] = 1;
-  ZMrob[1] = 0;
-  ZMrob[2] = 1;
-  ZMrob[3] = 2;
-  std::strcpy(StatT1, "SUMA");
-  StatT2[0] = 0;
-  std::strcpy(StatT3, "CZ");
+  sumsOf({2}, "SUMA", "", "CZ");
   ASSERT_EQ(CZYTbaz(0, at(1)), 0);
   nrdok = at(1);
   const std::string before(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
