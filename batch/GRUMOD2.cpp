@@ -30,6 +30,7 @@
 #include "storage/KLUCZE.h"
 
 int RDpro = 0;
+int LISkod = 0;
 
 // Stand-ins, weak until text modification, adding and numbering are built
 // here: their dialogs are left at once and their steps change nothing.
@@ -226,6 +227,7 @@ int LIStak(int code) {
 
 int LISpro(int code) {
   RDpro = code < 0 ? -code : code;
+  LISkod = code;
   if (LIStak(code) != 0) return 0;
   CLREKR();
   KURSOR(1);
@@ -271,6 +273,7 @@ int LISpisz() {
 
 int LISpro1(int code) {
   const int op = RDpro;
+  LISkod = code;
   Run run;
   run.source = g_source = sourceOf(code);
   const bool held = run.source != Source::Search;

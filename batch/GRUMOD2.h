@@ -38,6 +38,10 @@
 // order fields by a subfield, 1016 print to the output file, 1025 barcode
 // labels; set by LISpro, by the menus, or by the caller of LISpro1.
 extern int RDpro;
+// The code with its sign that the running (or last) run was started with:
+// > 0 its source is the document list, <= 0 the index search.  Set by
+// LISpro and LISpro1; read by the dialogs that check the source.
+extern int LISkod;
 
 // Runs operation |code| on the list (code > 0) or on the current index
 // search (code < 0): the confirmation, the operation's parameter dialog,

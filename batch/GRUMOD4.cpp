@@ -799,7 +799,7 @@ int LISprzD1(int key) {
   return 0;
 }
 
-int LISprzW1() {
+int LISprzW1(int mode) {
   EKRpri1(700, "#K#N (\"*\" - wg struktury)");
   int count = 0;
   while (count < 7) {
@@ -812,10 +812,11 @@ int LISprzW1() {
     ZMrob[1 + count++] = e;
   }
   ZMrob[1 + count] = -1;
+  IgnUpp = 0;
+  if (mode == 0) return LISsyg(16);  // the test reports; the run changes nothing
   EKRpri1(1500, MZ("Czy usuwać wielokrotne ([T/N])"));
   const int drop = askYesNo(1542);
   if (drop == 0) return -1;
-  IgnUpp = 0;
   if (drop == 'T') {
     RDpro = 56;
     EKRpri1(1600, MZ("Czy utożsamiać małe i duże litery ([T/N])"));
@@ -948,7 +949,7 @@ int runDialog(int code, int key) {
     case 52: return LISprzM1();
     case 53: return LISprzK1();
     case 54: case 63: return LISprzD1(key);
-    case 55: return LISprzW1();
+    case 55: return LISprzW1(1);
     case 57: return LISprzN1();
     case 58: return LISprzU1(key);
     case 59: return LISprzR1();

@@ -119,7 +119,9 @@ int LISprzS1();         // join adjacent occurrences of subfields (51)
 int LISprzM1();         // move a field (52)
 int LISprzK1();         // copy a field under a new name (53)
 int LISprzD1(int key);  // split a subfield (54 keys D and G, 63 key E)
-int LISprzW1();         // sort a subfield's occurrences (55; 56 drops repeats)
+int LISprzW1(int mode); // sort a subfield's occurrences (55; 56 drops repeats);
+                        // mode 0 for the document test: the subfields and
+                        // where reports go only
 int LISprzN1();         // numbered duplicates of a subfield (57)
 int LISprzU1(int key);  // order by the structure (58, keys U, F, T)
 int LISprzR1();         // order a field's runs by a subfield (59)

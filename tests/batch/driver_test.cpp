@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "audit.h"
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
+#include "batch/GRUMOD3.h"
 #include "batch/GRUMOD4.h"
 #include "console/DRUK.h"
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
 #include "console/mazovia.h"
+#include "batchtest.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -62,8 +63,6 @@ int SKR() {
 
 namespace {
 
-using docstest::logLetter;
-using docstest::logNumber;
 
 // 245 b and c feed the second part of the composite title key, in the
 // order they stand in (their order counts); 650 x its own index.
@@ -118,38 +117,15 @@ class Driver : public docstest::DocsTest {
     for (int32_t n : num) LISTA[LISPOL++] = n;
   }
   // The place (1-6) of a document number, 0 for none.
-  int place(int32_t n) const {
-    for (size_t k = 0; k < num.size(); ++k)
-      if (num[k] == n) return static_cast<int>(k) + 1;
-    return 0;
-  }
+  int place(int32_t n) const { return batchtest::placeOf(num, n); }
   // The change log: per line its letter and the place of its document.
-  std::string log() const {
-    std::string s;
-    for (const std::string& l : docstest::lines(db + ".log")) {
-      if (!s.empty()) s += ' ';
-      s += logLetter(l);
-      if (logNumber(l)) s += std::to_string(place(logNumber(l)));
-    }
-    return s;
-  }
-  // Closes the database; the keys of its index against the keys rebuilt
-  // from its documents.
-  void expectAudit() { batchtest::expectAudit(db, "odbud" + std::to_string(++audits), true); }
+  std::string log() const { return batchtest::changeLog(db, num); }
+  // Closes the database; its index against the keys rebuilt from its
+  // documents.
+  void expectAudit() { batchtest::expectAudit(db, audits); }
   // An index search for the documents of an author, set up as the criteria
   // editor leaves it, from the first document on.
-  static void searchAuthor(const std::string& name) {
-    wsklub = 0;
-    std::memset(KRYT, 0, sizeof KRYT);
-    KRYTileU(1);
-    KRYnew(0, 0, DAJopiI(1), '=', ' ');
-    int start = 0;
-    KODt0(reinterpret_cast<const uint8_t*>(name.data()), &start, static_cast<int>(name.size()), KRYval(0), kKrytTyped,
-          1, 0);
-    MOVkry1();
-    nrdok = 1;
-    KIERsz = 1;
-  }
+  static void searchAuthor(const std::string& name) { batchtest::searchIndex1(name); }
   // The texts of the stored document at a place, "" when it cannot be read.
   std::string stored(int at) {
     if (CZYTbaz(0, num[static_cast<size_t>(at - 1)]) != 0) return "";
@@ -326,34 +302,25 @@ TEST_F(Driver, LeftDialogRestoresReports) {
 }
 
 // What follows the last document of the operations that have something
-// there, run on the search; the print to a file writes no change-log lines
+// there, run on the search: setting a superior writes the superior after
+// the last document; the print to a file writes no change-log lines
 // whichever the source.
-int g_finished = 0;
-
-}  // namespace
-
-int LISwia5() {
-  g_finished = 11;
-  return 0;
-}
-int LISspeX9() {
-  g_finished = 100;
-  return 0;
-}
-
-namespace {
-
 TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   make("kat");
-  for (int op : {11, 100}) {
-    SCOPED_TRACE(op);
-    searchAuthor("Ewa");
-    g_finished = 0;
-    RDpro = op;
-    EXPECT_EQ(LISpro1(-op), 0);
-    EXPECT_EQ(g_finished, op);
-  }
-  EXPECT_EQ(log(), "G X G X");
+  qeltest::SavedGlobals saved0{SpecTyp, LISkod};
+  searchAuthor("Ewa");
+  RDpro = 11;
+  ZMrob[0] = num[0];
+  ZMrob[1] = 0;
+  EXPECT_EQ(LISpro1(-11), 0);
+  EXPECT_EQ(log(), "G M5 M1 X");
+  ASSERT_EQ(CZYTbaz(0, num[0]), 0);
+  EXPECT_EQ(OPIdok1.h.subordinates, 1);
+  searchAuthor("Ewa");
+  SpecTyp = 0;
+  RDpro = 100;
+  EXPECT_EQ(LISpro1(-100), 0);
+  EXPECT_EQ(log(), "G M5 M1 X G X");
   qeltest::SavedGlobals saved{EKRdlw, DRUods, DRUnrw, NrMARC};
   EKRdlw = 80;
   DRUods = 0;
@@ -368,7 +335,7 @@ TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   std::string printed;
   ASSERT_TRUE(plat::read_file("wy.txt", printed));
   EXPECT_NE(printed.find("Piaty"), std::string::npos) << printed;
-  EXPECT_EQ(log(), "G X G X");
+  EXPECT_EQ(log(), "G M5 M1 X G X");
   expectAudit();
 }
 
@@ -412,13 +379,7 @@ TEST_F(Driver, FailedWriteKeepsTheStoredKeys) {
   LISPOL = 1;
   LISTA[0] = num[0];
   const std::string before = stored(1);
-  const int idx = SZUFD(id[0][0]);
-  ASSERT_GE(idx, 0);
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[idx].handle;
-  plan.err = ENOSPC;
-  storetest::installFaults(plan);
+  batchtest::failNextDocumentWrite();
   RDpro = 55;
   ZMrob[1] = kSub245b;
   ZMrob[2] = -1;
