@@ -594,7 +594,7 @@ int ISOczytN1() {
   EKRdisT(513, ISOnaz, static_cast<int>(std::min<size_t>(std::strlen(ISOnaz), 55)));
   EKRpri1(613, MZ("Podaj nową nazwę:"));
   GOTOXY2(713 | 0x1000);
-  char name[128] = {};
+  char name[sizeof ISOnaz] = {};
   const int n = scanjw(name, 60);
   KURSOR(0);
   if (n <= 0) return n == 0 && name[1] == 2 ? 27 : -1;

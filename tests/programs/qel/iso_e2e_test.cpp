@@ -15,6 +15,7 @@
 #include "storage/DOKUM.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "isorecord.h"
 
 namespace {
 
@@ -45,42 +46,20 @@ const char* const kFixture =
     "020 $a 83-01-00001-1\n"
     "245 $a Lalka\n";
 
-constexpr char kFT = 0x1E;  // field terminator
-constexpr char kSF = 0x1F;  // subfield delimiter
-constexpr char kRT = 0x1D;  // record terminator
-
-// One ISO 2709 record of a book in UTF-8 ("a" at leader position 9) built
-// by the rules of the format: leader, directory of 12-character entries
-// (tag, 4-digit length, 5-digit start), the fields, each ended by FT.
-std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string dir, data;
-  for (const auto& [tag, body] : fields) {
-    char entry[16];
-    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), body.size() + 1, data.size());
-    dir += entry;
-    data += body + kFT;
-  }
-  dir += kFT;
-  const size_t base = 24 + dir.size();
-  const size_t length = base + data.size() + 1;
-  char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu 4 4500", length, base);
-  return std::string(leader) + dir + data + kRT;
-}
+using isotest::field;
+using isotest::record;
 
 // The 008 of a book: 40 characters, a "|" at its end.
 const char* const k008 = "850101s1890    pl            000 1 pol |";
 
 std::string firstRecord() {
-  return isoRecord({{"008", k008},
-                    {"020", std::string("  ") + kSF + "a83-01-00001-1"},
-                    {"245", std::string("10") + kSF + "aLalka" + kSF + "bpowie\xC5\x9B\xC4\x87"}});
+  return record({{"008", k008}, {"020", field("  ", "$a83-01-00001-1")}, {"245", field("10", "$aLalka$bpowie\xC5\x9B\xC4\x87")}});
 }
 
 // A Cyrillic title (not in the table: escapes) and a Polish letter in UTF-8
 // (in the table: the Mazovia letter); the records separated by a line end.
 std::string secondRecord() {
-  return isoRecord({{"245", std::string("00") + kSF + "a\xD0\x91\xD0\xBE\xD0\xB3" + kSF + "b\xC5\x81\xC3\xB3" "d\xC5\xBA"}});
+  return record({{"245", field("00", "$a\xD0\x91\xD0\xBE\xD0\xB3$b\xC5\x81\xC3\xB3" "d\xC5\xBA")}});
 }
 
 // The catalogue with a list entry reading many records per file, checking
@@ -198,7 +177,7 @@ TEST(QelIsoInput, DuplicateIsbnReported) {
 // Alt+F9 on a document whose ISBN is new: "Błędów nie wykryto".
 TEST(QelIsoInput, AltF9WithoutDuplicates) {
   Sandbox box;
-  makeCatalogue(box, isoRecord({{"020", std::string("  ") + kSF + "a83-99-99999-9"}}));
+  makeCatalogue(box, record({{"020", field("  ", "$a83-99-99999-9")}}));
   RunResult r = box.run("QEL", {"bazospis"}, "\\Ente \\F2 \\<C-F9> \\<A-F9>");
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_TRUE(r.screen_contains("Błędów nie wykryto")) << r.screen_text();
