@@ -549,7 +549,9 @@ int USTLDR() {
 }
 
 int CzytISO() {
-  if (IsoDAQwpz() != 0) return -1;
+  // Nothing loaded ends the edit only when there is nothing in it to lose:
+  // the document being edited stays, the message has told why.
+  if (IsoDAQwpz() != 0) return MODhasText() ? 0 : -1;
   MODwsk1 = 1;
   MODindX(-1);
   if (BUFCPR() != 0) return 0;

@@ -27,6 +27,9 @@ extern int LDRnropP;
 extern int LDRnropQ[13];
 
 // Hooks of the editor (see document/MODBUF.h) and of the database opening.
+// CzytISO: 0 after a record was loaded, or when none was but the edited
+// document holds text (the edit goes on); -1 ends an edit of an empty
+// document.
 int CzytISO();
 int ISOczytN();
 int USTLDR();

@@ -156,6 +156,53 @@ TEST(QelIsoInput, ThirdReadEndsTheFile) {
   EXPECT_TRUE(r.screen_contains("Koniec zbioru")) << r.screen_text();
 }
 
+// The end of the file does not end the edit of the loaded records: they
+// are saved as one document.
+TEST(QelIsoInput, EndOfFileKeepsTheEditedDocument) {
+  Sandbox box;
+  makeCatalogue(box, firstRecord() + "\r\n" + secondRecord() + "\r\n");
+  RunResult r = box.run("QEL", {"bazospis"},
+                        "\\Ente \\F2 \\<C-F9> \\ESC \\<C-F9> \\ESC \\<C-F9> \\ESC \\F8 \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto docs = newDocuments(box);
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(linesOf(docs[0], "245").size(), 6u);  // indicators, a and b of each record
+}
+
+// One record per file (the default): every load takes the file's first
+// record again.
+TEST(QelIsoInput, OneRecordPerFileReadAgain) {
+  Sandbox box;
+  makeCatalogue(box, secondRecord() + "\r\n" + firstRecord());
+  box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+  RunResult r = box.run("QEL", {"bazospis"}, "\\Ente \\F2 \\<C-F9> \\<C-F9> \\F8 \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto docs = newDocuments(box);
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(linesOf(docs[0], "245"),
+            (std::vector<std::string>{"245/\xFC\xFC=00", "245/a=~{1041}B~{1086}o~{1075}g", "245/b=\x9C\xA2" "d\xA6",
+                                      "245/\xFC\xFC=00", "245/a=~{1041}B~{1086}o~{1075}g", "245/b=\x9C\xA2" "d\xA6"}));
+}
+
+// Shift+F9: another file, kept coding, many records, errors reported.
+TEST(QelIsoInput, SettingsDialog) {
+  Sandbox box;
+  makeCatalogue(box, firstRecord());
+  box.write("inne.mrc", secondRecord());
+  RunResult shown = box.run("QEL", {"bazospis"}, "\\Ente \\F2 \\<S-F9>");
+  EXPECT_TRUE(shown.screen_contains("Aktualny zbiór z rekordami ISO:")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("record.mrc")) << shown.screen_text();
+  Sandbox box2;
+  makeCatalogue(box2, firstRecord());
+  box2.write("inne.mrc", secondRecord());
+  RunResult r = box2.run("QEL", {"bazospis"},
+                         "\\Ente \\F2 \\<S-F9> inne.mrc \\Ente \\Ente J T \\<C-F9> \\F8 \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto docs = newDocuments(box2);
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(linesOf(docs[0], "245").size(), 3u);
+}
+
 // The first record's ISBN is in the database already: the check after the
 // load reports it and appends the report to the change log.
 TEST(QelIsoInput, DuplicateIsbnReported) {
