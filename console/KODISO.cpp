@@ -175,12 +175,16 @@ bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
   return n > 0 && n <= avail && std::memcmp(data, pattern, static_cast<size_t>(n)) == 0;
 }
 
-}  // namespace
-
-int WYP4wpr4(const uint8_t* text, int avail, int* length) {
-  for (int i = 0; !endOfTable(PtrK[i]); ++i) {
-    const int n = static_cast<int>(std::strlen(PtrK[i].in));
-    if (startsWith(text, avail, PtrK[i].in, n)) {
+// The first entry from row `from` whose side (external or internal)
+// equals the start of data, with that side's length.
+int firstMatch(const char* ZnakISO::*side, const uint8_t* data, int avail, int from, int* length) {
+  int i = 0;
+  for (; i < from && !endOfTable(PtrK[i]); ++i) {
+  }
+  for (; !endOfTable(PtrK[i]); ++i) {
+    const char* pattern = PtrK[i].*side;
+    const int n = static_cast<int>(std::strlen(pattern));
+    if (startsWith(data, avail, pattern, n)) {
       *length = n;
       return i;
     }
@@ -188,18 +192,12 @@ int WYP4wpr4(const uint8_t* text, int avail, int* length) {
   return -1;
 }
 
+}  // namespace
+
+int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(&ZnakISO::in, text, avail, 0, length); }
+
 int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
-  int i = 0;
-  for (; i < from && !endOfTable(PtrK[i]); ++i) {
-  }
-  for (; !endOfTable(PtrK[i]); ++i) {
-    const int n = static_cast<int>(std::strlen(PtrK[i].ext));
-    if (startsWith(input, avail, PtrK[i].ext, n)) {
-      *length = n;
-      return i;
-    }
-  }
-  return -1;
+  return firstMatch(&ZnakISO::ext, input, avail, from, length);
 }
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {

@@ -641,39 +641,49 @@ int ISOczytN2() {
   return 0;
 }
 
-// Records per file.
-int ISOczytN3() {
+// A question of two answers on row `row` and the next: the key of each
+// answer, what is shown for it and the value it gives.
+struct Choice {
+  const char* question;
+  const char* hint;
+  int keyA;
+  const char* shownA;
+  int valueA;
+  int keyB;
+  const char* shownB;
+  int valueB;
+};
+
+int askChoice(int row, const Choice& c, int& value) {
+  const int at = row * 100 + 13 + static_cast<int>(std::strlen(c.question));
   for (;;) {
-    EKRpri1(1113, MZ("Liczba dokumentów w zbiorze:     "));
-    EKRpri1(1146, WskCD == 1 ? "jeden" : "wiele");
-    EKRpri1(1213, MZ("Podaj \"J\" (jeden) lub \"W\" (wiele)"));
-    GOTOXY2(1247 | 0x1000);
+    EKRpri1(row * 100 + 13, c.question);
+    EKRpri1(at, value == c.valueA ? c.shownA : c.shownB);
+    EKRpri1(row * 100 + 113, c.hint);
+    GOTOXY2((row * 100 + 147) | 0x1000);
     const int k = dialogKey();
     KURSOR(0);
     if (k == 27) return 27;
-    if (k == 'J') WskCD = 1;
-    else if (k == 'W') WskCD = 0;
+    if (k == c.keyA) value = c.valueA;
+    else if (k == c.keyB) value = c.valueB;
     else if (k != 10) continue;
-    EKRpri1(1146, WskCD == 1 ? "jeden" : "wiele");
+    EKRpri1(at, value == c.valueA ? c.shownA : c.shownB);
     return 0;
   }
 }
 
+// Records per file.
+int ISOczytN3() {
+  static const Choice kRecords = {MZ("Liczba dokumentów w zbiorze:     "), MZ("Podaj \"J\" (jeden) lub \"W\" (wiele)"),
+                                  'J', "jeden", 1, 'W', "wiele", 0};
+  return askChoice(11, kRecords, WskCD);
+}
+
 // Error reporting.
 int ISOczytN4() {
-  for (;;) {
-    EKRpri1(1313, MZ("Czy sygnalizować błędy:    "));
-    EKRpri1(1340, WskBlaI == 0 ? "TAK" : "NIE");
-    EKRpri1(1413, MZ("Odpowiedz \"T\" (TAK) lub \"N\" (NIE)"));
-    GOTOXY2(1447 | 0x1000);
-    const int k = dialogKey();
-    KURSOR(0);
-    if (k == 27) return 27;
-    if (k == 'T') WskBlaI = 0;
-    else if (k == 'N') WskBlaI = 1;
-    else if (k != 10) continue;
-    return 0;
-  }
+  static const Choice kErrors = {MZ("Czy sygnalizować błędy:    "), MZ("Odpowiedz \"T\" (TAK) lub \"N\" (NIE)"),
+                                 'T', "TAK", 0, 'N', "NIE", 1};
+  return askChoice(13, kErrors, WskBlaI);
 }
 
 }  // namespace

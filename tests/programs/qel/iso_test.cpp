@@ -265,6 +265,33 @@ TEST_F(IsoReader, RecordOutgrowingTheEntriesRefused) {
   EXPECT_EQ(BUFmy, 0);
 }
 
+// A leader field with some of the subfields b to h: those that exist take
+// positions 05, 06, 07, 08, 17, 18 and 19-23.
+TEST(IsoLeader, SomeSubfields) {
+  qeltest::ScratchDir dir;
+  qeltest::SavedGlobals saved{WskKod3, WskBlaI, WskLDR, YPisoN1};
+  ASSERT_EQ(qelfix::build("ldr", "field LDR\nsub c\nsub d\nsub h\nfield 245\nsub a\n"), "");
+  ASSERT_EQ(qelfix::open("ldr", 'r'), 0);
+  WskKod3 = 3;
+  WskBlaI = 1;
+  WskLDR = 0;
+  YPisoN1 = 0;
+  OPIdok.h.count = 0;
+  BUFmy = 0;
+  const std::string r = record({{"245", field("", "$aT")}}, "cd");
+  int32_t used = 0;
+  ASSERT_EQ(IsoWPRd(reinterpret_cast<const uint8_t*>(r.data()), static_cast<int32_t>(r.size()), &used), kIsoRead);
+  std::vector<std::string> texts;
+  for (int i = 0; i < OPIdok.h.count; ++i) {
+    std::string t;
+    for (int p = ADRtre(i); CZYpole(OPIdok.e[i].element) && BUFOR[p] != kTextEnd; ++p) t += static_cast<char>(BUFOR[p]);
+    texts.push_back(t);
+  }
+  // LDR, c, d, h, then 245 and its a.
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "c", "d", "+4500", "", "T"}));
+  qelfix::close();
+}
+
 // ---------------------------------------------------- 008 and 007 split
 
 class FieldSplit : public IsoReader {
