@@ -455,12 +455,14 @@ int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
   // The edit form as it was, put back when the record is not taken.
   const int entries0 = std::clamp<int>(OPIdok.h.count, 0, kDocEntryRoom);
   const int end0 = std::clamp(BUFmy, 0, DLBUF);
-  static std::vector<uint8_t> kept;
+  static std::vector<uint8_t> kept, keptCodes;
   kept.assign(BUFOR + end0, BUFOR + DLBUF);
+  if (BUFOR3) keptCodes.assign(BUFOR3 + end0, BUFOR3 + DLBUF);
   form = Form{entries0, DLBUF, false};
   yyy = end0;
   auto refuse = [&](int result) {
     std::memcpy(BUFOR + end0, kept.data(), kept.size());
+    if (BUFOR3) std::memcpy(BUFOR3 + end0, keptCodes.data(), keptCodes.size());
     OPIdok.h.count = static_cast<int16_t>(entries0);
     BUFmy = end0;
     *used = in.pos;
