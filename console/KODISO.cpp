@@ -1,0 +1,240 @@
+// The four character-set tables of ISO 2709 records and their look-ups.
+#include "console/KODISO.h"
+
+#include <cstring>
+
+// Internal texts are Mazovia bytes: ą 0x86, ć 0x8D, ę 0x91, ł 0x92, ń 0xA4,
+// ó 0xA2, ś 0x9E, ź 0xA6, ż 0xA7; Ą 0x8F, Ć 0x95, Ę 0x90, Ł 0x9C, Ń 0xA5,
+// Ó 0xA3, Ś 0x98, Ź 0xA0, Ż 0xA1.
+
+// UTF-8: the letters with a diacritic by escape ("~" + mark + letter), the
+// Greek letters ("~^"), superscripts, sharp s, single signs, the bare
+// combining diacritics, and last the Polish letters.
+const ZnakISO TABunik[] = {
+    {"\xC3\x80", "~0A"}, {"\xC3\x88", "~0E"}, {"\xC3\x8C", "~0I"}, {"\xC3\x92", "~0O"},
+    {"\xC3\x99", "~0U"}, {"\xC3\xA0", "~0a"}, {"\xC3\xA8", "~0e"}, {"\xC3\xAC", "~0i"},
+    {"\xC3\xB2", "~0o"}, {"\xC3\xB9", "~0u"}, {"\xC3\x81", "~'A"}, {"\xC3\x89", "~'E"},
+    {"\xC3\x8D", "~'I"}, {"\xC3\x9A", "~'U"}, {"\xC3\x9D", "~'Y"}, {"\xC3\xA1", "~'a"},
+    {"\xC3\xA9", "~'e"}, {"\xC3\xAD", "~'i"}, {"\xC3\xBA", "~'u"}, {"\xC3\xBD", "~'y"},
+    {"\xC4\xB9", "~'L"}, {"\xC4\xBA", "~'l"}, {"\xC5\x94", "~'R"}, {"\xC5\x95", "~'r"},
+    {"\xC3\x92", "~'O"}, {"\xC3\xB2", "~'o"}, {"\xC3\x82", "~1A"}, {"\xC3\x8A", "~1E"},
+    {"\xC3\x8E", "~1I"}, {"\xC3\x94", "~1O"}, {"\xC3\x9B", "~1U"}, {"\xC3\xA2", "~1a"},
+    {"\xC3\xAA", "~1e"}, {"\xC3\xAE", "~1i"}, {"\xC3\xB4", "~1o"}, {"\xC3\xBB", "~1u"},
+    {"\xC4\x88", "~1C"}, {"\xC4\x89", "~1c"}, {"\xC4\x9C", "~1G"}, {"\xC4\x9D", "~1g"},
+    {"\xC4\xA4", "~1H"}, {"\xC4\xA5", "~1h"}, {"\xC4\xB4", "~1J"}, {"\xC4\xB5", "~1j"},
+    {"\xC5\x9C", "~1S"}, {"\xC5\x9D", "~1s"}, {"\xC5\xB4", "~1W"}, {"\xC5\xB5", "~1w"},
+    {"\xC5\xB6", "~1Y"}, {"\xC5\xB7", "~1y"}, {"\xC3\x83", "~2A"}, {"\xC3\x91", "~2N"},
+    {"\xC3\x95", "~2O"}, {"\xC3\xA3", "~2a"}, {"\xC3\xB1", "~2n"}, {"\xC3\xB5", "~2o"},
+    {"\xC4\xA8", "~2I"}, {"\xC4\xA9", "~2i"}, {"\xC5\xA8", "~2U"}, {"\xC5\xA9", "~2u"},
+    {"\xC3\x84", "~:A"}, {"\xC3\x8B", "~:E"}, {"\xC3\x8F", "~:I"}, {"\xC3\x96", "~:O"},
+    {"\xC3\x9C", "~:U"}, {"\xC3\xA4", "~:a"}, {"\xC3\xAB", "~:e"}, {"\xC3\xAF", "~:i"},
+    {"\xC3\xB6", "~:o"}, {"\xC3\xBC", "~:u"}, {"\xC3\xBF", "~:y"}, {"\xC5\xB8", "~:Y"},
+    {"\xC3\x85", "~6A"}, {"\xC3\xA5", "~6a"}, {"\xC5\xAE", "~6U"}, {"\xC5\xAF", "~6u"},
+    {"\xC3\x86", "~/A"}, {"\xC3\x90", "~/D"}, {"\xC3\x98", "~/O"}, {"\xC3\xA6", "~/a"},
+    {"\xC3\xB0", "~/d"}, {"\xC3\xB8", "~/o"}, {"\xC5\x92", "~/E"}, {"\xC5\x93", "~/e"},
+    {"\xC3\x87", "~9C"}, {"\xC3\xA7", "~9c"}, {"\xC4\xB6", "~9K"}, {"\xC4\xB7", "~9k"},
+    {"\xC4\xBB", "~9L"}, {"\xC4\xBC", "~9l"}, {"\xC5\x85", "~9N"}, {"\xC5\x86", "~9n"},
+    {"\xC5\x96", "~9R"}, {"\xC5\x97", "~9r"}, {"\xC5\x9E", "~9S"}, {"\xC5\x9F", "~9s"},
+    {"\xC5\xA2", "~9T"}, {"\xC5\xA3", "~9t"}, {"\xC4\xAE", "~9I"}, {"\xC4\xAF", "~9i"},
+    {"\xC5\xB2", "~9U"}, {"\xC5\xB3", "~9u"}, {"\xC4\x80", "~3A"}, {"\xC4\x81", "~3a"},
+    {"\xC4\x92", "~3E"}, {"\xC4\x93", "~3e"}, {"\xC4\xAA", "~3I"}, {"\xC4\xAB", "~3i"},
+    {"\xC5\x8C", "~3O"}, {"\xC5\x8D", "~3o"}, {"\xC5\xAA", "~3U"}, {"\xC5\xAB", "~3u"},
+    {"\xC4\x82", "~4A"}, {"\xC4\x83", "~4a"}, {"\xC4\x94", "~4E"}, {"\xC4\x95", "~4e"},
+    {"\xC4\x9E", "~4G"}, {"\xC4\x9F", "~4g"}, {"\xC4\xAC", "~4I"}, {"\xC4\xAD", "~4i"},
+    {"\xC5\x8E", "~4O"}, {"\xC5\x8F", "~4o"}, {"\xC5\xAC", "~4U"}, {"\xC5\xAD", "~4u"},
+    {"\xC4\x8A", "~.C"}, {"\xC4\x8B", "~.c"}, {"\xC4\x96", "~.E"}, {"\xC4\x97", "~.e"},
+    {"\xC4\xA0", "~.G"}, {"\xC4\xA1", "~.g"}, {"\xC4\xB0", "~.I"}, {"\xE1\xBA\x86", "~.W"},
+    {"\xE1\xBA\x87", "~.w"}, {"\xC4\xB1", "~.i"}, {"\xC4\x8C", "~5C"}, {"\xC4\x8D", "~5c"},
+    {"\xC4\x8E", "~5D"}, {"\xC4\x9A", "~5E"}, {"\xC4\x9B", "~5e"}, {"\xC7\x8D", "~5A"},
+    {"\xC7\x8E", "~5a"}, {"\xC5\x87", "~5N"}, {"\xC5\x88", "~5n"}, {"\xC5\x98", "~5R"},
+    {"\xC5\x99", "~5r"}, {"\xC5\xA0", "~5S"}, {"\xC5\xA1", "~5s"}, {"\xC5\xA4", "~5T"},
+    {"\xC5\xBD", "~5Z"}, {"\xC5\xBE", "~5z"}, {"\xC7\xA6", "~5G"}, {"\xC7\x93", "~5U"},
+    {"\xC7\x8F", "~5I"}, {"\xC7\xA7", "~5g"}, {"\xC7\x94", "~5u"}, {"\xC7\x90", "~5i"},
+    {"\xC4\x8F", "~7d"}, {"\xC4\xBD", "~7L"}, {"\xC4\xBE", "~7l"}, {"\xC5\xA5", "~7t"},
+    {"\xC4\x90", "~\\D"}, {"\xC4\x91", "~\\d"}, {"\xC4\xA2", "~,G"}, {"\xC4\xAE", "~,I"},
+    {"\xC4\xAF", "~,i"}, {"\xC5\xB2", "~,U"}, {"\xC5\xB3", "~,u"}, {"\xC4\xA3", "~*g"},
+    {"\xC5\x90", "~\"O"}, {"\xC5\x91", "~\"o"}, {"\xC5\xB0", "~\"U"}, {"\xC5\xB1", "~\"u"},
+    {"\xE1\xB8\xA4", "~8H"}, {"\xE1\xB8\xA5", "~8h"}, {"\xE1\xB9\xA2", "~8S"},
+    {"\xE1\xB9\xA3", "~8s"}, {"\xE1\xB9\xAC", "~8T"}, {"\xE1\xB9\xAD", "~8t"},
+    {"\xCE\x91", "~^A"}, {"\xCE\x92", "~^B"}, {"\xCE\x93", "~^G"}, {"\xCE\x94", "~^D"},
+    {"\xCE\x95", "~^E"}, {"\xCE\x96", "~^Z"}, {"\xCE\x97", "~^I"}, {"\xCE\x98", "~^T"},
+    {"\xCE\x99", "~^J"}, {"\xCE\x9A", "~^K"}, {"\xCE\x9B", "~^L"}, {"\xCE\x9C", "~^M"},
+    {"\xCE\x9D", "~^N"}, {"\xCE\x9E", "~^X"}, {"\xCE\x9F", "~^O"}, {"\xCE\xA0", "~^P"},
+    {"\xCE\xA1", "~^R"}, {"\xCE\xA3", "~^S"}, {"\xCE\xA4", "~^U"}, {"\xCE\xA5", "~^Y"},
+    {"\xCE\xA6", "~^F"}, {"\xCE\xA7", "~^H"}, {"\xCE\xA8", "~^Q"}, {"\xCE\xA9", "~^W"},
+    {"\xCE\xB1", "~^a"}, {"\xCE\xB2", "~^b"}, {"\xCE\xB3", "~^g"}, {"\xCE\xB4", "~^d"},
+    {"\xCE\xB5", "~^e"}, {"\xCE\xB6", "~^z"}, {"\xCE\xB7", "~^i"}, {"\xCE\xB8", "~^t"},
+    {"\xCE\xB9", "~^j"}, {"\xCE\xBA", "~^k"}, {"\xCE\xBB", "~^l"}, {"\xCE\xBC", "~^m"},
+    {"\xCE\xBD", "~^n"}, {"\xCE\xBE", "~^x"}, {"\xCE\xBF", "~^o"}, {"\xCF\x80", "~^p"},
+    {"\xCF\x81", "~^r"}, {"\xCF\x83", "~^s"}, {"\xCF\x84", "~^u"}, {"\xCF\x85", "~^y"},
+    {"\xCF\x86", "~^f"}, {"\xCF\x87", "~^h"}, {"\xCF\x88", "~^q"}, {"\xCF\x89", "~^w"},
+    {"\xC2\xB5", "~^m"}, {"\xE2\x88\x8F", "~^v"}, {"\xE2\x88\x91", "~^V"}, {"\xC2\xB9", "~)1"},
+    {"\xC2\xB2", "~)2"}, {"\xC2\xB3", "~)3"}, {"\xC3\x9F", "~ss"}, {"\xC3\x9F", "~Ss"},
+    {"\xC3\x9F", "~SS"}, {"\xC3\x9F", "~sS"}, {"\xC2\xA1", "~!"}, {"\xC2\xA3", "~$"},
+    {"\xC2\xA7", "~&"}, {"\xC2\xB0", "~C"}, {"\xC2\xBA", "~o"}, {"\xE2\x82\xAC", "~e"},
+    {"\xE2\x80\xA6", "~i"}, {"\xC2\xBF", "~?"}, {"\xC3\x97", "~x"}, {"\xC4\xA6", "~H"},
+    {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
+    {"\xE2\x80\x98", "~z"}, {"\xE2\x86\x92", "~P"}, {"\xD0\xAA", "~T"}, {"\xD1\x8A", "~t"},
+    {"\xD0\xAC", "~M"}, {"\xD1\x8C", "~m"}, {"s\xCC\x84", "~3s"}, {"\xCC\x80", "~0"},
+    {"\xCC\x81", "~'"}, {"\xCC\x82", "~1"}, {"\xCC\x83", "~2"}, {"\xCC\x84", "~3"},
+    {"\xCC\x86", "~4"}, {"\xCC\x8C", "~5"}, {"\xCC\x8A", "~6"}, {"\xCC\x95", "~7"},
+    {"\xCC\xA3", "~8"}, {"\xCC\xA7", "~9"}, {"\xCC\x88", "~:"}, {"\xCC\x87", "~."},
+    {"\xCC\xA8", "~,"}, {"\xCC\xB8", "~/"}, {"\xCC\x8B", "~\""}, {"\xCC\xB1", "~#"},
+    {"\xCC\x91", "~-"}, {"\xC4\x85", "\x86"}, {"\xC4\x87", "\x8D"}, {"\xC4\x99", "\x91"},
+    {"\xC5\x82", "\x92"}, {"\xC5\x84", "\xA4"}, {"\xC3\xB3", "\xA2"}, {"\xC5\x9B", "\x9E"},
+    {"\xC5\xBA", "\xA6"}, {"\xC5\xBC", "\xA7"}, {"\xC4\x84", "\x8F"}, {"\xC4\x86", "\x95"},
+    {"\xC4\x98", "\x90"}, {"\xC5\x81", "\x9C"}, {"\xC5\x83", "\xA5"}, {"\xC3\x93", "\xA3"},
+    {"\xC5\x9A", "\x98"}, {"\xC5\xB9", "\xA0"}, {"\xC5\xBB", "\xA1"},
+    {"q", ""},
+};
+
+// ISO 6937: the Polish letters with the acute, then single signs, the
+// ogonek and dot-above letters, signs, bare diacritics and letters of the
+// upper half; 0xFC-0xFF read as blanks; "~M" and "~T" (the Cyrillic soft
+// and hard signs) are written as apostrophes.
+const ZnakISO TAB6937[] = {
+    {"\xC2" "c", "\x8D"}, {"\xC2" "C", "\x95"}, {"\xC2n", "\xA4"}, {"\xC2N", "\xA5"},
+    {"\xC2o", "\xA2"}, {"\xC2O", "\xA3"}, {"\xC2s", "\x9E"}, {"\xC2S", "\x98"},
+    {"\xC2z", "\xA6"}, {"\xC2Z", "\xA0"}, {"\xA1", "~!"}, {"\xA3", "~$"}, {"\xA7", "~&"},
+    {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBA", "~D"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
+    {"\xCE" "A", "\x8F"}, {"\xCE" "e", "\x91"}, {"\xCE" "E", "\x90"}, {"\xC7z", "\xA7"},
+    {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xA9", "~D"}, {"\xAC", "~L"}, {"\xAE", "~P"},
+    {"\xB0", "~C"}, {"\xB0", "~C"}, {"\xB3", "\xB3"}, {"\xB5", "\xB5"}, {"\xB7", "\xB7"},
+    {"\xB8", "\xB8"}, {"\xB9", "~;"}, {"\xBB", "~G"}, {"\xC1", "~0"}, {"\xC2", "~'"},
+    {"\xC3", "~1"}, {"\xC4", "~2"}, {"\xC5", "~3"}, {"\xC6", "~4"}, {"\xC7", "~."},
+    {"\xC8", "~:"}, {"\xCA", "~6"}, {"\xCB", "~9"}, {"\xCC", "\xCC"}, {"\xCD", "\xCD"},
+    {"\xCE", "~,"}, {"\xCF", "~5"}, {"\xD0", "\xD0"}, {"\xE1", "~/A"}, {"\xE2", "~/D"},
+    {"\xE8", "\x9C"}, {"\xE9", "~/O"}, {"\xEA", "~/E"}, {"\xF0", "\xF0"}, {"\xF1", "~/a"},
+    {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"}, {"\xF9", "~/o"},
+    {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "}, {"\xFE", " "},
+    {"\xFF", " "}, {"'", "~M"}, {"''", "~T"},
+    {"q", ""},
+};
+
+// ANSEL: the Polish letters (acute, ogonek, dot above; ł and Ł single
+// bytes), letters of the upper half, bare diacritics and signs.
+const ZnakISO TABansel[] = {
+    {"\xE2" "c", "\x8D"}, {"\xE2" "C", "\x95"}, {"\xE2n", "\xA4"}, {"\xE2N", "\xA5"},
+    {"\xE2o", "\xA2"}, {"\xE2O", "\xA3"}, {"\xE2s", "\x9E"}, {"\xE2S", "\x98"},
+    {"\xE2z", "\xA6"}, {"\xE2Z", "\xA0"}, {"\xF1" "a", "\x86"}, {"\xF1" "e", "\x91"},
+    {"\xF1" "A", "\x8F"}, {"\xF1" "E", "\x90"}, {"\xF1", "~,"}, {"\xE2", "~'"},
+    {"\xB1", "\x92"}, {"\xA1", "\x9C"}, {"\xE7z", "\xA7"}, {"\xE7Z", "\xA1"}, {"\xE7", "~."},
+    {"\xB2", "~/o"}, {"\xB5", "~/a"}, {"\xB6", "~/e"}, {"\xA2", "~/O"}, {"\xA5", "~/A"},
+    {"\xA6", "~/E"}, {"/", "~/"}, {"\xA3", "~\\D"}, {"\xB3", "~\\d"}, {"\xE1", "~0"},
+    {"\xE3", "~1"}, {"\xE4", "~2"}, {"\xE5", "~3"}, {"\xE6", "~4"}, {"\xE9", "~5"},
+    {"\xEA", "~6"}, {"\xF2", "~8"}, {"\xF0", "~9"}, {"\xE8", "~:"}, {"\xED", "~;"},
+    {"\xEE", "~\""}, {"\xF6", "~#"}, {"\xB9", "~$"}, {"\xC0", "~C"}, {"\xC5", "~?"},
+    {"\xC6", "~!"},
+    {"q", ""},
+};
+
+// Windows 1250: the Polish letters, the signs of 0x80-0xBF (0x8B, 0x9B and
+// 0xA6 read as "<", ">" and "|", 0x93 and 0x94 as a plain double quote),
+// and the accented letters of the upper half.
+const ZnakISO TAB1250[] = {
+    {"\xB9", "\x86"}, {"\xE6", "\x8D"}, {"\xEA", "\x91"}, {"\xB3", "\x92"}, {"\xF1", "\xA4"},
+    {"\xF3", "\xA2"}, {"\x9C", "\x9E"}, {"\x9F", "\xA6"}, {"\xBF", "\xA7"}, {"\xA5", "\x8F"},
+    {"\xC6", "\x95"}, {"\xCA", "\x90"}, {"\xA3", "\x9C"}, {"\xD1", "\xA5"}, {"\xD3", "\xA3"},
+    {"\x8C", "\x98"}, {"\x8F", "\xA0"}, {"\xAF", "\xA1"}, {"\x89", "~%"}, {"\x8A", "~5S"},
+    {"\x8B", "<"}, {"\x8D", "~5T"}, {"\x8E", "~5Z"}, {"\x91", "~;"}, {"\x92", "~7"},
+    {"\x93", "\""}, {"\x94", "\""}, {"\x9A", "~5s"}, {"\x9B", ">"}, {"\x9D", "~7t"},
+    {"\x9E", "~5z"}, {"\xA6", "|"}, {"\xA7", "~&"}, {"\xAA", "~9S"}, {"\xB0", "~C"},
+    {"\xBA", "~9s"}, {"\xBC", "~7L"}, {"\xBE", "~7l"}, {"\xC0", "~'R"}, {"\xC1", "~'A"},
+    {"\xC2", "~1A"}, {"\xC3", "~4A"}, {"\xC4", "~:A"}, {"\xC5", "~'L"}, {"\xC7", "~9C"},
+    {"\xC8", "~5C"}, {"\xC9", "~'E"}, {"\xCB", "~:E"}, {"\xCC", "~5E"}, {"\xCD", "~'I"},
+    {"\xCE", "~1I"}, {"\xCF", "~5D"}, {"\xD0", "~\\D"}, {"\xD2", "~5N"}, {"\xD4", "~1O"},
+    {"\xD5", "~\"O"}, {"\xD6", "~:O"}, {"\xD8", "~5R"}, {"\xD9", "~6U"}, {"\xDA", "~'U"},
+    {"\xDB", "~\"U"}, {"\xDC", "~:U"}, {"\xDD", "~'Y"}, {"\xDE", "~,T"}, {"\xDF", "~ss"},
+    {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"}, {"\xE3", "~4a"}, {"\xE4", "~:a"},
+    {"\xE5", "~'l"}, {"\xE7", "~9c"}, {"\xE8", "~5c"}, {"\xE9", "~'e"}, {"\xEB", "~:e"},
+    {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"}, {"\xEF", "~7d"}, {"\xF0", "~\\d"},
+    {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"}, {"\xF6", "~:o"}, {"\xF8", "~5r"},
+    {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"}, {"\xFC", "~:u"}, {"\xFD", "~'y"},
+    {"\xFE", "~,t"},
+    {"q", ""},
+};
+
+const ZnakISO* PtrK = TABunik;
+
+int UstPtrK(int coding) {
+  switch (coding) {
+    case 1: PtrK = TAB6937; break;
+    case 2: PtrK = TABansel; break;
+    case 3: PtrK = TABunik; break;
+    default: PtrK = TAB1250; break;
+  }
+  return 0;
+}
+
+namespace {
+
+bool endOfTable(const ZnakISO& z) { return z.ext[0] == 'q' && z.ext[1] == 0; }
+
+// n bytes of pattern equal the start of data (avail bytes long).
+bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
+  return n > 0 && n <= avail && std::memcmp(data, pattern, static_cast<size_t>(n)) == 0;
+}
+
+// The first entry from row `from` whose side (external or internal)
+// equals the start of data, with that side's length.
+int firstMatch(const char* ZnakISO::*side, const uint8_t* data, int avail, int from, int* length) {
+  int i = 0;
+  for (; i < from && !endOfTable(PtrK[i]); ++i) {
+  }
+  for (; !endOfTable(PtrK[i]); ++i) {
+    const char* pattern = PtrK[i].*side;
+    const int n = static_cast<int>(std::strlen(pattern));
+    if (startsWith(data, avail, pattern, n)) {
+      *length = n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(&ZnakISO::in, text, avail, 0, length); }
+
+int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
+  return firstMatch(&ZnakISO::ext, input, avail, from, length);
+}
+
+int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
+  if (PtrK != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
+  int p = 2;
+  int base = 10;
+  if (p < avail && (text[p] == 'X' || text[p] == 'x')) {
+    base = 16;
+    ++p;
+  }
+  // Every byte up to "}" counts as a digit: '0'-'9' by value, anything
+  // above '9' as its upper-cased code minus 55 (A-F 10-15).  The value is
+  // kept within 31 bits so that no escape can overflow it.
+  uint32_t cp = 0;
+  for (; p < avail && text[p] != '}'; ++p) {
+    int c = text[p];
+    if (c >= 'a' && c <= 'z') c -= 32;
+    const int d = c <= '9' ? c - '0' : c - 55;
+    cp = (cp * static_cast<uint32_t>(base) + static_cast<uint32_t>(d)) & 0x7FFFFFFFu;
+  }
+  if (cp < 128) return -1;
+  // The closing brace and the fallback letter after it are passed over.
+  int used = p < avail ? p + 1 : p;
+  if (p < avail && used < avail) ++used;
+  // Lead byte and continuation count by the size of the code point.
+  int n;
+  uint8_t lead;
+  if (cp <= 0x7FF) n = 2, lead = 0xC0;
+  else if (cp <= 0xFFFF) n = 3, lead = 0xE0;
+  else if (cp <= 0x1FFFFF) n = 4, lead = 0xF0;
+  else if (cp <= 0x3FFFFFF) n = 5, lead = 0xF8;
+  else n = 6, lead = 0xFC;
+  for (int k = n - 1; k > 0; --k) {
+    out[k] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+    cp >>= 6;
+  }
+  out[0] = static_cast<uint8_t>(lead | cp);
+  *consumed = used;
+  return n;
+}

@@ -1,0 +1,53 @@
+// ISO 2709 input in the editor: Ctrl+F9 (CzytISO) appends the next record
+// of an exchange file to the document being edited, Shift+F9 (ISOczytN)
+// sets the file, coding, records per file and error reporting.
+//
+// A record (leader of 24 characters, directory of entries of 3 + digit 20
+// + digit 21 characters, field terminator 30, subfield delimiter 31,
+// record terminator) is laid into the edit form behind the elements there
+// already: per element an entry {element, position}, a name area of 0xFC
+// bytes as wide as DLNstr gives, and for a subfield its text ended by 0xFD.
+// The directory gives only the tags; the fields are read in directory order
+// up to their terminators.  Bytes above 128 go through the character table
+// of the coding (console/KODISO.h); what no entry matches becomes a "~{n}"
+// escape (UTF-8) or "~N".
+//
+// A record is taken whole or not at all: a leader that names no record
+// (length 0 or above 16000, a base address below 25 or past the record's
+// end) or a record that would outgrow the edit form (20000 entries, the
+// edit buffer) leaves the edit form as it was.
+#pragma once
+
+#include <cstdint>
+
+// Where field LDR lives in the structure (USTLDR): its element, -1 when
+// the structure has none or it has none of the subfields a to m; the
+// elements of its subfields a to m, -1 each when absent.
+extern int LDRnropP;
+extern int LDRnropQ[13];
+
+// Hooks of the editor (see document/MODBUF.h) and of the database opening.
+// CzytISO: 0 after a record was loaded, or when none was but the edited
+// document holds text (the edit goes on); -1 ends an edit of an empty
+// document.
+int CzytISO();
+int ISOczytN();
+int USTLDR();
+
+// Opens the file ISOnaz and reads one record into the edit form: 0 loaded,
+// -1 not loaded (no file name, cannot open, end of file), -2 the record
+// could not be read (its message shown, the file forgotten).
+int IsoDAQwpz();
+
+// Results of IsoWPRd.
+constexpr int kIsoRead = 0;       // the record is in the edit form
+constexpr int kIsoEnd = -1;       // no record: the input ended first
+constexpr int kIsoBadForm = -2;   // the leader names no record
+constexpr int kIsoNoRoom = -3;    // the record does not fit the edit form
+// Reads one record from size bytes (the exchange file from the offset
+// ISOlic) into the edit form; *used receives the bytes taken.  A Ctrl+Z
+// ends the input; CR and LF are passed over (records may be broken into
+// lines), a tab or 0xFF reads as a blank.  With any result but kIsoRead the
+// edit form is as it was before.  Reports unknown tags and subfield codes
+// itself (unless WskBlaI); the caller reports the result.
+int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used);

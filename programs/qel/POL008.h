@@ -1,0 +1,32 @@
+// MARC 21 fields 008 and 007 split into their position groups.
+//
+// An ISO 2709 record brings 008 and 007 as one fixed-length text in the
+// field's first subfield.  When the structure gives such a field one
+// subfield per position group (008: 21 subfields named a to u; 007: 14
+// named a to n, in that order right behind the field), the text is cut
+// into those subfields in the stored form of the document (record buffer
+// BUFOR1, OPIdok1): each cut is an end byte 0xFD inserted into the text and
+// a new entry behind the ones already made.
+//
+// 008 is cut by the widths of the document type TypDok (1-12, from the
+// leader's type of record and bibliographic level; 0 is not cut) and only
+// when it is exactly 40 characters long; 007 by the widths of its category
+// (its first character) and only when it is exactly as long as they add up.
+#pragma once
+
+// The widths of the 21 subfields of 008 per document type (13 strings of
+// 21 digits, each adding up to 40).
+extern const char* const Tab008L[13];
+// Per category of 007: the category letter and the widths of its
+// subfields; the row "Q" ends the list.
+extern const char* const Tab007L[];
+
+// The element of field 008 / 007 when the structure can take its split
+// (the field's name in mask 0 begins with "008" / "007" and the 21 / 14
+// elements behind it are named a, b, ... in order); -1 otherwise.
+int Szuk008();
+int Szuk007();
+// Split every occurrence of the field in the stored form.  0.  An
+// occurrence that does not fit the record buffer stays unsplit.
+int Dziel008(int field);
+int Dziel007(int field);
