@@ -83,12 +83,12 @@ int TestKodM() {
     result = -1;
     EKRpri1(60, "beznadziejna sprawa");
     for (int c = 0; c < 16; ++c) {
-      char n[8];
+      char n[12];
       std::snprintf(n, sizeof n, "%4d", c);
       EKRpri1(1404 + 4 * c, n);
     }
     for (int r = 0; r < 8; ++r) {
-      char n[8];
+      char n[12];
       std::snprintf(n, sizeof n, "%4d", 128 + 16 * r);
       EKRpri1((15 + r) * 100, n);
       for (int c = 0; c < 16; ++c) EKRdisCi((15 + r) * 80 + 7 + 4 * c, 128 + 16 * r + c, EnoriZ);
