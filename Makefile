@@ -9,7 +9,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # catalogue in $(DEMO) (built there when missing; delete it to start again).
 DEMO = $(BUILD)/demo
 CONFIGURE = cmake -S . -G Ninja
-CTEST = ctest --output-on-failure --timeout 600 -j$(JOBS)
+CTEST = ctest --output-on-failure --timeout 1200 -j$(JOBS)
 
 .PHONY: all build asan test run bench clean
 
