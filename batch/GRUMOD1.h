@@ -106,6 +106,23 @@ int LISdott(int count, int pos, int from);
 // the next field entry after it or the end (-1 when `target` does not
 // occur); any other letter 0.
 int LISgdzie(int how, int element, int target);
+// The record buffer's growth rule, kept by every step that lengthens or
+// shortens the texts of the working copy in place.  Texts are kept padded
+// with blanks in whole 80-byte lines, as the packed edit form leaves them:
+// BUFmy1 grows by count rounded up to whole lines (the new bytes blank) and
+// drops the last line again when it is then all blanks; it shrinks by count
+// and by one line more when the last line is then all blanks.  No text ever
+// ends in the part dropped, since every text ends with 0xFD.
+//
+// Opens count bytes (blank) at text position pos: the bytes from pos on
+// move up and every entry offset above pos grows by count, so the entry
+// whose text starts at pos now starts with the opened bytes.  When the
+// texts would reach DLBUF: message 665, -1, nothing changed.  0 done.
+int growRecordText(int pos, int count);
+// Takes out the count bytes at text position pos: the bytes behind them
+// move down, the vacated end is blanked, and every entry offset above pos
+// shrinks by count.  0.
+int shrinkRecordText(int pos, int count);
 // Rewrites the texts in entry order: with copy nonzero BUFOR1 is first
 // copied into the edit buffer BUFOR, which otherwise already holds the
 // copy the entries' offsets point into.  Each subfield entry gets its own
