@@ -212,9 +212,9 @@ int LIStak(int code) {
                          : op == 2     ? MZ("#b#I ZMODYFIKOWAĆ")
                          : op == 3     ? MZ("#c#I PRZENAZWAĆ")
                          : op == 8     ? MZ("#I DODAĆ PODPOLE DO")
-                         : op == 10    ? "#d#I TESTOWAĆ"
+                         : op == 10    ? MZ("#d#I TESTOWAĆ")
                          : op == 11    ? MZ("#c#I TO WYKONAĆ")
-                                       : "#c#I NUMEROWAĆ";
+                                       : MZ("#c#I NUMEROWAĆ");
   EKRpri1(822, question);
   if (op != 11) {
     EKRpri1(932, op == 3 ? "POLE lub PODPOLE" : MZ("#dDOKUMENTÓW"));
@@ -390,6 +390,14 @@ bool addEntry(int element, int at) {
   if (LISdopq(element, at) == 0) return true;
   BLAN(OPIdok1.h.count >= kDocEntryRoom ? 680 : 665);
   return false;
+}
+
+// Takes out again the subfield just inserted at entry i with its empty
+// text, leaving the texts as they were before.
+void dropNewSubfield(int i) {
+  const int pos = textStart(i);
+  USDOKQ1(i);
+  shrinkRecordText(pos, 1);
 }
 
 // Takes subfield entry i out (its text stays as dead bytes) and with it its
@@ -683,7 +691,7 @@ bool LISmodList(const unsigned char* b, int n, std::vector<std::pair<std::string
       ++i;  // the closing character
     }
     if (texts[0].size() > kMaxChars || texts[1].size() > kMaxChars) {
-      BLADa("Za długi wiersz $$$$ (liczone tylko wiersze z zamianami)", pair);
+      BLADa(MZ("Za długi wiersz $$$$ (liczone tylko wiersze z zamianami)"), pair);
       return false;
     }
     bytes += static_cast<int>(texts[0].size() + texts[1].size()) + 4;
@@ -1408,7 +1416,7 @@ bool LISmov6a(int field) {
     std::string content;
     if (!addEntry(target, at)) return false;
     if (!LISmov8(field, content) || !LISmov9(at, content, Put::New)) {
-      USDOKQ1(at);
+      dropNewSubfield(at);
       return false;
     }
     return true;
@@ -1422,7 +1430,7 @@ bool LISmov6a(int field) {
     if (!addEntry(target, after)) break;
     if (after <= s) ++s;  // the source moved one entry on
     if (!LISmov9(after, content, Put::New)) {
-      USDOKQ1(after);
+      dropNewSubfield(after);
       break;
     }
     added = true;
@@ -1498,7 +1506,7 @@ int LISmov3() {
   }
   std::string content;
   if (!LISmov8(at, content) || !LISmov9(at + 1, content, Put::New)) {
-    USDOKQ1(at + 1);
+    dropNewSubfield(at + 1);
     USDOKQ1(at);
     return -1;
   }
@@ -1527,7 +1535,7 @@ bool LISnum6(int i) {
 bool numberAt(int sub, int at) {
   if (!addEntry(sub, at)) return false;
   if (LISnum6(at)) return true;
-  USDOKQ1(at);
+  dropNewSubfield(at);
   return false;
 }
 
