@@ -396,10 +396,26 @@ int LISnrwk(int index, int row) {
 
 // ------------------------------------------- edits of the working copy
 
+namespace {
+
+// Whether the texts can take `count` more bytes and stay below the record
+// buffer's capacity; when not, says so (message 665).
+bool roomFor(int count) {
+  if (BUFmy1 + count < DLBUF) return true;
+  BLAN(665);
+  return false;
+}
+
+}  // namespace
+
 int LISdopq(int element, int at) {
   const int n = OPIdok1.h.count;
-  if (n >= kDocEntryRoom || BUFmy1 >= DLBUF - 2) return -1;
   if (at < 0 || at > n) return -1;
+  if (n >= kDocEntryRoom) {
+    BLAN(680);
+    return -1;
+  }
+  if (!roomFor(2)) return -1;
   const int pos = at == n ? BUFmy1 : OPIdok1.e[at].position;
   if (WPDOKQ1(at, element, pos) != 0) return -1;
   if (!CZYpole(element)) return 0;
@@ -419,7 +435,7 @@ int LISdopq(int element, int at) {
 
 int LISdott(int count, int pos, int from) {
   if (count <= 0) return 0;
-  if (BUFmy1 + count >= DLBUF || pos < 0 || pos > BUFmy1) return -1;
+  if (pos < 0 || pos > BUFmy1 || !roomFor(count)) return -1;
   std::memmove(BUFOR1 + pos + count, BUFOR1 + pos, static_cast<size_t>(BUFmy1 - pos));
   for (int i = 0; i < OPIdok1.h.count; ++i)
     if (OPIdok1.e[i].position > pos) OPIdok1.e[i].position = static_cast<uint16_t>(OPIdok1.e[i].position + count);
@@ -444,12 +460,8 @@ void dropBlankLine(int keep) {
 
 int growRecordText(int pos, int count) {
   if (count <= 0) return 0;
-  if (pos < 0 || pos > BUFmy1) return -1;
   // The texts themselves must fit, the padding only where it still does.
-  if (BUFmy1 + count >= DLBUF) {
-    BLAN(665);
-    return -1;
-  }
+  if (pos < 0 || pos > BUFmy1 || !roomFor(count)) return -1;
   const int used = BUFmy1;
   const int grown = std::min(used + (count + kLine - 1) / kLine * kLine, DLBUF);
   std::memmove(BUFOR1 + pos + count, BUFOR1 + pos, static_cast<size_t>(used - pos));

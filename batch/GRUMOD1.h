@@ -90,14 +90,14 @@ extern const int kTABmovGroup[kTABmovGroups + 1];
 // Inserts an entry for `element` at index `at` of the entry list (at the
 // end when `at` is the count); a subfield gets an empty text (one 0xFD) at
 // the place of the entry that held `at` (BUFmy1 at the end).  -1, with
-// nothing changed, when the document has 20000 entries or its texts reach
-// DLBUF - 2 bytes.
+// nothing changed, when the document has 20000 entries (message 680) or its
+// texts reach DLBUF - 2 bytes (message 665).
 int LISdopq(int element, int at);
 // Inserts `count` bytes taken from rob[from] onwards at text position pos:
 // every entry offset above pos moves up by count, so the entry whose text
 // starts at pos begins with the new bytes (at a 0xFD: they are appended to
 // the text ending there).  The caller adds count to BUFmy1.  -1, with
-// nothing changed, when BUFmy1 + count would reach DLBUF.
+// nothing changed, when BUFmy1 + count would reach DLBUF (message 665).
 int LISdott(int count, int pos, int from);
 // An entry index of the working copy: 'K' the end of the list; 'S' the
 // first field entry whose element is above `element` (the place in

@@ -385,12 +385,8 @@ void cutToLastText() {
   while (BUFmy1 > 0 && BUFOR1[BUFmy1 - 1] != kTextEnd) --BUFmy1;
 }
 
-// Inserts an entry (LISdopq); when the document has no room left, says so.
-bool addEntry(int element, int at) {
-  if (LISdopq(element, at) == 0) return true;
-  BLAN(OPIdok1.h.count >= kDocEntryRoom ? 680 : 665);
-  return false;
-}
+// Inserts an entry (LISdopq, which says so when there is no room).
+bool addEntry(int element, int at) { return LISdopq(element, at) == 0; }
 
 // Takes out again the subfield just inserted at entry i with its empty
 // text, leaving the texts as they were before.

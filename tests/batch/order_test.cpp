@@ -420,13 +420,20 @@ TEST_F(Order, GrowthPastTheBufferIsRefused) {
 TEST_F(Order, InsertionsRefusedWhenFull) {
   setDoc({{F650, ""}, {X650, "ab"}});
   const int keep = BUFmy1;
+  // Each refusal says why (the text room 665, the entries 680).
+  docstest::clearMessage();
   BUFmy1 = DLBUF - 2;
   EXPECT_EQ(LISdopq(X650, 2), -1);
+  EXPECT_EQ(docstest::lastMessage(), 665);
+  docstest::clearMessage();
   BUFmy1 = DLBUF - 3;
   EXPECT_EQ(LISdott(3, 0, 0), -1);
+  EXPECT_EQ(docstest::lastMessage(), 665);
+  docstest::clearMessage();
   BUFmy1 = keep;
   OPIdok1.h.count = kDocEntryRoom;
   EXPECT_EQ(LISdopq(F700, 0), -1);
+  EXPECT_EQ(docstest::lastMessage(), 680);
   OPIdok1.h.count = 2;
   EXPECT_EQ(docString(), "14 15:ab");
 }
