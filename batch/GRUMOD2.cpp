@@ -397,14 +397,11 @@ void dropNewSubfield(int i) {
 }
 
 // Takes subfield entry i out (its text stays as dead bytes) and with it its
-// field's entry when that occurrence has no other subfield.  The index the
-// walk goes on at.
-int removeSubfield(int i) {
+// field's entry when that occurrence has no other subfield.
+void removeSubfield(int i) {
   USDOKQ1(i);
   const bool alone = i > 0 && !CZYpoleN(i - 1, 1) && (i >= OPIdok1.h.count || !CZYpoleN(i, 1));
-  if (!alone) return i;
-  USDOKQ1(i - 1);
-  return i - 1;
+  if (alone) USDOKQ1(i - 1);
 }
 
 // A change could not be made: the document stays as stored, and so do its
