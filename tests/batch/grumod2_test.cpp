@@ -197,6 +197,16 @@ TEST_F(Batch2, CharactersCaseAndRemoval) {
   }
 }
 
+// A character typed by its code (Esc, then the code); a code outside 127
+// to 249 is refused with message 510 and asked again.
+TEST_F(Batch2, CharacterByItsCode) {
+  docs("doc\n245 $a Tytul $b q\\xC8a\n");
+  EXPECT_EQ(run(2, "T " + typed("245\nb\n\n") + " Z a \\ESC " + typed("99\n") + " \\ESC " + typed("200\n\nxy\n")),
+            0);
+  EXPECT_EQ(show(1), "245 $a Tytul $b qyx");
+  expectAudit();
+}
+
 // Unequal counts of characters: message 515 and the question again.
 TEST_F(Batch2, CharacterCountsMustAgree) {
   docs("doc\n245 $a Tytul $b abc\n");
@@ -387,6 +397,28 @@ TEST_F(Batch2, TextFromTheListFile) {
   // added, the occurrence handled.
   EXPECT_EQ(show(3), "650 $x c");
   EXPECT_EQ(log(), "G M1 M3 M1 X");
+  expectAudit();
+}
+
+// Keyboard: the text asked for each document on show; F10 with nothing
+// typed adds nothing and ends the run after that document.
+TEST_F(Batch2, TextFromTheKeyboard) {
+  docs("doc\n650 $x a\ndoc\n650 $x b\ndoc\n650 $x c\n");
+  EXPECT_EQ(run(8, adding("W N Z K K") + " " + typed("pierwszy\n") + " \\F0"), 0);
+  EXPECT_EQ(show(1), "650 $x a $y pierwszy");
+  EXPECT_EQ(show(2), "650 $x b");
+  EXPECT_EQ(show(3), "650 $x c");
+  EXPECT_EQ(log(), "G M1 M2 X");
+  expectAudit();
+}
+
+// An external file: a name that opens nothing is asked again (message
+// 285); the file goes in whole, block after block, line ends as blanks.
+TEST_F(Batch2, TextFromAnExternalFile) {
+  std::ofstream("zew.txt", std::ios::binary) << std::string(300, 'z') << "\r\nkoniec";
+  docs("doc\n650 $x a\n");
+  EXPECT_EQ(run(8, adding("W N Z K Z") + " " + typed("brak.txt\n") + " \\ESC " + typed("zew.txt\n")), 0);
+  EXPECT_EQ(show(1), "650 $x a $y " + std::string(300, 'z') + "  koniec");
   expectAudit();
 }
 
