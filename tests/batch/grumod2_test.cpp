@@ -16,10 +16,12 @@
 #include "console/mazovia.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "support/globals.h"
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
@@ -136,6 +138,20 @@ TEST_F(Batch2, TextModes) {
     EXPECT_EQ(log(), c.before == c.after ? "G X" : "G M1 X");
     expectAudit();
   }
+}
+
+// Condition W, offered with a conditional field in the mask: occurrences
+// of that field that fail its condition (here: 650 with a subfield y) are
+// passed over; other fields are changed as usual.
+TEST_F(Batch2, ConditionalFieldOfTheMask) {
+  docs("doc\n245 $a kot\n650 $x kot $y a\n650 $x kot\n");
+  qeltest::SavedGlobals saved{WARpp, WARqq, WARtt0};
+  WARpp = 6;
+  WARqq = 8;
+  WARtt0 = 1;  // the subfield exists
+  EXPECT_EQ(run(2, "T " + typed("*\n") + " T T W " + typed("kot\npies\n")), 0);
+  EXPECT_EQ(show(1), "245 $a pies 650 $x pies $y a 650 $x kot");
+  expectAudit();
 }
 
 // The element choice: a field stands for its subfields, "*" as the field
