@@ -519,8 +519,8 @@ bool anyUniqueIndex() {
   for (int k = 1; k < OPIind.count; ++k) {
     if (OPIind.e[k].keyLen == 0) continue;
     int32_t elements = 0, keys = 0, dataLen = 0;
-    char type2 = 0, dups = 0;
-    if (INFORMd(id[0][1], OPIind.e[k].symbol, &elements, &type2, &dups, &keys, &dataLen) == 0 && dups == 'N')
+    char type[2] = {}, dups = 0;  // the key type is two characters
+    if (INFORMd(id[0][1], OPIind.e[k].symbol, &elements, type, &dups, &keys, &dataLen) == 0 && dups == 'N')
       return true;
   }
   return false;

@@ -27,6 +27,8 @@ int WskNrd3 = 0;
 int WskOvr1 = 0;
 int32_t NrPoczD = 0;
 int NrLis = 0;
+int32_t WEWYmasN = 0;
+int16_t WEWYmasE[kMaxElements];
 
 namespace {
 
@@ -233,6 +235,7 @@ int WEWYmas(int exportForm) {
   // The other mask's elements in its order: name, and field or subfield.
   struct Named {
     int order;
+    int element;
     bool subfield;
     std::string name;
   };
@@ -243,10 +246,12 @@ int WEWYmas(int exportForm) {
   const bool read = CZYTopi1(1, mask) == 0;
   if (read) {
     for (int e = 0; e < OPInaz.count && e < OPIstr.count; ++e)
-      other.push_back({OPInaz.el[e].order, (OPIstr.el[e].flags & 0x01) != 0,
+      other.push_back({OPInaz.el[e].order, e, (OPIstr.el[e].flags & 0x01) != 0,
                        std::string(OPInaz.el[e].name, OPInaz.el[e].nameLen)});
     std::stable_sort(other.begin(), other.end(), [](const Named& a, const Named& b) { return a.order < b.order; });
   }
+  WEWYmasN = static_cast<int32_t>(other.size());
+  for (size_t j = 0; j < other.size(); ++j) WEWYmasE[j] = static_cast<int16_t>(other[j].element);
   if (CZYTopi1(0, keptMask) != 0 || !read) return -1;
   WARpp = keptPp;
   WARqq = keptQq;

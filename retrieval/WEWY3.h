@@ -64,3 +64,7 @@ int WEWYpre(int exportForm);
 // when the other description cannot be read, nothing matches (message 175
 // or 180) or the mask is full.
 int WEWYmas(int exportForm);
+// The other database's element at each order j of the last mapping (the
+// order a mapped element of the current mask got), WEWYmasN of them.
+extern int32_t WEWYmasN;
+extern int16_t WEWYmasE[];

@@ -6,4 +6,5 @@
 
 __attribute__((weak)) int LIS() { return 0; }
 __attribute__((weak)) int LIS1(int /*row*/, int /*type*/) { return 0; }
+__attribute__((weak)) int LIS2(int /*type*/, int /*row*/) { return -1; }
 __attribute__((weak)) int LISdsp3() { return -1; }
