@@ -2,6 +2,7 @@
 // strings with the option tables, and the edits of the working copy.
 #include "batch/GRUMOD1.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -395,10 +396,26 @@ int LISnrwk(int index, int row) {
 
 // ------------------------------------------- edits of the working copy
 
+namespace {
+
+// Whether the texts can take `count` more bytes and stay below the record
+// buffer's capacity; when not, says so (message 665).
+bool roomFor(int count) {
+  if (BUFmy1 + count < DLBUF) return true;
+  BLAN(665);
+  return false;
+}
+
+}  // namespace
+
 int LISdopq(int element, int at) {
   const int n = OPIdok1.h.count;
-  if (n >= kDocEntryRoom || BUFmy1 >= DLBUF - 2) return -1;
   if (at < 0 || at > n) return -1;
+  if (n >= kDocEntryRoom) {
+    BLAN(680);
+    return -1;
+  }
+  if (!roomFor(2)) return -1;
   const int pos = at == n ? BUFmy1 : OPIdok1.e[at].position;
   if (WPDOKQ1(at, element, pos) != 0) return -1;
   if (!CZYpole(element)) return 0;
@@ -418,11 +435,56 @@ int LISdopq(int element, int at) {
 
 int LISdott(int count, int pos, int from) {
   if (count <= 0) return 0;
-  if (BUFmy1 + count >= DLBUF || pos < 0 || pos > BUFmy1) return -1;
+  if (pos < 0 || pos > BUFmy1 || !roomFor(count)) return -1;
   std::memmove(BUFOR1 + pos + count, BUFOR1 + pos, static_cast<size_t>(BUFmy1 - pos));
   for (int i = 0; i < OPIdok1.h.count; ++i)
     if (OPIdok1.e[i].position > pos) OPIdok1.e[i].position = static_cast<uint16_t>(OPIdok1.e[i].position + count);
   std::memcpy(BUFOR1 + pos, rob + from, static_cast<size_t>(count));
+  return 0;
+}
+
+namespace {
+
+constexpr int kLine = 80;  // the record's texts are padded in whole lines
+
+// Drops the last line of the texts when it is all blanks and lies wholly
+// behind `keep` (the opened bytes, blank until the caller fills them, stay).
+void dropBlankLine(int keep) {
+  if (BUFmy1 - kLine < keep) return;
+  for (int p = BUFmy1 - kLine; p < BUFmy1; ++p)
+    if (BUFOR1[p] != ' ') return;
+  BUFmy1 -= kLine;
+}
+
+}  // namespace
+
+int growRecordText(int pos, int count) {
+  if (count <= 0) return 0;
+  // The texts themselves must fit, the padding only where it still does.
+  if (pos < 0 || pos > BUFmy1 || !roomFor(count)) return -1;
+  const int used = BUFmy1;
+  const int grown = std::min(used + (count + kLine - 1) / kLine * kLine, DLBUF);
+  std::memmove(BUFOR1 + pos + count, BUFOR1 + pos, static_cast<size_t>(used - pos));
+  std::memset(BUFOR1 + pos, ' ', static_cast<size_t>(count));
+  std::memset(BUFOR1 + used + count, ' ', static_cast<size_t>(grown - used - count));
+  for (int i = 0; i < OPIdok1.h.count; ++i)
+    if (OPIdok1.e[i].position > pos) OPIdok1.e[i].position = static_cast<uint16_t>(OPIdok1.e[i].position + count);
+  BUFmy1 = grown;
+  dropBlankLine(pos + count);
+  return 0;
+}
+
+int shrinkRecordText(int pos, int count) {
+  if (count <= 0 || pos < 0 || pos >= BUFmy1) return 0;
+  count = std::min(count, BUFmy1 - pos);
+  std::memmove(BUFOR1 + pos, BUFOR1 + pos + count, static_cast<size_t>(BUFmy1 - pos - count));
+  std::memset(BUFOR1 + BUFmy1 - count, ' ', static_cast<size_t>(count));
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    ElementEntry& e = OPIdok1.e[i];
+    if (e.position > pos) e.position = static_cast<uint16_t>(std::max(pos, e.position - count));
+  }
+  BUFmy1 -= count;
+  dropBlankLine(0);
   return 0;
 }
 

@@ -90,14 +90,14 @@ extern const int kTABmovGroup[kTABmovGroups + 1];
 // Inserts an entry for `element` at index `at` of the entry list (at the
 // end when `at` is the count); a subfield gets an empty text (one 0xFD) at
 // the place of the entry that held `at` (BUFmy1 at the end).  -1, with
-// nothing changed, when the document has 20000 entries or its texts reach
-// DLBUF - 2 bytes.
+// nothing changed, when the document has 20000 entries (message 680) or its
+// texts reach DLBUF - 2 bytes (message 665).
 int LISdopq(int element, int at);
 // Inserts `count` bytes taken from rob[from] onwards at text position pos:
 // every entry offset above pos moves up by count, so the entry whose text
 // starts at pos begins with the new bytes (at a 0xFD: they are appended to
 // the text ending there).  The caller adds count to BUFmy1.  -1, with
-// nothing changed, when BUFmy1 + count would reach DLBUF.
+// nothing changed, when BUFmy1 + count would reach DLBUF (message 665).
 int LISdott(int count, int pos, int from);
 // An entry index of the working copy: 'K' the end of the list; 'S' the
 // first field entry whose element is above `element` (the place in
@@ -106,6 +106,23 @@ int LISdott(int count, int pos, int from);
 // the next field entry after it or the end (-1 when `target` does not
 // occur); any other letter 0.
 int LISgdzie(int how, int element, int target);
+// The record buffer's growth rule, kept by every step that lengthens or
+// shortens the texts of the working copy in place.  Texts are kept padded
+// with blanks in whole 80-byte lines, as the packed edit form leaves them:
+// BUFmy1 grows by count rounded up to whole lines (the new bytes blank) and
+// drops the last line again when it is then all blanks; it shrinks by count
+// and by one line more when the last line is then all blanks.  No text ever
+// ends in the part dropped, since every text ends with 0xFD.
+//
+// Opens count bytes (blank) at text position pos: the bytes from pos on
+// move up and every entry offset above pos grows by count, so the entry
+// whose text starts at pos now starts with the opened bytes.  When the
+// texts would reach DLBUF: message 665, -1, nothing changed.  0 done.
+int growRecordText(int pos, int count);
+// Takes out the count bytes at text position pos: the bytes behind them
+// move down, the vacated end is blanked, and every entry offset above pos
+// shrinks by count.  0.
+int shrinkRecordText(int pos, int count);
 // Rewrites the texts in entry order: with copy nonzero BUFOR1 is first
 // copied into the edit buffer BUFOR, which otherwise already holds the
 // copy the entries' offsets point into.  Each subfield entry gets its own

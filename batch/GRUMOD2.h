@@ -30,6 +30,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The operation code of the running (or last) operation: 1 delete, 2 modify
 // text, 3 restructure (the menu replaces it by the chosen operation's code),
@@ -67,16 +70,52 @@ int LISczyt(int32_t ordinal, int32_t total);
 int LISpisz();
 
 // ----------------------------------- operations on the text of documents
+//
+// Every growth of a text goes through growRecordText (GRUMOD1.h): a change
+// that would pass the record buffer is refused with message 665.  A text
+// modification refused so leaves its whole document as stored (its keys
+// too); an addition or a number refused so is left out of that occurrence.
 
-// Modify text: the dialog (0 go on, -1 left) and the per-document step.
+// 1 while the running text modification can change index keys: the keys
+// of the indexes a changed subfield feeds are then removed before the
+// change and added after it.  Set by the dialog of the text modification.
+extern int MODwsk4;
+
+// Modify text (code 2): the dialog (0 go on, -1 left) and the per-document
+// step.  The element choice is kept in ZMrob (up to seven element numbers
+// ended by -1, a field standing for its subfields; -1 first: the whole
+// document); the other answers stay until the next run.
 int LISmod0();
 int LISmod3();
-// Add a subfield or field: the dialog, the per-document step, and whether
-// its content comes from the list file (1), so that the list file's
-// numbers are read with their "/n" occurrence numbers.
+// The two edits of a text in place: count blank bytes opened, or taken
+// out, at text position pos (growRecordText, shrinkRecordText).
+int LISmod5a(int pos, int count);
+int LISmod5b(int pos, int count);
+// Reads a replacement-list file: pairs "DfindDreplaceD" (D any character
+// that opens the pair, both texts 1 to 60 bytes, a pair on one line),
+// blanks between pairs, ";" comments to the line end.  The pairs in file
+// order; false after the error's message (row 24, waiting for Esc), which
+// names the pair by its number.
+bool LISmodList(const unsigned char* bytes, int n, std::vector<std::pair<std::string, std::string>>& pairs);
+
+// Add a subfield or field (code 8): the dialog, the per-document step, and
+// whether its content comes from the list file (1), so that the list file's
+// numbers are read with their "/n" occurrence numbers and the text after
+// them.
 int LISmov0();
 int LISmov3();
 int LISmovX();
-// Number occurrences of a subfield: the dialog and the per-document step.
+// Asks one question group of TABmov (rows first .. last, the title first)
+// on screen row `row` and keeps the letter answered as parameter `item`
+// (0 where, 1 field missing, 2 when, 3 place, 4 source, 5 how many).  0,
+// or -1 when Enter left the dialog.
+int LISmov1x(int item, int first, int last, int row);
+
+// Number occurrences of a subfield (codes 9, 23, 29): the dialog and the
+// per-document step.
 int LISnum0();
 int LISnum1();
+// Counts a number text up by one in decimal: trailing 9s become 0 and the
+// digit before them goes up; when a non-digit or the start comes first, a
+// 1 takes the place of the first 0 and a 0 is appended ("A-99" "A-100").
+void LISnumUp(std::string& text);

@@ -475,7 +475,13 @@ int LISnrC1(int32_t* number, int occurrences) {
     while ((d = classify(listByte())) >= 0) occ = std::min<int64_t>(occ * 10 + d, INT32_MAX);
     NrWyst = static_cast<int32_t>(occ);
   }
+  if (d != -1) listUnread();
   return 0;
+}
+
+int LISnrCb() {
+  listCheck();
+  return listByte();
 }
 
 int LISnrC3(int32_t* number) {

@@ -107,7 +107,11 @@ int LISnrC(int mode);
 // The next number of FDlis into *number, NrWyst cleared; with occurrences,
 // a '/' right after the number is followed by occurrence digits stored in
 // NrWyst (without it the '/' separates).  0, or -1 at the end of the file.
+// The byte that ended the number is left unread, so that a reader of the
+// text after the number (LISnrCb) starts right behind it.
 int LISnrC1(int32_t* number, int occurrences);
+// The next byte of FDlis as it stands, -1 at the end of the file.
+int LISnrCb();
 // One character of FDlis: a digit's value, -2 for '/', -1 at the end, -3
 // for anything else.
 int LISnrC2();

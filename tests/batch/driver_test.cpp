@@ -275,27 +275,13 @@ TEST_F(Driver, Confirmations) {
 }
 
 // A run whose operation leaves its dialog writes nothing; reports go to the
-// screen again and the session log a dialog opened is closed.
-int g_dialogLeaves = 0;
-
-}  // namespace
-
-int LISnum0() {
-  if (!g_dialogLeaves) return 0;
-  BLwe = 2;
-  OTWlog();
-  return -1;
-}
-
-namespace {
-
+// screen again.
 TEST_F(Driver, LeftDialogRestoresReports) {
   make("kat");
   listAll();
-  g_dialogLeaves = 1;
-  qeltest::feed_keys("T");
+  qeltest::feed_keys("T \\Ente");
   EXPECT_EQ(LISpro(9), -1);
-  g_dialogLeaves = 0;
+  EXPECT_TRUE(qeltest::script_used());
   EXPECT_EQ(BLwe, 1);
   EXPECT_EQ(FDwl, -1);
   EXPECT_EQ(log(), "");

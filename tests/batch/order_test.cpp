@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "docstest.h"
 #include "support/headless.h"
 #include "tests/support/fixture.h"
 
@@ -364,16 +365,75 @@ TEST_F(Order, InsertingEntriesAndText) {
   EXPECT_TRUE(packed());
 }
 
+// The growth rule: texts grow in whole 80-byte lines of blanks, a last line
+// left all blank is dropped again; a growth past the buffer is refused with
+// message 665 and changes nothing.
+TEST_F(Order, GrowingAndShrinkingKeepThePadding) {
+  struct Case {
+    const char* name;
+    int used;     // BUFmy1 before: "ab" 0xFD "cd" 0xFD, then blanks
+    bool grow;
+    int pos, count;
+    int after;    // BUFmy1 after
+    const char* doc;
+  } cases[] = {
+      // 6 bytes of texts: two bytes open a line of padding behind them.
+      {"grow unpadded", 6, true, 1, 2, 86, "14 15:a  b 16:cd"},
+      // A whole line: the two bytes come out of the padding.
+      {"grow padded", 80, true, 3, 2, 80, "14 15:ab 16:  cd"},
+      // 81 bytes: a line and a byte.
+      {"grow long", 6, true, 6, 81, 166, "14 15:ab 16:cd"},
+      {"shrink unpadded", 6, false, 0, 1, 5, "14 15:b 16:cd"},
+      // The padding that a growth left: its all-blank last line goes.
+      {"shrink padded", 86, false, 3, 2, 4, "14 15:ab 16:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setDoc({{F650, ""}, {X650, "ab"}, {Y650, "cd"}});
+    std::memset(BUFOR1 + 6, ' ', static_cast<size_t>(c.used - 6));
+    BUFmy1 = c.used;
+    EXPECT_EQ(c.grow ? growRecordText(c.pos, c.count) : shrinkRecordText(c.pos, c.count), 0);
+    EXPECT_EQ(BUFmy1, c.after);
+    EXPECT_EQ(docString(), c.doc);
+    for (int p = BUFmy1; p < c.used; ++p) ASSERT_EQ(BUFOR1[p], ' ') << p;  // vacated bytes blank
+  }
+}
+
+TEST_F(Order, GrowthPastTheBufferIsRefused) {
+  setDoc({{F650, ""}, {X650, "ab"}});
+  std::memset(BUFOR1 + 3, ' ', static_cast<size_t>(DLBUF - 3));
+  BUFmy1 = DLBUF - 4;
+  const std::vector<unsigned char> before(BUFOR1, BUFOR1 + DLBUF);
+  docstest::clearMessage();
+  EXPECT_EQ(growRecordText(1, 4), -1);
+  EXPECT_EQ(docstest::lastMessage(), 665);
+  EXPECT_EQ(BUFmy1, DLBUF - 4);
+  EXPECT_EQ(std::vector<unsigned char>(BUFOR1, BUFOR1 + DLBUF), before);
+  EXPECT_EQ(docString(), "14 15:ab");
+  // Three bytes fit: the padding stops at the buffer's end, and its last
+  // line, all blank, goes.
+  EXPECT_EQ(growRecordText(1, 3), 0);
+  EXPECT_EQ(BUFmy1, DLBUF - 80);
+  EXPECT_EQ(docString(), "14 15:a   b");
+}
+
 TEST_F(Order, InsertionsRefusedWhenFull) {
   setDoc({{F650, ""}, {X650, "ab"}});
   const int keep = BUFmy1;
+  // Each refusal says why (the text room 665, the entries 680).
+  docstest::clearMessage();
   BUFmy1 = DLBUF - 2;
   EXPECT_EQ(LISdopq(X650, 2), -1);
+  EXPECT_EQ(docstest::lastMessage(), 665);
+  docstest::clearMessage();
   BUFmy1 = DLBUF - 3;
   EXPECT_EQ(LISdott(3, 0, 0), -1);
+  EXPECT_EQ(docstest::lastMessage(), 665);
+  docstest::clearMessage();
   BUFmy1 = keep;
   OPIdok1.h.count = kDocEntryRoom;
   EXPECT_EQ(LISdopq(F700, 0), -1);
+  EXPECT_EQ(docstest::lastMessage(), 680);
   OPIdok1.h.count = 2;
   EXPECT_EQ(docString(), "14 15:ab");
 }
