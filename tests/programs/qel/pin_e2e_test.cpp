@@ -49,6 +49,10 @@ const char* const kCatalogue =
     "245 $a Pan Tadeusz $b czyli ostatni zajazd\n"
     "650 $a Epopeja\n";
 
+// A document whose 650 text lies past offset 4095 of its record.
+const std::string kLongTitle(5000, 'x');
+std::string catalogueText() { return std::string(kCatalogue) + "doc\n035 $a C3\n245 $a " + kLongTitle + "\n650 $a Koniec\n"; }
+
 // Builds a fixture database in the sandbox (the builder works on names
 // relative to the current directory).
 void build(const Sandbox& box, const std::string& name, const char* text) {
@@ -64,7 +68,7 @@ void catalogue(const Sandbox& box, const std::string& entry = "Katalog T kat") {
   box.write("bazospis", "SYS\n" + entry + "\n");
   box.write("qelv.hlp", kHelp);
   box.mkdir("TMP");
-  build(box, "kat", kCatalogue);
+  build(box, "kat", catalogueText().c_str());
 }
 
 // A text as keys: every character one key, blanks spelled out.
@@ -153,8 +157,12 @@ TEST(QelIndexes, DuplicateGroupsExported) {
       "\r\n100  %aNowak Ewa"
       "\r\n245  %aabcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi "
       "\r\n     abcdefghi abcdefghi abcdefghi abcdefghi"
+      "\r\n\r\nXXX  %x3"
+      "\r\n035  %aC3"
+      "\r\n245  %a" + kLongTitle +  // one word: never continued
+      "\r\n650  %aKoniec"            // a text far into its record
       "\r\n";
-  EXPECT_EQ(box.read("dupl.txt"), want);
+  EXPECT_TRUE(box.read("dupl.txt") == want) << box.read("dupl.txt").substr(0, 600);
 }
 
 // Ctrl+F11 browses the synonym index from the highlighted entry; a see-from
@@ -194,7 +202,9 @@ TEST(QelIndexes, ReferencesListedAndFollowed) {
     withAuthority(box);
     RunResult r = box.run("QEL", {"bazospis"}, c.keys);
     EXPECT_TRUE(r.screen_contains(c.shown)) << c.what << "\n" << r.screen_text();
-    if (c.row0 >= 0) EXPECT_EQ(r.row(c.row0).rfind(c.first, 0), 0u) << c.what << "\n" << r.screen_text();
+    if (c.row0 >= 0) {
+      EXPECT_EQ(r.row(c.row0).rfind(c.first, 0), 0u) << c.what << "\n" << r.screen_text();
+    }
   }
   // Without a reference the list's single line has no label.
   Sandbox box;
