@@ -331,21 +331,25 @@ int WYPnind() {
   return 0;
 }
 
-int INDram() {
+void INDramR() {
   ogrind = 0;
   // The window keeps inside the frame, whose right edge is column 79.
   USTekrI(3, 17, -1, 78, 17);
   EKRind[5] = EKRind[6] = 1;
   CLREKR1O(EKRind[0] - 1, 80, 2, 18);
   RamkaZ(EKRind[0] - 1, 79, 2, 17);
-  KLUust0();
+  INDmin = INDmax = 0;
   KLUnr = 0;
+}
+
+int INDram() {
+  INDramR();
+  KLUust0();
   if (const IndexEntry* x = entryAt(nrind)) {
     char name[12];
     const int n = trimmedName(*x, name);
     EKRdisT(2 * 80 + 74 - n, name, n);
   }
-  INDmin = INDmax = 0;
   return 0;
 }
 

@@ -56,6 +56,9 @@ unsigned ESCAPEi(int scan, int count);
 // larger of the current index's key length and min_width, left column
 // `left`, or 79 minus the key width when left is -1.
 void USTekrI(int first, int last, int left, int right, int min_width);
+// The small framed window right-aligned at column 79 (rows 3-16, key width
+// at least 17), the browse context 0, the limits and the highlight cleared.
+void INDramR();
 // The current index's name at RRCC rrcc (auxiliary: "(digit)" after).  0.
 int WYPnazI(int rrcc);
 // Switches the current index for the keys F2/F3 and their Shift and Ctrl

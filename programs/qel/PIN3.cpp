@@ -89,14 +89,8 @@ bool toAuthority(int t) {
 // The synonym index browsed in the small window until a heading is chosen
 // (its key in IND0) or the browse is left.
 bool browseSynonyms() {
-  ogrind = 0;
-  USTekrI(3, 17, -1, 78, 17);
-  EKRind[5] = EKRind[6] = 1;
-  CLREKR1O(EKRind[0] - 1, 80, 2, 18);
-  RamkaZ(EKRind[0] - 1, 79, 2, 17);
+  INDramR();
   EKRpri1(266, " synonimy ");
-  INDmin = INDmax = 0;
-  KLUnr = 0;
   MENU6b();
   for (int type = 2;; type = 3) {
     const int r = INDdisp(type);
