@@ -10,6 +10,8 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "programs/qel/PIN.h"
+#include "retrieval/CZYKRY.h"
+#include "retrieval/SZU.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -141,5 +143,176 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Drugi-Pierwszy"}},
                       RefCase{"no applicable row", {99}, {}}),
     [](const ::testing::TestParamInfo<RefCase>& i) { return std::to_string(i.index); });
+
+// ---- the offered indexes
+
+// Positions 0-2 of slot 0 and 3-5 of slot 2, each slot offering two: the
+// third of each run is not offered.
+TEST(OfferedIndexes, NumberedAcrossDatabases) {
+  qeltest::SavedGlobals saved{OPIindI, llind};
+  OPIindI.count = 6;
+  const uint8_t slots[6] = {0, 0, 0, 2, 2, 2};
+  for (int p = 0; p < 6; ++p) {
+    OPIindI.index[p] = static_cast<uint8_t>(p);
+    OPIindI.slot[p] = slots[p];
+  }
+  llind[0] = 2;
+  llind[2] = 2;
+  const int numbers[6] = {0, 1, -1, 2, 3, -1};
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(USTinwi(0, p), numbers[p]) << "position " << p;
+  const int positions[5] = {0, 1, 3, 4, -1};
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(USTinwi(1, n), positions[n]) << "number " << n;
+}
+
+// ---- entries as criteria, switching indexes
+
+const char* const kFour =
+    "index AA alfa 10\n"
+    "index BB beta 10\n"
+    "index CC gamma 10\n"
+    "index DD delta 10\n"
+    "field 100\n"
+    "sub a index AA\n"
+    "doc\n"
+    "100 $a Jeden\n";
+
+class Browse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(qelfix::build("cztery", kFour), "");
+    ASSERT_EQ(qelfix::open("cztery", 'r'), 0);
+    opened_ = true;
+    ASSERT_EQ(OPIindI.count, 4);
+    nrind = 0;
+    KRYTileU(0);
+    std::memset(IND0.saved, 0, sizeof IND0.saved);
+    IND0.saved[0] = 7;
+  }
+  void TearDown() override {
+    if (opened_) qelfix::close();
+    qeltest::drop_script();
+  }
+  // F5 (0) or Shift+F5 (1): the message it showed, 0 none.
+  int add(int range) {
+    BLAtek[0] = 0;
+    qeltest::feed_keys("\\ESC");
+    KLUsz(range);
+    return qeltest::last_message();
+  }
+
+  qeltest::ScratchDir dir_;
+  qeltest::SavedGlobals saved_{nrind, IND0, KRYT, zilu, wsklub, OPIindI, EKRind, KLUnr};
+  bool opened_ = false;
+};
+
+TEST_F(Browse, SingleKeysAndRangesAreNotMixed) {
+  struct Step {
+    int range;
+    int message;
+    int rows;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"two single keys", {{0, 0, 1}, {0, 0, 2}}},
+      {"a range has two rows", {{1, 0, 1}, {1, 0, 2}, {1, 440, 2}}},
+      {"a single key after a range bound", {{1, 0, 1}, {0, 440, 1}}},
+      {"a range bound after a single key", {{0, 0, 1}, {1, 440, 1}}},
+  };
+  for (const Case& c : cases) {
+    KRYTileU(0);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      EXPECT_EQ(add(c.steps[i].range), c.steps[i].message) << c.what << " step " << i;
+      EXPECT_EQ(KRYTile(), c.steps[i].rows) << c.what << " step " << i;
+    }
+  }
+}
+
+TEST_F(Browse, ARangeIsFromTheFirstBoundUpToTheSecond) {
+  add(1);
+  EXPECT_EQ(KRYTrange(), 0);
+  add(1);
+  EXPECT_EQ(KRYTmain(), kKrytNone);
+  EXPECT_EQ(KRYTrange(), ' ');
+  EXPECT_EQ(KRYop(0), '>');
+  EXPECT_EQ(KRYop2(0), '=');
+  EXPECT_EQ(KRYop(1), '<');
+  EXPECT_EQ(KRYop2(1), '=');
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(KRYel(r), 0);
+    EXPECT_EQ(KRYstate(r), 1);
+    EXPECT_EQ(KRYval(r)[0], 7);
+  }
+}
+
+TEST_F(Browse, TheFifteenthCriterionIsRefused) {
+  for (int i = 0; i < 14; ++i) add(0);
+  EXPECT_EQ(KRYTile(), 14);
+  EXPECT_EQ(add(0), 0);  // only the bell
+  EXPECT_EQ(KRYTile(), 14);
+}
+
+TEST_F(Browse, CriteriaStayInOneDatabase) {
+  add(0);
+  OPIindI.slot[1] = 2;
+  nrind = 1;
+  EXPECT_EQ(add(0), 235);
+  EXPECT_EQ(KRYTile(), 1);
+}
+
+// Shift+F2/F3 skip the number typed; Ctrl+F3 looks for the index of the
+// same name and comes back when there is none.
+TEST_F(Browse, IndexSwitches) {
+  struct Case {
+    const char* what;
+    int key;
+    const char* typed;
+    int from, to;
+  };
+  const std::vector<Case> cases = {
+      {"F3", 61, "", 0, 1},
+      {"F2 wraps", 60, "", 0, 3},
+      {"Shift+F3 with 0", 86, "0 \\ENTE", 0, 1},
+      {"Shift+F3 with 2", 86, "2 \\ENTE", 0, 3},
+      {"Shift+F2 with 1", 85, "1 \\ENTE", 3, 1},
+      {"Ctrl+F3, no other of the name", 96, "", 1, 1},
+  };
+  for (const Case& c : cases) {
+    nrind = c.from;
+    qeltest::feed_keys(c.typed);
+    OPRBUFi4(c.key);
+    EXPECT_EQ(nrind, c.to) << c.what;
+  }
+  // An index of the same name further on.
+  OPIindI.index[3] = OPIindI.index[1];
+  nrind = 1;
+  OPRBUFi4(96);
+  EXPECT_EQ(nrind, 3);
+}
+
+// The special operations: letters pair to a batch operation; others end
+// the menu or are passed over.
+TEST(SpecialOperations, LettersAndKeys) {
+  struct Case {
+    const char* what;
+    int key;
+    const char* next;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"X passed over", 'X', "", 0},   {"MX ends", 'M', "X", -1},  {"C ends", 'C', "", -1},
+      {"NU numbers", 'N', "U", 9},     {"US deletes", 'U', "S", 1}, {"MT tests", 'M', "T", 10},
+      {"NX ends", 'N', "X", -1},
+  };
+  for (const Case& c : cases) {
+    qeltest::feed_keys(c.next);
+    EXPECT_EQ(INDpro1(c.key), c.result) << c.what;
+  }
+  qeltest::drop_script();
+  EXPECT_EQ(INDpro2(68), -1);
+  EXPECT_EQ(INDpro2(60), 0);
+}
 
 }  // namespace
