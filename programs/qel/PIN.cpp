@@ -420,7 +420,8 @@ int KLUsz(int range) {
     KRYTmainU(0);
     KRYopU(rows, '=');
     KRYop2U(rows, ' ');
-    if (rows == 0) zilu = IND0.count;
+    // The number of hits is the entry's count only for a single key.
+    zilu = rows == 0 ? IND0.count : 0;
   } else {
     // A range: from the first bound's key on, up to the second's.
     KRYTmainU(kKrytNone);

@@ -97,9 +97,17 @@ void criteriaLine() {
 }
 
 // The criteria of the search: the highlighted entry when none is set.
+// The rows are planned as the search engine walks them (a range walks a
+// working copy of its lower bound), in the database they were taken from.
 bool haveCriteria() {
   if (KRYTile() == 0) KLUsz(0);
-  return KRYTile() > 0;
+  if (KRYTile() == 0) return false;
+  const int slot = KRYTdb();
+  const int32_t hits = zilu;
+  MOVkry1();
+  KRYTdbU(slot);
+  zilu = hits;
+  return true;
 }
 
 // Ins, Shift+F6: every document the criteria find joins the marked list.

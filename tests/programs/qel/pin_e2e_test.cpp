@@ -213,4 +213,40 @@ TEST(QelIndexes, ReferencesListedAndFollowed) {
   EXPECT_FALSE(r.screen_contains("zw: Odsyłaczy brak")) << r.screen_text();
 }
 
+// Criteria taken from index entries: F5 adds a key (Alt+F7 switches AND
+// and OR), Shift+F5 the bounds of a range; F6 searches; Alt+F10 hands the
+// criteria over to the criteria editor of the main menu.
+TEST(QelIndexes, CriteriaFromEntries) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> shown;
+  };
+  const std::string browse = "\\ENTE \\F7 \\ENTE";
+  const std::vector<Case> cases = {
+      {"either author", browse + " \\F5 \\STD \\F5 \\FA7 \\F6", {"Znaleziono      3 dokumentów"}},
+      {"both authors", browse + " \\F5 \\STD \\F5 \\F6", {"Znaleziono      0 dokumentów"}},
+      {"a range of titles", "\\ENTE \\F7 \\TBL \\ENTE \\FS5 \\STD \\FS5 \\F6", {"dokument      6", "aNowak Ewa"}},
+      {"handed to the criteria editor", browse + " \\F5 \\<A-F10> \\F0",
+       {"USTAW KRYTERIUM", "autor                       =  MICKIEWICZ ADAM"}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    catalogue(box);
+    RunResult r = box.run("QEL", {"bazospis"}, c.keys);
+    for (const std::string& t : c.shown) EXPECT_TRUE(r.screen_contains(t)) << c.what << ": " << t << "\n" << r.screen_text();
+  }
+}
+
+// Shift+F2 in the editor: the chooser, then the copy browse; Enter takes
+// the highlighted entry's document into the one being entered.
+TEST(QelIndexes, CopyFromAnIndexIntoTheEditor) {
+  Sandbox box;
+  catalogue(box);
+  RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2 \\ENTE \\ENTE T");
+  EXPECT_TRUE(r.screen_contains("WPROWADZANIE")) << r.screen_text();
+  EXPECT_EQ(r.row(1), "100   aMickiewicz Adam") << r.screen_text();
+  EXPECT_EQ(r.row(2), "245   aPan Tadeusz") << r.screen_text();
+}
+
 }  // namespace
