@@ -71,7 +71,7 @@ class Authority : public ::testing::Test {
   }
 
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{nrind, IND0, CZYss2, TabKhw0, TabKhw1, TabKhw2, TabKhw4, TabKhw5, vvv1};
+  qeltest::SavedGlobals saved_{nrind, IND0, CZYss2, TabKhw0, TabKhw1, TabKhw2, TabKhw4, TabKhw5, vvv1, OPIindI, llind};
   bool opened_ = false;
 };
 
@@ -180,6 +180,7 @@ class Browse : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(qelfix::build("cztery", kFour), "");
+    llind[0] = 64;  // every index of the database offered
     ASSERT_EQ(qelfix::open("cztery", 'r'), 0);
     opened_ = true;
     ASSERT_EQ(OPIindI.count, 4);
@@ -201,7 +202,7 @@ class Browse : public ::testing::Test {
   }
 
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{nrind, IND0, KRYT, zilu, wsklub, OPIindI, EKRind, KLUnr};
+  qeltest::SavedGlobals saved_{nrind, IND0, KRYT, zilu, wsklub, OPIindI, EKRind, KLUnr, llind};
   bool opened_ = false;
 };
 
