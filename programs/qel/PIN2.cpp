@@ -257,6 +257,7 @@ void markAll() {
   nrdok = 0;
   while (SZUkrV(1, 'F') == 0) {
     if (DOPlis(1) != 0 || CZYkon() != 0) break;
+    ++nrdok;  // on behind the entry just taken
   }
   EKRpri1(2300, "#z#e");
 }

@@ -249,4 +249,38 @@ TEST(QelIndexes, CopyFromAnIndexIntoTheEditor) {
   EXPECT_EQ(r.row(2), "245   aPan Tadeusz") << r.screen_text();
 }
 
+// Keys of the chooser and of the browses, each on a fresh catalogue.
+TEST(QelIndexes, ChooserAndBrowseKeys) {
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::string keys;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  };
+  const char* const plain = "Katalog T kat";
+  const std::vector<Case> cases = {
+      {"option O: the current index without the chooser", "Katalog T {I=O} kat", "\\ENTE \\F7",
+       {"PRZEGL. INDEKSU", "MICKIEWICZ ADAM"}, {"Wybierz indeks"}},
+      {"option O: back to the main menu", "Katalog T {I=O} kat", "\\ENTE \\F7 \\F0", {"SZUKANIE wg kryterium"},
+       {"Wybierz indeks"}},
+      {"a letter takes the index of that name", plain, "\\ENTE \\F7 T \\ENTE", {"Indeks:   tytul"}, {}},
+      {"a letter no name begins with", plain, "\\ENTE \\F7 Q \\ENTE", {"Indeks:   autor"}, {}},
+      {"the key count of an index", plain, "\\ENTE \\F7 T \\<A-F1>", {"Indeks zawiera        4 rekordów"}, {}},
+      {"occurrence limits", plain, "\\ENTE \\F7 \\ENTE \\FA6 2 \\ENTE \\ENTE", {"MICKIEWICZ ADAM"}, {"NOWAK EWA"}},
+      {"a duplicate group browsed", plain, "\\ENTE \\F7 # \\ENTE", {"dokument      5   (1/2)", "aMickiewicz Adam"},
+       {}},
+      {"every duplicate marked", plain, "\\ENTE \\F7 # \\INS \\F0 \\F0 \\F0", {"Nie zapisałeś listy"}, {}},
+      {"the special operations", plain, "\\ENTE \\F7 \\ENTE \\FC6",
+       {"OPERACJE TYLKO DLA DOŚWIADCZONYCH UŻYTKOWNIKÓW !", "c:  koniec (F10)"}, {}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    catalogue(box, c.entry);
+    RunResult r = box.run("QEL", {"bazospis"}, c.keys);
+    for (const std::string& t : c.shown) EXPECT_TRUE(r.screen_contains(t)) << c.what << ": " << t << "\n" << r.screen_text();
+    for (const std::string& t : c.absent) EXPECT_FALSE(r.screen_contains(t)) << c.what << ": " << t << "\n" << r.screen_text();
+  }
+}
+
 }  // namespace
