@@ -283,4 +283,43 @@ TEST(QelIndexes, ChooserAndBrowseKeys) {
   }
 }
 
+// A catalogue of n indexes named i01, i02, ...; the first holds JEDEN.
+std::string manyIndexes(int n) {
+  const std::string symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string t;
+  for (int k = 0; k < n; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "i%02d", k + 1);
+    t += "index Q" + symbols.substr(k, 1) + " " + name + " 10\n";
+  }
+  return t + "field 100\nsub a index QA\ndoc\n100 $a Jeden\n";
+}
+
+// 16 names a column; up to 32 offered indexes the preview shows beside
+// them, with more it does not.
+TEST(QelIndexes, ChooserColumns) {
+  struct Case {
+    int indexes;
+    std::string row2;  // the first row of names
+    bool preview;
+  };
+  const std::vector<Case> cases = {
+      // The arrow at column 15 of one column, at column 13 of each of two.
+      {16, " i01" + std::string(11, ' ') + "\xE2\x97\x84", true},
+      {17, " i01" + std::string(9, ' ') + "\xE2\x97\x84\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90" + std::string(3, ' ') + "i17", true},
+      {33, " i01" + std::string(9, ' ') + "\xE2\x97\x84\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90" + std::string(3, ' ') + "i17" + std::string(17, ' ') + "i33",
+       false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("bazospis", "SYS\nKatalog T kat\n");
+    box.write("qelv.hlp", kHelp);
+    box.mkdir("TMP");
+    build(box, "kat", manyIndexes(c.indexes).c_str());
+    RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F7");
+    EXPECT_EQ(r.row(2).rfind(c.row2, 0), 0u) << c.indexes << "\n" << r.screen_text();
+    EXPECT_EQ(r.screen_contains("JEDEN"), c.preview) << c.indexes << "\n" << r.screen_text();
+  }
+}
+
 }  // namespace
