@@ -172,6 +172,8 @@ TEST(QelIndexes, SynonymLandsOnThePreferredHeading) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"through the synonym index", "\\ENTE \\F7 \\ENTE \\<C-F11> \\STD \\STD \\ENTE"},
       {"the typed key", "\\ENTE \\F7 \\ENTE " + text("Zieba Ewa") + " \\ENTE \\ESC \\FA3"},
+      // Not in the synonym index: the next heading there, after a word.
+      {"a key missing there", "\\ENTE \\F7 \\ENTE " + text("Zieb") + " \\ENTE \\ESC \\FA3 x"},
   };
   for (const auto& [what, keys] : cases) {
     Sandbox box;
@@ -180,6 +182,31 @@ TEST(QelIndexes, SynonymLandsOnThePreferredHeading) {
     EXPECT_EQ(r.row(0).rfind("NOWAK EWA", 0), 0u) << what << "\n" << r.screen_text();
     EXPECT_FALSE(r.screen_contains("MICKIEWICZ ADAM")) << what << "\n" << r.screen_text();
   }
+}
+
+TEST(QelIndexes, SynonymMissingIsSaid) {
+  Sandbox box;
+  withAuthority(box);
+  RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F7 \\ENTE " + text("Zieb") + " \\ENTE \\ESC \\FA3");
+  EXPECT_TRUE(r.screen_contains("W indeksie synonimów brak tego hasła, biorę następne:")) << r.screen_text();
+  EXPECT_EQ(r.row(10).substr(24), "ZIEBA EWA") << r.screen_text();
+}
+
+// With the authority index merged into the browse (I=F), Enter on a
+// heading of the authority index alone follows its document's only
+// reference at once.
+TEST(QelIndexes, EnterOnAnAuthorityHeadingFollowsItsOnlyReference) {
+  Sandbox box;
+  catalogue(box, "Katalog T {S=1:1:1,S1=3zw5,I=F} kat wzo");
+  build(box, "wzo", kAuthority);
+  RunResult before = box.run("QEL", {"bazospis"}, "\\ENTE \\F7 \\ENTE \\STD \\STD");
+  EXPECT_EQ(before.row(2).rfind("ZIEBA EWA ===>", 0), 0u) << before.screen_text();
+  Sandbox box2;
+  catalogue(box2, "Katalog T {S=1:1:1,S1=3zw5,I=F} kat wzo");
+  build(box2, "wzo", kAuthority);
+  RunResult r = box2.run("QEL", {"bazospis"}, "\\ENTE \\F7 \\ENTE \\STD \\STD \\ENTE");
+  EXPECT_FALSE(r.screen_contains("wybierz odsyłacz")) << r.screen_text();
+  EXPECT_EQ(r.row(0).rfind("MICKIEWICZ ADAM", 0), 0u) << r.screen_text();
 }
 
 // "?" lists the references of the highlighted heading's authority

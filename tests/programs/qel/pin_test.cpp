@@ -111,6 +111,8 @@ struct RefCase {
   const char* what;
   std::vector<int> rows;  // elements of the relation rows, in order
   std::vector<std::string> refs;
+  uint16_t positions = 0;  // the rows' position mask (0: every position)
+  int from = 0;            // the list position the look-up starts from
 };
 
 class References : public Authority, public ::testing::WithParamInterface<RefCase> {};
@@ -127,10 +129,10 @@ TEST_P(References, ChosenByTheRelationTable) {
   TabKhw0 = static_cast<int>(c.rows.size());
   for (size_t r = 0; r < c.rows.size(); ++r) {
     TabKhw1[r] = static_cast<int16_t>(c.rows[r]);
-    TabKhw4[r] = 0;
+    TabKhw4[r] = c.positions;
     TabKhw5[r] = static_cast<uint8_t>(0x03 | (1 << (kAuxSlot + 1)));
   }
-  nrind = 0;
+  nrind = c.from;
   EXPECT_EQ(OPRBsynX2(kAuxSlot, 0, 0), static_cast<int>(c.refs.size())) << c.what;
   EXPECT_EQ(texts(), c.refs) << c.what;
 }
@@ -141,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefCase{"the field, in document order", {kField500}, {"Pierwszy-Drugi"}},
                       RefCase{"the field, in the order of the rows after it", {kField500, k500b, k500a},
                               {"Drugi-Pierwszy"}},
-                      RefCase{"no applicable row", {99}, {}}),
+                      RefCase{"no applicable row", {99}, {}},
+                      // Bit n of the mask: the look-up from list position n - 1.
+                      RefCase{"a row for another list position", {k500b}, {}, 1 << 5, 0},
+                      RefCase{"a row for this list position", {k500b}, {"Drugi"}, 1 << 5, 4},
+                      RefCase{"from position 15 every row applies", {k500b}, {"Drugi"}, 1 << 5, 15}),
     [](const ::testing::TestParamInfo<RefCase>& i) { return std::to_string(i.index); });
 
 // ---- the offered indexes
