@@ -73,7 +73,12 @@ int INDpro2(int scan);
 
 // ---- operations on entries (PIN1.cpp)
 
+// The copy browse: 68 when a document (NRDind) or a text of one was taken,
+// else the code of the key that ended it for the caller (F2, F3 and their
+// Shift and Ctrl forms, F10, Alt+F10, -1 nothing to browse).
 unsigned OPRBUFi1();
+// The criteria browse: 68 F10 (or a search that asked to leave), 113
+// Alt+F10, 0 after a search or a special operation.
 int OPRBUFi2();
 
 // ---- the duplicate index (PIN2.cpp)
@@ -84,10 +89,27 @@ int OPRBUFi5();
 int OPRBUFi5b();
 
 // ---- synonyms and references (PIN3.cpp)
+//
+// triple: the offset of the current index's SynonymLink in TABsynN.
 
+// The synonym look-up: how 0 the last typed key, 1 a browse of the
+// synonym index from it, 2 that browse from the highlighted key.  0 when
+// the index has no tie, else 61 (the browse is drawn again).
 int OPRBsyn(int how);
+// The references of the highlighted entry's authority document: how 0
+// (Enter) or 256 ("?").  61 when the browse was moved, else 0.
 int OPRBsynV(int how);
+// The end of a look-up started at list position `position`: mode 0 choose
+// a reference of the authority document of IND0, 1 take its heading, 2
+// nothing found.  1 for mode 2, -1 the document cannot be read (mode 0),
+// else 0.
 int OPRBsynX(int triple, int position, int mode, int how);
+// The reference chosen: its text position in the record buffer, 0 the
+// heading (no relation rows), -1 left.
 int OPRBsynX1(int triple, int how);
+// Adds the other authority documents of the same heading to the one in
+// the record buffer, the newest first, as far as they fit (message 1275).
 int OPRBsynX3(int triple);
+// "not in the synonym index" (at 0) or "no documents with the heading"
+// (at 100) with the decoded key of IND0, then a wait for a key.  0.
 int OPRBsyn1(int at);

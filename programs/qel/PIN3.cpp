@@ -226,15 +226,23 @@ std::vector<Reference> referencesOf(const Gathered& g, int s, int kind) {
 }
 
 // The record buffer holding just the references: entry i's element is its
-// row, its position the start of its text.
-void putReferences(const std::vector<Reference>& refs) {
+// row, its position the start of its text.  A reference that would not fit
+// in the record buffer or within the entries' 16-bit text positions is
+// left out with those after it, after message 1275.  The number put.
+int putReferences(const std::vector<Reference>& refs) {
+  const size_t room = static_cast<size_t>(std::min<int32_t>(DLBUF, kPositionRoom));
   Gathered g;
   for (const Reference& ref : refs) {
+    if (g.text.size() + ref.text.size() + 1 > room || g.entries.size() >= static_cast<size_t>(kDocMaxEntries)) {
+      BLAN(1275);
+      break;
+    }
     g.entries.push_back({ref.row, static_cast<uint16_t>(g.text.size())});
     g.text.insert(g.text.end(), ref.text.begin(), ref.text.end());
     g.text.push_back(kTextEnd);
   }
   putRecord(g);
+  return static_cast<int>(g.entries.size());
 }
 
 // ---- the list of references
@@ -254,6 +262,7 @@ void drawReference(int line, int i, bool none) {
 // The window of the references: the chosen one's text position, -1 left.
 int chooseReference(bool none) {
   const int count = OPIdok1.h.count;
+  if (count <= 0) return -1;
   Ramka(3, 18, 18, 79);
   EKRpri1(332, MZ("wybierz odsyłacz i naciśnij \"Enter\""));
   EKRpri1(1830, MZ("F1 - help,  \"Esc\" lub F10 - rezygnować"));
@@ -311,8 +320,8 @@ int OPRBsynX2(int first, int how, int use_slot) {
   if (static_cast<int>(g.text.size()) <= kRefTextMost && static_cast<int>(g.entries.size()) <= kRefEntriesMost)
     refs = referencesOf(g, slot, kind);
   if (!refs.empty() || !use_slot) {
-    putReferences(refs);
-    return static_cast<int>(refs.size());
+    const int n = putReferences(refs);
+    if (n > 0 || !use_slot) return n;
   }
   putReferences({{0, MZ("Odsyłaczy brak")}});
   return -1;

@@ -107,6 +107,28 @@ TEST_F(Authority, AnOverflowKeepsTheDocumentsGatheredBefore) {
   EXPECT_TRUE(got[7] == "one " + big) << got[7].substr(0, 20);
 }
 
+// Relation rows that repeat an element make joined texts longer than the
+// document: what does not fit in the record buffer is left out after
+// message 1275, nothing is written past it.
+TEST_F(Authority, ReferencesThatDoNotFitAreLeftOut) {
+  open("doc\n100 $a Nowak Ewa\n500 $a " + std::string(7000, 'y') + "\n");
+  readFirst();
+  OPIstr.el[k500a].rowMask = static_cast<uint8_t>(OPIstr.el[k500a].rowMask | (1 << kAuxSlot));
+  OPIstr.el[kField500].rowMask = static_cast<uint8_t>(OPIstr.el[kField500].rowMask & ~(1 << kAuxSlot));
+  TabKhw0 = 50;
+  for (int r = 0; r < 50; ++r) {
+    TabKhw1[r] = static_cast<int16_t>(r == 0 ? kField500 : k500a);
+    TabKhw4[r] = 0;
+    TabKhw5[r] = static_cast<uint8_t>(0x03 | (1 << (kAuxSlot + 1)));
+  }
+  nrind = 0;
+  BLAtek[0] = 0;
+  qeltest::feed_keys("\\ESC");
+  EXPECT_EQ(OPRBsynX2(kAuxSlot, 0, 0), 0);
+  EXPECT_EQ(qeltest::last_message(), 1275);
+  EXPECT_EQ(OPIdok1.h.count, 0);
+}
+
 struct RefCase {
   const char* what;
   std::vector<int> rows;  // elements of the relation rows, in order
