@@ -11,6 +11,7 @@
 //   value's kept characters; no line end after the last value.
 // Order 2, two files without a header: per value "\n" and its kept
 // characters, into the file of found values or that of values not found.
+// Report files are text files: each "\n" is written as CR LF.
 #include <fcntl.h>
 
 #include <cstdint>
@@ -86,7 +87,7 @@ struct ReportCloser {
 void putReport(int which, const std::string& s) {
   const int h = g_report[which];
   if (h < 0 || g_reportFailed) return;
-  if (plat::write(h, s.data(), static_cast<uint32_t>(s.size())) != static_cast<int32_t>(s.size())) {
+  if (plat::write_text(h, s.data(), static_cast<uint32_t>(s.size())) != static_cast<int32_t>(s.size())) {
     // Once a write failed, the report is incomplete: said once, not per value.
     g_reportFailed = true;
     BLAN(60);

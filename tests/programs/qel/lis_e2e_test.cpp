@@ -232,6 +232,41 @@ TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {
   expectIndexesWhole();
 }
 
+// The print parameters: a width below 30 becomes 30, a spacing above 8
+// becomes 1; pages numbered, documents not.  The print hands them over.
+TEST_F(ListMenu, PrintParametersAreKeptInTheirBoundsAndHandedOver) {
+  const auto d = catalogue("SYS", "{DW=druk}");
+  box_.write("druk.bat", "true\n");
+  const std::string keys = std::string(kToList) + " \\FA9 W 2 5 \\ENTE 9 \\ENTE T N" + " \\F4 " + n(d[0]) +
+                           " \\ENTE " + n(d[1]) + " \\ENTE \\F4 \\F9 \\ENTE \\ESC" + kLeave;
+  RunResult r = run(keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string par = box_.read("qeld.par");
+  EXPECT_NE(par.find("1 numstr\r\n#0 numdok\r\n#30 lzn\r\n#1 lwmd\r\n#"), std::string::npos) << par;
+}
+
+// Shift+F8 shows the listed documents as one text; "x" puts a number line
+// before each.  After the last page the next page starts again (0225).
+TEST_F(ListMenu, OneTextDisplayWithNumberLines) {
+  const auto d = catalogue();
+  RunResult r = run(std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4 x");
+  EXPECT_EQ(r.exit_code, kKeysUsedUp);
+  const std::string s = r.screen_text();
+  const size_t first = s.find("Dok.: " + n(d[0])), second = s.find("Dok.: " + n(d[1]));
+  ASSERT_NE(first, std::string::npos) << s;
+  ASSERT_NE(second, std::string::npos) << s;
+  EXPECT_LT(first, s.find("Lalka")) << s;
+  EXPECT_LT(s.find("Lalka"), second) << s;
+  EXPECT_LT(second, s.find("Potop")) << s;
+}
+
+TEST_F(ListMenu, OneTextDisplayStartsAgainAfterTheEnd) {
+  const auto d = catalogue();
+  RunResult r = run(std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4 \\FS8 \\ENTE");
+  EXPECT_TRUE(r.screen_contains("Koniec listy dokumentów - ciąg dalszy od początku")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Dok.:")) << r.screen_text();
+}
+
 // ------------------------------------------------ marking by values
 
 // A values file with blank lines between the values and no line end after
@@ -278,15 +313,15 @@ class MarkingReport : public ListMenu, public ::testing::WithParamInterface<Repo
 // The report's head; the time of day (the virtual clock moves a second per
 // key) is shown as HH:MM:SS.
 const std::string kHead =
-    "\n\n2026.03.14  HH:MM:SS  \nznakami \"++++  \" zaznaczono pozycje znalezione w indeksie"
-    "\nznakami \"----  \" zaznaczono pozycje nie znalezione w indeksie";
+    "\r\n\r\n2026.03.14  HH:MM:SS  \r\nznakami \"++++  \" zaznaczono pozycje znalezione w indeksie"
+    "\r\nznakami \"----  \" zaznaczono pozycje nie znalezione w indeksie";
 
 // The report with the time of its head masked, after checking its form.
 std::string maskTime(std::string report) {
-  if (report.size() < 22) return report;
-  const std::string t = report.substr(14, 8);
+  if (report.size() < 24) return report;
+  const std::string t = report.substr(16, 8);
   const bool form = t.size() == 8 && t[2] == ':' && t[5] == ':' && std::isdigit(t[0]) && std::isdigit(t[7]);
-  if (form && report.compare(0, 2, "\n\n") == 0) report.replace(14, 8, "HH:MM:SS");
+  if (form && report.compare(0, 4, "\r\n\r\n") == 0) report.replace(16, 8, "HH:MM:SS");
   return report;
 }
 
@@ -310,11 +345,22 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, MarkingReport,
     ::testing::Values(
         ReportCase{"InputOrder", "1", " r a p o r t \\ENTE T",
-                   kHead + "\n++++  83-01-00001-1\n----  99-99-99999-9\n++++  83-01-00004-4", ""},
+                   kHead + "\r\n++++  83-01-00001-1\r\n----  99-99-99999-9\r\n++++  83-01-00004-4", ""},
         ReportCase{"FoundFirst", "2", " r a p o r t \\ENTE T",
-                   kHead + "\n++++  83-01-00001-1\n++++  83-01-00004-4\n----  99-99-99999-9", ""},
-        ReportCase{"TwoFiles", "3", " r a p o r t \\ENTE T b r a k \\ENTE T", "\n83-01-00001-1\n83-01-00004-4",
-                   "\n99-99-99999-9"}),
+                   kHead + "\r\n++++  83-01-00001-1\r\n++++  83-01-00004-4\r\n----  99-99-99999-9", ""},
+        ReportCase{"TwoFiles", "3", " r a p o r t \\ENTE T b r a k \\ENTE T", "\r\n83-01-00001-1\r\n83-01-00004-4",
+                   "\r\n99-99-99999-9"}),
     [](const auto& info) { return info.param.name; });
+
+// A value is cut to 72 kept characters, for the search and the report.
+TEST_F(ListMenu, LongValueIsCutToSeventyTwo) {
+  catalogue();
+  const std::string value(80, 'x');
+  box_.write("wartosci", value + "\n");
+  RunResult r = run(std::string(kToList) + markByValues(" 4 3") + " r a p o r t \\ENTE T b r a k \\ENTE T");
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(box_.read("raport"), "");
+  EXPECT_EQ(box_.read("brak"), "\r\n" + value.substr(0, 72));
+}
 
 }  // namespace
