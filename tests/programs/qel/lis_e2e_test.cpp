@@ -232,6 +232,21 @@ TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {
   expectIndexesWhole();
 }
 
+// Shift+F9 prints the listed documents into a new file, which is closed
+// when the print ends.
+TEST_F(ListMenu, PrintIntoAFile) {
+  const auto d = catalogue();
+  const std::string keys = std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4" +
+                           " \\FS9 w y d r u k \\ENTE \\ENTE" + kLeave;
+  RunResult r = run(keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_TRUE(box_.exists("wydruk")) << r.screen_text();
+  const std::string out = box_.read("wydruk");
+  EXPECT_LT(out.find("Lalka"), out.find("Potop")) << out;
+  EXPECT_NE(out.find("Potop"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Quo vadis"), std::string::npos) << out;
+}
+
 // The print parameters: a width below 30 becomes 30, a spacing above 8
 // becomes 1; pages numbered, documents not.  The print hands them over.
 TEST_F(ListMenu, PrintParametersAreKeptInTheirBoundsAndHandedOver) {
