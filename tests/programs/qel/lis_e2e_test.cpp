@@ -105,12 +105,16 @@ std::string listFile(const std::vector<int32_t>& numbers) {
 
 std::string n(int32_t v) { return std::to_string(v); }
 
+// From the list menu: F4 marks the range from..to (typed), and with "\\F4"
+// after it the range is turned into numbers.
+std::string range(int32_t from, int32_t to) { return " \\F4 " + n(from) + " \\ENTE " + n(to) + " \\ENTE"; }
+std::string numbers(int32_t from, int32_t to) { return range(from, to) + " \\F4"; }
+
 // F4 with an empty list marks a range (the whole catalogue here); F4 again
 // turns it into the numbers of the readable documents; F5 saves them.
 TEST_F(ListMenu, RangeTurnedIntoNumbersIsSaved) {
   const auto d = catalogue();
-  const std::string keys = std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[4]) + " \\ENTE" +
-                           " \\F4 \\F5 l i s t a \\ENTE" + kLeave;
+  const std::string keys = std::string(kToList) + numbers(d[0], d[4]) + " \\F5 l i s t a \\ENTE" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   ASSERT_TRUE(box_.exists("lista.zaz")) << r.screen_text();
@@ -121,8 +125,8 @@ TEST_F(ListMenu, RangeTurnedIntoNumbersIsSaved) {
 TEST_F(ListMenu, SavingIntoAnExistingFileAsksAgain) {
   const auto d = catalogue();
   box_.write("stara.zaz", "stara");
-  const std::string keys = std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE" +
-                           " \\F4 \\F5 s t a r a \\ENTE \\ESC n o w a \\ENTE" + kLeave;
+  const std::string keys =
+      std::string(kToList) + numbers(d[0], d[1]) + " \\F5 s t a r a \\ENTE \\ESC n o w a \\ENTE" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(box_.read("stara.zaz"), "stara");
@@ -132,7 +136,7 @@ TEST_F(ListMenu, SavingIntoAnExistingFileAsksAgain) {
 // A range that ends before it starts is refused with message 0450.
 TEST_F(ListMenu, BackwardRangeIsRefused) {
   const auto d = catalogue();
-  RunResult r = run(std::string(kToList) + " \\F4 " + n(d[4]) + " \\ENTE " + n(d[0]) + " \\ENTE");
+  RunResult r = run(std::string(kToList) + range(d[4], d[0]));
   EXPECT_TRUE(r.screen_contains("Niepoprawnie zaznaczone dokumenty")) << r.screen_text();
 }
 
@@ -140,7 +144,7 @@ TEST_F(ListMenu, BackwardRangeIsRefused) {
 // list as ".\tmp.zaz" and ".\qeld.par" naming it, byte for byte.
 TEST_F(ListMenu, HandOffWhenTheDatabaseIsLeft) {
   const auto d = catalogue("SYS J2");
-  const std::string keys = std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4" + kLeave;
+  const std::string keys = std::string(kToList) + numbers(d[0], d[1]) + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(box_.read("tmp.zaz"), listFile({d[0], d[1]}));
@@ -171,7 +175,7 @@ TEST_F(ListMenu, PrintRunsTheScriptAfterTheHandOff) {
   const auto d = catalogue("SYS", "{DW=druk}");
   box_.write("druk.bat", "echo run >> wywolania\ncat qeld.par >> wywolania\necho >> wywolania\ncat tmp.zaz >> wywolania\n");
   const std::string keys =
-      std::string(kToList) + " \\F4 " + n(d[3]) + " \\ENTE " + n(d[4]) + " \\ENTE \\F4 \\F9 \\ENTE \\ESC" + kLeave;
+      std::string(kToList) + numbers(d[3], d[4]) + " \\F9 \\ENTE \\ESC" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   ASSERT_TRUE(box_.exists("wywolania")) << r.screen_text();
@@ -197,8 +201,7 @@ class BlockedPrint : public ListMenu, public ::testing::WithParamInterface<Block
 
 TEST_P(BlockedPrint, OpensNothing) {
   const auto d = catalogue("SYS", "{DW=}");
-  const std::string range = " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4";
-  RunResult r = run(std::string(kToList) + range + GetParam().keys);
+  RunResult r = run(std::string(kToList) + numbers(d[0], d[1]) + GetParam().keys);
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_TRUE(r.screen_contains("Drukowanie zablokowane")) << r.screen_text();
   EXPECT_FALSE(box_.exists("qeld.par"));
@@ -218,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BlockedPrint,
 TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {
   const auto d = catalogue();
   const std::string keys =
-      std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4 u s T A K" + kLeave;
+      std::string(kToList) + numbers(d[0], d[1]) + " u s T A K" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   ASSERT_EQ(qelfix::open("kat", 'r'), 0);
@@ -236,7 +239,7 @@ TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {
 // when the print ends.
 TEST_F(ListMenu, PrintIntoAFile) {
   const auto d = catalogue();
-  const std::string keys = std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4" +
+  const std::string keys = std::string(kToList) + numbers(d[0], d[1]) +
                            " \\FS9 w y d r u k \\ENTE \\ENTE" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
@@ -252,8 +255,8 @@ TEST_F(ListMenu, PrintIntoAFile) {
 TEST_F(ListMenu, PrintParametersAreKeptInTheirBoundsAndHandedOver) {
   const auto d = catalogue("SYS", "{DW=druk}");
   box_.write("druk.bat", "true\n");
-  const std::string keys = std::string(kToList) + " \\FA9 W 2 5 \\ENTE 9 \\ENTE T N" + " \\F4 " + n(d[0]) +
-                           " \\ENTE " + n(d[1]) + " \\ENTE \\F4 \\F9 \\ENTE \\ESC" + kLeave;
+  const std::string keys =
+      std::string(kToList) + " \\FA9 W 2 5 \\ENTE 9 \\ENTE T N" + numbers(d[0], d[1]) + " \\F9 \\ENTE \\ESC" + kLeave;
   RunResult r = run(keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string par = box_.read("qeld.par");
@@ -264,7 +267,7 @@ TEST_F(ListMenu, PrintParametersAreKeptInTheirBoundsAndHandedOver) {
 // before each.  After the last page the next page starts again (0225).
 TEST_F(ListMenu, OneTextDisplayWithNumberLines) {
   const auto d = catalogue();
-  RunResult r = run(std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4 x");
+  RunResult r = run(std::string(kToList) + numbers(d[0], d[1]) + " x");
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   const std::string s = r.screen_text();
   const size_t first = s.find("Dok.: " + n(d[0])), second = s.find("Dok.: " + n(d[1]));
@@ -277,7 +280,7 @@ TEST_F(ListMenu, OneTextDisplayWithNumberLines) {
 
 TEST_F(ListMenu, OneTextDisplayStartsAgainAfterTheEnd) {
   const auto d = catalogue();
-  RunResult r = run(std::string(kToList) + " \\F4 " + n(d[0]) + " \\ENTE " + n(d[1]) + " \\ENTE \\F4 \\FS8 \\ENTE");
+  RunResult r = run(std::string(kToList) + numbers(d[0], d[1]) + " \\FS8 \\ENTE");
   EXPECT_TRUE(r.screen_contains("Koniec listy dokumentów - ciąg dalszy od początku")) << r.screen_text();
   EXPECT_FALSE(r.screen_contains("Dok.:")) << r.screen_text();
 }
