@@ -436,12 +436,18 @@ int LIS1a(int row, int kind, int flags) {
   }
 }
 
+bool LISindM(int p) {
+  if (p >= 0 && p < OPIindI.count && OPIindI.slot[p] == 0) return true;
+  BLAN(235);
+  return false;
+}
+
 int LIS2(int type, int row) {
   if (LIS1a(row, 2, 2) != 0) return -1;
   if (LISnrC(type) != 0) return -1;
   if (type == 2 && OczyQ) {
     const int p = USTkry5b(row + 2);
-    if (p < 0) {
+    if (p < 0 || !LISindM(p)) {
       LISPOL = -2;
       LISzewZ(1);
       return -1;

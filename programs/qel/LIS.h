@@ -70,6 +70,10 @@ int LIS1(int row, int type);
 int LIS1a(int row, int kind, int flags);
 // Reads a list file (type 0 replace, 1 add, 2 open as the list).  0 or -1.
 int LIS2(int type, int row);
+// Whether list position p of the ordered index list is an index of the
+// open database itself: the marked list holds numbers of its documents
+// only, so an index of an auxiliary database is refused (message 235).
+bool LISindM(int p);
 // The bytes of ".\qeld.par" for the list file `list` (empty: no list).
 std::string LISqeld(const std::string& list);
 

@@ -194,7 +194,7 @@ int LISisbn() {
   KURSOR(1);
   if (LISisbn2() != 0) return 0;
   const int p = USTkry5b(6);
-  if (p < 0) return 0;
+  if (p < 0 || !LISindM(p)) return 0;
   nrind = p;
   if (askValuesFile() != 0) return 0;
   ReportCloser closer;

@@ -62,9 +62,12 @@ class ListMenu : public ::testing::Test {
   }
 
   // The catalogue "kat" under a list whose first line is `head`, with an
-  // entry option block `options`; the numbers of its documents.
-  std::vector<int32_t> catalogue(const std::string& head = "SYS", const std::string& options = "") {
-    box_.write("bazospis", head + "\nKatalog TWMU " + options + (options.empty() ? "" : " ") + "kat\n");
+  // entry option block `options` and the auxiliary databases `aux`; the
+  // numbers of its documents.
+  std::vector<int32_t> catalogue(const std::string& head = "SYS", const std::string& options = "",
+                                 const std::string& aux = "") {
+    box_.write("bazospis", head + "\nKatalog TWMU " + options + (options.empty() ? "" : " ") + "kat" +
+                               (aux.empty() ? "" : " " + aux) + "\n");
     box_.write("qelv.hlp", kHelp);
     box_.mkdir("TMP");
     EXPECT_EQ(qelfix::build("kat", kCatalogue), "");
@@ -185,6 +188,15 @@ TEST_F(ListMenu, PrintRunsTheScriptAfterTheHandOff) {
   EXPECT_NE(calls.find(box_.read("qeld.par")), std::string::npos) << calls;
   EXPECT_NE(calls.find(box_.read("tmp.zaz")), std::string::npos) << calls;
   EXPECT_EQ(box_.read("qeld.par").substr(0, 18), "kat#2#.\\tmp.zaz###");
+}
+
+// A range is handed over up to and including its last number.
+TEST_F(ListMenu, PrintOfARangeHandsOverItsLastDocument) {
+  const auto d = catalogue("SYS", "{DW=druk}");
+  box_.write("druk.bat", "true\n");
+  RunResult r = run(std::string(kToList) + range(d[3], d[4]) + " \\F9 \\ENTE \\ESC" + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box_.read("tmp.zaz"), "kat\r\n" + n(d[3]) + ", " + n(d[4]) + ", \r\n");
 }
 
 // Without a print script for the print method, printing is blocked: the
@@ -380,5 +392,33 @@ TEST_F(ListMenu, LongValueIsCutToSeventyTwo) {
   EXPECT_EQ(box_.read("raport"), "");
   EXPECT_EQ(box_.read("brak"), "\r\n" + value.substr(0, 72));
 }
+
+// An index of an auxiliary database holds numbers of that database's
+// documents: it is refused for marking the list (0235) and for reading a
+// list file of keys.
+struct AuxIndexCase {
+  std::string name;
+  std::string keys;  // from the list menu, naming the index "autor"
+};
+
+void PrintTo(const AuxIndexCase& c, std::ostream* os) { *os << c.name; }
+
+class AuxiliaryIndex : public ListMenu, public ::testing::WithParamInterface<AuxIndexCase> {};
+
+TEST_P(AuxiliaryIndex, IsRefused) {
+  catalogue("SYS", "", "inna");
+  ASSERT_EQ(qelfix::build("inna", "index AU autor 30\nfield 100\nsub a index AU\ndoc\n100 $a Prus\n"), "");
+  box_.write("wartosci", "prus\n");
+  box_.write("klucze.zaz", "prus\n");
+  RunResult r = run(std::string(kToList) + GetParam().keys);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp);
+  EXPECT_TRUE(r.screen_contains("Kryterium dotyczy innej bazy")) << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, AuxiliaryIndex,
+    ::testing::Values(AuxIndexCase{"MarkingByValues", " v a u t o r \\ENTE"},
+                      AuxIndexCase{"ListFileOfKeys", " q k l u c z e \\ENTE a u t o r \\ENTE"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
