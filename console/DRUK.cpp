@@ -92,7 +92,8 @@ int PRIdok2(int list) {
         number(LISTA[i]);
       }
     } else if (LISPOL == -1) {
-      for (int32_t d = LISTAp; d < LISTAk; ++d) {
+      // The range includes its last number, as it was marked.
+      for (int32_t d = LISTAp; d <= LISTAk; ++d) {
         if (CZYkon() != 0) break;
         nrdok = d;
         int r = CZYTbaz(-1, d);

@@ -515,6 +515,12 @@ int MENUb9cD(int p, int second) {
       return e;
     }
     char* out = second == 'W' ? DRUbatW : DRUbatP;
+    // An empty value takes the print script away: that print method is
+    // blocked, rather than handed to a script named ".bat".
+    if (e == p) {
+      out[0] = 0;
+      return e;
+    }
     std::memcpy(out, v, static_cast<size_t>(e - p));
     std::memcpy(out + (e - p), ".bat", 5);
     return e;

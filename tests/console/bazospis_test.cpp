@@ -227,6 +227,8 @@ TEST_F(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
          EXPECT_EQ(DRUjak[0], 1);
          EXPECT_EQ(DATjak, 4);
        }},
+      {"empty print script blocks printing", "SYS\nx T {DW=,D0=0} p\n", nullptr, 0,
+       [] { EXPECT_STREQ(DRUbatW, ""); }},
       {"mask list", "SYS\nx T 3[0,3,5] p\n", nullptr, 0,
        [] {
          EXPECT_EQ(nrmas0, 3);
