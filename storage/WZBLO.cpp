@@ -306,6 +306,9 @@ int btFlushAllHeld() {
 }
 
 void btHeldDrop(int idx) {
+  // Most entries never held a block (every read open): the slots are not
+  // even looked at.
+  if (metrpo[idx].held == 0) return;
   heldInit();
   for (int32_t s = 0; s < kHeldBlocks; ++s)
     if (g_held[s].idx == idx) heldRelease(s);
