@@ -290,8 +290,13 @@ int btFlushHeld(int idx) {
     g_flushBlocks[i] = h.block;
     if (h.imageDue) g_imageBlocks[images++] = h.block;
   }
-  // The journal first, on the disk, then the blocks it protects.
+  // The journal first, on the disk, then the blocks it protects; the first
+  // flush of a V open also puts the state M on the disk before them.
   if (WZkroFlush(idx, g_imageBlocks, images) != 0) return ST_OSERR;
+  if (e.syncDue) {
+    if (plat::datasync(e.handle) != 0) return ST_OSERR;
+    e.syncDue = false;
+  }
   for (int32_t i = 0; i < count; ++i) g_held[g_flushSlots[i]].imageDue = false;
   return writeHeld(idx, count);
 }
