@@ -484,7 +484,10 @@ int EKRmovO(int x1, int x2, int y1, int y2, int n) {
   int rows = y2 - y1;
   int d = std::abs(n);
   if (d >= rows) return CLREKR1O(x1, x2, y1, y2);
+  // A cell that already shows what moves into it is not drawn again (a
+  // scrolled teletype changes few of its cells).
   auto move_cell = [](int to, int from) {
+    if (ekranZ[to] == ekranZ[from] && ekranS[to] == ekranS[from]) return;
     ekranZ[to] = ekranZ[from];
     ekranS[to] = ekranS[from];
     draw(to);

@@ -57,9 +57,7 @@ int newPageBuffer(int16_t owner, int* nb, int noneCode) {
   int rc = btTakeBuffer(owner, nb);
   if (rc == ST_NOBUFFER) return noneCode;
   if (rc != ST_OK) return rc;
-  PageBuffer& p = bufBT[*nb];
-  std::memset(p.page, 0, sizeof p.page);
-  p.state = PB_NEW;
+  bufBT[*nb].state = PB_NEW;
   return ST_OK;
 }
 

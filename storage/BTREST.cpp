@@ -55,6 +55,26 @@ bool writeFreeBlock(Repair& r, int32_t n, int32_t nextFree) {
   return writeAt(r.fd, blockOffset(n, r.L), r.block, r.L + kBlockHead);
 }
 
+// Whether a journal holds no record: nothing past its header image (its
+// length ends there, or the first record's length is zero).
+bool noRecord(int jfd) {
+  uint8_t length[2] = {};
+  const int32_t got = plat::pread(jfd, length, 2, kJournalStart);
+  return got >= 0 && (got < 2 || (length[0] == 0 && length[1] == 0));
+}
+
+// Writes the restored header in state Z: the restored blocks reach the disk
+// before the header that declares the file closed.  0 or a repair result.
+int closeRestored(Repair& r, BlockFileHeader& img) {
+  if (plat::datasync(r.fd) != 0) return RS_WRITEBACK;
+  img.state = 'Z';
+  uint8_t image[kHeaderSize] = {};
+  packHeader(img, image);
+  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
+  if (plat::datasync(r.fd) != 0) return RS_FREELIST;
+  return RS_OK;
+}
+
 // Replays the journal into the file and writes the restored header.  img
 // receives the restored header.  0 or a repair result.
 int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockFileHeader& img) {
@@ -63,12 +83,19 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
   r.jfd = plat::open(name, O_RDONLY);
   if (r.jfd < 0) return RS_NOJOURNAL;
 
-  uint8_t head[kJournalStart];
+  uint8_t head[kJournalStart] = {};
   int32_t got = plat::read(r.jfd, head, kJournalStart);
-  if (got != kJournalStart) return RS_JHEADER;
+  if (got < 0) return RS_JHEADER;
+  if ((got != kJournalStart || journalMark(head) != kJournalMark) && noRecord(r.jfd)) {
+    // A write open under a new journal stopped before its first flush: no
+    // block was written (a flush puts its records on the disk first), so
+    // the file is as it was at the open but for its state.
+    img = own;
+    return closeRestored(r, img);
+  }
   // Without its mark, or not describing this file as it was at a write open,
   // the image cannot be trusted: the file is left for repair by hand.
-  if (journalMark(head) != kJournalMark) return RS_JHEADER;
+  if (got != kJournalStart || journalMark(head) != kJournalMark) return RS_JHEADER;
   uint8_t image[kHeaderSize] = {};
   std::memcpy(image, head, kHeaderRead);
   unpackHeader(image, img);
@@ -120,14 +147,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
   }
 
-  // The restored blocks reach the disk before the header that declares the
-  // file closed.
-  if (plat::datasync(r.fd) != 0) return RS_WRITEBACK;
-  img.state = 'Z';
-  packHeader(img, image);
-  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
-  if (plat::datasync(r.fd) != 0) return RS_FREELIST;
-  return RS_OK;
+  return closeRestored(r, img);
 }
 
 // Walks the free list and mends it when it is broken: 0, 4 or 18.

@@ -12,6 +12,7 @@
 #include "storage/btree.h"
 
 #include <cstring>
+#include <memory>
 
 PageBuffer bufBT[kPageBuffers];
 uint8_t* PTRK = nullptr;
@@ -93,6 +94,36 @@ int g_free[kPageBuffers];
 bool g_onStack[kPageBuffers];
 int g_freeCount = 0;
 bool g_ready = false;
+
+// The pages' memory: each buffer's room (0 before its first use) and the
+// bytes of all rooms together.  A room is never given back; a buffer
+// whose room is too small for a file of longer blocks gets a larger one.
+std::unique_ptr<uint8_t[]> g_room[kPageBuffers];
+int32_t g_roomSize[kPageBuffers];
+int64_t g_roomBytes = 0;
+
+int32_t roomFor(int32_t blockLen) {
+  if (blockLen < 1 || blockLen > kMaxBlockLen) blockLen = kMaxBlockLen;
+  return (blockLen + 15) & ~15;
+}
+
+// Gives buffer b room for a page of blockLen bytes.
+void makeRoom(int b, int32_t blockLen) {
+  const int32_t need = roomFor(blockLen);
+  if (g_roomSize[b] >= need) return;
+  g_roomBytes += need - g_roomSize[b];
+  g_room[b] = std::make_unique<uint8_t[]>(static_cast<size_t>(need));
+  g_roomSize[b] = need;
+  bufBT[b].page = g_room[b].get();
+}
+
+// Whether the free buffer on top of the stack may take a page of blockLen
+// bytes without the pages' memory passing its bound.
+bool freeFits(int32_t blockLen) {
+  const int b = g_free[g_freeCount - 1];
+  const int32_t need = roomFor(blockLen);
+  return g_roomSize[b] >= need || g_roomBytes + need - g_roomSize[b] <= kPageCacheBytes;
+}
 
 void ready() {
   if (g_ready) return;
@@ -277,8 +308,11 @@ int btNewPageBlock(int bufno) {
 }
 
 int btTakeBuffer(int16_t owner, int* bufno) {
-  int rc = DAJBUF(bufno);
+  const int idx = SZUFD(owner);
+  const int32_t blockLen = idx >= 0 ? metrpo[idx].blockLen : kMaxBlockLen;
+  int rc = DAJBUF(bufno, blockLen);
   if (rc != ST_OK) return rc;
+  std::memset(bufBT[*bufno].page, 0, static_cast<size_t>(g_roomSize[*bufno]));
   identify(*bufno, owner, 0);
   return ST_OK;
 }
@@ -338,14 +372,15 @@ int btWriteBackFile(int16_t owner) {
 
 int btWriteBackAll() { return btWriteBackFile(0); }
 
-int DAJBUF(int* bufno) {
+int DAJBUF(int* bufno, int32_t blockLen) {
   ready();
-  if (g_freeCount > 0) {
+  if (g_freeCount > 0 && freeFits(blockLen)) {
     *bufno = popFree();
     PageBuffer& pb = bufBT[*bufno];
     pb.owner = 0;
     pb.state = PB_FREE;
     pb.block = 0;
+    makeRoom(*bufno, blockLen);
     return ST_OK;
   }
   int b = reuseClean();
@@ -357,6 +392,7 @@ int DAJBUF(int* bufno) {
     b = reuseClean();
     if (b < 0) return ST_NOBUFFER;
   }
+  makeRoom(b, blockLen);
   *bufno = b;
   return ST_OK;
 }
@@ -370,7 +406,7 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
     return ST_OK;
   }
   int n;
-  int rc = DAJBUF(&n);
+  int rc = DAJBUF(&n, metrpo[idx].blockLen);
   if (rc != ST_OK) return rc;
   ++btPageReads;
   // A failed read leaves the buffer free.
@@ -462,7 +498,7 @@ int USTODS(int desc, int bufno, int32_t pos) {
   const IndexDescriptor& d = metbpo[desc];
   if (d.handle == 0) return -1;
   uint8_t* p = bufBT[bufno].page;
-  if (!pgHasSymbol(p, d.symbol)) return -1;
+  if (p == nullptr || !pgHasSymbol(p, d.symbol)) return -1;
   PageShape s = shapeOf(d);
   int32_t n = pgCount(p);
   if (!btCountOk(s, n)) return -1;

@@ -425,8 +425,10 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
 
   if (write) {
     // The journal gets the header as it is now; only then does the file get
-    // the state M, on the disk before any block is written.
-    if (e.journalMode != 0 && WZkro1(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
+    // the state M, on the disk before any block is written.  Under a new
+    // journal both are synced by the first flush (or the close).
+    const bool deferSync = e.journalMode == 1;
+    if (e.journalMode != 0 && WZkro1(idx, !deferSync) != 0) return failOpen(idx, fd, false, ST_OSERR);
     if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
     h.state = 'M';
     packHeader(h, metrda);
@@ -436,7 +438,8 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
       // Once the state byte may be on the disk the journal must stay.
       return failOpen(idx, fd, done > 28, ST_OSERR);
     }
-    if (plat::datasync(fd) != 0) return failOpen(idx, fd, true, ST_OSERR);
+    if (!deferSync && plat::datasync(fd) != 0) return failOpen(idx, fd, true, ST_OSERR);
+    e.syncDue = deferSync;
 
     // Few free blocks left: append free blocks at the end until 15 are free.
     int topUpErr = 0;
@@ -454,10 +457,11 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
         ++e.freeCount;
         added = true;
       }
-      // The new blocks go to the file (their marks first) before the header
-      // that counts them.
-      if (added && btFlushHeld(idx) != ST_OK) return failOpen(idx, fd, true, ST_OSERR);
-      if (added) {
+      // Under a journal the new blocks stay held like any block the open
+      // writes: its first flush writes them (their marks first), and its
+      // close the header that counts them.  Without one they are in the
+      // file already, and the header counts them now.
+      if (added && e.journalMode == 0) {
         h.blocks = e.blocks;
         h.freeCount = e.freeCount;
         h.freeHead = e.freeHead;
@@ -503,6 +507,10 @@ int CLOSEF(int32_t handle) {
     // journal go.  Any failure leaves the file open.
     if (btFreeReserved(idx) != ST_OK) return ST_OSERR;
     if (btFlushHeld(idx) != ST_OK) return ST_OSERR;
+    // An open that flushed nothing: its journal's header image reaches the
+    // disk before the header changes.
+    if (e.syncDue && plat::datasync(e.journalHandle) != 0) return ST_OSERR;
+    e.syncDue = false;
     if (plat::datasync(fd) != 0) return ST_OSERR;
     BlockFileHeader h;
     if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;

@@ -290,8 +290,13 @@ int btFlushHeld(int idx) {
     g_flushBlocks[i] = h.block;
     if (h.imageDue) g_imageBlocks[images++] = h.block;
   }
-  // The journal first, on the disk, then the blocks it protects.
+  // The journal first, on the disk, then the blocks it protects; the first
+  // flush of a V open also puts the state M on the disk before them.
   if (WZkroFlush(idx, g_imageBlocks, images) != 0) return ST_OSERR;
+  if (e.syncDue) {
+    if (plat::datasync(e.handle) != 0) return ST_OSERR;
+    e.syncDue = false;
+  }
   for (int32_t i = 0; i < count; ++i) g_held[g_flushSlots[i]].imageDue = false;
   return writeHeld(idx, count);
 }
@@ -306,6 +311,9 @@ int btFlushAllHeld() {
 }
 
 void btHeldDrop(int idx) {
+  // Most entries never held a block (every read open): the slots are not
+  // even looked at.
+  if (metrpo[idx].held == 0) return;
   heldInit();
   for (int32_t s = 0; s < kHeldBlocks; ++s)
     if (g_held[s].idx == idx) heldRelease(s);

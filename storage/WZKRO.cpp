@@ -135,14 +135,15 @@ int WZkro0(int idx) {
   return 0;
 }
 
-int WZkro1(int idx) {
+int WZkro1(int idx, bool sync) {
   OpenFileEntry& e = metrpo[idx];
   uint8_t image[kJournalStart];
   packJournalHeader(metrda, image);
   if (plat::pwrite(e.journalHandle, image, kJournalStart, 0) != kJournalStart) return failWith(errno);
   // On the disk before the state M: a file marked open always has a journal
-  // that can put it back.
-  if (plat::datasync(e.journalHandle) != 0) return -1;
+  // that can put it back.  A new journal may wait: until the first flush
+  // syncs it, nothing of the file is changed but its state.
+  if (sync && plat::datasync(e.journalHandle) != 0) return -1;
   e.journalPos = kJournalStart;
   e.markTop = e.blocks;
   e.markDone = e.blocks;

@@ -40,12 +40,18 @@
 // the file, where nothing of this open has touched them yet), a sync of the
 // journal, then the held blocks.  The close flushes, syncs the data, writes
 // the header in state Z, syncs it, and only then ends the journal.  The open
-// has already put the journal's header image (synced) and then the state M
-// (synced) on the disk.  So every before-image is on the disk before the
+// has already written the journal's header image and then the state M.  An
+// open that reuses a journal (X) syncs each at once.  An open under a new
+// journal (V) syncs neither: the first flush syncs the journal (header image
+// and records together) and then the data file (the state M) before its
+// first block is written, and a close that flushed nothing syncs both before
+// it writes the state Z.  So every before-image is on the disk before the
 // block it protects is overwritten, no block is written before the state M
 // is on the disk, and a crash at any point leaves either the file as the
 // last close left it, or state M with a journal whose replay gives the file
-// as it was at the open.  Reads see the held blocks.  A write open without a
+// as it was at the open, or (a V open stopped before its first flush) state
+// M with a journal that holds no record, which the repair takes as an open
+// that changed nothing.  Reads see the held blocks.  A write open without a
 // journal (W) writes its blocks at once.
 //
 // Invariants (per open-file entry e of a journaled write open):
@@ -196,6 +202,10 @@ struct OpenFileEntry {
                          // open or have their new-block mark due or written
   int32_t markDone;      // new-block marks written up to here
   int32_t held;          // blocks of this file held in memory
+  bool syncDue;          // a write open under a new journal (V): its
+                         // journal's header image and the state M are
+                         // written but not yet synced; both are, before
+                         // the first block is written or the header closed
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
@@ -309,10 +319,11 @@ void btReservedDrop(int idx);
 // Notes that block n of entry idx was written (it is no longer reserved).
 void btReservedWritten(int idx, int32_t n);
 
-// Journal steps: start (create for V, reuse and clear for X), header image,
-// noting block n for the journal, writing the records of a flush, end.
+// Journal steps: start (create for V, reuse and clear for X), header image
+// (synced when sync is true), noting block n for the journal, writing the
+// records of a flush, end.
 int WZkro0(int idx);
-int WZkro1(int idx);
+int WZkro1(int idx, bool sync);
 // Notes block n, about to be written, in the journal set: true when its
 // before-image is due at the next flush (its first write in the open, and
 // it existed at the open); a block past the marks gets its mark due, and

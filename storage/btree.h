@@ -98,10 +98,13 @@ constexpr int ST_NOTPAGE = 797;        // the record read is not an index page
 // ------------------------------------------------------------ byte layouts
 
 constexpr int kIndexes = 64;          // descriptors for all open index files
-// Page buffers for all open index files together (up to 32 MB).  How many
-// there are shows in no file: results and file bytes are those of any size
-// of three or more, only the number of reads and writes changes.
-constexpr int kPageBuffers = 8192;
+// Page buffers for all open index files together: at most this many, and
+// their pages together at most kPageCacheBytes (each page takes its file's
+// block length, so files of short blocks get more pages in the same memory).
+// How many there are shows in no file: results and file bytes are those of
+// any size of three or more, only the number of reads and writes changes.
+constexpr int kPageBuffers = 32768;
+constexpr int32_t kPageCacheBytes = 32 * 1024 * 1024;
 constexpr int kDescriptorSize = 24;
 constexpr int kDirEntrySize = 88;     // a descriptor and 64 blanks
 constexpr int kDirHead = 12;
@@ -221,7 +224,8 @@ struct PageBuffer {
   int16_t owner;   // handle of the index file
   int16_t state;
   int32_t block;   // record number of the page
-  uint8_t page[kMaxBlockLen];
+  uint8_t* page;   // the page's bytes: room for the owner's block length
+                   // (nullptr in a buffer never used)
 };
 extern PageBuffer bufBT[kPageBuffers];
 
@@ -307,13 +311,15 @@ int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* des
 // index's keys are longer than an entry carried up by a split holds.
 int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc);
 
-// A free buffer (DAJBUF): a free one, else the least recently used clean
-// one, else, after every changed page has been written back (they stay,
-// clean), the least recently used of those; 789 when all are pinned or
-// new.  The caller gives it its page (CZYTBL) or takes it through
+// A free buffer (DAJBUF): a free one while the pages stay within their
+// memory, else the least recently used clean one, else, after every changed
+// page has been written back (they stay, clean), the least recently used of
+// those; 789 when all are pinned or new.  Its page has room for blockLen
+// bytes.  The caller gives it its page (CZYTBL) or takes it through
 // btTakeBuffer.
-int DAJBUF(int* bufno);
-// A buffer for a new page of the file owner, not yet placed in the file.
+int DAJBUF(int* bufno, int32_t blockLen);
+// A buffer for a new page of the file owner, not yet placed in the file;
+// its page zeroed.
 int btTakeBuffer(int16_t owner, int* bufno);
 // Empties a buffer without writing it.
 void btDropBuffer(int bufno);

@@ -1,9 +1,10 @@
 // Index filling, list sorting and the index browser (databases generated
 // once, untimed, in a fresh directory under $TMPDIR or /tmp; the console is
-// headless):
-//   - DOPindw filling 5 indexes over 25,000 and 100,000 documents written
-//     without keys: keys per second, journal restarts, journal bytes, and
-//     time / (N log N) so that the two sizes can be compared;
+// headless; the directory is on the real disk, see qelbench::diskRoot):
+//   - DOPindw filling 5 indexes over 10,000, 25,000 and 100,000 documents
+//     written without keys: keys per second, journal restarts, journal
+//     bytes, time / (N log N), and how the time grew from the smallest size
+//     against how N log N grew (at most 1 when the fill scales as N log N);
 //   - LISsor's B-tree sort of lists of 1,000, 10,000 and 64,000 documents
 //     by one and by three keys, and std::sort of the same keys in memory
 //     (both reading the documents and building the keys): the ratio;
@@ -54,6 +55,11 @@ const char* kStructure =
     "field 260\nsub c index RK\n"
     "field 990\nsub a index ST\n";
 constexpr int kIndexes = 5;
+// The sizes filled, smallest first.
+constexpr int kFillSizes[] = {10000, 25000, 100000};
+// Fill runs of each size (the median is taken), and their number in all.
+constexpr int kFillRounds = 3;
+constexpr int kFillRuns = kFillRounds * static_cast<int>(std::size(kFillSizes));
 
 // Document n in the record buffer: the elements and texts of the structure
 // above; 990a is the same in every document.
@@ -105,7 +111,7 @@ int countJournal(plat::FileOp op, int handle, uint32_t count, uint32_t*) {
 }
 
 struct Env {
-  qelbench::WorkDir dir{"qelbench-index"};
+  qelbench::WorkDir dir{"qelbench-index", qelbench::diskRoot(false)};
   std::string keyFile;
   Env() {
     keyFile = dir.path() + "/keys";
@@ -115,13 +121,13 @@ struct Env {
     // from document 1) and the Esc of its closing message; any other
     // message takes an Esc.
     std::string keys;
-    for (int i = 0; i < 4; ++i) keys += std::string(kIndexes, 'T') + " R 1 \\ENTE \\Esc ";
+    for (int i = 0; i < kFillRuns; ++i) keys += std::string(kIndexes, 'T') + " R 1 \\ENTE \\Esc ";
     for (int i = 0; i < 1000; ++i) keys += " \\Esc";
     std::ofstream(keyFile) << keys;
     setenv("QEL_KEYS", keyFile.c_str(), 1);
     qelfix::buffers();
     DAJAREB(1, 1);
-    for (int n : {25000, 100000}) keyless(n);
+    for (int n : kFillSizes) keyless(n);
   }
   static std::string name(int n) { return "d" + std::to_string(n); }
   // A database of n documents written without keys, and a copy of its
@@ -167,7 +173,7 @@ void BM_Fill(benchmark::State& state) {
   e.saved.clear();
   e.save(n);
   int64_t restarts = 0;
-  double seconds = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
     e.restore();
@@ -176,7 +182,7 @@ void BM_Fill(benchmark::State& state) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     fillOnce(n);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     state.PauseTiming();
     plat::set_fault_injector(nullptr);
     const std::string log = readAll("qel.log");
@@ -184,16 +190,24 @@ void BM_Fill(benchmark::State& state) {
     for (size_t p = log.find("Start kroniki"); p != std::string::npos; p = log.find("Start kroniki", p + 1)) ++restarts;
     state.ResumeTiming();
   }
+  const double seconds = qelbench::median(times);
   const double keys = static_cast<double>(n) * (kIndexes + 2);
-  state.counters["keys_per_s"] = benchmark::Counter(keys * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["median_s"] = seconds;
+  state.counters["keys_per_s"] = keys / seconds;
   state.counters["journal_restarts"] = static_cast<double>(restarts);
   state.counters["journal_bytes"] = static_cast<double>(g_journalBytes);
-  // Flat across the two sizes when the fill scales as N log N.
-  state.counters["ns_per_NlogN"] =
-      seconds * 1e9 / static_cast<double>(state.iterations()) / (n * std::log2(static_cast<double>(n)));
+  // Flat across the sizes when the fill scales as N log N.
+  const double perNlogN = seconds * 1e9 / (n * std::log2(static_cast<double>(n)));
+  state.counters["ns_per_NlogN"] = perNlogN;
+  // The growth of the time from the smallest size over the growth of
+  // N log N: above 1 the fill scales worse than N log N.
+  static double smallest = 0;
+  if (n == kFillSizes[0]) smallest = perNlogN;
+  if (smallest > 0) state.counters["vs_NlogN"] = perNlogN / smallest;
 }
-BENCHMARK(BM_Fill)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)
+    ->Arg(kFillSizes[0])->Arg(kFillSizes[1])->Arg(kFillSizes[2])
+    ->Iterations(kFillRounds)->Unit(benchmark::kMillisecond);
 
 // ----------------------------------------------------------------- sorting
 

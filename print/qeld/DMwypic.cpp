@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -63,18 +62,55 @@ int g_row = -1;
   BLADFA(38);
 }
 
+// Where a search from a place for a set of stops ended: the format does
+// not change, and the sections of every document are searched alike, so
+// each search is made once.  An open-addressing table small enough to stay
+// in the processor's cache (the places of one format are few); a full table
+// is emptied and filled again.
+class FoundSections {
+ public:
+  // The end kept for key, or -1.
+  int64_t find(uint64_t key) const {
+    for (uint32_t p = placeOf(key);; p = (p + 1) & (kPlaces - 1)) {
+      if (!slots_[p].used) return -1;
+      if (slots_[p].key == key) return static_cast<int64_t>(slots_[p].end);
+    }
+  }
+  void keep(uint64_t key, size_t end) {
+    if (count_ * 2 >= kPlaces) {
+      for (Slot& s : slots_) s.used = false;
+      count_ = 0;
+    }
+    uint32_t p = placeOf(key);
+    while (slots_[p].used) p = (p + 1) & (kPlaces - 1);
+    slots_[p] = Slot{key, static_cast<uint32_t>(end), true};
+    ++count_;
+  }
+
+ private:
+  static constexpr uint32_t kPlaces = 1024;
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t end = 0;
+    bool used = false;
+  };
+  static uint32_t placeOf(uint64_t key) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kPlaces - 1);
+  }
+  Slot slots_[kPlaces];
+  uint32_t count_ = 0;
+};
+
 // Reads raw file bytes until one of the stop bytes; returns it (the end of
 // the file as DMgetc has it).  The sections are searched in memory.
 int scanTo(std::initializer_list<int> stops) {
-  // The format does not change: where a search from a place for a set of
-  // stops ends is kept (the sections of every document are searched alike).
-  static std::unordered_map<uint64_t, size_t> found;
+  static FoundSections found;
   uint64_t key = g_fmtOpen ? g_fmtAt : g_fmt.size();
   for (int s : stops) key = key * 263 + static_cast<uint64_t>(s & 0xFF) + 1;
   if (g_fmtOpen) {
-    const auto hit = found.find(key);
-    if (hit != found.end()) {
-      g_fmtAt = hit->second;
+    const int64_t end = found.find(key);
+    if (end >= 0) {
+      g_fmtAt = static_cast<size_t>(end);
       return DMgetc();
     }
   }
@@ -84,7 +120,7 @@ int scanTo(std::initializer_list<int> stops) {
   size_t at = g_fmtOpen ? g_fmtAt : g_fmt.size();
   while (at < g_fmt.size() && !stop[p[at]]) ++at;
   for (int s : stops) stop[s & 0xFF] = false;
-  if (g_fmtOpen) found.emplace(key, at);
+  if (g_fmtOpen && at <= UINT32_MAX) found.keep(key, at);
   g_fmtAt = at;
   return DMgetc();
 }

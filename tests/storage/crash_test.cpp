@@ -501,10 +501,8 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
   const OpenFault cases[] = {
       {"journal cannot be cleared", plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', false},
       {"journal header image", plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', false},
-      {"journal header image not synced", plat::FileOp::Sync, 1, EIO, false, 512, 'Z', false},
       {"state M not written", plat::FileOp::Write, 3, EIO, false, 512, 'Z', false},
       {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'M', true},
-      {"state M not synced", plat::FileOp::Sync, 2, EIO, false, 512, 'M', true},
   };
   for (const OpenFault& c : cases) {
     SCOPED_TRACE(c.what);
@@ -535,6 +533,50 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
       EXPECT_EQ(diff(readFile(kName), atOpen), "");
       EXPECT_FALSE(fileExists(kJournal));
     }
+  }
+}
+
+// A V open syncs its journal's header image and its state M only when it
+// first writes blocks (or at its close): a failure of either sync fails the
+// close before any block is written, and the next close finishes the job.
+TEST_F(Crash, FailuresOfTheSyncsBeforeTheFirstBlockWrite) {
+  const struct {
+    const char* what;
+    int nth;  // syncs counted from the close on: the journal's, then the data's
+  } cases[] = {{"journal not synced", 1}, {"state M not synced", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(kName);
+    ::unlink(kJournal);
+    prepare(true);
+    const Bytes atOpen = readFile(kName);
+    int32_t h = openOk(kName, 'V');
+    EXPECT_EQ(rawHeader(readFile(kName)).state, 'M');  // other programs see a writer
+    Bytes d = pattern(40, 77);
+    int32_t rec = 0;
+    ASSERT_LE(ADDREC(h, &rec, d.data(), 40, 0), ST_FEWFREE);
+    FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Sync);
+    plan.nth = c.nth;
+    plan.err = EIO;
+    installFaults(plan);
+    EXPECT_EQ(CLOSEF(h), 512);
+    EXPECT_EQ(errno, EIO);
+    removeFaults();
+    // Nothing but the header was written.
+    const Bytes after = readFile(kName);
+    ASSERT_EQ(after.size(), atOpen.size());
+    EXPECT_EQ(diff(Bytes(after.begin() + 128, after.end()), Bytes(atOpen.begin() + 128, atOpen.end())), "");
+    EXPECT_TRUE(fileExists(kJournal));
+    EXPECT_EQ(CLOSEF(h), 0);
+    EXPECT_FALSE(fileExists(kJournal));
+    EXPECT_EQ(checkSound(kName), "");
+    Bytes back(40);
+    int32_t len = 40;
+    h = openOk(kName, 'R');
+    ASSERT_EQ(GETREC(h, rec, back.data(), &len), 0);
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(CLOSEF(h), 0);
   }
 }
 

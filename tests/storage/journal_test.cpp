@@ -245,16 +245,15 @@ TEST_F(Journal, BeforeImagesReachTheDiskBeforeTheBlocksTheyProtect) {
         dataDirty = true;
         blockWrites += static_cast<int>(c.count / blockSize);
       }
-      if (op == plat::FileOp::Write && c.count == headerSize) {
-        if (blockWrites == 0) {
-          EXPECT_FALSE(journalDirty) << "state M written before the journal's header image is on the disk";
-        } else {
-          EXPECT_FALSE(dataDirty) << "header Z written before the blocks reached the disk";
-          headerZ = true;
-        }
+      if (op == plat::FileOp::Write && c.count == headerSize && blockWrites > 0) {
+        EXPECT_FALSE(dataDirty) << "header Z written before the blocks reached the disk";
+        headerZ = true;
       }
       if (op == plat::FileOp::Sync) {
-        if (blockWrites == 0) mSynced = true;
+        if (blockWrites == 0) {
+          EXPECT_FALSE(journalDirty) << "state M synced before the journal's header image is on the disk";
+          mSynced = true;
+        }
         dataDirty = false;
         if (headerZ) zSynced = true;
       }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -132,6 +133,9 @@ TEST_F(Repair, BlocksAppendedByTheTopUpComeBackFree) {
   int status = runChild([&] {
     int32_t hh = 0, l = 0;
     if (OPENF("q.dat", 'V', &hh, &l) != 0) ::_exit(1);
+    // The top-up's blocks are held like any other: they reach the file
+    // with the open's first flush.
+    if (btFlushHeld(SZUFD(hh)) != 0) ::_exit(2);
     ::_exit(0);
   });
   ASSERT_TRUE(WIFEXITED(status));
@@ -215,6 +219,37 @@ TEST_F(Repair, AJournalWithoutItsMarkIsNotTrusted) {
   EXPECT_EQ(btREST("n.dat", 0, nullptr), 24);
   EXPECT_EQ(diff(readFile("N.DAT"), marked), "");  // still M, nothing applied
   EXPECT_TRUE(fileExists("N.DA~"));
+}
+
+// A V open syncs its journal only at its first flush: a machine that stops
+// before then may leave the state M on the disk beside a journal without its
+// header image or without a record.  No block was written: the file is
+// closed as it stands.
+TEST_F(Repair, AJournalWithoutARecordIsAnOpenThatChangedNothing) {
+  const struct {
+    const char* what;
+    int kept;  // bytes of the header image that reached the disk
+    size_t length;
+  } cases[] = {
+      {"zero-filled", 0, 4096},
+      {"empty", 0, 0},
+      {"header image cut short", 60, 4096},
+      {"header image whole", 128, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("E.DAT");
+    makeFile("E.DAT", 16, 3, 0);
+    const Bytes file = readFile("E.DAT");
+    Bytes j(c.length, 0);
+    const Bytes image = journalFor(file);
+    std::copy(image.begin(), image.begin() + std::min(static_cast<size_t>(c.kept), c.length), j.begin());
+    writeFile("E.DA~", j);
+    setState("E.DAT", 'M');
+    EXPECT_EQ(btREST("e.dat", 0, nullptr), 0);
+    EXPECT_EQ(diff(readFile("E.DAT"), file), "");
+    EXPECT_FALSE(fileExists("E.DA~"));
+  }
 }
 
 TEST_F(Repair, OnlyTheOldestImageOfABlockIsApplied) {
