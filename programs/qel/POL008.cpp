@@ -9,22 +9,6 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
-const char* const Tab008L[13] = {
-    "614434114111111131100",  // 0 any other (not split)
-    "614434114101011111311",  // 1 books: a with level a, b or m
-    "614431111111311311311",  // 2 continuing resources: a with level s
-    "614432101116020111311",  // 3 c notated music
-    "614432101116020111311",  // 4 d manuscript music
-    "614434211201111120311",  // 5 e maps
-    "614434211201111120311",  // 6 f manuscript maps
-    "614433101501100311311",  // 7 g projected media
-    "614432111106020111311",  // 8 i nonmusical sound recordings
-    "614432111106020111311",  // 9 j musical sound recordings
-    "614433101501100311311",  // 10 k two-dimensional graphics
-    "614434001301110600311",  // 11 m computer files
-    "614434114101011111311",  // 12 t manuscript language material
-};
-
 const char* const Tab007L[] = {
     "D111111", "A11111111", "R1111111112", "V111111111", "S11111111111111",
     "K111111", "C111111311111", "H11111131111", "Q",

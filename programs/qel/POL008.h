@@ -14,9 +14,10 @@
 // (its first character) and only when it is exactly as long as they add up.
 #pragma once
 
-// The widths of the 21 subfields of 008 per document type (13 strings of
-// 21 digits, each adding up to 40).
-extern const char* const Tab008L[13];
+// The widths of the 21 subfields of 008 per document type, Tab008L, are the
+// batch split's (batch/GRUMOD4.h).
+#include "batch/GRUMOD4.h"
+
 // Per category of 007: the category letter and the widths of its
 // subfields; the row "Q" ends the list.
 extern const char* const Tab007L[];

@@ -25,6 +25,7 @@
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
 #include "console/mazovia.h"
+#include "batchdb.h"
 #include "batchtest.h"
 #include "docstest.h"
 #include "document/BUFOR.h"
@@ -86,57 +87,27 @@ const char* kDocs =
     "doc\n100 $a Ewa\n245 $a Piaty $b b $b a\n"
     "doc\n100 $a Jan\n245 $a Szosty\n650 $x t\n";
 
-class Driver : public docstest::DocsTest {
+class Driver : public batchtest::BatchDb {
  protected:
   void SetUp() override {
-    DocsTest::SetUp();
-    DAJAREB(1, 1);
+    BatchDb::SetUp();
     g_refused.clear();
-    LISPOL = 0;
-    FDlis = -1;
-    OczyQ = 0;
-    for (int& z : ZMrob) z = -1;
   }
+  // The delete hook serves the other batch tests as well: it refuses nothing
+  // then.
   void TearDown() override {
-    if (FDlis >= 0) plat::close(FDlis);
-    FDlis = -1;
-    DocsTest::TearDown();
+    g_refused.clear();
+    BatchDb::TearDown();
   }
 
-  // Builds the database and opens it for writing with the change log on.
+  // Builds the database of the six documents, open for writing with the
+  // change log on.
   void make(const std::string& name, int32_t blockLen = 502, char access = 'w', int journal = 0) {
-    wsklog = 0;
-    ASSERT_EQ(qelfix::build(name, std::string(kStructure) + kDocs, blockLen), "");
-    num = qelfix::built();
-    ASSERT_EQ(qelfix::open(name, access, journal), 0);
-    wsklog = 1;
-    db = name;
+    build(name, std::string(kStructure) + kDocs, blockLen, access, journal);
   }
-  void listAll() {
-    LISPOL = 0;
-    for (int32_t n : num) LISTA[LISPOL++] = n;
-  }
-  // The place (1-6) of a document number, 0 for none.
-  int place(int32_t n) const { return batchtest::placeOf(num, n); }
-  // The change log: per line its letter and the place of its document.
-  std::string log() const { return batchtest::changeLog(db, num); }
-  // Closes the database; its index against the keys rebuilt from its
-  // documents.
-  void expectAudit() { batchtest::expectAudit(db, audits); }
   // An index search for the documents of an author, set up as the criteria
   // editor leaves it, from the first document on.
   static void searchAuthor(const std::string& name) { batchtest::searchIndex1(name); }
-  // The texts of the stored document at a place, "" when it cannot be read.
-  std::string stored(int at) {
-    if (CZYTbaz(0, num[static_cast<size_t>(at - 1)]) != 0) return "";
-    std::string s(reinterpret_cast<char*>(BUFOR1), static_cast<size_t>(BUFmy1));
-    for (int i = 0; i < OPIdok1.h.count; ++i) s += ";" + std::to_string(OPIdok1.e[i].element);
-    return s;
-  }
-
-  std::vector<int32_t> num;
-  std::string db;
-  int audits = 0;
 };
 
 // Sorting 245 b over each kind of source: the G line, an M line for every
