@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 TEST(TableMenu, BoxFormListsTheOptions) {
   qeltest::Sandbox box;

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // Text modification of 245 a through the replacement list "zam.txt".
 const char* kListKeys = "T 245 \\ENTE a \\ENTE \\ENTE T L zam.txt \\ENTE";

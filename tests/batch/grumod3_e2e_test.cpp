@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "console/mazovia.h"
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // Each run in a directory of its own: lisprobe builds its database there.
 TEST(DocumentTest, DialogScreens) {

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 TEST(RestructuringScreen, MenuWithItsKeysLine) {
   qeltest::Sandbox box;

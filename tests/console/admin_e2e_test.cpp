@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 const char* const kStructure =
     "index AU autor 40 flags 02\n"

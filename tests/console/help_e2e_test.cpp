@@ -7,11 +7,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 const char* const kHelp =
     "$Habc1\r\n"

@@ -6,11 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

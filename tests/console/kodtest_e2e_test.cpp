@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 TEST(CodePageTest, DisplayTestShowsTheSamplesInEachCodePage) {
   qeltest::Sandbox box;

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;  // the headless console ran out of keys
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;  // the headless console ran out of keys
 
 void database(const qeltest::Sandbox& box, const std::string& name) {
   box.write(name + ".baz", "");

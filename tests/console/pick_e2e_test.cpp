@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 std::vector<std::string> numbered(int n) {
   std::vector<std::string> names{"-pick", "1"};

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace edrun {
 
 // The exit code of a probe whose keys ran out before it ended.
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // The structure of the fixtures: elements 100 (0) a b, 245 (3) a b c,
 // 650 (7) a, 651 (9) a b; indexes AU of 100 $a and TY of 245 $a.

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 std::string expected(const std::string& name) {
   std::ifstream in(qeltest::source_path("tests/retrieval/expected/" + name), std::ios::binary);

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 #include "tests/retrieval/indcase.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // A heading as the window shows it: upper case, a run of blanks and
 // punctuation as one blank, none at the ends.

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // Keys: the Esc of the message of the unreadable document, then F10 typed
 // ahead, seen by the next check after a hit.

@@ -13,6 +13,7 @@
 #include "storage/DOKUM.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
 

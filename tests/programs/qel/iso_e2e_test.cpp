@@ -14,6 +14,7 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "support/fixture.h"
+#include "platform/console.h"
 #include "support/harness.h"
 #include "isorecord.h"
 
@@ -22,7 +23,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n$Hmod1\r\nedycja\r\n";
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -92,7 +93,7 @@ class ListMenu : public ::testing::Test {
 };
 
 // The exit code of a run that ends because its keys are used up.
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // From the database list into the list menu.
 const char* const kToList = "\\ENTE \\F8";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "platform/console.h"
 #include "support/harness.h"
 #include "support/tmux.h"
 
@@ -23,7 +24,7 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = 86;
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // A database list with one writable entry with shared work (lock files).
 const char* const kList = "SYS\nKatalog TWMU kat\n";
