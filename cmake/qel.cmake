@@ -3,7 +3,7 @@
 # qel_test(NAME SOURCES... LIBS libs... [LABELS labels...] [PROGRAMS targets...]
 #          [UNSANITIZED gtest-patterns])
 # A GoogleTest executable registered with CTest, one CTest test per test
-# case.  QEL_BIN_DIR points the end-to-end tests at the built programs, which
+# case (in the sanitizer build, a few shards of cases).  QEL_BIN_DIR points the end-to-end tests at the built programs, which
 # PROGRAMS names so that they are built first.
 #
 # Labels: LABELS (default unit) and, on the tests the sanitizer run takes,
@@ -24,12 +24,34 @@ function(qel_test name)
   if(T_LABELS)
     set(labels ${T_LABELS})
   endif()
-  if(T_UNSANITIZED)
+  if(QEL_SANITIZE)
+    qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize")
+  elseif(T_UNSANITIZED)
     qel_discover_tests(${name} "-${T_UNSANITIZED}" "${labels};sanitize")
     qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
   else()
     qel_discover_tests(${name} "" "${labels};sanitize")
   endif()
+endfunction()
+
+# The sanitizer build runs each test executable in a few processes (gtest
+# shards, its cases dealt round) instead of one process per case: a sanitized
+# process takes about a quarter of a second to start and end, which over a
+# thousand cases was a third of the sanitizer run.  The cases of one process
+# leave no state behind (fixtures restore the globals they change); a failing
+# shard's output names its case.
+set(QEL_TEST_SHARDS 4)
+function(qel_test_shards target unsanitized labels)
+  set(args)
+  if(unsanitized)
+    set(args "--gtest_filter=-${unsanitized}")
+  endif()
+  math(EXPR last "${QEL_TEST_SHARDS}-1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}/${i} COMMAND ${target} ${args})
+    set_tests_properties(${target}/${i} PROPERTIES LABELS "${labels}"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QEL_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # The test cases of a test executable that match a gtest filter, registered
