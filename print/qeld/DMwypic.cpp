@@ -84,10 +84,11 @@ void tablesCurrent() {
 // alike: a search for a section tag becomes one look-up.
 class StopSet {
  public:
-  // Makes the table for these stops unless it is current; the stops must
-  // follow from the control bytes alone.
-  void prepare(std::initializer_list<int> stops) {
-    if (age_ == g_tablesAge && next_.size() == g_fmt.size() + 1) return;
+  // Whether the table is made for the current format and control bytes.
+  bool current() const { return age_ == g_tablesAge && next_.size() == g_fmt.size() + 1; }
+  // Makes the table for these stops; they must follow from the control
+  // bytes alone.
+  void make(std::initializer_list<int> stops) {
     bool stop[256] = {};
     for (int s : stops) stop[s & 0xFF] = true;
     const size_t size = g_fmt.size();
@@ -97,7 +98,7 @@ class StopSet {
       next_[i] = stop[static_cast<unsigned char>(g_fmt[i])] ? static_cast<uint32_t>(i) : next_[i + 1];
     age_ = g_tablesAge;
   }
-  // The first stop at or after at (prepared before).
+  // The first stop at or after at (made before).
   size_t from(size_t at) const { return next_[at]; }
 
  private:
@@ -105,39 +106,58 @@ class StopSet {
   std::vector<uint32_t> next_;
 };
 
-// Reads raw file bytes until one of the stop bytes; returns it (the end of
-// the file as DMgetc has it).
-int scanTo(StopSet& set, std::initializer_list<int> stops) {
-  set.prepare(stops);
+// Reads raw file bytes until one of the stop bytes of a current set;
+// returns it (the end of the file as DMgetc has it).
+int scanTo(const StopSet& set) {
   g_fmtAt = set.from(g_fmtOpen ? g_fmtAt : g_fmt.size());
   return DMgetc();
 }
 
+// The name of an element as a text register holds it, kept with the mask
+// entry it was made from (the mask may change while the format runs).
+struct ShownName {
+  uint8_t fromLen = 0xFF;  // none made yet
+  char from[kElementNameSize] = {};
+  uint8_t len = 0;
+  char text[kElementNameSize + 1] = {};
+};
+
 // The name of element e under the current mask into a text register (at
 // most 12 characters; 252 stands for a blank, a leading blank for 252;
 // trailing blanks dropped), with its order number and flags in integer
-// registers 31 and 32.
-void elementName(int e, char* out, int err) {
+// registers 31 and 32; the name, or nullptr when e has none.
+const ShownName* elementName(int e, char* out, int err) {
   out[0] = 0;
-  if (e < 0 || e >= OPInaz.count) return;
+  if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
   if (m.nameLen > kElementNameSize) BLADFA(err);
-  int n = m.nameLen;
-  for (int i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(m.name[i]);
-    if (c == kNameFiller) c = ' ';
-    out[i] = static_cast<char>(c);
+  static std::vector<ShownName> shown;
+  if (shown.size() <= static_cast<size_t>(e)) shown.resize(static_cast<size_t>(e) + 1);
+  ShownName& s = shown[static_cast<size_t>(e)];
+  if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
+    s.fromLen = m.nameLen;
+    std::memcpy(s.from, m.name, kElementNameSize);
+    int n = m.nameLen;
+    for (int i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(m.name[i]);
+      if (c == kNameFiller) c = ' ';
+      s.text[i] = static_cast<char>(c);
+    }
+    if (n > 0 && s.text[0] == ' ') s.text[0] = static_cast<char>(kNameFiller);
+    while (n > 0 && s.text[n - 1] == ' ') --n;
+    s.text[n] = 0;
+    s.len = static_cast<uint8_t>(n);
   }
-  if (n > 0 && out[0] == ' ') out[0] = static_cast<char>(kNameFiller);
-  while (n > 0 && out[n - 1] == ' ') --n;
-  out[n] = 0;
+  std::memcpy(out, s.text, s.len + 1u);
   Drejs[31] = m.order;
   Drejs[32] = m.flags;
+  return &s;
 }
 
-void rowName(int row, char* out, int err) {
-  elementName(OPIdok1.e[row].element, out, err);
+const ShownName* rowName(int row, char* out, int err) {
+  const ShownName* name = elementName(OPIdok1.e[row].element, out, err);
   Drejs[33] = JAKnaz1(row, 1) != 0 ? 1 : 0;
+  return name;
 }
 
 void runDeferred() {
@@ -160,12 +180,13 @@ enum FieldKind { kOnly, kFirst, kLast, kMiddle };
 void ExPole(FieldKind kind, int begin, int end) {
   static StopSet withBegin[4], endOnly[4], endText;
   const int64_t at = DMtell();
-  const int c = scanTo(withBegin[kind], {begin, end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (c == begin) kopiuj(0);
+  if (!withBegin[kind].current()) withBegin[kind].make({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
+  if (scanTo(withBegin[kind]) == begin) kopiuj(0);
   else DMseek(at);
-  if (scanTo(endOnly[kind], {end, DMcb.npp, DMcb.np, DMcb.kd}) != end) return;
+  if (!endOnly[kind].current()) endOnly[kind].make({end, DMcb.npp, DMcb.np, DMcb.kd});
+  if (scanTo(endOnly[kind]) != end) return;
   // The end text runs up to its "K", which it keeps.
-  endText.prepare({DMcb.k});
+  if (!endText.current()) endText.make({DMcb.k});
   const size_t from = g_fmtAt;
   const size_t k = endText.from(from);
   if (k - from > kDeferredMax) BLADFA(78);
@@ -188,7 +209,8 @@ enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
 void ExPPole(SingleKind kind, int tag) {
   static StopSet sets[6];
   const int64_t at = DMtell();
-  if (scanTo(sets[kind], {tag, DMcb.kd, DMcb.np, DMcb.npp}) == tag) kopiuj(0);
+  if (!sets[kind].current()) sets[kind].make({tag, DMcb.kd, DMcb.np, DMcb.npp});
+  if (scanTo(sets[kind]) == tag) kopiuj(0);
   else DMseek(at);
 }
 
@@ -214,16 +236,17 @@ void printEntry(int t) {
     DMskipP = DMskipPP = false;
   } else {
     if (el != kMissing) {
-      rowName(row, Drejt[5], 66);
+      const ShownName* sub = rowName(row, Drejt[5], 66);
       const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
       Drejt[5][20] = m.shortName[0];
       Drejt[5][21] = m.shortName[1];
-      // "field:subfield" (two names of at most 12).
+      // "field:subfield" (the field's name may have been changed by the
+      // format since it was set).
       const size_t f = std::strlen(Drejt[4]);
-      const size_t sub = std::strlen(Drejt[5]);
       std::memcpy(Drejt[6], Drejt[4], f);
       Drejt[6][f] = ':';
-      std::memcpy(Drejt[6] + f + 1, Drejt[5], sub + 1);
+      if (sub != nullptr) std::memcpy(Drejt[6] + f + 1, sub->text, sub->len + 1u);
+      else Drejt[6][f + 1] = 0;
     }
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
@@ -339,8 +362,9 @@ void kopiuj(int stop) {
   // The bytes of the format that do not stand for themselves: a run of
   // the others goes out whole.
   static StopSet special;
-  special.prepare({DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape,
-                   DMcb.cr, qelfmt::kLineFeed});
+  if (!special.current())
+    special.make({DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape, DMcb.cr,
+                  qelfmt::kLineFeed});
   const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
   while (!DMskipPP && !DMskipS) {
     if (g_magRun) {
@@ -381,7 +405,9 @@ void kopiuj(int stop) {
   if (stop == 0) return;
   // The stop byte is "Np" (after the document start).
   static StopSet stops[256];
-  scanTo(stops[stop & 0xFF], {stop});
+  StopSet& set = stops[stop & 0xFF];
+  if (!set.current()) set.make({stop});
+  scanTo(set);
 }
 
 void copytext(int row, int mode) {
@@ -431,7 +457,8 @@ void DMkpost() {
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
   static StopSet epilogue;
-  if (scanTo(epilogue, {DMcb.ep}) == DMcb.ep) kopiuj(0);
+  if (!epilogue.current()) epilogue.make({DMcb.ep});
+  if (scanTo(epilogue) == DMcb.ep) kopiuj(0);
   DMzam(51);
 }
 
@@ -446,7 +473,8 @@ void DMwypic() {
   g_row = -1;
   DMfaza = 6;
   static StopSet start;
-  scanTo(start, {DMcb.pd});
+  if (!start.current()) start.make({DMcb.pd});
+  scanTo(start);
   kopiuj(DMcb.np);
   DMfaza = 7;
   for (int i = 0; Vp[i] != kEndMark; ++i) printEntry(Vp[i]);
