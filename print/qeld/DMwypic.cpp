@@ -160,6 +160,22 @@ const ShownName* rowName(int row, char* out, int err) {
   return name;
 }
 
+// Text register 6: "field:subfield", cut to what a register holds (the
+// format may have set register 4 to a long text since the field's name).
+void fieldAndSub(const ShownName* sub) {
+  constexpr size_t kMax = kTextReg - 1;
+  char* out = Drejt[6];
+  size_t n = std::min(std::strlen(Drejt[4]), kMax);
+  std::memcpy(out, Drejt[4], n);
+  if (n < kMax) out[n++] = ':';
+  if (sub != nullptr) {
+    const size_t m = std::min<size_t>(sub->len, kMax - n);
+    std::memcpy(out + n, sub->text, m);
+    n += m;
+  }
+  out[n] = 0;
+}
+
 void runDeferred() {
   if (g_magEnd == g_magFrom) return;
   g_magRun = true;
@@ -240,13 +256,7 @@ void printEntry(int t) {
       const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
       Drejt[5][20] = m.shortName[0];
       Drejt[5][21] = m.shortName[1];
-      // "field:subfield" (the field's name may have been changed by the
-      // format since it was set).
-      const size_t f = std::strlen(Drejt[4]);
-      std::memcpy(Drejt[6], Drejt[4], f);
-      Drejt[6][f] = ':';
-      if (sub != nullptr) std::memcpy(Drejt[6] + f + 1, sub->text, sub->len + 1u);
-      else Drejt[6][f + 1] = 0;
+      fieldAndSub(sub);
     }
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
