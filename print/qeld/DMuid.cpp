@@ -127,6 +127,14 @@ int g_fieldRowsN = 0;
 int g_nextSame[kDocEntryRoom];
 int g_firstOf[kMaxElements];
 bool g_firstOfReady = false;
+// Whether each element of the structure is a subfield (CZYpole, asked
+// once per run: the structure does not change while QELD prints).
+std::vector<uint8_t> g_subElement;
+
+bool subElement(int e) {
+  return e >= 0 && static_cast<size_t>(e) < g_subElement.size() ? g_subElement[static_cast<size_t>(e)] != 0
+                                                                 : CZYpole(e) != 0;
+}
 int entries() { return g_rows; }
 bool isSubRow(int row) { return g_isSub[row]; }
 
@@ -197,7 +205,7 @@ void sortRows() {
   g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
   g_fieldRowsN = 0;
   for (int r = 0; r < g_rows; ++r) {
-    g_isSub[r] = CZYpole(OPIdok1.e[r].element) != 0;
+    g_isSub[r] = subElement(OPIdok1.e[r].element);
     if (!g_isSub[r]) g_fieldRows[g_fieldRowsN++] = r;
   }
   for (int i = g_fieldRowsN; i-- > 0;) {
@@ -288,6 +296,8 @@ int DMuid() {
     DMfaza = 1;
   }
   DMuidT[DMuidN] = FormatDescriptor{kEndMark, 0, 0, 0};
+  g_subElement.assign(static_cast<size_t>(std::clamp<int>(OPIstr.count, 0, kMaxElements)), 0);
+  for (size_t e = 0; e < g_subElement.size(); ++e) g_subElement[e] = CZYpole(static_cast<int>(e)) != 0;
   DMzam(55);
   return DMuidN;
 }

@@ -67,6 +67,7 @@ void tablesCurrent() {
 }
 
 [[noreturn]] void runaway() {
+  DMnazwy();
   DMpri("\nRunaway,%d", DMfaza);
   DMpri("\nP:%s", Drejt[4]);
   DMpri("\nPp:%s", Drejt[5]);
@@ -122,22 +123,19 @@ struct ShownName {
   char text[kElementNameSize + 1] = {};
 };
 
-// The name of element e under the current mask into a text register (at
-// most 12 characters; 252 stands for a blank, a leading blank for 252;
-// trailing blanks dropped), with its order number and flags in integer
-// registers 31 and 32; the name, or nullptr when e has none.
-const ShownName* elementName(int e, char* out, int err) {
-  out[0] = 0;
+// The name of element e under the current mask as a text register holds
+// it (at most 12 characters; 252 stands for a blank, a leading blank for
+// 252; trailing blanks dropped); nullptr when e has none.
+const ShownName* shownName(int e) {
   if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
-  if (m.nameLen > kElementNameSize) BLADFA(err);
   static std::vector<ShownName> shown;
   if (shown.size() <= static_cast<size_t>(e)) shown.resize(static_cast<size_t>(e) + 1);
   ShownName& s = shown[static_cast<size_t>(e)];
   if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
     s.fromLen = m.nameLen;
     std::memcpy(s.from, m.name, kElementNameSize);
-    int n = m.nameLen;
+    int n = std::min<int>(m.nameLen, kElementNameSize);
     for (int i = 0; i < n; ++i) {
       unsigned char c = static_cast<unsigned char>(m.name[i]);
       if (c == kNameFiller) c = ' ';
@@ -148,25 +146,24 @@ const ShownName* elementName(int e, char* out, int err) {
     s.text[n] = 0;
     s.len = static_cast<uint8_t>(n);
   }
-  std::memcpy(out, s.text, s.len + 1u);
-  Drejs[31] = m.order;
-  Drejs[32] = m.flags;
   return &s;
 }
 
-const ShownName* rowName(int row, char* out, int err) {
-  const ShownName* name = elementName(OPIdok1.e[row].element, out, err);
-  Drejs[33] = JAKnaz1(row, 1) != 0 ? 1 : 0;
-  return name;
+int rowElement(int row) { return OPIdok1.e[row].element; }
+
+// A name into a text register ("" for none).
+void putName(const ShownName* name, char* out) {
+  if (name == nullptr) out[0] = 0;
+  else std::memcpy(out, name->text, name->len + 1u);
 }
 
 // Text register 6: "field:subfield", cut to what a register holds (the
 // format may have set register 4 to a long text since the field's name).
-void fieldAndSub(const ShownName* sub) {
+void fieldAndSub(const char* field, const ShownName* sub) {
   constexpr size_t kMax = kTextReg - 1;
   char* out = Drejt[6];
-  size_t n = std::min(std::strlen(Drejt[4]), kMax);
-  std::memcpy(out, Drejt[4], n);
+  size_t n = std::min(std::strlen(field), kMax);
+  std::memmove(out, field, n);
   if (n < kMax) out[n++] = ':';
   if (sub != nullptr) {
     const size_t m = std::min<size_t>(sub->len, kMax - n);
@@ -174,6 +171,39 @@ void fieldAndSub(const ShownName* sub) {
     n += m;
   }
   out[n] = 0;
+}
+
+// The names of the entries are looked up as they are printed: text
+// register 4 the field's, 5 the subfield's with its two extra bytes, 6
+// both, and integer registers 31 and 32 (order number and flags of the
+// element's mask entry, when it has one) and 33 (whether its name is
+// shown).  Only the O-instructions (and a runaway report) see these
+// registers, so the look-ups wait until one of them runs, and then only
+// their outcome is made: the last field's name, the last subfield's (with
+// the field name that stood in register 4 at its look-up), the registers
+// of the last look-ups.  A name too long is refused at its look-up.
+struct LookUps {
+  int field = -1;     // row of the last field look-up not yet made
+  int sub = -1;       // row of the last subfield look-up not yet made
+  int subField = -1;  // the field row register 4 stood for then (-1: as it is)
+  int inMask = -1;    // row of the last look-up of an element with a mask entry
+  int last = -1;      // row of the last look-up
+};
+LookUps g_look;
+
+void lookUp(int row, bool sub) {
+  const int e = rowElement(row);
+  if (e >= 0 && e < OPInaz.count) {
+    if (OPInaz.el[e].nameLen > kElementNameSize) BLADFA(sub ? 66 : 65);
+    g_look.inMask = row;
+  }
+  if (sub) {
+    g_look.sub = row;
+    g_look.subField = g_look.field;
+  } else {
+    g_look.field = row;
+  }
+  g_look.last = row;
 }
 
 void runDeferred() {
@@ -244,20 +274,14 @@ void printEntry(int t) {
   const int32_t row = DMrow(el);
   const bool field = el < 0;
   if (field) {
-    if (el != -kMissing && d.code != kNoField) rowName(row, Drejt[4], 65);
+    if (el != -kMissing && d.code != kNoField) lookUp(row, false);
     Drejs[1] = occ < 0 ? -occ : occ;
     Drejs[19] = row;
     runDeferred();
     // A new field occurrence: the skips of the last one end here.
     DMskipP = DMskipPP = false;
   } else {
-    if (el != kMissing) {
-      const ShownName* sub = rowName(row, Drejt[5], 66);
-      const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
-      Drejt[5][20] = m.shortName[0];
-      Drejt[5][21] = m.shortName[1];
-      fieldAndSub(sub);
-    }
+    if (el != kMissing) lookUp(row, true);
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
   }
@@ -287,6 +311,35 @@ void printEntry(int t) {
 }  // namespace
 
 // ------------------------------------------------------------ format bytes
+
+void DMnazwy() {
+  if (g_look.last < 0) return;
+  const LookUps l = g_look;
+  g_look = LookUps{};
+  if (l.sub >= 0) {
+    const int e = rowElement(l.sub);
+    const ShownName* sub = shownName(e);
+    putName(sub, Drejt[5]);
+    if (sub != nullptr) {
+      Drejt[5][20] = OPInaz.el[e].shortName[0];
+      Drejt[5][21] = OPInaz.el[e].shortName[1];
+    }
+    if (l.subField >= 0) {
+      char field[kElementNameSize + 1];
+      putName(shownName(rowElement(l.subField)), field);
+      fieldAndSub(field, sub);
+    } else {
+      fieldAndSub(Drejt[4], sub);
+    }
+  }
+  if (l.field >= 0) putName(shownName(rowElement(l.field)), Drejt[4]);
+  if (l.inMask >= 0) {
+    const MaskElement& m = OPInaz.el[rowElement(l.inMask)];
+    Drejs[31] = m.order;
+    Drejs[32] = m.flags;
+  }
+  Drejs[33] = JAKnaz1(l.last, 1) != 0 ? 1 : 0;
+}
 
 void DMotw(int fatal) {
   // The format is read once: every document runs the same bytes, and
@@ -496,5 +549,8 @@ void DMwypic() {
   DMfaza = 17;
   DMseek(DMkdPoz);
   kopiuj(0);
+  // The next document's directory replaces this one's: its names are made
+  // now.
+  DMnazwy();
   DMzam(49);
 }
