@@ -126,16 +126,17 @@ struct ShownName {
 // The name of element e under the current mask as a text register holds
 // it (at most 12 characters; 252 stands for a blank, a leading blank for
 // 252; trailing blanks dropped); nullptr when e has none.
-const ShownName* shownName(int e) {
+const ShownName* shownName(int e, int fatal) {
   if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
+  if (m.nameLen > kElementNameSize) BLADFA(fatal);
   static std::vector<ShownName> shown;
   if (shown.size() <= static_cast<size_t>(e)) shown.resize(static_cast<size_t>(e) + 1);
   ShownName& s = shown[static_cast<size_t>(e)];
   if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
     s.fromLen = m.nameLen;
     std::memcpy(s.from, m.name, kElementNameSize);
-    int n = std::min<int>(m.nameLen, kElementNameSize);
+    int n = m.nameLen;
     for (int i = 0; i < n; ++i) {
       unsigned char c = static_cast<unsigned char>(m.name[i]);
       if (c == kNameFiller) c = ' ';
@@ -159,10 +160,10 @@ void putName(const ShownName* name, char* out) {
 
 // Text register 6: "field:subfield", cut to what a register holds (the
 // format may have set register 4 to a long text since the field's name).
-void fieldAndSub(const char* field, const ShownName* sub) {
+void fieldAndSub(const char* field, size_t fieldLen, const ShownName* sub) {
   constexpr size_t kMax = kTextReg - 1;
   char* out = Drejt[6];
-  size_t n = std::min(std::strlen(field), kMax);
+  size_t n = std::min(fieldLen, kMax);
   std::memmove(out, field, n);
   if (n < kMax) out[n++] = ':';
   if (sub != nullptr) {
@@ -181,7 +182,8 @@ void fieldAndSub(const char* field, const ShownName* sub) {
 // registers, so the look-ups wait until one of them runs, and then only
 // their outcome is made: the last field's name, the last subfield's (with
 // the field name that stood in register 4 at its look-up), the registers
-// of the last look-ups.  A name too long is refused at its look-up.
+// of the last look-ups.  A name too long (which the reading of a mask
+// refuses already) is refused when it is made.
 struct LookUps {
   int field = -1;     // row of the last field look-up not yet made
   int sub = -1;       // row of the last subfield look-up not yet made
@@ -193,10 +195,7 @@ LookUps g_look;
 
 void lookUp(int row, bool sub) {
   const int e = rowElement(row);
-  if (e >= 0 && e < OPInaz.count) {
-    if (OPInaz.el[e].nameLen > kElementNameSize) BLADFA(sub ? 66 : 65);
-    g_look.inMask = row;
-  }
+  if (e >= 0 && e < OPInaz.count) g_look.inMask = row;
   if (sub) {
     g_look.sub = row;
     g_look.subField = g_look.field;
@@ -318,21 +317,21 @@ void DMnazwy() {
   g_look = LookUps{};
   if (l.sub >= 0) {
     const int e = rowElement(l.sub);
-    const ShownName* sub = shownName(e);
+    const ShownName* sub = shownName(e, 66);
     putName(sub, Drejt[5]);
     if (sub != nullptr) {
       Drejt[5][20] = OPInaz.el[e].shortName[0];
       Drejt[5][21] = OPInaz.el[e].shortName[1];
     }
     if (l.subField >= 0) {
-      char field[kElementNameSize + 1];
-      putName(shownName(rowElement(l.subField)), field);
-      fieldAndSub(field, sub);
+      const ShownName* field = shownName(rowElement(l.subField), 65);
+      if (field != nullptr) fieldAndSub(field->text, field->len, sub);
+      else fieldAndSub("", 0, sub);
     } else {
-      fieldAndSub(Drejt[4], sub);
+      fieldAndSub(Drejt[4], std::strlen(Drejt[4]), sub);
     }
   }
-  if (l.field >= 0) putName(shownName(rowElement(l.field)), Drejt[4]);
+  if (l.field >= 0) putName(shownName(rowElement(l.field), 65), Drejt[4]);
   if (l.inMask >= 0) {
     const MaskElement& m = OPInaz.el[rowElement(l.inMask)];
     Drejs[31] = m.order;
