@@ -335,6 +335,15 @@ int DMuiyc() {
 void SORUIYC() {
   int out = 0;
   int32_t* klasa = DMtab.klasa;
+  // Without classes the order is the table's own (the common case).
+  if (std::all_of(klasa, klasa + DMtabN, [](int32_t k) { return k == 0; })) {
+    for (int t = 0; t < DMtabN; ++t) {
+      Vp[t] = t;
+      klasa[t] = kPlaced;
+    }
+    Vp[DMtabN] = kEndMark;
+    return;
+  }
   auto place = [&](int t) {
     Vp[out++] = t;
     klasa[t] = kPlaced;
