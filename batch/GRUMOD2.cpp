@@ -549,7 +549,7 @@ int LISscan1() {
       CLREKR();
       for (int c = 127; c <= 249; ++c) {
         const int k = c - 127;
-        char cell[12];
+        char cell[16];
         std::snprintf(cell, sizeof cell, "%3d %c", c, static_cast<char>(c));
         EKRpri1((k / 10) * 100 + (k % 10) * 8, cell);
       }

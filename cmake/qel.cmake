@@ -1,16 +1,17 @@
 # Small helpers shared by the CMakeLists of the tree.
 
 # qel_test(NAME SOURCES... LIBS libs... [LABELS labels...] [PROGRAMS targets...]
-#          [UNSANITIZED gtest-patterns])
+#          [UNSANITIZED gtest-patterns] [SHARDS n])
 # A GoogleTest executable registered with CTest, one CTest test per test
-# case.  QEL_BIN_DIR points the end-to-end tests at the built programs, which
-# PROGRAMS names so that they are built first.
+# case (in the sanitizer build, a few shards of cases: SHARDS, default 4;
+# more for a long executable).  QEL_BIN_DIR points the end-to-end tests at
+# the built programs, which PROGRAMS names so that they are built first.
 #
 # Labels: LABELS (default unit) and, on the tests the sanitizer run takes,
 # sanitize.  That is every test but those matching UNSANITIZED (a
 # ':'-separated list of gtest filter patterns); the normal run takes them all.
 function(qel_test name)
-  cmake_parse_arguments(T "" "UNSANITIZED" "SOURCES;LIBS;LABELS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(T "" "UNSANITIZED;SHARDS" "SOURCES;LIBS;LABELS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
@@ -24,12 +25,43 @@ function(qel_test name)
   if(T_LABELS)
     set(labels ${T_LABELS})
   endif()
-  if(T_UNSANITIZED)
+  if(QEL_SANITIZE)
+    if(NOT T_UNSANITIZED STREQUAL "*")
+      qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}")
+    endif()
+  elseif(T_UNSANITIZED)
     qel_discover_tests(${name} "-${T_UNSANITIZED}" "${labels};sanitize")
     qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
   else()
     qel_discover_tests(${name} "" "${labels};sanitize")
   endif()
+endfunction()
+
+# The sanitizer build runs each test executable in a few processes (gtest
+# shards, its cases dealt round) instead of one process per case: a sanitized
+# process takes about a quarter of a second to start and end, which over a
+# thousand cases was a third of the sanitizer run.  The cases of one process
+# leave no state behind (fixtures restore the globals they change); a failing
+# shard's output names its case.
+function(qel_test_shards target unsanitized labels shards)
+  set(args)
+  if(unsanitized)
+    set(args "--gtest_filter=-${unsanitized}")
+  endif()
+  # The long executables are dealt into more shards, started first: with two
+  # cores the run then ends with short shards on both.
+  set(cost 0)
+  if(shards)
+    set(cost 100)
+  else()
+    set(shards 4)
+  endif()
+  math(EXPR last "${shards}-1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}/${i} COMMAND ${target} ${args})
+    set_tests_properties(${target}/${i} PROPERTIES LABELS "${labels}" COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # The test cases of a test executable that match a gtest filter, registered

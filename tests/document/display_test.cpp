@@ -418,6 +418,8 @@ TEST_F(Display, DisplayCodesShowTheKeyboardCodePage) {
 TEST_F(Display, HeaderRows) {
   katalog();
   ASSERT_EQ(BUFDPR(0), 0);
+  // The program's list is set aside for this one, not freed.
+  qeltest::SavedGlobals keptList(LISTA);
   int32_t list[3] = {7, 123, 9};
   LISTA = list;
   LISPOL = 3;
@@ -474,7 +476,6 @@ TEST_F(Display, HeaderRows) {
   zilu = -4;
   DISPB0();
   EXPECT_EQ(row(20), "dokument    123   (1/?)");
-  LISTA = nullptr;
 }
 
 // Dates YYMMDD from a column of row 23 as CCYY.MM.DD.

@@ -79,7 +79,7 @@ void DocTest::SetUp() {
                  CZYkodW, DLBUF, EKRdlw, EKRind, EKRpoc, IND0, KODkreF, KODkreQ, KODkreZ, LISPOL, LISTAk,
                  LISTAp, LISwsk, MACsta, MAXpe, MENwskI, MENwskI1, MENwskI2, NAZzew, NRDind, NRbazy, NRszu,
                  NrMARC, OPIind, OPIindI, OPInaz, OPIstr, PODpp, PODpp0, PODppK, PODwie, PTRppB, TABaut, WARmm,
-                 WARpp, WARqq, WARqq1, WARtt0, WARtt01, WARws, WARws1, WARws2, WSKmas, ZMrob, kmax, kmin, ktory,
+                 WARpp, WARqq, WARqq1, WARtt0, WARtt01, WARws, WARws1, WARws2, WSKmas, ZMrob, kmax, kmin, ktory, llind,
                  nrdok, nrind, nrmas, pollit, rob, wskdop2, wskdop4, wskdop5, wsklitE, wsklitK, wsklitM, wsknaz,
                  wskzgo, zilu);
 }

@@ -265,7 +265,7 @@ TEST(IndexBrowser, LoggedScanWritesEveryPairAndRunsToTheEnd) {
   auto padded = [](const std::string& s) { return s + std::string(72 - s.size(), ' ') + "\r\n"; };
   std::string pairs;
   for (int i = 1; i < 30; ++i) {
-    char a[9], b[9];
+    char a[16], b[16];
     std::snprintf(a, sizeof a, "AUTOR %02d", i);
     std::snprintf(b, sizeof b, "AUTOR %02d", i + 1);
     pairs += padded(a) + padded(b) + "\r\n";

@@ -327,7 +327,7 @@ TEST(HoltDefinitions, MalformedDefinitionsStop) {
 
 TEST(HoltDefinitions, TooManyDefinitionsStop) {
   std::string defs;
-  char name[8];
+  char name[16];
   for (int i = 0; i < 385; ++i) {
     std::snprintf(name, sizeof name, "D%03d", i);
     defs += std::string("def ") + name + " v \r\n";

@@ -146,7 +146,9 @@ TEST(QeldFuzz, RandomFormatsOnlyPrintOrStopWithAFatalMessage) {
     ASSERT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     ASSERT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.exit_code << "\n" << r.screen_text();
-    if (r.exit_code == 1) ASSERT_TRUE(r.screen_contains("Bląd fatalny - ")) << r.screen_text();
+    if (r.exit_code == 1) {
+      ASSERT_TRUE(r.screen_contains("Bląd fatalny - ")) << r.screen_text();
+    }
     std::remove(box.path("FUZ.PRN").c_str());
   }
   // Most mutated sources still compile: the runs reach the interpreter.

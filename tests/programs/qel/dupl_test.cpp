@@ -59,7 +59,7 @@ class Duplicates : public ::testing::Test {
 
   int isbn_ = -1, title_ = -1;
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{SprDupl0, MENwskI, wsklog};
+  qeltest::SavedGlobals saved_{SprDupl0, MENwskI, wsklog, llind};
 };
 
 TEST_F(Duplicates, EachWordOfAWordIndex) {

@@ -77,7 +77,7 @@ class NewTarget : public ::testing::Test {
   }
 
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{wskop1, wskop2, wskop3, wskop4, NAZbaz, NAZbazDL, DLrecB};
+  qeltest::SavedGlobals saved_{wskop1, wskop2, wskop3, wskop4, NAZbaz, NAZbazDL, DLrecB, llind};
 };
 
 TEST_F(NewTarget, LeavesTheOpenDescriptionInMemoryAsItWas) {

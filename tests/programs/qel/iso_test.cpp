@@ -98,7 +98,7 @@ class IsoReader : public ::testing::Test {
   }
 
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{WskKod3, WskKod1a, WskBlaI, WskLDR, YPisoN1, YPisoN2, MENwskI2, DLBUF, TypDok};
+  qeltest::SavedGlobals saved_{WskKod3, WskKod1a, WskBlaI, WskLDR, YPisoN1, YPisoN2, MENwskI2, DLBUF, TypDok, llind};
 };
 
 // ------------------------------------------------------------- contents
@@ -269,7 +269,7 @@ TEST_F(IsoReader, RecordOutgrowingTheEntriesRefused) {
 // positions 05, 06, 07, 08, 17, 18 and 19-23.
 TEST(IsoLeader, SomeSubfields) {
   qeltest::ScratchDir dir;
-  qeltest::SavedGlobals saved{WskKod3, WskBlaI, WskLDR, YPisoN1};
+  qeltest::SavedGlobals saved{WskKod3, WskBlaI, WskLDR, YPisoN1, llind};
   ASSERT_EQ(qelfix::build("ldr", "field LDR\nsub c\nsub d\nsub h\nfield 245\nsub a\n"), "");
   ASSERT_EQ(qelfix::open("ldr", 'r'), 0);
   WskKod3 = 3;
@@ -367,6 +367,7 @@ TEST_F(FieldSplit, Unknown007CategoryStaysWhole) {
 // A structure whose 008 has only 20 subfields cannot take the split.
 TEST(FieldSplitStructure, TwentySubfieldsNotEnough) {
   qeltest::ScratchDir dir;
+  qeltest::SavedGlobals saved{llind};
   ASSERT_EQ(qelfix::build("krotka",
                           "field 008\nsub a\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\nsub i\nsub j\n"
                           "sub k\nsub l\nsub m\nsub n\nsub o\nsub p\nsub q\nsub r\nsub s\nsub t\nfield 245\nsub a\n"),

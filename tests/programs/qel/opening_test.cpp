@@ -57,7 +57,7 @@ class OtherDatabase : public ::testing::TestWithParam<SlotCase> {
   }
 
   qeltest::ScratchDir dir_;
-  qeltest::SavedGlobals saved_{wskop1, wskop2, wskop3, wskop4, NAZbaz, NAZbazDL};
+  qeltest::SavedGlobals saved_{wskop1, wskop2, wskop3, wskop4, NAZbaz, NAZbazDL, llind};
 };
 
 TEST_P(OtherDatabase, TheOpenDatabaseItselfIsRefused) {
