@@ -224,9 +224,10 @@ int main(int argc, char** argv) {
   Allocate();
   ReadHead(in);
   SortedRecords sorted;
-  std::string final_run = SortAndMerge(in, work, sorted);
+  EarlyOutput early;
+  std::string final_run = SortAndMerge(in, work, sorted, early);
   in.close();
-  WriteOutput(final_run, sorted);
+  WriteOutput(final_run, sorted, early);
 
   std::string end = ptools::TimeYearText(ptools::DateTimeText());
   std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());

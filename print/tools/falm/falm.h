@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,20 +67,53 @@ bool Verify(std::string& key);
 void Code(const std::string& key, std::string& coded);
 
 class SortedRecords;
+struct SortedRecord;
+
+// The output written while the merge gives the records in their final
+// order (falm_output.cpp), so that the output phase need not read them
+// again.  It is left off, the output phase then writing the output anew,
+// wherever the output phase would show a message or stop the run (which
+// must come after the merge), or when its files cannot be opened.
+class EarlyOutput {
+ public:
+  EarlyOutput();
+  ~EarlyOutput();
+  EarlyOutput(const EarlyOutput&) = delete;
+  EarlyOutput& operator=(const EarlyOutput&) = delete;
+
+  // Opens the input and the output and writes the head.
+  void Begin();
+  // The next record in the final order.
+  void Take(const SortedRecord& record);
+  // Writes the rest and closes the output.
+  void End();
+  // True when the whole output is written.
+  bool complete() const { return complete_; }
+  int64_t records() const { return records_; }
+
+ private:
+  struct State;
+  void LeaveOff();
+  std::unique_ptr<State> state_;
+  bool complete_ = false;
+  int64_t records_ = 0;
+};
 
 // Sorting and merging (falm_sort.cpp).  Allocate takes the record tables
 // and the key area and shows the area's size.  SortAndMerge fills the
-// sorted copies of the chunks and returns the name of the run file that
-// holds the final order.
+// sorted copies of the chunks, merges them with the output written early
+// on the way, and returns the name of the run file that holds the final
+// order.
 void Allocate();
-std::string SortAndMerge(ptools::InFile& input, ptools::OutFile& work, SortedRecords& sorted);
+std::string SortAndMerge(ptools::InFile& input, ptools::OutFile& work, SortedRecords& sorted, EarlyOutput& early);
 // The name of run number of a level: "XVX", the level letter ("A" for
 // level 0), the number, ".MER" (falm_merge.cpp).
 std::string RunName(int level, int number);
 
-// Output phase (falm_output.cpp): the records in the order of the final
-// run, taken from the sorted copies where they agree with it.
-void WriteOutput(const std::string& final_run, const SortedRecords& sorted);
+// Output phase (falm_output.cpp): unless written early, the records in the
+// order of the final run, taken from the sorted copies where they agree
+// with it.
+void WriteOutput(const std::string& final_run, const SortedRecords& sorted, const EarlyOutput& early);
 
 // Shows bytes of a text (up to n) as they are.
 void ShowBytes(const std::string& text, size_t n);

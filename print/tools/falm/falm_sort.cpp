@@ -339,7 +339,7 @@ void Allocate() {
   Say("\nObszar sortowania:%ld bajtów", static_cast<long>(g_area_size));
 }
 
-std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted) {
+std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted, EarlyOutput& early) {
   int64_t done = 0;
   int runs = 0;  // level-0 runs written
   sorted.Create();
@@ -371,10 +371,11 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecord
   Say("\nŁĄCZENIE");
   MergeTree tree(sorted, MergeTree::Pass::kMerge);
   ShowMerges(tree, done);
+  early.Begin();
   SortedRecord record;
-  while (tree.Next(record)) {
-  }
+  while (tree.Next(record)) early.Take(record);
   tree.Close();
+  early.End();
   std::fflush(stdout);
   return RunName(tree.levels(), 0);
 }

@@ -376,6 +376,42 @@ TEST(Falm, Transformations) {
     EXPECT_EQ(SortWith(c.records, c.transformation, c.number), "HEAD\r\n" + c.expected + "TAIL\r\n") << c.name;
 }
 
+// The output is written while the merge runs, but whatever the output
+// phase shows or stops at comes after "Wyprowadzanie", and a record whose
+// leading text runs past its own bytes is read on into the next record of
+// the work file, as the output phase reads it there.
+TEST(Falm, OutputPhaseMessagesAndReadsStayInTheirPlace) {
+  struct Case {
+    const char* name;
+    Records records;
+    std::string transformation, message;
+    int exit_code;
+    std::string expected;  // the output when the run ends normally
+  };
+  const std::vector<Case> cases = {
+      {"4 without sep4", {{"1", "A" + S4 + "B" + S4 + "x"}, {"2", "plain"}}, "4", "Brak sep4 w przet4", 0,
+       "ABxplain"},
+      {"1 without sep4", {{"1", "G" + S4 + "a\r\n"}, {"2", "none\r\n"}}, "1", "Bląd fatalny - 54,", 1, ""},
+      {"leading text past its record", {{"b", LEAD + "x"}, {"a", "y" + LEAD + "z"}}, "0", "", 0,
+       "y" + LEAD + "zINSz"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("IN.PRN", Prn(c.records, "HEAD\r\n" + S4 + "INS" + S4));
+    RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0", c.transformation});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.name << r.out;
+    size_t output_phase = r.out.find("Wyprowadzanie");
+    ASSERT_NE(output_phase, std::string::npos) << c.name << r.out;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;
+      EXPECT_GT(r.out.find(c.message), output_phase) << c.name << r.out;
+    }
+    if (c.exit_code == 0) {
+      EXPECT_EQ(box.read("OUT.PRN"), "HEAD\r\n" + c.expected + "TAIL\r\n") << c.name;
+    }
+  }
+}
+
 TEST(Falm, WriteErrorsStopTheRun) {
   struct Case {
     const char* target;
