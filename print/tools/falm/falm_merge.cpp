@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/dosfile.h"
@@ -48,6 +49,13 @@ std::string RunName(int level, int number) {
 }
 
 uint64_t KeyPrefix(const uint8_t* key, size_t len) {
+  if (len >= 8) {
+    // The 8 bytes loaded at once, in the order of their significance.
+    uint64_t p;
+    std::memcpy(&p, key, 8);
+    if constexpr (std::endian::native == std::endian::little) p = __builtin_bswap64(p);
+    return p;
+  }
   uint64_t p = 0;
   for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < len ? key[i] : 0);
   return p;
@@ -118,7 +126,9 @@ void SortedRecords::Finish() {
 
 class MergeTree::Cursor {
  public:
-  Cursor(int fd, int64_t start, int64_t end, size_t buffer) : fd_(fd), pos_(start), end_(end), buf_(buffer) {}
+  // The buffer is left uninitialised: only bytes read into it are used.
+  Cursor(int fd, int64_t start, int64_t end, size_t buffer)
+      : fd_(fd), pos_(start), end_(end), buf_(new uint8_t[buffer]), cap_(buffer) {}
 
   bool has() const { return has_; }
   const SortedRecord& record() const { return record_; }
@@ -127,11 +137,11 @@ class MergeTree::Cursor {
   void Load() {
     has_ = Fill(kSortedHeader);
     if (!has_) return;
-    const uint8_t* h = buf_.data() + at_;
+    const uint8_t* h = buf_.get() + at_;
     uint32_t size = Get32(h + 4);
     uint32_t key_len = le_u16(h + 8);
     if (key_len > size || !Fill(kSortedHeader + size)) Fatal(3);
-    h = buf_.data() + at_;
+    h = buf_.get() + at_;
     record_.offset = Get32(h);
     record_.size = size;
     record_.data = h + kSortedHeader;
@@ -141,7 +151,7 @@ class MergeTree::Cursor {
     // The cursor's next record is wanted when this one has left the tree,
     // by then mostly gone from the cache: it is fetched ahead.
     const uint8_t* next = record_.data + size;
-    const uint8_t* end = buf_.data() + have_;
+    const uint8_t* end = buf_.get() + have_;
     for (int line = 0; line < 3 && next + 64 * line < end; ++line) __builtin_prefetch(next + 64 * line);
   }
   void Advance() {
@@ -154,13 +164,19 @@ class MergeTree::Cursor {
   // first with no byte left (a partial record is a damaged file).
   bool Fill(size_t n) {
     if (have_ - at_ >= n) return true;
-    std::memmove(buf_.data(), buf_.data() + at_, have_ - at_);
+    std::memmove(buf_.get(), buf_.get() + at_, have_ - at_);
     have_ -= at_;
     at_ = 0;
-    if (n > buf_.size()) buf_.resize(n);  // a record longer than the buffer
-    while (have_ < buf_.size() && pos_ < end_) {
-      size_t want = static_cast<size_t>(std::min<int64_t>(end_ - pos_, static_cast<int64_t>(buf_.size() - have_)));
-      int32_t got = plat::pread(fd_, buf_.data() + have_, static_cast<uint32_t>(want), pos_);
+    if (n > cap_) {
+      // A record longer than the buffer.
+      std::unique_ptr<uint8_t[]> longer(new uint8_t[n]);
+      std::memcpy(longer.get(), buf_.get(), have_);
+      buf_ = std::move(longer);
+      cap_ = n;
+    }
+    while (have_ < cap_ && pos_ < end_) {
+      size_t want = static_cast<size_t>(std::min<int64_t>(end_ - pos_, static_cast<int64_t>(cap_ - have_)));
+      int32_t got = plat::pread(fd_, buf_.get() + have_, static_cast<uint32_t>(want), pos_);
       if (got <= 0) Fatal(3);
       pos_ += got;
       have_ += static_cast<size_t>(got);
@@ -171,7 +187,8 @@ class MergeTree::Cursor {
   }
   int fd_;
   int64_t pos_, end_;
-  std::vector<uint8_t> buf_;
+  std::unique_ptr<uint8_t[]> buf_;
+  size_t cap_;
   size_t at_ = 0, have_ = 0;
   bool has_ = false;
   SortedRecord record_;
