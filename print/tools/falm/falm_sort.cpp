@@ -208,8 +208,10 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
   sorted.BeginChunk();
   WorkReader back(work);
   for (int32_t i = 0; i < n; ++i) {
-    // The records are taken from all over the chunk's copy: those a few
-    // places ahead are fetched while this one is copied.
+    // The records are taken from all over the chunk's copy: the entries of
+    // those further ahead, and the records of those a few places ahead, are
+    // fetched while this one is copied.
+    if (i + 16 < n) __builtin_prefetch(&g_entries[g_items[i + 16].index]);
     if (i + 8 < n && g_entries[g_items[i + 8].index].cached != kNotCached)
       __builtin_prefetch(g_copy.data() + g_entries[g_items[i + 8].index].cached);
     const Entry& e = g_entries[g_items[i].index];
