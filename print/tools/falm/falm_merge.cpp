@@ -281,12 +281,21 @@ MergeTree::MergeTree(const SortedRecords& records, Pass pass) {
     ++levels_;
   }
   if (pass != Pass::kMerge || levels_ == 0) return;
+  // Every level writes every offset once; a node's share of its level is
+  // the share of the chunks below it, and so is its share of the memory, so
+  // that each run file is written in about as many pieces.
   const size_t files = nodes_.size() - static_cast<size_t>(chunks);
-  const size_t run_buffer = std::clamp<size_t>(kRunMemory / files, 4 << 10, 64 << 10) / kRunEntry * kRunEntry;
+  std::vector<size_t> below(nodes_.size(), 1);
+  const size_t per_chunk = kRunMemory / (static_cast<size_t>(levels_) * static_cast<size_t>(chunks));
   size_t id = static_cast<size_t>(chunks);
-  for (int level = 1; level <= levels_; ++level)
-    for (int j = 0; j < runs_[level]; ++j)
-      nodes_[id++].run.reset(new RunWriter(RunName(level, j), run_buffer, files <= kRunsKeptOpen));
+  for (int level = 1; level <= levels_; ++level) {
+    for (int j = 0; j < runs_[level]; ++j, ++id) {
+      const Node& n = nodes_[id];
+      below[id] = below[n.first] + (n.second >= 0 ? below[n.second] : 0);
+      size_t buffer = std::clamp<size_t>(per_chunk * below[id], 4 << 10, 1 << 20) / kRunEntry * kRunEntry;
+      nodes_[id].run.reset(new RunWriter(RunName(level, j), buffer, files <= kRunsKeptOpen));
+    }
+  }
 }
 
 MergeTree::~MergeTree() = default;
