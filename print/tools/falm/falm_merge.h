@@ -3,19 +3,21 @@
 // Each chunk, once sorted, is also copied record by record, in key order,
 // into the sorted-records file: a temporary file of the run, taken out of
 // the directory as soon as it is created, so that no end of the program
-// leaves it behind.  Two passes read those copies, each one after another:
+// leaves it behind.  The merge reads those copies:
 //
-//   - the merge: a tree of two-way merges that is the level-by-level merge
-//     of the run files evaluated all at once.  Each node is one merge (or
-//     leftover copy) of the cascade and writes its run file; a record that
-//     leaves the root has passed, in that moment, through every node on its
-//     way up and is appended to each of their run files.  So every run file
-//     of every level gets the content that merging level after level gives
+//   - a tree of two-way merges that is the level-by-level merge of the run
+//     files evaluated all at once.  Each node is one merge (or leftover
+//     copy) of the cascade and writes its run file; a record that leaves
+//     the root has passed, in that moment, through every node on its way
+//     up and is appended to each of their run files.  So every run file of
+//     every level gets the content that merging level after level gives
 //     (equal keys included), while the keys are read once instead of once
 //     a level.
-//   - the output phase: the same tree without run files, which gives the
-//     records themselves in the final order, so that the output is written
-//     without seeking to each record in the work file.
+//   - the records that leave the root come in the final order, with their
+//     bytes: the output is written from them on the way (EarlyOutput,
+//     falm.h), without seeking to each record in the work file.  Where the
+//     output phase must write the output itself, the same tree without run
+//     files reads the copies a second time.
 //
 // Memory: one buffer per chunk and one per run file, their sizes shrinking
 // as the chunks grow in number; the work file's size limit (offsets are
