@@ -289,6 +289,11 @@ bool is_directory(const std::string& path) {
   return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(to_linux(a).c_str(), &sa) == 0 && ::stat(to_linux(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

@@ -72,6 +72,8 @@ int rename(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
 bool exists(const std::string& path);
 bool is_directory(const std::string& path);
+// True when the path names a plain file (not a directory, a device or a pipe).
+bool is_regular_file(const std::string& path);
 // True when both paths name one existing file (links and case included).
 bool same_file(const std::string& a, const std::string& b);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.

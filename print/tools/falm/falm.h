@@ -81,8 +81,11 @@ class EarlyOutput {
   EarlyOutput(const EarlyOutput&) = delete;
   EarlyOutput& operator=(const EarlyOutput&) = delete;
 
-  // Opens the input and the output and writes the head.
-  void Begin();
+  // Opens the input and the output and writes the head.  others: the run
+  // files; the output is written early only when it is a plain file (or
+  // new) and none of the run's other files, which are still being written
+  // or read.
+  void Begin(const std::vector<std::string>& others);
   // The next record in the final order.
   void Take(const SortedRecord& record);
   // Writes the rest and closes the output.

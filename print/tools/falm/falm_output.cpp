@@ -517,9 +517,15 @@ struct EarlyOutput::State {
 EarlyOutput::EarlyOutput() = default;
 EarlyOutput::~EarlyOutput() = default;
 
-void EarlyOutput::Begin() {
+void EarlyOutput::Begin(const std::vector<std::string>& others) {
   const Args& a = g.args;
   if (a.output.empty()) return;
+  if (plat::exists(a.output)) {
+    if (!plat::is_regular_file(a.output)) return;
+    if (plat::same_file(a.output, a.input) || plat::same_file(a.output, a.work)) return;
+    for (const std::string& name : others)
+      if (plat::same_file(a.output, name)) return;
+  }
   g_early = true;
   state_ = std::make_unique<State>();
   try {

@@ -373,7 +373,10 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecord
   Say("\nŁĄCZENIE");
   MergeTree tree(sorted, MergeTree::Pass::kMerge);
   ShowMerges(tree, done);
-  early.Begin();
+  std::vector<std::string> run_files;
+  for (int level = 0; level <= tree.levels(); ++level)
+    for (int j = 0; j < tree.runs(level); ++j) run_files.push_back(RunName(level, j));
+  early.Begin(run_files);
   SortedRecord record;
   while (tree.Next(record)) early.Take(record);
   tree.Close();

@@ -412,6 +412,16 @@ TEST(Falm, OutputPhaseMessagesAndReadsStayInTheirPlace) {
   }
 }
 
+// An output named as the final run takes the place of that run when the
+// output phase creates it: the phase then finds no records to write.
+TEST(Falm, OutputNamedAsTheFinalRun) {
+  Sandbox box;
+  box.write("IN.PRN", Prn({{"b", "two"}, {"a", "one"}}));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "XVXA0.MER"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(box.read("XVXA0.MER"), "HEAD\r\nTAIL\r\n");
+}
+
 TEST(Falm, WriteErrorsStopTheRun) {
   struct Case {
     const char* target;
