@@ -41,6 +41,18 @@ int64_t filelength(int h);
 int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
+// Hints about the cached pages of a file; nothing happens where the system
+// cannot follow them.
+// A range will be read soon: the system may start reading it.
+void read_soon(int h, int64_t offset, int64_t length);
+// Starts writing a range to the disk, without waiting for it.
+void start_writeback(int h, int64_t offset, int64_t length);
+// Drops the pages of a range that are on the disk from the cache (read
+// again, they come from the disk).
+void drop_cached(int h, int64_t offset, int64_t length);
+// Frees a range of the file, cache and disk alike: it reads as zeros after.
+// 0, or -1 with errno when the file system cannot.
+int discard_range(int h, int64_t offset, int64_t length);
 
 // A clock for short intervals, read without a call into the system: it
 // never goes back and is as coarse as the system's tick (nanoseconds).

@@ -69,6 +69,25 @@ void Code(const std::string& key, std::string& coded);
 class SortedRecords;
 struct SortedRecord;
 
+// A file this run writes once and does not read again (the work file, the
+// output): its pages are written to the disk a step behind the writer and
+// then dropped from the cache, so that what is written next takes pages
+// just freed rather than fresh memory, which costs far more to fill the
+// first time.  Nothing of the file's content changes.
+class WriteBehind {
+ public:
+  static constexpr int64_t kStep = 16 << 20;
+  // The file's bytes up to end have been handed to the system.
+  void Written(int fd, int64_t end) {
+    if (end - started_ >= kStep) Step(fd, end);
+  }
+
+ private:
+  void Step(int fd, int64_t end);
+  int64_t started_ = 0;  // writing to the disk started up to here
+  int64_t dropped_ = 0;  // pages dropped up to here
+};
+
 // The output written while the merge gives the records in their final
 // order (falm_output.cpp), so that the output phase need not read them
 // again.  It is left off, the output phase then writing the output anew,
@@ -90,6 +109,8 @@ class EarlyOutput {
   void Take(const SortedRecord& record);
   // Writes the rest and closes the output.
   void End();
+  // True while the output is being written.
+  bool active() const { return state_ != nullptr; }
   // True when the whole output is written.
   bool complete() const { return complete_; }
   int64_t records() const { return records_; }
@@ -116,7 +137,7 @@ std::string RunName(int level, int number);
 // Output phase (falm_output.cpp): unless written early, the records in the
 // order of the final run, taken from the sorted copies where they agree
 // with it.
-void WriteOutput(const std::string& final_run, const SortedRecords& sorted, const EarlyOutput& early);
+void WriteOutput(const std::string& final_run, SortedRecords& sorted, const EarlyOutput& early);
 
 // Shows bytes of a text (up to n) as they are.
 void ShowBytes(const std::string& text, size_t n);

@@ -127,8 +127,14 @@ void SortedRecords::Finish() {
 class MergeTree::Cursor {
  public:
   // The buffer is left uninitialised: only bytes read into it are used.
-  Cursor(int fd, int64_t start, int64_t end, size_t buffer)
-      : fd_(fd), pos_(start), end_(end), buf_(new uint8_t[buffer]), cap_(buffer) {}
+  Cursor(SortedRecords& records, int64_t start, int64_t end, size_t buffer)
+      : records_(records),
+        fd_(records.fd_),
+        pos_(start),
+        end_(end),
+        freed_(RoundUp(start)),
+        buf_(new uint8_t[buffer]),
+        cap_(buffer) {}
 
   bool has() const { return has_; }
   const SortedRecord& record() const { return record_; }
@@ -181,12 +187,29 @@ class MergeTree::Cursor {
       pos_ += got;
       have_ += static_cast<size_t>(got);
     }
+    // The chunks are read side by side, a piece of each in turn: the next
+    // piece of this one is asked for now, to be read while this one is used.
+    if (pos_ < end_) plat::read_soon(fd_, pos_, std::min<int64_t>(end_ - pos_, static_cast<int64_t>(cap_)));
+    FreeRead();
     if (have_ >= n) return true;
     if (have_ > 0) Fatal(3);
     return false;
   }
+  static constexpr int64_t kPage = 4096;
+  static int64_t RoundUp(int64_t at) { return (at + kPage - 1) / kPage * kPage; }
+  // Frees the whole pages of the chunk read so far (those it shares with a
+  // neighbour stay), a megabyte or more at a time.
+  void FreeRead() {
+    if (!records_.free_read_) return;
+    int64_t upto = pos_ / kPage * kPage;
+    if (upto - freed_ < (1 << 20)) return;
+    if (plat::discard_range(fd_, freed_, upto - freed_) == 0) records_.freed_ = true;
+    freed_ = upto;
+  }
+  SortedRecords& records_;
   int fd_;
   int64_t pos_, end_;
+  int64_t freed_;  // the chunk's pages are freed from its first whole page up to here
   std::unique_ptr<uint8_t[]> buf_;
   size_t cap_;
   size_t at_ = 0, have_ = 0;
@@ -255,12 +278,12 @@ struct MergeTree::Node {
   std::unique_ptr<RunWriter> run;
 };
 
-MergeTree::MergeTree(const SortedRecords& records, Pass pass) {
+MergeTree::MergeTree(SortedRecords& records, Pass pass) {
   const int chunks = static_cast<int>(records.starts_.size()) - 1;
   const size_t cursor_buffer = std::clamp<size_t>(kCursorMemory / chunks, 16 << 10, 1 << 20);
   for (int c = 0; c < chunks; ++c)
     leaves_.emplace_back(
-        new Cursor(records.fd_, records.starts_[c], records.starts_[c + 1], cursor_buffer));
+        new Cursor(records, records.starts_[c], records.starts_[c + 1], cursor_buffer));
   nodes_.resize(chunks);
   runs_.push_back(chunks);
   // Each level above pairs the runs of the level below.

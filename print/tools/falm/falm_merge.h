@@ -81,11 +81,18 @@ class SortedRecords {
   void Add(uint32_t offset, uint32_t key_len, const uint8_t* data, size_t size);
   // Ends the last chunk; the file is then only read.
   void Finish();
+  // While on, a merge frees what its cursors have read of the copies (the
+  // pages then serve what is written next).  The copies can then not be
+  // read again: whole() tells whether they still can.
+  void FreeWhatIsRead(bool on) { free_read_ = on; }
+  bool whole() const { return !freed_; }
 
  private:
   friend class MergeTree;
   void Put(const void* p, size_t n);
   void Flush();
+  bool free_read_ = false;
+  bool freed_ = false;
   int fd_ = -1;
   std::unique_ptr<uint8_t[]> buf_;
   size_t len_ = 0;
@@ -102,7 +109,7 @@ class MergeTree {
   // kMerge: every node writes its run file (XVX<level><j>.MER); kOutput:
   // the records alone.
   enum class Pass { kMerge, kOutput };
-  MergeTree(const SortedRecords& records, Pass pass);
+  MergeTree(SortedRecords& records, Pass pass);
   ~MergeTree();
   MergeTree(const MergeTree&) = delete;
   MergeTree& operator=(const MergeTree&) = delete;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -512,6 +513,7 @@ struct EarlyOutput::State {
   ptools::InFile in;
   ptools::OutFile out;
   Sequence sequence{out};
+  WriteBehind behind;  // the output is not read again
 };
 
 EarlyOutput::EarlyOutput() = default;
@@ -544,6 +546,7 @@ void EarlyOutput::Take(const SortedRecord& record) {
     // phase from the work file.
     if (!Parse(record.data, record.size, false, r)) throw LeftOff{};
     state_->sequence.Take(r);
+    state_->behind.Written(state_->out.handle(), state_->out.tell());
   } catch (const LeftOff&) {
     LeaveOff();
   }
@@ -570,7 +573,7 @@ void EarlyOutput::LeaveOff() {
 
 // ---- the output phase ----------------------------------------------------------------
 
-void WriteOutput(const std::string& final_run, const SortedRecords& sorted, const EarlyOutput& early) {
+void WriteOutput(const std::string& final_run, SortedRecords& sorted, const EarlyOutput& early) {
   const Args& a = g.args;
   Say("\n     Wyprowadzanie\n");
   int work = plat::open(a.work, O_RDONLY);
@@ -597,10 +600,12 @@ void WriteOutput(const std::string& final_run, const SortedRecords& sorted, cons
   if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);
   Sequence sequence(out);
   // The sorted copies give the records in the order of the final run; a
-  // record is read from the work file only where they do not agree.
-  MergeTree tree(sorted, MergeTree::Pass::kOutput);
+  // record is read from the work file only where they do not agree, or
+  // when the merge has freed part of them.
+  std::optional<MergeTree> tree;
+  if (sorted.whole()) tree.emplace(sorted, MergeTree::Pass::kOutput);
   SortedRecord next;
-  bool have_next = tree.Next(next);
+  bool have_next = tree && tree->Next(next);
   std::string buf;
   for (uint32_t offset; NextOffset(run, offset);) {
     ShowProgress(sequence.count() + 1);
@@ -612,7 +617,7 @@ void WriteOutput(const std::string& final_run, const SortedRecords& sorted, cons
     bool from_copy = have_next && next.offset == offset && Parse(next.data, next.size, false, r);
     if (!from_copy) ReadAt(work, offset, size, buf, r);
     sequence.Take(r);
-    if (have_next && next.offset == offset) have_next = tree.Next(next);
+    if (have_next && next.offset == offset) have_next = tree->Next(next);
   }
   sequence.Finish();
   CopyTail(in, out);

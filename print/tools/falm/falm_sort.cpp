@@ -252,6 +252,7 @@ class ChunkReader {
   int chunks_ = 0;        // chunks that were full
   int64_t used_ = 0;      // bytes of the key area
   size_t handed_ = 0;     // bytes of the copy written to the work file
+  WriteBehind behind_;    // the work file is not read again
 };
 
 int32_t ChunkReader::Read() {
@@ -278,6 +279,8 @@ int32_t ChunkReader::Read() {
     pending_ = false;
   }
   work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  work_.flush();
+  behind_.Written(work_.handle(), work_.tell());
   return n;
 }
 
@@ -377,8 +380,13 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecord
   for (int level = 0; level <= tree.levels(); ++level)
     for (int j = 0; j < tree.runs(level); ++j) run_files.push_back(RunName(level, j));
   early.Begin(run_files);
+  // While the output is written here, the copies are read only this once.
   SortedRecord record;
-  while (tree.Next(record)) early.Take(record);
+  sorted.FreeWhatIsRead(early.active());
+  while (tree.Next(record)) {
+    early.Take(record);
+    sorted.FreeWhatIsRead(early.active());
+  }
   tree.Close();
   early.End();
   std::fflush(stdout);

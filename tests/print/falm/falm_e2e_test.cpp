@@ -412,6 +412,33 @@ TEST(Falm, OutputPhaseMessagesAndReadsStayInTheirPlace) {
   }
 }
 
+// The output left off late in a merge of large chunks, whose copies the
+// merge has partly freed by then: the output phase reads the records from
+// the work file, and the output is whole.
+TEST(Falm, OutputLeftOffLateIsWholeFromTheWorkFile) {
+  const int n = 100491 + 1000;
+  Records records;
+  std::string expected = "AB";
+  for (int i = 0; i < n; ++i) {
+    char key[16], text[16];
+    std::snprintf(key, sizeof key, "%07d", n - 1 - i);
+    std::snprintf(text, sizeof text, "x%07d\r\n", n - 1 - i);
+    records.emplace_back(key, "A" + S4 + "B" + S4 + text);
+  }
+  for (int i = 0; i < n; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%07d\r\n", i);
+    expected += text;
+  }
+  records.emplace_back("9999999", "plain");
+  Sandbox box;
+  box.write("IN.PRN", Prn(records));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0", "4"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+  EXPECT_GT(r.out.find("Brak sep4 w przet4"), r.out.find("Wyprowadzanie"));
+  EXPECT_TRUE(box.read("OUT.PRN") == "HEAD\r\n" + expected + "plainTAIL\r\n");
+}
+
 // An output named as the final run takes the place of that run when the
 // output phase creates it: the phase then finds no records to write.
 TEST(Falm, OutputNamedAsTheFinalRun) {
