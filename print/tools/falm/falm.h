@@ -69,11 +69,13 @@ void Code(const std::string& key, std::string& coded);
 class SortedRecords;
 struct SortedRecord;
 
-// A file this run writes once and does not read again (the work file, the
-// output): its pages are written to the disk a step behind the writer and
-// then dropped from the cache, so that what is written next takes pages
-// just freed rather than fresh memory, which costs far more to fill the
-// first time.  Nothing of the file's content changes.
+// A file this run writes once and reads again, if at all, much later (the
+// work file, the output, the sorted copies): its pages are written to the
+// disk a step behind the writer and then dropped from the cache, so that
+// what is written next takes pages just freed rather than fresh memory,
+// which costs far more to fill the first time, and the run holds little of
+// the cache however large its files.  Nothing of the files' content
+// changes.
 class WriteBehind {
  public:
   static constexpr int64_t kStep = 16 << 20;

@@ -114,6 +114,7 @@ void SortedRecords::Flush() {
   if (plat::write(fd_, buf_.get(), static_cast<uint32_t>(len_)) != static_cast<int32_t>(len_)) Fatal(8);
   size_ += static_cast<int64_t>(len_);
   len_ = 0;
+  behind_.Written(fd_, size_);
 }
 
 void SortedRecords::Finish() {
@@ -187,9 +188,7 @@ class MergeTree::Cursor {
       pos_ += got;
       have_ += static_cast<size_t>(got);
     }
-    // The chunks are read side by side, a piece of each in turn: the next
-    // piece of this one is asked for now, to be read while this one is used.
-    if (pos_ < end_) plat::read_soon(fd_, pos_, std::min<int64_t>(end_ - pos_, static_cast<int64_t>(cap_)));
+    AskAhead();
     FreeRead();
     if (have_ >= n) return true;
     if (have_ > 0) Fatal(3);
@@ -210,6 +209,18 @@ class MergeTree::Cursor {
   int fd_;
   int64_t pos_, end_;
   int64_t freed_;  // the chunk's pages are freed from its first whole page up to here
+  int64_t asked_ = 0;  // reading ahead asked for up to here
+  // The chunks are read side by side, a piece of each in turn, from the
+  // disk: reading is asked for a megabyte at a time, about a megabyte ahead
+  // of the buffer, so that the disk reads it while the buffer is used.
+  void AskAhead() {
+    constexpr int64_t kAhead = 1 << 20;
+    if (asked_ < pos_) asked_ = pos_;
+    if (asked_ >= end_ || asked_ - pos_ >= kAhead / 2) return;
+    int64_t n = std::min<int64_t>(end_ - asked_, kAhead);
+    plat::read_soon(fd_, asked_, n);
+    asked_ += n;
+  }
   std::unique_ptr<uint8_t[]> buf_;
   size_t cap_;
   size_t at_ = 0, have_ = 0;

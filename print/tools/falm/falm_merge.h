@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "print/tools/falm/falm.h"
+
 namespace falm {
 
 // A run file (XVX<level><n>.MER) holds the work-file offsets of its
@@ -98,6 +100,7 @@ class SortedRecords {
   size_t len_ = 0;
   int64_t size_ = 0;
   std::vector<int64_t> starts_;  // chunk c runs from starts_[c] to starts_[c + 1]
+  WriteBehind behind_;           // the copies are read back from the disk by the merge
 };
 
 // The merge of all sorted copies, shaped as the level-by-level merge: level
