@@ -79,6 +79,8 @@ struct SortedRecord;
 class WriteBehind {
  public:
   static constexpr int64_t kStep = 16 << 20;
+  // from: the bytes before it are left in the cache.
+  explicit WriteBehind(int64_t from = 0) : started_(from), dropped_(from) {}
   // The file's bytes up to end have been handed to the system.
   void Written(int fd, int64_t end) {
     if (end - started_ >= kStep) Step(fd, end);
@@ -86,8 +88,8 @@ class WriteBehind {
 
  private:
   void Step(int fd, int64_t end);
-  int64_t started_ = 0;  // writing to the disk started up to here
-  int64_t dropped_ = 0;  // pages dropped up to here
+  int64_t started_;  // writing to the disk started up to here
+  int64_t dropped_;  // pages dropped up to here
 };
 
 // The output written while the merge gives the records in their final

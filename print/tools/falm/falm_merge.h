@@ -100,7 +100,10 @@ class SortedRecords {
   size_t len_ = 0;
   int64_t size_ = 0;
   std::vector<int64_t> starts_;  // chunk c runs from starts_[c] to starts_[c + 1]
-  WriteBehind behind_;           // the copies are read back from the disk by the merge
+  // The copies of a small input stay in the cache for the merge; those of a
+  // large one are mostly read back from the disk.
+  static constexpr int64_t kCachedCopies = 512 << 20;
+  WriteBehind behind_{kCachedCopies};
 };
 
 // The merge of all sorted copies, shaped as the level-by-level merge: level
