@@ -2,6 +2,7 @@
 
 #include "platform/dospath.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -154,6 +155,18 @@ int64_t filelength(int h) {
 
 int truncate(int h, int64_t length) { return ::ftruncate(h, length); }
 
+void read_soon(int h, int64_t offset, int64_t length) { ::posix_fadvise(h, offset, length, POSIX_FADV_WILLNEED); }
+
+void start_writeback(int h, int64_t offset, int64_t length) {
+  ::sync_file_range(h, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+void drop_cached(int h, int64_t offset, int64_t length) { ::posix_fadvise(h, offset, length, POSIX_FADV_DONTNEED); }
+
+int discard_range(int h, int64_t offset, int64_t length) {
+  return ::fallocate(h, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, length);
+}
+
 int datasync(int h) {
   if (inject(FileOp::Sync, h, 0)) return -1;
   return ::fdatasync(h);
@@ -287,6 +300,11 @@ bool exists(const std::string& path) {
 bool is_directory(const std::string& path) {
   struct stat st;
   return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -41,6 +41,18 @@ int64_t filelength(int h);
 int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
+// Hints about the cached pages of a file; nothing happens where the system
+// cannot follow them.
+// A range will be read soon: the system may start reading it.
+void read_soon(int h, int64_t offset, int64_t length);
+// Starts writing a range to the disk, without waiting for it.
+void start_writeback(int h, int64_t offset, int64_t length);
+// Drops the pages of a range that are on the disk from the cache (read
+// again, they come from the disk).
+void drop_cached(int h, int64_t offset, int64_t length);
+// Frees a range of the file, cache and disk alike: it reads as zeros after.
+// 0, or -1 with errno when the file system cannot.
+int discard_range(int h, int64_t offset, int64_t length);
 
 // A clock for short intervals, read without a call into the system: it
 // never goes back and is as coarse as the system's tick (nanoseconds).
@@ -72,6 +84,8 @@ int rename(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
 bool exists(const std::string& path);
 bool is_directory(const std::string& path);
+// True when the path names a plain file (not a directory, a device or a pipe).
+bool is_regular_file(const std::string& path);
 // True when both paths name one existing file (links and case included).
 bool same_file(const std::string& a, const std::string& b);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.

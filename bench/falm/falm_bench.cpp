@@ -188,6 +188,20 @@ void Clean(const WorkDir& dir) {
   }
 }
 
+// The machine's load averages (1, 5 and 15 minutes), printed beside the
+// figures: other work on the machine shows in them.
+std::string Load() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  double a = 0, b = 0, c = 0;
+  if (!f) return "?";
+  int got = std::fscanf(f, "%lf %lf %lf", &a, &b, &c);
+  std::fclose(f);
+  if (got != 3) return "?";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+  return text;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
@@ -196,7 +210,7 @@ double Median(std::vector<double> v) {
 
 double BenchSize(const Options& o, long records) {
   WorkDir dir(o.parent);
-  std::printf("\n%ld records, files in %s\n", records, dir.path().c_str());
+  std::printf("\n%ld records, files in %s, load %s\n", records, dir.path().c_str(), Load().c_str());
   Generate(dir, records);
   const std::vector<std::string> falm = {FALM_PATH, "IN.PRN", "CZYT.PSO", "OUT.PRN", "232", "186", "187", "0", "0"};
   long falm_peak = 0;
@@ -217,8 +231,8 @@ double BenchSize(const Options& o, long records) {
     if (!SameFiles(dir.file("OUT.PRN"), dir.file("SORTED.TXT")))
       throw std::runtime_error("FALM and sort wrote different outputs");
     ratios.push_back(f.seconds / s.seconds);
-    std::printf("  pair %d: FALM %.2f s (peak %ld KiB), sort %.2f s (peak %ld KiB), ratio %.3f\n", pair + 1,
-                f.seconds, f.peak_kib, s.seconds, s.peak_kib, ratios.back());
+    std::printf("  pair %d: FALM %.2f s (peak %ld KiB), sort %.2f s (peak %ld KiB), ratio %.3f, load %s\n", pair + 1,
+                f.seconds, f.peak_kib, s.seconds, s.peak_kib, ratios.back(), Load().c_str());
   }
   double m = Median(ratios);
   std::printf("%ld records: median FALM / sort time ratio %.3f (sort -S %ldK)\n", records, m, falm_peak);

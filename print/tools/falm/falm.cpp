@@ -143,6 +143,15 @@ void ShowBytes(const std::string& text, size_t n) {
   std::fflush(stdout);
 }
 
+void WriteBehind::Step(int fd, int64_t end) {
+  // What was started one step ago is on the disk by now (pages still being
+  // written stay in the cache: the writer does not wait for the disk).
+  plat::drop_cached(fd, dropped_, started_ - dropped_);
+  dropped_ = started_;
+  plat::start_writeback(fd, started_, end - started_);
+  started_ = end;
+}
+
 void Fatal(int number) {
   const char* text = FatalText(number);
   ptools::Say("\n%s", text);
@@ -224,9 +233,10 @@ int main(int argc, char** argv) {
   Allocate();
   ReadHead(in);
   SortedRecords sorted;
-  std::string final_run = SortAndMerge(in, work, sorted);
+  EarlyOutput early;
+  std::string final_run = SortAndMerge(in, work, sorted, early);
   in.close();
-  WriteOutput(final_run, sorted);
+  WriteOutput(final_run, sorted, early);
 
   std::string end = ptools::TimeYearText(ptools::DateTimeText());
   std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());

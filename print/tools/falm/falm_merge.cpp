@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/dosfile.h"
@@ -48,6 +49,13 @@ std::string RunName(int level, int number) {
 }
 
 uint64_t KeyPrefix(const uint8_t* key, size_t len) {
+  if (len >= 8) {
+    // The 8 bytes loaded at once, in the order of their significance.
+    uint64_t p;
+    std::memcpy(&p, key, 8);
+    if constexpr (std::endian::native == std::endian::little) p = __builtin_bswap64(p);
+    return p;
+  }
   uint64_t p = 0;
   for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < len ? key[i] : 0);
   return p;
@@ -106,6 +114,7 @@ void SortedRecords::Flush() {
   if (plat::write(fd_, buf_.get(), static_cast<uint32_t>(len_)) != static_cast<int32_t>(len_)) Fatal(8);
   size_ += static_cast<int64_t>(len_);
   len_ = 0;
+  behind_.Written(fd_, size_);
 }
 
 void SortedRecords::Finish() {
@@ -118,7 +127,15 @@ void SortedRecords::Finish() {
 
 class MergeTree::Cursor {
  public:
-  Cursor(int fd, int64_t start, int64_t end, size_t buffer) : fd_(fd), pos_(start), end_(end), buf_(buffer) {}
+  // The buffer is left uninitialised: only bytes read into it are used.
+  Cursor(SortedRecords& records, int64_t start, int64_t end, size_t buffer)
+      : records_(records),
+        fd_(records.fd_),
+        pos_(start),
+        end_(end),
+        freed_(RoundUp(start)),
+        buf_(new uint8_t[buffer]),
+        cap_(buffer) {}
 
   bool has() const { return has_; }
   const SortedRecord& record() const { return record_; }
@@ -127,11 +144,11 @@ class MergeTree::Cursor {
   void Load() {
     has_ = Fill(kSortedHeader);
     if (!has_) return;
-    const uint8_t* h = buf_.data() + at_;
+    const uint8_t* h = buf_.get() + at_;
     uint32_t size = Get32(h + 4);
     uint32_t key_len = le_u16(h + 8);
     if (key_len > size || !Fill(kSortedHeader + size)) Fatal(3);
-    h = buf_.data() + at_;
+    h = buf_.get() + at_;
     record_.offset = Get32(h);
     record_.size = size;
     record_.data = h + kSortedHeader;
@@ -141,7 +158,7 @@ class MergeTree::Cursor {
     // The cursor's next record is wanted when this one has left the tree,
     // by then mostly gone from the cache: it is fetched ahead.
     const uint8_t* next = record_.data + size;
-    const uint8_t* end = buf_.data() + have_;
+    const uint8_t* end = buf_.get() + have_;
     for (int line = 0; line < 3 && next + 64 * line < end; ++line) __builtin_prefetch(next + 64 * line);
   }
   void Advance() {
@@ -154,24 +171,58 @@ class MergeTree::Cursor {
   // first with no byte left (a partial record is a damaged file).
   bool Fill(size_t n) {
     if (have_ - at_ >= n) return true;
-    std::memmove(buf_.data(), buf_.data() + at_, have_ - at_);
+    std::memmove(buf_.get(), buf_.get() + at_, have_ - at_);
     have_ -= at_;
     at_ = 0;
-    if (n > buf_.size()) buf_.resize(n);  // a record longer than the buffer
-    while (have_ < buf_.size() && pos_ < end_) {
-      size_t want = static_cast<size_t>(std::min<int64_t>(end_ - pos_, static_cast<int64_t>(buf_.size() - have_)));
-      int32_t got = plat::pread(fd_, buf_.data() + have_, static_cast<uint32_t>(want), pos_);
+    if (n > cap_) {
+      // A record longer than the buffer.
+      std::unique_ptr<uint8_t[]> longer(new uint8_t[n]);
+      std::memcpy(longer.get(), buf_.get(), have_);
+      buf_ = std::move(longer);
+      cap_ = n;
+    }
+    while (have_ < cap_ && pos_ < end_) {
+      size_t want = static_cast<size_t>(std::min<int64_t>(end_ - pos_, static_cast<int64_t>(cap_ - have_)));
+      int32_t got = plat::pread(fd_, buf_.get() + have_, static_cast<uint32_t>(want), pos_);
       if (got <= 0) Fatal(3);
       pos_ += got;
       have_ += static_cast<size_t>(got);
     }
+    AskAhead();
+    FreeRead();
     if (have_ >= n) return true;
     if (have_ > 0) Fatal(3);
     return false;
   }
+  static constexpr int64_t kPage = 4096;
+  static int64_t RoundUp(int64_t at) { return (at + kPage - 1) / kPage * kPage; }
+  // Frees the whole pages of the chunk read so far (those it shares with a
+  // neighbour stay), a megabyte or more at a time.
+  void FreeRead() {
+    if (!records_.free_read_) return;
+    int64_t upto = pos_ / kPage * kPage;
+    if (upto - freed_ < (1 << 20)) return;
+    if (plat::discard_range(fd_, freed_, upto - freed_) == 0) records_.freed_ = true;
+    freed_ = upto;
+  }
+  SortedRecords& records_;
   int fd_;
   int64_t pos_, end_;
-  std::vector<uint8_t> buf_;
+  int64_t freed_;  // the chunk's pages are freed from its first whole page up to here
+  int64_t asked_ = 0;  // reading ahead asked for up to here
+  // The chunks are read side by side, a piece of each in turn, from the
+  // disk: reading is asked for a megabyte at a time, about a megabyte ahead
+  // of the buffer, so that the disk reads it while the buffer is used.
+  void AskAhead() {
+    constexpr int64_t kAhead = 1 << 20;
+    if (asked_ < pos_) asked_ = pos_;
+    if (asked_ >= end_ || asked_ - pos_ >= kAhead / 2) return;
+    int64_t n = std::min<int64_t>(end_ - asked_, kAhead);
+    plat::read_soon(fd_, asked_, n);
+    asked_ += n;
+  }
+  std::unique_ptr<uint8_t[]> buf_;
+  size_t cap_;
   size_t at_ = 0, have_ = 0;
   bool has_ = false;
   SortedRecord record_;
@@ -238,12 +289,12 @@ struct MergeTree::Node {
   std::unique_ptr<RunWriter> run;
 };
 
-MergeTree::MergeTree(const SortedRecords& records, Pass pass) {
+MergeTree::MergeTree(SortedRecords& records, Pass pass) {
   const int chunks = static_cast<int>(records.starts_.size()) - 1;
   const size_t cursor_buffer = std::clamp<size_t>(kCursorMemory / chunks, 16 << 10, 1 << 20);
   for (int c = 0; c < chunks; ++c)
     leaves_.emplace_back(
-        new Cursor(records.fd_, records.starts_[c], records.starts_[c + 1], cursor_buffer));
+        new Cursor(records, records.starts_[c], records.starts_[c + 1], cursor_buffer));
   nodes_.resize(chunks);
   runs_.push_back(chunks);
   // Each level above pairs the runs of the level below.
@@ -264,12 +315,21 @@ MergeTree::MergeTree(const SortedRecords& records, Pass pass) {
     ++levels_;
   }
   if (pass != Pass::kMerge || levels_ == 0) return;
+  // Every level writes every offset once; a node's share of its level is
+  // the share of the chunks below it, and so is its share of the memory, so
+  // that each run file is written in about as many pieces.
   const size_t files = nodes_.size() - static_cast<size_t>(chunks);
-  const size_t run_buffer = std::clamp<size_t>(kRunMemory / files, 4 << 10, 64 << 10) / kRunEntry * kRunEntry;
+  std::vector<size_t> below(nodes_.size(), 1);
+  const size_t per_chunk = kRunMemory / (static_cast<size_t>(levels_) * static_cast<size_t>(chunks));
   size_t id = static_cast<size_t>(chunks);
-  for (int level = 1; level <= levels_; ++level)
-    for (int j = 0; j < runs_[level]; ++j)
-      nodes_[id++].run.reset(new RunWriter(RunName(level, j), run_buffer, files <= kRunsKeptOpen));
+  for (int level = 1; level <= levels_; ++level) {
+    for (int j = 0; j < runs_[level]; ++j, ++id) {
+      const Node& n = nodes_[id];
+      below[id] = below[n.first] + (n.second >= 0 ? below[n.second] : 0);
+      size_t buffer = std::clamp<size_t>(per_chunk * below[id], 4 << 10, 1 << 20) / kRunEntry * kRunEntry;
+      nodes_[id].run.reset(new RunWriter(RunName(level, j), buffer, files <= kRunsKeptOpen));
+    }
+  }
 }
 
 MergeTree::~MergeTree() = default;

@@ -3,19 +3,21 @@
 // Each chunk, once sorted, is also copied record by record, in key order,
 // into the sorted-records file: a temporary file of the run, taken out of
 // the directory as soon as it is created, so that no end of the program
-// leaves it behind.  Two passes read those copies, each one after another:
+// leaves it behind.  The merge reads those copies:
 //
-//   - the merge: a tree of two-way merges that is the level-by-level merge
-//     of the run files evaluated all at once.  Each node is one merge (or
-//     leftover copy) of the cascade and writes its run file; a record that
-//     leaves the root has passed, in that moment, through every node on its
-//     way up and is appended to each of their run files.  So every run file
-//     of every level gets the content that merging level after level gives
+//   - a tree of two-way merges that is the level-by-level merge of the run
+//     files evaluated all at once.  Each node is one merge (or leftover
+//     copy) of the cascade and writes its run file; a record that leaves
+//     the root has passed, in that moment, through every node on its way
+//     up and is appended to each of their run files.  So every run file of
+//     every level gets the content that merging level after level gives
 //     (equal keys included), while the keys are read once instead of once
 //     a level.
-//   - the output phase: the same tree without run files, which gives the
-//     records themselves in the final order, so that the output is written
-//     without seeking to each record in the work file.
+//   - the records that leave the root come in the final order, with their
+//     bytes: the output is written from them on the way (EarlyOutput,
+//     falm.h), without seeking to each record in the work file.  Where the
+//     output phase must write the output itself, the same tree without run
+//     files reads the copies a second time.
 //
 // Memory: one buffer per chunk and one per run file, their sizes shrinking
 // as the chunks grow in number; the work file's size limit (offsets are
@@ -26,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "print/tools/falm/falm.h"
 
 namespace falm {
 
@@ -79,16 +83,27 @@ class SortedRecords {
   void Add(uint32_t offset, uint32_t key_len, const uint8_t* data, size_t size);
   // Ends the last chunk; the file is then only read.
   void Finish();
+  // While on, a merge frees what its cursors have read of the copies (the
+  // pages then serve what is written next).  The copies can then not be
+  // read again: whole() tells whether they still can.
+  void FreeWhatIsRead(bool on) { free_read_ = on; }
+  bool whole() const { return !freed_; }
 
  private:
   friend class MergeTree;
   void Put(const void* p, size_t n);
   void Flush();
+  bool free_read_ = false;
+  bool freed_ = false;
   int fd_ = -1;
   std::unique_ptr<uint8_t[]> buf_;
   size_t len_ = 0;
   int64_t size_ = 0;
   std::vector<int64_t> starts_;  // chunk c runs from starts_[c] to starts_[c + 1]
+  // The copies of a small input stay in the cache for the merge; those of a
+  // large one are mostly read back from the disk.
+  static constexpr int64_t kCachedCopies = 512 << 20;
+  WriteBehind behind_{kCachedCopies};
 };
 
 // The merge of all sorted copies, shaped as the level-by-level merge: level
@@ -100,7 +115,7 @@ class MergeTree {
   // kMerge: every node writes its run file (XVX<level><j>.MER); kOutput:
   // the records alone.
   enum class Pass { kMerge, kOutput };
-  MergeTree(const SortedRecords& records, Pass pass);
+  MergeTree(SortedRecords& records, Pass pass);
   ~MergeTree();
   MergeTree(const MergeTree&) = delete;
   MergeTree& operator=(const MergeTree&) = delete;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,22 @@ namespace {
 
 using ptools::Say;
 
+// The output written during the merge leaves off, to be written again by
+// the output phase, wherever that phase would show a message or stop the
+// run: those belong after the merge, in the output phase's order.
+struct LeftOff {};
+bool g_early = false;  // the output is being written during the merge
+
+// A fatal error of the output phase.
+[[noreturn]] void Stop(int number) {
+  if (g_early) throw LeftOff{};
+  Fatal(number);
+}
+// Called before the output phase shows a message.
+void BeforeMessage() {
+  if (g_early) throw LeftOff{};
+}
+
 constexpr size_t kMaxLead = 49;
 constexpr size_t kMaxGroupText = 19995;   // part 1 of a grouped text
 constexpr size_t kMaxOpening = 19990;     // a text that opens a group
@@ -25,7 +42,7 @@ constexpr size_t kMaxPart8 = 20000;       // where the parts of 8 must end
 constexpr size_t kMaxGroup5 = 19991;      // part 1 of transformation 5
 constexpr size_t kMaxClosing = 19990;     // the closing text of 5
 
-void OutputFailed(const ptools::OutFile&) { Fatal(21); }
+void OutputFailed(const ptools::OutFile&) { Stop(21); }
 
 // Folds a byte for the comparison of parts and group texts.
 uint8_t Fold(uint8_t b, int option) {
@@ -91,14 +108,14 @@ class Writer {
     const char ph = static_cast<char>(g.args.placeholder);
     size_t first = text.find(ph);
     if (first == std::string_view::npos) {
-      if (text.size() > kMaxText) Fatal(fatal_number);
+      if (text.size() > kMaxText) Stop(fatal_number);
       out_.write(text.data(), text.size());
       return;
     }
     std::string digits = std::to_string(number);
     size_t places = 0;
     for (size_t i = first; i != std::string_view::npos; i = text.find(ph, i + 1)) ++places;
-    if (text.size() + places * (digits.size() - 1) > kMaxText) Fatal(fatal_number);
+    if (text.size() + places * (digits.size() - 1) > kMaxText) Stop(fatal_number);
     for (size_t from = 0;;) {
       size_t at = text.find(ph, from);
       if (at == std::string_view::npos) {
@@ -111,6 +128,7 @@ class Writer {
     }
   }
   void ShowT(const std::string& text) {
+    BeforeMessage();
     Say("\nT:");
     ShowBytes(text, 70);
   }
@@ -189,7 +207,7 @@ void Writer::Record(std::string_view lead, bool has_lead, std::string_view text)
       last_ = t;
       break;
     default:
-      Fatal(20);
+      Stop(20);
   }
   any_ = true;
   if (yields) Put(written, number_, 14);
@@ -205,12 +223,12 @@ bool Writer::Group(std::string& t, std::string& written) {
   size_t s4 = t.find(sep4_);
   if (s4 == std::string::npos || s4 >= kMaxGroupText) {
     ShowT(t);
-    Fatal(54);
+    Stop(54);
   }
   std::string key = Norm(t.substr(0, s4));
   t[s4] = ' ';
   if (!have_group_ || !Equal(key, group_)) {
-    if (t.size() > kMaxOpening) Fatal(55);
+    if (t.size() > kMaxOpening) Stop(55);
     bool yields = false;
     if (have_held_) {
       written = held_;
@@ -245,7 +263,7 @@ bool Writer::Group(std::string& t, std::string& written) {
     if (cr != std::string::npos) held_.erase(cr);
   }
   held_.append(t, s4 + 1, std::string::npos);
-  if (held_.size() > kMaxText) Fatal(22);
+  if (held_.size() > kMaxText) Stop(22);
   return false;
 }
 
@@ -261,6 +279,7 @@ bool Writer::Headings(std::string& t, std::string& written) {
     size_t s = body.find(sep4_, pos);
     if (s == std::string::npos) {
       if (p_ == 4 && level == 0) {
+        BeforeMessage();
         Say("\nBrak sep4 w przet4\nT:");
         ShowBytes(body, 70);
         ptools::WaitKey();
@@ -281,13 +300,14 @@ bool Writer::Headings(std::string& t, std::string& written) {
     std::string part = body.substr(pos, s - pos);
     if (p_ == 8) {
       if (s > kMaxPart8) {
+        BeforeMessage();
         Say("\ntn=%d,T:", level + 1);
         ShowBytes(body, 70);
-        Fatal(50);
+        Stop(50);
       }
     } else if (part.size() > kMaxPart4) {
       ShowT(body);
-      Fatal(p_ == 4 ? 30 + level : 50 + level);
+      Stop(p_ == 4 ? 30 + level : 50 + level);
     }
     std::string n = Norm(part);
     if (!Equal(n, remembered_[level])) {
@@ -310,14 +330,14 @@ bool Writer::Closing(const std::string& t, std::string& written) {
   if (!body.empty() && body.back() == sep3_) body.pop_back();
   size_t s1 = body.find(sep4_);
   std::string part1 = body.substr(0, s1);
-  if (part1.size() > kMaxGroup5) Fatal(40);
+  if (part1.size() > kMaxGroup5) Stop(40);
   size_t s2 = s1 == std::string::npos ? s1 : body.find(sep4_, s1 + 1);
   std::string key = Norm(part1);
   bool opens = !have_group_ || !Equal(key, group_);
-  if (s2 == std::string::npos) Fatal(opens ? 58 : 44);
+  if (s2 == std::string::npos) Stop(opens ? 58 : 44);
   std::string part2 = body.substr(s1 + 1, s2 - s1 - 1);
   std::string closing = body.substr(s2 + 1);
-  if (closing.size() + 1 > kMaxClosing) Fatal(opens ? 48 : 49);
+  if (closing.size() + 1 > kMaxClosing) Stop(opens ? 48 : 49);
   if (opens) {
     written = closing_;
     if (changed_) {
@@ -325,9 +345,9 @@ bool Writer::Closing(const std::string& t, std::string& written) {
       changed_ = false;
     }
     written += part1;
-    if (written.size() > kMaxText) Fatal(46);
+    if (written.size() > kMaxText) Stop(46);
     written += part2;
-    if (written.size() > kMaxText) Fatal(47);
+    if (written.size() > kMaxText) Stop(47);
     group_ = key;
     have_group_ = true;
   } else {
@@ -372,7 +392,7 @@ bool Parse(const uint8_t* data, size_t n, bool at_end, Parsed& r) {
       at = static_cast<const uint8_t*>(hit) - data;
       return true;
     }
-    if (room >= limit || at_end) Fatal(fatal_number);
+    if (room >= limit || at_end) Stop(fatal_number);
     return false;
   };
   auto view = [&](size_t from, size_t to) {
@@ -391,7 +411,7 @@ bool Parse(const uint8_t* data, size_t n, bool at_end, Parsed& r) {
     p = end + 1;
   }
   if (p >= n) {
-    if (at_end) Fatal(13);
+    if (at_end) Stop(13);
     return false;
   }
   if (!find(p, a.sep3, kMaxText + 1, 13, end)) return false;
@@ -406,7 +426,7 @@ void ReadAt(int fd, uint32_t offset, int64_t size, std::string& buf, Parsed& r) 
   for (size_t want = 4096;; want = kLongest) {
     size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), size - offset));
     buf.resize(n);
-    if (plat::pread(fd, buf.data(), static_cast<uint32_t>(n), offset) != static_cast<int32_t>(n)) Fatal(3);
+    if (plat::pread(fd, buf.data(), static_cast<uint32_t>(n), offset) != static_cast<int32_t>(n)) Stop(3);
     bool at_end = static_cast<int64_t>(offset + n) >= size;
     if (Parse(reinterpret_cast<const uint8_t*>(buf.data()), n, at_end || want == kLongest, r)) return;
   }
@@ -424,9 +444,136 @@ bool NextOffset(ptools::InFile& run, uint32_t& offset) {
   return true;
 }
 
+// Progress of the output phase before its record number count (from 1):
+// after every 101 records a "*", with the count every 7272.
+void ShowProgress(int64_t count) {
+  if (count % 101 == 0) {
+    std::putchar('*');
+    if (count % 7272 < 101) std::printf("%8ld", static_cast<long>(count));
+  }
+}
+
+// The head of the input up to its first sep1, without the insert texts and
+// their enclosing bytes.
+void CopyHead(ptools::InFile& in, ptools::OutFile& out) {
+  const Args& a = g.args;
+  for (;;) {
+    int c = in.get();
+    if (c < 0) Stop(7);
+    if (c == a.sep1) break;
+    if (c == a.sep4) {
+      while ((c = in.get()) >= 0 && c != a.sep4) {
+      }
+      if (c < 0) Stop(57);
+      continue;
+    }
+    out.put(static_cast<uint8_t>(c));
+  }
+}
+
+// The tail: everything after the sep1 that ended the records.
+void CopyTail(ptools::InFile& in, ptools::OutFile& out) {
+  if (g.records_end < 0 || !in.seek(g.records_end)) Stop(10);
+  for (int c; (c = in.get()) >= 0;) out.put(static_cast<uint8_t>(c));
+}
+
+// The records as the output phase takes them: counted, their keys checked
+// to come in order, their texts handed to the writer.
+class Sequence {
+ public:
+  explicit Sequence(ptools::OutFile& out) : writer_(out) {}
+  void Take(const Parsed& r) {
+    ++count_;
+    if (count_ > 1 && std::string_view(previous_key_) > r.key) {
+      BeforeMessage();
+      Say("\nBŁĘDNE UPORZĄDKOWANIE - naciśnij ESC");
+      Say("\nK1:%d,K2:%d,n=%ld", previous_key_.empty() ? 0 : static_cast<uint8_t>(previous_key_[0]),
+          r.key.empty() ? 0 : static_cast<uint8_t>(r.key[0]), static_cast<long>(count_));
+      ptools::WaitKey();
+    }
+    previous_key_.assign(r.key);
+    writer_.Record(r.lead, r.has_lead, r.text);
+  }
+  void Finish() { writer_.Finish(); }
+  int64_t count() const { return count_; }
+
+ private:
+  Writer writer_;
+  std::string previous_key_;
+  int64_t count_ = 0;
+};
+
+void InputFailed(const ptools::InFile&) { Stop(4); }
+
 }  // namespace
 
-void WriteOutput(const std::string& final_run, const SortedRecords& sorted) {
+// ---- the output written during the merge ---------------------------------------------
+
+struct EarlyOutput::State {
+  ptools::InFile in;
+  ptools::OutFile out;
+  Sequence sequence{out};
+  WriteBehind behind;  // the output is not read again
+};
+
+EarlyOutput::EarlyOutput() = default;
+EarlyOutput::~EarlyOutput() = default;
+
+void EarlyOutput::Begin(const std::vector<std::string>& others) {
+  const Args& a = g.args;
+  if (a.output.empty()) return;
+  if (plat::exists(a.output)) {
+    if (!plat::is_regular_file(a.output)) return;
+    if (plat::same_file(a.output, a.input) || plat::same_file(a.output, a.work)) return;
+    for (const std::string& name : others)
+      if (plat::same_file(a.output, name)) return;
+  }
+  g_early = true;
+  state_ = std::make_unique<State>();
+  try {
+    if (!state_->in.open(a.input, InputFailed) || !state_->out.open(a.output, OutputFailed)) throw LeftOff{};
+    CopyHead(state_->in, state_->out);
+  } catch (const LeftOff&) {
+    LeaveOff();
+  }
+}
+
+void EarlyOutput::Take(const SortedRecord& record) {
+  if (!state_) return;
+  try {
+    Parsed r;
+    // A record whose parts run past its own bytes is read by the output
+    // phase from the work file.
+    if (!Parse(record.data, record.size, false, r)) throw LeftOff{};
+    state_->sequence.Take(r);
+    state_->behind.Written(state_->out.handle(), state_->out.tell());
+  } catch (const LeftOff&) {
+    LeaveOff();
+  }
+}
+
+void EarlyOutput::End() {
+  if (state_) {
+    try {
+      state_->sequence.Finish();
+      CopyTail(state_->in, state_->out);
+      state_->out.close();
+      records_ = state_->sequence.count();
+      complete_ = true;
+    } catch (const LeftOff&) {
+    }
+  }
+  LeaveOff();
+}
+
+void EarlyOutput::LeaveOff() {
+  state_.reset();
+  g_early = false;
+}
+
+// ---- the output phase ----------------------------------------------------------------
+
+void WriteOutput(const std::string& final_run, SortedRecords& sorted, const EarlyOutput& early) {
   const Args& a = g.args;
   Say("\n     Wyprowadzanie\n");
   int work = plat::open(a.work, O_RDONLY);
@@ -435,41 +582,33 @@ void WriteOutput(const std::string& final_run, const SortedRecords& sorted) {
     int fd;
     ~CloseWork() { plat::close(fd); }
   } close_work{work};
+  ptools::InFile run;
+  if (early.complete()) {
+    // Written during the merge: what is left is the progress shown.
+    if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);
+    for (int64_t count = 1; count <= early.records(); ++count) ShowProgress(count);
+    std::fflush(stdout);
+    return;
+  }
   const int64_t size = plat::filelength(work);
   ptools::InFile in;
-  if (!in.open(a.input, [](const ptools::InFile&) { Fatal(4); })) Fatal(4);
+  if (!in.open(a.input, InputFailed)) Fatal(4);
   ptools::OutFile out;
   if (a.output.empty() || !out.open(a.output, OutputFailed)) Fatal(5);
+  CopyHead(in, out);
 
-  // The head, without the insert texts and their enclosing bytes.
-  for (;;) {
-    int c = in.get();
-    if (c < 0) Fatal(7);
-    if (c == a.sep1) break;
-    if (c == a.sep4) {
-      while ((c = in.get()) >= 0 && c != a.sep4) {
-      }
-      if (c < 0) Fatal(57);
-      continue;
-    }
-    out.put(static_cast<uint8_t>(c));
-  }
-
-  ptools::InFile run;
   if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);
-  Writer writer(out);
+  Sequence sequence(out);
   // The sorted copies give the records in the order of the final run; a
-  // record is read from the work file only where they do not agree.
-  MergeTree tree(sorted, MergeTree::Pass::kOutput);
+  // record is read from the work file only where they do not agree, or
+  // when the merge has freed part of them.
+  std::optional<MergeTree> tree;
+  if (sorted.whole()) tree.emplace(sorted, MergeTree::Pass::kOutput);
   SortedRecord next;
-  bool have_next = tree.Next(next);
-  std::string previous_key, buf;
-  int64_t count = 0;
+  bool have_next = tree && tree->Next(next);
+  std::string buf;
   for (uint32_t offset; NextOffset(run, offset);) {
-    if ((count + 1) % 101 == 0) {
-      std::putchar('*');
-      if ((count + 1) % 7272 < 101) std::printf("%8ld", static_cast<long>(count + 1));
-    }
+    ShowProgress(sequence.count() + 1);
     if (offset >= size) {
       Say("\nRC:%d", -1);
       continue;
@@ -477,22 +616,11 @@ void WriteOutput(const std::string& final_run, const SortedRecords& sorted) {
     Parsed r;
     bool from_copy = have_next && next.offset == offset && Parse(next.data, next.size, false, r);
     if (!from_copy) ReadAt(work, offset, size, buf, r);
-    ++count;
-    if (count > 1 && std::string_view(previous_key) > r.key) {
-      Say("\nBŁĘDNE UPORZĄDKOWANIE - naciśnij ESC");
-      Say("\nK1:%d,K2:%d,n=%ld", previous_key.empty() ? 0 : static_cast<uint8_t>(previous_key[0]),
-          r.key.empty() ? 0 : static_cast<uint8_t>(r.key[0]), static_cast<long>(count));
-      ptools::WaitKey();
-    }
-    previous_key.assign(r.key);
-    writer.Record(r.lead, r.has_lead, r.text);
-    if (have_next && next.offset == offset) have_next = tree.Next(next);
+    sequence.Take(r);
+    if (have_next && next.offset == offset) have_next = tree->Next(next);
   }
-  writer.Finish();
-
-  // The tail: everything after the sep1 that ended the records.
-  if (g.records_end < 0 || !in.seek(g.records_end)) Fatal(10);
-  for (int c; (c = in.get()) >= 0;) out.put(static_cast<uint8_t>(c));
+  sequence.Finish();
+  CopyTail(in, out);
   out.close();
   std::fflush(stdout);
 }

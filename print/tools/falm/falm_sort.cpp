@@ -208,8 +208,10 @@ void SortChunk(int32_t n, int run_number, ptools::OutFile& work, SortedRecords& 
   sorted.BeginChunk();
   WorkReader back(work);
   for (int32_t i = 0; i < n; ++i) {
-    // The records are taken from all over the chunk's copy: those a few
-    // places ahead are fetched while this one is copied.
+    // The records are taken from all over the chunk's copy: the entries of
+    // those further ahead, and the records of those a few places ahead, are
+    // fetched while this one is copied.
+    if (i + 16 < n) __builtin_prefetch(&g_entries[g_items[i + 16].index]);
     if (i + 8 < n && g_entries[g_items[i + 8].index].cached != kNotCached)
       __builtin_prefetch(g_copy.data() + g_entries[g_items[i + 8].index].cached);
     const Entry& e = g_entries[g_items[i].index];
@@ -250,6 +252,7 @@ class ChunkReader {
   int chunks_ = 0;        // chunks that were full
   int64_t used_ = 0;      // bytes of the key area
   size_t handed_ = 0;     // bytes of the copy written to the work file
+  WriteBehind behind_;    // the work file is not read again
 };
 
 int32_t ChunkReader::Read() {
@@ -276,6 +279,8 @@ int32_t ChunkReader::Read() {
     pending_ = false;
   }
   work_.write(g_copy.data() + handed_, g_copy.size() - handed_);
+  work_.flush();
+  behind_.Written(work_.handle(), work_.tell());
   return n;
 }
 
@@ -339,7 +344,7 @@ void Allocate() {
   Say("\nObszar sortowania:%ld bajtów", static_cast<long>(g_area_size));
 }
 
-std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted) {
+std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecords& sorted, EarlyOutput& early) {
   int64_t done = 0;
   int runs = 0;  // level-0 runs written
   sorted.Create();
@@ -371,10 +376,19 @@ std::string SortAndMerge(ptools::InFile& in, ptools::OutFile& work, SortedRecord
   Say("\nŁĄCZENIE");
   MergeTree tree(sorted, MergeTree::Pass::kMerge);
   ShowMerges(tree, done);
+  std::vector<std::string> run_files;
+  for (int level = 0; level <= tree.levels(); ++level)
+    for (int j = 0; j < tree.runs(level); ++j) run_files.push_back(RunName(level, j));
+  early.Begin(run_files);
+  // While the output is written here, the copies are read only this once.
   SortedRecord record;
+  sorted.FreeWhatIsRead(early.active());
   while (tree.Next(record)) {
+    early.Take(record);
+    sorted.FreeWhatIsRead(early.active());
   }
   tree.Close();
+  early.End();
   std::fflush(stdout);
   return RunName(tree.levels(), 0);
 }

@@ -376,6 +376,79 @@ TEST(Falm, Transformations) {
     EXPECT_EQ(SortWith(c.records, c.transformation, c.number), "HEAD\r\n" + c.expected + "TAIL\r\n") << c.name;
 }
 
+// The output is written while the merge runs, but whatever the output
+// phase shows or stops at comes after "Wyprowadzanie", and a record whose
+// leading text runs past its own bytes is read on into the next record of
+// the work file, as the output phase reads it there.
+TEST(Falm, OutputPhaseMessagesAndReadsStayInTheirPlace) {
+  struct Case {
+    const char* name;
+    Records records;
+    std::string transformation, message;
+    int exit_code;
+    std::string expected;  // the output when the run ends normally
+  };
+  const std::vector<Case> cases = {
+      {"4 without sep4", {{"1", "A" + S4 + "B" + S4 + "x"}, {"2", "plain"}}, "4", "Brak sep4 w przet4", 0,
+       "ABxplain"},
+      {"1 without sep4", {{"1", "G" + S4 + "a\r\n"}, {"2", "none\r\n"}}, "1", "Bląd fatalny - 54,", 1, ""},
+      {"leading text past its record", {{"b", LEAD + "x"}, {"a", "y" + LEAD + "z"}}, "0", "", 0,
+       "y" + LEAD + "zINSz"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("IN.PRN", Prn(c.records, "HEAD\r\n" + S4 + "INS" + S4));
+    RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0", c.transformation});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.name << r.out;
+    size_t output_phase = r.out.find("Wyprowadzanie");
+    ASSERT_NE(output_phase, std::string::npos) << c.name << r.out;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << r.out;
+      EXPECT_GT(r.out.find(c.message), output_phase) << c.name << r.out;
+    }
+    if (c.exit_code == 0) {
+      EXPECT_EQ(box.read("OUT.PRN"), "HEAD\r\n" + c.expected + "TAIL\r\n") << c.name;
+    }
+  }
+}
+
+// The output left off late in a merge of large chunks, whose copies the
+// merge has partly freed by then: the output phase reads the records from
+// the work file, and the output is whole.
+TEST(Falm, OutputLeftOffLateIsWholeFromTheWorkFile) {
+  const int n = 100491 + 1000;
+  Records records;
+  std::string expected = "AB";
+  for (int i = 0; i < n; ++i) {
+    char key[16], text[16];
+    std::snprintf(key, sizeof key, "%07d", n - 1 - i);
+    std::snprintf(text, sizeof text, "x%07d\r\n", n - 1 - i);
+    records.emplace_back(key, "A" + S4 + "B" + S4 + text);
+  }
+  for (int i = 0; i < n; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%07d\r\n", i);
+    expected += text;
+  }
+  records.emplace_back("9999999", "plain");
+  Sandbox box;
+  box.write("IN.PRN", Prn(records));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "0", "4"});
+  ASSERT_EQ(r.exit_code, 0) << r.out.substr(0, 2000);
+  EXPECT_GT(r.out.find("Brak sep4 w przet4"), r.out.find("Wyprowadzanie"));
+  EXPECT_TRUE(box.read("OUT.PRN") == "HEAD\r\n" + expected + "plainTAIL\r\n");
+}
+
+// An output named as the final run takes the place of that run when the
+// output phase creates it: the phase then finds no records to write.
+TEST(Falm, OutputNamedAsTheFinalRun) {
+  Sandbox box;
+  box.write("IN.PRN", Prn({{"b", "two"}, {"a", "one"}}));
+  RunResult r = Falm(box, {"IN.PRN", "W.PSO", "XVXA0.MER"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(box.read("XVXA0.MER"), "HEAD\r\nTAIL\r\n");
+}
+
 TEST(Falm, WriteErrorsStopTheRun) {
   struct Case {
     const char* target;
