@@ -41,6 +41,11 @@ int64_t filelength(int h);
 int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);
+// datasync() of several handles, in the order given, stopping at the first
+// failure: the writes of all of them are handed to the disk first, so that
+// they travel together and the later syncs find theirs already done.  0, or
+// -1 with errno.
+int datasync_together(const int* handles, int count);
 
 // A clock for short intervals, read without a call into the system: it
 // never goes back and is as coarse as the system's tick (nanoseconds).
