@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "docstest.h"
+#include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -231,6 +232,33 @@ TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
   }
   EXPECT_GT(seen["old"], 0);
   EXPECT_GT(seen["new"], 0);
+}
+
+// A commit whose first sync fails: the end of the save reports the write
+// error and leaves both files open for writing with what the save wrote;
+// the close of the database finishes the commit.
+TEST_F(SaveGroupCrash, AFailedCommitIsFinishedByTheNextClose) {
+  ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
+  qelfix::Document d;
+  qelfix::parseDocument(docText(20), d);
+  qelfix::load(d);
+  SaveGroup group;
+  ASSERT_EQ(PISZbaz(0, 0), 0);
+  ASSERT_EQ(nrdok, newDoc_);
+  ASSERT_EQ(KLbaz(1, -1, -1), 0);
+  storetest::FaultPlan plan;
+  plan.op = static_cast<int>(plat::FileOp::Sync);
+  plan.err = EIO;
+  storetest::installFaults(plan);
+  EXPECT_EQ(group.end(), -2);
+  EXPECT_EQ(errno, EIO);
+  storetest::removeFaults();
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.BAZ")).state, 'M');
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.IND")).state, 'M');
+  qelfix::close();
+  EXPECT_FALSE(storetest::fileExists("KAT.BA~"));
+  EXPECT_FALSE(storetest::fileExists("KAT.IN~"));
+  EXPECT_EQ(verdict(), "new");
 }
 
 }  // namespace
