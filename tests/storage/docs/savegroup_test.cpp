@@ -31,15 +31,6 @@ using storetest::Bytes;
 
 namespace {
 
-const char* kBase =
-    "index AU autor 40 flags 02\n"
-    "index TY tytul 60 flags 04\n"
-    "field 100\n"
-    "sub a index AU\n"
-    "field 245 index TY\n"
-    "sub a key 0/1\n"
-    "sub b key 0/2\n";
-
 std::string docText(int n) {
   return "100 $a Autor " + std::to_string(n) + " |Drugi " + std::to_string(n % 3) + "\n245 $a Tytuł " +
          std::to_string(n) + " $b " + std::string(static_cast<size_t>(20 + 7 * (n % 5)), 'x') + "\n";
@@ -126,7 +117,7 @@ class SaveGroupCrash : public DocsTest {
  protected:
   void SetUp() override {
     DocsTest::SetUp();
-    std::string text = kBase;
+    std::string text = docstest::kAuthorTitleBase;
     for (int n = 1; n <= 8; ++n) text += "doc\n" + docText(n);
     ASSERT_EQ(qelfix::build("kat", text, 246), "");
     newDoc_ = storetest::rawHeader(storetest::readFile("KAT.BAZ")).blocks + 1;
@@ -160,6 +151,15 @@ class SaveGroupCrash : public DocsTest {
       if (std::get<2>(k) == newDoc_) rebuilt.push_back(k);
     if (own.empty()) return "no keys";
     return own == rebuilt ? "new" : "some keys";
+  }
+
+  // Checks the verdict after one stop and counts it; false once the test
+  // has failed.
+  bool tally(std::map<std::string, int>& seen) {
+    const std::string v = verdict();
+    EXPECT_TRUE(v == "old" || v == "new" || v == "no keys") << v;
+    ++seen[v];
+    return !HasFailure();
   }
 
   int32_t newDoc_ = 0;
@@ -202,10 +202,7 @@ TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) {
       ::_exit(4);
     });
     ASSERT_TRUE(WIFSIGNALED(status));
-    const std::string v = verdict();
-    EXPECT_TRUE(v == "old" || v == "new" || v == "no keys") << v;
-    ++seen[v];
-    if (HasFailure()) break;
+    if (!tally(seen)) break;
   }
   EXPECT_GT(seen["old"], 0);
   EXPECT_GT(seen["new"], 0);
@@ -225,10 +222,7 @@ TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
         if (steps[i].op == static_cast<int>(plat::FileOp::Sync) && steps[i].file == f) last = &steps[i];
       if (last != nullptr) storetest::writeFile(f, last->synced);
     }
-    const std::string v = verdict();
-    EXPECT_TRUE(v == "old" || v == "new" || v == "no keys") << v;
-    ++seen[v];
-    if (HasFailure()) break;
+    if (!tally(seen)) break;
   }
   EXPECT_GT(seen["old"], 0);
   EXPECT_GT(seen["new"], 0);
