@@ -1,7 +1,8 @@
 // Database access: the three files of a database (.baz documents, .ind
 // indexes, .org description) opened into six numbered slots, creating a
 // database, reopening around writes in the search-with-modification
-// access, the loans file, lock files, reading the description into the
+// access (a new document and its keys closing as one commit), the loans
+// file, lock files, reading the description into the
 // global areas, and the session and change logs.
 //
 // Status codes of the block and index layers are those of blockfile.h.

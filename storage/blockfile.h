@@ -11,7 +11,8 @@
 // by the functions in the "Byte layouts" section (blockformat.cpp).
 //
 // Modules:
-//   OPENF.cpp     paths, MAKEF, OPENF, CLOSEF, CLOSEG, information calls
+//   OPENF.cpp     paths, MAKEF, OPENF, CLOSEF (and btCloseFiles, the closes
+//                 of several files as one commit), CLOSEG, information calls
 //   ADDREC.cpp    ADDREC, GETREC, PUTREC, DELREC, btReserveRecord
 //   WZBLO.cpp     block reads and writes, the held blocks, the free list
 //   WZKRO.cpp     the journal: start, header image, the set of journaled
