@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/BUFOR.h"
+#include "print/qeld/DMskan.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/exfun.h"
 #include "storage/DOKUM.h"
@@ -79,8 +80,16 @@ struct TaDeRows {
         if (m == 5) p = p && c != '{' && c != '}';
         plain[m][c] = p;
       }
+    // Below the first byte that a mode does not pass, text can be scanned
+    // eight bytes at a time (at most up to 0x80, the scan's limit).
+    for (int m = 0; m < 6; ++m) {
+      int c = 0;
+      while (c < 0x80 && plain[m][c]) ++c;
+      plainBelow[m] = static_cast<unsigned>(c);
+    }
   }
   bool plain[6][256] = {};
+  unsigned plainBelow[6] = {};
 };
 const TaDeRows TaDe;
 
@@ -225,9 +234,13 @@ int DMdekoBez(const unsigned char* text, int n) {
   if (g_passNext) return 0;
   const int mode = DTdEk >= 0 && DTdEk <= 5 ? DTdEk : 3;
   const bool* plain = TaDe.plain[mode];
+  const unsigned below = TaDe.plainBelow[mode];
   int i = 0;
-  while (i < n && plain[text[i]]) ++i;
-  return i;
+  for (;;) {
+    if (below != 0) i += static_cast<int>(dmskan::firstAtLeast(text + i, static_cast<size_t>(n - i), below));
+    if (i >= n || !plain[text[i]]) return i;
+    ++i;
+  }
 }
 
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {

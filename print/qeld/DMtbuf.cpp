@@ -20,6 +20,11 @@ int32_t DKOL = 1024;
 
 namespace {
 
+// Whether a cell of the matrix may have been written since it was last
+// cleared: the matrix starts as zeros, and clearing 2 MB that no format
+// has touched would only cost its pages at start-up.
+bool g_matrixUsed = false;
+
 void lay(const int32_t sizes[kTBufs]) {
   int32_t at = 0;
   for (int i = 0; i < kTBufs; ++i) {
@@ -38,7 +43,8 @@ void TBinit() {
   sizes[1] = 12000;
   lay(sizes);
   STOSzeruj();
-  std::memset(MDrejs, 0, sizeof MDrejs);
+  if (g_matrixUsed) std::memset(MDrejs, 0, sizeof MDrejs);
+  g_matrixUsed = false;
   DKOL = 1024;
 }
 
@@ -93,5 +99,6 @@ int32_t& MDkom(int32_t r, int32_t c) {
   if (c >= DKOL) BLADFA(93);
   const int64_t cell = static_cast<int64_t>(r) * DKOL + c;
   if (r < 0 || c < 0 || cell >= kMatrixCells) BLADFA(213);
+  g_matrixUsed = true;
   return MDrejs[cell];
 }

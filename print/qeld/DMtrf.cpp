@@ -98,8 +98,9 @@ void lineBreak() {
 
 void DMtrf2(int a) {
   while (DMlch + DBtb > a && DBtb > 0) {
-    int p = DBtb - 1;
-    while (p >= 1 && !(DBbuf[p] == ' ' && DMlch + p < a)) --p;
+    // The last blank that still fits (none from position a - DMlch on).
+    int p = static_cast<int>(std::min<int64_t>(DBtb - 1, static_cast<int64_t>(a) - DMlch - 1));
+    while (p >= 1 && DBbuf[p] != ' ') --p;
     if (p >= 1) {
       outRange(0, p);
       lineBreak();

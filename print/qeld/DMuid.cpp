@@ -118,9 +118,23 @@ void addEntry(int desc, int32_t element, int32_t occ, int32_t key, int32_t klasa
 // subfield (found once per document: every field descriptor walks them).
 int g_rows = 0;
 bool g_isSub[kDocEntryRoom];
-// The rows of its field occurrences, in directory order.
+// The rows of its field occurrences, in directory order; for each of them
+// the next one of the same field (-1 none), and the first one of each
+// field of the structure (-1 none), so that a field descriptor walks only
+// its own field's occurrences.
 int g_fieldRows[kDocEntryRoom];
 int g_fieldRowsN = 0;
+int g_nextSame[kDocEntryRoom];
+int g_firstOf[kMaxElements];
+bool g_firstOfReady = false;
+// Whether each element of the structure is a subfield (CZYpole, asked
+// once per run: the structure does not change while QELD prints).
+std::vector<uint8_t> g_subElement;
+
+bool subElement(int e) {
+  return e >= 0 && static_cast<size_t>(e) < g_subElement.size() ? g_subElement[static_cast<size_t>(e)] != 0
+                                                                 : CZYpole(e) != 0;
+}
 int entries() { return g_rows; }
 bool isSubRow(int row) { return g_isSub[row]; }
 
@@ -160,21 +174,55 @@ void subEntries(int f, int row, int32_t fieldKey, int32_t fieldClass) {
   }
 }
 
+void fieldEntry(int f, int row, int32_t klasa, int* n, int* last) {
+  if (row > kRowLimit) BLADFA(74);
+  const int32_t key = klasa >= 1 && klasa <= 31 ? poKey(row, DMuidT[f].poSub) : 0;
+  *last = DMtabN;
+  addEntry(f, ~row, ++*n, key, klasa, 3);
+  subEntries(f, row, key, klasa);
+}
+
 void fieldEntries(int f) {
   const FormatDescriptor& d = DMuidT[f];
   const int32_t klasa = d.klasa == 32 ? 0 : d.klasa;  // "Pob" 0 is no class
   int last = -1, n = 0;
-  for (int i = 0; i < g_fieldRowsN; ++i) {
-    const int row = g_fieldRows[i];
-    if (row > kRowLimit) BLADFA(74);
-    if (d.code != kAnyField && OPIdok1.e[row].element != ~d.code) continue;
-    const int32_t key = klasa >= 1 && klasa <= 31 ? poKey(row, d.poSub) : 0;
-    last = DMtabN;
-    addEntry(f, ~row, ++n, key, klasa, 3);
-    subEntries(f, row, key, klasa);
+  if (d.code == kAnyField) {
+    for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+  } else if (~d.code >= 0 && ~d.code < kMaxElements) {
+    for (int i = g_firstOf[~d.code]; i >= 0; i = g_nextSame[i]) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
   }
   if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
   else addEntry(f, -kMissing, kMissing, 0, klasa, 18);
+}
+
+// Sorts the rows of the current document: subfield or field, and the
+// fields' occurrences by field.
+void sortRows() {
+  if (!g_firstOfReady) {
+    std::fill(std::begin(g_firstOf), std::end(g_firstOf), -1);
+    g_firstOfReady = true;
+  }
+  g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
+  g_fieldRowsN = 0;
+  for (int r = 0; r < g_rows; ++r) {
+    g_isSub[r] = subElement(OPIdok1.e[r].element);
+    if (!g_isSub[r]) g_fieldRows[g_fieldRowsN++] = r;
+  }
+  for (int i = g_fieldRowsN; i-- > 0;) {
+    const int e = OPIdok1.e[g_fieldRows[i]].element;
+    g_nextSame[i] = -1;
+    if (e < 0 || e >= kMaxElements) continue;
+    g_nextSame[i] = g_firstOf[e];
+    g_firstOf[e] = i;
+  }
+}
+
+// Empties the lists of fields again (the document's own elements only).
+void unsortRows() {
+  for (int i = 0; i < g_fieldRowsN; ++i) {
+    const int e = OPIdok1.e[g_fieldRows[i]].element;
+    if (e >= 0 && e < kMaxElements) g_firstOf[e] = -1;
+  }
 }
 
 }  // namespace
@@ -248,6 +296,8 @@ int DMuid() {
     DMfaza = 1;
   }
   DMuidT[DMuidN] = FormatDescriptor{kEndMark, 0, 0, 0};
+  g_subElement.assign(static_cast<size_t>(std::clamp<int>(OPIstr.count, 0, kMaxElements)), 0);
+  for (size_t e = 0; e < g_subElement.size(); ++e) g_subElement[e] = CZYpole(static_cast<int>(e)) != 0;
   DMzam(55);
   return DMuidN;
 }
@@ -270,18 +320,14 @@ void DMuidLog() {
 
 int DMuiyc() {
   if (OPIdok1.h.count > kMaxStructure) BLADFA(6);
-  g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
-  g_fieldRowsN = 0;
-  for (int r = 0; r < g_rows; ++r) {
-    g_isSub[r] = CZYpole(OPIdok1.e[r].element) != 0;
-    if (!g_isSub[r]) g_fieldRows[g_fieldRowsN++] = r;
-  }
+  sortRows();
   DMtabN = 0;
   for (int f = 0; f < DMuidN; ++f) {
     if (g_fieldOf[f] >= 0) continue;  // subfield descriptors come with their field
     if (DMuidT[f].code == kNoField) addEntry(f, -kMissing, kMissing, 0, DMuidT[f].klasa, 9);
     else fieldEntries(f);
   }
+  unsortRows();
   DMtab.element[DMtabN] = kEndMark;
   return DMtabN;
 }
@@ -289,6 +335,15 @@ int DMuiyc() {
 void SORUIYC() {
   int out = 0;
   int32_t* klasa = DMtab.klasa;
+  // Without classes the order is the table's own (the common case).
+  if (std::all_of(klasa, klasa + DMtabN, [](int32_t k) { return k == 0; })) {
+    for (int t = 0; t < DMtabN; ++t) {
+      Vp[t] = t;
+      klasa[t] = kPlaced;
+    }
+    Vp[DMtabN] = kEndMark;
+    return;
+  }
   auto place = [&](int t) {
     Vp[out++] = t;
     klasa[t] = kPlaced;

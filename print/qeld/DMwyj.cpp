@@ -9,6 +9,7 @@
 #include "platform/dospath.h"
 #include "print/format/compiled_format.h"
 #include "print/qeld/BLADFA.h"
+#include "print/qeld/DMskan.h"
 #include "print/qeld/DMtbuf.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/QELDpar.h"
@@ -52,15 +53,30 @@ bool closeOut(int k) {
 
 void put(int k, const unsigned char* bytes, size_t n) {
   Pending& p = g_pending[k];
-  if (p.n + n > kOutBuffer) {
-    if (!flush(k)) BLADFA(16);
-    if (n > kOutBuffer) {
-      if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
-      return;
+  if (n <= kOutBuffer - p.n) [[likely]] {
+    // Most pieces are a few bytes: copied here rather than by a call.
+    unsigned char* to = p.bytes + p.n;
+    if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
+      std::memcpy(to, bytes, 8);
+      std::memcpy(to + n - 8, bytes + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, bytes, 4);
+      std::memcpy(to + n - 4, bytes + n - 4, 4);
+    } else if (n < 4) {
+      for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
+    } else {
+      std::memcpy(to, bytes, n);
     }
+    p.n += n;
+    return;
   }
-  std::memcpy(p.bytes + p.n, bytes, n);
-  p.n += n;
+  if (!flush(k)) BLADFA(16);
+  if (n > kOutBuffer) {
+    if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
+    return;
+  }
+  std::memcpy(p.bytes, bytes, n);
+  p.n = n;
 }
 
 std::vector<std::string> g_chron;  // Linux paths no format may touch
@@ -127,8 +143,7 @@ void DMpcpN(const unsigned char* bytes, int32_t n) {
   const unsigned char cr = DMcb.cr;
   int32_t i = 0;
   while (i < n) {
-    int32_t j = i;
-    while (j < n && bytes[j] != qelfmt::kLineFeed && bytes[j] != cr) ++j;
+    int32_t j = i + static_cast<int32_t>(dmskan::firstOf(bytes + i, static_cast<size_t>(n - i), qelfmt::kLineFeed, cr));
     if (j > i) {
       put(wskwyj, bytes + i, static_cast<size_t>(j - i));
       DMlch += j - i;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -40,9 +42,11 @@ bool g_fmtRead = false;
 bool g_fmtOpen = false;
 size_t g_fmtAt = 0;
 
-// The deferred end text of the current field, with its "K"; where it is
-// read while it runs.
-std::string g_mag;
+// The deferred end text of the current field, with its "K": the bytes
+// from g_magFrom up to g_magEnd of the format (none when they are equal);
+// where it is read while it runs.
+size_t g_magFrom = 0;
+size_t g_magEnd = 0;
 bool g_magRun = false;
 size_t g_magAt = 0;
 
@@ -50,7 +54,20 @@ size_t g_magAt = 0;
 // prologue, the epilogue, the document start and end, a missing element).
 int g_row = -1;
 
+// The tables below are made from the format's bytes and its control
+// bytes; this count changes whenever either does, and a table made for an
+// earlier count is made again.
+uint32_t g_tablesAge = 1;
+qelfmt::ControlBytes g_tablesFor{};
+
+void tablesCurrent() {
+  if (std::memcmp(&g_tablesFor, &DMcb, sizeof DMcb) == 0) return;
+  g_tablesFor = DMcb;
+  ++g_tablesAge;
+}
+
 [[noreturn]] void runaway() {
+  DMnazwy();
   DMpri("\nRunaway,%d", DMfaza);
   DMpri("\nP:%s", Drejt[4]);
   DMpri("\nPp:%s", Drejt[5]);
@@ -62,130 +79,183 @@ int g_row = -1;
   BLADFA(38);
 }
 
-// Where a search from a place for a set of stops ended: the format does
-// not change, and the sections of every document are searched alike, so
-// each search is made once.  An open-addressing table small enough to stay
-// in the processor's cache (the places of one format are few); a full table
-// is emptied and filled again.
-class FoundSections {
+// For one set of stop bytes, the offset of the first of them at or after
+// each offset of the format (the format's size when none follows).  The
+// format does not change and the sections of every document are searched
+// alike: a search for a section tag becomes one look-up.
+class StopSet {
  public:
-  // The end kept for key, or -1.
-  int64_t find(uint64_t key) const {
-    for (uint32_t p = placeOf(key);; p = (p + 1) & (kPlaces - 1)) {
-      if (!slots_[p].used) return -1;
-      if (slots_[p].key == key) return static_cast<int64_t>(slots_[p].end);
-    }
+  // Whether the table is made for the current format and control bytes.
+  bool current() const { return age_ == g_tablesAge && next_.size() == g_fmt.size() + 1; }
+  // Makes the table for these stops; they must follow from the control
+  // bytes alone.
+  void make(std::initializer_list<int> stops) {
+    bool stop[256] = {};
+    for (int s : stops) stop[s & 0xFF] = true;
+    const size_t size = g_fmt.size();
+    next_.resize(size + 1);
+    next_[size] = static_cast<uint32_t>(size);
+    for (size_t i = size; i-- > 0;)
+      next_[i] = stop[static_cast<unsigned char>(g_fmt[i])] ? static_cast<uint32_t>(i) : next_[i + 1];
+    age_ = g_tablesAge;
   }
-  void keep(uint64_t key, size_t end) {
-    if (count_ * 2 >= kPlaces) {
-      for (Slot& s : slots_) s.used = false;
-      count_ = 0;
-    }
-    uint32_t p = placeOf(key);
-    while (slots_[p].used) p = (p + 1) & (kPlaces - 1);
-    slots_[p] = Slot{key, static_cast<uint32_t>(end), true};
-    ++count_;
-  }
+  // The first stop at or after at (made before).
+  size_t from(size_t at) const { return next_[at]; }
 
  private:
-  static constexpr uint32_t kPlaces = 1024;
-  struct Slot {
-    uint64_t key = 0;
-    uint32_t end = 0;
-    bool used = false;
-  };
-  static uint32_t placeOf(uint64_t key) {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kPlaces - 1);
-  }
-  Slot slots_[kPlaces];
-  uint32_t count_ = 0;
+  uint32_t age_ = 0;
+  std::vector<uint32_t> next_;
 };
 
-// Reads raw file bytes until one of the stop bytes; returns it (the end of
-// the file as DMgetc has it).  The sections are searched in memory.
-int scanTo(std::initializer_list<int> stops) {
-  static FoundSections found;
-  uint64_t key = g_fmtOpen ? g_fmtAt : g_fmt.size();
-  for (int s : stops) key = key * 263 + static_cast<uint64_t>(s & 0xFF) + 1;
-  if (g_fmtOpen) {
-    const int64_t end = found.find(key);
-    if (end >= 0) {
-      g_fmtAt = static_cast<size_t>(end);
-      return DMgetc();
-    }
-  }
-  static bool stop[256];
-  for (int s : stops) stop[s & 0xFF] = true;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
-  size_t at = g_fmtOpen ? g_fmtAt : g_fmt.size();
-  while (at < g_fmt.size() && !stop[p[at]]) ++at;
-  for (int s : stops) stop[s & 0xFF] = false;
-  if (g_fmtOpen && at <= UINT32_MAX) found.keep(key, at);
-  g_fmtAt = at;
+// Reads raw file bytes until one of the stop bytes of a current set;
+// returns it (the end of the file as DMgetc has it).
+int scanTo(const StopSet& set) {
+  g_fmtAt = set.from(g_fmtOpen ? g_fmtAt : g_fmt.size());
   return DMgetc();
 }
 
-// The name of element e under the current mask into a text register (at
-// most 12 characters; 252 stands for a blank, a leading blank for 252;
-// trailing blanks dropped), with its order number and flags in integer
-// registers 31 and 32.
-void elementName(int e, char* out, int err) {
-  out[0] = 0;
-  if (e < 0 || e >= OPInaz.count) return;
+// The name of an element as a text register holds it, kept with the mask
+// entry it was made from (the mask may change while the format runs).
+struct ShownName {
+  uint8_t fromLen = 0xFF;  // none made yet
+  char from[kElementNameSize] = {};
+  uint8_t len = 0;
+  char text[kElementNameSize + 1] = {};
+};
+
+// The name of element e under the current mask as a text register holds
+// it (at most 12 characters; 252 stands for a blank, a leading blank for
+// 252; trailing blanks dropped); nullptr when e has none.
+const ShownName* shownName(int e, int fatal) {
+  if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
-  if (m.nameLen > kElementNameSize) BLADFA(err);
-  int n = m.nameLen;
-  for (int i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(m.name[i]);
-    if (c == kNameFiller) c = ' ';
-    out[i] = static_cast<char>(c);
+  if (m.nameLen > kElementNameSize) BLADFA(fatal);
+  static std::vector<ShownName> shown;
+  if (shown.size() <= static_cast<size_t>(e)) shown.resize(static_cast<size_t>(e) + 1);
+  ShownName& s = shown[static_cast<size_t>(e)];
+  if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
+    s.fromLen = m.nameLen;
+    std::memcpy(s.from, m.name, kElementNameSize);
+    int n = m.nameLen;
+    for (int i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(m.name[i]);
+      if (c == kNameFiller) c = ' ';
+      s.text[i] = static_cast<char>(c);
+    }
+    if (n > 0 && s.text[0] == ' ') s.text[0] = static_cast<char>(kNameFiller);
+    while (n > 0 && s.text[n - 1] == ' ') --n;
+    s.text[n] = 0;
+    s.len = static_cast<uint8_t>(n);
   }
-  if (n > 0 && out[0] == ' ') out[0] = static_cast<char>(kNameFiller);
-  while (n > 0 && out[n - 1] == ' ') --n;
-  out[n] = 0;
-  Drejs[31] = m.order;
-  Drejs[32] = m.flags;
+  return &s;
 }
 
-void rowName(int row, char* out, int err) {
-  elementName(OPIdok1.e[row].element, out, err);
-  Drejs[33] = JAKnaz1(row, 1) != 0 ? 1 : 0;
+int rowElement(int row) { return OPIdok1.e[row].element; }
+
+// A name into a text register ("" for none).
+void putName(const ShownName* name, char* out) {
+  if (name == nullptr) out[0] = 0;
+  else std::memcpy(out, name->text, name->len + 1u);
+}
+
+// Text register 6: "field:subfield", cut to what a register holds (the
+// format may have set register 4 to a long text since the field's name).
+void fieldAndSub(const char* field, size_t fieldLen, const ShownName* sub) {
+  constexpr size_t kMax = kTextReg - 1;
+  char* out = Drejt[6];
+  size_t n = std::min(fieldLen, kMax);
+  std::memmove(out, field, n);
+  if (n < kMax) out[n++] = ':';
+  if (sub != nullptr) {
+    const size_t m = std::min<size_t>(sub->len, kMax - n);
+    std::memcpy(out + n, sub->text, m);
+    n += m;
+  }
+  out[n] = 0;
+}
+
+// The names of the entries are looked up as they are printed: text
+// register 4 the field's, 5 the subfield's with its two extra bytes, 6
+// both, and integer registers 31 and 32 (order number and flags of the
+// element's mask entry, when it has one) and 33 (whether its name is
+// shown).  Only the O-instructions (and a runaway report) see these
+// registers, so the look-ups wait until one of them runs, and then only
+// their outcome is made: the last field's name, the last subfield's (with
+// the field name that stood in register 4 at its look-up), the registers
+// of the last look-ups.  A name too long (which the reading of a mask
+// refuses already) is refused when it is made.
+struct LookUps {
+  int field = -1;     // row of the last field look-up not yet made
+  int sub = -1;       // row of the last subfield look-up not yet made
+  int subField = -1;  // the field row register 4 stood for then (-1: as it is)
+  int inMask = -1;    // row of the last look-up of an element with a mask entry
+  int last = -1;      // row of the last look-up
+};
+LookUps g_look;
+
+void lookUp(int row, bool sub) {
+  const int e = rowElement(row);
+  if (e >= 0 && e < OPInaz.count) g_look.inMask = row;
+  if (sub) {
+    g_look.sub = row;
+    g_look.subField = g_look.field;
+  } else {
+    g_look.field = row;
+  }
+  g_look.last = row;
 }
 
 void runDeferred() {
-  if (g_mag.empty()) return;
+  if (g_magEnd == g_magFrom) return;
   g_magRun = true;
-  g_magAt = 0;
+  g_magAt = g_magFrom;
   const int row = g_row;
   g_row = -1;
   kopiuj(0);
   g_row = row;
   g_magRun = false;
-  g_mag.clear();
+  g_magFrom = g_magEnd = 0;
 }
+
+// The four kinds of a field occurrence: only, first, last, middle.
+enum FieldKind { kOnly, kFirst, kLast, kMiddle };
 
 // A field section pair: the begin section is run, the end section kept as
 // the deferred end text.
-void ExPole(int begin, int end) {
+void ExPole(FieldKind kind, int begin, int end) {
+  static StopSet withBegin[4], endOnly[4], endText;
   const int64_t at = DMtell();
-  const int c = scanTo({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (c == begin) kopiuj(0);
+  if (!withBegin[kind].current()) withBegin[kind].make({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
+  if (scanTo(withBegin[kind]) == begin) kopiuj(0);
   else DMseek(at);
-  if (scanTo({end, DMcb.npp, DMcb.np, DMcb.kd}) != end) return;
-  std::string text;
-  for (;;) {
-    const int b = DMgetc();
-    text += static_cast<char>(b);
-    if (b == DMcb.k) break;
-    if (text.size() > kDeferredMax) BLADFA(78);
+  if (!endOnly[kind].current()) endOnly[kind].make({end, DMcb.npp, DMcb.np, DMcb.kd});
+  if (scanTo(endOnly[kind]) != end) return;
+  // The end text runs up to its "K", which it keeps.
+  if (!endText.current()) endText.make({DMcb.k});
+  const size_t from = g_fmtAt;
+  const size_t k = endText.from(from);
+  if (k - from > kDeferredMax) BLADFA(78);
+  if (k >= g_fmt.size()) {
+    g_fmtAt = k;
+    DMgetc();  // the end of the file: a runaway
+    return;
   }
-  if (!DMskipP) g_mag = text;
+  g_fmtAt = k + 1;
+  if (!DMskipP) {
+    g_magFrom = from;
+    g_magEnd = k + 1;
+  }
 }
 
+// The six single sections: "Pbr" of a field and the subfield sections.
+enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
+
 // A single section (the subfield sections and "Pbr").
-void ExPPole(int tag) {
+void ExPPole(SingleKind kind, int tag) {
+  static StopSet sets[6];
   const int64_t at = DMtell();
-  if (scanTo({tag, DMcb.kd, DMcb.np, DMcb.npp}) == tag) kopiuj(0);
+  if (!sets[kind].current()) sets[kind].make({tag, DMcb.kd, DMcb.np, DMcb.npp});
+  if (scanTo(sets[kind]) == tag) kopiuj(0);
   else DMseek(at);
 }
 
@@ -203,25 +273,14 @@ void printEntry(int t) {
   const int32_t row = DMrow(el);
   const bool field = el < 0;
   if (field) {
-    if (el != -kMissing && d.code != kNoField) rowName(row, Drejt[4], 65);
+    if (el != -kMissing && d.code != kNoField) lookUp(row, false);
     Drejs[1] = occ < 0 ? -occ : occ;
     Drejs[19] = row;
     runDeferred();
     // A new field occurrence: the skips of the last one end here.
     DMskipP = DMskipPP = false;
   } else {
-    if (el != kMissing) {
-      rowName(row, Drejt[5], 66);
-      const MaskElement& m = OPInaz.el[OPIdok1.e[row].element];
-      Drejt[5][20] = m.shortName[0];
-      Drejt[5][21] = m.shortName[1];
-      // "field:subfield" (two names of at most 12).
-      const size_t f = std::strlen(Drejt[4]);
-      const size_t sub = std::strlen(Drejt[5]);
-      std::memcpy(Drejt[6], Drejt[4], f);
-      Drejt[6][f] = ':';
-      std::memcpy(Drejt[6] + f + 1, Drejt[5], sub + 1);
-    }
+    if (el != kMissing) lookUp(row, true);
     Drejs[2] = occ < 0 ? -occ : occ;
     DMskipPP = DMskipP;
   }
@@ -230,20 +289,56 @@ void printEntry(int t) {
   if (skipped(row)) return;
   DMseek(d.offset);
   if (occ == kMissing) {
-    ExPPole(field ? DMcb.pbr : DMcb.ppbr);
+    if (field) ExPPole(kPbr, DMcb.pbr);
+    else ExPPole(kPPbr, DMcb.ppbr);
   } else if (field) {
-    if (occ == -1) ExPole(DMcb.pj_begin, DMcb.pj_end);
-    else if (occ == 1) ExPole(DMcb.pwp_begin, DMcb.pwp_end);
-    else if (occ < -1) ExPole(DMcb.pwo_begin, DMcb.pwo_end);
-    else ExPole(DMcb.pws_begin, DMcb.pws_end);
+    if (occ == -1) ExPole(kOnly, DMcb.pj_begin, DMcb.pj_end);
+    else if (occ == 1) ExPole(kFirst, DMcb.pwp_begin, DMcb.pwp_end);
+    else if (occ < -1) ExPole(kLast, DMcb.pwo_begin, DMcb.pwo_end);
+    else ExPole(kMiddle, DMcb.pws_begin, DMcb.pws_end);
+  } else if (occ == -1) {
+    ExPPole(kPPj, DMcb.ppj);
+  } else if (occ == 1) {
+    ExPPole(kPPwp, DMcb.ppwp);
+  } else if (occ < -1) {
+    ExPPole(kPPwo, DMcb.ppwo);
   } else {
-    ExPPole(occ == -1 ? DMcb.ppj : occ == 1 ? DMcb.ppwp : occ < -1 ? DMcb.ppwo : DMcb.ppws);
+    ExPPole(kPPws, DMcb.ppws);
   }
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ format bytes
+
+void DMnazwy() {
+  if (g_look.last < 0) return;
+  const LookUps l = g_look;
+  g_look = LookUps{};
+  if (l.sub >= 0) {
+    const int e = rowElement(l.sub);
+    const ShownName* sub = shownName(e, 66);
+    putName(sub, Drejt[5]);
+    if (sub != nullptr) {
+      Drejt[5][20] = OPInaz.el[e].shortName[0];
+      Drejt[5][21] = OPInaz.el[e].shortName[1];
+    }
+    if (l.subField >= 0) {
+      const ShownName* field = shownName(rowElement(l.subField), 65);
+      if (field != nullptr) fieldAndSub(field->text, field->len, sub);
+      else fieldAndSub("", 0, sub);
+    } else {
+      fieldAndSub(Drejt[4], std::strlen(Drejt[4]), sub);
+    }
+  }
+  if (l.field >= 0) putName(shownName(rowElement(l.field), 65), Drejt[4]);
+  if (l.inMask >= 0) {
+    const MaskElement& m = OPInaz.el[rowElement(l.inMask)];
+    Drejs[31] = m.order;
+    Drejs[32] = m.flags;
+  }
+  Drejs[33] = JAKnaz1(l.last, 1) != 0 ? 1 : 0;
+}
 
 void DMotw(int fatal) {
   // The format is read once: every document runs the same bytes, and
@@ -258,12 +353,15 @@ void DMotw(int fatal) {
     std::fclose(f);
     if (!ok) BLADFA(fatal);
     g_fmtRead = true;
+    ++g_tablesAge;
   }
+  tablesCurrent();
   g_fmtOpen = true;
   g_fmtAt = 0;
 }
 
 void DMzam(int fatal) {
+  tablesCurrent();
   const bool ok = g_fmtOpen;
   g_fmtOpen = false;
   if (!ok) BLADFA(fatal);
@@ -281,8 +379,8 @@ int DMgetc() {
 
 int DMgetcR() {
   if (!g_magRun) return DMgetc();
-  if (g_magAt >= g_mag.size()) BLADFA(60);
-  return static_cast<unsigned char>(g_mag[g_magAt++]);
+  if (g_magAt >= g_magEnd || g_magAt < g_magFrom) BLADFA(60);
+  return static_cast<unsigned char>(g_fmt[g_magAt++]);
 }
 
 int DMgetcE() {
@@ -299,7 +397,7 @@ int DMgetc1() {
   return c;
 }
 
-void DMmagUsun() { g_mag.clear(); }
+void DMmagUsun() { g_magFrom = g_magEnd = 0; }
 
 int64_t DMtell() { return g_fmtOpen ? static_cast<int64_t>(g_fmtAt) : -1; }
 
@@ -323,24 +421,25 @@ void kopiuj(int stop) {
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
   // are plain bytes; in the epilogue so is "K".
   const bool element = g_row >= 0 && !g_magRun;
-  // The bytes of the format that do not stand for themselves (the table
-  // follows the format's code variant).
-  static bool special[256];
-  static qelfmt::ControlBytes madeFor{};
-  if (std::memcmp(&madeFor, &DMcb, sizeof DMcb) != 0) {
-    std::fill(std::begin(special), std::end(special), false);
-    for (int b : {DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape,
-                  DMcb.cr, qelfmt::kLineFeed})
-      special[b] = true;
-    madeFor = DMcb;
-  }
+  // The bytes of the format that do not stand for themselves: a run of
+  // the others goes out whole.
+  static StopSet special;
+  if (!special.current())
+    special.make({DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape, DMcb.cr,
+                  qelfmt::kLineFeed});
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
   while (!DMskipPP && !DMskipS) {
-    if (!g_magRun && g_fmtOpen) {
-      // A run of plain text goes out whole.
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
-      const size_t size = g_fmt.size();
-      size_t end = g_fmtAt;
-      while (end < size && !special[p[end]]) ++end;
+    if (g_magRun) {
+      // In the deferred end text the run stops at its end too.
+      const size_t end = std::min(special.from(std::min(g_magAt, g_fmt.size())), g_magEnd);
+      if (end > g_magAt && g_magAt >= g_magFrom) {
+        const size_t from = g_magAt;
+        g_magAt = end;
+        DMpcpRun(p + from, static_cast<int32_t>(end - from));
+        continue;
+      }
+    } else if (g_fmtOpen) {
+      const size_t end = special.from(g_fmtAt);
       if (end > g_fmtAt) {
         const size_t from = g_fmtAt;
         g_fmtAt = end;
@@ -365,7 +464,12 @@ void kopiuj(int stop) {
       DMpcp1(c);
     }
   }
-  if (stop != 0) scanTo({stop});
+  if (stop == 0) return;
+  // The stop byte is "Np" (after the document start).
+  static StopSet stops[256];
+  StopSet& set = stops[stop & 0xFF];
+  if (!set.current()) set.make({stop});
+  scanTo(set);
 }
 
 void copytext(int row, int mode) {
@@ -414,7 +518,9 @@ void DMkpost() {
   DMfaza = 19;
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
-  if (scanTo({DMcb.ep}) == DMcb.ep) kopiuj(0);
+  static StopSet epilogue;
+  if (!epilogue.current()) epilogue.make({DMcb.ep});
+  if (scanTo(epilogue) == DMcb.ep) kopiuj(0);
   DMzam(51);
 }
 
@@ -428,7 +534,9 @@ void DMwypic() {
   DMnowyDok();
   g_row = -1;
   DMfaza = 6;
-  scanTo({DMcb.pd});
+  static StopSet start;
+  if (!start.current()) start.make({DMcb.pd});
+  scanTo(start);
   kopiuj(DMcb.np);
   DMfaza = 7;
   for (int i = 0; Vp[i] != kEndMark; ++i) printEntry(Vp[i]);
@@ -440,5 +548,8 @@ void DMwypic() {
   DMfaza = 17;
   DMseek(DMkdPoz);
   kopiuj(0);
+  // The next document's directory replaces this one's: its names are made
+  // now.
+  DMnazwy();
   DMzam(49);
 }

@@ -62,5 +62,8 @@ void copytext(int row, int mode);
 // The prologue (first run only) and the epilogue.
 void DMkpre();
 void DMkpost();
+// Makes the names of the entries looked up so far (text registers 4-6,
+// integer registers 31-33): before anything that can see them.
+void DMnazwy();
 // Prints the current document once.
 void DMwypic();

@@ -234,6 +234,7 @@ void prepareSelection() {
       name = (cut == std::string::npos ? std::string() : db.substr(0, cut + 1)) + name.substr(1);
     }
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name.c_str());
+    DAJAREB(1, 1);
     if (LISnrC(0) != 0) startFailure("brak listy zazn. dok.");
     DMpri("\nDl.listy:%d", LISPOL);
   } else if (DMsposob == 3) {
@@ -272,7 +273,9 @@ int main(int argc, char** argv) {
   std::snprintf(NazwaP, sizeof NazwaP, "AQELD");
   DMparDefaults();
   DMinit();
-  DAJAREA(3);
+  // The record buffers; the document list only when a marked list is
+  // printed (prepareSelection).
+  DAJAREA(1);
   NAZprog(NazwaP);
   DMpri("\nDURAD, %s", DMwersja);
   const std::string started = timeText();

@@ -327,6 +327,7 @@ void DMinit() {
 }
 
 void exfun() {
+  DMnazwy();
   Drejs[20] = DBtb;
   const int op = DMgetc1();
   if (op < 0 || op >= qelfmt::kOpcodeCount) BLADFA(31);

@@ -163,6 +163,16 @@ TEST(QeldInstructions, TextRegistersAndTheWorkingText) {
   });
 }
 
+// Text register 6 joins the field's name (register 4) and the subfield's;
+// a format that filled register 4 gets the join cut to 255 bytes, and the
+// register after it keeps its text.
+TEST(QeldInstructions, FieldAndSubfieldNamesStayInTheirRegister) {
+  Printed p = print("<PD><K><Np>100<K><PjI><Ozlad><4>" + T(std::string(255, 'x')) +
+                    "<Ozlad><7><1>q<K><Npp>a<K><PPj>[<Ozdb><7><Ocbuf><0>]<Ozdb><6><Odrr><20><K><KD><K>");
+  EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+  EXPECT_EQ(p.prn, "[q]255");
+}
+
 TEST(QeldInstructions, TextBuffersAndTheStack) {
   const std::string sizes = "2,21998" + [] {
     std::string s;

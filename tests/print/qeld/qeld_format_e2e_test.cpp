@@ -73,6 +73,11 @@ TEST(QeldFormat, SectionsFollowTheOccurrences) {
        "<PD><K><Np>650<Po>n<Po>1<K><Npp>a<K><PPj><Dpp>;<K><KD>|<K>", "A1;A3;A2;|B;|||"},
       {"the names of the field and the subfield",
        "<PD><K><Np>650<K><PjI><Onazp><0>=<K><Npp>a<K><PPj><Onazpp><0><K><KD>|<K>", "aaa|650=a||650=|"},
+      {"the name registers hold the last look-ups when an instruction reads them; register 6 joins register 4 as "
+       "the format left it",
+       "<PD><K><Np>650<K><Npp>a<K><PPj>.<K><Np>700<K><PjI><Ozdb><6><Ocbuf><0>=<Onazp><0>;<Ozlad><4><1>Z<K>"
+       "<Npp>a<K><PPj><Ozdb><6><Ocbuf><0><K><KD>|<K>",
+       "...650:a=700;Z:a|.|||"},
       {"Oskp: the rest of the occurrence is not printed; Oskpp: the rest of the section",
        "<PD><K><Np>650<K><PjI>j<Oskpp><1><1>J<K><PwpI>(<Oskp><1><1>x<K><PwpK>)<K><PwsI>(<K><PwsK>)<K>"
        "<PwoI>(<K><PwoK>)<K><Npp>a<K><PPj><Dpp><K><KD>|<K>",
