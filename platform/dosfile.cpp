@@ -172,6 +172,15 @@ int datasync(int h) {
   return ::fdatasync(h);
 }
 
+int datasync_together(const int* handles, int count) {
+  // Only a hint to start the write-back: each handle is still synced whole.
+  if (count > 1)
+    for (int i = 0; i < count; ++i) start_writeback(handles[i], 0, 0);
+  for (int i = 0; i < count; ++i)
+    if (datasync(handles[i]) != 0) return -1;
+  return 0;
+}
+
 int64_t coarse_clock_ns() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);

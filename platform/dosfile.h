@@ -53,6 +53,11 @@ void drop_cached(int h, int64_t offset, int64_t length);
 // Frees a range of the file, cache and disk alike: it reads as zeros after.
 // 0, or -1 with errno when the file system cannot.
 int discard_range(int h, int64_t offset, int64_t length);
+// datasync() of several handles, in the order given, stopping at the first
+// failure: the writes of all of them are handed to the disk first, so that
+// they travel together and the later syncs find theirs already done.  0, or
+// -1 with errno.
+int datasync_together(const int* handles, int count);
 
 // A clock for short intervals, read without a call into the system: it
 // never goes back and is as coarse as the system's tick (nanoseconds).

@@ -116,7 +116,22 @@ char current_drive() { return drives().current; }
 std::string resolve_ci(const std::string& linux_path) {
   std::vector<std::string> parts = split(linux_path);
   std::string cur;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  size_t from = 0;
+  // Most paths name a file as it is on the disk, or a new file in a
+  // directory named so: the walk then starts past what exists as written
+  // (a path that exists has every prefix existing, so the walk would take
+  // each of its parts as written).
+  if (!parts.empty()) {
+    struct stat st;
+    const std::string whole = join(parts);
+    if (::lstat(whole.c_str(), &st) == 0) return whole;
+    const std::string parent = whole.substr(0, whole.size() - parts.back().size() - 1);
+    if (parts.size() > 1 && ::lstat(parent.c_str(), &st) == 0) {
+      cur = parent;
+      from = parts.size() - 1;
+    }
+  }
+  for (size_t i = from; i < parts.size(); ++i) {
     const std::string& name = parts[i];
     std::string exact = cur;
     exact += '/';

@@ -194,9 +194,9 @@ int reportOpen(int slot, int code, bool closeSlot) {
   return -1;
 }
 
-// Closes slot 0's .baz (the auto-number counters go back into its header
-// first): the status of the close.
-int closeBaz0() {
+// Puts the auto-number counters back into the header bytes that the last
+// close of slot 0's .baz writes.
+void keepAutoNumbers() {
   int32_t h = id[0][0];
   int idx = SZUFD(h);
   if (idx >= 0) {
@@ -204,24 +204,54 @@ int closeBaz0() {
     packAutoNumbers(symboL, symboN, metrda + kHeaderTail);
     USTmetrda(h);
   }
-  return CLOSEF(h);
+}
+
+// Closes slot 0's .baz (the auto-number counters go back into its header
+// first): the status of the close.
+int closeBaz0() {
+  keepAutoNumbers();
+  return CLOSEF(id[0][0]);
+}
+
+// The path slot 0's .baz or .ind was opened from.
+std::string slotPath(bool baz) {
+  const char* path = baz ? g_bazPath0 : g_indPath0;
+  if (path[0] != 0) return path;
+  return std::string(NAZbaz) + (baz ? ".baz" : ".ind");
+}
+
+// Whether the file of a handle is open for writing.
+bool writeOpen(int32_t h) {
+  const int idx = h != 0 ? SZUFD(h) : -1;
+  return idx >= 0 && metrpo[idx].access == 2;
+}
+
+// Saves grouped into one commit (access c): the write opens stay open.
+bool g_group = false;
+
+// Opens one of slot 0's files (closed) with a letter, falling back to
+// reading.
+int openSlotFile(bool baz, char letter) {
+  const std::string p = slotPath(baz);
+  wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
+  if (rc != 0 && (letter == 'w' || letter == 'W')) {
+    wskop2 = 'r';
+    if (baz) openBaz(p.c_str(), 0, 'r', false);
+    else openInd(p.c_str(), 0, 'r', false);
+  }
+  return rc;
 }
 
 // Reopens one of slot 0's files with a letter, falling back to reading.
 // -2 (errno set) when the file was open for writing and its close failed:
 // what the write open wrote may not be on the disk (the file stays open
-// and the next close tries again).
+// and the next close tries again).  Inside a group of saves a write open
+// stays as it is.
 int reopen(bool baz, char letter) {
-  const char* path = baz ? g_bazPath0 : g_indPath0;
-  char fallback[100];
-  if (path[0] == 0) {
-    std::snprintf(fallback, sizeof fallback, "%s.%s", NAZbaz, baz ? "baz" : "ind");
-    path = fallback;
-  }
-  std::string p = path;
   const int32_t before = baz ? id[0][0] : id[0][1];
-  const int beforeIdx = before != 0 ? SZUFD(before) : -1;
-  const bool writing = beforeIdx >= 0 && metrpo[beforeIdx].access == 2;
+  const bool writing = writeOpen(before);
+  if (g_group && writing) return 0;
   int closed = ST_OK;
   if (baz) {
     if (id[0][0] != 0) closed = closeBaz0();
@@ -231,13 +261,7 @@ int reopen(bool baz, char letter) {
     id[0][1] = 0;
   }
   const int closeErr = errno;
-  wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
-  if (rc != 0 && (letter == 'w' || letter == 'W')) {
-    wskop2 = 'r';
-    if (baz) openBaz(p.c_str(), 0, 'r', false);
-    else openInd(p.c_str(), 0, 'r', false);
-  }
+  int rc = openSlotFile(baz, letter);
   if (writing && closed != ST_OK) {
     errno = closeErr;
     return -2;
@@ -317,6 +341,44 @@ int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter) {
   return 0;
 }
 
+SaveGroup::~SaveGroup() {
+  if (open_ && OTWbazGroup(0) != 0) BLAwewy();
+}
+
+int SaveGroup::end() {
+  open_ = false;
+  return OTWbazGroup(0);
+}
+
+int OTWbazGroup(int on) {
+  if (on) {
+    g_group = wskop1 == 'c';
+    return 0;
+  }
+  if (!g_group) return 0;
+  g_group = false;
+  if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
+    // One file or none written: its own close.
+    int rb = writeOpen(id[0][0]) ? reopen(true, 'r') : 0;
+    int ri = writeOpen(id[0][1]) ? reopen(false, 'r') : 0;
+    return rb != 0 ? rb : ri;
+  }
+  // The document file commits before the index file: after a crash the
+  // keys of a document are never there without it.
+  keepAutoNumbers();
+  const int32_t files[2] = {id[0][0], id[0][1]};
+  const int rc = btCloseTogether(files, 2);
+  const int err = errno;
+  id[0][0] = id[0][1] = 0;
+  openSlotFile(true, 'r');
+  openSlotFile(false, 'r');
+  if (rc != ST_OK) {
+    errno = err;
+    return -2;
+  }
+  return 0;
+}
+
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
 
@@ -348,6 +410,7 @@ int ZAMbaz(int slot) {
     if (FDjox != -1) CLOSEX(FDjox);
     FDjox = -1;
     g_bazPath0[0] = g_indPath0[0] = 0;
+    g_group = false;
   }
   return 0;
 }

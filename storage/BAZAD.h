@@ -1,7 +1,8 @@
 // Database access: the three files of a database (.baz documents, .ind
 // indexes, .org description) opened into six numbered slots, creating a
 // database, reopening around writes in the search-with-modification
-// access, the loans file, lock files, reading the description into the
+// access (a new document and its keys closing as one commit), the loans
+// file, lock files, reading the description into the
 // global areas, and the session and change logs.
 //
 // Status codes of the block and index layers are those of blockfile.h.
@@ -83,6 +84,29 @@ char TYPtoup(int slot, char letter);
 // disk.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
+// Saves as one commit (access c): after OTWbazGroup(1) the write opens
+// that the writes of documents and keys make of slot 0's .baz and .ind stay
+// open; OTWbazGroup(0) closes them together, the document file reaching
+// the disk closed before the index file (so after a crash keys never
+// remain without their document), and reopens both for reading.  In other
+// accesses both calls do nothing.  OTWbazGroup(0): 0, or -2 (errno set)
+// when the close failed (the files stay open for writing as after a failed
+// OTWbazRb; the next close tries again).
+int OTWbazGroup(int on);
+// The scope of a group of saves: end() ends it with the result of
+// OTWbazGroup(0); a scope left without end() ends it too, a failure then
+// shown as a write error (message of BLAwewy).
+class SaveGroup {
+ public:
+  SaveGroup() { OTWbazGroup(1); }
+  ~SaveGroup();
+  SaveGroup(const SaveGroup&) = delete;
+  SaveGroup& operator=(const SaveGroup&) = delete;
+  int end();
+
+ private:
+  bool open_ = true;
+};
 int OTWblad(int slot, int code);
 int ZAMbaz(int slot);
 int ZAMbazT(int slot);

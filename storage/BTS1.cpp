@@ -304,6 +304,41 @@ int CLOSEX(int32_t handle) {
   return ST_OK;
 }
 
+int btCloseTogether(const int32_t* handles, int count) {
+  int32_t group[kOpenFiles] = {};
+  int idx[kOpenFiles] = {};
+  bool index[kOpenFiles] = {};
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const int x = SZUFD(handles[i]);
+    if (x < 0) return ST_NOTOPEN;
+    OpenFileEntry& e = metrpo[x];
+    if (e.access != 2 || e.openCount > 1 || n == kOpenFiles) {
+      // Not a last close of a write open: nothing to commit.
+      int rc = e.type == 'B' ? CLOSEX(handles[i]) : CLOSEF(handles[i]);
+      if (rc != ST_OK) return rc;
+      continue;
+    }
+    if (e.type == 'B') {
+      int rc = btFlushFile(e.handle);
+      if (rc == ST_OK) rc = writeDirectory(x);
+      if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+    }
+    idx[n] = x;
+    index[n] = e.type == 'B';
+    group[n++] = handles[i];
+  }
+  int rc = btCloseFiles(group, n);
+  // The descriptors of every index file that is closed go (a close that
+  // failed can be repeated and writes the same directory again).
+  for (int i = 0; i < n; ++i)
+    if (index[i] && metrpo[idx[i]].handle != static_cast<int16_t>(group[i])) {
+      releaseDescriptors(static_cast<int16_t>(group[i]));
+      btFileReset(idx[i]);
+    }
+  return rc;
+}
+
 // --------------------------------------------------- readers and writers
 
 int btReaderBegin(int idx) {

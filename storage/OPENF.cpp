@@ -487,51 +487,13 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
 
 // ------------------------------------------------------------------- CLOSEF
 
-int CLOSEF(int32_t handle) {
-  int idx = SZUFD(handle);
-  if (idx < 0) return ST_NOTOPEN;
+namespace {
+
+// Releases entry idx and its handles once its file is closed (or its close
+// is given up): 0, or 512 with errno when the system's close failed.
+int releaseEntry(int idx) {
   OpenFileEntry& e = metrpo[idx];
-  if (e.type == 'B' && !wskext) return ST_ISINDEX;
-  wskext = 0;
-  if (--e.openCount > 0) {
-    errno = 0;
-    return ST_OK;
-  }
-  e.openCount = 0;
-  int fd = e.handle;
-
-  if (e.access == 2) {
-    // Reserved blocks never written go back to the free list; the held
-    // blocks go to the file behind their journal records.  The data reaches
-    // the disk first, then the header in state Z, and only then does the
-    // journal go.  Any failure leaves the file open.
-    if (btFreeReserved(idx) != ST_OK) return ST_OSERR;
-    if (btFlushHeld(idx) != ST_OK) return ST_OSERR;
-    // An open that flushed nothing: its journal's header image reaches the
-    // disk before the header changes.
-    if (e.syncDue && plat::datasync(e.journalHandle) != 0) return ST_OSERR;
-    e.syncDue = false;
-    if (plat::datasync(fd) != 0) return ST_OSERR;
-    BlockFileHeader h;
-    if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;
-    h.state = 'Z';
-    h.type = e.type;
-    h.freeCount = e.freeCount;
-    h.freeHead = e.freeHead;
-    h.blocks = e.blocks;
-    h.records = e.records;
-    h.indexCount = e.indexCount;
-    h.firstDir = e.firstDir;
-    packHeader(h, metrda);
-    if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
-      if (errno == 0) errno = EIO;
-      return ST_OSERR;
-    }
-    if (plat::datasync(fd) != 0) return ST_OSERR;
-    if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1);
-  }
-
-  int rc = plat::close(fd);
+  int rc = plat::close(e.handle);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);
   forgetEntry(idx);
@@ -540,8 +502,123 @@ int CLOSEF(int32_t handle) {
     errno = saved;
     return ST_OSERR;
   }
-  errno = 0;
   return ST_OK;
+}
+
+// Writes the header of a write open in state Z with the entry's live
+// counts and puts it on the disk: the file reads as closed from now on.
+int writeClosedHeader(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  BlockFileHeader h;
+  if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;
+  h.state = 'Z';
+  h.type = e.type;
+  h.freeCount = e.freeCount;
+  h.freeHead = e.freeHead;
+  h.blocks = e.blocks;
+  h.records = e.records;
+  h.indexCount = e.indexCount;
+  h.firstDir = e.firstDir;
+  packHeader(h, metrda);
+  if (plat::pwrite(e.handle, metrda, kHeaderSize, 0) != kHeaderSize) {
+    if (errno == 0) errno = EIO;
+    return ST_OSERR;
+  }
+  return plat::datasync(e.handle) == 0 ? ST_OK : ST_OSERR;
+}
+
+// The last closes of the write opens of entries idx[0..count), as one
+// commit whose syncs the files share.  Each file goes through the steps of
+// a close; the files take each step together:
+//   1. reserved blocks never written go back to the free list, and the
+//      journal records that the held blocks need are written;
+//   2. those journals reach the disk, and with them the state M of the
+//      opens under a new journal that had not synced it yet (a file marked
+//      open always has a journal that can put it back);
+//   3. the held blocks are written, every before-image being on the disk;
+//   4. the data reaches the disk (a file never reads as closed while its
+//      blocks are half-written);
+//   5. one file after the other, in the order given, its header in state
+//      Z is written and synced, and only then does its journal go: a file
+//      is closed on the disk before the next one is, so after a crash a
+//      later file is never in its new state while an earlier one is put
+//      back to its old.
+// 0, or 512 with errno: a failure leaves the file where it struck and the
+// files after it open (a later close finishes them); the files before it
+// are closed.
+int commitClose(const int* idx, int count) {
+  bool due[kOpenFiles] = {};
+  for (int i = 0; i < count; ++i) {
+    if (btFreeReserved(idx[i]) != ST_OK) return ST_OSERR;
+    if (btHeldJournal(idx[i], &due[i]) != ST_OK) return ST_OSERR;
+  }
+  // A data file whose state M is synced here and to which nothing is
+  // written after needs no second sync before its header.
+  bool synced[kOpenFiles] = {};
+  for (int i = 0; i < count; ++i) synced[i] = metrpo[idx[i]].syncDue;
+  if (btJournalSync(idx, due, count) != ST_OK) return ST_OSERR;
+  int data[kOpenFiles] = {};
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    OpenFileEntry& e = metrpo[idx[i]];
+    if (e.held != 0) synced[i] = false;
+    if (btHeldWrite(idx[i]) != ST_OK) return ST_OSERR;
+    if (!synced[i]) data[n++] = e.handle;
+  }
+  if (plat::datasync_together(data, n) != 0) return ST_OSERR;
+  int result = ST_OK;
+  for (int i = 0; i < count; ++i) {
+    OpenFileEntry& e = metrpo[idx[i]];
+    if (writeClosedHeader(idx[i]) != ST_OK) return ST_OSERR;
+    if (e.journalHandle != 0) WZkroEnd(idx[i], e.journalMode == 1);
+    int rc = releaseEntry(idx[i]);
+    if (rc != ST_OK) result = rc;
+  }
+  if (result == ST_OK) errno = 0;
+  return result;
+}
+
+// Lowers the open count of entry idx: true when this was its last close.
+bool lastClose(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  if (--e.openCount > 0) return false;
+  e.openCount = 0;
+  return true;
+}
+
+}  // namespace
+
+int CLOSEF(int32_t handle) {
+  int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.type == 'B' && !wskext) return ST_ISINDEX;
+  wskext = 0;
+  if (!lastClose(idx)) {
+    errno = 0;
+    return ST_OK;
+  }
+  if (e.access == 2) return commitClose(&idx, 1);
+  int rc = releaseEntry(idx);
+  if (rc == ST_OK) errno = 0;
+  return rc;
+}
+
+int btCloseFiles(const int32_t* handles, int count) {
+  int idx[kOpenFiles];
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    int x = SZUFD(handles[i]);
+    if (x < 0) return ST_NOTOPEN;
+    if (!lastClose(x)) continue;
+    if (metrpo[x].access == 2 && n < kOpenFiles) {
+      idx[n++] = x;
+    } else {
+      int rc = releaseEntry(x);
+      if (rc != ST_OK) return rc;
+    }
+  }
+  return commitClose(idx, n);
 }
 
 int CLOSEG() {

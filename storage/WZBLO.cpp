@@ -277,28 +277,65 @@ void btAheadDrop(int idx) {
   g_aheadView[idx] = nullptr;
 }
 
-int btFlushHeld(int idx) {
+int btHeldJournal(int idx, bool* due) {
   OpenFileEntry& e = metrpo[idx];
+  *due = false;
   if (e.held == 0 && e.markDone >= e.markTop) return ST_OK;
-  int32_t count = 0, images = 0;
+  heldInit();
+  int32_t images = 0;
+  for (int32_t s = 0; s < kHeldBlocks; ++s)
+    if (g_held[s].idx == idx && g_held[s].imageDue) g_imageBlocks[images++] = g_held[s].block;
+  // Blocks already journaled by an earlier flush of this open need nothing.
+  if (images == 0 && e.markDone >= e.markTop) return ST_OK;
+  std::sort(g_imageBlocks, g_imageBlocks + images);
+  if (WZkroWrite(idx, g_imageBlocks, images) != 0) return ST_OSERR;
+  *due = true;
+  return ST_OK;
+}
+
+int btJournalSync(const int* idx, const bool* due, int count) {
+  // The journals first, then the files whose state M waits for its sync.
+  int handles[2 * kOpenFiles] = {};
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const OpenFileEntry& e = metrpo[idx[i]];
+    if ((due[i] || e.syncDue) && e.journalHandle != 0) handles[n++] = e.journalHandle;
+  }
+  for (int i = 0; i < count; ++i)
+    if (metrpo[idx[i]].syncDue) handles[n++] = metrpo[idx[i]].handle;
+  if (plat::datasync_together(handles, n) != 0) return ST_OSERR;
+  for (int i = 0; i < count; ++i) {
+    if (due[i]) WZkroSynced(idx[i]);
+    metrpo[idx[i]].syncDue = false;
+  }
+  return ST_OK;
+}
+
+int btHeldWrite(int idx) {
+  if (metrpo[idx].held == 0) return ST_OK;
+  int32_t count = 0;
   for (int32_t s = 0; s < kHeldBlocks; ++s)
     if (g_held[s].idx == idx) g_flushSlots[count++] = s;
   std::sort(g_flushSlots, g_flushSlots + count,
             [](int32_t a, int32_t b) { return g_held[a].block < g_held[b].block; });
   for (int32_t i = 0; i < count; ++i) {
-    const HeldBlock& h = g_held[g_flushSlots[i]];
+    HeldBlock& h = g_held[g_flushSlots[i]];
     g_flushBlocks[i] = h.block;
-    if (h.imageDue) g_imageBlocks[images++] = h.block;
+    h.imageDue = false;
   }
+  return writeHeld(idx, count);
+}
+
+int btFlushHeld(int idx) {
+  bool due = false;
+  int rc = btHeldJournal(idx, &due);
+  if (rc != ST_OK) return rc;
+  if (metrpo[idx].held == 0 && !due) return ST_OK;
   // The journal first, on the disk, then the blocks it protects; the first
   // flush of a V open also puts the state M on the disk before them.
-  if (WZkroFlush(idx, g_imageBlocks, images) != 0) return ST_OSERR;
-  if (e.syncDue) {
-    if (plat::datasync(e.handle) != 0) return ST_OSERR;
-    e.syncDue = false;
-  }
-  for (int32_t i = 0; i < count; ++i) g_held[g_flushSlots[i]].imageDue = false;
-  return writeHeld(idx, count);
+  rc = btJournalSync(&idx, &due, 1);
+  if (rc != ST_OK) return rc;
+  return btHeldWrite(idx);
 }
 
 int btFlushAllHeld() {

@@ -2,7 +2,8 @@
 // it was at the open, then for each block its content before its first
 // change (or a mark for a block added at the end).  The records of the
 // blocks a write open holds are written together when they are flushed,
-// and reach the disk (one sync) before any of those blocks is written.
+// and reach the disk (one sync, made by the flush) before any of those
+// blocks is written.
 
 #include "storage/blockfile.h"
 
@@ -166,7 +167,7 @@ bool WZkroNote(int idx, int32_t n) {
   return first;
 }
 
-int WZkroFlush(int idx, const int32_t* blocks, int32_t count) {
+int WZkroWrite(int idx, const int32_t* blocks, int32_t count) {
   OpenFileEntry& e = metrpo[idx];
   g_staged = 0;
   for (int32_t b = e.markDone + 1; b <= e.markTop; ++b)
@@ -184,11 +185,12 @@ int WZkroFlush(int idx, const int32_t* blocks, int32_t count) {
     int32_t imageLen = h.nextFree != 0 ? 4 : static_cast<int32_t>(blockSize);
     g_staged += packJournalRecord(blocks[i], at, imageLen, g_stage + g_staged);
   }
-  if (writeStaged(e) != 0) return -1;
-  // The records reach the disk before any block they protect is written.
-  if (plat::datasync(e.journalHandle) != 0) return -1;
+  return writeStaged(e);
+}
+
+void WZkroSynced(int idx) {
+  OpenFileEntry& e = metrpo[idx];
   e.markDone = e.markTop;
-  return 0;
 }
 
 int WZkroDrop(int idx) {

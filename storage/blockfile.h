@@ -11,7 +11,8 @@
 // by the functions in the "Byte layouts" section (blockformat.cpp).
 //
 // Modules:
-//   OPENF.cpp     paths, MAKEF, OPENF, CLOSEF, CLOSEG, information calls
+//   OPENF.cpp     paths, MAKEF, OPENF, CLOSEF (and btCloseFiles, the closes
+//                 of several files as one commit), CLOSEG, information calls
 //   ADDREC.cpp    ADDREC, GETREC, PUTREC, DELREC, btReserveRecord
 //   WZBLO.cpp     block reads and writes, the held blocks, the free list
 //   WZKRO.cpp     the journal: start, header image, the set of journaled
@@ -42,17 +43,19 @@
 // the header in state Z, syncs it, and only then ends the journal.  The open
 // has already written the journal's header image and then the state M.  An
 // open that reuses a journal (X) syncs each at once.  An open under a new
-// journal (V) syncs neither: the first flush syncs the journal (header image
-// and records together) and then the data file (the state M) before its
-// first block is written, and a close that flushed nothing syncs both before
-// it writes the state Z.  So every before-image is on the disk before the
-// block it protects is overwritten, no block is written before the state M
-// is on the disk, and a crash at any point leaves either the file as the
-// last close left it, or state M with a journal whose replay gives the file
-// as it was at the open, or (a V open stopped before its first flush) state
-// M with a journal that holds no record, which the repair takes as an open
-// that changed nothing.  Reads see the held blocks.  A write open without a
-// journal (W) writes its blocks at once.
+// journal (V) syncs neither: its first flush syncs the journal (header image
+// and records together) and the data file (the state M) before its first
+// block is written, and a close that flushed nothing syncs both before it
+// writes the state Z.  Syncs that need no order between them are made
+// together (the journal and the state M; the files of btCloseFiles).  So
+// every before-image is on the disk before the block it protects is
+// overwritten, no block is written before the state M is on the disk, and a
+// crash at any point leaves either the file as the last close left it, or
+// state M with a journal whose replay gives the file as it was at the open,
+// or (a V open stopped before its first flush) state M with a journal that
+// holds no record, which the repair takes as an open that changed nothing.
+// Reads see the held blocks.  A write open without a journal (W) writes its
+// blocks at once.
 //
 // Invariants (per open-file entry e of a journaled write open):
 //   - every held block of e is in the journal set;
@@ -251,6 +254,16 @@ extern int (*btCloseIndex)(int32_t handle);
 int MAKEF(const char* path, int32_t blockLen);
 int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen);
 int CLOSEF(int32_t handle);
+// Closes the files of several handles at once (each as CLOSEF would, type
+// B included: the index layer has written an index file's pages and
+// directory first).  The last closes of write opens among them are one
+// commit whose syncs the files share, and they reach the disk in the order
+// given: a file reads as closed only once every file before it does (a
+// document file is given before the index file that holds its keys).  0, or
+// the status of the first failure (515 when a handle is not open; 512 with
+// errno when a close failed: that file and those after it stay open, a
+// later close finishes them).
+int btCloseFiles(const int32_t* handles, int count);
 int CLOSEG();
 int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append);
 int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length);
@@ -312,6 +325,16 @@ int WEZPUS(int idx, int32_t n);
 int btFlushHeld(int idx);
 int btFlushAllHeld();
 void btHeldDrop(int idx);
+// The steps of a flush, so that the flushes of several files share their
+// syncs (btCloseFiles): btHeldJournal writes the journal records that the
+// held blocks of entry idx need (*due: it wrote some, their sync is due);
+// btJournalSync syncs, together, the journals of the entries whose records
+// are due (and of those whose state M waits for its sync) and then those
+// states M; btHeldWrite writes the held blocks, which it may only do after
+// that sync.
+int btHeldJournal(int idx, bool* due);
+int btJournalSync(const int* idx, const bool* due, int count);
+int btHeldWrite(int idx);
 // Reserved blocks of entry idx still unwritten go back to the free list.
 int btFreeReserved(int idx);
 // Forgets the reservations of entry idx without writing.
@@ -330,9 +353,11 @@ int WZkro1(int idx, bool sync);
 // so does every block between.
 bool WZkroNote(int idx, int32_t n);
 // Writes the due new-block marks and the before-images of blocks (sorted,
-// each read from the file as it stands) and syncs the journal: 0, or -1
-// with errno.
-int WZkroFlush(int idx, const int32_t* blocks, int32_t count);
+// each read from the file as it stands): 0, or -1 with errno.  The caller
+// syncs the journal and then calls WZkroSynced: only then do the marks
+// count as written (a failed sync writes them again at the next flush).
+int WZkroWrite(int idx, const int32_t* blocks, int32_t count);
+void WZkroSynced(int idx);
 void WZkroEnd(int idx, bool removeFile);
 // A write open without a journal (W) disarms and removes a journal left
 // beside the file, which would otherwise be replayed over it after a crash.

@@ -249,6 +249,14 @@ extern uint8_t bdblok[kMaxBlockLen];
 int MAKEX(const char* path, int32_t blockLen);
 int OPENX(const char* path, char letter, int32_t* handle);
 int CLOSEX(int32_t handle);
+// Closes data files and index files together (btCloseFiles): every last
+// close of a write open among them is one commit, the files reaching the
+// closed state in the order given.  An index file's pages and directory are
+// written first, as CLOSEX writes them; any other close is made on its own
+// first.  0, or the status of the first failure (as CLOSEX and CLOSEF give
+// them; the files of a failed commit stay open and a later close finishes
+// them).
+int btCloseTogether(const int32_t* handles, int count);
 // Writes the changed pages of an index file open for writing to the block
 // layer now (they stay cached): a caller that must know whether its key
 // changes could be written, rather than learn it at a later eviction or the

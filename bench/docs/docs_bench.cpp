@@ -6,7 +6,9 @@
 //   - ours: a database of N documents (filled once, untimed, in write
 //     access without the journal); saves in search with modification
 //     access with the journal (letter V): every save reopens the document
-//     file and then the index file for writing, each under its journal;
+//     file and then the index file for writing, each under its journal,
+//     and closes both together as one commit (as the cataloguing program
+//     saves a new document);
 //     the scan reads document after document (CZYTbaz1);
 //   - SQLite: the same document records in a table (rowid, record) and
 //     their keys in a WITHOUT ROWID table (index, key, reference), key
@@ -133,9 +135,12 @@ struct Ours {
     if (qelfix::open("kat", 'c', 1) != 0) std::abort();
   }
   ~Ours() { qelfix::close(); }
+  // A new document with its keys, saved as the cataloguing program saves
+  // one: the document file and the index file reach the disk as one commit.
   void save(int n) {
     qelfix::load(document(n));
-    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) std::abort();
+    SaveGroup group;
+    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) std::abort();
     ++written;
   }
   void saves() {

@@ -149,11 +149,19 @@ int WPR3() {
   Locks locks;
   if (Sema(0) != 0) return -1;
   locks.database = true;
+  // The new document and its keys reach the disk as one commit (the
+  // document first); the database lock is released after it.
+  SaveGroup save;
   const int rc = PISZbaz(16, wprmod1);
   if (rc == -1) return -3;
   if (rc != 0) return -1;
   KLbaz(1, -1, -1);
   if (OPIdok1.h.superior > 0) KLUhie(0, nrdok, OPIdok1.h.superior, 1);
+  if (save.end() != 0) {
+    // Written, but not on the disk: the files stay open for writing.
+    BLAwewy();
+    return -1;
+  }
   if ((MENwskI & 0x100) && KODkreQ) OPRBi1p1(-2);
   return 0;
 }

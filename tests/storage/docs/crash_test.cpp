@@ -28,15 +28,6 @@ using storetest::Bytes;
 
 namespace {
 
-const char* kBase =
-    "index AU autor 40 flags 02\n"
-    "index TY tytul 60 flags 04\n"
-    "field 100\n"
-    "sub a index AU\n"
-    "field 245 index TY\n"
-    "sub a key 0/1\n"
-    "sub b key 0/2\n";
-
 std::string docText(int n, int v) {
   return "100 $a Autor " + std::to_string(n) + (v ? " nowy" : "") + " |Drugi " + std::to_string(n % 3) +
          "\n245 $a Tytuł " + std::to_string(n) + (v ? " wersja " + std::to_string(v) : std::string()) +
@@ -92,7 +83,7 @@ std::string readImage(int doc) {
 class SaveCrash : public DocsTest {};
 
 TEST_F(SaveCrash, KilledAtEveryWriteOfASaveRun) {
-  ASSERT_EQ(qelfix::build("kat", std::string(kBase) + [] {
+  ASSERT_EQ(qelfix::build("kat", std::string(docstest::kAuthorTitleBase) + [] {
               std::string s;
               for (int n = 1; n <= kStart; ++n) s += "doc\n" + docText(n, 0);
               return s;

@@ -49,6 +49,15 @@ void resetState() {
 
 namespace docstest {
 
+const char* const kAuthorTitleBase =
+    "index AU autor 40 flags 02\n"
+    "index TY tytul 60 flags 04\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "field 245 index TY\n"
+    "sub a key 0/1\n"
+    "sub b key 0/2\n";
+
 void DocsTest::SetUp() {
   (void)kHeadless;
   StoreTest::SetUp();

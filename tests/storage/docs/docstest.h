@@ -10,6 +10,10 @@
 
 namespace docstest {
 
+// A database description with two indexes: authors (a subfield of field
+// 100) and titles (field 245, a key of two subfields).
+extern const char* const kAuthorTitleBase;
+
 class DocsTest : public storetest::StoreTest {
  protected:
   void SetUp() override;

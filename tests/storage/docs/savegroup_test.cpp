@@ -1,0 +1,258 @@
+// A new document saved with its keys as one commit (OTWbazGroup, access c,
+// both files under V journals): a stop at any step of the save leaves,
+// after the repair, the database without the document and its keys, with
+// the document and all its keys, or (a stop between the two files' closing
+// headers, as when each file closes on its own) with the document and
+// without its keys; never keys without their document.  Two kinds of stop:
+// the program killed at a write or a sync (what it wrote stays), and the
+// machine stopped there (every write not yet synced is lost).
+#include <linux/limits.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "docstest.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
+#include "tests/support/fixture.h"
+
+using docstest::DocsTest;
+using storetest::Bytes;
+
+namespace {
+
+std::string docText(int n) {
+  return "100 $a Autor " + std::to_string(n) + " |Drugi " + std::to_string(n % 3) + "\n245 $a Tytuł " +
+         std::to_string(n) + " $b " + std::string(static_cast<size_t>(20 + 7 * (n % 5)), 'x') + "\n";
+}
+
+const char* const kFiles[] = {"KAT.BAZ", "KAT.IND", "KAT.BA~", "KAT.IN~"};
+
+// The save the sweep interrupts: a new document, its keys, one commit.
+void saveNew() {
+  qelfix::Document d;
+  qelfix::parseDocument(docText(20), d);
+  qelfix::load(d);
+  SaveGroup group;
+  if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(3);
+}
+
+// ------------------------------------------------ the steps of one save
+
+// Every write and sync of the save in order; at each sync, the content of
+// the synced file as the sync puts it on the disk.
+struct Step {
+  int op;  // plat::FileOp
+  std::string file;  // one of kFiles, "" another
+  Bytes synced;      // for a sync
+};
+std::vector<Step> g_steps;
+int g_killAt = 0;  // kill at this step (1-based), 0 never
+
+std::string fileOf(int handle) {
+  char link[64], target[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
+  ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n <= 0) return "";
+  std::string path(target, static_cast<size_t>(n));
+  std::string base = path.substr(path.rfind('/') + 1);
+  for (const char* f : kFiles)
+    if (base == f) return base;
+  return "";
+}
+
+int recorder(plat::FileOp op, int handle, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Write && op != plat::FileOp::Sync) return 0;
+  Step s{static_cast<int>(op), fileOf(handle), {}};
+  if (static_cast<int>(g_steps.size()) + 1 == g_killAt) ::kill(::getpid(), SIGKILL);
+  if (op == plat::FileOp::Sync && !s.file.empty()) s.synced = storetest::readFile(s.file);
+  g_steps.push_back(std::move(s));
+  return 0;
+}
+
+// Runs the save in a child that records its steps; the files it synced
+// come back through snapshot files.
+std::vector<Step> recordSave() {
+  int status = storetest::runChild([] {
+    if (qelfix::open("kat", 'c', 1) != 0) ::_exit(2);
+    g_steps.clear();
+    plat::set_fault_injector(recorder);
+    saveNew();
+    plat::set_fault_injector(nullptr);
+    qelfix::close();
+    std::string list;
+    for (size_t i = 0; i < g_steps.size(); ++i) {
+      list += std::to_string(g_steps[i].op) + " " + (g_steps[i].file.empty() ? "-" : g_steps[i].file) + "\n";
+      if (g_steps[i].op == static_cast<int>(plat::FileOp::Sync) && !g_steps[i].file.empty())
+        storetest::writeFile("snap." + std::to_string(i), g_steps[i].synced);
+    }
+    storetest::writeFile("steps.txt", Bytes(list.begin(), list.end()));
+    ::_exit(0);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<Step> steps;
+  for (const std::string& line : docstest::lines("steps.txt")) {
+    Step s;
+    s.op = std::stoi(line.substr(0, line.find(' ')));
+    s.file = line.substr(line.find(' ') + 1);
+    if (s.file == "-") s.file.clear();
+    if (s.op == static_cast<int>(plat::FileOp::Sync) && !s.file.empty())
+      s.synced = storetest::readFile("snap." + std::to_string(steps.size()));
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+class SaveGroupCrash : public DocsTest {
+ protected:
+  void SetUp() override {
+    DocsTest::SetUp();
+    std::string text = docstest::kAuthorTitleBase;
+    for (int n = 1; n <= 8; ++n) text += "doc\n" + docText(n);
+    ASSERT_EQ(qelfix::build("kat", text, 246), "");
+    newDoc_ = storetest::rawHeader(storetest::readFile("KAT.BAZ")).blocks + 1;
+    for (const char* f : {"KAT.BAZ", "KAT.IND"}) atStart_[f] = storetest::readFile(f);
+    ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+    keysBefore_ = qelfix::dumpIndexes();
+    qelfix::close();
+  }
+
+  void restart() {
+    for (const auto& [f, b] : atStart_) storetest::writeFile(f, b);
+    ::unlink("KAT.BA~");
+    ::unlink("KAT.IN~");
+  }
+
+  // After the repair: the old database, the new document with all its keys,
+  // or the new document without its keys.  kind: "old", "new", "no keys".
+  std::string verdict() {
+    if (btREST("KAT.BAZ", 0, nullptr) % 4 != 0 || btREST("KAT.IND", 0, nullptr) % 4 != 0) return "repair failed";
+    if (storetest::checkSound("KAT.BAZ") != "" || storetest::checkSound("KAT.IND") != "") return "unsound";
+    if (qelfix::open("kat", 'r') != 0) return "cannot open";
+    const bool present = CZYTbaz(0, newDoc_) == 0;
+    std::vector<qelfix::Key> keys = qelfix::dumpIndexes();
+    qelfix::close();
+    std::vector<qelfix::Key> others, own;
+    for (const qelfix::Key& k : keys) (std::get<2>(k) == newDoc_ ? own : others).push_back(k);
+    if (others != keysBefore_) return "other keys changed";
+    if (!present) return own.empty() ? "old" : "keys without the document";
+    std::vector<qelfix::Key> rebuilt;
+    for (const qelfix::Key& k : qelfix::rebuiltKeys("kat", "odbud"))
+      if (std::get<2>(k) == newDoc_) rebuilt.push_back(k);
+    if (own.empty()) return "no keys";
+    return own == rebuilt ? "new" : "some keys";
+  }
+
+  // Checks the verdict after one stop and counts it; false once the test
+  // has failed.
+  bool tally(std::map<std::string, int>& seen) {
+    const std::string v = verdict();
+    EXPECT_TRUE(v == "old" || v == "new" || v == "no keys") << v;
+    ++seen[v];
+    return !HasFailure();
+  }
+
+  int32_t newDoc_ = 0;
+  std::map<std::string, Bytes> atStart_;
+  std::vector<qelfix::Key> keysBefore_;
+};
+
+TEST_F(SaveGroupCrash, ThePlanOfTheSave) {
+  const std::vector<Step> steps = recordSave();
+  // The document file's closing header is on the disk before the index
+  // file's is written: its last sync comes before the index file's last
+  // write.
+  int lastBazSync = -1, lastIndWrite = -1, syncs = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const bool sync = steps[i].op == static_cast<int>(plat::FileOp::Sync);
+    syncs += sync;
+    if (sync && steps[i].file == "KAT.BAZ") lastBazSync = static_cast<int>(i);
+    if (!sync && steps[i].file == "KAT.IND") lastIndWrite = static_cast<int>(i);
+  }
+  ASSERT_GE(lastBazSync, 0);
+  EXPECT_LT(lastBazSync, lastIndWrite);
+  // Two journals and two files, each synced at most four times.
+  EXPECT_LE(syncs, 8);
+  EXPECT_EQ(verdict(), "new");
+}
+
+TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) {
+  const std::vector<Step> steps = recordSave();
+  ASSERT_GT(steps.size(), 10u);
+  std::map<std::string, int> seen;
+  for (size_t k = 1; k <= steps.size(); ++k) {
+    SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(steps.size()));
+    restart();
+    int status = storetest::runChild([k] {
+      if (qelfix::open("kat", 'c', 1) != 0) ::_exit(2);
+      g_steps.clear();
+      g_killAt = static_cast<int>(k);
+      plat::set_fault_injector(recorder);
+      saveNew();
+      ::_exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (!tally(seen)) break;
+  }
+  EXPECT_GT(seen["old"], 0);
+  EXPECT_GT(seen["new"], 0);
+}
+
+TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
+  const std::vector<Step> steps = recordSave();
+  std::map<std::string, int> seen;
+  for (size_t k = 0; k <= steps.size(); ++k) {
+    SCOPED_TRACE("stopped before step " + std::to_string(k + 1) + " of " + std::to_string(steps.size()));
+    // Each file as its last sync before the stop left it; a journal never
+    // synced is not there.
+    restart();
+    for (const char* f : kFiles) {
+      const Step* last = nullptr;
+      for (size_t i = 0; i < k; ++i)
+        if (steps[i].op == static_cast<int>(plat::FileOp::Sync) && steps[i].file == f) last = &steps[i];
+      if (last != nullptr) storetest::writeFile(f, last->synced);
+    }
+    if (!tally(seen)) break;
+  }
+  EXPECT_GT(seen["old"], 0);
+  EXPECT_GT(seen["new"], 0);
+}
+
+// A commit whose first sync fails: the end of the save reports the write
+// error and leaves both files open for writing with what the save wrote;
+// the close of the database finishes the commit.
+TEST_F(SaveGroupCrash, AFailedCommitIsFinishedByTheNextClose) {
+  ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
+  qelfix::Document d;
+  qelfix::parseDocument(docText(20), d);
+  qelfix::load(d);
+  SaveGroup group;
+  ASSERT_EQ(PISZbaz(0, 0), 0);
+  ASSERT_EQ(nrdok, newDoc_);
+  ASSERT_EQ(KLbaz(1, -1, -1), 0);
+  storetest::FaultPlan plan;
+  plan.op = static_cast<int>(plat::FileOp::Sync);
+  plan.err = EIO;
+  storetest::installFaults(plan);
+  EXPECT_EQ(group.end(), -2);
+  EXPECT_EQ(errno, EIO);
+  storetest::removeFaults();
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.BAZ")).state, 'M');
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.IND")).state, 'M');
+  qelfix::close();
+  EXPECT_FALSE(storetest::fileExists("KAT.BA~"));
+  EXPECT_FALSE(storetest::fileExists("KAT.IN~"));
+  EXPECT_EQ(verdict(), "new");
+}
+
+}  // namespace
