@@ -165,6 +165,18 @@ void DMpcpRun(const unsigned char* bytes, int32_t n) {
   DGostz = bytes[n - 1];
 }
 
+void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n, int32_t sinceLf) {
+  if (n <= 0) return;
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    DMpcpN(raw, n);
+    return;
+  }
+  put(wskwyj, printer, static_cast<size_t>(n));
+  // "mlf" sets the counter to 0 before it counts itself.
+  DMlch = sinceLf < 0 ? DMlch + n : sinceLf + 1;
+  DGostz = printer[n - 1];
+}
+
 void DMpcpL(int64_t v) {
   unsigned char buf[24];
   int at = sizeof buf;

@@ -415,12 +415,126 @@ void DMwroc(const DMpoz& p) {
 
 // ----------------------------------------------------------- section text
 
-void kopiuj(int stop) {
-  DMskipS = false;
-  DMnowyTekst();
-  // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
-  // are plain bytes; in the epilogue so is "K".
-  const bool element = g_row >= 0 && !g_magRun;
+namespace {
+
+// The bytes of section text that kopiuj acts on, by kind.
+enum ByteKind : uint8_t { kPlain, kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc };
+
+// Section text of the format file, made ready once per format: where each
+// run of bytes that go out as they are ends ("mlf" and "mcr" included),
+// the bytes as a print file of printer kind gets them, where the last
+// "mlf" before each offset lies, and the kind of every byte value.  It
+// serves only when the control bytes that end runs are all different, as
+// they are in every variant.
+class SectionText {
+ public:
+  bool current() const { return age_ == g_tablesAge; }
+  void make() {
+    const unsigned char special[] = {DMcb.k,  DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep,
+                                     DMcb.el, DMcb.fi,  qelfmt::kEscape, DMcb.cr, qelfmt::kLineFeed};
+    const ByteKind kinds[] = {kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc};
+    bool seen[256] = {};
+    usable_ = true;
+    for (unsigned char b : special) {
+      if (seen[b]) usable_ = false;
+      seen[b] = true;
+    }
+    std::fill(std::begin(kind_), std::end(kind_), kPlain);
+    for (size_t i = 0; i < std::size(kinds); ++i) kind_[special[i]] = kinds[i];
+    const size_t size = g_fmt.size();
+    next_.resize(size + 1);
+    lastLf_.resize(size + 1);
+    printer_.resize(size);
+    next_[size] = static_cast<uint32_t>(size);
+    for (size_t i = size; i-- > 0;) {
+      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
+      next_[i] = kind_[c] != kPlain ? static_cast<uint32_t>(i) : next_[i + 1];
+    }
+    lastLf_[0] = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
+      lastLf_[i + 1] = c == qelfmt::kLineFeed ? static_cast<uint32_t>(i + 1) : lastLf_[i];
+      printer_[i] = c == qelfmt::kLineFeed ? '\n' : c == DMcb.cr ? '\r' : c;
+    }
+    age_ = g_tablesAge;
+  }
+  bool usable() const { return usable_; }
+  // The end of the run from at (the offset of the byte that ends it).
+  size_t runEnd(size_t at) const { return next_[at]; }
+  ByteKind kind(unsigned char c) const { return kind_[c]; }
+  // Outputs the bytes from..end of the format.
+  void output(size_t from, size_t end) const {
+    const uint32_t lf = lastLf_[end];
+    const int32_t sinceLf = lf > from ? static_cast<int32_t>(end - lf) : -1;
+    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + from, printer_.data() + from,
+             static_cast<int32_t>(end - from), sinceLf);
+  }
+
+ private:
+  uint32_t age_ = 0;
+  bool usable_ = false;
+  ByteKind kind_[256] = {};
+  std::vector<uint32_t> next_;
+  std::vector<uint32_t> lastLf_;  // 1 + the offset of the last "mlf" before each offset, 0 none
+  std::vector<unsigned char> printer_;
+};
+SectionText g_text;
+
+// An O-instruction at the place reached: its opcode and first operand are
+// taken here when they lie plainly in the file, else exfun reads them (and
+// names what is wrong).
+void instruction(const unsigned char* p, size_t size) {
+  const size_t at = g_fmtAt;
+  if (at + 2 < size && p[at] < qelfmt::kOpcodeCount) {
+    if (p[at + 1] != qelfmt::kEscape) {
+      g_fmtAt = at + 2;
+      exfunOp(p[at], p[at + 1]);
+      return;
+    }
+    g_fmtAt = at + 3;
+    exfunOp(p[at], p[at + 2] + 128);
+    return;
+  }
+  exfun();
+}
+
+// kopiuj's loop in the format file outside the epilogue, by the tables.
+void runText(bool element) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+  const size_t size = g_fmt.size();
+  while (!DMskipPP && !DMskipS) {
+    const size_t from = g_fmtAt;
+    const size_t end = g_text.runEnd(from);
+    if (end > from) g_text.output(from, end);
+    g_fmtAt = end;
+    const int c = DMgetc();  // past the end: a runaway
+    switch (g_text.kind(static_cast<unsigned char>(c))) {
+      case kEndK: return;
+      case kDpp:
+        if (element) copytext(g_row, 0);
+        else DMpcp1(c);
+        break;
+      case kBpp:
+        if (element) copytext(g_row, 1);
+        else DMpcp1(c);
+        break;
+      case kInstr: instruction(p, size); break;
+      case kSep: break;
+      case kEl: Usepel(false); break;
+      case kFi: Upetla(); break;
+      case kEsc: {
+        const int next = DMgetcR();
+        if (next < 0) return;
+        DMpcp1(next + 128);
+        break;
+      }
+      case kPlain: DMpcp1(c); break;  // not reached: runs end at special bytes only
+    }
+  }
+}
+
+// kopiuj's loop byte by byte: in the deferred end text and the epilogue.
+void runBytes(bool element) {
   // The bytes of the format that do not stand for themselves: a run of
   // the others goes out whole.
   static StopSet special;
@@ -464,6 +578,19 @@ void kopiuj(int stop) {
       DMpcp1(c);
     }
   }
+}
+
+}  // namespace
+
+void kopiuj(int stop) {
+  DMskipS = false;
+  DMnowyTekst();
+  // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
+  // are plain bytes; in the epilogue so is "K".
+  const bool element = g_row >= 0 && !g_magRun;
+  if (!g_text.current()) g_text.make();
+  if (!g_magRun && g_fmtOpen && DMfaza != 19 && g_text.usable()) runText(element);
+  else runBytes(element);
   if (stop == 0) return;
   // The stop byte is "Np" (after the document start).
   static StopSet stops[256];

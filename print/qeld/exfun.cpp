@@ -307,6 +307,39 @@ const Handler kOps[qelfmt::kOpcodeCount] = {
     /* 90 */ Omask, Obzna,  Ozdbm,
 };
 
+// How an instruction's first operand n may reach the names of the entries
+// (text registers 4-6, integer registers 31-33), for the instructions that
+// touch no other register: not at all, as the integer register it names,
+// or as the text function of "Ofun".  Every other instruction may.
+enum class NameUse : uint8_t { kAny, kNone, kIntReg, kFunction };
+
+constexpr NameUse nameUse(int op) {
+  switch (op) {
+    case 0: case 1: case 2:       // Ozer, Odrr, Onast
+    case 3: case 4: case 5:       // Owie, Orow, Omni: the next operand is a number
+    case 19: case 20: case 22:    // Oskp, Oskpp, Osre
+    case 84:                      // Odrx: width and mark
+      return NameUse::kIntReg;
+    case 6: return NameUse::kFunction;  // Ofun
+    case 7: case 8: return NameUse::kNone;  // Obbuf, Ocbuf
+    default: return NameUse::kAny;
+  }
+}
+
+// Whether the names must be made before the instruction runs.  An operand
+// of 128 or more names the register that holds the value: any register.
+bool seesNames(int op, int n) {
+  if (n >= 128) return true;
+  switch (nameUse(op)) {
+    case NameUse::kNone: return false;
+    case NameUse::kIntReg: return n >= 31 && n <= 33;
+    // Functions 8, 21 and 22 name an integer register, 12 a text register.
+    case NameUse::kFunction: return n == 8 || n == 12 || n == 21 || n == 22;
+    case NameUse::kAny: break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DMinit() {
@@ -332,6 +365,12 @@ void exfun() {
   const int op = DMgetc1();
   if (op < 0 || op >= qelfmt::kOpcodeCount) BLADFA(31);
   const int n = operand();
+  kOps[op](n);
+}
+
+void exfunOp(int op, int n) {
+  if (seesNames(op, n)) DMnazwy();
+  Drejs[20] = DBtb;
   kOps[op](n);
 }
 
