@@ -236,11 +236,18 @@ int DMdekoBez(const unsigned char* text, int n) {
   const bool* plain = TaDe.plain[mode];
   const unsigned below = TaDe.plainBelow[mode];
   int i = 0;
-  for (;;) {
-    if (below != 0) i += static_cast<int>(dmskan::firstAtLeast(text + i, static_cast<size_t>(n - i), below));
-    if (i >= n || !plain[text[i]]) return i;
-    ++i;
+  if (below != 0) {
+    // Eight bytes below the first byte the mode does not pass go on at
+    // once; the others are looked up one by one (Polish letters pass in
+    // most modes).
+    for (; i + 8 <= n; i += 8) {
+      if (dmskan::bytesAtLeast(dmskan::load8(text + i), below) == 0) continue;
+      for (int k = 0; k < 8; ++k)
+        if (!plain[text[i + k]]) return i + k;
+    }
   }
+  while (i < n && plain[text[i]]) ++i;
+  return i;
 }
 
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {

@@ -186,7 +186,7 @@ void DMpcpL(int64_t v) {
     m /= 10;
   } while (m != 0);
   if (v < 0) buf[--at] = '-';
-  DMpcpN(buf + at, static_cast<int32_t>(sizeof buf) - at);
+  DMpcpRun(buf + at, static_cast<int32_t>(sizeof buf) - at);  // neither "mlf" nor "mcr"
 }
 
 bool DMwyjOtw(const char* path, bool append) {

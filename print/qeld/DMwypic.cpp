@@ -85,8 +85,6 @@ void tablesCurrent() {
 // alike: a search for a section tag becomes one look-up.
 class StopSet {
  public:
-  // Whether the table is made for the current format and control bytes.
-  bool current() const { return age_ == g_tablesAge && next_.size() == g_fmt.size() + 1; }
   // Makes the table for these stops; they must follow from the control
   // bytes alone.
   void make(std::initializer_list<int> stops) {
@@ -97,21 +95,119 @@ class StopSet {
     next_[size] = static_cast<uint32_t>(size);
     for (size_t i = size; i-- > 0;)
       next_[i] = stop[static_cast<unsigned char>(g_fmt[i])] ? static_cast<uint32_t>(i) : next_[i + 1];
-    age_ = g_tablesAge;
   }
-  // The first stop at or after at (made before).
+  // The first stop at or after at.
   size_t from(size_t at) const { return next_[at]; }
 
  private:
-  uint32_t age_ = 0;
   std::vector<uint32_t> next_;
 };
 
-// Reads raw file bytes until one of the stop bytes of a current set;
-// returns it (the end of the file as DMgetc has it).
+// Reads raw file bytes until one of the stop bytes of a set; returns it
+// (the end of the file as DMgetc has it).
 int scanTo(const StopSet& set) {
   g_fmtAt = set.from(g_fmtOpen ? g_fmtAt : g_fmt.size());
   return DMgetc();
+}
+
+// The bytes of section text that kopiuj acts on, by kind.
+enum ByteKind : uint8_t { kPlain, kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc };
+
+// Section text of the format file: where each run of bytes that go out as
+// they are ends ("mlf" and "mcr" included), the bytes as a print file of
+// printer kind gets them, where the last "mlf" before each offset lies, and
+// the kind of every byte value.  It serves only when the control bytes
+// that end runs are all different, as they are in every variant.
+class SectionText {
+ public:
+  void make() {
+    const unsigned char special[] = {DMcb.k,  DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep,
+                                     DMcb.el, DMcb.fi,  qelfmt::kEscape, DMcb.cr, qelfmt::kLineFeed};
+    const ByteKind kinds[] = {kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc};
+    bool seen[256] = {};
+    usable_ = true;
+    for (unsigned char b : special) {
+      if (seen[b]) usable_ = false;
+      seen[b] = true;
+    }
+    std::fill(std::begin(kind_), std::end(kind_), kPlain);
+    for (size_t i = 0; i < std::size(kinds); ++i) kind_[special[i]] = kinds[i];
+    const size_t size = g_fmt.size();
+    next_.resize(size + 1);
+    lastLf_.resize(size + 1);
+    printer_.resize(size);
+    next_[size] = static_cast<uint32_t>(size);
+    for (size_t i = size; i-- > 0;) {
+      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
+      next_[i] = kind_[c] != kPlain ? static_cast<uint32_t>(i) : next_[i + 1];
+    }
+    lastLf_[0] = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
+      lastLf_[i + 1] = c == qelfmt::kLineFeed ? static_cast<uint32_t>(i + 1) : lastLf_[i];
+      printer_[i] = c == qelfmt::kLineFeed ? '\n' : c == DMcb.cr ? '\r' : c;
+    }
+  }
+  bool usable() const { return usable_; }
+  // The end of the run from at (the offset of the byte that ends it).
+  size_t runEnd(size_t at) const { return next_[at]; }
+  ByteKind kind(unsigned char c) const { return kind_[c]; }
+  // Outputs the bytes from..end of the format.
+  void output(size_t from, size_t end) const {
+    const uint32_t lf = lastLf_[end];
+    const int32_t sinceLf = lf > from ? static_cast<int32_t>(end - lf) : -1;
+    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + from, printer_.data() + from,
+             static_cast<int32_t>(end - from), sinceLf);
+  }
+
+ private:
+  bool usable_ = false;
+  ByteKind kind_[256] = {};
+  std::vector<uint32_t> next_;
+  std::vector<uint32_t> lastLf_;  // 1 + the offset of the last "mlf" before each offset, 0 none
+  std::vector<unsigned char> printer_;
+};
+
+// The four kinds of a field occurrence: only, first, last, middle.
+enum FieldKind { kOnly, kFirst, kLast, kMiddle };
+// The six single sections: "Pbr" of a field and the subfield sections.
+enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
+
+// The tables of the walk for the current format and control bytes.
+struct Tables {
+  uint32_t age = 0;
+  StopSet withBegin[4];  // a field's begin tag of each kind, its end tag, "Npp", "Np", "KD"
+  StopSet endOnly[4];    // the same without the begin tag
+  StopSet endText;       // "K"
+  StopSet single[6];     // a single section's tag, "KD", "Np", "Npp"
+  StopSet start;         // "PD"
+  StopSet np;            // "Np"
+  StopSet epilogue;      // "EP"
+  StopSet special;       // the bytes kopiuj acts on, byte by byte
+  SectionText text;
+};
+Tables g_tab;
+
+// Makes the tables when the format or its control bytes have changed since
+// they were made: every walk starts here once the format is open.
+void tablesReady() {
+  if (g_tab.age == g_tablesAge) return;
+  const qelfmt::ControlBytes& b = DMcb;
+  const int begin[4] = {b.pj_begin, b.pwp_begin, b.pwo_begin, b.pws_begin};
+  const int end[4] = {b.pj_end, b.pwp_end, b.pwo_end, b.pws_end};
+  for (int k = 0; k < 4; ++k) {
+    g_tab.withBegin[k].make({begin[k], end[k], b.npp, b.np, b.kd});
+    g_tab.endOnly[k].make({end[k], b.npp, b.np, b.kd});
+  }
+  g_tab.endText.make({b.k});
+  const int tag[6] = {b.pbr, b.ppbr, b.ppj, b.ppwp, b.ppwo, b.ppws};
+  for (int k = 0; k < 6; ++k) g_tab.single[k].make({tag[k], b.kd, b.np, b.npp});
+  g_tab.start.make({b.pd});
+  g_tab.np.make({b.np});
+  g_tab.epilogue.make({b.ep});
+  g_tab.special.make({b.k, b.dpp, b.bpp, b.instruction, b.sep, b.el, b.fi, qelfmt::kEscape, b.cr, qelfmt::kLineFeed});
+  g_tab.text.make();
+  g_tab.age = g_tablesAge;
 }
 
 // The name of an element as a text register holds it, kept with the mask
@@ -217,23 +313,16 @@ void runDeferred() {
   g_magFrom = g_magEnd = 0;
 }
 
-// The four kinds of a field occurrence: only, first, last, middle.
-enum FieldKind { kOnly, kFirst, kLast, kMiddle };
-
 // A field section pair: the begin section is run, the end section kept as
 // the deferred end text.
 void ExPole(FieldKind kind, int begin, int end) {
-  static StopSet withBegin[4], endOnly[4], endText;
-  const int64_t at = DMtell();
-  if (!withBegin[kind].current()) withBegin[kind].make({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (scanTo(withBegin[kind]) == begin) kopiuj(0);
-  else DMseek(at);
-  if (!endOnly[kind].current()) endOnly[kind].make({end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (scanTo(endOnly[kind]) != end) return;
+  const size_t at = g_fmtAt;
+  if (scanTo(g_tab.withBegin[kind]) == begin) kopiuj(0);
+  else g_fmtAt = at;
+  if (scanTo(g_tab.endOnly[kind]) != end) return;
   // The end text runs up to its "K", which it keeps.
-  if (!endText.current()) endText.make({DMcb.k});
   const size_t from = g_fmtAt;
-  const size_t k = endText.from(from);
+  const size_t k = g_tab.endText.from(from);
   if (k - from > kDeferredMax) BLADFA(78);
   if (k >= g_fmt.size()) {
     g_fmtAt = k;
@@ -247,16 +336,11 @@ void ExPole(FieldKind kind, int begin, int end) {
   }
 }
 
-// The six single sections: "Pbr" of a field and the subfield sections.
-enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
-
 // A single section (the subfield sections and "Pbr").
 void ExPPole(SingleKind kind, int tag) {
-  static StopSet sets[6];
-  const int64_t at = DMtell();
-  if (!sets[kind].current()) sets[kind].make({tag, DMcb.kd, DMcb.np, DMcb.npp});
-  if (scanTo(sets[kind]) == tag) kopiuj(0);
-  else DMseek(at);
+  const size_t at = g_fmtAt;
+  if (scanTo(g_tab.single[kind]) == tag) kopiuj(0);
+  else g_fmtAt = at;
 }
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
@@ -417,69 +501,6 @@ void DMwroc(const DMpoz& p) {
 
 namespace {
 
-// The bytes of section text that kopiuj acts on, by kind.
-enum ByteKind : uint8_t { kPlain, kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc };
-
-// Section text of the format file, made ready once per format: where each
-// run of bytes that go out as they are ends ("mlf" and "mcr" included),
-// the bytes as a print file of printer kind gets them, where the last
-// "mlf" before each offset lies, and the kind of every byte value.  It
-// serves only when the control bytes that end runs are all different, as
-// they are in every variant.
-class SectionText {
- public:
-  bool current() const { return age_ == g_tablesAge; }
-  void make() {
-    const unsigned char special[] = {DMcb.k,  DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep,
-                                     DMcb.el, DMcb.fi,  qelfmt::kEscape, DMcb.cr, qelfmt::kLineFeed};
-    const ByteKind kinds[] = {kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc};
-    bool seen[256] = {};
-    usable_ = true;
-    for (unsigned char b : special) {
-      if (seen[b]) usable_ = false;
-      seen[b] = true;
-    }
-    std::fill(std::begin(kind_), std::end(kind_), kPlain);
-    for (size_t i = 0; i < std::size(kinds); ++i) kind_[special[i]] = kinds[i];
-    const size_t size = g_fmt.size();
-    next_.resize(size + 1);
-    lastLf_.resize(size + 1);
-    printer_.resize(size);
-    next_[size] = static_cast<uint32_t>(size);
-    for (size_t i = size; i-- > 0;) {
-      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
-      next_[i] = kind_[c] != kPlain ? static_cast<uint32_t>(i) : next_[i + 1];
-    }
-    lastLf_[0] = 0;
-    for (size_t i = 0; i < size; ++i) {
-      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
-      lastLf_[i + 1] = c == qelfmt::kLineFeed ? static_cast<uint32_t>(i + 1) : lastLf_[i];
-      printer_[i] = c == qelfmt::kLineFeed ? '\n' : c == DMcb.cr ? '\r' : c;
-    }
-    age_ = g_tablesAge;
-  }
-  bool usable() const { return usable_; }
-  // The end of the run from at (the offset of the byte that ends it).
-  size_t runEnd(size_t at) const { return next_[at]; }
-  ByteKind kind(unsigned char c) const { return kind_[c]; }
-  // Outputs the bytes from..end of the format.
-  void output(size_t from, size_t end) const {
-    const uint32_t lf = lastLf_[end];
-    const int32_t sinceLf = lf > from ? static_cast<int32_t>(end - lf) : -1;
-    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + from, printer_.data() + from,
-             static_cast<int32_t>(end - from), sinceLf);
-  }
-
- private:
-  uint32_t age_ = 0;
-  bool usable_ = false;
-  ByteKind kind_[256] = {};
-  std::vector<uint32_t> next_;
-  std::vector<uint32_t> lastLf_;  // 1 + the offset of the last "mlf" before each offset, 0 none
-  std::vector<unsigned char> printer_;
-};
-SectionText g_text;
-
 // An O-instruction at the place reached: its opcode and first operand are
 // taken here when they lie plainly in the file, else exfun reads them (and
 // names what is wrong).
@@ -500,25 +521,35 @@ void instruction(const unsigned char* p, size_t size) {
 
 // kopiuj's loop in the format file outside the epilogue, by the tables.
 void runText(bool element) {
+  const SectionText& text = g_tab.text;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
   const size_t size = g_fmt.size();
   while (!DMskipPP && !DMskipS) {
     const size_t from = g_fmtAt;
-    const size_t end = g_text.runEnd(from);
-    if (end > from) g_text.output(from, end);
+    const size_t end = text.runEnd(from);
+    if (end > from) text.output(from, end);
     g_fmtAt = end;
-    const int c = DMgetc();  // past the end: a runaway
-    switch (g_text.kind(static_cast<unsigned char>(c))) {
-      case kEndK: return;
-      case kDpp:
-        if (element) copytext(g_row, 0);
-        else DMpcp1(c);
-        break;
-      case kBpp:
-        if (element) copytext(g_row, 1);
-        else DMpcp1(c);
-        break;
-      case kInstr: instruction(p, size); break;
+    if (end >= size) DMgetc();  // a runaway
+    const unsigned char c = p[g_fmtAt++];
+    const ByteKind kind = text.kind(c);
+    // Element text mostly ends its section: tested first, apart from the
+    // other bytes.
+    if (kind == kDpp || kind == kBpp) {
+      if (element) copytext(g_row, kind == kBpp ? 1 : 0);
+      else DMpcp1(c);
+      if (g_fmtAt < size && p[g_fmtAt] == DMcb.k) {
+        ++g_fmtAt;
+        return;
+      }
+      continue;
+    }
+    if (kind == kEndK) return;
+    if (kind == kInstr) {
+      instruction(p, size);
+      continue;
+    }
+    switch (kind) {
+      case kEndK: case kDpp: case kBpp: case kInstr: break;
       case kSep: break;
       case kEl: Usepel(false); break;
       case kFi: Upetla(); break;
@@ -537,10 +568,7 @@ void runText(bool element) {
 void runBytes(bool element) {
   // The bytes of the format that do not stand for themselves: a run of
   // the others goes out whole.
-  static StopSet special;
-  if (!special.current())
-    special.make({DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape, DMcb.cr,
-                  qelfmt::kLineFeed});
+  const StopSet& special = g_tab.special;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
   while (!DMskipPP && !DMskipS) {
     if (g_magRun) {
@@ -588,14 +616,16 @@ void kopiuj(int stop) {
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
   // are plain bytes; in the epilogue so is "K".
   const bool element = g_row >= 0 && !g_magRun;
-  if (!g_text.current()) g_text.make();
-  if (!g_magRun && g_fmtOpen && DMfaza != 19 && g_text.usable()) runText(element);
+  if (!g_magRun && g_fmtOpen && DMfaza != 19 && g_tab.text.usable()) runText(element);
   else runBytes(element);
   if (stop == 0) return;
   // The stop byte is "Np" (after the document start).
-  static StopSet stops[256];
-  StopSet& set = stops[stop & 0xFF];
-  if (!set.current()) set.make({stop});
+  if (stop == DMcb.np) {
+    scanTo(g_tab.np);
+    return;
+  }
+  StopSet set;
+  set.make({stop});
   scanTo(set);
 }
 
@@ -636,6 +666,7 @@ void DMkpre() {
   DMfaza = 5;
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
+  tablesReady();
   kopiuj(0);
   DMzam(46);
 }
@@ -645,9 +676,8 @@ void DMkpost() {
   DMfaza = 19;
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
-  static StopSet epilogue;
-  if (!epilogue.current()) epilogue.make({DMcb.ep});
-  if (scanTo(epilogue) == DMcb.ep) kopiuj(0);
+  tablesReady();
+  if (scanTo(g_tab.epilogue) == DMcb.ep) kopiuj(0);
   DMzam(51);
 }
 
@@ -661,9 +691,8 @@ void DMwypic() {
   DMnowyDok();
   g_row = -1;
   DMfaza = 6;
-  static StopSet start;
-  if (!start.current()) start.make({DMcb.pd});
-  scanTo(start);
+  tablesReady();
+  scanTo(g_tab.start);
   kopiuj(DMcb.np);
   DMfaza = 7;
   for (int i = 0; Vp[i] != kEndMark; ++i) printEntry(Vp[i]);
