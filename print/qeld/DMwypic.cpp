@@ -113,13 +113,21 @@ int scanTo(const StopSet& set) {
 // The bytes of section text that kopiuj acts on, by kind.
 enum ByteKind : uint8_t { kPlain, kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc };
 
-// Section text of the format file: where each run of bytes that go out as
-// they are ends ("mlf" and "mcr" included), the bytes as a print file of
-// printer kind gets them, where the last "mlf" before each offset lies, and
-// the kind of every byte value.  It serves only when the control bytes
-// that end runs are all different, as they are in every variant.
+// Section text of the format file, by where a step of kopiuj starts: the
+// run of bytes that go out as they are ("mlf" and "mcr" included), the
+// kind of the byte that ends it and whether a "K" comes right after that
+// byte; the bytes as a print file of printer kind gets them.  It serves only
+// when the control bytes that end runs are all different, as they are in
+// every variant.
 class SectionText {
  public:
+  struct Step {
+    uint32_t end;     // the offset of the byte that ends the run (the size: none)
+    int32_t sinceLf;  // bytes of the run after its last "mlf", -1 none
+    ByteKind kind;    // of the byte at end
+    bool thenK;       // the byte after it is "K"
+  };
+
   void make() {
     const unsigned char special[] = {DMcb.k,  DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep,
                                      DMcb.el, DMcb.fi,  qelfmt::kEscape, DMcb.cr, qelfmt::kLineFeed};
@@ -130,41 +138,46 @@ class SectionText {
       if (seen[b]) usable_ = false;
       seen[b] = true;
     }
-    std::fill(std::begin(kind_), std::end(kind_), kPlain);
-    for (size_t i = 0; i < std::size(kinds); ++i) kind_[special[i]] = kinds[i];
+    ByteKind kindOf[256];
+    std::fill(std::begin(kindOf), std::end(kindOf), kPlain);
+    for (size_t i = 0; i < std::size(kinds); ++i) kindOf[special[i]] = kinds[i];
     const size_t size = g_fmt.size();
-    next_.resize(size + 1);
-    lastLf_.resize(size + 1);
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(g_fmt[i]); };
+    steps_.resize(size + 1);
     printer_.resize(size);
-    next_[size] = static_cast<uint32_t>(size);
+    steps_[size] = Step{static_cast<uint32_t>(size), -1, kPlain, false};
+    // From the end: a byte of a kind ends the run of the bytes before it.
     for (size_t i = size; i-- > 0;) {
-      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
-      next_[i] = kind_[c] != kPlain ? static_cast<uint32_t>(i) : next_[i + 1];
+      const ByteKind k = kindOf[byte(i)];
+      steps_[i] = k == kPlain ? steps_[i + 1] : Step{static_cast<uint32_t>(i), -1, k, i + 1 < size && byte(i + 1) == DMcb.k};
     }
-    lastLf_[0] = 0;
+    // 1 + the offset of the last "mlf" before each offset (0 none).
+    std::vector<uint32_t> lfBefore(size + 1);
+    uint32_t lastLf = 0;
     for (size_t i = 0; i < size; ++i) {
-      const unsigned char c = static_cast<unsigned char>(g_fmt[i]);
-      lastLf_[i + 1] = c == qelfmt::kLineFeed ? static_cast<uint32_t>(i + 1) : lastLf_[i];
-      printer_[i] = c == qelfmt::kLineFeed ? '\n' : c == DMcb.cr ? '\r' : c;
+      lfBefore[i] = lastLf;
+      if (byte(i) == qelfmt::kLineFeed) lastLf = static_cast<uint32_t>(i + 1);
+      printer_[i] = byte(i) == qelfmt::kLineFeed ? '\n' : byte(i) == DMcb.cr ? '\r' : byte(i);
+    }
+    lfBefore[size] = lastLf;
+    // The run from i ends at steps_[i].end: its last "mlf" is the last one
+    // before that end, when it lies at or after i.
+    for (size_t i = 0; i < size; ++i) {
+      const uint32_t lf = lfBefore[steps_[i].end];
+      steps_[i].sinceLf = lf > i ? static_cast<int32_t>(steps_[i].end - lf) : -1;
     }
   }
   bool usable() const { return usable_; }
-  // The end of the run from at (the offset of the byte that ends it).
-  size_t runEnd(size_t at) const { return next_[at]; }
-  ByteKind kind(unsigned char c) const { return kind_[c]; }
-  // Outputs the bytes from..end of the format.
-  void output(size_t from, size_t end) const {
-    const uint32_t lf = lastLf_[end];
-    const int32_t sinceLf = lf > from ? static_cast<int32_t>(end - lf) : -1;
-    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + from, printer_.data() + from,
-             static_cast<int32_t>(end - from), sinceLf);
+  const Step& step(size_t at) const { return steps_[at]; }
+  // Outputs the bytes from at up to the end of its step.
+  void output(size_t at, const Step& st) const {
+    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + at, printer_.data() + at,
+             static_cast<int32_t>(st.end - at), st.sinceLf);
   }
 
  private:
   bool usable_ = false;
-  ByteKind kind_[256] = {};
-  std::vector<uint32_t> next_;
-  std::vector<uint32_t> lastLf_;  // 1 + the offset of the last "mlf" before each offset, 0 none
+  std::vector<Step> steps_;
   std::vector<unsigned char> printer_;
 };
 
@@ -185,8 +198,18 @@ struct Tables {
   StopSet epilogue;      // "EP"
   StopSet special;       // the bytes kopiuj acts on, byte by byte
   SectionText text;
+  // Where each descriptor's section of each kind begins: found by the scan
+  // from the descriptor's offset the first time it is asked for.
+  struct Place {
+    int32_t offset = -1;  // the scan's start (-1 not yet made)
+    int32_t begin;        // after the section's tag; kNoSection, kRunsOff
+  };
+  std::vector<Place> places;  // 10 per descriptor: FieldKind, then 4 + SingleKind
 };
 Tables g_tab;
+constexpr int32_t kNoSection = -1;  // another stop byte comes first
+constexpr int32_t kRunsOff = -2;    // no stop byte before the end of the file
+constexpr int kPlaceKinds = 10;
 
 // Makes the tables when the format or its control bytes have changed since
 // they were made: every walk starts here once the format is open.
@@ -207,7 +230,35 @@ void tablesReady() {
   g_tab.epilogue.make({b.ep});
   g_tab.special.make({b.k, b.dpp, b.bpp, b.instruction, b.sep, b.el, b.fi, qelfmt::kEscape, b.cr, qelfmt::kLineFeed});
   g_tab.text.make();
+  g_tab.places.clear();
   g_tab.age = g_tablesAge;
+}
+
+// The section of descriptor desc, kind k, searched with set for tag from
+// the place reached (the descriptor's offset).
+int32_t sectionAt(int desc, int k, const StopSet& set, int tag) {
+  const size_t i = static_cast<size_t>(desc) * kPlaceKinds + static_cast<size_t>(k);
+  if (i >= g_tab.places.size()) g_tab.places.resize(i + kPlaceKinds);
+  Tables::Place& pl = g_tab.places[i];
+  if (pl.offset != static_cast<int32_t>(g_fmtAt)) {
+    const size_t stop = set.from(g_fmtAt);
+    pl.offset = static_cast<int32_t>(g_fmtAt);
+    pl.begin = stop >= g_fmt.size() ? kRunsOff
+               : static_cast<unsigned char>(g_fmt[stop]) == tag ? static_cast<int32_t>(stop + 1)
+                                                                : kNoSection;
+  }
+  return pl.begin;
+}
+
+// Runs a section found by sectionAt; without one the place stays.
+void runSection(int32_t begin) {
+  if (begin >= 0) {
+    g_fmtAt = static_cast<size_t>(begin);
+    kopiuj(0);
+  } else if (begin == kRunsOff) {
+    g_fmtAt = g_fmt.size();
+    DMgetc();  // a runaway
+  }
 }
 
 // The name of an element as a text register holds it, kept with the mask
@@ -315,10 +366,8 @@ void runDeferred() {
 
 // A field section pair: the begin section is run, the end section kept as
 // the deferred end text.
-void ExPole(FieldKind kind, int begin, int end) {
-  const size_t at = g_fmtAt;
-  if (scanTo(g_tab.withBegin[kind]) == begin) kopiuj(0);
-  else g_fmtAt = at;
+void ExPole(int desc, FieldKind kind, int begin, int end) {
+  runSection(sectionAt(desc, kind, g_tab.withBegin[kind], begin));
   if (scanTo(g_tab.endOnly[kind]) != end) return;
   // The end text runs up to its "K", which it keeps.
   const size_t from = g_fmtAt;
@@ -337,10 +386,8 @@ void ExPole(FieldKind kind, int begin, int end) {
 }
 
 // A single section (the subfield sections and "Pbr").
-void ExPPole(SingleKind kind, int tag) {
-  const size_t at = g_fmtAt;
-  if (scanTo(g_tab.single[kind]) == tag) kopiuj(0);
-  else g_fmtAt = at;
+void ExPPole(int desc, SingleKind kind, int tag) {
+  runSection(sectionAt(desc, 4 + kind, g_tab.single[kind], tag));
 }
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
@@ -353,7 +400,8 @@ bool skipped(int row) {
 void printEntry(int t) {
   const int32_t el = DMtab.element[t];
   const int32_t occ = DMtab.occ[t];
-  const FormatDescriptor& d = DMuidT[DMtab.desc[t]];
+  const int desc = DMtab.desc[t];
+  const FormatDescriptor& d = DMuidT[desc];
   const int32_t row = DMrow(el);
   const bool field = el < 0;
   if (field) {
@@ -373,21 +421,21 @@ void printEntry(int t) {
   if (skipped(row)) return;
   DMseek(d.offset);
   if (occ == kMissing) {
-    if (field) ExPPole(kPbr, DMcb.pbr);
-    else ExPPole(kPPbr, DMcb.ppbr);
+    if (field) ExPPole(desc, kPbr, DMcb.pbr);
+    else ExPPole(desc, kPPbr, DMcb.ppbr);
   } else if (field) {
-    if (occ == -1) ExPole(kOnly, DMcb.pj_begin, DMcb.pj_end);
-    else if (occ == 1) ExPole(kFirst, DMcb.pwp_begin, DMcb.pwp_end);
-    else if (occ < -1) ExPole(kLast, DMcb.pwo_begin, DMcb.pwo_end);
-    else ExPole(kMiddle, DMcb.pws_begin, DMcb.pws_end);
+    if (occ == -1) ExPole(desc, kOnly, DMcb.pj_begin, DMcb.pj_end);
+    else if (occ == 1) ExPole(desc, kFirst, DMcb.pwp_begin, DMcb.pwp_end);
+    else if (occ < -1) ExPole(desc, kLast, DMcb.pwo_begin, DMcb.pwo_end);
+    else ExPole(desc, kMiddle, DMcb.pws_begin, DMcb.pws_end);
   } else if (occ == -1) {
-    ExPPole(kPPj, DMcb.ppj);
+    ExPPole(desc, kPPj, DMcb.ppj);
   } else if (occ == 1) {
-    ExPPole(kPPwp, DMcb.ppwp);
+    ExPPole(desc, kPPwp, DMcb.ppwp);
   } else if (occ < -1) {
-    ExPPole(kPPwo, DMcb.ppwo);
+    ExPPole(desc, kPPwo, DMcb.ppwo);
   } else {
-    ExPPole(kPPws, DMcb.ppws);
+    ExPPole(desc, kPPws, DMcb.ppws);
   }
 }
 
@@ -526,18 +574,20 @@ void runText(bool element) {
   const size_t size = g_fmt.size();
   while (!DMskipPP && !DMskipS) {
     const size_t from = g_fmtAt;
-    const size_t end = text.runEnd(from);
-    if (end > from) text.output(from, end);
-    g_fmtAt = end;
-    if (end >= size) DMgetc();  // a runaway
-    const unsigned char c = p[g_fmtAt++];
-    const ByteKind kind = text.kind(c);
+    const SectionText::Step& st = text.step(from);
+    if (st.end > from) text.output(from, st);
+    if (st.end >= size) {
+      g_fmtAt = size;
+      DMgetc();  // a runaway
+    }
+    g_fmtAt = st.end + 1;
+    const ByteKind kind = st.kind;
     // Element text mostly ends its section: tested first, apart from the
     // other bytes.
     if (kind == kDpp || kind == kBpp) {
       if (element) copytext(g_row, kind == kBpp ? 1 : 0);
-      else DMpcp1(c);
-      if (g_fmtAt < size && p[g_fmtAt] == DMcb.k) {
+      else DMpcp1(p[st.end]);
+      if (st.thenK) {
         ++g_fmtAt;
         return;
       }
@@ -548,6 +598,7 @@ void runText(bool element) {
       instruction(p, size);
       continue;
     }
+    const unsigned char c = p[st.end];
     switch (kind) {
       case kEndK: case kDpp: case kBpp: case kInstr: break;
       case kSep: break;
