@@ -81,10 +81,10 @@ struct TaDeRows {
         plain[m][c] = p;
       }
     // Below the first byte that a mode does not pass, text can be scanned
-    // eight bytes at a time (at most up to 0x80, the scan's limit).
+    // sixteen bytes at a time.
     for (int m = 0; m < 6; ++m) {
       int c = 0;
-      while (c < 0x80 && plain[m][c]) ++c;
+      while (c < 256 && plain[m][c]) ++c;
       plainBelow[m] = static_cast<unsigned>(c);
     }
   }
@@ -231,23 +231,9 @@ int DMdeko() {
 }
 
 int DMdekoBez(const unsigned char* text, int n) {
-  if (g_passNext) return 0;
+  if (g_passNext || n <= 0) return 0;
   const int mode = DTdEk >= 0 && DTdEk <= 5 ? DTdEk : 3;
-  const bool* plain = TaDe.plain[mode];
-  const unsigned below = TaDe.plainBelow[mode];
-  int i = 0;
-  if (below != 0) {
-    // Eight bytes below the first byte the mode does not pass go on at
-    // once; the others are looked up one by one (Polish letters pass in
-    // most modes).
-    for (; i + 8 <= n; i += 8) {
-      if (dmskan::bytesAtLeast(dmskan::load8(text + i), below) == 0) continue;
-      for (int k = 0; k < 8; ++k)
-        if (!plain[text[i + k]]) return i + k;
-    }
-  }
-  while (i < n && plain[text[i]]) ++i;
-  return i;
+  return static_cast<int>(dmskan::firstNotIn(text, static_cast<size_t>(n), TaDe.plain[mode], TaDe.plainBelow[mode]));
 }
 
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {

@@ -22,12 +22,14 @@ inline Block load16(const unsigned char* p) {
   return v;
 }
 
-// Whether any byte of a comparison's result is set.
-inline bool any(Block m) {
+// The first byte of a comparison's result that is set (16 when none).
+inline size_t firstSet(Block m) {
   uint64_t a, b;
   std::memcpy(&a, &m, sizeof a);
   std::memcpy(&b, reinterpret_cast<const unsigned char*>(&m) + sizeof a, sizeof b);
-  return (a | b) != 0;
+  if (a != 0) return static_cast<size_t>(__builtin_ctzll(a)) / 8;
+  if (b != 0) return 8 + static_cast<size_t>(__builtin_ctzll(b)) / 8;
+  return 16;
 }
 
 inline uint64_t load8(const unsigned char* p) {
@@ -49,7 +51,8 @@ inline size_t firstOf(const unsigned char* p, size_t n, unsigned char a, unsigne
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const Block v = load16(p + i);
-    if (any(reinterpret_cast<Block>((v == a) | (v == b)))) break;
+    const size_t k = firstSet(reinterpret_cast<Block>((v == a) | (v == b)));
+    if (k < 16) return i + k;
   }
   for (; i + 8 <= n; i += 8) {
     const uint64_t v = load8(p + i);
@@ -59,5 +62,27 @@ inline size_t firstOf(const unsigned char* p, size_t n, unsigned char a, unsigne
   return i;
 }
 
+
+// The first of n bytes that the table does not pass: the bytes below limit
+// (1-256) all pass, sixteen of them are checked at once; the others are
+// looked up.
+inline size_t firstNotIn(const unsigned char* p, size_t n, const bool* pass, unsigned limit) {
+  size_t i = 0;
+  if (limit > 0 && limit <= 256) {
+    const unsigned char top = static_cast<unsigned char>(limit - 1);
+    while (i + 16 <= n) {
+      const size_t k = firstSet(reinterpret_cast<Block>(load16(p + i) > top));
+      if (k == 16) {
+        i += 16;
+        continue;
+      }
+      i += k;
+      if (!pass[p[i]]) return i;
+      ++i;
+    }
+  }
+  while (i < n && pass[p[i]]) ++i;
+  return i;
+}
 
 }  // namespace dmskan

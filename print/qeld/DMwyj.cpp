@@ -171,7 +171,15 @@ void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n,
     DMpcpN(raw, n);
     return;
   }
-  put(wskwyj, printer, static_cast<size_t>(n));
+  Pending& p = g_pending[wskwyj];
+  if (n <= 16 && kOutBuffer - p.n >= 16) {
+    // A short run (most are) as one copy of sixteen: what lies past it is
+    // written over by the next piece.
+    std::memcpy(p.bytes + p.n, printer, 16);
+    p.n += static_cast<size_t>(n);
+  } else {
+    put(wskwyj, printer, static_cast<size_t>(n));
+  }
   // "mlf" sets the counter to 0 before it counts itself.
   DMlch = sinceLf < 0 ? DMlch + n : sinceLf + 1;
   DGostz = printer[n - 1];

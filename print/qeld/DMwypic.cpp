@@ -144,7 +144,7 @@ class SectionText {
     const size_t size = g_fmt.size();
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(g_fmt[i]); };
     steps_.resize(size + 1);
-    printer_.resize(size);
+    printer_.assign(size + 16, 0);  // the output copies short runs sixteen bytes at a time
     steps_[size] = Step{static_cast<uint32_t>(size), -1, kPlain, false};
     // From the end: a byte of a kind ends the run of the bytes before it.
     for (size_t i = size; i-- > 0;) {
