@@ -48,11 +48,17 @@ inline uint64_t bytesAtLeast(uint64_t v, unsigned limit) {
 
 // The first of n bytes equal to a or b (n when none).
 inline size_t firstOf(const unsigned char* p, size_t n, unsigned char a, unsigned char b) {
+  const auto hits = [&](size_t at) {
+    const Block v = load16(p + at);
+    return firstSet(reinterpret_cast<Block>((v == a) | (v == b)));
+  };
   size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const Block v = load16(p + i);
-    const size_t k = firstSet(reinterpret_cast<Block>((v == a) | (v == b)));
-    if (k < 16) return i + k;
+  for (; i + 16 <= n; i += 16)
+    if (const size_t k = hits(i); k < 16) return i + k;
+  if (n >= 16 && i < n) {
+    // The last sixteen bytes: those before i hold none.
+    const size_t k = hits(n - 16);
+    return k < 16 ? n - 16 + k : n;
   }
   for (; i + 8 <= n; i += 8) {
     const uint64_t v = load8(p + i);
