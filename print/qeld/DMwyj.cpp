@@ -51,32 +51,45 @@ bool closeOut(int k) {
   return ok;
 }
 
-void put(int k, const unsigned char* bytes, size_t n) {
-  Pending& p = g_pending[k];
-  if (n <= kOutBuffer - p.n) [[likely]] {
-    // Most pieces are a few bytes: copied here rather than by a call.
-    unsigned char* to = p.bytes + p.n;
-    if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
-      std::memcpy(to, bytes, 8);
-      std::memcpy(to + n - 8, bytes + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, bytes, 4);
-      std::memcpy(to + n - 4, bytes + n - 4, 4);
-    } else if (n < 4) {
-      for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
-    } else {
-      std::memcpy(to, bytes, n);
-    }
-    p.n += n;
-    return;
-  }
+// Writes what output k holds, then takes the bytes (or writes them at
+// once when they would not fit).
+[[gnu::noinline]] void putAfterFlush(int k, const unsigned char* bytes, size_t n) {
   if (!flush(k)) BLADFA(16);
   if (n > kOutBuffer) {
     if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
     return;
   }
+  Pending& p = g_pending[k];
   std::memcpy(p.bytes, bytes, n);
   p.n = n;
+}
+
+// Inline at each caller: the lengths one caller puts are alike, so its own
+// copy of the branches below is foreseen.
+inline void put(int k, const unsigned char* bytes, size_t n) {
+  Pending& p = g_pending[k];
+  if (n > kOutBuffer - p.n) [[unlikely]] {
+    putAfterFlush(k, bytes, n);
+    return;
+  }
+  // Most pieces are a few bytes: copied here rather than by a call, as
+  // two copies of a fixed size that may overlap.
+  unsigned char* to = p.bytes + p.n;
+  if (n >= 16 && n <= 32) {
+    std::memcpy(to, bytes, 16);
+    std::memcpy(to + n - 16, bytes + n - 16, 16);
+  } else if (n >= 8 && n < 16) {
+    std::memcpy(to, bytes, 8);
+    std::memcpy(to + n - 8, bytes + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, bytes, 4);
+    std::memcpy(to + n - 4, bytes + n - 4, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
+  } else {
+    std::memcpy(to, bytes, n);
+  }
+  p.n += n;
 }
 
 std::vector<std::string> g_chron;  // Linux paths no format may touch
