@@ -235,19 +235,23 @@ void tablesReady() {
 }
 
 // The section of descriptor desc, kind k, searched with set for tag from
-// the place reached (the descriptor's offset).
-int32_t sectionAt(int desc, int k, const StopSet& set, int tag) {
-  const size_t i = static_cast<size_t>(desc) * kPlaceKinds + static_cast<size_t>(k);
+// the place reached (the descriptor's offset), found and kept.
+[[gnu::noinline]] int32_t findSection(size_t i, const StopSet& set, int tag) {
   if (i >= g_tab.places.size()) g_tab.places.resize(i + kPlaceKinds);
   Tables::Place& pl = g_tab.places[i];
-  if (pl.offset != static_cast<int32_t>(g_fmtAt)) {
-    const size_t stop = set.from(g_fmtAt);
-    pl.offset = static_cast<int32_t>(g_fmtAt);
-    pl.begin = stop >= g_fmt.size() ? kRunsOff
-               : static_cast<unsigned char>(g_fmt[stop]) == tag ? static_cast<int32_t>(stop + 1)
-                                                                : kNoSection;
-  }
+  const size_t stop = set.from(g_fmtAt);
+  pl.offset = static_cast<int32_t>(g_fmtAt);
+  pl.begin = stop >= g_fmt.size()                                  ? kRunsOff
+             : static_cast<unsigned char>(g_fmt[stop]) == tag ? static_cast<int32_t>(stop + 1)
+                                                                   : kNoSection;
   return pl.begin;
+}
+
+// The same, kept from an earlier document when it can be.
+inline int32_t sectionAt(int desc, int k, const StopSet& set, int tag) {
+  const size_t i = static_cast<size_t>(desc) * kPlaceKinds + static_cast<size_t>(k);
+  if (i < g_tab.places.size() && g_tab.places[i].offset == static_cast<int32_t>(g_fmtAt)) return g_tab.places[i].begin;
+  return findSection(i, set, tag);
 }
 
 // Runs a section found by sectionAt; without one the place stays.
@@ -683,22 +687,29 @@ void kopiuj(int stop) {
 void copytext(int row, int mode) {
   if (mode == 1) DBtb = 0;
   if (row < 0 || row >= OPIdok1.h.count || BUFOR1 == nullptr) return;
-  for (td1 = OPIdok1.e[row].position; td1 < BUFmy1 && BUFOR1[td1] != kTextEnd;) {
+  const unsigned char* const text = BUFOR1;
+  const int size = BUFmy1;
+  // The place in the record buffer; td1 follows it where the conversion
+  // takes the bytes after a sequence's first.
+  int at = OPIdok1.e[row].position;
+  while (at < size && text[at] != kTextEnd) {
     // The bytes that pass unconverted go out as one run.
-    const int run = DMdekoBez(BUFOR1 + td1, BUFmy1 - td1);
+    const int run = DMdekoBez(text + at, size - at);
     if (run > 0) {
       if (mode == 0) {
-        DMpcpRun(BUFOR1 + td1, run);
+        DMpcpRun(text + at, run);
       } else {
         const int n = std::min(run, kWorkMax - DBtb);  // beyond: dropped silently
-        std::memcpy(DBbuf + DBtb, BUFOR1 + td1, static_cast<size_t>(n));
+        std::memcpy(DBbuf + DBtb, text + at, static_cast<size_t>(n));
         DBtb += n;
       }
-      td1 += run;
+      at += run;
       continue;
     }
-    DBch = BUFOR1[td1++];
+    DBch = text[at];
+    td1 = at + 1;
     const int r = DMdeko();
+    at = td1;
     if (r < 0) continue;
     const unsigned char one = static_cast<unsigned char>(DBch);
     const unsigned char* out = r == 1 ? reinterpret_cast<const unsigned char*>(DBstr) : &one;
