@@ -602,10 +602,7 @@ void runText(bool element) {
       instruction(p, size);
       continue;
     }
-    const unsigned char c = p[st.end];
     switch (kind) {
-      case kEndK: case kDpp: case kBpp: case kInstr: break;
-      case kSep: break;
       case kEl: Usepel(false); break;
       case kFi: Upetla(); break;
       case kEsc: {
@@ -614,7 +611,7 @@ void runText(bool element) {
         DMpcp1(next + 128);
         break;
       }
-      case kPlain: DMpcp1(c); break;  // not reached: runs end at special bytes only
+      default: break;  // "sep"; no other kind ends a run here
     }
   }
 }
@@ -666,6 +663,7 @@ void runBytes(bool element) {
 }  // namespace
 
 void kopiuj(int stop) {
+  // Every caller has made the tables ready for the open format.
   DMskipS = false;
   DMnowyTekst();
   // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
