@@ -247,18 +247,33 @@ void tablesReady() {
   return pl.begin;
 }
 
-// The same, kept from an earlier document when it can be.
-inline int32_t sectionAt(int desc, int k, const StopSet& set, int tag) {
+// The same from the descriptor's offset, which the place reached becomes;
+// kept from an earlier document when it can be.
+inline int32_t sectionAt(int desc, int k, int32_t offset, const StopSet& set, int tag) {
   const size_t i = static_cast<size_t>(desc) * kPlaceKinds + static_cast<size_t>(k);
-  if (i < g_tab.places.size() && g_tab.places[i].offset == static_cast<int32_t>(g_fmtAt)) return g_tab.places[i].begin;
+  if (i < g_tab.places.size() && g_tab.places[i].offset == offset) {
+    g_fmtAt = static_cast<size_t>(offset);  // a place checked when it was kept
+    return g_tab.places[i].begin;
+  }
+  DMseek(offset);
   return findSection(i, set, tag);
 }
 
 // Runs a section found by sectionAt; without one the place stays.
+void runText(bool element);
+
+// A section of the walk: in the format file, outside the epilogue and the
+// deferred end text, it is kopiuj(0) by the tables at once.
 void runSection(int32_t begin) {
   if (begin >= 0) {
     g_fmtAt = static_cast<size_t>(begin);
-    kopiuj(0);
+    if (!g_tab.text.usable() || g_magRun) {
+      kopiuj(0);
+      return;
+    }
+    DMskipS = false;
+    DMnowyTekst();
+    runText(g_row >= 0);
   } else if (begin == kRunsOff) {
     g_fmtAt = g_fmt.size();
     DMgetc();  // a runaway
@@ -370,8 +385,8 @@ void runDeferred() {
 
 // A field section pair: the begin section is run, the end section kept as
 // the deferred end text.
-void ExPole(int desc, FieldKind kind, int begin, int end) {
-  runSection(sectionAt(desc, kind, g_tab.withBegin[kind], begin));
+void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int end) {
+  runSection(sectionAt(desc, kind, d.offset, g_tab.withBegin[kind], begin));
   if (scanTo(g_tab.endOnly[kind]) != end) return;
   // The end text runs up to its "K", which it keeps.
   const size_t from = g_fmtAt;
@@ -390,8 +405,8 @@ void ExPole(int desc, FieldKind kind, int begin, int end) {
 }
 
 // A single section (the subfield sections and "Pbr").
-void ExPPole(int desc, SingleKind kind, int tag) {
-  runSection(sectionAt(desc, 4 + kind, g_tab.single[kind], tag));
+void ExPPole(const FormatDescriptor& d, int desc, SingleKind kind, int tag) {
+  runSection(sectionAt(desc, 4 + kind, d.offset, g_tab.single[kind], tag));
 }
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
@@ -423,23 +438,22 @@ void printEntry(int t) {
   Drejs[16] = row;
   g_row = row < 16382 ? row : -1;
   if (skipped(row)) return;
-  DMseek(d.offset);
   if (occ == kMissing) {
-    if (field) ExPPole(desc, kPbr, DMcb.pbr);
-    else ExPPole(desc, kPPbr, DMcb.ppbr);
+    if (field) ExPPole(d, desc, kPbr, DMcb.pbr);
+    else ExPPole(d, desc, kPPbr, DMcb.ppbr);
   } else if (field) {
-    if (occ == -1) ExPole(desc, kOnly, DMcb.pj_begin, DMcb.pj_end);
-    else if (occ == 1) ExPole(desc, kFirst, DMcb.pwp_begin, DMcb.pwp_end);
-    else if (occ < -1) ExPole(desc, kLast, DMcb.pwo_begin, DMcb.pwo_end);
-    else ExPole(desc, kMiddle, DMcb.pws_begin, DMcb.pws_end);
+    if (occ == -1) ExPole(d, desc, kOnly, DMcb.pj_begin, DMcb.pj_end);
+    else if (occ == 1) ExPole(d, desc, kFirst, DMcb.pwp_begin, DMcb.pwp_end);
+    else if (occ < -1) ExPole(d, desc, kLast, DMcb.pwo_begin, DMcb.pwo_end);
+    else ExPole(d, desc, kMiddle, DMcb.pws_begin, DMcb.pws_end);
   } else if (occ == -1) {
-    ExPPole(desc, kPPj, DMcb.ppj);
+    ExPPole(d, desc, kPPj, DMcb.ppj);
   } else if (occ == 1) {
-    ExPPole(desc, kPPwp, DMcb.ppwp);
+    ExPPole(d, desc, kPPwp, DMcb.ppwp);
   } else if (occ < -1) {
-    ExPPole(desc, kPPwo, DMcb.ppwo);
+    ExPPole(d, desc, kPPwo, DMcb.ppwo);
   } else {
-    ExPPole(desc, kPPws, DMcb.ppws);
+    ExPPole(d, desc, kPPws, DMcb.ppws);
   }
 }
 
