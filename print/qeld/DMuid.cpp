@@ -120,13 +120,13 @@ int g_rows = 0;
 bool g_isSub[kDocEntryRoom];
 // The rows of its field occurrences, in directory order; for each of them
 // the next one of the same field (-1 none), and the first one of each
-// field of the structure (-1 none), so that a field descriptor walks only
-// its own field's occurrences.
+// field of the structure plus 1 (0 none: the table starts empty without a
+// pass over it), so that a field descriptor walks only its own field's
+// occurrences.
 int g_fieldRows[kDocEntryRoom];
 int g_fieldRowsN = 0;
 int g_nextSame[kDocEntryRoom];
 int g_firstOf[kMaxElements];
-bool g_firstOfReady = false;
 // Whether each element of the structure is a subfield (CZYpole, asked
 // once per run: the structure does not change while QELD prints).
 std::vector<uint8_t> g_subElement;
@@ -189,7 +189,7 @@ void fieldEntries(int f) {
   if (d.code == kAnyField) {
     for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
   } else if (~d.code >= 0 && ~d.code < kMaxElements) {
-    for (int i = g_firstOf[~d.code]; i >= 0; i = g_nextSame[i]) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+    for (int i = g_firstOf[~d.code] - 1; i >= 0; i = g_nextSame[i]) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
   }
   if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
   else addEntry(f, -kMissing, kMissing, 0, klasa, 18);
@@ -198,10 +198,6 @@ void fieldEntries(int f) {
 // Sorts the rows of the current document: subfield or field, and the
 // fields' occurrences by field.
 void sortRows() {
-  if (!g_firstOfReady) {
-    std::fill(std::begin(g_firstOf), std::end(g_firstOf), -1);
-    g_firstOfReady = true;
-  }
   g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
   g_fieldRowsN = 0;
   for (int r = 0; r < g_rows; ++r) {
@@ -212,8 +208,8 @@ void sortRows() {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
     g_nextSame[i] = -1;
     if (e < 0 || e >= kMaxElements) continue;
-    g_nextSame[i] = g_firstOf[e];
-    g_firstOf[e] = i;
+    g_nextSame[i] = g_firstOf[e] - 1;
+    g_firstOf[e] = i + 1;
   }
 }
 
@@ -221,7 +217,7 @@ void sortRows() {
 void unsortRows() {
   for (int i = 0; i < g_fieldRowsN; ++i) {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
-    if (e >= 0 && e < kMaxElements) g_firstOf[e] = -1;
+    if (e >= 0 && e < kMaxElements) g_firstOf[e] = 0;
   }
 }
 
