@@ -109,14 +109,15 @@ int readSubfields(int fieldPos, int fieldIndex, const std::string& fieldName) {
 bool g_classed = false;
 
 void addEntry(int desc, int32_t element, int32_t occ, int32_t key, int32_t klasa, int fatal) {
-  if (DMtabN >= kMaxDesc) BLADFA(fatal);
-  DMtab.desc[DMtabN] = desc;
-  DMtab.element[DMtabN] = element;
-  DMtab.occ[DMtabN] = occ;
-  DMtab.key[DMtabN] = key;
-  DMtab.klasa[DMtabN] = klasa;
+  const int t = DMtabN;
+  if (t >= kMaxDesc) BLADFA(fatal);
+  DMtabN = t + 1;
+  DMtab.desc[t] = desc;
+  DMtab.element[t] = element;
+  DMtab.occ[t] = occ;
+  DMtab.key[t] = key;
+  DMtab.klasa[t] = klasa;
   g_classed |= klasa != 0;
-  ++DMtabN;
 }
 
 // Per element of the structure: whether it is a subfield, and whether a
@@ -128,8 +129,10 @@ constexpr uint8_t kNamedRole = 2;
 uint8_t g_role[kMaxElements];
 uint32_t g_roles = 0;  // elements of the structure with a role
 bool g_anyField = false;  // the format has an "@kazde@" field descriptor
-// The field descriptors, in format order.
+// The field descriptors, in format order, and for each the descriptor
+// after its subfield descriptors.
 std::vector<int> g_fieldDescs;
+int g_subsEnd[kMaxDesc + 1];
 
 uint8_t role(int e) {
   if (static_cast<uint32_t>(e) < g_roles) return g_role[e];
@@ -145,6 +148,9 @@ void makeRoles() {
   for (int f = 0; f < DMuidN; ++f) {
     if (g_fieldOf[f] >= 0) continue;
     g_fieldDescs.push_back(f);
+    int end = f + 1;
+    while (end < DMuidN && g_fieldOf[end] == f) ++end;
+    g_subsEnd[f] = end;
     const int32_t e = ~DMuidT[f].code;
     if (DMuidT[f].code == kAnyField) g_anyField = true;
     else if (static_cast<uint32_t>(e) < g_roles) g_role[e] |= kNamedRole;
@@ -196,7 +202,8 @@ int32_t poKey(int row, int end, int32_t sub) {
 // The entries of the subfield descriptors of field descriptor f for the
 // occurrence at row, whose subfields end at end.
 void subEntries(int f, int row, int end, int32_t fieldKey, int32_t fieldClass) {
-  for (int s = f + 1; s < DMuidN && g_fieldOf[s] == f; ++s) {
+  const int subsEnd = g_subsEnd[f];
+  for (int s = f + 1; s < subsEnd; ++s) {
     const int32_t code = DMuidT[s].code;
     const int32_t klasa = fieldClass != 0 ? fieldClass : DMuidT[s].klasa;
     const int32_t key = fieldClass != 0 ? fieldKey : 0;
@@ -214,7 +221,7 @@ void subEntries(int f, int row, int end, int32_t fieldKey, int32_t fieldClass) {
 void fieldEntry(int f, int row, int32_t klasa, int* n, int* last) {
   if (row > kRowLimit) BLADFA(74);
   const bool po = klasa >= 1 && klasa <= 31;
-  const bool subs = f + 1 < DMuidN && g_fieldOf[f + 1] == f;
+  const bool subs = g_subsEnd[f] > f + 1;
   const int end = po || subs ? subEnd(row) : row + 1;
   const int32_t key = po ? poKey(row, end, DMuidT[f].poSub) : 0;
   *last = DMtabN;

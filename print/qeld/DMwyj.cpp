@@ -53,9 +53,13 @@ bool closeOut(int k) {
 
 void put(int k, const unsigned char* bytes, size_t n) {
   Pending& p = g_pending[k];
-  if (n <= kOutBuffer - p.n) [[likely]] {
+  const size_t at = p.n;
+  if (n <= kOutBuffer - at) [[likely]] {
+    // The count first: the copies below may then store bytes without the
+    // count being read again.
+    p.n = at + n;
     // Most pieces are a few bytes: copied here rather than by a call.
-    unsigned char* to = p.bytes + p.n;
+    unsigned char* to = p.bytes + at;
     if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
       std::memcpy(to, bytes, 8);
       std::memcpy(to + n - 8, bytes + n - 8, 8);
@@ -63,11 +67,15 @@ void put(int k, const unsigned char* bytes, size_t n) {
       std::memcpy(to, bytes, 4);
       std::memcpy(to + n - 4, bytes + n - 4, 4);
     } else if (n < 4) {
-      for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
+      if (n == 0) return;
+      // One, two or three bytes: the first, the middle and the last.
+      const unsigned char first = bytes[0], middle = bytes[n / 2], last = bytes[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
     } else {
       std::memcpy(to, bytes, n);
     }
-    p.n += n;
     return;
   }
   if (!flush(k)) BLADFA(16);
