@@ -244,11 +244,13 @@ void fieldEntries(int f) {
 
 // Sorts the rows of the current document's named fields by field.
 void sortRows() {
-  g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
-  g_fieldRowsN = 0;
-  for (int r = 0; r < g_rows; ++r)
-    if (role(OPIdok1.e[r].element) == kNamedRole) g_fieldRows[g_fieldRowsN++] = r;
-  for (int i = g_fieldRowsN; i-- > 0;) {
+  const int rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
+  g_rows = rows;
+  int n = 0;  // counted here: the stores below could be to the count
+  for (int r = 0; r < rows; ++r)
+    if (role(OPIdok1.e[r].element) == kNamedRole) g_fieldRows[n++] = r;
+  g_fieldRowsN = n;
+  for (int i = n; i-- > 0;) {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
     g_nextSame[i] = -1;
     if (e < 0 || e >= kMaxElements) continue;
