@@ -160,8 +160,6 @@ void makeRoles() {
       if (g_role[e] != kSubRole) g_role[e] = kNamedRole;
 }
 
-// The directory rows of the current document.
-int g_rows = 0;
 // The rows of the occurrences of the fields the format names, in
 // directory order; for each of them the next one of the same field (-1
 // none), and the first one of each field of the structure plus 1 (0 none:
@@ -169,17 +167,10 @@ int g_rows = 0;
 // descriptor walks only its own field's occurrences.
 int g_fieldRows[kDocEntryRoom];
 int g_fieldRowsN = 0;
+// For each of those rows, the row after the subfields that follow it.
+int g_subEnds[kDocEntryRoom];
 int g_nextSame[kDocEntryRoom];
 int g_firstOf[kMaxElements];
-
-bool isSubRow(int row) { return (role(OPIdok1.e[row].element) & kSubRole) != 0; }
-
-// The row after the subfields that follow the field occurrence at row.
-int subEnd(int row) {
-  int r = row + 1;
-  while (r < g_rows && isSubRow(r)) ++r;
-  return r;
-}
 
 // The "Po" key of the field occurrence at row (its subfields end at end):
 // the value of its named subfield plus 1 (up to 4 digits ending the text),
@@ -218,11 +209,13 @@ void subEntries(int f, int row, int end, int32_t fieldKey, int32_t fieldClass) {
   }
 }
 
-void fieldEntry(int f, int row, int32_t klasa, int* n, int* last) {
+// The entries of field descriptor f for the occurrence g_fieldRows[i].
+void fieldEntry(int f, int i, int32_t klasa, int* n, int* last) {
+  const int row = g_fieldRows[i];
   if (row > kRowLimit) BLADFA(74);
   const bool po = klasa >= 1 && klasa <= 31;
   const bool subs = g_subsEnd[f] > f + 1;
-  const int end = po || subs ? subEnd(row) : row + 1;
+  const int end = g_subEnds[i];
   const int32_t key = po ? poKey(row, end, DMuidT[f].poSub) : 0;
   *last = DMtabN;
   addEntry(f, ~row, ++*n, key, klasa, 3);
@@ -234,21 +227,28 @@ void fieldEntries(int f) {
   const int32_t klasa = d.klasa == 32 ? 0 : d.klasa;  // "Pob" 0 is no class
   int last = -1, n = 0;
   if (d.code == kAnyField) {
-    for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+    for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, i, klasa, &n, &last);
   } else if (~d.code >= 0 && ~d.code < kMaxElements) {
-    for (int i = g_firstOf[~d.code] - 1; i >= 0; i = g_nextSame[i]) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+    for (int i = g_firstOf[~d.code] - 1; i >= 0; i = g_nextSame[i]) fieldEntry(f, i, klasa, &n, &last);
   }
   if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
   else addEntry(f, -kMissing, kMissing, 0, klasa, 18);
 }
 
-// Sorts the rows of the current document's named fields by field.
+// Sorts the rows of the current document's named fields by field, each
+// with the end of its subfields (the next row of a field).
 void sortRows() {
   const int rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
-  g_rows = rows;
   int n = 0;  // counted here: the stores below could be to the count
-  for (int r = 0; r < rows; ++r)
-    if (role(OPIdok1.e[r].element) == kNamedRole) g_fieldRows[n++] = r;
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t k = role(OPIdok1.e[r].element);
+    if (k & kSubRole) continue;
+    if (n > 0) g_subEnds[n - 1] = std::min(g_subEnds[n - 1], r);
+    if (k == kNamedRole) {
+      g_fieldRows[n] = r;
+      g_subEnds[n++] = rows;
+    }
+  }
   g_fieldRowsN = n;
   for (int i = n; i-- > 0;) {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
