@@ -123,14 +123,9 @@ struct ShownName {
   char text[kElementNameSize + 1] = {};
 };
 
-// The names made, by element; as many as the mask has elements (made so
-// before the look-ups of DMnazwy, whose names then stay where they are).
+// The names made, by element: room for every element of the mask, made at
+// once, so that the names of one DMnazwy stay where they are.
 std::vector<ShownName> g_shown;
-
-void shownRoom() {
-  if (g_shown.size() < static_cast<size_t>(std::max<int>(OPInaz.count, 0)))
-    g_shown.resize(static_cast<size_t>(OPInaz.count));
-}
 
 // The name of element e under the current mask as a text register holds
 // it (at most 12 characters; 252 stands for a blank, a leading blank for
@@ -139,6 +134,7 @@ const ShownName* shownName(int e, int fatal) {
   if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
   if (m.nameLen > kElementNameSize) BLADFA(fatal);
+  if (g_shown.size() < static_cast<size_t>(OPInaz.count)) g_shown.resize(static_cast<size_t>(OPInaz.count));
   ShownName& s = g_shown[static_cast<size_t>(e)];
   if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
     s.fromLen = m.nameLen;
@@ -322,7 +318,6 @@ void DMnazwy() {
   if (g_look.last < 0) return;
   const LookUps l = g_look;
   g_look = LookUps{};
-  shownRoom();
   // The subfield's field is mostly the field looked up last: its name is
   // made once.
   const ShownName* field = nullptr;
