@@ -485,22 +485,39 @@ int EKRmovO(int x1, int x2, int y1, int y2, int n) {
   int d = std::abs(n);
   if (d >= rows) return CLREKR1O(x1, x2, y1, y2);
   // A cell that already shows what moves into it is not drawn again (a
-  // scrolled teletype changes few of its cells).
+  // scrolled teletype changes few of its cells); nor is a blank cell of the
+  // rows left empty.
   auto move_cell = [](int to, int from) {
     if (ekranZ[to] == ekranZ[from] && ekranS[to] == ekranS[from]) return;
     ekranZ[to] = ekranZ[from];
     ekranS[to] = ekranS[from];
     draw(to);
   };
+  auto blank_rows = [&](int from, int to) {
+    for (int r = from; r < to; ++r)
+      for (int k = x1; k < x2; ++k)
+        if (ekranZ[r * 80 + k] != ' ' || ekranS[r * 80 + k] != EnoriZ) put(r * 80 + k, ' ', EnoriZ);
+  };
+  // Eight cells at a time are passed over where they already match.
+  auto move_row = [&](int to, int from) {
+    for (int k = x1; k < x2;) {
+      if (k + 8 <= x2 && std::memcmp(ekranZ + to + k, ekranZ + from + k, 8) == 0 &&
+          std::memcmp(ekranS + to + k, ekranS + from + k, 8) == 0) {
+        k += 8;
+        continue;
+      }
+      move_cell(to + k, from + k);
+      ++k;
+    }
+  };
   if (n > 0) {
-    for (int r = y1; r < y2 - d; ++r)
-      for (int k = x1; k < x2; ++k) move_cell(r * 80 + k, (r + d) * 80 + k);
-    CLREKR1O(x1, x2, y2 - d, y2);
+    for (int r = y1; r < y2 - d; ++r) move_row(r * 80, (r + d) * 80);
+    blank_rows(y2 - d, y2);
   } else {
-    for (int r = y2 - 1; r >= y1 + d; --r)
-      for (int k = x1; k < x2; ++k) move_cell(r * 80 + k, (r - d) * 80 + k);
-    CLREKR1O(x1, x2, y1, y1 + d);
+    for (int r = y2 - 1; r >= y1 + d; --r) move_row(r * 80, (r - d) * 80);
+    blank_rows(y1, y1 + d);
   }
+  plat::textattr(EnoriZ);
   cursor_back();
   return 0;
 }

@@ -74,6 +74,8 @@ const Sign TabWyswS[10] = {
 constexpr uint8_t kEndMark = 253;  // end of an element text in the edit form
 
 bool row_ok(int r) { return r >= 0 && r < 12; }
+// The rows of the code pages' letters (3-10) hold bytes from 128 up only.
+bool high_row(int r) { return r >= 3 && r <= 10; }
 
 // Lower-case row of the memory code page (a code page the table does not
 // know reads as plain letters).
@@ -90,6 +92,10 @@ int punct_code(int c) {
 int WGtab(int c, int a, int b, int mode) {
   bool second = mode == 2 || mode == 4;
   if (!row_ok(a) || !row_ok(b) || (second && !row_ok(a + 1)) || (mode == 4 && !row_ok(b + 1)))
+    return (mode == 2 || mode == 3) ? 0 : c;
+  // A byte below 128 is in none of the code pages' rows (every character
+  // shown and every document byte recoded passes here).
+  if (c < 128 && high_row(a) && (!second || high_row(a + 1)) && (mode != 1 || high_row(b)))
     return (mode == 2 || mode == 3) ? 0 : c;
   for (int j = 0; j < 9; ++j) {
     if (c == TK[a][j]) return TK[b][j];

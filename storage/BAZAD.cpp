@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,13 +94,21 @@ char g_nrdPath[256];
 
 // One record read from the description file: room for the largest record
 // and one byte more, so that a longer record shows as a wrong length.
+// Each read finds the room cleared; only the bytes an earlier read may
+// have written are cleared again (the room is large and most records
+// small), the rest has been zero since.
 uint8_t g_rec[kMaskRoom + 1];
+int32_t g_recWritten = 0;
 
 int readOrgRecord(int slot, int32_t rec, int32_t room, int32_t* length) {
-  std::memset(g_rec, 0, static_cast<size_t>(room + 1));
+  std::memset(g_rec, 0, static_cast<size_t>(std::min(room + 1, g_recWritten)));
+  if (g_recWritten <= room + 1) g_recWritten = 0;
   *length = room + 1;
   if (rec <= 0) return ST_BADNUMBER;
-  return GETREC(id[slot][2], rec, g_rec, length);
+  const int rc = GETREC(id[slot][2], rec, g_rec, length);
+  // A failed read may have written any of the room.
+  g_recWritten = std::max(g_recWritten, rc == ST_OK ? *length : room + 1);
+  return rc;
 }
 
 // Reports an open failure; closeSlot: close the slot's files first (a
@@ -736,6 +746,17 @@ int readMaskAs(int slot, int m, int32_t rec) {
   }
 }
 
+// OPInaz1 becomes a copy of OPInaz as far as its count reaches; elements
+// the copy counted before and counts no longer are cleared.  (Elements past
+// a mask's count mean nothing; a copy of the whole room would touch
+// hundreds of kilobytes on every open.)
+void keepFirstMask() {
+  const int n = std::clamp<int>(OPInaz.count, 0, kMaxElements);
+  const int was = std::clamp<int>(OPInaz1.count, 0, kMaxElements);
+  std::memcpy(&OPInaz1, &OPInaz, offsetof(MaskRecord, el) + sizeof(MaskElement) * static_cast<size_t>(n));
+  if (was > n) std::memset(&OPInaz1.el[n], 0, sizeof(MaskElement) * static_cast<size_t>(was - n));
+}
+
 int countMasks() {
   int n = 0;
   for (int m = 0; m < kMasks; ++m)
@@ -900,7 +921,7 @@ int CZYTopi1(int slot, int mask) {
   if (slot == 0) {
     int32_t rec = OPIorg.maskRec[0] != 0 ? OPIorg.maskRec[0] : MISTA1;
     if (readMaskAs(0, 0, rec) != 0) return -1;
-    std::memcpy(&OPInaz1, &OPInaz, sizeof OPInaz);
+    keepFirstMask();
     USTLDR();
   }
   return CZYTopin(slot, mask);

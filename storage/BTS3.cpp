@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 PageBuffer bufBT[kPageBuffers];
 uint8_t* PTRK = nullptr;
@@ -98,7 +99,9 @@ bool g_ready = false;
 // The pages' memory: each buffer's room (0 before its first use) and the
 // bytes of all rooms together.  A room is never given back; a buffer
 // whose room is too small for a file of longer blocks gets a larger one.
-std::unique_ptr<uint8_t[]> g_room[kPageBuffers];
+// The rooms' list reaches only as far as the buffers used: a program's end
+// frees them without walking every buffer there could be.
+std::vector<std::unique_ptr<uint8_t[]>> g_room;
 int32_t g_roomSize[kPageBuffers];
 int64_t g_roomBytes = 0;
 
@@ -112,6 +115,7 @@ void makeRoom(int b, int32_t blockLen) {
   const int32_t need = roomFor(blockLen);
   if (g_roomSize[b] >= need) return;
   g_roomBytes += need - g_roomSize[b];
+  if (static_cast<size_t>(b) >= g_room.size()) g_room.resize(static_cast<size_t>(b) + 1);
   g_room[b] = std::make_unique<uint8_t[]>(static_cast<size_t>(need));
   g_roomSize[b] = need;
   bufBT[b].page = g_room[b].get();

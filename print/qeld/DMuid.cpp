@@ -104,44 +104,79 @@ int readSubfields(int fieldPos, int fieldIndex, const std::string& fieldName) {
 
 // ---- the document table
 
+// Whether an entry of the current table has a class (the printing order
+// is then sorted; without one it is the table's own).
+bool g_classed = false;
+
 void addEntry(int desc, int32_t element, int32_t occ, int32_t key, int32_t klasa, int fatal) {
-  if (DMtabN >= kMaxDesc) BLADFA(fatal);
-  DMtab.desc[DMtabN] = desc;
-  DMtab.element[DMtabN] = element;
-  DMtab.occ[DMtabN] = occ;
-  DMtab.key[DMtabN] = key;
-  DMtab.klasa[DMtabN] = klasa;
-  ++DMtabN;
+  const int t = DMtabN;
+  if (t >= kMaxDesc) BLADFA(fatal);
+  DMtabN = t + 1;
+  DMtab.desc[t] = desc;
+  DMtab.element[t] = element;
+  DMtab.occ[t] = occ;
+  DMtab.key[t] = key;
+  DMtab.klasa[t] = klasa;
+  g_classed |= klasa != 0;
 }
 
-// The directory rows of the current document and, per row, whether it is a
-// subfield (found once per document: every field descriptor walks them).
-int g_rows = 0;
-bool g_isSub[kDocEntryRoom];
-// The rows of its field occurrences, in directory order; for each of them
-// the next one of the same field (-1 none), and the first one of each
-// field of the structure (-1 none), so that a field descriptor walks only
-// its own field's occurrences.
+// Per element of the structure: whether it is a subfield, and whether a
+// field descriptor of the format names it ("@kazde@" names every field).
+// Made once per run: neither the structure nor the format changes while
+// QELD prints.
+constexpr uint8_t kSubRole = 1;
+constexpr uint8_t kNamedRole = 2;
+uint8_t g_role[kMaxElements];
+uint32_t g_roles = 0;  // elements of the structure with a role
+bool g_anyField = false;  // the format has an "@kazde@" field descriptor
+// The field descriptors, in format order, and for each the descriptor
+// after its subfield descriptors.
+std::vector<int> g_fieldDescs;
+int g_subsEnd[kMaxDesc + 1];
+
+uint8_t role(int e) {
+  if (static_cast<uint32_t>(e) < g_roles) return g_role[e];
+  if (CZYpole(e) != 0) return kSubRole;
+  return g_anyField ? kNamedRole : 0;
+}
+
+void makeRoles() {
+  g_roles = static_cast<uint32_t>(std::clamp<int>(OPIstr.count, 0, kMaxElements));
+  for (uint32_t e = 0; e < g_roles; ++e) g_role[e] = CZYpole(static_cast<int>(e)) != 0 ? kSubRole : 0;
+  g_anyField = false;
+  g_fieldDescs.clear();
+  for (int f = 0; f < DMuidN; ++f) {
+    if (g_fieldOf[f] >= 0) continue;
+    g_fieldDescs.push_back(f);
+    int end = f + 1;
+    while (end < DMuidN && g_fieldOf[end] == f) ++end;
+    g_subsEnd[f] = end;
+    const int32_t e = ~DMuidT[f].code;
+    if (DMuidT[f].code == kAnyField) g_anyField = true;
+    else if (static_cast<uint32_t>(e) < g_roles) g_role[e] |= kNamedRole;
+  }
+  if (g_anyField)
+    for (uint32_t e = 0; e < g_roles; ++e)
+      if (g_role[e] != kSubRole) g_role[e] = kNamedRole;
+}
+
+// The rows of the occurrences of the fields the format names, in
+// directory order; for each of them the next one of the same field (-1
+// none), and the first one of each field of the structure plus 1 (0 none:
+// the table starts empty without a pass over it), so that a field
+// descriptor walks only its own field's occurrences.
 int g_fieldRows[kDocEntryRoom];
 int g_fieldRowsN = 0;
+// For each of those rows, the row after the subfields that follow it.
+int g_subEnds[kDocEntryRoom];
 int g_nextSame[kDocEntryRoom];
 int g_firstOf[kMaxElements];
-bool g_firstOfReady = false;
-// Whether each element of the structure is a subfield (CZYpole, asked
-// once per run: the structure does not change while QELD prints).
-std::vector<uint8_t> g_subElement;
 
-bool subElement(int e) {
-  return e >= 0 && static_cast<size_t>(e) < g_subElement.size() ? g_subElement[static_cast<size_t>(e)] != 0
-                                                                 : CZYpole(e) != 0;
-}
-int entries() { return g_rows; }
-bool isSubRow(int row) { return g_isSub[row]; }
-
-// The "Po" key of the field occurrence at row: the value of its named
-// subfield plus 1 (up to 4 digits ending the text), 0 when it has none.
-int32_t poKey(int row, int32_t sub) {
-  for (int r = row + 1; r < entries() && isSubRow(r); ++r) {
+// The "Po" key of the field occurrence at row (its subfields end at end):
+// the value of its named subfield plus 1 (up to 4 digits ending the text),
+// 0 when it has none.
+int32_t poKey(int row, int end, int32_t sub) {
+  for (int r = row + 1; r < end; ++r) {
     if (r > kRowLimit) BLADFA(75);
     if (OPIdok1.e[r].element != sub) continue;
     int32_t v = 0;
@@ -156,17 +191,17 @@ int32_t poKey(int row, int32_t sub) {
 }
 
 // The entries of the subfield descriptors of field descriptor f for the
-// occurrence at row.
-void subEntries(int f, int row, int32_t fieldKey, int32_t fieldClass) {
-  for (int s = f + 1; s < DMuidN && g_fieldOf[s] == f; ++s) {
+// occurrence at row, whose subfields end at end.
+void subEntries(int f, int row, int end, int32_t fieldKey, int32_t fieldClass) {
+  const int subsEnd = g_subsEnd[f];
+  for (int s = f + 1; s < subsEnd; ++s) {
     const int32_t code = DMuidT[s].code;
     const int32_t klasa = fieldClass != 0 ? fieldClass : DMuidT[s].klasa;
     const int32_t key = fieldClass != 0 ? fieldKey : 0;
-    int first = -1, last = -1, n = 0;
-    for (int r = row + 1; r < entries() && isSubRow(r); ++r) {
+    int last = -1, n = 0;
+    for (int r = row + 1; r < end; ++r) {
       if (code != kAnySub && OPIdok1.e[r].element != code) continue;
       last = DMtabN;
-      if (first < 0) first = DMtabN;
       addEntry(s, r, ++n, key, klasa, 4);
     }
     if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
@@ -174,12 +209,17 @@ void subEntries(int f, int row, int32_t fieldKey, int32_t fieldClass) {
   }
 }
 
-void fieldEntry(int f, int row, int32_t klasa, int* n, int* last) {
+// The entries of field descriptor f for the occurrence g_fieldRows[i].
+void fieldEntry(int f, int i, int32_t klasa, int* n, int* last) {
+  const int row = g_fieldRows[i];
   if (row > kRowLimit) BLADFA(74);
-  const int32_t key = klasa >= 1 && klasa <= 31 ? poKey(row, DMuidT[f].poSub) : 0;
+  const bool po = klasa >= 1 && klasa <= 31;
+  const bool subs = g_subsEnd[f] > f + 1;
+  const int end = g_subEnds[i];
+  const int32_t key = po ? poKey(row, end, DMuidT[f].poSub) : 0;
   *last = DMtabN;
   addEntry(f, ~row, ++*n, key, klasa, 3);
-  subEntries(f, row, key, klasa);
+  if (subs) subEntries(f, row, end, key, klasa);
 }
 
 void fieldEntries(int f) {
@@ -187,33 +227,35 @@ void fieldEntries(int f) {
   const int32_t klasa = d.klasa == 32 ? 0 : d.klasa;  // "Pob" 0 is no class
   int last = -1, n = 0;
   if (d.code == kAnyField) {
-    for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+    for (int i = 0; i < g_fieldRowsN; ++i) fieldEntry(f, i, klasa, &n, &last);
   } else if (~d.code >= 0 && ~d.code < kMaxElements) {
-    for (int i = g_firstOf[~d.code]; i >= 0; i = g_nextSame[i]) fieldEntry(f, g_fieldRows[i], klasa, &n, &last);
+    for (int i = g_firstOf[~d.code] - 1; i >= 0; i = g_nextSame[i]) fieldEntry(f, i, klasa, &n, &last);
   }
   if (last >= 0) DMtab.occ[last] = -DMtab.occ[last];
   else addEntry(f, -kMissing, kMissing, 0, klasa, 18);
 }
 
-// Sorts the rows of the current document: subfield or field, and the
-// fields' occurrences by field.
+// Sorts the rows of the current document's named fields by field, each
+// with the end of its subfields (the next row of a field).
 void sortRows() {
-  if (!g_firstOfReady) {
-    std::fill(std::begin(g_firstOf), std::end(g_firstOf), -1);
-    g_firstOfReady = true;
+  const int rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
+  int n = 0;  // counted here: the stores below could be to the count
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t k = role(OPIdok1.e[r].element);
+    if (k & kSubRole) continue;
+    if (n > 0) g_subEnds[n - 1] = std::min(g_subEnds[n - 1], r);
+    if (k == kNamedRole) {
+      g_fieldRows[n] = r;
+      g_subEnds[n++] = rows;
+    }
   }
-  g_rows = std::clamp<int>(OPIdok1.h.count, 0, kDocEntryRoom);
-  g_fieldRowsN = 0;
-  for (int r = 0; r < g_rows; ++r) {
-    g_isSub[r] = subElement(OPIdok1.e[r].element);
-    if (!g_isSub[r]) g_fieldRows[g_fieldRowsN++] = r;
-  }
-  for (int i = g_fieldRowsN; i-- > 0;) {
+  g_fieldRowsN = n;
+  for (int i = n; i-- > 0;) {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
     g_nextSame[i] = -1;
     if (e < 0 || e >= kMaxElements) continue;
-    g_nextSame[i] = g_firstOf[e];
-    g_firstOf[e] = i;
+    g_nextSame[i] = g_firstOf[e] - 1;
+    g_firstOf[e] = i + 1;
   }
 }
 
@@ -221,7 +263,7 @@ void sortRows() {
 void unsortRows() {
   for (int i = 0; i < g_fieldRowsN; ++i) {
     const int e = OPIdok1.e[g_fieldRows[i]].element;
-    if (e >= 0 && e < kMaxElements) g_firstOf[e] = -1;
+    if (e >= 0 && e < kMaxElements) g_firstOf[e] = 0;
   }
 }
 
@@ -296,8 +338,7 @@ int DMuid() {
     DMfaza = 1;
   }
   DMuidT[DMuidN] = FormatDescriptor{kEndMark, 0, 0, 0};
-  g_subElement.assign(static_cast<size_t>(std::clamp<int>(OPIstr.count, 0, kMaxElements)), 0);
-  for (size_t e = 0; e < g_subElement.size(); ++e) g_subElement[e] = CZYpole(static_cast<int>(e)) != 0;
+  makeRoles();
   DMzam(55);
   return DMuidN;
 }
@@ -322,8 +363,9 @@ int DMuiyc() {
   if (OPIdok1.h.count > kMaxStructure) BLADFA(6);
   sortRows();
   DMtabN = 0;
-  for (int f = 0; f < DMuidN; ++f) {
-    if (g_fieldOf[f] >= 0) continue;  // subfield descriptors come with their field
+  g_classed = false;
+  // The subfield descriptors come with their field.
+  for (int f : g_fieldDescs) {
     if (DMuidT[f].code == kNoField) addEntry(f, -kMissing, kMissing, 0, DMuidT[f].klasa, 9);
     else fieldEntries(f);
   }
@@ -336,7 +378,7 @@ void SORUIYC() {
   int out = 0;
   int32_t* klasa = DMtab.klasa;
   // Without classes the order is the table's own (the common case).
-  if (std::all_of(klasa, klasa + DMtabN, [](int32_t k) { return k == 0; })) {
+  if (!g_classed) {
     for (int t = 0; t < DMtabN; ++t) {
       Vp[t] = t;
       klasa[t] = kPlaced;

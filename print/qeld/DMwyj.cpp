@@ -51,45 +51,50 @@ bool closeOut(int k) {
   return ok;
 }
 
-// Writes what output k holds, then takes the bytes (or writes them at
-// once when they would not fit).
-[[gnu::noinline]] void putAfterFlush(int k, const unsigned char* bytes, size_t n) {
+// The bytes that do not fit what output k holds: written with it first.
+[[gnu::noinline]] void putFlushing(int k, const unsigned char* bytes, size_t n) {
+  Pending& p = g_pending[k];
   if (!flush(k)) BLADFA(16);
   if (n > kOutBuffer) {
     if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
     return;
   }
-  Pending& p = g_pending[k];
   std::memcpy(p.bytes, bytes, n);
   p.n = n;
 }
 
-// Inline at each caller: the lengths one caller puts are alike, so its own
-// copy of the branches below is foreseen.
-inline void put(int k, const unsigned char* bytes, size_t n) {
+// Adds bytes to what output k holds (put in place where it is called: an
+// output piece is mostly a few bytes).
+[[gnu::always_inline]] inline void put(int k, const unsigned char* bytes, size_t n) {
   Pending& p = g_pending[k];
-  if (n > kOutBuffer - p.n) [[unlikely]] {
-    putAfterFlush(k, bytes, n);
+  const size_t at = p.n;
+  if (n > kOutBuffer - at) [[unlikely]] {
+    putFlushing(k, bytes, n);
     return;
   }
-  // Most pieces are a few bytes: copied here rather than by a call, as
-  // two copies of a fixed size that may overlap.
-  unsigned char* to = p.bytes + p.n;
-  if (n >= 16 && n <= 32) {
+  // The count first: the copies below may then store bytes without the
+  // count being read again.
+  p.n = at + n;
+  unsigned char* to = p.bytes + at;
+  if (n > 16 && n <= 32) {  // two copies of sixteen that may overlap
     std::memcpy(to, bytes, 16);
     std::memcpy(to + n - 16, bytes + n - 16, 16);
-  } else if (n >= 8 && n < 16) {
+  } else if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
     std::memcpy(to, bytes, 8);
     std::memcpy(to + n - 8, bytes + n - 8, 8);
   } else if (n >= 4 && n < 8) {
     std::memcpy(to, bytes, 4);
     std::memcpy(to + n - 4, bytes + n - 4, 4);
   } else if (n < 4) {
-    for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
+    if (n == 0) return;
+    // One, two or three bytes: the first, the middle and the last.
+    const unsigned char first = bytes[0], middle = bytes[n / 2], last = bytes[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
   } else {
     std::memcpy(to, bytes, n);
   }
-  p.n += n;
 }
 
 std::vector<std::string> g_chron;  // Linux paths no format may touch
@@ -173,7 +178,9 @@ void DMpcpRun(const unsigned char* bytes, int32_t n) {
     DMpcpN(bytes, n);
     return;
   }
-  put(wskwyj, bytes, static_cast<size_t>(n));
+  // The print file is the output nearly always.
+  if (wskwyj == 0) put(0, bytes, static_cast<size_t>(n));
+  else put(wskwyj, bytes, static_cast<size_t>(n));
   DMlch += n;
   DGostz = bytes[n - 1];
 }

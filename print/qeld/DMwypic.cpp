@@ -289,6 +289,10 @@ struct ShownName {
   char text[kElementNameSize + 1] = {};
 };
 
+// The names made, by element: room for every element of the mask, made at
+// once, so that the names of one DMnazwy stay where they are.
+std::vector<ShownName> g_shown;
+
 // The name of element e under the current mask as a text register holds
 // it (at most 12 characters; 252 stands for a blank, a leading blank for
 // 252; trailing blanks dropped); nullptr when e has none.
@@ -296,9 +300,8 @@ const ShownName* shownName(int e, int fatal) {
   if (e < 0 || e >= OPInaz.count) return nullptr;
   const MaskElement& m = OPInaz.el[e];
   if (m.nameLen > kElementNameSize) BLADFA(fatal);
-  static std::vector<ShownName> shown;
-  if (shown.size() <= static_cast<size_t>(e)) shown.resize(static_cast<size_t>(e) + 1);
-  ShownName& s = shown[static_cast<size_t>(e)];
+  if (g_shown.size() < static_cast<size_t>(OPInaz.count)) g_shown.resize(static_cast<size_t>(OPInaz.count));
+  ShownName& s = g_shown[static_cast<size_t>(e)];
   if (s.fromLen != m.nameLen || std::memcmp(s.from, m.name, kElementNameSize) != 0) {
     s.fromLen = m.nameLen;
     std::memcpy(s.from, m.name, kElementNameSize);
@@ -465,6 +468,10 @@ void DMnazwy() {
   if (g_look.last < 0) return;
   const LookUps l = g_look;
   g_look = LookUps{};
+  // The subfield's field is mostly the field looked up last: its name is
+  // made once.
+  const ShownName* field = nullptr;
+  bool fieldMade = false;
   if (l.sub >= 0) {
     const int e = rowElement(l.sub);
     const ShownName* sub = shownName(e, 66);
@@ -474,14 +481,15 @@ void DMnazwy() {
       Drejt[5][21] = OPInaz.el[e].shortName[1];
     }
     if (l.subField >= 0) {
-      const ShownName* field = shownName(rowElement(l.subField), 65);
+      field = shownName(rowElement(l.subField), 65);
+      fieldMade = l.subField == l.field;
       if (field != nullptr) fieldAndSub(field->text, field->len, sub);
       else fieldAndSub("", 0, sub);
     } else {
       fieldAndSub(Drejt[4], std::strlen(Drejt[4]), sub);
     }
   }
-  if (l.field >= 0) putName(shownName(rowElement(l.field), 65), Drejt[4]);
+  if (l.field >= 0) putName(fieldMade ? field : shownName(rowElement(l.field), 65), Drejt[4]);
   if (l.inMask >= 0) {
     const MaskElement& m = OPInaz.el[rowElement(l.inMask)];
     Drejs[31] = m.order;

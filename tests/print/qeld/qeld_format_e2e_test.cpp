@@ -64,6 +64,10 @@ TEST(QeldFormat, SectionsFollowTheOccurrences) {
        "[pA1][sA2][oA3]|[jB]|[-]|[jD1,D2,D3.?]|"},
       {"@brak@ prints its section once per document where it stands",
        "<PD><K><Np>@brak@<K><Pbr>*<K><Np>100<K><PjI>C<K><KD>|<K>", "*|*|*C|*|"},
+      {"@kazde@ walks every field's occurrences in directory order, and among subfields every subfield of the "
+       "occurrence",
+       "<PD><K><Np>@kazde@<K><Npp>@kazde@<K><PPj><Dpp><K><PPwp><Dpp>,<K><PPws><Dpp>,<K><PPwo><Dpp>.<K><KD>|<K>",
+       "A1,2.XA2,1.A3,2.|B,7.|C|D1,D2,D3.|"},
       {"fields in the order of the format", "<PD><K><Np>650<K><Npp>a<K><PPj><Dpp>;<K><Np>700<K><Npp>a<K><PPj><Dpp>;<K><KD>|<K>",
        "A1;A2;A3;X;|B;|||"},
       {"Pob: fields of one class interleaved as the document has them",
