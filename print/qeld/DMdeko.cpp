@@ -81,10 +81,10 @@ struct TaDeRows {
         plain[m][c] = p;
       }
     // Below the first byte that a mode does not pass, text can be scanned
-    // eight bytes at a time (at most up to 0x80, the scan's limit).
+    // sixteen bytes at a time.
     for (int m = 0; m < 6; ++m) {
       int c = 0;
-      while (c < 0x80 && plain[m][c]) ++c;
+      while (c < 256 && plain[m][c]) ++c;
       plainBelow[m] = static_cast<unsigned>(c);
     }
   }
@@ -231,16 +231,9 @@ int DMdeko() {
 }
 
 int DMdekoBez(const unsigned char* text, int n) {
-  if (g_passNext) return 0;
+  if (g_passNext || n <= 0) return 0;
   const int mode = DTdEk >= 0 && DTdEk <= 5 ? DTdEk : 3;
-  const bool* plain = TaDe.plain[mode];
-  const unsigned below = TaDe.plainBelow[mode];
-  int i = 0;
-  for (;;) {
-    if (below != 0) i += static_cast<int>(dmskan::firstAtLeast(text + i, static_cast<size_t>(n - i), below));
-    if (i >= n || !plain[text[i]]) return i;
-    ++i;
-  }
+  return static_cast<int>(dmskan::firstNotIn(text, static_cast<size_t>(n), TaDe.plain[mode], TaDe.plainBelow[mode]));
 }
 
 void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {

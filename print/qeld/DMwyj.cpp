@@ -76,7 +76,10 @@ bool closeOut(int k) {
   // count being read again.
   p.n = at + n;
   unsigned char* to = p.bytes + at;
-  if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
+  if (n > 16 && n <= 32) {  // two copies of sixteen that may overlap
+    std::memcpy(to, bytes, 16);
+    std::memcpy(to + n - 16, bytes + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {  // two copies of eight that may overlap
     std::memcpy(to, bytes, 8);
     std::memcpy(to + n - 8, bytes + n - 8, 8);
   } else if (n >= 4 && n < 8) {
@@ -182,6 +185,26 @@ void DMpcpRun(const unsigned char* bytes, int32_t n) {
   DGostz = bytes[n - 1];
 }
 
+void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n, int32_t sinceLf) {
+  if (n <= 0) return;
+  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+    DMpcpN(raw, n);
+    return;
+  }
+  Pending& p = g_pending[wskwyj];
+  if (n <= 16 && kOutBuffer - p.n >= 16) {
+    // A short run (most are) as one copy of sixteen: what lies past it is
+    // written over by the next piece.
+    std::memcpy(p.bytes + p.n, printer, 16);
+    p.n += static_cast<size_t>(n);
+  } else {
+    put(wskwyj, printer, static_cast<size_t>(n));
+  }
+  // "mlf" sets the counter to 0 before it counts itself.
+  DMlch = sinceLf < 0 ? DMlch + n : sinceLf + 1;
+  DGostz = printer[n - 1];
+}
+
 void DMpcpL(int64_t v) {
   unsigned char buf[24];
   int at = sizeof buf;
@@ -191,7 +214,7 @@ void DMpcpL(int64_t v) {
     m /= 10;
   } while (m != 0);
   if (v < 0) buf[--at] = '-';
-  DMpcpN(buf + at, static_cast<int32_t>(sizeof buf) - at);
+  DMpcpRun(buf + at, static_cast<int32_t>(sizeof buf) - at);  // neither "mlf" nor "mcr"
 }
 
 bool DMwyjOtw(const char* path, bool append) {

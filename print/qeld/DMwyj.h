@@ -35,6 +35,13 @@ void DMpcpN(const unsigned char* bytes, int32_t n);
 void DMpcpL(int64_t v);
 // DMpcpN for bytes known to hold neither "mlf" nor "mcr" (faster).
 void DMpcpRun(const unsigned char* bytes, int32_t n);
+// A run of n bytes of format text: raw as the format holds them, printer
+// the same bytes with "mlf" and "mcr" already LF and CR, readable for 16
+// bytes past the run; sinceLf the bytes after the run's last "mlf" (-1 when
+// it holds none).  Into a print file of printer kind the printer bytes go
+// out whole, elsewhere the raw ones pass DMpcp1 one by one: the result is
+// DMpcpN's on the raw bytes.
+void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n, int32_t sinceLf);
 
 // The print file (output 0); false when it cannot be opened / closed.
 bool DMwyjOtw(const char* path, bool append);

@@ -85,8 +85,6 @@ void tablesCurrent() {
 // alike: a search for a section tag becomes one look-up.
 class StopSet {
  public:
-  // Whether the table is made for the current format and control bytes.
-  bool current() const { return age_ == g_tablesAge && next_.size() == g_fmt.size() + 1; }
   // Makes the table for these stops; they must follow from the control
   // bytes alone.
   void make(std::initializer_list<int> stops) {
@@ -97,21 +95,189 @@ class StopSet {
     next_[size] = static_cast<uint32_t>(size);
     for (size_t i = size; i-- > 0;)
       next_[i] = stop[static_cast<unsigned char>(g_fmt[i])] ? static_cast<uint32_t>(i) : next_[i + 1];
-    age_ = g_tablesAge;
   }
-  // The first stop at or after at (made before).
+  // The first stop at or after at.
   size_t from(size_t at) const { return next_[at]; }
 
  private:
-  uint32_t age_ = 0;
   std::vector<uint32_t> next_;
 };
 
-// Reads raw file bytes until one of the stop bytes of a current set;
-// returns it (the end of the file as DMgetc has it).
+// Reads raw file bytes until one of the stop bytes of a set; returns it
+// (the end of the file as DMgetc has it).
 int scanTo(const StopSet& set) {
   g_fmtAt = set.from(g_fmtOpen ? g_fmtAt : g_fmt.size());
   return DMgetc();
+}
+
+// The bytes of section text that kopiuj acts on, by kind.
+enum ByteKind : uint8_t { kPlain, kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc };
+
+// Section text of the format file, by where a step of kopiuj starts: the
+// run of bytes that go out as they are ("mlf" and "mcr" included), the
+// kind of the byte that ends it and whether a "K" comes right after that
+// byte; the bytes as a print file of printer kind gets them.  It serves only
+// when the control bytes that end runs are all different, as they are in
+// every variant.
+class SectionText {
+ public:
+  struct Step {
+    uint32_t end;     // the offset of the byte that ends the run (the size: none)
+    int32_t sinceLf;  // bytes of the run after its last "mlf", -1 none
+    ByteKind kind;    // of the byte at end
+    bool thenK;       // the byte after it is "K"
+  };
+
+  void make() {
+    const unsigned char special[] = {DMcb.k,  DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep,
+                                     DMcb.el, DMcb.fi,  qelfmt::kEscape, DMcb.cr, qelfmt::kLineFeed};
+    const ByteKind kinds[] = {kEndK, kDpp, kBpp, kInstr, kSep, kEl, kFi, kEsc};
+    bool seen[256] = {};
+    usable_ = true;
+    for (unsigned char b : special) {
+      if (seen[b]) usable_ = false;
+      seen[b] = true;
+    }
+    ByteKind kindOf[256];
+    std::fill(std::begin(kindOf), std::end(kindOf), kPlain);
+    for (size_t i = 0; i < std::size(kinds); ++i) kindOf[special[i]] = kinds[i];
+    const size_t size = g_fmt.size();
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(g_fmt[i]); };
+    steps_.resize(size + 1);
+    printer_.assign(size + 16, 0);  // the output copies short runs sixteen bytes at a time
+    steps_[size] = Step{static_cast<uint32_t>(size), -1, kPlain, false};
+    // From the end: a byte of a kind ends the run of the bytes before it.
+    for (size_t i = size; i-- > 0;) {
+      const ByteKind k = kindOf[byte(i)];
+      steps_[i] = k == kPlain ? steps_[i + 1] : Step{static_cast<uint32_t>(i), -1, k, i + 1 < size && byte(i + 1) == DMcb.k};
+    }
+    // 1 + the offset of the last "mlf" before each offset (0 none).
+    std::vector<uint32_t> lfBefore(size + 1);
+    uint32_t lastLf = 0;
+    for (size_t i = 0; i < size; ++i) {
+      lfBefore[i] = lastLf;
+      if (byte(i) == qelfmt::kLineFeed) lastLf = static_cast<uint32_t>(i + 1);
+      printer_[i] = byte(i) == qelfmt::kLineFeed ? '\n' : byte(i) == DMcb.cr ? '\r' : byte(i);
+    }
+    lfBefore[size] = lastLf;
+    // The run from i ends at steps_[i].end: its last "mlf" is the last one
+    // before that end, when it lies at or after i.
+    for (size_t i = 0; i < size; ++i) {
+      const uint32_t lf = lfBefore[steps_[i].end];
+      steps_[i].sinceLf = lf > i ? static_cast<int32_t>(steps_[i].end - lf) : -1;
+    }
+  }
+  bool usable() const { return usable_; }
+  const Step& step(size_t at) const { return steps_[at]; }
+  // Outputs the bytes from at up to the end of its step.
+  void output(size_t at, const Step& st) const {
+    DMpcpFmt(reinterpret_cast<const unsigned char*>(g_fmt.data()) + at, printer_.data() + at,
+             static_cast<int32_t>(st.end - at), st.sinceLf);
+  }
+
+ private:
+  bool usable_ = false;
+  std::vector<Step> steps_;
+  std::vector<unsigned char> printer_;
+};
+
+// The four kinds of a field occurrence: only, first, last, middle.
+enum FieldKind { kOnly, kFirst, kLast, kMiddle };
+// The six single sections: "Pbr" of a field and the subfield sections.
+enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
+
+// The tables of the walk for the current format and control bytes.
+struct Tables {
+  uint32_t age = 0;
+  StopSet withBegin[4];  // a field's begin tag of each kind, its end tag, "Npp", "Np", "KD"
+  StopSet endOnly[4];    // the same without the begin tag
+  StopSet endText;       // "K"
+  StopSet single[6];     // a single section's tag, "KD", "Np", "Npp"
+  StopSet start;         // "PD"
+  StopSet np;            // "Np"
+  StopSet epilogue;      // "EP"
+  StopSet special;       // the bytes kopiuj acts on, byte by byte
+  SectionText text;
+  // Where each descriptor's section of each kind begins: found by the scan
+  // from the descriptor's offset the first time it is asked for.
+  struct Place {
+    int32_t offset = -1;  // the scan's start (-1 not yet made)
+    int32_t begin;        // after the section's tag; kNoSection, kRunsOff
+  };
+  std::vector<Place> places;  // 10 per descriptor: FieldKind, then 4 + SingleKind
+};
+Tables g_tab;
+constexpr int32_t kNoSection = -1;  // another stop byte comes first
+constexpr int32_t kRunsOff = -2;    // no stop byte before the end of the file
+constexpr int kPlaceKinds = 10;
+
+// Makes the tables when the format or its control bytes have changed since
+// they were made: every walk starts here once the format is open.
+void tablesReady() {
+  if (g_tab.age == g_tablesAge) return;
+  const qelfmt::ControlBytes& b = DMcb;
+  const int begin[4] = {b.pj_begin, b.pwp_begin, b.pwo_begin, b.pws_begin};
+  const int end[4] = {b.pj_end, b.pwp_end, b.pwo_end, b.pws_end};
+  for (int k = 0; k < 4; ++k) {
+    g_tab.withBegin[k].make({begin[k], end[k], b.npp, b.np, b.kd});
+    g_tab.endOnly[k].make({end[k], b.npp, b.np, b.kd});
+  }
+  g_tab.endText.make({b.k});
+  const int tag[6] = {b.pbr, b.ppbr, b.ppj, b.ppwp, b.ppwo, b.ppws};
+  for (int k = 0; k < 6; ++k) g_tab.single[k].make({tag[k], b.kd, b.np, b.npp});
+  g_tab.start.make({b.pd});
+  g_tab.np.make({b.np});
+  g_tab.epilogue.make({b.ep});
+  g_tab.special.make({b.k, b.dpp, b.bpp, b.instruction, b.sep, b.el, b.fi, qelfmt::kEscape, b.cr, qelfmt::kLineFeed});
+  g_tab.text.make();
+  g_tab.places.clear();
+  g_tab.age = g_tablesAge;
+}
+
+// The section of descriptor desc, kind k, searched with set for tag from
+// the place reached (the descriptor's offset), found and kept.
+[[gnu::noinline]] int32_t findSection(size_t i, const StopSet& set, int tag) {
+  if (i >= g_tab.places.size()) g_tab.places.resize(i + kPlaceKinds);
+  Tables::Place& pl = g_tab.places[i];
+  const size_t stop = set.from(g_fmtAt);
+  pl.offset = static_cast<int32_t>(g_fmtAt);
+  pl.begin = stop >= g_fmt.size()                                  ? kRunsOff
+             : static_cast<unsigned char>(g_fmt[stop]) == tag ? static_cast<int32_t>(stop + 1)
+                                                                   : kNoSection;
+  return pl.begin;
+}
+
+// The same from the descriptor's offset, which the place reached becomes;
+// kept from an earlier document when it can be.
+inline int32_t sectionAt(int desc, int k, int32_t offset, const StopSet& set, int tag) {
+  const size_t i = static_cast<size_t>(desc) * kPlaceKinds + static_cast<size_t>(k);
+  if (i < g_tab.places.size() && g_tab.places[i].offset == offset) {
+    g_fmtAt = static_cast<size_t>(offset);  // a place checked when it was kept
+    return g_tab.places[i].begin;
+  }
+  DMseek(offset);
+  return findSection(i, set, tag);
+}
+
+// Runs a section found by sectionAt; without one the place stays.
+void runText(bool element);
+
+// A section of the walk: in the format file, outside the epilogue and the
+// deferred end text, it is kopiuj(0) by the tables at once.
+void runSection(int32_t begin) {
+  if (begin >= 0) {
+    g_fmtAt = static_cast<size_t>(begin);
+    if (!g_tab.text.usable() || g_magRun) {
+      kopiuj(0);
+      return;
+    }
+    DMskipS = false;
+    DMnowyTekst();
+    runText(g_row >= 0);
+  } else if (begin == kRunsOff) {
+    g_fmtAt = g_fmt.size();
+    DMgetc();  // a runaway
+  }
 }
 
 // The name of an element as a text register holds it, kept with the mask
@@ -220,23 +386,14 @@ void runDeferred() {
   g_magFrom = g_magEnd = 0;
 }
 
-// The four kinds of a field occurrence: only, first, last, middle.
-enum FieldKind { kOnly, kFirst, kLast, kMiddle };
-
 // A field section pair: the begin section is run, the end section kept as
 // the deferred end text.
-void ExPole(FieldKind kind, int begin, int end) {
-  static StopSet withBegin[4], endOnly[4], endText;
-  const int64_t at = DMtell();
-  if (!withBegin[kind].current()) withBegin[kind].make({begin, end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (scanTo(withBegin[kind]) == begin) kopiuj(0);
-  else DMseek(at);
-  if (!endOnly[kind].current()) endOnly[kind].make({end, DMcb.npp, DMcb.np, DMcb.kd});
-  if (scanTo(endOnly[kind]) != end) return;
+void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int end) {
+  runSection(sectionAt(desc, kind, d.offset, g_tab.withBegin[kind], begin));
+  if (scanTo(g_tab.endOnly[kind]) != end) return;
   // The end text runs up to its "K", which it keeps.
-  if (!endText.current()) endText.make({DMcb.k});
   const size_t from = g_fmtAt;
-  const size_t k = endText.from(from);
+  const size_t k = g_tab.endText.from(from);
   if (k - from > kDeferredMax) BLADFA(78);
   if (k >= g_fmt.size()) {
     g_fmtAt = k;
@@ -250,16 +407,9 @@ void ExPole(FieldKind kind, int begin, int end) {
   }
 }
 
-// The six single sections: "Pbr" of a field and the subfield sections.
-enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
-
 // A single section (the subfield sections and "Pbr").
-void ExPPole(SingleKind kind, int tag) {
-  static StopSet sets[6];
-  const int64_t at = DMtell();
-  if (!sets[kind].current()) sets[kind].make({tag, DMcb.kd, DMcb.np, DMcb.npp});
-  if (scanTo(sets[kind]) == tag) kopiuj(0);
-  else DMseek(at);
+void ExPPole(const FormatDescriptor& d, int desc, SingleKind kind, int tag) {
+  runSection(sectionAt(desc, 4 + kind, d.offset, g_tab.single[kind], tag));
 }
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
@@ -272,7 +422,8 @@ bool skipped(int row) {
 void printEntry(int t) {
   const int32_t el = DMtab.element[t];
   const int32_t occ = DMtab.occ[t];
-  const FormatDescriptor& d = DMuidT[DMtab.desc[t]];
+  const int desc = DMtab.desc[t];
+  const FormatDescriptor& d = DMuidT[desc];
   const int32_t row = DMrow(el);
   const bool field = el < 0;
   if (field) {
@@ -290,23 +441,22 @@ void printEntry(int t) {
   Drejs[16] = row;
   g_row = row < 16382 ? row : -1;
   if (skipped(row)) return;
-  DMseek(d.offset);
   if (occ == kMissing) {
-    if (field) ExPPole(kPbr, DMcb.pbr);
-    else ExPPole(kPPbr, DMcb.ppbr);
+    if (field) ExPPole(d, desc, kPbr, DMcb.pbr);
+    else ExPPole(d, desc, kPPbr, DMcb.ppbr);
   } else if (field) {
-    if (occ == -1) ExPole(kOnly, DMcb.pj_begin, DMcb.pj_end);
-    else if (occ == 1) ExPole(kFirst, DMcb.pwp_begin, DMcb.pwp_end);
-    else if (occ < -1) ExPole(kLast, DMcb.pwo_begin, DMcb.pwo_end);
-    else ExPole(kMiddle, DMcb.pws_begin, DMcb.pws_end);
+    if (occ == -1) ExPole(d, desc, kOnly, DMcb.pj_begin, DMcb.pj_end);
+    else if (occ == 1) ExPole(d, desc, kFirst, DMcb.pwp_begin, DMcb.pwp_end);
+    else if (occ < -1) ExPole(d, desc, kLast, DMcb.pwo_begin, DMcb.pwo_end);
+    else ExPole(d, desc, kMiddle, DMcb.pws_begin, DMcb.pws_end);
   } else if (occ == -1) {
-    ExPPole(kPPj, DMcb.ppj);
+    ExPPole(d, desc, kPPj, DMcb.ppj);
   } else if (occ == 1) {
-    ExPPole(kPPwp, DMcb.ppwp);
+    ExPPole(d, desc, kPPwp, DMcb.ppwp);
   } else if (occ < -1) {
-    ExPPole(kPPwo, DMcb.ppwo);
+    ExPPole(d, desc, kPPwo, DMcb.ppwo);
   } else {
-    ExPPole(kPPws, DMcb.ppws);
+    ExPPole(d, desc, kPPws, DMcb.ppws);
   }
 }
 
@@ -423,18 +573,76 @@ void DMwroc(const DMpoz& p) {
 
 // ----------------------------------------------------------- section text
 
-void kopiuj(int stop) {
-  DMskipS = false;
-  DMnowyTekst();
-  // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
-  // are plain bytes; in the epilogue so is "K".
-  const bool element = g_row >= 0 && !g_magRun;
+namespace {
+
+// An O-instruction at the place reached: its opcode and first operand are
+// taken here when they lie plainly in the file, else exfun reads them (and
+// names what is wrong).
+void instruction(const unsigned char* p, size_t size) {
+  const size_t at = g_fmtAt;
+  if (at + 2 < size && p[at] < qelfmt::kOpcodeCount) {
+    if (p[at + 1] != qelfmt::kEscape) {
+      g_fmtAt = at + 2;
+      exfunOp(p[at], p[at + 1]);
+      return;
+    }
+    g_fmtAt = at + 3;
+    exfunOp(p[at], p[at + 2] + 128);
+    return;
+  }
+  exfun();
+}
+
+// kopiuj's loop in the format file outside the epilogue, by the tables.
+void runText(bool element) {
+  const SectionText& text = g_tab.text;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
+  const size_t size = g_fmt.size();
+  while (!DMskipPP && !DMskipS) {
+    const size_t from = g_fmtAt;
+    const SectionText::Step& st = text.step(from);
+    if (st.end > from) text.output(from, st);
+    if (st.end >= size) {
+      g_fmtAt = size;
+      DMgetc();  // a runaway
+    }
+    g_fmtAt = st.end + 1;
+    const ByteKind kind = st.kind;
+    // Element text mostly ends its section: tested first, apart from the
+    // other bytes.
+    if (kind == kDpp || kind == kBpp) {
+      if (element) copytext(g_row, kind == kBpp ? 1 : 0);
+      else DMpcp1(p[st.end]);
+      if (st.thenK) {
+        ++g_fmtAt;
+        return;
+      }
+      continue;
+    }
+    if (kind == kEndK) return;
+    if (kind == kInstr) {
+      instruction(p, size);
+      continue;
+    }
+    switch (kind) {
+      case kEl: Usepel(false); break;
+      case kFi: Upetla(); break;
+      case kEsc: {
+        const int next = DMgetcR();
+        if (next < 0) return;
+        DMpcp1(next + 128);
+        break;
+      }
+      default: break;  // "sep"; no other kind ends a run here
+    }
+  }
+}
+
+// kopiuj's loop byte by byte: in the deferred end text and the epilogue.
+void runBytes(bool element) {
   // The bytes of the format that do not stand for themselves: a run of
   // the others goes out whole.
-  static StopSet special;
-  if (!special.current())
-    special.make({DMcb.k, DMcb.dpp, DMcb.bpp, DMcb.instruction, DMcb.sep, DMcb.el, DMcb.fi, qelfmt::kEscape, DMcb.cr,
-                  qelfmt::kLineFeed});
+  const StopSet& special = g_tab.special;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(g_fmt.data());
   while (!DMskipPP && !DMskipS) {
     if (g_magRun) {
@@ -472,33 +680,56 @@ void kopiuj(int stop) {
       DMpcp1(c);
     }
   }
+}
+
+}  // namespace
+
+void kopiuj(int stop) {
+  // Every caller has made the tables ready for the open format.
+  DMskipS = false;
+  DMnowyTekst();
+  // Outside a document entry and in a deferred end text "Dpp" and "Bpp"
+  // are plain bytes; in the epilogue so is "K".
+  const bool element = g_row >= 0 && !g_magRun;
+  if (!g_magRun && g_fmtOpen && DMfaza != 19 && g_tab.text.usable()) runText(element);
+  else runBytes(element);
   if (stop == 0) return;
   // The stop byte is "Np" (after the document start).
-  static StopSet stops[256];
-  StopSet& set = stops[stop & 0xFF];
-  if (!set.current()) set.make({stop});
+  if (stop == DMcb.np) {
+    scanTo(g_tab.np);
+    return;
+  }
+  StopSet set;
+  set.make({stop});
   scanTo(set);
 }
 
 void copytext(int row, int mode) {
   if (mode == 1) DBtb = 0;
   if (row < 0 || row >= OPIdok1.h.count || BUFOR1 == nullptr) return;
-  for (td1 = OPIdok1.e[row].position; td1 < BUFmy1 && BUFOR1[td1] != kTextEnd;) {
+  const unsigned char* const text = BUFOR1;
+  const int size = BUFmy1;
+  // The place in the record buffer; td1 follows it where the conversion
+  // takes the bytes after a sequence's first.
+  int at = OPIdok1.e[row].position;
+  while (at < size && text[at] != kTextEnd) {
     // The bytes that pass unconverted go out as one run.
-    const int run = DMdekoBez(BUFOR1 + td1, BUFmy1 - td1);
+    const int run = DMdekoBez(text + at, size - at);
     if (run > 0) {
       if (mode == 0) {
-        DMpcpRun(BUFOR1 + td1, run);
+        DMpcpRun(text + at, run);
       } else {
         const int n = std::min(run, kWorkMax - DBtb);  // beyond: dropped silently
-        std::memcpy(DBbuf + DBtb, BUFOR1 + td1, static_cast<size_t>(n));
+        std::memcpy(DBbuf + DBtb, text + at, static_cast<size_t>(n));
         DBtb += n;
       }
-      td1 += run;
+      at += run;
       continue;
     }
-    DBch = BUFOR1[td1++];
+    DBch = text[at];
+    td1 = at + 1;
     const int r = DMdeko();
+    at = td1;
     if (r < 0) continue;
     const unsigned char one = static_cast<unsigned char>(DBch);
     const unsigned char* out = r == 1 ? reinterpret_cast<const unsigned char*>(DBstr) : &one;
@@ -517,6 +748,7 @@ void DMkpre() {
   DMfaza = 5;
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
+  tablesReady();
   kopiuj(0);
   DMzam(46);
 }
@@ -526,9 +758,8 @@ void DMkpost() {
   DMfaza = 19;
   g_row = -1;
   DMseek(qelfmt::kHeaderSize);
-  static StopSet epilogue;
-  if (!epilogue.current()) epilogue.make({DMcb.ep});
-  if (scanTo(epilogue) == DMcb.ep) kopiuj(0);
+  tablesReady();
+  if (scanTo(g_tab.epilogue) == DMcb.ep) kopiuj(0);
   DMzam(51);
 }
 
@@ -542,9 +773,8 @@ void DMwypic() {
   DMnowyDok();
   g_row = -1;
   DMfaza = 6;
-  static StopSet start;
-  if (!start.current()) start.make({DMcb.pd});
-  scanTo(start);
+  tablesReady();
+  scanTo(g_tab.start);
   kopiuj(DMcb.np);
   DMfaza = 7;
   for (int i = 0; Vp[i] != kEndMark; ++i) printEntry(Vp[i]);

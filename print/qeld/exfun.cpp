@@ -2,10 +2,13 @@
 // instructions on integer, long and double registers.
 #include "print/qeld/exfun.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "print/format/compiled_format.h"
 #include "print/qeld/BLADFA.h"
@@ -84,14 +87,21 @@ int64_t workDigits(int* digits) {
   return v;
 }
 
-void outPadded(std::string digits, bool negative, int width, int mark) {
-  if (static_cast<int>(digits.size()) < width + 1) digits.insert(0, static_cast<size_t>(width + 1) - digits.size(), '0');
-  if (negative) DMpcp1('-');
-  const size_t head = digits.size() - static_cast<size_t>(width);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (width > 0 && i == head) DMpcp1(mark);
-    DMpcp1(static_cast<unsigned char>(digits[i]));
+void outPadded(std::string_view digits, bool negative, int width, int mark) {
+  // The sign, the digits with their zeros (at most the 399 of a double
+  // and ten more) and the mark go out as one piece.
+  unsigned char out[416];
+  size_t n = 0;
+  const size_t wide = static_cast<size_t>(width) + 1;
+  const size_t zeros = digits.size() < wide ? wide - digits.size() : 0;
+  const size_t all = zeros + std::min(digits.size(), sizeof out - 16);
+  const size_t head = all - static_cast<size_t>(width);
+  if (negative) out[n++] = '-';
+  for (size_t i = 0; i < all; ++i) {
+    if (width > 0 && i == head) out[n++] = static_cast<unsigned char>(mark);
+    out[n++] = static_cast<unsigned char>(i < zeros ? '0' : digits[i - zeros]);
   }
+  DMpcpN(out, static_cast<int32_t>(n));
 }
 
 }  // namespace exf
@@ -110,11 +120,22 @@ int32_t& I(int v, int err) { return Drejs[reg(v, err)]; }
 int32_t& L(int v, int err) { return Drejd[reg(v, err)]; }
 double& D(int v, int err) { return Drejdd[reg(v, err, kDoubleRegs)]; }
 
-// The digits of |v| (as a whole number) and its sign.
-std::string digitsOf(int64_t v) {
-  const uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  return std::to_string(m);
-}
+// The digits of |v| (as a whole number).
+class Digits {
+ public:
+  explicit Digits(int64_t v) {
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+      buf_[--at_] = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+  }
+  std::string_view view() const { return {buf_ + at_, sizeof buf_ - at_}; }
+
+ private:
+  char buf_[20];
+  size_t at_ = sizeof buf_;
+};
 std::string digitsOf(double v) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.0f", std::isfinite(v) ? std::round(std::fabs(v)) : 0.0);
@@ -215,7 +236,7 @@ void Ozerd(int n) { L(value(n), 302) = 0; }
 // A long register with a decimal comma before its last two digits.
 void Oddrx(int n) {
   const int32_t v = L(value(n), 303);
-  const std::string digits = digitsOf(static_cast<int64_t>(v));
+  const std::string digits(Digits(v).view());
   if (v < 0) DMpcp1('-');
   if (digits.size() < 2) {
     DMpcpT(digits.c_str());
@@ -281,7 +302,7 @@ void Odrx(int n) {
   const int v = operand();
   const int w = operand() & 0xFF;
   if (v > 10) BLADFA(94);
-  outPadded(digitsOf(static_cast<int64_t>(x)), x < 0, v, w);
+  outPadded(Digits(x).view(), x < 0, v, w);
 }
 void Odddrx(int n) {
   const int r = value(n);
@@ -306,6 +327,45 @@ const Handler kOps[qelfmt::kOpcodeCount] = {
     /* 80 */ Odrm,  Oarytm, Opdr,   Odkol,  Odrx,   Oprd,   Owyst,  Odddrx, Oczbz,  Openz,
     /* 90 */ Omask, Obzna,  Ozdbm,
 };
+
+// How an instruction's first operand n may reach the names of the entries
+// (text registers 4-6, integer registers 31-33), for the instructions that
+// touch no other register: not at all, as the integer register it names,
+// or as the text function of "Ofun".  Every other instruction may.
+enum class NameUse : uint8_t { kAny, kNone, kIntReg, kFunction };
+
+constexpr NameUse nameUseOf(int op) {
+  switch (op) {
+    case 0: case 1: case 2:       // Ozer, Odrr, Onast
+    case 3: case 4: case 5:       // Owie, Orow, Omni: the next operand is a number
+    case 19: case 20: case 22:    // Oskp, Oskpp, Osre
+    case 84:                      // Odrx: width and mark
+      return NameUse::kIntReg;
+    case 6: return NameUse::kFunction;  // Ofun
+    case 7: case 8: return NameUse::kNone;  // Obbuf, Ocbuf
+    default: return NameUse::kAny;
+  }
+}
+
+constexpr std::array<NameUse, qelfmt::kOpcodeCount> kNameUse = [] {
+  std::array<NameUse, qelfmt::kOpcodeCount> t{};
+  for (int op = 0; op < qelfmt::kOpcodeCount; ++op) t[static_cast<size_t>(op)] = nameUseOf(op);
+  return t;
+}();
+
+// Whether the names must be made before the instruction runs.  An operand
+// of 128 or more names the register that holds the value: any register.
+bool seesNames(int op, int n) {
+  if (n >= 128) return true;
+  switch (kNameUse[static_cast<size_t>(op)]) {
+    case NameUse::kNone: return false;
+    case NameUse::kIntReg: return n >= 31 && n <= 33;
+    // Functions 8, 21 and 22 name an integer register, 12 a text register.
+    case NameUse::kFunction: return n == 8 || n == 12 || n == 21 || n == 22;
+    case NameUse::kAny: break;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -332,6 +392,12 @@ void exfun() {
   const int op = DMgetc1();
   if (op < 0 || op >= qelfmt::kOpcodeCount) BLADFA(31);
   const int n = operand();
+  kOps[op](n);
+}
+
+void exfunOp(int op, int n) {
+  if (seesNames(op, n)) DMnazwy();
+  Drejs[20] = DBtb;
   kOps[op](n);
 }
 

@@ -66,6 +66,8 @@ extern int Wsep1;
 void DMinit();
 // Carries out the O-instruction after a prefix byte.
 void exfun();
+// The same with the opcode (0-92) and the first operand byte read already.
+void exfunOp(int op, int n);
 // Skips to the end of a conditional part: to the matching "sep", or also
 // to an "el" at the outermost level when elseEnds.
 void Usepel(bool elseEnds);

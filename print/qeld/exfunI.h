@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace exf {
 
@@ -39,7 +40,7 @@ int64_t workDigits(int* digits);
 // Outputs the digits of a whole number (a "-" first when negative),
 // zero-padded to at least width + 1 digits, with byte mark before the last
 // width digits (width 0: no mark).
-void outPadded(std::string digits, bool negative, int width, int mark);
+void outPadded(std::string_view digits, bool negative, int width, int mark);
 
 // The instructions, by module; each takes the operand n.
 void Oaryt(int n);                // TRAR.cpp

@@ -329,6 +329,20 @@ TEST(QeldTextFunctions, EachFunctionOnTheWorkingText) {
   });
 }
 
+// Function 2 counts the columns from the last "mlf" of the text printed
+// before it, wherever that "mlf" stands in a run of section text.
+TEST(QeldTextFunctions, Function2CountsFromTheLastLineFeedOfTheSectionText) {
+  const std::string wrap = W("12345 6789") + "<Ofun><2><14>";
+  runCases({
+      {"after a short line", "abc<crlf>defgh" + wrap, "abc\r\ndefgh12345\r\n6789"},
+      {"after a long line", std::string(40, 'x') + "<crlf>defgh" + wrap,
+       std::string(40, 'x') + "\r\ndefgh12345\r\n6789"},
+      {"after two line ends in one run", "a<crlf>b<crlf>defgh" + wrap, "a\r\nb\r\ndefgh12345\r\n6789"},
+      {"with no line end before it", "abcdefgh" + wrap, "abcdefgh12345\r\n6789"},
+      {"at the start of a line", "abcdefgh<crlf>" + wrap, "abcdefgh\r\n12345 6789"},
+  });
+}
+
 TEST(QeldTextFunctions, Function5SetsTheNumberOfCopies) {
   Printed p = print(atStart(W("3") + "<Ofun><5><0>x"));
   EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
@@ -376,6 +390,41 @@ TEST(QeldConversion, ModesOnPolishLettersAndSequences) {
   s.fixture = "field 100\nsub a\ndoc\n100 $a a|b\n";
   Printed p = print("<PD><Owsk><0><0><K><Np>100<K><Npp>a<K><PPj><Dpp><K><KD><K>", s);
   EXPECT_EQ(p.prn, "a|b");
+}
+
+// Long element texts: the bytes to convert stand past the first sixteen,
+// each printed as it is ("Dpp") and from the working text ("Bpp", "Ocbuf").
+TEST(QeldConversion, LongTextsAreConvertedWhereverTheBytesStand) {
+  const std::string a(20, 'a'), b(20, 'b'), x(17, 'x'), y(17, 'y');
+  const std::string fixture = "field 100\nsub a\n"
+                              "doc\n100 $a " + a + "~:u" + b + "\n"
+                              "doc\n100 $a " + x + "|" + y + "{\n"
+                              "doc\n100 $a Łódź Łódź Łódź Łódź Łódź\n"
+                              "doc\n100 $a 0123456789abcdefgh\\xB0ijk\n";
+  const std::string lodz = "\x9C\xA2" "d\xA6";
+  const std::string lodz5 = lodz + " " + lodz + " " + lodz + " " + lodz + " " + lodz;
+  const std::string lf = "0123456789abcdefgh\nijk";
+  const struct {
+    const char* mode;
+    std::vector<std::string> texts;  // per document
+  } cases[] = {
+      {"0", {a + "u" + b, x + y + "{", "Lodz Lodz Lodz Lodz Lodz", lf}},
+      {"1", {a + "\x81" + b, x + y + "{", lodz5, lf}},
+      {"2", {a + "~:u" + b, x + y + "$\\{$", lodz5, lf}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mode);
+    RunSetup s;
+    s.fixture = fixture;
+    s.count = "*";
+    Printed p = print(std::string("<PD><Odek><") + k.mode +
+                          "><K><Np>100<K><Npp>a<K><PPj><Dpp>#<Bpp><Ocbuf><0>#<K><KD><K>",
+                      s);
+    std::string expected;
+    for (const std::string& t : k.texts) expected += t + "#" + t + "#";
+    EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+    EXPECT_EQ(p.prn, expected);
+  }
 }
 
 // Files a format may not write or copy.
