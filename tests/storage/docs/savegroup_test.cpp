@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,20 @@ struct Step {
   std::string file;  // one of kFiles, "" another
   Bytes synced;      // for a sync
 };
+// The content of each of kFiles as the steps before one left it (absent:
+// the file was not there).
+struct Files {
+  std::optional<Bytes> of[4];
+};
+std::vector<Files> g_now;  // before each step, then after the last
+bool g_watchAll = false;   // the recorder also keeps g_now
+
+Files currentFiles() {
+  Files f;
+  for (int i = 0; i < 4; ++i)
+    if (storetest::fileExists(kFiles[i])) f.of[i] = storetest::readFile(kFiles[i]);
+  return f;
+}
 std::vector<Step> g_steps;
 int g_killAt = 0;  // kill at this step (1-based), 0 never
 
@@ -76,19 +92,26 @@ int recorder(plat::FileOp op, int handle, uint32_t, uint32_t*) {
   Step s{static_cast<int>(op), fileOf(handle), {}};
   if (static_cast<int>(g_steps.size()) + 1 == g_killAt) ::kill(::getpid(), SIGKILL);
   if (op == plat::FileOp::Sync && !s.file.empty()) s.synced = storetest::readFile(s.file);
+  if (g_watchAll) g_now.push_back(currentFiles());
   g_steps.push_back(std::move(s));
   return 0;
 }
 
 // Runs the save in a child that records its steps; the files it synced
 // come back through snapshot files.
-std::vector<Step> recordSave() {
-  int status = storetest::runChild([] {
+// With now, every file's content before each step and after the last comes
+// back too.
+std::vector<Step> recordSave(std::vector<Files>* now = nullptr) {
+  const bool all = now != nullptr;
+  int status = storetest::runChild([all] {
     if (qelfix::open("kat", 'c', 1) != 0) ::_exit(2);
     g_steps.clear();
+    g_now.clear();
+    g_watchAll = all;
     plat::set_fault_injector(recorder);
     saveNew();
     plat::set_fault_injector(nullptr);
+    if (all) g_now.push_back(currentFiles());
     qelfix::close();
     std::string list;
     for (size_t i = 0; i < g_steps.size(); ++i) {
@@ -96,6 +119,9 @@ std::vector<Step> recordSave() {
       if (g_steps[i].op == static_cast<int>(plat::FileOp::Sync) && !g_steps[i].file.empty())
         storetest::writeFile("snap." + std::to_string(i), g_steps[i].synced);
     }
+    for (size_t i = 0; i < g_now.size(); ++i)
+      for (int f = 0; f < 4; ++f)
+        if (g_now[i].of[f]) storetest::writeFile("now." + std::to_string(i) + "." + std::to_string(f), *g_now[i].of[f]);
     storetest::writeFile("steps.txt", Bytes(list.begin(), list.end()));
     ::_exit(0);
   });
@@ -109,6 +135,14 @@ std::vector<Step> recordSave() {
     if (s.op == static_cast<int>(plat::FileOp::Sync) && !s.file.empty())
       s.synced = storetest::readFile("snap." + std::to_string(steps.size()));
     steps.push_back(std::move(s));
+  }
+  if (now != nullptr) {
+    now->assign(steps.size() + 1, Files{});
+    for (size_t i = 0; i <= steps.size(); ++i)
+      for (int f = 0; f < 4; ++f) {
+        const std::string name = "now." + std::to_string(i) + "." + std::to_string(f);
+        if (storetest::fileExists(name)) (*now)[i].of[f] = storetest::readFile(name);
+      }
   }
   return steps;
 }
@@ -223,6 +257,45 @@ TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
       if (last != nullptr) storetest::writeFile(f, last->synced);
     }
     if (!tally(seen)) break;
+  }
+  EXPECT_GT(seen["old"], 0);
+  EXPECT_GT(seen["new"], 0);
+}
+
+// The machine stops at any step, and the system has written back, of each
+// file, either nothing since the file's last sync or every write made so
+// far (a state M written at the open may reach the disk before the journal
+// that covers it is synced).  Every mix of the four files.
+TEST_F(SaveGroupCrash, MachineStoppedWithUnsyncedWritesWrittenBackOrNot) {
+  std::vector<Files> now;
+  const std::vector<Step> steps = recordSave(&now);
+  ASSERT_EQ(now.size(), steps.size() + 1);
+  std::map<std::string, int> seen;
+  std::set<std::vector<std::optional<Bytes>>> tried;
+  for (size_t k = 0; k <= steps.size(); ++k) {
+    for (int mix = 0; mix < 16; ++mix) {
+      std::vector<std::optional<Bytes>> disk(4);
+      for (int f = 0; f < 4; ++f) {
+        if (mix & (1 << f)) {
+          disk[f] = now[k].of[f];
+          continue;
+        }
+        const Step* last = nullptr;
+        for (size_t i = 0; i < k; ++i)
+          if (steps[i].op == static_cast<int>(plat::FileOp::Sync) && steps[i].file == kFiles[f]) last = &steps[i];
+        if (last != nullptr) disk[f] = last->synced;
+        else if (atStart_.count(kFiles[f]) != 0) disk[f] = atStart_[kFiles[f]];
+      }
+      if (!tried.insert(disk).second) continue;
+      SCOPED_TRACE("stopped before step " + std::to_string(k + 1) + " of " + std::to_string(steps.size()) +
+                   ", written back: " + std::to_string(mix));
+      restart();
+      for (int f = 0; f < 4; ++f) {
+        ::unlink(kFiles[f]);
+        if (disk[f]) storetest::writeFile(kFiles[f], *disk[f]);
+      }
+      if (!tally(seen)) return;
+    }
   }
   EXPECT_GT(seen["old"], 0);
   EXPECT_GT(seen["new"], 0);
