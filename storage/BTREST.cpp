@@ -63,8 +63,8 @@ bool noRecord(int jfd) {
   return got >= 0 && (got < 2 || (length[0] == 0 && length[1] == 0));
 }
 
-// Whether the file's state M was written by a write open with a journal
-// (the mark in header bytes 126-127).
+// Whether the file's state M was written by a write open under a new
+// journal (the mark in header bytes 126-127).
 bool journaledOpenMarked(int fd) {
   uint8_t mark[2] = {};
   return plat::pread(fd, mark, 2, kJournaledAt) == 2 && journaledOpen(mark);
@@ -91,7 +91,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   r.jfd = plat::open(name, O_RDONLY);
   if (r.jfd < 0) {
-    // A write open with a journal stopped before its journal reached the
+    // A write open under a new journal stopped before the journal reached the
     // disk, while the system had written its state M back: no block was
     // written, the file is as it was at the open but for its state.
     if (errno == ENOENT && journaledOpenMarked(r.fd)) {
@@ -217,7 +217,7 @@ int walkFreeList(Repair& r, const BlockFileHeader& h) {
 
 // Marks the file closed: the header's state becomes Z on the disk, and
 // bytes 126-127 0 (a closing header cut short may have left the mark of a
-// journaled open there).
+// V open there).
 int markClosed(Repair& r) {
   if (plat::datasync(r.fd) != 0) return RS_HEADER;
   uint8_t image[kHeaderSize] = {};

@@ -432,11 +432,11 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
     h.state = 'M';
     packHeader(h, metrda);
-    // The file's copy carries the mark of an open with a journal; the image
-    // the caller takes bytes 94-127 from does not.
+    // The file's copy carries the mark of an open under a new journal; the
+    // image the caller takes bytes 94-127 from does not.
     uint8_t marked[kHeaderSize];
     std::memcpy(marked, metrda, kHeaderSize);
-    if (e.journalMode != 0) markJournaledOpen(marked);
+    if (deferSync) markJournaledOpen(marked);
     int32_t done = plat::pwrite(fd, marked, kHeaderSize, 0);
     if (done != kHeaderSize) {
       if (errno == 0) errno = EIO;
