@@ -238,6 +238,9 @@ bool writeOpen(int32_t h) {
 
 // Saves grouped into one commit (access c): the write opens stay open.
 bool g_group = false;
+// The index file of the group reaches the disk closed before the document
+// file (a deletion), instead of after it.
+bool g_indexFirst = false;
 
 // Opens one of slot 0's files (closed) with a letter, falling back to
 // reading.
@@ -363,6 +366,7 @@ int SaveGroup::end() {
 int OTWbazGroup(int on) {
   if (on) {
     g_group = wskop1 == 'c';
+    g_indexFirst = on == 2;
     return 0;
   }
   if (!g_group) return 0;
@@ -373,10 +377,10 @@ int OTWbazGroup(int on) {
     int ri = writeOpen(id[0][1]) ? reopen(false, 'r') : 0;
     return rb != 0 ? rb : ri;
   }
-  // The document file commits before the index file: after a crash the
-  // keys of a document are never there without it.
+  // A document written commits before the index file, a document deleted
+  // after it: after a crash keys are never there without their document.
   keepAutoNumbers();
-  const int32_t files[2] = {id[0][0], id[0][1]};
+  const int32_t files[2] = {g_indexFirst ? id[0][1] : id[0][0], g_indexFirst ? id[0][0] : id[0][1]};
   const int rc = btCloseTogether(files, 2);
   const int err = errno;
   id[0][0] = id[0][1] = 0;

@@ -84,21 +84,24 @@ char TYPtoup(int slot, char letter);
 // disk.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
-// Saves as one commit (access c): after OTWbazGroup(1) the write opens
-// that the writes of documents and keys make of slot 0's .baz and .ind stay
-// open; OTWbazGroup(0) closes them together, the document file reaching
-// the disk closed before the index file (so after a crash keys never
-// remain without their document), and reopens both for reading.  In other
-// accesses both calls do nothing.  OTWbazGroup(0): 0, or -2 (errno set)
-// when the close failed (the files stay open for writing as after a failed
-// OTWbazRb; the next close tries again).
+// Saves as one commit (access c): after OTWbazGroup(1) or (2) the write
+// opens that the writes of documents and keys make of slot 0's .baz and .ind
+// stay open; OTWbazGroup(0) closes them together and reopens both for
+// reading.  With 1 (a document written with its keys) the document file
+// reaches the disk closed before the index file, with 2 (a document deleted
+// with its keys) after it: so after a crash keys never remain without their
+// document.  In other accesses the calls do nothing.  OTWbazGroup(0): 0, or
+// -2 (errno set) when the close failed (the files stay open for writing as
+// after a failed OTWbazRb; the next close tries again).
 int OTWbazGroup(int on);
 // The scope of a group of saves: end() ends it with the result of
 // OTWbazGroup(0); a scope left without end() ends it too, a failure then
-// shown as a write error (message of BLAwewy).
+// shown as a write error (message of BLAwewy).  A group that deletes
+// documents is made with SaveGroup::kDeletion.
 class SaveGroup {
  public:
-  SaveGroup() { OTWbazGroup(1); }
+  enum Order { kWriting = 1, kDeletion = 2 };
+  explicit SaveGroup(Order order = kWriting) { OTWbazGroup(order); }
   ~SaveGroup();
   SaveGroup(const SaveGroup&) = delete;
   SaveGroup& operator=(const SaveGroup&) = delete;

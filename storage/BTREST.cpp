@@ -63,14 +63,23 @@ bool noRecord(int jfd) {
   return got >= 0 && (got < 2 || (length[0] == 0 && length[1] == 0));
 }
 
+// Whether the file's state M was written by a write open under a new
+// journal (the mark in header bytes 126-127).
+bool journaledOpenMarked(int fd) {
+  uint8_t mark[2] = {};
+  return plat::pread(fd, mark, 2, kJournaledAt) == 2 && journaledOpen(mark);
+}
+
 // Writes the restored header in state Z: the restored blocks reach the disk
-// before the header that declares the file closed.  0 or a repair result.
+// before the header that declares the file closed.  Bytes 126-127 go back to
+// 0 with it (no mark of an open is left).  0 or a repair result.
 int closeRestored(Repair& r, BlockFileHeader& img) {
   if (plat::datasync(r.fd) != 0) return RS_WRITEBACK;
   img.state = 'Z';
   uint8_t image[kHeaderSize] = {};
   packHeader(img, image);
-  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_FREELIST;
+  image[kJournaledAt] = image[kJournaledAt + 1] = 0;
+  if (!writeAt(r.fd, 0, image, kHeaderSize)) return RS_FREELIST;
   if (plat::datasync(r.fd) != 0) return RS_FREELIST;
   return RS_OK;
 }
@@ -81,7 +90,16 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
   char name[kPathSize + 8];
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   r.jfd = plat::open(name, O_RDONLY);
-  if (r.jfd < 0) return RS_NOJOURNAL;
+  if (r.jfd < 0) {
+    // A write open under a new journal stopped before the journal reached the
+    // disk, while the system had written its state M back: no block was
+    // written, the file is as it was at the open but for its state.
+    if (errno == ENOENT && journaledOpenMarked(r.fd)) {
+      img = own;
+      return closeRestored(r, img);
+    }
+    return RS_NOJOURNAL;
+  }
 
   uint8_t head[kJournalStart] = {};
   int32_t got = plat::read(r.jfd, head, kJournalStart);
@@ -197,7 +215,9 @@ int walkFreeList(Repair& r, const BlockFileHeader& h) {
   return RS_MENDED;
 }
 
-// Marks the file closed: the header's state becomes Z on the disk.
+// Marks the file closed: the header's state becomes Z on the disk, and
+// bytes 126-127 0 (a closing header cut short may have left the mark of a
+// V open there).
 int markClosed(Repair& r) {
   if (plat::datasync(r.fd) != 0) return RS_HEADER;
   uint8_t image[kHeaderSize] = {};
@@ -206,7 +226,7 @@ int markClosed(Repair& r) {
   unpackHeader(image, h);
   h.state = 'Z';
   packHeader(h, image);
-  if (!writeAt(r.fd, 0, image, kHeaderRead)) return RS_HEADER;
+  if (!writeAt(r.fd, 0, image, kHeaderSize)) return RS_HEADER;
   if (plat::datasync(r.fd) != 0) return RS_HEADER;
   return RS_OK;
 }

@@ -432,7 +432,12 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
     h.state = 'M';
     packHeader(h, metrda);
-    int32_t done = plat::pwrite(fd, metrda, kHeaderSize, 0);
+    // The file's copy carries the mark of an open under a new journal; the
+    // image the caller takes bytes 94-127 from does not.
+    uint8_t marked[kHeaderSize];
+    std::memcpy(marked, metrda, kHeaderSize);
+    if (deferSync) markJournaledOpen(marked);
+    int32_t done = plat::pwrite(fd, marked, kHeaderSize, 0);
     if (done != kHeaderSize) {
       if (errno == 0) errno = EIO;
       // Once the state byte may be on the disk the journal must stay.

@@ -30,11 +30,10 @@ uint64_t journalKey(int idx, int32_t n) {
 void countJournaled() { btKRON.count = static_cast<int32_t>(g_journaled.size()); }
 
 // Records of one flush are gathered here and written in as few calls as
-// the buffer allows; the zero bytes that keep the journal ahead of its
-// records ride along in the same write.
+// the buffer allows.
 constexpr int32_t kStage = 256 * 1024;
 constexpr int32_t kGrowth = 5 * kJournalStep;
-uint8_t g_stage[kStage + kGrowth + kJournalStep];
+uint8_t g_stage[kStage + kJournalStep];
 int32_t g_staged = 0;
 
 int failWith(int e) {
@@ -42,7 +41,8 @@ int failWith(int e) {
   return -1;
 }
 
-// Appends steps * 4096 zero bytes at the end of the journal.
+// Appends steps * 4096 zero bytes at the end of the journal (at the open:
+// the first step holds the header image).
 int appendZeros(OpenFileEntry& e, int steps) {
   for (int s = 0; s < steps; ++s) {
     if (plat::pwrite(e.journalHandle, kZeros, kJournalStep, e.journalEnd) != kJournalStep)
@@ -53,24 +53,24 @@ int appendZeros(OpenFileEntry& e, int steps) {
 }
 
 // Writes the staged records at the journal's position.  When no more than
-// 4096 zero bytes would be left beyond them, the journal grows by steps of
-// 5 * 4096 zero bytes, written in the same call after the records.
+// 4096 zero bytes are left beyond them, the journal then grows by steps of
+// 5 * 4096 zero bytes: it is made longer without writing them (they read
+// as zeros), so that no block of the disk is taken, and freed again at the
+// close, for zeros the replay never reads past.
 int writeStaged(OpenFileEntry& e) {
   if (g_staged == 0) return 0;
   const int64_t start = e.journalPos;
   const int64_t end = start + g_staged;
-  int32_t size = g_staged;
-  if (e.journalEnd - end <= kJournalStep) {
-    int64_t newEnd = e.journalEnd;
-    while (newEnd - end <= kJournalStep) newEnd += kGrowth;
-    // At most 4096 + 5 * 4096 bytes: the buffer's slack holds them.
-    std::memset(g_stage + g_staged, 0, static_cast<size_t>(newEnd - end));
-    size += static_cast<int32_t>(newEnd - end);
-  }
-  if (plat::pwrite(e.journalHandle, g_stage, static_cast<uint32_t>(size), start) != size) return failWith(errno);
+  if (plat::pwrite(e.journalHandle, g_stage, static_cast<uint32_t>(g_staged), start) != g_staged)
+    return failWith(errno);
   e.journalPos = end;
-  if (start + size > e.journalEnd) e.journalEnd = start + size;
+  if (end > e.journalEnd) e.journalEnd = end;
   g_staged = 0;
+  if (e.journalEnd - end > kJournalStep) return 0;
+  int64_t newEnd = e.journalEnd;
+  while (newEnd - end <= kJournalStep) newEnd += kGrowth;
+  if (plat::truncate(e.journalHandle, newEnd) != 0) return failWith(errno);
+  e.journalEnd = newEnd;
   return 0;
 }
 

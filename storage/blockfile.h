@@ -53,7 +53,10 @@
 // crash at any point leaves either the file as the last close left it, or
 // state M with a journal whose replay gives the file as it was at the open,
 // or (a V open stopped before its first flush) state M with a journal that
-// holds no record, which the repair takes as an open that changed nothing.
+// holds no record, or with no journal at all when the system wrote the
+// state M back before the journal's sync: the repair takes both as an open
+// that changed nothing (the state M of a V open carries a mark,
+// kJournaledOpen, that tells it from a W open's).
 // Reads see the held blocks.  A write open without a journal (W) writes its
 // blocks at once.
 //
@@ -158,6 +161,20 @@ struct BlockHead {
 BlockHead unpackBlockHead(const uint8_t* bytes10);
 void packBlockHead(const BlockHead& h, uint8_t* bytes10);
 int64_t blockOffset(int32_t block, int32_t blockLen);
+
+// Header bytes 126-127, which no open reads back: the state M that a write
+// open under a new journal (V) writes carries this mark there; every other
+// header written leaves them 0.  Such an open writes no block before its
+// journal is on the disk, so a file in state M with the mark and without a
+// journal was changed in nothing but its state (the system wrote the state
+// M back before the journal's first sync).  An open without a journal (W)
+// writes no mark: its file without a journal cannot be repaired; nor does
+// an open that reuses a journal (X), which syncs it before the state M.
+constexpr int kJournaledAt = 126;
+constexpr int16_t kJournaledOpen = 0x4A7E;
+void markJournaledOpen(uint8_t* header128);
+// Whether the 2 bytes read at offset 126 of a header are the mark.
+bool journaledOpen(const uint8_t* bytes2);
 
 // Journal: the 126 header bytes of the file at the write open and the mark
 // 126, then records (length, block, image, length) ending at a zero length.

@@ -63,6 +63,10 @@ void packJournalHeader(const uint8_t* header126, uint8_t* out) {
 
 int16_t journalMark(const uint8_t* b) { return le_i16(b + kHeaderRead); }
 
+void markJournaledOpen(uint8_t* b) { le_put16(b + kJournaledAt, kJournaledOpen); }
+
+bool journaledOpen(const uint8_t* bytes2) { return le_i16(bytes2) == kJournaledOpen; }
+
 int16_t journalRecordLength(int32_t imageLen) {
   return static_cast<int16_t>(imageLen + (imageLen & 1) + 6);
 }

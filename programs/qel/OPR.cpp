@@ -120,11 +120,17 @@ void saveModification() {
   }
   BLwe = 1;
   LISprzW3(0, 1);
+  // The old keys went in a commit of their own; the document and its new
+  // keys reach the disk as one commit (the document first).  So a crash
+  // leaves the document old or new, with its keys or without the changed
+  // ones, never with keys of the other version.
+  SaveGroup save;
   if (PISZbaz(16, nrdok) != 0) {
     keepStoredVersion(rekey);
     return;
   }
   if (rekey) KLbaz(1, -2, -1);
+  if (save.end() != 0) BLAwewy();
 }
 
 }  // namespace
@@ -313,6 +319,10 @@ int SKR() {
   const int32_t self = nrdok;
   const int32_t link = OPIdok1.h.superior;
   BUFDPR(1);
+  // The keys, the document and the superior's count as one commit, the
+  // keys first: a crash leaves the document with its keys, the document
+  // without them, or the deletion done.
+  SaveGroup save(SaveGroup::kDeletion);
   KLbaz(0, -1, -1);
   if (link > 0) KLUhie(0, self, link, 0);
   if (USUZbaz(0, self) != 0) {
@@ -329,6 +339,7 @@ int SKR() {
     if (OPIdok1.h.subordinates > 0) --OPIdok1.h.subordinates;
     PISZbaz(0, link);
   }
+  if (save.end() != 0) BLAwewy();
   nrdok = self;
   if (zilu > 0) --zilu;
   if (ktory > 0) --ktory;

@@ -339,6 +339,52 @@ TEST_F(Repair, AFileLeftInStateMWithoutAJournal) {
   EXPECT_EQ(rawHeader(readFile("W.DAT")).state, 'M');
 }
 
+// A write open stopped by the machine before its journal reached the disk,
+// while the system had written the file's state M back: the file is in
+// state M with no journal beside it.  An open with a journal had written no
+// block yet (the held ones wait for the journal's sync), so the file is
+// closed as it was; an open without one may have written anything and is
+// left for the repair by hand.
+TEST_F(Repair, AStateMWrittenBackBeforeTheJournalReachedTheDisk) {
+  const int L = 16;
+  const struct {
+    const char* what;
+    char letter;
+    bool rewrite;  // a record rewritten in the open before the stop
+    int result;
+  } cases[] = {
+      {"V, nothing written", 'V', false, 0},
+      {"V, a record rewritten and held", 'V', true, 0},
+      {"W, nothing written", 'W', false, 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("S.DAT");
+    ::unlink("S.DA~");
+    makeFile("S.DAT", L, 3, 0);
+    std::vector<int32_t> recs;
+    ASSERT_EQ(checkSound("S.DAT", &recs), "");
+    const Bytes before = readFile("S.DAT");
+    const Bytes other = pattern(L, 77);
+    int status = runChild([&] {
+      int32_t h = 0, l = 0;
+      if (OPENF("s.dat", c.letter, &h, &l) != 0) ::_exit(1);
+      if (c.rewrite && PUTREC(h, recs[0], other.data(), L) != 0) ::_exit(2);
+      ::_exit(0);  // stopped: never closed
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(rawHeader(readFile("S.DAT")).state, 'M');
+    ::unlink("S.DA~");  // the journal never reached the disk
+    EXPECT_EQ(btREST("s.dat", 0, nullptr), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(diff(readFile("S.DAT"), before), "");
+    } else {
+      EXPECT_EQ(rawHeader(readFile("S.DAT")).state, 'M');
+    }
+  }
+}
+
 TEST_F(Repair, NothingIsDoneWhileAFileIsOpen) {
   makeFile("F.DAT", 16, 2, 0);
   makeFile("G.DAT", 16, 2, 0);

@@ -5,7 +5,11 @@
 // headers, as when each file closes on its own) with the document and
 // without its keys; never keys without their document.  Two kinds of stop:
 // the program killed at a write or a sync (what it wrote stays), and the
-// machine stopped there (every write not yet synced is lost).
+// machine stopped there (every write not yet synced is lost, or, of any
+// file, written back).  A document changed, and one deleted, go through the
+// same sweeps: the old or the new document, with its keys or without the
+// ones that changed, never with keys of the other version or keys without
+// the document.
 #include <linux/limits.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,13 +44,35 @@ std::string docText(int n) {
 
 const char* const kFiles[] = {"KAT.BAZ", "KAT.IND", "KAT.BA~", "KAT.IN~"};
 
-// The save the sweep interrupts: a new document, its keys, one commit.
+// What the sweep interrupts: a new document saved with its keys (one
+// commit); an existing document changed (its old keys deleted in a commit
+// of their own, then the document and its new keys as one commit); an
+// existing document deleted with its keys (one commit, the keys first).
+enum class Change { kNew, kModify, kDelete };
+Change g_change = Change::kNew;
+int32_t kChanged = 0;  // the document modified or deleted: the third one
+
 void saveNew() {
   qelfix::Document d;
   qelfix::parseDocument(docText(20), d);
   qelfix::load(d);
+  if (g_change == Change::kNew) {
+    SaveGroup group;
+    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(3);
+    return;
+  }
+  if (CZYTbaz(0, kChanged) != 0) ::_exit(3);
+  nrdok = kChanged;
+  if (g_change == Change::kDelete) {
+    SaveGroup group(SaveGroup::kDeletion);
+    if (KLbaz(0, -1, -1) != 0 || USUZbaz(0, kChanged) != 0 || group.end() != 0) ::_exit(3);
+    return;
+  }
+  if (KLbaz(0, -1, -1) != 0) ::_exit(3);
+  qelfix::load(d);
+  nrdok = kChanged;
   SaveGroup group;
-  if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(3);
+  if (PISZbaz(0, kChanged) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(3);
 }
 
 // ------------------------------------------------ the steps of one save
@@ -56,6 +84,20 @@ struct Step {
   std::string file;  // one of kFiles, "" another
   Bytes synced;      // for a sync
 };
+// The content of each of kFiles as the steps before one left it (absent:
+// the file was not there).
+struct Files {
+  std::optional<Bytes> of[4];
+};
+std::vector<Files> g_now;  // before each step, then after the last
+bool g_watchAll = false;   // the recorder also keeps g_now
+
+Files currentFiles() {
+  Files f;
+  for (int i = 0; i < 4; ++i)
+    if (storetest::fileExists(kFiles[i])) f.of[i] = storetest::readFile(kFiles[i]);
+  return f;
+}
 std::vector<Step> g_steps;
 int g_killAt = 0;  // kill at this step (1-based), 0 never
 
@@ -76,19 +118,26 @@ int recorder(plat::FileOp op, int handle, uint32_t, uint32_t*) {
   Step s{static_cast<int>(op), fileOf(handle), {}};
   if (static_cast<int>(g_steps.size()) + 1 == g_killAt) ::kill(::getpid(), SIGKILL);
   if (op == plat::FileOp::Sync && !s.file.empty()) s.synced = storetest::readFile(s.file);
+  if (g_watchAll) g_now.push_back(currentFiles());
   g_steps.push_back(std::move(s));
   return 0;
 }
 
 // Runs the save in a child that records its steps; the files it synced
 // come back through snapshot files.
-std::vector<Step> recordSave() {
-  int status = storetest::runChild([] {
+// With now, every file's content before each step and after the last comes
+// back too.
+std::vector<Step> recordSave(std::vector<Files>* now = nullptr) {
+  const bool all = now != nullptr;
+  int status = storetest::runChild([all] {
     if (qelfix::open("kat", 'c', 1) != 0) ::_exit(2);
     g_steps.clear();
+    g_now.clear();
+    g_watchAll = all;
     plat::set_fault_injector(recorder);
     saveNew();
     plat::set_fault_injector(nullptr);
+    if (all) g_now.push_back(currentFiles());
     qelfix::close();
     std::string list;
     for (size_t i = 0; i < g_steps.size(); ++i) {
@@ -96,6 +145,9 @@ std::vector<Step> recordSave() {
       if (g_steps[i].op == static_cast<int>(plat::FileOp::Sync) && !g_steps[i].file.empty())
         storetest::writeFile("snap." + std::to_string(i), g_steps[i].synced);
     }
+    for (size_t i = 0; i < g_now.size(); ++i)
+      for (int f = 0; f < 4; ++f)
+        if (g_now[i].of[f]) storetest::writeFile("now." + std::to_string(i) + "." + std::to_string(f), *g_now[i].of[f]);
     storetest::writeFile("steps.txt", Bytes(list.begin(), list.end()));
     ::_exit(0);
   });
@@ -109,6 +161,14 @@ std::vector<Step> recordSave() {
     if (s.op == static_cast<int>(plat::FileOp::Sync) && !s.file.empty())
       s.synced = storetest::readFile("snap." + std::to_string(steps.size()));
     steps.push_back(std::move(s));
+  }
+  if (now != nullptr) {
+    now->assign(steps.size() + 1, Files{});
+    for (size_t i = 0; i <= steps.size(); ++i)
+      for (int f = 0; f < 4; ++f) {
+        const std::string name = "now." + std::to_string(i) + "." + std::to_string(f);
+        if (storetest::fileExists(name)) (*now)[i].of[f] = storetest::readFile(name);
+      }
   }
   return steps;
 }
@@ -124,6 +184,8 @@ class SaveGroupCrash : public DocsTest {
     for (const char* f : {"KAT.BAZ", "KAT.IND"}) atStart_[f] = storetest::readFile(f);
     ASSERT_EQ(qelfix::open("kat", 'r'), 0);
     keysBefore_ = qelfix::dumpIndexes();
+    for (int32_t n = 1, found = 0; n < newDoc_ && found < 3; ++n)
+      if (CZYTbaz(0, n) == 0 && ++found == 3) kChanged = n;
     qelfix::close();
   }
 
@@ -135,32 +197,57 @@ class SaveGroupCrash : public DocsTest {
 
   // After the repair: the old database, the new document with all its keys,
   // or the new document without its keys.  kind: "old", "new", "no keys".
+  // For a change of an existing document: "old" (with its keys), "old, no
+  // keys", "new, no keys", "new"; for a deletion: "old", "no keys",
+  // "deleted".
   std::string verdict() {
     if (btREST("KAT.BAZ", 0, nullptr) % 4 != 0 || btREST("KAT.IND", 0, nullptr) % 4 != 0) return "repair failed";
     if (storetest::checkSound("KAT.BAZ") != "" || storetest::checkSound("KAT.IND") != "") return "unsound";
     if (qelfix::open("kat", 'r') != 0) return "cannot open";
-    const bool present = CZYTbaz(0, newDoc_) == 0;
+    const int32_t doc = g_change == Change::kNew ? newDoc_ : kChanged;
+    const bool present = CZYTbaz(0, doc) == 0;
     std::vector<qelfix::Key> keys = qelfix::dumpIndexes();
     qelfix::close();
     std::vector<qelfix::Key> others, own;
-    for (const qelfix::Key& k : keys) (std::get<2>(k) == newDoc_ ? own : others).push_back(k);
-    if (others != keysBefore_) return "other keys changed";
-    if (!present) return own.empty() ? "old" : "keys without the document";
+    for (const qelfix::Key& k : keys) (std::get<2>(k) == doc ? own : others).push_back(k);
+    std::vector<qelfix::Key> othersBefore, ownBefore;
+    for (const qelfix::Key& k : keysBefore_) (std::get<2>(k) == doc ? ownBefore : othersBefore).push_back(k);
+    if (others != othersBefore) return "other keys changed";
+    if (!present) {
+      if (!own.empty()) return "keys without the document";
+      return g_change == Change::kNew ? "old" : g_change == Change::kDelete ? "deleted" : "document lost";
+    }
+    // The keys the document as it stands gives.
     std::vector<qelfix::Key> rebuilt;
     for (const qelfix::Key& k : qelfix::rebuiltKeys("kat", "odbud"))
-      if (std::get<2>(k) == newDoc_) rebuilt.push_back(k);
-    if (own.empty()) return "no keys";
-    return own == rebuilt ? "new" : "some keys";
+      if (std::get<2>(k) == doc) rebuilt.push_back(k);
+    if (g_change == Change::kNew) {
+      if (own.empty()) return "no keys";
+      return own == rebuilt ? "new" : "some keys";
+    }
+    const std::string version = rebuilt == ownBefore ? "old" : "new";
+    if (g_change == Change::kDelete && version != "old") return "changed instead of deleted";
+    if (own.empty()) return g_change == Change::kDelete ? "no keys" : version + ", no keys";
+    return own == rebuilt ? version : version + " with keys of the other version";
   }
 
   // Checks the verdict after one stop and counts it; false once the test
   // has failed.
   bool tally(std::map<std::string, int>& seen) {
     const std::string v = verdict();
-    EXPECT_TRUE(v == "old" || v == "new" || v == "no keys") << v;
+    static const std::set<std::string> sound[] = {{"old", "new", "no keys"},
+                                                  {"old", "old, no keys", "new, no keys", "new"},
+                                                  {"old", "no keys", "deleted"}};
+    EXPECT_EQ(sound[static_cast<int>(g_change)].count(v), 1u) << v;
     ++seen[v];
     return !HasFailure();
   }
+
+  // The verdict of the change done whole.
+  static std::string lastVerdict() { return g_change == Change::kDelete ? "deleted" : "new"; }
+  void killedAtEveryStep();
+  void machineStoppedAtEveryStep();
+  void machineStoppedWithWriteBacks();
 
   int32_t newDoc_ = 0;
   std::map<std::string, Bytes> atStart_;
@@ -186,7 +273,9 @@ TEST_F(SaveGroupCrash, ThePlanOfTheSave) {
   EXPECT_EQ(verdict(), "new");
 }
 
-TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) {
+TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) { killedAtEveryStep(); }
+
+void SaveGroupCrash::killedAtEveryStep() {
   const std::vector<Step> steps = recordSave();
   ASSERT_GT(steps.size(), 10u);
   std::map<std::string, int> seen;
@@ -205,10 +294,12 @@ TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) {
     if (!tally(seen)) break;
   }
   EXPECT_GT(seen["old"], 0);
-  EXPECT_GT(seen["new"], 0);
+  EXPECT_GT(seen[lastVerdict()], 0);
 }
 
-TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
+TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) { machineStoppedAtEveryStep(); }
+
+void SaveGroupCrash::machineStoppedAtEveryStep() {
   const std::vector<Step> steps = recordSave();
   std::map<std::string, int> seen;
   for (size_t k = 0; k <= steps.size(); ++k) {
@@ -225,8 +316,75 @@ TEST_F(SaveGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) {
     if (!tally(seen)) break;
   }
   EXPECT_GT(seen["old"], 0);
-  EXPECT_GT(seen["new"], 0);
+  EXPECT_GT(seen[lastVerdict()], 0);
 }
+
+// The machine stops at any step, and the system has written back, of each
+// file, either nothing since the file's last sync or every write made so
+// far (a state M written at the open may reach the disk before the journal
+// that covers it is synced).  Every mix of the four files.
+TEST_F(SaveGroupCrash, MachineStoppedWithUnsyncedWritesWrittenBackOrNot) { machineStoppedWithWriteBacks(); }
+
+void SaveGroupCrash::machineStoppedWithWriteBacks() {
+  std::vector<Files> now;
+  const std::vector<Step> steps = recordSave(&now);
+  ASSERT_EQ(now.size(), steps.size() + 1);
+  std::map<std::string, int> seen;
+  std::set<std::vector<std::optional<Bytes>>> tried;
+  for (size_t k = 0; k <= steps.size(); ++k) {
+    for (int mix = 0; mix < 16; ++mix) {
+      std::vector<std::optional<Bytes>> disk(4);
+      for (int f = 0; f < 4; ++f) {
+        if (mix & (1 << f)) {
+          disk[f] = now[k].of[f];
+          continue;
+        }
+        const Step* last = nullptr;
+        for (size_t i = 0; i < k; ++i)
+          if (steps[i].op == static_cast<int>(plat::FileOp::Sync) && steps[i].file == kFiles[f]) last = &steps[i];
+        if (last != nullptr) disk[f] = last->synced;
+        else if (atStart_.count(kFiles[f]) != 0) disk[f] = atStart_[kFiles[f]];
+      }
+      if (!tried.insert(disk).second) continue;
+      SCOPED_TRACE("stopped before step " + std::to_string(k + 1) + " of " + std::to_string(steps.size()) +
+                   ", written back: " + std::to_string(mix));
+      restart();
+      for (int f = 0; f < 4; ++f) {
+        ::unlink(kFiles[f]);
+        if (disk[f]) storetest::writeFile(kFiles[f], *disk[f]);
+      }
+      if (!tally(seen)) return;
+    }
+  }
+  EXPECT_GT(seen["old"], 0);
+  EXPECT_GT(seen[lastVerdict()], 0);
+}
+
+// A document changed, or deleted, with its keys: the same sweeps.
+class ChangeGroupCrash : public SaveGroupCrash, public ::testing::WithParamInterface<Change> {
+ protected:
+  void SetUp() override {
+    g_change = GetParam();
+    SaveGroupCrash::SetUp();
+  }
+  void TearDown() override {
+    g_change = Change::kNew;
+    SaveGroupCrash::TearDown();
+  }
+};
+
+TEST_P(ChangeGroupCrash, TheWholeChangeIsDone) {
+  recordSave();
+  EXPECT_EQ(verdict(), lastVerdict());
+}
+TEST_P(ChangeGroupCrash, KilledAtEveryWriteAndSync) { killedAtEveryStep(); }
+TEST_P(ChangeGroupCrash, MachineStoppedAtEveryStepLosingWhatWasNotSynced) { machineStoppedAtEveryStep(); }
+TEST_P(ChangeGroupCrash, MachineStoppedWithUnsyncedWritesWrittenBackOrNot) { machineStoppedWithWriteBacks(); }
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeGroupCrash, ::testing::Values(Change::kModify, Change::kDelete),
+                         [](const ::testing::TestParamInfo<Change>& i) {
+                           return std::string(i.param == Change::kModify ? "Modify" : "Delete");
+                         });
 
 // A commit whose first sync fails: the end of the save reports the write
 // error and leaves both files open for writing with what the save wrote;
