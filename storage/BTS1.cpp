@@ -308,12 +308,14 @@ int btCloseTogether(const int32_t* handles, int count) {
   int32_t group[kOpenFiles] = {};
   int idx[kOpenFiles] = {};
   bool index[kOpenFiles] = {};
+  int all[kOpenFiles] = {};
+  const int valid = btEntriesOf(handles, count, all);
+  if (valid != ST_OK) return valid;
   int n = 0;
   for (int i = 0; i < count; ++i) {
-    const int x = SZUFD(handles[i]);
-    if (x < 0) return ST_NOTOPEN;
+    const int x = all[i];
     OpenFileEntry& e = metrpo[x];
-    if (e.access != 2 || e.openCount > 1 || n == kOpenFiles) {
+    if (e.access != 2 || e.openCount > 1) {
       // Not a last close of a write open: nothing to commit.
       int rc = e.type == 'B' ? CLOSEX(handles[i]) : CLOSEF(handles[i]);
       if (rc != ST_OK) return rc;

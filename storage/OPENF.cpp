@@ -7,6 +7,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -609,19 +610,31 @@ int CLOSEF(int32_t handle) {
   return rc;
 }
 
+int btEntriesOf(const int32_t* handles, int count, int* idx) {
+  // No more files can be open than the table holds: a longer list repeats one.
+  if (count < 0 || count > kOpenFiles) return ST_NOTOPEN;
+  for (int i = 0; i < count; ++i) {
+    idx[i] = SZUFD(handles[i]);
+    if (idx[i] < 0 || std::find(idx, idx + i, idx[i]) != idx + i) return ST_NOTOPEN;
+  }
+  return ST_OK;
+}
+
 int btCloseFiles(const int32_t* handles, int count) {
+  int all[kOpenFiles];
+  int rc = btEntriesOf(handles, count, all);
+  if (rc != ST_OK) return rc;
   int idx[kOpenFiles];
   int n = 0;
   for (int i = 0; i < count; ++i) {
-    int x = SZUFD(handles[i]);
-    if (x < 0) return ST_NOTOPEN;
+    const int x = all[i];
     if (!lastClose(x)) continue;
-    if (metrpo[x].access == 2 && n < kOpenFiles) {
+    if (metrpo[x].access == 2) {
       idx[n++] = x;
-    } else {
-      int rc = releaseEntry(x);
-      if (rc != ST_OK) return rc;
+      continue;
     }
+    rc = releaseEntry(x);
+    if (rc != ST_OK) return rc;
   }
   return commitClose(idx, n);
 }

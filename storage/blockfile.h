@@ -279,8 +279,12 @@ int CLOSEF(int32_t handle);
 // document file is given before the index file that holds its keys).  0, or
 // the status of the first failure (515 when a handle is not open; 512 with
 // errno when a close failed: that file and those after it stay open, a
-// later close finishes them).
+// later close finishes them).  A handle given twice is not open the second
+// time: 515 before any file is closed.
 int btCloseFiles(const int32_t* handles, int count);
+// The open-file entries of count handles into idx (room for kOpenFiles):
+// 0, or 515 when a handle is not open or given twice (nothing is done).
+int btEntriesOf(const int32_t* handles, int count, int* idx);
 int CLOSEG();
 int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append);
 int GETREC(int32_t handle, int32_t recno, void* buffer, int32_t* length);

@@ -255,7 +255,7 @@ int CLOSEX(int32_t handle);
 // written first, as CLOSEX writes them; any other close is made on its own
 // first.  0, or the status of the first failure (as CLOSEX and CLOSEF give
 // them; the files of a failed commit stay open and a later close finishes
-// them).
+// them; a handle given twice, 515 before any close).
 int btCloseTogether(const int32_t* handles, int count);
 // Writes the changed pages of an index file open for writing to the block
 // layer now (they stay cached): a caller that must know whether its key

@@ -41,11 +41,6 @@ inline uint64_t load8(const unsigned char* p) {
 // The high bit of every byte of v that is zero (exact: no false marks).
 inline uint64_t zeroBytes(uint64_t v) { return ~(((v & ~kHigh) + ~kHigh) | v | ~kHigh); }
 
-// The high bit of every byte of v that is at least limit (0x01-0x80).
-inline uint64_t bytesAtLeast(uint64_t v, unsigned limit) {
-  return (((v & ~kHigh) + (0x80u - limit) * kOnes) | v) & kHigh;
-}
-
 // The first of n bytes equal to a or b (n when none).
 inline size_t firstOf(const unsigned char* p, size_t n, unsigned char a, unsigned char b) {
   const auto hits = [&](size_t at) {
@@ -67,7 +62,6 @@ inline size_t firstOf(const unsigned char* p, size_t n, unsigned char a, unsigne
   while (i < n && p[i] != a && p[i] != b) ++i;
   return i;
 }
-
 
 // The first of n bytes that the table does not pass: the bytes below limit
 // (1-256) all pass, sixteen of them are checked at once; the others are

@@ -175,6 +175,40 @@ TEST_F(BlockFile, OpensOfOnePathShareOneEntry) {
   EXPECT_EQ(rawHeader(readFile("S.DAT")).records, 1);
 }
 
+// Several write opens closed as one commit: each file ends closed with
+// its record.  A list that names a file twice is refused before anything
+// is closed (the second time the file would no longer be open).
+TEST_F(BlockFile, FilesClosedTogether) {
+  ASSERT_EQ(MAKEF("A.DAT", 16), 0);
+  ASSERT_EQ(MAKEF("B.DAT", 16), 0);
+  const int32_t a = openOk("a.dat", 'V');
+  const int32_t b = openOk("b.dat", 'V');
+  int32_t rec = 0;
+  const Bytes d = pattern(10, 3);
+  ASSERT_EQ(ADDREC(a, &rec, d.data(), 10, 0), 0);
+  ASSERT_EQ(ADDREC(b, &rec, d.data(), 10, 0), 0);
+
+  const int32_t twice[] = {a, b, a};
+  EXPECT_EQ(btCloseFiles(twice, 3), 515);
+  EXPECT_GE(SZUFD(a), 0);
+  EXPECT_GE(SZUFD(b), 0);
+  const int32_t unknown[] = {a, 999};
+  EXPECT_EQ(btCloseFiles(unknown, 2), 515);
+  EXPECT_GE(SZUFD(a), 0);
+
+  const int32_t both[] = {a, b};
+  ASSERT_EQ(btCloseFiles(both, 2), 0);
+  EXPECT_EQ(SZUFD(a), -1);
+  EXPECT_EQ(SZUFD(b), -1);
+  for (const char* name : {"A.DAT", "B.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(rawHeader(readFile(name)).state, 'Z');
+    EXPECT_EQ(rawHeader(readFile(name)).records, 1);
+  }
+  EXPECT_NE(::access("A.DA~", F_OK), 0);  // the journals are gone
+  EXPECT_NE(::access("B.DA~", F_OK), 0);
+}
+
 TEST_F(BlockFile, FifteenFilesAtMost) {
   std::vector<int32_t> handles;
   for (int i = 0; i < 16; ++i) {
