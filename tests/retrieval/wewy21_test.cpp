@@ -293,7 +293,7 @@ TEST_F(Import, ATrialRunChangesNothing) {
   EXPECT_EQ(qelfix::dumpIndexes(0), keysBefore);
 }
 
-// Kind P may take the number of a deleted document (as specified); kind S
+// Kind P may take the number of a deleted document, as the import allows; kind S
 // always numbers after the highest.
 TEST_F(Import, NumbersOfKindsPAndS) {
   const std::vector<int32_t> n = build("doc\n100 $a A\ndoc\n100 $a B\ndoc\n100 $a C\n");
