@@ -92,7 +92,7 @@ int32_t askNumber(int pos) {
 // A key among `keys` (upper-cased) or Enter (10), echoed at the cursor.
 int askKey(const char* keys) {
   const std::string allowed = std::string(keys) + "\n";
-  const int k = getzn(allowed.c_str(), "", 2);
+  const int k = getznA(allowed.c_str(), 2);
   if (k != 10) pric0(k);
   return k;
 }

@@ -459,7 +459,7 @@ int readText(int pos, int width) {
 // caller lets it through.
 int readKey(int pos, const char* allowed) {
   GOTOXY2(pos);
-  return getzn(allowed, "", 3);
+  return getznA(allowed, 3);
 }
 
 // Prints a text and lights the letter after each "(".

@@ -200,6 +200,13 @@ int getzn3(int control) {
   return -(base + d - 1);
 }
 
+int getznA(const char* allowed, int flags) {
+  for (;;) {
+    const int k = getzn(allowed, "", flags);
+    if (k >= 0) return k;
+  }
+}
+
 int getzn4(const char* allowed, int c) {
   const unsigned char* a = reinterpret_cast<const unsigned char*>(allowed ? allowed : "");
   if (a[0] == '*') return 0;

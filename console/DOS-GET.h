@@ -24,6 +24,12 @@ bool keyboardNext();
 int getzn2();
 int getzn3(int control);
 int getzn4(const char* allowed, int c);
+// The answer to a question that offers the characters of `allowed` and no
+// special key (flags as getzn's).  getzn hands Ctrl+K, G, V, Y, U on as
+// their Alt keys whatever the caller offers (the editor's keys in every
+// dialog); no question offers them, so they are passed over here and the
+// question waits for a key it offers.
+int getznA(const char* allowed, int flags);
 int getskr();
 int DajCyfre();
 int WaitChar();

@@ -1624,7 +1624,7 @@ int MENU0a2() {
   wskop1 = wskop2 = 'w';
   EKRpri1(1500, MZ("Czy prowadzić kronikę? naciśnij \"T\" jeśli tak, \"N\" jeśli nie"));
   GOTOXY2(0x1000 + 1570);
-  int a = getzn("TN", "", 2);
+  int a = getznA("TN", 2);
   pric1(1570, a);
   wskop4 = a == 'T' ? 1 : 0;
   KURSOR(0);

@@ -138,7 +138,7 @@ int yes_no(bool suspend_macro) {
   KURSOR(2);
   int replay = MACsta & 2;
   if (suspend_macro) MACsta &= ~2;
-  int k = getzn("*", "", 2);
+  int k = getznA("*", 2);
   if (suspend_macro && replay && (MACsta & 1)) MACsta |= 2;
   pric0(k == 10 ? ' ' : k);
   KURSOR(mode);
@@ -575,7 +575,7 @@ int CZYtak4() { return yes_no(false); }
 int CZYtak1() {
   int mode = wskkur;
   KURSOR(1);
-  int k = getzn("TN", "", 3);
+  int k = getznA("TN", 3);
   KURSOR(mode);
   return k == 'T' ? 0 : 1;
 }
@@ -583,7 +583,7 @@ int CZYtak1() {
 int CZYtak2() {
   int mode = wskkur;
   KURSOR(1);
-  int k = getzn("TN\n", "", 2);
+  int k = getznA("TN\n", 2);
   if (k == 'T' || k == 'N') pric0(k);
   KURSOR(mode);
   return k;
@@ -641,7 +641,7 @@ int RAMAodp(const char* line1, const char* line2, const char* line3, int mode) {
   } else {
     EKRpri1(1200 + 40 - RAMAodp1(line3) / 2, line3);
   }
-  int k = mode == 0 ? getzn("T\n", "", 0) : getzn("*", "*", 0);
+  int k = mode == 0 ? getznA("T\n", 0) : getzn("*", "*", 0);
   EKRdisTi();
   return k;
 }
@@ -897,7 +897,7 @@ int WYBkol() {
     changed += WYBkol1(20, &EmrniZ, MZ("\"mrugający\""));
     if (changed == 0) return 0;
     EKRpri1(2100, MZ("Czy akceptujesz wybrane kolory (T - tak, N - nie, Enter - rezygnuj"));
-    int k = getzn("TN\n", "", 2);
+    int k = getznA("TN\n", 2);
     if (k == 10) {
       EnoriZ = kept[0];
       EreviZ = kept[1];

@@ -72,7 +72,7 @@ int TestKodM() {
   }
   wsklitE = keepE;
   GOTOXY2(0x1000 + 57);
-  int k = getzn("01234", "", 0);
+  int k = getznA("01234", 0);
   wsklitE = static_cast<int8_t>(k - '0' - 1);
   int result = 0;
   if (k >= '1' && k <= '4') {
@@ -144,7 +144,7 @@ int TestKodK() {
     }
     EKRpri1(800, MZ("Czy powtórzyć próbę (T/N)"));
     GOTOXY2(0x1000 + 827);
-    int a = getzn("TN", "", 2);
+    int a = getznA("TN", 2);
     if (a != 'T') break;
   }
   KURSOR(0);

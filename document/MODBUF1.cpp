@@ -342,7 +342,7 @@ int KLFUNM3(int scan) {
     case 84: HLPszu("mod", 84); break;
     case 94: {
       EKRpri1(2300, "podaj znak");
-      const int k = getzn(".", "", 0);
+      const int k = getznA(".", 0);
       CLREKRi(23);
       HLPzna = k;
       HLPszu("zna", k == 10 ? 0 : 1);

@@ -80,18 +80,87 @@ void alignTo(const uint8_t* src, int n, uint8_t* out, int L) {
   if (n > 0) std::memcpy(out + (L - n), src, static_cast<size_t>(n));
 }
 
+// The characters of a whole text coded one by one, as the coded comparison
+// reads them: letters, Polish letters and digits give their codes (and the
+// punctuation characters when the row's index keeps punctuation); a run of
+// other characters after a coded one gives one separator (0); leading ones
+// give none.  The cataloguer's marks "|" and 0xBA are passed over as if they
+// were not there (they steer where index keys are cut, and a key walk stops
+// or restarts at them, but the text they stand in is compared whole), and so
+// are the escapes: "~{..}" up to its "}", "~" with the one character after it
+// (the letter that follows an accent escape is coded as itself).
+class CodedText {
+ public:
+  CodedText(const uint8_t* text, int n, int punct) : t_(text), n_(n), punct_(punct) {}
+
+  // The next code, or -1 at the end of the text.
+  int next() {
+    while (p_ < n_) {
+      const int c = t_[p_];
+      if (c == '|' || c == kKeyCut) {
+        ++p_;
+        continue;
+      }
+      if (c == '~') {
+        skipEscape();
+        continue;
+      }
+      ++p_;
+      const int code = KODz(c, punct_);
+      if (code != 0) {
+        afterCode_ = true;
+        return code;
+      }
+      if (afterCode_) {
+        afterCode_ = false;
+        return 0;
+      }
+    }
+    return -1;
+  }
+
+  // True when a non-zero code is still to come.
+  bool codesLeft() {
+    for (int c = next(); c >= 0; c = next())
+      if (c != 0) return true;
+    return false;
+  }
+
+ private:
+  static constexpr int kKeyCut = 0xBA;
+
+  void skipEscape() {
+    if (p_ + 1 < n_ && t_[p_ + 1] == '{') {
+      int q = p_ + 2;
+      while (q < n_ && t_[q] != '}' && t_[q] != kTextEnd) ++q;
+      p_ = q < n_ && t_[q] == '}' ? q + 1 : q;
+    } else {
+      p_ += 2;
+    }
+  }
+
+  const uint8_t* t_;
+  int n_;
+  int punct_;
+  int p_ = 0;
+  bool afterCode_ = false;
+};
+
 // The text against the row's value, both coded alike: -1 the text sorts
-// before the value, 0 equal, 1 after.
+// before the value, 0 equal, 1 after.  The value is coded as the row's index
+// codes its keys, so the text is coded with the punctuation option when that
+// index keeps punctuation, and for an index of right-aligned numbers both
+// are aligned to the key length so that numbers compare by value.
 int compareCoded(int r, const uint8_t* text, int n) {
   const int k = KRYkod(r);
   const IndexEntry* x = k >= 0 ? &OPIind.e[k] : nullptr;
-  uint8_t key[kKrytValue];
-  int start = 0;
-  const int len = KODt0(text, &start, n, key, kKrytValue, 1, x && (x->flags & kIdxPunct) ? 1 : 0);
+  CodedText coded(text, n, x && (x->flags & kIdxPunct) ? 1 : 0);
   const uint8_t* v = KRYval(r);
   if (x && (x->flags & kIdxRightAlign) && x->keyLen > 0) {
-    // Numbers of a right-aligned index compare by value, as their keys do.
     const int L = x->keyLen > kKrytValue ? kKrytValue : x->keyLen;
+    uint8_t key[kKrytValue];
+    int len = 0;
+    for (int c = coded.next(); c >= 0 && len < L; c = coded.next()) key[len++] = static_cast<uint8_t>(c);
     int from = 0;
     const int vn = valueSpan(v, kKrytValue, &from);
     uint8_t a[kKrytValue], b[kKrytValue];
@@ -103,10 +172,11 @@ int compareCoded(int r, const uint8_t* text, int n) {
   int from = 0;
   const int vn = valueSpan(v, kKrytTyped, &from);
   for (int i = 0; i < vn; ++i) {
-    if (i >= len) return -1;
-    if (key[i] != v[from + i]) return key[i] < v[from + i] ? -1 : 1;
+    const int c = coded.next();
+    if (c < 0) return -1;  // the value's last byte is not zero: the text ran out first
+    if (c != v[from + i]) return c < v[from + i] ? -1 : 1;
   }
-  return len > vn ? 1 : 0;
+  return coded.codesLeft() ? 1 : 0;
 }
 
 bool isMark(int c) { return c == '!' || c == '+' || c == '-' || c == '?'; }

@@ -19,7 +19,9 @@
 // punctuation option, and right alignment to the key length for numeric
 // indexes); the pattern operators '^' '@' and system variables hold
 // upper-case text.  A row's texts are coded the same way as its value
-// before they are compared, so a test agrees with the index walk.
+// before they are compared, so a test agrees with the index walk; a text is
+// compared whole, the cataloguer's marks "|" and 0xBA (which cut index
+// keys) passed over.
 #pragma once
 
 #include <cstdint>

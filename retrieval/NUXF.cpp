@@ -261,7 +261,7 @@ bool anyMarked() {
 
 // Reads one of the letters (upper-cased); Esc as 27 when allowed.
 int answer(const char* letters) {
-  const int k = getzn(letters, "", 2);
+  const int k = getznA(letters, 2);
   if (k != 27) pric0(k);
   return k;
 }
@@ -341,7 +341,7 @@ int DOPindw8() {
     std::memcpy(name, OPIind.e[k].name, 12);
     EKRpri1(922, name);
     GOTOXY2(936);
-    const int a = getzn("TN\n", "", 2);
+    const int a = getznA("TN\n", 2);
     if (a == 10) return -1;
     if (a == 'T') {
       g_fillIndex = k - 1;

@@ -341,7 +341,7 @@ int typedKeys() {
       EKRpri1(1900, "adiustacja: L - lewo, P - prawo, C - tylko cyfry");
       EKRpri1(row * 100 + 72, "L/P/C:");
       GOTOXY2(row * 100 + 78);
-      const int a = getzn("LPC", "", 3);
+      const int a = getznA("LPC", 3);
       CLREKRi(19);
       NRsor[LIklu++] = sub | (a == 'P' ? 0x1000 : a == 'C' ? 0x2000 : 0);
       break;
@@ -457,7 +457,7 @@ namespace {
 int askLetter(int pos, const char* letters, const char* topic) {
   for (;;) {
     GOTOXY2(pos);
-    const int k = getzn(letters, "", 2);
+    const int k = getznA(letters, 2);
     if (k != '?') return k;
     HLPszu(topic, 59);
   }

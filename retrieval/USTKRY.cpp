@@ -419,7 +419,7 @@ int sequentialScope() {
     CLREKRi(23);
     const int w = EKRpri1(2300, MZ("całą bazę (B) czy listę #O (L)"));
     GOTOXY2((2300 + w + 1) | 0x1000);
-    const int k = getzn("BL\n", "", 2);
+    const int k = getznA("BL\n", 2);
     KURSOR(0);
     if (k == 'L') {
       nrdok = 0;
@@ -469,7 +469,7 @@ int USTkry5() {
     int w = EKRpri1(2000, MZ("Szukać wg indeksu (I), podpola (P), zm.syst. (S)"));
     w += 1 + EKRpri1(2000 + w + 1, step == 0 ? "(#B)" : "(#C");
     GOTOXY2((2000 + w + 1) | 0x1000);
-    const int k = getzn("IPS\n", "", 2);
+    const int k = getznA("IPS\n", 2);
     KURSOR(0);
     if (k == 10) break;
     if (k == 'I') {
@@ -539,7 +539,7 @@ int USTkry5d() {
     EKRpri0((21 + i / 3) * 100 + (i % 3) * 26, item, 26);
   }
   GOTOXY2(2400 | 0x1000);
-  const int k = getzn("CDWMNPBV\n", "", 2);
+  const int k = getznA("CDWMNPBV\n", 2);
   KURSOR(0);
   CLREKRj(21, 25);
   if (k == 10) return -1;

@@ -332,7 +332,7 @@ int WPRjedp() {
       EKRpri1(1500, MZ("Wśród importowanych dokumentów istnieją dokumenty pobrane z jakiejś bazy;"));
       EKRpri1(1600, MZ("czy wymieniać je w tej bazie (W), czy dopisywać (D)"));
       GOTOXY2(1656 | 0x1000);
-      const int a = getzn("WwDd", "", 0);
+      const int a = getznA("WwDd", 0);
       WskOvr1 = (a == 'W' || a == 'w') ? 1 : 2;
       g_asked = 1;
       CLREKRj(15, 16);

@@ -183,11 +183,11 @@ int WEWYjak3(int exportForm) {
   }
   EKRpri1(1700, MZ("Podaj nr tablicy#D"));
   GOTOXY2(1776 | 0x1000);
-  const int d = getzn("012345678\n", "", 0);
+  const int d = getznA("012345678\n", 0);
   if (d >= '0' && d <= '8') TABjak = (TABjak & ~0xFF) | (d - '0');
   if (exportForm) {
     EKRpri1(1800, MZ("Czy kreski w pozostałych podpolach mają być pomijane#D"));
-    const int a = getzn("TtNn\n", "", 0);
+    const int a = getznA("TtNn\n", 0);
     if (a == 'T' || a == 't') TABjak |= 0x100;
     else if (a == 'N' || a == 'n') TABjak &= ~0x100;
   }

@@ -319,7 +319,7 @@ int KLFUNSdr() {
   int k;
   for (;;) {
     GOTOXY2(650 | 0x1000);
-    k = getzn("1234567\n", "", 0);
+    k = getznA("1234567\n", 0);
     if (k == 10 || choices[k - '1'].shown) break;
     BUCZ();
   }

@@ -555,7 +555,7 @@ int LISpar() {
   CLREKR();
   EKRpri1(126, "USTAW PARAMETRY DRUKARKI");
   EKRpri1(300, MZ("Jak drukować: za pomocą WORDA (W) czy PDF (P)"));
-  const int k = getzn("WP\n", "", 2);
+  const int k = getznA("WP\n", 2);
   if (k == 10) return 0;
   DRUjak[0] = k == 'W' ? 0 : 1;
   EKRpri1(500, MZ("Podaj nowe wartości#D"));

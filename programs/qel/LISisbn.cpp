@@ -165,7 +165,7 @@ int askReport(int row, int kind, int which) {
     if (r != 0 && r != 1) break;
     EKRpri1((row + 2) * 100, r == 0 ? MZ("Taki zbiór nie istnieje, czy zakładać (N/T)")
                                     : MZ("Taki zbiór istnieje, czy dopisywać (N/T)"));
-    const int k = getzn("NT", "", 2);
+    const int k = getznA("NT", 2);
     CLREKRi(row + 2);
     if (k != 'T') continue;
     const int h = WYPbaza(ROBtmp) ? -1 : plat::open(ROBtmp, O_CREAT | O_WRONLY | O_APPEND, 0664);
@@ -250,7 +250,7 @@ int LISisbn2() {
   EKRpri1(2400, MZ("#H, #B lub kończyć"));
   int k;
   for (;;) {
-    k = getzn("1234?\n", "", 0);
+    k = getznA("1234?\n", 0);
     if (k != '?') break;
     HLPszu("lis1", 0);
   }
@@ -267,7 +267,7 @@ int LISisbn2() {
     EKRpri1(605, MZ("wg zbioru wejściowego (1) "));
     EKRpri1(705, MZ("najpierw pozycje znalezione, potem nie znalezione (2) "));
     EKRpri1(805, MZ("do dwóch oddzielnych zbiorów (3) "));
-    k = getzn("123\n", "", 0);
+    k = getznA("123\n", 0);
     if (k == 10) return -1;
     CzyPytV4 = k - '1';
     CLREKRj(5, 9);

@@ -578,6 +578,22 @@ TEST_F(Grumod3, SumsIntoANewResult) {
   expectAudit();
 }
 
+// Ctrl+K, G, V, Y and U (bytes 11, 7, 22, 25, 21 of a key script, handed
+// on as Alt keys) are no choice of the action: the 1 after them is.
+TEST_F(Grumod3, CtrlKeysAreNoAction) {
+  make(std::string(kSums) + "doc\n300 $t CZ 1 $b 12 zł\n");
+  listAll();
+  for (const char c : {'\x0b', '\x07', '\x16', '\x19', '\x15'}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    SpecTyp = 0;
+    qeltest::feed_keys(std::string(1, c) + "1 300 \\Ente t \\Ente SUMA \\Ente \\Ente CZ \\Ente b \\Ente \\Ente");
+    ASSERT_EQ(LISspeX1(), 0);
+    EXPECT_TRUE(qeltest::script_used());
+    EXPECT_EQ(SpecTyp, 1);
+    EXPECT_STREQ(StatT1, "SUMA");
+  }
+}
+
 // An existing result is counted too, gets the new control text, and a
 // summed subfield it lacked; a second occurrence of a summed subfield in it
 // gets 0.

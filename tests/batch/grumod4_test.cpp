@@ -248,6 +248,18 @@ const Case kCases[] = {
      "T E 650\\Ente x\\Ente \\Ente ,\\Ente 2",
      {"650 $x abc $x , def"},
      "1"},
+    // Ctrl+K, G, V, Y, U (bytes 11, 7, 22, 25, 21, handed on as Alt keys)
+    // answer no question.
+    {"split a subfield, Ctrl keys are no separator answer",
+     {"650 $x abc, def"},
+     "T E 650\\Ente x\\Ente z\\Ente ,\\Ente \x0b\x07\x16\x19\x15 1",
+     {"650 $x abc, $z def"},
+     "1"},
+    {"move a field, Ctrl keys are no place",
+     {"100 $a A\n245 $a T\n100 $a B\n650 $x c", "245 $a T\n100 $a A"},
+     "T M 100\\Ente \x0b\x07\x16\x19\x15 K",
+     {"245 $a T | 650 $x c | 100 $a A | 100 $a B", "245 $a T | 100 $a A"},
+     "1"},
     {"split a subfield whose separator is followed by a blank alone",
      {"650 $x abc,\\x20"},
      "T D 650\\Ente x\\Ente ,\\Ente",

@@ -48,4 +48,20 @@ TEST(CodePageTest, KeyboardTestRecognisesTheTypedLetters) {
   EXPECT_NE(r.row(20).find("Naciśnij jakiś klawisz"), std::string::npos);
 }
 
+// Ctrl+K, G, V, Y and U (handed on as Alt keys) are no answer: the code
+// page chosen after them is taken (IBM Latin 2, as the screen shows it).
+class CodePageKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CodePageKeys, AreNoAnswer) {
+  qeltest::Sandbox box;
+  box.write("qelv.hlp", "$Hqel1\nopis\n");
+  const std::string k = GetParam();
+  auto r = box.run("menprobe", {}, "? \\Ente x " + k + " " + k + " 2");
+  EXPECT_EQ(r.row(14), "wyświetlanie w kodzie IBM Latin 2") << r.screen_text();
+  EXPECT_EQ(r.row(0).find("beznadziejna"), std::string::npos) << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlKeys, CodePageKeys,
+                         ::testing::Values("\\<C-K>", "\\<C-G>", "\\<C-V>", "\\<C-Y>", "\\<C-U>"));
+
 }  // namespace

@@ -179,6 +179,84 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DocumentTest, ::testing::ValuesIn(kCases));
 
+// The occurrence text test compares the whole text: the cataloguer's marks
+// "|" and 0xBA (which cut or restart index keys) are passed over as if they
+// were not there, in the middle, at the start and at the end; a blank next
+// to a mark still separates two words; escapes are skipped and the letter
+// after an accent escape is coded as itself.  500a has no index, 245a keeps
+// punctuation, 260c holds right-aligned numbers.
+struct TextCase {
+  const char* what;
+  int element;
+  const char* text;  // UTF-8, other bytes as they are
+  Row row;
+  int expected;  // 0 satisfied, 1 not
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
+class WholeText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WholeText, Holds) {
+  big();
+  const TextCase& c = GetParam();
+  const int field = c.element == A500 ? F500 : (c.element == A245 ? F245 : F260);
+  put(doc({{field, ""}, {c.element, c.text}}));
+  table({c.row});
+  EXPECT_EQ(CZYkry(), c.expected) << c.what;
+}
+
+const TextCase kTexts[] = {
+    // "||" in the middle: the part before it counts as well.
+    {"|| middle = joined", A500, "Pan||Tadeusz", {1, A500, "=", "PanTadeusz"}, 0},
+    {"|| middle = the part after", A500, "Pan||Tadeusz", {1, A500, "=", "Tadeusz"}, 1},
+    {"|| after a blank = both words", A500, "Pan ||Tadeusz", {1, A500, "=", "Pan Tadeusz"}, 0},
+    {"|| middle < a longer value", A500, "Pan ||Tadeusz", {1, A500, "<", "Pan Tadeusza"}, 0},
+    {"|| middle > the part after", A500, "Pan ||Tadeusz", {1, A500, ">", "Tadeusz"}, 1},
+    {"|| middle < the part after", A500, "Pan ||Tadeusz", {1, A500, "<", "Tadeusz"}, 0},
+    {"|| middle > the first word", A500, "Pan ||Tadeusz", {1, A500, ">", "Pan"}, 0},
+    {"|| middle # the part after", A500, "Pan ||Tadeusz", {1, A500, "#", "Tadeusz"}, 0},
+    {"|| middle # the whole", A500, "Pan ||Tadeusz", {1, A500, "#", "Pan Tadeusz"}, 1},
+    {"|| middle ! the part after", A500, "Pan ||Tadeusz", {1, A500, "!", "Tadeusz"}, 0},
+    // "||" at the start and at the end.
+    {"|| at the start =", A500, "||Pan", {1, A500, "=", "Pan"}, 0},
+    {"|| at the end =", A500, "Pan Tadeusz||", {1, A500, "=", "Pan Tadeusz"}, 0},
+    {"|| at the end < strict", A500, "Pan Tadeusz||", {1, A500, "<", "Pan Tadeusz"}, 1},
+    {"|| at the end <=", A500, "Pan Tadeusz||", {1, A500, "<=", "Pan Tadeusz"}, 0},
+    {"|| at the end #", A500, "Pan||", {1, A500, "#", "Pan"}, 1},
+    {"| single in a word", A500, "Pan|Tadeusz", {1, A500, "=", "PanTadeusz"}, 0},
+    {"| single at the end", A500, "Pan Tadeusz |", {1, A500, "=", "Pan Tadeusz"}, 0},
+    // 0xBA in the middle: the rest of the text counts.
+    {"0xBA before a blank = both words", A500, "Great\xBA Gatsby", {1, A500, "=", "Great Gatsby"}, 0},
+    {"0xBA before a blank = the first word", A500, "Great\xBA Gatsby", {1, A500, "=", "Great"}, 1},
+    {"0xBA before a blank > the first word", A500, "Great\xBA Gatsby", {1, A500, ">", "Great"}, 0},
+    {"0xBA before a blank >=", A500, "Great\xBA Gatsby", {1, A500, ">=", "Great Gatsby"}, 0},
+    {"0xBA before a blank < a later word", A500, "Great\xBA Gatsby", {1, A500, "<", "Great Gatsbz"}, 0},
+    {"0xBA before a blank # the first word", A500, "Great\xBA Gatsby", {1, A500, "#", "Great"}, 0},
+    {"0xBA in a word = joined", A500, "Great\xBA" "Gatsby", {1, A500, "=", "GreatGatsby"}, 0},
+    {"0xBA in a word = apart", A500, "Great\xBA" "Gatsby", {1, A500, "=", "Great Gatsby"}, 1},
+    {"0xBA between blanks", A500, "Great \xBA Gatsby", {1, A500, "=", "Great Gatsby"}, 0},
+    {"0xBA and || together", A500, "Great\xBA||Gatsby", {1, A500, "=", "GreatGatsby"}, 0},
+    // 0xBA at the start and at the end.
+    {"0xBA at the start", A500, "\xBAGreat", {1, A500, "=", "Great"}, 0},
+    {"0xBA at the end", A500, "Great Gatsby\xBA", {1, A500, "=", "Great Gatsby"}, 0},
+    {"0xBA at the end >", A500, "Great Gatsby\xBA", {1, A500, ">", "Great Gatsby"}, 1},
+    // Escapes are skipped: the accent code is not a character of the text.
+    {"accent escape", A500, "Dvo~5rak", {1, A500, "=", "Dvorak"}, 0},
+    {"sign escape", A500, "Pan ~DTadeusz~D", {1, A500, "=", "Pan Tadeusz"}, 0},
+    {"code point escape", A500, "~{1046}Żuk||ow", {1, A500, "=", "Żukow"}, 0},
+    // With the punctuation of the titles' index and the numbers of the years.
+    {"punctuation kept, || in the middle", A245, "Pan||Tadeusz. Księga", {1, A245, "=", "PanTadeusz. Księga"}, 0},
+    {"punctuation kept, 0xBA before the dot", A245, "Pan Tadeusz\xBA. Księga",
+     {1, A245, "=", "Pan Tadeusz. Księga"}, 0},
+    {"punctuation kept, an escape is no tilde", A245, "Caf~'e", {1, A245, "=", "Cafe"}, 0},
+    {"right-aligned, || in a number =", C260, "19||99", {1, C260, "=", "1999"}, 0},
+    {"right-aligned, || in a number >", C260, "19||99", {1, C260, ">", "200"}, 0},
+    {"right-aligned, 0xBA in a number >", C260, "2\xBA" "5", {1, C260, ">", "20"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, WholeText, ::testing::ValuesIn(kTexts));
+
 TEST(AllowedCharacters, ByTheDatabaseCodePage) {
   big();
   EXPECT_EQ(CzyZnOK('a'), 0);

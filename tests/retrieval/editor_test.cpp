@@ -240,6 +240,25 @@ TEST(OwnQuestion, RowsByIndexFieldAndVariable) {
   qeltest::drop_script();
 }
 
+// Ctrl+K, G, V, Y and U (bytes 11, 7, 22, 25, 21 of a key script, handed
+// on as Alt keys) are no answer at the own question's menu (I, P, S) nor
+// at the pick of a system variable: one row, for the keys offered.
+class OwnQuestionKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(OwnQuestionKeys, AreNoAnswer) {
+  big();
+  const std::string c(1, static_cast<char>(GetParam()));
+  keys(c + "S" + c + "W" + c + "\\ENTE");
+  ASSERT_EQ(USTkry5(), 0);
+  EXPECT_TRUE(qeltest::script_used());
+  ASSERT_EQ(KRYTile(), 1);
+  EXPECT_EQ(KRYkind(0), 2);
+  EXPECT_EQ(KRYel(0), 10002);
+  qeltest::drop_script();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlKeys, OwnQuestionKeys, ::testing::Values(11, 7, 22, 25, 21));
+
 // ---------------------------------------------------------- question choice
 
 StoredQuestion named(int count, const std::vector<QuestionRow>& rows, const char* name) {

@@ -323,4 +323,31 @@ TEST(PrintMenu, AChoiceNotShownIsRefused) {
   qeltest::drop_script();
 }
 
+// Ctrl+K, G, V, Y and U (handed on as Alt keys) are no choice of the
+// print menu: 3 after them prints this document as a card.
+class PrintMenuKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(PrintMenuKeys, AreNoChoice) {
+  big();
+  qeltest::ScratchDir dir;
+  DRUbatW[0] = 0;
+  std::strcpy(DRUbatP, "");
+  DRUbatK[0] = 0;
+  LISPOL = 0;
+  DRUjak[0] = 1;
+  NrMARC = 1;
+  nrdok = 7;
+  const std::string c(1, static_cast<char>(GetParam()));
+  keys(c + c + "3 \\ESC");
+  ASSERT_EQ(KLFUNSdr(), 0);
+  EXPECT_EQ(NrMARC, 0);
+  EXPECT_EQ(DRUjak[0], 1);
+  std::string list;
+  ASSERT_TRUE(plat::read_file("tmp.zaz", list));
+  EXPECT_NE(list.find("7"), std::string::npos);
+  qeltest::drop_script();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlKeys, PrintMenuKeys, ::testing::Values(11, 7, 22, 25, 21));
+
 }  // namespace

@@ -383,6 +383,47 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\n99-99-99999-9"}),
     [](const auto& info) { return info.param.name; });
 
+// Ctrl+K, G, V, Y and U reach every dialog as Alt keys; at the marking
+// questions they are no answer: the question waits for one of its digits
+// (the answer's text is shown on row 4, the order's on row 5).
+struct CtrlCase {
+  std::string name;
+  std::string key;
+};
+
+void PrintTo(const CtrlCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkingQuestionKeys : public ListMenu, public ::testing::WithParamInterface<CtrlCase> {};
+
+TEST_P(MarkingQuestionKeys, AreNoMarkingAnswer) {
+  const std::string k = " " + GetParam().key;
+  catalogue();
+  box_.write("wartosci", kValues);
+  RunResult r = run(std::string(kToList) + markByValues(k + " 3"));
+  EXPECT_EQ(r.row(4), "Nie zaznaczać dokumentów tylko sygnalizować na ekranie błędy") << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Brak szukanego tekstu")) << r.screen_text();
+  EXPECT_EQ(r.row(13), "99 99 99999 9") << r.screen_text();
+}
+
+TEST_P(MarkingQuestionKeys, AreNoOrder) {
+  const std::string k = " " + GetParam().key;
+  catalogue();
+  box_.write("wartosci", kValues);
+  RunOptions at;
+  at.env = {{"QEL_CLOCK", "2026-03-14 10:20:30"}};
+  RunResult r = run(std::string(kToList) + markByValues(" 4" + k + k + " 2") + " r a p o r t \\ENTE T", at);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(maskTime(box_.read("raport")),
+            kHead + "\r\n++++  83-01-00001-1\r\n++++  83-01-00004-4\r\n----  99-99-99999-9")
+      << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlKeys, MarkingQuestionKeys,
+                         ::testing::Values(CtrlCase{"CtrlK", "\\<C-K>"}, CtrlCase{"CtrlG", "\\<C-G>"},
+                                           CtrlCase{"CtrlV", "\\<C-V>"}, CtrlCase{"CtrlY", "\\<C-Y>"},
+                                           CtrlCase{"CtrlU", "\\<C-U>"}),
+                         [](const auto& info) { return info.param.name; });
+
 // A value is cut to 72 kept characters, for the search and the report.
 TEST_F(ListMenu, LongValueIsCutToSeventyTwo) {
   catalogue();
