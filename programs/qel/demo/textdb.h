@@ -1,7 +1,6 @@
 // Databases from a short text form: the demo catalogue of `make run`
 // (programs/qel/demo/katalog.txt) and the test fixtures.
 //
-//
 // textdb::build(name, text) creates the database `name` (.baz, .ind, .org)
 // in the current directory through the real storage calls (MAKbaz, the
 // description writers, PISZbaz, KLbaz, KLUhie) and closes it again.
