@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,18 @@ TEST(QelDemoPrint, CatalogueTextNeverReachesTheShell) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_NE(box.read("karta.txt").find("Żeromski, Stefan" + added), std::string::npos) << box.read("karta.txt");
   for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(box.exists(name)) << name;
+}
+
+// A print that fails shows why in the pager, and QEL goes on.
+TEST(QelDemoPrint, AFailedPrintShowsItsReason) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  std::remove(box.path("OPEPKART.TTT").c_str());
+  RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string shown = box.read("shown.txt");
+  EXPECT_NE(shown.find("Drukowanie nie powiodło się (QELD)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("nie ma takiego formatu"), std::string::npos) << shown;
 }
 
 // Three documents marked in the order 5, 6, 7 (Żeromski, Żeromski, Prus)
