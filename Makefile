@@ -5,8 +5,9 @@
 BUILD ?= build
 ASAN  ?= build-asan
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-# make run builds QEL and the demo catalogue's builder and starts QEL on the
-# catalogue in $(DEMO) (built there when missing; delete it to start again).
+# make run builds QEL, the demo catalogue's builder and the print programs
+# its print scripts run, and starts QEL on the catalogue in $(DEMO) (built
+# there when missing; delete it to start again).
 DEMO = $(BUILD)/demo
 CONFIGURE = cmake -S . -G Ninja
 CTEST = ctest --output-on-failure --timeout 1200 -j$(JOBS)
@@ -20,7 +21,7 @@ all: build
 run:
 	@bash .ci/deps run
 	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target QEL qeldemo
+	@cmake --build $(BUILD) -j $(JOBS) --target QEL qeldemo HOLT QELD FALM KRUP
 	@sh programs/qel/demo/run.sh $(BUILD)/bin $(DEMO)
 
 build:

@@ -129,7 +129,20 @@ int PRIdok(int kind) {
   if (r != 0) return 0;
   unsigned char save[4000];
   EKRscaTb(save);
+  // The print-out program reads the database.  A database open for
+  // modification keeps its files open for writing, marked as in use, and
+  // no other program may read them then: while the command runs they are
+  // closed and open for reading only, and open for writing again after it.
+  const bool lend = wskop2 == 'w' && id[0][0] != 0;
+  if (lend) {
+    OTWbazRb('r');
+    OTWbazRi('r');
+  }
   if (command[0]) plat::run_script(command, {});
+  if (lend) {
+    OTWbazRb('w');
+    OTWbazRi('w');
+  }
   EKRdisTb(save);
   BLAD("Przekazano do drukowania");
   return 0;

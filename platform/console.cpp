@@ -59,6 +59,14 @@ void console_end() {
   g_state->backend->end();
 }
 
+void console_release() {
+  if (g_state && !g_state->ended) g_state->backend->release();
+}
+
+void console_reclaim() {
+  if (g_state && !g_state->ended) g_state->backend->reclaim();
+}
+
 bool console_is_headless() {
   const char* mode = std::getenv("QEL_CONSOLE");
   return mode && std::strcmp(mode, "headless") == 0;

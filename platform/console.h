@@ -41,6 +41,12 @@ void console_init();
 // also run at exit.
 void console_end();
 bool console_is_headless();
+// Lend the terminal to a program run in the foreground (a print script and
+// its pager): the terminal back end leaves its screen mode, and takes the
+// terminal back afterwards with the whole screen drawn again.  Nothing
+// happens on the headless console or before the console is started.
+void console_release();
+void console_reclaim();
 
 // Cursor position, 1-based column and row.
 void gotoxy(int column, int row);

@@ -26,6 +26,9 @@ class ConsoleBackend {
   virtual void sleep_ms(int ms) = 0;
   // Called once at the end of the program.
   virtual void end() = 0;
+  // The terminal lent to another program and taken back (console_release).
+  virtual void release() {}
+  virtual void reclaim() {}
   virtual bool headless() const = 0;
 };
 

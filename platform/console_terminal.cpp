@@ -148,6 +148,22 @@ class TerminalConsole : public ConsoleBackend {
     screen_ = nullptr;
   }
 
+  void release() override {
+    if (!screen_) return;
+    wrefresh(stdscr);
+    def_prog_mode();
+    endwin();
+    std::fflush(stdout);
+  }
+
+  void reclaim() override {
+    if (!screen_) return;
+    reset_prog_mode();
+    // The other program drew on the terminal: everything is sent again.
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+  }
+
   bool headless() const override { return false; }
 
  private:

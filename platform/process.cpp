@@ -35,18 +35,26 @@ int spawn(const std::vector<std::string>& argv, bool wait) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // A program waited for has the terminal to itself while it runs.
+  if (wait) console_release();
   pid_t pid;
   int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
   if (rc != 0) {
+    if (wait) console_reclaim();
     errno = rc;
     return -1;
   }
   if (!wait) return 0;
   int status = 0;
+  bool waited = true;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      waited = false;
+      break;
+    }
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  console_reclaim();
+  if (waited && WIFEXITED(status)) return WEXITSTATUS(status);
   return -1;
 }
 

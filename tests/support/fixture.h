@@ -1,76 +1,8 @@
-// Test databases from a short text form.
+// Test databases: the builder of the text form (programs/qel/demo/textdb.h,
+// shared with the demo catalogue) and what only the tests use of them.
 //
 // qelfix::build(name, text) creates the database `name` (.baz, .ind, .org)
-// in the current directory through the real storage calls (MAKbaz, the
-// description writers, PISZbaz, KLbaz, KLUhie) and closes it again.
-//
-// The text form, one statement per line; blank lines and lines starting
-// with '#' are ignored; words are separated by blanks:
-//
-//   index SYM name keylen [flags HEX] [unique]
-//       The next entry of the index table (entries 1, 2, ...; entry 0 is
-//       the hierarchy index "00", always made).  flags is the flag byte in
-//       hexadecimal (01 right-aligned numbers, 02 punctuation, 04 composite
-//       keys of the field's subfields, 08 a key per word, 10 skip (..),
-//       20 ";" ends a key, 40 composite separator); unique: the index takes
-//       each key once (otherwise duplicates are allowed).  The name is UTF-8,
-//       stored in Mazovia as the other names.
-//   field NAME [index SYM]
-//       The next structure element, a field.
-//   sub NAME [index SYM] [key K/P]
-//       The next structure element, a subfield of the last field; key K/P
-//       makes it part of composite key K (0-15) at position P (1-15).
-//   sub NAME ... sorted
-//       (also a field) the element's occurrences are kept in order (0x80).
-//   settings HEX
-//       The settings word of the description (bit 13 the change log).
-//   question N TITLE elem:FIELD/SUB:OP ...
-//       Stored question N (1-32) with a row per element and its operator.
-//   sortset N TITLE [-]FIELD/SUB ...
-//       Sort key set N (1-16); "-" asks for right adjustment.
-//   macro N TITLE TEXT...
-//       Macro N (1-40): the rest of the line, typed as characters.
-//   dup FIELD/SUB:CHARS ...
-//       The duplicate index record: the subfields and the characters each
-//       gives the duplicate-search key.
-//   number SYMBOL WIDTH NEXT
-//       An automatic numbering entry (up to 4): symbol of up to 3
-//       characters, width 1-9, the next number to issue.
-//   mask N TITLE [hide ELEMENT ...]
-//       Mask N (1-31) besides mask 0, named TITLE (one word, "_" standing
-//       for a blank), with mask 0's names and orders; each ELEMENT (a field
-//       name, or FIELD/SUB for a subfield) is hidden in it (flag 0x02).
-//       The list of mask names is written too.
-//   doc [sup N] [date YYMMDD] [deleted]
-//       Starts the next document; sup N makes the N-th document of the text
-//       (counted from 1, an earlier one) its superior: the hierarchy key is
-//       added and that document's count of subordinates raised.  The
-//       default entry date is 240305.  Documents are numbered by their
-//       records as the file gives them (a new file's first four blocks are
-//       free, so the first number is 5 or more); built() tells the numbers.
-//       deleted: the document is written and deleted again, leaving its
-//       number freed.
-//   FIELD $SUB text $SUB text ...
-//       Inside a document: one field occurrence with its subfields, in the
-//       order given.  Texts are UTF-8 (Polish letters become Mazovia bytes)
-//       and may hold \xHH for any byte (for example \xBA); a blank before a
-//       '$' ends the text.
-//
-// Example:
-//   index AU autor 40 flags 02
-//   index TY tytul 60 flags 44
-//   field 100
-//   sub a index AU
-//   field 245 index TY
-//   sub a key 0/1
-//   sub b key 0/2
-//   doc
-//   100 $a Mickiewicz, Adam
-//   245 $a Pan Tadeusz $b czyli ostatni zajazd na Litwie
-//   doc sup 1
-//   245 $a Księga pierwsza
-// gives two documents; built() holds their numbers, the second names the
-// first as its superior.
+// in the current directory; the text form is described in textdb.h.
 #pragma once
 
 #include <cstdint>
@@ -78,40 +10,24 @@
 #include <tuple>
 #include <vector>
 
+#include "programs/qel/demo/textdb.h"
+
 namespace qelfix {
 
-// One field occurrence of a document: the field's name and its subfields
-// (name, text in the database's bytes).
-struct Occurrence {
-  std::string field;
-  std::vector<std::pair<std::string, std::string>> subs;
-};
-struct Document {
-  std::vector<Occurrence> fields;
-  int32_t superior = 0;
-  std::string date = "240305";
-  bool deleted = false;
-};
-
-// Builds the database; "" when done, else what went wrong.
-std::string build(const std::string& name, const std::string& text, int32_t blockLen = 502);
-// The document numbers of the last build, in the order of the text.
-const std::vector<int32_t>& built();
-
-// Allocates the work buffers once (the record buffer) for tests.
-void buffers();
+using textdb::Occurrence;
+using textdb::Document;
+using textdb::build;
+using textdb::built;
+using textdb::buffers;
+using textdb::load;
+using textdb::parseDocument;
+using textdb::mz;
 
 // Opens the database into slot 0 with its description read: access 'r',
 // 'w' or 'c' (search with modification), journal 0 none, 1 V, 2 X.  0 or -1.
 int open(const std::string& name, char access = 'w', int journal = 0);
 // Closes slot 0.
 void close();
-
-// Puts a document into the record buffer and OPIdok1 (slot 0's structure,
-// element names of mask 0); false when an element name is unknown.
-bool load(const Document& d);
-// Parses document lines of the text form (without "doc") into a Document.
-bool parseDocument(const std::string& lines, Document& d);
 
 // Every key of every index of slot 0's .ind (the hierarchy index
 // included), sorted: symbol, key bytes, reference.
@@ -129,8 +45,5 @@ bool keylessCopy(const std::string& name, const std::string& scratch);
 // are added there; the result is that index file's dump.  The database
 // `name` is left closed.
 std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch);
-
-// UTF-8 text with \xHH escapes to Mazovia bytes.
-std::string mz(const std::string& utf8);
 
 }  // namespace qelfix

@@ -1,3 +1,66 @@
 #!/bin/sh
-# Demo print script: records its call instead of printing.
-echo "$0 $*" >> druk.log
+# The demo catalogue's print script.  QEL has written the hand-off files
+# qeld.par and tmp.zaz in the current directory (the demo directory) and
+# runs this script under one of the names of its print menu:
+#
+#   32katbia.bat  the bibliography: QELD prints the documents with the
+#                 format BIBL (settings USTBIBL.UST), FALM sorts the records
+#                 by author and title; the result is bibliografia.txt
+#   any other     the catalogue cards: QELD with the format KART (settings
+#                 USTKARTA.UST); the result is karta.txt
+#
+# The print file is in the Mazovia code page: KRUP turns it into Windows
+# 1250 and iconv into UTF-8 (line ends LF).  The text is then shown in the
+# pager: $PAGER (split into words at blanks, never evaluated), else less,
+# else nothing.  The programs run as a batch job without the terminal: no
+# keys, their screen kept in druk.ekr.
+#
+# No text of the catalogue or of the hand-off files is ever handed to the
+# shell as code: the file names are fixed here, the database's print file is
+# named by the programs themselves ("*.PRN", from QELD.PAR), and every
+# expansion is quoted.
+#
+# qeldemo puts the line bin=... (the directory of the programs) below the
+# first line when it copies this script into the demo directory.
+set -u
+
+case "${0##*/}" in
+  32katbia.bat) format=BIBL; out=bibliografia ;;
+  *) format=KARTA; out=karta ;;
+esac
+
+# A program of the run; its screen goes to druk.ekr, its output to druk.out.
+run() {
+  QEL_CONSOLE=headless QEL_KEYS= QEL_SCREEN=druk.ekr "$@" </dev/null >>druk.out 2>&1
+}
+
+rm -f -- "$out.txt" "$out.prn" "$out.pso" "$out.win" druk.out druk.ekr
+failed=
+if ! run "$bin/QELD" "=$format"; then
+  failed=QELD
+elif [ "$format" = BIBL ]; then
+  # Keys coded 1 (Polish letters in their places), texts as they are.
+  if run "$bin/FALM" '*.PRN' "$out.pso" "$out.prn" 232 186 187 0 1 &&
+     run "$bin/KRUP" "$out.prn" "$out.win" mazwin; then :; else failed=FALM; fi
+else
+  run "$bin/KRUP" '*.PRN' "$out.win" mazwin || failed=KRUP
+fi
+
+if [ -z "$failed" ] && iconv -f CP1250 -t UTF-8 <"$out.win" | tr -d '\r' >"$out.txt"; then
+  rm -f -- "$out.win" "$out.pso"
+else
+  # What the program that stopped showed, for the reader of the pager.
+  {
+    printf '%s\n\n' "Drukowanie nie powiodło się (${failed:-iconv})."
+    [ -f druk.ekr ] && sed -e '/^attributes:/,$d' druk.ekr
+  } >"$out.txt"
+fi
+
+if [ -n "${PAGER:-}" ]; then
+  set -f
+  # shellcheck disable=SC2086
+  $PAGER "$out.txt"
+elif command -v less >/dev/null 2>&1; then
+  less -- "$out.txt"
+fi
+exit 0

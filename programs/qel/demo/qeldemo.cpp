@@ -4,20 +4,31 @@
 //   qeldemo DIR
 //
 // The database "katalog" comes from katalog.txt (the text form of
-// tests/support/fixture.h) through the storage engine's own calls; beside
-// it go the database list, the system help file and the database's own
-// help (their texts converted to the Mazovia code page), the TMP folder of
-// the lock files, and print scripts that only record their call.
+// textdb.h) through the storage engine's own calls; beside it go the
+// database list, the system help file and the database's own help (their
+// texts converted to the Mazovia code page) and the TMP folder of the lock
+// files.
+//
+// Printing as a site sets it up: the catalogue-card format OPAAKART.SFO and
+// the bibliography format OPAABIBL.SFO, compiled by HOLT (found beside this
+// program) into OPEPKART.TTT and OPEPBIBL.TTT; the QELD settings files
+// USTKARTA.UST and USTBIBL.UST that choose them; and the print scripts QEL
+// runs by the names of its print menu, each a copy of druk.sh told where
+// the programs are.  The print files are made again when a compiled format
+// is missing (a demo directory from before they existed).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/support/fixture.h"
+#include "platform/process.h"
+#include "programs/qel/demo/textdb.h"
 
 namespace {
 
@@ -30,10 +41,15 @@ std::string readText(const std::string& name) {
   return s.str();
 }
 
+bool exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
 // UTF-8 text as Mazovia bytes with CR LF line ends.
 bool writeMazovia(const std::string& name, const std::string& utf8) {
   std::string out;
-  for (char c : qelfix::mz(utf8)) {
+  for (char c : textdb::mz(utf8)) {
     if (c == '\n') out += '\r';
     out += c;
   }
@@ -49,6 +65,70 @@ bool writeScript(const std::string& name, const std::string& text) {
   return f && ::chmod(name.c_str(), 0755) == 0;
 }
 
+// A text as one shell word: in single quotes, a quote in it closed, escaped
+// and opened again.
+std::string shellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The directory of this program, where the print programs are built too.
+std::string programDir(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  return self.parent_path().string();
+}
+
+// druk.sh with the line that names the programs' directory after its first
+// line.
+std::string printScript(const std::string& bin) {
+  std::string text = readText("druk.sh");
+  const size_t eol = text.find('\n');
+  if (eol == std::string::npos) return "";
+  return text.substr(0, eol + 1) + "bin=" + shellQuoted(bin) + "\n" + text.substr(eol + 1);
+}
+
+// Compiles a format source with HOLT for the printer EP (QELD's printer 2,
+// a .PRN print file) and code table 1 (Mazovia).
+// HOLT's report goes to holt.out in the demo directory.
+bool compile(const std::string& bin, const std::string& source, const std::string& compiled) {
+  std::remove(compiled.c_str());
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int report = ::open("holt.out", O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (saved < 0 || report < 0 || ::dup2(report, 1) < 0) return false;
+  ::close(report);
+  const int rc = plat::spawn({bin + "/HOLT", source, "EP", "0"}, true);
+  ::dup2(saved, 1);
+  ::close(saved);
+  return rc == 0 && exists(compiled);
+}
+
+bool writePrinting(const std::string& bin) {
+  bool ok = writeMazovia("OPAAKART.SFO", readText("OPAAKART.SFO")) &&
+            writeMazovia("OPAABIBL.SFO", readText("OPAABIBL.SFO")) &&
+            writeMazovia("USTKARTA.UST", readText("USTKARTA.UST")) &&
+            writeMazovia("USTBIBL.UST", readText("USTBIBL.UST"));
+  const std::string script = printScript(bin);
+  ok = ok && !script.empty();
+  for (const char* name : {"vzawbaz.bat", "pzawbaz.bat", "32katkka.bat", "32katbia.bat"})
+    ok = ok && writeScript(name, script);
+  if (!ok) {
+    std::fprintf(stderr, "qeldemo: cannot write the print files\n");
+    return false;
+  }
+  for (const char* name : {"KART", "BIBL"}) {
+    if (!compile(bin, std::string("OPAA") + name, std::string("OPEP") + name + ".TTT")) {
+      std::fprintf(stderr, "qeldemo: HOLT did not compile OPAA%s.SFO\n", name);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,32 +136,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qeldemo DIR\n");
     return 2;
   }
-  // The storage calls may report through the console: never the terminal
-  // the program is started from.
+  // The storage calls and HOLT may report through the console: never the
+  // terminal the program is started from, and never keys meant for another
+  // program.
   ::setenv("QEL_CONSOLE", "headless", 1);
   ::setenv("QEL_SCREEN", "/dev/null", 1);
+  ::unsetenv("QEL_KEYS");
+  const std::string bin = programDir(argv[0]);
   const std::string dir = argv[1];
-  struct stat st;
-  if (::stat((dir + "/KATALOG.BAZ").c_str(), &st) == 0) return 0;
   ::mkdir(dir.c_str(), 0755);
   if (::chdir(dir.c_str()) != 0) {
     std::perror(dir.c_str());
     return 1;
   }
-  ::mkdir("TMP", 0755);
-  const std::string err = qelfix::build("katalog", readText("katalog.txt"));
-  if (!err.empty()) {
-    std::fprintf(stderr, "qeldemo: %s\n", err.c_str());
-    return 1;
+  if (!exists("KATALOG.BAZ")) {
+    ::mkdir("TMP", 0755);
+    const std::string err = textdb::build("katalog", readText("katalog.txt"));
+    if (!err.empty()) {
+      std::fprintf(stderr, "qeldemo: %s\n", err.c_str());
+      return 1;
+    }
+    const bool ok = writeMazovia("bazospis", readText("bazospis")) && writeMazovia("qelv.hlp", readText("qelv.txt")) &&
+                    writeMazovia("KATALOG.HLP", readText("katalog.txt.hlp"));
+    if (!ok) {
+      std::fprintf(stderr, "qeldemo: cannot write the files in %s\n", dir.c_str());
+      return 1;
+    }
   }
-  const std::string script = readText("druk.sh");
-  bool ok = writeMazovia("bazospis", readText("bazospis")) && writeMazovia("qelv.hlp", readText("qelv.txt")) &&
-            writeMazovia("KATALOG.HLP", readText("katalog.txt.hlp"));
-  for (const char* name : {"vzawbaz.bat", "pzawbaz.bat", "32katkka.bat", "32katbia.bat"})
-    ok = ok && writeScript(name, script);
-  if (!ok) {
-    std::fprintf(stderr, "qeldemo: cannot write the files in %s\n", dir.c_str());
-    return 1;
-  }
-  return 0;
+  if (exists("OPEPKART.TTT") && exists("OPEPBIBL.TTT")) return 0;
+  return writePrinting(bin) ? 0 : 1;
 }

@@ -1,0 +1,163 @@
+// The demo catalogue prints: its builder compiles the card and bibliography
+// formats with HOLT, and a print hand-off from QEL runs the demo's print
+// script, which prints with QELD (FALM sorts the bibliography), converts the
+// print file to UTF-8 and shows it in the pager ($PAGER: here a script that
+// keeps a copy of what it was given).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+bool makeDemo(const Sandbox& box) {
+  RunOptions plain;
+  plain.headless = false;
+  return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
+}
+
+// A text as keys: every character one key, blanks spelled out, ";" (a
+// comment in a key file) escaped.
+std::string text(const std::string& utf8) {
+  std::string k;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == ' ') k += " \\SPAC ";
+    else if (c == ';') k += " \\; ";
+    else k += c;
+    // A blank after the last byte of a character.
+    if (i + 1 == utf8.size() || (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80) k += ' ';
+  }
+  return k;
+}
+
+// From the database list: the catalogue, the standard question with the
+// value on one row (0 autor, 2 hasło), searched; Esc passes the count.
+std::string find(int row, const std::string& value) {
+  std::string k = "\\ENTE \\F6 I";
+  for (int i = 0; i < row; ++i) k += " \\STD";
+  return k + " " + text(value) + " \\ENTE \\ESC";
+}
+
+// Ctrl+F8 on a found document: the print menu, the choice, and Esc for
+// "Przekazano do drukowania".
+std::string print(char choice) { return std::string(" \\FC8 ") + choice + " \\ESC"; }
+
+// From the browse screen of a search back out of QEL.
+const char* const kLeave = " \\F0 \\F0 \\F0 \\F0";
+
+// QEL on the demo with a pager that copies the text it shows to shown.txt.
+RunResult runQel(const Sandbox& box, const std::string& keys) {
+  box.write("pager.sh", "#!/bin/sh\ncp \"$1\" shown.txt\n");
+  ::chmod(box.path("pager.sh").c_str(), 0755);
+  RunOptions o;
+  o.env = {{"PAGER", box.path("pager.sh")}};
+  return box.run("QEL", {"bazospis"}, keys, o);
+}
+
+size_t count(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(QelDemoPrint, TheBuildCompilesTheFormatsAndWritesThePrintScripts) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  for (const char* name : {"OPEPKART.TTT", "OPEPBIBL.TTT"}) {
+    ASSERT_TRUE(box.exists(name)) << name;
+    // A compiled format of the current kind for the Mazovia code page.
+    EXPECT_EQ(box.read(name).substr(0, 2), "\xFF" "4") << name;
+  }
+  for (const char* name : {"32katkka.bat", "32katbia.bat", "vzawbaz.bat", "pzawbaz.bat"}) {
+    struct stat st;
+    ASSERT_EQ(::stat(box.path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(st.st_mode & S_IXUSR) << name;
+  }
+  // A demo directory from before the formats: they are made, the database
+  // is kept as it is.
+  const std::string baz = box.read("KATALOG.BAZ");
+  std::remove(box.path("OPEPBIBL.TTT").c_str());
+  ASSERT_TRUE(makeDemo(box));
+  EXPECT_TRUE(box.exists("OPEPBIBL.TTT"));
+  EXPECT_EQ(box.read("KATALOG.BAZ"), baz);
+}
+
+// The database is open for modification while QEL hands the document over:
+// QELD still reads it, and QEL writes to it again afterwards.
+TEST(QelDemoPrint, AFoundDocumentPrintsAsACardInUtf8) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + " \\F3 \\END " + text(" x") + " \\F8" + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_TRUE(box.exists("karta.txt")) << box.read("druk.out");
+  const std::string card = box.read("karta.txt");
+  EXPECT_NE(card.find("Żeromski, Stefan"), std::string::npos) << card;
+  EXPECT_NE(card.find("Przedwiośnie / Stefan Żeromski"), std::string::npos) << card;
+  // One card: the document found, and no other of the author.
+  EXPECT_EQ(card.find("Ludzie bezdomni"), std::string::npos) << card;
+  EXPECT_EQ(card.find('\r'), std::string::npos);
+  EXPECT_EQ(box.read("shown.txt"), card);
+  // The modification after the print was saved.
+  EXPECT_NE(box.read("katalog.log").find("5 M"), std::string::npos);
+}
+
+// Text of the catalogue that would mean something to a shell is printed as
+// it stands and runs nothing.
+TEST(QelDemoPrint, CatalogueTextNeverReachesTheShell) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const std::string added = " `touch x1` $(touch x2) ';touch x3";
+  // The author's row is the fourth of the editor (LDR, 008, 020, 100).
+  RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\F3 \\STD \\STD \\STD \\END " + text(added) + " \\F8" +
+                                print('3') + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(box.read("karta.txt").find("Żeromski, Stefan" + added), std::string::npos) << box.read("karta.txt");
+  for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(box.exists(name)) << name;
+}
+
+// A print that fails shows why in the pager, and QEL goes on.
+TEST(QelDemoPrint, AFailedPrintShowsItsReason) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  std::remove(box.path("OPEPKART.TTT").c_str());
+  RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string shown = box.read("shown.txt");
+  EXPECT_NE(shown.find("Drukowanie nie powiodło się (QELD)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("nie ma takiego formatu"), std::string::npos) << shown;
+}
+
+// Three documents marked in the order 5, 6, 7 (Żeromski, Żeromski, Prus)
+// print as a bibliography sorted by author and title.
+TEST(QelDemoPrint, AMarkedListPrintsAsASortedBibliography) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  RunResult r =
+      runQel(box, find(2, "Powieść polska") + " \\F6 \\F5 \\F6 \\F5 \\F6" + print('7') + " \\F0 \\F0 \\F0 \\F0 \\F0");
+  ASSERT_TRUE(box.exists("bibliografia.txt")) << box.read("druk.out") << r.screen_text();
+  const std::string bib = box.read("bibliografia.txt");
+  const size_t lalka = bib.find("Prus, Bolesław. Lalka / Bolesław Prus");
+  const size_t ludzie = bib.find("Żeromski, Stefan. Ludzie bezdomni");
+  const size_t przedwiosnie = bib.find("Żeromski, Stefan. Przedwiośnie");
+  ASSERT_NE(lalka, std::string::npos) << bib;
+  ASSERT_NE(ludzie, std::string::npos) << bib;
+  ASSERT_NE(przedwiosnie, std::string::npos) << bib;
+  EXPECT_LT(lalka, ludzie) << bib;
+  EXPECT_LT(ludzie, przedwiosnie) << bib;
+  // The marked documents only, each once; no separator bytes left.
+  EXPECT_EQ(count(bib, "Żeromski, Stefan. "), 2u) << bib;
+  EXPECT_EQ(bib.find("Nad Niemnem"), std::string::npos) << bib;
+  EXPECT_EQ(bib.find('\r'), std::string::npos);
+  EXPECT_EQ(box.read("shown.txt"), bib);
+}
+
+}  // namespace
