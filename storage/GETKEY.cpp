@@ -52,6 +52,12 @@ int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool f
 
 }  // namespace
 
+bool btIndexDamaged(int status) {
+  if (status == -1) return true;
+  return status >= ST_FREEHEAD && status <= ST_PUTCHAIN && status != ST_NOTCLOSED &&
+         status != 774;  // 774: communication between processes
+}
+
 int btFindKey(const IndexDescriptor& d, const uint8_t* key) {
   int b;
   int32_t p;
@@ -123,6 +129,18 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
     if (r != ST_OK) return r;
     PageShape s = shapeOf(d);
     const uint8_t* page = bufBT[b].page;
+    if (m != 'A' && m != 'Z') {
+      // A sound tree answers at or beyond the pair in the direction of the
+      // search (strictly beyond for the steps).  An answer on the wrong side
+      // means a child link that leads back into the tree: a walk that
+      // passes its answers back would meet the same entries again and
+      // again.  One comparison per search keeps every walk rising (falling)
+      // and so ends it.
+      int c;
+      if (btCompare(d, pgKey(page, s, p), pgRef(page, s, p), given, sref, &c) != 0) return ST_CMPSCAN;
+      const bool beyond = forward ? (strict ? c > 0 : c >= 0) : (strict ? c < 0 : c <= 0);
+      if (!beyond) return forward ? ST_STEPNEXT : ST_STEPPREV;
+    }
     if (sameKey && std::memcmp(pgKey(page, s, p), given, static_cast<size_t>(s.kb)) != 0) return ST_NOKEY;
     kb = s.kb;
     dl = wanted < s.dl ? (wanted > 0 ? wanted : 0) : s.dl;
