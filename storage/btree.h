@@ -33,13 +33,16 @@
 // that no operation reaches outside a page.
 //
 // Damaged trees.  No operation walks without end on a damaged tree: the
-// ways down and up stop after kMaxDepth pages, and GETKEY compares its
-// answer with the pair it searched, once per call: an answer that is not at
-// or beyond the pair in the direction of the search (strictly beyond for
-// the steps N, M, >, P, R, <) gives 772 (forward) or 773 (backward).  A
-// child link that leads back to a page met before shows up so: a walk that
-// passes each answer back rises (falls) at every step, so it meets no
-// entry twice.  btIndexDamaged tells such codes from the others.
+// ways down and up stop after kMaxDepth pages, and every answer of GETKEY
+// lies at or beyond the pair it searched in the direction of the search
+// (strictly beyond for the steps N, M, >, P, R, <).  An answer taken from
+// the leaf the search ended in is so by the page scan; one that a step
+// found on another page (the next or previous entry in the tree) is
+// compared with the pair, one comparison, and on the wrong side gives 772
+// (forward) or 773 (backward).  A child link that leads back to a page met
+// before shows up so: a walk that passes each answer back rises (falls) at
+// every step, so it meets no entry twice.  btIndexDamaged tells such codes
+// from the others.
 //
 // Thin right edge.  Until SPRbt has run, ascending appends leave an empty
 // last leaf; searches, steps and deletions pass over it (a deleted inner
