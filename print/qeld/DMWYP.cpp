@@ -18,7 +18,6 @@
 #include "storage/BLADY.h"
 #include "storage/btree.h"
 #include "storage/DOKUM.h"
-#include "storage/KLUCZE.h"
 
 int DMsposob = 0;
 int32_t Dlidok = 0;
