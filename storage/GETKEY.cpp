@@ -12,6 +12,23 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// An answer that a step from the pair's place found (the next or previous
+// entry in the tree, from the leaf the search ended in or from the pair
+// itself) lies strictly beyond the pair in a sound tree.  One on the other
+// side means a child link that leads back to pages met before: a walk that
+// passes its answers back would meet the same entries again and again.
+// Answers taken from the leaf the search ended in need no test: the page
+// scan put them on the right side of the pair.  0, or 772 (forward), 773.
+int beyond(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, int r, int b, int32_t p) {
+  if (r != ST_OK) return r;
+  const PageShape s = shapeOf(d);
+  const uint8_t* page = bufBT[b].page;
+  int c;
+  if (btCompare(d, pgKey(page, s, p), pgRef(page, s, p), key, ref, &c) != 0) return ST_CMPSCAN;
+  if (forward ? c > 0 : c < 0) return ST_OK;
+  return forward ? ST_STEPNEXT : ST_STEPPREV;
+}
+
 // The entry at or after (forward) or at or before the pair; strict: the
 // pair itself does not count.  0 with the position, 526 none, or a code.
 int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, bool strict, int* ob,
@@ -27,7 +44,7 @@ int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool f
       return ST_OK;
     }
     r = forward ? DAJN(d, b, p, ob, op) : DAJP(d, b, p, ob, op);
-    return r == -1 ? ST_NOKEY : r;
+    return r == -1 ? ST_NOKEY : beyond(d, key, ref, forward, r, *ob, *op);
   }
   if (r != 1) return r;
   // Not found: (b, p) is the leaf and the place where the pair would go.
@@ -47,10 +64,16 @@ int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool f
     }
     r = p < n ? DAJP(d, b, p, ob, op) : btClimb(d, b, key, ref, false, ob, op);
   }
-  return r == -1 ? ST_NOKEY : r;
+  return r == -1 ? ST_NOKEY : beyond(d, key, ref, forward, r, *ob, *op);
 }
 
 }  // namespace
+
+bool btIndexDamaged(int status) {
+  if (status == -1) return true;
+  return status >= ST_FREEHEAD && status <= ST_PUTCHAIN && status != ST_NOTCLOSED &&
+         status != 774;  // 774: communication between processes
+}
 
 int btFindKey(const IndexDescriptor& d, const uint8_t* key) {
   int b;

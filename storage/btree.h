@@ -32,6 +32,18 @@
 // length (else 771), and a page count outside 0..2m is taken as damage, so
 // that no operation reaches outside a page.
 //
+// Damaged trees.  No operation walks without end on a damaged tree: the
+// ways down and up stop after kMaxDepth pages, and every answer of GETKEY
+// lies at or beyond the pair it searched in the direction of the search
+// (strictly beyond for the steps N, M, >, P, R, <).  An answer taken from
+// the leaf the search ended in is so by the page scan; one that a step
+// found on another page (the next or previous entry in the tree) is
+// compared with the pair, one comparison, and on the wrong side gives 772
+// (forward) or 773 (backward).  A child link that leads back to a page met
+// before shows up so: a walk that passes each answer back rises (falls) at
+// every step, so it meets no entry twice.  btIndexDamaged tells such codes
+// from the others.
+//
 // Thin right edge.  Until SPRbt has run, ascending appends leave an empty
 // last leaf; searches, steps and deletions pass over it (a deleted inner
 // entry whose next entry would lie there is replaced by the one before it).
@@ -73,7 +85,8 @@ constexpr int ST_NOKEY = 526;          // no entry satisfies the search
 constexpr int ST_EMPTYINDEX = 527;     // GETKEY on an index without keys
 constexpr int ST_KEYEXISTS = 535;      // the key is present in an index without duplicates
 constexpr int ST_DIRMARK = 771;        // OPENX: a directory record without its mark (or damaged)
-constexpr int ST_STEPNEXT = 772;       // stepping forward met the current entry in the parent
+constexpr int ST_STEPNEXT = 772;       // stepping forward met the current entry in the parent,
+                                       // or an answer that does not lie beyond the pair searched
 constexpr int ST_STEPPREV = 773;       // stepping backward: the same
 constexpr int ST_KEYTYPE = 778;        // INFORMd: stored key type not A, B, L or U
 constexpr int ST_MAKEXLEN = 779;       // MAKEX: block length outside 1..4096
@@ -373,6 +386,12 @@ int SZUZAP(const IndexDescriptor& d, const uint8_t* page, const uint8_t* key, in
 // Search (DAJZAP): 0 found at (*bufno, *pos), 1 not found and (*bufno, *pos)
 // the leaf and insertion position, -1 empty index, else a code.
 int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno, int32_t* pos);
+
+// Whether a status of the index layer reports a damaged index or block
+// chain (the consistency codes 768 to 800 but 769 and 774, and the -1 of a
+// tree deeper than kMaxDepth), rather than a fault of use, of the system or
+// of the disk.
+bool btIndexDamaged(int status);
 
 // Whether a key is present with any reference: 0, 526, or a code.
 int btFindKey(const IndexDescriptor& d, const uint8_t* key);

@@ -14,9 +14,10 @@
 #include "print/qeld/QELD.h"
 #include "print/qeld/QELDkon.h"
 #include "retrieval/IND.h"
+#include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/btree.h"
 #include "storage/DOKUM.h"
-#include "storage/KLUCZE.h"
 
 int DMsposob = 0;
 int32_t Dlidok = 0;
@@ -32,6 +33,7 @@ int32_t DMpomin = 0;
 
 namespace {
 
+constexpr int kSearchError = 47;  // "Błąd wyszukiwania w bazie"
 constexpr int kMaxDigits = 10;  // a run of 11 digits ends the number file
 
 // Reads a document chosen by an index, a list or a number file: 0 read.  A
@@ -69,10 +71,22 @@ int WYPcz1() {
   }
 }
 
+// The next entry of the chosen index after IND0: 0 found, -1 none.  A
+// damaged index (a walk that would come round to entries printed already)
+// is a search error of the run; other failures of the storage engine end
+// it as every look-up does.
+int nextByIndex() {
+  const int rc = GETKEY(id[0][1], DMindSym, IND0.key, &IND0.reference, 'N', nullptr, 0, nullptr);
+  if (rc == ST_OK) return 0;
+  if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) return -1;
+  if (btIndexDamaged(rc)) BLADFA(kSearchError);
+  FATAL(rc, 8);
+}
+
 // Mode 1: the chosen index in key order.
 int WYPcz2() {
   for (;;) {
-    if (DAJods(0, DMindSym, IND0.key, &IND0.reference, 'N') != 0) return -1;
+    if (nextByIndex() != 0) return -1;
     nrdok = IND0.reference;
     const int r = readChosen();
     if (CZYkon() != 0) return -1;

@@ -323,3 +323,42 @@ TEST(IndexBrowser, AuthorityHeadingsAreMergedAndMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index whose tree comes round (a child link back to pages met before):
+// stepping line by line reaches the looping link and the browser stops
+// with the damage code (772 forward, 773 backward, at place 8 of the fatal
+// stop) instead of showing the same keys again and again.  The keys typed
+// and the count limit (max=50) bound the walk: a browser that went on
+// would count to the limit and use the keys up without the message.
+TEST(IndexBrowser, SteppingThroughALoopingIndexStopsWithTheDamageCode) {
+  std::string down, up;
+  for (int i = 0; i < 40; ++i) {
+    down += "\\STD ";
+    up += "\\STG ";
+  }
+  struct Case {
+    const char* loop;
+    std::string keys;
+    const char* code;
+  } cases[] = {
+      {"loop=1", down, "(8772)"},
+      {"loop=2", "\\END " + up, "(8773)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop);
+    // The message waits for Esc at the bottom row.
+    Probe p = browse(c.keys, {c.loop, "last=5", "max=50"});
+    EXPECT_EQ(p.r.exit_code, kKeysUsedUp) << p.r.err;
+    EXPECT_EQ(p.r.row(24).rfind(std::string("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY ") + c.code, 0), 0u)
+        << p.r.screen_text();
+    EXPECT_EQ(p.out, "");
+    // Esc ends the program through the fatal stop.
+    Probe end = browse(c.keys + " \\Esc \\Esc", {c.loop, "last=5", "max=50"});
+    EXPECT_EQ(end.r.exit_code, 5) << end.r.screen_text();
+    EXPECT_EQ(end.out, "");
+  }
+}
+
+}  // namespace

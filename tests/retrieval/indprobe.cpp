@@ -12,7 +12,9 @@
 // Settings: left, right, first, last, width (the window), min, max (the
 // occurrence filter), log=1 (scans write their pairs to the log), typing=1
 // (reposition while typing), merge=1 (the database "khw" is opened in slot 2
-// as the authority database of AU; its headings are kAuthority).
+// as the authority database of AU; its headings are kAuthority), loop=1
+// or loop=2 (AU damaged so that a walk forward, or backward, comes round:
+// qelfix::loopIndex).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +85,10 @@ int main(int argc, char** argv) {
   DAJAREB(1, 1);
   g_merge = setting(argc, argv, "merge", 0) == 1;
   if (g_merge && !qelfix::build("khw", base(indcase::kAuthority)).empty()) return 3;
-  if (!qelfix::build("ip", base(indcase::authorDocuments())).empty() || qelfix::open("ip", 'w') != 0) return 3;
+  if (!qelfix::build("ip", base(indcase::authorDocuments())).empty()) return 3;
+  if (const int loop = setting(argc, argv, "loop", 0); loop != 0 && !qelfix::loopIndex("IP.IND", "AU", loop == 1).empty())
+    return 5;
+  if (qelfix::open("ip", 'w') != 0) return 3;
   if (g_merge) {
     if (openAuthority() != 0) return 4;
     MENwskI1 |= 0x200;

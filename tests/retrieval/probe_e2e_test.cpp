@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "support/harness.h"
@@ -66,6 +67,31 @@ TEST(Count, ListModeMessageShowsTheCount) {
   auto r = box.run("szuprobe", {"countlist"});
   ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
   EXPECT_EQ(r.row(24).rfind("Znaleziono      3 dokumentów", 0), 0u) << r.row(24);
+}
+
+// A search by index walks author A's 60 documents once; in an index whose
+// tree comes round in the walk's direction it stops with the damage code
+// (772 forward, 773 backward) instead of finding the same documents again
+// and again (the probe takes at most 240 hits).
+TEST(Search, ALoopingIndexStopsTheWalkWithTheDamageCode) {
+  {
+    qeltest::Sandbox box;
+    auto r = box.run("szuprobe", {"walk"});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.screen_text();
+    EXPECT_EQ(r.out, "hits 60 rc -1\n");
+  }
+  for (const auto& [mode, code] : {std::pair<std::string, std::string>{"loop", "(8772)"}, {"loopback", "(8773)"}}) {
+    SCOPED_TRACE(mode);
+    qeltest::Sandbox box;
+    // The fatal stop's message waits for Esc.
+    auto r = box.run("szuprobe", {mode});
+    EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.out << r.screen_text();
+    EXPECT_EQ(r.row(24).rfind("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY " + code, 0), 0u) << r.screen_text();
+    EXPECT_EQ(r.out, "");
+    qeltest::Sandbox again;
+    auto end = again.run("szuprobe", {mode}, "\\Esc \\Esc");
+    EXPECT_EQ(end.exit_code, 5) << end.out << end.screen_text();
+  }
 }
 
 }  // namespace

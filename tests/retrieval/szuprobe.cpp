@@ -10,6 +10,9 @@
 //   szuprobe read      a search reading every document: prints "rc R eof E"
 //   szuprobe countlist counts in list mode (3 hits among 10 entries) with
 //                      the count message shown
+//   szuprobe walk      searches author A forward over its 60 documents:
+//                      prints "hits N rc R"; loop (loopback: backward) the
+//                      same in an index damaged to come round
 //
 // The database: documents with author A (a1 .. a5, of which a2's record is
 // deleted while its keys stay) and documents of author B (m1 ..).
@@ -63,6 +66,32 @@ void row(char op, const char* text) {
   MOVkry1();
 }
 
+// Searches author A over 60 documents of author A, forward or backward,
+// (damaged) in an index damaged so that the walk comes round in that
+// direction; at most 240 hits are taken.  Prints "hits N rc R".
+int walkLoop(bool forward, bool damaged) {
+  std::string text =
+      "index AU autor 40\n"
+      "field 100\nsub a index AU\n"
+      "field 245\nsub a\n";
+  for (int i = 0; i < 60; ++i) text += "doc\n100 $a A\n245 $a t\n";
+  if (!qelfix::build("lp", text).empty()) return 3;
+  if (damaged && !qelfix::loopIndex("LP.IND", "AU", forward).empty()) return 5;
+  if (qelfix::open("lp", 'w') != 0) return 3;
+  DAJAREB(1, 1);
+  row('=', "A");
+  const int dir = forward ? 1 : -1;
+  nrdok = forward ? 1 : 100000;
+  int hits = 0, rc = 0;
+  while (hits < 240 && (rc = SZUkry(dir, 0)) == 0) {
+    ++hits;
+    nrdok += dir;
+  }
+  std::printf("hits %d rc %d\n", hits, rc);
+  qelfix::close();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +99,7 @@ int main(int argc, char** argv) {
   const std::string what = argv[1];
   EKRust();
   CLREKR();
+  if (what == "walk" || what == "loop" || what == "loopback") return walkLoop(what != "loopback", what != "walk");
   if (!qelfix::build("pr", kText).empty() || qelfix::open("pr", 'w') != 0) return 3;
   const std::vector<int32_t> n = qelfix::built();
   const int32_t a1 = n[0], a2 = n[1], a3 = n[2], a4 = n[3], m1 = n[5], m2 = n[6];

@@ -113,4 +113,34 @@ std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch
   return keys;
 }
 
+std::string loopIndex(const std::string& file, const std::string& symbol, bool forward) {
+  int32_t h = 0;
+  if (OPENX(file.c_str(), 'W', &h) != ST_OK) return "cannot open " + file;
+  std::string err;
+  int idx = 0, desc = 0;
+  int b = 0;
+  if (btIndexOf(h, symbol.c_str(), true, &idx, &desc) != ST_OK) {
+    err = "no index " + symbol;
+  } else if (metbpo[desc].root == 0 || CZYTBL(idx, metbpo[desc].root, &b) != ST_OK) {
+    err = "no root page";
+  } else {
+    const PageShape s = shapeOf(metbpo[desc]);
+    uint8_t* p = bufBT[b].page;
+    const int32_t n = pgCount(p);
+    if (n < 1 || pgLeft(p, s, 0) == 0) {
+      err = "the root is a leaf";
+    } else {
+      // Entry 0's right child becomes its left one, or the last entry's
+      // left child its right one: the page written back through the page
+      // layout's own accessors.
+      if (forward) pgSetRight(p, s, 0, pgLeft(p, s, 0));
+      else pgSetLeft(p, s, n - 1, pgRight(p, s, n - 1));
+      btTouch(b);
+    }
+  }
+  const int rc = CLOSEX(h);
+  if (err.empty() && rc != ST_OK) err = "close failed: " + std::to_string(rc);
+  return err;
+}
+
 }  // namespace qelfix

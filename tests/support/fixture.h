@@ -46,4 +46,13 @@ bool keylessCopy(const std::string& name, const std::string& scratch);
 // `name` is left closed.
 std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch);
 
+// Damages index `symbol` of the closed index file `file` (a tree of two
+// levels or more) so that a walk through it comes round: forward, the right
+// child of the root's first entry becomes that entry's left child (a walk
+// stepping forward from the entry meets the first entries again); else the
+// left child of the root's last entry becomes its right child (a walk
+// stepping back from the entry meets the last entries again).  "" when
+// done, else what went wrong.
+std::string loopIndex(const std::string& file, const std::string& symbol, bool forward);
+
 }  // namespace qelfix

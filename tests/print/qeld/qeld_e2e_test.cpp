@@ -388,4 +388,41 @@ TEST(QeldExit, AFatalErrorOfTheStorageEngineEndsWithFive) {
   EXPECT_EQ(r.exit_code, 5) << r.screen_text();
 }
 
+// An index whose tree comes round (a child link back to pages met before):
+// the print by that index prints each document it reaches once, in key
+// order, and then ends through the fatal path with code 47, "Błąd
+// wyszukiwania w bazie", instead of printing the same documents again and
+// again.  The count limit of 240 bounds the run for a QELD that went on.
+TEST(QeldExit, ALoopingIndexEndsThePrintByIndexWithASearchError) {
+  Sandbox box;
+  std::string text = "index AU autor 40 flags 02\nfield 100\nsub a index AU\nfield 245\nsub a\nsub b\n";
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    text += "doc\n100 $a Autor " + n + "\n245 $a Tytul " + n + "\n";
+  }
+  const std::vector<int32_t> d = build(box, "KAT", text);
+  box.write("qel.hlp", helpFile());
+  compile(box, "KART", kCard);
+  loopIndex(box, "KAT", "AU", true);
+  const std::string parText = par("1", "autor", "1", "240");
+  box.write("QELD.PAR", parText);
+  RunResult r = qeld(box, {}, "\\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Błąd wyszukiwania w bazie")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Bląd fatalny - 47")) << r.screen_text();
+  EXPECT_EQ(box.read("QELD.PAR"), parText);
+  // The cards printed: documents in the order of their authors, none twice.
+  const std::string prn = box.read("KAT.PRN");
+  size_t at = 0;
+  int k = 0;
+  for (; (at = prn.find("#", at)) != std::string::npos; ++k, ++at) {
+    ASSERT_LT(k, 60) << "a document printed twice";
+    const std::string n = (k < 10 ? "0" : "") + std::to_string(k);
+    const std::string c = card(d[static_cast<size_t>(k)], "Autor " + n, "Tytul " + n);
+    ASSERT_EQ(prn.compare(at, c.size(), c), 0) << prn;
+  }
+  EXPECT_GT(k, 0);
+  EXPECT_LT(k, 60);
+}
+
 }  // namespace

@@ -60,6 +60,10 @@ void remove(const qeltest::Sandbox& box, const std::string& name, int32_t n) {
   });
 }
 
+void loopIndex(const qeltest::Sandbox& box, const std::string& name, const std::string& symbol, bool forward) {
+  inside(box, [&] { return qelfix::loopIndex(name + ".IND", symbol, forward); });
+}
+
 void macro(const qeltest::Sandbox& box, const std::string& name, const std::vector<uint8_t>& pairs) {
   inside(box, [&]() -> std::string {
     if (qelfix::open(name, 'w') != 0) return "open " + name;

@@ -25,6 +25,9 @@ std::vector<int32_t> build(const qeltest::Sandbox& box, const std::string& name,
 // Deletes document n of the database (its index keys stay: a stale index
 // entry).
 void remove(const qeltest::Sandbox& box, const std::string& name, int32_t n);
+// Damages index `symbol` of the database so that a walk through it comes
+// round (qelfix::loopIndex).
+void loopIndex(const qeltest::Sandbox& box, const std::string& name, const std::string& symbol, bool forward);
 // Stores macro 1 of the database: the byte pairs of its text (ended here).
 void macro(const qeltest::Sandbox& box, const std::string& name, const std::vector<uint8_t>& pairs);
 
