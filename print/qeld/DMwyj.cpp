@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -101,6 +102,7 @@ bool closeOut(int k) {
 std::vector<std::string> g_chron;  // files no format may touch
 std::vector<std::string> g_baza;   // the files of the open database
 std::string g_katBazy;             // the directory of the database
+std::unordered_map<std::string, std::string> g_dozwolone;  // names checked and allowed
 
 // Writes a byte to the current output; a failed write is fatal 16.
 void PUTCKN(int c) {
@@ -262,6 +264,9 @@ void DMwyjAZam() {
 }
 
 std::string DMplik(const std::string& name, int fatal) {
+  // A name once allowed is allowed again without the walk along its links
+  // (a format may copy the same file into every document).
+  if (const auto at = g_dozwolone.find(name); at != g_dozwolone.end()) return at->second;
   // ".." may not climb out of the working directories.
   for (size_t at = 0; (at = name.find("..", at)) != std::string::npos; ++at) {
     const bool startOk = at == 0 || name[at - 1] == '\\' || name[at - 1] == '/' || name[at - 1] == ':';
@@ -281,6 +286,7 @@ std::string DMplik(const std::string& name, int fatal) {
     if (plat::real_path(p) == path || plat::same_file(p, dos)) BLADFA(fatal);
   for (const std::string& p : g_baza)
     if (CZYzbB(p, dos)) BLADFA(fatal);
+  g_dozwolone.emplace(name, dos);
   return dos;
 }
 
