@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -194,6 +195,55 @@ std::string to_linux(const std::string& path) {
   }
   for (const auto& c : split(rest)) push_component(base, c, floor);
   return resolve_ci(join(base));
+}
+
+std::string real_path(const std::string& path) {
+  // The parts still to walk, the next one last; links put their target's
+  // parts in front of the rest.
+  std::vector<std::string> todo = split(to_linux(path));
+  std::reverse(todo.begin(), todo.end());
+  std::vector<std::string> done;
+  int links = 0;
+  constexpr int kMaxLinks = 40;  // the system's own limit: a loop of links ends
+  while (!todo.empty()) {
+    std::string c = std::move(todo.back());
+    todo.pop_back();
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!done.empty()) done.pop_back();
+      continue;
+    }
+    const std::string dir = join(done);
+    std::string at = (dir == "/" ? std::string() : dir) + "/" + c;
+    struct stat st;
+    bool found = ::lstat(at.c_str(), &st) == 0;
+    if (!found) {
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (eq_ci(c, e->d_name)) {
+            c = e->d_name;
+            break;
+          }
+        }
+        ::closedir(d);
+      }
+      at = (dir == "/" ? std::string() : dir) + "/" + c;
+      found = ::lstat(at.c_str(), &st) == 0;
+    }
+    if (found && S_ISLNK(st.st_mode) && links < kMaxLinks) {
+      ++links;
+      char buf[PATH_MAX];
+      const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+      if (n > 0) {
+        if (buf[0] == '/') done.clear();
+        const std::vector<std::string> target = split(std::string(buf, static_cast<size_t>(n)));
+        for (auto it = target.rbegin(); it != target.rend(); ++it) todo.push_back(*it);
+        continue;
+      }
+    }
+    done.push_back(c);
+  }
+  return join(done);
 }
 
 std::string to_dos(const std::string& linux_path) {

@@ -37,6 +37,15 @@ std::string to_dos(const std::string& linux_path);
 // case (the components that do not exist are kept as written).
 std::string resolve_ci(const std::string& linux_path);
 
+// The Linux path of the file a DOS or Linux path reaches once every symbolic
+// link on the way is followed, the last one too, and also a link whose target
+// does not exist yet (a file made through the link is made there); the
+// name's own ".." parts are taken first, as to_linux (and so every file
+// call here) takes them, those of a link's target where they stand; names
+// matched without regard to case; a part that does not exist is kept as
+// written.  Two names of one file (a hard link aside) give the same path.
+std::string real_path(const std::string& path);
+
 // The last component of a DOS or Linux path ("" when it ends in a separator).
 std::string base_name(const std::string& path);
 

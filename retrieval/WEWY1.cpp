@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -55,22 +54,6 @@ std::string lowerAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return s;
-}
-
-// The Linux path a name resolves to, lexically normal and absolute, in
-// lower case (DOS names are matched without regard to case).
-std::string canonical(const std::string& name) { return lowerAscii(plat::to_linux(name)); }
-
-// The files that belong to a database whose data file has this path: its
-// three files, their journals (the third extension character replaced by
-// '~'), the loans file and its journal, and the change log.
-void databaseFamily(const std::string& dataPath, std::vector<std::string>& out) {
-  std::string base = canonical(dataPath);
-  const size_t slash = base.rfind('/');
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
-  static const char* const kExt[] = {".baz", ".ind", ".org", ".ba~", ".in~", ".or~", ".jox", ".jo~", ".log"};
-  for (const char* e : kExt) out.push_back(base + e);
 }
 
 // Asks a yes/no question at a screen position: true for T.
@@ -224,22 +207,19 @@ int CZYTnaz1(int row, int kind, int explain) {
 
 int WYPbaza(const char* path) {
   if (path == nullptr || !path[0]) return 0;
-  std::vector<std::string> family;
   for (int s = 0; s < kSlots; ++s) {
     for (int f = 0; f < 3; ++f) {
       if (id[s][f] == 0) continue;
       char p[kPathSize + 8] = {};
       char type = 0;
       int32_t bl = 0, recs = 0, fr = 0, ix = 0;
-      if (INFORD(id[s][f], p, &type, &bl, &recs, &fr, &ix) == ST_OK) databaseFamily(p, family);
+      if (INFORD(id[s][f], p, &type, &bl, &recs, &fr, &ix) == ST_OK && CZYzbB(p, path)) return 1;
     }
   }
-  if (NAZbaz[0]) databaseFamily(std::string(NAZbaz) + ".baz", family);
-  family.push_back(canonical(".\\qel.log"));
-  const std::string target = canonical(path);
-  for (const std::string& f : family)
-    if (f == target || plat::same_file(path, f)) return 1;
-  return 0;
+  if (NAZbaz[0] && CZYzbB(std::string(NAZbaz) + ".baz", path)) return 1;
+  // The session log of the program.
+  const std::string log = ".\\qel.log";
+  return lowerAscii(plat::real_path(log)) == lowerAscii(plat::real_path(path)) || plat::same_file(path, log) ? 1 : 0;
 }
 
 int CZYTnazW(int kind) {

@@ -21,8 +21,10 @@
 //   133 + 130k  '\n'
 //
 // No output of an exchange ever lands on a file of an open database: the
-// three data files, their journals, the loans file, the change logs and the
-// session log are refused by name (WYPbaza) wherever an output is opened.
+// three data files, their journals, the loans file, the change logs, the
+// lock files and the session log are refused (WYPbaza, through the
+// database's list of files, CZYzbB) wherever an output is opened, after
+// symbolic links are followed.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +64,7 @@ int CZYTnaz3();
 // bits (1 .baz, 2 .ind, 4 .org; 7 a complete database), -1 refused.
 int CZYTnazW(int kind);
 // 1 when the path names a file of an open database (data file, journal,
-// loans file, change log) or the session log, else 0.
+// loans file, change log, lock file: CZYzbB) or the session log, else 0.
 int WYPbaza(const char* path);
 
 // ---- opening

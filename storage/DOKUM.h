@@ -17,6 +17,13 @@
 
 #include <cstdint>
 
+#include "storage/blockfile.h"
+
+// A document number is the number of its record in the .baz file: 1 to the
+// most blocks a block file may hold.
+constexpr int32_t kDocNumberMin = 1;
+constexpr int32_t kDocNumberMax = kMaxBlocks;
+
 constexpr int kDocHeaderSize = 22;
 constexpr int kDocEntrySize = 6;
 constexpr int kDocMaxEntries = 19999;    // a stored document has at most these

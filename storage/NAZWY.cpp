@@ -21,6 +21,12 @@
 
 namespace {
 
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
 char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 
 // The end of the path field that starts at an offset.
@@ -148,6 +154,29 @@ int USTnazB2(int where) {
   std::memcpy(field, out.data(), out.size());
   field[out.size()] = 0;
   return where + static_cast<int>(out.size()) - 1;
+}
+
+int CZYzbB(const std::string& member, const std::string& path) {
+  if (member.empty() || path.empty()) return 0;
+  // The member's path as written: the journals and the change log are made
+  // beside it, the locks in TMP in its directory, wherever links lead.
+  std::string base = plat::to_linux(member);
+  const size_t slash = base.rfind('/');
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > slash) base.erase(dot);
+  const std::string target = lowerAscii(plat::real_path(path));
+  static const char* const kExt[] = {".baz", ".ind", ".org", ".ba~", ".in~", ".or~", ".jox", ".jo~", ".log"};
+  for (const char* e : kExt) {
+    const std::string f = base + e;
+    if (lowerAscii(plat::real_path(f)) == target || plat::same_file(f, path)) return 1;
+  }
+  // The lock files: TMP\<name>.tmp, TMP\<document number>.
+  const size_t cut = target.rfind('/');
+  const std::string dir = target.substr(0, cut), name = target.substr(cut + 1);
+  const std::string tmp = lowerAscii(plat::real_path(base.substr(0, slash + 1) + "TMP"));
+  if (dir != tmp || name.empty()) return 0;
+  if (name == lowerAscii(base.substr(slash + 1)) + ".tmp") return 1;
+  return name.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
 }
 
 int CZYzb(const char* path) {

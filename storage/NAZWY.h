@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int kNameBaz = 0;
 constexpr int kNameInd = 100;
@@ -34,6 +35,16 @@ int USTnazB(int keep);
 int USTnazB2(int where);
 // 1 when the file exists (even when it cannot be opened), else 0.
 int CZYzb(const char* path);
+// 1 when path names a file that belongs to the database one of whose three
+// files (.baz, .ind or .org) has the path member, else 0: its data files,
+// their journals (".ba~", ".in~", ".or~"), the loans file ".jox" and its
+// journal, the change log ".log", and the lock files in TMP beside it (the
+// database's "<name>.tmp" and a document's, named by its number).  No
+// output may replace them and no copy read them while the database is
+// open.  Both paths are compared after every symbolic link is followed and
+// without regard to case, an existing file also by its identity (a second
+// hard link is the same file).
+int CZYzbB(const std::string& member, const std::string& path);
 // Length of a 12-character name without its trailing blanks.
 int DAJDNP(const char* name);
 // Copies an element's name from the current mask into the edit buffer at

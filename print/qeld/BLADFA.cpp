@@ -135,3 +135,10 @@ int LICBRA() {
   LICtek.clear();
   return 0;
 }
+
+int BLADINF(const char* text) {
+  DMpri("\n%s", text);
+  DMpri(MZ("\nWystapilo odwolanie do: %s, naciśnij esc\n"), text);
+  CZYTznX0();
+  return 0;
+}

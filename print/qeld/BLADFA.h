@@ -19,3 +19,7 @@ extern std::string LICtek;
 // Shows the prepared message and "naciśnij Esc" on new lines, waits for a
 // key, clears the message.  0.
 int LICBRA();
+// Tells that the program reached for a system service it does not have:
+// "\n" and the text, then "Wystapilo odwolanie do: " and the text on a new
+// line; waits for a key and goes on.  0.
+int BLADINF(const char* text);

@@ -10,6 +10,7 @@
 #include "document/BUFOR.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMuid.h"
+#include "print/qeld/DMnrpl.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/QELD.h"
 #include "print/qeld/QELDkon.h"
@@ -29,12 +30,12 @@ bool DMpytKop = false;
 char DMindSym[3] = {};
 int32_t Dilist = 0;
 std::FILE* DMnrPlik = nullptr;
+const char* const kNrPlikBlad = "brak zewn.listy zazn.";
 int32_t DMpomin = 0;
 
 namespace {
 
 constexpr int kSearchError = 47;  // "Błąd wyszukiwania w bazie"
-constexpr int kMaxDigits = 10;  // a run of 11 digits ends the number file
 
 // Reads a document chosen by an index, a list or a number file: 0 read.  A
 // document that is missing, unreadable or beyond the database is reported
@@ -110,20 +111,17 @@ int WYPcz3() {
   }
 }
 
-// The next number of the number file into nrdok: 0, or 1 at its end.
+// The next number of the number file into nrdok: 0, or 1 at its end.  The
+// file was checked whole at start-up (DMnrSprawdz); a number refused now
+// (the file changed since) stops the run as a refused file does then.
 int WCZYTnr() {
-  int c;
-  do {
-    c = std::fgetc(DMnrPlik);
-  } while (c != EOF && (c < '0' || c > '9'));
-  if (c == EOF) return 1;
-  int32_t v = 0;
-  for (int n = 0; c != EOF && c >= '0' && c <= '9'; c = std::fgetc(DMnrPlik)) {
-    if (++n > kMaxDigits) return 1;
-    v = static_cast<int32_t>(v * 10 + (c - '0'));
+  const int r = WCZYTnrP(DMnrPlik, &nrdok);
+  if (r == kNrOdmowa) {
+    DMpri("\n%s", kNrPlikBlad);
+    CZYTznX0();
+    std::exit(1);
   }
-  nrdok = v;
-  return 0;
+  return r == kNrCzyt ? 0 : 1;
 }
 
 // Mode 3: the number file.
@@ -174,6 +172,17 @@ int DMoprbuf() {
 }
 
 }  // namespace
+
+int DMnrSprawdz() {
+  int32_t number = 0;
+  int r;
+  do {
+    r = WCZYTnrP(DMnrPlik, &number);
+  } while (r == kNrCzyt);
+  if (r == kNrOdmowa) return -1;
+  std::clearerr(DMnrPlik);
+  return std::fseek(DMnrPlik, 0, SEEK_SET) == 0 ? 0 : -1;
+}
 
 int DMWYP() {
   std::memset(&IND0, 0, sizeof IND0);

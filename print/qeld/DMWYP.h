@@ -27,8 +27,15 @@ extern bool DMpytKop;
 extern char DMindSym[3];
 extern int32_t Dilist;
 extern std::FILE* DMnrPlik;
+// The message of a number file that cannot be used.
+extern const char* const kNrPlikBlad;
 // Documents skipped because they are missing or unreadable.
 extern int32_t DMpomin;
+
+// Reads the number file through once and puts it back to its start: 0, or
+// -1 when it holds a number outside the document numbers (the file is then
+// refused) or cannot be read.
+int DMnrSprawdz();
 
 // The loop; 0.
 int DMWYP();

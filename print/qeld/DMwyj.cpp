@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -13,6 +14,7 @@
 #include "print/qeld/DMtbuf.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/QELDpar.h"
+#include "storage/NAZWY.h"
 
 int DRDY = 2;
 int nTBuf = 0;
@@ -97,8 +99,10 @@ bool closeOut(int k) {
   }
 }
 
-std::vector<std::string> g_chron;  // Linux paths no format may touch
-std::string g_katBazy;             // Linux directory of the database
+std::vector<std::string> g_chron;  // files no format may touch
+std::vector<std::string> g_baza;   // the files of the open database
+std::string g_katBazy;             // the directory of the database
+std::unordered_map<std::string, std::string> g_dozwolone;  // names checked and allowed
 
 // Writes a byte to the current output; a failed write is fatal 16.
 void PUTCKN(int c) {
@@ -260,6 +264,9 @@ void DMwyjAZam() {
 }
 
 std::string DMplik(const std::string& name, int fatal) {
+  // A name once allowed is allowed again without the walk along its links
+  // (a format may copy the same file into every document).
+  if (const auto at = g_dozwolone.find(name); at != g_dozwolone.end()) return at->second;
   // ".." may not climb out of the working directories.
   for (size_t at = 0; (at = name.find("..", at)) != std::string::npos; ++at) {
     const bool startOk = at == 0 || name[at - 1] == '\\' || name[at - 1] == '/' || name[at - 1] == ':';
@@ -268,14 +275,23 @@ std::string DMplik(const std::string& name, int fatal) {
     if (startOk && endOk) BLADFA(fatal);
   }
   const std::string dos = SCIEZKA(name);
-  const std::string path = plat::to_linux(dos);
-  const std::string cwd = plat::to_linux(plat::dos_getcwd());
-  if (!inside(path, cwd) && !inside(path, g_katBazy)) BLADFA(fatal);
+  if (dos.empty()) BLADFA(fatal);
+  // Where the name leads once its links are followed: a link in a working
+  // directory may not lead out of them, nor to a file kept from formats.
+  const std::string path = plat::real_path(dos);
+  const std::string cwd = plat::real_path(plat::dos_getcwd());
+  const std::string katBazy = g_katBazy.empty() ? std::string() : plat::real_path(g_katBazy);
+  if (!inside(path, cwd) && !inside(path, katBazy)) BLADFA(fatal);
   for (const std::string& p : g_chron)
-    if (p == path) BLADFA(fatal);
+    if (plat::real_path(p) == path || plat::same_file(p, dos)) BLADFA(fatal);
+  for (const std::string& p : g_baza)
+    if (CZYzbB(p, dos)) BLADFA(fatal);
+  g_dozwolone.emplace(name, dos);
   return dos;
 }
 
-void DMchron(const std::string& path) { g_chron.push_back(plat::to_linux(path)); }
+void DMchron(const std::string& path) { g_chron.push_back(path); }
 
-void DMkatBazy(const std::string& dir) { g_katBazy = dir.empty() ? std::string() : plat::to_linux(dir); }
+void DMchronBaza(const std::string& path) { g_baza.push_back(path); }
+
+void DMkatBazy(const std::string& dir) { g_katBazy = dir; }

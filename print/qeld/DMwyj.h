@@ -56,12 +56,15 @@ void DMwyjk();
 // Closes every alternative output (the end of the program).
 void DMwyjAZam();
 
-// A file a format names, completed with the current directory and checked:
-// a ".." component, a place outside the working directories (the current
-// directory and the database's), QELD.PAR and the files of the open
-// database are refused with the fatal code.  The DOS path.
+// A file a format names, completed with the current directory and checked
+// where it leads once its symbolic links are followed: a ".." component, a
+// place outside the working directories (the current directory and the
+// database's), QELD.PAR and every file of the open database (its data
+// files, journals, loans file, change log and lock files: CZYzbB, the list
+// the exports keep to) are refused with the fatal code.  The DOS path.
 std::string DMplik(const std::string& name, int fatal);
-// The files no format may touch and the database's directory (set at
-// start-up).
+// A file no format may touch, a file of the open database (each of its
+// three), and the database's directory (set at start-up).
 void DMchron(const std::string& path);
+void DMchronBaza(const std::string& path);
 void DMkatBazy(const std::string& dir);

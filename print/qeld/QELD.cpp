@@ -206,7 +206,7 @@ void openDatabase() {
   if (USTnazB(0) != 7) startFailure("nie ma zbiorow bazy");
   // No format may write or copy the database's files; its directory is
   // one where a format may keep its own.
-  for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchron(reinterpret_cast<const char*>(BUFOR) + at);
+  for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchronBaza(reinterpret_cast<const char*>(BUFOR) + at);
   const std::string baz = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
   const size_t cut = baz.find_last_of("\\:");
   DMkatBazy(cut == std::string::npos ? std::string() : baz.substr(0, cut + 1));
@@ -238,8 +238,10 @@ void prepareSelection() {
     if (LISnrC(0) != 0) startFailure("brak listy zazn. dok.");
     DMpri("\nDl.listy:%d", LISPOL);
   } else if (DMsposob == 3) {
+    // Every number is checked before anything is printed: a file with a
+    // number no document can have is refused whole.
     DMnrPlik = plat::fopen(SCIEZKA(name), "rb");
-    if (DMnrPlik == nullptr) startFailure("brak zewn.listy zazn.");
+    if (DMnrPlik == nullptr || DMnrSprawdz() != 0) startFailure(kNrPlikBlad);
   }
 }
 

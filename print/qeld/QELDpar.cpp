@@ -122,6 +122,16 @@ void DMparDefaults() {
 }
 
 std::string SCIEZKA(const std::string& name) {
+  // "E:NAME" lies in the current directory of drive E: only the current
+  // drive's is known here (the system service that would tell it another's
+  // is not there), so such a name on another drive names no file.
+  const char drive = name.empty() ? 0 : static_cast<char>(name[0] & ~0x20);
+  const bool driveRelative = drive >= 'A' && drive <= 'Z' && name.size() >= 2 && name[1] == ':' &&
+                             (name.size() == 2 || (name[2] != '\\' && name[2] != '/'));
+  if (driveRelative && drive != plat::current_drive()) {
+    BLADINF("_dos_getdrive");
+    return std::string();
+  }
   if (name.find_first_of("\\:") != std::string::npos) return name;
   std::string dir = plat::dos_getcwd();
   if (dir.empty() || dir.size() > 79) BLADFA(42);

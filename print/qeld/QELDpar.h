@@ -57,7 +57,9 @@ extern std::string DMmaskUk;
 // The built-in defaults.
 void DMparDefaults();
 // A name without "\" and ":" gets the current directory in front (fatal 42
-// when the directory cannot be read).
+// when the directory cannot be read).  A name on another drive without a
+// directory ("E:NAME") would need that drive's current directory, which is
+// not known: BLADINF tells of it and the result is "" (no file).
 std::string SCIEZKA(const std::string& name);
 // Reads QELD.PAR (fatal 0 when it cannot be opened, 501 for a field too
 // long): parameters 1-12, the hand-off text registers and the mask fields.

@@ -51,9 +51,13 @@ std::string regName(int v, size_t n) {
   return s;
 }
 
-// Copies a file to the output, through the conversion when convert.
+// Copies a file to the output, through the conversion when convert.  Only
+// a plain file is copied (a directory, a device or a pipe is fatal 29 as a
+// file that cannot be opened), and a read that fails stops the run the
+// same way rather than leave the copy cut short.
 void copyFile(const std::string& name, bool convert) {
   const std::string path = DMplik(name, 29);
+  if (!plat::is_regular_file(path)) BLADFA(29);
   std::FILE* f = plat::fopen(path, "rb");
   if (f == nullptr) BLADFA(29);
   unsigned char buf[4096];
@@ -61,6 +65,7 @@ void copyFile(const std::string& name, bool convert) {
     if (convert) DMdekoT(buf, static_cast<int>(got), out);
     else DMpcpN(buf, static_cast<int32_t>(got));
   }
+  if (std::ferror(f)) BLADFA(29);
   std::fclose(f);
 }
 

@@ -75,6 +75,35 @@ TEST_F(DosPath, LinuxPathsHaveADosForm) {
   EXPECT_EQ(plat::to_linux(plat::to_dos(root_ + "/Dane/sub")), root_ + "/Dane/sub");
 }
 
+// Where a name leads once every link on the way is followed.
+TEST_F(DosPath, RealPathFollowsEveryLink) {
+  ASSERT_EQ(::symlink("Dane/Kat.BAZ", (root_ + "/plik").c_str()), 0);
+  ASSERT_EQ(::symlink("Dane/sub/../Kat.BAZ", (root_ + "/okrezny").c_str()), 0);
+  ASSERT_EQ(::symlink("Dane", (root_ + "/katalog").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/NOWY.LOG", (root_ + "/Dane/wiszacy").c_str()), 0);
+  ASSERT_EQ(::symlink((root_ + "/Dane/sub").c_str(), (root_ + "/wprost").c_str()), 0);
+  ASSERT_EQ(::symlink("petla2", (root_ + "/petla1").c_str()), 0);
+  ASSERT_EQ(::symlink("petla1", (root_ + "/petla2").c_str()), 0);
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"D:\\DANE\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},  // no link: as to_linux gives it
+      {"PLIK", root_ + "/Dane/Kat.BAZ"},                 // the last part a link
+      {"OKREZNY", root_ + "/Dane/Kat.BAZ"},              // its target through ".."
+      {"KATALOG\\KAT.BAZ", root_ + "/Dane/Kat.BAZ"},     // a directory on the way
+      {"KATALOG\\..\\qel.ini", root_ + "/qel.ini"},    // ".." of the name itself first
+      {"DANE\\WISZACY", root_ + "/Dane/sub/NOWY.LOG"},  // a target not there yet
+      {"KATALOG\\WISZACY", root_ + "/Dane/sub/NOWY.LOG"},
+      {"WPROST\\..\\X", root_ + "/X"},                  // ".." lexically, before the link
+      {"WPROST\\X", root_ + "/Dane/sub/X"},              // a link to an absolute path
+      {"NOWA\\X.BAZ", root_ + "/NOWA/X.BAZ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::real_path(c.in), c.want) << c.in;
+  // A loop of links ends.
+  EXPECT_EQ(plat::real_path("PETLA1").compare(0, root_.size(), root_), 0);
+}
+
 TEST(DosPathName, BaseName) {
   EXPECT_EQ(plat::base_name("C:\\BAZY\\KAT.BAZ"), "KAT.BAZ");
   EXPECT_EQ(plat::base_name("C:KAT"), "KAT");

@@ -3,6 +3,7 @@
 // file of an open database as an output.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -370,6 +371,34 @@ TEST_F(ExchangeFiles, EveryFileOfAnOpenDatabaseIsRefused) {
   list({1});
   EXPECT_EQ(LISnrP(), -1);
   EXPECT_EQ(slurp("kat.log"), "log\r\n");
+  rettest::closeAll();
+}
+
+// The list of a database's files that the print-out program keeps to as
+// well: its lock files in TMP are the database's too, and a name is taken
+// where its links lead.
+TEST_F(ExchangeFiles, LockFilesAndLinksToTheDatabasesFilesAreRefused) {
+  rettest::fresh("kat", "field 100\nsub a\ndoc\n100 $a x\n");
+  ASSERT_EQ(plat::mkdir("TMP"), 0);
+  ASSERT_EQ(plat::mkdir("KATALOG"), 0);
+  for (const char* f : {"kat.log", "TMP/kat.tmp", "TMP/123", "b.txt"}) spit(f, "x");
+  ASSERT_EQ(::symlink("kat.log", "link.txt"), 0);
+  ASSERT_EQ(::symlink("TMP/999", "klucz.txt"), 0);     // a lock not taken now
+  ASSERT_EQ(::symlink("KATALOG/../kat.baz", "baza.txt"), 0);
+  ASSERT_EQ(::symlink("b.txt", "alias.txt"), 0);
+  ASSERT_EQ(::link("kat.log", "twardy.txt"), 0);       // a second name of the change log
+  const struct {
+    const char* name;
+    int refused;
+  } cases[] = {
+      {"kat.baz", 1},        {"kat.in~", 1},       {"kat.log", 1},         {"kat.jox", 1},
+      {"kat.jo~", 1},        {"TMP\\kat.tmp", 1}, {"tmp\\KAT.TMP", 1},    {"TMP\\123", 1},
+      {"TMP\\77", 1},       {"link.txt", 1},      {"klucz.txt", 1},       {"baza.txt", 1},
+      {"KATALOG\\..\\kat.org", 1}, {"twardy.txt", 1},
+      {"b.txt", 0},          {"alias.txt", 0},     {"TMP\\notatka", 0},   {"TMP\\12a", 0},
+      {"TMP\\inna.tmp", 0}, {"KATALOG", 0},       {"kat.tmp", 0},
+  };
+  for (const auto& k : cases) EXPECT_EQ(WYPbaza(k.name), k.refused) << k.name;
   rettest::closeAll();
 }
 

@@ -118,6 +118,21 @@ TEST(QeldSelection, ModesFromAndCountPrintTheRightDocuments) {
   }
 }
 
+// 4294967301 is 2^32 + 5: cut to 32 bits it selected document 5 (the first
+// of the catalogue).  A number no document can have makes the number file
+// unusable: refused before anything is printed, as a missing file is.
+TEST(QeldSelection, ANumberFileWithANumberNoDocumentCanHaveIsRefused) {
+  Catalogue s;
+  s.box.write("numery.zaz", "KAT?\r\n" + std::to_string(s.d[1]) + ", 4294967301\r\n");
+  const std::string par0 = par("3", "numery");
+  s.box.write("QELD.PAR", par0);
+  RunResult r = qeld(s.box, {}, "\\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("brak zewn.listy zazn.")) << r.screen_text();
+  EXPECT_FALSE(s.box.exists("KAT.PRN"));
+  EXPECT_EQ(s.box.read("QELD.PAR"), par0);
+}
+
 TEST(QeldSelection, FromSNumberStartsThereInNumberOrder) {
   Catalogue s;
   s.box.write("tmp.zaz", handOffList("KAT", {s.d[0]}));

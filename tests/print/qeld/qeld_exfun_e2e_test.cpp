@@ -4,6 +4,7 @@
 // database and compares the print file with the bytes the rules give; the
 // cases that stop name their fatal code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -448,6 +449,103 @@ TEST(QeldInstructions, AFormatCannotReachBeyondItsDirectoriesOrTheDatabase) {
     EXPECT_TRUE(p.r.screen_contains(fatal(k.fatalCode))) << p.r.screen_text();
     EXPECT_EQ(p.box->read("QELD.PAR").substr(0, 4), "EXF#");
   }
+}
+
+// Every file of the open database is kept from a format, wherever the name
+// a format gives leads once its links are followed: the data files, their
+// journals, the change log, the lock files in TMP, the loans file; a link
+// out of the working directory too.  Each path is first copied (Oczb) and
+// then written (Open); a refused one stops the run (29, 88) and stays as
+// it was, an allowed one is copied and then written.
+TEST(QeldInstructions, AFormatReachesNoFileOfTheDatabaseThroughAnyName) {
+  const struct {
+    const char* name;   // the name in the format
+    const char* file;   // the file it reaches (in the sandbox), "" none
+    bool refused;
+  } cases[] = {
+      {"EXF.BAZ", "EXF.baz", true},
+      {"exf.ind", "EXF.ind", true},
+      {"EXF.ORG", "EXF.org", true},
+      {"EXF.BA~", "EXF.ba~", true},               // the journals
+      {"EXF.IN~", "EXF.in~", true},
+      {"EXF.OR~", "EXF.or~", true},
+      {"EXF.LOG", "EXF.log", true},               // the change log
+      {"TMP\\EXF.TMP", "TMP/EXF.tmp", true},      // the database's lock
+      {"TMP\\123", "TMP/123", true},              // a document's lock
+      {"TMP\\77", "TMP/77", true},                // a lock not taken now: not made
+      {"EXF.JOX", "EXF.jox", true},               // the loans file and its journal
+      {"EXF.JO~", "EXF.jo~", true},
+      {"LINK.TXT", "EXF.log", true},              // a link to the change log
+      {"KLUCZ.TXT", "TMP/999", true},             // a link to a lock not taken now
+      {"WEN.TXT", "", true},                      // a link out of the working directory
+      {"KATALOG", "", true},                      // a directory
+      {"B.TXT", "B.TXT", false},                  // a file of the working directory
+      {"ALIAS.TXT", "B.TXT", false},              // a link to it
+      {"TMP\\NOTATKA", "TMP/NOTATKA", false},     // not a lock's name
+  };
+  Sandbox outside;
+  outside.write("sekret.txt", "sekret");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Sandbox box;
+    build(box, "EXF", kOne);
+    box.write("qel.hlp", helpFile());
+    box.mkdir("TMP");
+    box.mkdir("KATALOG");
+    box.write("KATALOG/W.TXT", "w");
+    for (const char* f : {"EXF.ba~", "EXF.in~", "EXF.or~", "EXF.log", "EXF.jox", "EXF.jo~", "TMP/EXF.tmp", "TMP/123",
+                          "B.TXT", "TMP/NOTATKA"})
+      box.write(f, std::string("zawartosc ") + f);
+    ASSERT_EQ(::symlink("EXF.log", box.path("LINK.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink("TMP/999", box.path("KLUCZ.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.path("sekret.txt").c_str(), box.path("WEN.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink("B.TXT", box.path("ALIAS.TXT").c_str()), 0);
+    const bool existed = k.file[0] && box.exists(k.file);
+    const std::string before = existed ? box.read(k.file) : "";
+    const std::string par = fullPar({"EXF", "0", "", "2", "", "3", "F", "1", "1", "N", "", ""});
+
+    compile(box, "F", "<K>" + atStart("<Oczb>" + T(k.name)) + "<EP>");
+    box.write("QELD.PAR", par);
+    RunResult copy = box.run("QELD", {}, "\\Esc \\Esc");
+    compile(box, "F", "<K>" + atStart("<Open><1>" + T(k.name) + "<Owyj><1>nowe<Oclose><1>") + "<EP>");
+    box.write("QELD.PAR", par);
+    RunResult write = box.run("QELD", {}, "\\Esc \\Esc");
+    if (k.refused) {
+      EXPECT_EQ(copy.exit_code, 1) << copy.screen_text();
+      EXPECT_TRUE(copy.screen_contains("Nie można otworzyć zbioru (<Oczb>)")) << copy.screen_text();
+      EXPECT_TRUE(copy.screen_contains(fatal(29))) << copy.screen_text();
+      EXPECT_EQ(write.exit_code, 1) << write.screen_text();
+      EXPECT_TRUE(write.screen_contains(fatal(88))) << write.screen_text();
+      if (!k.file[0]) {
+        EXPECT_EQ(outside.read("sekret.txt"), "sekret");
+      } else if (existed) {
+        EXPECT_EQ(box.read(k.file), before);
+      } else {
+        EXPECT_FALSE(box.exists(k.file));
+      }
+    } else {
+      EXPECT_EQ(copy.exit_code, 0) << copy.screen_text();
+      EXPECT_EQ(write.exit_code, 0) << write.screen_text();
+      EXPECT_EQ(box.read("EXF.PRN").find("zawartosc"), std::string::npos);  // the second run's print file
+      EXPECT_EQ(box.read(k.file), "nowe");
+    }
+  }
+}
+
+// A name on another drive without a directory lies in that drive's current
+// directory, which QELD cannot learn: it tells which service it lacks, waits
+// for a key and the name is refused.
+TEST(QeldInstructions, ANameRelativeToAnotherDriveTellsOfTheMissingService) {
+  RunSetup s;
+  s.keys = "\\Esc \\Esc \\Esc";
+  Printed p = print(atStart("<Open><1>" + T("E:X.TXT")), s);
+  EXPECT_EQ(p.r.exit_code, 1) << p.r.screen_text();
+  EXPECT_TRUE(p.r.screen_contains("Wystapilo odwolanie do: _dos_getdrive, naciśnij esc")) << p.r.screen_text();
+  EXPECT_TRUE(p.r.screen_contains(fatal(88))) << p.r.screen_text();
+  // The current drive's own directory is known.
+  p = print(atStart("<Open><1>" + T("D:X.TXT") + "<Owyj><1>x<Oclose><1>"));
+  EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+  EXPECT_EQ(p.box->read("X.TXT"), "x");
 }
 
 }  // namespace
