@@ -5,7 +5,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +38,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/ascii.h"
 
 int RDpro = 0;
 int LISkod = 0;
@@ -431,7 +431,7 @@ int readChoice(const char* allowed, bool enter) {
   for (;;) {
     int k = getzn("*", "*", 0);
     if (k == 10 && enter) return 10;
-    if (k > 0 && k < 128) k = std::toupper(k);
+    k = asciiUpper(k);
     if (k > 0 && std::strchr(allowed, k)) return k;
   }
 }
@@ -1160,7 +1160,7 @@ int LISmov1x(int item, int first, int last, int row) {
       HLPszu("ls1", 0);
       continue;
     }
-    if (key > 0 && key < 128) key = std::toupper(key);
+    key = asciiUpper(key);
     if (key > 0 && keys.find(static_cast<char>(key)) != std::string::npos) break;
   }
   CLREKRj(row, 25);

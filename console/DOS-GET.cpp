@@ -13,6 +13,7 @@
 #include "platform/dosfile.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BLADY.h"
+#include "storage/ascii.h"
 
 int CZYeof = 0;
 std::FILE* FDskr = nullptr;
@@ -255,7 +256,7 @@ int getskr() {
       if (c == '\r') c = '\n';
       if (nlen >= 0) {
         if (!eof && c != ' ' && c != '\n') {
-          if (nlen < 4) name[nlen++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+          if (nlen < 4) name[nlen++] = static_cast<char>(asciiUpper(c));
           continue;
         }
         // A blank, a line end or the end of the file ends the name.

@@ -24,6 +24,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "console/MENU.h"
+#include "storage/ascii.h"
 
 unsigned char Daty[12];
 unsigned char Bacb[7200];
@@ -773,7 +774,7 @@ bool nameBegins(int i, const char* prefix, bool caseFree) {
   if (m.nameLen < n) return false;
   for (int k = 0; k < n; ++k) {
     int a = static_cast<unsigned char>(m.name[k]), b = static_cast<unsigned char>(prefix[k]);
-    if (caseFree && a >= 'a' && a <= 'z') a -= 32;
+    if (caseFree) a = asciiUpper(a);
     if (a != b) return false;
   }
   return true;
@@ -810,9 +811,8 @@ int UstTypD1() {
 }
 
 int UstTypD(int type, int level) {
-  auto up = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-  type = up(type);
-  level = up(level);
+  type = asciiUpper(type);
+  level = asciiUpper(level);
   switch (type) {
     case 'A': TypDok = (level == 'A' || level == 'B' || level == 'M') ? 1 : (level == 'S' ? 2 : 0); break;
     case 'C': TypDok = 3; break;

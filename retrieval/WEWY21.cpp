@@ -32,6 +32,7 @@
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 int RDimp1 = -1;
 int32_t NRmin = 2147000000;
@@ -359,7 +360,7 @@ int WPRall2() {
   for (int i = 0; i < OPIdok.h.count; ++i) {
     if (OPIdok.e[i].element != b) continue;
     const int c = BUFOR[ADRtre(i)];
-    const int u = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    const int u = asciiUpper(c);
     return u == 'G' ? 0 : u == 'P' ? 1 : u == 'S' ? 2 : -1;
   }
   return -1;
@@ -596,7 +597,7 @@ int WPRjak00(const char* answers, int position, int helpTopic) {
       if (position == 0) return k;
       continue;
     }
-    const int u = (k >= 'a' && k <= 'z') ? k - 32 : k;
+    const int u = asciiUpper(k);
     if (std::strchr(answers, u) && u != 0) {
       pric0(u);
       return u;

@@ -18,6 +18,7 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/ascii.h"
 
 int RDwy = 0;
 int RDwe = 0;
@@ -143,7 +144,7 @@ int WEWYjakD(int exportForm) {
   drawFormScreen(exportForm, current);
   for (bool chosen = false; !chosen;) {
     const int k = getzn("*", "*", 0);
-    const int c = (k >= 'a' && k <= 'z') ? k - 32 : k;
+    const int c = asciiUpper(k);
     chosen = true;
     if (c == 'S') current = 0;
     else if (c == 'M') current = 1;

@@ -3,6 +3,7 @@
 // calls.
 
 #include "storage/blockfile.h"
+#include "storage/ascii.h"
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -29,11 +30,9 @@ namespace {
 bool g_pathTooLong = false;
 int g_dot = kPathSize;  // position of the extension dot in nazw
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool samePath(const char* a, const char* b) {
   for (int i = 0; i < kPathSize; ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
     if (a[i] == 0) return true;
   }
   return true;
@@ -58,7 +57,7 @@ int CONNAZ(const char* name) {
   if (path.empty() || path.back() != '\\') path += '\\';
   size_t i = 0;
   if (nm.size() >= 2 && nm[1] == ':') {
-    path.assign(1, upper(nm[0]));
+    path.assign(1, asciiUpper(nm[0]));
     path += ":\\";
     i = 2;
   }
@@ -89,12 +88,12 @@ int CONNAZ(const char* name) {
         dot = static_cast<int>(path.size());
         path += '.';
       } else {
-        path += upper(c);
+        path += asciiUpper(c);
       }
     } else {
       if (c == '.') break;  // a second dot ends the name
       if (extLen < 3) {
-        path += upper(c);
+        path += asciiUpper(c);
         ++extLen;
       }
     }
@@ -328,7 +327,7 @@ int readOpenHeader(int fd, BlockFileHeader& h) {
 // The open letter: R reads; W, V and X write, V under a new journal (mode
 // 1), X under a kept one (mode 2).  False for any other letter.
 bool openMode(char letter, bool* write, char* mode) {
-  switch (upper(letter)) {
+  switch (asciiUpper(letter)) {
     case 'R': *write = false; *mode = 0; return true;
     case 'W': *write = true; *mode = 0; return true;
     case 'V': *write = true; *mode = 1; return true;

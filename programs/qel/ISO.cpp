@@ -28,6 +28,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 
 int LDRnropP = -1;
 int LDRnropQ[13] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -186,11 +187,10 @@ int fieldOfTag(const char* tag) {
 
 // The subfield of field f named by the one character code, case-free.
 int subfieldOfCode(int f, int code) {
-  auto up = [](int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
   for (int e = f + 1; isSubfield(e); ++e) {
     int n = 0;
     const char* s = name0(e, &n);
-    if (n == 1 && up(static_cast<uint8_t>(s[0])) == up(code)) return e;
+    if (n == 1 && asciiUpper(static_cast<uint8_t>(s[0])) == asciiUpper(code)) return e;
   }
   return -1;
 }
@@ -580,7 +580,7 @@ namespace {
 int dialogKey() {
   const int k = getzn("*", "*", 2);
   if (k == -68) return 27;
-  return k >= 'a' && k <= 'z' ? k - 32 : k;
+  return asciiUpper(k);
 }
 
 const char* codingName() {

@@ -37,6 +37,7 @@
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
+#include "storage/ascii.h"
 
 int argcM = 0;
 int STAwsk = 0;
@@ -654,7 +655,7 @@ int WYKONa(int scan) {
 int WYKONb(int letter) {
   wprmod1 = -1;
   if (letter == '?' || letter == '/') letter = 'A';
-  if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
+  letter = asciiUpper(letter);
   if (letter == 'F') wprmod1 = 0;
   if (letter == 'E' && wskop1 == 'w') return 0;
   if (letter == 'I' && wskop1 != 'w') return 0;
