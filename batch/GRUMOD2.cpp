@@ -21,6 +21,7 @@
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -576,7 +577,7 @@ std::string LISscan(int pos) {
     EKRdisT((pos / 100) * 80 + pos % 100, t.data(), static_cast<int>(t.size()));
     GOTOXY2(pos + static_cast<int>(t.size()));
     int k = getzn("*", "*", 0);
-    if (k == 10 || k == -68) break;
+    if (k == 10 || k == kKeyF10) break;
     if (k == 8) {
       if (!t.empty()) t.pop_back();
       continue;

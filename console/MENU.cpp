@@ -1,5 +1,6 @@
 // The database-list file, its option blocks, and the menus and bars.
 #include "console/MENU.h"
+#include "console/keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1482,21 +1483,21 @@ void MENUb8() {
         if (MENUb8b() == -1) return;
         break;
       case 9:
-      case -77: n = (NRba + 1) % entryCount; break;
-      case -15:
-      case -148:
-      case -75: n = (NRba + entryCount - 1) % entryCount; break;
-      case -80: if (NRba + 4 < entryCount) n = NRba + 4; break;
-      case -72: if (NRba - 4 >= 0) n = NRba - 4; break;
-      case -71:
-      case -73: n = 0; break;
-      case -79:
-      case -81: n = entryCount - 1; break;
-      case -59:
-      case -84:
+      case kKeyRight: n = (NRba + 1) % entryCount; break;
+      case kKeyShiftTab:
+      case kKeyCtrlTab:
+      case kKeyLeft: n = (NRba + entryCount - 1) % entryCount; break;
+      case kKeyDown: if (NRba + 4 < entryCount) n = NRba + 4; break;
+      case kKeyUp: if (NRba - 4 >= 0) n = NRba - 4; break;
+      case kKeyHome:
+      case kKeyPgUp: n = 0; break;
+      case kKeyEnd:
+      case kKeyPgDn: n = entryCount - 1; break;
+      case kKeyF1:
+      case kKeyShiftF1:
         if (wskmen != 1) entryHelp();
         break;
-      case -68:
+      case kKeyF10:
         if (MENUb8c()) return;
         break;
       default:
@@ -1605,8 +1606,8 @@ int MENU0a2() {
   for (;;) {
     GOTOXY2(0x1000 + 1370);
     k = getzn("*", "*", 2);
-    if (k == -59 || k == -84) {
-      HLPszu("otw", k == -59 ? 59 : 84);
+    if (k == kKeyF1 || k == kKeyShiftF1) {
+      HLPszu("otw", k == kKeyF1 ? 59 : 84);
       continue;
     }
     if (k <= 0) continue;
@@ -1701,13 +1702,15 @@ int MENU2y(int cell_prev, int cell_next) {
 
 int MENU2a() {
   MENUsep(wprmod ? "   MODYFIKACJA    " : "   WPROWADZANIE   ", 1, 1);
-  EKRpriNR(2211, "F2", " IND. ", 1);
-  EKRpriNR(2218, "F4", " POPRZ.", 1);
-  EKRpriNR(2227, "F5", " NAST.", 1);
-  EKRpriNR(2235, "F6", " KOPIUJ ", 1);
-  EKRpriNR(2245, "F8", wprmod ? " WYKONAJ " : MZ(" WPROWADŹ"), 1);
+  // The keys are the editor's own, from its key map.
+  auto key = [](EditCommand c) { return editKeyOf(c).name; };
+  EKRpriNR(2211, key(EditCommand::IndexCopy), " IND. ", 1);
+  EKRpriNR(2218, key(EditCommand::PreviousField), " POPRZ.", 1);
+  EKRpriNR(2227, key(EditCommand::NextField), " NAST.", 1);
+  EKRpriNR(2235, key(EditCommand::Paste), " KOPIUJ ", 1);
+  EKRpriNR(2245, key(EditCommand::Save), wprmod ? " WYKONAJ " : MZ(" WPROWADŹ"), 1);
   if (wprtst) EKRpri1(2256, "*");
-  EKRpriNR(2257, "F9", " REZYGN.", 1);
+  EKRpriNR(2257, key(EditCommand::Abandon), " REZYGN.", 1);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Dates and clock, the line editor with its input history, small dialogs,
 // status-line marks, number formatting and the colour chooser.
 #include "console/ROZNE.h"
+#include "console/keys.h"
 
 #include <fcntl.h>
 
@@ -112,7 +113,7 @@ int read_digits(int* out, int max_digits, int32_t limit, bool star, bool* starre
       *starred = true;
       return -1;
     }
-    if (k == 10 || k == -68) {
+    if (k == 10 || k == kKeyF10) {
       *out = v;
       return n;
     }
@@ -314,7 +315,7 @@ int scanjw(char* text, int width) {
     GOTOXY2(cell_rrcc(start + cur));
     int k = getzn("*", "*", 0);
     if (k == 9) k = ' ';
-    if (k == 10 || k == -68) {
+    if (k == 10 || k == kKeyF10) {
       if (len > 0 && ans[len - 1] == ' ') --len;
       std::memcpy(text, ans, static_cast<size_t>(len));
       text[len] = 0;
@@ -326,10 +327,10 @@ int scanjw(char* text, int width) {
       return len;
     }
     switch (k) {
-      case -71: cur = 0; break;        // Home
-      case -79: cur = len; break;      // End
-      case -75: if (cur > 0) --cur; break;
-      case -77: if (cur < len) ++cur; break;
+      case kKeyHome: cur = 0; break;        // Home
+      case kKeyEnd: cur = len; break;      // End
+      case kKeyLeft: if (cur > 0) --cur; break;
+      case kKeyRight: if (cur < len) ++cur; break;
       case 8:
         if (cur > 0) {
           --cur;
@@ -337,19 +338,19 @@ int scanjw(char* text, int width) {
           --len;
         }
         break;
-      case -83:
+      case kKeyDel:
         if (cur < len) {
           std::memmove(ans + cur, ans + cur + 1, static_cast<size_t>(len - cur - 1));
           --len;
         }
         break;
-      case -72:
-      case -80:
+      case kKeyUp:
+      case kKeyDown:
         if (list >= 0 && Bacl[list] > 0) {
           int count = Bacl[list];
           if (ptr < 0 || ptr >= count) ptr = count - 1;
           int line;
-          if (k == -80) {
+          if (k == kKeyDown) {
             ptr = ptr + 1 >= count ? 0 : ptr + 1;
             line = ptr;
           } else {
@@ -464,10 +465,10 @@ int scanjwl2(int flag) {
     if (n > 0) continue;
     if (k >= 'A' && k <= 'Z') return -k;
     switch (k) {
-      case -59: case -84: return -6;
-      case -80: case -77: return -4;
-      case -75: case -72: return -3;
-      case -68: return -5;
+      case kKeyF1: case kKeyShiftF1: return -6;
+      case kKeyDown: case kKeyRight: return -4;
+      case kKeyLeft: case kKeyUp: return -3;
+      case kKeyF10: return -5;
       default: break;
     }
   }
@@ -836,23 +837,23 @@ int WYBkol3(int* row, int* column) {
   int k = getzn("*", "*", 0);
   switch (k) {
     case 10: return 1;
-    case 27: case -68: return 2;
-    case 9: case -77:  // Tab, Right
+    case 27: case kKeyF10: return 2;
+    case 9: case kKeyRight:  // Tab, Right
       if (*column < 15) ++*column;
       else if (*row < 15) { *column = 0; ++*row; }
       break;
-    case -15: case -148: case -75:  // Shift+Tab, Ctrl+Tab, Left
+    case kKeyShiftTab: case kKeyCtrlTab: case kKeyLeft:  // Shift+Tab, Ctrl+Tab, Left
       if (*column > 0) --*column;
       else if (*row > 0) { *column = 15; --*row; }
       break;
-    case -72: if (*row > 0) --*row; break;
-    case -80: if (*row < 15) ++*row; break;
-    case -71: *column = 0; break;
-    case -79: *column = 15; break;
-    case -73: *row = 0; break;
-    case -81: *row = 15; break;
-    case -119: *row = 0; *column = 0; break;
-    case -117: *row = 15; *column = 15; break;
+    case kKeyUp: if (*row > 0) --*row; break;
+    case kKeyDown: if (*row < 15) ++*row; break;
+    case kKeyHome: *column = 0; break;
+    case kKeyEnd: *column = 15; break;
+    case kKeyPgUp: *row = 0; break;
+    case kKeyPgDn: *row = 15; break;
+    case kKeyCtrlHome: *row = 0; *column = 0; break;
+    case kKeyCtrlEnd: *row = 15; *column = 15; break;
     default: break;
   }
   return 0;

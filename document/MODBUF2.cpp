@@ -100,7 +100,7 @@ int STERM(unsigned char c) {
       break;
     case 9: NASPOPq(1); break;
     case 10: NASPOPp(0); break;
-    case 12: ESCAPEM(81); break;  // Ctrl+L: ten rows down, as PgDn
+    case 12: ESCAPEM(scanOf(kKeyPgDn)); break;  // Ctrl+L: ten rows down, as PgDn
     case 26: KLFUNMz(); break;
     case 27: ESCpq(BUFkxy, 0); break;
     default: break;
@@ -173,14 +173,16 @@ int ZNAoff() {
 
 int ZNAc0(int scan) {
   if (wskzaz) {
-    if (scan == 68) {
+    if (scan == scanOf(kKeyF10)) {
       ZNAoff();
       wskzaz = 0;
     }
     return 0;
   }
-  if (scan == 68) return -1;  // F10 is no block key
-  if (scan == 65 || scan == 90 || scan == 100 || scan == 110) return 0;  // F7 family
+  if (scan == scanOf(kKeyF10)) return -1;  // F10 is no block key
+  // The F7 family marks and takes the block.
+  const int key = -scan;
+  if (key == kKeyF7 || key == kKeyShiftF7 || key == kKeyCtrlF7 || key == kKeyAltF7) return 0;
   ZNAoff();
   return 0;
 }

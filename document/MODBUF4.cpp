@@ -11,6 +11,7 @@
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
 #include "console/MENU.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -167,7 +168,7 @@ bool askName(AskedName& a, int mode) {
     GOTOXY2((2400 + a.len) | 0x1000);
     const int k = getzn("*", "*", 0);
     if (k == 10) break;
-    if (k == -68) return false;
+    if (k == kKeyF10) return false;
     if (k == 8) {
       if (a.len > 0) --a.len;
       continue;

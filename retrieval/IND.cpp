@@ -11,6 +11,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
@@ -504,7 +505,7 @@ int enterResult(int k) {
 // One key of the loop: 0 go on, otherwise the browser's result.
 int oneKey(int k, int& p) {
   if (k == '#' && CZYss2 == 1) return 35;
-  if (k == -28 || (k == 8 && p == 0)) {
+  if (k == kKeyAltEnter || (k == 8 && p == 0)) {
     if (INDzob() == 0) return 0;
     k = 10;
   }
@@ -512,7 +513,7 @@ int oneKey(int k, int& p) {
   if (k == '/' && p == 0) k = '?';
   if ((k == 10 || k == '?') && p == 0) return enterResult(k);
   if ((k == '+' || k == '-') && p == 0) return INDdisp1(k);
-  if (k == -134 || k == -136 || k == -138 || k == -140) return INDdisp2(k);
+  if (k == kKeyF12 || k == kKeyShiftF12 || k == kKeyCtrlF12 || k == kKeyAltF12) return INDdisp2(k);
   if (k == '*') {
     std::memset(IND0.key, 0, sizeof IND0.key);
     std::memcpy(IND0.key, KLUost, sizeof KLUost);
@@ -536,7 +537,7 @@ int oneKey(int k, int& p) {
   if (p > 0) CLREKRi(24);
   p = 0;
   KURSOR(0);
-  if (k == -82) return 89;
+  if (k == kKeyIns) return 89;
   return ESCind(-k);
 }
 

@@ -12,6 +12,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -377,9 +378,9 @@ int keyScreen() {
     showKeys();
     const int k = getzn("\n\x1b", "*", 0);
     if (k == 10) return 0;
-    if (k == -68) return -1;
-    if ((k == -60 || k == -61) && NRsorZ != 0) {
-      const int step = k == -60 ? -1 : 1;
+    if (k == kKeyF10) return -1;
+    if ((k == kKeyF2 || k == kKeyF3) && NRsorZ != 0) {
+      const int step = k == kKeyF2 ? -1 : 1;
       for (int n = NRsorZ, tries = 0; tries < kSortKeySets; ++tries) {
         n = (n - 1 + step + kSortKeySets) % kSortKeySets + 1;
         if (setDefined(n) && LISsor4j(n) == 0) break;

@@ -19,6 +19,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -513,8 +514,6 @@ const char* const TABimp[17] = {
     "NT",
 };
 
-constexpr int kF1 = -59, kF10 = -68, kCtrlF10 = -103, kShiftF1 = -84;
-
 // Any defined index that takes each key once.
 bool anyUniqueIndex() {
   for (int k = 1; k < OPIind.count; ++k) {
@@ -591,8 +590,8 @@ int WPRjak00(const char* answers, int position, int helpTopic) {
   (void)helpTopic;  // the help texts of the dialog belong to the help file
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == kF10 || k == kCtrlF10) return -1;
-    if (k == kF1 || k == kShiftF1) continue;
+    if (k == kKeyF10 || k == kKeyCtrlF10) return -1;
+    if (k == kKeyF1 || k == kKeyShiftF1) continue;
     if (k < 0) {
       if (position == 0) return k;
       continue;

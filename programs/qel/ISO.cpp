@@ -15,6 +15,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -579,7 +580,7 @@ namespace {
 // One key of the dialog, upper-cased: 10 Enter (keep), 27 Esc or F10.
 int dialogKey() {
   const int k = getzn("*", "*", 2);
-  if (k == -68) return 27;
+  if (k == kKeyF10) return 27;
   return asciiUpper(k);
 }
 

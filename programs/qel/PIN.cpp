@@ -13,6 +13,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -203,7 +204,7 @@ unsigned ESCAPEi(int scan, int count) {
 
 int USTtab2(int count) {
   int k = getzn("*", "*", 2);
-  if (k == 9) k = -63;
+  if (k == kKeyTab) k = kKeyF5;
   if (k == '#') {
     if (!duplicatesFilled()) return 0;
     CZYss2 = 1;
