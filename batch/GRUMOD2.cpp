@@ -431,7 +431,7 @@ void printLit(int pos, const char* text, const char* keys) {
 int readChoice(const char* allowed, bool enter) {
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10 && enter) return 10;
+    if (k == kKeyEnter && enter) return 10;
     k = asciiUpper(k);
     if (k > 0 && std::strchr(allowed, k)) return k;
   }
@@ -577,14 +577,14 @@ std::string LISscan(int pos) {
     EKRdisT((pos / 100) * 80 + pos % 100, t.data(), static_cast<int>(t.size()));
     GOTOXY2(pos + static_cast<int>(t.size()));
     int k = getzn("*", "*", 0);
-    if (k == 10 || k == kKeyF10) break;
-    if (k == 8) {
+    if (k == kKeyEnter || k == kKeyF10) break;
+    if (k == kKeyBackspace) {
       if (!t.empty()) t.pop_back();
       continue;
     }
     if (t.size() >= kMaxChars) continue;
-    if (k == 27) k = LISscan1();
-    if (k == 9) k = ' ';
+    if (k == kKeyEsc) k = LISscan1();
+    if (k == kKeyTab) k = ' ';
     if (k < 32) continue;
     if (k == ' ' && (t.empty() || t.back() == ' ')) continue;
     t += static_cast<char>(k);
@@ -1156,7 +1156,7 @@ int LISmov1x(int item, int first, int last, int row) {
   for (;;) {
     GOTOXY2((row + 1) * 100 + 37);
     key = getzn("*", "*", 0);
-    if (key == 10) return -1;
+    if (key == kKeyEnter) return -1;
     if (key == '?') {
       HLPszu("ls1", 0);
       continue;

@@ -551,7 +551,7 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
             break;
           }
           // The non-digit acts as if typed alone.
-          if (k2 == 27 || k2 == kKeyF10) return 127;
+          if (k2 == kKeyEsc || k2 == kKeyF10) return 127;
           if ((k2 == 'N' || k2 == kKeyPgDn) && has_next) return 1;
           if ((k2 == 'P' || k2 == kKeyPgUp) && has_previous) return -1;
         }
@@ -747,7 +747,7 @@ int HLPstrN1(int position, int count, int key, int first_row) {
       return cur;
     }
   }
-  if (key == 9) return cur + 1 < count ? cur + 1 : 0;
+  if (key == kKeyTab) return cur + 1 < count ? cur + 1 : 0;
   for (int s = 1; s <= count; ++s) {
     int k = (cur + s) % count;
     char name[13];
@@ -770,8 +770,8 @@ int HLPstrN(int count, int first_row) {
     if (row < 25) DISPonof(row, col, 17);
     int k = getzn("*", "*", 2);
     if (row < 25) DISPonof(row, col, -17);
-    if (k == 27 || k == kKeyF10 || k == kKeyCtrlF10) return 0;
-    if (k == 10) {
+    if (k == kKeyEsc || k == kKeyF10 || k == kKeyCtrlF10) return 0;
+    if (k == kKeyEnter) {
       char name[13];
       int n = itemName(cur, name);
       ROBtmp[0] = static_cast<char>(n);

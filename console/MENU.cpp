@@ -1405,8 +1405,8 @@ bool secretMatches(const char* expected) {
   bool bad = false;
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10) break;
-    if (k == 27) {
+    if (k == kKeyEnter) break;
+    if (k == kKeyEsc) {
       bad = true;
       break;
     }
@@ -1479,10 +1479,10 @@ void MENUb8() {
     highlight(NRba, false);
     int n = NRba;
     switch (k) {
-      case 10:
+      case kKeyEnter:
         if (MENUb8b() == -1) return;
         break;
-      case 9:
+      case kKeyTab:
       case kKeyRight: n = (NRba + 1) % entryCount; break;
       case kKeyShiftTab:
       case kKeyCtrlTab:

@@ -113,11 +113,11 @@ int read_digits(int* out, int max_digits, int32_t limit, bool star, bool* starre
       *starred = true;
       return -1;
     }
-    if (k == 10 || k == kKeyF10) {
+    if (k == kKeyEnter || k == kKeyF10) {
       *out = v;
       return n;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) {
         v /= 10;
         n = prib1(n);
@@ -142,7 +142,7 @@ int yes_no(bool suspend_macro) {
   if (suspend_macro) MACsta &= ~2;
   int k = getzn("*", "", 2);
   if (suspend_macro && replay && (MACsta & 1)) MACsta |= 2;
-  pric0(k == 10 ? ' ' : k);
+  pric0(k == kKeyEnter ? ' ' : k);
   KURSOR(mode);
   return k == 'T' ? 0 : (k == 'Q' ? -1 : 1);
 }
@@ -314,12 +314,12 @@ int scanjw(char* text, int width) {
     EKRdisT(start, ans, len);
     GOTOXY2(cell_rrcc(start + cur));
     int k = getzn("*", "*", 0);
-    if (k == 9) k = ' ';
-    if (k == 10 || k == kKeyF10) {
+    if (k == kKeyTab) k = ' ';
+    if (k == kKeyEnter || k == kKeyF10) {
       if (len > 0 && ans[len - 1] == ' ') --len;
       std::memcpy(text, ans, static_cast<size_t>(len));
       text[len] = 0;
-      if (len == 0 && w > 1) text[1] = static_cast<char>(k == 10 ? 0 : 2);
+      if (len == 0 && w > 1) text[1] = static_cast<char>(k == kKeyEnter ? 0 : 2);
       int row = (start + cur) / 80 + 1;
       GOTOXY2((row > 24 ? 24 : row) * 100);
       if (len == 0) return 0;
@@ -331,7 +331,7 @@ int scanjw(char* text, int width) {
       case kKeyEnd: cur = len; break;      // End
       case kKeyLeft: if (cur > 0) --cur; break;
       case kKeyRight: if (cur < len) ++cur; break;
-      case 8:
+      case kKeyBackspace:
         if (cur > 0) {
           --cur;
           std::memmove(ans + cur, ans + cur + 1, static_cast<size_t>(len - cur - 1));
@@ -437,8 +437,8 @@ int scanjwl2(int flag) {
   int v = 0, n = 0;
   for (;;) {
     int k = getzn("*", "*", 2);
-    if (k == 10) return n ? v : -1;
-    if (k == 27) {
+    if (k == kKeyEnter) return n ? v : -1;
+    if (k == kKeyEsc) {
       if (n == 0) return -2;
       if (flag == 0) return v + 100;
       continue;
@@ -455,7 +455,7 @@ int scanjwl2(int flag) {
       }
       continue;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) {
         v /= 10;
         n = prib1(n);
@@ -507,11 +507,11 @@ int USTsep(int a) {
   int n = 0;
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10 && n == 0) {
+    if (k == kKeyEnter && n == 0) {
       std::memcpy(SEPwe, "001", 4);
       return -a;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) n = prib1(n);
       continue;
     }
@@ -836,9 +836,9 @@ int UstTypD(int type, int level) {
 int WYBkol3(int* row, int* column) {
   int k = getzn("*", "*", 0);
   switch (k) {
-    case 10: return 1;
-    case 27: case kKeyF10: return 2;
-    case 9: case kKeyRight:  // Tab, Right
+    case kKeyEnter: return 1;
+    case kKeyEsc: case kKeyF10: return 2;
+    case kKeyTab: case kKeyRight:  // Tab, Right
       if (*column < 15) ++*column;
       else if (*row < 15) { *column = 0; ++*row; }
       break;
@@ -899,7 +899,7 @@ int WYBkol() {
     if (changed == 0) return 0;
     EKRpri1(2100, MZ("Czy akceptujesz wybrane kolory (T - tak, N - nie, Enter - rezygnuj"));
     int k = getzn("TN\n", "", 2);
-    if (k == 10) {
+    if (k == kKeyEnter) {
       EnoriZ = kept[0];
       EreviZ = kept[1];
       EinsiZ = kept[2];

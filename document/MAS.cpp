@@ -611,7 +611,7 @@ int MAS8a(int full) {
       WARqq = q;
       int row = 0;
       const int key = LIStabE(-9, 14, TABmasW, &row, "", "");
-      if (key == 10) return -1;
+      if (key == kKeyEnter) return -1;
       WARtt0 = row - 1;
       break;
     }

@@ -375,11 +375,11 @@ int MODkey(int k) {
     return 0;
   }
   if (k < 0) return ESCAPEM(-k);
-  if (k == 27 && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
+  if (k == kKeyEsc && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
     escDropped = true;
     return 0;
   }
-  if (k == 10 && escDropped) {
+  if (k == kKeyEnter && escDropped) {
     escDropped = false;
     return 0;
   }

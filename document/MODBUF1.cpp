@@ -317,7 +317,7 @@ int chooseNumerator() {
   int chosen = -1;
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 10) break;
+    if (k == kKeyEnter) break;
     if (k >= '1' && k <= '4' && (symboN[k - '1'] & 15)) {
       chosen = k - '1';
       break;
@@ -409,7 +409,7 @@ int KLFUNM3(int scan) {
       const int k = getzn(".", "", 0);
       CLREKRi(23);
       HLPzna = k;
-      HLPszu("zna", k == 10 ? 0 : 1);
+      HLPszu("zna", k == kKeyEnter ? 0 : 1);
       break;
     }
     case scanOf(kKeyAltH):

@@ -6,6 +6,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
+#include "console/keys.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
@@ -90,7 +91,7 @@ void MODrange(int& from, int& to) {
 
 int STERM(unsigned char c) {
   switch (c) {
-    case 8:  // Backspace
+    case kKeyBackspace:  // Backspace
       if (BUFxy % kLine == 0 || BUFxy <= BUFpxy) {
         BUCZ();
       } else {
@@ -98,11 +99,11 @@ int STERM(unsigned char c) {
         DEL(BUFxy);
       }
       break;
-    case 9: NASPOPq(1); break;
-    case 10: NASPOPp(0); break;
+    case kKeyTab: NASPOPq(1); break;
+    case kKeyEnter: NASPOPp(0); break;
     case 12: ESCAPEM(scanOf(kKeyPgDn)); break;  // Ctrl+L: ten rows down, as PgDn
     case 26: KLFUNMz(); break;
-    case 27: ESCpq(BUFkxy, 0); break;
+    case kKeyEsc: ESCpq(BUFkxy, 0); break;
     default: break;
   }
   return 0;
@@ -207,7 +208,7 @@ int ZNAc1() {
     MODrow(BUFxy / kLine);
     return 0;
   }
-  const unsigned char target = k == 10 ? kTextEnd : static_cast<unsigned char>(k);
+  const unsigned char target = k == kKeyEnter ? kTextEnd : static_cast<unsigned char>(k);
   if (!blockMarked()) {
     const int at = BUFxy;
     while (BUFxy < BUFkxy && BUFOR[BUFxy] == ' ') ++BUFxy;

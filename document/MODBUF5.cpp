@@ -10,6 +10,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -198,7 +199,7 @@ int askMode(int mode, bool text) {
   int chosen = -1;
   for (;;) {
     const int k = getzn("*", "*", 2);
-    if (k == 10) break;
+    if (k == kKeyEnter) break;
     if (k == 'T') {
       chosen = mode;
       break;

@@ -455,7 +455,7 @@ int OPRBi1yd(int flags) {
       return 3;
     } else if (k == kKeyF1) {
       HLPszu("sz4", 59);
-    } else if ((k == 10 && !(MENwskI & 1)) || k == kKeyF6) {
+    } else if ((k == kKeyEnter && !(MENwskI & 1)) || k == kKeyF6) {
       KURSOR(0);
       return 0;
     } else if (k == kKeyLeft) {
@@ -572,7 +572,7 @@ int OPRBi1yf(int which) {
     EKRpri1((kTop + 1 + cur - top) * 100 + kTextCol, "====>");
     KURSOR(0);
     const int k = getzn("*", "*", 0);
-    if (k == 10) return OPRBi1yg(cur + 1, which);
+    if (k == kKeyEnter) return OPRBi1yg(cur + 1, which);
     if (k == kKeyHome || k == kKeyCtrlHome) cur = 0;
     else if (k == kKeyDown) cur = std::min(cur + 1, n - 1);
     else if (k == kKeyUp) cur = std::max(cur - 1, 0);

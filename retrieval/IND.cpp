@@ -505,13 +505,13 @@ int enterResult(int k) {
 // One key of the loop: 0 go on, otherwise the browser's result.
 int oneKey(int k, int& p) {
   if (k == '#' && CZYss2 == 1) return 35;
-  if (k == kKeyAltEnter || (k == 8 && p == 0)) {
+  if (k == kKeyAltEnter || (k == kKeyBackspace && p == 0)) {
     if (INDzob() == 0) return 0;
     k = 10;
   }
-  if (k == 9) return 15;
+  if (k == kKeyTab) return 15;
   if (k == '/' && p == 0) k = '?';
-  if ((k == 10 || k == '?') && p == 0) return enterResult(k);
+  if ((k == kKeyEnter || k == '?') && p == 0) return enterResult(k);
   if ((k == '+' || k == '-') && p == 0) return INDdisp1(k);
   if (k == kKeyF12 || k == kKeyShiftF12 || k == kKeyCtrlF12 || k == kKeyAltF12) return INDdisp2(k);
   if (k == '*') {
@@ -521,8 +521,8 @@ int oneKey(int k, int& p) {
     p = 0;
     return 0;
   }
-  if ((k == 10 || k == 27) && p > 0) {
-    atPrefix(k == 10);
+  if ((k == kKeyEnter || k == kKeyEsc) && p > 0) {
+    atPrefix(k == kKeyEnter);
     CLREKRi(24);
     KURSOR(0);
     p = 0;

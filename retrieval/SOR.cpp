@@ -377,7 +377,7 @@ int keyScreen() {
     if (LIklu <= 0) return -1;
     showKeys();
     const int k = getzn("\n\x1b", "*", 0);
-    if (k == 10) return 0;
+    if (k == kKeyEnter) return 0;
     if (k == kKeyF10) return -1;
     if ((k == kKeyF2 || k == kKeyF3) && NRsorZ != 0) {
       const int step = k == kKeyF2 ? -1 : 1;
@@ -387,7 +387,7 @@ int keyScreen() {
       }
       continue;
     }
-    if (k != 27) continue;
+    if (k != kKeyEsc) continue;
     CLREKRi(2);
     EKRpri1(200, MZ("Podaj nr zestawu kluczy sortowania (\"Enter\" - inaczej określić klucze)   "));
     const int n = scanjwl2(1);

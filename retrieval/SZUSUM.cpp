@@ -8,6 +8,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -217,7 +218,7 @@ int SZUsum() {
     const int key = EntEsc1();
     if (key == 13) break;
     if (key == 68) return 0;
-    if (key == 27) ask = true;
+    if (key == kKeyEsc) ask = true;
   }
   if (ask && !askChoice()) return 0;
   SZUsum3();

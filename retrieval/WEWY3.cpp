@@ -150,7 +150,7 @@ int WEWYjakD(int exportForm) {
     else if (exportForm && (c == 'N' || c == 'D')) {
       current = 1;
       CzyNum = c == 'N' ? 1 : 2;
-    } else if (k == 10 || k == 13) {
+    } else if (k == kKeyEnter || k == 13) {
     } else if (k == kKeyF10) {
       return -1;
     } else {

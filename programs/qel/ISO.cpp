@@ -629,13 +629,13 @@ int ISOczytN2() {
       EKRdisTb(screen);
       continue;
     }
-    if (k == 27) return 27;
+    if (k == kKeyEsc) return 27;
     if (k == 'U') WskKod3 = 3;
     else if (k == 'I') WskKod3 = 1;
     else if (k == 'A') WskKod3 = 2, WskKod1a = 1;
     else if (k == 'B') WskKod3 = 2, WskKod1a = 0;
     else if (k == 'W') WskKod3 = 4;
-    else if (k != 10) continue;
+    else if (k != kKeyEnter) continue;
     break;
   }
   CLREKRj(9, 16);
@@ -666,10 +666,10 @@ int askChoice(int row, const Choice& c, int& value) {
     GOTOXY2((row * 100 + 147) | 0x1000);
     const int k = dialogKey();
     KURSOR(0);
-    if (k == 27) return 27;
+    if (k == kKeyEsc) return 27;
     if (k == c.keyA) value = c.valueA;
     else if (k == c.keyB) value = c.valueB;
-    else if (k != 10) continue;
+    else if (k != kKeyEnter) continue;
     EKRpri1(at, value == c.valueA ? c.shownA : c.shownB);
     return 0;
   }

@@ -211,12 +211,12 @@ int USTtab2(int count) {
     return -1;
   }
   if (k < 0) return static_cast<int>(ESCAPEi(-k, count));
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   if (k == '*') {
     std::memset(IND0.key, 0, sizeof IND0.key);
     std::memcpy(IND0.key, KLUost, sizeof KLUost);
     USTtab2a(static_cast<int>(sizeof KLUost));
-  } else if (k == 27) {
+  } else if (k == kKeyEsc) {
     if (count <= kPreviewMost) typedStart();
   } else if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) {
     jumpToLetter(k);

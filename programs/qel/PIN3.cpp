@@ -275,8 +275,8 @@ int chooseReference(bool none) {
   draw();
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 27 || k == kKeyF10) return -1;
-    if (k == 10) return none ? -1 : OPIdok1.e[top + line].position;
+    if (k == kKeyEsc || k == kKeyF10) return -1;
+    if (k == kKeyEnter) return none ? -1 : OPIdok1.e[top + line].position;
     if (k == kKeyF1 || k == kKeyShiftF1) {
       HLPszu("khw", -k);
       continue;

@@ -670,7 +670,7 @@ int WYKONb(int letter) {
 int WYKONcc() {
   if (!(MACsta & 0x04) && keyboardNext()) WypDat(2330);
   const int k = getzn("*", "*", 0);
-  if (k == 10) return 1;
+  if (k == kKeyEnter) return 1;
   if (k < 0) return WYKONb(WYKONa(k));
   return WYKONb(k);
 }
