@@ -564,8 +564,8 @@ int HLPszu(const char* topic, int which) {
   if (MACsta & 0x01) return -1;
   if (!topic || std::strlen(topic) < 3) return -1;
   int choose = which;
-  if (which == 59) choose = HLPwsk == 1 ? 1 : 0;
-  if (which == 84) choose = HLPwsk == 1 ? 0 : 1;
+  if (which == scanOf(kKeyF1)) choose = HLPwsk == 1 ? 1 : 0;
+  if (which == scanOf(kKeyShiftF1)) choose = HLPwsk == 1 ? 0 : 1;
   int first, last;
   if (!topicRange(topic, choose, &first, &last)) return -1;
   int fd = (choose == 1 && FDhp1 >= 0) ? FDhp1 : FDhp;

@@ -1607,7 +1607,7 @@ int MENU0a2() {
     GOTOXY2(0x1000 + 1370);
     k = getzn("*", "*", 2);
     if (k == kKeyF1 || k == kKeyShiftF1) {
-      HLPszu("otw", k == kKeyF1 ? 59 : 84);
+      HLPszu("otw", scanOf(k));
       continue;
     }
     if (k <= 0) continue;

@@ -157,7 +157,7 @@ int MAS2() {
     StrzV(cell, 2 * 256 + 4);
     const int k = scanjwl2(0);
     if (k == -6) {
-      HLPszu("msu", 59);
+      HLPszu("msu", scanOf(kKeyF1));
       continue;
     }
     if (k == -5) return -2;
@@ -548,14 +548,14 @@ int MAS3() {
     DISPmasn();
     const int r = MASKUJ(again);
     const int before = nrmas;
-    if (r == 60) MAS4(-1);
-    else if (r == 61) MAS4(1);
-    else if (r == 86) MAS6();
+    if (r == scanOf(kKeyF2)) MAS4(-1);
+    else if (r == scanOf(kKeyF3)) MAS4(1);
+    else if (r == scanOf(kKeyShiftF3)) MAS6();
     else break;
     // MAS4 keeps the current mask (with the bell) when no other fits: the
     // view stays on the same mask and F9 keeps its meaning.  MAS6 reads
     // the mask from the file again, even under the same number.
-    if (r == 86 || nrmas != before) {
+    if (r == scanOf(kKeyShiftF3) || nrmas != before) {
       again = 1;
       EKRpri1(2255, "#m");
     }

@@ -251,7 +251,7 @@ int KLFUNM4y(int key) {
   const int start = nrind;
   int p = start;
   for (int k = 0; k < n; ++k) {
-    p = key == 60 ? (p + n - 1) % n : (p + 1) % n;
+    p = key == scanOf(kKeyF2) ? (p + n - 1) % n : (p + 1) % n;
     if (p == start) break;
     if (keyLength(p) != 0) {
       nrind = p;

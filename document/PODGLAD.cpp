@@ -418,7 +418,7 @@ int OPRBi1yc(int flags) {
     } else if (k == kKeyF10) {
       return 3;
     } else if (k == kKeyF1) {
-      HLPszu("sz4", 59);
+      HLPszu("sz4", scanOf(kKeyF1));
     }
   }
 }
@@ -454,7 +454,7 @@ int OPRBi1yd(int flags) {
       KURSOR(0);
       return 3;
     } else if (k == kKeyF1) {
-      HLPszu("sz4", 59);
+      HLPszu("sz4", scanOf(kKeyF1));
     } else if ((k == kKeyEnter && !(MENwskI & 1)) || k == kKeyF6) {
       KURSOR(0);
       return 0;

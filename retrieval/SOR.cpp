@@ -435,7 +435,7 @@ int LISsor4() {
       GOTOXY2(200 + w);
       const int n = scanjwl2(1);
       if (n == -6) {
-        HLPszu("sru", 59);
+        HLPszu("sru", scanOf(kKeyF1));
         continue;
       }
       if (n == -5) return -1;
@@ -460,7 +460,7 @@ int askLetter(int pos, const char* letters, const char* topic) {
     GOTOXY2(pos);
     const int k = getzn(letters, "", 2);
     if (k != '?') return k;
-    HLPszu(topic, 59);
+    HLPszu(topic, scanOf(kKeyF1));
   }
 }
 

@@ -217,7 +217,7 @@ int SZUsum() {
     for (int k = 0; k < chosen(); ++k) showChoice(4 + k, qq[k]);
     const int key = EntEsc1();
     if (key == 13) break;
-    if (key == 68) return 0;
+    if (key == scanOf(kKeyF10)) return 0;
     if (key == kKeyEsc) ask = true;
   }
   if (ask && !askChoice()) return 0;

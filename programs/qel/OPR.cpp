@@ -379,7 +379,7 @@ void walkFromNumber() {
       ++shown;
       int d = KIERsz, k = 0;
       const int key = WYPdok(&d, &k);
-      if (key == 68 || key == 67 || wskmen2) return;
+      if (key == scanOf(kKeyF10) || key == scanOf(kKeyF9) || wskmen2) return;
       ILEop = k;
       if (d == 0) continue;
       KIERsz = d;
@@ -425,7 +425,7 @@ int browseOne(int* d, int* k) {
   return WYPdok(d, k);
 }
 
-bool endsWalk(int key) { return key == 68 || key == 67; }
+bool endsWalk(int key) { return key == scanOf(kKeyF10) || key == scanOf(kKeyF9); }
 
 }  // namespace
 
