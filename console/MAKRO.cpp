@@ -157,12 +157,12 @@ int MACwypX() {
 
 int MACwybF(int pos, int key, int count) {
   switch (key) {
-    case kKeyHome: case kKeyCtrlHome: return 0;                       // Home, Ctrl+Home
-    case kKeyEnd: case kKeyCtrlEnd: return count - 1;               // End, Ctrl+End
-    case kKeyUp: return pos > 0 ? pos - 1 : pos;            // Up
-    case kKeyDown: return pos < count - 1 ? pos + 1 : pos;    // Down
-    case kKeyLeft: case kKeyCtrlLeft: return pos >= 20 ? pos - 20 : pos;        // Left
-    case kKeyRight: case kKeyCtrlRight: return pos + 20 < count ? pos + 20 : pos; // Right
+    case kKeyHome: case kKeyCtrlHome: return 0;
+    case kKeyEnd: case kKeyCtrlEnd: return count - 1;
+    case kKeyUp: return pos > 0 ? pos - 1 : pos;
+    case kKeyDown: return pos < count - 1 ? pos + 1 : pos;
+    case kKeyLeft: case kKeyCtrlLeft: return pos >= 20 ? pos - 20 : pos;
+    case kKeyRight: case kKeyCtrlRight: return pos + 20 < count ? pos + 20 : pos;
     default: return pos;
   }
 }

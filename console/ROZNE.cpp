@@ -327,8 +327,8 @@ int scanjw(char* text, int width) {
       return len;
     }
     switch (k) {
-      case kKeyHome: cur = 0; break;        // Home
-      case kKeyEnd: cur = len; break;      // End
+      case kKeyHome: cur = 0; break;
+      case kKeyEnd: cur = len; break;
       case kKeyLeft: if (cur > 0) --cur; break;
       case kKeyRight: if (cur < len) ++cur; break;
       case kKeyBackspace:
@@ -838,11 +838,11 @@ int WYBkol3(int* row, int* column) {
   switch (k) {
     case kKeyEnter: return 1;
     case kKeyEsc: case kKeyF10: return 2;
-    case kKeyTab: case kKeyRight:  // Tab, Right
+    case kKeyTab: case kKeyRight:
       if (*column < 15) ++*column;
       else if (*row < 15) { *column = 0; ++*row; }
       break;
-    case kKeyShiftTab: case kKeyCtrlTab: case kKeyLeft:  // Shift+Tab, Ctrl+Tab, Left
+    case kKeyShiftTab: case kKeyCtrlTab: case kKeyLeft:
       if (*column > 0) --*column;
       else if (*row > 0) { *column = 15; --*row; }
       break;

@@ -119,8 +119,8 @@ int TestKodK() {
       }
       if (k <= 0) continue;
       pric0(k);
-      if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') || k == ' ' || k == kKeyEnter ||
-          k == 13)
+      if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') || k == ' ' ||
+          k == kKeyEnter || k == 13)
         continue;
       kept[n++] = static_cast<unsigned char>(k);
     }

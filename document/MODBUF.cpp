@@ -365,8 +365,8 @@ int MODkey(int k) {
   // sequence (list option J=F): it is dropped, and the Enter that follows.
   static bool escDropped = false;
   if (k > 0) ZNAc0(0);
-  if (k == kKeyCtrlF9 || k == kKeyCtrlF12) return CzytISO();  // Ctrl+F9, Ctrl+F12
-  if (k == kKeyShiftF9 || k == kKeyAltF12) {                   // Shift+F9, Alt+F12
+  if (k == kKeyCtrlF9 || k == kKeyCtrlF12) return CzytISO();
+  if (k == kKeyShiftF9 || k == kKeyAltF12) {
     ISOczytN();
     return 0;
   }

@@ -91,7 +91,7 @@ void MODrange(int& from, int& to) {
 
 int STERM(unsigned char c) {
   switch (c) {
-    case kKeyBackspace:  // Backspace
+    case kKeyBackspace:
       if (BUFxy % kLine == 0 || BUFxy <= BUFpxy) {
         BUCZ();
       } else {
