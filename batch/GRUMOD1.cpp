@@ -9,6 +9,7 @@
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
@@ -296,7 +297,7 @@ int LIStabE(int row, int last, const char* const* table, int* chosen, const char
   int key;
   for (;;) {
     key = getzn("*", "", 2);
-    if (key == 10) {
+    if (key == kKeyEnter) {
       if (!enter) continue;
       key = static_cast<unsigned char>(keys[0]);
     } else if (!inSet(keys, key)) {
@@ -307,13 +308,13 @@ int LIStabE(int row, int last, const char* const* table, int* chosen, const char
       GOTOXY2(a.top * 100 + a.cursorCol);
       continue;
     }
-    if (key != 10 && inSet(excluded, key)) continue;
+    if (key != kKeyEnter && inSet(excluded, key)) continue;
     break;
   }
 
   int pick = end;  // the "q" row (or the row after the last) when none
   for (int i = 2; i < end; ++i) {
-    if (key != 10 && carriesKey(table[i] + 1, key)) {
+    if (key != kKeyEnter && carriesKey(table[i] + 1, key)) {
       pick = i;
       break;
     }

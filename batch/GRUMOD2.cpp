@@ -5,7 +5,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "console/KODUJ.h"
 #include "console/MAKRO.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -39,6 +39,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/ascii.h"
 
 int RDpro = 0;
 int LISkod = 0;
@@ -430,8 +431,8 @@ void printLit(int pos, const char* text, const char* keys) {
 int readChoice(const char* allowed, bool enter) {
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10 && enter) return 10;
-    if (k > 0 && k < 128) k = std::toupper(k);
+    if (k == kKeyEnter && enter) return 10;
+    k = asciiUpper(k);
     if (k > 0 && std::strchr(allowed, k)) return k;
   }
 }
@@ -576,14 +577,14 @@ std::string LISscan(int pos) {
     EKRdisT((pos / 100) * 80 + pos % 100, t.data(), static_cast<int>(t.size()));
     GOTOXY2(pos + static_cast<int>(t.size()));
     int k = getzn("*", "*", 0);
-    if (k == 10 || k == -68) break;
-    if (k == 8) {
+    if (k == kKeyEnter || k == kKeyF10) break;
+    if (k == kKeyBackspace) {
       if (!t.empty()) t.pop_back();
       continue;
     }
     if (t.size() >= kMaxChars) continue;
-    if (k == 27) k = LISscan1();
-    if (k == 9) k = ' ';
+    if (k == kKeyEsc) k = LISscan1();
+    if (k == kKeyTab) k = ' ';
     if (k < 32) continue;
     if (k == ' ' && (t.empty() || t.back() == ' ')) continue;
     t += static_cast<char>(k);
@@ -1155,12 +1156,12 @@ int LISmov1x(int item, int first, int last, int row) {
   for (;;) {
     GOTOXY2((row + 1) * 100 + 37);
     key = getzn("*", "*", 0);
-    if (key == 10) return -1;
+    if (key == kKeyEnter) return -1;
     if (key == '?') {
       HLPszu("ls1", 0);
       continue;
     }
-    if (key > 0 && key < 128) key = std::toupper(key);
+    key = asciiUpper(key);
     if (key > 0 && keys.find(static_cast<char>(key)) != std::string::npos) break;
   }
   CLREKRj(row, 25);

@@ -14,6 +14,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
@@ -93,7 +94,7 @@ int32_t askNumber(int pos) {
 int askKey(const char* keys) {
   const std::string allowed = std::string(keys) + "\n";
   const int k = getznA(allowed.c_str(), 2);
-  if (k != 10) pric0(k);
+  if (k != kKeyEnter) pric0(k);
   return k;
 }
 
@@ -254,7 +255,7 @@ int LISsyg(int row) {
   EKRpri1((row + 2) * 100 + 4, MZ("R - tworzyć raport o błędach w zbiorze \"qel.log\""));
   GOTOXY2((row * 100 + 60) | 0x1000);
   const int k = askKey("ER");
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   BLwe = k == 'E' ? 1 : 2;
   if (BLwe == 2 && OTWlog() != 0) return -1;
   BLwe1 = 0;
@@ -265,7 +266,7 @@ int LIStst0() {
   EKRpriS(0, "#L#H, #B");
   int chosen = 0;
   const int key = LIStabE(1, 8, TABjakT, &chosen, "tst", "");
-  if (key == 10) return -1;
+  if (key == kKeyEnter) return -1;
   ZMrob[0] = key;
   if (key == 'W') return LISprzW1(0);
   if (LISsyg(4) != 0) return -1;
@@ -362,7 +363,7 @@ int askEntryDate() {
 int LISsys0() {
   int chosen = 0;
   const int key = LIStabE(0, 10, TABsys, &chosen, "", "");
-  if (key == 10) return -1;
+  if (key == kKeyEnter) return -1;
   RDpro = static_cast<unsigned char>(TABsys[chosen][0]);
   if (RDpro == 75) return askEntryDate();
   if (RDpro == 11) return LISwia0();
@@ -749,7 +750,7 @@ int LISspeX1() {
   }
   GOTOXY2(230 | 0x1000);
   const int k = askKey("12");
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   SpecTyp = k - '0';
   if (SpecTyp == 1) return LISspeX1a();
   if (!lookUpAction2()) BLAN(255);

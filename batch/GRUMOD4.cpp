@@ -21,6 +21,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -531,7 +532,7 @@ int askSubfield(int f, int pos) {
 // The answer to a T/N question at pos: 'T', 'N', or 0 for Enter.
 int askYesNo(int pos) {
   const int k = readKey(pos, "TN\n");
-  return k == 10 ? 0 : k;
+  return k == kKeyEnter ? 0 : k;
 }
 
 }  // namespace
@@ -968,7 +969,7 @@ int LISprz0() {
   int chosen = 0;
   const int key = LIStabE(0, 23, TABprze, &chosen, "ls2", PEXA == 1 ? "" : "X");
   int rc = -1;
-  if (key != 10 && TABprze[chosen][0] != 'q') {
+  if (key != kKeyEnter && TABprze[chosen][0] != 'q') {
     for (int& z : ZMrob) z = -1;
     ZMrob[1] = key;
     RDpro = static_cast<unsigned char>(TABprze[chosen][0]);

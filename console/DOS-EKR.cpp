@@ -8,6 +8,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "platform/console.h"
+#include "storage/ascii.h"
 
 unsigned char ekranZ[2000];
 unsigned char ekranS[2000];
@@ -114,7 +115,7 @@ int EKRust1(char* text) {
   int n = 0;
   for (; text[n]; ++n) {
     int c = static_cast<unsigned char>(text[n]);
-    if (c >= 'a' && c <= 'z') c -= 32;
+    c = asciiUpper(c);
     if (c >= '0' && c <= '9') text[n] = static_cast<char>(c - '0');
     else if (c >= 'A' && c <= 'F') text[n] = static_cast<char>(c - 'A' + 10);
     else return -1;

@@ -8,11 +8,13 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BLADY.h"
+#include "storage/ascii.h"
 
 int CZYeof = 0;
 std::FILE* FDskr = nullptr;
@@ -35,7 +37,7 @@ int raw_key(int* ext) {
   return c;
 }
 
-bool is_f10(int c, int ext) { return c == 0 && ext == 68; }
+bool is_f10(int c, int ext) { return c == 0 && ext == scanOf(kKeyF10); }
 
 // A typed character in the memory code page.
 int from_keyboard(int c) {
@@ -67,7 +69,10 @@ int script_key(const char* n) {
     const char* name;
     int base;
   };
-  static const Prefix kF[] = {{"FS", 84}, {"FC", 94}, {"FA", 104}, {"F", 59}};
+  static const Prefix kF[] = {{"FS", scanOf(kKeyShiftF1)},
+                              {"FC", scanOf(kKeyCtrlF1)},
+                              {"FA", scanOf(kKeyAltF1)},
+                              {"F", scanOf(kKeyF1)}};
   for (const Prefix& f : kF) {
     size_t len = std::strlen(f.name);
     if (std::strncmp(n, f.name, len) == 0 && n[len] >= '0' && n[len] <= '9') {
@@ -80,11 +85,33 @@ int script_key(const char* n) {
     int key;
   };
   static const Named kNames[] = {
-      {"SPAC", ' '},  {"ENTE", 10},   {";", ';'},     {"\\", '\\'},   {"HOMC", -119}, {"HOM", -71},
-      {"ENDC", -117}, {"END", -79},   {"PGUC", -132}, {"PGU", -73},   {"PGDC", -118}, {"PGD", -81},
-      {"STGC", -141}, {"STG", -72},   {"STDC", -145}, {"STD", -80},   {"STLC", -115}, {"STL", -75},
-      {"STPC", -116}, {"STP", -77},   {"TBL", 9},     {"TAB", -15},   {"INS", -82},   {"DEL", -83},
-      {"COF", 8},     {"ESCA", 28},   {"ESC", 27},
+      {"SPAC", ' '},
+      {"ENTE", kKeyEnter},
+      {";", ';'},
+      {"\\", '\\'},
+      {"HOMC", kKeyCtrlHome},
+      {"HOM", kKeyHome},
+      {"ENDC", kKeyCtrlEnd},
+      {"END", kKeyEnd},
+      {"PGUC", kKeyCtrlPgUp},
+      {"PGU", kKeyPgUp},
+      {"PGDC", kKeyCtrlPgDn},
+      {"PGD", kKeyPgDn},
+      {"STGC", kKeyCtrlUp},
+      {"STG", kKeyUp},
+      {"STDC", kKeyCtrlDown},
+      {"STD", kKeyDown},
+      {"STLC", kKeyCtrlLeft},
+      {"STL", kKeyLeft},
+      {"STPC", kKeyCtrlRight},
+      {"STP", kKeyRight},
+      {"TBL", kKeyTab},
+      {"TAB", kKeyShiftTab},
+      {"INS", kKeyIns},
+      {"DEL", kKeyDel},
+      {"COF", kKeyBackspace},
+      {"ESCA", kKeyReadError},
+      {"ESC", kKeyEsc},
   };
   for (const Named& e : kNames)
     if (std::strcmp(n, e.name) == 0) return e.key;
@@ -121,16 +148,16 @@ int getzn(const char* allowed, const char* specials, int flags) {
     if (k == 13) k = 10;
     const int last = MACkod();
     // Pauses of a macro that end on their own key.
-    if ((MACsta & 1) && ((last == 251 && k == 10) || (last == 249 && k == 96))) {
+    if ((MACsta & 1) && ((last == 251 && k == kKeyEnter) || (last == 249 && k == 96))) {
       MACsta |= 2;
       continue;
     }
     switch (k) {
-      case 11: return -37;  // Ctrl+K: Alt+K
-      case 7: return -34;   // Ctrl+G: Alt+G
-      case 22: return -47;  // Ctrl+V: Alt+V
-      case 25: return -21;  // Ctrl+Y: Alt+Y
-      case 21: return -22;  // Ctrl+U: Alt+U
+      case 11: return kKeyAltK;  // Ctrl+K
+      case 7: return kKeyAltG;   // Ctrl+G
+      case 22: return kKeyAltV;  // Ctrl+V
+      case 25: return kKeyAltY;  // Ctrl+Y
+      case 21: return kKeyAltU;  // Ctrl+U
       default: break;
     }
     if (sp[0] != 0 && k < 0) {
@@ -145,22 +172,22 @@ int getzn(const char* allowed, const char* specials, int flags) {
       if (MACsta == 0) MACwyg();
       continue;
     }
-    if (k == -50) {
+    if (k == kKeyAltM) {
       if (MACsta == 0) MACwyb();
       continue;
     }
-    if (k == -17) {
+    if (k == kKeyAltW) {
       start_script();
       continue;
     }
-    if (k == -23) k = 186;  // Alt+I: the key-cut mark
+    if (k == kKeyAltI) k = 186;  // the key-cut mark
     if (k >= 0) {
       if (flags & 2) k = TOUP(k);
       if (getzn4(allowed, k) != 0) continue;
     } else if (sp[0] != '*') {
       continue;
     }
-    if ((MACsta & 1) && (k == 10 || last == 252)) MACsta |= 2;
+    if ((MACsta & 1) && (k == kKeyEnter || last == 252)) MACsta |= 2;
     if (k >= 1 && (flags & 1)) pric0(k);
     return k;
   }
@@ -171,7 +198,7 @@ int getzn2() {
   if (c == 224 && plat::kbhit()) c = 0;
   if (c == 0) {
     int b = plat::getch();
-    if (b < 0) return 28;
+    if (b < 0) return kKeyReadError;
     const int row = (wsklitM >= 0 && wsklitM <= 3) ? 2 * wsklitM + 3 : 1;
     for (int j = 0; j < 9; ++j)
       if (b == TK[11][j]) return TK[row][j];
@@ -187,10 +214,10 @@ int getzn2() {
 int getzn3(int control) {
   int base;
   switch (control) {
-    case 6: base = 59; break;   // Ctrl+F: F-key
-    case 2: base = 84; break;   // Ctrl+B: Shift+F-key
-    case 4: base = 94; break;   // Ctrl+D: Ctrl+F-key
-    case 1: base = 104; break;  // Ctrl+A: Alt+F-key
+    case 6: base = scanOf(kKeyF1); break;       // Ctrl+F: F-key
+    case 2: base = scanOf(kKeyShiftF1); break;  // Ctrl+B: Shift+F-key
+    case 4: base = scanOf(kKeyCtrlF1); break;   // Ctrl+D: Ctrl+F-key
+    case 1: base = scanOf(kKeyAltF1); break;    // Ctrl+A: Alt+F-key
     default: return 0;
   }
   int ext;
@@ -262,7 +289,7 @@ int getskr() {
       if (c == '\r') c = '\n';
       if (nlen >= 0) {
         if (!eof && c != ' ' && c != '\n') {
-          if (nlen < 4) name[nlen++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+          if (nlen < 4) name[nlen++] = static_cast<char>(asciiUpper(c));
           continue;
         }
         // A blank, a line end or the end of the file ends the name.
@@ -319,23 +346,25 @@ int WaitChar() {
 int CZYTznKN() {
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k >= 0 || k == -68) return k;
+    if (k >= 0 || k == kKeyF10) return k;
   }
 }
 
 int CZYfun(int code) {
-  return (code >= 59 && code <= 68) || (code >= 84 && code <= 113) || (code >= 133 && code <= 140);
+  const int key = -code;
+  return (key <= kKeyF1 && key >= kKeyF10) || (key <= kKeyShiftF1 && key >= kKeyAltF10) ||
+         (key <= kKeyF11 && key >= kKeyAltF12);
 }
 
 int EntEsc1() {
   for (;;) {
     int k = getzn("*", "*", 0);
     switch (k) {
-      case 10: return 13;
-      case 27: return 27;
-      case -68: return 68;
-      case -60: return 60;
-      case -61: return 61;
+      case kKeyEnter: return 13;
+      case kKeyEsc: return 27;
+      case kKeyF10: return scanOf(kKeyF10);
+      case kKeyF2: return scanOf(kKeyF2);
+      case kKeyF3: return scanOf(kKeyF3);
       default: break;
     }
   }

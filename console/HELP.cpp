@@ -1,5 +1,6 @@
 // Help files, the page viewer and picking.
 #include "console/HELP.h"
+#include "console/keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -498,11 +499,11 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
     int k = getzn("*", "*", 2);
     switch (k) {
       case 'N':
-      case -81:
+      case kKeyPgDn:
         if (has_next) return 1;
         break;
       case 'P':
-      case -73:
+      case kKeyPgUp:
         if (has_previous) return -1;
         break;
       case '+':
@@ -515,7 +516,7 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
         break;
       }
       case 27:
-      case -68: return 127;
+      case kKeyF10: return 127;
       case '?': HLPprog(20, page); break;
       case 'D':
         dzwon = !dzwon;
@@ -530,12 +531,12 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
         if (HLPwsk == 1) EKRpri2(2437, " F ");
         else EKRpri1(2437, "   ");
         break;
-      case -60:
-      case -61:
+      case kKeyF2:
+      case kKeyF3:
         if (admin && HLPmas) return k;
         break;
-      case -59:
-      case -84:
+      case kKeyF1:
+      case kKeyShiftF1:
         // The administrator pages, when a structure is loaded.
         if (!admin && OPIstr.count > 0 && OPInaz.count > 0) {
           HLPadm(-k);
@@ -550,9 +551,9 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
             break;
           }
           // The non-digit acts as if typed alone.
-          if (k2 == 27 || k2 == -68) return 127;
-          if ((k2 == 'N' || k2 == -81) && has_next) return 1;
-          if ((k2 == 'P' || k2 == -73) && has_previous) return -1;
+          if (k2 == kKeyEsc || k2 == kKeyF10) return 127;
+          if ((k2 == 'N' || k2 == kKeyPgDn) && has_next) return 1;
+          if ((k2 == 'P' || k2 == kKeyPgUp) && has_previous) return -1;
         }
         break;
     }
@@ -563,8 +564,8 @@ int HLPszu(const char* topic, int which) {
   if (MACsta & 0x01) return -1;
   if (!topic || std::strlen(topic) < 3) return -1;
   int choose = which;
-  if (which == 59) choose = HLPwsk == 1 ? 1 : 0;
-  if (which == 84) choose = HLPwsk == 1 ? 0 : 1;
+  if (which == scanOf(kKeyF1)) choose = HLPwsk == 1 ? 1 : 0;
+  if (which == scanOf(kKeyShiftF1)) choose = HLPwsk == 1 ? 0 : 1;
   int first, last;
   if (!topicRange(topic, choose, &first, &last)) return -1;
   int fd = (choose == 1 && FDhp1 >= 0) ? FDhp1 : FDhp;
@@ -706,18 +707,18 @@ int HLPwyp(int kind, int first) {
 
 int HLPstrN2(int position, int count, int scan_code) {
   switch (scan_code) {
-    case -71:
-    case -119: return 0;
-    case -79:
-    case -117: return count - 1;
-    case -75:
-    case -115:
-    case -15:
-    case -148: return position > 0 ? position - 1 : count - 1;
-    case -77:
-    case -116: return position + 1 < count ? position + 1 : 0;
-    case -72: return position - 4 >= 0 ? position - 4 : position;
-    case -80: return position + 4 < count ? position + 4 : position;
+    case kKeyHome:
+    case kKeyCtrlHome: return 0;
+    case kKeyEnd:
+    case kKeyCtrlEnd: return count - 1;
+    case kKeyLeft:
+    case kKeyCtrlLeft:
+    case kKeyShiftTab:
+    case kKeyCtrlTab: return position > 0 ? position - 1 : count - 1;
+    case kKeyRight:
+    case kKeyCtrlRight: return position + 1 < count ? position + 1 : 0;
+    case kKeyUp: return position - 4 >= 0 ? position - 4 : position;
+    case kKeyDown: return position + 4 < count ? position + 4 : position;
     default: return position;
   }
 }
@@ -746,7 +747,7 @@ int HLPstrN1(int position, int count, int key, int first_row) {
       return cur;
     }
   }
-  if (key == 9) return cur + 1 < count ? cur + 1 : 0;
+  if (key == kKeyTab) return cur + 1 < count ? cur + 1 : 0;
   for (int s = 1; s <= count; ++s) {
     int k = (cur + s) % count;
     char name[13];
@@ -769,8 +770,8 @@ int HLPstrN(int count, int first_row) {
     if (row < 25) DISPonof(row, col, 17);
     int k = getzn("*", "*", 2);
     if (row < 25) DISPonof(row, col, -17);
-    if (k == 27 || k == -68 || k == -103) return 0;
-    if (k == 10) {
+    if (k == kKeyEsc || k == kKeyF10 || k == kKeyCtrlF10) return 0;
+    if (k == kKeyEnter) {
       char name[13];
       int n = itemName(cur, name);
       ROBtmp[0] = static_cast<char>(n);
@@ -1118,9 +1119,9 @@ int HLPadm(int mode) {
     pages.show(cur, mode);
     const int step = HLPcdd(cur > 0, cur + 1 < total, 1, -1);
     if (step == 127) break;
-    if (step == -60 || step == -61) {
+    if (step == kKeyF2 || step == kKeyF3) {
       // Another mask: its names, and in mode 59 the elements it shows.
-      MAS4(step == -60 ? -1 : 1);
+      MAS4(step == kKeyF2 ? -1 : 1);
       pages.compute(mode);
       cur = 0;
       continue;

@@ -1,5 +1,6 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
 #include "console/KODISO.h"
+#include "storage/ascii.h"
 
 #include <cstring>
 
@@ -213,8 +214,7 @@ int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
   // kept within 31 bits so that no escape can overflow it.
   uint32_t cp = 0;
   for (; p < avail && text[p] != '}'; ++p) {
-    int c = text[p];
-    if (c >= 'a' && c <= 'z') c -= 32;
+    const int c = asciiUpper(static_cast<int>(text[p]));
     const int d = c <= '9' ? c - '0' : c - 55;
     cp = (cp * static_cast<uint32_t>(base) + static_cast<uint32_t>(d)) & 0x7FFFFFFFu;
   }

@@ -1,5 +1,6 @@
 // Keyboard macros: the list, the password, the player.
 #include "console/MAKRO.h"
+#include "console/keys.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,7 @@ constexpr int kEntry = 50;     // one macro of the directory
 constexpr int kMacroCount = 40;  // entries of the macro directory
 constexpr int kTextMax = 2001; // a macro text with its terminating zero
 constexpr int kFileMax = 1998; // bytes of a macro file (".mac")
-constexpr int kLoadKey = -61;  // F3 in the list: a macro from a file
+constexpr int kLoadKey = kKeyF3;  // F3 in the list: a macro from a file
 
 const unsigned char* entry(int e) { return HLPbuf + e * kEntry; }
 
@@ -156,12 +157,12 @@ int MACwypX() {
 
 int MACwybF(int pos, int key, int count) {
   switch (key) {
-    case -71: case -119: return 0;                       // Home, Ctrl+Home
-    case -79: case -117: return count - 1;               // End, Ctrl+End
-    case -72: return pos > 0 ? pos - 1 : pos;            // Up
-    case -80: return pos < count - 1 ? pos + 1 : pos;    // Down
-    case -75: case -115: return pos >= 20 ? pos - 20 : pos;        // Left
-    case -77: case -116: return pos + 20 < count ? pos + 20 : pos; // Right
+    case kKeyHome: case kKeyCtrlHome: return 0;
+    case kKeyEnd: case kKeyCtrlEnd: return count - 1;
+    case kKeyUp: return pos > 0 ? pos - 1 : pos;
+    case kKeyDown: return pos < count - 1 ? pos + 1 : pos;
+    case kKeyLeft: case kKeyCtrlLeft: return pos >= 20 ? pos - 20 : pos;
+    case kKeyRight: case kKeyCtrlRight: return pos + 20 < count ? pos + 20 : pos;
     default: return pos;
   }
 }
@@ -201,8 +202,8 @@ int MACwybC() {
     MACnr = MACwinr(p);
     bar(p, count, true);
     int k = getzn("*", "*", 2);
-    if (k == 10) return 0;
-    if (k == 27 || k == -68 || k == -103) return 68;
+    if (k == kKeyEnter) return 0;
+    if (k == kKeyEsc || k == kKeyF10 || k == kKeyCtrlF10) return 68;
     // A macro played from a file: none of the list was chosen.
     if (k == kLoadKey && load_macro_file() == 0) return 68;
     bar(p, count, false);
@@ -289,7 +290,9 @@ int WykMakAC() {
     if (e[i] >= '0' && e[i] <= '9') record = record * 10 + (e[i] - '0');
   if (CZYTopjM(0, &record, HLPbuf) != 0) return 0;
   std::memset(HLPbuf + kTextMax, 0, sizeof HLPbuf - kTextMax);
-  // Find the end; the macro ends with F8 (entering the document).
+  // Find the end; the macro ends with the editor's save key (F8: entering
+  // the document), stored as a special key: kind 2 and its scan code.
+  const int save = scanOf(editKeyOf(EditCommand::Save).key);
   int i = 0, last_kind = 0, last_code = 0;
   while (i + 1 < kTextMax && HLPbuf[i] != 0) {
     if (HLPbuf[i] == 3) {
@@ -300,9 +303,9 @@ int WykMakAC() {
     last_code = HLPbuf[i + 1];
     i += 2;
   }
-  if (!(last_kind == 2 && last_code == 66) && i + 2 < static_cast<int>(sizeof HLPbuf)) {
+  if (!(last_kind == 2 && last_code == save) && i + 2 < static_cast<int>(sizeof HLPbuf)) {
     HLPbuf[i] = 2;
-    HLPbuf[i + 1] = 66;
+    HLPbuf[i + 1] = static_cast<unsigned char>(save);
     HLPbuf[i + 2] = 0;
   }
   start_replay();
@@ -323,9 +326,9 @@ int MACgra(bool allCodes) {
   while (plat::kbhit()) {
     int c = plat::getch();
     int ext = (c == 0 || (c == 224 && plat::kbhit())) ? plat::getch() : -1;
-    if (ext == 68) return -68;
+    if (ext == scanOf(kKeyF10)) return kKeyF10;
   }
-  if (stop) return -59;
+  if (stop) return kKeyF1;
   for (;;) {
     if (MAClicD >= 0) {
       int c = static_cast<unsigned char>(MACtekst[MAClicD]);

@@ -1,5 +1,6 @@
 // The database-list file, its option blocks, and the menus and bars.
 #include "console/MENU.h"
+#include "console/keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
+#include "storage/ascii.h"
 
 // ---- Globals -----------------------------------------------------------------
 const char* argvP = nullptr;
@@ -130,7 +132,6 @@ constexpr int kListText = 149999;
 unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-int up(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 // The end of a single value: the next ",", "}", blank, LF or the text end.
 int valueEnd(int p) {
@@ -316,7 +317,7 @@ int MENUb9cST(int p, int which) {
       TabKhw2[2 * r + 1] = at(p + 2) == '^' ? ' ' : static_cast<char>(at(p + 2));
       int q = MENUb9cY3(p + 3, slot, &TabKhw1[r]);
       TabKhw4[r] = 0;
-      while (q < rowEnd && up(at(q)) == 'I') {
+      while (q < rowEnd && asciiUpper(at(q)) == 'I') {
         int32_t n;
         q = readNum(q + 1, &n);
         if (n >= 0 && n <= 15) TabKhw4[r] = static_cast<uint16_t>(TabKhw4[r] | (1u << n));
@@ -330,7 +331,7 @@ int MENUb9cST(int p, int which) {
 int MENUb9cI(int p) {
   int e = valueEnd(p);
   for (; p < e; ++p) {
-    int c = up(at(p));
+    int c = asciiUpper(at(p));
     int n = at(p + 1);
     switch (c) {
       case 'K': MENwskI |= 0x0001; break;
@@ -342,7 +343,7 @@ int MENUb9cI(int p) {
       case 'Z': MENwskI |= 0x0040; break;
       case 'X':
         MENwskI |= 0x0080;
-        if (p + 1 < e && up(n) == 'X') {
+        if (p + 1 < e && asciiUpper(n) == 'X') {
           MENwskI |= 0x1000;
           ++p;
         }
@@ -402,7 +403,7 @@ int MENUb9cI(int p) {
 int MENUb9cJ(int p) {
   int e = valueEnd(p);
   for (; p < e; ++p) {
-    switch (up(at(p))) {
+    switch (asciiUpper(at(p))) {
       case 'A':
         MISTA[0] = 0;
         nrmas0 = 0;
@@ -455,7 +456,7 @@ int MENUb9cO(int p) {
                              0x080, 0x100, 0x200, 0x400, 0x800, 0x010};
   wskmen0 = 4095;
   for (; p < e; ++p) {
-    const char* f = std::strchr(letters, up(at(p)));
+    const char* f = std::strchr(letters, asciiUpper(at(p)));
     if (f && *f) wskmen0 &= ~bits[f - letters];
   }
   return e;
@@ -466,7 +467,7 @@ int MENUb9cB(int p, int second) {
   char name[96];
   if (second == 'C') {
     int e = valueEnd(p);
-    if (e - p >= 3 && up(at(p)) == 'T' && up(at(p + 1)) == 'A' && up(at(p + 2)) == 'K') PEXA = 1;
+    if (e - p >= 3 && asciiUpper(at(p)) == 'T' && asciiUpper(at(p + 1)) == 'A' && asciiUpper(at(p + 2)) == 'K') PEXA = 1;
     return e;
   }
   int e = fileValue(p, name, sizeof name);
@@ -619,10 +620,10 @@ int MenSpec(int position) {
     return 0;
   }
   // position: the "=" of the key.
-  int letter = up(at(position - 1));
+  int letter = asciiUpper(at(position - 1));
   int p = position + 1;
   int e = valueEnd(p);
-  int c = up(at(p));
+  int c = asciiUpper(at(p));
   switch (letter) {
     case '1': if (c == '0' || c == '1') WskCD = c - '0'; break;
     case 'B': if (c == '0' || c == '1') WskBlaI = c - '0'; break;
@@ -697,8 +698,8 @@ int MENUb9c(int pos) {
     int eq = i;
     while (eq < end && at(eq) != '=' && at(eq) != '}') ++eq;
     if (eq >= end || at(eq) == '}') break;
-    int c1 = eq - 2 > pos ? up(at(eq - 2)) : 0;
-    int c2 = up(at(eq - 1));
+    int c1 = eq - 2 > pos ? asciiUpper(at(eq - 2)) : 0;
+    int c2 = asciiUpper(at(eq - 1));
     int key, second;
     if (c1 >= 'A' && c1 <= 'Z') {
       key = c1;
@@ -709,7 +710,7 @@ int MENUb9c(int pos) {
     }
     int v = eq + 1;
     int next = v;
-    if (NazwaP[0] == 'D' && eq - 3 > pos && up(at(eq - 3)) == 'Y' && c1 == 'Y' && (c2 == 'N' || c2 == 'M')) {
+    if (NazwaP[0] == 'D' && eq - 3 > pos && asciiUpper(at(eq - 3)) == 'Y' && c1 == 'Y' && (c2 == 'N' || c2 == 'M')) {
       next = MENUb9cYY(v, c2 == 'N');
       i = next > eq ? next : eq + 1;
       continue;
@@ -1033,7 +1034,7 @@ namespace {
 // List letters of the header or of the second argument, from p to e.
 void listLetters(const unsigned char* s, int p, int e) {
   while (p < e && s[p] != '{') {
-    int c = up(s[p]);
+    int c = asciiUpper(s[p]);
     ++p;
     switch (c) {
       case '*': wskcen |= 1; break;
@@ -1055,7 +1056,7 @@ void listLetters(const unsigned char* s, int p, int e) {
         break;
       case 'D': {
         if (p >= e) break;
-        int code = up(s[p++]);
+        int code = asciiUpper(s[p++]);
         int32_t n = 0;
         if (code == 'W' || code == 'O' || code == 'S' || code == 'Q' || code == 'L') {
           for (int k = 0; k < 3 && p < e && isDigit(s[p]); ++k) n = n * 10 + (s[p++] - '0');
@@ -1094,7 +1095,7 @@ int MENUb5() {
     ++p;
   }
   Has[k] = 0;
-  if (k >= 3 && up(Has[0]) == 'S' && up(Has[1]) == 'Y' && up(Has[2]) == 'S') Has[0] = 0;
+  if (k >= 3 && asciiUpper(Has[0]) == 'S' && asciiUpper(Has[1]) == 'Y' && asciiUpper(Has[2]) == 'S') Has[0] = 0;
   listLetters(T, p, e);
   if (argvD) listLetters(reinterpret_cast<const unsigned char*>(argvD), 0, static_cast<int>(std::strlen(argvD)));
   if (baz0 == 2) baz0 = 0;
@@ -1111,12 +1112,12 @@ int tokenEnd(int p) {
 
 // The access token from p to e.
 void MENUb9b(int p, int e) {
-  int letter = up(at(p));
+  int letter = asciiUpper(at(p));
   int journal = 0;
   wskop3 = 0;
   bool first = true;
   for (int q = p + 1; q < e; ++q) {
-    int c = up(at(q));
+    int c = asciiUpper(at(q));
     int bit = c == 'W' ? 0x01 : c == 'M' ? 0x02 : c == 'U' ? 0x04 : 0;
     if (bit) {
       if (first) wskop3 |= 0x01 | 0x02 | 0x04 | 0x08 | 0x40;
@@ -1187,7 +1188,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   bool x = false;
   int q = p + 1;
   while (q < e && at(q) != '[') {
-    int c = up(at(q));
+    int c = asciiUpper(at(q));
     if (isDigit(c)) {
       digits = true;
       if (n < 100000) n = n * 10 + (c - '0');
@@ -1221,7 +1222,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
         int32_t pos;
         q = readNum(q, &pos);
         int code = 0;
-        const char* f = std::strchr("DPQWX", up(at(q)));
+        const char* f = std::strchr("DPQWX", asciiUpper(at(q)));
         if (at(q) && f && *f) {
           code = static_cast<int>(f - "DPQWX") + 1;
           ++q;
@@ -1404,8 +1405,8 @@ bool secretMatches(const char* expected) {
   bool bad = false;
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10) break;
-    if (k == 27) {
+    if (k == kKeyEnter) break;
+    if (k == kKeyEsc) {
       bad = true;
       break;
     }
@@ -1456,7 +1457,7 @@ int nextWith(int from, int c) {
   for (int s = 1; s <= entryCount; ++s) {
     int k = (from + s) % entryCount;
     const char* label = reinterpret_cast<const char*>(entryRec(k));
-    if (up(static_cast<unsigned char>(label[0])) == c) return k;
+    if (asciiUpper(static_cast<unsigned char>(label[0])) == c) return k;
   }
   return (from + 1) % entryCount;
 }
@@ -1478,25 +1479,25 @@ void MENUb8() {
     highlight(NRba, false);
     int n = NRba;
     switch (k) {
-      case 10:
+      case kKeyEnter:
         if (MENUb8b() == -1) return;
         break;
-      case 9:
-      case -77: n = (NRba + 1) % entryCount; break;
-      case -15:
-      case -148:
-      case -75: n = (NRba + entryCount - 1) % entryCount; break;
-      case -80: if (NRba + 4 < entryCount) n = NRba + 4; break;
-      case -72: if (NRba - 4 >= 0) n = NRba - 4; break;
-      case -71:
-      case -73: n = 0; break;
-      case -79:
-      case -81: n = entryCount - 1; break;
-      case -59:
-      case -84:
+      case kKeyTab:
+      case kKeyRight: n = (NRba + 1) % entryCount; break;
+      case kKeyShiftTab:
+      case kKeyCtrlTab:
+      case kKeyLeft: n = (NRba + entryCount - 1) % entryCount; break;
+      case kKeyDown: if (NRba + 4 < entryCount) n = NRba + 4; break;
+      case kKeyUp: if (NRba - 4 >= 0) n = NRba - 4; break;
+      case kKeyHome:
+      case kKeyPgUp: n = 0; break;
+      case kKeyEnd:
+      case kKeyPgDn: n = entryCount - 1; break;
+      case kKeyF1:
+      case kKeyShiftF1:
         if (wskmen != 1) entryHelp();
         break;
-      case -68:
+      case kKeyF10:
         if (MENUb8c()) return;
         break;
       default:
@@ -1605,8 +1606,8 @@ int MENU0a2() {
   for (;;) {
     GOTOXY2(0x1000 + 1370);
     k = getzn("*", "*", 2);
-    if (k == -59 || k == -84) {
-      HLPszu("otw", k == -59 ? 59 : 84);
+    if (k == kKeyF1 || k == kKeyShiftF1) {
+      HLPszu("otw", scanOf(k));
       continue;
     }
     if (k <= 0) continue;
@@ -1701,13 +1702,15 @@ int MENU2y(int cell_prev, int cell_next) {
 
 int MENU2a() {
   MENUsep(wprmod ? "   MODYFIKACJA    " : "   WPROWADZANIE   ", 1, 1);
-  EKRpriNR(2211, "F2", " IND. ", 1);
-  EKRpriNR(2218, "F4", " POPRZ.", 1);
-  EKRpriNR(2227, "F5", " NAST.", 1);
-  EKRpriNR(2235, "F6", " KOPIUJ ", 1);
-  EKRpriNR(2245, "F8", wprmod ? " WYKONAJ " : MZ(" WPROWADŹ"), 1);
+  // The keys are the editor's own, from its key map.
+  auto key = [](EditCommand c) { return editKeyOf(c).name; };
+  EKRpriNR(2211, key(EditCommand::IndexCopy), " IND. ", 1);
+  EKRpriNR(2218, key(EditCommand::PreviousField), " POPRZ.", 1);
+  EKRpriNR(2227, key(EditCommand::NextField), " NAST.", 1);
+  EKRpriNR(2235, key(EditCommand::Paste), " KOPIUJ ", 1);
+  EKRpriNR(2245, key(EditCommand::Save), wprmod ? " WYKONAJ " : MZ(" WPROWADŹ"), 1);
   if (wprtst) EKRpri1(2256, "*");
-  EKRpriNR(2257, "F9", " REZYGN.", 1);
+  EKRpriNR(2257, key(EditCommand::Abandon), " REZYGN.", 1);
   return 0;
 }
 

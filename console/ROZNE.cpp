@@ -1,6 +1,7 @@
 // Dates and clock, the line editor with its input history, small dialogs,
 // status-line marks, number formatting and the colour chooser.
 #include "console/ROZNE.h"
+#include "console/keys.h"
 
 #include <fcntl.h>
 
@@ -24,6 +25,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "console/MENU.h"
+#include "storage/ascii.h"
 
 unsigned char Daty[12];
 unsigned char Bacb[7200];
@@ -111,11 +113,11 @@ int read_digits(int* out, int max_digits, int32_t limit, bool star, bool* starre
       *starred = true;
       return -1;
     }
-    if (k == 10 || k == -68) {
+    if (k == kKeyEnter || k == kKeyF10) {
       *out = v;
       return n;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) {
         v /= 10;
         n = prib1(n);
@@ -140,7 +142,7 @@ int yes_no(bool suspend_macro) {
   if (suspend_macro) MACsta &= ~2;
   int k = getznA("*", 2);
   if (suspend_macro && replay && (MACsta & 1)) MACsta |= 2;
-  pric0(k == 10 ? ' ' : k);
+  pric0(k == kKeyEnter ? ' ' : k);
   KURSOR(mode);
   return k == 'T' ? 0 : (k == 'Q' ? -1 : 1);
 }
@@ -312,12 +314,12 @@ int scanjw(char* text, int width) {
     EKRdisT(start, ans, len);
     GOTOXY2(cell_rrcc(start + cur));
     int k = getzn("*", "*", 0);
-    if (k == 9) k = ' ';
-    if (k == 10 || k == -68) {
+    if (k == kKeyTab) k = ' ';
+    if (k == kKeyEnter || k == kKeyF10) {
       if (len > 0 && ans[len - 1] == ' ') --len;
       std::memcpy(text, ans, static_cast<size_t>(len));
       text[len] = 0;
-      if (len == 0 && w > 1) text[1] = static_cast<char>(k == 10 ? 0 : 2);
+      if (len == 0 && w > 1) text[1] = static_cast<char>(k == kKeyEnter ? 0 : 2);
       int row = (start + cur) / 80 + 1;
       GOTOXY2((row > 24 ? 24 : row) * 100);
       if (len == 0) return 0;
@@ -325,30 +327,30 @@ int scanjw(char* text, int width) {
       return len;
     }
     switch (k) {
-      case -71: cur = 0; break;        // Home
-      case -79: cur = len; break;      // End
-      case -75: if (cur > 0) --cur; break;
-      case -77: if (cur < len) ++cur; break;
-      case 8:
+      case kKeyHome: cur = 0; break;
+      case kKeyEnd: cur = len; break;
+      case kKeyLeft: if (cur > 0) --cur; break;
+      case kKeyRight: if (cur < len) ++cur; break;
+      case kKeyBackspace:
         if (cur > 0) {
           --cur;
           std::memmove(ans + cur, ans + cur + 1, static_cast<size_t>(len - cur - 1));
           --len;
         }
         break;
-      case -83:
+      case kKeyDel:
         if (cur < len) {
           std::memmove(ans + cur, ans + cur + 1, static_cast<size_t>(len - cur - 1));
           --len;
         }
         break;
-      case -72:
-      case -80:
+      case kKeyUp:
+      case kKeyDown:
         if (list >= 0 && Bacl[list] > 0) {
           int count = Bacl[list];
           if (ptr < 0 || ptr >= count) ptr = count - 1;
           int line;
-          if (k == -80) {
+          if (k == kKeyDown) {
             ptr = ptr + 1 >= count ? 0 : ptr + 1;
             line = ptr;
           } else {
@@ -435,8 +437,8 @@ int scanjwl2(int flag) {
   int v = 0, n = 0;
   for (;;) {
     int k = getzn("*", "*", 2);
-    if (k == 10) return n ? v : -1;
-    if (k == 27) {
+    if (k == kKeyEnter) return n ? v : -1;
+    if (k == kKeyEsc) {
       if (n == 0) return -2;
       if (flag == 0) return v + 100;
       continue;
@@ -453,7 +455,7 @@ int scanjwl2(int flag) {
       }
       continue;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) {
         v /= 10;
         n = prib1(n);
@@ -463,10 +465,10 @@ int scanjwl2(int flag) {
     if (n > 0) continue;
     if (k >= 'A' && k <= 'Z') return -k;
     switch (k) {
-      case -59: case -84: return -6;
-      case -80: case -77: return -4;
-      case -75: case -72: return -3;
-      case -68: return -5;
+      case kKeyF1: case kKeyShiftF1: return -6;
+      case kKeyDown: case kKeyRight: return -4;
+      case kKeyLeft: case kKeyUp: return -3;
+      case kKeyF10: return -5;
       default: break;
     }
   }
@@ -505,11 +507,11 @@ int USTsep(int a) {
   int n = 0;
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 10 && n == 0) {
+    if (k == kKeyEnter && n == 0) {
       std::memcpy(SEPwe, "001", 4);
       return -a;
     }
-    if (k == 8) {
+    if (k == kKeyBackspace) {
       if (n > 0) n = prib1(n);
       continue;
     }
@@ -773,7 +775,7 @@ bool nameBegins(int i, const char* prefix, bool caseFree) {
   if (m.nameLen < n) return false;
   for (int k = 0; k < n; ++k) {
     int a = static_cast<unsigned char>(m.name[k]), b = static_cast<unsigned char>(prefix[k]);
-    if (caseFree && a >= 'a' && a <= 'z') a -= 32;
+    if (caseFree) a = asciiUpper(a);
     if (a != b) return false;
   }
   return true;
@@ -810,9 +812,8 @@ int UstTypD1() {
 }
 
 int UstTypD(int type, int level) {
-  auto up = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-  type = up(type);
-  level = up(level);
+  type = asciiUpper(type);
+  level = asciiUpper(level);
   switch (type) {
     case 'A': TypDok = (level == 'A' || level == 'B' || level == 'M') ? 1 : (level == 'S' ? 2 : 0); break;
     case 'C': TypDok = 3; break;
@@ -835,24 +836,24 @@ int UstTypD(int type, int level) {
 int WYBkol3(int* row, int* column) {
   int k = getzn("*", "*", 0);
   switch (k) {
-    case 10: return 1;
-    case 27: case -68: return 2;
-    case 9: case -77:  // Tab, Right
+    case kKeyEnter: return 1;
+    case kKeyEsc: case kKeyF10: return 2;
+    case kKeyTab: case kKeyRight:
       if (*column < 15) ++*column;
       else if (*row < 15) { *column = 0; ++*row; }
       break;
-    case -15: case -148: case -75:  // Shift+Tab, Ctrl+Tab, Left
+    case kKeyShiftTab: case kKeyCtrlTab: case kKeyLeft:
       if (*column > 0) --*column;
       else if (*row > 0) { *column = 15; --*row; }
       break;
-    case -72: if (*row > 0) --*row; break;
-    case -80: if (*row < 15) ++*row; break;
-    case -71: *column = 0; break;
-    case -79: *column = 15; break;
-    case -73: *row = 0; break;
-    case -81: *row = 15; break;
-    case -119: *row = 0; *column = 0; break;
-    case -117: *row = 15; *column = 15; break;
+    case kKeyUp: if (*row > 0) --*row; break;
+    case kKeyDown: if (*row < 15) ++*row; break;
+    case kKeyHome: *column = 0; break;
+    case kKeyEnd: *column = 15; break;
+    case kKeyPgUp: *row = 0; break;
+    case kKeyPgDn: *row = 15; break;
+    case kKeyCtrlHome: *row = 0; *column = 0; break;
+    case kKeyCtrlEnd: *row = 15; *column = 15; break;
     default: break;
   }
   return 0;
@@ -898,7 +899,7 @@ int WYBkol() {
     if (changed == 0) return 0;
     EKRpri1(2100, MZ("Czy akceptujesz wybrane kolory (T - tak, N - nie, Enter - rezygnuj"));
     int k = getznA("TN\n", 2);
-    if (k == 10) {
+    if (k == kKeyEnter) {
       EnoriZ = kept[0];
       EreviZ = kept[1];
       EinsiZ = kept[2];

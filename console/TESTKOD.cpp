@@ -1,5 +1,6 @@
 // The start screen and the code-page tests.
 #include "console/TESTKOD.h"
+#include "console/keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,8 +119,8 @@ int TestKodK() {
       }
       if (k <= 0) continue;
       pric0(k);
-      if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') || k == ' ' || k == 10 ||
-          k == 13)
+      if ((k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') || k == ' ' ||
+          k == kKeyEnter || k == 13)
         continue;
       kept[n++] = static_cast<unsigned char>(k);
     }

@@ -10,6 +10,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -43,13 +44,6 @@ namespace {
 
 constexpr uint8_t kHidden = 0x02;
 constexpr int kWindowRows = 20;
-
-// Keys (KeyCodes of the key reader).
-constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF9 = -67, kF10 = -68;
-constexpr int kShiftF1 = -84, kShiftF3 = -86;
-constexpr int kTab = 9, kShiftTab = -15, kCtrlTab = -148;
-constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
-constexpr int kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79, kCtrlHome = -119, kCtrlEnd = -117;
 
 bool exists(int m) { return m >= 0 && m < kMasks && OPIorg.maskRec[m] != 0; }
 
@@ -163,7 +157,7 @@ int MAS2() {
     StrzV(cell, 2 * 256 + 4);
     const int k = scanjwl2(0);
     if (k == -6) {
-      HLPszu("msu", 59);
+      HLPszu("msu", scanOf(kKeyF1));
       continue;
     }
     if (k == -5) return -2;
@@ -400,24 +394,24 @@ int ESCAPmx(int key) {
   const int n = entries();
   const int line = BUFxy / 80;
   switch (key) {
-    case kTab:
-    case kRight:
+    case kKeyTab:
+    case kKeyRight:
       if (BUFiq + 1 < n) BUFxy = ADRtre(BUFiq + 1);
       else BUCZ();
       return 0;
-    case kShiftTab:
-    case kLeft:
-    case kCtrlTab:
+    case kKeyShiftTab:
+    case kKeyLeft:
+    case kKeyCtrlTab:
       if (BUFiq > 0) BUFxy = ADRtre(BUFiq - 1);
       else BUCZ();
       return 0;
-    case kF4:
+    case kKeyF4:
       NASpop(1);
       return 0;
-    case kF5:
+    case kKeyF5:
       NASpop(0);
       return 0;
-    case kUp:
+    case kKeyUp:
       if (line <= 0) {
         BUCZ();
         return 0;
@@ -428,7 +422,7 @@ int ESCAPmx(int key) {
         DISPmas();
       }
       return 0;
-    case kDown:
+    case kKeyDown:
       if (line >= lastLine()) {
         BUCZ();
         return 0;
@@ -439,30 +433,30 @@ int ESCAPmx(int key) {
         DISPmas();
       }
       return 0;
-    case kPgUp:
+    case kKeyPgUp:
       if (line <= 0) BUCZ();
       else BUFxy -= 80 * (line < 10 ? line : 10);
       return 0;
-    case kPgDn: {
+    case kKeyPgDn: {
       const int rest = lastLine() - line;
       if (rest <= 0) BUCZ();
       else BUFxy += 80 * (rest < 10 ? rest : 10);
       return 0;
     }
-    case kHome: {
+    case kKeyHome: {
       const int start = line * 80;
       int p = start;
       while (p < start + 79 && p < DLBUF - 1 && BUFOR[p] == ' ') ++p;
       BUFxy = p;
       return 0;
     }
-    case kEnd:
+    case kKeyEnd:
       BUFxy = line * 80 + 79;
       return 0;
-    case kCtrlHome:
+    case kKeyCtrlHome:
       BUFxy = 0;
       return 0;
-    case kCtrlEnd:
+    case kKeyCtrlEnd:
       BUFxy = BUFmy;
       return 0;
     default:
@@ -498,24 +492,24 @@ int MASKUJ(int again) {
       case '=':
         STERmx('-');
         continue;
-      case kF1:
-      case kShiftF1:
+      case kKeyF1:
+      case kKeyShiftF1:
         HLPszu("mas", -k);
         continue;
-      case kF6:
+      case kKeyF6:
         USTpn(1);
         continue;
-      case kF2:
+      case kKeyF2:
         return 60;
-      case kF3:
+      case kKeyF3:
         return 61;
-      case kShiftF3:
+      case kKeyShiftF3:
         if (limas > 1) return 86;
         continue;
-      case kF10:
+      case kKeyF10:
         MAS7();
         return 0;
-      case kF9:
+      case kKeyF9:
         if (!again) return 0;
         continue;
       default:
@@ -554,14 +548,14 @@ int MAS3() {
     DISPmasn();
     const int r = MASKUJ(again);
     const int before = nrmas;
-    if (r == 60) MAS4(-1);
-    else if (r == 61) MAS4(1);
-    else if (r == 86) MAS6();
+    if (r == scanOf(kKeyF2)) MAS4(-1);
+    else if (r == scanOf(kKeyF3)) MAS4(1);
+    else if (r == scanOf(kKeyShiftF3)) MAS6();
     else break;
     // MAS4 keeps the current mask (with the bell) when no other fits: the
     // view stays on the same mask and F9 keeps its meaning.  MAS6 reads
     // the mask from the file again, even under the same number.
-    if (r == 86 || nrmas != before) {
+    if (r == scanOf(kKeyShiftF3) || nrmas != before) {
       again = 1;
       EKRpri1(2255, "#m");
     }
@@ -617,7 +611,7 @@ int MAS8a(int full) {
       WARqq = q;
       int row = 0;
       const int key = LIStabE(-9, 14, TABmasW, &row, "", "");
-      if (key == 10) return -1;
+      if (key == kKeyEnter) return -1;
       WARtt0 = row - 1;
       break;
     }

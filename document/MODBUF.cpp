@@ -11,6 +11,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -364,8 +365,8 @@ int MODkey(int k) {
   // sequence (list option J=F): it is dropped, and the Enter that follows.
   static bool escDropped = false;
   if (k > 0) ZNAc0(0);
-  if (k == -102 || k == -138) return CzytISO();  // Ctrl+F9, Ctrl+F12
-  if (k == -92 || k == -140) {                   // Shift+F9, Alt+F12
+  if (k == kKeyCtrlF9 || k == kKeyCtrlF12) return CzytISO();
+  if (k == kKeyShiftF9 || k == kKeyAltF12) {
     ISOczytN();
     return 0;
   }
@@ -374,11 +375,11 @@ int MODkey(int k) {
     return 0;
   }
   if (k < 0) return ESCAPEM(-k);
-  if (k == 27 && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
+  if (k == kKeyEsc && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
     escDropped = true;
     return 0;
   }
-  if (k == 10 && escDropped) {
+  if (k == kKeyEnter && escDropped) {
     escDropped = false;
     return 0;
   }
@@ -578,51 +579,52 @@ int ESCAPEM(int scan) {
   if (CZYfun(scan)) return KLFUNM(scan);
   ZNAc0(0);
   switch (scan) {
-    case 75: keyLeft(); break;
-    case 77: keyRight(); break;
-    case 72: keyUpDown(-1); break;
-    case 80: keyUpDown(1); break;
-    case 71: BUFxy = POCZ(BUFxy); break;
-    case 79: BUFxy = KON(BUFxy); break;
-    case 73: keyPage(-10); break;
-    case 81: keyPage(10); break;
-    case 132: keyPage(-20); break;
-    case 118: keyPage(20); break;
-    case 119: BUFxy = 0; break;
-    case 117: BUFxy = BUFmy; break;
-    case 141: keyScroll(-1); break;
-    case 145: keyScroll(1); break;
-    case 115: keyWordLeft(); break;
-    case 116: keyWordRight(); break;
-    case 82: USTir(1 - insrep); break;
-    case 83:  // Del
+    case scanOf(kKeyLeft): keyLeft(); break;
+    case scanOf(kKeyRight): keyRight(); break;
+    case scanOf(kKeyUp): keyUpDown(-1); break;
+    case scanOf(kKeyDown): keyUpDown(1); break;
+    case scanOf(kKeyHome): BUFxy = POCZ(BUFxy); break;
+    case scanOf(kKeyEnd): BUFxy = KON(BUFxy); break;
+    case scanOf(kKeyPgUp): keyPage(-10); break;
+    case scanOf(kKeyPgDn): keyPage(10); break;
+    case scanOf(kKeyCtrlPgUp): keyPage(-20); break;
+    case scanOf(kKeyCtrlPgDn): keyPage(20); break;
+    case scanOf(kKeyCtrlHome): BUFxy = 0; break;
+    case scanOf(kKeyCtrlEnd): BUFxy = BUFmy; break;
+    case scanOf(kKeyCtrlUp): keyScroll(-1); break;
+    case scanOf(kKeyCtrlDown): keyScroll(1); break;
+    case scanOf(kKeyCtrlLeft): keyWordLeft(); break;
+    case scanOf(kKeyCtrlRight): keyWordRight(); break;
+    case scanOf(kKeyIns): USTir(1 - insrep); break;
+    case scanOf(kKeyDel):
       if (BUFxy >= BUFkxy) bell();
       else DEL(BUFxy);
       break;
-    case 15:   // Shift+Tab
-    case 148:  // Ctrl+Tab
+    case scanOf(kKeyShiftTab):
+    case scanOf(kKeyCtrlTab):
       if (BUFxy != BUFpxy) BUFxy = BUFpxy;
       else NASPOPq(0);
       break;
-    case 28: ESCpq(BUFkxy, 2); break;  // Alt+Enter
-    case 53:                           // Alt+/
-    case 7: MODinfo(); break;
-    case 48: KLFUNM13(); break;  // Alt+B
-    case 32: SPLT(); break;      // Alt+D
-    case 20: JOIN(1); break;     // Alt+T
-    case 22: UPP(); break;       // Alt+U
-    case 33: KLFUNMn('_'); break;  // Alt+F
-    case 25: KLFUNMn('#'); break;  // Alt+P
-    case 19: KLFUNMd(); break;     // Alt+R
-    case 35:                       // Alt+H
-    case 36: KLFUNM3(scan); break;  // Alt+J
-    case 21: KLFUNM9(); break;      // Alt+Y
-    case 47: KLFUNM10(); break;     // Alt+V
-    case 37: KLFUNM11(); break;     // Alt+K
-    case 34: KLFUNM12(); break;     // Alt+G
-    case 151: SortDok(); break;     // Alt+Home
+    case scanOf(kKeyAltEnter): ESCpq(BUFkxy, 2); break;
+    case scanOf(kKeyAltSlash):
+    case 7: MODinfo(); break;  // and the key code -7
+    case scanOf(kKeyAltB): KLFUNM13(); break;
+    case scanOf(kKeyAltD): SPLT(); break;
+    case scanOf(kKeyAltT): JOIN(1); break;
+    case scanOf(kKeyAltU): UPP(); break;
+    case scanOf(kKeyAltF): KLFUNMn('_'); break;
+    case scanOf(kKeyAltP): KLFUNMn('#'); break;
+    case scanOf(kKeyAltR): KLFUNMd(); break;
+    case scanOf(kKeyAltH):
+    case scanOf(kKeyAltJ): KLFUNM3(scan); break;
+    case scanOf(kKeyAltY): KLFUNM9(); break;
+    case scanOf(kKeyAltV): KLFUNM10(); break;
+    case scanOf(kKeyAltK): KLFUNM11(); break;
+    case scanOf(kKeyAltG): KLFUNM12(); break;
+    case scanOf(kKeyAltHome): SortDok(); break;
     default:
-      if (scan >= 120 && scan <= 129) COP2a((scan - 119) % 10);  // Alt+1 .. Alt+0
+      if (scan >= scanOf(kKeyAlt1) && scan <= scanOf(kKeyAlt0))
+        COP2a((scan - scanOf(kKeyAlt1) + 1) % 10);  // Alt+1 .. Alt+9: 1 .. 9, Alt+0: 0
       break;
   }
   return 0;

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "console/keys.h"
 #include "document/BUFOR.h"
 
 // ---- the editor's state
@@ -64,9 +65,10 @@ extern const char TabLit[28][7];
 
 // ---- the editor core (MODBUF)
 
-// Edits the current document: 0 a fresh edit, 1 continue one.  66 save,
-// 67 abandon, 68 end, 103 / 113 (Ctrl+F10 / Alt+F10 while entering), or the
-// nonzero result of the hook CzytISO.
+// Edits the current document: 0 a fresh edit, 1 continue one.  kEditSave,
+// kEditAbandon, kEditEnd, kEditCopyPrevious / kEditModifyPrevious (Ctrl+F10
+// / Alt+F10 while entering; console/keys.h), or the nonzero result of the
+// hook CzytISO.
 int MODBUF(int again);
 // The start of an edit (MODBUF's entry): 0 a fresh edit.
 void MODstart(int again);
@@ -128,6 +130,61 @@ int MODhasText();
 void MODgoto(int i);
 
 // ---- function keys (MODBUF1)
+
+// The commands behind the editor's function keys.
+enum class EditCommand {
+  Help,             // F1, Shift+F1, Ctrl+F1: editor help, other help, a character
+  IndexCopy,        // F2: copy from the current index
+  IndexCopyHere,    // Ctrl+F2: from the index of the element under the cursor
+  IndexBrowseCopy,  // Shift+F2: from the index browsing mode
+  Mask,             // F3, Shift+F3, Ctrl+F3, Alt+F3: next, previous, dialog, by number
+  PreviousField,    // F4
+  NextField,        // F5
+  NewFieldBefore,   // Shift+F4: an empty occurrence of the field before it
+  NewFieldAfter,    // Shift+F5: after it
+  NewSubfield,      // Shift+F6: an empty occurrence of the subfield after it
+  DuplicateField,   // Ctrl+F5: the field again, with its text
+  Paste,            // F6: the clipboard
+  ExtendBlock,      // F7: the block one character longer
+  CopyBlock,        // Shift+F7: the block (or the current text) to the clipboard
+  CutBlock,         // Ctrl+F7: the same, cut
+  MarkAndMove,      // Shift+F12: mark up to a character; again, move it
+  Save,             // F8, Shift+F8
+  Abandon,          // F9
+  End,              // F10
+  CopyPrevious,     // Ctrl+F10: the document entered before, while entering
+  ModifyPrevious,   // Alt+F10: the same, to modify it
+  Test,             // Ctrl+F4: test the document
+  CopyDocument,     // Ctrl+F6: a document of this or another database
+  OrderSwitch,      // Ctrl+F8: toggles wprnast
+  TestSwitch,       // Alt+F4: toggles wprtst
+  KeyBufferList,    // Alt+F1: list the keystroke buffers, paste one
+  ReadKeyBuffers,   // Alt+F2: read the keystroke buffers file
+  WriteKeyBuffers,  // Alt+F8: write it
+  PasteKeyBuffer,   // Alt+F6: paste a chosen keystroke buffer
+  CopyToKeyBuffer,  // Alt+F7: the block into a chosen keystroke buffer
+  RenameField,      // Alt+F5
+  DuplicateCheck,   // Alt+F9: the hook SprDupl
+  Find,             // F11, Ctrl+F11 again; Shift+F11, Alt+F11 a new text
+  NameWord,         // F12: the word before the cursor made an element
+};
+
+// One entry of the key map: a key (a KeyCode, console/keys.h), its name as
+// the key bars show it, and its command.
+struct EditKey {
+  int key;
+  const char* name;
+  EditCommand command;
+};
+// The editor's key map of the function keys: each function key that has a
+// command.  A command's first entry is its key on the editor's key bar
+// (MENU2a) and in macro playback (the F8 that ends an automatic macro).
+extern const EditKey kEditKeys[];
+extern const int kEditKeyCount;
+// The first entry of a command.
+const EditKey& editKeyOf(EditCommand command);
+// The entry of a key, nullptr when the key has no command.
+const EditKey* editKeyFor(int key);
 
 // The command of one function key (scan code); 0 or an exit code.
 int KLFUNM(int scan);

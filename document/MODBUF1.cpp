@@ -11,6 +11,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -25,6 +26,67 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
+
+// The key map of the function keys, in the order of the keys.
+const EditKey kEditKeys[] = {
+    {kKeyF1, "F1", EditCommand::Help},
+    {kKeyF2, "F2", EditCommand::IndexCopy},
+    {kKeyF3, "F3", EditCommand::Mask},
+    {kKeyF4, "F4", EditCommand::PreviousField},
+    {kKeyF5, "F5", EditCommand::NextField},
+    {kKeyF6, "F6", EditCommand::Paste},
+    {kKeyF7, "F7", EditCommand::ExtendBlock},
+    {kKeyF8, "F8", EditCommand::Save},
+    {kKeyF9, "F9", EditCommand::Abandon},
+    {kKeyF10, "F10", EditCommand::End},
+    {kKeyShiftF1, "Shift+F1", EditCommand::Help},
+    {kKeyShiftF2, "Shift+F2", EditCommand::IndexBrowseCopy},
+    {kKeyShiftF3, "Shift+F3", EditCommand::Mask},
+    {kKeyShiftF4, "Shift+F4", EditCommand::NewFieldBefore},
+    {kKeyShiftF5, "Shift+F5", EditCommand::NewFieldAfter},
+    {kKeyShiftF6, "Shift+F6", EditCommand::NewSubfield},
+    {kKeyShiftF7, "Shift+F7", EditCommand::CopyBlock},
+    {kKeyShiftF8, "Shift+F8", EditCommand::Save},
+    {kKeyCtrlF1, "Ctrl+F1", EditCommand::Help},
+    {kKeyCtrlF2, "Ctrl+F2", EditCommand::IndexCopyHere},
+    {kKeyCtrlF3, "Ctrl+F3", EditCommand::Mask},
+    {kKeyCtrlF4, "Ctrl+F4", EditCommand::Test},
+    {kKeyCtrlF5, "Ctrl+F5", EditCommand::DuplicateField},
+    {kKeyCtrlF6, "Ctrl+F6", EditCommand::CopyDocument},
+    {kKeyCtrlF7, "Ctrl+F7", EditCommand::CutBlock},
+    {kKeyCtrlF8, "Ctrl+F8", EditCommand::OrderSwitch},
+    {kKeyCtrlF10, "Ctrl+F10", EditCommand::CopyPrevious},
+    {kKeyAltF1, "Alt+F1", EditCommand::KeyBufferList},
+    {kKeyAltF2, "Alt+F2", EditCommand::ReadKeyBuffers},
+    {kKeyAltF3, "Alt+F3", EditCommand::Mask},
+    {kKeyAltF4, "Alt+F4", EditCommand::TestSwitch},
+    {kKeyAltF5, "Alt+F5", EditCommand::RenameField},
+    {kKeyAltF6, "Alt+F6", EditCommand::PasteKeyBuffer},
+    {kKeyAltF7, "Alt+F7", EditCommand::CopyToKeyBuffer},
+    {kKeyAltF8, "Alt+F8", EditCommand::WriteKeyBuffers},
+    {kKeyAltF9, "Alt+F9", EditCommand::DuplicateCheck},
+    {kKeyAltF10, "Alt+F10", EditCommand::ModifyPrevious},
+    {kKeyF11, "F11", EditCommand::Find},
+    {kKeyF12, "F12", EditCommand::NameWord},
+    {kKeyShiftF11, "Shift+F11", EditCommand::Find},
+    {kKeyShiftF12, "Shift+F12", EditCommand::MarkAndMove},
+    {kKeyCtrlF11, "Ctrl+F11", EditCommand::Find},
+    {kKeyAltF11, "Alt+F11", EditCommand::Find},
+};
+const int kEditKeyCount = static_cast<int>(sizeof kEditKeys / sizeof kEditKeys[0]);
+
+const EditKey& editKeyOf(EditCommand command) {
+  for (const EditKey& k : kEditKeys)
+    if (k.command == command) return k;
+  // Every command has a key: the table is complete.
+  return kEditKeys[0];
+}
+
+const EditKey* editKeyFor(int key) {
+  for (const EditKey& k : kEditKeys)
+    if (k.key == key) return &k;
+  return nullptr;
+}
 
 // The special characters of Alt+B: mnemonic, form shown while wsklit4 is 0,
 // ".", form shown while wsklit4 is 1 (0x1F is shown as an accent sign).
@@ -145,56 +207,58 @@ void showSwitches() {
 
 // F8, Shift+F8.
 int save() {
-  if (!MODwsk1) return 67;
+  if (!MODwsk1) return kEditAbandon;
   if (wprtst && TSTdokW() != 0) return 0;
-  return 66;
+  return kEditSave;
 }
 
 // F9.
 int abandon() {
-  if (!MODwsk1) return 67;
-  return RAMAodp(MZ("#I ZREZYGNOWAĆ"), "", "", 11) == 'T' ? 67 : 0;
+  if (!MODwsk1) return kEditAbandon;
+  return RAMAodp(MZ("#I ZREZYGNOWAĆ"), "", "", 11) == 'T' ? kEditAbandon : 0;
 }
 
 // The command of a function key.
 int command(int scan) {
-  switch (scan) {
-    case 59: case 84: case 94: return KLFUNM3(scan);     // F1, Shift+F1, Ctrl+F1
-    case 60: return KLFUNM4(1) < 0 ? 67 : 0;             // F2
-    case 95: return KLFUNM4(0) < 0 ? 67 : 0;             // Ctrl+F2
-    case 85: return KLFUNM5() < 0 ? 67 : 0;              // Shift+F2
-    case 61: case 86: case 96: case 106: return KLFUNM6(scan);  // F3 family
-    case 62: NASPOPp(1); return 0;                       // F4
-    case 63: NASPOPp(0); return 0;                       // F5
-    case 87: POWTPp(1); return 0;                        // Shift+F4
-    case 88: POWTPp(0); return 0;                        // Shift+F5
-    case 89: POWTPq(); return 0;                         // Shift+F6
-    case 98: POWTPt(); return 0;                         // Ctrl+F5
-    case 64: COP2(1); return 0;                          // F6
-    case 65: ZNAc(); return 0;                           // F7
-    case 90: COP1(); return 0;                           // Shift+F7
-    case 100: DELq(); return 0;                          // Ctrl+F7
-    case 136: ZNAc1(); return 0;                         // Shift+F12
-    case 66: case 91: return save();                     // F8, Shift+F8
-    case 67: return abandon();                           // F9
-    case 68: return KLFUNM2(0);                          // F10
-    case 103: return wprmod == 1 ? 0 : 103;              // Ctrl+F10
-    case 113: return wprmod == 1 ? 0 : KLFUNM2(1);       // Alt+F10
-    case 97: TSTdokM(1); return 0;                       // Ctrl+F4
-    case 99: return COPdok() < 0 ? 67 : 0;               // Ctrl+F6
-    case 101: wprnast = !wprnast; showSwitches(); return 0;  // Ctrl+F8
-    case 107: wprtst = !wprtst; showSwitches(); return 0;    // Alt+F4
-    case 104: Hlp1a(); return 0;                         // Alt+F1
-    case 105: BUFrob(0); return 0;                       // Alt+F2
-    case 111: BUFrob(1); return 0;                       // Alt+F8
-    case 109: COP2a(-1); return 0;                       // Alt+F6
-    case 110: COP1a(); return 0;                         // Alt+F7
-    case 108: KLFUNM14(); return 0;                      // Alt+F5
-    case 112: SprDupl(1); return 0;                      // Alt+F9
-    case 133: case 135: case 137: case 139: return KLFUNM15(scan);  // F11 family
-    case 134: KLFUNM16(); return 0;                      // F12
-    default: return 0;
+  const EditKey* k = editKeyFor(-scan);
+  if (!k) return 0;
+  switch (k->command) {
+    case EditCommand::Help: return KLFUNM3(scan);
+    case EditCommand::IndexCopy: return KLFUNM4(1) < 0 ? kEditAbandon : 0;
+    case EditCommand::IndexCopyHere: return KLFUNM4(0) < 0 ? kEditAbandon : 0;
+    case EditCommand::IndexBrowseCopy: return KLFUNM5() < 0 ? kEditAbandon : 0;
+    case EditCommand::Mask: return KLFUNM6(scan);
+    case EditCommand::PreviousField: NASPOPp(1); return 0;
+    case EditCommand::NextField: NASPOPp(0); return 0;
+    case EditCommand::NewFieldBefore: POWTPp(1); return 0;
+    case EditCommand::NewFieldAfter: POWTPp(0); return 0;
+    case EditCommand::NewSubfield: POWTPq(); return 0;
+    case EditCommand::DuplicateField: POWTPt(); return 0;
+    case EditCommand::Paste: COP2(1); return 0;
+    case EditCommand::ExtendBlock: ZNAc(); return 0;
+    case EditCommand::CopyBlock: COP1(); return 0;
+    case EditCommand::CutBlock: DELq(); return 0;
+    case EditCommand::MarkAndMove: ZNAc1(); return 0;
+    case EditCommand::Save: return save();
+    case EditCommand::Abandon: return abandon();
+    case EditCommand::End: return KLFUNM2(0);
+    case EditCommand::CopyPrevious: return wprmod == 1 ? 0 : kEditCopyPrevious;
+    case EditCommand::ModifyPrevious: return wprmod == 1 ? 0 : KLFUNM2(1);
+    case EditCommand::Test: TSTdokM(1); return 0;
+    case EditCommand::CopyDocument: return COPdok() < 0 ? kEditAbandon : 0;
+    case EditCommand::OrderSwitch: wprnast = !wprnast; showSwitches(); return 0;
+    case EditCommand::TestSwitch: wprtst = !wprtst; showSwitches(); return 0;
+    case EditCommand::KeyBufferList: Hlp1a(); return 0;
+    case EditCommand::ReadKeyBuffers: BUFrob(0); return 0;
+    case EditCommand::WriteKeyBuffers: BUFrob(1); return 0;
+    case EditCommand::PasteKeyBuffer: COP2a(-1); return 0;
+    case EditCommand::CopyToKeyBuffer: COP1a(); return 0;
+    case EditCommand::RenameField: KLFUNM14(); return 0;
+    case EditCommand::DuplicateCheck: SprDupl(1); return 0;
+    case EditCommand::Find: return KLFUNM15(scan);
+    case EditCommand::NameWord: KLFUNM16(); return 0;
   }
+  return 0;
 }
 
 // Draws the table of special characters with entry `chosen` lit.
@@ -211,14 +275,14 @@ void drawSpecials(int chosen) {
 // The key of the table: the new entry, -1 to leave, -2 to type the entry.
 int specialKey(int k, int cur) {
   switch (k) {
-    case -75: case -115: return (cur + kSpecials - 1) % kSpecials;
-    case -77: case -116: return (cur + 1) % kSpecials;
-    case -72: return cur >= 9 ? cur - 9 : cur;
-    case -80: return cur + 9 < kSpecials ? cur + 9 : cur;
-    case -71: case -73: case -119: case -132: return 0;
-    case -79: case -81: case -117: case -118: return kSpecials - 1;
-    case 27: case -68: return -1;
-    case 10: return -2;
+    case kKeyLeft: case kKeyCtrlLeft: return (cur + kSpecials - 1) % kSpecials;
+    case kKeyRight: case kKeyCtrlRight: return (cur + 1) % kSpecials;
+    case kKeyUp: return cur >= 9 ? cur - 9 : cur;
+    case kKeyDown: return cur + 9 < kSpecials ? cur + 9 : cur;
+    case kKeyHome: case kKeyPgUp: case kKeyCtrlHome: case kKeyCtrlPgUp: return 0;
+    case kKeyEnd: case kKeyPgDn: case kKeyCtrlEnd: case kKeyCtrlPgDn: return kSpecials - 1;
+    case kKeyEsc: case kKeyF10: return -1;
+    case kKeyEnter: return -2;
     default: break;
   }
   if (k >= 'A' && k <= 'Z') {
@@ -253,7 +317,7 @@ int chooseNumerator() {
   int chosen = -1;
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 10) break;
+    if (k == kKeyEnter) break;
     if (k >= '1' && k <= '4' && (symboN[k - '1'] & 15)) {
       chosen = k - '1';
       break;
@@ -308,9 +372,9 @@ bool invalidByte(unsigned char b) {
 
 int KLFUNM(int scan) {
   int result = 0;
-  if (wskzaz && scan == 68) {
+  if (wskzaz && scan == scanOf(kKeyF10)) {
     // F10 ends the search marking and does nothing else.
-    ZNAc0(68);
+    ZNAc0(scanOf(kKeyF10));
   } else {
     ZNAc0(scan);
     result = command(scan);
@@ -320,7 +384,7 @@ int KLFUNM(int scan) {
     if (MODwsk1 && MODhasText())
       BLAN(560);
     else
-      result = 68;
+      result = kEditEnd;
   }
   return result;
 }
@@ -330,7 +394,7 @@ int KLFUNM2(int alt) {
     if (!alt) BLAN(560);
     return 0;
   }
-  return alt ? 113 : 68;
+  return alt ? kEditModifyPrevious : kEditEnd;
 }
 
 int KLFUNM3(int scan) {
@@ -338,21 +402,21 @@ int KLFUNM3(int scan) {
   const int field = OPIdok.e[BUFip].element;
   const int element = OPIdok.e[BUFiq].element;
   switch (scan) {
-    case 59: HLPszu("mod", 59); break;
-    case 84: HLPszu("mod", 84); break;
-    case 94: {
+    case scanOf(kKeyF1): HLPszu("mod", scanOf(kKeyF1)); break;
+    case scanOf(kKeyShiftF1): HLPszu("mod", scanOf(kKeyShiftF1)); break;
+    case scanOf(kKeyCtrlF1): {
       EKRpri1(2300, "podaj znak");
       const int k = getznA(".", 0);
       CLREKRi(23);
       HLPzna = k;
-      HLPszu("zna", k == 10 ? 0 : 1);
+      HLPszu("zna", k == kKeyEnter ? 0 : 1);
       break;
     }
-    case 35:
+    case scanOf(kKeyAltH):
       HLPzna = ~field;
       HLPszu("zna", 1);
       break;
-    case 36:
+    case scanOf(kKeyAltJ):
       HLPzna = ~element;
       if (HLPszu("zna", 1) < 0) {
         HLPzna = ~field;
@@ -375,9 +439,9 @@ int KLFUNM6(int scan) {
   const int mask = nrmas;
   const int packed = BUFCPR();
   switch (scan) {
-    case 61: MAS4(1); break;
-    case 86: MAS4(-1); break;
-    case 96: MAS(); break;
+    case scanOf(kKeyF3): MAS4(1); break;
+    case scanOf(kKeyShiftF3): MAS4(-1); break;
+    case scanOf(kKeyCtrlF3): MAS(); break;
     default: MAS6(); break;
   }
   wsknaz = 0;
@@ -391,7 +455,7 @@ int KLFUNM6(int scan) {
   BUFxy = 0;
   BUFpzz = BUFkzz = 0;
   KLFUNM8();
-  return packed == 0 ? 0 : 67;
+  return packed == 0 ? 0 : kEditAbandon;
 }
 
 int KLFUNM8() {
@@ -458,7 +522,7 @@ int KLFUNM13() {
   for (;;) {
     drawSpecials(cur);
     const int k = getzn("*", "*", 2);
-    if (k == -48) {  // Alt+B: the other form of the table
+    if (k == kKeyAltB) {  // Alt+B: the other form of the table
       wsklit4 = !wsklit4;
       continue;
     }
@@ -525,8 +589,8 @@ int KLFUN14a(int from, int to) {
 }
 
 int KLFUNM15(int scan) {
-  const bool ask = scan == 135 || scan == 139 || ROBszu[0] == 0;
-  const bool rows = scan == 137 || scan == 139;
+  const bool ask = scan == scanOf(kKeyShiftF11) || scan == scanOf(kKeyAltF11) || ROBszu[0] == 0;
+  const bool rows = scan == scanOf(kKeyCtrlF11) || scan == scanOf(kKeyAltF11);
   if (ask && !askText()) {
     USTir(insrep);
     return 0;

@@ -6,6 +6,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
+#include "console/keys.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
@@ -90,7 +91,7 @@ void MODrange(int& from, int& to) {
 
 int STERM(unsigned char c) {
   switch (c) {
-    case 8:  // Backspace
+    case kKeyBackspace:
       if (BUFxy % kLine == 0 || BUFxy <= BUFpxy) {
         BUCZ();
       } else {
@@ -98,11 +99,11 @@ int STERM(unsigned char c) {
         DEL(BUFxy);
       }
       break;
-    case 9: NASPOPq(1); break;
-    case 10: NASPOPp(0); break;
-    case 12: ESCAPEM(81); break;  // Ctrl+L: ten rows down, as PgDn
+    case kKeyTab: NASPOPq(1); break;
+    case kKeyEnter: NASPOPp(0); break;
+    case 12: ESCAPEM(scanOf(kKeyPgDn)); break;  // Ctrl+L: ten rows down, as PgDn
     case 26: KLFUNMz(); break;
-    case 27: ESCpq(BUFkxy, 0); break;
+    case kKeyEsc: ESCpq(BUFkxy, 0); break;
     default: break;
   }
   return 0;
@@ -173,14 +174,16 @@ int ZNAoff() {
 
 int ZNAc0(int scan) {
   if (wskzaz) {
-    if (scan == 68) {
+    if (scan == scanOf(kKeyF10)) {
       ZNAoff();
       wskzaz = 0;
     }
     return 0;
   }
-  if (scan == 68) return -1;  // F10 is no block key
-  if (scan == 65 || scan == 90 || scan == 100 || scan == 110) return 0;  // F7 family
+  if (scan == scanOf(kKeyF10)) return -1;  // F10 is no block key
+  // The F7 family marks and takes the block.
+  const int key = -scan;
+  if (key == kKeyF7 || key == kKeyShiftF7 || key == kKeyCtrlF7 || key == kKeyAltF7) return 0;
   ZNAoff();
   return 0;
 }
@@ -205,7 +208,7 @@ int ZNAc1() {
     MODrow(BUFxy / kLine);
     return 0;
   }
-  const unsigned char target = k == 10 ? kTextEnd : static_cast<unsigned char>(k);
+  const unsigned char target = k == kKeyEnter ? kTextEnd : static_cast<unsigned char>(k);
   if (!blockMarked()) {
     const int at = BUFxy;
     while (BUFxy < BUFkxy && BUFOR[BUFxy] == ' ') ++BUFxy;

@@ -10,6 +10,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -115,7 +116,7 @@ int32_t askNumber() {
 int answer(const char* keys) {
   for (;;) {
     const int k = getzn("*", "*", 2);
-    if (k == 10) return 10;
+    if (k == kKeyEnter) return 10;
     if (k > 0 && std::strchr(keys, k) != nullptr) {
       pric0(k);
       return k;
@@ -145,7 +146,7 @@ int JAKAbaz(int p, int a) {
   GOTOXY2((p + (w > 31 ? w : 31) + static_cast<int>(list.size()) + 1) | 0x1000);
   for (;;) {
     const int k = getzn("*", "*", 2);
-    if (k == 10) return -1;
+    if (k == kKeyEnter) return -1;
     if (k == 'A') {
       pric0(k);
       return 0;
@@ -213,7 +214,7 @@ int COPdok1() {
   if (!MODhasText()) return 'Z';
   EKRpri1(1118, MZ("Dopisać dokument czy Zastąpić"));
   const int k = answer("DZ");
-  return k == 10 ? -1 : k;
+  return k == kKeyEnter ? -1 : k;
 }
 
 int COPdok() {
@@ -239,7 +240,7 @@ int COPdok() {
   if (superior == 0 && subordinates == 0 && wskdop3 == 0 && how == 'Z' && slot != 0) {
     EKRpri1(1318, MZ("czy kopiować z numerem dokumentu (T lub N)"));
     const int k = answer("TN");
-    if (k == 10) return cancel();
+    if (k == kKeyEnter) return cancel();
     withNumber = k == 'T';
   }
   EKRdisTi();

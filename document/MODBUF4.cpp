@@ -11,6 +11,7 @@
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
 #include "console/MENU.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -166,9 +167,9 @@ bool askName(AskedName& a, int mode) {
     EKRdisT(24 * kLine, reinterpret_cast<const char*>(a.text), a.len);
     GOTOXY2((2400 + a.len) | 0x1000);
     const int k = getzn("*", "*", 0);
-    if (k == 10) break;
-    if (k == -68) return false;
-    if (k == 8) {
+    if (k == kKeyEnter) break;
+    if (k == kKeyF10) return false;
+    if (k == kKeyBackspace) {
       if (a.len > 0) --a.len;
       continue;
     }
@@ -528,7 +529,7 @@ int Hlp1a() {
       COP2a(b);
       return 0;
     }
-    if (k == 27) break;
+    if (k == kKeyEsc) break;
     if (k == '*') {
       const int j = JakiBuf();
       if (j >= 0 && j <= 14 && BufRob[j][0] >= 100 && BufRob[j][0] <= kBufferText) BufRob[j][0] += 100;

@@ -10,6 +10,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -113,33 +114,33 @@ bool stepAfter(int r, int& dir) {
   const int n = listCount();
   fullWindow();
   switch (r) {
-    case 60:
-    case 61:
-      dir = r == 60 ? -1 : 1;
+    case scanOf(kKeyF2):
+    case scanOf(kKeyF3):
+      dir = r == scanOf(kKeyF2) ? -1 : 1;
       return KLFUNM4y(r) == 0;
-    case 85:
-    case 86: {
-      dir = r == 85 ? -1 : 1;
+    case scanOf(kKeyShiftF2):
+    case scanOf(kKeyShiftF3): {
+      dir = r == scanOf(kKeyShiftF2) ? -1 : 1;
       const int m = TEKSTn(0);
       for (int k = 0; k <= m && k < 2 * n + 1; ++k)
-        if (KLFUNM4y(dir < 0 ? 60 : 61) != 0) return false;
+        if (KLFUNM4y(dir < 0 ? scanOf(kKeyF2) : scanOf(kKeyF3)) != 0) return false;
       return true;
     }
-    case 95:
-    case 96: {
+    case scanOf(kKeyCtrlF2):
+    case scanOf(kKeyCtrlF3): {
       // On to the next index named as the one browsed (the one started
       // from, when no other is).
-      dir = r == 95 ? -1 : 1;
+      dir = r == scanOf(kKeyCtrlF2) ? -1 : 1;
       const int start = nrind;
       for (int k = 0; k < n; ++k) {
-        if (KLFUNM4y(dir < 0 ? 60 : 61) != 0) return false;
+        if (KLFUNM4y(dir < 0 ? scanOf(kKeyF2) : scanOf(kKeyF3)) != 0) return false;
         if (KLFUNM4z(start) == 0) break;
       }
       return true;
     }
     default:
       dir = 1;
-      return KLFUNM4y(61) == 0;
+      return KLFUNM4y(scanOf(kKeyF3)) == 0;
   }
 }
 
@@ -151,7 +152,7 @@ void browse() {
     INDram();
     MENU6();
     const int r = OPRBUFi();
-    if (r == 68) return;
+    if (r == scanOf(kKeyF10)) return;
     if (r == -1) {
       CLREKR1O(0, 80, 0, 20);
       if (++empty >= listCount()) {
@@ -198,7 +199,7 @@ int askMode(int mode, bool text) {
   int chosen = -1;
   for (;;) {
     const int k = getzn("*", "*", 2);
-    if (k == 10) break;
+    if (k == kKeyEnter) break;
     if (k == 'T') {
       chosen = mode;
       break;
@@ -250,7 +251,7 @@ int KLFUNM4y(int key) {
   const int start = nrind;
   int p = start;
   for (int k = 0; k < n; ++k) {
-    p = key == 60 ? (p + n - 1) % n : (p + 1) % n;
+    p = key == scanOf(kKeyF2) ? (p + n - 1) % n : (p + 1) % n;
     if (p == start) break;
     if (keyLength(p) != 0) {
       nrind = p;

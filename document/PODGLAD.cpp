@@ -13,6 +13,7 @@
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -30,12 +31,6 @@ std::FILE* FDkre1 = nullptr;
 std::FILE* FDkre2 = nullptr;
 
 namespace {
-
-// Keys as the key reader gives them.
-constexpr int kF1 = -59, kF4 = -62, kF5 = -63, kF6 = -64, kF8 = -66, kF10 = -68;
-constexpr int kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75, kRight = -77;
-constexpr int kEnd = -79, kDown = -80, kPgDn = -81, kIns = -82;
-constexpr int kCtrlHome = -119, kCtrlUp = -141, kCtrlDown = -145;
 
 // The window: a double frame over columns 18-79 and rows 5-18; 12 rows of
 // 60 characters from row 6, column 19.
@@ -402,28 +397,28 @@ int OPRBi1yc(int flags) {
     OPRBi1ye(p, flags & 0x03);
     KURSOR(0);
     const int k = getzn("*", "*", 2);
-    if (k == '+' || k == 'N' || k == kF5) {
+    if (k == '+' || k == 'N' || k == kKeyF5) {
       if (flags & 2) return 77;
-    } else if (k == '-' || k == 'P' || k == kF4) {
+    } else if (k == '-' || k == 'P' || k == kKeyF4) {
       if (flags & 1) return 82;
-    } else if (k == kHome || k == kCtrlHome) {
+    } else if (k == kKeyHome || k == kKeyCtrlHome) {
       p = 0;
-    } else if (k == kDown) {
+    } else if (k == kKeyDown) {
       if (ZMrob[1] != -1) p = ZMrob[1];
-    } else if (k == kPgDn) {
+    } else if (k == kKeyPgDn) {
       for (int r = 10; r >= 1; --r)
         if (ZMrob[r] != -1) {
           p = ZMrob[r];
           break;
         }
-    } else if (k == kUp) {
+    } else if (k == kKeyUp) {
       p = linesBack(p, 1);
-    } else if (k == kPgUp) {
+    } else if (k == kKeyPgUp) {
       p = linesBack(p, 10);
-    } else if (k == kF10) {
+    } else if (k == kKeyF10) {
       return 3;
-    } else if (k == kF1) {
-      HLPszu("sz4", 59);
+    } else if (k == kKeyF1) {
+      HLPszu("sz4", scanOf(kKeyF1));
     }
   }
 }
@@ -445,55 +440,55 @@ int OPRBi1yd(int flags) {
     GOTOXY2((kTop + 1 + r) * 100 + kTextCol + c);
     KURSOR(1);
     const int k = getzn("*", "*", 2);
-    if (k == '+' || k == 'N' || k == kF5) {
+    if (k == '+' || k == 'N' || k == kKeyF5) {
       if (flags & 2) {
         KURSOR(0);
         return 77;
       }
-    } else if (k == '-' || k == 'P' || k == kF4) {
+    } else if (k == '-' || k == 'P' || k == kKeyF4) {
       if (flags & 1) {
         KURSOR(0);
         return 82;
       }
-    } else if (k == kF10) {
+    } else if (k == kKeyF10) {
       KURSOR(0);
       return 3;
-    } else if (k == kF1) {
-      HLPszu("sz4", 59);
-    } else if ((k == 10 && !(MENwskI & 1)) || k == kF6) {
+    } else if (k == kKeyF1) {
+      HLPszu("sz4", scanOf(kKeyF1));
+    } else if ((k == kKeyEnter && !(MENwskI & 1)) || k == kKeyF6) {
       KURSOR(0);
       return 0;
-    } else if (k == kLeft) {
+    } else if (k == kKeyLeft) {
       if (c > 0) {
         --c;
       } else if (r > 0) {
         --r;
         c = kWidth - 1;
       }
-    } else if (k == kRight) {
+    } else if (k == kKeyRight) {
       if (c < kWidth - 1) {
         ++c;
       } else if (r < kRows - 1) {
         ++r;
         c = 0;
       }
-    } else if (k == kHome) {
+    } else if (k == kKeyHome) {
       c = 0;
-    } else if (k == kEnd) {
+    } else if (k == kKeyEnd) {
       c = kWidth - 1;
-    } else if (k == kUp) {
+    } else if (k == kKeyUp) {
       if (r > 0) --r;
       else p = linesBack(p, 1);
-    } else if (k == kDown) {
+    } else if (k == kKeyDown) {
       if (r < kRows - 1) ++r;
       else if (ZMrob[1] != -1) p = ZMrob[1];
-    } else if (k == kCtrlUp) {
+    } else if (k == kKeyCtrlUp) {
       p = linesBack(p, 1);
-    } else if (k == kCtrlDown) {
+    } else if (k == kKeyCtrlDown) {
       if (ZMrob[1] != -1) p = ZMrob[1];
-    } else if (k == kCtrlHome || k == kPgUp) {
+    } else if (k == kKeyCtrlHome || k == kKeyPgUp) {
       p = 0;
-    } else if (k == kIns) {
+    } else if (k == kKeyIns) {
       const int len = rowLen(r);
       if (len == 0) continue;
       const int under = ZMrob[r] + std::min(c, len - 1);
@@ -517,7 +512,7 @@ int OPRBi1yd(int flags) {
         KURSOR(0);
         return 3;
       }
-    } else if (k == kF8) {
+    } else if (k == kKeyF8) {
       OPRBUFi1a(currentSlot());
       MENU6e();
     }
@@ -577,13 +572,13 @@ int OPRBi1yf(int which) {
     EKRpri1((kTop + 1 + cur - top) * 100 + kTextCol, "====>");
     KURSOR(0);
     const int k = getzn("*", "*", 0);
-    if (k == 10) return OPRBi1yg(cur + 1, which);
-    if (k == kHome || k == kCtrlHome) cur = 0;
-    else if (k == kDown) cur = std::min(cur + 1, n - 1);
-    else if (k == kUp) cur = std::max(cur - 1, 0);
-    else if (k == kPgDn) cur = std::min(cur + 10, n - 1);
-    else if (k == kPgUp) cur = std::max(cur - 10, 0);
-    else if (k == kF10) return -1;
+    if (k == kKeyEnter) return OPRBi1yg(cur + 1, which);
+    if (k == kKeyHome || k == kKeyCtrlHome) cur = 0;
+    else if (k == kKeyDown) cur = std::min(cur + 1, n - 1);
+    else if (k == kKeyUp) cur = std::max(cur - 1, 0);
+    else if (k == kKeyPgDn) cur = std::min(cur + 10, n - 1);
+    else if (k == kKeyPgUp) cur = std::max(cur - 10, 0);
+    else if (k == kKeyF10) return -1;
     else if (k == '*' && which == 1) return -2;
   }
 }

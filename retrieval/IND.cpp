@@ -11,6 +11,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
@@ -504,15 +505,15 @@ int enterResult(int k) {
 // One key of the loop: 0 go on, otherwise the browser's result.
 int oneKey(int k, int& p) {
   if (k == '#' && CZYss2 == 1) return 35;
-  if (k == -28 || (k == 8 && p == 0)) {
+  if (k == kKeyAltEnter || (k == kKeyBackspace && p == 0)) {
     if (INDzob() == 0) return 0;
     k = 10;
   }
-  if (k == 9) return 15;
+  if (k == kKeyTab) return 15;
   if (k == '/' && p == 0) k = '?';
-  if ((k == 10 || k == '?') && p == 0) return enterResult(k);
+  if ((k == kKeyEnter || k == '?') && p == 0) return enterResult(k);
   if ((k == '+' || k == '-') && p == 0) return INDdisp1(k);
-  if (k == -134 || k == -136 || k == -138 || k == -140) return INDdisp2(k);
+  if (k == kKeyF12 || k == kKeyShiftF12 || k == kKeyCtrlF12 || k == kKeyAltF12) return INDdisp2(k);
   if (k == '*') {
     std::memset(IND0.key, 0, sizeof IND0.key);
     std::memcpy(IND0.key, KLUost, sizeof KLUost);
@@ -520,8 +521,8 @@ int oneKey(int k, int& p) {
     p = 0;
     return 0;
   }
-  if ((k == 10 || k == 27) && p > 0) {
-    atPrefix(k == 10);
+  if ((k == kKeyEnter || k == kKeyEsc) && p > 0) {
+    atPrefix(k == kKeyEnter);
     CLREKRi(24);
     KURSOR(0);
     p = 0;
@@ -536,7 +537,7 @@ int oneKey(int k, int& p) {
   if (p > 0) CLREKRi(24);
   p = 0;
   KURSOR(0);
-  if (k == -82) return 89;
+  if (k == kKeyIns) return 89;
   return ESCind(-k);
 }
 

@@ -9,6 +9,7 @@
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
@@ -267,12 +268,12 @@ namespace {
 
 // Whether two neighbouring keys make a pair for the scan.
 bool isPair(int scan, const uint8_t* a, const uint8_t* b, int len) {
-  if (scan == -134) {
+  if (scan == kKeyF12) {
     for (int i = 0; i < len; ++i)
       if (a[i] != b[i]) return a[i] > 63 || b[i] > 63;
     return false;
   }
-  if (scan == -136) {
+  if (scan == kKeyShiftF12) {
     int differ = 0;
     for (int i = 0; i < len; ++i) differ += a[i] != b[i];
     return differ == 1;
@@ -306,7 +307,7 @@ int INDdisp2(int scan) {
   const int len = DAJdlI();
   uint8_t prev[kIndKeyRoom];
   std::memcpy(prev, IND0.key, sizeof prev);
-  if (scan == -140) {
+  if (scan == kKeyAltF12) {
     // So that the scan starts at the highlighted key itself.
     for (int i = len - 1; i >= 0; --i)
       if (IND0.key[i] != 0) {
@@ -314,7 +315,7 @@ int INDdisp2(int scan) {
         break;
       }
   }
-  const bool logging = (MENwskI1 & 0x08) && scan != -140;
+  const bool logging = (MENwskI1 & 0x08) && scan != kKeyAltF12;
   if (logging && (OTWlog() != 0 || FDwl == -1)) MENwskI1 &= ~0x08;
   ListedSet listed;
   bool stop = false;
@@ -326,7 +327,7 @@ int INDdisp2(int scan) {
       break;
     }
     showOnRow23(IND0.key);
-    if (scan == -140) {
+    if (scan == kKeyAltF12) {
       nrdok = IND0.reference;
       if (listed.numbers.insert(nrdok).second && DOPlis(0) != 0) {
         stop = true;

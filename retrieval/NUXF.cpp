@@ -11,6 +11,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "retrieval/CZYKRY.h"
@@ -262,7 +263,7 @@ bool anyMarked() {
 // Reads one of the letters (upper-cased); Esc as 27 when allowed.
 int answer(const char* letters) {
   const int k = getznA(letters, 2);
-  if (k != 27) pric0(k);
+  if (k != kKeyEsc) pric0(k);
   return k;
 }
 

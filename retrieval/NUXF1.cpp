@@ -11,6 +11,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
@@ -56,9 +57,9 @@ int readName(char* text) {
   int n = 0;
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 10 || k < 0) break;
-    if (k == 27) continue;
-    if (k == 8) {
+    if (k == kKeyEnter || k < 0) break;
+    if (k == kKeyEsc) continue;
+    if (k == kKeyBackspace) {
       if (n > 0) EKRdisC(24 * 80 + --n, ' ');
       continue;
     }
@@ -149,13 +150,13 @@ namespace {
 // The navigation keys shared by both answer readers; -2 for another key.
 int navigation(int k) {
   switch (k) {
-    case 27: return 2;
-    case -71: case -119: return 3;
-    case -62: return 4;
-    case -72: case -75: case -115: return 5;
-    case -63: return 6;
-    case 10: case -80: case -77: case -116: return 7;
-    case -68: return -1;
+    case kKeyEsc: return 2;
+    case kKeyHome: case kKeyCtrlHome: return 3;
+    case kKeyF4: return 4;
+    case kKeyUp: case kKeyLeft: case kKeyCtrlLeft: return 5;
+    case kKeyF5: return 6;
+    case kKeyEnter: case kKeyDown: case kKeyRight: case kKeyCtrlRight: return 7;
+    case kKeyF10: return -1;
     default: return -2;
   }
 }
@@ -220,8 +221,8 @@ int NUXczytN() {
   for (;;) {
     const int k = getzn("*", "*", 0);
     if (k == '?' && n == 0) return -2;
-    if (k == 10 || k == -68) return n == 0 ? -1 : v;
-    if (k == 8 && n > 0) {
+    if (k == kKeyEnter || k == kKeyF10) return n == 0 ? -1 : v;
+    if (k == kKeyBackspace && n > 0) {
       v /= 10;
       n = prib1(n);
     } else if (k >= '0' && k <= '9' && n < 2) {
@@ -300,9 +301,9 @@ int scanjww(char* buffer, int length) {
   int n = 0;
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k == 9) k = ' ';
-    if (k == 10 || k == -68) break;
-    if (k == 8) {
+    if (k == kKeyTab) k = ' ';
+    if (k == kKeyEnter || k == kKeyF10) break;
+    if (k == kKeyBackspace) {
       if (n > 0) {
         prib1(1);
         --n;

@@ -12,6 +12,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -413,7 +414,7 @@ int OPRbufK(int type) {
       case 'S': k = -scan::SF11; break;
       case '-': k = type == 3 ? -scan::PgUp : -scan::F4; break;
       case '+':
-      case 10: k = type == 3 ? -scan::PgDn : -scan::F5; break;
+      case kKeyEnter: k = type == 3 ? -scan::PgDn : -scan::F5; break;
       case '3': k = KODkreQ > 0 ? '#' : '*'; break;
       case '8': k = '*'; break;
       default: break;

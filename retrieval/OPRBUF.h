@@ -38,15 +38,27 @@
 
 #include <cstdint>
 
+#include "console/keys.h"
+
 // Scan codes of the keys these views use.
 namespace scan {
-constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
-constexpr int SF1 = 84, SF2 = 85, SF3 = 86, SF4 = 87, SF5 = 88, SF6 = 89, SF7 = 90, SF8 = 91;
-constexpr int CF2 = 95, CF3 = 96, CF6 = 99, CF8 = 101, CF10 = 103;
-constexpr int AF2 = 105, AF3 = 106, AF6 = 109, AF8 = 111;
-constexpr int F11 = 133, SF11 = 135, CF11 = 137, AF11 = 139;
-constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81;
-constexpr int CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, CtrlPgUp = 132;
+constexpr int F1 = scanOf(kKeyF1), F2 = scanOf(kKeyF2), F3 = scanOf(kKeyF3), F4 = scanOf(kKeyF4),
+              F5 = scanOf(kKeyF5), F6 = scanOf(kKeyF6), F7 = scanOf(kKeyF7), F8 = scanOf(kKeyF8),
+              F9 = scanOf(kKeyF9), F10 = scanOf(kKeyF10);
+constexpr int SF1 = scanOf(kKeyShiftF1), SF2 = scanOf(kKeyShiftF2), SF3 = scanOf(kKeyShiftF3),
+              SF4 = scanOf(kKeyShiftF4), SF5 = scanOf(kKeyShiftF5), SF6 = scanOf(kKeyShiftF6),
+              SF7 = scanOf(kKeyShiftF7), SF8 = scanOf(kKeyShiftF8);
+constexpr int CF2 = scanOf(kKeyCtrlF2), CF3 = scanOf(kKeyCtrlF3), CF6 = scanOf(kKeyCtrlF6),
+              CF8 = scanOf(kKeyCtrlF8), CF10 = scanOf(kKeyCtrlF10);
+constexpr int AF2 = scanOf(kKeyAltF2), AF3 = scanOf(kKeyAltF3), AF6 = scanOf(kKeyAltF6),
+              AF8 = scanOf(kKeyAltF8);
+constexpr int F11 = scanOf(kKeyF11), SF11 = scanOf(kKeyShiftF11), CF11 = scanOf(kKeyCtrlF11),
+              AF11 = scanOf(kKeyAltF11);
+constexpr int Home = scanOf(kKeyHome), Up = scanOf(kKeyUp), PgUp = scanOf(kKeyPgUp),
+              Left = scanOf(kKeyLeft), Right = scanOf(kKeyRight), End = scanOf(kKeyEnd),
+              Down = scanOf(kKeyDown), PgDn = scanOf(kKeyPgDn);
+constexpr int CtrlEnd = scanOf(kKeyCtrlEnd), CtrlPgDn = scanOf(kKeyCtrlPgDn),
+              CtrlHome = scanOf(kKeyCtrlHome), CtrlPgUp = scanOf(kKeyCtrlPgUp);
 }  // namespace scan
 
 // Highlight spans of the document being shown: a count byte, then up to 20

@@ -10,6 +10,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
@@ -206,9 +207,9 @@ bool abbreviates(const uint8_t* word, int len, const char* name, int nameLen) {
 int readName(uint8_t* out, int first) {
   int n = 0;
   for (int k = first;; k = getzn("*", "*", 0)) {
-    if (k == 10) return n;
-    if (k == 27 || k == -scan::F10) return 0;
-    if (k == 8) {
+    if (k == kKeyEnter) return n;
+    if (k == kKeyEsc || k == -scan::F10) return 0;
+    if (k == kKeyBackspace) {
       if (n > 0) pric1(2400 + --n, ' ');
     } else if (k >= 32 && n < kNameMax && !(k == ' ' && n == 0)) {
       pric1(2400 + n, k);
@@ -448,7 +449,7 @@ int DELK() {
 
 int STERK(int c) {
   switch (c) {
-    case 8:
+    case kKeyBackspace:
       if (EKRy > kValue) {
         --EKRy;
         DELK();
@@ -456,10 +457,10 @@ int STERK(int c) {
         BUCZ();
       }
       return 0;
-    case 9: EKRy += 8; return 0;
-    case 10:
+    case kKeyTab: EKRy += 8; return 0;
+    case kKeyEnter:
     case 13: return 66;
-    case 27: NASesc(); return 0;
+    case kKeyEsc: NASesc(); return 0;
     default: return 0;
   }
 }

@@ -12,6 +12,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -376,17 +377,17 @@ int keyScreen() {
     if (LIklu <= 0) return -1;
     showKeys();
     const int k = getzn("\n\x1b", "*", 0);
-    if (k == 10) return 0;
-    if (k == -68) return -1;
-    if ((k == -60 || k == -61) && NRsorZ != 0) {
-      const int step = k == -60 ? -1 : 1;
+    if (k == kKeyEnter) return 0;
+    if (k == kKeyF10) return -1;
+    if ((k == kKeyF2 || k == kKeyF3) && NRsorZ != 0) {
+      const int step = k == kKeyF2 ? -1 : 1;
       for (int n = NRsorZ, tries = 0; tries < kSortKeySets; ++tries) {
         n = (n - 1 + step + kSortKeySets) % kSortKeySets + 1;
         if (setDefined(n) && LISsor4j(n) == 0) break;
       }
       continue;
     }
-    if (k != 27) continue;
+    if (k != kKeyEsc) continue;
     CLREKRi(2);
     EKRpri1(200, MZ("Podaj nr zestawu kluczy sortowania (\"Enter\" - inaczej określić klucze)   "));
     const int n = scanjwl2(1);
@@ -434,7 +435,7 @@ int LISsor4() {
       GOTOXY2(200 + w);
       const int n = scanjwl2(1);
       if (n == -6) {
-        HLPszu("sru", 59);
+        HLPszu("sru", scanOf(kKeyF1));
         continue;
       }
       if (n == -5) return -1;
@@ -459,7 +460,7 @@ int askLetter(int pos, const char* letters, const char* topic) {
     GOTOXY2(pos);
     const int k = getznA(letters, 2);
     if (k != '?') return k;
-    HLPszu(topic, 59);
+    HLPszu(topic, scanOf(kKeyF1));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -216,8 +217,8 @@ int SZUsum() {
     for (int k = 0; k < chosen(); ++k) showChoice(4 + k, qq[k]);
     const int key = EntEsc1();
     if (key == 13) break;
-    if (key == 68) return 0;
-    if (key == 27) ask = true;
+    if (key == scanOf(kKeyF10)) return 0;
+    if (key == kKeyEsc) ask = true;
   }
   if (ask && !askChoice()) return 0;
   SZUsum3();

@@ -10,6 +10,7 @@
 #include "console/HELP.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -426,7 +427,7 @@ int sequentialScope() {
       KRYTtestU(-1);
       return 0;
     }
-    if (k == 10) return 67;
+    if (k == kKeyEnter) return 67;
   }
   nrdok = 1;
   if (MENwskI & 8) return 0;
@@ -471,7 +472,7 @@ int USTkry5() {
     GOTOXY2((2000 + w + 1) | 0x1000);
     const int k = getznA("IPS\n", 2);
     KURSOR(0);
-    if (k == 10) break;
+    if (k == kKeyEnter) break;
     if (k == 'I') {
       if (USTkry5b(21) >= 0) {
         KRYTileU(KRYTile() + 1);
@@ -542,7 +543,7 @@ int USTkry5d() {
   const int k = getznA("CDWMNPBV\n", 2);
   KURSOR(0);
   CLREKRj(21, 25);
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   const int i = static_cast<int>(std::strchr(kPick, k) - kPick);
   if (i == 0) ownRow(1, kAnyElement);
   else ownRow(2, 10000 + i);

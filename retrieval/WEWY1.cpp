@@ -28,6 +28,7 @@
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
+#include "storage/ascii.h"
 
 char ROZdom[4];
 int FDwy = -1;
@@ -48,7 +49,6 @@ const char* const kKinds[15] = {
 
 const char* kindText(int kind) { return (kind >= 0 && kind < 15) ? kKinds[kind] : ""; }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 std::string lowerAscii(std::string s) {
   for (char& c : s)
@@ -185,8 +185,8 @@ int CZYTnaz1(int row, int kind, int explain) {
     }
     const char* dot = std::strrchr(ROBtmp, '.');
     if (n >= 4 && dot && std::strlen(dot) >= 4) {
-      const char ext[4] = {static_cast<char>(upper(dot[1])), static_cast<char>(upper(dot[2])),
-                           static_cast<char>(upper(dot[3])), 0};
+      const char ext[4] = {asciiUpper(dot[1]), asciiUpper(dot[2]),
+                           asciiUpper(dot[3]), 0};
       if (!std::strcmp(ext, "BAZ") || !std::strcmp(ext, "IND") || !std::strcmp(ext, "ORG")) {
         BLAN(1390);
         continue;

@@ -19,6 +19,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -32,6 +33,7 @@
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 int RDimp1 = -1;
 int32_t NRmin = 2147000000;
@@ -359,7 +361,7 @@ int WPRall2() {
   for (int i = 0; i < OPIdok.h.count; ++i) {
     if (OPIdok.e[i].element != b) continue;
     const int c = BUFOR[ADRtre(i)];
-    const int u = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    const int u = asciiUpper(c);
     return u == 'G' ? 0 : u == 'P' ? 1 : u == 'S' ? 2 : -1;
   }
   return -1;
@@ -512,8 +514,6 @@ const char* const TABimp[17] = {
     "NT",
 };
 
-constexpr int kF1 = -59, kF10 = -68, kCtrlF10 = -103, kShiftF1 = -84;
-
 // Any defined index that takes each key once.
 bool anyUniqueIndex() {
   for (int k = 1; k < OPIind.count; ++k) {
@@ -590,13 +590,13 @@ int WPRjak00(const char* answers, int position, int helpTopic) {
   (void)helpTopic;  // the help texts of the dialog belong to the help file
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == kF10 || k == kCtrlF10) return -1;
-    if (k == kF1 || k == kShiftF1) continue;
+    if (k == kKeyF10 || k == kKeyCtrlF10) return -1;
+    if (k == kKeyF1 || k == kKeyShiftF1) continue;
     if (k < 0) {
       if (position == 0) return k;
       continue;
     }
-    const int u = (k >= 'a' && k <= 'z') ? k - 32 : k;
+    const int u = asciiUpper(k);
     if (std::strchr(answers, u) && u != 0) {
       pric0(u);
       return u;

@@ -10,6 +10,7 @@
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
@@ -18,6 +19,7 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/ascii.h"
 
 int RDwy = 0;
 int RDwe = 0;
@@ -31,9 +33,6 @@ int32_t WEWYmasN = 0;
 int16_t WEWYmasE[kMaxElements];
 
 namespace {
-
-constexpr int kF1 = -59, kF3 = -61, kF5 = -63, kF6 = -64, kF7 = -65, kF8 = -66, kF10 = -68, kCtrlF10 = -103;
-constexpr int kHome = -71, kUp = -72, kEnd = -79, kDown = -80;
 
 // Reads a number at a screen position: false for an empty answer.
 bool askNumber(int pos, int32_t* value) {
@@ -65,12 +64,12 @@ int WEWYjakS(int mode) {
   EKRpri1(row * 100 + 16, MZ("F10: koniec (Ctrl + F10: powrót do głównego menu)"));
   for (;;) {
     const int k = getzn("", "*", 0);
-    if (k == kF5) return 1;
-    if (k == kF6 && mode == 1) return 2;
-    if (k == kF7) return 3;
-    if (k == kF8 && offerList) return 4;
-    if (k == kF10) return -1;
-    if (k == kCtrlF10) {
+    if (k == kKeyF5) return 1;
+    if (k == kKeyF6 && mode == 1) return 2;
+    if (k == kKeyF7) return 3;
+    if (k == kKeyF8 && offerList) return 4;
+    if (k == kKeyF10) return -1;
+    if (k == kKeyCtrlF10) {
       wskmen2 = 1;
       return -1;
     }
@@ -143,7 +142,7 @@ int WEWYjakD(int exportForm) {
   drawFormScreen(exportForm, current);
   for (bool chosen = false; !chosen;) {
     const int k = getzn("*", "*", 0);
-    const int c = (k >= 'a' && k <= 'z') ? k - 32 : k;
+    const int c = asciiUpper(k);
     chosen = true;
     if (c == 'S') current = 0;
     else if (c == 'M') current = 1;
@@ -151,19 +150,19 @@ int WEWYjakD(int exportForm) {
     else if (exportForm && (c == 'N' || c == 'D')) {
       current = 1;
       CzyNum = c == 'N' ? 1 : 2;
-    } else if (k == 10 || k == 13) {
-    } else if (k == kF10) {
+    } else if (k == kKeyEnter || k == 13) {
+    } else if (k == kKeyF10) {
       return -1;
     } else {
       chosen = false;
-      if (k == kUp) current = (current + 2) % 3;
-      else if (k == kDown) current = (current + 1) % 3;
-      else if (k == kHome) current = 0;
-      else if (k == kEnd) current = 2;
-      else if (k == kF3) {
+      if (k == kKeyUp) current = (current + 2) % 3;
+      else if (k == kKeyDown) current = (current + 1) % 3;
+      else if (k == kKeyHome) current = 0;
+      else if (k == kKeyEnd) current = 2;
+      else if (k == kKeyF3) {
         WEWYjak3(exportForm);
         drawFormScreen(exportForm, current);
-      } else if (k == kF1) {
+      } else if (k == kKeyF1) {
         // The help texts of the form choice belong to the help file.
       }
       drawForms(exportForm, current);

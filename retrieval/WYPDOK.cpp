@@ -8,6 +8,7 @@
 #include "console/DRUK.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -320,12 +321,12 @@ int KLFUNSdr() {
   for (;;) {
     GOTOXY2(650 | 0x1000);
     k = getznA("1234567\n", 0);
-    if (k == 10 || choices[k - '1'].shown) break;
+    if (k == kKeyEnter || choices[k - '1'].shown) break;
     BUCZ();
   }
   KURSOR(0);
   EKRdisTi();
-  if (k == 10) return 0;
+  if (k == kKeyEnter) return 0;
   const PrintChoice& c = choices[k - '1'];
   NrMARC = 0;
   const int method = DRUjak[0];

@@ -248,22 +248,20 @@ int WPINR(const IndexDescriptor& d, int bufno) {
   int idx = SZUFD(bufBT[bufno].owner);
   if (idx < 0) return ST_NOTOPEN;
   PageShape s = shapeOf(d);
-  int16_t before = btPin(bufno);
+  PinnedPage parent(bufno);
   const uint8_t* page = bufBT[bufno].page;
   const int32_t self = bufBT[bufno].block;
   const int32_t n = pgCount(page);
-  int rc = ST_OK;
   for (int32_t j = 0; j <= n && j <= 2 * s.m; ++j) {
     int32_t child = pgLeft(page, s, j);
     if (child == 0) break;
     int cb;
-    rc = CZYTBL(idx, child, &cb);
-    if (rc != ST_OK) break;
+    int rc = CZYTBL(idx, child, &cb);
+    if (rc != ST_OK) return rc;
     pgSetParent(bufBT[cb].page, self);
     btTouch(cb);
   }
-  btUnpin(bufno, before, false);
-  return rc;
+  return ST_OK;
 }
 
 int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {

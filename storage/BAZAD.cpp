@@ -36,6 +36,7 @@
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
+#include "storage/ascii.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 
@@ -123,7 +124,7 @@ int opened(int slot, int rc, int file, bool closeSlot) {
 }
 
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {
-  char L = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  char L = asciiUpper(letter);
   bool keep = true;
   switch (L) {
     case 'A': L = 'V'; break;
@@ -333,7 +334,7 @@ int MAKbaz() {
 // ------------------------------------------------------------- opening
 
 char TYPtoup(int slot, char letter) {
-  char L = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  char L = asciiUpper(letter);
   if (slot == 0 && L == 'W') {
     if (wskop4 == 1) L = 'V';
     else if (wskop4 == 2) L = 'X';

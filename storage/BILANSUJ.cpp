@@ -6,6 +6,7 @@
 #include "storage/btree.h"
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace {
 
@@ -15,32 +16,26 @@ int SPRbt2(IndexDescriptor& d, int idx, int32_t pBlock, int32_t sBlock, int32_t 
   PageShape s = shapeOf(d);
   const int32_t m = s.m;
   int pb, sb, tb;
-  int16_t pBefore, sBefore, tBefore;
+  PinnedPage pPin, sPin, tPin;
   int rc = CZYTBL(idx, pBlock, &pb);
   if (rc != ST_OK) return rc;
-  pBefore = btPin(pb);
+  pPin.pin(pb);
   rc = CZYTBL(idx, sBlock, &sb);
-  if (rc != ST_OK) {
-    btUnpin(pb, pBefore, false);
-    return rc;
-  }
-  sBefore = btPin(sb);
+  if (rc != ST_OK) return rc;
+  sPin.pin(sb);
   rc = CZYTBL(idx, tBlock, &tb);
-  if (rc != ST_OK) {
-    btUnpin(sb, sBefore, false);
-    btUnpin(pb, pBefore, false);
-    return rc;
-  }
-  tBefore = btPin(tb);
+  if (rc != ST_OK) return rc;
+  tPin.pin(tb);
   uint8_t* P = bufBT[pb].page;
   uint8_t* S = bufBT[sb].page;
   uint8_t* T = bufBT[tb].page;
   const int32_t nP = pgCount(P), nS = pgCount(S), k = pgCount(T);
   const int32_t need = m - k;
   auto release = [&](bool changed) {
-    btUnpin(tb, tBefore, changed);
-    btUnpin(sb, sBefore, changed);
-    btUnpin(pb, pBefore, changed);
+    for (PinnedPage* pin : {&tPin, &sPin, &pPin}) {
+      if (changed) pin->changed();
+      pin->release();
+    }
   };
   if (!btCountOk(s, nP) || !btCountOk(s, nS) || !btCountOk(s, k) || nP < 1 || need < 1 ||
       pgLeft(P, s, nP) != tBlock || pgLeft(P, s, nP - 1) != sBlock || !pgHasSymbol(S, d.symbol) ||

@@ -2,6 +2,7 @@
 // its descriptor, and the information calls.
 
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,8 +10,6 @@
 IndexDescriptor metbpo[kIndexes];
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
 
@@ -64,7 +63,7 @@ int readIndexOf(int32_t handle, const char* symbol, int* desc) {
 }  // namespace
 
 int32_t DLKLU(char keyType, int32_t elements) {
-  switch (upper(keyType)) {
+  switch (asciiUpper(keyType)) {
     case 'A': return elements;
     case 'B':
     case 'L':
@@ -76,11 +75,11 @@ int32_t DLKLU(char keyType, int32_t elements) {
 int SZUFI(int32_t handle, const char* symbol) {
   int16_t h = static_cast<int16_t>(handle);
   if (h == 0 || symbol == nullptr) return -1;
-  char a = upper(symbol[0]);
-  char b = upper(symbol[1]);
+  char a = asciiUpper(symbol[0]);
+  char b = asciiUpper(symbol[1]);
   for (int i = 0; i < kIndexes; ++i) {
     const IndexDescriptor& d = metbpo[i];
-    if (d.handle == h && upper(d.symbol[0]) == a && upper(d.symbol[1]) == b) return i;
+    if (d.handle == h && asciiUpper(d.symbol[0]) == a && asciiUpper(d.symbol[1]) == b) return i;
   }
   return -1;
 }
@@ -108,7 +107,7 @@ int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc) {
 
 int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* keyType, char dups,
             int32_t dataLen) {
-  const char dup = upper(dups);
+  const char dup = asciiUpper(dups);
   if (dup != 'D' && dup != 'N') return ST_BADKIND;
   int idx;
   int rc = btFileOf(handle, true, &idx);
@@ -118,7 +117,7 @@ int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* ke
   for (int i = 0; i < kIndexes && slot < 0; ++i)
     if (metbpo[i].handle == 0) slot = i;
   if (slot < 0) return ST_NOSLOT;
-  const char type = upper(keyType[0]);
+  const char type = asciiUpper(keyType[0]);
   if (elements < 0 || DLKLU(type, 1) < 0) return ST_BADKIND;
   // A key must fit the entry that a split carries up; the data length is a
   // signed byte.
@@ -138,8 +137,8 @@ int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* ke
   d.keyBytes = static_cast<int16_t>(kb);
   d.elements = static_cast<int16_t>(elements);
   d.order = static_cast<int16_t>(m);
-  d.symbol[0] = upper(symbol[0]);
-  d.symbol[1] = upper(symbol[1]);
+  d.symbol[0] = asciiUpper(symbol[0]);
+  d.symbol[1] = asciiUpper(symbol[1]);
   d.keyType = type;
   d.keyType2 = keyType[1];
   d.dataLen = static_cast<int8_t>(dataLen);

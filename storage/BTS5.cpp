@@ -123,9 +123,11 @@ int DAJN(const IndexDescriptor& d, int bufno, int32_t pos, int* outBuf, int32_t*
   PageShape s = shapeOf(d);
   int32_t right = pgRight(bufBT[bufno].page, s, pos);
   if (right != 0) {
-    int16_t before = btPin(bufno);
-    int rc = DAJA(d, right, outBuf, outPos);
-    btUnpin(bufno, before, false);
+    int rc;
+    {
+      PinnedPage here(bufno);
+      rc = DAJA(d, right, outBuf, outPos);
+    }
     if (rc == -1) return ST_FOREIGNPAGE;  // deeper than any sound tree
     if (rc != -2) return rc;
     // The right subtree is an empty leaf: go on as from a leaf.
@@ -144,9 +146,11 @@ int DAJP(const IndexDescriptor& d, int bufno, int32_t pos, int* outBuf, int32_t*
   PageShape s = shapeOf(d);
   int32_t left = pgLeft(bufBT[bufno].page, s, pos);
   if (left != 0) {
-    int16_t before = btPin(bufno);
-    int rc = DAJZ(d, left, outBuf, outPos);
-    btUnpin(bufno, before, false);
+    int rc;
+    {
+      PinnedPage here(bufno);
+      rc = DAJZ(d, left, outBuf, outPos);
+    }
     if (rc == -1) return ST_FOREIGNPAGE;
     if (rc != -2) return rc;
   }

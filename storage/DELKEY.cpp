@@ -6,6 +6,7 @@
 #include "storage/btree.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
@@ -31,10 +32,12 @@ int USUWIE(IndexDescriptor& d, int idx, int b) {
   const int32_t self = bufBT[b].block;
   const int32_t child = pgLeft(bufBT[b].page, s, 0);
   if (child != 0) {
-    int16_t before = btPin(b);
     int cb;
-    int rc = CZYTBL(idx, child, &cb);
-    btUnpin(b, before, false);
+    int rc;
+    {
+      PinnedPage root(b);
+      rc = CZYTBL(idx, child, &cb);
+    }
     if (rc != ST_OK) return rc;
     pgSetParent(bufBT[cb].page, 0);
     btTouch(cb);
@@ -54,11 +57,11 @@ int findEntry(const IndexDescriptor& d, const void* key, int32_t ref, int* b, in
   return ST_OK;
 }
 
-// Reads and pins a page: the buffer and its state before.
-int readPinned(int idx, int32_t block, int* b, int16_t* before) {
+// Reads a page and pins it in pin: its buffer.
+int readPinned(int idx, int32_t block, int* b, PinnedPage& pin) {
   int rc = CZYTBL(idx, block, b);
   if (rc != ST_OK) return rc;
-  *before = btPin(*b);
+  pin.pin(*b);
   return ST_OK;
 }
 
@@ -79,14 +82,10 @@ int btRebalance(IndexDescriptor& d, int bufno) {
 
     // The page, its parent and a sibling, all three pinned.
     const int32_t self = bufBT[b].block;
-    int16_t tBefore = btPin(b);
+    PinnedPage tPin(b), pPin, sPin;
     int pb, sb;
-    int16_t pBefore, sBefore;
-    int rc = readPinned(idx, parent, &pb, &pBefore);
-    if (rc != ST_OK) {
-      btUnpin(b, tBefore, false);
-      return rc;
-    }
+    int rc = readPinned(idx, parent, &pb, pPin);
+    if (rc != ST_OK) return rc;
     uint8_t* P = bufBT[pb].page;
     const int32_t nP = pgCount(P);
     int32_t c = -1;
@@ -97,28 +96,15 @@ int btRebalance(IndexDescriptor& d, int bufno) {
           break;
         }
     }
-    if (c < 0 || nP < 1) {
-      btUnpin(pb, pBefore, false);
-      btUnpin(b, tBefore, false);
-      return ST_DELFAIL;
-    }
+    if (c < 0 || nP < 1) return ST_DELFAIL;
     const bool leftSibling = c == nP;
     const int32_t sepPos = leftSibling ? nP - 1 : c;
     const int32_t sibling = leftSibling ? pgLeft(P, s, nP - 1) : pgLeft(P, s, c + 1);
-    rc = readPinned(idx, sibling, &sb, &sBefore);
-    if (rc != ST_OK) {
-      btUnpin(pb, pBefore, false);
-      btUnpin(b, tBefore, false);
-      return rc;
-    }
+    rc = readPinned(idx, sibling, &sb, sPin);
+    if (rc != ST_OK) return rc;
     uint8_t* S = bufBT[sb].page;
     const int32_t nS = pgCount(S);
-    if (!btCountOk(s, nS) || !pgHasSymbol(S, d.symbol)) {
-      btUnpin(sb, sBefore, false);
-      btUnpin(pb, pBefore, false);
-      btUnpin(b, tBefore, false);
-      return ST_DELFAIL;
-    }
+    if (!btCountOk(s, nS) || !pgHasSymbol(S, d.symbol)) return ST_DELFAIL;
 
     CarriedEntry e;
     if (nS > m) {
@@ -142,40 +128,38 @@ int btRebalance(IndexDescriptor& d, int bufno) {
       }
       pgSetCount(S, nS - 1);
       pgSetCount(T, n + 1);
-      btUnpin(sb, sBefore, true);
-      btUnpin(pb, pBefore, true);
-      btUnpin(b, tBefore, true);
+      for (PinnedPage* pin : {&sPin, &pPin, &tPin}) {
+        pin->changed();
+        pin->release();
+      }
       return WPINR(d, b);
     }
 
     // Join: the separator and the right page's entries go to the left page.
     const int lb = leftSibling ? sb : b;
     const int rb = leftSibling ? b : sb;
-    const int16_t lBefore = leftSibling ? sBefore : tBefore;
+    PinnedPage& lPin = leftSibling ? sPin : tPin;
+    PinnedPage& rPin = leftSibling ? tPin : sPin;
     uint8_t* Lp = bufBT[lb].page;
     const uint8_t* Rp = bufBT[rb].page;
     const int32_t nL = pgCount(Lp), nR = pgCount(Rp);
-    if (nL + 1 + nR > 2 * m) {
-      btUnpin(sb, sBefore, false);
-      btUnpin(pb, pBefore, false);
-      btUnpin(b, tBefore, false);
-      return ST_OVERFULL;
-    }
+    if (nL + 1 + nR > 2 * m) return ST_OVERFULL;
     pgGetEntry(P, s, sepPos, e);
     e.right = pgLeft(Rp, s, 0);
     pgPutEntry(Lp, s, nL, e);
     pgMoveEntries(Lp, nL + 1, Rp, 0, nR, s);
     pgSetCount(Lp, nL + 1 + nR);
-    btUnpin(lb, lBefore, true);
+    lPin.changed();
+    lPin.release();
+    pPin.changed();
     const int32_t rBlock = bufBT[rb].block;
     rc = btFreePage(d.handle, rBlock);  // empties its buffer
-    if (rc != ST_OK) {
-      btUnpin(rb, leftSibling ? tBefore : sBefore, false);
-      btUnpin(pb, pBefore, true);
-      return passesOn(rc) ? rc : ST_DELFAIL;
-    }
+    // Given back now: a freed page stays free, and its buffer may serve
+    // another page before this pass ends.
+    rPin.release();
+    if (rc != ST_OK) return passesOn(rc) ? rc : ST_DELFAIL;
     rc = WPINR(d, lb);
-    btUnpin(pb, pBefore, true);
+    pPin.release();
     if (rc != ST_OK) return rc;
     // The separator leaves the parent, with the right page as its right
     // child; then the parent is looked at.
@@ -202,17 +186,15 @@ int DELKEY(int32_t handle, const char* symbol, const void* key, int32_t ref) {
     // An inner entry: the next entry in order takes its place and is
     // deleted from its leaf instead.  Where the right subtree is an empty
     // leaf (after ascending appends), the entry before it is taken.
-    int16_t before = btPin(b);
+    PinnedPage inner(b);
     int lb;
     int32_t lp;
     int r = DAJA(d, pgRight(bufBT[b].page, s, pos), &lb, &lp);
     if (r == -2) r = DAJZ(d, pgLeft(bufBT[b].page, s, pos), &lb, &lp);
-    if (r != ST_OK) {
-      btUnpin(b, before, false);
-      return r < 0 ? ST_DELFAIL : r;
-    }
+    if (r != ST_OK) return r < 0 ? ST_DELFAIL : r;
     pgCopyEntry(bufBT[b].page, pos, bufBT[lb].page, lp, s);
-    btUnpin(b, before, true);
+    inner.changed();
+    inner.release();
     b = lb;
     pos = lp;
   }

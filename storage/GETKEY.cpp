@@ -3,14 +3,13 @@
 // optionally among the entries of the same key).
 
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // An answer that a step from the pair's place found (the next or previous
 // entry in the tree, from the leaf the search ended in or from the pair
@@ -91,7 +90,7 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
   int idx;
   int rc = btFileOf(handle, false, &idx);
   if (rc != ST_OK) return rc;
-  const char m = upper(mode);
+  const char m = asciiUpper(mode);
   const uint8_t* given = static_cast<const uint8_t*>(key);
   const int32_t givenRef = *ref;
 

@@ -1,6 +1,7 @@
 // Database names and paths, and the small operations on element names.
 
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 
 #include <cerrno>
 #include <cstring>
@@ -50,8 +51,6 @@ bool fitsBlockPath(const char* path) {
   CONNAZ(path);
   return !btPathTooLong();
 }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -138,7 +137,7 @@ int USTnazB2(int where) {
     if (z == nullptr) return -1;
     std::string dir(field);
     if ((dir[0] == '+' || dir[0] == '-') && dir.size() >= 2 && dir[1] >= '0' && dir[1] <= '9') {
-      char drive = (baz[0] != 0 && baz[1] == ':') ? upper(baz[0]) : plat::current_drive();
+      char drive = (baz[0] != 0 && baz[1] == ':') ? asciiUpper(baz[0]) : plat::current_drive();
       int d = dir[1] - '0';
       int moved = drive + (dir[0] == '+' ? d : -d);
       if (drive < 'A' || drive > 'Z' || moved < 'A' || moved > 'Z') return -1;

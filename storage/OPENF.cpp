@@ -3,6 +3,7 @@
 // calls.
 
 #include "storage/blockfile.h"
+#include "storage/ascii.h"
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -29,11 +30,9 @@ namespace {
 bool g_pathTooLong = false;
 int g_dot = kPathSize;  // position of the extension dot in nazw
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool samePath(const char* a, const char* b) {
   for (int i = 0; i < kPathSize; ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
     if (a[i] == 0) return true;
   }
   return true;
@@ -58,7 +57,7 @@ int CONNAZ(const char* name) {
   if (path.empty() || path.back() != '\\') path += '\\';
   size_t i = 0;
   if (nm.size() >= 2 && nm[1] == ':') {
-    path.assign(1, upper(nm[0]));
+    path.assign(1, asciiUpper(nm[0]));
     path += ":\\";
     i = 2;
   }
@@ -89,12 +88,12 @@ int CONNAZ(const char* name) {
         dot = static_cast<int>(path.size());
         path += '.';
       } else {
-        path += upper(c);
+        path += asciiUpper(c);
       }
     } else {
       if (c == '.') break;  // a second dot ends the name
       if (extLen < 3) {
-        path += upper(c);
+        path += asciiUpper(c);
         ++extLen;
       }
     }
@@ -279,19 +278,38 @@ void forgetEntry(int idx) {
   btAheadDrop(idx);
 }
 
-// Ends a failed open: the journal and the data file are released and the
-// entry freed.  A V journal goes too unless the file may already carry the
-// state M, in which case the repair needs it.
-int failOpen(int idx, int fd, bool keepJournal, int code) {
-  int saved = errno;
-  OpenFileEntry& e = metrpo[idx];
-  if (e.journalHandle != 0) WZkroEnd(idx, e.journalMode == 1 && !keepJournal);
-  forgetEntry(idx);
-  plat::close(fd);
-  clearEntry(e);
-  errno = saved;
-  return code;
-}
+// The cleanup of an open under way: unless the open is kept, leaving its
+// scope releases what the open took so far (the journal, the data file and
+// the entry), keeping errno.  A V journal goes too unless the file may
+// already carry the state M, in which case the repair needs it.
+class OpenUndo {
+ public:
+  explicit OpenUndo(int idx) : idx_(idx) {}
+  OpenUndo(const OpenUndo&) = delete;
+  OpenUndo& operator=(const OpenUndo&) = delete;
+  ~OpenUndo() {
+    if (kept_) return;
+    int saved = errno;
+    OpenFileEntry& e = metrpo[idx_];
+    if (e.journalHandle != 0) WZkroEnd(idx_, e.journalMode == 1 && !keepJournal_);
+    forgetEntry(idx_);
+    if (fd_ >= 0) plat::close(fd_);
+    clearEntry(e);
+    errno = saved;
+  }
+  // The data file is open: a failure from now on closes it.
+  void opened(int fd) { fd_ = fd; }
+  // The state M may be on the disk: a failure keeps the V journal.
+  void keepJournal() { keepJournal_ = true; }
+  // The open succeeded: nothing is undone.
+  void keep() { kept_ = true; }
+
+ private:
+  int idx_;
+  int fd_ = -1;
+  bool keepJournal_ = false;
+  bool kept_ = false;
+};
 
 // Reads header bytes 0-125 of a file being opened into metrda and unpacks
 // them; 0, or 512 with errno (EIO for a short read).
@@ -306,27 +324,21 @@ int readOpenHeader(int fd, BlockFileHeader& h) {
   return ST_OK;
 }
 
-}  // namespace
-
-int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
-  errno = 0;
-  *handle = 0;
-  bool write;
-  char mode;
-  switch (upper(letter)) {
-    case 'R': write = false; mode = 0; break;
-    case 'W': write = true; mode = 0; break;
-    case 'V': write = true; mode = 1; break;
-    case 'X': write = true; mode = 2; break;
-    default: return ST_BADLETTER;
+// The open letter: R reads; W, V and X write, V under a new journal (mode
+// 1), X under a kept one (mode 2).  False for any other letter.
+bool openMode(char letter, bool* write, char* mode) {
+  switch (asciiUpper(letter)) {
+    case 'R': *write = false; *mode = 0; return true;
+    case 'W': *write = true; *mode = 0; return true;
+    case 'V': *write = true; *mode = 1; return true;
+    case 'X': *write = true; *mode = 2; return true;
+    default: return false;
   }
-  CONNAZ(path);
-  if (g_pathTooLong) {
-    errno = ENAMETOOLONG;
-    return ST_OSERR;
-  }
+}
 
-  // Already open in this program: the same entry, one more open.
+// The file of nazw already open in this program: the same entry, one more
+// open.  -1 when it is not open, else the result of the open.
+int openAgain(bool write, int32_t* handle, int32_t* blockLen) {
   for (int i = 0; i < kOpenFiles; ++i) {
     OpenFileEntry& e = metrpo[i];
     if (e.handle == 0 || !samePath(e.path, nazw)) continue;
@@ -340,6 +352,149 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
     *blockLen = e.blockLen;
     return ST_OK;
   }
+  return -1;
+}
+
+// Opens the data file of entry e and, for writing, takes its lock.
+int openDataFile(const OpenFileEntry& e, bool write, OpenUndo& undo, int* fd) {
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  *fd = plat::open(os, write ? O_RDWR : O_RDONLY);
+  if (*fd < 0) return ST_OSERR;
+  undo.opened(*fd);
+  if (*fd > INT16_MAX) {
+    errno = EMFILE;
+    return ST_OSERR;
+  }
+  if (write && btTakeWriteLock(*fd) == 1) return ST_BUSY;
+  return ST_OK;
+}
+
+// Reads the header of the file being opened and refuses a file that may not
+// be opened: left open (state M), an index without wskext, or counts no
+// sound file can have.
+int readSoundHeader(int fd, bool write, BlockFileHeader& h) {
+  int rc = readOpenHeader(fd, h);
+  if (rc == ST_OK && h.state == 'M') {
+    // Left open for writing: by a live writer (busy), by one that has closed
+    // since (its closed header is taken) or by a crash.  A write open holds
+    // the lock itself, so to it state M is always a crash.
+    rc = write ? ST_NOTCLOSED : btWhyStateM(fd, [&](char& state) {
+      int r = readOpenHeader(fd, h);
+      state = h.state;
+      return r;
+    });
+  }
+  if (rc != ST_OK) return rc;
+  if (h.type == 'B' && !wskext) return ST_ISINDEX;
+  wskext = 0;
+  // Counts no sound file can have would lead writes outside the file or
+  // into endless appends: such a file is refused before anything is taken.
+  int64_t length = plat::filelength(fd);
+  return length < 0 ? ST_OSERR : btCheckHeader(h, length);
+}
+
+// Fills entry e from the header of its file.
+void fillEntry(OpenFileEntry& e, int fd, bool write, const BlockFileHeader& h) {
+  e.handle = static_cast<int16_t>(fd);
+  e.access = write ? 2 : 0;
+  e.type = h.type;
+  e.blockLen = h.blockLen;
+  e.blocks = h.blocks;
+  e.records = h.records;
+  e.freeCount = h.freeCount;
+  e.freeHead = h.freeHead;
+  e.indexCount = h.indexCount;
+  e.firstDir = h.firstDir;
+  std::memcpy(e.tail, metrda + kHeaderTail, kTailSize);
+}
+
+// Marks the file open for writing: the journal gets the header as it is
+// now; only then does the file get the state M, on the disk before any
+// block is written.  Under a new journal both are synced by the first flush
+// (or the close).
+int markOpen(int idx, int fd, BlockFileHeader& h, OpenUndo& undo) {
+  OpenFileEntry& e = metrpo[idx];
+  const bool deferSync = e.journalMode == 1;
+  if (e.journalMode != 0 && WZkro1(idx, !deferSync) != 0) return ST_OSERR;
+  if (e.journalMode == 0 && WZkroDrop(idx) != 0) return ST_OSERR;
+  h.state = 'M';
+  packHeader(h, metrda);
+  // The file's copy carries the mark of an open under a new journal; the
+  // image the caller takes bytes 94-127 from does not.
+  uint8_t marked[kHeaderSize];
+  std::memcpy(marked, metrda, kHeaderSize);
+  if (deferSync) markJournaledOpen(marked);
+  int32_t done = plat::pwrite(fd, marked, kHeaderSize, 0);
+  if (done != kHeaderSize) {
+    if (errno == 0) errno = EIO;
+    // Once the state byte may be on the disk the journal must stay.
+    if (done > 28) undo.keepJournal();
+    return ST_OSERR;
+  }
+  undo.keepJournal();
+  if (!deferSync && plat::datasync(fd) != 0) return ST_OSERR;
+  e.syncDue = deferSync;
+  return ST_OK;
+}
+
+// Few free blocks left: appends free blocks at the end until 15 are free.
+// A file left with 3 or fewer is not opened for writing.
+int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
+  OpenFileEntry& e = metrpo[idx];
+  int topUpErr = 0;
+  if (e.freeCount <= 3 && e.records >= 1) {
+    bool added = false;
+    while (e.freeCount < 15 && e.blocks < kMaxBlocks) {
+      std::memset(bufor, 0, sizeof bufor);
+      packBlockHead(BlockHead{e.freeHead, 0, 0}, bufor);
+      int32_t n = e.blocks + 1;
+      if (WEZBLO(idx, n) != ST_OK) {
+        topUpErr = errno ? errno : EIO;
+        break;
+      }
+      e.freeHead = n;
+      ++e.freeCount;
+      added = true;
+    }
+    // Under a journal the new blocks stay held like any block the open
+    // writes: its first flush writes them (their marks first), and its
+    // close the header that counts them.  Without one they are in the
+    // file already, and the header counts them now.
+    if (added && e.journalMode == 0) {
+      h.blocks = e.blocks;
+      h.freeCount = e.freeCount;
+      h.freeHead = e.freeHead;
+      packHeader(h, metrda);
+      if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
+        if (errno == 0) errno = EIO;
+        return ST_OSERR;
+      }
+    }
+  }
+  if (e.freeCount <= 3) {
+    errno = topUpErr ? topUpErr : ENOSPC;
+    return ST_OSERR;
+  }
+  return ST_OK;
+}
+
+}  // namespace
+
+int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
+  errno = 0;
+  *handle = 0;
+  bool write;
+  char mode;
+  if (!openMode(letter, &write, &mode)) return ST_BADLETTER;
+  CONNAZ(path);
+  if (g_pathTooLong) {
+    errno = ENAMETOOLONG;
+    return ST_OSERR;
+  }
+
+  int rc = openAgain(write, handle, blockLen);
+  if (rc >= 0) return rc;
 
   int idx = -1;
   for (int i = 0; i < kOpenFiles && idx < 0; ++i)
@@ -352,138 +507,23 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
   forgetEntry(idx);
   clearEntry(e);
   btSetEntryPath(e);
-  char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  int fd = plat::open(os, write ? O_RDWR : O_RDONLY);
-  if (fd < 0) {
-    clearEntry(e);
-    return ST_OSERR;
-  }
-  if (fd > INT16_MAX) {
-    plat::close(fd);
-    clearEntry(e);
-    errno = EMFILE;
-    return ST_OSERR;
-  }
-  if (write && btTakeWriteLock(fd) == 1) {
-    plat::close(fd);
-    clearEntry(e);
-    return ST_BUSY;
-  }
+  OpenUndo undo(idx);
+  int fd;
+  if ((rc = openDataFile(e, write, undo, &fd)) != ST_OK) return rc;
   BlockFileHeader h;
-  int rc = readOpenHeader(fd, h);
-  if (rc == ST_OK && h.state == 'M') {
-    // Left open for writing: by a live writer (busy), by one that has closed
-    // since (its closed header is taken) or by a crash.  A write open holds
-    // the lock itself, so to it state M is always a crash.
-    rc = write ? ST_NOTCLOSED : btWhyStateM(fd, [&](char& state) {
-      int r = readOpenHeader(fd, h);
-      state = h.state;
-      return r;
-    });
-  }
-  if (rc != ST_OK) {
-    int saved = errno;
-    plat::close(fd);
-    clearEntry(e);
-    errno = saved;
-    return rc;
-  }
-  if (h.type == 'B' && !wskext) {
-    plat::close(fd);
-    clearEntry(e);
-    return ST_ISINDEX;
-  }
-  wskext = 0;
-  // Counts no sound file can have would lead writes outside the file or
-  // into endless appends: such a file is refused before anything is taken.
-  int64_t length = plat::filelength(fd);
-  int damaged = length < 0 ? ST_OSERR : btCheckHeader(h, length);
-  if (damaged != ST_OK) {
-    int saved = errno;
-    plat::close(fd);
-    clearEntry(e);
-    errno = saved;
-    return damaged;
-  }
-
-  e.handle = static_cast<int16_t>(fd);
-  e.access = write ? 2 : 0;
-  e.type = h.type;
-  e.blockLen = h.blockLen;
-  e.blocks = h.blocks;
-  e.records = h.records;
-  e.freeCount = h.freeCount;
-  e.freeHead = h.freeHead;
-  e.indexCount = h.indexCount;
-  e.firstDir = h.firstDir;
-  std::memcpy(e.tail, metrda + kHeaderTail, kTailSize);
+  if ((rc = readSoundHeader(fd, write, h)) != ST_OK) return rc;
+  fillEntry(e, fd, write, h);
 
   if (mode != 0) {
     e.journalMode = mode;
-    if (WZkro0(idx) != 0) return failOpen(idx, fd, false, ST_NOJOURNAL);
+    if (WZkro0(idx) != 0) return ST_NOJOURNAL;
   }
-
   if (write) {
-    // The journal gets the header as it is now; only then does the file get
-    // the state M, on the disk before any block is written.  Under a new
-    // journal both are synced by the first flush (or the close).
-    const bool deferSync = e.journalMode == 1;
-    if (e.journalMode != 0 && WZkro1(idx, !deferSync) != 0) return failOpen(idx, fd, false, ST_OSERR);
-    if (e.journalMode == 0 && WZkroDrop(idx) != 0) return failOpen(idx, fd, false, ST_OSERR);
-    h.state = 'M';
-    packHeader(h, metrda);
-    // The file's copy carries the mark of an open under a new journal; the
-    // image the caller takes bytes 94-127 from does not.
-    uint8_t marked[kHeaderSize];
-    std::memcpy(marked, metrda, kHeaderSize);
-    if (deferSync) markJournaledOpen(marked);
-    int32_t done = plat::pwrite(fd, marked, kHeaderSize, 0);
-    if (done != kHeaderSize) {
-      if (errno == 0) errno = EIO;
-      // Once the state byte may be on the disk the journal must stay.
-      return failOpen(idx, fd, done > 28, ST_OSERR);
-    }
-    if (!deferSync && plat::datasync(fd) != 0) return failOpen(idx, fd, true, ST_OSERR);
-    e.syncDue = deferSync;
-
-    // Few free blocks left: append free blocks at the end until 15 are free.
-    int topUpErr = 0;
-    if (e.freeCount <= 3 && e.records >= 1) {
-      bool added = false;
-      while (e.freeCount < 15 && e.blocks < kMaxBlocks) {
-        std::memset(bufor, 0, sizeof bufor);
-        packBlockHead(BlockHead{e.freeHead, 0, 0}, bufor);
-        int32_t n = e.blocks + 1;
-        if (WEZBLO(idx, n) != ST_OK) {
-          topUpErr = errno ? errno : EIO;
-          break;
-        }
-        e.freeHead = n;
-        ++e.freeCount;
-        added = true;
-      }
-      // Under a journal the new blocks stay held like any block the open
-      // writes: its first flush writes them (their marks first), and its
-      // close the header that counts them.  Without one they are in the
-      // file already, and the header counts them now.
-      if (added && e.journalMode == 0) {
-        h.blocks = e.blocks;
-        h.freeCount = e.freeCount;
-        h.freeHead = e.freeHead;
-        packHeader(h, metrda);
-        if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
-          if (errno == 0) errno = EIO;
-          return failOpen(idx, fd, true, ST_OSERR);
-        }
-      }
-    }
-    if (e.freeCount <= 3) {
-      errno = topUpErr ? topUpErr : ENOSPC;
-      return failOpen(idx, fd, true, ST_OSERR);
-    }
+    if ((rc = markOpen(idx, fd, h, undo)) != ST_OK) return rc;
+    if ((rc = topUpFreeBlocks(idx, fd, h)) != ST_OK) return rc;
   }
 
+  undo.keep();
   e.openCount = 1;
   *handle = e.handle;
   *blockLen = e.blockLen;

@@ -356,6 +356,35 @@ void btCacheReset();
 // while pinned goes back as changed; a page freed meanwhile stays free).
 int16_t btPin(int bufno);
 void btUnpin(int bufno, int16_t before, bool changed);
+// A page pinned for as long as the guard lives: unpinned at its end, or at
+// release(), as changed when changed() was called (else as it was before).
+// The pins of one operation are given back in the reverse order of their
+// taking, as the guards' lifetimes end.
+class PinnedPage {
+ public:
+  PinnedPage() = default;
+  explicit PinnedPage(int bufno) { pin(bufno); }
+  PinnedPage(const PinnedPage&) = delete;
+  PinnedPage& operator=(const PinnedPage&) = delete;
+  ~PinnedPage() { release(); }
+  // Pins the page in bufno (the guard holds no page yet).
+  void pin(int bufno) {
+    bufno_ = bufno;
+    before_ = btPin(bufno);
+    changed_ = false;
+  }
+  void changed() { changed_ = true; }
+  void release() {
+    if (bufno_ < 0) return;
+    btUnpin(bufno_, before_, changed_);
+    bufno_ = -1;
+  }
+
+ private:
+  int bufno_ = -1;
+  int16_t before_ = 0;
+  bool changed_ = false;
+};
 // Marks the page in a buffer changed.
 void btTouch(int bufno);
 // A page count that fits the page: 0 to 2m.

@@ -40,6 +40,7 @@
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "tests/support/fixture.h"
+#include "storage/ascii.h"
 
 namespace {
 
@@ -144,8 +145,7 @@ struct Env {
   std::map<std::string, std::string> saved;
   void save(int n) {
     for (const char* ext : {".BAZ", ".IND", ".ORG"}) {
-      std::string f = name(n);
-      for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::string f = asciiUpper(name(n));
       saved[f + ext] = readAll(f + ext);
     }
   }

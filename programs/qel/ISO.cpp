@@ -15,6 +15,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -28,6 +29,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 
 int LDRnropP = -1;
 int LDRnropQ[13] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -186,11 +188,10 @@ int fieldOfTag(const char* tag) {
 
 // The subfield of field f named by the one character code, case-free.
 int subfieldOfCode(int f, int code) {
-  auto up = [](int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
   for (int e = f + 1; isSubfield(e); ++e) {
     int n = 0;
     const char* s = name0(e, &n);
-    if (n == 1 && up(static_cast<uint8_t>(s[0])) == up(code)) return e;
+    if (n == 1 && asciiUpper(static_cast<uint8_t>(s[0])) == asciiUpper(code)) return e;
   }
   return -1;
 }
@@ -579,8 +580,8 @@ namespace {
 // One key of the dialog, upper-cased: 10 Enter (keep), 27 Esc or F10.
 int dialogKey() {
   const int k = getzn("*", "*", 2);
-  if (k == -68) return 27;
-  return k >= 'a' && k <= 'z' ? k - 32 : k;
+  if (k == kKeyF10) return 27;
+  return asciiUpper(k);
 }
 
 const char* codingName() {
@@ -628,13 +629,13 @@ int ISOczytN2() {
       EKRdisTb(screen);
       continue;
     }
-    if (k == 27) return 27;
+    if (k == kKeyEsc) return 27;
     if (k == 'U') WskKod3 = 3;
     else if (k == 'I') WskKod3 = 1;
     else if (k == 'A') WskKod3 = 2, WskKod1a = 1;
     else if (k == 'B') WskKod3 = 2, WskKod1a = 0;
     else if (k == 'W') WskKod3 = 4;
-    else if (k != 10) continue;
+    else if (k != kKeyEnter) continue;
     break;
   }
   CLREKRj(9, 16);
@@ -665,10 +666,10 @@ int askChoice(int row, const Choice& c, int& value) {
     GOTOXY2((row * 100 + 147) | 0x1000);
     const int k = dialogKey();
     KURSOR(0);
-    if (k == 27) return 27;
+    if (k == kKeyEsc) return 27;
     if (k == c.keyA) value = c.valueA;
     else if (k == c.keyB) value = c.valueB;
-    else if (k != 10) continue;
+    else if (k != kKeyEnter) continue;
     EKRpri1(at, value == c.valueA ? c.shownA : c.shownB);
     return 0;
   }

@@ -15,6 +15,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -483,8 +484,8 @@ void confirmMask() {
   EKRpri1(2200, MZ("jeśli nie - naciśnij \"Esc\""));
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 10) return;
-    if (k == 27) {
+    if (k == kKeyEnter) return;
+    if (k == kKeyEsc) {
       MAS();
       LIScot();
       return;
@@ -556,7 +557,7 @@ int LISpar() {
   EKRpri1(126, "USTAW PARAMETRY DRUKARKI");
   EKRpri1(300, MZ("Jak drukować: za pomocą WORDA (W) czy PDF (P)"));
   const int k = getznA("WP\n", 2);
-  if (k == 10) return 0;
+  if (k == kKeyEnter) return 0;
   DRUjak[0] = k == 'W' ? 0 : 1;
   EKRpri1(500, MZ("Podaj nowe wartości#D"));
   EKRpri1a(603, MZ("liczba znaków w wierszu   ($$$):"), DRUdlw);

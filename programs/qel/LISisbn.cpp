@@ -25,6 +25,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
@@ -254,7 +255,7 @@ int LISisbn2() {
     if (k != '?') break;
     HLPszu("lis1", 0);
   }
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   const int answer = k - '0';
   if (answer >= 3) CzyPytV2 |= kDoNotMark;
   if (answer == 2 || answer == 4) CzyPytV2 |= kNoMessages;
@@ -268,7 +269,7 @@ int LISisbn2() {
     EKRpri1(705, MZ("najpierw pozycje znalezione, potem nie znalezione (2) "));
     EKRpri1(805, MZ("do dwóch oddzielnych zbiorów (3) "));
     k = getznA("123\n", 0);
-    if (k == 10) return -1;
+    if (k == kKeyEnter) return -1;
     CzyPytV4 = k - '1';
     CLREKRj(5, 9);
     EKRpri1(500, TabOrder[CzyPytV4]);

@@ -11,6 +11,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -36,12 +37,6 @@
 #include "storage/NAZWY.h"
 
 namespace {
-
-// Editor results.
-constexpr int kSave = 66;
-constexpr int kEnd = 68;
-constexpr int kTakePrevious = 103;
-constexpr int kModifyPrevious = 113;
 
 // The lock files an operation holds, released when it ends however it
 // ends: the database's first, then the document's.
@@ -176,13 +171,13 @@ int WPR2(int32_t link, int32_t previous) {
   for (int again = 0;; again = 1) {
     OPIdok.h.superior = 0;
     const int r = MODBUF(again);
-    if (r == kEnd) return -2;
-    if (r == kModifyPrevious) return -4;
-    if (r == kTakePrevious) {
+    if (r == kEditEnd) return -2;
+    if (r == kEditModifyPrevious) return -4;
+    if (r == kEditCopyPrevious) {
       takePrevious(previous);
       continue;
     }
-    if (r != kSave) return -1;
+    if (r != kEditSave) return -1;
     WykMakAC();
     if (link) OPIdok.h.superior = link;
     OPIdok.h.subordinates = 0;
@@ -260,7 +255,7 @@ int MOD() {
   DISPdok(0);
   DISPB0();
   int r = MODBUF(0);
-  while (r == kSave) {
+  while (r == kEditSave) {
     if (Sema(0) == 0) {
       locks.database = true;
       break;
@@ -272,7 +267,7 @@ int MOD() {
     shown.restore();
     return -1;
   }
-  if (r == kSave) saveModification();
+  if (r == kEditSave) saveModification();
   shown.restore();
   BUFDPR(0);
   return 0;
@@ -384,7 +379,7 @@ void walkFromNumber() {
       ++shown;
       int d = KIERsz, k = 0;
       const int key = WYPdok(&d, &k);
-      if (key == 68 || key == 67 || wskmen2) return;
+      if (key == scanOf(kKeyF10) || key == scanOf(kKeyF9) || wskmen2) return;
       ILEop = k;
       if (d == 0) continue;
       KIERsz = d;
@@ -430,7 +425,7 @@ int browseOne(int* d, int* k) {
   return WYPdok(d, k);
 }
 
-bool endsWalk(int key) { return key == 68 || key == 67; }
+bool endsWalk(int key) { return key == scanOf(kKeyF10) || key == scanOf(kKeyF9); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
@@ -203,19 +204,19 @@ unsigned ESCAPEi(int scan, int count) {
 
 int USTtab2(int count) {
   int k = getzn("*", "*", 2);
-  if (k == 9) k = -63;
+  if (k == kKeyTab) k = kKeyF5;
   if (k == '#') {
     if (!duplicatesFilled()) return 0;
     CZYss2 = 1;
     return -1;
   }
   if (k < 0) return static_cast<int>(ESCAPEi(-k, count));
-  if (k == 10) return -1;
+  if (k == kKeyEnter) return -1;
   if (k == '*') {
     std::memset(IND0.key, 0, sizeof IND0.key);
     std::memcpy(IND0.key, KLUost, sizeof KLUost);
     USTtab2a(static_cast<int>(sizeof KLUost));
-  } else if (k == 27) {
+  } else if (k == kKeyEsc) {
     if (count <= kPreviewMost) typedStart();
   } else if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) {
     jumpToLetter(k);

@@ -19,6 +19,7 @@
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -274,20 +275,20 @@ int chooseReference(bool none) {
   draw();
   for (;;) {
     const int k = getzn("*", "*", 0);
-    if (k == 27 || k == -68) return -1;
-    if (k == 10) return none ? -1 : OPIdok1.e[top + line].position;
-    if (k == -59 || k == -84) {
+    if (k == kKeyEsc || k == kKeyF10) return -1;
+    if (k == kKeyEnter) return none ? -1 : OPIdok1.e[top + line].position;
+    if (k == kKeyF1 || k == kKeyShiftF1) {
       HLPszu("khw", -k);
       continue;
     }
     const int at = top + line;
-    if (k == -72 && at > 0) {
+    if (k == kKeyUp && at > 0) {
       if (line > 0) --line;
       else --top;
-    } else if (k == -80 && at + 1 < count) {
+    } else if (k == kKeyDown && at + 1 < count) {
       if (line + 1 < kListRows) ++line;
       else ++top;
-    } else if (k == -71) {
+    } else if (k == kKeyHome) {
       top = line = 0;
     } else {
       continue;

@@ -8,6 +8,7 @@
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/ascii.h"
 
 const char* const Tab007L[] = {
     "D111111", "A11111111", "R1111111112", "V111111111", "S11111111111111",
@@ -114,7 +115,7 @@ int Dziel008(int field) {
 int Dziel007(int field) {
   splitAll(field, [](const uint8_t* text, int len) -> const char* {
     if (len < 1) return nullptr;
-    const int c = text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0];
+    const int c = asciiUpper(text[0]);
     for (int r = 0; Tab007L[r][0] != 'Q'; ++r)
       if (Tab007L[r][0] == c) return sum(Tab007L[r] + 1) == len ? Tab007L[r] + 1 : nullptr;
     return nullptr;

@@ -17,6 +17,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/TESTKOD.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -37,6 +38,7 @@
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
+#include "storage/ascii.h"
 
 int argcM = 0;
 int STAwsk = 0;
@@ -631,22 +633,22 @@ void arrow(bool on) { EKRpri1((9 + NRoper) * 100 + 7, on ? "->" : "  "); }
 
 int WYKONa(int scan) {
   switch (scan) {
-    case -59: return HLPwsk == 1 ? 'U' : 'H';
-    case -84: return HLPwsk == 1 ? 'H' : 'U';
-    case -60: return 'W';
-    case -95: return 'F';
-    case -61: return 'M';
-    case -62: return wskop1 == 'w' ? 'I' : 'E';
-    case -63: return 'N';
-    case -64: return 'K';
-    case -65: return 'D';
-    case -66: return 'Z';
-    case -67: return 'R';
-    case -68: return (MENwskI1 & 0x10) ? 'X' : 'C';
-    case -37: return 'Y';
-    case -20: return 'A';
-    case -72: NRoper = (NRoper + 9) % kMenuItems + 1; return 'X';
-    case -80: NRoper = (NRoper + 11) % kMenuItems + 1; return 'X';
+    case kKeyF1: return HLPwsk == 1 ? 'U' : 'H';
+    case kKeyShiftF1: return HLPwsk == 1 ? 'H' : 'U';
+    case kKeyF2: return 'W';
+    case kKeyCtrlF2: return 'F';
+    case kKeyF3: return 'M';
+    case kKeyF4: return wskop1 == 'w' ? 'I' : 'E';
+    case kKeyF5: return 'N';
+    case kKeyF6: return 'K';
+    case kKeyF7: return 'D';
+    case kKeyF8: return 'Z';
+    case kKeyF9: return 'R';
+    case kKeyF10: return (MENwskI1 & 0x10) ? 'X' : 'C';
+    case kKeyAltK: return 'Y';
+    case kKeyAltT: return 'A';
+    case kKeyUp: NRoper = (NRoper + 9) % kMenuItems + 1; return 'X';
+    case kKeyDown: NRoper = (NRoper + 11) % kMenuItems + 1; return 'X';
     default: return 'X';
   }
 }
@@ -654,7 +656,7 @@ int WYKONa(int scan) {
 int WYKONb(int letter) {
   wprmod1 = -1;
   if (letter == '?' || letter == '/') letter = 'A';
-  if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
+  letter = asciiUpper(letter);
   if (letter == 'F') wprmod1 = 0;
   if (letter == 'E' && wskop1 == 'w') return 0;
   if (letter == 'I' && wskop1 != 'w') return 0;
@@ -668,7 +670,7 @@ int WYKONb(int letter) {
 int WYKONcc() {
   if (!(MACsta & 0x04) && keyboardNext()) WypDat(2330);
   const int k = getzn("*", "*", 0);
-  if (k == 10) return 1;
+  if (k == kKeyEnter) return 1;
   if (k < 0) return WYKONb(WYKONa(k));
   return WYKONb(k);
 }

@@ -4,6 +4,7 @@
 #include "storage/blockfile.h"
 #include "storage/storetest.h"
 
+#include "platform/dosfile.h"
 #include "platform/dospath.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace storetest;
@@ -474,6 +476,74 @@ TEST_F(BlockFile, AWriteOpenTopsUpAShortFreeList) {
   EXPECT_EQ(OPENF("t.dat", 'W', &h, &L), 512);
   EXPECT_EQ(errno, ENOSPC);
   for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+}
+
+// The descriptors this process has open.
+int openDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& d : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+struct FailedOpen {
+  const char* what;
+  char letter;
+  int rc;
+  int err;      // errno after the open, -1 not checked
+  int faultAt;  // the write that fails (plat::FileOp::Write, 1-based), 0 none
+};
+
+// Whichever step of an open fails, nothing of it stays: no descriptor of the
+// file or its journal, no entry in the table (not even in part).
+TEST_F(BlockFile, AFailedOpenLeavesNothingOpen) {
+  const FailedOpen cases[] = {
+      {"left open (state M), for writing", 'W', 769, -1, 0},
+      {"left open (state M), for reading", 'R', 769, -1, 0},
+      {"an index without the index flag", 'R', 519, -1, 0},
+      {"an impossible block count", 'X', 531, -1, 0},
+      {"no free blocks to be had", 'W', 512, ENOSPC, 0},
+      {"no free blocks to be had, under a journal", 'V', 512, ENOSPC, 0},
+      {"the journal cannot be cleared", 'V', 536, ENOSPC, 1},
+      {"state M not written", 'V', 512, EIO, 3},
+      {"state M not written, no journal", 'W', 512, EIO, 1},
+  };
+  static const uint8_t empty[sizeof(OpenFileEntry)] = {};
+  for (const FailedOpen& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("F.DAT");
+    ::unlink("F.DA~");
+    std::string what = c.what;
+    wskext = what.find("index") != std::string::npos ? 1 : 0;
+    ASSERT_EQ(MAKEF("F.DAT", 16), 0);
+    wskext = 0;
+    if (what.find("state M)") != std::string::npos) setState("F.DAT", 'M');
+    Bytes f = readFile("F.DAT");
+    if (what.find("block count") != std::string::npos) setLe32(f, 0, -1);
+    if (what.find("free blocks") != std::string::npos) {
+      setLe32(f, 12, 3);  // three free blocks and no record: no top-up
+      setLe32(f, 128 + 2 * 26, -1);
+    }
+    writeFile("F.DAT", f);
+
+    const int before = openDescriptors();
+    if (c.faultAt != 0) {
+      FaultPlan plan;
+      plan.op = static_cast<int>(plat::FileOp::Write);
+      plan.nth = c.faultAt;
+      plan.err = c.err;
+      installFaults(plan);
+    }
+    int32_t h = -5, L = 0;
+    EXPECT_EQ(OPENF("f.dat", c.letter, &h, &L), c.rc);
+    if (c.err >= 0) {
+      EXPECT_EQ(errno, c.err);
+    }
+    removeFaults();
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(openDescriptors(), before);
+    for (const auto& e : metrpo) EXPECT_EQ(std::memcmp(&e, empty, sizeof e), 0);
+    CLOSEG();
+  }
 }
 
 TEST_F(BlockFile, ChunksOfARecord) {

@@ -12,6 +12,7 @@
 #include "platform/dospath.h"
 #include "print/tools/falm/falm.h"
 #include "print/tools/falm/falm_merge.h"
+#include "storage/ascii.h"
 
 namespace falm {
 
@@ -202,9 +203,7 @@ int main(int argc, char** argv) {
   if (argc > 10) a.sep4 = ByteArg(argv[10]);
   if (argc > 11) a.char_b = ByteArg(argv[11]);
   if (!a.table_name.empty()) {
-    std::string name;
-    for (char c : a.table_name) name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    a.table_name = Complete(name + ".KNF");
+    a.table_name = Complete(asciiUpper(a.table_name) + ".KNF");
   }
   PrepareCoding();  // reads the code table file; sets the coding used
   if (a.coding > 47) a.placeholder = 180;

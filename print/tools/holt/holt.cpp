@@ -17,6 +17,7 @@
 #include "platform/dospath.h"
 #include "print/format/compiled_format.h"
 #include "print/tools/common/printtools.h"
+#include "storage/ascii.h"
 
 #include <unistd.h>
 
@@ -35,12 +36,6 @@ constexpr const char* kVersion = "Wer.14";
 constexpr const char* kDefaultSource = "OPAAFF99.SFO";
 constexpr const char* kWorkName = "OPZZUU00.SFO";
 constexpr size_t kMaxDirectory = 79;
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 bool has_directory(const std::string& name) {
   return name.find_first_of("\\:/") != std::string::npos;
@@ -116,9 +111,9 @@ int main(int argc, char** argv) {
   Run run;
   say(format("\nKodowanie FORMATOW dla DURAD - Win %s", kVersion));
 
-  std::string source = upper(argc > 1 ? argv[1] : kDefaultSource);
+  std::string source = asciiUpper(argc > 1 ? argv[1] : kDefaultSource);
   if (source.find(".SFO") == std::string::npos) source += ".SFO";
-  run.printer = upper(argc > 2 ? argv[2] : std::string(qelfmt::kDefaultPrinter));
+  run.printer = asciiUpper(argc > 2 ? argv[2] : std::string(qelfmt::kDefaultPrinter));
   if (!qelfmt::is_printer_code(run.printer))
     fatal(run, kUnknownPrinter, format("\nNieznany typ drukarki: %s", run.printer.c_str()));
   run.variant = qelfmt::variant_for_argument(argc > 3 ? parse_variant(argv[3]) : 0);

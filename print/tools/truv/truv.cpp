@@ -8,6 +8,7 @@
 #include <string>
 
 #include "print/tools/common/printtools.h"
+#include "storage/ascii.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ int main(int argc, char** argv) {
     Say("Katalog roboczy - podejrzany, rezygnujemy");
     return 1;
   }
-  std::string upper = dir;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  if (upper.find("REZOZOZ") != std::string::npos) return 0;
+  if (asciiUpper(dir).find("REZOZOZ") != std::string::npos) return 0;
   Say("\nKatalogiem roboczym jest\n%s", dir.c_str());
   Say("\n==============================");
   Say("\nKatalogiem roboczym powinien byc REZOZOZ.");

@@ -9,14 +9,9 @@
 #include <string>
 
 #include "print/tools/common/printtools.h"
+#include "storage/ascii.h"
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // An entry without its trailing separators.
 std::string Entry(std::string s) {
@@ -30,7 +25,7 @@ std::string Entry(std::string s) {
 int main(int argc, char** argv) {
   using namespace ptools;
   Say("\nBadanie/Zmiana PATH - %s\n", "Wer.01");
-  std::string dir = Entry(Upper(argc > 1 ? argv[1] : "s:\\qel\\mik\\miktex\\bin;"));
+  std::string dir = Entry(asciiUpper(argc > 1 ? argv[1] : "s:\\qel\\mik\\miktex\\bin;"));
   const char* env = std::getenv("PATH");
   if (!env) return 0;
   std::string path = env;
@@ -39,7 +34,7 @@ int main(int argc, char** argv) {
     WaitKey();
     return 2;
   }
-  path = Upper(path);
+  path = asciiUpper(path);
   char sep = (path.find(';') != std::string::npos || path.find('\\') != std::string::npos) ? ';' : ':';
   size_t start = 0;
   for (;;) {

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -421,6 +422,42 @@ TEST_F(IndexFile, ShapesOfSingleOperations) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[root + 12 + 8]), 2), "a9");
     }
   }
+}
+
+// A deletion that fails part way, on a page that cannot be read, gives back
+// every page it pinned: none stays pinned, whichever read fails.
+TEST_F(IndexFile, AFailedDeletionLeavesNoPagePinned) {
+  int32_t h = create("pn.ind", 160);
+  ASSERT_EQ(CREATXa(h, "PN", 8, "A ", 'D', 0), 0);
+  for (int i = 0; i < 100; ++i) {
+    Bytes k = key8("k" + std::to_string(100 + i));
+    ASSERT_EQ(ADDKEY(h, "PN", k.data(), i, nullptr), 0);
+  }
+  ASSERT_GE(INFORi1(0, h, "PN"), 3);
+  ASSERT_EQ(CLOSEX(h), 0);
+  const Bytes sound = readFile("PN.IND");
+  int failed = 0;
+  for (int nth = 1; nth <= 40; ++nth) {
+    SCOPED_TRACE(nth);
+    writeFile("PN.IND", sound);
+    h = open("pn.ind", 'W');
+    storetest::FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Read);
+    plan.nth = nth;
+    plan.err = EIO;
+    storetest::installFaults(plan);
+    // Deletions from the left end borrow, join and shrink the tree.
+    int rc = 0;
+    for (int i = 0; i < 60 && rc == 0; ++i) {
+      Bytes k = key8("k" + std::to_string(100 + i));
+      rc = DELKEY(h, "PN", k.data(), i);
+    }
+    storetest::removeFaults();
+    if (rc != 0) ++failed;
+    for (int b = 0; b < kPageBuffers; ++b) ASSERT_NE(bufBT[b].state, PB_PINNED) << "buffer " << b;
+    if (CLOSEX(h) != 0) CLOSEG();
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(IndexFile, DeletionShapes) {
