@@ -1,10 +1,10 @@
 // What the benchmarks share: a fresh directory of the run's own under
 // $TMPDIR (or /tmp, /dev/shm in a smoke run, or a root of the caller's
 // choice), made the current directory while the run lasts and removed at
-// the end; where benchmarks of
-// the disk keep their files; the smoke run; the median of a series; rounds
-// that time our engine and another one side by side; the ratios reported
-// for the table that ends `make bench`; the end of a generated document.
+// the end; where benchmarks of the disk keep their files; the smoke run;
+// the median of a series; rounds that time our engine and another one side
+// by side; the ratios reported for the table that ends `make bench`; the
+// end of a generated document.
 #pragma once
 
 #include <stdlib.h>
