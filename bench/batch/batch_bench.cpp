@@ -97,6 +97,8 @@ void answerDialog() {
   FDskr = std::fopen(name.c_str(), "rb");
   if (!FDskr || LISmod0() != 0) std::abort();
   if (FDskr && std::fgetc(FDskr) != EOF) std::abort();
+  if (FDskr) std::fclose(FDskr);
+  FDskr = nullptr;
 }
 
 // Whether 245 b of every document begins with the word.
