@@ -10,10 +10,11 @@
 // search-with-modification access (the files reopened for writing, and
 // journaled, around each write).  The database is filled once, untimed,
 // without the journal, in a fresh directory under $TMPDIR (or /tmp).  The
-// console is headless.  A smoke run (QEL_BENCH_SMOKE=1) takes 1,000
-// documents.
+// console is headless.
 //
 //   qelbench_batch [--benchmark_filter=...]
+//   QEL_BENCH_DOCS=100000      documents in the database (the default;
+//                              1000 in a smoke run, QEL_BENCH_SMOKE=1)
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,7 @@
 namespace {
 
 int docs() {
-  static const int n = qelbench::sized(100000, 1000);
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", qelbench::sized(100000, 1000));
   return n;
 }
 constexpr int kSubfield = 4;  // 245 b, part of the composite title key
