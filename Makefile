@@ -1,6 +1,7 @@
 # make run    build QEL and start it on the demo catalogue (built when missing)
 # make test   build normally and with AddressSanitizer + UBSan, run the tests
-# make bench  build the benchmarks and run each (they print their ratios)
+#             (with the benchmarks' smoke runs where they are configured)
+# make bench  build the benchmarks and run each; a table of their ratios ends it
 # Each installs first what it needs (.ci/deps run|test|bench).
 BUILD ?= build
 ASAN  ?= build-asan
@@ -10,6 +11,11 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # there when missing; delete it to start again).
 DEMO = $(BUILD)/demo
 CONFIGURE = cmake -S . -G Ninja
+# The normal build takes the benchmarks, and the tests their smoke runs, when
+# Google Benchmark and SQLite are there (QEL_BENCH AUTO); BENCH=ON insists on
+# them, as CI (CI=true) does, so that a benchmark that no longer links or
+# runs fails there.
+BENCH ?= $(if $(filter true,$(CI)),ON)
 CTEST = ctest --output-on-failure --timeout 1200 -j$(JOBS)
 
 .PHONY: all build asan test run bench clean
@@ -26,7 +32,7 @@ run:
 
 build:
 	@bash .ci/deps test
-	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_TESTS=ON >/dev/null
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_TESTS=ON $(if $(BENCH),-DQEL_BENCH=$(BENCH)) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 asan:
@@ -35,7 +41,8 @@ asan:
 	@cmake --build $(ASAN) -j $(JOBS)
 
 # The sanitizer run first (the tests labelled sanitize), then the normal one
-# (every test), whose summary ends the output.
+# (every test, the benchmarks' smoke runs among them), whose summary ends
+# the output.
 test: build asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L sanitize
 	cd $(BUILD) && $(CTEST)

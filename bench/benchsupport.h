@@ -1,8 +1,10 @@
 // What the benchmarks share: a fresh directory of the run's own under
-// $TMPDIR (or /tmp, or a root of the caller's choice), made the current
-// directory while the run lasts and removed at the end; where benchmarks of
-// the disk keep their files; the median of a series; rounds that time our
-// engine and another one side by side; the end of a generated document.
+// $TMPDIR (or /tmp, /dev/shm in a smoke run, or a root of the caller's
+// choice), made the current directory while the run lasts and removed at
+// the end; where benchmarks of the disk keep their files; the smoke run;
+// the median of a series; rounds that time our engine and another one side
+// by side; the ratios reported for the table that ends `make bench`; the
+// end of a generated document.
 #pragma once
 
 #include <stdlib.h>
@@ -26,13 +28,34 @@
 
 namespace qelbench {
 
+// The smoke run (QEL_BENCH_SMOKE set, not "0"): the benchmark runs once at
+// its smallest size, its files in the temporary directory, to show that it
+// still links and runs (the CTest tests labelled bench).  Its figures mean
+// nothing.
+inline bool smoke() {
+  const char* s = std::getenv("QEL_BENCH_SMOKE");
+  return s && *s && std::strcmp(s, "0") != 0;
+}
+
+// full, or small in a smoke run.
+inline int sized(int full, int small) { return smoke() ? small : full; }
+
+// Where the run's own directory goes: $TMPDIR when set; else, in a smoke
+// run, memory (/dev/shm) where there is one, so that the journals' syncs
+// cost nothing; else /tmp.
+inline std::string tempRoot() {
+  const char* t = std::getenv("TMPDIR");
+  if (t && *t) return t;
+  if (smoke() && ::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+  return "/tmp";
+}
+
 class WorkDir {
  public:
   // prefix: the start of the directory's name, e.g. "qelbench-docs"; root:
-  // where it is made (empty: $TMPDIR, else /tmp).
+  // where it is made (empty: tempRoot()).
   explicit WorkDir(const std::string& prefix, const std::string& root = "") {
-    const char* t = std::getenv("TMPDIR");
-    std::string base = !root.empty() ? root : std::string(t && *t ? t : "/tmp");
+    std::string base = !root.empty() ? root : tempRoot();
     std::string tmpl = base + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
@@ -71,11 +94,13 @@ inline void headlessWithEscapes(const WorkDir& dir, int n) {
 
 // Where a benchmark of the disk keeps its files: $QEL_BENCH_DIR when set,
 // else, with tmpfs, /dev/shm, else the directory of the benchmark's own
-// executable (the build tree, on the real disk: /tmp may be a tmpfs).
+// executable (the build tree, on the real disk: /tmp may be a tmpfs); a
+// smoke run, which measures nothing, the temporary directory.
 inline std::string diskRoot(bool tmpfs) {
   const char* d = std::getenv("QEL_BENCH_DIR");
   if (d && *d) return d;
   if (tmpfs) return "/dev/shm";
+  if (smoke()) return tempRoot();
   char exe[4096];
   ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return ".";
@@ -161,6 +186,33 @@ inline void printPaired(int rounds, const char* other, const std::map<std::strin
     if (it == results.end()) continue;
     std::printf("%-16s %12.3f %12.3f %8.2f\n", p, it->second.ours, it->second.other, it->second.ratio);
   }
+}
+
+// A figure and its unit for a ratio's line: "0.150 s", "66667 doc/s".
+inline std::string figure(double value, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, value >= 1000 ? "%.0f %s" : "%.3g %s", value, unit);
+  return text;
+}
+
+// One ratio a benchmark measures against a peer (our figure, the peer's,
+// their ratio and the goal it is held to, "-" none: "<= 1.0", ">= 0.5"):
+// printed as a line of tab-separated fields after the tag QELBENCH-RATIO,
+// and appended to the file $QEL_BENCH_RATIOS names, from which the target
+// bench prints one table of every ratio after the last benchmark.
+inline void reportRatio(const std::string& name, const std::string& ours, const std::string& peer, double ratio,
+                        const std::string& goal = "-") {
+  char line[512];
+  std::snprintf(line, sizeof line, "QELBENCH-RATIO\t%s\t%s\t%s\t%.3f\t%s\n", name.c_str(), ours.c_str(),
+                peer.c_str(), ratio, goal.c_str());
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+  const char* file = std::getenv("QEL_BENCH_RATIOS");
+  if (!file || !*file) return;
+  FILE* f = std::fopen(file, "a");
+  if (!f) return;
+  std::fputs(line, f);
+  std::fclose(f);
 }
 
 // Ends a generated document in the record buffer: k entries, its texts

@@ -114,14 +114,26 @@ function(qel_program name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# qel_benchmark(NAME SOURCES... [LIBS libs...]) - one Google Benchmark
-# program, built and run by the target bench (make bench), never by the build
-# of everything.  Each prints its measures, and its ratio where it compares.
+# qel_benchmark(NAME SOURCES... [LIBS libs...] [PLAIN] [SMOKE args...]) - one
+# benchmark program, built with the tree and run by the target bench (make
+# bench).  Each prints its measures, and its ratio where it compares
+# (qelbench::reportRatio).  Its smoke run is a CTest test of its own
+# (bench/NAME, label bench): the program with QEL_BENCH_SMOKE=1, which takes
+# its smallest size, and the arguments SMOKE (by default, unless PLAIN says
+# that the program has a main of its own, those that make Google Benchmark
+# time each case briefly), so that a benchmark that no longer links or runs
+# fails the tests.  Nothing of it is measured.
 function(qel_benchmark name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  cmake_parse_arguments(B "PLAIN" "" "SOURCES;LIBS;SMOKE" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARKS ${name})
+  if(NOT DEFINED B_SMOKE AND NOT B_PLAIN)
+    set(B_SMOKE --benchmark_min_time=0.01)
+  endif()
+  add_test(NAME bench/${name} COMMAND ${name} ${B_SMOKE})
+  set_tests_properties(bench/${name} PROPERTIES LABELS bench TIMEOUT 300
+    ENVIRONMENT "QEL_BENCH_SMOKE=1;QEL_BENCH_RATIOS=")
 endfunction()

@@ -1,19 +1,24 @@
 // A batch run over 100,000 documents of about 350 bytes: documents per
 // second of a run that replaces a word in one subfield of every document,
 // with the document's title keys taken out before and put back after the
-// change, and the journal on.  The replacement is a minimal step of this
-// benchmark's own in the place of the text-modification step (code 2): the
-// same word of the same length changed in place ("alfa" and "beta" turn by
-// turn, so that every run changes every document).  Runs in write access
-// (one journal over the whole run) and in search-with-modification access
-// (the files reopened for writing, and journaled, around each write).  The
-// database is filled once, untimed, without the journal, in a fresh
-// directory under $TMPDIR (or /tmp).  The console is headless.
+// change, and the journal on.  The step is the text modification (code 2)
+// itself, its dialog answered untimed before each run: in 245 b, text
+// mode, no condition, the same word of the same length replaced ("alfa"
+// and "beta" turn by turn, so that every run changes every document);
+// afterwards every document is read back, untimed, to check that it
+// changed.  Runs in write access (one journal over the whole run) and in
+// search-with-modification access (the files reopened for writing, and
+// journaled, around each write).  The database is filled once, untimed,
+// without the journal, in a fresh directory under $TMPDIR (or /tmp).  The
+// console is headless.
 //
 //   qelbench_batch [--benchmark_filter=...]
+//   QEL_BENCH_DOCS=100000      documents in the database (the default;
+//                              1000 in a smoke run, QEL_BENCH_SMOKE=1)
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +26,7 @@
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "bench/benchsupport.h"
+#include "console/DOS-GET.h"
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -29,9 +35,11 @@
 
 namespace {
 
-constexpr int kDocs = 100000;
+int docs() {
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", qelbench::sized(100000, 1000));
+  return n;
+}
 constexpr int kSubfield = 4;  // 245 b, part of the composite title key
-constexpr int kTitleIndex = 2;
 
 // An author index and a title index of composite keys (245 a, then b).
 const char* kBase =
@@ -54,7 +62,6 @@ qelfix::Document document(int n) {
 // The word the next run replaces, and its replacement.
 const char* g_from = "alfa";
 const char* g_to = "beta";
-int64_t g_changed = 0;
 
 struct Env {
   qelbench::WorkDir dir{"qelbench-batch"};
@@ -63,7 +70,7 @@ struct Env {
     setenv("QEL_SCREEN", "/dev/null", 1);
     if (!qelfix::build("kat", kBase, 502).empty()) std::abort();
     if (qelfix::open("kat", 'w', 0) != 0) std::abort();
-    for (int n = 1; n <= kDocs; ++n) {
+    for (int n = 1; n <= docs(); ++n) {
       qelfix::load(document(n));
       if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) std::abort();
     }
@@ -76,22 +83,62 @@ Env& env() {
   return e;
 }
 
+// The text modification's dialog answered as typed: the elements (245 b),
+// text rather than single characters, mode T, no condition, the word and
+// its replacement.  Every key must be read.
+void answerDialog() {
+  const std::string keys = std::string("245 \\ENTE b \\ENTE \\ENTE T T \\ENTE ") + g_from + " \\ENTE " + g_to +
+                           " \\ENTE\n";
+  const std::string name = env().dir.path() + "/answers";
+  FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) std::abort();
+  std::fputs(keys.c_str(), f);
+  std::fclose(f);
+  if (FDskr) std::fclose(FDskr);
+  FDskr = std::fopen(name.c_str(), "rb");
+  if (!FDskr || LISmod0() != 0) std::abort();
+  if (FDskr && std::fgetc(FDskr) != EOF) std::abort();
+  if (FDskr) std::fclose(FDskr);
+  FDskr = nullptr;
+}
+
+// Whether 245 b of every document begins with the word.
+bool everyDocumentHas(const char* word) {
+  int seen = 0;
+  for (int32_t n = 1;; ++n) {
+    const int rc = CZYTbaz(0, n);
+    if (rc == -1) break;  // past the end of the document file
+    if (rc != 0) continue;  // no document starts at n
+    bool has = false;
+    for (int i = 0; i < OPIdok1.h.count; ++i)
+      if (OPIdok1.e[i].element == kSubfield) has = std::memcmp(BUFOR1 + OPIdok1.e[i].position, word, 4) == 0;
+    if (!has) return false;
+    ++seen;
+  }
+  return seen == docs();
+}
+
 // One run over every document of the database (the range 1 .. end).
 void run(benchmark::State& state, char access) {
   env();
   for (auto _ : state) {
     if (qelfix::open("kat", access, 1) != 0) std::abort();
+    state.PauseTiming();
+    answerDialog();
+    state.ResumeTiming();
     LISPOL = -1;
     LISTAp = 1;
     LISTAk = 99999999;
     RDpro = 2;
-    g_changed = 0;
     LISpro1(2);
     qelfix::close();
-    if (g_changed != kDocs) std::abort();
+    state.PauseTiming();
+    if (qelfix::open("kat", 'r', 0) != 0 || !everyDocumentHas(g_to)) std::abort();
+    qelfix::close();
     std::swap(g_from, g_to);
+    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kDocs);
+  state.SetItemsProcessed(state.iterations() * docs());
 }
 
 void BM_BatchReplaceWrite(benchmark::State& state) { run(state, 'w'); }
@@ -101,21 +148,5 @@ void BM_BatchReplaceSearchModify(benchmark::State& state) { run(state, 'c'); }
 BENCHMARK(BM_BatchReplaceSearchModify)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-
-// The replacement step: the word g_from at the start of 245 b becomes g_to,
-// the title keys following the change.
-int LISmod3() {
-  for (int i = 0; i < OPIdok1.h.count; ++i) {
-    if (OPIdok1.e[i].element != kSubfield) continue;
-    unsigned char* text = BUFOR1 + OPIdok1.e[i].position;
-    if (std::memcmp(text, g_from, 4) != 0) return -1;
-    KLbaz(0, kTitleIndex, -1);
-    std::memcpy(text, g_to, 4);
-    KLbaz(1, kTitleIndex, -1);
-    ++g_changed;
-    return 0;
-  }
-  return -1;
-}
 
 BENCHMARK_MAIN();

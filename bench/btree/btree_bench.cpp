@@ -15,9 +15,13 @@
 // Keys: 32 bytes (digits, so that both orders agree), a 4-byte reference
 // and 8 bytes of data; index block length 2048, as in a database.
 //
+// Each phase's median ratio goes to the table of ratios, held to < 1.
+//
 //   qelbench_btree [--tmpfs] [--benchmark_filter=...]
-//   QEL_BENCH_KEYS=200000      keys per phase (the default)
-//   QEL_BENCH_ROUNDS=5         rounds per phase (the default)
+//   QEL_BENCH_KEYS=200000      keys per phase (the default; 2000 in a
+//                              smoke run, QEL_BENCH_SMOKE=1)
+//   QEL_BENCH_ROUNDS=5         rounds per phase (the default; 1 in a smoke
+//                              run)
 //   QEL_BENCH_DIR=dir          where the files go; by default beside the
 //                              executable (the real disk), /dev/shm with
 //                              --tmpfs
@@ -51,12 +55,12 @@ constexpr int kReopenAt = 193;
 const char* const kSym = "BK";
 
 int keyCount() {
-  static const int n = qelbench::envInt("QEL_BENCH_KEYS", 200000);
+  static const int n = qelbench::envInt("QEL_BENCH_KEYS", qelbench::sized(200000, 2000));
   return n;
 }
 
 int rounds() {
-  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", qelbench::sized(5, 1));
   return n;
 }
 
@@ -302,6 +306,9 @@ int main(int argc, char** argv) {
     CLOSEG();
   }
   qelbench::printPaired(rounds(), "sqlite", g_results, {std::begin(kPhases), std::end(kPhases)});
+  for (const auto& [phase, r] : g_results)
+    qelbench::reportRatio("btree " + phase + " / SQLite", qelbench::figure(r.ours, "s"),
+                          qelbench::figure(r.other, "s"), r.ratio, "< 1");
   benchmark::Shutdown();
   return 0;
 }

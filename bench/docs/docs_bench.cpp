@@ -17,10 +17,15 @@
 //     one read transaction.
 // The console is headless.
 //
+// Both ratios go to the table of ratios, the save's held to 1.0.
+//
 //   qelbench_docs [--tmpfs] [--benchmark_filter=...]
-//   QEL_BENCH_DOCS=100000      documents in the database (the default)
-//   QEL_BENCH_SAVES=200        saves per round (the default)
-//   QEL_BENCH_ROUNDS=5         rounds per phase (the default)
+//   QEL_BENCH_DOCS=100000      documents in the database (the default;
+//                              1000 in a smoke run, QEL_BENCH_SMOKE=1)
+//   QEL_BENCH_SAVES=200        saves per round (the default; 10 in a smoke
+//                              run)
+//   QEL_BENCH_ROUNDS=5         rounds per phase (the default; 1 in a smoke
+//                              run)
 //   QEL_BENCH_DIR=dir          where the files go; by default beside the
 //                              executable (the real disk), /dev/shm with
 //                              --tmpfs
@@ -49,15 +54,15 @@
 namespace {
 
 int docCount() {
-  static const int n = qelbench::envInt("QEL_BENCH_DOCS", 100000);
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", qelbench::sized(100000, 1000));
   return n;
 }
 int savesPerRound() {
-  static const int n = qelbench::envInt("QEL_BENCH_SAVES", 200);
+  static const int n = qelbench::envInt("QEL_BENCH_SAVES", qelbench::sized(200, 10));
   return n;
 }
 int rounds() {
-  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", 5);
+  static const int n = qelbench::envInt("QEL_BENCH_ROUNDS", qelbench::sized(5, 1));
   return n;
 }
 
@@ -280,6 +285,9 @@ int main(int argc, char** argv) {
   env.ours.reset();
   env.lite.reset();
   qelbench::printPaired(rounds(), "sqlite", g_results, {"save with keys", "scan"});
+  for (const auto& [phase, r] : g_results)
+    qelbench::reportRatio("docs " + phase + " / SQLite", qelbench::figure(r.ours, "s"),
+                          qelbench::figure(r.other, "s"), r.ratio, phase == "save with keys" ? "<= 1.0" : "-");
   benchmark::Shutdown();
   return 0;
 }

@@ -6,6 +6,7 @@
 //     source, with the journal on: documents per second and the journal
 //     restarts.  The journal syncs every write, so the import takes the
 //     file's first 20,000 documents to keep the run within minutes.
+// A smoke run (QEL_BENCH_SMOKE=1) exports 1,000 documents and imports 500.
 //
 //   qelbench_exchange [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -56,8 +57,8 @@ int WPRjedc() {
 
 namespace {
 
-constexpr int kDocs = 100000;
-constexpr int kImported = 20000;
+const int kDocs = qelbench::sized(100000, 1000);
+const int kImported = qelbench::sized(20000, 500);
 
 const char* kStructure =
     "index AU autor 40 flags 02\n"

@@ -4,6 +4,9 @@
 //
 //   falm_bench [--sizes=1000000,20000000] [--runs=3] [--dir=PARENT]
 //
+// A smoke run (QEL_BENCH_SMOKE=1) takes 10,000 records once, in the
+// temporary directory (qelbench::tempRoot).
+//
 // For each size the bench writes a print file (records of key, sep2, text,
 // sep3; no head, no tail) and a text file of the same lines (key, tab,
 // rest): FALM's text of a record is the text file's whole line, so both
@@ -13,7 +16,7 @@
 // the peak resident memory of FALM's first run and keeps its temporary files
 // beside FALM's work files.  After every pair the two outputs are compared
 // byte for byte.  It prints each pair and the median ratio FALM time / sort
-// time of each size.
+// time of each size, each also to the table of ratios (held to 0.8).
 //
 // The files live in a fresh directory under PARENT, by default the folder of
 // this program (the build tree, on the real disk rather than a tmpfs /tmp),
@@ -36,6 +39,8 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/benchsupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,6 +58,11 @@ struct Options {
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  if (qelbench::smoke()) {
+    o.sizes = {10000};
+    o.runs = 1;
+    o.parent = qelbench::tempRoot();
+  }
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.rfind("--sizes=", 0) == 0) {
@@ -208,13 +218,17 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double BenchSize(const Options& o, long records) {
+struct Medians {
+  double ratio = 0, falm = 0, sort = 0;
+};
+
+Medians BenchSize(const Options& o, long records) {
   WorkDir dir(o.parent);
   std::printf("\n%ld records, files in %s, load %s\n", records, dir.path().c_str(), Load().c_str());
   Generate(dir, records);
   const std::vector<std::string> falm = {FALM_PATH, "IN.PRN", "CZYT.PSO", "OUT.PRN", "232", "186", "187", "0", "0"};
   long falm_peak = 0;
-  std::vector<double> ratios;
+  std::vector<double> ratios, falmTimes, sortTimes;
   for (int pair = 0; pair < o.runs; ++pair) {
     Clean(dir);
     Timed f, s;
@@ -231,11 +245,13 @@ double BenchSize(const Options& o, long records) {
     if (!SameFiles(dir.file("OUT.PRN"), dir.file("SORTED.TXT")))
       throw std::runtime_error("FALM and sort wrote different outputs");
     ratios.push_back(f.seconds / s.seconds);
+    falmTimes.push_back(f.seconds);
+    sortTimes.push_back(s.seconds);
     std::printf("  pair %d: FALM %.2f s (peak %ld KiB), sort %.2f s (peak %ld KiB), ratio %.3f, load %s\n", pair + 1,
                 f.seconds, f.peak_kib, s.seconds, s.peak_kib, ratios.back(), Load().c_str());
   }
-  double m = Median(ratios);
-  std::printf("%ld records: median FALM / sort time ratio %.3f (sort -S %ldK)\n", records, m, falm_peak);
+  Medians m{Median(ratios), Median(falmTimes), Median(sortTimes)};
+  std::printf("%ld records: median FALM / sort time ratio %.3f (sort -S %ldK)\n", records, m.ratio, falm_peak);
   return m;
 }
 
@@ -243,7 +259,7 @@ double BenchSize(const Options& o, long records) {
 
 int main(int argc, char** argv) {
   Options o = ParseOptions(argc, argv);
-  std::vector<double> medians;
+  std::vector<Medians> medians;
   try {
     for (long n : o.sizes) medians.push_back(BenchSize(o, n));
   } catch (const std::exception& e) {
@@ -251,7 +267,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("\nFALM / GNU sort median time ratio:");
-  for (size_t i = 0; i < o.sizes.size(); ++i) std::printf(" %ld records %.3f;", o.sizes[i], medians[i]);
+  for (size_t i = 0; i < o.sizes.size(); ++i) std::printf(" %ld records %.3f;", o.sizes[i], medians[i].ratio);
   std::printf("\n");
+  for (size_t i = 0; i < o.sizes.size(); ++i)
+    qelbench::reportRatio("falm " + std::to_string(o.sizes[i]) + " records / GNU sort",
+                          qelbench::figure(medians[i].falm, "s"), qelbench::figure(medians[i].sort, "s"),
+                          medians[i].ratio, "<= 0.8");
   return 0;
 }

@@ -10,6 +10,10 @@
 //     (both reading the documents and building the keys): the ratio;
 //   - the browser window drawn on a key held by 100,000 documents (its
 //     count steps through all of them).
+// The ratios (B-tree sort / std::sort; the fill's growth against N log N,
+// held to 1) go to the table of ratios.  A smoke run (QEL_BENCH_SMOKE=1)
+// fills 500, 1,000 and 2,000 documents once each and sorts lists of 100,
+// 500 and 1,000.
 //
 //   qelbench_index [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -56,11 +60,32 @@ const char* kStructure =
     "field 260\nsub c index RK\n"
     "field 990\nsub a index ST\n";
 constexpr int kIndexes = 5;
-// The sizes filled, smallest first.
-constexpr int kFillSizes[] = {10000, 25000, 100000};
+// The sizes filled, smallest first; the largest also serves the sorting
+// and the browser.
+const std::vector<int>& fillSizes() {
+  static const std::vector<int> sizes =
+      qelbench::smoke() ? std::vector<int>{500, 1000, 2000} : std::vector<int>{10000, 25000, 100000};
+  return sizes;
+}
+int largest() { return fillSizes().back(); }
 // Fill runs of each size (the median is taken), and their number in all.
-constexpr int kFillRounds = 3;
-constexpr int kFillRuns = kFillRounds * static_cast<int>(std::size(kFillSizes));
+int fillRounds() { return qelbench::sized(3, 1); }
+int fillRuns() { return fillRounds() * static_cast<int>(fillSizes().size()); }
+// The list lengths sorted.
+const std::vector<int>& listLengths() {
+  static const std::vector<int> lengths =
+      qelbench::smoke() ? std::vector<int>{100, 500, 1000} : std::vector<int>{1000, 10000, 64000};
+  return lengths;
+}
+
+// The ratios for the table, reported after the last benchmark: name, ours,
+// peer, ratio, goal.
+struct Ratio {
+  std::string name, ours, peer;
+  double ratio;
+  std::string goal;
+};
+std::vector<Ratio> g_ratios;
 
 // Document n in the record buffer: the elements and texts of the structure
 // above; 990a is the same in every document.
@@ -122,13 +147,13 @@ struct Env {
     // from document 1) and the Esc of its closing message; any other
     // message takes an Esc.
     std::string keys;
-    for (int i = 0; i < kFillRuns; ++i) keys += std::string(kIndexes, 'T') + " R 1 \\ENTE \\Esc ";
+    for (int i = 0; i < fillRuns(); ++i) keys += std::string(kIndexes, 'T') + " R 1 \\ENTE \\Esc ";
     for (int i = 0; i < 1000; ++i) keys += " \\Esc";
     std::ofstream(keyFile) << keys;
     setenv("QEL_KEYS", keyFile.c_str(), 1);
     qelfix::buffers();
     DAJAREB(1, 1);
-    for (int n : kFillSizes) keyless(n);
+    for (int n : fillSizes()) keyless(n);
   }
   static std::string name(int n) { return "d" + std::to_string(n); }
   // A database of n documents written without keys, and a copy of its
@@ -202,12 +227,19 @@ void BM_Fill(benchmark::State& state) {
   // The growth of the time from the smallest size over the growth of
   // N log N: above 1 the fill scales worse than N log N.
   static double smallest = 0;
-  if (n == kFillSizes[0]) smallest = perNlogN;
+  if (n == fillSizes()[0]) smallest = perNlogN;
   if (smallest > 0) state.counters["vs_NlogN"] = perNlogN / smallest;
+  if (smallest > 0 && n != fillSizes()[0])
+    g_ratios.push_back({"index fill " + std::to_string(n) + " / " + std::to_string(fillSizes()[0]) +
+                            " docs, per N log N",
+                        qelbench::figure(perNlogN, "ns"), qelbench::figure(smallest, "ns"), perNlogN / smallest,
+                        "<= 1"});
 }
 BENCHMARK(BM_Fill)
-    ->Arg(kFillSizes[0])->Arg(kFillSizes[1])->Arg(kFillSizes[2])
-    ->Iterations(kFillRounds)->Unit(benchmark::kMillisecond);
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int n : fillSizes()) b->Arg(n);
+    })
+    ->Iterations(fillRounds())->Unit(benchmark::kMillisecond);
 
 // ----------------------------------------------------------------- sorting
 
@@ -216,13 +248,13 @@ void sortedDatabase() {
   if (filled) return;
   env();
   qelfix::close();
-  if (qelfix::open(Env::name(100000), 'r', 0) != 0) std::abort();
+  if (qelfix::open(Env::name(largest()), 'r', 0) != 0) std::abort();
   filled = true;
 }
 
 std::vector<int32_t> listOf(int n) {
   std::vector<int32_t> l;
-  for (int i = 0; i < n; ++i) l.push_back(5 + static_cast<int32_t>((static_cast<int64_t>(i) * 48271) % 100000));
+  for (int i = 0; i < n; ++i) l.push_back(5 + static_cast<int32_t>((static_cast<int64_t>(i) * 48271) % largest()));
   return l;
 }
 
@@ -278,9 +310,15 @@ void BM_Sort(benchmark::State& state) {
   state.counters["btree_s"] = btree / static_cast<double>(state.iterations());
   state.counters["std_sort_s"] = memory / static_cast<double>(state.iterations());
   state.counters["ratio"] = btree / memory;
+  g_ratios.push_back({"index sort " + std::to_string(list.size()) + " docs by " + std::to_string(state.range(1)) +
+                          (state.range(1) == 1 ? " key" : " keys") + ": B-tree / std::sort",
+                      qelbench::figure(btree / static_cast<double>(state.iterations()), "s"),
+                      qelbench::figure(memory / static_cast<double>(state.iterations()), "s"), btree / memory, "-"});
 }
 BENCHMARK(BM_Sort)
-    ->Args({1000, 1})->Args({1000, 3})->Args({10000, 1})->Args({10000, 3})->Args({64000, 1})->Args({64000, 3})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int n : listLengths()) b->Args({n, 1})->Args({n, 3});
+    })
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ----------------------------------------------------------------- browser
@@ -289,7 +327,7 @@ void BM_BrowserWindowOnKeyOf100kDocuments(benchmark::State& state) {
   env();
   qelfix::close();
   // The filled database of the fill benchmark holds index ST: one key.
-  if (qelfix::open(Env::name(100000), 'r', 0) != 0) std::abort();
+  if (qelfix::open(Env::name(largest()), 'r', 0) != 0) std::abort();
   nrind = 4;
   for (int i = 0; i < OPIindI.count; ++i)
     if (std::memcmp(OPIind.e[OPIindI.index[i]].symbol, "ST", 2) == 0) nrind = i;
@@ -310,4 +348,11 @@ BENCHMARK(BM_BrowserWindowOnKeyOf100kDocuments)->Iterations(3)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  for (const Ratio& r : g_ratios) qelbench::reportRatio(r.name, r.ours, r.peer, r.ratio, r.goal);
+  benchmark::Shutdown();
+  return 0;
+}

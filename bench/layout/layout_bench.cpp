@@ -2,7 +2,8 @@
 // is put into the record buffer, laid out in the edit form (BUFDPR(1)) and
 // packed back (BUFCPR).  Reports documents per second (items_per_second).
 // The structure comes from a small fixture database made once in a fresh
-// directory under $TMPDIR (or /tmp); the console is headless.
+// directory under $TMPDIR (or /tmp); the console is headless.  A smoke run
+// (QEL_BENCH_SMOKE=1) takes 1,000 documents.
 //
 //   qelbench_layout [--benchmark_filter=...]
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kDocs = 100000;
+const int kDocs = qelbench::sized(100000, 1000);
 
 const char* kBase =
     "field 100\n"

@@ -5,10 +5,14 @@
 // runs three times; the best time of each gives documents per second, and
 // the ratio card / bare is printed (the card run should keep at least half
 // the bare loop's rate).  QELD with a format that prints nothing shows
-// what its own document loop costs besides the reading.  Files live in a fresh directory under $TMPDIR (or
-// /tmp); the console is headless.
+// what its own document loop costs besides the reading.  The ratios go to
+// the table of ratios, card / bare held to 0.5.  Files live in a fresh
+// directory under $TMPDIR (or /tmp); the console is headless.
 //
 //   qeld_bench [--docs=N] [--runs=R] [--keep=DIR]
+//
+// A smoke run (QEL_BENCH_SMOKE=1) takes 1,000 documents and one run unless
+// told otherwise.
 //
 // --keep copies the database, the format and the print file into DIR for a
 // look at them (or a profile of QELD alone).
@@ -84,8 +88,8 @@ std::string document(int n) {
 }
 
 struct Options {
-  int docs = 100000;
-  int runs = 3;
+  int docs = qelbench::sized(100000, 1000);
+  int runs = qelbench::sized(3, 1);
   std::string keep;  // a directory to leave the files in ("" none)
 };
 
@@ -219,6 +223,12 @@ int main(int argc, char** argv) {
     std::printf("ratio card / bare: %.3f%s (by processor time %.3f)\n", cardRate / bareRate,
                 cardRate * 2 >= bareRate ? "" : "  (below 0.5)", bareCpu / cardCpu);
     std::printf("ratio card / QELD with no output: %.3f (by processor time %.3f)\n", empty / card, emptyCpu / cardCpu);
+    const auto rate = [](double r) { return qelbench::figure(r, "doc/s"); };
+    qelbench::reportRatio("qeld card / bare read loop, rates", rate(cardRate), rate(bareRate), cardRate / bareRate,
+                          ">= 0.5");
+    qelbench::reportRatio("qeld card / bare read loop, processor-time rates", qelbench::figure(cardCpu, "s"),
+                          qelbench::figure(bareCpu, "s"), bareCpu / cardCpu);
+    qelbench::reportRatio("qeld card / QELD no output, rates", rate(cardRate), rate(o.docs / empty), empty / card);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qeld_bench: %s\n", e.what());

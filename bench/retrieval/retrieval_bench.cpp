@@ -10,6 +10,8 @@
 //     tested per second;
 //   - marking 16,000, 32,000 and 64,000 hits into the document list, and
 //     32,000 more onto 32,000 held: the time per hit must stay flat.
+// A smoke run (QEL_BENCH_SMOKE=1) builds databases of 1,000 and 4,000
+// documents, and the marks find as many hits as there are documents.
 //
 //   qelbench_retrieval [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -42,6 +44,11 @@ extern "C" int __wrap__Z6DAJodsiPKcPvPic(int slot, const char* symbol, void* key
 }
 
 namespace {
+
+// The sizes of the two databases; the merges, the scan and the marks use
+// the larger.
+const int kSmall = qelbench::sized(10000, 1000);
+const int kLarge = qelbench::sized(100000, 4000);
 
 const char* kStructure =
     "index AU autor 40\n"
@@ -109,8 +116,8 @@ struct Env {
   int open = 0;
   Env() {
     qelbench::headlessWithEscapes(dir, 100000);
-    fill("b10k", 10000);
-    fill("b100k", 100000);
+    fill("small", kSmall);
+    fill("large", kLarge);
     DAJAREB(1, 1);
   }
   ~Env() { qelfix::close(); }
@@ -125,7 +132,7 @@ struct Env {
   void use(int docs) {
     if (open == docs) return;
     if (open) qelfix::close();
-    if (qelfix::open(docs == 10000 ? "b10k" : "b100k", 'r', 0) != 0) std::abort();
+    if (qelfix::open(docs == kSmall ? "small" : "large", 'r', 0) != 0) std::abort();
     open = docs;
   }
 };
@@ -199,14 +206,14 @@ void BM_EqualLookup(benchmark::State& state) {
   report(state, found, g_reads);
 }
 BENCHMARK(BM_EqualLookup)
-    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgsProduct({{kSmall, kLarge}, {0, 1}})
     ->ArgNames({"docs", "kind"})
     ->Unit(benchmark::kMicrosecond);
 
 // args: mode (0 AND, 1 OR), pair (0: 10% and 1%, 1: 1% and 0.1%, 2: 10%
 // and 0.1%, 3: 10% and 64%).
 void BM_Merge(benchmark::State& state) {
-  env(100000);
+  env(kLarge);
   static const std::vector<std::vector<Row>> pairs = {
       {{0, XA, "=", "A3"}, {0, XB, "=", "B7"}},
       {{0, XB, "=", "B7"}, {0, XC, "=", "C77"}},
@@ -227,7 +234,7 @@ BENCHMARK(BM_Merge)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->ArgNames({"or", "pair"
 
 // 15 rows, every one holding, tested on each document read in order.
 void BM_Scan15(benchmark::State& state) {
-  env(100000);
+  env(kLarge);
   const std::vector<Row> rows = {
       {1, A245, "@", "TYTUL*"}, {1, A245, "#", "X"},      {1, A500, "+", ""},         {1, A300, "1", ""},
       {1, A100, "+", ""},       {1, A245, ">", "A"},      {1, A500, "@", "*TEKST*"},  {2, 10002, ">", "900101"},
@@ -247,7 +254,7 @@ BENCHMARK(BM_Scan15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3
 // args: hits to mark (16000, 32000, 64000), and whether the 32,000 hits of
 // T32 are held already.
 void BM_Mark(benchmark::State& state) {
-  env(100000);
+  env(kLarge);
   const int64_t n = state.range(0);
   const bool held = state.range(1) != 0;
   int64_t marked = 0;
