@@ -1,4 +1,4 @@
-// A batch run over 100,000 documents of about 350 bytes: documents per
+// A batch run over 5,000 documents of about 350 bytes: documents per
 // second of a run that replaces a word in one subfield of every document,
 // with the document's title keys taken out before and put back after the
 // change, and the journal on.  The step is the text modification (code 2)
@@ -13,8 +13,12 @@
 // console is headless.
 //
 //   qelbench_batch [--benchmark_filter=...]
-//   QEL_BENCH_DOCS=100000      documents in the database (the default;
-//                              1000 in a smoke run, QEL_BENCH_SMOKE=1)
+//   QEL_BENCH_DOCS=5000        documents in the database (the default;
+//                              1000 in a smoke run, QEL_BENCH_SMOKE=1).
+//                              In search-with-modification access every
+//                              write waits for the disk (some 30 documents
+//                              a second here), so the default keeps that
+//                              run to a few minutes.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +40,7 @@
 namespace {
 
 int docs() {
-  static const int n = qelbench::envInt("QEL_BENCH_DOCS", qelbench::sized(100000, 1000));
+  static const int n = qelbench::envInt("QEL_BENCH_DOCS", qelbench::sized(5000, 1000));
   return n;
 }
 constexpr int kSubfield = 4;  // 245 b, part of the composite title key
