@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console_backend.h"
+#include "platform/stop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct State {
 State* g_state = nullptr;
 bool g_starting = false;
 int g_closed_key = 0;
+int g_stop_reads = 0;  // reads answered while the stop handler runs
 
 void at_exit() { console_end(); }
 
@@ -72,7 +74,7 @@ void gotoxy(int column, int row) {
   if (row > kRows) row = kRows;
   s.col = column;
   s.row = row;
-  s.backend->move_cursor(row - 1, column - 1);
+  if (!s.ended) s.backend->move_cursor(row - 1, column - 1);
 }
 
 int wherex() { return st().col; }
@@ -84,9 +86,10 @@ void clrscr() {
   State& s = st();
   std::memset(s.chars, ' ', sizeof s.chars);
   std::memset(s.attrs, s.attr, sizeof s.attrs);
-  s.backend->clear(s.attr);
   s.col = 1;
   s.row = 1;
+  if (s.ended) return;
+  s.backend->clear(s.attr);
   s.backend->move_cursor(0, 0);
 }
 
@@ -97,7 +100,7 @@ void putch(uint8_t c) {
   if (!(r == kRows - 1 && k == kCols - 1)) {
     s.chars[r][k] = c;
     s.attrs[r][k] = s.attr;
-    s.backend->draw(r, k, c, s.attr);
+    if (!s.ended) s.backend->draw(r, k, c, s.attr);
   }
   if (s.col < kCols) {
     ++s.col;
@@ -105,22 +108,45 @@ void putch(uint8_t c) {
     s.col = 1;
     ++s.row;
   }
-  s.backend->move_cursor(s.row - 1, s.col - 1);
+  if (!s.ended) s.backend->move_cursor(s.row - 1, s.col - 1);
 }
 
 void setcursorsize(int percent) {
   State& s = st();
   s.cursor = percent;
-  s.backend->cursor_size(percent);
+  if (!s.ended) s.backend->cursor_size(percent);
 }
 
 int cursorsize() { return st().cursor; }
-void flush() { st().backend->flush(); }
+void flush() {
+  if (!st().ended) st().backend->flush();
+}
 void set_closed_input_key(int byte) { g_closed_key = byte; }
 int closed_input_key() { return g_closed_key; }
-bool kbhit() { return st().backend->key_waiting(); }
-int getch() { return st().backend->read_byte(); }
-void bell() { st().backend->bell(); }
+bool kbhit() {
+  // While the program ends for a stop nothing is typed; once a stop is
+  // asked a key is waiting, so that a poll goes on to read it.
+  if (stopping()) return false;
+  if (stop_requested() != 0) return true;
+  return st().backend->key_waiting() || stop_requested() != 0;
+}
+
+int getch() {
+  if (stopping()) {
+    // A question asked on the way out gets Esc, a bounded number of times.
+    if (++g_stop_reads > kClosedInputReads) stop_program(stop_requested());
+    return 27;
+  }
+  if (stop_requested() != 0) stop_program(stop_requested());
+  int b = st().backend->read_byte();
+  // A negative byte: the wait for the key was broken off by a stop.
+  if (b < 0) stop_program(stop_requested() != 0 ? stop_requested() : kStopKeysEnded);
+  return b;
+}
+
+void bell() {
+  if (!st().ended) st().backend->bell();
+}
 std::tm local_time() { return st().backend->now(); }
 void sleep_ms(int ms) { st().backend->sleep_ms(ms); }
 
@@ -131,8 +157,8 @@ void set_screen_codepage(int id) {
   // Everything on the screen now shows in the new code page.
   for (int r = 0; r < kRows; ++r)
     for (int k = 0; k < kCols; ++k)
-      if (!(r == kRows - 1 && k == kCols - 1)) s.backend->draw(r, k, s.chars[r][k], s.attrs[r][k]);
-  s.backend->move_cursor(s.row - 1, s.col - 1);
+      if (!(r == kRows - 1 && k == kCols - 1) && !s.ended) s.backend->draw(r, k, s.chars[r][k], s.attrs[r][k]);
+  if (!s.ended) s.backend->move_cursor(s.row - 1, s.col - 1);
 }
 
 int screen_codepage() { return st().screen_cp; }

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/stop.h"
 #include "platform/keymap.h"
 
 #include <curses.h>
@@ -104,7 +105,11 @@ class TerminalConsole : public ConsoleBackend {
       if (raw_.empty()) {
         wtimeout(stdscr, -1);
         int c = wgetch(stdscr);
-        if (c == ERR) continue;
+        if (c == ERR) {
+          // A signal broke the wait: the stop it asked for ends the program.
+          if (stop_requested() != 0) return -1;
+          continue;
+        }
         raw_.push_back(static_cast<uint8_t>(c));
       }
       Key key;

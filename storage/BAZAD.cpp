@@ -467,6 +467,14 @@ int ZAMbazF() {
   return 0;
 }
 
+int ZAMbazS() {
+  // Inside a group of saves the files hold a save not yet whole: it is
+  // undone through the journal.  Anywhere else what was written is whole,
+  // and the files are closed as at the end of the program.
+  if (g_group && (writeOpen(id[0][0]) || writeOpen(id[0][1]))) return ZAMbazF();
+  return ZAMbazX();
+}
+
 // ------------------------------------------------------- the loans file
 
 int OTWbazw() {
