@@ -31,6 +31,7 @@ State* g_state = nullptr;
 bool g_starting = false;
 int g_closed_key = 0;
 int g_stop_reads = 0;  // reads answered while the stop handler runs
+int g_held_reads = 0;  // reads answered while a save held the stop back
 
 void at_exit() { console_end(); }
 
@@ -124,11 +125,16 @@ void flush() {
 void set_closed_input_key(int byte) { g_closed_key = byte; }
 int closed_input_key() { return g_closed_key; }
 bool kbhit() {
-  // While the program ends for a stop nothing is typed; once a stop is
-  // asked a key is waiting, so that a poll goes on to read it.
+  // While the program ends for a stop nothing is typed.  A poll is a place
+  // where the program may stop as well as a read: once a stop is asked it
+  // ends the program there, unless a save holds the stop back (the save
+  // then goes on undisturbed).
   if (stopping()) return false;
-  if (stop_requested() != 0) return true;
-  return st().backend->key_waiting() || stop_requested() != 0;
+  if (stop_requested() == 0 && st().backend->key_waiting()) {
+    if (stop_requested() == 0) return true;
+  }
+  if (stop_requested() == 0 || stop_held()) return false;
+  stop_program(stop_requested());
 }
 
 int getch() {
@@ -137,11 +143,16 @@ int getch() {
     if (++g_stop_reads > kClosedInputReads) stop_program(stop_requested());
     return 27;
   }
-  if (stop_requested() != 0) stop_program(stop_requested());
-  int b = st().backend->read_byte();
-  // A negative byte: the wait for the key was broken off by a stop.
-  if (b < 0) stop_program(stop_requested() != 0 ? stop_requested() : kStopKeysEnded);
-  return b;
+  if (stop_requested() == 0) {
+    const int b = st().backend->read_byte();
+    if (b >= 0) return b;
+    // A negative byte: the keys have ended, or a signal broke the wait.
+    request_stop(kStopKeysEnded);
+  }
+  // A save under way is let finish: its questions get Esc, a bounded
+  // number of times.
+  if (stop_held() && ++g_held_reads <= kClosedInputReads) return 27;
+  stop_program(stop_requested());
 }
 
 void bell() {

@@ -64,9 +64,8 @@ int cursorsize();
 // Make what was written visible (the terminal back end batches output).
 void flush();
 
-// Is a key waiting?  Yes once a stop is asked (stop.h), so that a poll goes
-// on to the read that ends the program.  The terminal says whether bytes
-// are pending; the
+// Is a key waiting?  Once a stop is asked (stop.h) the poll ends the
+// program as a read does.  The terminal says whether bytes are pending; the
 // headless console answers yes for keys marked as type-ahead in the key file
 // (and for the second byte of an extended key), so a long operation that
 // polls never swallows the script's keys; a program that waits idle for a

@@ -70,7 +70,9 @@ class HeadlessConsole : public ConsoleBackend {
     if (!keys_.empty() && (keys_.front().typeahead || idle_ms_ >= kIdleArrival)) return true;
     if (keys_.empty() && idle_ms_ >= kIdleArrival) {
       if (closed_input_key() != 0 && closed_reads_ < kClosedInputReads) return true;
-      exhausted();
+      // The keys have ended: the read that follows ends the program.
+      request_stop(kStopKeysEnded);
+      return true;
     }
     clock_ms_ += 10;
     return false;
@@ -86,7 +88,7 @@ class HeadlessConsole : public ConsoleBackend {
     if (keys_.empty()) {
       // No key can come any more: the key the program asked for in that
       // case, a bounded number of times.
-      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) exhausted();
+      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) return -1;
       idle_ms_ = 0;
       clock_ms_ += 1000;
       return closed_input_key();
@@ -133,10 +135,6 @@ class HeadlessConsole : public ConsoleBackend {
   bool headless() const override { return true; }
 
  private:
-  // The keys have ended: the program ends as for any stop (its files
-  // closed, the screen dumped as it stands), with kExitKeysExhausted.
-  [[noreturn]] void exhausted() { stop_program(kStopKeysEnded); }
-
   // The pauses at the front of the keys: each writes the screen dump and
   // waits for a stop to be asked.  True when one was.
   bool take_pauses() {

@@ -14,6 +14,7 @@ namespace {
 volatile sig_atomic_t g_reason = 0;
 bool g_installed = false;
 bool g_stopping = false;
+bool g_held = false;
 StopHandler g_handler = nullptr;
 
 extern "C" void on_stop_signal(int sig) {
@@ -46,6 +47,8 @@ int stop_exit_code(int reason) { return reason > 0 ? 128 + reason : kExitKeysExh
 void set_stop_handler(StopHandler handler) { g_handler = handler; }
 
 bool stopping() { return g_stopping; }
+void hold_stop(bool on) { g_held = on; }
+bool stop_held() { return g_held; }
 
 void stop_program(int reason) {
   if (g_stopping) {

@@ -3,12 +3,12 @@
 // input answers used up).
 //
 // A signal only sets a flag; nothing is written while a write may be under
-// way.  The console looks at the flag at its key reads (getch, kbhit): a
-// poll then says a key is waiting, and the read ends the program through
-// the stop handler the program's core set, so the ending happens where the
-// program waits for the operator, never inside a write.  While the handler
-// runs, reads answer Esc (at most kClosedInputReads times) and polls find
-// nothing, so a message it shows cannot wait forever.
+// way.  The console looks at the flag at its key reads and polls (getch,
+// kbhit) and ends the program there, through the stop handler the
+// program's core set: where the program waits for the operator or checks
+// for a key between two pieces of work, never inside a write.  While the
+// handler runs, reads answer Esc (at most kClosedInputReads times) and
+// polls find nothing, so a message it shows cannot wait forever.
 #pragma once
 
 namespace plat {
@@ -25,6 +25,14 @@ void request_stop(int reason);
 // The exit code of a stop: kExitKeysExhausted when the keys ended, 128 +
 // the signal number for a signal (as a shell reports a process it ended).
 int stop_exit_code(int reason);
+
+// A save under way holds the stop back: while held, a read answers Esc (at
+// most kClosedInputReads times in all) and a poll finds nothing, so that
+// the save and the questions it may ask run to their end; the stop is taken
+// at the first read after the hold is let go.  After the bounded answers
+// the stop is taken all the same, and the handler undoes the save.
+void hold_stop(bool on);
+bool stop_held();
 
 // The program's own ending for a stop: closes what it has open and ends the
 // process with stop_exit_code(reason); must not return.

@@ -120,7 +120,8 @@ int ZAMbazX();
 // the write open, one written without stays marked open for the repair.
 int ZAMbazF();
 // Closes every slot for a program stopped where it waits for a key: as
-// ZAMbazX, except that a group of saves under way is undone as by ZAMbazF.
+// ZAMbazX, except that a save under way (a SaveGroup not ended) is undone
+// as by ZAMbazF.
 int ZAMbazS();
 int OTWbazw();
 int GETjox(int32_t* reference, int which);

@@ -161,19 +161,34 @@ void EndWhereStopped(int reason) {
   CHECK_OR_EXIT(plat::stopping(), 10);
   CHECK_OR_EXIT(!plat::kbhit(), 11);
   CHECK_OR_EXIT(plat::getch() == 27, 12);
-  std::_Exit(reason == SIGTERM ? 40 : reason == plat::kStopKeysEnded ? 41 : 13);
+  std::_Exit(reason == SIGTERM ? 40 : reason == SIGHUP ? 42 : reason == plat::kStopKeysEnded ? 41 : 13);
 }
 
-// A signal only marks the stop: the work goes on to the next key read,
-// which ends the program through the handler; a poll says a key waits.
-void SignalEndsAtTheNextRead() {
+// A signal only marks the stop: the work goes on to the next key read or
+// poll, which ends the program through the handler.
+void SignalEndsAtTheNextRead(bool poll) {
   headless("a b c");
   plat::install_stop_signals();
   plat::set_stop_handler(EndWhereStopped);
   CHECK_OR_EXIT(plat::getch() == 'a', 1);
   raise(SIGTERM);
   CHECK_OR_EXIT(plat::stop_requested() == SIGTERM, 2);
-  CHECK_OR_EXIT(plat::kbhit(), 3);
+  if (poll) plat::kbhit();
+  else plat::getch();
+  std::_Exit(4);
+}
+
+// A save holds the stop back: its reads get Esc, its polls nothing; the
+// first read after it stops.
+void SaveHoldsTheStopBack() {
+  headless("a b c");
+  plat::install_stop_signals();
+  plat::set_stop_handler(EndWhereStopped);
+  plat::hold_stop(true);
+  raise(SIGHUP);
+  CHECK_OR_EXIT(!plat::kbhit(), 1);
+  CHECK_OR_EXIT(plat::getch() == 27, 2);
+  plat::hold_stop(false);
   plat::getch();
   std::_Exit(4);
 }
@@ -232,8 +247,13 @@ TEST_F(HeadlessConsole, IdleWaitSeesTheNextKeyAfterAWhile) {
   EXPECT_EXIT(WaitIdleForAKey(), ::testing::ExitedWithCode(plat::kExitKeysExhausted), "");
 }
 
-TEST_F(HeadlessConsole, ASignalEndsTheProgramAtItsNextKeyRead) {
-  EXPECT_EXIT(SignalEndsAtTheNextRead(), ::testing::ExitedWithCode(40), "");
+TEST_F(HeadlessConsole, ASignalEndsTheProgramAtItsNextKeyReadOrPoll) {
+  EXPECT_EXIT(SignalEndsAtTheNextRead(false), ::testing::ExitedWithCode(40), "");
+  EXPECT_EXIT(SignalEndsAtTheNextRead(true), ::testing::ExitedWithCode(40), "");
+}
+
+TEST_F(HeadlessConsole, ASaveUnderWayHoldsTheStopBack) {
+  EXPECT_EXIT(SaveHoldsTheStopBack(), ::testing::ExitedWithCode(42), "");
 }
 
 TEST_F(HeadlessConsole, UsedUpKeysEndThroughTheStopHandler) {
