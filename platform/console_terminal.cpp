@@ -107,9 +107,12 @@ class TerminalConsole : public ConsoleBackend {
         int c = wgetch(stdscr);
         if (c == ERR) {
           // A signal broke the wait: the stop it asked for ends the program.
-          if (stop_requested() != 0) return -1;
+          // A wait that fails again and again without one: the terminal is
+          // gone (its hang-up ignored), and no key can come any more.
+          if (stop_requested() != 0 || ++failed_waits_ >= kDeadTerminalWaits) return -1;
           continue;
         }
+        failed_waits_ = 0;
         raw_.push_back(static_cast<uint8_t>(c));
       }
       Key key;
@@ -231,6 +234,8 @@ class TerminalConsole : public ConsoleBackend {
   SequenceTable extra_;
   std::vector<uint8_t> raw_;
   std::deque<uint8_t> ready_;
+  static constexpr int kDeadTerminalWaits = 1000;
+  int failed_waits_ = 0;  // blocking waits that failed in a row
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/console.h"
 
@@ -32,8 +33,12 @@ void install_stop_signals() {
   // No SA_RESTART: a wait for the terminal's next key returns, and the
   // reader sees the flag.
   sa.sa_flags = 0;
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // A signal ignored by whoever started the program (nohup) stays ignored.
+  for (int sig : {SIGHUP, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 int stop_requested() { return g_reason; }

@@ -16,7 +16,8 @@ namespace plat {
 // The reason of a stop that is not a signal: the keys have ended.
 constexpr int kStopKeysEnded = -1;
 
-// Catch SIGHUP and SIGTERM into the flag.  Idempotent.
+// Catch SIGHUP and SIGTERM into the flag (one the program was started
+// with ignored stays ignored).  Idempotent.
 void install_stop_signals();
 // 0: nobody asked to stop; else the signal number or kStopKeysEnded.
 int stop_requested();
