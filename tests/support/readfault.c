@@ -74,18 +74,18 @@ typedef ssize_t (*pwrite_fn)(int, const void*, size_t, off_t);
 static void signal_on_write(int fd, long long at) {
   static int fired = 0;
   if (fired) return;
-  const char* spec = getenv("QEL_WRITE_SIGNAL");
-  const char* colon = spec ? strchr(spec, ':') : NULL;
+  const char* wanted = getenv("QEL_WRITE_SIGNAL");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* from = colon ? strchr(colon + 1, ':') : NULL;
-  if (!colon || colon == spec || (from && at < atoll(from + 1))) return;
+  if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;
   char link[64], target[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = readlink(link, target, sizeof target - 1);
   if (n <= 0) return;
   target[n] = 0;
-  size_t name_len = (size_t)(colon - spec);
+  size_t name_len = (size_t)(colon - wanted);
   if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
-      strncasecmp(target + (size_t)n - name_len, spec, name_len) != 0)
+      strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
     return;
   fired = 1;
   kill(getpid(), atoi(colon + 1));
