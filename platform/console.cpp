@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console_backend.h"
+#include "platform/stop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct State {
 State* g_state = nullptr;
 bool g_starting = false;
 int g_closed_key = 0;
+int g_stop_reads = 0;  // reads answered while the stop handler runs
+int g_held_reads = 0;  // reads answered while a save held the stop back
 
 void at_exit() { console_end(); }
 
@@ -80,7 +83,7 @@ void gotoxy(int column, int row) {
   if (row > kRows) row = kRows;
   s.col = column;
   s.row = row;
-  s.backend->move_cursor(row - 1, column - 1);
+  if (!s.ended) s.backend->move_cursor(row - 1, column - 1);
 }
 
 int wherex() { return st().col; }
@@ -92,9 +95,10 @@ void clrscr() {
   State& s = st();
   std::memset(s.chars, ' ', sizeof s.chars);
   std::memset(s.attrs, s.attr, sizeof s.attrs);
-  s.backend->clear(s.attr);
   s.col = 1;
   s.row = 1;
+  if (s.ended) return;
+  s.backend->clear(s.attr);
   s.backend->move_cursor(0, 0);
 }
 
@@ -105,7 +109,7 @@ void putch(uint8_t c) {
   if (!(r == kRows - 1 && k == kCols - 1)) {
     s.chars[r][k] = c;
     s.attrs[r][k] = s.attr;
-    s.backend->draw(r, k, c, s.attr);
+    if (!s.ended) s.backend->draw(r, k, c, s.attr);
   }
   if (s.col < kCols) {
     ++s.col;
@@ -113,22 +117,55 @@ void putch(uint8_t c) {
     s.col = 1;
     ++s.row;
   }
-  s.backend->move_cursor(s.row - 1, s.col - 1);
+  if (!s.ended) s.backend->move_cursor(s.row - 1, s.col - 1);
 }
 
 void setcursorsize(int percent) {
   State& s = st();
   s.cursor = percent;
-  s.backend->cursor_size(percent);
+  if (!s.ended) s.backend->cursor_size(percent);
 }
 
 int cursorsize() { return st().cursor; }
-void flush() { st().backend->flush(); }
+void flush() {
+  if (!st().ended) st().backend->flush();
+}
 void set_closed_input_key(int byte) { g_closed_key = byte; }
 int closed_input_key() { return g_closed_key; }
-bool kbhit() { return st().backend->key_waiting(); }
-int getch() { return st().backend->read_byte(); }
-void bell() { st().backend->bell(); }
+bool kbhit() {
+  // While the program ends for a stop nothing is typed.  A poll is a place
+  // where the program may stop as well as a read: once a stop is asked it
+  // ends the program there, unless a save holds the stop back (the save
+  // then goes on undisturbed).
+  if (stopping()) return false;
+  if (stop_requested() == 0 && st().backend->key_waiting()) {
+    if (stop_requested() == 0) return true;
+  }
+  if (stop_requested() == 0 || stop_held()) return false;
+  stop_program(stop_requested());
+}
+
+int getch() {
+  if (stopping()) {
+    // A question asked on the way out gets Esc, a bounded number of times.
+    if (++g_stop_reads > kClosedInputReads) stop_program(stop_requested());
+    return 27;
+  }
+  if (stop_requested() == 0) {
+    const int b = st().backend->read_byte();
+    if (b >= 0) return b;
+    // A negative byte: the keys have ended, or a signal broke the wait.
+    request_stop(kStopKeysEnded);
+  }
+  // A save under way is let finish: its questions get Esc, a bounded
+  // number of times.
+  if (stop_held() && ++g_held_reads <= kClosedInputReads) return 27;
+  stop_program(stop_requested());
+}
+
+void bell() {
+  if (!st().ended) st().backend->bell();
+}
 std::tm local_time() { return st().backend->now(); }
 void sleep_ms(int ms) { st().backend->sleep_ms(ms); }
 
@@ -139,8 +176,8 @@ void set_screen_codepage(int id) {
   // Everything on the screen now shows in the new code page.
   for (int r = 0; r < kRows; ++r)
     for (int k = 0; k < kCols; ++k)
-      if (!(r == kRows - 1 && k == kCols - 1)) s.backend->draw(r, k, s.chars[r][k], s.attrs[r][k]);
-  s.backend->move_cursor(s.row - 1, s.col - 1);
+      if (!(r == kRows - 1 && k == kCols - 1) && !s.ended) s.backend->draw(r, k, s.chars[r][k], s.attrs[r][k]);
+  if (!s.ended) s.backend->move_cursor(s.row - 1, s.col - 1);
 }
 
 int screen_codepage() { return st().screen_cp; }

@@ -30,6 +30,8 @@ constexpr int kExitKeysExhausted = 86;
 // returns it and an idle poll sees it waiting, so the program goes on as if
 // the operator had pressed it; after kClosedInputReads of them the program
 // ends as with 0 all the same, so a loop that ignores the byte cannot hang.
+// Either way the program ends through its stop handler (stop.h), which
+// closes its files.
 constexpr int kClosedInputReads = 1000;
 void set_closed_input_key(int byte);
 int closed_input_key();
@@ -68,7 +70,8 @@ int cursorsize();
 // Make what was written visible (the terminal back end batches output).
 void flush();
 
-// Is a key waiting?  The terminal says whether bytes are pending; the
+// Is a key waiting?  Once a stop is asked (stop.h) the poll ends the
+// program as a read does.  The terminal says whether bytes are pending; the
 // headless console answers yes for keys marked as type-ahead in the key file
 // (and for the second byte of an extended key), so a long operation that
 // polls never swallows the script's keys; a program that waits idle for a
@@ -77,7 +80,8 @@ void flush();
 bool kbhit();
 // Read one key byte: a character byte, or 0 followed by the extended key
 // code on the next call.  Waits.  A headless console with no keys left ends
-// the program with kExitKeysExhausted.
+// the program with kExitKeysExhausted, through the program's stop handler
+// (stop.h); so does a stop asked by a signal, with its own exit code.
 int getch();
 
 // Sound the bell.

@@ -20,7 +20,8 @@ class ConsoleBackend {
   virtual void flush() = 0;
   virtual void bell() = 0;
   virtual bool key_waiting() = 0;
-  // One key byte; waits.  May end the program (headless, no keys left).
+  // One key byte; waits.  -1 when none can come: the keys have ended
+  // (headless), or a signal asked the program to stop.
   virtual int read_byte() = 0;
   virtual std::tm now() = 0;
   virtual void sleep_ms(int ms) = 0;

@@ -15,7 +15,11 @@
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/keyfile.h"
+#include "platform/stop.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -27,6 +31,7 @@ namespace plat {
 namespace {
 
 constexpr long long kIdleArrival = 30000;  // milliseconds
+constexpr int kPauseSeconds = 60;          // the longest wait of a \<pause>
 
 class HeadlessConsole : public ConsoleBackend {
  public:
@@ -61,10 +66,13 @@ class HeadlessConsole : public ConsoleBackend {
   bool key_waiting() override {
     load();
     if (pending_second_) return true;
+    if (take_pauses()) return true;
     if (!keys_.empty() && (keys_.front().typeahead || idle_ms_ >= kIdleArrival)) return true;
     if (keys_.empty() && idle_ms_ >= kIdleArrival) {
       if (closed_input_key() != 0 && closed_reads_ < kClosedInputReads) return true;
-      exhausted();
+      // The keys have ended: the read that follows ends the program.
+      request_stop(kStopKeysEnded);
+      return true;
     }
     clock_ms_ += 10;
     return false;
@@ -76,10 +84,11 @@ class HeadlessConsole : public ConsoleBackend {
       pending_second_ = false;
       return second_;
     }
+    if (take_pauses()) return -1;
     if (keys_.empty()) {
       // No key can come any more: the key the program asked for in that
       // case, a bounded number of times.
-      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) exhausted();
+      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) return -1;
       idle_ms_ = 0;
       clock_ms_ += 1000;
       return closed_input_key();
@@ -126,10 +135,16 @@ class HeadlessConsole : public ConsoleBackend {
   bool headless() const override { return true; }
 
  private:
-  [[noreturn]] void exhausted() {
-    std::fflush(stdout);
-    console_end();
-    std::exit(kExitKeysExhausted);
+  // The pauses at the front of the keys: each writes the screen dump and
+  // waits for a stop to be asked.  True when one was.
+  bool take_pauses() {
+    while (!keys_.empty() && keys_.front().pause) {
+      keys_.pop_front();
+      end();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPauseSeconds);
+      while (stop_requested() == 0 && std::chrono::steady_clock::now() < until) usleep(2000);
+    }
+    return stop_requested() != 0;
   }
 
   void load() {

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/stop.h"
 #include "platform/keymap.h"
 
 #include <curses.h>
@@ -104,7 +105,14 @@ class TerminalConsole : public ConsoleBackend {
       if (raw_.empty()) {
         wtimeout(stdscr, -1);
         int c = wgetch(stdscr);
-        if (c == ERR) continue;
+        if (c == ERR) {
+          // A signal broke the wait: the stop it asked for ends the program.
+          // A wait that fails again and again without one: the terminal is
+          // gone (its hang-up ignored), and no key can come any more.
+          if (stop_requested() != 0 || ++failed_waits_ >= kDeadTerminalWaits) return -1;
+          continue;
+        }
+        failed_waits_ = 0;
         raw_.push_back(static_cast<uint8_t>(c));
       }
       Key key;
@@ -242,6 +250,8 @@ class TerminalConsole : public ConsoleBackend {
   SequenceTable extra_;
   std::vector<uint8_t> raw_;
   std::deque<uint8_t> ready_;
+  static constexpr int kDeadTerminalWaits = 1000;
+  int failed_waits_ = 0;  // blocking waits that failed in a row
 };
 
 }  // namespace

@@ -55,9 +55,10 @@ bool script_name(const std::string& full, Key* k) {
 }
 
 // An extended form "\<...>"; returns 1 for a key, 2 for type-ahead on, 3 off,
-// 0 for an unknown form.
+// 4 for a pause, 0 for an unknown form.
 int bracket_form(const std::string& raw, Key* k) {
   std::string n = upper(raw);
+  if (n == "PAUSE") return 4;
   if (n == "AHEAD") return 2;
   if (n == "/AHEAD") return 3;
   if (n.size() == 3 && n[0] == 'A' && n[1] == '-') {
@@ -146,6 +147,7 @@ std::vector<QueuedKey> parse_key_file(const std::string& text, int keyboard_code
         if (r == 1) push(k);
         else if (r == 2) ahead = true;
         else if (r == 3) ahead = false;
+        else if (r == 4) out.push_back(QueuedKey{Key{}, ahead, true});
         i = close + 1;
         continue;
       }

@@ -23,6 +23,10 @@
 //       \<eNN>        the prefix 0 and the extended code NN (decimal)
 //       \<ahead> ... \</ahead>   the keys between are type-ahead: typed before
 //                     the program asked, so its "key waiting?" polls see them
+//       \<pause>      no key: the first read or poll that reaches it writes
+//                     the screen dump and waits (real time, up to a minute)
+//                     for a signal that asks the program to stop, so a test
+//                     can stop the program at that very point
 //   Enter gives the console byte 13, as a keyboard does.
 #pragma once
 
@@ -36,6 +40,7 @@ namespace plat {
 struct QueuedKey {
   Key key;
   bool typeahead = false;
+  bool pause = false;  // \<pause>: a wait for a stop, no key
 };
 
 // Parse a key file.  Unknown names are skipped.

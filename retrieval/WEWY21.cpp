@@ -548,8 +548,11 @@ int askIdentifier() {
     std::string t = text;
     const size_t cut = t.find_first_of(" /$");
     int e = -1;
-    if (cut != std::string::npos) {
-      const std::string f = t.substr(0, cut), q = t.substr(t.find_first_not_of(" /$", cut));
+    // The field, then the subfield after the blanks, "/" or "$"; an answer
+    // that ends there names no subfield.
+    const size_t sub = cut == std::string::npos ? cut : t.find_first_not_of(" /$", cut);
+    if (sub != std::string::npos) {
+      const std::string f = t.substr(0, cut), q = t.substr(sub);
       e = SZSTRPQ(reinterpret_cast<const unsigned char*>(f.data()), static_cast<int>(f.size()),
                   reinterpret_cast<const unsigned char*>(q.data()), static_cast<int>(q.size()));
     }

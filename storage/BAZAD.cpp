@@ -31,6 +31,7 @@
 #include "document/MAS.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "platform/dospath.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -239,6 +240,8 @@ bool writeOpen(int32_t h) {
 
 // Saves grouped into one commit (access c): the write opens stay open.
 bool g_group = false;
+// A save is under way (between the start and the end of a SaveGroup).
+bool g_saving = false;
 // The index file of the group reaches the disk closed before the document
 // file (a deletion), instead of after it.
 bool g_indexFirst = false;
@@ -365,6 +368,10 @@ int SaveGroup::end() {
 }
 
 int OTWbazGroup(int on) {
+  // A stop asked from outside waits for the save to end (its questions
+  // answered with Esc meanwhile).
+  g_saving = on != 0;
+  plat::hold_stop(g_saving);
   if (on) {
     g_group = wskop1 == 'c';
     g_indexFirst = on == 2;
@@ -466,6 +473,18 @@ int ZAMbazF() {
   CLOSEG();
   for (const std::string& path : replay) btREST(path.c_str(), 0, nullptr);
   return 0;
+}
+
+int ZAMbazS() {
+  // In the middle of a save the files hold a document not yet whole: the
+  // write open is undone through the journal.  Anywhere else what was
+  // written is whole, and the files are closed as at the end of the program.
+  if (g_saving) {
+    g_saving = false;
+    plat::hold_stop(false);
+    return ZAMbazF();
+  }
+  return ZAMbazX();
 }
 
 // ------------------------------------------------------- the loans file

@@ -119,6 +119,10 @@ int ZAMbazX();
 // closed as clean: one written under a journal is put back to its state at
 // the write open, one written without stays marked open for the repair.
 int ZAMbazF();
+// Closes every slot for a program stopped where it waits for a key: as
+// ZAMbazX, except that a save under way (a SaveGroup not ended) is undone
+// as by ZAMbazF.
+int ZAMbazS();
 int OTWbazw();
 int GETjox(int32_t* reference, int which);
 int DAJinf(int slot, int32_t* documents, int32_t* indexes);

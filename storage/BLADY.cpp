@@ -3,9 +3,13 @@
 // errors, and the fatal stop.
 #include "storage/BLADY.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -14,7 +18,9 @@
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -375,7 +381,62 @@ int BLAwewy() {
   return 0;
 }
 
+namespace {
+
+// The fatal stop has begun: a stop asked meanwhile must not close the files
+// as clean.
+bool g_fatal = false;
+
+// The locks go first, then the files.  undo: a file open for writing is
+// put back from its journal (or left marked for the repair), never closed
+// as clean in the middle of a change; otherwise only a group of saves under
+// way is undone and the rest is closed as usual.
+void closeForStop(bool undo) {
+  if (FDsem != -1) Sema(1);
+  if (FDnrd != -1) SemaNr(1);
+  if (undo) ZAMbazF();
+  else ZAMbazS();
+}
+
+// A stop asked from outside, taken at a key read.
+void onStop(int reason) {
+  closeForStop(g_fatal);
+  std::exit(plat::stop_exit_code(reason));
+}
+
+// The last handler: an exception nobody caught, or an abort, may have come
+// in the middle of a write.  Nothing is shown and nothing waited for; a
+// second failure on the way out ends the process at once.
+[[noreturn]] void lastStop() {
+  static volatile sig_atomic_t entered = 0;
+  if (entered) std::_Exit(5);
+  entered = 1;
+  g_fatal = true;
+  // A close that hangs must not keep the process alive.
+  alarm(30);
+  closeForStop(true);
+  plat::console_end();
+  std::fflush(nullptr);
+  std::_Exit(5);
+}
+
+extern "C" void onAbort(int) { lastStop(); }
+
+}  // namespace
+
+void STOPinst() {
+  plat::install_stop_signals();
+  plat::set_stop_handler(onStop);
+  std::set_terminate(lastStop);
+  struct sigaction sa {};
+  sa.sa_handler = onAbort;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGABRT, &sa, nullptr);
+}
+
 void FATAL(int status, int place) {
+  g_fatal = true;
   KURSOR(0);
   if (status == 0 || status == ST_FEWFREE) {
     BLAN(730);
@@ -383,12 +444,7 @@ void FATAL(int status, int place) {
   } else {
     BLANa(770, status + 1000 * place);
   }
-  // The locks go first, then the files: a file open for writing is put
-  // back from its journal (or left marked for the repair), never closed as
-  // clean in the middle of a change.
-  if (FDsem != -1) Sema(1);
-  if (FDnrd != -1) SemaNr(1);
-  ZAMbazF();
+  closeForStop(true);
   CLREKR();
   BLAN(740);
   GOTOXY2(0x1000);

@@ -35,3 +35,9 @@ int bladok(int element, int subelement, int kind);
 int BLAwewy();
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);
+// Called by every program at its start: a closed terminal (SIGHUP), SIGTERM
+// and the end of the keys end the program at its next key read, with its
+// locks removed and its database files closed (a save under way undone
+// through the journal); an exception or abort that would end the program
+// closes them as the fatal stop does and ends with its exit code 5.
+void STOPinst();

@@ -268,6 +268,7 @@ void prepareSelection() {
 
 int main(int argc, char** argv) {
   argvP = argv[0];
+  STOPinst();
   // A batch run has no one to press a key: a wait on a closed input reads
   // Esc, and the run goes on.
   plat::set_closed_input_key(27);

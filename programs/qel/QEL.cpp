@@ -545,6 +545,7 @@ int endRun(int code) {
 }  // namespace
 
 int QELmain(int argc, char** argv) {
+  STOPinst();
   argcM = argc;
   argvP = argv[0];
   argvM = argc > 1 ? argv[1] : nullptr;

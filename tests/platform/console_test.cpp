@@ -2,14 +2,17 @@
 // virtual clock and the two kinds of key poll.  Each case runs in a fresh
 // process (death-test style) because the console is process-wide.
 #include "platform/console.h"
+#include "platform/stop.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -151,6 +154,70 @@ void WaitIdleForAKey() {
   }
 }
 
+// The stop handlers of the cases below: they end the process with a code
+// that tells what they saw.
+void EndWhereStopped(int reason) {
+  // While the handler runs no key is waiting and a read answers Esc.
+  CHECK_OR_EXIT(plat::stopping(), 10);
+  CHECK_OR_EXIT(!plat::kbhit(), 11);
+  CHECK_OR_EXIT(plat::getch() == 27, 12);
+  std::_Exit(reason == SIGTERM ? 40 : reason == SIGHUP ? 42 : reason == plat::kStopKeysEnded ? 41 : 13);
+}
+
+// A signal only marks the stop: the work goes on to the next key read or
+// poll, which ends the program through the handler.
+void SignalEndsAtTheNextRead(bool poll) {
+  headless("a b c");
+  plat::install_stop_signals();
+  plat::set_stop_handler(EndWhereStopped);
+  CHECK_OR_EXIT(plat::getch() == 'a', 1);
+  raise(SIGTERM);
+  CHECK_OR_EXIT(plat::stop_requested() == SIGTERM, 2);
+  if (poll) plat::kbhit();
+  else plat::getch();
+  std::_Exit(4);
+}
+
+// A save holds the stop back: its reads get Esc, its polls nothing; the
+// first read after it stops.
+void SaveHoldsTheStopBack() {
+  headless("a b c");
+  plat::install_stop_signals();
+  plat::set_stop_handler(EndWhereStopped);
+  plat::hold_stop(true);
+  raise(SIGHUP);
+  CHECK_OR_EXIT(!plat::kbhit(), 1);
+  CHECK_OR_EXIT(plat::getch() == 27, 2);
+  plat::hold_stop(false);
+  plat::getch();
+  std::_Exit(4);
+}
+
+// Keys used up: the handler ends the program, not a bare exit.
+void KeysEndedGoThroughTheHandler() {
+  headless("a");
+  plat::set_stop_handler(EndWhereStopped);
+  CHECK_OR_EXIT(plat::getch() == 'a', 1);
+  plat::getch();
+  std::_Exit(4);
+}
+
+// A pause writes the screen dump and waits for the signal.
+void PauseWaitsForASignal() {
+  headless("a \\<pause> b");
+  plat::install_stop_signals();
+  plat::set_stop_handler(EndWhereStopped);
+  CHECK_OR_EXIT(plat::getch() == 'a', 1);
+  const std::string screen = std::getenv("QEL_SCREEN");
+  std::remove(screen.c_str());
+  std::thread([screen] {
+    for (int i = 0; i < 5000 && access(screen.c_str(), F_OK) != 0; ++i) usleep(1000);
+    kill(getpid(), SIGTERM);
+  }).detach();
+  plat::getch();
+  std::_Exit(4);
+}
+
 class HeadlessConsole : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -178,6 +245,23 @@ TEST_F(HeadlessConsole, DumpShowsGlyphsAttributesAndCursor) {
 
 TEST_F(HeadlessConsole, IdleWaitSeesTheNextKeyAfterAWhile) {
   EXPECT_EXIT(WaitIdleForAKey(), ::testing::ExitedWithCode(plat::kExitKeysExhausted), "");
+}
+
+TEST_F(HeadlessConsole, ASignalEndsTheProgramAtItsNextKeyReadOrPoll) {
+  EXPECT_EXIT(SignalEndsAtTheNextRead(false), ::testing::ExitedWithCode(40), "");
+  EXPECT_EXIT(SignalEndsAtTheNextRead(true), ::testing::ExitedWithCode(40), "");
+}
+
+TEST_F(HeadlessConsole, ASaveUnderWayHoldsTheStopBack) {
+  EXPECT_EXIT(SaveHoldsTheStopBack(), ::testing::ExitedWithCode(42), "");
+}
+
+TEST_F(HeadlessConsole, UsedUpKeysEndThroughTheStopHandler) {
+  EXPECT_EXIT(KeysEndedGoThroughTheHandler(), ::testing::ExitedWithCode(41), "");
+}
+
+TEST_F(HeadlessConsole, APauseWaitsForTheSignalThatStops) {
+  EXPECT_EXIT(PauseWaitsForASignal(), ::testing::ExitedWithCode(40), "");
 }
 
 }  // namespace

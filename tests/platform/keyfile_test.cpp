@@ -72,4 +72,16 @@ TEST(KeyFile, TypeAheadRegions) {
   EXPECT_FALSE(q[3].typeahead);
 }
 
+TEST(KeyFile, APauseIsNoKey) {
+  auto q = plat::parse_key_file("a \\<pause> \\<ahead> \\<PAUSE> \\</ahead> b", 1);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_FALSE(q[0].pause);
+  EXPECT_TRUE(q[1].pause);
+  EXPECT_EQ(q[1].key.count, 0);
+  EXPECT_TRUE(q[2].pause);
+  EXPECT_TRUE(q[2].typeahead);
+  EXPECT_FALSE(q[3].pause);
+  EXPECT_EQ(q[3].key.bytes[0], 'b');
+}
+
 }  // namespace

@@ -430,6 +430,21 @@ TEST_F(Import, TheOptionsDialog) {
   EXPECT_EQ(WPRjak0(), -1);
 }
 
+// An identifier answer that ends right after its separator (blank, "/" or
+// "$") names no subfield: it is refused with a message and asked again,
+// and a whole answer after it is taken.
+TEST_F(Import, AnIdentifierEndingAtItsSeparatorIsAskedAgain) {
+  build("");
+  for (const char* answer : {"900\\SPAC", "900/", "900$", "900\\SPAC \\SPAC", "900/$", "/", "$"}) {
+    SCOPED_TRACE(answer);
+    ZAMlog();
+    rettest::keys(std::string("wr ") + answer + " \\ENTE \\ESC 900\\SPAC a\\ENTE 245\\ENTE 245\\ENTE \\ENTE");
+    ASSERT_EQ(WPRjak0(), 0);
+    EXPECT_EQ(RDimp1, element("900", "a"));
+  }
+  ZAMlog();
+}
+
 // ---- an export imported again
 
 // The documents of MARC exchange text as the export writes it: a document

@@ -173,12 +173,13 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     env.push_back("QEL_SCREEN=" + screen_file);
   }
   std::vector<std::pair<std::string, std::string>> extra = options.env;
-  if (!options.read_fault.empty()) {
+  if (!options.read_fault.empty() || !options.write_signal.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
     // refuse to start after it.
     const char* asan = std::getenv("ASAN_OPTIONS");
     extra.emplace_back("LD_PRELOAD", QEL_READ_FAULT_LIB);
-    extra.emplace_back("QEL_READ_FAULT", options.read_fault);
+    if (!options.read_fault.empty()) extra.emplace_back("QEL_READ_FAULT", options.read_fault);
+    if (!options.write_signal.empty()) extra.emplace_back("QEL_WRITE_SIGNAL", options.write_signal);
     extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");
   }
   for (const auto& [k, v] : extra) {
@@ -223,6 +224,10 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     pid_t w = waitpid(pid, &status, WNOHANG);
     if (w == pid) break;
     if (w < 0 && errno != EINTR) break;
+    if (options.signal_at_pause != 0 && !r.signal_sent && access(screen_file.c_str(), F_OK) == 0) {
+      kill(pid, options.signal_at_pause);
+      r.signal_sent = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);

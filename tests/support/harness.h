@@ -29,12 +29,20 @@ struct RunOptions {
   // "NAME:OFFSET": every read of the program's file NAME fails (EIO) once
   // its position reaches OFFSET; ":0" makes it unreadable (readfault.c).
   std::string read_fault;
+  // A signal sent to the program once it waits at a "\<pause>" of its key
+  // file (seen by its screen dump appearing); 0: none.
+  int signal_at_pause = 0;
+  // "NAME:SIG:FROM": the first write to the program's file NAME (any case)
+  // at an offset of FROM or more is preceded by the signal SIG sent to
+  // itself (readfault.c).
+  std::string write_signal;
 };
 
 struct RunResult {
   int exit_code = -1;     // the exit status; -1 when killed by a signal
   int signal = 0;         // the signal that killed it, 0 when none
   bool timed_out = false;
+  bool signal_sent = false;  // signal_at_pause was sent
   std::string out;        // standard output
   std::string err;        // standard error
   std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8

@@ -1,5 +1,6 @@
 /* Read errors on demand for the end-to-end tests, preloaded into a program
- * under test (RunOptions::read_fault).  QEL_READ_FAULT=NAME:OFFSET makes
+ * under test (RunOptions::read_fault), and a signal at the first write of a
+ * file (RunOptions::write_signal, at the end).  QEL_READ_FAULT=NAME:OFFSET makes
  * every read of a file whose name ends with "/NAME" fail with EIO once the
  * file position reaches OFFSET; a read that would cross OFFSET returns the
  * bytes before it.  OFFSET 0 makes the file unreadable from its first byte.
@@ -7,9 +8,11 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -60,3 +63,46 @@ ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset) { return pread(fd, buf, count, offset); }
+
+/* QEL_WRITE_SIGNAL=NAME:SIG:FROM: the first write to a file whose name ends
+ * with "/NAME" (any case) at an offset of FROM or more first sends the
+ * signal SIG to the program itself, then writes as usual: a signal that
+ * arrives in the middle of a save. */
+typedef ssize_t (*write_fn)(int, const void*, size_t);
+typedef ssize_t (*pwrite_fn)(int, const void*, size_t, off_t);
+
+static void signal_on_write(int fd, long long at) {
+  static int fired = 0;
+  if (fired) return;
+  const char* wanted = getenv("QEL_WRITE_SIGNAL");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* from = colon ? strchr(colon + 1, ':') : NULL;
+  if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return;
+  target[n] = 0;
+  size_t name_len = (size_t)(colon - wanted);
+  if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
+      strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
+    return;
+  fired = 1;
+  kill(getpid(), atoi(colon + 1));
+}
+
+ssize_t write(int fd, const void* buf, size_t count) {
+  static write_fn real = NULL;
+  if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
+  signal_on_write(fd, (long long)lseek(fd, 0, SEEK_CUR));
+  return real(fd, buf, count);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  static pwrite_fn real = NULL;
+  if (!real) real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
+  signal_on_write(fd, (long long)offset);
+  return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) { return pwrite(fd, buf, count, offset); }

@@ -2,6 +2,7 @@
 // documents, finding them, the change log, the index audit, the lock files
 // of shared work, the exit codes, and the program on a real terminal.
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -472,6 +473,8 @@ class Terminals {
     return false;
   }
   const std::string& screen() const { return screen_; }
+  // Closes the session's terminal under its program.
+  void kill(const std::string& name) { qeltest::tmux(socket_, {"kill-session", "-t", name}); }
 
  private:
   static inline int count_ = 0;
@@ -608,6 +611,49 @@ TEST_F(QelShared, TheSameDocumentIsRefusedToTheSecondAndNothingIsLost) {
   appendAndSave(t_, "a", " Aaa");
   leaveNumberWalk(t_, "a");
   expectEnd({num(built_[0]) + " M"}, built_[0], "245   aPrzedwiośnie Aaa");
+}
+
+// The terminal closed under QEL (its session killed: the program gets
+// SIGHUP) while a modification is being typed: the program ends on its own,
+// its document and database locks go, the catalogue is closed, the earlier
+// save is kept and the text being typed is not saved.
+TEST(QelTerminal, AClosedTerminalLeavesTheCatalogueClosed) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  const auto built = makeSharedCatalogue(box);
+  Terminals t;
+  t.start("a", box.dir(), qeltest::program_path("QEL") + " bazospis");
+  openModification(t, "a", built[0]);
+  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
+  appendAndSave(t, "a", " Aaa");
+  t.keys("a", {"S-F2"});
+  ASSERT_TRUE(t.waitFor("a", "F3 MOD")) << t.screen();
+  t.keys("a", {"F3"});
+  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
+  t.keys("a", {"End"});
+  t.type("a", " Bbb");
+  ASSERT_TRUE(t.waitFor("a", " Bbb")) << t.screen();
+  ASSERT_FALSE(filesIn(box.path("TMP")).empty());  // the document's lock
+  t.kill("a");
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = filesIn(box.path("TMP")).empty();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(gone) << "lock files left";
+  // The program has closed its files by the time its locks are gone; give
+  // its exit a moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+    std::string name;
+    for (const std::string& g : box.files())
+      if (strcasecmp(g.c_str(), f) == 0) name = g;
+    ASSERT_FALSE(name.empty()) << f;
+    EXPECT_EQ(box.read(name).at(28), 'Z') << f;
+  }
+  EXPECT_EQ(changeLog(box, "kat.log"), std::vector<std::string>{num(built[0]) + " M"});
+  expectIndexesWhole(box, "kat");
+  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 //   fatal NAME JOURNAL        takes the lock, opens for writing (journal 0,
 //                             1 V or 2 X), writes documents and keys, and
 //                             meets a fatal status in the middle
+//   throw NAME JOURNAL HOW    as fatal, with the program's start-up stop
+//                             handling installed, but the work ends by an
+//                             exception nobody catches (HOW "exception") or
+//                             an abort (HOW "abort")
 //   race NAME N               while a second process saves without pause,
 //                             opens slot 0 for reading and closes it N times,
 //                             and tells how the opens ended
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "console/DOS-EKR.h"
@@ -64,6 +69,28 @@ int fatal(const char* name, int journal) {
     if (ADDKEY(id[0][1], "AU", key, rec, nullptr) != 0) return 1;
   }
   FATAL(526, 7);
+}
+
+int fail(const char* name, int journal, const std::string& how) {
+  STOPinst();
+  setName(name);
+  wskop1 = 'w';
+  wskop3 = 0x40;
+  wskop4 = journal;
+  std::printf("lock %d\n", Sema(0));
+  std::printf("open %d\n", OTWbaz0(0, 'w', 'w', 'w'));
+  std::fflush(stdout);
+  uint8_t doc[900];
+  std::memset(doc, 'd', sizeof doc);
+  uint8_t key[40] = {};
+  for (int32_t i = 0; i < 40; ++i) {
+    int32_t rec = 0;
+    if (ADDREC(id[0][0], &rec, doc, sizeof doc, 0) != 0) return 1;
+    std::snprintf(reinterpret_cast<char*>(key), sizeof key, "klucz %04d", i);
+    if (ADDKEY(id[0][1], "AU", key, rec, nullptr) != 0) return 1;
+  }
+  if (how == "abort") std::abort();
+  throw std::runtime_error("the work failed half-way");
 }
 
 // Saves as the search-with-modification access does, without pause: slot 0
@@ -153,6 +180,8 @@ int main(int argc, char** argv) {
     Sema(1);
   } else if (cmd == "fatal" && argc > 3) {
     return fatal(argv[2], std::atoi(argv[3]));
+  } else if (cmd == "throw" && argc > 4) {
+    return fail(argv[2], std::atoi(argv[3]), argv[4]);
   } else if (cmd == "race" && argc > 3) {
     return race(argv[2], std::atoi(argv[3]));
   } else if (cmd == "name") {

@@ -187,6 +187,38 @@ INSTANTIATE_TEST_SUITE_P(Stops, FatalTest,
                                            FatalCase{"LeftForRepairWithoutAJournal", 0, 'M', 0}),
                          [](const ::testing::TestParamInfo<FatalCase>& i) { return std::string(i.param.name); });
 
+// The last handler of a program: an exception nobody catches, or an abort,
+// in the middle of a write ends as the fatal stop does: the lock removed,
+// the files put back from their journal (or left for the repair without
+// one), exit code 5; nothing is shown and nothing waited for.
+class LastHandlerTest : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(LastHandlerTest, EndsAsTheFatalStop) {
+  const FatalCase& c = GetParam();
+  for (const char* how : {"exception", "abort"}) {
+    SCOPED_TRACE(how);
+    qeltest::Sandbox box;
+    ASSERT_NE(drive(box, {"make", "kat"}).out.find("make 0"), std::string::npos);
+    box.mkdir("TMP");
+    auto r = drive(box, {"throw", "kat", std::to_string(c.journal), how});
+    EXPECT_EQ(r.exit_code, 5) << r.out << r.err;
+    EXPECT_NE(r.out.find("lock 0\nopen 0\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(box.exists("TMP/kat.tmp"));
+    for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) EXPECT_EQ(box.read(f).at(28), c.state) << f;
+    EXPECT_EQ(le32(box.read("KAT.BAZ"), 4), c.documents);
+    if (c.state == 'Z') {
+      for (const char* f : {"KAT.BA~", "KAT.IN~", "KAT.OR~"}) EXPECT_FALSE(box.exists(f)) << f;
+      for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) EXPECT_EQ(storetest::checkSound(box.path(f)), "") << f;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, LastHandlerTest,
+                         ::testing::Values(FatalCase{"RolledBackFromTheJournal", 1, 'Z', 0},
+                                           FatalCase{"RolledBackFromAKeptJournal", 2, 'Z', 0},
+                                           FatalCase{"LeftForRepairWithoutAJournal", 0, 'M', 0}),
+                         [](const ::testing::TestParamInfo<FatalCase>& i) { return std::string(i.param.name); });
+
 TEST(DriveDialogs, NameIsReadAtItsPosition) {
   qeltest::Sandbox box;
   struct Case {

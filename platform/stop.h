@@ -1,0 +1,50 @@
+// Stopping a program from outside: a closed terminal (SIGHUP), SIGTERM, or
+// the end of the keys (the headless key file used up, or the keys a closed
+// input answers used up).
+//
+// A signal only sets a flag; nothing is written while a write may be under
+// way.  The console looks at the flag at its key reads and polls (getch,
+// kbhit) and ends the program there, through the stop handler the
+// program's core set: where the program waits for the operator or checks
+// for a key between two pieces of work, never inside a write.  While the
+// handler runs, reads answer Esc (at most kClosedInputReads times) and
+// polls find nothing, so a message it shows cannot wait forever.
+#pragma once
+
+namespace plat {
+
+// The reason of a stop that is not a signal: the keys have ended.
+constexpr int kStopKeysEnded = -1;
+
+// Catch SIGHUP and SIGTERM into the flag (one the program was started
+// with ignored stays ignored).  Idempotent.
+void install_stop_signals();
+// 0: nobody asked to stop; else the signal number or kStopKeysEnded.
+int stop_requested();
+// Ask for the stop (the first reason stays).
+void request_stop(int reason);
+// The exit code of a stop: kExitKeysExhausted when the keys ended, 128 +
+// the signal number for a signal (as a shell reports a process it ended).
+int stop_exit_code(int reason);
+
+// A save under way holds the stop back: while held, a read answers Esc (at
+// most kClosedInputReads times in all) and a poll finds nothing, so that
+// the save and the questions it may ask run to their end; the stop is taken
+// at the first read after the hold is let go.  After the bounded answers
+// the stop is taken all the same, and the handler undoes the save.
+void hold_stop(bool on);
+bool stop_held();
+
+// The program's own ending for a stop: closes what it has open and ends the
+// process with stop_exit_code(reason); must not return.
+using StopHandler = void (*)(int reason);
+void set_stop_handler(StopHandler handler);
+// End the program for a stop: the console is put back (the headless one
+// writes its screen dump as it stands), then the handler runs; without one,
+// or when it returns, the process exits with stop_exit_code(reason).
+// Called again while it runs, it ends the process at once.
+[[noreturn]] void stop_program(int reason);
+// Whether stop_program is running.
+bool stopping();
+
+}  // namespace plat
