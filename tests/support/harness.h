@@ -15,6 +15,9 @@
 // QEL_KEEP_SANDBOX=1 keeps the directories for a look afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,5 +94,17 @@ class Sandbox {
  private:
   std::string dir_;
 };
+
+// Runs f in the sandbox's directory and comes back (the fixture builder and
+// the audits work on relative names); f's result.
+template <class F>
+auto inDir(const Sandbox& box, F f) {
+  char old[4096];
+  if (!getcwd(old, sizeof old)) old[0] = 0;
+  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
+  auto r = f();
+  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
+  return r;
+}
 
 }  // namespace qeltest

@@ -49,18 +49,6 @@ const char* const kFixture =
     "245 $a Lalka\n"
     "650 $a Powieść polska\n";
 
-// Runs a step of the test process in the sandbox's directory (the fixture
-// builder and the audit work on relative names).
-template <class F>
-auto inDir(const Sandbox& box, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
-
 // The fixture database "kat" with the list and help beside it; the numbers
 // of its documents.
 std::vector<int32_t> makeCatalogue(const Sandbox& box, const char* text = kFixture) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "storage/ascii.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -28,21 +29,6 @@ bool makeDemo(const Sandbox& box) {
   RunOptions plain;
   plain.headless = false;
   return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
-}
-
-template <class F>
-auto inDir(const Sandbox& box, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Whether the document file holds the text (a document saved with it).
@@ -92,7 +78,7 @@ void expectClosed(const Sandbox& box) {
   const std::vector<std::string> locks = [&] {
     std::vector<std::string> out;
     for (const std::string& f : box.files())
-      if (upper(f) == "TMP") out.push_back(f);
+      if (asciiUpper(f) == "TMP") out.push_back(f);
     return out;
   }();
   ASSERT_EQ(locks.size(), 1u);

@@ -50,7 +50,10 @@ void setName(const char* name) {
   std::printf("names %d\n", USTnazB(0));
 }
 
-int fatal(const char* name, int journal) {
+// Opens the database for writing under the journal mode given, its lock
+// taken, and writes 40 documents with their keys: the work that a stop then
+// breaks off.  0, or 1 when a write failed.
+int openAndWrite(const char* name, int journal) {
   setName(name);
   wskop1 = 'w';
   wskop3 = 0x40;
@@ -58,7 +61,6 @@ int fatal(const char* name, int journal) {
   std::printf("lock %d\n", Sema(0));
   std::printf("open %d\n", OTWbaz0(0, 'w', 'w', 'w'));
   std::fflush(stdout);
-  // Documents and keys, then a fatal status in the middle of the work.
   uint8_t doc[900];
   std::memset(doc, 'd', sizeof doc);
   uint8_t key[40] = {};
@@ -68,27 +70,19 @@ int fatal(const char* name, int journal) {
     std::snprintf(reinterpret_cast<char*>(key), sizeof key, "klucz %04d", i);
     if (ADDKEY(id[0][1], "AU", key, rec, nullptr) != 0) return 1;
   }
+  return 0;
+}
+
+// Documents and keys, then a fatal status in the middle of the work.
+int fatal(const char* name, int journal) {
+  if (openAndWrite(name, journal) != 0) return 1;
   FATAL(526, 7);
 }
 
+// The same work ended by an abort or an exception nobody catches.
 int fail(const char* name, int journal, const std::string& how) {
   STOPinst();
-  setName(name);
-  wskop1 = 'w';
-  wskop3 = 0x40;
-  wskop4 = journal;
-  std::printf("lock %d\n", Sema(0));
-  std::printf("open %d\n", OTWbaz0(0, 'w', 'w', 'w'));
-  std::fflush(stdout);
-  uint8_t doc[900];
-  std::memset(doc, 'd', sizeof doc);
-  uint8_t key[40] = {};
-  for (int32_t i = 0; i < 40; ++i) {
-    int32_t rec = 0;
-    if (ADDREC(id[0][0], &rec, doc, sizeof doc, 0) != 0) return 1;
-    std::snprintf(reinterpret_cast<char*>(key), sizeof key, "klucz %04d", i);
-    if (ADDKEY(id[0][1], "AU", key, rec, nullptr) != 0) return 1;
-  }
+  if (openAndWrite(name, journal) != 0) return 1;
   if (how == "abort") std::abort();
   throw std::runtime_error("the work failed half-way");
 }
