@@ -398,9 +398,13 @@ void closeForStop(bool undo) {
   else ZAMbazS();
 }
 
+// The program's own end work after its database is closed (STOPinst).
+void (*g_programEnd)() = nullptr;
+
 // A stop asked from outside, taken at a key read.
 void onStop(int reason) {
   closeForStop(g_fatal);
+  if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
 }
 
@@ -423,6 +427,8 @@ void onStop(int reason) {
 extern "C" void onAbort(int) { lastStop(); }
 
 }  // namespace
+
+void STOPend(void (*programEnd)()) { g_programEnd = programEnd; }
 
 void STOPinst() {
   plat::install_stop_signals();

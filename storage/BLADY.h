@@ -41,3 +41,8 @@ int32_t RDFDwe(char* buffer, int32_t size);
 // through the journal); an exception or abort that would end the program
 // closes them as the fatal stop does and ends with its exit code 5.
 void STOPinst();
+// The program's own end work that F10 does after the database is closed
+// (the help file closed, the input history saved), given once there is
+// something to save: a stop from outside runs it too, the last handler and
+// the fatal stop do not.
+void STOPend(void (*programEnd)());

@@ -532,11 +532,18 @@ void startState() {
   PTRppB = new uint16_t[20000]();
 }
 
-// Step 8: the end of a run.  The help file is opened where it lies (never
-// copied), so there is no temporary copy to remove.
-int endRun(int code) {
+// The end work after the database is closed, also when a stop from
+// outside ends the run: the help file is opened where it lies (never
+// copied), so there is no temporary copy to remove; the input history is
+// saved.
+void endWork() {
   HLPkon();
   ZapBuf();
+}
+
+// Step 8: the end of a run.
+int endRun(int code) {
+  endWork();
   CLREKR0();
   GOTOXY2(0x3000);
   return code;
@@ -564,6 +571,7 @@ int QELmain(int argc, char** argv) {
   std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
   if (HLPotw(argvP, 0) != 0) return 2;
   startState();
+  STOPend(endWork);
   int code = 0;
   for (;;) {
     const int r = WYKON1();

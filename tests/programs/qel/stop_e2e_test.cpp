@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,13 +83,9 @@ void expectClosed(const Sandbox& box) {
     return out;
   }();
   ASSERT_EQ(locks.size(), 1u);
-  const std::string cmd = "ls -A '" + box.path(locks[0]) + "'";
   std::string listing;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char line[512];
-    while (fgets(line, sizeof line, p)) listing += line;
-    pclose(p);
-  }
+  for (const auto& e : std::filesystem::directory_iterator(box.path(locks[0])))
+    listing += e.path().filename().string() + "\n";
   EXPECT_EQ(listing, "") << "lock files left";
   EXPECT_EQ(inDir(box,
                   [&] {
@@ -161,6 +158,8 @@ TEST_P(QelStop, LeavesTheCatalogueClosedWithWhatWasSaved) {
     EXPECT_TRUE(r.screen_contains("WPROWADZANIE")) << r.screen_text();
   }
   expectClosed(box);
+  // The end work of F10 is done too: the input history is saved.
+  EXPECT_EQ(box.read("qel.ini").size(), 7200u) << c.name;
   // The one document saved is there with its keys; the unsaved text is not.
   EXPECT_TRUE(stored(box, "Zapisany")) << c.name;
   EXPECT_FALSE(stored(box, "Niezapisany")) << c.name;
