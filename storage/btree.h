@@ -58,6 +58,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/blockfile.h"
 
@@ -185,6 +186,12 @@ const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i);
 uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i);
 // Offsets of slot i's fields, for the entry pointers of USTODS.
 int32_t pgSlotOffset(const PageShape& s, int32_t i);
+// The rules of one page of index d, as the updates keep them: the page
+// mark and the index's symbol, a count of 0 to 2m, entries in strictly
+// ascending order of (key, reference), and children either all 0 (a leaf)
+// or none.  "" when they hold, else what is broken.
+std::string btCheckPage(const IndexDescriptor& d, const uint8_t* page);
+
 // Moves count entries with their right children from position from to
 // position to within or between pages (overlap allowed within a page).
 void pgMoveEntries(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, int32_t count,
@@ -422,3 +429,31 @@ void btFileReset(int idx);
 // Pages read from the files so far (CZYTBL): an operation that read none
 // after btReaderBegin acted only on pages that were current then.
 extern uint32_t btPageReads;
+
+// ------------------------------------------------------- invariant checks
+// In builds that check invariants (kCheckInvariants) the page cache notes
+// the pages that key updates change; before the next key update of any
+// index, and before a file's pages are written back, each page noted is
+// checked by btCheckPage and a broken one aborts, naming the file, the
+// page and the operation.  A page that was already broken when it was read
+// (a damaged file) exempts the updates that touch it.
+//
+// Whether the page checks run: kCheckInvariants, unless cleared by the
+// index fuzz target, which feeds trees damaged across pages (entries out
+// of order between a page and its parent), whose order no update can keep.
+extern bool btPageChecks;
+// The page in buffer bufno was changed (or is new).
+void btNoteChanged(int bufno);
+// The page in buffer bufno was read from its file (or is about to be used
+// by an operation): a damaged one exempts the pages changed with it.
+void btNoteRead(int bufno);
+// The page in buffer bufno is pinned by an operation (a damaged one
+// exempts the pages changed with it), or is a new one.
+void btNotePinned(int bufno);
+void btNoteFresh(int bufno);
+// Checks the pages noted since the last check and forgets them: "" when
+// each holds, else what is broken.  *file receives the file's path.
+std::string btCheckChanged(std::string* file);
+// btCheckChanged in builds that check invariants; a broken page aborts
+// (btInvariantFailed) with op as the operation.
+void btAssertChanged(const char* op);
