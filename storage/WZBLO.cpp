@@ -424,7 +424,9 @@ int DAJPUS(int idx, int append, int32_t* block) {
     if (rc == ST_BADNUMBER) return ST_FREEOUTSIDE;
     if (rc != ST_OK) return rc;
     BlockHead h = unpackBlockHead(bufor);
-    if (h.nextFree == 0) return ST_FREEHEAD;
+    // A head linked to itself would be handed out again for the next block
+    // of the same record: a chain in a circle.
+    if (h.nextFree == 0 || h.nextFree == n) return ST_FREEHEAD;
     e.freeHead = h.nextFree;
     --e.freeCount;
     *block = n;
