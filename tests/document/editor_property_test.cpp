@@ -26,6 +26,7 @@
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
@@ -208,6 +209,35 @@ TEST_F(EditorProperty, RandomKeysKeepTheEditFormWhole) {
       EXPECT_EQ(packedRecord(), first) << keyList(keys) << "\n" << rows();
     }
   }
+  qelfix::close();
+}
+
+// The cursor contract is checked before each key: a state that breaks it
+// is named (MODcheck) and, in builds that check invariants, stops the
+// editor with the document and the operation.
+TEST_F(EditorProperty, ABrokenContractIsFoundBeforeTheNextKey) {
+  std::mt19937 rng(7);
+  ASSERT_EQ(qelfix::build("PROP", std::string(kStructure) + randomDocument(rng)), "");
+  ASSERT_EQ(qelfix::open("PROP"), 0);
+  nrdok = qelfix::built().at(0);
+  ASSERT_EQ(CZYTbaz(0, nrdok), 0);
+  EKRdlw = 80;
+  wsknaz = 0;
+  BUFpe = 0;
+  BUFDPR(1);
+  MODstart(0);
+  MODready();
+  ASSERT_EQ(MODcheck(true), "");
+  const int kept = BUFkxy;
+  BUFkxy = BUFmy;  // past the form
+  EXPECT_EQ(MODcheck(false), "no end mark at BUFkxy");
+  BUFkxy = kept;
+  BUFmy += 1;
+  EXPECT_EQ(MODcheck(false), "BUFmy " + std::to_string(BUFmy));
+  if (kCheckInvariants) {
+    EXPECT_DEATH(MODready(), "invariant broken: document " + std::to_string(nrdok) + " after an editor key: BUFmy");
+  }
+  BUFmy -= 1;
   qelfix::close();
 }
 
