@@ -172,27 +172,27 @@ int descOfPage(int bufno) {
 
 }  // namespace
 
-void btNoteChanged(int bufno) {
-  if (!kCheckInvariants || !btPageChecks) return;
+void btNotePage(int bufno, PageNote what) {
+  if (!btPageChecks) return;
   if (g_damaged.empty()) g_damaged.assign(kPageBuffers, false);
-  if (g_damaged[bufno]) g_tainted = true;
-  g_changed.push_back(bufno);
-}
-
-void btNoteRead(int bufno) {
-  if (!kCheckInvariants || !btPageChecks) return;
-  if (g_damaged.empty()) g_damaged.assign(kPageBuffers, false);
-  const int desc = descOfPage(bufno);
-  g_damaged[bufno] = desc < 0 || !btCheckPage(metbpo[desc], bufBT[bufno].page).empty();
-  if (g_damaged[bufno]) g_tainted = true;
-}
-
-void btNotePinned(int bufno) {
-  if (kCheckInvariants && !g_damaged.empty() && g_damaged[bufno]) g_tainted = true;
-}
-
-void btNoteFresh(int bufno) {
-  if (kCheckInvariants && !g_damaged.empty()) g_damaged[bufno] = false;
+  switch (what) {
+    case PageNote::kChanged:
+      if (g_damaged[bufno]) g_tainted = true;
+      g_changed.push_back(bufno);
+      break;
+    case PageNote::kRead: {
+      const int desc = descOfPage(bufno);
+      g_damaged[bufno] = desc < 0 || !btCheckPage(metbpo[desc], bufBT[bufno].page).empty();
+      if (g_damaged[bufno]) g_tainted = true;
+      break;
+    }
+    case PageNote::kPinned:
+      if (g_damaged[bufno]) g_tainted = true;
+      break;
+    case PageNote::kFresh:
+      g_damaged[bufno] = false;
+      break;
+  }
 }
 
 std::string btCheckChanged(std::string* file) {
@@ -219,8 +219,8 @@ std::string btCheckChanged(std::string* file) {
   return fault;
 }
 
-void btAssertChanged(const char* op) {
-  if (!kCheckInvariants || g_changed.empty()) return;
+void btAssertChangedNow(const char* op) {
+  if (g_changed.empty()) return;
   std::string file;
   std::string fault = btCheckChanged(&file);
   if (!fault.empty()) btInvariantFailed(file.c_str(), op, fault);

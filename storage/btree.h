@@ -442,18 +442,30 @@ extern uint32_t btPageReads;
 // index fuzz target, which feeds trees damaged across pages (entries out
 // of order between a page and its parent), whose order no update can keep.
 extern bool btPageChecks;
-// The page in buffer bufno was changed (or is new).
-void btNoteChanged(int bufno);
-// The page in buffer bufno was read from its file (or is about to be used
-// by an operation): a damaged one exempts the pages changed with it.
-void btNoteRead(int bufno);
-// The page in buffer bufno is pinned by an operation (a damaged one
-// exempts the pages changed with it), or is a new one.
-void btNotePinned(int bufno);
-void btNoteFresh(int bufno);
+// What the cache tells the check of a buffer (btNotePage): its page was
+// changed; read from its file (a damaged one exempts the pages changed
+// with it); pinned by an operation (the same); new, not read.
+enum class PageNote { kChanged, kRead, kPinned, kFresh };
+void btNotePage(int bufno, PageNote what);
+// The calls the cache makes, which cost nothing in release builds.
+inline void btNoteChanged(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kChanged);
+}
+inline void btNoteRead(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kRead);
+}
+inline void btNotePinned(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kPinned);
+}
+inline void btNoteFresh(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kFresh);
+}
 // Checks the pages noted since the last check and forgets them: "" when
 // each holds, else what is broken.  *file receives the file's path.
 std::string btCheckChanged(std::string* file);
 // btCheckChanged in builds that check invariants; a broken page aborts
 // (btInvariantFailed) with op as the operation.
-void btAssertChanged(const char* op);
+void btAssertChangedNow(const char* op);
+inline void btAssertChanged(const char* op) {
+  if (kCheckInvariants) btAssertChangedNow(op);
+}
