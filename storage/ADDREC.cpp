@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -52,7 +53,8 @@ void fillChunk(const void* data, int32_t i, int32_t k, int32_t length, int32_t L
 // block chosen for it and pointing to the block of the chunk after it; *next
 // is the block of the last chunk written (0 when none).  append is DAJPUS's
 // choice for chunk 0; a block number out of range gives chainCode.
-int writeChunks(int idx, const void* data, int32_t length, int32_t from, int append, int chainCode, int32_t* next) {
+int writeChunks(int idx, const void* data, int32_t length, int32_t from, int append, int chainCode, int32_t* next,
+                std::vector<int32_t>* written = nullptr) {
   const int32_t L = metrpo[idx].blockLen;
   const int32_t k = chunkCount(length, L);
   *next = 0;
@@ -64,6 +66,7 @@ int writeChunks(int idx, const void* data, int32_t length, int32_t from, int app
     rc = writeChosen(idx, b);
     if (rc == ST_BADNUMBER) return chainCode;
     if (rc != ST_OK) return rc;
+    if (written) written->push_back(b);
     *next = b;
   }
   return ST_OK;
@@ -249,7 +252,8 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
   // The new continuation chunks go to other blocks, from the last one back.
   int32_t k = chunkCount(length, L);
   int32_t next;
-  rc = writeChunks(idx, data, length, 1, 0, ST_PUTCHAIN, &next);
+  std::vector<int32_t> chain;  // the blocks of the new continuation
+  rc = writeChunks(idx, data, length, 1, 0, ST_PUTCHAIN, &next, &chain);
   if (rc != ST_OK) return rc;
   if (k > 1) {
     rc = DAJBLO(idx, recno);
@@ -265,8 +269,11 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
   if (rc != ST_OK) return rc;
 
   // Only now, with the first block pointing to the new chain, is the old
-  // continuation chain freed; the release stops quietly at anything odd.
+  // continuation chain freed; the release stops quietly at anything odd,
+  // and at a block of the new chain (a damaged old chain that ran into a
+  // free block, which the new chain then took).
   for (int32_t steps = 0; old != 0 && steps < e.blocks; ++steps) {
+    if (std::find(chain.begin(), chain.end(), old) != chain.end()) break;
     if (DAJBLO(idx, old) != ST_OK) break;
     BlockHead h = unpackBlockHead(bufor);
     if (h.nextFree != 0 || h.length > 0) break;

@@ -109,6 +109,34 @@ TEST_F(Invariants, AFreeHeadLinkedToItselfIsRefused) {
   EXPECT_EQ(diff(readFile("S.DAT"), before), "");
 }
 
+// A damaged record whose continuation link runs into the head of the free
+// list: rewritten, its new continuation takes that very block, which the
+// release of the old chain must not free again.
+TEST_F(Invariants, ARewriteKeepsItsNewChainWhenTheOldOneRanIntoAFreeBlock) {
+  ASSERT_EQ(MAKEF("P.DAT", 10), 0);
+  int32_t h = openOk("P.DAT", 'W');
+  int32_t rec = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ADDREC(h, &rec, "0123456789", 10, 1), 0);  // 5, 6, 7
+  ASSERT_EQ(ADDREC(h, &rec, "aaaaaaaaaabbbbb", 15, 1), 0);
+  ASSERT_EQ(rec, 9);  // 9, continued in 8
+  ASSERT_EQ(DELREC(h, 5), 0);
+  ASSERT_EQ(DELREC(h, 6), 0);  // the free list: 6, 5, 4, ...
+  ASSERT_EQ(CLOSEF(h), 0);
+  Bytes f = readFile("P.DAT");
+  ASSERT_EQ(le32(f, 128 + 8 * 20 + 4), 8);
+  setLe32(f, 128 + 8 * 20 + 4, 6);  // 9 now continues in the free block 6
+  writeFile("P.DAT", f);
+  h = openOk("P.DAT", 'W');
+  ASSERT_EQ(PUTREC(h, 9, "ccccccccccddddd", 15), 0);
+  char back[32] = {};
+  int32_t len = sizeof back;
+  ASSERT_EQ(GETREC(h, 9, back, &len), 0);
+  EXPECT_EQ(std::string(back, static_cast<size_t>(len)), "ccccccccccddddd");
+  ASSERT_EQ(CLOSEF(h), 0);
+  // The old continuation (8) is left to the repair; nothing is lost.
+  EXPECT_EQ(btCheckFile("P.DAT", nullptr, true), "");
+}
+
 using InvariantsDeath = Invariants;
 
 TEST_F(InvariantsDeath, ABrokenInvariantNamesTheFileAndTheOperationAndAborts) {
