@@ -1,18 +1,21 @@
 #!/bin/sh
 # Fails when a weak definition in a static library has a strong twin in
-# another member of the same library.  The linker keeps the first
+# another member of the same library, or of another of the libraries given
+# (those linked together: the core and the engine under it).  The linker keeps the first
 # definition it meets: once the member with the weak one has been pulled
 # in, a strong one in a member that nothing else needs is never linked and
 # the stand-in silently stays in its place.
 #
-# usage: check-weak.sh NM LIBRARY
+# usage: check-weak.sh NM LIBRARY...
 nm_tool=$1
-library=$2
-if [ ! -f "$library" ]; then
-  echo "no library: $library" >&2
-  exit 2
-fi
-listing=$("$nm_tool" -A --defined-only "$library") || exit 2
+shift
+for library in "$@"; do
+  if [ ! -f "$library" ]; then
+    echo "no library: $library" >&2
+    exit 2
+  fi
+done
+listing=$("$nm_tool" -A --defined-only "$@") || exit 2
 shadowed=$(printf '%s\n' "$listing" | awk '
   # "library:member:value type name"
   {
@@ -30,4 +33,6 @@ if [ -n "$shadowed" ]; then
   printf '%s\n' "$shadowed" | c++filt
   exit 1
 fi
-echo "no weak definition in $(basename "$library") has a strong twin"
+names=
+for library in "$@"; do names="$names $(basename "$library")"; done
+echo "no weak definition in$names has a strong twin"

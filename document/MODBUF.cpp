@@ -20,6 +20,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/blockfile.h"
 
 int insrep = 0;
 int BUFx = 0;
@@ -390,6 +391,37 @@ int MODkey(int k) {
 void MODready() {
   ensureSubfield();
   USTKURM();
+  if (kCheckInvariants) {
+    const std::string fault = MODcheck(false);
+    if (!fault.empty()) btInvariantFailed(("document " + std::to_string(nrdok)).c_str(), "an editor key", fault);
+  }
+}
+
+std::string MODcheck(bool whole) {
+  const int n = OPIdok.h.count;
+  if (BUFmy % 80 != 0 || BUFmy <= 0 || BUFmy > DLBUF) return "BUFmy " + std::to_string(BUFmy);
+  if (n <= 0) return "no entry";
+  if (whole) {
+    for (int p = BUFmy; p < DLBUF; ++p)
+      if (BUFOR[p] != ' ') return "a byte past BUFmy at " + std::to_string(p);
+    for (int i = 0; i < n; ++i) {
+      const int p = OPIdok.e[i].position;
+      if (p >= BUFmy) return "entry past BUFmy";
+      if (i > 0 && p <= OPIdok.e[i - 1].position) return "entries out of order at " + std::to_string(i);
+      if (!CZYpoleN(i, 0)) continue;
+      const int next = i + 1 < n ? OPIdok.e[i + 1].position : BUFmy;
+      int q = ADRtre(i);
+      while (q < next && BUFOR[q] != kTextEnd) ++q;
+      if (q >= next) return "text of entry " + std::to_string(i) + " without its end mark";
+    }
+  }
+  if (BUFiq < 0 || BUFiq >= n || !CZYpoleN(BUFiq, 0)) return "cursor outside a subfield";
+  if (BUFpxy > BUFxy || BUFxy > BUFkxy) return "cursor outside its text";
+  if (BUFkxy < 0 || BUFkxy >= BUFmy || BUFOR[BUFkxy] != kTextEnd) return "no end mark at BUFkxy";
+  // (An edit buffer cut below 20 rows has no window limit of its own.)
+  if (BUFpe < 0 || BUFpe > (MAXpe > 0 ? MAXpe : 0) || BUFx < BUFpe || BUFx >= BUFpe + 20)
+    return "cursor outside the window";
+  return "";
 }
 
 int USTKURM() {

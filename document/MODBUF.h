@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/keys.h"
 #include "document/BUFOR.h"
@@ -87,6 +88,15 @@ int REPLAC(unsigned char c);
 // Cursor normalisation (see the contract above); scrolls the window to the
 // cursor and places the screen cursor.  0.
 int USTKURM();
+// The contract above, as a failure text ("" when it holds).  The cursor
+// part: BUFmy within its bounds and past nothing but blanks' rows, the
+// cursor on the text of the current subfield BUFiq (BUFpxy <= BUFxy <=
+// BUFkxy, the 0xFD at BUFkxy) and within the window.  whole adds the form:
+// entries in ascending positions below BUFmy, every subfield text ended by
+// its 0xFD before the next entry, nothing but blanks past BUFmy.  Builds
+// without NDEBUG check the cursor part before each key (MODready) and
+// abort when it fails.
+std::string MODcheck(bool whole);
 // Marks the indexes touched by a change of entry e (-1: all).  0.
 int MODindX(int e);
 // A special key that is not a function key (scan code): its command.  0 or

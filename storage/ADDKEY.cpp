@@ -264,7 +264,31 @@ int WPINR(const IndexDescriptor& d, int bufno) {
   return ST_OK;
 }
 
-int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+namespace {
+
+// Whether the page in buffer b lies on the right edge of its tree: it and
+// each page above it is its parent's last child.  0 or a code.
+int onRightEdge(const IndexDescriptor& d, int idx, int b, bool* edge) {
+  PageShape s = shapeOf(d);
+  *edge = true;
+  for (int level = 0; level < kMaxDepth; ++level) {
+    const int32_t self = bufBT[b].block;
+    const int32_t parent = pgParent(bufBT[b].page);
+    if (parent == 0) return ST_OK;
+    int rc = CZYTBL(idx, parent, &b);
+    if (rc != ST_OK) return rc;
+    const uint8_t* p = bufBT[b].page;
+    const int32_t n = pgCount(p);
+    if (!btCountOk(s, n) || pgLeft(p, s, n) != self) {
+      *edge = false;
+      return ST_OK;
+    }
+  }
+  *edge = false;
+  return ST_OK;
+}
+
+int addKey(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
   int idx, di;
   int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
@@ -291,7 +315,7 @@ int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
   return addUpwards(d, idx, di, b, c, false);
 }
 
-int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+int addKeyAppend(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
   int idx, di;
   int rc = btKeyIndexOf(handle, symbol, &idx, &di);
   if (rc != ST_OK) return rc;
@@ -308,15 +332,46 @@ int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, co
   }
   // The last leaf, when the previous append left it in the cache with room;
   // otherwise the search from the root ends there.
+  // A pair that does not follow the leaf's last one is no ascending append
+  // (the caller broke the order): it goes where a search puts it, so that
+  // the index stays in order.
+  const uint8_t* k = static_cast<const uint8_t*>(key);
   int b = g_appendLeaf[di] != 0 ? btCachedPage(d.handle, g_appendLeaf[di]) : -1;
   if (b >= 0) {
     const uint8_t* p = bufBT[b].page;
-    if (!pgHasSymbol(p, d.symbol) || pgLeft(p, s, 0) != 0 || pgCount(p) < 0 || pgCount(p) >= 2 * s.m) b = -1;
+    const int32_t n = pgCount(p);
+    int order = 1;
+    if (!pgHasSymbol(p, d.symbol) || pgLeft(p, s, 0) != 0 || n <= 0 || n >= 2 * s.m ||
+        btCompare(d, pgKey(p, s, n - 1), pgRef(p, s, n - 1), k, ref, &order) != 0 || order >= 0)
+      b = -1;
   }
+  bool ascending = true;
   if (b < 0) {
     int32_t pos;
-    rc = insertLeaf(d, static_cast<const uint8_t*>(key), ref, &b, &pos);
+    rc = insertLeaf(d, k, ref, &b, &pos);
     if (rc != ST_OK) return rc;
+    ascending = pos == pgCount(bufBT[b].page);
+    if (ascending) {
+      rc = onRightEdge(d, idx, b, &ascending);
+      if (rc != ST_OK) return rc;
+    }
   }
-  return addUpwards(d, idx, di, b, c, true);
+  if (!ascending) btForgetAppend(di);
+  return addUpwards(d, idx, di, b, c, ascending);
+}
+
+}  // namespace
+
+// Each checks the pages it changed once it has ended (the pages of a
+// failed update too: it leaves them whole).
+int ADDKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+  int rc = addKey(handle, symbol, key, ref, data);
+  btAssertChanged("ADDKEY");
+  return rc;
+}
+
+int ADDKEYx(int32_t handle, const char* symbol, const void* key, int32_t ref, const void* data) {
+  int rc = addKeyAppend(handle, symbol, key, ref, data);
+  btAssertChanged("ADDKEYx");
+  return rc;
 }

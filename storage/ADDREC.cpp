@@ -6,7 +6,11 @@
 #include "platform/dosfile.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -49,7 +53,8 @@ void fillChunk(const void* data, int32_t i, int32_t k, int32_t length, int32_t L
 // block chosen for it and pointing to the block of the chunk after it; *next
 // is the block of the last chunk written (0 when none).  append is DAJPUS's
 // choice for chunk 0; a block number out of range gives chainCode.
-int writeChunks(int idx, const void* data, int32_t length, int32_t from, int append, int chainCode, int32_t* next) {
+int writeChunks(int idx, const void* data, int32_t length, int32_t from, int append, int chainCode, int32_t* next,
+                std::vector<int32_t>* written = nullptr) {
   const int32_t L = metrpo[idx].blockLen;
   const int32_t k = chunkCount(length, L);
   *next = 0;
@@ -61,12 +66,89 @@ int writeChunks(int idx, const void* data, int32_t length, int32_t from, int app
     rc = writeChosen(idx, b);
     if (rc == ST_BADNUMBER) return chainCode;
     if (rc != ST_OK) return rc;
+    if (written) written->push_back(b);
     *next = b;
   }
   return ST_OK;
 }
 
+// The check of one record operation in builds that check invariants: notes
+// the blocks the operation writes and, when it succeeds, checks them
+// (btCheckWritten); a broken invariant aborts, naming the file and the
+// operation.
+class WrittenCheck {
+ public:
+  WrittenCheck(int idx, const char* op) : idx_(idx), op_(op) {
+    if (kCheckInvariants) on_ = btWrittenBegin(idx);
+  }
+  ~WrittenCheck() {
+    if (on_) btWrittenEnd();
+  }
+  WrittenCheck(const WrittenCheck&) = delete;
+  WrittenCheck& operator=(const WrittenCheck&) = delete;
+  // The operation ended with rc; length as for btCheckWritten.
+  void done(int rc, int32_t length) {
+    if (!on_ || (rc != ST_OK && rc != ST_FEWFREE)) return;
+    std::string fault = btCheckWritten(idx_, btWrittenBlocks(), length);
+    if (!fault.empty()) btInvariantFailed(metrpo[idx_].path, op_, fault);
+  }
+
+ private:
+  int idx_;
+  const char* op_;
+  bool on_ = false;
+};
+
 }  // namespace
+
+std::string btCheckWritten(int idx, const std::vector<WrittenBlock>& written, int32_t length) {
+  const OpenFileEntry& e = metrpo[idx];
+  auto at = [](int32_t n) { return " (block " + std::to_string(n) + ")"; };
+  // A block written twice counts with its last head.
+  std::map<int32_t, BlockHead> last;
+  std::vector<int32_t> freed;  // free blocks, the last freed first
+  for (const WrittenBlock& w : written) {
+    if (w.block < 1 || w.block > e.blocks) return "a block outside the file" + at(w.block);
+    if (e.journalMode != 0 && !btJournaled(idx, w.block)) return "a block written outside the journal set" + at(w.block);
+    last[w.block] = w.head;
+  }
+  for (auto it = written.rbegin(); it != written.rend(); ++it) {
+    const BlockHead& h = last[it->block];
+    if (h.length == 0 && std::find(freed.begin(), freed.end(), it->block) == freed.end()) freed.push_back(it->block);
+  }
+  std::set<int32_t> inChain;
+  for (const auto& [n, h] : last) {
+    if (h.length == 0) {
+      if (h.nextFree == 0 || h.next != 0) return "a free block with a record's links" + at(n);
+      continue;
+    }
+    if (h.nextFree != 0) return "a record's block with a free-list link" + at(n);
+    if (h.length < 0) continue;
+    // A first block: its chain.
+    int64_t total = h.length;
+    int32_t c = h.next;
+    while (c != 0) {
+      auto k = last.find(c);
+      if (k == last.end()) return "a chain runs to a block not written with it" + at(n);
+      if (k->second.length >= 0 || k->second.nextFree != 0) return "a chain runs into a block that is no continuation" + at(c);
+      if (!inChain.insert(c).second) return "a chain visits a block twice" + at(c);
+      total -= k->second.length;
+      c = k->second.next;
+    }
+    const int64_t want = length == 0 ? e.blockLen : length;
+    if (length >= 0 && total != want)
+      return "a chain of " + std::to_string(total) + " bytes for a record of " + std::to_string(want) + at(n);
+  }
+  for (const auto& [n, h] : last)
+    if (h.length < 0 && !inChain.count(n)) return "a continuation no chain written reaches" + at(n);
+  // The blocks freed stand at the head of the free list, the last freed first.
+  int32_t f = e.freeHead;
+  for (int32_t n : freed) {
+    if (f != n) return "the free list does not begin with the blocks freed" + at(n);
+    f = last[n].nextFree;
+  }
+  return "";
+}
 
 int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int append) {
   if (length < 0) return ST_BADLENGTH;
@@ -74,6 +156,7 @@ int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int
   if (idx < 0) return ST_NOTOPEN;
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 2) return ST_READONLY;
+  WrittenCheck check(idx, "ADDREC");
   int32_t next;
   int rc = writeChunks(idx, data, length, 0, append, ST_ADDCHAIN, &next);
   if (rc != ST_OK) return rc;
@@ -81,6 +164,7 @@ int ADDREC(int32_t handle, int32_t* recno, const void* data, int32_t length, int
   // drift from the records really there (the open refuses any other).
   if (e.records < e.blocks) ++e.records;
   *recno = next;
+  check.done(ST_OK, length);
   errno = 0;
   return warnFew(e);
 }
@@ -157,6 +241,7 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
   if (recno < 1 || recno > e.blocks) return ST_BADNUMBER;
   if (e.access != 2) return ST_READONLY;
   int32_t L = e.blockLen;
+  WrittenCheck check(idx, "PUTREC");
 
   int rc = DAJBLO(idx, recno);
   if (rc == ST_BADNUMBER) return ST_PUTCHAIN;
@@ -167,7 +252,8 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
   // The new continuation chunks go to other blocks, from the last one back.
   int32_t k = chunkCount(length, L);
   int32_t next;
-  rc = writeChunks(idx, data, length, 1, 0, ST_PUTCHAIN, &next);
+  std::vector<int32_t> chain;  // the blocks of the new continuation
+  rc = writeChunks(idx, data, length, 1, 0, ST_PUTCHAIN, &next, &chain);
   if (rc != ST_OK) return rc;
   if (k > 1) {
     rc = DAJBLO(idx, recno);
@@ -183,8 +269,11 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
   if (rc != ST_OK) return rc;
 
   // Only now, with the first block pointing to the new chain, is the old
-  // continuation chain freed; the release stops quietly at anything odd.
+  // continuation chain freed; the release stops quietly at anything odd,
+  // and at a block of the new chain (a damaged old chain that ran into a
+  // free block, which the new chain then took).
   for (int32_t steps = 0; old != 0 && steps < e.blocks; ++steps) {
+    if (std::find(chain.begin(), chain.end(), old) != chain.end()) break;
     if (DAJBLO(idx, old) != ST_OK) break;
     BlockHead h = unpackBlockHead(bufor);
     if (h.nextFree != 0 || h.length > 0) break;
@@ -192,6 +281,7 @@ int PUTREC(int32_t handle, int32_t recno, const void* data, int32_t length) {
     if (WEZPUS(idx, old) != ST_OK) break;
     old = after;
   }
+  check.done(ST_OK, length);
   errno = 0;
   return warnFew(e);
 }
@@ -202,6 +292,7 @@ int DELREC(int32_t handle, int32_t recno) {
   OpenFileEntry& e = metrpo[idx];
   if (recno < 1 || recno > e.blocks) return ST_BADNUMBER;
   if (e.access != 2) return ST_READONLY;
+  WrittenCheck check(idx, "DELREC");
   int32_t b = recno;
   for (int32_t pos = 0; b != 0; ++pos) {
     if (pos > e.blocks) return ST_DELCROSS;
@@ -218,6 +309,7 @@ int DELREC(int32_t handle, int32_t recno) {
     b = next;
   }
   if (e.records > 0) --e.records;
+  check.done(ST_OK, -1);
   errno = 0;
   return ST_OK;
 }

@@ -2,8 +2,53 @@
 // indexes, .org description) opened into six numbered slots, creating a
 // database, reopening around writes in the search-with-modification
 // access (a new document and its keys closing as one commit), the loans
-// file, lock files, reading the description into the
-// global areas, and the session and change logs.
+// file, lock files, reading the description into the global areas, and the
+// session and change logs.
+//
+// The database layer.  storage/ holds two layers.  Below, the engine (its
+// own library, qelengine; cmake/engine.cmake lists its files): block files
+// with their journal and crash repair (blockfile.h: OPENF, ADDREC, WZBLO,
+// WZKRO, BTREST, BERROR, blockformat) and the B-tree index files over them
+// (btree.h: BTS1-BTS6, GETKEY, ADDKEY, DELKEY, BILANSUJ, btreeformat).  It
+// includes nothing but itself and platform/ and calls nothing above it;
+// where the block layer must reach the index layer it goes through the
+// function pointers btPageFreed and btCloseIndex.  Above it, in the core
+// library with console/, document/, retrieval/ and batch/, the database
+// layer:
+//
+//   BAZAD.cpp      this header: slots and their handles id[slot][0..2],
+//                  OTWbaz*/ZAMbaz* (OPENF, OPENX, CLOSEF, CLOSEX), MAKbaz
+//                  (MAKEF, MAKEX), the reopen for writing around a save
+//                  and SaveGroup (btCloseTogether: the document file closed
+//                  before or after its index file as one commit), ZAMbazF
+//                  after a fatal error, btREST when a file was left open,
+//                  lock files, reading the description (CZYTopi*), logs
+//   descformat.cpp description.h: the byte layouts of the .org records
+//   NUXF.cpp       NUXF.h: writing the description records (ADDREC,
+//                  PUTREC, DELREC on the .org)
+//   NAZWY.cpp      NAZWY.h: database names and the paths of its files
+//   DOKUM.cpp      DOKUM.h: documents: CZYTbaz* reads a record of the .baz
+//                  (GETREC) into the record buffer, PISZbaz writes it back
+//                  (PUTREC, or ADDREC for a new one, with the automatic
+//                  numbering and the change-log line), USUZbaz deletes it
+//   DOKentry.cpp   DOKentry1, alone so that a program may supply its own
+//   KLUCZE.cpp     KLUCZE.h: a document's index keys, derived from its
+//                  texts, added and deleted (ADDKEY, DELKEY on the .ind),
+//                  the hierarchy index, key look-ups (GETKEY)
+//   BLADY.cpp      BLADY.h: numbered messages, error routing, the fatal
+//                  stop (ZAMbazF); BLAN2.cpp the text of one message, alone
+//                  so that QELD may define its own
+//   PULAPKA.cpp    diagnostic aids; VER.cpp the version banner
+//
+// Who calls whom.  The programs and the retrieval, document and batch
+// layers open a database through OTWbaz* and read and save documents
+// through DOKUM and KLUCZE (a program saving a document opens a SaveGroup
+// around PISZbaz and the key updates of KLbaz).  DOKUM, KLUCZE, NUXF and
+// BAZAD call the engine with the handles of id[][]; so do, for the index
+// work of their own, the index filling (retrieval/NUXF.cpp), the sort
+// through a B-tree work file (retrieval/SOR.cpp) and key counts (INFORB).
+// The engine's status codes (blockfile.h, btree.h) come back through them
+// and are shown by BLADY's messages.
 //
 // Status codes of the block and index layers are those of blockfile.h.
 #pragma once

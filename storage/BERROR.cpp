@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -74,4 +75,11 @@ int BERROR(const char* text, int code) {
   std::fflush(stderr);
   errno = err;
   return 0;
+}
+
+void btInvariantFailed(const char* file, const char* operation, const std::string& what) {
+  std::fprintf(stderr, "invariant broken: %s after %s: %s\n", file && *file ? file : "(no file)", operation,
+               what.c_str());
+  std::fflush(stderr);
+  std::abort();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/dosfile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -328,4 +330,72 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
     plat::remove(name);
   }
   return finish(r, result);
+}
+
+// ------------------------------------------------------ the whole-file check
+
+std::string btCheckFile(const char* path, std::vector<int32_t>* records, bool allowOrphans) {
+  if (records) records->clear();
+  int fd = plat::open(path, O_RDONLY);
+  if (fd < 0) return "cannot be opened";
+  struct Closer {
+    int fd;
+    ~Closer() { plat::close(fd); }
+  } closer{fd};
+  // The whole file at once: the check reads it as it stands on the disk.
+  int64_t size = plat::filelength(fd);
+  if (size < 0) return "its length cannot be had";
+  if (size < kHeaderSize) return "shorter than a header";
+  if (size > INT32_MAX) return "longer than a block file can be";
+  std::vector<uint8_t> file(static_cast<size_t>(size));
+  if (!readAt(fd, 0, file.data(), static_cast<int32_t>(size))) return "cannot be read";
+  BlockFileHeader h;
+  unpackHeader(file.data(), h);
+  if (h.state != 'Z') return std::string("state ") + h.state;
+  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) return "bad block length";
+  if (h.blocks < 0) return "a negative block count";
+  const int64_t want = blockOffset(h.blocks + 1, h.blockLen);
+  if (size != want) return "length " + std::to_string(size) + " for " + std::to_string(h.blocks) + " blocks";
+  auto head = [&](int32_t n) { return unpackBlockHead(file.data() + blockOffset(n, h.blockLen)); };
+  std::vector<uint8_t> owner(static_cast<size_t>(h.blocks) + 1, 0);  // 0 unseen, 1 record, 2 free
+  int32_t count = 0;
+  for (int32_t n = h.freeHead; n != -1;) {
+    if (n < 1 || n > h.blocks) return "free list leaves the file at " + std::to_string(n);
+    if (owner[n]) return "free list visits " + std::to_string(n) + " twice";
+    BlockHead b = head(n);
+    if (b.nextFree == 0 || b.next != 0 || b.length != 0) return "free block " + std::to_string(n) + " not free";
+    owner[n] = 2;
+    ++count;
+    n = b.nextFree;
+  }
+  if (count != h.freeCount)
+    return "free list holds " + std::to_string(count) + ", header says " + std::to_string(h.freeCount);
+  int32_t recs = 0;
+  for (int32_t b = 1; b <= h.blocks; ++b) {
+    if (owner[b] == 2) continue;
+    BlockHead rb = head(b);
+    if (rb.nextFree != 0) {
+      if (allowOrphans) continue;
+      return "block " + std::to_string(b) + " free but not on the list";
+    }
+    if (rb.length <= 0) continue;  // a continuation, reached from its first block
+    ++recs;
+    if (records) records->push_back(b);
+    bool first = true;
+    for (int32_t c = b; c != 0;) {
+      if (c < 1 || c > h.blocks) return "chain of " + std::to_string(b) + " leaves the file";
+      if (owner[c]) return "block " + std::to_string(c) + " in two chains";
+      BlockHead cb = head(c);
+      if (cb.nextFree != 0) return "chain of " + std::to_string(b) + " runs into a free block";
+      if (!first && cb.length >= 0) return "chain of " + std::to_string(b) + " runs into a record head";
+      owner[c] = 1;
+      first = false;
+      c = cb.next;
+    }
+  }
+  for (int32_t b = 1; b <= h.blocks; ++b)
+    if (!owner[b] && !allowOrphans) return "block " + std::to_string(b) + " belongs to nothing";
+  if (recs != h.records)
+    return "header counts " + std::to_string(h.records) + " records, the file holds " + std::to_string(recs);
+  return "";
 }

@@ -100,6 +100,9 @@ int btIndexOf(int32_t handle, const char* symbol, bool write, int* idx, int* des
 }
 
 int btKeyIndexOf(int32_t handle, const char* symbol, int* idx, int* desc) {
+  // The pages the index update before changed are checked before this one
+  // starts (ADDKEY checks its own at once).
+  btAssertChanged("an index update (DELKEY, MODKEY, SPRbt, ...)");
   int rc = btIndexOf(handle, symbol, true, idx, desc);
   if (rc != ST_OK) return rc;
   return metbpo[*desc].keyBytes > kMaxKey ? ST_KEYTOOLONG : ST_OK;

@@ -265,6 +265,7 @@ int reuseClean() {
 }  // namespace
 
 int16_t btPin(int bufno) {
+  btNotePinned(bufno);
   int16_t before = bufBT[bufno].state;
   bufBT[bufno].state = PB_PINNED;
   g_pinnedDirty[bufno] = false;
@@ -277,11 +278,13 @@ void btUnpin(int bufno, int16_t before, bool changed) {
   if (b.state != PB_PINNED) return;
   b.state = (changed || g_pinnedDirty[bufno]) ? PB_CHANGED : before;
   if (b.state == PB_CHANGED) listChanged(bufno);
+  if (changed) btNoteChanged(bufno);
   g_pinnedDirty[bufno] = false;
 }
 
 // Marks a buffer changed (a pinned one when its holder gives it back).
 void btTouch(int bufno) {
+  btNoteChanged(bufno);
   PageBuffer& b = bufBT[bufno];
   if (b.state == PB_PINNED) g_pinnedDirty[bufno] = true;
   else if (b.state != PB_NEW) {
@@ -318,6 +321,7 @@ int btTakeBuffer(int16_t owner, int* bufno) {
   if (rc != ST_OK) return rc;
   std::memset(bufBT[*bufno].page, 0, static_cast<size_t>(g_roomSize[*bufno]));
   identify(*bufno, owner, 0);
+  btNoteFresh(*bufno);
   return ST_OK;
 }
 
@@ -357,6 +361,7 @@ int ZWOBUF(int bufno) {
 }
 
 int btWriteBackFile(int16_t owner) {
+  btAssertChanged("an index update (DELKEY, MODKEY, SPRbt, ...)");
   int rc = ST_OK;
   int kept = 0;
   for (int i = 0; i < g_changedCount; ++i) {
@@ -429,6 +434,7 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
   if (!pgIsPage(b.page)) return fail(ST_NOTPAGE);
   identify(n, owner, block);
   b.state = PB_CLEAN;
+  btNoteRead(n);
   *bufno = n;
   return ST_OK;
 }
@@ -446,6 +452,7 @@ void btFreed(int16_t handle, int32_t block) {
 
 int btFlushFile(int16_t handle) {
   if (handle == 0) return ST_OK;
+  btAssertChanged("an index update (DELKEY, MODKEY, SPRbt, ...)");
   int n = gather(handle);
   for (int k = 0; k < n; ++k) {
     int i = g_pass[k];

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,4 +130,98 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
   *pageTotal += w.pages;
   if (result == 0) errno = 0;
   return result;
+}
+
+// ------------------------------------------------------- invariant checks
+
+std::string btCheckPage(const IndexDescriptor& d, const uint8_t* page) {
+  if (!pgIsPage(page)) return "no page mark";
+  if (!pgHasSymbol(page, d.symbol)) return "a page of another index";
+  const PageShape s = shapeOf(d);
+  const int32_t n = pgCount(page);
+  if (!btCountOk(s, n)) return "a count of " + std::to_string(n) + " (at most " + std::to_string(2 * s.m) + ")";
+  const bool leaf = pgLeft(page, s, 0) == 0;
+  for (int32_t i = 0; i <= n; ++i)
+    if ((pgLeft(page, s, i) == 0) != leaf) return "leaf and inner links mixed at entry " + std::to_string(i);
+  for (int32_t i = 1; i < n; ++i) {
+    int order = 0;
+    if (btCompare(d, pgKey(page, s, i - 1), pgRef(page, s, i - 1), pgKey(page, s, i), pgRef(page, s, i), &order) != 0)
+      return "a key type that cannot be compared";
+    if (order >= 0) return "entries " + std::to_string(i - 1) + " and " + std::to_string(i) + " out of order";
+  }
+  return "";
+}
+
+bool btPageChecks = kCheckInvariants;
+
+namespace {
+
+// The buffers changed since the last check; whether a damaged page was
+// read or used meanwhile; the buffers that hold a page found damaged.
+std::vector<int> g_changed;
+bool g_tainted = false;
+std::vector<bool> g_damaged;
+
+// The descriptor of the index whose page the buffer holds, -1 none.
+int descOfPage(int bufno) {
+  const PageBuffer& b = bufBT[bufno];
+  for (int i = 0; i < kIndexes; ++i)
+    if (metbpo[i].handle == b.owner && metbpo[i].handle != 0 && pgHasSymbol(b.page, metbpo[i].symbol)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void btNotePage(int bufno, PageNote what) {
+  if (!btPageChecks) return;
+  if (g_damaged.empty()) g_damaged.assign(kPageBuffers, false);
+  switch (what) {
+    case PageNote::kChanged:
+      if (g_damaged[bufno]) g_tainted = true;
+      g_changed.push_back(bufno);
+      break;
+    case PageNote::kRead: {
+      const int desc = descOfPage(bufno);
+      g_damaged[bufno] = desc < 0 || !btCheckPage(metbpo[desc], bufBT[bufno].page).empty();
+      if (g_damaged[bufno]) g_tainted = true;
+      break;
+    }
+    case PageNote::kPinned:
+      if (g_damaged[bufno]) g_tainted = true;
+      break;
+    case PageNote::kFresh:
+      g_damaged[bufno] = false;
+      break;
+  }
+}
+
+std::string btCheckChanged(std::string* file) {
+  std::string fault;
+  for (int b : g_changed) {
+    const PageBuffer& pb = bufBT[b];
+    // A page freed since, or not yet given its first entries, is not one.
+    if (pb.state == PB_FREE || pb.page == nullptr || pb.state == PB_PINNED) continue;
+    if (g_tainted) {
+      g_damaged[b] = true;  // changed together with a damaged page
+      continue;
+    }
+    const int desc = descOfPage(b);
+    std::string why = desc < 0 ? "a page of no open index" : btCheckPage(metbpo[desc], pb.page);
+    if (!why.empty()) {
+      const int idx = SZUFD(pb.owner);
+      if (file) *file = idx >= 0 ? metrpo[idx].path : "";
+      fault = "page " + std::to_string(pb.block) + (desc >= 0 ? std::string(" of index ") + metbpo[desc].symbol[0] + metbpo[desc].symbol[1] : "") + ": " + why;
+      break;
+    }
+  }
+  g_changed.clear();
+  g_tainted = false;
+  return fault;
+}
+
+void btAssertChangedNow(const char* op) {
+  if (g_changed.empty()) return;
+  std::string file;
+  std::string fault = btCheckChanged(&file);
+  if (!fault.empty()) btInvariantFailed(file.c_str(), op, fault);
 }

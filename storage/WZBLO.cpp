@@ -16,6 +16,11 @@ namespace {
 
 bool g_untouched = true;  // the last failed block write changed nothing on the disk
 
+// The blocks written while a check is under way (btWrittenBegin): entry,
+// and the blocks with their heads.
+int g_writtenIdx = -1;
+std::vector<WrittenBlock> g_written;
+
 // ------------------------------------------------------------ held blocks
 
 struct HeldBlock {
@@ -262,6 +267,7 @@ int WZblo(int idx, int32_t n, bool write) {
   }
   int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size);
   if (rc != ST_OK) return rc;
+  if (kCheckInvariants && idx == g_writtenIdx) g_written.push_back(WrittenBlock{n, unpackBlockHead(bufor)});
   // The file grows only once the new block is really written (or held).
   if (isNew) ++e.blocks;
   if (!g_reserved.empty()) btReservedWritten(idx, n);
@@ -269,6 +275,17 @@ int WZblo(int idx, int32_t n, bool write) {
 }
 
 bool WZbloUntouched() { return g_untouched; }
+
+bool btWrittenBegin(int idx) {
+  if (g_writtenIdx >= 0) return false;
+  g_writtenIdx = idx;
+  g_written.clear();
+  return true;
+}
+
+const std::vector<WrittenBlock>& btWrittenBlocks() { return g_written; }
+
+void btWrittenEnd() { g_writtenIdx = -1; }
 
 void btAheadDrop(int idx) {
   if (g_ahead.idx == idx) g_ahead.idx = -1;
@@ -407,7 +424,9 @@ int DAJPUS(int idx, int append, int32_t* block) {
     if (rc == ST_BADNUMBER) return ST_FREEOUTSIDE;
     if (rc != ST_OK) return rc;
     BlockHead h = unpackBlockHead(bufor);
-    if (h.nextFree == 0) return ST_FREEHEAD;
+    // A head linked to itself would be handed out again for the next block
+    // of the same record: a chain in a circle.
+    if (h.nextFree == 0 || h.nextFree == n) return ST_FREEHEAD;
     e.freeHead = h.nextFree;
     --e.freeCount;
     *block = n;

@@ -64,9 +64,25 @@
 //   - every held block of e is in the journal set;
 //   - blocks e.markDone < n <= e.markTop are in the set; their marks are due;
 //   - a held block whose before-image is due was never written in the open.
+//
+// Invariant checks.  Builds without NDEBUG (Debug, the sanitizer build)
+// check after each record operation what it wrote (btCheckWritten below),
+// and the index layer its pages; a broken invariant names the file and the
+// operation on the standard error stream and aborts.  Release builds
+// (NDEBUG) compile the checks out of the operations; the tests call the
+// check functions themselves in every build.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// Whether the operations check their invariants (see the top of this file).
+#ifdef NDEBUG
+constexpr bool kCheckInvariants = false;
+#else
+constexpr bool kCheckInvariants = true;
+#endif
 
 // ---------------------------------------------------------------- statuses
 
@@ -435,3 +451,40 @@ int btCheckHeader(const BlockFileHeader& h, int64_t fileLength);
 // puts the entry's own tail after them and unpacks the image into h; 0, or
 // 256 with errno (EIO for a short read).
 int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h);
+
+// ------------------------------------------------------- invariant checks
+
+// Reports a broken invariant (file, operation, what is wrong) on the
+// standard error stream and aborts.  Used by the checks of every layer.
+[[noreturn]] void btInvariantFailed(const char* file, const char* operation, const std::string& what);
+
+// The blocks written by one record operation, in order, with the heads
+// they were given (kept only while a check is under way).
+struct WrittenBlock {
+  int32_t block;
+  BlockHead head;
+};
+// Starts noting the blocks entry idx writes; btWrittenBlocks gives them;
+// btWrittenEnd stops.  Not nested: an operation inside another's notes
+// adds to them.
+bool btWrittenBegin(int idx);
+const std::vector<WrittenBlock>& btWrittenBlocks();
+void btWrittenEnd();
+// Checks what a record operation on entry idx wrote, without reading the
+// file: every block written has the head of a record's first block, of a
+// continuation or of a free block, and lies in the file; a first block
+// heads a chain of continuations written with it that ends in 0 and visits
+// none twice, of length bytes in all (-1: any; 0 stands for one full
+// block); the free blocks written are the head of the free list in the
+// order freed; in a journaled open each is in the journal set.  "" when
+// all holds, else what does not.
+std::string btCheckWritten(int idx, const std::vector<WrittenBlock>& written, int32_t length);
+
+// The whole-file check of a closed block file (path as for OPENF): its
+// length matches its block count, every block is either in exactly one
+// record chain or on the free list, the free list ends with -1 after
+// exactly the header's free count, and the record count matches.  "" when
+// sound, else what is wrong.  records receives the record numbers;
+// allowOrphans accepts blocks that neither a record nor the free list
+// reaches (a repair may leave them).
+std::string btCheckFile(const char* path, std::vector<int32_t>* records = nullptr, bool allowOrphans = false);

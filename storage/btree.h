@@ -70,6 +70,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/blockfile.h"
 
@@ -198,6 +199,12 @@ const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i);
 uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i);
 // Offsets of slot i's fields, for the entry pointers of USTODS.
 int32_t pgSlotOffset(const PageShape& s, int32_t i);
+// The rules of one page of index d, as the updates keep them: the page
+// mark and the index's symbol, a count of 0 to 2m, entries in strictly
+// ascending order of (key, reference), and children either all 0 (a leaf)
+// or none.  "" when they hold, else what is broken.
+std::string btCheckPage(const IndexDescriptor& d, const uint8_t* page);
+
 // Moves count entries with their right children from position from to
 // position to within or between pages (overlap allowed within a page).
 void pgMoveEntries(uint8_t* dst, int32_t to, const uint8_t* src, int32_t from, int32_t count,
@@ -470,3 +477,43 @@ void btFileReset(int idx);
 // Pages read from the files so far (CZYTBL): an operation that read none
 // after btReaderBegin acted only on pages that were current then.
 extern uint32_t btPageReads;
+
+// ------------------------------------------------------- invariant checks
+// In builds that check invariants (kCheckInvariants) the page cache notes
+// the pages that key updates change; before the next key update of any
+// index, and before a file's pages are written back, each page noted is
+// checked by btCheckPage and a broken one aborts, naming the file, the
+// page and the operation.  A page that was already broken when it was read
+// (a damaged file) exempts the updates that touch it.
+//
+// Whether the page checks run: kCheckInvariants, unless cleared by the
+// index fuzz target, which feeds trees damaged across pages (entries out
+// of order between a page and its parent), whose order no update can keep.
+extern bool btPageChecks;
+// What the cache tells the check of a buffer (btNotePage): its page was
+// changed; read from its file (a damaged one exempts the pages changed
+// with it); pinned by an operation (the same); new, not read.
+enum class PageNote { kChanged, kRead, kPinned, kFresh };
+void btNotePage(int bufno, PageNote what);
+// The calls the cache makes, which cost nothing in release builds.
+inline void btNoteChanged(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kChanged);
+}
+inline void btNoteRead(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kRead);
+}
+inline void btNotePinned(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kPinned);
+}
+inline void btNoteFresh(int bufno) {
+  if (kCheckInvariants) btNotePage(bufno, PageNote::kFresh);
+}
+// Checks the pages noted since the last check and forgets them: "" when
+// each holds, else what is broken.  *file receives the file's path.
+std::string btCheckChanged(std::string* file);
+// btCheckChanged in builds that check invariants; a broken page aborts
+// (btInvariantFailed) with op as the operation.
+void btAssertChangedNow(const char* op);
+inline void btAssertChanged(const char* op) {
+  if (kCheckInvariants) btAssertChangedNow(op);
+}

@@ -26,6 +26,7 @@
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
@@ -98,31 +99,8 @@ int randomKey(std::mt19937& rng) {
 }
 
 // The edit form's rules and the cursor model, as a failure text ("" when
-// they hold).
-std::string broken() {
-  const int n = OPIdok.h.count;
-  if (BUFmy % 80 != 0 || BUFmy <= 0 || BUFmy > DLBUF) return "BUFmy " + std::to_string(BUFmy);
-  for (int p = BUFmy; p < DLBUF; ++p)
-    if (BUFOR[p] != ' ') return "a byte past BUFmy at " + std::to_string(p);
-  if (n <= 0) return "no entry";
-  for (int i = 0; i < n; ++i) {
-    const int p = OPIdok.e[i].position;
-    if (p >= BUFmy) return "entry past BUFmy";
-    if (i > 0 && p <= OPIdok.e[i - 1].position) return "entries out of order at " + std::to_string(i);
-    if (!CZYpoleN(i, 0)) continue;
-    const int next = i + 1 < n ? OPIdok.e[i + 1].position : BUFmy;
-    int q = ADRtre(i);
-    while (q < next && BUFOR[q] != kTextEnd) ++q;
-    if (q >= next) return "text of entry " + std::to_string(i) + " without its end mark";
-  }
-  if (!CZYpoleN(BUFiq, 0)) return "cursor outside a subfield";
-  if (BUFpxy > BUFxy || BUFxy > BUFkxy) return "cursor outside its text";
-  if (BUFOR[BUFkxy] != kTextEnd) return "no end mark at BUFkxy";
-  // (An edit buffer cut below 20 rows has no window limit of its own.)
-  if (BUFpe < 0 || BUFpe > (MAXpe > 0 ? MAXpe : 0) || BUFx < BUFpe || BUFx >= BUFpe + 20)
-    return "cursor outside the window";
-  return "";
-}
+// they hold): the editor's own check, whole.
+std::string broken() { return MODcheck(true); }
 
 int setting(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -231,6 +209,35 @@ TEST_F(EditorProperty, RandomKeysKeepTheEditFormWhole) {
       EXPECT_EQ(packedRecord(), first) << keyList(keys) << "\n" << rows();
     }
   }
+  qelfix::close();
+}
+
+// The cursor contract is checked before each key: a state that breaks it
+// is named (MODcheck) and, in builds that check invariants, stops the
+// editor with the document and the operation.
+TEST_F(EditorProperty, ABrokenContractIsFoundBeforeTheNextKey) {
+  std::mt19937 rng(7);
+  ASSERT_EQ(qelfix::build("PROP", std::string(kStructure) + randomDocument(rng)), "");
+  ASSERT_EQ(qelfix::open("PROP"), 0);
+  nrdok = qelfix::built().at(0);
+  ASSERT_EQ(CZYTbaz(0, nrdok), 0);
+  EKRdlw = 80;
+  wsknaz = 0;
+  BUFpe = 0;
+  BUFDPR(1);
+  MODstart(0);
+  MODready();
+  ASSERT_EQ(MODcheck(true), "");
+  const int kept = BUFkxy;
+  BUFkxy = BUFmy;  // past the form
+  EXPECT_EQ(MODcheck(false), "no end mark at BUFkxy");
+  BUFkxy = kept;
+  BUFmy += 1;
+  EXPECT_EQ(MODcheck(false), "BUFmy " + std::to_string(BUFmy));
+  if (kCheckInvariants) {
+    EXPECT_DEATH(MODready(), "invariant broken: document " + std::to_string(nrdok) + " after an editor key: BUFmy");
+  }
+  BUFmy -= 1;
   qelfix::close();
 }
 

@@ -134,58 +134,7 @@ void setState(const std::string& name, char state) {
 }
 
 std::string checkSound(const std::string& name, std::vector<int32_t>* records, bool allowOrphans) {
-  Bytes f = readFile(name);
-  if (f.size() < 128) return "shorter than a header";
-  RawHeader h = rawHeader(f);
-  if (h.state != 'Z') return std::string("state ") + h.state;
-  if (h.L < 1 || h.L > 4096) return "bad block length";
-  int64_t want = 128 + static_cast<int64_t>(h.blocks) * (h.L + 10);
-  if (static_cast<int64_t>(f.size()) != want)
-    return "length " + std::to_string(f.size()) + " for " + std::to_string(h.blocks) + " blocks";
-  std::vector<int> owner(static_cast<size_t>(h.blocks) + 1, 0);  // 0 unseen, 1 record, 2 free
-  int32_t n = h.freeHead;
-  int32_t count = 0;
-  while (n != -1) {
-    if (n < 1 || n > h.blocks) return "free list leaves the file at " + std::to_string(n);
-    if (owner[n]) return "free list visits " + std::to_string(n) + " twice";
-    RawBlock b = rawBlock(f, n, h.L);
-    if (b.nextFree == 0 || b.next != 0 || b.length != 0) return "free block " + std::to_string(n) + " not free";
-    owner[n] = 2;
-    ++count;
-    n = b.nextFree;
-  }
-  if (count != h.freeCount)
-    return "free list holds " + std::to_string(count) + ", header says " + std::to_string(h.freeCount);
-  int32_t recs = 0;
-  if (records) records->clear();
-  for (int32_t b = 1; b <= h.blocks; ++b) {
-    if (owner[b] == 2) continue;
-    RawBlock rb = rawBlock(f, b, h.L);
-    if (rb.nextFree != 0) {
-      if (allowOrphans) continue;
-      return "block " + std::to_string(b) + " free but not on the list";
-    }
-    if (rb.length <= 0) continue;  // a continuation, reached from its first block
-    ++recs;
-    if (records) records->push_back(b);
-    int32_t c = b;
-    bool first = true;
-    while (c != 0) {
-      if (c < 1 || c > h.blocks) return "chain of " + std::to_string(b) + " leaves the file";
-      if (owner[c]) return "block " + std::to_string(c) + " in two chains";
-      RawBlock cb = rawBlock(f, c, h.L);
-      if (cb.nextFree != 0) return "chain of " + std::to_string(b) + " runs into a free block";
-      if (!first && cb.length >= 0) return "chain of " + std::to_string(b) + " runs into a record head";
-      owner[c] = 1;
-      first = false;
-      c = cb.next;
-    }
-  }
-  for (int32_t b = 1; b <= h.blocks; ++b)
-    if (!owner[b] && !allowOrphans) return "block " + std::to_string(b) + " belongs to nothing";
-  if (recs != h.records)
-    return "header counts " + std::to_string(h.records) + " records, the file holds " + std::to_string(recs);
-  return "";
+  return btCheckFile(name.c_str(), records, allowOrphans);
 }
 
 int runChild(const std::function<void()>& fn) {

@@ -1,6 +1,6 @@
 // Helpers of the block-library tests: a fresh working directory per test,
 // raw reading of block files (decoded here independently of the library),
-// a soundness check of a whole file, forked children and a scriptable fault
+// the library's soundness check of a whole file, forked children and a scriptable fault
 // injector.
 #pragma once
 
@@ -63,12 +63,10 @@ RawBlock rawBlock(const Bytes& file, int32_t n, int L);
 // Sets the header state byte of a file on the disk.
 void setState(const std::string& name, char state);
 
-// Checks a closed file: its length matches its block count, every block is
-// either in exactly one record chain or on the free list, the free list ends
-// with -1 after exactly the header's free count, the record count matches.
-// "" when sound, else what is wrong.  records receives the record numbers.
-// allowOrphans: blocks that neither a record nor the free list reaches are
-// accepted.
+// Checks a closed file with the block library's whole-file check
+// (btCheckFile): "" when sound, else what is wrong.  records receives the
+// record numbers; allowOrphans: blocks that neither a record nor the free
+// list reaches are accepted.
 std::string checkSound(const std::string& name, std::vector<int32_t>* records = nullptr,
                        bool allowOrphans = false);
 

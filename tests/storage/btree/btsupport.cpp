@@ -88,6 +88,7 @@ struct TreeWalk {
   const Bytes* f;
   RawFile raw;
   RawIndex ix;
+  IndexDescriptor desc;  // the index as the library holds it
   bool halfFull;
   std::vector<Entry>* out;
   int pages = 0;
@@ -109,21 +110,19 @@ void walkPage(TreeWalk& w, int32_t n, int32_t parent, int depth, const Entry* lo
     w.fault = "page " + std::to_string(n) + " is not a one-block record";
     return;
   }
-  if (f[at + 8] != 'K' || f[at + 6] != static_cast<uint8_t>(w.ix.symbol[0]) ||
-      f[at + 7] != static_cast<uint8_t>(w.ix.symbol[1])) {
-    w.fault = "page " + std::to_string(n) + " lacks its mark or symbol";
-    return;
-  }
   if (le32(f, at) != parent) {
     w.fault = "page " + std::to_string(n) + " names parent " + std::to_string(le32(f, at));
     return;
   }
-  int count = le16(f, at + 4);
-  int m = w.ix.m;
-  if (count < 0 || count > 2 * m) {
-    w.fault = "page " + std::to_string(n) + " holds " + std::to_string(count);
+  // The page's own rules (mark, symbol, count, entry order, links) are the
+  // index layer's page check.
+  const std::string page = btCheckPage(w.desc, &f[at]);
+  if (!page.empty()) {
+    w.fault = "page " + std::to_string(n) + ": " + page;
     return;
   }
+  int count = le16(f, at + 4);
+  int m = w.ix.m;
   if (parent != 0 && w.halfFull && count < m) {
     w.fault = "page " + std::to_string(n) + " holds " + std::to_string(count) + " < m = " + std::to_string(m);
     return;
@@ -142,22 +141,15 @@ void walkPage(TreeWalk& w, int32_t n, int32_t parent, int depth, const Entry* lo
                   f.begin() + static_cast<long>(slot + 8 + w.ix.kb + w.ix.dl));
   }
   bool leaf = kids[0] == 0;
-  for (int32_t k : kids)
-    if ((k == 0) != leaf) {
-      w.fault = "page " + std::to_string(n) + " mixes leaf and inner links";
-      return;
-    }
-  for (int i = 0; i < count; ++i) {
-    const Entry& e = es[static_cast<size_t>(i)];
-    const Entry* before = i == 0 ? lo : &es[static_cast<size_t>(i) - 1];
-    if (before && comparePairs(w.ix.type, before->key, before->ref, e.key, e.ref) >= 0) {
-      w.fault = "page " + std::to_string(n) + " entry " + std::to_string(i) + " out of order";
-      return;
-    }
-    if (hi && comparePairs(w.ix.type, e.key, e.ref, hi->key, hi->ref) >= 0) {
-      w.fault = "page " + std::to_string(n) + " entry " + std::to_string(i) + " beyond its parent's bound";
-      return;
-    }
+  // Within the page the entries ascend: the first and the last must lie
+  // within the bounds its parent sets.
+  if (count > 0 && lo && comparePairs(w.ix.type, lo->key, lo->ref, es[0].key, es[0].ref) >= 0) {
+    w.fault = "page " + std::to_string(n) + " entry 0 below its parent's bound";
+    return;
+  }
+  if (count > 0 && hi && comparePairs(w.ix.type, es.back().key, es.back().ref, hi->key, hi->ref) >= 0) {
+    w.fault = "page " + std::to_string(n) + " entry " + std::to_string(count - 1) + " beyond its parent's bound";
+    return;
   }
   if (leaf) {
     if (w.leafDepth < 0) w.leafDepth = depth;
@@ -196,6 +188,19 @@ std::string walkTree(const std::string& name, const std::string& symbol, bool ha
       found = true;
     }
   if (!found) return "no index " + symbol;
+  w.desc = IndexDescriptor{};
+  w.desc.root = w.ix.root;
+  w.desc.keys = w.ix.keys;
+  w.desc.entrySize = w.ix.e;
+  w.desc.keyBytes = w.ix.kb;
+  w.desc.elements = w.ix.elements;
+  w.desc.order = w.ix.m;
+  w.desc.symbol[0] = w.ix.symbol[0];
+  w.desc.symbol[1] = w.ix.symbol[1];
+  w.desc.keyType = w.ix.type;
+  w.desc.keyType2 = w.ix.type2;
+  w.desc.dataLen = static_cast<int8_t>(w.ix.dl);
+  w.desc.dups = w.ix.dups;
   if (w.ix.root != 0) walkPage(w, w.ix.root, 0, 0, nullptr, nullptr);
   if (pages) *pages = w.pages;
   if (!w.fault.empty()) return w.fault;

@@ -58,10 +58,10 @@ struct Entry {
 int comparePairs(char type, const Bytes& k1, int32_t r1, const Bytes& k2, int32_t r2);
 
 // Walks the tree of one index straight from the file: "" when every page
-// has the page mark, the symbol, the right parent, entries in strict order
-// within the bounds of its parent, leaves all at one depth, at most 2m
-// entries and (when halfFull) at least m entries in every page but the
-// root.  entries receives the entries in order, pages the page count.
+// passes the index layer's page check (btCheckPage: mark, symbol, at most
+// 2m entries in strict order, leaf or inner links) and has the right
+// parent, entries within the bounds of its parent, leaves all at one depth
+// and (when halfFull) at least m entries in every page but the root.  entries receives the entries in order, pages the page count.
 std::string walkTree(const std::string& name, const std::string& symbol, bool halfFull,
                      std::vector<Entry>* entries = nullptr, int* pages = nullptr);
 

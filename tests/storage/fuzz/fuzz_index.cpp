@@ -124,6 +124,8 @@ bool writeSome(char letter, bool* closed) {
 
 int fuzzIndexFile(const uint8_t* data, size_t size) {
   fuzzwork::enter();
+  // Damaged trees: an update cannot keep an order the file does not have.
+  btPageChecks = false;
   if (size < 1) return 0;
   uint8_t flags = data[0];
   fuzzwork::seed(data, size);
