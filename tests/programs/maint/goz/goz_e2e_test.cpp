@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
+#include <regex>
 #include <functional>
 #include <ostream>
 #include <map>
@@ -18,6 +20,7 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "storage/storetest.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -56,7 +59,7 @@ std::string longText(size_t n, char seed) {
 std::string fixtureText() {
   std::string t =
       "index TW tytul 30 flags 0A\n"
-      "index AU autor 40 flags 02\n"
+      "index AU autor 40 flags 02 unique\n"
       "field 245\n"
       "sub a index TW\n"
       "field 100\n"
@@ -212,20 +215,33 @@ RunResult runGoz(const Sandbox& box, std::vector<std::string> args, const std::s
 
 // ----------------------------------------------------------- the harness
 
-struct Case {
-  const char* name;
-  // Damages the closed database (in the sandbox's directory).
-  std::function<void(const Catalogue&)> damage;
-  std::vector<Doc> lost;       // documents the repair must free
-  std::vector<Doc> kept;       // documents that must read back whole
-};
-
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
+constexpr std::initializer_list<Doc> kAll = {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni};
+
+// What a case leaves for its own checks: bytes taken before the run and
+// a handle the test process holds during it.
+struct Before {
+  Bytes baz;
+  int held = -1;
+};
+
+struct Case {
+  const char* name;
+  // Damages the closed database (in the sandbox's directory).
+  std::function<void(const Catalogue&, Before&)> damage;
+  std::vector<Doc> lost;  // documents the repair must free
+  std::vector<Doc> kept;  // documents that must read back whole
+  // The case's own checks after the run (in the sandbox's directory).
+  std::function<void(const Catalogue&, Before&, const RunResult&)> check;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const Case kCases[] = {
     {"TornBlockJournalReplayed",
-     [](const Catalogue& c) {
+     [](const Catalogue& c, Before&) {
        // A write open under a journal rewrote Tom A and stopped; the block
        // it was writing is torn.  The journal's before-image puts it back.
        const int32_t n = c.numbers[kTomA];
@@ -246,25 +262,42 @@ const Case kCases[] = {
        wr("kat.baz", f);
      },
      {},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni}},
+     kAll,
+     {}},
     {"TruncatedTailPadded",
-     [](const Catalogue&) {
+     [](const Catalogue&, Before& b) {
        Bytes f = rd("kat.baz");
        f.resize(f.size() - kBlock / 2);
        wr("kat.baz", f);
+       b.baz = f;
      },
      {},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka}},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // Padded with blanks to a whole block; the count is that block's.
+       const Bytes f = rd("kat.baz");
+       ASSERT_EQ(f.size(), b.baz.size() + kBlock / 2);
+       EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+       EXPECT_EQ(Bytes(f.begin() + static_cast<long>(b.baz.size()), f.end()), Bytes(kBlock / 2, ' '));
+     }},
     {"WrongBlockCount",
-     [](const Catalogue&) {
+     [](const Catalogue&, Before&) {
        Bytes f = rd("kat.baz");
        storetest::setLe32(f, 0, storetest::le32(f, 0) + 5);
        wr("kat.baz", f);
      },
      {},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni}},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       const Bytes f = rd("kat.baz");
+       const auto h = storetest::rawHeader(f);
+       EXPECT_EQ(h.blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+       EXPECT_EQ(h.state, 'Z');
+       EXPECT_EQ(h.type, 'D');
+       EXPECT_EQ(h.L, kL);
+     }},
     {"CrossedChainsSecondFreed",
-     [](const Catalogue& c) {
+     [](const Catalogue& c, Before&) {
        // Tom C's second block leads into Tom B's third.
        Bytes f = rd("kat.baz");
        const auto b = chainOf(f, c.numbers[kTomB]);
@@ -277,9 +310,18 @@ const Case kCases[] = {
        wr("kat.baz", f);
      },
      {kTomC},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomD, kWielka, kOstatni}},
+     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomD, kWielka, kOstatni},
+     [](const Catalogue& c, Before&, const RunResult&) {
+       // Tom C freed whole: each of its blocks is in the salvage file.
+       const auto saved = readSalvage(rd("kat.goz"));
+       for (int32_t n : chainOf(rd("kat.baz"), c.numbers[kTomC])) {
+         bool found = false;
+         for (const Salvaged& r : saved) found = found || r.block == n;
+         EXPECT_TRUE(found) << n;
+       }
+     }},
     {"OrphanContinuationFreed",
-     [](const Catalogue& c) {
+     [](const Catalogue& c, Before&) {
        // Tom D's first block is lost (in use, length 0): its continuation
        // blocks belong to nothing.
        Bytes f = rd("kat.baz");
@@ -288,33 +330,124 @@ const Case kCases[] = {
        wr("kat.baz", f);
      },
      {kTomD},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kWielka, kOstatni}},
+     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kWielka, kOstatni},
+     {}},
     {"DirtyFreeBlockFreedAgain",
-     [](const Catalogue&) {
+     [](const Catalogue&, Before& before) {
        Bytes f = rd("kat.baz");
        const auto h = storetest::rawHeader(f);
        ASSERT_GE(h.freeHead, 1);
        const auto b = storetest::rawBlock(f, h.freeHead, kL);
        setHead(f, h.freeHead, b.nextFree, 0, 7);
        wr("kat.baz", f);
+       before.baz = f;
      },
      {},
-     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni}},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // The freeing report: the block's number, its first 60 data bytes as
+       // text (control bytes as dots) and its first 39 as numbers.
+       const auto h = storetest::rawHeader(b.baz);
+       const auto blk = storetest::rawBlock(b.baz, h.freeHead, kL);
+       char head[64];
+       std::snprintf(head, sizeof head, "usuwany rekord:  %7d;   jego początek:", h.freeHead);
+       std::string text;
+       for (int i = 0; i < 60; ++i) text += blk.data[i] < 0x20 ? '.' : static_cast<char>(blk.data[i]);
+       std::string want = latin2(head) + "\r\n" + text + "\r\n";
+       for (int i = 0; i < 39; i += 16) {
+         for (int k = i; k < 39 && k < i + 16; ++k) {
+           char f[8];
+           std::snprintf(f, sizeof f, "%4d", blk.data[k]);
+           want += f;
+         }
+         want += "\r\n";
+       }
+       const Bytes log = rd("goz.log");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(want), std::string::npos);
+       // The block is in the salvage file as it stood.
+       const auto saved = readSalvage(rd("kat.goz"));
+       ASSERT_EQ(saved.size(), 1u);
+       EXPECT_EQ(saved[0].block, h.freeHead);
+       const size_t off = 128 + static_cast<size_t>(h.freeHead - 1) * kBlock;
+       EXPECT_EQ(saved[0].image, Bytes(b.baz.begin() + static_cast<long>(off), b.baz.begin() + static_cast<long>(off + kBlock)));
+     }},
+    {"BadIndexPageEmptiesIndexes",
+     [](const Catalogue&, Before&) {
+       // A page of the index file becomes a continuation block of nothing.
+       Bytes f = rd("kat.ind");
+       const auto h = storetest::rawHeader(f);
+       int32_t page = 0;
+       for (int32_t n = 1; n <= h.blocks && page == 0; ++n) {
+         const auto b = storetest::rawBlock(f, n, h.L);
+         if (b.nextFree == 0 && b.length > 0 && n != h.firstDir) page = n;
+       }
+       ASSERT_NE(page, 0);
+       const size_t off = 128 + static_cast<size_t>(page - 1) * (h.L + 10);
+       storetest::setLe16(f, off + 8, -5);
+       wr("kat.ind", f);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       // Every index defined again, empty, the hierarchy index among them,
+       // each with the duplicates letter it had.
+       ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+       EXPECT_TRUE(qelfix::dumpIndexes().empty());
+       const std::map<std::string, char> want = {{"00", 'D'}, {"TW", 'D'}, {"AU", 'N'}};
+       for (const auto& [sym, dups] : want) {
+         int32_t elements = 0, count = -1, dataLen = 0;
+         char type[4] = {};
+         char d = 0;
+         EXPECT_EQ(INFORMd(id[0][1], sym.c_str(), &elements, type, &d, &count, &dataLen), 0) << sym;
+         EXPECT_EQ(count, 0) << sym;
+         EXPECT_EQ(d, dups) << sym;
+       }
+       qelfix::close();
+     }},
+    {"LiveWriterLeftAlone",
+     [](const Catalogue&, Before& b) {
+       // Another process writes the document file: it holds the writer's
+       // lock, and the header shows the state M.
+       storetest::setState("kat.baz", 'M');
+       b.held = plat::open("kat.baz", O_RDWR);
+       ASSERT_GE(b.held, 0);
+       ASSERT_EQ(btTakeWriteLock(b.held), 0);
+       b.baz = rd("kat.baz");
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult& r) {
+       const Bytes log = rd("goz.log");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(latin2("Zbiór jest zapisywany przez inny program - pominięto")),
+                 std::string::npos)
+           << r.screen_text();
+       EXPECT_EQ(storetest::diff(rd("kat.baz"), b.baz), "");
+       // The writer ends: its close leaves the file as it was.
+       storetest::setState("kat.baz", 'Z');
+       plat::close(b.held);
+       b.held = -1;
+     }},
 };
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GozHarness : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
   Sandbox box;
   const Catalogue c = makeCatalogue(box);
+  Before before;
   inDir(box, [&] {
-    GetParam().damage(c);
+    GetParam().damage(c, before);
     return 0;
   });
   if (HasFatalFailure()) return;
-  runGoz(box, {"kat", "/N", "/P"});
+  const RunResult r = runGoz(box, {"kat", "/N", "/P", "/D"});
+  if (GetParam().check) {
+    inDir(box, [&] {
+      GetParam().check(c, before, r);
+      return 0;
+    });
+  }
+  if (before.held >= 0) plat::close(before.held);
   std::vector<int32_t> lost;
   for (Doc d : GetParam().lost) lost.push_back(c.numbers[d]);
   expectRepaired(box, c, lost);
@@ -334,5 +467,168 @@ TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Corruption, GozHarness, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------- the options
+
+// The lines of goz.log; a new entry starts with the date and the time.
+std::vector<std::string> logLines(const Sandbox& box) {
+  std::vector<std::string> out;
+  std::string all = box.exists("goz.log") ? box.read("goz.log") : "";
+  size_t p = 0;
+  while (p < all.size()) {
+    size_t e = all.find("\r\n", p);
+    if (e == std::string::npos) e = all.size();
+    out.push_back(all.substr(p, e - p));
+    p = e + 2;
+  }
+  return out;
+}
+
+// A new log entry: "YYYY.MM.DD  HH:MM:SS  text"; its text, or "?" when the
+// line has not that form.
+std::string entryText(const std::string& line) {
+  static const std::regex form(R"(^\d{4}\.\d\d\.\d\d  \d\d:\d\d:\d\d  (.*)$)");
+  std::smatch m;
+  return std::regex_match(line, m, form) ? m[1].str() : "?";
+}
+
+TEST(GozLog, LinesOfASoundDatabaseUnderR) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"/d", "kat", "/n", "/r"});
+  const std::vector<std::string> lines = logLines(box);
+  const std::vector<std::pair<bool, std::string>> want = {
+      {true, "Otwarcie logu"},
+      {true, "Sprawdzanie bazy"},
+      {true, "Poprawianie zbioru kat.baz"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {true, "Poprawianie zbioru kat.org"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {true, "Poprawianie zbioru kat.ind"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {false, "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  N"},
+      {true, "Zamknięcie logu"},
+  };
+  ASSERT_EQ(lines.size(), want.size()) << box.read("goz.log");
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i].first) EXPECT_EQ(entryText(lines[i]), latin2(want[i].second)) << i;
+    else EXPECT_EQ(lines[i], latin2(want[i].second)) << i;
+  }
+}
+
+// Tom D's first block lost, so that only the record-chain check can see
+// the damage.
+void loseTomD(const Catalogue& c) {
+  Bytes f = rd("kat.baz");
+  const int32_t n = c.numbers[kTomD];
+  setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+  storetest::setLe32(f, 0, storetest::le32(f, 0) + 2);  // and a wrong block count
+  wr("kat.baz", f);
+}
+
+TEST(GozOptions, RChecksOnlyLengthHeaderAndFreeChain) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    loseTomD(c);
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/R"});
+  inDir(box, [&] {
+    const Bytes f = rd("kat.baz");
+    EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+    EXPECT_EQ(storetest::rawBlock(f, c.numbers[kTomD], kL).length, 0);  // no chain check
+    EXPECT_FALSE(plat::exists("kat.goz"));
+    return 0;
+  });
+}
+
+TEST(GozOptions, StateMWithoutJournalIsCheckedEvenUnderR) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    loseTomD(c);
+    storetest::setState("kat.baz", 'M');
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/R"});
+  expectRepaired(box, c, {c.numbers[kTomD]});
+}
+
+TEST(GozOptions, WarningAnsweredNOpensNothing) {
+  Sandbox box;
+  makeCatalogue(box);
+  const std::string baz = box.read("KAT.BAZ"), ind = box.read("KAT.IND"), org = box.read("KAT.ORG");
+  // The screen waits for the answer (the keys run out there).
+  const RunResult w = box.run("GOZ", {"kat", "/D"}, "");
+  EXPECT_EQ(w.row(2), "Przed wykonaniem programu GOZ należy zrobić kopię bazy!");
+  EXPECT_EQ(w.row(18), "Naciśnij T aby kontynuować program, N lub inny klawisz aby go przerwać");
+  runGoz(box, {"kat", "/D"}, "N");
+  EXPECT_EQ(box.read("KAT.BAZ"), baz);
+  EXPECT_EQ(box.read("KAT.IND"), ind);
+  EXPECT_EQ(box.read("KAT.ORG"), org);
+  EXPECT_FALSE(box.exists("goz.log"));
+}
+
+TEST(GozOptions, WarningAnsweredTGoesOn) {
+  Sandbox box;
+  makeCatalogue(box);
+  const RunResult r = runGoz(box, {"kat", "/P"}, "T");
+  EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+}
+
+TEST(GozOptions, MissingDescriptionFile) {
+  Sandbox box;
+  makeCatalogue(box);
+  inDir(box, [&] { return plat::remove("kat.org"); });
+  const RunResult r = runGoz(box, {"kat", "/N", "/P"});
+  EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
+}
+
+TEST(GozOptions, WithoutHelpFileExitCode2) {
+  Sandbox box;
+  makeCatalogue(box);
+  inDir(box, [&] { return plat::remove("qelv.hlp"); });
+  EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/P"}, "\\ESC \\ESC \\ESC").exit_code, 2);
+}
+
+TEST(GozOptions, TypedNamesUntilAnEmptyOne) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"/N", "/P", "/D"}, "nic \\Enter kat \\Enter \\Enter");
+  std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
+  EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.baz")), std::string::npos) << log;
+}
+
+// ------------------------------------------------------ the salvage file
+
+TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  Bytes damaged;
+  inDir(box, [&] {
+    loseTomD(c);
+    damaged = rd("kat.baz");
+    return 0;
+  });
+  box.mkdir("kat.goz");  // no salvage file can be written
+  runGoz(box, {"kat", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Sprawdzanie zbioru przerwane, nic nie zwolniono")), std::string::npos) << log;
+  inDir(box, [&] {
+    // Length and count mended before the check; no block freed.
+    const Bytes f = rd("kat.baz");
+    EXPECT_EQ(f.size(), damaged.size());
+    if (f.size() != damaged.size()) return 0;
+    EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+    EXPECT_EQ(storetest::rawHeader(f).state, 'Z');
+    EXPECT_EQ(Bytes(f.begin() + 128, f.end()), Bytes(damaged.begin() + 128, damaged.end()));
+    return 0;
+  });
+}
 
 }  // namespace
