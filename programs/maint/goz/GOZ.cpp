@@ -374,7 +374,7 @@ int endRun() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int GOZmain(int argc, char** argv) {
   argvP = argv[0];
   argvM = nullptr;
   argvD = nullptr;

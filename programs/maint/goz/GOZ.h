@@ -82,6 +82,9 @@ struct Latin2Text {
 
 // ------------------------------------------------------------ program state
 
+// The program: start-up, the run, the end; its exit code (main.cpp).
+int GOZmain(int argc, char** argv);
+
 extern int CZYlog;       // /D: every protocol message is also logged to goz.log
 extern int CZYkom;       // /N: no warning screen
 extern int CZYpyt;       // 0 ask, 1 every question yes (/P), 2 every question no (/R)
