@@ -214,7 +214,10 @@ int GOZnazwy() {
   const size_t n = std::min(GOZbaza.size(), static_cast<size_t>(kNameInd - 5));
   std::memcpy(nb, GOZbaza.data(), n);
   nb[n] = 0;
-  return USTnazB(0);
+  const int mask = USTnazB(0);
+  // The path without the extension a user may have typed with the name.
+  if (mask >= 0) GOZbaza.assign(NAZbaz, static_cast<size_t>(NAZbazDL > 0 ? NAZbazDL : 0));
+  return mask;
 }
 
 namespace {

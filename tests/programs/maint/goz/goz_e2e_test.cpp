@@ -604,6 +604,15 @@ TEST(GozOptions, TypedNamesUntilAnEmptyOne) {
   EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.baz")), std::string::npos) << log;
 }
 
+TEST(GozOptions, NameGivenWithItsExtension) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"KAT.BAZ", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  for (const char* f : {"Poprawianie zbioru KAT.baz", "Poprawianie zbioru KAT.org", "Poprawianie zbioru KAT.ind"})
+    EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
+}
+
 // ------------------------------------------------------ the salvage file
 
 TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
