@@ -23,10 +23,67 @@
 
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "console/mazovia.h"
+
+// ------------------------------------------------------ protocol texts
+
+namespace goz {
+
+// The IBM Latin 2 (CP852) byte of a character of a protocol text.
+constexpr unsigned char latin2_byte(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  switch (c) {
+    case U'ą': return 0xA5;
+    case U'ć': return 0x86;
+    case U'ę': return 0xA9;
+    case U'ł': return 0x88;
+    case U'ń': return 0xE4;
+    case U'ó': return 0xA2;
+    case U'ś': return 0x98;
+    case U'ź': return 0xAB;
+    case U'ż': return 0xBE;
+    case U'Ą': return 0xA4;
+    case U'Ć': return 0x8F;
+    case U'Ę': return 0xA8;
+    case U'Ł': return 0x9D;
+    case U'Ń': return 0xE3;
+    case U'Ó': return 0xE0;
+    case U'Ś': return 0x97;
+    case U'Ź': return 0x8D;
+    case U'Ż': return 0xBD;
+    default: break;
+  }
+  throw "character not in the IBM Latin 2 code page";
+}
+
+template <::qel::Utf8Lit L>
+consteval std::array<char, ::qel::mazovia_size<L>()> latin2_text() {
+  std::array<char, ::qel::mazovia_size<L>()> out{};
+  std::size_t n = 0;
+  ::qel::utf8_each(L.s, [&](char32_t c) { out[n++] = static_cast<char>(latin2_byte(c)); });
+  out[n] = 0;
+  return out;
+}
+
+template <::qel::Utf8Lit L>
+struct Latin2Text {
+  static constexpr auto text = latin2_text<L>();
+};
+
+}  // namespace goz
+
+// A protocol text in IBM Latin 2, zero-terminated, with static storage.
+#define L2(s) (::goz::Latin2Text<::qel::Utf8Lit(s)>::text.data())
+
 // ------------------------------------------------------------ program state
+
+// The program: start-up, the run, the end; its exit code (main.cpp).
+int GOZmain(int argc, char** argv);
 
 extern int CZYlog;       // /D: every protocol message is also logged to goz.log
 extern int CZYkom;       // /N: no warning screen
@@ -41,7 +98,10 @@ extern int RRwskok;      // 1 when the file being repaired was found damaged
 // A "$" run in a message takes the next number, right-aligned, leading zeros
 // blank, the last digit always shown.  Each prints at row NrWie (which then
 // grows by 100) when row >= 0 is asked, else after the previous output; with
-// /D the message is also logged as a continuation line.
+// /D the message is also logged as a continuation line.  Past row 24 the
+// protocol area (rows 5 to 24) scrolls up a line.  Texts are IBM Latin 2
+// (write them as L2("...")); they are shown converted for the screen and
+// logged as they are.
 
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);
@@ -59,11 +119,19 @@ int PriGet(const char* text);
 // without reading a key, unless always is set (questions that change an
 // index are always asked).
 bool GOZtak(bool always);
+// The current database's three paths put back into the name buffer (the
+// edit buffer, which the steps may use for other work) before a step opens
+// the database through the storage engine (OTWbaz0 reads them there); the
+// existence mask of USTnazB (7: all three files), -2 refused.
+int GOZnazwy();
+// The current database's path without extension, as typed or given.
+extern std::string GOZbaza;
 
 // ------------------------------------------------------- block file repair
 
 // Repairs one file of the database: kind 0 documents, 1 description, 2
-// indexes.  0 when processed, -1 when it cannot be opened.
+// indexes.  0 when processed, -1 when it cannot be opened (or another
+// process holds it open for writing: it is left alone).
 int GOZ(const char* path, int kind);
 // Runs the storage engine's repair routine on path in the progress frame;
 // its result (4, a mended free chain, is reported and becomes 0).
@@ -71,6 +139,7 @@ int GOZbt(const char* path);
 
 // -------------------------------------------------------------- loans file
 
+// basePath: the database's path without extension (GOZbaza).
 int GOZjox(const char* basePath);   // block-layer repair of <db>.jox
 int SPRjox(const char* basePath);   // check of its six indexes
 

@@ -1,0 +1,412 @@
+// GOZ: start-up, options, the warning screen, the main loop over the
+// databases, the protocol output and the log (see GOZ.h).
+#include "programs/maint/goz/GOZ.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/codepage.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/NAZWY.h"
+#include "storage/VER.h"
+
+int CZYlog = 0;
+int CZYkom = 0;
+int CZYpyt = 0;
+std::string CZYnaz;
+int CZYjoxRR = 0;
+int RRrc = 0;
+int NrWie = 500;
+int RRwskok = 0;
+std::string GOZbaza;
+
+namespace {
+
+constexpr int kFirstRow = 5;    // the protocol area: rows 5 to 24
+constexpr int kLastRow = 24;
+
+// Where the previous protocol output ended (RRCC).
+int g_pos = 500;
+
+// --------------------------------------------------------- the title hook
+
+}  // namespace
+
+int MENUpro() {
+  EKRpri(0, 22, MZ(" PROGRAM ODTWARZANIA BAZY PO AWARII "), EreviZ, 0);
+  return 0;
+}
+
+namespace {
+
+// ----------------------------------------------------------- the protocol
+
+// An IBM Latin 2 text as the shadow screen holds it: each letter as the
+// print calls put a program text's (Mazovia) letter there, in the memory
+// code page or as a plain letter.  A character Mazovia lacks shows as '?'.
+std::string forScreen(const std::string& l2) {
+  std::string out;
+  out.reserve(l2.size());
+  const int mode = (pollit || wsklitM == 0) ? 1 : 2;
+  for (unsigned char c : l2) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int b = plat::byte_for(0, plat::glyph(1, c));
+    out += static_cast<char>(b > 0 ? KODnala(b, mode) : '?');
+  }
+  return out;
+}
+
+// Fills each run of "$" with the next number: right-aligned in the run,
+// leading zeros blank, the last digit always shown (a number wider than
+// its run is shown whole).
+std::string fillNumbers(const char* text, const int32_t* n, int count) {
+  std::string out;
+  int next = 0;
+  for (const char* p = text; *p;) {
+    if (*p != '$') {
+      out += *p++;
+      continue;
+    }
+    size_t run = 0;
+    while (p[run] == '$') ++run;
+    p += run;
+    if (next >= count) {
+      out.append(run, ' ');
+      continue;
+    }
+    std::string digits = std::to_string(n[next++]);
+    if (digits.size() < run) out.append(run - digits.size(), ' ');
+    out += digits;
+  }
+  return out;
+}
+
+// Moves the protocol to a new line: row NrWie, the area scrolling up once
+// the last row is passed.
+void newLine() {
+  if (NrWie / 100 > kLastRow) {
+    EKRmovO(0, 80, kFirstRow, kLastRow + 1, 1);
+    NrWie = kLastRow * 100;
+  }
+  g_pos = NrWie / 100 * 100;
+  NrWie = g_pos + 100;
+}
+
+// The protocol line being logged: a text shown after the previous output
+// joins it, so the log's lines are the screen's.
+std::string g_logLine;
+bool g_logPending = false;
+
+void flushLogLine() {
+  if (!g_logPending) return;
+  g_logPending = false;
+  LOGwpi(1, g_logLine.c_str(), 0);
+  g_logLine.clear();
+}
+
+// Shows a protocol text at the end of the previous output (wrapping at the
+// end of a row) and logs it with /D.
+void show(int row, const std::string& l2) {
+  if (row >= 0) {
+    newLine();
+    flushLogLine();
+  }
+  const std::string s = forScreen(l2);
+  for (size_t i = 0; i < s.size();) {
+    int col = g_pos % 100;
+    if (col >= 80) {
+      newLine();
+      col = 0;
+    }
+    const size_t n = std::min(s.size() - i, static_cast<size_t>(80 - col));
+    EKRdisT(g_pos / 100 * 80 + col, s.data() + i, static_cast<int>(n));
+    g_pos += static_cast<int>(n);
+    i += n;
+  }
+  GOTOXY2(g_pos % 100 < 80 ? g_pos : g_pos - 1);
+  if (CZYlog) {
+    g_logLine += l2;
+    g_logPending = true;
+  }
+}
+
+}  // namespace
+
+int Lprintf0(int row, const char* text) {
+  show(row, fillNumbers(text, nullptr, 0));
+  return 0;
+}
+
+int Lprintf1(int row, const char* text, int32_t n) {
+  const int32_t v[1] = {n};
+  show(row, fillNumbers(text, v, 1));
+  return 0;
+}
+
+int Lprintf2(int row, const char* text, int32_t n1, int32_t n2) {
+  const int32_t v[2] = {n1, n2};
+  show(row, fillNumbers(text, v, 2));
+  return 0;
+}
+
+int Sprintf(const char* text, const char* name) {
+  if (!CZYlog) return 0;
+  std::string s = text;
+  const size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, name ? name : "");
+  return GOZlog(s.c_str(), false);
+}
+
+int GOZlog(const char* text, bool newEntry) {
+  if (!CZYlog) return 0;
+  flushLogLine();
+  return LOGwpi(newEntry ? 0 : 1, text, 0);
+}
+
+namespace {
+
+// Waits for any key.
+int anyKey() { return getzn("*", "*", 0); }
+
+}  // namespace
+
+int GOZkom() {
+  if (CZYpyt) return 0;
+  BUCZ();
+  anyKey();
+  return 0;
+}
+
+int PriGet(const char* text) {
+  show(-1, std::string(text) + L2("; naciśnij jakiś klawisz"));
+  if (CZYpyt) return 0;
+  anyKey();
+  return 0;
+}
+
+bool GOZtak(bool always) {
+  bool yes;
+  if (!always && CZYpyt == 1) yes = true;
+  else if (!always && CZYpyt == 2) yes = false;
+  else yes = (getznA("TtNn", 0) | 0x20) == 't';
+  show(-1, yes ? "T" : "N");
+  return yes;
+}
+
+// ------------------------------------------------------- the database name
+
+int GOZnazwy() {
+  CLRbuf();
+  char* nb = reinterpret_cast<char*>(BUFOR);
+  const size_t n = std::min(GOZbaza.size(), static_cast<size_t>(kNameInd - 5));
+  std::memcpy(nb, GOZbaza.data(), n);
+  nb[n] = 0;
+  const int mask = USTnazB(0);
+  // The path without the extension a user may have typed with the name.
+  if (mask >= 0) GOZbaza.assign(NAZbaz, static_cast<size_t>(NAZbazDL > 0 ? NAZbazDL : 0));
+  return mask;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- options
+
+// Options in any place and either case, only the letter after "/" counts;
+// the last other argument is the database name.
+void readOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] != '/') {
+      CZYnaz = a;
+      continue;
+    }
+    switch (a[1] | 0x20) {
+      case 'd': CZYlog = 1; break;
+      case 'n': CZYkom = 1; break;
+      case 'p': CZYpyt = 1; break;
+      case 'r': CZYpyt = 2; break;
+      default: break;
+    }
+  }
+}
+
+// The warning screen: true when the user goes on with T.
+bool warning() {
+  CLREKR();
+  EKRpriS(37, "Uwaga");
+  EKRpri1(200, MZ("Przed wykonaniem programu GOZ należy zrobić kopię bazy!"));
+  EKRpri1(400, "Program GOZ:");
+  EKRpri1(505, MZ("- poprawia bazę wg kroniki i/lub"));
+  EKRpri1(605, MZ("- sprawdza bazę i usuwa błędne rekordy lub indeksy."));
+  EKRpri1(700, MZ("Przy usuwaniu błędnych rekordów program nie pyta o zgodę."));
+  EKRpri1(900, MZ("Wystartowanie programu z opcją /D powoduje wpisywanie wszystkich komunikatów"));
+  EKRpri1(1005, MZ("(w tym także początków usuwanych rekordów) do zbioru \"goz.log\""));
+  EKRpri1(1200, MZ("Aby wyłączyć pojawianie się tego komunikatu należy"));
+  EKRpri1(1305, MZ("wystartować program z opcją /N"));
+  EKRpri1(1800, MZ("Naciśnij T aby kontynuować program, N lub inny klawisz aby go przerwać"));
+  GOTOXY2(0x1000 + 1871);
+  const int k = anyKey();
+  return k == 'T' || k == 't';
+}
+
+// The log goz.log in the current directory, in the session log's form; the
+// core's session-log writer serves it (its handle is the program's log).
+void openLog() {
+  if (!CZYlog) return;
+  FDwl = plat::open(".\\goz.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (FDwl < 0) {
+    FDwl = -1;
+    CZYlog = 0;
+    EKRpri1(2400, MZ("Nie można otworzyć zbioru \"goz.log\""));
+    GOZkom();
+    CLREKRi(24);
+    return;
+  }
+  GOZlog("Otwarcie logu", true);
+}
+
+void closeLog() {
+  if (FDwl == -1) return;
+  flushLogLine();
+  GOZlog(L2("Zamknięcie logu"), true);
+  plat::close(FDwl);
+  FDwl = -1;
+}
+
+// The head of the screen for a database.
+void drawTitle() {
+  CLREKR();
+  MENUpro();
+  NrWie = kFirstRow * 100;
+  g_pos = NrWie;
+}
+
+// Steps 4 and 5 of the work on a database: the detailed index checks on
+// request.
+void detailedChecks(const std::string& ind) {
+  NrWie += 300;
+  Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));
+  int answer = 'N';
+  if (CZYpyt == 1) answer = 'T';
+  else if (CZYpyt == 0) answer = getznA("TtNn?", 0);
+  if (answer >= 'a') answer -= 0x20;
+  show(-1, std::string(1, static_cast<char>(answer)));
+  if (answer != 'N') {
+    GOZnazwy();
+    SPRind(answer == '?' ? 1 : 0);
+    GOZbt(ind.c_str());
+  }
+  if (!CZYjoxRR) return;
+  drawTitle();
+  Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
+  if (GOZtak(false)) {
+    GOZnazwy();
+    SPRjox(GOZbaza.c_str());
+    const std::string jox = GOZbaza + ".jox";
+    GOZbt(jox.c_str());
+  }
+}
+
+// The work on one database whose three files exist.
+void oneDatabase() {
+  const char* nb = reinterpret_cast<const char*>(BUFOR);
+  const std::string baz = nb + kNameBaz, ind = nb + kNameInd, org = nb + kNameOrg;
+  GOZlog("Sprawdzanie bazy", true);
+  drawTitle();
+  GOZ(baz.c_str(), 0);
+  GOZ(org.c_str(), 1);
+  GOZ(ind.c_str(), 2);
+  GOZjox(GOZbaza.c_str());
+  detailedChecks(ind);
+  CLREKR();
+  EKRpri1(2000, "Zakończono sprawdzanie tej bazy");
+  if (!CZYpyt) anyKey();
+}
+
+// One database name: from the command line, or typed.  false when the run
+// ends (an empty name, or the named database done).
+bool nextDatabase() {
+  int mask;
+  if (!CZYnaz.empty()) {
+    GOZbaza = CZYnaz;
+    mask = GOZnazwy();
+  } else {
+    CLREKR();
+    MENUpro();
+    EKRpri1(800, MZ("Podaj nazwę bazy (#C:"));
+    mask = CZYTnazB(8, 42);
+    if (mask == -1) return false;
+    const char* nb = reinterpret_cast<const char*>(BUFOR);
+    GOZbaza.assign(nb, static_cast<size_t>(NAZbazDL > 0 ? NAZbazDL : 0));
+    if (mask == -2 || mask == -3) return true;
+  }
+  if (mask < 0 || (mask & 7) != 7) {
+    if (!CZYnaz.empty()) drawTitle();
+    NrWie = 1000;
+    Lprintf0(0, "Taka baza nie istnieje");
+    GOZkom();
+  } else {
+    oneDatabase();
+  }
+  return CZYnaz.empty();
+}
+
+// The end of a run: the help file (opened where it lies, never copied, so
+// there is no temporary copy to remove), the input history, the log.
+int endRun() {
+  HLPkon();
+  ZapBuf();
+  closeLog();
+  NrWie = 2200;
+  Lprintf0(0, "Koniec programu");
+  return 0;
+}
+
+}  // namespace
+
+int GOZmain(int argc, char** argv) {
+  argvP = argv[0];
+  argvM = nullptr;
+  argvD = nullptr;
+  readOptions(argc, argv);
+  DAJAREA(3);
+  EKRust();
+  NAZprog("GOZ");
+  std::snprintf(NazwaP, sizeof NazwaP, "9GOZ");
+  MACsta = 0;
+  MAClic = 0;
+  CLREKR();
+  KURSOR(0);
+  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
+  if (HLPotw(argvP, 0) != 0) return 2;
+  std::signal(SIGINT, SIG_IGN);
+  IniBuf();
+  // The program ends as F10 would (a hang-up, a stop signal, the end of a
+  // key script): the start-up call that arranges it goes here.
+  KURSOR(20);
+  if (!CZYkom && !warning()) {
+    HLPkon();
+    CLREKR0();
+    GOTOXY2(0x3000);
+    return 0;
+  }
+  openLog();
+  while (nextDatabase()) {
+  }
+  return endRun();
+}
