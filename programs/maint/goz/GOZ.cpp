@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
 
@@ -366,12 +367,18 @@ bool nextDatabase() {
   return CZYnaz.empty();
 }
 
-// The end of a run: the help file (opened where it lies, never copied, so
-// there is no temporary copy to remove), the input history, the log.
-int endRun() {
+// The end work, also when a stop from outside ends the run: the help file
+// (opened where it lies, never copied, so there is no temporary copy to
+// remove), the input history, the log.
+void endWork() {
   HLPkon();
   ZapBuf();
   closeLog();
+}
+
+// The end of a run.
+int endRun() {
+  endWork();
   NrWie = 2200;
   Lprintf0(0, "Koniec programu");
   return 0;
@@ -380,6 +387,10 @@ int endRun() {
 }  // namespace
 
 int GOZmain(int argc, char** argv) {
+  // A hang-up, a stop signal or the end of a key script ends the run at its
+  // next key read with its files closed; a file GOZ itself was mending stays
+  // marked open, so that the next run of GOZ takes it up again.
+  STOPinst();
   argvP = argv[0];
   argvM = nullptr;
   argvD = nullptr;
@@ -396,8 +407,7 @@ int GOZmain(int argc, char** argv) {
   if (HLPotw(argvP, 0) != 0) return 2;
   std::signal(SIGINT, SIG_IGN);
   IniBuf();
-  // The program ends as F10 would (a hang-up, a stop signal, the end of a
-  // key script): the start-up call that arranges it goes here.
+  STOPend(endWork);
   KURSOR(20);
   if (!CZYkom && !warning()) {
     HLPkon();

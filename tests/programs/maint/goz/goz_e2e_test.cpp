@@ -36,17 +36,6 @@ const char* const kHelp = "$Hqel1\r\nHELP\r\n";
 constexpr int kL = 502;          // the fixture's block data length
 constexpr int kBlock = kL + 10;  // a block on the disk
 
-// Runs f with the sandbox as the current directory.
-template <class F>
-auto inDir(const Sandbox& box, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
-
 // A text of n bytes that shows where each part of it came from.
 std::string longText(size_t n, char seed) {
   std::string s;
