@@ -176,9 +176,9 @@ struct SPRwynik {
 SPRwynik SPRbadaj(int32_t handle, const char* symbol);
 // Empties an index of a file open for writing, keeping its definition.
 // Only pages that surely are the index's own are freed: reached from its
-// root, carrying its symbol, naming the page they were reached from as
-// their parent, each met once; a page another index owns, or one reached
-// twice, is left alone.  0, or the storage engine's code.
+// root, naming the page they were reached from as their parent, each met
+// once, and carrying its symbol or one of no index of the file (a damaged
+// symbol); a page another index owns, or one reached twice, is left alone.  0, or the storage engine's code.
 int SPRpusty(int32_t handle, const char* symbol);
 // The pages of an index reached from page top (its parent given, or -1 not
 // to compare the top's parent link) that surely are the index's own, in

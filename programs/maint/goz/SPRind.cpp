@@ -57,9 +57,16 @@ void ownPages(OwnPages& w, int32_t block, int32_t parent, int depth) {
     return;
   }
   const uint8_t* p = bufBT[b].page;
-  if (!pgHasSymbol(p, w.d->symbol) || (parent >= 0 && pgParent(p) != parent)) {
-    w.sound = false;  // another index's page, or one another page owns
+  if (parent >= 0 && pgParent(p) != parent) {
+    w.sound = false;  // a page another page owns
     return;
+  }
+  if (!pgHasSymbol(p, w.d->symbol)) {
+    // Another index's page, or this index's page with its symbol damaged
+    // (it names no index of the file).
+    w.sound = false;
+    for (const IndexDescriptor& other : metbpo)
+      if (other.handle == w.d->handle && &other != w.d && pgHasSymbol(p, other.symbol)) return;
   }
   w.seen.insert(block);
   w.pages.push_back(block);

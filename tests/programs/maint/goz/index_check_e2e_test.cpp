@@ -209,7 +209,7 @@ const std::vector<std::string> kLoanSyms = {"PW", "LW", "PR", "LR", "ST", "SO"};
 
 // The date of the i-th history day: YYMMDD, rising with i.
 std::string dateOf(int i) {
-  char t[8];
+  char t[16];
   std::snprintf(t, sizeof t, "%02d%02d%02d", 24 + i / 336, 1 + (i / 28) % 12, 1 + i % 28);
   return t;
 }
@@ -571,34 +571,45 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
   }
 }
 
-// A broken root of ST: no rebuild is offered, only emptying, with the
-// warning that the history cannot be filled again; T empties it and frees
-// all its pages.
+// A broken root of ST (its keys out of order, or its symbol damaged): no
+// rebuild is offered, only emptying, with the warning that the history
+// cannot be filled again; T empties it and frees all its pages.
 TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
-  build(catalogue(8));
-  Tree t;
-  inBox(box(), [&] {
-    makeLoans("kat.jox", 700);
-    t = treeOf("kat.jox", "ST");
-  });
-  ASSERT_GT(t.d.root, 0);
-  disorder("kat.jox", t, t.d.root);
-  goz("T\n");
-  const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny (rc = 6(", "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
-                          "       jest niemożliwe", "; czy usunąć treść indeksu [T/N]  ", "T", "Indeks usunięty",
-                          "Indeks usunięty", "ST",
-                          "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
-                          "  Indeks poprawny "}),
-            "")
-      << log;
-  EXPECT_FALSE(logHas(log, "Czy naprawić indeks")) << log;
-  inBox(box(), [&] {
-    std::map<std::string, int32_t> keys;
-    EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
-    EXPECT_EQ(keys["ST"], 0);
-    EXPECT_EQ(keys["SO"], 700);
-  });
+  struct Case {
+    bool symbol;
+    int code;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 9}}) {
+    SCOPED_TRACE(c.code);
+    fresh();
+    build(catalogue(8));
+    Tree t;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", 700);
+      t = treeOf("kat.jox", "ST");
+    });
+    ASSERT_GT(t.d.root, 0);
+    // A page: parent (4 bytes), entry count (2), the index's symbol (2).
+    if (c.symbol) patch("kat.jox", t.d.root, t.L, 6, Bytes{'#', '#'});
+    else disorder("kat.jox", t, t.d.root);
+    goz("T\n");
+    const std::string log = box().read("goz.log");
+    const std::string code = "(rc = " + std::to_string(c.code);
+    EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + "(",
+                            "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie", "       jest niemożliwe",
+                            "; czy usunąć treść indeksu [T/N]  ", "T", "Indeks usunięty", "Indeks usunięty", "ST",
+                            "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
+                            "  Indeks poprawny "}),
+              "")
+        << log;
+    EXPECT_FALSE(logHas(log, "Czy naprawić indeks")) << log;
+    inBox(box(), [&] {
+      std::map<std::string, int32_t> keys;
+      EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
+      EXPECT_EQ(keys["ST"], 0);
+      EXPECT_EQ(keys["SO"], 700);
+    });
+  }
 }
 
 // A broken page of LW: only emptying, with the warning that JOX may not be
