@@ -105,10 +105,25 @@ void newLine() {
   NrWie = g_pos + 100;
 }
 
+// The protocol line being logged: a text shown after the previous output
+// joins it, so the log's lines are the screen's.
+std::string g_logLine;
+bool g_logPending = false;
+
+void flushLogLine() {
+  if (!g_logPending) return;
+  g_logPending = false;
+  LOGwpi(1, g_logLine.c_str(), 0);
+  g_logLine.clear();
+}
+
 // Shows a protocol text at the end of the previous output (wrapping at the
 // end of a row) and logs it with /D.
 void show(int row, const std::string& l2) {
-  if (row >= 0) newLine();
+  if (row >= 0) {
+    newLine();
+    flushLogLine();
+  }
   const std::string s = forScreen(l2);
   for (size_t i = 0; i < s.size();) {
     int col = g_pos % 100;
@@ -122,7 +137,10 @@ void show(int row, const std::string& l2) {
     i += n;
   }
   GOTOXY2(g_pos % 100 < 80 ? g_pos : g_pos - 1);
-  if (CZYlog) GOZlog(l2.c_str(), false);
+  if (CZYlog) {
+    g_logLine += l2;
+    g_logPending = true;
+  }
 }
 
 }  // namespace
@@ -154,6 +172,7 @@ int Sprintf(const char* text, const char* name) {
 
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
+  flushLogLine();
   return LOGwpi(newEntry ? 0 : 1, text, 0);
 }
 
@@ -258,6 +277,7 @@ void openLog() {
 
 void closeLog() {
   if (FDwl == -1) return;
+  flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
   plat::close(FDwl);
   FDwl = -1;

@@ -1,5 +1,764 @@
-// Repair of one block file of a database (see GOZ.h).
+// Repair of one block file of a database (.baz, .org, .ind): the length,
+// the header, the free chain through the storage engine's repair, and on
+// request the record chains; a damaged index file is emptied and its
+// indexes defined again.  It works below the storage engine, on the raw
+// header and block layouts of blockfile.h (packed and unpacked there only).
+//
+// Order of the steps on one file, and why:
+//   1. A file found in a state other than Z goes to btREST first, before
+//      GOZ writes any byte of it: a write open left a journal whose
+//      before-images put back blocks the stopped program tore.  Writing
+//      the state Z first would make btREST skip the journal and keep the
+//      torn blocks.  A state M without a journal (a write open without one,
+//      or a journal lost) leaves blocks nobody can put back: such a file
+//      always gets the record-chain check, whatever the options say.
+//   2. The length (padding a torn tail) and the block count.
+//   3. The state Z, and btREST again for the free chain.
+//   4. The record-chain check.  It writes nothing while it scans: every
+//      block it frees is first copied, with the file's name and its number,
+//      to the salvage file <db>.goz beside the database; only when every
+//      copy is on the disk are the blocks freed, under the state M (a GOZ
+//      stopped while freeing leaves the file for the next run, which checks
+//      its chains).  When a copy cannot be written the check stops and
+//      frees nothing.
+// A file another process holds open for writing is reported and left
+// alone: the raw writes take the engine's write lock first.
+//
+// The salvage file <db>.goz is a sequence of records, little-endian:
+//   +0  4 bytes  "GOZ" and 0x1A
+//   +4  i32      block number
+//   +8  i16      block data length L
+//   +10 i16      n, the length of the file's name
+//   +12 n bytes  the file's name (its last path component, as given)
+//   then L + 10 bytes: the block (head and data) as it stood before it was
+//   freed.
+// A record cut short (a write that failed) ends the file: GOZ cuts the file
+// back to its length before the failed check.
 #include "programs/maint/goz/GOZ.h"
 
-int GOZ(const char*, int) { return 0; }
-int GOZbt(const char*) { return 0; }
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/description.h"
+
+namespace {
+
+// A stored document is shorter than the record buffer (65520 bytes); the
+// check reads a record whole up to this length.
+constexpr int32_t kRecordMax = 65520;
+// Bytes read ahead at once by the scan.
+constexpr int64_t kWindow = 4 << 20;
+// Salvage records are gathered up to this size before they are written.
+constexpr size_t kSalvageChunk = 1 << 20;
+constexpr char kSalvageMagic[4] = {'G', 'O', 'Z', 0x1A};
+
+// ------------------------------------------------------------ working state
+
+// The file being repaired: its handle (-1 closed), its operating-system
+// name and journal, the header image and the block data length L.
+int RRfd = -1;
+std::string RRos;
+std::string RRjournal;
+std::string RRname;        // the last path component, for the salvage file
+std::string RRsalvage;     // <db>.goz
+BlockFileHeader RRhead;
+int32_t RRrecl = 0;
+int32_t lblok = 0;         // blocks that the file's length holds
+
+// One bit per block: set when the block has been accounted for.
+std::vector<uint64_t> MAPA;
+bool bit(int32_t n) { return (MAPA[static_cast<size_t>(n - 1) >> 6] >> ((n - 1) & 63)) & 1; }
+void setBit(int32_t n) { MAPA[static_cast<size_t>(n - 1) >> 6] |= uint64_t{1} << ((n - 1) & 63); }
+
+// The blocks of the record chain being followed.
+std::vector<int32_t> lista;
+
+// The read-ahead window of the scan: blocks winFirst .. winFirst + winCount
+// - 1 of the file.
+std::vector<uint8_t> win;
+int32_t winFirst = 0;
+int32_t winCount = 0;
+// A block read singly.
+std::vector<uint8_t> blok;
+
+// The new free chain as the check builds it, and the block heads it will
+// write: block and its next-free field.
+struct Freed {
+  int32_t block;
+  int32_t nextFree;
+};
+std::vector<Freed> RRfreed;
+int32_t RRrecords = 0;
+int32_t RRfreeCount = 0;
+int32_t RRfreeHead = -1;
+
+// The salvage copies gathered and not yet written; the salvage file's handle
+// and its length before this file's check; false after a failed write.
+std::string RRcopies;
+int RRsfd = -1;
+int64_t RRsalvageStart = 0;
+bool RRsalvageOk = true;
+int32_t RRcopied = 0;
+
+// The check was asked by the state the file was found in.
+bool RRforced = false;
+// The duplicates letter of each index of the directory read before an
+// index file is emptied.
+std::map<std::string, char> RRdups;
+
+int lastErrno() { return errno != 0 ? errno : EIO; }
+
+// ---------------------------------------------------------- raw block access
+
+// Closes the file (no header written).
+void closeRaw() {
+  if (RRfd >= 0) plat::close(RRfd);
+  RRfd = -1;
+  winCount = 0;
+}
+
+// Opens the file for reading and writing and reads its header: 0, -1 when
+// it cannot be opened or its header read, -2 when another process holds it
+// open for writing (nothing is read or written then).
+int GOZopf(const char* path) {
+  closeRaw();
+  CONNAZ(path);
+  OpenFileEntry e;
+  std::memset(&e, 0, sizeof e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  RRos = os;
+  btJournalName(e.path, e.dotPos, e.journalExt, os);
+  RRjournal = os;
+  const size_t slash = RRos.find_last_of("\\/:");
+  RRname = slash == std::string::npos ? RRos : RRos.substr(slash + 1);
+  const size_t dot = RRos.find_last_of('.');
+  // <db>.goz, its extension in the case of the file's name.
+  const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
+  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? RRos : RRos.substr(0, dot)) +
+              (upper ? ".GOZ" : ".goz");
+
+  RRfd = plat::open(RRos, O_RDWR);
+  if (RRfd < 0) return -1;
+  // Raw writes go under the lock of a live writer, which the engine's
+  // opens respect; a file whose lock another process holds is left alone.
+  if (btTakeWriteLock(RRfd) == 1) {
+    closeRaw();
+    return -2;
+  }
+  uint8_t image[kHeaderSize] = {};
+  if (plat::pread(RRfd, image, kHeaderRead, 0) != kHeaderRead) {
+    closeRaw();
+    return -1;
+  }
+  unpackHeader(image, RRhead);
+  RRrecl = RRhead.blockLen;
+  return 0;
+}
+
+// Writes the 128-byte header and closes the file: 0, or -1 when the write
+// or its sync failed.
+int GOZclf() {
+  if (RRfd < 0) return -1;
+  uint8_t image[kHeaderSize] = {};
+  packHeader(RRhead, image);
+  image[kJournaledAt] = image[kJournaledAt + 1] = 0;
+  int rc = 0;
+  if (plat::pwrite(RRfd, image, kHeaderSize, 0) != kHeaderSize || plat::datasync(RRfd) != 0) rc = -1;
+  closeRaw();
+  return rc;
+}
+
+int32_t blockBytes() { return RRrecl + kBlockHead; }
+
+// Reads block n: its image (L + 10 bytes), or nullptr with errno set.  The
+// scan's reads come from a window read ahead in large steps.
+const uint8_t* WZb(int32_t n) {
+  const int32_t bb = blockBytes();
+  if (n >= winFirst && n < winFirst + winCount)
+    return win.data() + static_cast<size_t>(n - winFirst) * static_cast<size_t>(bb);
+  const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, lblok - n + 1)));
+  win.resize(static_cast<size_t>(want) * static_cast<size_t>(bb));
+  errno = 0;
+  const int64_t got = plat::pread(RRfd, win.data(), static_cast<uint32_t>(win.size()), blockOffset(n, RRrecl));
+  if (got >= bb) {
+    winFirst = n;
+    winCount = static_cast<int32_t>(got / bb);
+    return win.data();
+  }
+  winCount = 0;
+  // A failed read of the window: this block alone.
+  blok.resize(static_cast<size_t>(bb));
+  errno = 0;
+  if (plat::pread(RRfd, blok.data(), static_cast<uint32_t>(bb), blockOffset(n, RRrecl)) != bb) {
+    if (errno == 0) errno = EIO;
+    return nullptr;
+  }
+  return blok.data();
+}
+
+// Reads the record that starts at block first through its chain, at most
+// kRecordMax bytes, into out: 0 read whole, 1 it cannot be read (a block
+// unreadable, free, outside the file or of the wrong length), 2 longer than
+// any document.
+int GOZget(int32_t first, std::vector<uint8_t>& out) {
+  out.clear();
+  int32_t n = first;
+  for (int32_t steps = 0; steps <= lblok; ++steps) {
+    if (n < 1 || n > lblok) return 1;
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) return 1;
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree != 0) return 1;
+    if (n == first ? (h.length < 1 || h.length > RRrecl) : (h.length >= 0 || h.length < -RRrecl)) return 1;
+    const int32_t len = h.length < 0 ? -h.length : h.length;
+    if (static_cast<int64_t>(out.size()) + len > kRecordMax) return 2;
+    out.insert(out.end(), b + kBlockHead, b + kBlockHead + len);
+    if (h.next == 0) return 0;
+    n = h.next;
+  }
+  return 2;
+}
+
+// Whether a record read whole is a stored document: longer than its header
+// and shorter than the record buffer, an element count from 0 to 19999,
+// and room for at least one byte of text before the entries.
+bool GOZopi(const std::vector<uint8_t>& rec) {
+  const int32_t len = static_cast<int32_t>(rec.size());
+  if (len <= kDocHeaderSize || len >= kRecordMax) return false;
+  DocumentHeader h;
+  unpackDocHeader(rec.data() + (len - kDocHeaderSize), h);
+  if (h.count < 0 || h.count > kDocMaxEntries) return false;
+  return len - kDocHeaderSize - kDocEntrySize * h.count > 0;
+}
+
+// ------------------------------------------------------------ salvage file
+
+// Writes the gathered copies: false (and the check stops) when they cannot
+// be written.
+bool flushCopies() {
+  if (RRcopies.empty()) return RRsalvageOk;
+  if (!RRsalvageOk) return false;
+  if (RRsfd < 0) {
+    RRsfd = plat::open(RRsalvage, O_WRONLY | O_APPEND | O_CREAT, 0664);
+    if (RRsfd < 0) return RRsalvageOk = false;
+    RRsalvageStart = plat::filelength(RRsfd);
+  }
+  const int32_t done = plat::write(RRsfd, RRcopies.data(), static_cast<uint32_t>(RRcopies.size()));
+  if (done != static_cast<int32_t>(RRcopies.size())) RRsalvageOk = false;
+  RRcopies.clear();
+  return RRsalvageOk;
+}
+
+// Appends the copy of block n (its image as read) to the salvage file.
+bool salvage(int32_t n, const uint8_t* image) {
+  uint8_t head[12];
+  std::memcpy(head, kSalvageMagic, 4);
+  const int16_t nameLen = static_cast<int16_t>(std::min<size_t>(RRname.size(), 255));
+  const uint32_t b = static_cast<uint32_t>(n);
+  for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<uint8_t>(b >> (8 * i));
+  head[8] = static_cast<uint8_t>(RRrecl);
+  head[9] = static_cast<uint8_t>(RRrecl >> 8);
+  head[10] = static_cast<uint8_t>(nameLen);
+  head[11] = 0;
+  RRcopies.append(reinterpret_cast<const char*>(head), sizeof head);
+  RRcopies.append(RRname, 0, static_cast<size_t>(nameLen));
+  RRcopies.append(reinterpret_cast<const char*>(image), static_cast<size_t>(blockBytes()));
+  ++RRcopied;
+  if (RRcopies.size() >= kSalvageChunk) return flushCopies();
+  return true;
+}
+
+// Ends the salvage file of this file's check: the copies written and on
+// the disk (true), or, after a failure, the file cut back to its length
+// before the check.
+bool closeSalvage() {
+  bool ok = flushCopies();
+  if (RRsfd >= 0) {
+    if (ok && plat::datasync(RRsfd) != 0) ok = RRsalvageOk = false;
+    if (!ok) plat::truncate(RRsfd, RRsalvageStart);
+    plat::close(RRsfd);
+  }
+  RRsfd = -1;
+  RRcopies.clear();
+  return ok;
+}
+
+void salvageFailed() {
+  Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
+  Lprintf0(-1, RRsalvage.c_str());
+  Lprintf0(0, L2("Sprawdzanie zbioru przerwane, nic nie zwolniono"));
+  RRwskok = 1;
+  GOZkom();
+}
+
+// ------------------------------------------------------------- the protocol
+
+// Shows a protocol line that is not logged.
+void unlogged(const char* text) {
+  const int saved = CZYlog;
+  CZYlog = 0;
+  Lprintf0(0, text);
+  CZYlog = saved;
+}
+
+// The progress line of the scan, remembered so that it can be redrawn.
+int RRxx = -1;
+void progress(int32_t n, bool force) {
+  if (!force && (n & 1023) != 0) return;
+  if (RRxx < 0) {
+    char line[80];
+    std::snprintf(line, sizeof line, L2("Sprawdzany rekord:          (razem rekordów: %8ld)"),
+                  static_cast<long>(lblok));
+    unlogged(line);
+    RRxx = (NrWie - 100) / 100 * 100;
+  }
+  char num[12];
+  std::snprintf(num, sizeof num, "%-8ld", static_cast<long>(n));
+  EKRdisT(RRxx / 100 * 80 + 19, num, 8);
+}
+
+// A message during the scan: the progress line is drawn anew after it.
+void scanMessage() { RRxx = -1; }
+
+// The freeing report: the block's number, its first 60 data bytes as text
+// and its first 39 as numbers, 16 to a line; then a key.
+void GOZpus(int32_t n, const uint8_t* image) {
+  scanMessage();
+  Lprintf1(0, L2("usuwany rekord:  $$$$$$$;   jego początek:"), n);
+  const uint8_t* d = image + kBlockHead;
+  const int32_t shown = std::min<int32_t>(60, RRrecl);
+  std::string text;
+  for (int32_t i = 0; i < shown; ++i) text += static_cast<char>(d[i] < 0x20 ? '.' : d[i]);
+  Lprintf0(0, text.c_str());
+  const int32_t numbers = std::min<int32_t>(39, RRrecl);
+  for (int32_t i = 0; i < numbers; i += 16) {
+    std::string line;
+    for (int32_t k = i; k < numbers && k < i + 16; ++k) {
+      char f[8];
+      std::snprintf(f, sizeof f, "%4d", d[k]);
+      line += f;
+    }
+    Lprintf0(0, line.c_str());
+  }
+  GOZkom();
+}
+
+// Puts block n on the new free chain (written when the check ends).
+void pushFree(int32_t n) {
+  RRfreed.push_back(Freed{n, RRfreeHead});
+  RRfreeHead = n;
+  ++RRfreeCount;
+}
+
+// Frees block n with the freeing report, its copy first in the salvage
+// file: false when the copy cannot be written.
+bool GOZpus1(int32_t n, const uint8_t* image) {
+  GOZpus(n, image);
+  if (!salvage(n, image)) return false;
+  pushFree(n);
+  return true;
+}
+
+// ------------------------------------------------------------------ steps
+
+// Length: the file made a whole number of blocks, the block count set.
+void GOZ1() {
+  const int64_t F = plat::filelength(RRfd);
+  const int32_t bb = blockBytes();
+  if (F - kHeaderSize <= 0) {
+    Lprintf1(0, L2("BŁĄD długości zbioru, r1 =$$$$$$$"), static_cast<int32_t>(F - kHeaderSize));
+    RRwskok = 1;
+    GOZkom();
+    lblok = 0;
+    return;
+  }
+  int64_t body = F - kHeaderSize;
+  const int64_t rest = body % bb;
+  if (rest != 0) {
+    const int32_t add = static_cast<int32_t>(bb - rest);
+    const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
+    if (plat::pwrite(RRfd, blanks.data(), static_cast<uint32_t>(add), F) == add) {
+      Lprintf0(0, L2("Niepoprawna długość zbioru: "));
+      Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
+      body += add;
+    } else {
+      Lprintf1(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1));
+      RRwskok = 1;
+    }
+    GOZkom();
+  }
+  const int64_t count = std::min<int64_t>(body / bb, kMaxBlocks);
+  lblok = static_cast<int32_t>(count);
+  if (RRhead.blocks != lblok) {
+    Lprintf0(0, L2("Niepoprawna liczba rekordów w zbiorze: "));
+    Lprintf2(-1, L2("jest $$$$$$$, poprawiono na $$$$$$$"), RRhead.blocks, lblok);
+    RRhead.blocks = lblok;
+    GOZkom();
+  }
+}
+
+// Follows the chain of the record whose first block is first.
+bool GOZrek(int32_t first) {
+  lista.assign(1, first);
+  int32_t cur = first;
+  bool broken = false;
+  for (;;) {
+    const uint8_t* b = WZb(cur);
+    if (b == nullptr) break;  // ends the record as if the chain ended
+    const int32_t next = unpackBlockHead(b).next;
+    if (next == 0) break;
+    if (next < 1 || next > lblok || bit(next)) {
+      broken = true;
+      break;
+    }
+    setBit(next);
+    lista.push_back(next);
+    const uint8_t* nb = WZb(next);
+    if (nb == nullptr) break;
+    if (unpackBlockHead(nb).length >= 0) {
+      broken = true;
+      break;
+    }
+    cur = next;
+  }
+  if (!broken) {
+    ++RRrecords;
+    return true;
+  }
+  scanMessage();
+  Lprintf0(0, L2("Błędny ciąg rekordów, rekordy zostaną zwolnione"));
+  RRwskok = 1;
+  for (int32_t n : lista) {
+    Lprintf1(0, L2("Zwalniany rekord $$$$$$$; "), n);
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) {
+      pushFree(n);  // nothing of it can be read, nothing can be kept
+      continue;
+    }
+    const std::vector<uint8_t> copy(b, b + blockBytes());
+    if (!GOZpus1(n, copy.data())) return false;
+  }
+  return true;
+}
+
+// The scan of every block: false when a salvage copy could not be written.
+bool GOZ2a(int kind) {
+  std::vector<uint8_t> rec;
+  std::vector<uint8_t> image;
+  for (int32_t n = 1; n <= lblok; ++n) {
+    progress(n, false);
+    if (bit(n)) continue;
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) {
+      scanMessage();
+      Lprintf2(0, L2("Błąd przy odczycie rekordu $$$$$$$   (RRrc =$$$$)"), n, lastErrno());
+      RRwskok = 1;
+      GOZkom();
+      continue;
+    }
+    image.assign(b, b + blockBytes());
+    BlockHead h = unpackBlockHead(image.data());
+    if (kind == 0 && h.nextFree == 0 && h.length > 0) {
+      const int got = GOZget(n, rec);
+      if (got == 2 || (got == 0 && !GOZopi(rec))) {
+        scanMessage();
+        Lprintf1(0, L2("Błąd przy rozpakowaniu rekordu $$$$$$$"), n);
+        h = BlockHead{1, 1, 1};
+      }
+    }
+    if (h.nextFree != 0) {
+      if (h.next == 0 && h.length == 0) pushFree(n);
+      else if (!GOZpus1(n, image.data())) return false;
+    } else if (h.length < 0 && h.length >= -RRrecl) {
+      continue;  // a continuation block: its record's chain accounts for it
+    } else if (h.length == 0 || h.length < -RRrecl || h.length > RRrecl) {
+      if (!GOZpus1(n, image.data())) return false;
+    } else {
+      setBit(n);
+      if (!GOZrek(n)) return false;
+    }
+    setBit(n);
+  }
+  progress(lblok, true);
+  return true;
+}
+
+// Frees the blocks no record and no free chain accounted for.
+bool GOZ2b() {
+  for (size_t w = 0; w < MAPA.size(); ++w) {
+    if (MAPA[w] == ~uint64_t{0}) continue;
+    for (int k = 0; k < 64; ++k) {
+      const int32_t n = static_cast<int32_t>(w * 64 + k + 1);
+      if (n > lblok) return true;
+      if (bit(n)) continue;
+      setBit(n);
+      scanMessage();
+      Lprintf1(0, L2("Rekord $$$$$$$ zostanie zwolniony; "), n);
+      RRwskok = 1;
+      const uint8_t* b = WZb(n);
+      if (b == nullptr) {
+        pushFree(n);
+        continue;
+      }
+      const std::vector<uint8_t> copy(b, b + blockBytes());
+      if (!GOZpus1(n, copy.data())) return false;
+    }
+  }
+  return true;
+}
+
+// Reads the index directory: the duplicates letter of each index.
+void CZYTmet() {
+  RRdups.clear();
+  std::unordered_set<int32_t> seen;
+  for (int32_t r = RRhead.firstDir; r >= 1 && r <= lblok && seen.insert(r).second;) {
+    const uint8_t* b = WZb(r);
+    if (b == nullptr) return;
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree != 0 || h.length <= 0) return;
+    const DirRecordHead d = unpackDirHead(b + kBlockHead);
+    if (!d.marked) return;
+    for (int i = 0; i < d.count && dirEntryOffset(i + 1) <= h.length; ++i) {
+      IndexDescriptor desc;
+      unpackDescriptor(b + kBlockHead + dirEntryOffset(i), desc);
+      RRdups[std::string(desc.symbol, 2)] = desc.dups;
+    }
+    r = d.next;
+  }
+}
+
+// Empties a damaged index file: every block, each copied first, goes onto
+// a new free chain.
+bool GOZ2c() {
+  Lprintf0(0, L2("Zbiór indeksów jest błędny; indeksy zostaną usunięte"));
+  GOZkom();
+  CZYTmet();
+  RRhead.indexCount = 0;
+  RRhead.firstDir = 0;
+  RRfreed.clear();
+  RRrecords = 0;
+  RRfreeCount = 0;
+  RRfreeHead = -1;
+  Lprintf0(0, L2("zwalniany rekord: "));
+  const int at = NrWie - 100 + 18;
+  for (int32_t n = 1; n <= lblok; ++n) {
+    if ((n & 1023) == 0 || n == lblok) {
+      char num[12];
+      std::snprintf(num, sizeof num, "%7ld", static_cast<long>(n));
+      EKRdisT(at / 100 * 80 + at % 100, num, 7);
+    }
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) continue;
+    if (!salvage(n, b)) return false;
+    pushFree(n);
+  }
+  return true;
+}
+
+// Writes the rebuilt chain: the state M on the disk first (a stop while the
+// heads are written leaves the file for the next run), then the heads.
+bool writeChain() {
+  RRhead.state = 'M';
+  uint8_t image[kHeaderSize] = {};
+  packHeader(RRhead, image);
+  if (plat::pwrite(RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(RRfd) != 0) return false;
+  std::sort(RRfreed.begin(), RRfreed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
+  bool ok = true;
+  for (const Freed& f : RRfreed) {
+    uint8_t head[kBlockHead];
+    packBlockHead(BlockHead{f.nextFree, 0, 0}, head);
+    if (plat::pwrite(RRfd, head, kBlockHead, blockOffset(f.block, RRrecl)) != kBlockHead) {
+      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), f.block, lastErrno());
+      RRwskok = 1;
+      ok = false;
+    }
+  }
+  if (plat::datasync(RRfd) != 0) ok = false;
+  RRhead.records = RRrecords;
+  RRhead.freeCount = RRfreeCount;
+  RRhead.freeHead = RRfreeHead;
+  RRhead.state = ok ? 'Z' : 'M';
+  return ok;
+}
+
+// The record-chain check of the open file; the index file's emptying when
+// it is damaged.  true when the index file was emptied.
+bool GOZ2(int kind) {
+  RRwskok = RRhead.state != 'Z' ? 1 : 0;
+  MAPA.assign(static_cast<size_t>(lblok) / 64 + 1, 0);
+  RRfreed.clear();
+  RRrecords = 0;
+  RRfreeCount = 0;
+  RRfreeHead = -1;
+  RRsalvageOk = true;
+  RRcopied = 0;
+  RRxx = -1;
+  bool done = GOZ2a(kind) && GOZ2b();
+  bool emptied = false;
+  if (done && RRhead.type == 'B') {
+    if (!RRwskok) {
+      Lprintf0(0, L2("Zbiór indeksów jest poprawny"));
+    } else {
+      done = GOZ2c();
+      emptied = done;
+    }
+  }
+  if (!closeSalvage()) done = false;
+  if (!done) {
+    // Nothing was freed: the file stays as btREST left it.
+    salvageFailed();
+    closeRaw();
+    return false;
+  }
+  if (RRcopied > 0) {
+    Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), RRcopied);
+    Lprintf0(-1, RRsalvage.c_str());
+  }
+  if (!writeChain()) emptied = false;
+  return emptied;
+}
+
+// Defines the indexes of the emptied index file again, empty: the
+// hierarchy index, then every index of the description.
+void GOZ3() {
+  Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
+  Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
+  GOZkom();
+  const int journal = wskop4;
+  wskop4 = 0;
+  GOZnazwy();
+  if (OTWbaz0(0, 'r', 'r', 'w') != 0 || CZYTopi(0, 0) != 0) {
+    Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), -1);
+    ZAMbaz(0);
+    wskop4 = journal;
+    return;
+  }
+  auto GOZ4 = [](int rc) {
+    if (rc == ST_OK || rc == ST_FEWFREE) return;
+    Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), rc);
+    GOZkom();
+  };
+  GOZ4(CREATXa(id[0][1], "00", 1, "l ", 'D', 0));
+  for (int i = 1; i < OPIind.count; ++i) {
+    const IndexEntry& e = OPIind.e[i];
+    if (e.keyLen == 0) continue;
+    const auto d = RRdups.find(std::string(e.symbol, 2));
+    const char dups = d == RRdups.end() ? 'D' : d->second;
+    const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+    GOZ4(CREATXa(id[0][1], sym, e.keyLen, "a ", dups, 0));
+  }
+  ZAMbaz(0);
+  wskop4 = journal;
+}
+
+bool exists(const std::string& name) { return plat::exists(name); }
+
+// Reports a failed open of the file.
+int openFailed(int rc, bool newLine) {
+  if (rc == -2) Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+  else Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
+  GOZkom();
+  RRrc = -1;
+  return -1;
+}
+
+}  // namespace
+
+int GOZbt(const char* path) {
+  Ramka(10, 27, 14, 52);
+  EKRpri1(1130, MZ("sprawdzanie  łańcucha"));
+  EKRpri1(1233, MZ("pustych bloków"));
+  EKRpri1(1333, MZ("proszę czekać"));
+  const int rc = btREST(path, 0, nullptr);
+  CLREKRj(9, 21);
+  if (rc == RS_MENDED) {
+    Lprintf0(0, L2("Błędny łańcuch pustych bloków - poprawiono"));
+    GOZkom();
+    return 0;
+  }
+  if (rc != RS_OK) Lprintf1(0, L2("Zbiór nie został odtworzony (btREST =$$)"), rc);
+  return rc;
+}
+
+int GOZ(const char* path, int kind) {
+  CLREKRj(5, 25);
+  NrWie = 500;
+  std::string title = L2("Poprawianie zbioru ");
+  title += path;
+  unlogged(title.c_str());
+  GOZlog(title.c_str(), true);
+  if (!CZYpyt) {
+    Lprintf0(0, L2("Po każdym wypisanym komunikacie naciśnij jakiś klawisz"));
+    GOZkom();
+  }
+  int rc = GOZopf(path);
+  if (rc != 0) return openFailed(rc, false);
+  if (RRrecl < 1 || RRrecl > kMaxBlockLen) {
+    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
+    closeRaw();
+    GOZkom();
+    return RRrc = -1;
+  }
+
+  RRforced = false;
+  if (RRhead.state != 'Z') {
+    // Left open by a write: the journal first, before any byte is written.
+    const bool journal = exists(RRjournal);
+    closeRaw();
+    Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
+                        : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
+    const int r = GOZbt(path);
+    // Without a journal, or with one that could not be replayed, the blocks
+    // the write tore are unknown: the chains are checked.
+    RRforced = !journal || (r != RS_OK && r != RS_LENGTH && r != RS_SHORT);
+    rc = GOZopf(path);
+    if (rc != 0) return openFailed(rc, true);
+  }
+
+  GOZ1();
+  RRhead.state = 'Z';
+  if (GOZclf() != 0) {
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    RRwskok = 1;
+    GOZkom();
+  }
+
+  const int r = GOZbt(path);
+  bool check = r != RS_OK || RRforced;
+  if (!check) {
+    Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać  "));
+    check = GOZtak(false);
+  }
+  bool emptied = false;
+  if (check) {
+    rc = GOZopf(path);
+    if (rc != 0) return openFailed(rc, true);
+    lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(RRfd) - kHeaderSize) / blockBytes(), kMaxBlocks));
+    if (lblok < 0) lblok = 0;
+    emptied = GOZ2(kind);
+    if (RRfd >= 0 && GOZclf() != 0) {
+      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      RRwskok = 1;
+    }
+    if (emptied) GOZ3();
+  }
+  Lprintf0(0, L2("Zakończono poprawianie (sprawdzanie) tego zbioru"));
+  GOZkom();
+  RRrc = 0;
+  return 0;
+}

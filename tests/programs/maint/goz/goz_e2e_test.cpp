@@ -1,0 +1,634 @@
+// GOZ end to end: the real binary on the headless console over fixture
+// databases damaged in one way each (the corruption harness), the options,
+// the warning screen and the protocol in goz.log.  After every repair the
+// test process checks what a user relies on: every file is a sound block
+// file, the database opens, and every document written before the damage
+// reads back byte for byte or has its blocks in the salvage file kat.goz.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <regex>
+#include <functional>
+#include <ostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/storetest.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using storetest::Bytes;
+
+const char* const kHelp = "$Hqel1\r\nHELP\r\n";
+constexpr int kL = 502;          // the fixture's block data length
+constexpr int kBlock = kL + 10;  // a block on the disk
+
+// Runs f with the sandbox as the current directory.
+template <class F>
+auto inDir(const Sandbox& box, F f) {
+  char old[4096];
+  if (!getcwd(old, sizeof old)) old[0] = 0;
+  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
+  auto r = f();
+  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
+  return r;
+}
+
+// A text of n bytes that shows where each part of it came from.
+std::string longText(size_t n, char seed) {
+  std::string s;
+  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
+  s.resize(n);
+  return s;
+}
+
+// The fixture: short documents, documents of three or four blocks, and one
+// of about 40000 bytes (longer than the 32000 bytes an old reader took).
+std::string fixtureText() {
+  std::string t =
+      "index TW tytul 30 flags 0A\n"
+      "index AU autor 40 flags 02 unique\n"
+      "field 245\n"
+      "sub a index TW\n"
+      "field 100\n"
+      "sub a index AU\n"
+      "field 500\n"
+      "sub a\n"
+      "doc\n245 $a Lalka\n100 $a Prus, Bolesław\n"
+      "doc\n245 $a Przedwiośnie\n100 $a Żeromski, Stefan\n";
+  for (char c : std::string("ABCD")) {
+    t += "doc\n245 $a Tom ";
+    t += c;
+    t += "\n500 $a " + longText(1400, c) + "\n";
+  }
+  t += "doc\n245 $a Wielka\n500 $a " + longText(40000, 'W') + "\n";
+  t += "doc\n245 $a Ostatni\n100 $a Reymont, Władysław\n";
+  return t;
+}
+
+// Document numbers of the fixture, by position in the text.
+enum Doc { kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni, kDocs };
+
+struct Catalogue {
+  std::vector<int32_t> numbers;            // by Doc
+  std::map<int32_t, Bytes> records;        // every document's record
+};
+
+Catalogue makeCatalogue(const Sandbox& box) {
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  Catalogue c;
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
+    c.numbers = qelfix::built();
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    std::vector<uint8_t> buf(70000);
+    for (int32_t n : c.numbers) {
+      int32_t len = static_cast<int32_t>(buf.size());
+      EXPECT_EQ(GETREC(id[0][0], n, buf.data(), &len), 0) << n;
+      c.records[n] = Bytes(buf.begin(), buf.begin() + len);
+    }
+    qelfix::close();
+    return 0;
+  });
+  EXPECT_EQ(c.numbers.size(), static_cast<size_t>(kDocs));
+  return c;
+}
+
+// The blocks of a record, following its chain in the file's bytes.
+std::vector<int32_t> chainOf(const Bytes& f, int32_t first) {
+  std::vector<int32_t> out;
+  for (int32_t n = first; n != 0 && out.size() < 1000;) {
+    out.push_back(n);
+    n = storetest::rawBlock(f, n, kL).next;
+  }
+  return out;
+}
+
+void setHead(Bytes& f, int32_t n, int32_t nextFree, int32_t next, int16_t length) {
+  const size_t off = 128 + static_cast<size_t>(n - 1) * kBlock;
+  storetest::setLe32(f, off, nextFree);
+  storetest::setLe32(f, off + 4, next);
+  storetest::setLe16(f, off + 8, length);
+}
+
+// One record of the salvage file: the file's name, the block and its image.
+struct Salvaged {
+  std::string file;
+  int32_t block;
+  Bytes image;
+};
+
+// Decodes the salvage file by its documented layout.
+std::vector<Salvaged> readSalvage(const Bytes& s) {
+  std::vector<Salvaged> out;
+  size_t p = 0;
+  while (p + 12 <= s.size()) {
+    EXPECT_EQ(std::string(s.begin() + p, s.begin() + p + 4), std::string("GOZ\x1A"));
+    const int32_t block = storetest::le32(s, p + 4);
+    const int L = storetest::le16(s, p + 8);
+    const int n = storetest::le16(s, p + 10);
+    if (p + 12 + n + L + 10 > s.size()) {
+      ADD_FAILURE() << "salvage record cut short at " << p;
+      break;
+    }
+    Salvaged r;
+    r.file.assign(s.begin() + p + 12, s.begin() + p + 12 + n);
+    r.block = block;
+    r.image.assign(s.begin() + p + 12 + n, s.begin() + p + 12 + n + L + 10);
+    out.push_back(r);
+    p += 12 + n + L + 10;
+  }
+  EXPECT_EQ(p, s.size());
+  return out;
+}
+
+// File names are matched without regard to case.
+bool sameName(std::string a, std::string b) {
+  for (char& ch : a) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : b) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return a == b;
+}
+
+// A UTF-8 text in IBM Latin 2, as the protocol and goz.log hold it.
+std::string latin2(const std::string& utf8) {
+  std::string out;
+  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t ch = 0;
+    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
+    out += static_cast<char>(plat::byte_for(1, ch));
+    i += n > 0 ? static_cast<size_t>(n) : 1;
+  }
+  return out;
+}
+
+// What must hold after every repair: each file sound, the database opens,
+// each document whole or salvaged.  lost: documents that must not read back
+// (they must be in the salvage file).
+void expectRepaired(const Sandbox& box, const Catalogue& c, const std::vector<int32_t>& lost = {}) {
+  inDir(box, [&] {
+    for (const char* f : {"kat.baz", "kat.org", "kat.ind"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
+    EXPECT_FALSE(plat::exists("kat.ba~"));
+    const Bytes s = plat::exists("kat.goz") ? storetest::readFile("kat.goz") : Bytes();
+    const std::vector<Salvaged> saved = readSalvage(s);
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    std::vector<uint8_t> buf(70000);
+    for (const auto& [n, rec] : c.records) {
+      int32_t len = static_cast<int32_t>(buf.size());
+      const bool whole = GETREC(id[0][0], n, buf.data(), &len) == 0 && Bytes(buf.begin(), buf.begin() + len) == rec;
+      const bool mustBeLost = std::find(lost.begin(), lost.end(), n) != lost.end();
+      if (whole && !mustBeLost) continue;
+      EXPECT_FALSE(whole) << "document " << n << " still reads back";
+      // Its first block is in the salvage file, with the record's first bytes.
+      bool found = false;
+      for (const Salvaged& r : saved) {
+        if (!sameName(r.file, "kat.baz") || r.block != n) continue;
+        const size_t k = std::min<size_t>(rec.size(), kL);
+        found = found || Bytes(r.image.begin() + 10, r.image.begin() + 10 + static_cast<long>(k)) ==
+                             Bytes(rec.begin(), rec.begin() + static_cast<long>(k));
+      }
+      EXPECT_TRUE(found) << "document " << n << " neither whole nor salvaged";
+    }
+    qelfix::close();
+    return 0;
+  });
+}
+
+RunResult runGoz(const Sandbox& box, std::vector<std::string> args, const std::string& keys = "") {
+  RunResult r = box.run("GOZ", args, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  return r;
+}
+
+// ----------------------------------------------------------- the harness
+
+Bytes rd(const char* f) { return storetest::readFile(f); }
+void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
+
+constexpr std::initializer_list<Doc> kAll = {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kTomD, kWielka, kOstatni};
+
+// What a case leaves for its own checks: bytes taken before the run and
+// a handle the test process holds during it.
+struct Before {
+  Bytes baz;
+  int held = -1;
+};
+
+struct Case {
+  const char* name;
+  // Damages the closed database (in the sandbox's directory).
+  std::function<void(const Catalogue&, Before&)> damage;
+  std::vector<Doc> lost;  // documents the repair must free
+  std::vector<Doc> kept;  // documents that must read back whole
+  // The case's own checks after the run (in the sandbox's directory).
+  std::function<void(const Catalogue&, Before&, const RunResult&)> check;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Case kCases[] = {
+    {"TornBlockJournalReplayed",
+     [](const Catalogue& c, Before&) {
+       // A write open under a journal rewrote Tom A and stopped; the block
+       // it was writing is torn.  The journal's before-image puts it back.
+       const int32_t n = c.numbers[kTomA];
+       const int status = storetest::runChild([&] {
+         if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
+         Bytes other = c.records.at(n);
+         for (size_t i = 0; i < 600; ++i) other[i] = 'X';
+         if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(2);
+         if (btFlushAllHeld() != 0) _exit(3);
+         _exit(0);
+       });
+       ASSERT_EQ(status, 0);
+       Bytes f = rd("kat.baz");
+       ASSERT_EQ(storetest::rawHeader(f).state, 'M');
+       ASSERT_TRUE(plat::exists("kat.ba~"));
+       const size_t off = 128 + static_cast<size_t>(n - 1) * kBlock + 10 + 200;
+       for (size_t i = 0; i < 200; ++i) f[off + i] = 0xEE;  // torn
+       wr("kat.baz", f);
+     },
+     {},
+     kAll,
+     {}},
+    {"TruncatedTailPadded",
+     [](const Catalogue&, Before& b) {
+       Bytes f = rd("kat.baz");
+       f.resize(f.size() - kBlock / 2);
+       wr("kat.baz", f);
+       b.baz = f;
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // Padded with blanks to a whole block; the count is that block's.
+       const Bytes f = rd("kat.baz");
+       ASSERT_EQ(f.size(), b.baz.size() + kBlock / 2);
+       EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+       EXPECT_EQ(Bytes(f.begin() + static_cast<long>(b.baz.size()), f.end()), Bytes(kBlock / 2, ' '));
+     }},
+    {"WrongBlockCount",
+     [](const Catalogue&, Before&) {
+       Bytes f = rd("kat.baz");
+       storetest::setLe32(f, 0, storetest::le32(f, 0) + 5);
+       wr("kat.baz", f);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       const Bytes f = rd("kat.baz");
+       const auto h = storetest::rawHeader(f);
+       EXPECT_EQ(h.blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+       EXPECT_EQ(h.state, 'Z');
+       EXPECT_EQ(h.type, 'D');
+       EXPECT_EQ(h.L, kL);
+     }},
+    {"CrossedChainsSecondFreed",
+     [](const Catalogue& c, Before&) {
+       // Tom C's second block leads into Tom B's third.
+       Bytes f = rd("kat.baz");
+       const auto b = chainOf(f, c.numbers[kTomB]);
+       const auto cc = chainOf(f, c.numbers[kTomC]);
+       ASSERT_GE(b.size(), 3u);
+       ASSERT_GE(cc.size(), 3u);
+       ASSERT_LT(b[0], cc[0]);
+       const size_t off = 128 + static_cast<size_t>(cc[1] - 1) * kBlock;
+       storetest::setLe32(f, off + 4, b[2]);
+       wr("kat.baz", f);
+     },
+     {kTomC},
+     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomD, kWielka, kOstatni},
+     [](const Catalogue& c, Before&, const RunResult&) {
+       // Tom C freed whole: each of its blocks is in the salvage file.
+       const auto saved = readSalvage(rd("kat.goz"));
+       for (int32_t n : chainOf(rd("kat.baz"), c.numbers[kTomC])) {
+         bool found = false;
+         for (const Salvaged& r : saved) found = found || r.block == n;
+         EXPECT_TRUE(found) << n;
+       }
+     }},
+    {"OrphanContinuationFreed",
+     [](const Catalogue& c, Before&) {
+       // Tom D's first block is lost (in use, length 0): its continuation
+       // blocks belong to nothing.
+       Bytes f = rd("kat.baz");
+       const int32_t n = c.numbers[kTomD];
+       setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+       wr("kat.baz", f);
+     },
+     {kTomD},
+     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kWielka, kOstatni},
+     {}},
+    {"DirtyFreeBlockFreedAgain",
+     [](const Catalogue&, Before& before) {
+       Bytes f = rd("kat.baz");
+       const auto h = storetest::rawHeader(f);
+       ASSERT_GE(h.freeHead, 1);
+       const auto b = storetest::rawBlock(f, h.freeHead, kL);
+       setHead(f, h.freeHead, b.nextFree, 0, 7);
+       wr("kat.baz", f);
+       before.baz = f;
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // The freeing report: the block's number, its first 60 data bytes as
+       // text (control bytes as dots) and its first 39 as numbers.
+       const auto h = storetest::rawHeader(b.baz);
+       const auto blk = storetest::rawBlock(b.baz, h.freeHead, kL);
+       char head[64];
+       std::snprintf(head, sizeof head, "usuwany rekord:  %7d;   jego początek:", h.freeHead);
+       std::string text;
+       for (int i = 0; i < 60; ++i) text += blk.data[i] < 0x20 ? '.' : static_cast<char>(blk.data[i]);
+       std::string want = latin2(head) + "\r\n" + text + "\r\n";
+       for (int i = 0; i < 39; i += 16) {
+         for (int k = i; k < 39 && k < i + 16; ++k) {
+           char f[8];
+           std::snprintf(f, sizeof f, "%4d", blk.data[k]);
+           want += f;
+         }
+         want += "\r\n";
+       }
+       const Bytes log = rd("goz.log");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(want), std::string::npos);
+       // The block is in the salvage file as it stood.
+       const auto saved = readSalvage(rd("kat.goz"));
+       ASSERT_EQ(saved.size(), 1u);
+       EXPECT_EQ(saved[0].block, h.freeHead);
+       const size_t off = 128 + static_cast<size_t>(h.freeHead - 1) * kBlock;
+       EXPECT_EQ(saved[0].image, Bytes(b.baz.begin() + static_cast<long>(off), b.baz.begin() + static_cast<long>(off + kBlock)));
+     }},
+    {"BadIndexPageEmptiesIndexes",
+     [](const Catalogue&, Before&) {
+       // A page of the index file becomes a continuation block of nothing.
+       Bytes f = rd("kat.ind");
+       const auto h = storetest::rawHeader(f);
+       int32_t page = 0;
+       for (int32_t n = 1; n <= h.blocks && page == 0; ++n) {
+         const auto b = storetest::rawBlock(f, n, h.L);
+         if (b.nextFree == 0 && b.length > 0 && n != h.firstDir) page = n;
+       }
+       ASSERT_NE(page, 0);
+       const size_t off = 128 + static_cast<size_t>(page - 1) * (h.L + 10);
+       storetest::setLe16(f, off + 8, -5);
+       wr("kat.ind", f);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       // Every index defined again, empty, the hierarchy index among them,
+       // each with the duplicates letter it had.
+       ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+       EXPECT_TRUE(qelfix::dumpIndexes().empty());
+       const std::map<std::string, char> want = {{"00", 'D'}, {"TW", 'D'}, {"AU", 'N'}};
+       for (const auto& [sym, dups] : want) {
+         int32_t elements = 0, count = -1, dataLen = 0;
+         char type[4] = {};
+         char d = 0;
+         EXPECT_EQ(INFORMd(id[0][1], sym.c_str(), &elements, type, &d, &count, &dataLen), 0) << sym;
+         EXPECT_EQ(count, 0) << sym;
+         EXPECT_EQ(d, dups) << sym;
+       }
+       qelfix::close();
+     }},
+    {"LiveWriterLeftAlone",
+     [](const Catalogue&, Before& b) {
+       // Another process writes the document file: it holds the writer's
+       // lock, and the header shows the state M.
+       storetest::setState("kat.baz", 'M');
+       b.held = plat::open("kat.baz", O_RDWR);
+       ASSERT_GE(b.held, 0);
+       ASSERT_EQ(btTakeWriteLock(b.held), 0);
+       b.baz = rd("kat.baz");
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult& r) {
+       const Bytes log = rd("goz.log");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(latin2("Zbiór jest zapisywany przez inny program - pominięto")),
+                 std::string::npos)
+           << r.screen_text();
+       EXPECT_EQ(storetest::diff(rd("kat.baz"), b.baz), "");
+       // The writer ends: its close leaves the file as it was.
+       storetest::setState("kat.baz", 'Z');
+       plat::close(b.held);
+       b.held = -1;
+     }},
+};
+
+class GozHarness : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  Before before;
+  inDir(box, [&] {
+    GetParam().damage(c, before);
+    return 0;
+  });
+  if (HasFatalFailure()) return;
+  const RunResult r = runGoz(box, {"kat", "/N", "/P", "/D"});
+  if (GetParam().check) {
+    inDir(box, [&] {
+      GetParam().check(c, before, r);
+      return 0;
+    });
+  }
+  if (before.held >= 0) plat::close(before.held);
+  std::vector<int32_t> lost;
+  for (Doc d : GetParam().lost) lost.push_back(c.numbers[d]);
+  expectRepaired(box, c, lost);
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    std::vector<uint8_t> buf(70000);
+    for (Doc d : GetParam().kept) {
+      const int32_t n = c.numbers[d];
+      int32_t len = static_cast<int32_t>(buf.size());
+      EXPECT_EQ(GETREC(id[0][0], n, buf.data(), &len), 0) << n;
+      EXPECT_EQ(Bytes(buf.begin(), buf.begin() + len), c.records.at(n)) << n;
+    }
+    qelfix::close();
+    return 0;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Corruption, GozHarness, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------- the options
+
+// The lines of goz.log; a new entry starts with the date and the time.
+std::vector<std::string> logLines(const Sandbox& box) {
+  std::vector<std::string> out;
+  std::string all = box.exists("goz.log") ? box.read("goz.log") : "";
+  size_t p = 0;
+  while (p < all.size()) {
+    size_t e = all.find("\r\n", p);
+    if (e == std::string::npos) e = all.size();
+    out.push_back(all.substr(p, e - p));
+    p = e + 2;
+  }
+  return out;
+}
+
+// A new log entry: "YYYY.MM.DD  HH:MM:SS  text"; its text, or "?" when the
+// line has not that form.
+std::string entryText(const std::string& line) {
+  static const std::regex form(R"(^\d{4}\.\d\d\.\d\d  \d\d:\d\d:\d\d  (.*)$)");
+  std::smatch m;
+  return std::regex_match(line, m, form) ? m[1].str() : "?";
+}
+
+TEST(GozLog, LinesOfASoundDatabaseUnderR) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"/d", "kat", "/n", "/r"});
+  const std::vector<std::string> lines = logLines(box);
+  const std::vector<std::pair<bool, std::string>> want = {
+      {true, "Otwarcie logu"},
+      {true, "Sprawdzanie bazy"},
+      {true, "Poprawianie zbioru kat.baz"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {true, "Poprawianie zbioru kat.org"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {true, "Poprawianie zbioru kat.ind"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {false, "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  N"},
+      {true, "Zamknięcie logu"},
+  };
+  ASSERT_EQ(lines.size(), want.size()) << box.read("goz.log");
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i].first) EXPECT_EQ(entryText(lines[i]), latin2(want[i].second)) << i;
+    else EXPECT_EQ(lines[i], latin2(want[i].second)) << i;
+  }
+}
+
+// Tom D's first block lost, so that only the record-chain check can see
+// the damage.
+void loseTomD(const Catalogue& c) {
+  Bytes f = rd("kat.baz");
+  const int32_t n = c.numbers[kTomD];
+  setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+  storetest::setLe32(f, 0, storetest::le32(f, 0) + 2);  // and a wrong block count
+  wr("kat.baz", f);
+}
+
+TEST(GozOptions, RChecksOnlyLengthHeaderAndFreeChain) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    loseTomD(c);
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/R"});
+  inDir(box, [&] {
+    const Bytes f = rd("kat.baz");
+    EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+    EXPECT_EQ(storetest::rawBlock(f, c.numbers[kTomD], kL).length, 0);  // no chain check
+    EXPECT_FALSE(plat::exists("kat.goz"));
+    return 0;
+  });
+}
+
+TEST(GozOptions, StateMWithoutJournalIsCheckedEvenUnderR) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    loseTomD(c);
+    storetest::setState("kat.baz", 'M');
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/R"});
+  expectRepaired(box, c, {c.numbers[kTomD]});
+}
+
+TEST(GozOptions, WarningAnsweredNOpensNothing) {
+  Sandbox box;
+  makeCatalogue(box);
+  const std::string baz = box.read("KAT.BAZ"), ind = box.read("KAT.IND"), org = box.read("KAT.ORG");
+  // The screen waits for the answer (the keys run out there).
+  const RunResult w = box.run("GOZ", {"kat", "/D"}, "");
+  EXPECT_EQ(w.row(2), "Przed wykonaniem programu GOZ należy zrobić kopię bazy!");
+  EXPECT_EQ(w.row(18), "Naciśnij T aby kontynuować program, N lub inny klawisz aby go przerwać");
+  runGoz(box, {"kat", "/D"}, "N");
+  EXPECT_EQ(box.read("KAT.BAZ"), baz);
+  EXPECT_EQ(box.read("KAT.IND"), ind);
+  EXPECT_EQ(box.read("KAT.ORG"), org);
+  EXPECT_FALSE(box.exists("goz.log"));
+}
+
+TEST(GozOptions, WarningAnsweredTGoesOn) {
+  Sandbox box;
+  makeCatalogue(box);
+  const RunResult r = runGoz(box, {"kat", "/P"}, "T");
+  EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+}
+
+TEST(GozOptions, MissingDescriptionFile) {
+  Sandbox box;
+  makeCatalogue(box);
+  inDir(box, [&] { return plat::remove("kat.org"); });
+  const RunResult r = runGoz(box, {"kat", "/N", "/P"});
+  EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
+}
+
+TEST(GozOptions, WithoutHelpFileExitCode2) {
+  Sandbox box;
+  makeCatalogue(box);
+  inDir(box, [&] { return plat::remove("qelv.hlp"); });
+  EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/P"}, "\\ESC \\ESC \\ESC").exit_code, 2);
+}
+
+TEST(GozOptions, TypedNamesUntilAnEmptyOne) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"/N", "/P", "/D"}, "nic \\Enter kat \\Enter \\Enter");
+  std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
+  EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.baz")), std::string::npos) << log;
+}
+
+// ------------------------------------------------------ the salvage file
+
+TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  Bytes damaged;
+  inDir(box, [&] {
+    loseTomD(c);
+    damaged = rd("kat.baz");
+    return 0;
+  });
+  box.mkdir("kat.goz");  // no salvage file can be written
+  runGoz(box, {"kat", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Sprawdzanie zbioru przerwane, nic nie zwolniono")), std::string::npos) << log;
+  inDir(box, [&] {
+    // Length and count mended before the check; no block freed.
+    const Bytes f = rd("kat.baz");
+    EXPECT_EQ(f.size(), damaged.size());
+    if (f.size() != damaged.size()) return 0;
+    EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+    EXPECT_EQ(storetest::rawHeader(f).state, 'Z');
+    EXPECT_EQ(Bytes(f.begin() + 128, f.end()), Bytes(damaged.begin() + 128, damaged.end()));
+    return 0;
+  });
+}
+
+}  // namespace
