@@ -354,9 +354,15 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
 
     goz(std::string(c.answer) + "\n");
     const std::string log = box().read("goz.log");
-    std::vector<std::string> want = {"Szczegółowe badanie indeksów", kAutor,
-                                     "                      indeks błędny (rc = 6)", "  Indeks błędny (rc = 6",
-                                     "); czy usunąć treść indeksu [T/N]  ", c.answer};
+    // The failed walk again, as a trace of the pages visited: a line per
+    // page, a "*" per level and its block in 7 characters.
+    char trace[3][16];
+    std::snprintf(trace[0], sizeof trace[0], "*%7d", static_cast<int>(au.d.root));
+    std::snprintf(trace[1], sizeof trace[1], "**%7d", static_cast<int>(root.children[0]));
+    std::snprintf(trace[2], sizeof trace[2], "**%7d", static_cast<int>(root.children[1]));
+    std::vector<std::string> want = {"Szczegółowe badanie indeksów", kAutor, trace[0], trace[1], trace[2],
+                                     "                      indeks błędny (rc = 6)",
+                                     std::string("  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  ") + c.answer};
     if (c.emptied) {
       want.insert(want.end(), {"Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić", kAutor,
                                "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)"});
@@ -425,7 +431,8 @@ TEST_F(GozCheck, EmptyingLeavesAnotherIndexsPageAlone) {
 
   goz("T\n");
   const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10", "Indeks należy wypełnić", kAutor,
+  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10); czy usunąć treść indeksu [T/N]  T",
+                          "Indeks należy wypełnić", kAutor,
                           "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", kTytul,
                           "  Indeks poprawny "}),
             "")
@@ -453,7 +460,7 @@ TEST_F(GozCheck, IndexMissingFromTheIndexFile) {
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {kAutor, "  Indeks poprawny ", kTytul, "                      indeks błędny (rc = 2)",
                           "  Brak indeksu w zbiorze .ind; należy usunąć ten indeks",
-                          "                   ze zbioru .org (programem NUX)", "; naciśnij jakiś klawisz"}),
+                          "                   ze zbioru .org (programem NUX); naciśnij jakiś klawisz"}),
             "")
       << log;
   EXPECT_FALSE(logHas(log, "czy usunąć treść indeksu"));
@@ -485,7 +492,7 @@ TEST_F(GozCheck, SoundLoansFile) {
   inBox(box(), [&] { makeLoans("kat.jox", 120); });
   goz("");
   const std::string log = box().read("goz.log");
-  std::vector<std::string> want = {"Poprawianie zbioru kat.jox", "Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  ",
+  std::vector<std::string> want = {"Poprawianie zbioru kat.jox", "Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  T",
                                    "Szczegółowe badanie indeksów JOX"};
   for (const std::string& s : kLoanSyms) want.insert(want.end(), {s, "  Indeks poprawny "});
   EXPECT_EQ(inOrder(log, want), "") << log;
@@ -536,9 +543,10 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
     if (c.rebuild) {
       EXPECT_EQ(inOrder(log, {"Szczegółowe badanie indeksów JOX", c.sym, "                      indeks błędny (rc = 6)",
                               "  Indeks błędny (rc = 6(",
-                              "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  ", "T",
-                              "Usuwamy część informacji z okresu: ",
-                              shown(root.keys[0]) + " - " + shown(root.keys[1]), "Indeks poprawiono",
+                              "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  T",
+                              "Usuwamy część informacji z okresu: " + shown(root.keys[0]) + " - " +
+                                  shown(root.keys[1]),
+                              "Indeks poprawiono",
                               "Usunięto jeden blok", c.sym}),
                 "")
           << log;
@@ -555,9 +563,9 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
         CLOSEX(h);
       });
     } else {
-      EXPECT_EQ(inOrder(log, {"Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  ", "N",
+      EXPECT_EQ(inOrder(log, {"Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  N",
                               "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
-                              "       jest niemożliwe", "; czy usunąć treść indeksu [T/N]  ", "N"}),
+                              "       jest niemożliwe; czy usunąć treść indeksu [T/N]  N"}),
                 "")
           << log;
       EXPECT_FALSE(logHas(log, "Usuwamy"));
@@ -596,8 +604,9 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     const std::string log = box().read("goz.log");
     const std::string code = "(rc = " + std::to_string(c.code);
     EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + "(",
-                            "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie", "       jest niemożliwe",
-                            "; czy usunąć treść indeksu [T/N]  ", "T", "Indeks usunięty", "Indeks usunięty", "ST",
+                            "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
+                            "       jest niemożliwe; czy usunąć treść indeksu [T/N]  T", "Indeks usunięty",
+                            "Indeks usunięty", "ST",
                             "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
                             "  Indeks poprawny "}),
               "")
@@ -625,8 +634,8 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
   goz("T\n");
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6(",
-                          "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie", " (przez program",
-                          "       JOX) może okazać się niemożliwe", "; czy usunąć treść indeksu [T/N]  ", "T",
+                          "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie (przez program",
+                          "       JOX) może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  T",
                           "Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić programem JOX", "LW",
                           "  Indeks poprawny "}),
             "")
