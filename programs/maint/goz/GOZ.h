@@ -186,6 +186,10 @@ int SPRpusty(int32_t handle, const char* symbol);
 // tells whether every link on the way led to such a page.
 std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, int32_t parent,
                                const std::set<int32_t>& skip, bool* sound);
+// Whether another process holds a block file open for writing (the check
+// would wait for it to end): then "Zbiór jest zapisywany przez inny
+// program - pominięto" is shown, as the repair shows it, and true.
+bool SPRzajety(const char* path);
 // Removes the journal of a block file (its name with the last character
 // replaced by '~').  1 removed, 0 there was none, -1 it could not be.
 int SPRkron(const char* path);

@@ -311,6 +311,7 @@ int GOZjox(const char* basePath) {
 int SPRjox(const char* basePath) {
   g_path = joxPath(basePath);
   g_h = 0;
+  if (SPRzajety(g_path.c_str())) return 0;
   if (OPENX(g_path.c_str(), 'R', &g_h) != ST_OK) {
     g_h = 0;
     return 0;

@@ -12,6 +12,8 @@
 
 #include "programs/maint/goz/GOZ.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -250,6 +252,17 @@ int SPRpusty(int32_t handle, const char* symbol) {
   return first != ST_OK ? first : rc;
 }
 
+bool SPRzajety(const char* path) {
+  const int fd = plat::open(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool live = btWriterLive(fd);
+  plat::close(fd);
+  if (!live) return false;
+  Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+  GOZkom();
+  return true;
+}
+
 int SPRkron(const char* path) {
   std::string journal = path;
   while (!journal.empty() && journal.back() == ' ') journal.pop_back();
@@ -275,6 +288,7 @@ int MENUspr() {
 // ----------------------------------------------------------- the check
 
 int SPRind(int ask) {
+  if (SPRzajety(indexPath().c_str())) return -1;
   // The description and the index file, read-only; no document file.
   if (OTWbaz0(0, 'r', 0, 'r') != 0 || CZYTopi(0, 0) != 0) {
     ZAMbaz(0);

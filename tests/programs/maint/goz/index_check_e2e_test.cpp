@@ -7,6 +7,7 @@
 // left behind), and the block files' soundness.  The protocol is checked
 // through goz.log, which /D fills with every protocol line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "storage/storetest.h"
+#include "platform/dosfile.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -641,6 +643,70 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
             "")
       << log;
   inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// The loans file's block layer: a wrong block count in its header is
+// mended as in the database's files, without the question whether to check
+// the record chains (an index file's records are pages).
+TEST_F(GozCheck, LoansFileBlockLayerRepaired) {
+  build(catalogue(8));
+  int32_t blocks = 0;
+  inBox(box(), [&] {
+    makeLoans("kat.jox", 120);
+    Bytes f = storetest::readFile("kat.jox");
+    blocks = storetest::rawHeader(f).blocks;
+    storetest::setLe32(f, 0, blocks + 2);
+    storetest::writeFile("kat.jox", f);
+  });
+  goz("");
+  const std::string log = box().read("goz.log");
+  char count[128];
+  std::snprintf(count, sizeof count, "Niepoprawna liczba rekordów w zbiorze: jest %7d, poprawiono na %7d",
+                static_cast<int>(blocks + 2), static_cast<int>(blocks));
+  EXPECT_EQ(inOrder(log, {"Poprawianie zbioru kat.jox", count, "Zbiór jest odtworzony, jeśli trzeba usuń kronikę",
+                          "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  T"}),
+            "")
+      << log;
+  const size_t jox = log.find(l2("Poprawianie zbioru kat.jox"));
+  ASSERT_NE(jox, std::string::npos);
+  EXPECT_EQ(log.find(l2("czy sprawdzać"), jox), std::string::npos) << log;
+  inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// A loans file or an index file that another program holds open for
+// writing is left alone by the checks too (they would wait for the writer
+// otherwise), and GOZ goes on to its end.
+TEST_F(GozCheck, FileOfALiveWriterLeftAlone) {
+  for (const std::string file : {"kat.jox", "kat.ind"}) {
+    SCOPED_TRACE(file);
+    fresh();
+    build(catalogue(8));
+    int held = -1;
+    Bytes before;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", 50);
+      storetest::setState(file, 'M');
+      held = plat::open(file, O_RDWR);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(btTakeWriteLock(held), 0);
+      before = storetest::readFile(file);
+    });
+    qeltest::RunOptions options;
+    options.timeout_seconds = 30;
+    const RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, "", options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string log = box().read("goz.log");
+    const std::string busy = l2("Zbiór jest zapisywany przez inny program - pominięto");
+    size_t times = 0;
+    for (size_t at = log.find(busy); at != std::string::npos; at = log.find(busy, at + 1)) ++times;
+    EXPECT_GE(times, 2u) << log;  // its repair and its check
+    EXPECT_EQ(storetest::diff(storetest::readFile(box().path(file)), before), "");
+    inBox(box(), [&] {
+      storetest::setState(file, 'Z');
+      plat::close(held);
+    });
+  }
 }
 
 }  // namespace
