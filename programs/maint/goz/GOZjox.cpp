@@ -28,6 +28,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "platform/dosfile.h"
+#include "storage/BAZAD.h"
 #include "storage/btree.h"
 
 namespace {
@@ -209,7 +210,25 @@ int cutOut(Collect& w) {
   return ST_OK;
 }
 
-// The rebuild on the file open for writing: true when done.
+// The changes of the rebuild, once the entries are collected.  false at
+// the first failure.
+bool replace(const char* sym, const IndexDescriptor& d, Collect& w, const std::vector<int32_t>& lost) {
+  if (cutOut(w) != ST_OK) return false;
+  for (int32_t block : lost)
+    if (btFreePage(d.handle, block) != ST_OK) return false;
+  if (DELETX(g_h, sym, 2) != ST_OK) return false;
+  static const uint8_t noData[1] = {0};
+  for (const Entry& e : w.entries)
+    if (ADDKEYx(g_h, sym, e.key.data(), e.ref, e.data.empty() ? noData : e.data.data()) != ST_OK) return false;
+  if (SPRbt(g_h, sym) != ST_OK) return false;
+  int32_t keys = -1;
+  INFORB(g_h, sym, &keys);
+  return keys == static_cast<int32_t>(w.entries.size());
+}
+
+// The rebuild on the file open for writing: true when done.  When it fails
+// half-way the write open is let go unclosed and its journal replayed, so
+// the file is as it was before the answer T.
 bool rebuild(const char* sym, const SPRwynik& r) {
   int idx, di;
   if (btIndexOf(g_h, sym, true, &idx, &di) != ST_OK) return false;
@@ -221,17 +240,13 @@ bool rebuild(const char* sym, const SPRwynik& r) {
   // The broken subtree's own pages: not another index's, none of the pages
   // kept.  The failed page's parent link may be the damage itself.
   const std::vector<int32_t> lost = SPRwlasne(g_h, sym, r.failed, -1, w.seen, nullptr);
-  reportSpan(w);
-  if (cutOut(w) != ST_OK) return false;
-  for (int32_t block : lost)
-    if (btFreePage(d.handle, block) != ST_OK) return false;
-  if (DELETX(g_h, sym, 2) != ST_OK) return false;
-  for (const Entry& e : w.entries)
-    if (ADDKEYx(g_h, sym, e.key.data(), e.ref, e.data.data()) != ST_OK) return false;
-  if (SPRbt(g_h, sym) != ST_OK) return false;
-  int32_t keys = -1;
-  INFORB(g_h, sym, &keys);
-  return keys == static_cast<int32_t>(w.entries.size());
+  if (replace(sym, d, w, lost)) {
+    reportSpan(w);
+    return true;
+  }
+  ZAMbazF();
+  g_h = 0;
+  return false;
 }
 
 // The repair of a broken page of a statistics index (SPRjox2, SPRjox3):
