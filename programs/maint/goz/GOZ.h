@@ -190,6 +190,9 @@ std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, 
 // would wait for it to end): then "Zbiór jest zapisywany przez inny
 // program - pominięto" is shown, as the repair shows it, and true.
 bool SPRzajety(const char* path);
+// The end of a check's screen: waits for a key (not with /P or /R) with the
+// protocol still shown, then clears the protocol area and the warning.
+void SPRkoniec();
 // Removes the journal of a block file (its name with the last character
 // replaced by '~').  1 removed, 0 there was none, -1 it could not be.
 int SPRkron(const char* path);

@@ -40,9 +40,6 @@ const char* const kSymbols[] = {"PW", "LW", "PR", "LR", "ST", "SO", "q"};
 constexpr int32_t DLkluST = 77;
 constexpr int32_t DLkluSO = 38;
 
-constexpr int kCheckFirstRow = 4;
-constexpr int kCheckWarnRow = 22;
-
 // The loans file being checked and its handle (0 while closed).
 std::string g_path;
 int32_t g_h = 0;
@@ -50,10 +47,6 @@ int32_t g_h = 0;
 std::string joxPath(const char* basePath) { return std::string(basePath) + ".jox"; }
 
 bool statistics(const char* sym) { return sym[0] == 'S'; }
-
-void waitKey() {
-  if (!CZYpyt) getzn("*", "*", 0);
-}
 
 // Opens the loans file again read-only; false (handle 0) when it cannot.
 bool reopenRead() {
@@ -348,8 +341,6 @@ int SPRjox(const char* basePath) {
   }
   if (g_h != 0) CLOSEX(g_h);
   g_h = 0;
-  waitKey();
-  CLREKRj(kCheckFirstRow, kCheckWarnRow);
-  CLREKRi(kCheckWarnRow);
+  SPRkoniec();
   return 0;
 }

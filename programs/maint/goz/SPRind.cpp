@@ -107,11 +107,6 @@ std::string protocolName(const IndexEntry& e) {
 // The index file's path in the name buffer.
 std::string indexPath() { return reinterpret_cast<const char*>(BUFOR) + kNameInd; }
 
-// Waits for any key unless /P or /R.
-void waitKey() {
-  if (!CZYpyt) getzn("*", "*", 0);
-}
-
 // ------------------------------------------------------ one broken index
 
 // Removes the index file's journal and opens the index file of slot 0 for
@@ -272,6 +267,12 @@ int SPRkron(const char* path) {
   return plat::remove(journal) == 0 ? 1 : -1;
 }
 
+void SPRkoniec() {
+  if (!CZYpyt) getzn("*", "*", 0);
+  CLREKRj(kCheckFirstRow, kCheckWarnRow);
+  CLREKRi(kCheckWarnRow);
+}
+
 int MENUspr() {
   CLREKR();
   EKRpri2(129, MZ(" SPRAWDZANIE INDEKSÓW "));
@@ -306,9 +307,6 @@ int SPRind(int ask) {
   if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]"));
   checkAll(table, ask);
   ZAMbaz(0);
-  // The protocol stays on the screen until the key.
-  waitKey();
-  CLREKRj(kCheckFirstRow, kCheckWarnRow);
-  CLREKRi(kCheckWarnRow);
+  SPRkoniec();
   return 0;
 }

@@ -709,4 +709,29 @@ TEST_F(GozCheck, FileOfALiveWriterLeftAlone) {
   }
 }
 
+// The screen of the loans index check at the rebuild's question (the keys
+// run out there): the title, the head of the protocol, a row per index and
+// the warning about F10.
+TEST_F(GozCheck, LoansCheckScreenAtTheRebuildQuestion) {
+  build(catalogue(8));
+  Tree t;
+  inBox(box(), [&] {
+    makeLoans("kat.jox", 300);
+    t = treeOf("kat.jox", "SO");
+  });
+  disorder("kat.jox", t, rootOf(box(), "kat.jox", t).children[1]);
+  const RunResult r = box().run("GOZ", {"kat", "/N", "/P"}, "");
+  EXPECT_EQ(r.exit_code, 86);  // waiting for the answer
+  // The title " SPRAWDZANIE INDEKSÓW " from column 29.
+  EXPECT_EQ(r.row(1), std::string(30, ' ') + "SPRAWDZANIE INDEKSÓW") << r.screen_text();
+  EXPECT_EQ(r.row(3), "Sprawdzanie indeksu:");
+  const char* const indexes[] = {"PW", "LW", "PR", "LR", "ST"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(4 + i), std::string("   ") + indexes[i] + "    Indeks poprawny") << i;
+  EXPECT_EQ(r.row(9), "   SO    Indeks błędny (rc = 6(");
+  EXPECT_EQ(r.row(10), "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]");
+  EXPECT_EQ(r.row(22), "UWAGA: Sprawdzanie każdego indeksu może trwać kilka minut; naciśnięcie F10");
+  EXPECT_EQ(r.row(23), "       umożliwi przerwanie programu po sprawdzeniu opracowywanego indeksu");
+  EXPECT_NE(r.attr(22, 0), r.attr(22, 10));  // "UWAGA:" stands out
+}
+
 }  // namespace
