@@ -53,18 +53,20 @@ namespace {
 
 // ----------------------------------------------------------- the protocol
 
-// An IBM Latin 2 text as the screen shows it: the shadow screen holds
-// program texts in Mazovia.  A character Mazovia lacks is shown as '?'.
+// An IBM Latin 2 text as the shadow screen holds it: each letter as the
+// print calls put a program text's (Mazovia) letter there, in the memory
+// code page or as a plain letter.  A character Mazovia lacks shows as '?'.
 std::string forScreen(const std::string& l2) {
   std::string out;
   out.reserve(l2.size());
+  const int mode = (pollit || wsklitM == 0) ? 1 : 2;
   for (unsigned char c : l2) {
     if (c < 0x80) {
       out += static_cast<char>(c);
       continue;
     }
     const int b = plat::byte_for(0, plat::glyph(1, c));
-    out += static_cast<char>(b > 0 ? b : '?');
+    out += static_cast<char>(b > 0 ? KODnala(b, mode) : '?');
   }
   return out;
 }
@@ -214,7 +216,10 @@ int GOZnazwy() {
   const size_t n = std::min(GOZbaza.size(), static_cast<size_t>(kNameInd - 5));
   std::memcpy(nb, GOZbaza.data(), n);
   nb[n] = 0;
-  return USTnazB(0);
+  const int mask = USTnazB(0);
+  // The path without the extension a user may have typed with the name.
+  if (mask >= 0) GOZbaza.assign(NAZbaz, static_cast<size_t>(NAZbazDL > 0 ? NAZbazDL : 0));
+  return mask;
 }
 
 namespace {
@@ -374,7 +379,7 @@ int endRun() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int GOZmain(int argc, char** argv) {
   argvP = argv[0];
   argvM = nullptr;
   argvD = nullptr;

@@ -84,6 +84,9 @@ struct Latin2Text {
 
 // ------------------------------------------------------------ program state
 
+// The program: start-up, the run, the end; its exit code (main.cpp).
+int GOZmain(int argc, char** argv);
+
 extern int CZYlog;       // /D: every protocol message is also logged to goz.log
 extern int CZYkom;       // /N: no warning screen
 extern int CZYpyt;       // 0 ask, 1 every question yes (/P), 2 every question no (/R)
@@ -129,7 +132,8 @@ extern std::string GOZbaza;
 // ------------------------------------------------------- block file repair
 
 // Repairs one file of the database: kind 0 documents, 1 description, 2
-// indexes.  0 when processed, -1 when it cannot be opened.
+// indexes.  0 when processed, -1 when it cannot be opened (or another
+// process holds it open for writing: it is left alone).
 int GOZ(const char* path, int kind);
 // Runs the storage engine's repair routine on path in the progress frame;
 // its result (4, a mended free chain, is reported and becomes 0).

@@ -397,7 +397,8 @@ void GOZ1() {
       Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
       body += add;
     } else {
-      Lprintf1(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1));
+      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1),
+               lastErrno());
       RRwskok = 1;
     }
     GOZkom();

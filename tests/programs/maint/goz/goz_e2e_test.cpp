@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
@@ -602,6 +603,27 @@ TEST(GozOptions, TypedNamesUntilAnEmptyOne) {
   std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
   EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.baz")), std::string::npos) << log;
+}
+
+TEST(GozOptions, WithoutPTheProtocolWaitsForKeys) {
+  Sandbox box;
+  makeCatalogue(box);
+  // A key after the first line, then the question of the check, where the
+  // keys run out.
+  const RunResult r = box.run("GOZ", {"kat", "/N"}, "x");
+  EXPECT_EQ(r.exit_code, plat::kExitKeysExhausted);
+  EXPECT_EQ(r.row(5), "Poprawianie zbioru kat.baz");
+  EXPECT_EQ(r.row(6), "Po każdym wypisanym komunikacie naciśnij jakiś klawisz");
+  EXPECT_EQ(r.row(7), "Zbiór jest odtworzony, czy sprawdzać");
+}
+
+TEST(GozOptions, NameGivenWithItsExtension) {
+  Sandbox box;
+  makeCatalogue(box);
+  runGoz(box, {"KAT.BAZ", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  for (const char* f : {"Poprawianie zbioru KAT.baz", "Poprawianie zbioru KAT.org", "Poprawianie zbioru KAT.ind"})
+    EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
 }
 
 // ------------------------------------------------------ the salvage file

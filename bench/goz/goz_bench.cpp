@@ -1,0 +1,258 @@
+// GOZ's repair of one block file against reading the same file with
+// `cat file >/dev/null`: a document file (.baz, two-block documents that
+// each pass the document test) and an index file (.ind, one-block pages)
+// of --gb gigabytes each, repaired with the record-chain check as /P runs
+// it (btREST's free-chain walk, the scan of every block with each record's
+// chain, the header written back).  Times are seconds per GB; the ratio
+// GOZ / cat of each file is the median of the rounds, the two taking turns
+// to go first.  Warm: the file in the page cache (read once before); cold:
+// the file's pages dropped from the cache before each run (posix_fadvise,
+// where the system follows it).  The warm ratios go to the table of
+// ratios, held to 3.  Then btREST's replay of a journal left by a write
+// open that stopped: seconds and MB/s per journal size.
+//
+//   goz_bench [--gb=N] [--rounds=R] [--tmpfs]
+//
+// The files live in a fresh directory under the benchmark's own folder
+// (the build tree, on the disk; --tmpfs: /dev/shm; $QEL_BENCH_DIR
+// overrides), removed at the end: 2 * N GB.  A smoke run
+// (QEL_BENCH_SMOKE=1) takes 4 MB files, one round and small journals.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchsupport.h"
+#include "console/DOS-EKR.h"
+#include "platform/dosfile.h"
+#include "programs/maint/goz/GOZ.h"
+#include "storage/DOKUM.h"
+#include "storage/blockfile.h"
+
+namespace {
+
+constexpr int32_t kDocL = 502;   // a document file's block data length
+constexpr int32_t kIndL = 1024;  // an index file's
+constexpr int32_t kDocText = 900;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "goz_bench: %s\n", what);
+  std::exit(1);
+}
+
+// A stored document of kDocText bytes of text, one element: its record.
+std::vector<uint8_t> documentRecord() {
+  std::vector<uint8_t> r(kDocText, 'a');
+  r[kDocText - 1] = kTextEnd;
+  uint8_t entry[kDocEntrySize];
+  packDocEntry(ElementEntry{1, 0}, entry);
+  r.insert(r.end(), entry, entry + kDocEntrySize);
+  DocumentHeader h;
+  std::memcpy(h.entryDate, "240305", 6);
+  std::memset(h.modDate, ' ', 6);
+  h.count = 1;
+  h.superior = 0;
+  h.subordinates = 0;
+  uint8_t head[kDocHeaderSize];
+  packDocHeader(h, head);
+  r.insert(r.end(), head, head + kDocHeaderSize);
+  return r;
+}
+
+// Writes a sound closed block file of about bytes bytes, written in large
+// steps: type 'D' of two-block documents, or type 'B' of one-block pages.
+void writeFile(const std::string& name, int64_t bytes, char type) {
+  const int32_t L = type == 'D' ? kDocL : kIndL;
+  const int32_t bb = L + kBlockHead;
+  int32_t blocks = static_cast<int32_t>((bytes - kHeaderSize) / bb);
+  if (type == 'D') blocks &= ~1;
+  if (blocks < 2) blocks = 2;
+  BlockFileHeader h;
+  h.blocks = blocks;
+  h.records = type == 'D' ? blocks / 2 : blocks;
+  h.firstDir = 0;
+  h.freeCount = 0;
+  h.freeHead = -1;
+  h.blockLen = static_cast<int16_t>(L);
+  h.state = 'Z';
+  h.type = type;
+  std::vector<uint8_t> out(kHeaderSize);
+  packHeader(h, out.data());
+  const int fd = plat::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) fail("cannot create a file");
+  const std::vector<uint8_t> rec = documentRecord();
+  const int32_t rest = static_cast<int32_t>(rec.size()) - L;
+  std::vector<uint8_t> block(static_cast<size_t>(bb));
+  for (int32_t n = 1; n <= blocks; ++n) {
+    std::memset(block.data(), 0, block.size());
+    if (type == 'B') {
+      packBlockHead(BlockHead{0, 0, static_cast<int16_t>(L)}, block.data());
+      std::memset(block.data() + kBlockHead, 'k', static_cast<size_t>(L));
+    } else if (n % 2 == 1) {
+      packBlockHead(BlockHead{0, n + 1, static_cast<int16_t>(L)}, block.data());
+      std::memcpy(block.data() + kBlockHead, rec.data(), static_cast<size_t>(L));
+    } else {
+      packBlockHead(BlockHead{0, 0, static_cast<int16_t>(-rest)}, block.data());
+      std::memcpy(block.data() + kBlockHead, rec.data() + L, static_cast<size_t>(rest));
+    }
+    out.insert(out.end(), block.begin(), block.end());
+    if (out.size() >= (8u << 20) || n == blocks) {
+      if (plat::write(fd, out.data(), static_cast<uint32_t>(out.size())) != static_cast<int32_t>(out.size()))
+        fail("cannot write a file");
+      out.clear();
+    }
+  }
+  plat::datasync(fd);
+  plat::close(fd);
+}
+
+int64_t sizeOf(const std::string& name) {
+  const int fd = plat::open(name, O_RDONLY);
+  const int64_t n = fd >= 0 ? plat::filelength(fd) : 0;
+  if (fd >= 0) plat::close(fd);
+  return n;
+}
+
+void dropCached(const std::string& name) {
+  const int fd = plat::open(name, O_RDONLY);
+  if (fd < 0) return;
+  plat::drop_cached(fd, 0, plat::filelength(fd));
+  plat::close(fd);
+}
+
+// `cat name >/dev/null`.
+void cat(const std::string& name) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 1);
+    ::execlp("cat", "cat", name.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("cat failed");
+}
+
+// GOZ on one file as /N /P run it.
+void repair(const std::string& name, int kind) {
+  if (GOZ(name.c_str(), kind) != 0) fail("GOZ could not open the file");
+}
+
+struct Result {
+  double gozWarm, catWarm, ratioWarm, gozCold, catCold, ratioCold;
+};
+
+Result measure(const std::string& name, int kind, int rounds) {
+  const double gb = static_cast<double>(sizeOf(name)) / 1e9;
+  cat(name);  // warm
+  const qelbench::Paired warm = qelbench::pairedRounds(rounds, [&] { repair(name, kind); }, [&] { cat(name); });
+  std::vector<double> g, c, r;
+  for (int i = 0; i < rounds; ++i) {
+    dropCached(name);
+    const double tg = qelbench::seconds([&] { repair(name, kind); });
+    dropCached(name);
+    const double tc = qelbench::seconds([&] { cat(name); });
+    g.push_back(tg);
+    c.push_back(tc);
+    r.push_back(tg / tc);
+  }
+  return Result{warm.ours / gb, warm.other / gb, warm.ratio,
+                qelbench::median(g) / gb, qelbench::median(c) / gb, qelbench::median(r)};
+}
+
+// A document file of n records, rewritten whole by a write open under a
+// journal that then stops: btREST's replay, timed.  Returns the journal's
+// size in MB and the seconds.
+std::pair<double, double> replay(int32_t n) {
+  const char* name = "rp.baz";
+  plat::remove(name);
+  plat::remove("rp.ba~");
+  if (MAKEF(name, kDocL) != 0) fail("MAKEF");
+  int32_t h = 0, L = 0;
+  if (OPENF(name, 'W', &h, &L) != 0) fail("OPENF");
+  const std::vector<uint8_t> rec = documentRecord();
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t r = 0;
+    if (ADDREC(h, &r, rec.data(), static_cast<int32_t>(rec.size()), 1) > ST_FEWFREE) fail("ADDREC");
+  }
+  if (CLOSEF(h) != 0) fail("CLOSEF");
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int32_t hh = 0, LL = 0;
+    if (OPENF(name, 'V', &hh, &LL) != 0) ::_exit(1);
+    std::vector<uint8_t> other = rec;
+    other[0] = 'b';
+    for (int32_t r = 1; r <= metrpo[0].blocks; ++r)
+      if (PUTREC(hh, r, other.data(), static_cast<int32_t>(other.size())) == ST_OK) {
+      }
+    if (btFlushAllHeld() != 0) ::_exit(2);
+    ::_exit(0);  // stopped: no close
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the write open failed");
+  const double mb = static_cast<double>(sizeOf("rp.ba~")) / 1e6;
+  int rc = 0;
+  const double s = qelbench::seconds([&] { rc = btREST(name, 0, nullptr); });
+  if (rc != RS_OK) fail("btREST");
+  return {mb, s};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool tmpfs = qelbench::takeTmpfsFlag(argc, argv);
+  double gbWanted = qelbench::smoke() ? 0.004 : 1.0;
+  int rounds = qelbench::smoke() ? 1 : 3;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--gb=", 5) == 0) gbWanted = std::atof(argv[i] + 5);
+    else if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
+    else {
+      std::fprintf(stderr, "usage: goz_bench [--gb=N] [--rounds=R] [--tmpfs]\n");
+      return 2;
+    }
+  }
+  if (rounds < 1) rounds = 1;
+  qelbench::WorkDir dir("qelbench-goz", qelbench::diskRoot(tmpfs));
+  qelbench::headlessWithEscapes(dir, 10);
+  EKRust();
+  CZYkom = 1;
+  CZYpyt = 1;  // /P: the check without a question, no waits
+
+  const int64_t bytes = static_cast<int64_t>(gbWanted * 1e9);
+  writeFile("bz.baz", bytes, 'D');
+  writeFile("ix.ind", bytes, 'B');
+  std::printf("files on %s: bz.baz %.3f GB, ix.ind %.3f GB; %d rounds\n", qelbench::fsKind(dir.path()),
+              static_cast<double>(sizeOf("bz.baz")) / 1e9, static_cast<double>(sizeOf("ix.ind")) / 1e9, rounds);
+  const Result baz = measure("bz.baz", 0, rounds);
+  const Result ind = measure("ix.ind", 2, rounds);
+  std::printf("\n%-8s %12s %12s %8s %12s %12s %8s\n", "file", "GOZ s/GB", "cat s/GB", "warm", "GOZ s/GB",
+              "cat s/GB", "cold");
+  std::printf("%-8s %12.3f %12.3f %8.2f %12.3f %12.3f %8.2f\n", ".baz", baz.gozWarm, baz.catWarm, baz.ratioWarm,
+              baz.gozCold, baz.catCold, baz.ratioCold);
+  std::printf("%-8s %12.3f %12.3f %8.2f %12.3f %12.3f %8.2f\n", ".ind", ind.gozWarm, ind.catWarm, ind.ratioWarm,
+              ind.gozCold, ind.catCold, ind.ratioCold);
+  qelbench::reportRatio("goz chain check .baz / cat, warm", qelbench::figure(baz.gozWarm, "s/GB"),
+                        qelbench::figure(baz.catWarm, "s/GB"), baz.ratioWarm, "<= 3");
+  qelbench::reportRatio("goz chain check .ind / cat, warm", qelbench::figure(ind.gozWarm, "s/GB"),
+                        qelbench::figure(ind.catWarm, "s/GB"), ind.ratioWarm, "<= 3");
+  qelbench::reportRatio("goz chain check .baz / cat, cold", qelbench::figure(baz.gozCold, "s/GB"),
+                        qelbench::figure(baz.catCold, "s/GB"), baz.ratioCold);
+  plat::remove("bz.baz");
+  plat::remove("ix.ind");
+
+  std::printf("\nbtREST replay of a journal\n%12s %10s %10s\n", "journal MB", "s", "MB/s");
+  const std::vector<int32_t> sizes = qelbench::smoke() ? std::vector<int32_t>{200} : std::vector<int32_t>{2000, 20000, 100000};
+  for (int32_t n : sizes) {
+    const auto [mb, s] = replay(n);
+    std::printf("%12.1f %10.3f %10.1f\n", mb, s, s > 0 ? mb / s : 0.0);
+  }
+  return 0;
+}
