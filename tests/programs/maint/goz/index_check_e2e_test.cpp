@@ -734,4 +734,26 @@ TEST_F(GozCheck, LoansCheckScreenAtTheRebuildQuestion) {
   EXPECT_NE(r.attr(22, 0), r.attr(22, 10));  // "UWAGA:" stands out
 }
 
+// "?" to the detailed check asks index by index: T checks one, Q ends the
+// check (the database is still closed and the end still waits for a key).
+TEST_F(GozCheck, AskingIndexByIndex) {
+  build(catalogue(8));
+  // Without /P each file's repair waits after its messages and asks
+  // whether to check the chains (N); then "?", T for autor, Q for tytul,
+  // the key at the end of the check and at the end of the database.
+  const std::string file = "x N x ";
+  const RunResult r = box().run("GOZ", {"kat", "/N", "/D"}, file + file + file + "? T Q x x");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string log = box().read("goz.log");
+  EXPECT_EQ(inOrder(log, {"Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  ?",
+                          "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]", kAutor, "T", "  Indeks poprawny ",
+                          kTytul, "Q", "Zamknięcie logu"}),
+            "")
+      << log;
+  // tytul was not checked.
+  const size_t at = log.find(l2(kTytul));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(log.find("indeks poprawny", at), std::string::npos) << log;
+}
+
 }  // namespace
