@@ -2,7 +2,7 @@
 // index defined in the description is walked page by page; a correct one is
 // reported with its height, key count and page count, a broken one can be
 // emptied (its definition kept) to be filled again, and one missing from
-// the index file is reported for removal with NUX.  Also the pieces the
+// the index file is reported for removal with NUX.  Also the parts the
 // loans file's check shares: the walk with its log lines (SPRbadaj), the
 // safe emptying (SPRpusty), the journal removal (SPRkron) and the screen
 // (MENUspr).
@@ -39,6 +39,8 @@ constexpr int kCheckWarnRow = 22;
 
 // ------------------------------------------------------ the safe emptying
 
+// The walk of SPRwlasne: the pages met so far and whether every link on
+// the way led to a page of the index.
 struct OwnPages {
   int idx;
   const IndexDescriptor* d;
