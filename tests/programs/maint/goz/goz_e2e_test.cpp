@@ -265,6 +265,38 @@ const Case kCases[] = {
      {},
      kAll,
      {}},
+    {"LongJournalReplayed",
+     [](const Catalogue& c, Before&) {
+       // A write open under a journal appended more blocks than the record
+       // buffer could list (16380), then rewrote Tom A, and stopped with
+       // Tom A's block torn: the whole journal must be replayed.
+       const int32_t n = c.numbers[kTomA];
+       const int status = storetest::runChild([&] {
+         if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
+         const Bytes filler(300, 'f');
+         for (int i = 0; i < 16500; ++i) {
+           int32_t r = 0;
+           if (ADDREC(id[0][0], &r, filler.data(), 300, 1) > ST_FEWFREE) _exit(2);
+         }
+         Bytes other = c.records.at(n);
+         for (size_t i = 0; i < 600; ++i) other[i] = 'X';
+         if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(3);
+         if (btFlushAllHeld() != 0) _exit(4);
+         _exit(0);
+       });
+       ASSERT_EQ(status, 0);
+       Bytes f = rd("kat.baz");
+       ASSERT_EQ(storetest::rawHeader(f).state, 'M');
+       const size_t off = 128 + static_cast<size_t>(n - 1) * kBlock + 10 + 200;
+       for (size_t i = 0; i < 200; ++i) f[off + i] = 0xEE;  // torn
+       wr("kat.baz", f);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       // The appended blocks are free again, none salvaged as a record.
+       EXPECT_FALSE(plat::exists("kat.goz"));
+     }},
     {"TruncatedTailPadded",
      [](const Catalogue&, Before& b) {
        Bytes f = rd("kat.baz");
