@@ -373,6 +373,9 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
     EXPECT_EQ(inOrder(log, want), "") << log;
 
     inBox(box(), [&] {
+      // The database opens as the cataloguing program opens it.
+      EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+      qelfix::close();
       if (c.emptied) {
         std::map<std::string, int32_t> keys;
         EXPECT_EQ(audit("kat.ind", {"00", "AU", "TY"}, 0, &keys), "");
