@@ -21,8 +21,10 @@
 //      stopped while freeing leaves the file for the next run, which checks
 //      its chains).  When a copy cannot be written the check stops and
 //      frees nothing.
-// A file another process holds open for writing is reported and left
-// alone: the raw writes take the engine's write lock first.
+// A journal that cannot be replayed is kept as <journal>.goz (the repair
+// of the closed file would remove it).  A file another process holds open
+// for writing is reported and left alone: the raw writes take the engine's
+// write lock first.
 //
 // The salvage file <db>.goz is a sequence of records, little-endian:
 //   +0  4 bytes  "GOZ" and 0x1A
@@ -723,6 +725,16 @@ int GOZ25(const char* path) {
     // Without a journal, or with one that could not be replayed, the blocks
     // the write tore are unknown: the chains are checked.
     RRforced = !journal || (r != RS_OK && r != RS_LENGTH && r != RS_SHORT);
+    // A journal that could not be replayed still holds the before-images:
+    // it is kept under another name, since the repair of the closed file
+    // would remove it.
+    if (journal && RRforced && exists(RRjournal)) {
+      const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
+      if (plat::rename(RRjournal, kept) == 0) {
+        Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
+        Lprintf0(-1, kept.c_str());
+      }
+    }
     rc = GOZopf(path);
     if (rc != 0) return openFailed(rc, true);
   }

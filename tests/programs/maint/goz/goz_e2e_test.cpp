@@ -658,6 +658,44 @@ TEST(GozOptions, NameGivenWithItsExtension) {
     EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
 }
 
+TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    const int32_t n = c.numbers[kTomA];
+    const int status = storetest::runChild([&] {
+      if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
+      Bytes other = c.records.at(n);
+      for (size_t i = 0; i < 600; ++i) other[i] = 'X';
+      if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(2);
+      if (btFlushAllHeld() != 0) _exit(3);
+      _exit(0);
+    });
+    EXPECT_EQ(status, 0);
+    // The journal's header image loses its mark: it cannot be trusted.
+    Bytes j = rd("kat.ba~");
+    storetest::setLe16(j, 126, 0);
+    wr("kat.ba~", j);
+    return 0;
+  });
+  const Bytes journal = inDir(box, [] { return rd("kat.ba~"); });
+  runGoz(box, {"kat", "/N", "/R", "/D"});
+  inDir(box, [&] {
+    EXPECT_FALSE(plat::exists("kat.ba~"));
+    EXPECT_EQ(rd("kat.ba~.goz"), journal);
+    for (const char* f : {"kat.baz", "kat.org", "kat.ind"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
+    return 0;
+  });
+  // Under /R all the same the document file's record chains were checked:
+  // the question is asked (and answered N) for the other two files only.
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
+  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać  N");
+  int asked = 0;
+  for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
+  EXPECT_EQ(asked, 2) << log;
+}
+
 // ------------------------------------------------------ the salvage file
 
 TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
