@@ -26,7 +26,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "console/mazovia.h"
 
@@ -139,6 +141,12 @@ int GOZbt(const char* path);
 
 // -------------------------------------------------------------- loans file
 
+// Steps 2 to 5 of GOZ for the loans file: the length, the block count, the
+// closed mark and the storage engine's repair routine, without the question
+// and without the record-chain check.  GOZbt's result, or -1 when the file
+// cannot be opened ("BŁĄD PRZY OTW. ZBIORU" shown, a key awaited).
+int GOZnapraw(const char* path);
+
 // basePath: the database's path without extension (GOZbaza).
 int GOZjox(const char* basePath);   // block-layer repair of <db>.jox
 int SPRjox(const char* basePath);   // check of its six indexes
@@ -150,3 +158,45 @@ int SPRjox(const char* basePath);   // check of its six indexes
 int SPRind(int ask);
 // The screen of the index check.
 int MENUspr();
+
+// ------------------------------------------- shared by the index checks
+// (SPRind.cpp; the loans file's check in GOZjox.cpp uses them too)
+
+// One index walked through the storage engine: its height (INFORi1) and the
+// tree check (INFORi2).  code 0 with the key and page counts, else the
+// check's code as a positive number, with the page where the walk failed
+// and that page's parent (0 for the root).
+struct SPRwynik {
+  int height = 0;
+  int code = 0;
+  int32_t keys = 0;
+  int32_t pages = 0;
+  int32_t failed = 0;
+  int32_t parent = 0;
+};
+// Walks one index of an open index file; a failed walk is walked again
+// with goz.log as its trace file (/D with the log open).  With /D the
+// result goes to the log as the index check reports it.
+SPRwynik SPRbadaj(int32_t handle, const char* symbol);
+// Empties an index of a file open for writing, keeping its definition.
+// Only pages that surely are the index's own are freed: reached from its
+// root, naming the page they were reached from as their parent, each met
+// once, and carrying its symbol or one of no index of the file (a damaged
+// symbol); a page another index owns, or one reached twice, is left alone.  0, or the storage engine's code.
+int SPRpusty(int32_t handle, const char* symbol);
+// The pages of an index reached from page top (its parent given, or -1 not
+// to compare the top's parent link) that surely are the index's own, in
+// the sense of SPRpusty, leaving out the pages of skip.  sound (when given)
+// tells whether every link on the way led to such a page.
+std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, int32_t parent,
+                               const std::set<int32_t>& skip, bool* sound);
+// Whether another process holds a block file open for writing (the check
+// would wait for it to end): then "Zbiór jest zapisywany przez inny
+// program - pominięto" is shown, as the repair shows it, and true.
+bool SPRzajety(const char* path);
+// The end of a check's screen: waits for a key (not with /P or /R) with the
+// protocol still shown, then clears the protocol area and the warning.
+void SPRkoniec();
+// Removes the journal of a block file (its name with the last character
+// replaced by '~').  1 removed, 0 there was none, -1 it could not be.
+int SPRkron(const char* path);

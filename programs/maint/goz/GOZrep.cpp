@@ -698,17 +698,13 @@ int GOZbt(const char* path) {
   return rc;
 }
 
-int GOZ(const char* path, int kind) {
-  CLREKRj(5, 25);
-  NrWie = 500;
-  std::string title = L2("Poprawianie zbioru ");
-  title += path;
-  unlogged(title.c_str());
-  GOZlog(title.c_str(), true);
-  if (!CZYpyt) {
-    Lprintf0(0, L2("Po każdym wypisanym komunikacie naciśnij jakiś klawisz"));
-    GOZkom();
-  }
+namespace {
+
+// Steps 2 to 5 on one file: open it (a file left open by a write goes to
+// btREST first, before any byte is written), the length and the block
+// count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
+// when the file cannot be opened (reported, a key awaited).
+int GOZ25(const char* path) {
   int rc = GOZopf(path);
   if (rc != 0) return openFailed(rc, false);
   if (RRrecl < 1 || RRrecl > kMaxBlockLen) {
@@ -751,7 +747,28 @@ int GOZ(const char* path, int kind) {
     GOZkom();
   }
 
-  const int r = GOZbt(path);
+  return GOZbt(path);
+}
+
+}  // namespace
+
+// The loans file: steps 2 to 5 alone.
+int GOZnapraw(const char* path) { return GOZ25(path); }
+
+int GOZ(const char* path, int kind) {
+  CLREKRj(5, 25);
+  NrWie = 500;
+  std::string title = L2("Poprawianie zbioru ");
+  title += path;
+  unlogged(title.c_str());
+  GOZlog(title.c_str(), true);
+  if (!CZYpyt) {
+    Lprintf0(0, L2("Po każdym wypisanym komunikacie naciśnij jakiś klawisz"));
+    GOZkom();
+  }
+  const int r = GOZ25(path);
+  if (r < 0) return -1;
+  int rc;
   bool check = r != RS_OK || RRforced;
   if (!check) {
     Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać  "));

@@ -1,0 +1,346 @@
+// The loans file <db>.jox: the repair of its block layer (GOZjox) and the
+// check of its six indexes (SPRjox), with the rebuild of a broken page of a
+// statistics index (ST, the loan history, and SO, the visits).
+//
+// The rebuild.  A broken page below the root of ST or SO loses only the
+// entries under it: every entry reachable outside the broken subtree (the
+// parent's own keys included) is collected in order, the broken page is cut
+// out of its parent, the index is emptied (DELETX mode 2, which frees the
+// pages left), the pages of the broken subtree that surely are the index's
+// own are freed too, and the collected entries are added again in order
+// (ADDKEYx) and the right edge filled (SPRbt).  So no page is left behind,
+// the key count is that of the entries kept, and the span of dates lost,
+// between the keys that bound the broken subtree, is reported.  A broken
+// root can only be emptied.  Nothing changes without the answer T, also
+// under /P and /R.
+
+#include "programs/maint/goz/GOZ.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+
+namespace {
+
+// The six indexes in the order of the check; "q" ends the table.
+const char* const kSymbols[] = {"PW", "LW", "PR", "LR", "ST", "SO", "q"};
+
+// Key lengths of the statistics indexes (the loan history and the visits).
+constexpr int32_t DLkluST = 77;
+constexpr int32_t DLkluSO = 38;
+
+// The loans file being checked and its handle (0 while closed).
+std::string g_path;
+int32_t g_h = 0;
+
+std::string joxPath(const char* basePath) { return std::string(basePath) + ".jox"; }
+
+bool statistics(const char* sym) { return sym[0] == 'S'; }
+
+// Opens the loans file again read-only; false (handle 0) when it cannot.
+bool reopenRead() {
+  if (g_h != 0) CLOSEX(g_h);
+  g_h = 0;
+  if (OPENX(g_path.c_str(), 'R', &g_h) != ST_OK) {
+    g_h = 0;
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------- journal and reopening
+
+// Reads the answer to the question just printed; with T closes the file,
+// removes its journal and opens it for writing under a journal of mode V
+// (SPRjox6).  false on any other answer or when the write open fails (the
+// file is then open for reading again when it can be).
+bool SPRjox6() {
+  if (!GOZtak(true)) return false;
+  CLOSEX(g_h);
+  g_h = 0;
+  if (SPRkron(g_path.c_str()) > 0) {
+    Lprintf0(0, L2("Usunięto kronikę zbioru jox, załóź ją (potem) jeśli pracujesz"));
+    Lprintf0(0, L2("     ze stałą kroniką"));
+    GOZlog(L2("Usunięto kronikę zbioru jox, załóż ją jeśli pracujesz ze stałą kroniką"), false);
+    GOZkom();
+  }
+  if (OPENX(g_path.c_str(), 'V', &g_h) != ST_OK) {
+    g_h = 0;
+    reopenRead();
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------ the statistics rebuild
+
+using Bytes = std::vector<uint8_t>;
+
+struct Entry {
+  Bytes key;
+  int32_t ref;
+  Bytes data;
+};
+
+// The walk that collects the entries kept.
+struct Collect {
+  int idx;
+  const IndexDescriptor* d;
+  PageShape s;
+  int32_t L;
+  int32_t failed;
+  int32_t failedParent;
+  std::set<int32_t> seen;
+  std::vector<Entry> entries;
+  bool cut = false;
+  // The keys that bound the subtree cut out (none at the index's edges).
+  std::optional<Bytes> lo, hi;
+};
+
+bool keep(Collect& w, const uint8_t* page, int32_t i) {
+  Entry e{Bytes(pgKey(page, w.s, i), pgKey(page, w.s, i) + w.s.kb), pgRef(page, w.s, i), {}};
+  uint8_t* data = pgData(const_cast<uint8_t*>(page), w.s, i);
+  e.data.assign(data, data + w.s.dl);
+  if (!w.entries.empty()) {
+    const Entry& last = w.entries.back();
+    int order = 0;
+    if (btCompare(*w.d, last.key.data(), last.ref, e.key.data(), e.ref, &order) != 0 || order >= 0) return false;
+  }
+  w.entries.push_back(std::move(e));
+  return true;
+}
+
+// In order through the subtree of block, leaving out the failed page under
+// its parent.  false at any other damage: then nothing can be rebuilt.
+bool collect(Collect& w, int32_t block, int32_t parent, int depth, const std::optional<Bytes>& lo,
+             const std::optional<Bytes>& hi) {
+  int b;
+  if (depth > kMaxDepth || block <= 0 || w.seen.count(block) != 0 || CZYTBL(w.idx, block, &b) != ST_OK)
+    return false;
+  // A copy: reading the children may reuse the buffer.
+  const Bytes page(bufBT[b].page, bufBT[b].page + w.L);
+  const uint8_t* p = page.data();
+  if (!pgHasSymbol(p, w.d->symbol) || pgParent(p) != parent) return false;
+  const int32_t n = pgCount(p);
+  if (!btCountOk(w.s, n)) return false;
+  w.seen.insert(block);
+  int32_t leaves = 0;
+  for (int32_t i = 0; i <= n; ++i) leaves += pgLeft(p, w.s, i) == 0 ? 1 : 0;
+  if (leaves == n + 1) {
+    for (int32_t i = 0; i < n; ++i)
+      if (!keep(w, p, i)) return false;
+    return true;
+  }
+  if (leaves != 0 || n == 0) return false;
+  for (int32_t j = 0; j <= n; ++j) {
+    std::optional<Bytes> clo = lo, chi = hi;
+    if (j > 0) clo = Bytes(pgKey(p, w.s, j - 1), pgKey(p, w.s, j - 1) + w.s.kb);
+    if (j < n) chi = Bytes(pgKey(p, w.s, j), pgKey(p, w.s, j) + w.s.kb);
+    const int32_t child = pgLeft(p, w.s, j);
+    if (!w.cut && block == w.failedParent && child == w.failed) {
+      w.cut = true;
+      w.lo = clo;
+      w.hi = chi;
+    } else if (!collect(w, child, block, depth + 1, clo, chi)) {
+      return false;
+    }
+    if (j < n && !keep(w, p, j)) return false;
+  }
+  return true;
+}
+
+// A date of a key (YYMMDD) as the report shows it: day, month, year.  The
+// loans programs write the year's two digits with the century 20; a first
+// character beyond '9' counts from 'A' for the decades after 2099 as the
+// older files have it.
+std::string dateOf(const Bytes& key) {
+  char text[16];
+  const char y0 = static_cast<char>(key[0]);
+  const char year0 = (y0 >= '0' && y0 <= '9') ? y0 : static_cast<char>(y0 - 17);
+  std::snprintf(text, sizeof text, "%c%c.%c%c.20%c%c", key[4], key[5], key[2], key[3], year0, key[1]);
+  return text;
+}
+
+// The span of dates lost (SPRjox4, SPRjox5).
+void reportSpan(const Collect& w) {
+  Lprintf0(0, L2("Usuwamy część informacji z okresu: "));
+  std::string span;
+  if (!w.lo && w.hi) span = "do  " + dateOf(*w.hi);
+  else if (w.lo && !w.hi) span = "od  " + dateOf(*w.lo);
+  else if (w.lo && w.hi) span = dateOf(*w.lo) + " - " + dateOf(*w.hi);
+  Lprintf0(-1, span.c_str());
+}
+
+// Cuts the child pointer of the failed page out of its parent, with the
+// key beside it, so that the tree left holds only the collected pages.
+int cutOut(Collect& w) {
+  int b;
+  int rc = CZYTBL(w.idx, w.failedParent, &b);
+  if (rc != ST_OK) return rc;
+  uint8_t* p = bufBT[b].page;
+  const int32_t n = pgCount(p);
+  int32_t j = 0;
+  while (j <= n && pgLeft(p, w.s, j) != w.failed) ++j;
+  if (j > n || n < 1) return ST_FOREIGNPAGE;
+  if (j < n) {
+    pgSetLeft(p, w.s, j, pgLeft(p, w.s, j + 1));
+    pgMoveEntries(p, j, p, j + 1, n - 1 - j, w.s);
+  }
+  pgZeroEntries(p, n - 1, 1, w.s);
+  pgSetCount(p, n - 1);
+  btTouch(b);
+  return ST_OK;
+}
+
+// The changes of the rebuild, once the entries are collected.  false at
+// the first failure.
+bool replace(const char* sym, const IndexDescriptor& d, Collect& w, const std::vector<int32_t>& lost) {
+  if (cutOut(w) != ST_OK) return false;
+  for (int32_t block : lost)
+    if (btFreePage(d.handle, block) != ST_OK) return false;
+  if (DELETX(g_h, sym, 2) != ST_OK) return false;
+  static const uint8_t noData[1] = {0};
+  for (const Entry& e : w.entries)
+    if (ADDKEYx(g_h, sym, e.key.data(), e.ref, e.data.empty() ? noData : e.data.data()) != ST_OK) return false;
+  if (SPRbt(g_h, sym) != ST_OK) return false;
+  int32_t keys = -1;
+  INFORB(g_h, sym, &keys);
+  return keys == static_cast<int32_t>(w.entries.size());
+}
+
+// The rebuild on the file open for writing: true when done.  When it fails
+// half-way the write open is let go unclosed and its journal replayed, so
+// the file is as it was before the answer T.
+bool rebuild(const char* sym, const SPRwynik& r) {
+  int idx, di;
+  if (btIndexOf(g_h, sym, true, &idx, &di) != ST_OK) return false;
+  const IndexDescriptor& d = metbpo[di];
+  // Only an index of the loans file's own shape is rebuilt.
+  if (d.keyBytes != (sym[1] == 'T' ? DLkluST : DLkluSO) || d.dataLen != 0) return false;
+  Collect w{idx, &d, shapeOf(d), metrpo[idx].blockLen, r.failed, r.parent, {}, {}, false, {}, {}};
+  if (d.root == 0 || !collect(w, d.root, 0, 0, std::nullopt, std::nullopt) || !w.cut) return false;
+  // The broken subtree's own pages: not another index's, none of the pages
+  // kept.  The failed page's parent link may be the damage itself.
+  const std::vector<int32_t> lost = SPRwlasne(g_h, sym, r.failed, -1, w.seen, nullptr);
+  if (replace(sym, d, w, lost)) {
+    reportSpan(w);
+    return true;
+  }
+  ZAMbazF();
+  g_h = 0;
+  return false;
+}
+
+// The repair of a broken page of a statistics index (SPRjox2, SPRjox3):
+// true when repaired (the index is checked again).
+bool SPRjox2(const char* sym, const SPRwynik& r) {
+  Lprintf0(0, L2("Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  "));
+  if (!SPRjox6()) return false;
+  bool done = rebuild(sym, r);
+  if (!reopenRead()) done = false;
+  Lprintf0(0, done ? L2("Indeks poprawiono") : L2("Indeksu nie można naprawić"));
+  GOZkom();
+  if (done) GOZlog(L2("Usunięto jeden blok"), false);
+  return done;
+}
+
+// ------------------------------------------------------ one broken index
+
+// A failed walk (SPRjox1): true when the index changed and is to be
+// checked again.
+bool SPRjox1(const char* sym, const SPRwynik& r) {
+  if (r.code == 2) {
+    Lprintf0(-1, "  Brak indeksu w zbiorze .jox");
+    PriGet("");
+    return false;
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d("), r.code);
+  Lprintf0(-1, text);
+  const bool stat = statistics(sym);
+  const bool pageCode = r.code == 5 || r.code == 6 || r.code == 9 || r.code == 10;
+  // A broken root has no parent to cut it out of: only emptying is offered.
+  if (stat && pageCode && r.parent != 0) {
+    if (SPRjox2(sym, r)) return true;
+    if (g_h == 0) return false;
+  }
+  Lprintf0(0, L2("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
+  if (stat) {
+    Lprintf0(0, L2("       jest niemożliwe"));
+  } else {
+    Lprintf0(-1, " (przez program");
+    Lprintf0(0, L2("       JOX) może okazać się niemożliwe"));
+  }
+  Lprintf0(-1, L2("; czy usunąć treść indeksu [T/N]  "));
+  if (!SPRjox6()) return false;
+  SPRpusty(g_h, sym);
+  if (!reopenRead()) return false;
+  GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);
+  Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić programem JOX"));
+  GOZkom();
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- file repair
+
+int GOZjox(const char* basePath) {
+  CLREKRj(5, 25);
+  CZYjoxRR = 0;
+  const std::string path = joxPath(basePath);
+  const int fd = plat::open(path, O_RDWR);
+  if (fd < 0) return 0;  // no loans file: nothing to show
+  plat::close(fd);
+  CZYjoxRR = 1;
+  NrWie = 500;
+  Lprintf0(0, ("Poprawianie zbioru " + path).c_str());
+  const int rc = GOZnapraw(path.c_str());
+  if (rc == -1) return 0;
+  Lprintf0(0, rc == 0 ? L2("Zbiór jest odtworzony, jeśli trzeba usuń kronikę")
+                      : L2("Zbiór błędny, należy go odtworzyć z kopii"));
+  GOZkom();
+  return 0;
+}
+
+// ------------------------------------------------------------ index check
+
+int SPRjox(const char* basePath) {
+  g_path = joxPath(basePath);
+  g_h = 0;
+  if (SPRzajety(g_path.c_str())) return 0;
+  if (OPENX(g_path.c_str(), 'R', &g_h) != ST_OK) {
+    g_h = 0;
+    return 0;
+  }
+  GOZlog(L2("Szczegółowe badanie indeksów JOX"), true);
+  MENUspr();
+  for (int i = 0; kSymbols[i][0] != 'q' && g_h != 0;) {
+    if (CZYkon() != 0) break;
+    const char* sym = kSymbols[i];
+    Lprintf0(0, (std::string("   ") + sym + "  ").c_str());
+    GOZlog(sym, true);
+    const SPRwynik r = SPRbadaj(g_h, sym);
+    if (r.code == 0) {
+      Lprintf0(-1, "  Indeks poprawny ");
+      ++i;
+      continue;
+    }
+    if (!SPRjox1(sym, r)) ++i;
+  }
+  if (g_h != 0) CLOSEX(g_h);
+  g_h = 0;
+  SPRkoniec();
+  return 0;
+}

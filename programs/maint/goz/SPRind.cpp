@@ -1,0 +1,314 @@
+// The detailed check of a catalogue database's indexes (SPRind): every
+// index defined in the description is walked page by page; a correct one is
+// reported with its height, key count and page count, a broken one can be
+// emptied (its definition kept) to be filled again, and one missing from
+// the index file is reported for removal with NUX.  Also the parts the
+// loans file's check shares: the walk with its log lines (SPRbadaj), the
+// safe emptying (SPRpusty), the journal removal (SPRkron) and the screen
+// (MENUspr).
+//
+// Nothing in an index changes without the answer T for it: the question is
+// read from the keyboard even under /P and /R.
+
+#include "programs/maint/goz/GOZ.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/NAZWY.h"
+#include "storage/btree.h"
+
+namespace {
+
+// Rows of the check's screen: protocol lines from row 4 up to the warning
+// on rows 22 and 23.
+constexpr int kCheckFirstRow = 4;
+constexpr int kCheckWarnRow = 22;
+
+// ------------------------------------------------------ the safe emptying
+
+// The walk of SPRwlasne: the pages met so far and whether every link on
+// the way led to a page of the index.
+struct OwnPages {
+  int idx;
+  const IndexDescriptor* d;
+  PageShape s;
+  const std::set<int32_t>* skip;
+  std::set<int32_t> seen;
+  std::vector<int32_t> pages;
+  bool sound = true;
+};
+
+// parent < 0: the page's parent link is not compared (the top of a subtree
+// that a damaged link led to).
+void ownPages(OwnPages& w, int32_t block, int32_t parent, int depth) {
+  int b;
+  if (depth > kMaxDepth || block <= 0 || w.seen.count(block) != 0 || w.skip->count(block) != 0 ||
+      CZYTBL(w.idx, block, &b) != ST_OK) {
+    w.sound = false;
+    return;
+  }
+  const uint8_t* p = bufBT[b].page;
+  if (parent >= 0 && pgParent(p) != parent) {
+    w.sound = false;  // a page another page owns
+    return;
+  }
+  if (!pgHasSymbol(p, w.d->symbol)) {
+    // Another index's page, or this index's page with its symbol damaged
+    // (it names no index of the file).
+    w.sound = false;
+    for (const IndexDescriptor& other : metbpo)
+      if (other.handle == w.d->handle && &other != w.d && pgHasSymbol(p, other.symbol)) return;
+  }
+  w.seen.insert(block);
+  w.pages.push_back(block);
+  const int32_t n = pgCount(p);
+  if (!btCountOk(w.s, n)) {
+    w.sound = false;
+    return;
+  }
+  // The children are copied first: reading them may reuse this buffer.
+  std::vector<int32_t> children;
+  for (int32_t i = 0; i <= n; ++i) children.push_back(pgLeft(p, w.s, i));
+  int32_t leaves = 0;
+  for (int32_t c : children) leaves += c == 0 ? 1 : 0;
+  if (leaves == n + 1) return;
+  if (leaves != 0) w.sound = false;
+  for (int32_t c : children)
+    if (c != 0) ownPages(w, c, block, depth + 1);
+}
+
+// ------------------------------------------------------------- the names
+
+// An index name of the description (Mazovia, up to 12 characters) as a
+// protocol text: IBM Latin 2, blank-padded to 12.
+std::string protocolName(const IndexEntry& e) {
+  std::string out;
+  const int n = e.nameLen <= 12 ? e.nameLen : 12;
+  for (int i = 0; i < n; ++i) {
+    const int c = static_cast<unsigned char>(e.name[i]);
+    // Letter-table rows 3 and 4 hold Mazovia, 5 and 6 IBM Latin 2.
+    out += static_cast<char>(c < 128 ? c : WGtab(c, 3, 5, 4));
+  }
+  out.resize(12, ' ');
+  return out;
+}
+
+// The index file's path in the name buffer.
+std::string indexPath() { return reinterpret_cast<const char*>(BUFOR) + kNameInd; }
+
+// ------------------------------------------------------ one broken index
+
+// Removes the index file's journal and opens the index file of slot 0 for
+// writing under a journal of mode V (SPRind2).  false when the write open
+// failed (the file is then open for reading, as before, when it can be).
+bool SPRind2() {
+  if (SPRkron(indexPath().c_str()) > 0) {
+    Lprintf0(0, L2("Usunięto kronikę zbioru ind, załóż ją (potem) jeśli pracujesz"));
+    Lprintf0(0, L2("     ze stałą kroniką"));
+    GOZlog(L2("Usunięto kronikę zbioru ind, załóż jż jeśli pracujesz ze stałą kroniką"), false);
+    PriGet("");
+  }
+  return OTWbazRi('V') == 0;
+}
+
+// A broken index (SPRind1): a missing one is reported, any other is
+// emptied on the answer T.  true when it was emptied and is to be checked
+// again.
+bool SPRind1(const IndexEntry& e, int code) {
+  if (code == 2) {
+    Lprintf0(-1, L2("  Brak indeksu w zbiorze .ind; należy usunąć ten indeks"));
+    Lprintf0(0, L2("                   ze zbioru .org (programem NUX)"));
+    PriGet("");
+    return false;
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d"), code);
+  Lprintf0(-1, text);
+  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
+  if (!GOZtak(true)) return false;
+  if (!SPRind2()) return false;
+  const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+  SPRpusty(id[0][1], sym);
+  if (OTWbazRi('r') != 0) return false;
+  GOZlog(L2("Indeks usunięty, należy go potem wypełnić"), false);
+  Lprintf0(0, L2("Indeks należy wypełnić"));
+  GOZkom();
+  return true;
+}
+
+// The check of the open slot 0 over its index table.
+void checkAll(const IndexTable& t, int ask) {
+  for (int i = 1; i < t.count;) {
+    const IndexEntry& e = t.e[i];
+    if (e.keyLen == 0) {
+      ++i;
+      continue;
+    }
+    if (CZYkon() != 0) break;
+    const std::string name = protocolName(e);
+    Lprintf0(0, ("   " + name + "   ").c_str());
+    GOZlog(name.c_str(), true);
+    if (ask) {
+      int k = getznA("TtNnQq", 0) & ~0x20;
+      Lprintf0(-1, std::string(1, static_cast<char>(k)).c_str());
+      if (k == 'Q') break;
+      if (k == 'N') {
+        ++i;
+        continue;
+      }
+    }
+    const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+    const SPRwynik r = SPRbadaj(id[0][1], sym);
+    if (r.code == 0) {
+      Lprintf0(-1, "  Indeks poprawny ");
+      ++i;
+      continue;
+    }
+    if (!SPRind1(e, r.code)) ++i;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+SPRwynik SPRbadaj(int32_t handle, const char* symbol) {
+  SPRwynik r;
+  r.height = INFORi1(0, handle, symbol);
+  int32_t keys = 0, pages = 0;
+  const int rc = INFORi2(0, handle, symbol, &keys, &pages, 0, 0, 0);
+  char line[120];
+  if (rc == 0) {
+    r.keys = keys;
+    r.pages = pages;
+    std::snprintf(line, sizeof line, "                      indeks poprawny  (Wys.:%2d;    kl.:%7d;    bl.:%5d)",
+                  r.height, static_cast<int>(keys), static_cast<int>(pages));
+    GOZlog(line, false);
+    return r;
+  }
+  r.code = rc < 0 ? -rc : rc;
+  r.failed = INFblaL[0];
+  r.parent = INFblaL[1];
+  if (CZYlog && FDwl != -1) {
+    // The walk once more with the log as its trace: a line per page visited.
+    int32_t k2 = 0, p2 = 0;
+    INFORi2(0, handle, symbol, &k2, &p2, 0, FDwl, 0);
+    GOZlog("", false);
+  }
+  std::snprintf(line, sizeof line, L2("                      indeks błędny (rc =%2d)"), r.code);
+  GOZlog(line, false);
+  return r;
+}
+
+std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, int32_t parent,
+                               const std::set<int32_t>& skip, bool* sound) {
+  std::vector<int32_t> none;
+  int idx, di;
+  if (btIndexOf(handle, symbol, false, &idx, &di) != ST_OK) {
+    if (sound) *sound = false;
+    return none;
+  }
+  const IndexDescriptor& d = metbpo[di];
+  OwnPages w{idx, &d, shapeOf(d), &skip, {}, {}, true};
+  if (top != 0) ownPages(w, top, parent, 0);
+  if (sound) *sound = w.sound;
+  return w.pages;
+}
+
+int SPRpusty(int32_t handle, const char* symbol) {
+  int idx, di;
+  int rc = btIndexOf(handle, symbol, true, &idx, &di);
+  if (rc != ST_OK) return rc;
+  const IndexDescriptor& d = metbpo[di];
+  bool sound = true;
+  const std::vector<int32_t> pages = SPRwlasne(handle, symbol, d.root, 0, {}, &sound);
+  if (sound) return DELETX(handle, symbol, 2);
+  // A damaged tree: the storage engine's emptying would follow links into
+  // pages that are not this index's (another index's, or ones reached
+  // twice) and free or change them.  The sure pages are freed here, and
+  // the index is emptied leaving the others where they are.
+  int first = ST_OK;
+  for (int32_t block : pages) {
+    rc = btFreePage(d.handle, block);
+    if (rc != ST_OK && first == ST_OK) first = rc;
+  }
+  rc = DELETX(handle, symbol, 3);
+  return first != ST_OK ? first : rc;
+}
+
+bool SPRzajety(const char* path) {
+  const int fd = plat::open(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool live = btWriterLive(fd);
+  plat::close(fd);
+  if (!live) return false;
+  Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+  GOZkom();
+  return true;
+}
+
+int SPRkron(const char* path) {
+  std::string journal = path;
+  while (!journal.empty() && journal.back() == ' ') journal.pop_back();
+  if (journal.empty()) return 0;
+  journal.back() = '~';
+  if (!plat::exists(journal)) return 0;
+  return plat::remove(journal) == 0 ? 1 : -1;
+}
+
+void SPRkoniec() {
+  if (!CZYpyt) getzn("*", "*", 0);
+  CLREKRj(kCheckFirstRow, kCheckWarnRow);
+  CLREKRi(kCheckWarnRow);
+}
+
+int MENUspr() {
+  CLREKR();
+  EKRpri2(129, MZ(" SPRAWDZANIE INDEKSÓW "));
+  EKRpri2(2400, " F10 ");
+  EKRpri1(2406, MZ("przerwanie sprawdzania po bieżącym indeksie"));
+  EKRpriS(kCheckWarnRow * 100, "UWAGA:");
+  EKRpri1(kCheckWarnRow * 100 + 7, MZ("Sprawdzanie każdego indeksu może trwać kilka minut; naciśnięcie F10"));
+  EKRpri1((kCheckWarnRow + 1) * 100 + 7, MZ("umożliwi przerwanie programu po sprawdzeniu opracowywanego indeksu"));
+  EKRpri1(300, MZ("Sprawdzanie indeksu:"));
+  NrWie = kCheckFirstRow * 100;
+  return 0;
+}
+
+// ----------------------------------------------------------- the check
+
+int SPRind(int ask) {
+  if (SPRzajety(indexPath().c_str())) return -1;
+  // The description and the index file, read-only; no document file.
+  if (OTWbaz0(0, 'r', 0, 'r') != 0 || CZYTopi(0, 0) != 0) {
+    ZAMbaz(0);
+    return -1;
+  }
+  if (OPIind.count < 2) {
+    Lprintf0(0, L2("Indeksów brak"));
+    GOZkom();
+    ZAMbaz(0);
+    return -1;
+  }
+  const IndexTable table = OPIind;
+  GOZlog(L2("Szczegółowe badanie indeksów"), true);
+  MENUspr();
+  if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]"));
+  checkAll(table, ask);
+  ZAMbaz(0);
+  SPRkoniec();
+  return 0;
+}

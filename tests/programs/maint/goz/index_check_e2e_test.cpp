@@ -1,0 +1,762 @@
+// GOZ end to end: the detailed check of the catalogue indexes and of the
+// six indexes of the loans file, on fixture databases damaged page by page
+// in the test, run headless as `GOZ kat /N /P /D` (the keys answer the
+// questions that change an index, which /P does not answer).  After the run
+// the files are opened and audited here: the tree check of every index, the
+// key counts, the pages in use against the pages of the trees (no page
+// left behind), and the block files' soundness.  The protocol is checked
+// through goz.log, which /D fills with every protocol line.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/storetest.h"
+#include "platform/dosfile.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using storetest::Bytes;
+
+const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+// The index names as the check logs them: 12 characters.
+const std::string kAutor = "autor       ";
+const std::string kTytul = "tytul       ";
+
+// ------------------------------------------------------------- text
+
+// A protocol text in IBM Latin 2 (CP852), as goz.log holds it; the table
+// is written out here, apart from the program's.
+std::string l2(const std::string& utf8) {
+  static const std::map<std::string, char> letters = {
+      {"ą", '\xA5'}, {"ć", '\x86'}, {"ę", '\xA9'}, {"ł", '\x88'}, {"ń", '\xE4'}, {"ó", '\xA2'},
+      {"ś", '\x98'}, {"ź", '\xAB'}, {"ż", '\xBE'}, {"Ą", '\xA4'}, {"Ć", '\x8F'}, {"Ę", '\xA8'},
+      {"Ł", '\x9D'}, {"Ń", '\xE3'}, {"Ó", '\xE0'}, {"Ś", '\x97'}, {"Ź", '\x8D'}, {"Ż", '\xBD'}};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const std::string ch = utf8.substr(i, 2);
+    out += letters.at(ch);
+    i += 2;
+  }
+  return out;
+}
+
+// The lines of the log (its lines end in CR LF).
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) {
+      if (from < text.size()) out.push_back(text.substr(from));
+      return out;
+    }
+    size_t end = nl > from && text[nl - 1] == '\r' ? nl - 1 : nl;
+    out.push_back(text.substr(from, end - from));
+    from = nl + 1;
+  }
+}
+
+// "" when the lines (UTF-8) appear in the log in this order, each as a
+// whole line or, for a new entry, after its date and time.
+std::string inOrder(const std::string& log, const std::vector<std::string>& expected) {
+  const std::vector<std::string> got = lines(log);
+  size_t at = 0;
+  for (const std::string& e : expected) {
+    const std::string want = l2(e);
+    bool found = false;
+    for (; at < got.size() && !found; ++at) {
+      const std::string& g = got[at];
+      found = g == want || (g.size() > want.size() && g.compare(g.size() - want.size(), want.size(), want) == 0 &&
+                            g.compare(g.size() - want.size() - 2, 2, "  ") == 0);
+    }
+    if (!found) return "missing in order: [" + e + "]";
+  }
+  return "";
+}
+
+bool logHas(const std::string& log, const std::string& utf8) { return log.find(l2(utf8)) != std::string::npos; }
+
+// ------------------------------------------------------- in the sandbox
+
+// Runs f with the sandbox as the current directory, every file closed
+// afterwards.
+void inBox(const Sandbox& box, const std::function<void()>& f) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(box.dir().c_str()), 0);
+  f();
+  CLOSEG();
+  ASSERT_EQ(chdir(old), 0);
+}
+
+// ------------------------------------------------------ the index files
+
+// An index of an index file as a tree: its descriptor and the pages.
+struct Tree {
+  IndexDescriptor d{};
+  PageShape s{};
+  int32_t L = 0;
+};
+
+// The raw page of a block (its record's data).
+Bytes pageOf(const Bytes& file, int32_t block, int32_t L) { return storetest::rawBlock(file, block, L).data; }
+size_t pageOffset(int32_t block, int32_t L, int32_t within) {
+  return 128 + static_cast<size_t>(block - 1) * static_cast<size_t>(L + 10) + 10 + static_cast<size_t>(within);
+}
+
+Tree treeOf(const std::string& file, const char* sym) {
+  Tree t;
+  int32_t h = 0;
+  EXPECT_EQ(OPENX(file.c_str(), 'R', &h), 0) << file;
+  const int di = SZUFI(h, sym);
+  EXPECT_GE(di, 0) << sym;
+  if (di >= 0) {
+    t.d = metbpo[di];
+    t.s = shapeOf(t.d);
+  }
+  int idx = 0;
+  btFileOf(h, false, &idx);
+  t.L = metrpo[idx].blockLen;
+  CLOSEX(h);
+  return t;
+}
+
+// Keys of an index in order (key bytes and reference), through GETKEY.
+std::vector<std::pair<std::string, int32_t>> keysOf(int32_t h, const char* sym) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  const int di = SZUFI(h, sym);
+  if (di < 0) return out;
+  const size_t kb = static_cast<size_t>(metbpo[di].keyBytes);
+  Bytes k(kMaxKey, 0), data(kMaxData, 0);
+  int32_t ref = 0;
+  int rc = GETKEY(h, sym, k.data(), &ref, 'A', nullptr, 0, data.data());
+  while (rc == 0 && out.size() < 100000) {
+    out.emplace_back(std::string(k.begin(), k.begin() + static_cast<long>(kb)), ref);
+    rc = GETKEY(h, sym, k.data(), &ref, 'N', nullptr, 0, data.data());
+  }
+  return out;
+}
+
+// Records of an index file's directory (its chain from the header).
+int32_t directoryRecords(const Bytes& file) {
+  const storetest::RawHeader h = storetest::rawHeader(file);
+  int32_t n = 0;
+  for (int32_t r = h.firstDir; r > 0 && n < 1000; ++n) r = storetest::le32(pageOf(file, r, h.L), 0);
+  return n;
+}
+
+// The audit of a closed index file: every index in syms checks sound
+// (INFORi2) with the key count of its descriptor; the pages of the trees
+// and the directory records are all the records in use, less `orphans`;
+// the block file is sound.  "" or what is wrong.  keys receives the counts.
+std::string audit(const std::string& file, const std::vector<std::string>& syms, int32_t orphans = 0,
+                  std::map<std::string, int32_t>* keys = nullptr) {
+  std::string sound = storetest::checkSound(file);
+  if (!sound.empty()) return "unsound: " + sound;
+  int32_t h = 0;
+  if (OPENX(file.c_str(), 'R', &h) != 0) return "OPENX failed";
+  int32_t pages = 0;
+  std::string what;
+  for (const std::string& sym : syms) {
+    int32_t k = 0, p = 0;
+    const int rc = INFORi2(0, h, sym.c_str(), &k, &p, 0, 0, 0);
+    int32_t count = -1;
+    INFORB(h, sym.c_str(), &count);
+    if (rc != 0) what += sym + " check " + std::to_string(rc) + "; ";
+    if (k != count) what += sym + " keys " + std::to_string(k) + " counted " + std::to_string(count) + "; ";
+    if (keys) (*keys)[sym] = count;
+    pages += p;
+  }
+  CLOSEX(h);
+  const Bytes f = storetest::readFile(file);
+  const int32_t records = storetest::rawHeader(f).records;
+  const int32_t dir = directoryRecords(f);
+  if (records != pages + dir + orphans)
+    what += "records " + std::to_string(records) + " pages " + std::to_string(pages) + " directory " +
+            std::to_string(dir);
+  return what;
+}
+
+// ------------------------------------------------------- the loans file
+
+struct LoansIndex {
+  const char* sym;
+  int32_t key;
+  int32_t data;
+};
+const LoansIndex kLoans[] = {{"LW", 32, 79}, {"PW", 64, 47}, {"LR", 44, 64},
+                             {"PR", 64, 44}, {"ST", 77, 0},  {"SO", 38, 0}};
+const std::vector<std::string> kLoanSyms = {"PW", "LW", "PR", "LR", "ST", "SO"};
+
+// The date of the i-th history day: YYMMDD, rising with i.
+std::string dateOf(int i) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%02d%02d%02d", 24 + i / 336, 1 + (i / 28) % 12, 1 + i % 28);
+  return t;
+}
+// "DD.MM.20YY" of a key's date.
+std::string shown(const std::string& key) {
+  return key.substr(4, 2) + "." + key.substr(2, 2) + ".20" + key.substr(0, 2);
+}
+std::string padded(const std::string& s, size_t n) {
+  std::string out = s;
+  out.resize(n, '0');
+  return out;
+}
+
+// A loans file with the six indexes, a few loans and `history` entries in
+// ST and SO each.
+void makeLoans(const std::string& file, int history) {
+  ASSERT_EQ(MAKEX(file.c_str(), 2048), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX(file.c_str(), 'W', &h), 0);
+  for (const LoansIndex& x : kLoans) ASSERT_EQ(CREATXa(h, x.sym, x.key, "a ", 'N', x.data), 0) << x.sym;
+  Bytes data(200, ' ');
+  for (int i = 0; i < 5; ++i) {
+    const std::string book = padded("B" + std::to_string(i), 32), reader = padded("R" + std::to_string(i), 32);
+    ASSERT_EQ(ADDKEY(h, "LW", book.data(), 100 + i, data.data()), 0);
+    ASSERT_EQ(ADDKEY(h, "PW", (reader + book).data(), 200 + i, data.data()), 0);
+  }
+  for (int i = 0; i < history; ++i) {
+    const std::string reader = padded("R" + std::to_string(i % 7), 32);
+    std::string st = dateOf(i) + "000000" + padded("B" + std::to_string(i), 32) + reader;
+    st += '\x01';
+    ASSERT_EQ(st.size(), 77u);
+    ASSERT_EQ(ADDKEY(h, "ST", st.data(), 300 + i, data.data()), 0);
+    const std::string so = dateOf(i) + reader;
+    ASSERT_EQ(ADDKEY(h, "SO", so.data(), 1, data.data()), 0);
+  }
+  ASSERT_EQ(CLOSEX(h), 0);
+}
+
+// ------------------------------------------------------ the catalogue
+
+// A catalogue of n documents with author and title indexes (enough keys
+// for trees of two levels and more).
+std::string catalogue(int n) {
+  std::string t = "index AU autor 30\nindex TY tytul 40\nfield 100\nsub a index AU\nfield 245\nsub a index TY\n";
+  for (int i = 0; i < n; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "doc\n100 $a Autor%03d\n245 $a Tytul%03d\n", i, n - i);
+    t += line;
+  }
+  return t;
+}
+
+class GozCheck : public ::testing::Test {
+ protected:
+  std::unique_ptr<Sandbox> box_;
+  Sandbox& box() { return *box_; }
+
+  void SetUp() override { fresh(); }
+  // A new empty sandbox (each row of a table of cases takes one).
+  void fresh() {
+    box_ = std::make_unique<Sandbox>();
+    box().write("qelv.hlp", kHelp);
+  }
+
+  void build(const std::string& text) {
+    inBox(box(), [&] { ASSERT_EQ(qelfix::build("kat", text), ""); });
+  }
+
+  RunResult goz(const std::string& keys) {
+    RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, keys);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    return r;
+  }
+
+  // Writes bytes into a page of a closed index file.
+  void patch(const std::string& file, int32_t block, int32_t L, int32_t within, const Bytes& bytes) {
+    Bytes f = storetest::readFile(box().path(file));
+    for (size_t i = 0; i < bytes.size(); ++i) f.at(pageOffset(block, L, within) + i) = bytes[i];
+    storetest::writeFile(box().path(file), f);
+  }
+
+  // Puts the keys of a page (of two keys or more) out of order: its first
+  // two keys change places (the tree check's code 6).
+  void disorder(const std::string& file, const Tree& t, int32_t block) {
+    const Bytes f = storetest::readFile(box().path(file));
+    const Bytes p = pageOf(f, block, t.L);
+    ASSERT_GE(pgCount(p.data()), 2);
+    const uint8_t* k0 = pgKey(p.data(), t.s, 0);
+    const uint8_t* k1 = pgKey(p.data(), t.s, 1);
+    patch(file, block, t.L, kPageHead + 8, Bytes(k1, k1 + t.s.kb));
+    patch(file, block, t.L, kPageHead + t.s.e + 8, Bytes(k0, k0 + t.s.kb));
+  }
+};
+
+// The root's children and the keys around them.
+struct RootView {
+  std::vector<int32_t> children;
+  std::vector<std::string> keys;
+};
+RootView rootOf(const Sandbox& box, const std::string& file, const Tree& t) {
+  RootView v;
+  const Bytes f = storetest::readFile(box.path(file));
+  const Bytes p = pageOf(f, t.d.root, t.L);
+  const int32_t n = pgCount(p.data());
+  for (int32_t i = 0; i <= n; ++i) v.children.push_back(pgLeft(p.data(), t.s, i));
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* k = pgKey(p.data(), t.s, i);
+    v.keys.emplace_back(k, k + t.s.kb);
+  }
+  return v;
+}
+
+// ------------------------------------------------------------ catalogue
+
+// A broken page of the author index: T empties it, and the second pass
+// finds it correct with height 0; N leaves it as it was.
+TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
+  struct Case {
+    const char* answer;
+    bool emptied;
+  };
+  for (const Case c : {Case{"T", true}, Case{"N", false}}) {
+    SCOPED_TRACE(c.answer);
+    fresh();
+    build(catalogue(60));
+    Tree au, ty;
+    std::vector<std::pair<std::string, int32_t>> tyKeys;
+    inBox(box(), [&] {
+      au = treeOf("kat.ind", "AU");
+      ty = treeOf("kat.ind", "TY");
+      int32_t h = 0;
+      ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
+      tyKeys = keysOf(h, "TY");
+      CLOSEX(h);
+    });
+    ASSERT_GT(au.d.root, 0);
+    const RootView root = rootOf(box(), "kat.ind", au);
+    ASSERT_GE(root.children.size(), 2u);
+    ASSERT_NE(root.children[1], 0);
+    disorder("kat.ind", au, root.children[1]);
+    const Bytes broken = storetest::readFile(box().path("kat.ind"));
+
+    goz(std::string(c.answer) + "\n");
+    const std::string log = box().read("goz.log");
+    // The failed walk again, as a trace of the pages visited: a line per
+    // page, a "*" per level and its block in 7 characters.
+    char trace[3][16];
+    std::snprintf(trace[0], sizeof trace[0], "*%7d", static_cast<int>(au.d.root));
+    std::snprintf(trace[1], sizeof trace[1], "**%7d", static_cast<int>(root.children[0]));
+    std::snprintf(trace[2], sizeof trace[2], "**%7d", static_cast<int>(root.children[1]));
+    std::vector<std::string> want = {"Szczegółowe badanie indeksów", kAutor, trace[0], trace[1], trace[2],
+                                     "                      indeks błędny (rc = 6)",
+                                     std::string("  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  ") + c.answer};
+    if (c.emptied) {
+      want.insert(want.end(), {"Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić", kAutor,
+                               "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)"});
+    }
+    want.insert(want.end(), {kTytul, "  Indeks poprawny "});
+    EXPECT_EQ(inOrder(log, want), "") << log;
+
+    inBox(box(), [&] {
+      // The database opens as the cataloguing program opens it.
+      EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+      qelfix::close();
+      if (c.emptied) {
+        std::map<std::string, int32_t> keys;
+        EXPECT_EQ(audit("kat.ind", {"00", "AU", "TY"}, 0, &keys), "");
+        EXPECT_EQ(keys["AU"], 0);
+        int32_t h = 0;
+        ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
+        EXPECT_EQ(INFORi1(0, h, "AU"), 0);
+        EXPECT_EQ(keysOf(h, "TY"), tyKeys);
+        CLOSEX(h);
+      } else {
+        // The broken page and the index's descriptor stay as they were.
+        const Bytes after = storetest::readFile("kat.ind");
+        EXPECT_EQ(pageOf(after, root.children[1], au.L), pageOf(broken, root.children[1], au.L));
+        const Tree again = treeOf("kat.ind", "AU");
+        EXPECT_EQ(again.d.root, au.d.root);
+        EXPECT_EQ(again.d.keys, au.d.keys);
+      }
+    });
+  }
+}
+
+// A link of the author index that leads to a page of the title index:
+// emptying the author index frees its own pages only, and the title index
+// keeps every key (the engine's emptying would free the title index's page
+// and change its parent).
+TEST_F(GozCheck, EmptyingLeavesAnotherIndexsPageAlone) {
+  build(catalogue(60));
+  Tree au, ty;
+  std::vector<std::pair<std::string, int32_t>> tyKeys;
+  inBox(box(), [&] {
+    au = treeOf("kat.ind", "AU");
+    ty = treeOf("kat.ind", "TY");
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
+    tyKeys = keysOf(h, "TY");
+    CLOSEX(h);
+  });
+  const RootView a = rootOf(box(), "kat.ind", au);
+  const RootView t = rootOf(box(), "kat.ind", ty);
+  ASSERT_GE(a.children.size(), 2u);
+  ASSERT_NE(t.children.back(), 0);
+  // The pages under the author root's last child, which the new link cuts
+  // off.
+  int32_t cutOff = 0;
+  inBox(box(), [&] {
+    int32_t h = 0, k = 0;
+    ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
+    ASSERT_EQ(INFORi2(a.children.back(), h, "AU", &k, &cutOff, 1, 0, au.d.root), 0);
+    CLOSEX(h);
+  });
+  ASSERT_GE(cutOff, 1);
+  // The author root's last child becomes the title root's last child.
+  Bytes link(4);
+  const int32_t foreign = t.children.back();
+  std::memcpy(link.data(), &foreign, 4);
+  const int32_t n = static_cast<int32_t>(a.children.size()) - 1;
+  patch("kat.ind", au.d.root, au.L, pgSlotOffset(au.s, n), link);
+
+  goz("T\n");
+  const std::string log = box().read("goz.log");
+  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10); czy usunąć treść indeksu [T/N]  T",
+                          "Indeks należy wypełnić", kAutor,
+                          "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", kTytul,
+                          "  Indeks poprawny "}),
+            "")
+      << log;
+  inBox(box(), [&] {
+    // The author index's pages that the link no longer reaches stay behind.
+    EXPECT_EQ(audit("kat.ind", {"00", "AU", "TY"}, cutOff), "");
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
+    EXPECT_EQ(keysOf(h, "TY"), tyKeys);
+    CLOSEX(h);
+  });
+}
+
+// An index of the description that the index file does not hold.
+TEST_F(GozCheck, IndexMissingFromTheIndexFile) {
+  build(catalogue(8));
+  inBox(box(), [&] {
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.ind", 'W', &h), 0);
+    ASSERT_EQ(DELETX(h, "TY", 1), 0);
+    ASSERT_EQ(CLOSEX(h), 0);
+  });
+  goz("");
+  const std::string log = box().read("goz.log");
+  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks poprawny ", kTytul, "                      indeks błędny (rc = 2)",
+                          "  Brak indeksu w zbiorze .ind; należy usunąć ten indeks",
+                          "                   ze zbioru .org (programem NUX); naciśnij jakiś klawisz"}),
+            "")
+      << log;
+  EXPECT_FALSE(logHas(log, "czy usunąć treść indeksu"));
+}
+
+// A description with only the hierarchy index.
+TEST_F(GozCheck, NoIndexes) {
+  build("field 100\nsub a\ndoc\n100 $a Tekst\n");
+  goz("");
+  const std::string log = box().read("goz.log");
+  EXPECT_TRUE(logHas(log, "Indeksów brak\r\n")) << log;
+  EXPECT_FALSE(logHas(log, "Szczegółowe badanie indeksów"));
+}
+
+// A database without a loans file: no protocol line and no question of it.
+TEST_F(GozCheck, NoLoansFile) {
+  build(catalogue(8));
+  goz("");
+  const std::string log = box().read("goz.log");
+  EXPECT_FALSE(logHas(log, ".jox")) << log;
+  EXPECT_FALSE(logHas(log, "JOX")) << log;
+}
+
+// ------------------------------------------------------------ loans file
+
+// A sound loans file: every index reported correct.
+TEST_F(GozCheck, SoundLoansFile) {
+  build(catalogue(8));
+  inBox(box(), [&] { makeLoans("kat.jox", 120); });
+  goz("");
+  const std::string log = box().read("goz.log");
+  std::vector<std::string> want = {"Poprawianie zbioru kat.jox", "Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  T",
+                                   "Szczegółowe badanie indeksów JOX"};
+  for (const std::string& s : kLoanSyms) want.insert(want.end(), {s, "  Indeks poprawny "});
+  EXPECT_EQ(inOrder(log, want), "") << log;
+  inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// A broken leaf of ST or SO below the root: T rebuilds the index from the
+// entries kept, reports the span of dates lost and checks it again; the
+// other entries all stay, no page is left behind.  N to the rebuild and N
+// to the emptying leave the file as it was.
+TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
+  struct Case {
+    const char* sym;
+    bool rebuild;
+  };
+  for (const Case c : {Case{"SO", true}, Case{"ST", true}, Case{"SO", false}}) {
+    SCOPED_TRACE(std::string(c.sym) + (c.rebuild ? " T" : " N"));
+    fresh();
+    build(catalogue(8));
+    Tree t;
+    std::vector<std::pair<std::string, int32_t>> before, others;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", 700);
+      t = treeOf("kat.jox", c.sym);
+      int32_t h = 0;
+      ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
+      before = keysOf(h, c.sym);
+      others = keysOf(h, c.sym[1] == 'O' ? "ST" : "SO");
+      CLOSEX(h);
+    });
+    ASSERT_EQ(before.size(), 700u);
+    const RootView root = rootOf(box(), "kat.jox", t);
+    ASSERT_GE(root.children.size(), 3u);
+    const int32_t leaf = root.children[1];
+    ASSERT_NE(leaf, 0);
+    // The keys under the broken child are lost: those between the root's
+    // first two keys (the child is a leaf in a tree of two levels, or the
+    // top of a subtree in a deeper one).
+    std::vector<std::pair<std::string, int32_t>> kept;
+    for (const auto& k : before)
+      if (k.first <= root.keys[0] || k.first >= root.keys[1]) kept.push_back(k);
+    ASSERT_LT(kept.size(), before.size());
+    disorder("kat.jox", t, leaf);
+    const Bytes broken = storetest::readFile(box().path("kat.jox"));
+
+    goz(c.rebuild ? "T\n" : "N\nN\n");
+    const std::string log = box().read("goz.log");
+    if (c.rebuild) {
+      EXPECT_EQ(inOrder(log, {"Szczegółowe badanie indeksów JOX", c.sym, "                      indeks błędny (rc = 6)",
+                              "  Indeks błędny (rc = 6(",
+                              "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  T",
+                              "Usuwamy część informacji z okresu: " + shown(root.keys[0]) + " - " +
+                                  shown(root.keys[1]),
+                              "Indeks poprawiono",
+                              "Usunięto jeden blok", c.sym}),
+                "")
+          << log;
+      char counted[64];
+      std::snprintf(counted, sizeof counted, "kl.:%7d;", static_cast<int>(kept.size()));
+      EXPECT_TRUE(logHas(log, counted)) << log;
+      inBox(box(), [&] {
+        std::map<std::string, int32_t> keys;
+        EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
+        int32_t h = 0;
+        ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
+        EXPECT_EQ(keysOf(h, c.sym), kept);
+        EXPECT_EQ(keysOf(h, c.sym[1] == 'O' ? "ST" : "SO"), others);
+        CLOSEX(h);
+      });
+    } else {
+      EXPECT_EQ(inOrder(log, {"Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  N",
+                              "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
+                              "       jest niemożliwe; czy usunąć treść indeksu [T/N]  N"}),
+                "")
+          << log;
+      EXPECT_FALSE(logHas(log, "Usuwamy"));
+      inBox(box(), [&] {
+        const Bytes after = storetest::readFile("kat.jox");
+        EXPECT_EQ(pageOf(after, leaf, t.L), pageOf(broken, leaf, t.L));
+        EXPECT_EQ(pageOf(after, t.d.root, t.L), pageOf(broken, t.d.root, t.L));
+        EXPECT_EQ(treeOf("kat.jox", c.sym).d.keys, t.d.keys);
+      });
+    }
+  }
+}
+
+// A broken root of ST (its keys out of order, or its symbol damaged): no
+// rebuild is offered, only emptying, with the warning that the history
+// cannot be filled again; T empties it and frees all its pages.
+TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
+  struct Case {
+    bool symbol;
+    int code;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 9}}) {
+    SCOPED_TRACE(c.code);
+    fresh();
+    build(catalogue(8));
+    Tree t;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", 700);
+      t = treeOf("kat.jox", "ST");
+    });
+    ASSERT_GT(t.d.root, 0);
+    // A page: parent (4 bytes), entry count (2), the index's symbol (2).
+    if (c.symbol) patch("kat.jox", t.d.root, t.L, 6, Bytes{'#', '#'});
+    else disorder("kat.jox", t, t.d.root);
+    goz("T\n");
+    const std::string log = box().read("goz.log");
+    const std::string code = "(rc = " + std::to_string(c.code);
+    EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + "(",
+                            "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
+                            "       jest niemożliwe; czy usunąć treść indeksu [T/N]  T", "Indeks usunięty",
+                            "Indeks usunięty", "ST",
+                            "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
+                            "  Indeks poprawny "}),
+              "")
+        << log;
+    EXPECT_FALSE(logHas(log, "Czy naprawić indeks")) << log;
+    inBox(box(), [&] {
+      std::map<std::string, int32_t> keys;
+      EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
+      EXPECT_EQ(keys["ST"], 0);
+      EXPECT_EQ(keys["SO"], 700);
+    });
+  }
+}
+
+// A broken page of LW: only emptying, with the warning that JOX may not be
+// able to fill it again.
+TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
+  build(catalogue(8));
+  Tree t;
+  inBox(box(), [&] {
+    makeLoans("kat.jox", 10);
+    t = treeOf("kat.jox", "LW");
+  });
+  disorder("kat.jox", t, t.d.root);
+  goz("T\n");
+  const std::string log = box().read("goz.log");
+  EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6(",
+                          "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie (przez program",
+                          "       JOX) może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  T",
+                          "Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić programem JOX", "LW",
+                          "  Indeks poprawny "}),
+            "")
+      << log;
+  inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// The loans file's block layer: a wrong block count in its header is
+// mended as in the database's files, without the question whether to check
+// the record chains (an index file's records are pages).
+TEST_F(GozCheck, LoansFileBlockLayerRepaired) {
+  build(catalogue(8));
+  int32_t blocks = 0;
+  inBox(box(), [&] {
+    makeLoans("kat.jox", 120);
+    Bytes f = storetest::readFile("kat.jox");
+    blocks = storetest::rawHeader(f).blocks;
+    storetest::setLe32(f, 0, blocks + 2);
+    storetest::writeFile("kat.jox", f);
+  });
+  goz("");
+  const std::string log = box().read("goz.log");
+  char count[128];
+  std::snprintf(count, sizeof count, "Niepoprawna liczba rekordów w zbiorze: jest %7d, poprawiono na %7d",
+                static_cast<int>(blocks + 2), static_cast<int>(blocks));
+  EXPECT_EQ(inOrder(log, {"Poprawianie zbioru kat.jox", count, "Zbiór jest odtworzony, jeśli trzeba usuń kronikę",
+                          "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  T"}),
+            "")
+      << log;
+  const size_t jox = log.find(l2("Poprawianie zbioru kat.jox"));
+  ASSERT_NE(jox, std::string::npos);
+  EXPECT_EQ(log.find(l2("czy sprawdzać"), jox), std::string::npos) << log;
+  inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// A loans file or an index file that another program holds open for
+// writing is left alone by the checks too (they would wait for the writer
+// otherwise), and GOZ goes on to its end.
+TEST_F(GozCheck, FileOfALiveWriterLeftAlone) {
+  for (const std::string file : {"kat.jox", "kat.ind"}) {
+    SCOPED_TRACE(file);
+    fresh();
+    build(catalogue(8));
+    int held = -1;
+    Bytes before;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", 50);
+      storetest::setState(file, 'M');
+      held = plat::open(file, O_RDWR);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(btTakeWriteLock(held), 0);
+      before = storetest::readFile(file);
+    });
+    qeltest::RunOptions options;
+    options.timeout_seconds = 30;
+    const RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, "", options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string log = box().read("goz.log");
+    const std::string busy = l2("Zbiór jest zapisywany przez inny program - pominięto");
+    size_t times = 0;
+    for (size_t at = log.find(busy); at != std::string::npos; at = log.find(busy, at + 1)) ++times;
+    EXPECT_GE(times, 2u) << log;  // its repair and its check
+    EXPECT_EQ(storetest::diff(storetest::readFile(box().path(file)), before), "");
+    inBox(box(), [&] {
+      storetest::setState(file, 'Z');
+      plat::close(held);
+    });
+  }
+}
+
+// The screen of the loans index check at the rebuild's question (the keys
+// run out there): the title, the head of the protocol, a row per index and
+// the warning about F10.
+TEST_F(GozCheck, LoansCheckScreenAtTheRebuildQuestion) {
+  build(catalogue(8));
+  Tree t;
+  inBox(box(), [&] {
+    makeLoans("kat.jox", 300);
+    t = treeOf("kat.jox", "SO");
+  });
+  disorder("kat.jox", t, rootOf(box(), "kat.jox", t).children[1]);
+  const RunResult r = box().run("GOZ", {"kat", "/N", "/P"}, "");
+  EXPECT_EQ(r.exit_code, 86);  // waiting for the answer
+  // The title " SPRAWDZANIE INDEKSÓW " from column 29.
+  EXPECT_EQ(r.row(1), std::string(30, ' ') + "SPRAWDZANIE INDEKSÓW") << r.screen_text();
+  EXPECT_EQ(r.row(3), "Sprawdzanie indeksu:");
+  const char* const indexes[] = {"PW", "LW", "PR", "LR", "ST"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(4 + i), std::string("   ") + indexes[i] + "    Indeks poprawny") << i;
+  EXPECT_EQ(r.row(9), "   SO    Indeks błędny (rc = 6(");
+  EXPECT_EQ(r.row(10), "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]");
+  EXPECT_EQ(r.row(22), "UWAGA: Sprawdzanie każdego indeksu może trwać kilka minut; naciśnięcie F10");
+  EXPECT_EQ(r.row(23), "       umożliwi przerwanie programu po sprawdzeniu opracowywanego indeksu");
+  EXPECT_NE(r.attr(22, 0), r.attr(22, 10));  // "UWAGA:" stands out
+}
+
+// "?" to the detailed check asks index by index: T checks one, Q ends the
+// check (the database is still closed and the end still waits for a key).
+TEST_F(GozCheck, AskingIndexByIndex) {
+  build(catalogue(8));
+  // Without /P each file's repair waits after its messages and asks
+  // whether to check the chains (N); then "?", T for autor, Q for tytul,
+  // the key at the end of the check and at the end of the database.
+  const std::string file = "x N x ";
+  const RunResult r = box().run("GOZ", {"kat", "/N", "/D"}, file + file + file + "? T Q x x");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string log = box().read("goz.log");
+  EXPECT_EQ(inOrder(log, {"Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  ?",
+                          "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]", kAutor, "T", "  Indeks poprawny ",
+                          kTytul, "Q", "Zamknięcie logu"}),
+            "")
+      << log;
+  // tytul was not checked.
+  const size_t at = log.find(l2(kTytul));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(log.find("indeks poprawny", at), std::string::npos) << log;
+}
+
+}  // namespace
