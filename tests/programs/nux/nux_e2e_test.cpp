@@ -136,11 +136,21 @@ Sandbox& withHelp(Sandbox& box) {
 
 // ------------------------------------------------------------- creation
 
+// The state letter of a block file's header (byte 28): Z closed, M open.
+char state(const Sandbox& box, const std::string& name) {
+  const std::string b = box.read(actual(box, name));
+  return b.size() > 28 ? b[28] : '?';
+}
+
 TEST(NuxCreate, TheNewDatabaseIsWhatTheRulesMake) {
   Sandbox box;
   withHelp(box);
-  RunResult r = box.run("NUX", {}, kCreateKat + kLeave);
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // The creation leads to the new database's main menu, which waits with
+  // the database closed.
+  RunResult r = box.run("NUX", {}, kCreateKat);
+  ASSERT_EQ(r.exit_code, kKeysUsedUp);
+  EXPECT_TRUE(r.screen_contains("F10:koniec modyfikacji struktury tej bazy")) << r.screen_text();
+  for (const char* f : {"kat.org", "kat.baz", "kat.ind"}) EXPECT_EQ(state(box, f), 'Z') << f;
   EXPECT_EQ(blockLength(box, "kat.org"), 256);
   EXPECT_EQ(blockLength(box, "kat.baz"), 502);
   EXPECT_EQ(blockLength(box, "kat.ind"), 2048);
@@ -303,6 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"only some files exist", "kat \\ENTE", "Tylko niektóre zbiory istnieją", "kat.baz"},
         NameCase{"only the index file exists", "kat \\ENTE", "Tylko niektóre zbiory istnieją", "kat.ind"},
         NameCase{"a name ending in ?", "k a t ? \\ENTE", "Niepoprawna nazwa", ""},
+        NameCase{"a first structure without fields is asked again", "kat \\ENTE T S W \\ENTE",
+                 "Dokument musi zawierać jakieś pola", ""},
+        NameCase{"a creation stopped at the message of no fields leaves nothing", "kat \\ENTE T S W \\ENTE \\ESC",
+                 "ZAKŁADANIE STRUKTURY DOKUMENTU", ""},
         NameCase{"a lone ? runs the code-page test", "? \\ENTE \\ESC", "Ktory tekst jest poprawnie", ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
 
