@@ -66,8 +66,9 @@ void restorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
 // The files a creation may make: the three database files and their
 // journals (the extension's last letter replaced by "~").  Those that did
 // not exist before it are removed unless the creation is kept: when it
-// fails, and when the program ends in the middle of it (a key script
-// running out, a signal), so that no half-made database is left behind.
+// fails, and when the program exits in the middle of it (a key script
+// running out, a fatal error), so that no half-made database is left
+// behind.
 class NewFiles {
  public:
   NewFiles() {
@@ -115,8 +116,8 @@ class NewFiles {
 
 NewFiles* NewFiles::active_ = nullptr;
 
-// Step 6: an empty description with the hierarchy index as its only
-// index.  Mask 0 is cleared whole (flags and name too), so that nothing of
+// The empty description of a new database, with the hierarchy index as
+// its only index.  Mask 0 is cleared whole (flags and name too), so that nothing of
 // a database worked on earlier in the run comes along.  0 or -1.
 int startDescription() {
   lind = 0;
@@ -132,7 +133,7 @@ int startDescription() {
   return INDhie0(0);
 }
 
-// Step 8: the description written and slot 0 closed.  The writers report
+// The new description written and slot 0 closed.  The writers report
 // their own failures; the closes, which write the files' headers, are
 // checked too (message 385).  0 or -1.
 int writeDescription() {
@@ -375,7 +376,7 @@ void afterChoice() {
   std::memset(MISTA, 0, sizeof MISTA);
 }
 
-// Step 8: the end of a run.  The help file is opened where it lies and
+// The end of a run.  The help file is opened where it lies and
 // never copied, so no temporary copy is left to remove.
 int endRun() {
   HLPkon();
