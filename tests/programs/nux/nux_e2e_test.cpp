@@ -242,6 +242,20 @@ TEST(NuxCreateFails, InAMissingDirectoryNothingIsMadeAndTheNameIsAskedAgain) {
   EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
 }
 
+TEST(NuxCreateFails, ALengthTheBlockFilesCannotTakeLeavesNothing) {
+  // The description file is made first; the document file's block length
+  // (above 4096 bytes) is refused, and the description file goes again.
+  Sandbox box;
+  withHelp(box);
+  const std::string upTo385 = "kat \\ENTE T X 5 0 0 0 \\ENTE";
+  RunResult shown = box.run("NUX", {}, upTo385);
+  EXPECT_EQ(shown.exit_code, kKeysUsedUp);
+  EXPECT_TRUE(shown.screen_contains("Nie można założyć bazy")) << shown.screen_text();
+  RunResult r = box.run("NUX", {}, upTo385 + " \\ESC \\ENTE");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
+}
+
 TEST(NuxCreateFails, TheFilesMadeBeforeTheFailureAreRemoved) {
   // The index file's name is taken by a link to nowhere: the name dialog
   // sees no file there, the description and document files are made, and
