@@ -1,0 +1,432 @@
+// NUX: start-up, the database loop, the name dialog, creation of a
+// database, the main menu and the NUXW notice (see NUX.h).
+#include "programs/nux/NUX.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/TESTKOD.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "programs/nux/NUXdop.h"
+#include "retrieval/NUXF.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/KLUCZE.h"
+#include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/VER.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+int argcM = 0;
+int32_t Ildok = 0;
+int32_t lind = 0;
+
+namespace {
+
+// Message numbers.
+constexpr int kMsgCannotCreate = 385;    // "Nie można założyć bazy"
+constexpr int kMsgCreated = 950;         // "Bazę założono, można ją teraz zmodyfikować"
+constexpr int kMsgNoFields = 1035;       // "Dokument musi zawierać jakieś pola"
+constexpr int kMsgSomeFilesOnly = 1215;  // "Tylko niektóre zbiory istnieją, dalsze działanie niemożliwe"
+constexpr int kMsgBadName = 1390;        // "Niepoprawna nazwa"
+
+// The existence mask of the three files (USTnazB): .baz 1, .ind 2, .org 4.
+constexpr int kAllFiles = 7;
+
+char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
+
+// The paths of the three files as the database choice built them (the
+// name buffer up to the list entry's own area).  Operations read
+// description records into the edit buffer, whose start is the name
+// buffer, so the menu puts the paths back after each operation; they are
+// kept whole, so that an index or description file that the list entry
+// puts in another directory keeps its place.
+char g_paths[kNameListAt];
+
+void keepPaths() { std::memcpy(g_paths, BUFOR, sizeof g_paths); }
+void restorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
+
+// ---------------------------------------------------------------- creation
+
+// The files a creation may make: the three database files and their
+// journals (the extension's last letter replaced by "~").  Those that did
+// not exist before it are removed unless the creation is kept: when it
+// fails, and when the program exits in the middle of it (a key script
+// running out, a fatal error), so that no half-made database is left
+// behind.
+class NewFiles {
+ public:
+  NewFiles() {
+    const char* nb = nameBuffer();
+    const int at[3] = {kNameBaz, kNameInd, kNameOrg};
+    for (int f = 0; f < 3; ++f) {
+      paths_[2 * f] = nb + at[f];
+      paths_[2 * f + 1] = paths_[2 * f];
+      if (!paths_[2 * f + 1].empty()) paths_[2 * f + 1].back() = '~';
+    }
+    for (int i = 0; i < kFiles; ++i) existed_[i] = plat::exists(paths_[i]);
+    active_ = this;
+    static const bool registered = std::atexit([] {
+      if (active_) active_->removeMade();
+    }) == 0;
+    (void)registered;
+  }
+  ~NewFiles() {
+    removeMade();
+    active_ = nullptr;
+  }
+  NewFiles(const NewFiles&) = delete;
+  NewFiles& operator=(const NewFiles&) = delete;
+
+  void keep() { kept_ = true; }
+
+ private:
+  static constexpr int kFiles = 6;
+
+  // Unless kept: closes slot 0 (the files may be open) and removes what
+  // was made.
+  void removeMade() {
+    if (kept_) return;
+    ZAMbaz(0);
+    for (int i = 0; i < kFiles; ++i)
+      if (!existed_[i] && !paths_[i].empty() && plat::exists(paths_[i])) plat::remove(paths_[i]);
+    kept_ = true;
+  }
+
+  std::string paths_[kFiles];
+  bool existed_[kFiles] = {};
+  bool kept_ = false;
+  static NewFiles* active_;
+};
+
+NewFiles* NewFiles::active_ = nullptr;
+
+// The empty description of a new database, with the hierarchy index as
+// its only index.  Mask 0 is cleared whole (flags and name too), so that nothing of
+// a database worked on earlier in the run comes along.  0 or -1.
+int startDescription() {
+  lind = 0;
+  Ildok = 0;
+  OPIstr.count = 0;
+  OPInaz.flags = 0;
+  OPInaz.count = 0;
+  std::memset(OPInaz.name, 0, sizeof OPInaz.name);
+  IOPInaz.count = 0;
+  limas = 1;
+  OPIind = IndexTable{};
+  OPIind.count = 1;
+  return INDhie0(0);
+}
+
+// The new description written and slot 0 closed.  The writers report
+// their own failures; the closes, which write the files' headers, are
+// checked too (message 385).  0 or -1.
+int writeDescription() {
+  if (ZAPopiY(0) != 0 || ZAPopio(0, 1) != 0) return -1;
+  bool closed = id[0][2] == 0 || CLOSEF(id[0][2]) == ST_OK;
+  id[0][2] = 0;
+  closed = (id[0][1] == 0 || CLOSEX(id[0][1]) == ST_OK) && closed;
+  id[0][1] = 0;
+  ZAMbaz(0);
+  if (!closed) return BLAN(kMsgCannotCreate);
+  return 0;
+}
+
+// The offset just after the first "(" followed by the letter in a text.
+int letterAt(const char* text, char letter) {
+  const std::string_view t(text);
+  const char pattern[3] = {'(', letter, 0};
+  const size_t at = t.find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+}  // namespace
+
+int ZB1a() {
+  KURSOR(1);
+  const char* line1 = MZ("Podaj kod bazy: Mazovia (M lub \"Enter\"), IBM Latin 2 (L),");
+  const char* line2 = "ISO Latin 2 (I) lub Windows 1250 (W):";
+  EKRpriN2(1300, line1, letterAt(line1, 'M'), letterAt(line1, 'L'));
+  EKRpriN2(1416, line2, letterAt(line2, 'I'), letterAt(line2, 'W'));
+  GOTOXY2(0x1000 + 1416 + static_cast<int>(std::strlen(line2)) + 1);
+  const int k = getzn("MLIW\n", "", 2);
+  if (k != kKeyEnter) pric0(k);
+  int page = 0;  // Mazovia
+  if (k == 'L') page = 1;
+  else if (k == 'I') page = 2;
+  else if (k == 'W') page = 3;
+  wsklitB[0] = static_cast<int8_t>(page);
+  wsklitM = static_cast<int8_t>(page);
+  OPIorg.codePage = static_cast<uint16_t>(page);
+  KURSOR(0);
+  return 0;
+}
+
+int ZB1() {
+  CLREKR();
+  EKRpri2(630, MZ(" ZAKŁADANIE BAZY "));
+  GOTOXY2(700);
+  DEFdlr(0);
+  NewFiles made;
+  if (MAKbaz() != 0) return -1;
+  // The description and index files are written, the documents only read.
+  // Opening the description file for writing clears the OrgRecord.
+  if (OTWbaz0(0, 'w', 'r', 'w') != 0) return -1;
+  ZB1a();
+  if (startDescription() != 0) return -1;
+  for (;;) {
+    DOP0();
+    if (OPIstr.count > 0) break;
+    BLAN(kMsgNoFields);
+  }
+  if (writeDescription() != 0) return -1;
+  made.keep();
+  BLAN(kMsgCreated);
+  return 0;
+}
+
+// ---------------------------------------------------------- the name dialog
+
+namespace {
+
+// Whether the typed name ends with "?" (the name reader then builds no
+// paths).
+bool endsWithQuestion() {
+  const char* nb = nameBuffer();
+  const size_t n = strnlen(nb, 160);
+  return n > 0 && nb[n - 1] == '?';
+}
+
+}  // namespace
+
+int ZB0() {
+  MENUn();
+  wskmen = 0;
+  CLREKRi(6);
+  EKRpri1(600, "#Kbazy (#C:");
+  const int r = CZYTnazB(6, 38);
+  if (r == -1) return -1;
+  if (r == -3) {
+    TestKod(0);
+    return 2;
+  }
+  if (r == -2) return 2;
+  if (r == 0 && endsWithQuestion()) {
+    // No file name ends with "?": without a refusal the creation would
+    // take the paths of an earlier name.
+    BLAN(kMsgBadName);
+    return 2;
+  }
+  if (r == 0) {
+    GOTOXY2(845);
+    EKRpri1(800, MZ("Nie ma takiej bazy. Czy ją zakładać? [N/T]  "));
+    if (CZYtak() != 0) return 2;
+    return ZB1() == 0 ? 0 : 2;
+  }
+  if (r == kAllFiles) {
+    GOTOXY2(845);
+    EKRpri1(800, MZ("Jest taka baza. Czy ją reorganizować? [N/T]  "));
+    return CZYtak() == 0 ? 0 : 2;
+  }
+  BLAN(kMsgSomeFilesOnly);
+  return 2;
+}
+
+// ----------------------------------------------------------- the main menu
+
+namespace {
+
+using Operation = int (*)();
+
+int colours() {
+  WYBkol();
+  return 0;
+}
+
+// The keys of the main menu.  An operation not yet in this program is
+// nullptr: its key is read and passed over, as F5 and F6 are.
+struct MenuKey {
+  int key;
+  Operation operation;
+  bool leaves;  // F10: the menu ends
+};
+constexpr MenuKey kMenuKeys[] = {
+    {kKeyF1, nullptr, false},       // structure viewing
+    {kKeyF2, nullptr, false},       // document structure
+    {kKeyF3, nullptr, false},       // subfield parameters
+    {kKeyF4, nullptr, false},       // index definitions
+    {kKeyF7, NUXW, false},          // the loans notice
+    {kKeyF8, nullptr, false},       // masks
+    {kKeyF9, nullptr, false},       // standards
+    {kKeyShiftF9, nullptr, false},  // system actions
+    {kKeyAltK, colours, false},
+    {kKeyF10, nullptr, true},
+};
+
+const MenuKey* menuKey(int k) {
+  for (const MenuKey& m : kMenuKeys)
+    if (m.key == k && (m.operation || m.leaves)) return &m;
+  return nullptr;
+}
+
+// Entry to the menu: the counts of the database, the hierarchy index made
+// when missing, the macro the list entry chose.  0 or -1.
+int enterMenu() {
+  if (NUXotw4('r', 0) != 0) return -1;
+  int32_t documents = 0, indexes = 0;
+  const int rc = DAJinf(0, &documents, &indexes);
+  ZAMbaz(0);
+  if (rc != 0) return -1;
+  Ildok = documents;
+  lind = indexes;
+  if (CZYhie() != 0) return -1;
+  if (MACnrI != 0 && MACwybV() != 0) return -1;
+  return 0;
+}
+
+}  // namespace
+
+int ZB4a() {
+  CLREKR();
+  MENUn();
+  EKRpri2(625, MZ(" MODYFIKACJA STRUKTURY BAZY "));
+  WypTek0(816);
+  EKRpri1(1016, MZ("F1: przeglądanie struktury bazy"));
+  EKRpri1(1116, MZ("F2: modyfikacja struktury dokumentu"));
+  EKRpri1(1216, MZ("F3: zmiana parametrów dla podpól"));
+  EKRpri1(1316, MZ("F4: opracowanie indeksów"));
+  EKRpri1(1416, "F5:");
+  EKRpri1(1516, "F6:");
+  EKRpri1(1616, "F7: ");
+  EKRpri1(1716, MZ("F8: opracowanie masek"));
+  EKRpri1(1816, MZ("F9: opracowanie standardów (szukanie, sortowanie i inne)"));
+  EKRpri1(1908, MZ("Shift + F9: różne działania specjalne"));
+  EKRpri1(2016, MZ("F10:koniec modyfikacji struktury tej bazy"));
+  return 0;
+}
+
+int ZB4b() {
+  KURSOR(0);
+  for (;;) {
+    if (MACnrI == 0 && keyboardNext()) WypDat(2330);
+    const MenuKey* m = menuKey(getzn("*", "*", 0));
+    if (!m) continue;
+    if (m->leaves) return -1;
+    const int rc = m->operation();
+    ZAMbaz(0);
+    if (rc != 0) return -1;
+    restorePaths();
+    return 0;
+  }
+}
+
+int ZB2() {
+  CLREKR();
+  EKRpri2(625, MZ(" MODYFIKACJA STRUKTURY BAZY "));
+  GOTOXY2(700);
+  keepPaths();
+  if (enterMenu() != 0) return -1;
+  restorePaths();
+  do {
+    ZB4a();
+  } while (ZB4b() == 0);
+  return 0;
+}
+
+int NUXW() {
+  CLREKR();
+  EKRpriS(1017, MZ("Wszystkie działania związane z wypożyczeniami"));
+  EKRpriS(1225, "przeniesiono do programu NUXW");
+  GETdow(2228);
+  return 0;
+}
+
+// ------------------------------------------------------------------ the run
+
+namespace {
+
+bool asksForKeys(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* a = argv[1];
+  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+// After each database choice: write access whatever the list entry says,
+// every index and every mask offered, no conditional mask.
+void afterChoice() {
+  wskop2 = 'w';
+  wskop1 = 'w';
+  llind[0] = 64;
+  WARmm = -1;
+  std::memset(MISTA, 0, sizeof MISTA);
+}
+
+// The end of a run.  The help file is opened where it lies and
+// never copied, so no temporary copy is left to remove.
+int endRun() {
+  HLPkon();
+  ZapBuf();
+  CLREKR0();
+  GOTOXY2(0x3000);
+  return 0;
+}
+
+}  // namespace
+
+int NUXmain(int argc, char** argv) {
+  argcM = argc;
+  argvP = argv[0];
+  argvM = argc > 1 ? argv[1] : nullptr;
+  argvD = argc > 2 ? argv[2] : nullptr;
+  DAJAREA(1);
+  EKRust();
+  NAZprog("NUX");
+  std::snprintf(NazwaP, sizeof NazwaP, "1NUX");
+  CLREKR();
+  KURSOR(0);
+  if (asksForKeys(argc, argv)) {
+    TestKod(1);
+    CLREKR();
+    return 0;
+  }
+  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
+  if (HLPotw(argvP, 0) != 0) return 2;
+  std::signal(SIGINT, SIG_IGN);
+  IniBuf();
+
+  baz0 = 0;
+  id[0][0] = id[0][1] = 0;
+  MACsta = 8;
+  for (;;) {
+    MACnrI = 0;
+    MENwskI1 = 0;
+    MENwskI = 0;
+    const int r = argcM > 1 ? MENU0b() : ZB0();
+    if (r == -1) break;
+    afterChoice();
+    if (r == 0) ZB2();
+    HLPzam();
+    BUFWY = DLBUF / 80;
+    MAXpe = BUFWY - 20;
+    // One-database mode ends after its database unless the list has an
+    // access word.
+    if (Has[0] == 0 && baz0 == 1) break;
+    baz0 = 2;
+  }
+  return endRun();
+}

@@ -1,0 +1,46 @@
+// Adding fields and subfields to the structure held in memory: the
+// structure table OPIstr, mask 0 in OPInaz and the work table IOPInaz
+// move together, element for element.
+//
+// An element's number is its position in the structure (fields and their
+// subfields counted together from 0), so a new element takes the number of
+// the position it is inserted at and every later element moves one up.  A
+// new element's structure entry is its kind (0 field, 1 subfield) and five
+// zero bytes; its mask entry has the order number 25, flags 0, the name
+// length, the name with every blank stored as the filler byte (252) and
+// padded with it to 12 bytes, and two blanks.  "?" as a subfield's name is
+// the empty name, the indicators subfield: one filler byte.  Names are
+// compared with the filler taken as a blank and trailing blanks ignored;
+// a field's name is unique among the fields, a subfield's among the
+// subfields of its field.
+//
+// The work table keeps, at the structure's positions, a copy of each
+// element's mask entry with its flags byte as a mark: 1 for the elements
+// added, so that the masks can take them afterwards.
+#pragma once
+
+#include "storage/description.h"
+
+// The work table: an entry per structure element (count equal to the
+// structure's); flags byte 1 marks an element added.
+extern MaskRecord IOPInaz;
+
+// The order number a new element gets in every mask.
+constexpr int kNewElementOrder = 25;
+
+// The first-structure dialogue of a new database: a cleared screen with
+// its heading, then the field dialogue at position 0.  0.
+int DOP0();
+// Asks field names and inserts each field, with the subfields asked for it,
+// from the position on; the position after the last element inserted.
+int DOPpp(int position);
+// Asks subfield names for the field and inserts them from the position on;
+// the position after the last one.
+int DOPqq(int field, int position);
+// Inserts one element (kind 0 field, 1 subfield) named by the first length
+// bytes of name at the position.  0, or -1 when the structure already has
+// 10000 elements.
+int WPSTRQpp(int kind, int position, const char* name, int length);
+// Moves the elements from the position on one place up in the structure,
+// in mask 0 and in the work table, and raises their counts.
+int MOVqq1(int position);
