@@ -376,11 +376,17 @@ void afterChoice() {
   std::memset(MISTA, 0, sizeof MISTA);
 }
 
-// The end of a run.  The help file is opened where it lies and
-// never copied, so no temporary copy is left to remove.
-int endRun() {
+// The end work, also when a stop from outside ends the run: the help file
+// is opened where it lies and never copied, so no temporary copy is left to
+// remove; the input history is saved.
+void endWork() {
   HLPkon();
   ZapBuf();
+}
+
+// The end of a run.
+int endRun() {
+  endWork();
   CLREKR0();
   GOTOXY2(0x3000);
   return 0;
@@ -389,6 +395,9 @@ int endRun() {
 }  // namespace
 
 int NUXmain(int argc, char** argv) {
+  // A hang-up, a stop signal or the end of a key script ends the run as F10
+  // would, at the next key read: locks removed, files closed.
+  STOPinst();
   argcM = argc;
   argvP = argv[0];
   argvM = argc > 1 ? argv[1] : nullptr;
@@ -408,6 +417,7 @@ int NUXmain(int argc, char** argv) {
   if (HLPotw(argvP, 0) != 0) return 2;
   std::signal(SIGINT, SIG_IGN);
   IniBuf();
+  STOPend(endWork);
 
   baz0 = 0;
   id[0][0] = id[0][1] = 0;

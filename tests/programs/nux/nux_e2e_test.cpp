@@ -81,16 +81,6 @@ std::string golden(const std::string& file) {
   return out;
 }
 
-template <class F>
-auto inDir(const Sandbox& box, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
-
 // What the created database holds, read through the storage engine.
 struct Stored {
   bool opened = false;
@@ -276,7 +266,8 @@ TEST(NuxCreateFails, EndingInTheFieldDialogueLeavesNoDatabase) {
   RunResult r = box.run("NUX", {}, "kat \\ENTE T S W 2 4 5 \\ENTE a \\ENTE");
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_TRUE(r.screen_contains("podaj nazwę podpola")) << r.screen_text();
-  EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qelv.hlp"}));
+  // The end of the keys ends NUX as F10 does: the input history is saved.
+  EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
 }
 
 TEST(NuxCreateFails, InAReadOnlyDirectoryNothingIsMade) {
@@ -309,11 +300,15 @@ TEST_P(NuxName, AnswersAndLeavesTheFilesAlone) {
   Sandbox box;
   withHelp(box);
   if (*c.present) box.write(c.present, "x");
-  const auto before = filesLower(box);
+  // Only the input history is added: the end of the keys ends NUX as F10
+  // does.
+  auto expected = filesLower(box);
+  expected.push_back("qel.ini");
+  std::sort(expected.begin(), expected.end());
   RunResult r = box.run("NUX", {}, c.keys);
   EXPECT_EQ(r.exit_code, kKeysUsedUp);
   EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
-  EXPECT_EQ(filesLower(box), before);
+  EXPECT_EQ(filesLower(box), expected);
   if (*c.present) {
     EXPECT_EQ(box.read(c.present), "x");
   }
