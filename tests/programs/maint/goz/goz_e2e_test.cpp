@@ -685,6 +685,40 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   EXPECT_EQ(asked, 2) << log;
 }
 
+// ------------------------------------------------------------ hot keys
+
+// Alt+W, at any key wait, asks for a key script's name in the programs that
+// have key scripts; GOZ asks for none: the key does nothing and the keys
+// after it go on with the run.  (GOZ's other dialogs of the kind, the mask,
+// list and keystroke-buffer files, no key of GOZ reaches.)
+TEST(GozKeys, AltWAsksForNoScriptName) {
+  struct Row {
+    const char* where;
+    std::vector<std::string> args;
+    std::string keys;
+  };
+  const Row rows[] = {
+      {"at the warning screen", {"kat", "/P", "/D"}, "\\<A-W> T"},
+      // A sound database, no option answering: a key after the first line
+      // of each file, N to its check, a key after its end; N to the detailed
+      // check, a key after the database.
+      {"at a protocol wait", {"kat", "/N", "/D"}, "\\<A-W> x N x x N x x N x N x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    const RunResult r = box.run("GOZ", row.args, row.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Nazwa zbioru")) << r.screen_text();
+    const std::string log = box.read("goz.log");
+    EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.ind")), std::string::npos) << log;
+    EXPECT_NE(log.find(latin2("Zamknięcie logu")), std::string::npos) << log;
+    expectRepaired(box, c);
+  }
+}
+
 // ------------------------------------------------------ the salvage file
 
 TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
