@@ -1,4 +1,5 @@
-// Masks: choice, stepping, the +/- view and the conditional field.
+// Masks: choice, the +/- view and the conditional field (stepping to the
+// next mask, MAS4, is in MAS4.cpp).
 #include "document/MAS.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ namespace {
 constexpr uint8_t kHidden = 0x02;
 constexpr int kWindowRows = 20;
 
-bool exists(int m) { return m >= 0 && m < kMasks && OPIorg.maskRec[m] != 0; }
+bool exists(int m) { return MASjest(m); }
 
 // The next existing mask after m in the cyclic order of the 32 numbers
 // (step -1: before it); m itself when no other exists.
@@ -93,40 +94,12 @@ void setMark(int j, int ch) {
   if (line >= BUFpe && line < BUFpe + kWindowRows) EKRdisC((line - BUFpe) * 80 + p % 80, ch);
 }
 
-// The mask, its number and what the layout reads of it, kept while MAS4
-// looks at other masks.
-struct MaskState {
-  MaskRecord mask;
-  int nr;
-  uint16_t flags;
-  int kmin, kmax, pp, qq;
-};
-MaskState g_kept;
-
-void keepMask() {
-  std::memcpy(&g_kept.mask, &OPInaz, sizeof OPInaz);
-  g_kept.nr = nrmas;
-  g_kept.flags = wsknaz;
-  g_kept.kmin = kmin;
-  g_kept.kmax = kmax;
-  g_kept.pp = WARpp;
-  g_kept.qq = WARqq;
-}
-
-void restoreMask() {
-  std::memcpy(&OPInaz, &g_kept.mask, sizeof OPInaz);
-  nrmas = g_kept.nr;
-  wsknaz = g_kept.flags;
-  kmin = g_kept.kmin;
-  kmax = g_kept.kmax;
-  WARpp = g_kept.pp;
-  WARqq = g_kept.qq;
-}
-
 // The copy of the mask whose names MAS gives to the chosen one.
 MaskRecord g_names;
 
 }  // namespace
+
+bool MASjest(int m) { return m >= 0 && m < kMasks && OPIorg.maskRec[m] != 0; }
 
 // ---------------------------------------------------------------- choice
 
@@ -256,31 +229,7 @@ int MAS() {
   return 0;
 }
 
-// --------------------------------------------------------------- stepping
-
-int MAS4(int step) {
-  step = step < 0 ? -1 : 1;
-  const int start = nrmas;
-  bool kept = false;
-  int m = start;
-  for (int n = 0; n < kMasks; ++n) {
-    m = ((m + step) % kMasks + kMasks) % kMasks;
-    if (m == start) break;
-    if (!exists(m)) continue;
-    if (!kept) {
-      keepMask();
-      kept = true;
-    }
-    if (CZYTopin(0, m) == 0 && OPInaz.count == OPIstr.count) {
-      MAS8();
-      return 0;
-    }
-  }
-  // No other mask fits the structure: the current one stays.
-  if (kept) restoreMask();
-  BUCZ();
-  return 0;
-}
+// ----------------------------------------------------- a mask by number
 
 int MAS6() {
   for (;;) {

@@ -35,7 +35,11 @@ int MAS2();
 // The mask view with stepping to other masks.  0.
 int MAS3();
 // Makes the next (step 1) or previous (step -1) fitting mask current.  0.
+// Alone in its file (MAS4.cpp): a program without masks (GOZ) defines
+// MAS4 itself, and this member is then never linked.
 int MAS4(int step);
+// Whether mask m (0..31) exists in the description.
+bool MASjest(int m);
 // Asks a mask number on row 24 until a fitting mask is given.  0.
 int MAS6();
 // The mask view editor: 0 after F9 or F10, 60 / 61 / 86 for F2 / F3 /

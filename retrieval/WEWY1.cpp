@@ -47,8 +47,6 @@ const char* const kKinds[15] = {
     MZ("ze skryptem"), MZ("wyj. \"jest\""), MZ("wyj. \"brak\""),
 };
 
-const char* kindText(int kind) { return (kind >= 0 && kind < 15) ? kKinds[kind] : ""; }
-
 
 std::string lowerAscii(std::string s) {
   for (char& c : s)
@@ -124,13 +122,15 @@ class DefaultExtension {
   char kept_[sizeof ROZdom];
 };
 
-void closeList() {
+}  // namespace
+
+const char* CZYTrodz(int kind) { return (kind >= 0 && kind < 15) ? kKinds[kind] : ""; }
+
+void LISzam() {
   if (FDlis >= 0) plat::close(FDlis);
   FDlis = -1;
   g_list = ListReader{};
 }
-
-}  // namespace
 
 // ------------------------------------------------------------------ names
 
@@ -165,46 +165,6 @@ int CZYTnaz3() {
   return 0;
 }
 
-int CZYTnaz1(int row, int kind, int explain) {
-  for (;;) {
-    CLREKRj(row, row + 2);
-    int w = EKRpri1(row * 100, "Nazwa zbioru ");
-    w += EKRpri1(row * 100 + w, kindText(kind));
-    EKRpri1(row * 100 + w, MZ(" (ewent. \"@\" lub \"*\" na początku, #C:"));
-    if (explain) {
-      EKRpri1(2200, MZ("\"@\" oznacza: nazwa taka jak baza"));
-      EKRpri1(2300, MZ("\"*\" oznacza: dopisz na początku ścieżkę do bazy"));
-    }
-    GOTOXY2(((row + 1) * 100) | 0x1000);
-    const int n = scanjw(ROBtmp, 260);
-    if (explain) CLREKRj(22, 24);
-    if (n == 0) return -1;
-    if (std::strchr(ROBtmp, ' ')) {
-      BLAN(250);
-      continue;
-    }
-    const char* dot = std::strrchr(ROBtmp, '.');
-    if (n >= 4 && dot && std::strlen(dot) >= 4) {
-      const char ext[4] = {asciiUpper(dot[1]), asciiUpper(dot[2]),
-                           asciiUpper(dot[3]), 0};
-      if (!std::strcmp(ext, "BAZ") || !std::strcmp(ext, "IND") || !std::strcmp(ext, "ORG")) {
-        BLAN(1390);
-        continue;
-      }
-    }
-    CZYTnaz2();
-    CZYTnaz3();
-    const int h = plat::open(ROBtmp, O_RDONLY);
-    if (h >= 0) {
-      plat::close(h);
-      return 1;
-    }
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    BLAN(45);
-    return 2;
-  }
-}
-
 int WYPbaza(const char* path) {
   if (path == nullptr || !path[0]) return 0;
   for (int s = 0; s < kSlots; ++s) {
@@ -226,7 +186,7 @@ int CZYTnazW(int kind) {
   CLREKRi(15);
   CLREKRi(14);
   std::string prompt = "#Kbazy ";
-  prompt += kindText(kind);
+  prompt += CZYTrodz(kind);
   if (argvM != nullptr && argvM[0]) prompt += " \"*\" - wg menu, ";
   prompt += "#C";
   const int w = EKRpri1(1400, prompt.c_str());
@@ -404,36 +364,6 @@ int WEJotw() {
 
 // ------------------------------------------------------------- list files
 
-int LISnrC(int mode) {
-  closeList();
-  const int h = plat::open(ROBtmp, O_RDONLY);
-  if (h < 0) {
-    BLAN(350);
-    return -1;
-  }
-  FDlis = h;
-  if (mode == 2) return 0;
-  if (LISTA == nullptr) {
-    closeList();
-    return 0;
-  }
-  if (mode == 0 || LISPOL < 0) LISPOL = 0;
-  LISwsk = 1;
-  std::unordered_set<int32_t> held;
-  for (int i = 0; i < LISPOL && LISTA; ++i) held.insert(LISTA[i]);
-  int32_t number = 0;
-  while (LISnrC1(&number, 0) == 0) {
-    if (!held.insert(number).second) continue;
-    if (LISTA == nullptr || LISPOL >= LIPlis) {
-      BLAN(575);  // the list keeps what fitted
-      break;
-    }
-    LISTA[LISPOL++] = number;
-  }
-  closeList();
-  return 0;
-}
-
 int LISnrC2() {
   listCheck();
   return classify(listByte());
@@ -535,10 +465,6 @@ int LISnrP() {
 
 // -------------------------------------------------------- keystroke buffers
 
-namespace {
-constexpr int kBufFileSize = 4 + 130 * kKeyBuffers;  // 2084
-}
-
 int BUFrobP() {
   unsigned char file[kBufFileSize];
   std::memcpy(file, "BUF\n", 4);
@@ -547,19 +473,6 @@ int BUFrobP() {
     file[133 + 130 * k] = '\n';
   }
   return plat::write(FDwy, file, kBufFileSize) == kBufFileSize ? 0 : -1;
-}
-
-int BUFrobC(int fd) {
-  unsigned char file[kBufFileSize];
-  int32_t got = 0;
-  while (got < kBufFileSize) {
-    const int32_t n = plat::read(fd, file + got, static_cast<uint32_t>(kBufFileSize - got));
-    if (n <= 0) break;
-    got += n;
-  }
-  if (got < kBufFileSize || std::memcmp(file, "BUF", 3) != 0) return -1;
-  for (int k = 0; k < kKeyBuffers; ++k) std::memcpy(BufRob[k], file + 4 + 130 * k, kKeyBufferSize);
-  return 0;
 }
 
 int BUFrob(int save) {

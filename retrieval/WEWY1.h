@@ -50,8 +50,13 @@ extern int OczyQ;
 // Asks a file name on row `row` (kind: the file-kind text shown; explain:
 // show the meaning of "@" and "*") into ROBtmp and expands it.  -1 empty
 // answer, 0 the file does not exist, 1 it exists, 2 it cannot be opened
-// (message 45).
+// (message 45).  Alone in its file (CZYTnaz1.cpp): a program that asks no
+// file names (GOZ) defines CZYTnaz1 itself, and this member is then never
+// linked.
 int CZYTnaz1(int row, int kind, int explain);
+// The file-kind text shown after "Nazwa zbioru " (kind 0..14; even kinds
+// are inputs), "" for another kind.
+const char* CZYTrodz(int kind);
 // Expands ROBtmp: a leading '*' becomes the current database's directory,
 // a leading '@' makes the name the database's name.  0.
 int CZYTnaz2();
@@ -104,8 +109,12 @@ int WEJotw();
 // Modes 0 and 1 (0 first empties the document list) add every number read
 // that the list does not hold yet (LISwsk set), stop at a full list
 // (message 575) and close the file; a program that keeps no list fills
-// nothing.  0.
+// nothing.  0.  Alone in its file (LISnrC.cpp): a program that keeps no
+// document list (GOZ) defines LISnrC itself, and this member is then never
+// linked.
 int LISnrC(int mode);
+// Closes the list file FDlis (when open) and drops what was read ahead.
+void LISzam();
 // The next number of FDlis into *number, NrWyst cleared; with occurrences,
 // a '/' right after the number is followed by occurrence digits stored in
 // NrWyst (without it the '/' separates).  0, or -1 at the end of the file.
@@ -135,9 +144,13 @@ int LISnrP();
 // redraws the editor's bar.  0, or -1 (message 80 or 505 when the file
 // fails).
 int BUFrob(int save);
+// The size of a keystroke-buffers file: the magic and 16 buffers.
+constexpr int kBufFileSize = 4 + 130 * 16;  // 2084
 // Reads a keystroke-buffers file from the open descriptor fd into BufRob.
 // 0, or -1 when the magic is wrong or a read falls short (BufRob is then
-// unchanged).
+// unchanged).  Alone in its file (BUFrobC.cpp): a program without
+// keystroke buffers (GOZ) defines BUFrobC itself, and this member is then
+// never linked.
 int BUFrobC(int fd);
 // Writes the keystroke-buffers file to FDwy.  0 or -1.
 int BUFrobP();

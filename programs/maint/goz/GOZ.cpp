@@ -17,6 +17,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/codepage.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -335,7 +336,7 @@ void oneDatabase() {
   GOZjox(GOZbaza.c_str());
   detailedChecks(ind);
   CLREKR();
-  EKRpri1(2000, "Zakończono sprawdzanie tej bazy");
+  EKRpri1(2000, MZ("Zakończono sprawdzanie tej bazy"));
   if (!CZYpyt) anyKey();
 }
 
@@ -381,6 +382,8 @@ int endRun() {
   endWork();
   NrWie = 2200;
   Lprintf0(0, "Koniec programu");
+  // Shown before the terminal is given back: nothing reads a key after it.
+  plat::flush();
   return 0;
 }
 

@@ -637,11 +637,12 @@ bool GOZ2(int kind) {
 }
 
 // Defines the indexes of the emptied index file again, empty: the
-// hierarchy index, then every index of the description.
+// hierarchy index, then every index of the description.  The key is
+// awaited once they are defined: a stop taken at that wait must not leave
+// an index file without any index, which no later run would define.
 void GOZ3() {
   Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
   Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
-  GOZkom();
   const int journal = wskop4;
   wskop4 = 0;
   GOZnazwy();
@@ -649,6 +650,7 @@ void GOZ3() {
     Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), -1);
     ZAMbaz(0);
     wskop4 = journal;
+    GOZkom();
     return;
   }
   auto GOZ4 = [](int rc) {
@@ -667,6 +669,7 @@ void GOZ3() {
   }
   ZAMbaz(0);
   wskop4 = journal;
+  GOZkom();
 }
 
 bool exists(const std::string& name) { return plat::exists(name); }
@@ -768,6 +771,9 @@ int GOZ(const char* path, int kind) {
   }
   const int r = GOZ25(path);
   if (r < 0) return -1;
+  // The first directory record as the file holds it (the check below
+  // changes it only when it empties the file).
+  const int32_t directory = RRhead.firstDir;
   int rc;
   bool check = r != RS_OK || RRforced;
   if (!check) {
@@ -786,6 +792,13 @@ int GOZ(const char* path, int kind) {
       RRwskok = 1;
     }
     if (emptied) GOZ3();
+  }
+  // An index file without any index, not even the hierarchy index, is one
+  // a run stopped (killed) between emptying it and defining its indexes
+  // again: they are defined now.
+  if (kind == 2 && !emptied && directory == 0) {
+    RRdups.clear();
+    GOZ3();
   }
   Lprintf0(0, L2("Zakończono poprawianie (sprawdzanie) tego zbioru"));
   GOZkom();

@@ -1,10 +1,10 @@
 // The hooks of the core library.  GOZ has no main menu, editor, index
 // browser or import, so each hook but the title (GOZ.cpp) returns its
-// constant.  GOZ uses no list, mask, keystroke-buffer or file-name dialog;
-// the library's MAS4, LISnrC, BUFrobC and CZYTnaz1 share their files with
-// functions GOZ links, so they stay (only a hot key reaches them: Alt+W
-// asks for a key script's name, a help page's F2/F3 steps the mask).
+// constant.
 #include <cstdint>
+
+#include "document/MAS.h"
+#include "retrieval/WEWY1.h"
 
 int USTLDR() { return 0; }
 int OPRBsynT() { return -1; }
@@ -26,3 +26,14 @@ int WPR(int32_t) { return 0; }
 int LISdsp3() { return -1; }
 int OPRBUFi3() { return 68; }
 
+// GOZ uses no mask, list, keystroke-buffer or file-name dialog: these take
+// the place of the core's members (each alone in its file, so never linked
+// here), which only a hot key or an option block could reach.
+// Alt+W asks for a key script's name: GOZ takes none (no name given).
+int CZYTnaz1(int, int, int) { return -1; }
+// GOZ keeps no document list to fill from a list file.
+int LISnrC(int) { return 0; }
+// GOZ has no keystroke buffers to load.
+int BUFrobC(int) { return 0; }
+// GOZ has no masks to step through from a help page.
+int MAS4(int) { return 0; }

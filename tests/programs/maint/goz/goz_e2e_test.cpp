@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <regex>
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <map>
@@ -683,6 +684,188 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
   EXPECT_EQ(asked, 2) << log;
+}
+
+// ------------------------------------------------------------ hot keys
+
+// Alt+W, at any key wait, asks for a key script's name in the programs that
+// have key scripts; GOZ asks for none: the key does nothing and the keys
+// after it go on with the run.  (GOZ's other dialogs of the kind, the mask,
+// list and keystroke-buffer files, no key of GOZ reaches.)
+TEST(GozKeys, AltWAsksForNoScriptName) {
+  struct Row {
+    const char* where;
+    std::vector<std::string> args;
+    std::string keys;
+  };
+  const Row rows[] = {
+      {"at the warning screen", {"kat", "/P", "/D"}, "\\<A-W> T"},
+      // A sound database, no option answering: a key after the first line
+      // of each file, N to its check, a key after its end; N to the detailed
+      // check, a key after the database.
+      {"at a protocol wait", {"kat", "/N", "/D"}, "\\<A-W> x N x x N x x N x N x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    const RunResult r = box.run("GOZ", row.args, row.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Nazwa zbioru")) << r.screen_text();
+    const std::string log = box.read("goz.log");
+    EXPECT_NE(log.find(latin2("Poprawianie zbioru kat.ind")), std::string::npos) << log;
+    EXPECT_NE(log.find(latin2("Zamknięcie logu")), std::string::npos) << log;
+    expectRepaired(box, c);
+  }
+}
+
+// ------------------------------------------------------------ a stop
+
+// A page of the index file made a continuation block of nothing: the check
+// empties the index file and defines its indexes again.
+void breakIndexPage() {
+  Bytes f = rd("kat.ind");
+  const auto h = storetest::rawHeader(f);
+  int32_t page = 0;
+  for (int32_t n = 1; n <= h.blocks && page == 0; ++n) {
+    const auto b = storetest::rawBlock(f, n, h.L);
+    if (b.nextFree == 0 && b.length > 0 && n != h.firstDir) page = n;
+  }
+  ASSERT_NE(page, 0);
+  storetest::setLe16(f, 128 + static_cast<size_t>(page - 1) * (h.L + 10) + 8, -5);
+  wr("kat.ind", f);
+}
+
+// Tom D's first block lost (in use, length 0): its blocks are freed.
+void orphanTomD(const Catalogue& c) {
+  Bytes f = rd("kat.baz");
+  const int32_t n = c.numbers[kTomD];
+  setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+  wr("kat.baz", f);
+}
+
+struct StopCase {
+  const char* name;
+  int signal;  // 0: the keys end
+  bool indexFile;  // the index file is damaged, else Tom D's chain
+  std::string keys;  // up to the wait where the stop comes
+  const char* waiting;  // the protocol line shown at that wait
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+// The keys of a run without /P up to the wait: a key after the first line
+// of a file, T or N to its check; a key after each freeing report and
+// after the end of a file.
+const std::string kToTomD = "x T";
+const std::string kToIndexes = "x N x x N x x T x x";
+
+const StopCase kStops[] = {
+    {"TermAtAFreeingReport", SIGTERM, false, kToTomD, "usuwany rekord:"},
+    {"KeysEndAtAFreeingReport", 0, false, kToTomD, "usuwany rekord:"},
+    // The index file emptied: the stop comes at the first wait after it,
+    // which must find the indexes defined again.
+    {"TermAfterTheIndexFileWasEmptied", SIGTERM, true, kToIndexes, "Pamiętaj, żeby je później uzupełnić!"},
+    {"KeysEndAfterTheIndexFileWasEmptied", 0, true, kToIndexes, "Pamiętaj, żeby je później uzupełnić!"},
+};
+
+class GozStop : public ::testing::TestWithParam<StopCase> {};
+
+// GOZ stopped from outside at a key wait in the middle of a repair ends as
+// at its end (the log closed with whole lines, the input history saved)
+// with the stop's exit code; a second run repairs the database.
+TEST_P(GozStop, EndsCleanlyAndASecondRunRepairs) {
+  const StopCase& sc = GetParam();
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    if (sc.indexFile) breakIndexPage();
+    else orphanTomD(c);
+    return 0;
+  });
+  if (HasFatalFailure()) return;
+  qeltest::RunOptions o;
+  std::string keys = sc.keys;
+  if (sc.signal != 0) {
+    o.signal_at_pause = sc.signal;
+    // Keys that would go on with the run if the stop were not taken.
+    keys += " \\<pause> x x x x x x x x x x x x x x x x";
+  }
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/D"}, keys, o);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, sc.signal != 0 ? 128 + sc.signal : plat::kExitKeysExhausted) << r.screen_text();
+  if (sc.signal != 0) {
+    EXPECT_TRUE(r.signal_sent);
+  }
+  EXPECT_TRUE(r.screen_contains(sc.waiting)) << r.screen_text();
+  // The log: the line shown at the wait, then its closing entry; every line
+  // whole.
+  const std::string log = box.read("goz.log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+  const std::vector<std::string> lines = logLines(box);
+  ASSERT_GE(lines.size(), 2u) << log;
+  EXPECT_EQ(entryText(lines.back()), latin2("Zamknięcie logu")) << log;
+  EXPECT_NE(log.find(latin2(sc.waiting)), std::string::npos) << log;
+  EXPECT_EQ(box.read("qel.ini").size(), 7200u);
+
+  const RunResult again = runGoz(box, {"kat", "/N", "/P"});
+  EXPECT_TRUE(again.screen_contains("Koniec programu")) << again.screen_text();
+  expectRepaired(box, c, sc.indexFile ? std::vector<int32_t>{} : std::vector<int32_t>{c.numbers[kTomD]});
+  // The index file holds every index of the database, the unique author
+  // index still unique.
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    for (const auto& [sym, dups] : std::map<std::string, char>{{"00", 'D'}, {"TW", 'D'}, {"AU", 'N'}}) {
+      int32_t elements = 0, count = -1, dataLen = 0;
+      char type[4] = {};
+      char d = 0;
+      EXPECT_EQ(INFORMd(id[0][1], sym.c_str(), &elements, type, &d, &count, &dataLen), 0) << sym;
+      EXPECT_EQ(d, dups) << sym;
+    }
+    qelfix::close();
+    return 0;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAKeyWait, GozStop, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An index file without any index, as a run killed between emptying it and
+// defining its indexes again leaves it: the indexes are defined again.
+TEST(GozIndexFile, WithoutAnyIndexItsIndexesAreDefinedAgain) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  inDir(box, [&] {
+    int32_t h = 0;
+    EXPECT_EQ(OPENX("kat.ind", 'W', &h), 0);
+    for (const char* sym : {"AU", "TW", "00"}) EXPECT_EQ(DELETX(h, sym, 1), 0) << sym;
+    EXPECT_EQ(CLOSEX(h), 0);
+    EXPECT_EQ(storetest::rawHeader(rd("kat.ind")).firstDir, 0);
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/R", "/D"});
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane")), std::string::npos)
+      << log;
+  expectRepaired(box, c);
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    // Empty; the directory that held the duplicates letters is gone, so
+    // each takes the default, duplicates allowed.
+    for (const char* sym : {"00", "TW", "AU"}) {
+      int32_t elements = 0, count = -1, dataLen = 0;
+      char type[4] = {};
+      char d = 0;
+      EXPECT_EQ(INFORMd(id[0][1], sym, &elements, type, &d, &count, &dataLen), 0) << sym;
+      EXPECT_EQ(count, 0) << sym;
+      EXPECT_EQ(d, 'D') << sym;
+    }
+    qelfix::close();
+    return 0;
+  });
 }
 
 // ------------------------------------------------------ the salvage file
