@@ -1,0 +1,218 @@
+// HUV: start-up, the database loop, the name prompt and the menu (see
+// HUV.h).
+#include "programs/maint/huv/HUV.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/TESTKOD.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "retrieval/NUXF.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
+#include "storage/VER.h"
+
+int CZYkom = 0;
+
+namespace {
+
+// The argument count left once the "/" options are taken off.
+int g_argc = 0;
+
+// The paths of the three files as the database choice built them.
+char g_paths[kNameListAt];
+
+// The existence mask of the three files (USTnazB): .baz 1, .ind 2, .org 4.
+constexpr int kAllFiles = 7;
+
+}  // namespace
+
+void HUVkeepPaths() { std::memcpy(g_paths, BUFOR, sizeof g_paths); }
+void HUVrestorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
+
+namespace {
+
+// ---------------------------------------------------------- the name prompt
+
+// 0 a database is chosen, 2 ask again, -1 end the program.
+int askName() {
+  MENUn();
+  wskmen = 0;
+  CLREKRi(6);
+  const char* prompt = MZ("Podaj nazwę bazy (\"?\" - help, \"Enter\" - koniec):");
+  EKRpri1(600, prompt);
+  const int r = CZYTnazB(6, static_cast<int>(std::strlen(prompt)) + 1);
+  if (r == -1) return -1;
+  if (r == -3) {
+    TestKod(0);
+    return 2;
+  }
+  if (r == kAllFiles) return 0;
+  if (r != -2) {
+    const char* nb = reinterpret_cast<const char*>(BUFOR);
+    const size_t n = strnlen(nb, 160);
+    if (n == 0 || nb[n - 1] != '?') BLAD(MZ("Taka baza nie istnieje"));
+  }
+  return 2;
+}
+
+// ----------------------------------------------------------------- the menu
+
+using Operation = int (*)();
+int fillChosen() { return DOPindw(0); }
+int fillSuccessive() { return DOPindw(1); }
+int fillResumed() { return DOPindw(2); }
+
+struct MenuKey {
+  int key;
+  Operation operation;  // nullptr: F10, the menu ends
+};
+constexpr MenuKey kMenuKeys[] = {
+    {kKeyF7, fillChosen}, {kKeyShiftF7, fillSuccessive}, {kKeyCtrlF7, fillResumed},
+    {kKeyAltF7, DOPjed},  {kKeyF8, LaczI},               {kKeyF10, nullptr},
+};
+
+void drawMenu() {
+  CLREKR();
+  MENUn();
+  EKRpri2(628, MZ(" WYPEŁNIANIE INDEKSÓW "));
+  EKRpri1(1012, MZ("F7:  wypełnianie wybranych indeksów"));
+  EKRpri1(1104, MZ("Shift + F7:  wypełnianie kolejnych indeksów"));
+  EKRpri1(1204, MZ("Ctrl  + F7:  wypełnianie kolejnych indeksów po przerwaniu"));
+  EKRpri1(1304, MZ("Alt   + F7:  szybkie wypełnianie jednego indeksu"));
+  EKRpri1(1512, MZ("F8:  połączenie kilku indeksów w jeden indeks"));
+  EKRpri1(1712, MZ("F10: koniec wypełniania indeksów"));
+}
+
+// Entry to the menu: the hierarchy index made when missing, the counts, the
+// macro the list entry chose.  0 go on, -1 back to the database choice.
+int enterMenu() {
+  CLREKR();
+  EKRpri2(628, MZ(" WYPEŁNIANIE INDEKSÓW "));
+  GOTOXY2(700);
+  if (CZYhie() != 0) return -1;
+  HUVrestorePaths();
+  if (NUXotw4('r', 1) != 0) return -1;
+  int32_t documents = 0, indexes = 0;
+  const int rc = DAJinf(0, &documents, &indexes);
+  ZAMbaz(0);
+  HUVrestorePaths();
+  if (rc != 0) return -1;
+  if (OPIind.count < 2) return BLAD(MZ("Baza nie zawiera indeksów")), -1;
+  if (documents == 0) return BLAD(MZ("Baza nie zawiera dokumentów")), -1;
+  if (MACnrI != 0 && MACwybV() != 0) return -1;
+  HUVrestorePaths();
+  return 0;
+}
+
+void runMenu() {
+  HUVkeepPaths();
+  if (enterMenu() != 0) return;
+  for (;;) {
+    drawMenu();
+    KURSOR(0);
+    const MenuKey* m = nullptr;
+    while (!m) {
+      const int k = getzn("*", "*", 0);
+      for (const MenuKey& e : kMenuKeys)
+        if (e.key == k) m = &e;
+    }
+    if (!m->operation) return;
+    const int rc = m->operation();
+    ZAMbaz(0);
+    HUVrestorePaths();
+    if (rc != 0) return;
+  }
+}
+
+// ------------------------------------------------------------------ the run
+
+bool asksForKeys(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* a = argv[1];
+  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+// Takes the arguments that begin with "/" off the end of the list: /N sets
+// CZYkom, any other is dropped.
+int takeOptions(int argc, char** argv) {
+  while (argc > 1 && argv[argc - 1][0] == '/' && argv[argc - 1][1] != '?') {
+    const char* a = argv[argc - 1];
+    if ((a[1] == 'N' || a[1] == 'n') && a[2] == 0) CZYkom = 1;
+    --argc;
+  }
+  return argc;
+}
+
+void afterChoice() {
+  llind[0] = 64;
+  WARmm = -1;
+  std::memset(MISTA, 0, sizeof MISTA);
+}
+
+void endWork() {
+  HLPkon();
+  ZapBuf();
+}
+
+}  // namespace
+
+int HUVmain(int argc, char** argv) {
+  // A hang-up, a stop signal or the end of a key script ends the run as F10
+  // would, at the next key read: locks removed, files closed.
+  STOPinst();
+  g_argc = takeOptions(argc, argv);
+  argvP = argv[0];
+  argvM = g_argc > 1 ? argv[1] : nullptr;
+  argvD = g_argc > 2 ? argv[2] : nullptr;
+  DAJAREA(3);
+  EKRust();
+  NAZprog("HUV");
+  std::snprintf(NazwaP, sizeof NazwaP, "2HUV");
+  CLREKR();
+  KURSOR(0);
+  if (asksForKeys(g_argc, argv)) {
+    TestKod(1);
+    CLREKR();
+    return 0;
+  }
+  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
+  if (HLPotw(argvP, 0) != 0) return 2;
+  std::signal(SIGINT, SIG_IGN);
+  IniBuf();
+  STOPend(endWork);
+
+  baz0 = 0;
+  id[0][0] = id[0][1] = 0;
+  MACsta = 8;
+  for (;;) {
+    MACnrI = 0;
+    MENwskI1 = 0;
+    MENwskI = 0;
+    const int r = g_argc > 1 ? MENU0b() : askName();
+    if (r == -1) break;
+    afterChoice();
+    if (r == 0) runMenu();
+    ZAMbaz(0);
+    HLPzam();
+    BUFWY = DLBUF / 80;
+    MAXpe = BUFWY - 20;
+    if (Has[0] == 0 && baz0 == 1) break;
+    baz0 = 2;
+  }
+  endWork();
+  CLREKR0();
+  GOTOXY2(0x3000);
+  return 0;
+}
