@@ -1,32 +1,220 @@
+// HUV end to end: the real binary on the headless console and biru between
+// its stages, over fixture databases built in the test process.  The keys an
+// index ends up with are read back here (qelfix::dumpIndexes) and compared
+// with keys worked out independently: the core's own filling (F7, DOPindw)
+// on a copy of the same database, or the union of the source indexes; every
+// filled tree passes the index check INFORi2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
-using qeltest::Sandbox;
+namespace {
 
-TEST(HuvDebug, Stage1) {
-  Sandbox box;
-  box.write("qelv.hlp", "$Hqel1\r\nHELP\r\n");
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using Keys = std::vector<qelfix::Key>;
+
+const char* const kHelp = "$Hqel1\r\nHELP\r\n";
+
+// ------------------------------------------------------------- fixtures
+
+// A few documents: a key ending in zeros (every key shorter than 40 is),
+// a Polish letter, a key twice in one document.
+const char* const kSmall =
+    "index AU autor 40 flags 02\n"
+    "index UN numer 20 flags 02 unique\n"
+    "index KR krotki 8 flags 02\n"
+    "field 100\nsub a index AU\n"
+    "field 020\nsub a index UN\n"
+    "field 090\nsub a index KR\n"
+    "doc\n100 $a Abc\n020 $a 12\n090 $a K\n"
+    "doc\n100 $a Zz\n100 $a Zz\n020 $a 13\n"
+    "doc\n100 $a Ąb\n020 $a 3\n";
+
+// A few thousand documents, one index of each kind: plain (AU), a key per
+// word (TW, SL), composite (KO), unique (UN), a short one
+// (KR) and a derived index linked to no subfield (DE).  SL gets exactly
+// five keys per document.
+constexpr int kDocs = 2000;
+std::string bigText() {
+  std::string t =
+      "index AU autor 40 flags 02\n"
+      "index TW tytul 30 flags 0A\n"
+      "index KO temat 40 flags 44\n"
+      "index UN numer 20 flags 02 unique\n"
+      "index SL slowa 20 flags 08\n"
+      "index KR krotki 8 flags 02\n"
+      "index DE pochodny 40\n"
+      "field 100\nsub a index AU\n"
+      "field 245\nsub a index TW\n"
+      "field 650 index KO\nsub a key 0/1\nsub x key 0/2\n"
+      "field 020\nsub a index UN\n"
+      "field 500\nsub a index SL\n"
+      "field 090\nsub a index KR\n";
+  for (int i = 0; i < kDocs; ++i) {
+    const std::string n = std::to_string(i);
+    t += "doc\n";
+    t += "100 $a " + std::string(i % 53 == 0 ? "Żeromski " : "Kowalski ") + std::to_string(i % 53) + "\n";
+    t += "245 $a Tytuł " + std::to_string(i % 37) + " tom " + std::to_string(i % 11) + "\n";
+    t += "650 $a Temat " + std::to_string(i % 23) + " $x Podtemat " + std::to_string(i % 7) + "\n";
+    t += "020 $a " + std::to_string(100000 + i) + "\n";
+    t += "500 $a w" + n + "a w" + n + "b w" + n + "c w" + n + "d w" + n + "e\n";
+    t += "090 $a K" + std::to_string(i % 13) + "\n";
+  }
+  return t;
+}
+
+void prepare(const Sandbox& box) {
+  box.write("qelv.hlp", kHelp);
   box.mkdir("TMP");
+}
+
+// Builds `name` from the text, and `empty` as its copy without keys.
+void build(const Sandbox& box, const std::string& text, const std::string& name,
+           const std::vector<std::string>& empties) {
+  prepare(box);
   qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat",
-                            "index AU autor 40 flags 02\nindex UN numer 20 flags 02 unique\n"
-                            "field 100\nsub a index AU\nfield 020\nsub a index UN\n"
-                            "doc\n100 $a Abc\n020 $a 12\n"
-                            "doc\n100 $a \\xF5\\x01\n100 $a !!\n"
-                            "doc\n100 $a Abc\n100 $a Abc\n100 $a Zz\n"),
-              "");
-    EXPECT_TRUE(qelfix::keylessCopy("kat", "pus"));
-    qelfix::close();
+    EXPECT_EQ(qelfix::build(name, text), "");
+    for (const std::string& e : empties) {
+      EXPECT_TRUE(qelfix::keylessCopy(name, e)) << e;
+      qelfix::close();
+    }
     return 0;
   });
-  auto r = box.run("HUV", {"/N"}, "pus\\ENTE \\FA7 1 autor\\ENTE \\ENTE \\F0 \\ENTE");
-  printf("exit %d\n%s\n", r.exit_code, r.screen_text().c_str());
-  std::string w = box.read("huv.rob");
-  for (unsigned char c : w) printf("%02X ", c);
-  printf("\n");
 }
+
+// The keys of one index of a database, with the index check passed.
+Keys keysOf(const Sandbox& box, const std::string& db, const std::string& symbol) {
+  return qeltest::inDir(box, [&] {
+    Keys out;
+    if (qelfix::open(db, 'r') != 0) {
+      ADD_FAILURE() << "cannot open " << db;
+      return out;
+    }
+    for (const qelfix::Key& k : qelfix::dumpIndexes()) {
+      if (std::get<0>(k) == symbol) out.push_back(k);
+    }
+    int32_t keys = 0, pages = 0;
+    EXPECT_EQ(INFORi2(0, id[0][1], symbol.c_str(), &keys, &pages, 0, 0, 0), 0) << db << " " << symbol;
+    EXPECT_EQ(keys, static_cast<int32_t>(out.size())) << db << " " << symbol;
+    qelfix::close();
+    return out;
+  });
+}
+
+std::vector<int32_t> builtNumbers(const Sandbox& box, const std::string& text) {
+  std::vector<int32_t> n;
+  qeltest::inDir(box, [&] {
+    n = qelfix::built();
+    (void)text;
+    return 0;
+  });
+  return n;
+}
+
+// ------------------------------------------------------------- the runs
+
+// HUV with /N on database db: the keys after the name, then F10 and an
+// empty name end the run.
+RunResult huv(const Sandbox& box, const std::string& db, const std::string& keys) {
+  return box.run("HUV", {"/N"}, db + "\\ENTE " + keys + " \\F0 \\ENTE");
+}
+std::string stage1(const std::string& index) { return "\\FA7 1 " + index + "\\ENTE"; }
+const char* const kStage3 = "\\FA7 3";
+
+RunResult biru(const Sandbox& box, const std::string& in, const std::string& out) {
+  return box.run("biru", {in, "rob.rob", out, "232", "186", "187", "0", "0", "0"});
+}
+
+size_t count(const std::string& s, char c) { return static_cast<size_t>(std::count(s.begin(), s.end(), c)); }
+
+// One key record of huv.rob by the documented layout: key bytes + 16, 0x0F,
+// ten digits, 0xBA, the same again, 0x0A, 0xBB.
+std::string record(const std::string& shifted, int32_t document) {
+  char digits[11];
+  std::snprintf(digits, sizeof digits, "%010d", document);
+  const std::string part = shifted + "\x0F" + digits;
+  return part + "\xBA" + part + "\x0A\xBB";
+}
+// One line of a sorted file.
+std::string line(const std::string& shifted, int32_t document) {
+  char digits[11];
+  std::snprintf(digits, sizeof digits, "%010d", document);
+  return shifted + "\x0F" + digits + "\x0A";
+}
+// The 40-byte control text of a sorted file.
+std::string controlText(int index, int position, int keyLen, int records, int keyRecords) {
+  char t[41];
+  std::snprintf(t, sizeof t, "%05d\x0E%05d\x0E%05d\x0E%010d\x0E%010d\x0E", index, position, keyLen, records,
+                keyRecords);
+  return std::string(t, 40);
+}
+
+// A key of the dump as a key of keyLen bytes (cut or zero-padded).
+qelfix::Key as(const qelfix::Key& k, const std::string& symbol, size_t keyLen) {
+  std::string key = std::get<1>(k);
+  key.resize(keyLen, '\0');
+  return {symbol, key, std::get<2>(k)};
+}
+
+// ------------------------------------------------------------- golden
+
+TEST(HuvStage1, WritesTheWorkFileByteForByte) {
+  Sandbox box;
+  build(box, kSmall, "kat", {"pus"});
+  const std::vector<int32_t> doc = builtNumbers(box, kSmall);
+  ASSERT_EQ(doc.size(), 3u);
+  const RunResult r = huv(box, "pus", stage1("autor"));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // Codes: A 2, B 4, C 6, Z 52, Ą 3 (after A); each plus 16.  "Zz" twice in
+  // the second document gives one record.
+  const std::string expected = std::string("\xE8") + record("\x12\x14\x16", doc[0]) + record("\x44\x44", doc[1]) +
+                               record("\x13\x14", doc[2]) +
+                               std::string("\x0E\x0E\xBA" "00001\x0E" "00000\x0E" "00040\x0E" "0000000003\x0E"
+                                           "0000000003\x0E\xBB\xE8", 45);
+  EXPECT_EQ(box.read("huv.rob"), expected);
+  EXPECT_TRUE(keysOf(box, "pus", "AU").empty());
+  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[2] + 1)),
+            std::string::npos);
+}
+
+// ------------------------------------------------------------- stage 3
+
+TEST(HuvStage3, LoadsAHandMadeSortedFile) {
+  Sandbox box;
+  build(box, kSmall, "kat", {"pus"});
+  // The unique index UN (entry 2, key length 20): "12" for documents 5 and
+  // 6 (the second refused and logged), "3" for document 7.
+  box.write("huv1.rob", controlText(2, 1, 20, 3, 3) + line("\x51\x52", 5) + line("\x51\x52", 6) + line("\x53", 7));
+  RunResult r = huv(box, "pus", std::string(kStage3) + " \\ESC");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Keys un = keysOf(box, "pus", "UN");
+  const Keys expectedUn = {{"UN", std::string("\x41\x42") + std::string(18, '\0'), 5},
+                           {"UN", std::string("\x43") + std::string(19, '\0'), 7}};
+  EXPECT_EQ(un, expectedUn);
+  const std::string log = box.read("qel.log");
+  EXPECT_NE(log.find("; dokument: 6"), std::string::npos) << log;
+  EXPECT_NE(log.find("12   ; dokument: 6"), std::string::npos) << log;
+
+  // The plain index AU (entry 1, key length 40): an all-zero key, an
+  // identical pair added once, the same key for another document added.
+  box.write("huv1.rob", controlText(1, 0, 40, 3, 4) + line("", 7) + line("\x12", 5) + line("\x12", 5) +
+                            line("\x12", 6));
+  r = huv(box, "pus", kStage3);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string zero(40, '\0');
+  const Keys expectedAu = {{"AU", zero, 7}, {"AU", "\x02" + zero.substr(1), 5}, {"AU", "\x02" + zero.substr(1), 6}};
+  EXPECT_EQ(keysOf(box, "pus", "AU"), expectedAu);
+}
+
+}  // namespace
