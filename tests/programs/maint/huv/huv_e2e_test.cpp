@@ -217,4 +217,101 @@ TEST(HuvStage3, LoadsAHandMadeSortedFile) {
   EXPECT_EQ(keysOf(box, "pus", "AU"), expectedAu);
 }
 
+
+// ----------------------------------------------- staged fill = core's fill
+
+// The big fixture as `kat`, and `ref` its copy filled by the core's own
+// filling (F7: every index linked to a subfield, errors to the log, from
+// document 1).
+class HuvBig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    build(box, bigText(), "kat", {"ref"});
+    // The derived index DE, linked to no subfield, is not filled.
+    const RunResult r = huv(box, "ref", "\\F7 T T T T T T N R 1\\ENTE \\ESC");
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  }
+  // A fresh copy of kat without keys.
+  void emptyCopy(const std::string& name) {
+    qeltest::inDir(box, [&] {
+      EXPECT_TRUE(qelfix::keylessCopy("kat", name));
+      qelfix::close();
+      return 0;
+    });
+  }
+  void remove(const std::string& name) { std::remove(box.path(name).c_str()); }
+  Sandbox box;
+};
+
+TEST_F(HuvBig, StagedFillEqualsTheCoreFillForEachKind) {
+  const struct {
+    const char* index;
+    const char* symbol;
+  } kinds[] = {{"autor", "AU"}, {"tytul", "TW"}, {"temat", "KO"}, {"numer", "UN"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.index);
+    const Keys expected = keysOf(box, "ref", k.symbol);
+    ASSERT_FALSE(expected.empty());
+    emptyCopy("pus");
+    remove("huv.rob");
+    remove("huv1.rob");
+    RunResult r = huv(box, "pus", stage1(k.index));
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    r = biru(box, "huv.rob", "huv1.rob");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    r = huv(box, "pus", kStage3);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(keysOf(box, "pus", k.symbol), expected);
+  }
+}
+
+TEST_F(HuvBig, SplitSortAndMergeGiveTheSameIndex) {
+  emptyCopy("pus");
+  RunResult r = huv(box, "pus", stage1("slowa"));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // Five words in each document: 10000 key records, so parts of
+  // 10000 / 4 + 3 = 2503 records, the control record the last of the fourth.
+  r = huv(box, "pus", "\\FA7 A \\ESC");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const char* parts[] = {"huw", "hux", "huy", "huz"};
+  const size_t records[] = {2503, 2503, 2503, 2492};
+  for (int p = 0; p < 4; ++p) {
+    const std::string part = box.read(std::string(parts[p]) + ".rob");
+    EXPECT_EQ(count(part, '\xBB'), records[p]) << parts[p];
+    EXPECT_EQ(count(part, '\xE8'), 2u) << parts[p];
+    EXPECT_EQ(part.front(), '\xE8');
+    EXPECT_EQ(part.back(), '\xE8');
+    r = biru(box, std::string(parts[p]) + ".rob", std::string(parts[p]) + "1.rob");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+  }
+  r = huv(box, "pus", "\\FA7 B \\ESC");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // The merge equals one sort of the whole file.
+  r = biru(box, "huv.rob", "whole1.rob");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(box.read("huv1.rob"), box.read("whole1.rob"));
+  r = huv(box, "pus", kStage3);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Keys keys = keysOf(box, "pus", "SL");
+  EXPECT_EQ(keys.size(), 10000u);
+  EXPECT_EQ(keys, keysOf(box, "ref", "SL"));
+}
+
+TEST_F(HuvBig, DerivedIndexIsTheUnionOfItsSources) {
+  // Sources of 40 (AU), 30 (TW) and 8 (KR) bytes into DE (40): the shorter
+  // keys padded with zeros.
+  std::set<qelfix::Key> expected;
+  for (const char* s : {"AU", "TW", "KR"})
+    for (const qelfix::Key& k : keysOf(box, "kat", s)) expected.insert(as(k, "DE", 40));
+  const std::string choose = "\\F8 \\ENTE pochodny\\ENTE autor\\ENTE tytul\\ENTE krotki\\ENTE \\ENTE T";
+  RunResult r = huv(box, "kat", choose);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(keysOf(box, "kat", "DE"), Keys(expected.begin(), expected.end()));
+  // Filled again over its keys: emptied only after TAK, then the same.
+  const std::string again = "\\F8 \\ENTE pochodny\\ENTE TAK autor\\ENTE tytul\\ENTE krotki\\ENTE \\ENTE T";
+  r = huv(box, "kat", again);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(keysOf(box, "kat", "DE"), Keys(expected.begin(), expected.end()));
+}
+
 }  // namespace
