@@ -223,16 +223,19 @@ int32_t stage1Pass() {
     nrdok = n;
     const int rc = CZYTbaz(0, n);
     if (rc == -1) break;
-    if (rc == 0) XKLbaz(1);
+    if (rc != 0) continue;
+    XKLbaz(1);
     if (g_unsafeDocument >= 0 || g_work->failed()) break;
+    // The keyboard is looked at with the progress line, every 200
+    // documents: a pass over a million documents does not stop for it.
     if (++INJyy % kRefresh == 0) {
       EKRpri1a(1221, "$$$$$$$$$$", n);
       EKRpri1a(1253, "$$$$$$$$$$", INJyy);
       JedGraf(1, 1, INJyy, INJlid);
-    }
-    if (CZYkon() != 0) {
-      ++n;
-      break;
+      if (CZYkon() != 0) {
+        ++n;
+        break;
+      }
     }
   }
   return n;

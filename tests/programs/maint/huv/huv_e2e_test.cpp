@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -218,6 +219,85 @@ TEST(HuvStage3, LoadsAHandMadeSortedFile) {
 }
 
 
+// ------------------------------------------------------------- refusals
+
+// Each refusal on the small fixture: what is set up, the keys (the run is
+// stopped by SIGTERM where it waits at the message), the message on the
+// screen, and what must hold of the files afterwards.
+TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
+  using Check = std::function<void(const Sandbox&)>;
+  auto none = [](const Sandbox&) {};
+  auto emptyIndex = [](const char* symbol) {
+    return [symbol](const Sandbox& box) { EXPECT_TRUE(keysOf(box, "pus", symbol).empty()); };
+  };
+  const std::string au = controlText(1, 0, 40, 3, 2);
+  struct Case {
+    const char* what;
+    const char* db;
+    std::function<void(const Sandbox&)> setup;
+    std::string keys;
+    const char* message;
+    Check check;
+  };
+  const Case cases[] = {
+      {"huv.rob exists", "pus", [](const Sandbox& b) { b.write("huv.rob", "xyz"); }, stage1("autor"),
+       "Nie można założyć zbioru roboczego \"huv.rob\"",
+       [](const Sandbox& b) { EXPECT_EQ(b.read("huv.rob"), "xyz"); }},
+      {"the index holds keys", "kat", none, stage1("autor"), "Indeks nie jest pusty",
+       [](const Sandbox& b) { EXPECT_FALSE(b.exists("huv.rob")); }},
+      {"an index of other keys than text", "pus",
+       [](const Sandbox& b) {
+         qeltest::inDir(b, [] {
+           EXPECT_EQ(qelfix::open("pus", 'w'), 0);
+           EXPECT_EQ(DELETX(id[0][1], "AU", 0), 0);
+           EXPECT_EQ(CREATXa(id[0][1], "AU", 10, "B ", 'D', 0), 0);
+           qelfix::close();
+           return 0;
+         });
+       },
+       stage1("autor"), "typ \"a \"", [](const Sandbox& b) { EXPECT_FALSE(b.exists("huv.rob")); }},
+      {"a work file of another key length", "pus",
+       [](const Sandbox& b) { b.write("huv1.rob", controlText(1, 0, 30, 3, 1) + line("\x12", 5)); }, kStage3,
+       "innej długości klucza", emptyIndex("AU")},
+      {"a work file of an index the database lacks", "pus",
+       [](const Sandbox& b) { b.write("huv1.rob", controlText(9, 0, 40, 3, 1) + line("\x12", 5)); }, kStage3,
+       "którego nie ma w tej bazie", emptyIndex("AU")},
+      {"a line out of order", "pus",
+       [&](const Sandbox& b) { b.write("huv1.rob", au + line("\x14", 5) + line("\x12", 6)); }, kStage3,
+       "wiersz 2: wiersz nie po kolei",
+       [](const Sandbox& b) {
+         // The line before stays, and the tree is sound (rebalanced).
+         const Keys expected = {{"AU", "\x04" + std::string(39, '\0'), 5}};
+         EXPECT_EQ(keysOf(b, "pus", "AU"), expected);
+       }},
+      {"a key longer than the index's", "pus",
+       [](const Sandbox& b) {
+         b.write("huv1.rob", controlText(2, 1, 20, 3, 1) + line(std::string(21, '\x41'), 5));
+       },
+       kStage3, "klucz dłuższy niż w indeksie", emptyIndex("UN")},
+      {"a document number 0", "pus",
+       [&](const Sandbox& b) { b.write("huv1.rob", au + line("\x12", 0)); }, kStage3, "zły numer dokumentu",
+       emptyIndex("AU")},
+      {"a source with longer keys than the derived index", "kat", none,
+       "\\F8 \\ENTE krotki\\ENTE TAK autor\\ENTE", "Indeks ma dłuższe klucze niż indeks wypełniany",
+       [](const Sandbox& b) { EXPECT_EQ(keysOf(b, "kat", "KR").size(), 1u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    build(box, kSmall, "kat", {"pus"});
+    c.setup(box);
+    qeltest::RunOptions stop;
+    stop.signal_at_pause = SIGTERM;
+    const RunResult r = box.run("HUV", {"/N"}, std::string(c.db) + "\\ENTE " + c.keys + " \\<pause>", stop);
+    EXPECT_TRUE(r.signal_sent);
+    EXPECT_EQ(r.exit_code, 128 + SIGTERM);
+    EXPECT_TRUE(r.screen_contains(c.message)) << r.screen_text();
+    c.check(box);
+  }
+}
+
+
 // ----------------------------------------------- staged fill = core's fill
 
 // The big fixture as `kat`, and `ref` its copy filled by the core's own
@@ -295,6 +375,23 @@ TEST_F(HuvBig, SplitSortAndMergeGiveTheSameIndex) {
   const Keys keys = keysOf(box, "pus", "SL");
   EXPECT_EQ(keys.size(), 10000u);
   EXPECT_EQ(keys, keysOf(box, "ref", "SL"));
+}
+
+TEST_F(HuvBig, Stage1StoppedWithF10CountsWhatWasWritten) {
+  emptyCopy("pus");
+  // The keyboard is looked at every 200 documents: F10 (typed ahead) stops
+  // the pass at the 200th, "t" confirms, Esc passes the notice.
+  const RunResult r = huv(box, "pus", stage1("slowa") + " \\<ahead>\\F0\\</ahead> t \\ESC");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string w = box.read("huv.rob");
+  ASSERT_GE(w.size(), 46u);
+  // Five keys a document: 1000 records, and the control record counts them.
+  EXPECT_EQ(count(w, '\xBB'), 1001u);
+  EXPECT_EQ(w.substr(w.size() - 45 + 32, 10), "0000001000");
+  const std::vector<int32_t> doc = qelfix::built();
+  ASSERT_GE(doc.size(), 201u);
+  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[199] + 1)),
+            std::string::npos);
 }
 
 TEST_F(HuvBig, DerivedIndexIsTheUnionOfItsSources) {
