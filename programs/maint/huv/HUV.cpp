@@ -109,7 +109,7 @@ int enterMenu() {
   ZAMbaz(0);
   HUVrestorePaths();
   if (rc != 0) return -1;
-  if (OPIind.count < 2) return BLAD(MZ("Baza nie zawiera indeksów")), -1;
+  if (OPIind.count < 2) return BLAN(95), -1;  // "Baza nie zawiera indeksów"
   if (documents == 0) return BLAD(MZ("Baza nie zawiera dokumentów")), -1;
   if (MACnrI != 0 && MACwybV() != 0) return -1;
   HUVrestorePaths();

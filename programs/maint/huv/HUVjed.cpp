@@ -386,6 +386,9 @@ std::string stage3Lines(SortedFile& in, const std::string& symbol) {
   static const uint8_t noData[4] = {};
   uint8_t line[huvrob::kMaxLine + 1];
   bool first = true;
+  // The previous line's document number (its key is klu2's: a line that
+  // is not added has the key added last).
+  int32_t previous = 0;
   for (int32_t number = 1;; ++number) {
     const int n = in.line(line, huvrob::kMaxLine);
     if (n == 0) return "";
@@ -396,8 +399,9 @@ std::string stage3Lines(SortedFile& in, const std::string& symbol) {
     if (fault == huvrob::kKeyTooLong) return lineMessage(number, MZ("klucz dłuższy niż w indeksie"));
     if (fault == huvrob::kBadNumber) return lineMessage(number, MZ("zły numer dokumentu"));
     const int order = first ? 1 : std::memcmp(klu1, klu2, static_cast<size_t>(INJdlk));
-    if (order < 0 || (order == 0 && document < INJjedB[1]))
+    if (order < 0 || (order == 0 && document < previous))
       return lineMessage(number, MZ("wiersz nie po kolei"));
+    previous = document;
     bool add = true;
     if (order == 0) {
       if (INJjed) {

@@ -348,6 +348,7 @@ int LaczI() {
     LOGwpi(0, fault.c_str(), 0);
     JedBlad(fault.c_str());
   }
+  if (fault.empty()) LOGwpi(0, MZ("Koniec wypełniania indeksu"), 0);
   ZAMlog();
   if (fault.empty() && !CZYkom) JedBlad(MZ("Koniec wypełniania indeksu"));
   HUVrestorePaths();

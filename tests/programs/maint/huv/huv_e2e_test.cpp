@@ -270,6 +270,13 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
          const Keys expected = {{"AU", "\x04" + std::string(39, '\0'), 5}};
          EXPECT_EQ(keysOf(b, "pus", "AU"), expected);
        }},
+      {"a line out of order after a refused duplicate", "pus",
+       [](const Sandbox& b) {
+         b.write("huv1.rob", controlText(2, 1, 20, 3, 3) + line("\x51\x52", 5) + line("\x51\x52", 7) +
+                                 line("\x51\x52", 6));
+       },
+       std::string(kStage3), "wiersz 3: wiersz nie po kolei",
+       [](const Sandbox& b) { EXPECT_EQ(keysOf(b, "pus", "UN").size(), 1u); }},
       {"a key longer than the index's", "pus",
        [](const Sandbox& b) {
          b.write("huv1.rob", controlText(2, 1, 20, 3, 1) + line(std::string(21, '\x41'), 5));
@@ -297,6 +304,25 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
   }
 }
 
+
+TEST(HuvStart, HelpFileKeysScreenAndUnknownName) {
+  {
+    Sandbox box;  // no qelv.hlp
+    EXPECT_EQ(box.run("HUV", {}, "\\ESC \\ESC \\ESC").exit_code, 2);
+  }
+  Sandbox box;
+  build(box, kSmall, "kat", {});
+  EXPECT_EQ(box.run("HUV", {"?"}, "\\ENTE").exit_code, 0);
+  qeltest::RunOptions stop;
+  stop.signal_at_pause = SIGTERM;
+  const RunResult r = box.run("HUV", {}, "nie\\ENTE \\<pause>", stop);
+  EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
+  // The menu of a database, then F10, an empty name: the end.
+  const RunResult m = box.run("HUV", {}, "kat\\ENTE \\<pause>", stop);
+  EXPECT_TRUE(m.screen_contains("Alt   + F7:  szybkie wypełnianie jednego indeksu")) << m.screen_text();
+  EXPECT_TRUE(m.screen_contains("PROGRAM WYPEŁNIANIA INDEKSÓW")) << m.screen_text();
+  EXPECT_EQ(box.run("HUV", {}, "kat\\ENTE \\F0 \\ENTE").exit_code, 0);
+}
 
 // ----------------------------------------------- staged fill = core's fill
 
