@@ -35,6 +35,7 @@
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/btree.h"
 #include "storage/ascii.h"
 #include "tests/support/fixture.h"
 
@@ -170,6 +171,14 @@ class Bench {
     });
     return p;
   }
+  // The keys the index holds (the two paths must agree).
+  static int32_t keyCount() {
+    if (qelfix::open(kName, 'r', 0) != 0) fail("open");
+    int32_t keys = 0;
+    INFORB(id[0][1], "SL", &keys);
+    qelfix::close();
+    return keys;
+  }
   double direct() {
     restore();
     paths();
@@ -239,13 +248,19 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     Phases p;
     double d = 0;
+    int32_t stagedKeys = 0, directKeys = 0;
     if (order[r]) {
       p = b.staged();
+      stagedKeys = Bench::keyCount();
       d = b.direct();
+      directKeys = Bench::keyCount();
     } else {
       d = b.direct();
+      directKeys = Bench::keyCount();
       p = b.staged();
+      stagedKeys = Bench::keyCount();
     }
+    if (stagedKeys != directKeys || stagedKeys == 0) fail("the two paths filled different key counts");
     const double s = p.stage1 + p.biru + p.stage3;
     std::printf("round %d: staged %.3f s (stage 1 %.3f, biru %.3f, stage 3 %.3f), direct %.3f s, direct/staged %.2f\n",
                 r + 1, s, p.stage1, p.biru, p.stage3, d, d / s);
