@@ -525,24 +525,19 @@ void instructions() {
 }  // namespace
 
 int DOPjed() {
-  for (;;) {
-    CLREKR();
-    EKRpri2(22, MZ(" SZYBKIE WYPEŁNIANIE JEDNEGO INDEKSU "));
-    instructions();
-    EKRpri1(1600, MZ("Który etap chcesz wykonać (#B):"));
-    EKRpri1(1704, MZ("1. Tworzenie zbioru roboczego     A. Dzielenie zbioru huv.rob"));
-    EKRpri1(1804, MZ("3. Wypełnianie indeksu            B. Łączenie zbiorów w huv1.rob"));
-    GOTOXY2(0x1000 + 1633);
-    const int k = getznA("13AB\n", 2);
-    HUVrestorePaths();
-    if (k == kKeyEnter || k < 0) return 0;
-    int rc = 0;
-    if (k == '1') rc = DOPjedA();
-    if (k == '3') rc = DOPjedB();
-    if (k == 'A') rc = Dziel();
-    if (k == 'B') rc = Lacz();
-    ZAMbaz(0);
-    HUVrestorePaths();
-    return rc;
-  }
+  CLREKR();
+  EKRpri2(22, MZ(" SZYBKIE WYPEŁNIANIE JEDNEGO INDEKSU "));
+  instructions();
+  EKRpri1(1600, MZ("Który etap chcesz wykonać (#B):"));
+  EKRpri1(1704, MZ("1. Tworzenie zbioru roboczego     A. Dzielenie zbioru huv.rob"));
+  EKRpri1(1804, MZ("3. Wypełnianie indeksu            B. Łączenie zbiorów w huv1.rob"));
+  GOTOXY2(0x1000 + 1633);
+  const int k = getznA("13AB\n", 2);
+  HUVrestorePaths();
+  int rc = 0;
+  if (k == '1') rc = DOPjedA();
+  if (k == '3') rc = DOPjedB();
+  if (k == 'A') rc = Dziel();
+  if (k == 'B') rc = Lacz();
+  return rc;
 }

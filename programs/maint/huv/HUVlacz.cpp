@@ -85,8 +85,8 @@ int Dziel() {
   if (std::fseek(in.f, -huvrob::kControlSize, SEEK_END) != 0 ||
       std::fread(control, 1, sizeof control, in.f) != sizeof control)
     return JedBlad(MZ("Nie można czytać zbioru huv.rob")), 0;
-  int32_t count = 0;
-  for (int i = 32; i < 42 && control[i] >= '0' && control[i] <= '9'; ++i) count = count * 10 + (control[i] - '0');
+  huvrob::Control c;
+  const int32_t count = huvrob::unpackControl(control, c) ? c.keyRecords : 0;
   if (count <= 9999) return JedBlad(MZ("Za mało dokumentów do dzielenia")), 0;
   const int32_t n = count / 4 + 3;
   std::rewind(in.f);
@@ -234,7 +234,7 @@ int chooseSources(int target, int32_t targetBytes, Source* s, int32_t* total) {
     bool chosen = false;
     for (int i = 0; i < n; ++i) chosen = chosen || s[i].index == k;
     if (k == target) {
-      BLAD(MZ("To jest indeks wypełniany - nie może być łączony"));
+      BLAN(1370);  // "Indeksy muszą być różne": the index being filled
     } else if (chosen) {
       BLAD(MZ("Ten indeks już jest wybrany"));
     } else if (!keyInfo(k, &bytes, &count) || count == 0) {
@@ -330,7 +330,7 @@ int LaczI() {
   if (!empty && DELETX(id[0][1], symbol.c_str(), 2) != 0) {
     ZAMbaz(0);
     ZAMlog();
-    return JedBlad(MZ("Nie można usunąć zawartości indeksu, spróbuj programem NUX")), 0;
+    return BLAN(1380), 0;  // "Nie można usunąć zawartości indeksu, spróbuj programem NUX"
   }
   INJkk = target;
   INJnr = position;

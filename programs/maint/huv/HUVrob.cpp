@@ -79,6 +79,12 @@ bool unpackControlText(const uint8_t* t, Control& c) {
   return true;
 }
 
+bool unpackControl(const uint8_t* r, Control& c) {
+  if (r[0] != kControlMark || r[1] != kControlMark || r[2] != kSortEnd || r[43] != kRecordEnd || r[44] != kPartMark)
+    return false;
+  return unpackControlText(r + 3, c);
+}
+
 LineFault unpackLine(const uint8_t* line, int len, int keyLen, uint8_t* key, int32_t* document) {
   int j = 0;
   while (j < len && line[j] != kKeyEnd) {

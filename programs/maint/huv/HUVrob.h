@@ -60,6 +60,9 @@ struct Control {
   int32_t keyRecords = 0;  // key records written
 };
 void packControl(const Control& c, uint8_t out[kControlSize]);
+// Reads the control record (45 bytes, the end of huv.rob): false when its
+// marks are not where they belong.
+bool unpackControl(const uint8_t* record, Control& c);
 // Reads the control text (the first 40 bytes of a sorted file); each
 // number is read up to its first non-digit.  false when the marks between
 // the numbers are not where they belong.

@@ -285,6 +285,8 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
       {"a document number 0", "pus",
        [&](const Sandbox& b) { b.write("huv1.rob", au + line("\x12", 0)); }, kStage3, "zły numer dokumentu",
        emptyIndex("AU")},
+      {"the derived index chosen as its own source", "kat", none, "\\F8 \\ENTE krotki\\ENTE TAK krotki\\ENTE",
+       "Indeksy muszą być różne", [](const Sandbox& b) { EXPECT_EQ(keysOf(b, "kat", "KR").size(), 1u); }},
       {"a source with longer keys than the derived index", "kat", none,
        "\\F8 \\ENTE krotki\\ENTE TAK autor\\ENTE", "Indeks ma dłuższe klucze niż indeks wypełniany",
        [](const Sandbox& b) { EXPECT_EQ(keysOf(b, "kat", "KR").size(), 1u); }},

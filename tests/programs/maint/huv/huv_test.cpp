@@ -71,6 +71,10 @@ TEST(HuvWorkFile, ControlRecord) {
       45);
   EXPECT_EQ(Bytes(reinterpret_cast<char*>(out), sizeof out), expected);
 
+  // The split reads the whole record at the end of huv.rob.
+  huvrob::Control whole;
+  ASSERT_TRUE(huvrob::unpackControl(out, whole));
+  EXPECT_EQ(whole.keyRecords, 10000);
   // The sorted file begins with bytes 3..42.
   huvrob::Control back;
   ASSERT_TRUE(huvrob::unpackControlText(out + 3, back));
@@ -82,6 +86,7 @@ TEST(HuvWorkFile, ControlRecord) {
   // A text whose marks stand elsewhere is no control text.
   out[3 + 17] = '0';
   EXPECT_FALSE(huvrob::unpackControlText(out + 3, back));
+  EXPECT_FALSE(huvrob::unpackControl(out, whole));
 }
 
 TEST(HuvWorkFile, SortedLines) {
