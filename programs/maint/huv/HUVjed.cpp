@@ -230,7 +230,7 @@ int32_t stage1Pass() {
     // documents: a pass over a million documents does not stop for it.
     if (++INJyy % kRefresh == 0) {
       EKRpri1a(1221, "$$$$$$$$$$", n);
-      EKRpri1a(1253, "$$$$$$$$$$", INJyy);
+      EKRpri1a(1253, "$$$$$$$$", INJyy);
       JedGraf(1, 1, INJyy, INJlid);
       if (CZYkon() != 0) {
         ++n;
@@ -271,9 +271,11 @@ int DOPjedA() {
   INJyy = 0;
   g_unsafeDocument = -1;
   CLREKR();
+  EKRpri2(622, MZ(" SZYBKIE WYPEŁNIANIE JEDNEGO INDEKSU "));
   JedGraf(0, 1, 0, INJlid);
-  EKRpri1(1200, MZ("Opracowano dokument:           dokumentów:"));
-  EKRpri1a(1264, "/ $$$$$$$$$$", INJlid);
+  EKRpri1(1200, MZ("Opracowano dokument:"));
+  EKRpri1(1241, MZ("dokumentów:"));
+  EKRpri1a(1262, "/ $$$$$$$$$$", INJlid);
 
   g_work = &work;
   const int32_t stopped = stage1Pass();
@@ -305,6 +307,8 @@ int DOPjedA() {
   uint8_t control[huvrob::kControlSize];
   huvrob::packControl(c, control);
   work.put(control, huvrob::kControlSize);
+  EKRpri1a(1221, "$$$$$$$$$$", stopped - 1);
+  EKRpri1a(1253, "$$$$$$$$", INJyy);
   JedGraf(2, 1, INJyy, INJlid);
   const std::string last = "Ostatni opracowany dokument: " + std::to_string(stopped);
   LOGwpi(0, last.c_str(), 0);
@@ -474,6 +478,7 @@ int DOPjedB() {
   EKRpri1(1200, MZ("Opracowano rekordów: "));
   EKRpri1a(1232, "/ $$$$$$$$$$", INJlik);
   const std::string fault = stage3Lines(in, symbol);
+  EKRpri1a(1221, "$$$$$$$$$$", INJyy);
   if (fault.empty()) JedGraf(2, 3, INJyy, INJlik);
   ZAMbaz(0);
   if (!fault.empty()) {
@@ -531,7 +536,7 @@ int DOPjed() {
   EKRpri1(1600, MZ("Który etap chcesz wykonać (#B):"));
   EKRpri1(1704, MZ("1. Tworzenie zbioru roboczego     A. Dzielenie zbioru huv.rob"));
   EKRpri1(1804, MZ("3. Wypełnianie indeksu            B. Łączenie zbiorów w huv1.rob"));
-  GOTOXY2(0x1000 + 1633);
+  GOTOXY2(0x1000 + 1651);
   const int k = getznA("13AB\n", 2);
   HUVrestorePaths();
   int rc = 0;
