@@ -46,7 +46,7 @@ constexpr int kJournalRestart = 193;  // the block library's list holds 200
 const char* const kWorkFile = ".\\huv.rob";
 const char* const kSortedFile = ".\\huv1.rob";
 
-// ------------------------------------------------------------- messages
+// ------------------------------------------------------------- helpers
 
 // The index's 12-character name, blanks for the unused characters.
 std::string indexName(int k) {
@@ -92,7 +92,6 @@ class WorkFile {
     return !failed_;
   }
   bool failed() const { return failed_; }
-  bool open() const { return fd_ >= 0; }
 
  private:
   static constexpr size_t kSize = 1 << 16;
@@ -136,7 +135,7 @@ int JedGraf(int mode, int stage, int32_t done, int32_t total) {
   }
   const int64_t cells = static_cast<int64_t>(done) * 80 / total;
   bar(static_cast<int>(cells > 80 ? 80 : cells), 0xB0);
-  // Kept within 32 bits as the original arithmetic did.
+  // Tenths of a percent within 32 bits: done x 1000 while that fits.
   const int32_t share = done > 1999999 ? done / (total / 1000 > 0 ? total / 1000 : 1) : done * 1000 / total;
   EKRpri1a(1409, "$$$$,", share / 10);
   EKRpri1a(1414, "$%", share % 10);

@@ -111,7 +111,7 @@ namespace {
 
 // One sorted part: its current whole line (0x0A included; the last line
 // of a file may lack it).
-struct Part {
+struct SortedPart {
   std::FILE* f = nullptr;
   std::string line;
   bool ended = false;
@@ -139,7 +139,7 @@ int Lacz() {
   CLREKR();
   EKRpri2(622, MZ(" ŁĄCZENIE POSORTOWANYCH ZBIORÓW "));
   if (plat::exists(".\\huv1.rob")) return JedBlad(MZ("Zbiór huv1.rob istnieje")), 0;
-  Part parts[kParts];
+  SortedPart parts[kParts];
   std::vector<std::unique_ptr<File>> files;
   for (int p = 0; p < kParts; ++p) {
     files.push_back(std::make_unique<File>(plat::fopen(kSortedNames[p], "rb")));
@@ -152,7 +152,7 @@ int Lacz() {
   char text[huvrob::kControlText];
   const size_t got = std::fread(text, 1, sizeof text, parts[kParts - 1].f);
   std::fwrite(text, 1, got, out.f);
-  for (Part& p : parts) p.next();
+  for (SortedPart& p : parts) p.next();
   for (int32_t lines = 0;; ++lines) {
     int best = -1;
     for (int p = 0; p < kParts; ++p)
