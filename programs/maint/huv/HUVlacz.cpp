@@ -200,13 +200,16 @@ int askIndex(int row, int* position) {
   }
 }
 
-// The index's key bytes and key count; false when it cannot be read.
-bool keyInfo(int k, int32_t* bytes, int32_t* count) {
+// The index's key bytes and key count, and whether its keys are text
+// keys (type "a "), which order as their bytes do; false when it cannot be
+// read.
+bool keyInfo(int k, int32_t* bytes, int32_t* count, bool* text) {
   int32_t elements = 0, dataLen = 0;
   char type[2] = {};
   char dups = 0;
   if (INFORMd(id[0][1], OPIind.e[k].symbol, &elements, type, &dups, count, &dataLen) != ST_OK) return false;
   *bytes = DLKLU(type[0], elements);
+  *text = type[0] == 'A' && type[1] == ' ';
   return *bytes > 0 && *bytes <= huvrob::kMaxKey;
 }
 
@@ -231,14 +234,18 @@ int chooseSources(int target, int32_t targetBytes, Source* s, int32_t* total) {
     const int k = askIndex(11 + n, &position);
     if (k == -2) break;
     int32_t bytes = 0, count = 0;
+    bool text = false;
     bool chosen = false;
     for (int i = 0; i < n; ++i) chosen = chosen || s[i].index == k;
     if (k == target) {
       BLAN(1370);  // "Indeksy muszą być różne": the index being filled
     } else if (chosen) {
       BLAD(MZ("Ten indeks już jest wybrany"));
-    } else if (!keyInfo(k, &bytes, &count) || count == 0) {
+    } else if (!keyInfo(k, &bytes, &count, &text) || count == 0) {
       BLAD(MZ("Indeks jest pusty"));
+    } else if (!text) {
+      // Keys of another type do not come in the order of their bytes.
+      BLAD(MZ("Indeks nie ma kluczy tekstowych (typ \"a \")"));
     } else if (bytes > targetBytes) {
       // Keys cut to the target's length could come out of order.
       BLAD(MZ("Indeks ma dłuższe klucze niż indeks wypełniany"));
@@ -313,7 +320,11 @@ int LaczI() {
   const int target = askIndex(6, &position);
   if (target == -2) return 0;
   int32_t bytes = 0, count = 0;
-  if (!keyInfo(target, &bytes, &count)) return JedBlad(MZ("Nie można odczytać opisu indeksu")), 0;
+  bool text = false;
+  if (!keyInfo(target, &bytes, &count, &text)) return JedBlad(MZ("Nie można odczytać opisu indeksu")), 0;
+  // The merge appends in the order of the keys' bytes: the target's own
+  // order only for text keys.
+  if (!text) return JedBlad(MZ("Indeks nie ma kluczy tekstowych (typ \"a \")")), 0;
   const bool empty = count == 0;
   if (!empty && !confirmEmptying()) return 0;
   CLREKRj(12, 14);

@@ -285,6 +285,18 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
       {"a document number 0", "pus",
        [&](const Sandbox& b) { b.write("huv1.rob", au + line("\x12", 0)); }, kStage3, "zły numer dokumentu",
        emptyIndex("AU")},
+      {"a derived index of other keys than text", "kat",
+       [](const Sandbox& b) {
+         qeltest::inDir(b, [] {
+           EXPECT_EQ(qelfix::open("kat", 'w'), 0);
+           EXPECT_EQ(DELETX(id[0][1], "KR", 2), 0);
+           EXPECT_EQ(DELETX(id[0][1], "KR", 0), 0);
+           EXPECT_EQ(CREATXa(id[0][1], "KR", 2, "B ", 'D', 0), 0);
+           qelfix::close();
+           return 0;
+         });
+       },
+       "\\F8 \\ENTE krotki\\ENTE", "typ \"a \"", [](const Sandbox& b) { EXPECT_TRUE(keysOf(b, "kat", "KR").empty()); }},
       {"the derived index chosen as its own source", "kat", none, "\\F8 \\ENTE krotki\\ENTE TAK krotki\\ENTE",
        "Indeksy muszą być różne", [](const Sandbox& b) { EXPECT_EQ(keysOf(b, "kat", "KR").size(), 1u); }},
       {"a source with longer keys than the derived index", "kat", none,
