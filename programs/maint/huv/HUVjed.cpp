@@ -466,6 +466,9 @@ int DOPjedB() {
   const int dups = INFORB(id[0][1], symbol.c_str(), &keys);
   if (dups == ST_NOINDEX || dups < 0 || dups > 255) return stop(MZ("Brak indeksu w zbiorze indeksów"));
   if (keys != 0) return stop(MZ("Indeks nie jest pusty"));
+  // The lines come in the order of their bytes: the index's own order only
+  // for text keys.
+  if (!textKeys(symbol.c_str())) return stop(MZ("Indeks nie ma kluczy tekstowych (typ \"a \")"));
   INJjed = dups == 'N' ? 1 : 0;
   INJjedB[0] = INJjedB[1] = 0;
   INJyy = 0;
