@@ -41,9 +41,13 @@
 //     number above 0, and a (key, number) not below the previous line's
 //     (an equal pair is added once).  A bad line ends the stage; the keys
 //     added before it stay and the right edge is still rebalanced;
+//   - stage 3 and the derived index, which append keys in the order of
+//     their bytes, work only on indexes of text keys, whose order that is;
 //   - the derived index refuses a source whose keys are longer than the
 //     target's (cut keys could come out of order) and pads shorter ones
 //     with zero bytes.
+// Stage 1 looks at the keyboard (F10) with its progress line, every 200
+// documents.
 // The work files outlast the program; it deletes none of them but a
 // huv.rob that stage 1 itself created and then stopped on a key it cannot
 // frame (that file could not be sorted correctly).
