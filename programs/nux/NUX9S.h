@@ -23,10 +23,11 @@
 // removed, renumbers the element entries of every document, drops the
 // elements from every mask and renumbers the references of the duplicate
 // record, the stored questions and the sort key sets, and writes the
-// compacted structure.  Record lengths do not change (an entry keeps its six
-// bytes), so a document that cannot be written stops the run and the
-// documents already rewritten are written back with their old numbers:
-// after a failure the documents still match the description on disk.
+// compacted structure.  The documents and the description are written in
+// one write open of each file under its journal and closed as one commit:
+// a failure, or the program ending before the commit, puts both back, so
+// the documents always match the description on the disk and nothing needs
+// resuming.
 //
 // Modules:
 //   NUX9S.cpp    the system-actions menu, the distinct keys (NUXlii), the

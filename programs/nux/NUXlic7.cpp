@@ -1,13 +1,13 @@
 // NUX: the removal of the fields and subfields that no document fills,
 // from the counts of a complete statistics pass (see NUX9S.h).
 //
-// The order of the changes on disk: every document (its element entries
+// The order of the changes: every document (its element entries
 // renumbered), then every mask, the duplicate record, the stored questions
 // and the sort key sets, and last the structure, mask 0, the index table and
-// the OrgRecord.  The database lock is held from before the emptiness check
-// to the end, so that no other program adds a document with an element
-// being removed, nor reads documents whose numbers no longer match the
-// description.
+// the OrgRecord; all of them reach the disk together, as one commit of the
+// document and description files.  The database lock is held from before
+// the emptiness check to the end, so that no other program adds a document
+// with an element being removed, nor reads documents while they change.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 
 namespace {
 
@@ -42,9 +43,6 @@ constexpr int kMsgOperationStopped = 540; // "Operację przerwano"
 constexpr int32_t kAnyElement = 8192;
 // A sort value above this is a descending key stored as 16384 - element.
 constexpr int32_t kDescendingBase = 16384;
-// A long run starts a new journal past this many journaled blocks (the
-// block library's list holds 200).
-constexpr int kJournalRestart = 193;
 // PISZbaz leaves the automatic numbering alone with this bit of MENwskI.
 constexpr int kNoNumbering = 0x200;
 
@@ -129,8 +127,8 @@ void progress(int32_t n, int32_t count) {
   EKRpri1a(2230, "$$$$$$", count);
 }
 
-// Opens slot 0's description and document files for writing under the
-// journal and reads the description.  0 or -1.
+// Opens slot 0's description and document files for writing under their
+// journals and reads the description.  0 or -1.
 int openForRewrite(const char* paths) {
   ZAMbaz(0);
   std::memcpy(BUFOR, paths, kNameListAt);
@@ -182,17 +180,9 @@ int rewriteOne(int32_t n, const std::vector<int32_t>& map, bool* changed) {
   return PISZbaz(0, n) == 0 ? 0 : -1;
 }
 
-// Starts a new journal when the current one nears the block library's
-// limit.  0 or -1.
-int journalStep(const char* paths) {
-  if (btKRON.count <= kJournalRestart) return 0;
-  return openForRewrite(paths);
-}
-
-// The rewrite of every document through the renumbering.  A document that
-// cannot be written stops it, and the documents already rewritten get their
-// old numbers back.  0 or -1.
-int rewriteDocuments(const Renumbering& r, const char* paths) {
+// The rewrite of every document through the renumbering; the first
+// document that cannot be written stops it.  0 or -1.
+int rewriteDocuments(const Renumbering& r) {
   CLREKR();
   KURSOR(0);
   EKRpri2(618, MZ(" USUWANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
@@ -200,7 +190,6 @@ int rewriteDocuments(const Renumbering& r, const char* paths) {
   EKRpri1(2200, MZ("Opracowano dokument:#i(#f)"));
   const int keptFlags = MENwskI;
   MENwskI |= kNoNumbering;
-  std::vector<int32_t> written;
   int result = 0;
   int32_t count = 1;
   for (int32_t n = 1;; ++n) {
@@ -208,24 +197,12 @@ int rewriteDocuments(const Renumbering& r, const char* paths) {
     bool changed = false;
     const int rc = rewriteOne(n, r.to, &changed);
     if (rc == 1) break;
-    if (rc != 0 || journalStep(paths) != 0) {
-      if (rc != 0) BLAN(kMsgWriteFailed);
+    if (rc != 0) {
+      BLAN(kMsgWriteFailed);
       result = -1;
       break;
     }
-    if (changed) written.push_back(n);
     ++count;
-  }
-  if (result != 0) {
-    // Back to the old numbers: each new number of a kept element names
-    // exactly one old one.
-    std::vector<int32_t> back(r.to.size() - r.removed, -1);
-    for (size_t e = 0; e < r.to.size(); ++e)
-      if (r.to[e] >= 0) back[r.to[e]] = static_cast<int32_t>(e);
-    for (const int32_t n : written) {
-      bool changed = false;
-      if (journalStep(paths) != 0 || rewriteOne(n, back, &changed) < 0) break;
-    }
   }
   MENwskI = keptFlags;
   return result;
@@ -246,8 +223,9 @@ int dropFromMasks(const Renumbering& r) {
 }
 
 // The duplicate record: entries renumbered, those of removed elements
-// dropped; an emptied record is left as it is (message 1220).  0 or -1.
-int renumberDup(const Renumbering& r) {
+// dropped; an emptied record is left as it is and *emptied set (message
+// 1220 is shown once the removal is on the disk).  0 or -1.
+int renumberDup(const Renumbering& r, bool* emptied) {
   if (OPIorg.dupRec == 0 || CZYTdup(0) != 0) return 0;
   DuplicateIndexRecord d = IOPIdup;
   int kept = 0;
@@ -260,7 +238,7 @@ int renumberDup(const Renumbering& r) {
     d.items[kept++].element = static_cast<int16_t>(to);
   }
   if (kept == 0) {
-    BLAN(kMsgRemoveDup);
+    *emptied = true;
     return 0;
   }
   if (!changed) return 0;
@@ -341,19 +319,34 @@ void compactStructure(const Renumbering& r) {
 
 // The description after the documents: masks, the three records holding
 // element numbers, the structure; then everything is written.  0 or -1.
-int rewriteDescription(const Renumbering& r) {
+int rewriteDescription(const Renumbering& r, bool* dupEmptied) {
   if (dropFromMasks(r) != 0) return -1;
-  if (renumberDup(r) != 0 || renumberQuestions(r) != 0 || renumberSortSets(r) != 0) return -1;
+  if (renumberDup(r, dupEmptied) != 0 || renumberQuestions(r) != 0 || renumberSortSets(r) != 0) return -1;
   if (CZYTopin(0, 0) != 0) return -1;
   compactStructure(r);
   if (OPInaz.count != OPIstr.count) return -1;
   return ZAPopiY(1);
 }
 
+// Closes the document and description files as one commit.  0, or -1
+// (reported) with the files still open for writing.
+int commit() {
+  const int32_t files[2] = {id[0][0], id[0][2]};
+  if (btCloseTogether(files, 2) != ST_OK) {
+    BLAwewy();
+    return -1;
+  }
+  id[0][0] = id[0][2] = 0;
+  return 0;
+}
+
 // The removal itself, under the lock: the emptiness check on the database
-// opened for reading, then the rewrite on it opened for writing (a refused
-// removal leaves even the files' headers as they were).  0 done or refused
-// by the documents, -1 failed.
+// opened for reading (a refused removal leaves even the files' headers as
+// they were), then the documents and the description rewritten in one
+// write open of each file under its journal, closed as one commit.  Any
+// failure, or the program ending before the commit, puts both files back
+// through their journals: the documents always match the description on
+// the disk.  0 done or refused by the documents, -1 failed.
 int removeUnderLock(const Renumbering& r, int32_t counted, const char* paths) {
   std::memcpy(BUFOR, paths, kNameListAt);
   if (NUXotw4(0, 1) != 0) return -1;
@@ -363,9 +356,21 @@ int removeUnderLock(const Renumbering& r, int32_t counted, const char* paths) {
     return 0;
   }
   if (emptinessCheck(r) != 0) return 0;
-  if (openForRewrite(paths) != 0) return -1;
-  if (rewriteDocuments(r, paths) != 0) return -1;
-  return rewriteDescription(r);
+  bool dupEmptied = false;
+  {
+    // A save under way: a stop from outside waits for its end, and one that
+    // comes anyway undoes it.
+    SaveGroup save;
+    int rc = openForRewrite(paths);
+    if (rc == 0) rc = rewriteDocuments(r);
+    if (rc == 0) rc = rewriteDescription(r, &dupEmptied);
+    if (rc == 0) rc = commit();
+    if (rc != 0) ZAMbazF();
+    save.end();
+    if (rc != 0) return -1;
+  }
+  if (dupEmptied) BLAN(kMsgRemoveDup);
+  return 0;
 }
 
 }  // namespace
