@@ -97,6 +97,20 @@ std::string format(const char* f, int64_t a) {
   return b;
 }
 
+// The number right-aligned in 8 columns ("%8ld" without the cost of
+// printf: the counting pass shows every document's number).
+const char* eightColumns(int32_t n, char (&out)[9]) {
+  out[8] = 0;
+  int i = 8;
+  uint32_t v = static_cast<uint32_t>(n);
+  do {
+    out[--i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && i > 0);
+  while (i > 0) out[--i] = ' ';
+  return out;
+}
+
 int anyKey() { return getzn("*", "*", 0); }
 
 void endOfDisplay() {
@@ -118,8 +132,9 @@ int NUXlic1() {
   licCaly = false;
   CLREKR();
   EKRpri1(1800, MZ("czytany dokument:"));
+  char shown[9];
   for (int32_t n = 1;; ++n) {
-    EKRpri1(1818, format("%8lld", n).c_str());
+    EKRpri1(1818, eightColumns(n, shown));
     const int rc = CZYTbaz(0, n);
     if (rc == -1) {
       licCaly = true;

@@ -392,6 +392,7 @@ struct Described {
   std::vector<std::vector<std::string>> documents;  // named entries
   std::vector<std::vector<int32_t>> numbers;        // element numbers
   std::string structure;                            // F/S and names
+  std::vector<std::string> mask0;                   // per element: order, flags, name
   std::vector<int> mask1Hidden;                     // hidden elements of mask 1
   int mask1Count = -1;
   std::vector<std::vector<int>> questions;          // header, then row elements
@@ -411,8 +412,11 @@ Described describe(const Sandbox& box) {
       d.numbers.push_back(numbers);
     }
     for (int e = 0; e < OPIstr.count; ++e) {
+      const MaskElement& m = OPInaz.el[e];
       d.structure += (OPIstr.el[e].flags & kElemSubfield) ? " S" : " F";
-      d.structure += std::string(OPInaz.el[e].name, OPInaz.el[e].nameLen);
+      d.structure += std::string(m.name, m.nameLen);
+      d.mask0.push_back(std::to_string(m.order) + "/" + std::to_string(m.flags) + "/" +
+                        std::string(m.name, sizeof m.name) + std::string(m.shortName, 2));
     }
     if (CZYTopip(0) == 0) {
       StoredQuestion q[kQuestions];
@@ -468,6 +472,12 @@ TEST(NuxRemoval, TheNeverFilledElementsLeaveDocumentsMasksAndStructure) {
   const Described after = describe(box);
 
   EXPECT_EQ(after.structure, " F100 Sa F245 Sa F650 Sa");
+  // Mask 0 keeps the entries of the elements kept, whole (the counts were
+  // kept apart from it).
+  std::vector<std::string> keptMask0;
+  for (size_t e = 0; e < before.mask0.size(); ++e)
+    if (kNewNumber[e] >= 0) keptMask0.push_back(before.mask0[e]);
+  EXPECT_EQ(after.mask0, keptMask0);
   // Every document says the same by name, and its numbers are the old
   // ones renumbered.
   EXPECT_EQ(after.documents, before.documents);

@@ -1,7 +1,8 @@
-// NUX in-process: the removal of never-filled elements against counts it
-// cannot trust (a stale count: the emptiness check under the lock refuses),
-// and with the document file failing at each of its writes in turn (the
-// documents always match the description on disk afterwards).
+// NUX in-process, the system actions: counts past what a 16-bit count with
+// a wrap byte could hold, and the removal of never-filled elements against
+// counts it cannot trust (a stale count: the emptiness check under the lock
+// refuses) and with the document file failing at each of its writes in
+// turn (the documents always match the description on disk afterwards).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +104,24 @@ int structureCount() {
   const int n = OPIstr.count;
   qelfix::close();
   return n;
+}
+
+TEST(NuxStatisticsInProcess, CountsAreWholeThirtyTwoBitNumbers) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", kFixture), "");
+  openAsTheMenuDoes();
+  // 5,000,000 occurrences: more than 255 wraps of 16,000 could tell.
+  licel[0] = 5000000;
+  licel[1] = 2147483647;
+  const MaskElement kept = OPInaz.el[0];
+  ASSERT_EQ(NUXlic6(6), 0);
+  ZAMbaz(0);
+  const std::string log = fileBytes("qel.log");
+  EXPECT_NE(log.find("  1  245                  5000000\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  2     a              2147483647\r\n"), std::string::npos) << log;
+  // Mask 0 in memory keeps its order number and flags.
+  EXPECT_EQ(OPInaz.el[0].order, kept.order);
+  EXPECT_EQ(OPInaz.el[0].flags, kept.flags);
 }
 
 TEST(NuxRemovalInProcess, AStaleCountIsCaughtByTheEmptinessCheck) {
