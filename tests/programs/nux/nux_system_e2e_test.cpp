@@ -147,6 +147,21 @@ TEST(NuxStatistics, TheScreenShowsTheCounts) {
   EXPECT_FALSE(counts.screen_contains(line(7, "a", 0))) << counts.screen_text();
 }
 
+TEST(NuxStatistics, TheLengthsWaitForAKeyBeforeTheTenthRow) {
+  Sandbox box;
+  withHelp(box);
+  // One document of 5,100 + 1 + 12 + 22 = 5,135 bytes: class 80, so 81
+  // classes in 11 rows of eight.
+  ASSERT_EQ(build(box, "field 245\nsub a\ndoc\n245 $a " + text('x', 5100) + "\n"), "");
+  RunResult waits = box.run("NUX", {}, kSystem + "\\F2 \\F2");
+  // Row 9 (classes 64-71, up to 4,608 bytes) is shown, row 10 not yet.
+  EXPECT_TRUE(waits.screen_contains(" do 4608b")) << waits.screen_text();
+  EXPECT_FALSE(waits.screen_contains(" do 4672b")) << waits.screen_text();
+  RunResult goes = box.run("NUX", {}, kSystem + "\\F2 \\F2 \\SPAC");
+  EXPECT_TRUE(goes.screen_contains(" do 5184b")) << goes.screen_text();
+  EXPECT_TRUE(goes.screen_contains("Naciśnij jakiś klawisz")) << goes.screen_text();
+}
+
 TEST(NuxStatistics, AnEmptyDatabaseCountsNothing) {
   Sandbox box;
   withHelp(box);
