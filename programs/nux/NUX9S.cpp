@@ -70,8 +70,6 @@ struct Symbol {
 
 using Action = int (*)();
 
-int countAll() { return NUXlic(); }
-
 // The keys of the menu; the code-page conversions of F4 to F6 are not in
 // this program yet: their keys are read and passed over.
 struct SysKey {
@@ -79,7 +77,7 @@ struct SysKey {
   Action action;
 };
 constexpr SysKey kSysKeys[] = {
-    {kKeyF2, countAll},
+    {kKeyF2, NUXlic},
     {kKeyF3, NUXlii},
     {kKeyF7, REOorg},
     {kKeyF8, DruNum},
