@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -578,5 +579,60 @@ TEST(NuxRemoval, F10InTheEmptinessCheckStopsItWithNothingChanged) {
   EXPECT_EQ(ended.exit_code, 0) << ended.screen_text();
   EXPECT_EQ(snapshot(other), files);
 }
+
+}  // namespace
+
+namespace {
+
+// A removal stopped in the middle: killed (SIGKILL) at a write of the
+// document or the description file, the database is, once the repair
+// program has replayed the journals of the files left open, as it was or as
+// the removal made it, never half made; stopped from outside (SIGTERM) the
+// removal is let finish first.
+struct StopCase {
+  const char* what;
+  const char* file;
+  int signal;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxRemovalStopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(NuxRemovalStopped, LeavesTheDatabaseWhole) {
+  const StopCase& c = GetParam();
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(build(box, kRemovalFixture), "");
+  const Described before = describe(box);
+  qeltest::RunOptions o;
+  // Past the 128-byte header, which the write open marks first.
+  o.write_signal = std::string(c.file) + ":" + std::to_string(c.signal) + ":128";
+  RunResult r = box.run("NUX", {}, kSystem + "\\F2 \\F6 T A K " + kEnd, o);
+  if (c.signal == SIGKILL) {
+    RunResult repair = box.run("GOZ", {"kat", "/N", "/P"}, "\\ESC \\ESC \\ESC \\ESC");
+    EXPECT_EQ(repair.exit_code, 0) << repair.screen_text();
+  }
+  const Described after = describe(box);
+  EXPECT_EQ(after.documents, before.documents) << r.exit_code;
+  if (c.signal == SIGKILL) {
+    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_TRUE(after.structure == before.structure || after.structure == " F100 Sa F245 Sa F650 Sa")
+        << after.structure;
+  } else {
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.screen_text();
+    EXPECT_EQ(after.structure, " F100 Sa F245 Sa F650 Sa");
+  }
+  // Whatever the structure, the documents' numbers name it.
+  for (const auto& d : after.documents)
+    for (const std::string& entry : d) EXPECT_EQ(entry.find('?'), std::string::npos) << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removal, NuxRemovalStopped,
+    ::testing::Values(StopCase{"killed writing the documents", "KAT.BAZ", SIGKILL},
+                      StopCase{"killed writing the description", "KAT.ORG", SIGKILL},
+                      StopCase{"terminated writing the documents", "KAT.BAZ", SIGTERM}),
+    [](const ::testing::TestParamInfo<StopCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
