@@ -25,9 +25,11 @@
 // record, the stored questions and the sort key sets, and writes the
 // compacted structure.  The documents and the description are written in
 // one write open of each file under its journal and closed as one commit:
-// a failure, or the program ending before the commit, puts both back, so
-// the documents always match the description on the disk and nothing needs
-// resuming.
+// a failure puts both back at once through their journals, a stop from
+// outside waits for the commit, and a program killed before it leaves both
+// files for the repair program, whose replay of the journals does the same.
+// So the documents always match the description on the disk, and nothing
+// needs resuming.
 //
 // Modules:
 //   NUX9S.cpp    the system-actions menu, the distinct keys (NUXlii), the
