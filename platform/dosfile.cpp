@@ -301,6 +301,8 @@ int rename(const std::string& from, const std::string& to) {
 
 int mkdir(const std::string& path) { return ::mkdir(to_linux(path).c_str(), 0777); }
 
+int rmdir(const std::string& path) { return ::rmdir(to_linux(path).c_str()); }
+
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(to_linux(path).c_str(), &st) == 0;

@@ -87,6 +87,8 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
 int remove(const std::string& path);
 int rename(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
+// Removes an empty directory.
+int rmdir(const std::string& path);
 bool exists(const std::string& path);
 bool is_directory(const std::string& path);
 // True when the path names a plain file (not a directory, a device or a pipe).

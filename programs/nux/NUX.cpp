@@ -21,6 +21,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "programs/nux/NUX9S.h"
 #include "programs/nux/NUXdop.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
@@ -273,7 +274,7 @@ constexpr MenuKey kMenuKeys[] = {
     {kKeyF7, NUXW, false},          // the loans notice
     {kKeyF8, nullptr, false},       // masks
     {kKeyF9, nullptr, false},       // standards
-    {kKeyShiftF9, nullptr, false},  // system actions
+    {kKeyShiftF9, NUXsys, false},   // system actions
     {kKeyAltK, colours, false},
     {kKeyF10, nullptr, true},
 };

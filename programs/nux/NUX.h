@@ -25,6 +25,9 @@
 //   NUX.cpp      the start-up, the database loop, the name dialog, creation,
 //                the main menu and the NUXW notice
 //   NUXdop.cpp   adding fields and subfields (the first-structure dialogue)
+//   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
+//                statistics, distinct keys, numbers by index, removal of
+//                never-filled elements (NUX9S.h)
 //   hooks.cpp    the hooks the core library calls
 //   main.cpp     the entry
 #pragma once
