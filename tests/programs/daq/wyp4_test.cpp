@@ -294,13 +294,14 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
 // Digit fields that would be cut: a field of 10000 bytes or more (with
 // its terminator) or a record of 100000 or more is not written.
 TEST_F(IsoWriter, LengthsThatDoNotFitAreRefused) {
-  textdb::Document d;
   std::string out;
   // 3 indicators and code bytes + 9995 + terminator = 9999: fits.
+  textdb::Document d;
   ASSERT_TRUE(textdb::parseDocument("245 $a " + std::string(9994, 'x') + "\n", d));
   ASSERT_TRUE(textdb::load(d));
   EXPECT_EQ(WYP4rec(out), 0);
   EXPECT_EQ(field(out, "245").size(), 9998u);
+  d = {};
   ASSERT_TRUE(textdb::parseDocument("245 $a " + std::string(9995, 'x') + "\n", d));
   ASSERT_TRUE(textdb::load(d));
   EXPECT_EQ(WYP4rec(out), kIsoTooLong);
@@ -313,6 +314,7 @@ TEST_F(IsoWriter, LengthsThatDoNotFitAreRefused) {
     for (int i = 0; i < 4800; ++i) lines += "\\x86";
     lines += "\n";
   }
+  d = {};
   ASSERT_TRUE(textdb::parseDocument(lines, d));
   ASSERT_TRUE(textdb::load(d));
   EXPECT_EQ(WYP4rec(out), kIsoTooLong);
