@@ -339,8 +339,10 @@ TEST_F(IsoWriter, AFailedWriteLeavesWholeRecords) {
   ASSERT_TRUE(textdb::load(d));
   ASSERT_EQ(WYP4wpr(), 0);
   static int mode = 0;
-  plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t* short_write) -> int {
-    if (op != plat::FileOp::Write) return 0;
+  static int target = -1;
+  target = FDwy;
+  plat::set_fault_injector([](plat::FileOp op, int handle, uint32_t, uint32_t* short_write) -> int {
+    if (op != plat::FileOp::Write || handle != target) return 0;
     if (mode == 0) *short_write = 20;
     return 28;  // ENOSPC
   });
