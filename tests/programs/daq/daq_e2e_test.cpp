@@ -274,6 +274,16 @@ TEST_F(DaqExport, EveryCodingGivesTheUtf8Text) {
   EXPECT_EQ(body(a.out), body(u.out)) << "ANSEL";
 }
 
+// Kind 9: the core's MARC text export in text mode (CR LF), its last line
+// filled with blanks to the line width.
+TEST_F(DaqExport, Kind9MarcText) {
+  const std::string out = run('M', "", "kat.txt", 0);
+  EXPECT_NE(out.find("\r\n001  %ak1\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n1001 %aMickiewicz, Adam.\r\n"), std::string::npos) << out;
+  const size_t lastLine = out.rfind("\r\n") + 2;
+  EXPECT_EQ(out.size() - lastLine, 80u) << out.substr(lastLine);
+}
+
 // ------------------------------------------------------------ the shell
 
 TEST(DaqShell, QuestionMarkShowsTheKeysAndEnds) {
