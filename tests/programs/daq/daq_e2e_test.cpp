@@ -348,4 +348,20 @@ TEST(DaqShell, MarkedDocumentsExportedAsTheList) {
   EXPECT_EQ(c.out.find("001    $a k3"), std::string::npos) << c.out;
 }
 
+// A marked list loaded from a list file (F8, the extension "zaz" added)
+// is what F8 of the export takes; a file that does not exist is refused
+// with message 0285 and the name asked again.
+TEST(DaqShell, ALoadedListIsExported) {
+  Sandbox box;
+  const Catalogue cat = makeCatalogue(box);
+  box.write("lista.zaz", "KAT\r\n" + std::to_string(cat.numbers[3]) + ", " + std::to_string(cat.numbers[0]) + "\r\n");
+  const std::string keys = "\\ENTE \\F8 " + typed("brak") + "\\ENTE \\ESC " + typed("lista") + "\\ENTE " +
+                           "\\F4 I \\ENTE N " + typed("l.mrc") + "\\ENTE T \\F8 T T \\ESC \\F0 \\ENTE \\F0 \\F0";
+  const RunResult r = box.run("DAQ", {"bazospis"}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const Command c = sh(box, "yaz-marcdump -i marc -o line l.mrc | grep '^001'");
+  // The list's order; the superior brings its two subordinates.
+  EXPECT_EQ(c.out, "001    $a k4\n001    $a k1\n001    $a k2\n001    $a k3\n") << c.out;
+}
+
 }  // namespace
