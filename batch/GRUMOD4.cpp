@@ -1594,6 +1594,11 @@ const char* const Tab008L[13] = {
     "614434114101011111311",  // 12 books
 };
 
+const char* const Tab007L[] = {
+    "D111111", "A11111111", "R1111111112", "V111111111", "S11111111111111",
+    "K111111", "C111111311111", "H11111131111", "Q",
+};
+
 namespace {
 
 constexpr int kFixedLength = 40;      // the characters of a whole 008

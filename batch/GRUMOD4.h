@@ -189,6 +189,9 @@ constexpr int kZMrob008Key = 5;
 // The layouts of the fixed field by document type 0-12: per subfield a to u
 // the number of characters it takes of the 40 (0: not used).
 extern const char* const Tab008L[13];
+// Per category of 007: the category letter and the widths of its
+// subfields; the row "Q" ends the list.
+extern const char* const Tab007L[];
 // The step of code 66: the split or the join of the document's first 008.
 int LISprz83();
 int LISprz93();

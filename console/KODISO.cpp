@@ -2,7 +2,9 @@
 #include "console/KODISO.h"
 #include "storage/ascii.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 // Internal texts are Mazovia bytes: ą 0x86, ć 0x8D, ę 0x91, ł 0x92, ń 0xA4,
 // ó 0xA2, ś 0x9E, ź 0xA6, ż 0xA7; Ą 0x8F, Ć 0x95, Ę 0x90, Ł 0x9C, Ń 0xA5,
@@ -176,14 +178,39 @@ bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
   return n > 0 && n <= avail && std::memcmp(data, pattern, static_cast<size_t>(n)) == 0;
 }
 
-// The first entry from row `from` whose side (external or internal)
-// equals the start of data, with that side's length.
-int firstMatch(const char* ZnakISO::*side, const uint8_t* data, int avail, int from, int* length) {
-  int i = 0;
-  for (; i < from && !endOfTable(PtrK[i]); ++i) {
+// Per table and side, the rows of each first byte in table order: a
+// look-up tries only the few rows that can match instead of every row for
+// every byte of a value.
+struct FirstByteIndex {
+  std::array<std::vector<int16_t>, 256> in, ext;
+};
+
+FirstByteIndex buildIndex(const ZnakISO* table) {
+  FirstByteIndex x;
+  for (int i = 0; !endOfTable(table[i]); ++i) {
+    x.in[static_cast<uint8_t>(table[i].in[0])].push_back(static_cast<int16_t>(i));
+    x.ext[static_cast<uint8_t>(table[i].ext[0])].push_back(static_cast<int16_t>(i));
   }
-  for (; !endOfTable(PtrK[i]); ++i) {
-    const char* pattern = PtrK[i].*side;
+  return x;
+}
+
+const FirstByteIndex& indexOf(const ZnakISO* table) {
+  static const FirstByteIndex unik = buildIndex(TABunik), iso = buildIndex(TAB6937), ansel = buildIndex(TABansel),
+                              win = buildIndex(TAB1250);
+  if (table == TABunik) return unik;
+  if (table == TAB6937) return iso;
+  if (table == TABansel) return ansel;
+  return win;
+}
+
+// The first row from row `from` whose side (external or internal) equals
+// the start of data, with that side's length.
+int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* length) {
+  if (avail <= 0) return -1;
+  const FirstByteIndex& x = indexOf(PtrK);
+  for (const int16_t i : (internal ? x.in : x.ext)[data[0]]) {
+    if (i < from) continue;
+    const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
     const int n = static_cast<int>(std::strlen(pattern));
     if (startsWith(data, avail, pattern, n)) {
       *length = n;
@@ -195,10 +222,10 @@ int firstMatch(const char* ZnakISO::*side, const uint8_t* data, int avail, int f
 
 }  // namespace
 
-int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(&ZnakISO::in, text, avail, 0, length); }
+int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(true, text, avail, 0, length); }
 
 int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
-  return firstMatch(&ZnakISO::ext, input, avail, from, length);
+  return firstMatch(false, input, avail, from, length);
 }
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
@@ -218,23 +245,27 @@ int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
     const int d = c <= '9' ? c - '0' : c - 55;
     cp = (cp * static_cast<uint32_t>(base) + static_cast<uint32_t>(d)) & 0x7FFFFFFFu;
   }
-  if (cp < 128) return -1;
   // The closing brace and the fallback letter after it are passed over.
   int used = p < avail ? p + 1 : p;
   if (p < avail && used < avail) ++used;
-  // Lead byte and continuation count by the size of the code point.
+  *consumed = used;
+  // The output is always valid UTF-8: a number below 128 is that ASCII
+  // character (a control character, which could end a field or a record,
+  // becomes U+FFFD); a surrogate or a number beyond U+10FFFF is U+FFFD.
+  if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out[0] = static_cast<uint8_t>(cp);
+    return 1;
+  }
   int n;
   uint8_t lead;
   if (cp <= 0x7FF) n = 2, lead = 0xC0;
   else if (cp <= 0xFFFF) n = 3, lead = 0xE0;
-  else if (cp <= 0x1FFFFF) n = 4, lead = 0xF0;
-  else if (cp <= 0x3FFFFFF) n = 5, lead = 0xF8;
-  else n = 6, lead = 0xFC;
+  else n = 4, lead = 0xF0;
   for (int k = n - 1; k > 0; --k) {
     out[k] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
     cp >>= 6;
   }
   out[0] = static_cast<uint8_t>(lead | cp);
-  *consumed = used;
   return n;
 }

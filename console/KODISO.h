@@ -21,6 +21,11 @@
 //   TABansel  ANSEL                    47       combining diacritic byte and
 //                                               letter, or one byte
 //   TABunik   Unicode in UTF-8         293      the character's UTF-8 bytes
+// (The UTF-8 table is counted as 307 entries in older descriptions; the
+// characters they list add up to the 293 held here: 178 letters with a
+// diacritic, 48 Greek letters with the micro sign and the two operators,
+// three superscripts, four spellings of sharp s, 21 single signs, 18 bare
+// diacritics and the 18 Polish letters.)
 //   TAB1250   Windows 1250             91       one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
@@ -52,12 +57,14 @@ int UstPtrK(int coding);
 // the bytes text[0..avail) from their start, with the text's length in
 // *length; -1 when none.
 int WYP4wpr4(const uint8_t* text, int avail, int* length);
-// Writing with UTF-8 coding: when text starts with a "~{" escape of a code
-// point of 128 or more, its UTF-8 bytes (2 to 6) go to out, *consumed gets
-// the bytes of the escape with its closing "}" and its fallback letter, and
-// the count of bytes written is returned; otherwise -1 and nothing changes.
-// The number after "{" is decimal, or hexadecimal after "X" or "x"; an
-// escape not closed before the end runs to the end.
+// Writing with UTF-8 coding: when text starts with a "~{" escape, its
+// character's UTF-8 bytes (1 to 4) go to out, *consumed gets the bytes of
+// the escape with its closing "}" and its fallback letter, and the count of
+// bytes written is returned; otherwise -1 and nothing changes.  The number
+// after "{" is decimal, or hexadecimal after "X" or "x"; an escape not
+// closed before the end runs to the end.  What is written is always valid
+// UTF-8: a number below 128 is that ASCII character, a control character
+// (below 32, or 127), a surrogate or a number beyond U+10FFFF is U+FFFD.
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out);
 // Reading: the index of the first entry of PtrK from row `from` on whose
 // external bytes equal the input's next bytes (of which avail are there),

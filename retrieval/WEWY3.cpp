@@ -35,11 +35,11 @@ int16_t WEWYmasE[kMaxElements];
 namespace {
 
 // Reads a number at a screen position: false for an empty answer.
+// Document numbers run past 32767: up to eight digits are taken, as the
+// search by number takes them (scanjwnL leaves the number in nrdok).
 bool askNumber(int pos, int32_t* value) {
-  GOTOXY2(pos | 0x1000);
-  int v = 0;
-  if (scanjwn(&v) == 0) return false;
-  *value = v;
+  if (scanjwnL(pos, 0) <= 0) return false;
+  *value = nrdok;
   return true;
 }
 

@@ -10,11 +10,6 @@
 #include "storage/DOKUM.h"
 #include "storage/ascii.h"
 
-const char* const Tab007L[] = {
-    "D111111", "A11111111", "R1111111112", "V111111111", "S11111111111111",
-    "K111111", "C111111311111", "H11111131111", "Q",
-};
-
 namespace {
 
 int elementCount() { return std::min<int>({OPIstr.count, OPInaz1.count, kMaxElements}); }

@@ -14,13 +14,10 @@
 // (its first character) and only when it is exactly as long as they add up.
 #pragma once
 
-// The widths of the 21 subfields of 008 per document type, Tab008L, are the
-// batch split's (batch/GRUMOD4.h).
+// The widths of the 21 subfields of 008 per document type, Tab008L, and of
+// the subfields of 007 per category, Tab007L, are the core's MARC 21 tables
+// (batch/GRUMOD4.h), shared with the batch split and the exchange program.
 #include "batch/GRUMOD4.h"
-
-// Per category of 007: the category letter and the widths of its
-// subfields; the row "Q" ends the list.
-extern const char* const Tab007L[];
 
 // The element of field 008 / 007 when the structure can take its split
 // (the field's name in mask 0 begins with "008" / "007" and the 21 / 14

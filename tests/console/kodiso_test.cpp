@@ -250,10 +250,20 @@ TEST_F(IsoTables, Utf8EscapeEncoded) {
       {"~{1041}B", 8, "\xD0\x91"},
       {"~{8364}x", 8, "\xE2\x82\xAC"},      // three bytes
       {"~{128512}x", 10, "\xF0\x9F\x98\x80"},  // four bytes
-      {"~{2097152}x", 11, "\xF8\x88\x80\x80\x80"},
-      {"~{67108864}x", 12, "\xFC\x84\x80\x80\x80\x80"},
+      {"~{x10FFFF}x", 11, "\xF4\x8F\xBF\xBF"},  // the last code point
+      // Always valid UTF-8: beyond U+10FFFF and surrogates give U+FFFD
+      // (no five- or six-byte forms), a number below 128 its ASCII
+      // character, a control character (which could end a field) U+FFFD.
+      {"~{x110000}x", 11, "\xEF\xBF\xBD"},
+      {"~{2097152}x", 11, "\xEF\xBF\xBD"},
+      {"~{67108864}x", 12, "\xEF\xBF\xBD"},
+      {"~{55296}x", 9, "\xEF\xBF\xBD"},
+      {"~{xDFFF}x", 9, "\xEF\xBF\xBD"},
+      {"~{65}A", 6, "A"},
+      {"~{x7E}~", 7, "~"},
+      {"~{30}x", 6, "\xEF\xBF\xBD"},
+      {"~{127}x", 7, "\xEF\xBF\xBD"},
       {"~{261", 5, "\xC4\x85"},              // not closed: ends with the value
-      {"~{65}A", 0, nullptr},                // below 128: left alone
       {"~'e", 0, nullptr},
   };
   UstPtrK(3);

@@ -39,6 +39,18 @@ TEST_F(Selection, ARangeGivesEveryNumberOnce) {
   EXPECT_EQ(got, (std::vector<int>{5, 6, 7, 8}));
 }
 
+// Document numbers beyond the five digits of a short number.
+TEST_F(Selection, NumbersOfMoreThanFiveDigits) {
+  rettest::keys("99998\\ENTE 100001\\ENTE");
+  ASSERT_EQ(WEWYzbm0(), 0);
+  std::vector<int> got;
+  while (WEWYzbm() == 0) got.push_back(nrdok);
+  EXPECT_EQ(got, (std::vector<int>{99998, 99999, 100000, 100001}));
+  rettest::keys("12345678\\ENTE");
+  ASSERT_EQ(WEWYzbn(), 0);
+  EXPECT_EQ(nrdok, 12345678);
+}
+
 TEST_F(Selection, AnEmptyEndOfRangeRefuses) {
   rettest::keys("5\\ENTE \\ENTE");
   EXPECT_EQ(WEWYzbm0(), -1);

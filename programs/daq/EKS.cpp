@@ -1,0 +1,263 @@
+// The export driver of DAQ (see EKS.h).
+#include "programs/daq/EKS.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/MENU.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/COMPR1.h"
+#include "document/MAS.h"
+#include "platform/dosfile.h"
+#include "programs/daq/WYP4.h"
+#include "retrieval/NUXF.h"
+#include "retrieval/WEWY1.h"
+#include "retrieval/WEWY2.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+
+namespace {
+
+// Message numbers.
+constexpr int kMsgReadError = 25;    // "Błąd przy czytaniu dokumentu"
+constexpr int kMsgWriteError = 60;   // "Błąd przy wyprowadzaniu dokumentu"
+constexpr int kMsgTooLong = 665;     // "Za długi dokument"
+constexpr int kMsgWritten = 755;     // "Wyprowadzono $$$$$$ dokumentów"
+
+constexpr int kFirstKind = 3, kLastKind = 11;
+constexpr int kTextSkipped = 67;  // the text writer could not lay the document out
+
+struct Kind {
+  char letter;
+  const char* menu;
+  const char* title;
+};
+const Kind kKinds[] = {
+    {'A', "TUVO", "TUVO"},
+    {'I', "ISO 2709", "ISO 2709"},
+    {'S', "ISIS", "ISIS"},
+    {'U', "ISO z \"leaderem\"", "ISO z \"leaderem\""},
+    {'D', MZ("ISO - stała długość rekordów"), MZ("ISO - stała długość")},
+    {'R', "\"RELACYJNY\"", "\"RELACYJNY\""},
+    {'M', MZ("MARC - stała długość"), MZ("MARC ZOLV - stała długość")},
+    {'H', "HTML", "HTML"},
+    {'T', "Tekst", "TEKST"},
+};
+const Kind& kindOf(int k) { return kKinds[k - kFirstKind]; }
+
+bool isoKind() { return RDwy >= 4 && RDwy <= 7; }
+
+// Set when the output could not be written: the export ends.
+bool g_stop = false;
+
+void drawKinds() {
+  CLREKR();
+  EKRpri1(400, "Wybierz sposób wypisywania danych (F1 - help, F10 - koniec):");
+  for (int k = kFirstKind; k <= kLastKind; ++k) {
+    const int row = 6 + 2 * (k - kFirstKind);
+    std::string line = kindOf(k).menu;
+    line += " (";
+    line += kindOf(k).letter;
+    line += ')';
+    if (k == RDwy) EKRpri2(row * 100 + 10, line.c_str());
+    else EKRpri1(row * 100 + 10, line.c_str());
+  }
+  EKRpri1(1045, MZ("Uwaga: system ISIS nie \"trzyma\" standardów ISO 2709,"));
+  EKRpri1(1145, "dlatego wydzielono ten rodzaj danych");
+  EKRpri1(2045, "przeczytaj help");
+}
+
+}  // namespace
+
+int WPRjakE() {
+  if (RDwy < kFirstKind || RDwy > kLastKind) RDwy = kFirstKind;
+  for (;;) {
+    drawKinds();
+    const int k = getzn("*", "*", 2);
+    switch (k) {
+      case kKeyF10:
+      case kKeyCtrlF10: return -1;
+      case kKeyEnter: return 0;
+      case kKeyF1:
+      case kKeyShiftF1: HLPszu("exp", 0); continue;
+      case kKeyDown:
+      case kKeyRight: RDwy = RDwy == kLastKind ? kFirstKind : RDwy + 1; continue;
+      case kKeyUp:
+      case kKeyLeft: RDwy = RDwy == kFirstKind ? kLastKind : RDwy - 1; continue;
+      case kKeyHome:
+      case kKeyCtrlHome: RDwy = kFirstKind; continue;
+      case kKeyEnd:
+      case kKeyCtrlEnd: RDwy = kLastKind; continue;
+      default: break;
+    }
+    for (int n = kFirstKind; n <= kLastKind; ++n)
+      if (k == kindOf(n).letter) {
+        RDwy = n;
+        return 0;
+      }
+  }
+}
+
+int EKSwyp0() {
+  if (WPRjakE() != 0) return -1;
+  WskHie2 = 0;
+  NRmin = 0;
+  WskNrd1 = WskNrd3 = WskOvr1 = 0;
+  RodSzu1 = 0;
+  if (RDwy == 10) CZYTopin(0, 0);
+  else MAS();
+  CLREKR();
+  MENU7(1);
+  const int w = EKRpri1(400, "Eksport danych ");
+  EKRpri2(400 + w, kindOf(RDwy).title);
+  if (isoKind()) return WYP4pre();
+  if (RDwy == 9) return WYP1pre();
+  BLAD(MZ("Ten rodzaj eksportu będzie dostępny w następnej wersji programu"));
+  return -1;
+}
+
+int WYPjak() {
+  CLREKRj(5, 11);
+  EKRpri1(516, MZ("wybierz sposób wybierania dokumentów"));
+  EKRpri1(716, "F5:  wg numeru");
+  EKRpri1(916, "F7:  od numeru do numeru");
+  if (LISPOL != 0) EKRpri1(1016, "F8:  wg listy wybranych dokumentów");
+  EKRpri1(1116, "F10: koniec");
+  for (;;) {
+    const int k = getzn("*", "*", 0);
+    if (k == kKeyF5) return 1;
+    if (k == kKeyF7) return 3;
+    if (k == kKeyF8 && LISPOL != 0) return 4;
+    if (k == kKeyF10 || k == kKeyCtrlF10) return -1;
+  }
+}
+
+int WYPzbin() {
+  if (g_stop) return -1;
+  int r;
+  switch (RodSzu) {
+    case 0:
+      // The walk's end puts the interrupted selection back: nothing to write.
+      if (WYPzbh() != 0) {
+        WYPzbhE();
+        return -2;
+      }
+      r = 0;
+      break;
+    case 1: r = WEWYzbn(); break;
+    case 3: r = WEWYzbm(); break;
+    default: r = WEWYzbl(); break;
+  }
+  if (r != 0) return -1;
+  const int rc = CZYTbaz(0, nrdok);
+  if (rc == 0) {
+    // The writer sees the document as the export mask orders it.
+    const uint16_t kept = wsknaz;
+    wsknaz = 0;
+    const bool laid = BUFDPR(1) == 0 && BUFCPR() == 0;
+    wsknaz = kept;
+    if (!laid) return -2;
+  }
+  if (rc != 0) {
+    if (RodSzu == 3) return rc == -1 ? -1 : -2;
+    if (RodSzu == 0) WYPzbhE();
+    else BLAN(kMsgReadError);
+    return -2;
+  }
+  if (RodSzu == 0) return 0;
+  PozLic = 0;
+  if (OPIdok1.h.superior <= 0 && OPIdok1.h.subordinates == 0) return 0;
+  const int h = WYPhie();
+  if (h == 0) return 0;
+  if (h == -1) return -2;
+  RodSzu1 = RodSzu;
+  RodSzu = 0;
+  return 0;
+}
+
+int WYPzbou() {
+  if (PozLic < kHieDepth) NrPoz[PozLic + 1] = NrPoz[PozLic];
+  Lbla = 0;
+  int r;
+  if (isoKind()) {
+    r = WYP4wpr();
+    if (r == kIsoTooLong) {
+      BLAN(kMsgTooLong);
+      return -2;
+    }
+  } else {
+    r = WYP1wpr();
+    if (r == kTextSkipped) return -2;
+  }
+  if (r == kIsoWriteFailed) {
+    // The output is full or failing: what was written ends with a whole
+    // record, and the export ends.
+    BLAN(kMsgWriteError);
+    g_stop = true;
+    return -2;
+  }
+  if (r != 0) {
+    BLAN(kMsgWriteError);
+    return -2;
+  }
+  return 0;
+}
+
+int WYPzb2() {
+  RodSzu = WYPjak();
+  if (RodSzu < 0) return -1;
+  if (RodSzu == 3 && WEWYzbm0() != 0) return 0;
+  if (RodSzu == 4) NrLis = 0;
+  CLREKRj(18, 19);
+  EKRpri1(1800, "Wyprowadzono dokument nr");
+  EKRpri1(1900, MZ("Wyprowadzono       dokumentów"));
+  EKRpri1(1940, MZ("Przeczytano        dokumentów"));
+  int32_t read = 0, written = 0, replaced = 0;
+  for (;;) {
+    const int r = WYPzbin();
+    if (r == -1) break;
+    EKRpri1a(1953, "$$$$$", ++read);
+    if (r == -2 || WYPzbou() != 0) continue;
+    EKRpri1a(1913, "$$$$$", ++written);
+    EKRpri1a(1825, "$$$$$$$$", nrdok);
+    if (Lbla != 0) ++replaced;
+  }
+  CLREKRj(18, 19);
+  BLANa(kMsgWritten, written);
+  if (replaced > 0) BLADa(MZ("W $$$$$$ dokumentach zamieniono znak # lub ^ na spacje"), replaced);
+  return g_stop ? -1 : 0;
+}
+
+int WYPzb1() {
+  g_stop = false;
+  if (WYPotw(isoKind() ? kWypBinary : 0) != 0) return -1;
+  if (isoKind() && WYP4blok() != 0) {
+    BLAN(kMsgWriteError);
+    g_stop = true;
+  }
+  while (!g_stop && WYPzb2() == 0) {
+  }
+  if (RDwy == 9 && !g_stop && NrKol < EKSdlw) {
+    const std::string pad(static_cast<size_t>(EKSdlw - NrKol), ' ');
+    plat::write_text(FDwy, pad.data(), static_cast<uint32_t>(pad.size()));
+  }
+  plat::close(FDwy);
+  FDwy = -1;
+  return g_stop ? -1 : 0;
+}
+
+int EKSwyp() {
+  if (EKSwyp0() == 0) {
+    while (WYPzb1() == 0) {
+    }
+  }
+  RodSzu = 0;
+  return 0;
+}

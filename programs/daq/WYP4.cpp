@@ -1,0 +1,526 @@
+// The ISO 2709 record writer (see WYP4.h).
+#include "programs/daq/WYP4.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "batch/GRUMOD4.h"
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODISO.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/codepage.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "retrieval/WEWY1.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/description.h"
+
+int WskKod2 = 0;
+int REKdlu4 = 0;
+int REKplu = 0;
+int REK008 = 0;
+int REKkre = 0;
+char SEPfldX = 30, SEPrecX = 29, SEPsubX = 31;
+char LEADER[24];
+int Lbla = 0;
+
+const Pole008 TAB008a[15] = {
+    {'a', 6}, {'b', 1}, {'c', 4}, {'d', 4}, {'e', 3}, {'f', 1}, {'g', 2}, {'h', 1},
+    {'m', 1}, {'n', 1}, {'o', 9}, {'i', 1}, {'p', 1}, {'j', 3}, {'k', 2},
+};
+
+namespace {
+
+constexpr int kCodingUtf8 = 3;
+constexpr int kMaxFieldLength = 9999;    // four digits
+constexpr int kMaxRecordLength = 99999;  // five digits
+constexpr int kDirectoryRoom = 20000;    // entries of one record
+constexpr int kJoptionX = 0x04;          // J=X: "~M" and "~T" stay escapes
+constexpr int kIoptionAsk = 0x20;        // I=?: kind 4 asks the coding
+
+// ---- the document in the record buffer
+
+int entries() { return OPIdok1.h.count; }
+int elementAt(int i) { return OPIdok1.e[i].element; }
+const uint8_t* textAt(int i) { return BUFOR1 + OPIdok1.e[i].position; }
+int textLength(const uint8_t* t) {
+  int n = 0;
+  while (t[n] != kTextEnd) ++n;
+  return n;
+}
+bool isSubfieldEntry(int i) { return i >= 0 && i < entries() && CZYpole(elementAt(i)); }
+
+// The first character of an element's name in the export mask (the filler
+// read as a blank), a blank for an empty name.
+char nameChar(int e, int k) {
+  const MaskElement& m = OPInaz.el[e];
+  if (k >= m.nameLen || k >= kElementNameSize) return ' ';
+  const uint8_t c = static_cast<uint8_t>(m.name[k]);
+  return c == kNameFiller ? ' ' : static_cast<char>(c);
+}
+bool blankName(int e) { return nameChar(e, 0) == ' '; }
+
+// The field "LDR" of the structure (also when it has none of the leader's
+// subfields), -1 when none.
+int ldrField() {
+  static const unsigned char kLdr[] = "LDR";
+  return SZSTRP(kLdr, 3);
+}
+
+// The first value of element e in the document, nullptr when it has none.
+const uint8_t* firstValue(int e) {
+  if (e < 0) return nullptr;
+  for (int i = 0; i < entries(); ++i)
+    if (elementAt(i) == e) return textAt(i);
+  return nullptr;
+}
+
+// The value of LDR subfield k of the leader map (0 b ... 11 m, 12 a).
+const uint8_t* ldrValue(int k) {
+  if (LDRnropP[0] < 0) return nullptr;
+  return firstValue(LDRnropP[k + 1]);
+}
+
+// ---- output bytes
+
+// The record being assembled; kept across records so that its room is
+// taken once.
+std::string g_data;
+std::string g_dir;
+
+void putUtf8(std::string& out, char32_t ch) { plat::append_utf8(out, ch); }
+
+// "+" a blank and "!" "|" in 00x fields when asked.
+char controlChar(uint8_t c) {
+  if (REKplu && c == '+') return ' ';
+  if (REKplu && c == '!') return '|';
+  return static_cast<char>(c);
+}
+
+// A byte of a control field: as stored, but with UTF-8 coding a byte above
+// ASCII is the database code page's character, so that the output stays
+// valid UTF-8.
+void putControl(std::string& out, uint8_t c) {
+  if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
+  else out += controlChar(c);
+}
+
+// n characters of a value (blanks when it is shorter or missing), as 00x
+// characters.
+void putFixed(std::string& out, const uint8_t* v, int n) {
+  int k = 0;
+  if (v)
+    for (; k < n && v[k] != kTextEnd; ++k) putControl(out, v[k]);
+  out.append(static_cast<size_t>(n - k), ' ');
+}
+
+// ---- value conversion
+
+// The database's byte in Mazovia, where the tables' letters are.
+uint8_t toMazovia(uint8_t c) {
+  if (wsklitM == 0 || c < 128) return c;
+  return static_cast<uint8_t>(WGtab(c, 2 * wsklitM + 3, 3, 4));
+}
+
+// Steps 1 to 7 over one subfield value into out.
+void convertValue(const uint8_t* src, int n, std::string& out) {
+  // A working copy: the rewrites of steps 1 and 3 act on it.
+  static std::string w, m;
+  w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
+  for (int p = 0; p < static_cast<int>(w.size());) {
+    uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
+    const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
+    // 1. Apostrophe and quotes.
+    if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
+      w.erase(static_cast<size_t>(p), 1);
+      w[static_cast<size_t>(p)] = next == 'M' ? '\'' : '"';
+      continue;
+    }
+    // 2. Brackets of a text escape.
+    if (c == '~' && next == '(') {
+      w.erase(static_cast<size_t>(p), 2);
+      continue;
+    }
+    if (c == '~' && next == ')') {
+      const uint8_t after = p + 2 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]) : 0;
+      if (after != '1' && after != '2' && after != '3') {
+        w.erase(static_cast<size_t>(p), 2);
+        continue;
+      }
+    }
+    // 3. "~;x" is "x`".
+    if (c == '~' && next == ';' && p + 2 < static_cast<int>(w.size())) {
+      w[static_cast<size_t>(p)] = w[static_cast<size_t>(p) + 2];
+      w[static_cast<size_t>(p) + 1] = '`';
+      w.erase(static_cast<size_t>(p) + 2, 1);
+      continue;
+    }
+    // 4. Marks that are never written.
+    if (c == 0xBA || (c == '|' && REKkre)) {
+      ++p;
+      continue;
+    }
+    // 5. ISIS keeps its separators out of values.
+    if (RDwy == 5 && (c == '#' || c == '^')) {
+      out += ' ';
+      ++Lbla;
+      ++p;
+      continue;
+    }
+    // 6. The coding's table.
+    if (WskKod2 != 0 && c > 0x7D) {
+      const int rest = static_cast<int>(w.size()) - p;
+      const uint8_t* at = reinterpret_cast<const uint8_t*>(w.data()) + p;
+      if (WskKod2 == kCodingUtf8) {
+        uint8_t u[8];
+        int consumed = 0;
+        const int k = WYP4wpr4a(at, rest, &consumed, u);
+        if (k > 0) {
+          out.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+          p += consumed;
+          continue;
+        }
+      }
+      // The pattern is matched against the value in Mazovia.
+      m.assign(w, static_cast<size_t>(p), std::string::npos);
+      for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+      int len = 0;
+      const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(m.data()), rest, &len);
+      if (row >= 0) {
+        out += PtrK[row].ext;
+        p += len;
+        continue;
+      }
+      // No entry: with UTF-8 the code page's character, else the byte.
+      if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
+      else out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    // 7. Any other byte as it stands.
+    out += static_cast<char>(c);
+    ++p;
+  }
+}
+
+// ---- fields
+
+// The indicators of the field at entry f.
+void putIndicators(int f, std::string& out) {
+  char ind[2] = {' ', ' '};
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    if (!blankName(elementAt(i))) continue;
+    const uint8_t* t = textAt(i);
+    if (t[0] != kTextEnd) {
+      ind[0] = t[0] == '.' ? ' ' : static_cast<char>(t[0]);
+      if (t[1] != kTextEnd) ind[1] = t[1] == '.' ? ' ' : static_cast<char>(t[1]);
+    }
+    break;
+  }
+  if (RDwy != 5) {
+    out.append(ind, 2);
+    return;
+  }
+  if (ind[0] == ' ' && ind[1] == ' ') return;
+  out += ind[0];
+  if (ind[1] != ' ') out += ind[1];
+}
+
+// 008 in mode T: the subfields of TAB008a by their names.
+void put008T(int f, std::string& out) {
+  for (const Pole008& p : TAB008a) {
+    const uint8_t* v = nullptr;
+    for (int i = f + 1; isSubfieldEntry(i) && !v; ++i)
+      if (nameChar(elementAt(i), 0) == p.code) v = textAt(i);
+    putFixed(out, v, p.width);
+  }
+}
+
+// 008 in mode L: the subfields a to u by the row of the document type.
+void put008L(int f, std::string& out) {
+  const char* row = Tab008L[TypDok >= 0 && TypDok <= 12 ? TypDok : 0];
+  for (int k = 0; k < 21; ++k) {
+    const int width = row[k] - '0';
+    if (width == 0) continue;
+    const uint8_t* v = nullptr;
+    for (int i = f + 1; isSubfieldEntry(i) && !v; ++i)
+      if (elementAt(i) == P008qq[k + 1]) v = textAt(i);
+    putFixed(out, v, width);
+  }
+}
+
+// A control field of kinds 6 and 7.
+void putControlField(int f, bool is008, std::string& out) {
+  if (is008 && REK008 == 1) return put008T(f, out);
+  if (is008 && REK008 == 2) return put008L(f, out);
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    if (blankName(elementAt(i))) continue;
+    for (const uint8_t* t = textAt(i); *t != kTextEnd; ++t) putControl(out, *t);
+  }
+}
+
+// A data field: indicators and the subfields.
+void putDataField(int f, std::string& out) {
+  putIndicators(f, out);
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    const int e = elementAt(i);
+    if (blankName(e)) continue;
+    out += SEPsubX;
+    out += nameChar(e, 0);
+    const uint8_t* t = textAt(i);
+    convertValue(t, textLength(t), out);
+  }
+}
+
+// ---- the leader
+
+// Mode N or T: b to g one character each, h up to five from position 19.
+void leaderNT() {
+  static const int kAt[6] = {5, 6, 7, 8, 17, 18};
+  auto put = [](int at, uint8_t c) { LEADER[at] = c == '+' ? ' ' : static_cast<char>(c); };
+  for (int k = 0; k < 6; ++k) {
+    const uint8_t* v = ldrValue(k);  // b c d e f g
+    if (v && *v != kTextEnd) put(kAt[k], *v);
+  }
+  if (const uint8_t* h = ldrValue(6))
+    for (int k = 0; k < 5 && h[k] != kTextEnd; ++k) put(19 + k, h[k]);
+}
+
+// Mode L: every position from its subfield, "#" where the document has none.
+void leaderL() {
+  struct Take {
+    int at, sub, ch;  // leader position, LDR subfield (0 b ... 11 m), its character
+  };
+  static const Take kTakes[] = {
+      {5, 0, 0}, {6, 1, 0}, {7, 2, 0}, {8, 3, 0}, {9, 4, 0}, {10, 5, 0}, {11, 6, 0},
+      {17, 8, 0}, {18, 9, 0}, {19, 10, 0}, {22, 11, 2}, {23, 11, 3},
+  };
+  for (const Take& t : kTakes) {
+    const uint8_t* v = ldrValue(t.sub);
+    char c = '#';
+    if (v) {
+      int k = 0;
+      while (k < t.ch && v[k] != kTextEnd) ++k;
+      if (k == t.ch && v[k] != kTextEnd) c = static_cast<char>(v[k]);
+    }
+    if (c == '+') c = ' ';
+    if (c == '!') c = '|';
+    LEADER[t.at] = c;
+  }
+}
+
+void putDigits(char* at, int width, int32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*d", width, static_cast<int>(value));
+  std::memcpy(at, buf, static_cast<size_t>(width));
+}
+
+// The document type from LDR subfields c and d.
+void documentType() {
+  TypDok = 0;
+  const uint8_t* c = ldrValue(1);
+  const uint8_t* d = ldrValue(2);
+  if (c && d && *c != kTextEnd && *d != kTextEnd) UstTypD(*c, *d);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- the record
+
+void WYP4pre2() {
+  std::memcpy(LEADER, "00000nas  2200000   450 ", 24);
+  if (WskKod2 == kCodingUtf8) LEADER[9] = 'a';
+}
+
+int WYP4dlb() { return (REKdlu4 & 8) ? 256 : 2048; }
+
+int WYP4rec(std::string& out) {
+  out.clear();
+  Lbla = 0;
+  documentType();
+  g_data.clear();
+  g_dir.clear();
+  const int ldr = ldrField();
+  const bool withLeader = RDwy == 6 || RDwy == 7;
+  int fields = 0;
+  for (int i = 0; i < entries(); ++i) {
+    const int e = elementAt(i);
+    if (CZYpole(e) || e == ldr) continue;
+    const char tag[3] = {nameChar(e, 0), nameChar(e, 1), nameChar(e, 2)};
+    const size_t start = g_data.size();
+    if (withLeader && tag[0] == '0' && tag[1] == '0') putControlField(i, tag[2] == '8', g_data);
+    else putDataField(i, g_data);
+    g_data += SEPfldX;
+    const size_t length = g_data.size() - start;
+    // Digits that would be cut: the document is not written.
+    if (length > kMaxFieldLength || start > kMaxRecordLength || ++fields > kDirectoryRoom) return kIsoTooLong;
+    char entry[13];
+    std::memcpy(entry, tag, 3);
+    putDigits(entry + 3, 4, static_cast<int32_t>(length));
+    putDigits(entry + 7, 5, static_cast<int32_t>(start));
+    g_dir.append(entry, 12);
+  }
+  g_dir += SEPfldX;
+  g_data += SEPrecX;
+  const size_t base = 24 + g_dir.size();
+  const size_t total = base + g_data.size();
+  if (total > kMaxRecordLength) return kIsoTooLong;
+  if (withLeader) {
+    // Kinds 6 and 7 start every record from the initial leader.
+    WYP4pre2();
+    if (LDRnropP[0] >= 0) {
+      if (REK008 == 2) leaderL();
+      else leaderNT();
+    }
+    LEADER[20] = '4';
+    LEADER[21] = '5';
+    if (WskKod2 == kCodingUtf8) LEADER[9] = 'a';
+  }
+  putDigits(LEADER, 5, static_cast<int32_t>(total));
+  putDigits(LEADER + 12, 5, static_cast<int32_t>(base));
+  out.reserve(total + 2048);
+  out.append(LEADER, 24);
+  out += g_dir;
+  out += g_data;
+  if (RDwy == 7) {
+    const size_t block = static_cast<size_t>(WYP4dlb());
+    const size_t pad = (block - out.size() % block) % block;
+    out.append(pad, (REKdlu4 & 4) ? ' ' : '\0');
+  }
+  return 0;
+}
+
+namespace {
+
+// Writes bytes to FDwy whole or not at all: a short write is cut off
+// again, so that the file ends where it ended before.
+int writeWhole(const std::string& bytes) {
+  const int64_t before = plat::filelength(FDwy);
+  const int32_t put = plat::write(FDwy, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (put == static_cast<int32_t>(bytes.size())) return 0;
+  if (before >= 0 && plat::truncate(FDwy, before) == 0) plat::lseek(FDwy, before, SEEK_SET);
+  return kIsoWriteFailed;
+}
+
+std::string g_record;
+
+}  // namespace
+
+int WYP4wpr() {
+  const int r = WYP4rec(g_record);
+  if (r != 0) return r;
+  return writeWhole(g_record);
+}
+
+int WYP4blok() {
+  if (RDwy != 7 || (REKdlu4 & 3) != 3) return 0;
+  const int64_t end = plat::lseek(FDwy, 0, SEEK_END);
+  if (end != 0) return 0;
+  return writeWhole(std::string(static_cast<size_t>(WYP4dlb()), (REKdlu4 & 4) ? ' ' : '\0'));
+}
+
+// ------------------------------------------------------------ the dialog
+
+namespace {
+
+// One question on row `row`: the key among `answers` (upper-cased), or -1
+// for Enter (the export is abandoned) and F10.
+int ask(int row, const char* text, const char* answers) {
+  CLREKRj(row, row);
+  EKRpri1(row * 100, text);
+  GOTOXY2(0x1000 + row * 100 + static_cast<int>(std::strlen(text)) + 1);
+  std::string allowed = answers;
+  allowed += '\n';
+  for (;;) {
+    const int k = getzn(allowed.c_str(), "*", 2);
+    if (k == kKeyEnter || k == kKeyF10 || k == kKeyCtrlF10) return -1;
+    if (k > 0 && std::strchr(answers, k)) {
+      pric0(k);
+      return k;
+    }
+  }
+}
+
+// The coding question: 0 chosen, -1 abandoned (Enter where it is taken).
+int askCoding(int row, bool enterAbandons) {
+  const char* text = MZ("Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)");
+  int k;
+  if (enterAbandons) {
+    k = ask(row, text, "UNITAW");
+    if (k < 0) return -1;
+  } else {
+    CLREKRj(row, row);
+    EKRpri1(row * 100, text);
+    k = getznA("UNITAW", 2);
+  }
+  switch (k) {
+    case 'A': WskKod2 = 2; break;
+    case 'I':
+    case 'T': WskKod2 = 1; break;
+    case 'U': WskKod2 = kCodingUtf8; LEADER[9] = 'a'; break;
+    case 'W': WskKod2 = 4; break;
+    default: WskKod2 = 0; break;
+  }
+  if (WskKod2 != 0) UstPtrK(WskKod2);
+  return 0;
+}
+
+// The dialog of kinds 6 and 7.
+int WYP4pre1() {
+  int row = 8;
+  if (RDwy == 7) {
+    const int len = ask(row++, MZ("Określ długość rekordów: (1) 256b. lub (2) 2048b."), "12");
+    if (len < 0) return -1;
+    const int fill = ask(row++, MZ("Rekordy uzupełniać spacjami (S) czy bin. zerami (Z)"), "SZ");
+    if (fill < 0) return -1;
+    const int empty = ask(row++, MZ("Czy na początku wypisać pusty rekord (T lub N)"), "TN");
+    if (empty < 0) return -1;
+    REKdlu4 = (len == '1' ? 8 : 0) + (fill == 'S' ? 4 : 0) + (empty == 'T' ? 3 : 1);
+  }
+  const int plus = ask(row++, MZ("Czy w polach 00x zamieniać '+' na spację i '!' na '|' (T lub N)"), "TN");
+  if (plus < 0) return -1;
+  REKplu = plus == 'T';
+  for (;;) {
+    CLREKRj(row, row);
+    EKRpri1((row + 1) * 100, MZ("z zadanych podpól (T), wg typu dok. (L) lub z kolejnych podpól (N)"));
+    const int k = ask(row, MZ("Pole 008 ('?' - help):"), "TLN?/");
+    if (k < 0) return -1;
+    if (k == '?' || k == '/') {
+      HLPszu("08e", 0);
+      continue;
+    }
+    REK008 = k == 'T' ? 1 : (k == 'L' ? 2 : 0);
+    break;
+  }
+  CLREKRj(row + 1, row + 1);
+  ++row;
+  if (REK008 == 2 && UST008() != 0) return -1;
+  if (askCoding(row++, true) != 0) return -1;
+  const int bars = ask(row++, MZ("Czy usuwać kreski pionowe (T lub N)"), "TN");
+  if (bars < 0) return -1;
+  REKkre = bars == 'T';
+  return 0;
+}
+
+}  // namespace
+
+int WYP4pre() {
+  REKkre = WskKod2 = REKdlu4 = 0;
+  REKplu = REK008 = 0;
+  WYP4pre2();
+  if (RDwy == 5) SEPfldX = '#', SEPrecX = '#', SEPsubX = '^';
+  else SEPfldX = 30, SEPrecX = 29, SEPsubX = 31;
+  if (RDwy == 6 || RDwy == 7) return WYP4pre1();
+  if (RDwy == 4 && (MENwskI1 & kIoptionAsk)) return askCoding(8, false);
+  return 0;
+}

@@ -1,0 +1,98 @@
+// The ISO 2709 record writer of the export kinds 4 (ISO 2709), 5 (ISIS),
+// 6 (with the leader from the LDR field) and 7 (as 6, in fixed blocks).
+//
+// Iso2709Record, as written (numbers are ASCII digits with leading zeros;
+// n directory entries, D bytes of data):
+//   0-23            leader (LEADER): 0-4 record length, 5 status, 6 type,
+//                   7 level, 8, 9 coding ("a" for UTF-8), 10-11 indicator
+//                   and code counts "22", 12-16 base address, 17-19, 20-23
+//                   the entry map "4", "5", "0", blank
+//   24..24+12n-1    directory: tag (3), field length with its terminator
+//                   (4), start from the base address (5), per field in the
+//                   document's order
+//   24+12n          field terminator; base address = 25 + 12n
+//   25+12n..        the fields, each ended by the field terminator, then
+//                   the record terminator; record length = base + D
+// Separators: 30, 29, 31 (field, record, subfield); ISIS "#", "#", "^".
+// A data field: two indicators (ISIS: only those not blank, the first when
+// only the second is blank), then per subfield the delimiter, the code (the
+// first character of the subfield's name in the export mask) and the
+// converted value.  Kinds 6 and 7 write a 00x field as bare text, 008
+// built by TAB008a (mode T) or Tab008L (mode L).  The LDR field is never a
+// field of the record; kinds 6 and 7 take the leader from it, and reset
+// the leader before every record.  Kind 7 pads each record with the fill
+// byte to the next multiple of the block (256 or 2048 bytes).
+//
+// A value is converted byte by byte: "~M" "'" and "~T" '"' (unless J=X),
+// "~G" '"'; "~(" dropped, "~)" dropped unless a digit 1-3 follows; "~;x"
+// becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
+// blanks (the document counted); with a coding, every byte above "}" is
+// looked up in the coding's table (console/KODISO.h) after the database's
+// code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  With
+// UTF-8 the output is always valid: a byte no entry matches is written as
+// the database code page's character.
+//
+// Guards the digit fields cannot hold: a field of 10000 bytes or more or a
+// record of 100000 or more is not written at all (kTooLong: the caller
+// reports it and counts the document as not written).  The record, its
+// padding included, goes to the file in one checked write; when it does
+// not land whole the file is cut back to where the record began, so that
+// the file always ends at a record boundary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Settings of the export, chosen by WYP4pre and kept for its whole run.
+// WskKod2: the output coding, 0 none, 1 ISO 6937, 2 ANSEL, 3 UTF-8, 4
+// Windows 1250.
+extern int WskKod2;
+// Kind 7: bit 8 blocks of 256 bytes (else 2048), bit 4 fill with blanks
+// (else zero bytes), bit 2 an empty block first, bit 1 always set.
+extern int REKdlu4;
+// 1: in 00x fields "+" becomes a blank and "!" "|".
+extern int REKplu;
+// How 008 is built in kinds 6 and 7: 0 N (its subfields one after another),
+// 1 T (by TAB008a), 2 L (by Tab008L and the document type).
+extern int REK008;
+// 1: every "|" is dropped from subfield values.
+extern int REKkre;
+// The separators: field, record, subfield.
+extern char SEPfldX, SEPrecX, SEPsubX;
+// The leader of the record being written.
+extern char LEADER[24];
+// Kind 5: "#" and "^" replaced in the current document (its count for the
+// export's report).
+extern int Lbla;
+
+// The 008 layout of mode T: subfield code and characters, 15 pairs, 40
+// characters in all.
+struct Pole008 {
+  char code;
+  int width;
+};
+extern const Pole008 TAB008a[15];
+
+// Results of WYP4wpr beyond 0.
+constexpr int kIsoTooLong = 1;      // not written: a length does not fit its digits
+constexpr int kIsoWriteFailed = -2;  // the output could not be written
+
+// Prepares an export of kind RDwy (4 to 7): the separators, the leader,
+// and for kinds 6 and 7 the dialog (record length, fill, empty block, 00x
+// replacements, 008 mode, coding, "|" removal); for kind 4 the coding when
+// the list entry's I= holds "?".  0 go on, -1 abandoned.
+int WYP4pre();
+// The leader as initialised: "00000nas  2200000   450 ", position 9 "a"
+// when UTF-8 is chosen.
+void WYP4pre2();
+// The current document (BUFOR1, OPIdok1) as one record in `out`, padding
+// of kind 7 included: 0, or kIsoTooLong (out then holds nothing).
+int WYP4rec(std::string& out);
+// Writes the current document as one record to FDwy: 0, kIsoTooLong or
+// kIsoWriteFailed (the file cut back to the record boundary).
+int WYP4wpr();
+// Kind 7 with the empty first block asked for: when the output file is
+// empty, one block of the fill byte.  0, or kIsoWriteFailed.
+int WYP4blok();
+// The block length of kind 7 (256 or 2048).
+int WYP4dlb();
