@@ -218,7 +218,7 @@ void switches() {
   }
   KURSOR(0);
   EKRpri1(2205, MZ("Wykonano, naciśnij jakiś klawisz"));
-  GETdow(2240);
+  getzn("*", "*", 0);
 }
 
 // F5 (readers, names 10-19) and F6 (books, names 0-9).
