@@ -84,8 +84,11 @@ TEST(RixvMenu, ChoicesExitCodesAndState) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult r = box.run("RIXV", args, c.keys);
     EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
-    if (c.stateAfter) EXPECT_EQ(box.read("menu.tmp"), c.stateAfter);
-    else if (!c.stateBefore) EXPECT_FALSE(box.exists("menu.tmp"));
+    if (c.stateAfter) {
+      EXPECT_EQ(box.read("menu.tmp"), c.stateAfter);
+    } else if (!c.stateBefore) {
+      EXPECT_FALSE(box.exists("menu.tmp"));
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(RixvValue, PlainTextsPass) {
-  for (const char* v : {"ABC12", "C:\x2FDANE", "kod 7", "a-b_c.d", "x=y", "(1)", "\x86\x8D"}) {
+  for (const char* v : {"ABC12", "C:/DANE", "kod 7", "a-b_c.d", "x=y", "(1)", "\x86\x8D"}) {
     SCOPED_TRACE(v);
     EXPECT_TRUE(valueAllowed(v));
   }

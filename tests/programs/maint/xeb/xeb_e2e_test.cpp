@@ -231,7 +231,9 @@ TEST(XebCopy, TheStructureIsCopiedAndTheIndexesAreEmpty) {
     EXPECT_EQ(d.keys[i].first, s.keys[i].first);
     // The source's indexes hold keys (the hierarchy index none: no
     // document names a superior).
-    if (s.keys[i].first != "00") EXPECT_GT(s.keys[i].second, 0);
+    if (s.keys[i].first != "00") {
+      EXPECT_GT(s.keys[i].second, 0);
+    }
     EXPECT_EQ(d.keys[i].second, 0);
     EXPECT_EQ(d.dups[i], s.dups[i]);
   }
