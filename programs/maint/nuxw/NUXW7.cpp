@@ -155,7 +155,9 @@ void showGroup(int& row, const char* title, uint8_t flag, bool every) {
   int column = 30, shown = 0;
   for (int e = 0; e < OPIstr.count; ++e) {
     if (!(OPIstr.el[e].flags & flag)) continue;
-    EKRpri1(row * 100 + column, subfieldName(e).c_str());
+    // The names as stored, in the database's code page, without mark-up.
+    const std::string name = subfieldName(e);
+    EKRdisT(row * 80 + column, name.data(), static_cast<int>(name.size()) < 80 - column ? static_cast<int>(name.size()) : 80 - column);
     ++shown;
     if (!every) break;
     if (column == 55) {

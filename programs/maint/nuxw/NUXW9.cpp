@@ -221,6 +221,8 @@ void switches() {
   getzn("*", "*", 0);
 }
 
+void showName(int row, int column, const std::string& name);
+
 // F5 (readers, names 10-19) and F6 (books, names 0-9).
 void statusNames(bool readers) {
   CLREKR();
@@ -233,7 +235,7 @@ void statusNames(bool readers) {
     const int row = 7 + s;
     EKRpri1a(row * 100, "Status $$:", s);
     name[kStatusNameMax] = 0;
-    EKRpri1(row * 100 + 11, name);
+    showName(row, 11, name);
     GOTOXY2(0x1000 + row * 100 + 25);
     char typed[kStatusNameMax + 2] = {};
     const int n = scanjw(typed, kStatusNameMax);
@@ -241,6 +243,12 @@ void statusNames(bool readers) {
     std::memset(name, 0, kStatusNameMax + 1);
     if (!(n == 1 && typed[0] == '_')) std::memcpy(name, typed, static_cast<size_t>(n > kStatusNameMax ? kStatusNameMax : n));
   }
+}
+
+// A name as typed, in the database's code page and without mark-up.
+void showName(int row, int column, const std::string& name) {
+  const int n = static_cast<int>(name.size()) < 80 - column ? static_cast<int>(name.size()) : 80 - column;
+  if (n > 0) EKRdisT(row * 80 + column, name.data(), n);
 }
 
 // The name of a status in parentheses, or nothing.
@@ -270,9 +278,9 @@ void showStandards() {
       row = 4;
     }
     EKRpri1a(row * 100 + 1, "$", reader);
-    EKRpri1(row * 100 + 3, named(10 + reader).c_str());
+    showName(row, 3, named(10 + reader));
     EKRpri1a(row * 100 + 18, "$", book);
-    EKRpri1(row * 100 + 20, named(book).c_str());
+    showName(row, 20, named(book));
     for (int p = 0; p < kPeriods; ++p)
       if (word(entry, p) != 0) prinld1(row * 100 + 39 + 6 * p, 3, word(entry, p));
     EKRpri1(row * 100 + 64, fineShown(word(entry, kFine)).c_str());
@@ -292,7 +300,7 @@ void showStandards() {
   for (int s = 0; s < 10; ++s) {
     const int r = 6 + s;
     EKRpri1a(r * 100, "$", s);
-    EKRpri1(r * 100 + 2, named(10 + s).c_str());
+    showName(r, 2, named(10 + s));
     prinld1(r * 100 + 22, 3, word(s, kLimitLoans));
     prinld1(r * 100 + 32, 3, word(s, kLimitOverdue));
     prinld1(r * 100 + 42, 3, word(s, kLimitDays));

@@ -43,6 +43,16 @@ const char* const kFixture =
 
 constexpr uint8_t kIdentifier = 0x04;
 
+// A screen row from the column on (cells, not bytes: the dump is UTF-8).
+std::string from(const std::string& utf8, int column) {
+  size_t at = 0;
+  for (int c = 0; c < column && at < utf8.size(); ++c) {
+    ++at;
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+  }
+  return utf8.substr(at);
+}
+
 // A sandbox with the help file, the list naming "kat" and the fixture.
 void setUp(const Sandbox& box) {
   box.write("qelv.hlp", kHelp);
@@ -161,6 +171,30 @@ TEST(NuxwE2E, IdentifierRefusals) {
   for (size_t e = 0; e < d.flags.size(); ++e) EXPECT_EQ(d.flags[e] & kIdentifier, e == 1 ? kIdentifier : 0) << e;
   // The other bits of byte 0 are untouched: subfields keep 0x01.
   EXPECT_EQ(d.flags[1], kIdentifier | kElemSubfield);
+}
+
+// F1 of the flags: the identifier and the short description by name from
+// column 30, "BRAK" for a group without a subfield.
+TEST(NuxwE2E, AssignmentShown) {
+  Sandbox box;
+  setUp(box);
+  RunResult r = box.run("NUXW", {"bazospis"},
+                        "\\ENTE K \\F7 \\F2 1 0 0 \\ENTE a \\ENTE "
+                        "\\F3 2 0 0 \\ENTE s \\ENTE 2 0 0 \\ENTE t \\ENTE \\ENTE \\F1");
+  EXPECT_EQ(from(r.row(1), 0), "Identyfikator:                100 / a") << r.screen_text();
+  EXPECT_EQ(from(r.row(3), 30), "200 / s                  200 / t");
+  EXPECT_EQ(from(r.row(5), 30), "BRAK");  // reference
+  EXPECT_EQ(from(r.row(7), 30), "BRAK");  // associated subfields
+  EXPECT_EQ(from(r.row(9), 0), "Status:                       BRAK");
+}
+
+// A status name is shown as typed: "$" and "#" are no mark-up.
+TEST(NuxwE2E, StatusNameShownAsTyped) {
+  Sandbox box;
+  setUp(box);
+  RunResult r = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F9 \\F6 $ 1 # a \\ENTE "
+                        "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F6");
+  EXPECT_EQ(r.row(7).substr(11, 4), "$1#a") << r.screen_text();
 }
 
 // "czy zmieniać?": N keeps the first identifier, T replaces it.
