@@ -93,7 +93,9 @@ int askName(int row, const char* what) {
     const int col = 12 + static_cast<int>(std::strlen(what)) + 1;
     const int r = CZYTnazB(row, col);
     if (r == -1) return -1;
-    if (r == -3 || r == 0) {
+    // A name with "?" asks for the hint (CZYTnazB gives 0 for one ending
+    // with it, as for a name no file has).
+    if (r == -3 || std::strchr(nameBuffer(), '?') != nullptr) {
       HLPdir();
       continue;
     }

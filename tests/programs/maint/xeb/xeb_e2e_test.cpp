@@ -314,4 +314,57 @@ TEST(XebCopy, AFailedCopyLeavesNothingAndARetrySucceeds) {
   EXPECT_EQ(retry.exit_code, 0) << retry.screen_text();
 }
 
+// The calls with fewer names: one name of a missing source ends with 1;
+// no help file with 2; one name of a sound source asks the new name and the
+// record length (Enter keeps the source's).
+TEST(XebCopy, FewerNames) {
+  Sandbox box;
+  setUp(box);
+  RunResult missing = box.run("XEB", {"nic"}, "");
+  EXPECT_EQ(missing.exit_code, 1) << missing.screen_text();
+  RunResult asked = box.run("XEB", {"src"}, "dst \\ENTE \\ENTE \\ESC");
+  EXPECT_EQ(asked.exit_code, 0) << asked.screen_text();
+  const Copy s = readRaw(box, "src");
+  const Copy d = readRaw(box, "dst");
+  ASSERT_TRUE(d.opened);
+  EXPECT_EQ(d.structure, s.structure);
+  EXPECT_EQ(box.read(actual(box, "dst.baz")).substr(20, 2), box.read(actual(box, "src.baz")).substr(20, 2));
+  // Without names: Enter at the source prompt ends.
+  EXPECT_EQ(box.run("XEB", {}, "\\ENTE").exit_code, 0);
+
+  Sandbox bare;
+  RunResult noHelp = bare.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC");
+  EXPECT_EQ(noHelp.exit_code, 2);
+}
+
+// A stored part that cannot be read is left out: the new OrgRecord names
+// no record for it, and the rest is copied.
+TEST(XebCopy, AnUnreadablePartIsDropped) {
+  Sandbox box;
+  setUp(box);
+  inDir(box, [&] {
+    int32_t h = 0, bl = 0;
+    EXPECT_EQ(OPENF(actual(box, "src.org").c_str(), 'W', &h, &bl), ST_OK);
+    uint8_t o[kOrgSize];
+    int32_t len = kOrgSize;
+    EXPECT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
+    OrgRecord r;
+    EXPECT_TRUE(unpackOrgRecord(o, r));
+    // The stored questions cut to ten bytes: no reader takes them.
+    const uint8_t shortRecord[10] = {};
+    EXPECT_EQ(PUTREC(h, r.questionRec, shortRecord, sizeof shortRecord), ST_OK);
+    EXPECT_EQ(CLOSEF(h), ST_OK);
+    return 0;
+  });
+  RunResult r = box.run("XEB", {"src", "dst"}, "\\ESC \\ESC");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const Copy s = readRaw(box, "src");
+  const Copy d = readRaw(box, "dst");
+  ASSERT_TRUE(d.opened);
+  EXPECT_NE(s.org.questionRec, 0);
+  EXPECT_EQ(d.org.questionRec, 0);
+  EXPECT_EQ(d.sorts, s.sorts);
+  EXPECT_EQ(d.structure, s.structure);
+}
+
 }  // namespace
