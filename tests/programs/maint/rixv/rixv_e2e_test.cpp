@@ -122,6 +122,21 @@ TEST(RixvMenu, ScrollingShowsTheArrows) {
   EXPECT_NE(end.row(8).find("↑ ↑ ↑ ↑ ↑ ↑ ↑ ↑ ↑"), std::string::npos) << end.screen_text();
 }
 
+// Header lines and the pointer mode: a header on the row in parentheses,
+// centred; /S points at the highlighted line from column 4, texts at 13.
+TEST(RixvMenu, HeadersAndPointer) {
+  Sandbox box;
+  box.write("menu", "SYS F\r\n$<(3)Naglowek\r\n$$(70)PION\r\nprogram qel\r\nprogram xeb\r\n");
+  RunResult r = box.run("RIXV", {"menu", "/S"}, "\\STD");
+  EXPECT_EQ(r.row(3).find("Naglowek"), static_cast<size_t>((77 - 8) / 2)) << r.screen_text();
+  EXPECT_EQ(r.row(6).substr(70, 1), "P");
+  EXPECT_EQ(r.row(9).substr(70, 1), "N");
+  EXPECT_EQ(r.row(9).substr(0, 20), std::string(13, ' ') + "program");
+  EXPECT_EQ(r.row(10).substr(4, 16), "=======> program");
+  // F: no "Wybierz program" line.
+  EXPECT_FALSE(r.screen_contains("Wybierz program"));
+}
+
 // The code page of the file: Windows 1250 unless line 1 names another.
 TEST(RixvMenu, CodePageLetters) {
   struct Page {

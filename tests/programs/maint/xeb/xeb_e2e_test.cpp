@@ -332,6 +332,11 @@ TEST(XebCopy, FewerNames) {
   // Without names: Enter at the source prompt ends.
   EXPECT_EQ(box.run("XEB", {}, "\\ENTE").exit_code, 0);
 
+  // "?" with a second argument: the call description, exit 0.
+  RunResult call = box.run("XEB", {"?", "x"}, "");
+  EXPECT_TRUE(call.screen_contains("4           Nie można określić długości rekordu")) << call.screen_text();
+  EXPECT_EQ(box.run("XEB", {"?", "x"}, "\\ESC").exit_code, 0);
+
   Sandbox bare;
   RunResult noHelp = bare.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(noHelp.exit_code, 2);
