@@ -363,6 +363,10 @@ int NUXstnd() {
     return -1;
   }
   const bool read = CZYTstdw(0) == 0;
+  // A database without the record starts from empty standards: the reader
+  // clears the entries and names, and the switches here, so that nothing
+  // of a database prepared earlier in the run comes along.
+  if (!read) OPIstd.setting2 = OPIstd.setting4 = 0;
   if (!read && OPIorg.loanRec != 0) {
     // A record this program cannot read stays named by the OrgRecord (a
     // newer version's): saving would add a second record and leave it

@@ -268,6 +268,36 @@ TEST(NuxwE2E, StandardsWrittenAndReadBack) {
   EXPECT_EQ(orgRecord(box, d2.org.loanRec), stored);
 }
 
+// A second database of the run without standards starts from empty ones:
+// the switches of the first do not come along.
+TEST(NuxwE2E, SecondDatabaseStartsEmpty) {
+  Sandbox box;
+  setUp(box);
+  box.write("bazospis", "SYS\nKatalog TWMU kat\nDrugi TWMU kat2\n");
+  ASSERT_EQ(inDir(box, [&] { return qelfix::build("kat2", kFixture); }), "");
+  RunResult r = box.run("NUXW", {"bazospis"},
+                        "\\ENTE K \\F9 \\F2 N N N N N N N \\F0 \\F0 "
+                        "\\STP \\ENTE K \\F9 \\F0 \\F0 \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Description first = readBack(box);
+  EXPECT_EQ(first.standards.substr(2, 2), std::string("\x3F\x00", 2));
+  const Description second = inDir(box, [&] {
+    Description d;
+    if (qelfix::open("kat2", 'r') != 0) return d;
+    d.opened = true;
+    d.org = OPIorg;
+    d.standardsRead = CZYTstdw(0);
+    std::string b(kLoanStdSize, '\0');
+    packLoanStandards(OPIstd, reinterpret_cast<uint8_t*>(b.data()));
+    d.standards = b;
+    qelfix::close();
+    return d;
+  });
+  ASSERT_TRUE(second.opened);
+  ASSERT_NE(second.org.loanRec, 0);
+  EXPECT_EQ(second.standards.substr(2, 2), std::string(2, '\0'));
+}
+
 // F1 of the standards: the fines in their display form at column 64, each
 // in full.
 TEST(NuxwE2E, StandardsShown) {
