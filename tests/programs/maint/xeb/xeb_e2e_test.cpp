@@ -266,6 +266,8 @@ TEST(XebCopy, ExitCodes) {
       {"the new name taken", "src", "src", "", 2},
       {"the new database cannot be made", "src", "brak/dst", "", 3},
       {"the source's documents unreadable", "src", "dst", "baz", 4},
+      // Not the 0 of a copy done: nothing was copied.
+      {"the source's description unreadable", "src", "dst", "org", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
