@@ -334,6 +334,40 @@ int MAKbaz() {
   return 0;
 }
 
+MadeFiles* MadeFiles::active_ = nullptr;
+
+MadeFiles::MadeFiles(int slot) : slot_(slot) {
+  const char* nb = nameBuffer();
+  const int at[3] = {kNameBaz, kNameInd, kNameOrg};
+  for (int f = 0; f < 3; ++f) {
+    std::snprintf(paths_[2 * f], sizeof paths_[0], "%s", nb + at[f]);
+    std::snprintf(paths_[2 * f + 1], sizeof paths_[0], "%s", nb + at[f]);
+    const size_t n = std::strlen(paths_[2 * f + 1]);
+    if (n > 0) paths_[2 * f + 1][n - 1] = '~';
+  }
+  for (int i = 0; i < kFiles; ++i) existed_[i] = paths_[i][0] == 0 || plat::exists(paths_[i]);
+  active_ = this;
+  static const bool registered = std::atexit(atExit) == 0;
+  (void)registered;
+}
+
+MadeFiles::~MadeFiles() {
+  removeMade();
+  active_ = nullptr;
+}
+
+void MadeFiles::atExit() {
+  if (active_) active_->removeMade();
+}
+
+void MadeFiles::removeMade() {
+  if (kept_) return;
+  ZAMbaz(slot_);
+  for (int i = 0; i < kFiles; ++i)
+    if (!existed_[i] && plat::exists(paths_[i])) plat::remove(paths_[i]);
+  kept_ = true;
+}
+
 // ------------------------------------------------------------- opening
 
 char TYPtoup(int slot, char letter) {

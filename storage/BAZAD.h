@@ -118,6 +118,33 @@ extern int wsklog;          // change log on (besides the list entry's bit)
 
 int DEFdlr(int keep);
 int MAKbaz();
+// The files a creation of a database may make, at the paths of the name
+// buffer: its three files and their journals (the extension's last letter
+// replaced by "~").  Those that did not exist when the guard was made are
+// removed unless keep() was called: when the creation fails, and when the
+// program exits in the middle of it (a key script running out, a fatal
+// error), so that no half-made database is left behind and a second
+// attempt does not find files of the first.  The removal closes the slot
+// the new database was opened into first.  One guard at a time.
+class MadeFiles {
+ public:
+  explicit MadeFiles(int slot);
+  ~MadeFiles();
+  MadeFiles(const MadeFiles&) = delete;
+  MadeFiles& operator=(const MadeFiles&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  static constexpr int kFiles = 6;
+  void removeMade();
+  static void atExit();
+
+  int slot_;
+  char paths_[kFiles][100] = {};
+  bool existed_[kFiles] = {};
+  bool kept_ = false;
+  static MadeFiles* active_;
+};
 int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
 int OTWbazo(const char* path, int slot, char letter);
 int OTWbazb(const char* path, int slot, char letter);

@@ -64,58 +64,6 @@ void restorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
 
 // ---------------------------------------------------------------- creation
 
-// The files a creation may make: the three database files and their
-// journals (the extension's last letter replaced by "~").  Those that did
-// not exist before it are removed unless the creation is kept: when it
-// fails, and when the program exits in the middle of it (a key script
-// running out, a fatal error), so that no half-made database is left
-// behind.
-class NewFiles {
- public:
-  NewFiles() {
-    const char* nb = nameBuffer();
-    const int at[3] = {kNameBaz, kNameInd, kNameOrg};
-    for (int f = 0; f < 3; ++f) {
-      paths_[2 * f] = nb + at[f];
-      paths_[2 * f + 1] = paths_[2 * f];
-      if (!paths_[2 * f + 1].empty()) paths_[2 * f + 1].back() = '~';
-    }
-    for (int i = 0; i < kFiles; ++i) existed_[i] = plat::exists(paths_[i]);
-    active_ = this;
-    static const bool registered = std::atexit([] {
-      if (active_) active_->removeMade();
-    }) == 0;
-    (void)registered;
-  }
-  ~NewFiles() {
-    removeMade();
-    active_ = nullptr;
-  }
-  NewFiles(const NewFiles&) = delete;
-  NewFiles& operator=(const NewFiles&) = delete;
-
-  void keep() { kept_ = true; }
-
- private:
-  static constexpr int kFiles = 6;
-
-  // Unless kept: closes slot 0 (the files may be open) and removes what
-  // was made.
-  void removeMade() {
-    if (kept_) return;
-    ZAMbaz(0);
-    for (int i = 0; i < kFiles; ++i)
-      if (!existed_[i] && !paths_[i].empty() && plat::exists(paths_[i])) plat::remove(paths_[i]);
-    kept_ = true;
-  }
-
-  std::string paths_[kFiles];
-  bool existed_[kFiles] = {};
-  bool kept_ = false;
-  static NewFiles* active_;
-};
-
-NewFiles* NewFiles::active_ = nullptr;
 
 // The empty description of a new database, with the hierarchy index as
 // its only index.  Mask 0 is cleared whole (flags and name too), so that nothing of
@@ -183,7 +131,8 @@ int ZB1() {
   EKRpri2(630, MZ(" ZAKŁADANIE BAZY "));
   GOTOXY2(700);
   DEFdlr(0);
-  NewFiles made;
+  // Removes what it made unless the creation is kept.
+  MadeFiles made(0);
   if (MAKbaz() != 0) return -1;
   // The description and index files are written, the documents only read.
   // Opening the description file for writing clears the OrgRecord.

@@ -1,0 +1,158 @@
+// NUXW: start-up, the database loop and the menu (see NUXW.h).
+#include "programs/maint/nuxw/NUXW.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/TESTKOD.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "retrieval/NUXF.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
+#include "storage/VER.h"
+
+int WskKsCz = 0;
+
+namespace {
+
+// The paths of the three files as the database choice built them.  The
+// operations read description records into the edit buffer, whose start is
+// the name buffer, so the menu puts the paths back after each operation.
+char g_paths[kNameListAt];
+
+void keepPaths() { std::memcpy(g_paths, BUFOR, sizeof g_paths); }
+void restorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
+
+bool books() { return WskKsCz == 0; }
+
+// The menu of one database.
+void drawMenu() {
+  CLREKR();
+  MENUn();
+  EKRpri2(624, MZ(" PRZYGOTOWANIE DO WYPOŻYCZEŃ "));
+  EKRpri1(826, books() ? MZ("dla bazy \"Książki\"") : MZ("dla bazy \"Czytelnicy\""));
+  EKRpri1(1016, MZ("wybierz operację, którą chcesz wykonywać"));
+  EKRpri1(1216, MZ("F7: przygotowanie bazy do wypożyczeń"));
+  if (books()) EKRpri1(1316, MZ("F9: opracowanie standardów dla wypożyczeń"));
+  EKRpri1(1516, MZ("F10:koniec przygotowania tej bazy"));
+}
+
+// Reads the menu's key, with the running clock on row 23: the operation's
+// result, 1 for F10.
+int menuKey() {
+  KURSOR(0);
+  for (;;) {
+    if (MACnrI == 0 && keyboardNext()) WypDat(2330);
+    const int k = getzn("*", "*", 0);
+    if (k == kKeyF10) return 1;
+    int rc;
+    if (k == kKeyF7) rc = OPRjox();
+    else if (k == kKeyF9 && books()) rc = NUXstnd();
+    else continue;
+    ZAMbaz(0);
+    restorePaths();
+    return rc;
+  }
+}
+
+// One database chosen from the list: the kind, the macro, the menu.
+void prepare() {
+  keepPaths();
+  CLREKR();
+  MENUn();
+  EKRpri2(624, MZ(" PRZYGOTOWANIE DO WYPOŻYCZEŃ "));
+  const char* q = MZ("Baza \"Książki\" (K) czy \"Czytelnicy\" (C) (#B)");
+  EKRpri1(1010, q);
+  GOTOXY2(0x1000 + 1010 + static_cast<int>(std::strlen(q)) + 2);
+  const int k = getznA("KC\n", 2);
+  if (k != 'K' && k != 'C') return;
+  WskKsCz = k == 'K' ? 0 : 1;
+  if (MACnrI != 0 && MACwybV() != 0) return;
+  restorePaths();
+  for (;;) {
+    drawMenu();
+    if (menuKey() != 0) return;
+  }
+}
+
+bool asksForKeys(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* a = argv[1];
+  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+// The end work, also when a stop from outside ends the run: the help file
+// is opened where it lies and never copied, so no copy is left to remove;
+// no input history is kept.
+void endWork() { HLPkon(); }
+
+}  // namespace
+
+int NUXWmain(int argc, char** argv) {
+  // A hang-up, a stop signal or the end of a key script ends the run as F10
+  // would, at the next key read: files closed.
+  STOPinst();
+  argvP = argv[0];
+  argvM = argc > 1 ? argv[1] : nullptr;
+  argvD = argc > 2 ? argv[2] : nullptr;
+  DAJAREA(1);
+  EKRust();
+  NAZprog("NUXW");
+  std::snprintf(NazwaP, sizeof NazwaP, "4NUXW");
+  CLREKR();
+  KURSOR(0);
+  if (argc < 2) {
+    EKRpri1(0, MZ("Poprawne wywołanie programu: NUXW bazospis"));
+    GOTOXY2(0x1000 + 100);
+    return 0;
+  }
+  if (asksForKeys(argc, argv)) {
+    TestKod(1);
+    CLREKR();
+    return 0;
+  }
+  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
+  if (HLPotw(argvP, 0) != 0) return 2;
+  std::signal(SIGINT, SIG_IGN);
+  STOPend(endWork);
+
+  baz0 = 0;
+  id[0][0] = id[0][1] = 0;
+  MACsta = 8;
+  for (;;) {
+    MACnrI = 0;
+    MENwskI1 = 0;
+    MENwskI = 0;
+    const int r = MENU0b();
+    if (r == -1) break;
+    // The description is written whatever the list entry's access; every
+    // index and mask is offered.
+    wskop2 = 'w';
+    wskop1 = 'w';
+    llind[0] = 64;
+    WARmm = -1;
+    std::memset(MISTA, 0, sizeof MISTA);
+    if (r == 0) prepare();
+    ZAMbaz(0);
+    HLPzam();
+    // One-database mode ends after its database unless the list has an
+    // access word.
+    if (Has[0] == 0 && baz0 == 1) break;
+    baz0 = 2;
+  }
+  endWork();
+  CLREKR0();
+  GOTOXY2(0x3000);
+  return 0;
+}

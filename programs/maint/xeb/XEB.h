@@ -1,0 +1,37 @@
+// XEB, the structure copy program: creates a new, empty database with the
+// structure of an existing one.
+//
+// The life of one run:
+//   start-up (record buffers, screen, help file, input history)
+//   -> "XEB src dst": one copy without a question, its outcome the exit
+//      code; "XEB src": one copy, the new name and record length asked;
+//      "XEB": copies until the source prompt is left with Enter
+//   -> end (help closed, input history written, screen cleared).
+//
+// One copy (ZB0): the source opened read-only into slot 0, the new
+// database made (MAKbaz) and opened into slot 1, the description copied
+// record by record through the core's readers (CZYTopi*) and writers
+// (ZAPopi*): the OrgRecord first, then the stored questions, the sort key
+// sets, the macros (each text a new record, the directory renumbered), the
+// structure, the index table, the loan standards, the duplicate-search
+// record and the masks, and the OrgRecord again with the new record
+// numbers.  An optional part that cannot be read or written is dropped:
+// the new OrgRecord never names a record that was not written (a failed
+// write is reported by the writer's message).  The indexes are defined
+// empty; the automatic numbering symbols are carried over, their counts
+// restarted at 1 with the same number of digits; the database's help
+// file is copied by plat::copy_file.
+//
+// A copy that fails removes exactly the files it created (MadeFiles), so
+// that a retry does not find the new name taken.
+//
+// Exit codes with two names: 0 done, 1 no source, 2 the new name is
+// taken, 3 the data could not be copied, 4 the record length is unknown.
+#pragma once
+
+// The program: start-up, the copies and the end; the exit code.
+int XEBmain(int argc, char** argv);
+// One copy: 0 done or given up, -1 end (Enter at the source prompt, or no
+// source named on the command line), -2 to -4 the failures of a copy with
+// two names.
+int ZB0();

@@ -1,0 +1,1 @@
+set KOD=ABC12

@@ -1,0 +1,1 @@
+export KOD='ABC12'

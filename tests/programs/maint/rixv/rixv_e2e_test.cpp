@@ -1,0 +1,222 @@
+// RIXV end to end: menu files and keys against the exit code and the
+// state file menu.tmp; the value prompt /Z and the files it writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+std::string twenty(const std::string& head) { return head + std::string(20 - head.size(), '0'); }
+
+struct MenuCase {
+  const char* what;
+  const char* file;         // the menu file's name ("*" names a batch file)
+  std::string content;
+  std::vector<std::string> args;  // after the file's name
+  const char* keys;
+  int code;
+  const char* stateBefore;  // menu.tmp before the run, nullptr none
+  const char* stateAfter;   // menu.tmp after it, nullptr none
+};
+
+// Twenty entry lines "linia 01" to "linia 20": more than the fifteen rows
+// 9 to 23 show.
+std::string twentyLines() {
+  std::string s = "SYS\r\n";
+  for (int i = 1; i <= 20; ++i) s += "linia " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+  return s;
+}
+
+const std::string kTwo = "SYS\r\nprogram qel\r\nprogram xeb\r\n";
+
+TEST(RixvMenu, ChoicesExitCodesAndState) {
+  const MenuCase cases[] = {
+      {"SYS: F10 leaves at once", "menu", kTwo, {}, "\\F0", 0, nullptr, nullptr},
+      {"SYS: Enter on the second entry", "menu", kTwo, {}, "\\STD \\ENTE", 2, nullptr, nullptr},
+      {"Tab wraps to the first", "menu", kTwo, {}, "\\TBL \\TBL \\ENTE", 1, nullptr, nullptr},
+      {"a ';' line keeps its number", "menu", "SYS\r\nprogram qel\r\n;program nux\r\nprogram xeb\r\n", {},
+       "\\STD \\ENTE", 3, nullptr, nullptr},
+      {"comments and empty lines go", "menu", "SYS $% uwaga\r\n\r\nprogram qel\r\n$% cale\r\nprogram xeb\r\n\r\n\r\n",
+       {}, "\\END \\ENTE", 2, nullptr, nullptr},
+      {"a letter finds the line", "menu", "SYS\r\nQel\r\nNux\r\nXeb\r\n", {}, "x \\ENTE", 3, nullptr, nullptr},
+      {"line password typed", "menu", "SYS\r\nprogram qel|abc\r\n", {}, "\\ENTE a b c", 1, nullptr, nullptr},
+      {"line password wrong: the menu goes on", "menu", "SYS\r\nprogram qel|abc\r\nprogram xeb\r\n", {},
+       "\\ENTE a b x \\STD \\ENTE", 2, nullptr, nullptr},
+      {"end password", "menu", "TAJNE\r\nprogram qel\r\nprogram xeb\r\n", {}, "\\F0 T A J N X \\F0 T A J N E", 0,
+       nullptr, nullptr},
+      {"SYS in any case with more letters is no password", "menu", "SysAdmin\r\nprogram qel\r\nprogram xeb\r\n",
+       {}, "\\F0", 0, nullptr, nullptr},
+      {"call identifier: the choice kept, later ones reset", "menu", "SYS\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n",
+       {"2"}, "\\STD \\STD \\STD \\STD \\STD \\ENTE", 6, "11111111111111111111", "11110500000000000000"},
+      {"call identifier: the kept line highlighted", "menu", "SYS\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n", {"2"},
+       "\\ENTE", 6, "00000500000000000000", "00000500000000000000"},
+      {"call identifier: F10 keeps its pair, resets later ones", "menu", kTwo, {"3"}, "\\F0", 0,
+       "11111111111111111111", "11111111000000000000"},
+      {"call identifier: menu.tmp made when missing", "menu", kTwo, {"1"}, "\\STD \\ENTE", 2, nullptr,
+       "00010000000000000000"},
+      {"hidden lines shift the shown position, not the code", "menu",
+       "SYS\r\n;ukryta\r\na\r\nb\r\n", {"4"}, "\\STD \\ENTE", 3, nullptr, "00000000010000000000"},
+      {"scrolling to the last of twenty", "menu", twentyLines(), {}, "\\END \\ENTE", 20, nullptr, nullptr},
+      {"scrolling down past the window", "menu", twentyLines(), {}, "\\PGD \\STG \\STG \\ENTE", 18, nullptr, nullptr},
+      {"a batch file's REM menu", "*menu.bat",
+       "@echo off\r\nREM SYS\r\nrem program a\r\necho x\r\nREM program b\r\nREM *\r\nREM program c\r\n", {},
+       "\\END \\ENTE", 2, nullptr, nullptr},
+      {"a file that cannot be opened", "brak", "", {}, "\\ESC", 0, nullptr, nullptr},
+      {"a file of one line is refused", "menu", "SYS\r\n", {}, "\\ESC", 0, nullptr, nullptr},
+      {"line 1 with a blank second character is refused", "menu", "S YS\r\nprogram\r\n", {}, "\\ESC", 0, nullptr,
+       nullptr},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    std::string name = c.file;
+    if (name != "brak") box.write(name[0] == '*' ? name.substr(1) : name, c.content);
+    if (c.stateBefore) box.write("menu.tmp", c.stateBefore);
+    std::vector<std::string> args = {name};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = box.run("RIXV", args, c.keys);
+    EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
+    if (c.stateAfter) {
+      EXPECT_EQ(box.read("menu.tmp"), c.stateAfter);
+    } else if (!c.stateBefore) {
+      EXPECT_FALSE(box.exists("menu.tmp"));
+    }
+  }
+}
+
+// "RIXV 0" starts every call identifier on its first line again.
+TEST(RixvMenu, ResetStartsOnTheFirstLine) {
+  Sandbox box;
+  box.write("menu", "SYS\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+  EXPECT_EQ(box.run("RIXV", {"menu", "2"}, "\\STD \\STD \\STD \\STD \\STD \\ENTE").exit_code, 6);
+  EXPECT_EQ(box.read("menu.tmp"), twenty("000005"));
+  EXPECT_EQ(box.run("RIXV", {"0"}, "").exit_code, 0);
+  EXPECT_EQ(box.read("menu.tmp"), twenty(""));
+  EXPECT_EQ(box.run("RIXV", {"menu", "2"}, "\\ENTE").exit_code, 1);
+  // Without menu.tmp "RIXV 0" makes none.
+  Sandbox bare;
+  EXPECT_EQ(bare.run("RIXV", {"0"}, "").exit_code, 0);
+  EXPECT_FALSE(bare.exists("menu.tmp"));
+}
+
+// The window of rows 9 to 23 and the arrow rows above and below it.
+TEST(RixvMenu, ScrollingShowsTheArrows) {
+  Sandbox box;
+  box.write("menu", twentyLines());
+  RunResult top = box.run("RIXV", {"menu"}, "\\STD");
+  EXPECT_NE(top.row(9).find("linia 01"), std::string::npos) << top.screen_text();
+  EXPECT_NE(top.row(23).find("linia 15"), std::string::npos);
+  EXPECT_NE(top.row(24).find("↓ ↓ ↓ ↓ ↓ ↓ ↓ ↓ ↓"), std::string::npos) << top.screen_text();
+  EXPECT_EQ(top.row(8).find("↑"), std::string::npos);
+  RunResult end = box.run("RIXV", {"menu"}, "\\END \\STG");
+  EXPECT_NE(end.row(9).find("linia 06"), std::string::npos) << end.screen_text();
+  EXPECT_NE(end.row(23).find("linia 20"), std::string::npos);
+  EXPECT_NE(end.row(8).find("↑ ↑ ↑ ↑ ↑ ↑ ↑ ↑ ↑"), std::string::npos) << end.screen_text();
+}
+
+// Header lines and the pointer mode: a header on the row in parentheses,
+// centred; /S points at the highlighted line from column 4, texts at 13.
+TEST(RixvMenu, HeadersAndPointer) {
+  Sandbox box;
+  box.write("menu", "SYS F\r\n$<(3)Naglowek\r\n$$(70)PION\r\nprogram qel\r\nprogram xeb\r\n");
+  RunResult r = box.run("RIXV", {"menu", "/S"}, "\\STD");
+  EXPECT_EQ(r.row(3).find("Naglowek"), static_cast<size_t>((77 - 8) / 2)) << r.screen_text();
+  EXPECT_EQ(r.row(6).substr(70, 1), "P");
+  EXPECT_EQ(r.row(9).substr(70, 1), "N");
+  EXPECT_EQ(r.row(9).substr(0, 20), std::string(13, ' ') + "program");
+  EXPECT_EQ(r.row(10).substr(4, 16), "=======> program");
+  // F: no "Wybierz program" line.
+  EXPECT_FALSE(r.screen_contains("Wybierz program"));
+}
+
+// The code page of the file: Windows 1250 unless line 1 names another.
+TEST(RixvMenu, CodePageLetters) {
+  struct Page {
+    const char* line1;
+    std::string word;  // "Zażółć" in that code page
+  };
+  const Page pages[] = {
+      {"SYS", "Za\xBF\xF3\xB3\xE6"},       // Windows 1250
+      {"SYS W", "Za\xBF\xF3\xB3\xE6"},
+      {"SYS M", "Za\xA7\xA2\x92\x8D"},     // Mazovia
+      {"SYS L", "Za\xBE\xA2\x88\x86"},     // IBM Latin 2
+      {"SYS ZI", "Za\xBF\xF3\xB3\xE6"},    // ISO 8859-2
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.line1);
+    Sandbox box;
+    box.write("menu", std::string(p.line1) + "\r\n" + p.word + "\r\nkoniec\r\n");
+    RunResult r = box.run("RIXV", {"menu"}, "\\STD");
+    EXPECT_TRUE(r.screen_contains("Zażółć")) << r.screen_text();
+  }
+}
+
+std::string golden(const std::string& name) {
+  std::ifstream in(qeltest::source_path("tests/programs/maint/rixv/golden/" + name), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RixvValuePrompt, WritesTheBatchAndShellFiles) {
+  Sandbox box;
+  RunResult r = box.run("RIXV", {"/ZPodaj^kod#KOD#ustaw#"}, "A B C 1 2 \\ENTE");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("ustaw.bat"), golden("ustaw.bat"));
+  EXPECT_EQ(box.read("ustaw.sh"), golden("ustaw.sh"));
+  RunResult shown = box.run("RIXV", {"/ZPodaj^kod#KOD#ustaw#"}, "A");
+  EXPECT_TRUE(shown.screen_contains("Podaj kod")) << shown.screen_text();
+  // The argument goes on in the following ones that are not options; an
+  // extension is replaced.
+  RunResult joined = box.run("RIXV", {"/ZPodaj", "kod#KOD#inny.txt#", "/S"}, "x \\ENTE");
+  EXPECT_EQ(joined.exit_code, 0) << joined.screen_text();
+  EXPECT_EQ(box.read("inny.bat"), "set KOD=x");
+  EXPECT_EQ(box.read("inny.sh"), "export KOD='x'\n");
+}
+
+TEST(RixvValuePrompt, RefusalsWriteNothing) {
+  struct Case {
+    const char* what;
+    const char* arg;
+    const char* keys;
+    const char* shown;  // on the screen when the keys end, "" nothing checked
+  };
+  const Case cases[] = {
+      {"an interpreter's character", "/ZPodaj#KOD#ustaw#", "a & b \\ENTE", "Niepoprawny znak"},
+      {"a quote", "/ZPodaj#KOD#ustaw#", "a ' b \\ENTE", "Niepoprawny znak"},
+      {"a backslash", "/ZPodaj#KOD#ustaw#", "a \\\\ b \\ENTE", "Niepoprawny znak"},
+      {"an empty value", "/ZPodaj#KOD#ustaw#", "\\ENTE", ""},
+      {"a field without its #", "/ZPodaj#KOD#ustaw", "", "Niepoprawny parametr Z"},
+      {"a variable name no shell takes", "/ZPodaj#K D#ustaw#", "", "Niepoprawny parametr Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    if (*c.shown) {
+      RunResult seen = box.run("RIXV", {c.arg}, c.keys);
+      EXPECT_TRUE(seen.screen_contains(c.shown)) << seen.screen_text();
+    }
+    RunResult r = box.run("RIXV", {c.arg}, std::string(c.keys) + " \\ESC");
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_FALSE(box.exists("ustaw.bat"));
+    EXPECT_FALSE(box.exists("ustaw.sh"));
+  }
+}
+
+TEST(RixvHelp, PagesAndExitZero) {
+  Sandbox box;
+  RunResult r = box.run("RIXV", {}, "\\ESC \\ESC \\ESC");
+  EXPECT_EQ(r.exit_code, 0);
+  RunResult page1 = box.run("RIXV", {"/?"}, "");
+  EXPECT_TRUE(page1.screen_contains("Program zwraca ERRORLEVEL = 0")) << page1.screen_text();
+}
+
+}  // namespace

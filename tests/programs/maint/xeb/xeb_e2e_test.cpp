@@ -1,0 +1,377 @@
+// XEB end to end: a copy of a database with every kind of description
+// record, compared record by record once unpacked; the new indexes defined
+// and empty; the numbering restarted; QEL opening the copy; the exit codes
+// of a copy with two names, and no file left by a failed copy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "storage/BAZAD.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/description.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+// Masks, questions, sort sets, macros, a duplicate-search record, indexes
+// full of keys and a 5-digit counter at 345.
+const char* const kFixture =
+    "index AU autor 40 flags 02\n"
+    "index TY tytul 60 flags 44\n"
+    "index NR numer 12 unique\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "field 245 index TY\n"
+    "sub a key 0/1\n"
+    "sub b key 0/2\n"
+    "field 001\n"
+    "sub n index NR\n"
+    "question 1 Autor elem:100/a:W\n"
+    "question 3 Tytul elem:245/a:W elem:100/a:C\n"
+    "sortset 2 Autor_tytul 100/a -245/a\n"
+    "macro 1 Pierwsze abc\n"
+    "macro 7 Siodme xyz\n"
+    "dup 100/a:8 245/a:12\n"
+    "number INW 5 345\n"
+    "mask 1 Krotka hide 245/b\n"
+    "mask 4 Bez_autora hide 100\n"
+    "doc\n"
+    "100 $a Mickiewicz, Adam\n"
+    "245 $a Pan Tadeusz $b czyli ostatni zajazd\n"
+    "001 $n 1\n"
+    "doc\n"
+    "100 $a Prus, Bolesław\n"
+    "245 $a Lalka\n"
+    "001 $n 2\n";
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> filesLower(const Sandbox& box) {
+  std::vector<std::string> out;
+  for (const std::string& f : box.files()) out.push_back(lower(f));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The file's name as it lies in the sandbox, found without regard to case.
+std::string actual(const Sandbox& box, const std::string& name) {
+  for (const std::string& f : box.files())
+    if (lower(f) == lower(name)) return f;
+  return name;
+}
+
+// Adds a LoanStandards record to the closed database's description.
+void addStandards(const std::string& org) {
+  int32_t h = 0, bl = 0;
+  ASSERT_EQ(OPENF(org.c_str(), 'W', &h, &bl), ST_OK);
+  LoanStandards s{};
+  s.version = kLoanStdVersion;
+  s.setting2 = 0x0A;
+  s.rows[21][0] = 30;
+  s.rows[21][7] = 152;
+  std::snprintf(s.statusNames[3], 13, "%s", "student");
+  std::vector<uint8_t> rec(kLoanStdSize);
+  packLoanStandards(s, rec.data());
+  int32_t n = 0;
+  ASSERT_EQ(ADDREC(h, &n, rec.data(), kLoanStdSize, 0), ST_OK);
+  uint8_t o[kOrgSize];
+  int32_t len = kOrgSize;
+  ASSERT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
+  OrgRecord r;
+  ASSERT_TRUE(unpackOrgRecord(o, r));
+  r.loanRec = n;
+  packOrgRecord(r, o);
+  ASSERT_EQ(PUTREC(h, kOrgRecordNo, o, kOrgSize), ST_OK);
+  ASSERT_EQ(CLOSEF(h), ST_OK);
+}
+
+void setUp(const Sandbox& box) {
+  box.write("qelv.hlp", kHelp);
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("src", kFixture), "");
+    addStandards("src.org");
+    return 0;
+  });
+  box.write("src.hlp", "$Hsrc1\r\npomoc bazy\r\n");
+}
+
+std::string record(int32_t h, int32_t rec) {
+  std::vector<uint8_t> buf(kMaskRoom + 1);
+  int32_t len = static_cast<int32_t>(buf.size());
+  if (rec <= 0 || GETREC(h, rec, buf.data(), &len) != ST_OK) return "";
+  return std::string(buf.begin(), buf.begin() + len);
+}
+
+// A database's description as stored, each record by the OrgRecord's
+// numbers, and its indexes and numbering.
+struct Copy {
+  bool opened = false;
+  OrgRecord org{};
+  std::string structure, indexTable, questions, sorts, standards, dup;
+  std::vector<std::string> masks;  // per mask number, "" none
+  std::vector<std::pair<std::string, std::string>> macros;  // name, text
+  std::vector<std::pair<std::string, int32_t>> keys;        // symbol, count
+  std::vector<char> dups;
+  uint8_t symbols[16] = {};
+  int32_t counters[4] = {};
+};
+
+Copy readRaw(const Sandbox& box, const std::string& name) {
+  return inDir(box, [&] {
+    Copy c;
+    int32_t ho = 0, hb = 0, hi = 0, bl = 0;
+    if (OPENF((name + ".org").c_str(), 'R', &ho, &bl) != ST_OK) return c;
+    c.opened = true;
+    const std::string o = record(ho, kOrgRecordNo);
+    unpackOrgRecord(reinterpret_cast<const uint8_t*>(o.data()), c.org);
+    c.structure = record(ho, c.org.structRec);
+    c.indexTable = record(ho, c.org.indexRec);
+    c.questions = record(ho, c.org.questionRec);
+    c.sorts = record(ho, c.org.sortRec);
+    c.standards = record(ho, c.org.loanRec);
+    c.dup = record(ho, c.org.dupRec);
+    for (int m = 0; m < kMasks; ++m) c.masks.push_back(record(ho, std::abs(c.org.maskRec[m])));
+    const std::string dir = record(ho, c.org.macroRec);
+    if (dir.size() == static_cast<size_t>(kMacroDirSize)) {
+      MacroDirectory d;
+      unpackMacroDirectory(reinterpret_cast<const uint8_t*>(dir.data()), d);
+      for (const MacroEntry& e : d.e) {
+        const std::string n(e.name, 40);
+        if (n.find_first_not_of(std::string(" \0", 2)) == std::string::npos) continue;
+        c.macros.emplace_back(n, record(ho, std::atoi(std::string(e.record, 5).c_str())));
+      }
+    }
+    CLOSEF(ho);
+    IndexTable t;
+    if (unpackIndexTable(reinterpret_cast<const uint8_t*>(c.indexTable.data()),
+                         static_cast<int32_t>(c.indexTable.size()), t) &&
+        OPENX((name + ".ind").c_str(), 'R', &hi) == ST_OK) {
+      for (int i = 0; i < t.count; ++i) {
+        if (t.e[i].keyLen == 0) continue;
+        const char sym[3] = {t.e[i].symbol[0], t.e[i].symbol[1], 0};
+        int32_t elements = 0, count = -1, dataLen = 0;
+        char type[4] = {}, dups = 0;
+        if (INFORMd(hi, sym, &elements, type, &dups, &count, &dataLen) != ST_OK) count = -1;
+        c.keys.emplace_back(sym, count);
+        c.dups.push_back(dups);
+      }
+      CLOSEX(hi);
+    }
+    (void)hb;
+    // The numbering as the core reads it when it opens the document file.
+    if (qelfix::open(name, 'r') == 0) {
+      std::memcpy(c.symbols, symboL, sizeof c.symbols);
+      std::memcpy(c.counters, symboN, sizeof c.counters);
+      qelfix::close();
+    }
+    return c;
+  });
+}
+
+TEST(XebCopy, TheStructureIsCopiedAndTheIndexesAreEmpty) {
+  Sandbox box;
+  setUp(box);
+  RunResult r = box.run("XEB", {"src", "dst"}, "");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Copy s = readRaw(box, "src");
+  const Copy d = readRaw(box, "dst");
+  ASSERT_TRUE(s.opened);
+  ASSERT_TRUE(d.opened);
+  // The source has every part (else the comparison proves little).
+  ASSERT_FALSE(s.questions.empty());
+  ASSERT_FALSE(s.sorts.empty());
+  ASSERT_FALSE(s.standards.empty());
+  ASSERT_FALSE(s.dup.empty());
+  ASSERT_EQ(s.macros.size(), 2u);
+  ASSERT_FALSE(s.masks[4].empty());
+
+  EXPECT_EQ(d.structure, s.structure);
+  EXPECT_EQ(d.indexTable, s.indexTable);
+  EXPECT_EQ(d.questions, s.questions);
+  EXPECT_EQ(d.sorts, s.sorts);
+  EXPECT_EQ(d.standards, s.standards);
+  EXPECT_EQ(d.dup, s.dup);
+  for (int m = 0; m < kMasks; ++m) EXPECT_EQ(d.masks[m], s.masks[m]) << "mask " << m;
+  // The macros: the same names and texts, under the new record numbers.
+  EXPECT_EQ(d.macros, s.macros);
+  // The OrgRecord: the same but for the record numbers, and no list of
+  // mask names.
+  OrgRecord so = s.org, dor = d.org;
+  EXPECT_EQ(dor.maskNameRec, 0);
+  for (OrgRecord* o : {&so, &dor}) {
+    o->structRec = o->indexRec = o->sortRec = o->questionRec = 0;
+    o->macroRec = o->maskNameRec = o->loanRec = o->dupRec = 0;
+    for (int32_t& m : o->maskRec) m = m != 0;
+  }
+  uint8_t a[kOrgSize], b[kOrgSize];
+  packOrgRecord(so, a);
+  packOrgRecord(dor, b);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b), kOrgSize), std::string(reinterpret_cast<char*>(a), kOrgSize));
+
+  // Every index of the source defined, empty, with its duplicates letter.
+  ASSERT_EQ(d.keys.size(), s.keys.size());
+  for (size_t i = 0; i < d.keys.size(); ++i) {
+    SCOPED_TRACE(d.keys[i].first);
+    EXPECT_EQ(d.keys[i].first, s.keys[i].first);
+    // The source's indexes hold keys (the hierarchy index none: no
+    // document names a superior).
+    if (s.keys[i].first != "00") {
+      EXPECT_GT(s.keys[i].second, 0);
+    }
+    EXPECT_EQ(d.keys[i].second, 0);
+    EXPECT_EQ(d.dups[i], s.dups[i]);
+  }
+  // The numbering: the symbol kept, the counter at 1 with its 5 digits.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.symbols), 16),
+            std::string(reinterpret_cast<const char*>(s.symbols), 16));
+  EXPECT_EQ(s.counters[0], 345 * 16 + 5);
+  EXPECT_EQ(d.counters[0], 1 * 16 + 5);
+  // The database's help file.
+  EXPECT_EQ(box.read("dst.hlp"), box.read("src.hlp"));
+
+  // QEL opens the copy.
+  RunResult q = box.run("QEL", {}, "dst \\ENTE N");
+  EXPECT_TRUE(q.screen_contains("KONIEC PRACY")) << q.screen_text();
+}
+
+// The exit codes of a copy with two names; no file of the new name is
+// left by a failed one.
+TEST(XebCopy, ExitCodes) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* target;
+    const char* readFault;  // "" none
+    int code;
+  };
+  const Case cases[] = {
+      {"copied", "src", "dst", "", 0},
+      {"no source", "nic", "dst", "", 1},
+      {"the new name taken", "src", "src", "", 2},
+      {"the new database cannot be made", "src", "brak/dst", "", 3},
+      {"the source's documents unreadable", "src", "dst", "baz", 4},
+      // Not the 0 of a copy done: nothing was copied.
+      {"the source's description unreadable", "src", "dst", "org", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    const std::vector<std::string> before = filesLower(box);
+    RunOptions o;
+    // The block files name their files in capitals.
+    if (*c.readFault) o.read_fault = actual(box, std::string("src.") + c.readFault) + ":0";
+    RunResult r = box.run("XEB", {c.source, c.target}, "\\ESC \\ESC \\ESC", o);
+    EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
+    if (c.code != 0) {
+      EXPECT_TRUE(r.screen_contains("Były błędy") || r.exit_code != c.code) << r.screen_text();
+      std::vector<std::string> after = filesLower(box);
+      after.erase(std::remove(after.begin(), after.end(), "qel.ini"), after.end());
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// A copy that fails after the new files were made removes exactly them:
+// a second try with the source sound succeeds.
+TEST(XebCopy, AFailedCopyLeavesNothingAndARetrySucceeds) {
+  Sandbox box;
+  setUp(box);
+  const std::vector<std::string> before = filesLower(box);
+  // The source's description readable up to its OrgRecord only.
+  // The source's description readable up to the end of its OrgRecord
+  // (record 5: blocks of L + 10 bytes after a header block of the same
+  // size, L at bytes 20-21), so that the copy fails at the structure, after
+  // the new files were made.
+  const std::string org = box.read(actual(box, "src.org"));
+  ASSERT_GT(org.size(), 22u);
+  const int block = (static_cast<uint8_t>(org[20]) | static_cast<uint8_t>(org[21]) << 8) + 10;
+  const int faultAt = (kOrgRecordNo + 1) * block;
+  ASSERT_GT(static_cast<int>(org.size()), faultAt);
+  RunOptions o;
+  o.read_fault = actual(box, "src.org") + ":" + std::to_string(faultAt);
+  RunResult failed = box.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC \\ESC \\ESC", o);
+  EXPECT_EQ(failed.exit_code, 3) << failed.screen_text();
+  EXPECT_TRUE(failed.screen_contains("Były błędy")) << failed.screen_text();
+  std::vector<std::string> after = filesLower(box);
+  after.erase(std::remove(after.begin(), after.end(), "qel.ini"), after.end());
+  EXPECT_EQ(after, before);
+  RunResult retry = box.run("XEB", {"src", "dst"}, "");
+  EXPECT_EQ(retry.exit_code, 0) << retry.screen_text();
+}
+
+// The calls with fewer names: one name of a missing source ends with 1;
+// no help file with 2; one name of a sound source asks the new name and the
+// record length (Enter keeps the source's).
+TEST(XebCopy, FewerNames) {
+  Sandbox box;
+  setUp(box);
+  RunResult missing = box.run("XEB", {"nic"}, "");
+  EXPECT_EQ(missing.exit_code, 1) << missing.screen_text();
+  RunResult asked = box.run("XEB", {"src"}, "dst \\ENTE \\ENTE \\ESC");
+  EXPECT_EQ(asked.exit_code, 0) << asked.screen_text();
+  const Copy s = readRaw(box, "src");
+  const Copy d = readRaw(box, "dst");
+  ASSERT_TRUE(d.opened);
+  EXPECT_EQ(d.structure, s.structure);
+  EXPECT_EQ(box.read(actual(box, "dst.baz")).substr(20, 2), box.read(actual(box, "src.baz")).substr(20, 2));
+  // Without names: Enter at the source prompt ends.
+  EXPECT_EQ(box.run("XEB", {}, "\\ENTE").exit_code, 0);
+
+  // "?" with a second argument: the call description, exit 0.
+  RunResult call = box.run("XEB", {"?", "x"}, "");
+  EXPECT_TRUE(call.screen_contains("4           Nie można określić długości rekordu")) << call.screen_text();
+  EXPECT_EQ(box.run("XEB", {"?", "x"}, "\\ESC").exit_code, 0);
+
+  Sandbox bare;
+  RunResult noHelp = bare.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC");
+  EXPECT_EQ(noHelp.exit_code, 2);
+}
+
+// A stored part that cannot be read is left out: the new OrgRecord names
+// no record for it, and the rest is copied.
+TEST(XebCopy, AnUnreadablePartIsDropped) {
+  Sandbox box;
+  setUp(box);
+  inDir(box, [&] {
+    int32_t h = 0, bl = 0;
+    EXPECT_EQ(OPENF(actual(box, "src.org").c_str(), 'W', &h, &bl), ST_OK);
+    uint8_t o[kOrgSize];
+    int32_t len = kOrgSize;
+    EXPECT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
+    OrgRecord r;
+    EXPECT_TRUE(unpackOrgRecord(o, r));
+    // The stored questions cut to ten bytes: no reader takes them.
+    const uint8_t shortRecord[10] = {};
+    EXPECT_EQ(PUTREC(h, r.questionRec, shortRecord, sizeof shortRecord), ST_OK);
+    EXPECT_EQ(CLOSEF(h), ST_OK);
+    return 0;
+  });
+  RunResult r = box.run("XEB", {"src", "dst"}, "\\ESC \\ESC");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const Copy s = readRaw(box, "src");
+  const Copy d = readRaw(box, "dst");
+  ASSERT_TRUE(d.opened);
+  EXPECT_NE(s.org.questionRec, 0);
+  EXPECT_EQ(d.org.questionRec, 0);
+  EXPECT_EQ(d.sorts, s.sorts);
+  EXPECT_EQ(d.structure, s.structure);
+}
+
+}  // namespace
