@@ -44,3 +44,17 @@ int WPSTRQpp(int kind, int position, const char* name, int length);
 // Moves the elements from the position on one place up in the structure,
 // in mask 0 and in the work table, and raises their counts.
 int MOVqq1(int position);
+
+// Adding from the document-structure menu: fields (subfields 0) or
+// subfields (1), inside 1 for the Alt keys (anywhere in a database with
+// documents, which are then rewritten).  0 nothing done or done, -2
+// nothing added or refused, -1 failed.
+int DOP(int subfields, int inside);
+// The place dialogues (anywhere 0: at the end only).  0.
+int DOPopip(int anywhere);
+int DOPopiq(int anywhere);
+int MENUdop();
+int MENUdoq();
+// Enters the new elements into every mask and renumbers the references.
+// 0 or -1.
+int DOP1();
