@@ -305,7 +305,7 @@ const char* const TabBla[] = {
     MZ("1385 Niepoprawna data"),
     MZ("1390 Niepoprawna nazwa"),
     MZ("1395 Baza w trakcie zmiany struktury; dokończ ją programem NUX"),
-    MZ("1400 Klucz malejący zestawu sortowania nr $$ przekroczyłby element 8191"),
+    MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };

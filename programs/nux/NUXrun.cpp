@@ -194,10 +194,15 @@ class PlainWrites {
 
 // ------------------------------------------------------------ the documents
 
-uint32_t recordHash() {
+// The witness's hash: FNV-1a of document n's record as the file holds it.
+// 0 when it cannot be read.
+uint32_t recordHash(int32_t n) {
+  std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
+  int32_t len = DLBUF;
+  if (GETREC(id[0][0], n, b.data(), &len) != ST_OK) return 0;
   uint32_t h = 2166136261u;
-  for (int32_t i = 0; i < BUFmy1; ++i) h = (h ^ BUFOR1[i]) * 16777619u;
-  return h;
+  for (int32_t i = 0; i < len; ++i) h = (h ^ b[static_cast<size_t>(i)]) * 16777619u;
+  return h | 1;
 }
 
 // Closes slot 0's file f (0 .baz, 2 .org) as the commit of what was
@@ -246,7 +251,7 @@ int renumber(const std::vector<int32_t>& map) {
 int settleStretch(Plan& p) {
   if (p.witness == 0) return 0;
   if (OTWbaz0(0, 0, 'r', 0) != 0) return -1;
-  const bool committed = CZYTbaz(0, p.witness) == 0 && recordHash() == p.hash;
+  const bool committed = recordHash(p.witness) == p.hash;
   ZAMbaz(0);
   if (committed) p.next = p.to;
   p.from = p.to = p.witness = 0;
@@ -290,7 +295,7 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
       }
       if (p.witness == 0) {
         p.witness = n;
-        p.hash = recordHash();
+        p.hash = recordHash(n);
       }
       if (btKRON.count > kStretchBlocks) {
         ++n;
