@@ -38,7 +38,7 @@ const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
 const std::vector<std::string> kElements = {"100", "100/a", "100/d", "245", "245/a", "245/b",
                                             "245/c", "260", "260/a", "260/b", "500", "500/a"};
 
-std::string fixtureText() {
+std::string fixtureText(int documents) {
   std::string t =
       "index AU autor 40 flags 02\n"
       "index TY tytul 60\n"
@@ -60,7 +60,7 @@ std::string fixtureText() {
       "question 2 Jedno elem:260/b:=\n"
       "sortset 1 Zestaw 100/a -260/b 245/a\n"
       "dup 245/a:10 260/b:4\n";
-  for (int i = 1; i <= 50; ++i) {
+  for (int i = 1; i <= documents; ++i) {
     const std::string n = std::to_string(i);
     t += "doc\n100 $a Autor " + n + "\n245 $a Tytul " + n;
     if (i % 3 == 0) t += " $b dalszy " + n;
@@ -131,10 +131,10 @@ Db readDb(const Sandbox& box) {
 
 // Builds the fixture with one question row on 8192 (the whole document),
 // which no renumbering touches.
-void buildFixture(Sandbox& box) {
+void buildFixture(Sandbox& box, int documents = 50) {
   box.write("qelv.hlp", kHelp);
   inDir(box, [&] {
-    const std::string err = qelfix::build("kat", fixtureText());
+    const std::string err = qelfix::build("kat", fixtureText(documents));
     EXPECT_EQ(err, "");
     EXPECT_EQ(qelfix::open("kat", 'r'), 0);
     ZAMbaz(0);
@@ -425,6 +425,7 @@ TEST(NuxStructureLimit, ADescendingKeyPushedTo8192IsRefusedNamingTheSet) {
 struct KillCase {
   const char* what;
   std::string writeSignal;  // file:signal:offset
+  int documents;
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
@@ -435,13 +436,22 @@ TEST_P(NuxKilledRewrite, IsFinishedByTheNextRunAndQelWaitsForIt) {
   const Change change{{"100/d", "245/c", "260/b"}, {}};
   const std::string keys = "\\FA3 T A K \\ENTE T \\ENTE \\ENTE T \\ENTE T \\F0 T ";
   Sandbox box;
-  buildFixture(box);
+  buildFixture(box, GetParam().documents);
   const Db before = readDb(box);
+  ASSERT_EQ(before.docs.size(), static_cast<size_t>(GetParam().documents));
   RunOptions o;
   o.write_signal = GetParam().writeSignal;
   RunResult killed = box.run("NUX", {}, kOpen + keys + kLeave, o);
   ASSERT_EQ(killed.signal, SIGKILL) << killed.screen_text();
   ASSERT_TRUE(box.exists("kat.nux"));
+  // The database lock was held, locks off in the list entry or not; the
+  // killed program's lock is stale and taken over by the next.
+  EXPECT_TRUE(box.exists("TMP/kat.tmp")) << "no lock file";
+  // The run file's next document (offset 64): past the first stretch when
+  // the kill fell in a later one.
+  const std::string run = box.read("kat.nux");
+  ASSERT_GE(run.size(), 68u);
+  if (GetParam().documents > 50) EXPECT_GT(le32(run, 64), 200);
 
   // QEL refuses the half-changed database, naming NUX.
   RunResult qel = box.run("QEL", {}, "kat \\ENTE N");
@@ -469,11 +479,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // In the middle of the documents' flush: the journal takes the
         // stretch back and the run does it again.
-        KillCase{"among the documents", "kat.baz:9:12928"},
+        KillCase{"among the documents", "kat.baz:9:12928", 50},
+        // 1,000 documents are rewritten in several stretches, each its own
+        // commit: the run goes on from the stretch the kill fell in.
+        KillCase{"in a later stretch", "kat.baz:9:307328", 1000},
         // After the documents' commit, before the run file says so: the
         // witness tells that the stretch is done.
-        KillCase{"after the documents' commit", "kat.nux:9:64"},
+        KillCase{"after the documents' commit", "kat.nux:9:64", 50},
         // In the middle of the description.
-        KillCase{"in the description", "kat.org:9:128"}));
+        KillCase{"in the description", "kat.org:9:128", 50}));
 
 }  // namespace
