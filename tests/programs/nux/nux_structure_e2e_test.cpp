@@ -280,6 +280,10 @@ std::string expectedSorts(std::string s, const std::vector<int>& map) {
   return s;
 }
 
+// The count and the items it counts (the bytes after them are carried
+// along from whatever the record held).
+std::string liveDup(const std::string& d) { return d.size() < 2 ? d : d.substr(0, 2 + 3 * static_cast<size_t>(le16(d, 0))); }
+
 Db expected(const Db& before, const Change& c) {
   int newCount = 0;
   const std::vector<int> map = renumbering(c, &newCount);
@@ -304,6 +308,7 @@ struct ChangeCase {
   const char* what;
   std::string keys;  // in the structure menu
   Change change;
+  int documents = 50;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
@@ -331,6 +336,20 @@ std::vector<ChangeCase> changeCases() {
       {"a field in the middle",
        "\\FA4 T A K \\ENTE T 1 5 0 \\ENTE q \\ENTE \\ENTE \\ENTE \\F0 \\ESC ",
        {{}, {{"150", false, 3}, {"q", true, 4}}}},
+      // Without documents no TAK is asked and nothing is rewritten; the
+      // description is written when the menu is left.
+      {"no documents: one subfield", "\\F3 \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 T ", {{"245/c"}, {}}, 0},
+      // Every subfield of 500: the field stays, with no subfields.
+      {"no documents: every subfield of a field", "\\F3 \\ESC 5 0 0 \\ENTE T T ", {{"500/a"}, {}}, 0},
+      {"no documents: a field", "\\F2 \\F5 \\F5 T \\F0 T ", {{"260", "260/a", "260/b"}, {}}, 0},
+      {"no documents: a subfield anywhere", "\\F5 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE T x \\ENTE \\ENTE \\F0 ",
+       {{}, {{"x", true, 6}}}, 0},
+      {"no documents: a field anywhere", "\\F4 \\ENTE T 1 5 0 \\ENTE q \\ENTE \\ENTE \\ENTE \\F0 ",
+       {{}, {{"150", false, 3}, {"q", true, 4}}}, 0},
+      {"no documents: two changes in one menu",
+       "\\F3 \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 T \\F2 \\F5 \\F5 T \\F0 T ",
+       {{"245/c", "260", "260/a", "260/b"}, {}}, 0},
+      {"no documents: the Alt keys do nothing", "\\FA3 \\FA2 ", {{"-"}, {}}, 0},
   };
 }
 
@@ -339,16 +358,16 @@ class NuxStructureChange : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(NuxStructureChange, RenumbersEveryDocumentMaskAndReference) {
   const ChangeCase& c = GetParam();
   Sandbox box;
-  buildFixture(box);
+  buildFixture(box, c.documents);
   const Db before = readDb(box);
-  ASSERT_EQ(before.docs.size(), 50u);
+  ASSERT_EQ(before.docs.size(), static_cast<size_t>(c.documents));
   RunResult r = box.run("NUX", {}, kOpen + c.keys + kLeave);
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const Db after = readDb(box);
   const Db want = expected(before, c.change);
   EXPECT_EQ(after.docs, want.docs);
   for (int m = 0; m < 3; ++m) EXPECT_EQ(after.masks[m], want.masks[m]) << "mask " << m;
-  EXPECT_EQ(after.dup, want.dup);
+  EXPECT_EQ(liveDup(after.dup), liveDup(want.dup));
   EXPECT_EQ(after.questions, want.questions);
   EXPECT_EQ(after.sorts, want.sorts);
   EXPECT_FALSE(box.exists("kat.nux"));
