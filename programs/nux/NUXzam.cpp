@@ -2,8 +2,11 @@
 // structure change (see NUXzam.h).
 #include "programs/nux/NUXzam.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "console/DOS-EKR.h"
+#include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "programs/nux/NUXdop.h"
 #include "storage/BAZAD.h"
@@ -226,4 +229,84 @@ int ZamNrMasks(int inserted) {
     if (ZAPopin(0, 1, m) != 0) return -1;
   }
   return 0;
+}
+
+// ------------------------------------------------------------ reordering
+
+namespace {
+
+constexpr int kMsgDescendingKey = 1400;
+constexpr int kHighestOrder = 512;
+
+bool isSubfield(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+
+// The new numbers of the elements first..end-1 taken in ascending order
+// number (the smaller of 512 and their smallest up to their largest), each
+// with its subfields when fields are sorted.  The others keep theirs.
+std::vector<int32_t> orderedNumbers(int first, int end, bool fields) {
+  std::vector<int32_t> to(static_cast<size_t>(OPIstr.count));
+  for (int i = 0; i < OPIstr.count; ++i) to[static_cast<size_t>(i)] = i;
+  int lo = kHighestOrder, hi = 0;
+  for (int i = first; i < end; ++i) {
+    if (fields && isSubfield(i)) continue;
+    lo = std::min<int>(lo, OPInaz.el[i].order);
+    hi = std::max<int>(hi, OPInaz.el[i].order);
+  }
+  int next = first;
+  for (int v = lo; v <= hi; ++v)
+    for (int i = first; i < end; ++i) {
+      if ((fields && isSubfield(i)) || OPInaz.el[i].order != v) continue;
+      to[static_cast<size_t>(i)] = next++;
+      if (fields)
+        for (int s = i + 1; isSubfield(s); ++s) to[static_cast<size_t>(s)] = next++;
+    }
+  return to;
+}
+
+// Puts every mask and the structure in the new order, renumbers the
+// records and reads mask 0 again.
+int reorder(const std::vector<int32_t>& to) {
+  if (const int set = ZamNr3check(to); set != 0) {
+    BLANa(kMsgDescendingKey, set);
+    return -2;
+  }
+  EKRpriM(1800, MZ("trwa zmiana kolejności, proszę czekać"));
+  for (int m = 0; m < kMasks; ++m) {
+    if (OPIorg.maskRec[m] == 0) continue;
+    if (CZYTopin(0, m) != 0) return -1;
+    // Each element to its new place by swaps, as the work table's new
+    // numbers say.
+    std::vector<int32_t> at(to);
+    for (int k = 0; k < OPInaz.count && k < static_cast<int>(at.size()); ++k) {
+      int j = k;
+      while (j < static_cast<int>(at.size()) && at[static_cast<size_t>(j)] != k) ++j;
+      if (j == k || j >= static_cast<int>(at.size())) continue;
+      ZmiKolP2(k, j, m);
+      std::swap(at[static_cast<size_t>(k)], at[static_cast<size_t>(j)]);
+    }
+    if (ZAPopin(0, 1, m) != 0) return -1;
+  }
+  if (ZmiKolP3(to) != 0) return -1;
+  return CZYTopin(0, 0) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int ZmiKolP2(int position, int other, int mask) {
+  std::swap(OPInaz.el[position], OPInaz.el[other]);
+  if (mask == 0) std::swap(OPIstr.el[position], OPIstr.el[other]);
+  return 0;
+}
+
+int ZmiKolP3(const std::vector<int32_t>& map) {
+  if (ZamNr1(map) < 0 || ZamNr2(map) < 0 || ZamNr3(map) < 0) return -1;
+  return 0;
+}
+
+int ZmiKolP1() { return reorder(orderedNumbers(0, OPIstr.count, true)); }
+
+int ZmiKolQ1(int first) {
+  int end = first;
+  while (isSubfield(end)) ++end;
+  return reorder(orderedNumbers(first, end, false));
 }

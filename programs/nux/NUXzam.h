@@ -39,3 +39,20 @@ int ZamNr3check(const std::vector<int32_t>& map);
 // entries deleted (inserted 0) or the new ones entered with the work
 // table's names and order number 25 (1), and written back.  0 or -1.
 int ZamNrMasks(int inserted);
+
+// Reordering by mask 0's order numbers held in memory (set by the order
+// screens): the fields with their subfields (ZmiKolP1), or the subfields
+// of one field from its first subfield `first` (ZmiKolQ1), ascending by
+// order number, equal numbers keeping their order.  Every mask and the
+// structure are put in the new order (each mask keeps its stored order
+// numbers), the three records renumbered (ZmiKolP3), and mask 0 read
+// again.  0, -2 refused (a descending sort key would reach 8192; message
+// 1400, nothing changed), -1 a mask cannot be read or written.
+int ZmiKolP1();
+int ZmiKolQ1(int first);
+// Swaps elements position and other in the mask held in memory and, for
+// mask 0, in the structure table.
+int ZmiKolP2(int position, int other, int mask);
+// Renumbers the three records after a reorder by the new numbers.  0 or
+// -1.
+int ZmiKolP3(const std::vector<int32_t>& map);

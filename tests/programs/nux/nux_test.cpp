@@ -17,9 +17,12 @@
 #include "platform/dosfile.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXzam.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
@@ -211,3 +214,139 @@ TEST(CreateFailing, EveryFileOperationFailingInTurnLeavesAWholeDatabaseOrNone) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ reordering
+
+namespace reorder {
+
+// Fields 100 (0-2), 245 (3-6), 260 (7-9), 500 (10-11); mask 1 a copy of
+// mask 0; 260/b (9) named by the duplicate record, two questions (one with
+// a row on the whole document, 8192) and a descending sort key.
+const char* const kText =
+    "field 100\nsub a\nsub d\n"
+    "field 245\nsub a\nsub b\nsub c\n"
+    "field 260\nsub a\nsub b\n"
+    "field 500\nsub a\n"
+    "mask 1 Pierwsza\n"
+    "question 1 Pytanie elem:245/a:= elem:260/b:=\n"
+    "question 2 Jedno elem:260/b:=\n"
+    "sortset 1 Zestaw 100/a -260/b 245/a\n"
+    "dup 245/a:10 260/b:4\n";
+
+struct Records {
+  std::string structure, masks[2], dup, questions, sorts;
+};
+
+std::string rec(int32_t r) {
+  std::vector<uint8_t> buf(kMaskRoom + 1);
+  int32_t len = static_cast<int32_t>(buf.size());
+  if (r <= 0 || GETREC(id[0][2], r, buf.data(), &len) != ST_OK) return "";
+  return std::string(buf.begin(), buf.begin() + len);
+}
+
+Records readRecords() {
+  Records out;
+  EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+  out.structure = rec(OPIorg.structRec);
+  for (int m = 0; m < 2; ++m) out.masks[m] = rec(OPIorg.maskRec[m]);
+  out.dup = rec(OPIorg.dupRec);
+  out.questions = rec(OPIorg.questionRec);
+  out.sorts = rec(OPIorg.sortRec);
+  qelfix::close();
+  return out;
+}
+
+// Opens kat for writing its description, sets the order numbers of mask 0
+// in memory, runs the reorder and writes the description.
+int run(const std::vector<std::pair<int, int>>& orders, bool fields, int first = 0) {
+  EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+  ZAMbaz(0);
+  EXPECT_EQ(OTWbaz0(0, 'w', 0, 0), 0);
+  EXPECT_EQ(CZYTopi(0, 0), 0);
+  for (const auto& [e, o] : orders) OPInaz.el[e].order = static_cast<uint16_t>(o);
+  const int rc = fields ? ZmiKolP1() : ZmiKolQ1(first);
+  if (rc == 0) EXPECT_EQ(ZAPopiY(1), 0);
+  ZAMbaz(0);
+  return rc;
+}
+
+uint16_t u16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// The element numbers of a record's items, as the rules place them.
+std::vector<int> dupElements(const std::string& d) {
+  std::vector<int> out;
+  for (int i = 0; i < u16(d, 0); ++i) out.push_back(u16(d, 2 + 3 * i));
+  return out;
+}
+std::vector<int> questionRows(const std::string& q, int question) {
+  std::vector<int> out;
+  const size_t at = 116 * static_cast<size_t>(question);
+  for (int r = 0; r < (q[at] & 0x1F); ++r) out.push_back(u16(q, at + 1 + 5 * r));
+  return out;
+}
+std::vector<int> sortKeys(const std::string& s, int set) {
+  std::vector<int> out;
+  for (int k = 0; k < 16 && u16(s, 72 * set + 40 + 2 * k) != 0; ++k) out.push_back(u16(s, 72 * set + 40 + 2 * k));
+  return out;
+}
+// The names of a mask's elements in order.
+std::vector<std::string> names(const std::string& m) {
+  std::vector<std::string> out;
+  for (size_t e = 0; 44 + 18 * e < m.size(); ++e) out.push_back(m.substr(44 + 18 * e + 4, static_cast<uint8_t>(m[44 + 18 * e + 3])));
+  return out;
+}
+
+}  // namespace reorder
+
+TEST(Reorder, FieldsMoveWithTheirSubfieldsAndEveryReferenceFollows) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  const reorder::Records before = reorder::readRecords();
+  // 260 before 245.
+  ASSERT_EQ(reorder::run({{0, 10}, {3, 30}, {7, 20}, {10, 40}}, true), 0);
+  const reorder::Records r = reorder::readRecords();
+  const std::vector<std::string> order = {"100", "a", "d", "260", "a", "b", "245", "a", "b", "c", "500", "a"};
+  EXPECT_EQ(reorder::names(r.masks[0]), order);
+  EXPECT_EQ(reorder::names(r.masks[1]), order);
+  // Mask 0 keeps its stored order numbers, moved with the elements (the
+  // numbers typed are not stored).
+  EXPECT_EQ(r.masks[0].substr(44 + 18 * 3, 18), before.masks[0].substr(44 + 18 * 7, 18));
+  // 245/a 4 -> 7, 260/b 9 -> 5 (descending: 16384 - 5), 100/a stays 1.
+  EXPECT_EQ(reorder::dupElements(r.dup), (std::vector<int>{7, 5}));
+  EXPECT_EQ(reorder::questionRows(r.questions, 0), (std::vector<int>{7, 5}));
+  EXPECT_EQ(reorder::questionRows(r.questions, 1), (std::vector<int>{5}));
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16379, 7}));
+  // The structure: the subfield flags move with their elements.
+  std::string kinds;
+  for (int e = 0; e < 12; ++e) kinds += (r.structure[2 + 6 * e] & kElemSubfield) ? 'S' : 'F';
+  EXPECT_EQ(kinds, "FSSFSSFSSSFS");
+}
+
+TEST(Reorder, EqualOrderNumbersChangeNothing) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  const reorder::Records before = reorder::readRecords();
+  ASSERT_EQ(reorder::run({{0, 25}, {3, 25}, {7, 25}, {10, 25}}, true), 0);
+  const reorder::Records after = reorder::readRecords();
+  EXPECT_EQ(after.structure, before.structure);
+  EXPECT_EQ(after.masks[0], before.masks[0]);
+  EXPECT_EQ(after.masks[1], before.masks[1]);
+  EXPECT_EQ(after.dup, before.dup);
+  EXPECT_EQ(after.questions, before.questions);
+  EXPECT_EQ(after.sorts, before.sorts);
+}
+
+TEST(Reorder, SubfieldsOfOneFieldOnly) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  // 245's subfields c, a, b: c 5, a and b equal (10) keep their order.
+  ASSERT_EQ(reorder::run({{6, 5}, {4, 10}, {5, 10}, {1, 0}, {8, 0}, {9, 99}}, false, 4), 0);
+  const reorder::Records r = reorder::readRecords();
+  EXPECT_EQ(reorder::names(r.masks[0]),
+            (std::vector<std::string>{"100", "a", "d", "245", "c", "a", "b", "260", "a", "b", "500", "a"}));
+  // 245/a 4 -> 5; 260/b stays 9.
+  EXPECT_EQ(reorder::dupElements(r.dup), (std::vector<int>{5, 9}));
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16384 - 9, 5}));
+}
