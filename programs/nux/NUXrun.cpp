@@ -210,9 +210,14 @@ uint32_t recordHash(int32_t n) {
 int closeFile(int f) {
   int rc = ST_OK;
   if (id[0][f] != 0) rc = f == 1 ? CLOSEX(id[0][f]) : CLOSEF(id[0][f]);
+  if (rc != ST_OK) {
+    // What the failed close left open goes back to its last commit.
+    ZAMbazF();
+    return -1;
+  }
   id[0][f] = 0;
   ZAMbaz(0);
-  return rc == ST_OK ? 0 : -1;
+  return 0;
 }
 
 void progressScreen(const Plan& p) {
@@ -302,21 +307,24 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
         break;
       }
     }
+    if (failed) {
+      // The run stops here: the stretch goes back through its journal, so
+      // that no document is left half written, and stays to be done.
+      ZAMbazF();
+      BLAN(failed);
+      return -1;
+    }
     // The stretch is named before its commit, and passed after it.
     p.to = n;
     if (p.witness != 0 && writeStretch(p) != 0) {
       ZAMbazF();
-      return -1;
+      return BLAN(kMsgWriteFailed);
     }
-    if (closeFile(0) != 0) return -1;
+    if (closeFile(0) != 0) return BLAN(kMsgWriteFailed);
     p.next = n;
     p.from = p.to = p.witness = 0;
     p.hash = 0;
-    if (writeNext(p) != 0 || writeStretch(p) != 0) return -1;
-    if (failed) {
-      BLAN(failed);
-      return -1;
-    }
+    if (writeNext(p) != 0 || writeStretch(p) != 0) return BLAN(kMsgWriteFailed);
     if (end) return 0;
   }
 }

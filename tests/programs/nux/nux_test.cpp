@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "platform/dosfile.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXrun.h"
+#include "programs/nux/NUXusu.h"
 #include "programs/nux/NUXzam.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -349,4 +352,148 @@ TEST(Reorder, SubfieldsOfOneFieldOnly) {
   // 245/a 4 -> 5; 260/b stays 9.
   EXPECT_EQ(reorder::dupElements(r.dup), (std::vector<int>{5, 9}));
   EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16384 - 9, 5}));
+}
+
+// ------------------------------------------------- a rewrite that fails
+
+namespace rewrite {
+
+// 30 documents over fields 100 (0-2) and 245 (3-6); 245/c (6) is empty in
+// every document and is deleted.
+std::string text() {
+  std::string t = "field 100\nsub a\nsub d\nfield 245\nsub a\nsub b\nsub c\nfield 500\nsub a\n";
+  for (int i = 1; i <= 30; ++i)
+    t += "doc\n100 $a Autor " + std::to_string(i) + "\n245 $a Tytul " + std::to_string(i) + " $b b\n500 $a u\n";
+  return t;
+}
+
+// Every document's record, the structure record.
+struct State {
+  std::vector<std::string> docs;
+  std::string structure;
+  bool operator==(const State&) const = default;
+};
+
+State read() {
+  State s;
+  if (qelfix::open("kat", 'r') != 0) return s;
+  for (int32_t n = 1;; ++n) {
+    std::vector<uint8_t> b(4096);
+    int32_t len = static_cast<int32_t>(b.size());
+    const int rc = GETREC(id[0][0], n, b.data(), &len);
+    if (rc == ST_BADNUMBER) break;
+    if (rc == ST_OK) s.docs.emplace_back(b.begin(), b.begin() + len);
+  }
+  s.structure = reorder::rec(OPIorg.structRec);
+  qelfix::close();
+  return s;
+}
+
+// The state after the deletion of element 6, by the rules: every
+// directory entry above 6 one lower, the structure without its entry.
+State deleted(State s) {
+  for (std::string& r : s.docs) {
+    const size_t head = r.size() - 22;
+    const int n = reorder::u16(r, head + 12);
+    for (int i = 0; i < n; ++i) {
+      const size_t at = head - 6 * static_cast<size_t>(n - i);
+      const int e = reorder::u16(r, at);
+      if (e > 6) r[at] = static_cast<char>(e - 1);
+    }
+  }
+  s.structure.erase(2 + 6 * 6, 6);
+  s.structure[0] = static_cast<char>(s.structure[0] - 1);
+  return s;
+}
+
+int g_failAt = 0, g_seen = 0;
+int failNth(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Write && op != plat::FileOp::Sync) return 0;
+  return ++g_seen == g_failAt ? EIO : 0;
+}
+
+// In a child: the deletion of 245/c as the menu starts it, with the n-th
+// write or sync failing (0: none).  Its exit: 0 done, 1 failed, others
+// the program's own ends.
+int deleteFailingAt(int n, bool finishOnly) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (qelfix::open("kat", 'r') != 0) _exit(3);
+    ZAMbaz(0);
+    Ildok = 30;
+    g_failAt = n;
+    g_seen = 0;
+    plat::set_fault_injector(failNth);
+    int rc;
+    if (finishOnly) {
+      rc = NUXrunFinish();
+    } else {
+      if (USUotw() != 0) _exit(4);
+      IOPInaz.count = OPIstr.count;
+      for (int e = 0; e < OPIstr.count; ++e) IOPInaz.el[e].flags = e == 6 ? 1 : 0;
+      rc = NUXrun(RunOperation::kDeletion, OPIstr.count);
+    }
+    plat::set_fault_injector(nullptr);
+    // 20: done, and the failure point never came.
+    _exit(rc != 0 ? 1 : n > 0 && g_seen < n ? 20 : 0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace rewrite
+
+// Every write or sync of the run failing in turn: the run is either done,
+// or not begun, or pending, and then the next NUX finishes it (QEL's
+// refusal keeps the half-changed database shut meanwhile) to the same
+// result.  Never a document half renumbered for good.
+TEST(RewriteFailing, EveryWriteFailingInTurnEndsWholeOrPending) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", rewrite::text()), "");
+  std::filesystem::create_directory("TMP");
+  const rewrite::State pristine = rewrite::read();
+  ASSERT_EQ(pristine.docs.size(), 30u);
+  const rewrite::State want = rewrite::deleted(pristine);
+  // The database's files (whatever their case), kept and put back.
+  auto databaseFiles = [](const std::string& in) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(in)) {
+      std::string f = e.path().filename().string();
+      std::string low = f;
+      for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (low.rfind("kat.", 0) == 0) out.push_back(f);
+    }
+    return out;
+  };
+  std::filesystem::create_directory("orig");
+  for (const std::string& f : databaseFiles(".")) std::filesystem::copy_file(f, "orig/" + f);
+  int pending = 0, done = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    const int result = rewrite::deleteFailingAt(n, false);
+    const bool unhurt = result == 20;
+    const int code = unhurt ? 0 : result;
+    textdb::setNameBuffer("kat");
+    const bool left = NUXrunPending();
+    if (left) {
+      ++pending;
+      EXPECT_NE(code, 0);
+      EXPECT_EQ(rewrite::deleteFailingAt(0, true), 0);
+      EXPECT_FALSE(NUXrunPending());
+      EXPECT_TRUE(rewrite::read() == want);
+    } else {
+      const rewrite::State s = rewrite::read();
+      if (code == 0) ++done;
+      EXPECT_TRUE(code == 0 ? s == want : s == pristine) << "exit " << code;
+    }
+    for (const std::string& f : databaseFiles(".")) std::filesystem::remove(f);
+    for (const std::string& f : databaseFiles("orig")) std::filesystem::copy_file("orig/" + f, f);
+    if (unhurt) break;
+    ASSERT_LT(n, 399) << "the run never ended unhurt";
+  }
+  EXPECT_GT(pending, 0);
+  EXPECT_GT(done, 0);
 }
