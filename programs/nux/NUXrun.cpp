@@ -136,12 +136,6 @@ int writeStretch(const Plan& p) {
   return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
 }
 
-int writeNext(const Plan& p) {
-  uint8_t b[4];
-  le_put32(b, p.next);
-  return writeRunFile(NUXrunPath(), kNextAt, b, sizeof b, false);
-}
-
 // ------------------------------------------------------------ the lock
 
 // The database lock file, held for the whole run even when the list entry
@@ -258,10 +252,7 @@ int settleStretch(Plan& p) {
   if (OTWbaz0(0, 0, 'r', 0) != 0) return -1;
   const bool committed = recordHash(p.witness) == p.hash;
   ZAMbaz(0);
-  if (committed) p.next = p.to;
-  p.from = p.to = p.witness = 0;
-  p.hash = 0;
-  if (writeStretch(p) != 0 || writeNext(p) != 0) return -1;
+  p.next = committed ? p.to : p.from;
   return 0;
 }
 
@@ -321,10 +312,10 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
       return BLAN(kMsgWriteFailed);
     }
     if (closeFile(0) != 0) return BLAN(kMsgWriteFailed);
+    // The run file names this stretch until the next one that changes
+    // documents: a stretch that changed none needs no record, as doing it
+    // again changes nothing.
     p.next = n;
-    p.from = p.to = p.witness = 0;
-    p.hash = 0;
-    if (writeNext(p) != 0 || writeStretch(p) != 0) return BLAN(kMsgWriteFailed);
     if (end) return 0;
   }
 }

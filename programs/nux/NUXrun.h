@@ -18,23 +18,24 @@
 //   10  i16 entries of the work table (the old structure for a deletion,
 //       the new one for an insertion)
 //   12  u32 spare
-//   16  the stretch being committed: i32 first document, i32 document after
-//       the last, i32 witness (the first document it changed, 0 none),
+//   16  the last stretch named: i32 first document, i32 document after the
+//       last, i32 witness (the first document it changed, 0 none named),
 //       u32 witness hash (FNV-1a of its record as written)
 //   32  spare up to 64
-//   64  i32 next document, then spare up to 80
+//   64  i32 the first document (1), then spare up to 80
 //   80  16 bytes per work-table entry: u8 mark, u8 kind (1 subfield),
 //       u8 name length, 12 name bytes, u8 spare
 //
 // The documents are rewritten in stretches under the before-image journal,
 // each closed as one commit when the journal's list grows long.  Before a
 // stretch that changed documents is committed, the run file names it
-// (offset 16) with a witness; after the commit the next document (offset
-// 64) moves past it.  So after a crash: a stretch named whose witness reads
-// back as written was committed (go on after it); otherwise the journal
-// took the stretch back (redo it from its first document).  The
-// description is rewritten under one journal too and committed at one
-// close; the structure's stored count tells whether it was.
+// (offset 16, one synced write) with a witness.  So after a crash: a
+// stretch named whose witness reads back as written was committed (go on
+// after it); otherwise the journal took it back (do it again from its
+// first document).  A stretch that changed nothing is never named: doing
+// it again changes nothing.  The description is rewritten under one
+// journal too and committed at one close; the structure's stored count
+// tells whether it was.
 #pragma once
 
 #include <cstdint>

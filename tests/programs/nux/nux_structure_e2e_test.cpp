@@ -466,11 +466,13 @@ TEST_P(NuxKilledRewrite, IsFinishedByTheNextRunAndQelWaitsForIt) {
   // The database lock was held, locks off in the list entry or not; the
   // killed program's lock is stale and taken over by the next.
   EXPECT_TRUE(box.exists("TMP/kat.tmp")) << "no lock file";
-  // The run file's next document (offset 64): past the first stretch when
-  // the kill fell in a later one.
+  // The stretch the run file names (its first document at offset 16):
+  // past the first stretch when the kill fell in a later one.
   const std::string run = box.read("kat.nux");
   ASSERT_GE(run.size(), 68u);
-  if (GetParam().documents > 50) EXPECT_GT(le32(run, 64), 200);
+  if (GetParam().documents > 50) {
+    EXPECT_GT(le32(run, 16), 200);
+  }
 
   // QEL refuses the half-changed database, naming NUX.
   RunResult qel = box.run("QEL", {}, "kat \\ENTE N");
@@ -502,10 +504,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 1,000 documents are rewritten in several stretches, each its own
         // commit: the run goes on from the stretch the kill fell in.
         KillCase{"in a later stretch", "kat.baz:9:307328", 1000},
-        // After the documents' commit, before the run file says so: the
-        // witness tells that the stretch is done.
-        KillCase{"after the documents' commit", "kat.nux:9:64", 50},
-        // In the middle of the description.
+        // As the run file names the stretch, before its commit.
+        KillCase{"naming the stretch", "kat.nux:9:16", 50},
+        // In the middle of the description: the stretch named was
+        // committed, as its witness tells, and the documents are not done
+        // again.
         KillCase{"in the description", "kat.org:9:128", 50}));
 
 }  // namespace

@@ -268,7 +268,9 @@ int run(const std::vector<std::pair<int, int>>& orders, bool fields, int first =
   EXPECT_EQ(CZYTopi(0, 0), 0);
   for (const auto& [e, o] : orders) OPInaz.el[e].order = static_cast<uint16_t>(o);
   const int rc = fields ? ZmiKolP1() : ZmiKolQ1(first);
-  if (rc == 0) EXPECT_EQ(ZAPopiY(1), 0);
+  if (rc == 0) {
+    EXPECT_EQ(ZAPopiY(1), 0);
+  }
   ZAMbaz(0);
   return rc;
 }
