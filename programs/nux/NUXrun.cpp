@@ -271,9 +271,13 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
     bool end = false;
     int failed = 0;
     for (;; ++n) {
-      NUXpostep(n, count);
+      // The progress is drawn for every 64th document (and the last): a
+      // screen update for each costs a fifth of the run, and nobody reads
+      // that many.
+      if ((n & 63) == 0) NUXpostep(n, count);
       const int rc = CZYTbaz(0, n);
       if (rc == -1) {
+        NUXpostep(n, count);
         end = true;
         break;
       }
