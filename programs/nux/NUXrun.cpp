@@ -32,6 +32,7 @@ constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są pust
 
 // The run file's layout (NUXrun.h).
 constexpr char kMagic[4] = {'N', 'U', 'X', 0x1A};
+constexpr int kPhaseAt = 5;
 constexpr int kStretchAt = 16;
 constexpr int kStretchSize = 16;
 constexpr int kNextAt = 64;
@@ -51,6 +52,7 @@ struct Entry {
 
 struct Plan {
   RunOperation op = RunOperation::kDeletion;
+  uint8_t phase = 1;  // 0 the documents still being checked, 1 the rewrite
   int16_t oldCount = 0, newCount = 0;
   std::vector<Entry> table;
   // The stretch being committed (witness 0: none named).
@@ -74,6 +76,7 @@ std::vector<uint8_t> packPlan(const Plan& p) {
   std::vector<uint8_t> b(static_cast<size_t>(kTableAt + kEntrySize * p.table.size()), 0);
   std::memcpy(b.data(), kMagic, 4);
   b[4] = static_cast<uint8_t>(p.op);
+  b[5] = p.phase;
   le_put16(b.data() + 6, p.oldCount);
   le_put16(b.data() + 8, p.newCount);
   le_put16(b.data() + 10, static_cast<int16_t>(p.table.size()));
@@ -96,6 +99,8 @@ bool unpackPlan(const std::string& s, Plan& p) {
   if (s.size() < kTableAt || std::memcmp(b, kMagic, 4) != 0) return false;
   if (b[4] != 1 && b[4] != 2) return false;
   p.op = static_cast<RunOperation>(b[4]);
+  if (b[5] > 1) return false;
+  p.phase = b[5];
   p.oldCount = le_i16(b + 6);
   p.newCount = le_i16(b + 8);
   const int n = le_i16(b + 10);
@@ -128,6 +133,11 @@ int writeRunFile(const std::string& path, int64_t at, const uint8_t* bytes, size
 int writeWhole(const Plan& p) {
   const std::vector<uint8_t> b = packPlan(p);
   return writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true);
+}
+
+int writePhase(const Plan& p) {
+  const uint8_t b = p.phase;
+  return writeRunFile(NUXrunPath(), kPhaseAt, &b, 1, false);
 }
 
 int writeStretch(const Plan& p) {
@@ -417,9 +427,10 @@ std::string NUXrunPath() { return NUXnazwa(); }
 
 bool NUXrunPending() { return NUXtrwa(); }
 
-int NUXrun(RunOperation op, int oldCount) {
+int NUXrun(RunOperation op, int oldCount, int (*check)()) {
   Plan p;
   p.op = op;
+  p.phase = check ? 0 : 1;
   p.oldCount = static_cast<int16_t>(oldCount);
   p.table.resize(static_cast<size_t>(IOPInaz.count));
   int marks = 0;
@@ -436,10 +447,24 @@ int NUXrun(RunOperation op, int oldCount) {
   ZAMbaz(0);
   RunLock lock;
   if (lock.take() != 0) return -1;
-  // The plan is on the disk before the first change.
+  // The plan is on the disk before the first change, and before the
+  // documents are checked: from then on QEL keeps away from them.
   if (writeWhole(p) != 0) {
     plat::remove(NUXrunPath());
     return BLAN(kMsgWriteFailed);
+  }
+  if (check) {
+    const int checked = OTWbaz0(0, 0, 'r', 0) != 0 ? -1 : check();
+    ZAMbaz(0);
+    if (checked != 0) {
+      plat::remove(NUXrunPath());
+      return -2;
+    }
+    p.phase = 1;
+    if (writePhase(p) != 0) {
+      plat::remove(NUXrunPath());
+      return BLAN(kMsgWriteFailed);
+    }
   }
   return runPlan(p);
 }
@@ -450,6 +475,12 @@ int NUXrunFinish() {
   Plan p;
   if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) {
     // Not whole: it was being written before the first change.
+    plat::remove(NUXrunPath());
+    return 0;
+  }
+  if (p.phase == 0) {
+    // Stopped while the documents were checked: nothing was changed, and
+    // the change is given up.
     plat::remove(NUXrunPath());
     return 0;
   }

@@ -13,7 +13,8 @@
 // Run file, little-endian:
 //   0   "NUX" 0x1A
 //   4   u8 operation: 1 deletion, 2 insertion
-//   5   u8 spare
+//   5   u8 phase: 0 the documents still being checked (a run stopped
+//       then changed nothing and is given up), 1 the rewrite
 //   6   i16 elements before, 8 i16 elements after
 //   10  i16 entries of the work table (the old structure for a deletion,
 //       the new one for an insertion)
@@ -53,10 +54,13 @@ std::string NUXrunPath();
 // Starts and runs a rewrite over the open database in slot 0 (held by the
 // structure menu; closed here, not reopened): the work table IOPInaz with
 // its marks, the structure held in memory (the old one for a deletion, the
-// new one for an insertion) and the old element count.  0 done (the new
-// description is on the disk), -1 failed: the run stays pending and
-// nothing of the description is written.
-int NUXrun(RunOperation op, int oldCount);
+// new one for an insertion) and the old element count.  check, when given,
+// runs on the documents (slot 0's .baz open for reading) once the run file
+// keeps other programs away and before anything changes; non-zero refuses
+// the change.  0 done (the new description is on the disk), -2 refused by
+// the check (nothing changed, no run file), -1 failed: the run stays
+// pending and nothing of the description is written.
+int NUXrun(RunOperation op, int oldCount, int (*check)() = nullptr);
 // Finishes a pending run of the database in the name buffer (no slot
 // open).  0 done or none pending, -1 failed (the run stays pending).
 int NUXrunFinish();

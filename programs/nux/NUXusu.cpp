@@ -302,16 +302,28 @@ int USUczy1() {
   }
 }
 
-int USUczy() {
-  // A field all of whose subfields go goes too.
+namespace {
+
+// A field all of whose subfields go goes too.
+void markEmptiedFields() {
   for (int f = 0; f < OPIstr.count; f = nextField(f)) {
     if (!isField(f) || !isSub(f + 1)) continue;
     bool all = true;
     for (int e = f + 1; isSub(e); ++e) all = all && marked(e);
     if (all) mark(f, true);
   }
-  if (USUczy1() != 0) return -1;
-  return 0;
+}
+
+}  // namespace
+
+int USUczy() {
+  markEmptiedFields();
+  // The emptiness check runs inside the run, once its run file keeps QEL
+  // from the documents, so that none gains a deleted element meanwhile.
+  const int rc = NUXrun(RunOperation::kDeletion, OPIstr.count, USUczy1);
+  if (rc == -2) return USUotw() == 0 ? -2 : -1;
+  if (rc != 0) return -1;
+  return USUotw();
 }
 
 int USU1() {
@@ -333,12 +345,13 @@ int USU(int subfields, int inside) {
     heading();
   }
   if (Ildok > 0) {
-    if (USUczy() != 0) return -2;
     // The held description goes to the disk first: the run derives the new
     // one from it.
-    if (USUzmiana && ZAPopiY(1) != 0) return -1;
-    if (NUXrun(RunOperation::kDeletion, OPIstr.count) != 0) return -1;
-    return USUotw();
+    if (USUzmiana) {
+      if (ZAPopiY(1) != 0) return -1;
+      USUzmiana = false;
+    }
+    return USUczy();
   }
   if (USU1() != 0) return -1;
   if (CZYTopin(0, 0) != 0) return -1;

@@ -32,7 +32,9 @@ int USUopip();
 int USUopiq();
 int MENUusp();
 int MENUusq();
-// The steps on the documents: 0 done, -1 refused or failed.
+// The steps on the documents: the fields left without subfields marked,
+// then the run with the emptiness check and the rewrite.  0 done, -2
+// refused, -1 failed.
 int USUczy();
 // The emptiness check: 0 when every marked element is empty in every
 // document.

@@ -512,3 +512,33 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"in the description", "kat.org:9:128", 50}));
 
 }  // namespace
+
+namespace {
+
+// The emptiness check runs with the run file in place: QEL keeps away from
+// the documents while they are checked.  A run stopped there changed
+// nothing; the next NUX gives it up and the files are as before.
+TEST(NuxKilledCheck, IsGivenUpLeavingTheFilesAsTheyWere) {
+  Sandbox box;
+  buildFixture(box);
+  const auto before = allFiles(box);
+  RunOptions o;
+  o.signal_at_pause = SIGKILL;
+  RunResult killed = box.run("NUX", {}, kOpen + "\\FA3 T A K \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 T \\<pause>", o);
+  ASSERT_TRUE(killed.signal_sent) << killed.screen_text();
+  ASSERT_EQ(killed.signal, SIGKILL);
+  EXPECT_TRUE(killed.screen_contains("SPRAWDZANIE, CZY")) << killed.screen_text();
+  ASSERT_TRUE(box.exists("kat.nux"));
+  RunResult qel = box.run("QEL", {}, "kat \\ENTE N");
+  EXPECT_TRUE(qel.screen_contains("dokończ ją programem NUX")) << qel.screen_text();
+
+  RunResult next = box.run("NUX", {}, "kat \\ENTE T \\F0 \\ENTE");
+  ASSERT_EQ(next.exit_code, 0) << next.screen_text();
+  EXPECT_FALSE(box.exists("kat.nux"));
+  auto after = allFiles(box);
+  after.erase("kat.nux");
+  for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+  EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace
