@@ -29,7 +29,7 @@ constexpr int kMsgFieldNeedsSub = 1180;  // "Pole musi zawierać co najmniej jed
 constexpr int kFieldRoom = kMaxElements - 2;  // at most 9998 elements before
 constexpr int kSubfieldRoom = kMaxElements - 1;
 
-bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+using nuxwalk::isSub;
 
 // Starts a new line of the output area unless the cursor stands at the
 // start of one already (the name reader ends its answer with a new line).
@@ -148,21 +148,10 @@ constexpr int kMsgDescendingKey = 1400;
 // The answers of NUXodp.
 constexpr int kYes = 0, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kEnd = -1;
 
-bool isField(int e) { return e >= 0 && e < OPIstr.count && !(OPIstr.el[e].flags & kElemSubfield); }
-int nextField(int e) {
-  for (int f = e + 1; f < OPIstr.count; ++f)
-    if (isField(f)) return f;
-  return OPIstr.count;
-}
-int fieldOf(int e) {
-  while (e > 0 && isSub(e)) --e;
-  return e;
-}
-int prevField(int e) {
-  for (int f = fieldOf(e) - 1; f >= 0; --f)
-    if (isField(f)) return f;
-  return -1;
-}
+using nuxwalk::fieldOf;
+using nuxwalk::isField;
+using nuxwalk::nextField;
+using nuxwalk::prevField;
 
 int added() {
   int n = 0;

@@ -32,25 +32,13 @@ constexpr int kMsgNotEmpty = 1190;  // "Skreślane pola / podpola nie są puste"
 constexpr int kYes = 0, kNo = 1, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kNextField = 6,
               kNext = 7, kEnd = -1;
 
-bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
-bool isField(int e) { return e >= 0 && e < OPIstr.count && !(OPIstr.el[e].flags & kElemSubfield); }
+using nuxwalk::fieldOf;
+using nuxwalk::isField;
+using nuxwalk::isSub;
+using nuxwalk::nextField;
+using nuxwalk::prevField;
 bool marked(int e) { return e >= 0 && e < IOPInaz.count && IOPInaz.el[e].flags == 1; }
 void mark(int e, bool on) { IOPInaz.el[e].flags = on ? 1 : 0; }
-
-int fieldOf(int e) {
-  while (e > 0 && isSub(e)) --e;
-  return e;
-}
-int nextField(int e) {
-  for (int f = e + 1; f < OPIstr.count; ++f)
-    if (isField(f)) return f;
-  return OPIstr.count;
-}
-int prevField(int e) {
-  for (int f = fieldOf(e) - 1; f >= 0; --f)
-    if (isField(f)) return f;
-  return fieldOf(e);
-}
 
 // The work table as long as the structure, with mask 0's entries and no
 // marks.
@@ -223,7 +211,9 @@ int USUopip() {
       case kNextField:
       case kNext: f = nextField(f); break;
       case kPrevField:
-      case kPrevSub: f = prevField(f); break;
+      case kPrevSub:
+        if (prevField(f) >= 0) f = prevField(f);
+        break;
       case kEnd: return 0;
       default: break;
     }
@@ -262,7 +252,7 @@ int USUopiq() {
         // The first subfield of the previous field not marked.
         int p = prevField(f);
         while (p > 0 && marked(p)) p = prevField(p);
-        e = p < f ? subFrom(p) : e;
+        if (p >= 0 && !marked(p)) e = subFrom(p);
         break;
       }
       case kPrevSub:

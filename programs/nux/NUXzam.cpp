@@ -238,7 +238,7 @@ namespace {
 constexpr int kMsgDescendingKey = 1400;
 constexpr int kHighestOrder = 512;
 
-bool isSubfield(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+using nuxwalk::isSub;
 
 // The new numbers of the elements first..end-1 taken in ascending order
 // number (the smaller of 512 and their smallest up to their largest), each
@@ -248,17 +248,17 @@ std::vector<int32_t> orderedNumbers(int first, int end, bool fields) {
   for (int i = 0; i < OPIstr.count; ++i) to[static_cast<size_t>(i)] = i;
   int lo = kHighestOrder, hi = 0;
   for (int i = first; i < end; ++i) {
-    if (fields && isSubfield(i)) continue;
+    if (fields && isSub(i)) continue;
     lo = std::min<int>(lo, OPInaz.el[i].order);
     hi = std::max<int>(hi, OPInaz.el[i].order);
   }
   int next = first;
   for (int v = lo; v <= hi; ++v)
     for (int i = first; i < end; ++i) {
-      if ((fields && isSubfield(i)) || OPInaz.el[i].order != v) continue;
+      if ((fields && isSub(i)) || OPInaz.el[i].order != v) continue;
       to[static_cast<size_t>(i)] = next++;
       if (fields)
-        for (int s = i + 1; isSubfield(s); ++s) to[static_cast<size_t>(s)] = next++;
+        for (int s = i + 1; isSub(s); ++s) to[static_cast<size_t>(s)] = next++;
     }
   return to;
 }
@@ -307,6 +307,6 @@ int ZmiKolP1() { return reorder(orderedNumbers(0, OPIstr.count, true)); }
 
 int ZmiKolQ1(int first) {
   int end = first;
-  while (isSubfield(end)) ++end;
+  while (isSub(end)) ++end;
   return reorder(orderedNumbers(first, end, false));
 }

@@ -349,6 +349,10 @@ std::vector<ChangeCase> changeCases() {
       {"no documents: two changes in one menu",
        "\\F3 \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 T \\F2 \\F5 \\F5 T \\F0 T ",
        {{"245/c", "260", "260/a", "260/b"}, {}}, 0},
+      // Both elements of the duplicate record: message 1220, the record as
+      // it was.
+      {"no documents: the duplicate record emptied",
+       "\\F3 \\ENTE \\ENTE T \\ENTE \\ENTE \\ENTE T \\F0 T \\ESC ", {{"245/a", "260/b"}, {}}, 0},
       {"no documents: the Alt keys do nothing", "\\FA3 \\FA2 ", {{"-"}, {}}, 0},
   };
 }
