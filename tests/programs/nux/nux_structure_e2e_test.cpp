@@ -449,6 +449,9 @@ struct KillCase {
   const char* what;
   std::string writeSignal;  // file:signal:offset
   int documents;
+  // The change: by default the deletion of 100/d, 245/c and 260/b.
+  std::string keys = "\\FA3 T A K \\ENTE T \\ENTE \\ENTE T \\ENTE T \\F0 T ";
+  Change change = {{"100/d", "245/c", "260/b"}, {}};
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
@@ -456,8 +459,8 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
 class NuxKilledRewrite : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(NuxKilledRewrite, IsFinishedByTheNextRunAndQelWaitsForIt) {
-  const Change change{{"100/d", "245/c", "260/b"}, {}};
-  const std::string keys = "\\FA3 T A K \\ENTE T \\ENTE \\ENTE T \\ENTE T \\F0 T ";
+  const Change& change = GetParam().change;
+  const std::string& keys = GetParam().keys;
   Sandbox box;
   buildFixture(box, GetParam().documents);
   const Db before = readDb(box);
@@ -513,7 +516,15 @@ INSTANTIATE_TEST_SUITE_P(
         // In the middle of the description: the stretch named was
         // committed, as its witness tells, and the documents are not done
         // again.
-        KillCase{"in the description", "kat.org:9:128", 50}));
+        KillCase{"in the description", "kat.org:9:128", 50},
+        // An insertion in the middle: the new elements' kinds and names come
+        // back from the run file.
+        KillCase{"an insertion, among the documents", "kat.baz:9:12928", 50,
+                 "\\FA4 T A K \\ENTE T 1 5 0 \\ENTE q \\ENTE \\ENTE \\ENTE \\F0 \\ESC ",
+                 {{}, {{"150", false, 3}, {"q", true, 4}}}},
+        KillCase{"an insertion, in the description", "kat.org:9:128", 50,
+                 "\\FA4 T A K \\ENTE T 1 5 0 \\ENTE q \\ENTE \\ENTE \\ENTE \\F0 \\ESC ",
+                 {{}, {{"150", false, 3}, {"q", true, 4}}}}));
 
 }  // namespace
 
