@@ -320,6 +320,9 @@ std::vector<ChangeCase> changeCases() {
       // The subfields are visited in order: 100/a 100/d 245/a 245/b 245/c
       // 260/a 260/b 500/a.
       {"one subfield", "\\FA3 T A K \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 T ", {{"245/c"}, {}}},
+      // N at the acceptance question: the marking again, the marks kept.
+      {"one subfield, accepted at the second asking",
+       "\\FA3 T A K \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 N \\F0 T ", {{"245/c"}, {}}},
       {"subfields of two fields, one named in the references",
        "\\FA3 T A K \\ENTE T \\ENTE \\ENTE T \\ENTE T \\F0 T ",
        {{"100/d", "245/c", "260/b"}, {}}},
