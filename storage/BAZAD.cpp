@@ -644,6 +644,16 @@ bool locksOn() { return (wskop3 & 0x40) != 0; }
 
 }  // namespace
 
+std::string NUXnazwa() {
+  std::string p(nameBuffer() + kNameBaz);
+  const size_t dot = p.rfind('.');
+  const size_t slash = p.find_last_of("\\/:");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  return p + ".nux";
+}
+
+bool NUXtrwa() { return plat::exists(NUXnazwa()); }
+
 int SemaNaz() {
   int n = static_cast<int>(std::strlen(NAZbaz));
   int p = 0;

@@ -54,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/description.h"
 
@@ -198,6 +199,13 @@ int ZAMbazS();
 int OTWbazw();
 int GETjox(int32_t* reference, int which);
 int DAJinf(int slot, int32_t* documents, int32_t* indexes);
+
+// The run file of a structure change under way, "<database>.nux" beside
+// the database whose paths the name buffer holds (see programs/nux/NUXrun.h),
+// and whether it exists: the database is then half changed, and only the
+// structure program may open it.
+std::string NUXnazwa();
+bool NUXtrwa();
 
 // Lock files in TMP beside the database.
 int Sema(int op);

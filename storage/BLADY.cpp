@@ -304,6 +304,8 @@ const char* const TabBla[] = {
     MZ("1380 Nie można usunąć zawartości indeksu, spróbuj programem NUX"),
     MZ("1385 Niepoprawna data"),
     MZ("1390 Niepoprawna nazwa"),
+    MZ("1395 Baza w trakcie zmiany struktury; dokończ ją programem NUX"),
+    MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
     MZ("9999 Drukarka niedostępna"),
     "q",

@@ -23,6 +23,8 @@
 #include "platform/dosfile.h"
 #include "programs/nux/NUX9S.h"
 #include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXrun.h"
+#include "programs/nux/NUXusu.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -217,7 +219,7 @@ struct MenuKey {
 };
 constexpr MenuKey kMenuKeys[] = {
     {kKeyF1, nullptr, false},       // structure viewing
-    {kKeyF2, nullptr, false},       // document structure
+    {kKeyF2, USUdop, false},        // document structure
     {kKeyF3, nullptr, false},       // subfield parameters
     {kKeyF4, nullptr, false},       // index definitions
     {kKeyF7, NUXW, false},          // the loans notice
@@ -237,6 +239,8 @@ const MenuKey* menuKey(int k) {
 // Entry to the menu: the counts of the database, the hierarchy index made
 // when missing, the macro the list entry chose.  0 or -1.
 int enterMenu() {
+  // A structure change that stopped midway is finished first.
+  if (NUXrunFinish() != 0) return -1;
   if (NUXotw4('r', 0) != 0) return -1;
   int32_t documents = 0, indexes = 0;
   const int rc = DAJinf(0, &documents, &indexes);

@@ -24,7 +24,13 @@
 // Modules:
 //   NUX.cpp      the start-up, the database loop, the name dialog, creation,
 //                the main menu and the NUXW notice
-//   NUXdop.cpp   adding fields and subfields (the first-structure dialogue)
+//   NUXdop.cpp   adding fields and subfields (the first-structure dialogue,
+//                F4 and F5 of the document-structure menu)
+//   NUXusu.cpp   the document-structure menu (F2) and deleting fields and
+//                subfields
+//   NUXrun.cpp   the whole-database rewrite of a structure change, with its
+//                lock and run file, finished after a crash
+//   NUXzam.cpp   renumbering the masks and references; reordering
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
 //                statistics, distinct keys, numbers by index, removal of
 //                never-filled elements (NUX9S.h)

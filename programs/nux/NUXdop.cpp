@@ -3,13 +3,19 @@
 #include "programs/nux/NUXdop.h"
 
 #include <cstring>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
+#include "programs/nux/NUX.h"
+#include "programs/nux/NUXrun.h"
+#include "programs/nux/NUXusu.h"
+#include "programs/nux/NUXzam.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/NUXF.h"
 
 MaskRecord IOPInaz;
 
@@ -23,7 +29,7 @@ constexpr int kMsgFieldNeedsSub = 1180;  // "Pole musi zawierać co najmniej jed
 constexpr int kFieldRoom = kMaxElements - 2;  // at most 9998 elements before
 constexpr int kSubfieldRoom = kMaxElements - 1;
 
-bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+using nuxwalk::isSub;
 
 // Starts a new line of the output area unless the cursor stands at the
 // start of one already (the name reader ends its answer with a new line).
@@ -129,5 +135,179 @@ int DOP0() {
   EKRpri2(623, MZ(" ZAKŁADANIE STRUKTURY DOKUMENTU "));
   GOTOXY2(700);
   DOPpp(0);
+  return 0;
+}
+
+// ------------------------------------------------ adding from the menu
+
+namespace {
+
+constexpr int kMsgEndOfAdding = 1065;  // "Koniec dopisywania"
+constexpr int kMsgDescendingKey = 1400;
+
+// The answers of NUXodp.
+constexpr int kYes = 0, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kEnd = -1;
+
+using nuxwalk::fieldOf;
+using nuxwalk::isField;
+using nuxwalk::nextField;
+using nuxwalk::prevField;
+
+int added() {
+  int n = 0;
+  for (int i = 0; i < IOPInaz.count; ++i)
+    if (IOPInaz.el[i].flags == 1) ++n;
+  return n;
+}
+
+// Whether an old element stands after a new one: the documents' numbers
+// then move.
+bool inTheMiddle() {
+  bool seenNew = false;
+  for (int i = 0; i < IOPInaz.count; ++i) {
+    if (IOPInaz.el[i].flags == 1) seenNew = true;
+    else if (seenNew) return true;
+  }
+  return false;
+}
+
+// The structure and mask 0 as they were before the dialogue, for a
+// refused insertion.
+StructureTable g_keptStructure;
+MaskRecord g_keptMask;
+
+}  // namespace
+
+int MENUdop() {
+  printN(1);
+  printw(MZ("czy dopisać pole po wymienionym polu:"));
+  NUXmen00(MZ(" DOPISYWANIE  PÓL "), 0);
+  EKRpriNR(2107, "T", " DOPISZ POLE ", 1);
+  EKRpriNR(2137, "N", MZ(" NIE DOPISUJ "), 1);
+  return 0;
+}
+
+int MENUdoq() {
+  printN(1);
+  printw(MZ("czy dopisać podpole po wymienionym podpolu:"));
+  NUXmen00(MZ("DOPISYWANIE PODPÓL"), 1);
+  EKRpriNR(2107, "T", " DOPISZ PODPOLE ", 1);
+  EKRpriNR(2137, "N", MZ(" NIE DOPISUJ "), 1);
+  EKRpriNR(2305, " <--- ", MZ(" POPRZEDNIE PODPOLE "), 1);
+  EKRpriNR(2335, " ---> ", MZ(" NASTĘPNE PODPOLE "), 1);
+  return 0;
+}
+
+int DOPopip(int anywhere) {
+  if (!anywhere) {
+    DOPpp(OPIstr.count);
+    return 0;
+  }
+  MENUdop();
+  int pos = -1;  // before the first field
+  for (;;) {
+    printN(1);
+    printT();
+    if (pos < 0) printw("przed 1.polem ");
+    else NUXpolk(pos, 12, 1);
+    const int a = NUXodp();
+    if (a == kYes) {
+      const int after = DOPpp(pos < 0 ? 0 : nextField(pos));
+      if (after >= OPIstr.count) return 0;
+      pos = isField(after) ? after : nextField(after);
+    } else if (a == kPick) {
+      pos = NUXescp(pos < 0 ? 0 : pos);
+    } else if (a == kHome) {
+      pos = -1;
+    } else if (a == kPrevField || a == kPrevSub) {
+      pos = pos < 0 ? -1 : prevField(pos);
+    } else if (a == kEnd) {
+      return 0;
+    } else {
+      pos = pos < 0 ? (isField(0) ? 0 : nextField(0)) : nextField(pos);
+    }
+    if (pos >= OPIstr.count) return 0;
+  }
+}
+
+int DOPopiq(int anywhere) {
+  if (!anywhere) {
+    if (OPIstr.count > 0) DOPqq(fieldOf(OPIstr.count - 1), OPIstr.count);
+    return 0;
+  }
+  MENUdoq();
+  int e = 0;
+  while (e < OPIstr.count) {
+    const int f = fieldOf(e);
+    NUXpolx(f, e, 0x10);
+    const int a = NUXodp();
+    if (a == kYes) {
+      e = DOPqq(f, e + 1);
+    } else if (a == kPick) {
+      e = NUXescp(f);
+    } else if (a == kHome) {
+      e = 0;
+    } else if (a == kPrevField) {
+      const int p = prevField(f);
+      e = p < 0 ? f : p;
+    } else if (a == kPrevSub) {
+      if (isSub(e)) e = e - 1;
+    } else if (a == 6) {
+      e = nextField(f);
+    } else if (a == kEnd) {
+      return 0;
+    } else {
+      e = e + 1;
+    }
+  }
+  return 0;
+}
+
+int DOP1() {
+  if (ZamNrMasks(1) != 0) return -1;
+  return ZamNr(1);
+}
+
+int DOP(int subfields, int inside) {
+  if (OPIstr.count > (subfields ? kSubfieldRoom : kFieldRoom)) return 0;
+  if (Ildok > 0 && inside && UD3() != 1) return 0;
+  // Earlier changes held in memory go to the disk first: a run derives
+  // the new description from the disk's.
+  if (Ildok > 0 && USUzmiana) {
+    if (ZAPopiY(1) != 0) return -1;
+    USUzmiana = false;
+  }
+  CLREKR();
+  GOTOXY2(700);
+  EKRpri2(623, MZ(" MODYFIKACJA STRUKTURY DOKUMENTU "));
+  const int oldCount = OPIstr.count;
+  g_keptStructure = OPIstr;
+  g_keptMask = OPInaz;
+  IOPInaz.count = OPIstr.count;
+  for (int i = 0; i < OPIstr.count; ++i) {
+    IOPInaz.el[i] = OPInaz.el[i];
+    IOPInaz.el[i].flags = 0;
+  }
+  const int anywhere = Ildok == 0 || inside;
+  if ((subfields ? DOPopiq(anywhere) : DOPopip(anywhere)) != 0) return -1;
+  if (added() == 0) return -2;
+  const std::vector<int32_t> map = ZamNrMap(oldCount, 1);
+  if (const int set = ZamNr3check(map); set != 0) {
+    // A descending key at 8192 or above would read as an ascending one.
+    OPIstr = g_keptStructure;
+    OPInaz = g_keptMask;
+    BLANa(kMsgDescendingKey, set);
+    return -2;
+  }
+  if (Ildok > 0 && inTheMiddle()) {
+    if (NUXrun(RunOperation::kInsertion, oldCount) != 0) return -1;
+    if (USUotw() != 0) return -1;
+    BLAN(kMsgEndOfAdding);
+    return 0;
+  }
+  const MaskRecord held = OPInaz;
+  if (DOP1() != 0) return -1;
+  OPInaz = held;
+  USUzmiana = true;
   return 0;
 }

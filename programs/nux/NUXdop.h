@@ -19,6 +19,7 @@
 // added, so that the masks can take them afterwards.
 #pragma once
 
+#include "storage/BAZAD.h"
 #include "storage/description.h"
 
 // The work table: an entry per structure element (count equal to the
@@ -44,3 +45,39 @@ int WPSTRQpp(int kind, int position, const char* name, int length);
 // Moves the elements from the position on one place up in the structure,
 // in mask 0 and in the work table, and raises their counts.
 int MOVqq1(int position);
+
+// Adding from the document-structure menu: fields (subfields 0) or
+// subfields (1), inside 1 for the Alt keys (anywhere in a database with
+// documents, which are then rewritten).  0 nothing done or done, -2
+// nothing added or refused, -1 failed.
+int DOP(int subfields, int inside);
+// The place dialogues (anywhere 0: at the end only).  0.
+int DOPopip(int anywhere);
+int DOPopiq(int anywhere);
+int MENUdop();
+int MENUdoq();
+// Enters the new elements into every mask and renumbers the references.
+// 0 or -1.
+int DOP1();
+
+// Walking the structure held in memory (OPIstr): whether element e is a
+// subfield, a field; the field e belongs to; the field after e's (the
+// element count when none); the field before e's (-1 when none).
+namespace nuxwalk {
+inline bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+inline bool isField(int e) { return e >= 0 && e < OPIstr.count && !(OPIstr.el[e].flags & kElemSubfield); }
+inline int fieldOf(int e) {
+  while (e > 0 && isSub(e)) --e;
+  return e;
+}
+inline int nextField(int e) {
+  for (int f = e + 1; f < OPIstr.count; ++f)
+    if (isField(f)) return f;
+  return OPIstr.count;
+}
+inline int prevField(int e) {
+  for (int f = fieldOf(e) - 1; f >= 0; --f)
+    if (isField(f)) return f;
+  return -1;
+}
+}  // namespace nuxwalk

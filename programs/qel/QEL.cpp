@@ -415,6 +415,12 @@ void startElementTable() {
 }  // namespace
 
 int WYKON2() {
+  // A structure change of NUX under way left the database half changed:
+  // only NUX, finishing it, may open it.
+  if (NUXtrwa()) {
+    BLAN(1395);
+    return -1;
+  }
   // Whether this workstation may write at all.
   if (Sema(256) != 0) wskop1 = wskop2 = 'r';
   else Sema(1);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,14 @@
 #include "platform/dosfile.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXrun.h"
+#include "programs/nux/NUXusu.h"
+#include "programs/nux/NUXzam.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
@@ -211,3 +217,285 @@ TEST(CreateFailing, EveryFileOperationFailingInTurnLeavesAWholeDatabaseOrNone) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ reordering
+
+namespace reorder {
+
+// Fields 100 (0-2), 245 (3-6), 260 (7-9), 500 (10-11); mask 1 a copy of
+// mask 0; 260/b (9) named by the duplicate record, two questions (one with
+// a row on the whole document, 8192) and a descending sort key.
+const char* const kText =
+    "field 100\nsub a\nsub d\n"
+    "field 245\nsub a\nsub b\nsub c\n"
+    "field 260\nsub a\nsub b\n"
+    "field 500\nsub a\n"
+    "mask 1 Pierwsza\n"
+    "question 1 Pytanie elem:245/a:= elem:260/b:=\n"
+    "question 2 Jedno elem:260/b:=\n"
+    "sortset 1 Zestaw 100/a -260/b 245/a\n"
+    "dup 245/a:10 260/b:4\n";
+
+struct Records {
+  std::string structure, masks[2], dup, questions, sorts;
+};
+
+std::string rec(int32_t r) {
+  std::vector<uint8_t> buf(kMaskRoom + 1);
+  int32_t len = static_cast<int32_t>(buf.size());
+  if (r <= 0 || GETREC(id[0][2], r, buf.data(), &len) != ST_OK) return "";
+  return std::string(buf.begin(), buf.begin() + len);
+}
+
+Records readRecords() {
+  Records out;
+  EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+  out.structure = rec(OPIorg.structRec);
+  for (int m = 0; m < 2; ++m) out.masks[m] = rec(OPIorg.maskRec[m]);
+  out.dup = rec(OPIorg.dupRec);
+  out.questions = rec(OPIorg.questionRec);
+  out.sorts = rec(OPIorg.sortRec);
+  qelfix::close();
+  return out;
+}
+
+// Opens kat for writing its description, sets the order numbers of mask 0
+// in memory, runs the reorder and writes the description.
+int run(const std::vector<std::pair<int, int>>& orders, bool fields, int first = 0) {
+  EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+  ZAMbaz(0);
+  EXPECT_EQ(OTWbaz0(0, 'w', 0, 0), 0);
+  EXPECT_EQ(CZYTopi(0, 0), 0);
+  for (const auto& [e, o] : orders) OPInaz.el[e].order = static_cast<uint16_t>(o);
+  const int rc = fields ? ZmiKolP1() : ZmiKolQ1(first);
+  if (rc == 0) {
+    EXPECT_EQ(ZAPopiY(1), 0);
+  }
+  ZAMbaz(0);
+  return rc;
+}
+
+uint16_t u16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// The element numbers of a record's items, as the rules place them.
+std::vector<int> dupElements(const std::string& d) {
+  std::vector<int> out;
+  for (int i = 0; i < u16(d, 0); ++i) out.push_back(u16(d, 2 + 3 * i));
+  return out;
+}
+std::vector<int> questionRows(const std::string& q, int question) {
+  std::vector<int> out;
+  const size_t at = 116 * static_cast<size_t>(question);
+  for (int r = 0; r < (q[at] & 0x1F); ++r) out.push_back(u16(q, at + 1 + 5 * r));
+  return out;
+}
+std::vector<int> sortKeys(const std::string& s, int set) {
+  std::vector<int> out;
+  for (int k = 0; k < 16 && u16(s, 72 * set + 40 + 2 * k) != 0; ++k) out.push_back(u16(s, 72 * set + 40 + 2 * k));
+  return out;
+}
+// The names of a mask's elements in order.
+std::vector<std::string> names(const std::string& m) {
+  std::vector<std::string> out;
+  for (size_t e = 0; 44 + 18 * e < m.size(); ++e) out.push_back(m.substr(44 + 18 * e + 4, static_cast<uint8_t>(m[44 + 18 * e + 3])));
+  return out;
+}
+
+}  // namespace reorder
+
+TEST(Reorder, FieldsMoveWithTheirSubfieldsAndEveryReferenceFollows) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  const reorder::Records before = reorder::readRecords();
+  // 260 before 245.
+  ASSERT_EQ(reorder::run({{0, 10}, {3, 30}, {7, 20}, {10, 40}}, true), 0);
+  const reorder::Records r = reorder::readRecords();
+  const std::vector<std::string> order = {"100", "a", "d", "260", "a", "b", "245", "a", "b", "c", "500", "a"};
+  EXPECT_EQ(reorder::names(r.masks[0]), order);
+  EXPECT_EQ(reorder::names(r.masks[1]), order);
+  // Mask 0 keeps its stored order numbers, moved with the elements (the
+  // numbers typed are not stored).
+  EXPECT_EQ(r.masks[0].substr(44 + 18 * 3, 18), before.masks[0].substr(44 + 18 * 7, 18));
+  // 245/a 4 -> 7, 260/b 9 -> 5 (descending: 16384 - 5), 100/a stays 1.
+  EXPECT_EQ(reorder::dupElements(r.dup), (std::vector<int>{7, 5}));
+  EXPECT_EQ(reorder::questionRows(r.questions, 0), (std::vector<int>{7, 5}));
+  EXPECT_EQ(reorder::questionRows(r.questions, 1), (std::vector<int>{5}));
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16379, 7}));
+  // The structure: the subfield flags move with their elements.
+  std::string kinds;
+  for (int e = 0; e < 12; ++e) kinds += (r.structure[2 + 6 * e] & kElemSubfield) ? 'S' : 'F';
+  EXPECT_EQ(kinds, "FSSFSSFSSSFS");
+}
+
+TEST(Reorder, EqualOrderNumbersChangeNothing) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  const reorder::Records before = reorder::readRecords();
+  ASSERT_EQ(reorder::run({{0, 25}, {3, 25}, {7, 25}, {10, 25}}, true), 0);
+  const reorder::Records after = reorder::readRecords();
+  EXPECT_EQ(after.structure, before.structure);
+  EXPECT_EQ(after.masks[0], before.masks[0]);
+  EXPECT_EQ(after.masks[1], before.masks[1]);
+  EXPECT_EQ(after.dup, before.dup);
+  EXPECT_EQ(after.questions, before.questions);
+  EXPECT_EQ(after.sorts, before.sorts);
+}
+
+TEST(Reorder, SubfieldsOfOneFieldOnly) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", reorder::kText), "");
+  // 245's subfields c, a, b: c 5, a and b equal (10) keep their order.
+  ASSERT_EQ(reorder::run({{6, 5}, {4, 10}, {5, 10}, {1, 0}, {8, 0}, {9, 99}}, false, 4), 0);
+  const reorder::Records r = reorder::readRecords();
+  EXPECT_EQ(reorder::names(r.masks[0]),
+            (std::vector<std::string>{"100", "a", "d", "245", "c", "a", "b", "260", "a", "b", "500", "a"}));
+  // 245/a 4 -> 5; 260/b stays 9.
+  EXPECT_EQ(reorder::dupElements(r.dup), (std::vector<int>{5, 9}));
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16384 - 9, 5}));
+}
+
+// ------------------------------------------------- a rewrite that fails
+
+namespace rewrite {
+
+// 30 documents over fields 100 (0-2) and 245 (3-6); 245/c (6) is empty in
+// every document and is deleted.
+std::string text() {
+  std::string t = "field 100\nsub a\nsub d\nfield 245\nsub a\nsub b\nsub c\nfield 500\nsub a\n";
+  for (int i = 1; i <= 30; ++i)
+    t += "doc\n100 $a Autor " + std::to_string(i) + "\n245 $a Tytul " + std::to_string(i) + " $b b\n500 $a u\n";
+  return t;
+}
+
+// Every document's record, the structure record.
+struct State {
+  std::vector<std::string> docs;
+  std::string structure;
+  bool operator==(const State&) const = default;
+};
+
+State read() {
+  State s;
+  if (qelfix::open("kat", 'r') != 0) return s;
+  for (int32_t n = 1;; ++n) {
+    std::vector<uint8_t> b(4096);
+    int32_t len = static_cast<int32_t>(b.size());
+    const int rc = GETREC(id[0][0], n, b.data(), &len);
+    if (rc == ST_BADNUMBER) break;
+    if (rc == ST_OK) s.docs.emplace_back(b.begin(), b.begin() + len);
+  }
+  s.structure = reorder::rec(OPIorg.structRec);
+  qelfix::close();
+  return s;
+}
+
+// The state after the deletion of element 6, by the rules: every
+// directory entry above 6 one lower, the structure without its entry.
+State deleted(State s) {
+  for (std::string& r : s.docs) {
+    const size_t head = r.size() - 22;
+    const int n = reorder::u16(r, head + 12);
+    for (int i = 0; i < n; ++i) {
+      const size_t at = head - 6 * static_cast<size_t>(n - i);
+      const int e = reorder::u16(r, at);
+      if (e > 6) r[at] = static_cast<char>(e - 1);
+    }
+  }
+  s.structure.erase(2 + 6 * 6, 6);
+  s.structure[0] = static_cast<char>(s.structure[0] - 1);
+  return s;
+}
+
+int g_failAt = 0, g_seen = 0;
+int failNth(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Write && op != plat::FileOp::Sync) return 0;
+  return ++g_seen == g_failAt ? EIO : 0;
+}
+
+// In a child: the deletion of 245/c as the menu starts it, with the n-th
+// write or sync failing (0: none).  Its exit: 0 done, 1 failed, others
+// the program's own ends.
+int deleteFailingAt(int n, bool finishOnly) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (qelfix::open("kat", 'r') != 0) _exit(3);
+    ZAMbaz(0);
+    Ildok = 30;
+    g_failAt = n;
+    g_seen = 0;
+    plat::set_fault_injector(failNth);
+    int rc;
+    if (finishOnly) {
+      rc = NUXrunFinish();
+    } else {
+      if (USUotw() != 0) _exit(4);
+      IOPInaz.count = OPIstr.count;
+      for (int e = 0; e < OPIstr.count; ++e) IOPInaz.el[e].flags = e == 6 ? 1 : 0;
+      rc = NUXrun(RunOperation::kDeletion, OPIstr.count);
+    }
+    plat::set_fault_injector(nullptr);
+    // 20: done, and the failure point never came.
+    _exit(rc != 0 ? 1 : n > 0 && g_seen < n ? 20 : 0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace rewrite
+
+// Every write or sync of the run failing in turn: the run is either done,
+// or not begun, or pending, and then the next NUX finishes it (QEL's
+// refusal keeps the half-changed database shut meanwhile) to the same
+// result.  Never a document half renumbered for good.
+TEST(RewriteFailing, EveryWriteFailingInTurnEndsWholeOrPending) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", rewrite::text()), "");
+  std::filesystem::create_directory("TMP");
+  const rewrite::State pristine = rewrite::read();
+  ASSERT_EQ(pristine.docs.size(), 30u);
+  const rewrite::State want = rewrite::deleted(pristine);
+  // The database's files (whatever their case), kept and put back.
+  auto databaseFiles = [](const std::string& in) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(in)) {
+      std::string f = e.path().filename().string();
+      std::string low = f;
+      for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (low.rfind("kat.", 0) == 0) out.push_back(f);
+    }
+    return out;
+  };
+  std::filesystem::create_directory("orig");
+  for (const std::string& f : databaseFiles(".")) std::filesystem::copy_file(f, "orig/" + f);
+  int pending = 0, done = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    const int result = rewrite::deleteFailingAt(n, false);
+    const bool unhurt = result == 20;
+    const int code = unhurt ? 0 : result;
+    textdb::setNameBuffer("kat");
+    const bool left = NUXrunPending();
+    if (left) {
+      ++pending;
+      EXPECT_NE(code, 0);
+      EXPECT_EQ(rewrite::deleteFailingAt(0, true), 0);
+      EXPECT_FALSE(NUXrunPending());
+      EXPECT_TRUE(rewrite::read() == want);
+    } else {
+      const rewrite::State s = rewrite::read();
+      if (code == 0) ++done;
+      EXPECT_TRUE(code == 0 ? s == want : s == pristine) << "exit " << code;
+    }
+    for (const std::string& f : databaseFiles(".")) std::filesystem::remove(f);
+    for (const std::string& f : databaseFiles("orig")) std::filesystem::copy_file("orig/" + f, f);
+    if (unhurt) break;
+    ASSERT_LT(n, 399) << "the run never ended unhurt";
+  }
+  EXPECT_GT(pending, 0);
+  EXPECT_GT(done, 0);
+}

@@ -1,0 +1,500 @@
+// The whole-database rewrite of a structure change (see NUXrun.h).
+#include "programs/nux/NUXrun.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXzam.h"
+#include "retrieval/NUXF.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/lebytes.h"
+
+namespace {
+
+constexpr int kMsgWriteFailed = 70;   // "Błąd przy zapisywaniu dokumentu"
+constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są puste"
+
+// The run file's layout (NUXrun.h).
+constexpr char kMagic[4] = {'N', 'U', 'X', 0x1A};
+constexpr int kPhaseAt = 5;
+constexpr int kStretchAt = 16;
+constexpr int kStretchSize = 16;
+constexpr int kNextAt = 64;
+constexpr int kTableAt = 80;
+constexpr int kEntrySize = 16;
+
+// A stretch of documents is committed once the journal's list passes this
+// (the block library's list takes 193 and more).
+constexpr int32_t kStretchBlocks = 160;
+
+struct Entry {
+  uint8_t mark = 0;
+  uint8_t kind = 0;  // 1 subfield
+  uint8_t nameLen = 0;
+  char name[kElementNameSize] = {};
+};
+
+struct Plan {
+  RunOperation op = RunOperation::kDeletion;
+  uint8_t phase = 1;  // 0 the documents still being checked, 1 the rewrite
+  int16_t oldCount = 0, newCount = 0;
+  std::vector<Entry> table;
+  // The stretch being committed (witness 0: none named).
+  int32_t from = 0, to = 0, witness = 0;
+  uint32_t hash = 0;
+  int32_t next = 1;
+};
+
+bool inserted(const Plan& p) { return p.op == RunOperation::kInsertion; }
+
+// ------------------------------------------------------------ the run file
+
+void packStretch(const Plan& p, uint8_t* out) {
+  le_put32(out, p.from);
+  le_put32(out + 4, p.to);
+  le_put32(out + 8, p.witness);
+  le_put32(out + 12, static_cast<int32_t>(p.hash));
+}
+
+std::vector<uint8_t> packPlan(const Plan& p) {
+  std::vector<uint8_t> b(static_cast<size_t>(kTableAt + kEntrySize * p.table.size()), 0);
+  std::memcpy(b.data(), kMagic, 4);
+  b[4] = static_cast<uint8_t>(p.op);
+  b[5] = p.phase;
+  le_put16(b.data() + 6, p.oldCount);
+  le_put16(b.data() + 8, p.newCount);
+  le_put16(b.data() + 10, static_cast<int16_t>(p.table.size()));
+  packStretch(p, b.data() + kStretchAt);
+  le_put32(b.data() + kNextAt, p.next);
+  for (size_t i = 0; i < p.table.size(); ++i) {
+    uint8_t* e = b.data() + kTableAt + kEntrySize * i;
+    e[0] = p.table[i].mark;
+    e[1] = p.table[i].kind;
+    e[2] = p.table[i].nameLen;
+    std::memcpy(e + 3, p.table[i].name, kElementNameSize);
+  }
+  return b;
+}
+
+// False for a file that is not a whole run file: it was being written when
+// the run stopped, before any change.
+bool unpackPlan(const std::string& s, Plan& p) {
+  const auto* b = reinterpret_cast<const uint8_t*>(s.data());
+  if (s.size() < kTableAt || std::memcmp(b, kMagic, 4) != 0) return false;
+  if (b[4] != 1 && b[4] != 2) return false;
+  p.op = static_cast<RunOperation>(b[4]);
+  if (b[5] > 1) return false;
+  p.phase = b[5];
+  p.oldCount = le_i16(b + 6);
+  p.newCount = le_i16(b + 8);
+  const int n = le_i16(b + 10);
+  if (n < 0 || n > kMaxElements || s.size() != static_cast<size_t>(kTableAt + kEntrySize * n)) return false;
+  p.from = le_i32(b + kStretchAt);
+  p.to = le_i32(b + kStretchAt + 4);
+  p.witness = le_i32(b + kStretchAt + 8);
+  p.hash = static_cast<uint32_t>(le_i32(b + kStretchAt + 12));
+  p.next = le_i32(b + kNextAt);
+  p.table.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* e = b + kTableAt + kEntrySize * i;
+    Entry& t = p.table[static_cast<size_t>(i)];
+    t.mark = e[0];
+    t.kind = e[1];
+    t.nameLen = e[2] > kElementNameSize ? kElementNameSize : e[2];
+    std::memcpy(t.name, e + 3, kElementNameSize);
+  }
+  return true;
+}
+
+// Writes bytes at an offset of the run file and syncs them: 0 or -1.
+int writeRunFile(const std::string& path, int64_t at, const uint8_t* bytes, size_t n, bool create) {
+  const int h = plat::open(path, create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR, 0664);
+  if (h < 0) return -1;
+  const bool ok = plat::pwrite(h, bytes, static_cast<uint32_t>(n), at) == static_cast<int32_t>(n) && plat::datasync(h) == 0;
+  return plat::close(h) == 0 && ok ? 0 : -1;
+}
+
+int writeWhole(const Plan& p) {
+  const std::vector<uint8_t> b = packPlan(p);
+  return writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true);
+}
+
+int writePhase(const Plan& p) {
+  const uint8_t b = p.phase;
+  return writeRunFile(NUXrunPath(), kPhaseAt, &b, 1, false);
+}
+
+int writeStretch(const Plan& p) {
+  uint8_t b[kStretchSize];
+  packStretch(p, b);
+  return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
+}
+
+// ------------------------------------------------------------ the lock
+
+// The database lock file, held for the whole run even when the list entry
+// has locks off: the documents must not change under the renumbering.
+class RunLock {
+ public:
+  int take() {
+    // The lock lives in the directory TMP beside the database.
+    SemaNaz();
+    std::string dir(ROBtmp);
+    const size_t slash = dir.find_last_of('\\');
+    if (slash != std::string::npos) {
+      dir.erase(slash);
+      if (!plat::exists(dir)) plat::mkdir(dir);
+    }
+    const int saved = wskop3;
+    wskop3 |= 0x40;
+    const int rc = Sema(0);
+    wskop3 = saved;
+    held_ = rc == 0;
+    return rc == 0 ? 0 : -1;
+  }
+  ~RunLock() {
+    if (held_) Sema(1);
+  }
+
+ private:
+  bool held_ = false;
+};
+
+// Numbering placeholders are not filled and the texts are not recoded
+// while documents are rewritten: a rewrite changes element numbers only.
+class PlainWrites {
+ public:
+  PlainWrites() : menu_(MENwskI), memoryPage_(wsklitM) {
+    MENwskI |= 0x200;
+    wsklitM = wsklitB[0];
+  }
+  ~PlainWrites() {
+    MENwskI = menu_;
+    wsklitM = memoryPage_;
+  }
+  PlainWrites(const PlainWrites&) = delete;
+  PlainWrites& operator=(const PlainWrites&) = delete;
+
+ private:
+  int menu_;
+  int8_t memoryPage_;
+};
+
+// ------------------------------------------------------------ the documents
+
+// The witness's hash: FNV-1a of document n's record as the file holds it.
+// 0 when it cannot be read.
+uint32_t recordHash(int32_t n) {
+  std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
+  int32_t len = DLBUF;
+  if (GETREC(id[0][0], n, b.data(), &len) != ST_OK) return 0;
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < len; ++i) h = (h ^ b[static_cast<size_t>(i)]) * 16777619u;
+  return h | 1;
+}
+
+// Closes slot 0's file f (0 .baz, 2 .org) as the commit of what was
+// written: 0, or -1 when the close failed.
+int closeFile(int f) {
+  int rc = ST_OK;
+  if (id[0][f] != 0) rc = f == 1 ? CLOSEX(id[0][f]) : CLOSEF(id[0][f]);
+  if (rc != ST_OK) {
+    // What the failed close left open goes back to its last commit.
+    ZAMbazF();
+    return -1;
+  }
+  id[0][f] = 0;
+  ZAMbaz(0);
+  return 0;
+}
+
+void progressScreen(const Plan& p) {
+  CLREKR();
+  KURSOR(0);
+  if (inserted(p)) {
+    EKRpri2(618, MZ(" DOPISANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
+  } else {
+    EKRpri2(618, MZ(" USUWANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
+    EKRpriS(800, MZ("Tego procesu nie wolno przerwać"));
+  }
+  EKRpri1(2200, "Opracowano dokument:#i(#f)");
+}
+
+
+// Renumbers the entries of the document in OPIdok1: 1 changed, 0 not, -1
+// an entry of a deleted element.
+int renumber(const std::vector<int32_t>& map) {
+  bool changed = false;
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    const int32_t e = OPIdok1.e[i].element;
+    if (e < 0 || e >= static_cast<int32_t>(map.size())) continue;
+    const int32_t n = map[static_cast<size_t>(e)];
+    if (n < 0) return -1;
+    if (n != e) {
+      OPIdok1.e[i].element = n;
+      changed = true;
+    }
+  }
+  return changed ? 1 : 0;
+}
+
+// Where a run found pending goes on: a stretch named whose witness reads
+// back as it was written was committed.  0, or -1 when the documents
+// cannot be opened.
+int settleStretch(Plan& p) {
+  if (p.witness == 0) return 0;
+  if (OTWbaz0(0, 0, 'r', 0) != 0) return -1;
+  const bool committed = recordHash(p.witness) == p.hash;
+  ZAMbaz(0);
+  p.next = committed ? p.to : p.from;
+  return 0;
+}
+
+// Rewrites the documents from p.next to the end, stretch by stretch.  0,
+// or -1 at the first document that cannot be written (message shown; the
+// stretch up to it committed).
+int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
+  PlainWrites plain;
+  progressScreen(p);
+  int32_t count = 1;
+  for (;;) {
+    if (OTWbaz0(0, 0, 'v', 0) != 0) return -1;
+    p.from = p.next;
+    p.witness = 0;
+    int32_t n = p.next;
+    bool end = false;
+    int failed = 0;
+    for (;; ++n) {
+      // The progress is drawn for every 64th document (and the last): a
+      // screen update for each costs a fifth of the run, and nobody reads
+      // that many.
+      if ((n & 63) == 0) NUXpostep(n, count);
+      const int rc = CZYTbaz(0, n);
+      if (rc == -1) {
+        NUXpostep(n, count);
+        end = true;
+        break;
+      }
+      if (rc != 0) continue;
+      ++count;
+      const int changed = renumber(map);
+      if (changed < 0) {
+        failed = kMsgNotEmpty;
+        break;
+      }
+      if (changed == 0) continue;
+      if (PISZbaz(0, n) != 0) {
+        failed = kMsgWriteFailed;
+        break;
+      }
+      if (p.witness == 0) {
+        p.witness = n;
+        p.hash = recordHash(n);
+      }
+      if (btKRON.count > kStretchBlocks) {
+        ++n;
+        break;
+      }
+    }
+    if (failed) {
+      // The run stops here: the stretch goes back through its journal, so
+      // that no document is left half written, and stays to be done.
+      ZAMbazF();
+      BLAN(failed);
+      return -1;
+    }
+    // The stretch is named before its commit, and passed after it.
+    p.to = n;
+    if (p.witness != 0 && writeStretch(p) != 0) {
+      ZAMbazF();
+      return BLAN(kMsgWriteFailed);
+    }
+    if (closeFile(0) != 0) return BLAN(kMsgWriteFailed);
+    // The run file names this stretch until the next one that changes
+    // documents: a stretch that changed none needs no record, as doing it
+    // again changes nothing.
+    p.next = n;
+    if (end) return 0;
+  }
+}
+
+// ------------------------------------------------------------ the description
+
+// Puts the plan's work table into IOPInaz.
+void loadTable(const Plan& p) {
+  IOPInaz.count = static_cast<int16_t>(p.table.size());
+  for (size_t i = 0; i < p.table.size(); ++i) {
+    MaskElement& e = IOPInaz.el[i];
+    e = MaskElement{};
+    e.order = kNewElementOrder;
+    e.flags = p.table[i].mark;
+    e.nameLen = p.table[i].nameLen;
+    std::memcpy(e.name, p.table[i].name, kElementNameSize);
+    e.shortName[0] = e.shortName[1] = ' ';
+  }
+}
+
+// The new structure from the old one read into OPIstr.
+void changeStructure(const Plan& p) {
+  if (inserted(p)) {
+    for (size_t i = 0; i < p.table.size(); ++i) {
+      if (p.table[i].mark != 1) continue;
+      for (int k = OPIstr.count; k > static_cast<int>(i); --k) OPIstr.el[k] = OPIstr.el[k - 1];
+      ++OPIstr.count;
+      OPIstr.el[i] = StructureElement{static_cast<uint8_t>(p.table[i].kind ? kElemSubfield : 0), 0, 0, 0, 0, 0};
+    }
+    return;
+  }
+  int kept = 0;
+  for (int i = 0; i < OPIstr.count; ++i)
+    if (i >= static_cast<int>(p.table.size()) || p.table[static_cast<size_t>(i)].mark != 1) OPIstr.el[kept++] = OPIstr.el[i];
+  OPIstr.count = static_cast<int16_t>(kept);
+}
+
+// The masks, the references and the description rewritten under one
+// journal and committed at one close.  0, or -1 (nothing of it written).
+int rewriteDescription(const Plan& p) {
+  if (NUXotw3(1) != 0) return -1;
+  if (OPIstr.count == p.newCount) return closeFile(2);  // committed before
+  if (OPIstr.count != p.oldCount) {
+    ZAMbazF();
+    return -1;
+  }
+  loadTable(p);
+  const int ins = inserted(p) ? 1 : 0;
+  if (ZamNrMasks(ins) != 0 || ZamNr(ins) != 0) {
+    ZAMbazF();
+    return -1;
+  }
+  changeStructure(p);
+  if (CZYTopin(0, 0) != 0 || ZAPopiY(1) != 0) {
+    ZAMbazF();
+    return -1;
+  }
+  return closeFile(2);
+}
+
+// Whether a block file's header says it was closed (state Z).
+bool closedClean(const char* path) {
+  const int h = plat::open(path, O_RDONLY);
+  if (h < 0) return false;
+  uint8_t state = 0;
+  const bool read = plat::pread(h, &state, 1, kStateAt) == 1;
+  plat::close(h);
+  return read && state == 'Z';
+}
+
+// The run from its plan on (the lock held): the documents, then the
+// description, then the run file removed.
+int runPlan(Plan& p) {
+  if (settleStretch(p) != 0) return -1;
+  loadTable(p);
+  const std::vector<int32_t> map = ZamNrMap(p.oldCount, inserted(p) ? 1 : 0);
+  if (rewriteDocuments(p, map) != 0) return -1;
+  if (rewriteDescription(p) != 0) return -1;
+  // The new description is on the disk: the run is over.
+  plat::remove(NUXrunPath());
+  return 0;
+}
+
+}  // namespace
+
+void NUXpostep(int32_t number, int32_t count) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%6d", static_cast<int>(number % 1000000));
+  EKRpri1(2221, text);
+  std::snprintf(text, sizeof text, "%6d", static_cast<int>(count % 1000000));
+  EKRpri1(2230, text);
+}
+
+std::string NUXrunPath() { return NUXnazwa(); }
+
+bool NUXrunPending() { return NUXtrwa(); }
+
+int NUXrun(RunOperation op, int oldCount, int (*check)()) {
+  Plan p;
+  p.op = op;
+  p.phase = check ? 0 : 1;
+  p.oldCount = static_cast<int16_t>(oldCount);
+  p.table.resize(static_cast<size_t>(IOPInaz.count));
+  int marks = 0;
+  for (int i = 0; i < IOPInaz.count; ++i) {
+    Entry& t = p.table[static_cast<size_t>(i)];
+    const MaskElement& e = IOPInaz.el[i];
+    t.mark = e.flags == 1 ? 1 : 0;
+    t.kind = i < OPIstr.count && (OPIstr.el[i].flags & kElemSubfield) ? 1 : 0;
+    t.nameLen = e.nameLen;
+    std::memcpy(t.name, e.name, kElementNameSize);
+    marks += t.mark;
+  }
+  p.newCount = static_cast<int16_t>(op == RunOperation::kInsertion ? oldCount + marks : oldCount - marks);
+  ZAMbaz(0);
+  RunLock lock;
+  if (lock.take() != 0) return -1;
+  // The plan is on the disk before the first change, and before the
+  // documents are checked: from then on QEL keeps away from them.
+  if (writeWhole(p) != 0) {
+    plat::remove(NUXrunPath());
+    return BLAN(kMsgWriteFailed);
+  }
+  if (check) {
+    const int checked = OTWbaz0(0, 0, 'r', 0) != 0 ? -1 : check();
+    ZAMbaz(0);
+    if (checked != 0) {
+      plat::remove(NUXrunPath());
+      return -2;
+    }
+    p.phase = 1;
+    if (writePhase(p) != 0) {
+      plat::remove(NUXrunPath());
+      return BLAN(kMsgWriteFailed);
+    }
+  }
+  return runPlan(p);
+}
+
+int NUXrunFinish() {
+  if (!NUXrunPending()) return 0;
+  std::string bytes;
+  Plan p;
+  if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) {
+    // Not whole: it was being written before the first change.
+    plat::remove(NUXrunPath());
+    return 0;
+  }
+  if (p.phase == 0) {
+    // Stopped while the documents were checked: nothing was changed, and
+    // the change is given up.
+    plat::remove(NUXrunPath());
+    return 0;
+  }
+  RunLock lock;
+  if (lock.take() != 0) return -1;
+  // Files a stop left open go back to their last commit.
+  const char* nb = reinterpret_cast<const char*>(BUFOR);
+  for (int at : {kNameBaz, kNameOrg}) {
+    if (closedClean(nb + at)) continue;
+    const int r = btREST(nb + at, 0, nullptr);
+    if (r != RS_OK && r != RS_MENDED) return -1;
+  }
+  // The code pages of the database, for reading its documents.
+  if (NUXotw1(1) != 0) return -1;
+  ZAMbaz(0);
+  return runPlan(p);
+}

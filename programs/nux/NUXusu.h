@@ -1,0 +1,51 @@
+// The document-structure menu (F2 of the main menu) and deleting fields
+// and subfields.
+//
+// A database without documents may be changed freely: its changes are made
+// in memory and in the masks under the description file's journal, and the
+// description is written when the menu is left.  A database with documents
+// may lose only elements that are empty in every document, after the user
+// types "TAK"; the documents, the masks, the references and the
+// description are then rewritten as one run (NUXrun.h).  A deletion that
+// the documents refuse changes nothing.
+#pragma once
+
+#include <cstdint>
+
+// The last result of an operation of the menu.
+extern int Irc;
+
+// The menu: 0, or -1 when the database cannot be opened or its description
+// cannot be written or closed, or a run failed.
+int USUdop();
+// Draws the menu.  0.
+int UD1();
+// Reads one key and runs its operation; -1 ends the menu.
+int UD2();
+// The long-process confirmation: 1 when the user typed T, A, K.
+int UD3();
+// Deletion of fields (subfields 0) or subfields (1); inside 1 for the Alt
+// keys.  0 nothing done or done, -2 nothing marked or refused, -1 failed.
+int USU(int subfields, int inside);
+// The marking dialogues.  0.
+int USUopip();
+int USUopiq();
+int MENUusp();
+int MENUusq();
+// The steps on the documents: the fields left without subfields marked,
+// then the run with the emptiness check and the rewrite.  0 done, -2
+// refused, -1 failed.
+int USUczy();
+// The emptiness check: 0 when every marked element is empty in every
+// document.
+int USUczy1();
+// Removes the marked elements from every mask and renumbers the
+// references (a database without documents).  0 or -1.
+int USU1();
+
+// The menu's slot 0: the description and the documents open for writing
+// under the journal, the description read.  0 or -1.
+int USUotw();
+// Whether the held description differs from the disk's; set by the
+// operations that change it in memory, cleared when it is written.
+extern bool USUzmiana;

@@ -1,0 +1,58 @@
+// Renumbering after a structure change.  An element's number is its
+// position in the structure, so every deletion, insertion or reordering
+// changes numbers, and the numbers are stored in the masks, the documents
+// and three description records: the duplicate-detection record, the
+// stored questions and the sort key sets.  The element number 8192 (the
+// whole document, any subfield) is never renumbered.
+//
+// The work table IOPInaz (NUXdop.h) says what changed: after a deletion
+// its entries are the old structure's with flags byte 1 on each element
+// deleted; after an insertion they are the new structure's with flags byte
+// 1 on each element added.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The new number of an old element number after a deletion (inserted 0)
+// or an insertion (1); -1 for a deleted element.
+int ZamNr9(int number, int inserted);
+// The new number of every old element number 0..oldCount-1.
+std::vector<int32_t> ZamNrMap(int oldCount, int inserted);
+
+// Renumbers the three records of slot 0 (its .org open for writing) after
+// a deletion or an insertion: each only when it exists and can be read,
+// written back only when something changed.  0 or -1 (a write failed).
+int ZamNr(int inserted);
+// The duplicate-detection record, the questions, the sort key sets; each
+// 1 when it changed, 0 when not, -1 when a write failed.
+int ZamNr1(const std::vector<int32_t>& map);
+int ZamNr2(const std::vector<int32_t>& map);
+int ZamNr3(const std::vector<int32_t>& map);
+
+// The first sort key set (1-16) with a descending key whose element the
+// map would move to 8192 or above, where a descending key can no longer be
+// told from an ascending one; 0 none.
+int ZamNr3check(const std::vector<int32_t>& map);
+
+// The masks of the work table's change: every mask of slot 0 read, its
+// entries deleted (inserted 0) or the new ones entered with the work
+// table's names and order number 25 (1), and written back.  0 or -1.
+int ZamNrMasks(int inserted);
+
+// Reordering by mask 0's order numbers held in memory (set by the order
+// screens): the fields with their subfields (ZmiKolP1), or the subfields
+// of one field from its first subfield `first` (ZmiKolQ1), ascending by
+// order number, equal numbers keeping their order.  Every mask and the
+// structure are put in the new order (each mask keeps its stored order
+// numbers), the three records renumbered (ZmiKolP3), and mask 0 read
+// again.  0, -2 refused (a descending sort key would reach 8192; message
+// 1400, nothing changed), -1 a mask cannot be read or written.
+int ZmiKolP1();
+int ZmiKolQ1(int first);
+// Swaps elements position and other in the mask held in memory and, for
+// mask 0, in the structure table.
+int ZmiKolP2(int position, int other, int mask);
+// Renumbers the three records after a reorder by the new numbers.  0 or
+// -1.
+int ZmiKolP3(const std::vector<int32_t>& map);
