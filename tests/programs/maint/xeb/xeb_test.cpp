@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +240,11 @@ TEST_P(FailedPartWrite, IsReportedAndDroppedAndNothingElseIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, FailedPartWrite, ::testing::ValuesIn(kParts),
-                         [](const ::testing::TestParamInfo<PartCase>& i) { return std::to_string(i.index); });
+                         [](const ::testing::TestParamInfo<PartCase>& i) {
+                           std::string name = i.param.what;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
