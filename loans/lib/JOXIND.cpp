@@ -107,8 +107,12 @@ int OTWbazRw(char mode) {
   if (mode == 'W') mode = 'V';
   const bool writing = mode != 'R';
   if (writing && Sema(0) != 0) return -1;
-  ZAMjox();
+  // The close of a write open is its commit: a failure is reported, so the
+  // operation is not taken for done.
+  int closed = ZAMjox();
+  if (closed != ST_OK) BLAN(635);
   int rc = OTWbazw(JOXnaz(), mode);
+  if (rc == 0 && closed != ST_OK) rc = -1;
   if (writing && rc == 0) return 0;
   if (writing) {
     // The write open failed: the file is read-only again before the lock goes.

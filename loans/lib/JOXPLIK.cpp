@@ -1,9 +1,11 @@
 #include "loans/lib/JOXPLIK.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
@@ -40,6 +42,7 @@ uint8_t *ptrk, *ptro;
 LoansOptions JOXopc;
 int KLUopcje = 1;
 int KLUpunkt = 0;
+int KLUindeks = -1;
 int32_t FDjox = 0;
 int32_t FDpod = -1;
 
@@ -184,7 +187,12 @@ void loanDate6(uint8_t* out) {
 }  // namespace
 
 void MOVstrWS() {
-  loanDate6(OPIindS);
+  // The open history entry is keyed by the loan day whether loan dates are
+  // typed or not (at lending without typed dates it is today): the return
+  // and the rewrite find it again by the same day.
+  char d[6];
+  if (DatBi6(blokWL().day, d) == 0) std::memcpy(OPIindS, d, 6);
+  else today6(OPIindS);
   std::memcpy(OPIindS + 6, "000000", 6);
   std::memcpy(OPIindS + 12, OPIindWL, 32);
   std::memcpy(OPIindS + 44, OPIindWL + 32, 32);
@@ -205,9 +213,10 @@ void MOVstrRO() {
 
 void KLUust(int index) {
   if (index < 0 || index >= kMaxIndexes) {
-    KLUopcje = 1, KLUpunkt = 0;
+    KLUopcje = 1, KLUpunkt = 0, KLUindeks = -1;
     return;
   }
+  KLUindeks = index;
   const uint8_t flags = OPIind.e[index].flags;
   KLUopcje = (flags & 0x7F) * 256 + 1;
   KLUpunkt = (flags & kIdxPunct) ? 1 : 0;
@@ -225,6 +234,9 @@ int KLUbud(const uint8_t* text, uint8_t* key32) {
     std::memset(key32, 0, kIdLen);
     return -1;
   }
+  // Right alignment as the catalogue's index keys have it, within a key
+  // length that fits the identifier.
+  if (KLUindeks >= 0 && OPIind.e[KLUindeks].keyLen <= kIdLen) KODadj(key32, len, KLUindeks);
   return 0;
 }
 
@@ -282,12 +294,17 @@ int MAKEjox(const char* name) {
   return rc;
 }
 
-void ZAMjox() {
-  if (FDjox > 0) CLOSEX(FDjox);
+int ZAMjox() {
+  int rc = FDjox > 0 ? CLOSEX(FDjox) : ST_OK;
   FDjox = 0;
+  return rc;
 }
 
 namespace {
+
+// How long a read open waits for another desk's write open: 20 ms rounds,
+// five minutes in all.
+constexpr int kBusyRounds = 15000;
 
 // An index the file lacks is defined (opened for writing): 0, or -1.
 int addMissing(const char* symbol, int keyLen) {
@@ -313,6 +330,12 @@ int OTWbazw(const char* name, char mode) {
   if (mode == 'V') letter = JOXopc.journal ? 'X' : 'W';
   int32_t h = 0;
   int rc = OPENX(name, letter, &h);
+  // A read open that meets another desk's write open waits for its close
+  // (the writer holds the lock only for one operation).
+  for (int round = 0; rc == ST_BUSY && letter == 'R' && round < kBusyRounds; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rc = OPENX(name, letter, &h);
+  }
   if (rc == ST_OSERR && errno == ENOENT) {
     if (MAKEjox(name) != 0) return -1;
     rc = OPENX(name, letter, &h);

@@ -122,7 +122,7 @@ void MOVstrWL();  // pw -> lw: both identifiers and the loan block
 void MOVstrWP();  // lw -> pw
 void MOVstrRL();  // pr -> lr: identifiers, date, time, comment
 void MOVstrRP();  // lr -> pr
-void MOVstrWS();  // st key from the lw image: loan date, "000000", ids, 0
+void MOVstrWS();  // st key from the lw image: loan day's date, "000000", ids, 0
 void MOVstrWO();  // so key from the lw image: date, reader id
 void MOVstrRO();  // so key: today and the lr image's reader id
 
@@ -149,6 +149,7 @@ extern LoansOptions JOXopc;
 // table, entry index; without it plain coding, options 1).
 extern int KLUopcje;
 extern int KLUpunkt;
+extern int KLUindeks;  // the index in the core's table OPIind, -1 none
 void KLUust(int index);
 // The 32-byte identifier of a subfield text (ended by 0xFD or 0xFB): a
 // trailing "(P)", "(R)", "(W)" or "( )" is dropped, the rest coded and
@@ -172,7 +173,8 @@ int MAKEind1(const char* symbol, int keyLen, int dataLen);
 // for writing under the journal when the access has letter Z; a missing file
 // goes through the creation dialog.  0, or -1.
 int OTWbazw(const char* name, char mode);
-// Closes FDjox.
-void ZAMjox();
+// Closes FDjox: 0, or the engine's status when the close of a write open
+// failed (its changes may not be on the disk).
+int ZAMjox();
 
 }  // namespace loans
