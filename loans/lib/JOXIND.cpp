@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
@@ -34,6 +35,9 @@ const char* const kSlowoAnul = MZ("Anul.rezerw.");
 const char* const kSlowoPrz = MZ("Przedłużenie");
 
 namespace {
+
+// Milliseconds between two attempts at the lock.
+constexpr int kSemaPause = 100;
 
 // An add answered 258: written, but the disk is nearly full.  The operation
 // is finished and its window closed; then the program ends in order.
@@ -100,7 +104,40 @@ void closeHistory() {
 
 // ------------------------------------------------------------ lock, reopen
 
-int Sema(int release) { return ::Sema(release ? 1 : 0); }
+int Sema(int release) {
+  if (release) return ::Sema(1);
+  if ((wskop3 & 0x40) == 0) return 0;  // no shared work: no lock
+  EKRscaTi();
+  int pos = 0;
+  DAJXY1(&pos);
+  const int mode = wskkur;
+  CLREKRj(20, 25);
+  int rc = -1;
+  for (;;) {
+    int attempt = 0;
+    for (; attempt < 10; ++attempt) {
+      if (SemaProba() == 0) {
+        rc = 0;
+        break;
+      }
+      if (KONczy() != 0) break;
+      EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać"), EnoriZ, 0);
+      // A real pause: the desk holding the lock needs time, not turns.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSemaPause));
+      CLREKRi(23);
+    }
+    if (rc == 0 || attempt < 10) break;
+    EKRpri(23, 0, MZ("Baza niedostępna; czy próbę powtórzyć [T/N]"), EnoriZ, 0);
+    GOTOXY2(0x1000 + 2345);
+    const int answer = CZYtak1();
+    CLREKRi(23);
+    if (answer != 0) break;
+  }
+  GOTOXY2(pos);
+  EKRdisTi();
+  KURSOR(mode);
+  return rc;
+}
 
 int OTWbazRw(char mode) {
   if (mode >= 'a' && mode <= 'z') mode = static_cast<char>(mode - 32);
@@ -286,13 +323,28 @@ int WPIindR() {
 
 int SKRindW() {
   MOVstrWL();
+  if (OTWbazRw('w') != 0) return -1;
+  // The copy's lw entry is read under the lock: another desk may have
+  // returned the copy and lent it again since the desk showed this loan,
+  // and that loan is not this one to close.
+  uint8_t reader[kIdLen];
+  std::memcpy(reader, PTRideWP, kIdLen);
+  int32_t ref = 0;
+  const bool ours = INDget("lw", &ref, 'E') == 0 && std::memcmp(PTRideWL, reader, kIdLen) == 0;
+  if (ours) nrdok[1] = ref;
+  else MOVstrWL();  // the images describe the loan being returned again
   MOVstrWS();
   MOVstrWO();
-  INDget("lw", &nrdok[1], 'E');
   stLoanDate();
-  if (OTWbazRw('w') != 0) return -1;
-  if (INDadde("pw", nrdok[0], 0) != 0 || INDbrak) BLAN(485);
-  if (INDadde("lw", nrdok[1], 0) != 0 || INDbrak) BLAN(490);
+  const int pwGone = INDadde("pw", nrdok[0], 0) != 0 || INDbrak;
+  if (pwGone && !ours) {
+    // Neither entry of this loan is there: it was returned already.
+    BLAN(485);
+    leave();
+    return -1;
+  }
+  if (pwGone) BLAN(485);
+  if (!ours || INDadde("lw", nrdok[1], 0) != 0 || INDbrak) BLAN(490);
   INDadde("st", nrdok[0], 0);
   INDadde("so", 1, 1);
   closeHistory();
@@ -327,17 +379,38 @@ int INDmodW(const char* word) {
     CLREKRi(23);
     return 0;
   }
-  // The loan day as stored: a rewrite that moves it moves the open history
-  // entry with it, so that the open st entries stay those of lw.
+  // The loan as stored now, under the lock: it must still be this reader's
+  // (another desk may have returned the copy since it was shown), and a
+  // rewrite that moves its loan day moves its open history entry with it,
+  // so that the open st entries stay those of lw.
   uint8_t old[32 + 79];
   std::memcpy(old, OPIindWL, 32);
   int32_t oldRef = 0;
-  const bool found = GETKEY(FDjox, "lw", old, &oldRef, 'E', nullptr, 79, old + 32) == ST_OK;
-  if (MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) != ST_OK) BLAN(540);
-  if (MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) != ST_OK) BLAN(535);
+  const bool same = GETKEY(FDjox, "lw", old, &oldRef, 'E', nullptr, 79, old + 32) == ST_OK &&
+                    oldRef == nrdok[1] && std::memcmp(old + 32, PTRideWL, kIdLen) == 0;
+  if (!same) {
+    BLAN(540);
+    leave();
+    CLREKRi(23);
+    return 0;
+  }
+  if (MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) != ST_OK) {
+    BLAN(540);
+    leave();
+    CLREKRi(23);
+    return 0;
+  }
+  if (MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) != ST_OK) {
+    // lw goes back to what it held, so the two stay mirrors.
+    MODKEY(FDjox, "lw", OPIindWL, nrdok[1], old + 32);
+    BLAN(535);
+    leave();
+    CLREKRi(23);
+    return 0;
+  }
   LoanBlock was;
-  if (found) unpackLoanBlock(old + 64, was);
-  if (found && was.day != blokWL().day) {
+  unpackLoanBlock(old + 64, was);
+  if (was.day != blokWL().day) {
     uint8_t keep[sizeof OPIindWL];
     std::memcpy(keep, OPIindWL, sizeof keep);
     ustBlokWL(was);
