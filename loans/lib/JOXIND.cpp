@@ -440,24 +440,38 @@ int WPIindSO() {
 int ModIdent(int reservation, const uint8_t* newId) {
   const char* byReader = reservation ? "pr" : "pw";
   const char* byBook = reservation ? "lr" : "lw";
-  uint8_t* idR = reservation ? PTRideRP : PTRideWP;  // reader id in the by-reader image
-  uint8_t* sygR = reservation ? PTRsygRP : PTRsygWP;
-  uint8_t* sygB = reservation ? PTRsygRL : PTRsygWL;
-  uint8_t* idB = reservation ? PTRideRL : PTRideWL;
+  uint8_t* imgR = reservation ? OPIindRP : OPIindWP;
+  uint8_t* imgB = reservation ? OPIindRL : OPIindWL;
+  const size_t lenR = reservation ? sizeof OPIindRP : sizeof OPIindWP;
+  const size_t lenB = reservation ? sizeof OPIindRL : sizeof OPIindWL;
+  // The identifier's places in the two images: the book's or the reader's.
+  uint8_t* inR = EKRllpp == 0 ? (reservation ? PTRsygRP : PTRsygWP) : (reservation ? PTRideRP : PTRideWP);
+  uint8_t* inB = EKRllpp == 0 ? (reservation ? PTRsygRL : PTRsygWL) : (reservation ? PTRideRL : PTRideWL);
   if (OTWbazRw('w') != 0) return -1;
   int rc = 0;
   if (INDadde(byReader, nrdok[0], 0) != 0) rc = BLAN(535);
-  if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) rc = BLAN(540);
+  if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) {
+    INDadde(byReader, nrdok[0], 1);
+    rc = BLAN(540);
+  }
   if (rc == 0) {
-    if (EKRllpp == 0) {
-      std::memcpy(sygR, newId, kIdLen);
-      std::memcpy(sygB, newId, kIdLen);
-    } else {
-      std::memcpy(idR, newId, kIdLen);
-      std::memcpy(idB, newId, kIdLen);
+    uint8_t oldR[sizeof OPIindWP], oldB[sizeof OPIindWL];
+    std::memcpy(oldR, imgR, lenR);
+    std::memcpy(oldB, imgB, lenB);
+    std::memcpy(inR, newId, kIdLen);
+    std::memcpy(inB, newId, kIdLen);
+    bool addedR = INDadde(byReader, nrdok[0], 1) == 0;
+    bool addedB = addedR && INDadde(byBook, nrdok[1], 1) == 0;
+    if (!addedB) {
+      // The new identifier is refused (it is another loan's): the entries
+      // go back under the old one, so nothing is lost.
+      if (addedR) INDadde(byReader, nrdok[0], 0);
+      std::memcpy(imgR, oldR, lenR);
+      std::memcpy(imgB, oldB, lenB);
+      INDadde(byReader, nrdok[0], 1);
+      INDadde(byBook, nrdok[1], 1);
+      rc = BLAN(addedR ? 540 : 535);
     }
-    if (INDadde(byReader, nrdok[0], 1) != 0) rc = BLAN(535);
-    if (rc == 0 && INDadde(byBook, nrdok[1], 1) != 0) rc = BLAN(540);
   }
   leave();
   return rc;

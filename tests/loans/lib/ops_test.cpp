@@ -270,6 +270,32 @@ TEST_F(LoansTest, NewBookIdentifierOfALoan) {
   expectIdle();
 }
 
+TEST_F(LoansTest, NewIdentifierTakenByAnotherLoanLosesNothing) {
+  loan("k2", "c2", 6, 8);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  loans::EKRllpp = 0;
+  const std::string taken = loanstest::ident("k2");
+  EXPECT_EQ(loans::ModIdent(0, reinterpret_cast<const uint8_t*>(taken.data())), -1);
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(LoansTest, NewReaderIdentifierOfAReservation) {
+  reservation("k1", "c2", 5, 8);
+  ASSERT_EQ(loans::WPIindR(), 0);
+  loans::MOVstrRP();
+  loans::EKRllpp = 1;
+  const std::string fresh = loanstest::ident("c5");
+  ASSERT_EQ(loans::ModIdent(1, reinterpret_cast<const uint8_t*>(fresh.data())), 0);
+  const std::string d = dump();
+  EXPECT_NE(d.find("  book=\"K1\" date=240305 time=090745 ref=8 reader=\"C5\""), std::string::npos) << d;
+  EXPECT_NE(d.find("  reader=\"C5\" book=\"K1\" ref=5"), std::string::npos) << d;
+  EXPECT_EQ(d.find("C2"), std::string::npos) << d;
+}
+
 TEST_F(LoansTest, LogOptions) {
   loans::JOXopc.logLoh = true;
   loans::JOXopc.logLetter = true;
