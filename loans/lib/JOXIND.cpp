@@ -284,7 +284,8 @@ int WPIindW() {
   }
   INDadde("st", nrdok[0], 1);
   INDadde("so", 1, 1);
-  leave();
+  // A window whose close failed did not commit: not done, not logged.
+  if (leave() != 0) return -1;
   WPIdoLOG(kSlowoWyp, 0);
   return 0;
 }
@@ -297,7 +298,8 @@ int WPIindW2() {
   if (OTWbazRw('w') != 0) return -1;
   INDadde("so", 1, 1);
   closeHistory();
-  leave();
+  // A window whose close failed did not commit: not done, not logged.
+  if (leave() != 0) return -1;
   WPIdoLOG(kSlowoMiej, 0);
   return 0;
 }
@@ -316,7 +318,8 @@ int WPIindR() {
     return -1;
   }
   if (JOXopc.visitOnRes) INDadde("so", 1, 1);
-  leave();
+  // A window whose close failed did not commit: not done, not logged.
+  if (leave() != 0) return -1;
   WPIdoLOG(kSlowoRez, 1);
   return 0;
 }
@@ -348,7 +351,8 @@ int SKRindW() {
   INDadde("st", nrdok[0], 0);
   INDadde("so", 1, 1);
   closeHistory();
-  leave();
+  // A window whose close failed did not commit: not done, not logged.
+  if (leave() != 0) return -1;
   WPIdoLOG(kSlowoZwr, 0);
   return 0;
 }
@@ -365,7 +369,7 @@ int SKRindR(int log) {
   int32_t readerRef = 0;
   if (INDget("lr", &readerRef, 'E') != 0) BLAN(175);
   else if (INDadde("lr", readerRef, 0) != 0 || INDbrak) BLAN(490);
-  leave();
+  if (leave() != 0) return -1;
   if (log == 1) WPIdoLOG(kSlowoAnul, 1);
   return 0;
 }
@@ -424,8 +428,9 @@ int INDmodW(const char* word) {
   MOVstrWO();
   if (JOXopc.visitOnRes) INDadde("so", 1, 1);
   if (JOXopc.histOnMod) INDadde("st", nrdok[0], 1);
-  leave();
+  const int closed = leave();
   CLREKRi(23);
+  if (closed != 0) return 0;
   WPIdoLOG(word, 0);
   return 0;
 }
