@@ -9,7 +9,7 @@
 
 namespace loans {
 
-uint8_t REWwyn[kRewMax];
+uint8_t REWwyn[kRewRoom];
 int32_t REWlic = 0;
 int32_t FDmowy[3] = {0, 0, 0};
 
@@ -66,6 +66,7 @@ int WPIbazZ() {
   int rc = OTWbazRE();
   if (rc == 1) return -1;
   int32_t recno = 0;
+  if (REWlic < 0 || REWlic > kRewRoom) REWlic = kRewRoom;
   int added = rc == 0 ? ADDREC(FDmowy[2], &recno, REWwyn, REWlic, 0) : ST_OSERR;
   const bool ok = added == ST_OK || added == ST_FEWFREE;
   if (rc == 0) closeQueue();

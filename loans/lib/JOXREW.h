@@ -15,10 +15,12 @@
 namespace loans {
 
 constexpr int32_t kRewBlock = 1024;
-constexpr int32_t kRewMax = 20000;  // the longest receipt taken
+constexpr int32_t kRewMax = 20000;    // the longest receipt taken
+constexpr int32_t kRewRoom = 32768;  // room of the receipt text buffer
 
-// The receipt text and its length (filled before an append, by a take).
-extern uint8_t REWwyn[kRewMax];
+// The receipt text and its length (filled before an append, at most
+// kRewRoom bytes; by a take, at most kRewMax).
+extern uint8_t REWwyn[kRewRoom];
 extern int32_t REWlic;
 // Handles of the loans programs' own files; [2] the receipt queue (0 closed).
 extern int32_t FDmowy[3];
