@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "joxdump.h"
 #include "loans/lib/JOXBLA.h"
@@ -108,6 +109,42 @@ void LoansTest::cancelOf(const std::string& book, const std::string& reader) {
   std::memset(loans::OPIindRP, 0, sizeof loans::OPIindRP);
   std::memcpy(loans::PTRideRP, ident(reader).data(), 32);
   std::memcpy(loans::PTRsygRP, ident(book).data(), 32);
+}
+
+std::string LoansTest::section(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream w(line);
+    std::string op, book, reader;
+    w >> op;
+    if (op.empty() || op[0] == '#') continue;
+    int rc = -1;
+    if (op == "lend") {
+      int32_t bd = 0, rd = 0, day = 0, period = 0;
+      w >> book >> reader >> bd >> rd >> day >> period;
+      loan(book, reader, bd, rd, day, static_cast<int16_t>(period));
+      rc = loans::WPIindW();
+    } else if (op == "reserve") {
+      int32_t bd = 0, rd = 0;
+      std::string date, time;
+      w >> book >> reader >> bd >> rd >> date >> time;
+      reservation(book, reader, bd, rd, date, time);
+      rc = loans::WPIindR();
+    } else if (op == "return") {
+      int32_t bd = 0;
+      w >> book >> reader >> bd;
+      returnOf(book, reader, bd);
+      rc = loans::SKRindW();
+    } else if (op == "visit") {
+      w >> reader;
+      std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+      std::memcpy(loans::PTRideWL, ident(reader).data(), 32);
+      loans::MOVstrWO();
+      rc = loans::WPIindSO();
+    }
+    if (rc != 0) return line;
+  }
+  return "";
 }
 
 std::string LoansTest::dump() const { return dumpJox("kat.jox"); }

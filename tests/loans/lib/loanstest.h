@@ -41,6 +41,15 @@ class LoansTest : public ::testing::Test {
   // The pr key (reader, book), as before a cancel.
   void cancelOf(const std::string& book, const std::string& reader);
 
+  // A loans section, one statement a line, written through the store
+  // operations (identifiers coded as the identifier index set by KLUust):
+  //   lend BOOK READER BOOKDOC READERDOC DAY PERIOD
+  //   reserve BOOK READER BOOKDOC READERDOC YYMMDD HHMMSS
+  //   return BOOK READER BOOKDOC
+  //   visit READER
+  // "" when every operation succeeded, else the line that failed.
+  std::string section(const std::string& text);
+
   std::string dump() const;
   // The change log's lines since the test began.
   std::string log() const;
