@@ -24,6 +24,7 @@ namespace loans {
 
 int32_t nrdok[2] = {0, 0};
 int EKRllpp = 0;
+int64_t SEMAczek = 0;
 int DLlogS = 20, DLlogI = 20;
 bool INDbrak = false;
 
@@ -106,7 +107,9 @@ void closeHistory() {
 
 int Sema(int release) {
   if (release) return ::Sema(1);
+  SEMAczek = 0;
   if ((wskop3 & 0x40) == 0) return 0;  // no shared work: no lock
+  const auto start = std::chrono::steady_clock::now();
   EKRscaTi();
   int pos = 0;
   DAJXY1(&pos);
@@ -136,6 +139,7 @@ int Sema(int release) {
   GOTOXY2(pos);
   EKRdisTi();
   KURSOR(mode);
+  SEMAczek = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   return rc;
 }
 

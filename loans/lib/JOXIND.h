@@ -58,6 +58,9 @@ extern const char* const kSlowoPrz;   // "Przedłużenie"
 
 // 0 takes the books database's lock, 1 releases it: 0 or -1.
 int Sema(int release);
+// Nanoseconds the last take of the lock waited (for the benchmark's lock
+// wait figures).
+extern int64_t SEMAczek;
 // 'w' or 'v': take the lock and reopen for writing; 'r': reopen read-only
 // and release the lock.  0 or -1 (after a failed write reopen the file is
 // open read-only again and the lock released).
