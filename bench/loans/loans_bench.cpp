@@ -52,8 +52,10 @@ void ident(const std::string& text, uint8_t* out) {
   if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out) != 0) fail("identifier");
 }
 
-// One lend and its return of copy `book` by reader `reader`.
-void cycle(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc) {
+// One lend and its return of copy `book` by reader `reader`; the lock waits
+// of both go to waits when given.
+void cycle(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
+           std::vector<double>* waits = nullptr) {
   std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
   ident(book, loans::PTRsygWL);
   ident(reader, loans::PTRideWL);
@@ -64,8 +66,10 @@ void cycle(const std::string& book, const std::string& reader, int32_t bookDoc, 
   loans::nrdok[0] = bookDoc;
   loans::nrdok[1] = readerDoc;
   if (loans::WPIindW() != 0) fail("lend");
+  if (waits) waits->push_back(static_cast<double>(loans::SEMAczek) / 1e6);
   loans::MOVstrWP();
   if (loans::SKRindW() != 0) fail("return");
+  if (waits) waits->push_back(static_cast<double>(loans::SEMAczek) / 1e6);
 }
 
 void makeJox() {
@@ -135,8 +139,7 @@ DeskRun desks(int n, int each) {
         for (int i = 0; i < each; ++i) {
           const std::string book = "d" + std::to_string(d) + "k" + std::to_string(i % 50);
           std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
-          cycle(book, "c" + std::to_string(d), 1 + d * 100 + i % 50, 10000 + d);
-          ms.push_back(static_cast<double>(loans::SEMAczek) / 1e6);
+          cycle(book, "c" + std::to_string(d), 1 + d * 100 + i % 50, 10000 + d, &ms);
         }
         FILE* f = std::fopen(waits.c_str(), "a");
         for (double w : ms) std::fprintf(f, "%.3f\n", w);
