@@ -12,6 +12,8 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loanstest.h"
 #include "storage/BAZAD.h"
+#include "platform/dosfile.h"
+#include "standardset.h"
 #include "support/fixture.h"
 
 namespace {
@@ -92,6 +94,17 @@ TEST_F(LoansFixtureTest, LoansSectionThroughTheOperations) {
             "  date=240305 reader=\"C2\" ref=1\n"
             "  date=240305 reader=\"C3\" ref=1\n"
             "  date=240305 reader=\"C4\" ref=1\n");
+}
+
+TEST_F(LoansFixtureTest, StandardSetMatchesItsGoldenDump) {
+  loans::ZAMjox();
+  plat::remove("kat.jox");  // the fixture's own
+  ASSERT_EQ(loanstest::buildStandardSet(), "");
+  std::string golden;
+  ASSERT_TRUE(plat::read_file(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/standard.jox.txt", golden));
+  EXPECT_EQ(dump(), golden);
+  // The books' document numbers in pw, st and lr are the catalogue's own.
+  EXPECT_EQ(qelfix::built(), (std::vector<int32_t>{5, 6, 7, 8, 9}));
 }
 
 }  // namespace

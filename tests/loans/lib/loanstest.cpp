@@ -71,6 +71,11 @@ void LoansTest::TearDown() {
 
 void LoansTest::loan(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
                      int32_t day, int16_t period, const std::string& comment) {
+  fillLoan(book, reader, bookDoc, readerDoc, day, period, comment);
+}
+
+void fillLoan(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc, int32_t day,
+              int16_t period, const std::string& comment) {
   std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
   std::memcpy(loans::PTRsygWL, ident(book).data(), 32);
   std::memcpy(loans::PTRideWL, ident(reader).data(), 32);
@@ -85,6 +90,11 @@ void LoansTest::loan(const std::string& book, const std::string& reader, int32_t
 
 void LoansTest::reservation(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
                             const std::string& date, const std::string& time, const std::string& comment) {
+  fillReservation(book, reader, bookDoc, readerDoc, date, time, comment);
+}
+
+void fillReservation(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
+                     const std::string& date, const std::string& time, const std::string& comment) {
   std::memset(loans::OPIindRL, 0, sizeof loans::OPIindRL);
   std::memcpy(loans::PTRsygRL, ident(book).data(), 32);
   std::memcpy(loans::PTRdreRL, date.data(), 6);
@@ -96,13 +106,18 @@ void LoansTest::reservation(const std::string& book, const std::string& reader, 
 }
 
 void LoansTest::returnOf(const std::string& book, const std::string& reader, int32_t bookDoc) {
+  // The desk has read the pw entry: its block is in the image.
+  ASSERT_EQ(fillReturn(book, reader, bookDoc), 0);
+}
+
+int fillReturn(const std::string& book, const std::string& reader, int32_t bookDoc) {
   std::memset(loans::OPIindWP, 0, sizeof loans::OPIindWP);
   std::memcpy(loans::PTRideWP, ident(reader).data(), 32);
   std::memcpy(loans::PTRsygWP, ident(book).data(), 32);
-  // The desk has read the pw entry: its block is in the image.
   int32_t ref = 0;
-  ASSERT_EQ(loans::INDget("pw", &ref, 'E'), 0);
+  if (loans::INDget("pw", &ref, 'E') != 0) return -1;
   loans::nrdok[0] = bookDoc;
+  return 0;
 }
 
 void LoansTest::cancelOf(const std::string& book, const std::string& reader) {
@@ -111,7 +126,9 @@ void LoansTest::cancelOf(const std::string& book, const std::string& reader) {
   std::memcpy(loans::PTRsygRP, ident(book).data(), 32);
 }
 
-std::string LoansTest::section(const std::string& text) {
+std::string LoansTest::section(const std::string& text) { return writeSection(text); }
+
+std::string writeSection(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream w(line);
@@ -122,19 +139,18 @@ std::string LoansTest::section(const std::string& text) {
     if (op == "lend") {
       int32_t bd = 0, rd = 0, day = 0, period = 0;
       w >> book >> reader >> bd >> rd >> day >> period;
-      loan(book, reader, bd, rd, day, static_cast<int16_t>(period));
+      fillLoan(book, reader, bd, rd, day, static_cast<int16_t>(period), "");
       rc = loans::WPIindW();
     } else if (op == "reserve") {
       int32_t bd = 0, rd = 0;
       std::string date, time;
       w >> book >> reader >> bd >> rd >> date >> time;
-      reservation(book, reader, bd, rd, date, time);
+      fillReservation(book, reader, bd, rd, date, time, "");
       rc = loans::WPIindR();
     } else if (op == "return") {
       int32_t bd = 0;
       w >> book >> reader >> bd;
-      returnOf(book, reader, bd);
-      rc = loans::SKRindW();
+      rc = fillReturn(book, reader, bd) == 0 ? loans::SKRindW() : -1;
     } else if (op == "visit") {
       w >> reader;
       std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);

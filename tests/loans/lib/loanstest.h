@@ -61,6 +61,20 @@ class LoansTest : public ::testing::Test {
   std::optional<qeltest::SavedGlobals> saved_;
 };
 
+// The images filled as a desk fills them before an operation (identifiers
+// coded as the identifier index set by KLUust; today's date and time by
+// default).
+void fillLoan(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
+              int32_t day, int16_t period, const std::string& comment);
+void fillReservation(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
+                     const std::string& date, const std::string& time, const std::string& comment);
+// The pw image of the loan of book by reader, read from the loans file: 0,
+// or -1 when there is none.
+int fillReturn(const std::string& book, const std::string& reader, int32_t bookDoc);
+// A loans section (see LoansTest::section) written through the store
+// operations into the open loans file: "" or the line that failed.
+std::string writeSection(const std::string& text);
+
 // A log line as the rules lay it out: the identifiers in 20 columns each,
 // today's date and the operation word (Mazovia bytes), no trailing blanks.
 std::string logLine(const std::string& book, const std::string& reader, const char* word);
