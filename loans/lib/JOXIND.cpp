@@ -148,9 +148,17 @@ int OTWbazRw(char mode) {
   if (mode == 'W') mode = 'V';
   const bool writing = mode != 'R';
   if (writing && Sema(0) != 0) return -1;
-  // The close of a write open is its commit: a failure is reported, so the
-  // operation is not taken for done.
+  // The close of a write open is its commit.  One that fails leaves the
+  // file open for writing in the engine: the program stops as after a
+  // fatal error, which puts a journaled open back as it was at its open
+  // (else leaves the file for the repair) and only then releases the lock.
+  const bool wasWriting = FDjox > 0 && SZUFD(FDjox) >= 0 && metrpo[SZUFD(FDjox)].access != 0;
+  const int32_t handle = FDjox;
   int closed = ZAMjox();
+  if (closed != ST_OK && wasWriting) {
+    FDjox = handle;
+    FATALj(closed, 7);
+  }
   if (closed != ST_OK) BLAN(635);
   int rc = OTWbazw(JOXnaz(), mode);
   if (rc == 0 && closed != ST_OK) rc = -1;

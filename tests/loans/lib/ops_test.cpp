@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -395,6 +396,41 @@ TEST_F(LoansTest, FatalStopInsideTheWindowUndoesItAndReleasesTheLock) {
   ASSERT_TRUE(plat::read_file("kat.jox", bytes));
   EXPECT_EQ(bytes[28], 'Z') << "closed, not left for the repair";
   EXPECT_EQ(dump(), before);
+}
+
+// The first write of a whole block of the loans file (2048 data bytes and
+// the block's 10) fails as on a full disk; room is made before the next.
+int fullDisk(plat::FileOp op, int, uint32_t count, uint32_t*) {
+  static bool failed = false;
+  if (op != plat::FileOp::Write || count != 2058 || failed) return 0;
+  failed = true;
+  return ENOSPC;
+}
+
+TEST_F(LoansTest, FullDiskInsideTheWindowLeavesNothingHalfDone) {
+  loans::JOXopc.journal = true;
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  const std::string logBefore = log();
+  pid_t p = fork();
+  if (p == 0) {
+    plat::set_fault_injector(fullDisk);
+    loan("k2", "c2", 6, 8);
+    const int rc = loans::WPIindW();
+    plat::set_fault_injector(nullptr);
+    _exit(rc == 0 ? 10 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(p, &status, 0), p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 10) << "a lend that did not reach the disk was reported done";
+  EXPECT_FALSE(lockLeft());
+  std::string bytes;
+  ASSERT_TRUE(plat::read_file("kat.jox", bytes));
+  EXPECT_EQ(bytes[28], 'Z');
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(log(), logBefore);
 }
 
 TEST_F(LoansTest, WriterKilledUnderTheJournalIsRepairedAndItsLockTakenOver) {
