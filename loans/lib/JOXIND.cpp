@@ -224,7 +224,11 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
         continue;
       case ST_NOINDEX:
         if (reservations(symbol)) {
-          if (OTWbazRw('w') == 0) {
+          // Inside a write window they are defined there; else in one of
+          // their own.
+          const int idx = SZUFD(FDjox);
+          if (idx >= 0 && metrpo[idx].access != 0) defineReservations();
+          else if (OTWbazRw('w') == 0) {
             defineReservations();
             leave();
           }
