@@ -697,6 +697,17 @@ int SemaO(int quiet) {
   }
 }
 
+int SemaProba() {
+  if (FDsem != -1) return 0;
+  SemaNaz();
+  std::strncat(ROBtmp, ".tmp", sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+  int h = takeLockFile(ROBtmp);
+  if (h < 0) return -1;
+  FDsem = h;
+  std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
+  return 0;
+}
+
 int Sema(int op) {
   // With locks off nothing is taken; a lock still held is let go all the same.
   if (!locksOn() && ((op & 0xFF) == 0 || FDsem == -1)) return 0;

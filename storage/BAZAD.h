@@ -210,6 +210,10 @@ bool NUXtrwa();
 // Lock files in TMP beside the database.
 int Sema(int op);
 int SemaO(int quiet);
+// One attempt at the database lock (TMP\<name>.tmp of NAZbaz, a stale one
+// taken over), nothing shown: 0 held (FDsem; Sema(1) releases it), -1 not.
+// For programs that wait between attempts in their own way (the loans desk).
+int SemaProba();
 int SemaNr(int op);
 int SemaNrB();
 int SemaNaz();

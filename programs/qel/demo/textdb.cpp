@@ -39,6 +39,7 @@ struct ElementDef {
   std::string index;
   int composite = 0;
   bool sorted = false;
+  int loans = 0;  // loans flags (0x04 identifier, 0x40 status)
 };
 // The optional description records: stored questions, sort key sets,
 // macros and the duplicate index record, each as its statement gave it.
@@ -148,6 +149,7 @@ int32_t extraElement(const std::string& path) { return elementOfPath(path); }
 // OrgRecord with their record numbers.  "" or what went wrong.
 std::string writeExtras(const std::vector<ExtraDef>& extras) {
   if (extras.empty()) return "";
+  bool anyStd = false;
   static StoredQuestion questions[kQuestions];
   static SortKeySet sorts[kSortKeySets];
   static MacroDirectory macros;
@@ -212,8 +214,26 @@ std::string writeExtras(const std::vector<ExtraDef>& extras) {
         IOPIdup.items[IOPIdup.count++] = DupItem{static_cast<int16_t>(e), static_cast<uint8_t>(std::stoi(item.substr(c + 1)))};
       }
       if (ZAPdup(0, 0) != 0) return "dup write failed";
+    } else if (x.kind == "loanstd" || x.kind == "loanstatus") {
+      if (!anyStd) {
+        OPIstd = LoanStandards{};
+        OPIstd.version = kLoanStdVersion;
+        for (auto& n : OPIstd.statusNames) std::memset(n, ' ', sizeof n);
+        anyStd = true;
+      }
+      if (x.number < 0 || x.number >= (x.kind == "loanstd" ? kLoanCategories : kLoanStatusNames))
+        return x.kind + " number " + std::to_string(x.number);
+      if (x.kind == "loanstd") {
+        for (int i = 0; i < 8; ++i) OPIstd.rows[x.number][i] = static_cast<int16_t>(std::stoi(x.items[static_cast<size_t>(i)]));
+      } else {
+        setName(OPIstd.statusNames[x.number], 13, mz(x.title), ' ');
+      }
+    } else if (x.kind == "loanpass") {
+      std::memcpy(OPIorg.loanPassword, x.title.data(), x.title.size());
     }
   }
+  // The loan standards as NUXW writes them.
+  if (anyStd && ZAPstdw(0, 0) != 0) return "loan standards write failed";
   if (anyQuestion) {
     packQuestions(questions, BUFOR);
     if (ZAPopip(0, 0) != 0) return "question write failed";
@@ -362,6 +382,8 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
           return at + "a value missing after " + w[i];
         } else if (w[i] == "index") {
           e.index = w[i + 1];
+        } else if (w[i] == "loans") {
+          e.loans = std::stoi(w[i + 1], nullptr, 16);
         } else if (w[i] == "key") {
           int kk = 0, pp = 0;
           if (std::sscanf(w[i + 1].c_str(), "%d/%d", &kk, &pp) != 2) return at + "key K/P";
@@ -398,6 +420,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       extras.push_back(x);
     } else if (k == "dup") {
       extras.push_back(ExtraDef{k, 0, "", std::vector<std::string>(w.begin() + 1, w.end())});
+    } else if (k == "loanstd") {
+      if (w.size() != 10) return at + "loanstd ROW V1 ... V8";
+      extras.push_back(ExtraDef{k, std::stoi(w[1]), "", std::vector<std::string>(w.begin() + 2, w.end())});
+    } else if (k == "loanstatus") {
+      if (w.size() != 3) return at + "loanstatus N NAME";
+      extras.push_back(ExtraDef{k, std::stoi(w[1]), w[2], {}});
+    } else if (k == "loanpass") {
+      if (w.size() != 2 || w[1].size() > 4) return at + "loanpass WORD (at most 4 characters)";
+      extras.push_back(ExtraDef{k, 0, w[1], {}});
     } else if (k == "doc") {
       Document d;
       for (size_t i = 1; i < w.size(); i += 2) {
@@ -467,7 +498,7 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   for (size_t i = 0; i < elements.size(); ++i) {
     const ElementDef& s = elements[i];
     const uint8_t index = elementIndex[i];
-    const int flags = (s.sub ? kElemSubfield : 0) | (s.sorted ? kElemSorted : 0);
+    const int flags = (s.sub ? kElemSubfield : 0) | (s.sorted ? kElemSorted : 0) | s.loans;
     OPIstr.el[i] = StructureElement{static_cast<uint8_t>(flags), index, 0, 0, 99, static_cast<uint8_t>(s.composite)};
     MaskElement& m = OPInaz.el[i];
     m.order = static_cast<uint16_t>(i + 1);

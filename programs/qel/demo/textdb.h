@@ -23,6 +23,16 @@
 //       makes it part of composite key K (0-15) at position P (1-15).
 //   sub NAME ... sorted
 //       (also a field) the element's occurrences are kept in order (0x80).
+//   sub NAME ... loans HEX
+//       (also a field) the element's loans flags: 04 the identifier of a
+//       copy or a reader, 40 its loan status.
+//   loanstd ROW V1 ... V8
+//       Row ROW (0-99) of the loan standards: its eight words (loan
+//       periods, limits, fine) as NUXW keeps them; written with ZAPstdw.
+//   loanstatus N NAME
+//       Status name N (0-19) of the loan standards (one word).
+//   loanpass WORD
+//       The loans password in the OrgRecord (up to 4 characters).
 //   settings HEX
 //       The settings word of the description (bit 13 the change log).
 //   question N TITLE elem:FIELD/SUB:OP ...

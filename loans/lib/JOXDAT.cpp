@@ -1,0 +1,125 @@
+#include "loans/lib/JOXDAT.h"
+
+#include <cstring>
+
+#include "console/ROZNE.h"
+#include "loans/lib/JOXBLA.h"
+
+namespace loans {
+
+namespace {
+
+// Days before each month in a common year.
+constexpr int kBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+bool digits(const char* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+int num(const char* s, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+void setDay(int32_t day) { std::memcpy(Daty + 8, &day, sizeof day); }
+
+int32_t getDay() {
+  int32_t d;
+  std::memcpy(&d, Daty + 8, sizeof d);
+  return d;
+}
+
+}  // namespace
+
+int DatyZnBi() {
+  const char* s = reinterpret_cast<const char*>(Daty);
+  if (!digits(s, 8)) return -1;
+  const int y = num(s, 4), m = num(s + 4, 2), d = num(s + 6, 2);
+  if (y < 1992 || y > 2099 || m < 1 || m > 12 || d < 1) return -1;
+  const bool leap = (y - 1992) % 4 == 0;
+  const int len = kBefore[m] - kBefore[m - 1] + (m == 2 && leap ? 1 : 0);
+  if (d > len) return -1;
+  const int r = y - 1992;
+  int32_t n = r * 365 + (y - 1989) / 4 + kBefore[m - 1] + (d - 1);
+  if (m > 2 && leap) ++n;
+  setDay(n);
+  return 0;
+}
+
+int USTdat() {
+  char t[16] = {};
+  BDAT(t, 6);
+  std::memcpy(Daty, t, 8);
+  if (DatyZnBi() != 0) {
+    BLAN(275);
+    return -1;
+  }
+  return 0;
+}
+
+int MovDat86(const char* src, char* dst) {
+  std::memcpy(dst, src + 2, 6);
+  return 0;
+}
+
+int OblDat(const char* text, int n) {
+  if (!digits(text, n)) return -1;
+  return num(text, n);
+}
+
+int DatBi6(int32_t day, char* yymmdd) {
+  if (day < 0 || day > kLastDay) return -1;
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  setDay(day);
+  int rc = DatyBiZn();
+  if (rc == 0) MovDat86(reinterpret_cast<const char*>(Daty), yymmdd);
+  std::memcpy(Daty, keep, sizeof keep);
+  return rc == 0 ? 0 : -1;
+}
+
+int Dat6Bi(const char* yymmdd, int32_t* day) {
+  if (!digits(yymmdd, 6)) return -1;
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  const bool nineties = yymmdd[0] == '9' && yymmdd[1] >= '2';
+  Daty[0] = nineties ? '1' : '2';
+  Daty[1] = nineties ? '9' : '0';
+  std::memcpy(Daty + 2, yymmdd, 6);
+  int rc = DatyZnBi();
+  if (rc == 0) *day = getDay();
+  std::memcpy(Daty, keep, sizeof keep);
+  return rc;
+}
+
+int DatTyp(const char* text, int n) {
+  if (n != 10 || text[4] != '.' || text[7] != '.') return -1;
+  if (!digits(text, 4) || !digits(text + 5, 2) || !digits(text + 8, 2)) return -1;
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  std::memcpy(Daty, text, 4);
+  std::memcpy(Daty + 4, text + 5, 2);
+  std::memcpy(Daty + 6, text + 8, 2);
+  if (DatyZnBi() != 0) {
+    std::memcpy(Daty, keep, sizeof keep);
+    return -1;
+  }
+  return 0;
+}
+
+bool DniZwrot(int32_t loanDay, int16_t period, int32_t* due) {
+  if (period == kOpenEnded) return false;
+  *due = loanDay + period;
+  return true;
+}
+
+int32_t DniPrzetrz(int32_t loanDay, int16_t period, int32_t today) {
+  int32_t due = 0;
+  if (!DniZwrot(loanDay, period, &due)) return 0;
+  return today - due;
+}
+
+}  // namespace loans

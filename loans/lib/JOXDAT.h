@@ -1,0 +1,49 @@
+// Loan dates.  Loan data keep a date as a day number (DayNumber: days from
+// 1992-01-01 = 0 to 2099-12-31 = 39446), so that due days and overdue days
+// are sums and differences; keys of the loans file keep dates as six
+// characters YYMMDD.  The conversions work on the core's date record Daty
+// (console/ROZNE.h: CCYYMMDD in bytes 0-7, the day number as an i32 at 8),
+// whose day number to characters direction (DatyBiZn) is the core's own.
+//
+// Six-character dates.  YY 92 to 99 is 1992 to 1999, 00 to 91 is 2000 to
+// 2091: the loans file has dates from 1992 on, and a stored date read back
+// gives the day it was written from.  Today's date is the core's (BDAT).
+//
+// The period 30000 marks an open-ended loan: it has no due day, is never
+// overdue, and is never turned into a date.
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+constexpr int32_t kLastDay = 39446;        // 2099-12-31
+constexpr int16_t kOpenEnded = 30000;      // loan period of an open-ended loan
+
+// The 8 characters of Daty to its day number (at Daty + 8): 0, or -1 when
+// they are not a date of 1992-2099 (Daty unchanged).
+int DatyZnBi();
+// Today into Daty (CCYYMMDD and its day number); message 275 and -1 when
+// today lies outside 1992-2099.
+int USTdat();
+// Characters 2-7 of a CCYYMMDD date: YYMMDD.
+int MovDat86(const char* src, char* dst);
+// The value of a 2- or 4-digit decimal text; -1 at a non-digit.
+int OblDat(const char* text, int n);
+
+// A day number as six characters YYMMDD (no terminator): 0, or -1 outside
+// 0-39446 (nothing written).
+int DatBi6(int32_t day, char* yymmdd);
+// Six characters YYMMDD to a day number: 0, or -1 when not a valid date.
+int Dat6Bi(const char* yymmdd, int32_t* day);
+// A typed date rrrr.mm.dd (exactly 10 characters, '.' at 4 and 7) into
+// Daty with its day number: 0, or -1 (the caller shows message 270).
+int DatTyp(const char* text, int n);
+
+// The due day of a loan: false for an open-ended loan (period 30000).
+bool DniZwrot(int32_t loanDay, int16_t period, int32_t* due);
+// Days a loan is overdue today (positive: overdue); 0 for an open-ended
+// loan.
+int32_t DniPrzetrz(int32_t loanDay, int16_t period, int32_t today);
+
+}  // namespace loans

@@ -1,0 +1,95 @@
+// The loans store operations: every change of the loans file.  Each takes
+// the books database's lock file (the core's, TMP\<books>.tmp, with its
+// owner line and stale take-over), reopens the loans file for writing,
+// changes its indexes in a fixed order, reopens it read-only and releases
+// the lock (the write window); the loan and reservation operations then
+// append one log line.  Callers fill the entry images (JOXPLIK.h) and the
+// panels' document numbers nrdok first.
+//
+// The write window.  Every way out of it reopens the file read-only and
+// releases the lock: a failed add or delete (the entries of the operation
+// already added are taken back first), a failed reopen for writing, an
+// input/output error, a full disk (the operation is finished, the window
+// closed, and then the program ends in order) and the fatal stop (the files
+// are closed as the core's fatal close does, a write open under the journal
+// put back as it was at its open, and only then is the lock released).
+//
+// Order of the indexes, per operation:
+//   lend        lw, pw (lw taken back when pw fails), st open, so
+//   on-site     so, st closed
+//   reserve     lr, pr (lr taken back when pr fails), so under option L
+//   return      pw, lw, st open deleted, so, st closed
+//   cancel      pr, lr
+//   rewrite     lw, pw (the block), so under option L, st under option I
+//   visit       so
+//   new id      pw, lw deleted; pw, lw added (or pr, lr)
+// A closed st entry carries the return date and the sequence 1 to 9: a
+// second return of the same copy by the same reader on the same day gets 2;
+// a tenth is not recorded.
+//
+// Readers.  Between operations the file is open read-only; a look-up that
+// meets another desk's write open waits through the engine's reader
+// protection (btree.h) and, should that give up (264), tries again: a
+// concurrent write is never taken for damage.
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+// The panels' current document numbers: 0 the book, 1 the reader.
+extern int32_t nrdok[2];
+// The panel with the focus: 0 books, 1 readers.
+extern int EKRllpp;
+// Widths of the identifiers in a log line: the key lengths of the books
+// and readers databases' identifier indexes, at most 20 (set by the opening
+// of the pair).
+extern int DLlogS, DLlogI;
+// Set by a delete that found no entry (INDadde with add 0).
+extern bool INDbrak;
+
+// Operation words of the log lines (Mazovia).
+extern const char* const kSlowoWyp;   // "Wypożyczenie"
+extern const char* const kSlowoMiej;  // "Na miejscu"
+extern const char* const kSlowoRez;   // "Rezerwacja"
+extern const char* const kSlowoZwr;   // "Zwrot"
+extern const char* const kSlowoAnul;  // "Anul.rezerw."
+extern const char* const kSlowoPrz;   // "Przedłużenie"
+
+// 0 takes the books database's lock, 1 releases it: 0 or -1.
+int Sema(int release);
+// Nanoseconds the last take of the lock waited (for the benchmark's lock
+// wait figures).
+extern int64_t SEMAczek;
+// 'w' or 'v': take the lock and reopen for writing; 'r': reopen read-only
+// and release the lock.  0 or -1 (after a failed write reopen the file is
+// open read-only again and the lock released).
+int OTWbazRw(char mode);
+
+int WPIindW();
+int WPIindW2();
+int WPIindR();
+int SKRindW();
+int SKRindR(int log);
+// Rewrites the current loan's block in lw and pw (pw from the lw image);
+// word is the log line's operation word (prolongation, reminder, ...).
+int INDmodW(const char* word);
+int WPIindSO();
+// Gives the current loan (0) or reservation (1) the new identifier: the
+// book's on the books panel, the reader's on the readers panel.
+int ModIdent(int reservation, const uint8_t* newId);
+
+// Add (1) or delete (0) the entry of the images: 0, -1 refused (duplicate,
+// message 165 but for st and so), -2 not written (input/output error,
+// shown).
+int INDadde(const char* symbol, int32_t reference, int add);
+// Positioned search into the images: 0 found, -1 none, 67 input/output
+// error.
+int INDget(const char* symbol, int32_t* reference, char mode);
+int WPIdoLOG(const char* word, int reservation);
+
+// Closes everything after a fatal error (a write open under the journal put
+// back), then releases the lock.
+void ZAMjoxF();
+
+}  // namespace loans

@@ -1,0 +1,355 @@
+#include "loans/lib/JOXPLIK.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDAT.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/btree.h"
+#include "storage/lebytes.h"
+
+namespace loans {
+
+int DLkluWL, DLdodWL, DLkluWP, DLdodWP, DLkluRL, DLdodRL;
+int DLkluRP, DLdodRP, DLkluST, DLdodST, DLkluSO, DLdodSO;
+int DLsyg = kIdLen, DLide = kIdLen;
+
+uint8_t OPIindWL[32 + 79 + 1];
+uint8_t OPIindWP[64 + 47 + 1];
+uint8_t OPIindRL[44 + 64 + 1];
+uint8_t OPIindRP[64 + 44 + 1];
+uint8_t OPIindS[77 + 1];
+uint8_t OPIindO[38 + 1];
+
+uint8_t *PTRsygWL, *PTRideWL, *PTRdodWL;
+uint8_t *PTRideWP, *PTRsygWP, *PTRdodWP;
+uint8_t *PTRsygRL, *PTRdreRL, *PTRcreRL, *PTRideRL, *PTRkomRL, *PTRdodRL;
+uint8_t *PTRideRP, *PTRsygRP, *PTRdreRP, *PTRcreRP, *PTRkomRP, *PTRdodRP;
+uint8_t *PTRdrwST, *PTRdrzST, *PTRsygST, *PTRideST, *PTRnumST;
+uint8_t *PTRdatSO, *PTRideSO;
+uint8_t *ptrk, *ptro;
+
+LoansOptions JOXopc;
+int KLUopcje = 1;
+int KLUpunkt = 0;
+int KLUindeks = -1;
+int32_t FDjox = 0;
+int32_t FDpod = -1;
+
+// ------------------------------------------------------------ loan block
+
+void packLoanBlock(const LoanBlock& b, uint8_t* p) {
+  p[0] = b.mark;
+  std::memcpy(p + 1, b.comment, 32);
+  p[33] = b.reserved;
+  le_put32(p + 34, b.day);
+  le_put16(p + 38, b.period);
+  le_put16(p + 40, b.reminders);
+  le_put16(p + 42, b.latest);
+  le_put16(p + 44, b.before);
+  p[46] = static_cast<uint8_t>(b.third & 0xFF);
+}
+
+void unpackLoanBlock(const uint8_t* p, LoanBlock& b) {
+  b.mark = p[0];
+  std::memcpy(b.comment, p + 1, 32);
+  b.reserved = p[33];
+  b.day = le_i32(p + 34);
+  b.period = le_i16(p + 38);
+  b.reminders = le_i16(p + 40);
+  b.latest = le_i16(p + 42);
+  b.before = le_i16(p + 44);
+  b.third = p[46];
+}
+
+void ZERlimo(LoanBlock& b) { b.reminders = b.latest = b.before = b.third = 0; }
+
+LoanBlock blokWL() {
+  LoanBlock b;
+  unpackLoanBlock(OPIindWL + 64, b);
+  return b;
+}
+void ustBlokWL(const LoanBlock& b) { packLoanBlock(b, OPIindWL + 64); }
+LoanBlock blokWP() {
+  LoanBlock b;
+  unpackLoanBlock(OPIindWP + 64, b);
+  return b;
+}
+void ustBlokWP(const LoanBlock& b) { packLoanBlock(b, OPIindWP + 64); }
+
+// ------------------------------------------------------------ images
+
+int WYKON2b() {
+  DLsyg = DLide = kIdLen;
+  DLkluWL = 32, DLdodWL = 79;
+  DLkluWP = 64, DLdodWP = 47;
+  DLkluRL = 44, DLdodRL = 64;
+  DLkluRP = 64, DLdodRP = 44;
+  DLkluST = 77, DLdodST = 0;
+  DLkluSO = 38, DLdodSO = 0;
+  return 0;
+}
+
+int WYKON2c() {
+  PTRsygWL = OPIindWL, PTRideWL = OPIindWL + 32, PTRdodWL = OPIindWL + 32;
+  PTRideWP = OPIindWP, PTRsygWP = OPIindWP + 32, PTRdodWP = OPIindWP + 64;
+  PTRsygRL = OPIindRL, PTRdreRL = OPIindRL + 32, PTRcreRL = OPIindRL + 38;
+  PTRideRL = OPIindRL + 44, PTRkomRL = OPIindRL + 76, PTRdodRL = OPIindRL + 44;
+  PTRideRP = OPIindRP, PTRsygRP = OPIindRP + 32, PTRdreRP = OPIindRP + 64;
+  PTRcreRP = OPIindRP + 70, PTRkomRP = OPIindRP + 76, PTRdodRP = OPIindRP + 64;
+  PTRdrwST = OPIindS, PTRdrzST = OPIindS + 6, PTRsygST = OPIindS + 12;
+  PTRideST = OPIindS + 44, PTRnumST = OPIindS + 76;
+  PTRdatSO = OPIindO, PTRideSO = OPIindO + 6;
+  return 0;
+}
+
+bool INDimg(const char* s, uint8_t** key, int* keyLen, uint8_t** data, int* dataLen) {
+  auto set = [&](uint8_t* k, int kl, uint8_t* d, int dl) {
+    *key = k, *keyLen = kl, *data = d, *dataLen = dl;
+    return true;
+  };
+  if (std::strcmp(s, "lw") == 0) return set(OPIindWL, 32, OPIindWL + 32, 79);
+  if (std::strcmp(s, "pw") == 0) return set(OPIindWP, 64, OPIindWP + 64, 47);
+  if (std::strcmp(s, "lr") == 0) return set(OPIindRL, 44, OPIindRL + 44, 64);
+  if (std::strcmp(s, "pr") == 0) return set(OPIindRP, 64, OPIindRP + 64, 44);
+  if (std::strcmp(s, "st") == 0) return set(OPIindS, 77, OPIindS, 0);
+  if (std::strcmp(s, "so") == 0) return set(OPIindO, 38, OPIindO, 0);
+  return false;
+}
+
+int INDptr(const char* symbol) {
+  uint8_t *k, *d;
+  int kl, dl;
+  if (!INDimg(symbol, &k, &kl, &d, &dl)) return -1;
+  ptrk = k;
+  ptro = d;
+  return 0;
+}
+
+void MOVstrWL() {
+  std::memcpy(OPIindWL, OPIindWP + 32, 32);
+  std::memcpy(OPIindWL + 32, OPIindWP, 32);
+  std::memcpy(OPIindWL + 64, OPIindWP + 64, kBlockLen);
+}
+
+void MOVstrWP() {
+  std::memcpy(OPIindWP, OPIindWL + 32, 32);
+  std::memcpy(OPIindWP + 32, OPIindWL, 32);
+  std::memcpy(OPIindWP + 64, OPIindWL + 64, kBlockLen);
+}
+
+void MOVstrRL() {
+  std::memcpy(OPIindRL, OPIindRP + 32, 32);
+  std::memcpy(OPIindRL + 32, OPIindRP + 64, 12);
+  std::memcpy(OPIindRL + 44, OPIindRP, 32);
+  std::memcpy(OPIindRL + 76, OPIindRP + 76, 32);
+}
+
+void MOVstrRP() {
+  std::memcpy(OPIindRP, OPIindRL + 44, 32);
+  std::memcpy(OPIindRP + 32, OPIindRL, 32);
+  std::memcpy(OPIindRP + 64, OPIindRL + 32, 12);
+  std::memcpy(OPIindRP + 76, OPIindRL + 76, 32);
+}
+
+namespace {
+
+// Today as YYMMDD.
+void today6(uint8_t* out) {
+  char t[16] = {};
+  BDAT(t, 1);
+  std::memcpy(out, t, 6);
+}
+
+// The date of the lw image's loan: its loan day when loan dates are typed
+// by hand, else today.  A day outside the calendar falls back to today.
+void loanDate6(uint8_t* out) {
+  if (JOXopc.datjox == 1 || JOXopc.datjox == 2) {
+    char d[6];
+    if (DatBi6(blokWL().day, d) == 0) {
+      std::memcpy(out, d, 6);
+      return;
+    }
+  }
+  today6(out);
+}
+
+}  // namespace
+
+void MOVstrWS() {
+  // The open history entry is keyed by the loan day whether loan dates are
+  // typed or not (at lending without typed dates it is today): the return
+  // and the rewrite find it again by the same day.
+  char d[6];
+  if (DatBi6(blokWL().day, d) == 0) std::memcpy(OPIindS, d, 6);
+  else today6(OPIindS);
+  std::memcpy(OPIindS + 6, "000000", 6);
+  std::memcpy(OPIindS + 12, OPIindWL, 32);
+  std::memcpy(OPIindS + 44, OPIindWL + 32, 32);
+  OPIindS[76] = 0;
+}
+
+void MOVstrWO() {
+  loanDate6(OPIindO);
+  std::memcpy(OPIindO + 6, OPIindWL + 32, 32);
+}
+
+void MOVstrRO() {
+  today6(OPIindO);
+  std::memcpy(OPIindO + 6, OPIindRL + 44, 32);
+}
+
+// ------------------------------------------------------------ identifiers
+
+void KLUust(int index) {
+  if (index < 0 || index >= kMaxIndexes) {
+    KLUopcje = 1, KLUpunkt = 0, KLUindeks = -1;
+    return;
+  }
+  KLUindeks = index;
+  const uint8_t flags = OPIind.e[index].flags;
+  KLUopcje = (flags & 0x7F) * 256 + 1;
+  KLUpunkt = (flags & kIdxPunct) ? 1 : 0;
+}
+
+int KLUbud(const uint8_t* text, uint8_t* key32) {
+  int n = 0;
+  while (text[n] != 0xFD && text[n] != 0xFB) ++n;
+  if (n >= 3 && text[n - 3] == '(' && text[n - 1] == ')' &&
+      (text[n - 2] == 'P' || text[n - 2] == 'R' || text[n - 2] == 'W' || text[n - 2] == ' '))
+    n -= 3;
+  int start = 0;
+  int len = n > 0 ? KODt0(text, &start, n, key32, kIdLen, KLUopcje, KLUpunkt) : 0;
+  if (len <= 0) {
+    std::memset(key32, 0, kIdLen);
+    return -1;
+  }
+  // Right alignment as the catalogue's index keys have it, within a key
+  // length that fits the identifier.
+  if (KLUindeks >= 0 && OPIind.e[KLUindeks].keyLen <= kIdLen) KODadj(key32, len, KLUindeks);
+  return 0;
+}
+
+void KLUdek(const uint8_t* key, char* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<char>(DEKODz(key[i]));
+}
+
+// ------------------------------------------------------------ the file
+
+const char* JOXnaz() {
+  static char path[sizeof NAZbaz + 8];
+  std::snprintf(path, sizeof path, "%s.jox", NAZbaz);
+  return path;
+}
+
+int MAKEind1(const char* symbol, int keyLen, int dataLen) {
+  if (CREATXa(FDjox, symbol, keyLen, "a ", 'N', dataLen) != ST_OK) {
+    BLAN(510);
+    return -1;
+  }
+  return 0;
+}
+
+int MAKEind() {
+  WYKON2b();
+  if (MAKEind1("lw", DLkluWL, DLdodWL) != 0) return -1;
+  if (MAKEind1("pw", DLkluWP, DLdodWP) != 0) return -1;
+  if (MAKEind1("lr", DLkluRL, DLdodRL) != 0) return -1;
+  if (MAKEind1("pr", DLkluRP, DLdodRP) != 0) return -1;
+  if (MAKEind1("st", DLkluST, DLdodST) != 0) return -1;
+  return MAKEind1("so", DLkluSO, DLdodSO);
+}
+
+int MAKEjox(const char* name) {
+  CLREKR();
+  FDjox = 0;
+  EKRpri(10, 0, MZ("Baza nie zawiera zbioru dla wypożyczeń;"), EnoriZ, 0);
+  EKRpri(10, 40, MZ("czy założyć:"), EnoriZ, 0);
+  GOTOXY2(0x1000 + 1053);
+  if (CZYtak1() != 0) return -1;
+  if (MAKEX(name, kJoxPage) != ST_OK) {
+    BLAN(525);
+    return -1;
+  }
+  int32_t h = 0;
+  if (OPENX(name, 'W', &h) != ST_OK) {
+    BLAN(40);
+    return -1;
+  }
+  FDjox = h;
+  int rc = MAKEind();
+  CLOSEX(FDjox);
+  FDjox = 0;
+  if (rc == 0) BLAN(690);
+  return rc;
+}
+
+int ZAMjox() {
+  int rc = FDjox > 0 ? CLOSEX(FDjox) : ST_OK;
+  FDjox = 0;
+  return rc;
+}
+
+namespace {
+
+// How long a read open waits for another desk's write open: 20 ms rounds,
+// five minutes in all.
+constexpr int kBusyRounds = 15000;
+
+// An index the file lacks is defined (opened for writing): 0, or -1.
+int addMissing(const char* symbol, int keyLen) {
+  static const uint8_t empty[kMaxKey] = {};
+  if (DELKEY(FDjox, symbol, empty, 0) != ST_NOINDEX) return 0;
+  return MAKEind1(symbol, keyLen, 0);
+}
+
+void showOpenError(const char* name, int rc, int err) {
+  char text[160];
+  std::snprintf(text, sizeof text, "Nie można otworzyć zbioru: \"%s\" (errno = %3d)", name, err);
+  CLREKRi(22);
+  EKRpri(22, 0, text, EnoriZ, 0);
+  std::string engine = std::string(BERRORtxt(rc)) + MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ");
+  BLAD(engine.c_str());
+}
+
+}  // namespace
+
+int OTWbazw(const char* name, char mode) {
+  mode = static_cast<char>(mode >= 'a' && mode <= 'z' ? mode - 32 : mode);
+  char letter = mode;
+  if (mode == 'V') letter = JOXopc.journal ? 'X' : 'W';
+  int32_t h = 0;
+  int rc = OPENX(name, letter, &h);
+  // A read open that meets another desk's write open waits for its close
+  // (the writer holds the lock only for one operation).
+  for (int round = 0; rc == ST_BUSY && letter == 'R' && round < kBusyRounds; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rc = OPENX(name, letter, &h);
+  }
+  if (rc == ST_OSERR && errno == ENOENT) {
+    if (MAKEjox(name) != 0) return -1;
+    rc = OPENX(name, letter, &h);
+  }
+  if (rc != ST_OK) {
+    showOpenError(name, rc, errno);
+    FDjox = 0;
+    return -1;
+  }
+  FDjox = h;
+  if (letter == 'R') return 0;
+  WYKON2b();
+  if (addMissing("st", DLkluST) != 0 || addMissing("so", DLkluSO) != 0) return -1;
+  return 0;
+}
+
+}  // namespace loans

@@ -1,0 +1,139 @@
+// Loan dates: day numbers from 1992-01-01, the eight-, six- and
+// ten-character forms, and open-ended loans.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/ROZNE.h"
+#include "loans/lib/JOXDAT.h"
+
+namespace {
+
+int32_t dayOf(const char* ccyymmdd) {
+  std::memcpy(Daty, ccyymmdd, 8);
+  int32_t before = -7;
+  std::memcpy(Daty + 8, &before, 4);
+  if (loans::DatyZnBi() != 0) return -1;
+  int32_t d;
+  std::memcpy(&d, Daty + 8, 4);
+  return d;
+}
+
+TEST(LoanDates, EightCharactersToDayNumber) {
+  struct Case {
+    const char* text;
+    int32_t day;
+  };
+  // Counted by hand: 1992 and 1996 are leap years (366 + 3 x 365 + 366 days
+  // to 1997), 2000 is one too.
+  const Case cases[] = {
+      {"19920101", 0},     {"19920229", 59},    {"19930101", 366},   {"19970101", 1827},
+      {"20000229", 2981},  {"20000301", 2982},  {"20240305", 11752}, {"20991231", 39446},
+      {"20990229", -1},    {"19911231", -1},    {"21000101", -1},    {"20100132", -1},
+      {"2010013a", -1},    {"20101301", -1},    {"20100001", -1},    {"20100100", -1},
+      {"20010229", -1},    {"20040229", 4442},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dayOf(c.text), c.day) << c.text;
+}
+
+TEST(LoanDates, RefusedTextLeavesDatyAsItWas) {
+  std::memcpy(Daty, "2010013a", 8);
+  int32_t before = 1234;
+  std::memcpy(Daty + 8, &before, 4);
+  EXPECT_EQ(loans::DatyZnBi(), -1);
+  int32_t after;
+  std::memcpy(&after, Daty + 8, 4);
+  EXPECT_EQ(after, 1234);
+}
+
+TEST(LoanDates, EveryDayRoundTrips) {
+  char prev[9] = "19911231";
+  for (int32_t n = 0; n <= loans::kLastDay; ++n) {
+    std::memcpy(Daty + 8, &n, 4);
+    ASSERT_EQ(DatyBiZn(), 0) << n;
+    char text[9] = {};
+    std::memcpy(text, Daty, 8);
+    ASSERT_LT(std::strcmp(prev, text), 0) << "day " << n << " gives " << text << " after " << prev;
+    std::memcpy(prev, text, 9);
+    ASSERT_EQ(dayOf(text), n) << text;
+  }
+  EXPECT_STREQ(prev, "20991231");
+  int32_t past = loans::kLastDay + 1;
+  std::memcpy(Daty + 8, &past, 4);
+  EXPECT_EQ(DatyBiZn(), -1);
+}
+
+TEST(LoanDates, SixCharactersReadNinetiesAsNineteenHundreds) {
+  struct Case {
+    const char* text;
+    int32_t day;
+  };
+  const Case cases[] = {
+      {"920101", 0},      {"991231", 2921},  {"000101", 2922}, {"240305", 11752},
+      {"911231", 36524},  {"000229", 2981},  {"990229", -1},   {"9a0101", -1},
+  };
+  for (const Case& c : cases) {
+    int32_t d = -1;
+    int rc = loans::Dat6Bi(c.text, &d);
+    if (c.day < 0) {
+      EXPECT_EQ(rc, -1) << c.text;
+    } else {
+      EXPECT_EQ(rc, 0) << c.text;
+      EXPECT_EQ(d, c.day) << c.text;
+    }
+  }
+}
+
+TEST(LoanDates, SixCharactersRoundTripUpTo2091) {
+  const int32_t last = dayOf("20911231");
+  for (int32_t n = 0; n <= last; ++n) {
+    char six[6];
+    ASSERT_EQ(loans::DatBi6(n, six), 0);
+    int32_t back = -1;
+    ASSERT_EQ(loans::Dat6Bi(six, &back), 0);
+    ASSERT_EQ(back, n) << std::string(six, 6);
+  }
+  char six[6];
+  EXPECT_EQ(loans::DatBi6(-1, six), -1);
+  EXPECT_EQ(loans::DatBi6(loans::kLastDay + 1, six), -1);
+}
+
+TEST(LoanDates, TypedDates) {
+  EXPECT_EQ(loans::DatTyp("2024.03.05", 10), 0);
+  int32_t d;
+  std::memcpy(&d, Daty + 8, 4);
+  EXPECT_EQ(d, 11752);
+  for (const char* bad : {"2024-03-05", "2024.3.05", "2023.02.29", "1991.12.31", "2024.03.0x"})
+    EXPECT_EQ(loans::DatTyp(bad, static_cast<int>(std::strlen(bad))), -1) << bad;
+  EXPECT_EQ(loans::DatTyp("2024.03.05 ", 11), -1);
+}
+
+TEST(LoanDates, OblDat) {
+  EXPECT_EQ(loans::OblDat("0a", 2), -1);
+  EXPECT_EQ(loans::OblDat("2012", 4), 2012);
+  EXPECT_EQ(loans::OblDat("07", 2), 7);
+}
+
+TEST(LoanDates, OpenEndedLoanHasNoDueDayAndIsNeverOverdue) {
+  int32_t due = -1;
+  EXPECT_TRUE(loans::DniZwrot(100, 30, &due));
+  EXPECT_EQ(due, 130);
+  EXPECT_EQ(loans::DniPrzetrz(100, 30, 135), 5);
+  EXPECT_EQ(loans::DniPrzetrz(100, 30, 120), -10);
+  due = -1;
+  EXPECT_FALSE(loans::DniZwrot(100, loans::kOpenEnded, &due));
+  EXPECT_EQ(due, -1);
+  // Day 100 + 30000 would lie past 2099 and read as a date that is not one.
+  EXPECT_EQ(loans::DniPrzetrz(100, loans::kOpenEnded, loans::kLastDay), 0);
+}
+
+TEST(LoanDates, TodayOnTheTestClock) {
+  ASSERT_EQ(loans::USTdat(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Daty), 8), "20240305");
+  int32_t d;
+  std::memcpy(&d, Daty + 8, 4);
+  EXPECT_EQ(d, 11752);
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// The store operations, each against the dump of the loans file it leaves
+// and the log line it writes; the ways out of a write window; the lock.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console/mazovia.h"
+#include "joxdump.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loanstest.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+#include "support/inproc.h"
+
+namespace {
+
+using loanstest::LoansTest;
+using loanstest::logLine;
+
+const std::string kNoRes = "lr key=44 data=64 dups=N keys=0\npr key=64 data=44 dups=N keys=0\n";
+const std::string kBlock30 = " mark=W day=11752 period=30 reminders=0 latest=0 before=0 third=0 comment=";
+
+std::string lwpw(int n) {
+  return "lw key=32 data=79 dups=N keys=" + std::to_string(n) + "\n";
+}
+
+TEST_F(LoansTest, Lend) {
+  loan("k1", "c1", 5, 7, loanstest::kToday, 30, "pilne");
+  ASSERT_EQ(loans::WPIindW(), 0);
+  EXPECT_EQ(dump(),
+            "lw key=32 data=79 dups=N keys=1\n"
+            "  book=\"K1\" ref=7 reader=\"C1\"" + kBlock30 + "\"pilne\"\n"
+            "pw key=64 data=47 dups=N keys=1\n"
+            "  reader=\"C1\" book=\"K1\" ref=5" + kBlock30 + "\"pilne\"\n" + kNoRes +
+            "st key=77 data=0 dups=N keys=1\n"
+            "  loan=240305 return=000000 book=\"K1\" reader=\"C1\" seq=0 ref=5\n"
+            "so key=38 data=0 dups=N keys=1\n"
+            "  date=240305 reader=\"C1\" ref=1\n");
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Wypożyczenie")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, LendWithTypedDateTakesHistoryDateFromTheLoanDay) {
+  loans::JOXopc.datjox = 1;
+  loan("k1", "c1", 5, 7, 2921, 14);  // 1999-12-31
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string d = dump();
+  EXPECT_NE(d.find("loan=991231 return=000000"), std::string::npos) << d;
+  EXPECT_NE(d.find("date=991231 reader=\"C1\""), std::string::npos) << d;
+}
+
+TEST_F(LoansTest, SecondLoanOfACopyIsRefused) {
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  const std::string logBefore = log();
+  loan("k1", "c2", 5, 8);
+  EXPECT_EQ(loans::WPIindW(), -1);
+  EXPECT_EQ(loans::BLAnr, 165);
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(log(), logBefore);
+  expectIdle();
+}
+
+TEST_F(LoansTest, RefusedByReaderIndexTakesTheBookEntryBack) {
+  // A pw entry without its lw entry (as a damaged file may hold).
+  loan("k1", "c1", 5, 7);
+  loans::MOVstrWP();
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  ASSERT_EQ(loans::INDadde("pw", 5, 1), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  const std::string before = dump();
+  loan("k1", "c1", 5, 7);
+  EXPECT_EQ(loans::WPIindW(), -1);
+  EXPECT_EQ(loans::BLAnr, 165);
+  EXPECT_EQ(dump(), before) << "no lw entry is left behind";
+  expectIdle();
+}
+
+TEST_F(LoansTest, OnSiteUse) {
+  loan("k1", "c1", 5, 7, loanstest::kToday, 0);
+  ASSERT_EQ(loans::WPIindW2(), 0);
+  EXPECT_EQ(dump(), lwpw(0) + "pw key=64 data=47 dups=N keys=0\n" + kNoRes +
+                        "st key=77 data=0 dups=N keys=1\n"
+                        "  loan=240305 return=240305 book=\"K1\" reader=\"C1\" seq=1 ref=5\n"
+                        "so key=38 data=0 dups=N keys=1\n"
+                        "  date=240305 reader=\"C1\" ref=1\n");
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Na miejscu")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, HistoryKeepsNineClosedEntriesOfOneDay) {
+  for (int i = 0; i < 10; ++i) {
+    loan("k1", "c1", 5, 7, loanstest::kToday, 0);
+    ASSERT_EQ(loans::WPIindW2(), 0);
+  }
+  const std::string d = dump();
+  EXPECT_NE(d.find("st key=77 data=0 dups=N keys=9\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("seq=9 ref=5"), std::string::npos);
+  EXPECT_EQ(d.find("seq=10"), std::string::npos);
+  expectIdle();
+}
+
+TEST_F(LoansTest, Return) {
+  loan("k1", "c1", 5, 7, 11700, 30);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  returnOf("k1", "c1", 5);
+  loans::nrdok[1] = 0;  // the borrower's number comes from lw
+  ASSERT_EQ(loans::SKRindW(), 0);
+  EXPECT_EQ(loans::nrdok[1], 7);
+  EXPECT_EQ(loans::BLAnr, 0);
+  // The loan was made on day 11700 (2024-01-13) with loan dates typed by
+  // hand off: its history and visit keys carry the day it was entered.
+  EXPECT_EQ(dump(), lwpw(0) + "pw key=64 data=47 dups=N keys=0\n" + kNoRes +
+                        "st key=77 data=0 dups=N keys=1\n"
+                        "  loan=240113 return=240305 book=\"K1\" reader=\"C1\" seq=1 ref=5\n"
+                        "so key=38 data=0 dups=N keys=1\n"
+                        "  date=240305 reader=\"C1\" ref=1\n");
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Wypożyczenie")) + logLine("K1", "C1", MZ("Zwrot")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, SecondReturnOnTheSameDayGetsSequenceTwo) {
+  for (int i = 0; i < 2; ++i) {
+    loan("k1", "c1", 5, 7);
+    ASSERT_EQ(loans::WPIindW(), 0);
+    returnOf("k1", "c1", 5);
+    ASSERT_EQ(loans::SKRindW(), 0);
+  }
+  EXPECT_EQ(dump(), lwpw(0) + "pw key=64 data=47 dups=N keys=0\n" + kNoRes +
+                        "st key=77 data=0 dups=N keys=2\n"
+                        "  loan=240305 return=240305 book=\"K1\" reader=\"C1\" seq=1 ref=5\n"
+                        "  loan=240305 return=240305 book=\"K1\" reader=\"C1\" seq=2 ref=5\n"
+                        "so key=38 data=0 dups=N keys=1\n"
+                        "  date=240305 reader=\"C1\" ref=1\n");
+}
+
+TEST_F(LoansTest, ReturnWithoutBookEntryStillClosesTheLoan) {
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  ASSERT_EQ(loans::INDadde("lw", 7, 0), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  returnOf("k1", "c1", 5);
+  ASSERT_EQ(loans::SKRindW(), 0);
+  EXPECT_EQ(loans::BLAnr, 490);
+  const std::string d = dump();
+  EXPECT_NE(d.find("pw key=64 data=47 dups=N keys=0"), std::string::npos) << d;
+  EXPECT_NE(d.find("loan=240305 return=240305 book=\"K1\" reader=\"C1\" seq=1 ref=5"), std::string::npos) << d;
+  EXPECT_EQ(d.find("return=000000"), std::string::npos) << d;
+  EXPECT_EQ(log().substr(log().size() - logLine("K1", "C1", MZ("Zwrot")).size()), logLine("K1", "C1", MZ("Zwrot")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, ReserveAndCancel) {
+  reservation("k1", "c2", 5, 8, loanstest::kToday6, "090745", "na jutro");
+  ASSERT_EQ(loans::WPIindR(), 0);
+  EXPECT_EQ(dump(), lwpw(0) + "pw key=64 data=47 dups=N keys=0\n"
+                              "lr key=44 data=64 dups=N keys=1\n"
+                              "  book=\"K1\" date=240305 time=090745 ref=8 reader=\"C2\" comment=\"na jutro\"\n"
+                              "pr key=64 data=44 dups=N keys=1\n"
+                              "  reader=\"C2\" book=\"K1\" ref=5 date=240305 time=090745 comment=\"na jutro\"\n"
+                              "st key=77 data=0 dups=N keys=0\n"
+                              "so key=38 data=0 dups=N keys=0\n");
+  expectIdle();
+  cancelOf("k1", "c2");
+  ASSERT_EQ(loans::SKRindR(1), 0);
+  EXPECT_EQ(dump(), lwpw(0) + "pw key=64 data=47 dups=N keys=0\n" + kNoRes +
+                        "st key=77 data=0 dups=N keys=0\nso key=38 data=0 dups=N keys=0\n");
+  EXPECT_EQ(log(), logLine("K1", "C2", MZ("Rezerwacja")) + logLine("K1", "C2", MZ("Anul.rezerw.")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, ReservationLogShowsItsOwnIdentifiersAndVisitUnderOptionL) {
+  loans::JOXopc.visitOnRes = true;
+  loan("k9", "c9", 1, 2);  // a loan in the images, not the reservation's
+  loans::MOVstrWP();
+  reservation("k1", "c2", 5, 8);
+  ASSERT_EQ(loans::WPIindR(), 0);
+  EXPECT_EQ(log(), logLine("K1", "C2", MZ("Rezerwacja")));
+  EXPECT_NE(dump().find("so key=38 data=0 dups=N keys=1\n  date=240305 reader=\"C2\" ref=1\n"), std::string::npos);
+}
+
+TEST_F(LoansTest, SecondReservationBySameReaderLeavesNothing) {
+  reservation("k1", "c2", 5, 8, "240304", "100000");
+  ASSERT_EQ(loans::WPIindR(), 0);
+  const std::string before = dump();
+  reservation("k1", "c2", 5, 8, "240305", "110000");
+  EXPECT_EQ(loans::WPIindR(), -1);
+  EXPECT_EQ(loans::BLAnr, 165);
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(LoansTest, CancelOfNoReservation) {
+  cancelOf("k1", "c2");
+  EXPECT_EQ(loans::SKRindR(1), -1);
+  EXPECT_EQ(loans::BLAnr, 175);
+  EXPECT_EQ(log(), "");
+  expectIdle();
+}
+
+TEST_F(LoansTest, RewriteKeepsBothLoanEntriesAndHistoryInStep) {
+  loans::JOXopc.histOnMod = true;
+  loan("k1", "c1", 5, 7, 11700, 30);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  // Prolongation from today: a new loan day and period, reminders cleared;
+  // the pw image holds a stale block, which must not be written.
+  loans::LoanBlock b = loans::blokWL();
+  b.day = loanstest::kToday;
+  b.period = 30;
+  b.reminders = 3;
+  loans::ZERlimo(b);
+  loans::ustBlokWL(b);
+  std::memset(loans::PTRdodWP, 0x41, 47);
+  ASSERT_EQ(loans::INDmodW(loans::kSlowoPrz), 0);
+  EXPECT_EQ(dump(),
+            "lw key=32 data=79 dups=N keys=1\n"
+            "  book=\"K1\" ref=7 reader=\"C1\"" + kBlock30 + "\"\"\n"
+            "pw key=64 data=47 dups=N keys=1\n"
+            "  reader=\"C1\" book=\"K1\" ref=5" + kBlock30 + "\"\"\n" + kNoRes +
+            "st key=77 data=0 dups=N keys=1\n"
+            "  loan=240305 return=000000 book=\"K1\" reader=\"C1\" seq=0 ref=5\n"
+            "so key=38 data=0 dups=N keys=1\n"
+            "  date=240305 reader=\"C1\" ref=1\n");
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Wypożyczenie")) + logLine("K1", "C1", MZ("Przedłużenie")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, RewriteLogsTheCallersWord) {
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  loans::LoanBlock b = loans::blokWL();
+  b.reminders = 1;
+  b.latest = 31;
+  loans::ustBlokWL(b);
+  ASSERT_EQ(loans::INDmodW(MZ("Monit")), 0);
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Wypożyczenie")) + logLine("K1", "C1", MZ("Monit")));
+  EXPECT_NE(dump().find("reminders=1 latest=31"), std::string::npos);
+}
+
+TEST_F(LoansTest, Visit) {
+  loan("k1", "c3", 5, 9);
+  loans::MOVstrWO();
+  ASSERT_EQ(loans::WPIindSO(), 0);
+  ASSERT_EQ(loans::WPIindSO(), 0);
+  EXPECT_NE(dump().find("so key=38 data=0 dups=N keys=1\n  date=240305 reader=\"C3\" ref=1\n"), std::string::npos);
+  EXPECT_EQ(log(), "");
+  expectIdle();
+}
+
+TEST_F(LoansTest, NewBookIdentifierOfALoan) {
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  loans::EKRllpp = 0;
+  const std::string fresh = loanstest::ident("k2");
+  ASSERT_EQ(loans::ModIdent(0, reinterpret_cast<const uint8_t*>(fresh.data())), 0);
+  const std::string d = dump();
+  EXPECT_NE(d.find("  book=\"K2\" ref=7 reader=\"C1\""), std::string::npos) << d;
+  EXPECT_NE(d.find("  reader=\"C1\" book=\"K2\" ref=5"), std::string::npos) << d;
+  EXPECT_EQ(d.find("book=\"K1\" ref"), std::string::npos) << d;
+  EXPECT_EQ(log(), logLine("K1", "C1", MZ("Wypożyczenie")));
+  expectIdle();
+}
+
+TEST_F(LoansTest, NewIdentifierTakenByAnotherLoanLosesNothing) {
+  loan("k2", "c2", 6, 8);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  loans::EKRllpp = 0;
+  const std::string taken = loanstest::ident("k2");
+  EXPECT_EQ(loans::ModIdent(0, reinterpret_cast<const uint8_t*>(taken.data())), -1);
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(LoansTest, NewReaderIdentifierOfAReservation) {
+  reservation("k1", "c2", 5, 8);
+  ASSERT_EQ(loans::WPIindR(), 0);
+  loans::MOVstrRP();
+  loans::EKRllpp = 1;
+  const std::string fresh = loanstest::ident("c5");
+  ASSERT_EQ(loans::ModIdent(1, reinterpret_cast<const uint8_t*>(fresh.data())), 0);
+  const std::string d = dump();
+  EXPECT_NE(d.find("  book=\"K1\" date=240305 time=090745 ref=8 reader=\"C5\""), std::string::npos) << d;
+  EXPECT_NE(d.find("  reader=\"C5\" book=\"K1\" ref=5"), std::string::npos) << d;
+  EXPECT_EQ(d.find("C2"), std::string::npos) << d;
+}
+
+TEST_F(LoansTest, LogOptions) {
+  loans::JOXopc.logLoh = true;
+  loans::JOXopc.logLetter = true;
+  loans::JOXopc.logTime = true;
+  setenv("LN", "ANNA-KOWALSKA", 1);
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  unsetenv("LN");
+  std::string loh;
+  ASSERT_TRUE(plat::read_file("kat.loh", loh));
+  EXPECT_EQ(log(), "");
+  std::string want = "K1";
+  want.resize(20, ' ');
+  want += "  C1";
+  want.resize(42, ' ');
+  // The time runs on the tests' clock from 09:07:45.
+  ASSERT_GE(loh.size(), 69u);
+  EXPECT_EQ(loh.substr(0, 60), want + "  2024.03.05  09:0");
+  EXPECT_EQ(loh.substr(64, 4), "    ");
+  EXPECT_EQ(loh.substr(68), "W  ANNA-KOW\n");
+}
+
+TEST_F(LoansTest, WithoutSharedWorkNoLockFile) {
+  wskop3 = 0;
+  // A lock file another program left would stop a desk with shared work.
+  ASSERT_TRUE(plat::create_with_content("TMP/kat.tmp", "x 1\n", 4, 0664, false) >= 0);
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  EXPECT_EQ(FDsem, -1);
+  std::string content;
+  ASSERT_TRUE(plat::read_file("TMP/kat.tmp", content));
+  EXPECT_EQ(content, "x 1\n") << "without shared work the lock is never touched";
+}
+
+// A process holding the books database's lock until killed.
+pid_t lockHolder() {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  pid_t p = fork();
+  if (p == 0) {
+    close(fds[0]);
+    char ok = loans::Sema(0) == 0 ? 'y' : 'n';
+    (void)!write(fds[1], &ok, 1);
+    for (;;) pause();
+  }
+  close(fds[1]);
+  char ok = 0;
+  EXPECT_EQ(read(fds[0], &ok, 1), 1);
+  close(fds[0]);
+  EXPECT_EQ(ok, 'y');
+  return p;
+}
+
+TEST_F(LoansTest, LockRefusedChangesNothing) {
+  pid_t holder = lockHolder();
+  loan("k1", "c1", 5, 7);
+  qeltest::feed_keys("N");  // "Baza niedostępna; czy próbę powtórzyć [T/N]"
+  EXPECT_EQ(loans::WPIindW(), -1);
+  EXPECT_TRUE(qeltest::script_used());
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(dump().find("keys=1"), std::string::npos);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(FDsem, -1);
+}
+
+TEST_F(LoansTest, DeadDesksLockIsTakenOver) {
+  pid_t holder = lockHolder();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ASSERT_TRUE(lockLeft());
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  expectIdle();
+}
+
+TEST_F(LoansTest, FatalStopInsideTheWindowUndoesItAndReleasesTheLock) {
+  loans::JOXopc.journal = true;
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  pid_t p = fork();
+  if (p == 0) {
+    loan("k2", "c1", 6, 7);
+    loans::MOVstrWP();
+    if (loans::OTWbazRw('w') != 0) _exit(3);
+    if (loans::INDadde("lw", 7, 1) != 0) _exit(4);
+    btWriteBackFile(static_cast<int16_t>(loans::FDjox));
+    loans::FATALj(999, 7);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(p, &status, 0), p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(lockLeft());
+  std::string bytes;
+  ASSERT_TRUE(plat::read_file("kat.jox", bytes));
+  EXPECT_EQ(bytes[28], 'Z') << "closed, not left for the repair";
+  EXPECT_EQ(dump(), before);
+}
+
+// The first write of a whole block of the loans file (2048 data bytes and
+// the block's 10) fails as on a full disk; room is made before the next.
+int fullDisk(plat::FileOp op, int, uint32_t count, uint32_t*) {
+  static bool failed = false;
+  if (op != plat::FileOp::Write || count != 2058 || failed) return 0;
+  failed = true;
+  return ENOSPC;
+}
+
+TEST_F(LoansTest, FullDiskInsideTheWindowLeavesNothingHalfDone) {
+  loans::JOXopc.journal = true;
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  const std::string logBefore = log();
+  pid_t p = fork();
+  if (p == 0) {
+    plat::set_fault_injector(fullDisk);
+    loan("k2", "c2", 6, 8);
+    const int rc = loans::WPIindW();
+    plat::set_fault_injector(nullptr);
+    _exit(rc == 0 ? 10 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(p, &status, 0), p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 10) << "a lend that did not reach the disk was reported done";
+  EXPECT_FALSE(lockLeft());
+  std::string bytes;
+  ASSERT_TRUE(plat::read_file("kat.jox", bytes));
+  EXPECT_EQ(bytes[28], 'Z');
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(log(), logBefore);
+}
+
+TEST_F(LoansTest, WriterKilledUnderTheJournalIsRepairedAndItsLockTakenOver) {
+  loans::JOXopc.journal = true;
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  const std::string before = dump();
+  pid_t p = fork();
+  if (p == 0) {
+    loan("k2", "c1", 6, 7);
+    loans::MOVstrWP();
+    if (loans::OTWbazRw('w') != 0) _exit(3);
+    if (loans::INDadde("lw", 7, 1) != 0) _exit(4);
+    btWriteBackFile(static_cast<int16_t>(loans::FDjox));
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(p, &status, 0), p);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(lockLeft());
+  loans::ZAMjox();
+  std::string bytes;
+  ASSERT_TRUE(plat::read_file("kat.jox", bytes));
+  ASSERT_EQ(bytes[28], 'M');
+  EXPECT_EQ(btREST("kat.jox", 0, nullptr), 0);
+  EXPECT_EQ(dump(), before) << "the operation cut off is wholly absent";
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  loan("k2", "c1", 6, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  expectIdle();
+  EXPECT_NE(dump().find("lw key=32 data=79 dups=N keys=2"), std::string::npos);
+}
+
+TEST_F(LoansTest, ReadWaitsForAnotherDesksWrite) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t p = fork();
+  if (p == 0) {
+    close(fds[0]);
+    loan("k1", "c1", 5, 7);
+    loans::MOVstrWP();
+    if (loans::OTWbazRw('w') != 0) _exit(3);
+    (void)!write(fds[1], "w", 1);
+    usleep(300000);
+    loans::INDadde("lw", 7, 1);
+    loans::INDadde("pw", 5, 1);
+    loans::OTWbazRw('r');
+    _exit(0);
+  }
+  close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  close(fds[0]);
+  // The desk's look-up meets the write open: it waits for its end.
+  std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+  std::memcpy(loans::PTRsygWL, loanstest::ident("k1").data(), 32);
+  int32_t ref = 0;
+  EXPECT_EQ(loans::INDget("lw", &ref, 'E'), 0);
+  EXPECT_EQ(ref, 7);
+  int status = 0;
+  ASSERT_EQ(waitpid(p, &status, 0), p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
