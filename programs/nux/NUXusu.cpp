@@ -316,9 +316,9 @@ int USUczy() {
   return USUotw();
 }
 
-int USU1() {
+int USU1(bool* dupEmptied) {
   if (ZamNrMasks(0) != 0) return -1;
-  return ZamNr(0);
+  return ZamNr(0, dupEmptied);
 }
 
 int USU(int subfields, int inside) {

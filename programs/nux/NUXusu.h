@@ -22,7 +22,8 @@ int USUdop();
 int UD1();
 // Reads one key and runs its operation; -1 ends the menu.
 int UD2();
-// The long-process confirmation: 1 when the user typed T, A, K.
+// The long-process confirmation: 1 when the user typed T, A, K.  Also the
+// removal of never-filled elements asks it.
 int UD3();
 // Deletion of fields (subfields 0) or subfields (1); inside 1 for the Alt
 // keys.  0 nothing done or done, -2 nothing marked or refused, -1 failed.
@@ -36,12 +37,18 @@ int MENUusq();
 // then the run with the emptiness check and the rewrite.  0 done, -2
 // refused, -1 failed.
 int USUczy();
-// The emptiness check: 0 when every marked element is empty in every
-// document.
+// The emptiness check over slot 0's documents (its .baz open): 0 when
+// every element marked in the work table is empty in every document;
+// non-zero when a document has one (message 1190) or F10 stopped the
+// check.  The caller holds the database lock, so that no document gains a
+// marked element after it.  Also the removal of never-filled elements
+// (NUX9S.h) runs it.
 int USUczy1();
-// Removes the marked elements from every mask and renumbers the
-// references (a database without documents).  0 or -1.
-int USU1();
+// Removes the elements marked in the work table from every mask and
+// renumbers the references (ZamNr; dupEmptied as there): for a database
+// without documents, and in the removal of never-filled elements.  0 or
+// -1.
+int USU1(bool* dupEmptied = nullptr);
 
 // The menu's slot 0: the description and the documents open for writing
 // under the journal, the description read.  0 or -1.

@@ -81,7 +81,7 @@ std::vector<int32_t> ZamNrMap(int oldCount, int inserted) {
   return map;
 }
 
-int ZamNr1(const std::vector<int32_t>& map) {
+int ZamNr1(const std::vector<int32_t>& map, bool* emptied) {
   if (OPIorg.dupRec == 0 || CZYTdup(0) != 0) return 0;
   DuplicateIndexRecord d = IOPIdup;
   int kept = 0;
@@ -98,7 +98,10 @@ int ZamNr1(const std::vector<int32_t>& map) {
   if (kept == 0) {
     // An empty list is no duplicate index: the user removes it; the record
     // stays as it is.
-    BLAN(kMsgRemoveDupIndex);
+    if (emptied)
+      *emptied = true;
+    else
+      BLAN(kMsgRemoveDupIndex);
     return 0;
   }
   if (!changed) return 0;
@@ -182,7 +185,8 @@ int ZamNr3(const std::vector<int32_t>& map) {
       if (e < 0) break;
       const int32_t n = newNumber(map, e);
       if (n != e) changed = true;
-      if (n < 0) continue;
+      // Ascending 0 would read as the end of the set.
+      if (n < 0 || (n == 0 && !descending)) continue;
       set.values[kept++] = sortValue(n, descending);
     }
     for (int k = kept; k < 16 && set.values[k] != 0; ++k) set.values[k] = 0;
@@ -192,7 +196,7 @@ int ZamNr3(const std::vector<int32_t>& map) {
   return ZAPopir(0, 1) == 0 ? 1 : -1;
 }
 
-int ZamNr(int inserted) {
+int ZamNr(int inserted, bool* dupEmptied) {
   const int oldCount = inserted ? IOPInaz.count - [] {
     int n = 0;
     for (int i = 0; i < IOPInaz.count; ++i)
@@ -201,7 +205,7 @@ int ZamNr(int inserted) {
   }()
                                 : IOPInaz.count;
   const std::vector<int32_t> map = ZamNrMap(oldCount, inserted);
-  if (ZamNr1(map) < 0 || ZamNr2(map) < 0 || ZamNr3(map) < 0) return -1;
+  if (ZamNr1(map, dupEmptied) < 0 || ZamNr2(map) < 0 || ZamNr3(map) < 0) return -1;
   return 0;
 }
 

@@ -23,10 +23,21 @@ std::vector<int32_t> ZamNrMap(int oldCount, int inserted);
 // Renumbers the three records of slot 0 (its .org open for writing) after
 // a deletion or an insertion: each only when it exists and can be read,
 // written back only when something changed.  0 or -1 (a write failed).
-int ZamNr(int inserted);
+// dupEmptied: see ZamNr1.
+int ZamNr(int inserted, bool* dupEmptied = nullptr);
 // The duplicate-detection record, the questions, the sort key sets; each
 // 1 when it changed, 0 when not, -1 when a write failed.
-int ZamNr1(const std::vector<int32_t>& map);
+//
+// A duplicate record left with no entry (or that had none) is no
+// duplicate index: it stays as it is and message 1220 asks the user to
+// remove it.  A caller whose change is not yet on the disk gives emptied:
+// the message is then left to it (*emptied set), to be shown once the
+// change is committed.
+//
+// An ascending sort key whose element becomes number 0 would be stored as
+// 0, which ends its set and would lose every later key: that key is
+// dropped instead.
+int ZamNr1(const std::vector<int32_t>& map, bool* emptied = nullptr);
 int ZamNr2(const std::vector<int32_t>& map);
 int ZamNr3(const std::vector<int32_t>& map);
 

@@ -155,6 +155,29 @@ TEST(NuxRemovalInProcess, ACountStoppedEarlyIsRefused) {
   EXPECT_EQ(fileBytes("KAT.ORG"), org);
 }
 
+// The duplicate record names only 245/b, which no document fills: the
+// removal goes through, the record is left as it was (an empty list is no
+// duplicate index) and message 1220 asks the user to remove it.
+TEST(NuxRemovalInProcess, ADuplicateRecordLeftEmptyIsKeptAndReported) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", std::string(kFixture) + "dup 245/b:3\n"), "");
+  openAsTheMenuDoes();
+  licel[2] = 0;
+  BLAtek[0] = 0;
+  qeltest::feed_keys("TAK");
+  EXPECT_EQ(NUXlic7(), 0);
+  EXPECT_EQ(qeltest::last_message(), 1220);
+  ZAMbaz(0);
+  qeltest::drop_script();
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  EXPECT_EQ(OPIstr.count, 4);
+  ASSERT_EQ(CZYTdup(0), 0);
+  ASSERT_EQ(IOPIdup.count, 1);
+  EXPECT_EQ(IOPIdup.items[0].element, 2);
+  EXPECT_EQ(IOPIdup.items[0].chars, 3);
+  qelfix::close();
+}
+
 // ------------------------------------------------ document writes failing
 
 // The write of the document file that fails: the n-th, with an error of

@@ -356,6 +356,19 @@ TEST(Reorder, SubfieldsOfOneFieldOnly) {
   EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{1, 16384 - 9, 5}));
 }
 
+// A sort key on a field that becomes the first element would be stored as
+// 0, which ends its set: the key is dropped and the keys after it stay.
+TEST(Reorder, AnAscendingKeyMovedToElementZeroIsDroppedNotTheSet) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", std::string(reorder::kText) + "sortset 2 Pola 245 -260/b 100/a\n"), "");
+  // 245 (3-6) before 100 (0-2): 245 -> 0, 100/a 1 -> 5, 260/b stays 9.
+  ASSERT_EQ(reorder::run({{0, 20}, {3, 10}, {7, 30}, {10, 40}}, true), 0);
+  const reorder::Records r = reorder::readRecords();
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 1), (std::vector<int>{16384 - 9, 5}));
+  // The set of subfields: 100/a 1 -> 5, 245/a 4 -> 1.
+  EXPECT_EQ(reorder::sortKeys(r.sorts, 0), (std::vector<int>{5, 16384 - 9, 1}));
+}
+
 // ------------------------------------------------- a rewrite that fails
 
 namespace rewrite {
