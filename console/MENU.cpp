@@ -28,6 +28,7 @@
 #include "storage/ascii.h"
 
 // ---- Globals -----------------------------------------------------------------
+int argcM = 0;
 const char* argvP = nullptr;
 const char* argvM = nullptr;
 const char* argvD = nullptr;

@@ -8,8 +8,11 @@
 #include <cstdint>
 
 // ---- Command line --------------------------------------------------------
-// The program's own path, the database-list file name and the second
-// argument (list letters and an option block); null when not given.
+// The argument count of the run, the program's own path, the database-list
+// file name and the second argument (list letters and an option block; null
+// when not given, or when the program takes no list); set at the start
+// (STARTprog).
+extern int argcM;
 extern const char* argvP;
 extern const char* argvM;
 extern const char* argvD;

@@ -2,7 +2,6 @@
 // browsing and marking, the marked list, the element maps (see DAQ.h).
 #include "programs/daq/DAQ.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +13,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
-#include "console/TESTKOD.h"
+#include "console/START.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -34,7 +33,6 @@
 #include "storage/DOKUM.h"
 #include "storage/VER.h"
 
-int argcM = 0;
 int LDRnropP[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int P008qq[22];
 int32_t iii = 0;
@@ -462,11 +460,11 @@ int WYKON1() {
 
 namespace {
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
+// The start-up: a document list, its own help file daqv.hlp (without it the
+// program ends at once, and with exit code 0) and the input history.
+constexpr ProgramStart kStart = {
+    .word = "DAQ", .ident = "5DAQ", .area = 3, .help = ".\\daqv.hlp", .noHelp = 0,
+    .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
 // The program-wide switches, once before the first database.
 void startState() {
@@ -484,46 +482,17 @@ void startState() {
   Has[0] = 0;
 }
 
-// The end work, also when a stop from outside ends the run: the help file
-// is opened where it lies and never copied, so there is no temporary copy
-// to remove (and no shell is ever run); the input history is saved.
-void endWork() {
-  HLPkon();
-  ZapBuf();
-}
-
 }  // namespace
 
 int DAQmain(int argc, char** argv) {
-  STOPinst();
-  argcM = argc;
-  argvP = argv[0];
-  argvM = argc > 1 ? argv[1] : nullptr;
-  argvD = argc > 2 ? argv[2] : nullptr;
-  DAJAREA(3);
-  EKRust();
-  NAZprog("DAQ");
-  std::snprintf(NazwaP, sizeof NazwaP, "5DAQ");
-  CLREKR();
-  KURSOR(0);
-  if (asksForKeys(argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\daqv.hlp");
-  // Without its help file the program ends at once, and with exit code 0.
-  if (HLPotw(argvP, 0) != 0) return 0;
-  std::signal(SIGINT, SIG_IGN);
-  IniBuf();
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   startState();
   KURSOR(20);
-  STOPend(endWork);
   while (WYKON1() == 0) {
     if (!Has[0] && baz0 == 1) break;
     baz0 = 2;
   }
-  endWork();
+  STARTkon();
   CLREKR0();
   KURSOR(20);
   GOTOXY2(0x1000);

@@ -29,15 +29,12 @@
 //              number, the marked list, the element maps
 //   EKS.cpp    the export driver (EKS.h)
 //   WYP4.cpp   the ISO 2709 record writer (WYP4.h)
-//   hooks.cpp  the hooks the core library calls
+//   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)
 //   main.cpp   the entry
 #pragma once
 
 #include <cstdint>
 
-// The argument count of the run (the list file and the option block are
-// MENU's argvM and argvD).
-extern int argcM;
 // The highlighted main-menu item is the core's NRoper (console/MENU.h),
 // numbered by its screen row - 9.
 // The leader map and the 008 map (above); set by USTLDR and UST008.

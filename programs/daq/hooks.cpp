@@ -1,11 +1,8 @@
-// The hooks the core library calls.  The exchange program has no document
-// editor, index browser or document actions of its own: apart from the
-// title line, the leader map (DAQ.cpp) and the import's record reader each
-// hook returns 0.  OPRBsynT's 0 would tell a caller that the current index
-// relates to an authority database; no operation of this program reaches
-// those callers.
-#include <cstdint>
-
+// The hooks the core library calls that the exchange program defines itself:
+// the title line, the leader map (USTLDR, DAQ.cpp), the import's record
+// reader and the authority relation.  It has no document editor, index
+// browser or document actions of its own; the other hooks are the defaults
+// (qelhooks).
 #include "console/DOS-EKR.h"
 
 int MENUpro() {
@@ -16,24 +13,6 @@ int MENUpro() {
 // The import's record reader: no import yet, so no record.
 int WPRjedc() { return -1; }
 
-// The editor's actions.
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int PIN() { return 0; }
-int OPRBUFi() { return 0; }
-int INDram() { return 0; }
-int SprDupl(int) { return 0; }
-// The index browser's actions.
-int OPRBUFi1a(int) { return 0; }
-int OPRBUFi3() { return 0; }
-int WYPnind() { return 0; }
+// OPRBsynT's 0 would tell a caller that the current index relates to an
+// authority database; no operation of this program reaches those callers.
 int OPRBsynT() { return 0; }
-int OPRBsynX2(int, int, int) { return 0; }
-// The document actions.
-int MOD() { return 0; }
-int SKR() { return 0; }
-int WPR(int32_t) { return 0; }
-int LISdsp3() { return 0; }
-// The import batches and the outside key sink.
-int WPRbjak() { return 0; }
-int XOPRkey4() { return 0; }

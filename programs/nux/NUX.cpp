@@ -2,8 +2,6 @@
 // database, the main menu and the NUXW notice (see NUX.h).
 #include "programs/nux/NUX.h"
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +14,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/TESTKOD.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -35,7 +34,6 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 
-int argcM = 0;
 int32_t Ildok = 0;
 int32_t lind = 0;
 
@@ -314,11 +312,11 @@ int NUXW() {
 
 namespace {
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
+// The start-up: the record buffers only, no document list; qelv.hlp and
+// the input history.
+constexpr ProgramStart kStart = {
+    .word = "NUX", .ident = "1NUX", .area = 1, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
 // After each database choice: write access whatever the list entry says,
 // every index and every mask offered, no conditional mask.
@@ -330,17 +328,9 @@ void afterChoice() {
   std::memset(MISTA, 0, sizeof MISTA);
 }
 
-// The end work, also when a stop from outside ends the run: the help file
-// is opened where it lies and never copied, so no temporary copy is left to
-// remove; the input history is saved.
-void endWork() {
-  HLPkon();
-  ZapBuf();
-}
-
 // The end of a run.
 int endRun() {
-  endWork();
+  STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
   return 0;
@@ -351,27 +341,7 @@ int endRun() {
 int NUXmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run as F10
   // would, at the next key read: locks removed, files closed.
-  STOPinst();
-  argcM = argc;
-  argvP = argv[0];
-  argvM = argc > 1 ? argv[1] : nullptr;
-  argvD = argc > 2 ? argv[2] : nullptr;
-  DAJAREA(1);
-  EKRust();
-  NAZprog("NUX");
-  std::snprintf(NazwaP, sizeof NazwaP, "1NUX");
-  CLREKR();
-  KURSOR(0);
-  if (asksForKeys(argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
-  std::signal(SIGINT, SIG_IGN);
-  IniBuf();
-  STOPend(endWork);
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
 
   baz0 = 0;
   id[0][0] = id[0][1] = 0;

@@ -34,15 +34,12 @@
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
 //                statistics, distinct keys, numbers by index, removal of
 //                never-filled elements (NUX9S.h)
-//   hooks.cpp    the hooks the core library calls
+//   hooks.cpp    its title hook (the other hooks: programs/hooks)
 //   main.cpp     the entry
 #pragma once
 
 #include <cstdint>
 
-// The argument count of the run (the list file and the option block are
-// MENU's argvM and argvD, the program's path its argvP).
-extern int argcM;
 // The number of documents and of indexes of the chosen database, set on
 // entry to its main menu and 0 at creation.  Ildok decides throughout the
 // structure editor whether the database has documents.

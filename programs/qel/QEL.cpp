@@ -2,7 +2,6 @@
 // library calls (see QEL.h).
 #include "programs/qel/QEL.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/TESTKOD.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -40,7 +40,6 @@
 #include "storage/VER.h"
 #include "storage/ascii.h"
 
-int argcM = 0;
 int STAwsk = 0;
 int OPIstrL[6] = {};
 
@@ -513,22 +512,20 @@ int WYKON1() {
 
 namespace {
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
+// The start-up: the cataloguing program keeps a document list, opens
+// qelv.hlp and keeps the input history.
+constexpr ProgramStart kStart = {
+    .word = "QEL", .ident = "0QEL", .area = 3, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
-// Step 6 of the start-up: the state words of the run.
+// The state words of the run, after the shared start-up.
 void startState() {
-  std::signal(SIGINT, SIG_IGN);
   CZYsysH = WskSygnMod = HLPmas = STAwsk = 0;
   pollit = 0;
   EKRpoc = 0;
   ROBszu[0] = 0;
   wsklit4 = qeld = baz0 = DRUnrw = NRba = 0;
   Has[0] = 0;
-  IniBuf();
   EKRdlw = 80;
   WskKod1a = 1;
   dzwon = 1;
@@ -538,18 +535,9 @@ void startState() {
   PTRppB = new uint16_t[20000]();
 }
 
-// The end work after the database is closed, also when a stop from
-// outside ends the run: the help file is opened where it lies (never
-// copied), so there is no temporary copy to remove; the input history is
-// saved.
-void endWork() {
-  HLPkon();
-  ZapBuf();
-}
-
 // Step 8: the end of a run.
 int endRun(int code) {
-  endWork();
+  STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
   return code;
@@ -558,26 +546,8 @@ int endRun(int code) {
 }  // namespace
 
 int QELmain(int argc, char** argv) {
-  STOPinst();
-  argcM = argc;
-  argvP = argv[0];
-  argvM = argc > 1 ? argv[1] : nullptr;
-  argvD = argc > 2 ? argv[2] : nullptr;
-  DAJAREA(3);
-  EKRust();
-  NAZprog("QEL");
-  std::snprintf(NazwaP, sizeof NazwaP, "0QEL");
-  CLREKR();
-  KURSOR(0);
-  if (asksForKeys(argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   startState();
-  STOPend(endWork);
   int code = 0;
   for (;;) {
     const int r = WYKON1();

@@ -15,9 +15,6 @@
 
 #include <cstdint>
 
-// The argument count of the run (the list file and the option block are
-// MENU's argvM and argvD, the program's path its argvP).
-extern int argcM;
 // Which of the switches the user changed while working with a database
 // (0x01 HLPwsk, 0x10 wskdop1, 0x60 wskdop2, 0x80 wprtst): a set bit keeps
 // the user's value for the next database of the same run.

@@ -2,7 +2,6 @@
 // databases, the protocol output and the log (see GOZ.h).
 #include "programs/maint/goz/GOZ.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/codepage.h"
@@ -368,18 +368,17 @@ bool nextDatabase() {
   return CZYnaz.empty();
 }
 
-// The end work, also when a stop from outside ends the run: the help file
-// (opened where it lies, never copied, so there is no temporary copy to
-// remove), the input history, the log.
-void endWork() {
-  HLPkon();
-  ZapBuf();
-  closeLog();
-}
+// The start-up: a document list, qelv.hlp and the input history; the
+// arguments are a database name and options, not a list file, and "?"
+// shows no keys screen.  The log is closed after the shared end work,
+// also when a stop from outside ends the run.
+constexpr ProgramStart kStart = {
+    .word = "GOZ", .ident = "9GOZ", .area = 3, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = false, .keys = false, .history = true, .call = nullptr, .own = closeLog};
 
 // The end of a run.
 int endRun() {
-  endWork();
+  STARTkon();
   NrWie = 2200;
   Lprintf0(0, "Koniec programu");
   // Shown before the terminal is given back: nothing reads a key after it.
@@ -393,24 +392,10 @@ int GOZmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run at its
   // next key read with its files closed; a file GOZ itself was mending stays
   // marked open, so that the next run of GOZ takes it up again.
-  STOPinst();
-  argvP = argv[0];
-  argvM = nullptr;
-  argvD = nullptr;
   readOptions(argc, argv);
-  DAJAREA(3);
-  EKRust();
-  NAZprog("GOZ");
-  std::snprintf(NazwaP, sizeof NazwaP, "9GOZ");
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   MACsta = 0;
   MAClic = 0;
-  CLREKR();
-  KURSOR(0);
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
-  std::signal(SIGINT, SIG_IGN);
-  IniBuf();
-  STOPend(endWork);
   KURSOR(20);
   if (!CZYkom && !warning()) {
     HLPkon();

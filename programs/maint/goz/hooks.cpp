@@ -1,30 +1,16 @@
-// The hooks of the core library.  GOZ has no main menu, editor, index
-// browser or import, so each hook but the title (GOZ.cpp) returns its
-// constant.
-#include <cstdint>
-
+// The hooks of the core library that GOZ defines itself.  GOZ has no main
+// menu, editor, index browser or import: its title is in GOZ.cpp, these end
+// an index browse as F10 would and refuse the document actions and the
+// import, and the other hooks are the defaults (qelhooks).
 #include "document/MAS.h"
 #include "retrieval/WEWY1.h"
 
-int USTLDR() { return 0; }
-int OPRBsynT() { return -1; }
-int OPRBUFi1a(int) { return 0; }
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int SprDupl(int) { return 0; }
-int INDram() { return 0; }
 int OPRBUFi() { return 68; }
-int PIN() { return 0; }
-int WYPnind() { return 0; }
-int OPRBsynX2(int, int, int) { return 0; }
-int XOPRkey4() { return 0; }
+int OPRBUFi3() { return 68; }
+int SKR() { return -1; }
+int LISdsp3() { return -1; }
 int WPRjedc() { return -1; }
 int WPRbjak() { return -1; }
-int MOD() { return 0; }
-int SKR() { return -1; }
-int WPR(int32_t) { return 0; }
-int LISdsp3() { return -1; }
-int OPRBUFi3() { return 68; }
 
 // GOZ uses no mask, list, keystroke-buffer or file-name dialog: these take
 // the place of the core's members (each alone in its file, so never linked

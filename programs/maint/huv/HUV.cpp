@@ -2,8 +2,6 @@
 // HUV.h).
 #include "programs/maint/huv/HUV.h"
 
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -13,6 +11,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/TESTKOD.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -26,9 +25,6 @@
 int CZYkom = 0;
 
 namespace {
-
-// The argument count left once the "/" options are taken off.
-int g_argc = 0;
 
 // The paths of the three files as the database choice built them.
 char g_paths[kNameListAt];
@@ -138,11 +134,10 @@ void runMenu() {
 
 // ------------------------------------------------------------------ the run
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
+// The start-up: a document list, qelv.hlp and the input history.
+constexpr ProgramStart kStart = {
+    .word = "HUV", .ident = "2HUV", .area = 3, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
 // Takes the arguments that begin with "/" off the end of the list: /N sets
 // CZYkom, any other is dropped.
@@ -161,37 +156,14 @@ void afterChoice() {
   std::memset(MISTA, 0, sizeof MISTA);
 }
 
-void endWork() {
-  HLPkon();
-  ZapBuf();
-}
-
 }  // namespace
 
 int HUVmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run as F10
-  // would, at the next key read: locks removed, files closed.
-  STOPinst();
-  g_argc = takeOptions(argc, argv);
-  argvP = argv[0];
-  argvM = g_argc > 1 ? argv[1] : nullptr;
-  argvD = g_argc > 2 ? argv[2] : nullptr;
-  DAJAREA(3);
-  EKRust();
-  NAZprog("HUV");
-  std::snprintf(NazwaP, sizeof NazwaP, "2HUV");
-  CLREKR();
-  KURSOR(0);
-  if (asksForKeys(g_argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
-  std::signal(SIGINT, SIG_IGN);
-  IniBuf();
-  STOPend(endWork);
+  // would, at the next key read: locks removed, files closed.  The argument
+  // count (argcM) is the one left once the "/" options are taken off.
+  const int started = STARTprog(kStart, takeOptions(argc, argv), argv);
+  if (started != kStartGoOn) return started;
 
   baz0 = 0;
   id[0][0] = id[0][1] = 0;
@@ -200,7 +172,7 @@ int HUVmain(int argc, char** argv) {
     MACnrI = 0;
     MENwskI1 = 0;
     MENwskI = 0;
-    const int r = g_argc > 1 ? MENU0b() : askName();
+    const int r = argcM > 1 ? MENU0b() : askName();
     if (r == -1) break;
     afterChoice();
     if (r == 0) runMenu();
@@ -211,7 +183,7 @@ int HUVmain(int argc, char** argv) {
     if (Has[0] == 0 && baz0 == 1) break;
     baz0 = 2;
   }
-  endWork();
+  STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
   return 0;

@@ -58,7 +58,7 @@
 //                messages, the key sink XOPRkey4
 //   HUVlacz.cpp  split, merge and the derived index
 //   HUVrob.cpp   the work files' byte layout
-//   hooks.cpp    the other hooks the core library calls
+//   hooks.cpp    its title hook (the other hooks: programs/hooks)
 //   main.cpp     the entry
 #pragma once
 

@@ -1,8 +1,6 @@
 // NUXW: start-up, the database loop and the menu (see NUXW.h).
 #include "programs/maint/nuxw/NUXW.h"
 
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -12,7 +10,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
-#include "console/TESTKOD.h"
+#include "console/START.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -86,46 +84,19 @@ void prepare() {
   }
 }
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
-
-// The end work, also when a stop from outside ends the run: the help file
-// is opened where it lies and never copied, so no copy is left to remove;
-// no input history is kept.
-void endWork() { HLPkon(); }
+// The start-up: the record buffers only, no document list; the list file
+// is required; qelv.hlp; no input history is kept.
+constexpr ProgramStart kStart = {
+    .word = "NUXW", .ident = "4NUXW", .area = 1, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = true, .keys = true, .history = false,
+    .call = MZ("Poprawne wywołanie programu: NUXW bazospis"), .own = nullptr};
 
 }  // namespace
 
 int NUXWmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run as F10
   // would, at the next key read: files closed.
-  STOPinst();
-  argvP = argv[0];
-  argvM = argc > 1 ? argv[1] : nullptr;
-  argvD = argc > 2 ? argv[2] : nullptr;
-  DAJAREA(1);
-  EKRust();
-  NAZprog("NUXW");
-  std::snprintf(NazwaP, sizeof NazwaP, "4NUXW");
-  CLREKR();
-  KURSOR(0);
-  if (argc < 2) {
-    EKRpri1(0, MZ("Poprawne wywołanie programu: NUXW bazospis"));
-    GOTOXY2(0x1000 + 100);
-    return 0;
-  }
-  if (asksForKeys(argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
-  std::signal(SIGINT, SIG_IGN);
-  STOPend(endWork);
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
 
   baz0 = 0;
   id[0][0] = id[0][1] = 0;
@@ -151,7 +122,7 @@ int NUXWmain(int argc, char** argv) {
     if (Has[0] == 0 && baz0 == 1) break;
     baz0 = 2;
   }
-  endWork();
+  STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
   return 0;

@@ -27,7 +27,7 @@
 //   NUXW.cpp    start-up, the database loop, the menu
 //   NUXW7.cpp   the loan flags
 //   NUXW9.cpp   the loan standards, the fine's stored and shown forms
-//   hooks.cpp   the hooks the core library calls
+//   hooks.cpp   its title hook (the other hooks: programs/hooks)
 //   main.cpp    the entry
 #pragma once
 

@@ -1,7 +1,6 @@
 // XEB: the structure copy (see XEB.h).
 #include "programs/maint/xeb/XEB.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +13,7 @@
 #include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
-#include "console/TESTKOD.h"
+#include "console/START.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -369,23 +368,16 @@ void XEBkom() {
   GETdow(2326);
 }
 
-bool asksForKeys(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
-
-// The end work, also when a stop from outside ends the run: the help file
-// is opened where it lies and never copied; the input history is saved.
-void endWork() {
-  HLPkon();
-  ZapBuf();
-}
+// The start-up: the record buffers only, no document list; the arguments
+// are database names, not a list file; qelv.hlp and the input history.
+constexpr ProgramStart kStart = {
+    .word = "XEB", .ident = "7XEB", .area = 1, .help = ".\\qelv.hlp", .noHelp = 2,
+    .list = false, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
 // The end of the run; after a failed copy "Były błędy" stays on the
 // screen.
 int endRun(int code) {
-  endWork();
+  STARTkon();
   if (code != 0) {
     EKRpri1(2300, MZ("Były błędy"));
     GOTOXY2(0x1000 + 2400);
@@ -401,26 +393,9 @@ int endRun(int code) {
 int XEBmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run as F10
   // would, at the next key read: files closed (a half-made copy removed).
-  STOPinst();
-  argvP = argv[0];
+  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   names = argc - 1 < 2 ? argc - 1 : 2;
   for (int i = 0; i < names; ++i) argvM1[i] = argv[i + 1];
-  DAJAREA(1);
-  EKRust();
-  NAZprog("XEB");
-  std::snprintf(NazwaP, sizeof NazwaP, "7XEB");
-  CLREKR();
-  KURSOR(0);
-  if (asksForKeys(argc, argv)) {
-    TestKod(1);
-    CLREKR();
-    return 0;
-  }
-  std::snprintf(HLPnaz, sizeof HLPnaz, ".\\qelv.hlp");
-  if (HLPotw(argvP, 0) != 0) return 2;
-  std::signal(SIGINT, SIG_IGN);
-  IniBuf();
-  STOPend(endWork);
   std::snprintf(ROZdom, sizeof ROZdom, "baz");
   if (names >= 2 && (argvM1[0][0] == '?' || std::strncmp(argvM1[0], "/?", 2) == 0)) {
     XEBkom();

@@ -1,8 +1,7 @@
-// The hooks the core library calls.  XEB has no document editor, index
-// browser, document actions or import of its own: apart from the title line
-// each hook returns its constant.
-#include <cstdint>
-
+// The hooks the core library calls that XEB defines itself: its title line
+// and the authority relation.  It has no document editor, index browser,
+// document actions or import of its own; the other hooks are the defaults
+// (qelhooks).
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 
@@ -11,26 +10,5 @@ int MENUpro() {
   return 0;
 }
 
-// The editor's actions.
-int CzytISO() { return 0; }
-int ISOczytN() { return 0; }
-int PIN() { return 0; }
-int OPRBUFi() { return 0; }
-int INDram() { return 0; }
-int SprDupl(int) { return 0; }
-// The index browser's actions.
-int OPRBUFi1a(int) { return 0; }
-int OPRBUFi3() { return 0; }
-int WYPnind() { return 0; }
+// No index browse of XEB reaches the callers of the authority relation.
 int OPRBsynT() { return 0; }
-int OPRBsynX2(int, int, int) { return 0; }
-// The document actions.
-int MOD() { return 0; }
-int SKR() { return 0; }
-int WPR(int32_t) { return 0; }
-int LISdsp3() { return 0; }
-// The import steps, the ISO 2709 leader and the outside key sink.
-int WPRbjak() { return 0; }
-int WPRjedc() { return 0; }
-int USTLDR() { return 0; }
-int XOPRkey4() { return 0; }

@@ -1,0 +1,66 @@
+// The start-up the programs share, and its end work (see START.h).
+#include "console/START.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/TESTKOD.h"
+#include "document/BUFOR.h"
+#include "storage/BLADY.h"
+#include "storage/VER.h"
+
+namespace {
+
+// The program being run, for STARTkon; nothing before STARTprog.
+ProgramStart g_program{};
+
+bool asksForKeys(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* a = argv[1];
+  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+}  // namespace
+
+int STARTprog(const ProgramStart& program, int argc, char** argv) {
+  g_program = program;
+  STOPinst();
+  argcM = argc;
+  argvP = argv[0];
+  argvM = program.list && argc > 1 ? argv[1] : nullptr;
+  argvD = program.list && argc > 2 ? argv[2] : nullptr;
+  DAJAREA(program.area);
+  EKRust();
+  NAZprog(program.word);
+  std::snprintf(NazwaP, sizeof NazwaP, "%s", program.ident);
+  CLREKR();
+  KURSOR(0);
+  if (program.call && argc < 2) {
+    EKRpri1(0, program.call);
+    GOTOXY2(0x1000 + 100);
+    return 0;
+  }
+  if (program.keys && asksForKeys(argc, argv)) {
+    TestKod(1);
+    CLREKR();
+    return 0;
+  }
+  std::snprintf(HLPnaz, sizeof HLPnaz, "%s", program.help);
+  if (HLPotw(argvP, 0) != 0) return program.noHelp;
+  std::signal(SIGINT, SIG_IGN);
+  if (program.history) IniBuf();
+  STOPend(STARTkon);
+  return kStartGoOn;
+}
+
+void STARTkon() {
+  HLPkon();
+  if (g_program.history) ZapBuf();
+  if (g_program.own) g_program.own();
+}

@@ -1,0 +1,56 @@
+// The start-up the programs share, and its end work.
+//
+// STARTprog runs the steps every program takes before its first database,
+// in this order:
+//   1. the stop handlers (STOPinst): a hang-up, a stop signal or the end of
+//      a key script ends the run at its next key read, files closed;
+//   2. the argument count and the program's own path, and, for a program
+//      that takes them, the database-list file and the option block
+//      (argvM, argvD; null otherwise);
+//   3. the work areas (DAJAREA), the screen attributes and code pages
+//      (EKRust), the program word (NAZprog) and its identification string
+//      (NazwaP); the screen cleared, the cursor hidden;
+//   4. without the required list file, the call shown, exit code 0; with a
+//      single argument "?", "/?" or "-?", the substituted keys (TestKod)
+//      and exit code 0;
+//   5. the system help file opened (HLPotw); when it cannot be, the
+//      program's exit code for it;
+//   6. Ctrl+C ignored, the line editor's input history loaded from qel.ini
+//      (IniBuf) where the program keeps one, and STARTkon given to STOPend
+//      as the end work a stop from outside runs.
+// Each program then sets its own state and runs its main loop; at its
+// normal end it calls STARTkon itself.
+#pragma once
+
+// What tells one program's start-up from another's.
+struct ProgramStart {
+  const char* word;   // the program word for NAZprog ("QEL")
+  const char* ident;  // the identification string NazwaP: code character
+                      // and word ("0QEL")
+  int area;           // DAJAREA's options: 1 the record buffers, 3 with the
+                      // document list as well
+  const char* help;   // the system help file (".\\qelv.hlp")
+  int noHelp;         // the exit code when the help file cannot be opened
+  bool list;          // arguments 1 and 2 are the database-list file and
+                      // the option block
+  bool keys;          // a lone "?", "/?" or "-?" shows the substituted keys
+  bool history;       // the input history is loaded from qel.ini and saved
+                      // back by STARTkon
+  const char* call;   // when set, the list file is required: without it
+                      // this call (Mazovia) is shown, exit code 0
+  void (*own)();      // the program's own end work after the shared one
+                      // (STARTkon), or null
+};
+
+// The result of STARTprog when the program goes on.
+constexpr int kStartGoOn = -1;
+
+// The shared start-up (above) for argc and argv as the program takes them.
+// kStartGoOn, or the exit code with which the program ends at once.
+int STARTprog(const ProgramStart& program, int argc, char** argv);
+
+// The end work of a normal end, which a stop from outside runs too: the
+// help file closed (opened where it lies, never copied, so no copy is left
+// to remove), the input history saved where it was loaded, then the
+// program's own end work.
+void STARTkon();
