@@ -1,9 +1,9 @@
 // The hooks the core library calls.  The exchange program has no document
 // editor, index browser or document actions of its own: apart from the
-// title line, the leader map (DAQ.cpp) and the import's record reader each
-// hook returns 0.  OPRBsynT's 0 would tell a caller that the current index
-// relates to an authority database; no operation of this program reaches
-// those callers.
+// title line, the leader map (DAQ.cpp) and the import's record reader
+// (WPZ.cpp) each hook returns 0.  OPRBsynT's 0 would tell a caller that
+// the current index relates to an authority database; no operation of
+// this program reaches those callers.
 #include <cstdint>
 
 #include "console/DOS-EKR.h"
@@ -13,8 +13,6 @@ int MENUpro() {
   return 0;
 }
 
-// The import's record reader: no import yet, so no record.
-int WPRjedc() { return -1; }
 
 // The editor's actions.
 int CzytISO() { return 0; }

@@ -1,0 +1,387 @@
+// The ISO 2709 reader of the import (see WPRd.h).
+#include "programs/daq/WPRd.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/MODBUF.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPZ.h"
+#include "retrieval/WEWY2.h"
+#include "storage/BAZAD.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/description.h"
+
+namespace {
+
+constexpr int kFieldEnd = 30;
+constexpr int kSubfieldMark = 31;
+constexpr int kRecordEnd = 29;
+constexpr int kLeader = 24;
+constexpr int32_t kLongest = 16000;  // the longest record laid out
+
+// "#" and "^" are the terminators of this file.
+bool g_textMarks = false;
+// The input ended (its end, a Ctrl+Z or a read error).
+bool g_ended = false;
+
+// The next byte of the input as the reader sees it: line feeds (carriage
+// returns are line feeds in the buffer) and NUL bytes passed over; -1 at
+// the end.
+int isczI() {
+  for (;;) {
+    if (g_ended) return -1;
+    if (rob1 >= rob3 && (WEkon || WEczytR() != 0 || rob1 >= rob3)) {
+      g_ended = true;
+      return -1;
+    }
+    const int c = rob[rob1++];
+    if (c == '\n' || c == 0) continue;
+    if (c == 26) {
+      g_ended = true;
+      return -1;
+    }
+    if (g_textMarks) {
+      if (c == '#') return kFieldEnd;
+      if (c == '^') return kSubfieldMark;
+    }
+    return c;
+  }
+}
+
+// Passes over bytes up to and including the next record terminator.
+void skipToRecordEnd() {
+  int c;
+  while ((c = isczI()) >= 0 && c != kRecordEnd) {
+  }
+}
+
+bool digitsOk(const std::vector<uint8_t>& r, int from, int n) {
+  for (int k = from; k < from + n; ++k)
+    if (r[k] < '0' || r[k] > '9') return false;
+  return true;
+}
+
+int32_t number(const std::vector<uint8_t>& r, int from, int n) {
+  int32_t v = 0;
+  for (int k = from; k < from + n; ++k) v = v * 10 + (r[k] - '0');
+  return v;
+}
+
+// One field of the directory.
+struct Field {
+  char tag[3];
+  int32_t start;  // of its data, in the record
+  int32_t length;  // without its terminator
+};
+
+// Checks the record and gives its fields: true when every part of it lies
+// where the leader and the directory say.
+bool frame(const std::vector<uint8_t>& r, std::vector<Field>& fields) {
+  const int32_t n = static_cast<int32_t>(r.size());
+  if (n < kLeader + 2 || !digitsOk(r, 12, 5) || !digitsOk(r, 20, 2)) return false;
+  const int32_t base = number(r, 12, 5);
+  const int lenDigits = r[20] - '0', startDigits = r[21] - '0';
+  const int entry = 3 + lenDigits + startDigits;
+  if (lenDigits == 0 || startDigits == 0) return false;
+  if (base < kLeader + 1 || base > n - 1 || (base - kLeader - 1) % entry != 0) return false;
+  if (r[base - 1] != kFieldEnd) return false;
+  const int32_t data = n - 1 - base;  // the record terminator follows the data
+  for (int32_t at = kLeader; at < base - 1; at += entry) {
+    if (!digitsOk(r, at + 3, lenDigits + startDigits)) return false;
+    Field f;
+    std::memcpy(f.tag, &r[at], 3);
+    const int32_t length = number(r, at + 3, lenDigits);
+    const int32_t start = number(r, at + 3 + lenDigits, startDigits);
+    if (length < 1 || start > data || length > data - start) return false;
+    if (r[base + start + length - 1] != kFieldEnd) return false;
+    f.start = base + start;
+    f.length = length - 1;
+    fields.push_back(f);
+  }
+  return true;
+}
+
+// ---- the edit form
+
+// Laying out failed for want of room (the record is skipped).
+bool g_full = false;
+
+void put(int c) {
+  if (yyy >= DLBUF - 1) {
+    g_full = true;
+    return;
+  }
+  BUFOR[yyy++] = static_cast<unsigned char>(c);
+}
+
+// A new entry of element e at yyy with its label of 252 bytes (WPRdnaz).
+void WPRdnaz(int e) {
+  if (iii >= kDocEntryRoom - 1) {
+    g_full = true;
+    return;
+  }
+  OPIdok.e[iii].element = e;
+  OPIdok.e[iii].position = static_cast<uint16_t>(yyy < 65535 ? yyy : 65535);
+  ++iii;
+  for (int k = DLNstr(e); k > 0; --k) put(kNameFiller);
+}
+
+// A byte of a value: the edit form's own marks become blanks.
+int valueByte(int c) { return c == kNameFiller || c == kTextEnd ? ' ' : c; }
+
+bool isIndicatorSubfield(int e) {
+  if (!CZYpole(e)) return false;
+  const MaskElement& m = OPInaz.el[e];
+  const uint8_t c = static_cast<uint8_t>(m.name[0]);
+  return m.nameLen >= 1 && (c == kNameFiller || c == ' ');
+}
+
+std::string fieldName(int f) {
+  const MaskElement& m = OPInaz.el[f];
+  std::string s(m.name, static_cast<size_t>(m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) == kNameFiller) c = ' ';
+  return s;
+}
+
+// The subfield of field f named by the one-character code, any case.
+int subfieldOfCode(int f, int code) {
+  for (int e = f + 1; CZYpole(e); ++e) {
+    const MaskElement& m = OPInaz.el[e];
+    if (m.nameLen == 1 && std::tolower(static_cast<unsigned char>(m.name[0])) == std::tolower(code)) return e;
+  }
+  return -1;
+}
+
+// The non-filing count of the field's subfield by the indicator table: the
+// first indicator's value when its row names the code, else the second's.
+int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
+  for (int which = 1; which <= 2; ++which) {
+    const int row = SZUtabP(tag, which);
+    if (row >= 0 && std::strchr(TABpom[row] + 5, code)) return which == 1 ? wsk1 : wsk2;
+  }
+  return -1;
+}
+
+// The field at entry f (element e) from its data [from, to).
+void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
+  const bool control = fieldName(e).rfind("00", 0) == 0;
+  int32_t p = from;
+  // A "#" or "^" of a text file inside a value ends the field there.
+  for (int32_t k = from; k < to; ++k)
+    if (r[k] == kFieldEnd) {
+      to = k;
+      break;
+    }
+  yyy = (yyy + 79) / 80 * 80;
+  const int entries0 = iii;
+  const int32_t yyy0 = yyy;
+  WPRdnaz(e);
+  int wsk1 = -1, wsk2 = -1;
+  bool any = false;
+  // The data before the first delimiter.
+  int32_t first = p;
+  while (first < to && r[first] != kSubfieldMark) ++first;
+  if (first > p) {
+    const int q = CZYpole(e + 1) ? e + 1 : -1;
+    if (q >= 0 && isIndicatorSubfield(q)) {
+      const int32_t start = yyy + DLNstr(q);
+      WPRdnaz(q);
+      for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : valueByte(r[k]));
+      if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
+      if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') wsk1 = r[p] - '0';
+      if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') wsk2 = r[p + 1] - '0';
+      put(kTextEnd);
+      any = true;
+    } else if (q >= 0 && first == to) {
+      // A field without subfields (a control field) goes into its first
+      // subfield.
+      WPRdnaz(q);
+      for (int32_t k = p; k < first; ++k) put(control && r[k] == ' ' ? '#' : valueByte(r[k]));
+      put(kTextEnd);
+      any = true;
+    } else {
+      // Indicators that the structure has no place for: blank ones are
+      // what a field without indicators is written with; others are
+      // reported and left out.
+      bool blank = true;
+      for (int32_t k = p; k < first; ++k) blank = blank && r[k] == ' ';
+      if (!blank) blawej4(e, 1, MZ("wskaźniki"));
+    }
+  }
+  p = first;
+  char tag[4] = {0, 0, 0, 0};
+  std::memcpy(tag, fieldName(e).c_str(), fieldName(e).size() < 3 ? fieldName(e).size() : 3);
+  while (p < to) {
+    // p is at a delimiter: the code, then the value up to the next one.
+    ++p;
+    if (p >= to) break;
+    const int code = r[p++];
+    int32_t end = p;
+    while (end < to && r[end] != kSubfieldMark) ++end;
+    const int q = subfieldOfCode(e, code);
+    if (q < 0) {
+      const char c[2] = {static_cast<char>(code), 0};
+      blawej4(e, 1, c);
+      p = end;
+      continue;
+    }
+    WPRdnaz(q);
+    const int count = nonFiling(tag, code, wsk1, wsk2);
+    int written = 0;
+    for (int32_t k = p; k < end; ++k) {
+      put(control && r[k] == ' ' ? '+' : valueByte(r[k]));
+      if (++written == count) put('|');
+    }
+    put(kTextEnd);
+    any = true;
+    p = end;
+  }
+  if (!any) {
+    iii = entries0;
+    yyy = yyy0;
+  }
+}
+
+// Lays a checked record out in the cleared edit form.
+void WPRdI2(const std::vector<uint8_t>& r, const std::vector<Field>& fields) {
+  if (LDRnropP[0] >= 0) {
+    WPRldr1(-1, 0);
+    for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(r[5 + k]));
+    WPRldr1(4, ZamPlus(r[17]));
+    WPRldr1(5, ZamPlus(r[18]));
+  }
+  for (const Field& f : fields) {
+    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(f.tag), 3);
+    if (e < 0) {
+      blawej3(3, f.tag);
+      continue;
+    }
+    WPRdI2b(r, e, f.start, f.start + f.length);
+    if (g_full) return;
+  }
+}
+
+void clearForm() {
+  std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
+  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(DLBUF));
+  OPIdok.h = DocumentHeader{};
+  BUFmy = 0;
+  yyy = 0;
+  iii = 0;
+  g_full = false;
+}
+
+int badRecord() {
+  BlaWej(MZ("Niepoprawna postać danych"));
+  return 1;
+}
+
+}  // namespace
+
+int ZamPlus(int character) {
+  if (character == ' ') return '+';
+  if (character == '|') return '!';
+  return character;
+}
+
+int WPRdpoc() {
+  rob1 = rob3 = 0;
+  WEkon = 0;
+  g_ended = false;
+  // "#" and "^" are the terminators only in a file without the bytes 30
+  // and 31; the file is looked through once, from its start.
+  g_textMarks = true;
+  std::vector<uint8_t> chunk(65536);
+  for (int64_t at = 0;; at += static_cast<int64_t>(chunk.size())) {
+    const int32_t got = plat::pread(FDwe, chunk.data(), static_cast<uint32_t>(chunk.size()), at);
+    if (got <= 0) break;
+    for (int32_t k = 0; k < got; ++k)
+      if (chunk[k] == kFieldEnd || chunk[k] == kSubfieldMark) g_textMarks = false;
+    if (!g_textMarks) break;
+  }
+  return 0;
+}
+
+int WPRdI() {
+  // The leader's length.
+  std::vector<uint8_t> r;
+  r.reserve(4096);
+  for (int k = 0; k < 5; ++k) {
+    const int c = isczI();
+    if (c < 0) return -1;
+    r.push_back(static_cast<uint8_t>(c));
+  }
+  if (!digitsOk(r, 0, 5)) {
+    // No length to go by: a binary file goes on after the next record
+    // terminator, a text file cannot be followed further.
+    if (g_textMarks) {
+      BLAD(MZ("Niepoprawna postać danych"));
+      return -1;
+    }
+    skipToRecordEnd();
+    return badRecord();
+  }
+  const int32_t length = number(r, 0, 5);
+  if (length == 0) {
+    BLAD(MZ("Niepoprawna postać danych"));
+    BLAD(MZ("Być może są to dane typu USMARC"));
+    return -1;
+  }
+  // The record's bytes by its length; in a binary file a record terminator
+  // before its end tells that the length is wrong.
+  bool early = false;
+  int last = r.back();
+  while (static_cast<int32_t>(r.size()) < length) {
+    const int c = isczI();
+    if (c < 0) {
+      BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
+      return -1;
+    }
+    last = c;
+    if (length <= kLongest) r.push_back(static_cast<uint8_t>(c));
+    else r.resize(r.size() + 1);
+    if (c == kRecordEnd && !g_textMarks && static_cast<int32_t>(r.size()) < length) {
+      early = true;
+      break;
+    }
+  }
+  if (early) return badRecord();
+  if (!g_textMarks && last != kRecordEnd) {
+    skipToRecordEnd();
+    return badRecord();
+  }
+  if (length > kLongest) {
+    blawej2();
+    return 1;
+  }
+  std::vector<Field> fields;
+  if (!frame(r, fields)) return badRecord();
+  WPRdI2(r, fields);
+  if (g_full) {
+    blawej2();
+    clearForm();
+    return 1;
+  }
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  BUFmy = (yyy + 79) / 80 * 80;
+  if (BUFmy == 0) BUFmy = 80;
+  if (BUFmy > DLBUF) BUFmy = DLBUF;
+  return 0;
+}
+
+int WPRd() {
+  clearForm();
+  if (RDwe == 4) return WPRdI();
+  return 0;
+}
