@@ -58,6 +58,26 @@ int isczI() {
   }
 }
 
+// Whether the unread input begins with what looks like a leader (digits
+// where the length, the base address and the entry map stand), or is at
+// its end.
+bool leaderAhead() {
+  if (g_ended) return true;
+  if (rob3 - rob1 < 256 && !WEkon) WEczytR();
+  char l[kLeader];
+  int n = 0;
+  for (int32_t k = rob1; k < rob3 && n < kLeader; ++k)
+    if (rob[k] != '\n' && rob[k] != 0) l[n++] = static_cast<char>(rob[k]);
+  if (n == 0) return rob1 >= rob3 && WEkon;
+  if (n < kLeader) return false;
+  auto digits = [&](int from, int count) {
+    for (int k = from; k < from + count; ++k)
+      if (l[k] < '0' || l[k] > '9') return false;
+    return true;
+  };
+  return digits(0, 5) && digits(12, 5) && digits(20, 2);
+}
+
 // Passes over bytes up to and including the next record terminator.
 void skipToRecordEnd() {
   int c;
@@ -358,7 +378,10 @@ int WPRdI() {
   }
   if (early) return badRecord();
   if (!g_textMarks && last != kRecordEnd) {
-    skipToRecordEnd();
+    // The length or the terminator is wrong: when the next record follows
+    // the length, only the terminator was; else the record ends at the
+    // next terminator.
+    if (!leaderAhead()) skipToRecordEnd();
     return badRecord();
   }
   if (length > kLongest) {
