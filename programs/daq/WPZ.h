@@ -30,3 +30,7 @@ int blawej2();
 int blawej3(int length, const char* name);
 int blawej4(int field, int length, const char* code);
 int blawej10();
+
+// The hook of the core's import engine: one record of the kind RDwe into the
+// edit form; 0 ready, -1 the end of the input, another value skips it.
+int WPRjedc();
