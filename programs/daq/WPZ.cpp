@@ -124,14 +124,15 @@ int DAQwpz0() {
   MAS();
   CLREKR();
   MENU7(0);
+  EKRpri1(627, "Import danych ");
+  EKRpri2(642, kindOf(RDwe).name);
   if (RDwe != 4) {
+    // Nothing touched: the files stay read-only.
     BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
     return -1;
   }
   if (WPZ1('w') != 0) return -2;
   g_writable = true;
-  EKRpri1(627, "Import danych ");
-  EKRpri2(642, kindOf(RDwe).name);
   KURSOR(0);
   return 0;
 }

@@ -205,4 +205,42 @@ TEST_F(DaqImport, RecordsWrittenByYaz) {
   EXPECT_EQ(c.out.find("unknown"), std::string::npos) << c.out;
 }
 
+// The kind menu: letters choose, the arrows move the highlight in the
+// menu's order (Down 6 to 11, Right 11 to 12, Right 9 to 5), Home and End
+// take the first and the last; Enter keeps the highlighted kind.  A kind
+// without its reader so far ends with a message, the database untouched.
+TEST_F(DaqImport, TheKindMenu) {
+  struct Case {
+    const char* keys;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"T", "GORVEX"},
+      {"\\F3 P N U \\F3 P N \\ENTE", "USMARC"},  // the kind chosen before is offered first
+      {"\\F3 P N U \\F3 P N \\STD \\ENTE", "GORVEX"},
+      {"\\F3 P N T \\F3 P N \\STP \\ENTE", "XML"},
+      {"\\F3 P N C \\F3 P N \\STP \\ENTE", "dBASE"},
+      {"\\F3 P N \\END \\ENTE", "XML"},
+      {"\\F3 P N \\HOME \\ENTE", "TUVO"},
+      {"\\F3 P N \\HOME \\STG \\ENTE", "XML"},
+      {"\\F3 P N Z \\F3 P N \\STL \\ENTE", "USMARC"},
+  };
+  for (const Case& c : cases) {
+    std::string keys = std::string("\\ENTE ") + c.keys;
+    if (keys.find("\\F3") == std::string::npos) keys = "\\ENTE \\F3 P N " + std::string(c.keys);
+    // Each earlier choice ends at the message; Esc and the mask's Enter.
+    std::string run;
+    for (size_t at = 0, next; at < keys.size(); at = next) {
+      next = keys.find("\\F3", at + 1);
+      if (next == std::string::npos) next = keys.size();
+      run += keys.substr(at, next - at);
+      if (next != keys.size()) run += "\\ENTE \\ESC ";
+    }
+    run += " \\ENTE";
+    const RunResult r = box_.run("DAQ", {"bazospis"}, run);
+    EXPECT_NE(r.row(6).find(std::string("Import danych  ") + c.name), std::string::npos) << c.keys << "\n" << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
+  }
+}
+
 }  // namespace
