@@ -133,8 +133,10 @@ bool frame(const std::vector<uint8_t>& r, std::vector<Field>& fields) {
 
 // ---- the edit form
 
-// Laying out failed for want of room (the record is skipped).
+// Laying out failed for want of room (the record is skipped): the edit
+// buffer, or the entries (g_entries).
 bool g_full = false;
+bool g_entries = false;
 
 void put(int c) {
   if (yyy >= DLBUF - 1) {
@@ -147,7 +149,7 @@ void put(int c) {
 // A new entry of element e at yyy with its label of 252 bytes (WPRdnaz).
 void WPRdnaz(int e) {
   if (iii >= kDocEntryRoom - 1) {
-    g_full = true;
+    g_full = g_entries = true;
     return;
   }
   OPIdok.e[iii].element = e;
@@ -299,7 +301,7 @@ void clearForm() {
   BUFmy = 0;
   yyy = 0;
   iii = 0;
-  g_full = false;
+  g_full = g_entries = false;
 }
 
 int badRecord() {
@@ -392,7 +394,8 @@ int WPRdI() {
   if (!frame(r, fields)) return badRecord();
   WPRdI2(r, fields);
   if (g_full) {
-    blawej2();
+    if (g_entries) blawej10();
+    else blawej2();
     clearForm();
     return 1;
   }

@@ -111,6 +111,24 @@ TEST_F(DaqImport, OwnExportReadBackIsByteIdentical) {
   EXPECT_EQ(box_.read("b.mrc"), a);
 }
 
+// Two input files in one import: each file's count, and the files read
+// one after the other into the database.
+TEST_F(DaqImport, TwoFilesInOneImport) {
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("a.mrc", numbers_[0], numbers_[1]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, exportKeys("c.mrc", numbers_[2], numbers_[2]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE \\ESC " + typed("c.mrc") +
+                                        "\\ENTE");
+  EXPECT_TRUE(r.screen_contains("Wprowadzono      1  dokument")) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE");
+  EXPECT_TRUE(r.screen_contains("Wprowadzono      2  dokument")) << r.screen_text();
+  const int32_t next = numbers_[2] + 1;
+  r = box_.run("DAQ", {"bazospis"}, exportKeys("b.mrc", next, next + 5));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc") + box_.read("c.mrc") + box_.read("a.mrc"));
+}
+
 // The records of a file, each up to its record terminator.
 std::vector<std::string> records(const std::string& file) {
   std::vector<std::string> out;
