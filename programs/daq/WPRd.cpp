@@ -14,6 +14,7 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPZ.h"
+#include "retrieval/ISOREC.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "retrieval/WEWY3.h"
@@ -95,40 +96,6 @@ int32_t number(const std::vector<uint8_t>& r, int from, int n) {
   int32_t v = 0;
   for (int k = from; k < from + n; ++k) v = v * 10 + (r[k] - '0');
   return v;
-}
-
-// One field of the directory.
-struct Field {
-  char tag[3];
-  int32_t start;  // of its data, in the record
-  int32_t length;  // without its terminator
-};
-
-// Checks the record and gives its fields: true when every part of it lies
-// where the leader and the directory say.
-bool frame(const std::vector<uint8_t>& r, std::vector<Field>& fields) {
-  const int32_t n = static_cast<int32_t>(r.size());
-  if (n < kLeader + 2 || !digitsOk(r, 12, 5) || !digitsOk(r, 20, 2)) return false;
-  const int32_t base = number(r, 12, 5);
-  const int lenDigits = r[20] - '0', startDigits = r[21] - '0';
-  const int entry = 3 + lenDigits + startDigits;
-  if (lenDigits == 0 || startDigits == 0) return false;
-  if (base < kLeader + 1 || base > n - 1 || (base - kLeader - 1) % entry != 0) return false;
-  if (r[base - 1] != kFieldEnd) return false;
-  const int32_t data = n - 1 - base;  // the record terminator follows the data
-  for (int32_t at = kLeader; at < base - 1; at += entry) {
-    if (!digitsOk(r, at + 3, lenDigits + startDigits)) return false;
-    Field f;
-    std::memcpy(f.tag, &r[at], 3);
-    const int32_t length = number(r, at + 3, lenDigits);
-    const int32_t start = number(r, at + 3 + lenDigits, startDigits);
-    if (length < 1 || start > data || length > data - start) return false;
-    if (r[base + start + length - 1] != kFieldEnd) return false;
-    f.start = base + start;
-    f.length = length - 1;
-    fields.push_back(f);
-  }
-  return true;
 }
 
 // ---- the edit form
@@ -276,14 +243,14 @@ void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
 }
 
 // Lays a checked record out in the cleared edit form.
-void WPRdI2(const std::vector<uint8_t>& r, const std::vector<Field>& fields) {
+void WPRdI2(const std::vector<uint8_t>& r, const std::vector<IsoField>& fields) {
   if (LDRnropP[0] >= 0) {
     WPRldr1(-1, 0);
     for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(r[5 + k]));
     WPRldr1(4, ZamPlus(r[17]));
     WPRldr1(5, ZamPlus(r[18]));
   }
-  for (const Field& f : fields) {
+  for (const IsoField& f : fields) {
     const int e = SZSTRP(reinterpret_cast<const unsigned char*>(f.tag), 3);
     if (e < 0) {
       blawej3(3, f.tag);
@@ -390,8 +357,8 @@ int WPRdI() {
     blawej2();
     return 1;
   }
-  std::vector<Field> fields;
-  if (!frame(r, fields)) return badRecord();
+  std::vector<IsoField> fields;
+  if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), false, fields)) return badRecord();
   WPRdI2(r, fields);
   if (g_full) {
     if (g_entries) blawej10();
