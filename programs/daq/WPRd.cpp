@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -276,6 +277,187 @@ int badRecord() {
   return 1;
 }
 
+
+// ---- MELVAN
+
+// The codes after "@" in the order they are tried, with their
+// replacements (Polish letters as Mazovia bytes; "" dropped).
+struct Code {
+  const char* code;
+  const char* text;
+};
+const Code TABosir[] = {
+    {"8a", "\x86"}, {"8e", "\x91"}, {"/l", "\x92"}, {"/o", "\xA2"}, {"8A", "\x8F"}, {"8E", "\x90"},
+    {"/L", "\x9C"}, {"/O", "\xA3"}, {"c!", "\""}, {"C!", "\""}, {"j!", "\""}, {"J!", "\""}, {"k!", "\""},
+    {"K!", "\""}, {"l!", "\""}, {"L!", "\""}, {"d!", "~$"}, {"e!", "$"}, {"N!", "~M"}, {"O!", "~T"},
+    {"1", "~'"}, {"2", "~0"}, {"i!", "~7"}, {"3", "~1"}, {"7", "~5"}, {"d", "~."}, {"w", "~8"}, {".", "~8"},
+    {"m", "~3"}, {"_", "~#"}, {"8", "~9"}, {"(", "~,"}, {")", "~,"}, {"0", "~6"}, {"5", "~\""}, {"9", "~~"},
+    {"\"", "~:"}, {"v", "~-"}, {"ss", "~ss"}, {"AE", "~/A"}, {"ae", "~/a"}, {"OE", "~/E"}, {"oe", "~/e"},
+    {"/D", "~/D"}, {"|", "|"}, {"b!", ""}, {"f!", ""}, {"g!", ""}, {"h!", ""}, {"m!", ""}, {"n!", ""},
+    {"o!", ""}, {"p!", ""}, {"A!", ""}, {"B!", ""}, {"D!", ""}, {"E!", ""}, {"I!", ""}, {"M!", ""}, {"P!", ""},
+    {"?", ""}, {"4", ""}, {"6", ""}, {"X", ""}, {"c", ""}, {"C", ""}, {"r", ""}, {":", ""}, {"=", ""},
+    {"y", ""}, {">", ""}, {"<", ""}, {"z", ""}, {"/H", ""}, {"IJ", ""}, {"TH", ""}, {"/d", ""}, {"-t", ""},
+    {"/h", ""}, {"ii", ""}, {"/j", ""}, {"th", ""},
+};
+
+// The escapes of the accented letters a MELVAN value carries as single
+// bytes of the IBM PC character set.
+const char* TABosiq(int c) {
+  switch (c) {
+    case 0x80: return "~9C";
+    case 0x81: return "~:u";
+    case 0x82: return "~'e";
+    case 0x83: return "~1a";
+    case 0x84: return "~:a";
+    case 0x85: return "~0a";
+    case 0x87: return "~9c";
+    case 0x88: return "~1e";
+    case 0x89: return "~:e";
+    case 0x8A: return "~0e";
+    case 0x8B: return "~:i";
+    case 0x8C: return "~1i";
+    case 0x8E: return "~:A";
+    case 0x93: return "~1o";
+    case 0x94: return "~:o";
+    case 0x96: return "~1u";
+    case 0x97: return "~0u";
+    case 0x99: return "~:O";
+    case 0x9A: return "~:U";
+    default: return nullptr;
+  }
+}
+
+// The next raw byte of a MELVAN file (no conversion of any byte): -1 at
+// the end.
+int isczD() {
+  if (rob1 >= rob3) {
+    if (WEkon) return -1;
+    if (rob1 > 0) {
+      rob3 = 0;
+      rob1 = 0;
+    }
+    const int32_t got = RDFDwe(reinterpret_cast<char*>(rob), kRobSize);
+    rob3 = got > 0 ? got : 0;
+    if (rob3 < kRobSize) WEkon = 1;
+    if (rob3 == 0) return -1;
+  }
+  return rob[rob1++];
+}
+
+// n bytes as a little-endian number; -1 at the end.
+int64_t isczlD(int n) {
+  int64_t v = 0;
+  for (int k = 0; k < n; ++k) {
+    const int c = isczD();
+    if (c < 0) return -1;
+    v |= static_cast<int64_t>(c) << (8 * k);
+  }
+  return v;
+}
+
+bool isczp(int64_t n) {
+  for (int64_t k = 0; k < n; ++k)
+    if (isczD() < 0) return false;
+  return true;
+}
+
+// A Mazovia letter of the code table in the database's code page.
+int dbByte(int c) { return c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4); }
+
+// Stores one value byte: bytes of 128 and above through their escapes.
+void putMelvan(int c) {
+  if (const char* e = TABosiq(c)) {
+    for (; *e; ++e) put(*e);
+    return;
+  }
+  put(valueByte(c));
+}
+
+// The value bytes [p, end) of a field: "@" codes replaced, "|" after every
+// ">" once a "<" was seen.
+void WPRdD9v(const std::vector<uint8_t>& d, size_t p, size_t end) {
+  bool lt = false;
+  while (p < end) {
+    const int c = d[p++];
+    if (c == '@') {
+      const Code* hit = nullptr;
+      for (const Code& k : TABosir) {
+        const size_t n = std::strlen(k.code);
+        if (p + n <= end && std::memcmp(&d[p], k.code, n) == 0) {
+          hit = &k;
+          break;
+        }
+      }
+      if (hit) {
+        p += std::strlen(hit->code);
+        for (const char* t = hit->text; *t; ++t) putMelvan(dbByte(static_cast<uint8_t>(*t)));
+        continue;
+      }
+    }
+    if (c == '<') lt = true;
+    putMelvan(c);
+    if (c == '>' && lt) put('|');
+  }
+  put(kTextEnd);
+}
+
+// One known field of its data bytes.
+void WPRdD4(int e, const std::vector<uint8_t>& d) {
+  yyy = (yyy + 79) / 80 * 80;
+  WPRdnaz(e);
+  const bool subfields = fieldName(e) == "008" || (!d.empty() && d[0] == '^') || (d.size() > 2 && d[2] == '^');
+  if (!subfields) {
+    // WPRdD5: the whole field into its first subfield.
+    if (CZYpole(e + 1)) {
+      WPRdnaz(e + 1);
+      WPRdD9v(d, 0, d.size());
+    }
+    return;
+  }
+  size_t p = 0;
+  if (d[0] != '^') {
+    // WPRdD7: the indicators up to the first "^".
+    size_t end = 0;
+    while (end < d.size() && d[end] != '^') ++end;
+    int q = -1;
+    for (int k = e + 1; CZYpole(k); ++k)
+      if (isIndicatorSubfield(k)) {
+        q = k;
+        break;
+      }
+    if (q >= 0) {
+      // A blank indicator is kept as "." (the packing of the document would
+      // drop a leading blank and move the second indicator to the first
+      // place); two blank ones are none.
+      WPRdnaz(q);
+      const int32_t start = yyy;
+      for (size_t k = 0; k < end; ++k) putMelvan(d[k] == ' ' ? '.' : d[k]);
+      if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
+      put(kTextEnd);
+    } else {
+      blawej4(e, 1, MZ("wskaźniki"));
+    }
+    p = end;
+  }
+  while (p < d.size()) {
+    if (d[p] == '^' || d[p] == 255) ++p;
+    if (p >= d.size()) break;
+    const int code = d[p++];
+    size_t end = p;
+    while (end < d.size() && d[end] != '^' && d[end] != 255) ++end;
+    const unsigned char name[1] = {static_cast<unsigned char>(code)};
+    const int q = SZSTRQ(name, 1, e);
+    if (q < 0) {
+      const char c[2] = {static_cast<char>(code), 0};
+      blawej4(e, 1, c);
+    } else {
+      WPRdnaz(q);
+      WPRdD9v(d, p, end);
+    }
+    p = end;
+  }
+}
+
 }  // namespace
 
 int ZamPlus(int character) {
@@ -288,6 +470,11 @@ int WPRdpoc() {
   rob1 = rob3 = 0;
   WEkon = 0;
   g_ended = false;
+  // A MELVAN file begins with a header of 64 bytes.
+  if (RDwe == 8) {
+    isczp(64);
+    return 0;
+  }
   // "#" and "^" are the terminators only in a file without the bytes 30
   // and 31; the file is looked through once, from its start.
   g_textMarks = true;
@@ -373,8 +560,75 @@ int WPRdI() {
   return 0;
 }
 
+int WPRdD() {
+  // The header: zero words between records skipped, -1 the end.
+  int64_t word;
+  do word = isczlD(2);
+  while (word == 0);
+  if (word < 0 || word == 0xFFFF) return -1;
+  const int64_t head[7] = {isczlD(2), isczlD(4), isczlD(4), isczlD(2), isczlD(2), isczlD(2), 0};
+  for (int k = 0; k < 6; ++k)
+    if (head[k] < 0) return -1;
+  int64_t rest = head[1] - 18;
+  const int64_t offset = head[3], entries = head[4];
+  if (rest <= 0) return -1;
+  // The directory: tag numbers and field lengths.
+  std::vector<std::pair<int, int64_t>> dir;
+  for (int64_t k = 0; k < entries; ++k) {
+    const int64_t tag = isczlD(2), unused = isczlD(2), length = isczlD(2);
+    if (tag < 0 || unused < 0 || length < 0) return -1;
+    dir.push_back({static_cast<int>(tag % 1000), length});
+    rest -= 6;
+  }
+  const int64_t gap = offset - 18 - 6 * entries;
+  if (gap > 0) {
+    if (!isczp(gap)) return -1;
+    rest -= gap;
+  }
+  // Every length is checked against what the record holds: a field past
+  // its end makes the record bad, and it is skipped by its length.
+  int64_t need = 0;
+  for (const auto& f : dir) need += f.second;
+  if (need > rest) {
+    if (rest > 0 && !isczp(rest)) return -1;
+    return badRecord();
+  }
+  for (const auto& [tag, length] : dir) {
+    std::vector<uint8_t> d;
+    d.reserve(static_cast<size_t>(length));
+    for (int64_t k = 0; k < length; ++k) {
+      const int c = isczD();
+      if (c < 0) return -1;
+      d.push_back(static_cast<uint8_t>(c));
+    }
+    rest -= length;
+    char name[4];
+    std::snprintf(name, sizeof name, "%03d", tag);
+    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(name), 3);
+    if (e < 0) {
+      blawej3(3, name);
+      continue;
+    }
+    if (!d.empty()) WPRdD4(e, d);
+    if (g_full) break;
+  }
+  if (rest > 0 && !isczp(rest)) return -1;
+  if (g_full) {
+    if (g_entries) blawej10();
+    else blawej2();
+    clearForm();
+    return 1;
+  }
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  BUFmy = (yyy + 79) / 80 * 80;
+  if (BUFmy == 0) BUFmy = 80;
+  if (BUFmy > DLBUF) BUFmy = DLBUF;
+  return 0;
+}
+
 int WPRd() {
   clearForm();
   if (RDwe == 4) return WPRdI();
+  if (RDwe == 8) return WPRdD();
   return 0;
 }

@@ -1,5 +1,5 @@
 // The directory-based readers of the import: kind 4, ISO 2709 records,
-// binary or as text (kind 8, MELVAN, comes later).
+// binary or as text, and kind 8, MELVAN records.
 //
 // A kind-4 file holds records of Iso2709Record's layout, one after another,
 // possibly broken into lines: line feeds and NUL bytes between the bytes of
@@ -31,6 +31,19 @@
 // gives.  In fields whose name begins with "00", a subfield value keeps
 // its blanks as "+".  Bytes are stored as read (no conversion), except the
 // edit form's own marks 252 and 253, which become blanks.
+//
+// A MELVAN file: a header of 64 bytes, then records of a little-endian
+// header (a non-zero word, the 32-bit record length at 4, the 16-bit data
+// offset at 12 and entry count at 14; zero words between records skipped,
+// a word 0xFFFF ends the file), a directory of 6-byte entries (16-bit tag
+// number, 2 bytes, 16-bit field length) and the fields' data.  A field
+// holds subfields when it is 008 or its first or third byte is "^"; the
+// bytes before the first "^" are the indicators.  Values: "@" codes of the
+// MELVAN table become Polish letters (in the database's code page) or "~"
+// escapes or nothing; accented IBM PC letters become their escapes; after
+// a "<" every ">" is followed by "|"; a blank indicator is kept as "."
+// (two blank ones are none).  A record whose fields' lengths pass
+// its own length is reported and skipped by that length.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +55,6 @@ int WPRdpoc();
 // input, 1 a record skipped (reported).  Other kinds: 0.
 int WPRd();
 int WPRdI();
+int WPRdD();
 // Turns a blank into "+" and "|" into "!".
 int ZamPlus(int character);

@@ -126,7 +126,7 @@ int DAQwpz0() {
   MENU7(0);
   EKRpri1(627, "Import danych ");
   EKRpri2(642, kindOf(RDwe).name);
-  if (RDwe != 4) {
+  if (RDwe != 4 && RDwe != 8) {
     // Nothing touched: the files stay read-only.
     BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
     return -1;

@@ -261,4 +261,37 @@ TEST_F(DaqImport, TheKindMenu) {
   }
 }
 
+// A MELVAN file (kind 8) imported: its records exported again as kind 4
+// hold the values with the "@" codes turned into Polish letters.
+TEST_F(DaqImport, MelvanFile) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return s;
+  };
+  auto rec = [&](const std::vector<std::pair<int, std::string>>& fields) {
+    std::string dir, data;
+    for (const auto& [tag, d] : fields) {
+      dir += le(static_cast<uint32_t>(tag), 2) + le(0, 2) + le(static_cast<uint32_t>(d.size()), 2);
+      data += d;
+    }
+    const uint32_t offset = 18 + static_cast<uint32_t>(dir.size());
+    return le(1, 2) + le(0, 2) + le(offset + static_cast<uint32_t>(data.size()), 4) + le(0, 4) + le(offset, 2) +
+           le(static_cast<uint32_t>(fields.size()), 2) + le(0, 2) + dir + data;
+  };
+  box_.write("m.dat", std::string(64, '\0') + rec({{1, "m1"}, {245, "10^aKsi@8ega ^cPrus."}}) +
+                          rec({{1, "m2"}, {650, " 4^aPowie@/s@1c."}}) + "\xFF\xFF");
+  RunResult r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N O \\ENTE " + typed("m.dat") + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const int32_t next = numbers_[2] + 1;
+  r = box_.run("DAQ", {"bazospis"}, exportKeys("b.mrc", next, next + 2));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string out = box_.read("b.mrc");
+  EXPECT_NE(out.find("  \x1F" "am1\x1E"), std::string::npos) << out;
+  // Mazovia ę (0x91); "/s" is no code of the table, "1" is an acute accent.
+  EXPECT_NE(out.find("10\x1F" "aKsi\x91ga\x1F" "cPrus.\x1E"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 4\x1F" "aPowie@/s~'c.\x1E"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(records(out).size(), 2u) << out;
+}
+
 }  // namespace

@@ -190,4 +190,63 @@ TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {
   }
 }
 
+// ---- MELVAN
+
+// A MELVAN record of the fields given as tag number and data.
+std::string melvan(const std::vector<std::pair<int, std::string>>& fields) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return s;
+  };
+  std::string dir, data;
+  for (const auto& [tag, d] : fields) {
+    dir += le(static_cast<uint32_t>(tag), 2) + le(0, 2) + le(static_cast<uint32_t>(d.size()), 2);
+    data += d;
+  }
+  const uint32_t offset = 18 + static_cast<uint32_t>(dir.size());
+  return le(1, 2) + le(0, 2) + le(offset + static_cast<uint32_t>(data.size()), 4) + le(0, 4) + le(offset, 2) +
+         le(static_cast<uint32_t>(fields.size()), 2) + le(0, 2) + dir + data;
+}
+
+class MelvanReader : public IsoReader {
+ protected:
+  void SetUp() override {
+    IsoReader::SetUp();
+    RDwe = 8;
+  }
+};
+
+// The 64-byte file header skipped; zero words between records; codes,
+// the single-byte letters, the "<"/">" mark; indicators before the first
+// "^"; a field without subfields whole in its first subfield; an unknown
+// tag and code left out; the end word.
+TEST_F(MelvanReader, RecordsOfTheFile) {
+  const std::string r1 = melvan({{1, "k1"},
+                                 {245, "14^aZa@8a@/l@8e ^b@d!e @q \x82t\x86^x?"},
+                                 {500, "^anote"},
+                                 {245, "^a<Der >Titel"}});
+  const std::string r2 = melvan({{1, "k2"}});
+  input(std::string(64, 'H') + r1 + std::string(4, '\0') + r2 + "\xFF\xFF");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(),
+            "001/a=k1\n"
+            "245/_=14\n245/a=Za\x86\x92\x91 \n245/b=~$e @q ~'et\x86\n"
+            "245/a=<Der >|Titel\n");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(), "001/a=k2\n");
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// A record whose fields' lengths pass its own length is reported and
+// skipped by its length; the next one is read.
+TEST_F(MelvanReader, FieldsPastTheRecordAreSkipped) {
+  std::string bad = melvan({{1, "k9"}, {245, "^aTitle"}});
+  bad[28] = 50;  // the second field's length passes the record's end
+  input(std::string(64, 'H') + bad + melvan({{1, "k2"}}) + "\xFF\xFF");
+  EXPECT_EQ(WPRd(), 1);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(), "001/a=k2\n");
+}
+
 }  // namespace
