@@ -22,6 +22,7 @@
 #include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "programs/daq/EKS.h"
+#include "programs/daq/WPZ.h"
 #include "retrieval/OPRKRY.h"
 #include "retrieval/SOR.h"
 #include "retrieval/SZU.h"
@@ -320,7 +321,7 @@ int runItem(int n) {
       return 2;
     case 5: SZn(); return 0;
     case 6: LIS(); return 0;
-    case 8: BLAD(MZ("Import będzie dostępny w następnej wersji programu")); return 0;
+    case 8: DAQwpz(); return 0;
     case 9: EKSwyp(); return 0;
     case 11: return -1;
     default: return 2;

@@ -16,7 +16,7 @@
 //
 // The main menu's seven items: F1 operator's help, Shift+F1 user's help,
 // F5 search by number with browsing and marking (SZn), F8 a marked list
-// loaded from a file (LIS), F3 import (later: a message), F4 export
+// loaded from a file (LIS), F3 import (DAQwpz, WPZ.h), F4 export
 // (EKSwyp, EKS.h), F10 the end of the work with this database.
 //
 // Element maps shared with the writer and the import readers:
@@ -29,6 +29,8 @@
 //              number, the marked list, the element maps
 //   EKS.cpp    the export driver (EKS.h)
 //   WYP4.cpp   the ISO 2709 record writer (WYP4.h)
+//   WPZ.cpp    the import driver and its record hook WPRjedc (WPZ.h)
+//   WPRd.cpp   the ISO 2709 and MELVAN readers of the import (WPRd.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)
 //   main.cpp   the entry
 #pragma once

@@ -1,0 +1,634 @@
+// The ISO 2709 reader of the import (see WPRd.h).
+#include "programs/daq/WPRd.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/MODBUF.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPZ.h"
+#include "retrieval/ISOREC.h"
+#include "retrieval/WEWY2.h"
+#include "storage/BAZAD.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/description.h"
+
+namespace {
+
+constexpr int kFieldEnd = 30;
+constexpr int kSubfieldMark = 31;
+constexpr int kRecordEnd = 29;
+constexpr int kLeader = 24;
+constexpr int32_t kLongest = 16000;  // the longest record laid out
+
+// "#" and "^" are the terminators of this file.
+bool g_textMarks = false;
+// The input ended (its end, a Ctrl+Z or a read error).
+bool g_ended = false;
+
+// The next byte of the input as the reader sees it: line feeds (carriage
+// returns are line feeds in the buffer) and NUL bytes passed over; -1 at
+// the end.
+int isczI() {
+  for (;;) {
+    if (g_ended) return -1;
+    if (rob1 >= rob3 && (WEkon || WEczytR() != 0 || rob1 >= rob3)) {
+      g_ended = true;
+      return -1;
+    }
+    const int c = rob[rob1++];
+    if (c == '\n' || c == 0) continue;
+    if (c == 26) {
+      g_ended = true;
+      return -1;
+    }
+    if (g_textMarks) {
+      if (c == '#') return kFieldEnd;
+      if (c == '^') return kSubfieldMark;
+    }
+    return c;
+  }
+}
+
+// Whether the unread input begins with what looks like a leader (digits
+// where the length, the base address and the entry map stand), or is at
+// its end.
+bool leaderAhead() {
+  if (g_ended) return true;
+  if (rob3 - rob1 < 256 && !WEkon) WEczytR();
+  char l[kLeader];
+  int n = 0;
+  for (int32_t k = rob1; k < rob3 && n < kLeader; ++k)
+    if (rob[k] != '\n' && rob[k] != 0) l[n++] = static_cast<char>(rob[k]);
+  if (n == 0) return rob1 >= rob3 && WEkon;
+  if (n < kLeader) return false;
+  auto digits = [&](int from, int count) {
+    for (int k = from; k < from + count; ++k)
+      if (l[k] < '0' || l[k] > '9') return false;
+    return true;
+  };
+  return digits(0, 5) && digits(12, 5) && digits(20, 2);
+}
+
+// Passes over bytes up to and including the next record terminator.
+void skipToRecordEnd() {
+  int c;
+  while ((c = isczI()) >= 0 && c != kRecordEnd) {
+  }
+}
+
+bool digitsOk(const std::vector<uint8_t>& r, int from, int n) {
+  for (int k = from; k < from + n; ++k)
+    if (r[k] < '0' || r[k] > '9') return false;
+  return true;
+}
+
+int32_t number(const std::vector<uint8_t>& r, int from, int n) {
+  int32_t v = 0;
+  for (int k = from; k < from + n; ++k) v = v * 10 + (r[k] - '0');
+  return v;
+}
+
+// ---- the edit form
+
+// Laying out failed for want of room (the record is skipped): the edit
+// buffer, or the entries (g_entries).
+bool g_full = false;
+bool g_entries = false;
+
+void put(int c) {
+  if (yyy >= DLBUF - 1) {
+    g_full = true;
+    return;
+  }
+  BUFOR[yyy++] = static_cast<unsigned char>(c);
+}
+
+// A new entry of element e at yyy with its label of 252 bytes (WPRdnaz).
+void WPRdnaz(int e) {
+  if (iii >= kDocEntryRoom - 1) {
+    g_full = g_entries = true;
+    return;
+  }
+  OPIdok.e[iii].element = e;
+  OPIdok.e[iii].position = static_cast<uint16_t>(yyy < 65535 ? yyy : 65535);
+  ++iii;
+  for (int k = DLNstr(e); k > 0; --k) put(kNameFiller);
+}
+
+// A byte of a value: the edit form's own marks become blanks.
+int valueByte(int c) { return c == kNameFiller || c == kTextEnd ? ' ' : c; }
+
+bool isIndicatorSubfield(int e) {
+  if (!CZYpole(e)) return false;
+  const MaskElement& m = OPInaz.el[e];
+  const uint8_t c = static_cast<uint8_t>(m.name[0]);
+  return m.nameLen >= 1 && (c == kNameFiller || c == ' ');
+}
+
+std::string fieldName(int f) {
+  const MaskElement& m = OPInaz.el[f];
+  std::string s(m.name, static_cast<size_t>(m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) == kNameFiller) c = ' ';
+  return s;
+}
+
+// The subfield of field f named by the one-character code, any case.
+int subfieldOfCode(int f, int code) {
+  for (int e = f + 1; CZYpole(e); ++e) {
+    const MaskElement& m = OPInaz.el[e];
+    if (m.nameLen == 1 && std::tolower(static_cast<unsigned char>(m.name[0])) == std::tolower(code)) return e;
+  }
+  return -1;
+}
+
+// The non-filing count of the field's subfield by the indicator table: the
+// first indicator's value when its row names the code, else the second's.
+int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
+  for (int which = 1; which <= 2; ++which) {
+    const int row = SZUtabP(tag, which);
+    if (row >= 0 && std::strchr(TABpom[row] + 5, code)) return which == 1 ? wsk1 : wsk2;
+  }
+  return -1;
+}
+
+// The field at entry f (element e) from its data [from, to).
+void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
+  const bool control = fieldName(e).rfind("00", 0) == 0;
+  int32_t p = from;
+  // A "#" or "^" of a text file inside a value ends the field there.
+  for (int32_t k = from; k < to; ++k)
+    if (r[k] == kFieldEnd) {
+      to = k;
+      break;
+    }
+  yyy = (yyy + 79) / 80 * 80;
+  const int entries0 = iii;
+  const int32_t yyy0 = yyy;
+  WPRdnaz(e);
+  int wsk1 = -1, wsk2 = -1;
+  bool any = false;
+  // The data before the first delimiter.
+  int32_t first = p;
+  while (first < to && r[first] != kSubfieldMark) ++first;
+  if (first > p) {
+    const int q = CZYpole(e + 1) ? e + 1 : -1;
+    if (q >= 0 && isIndicatorSubfield(q)) {
+      const int32_t start = yyy + DLNstr(q);
+      WPRdnaz(q);
+      for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : valueByte(r[k]));
+      if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
+      if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') wsk1 = r[p] - '0';
+      if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') wsk2 = r[p + 1] - '0';
+      put(kTextEnd);
+      any = true;
+    } else if (q >= 0 && first == to) {
+      // A field without subfields (a control field) goes into its first
+      // subfield.
+      WPRdnaz(q);
+      for (int32_t k = p; k < first; ++k) put(control && r[k] == ' ' ? '#' : valueByte(r[k]));
+      put(kTextEnd);
+      any = true;
+    } else {
+      // Indicators that the structure has no place for: blank ones are
+      // what a field without indicators is written with; others are
+      // reported and left out.
+      bool blank = true;
+      for (int32_t k = p; k < first; ++k) blank = blank && r[k] == ' ';
+      if (!blank) blawej4(e, 1, MZ("wskaźniki"));
+    }
+  }
+  p = first;
+  char tag[4] = {0, 0, 0, 0};
+  std::memcpy(tag, fieldName(e).c_str(), fieldName(e).size() < 3 ? fieldName(e).size() : 3);
+  while (p < to) {
+    // p is at a delimiter: the code, then the value up to the next one.
+    ++p;
+    if (p >= to) break;
+    const int code = r[p++];
+    int32_t end = p;
+    while (end < to && r[end] != kSubfieldMark) ++end;
+    const int q = subfieldOfCode(e, code);
+    if (q < 0) {
+      const char c[2] = {static_cast<char>(code), 0};
+      blawej4(e, 1, c);
+      p = end;
+      continue;
+    }
+    WPRdnaz(q);
+    const int count = nonFiling(tag, code, wsk1, wsk2);
+    int written = 0;
+    for (int32_t k = p; k < end; ++k) {
+      put(control && r[k] == ' ' ? '+' : valueByte(r[k]));
+      if (++written == count) put('|');
+    }
+    put(kTextEnd);
+    any = true;
+    p = end;
+  }
+  if (!any) {
+    iii = entries0;
+    yyy = yyy0;
+  }
+}
+
+// Lays a checked record out in the cleared edit form.
+void WPRdI2(const std::vector<uint8_t>& r, const std::vector<IsoField>& fields) {
+  if (LDRnropP[0] >= 0) {
+    WPRldr1(-1, 0);
+    for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(r[5 + k]));
+    WPRldr1(4, ZamPlus(r[17]));
+    WPRldr1(5, ZamPlus(r[18]));
+  }
+  for (const IsoField& f : fields) {
+    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(f.tag), 3);
+    if (e < 0) {
+      blawej3(3, f.tag);
+      continue;
+    }
+    WPRdI2b(r, e, f.start, f.start + f.length);
+    if (g_full) return;
+  }
+}
+
+void clearForm() {
+  std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
+  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(DLBUF));
+  OPIdok.h = DocumentHeader{};
+  BUFmy = 0;
+  yyy = 0;
+  iii = 0;
+  g_full = g_entries = false;
+}
+
+int badRecord() {
+  BlaWej(MZ("Niepoprawna postać danych"));
+  return 1;
+}
+
+
+// ---- MELVAN
+
+// The codes after "@" in the order they are tried, with their
+// replacements (Polish letters as Mazovia bytes; "" dropped).
+struct Code {
+  const char* code;
+  const char* text;
+};
+const Code TABosir[] = {
+    {"8a", "\x86"}, {"8e", "\x91"}, {"/l", "\x92"}, {"/o", "\xA2"}, {"8A", "\x8F"}, {"8E", "\x90"},
+    {"/L", "\x9C"}, {"/O", "\xA3"}, {"c!", "\""}, {"C!", "\""}, {"j!", "\""}, {"J!", "\""}, {"k!", "\""},
+    {"K!", "\""}, {"l!", "\""}, {"L!", "\""}, {"d!", "~$"}, {"e!", "$"}, {"N!", "~M"}, {"O!", "~T"},
+    {"1", "~'"}, {"2", "~0"}, {"i!", "~7"}, {"3", "~1"}, {"7", "~5"}, {"d", "~."}, {"w", "~8"}, {".", "~8"},
+    {"m", "~3"}, {"_", "~#"}, {"8", "~9"}, {"(", "~,"}, {")", "~,"}, {"0", "~6"}, {"5", "~\""}, {"9", "~~"},
+    {"\"", "~:"}, {"v", "~-"}, {"ss", "~ss"}, {"AE", "~/A"}, {"ae", "~/a"}, {"OE", "~/E"}, {"oe", "~/e"},
+    {"/D", "~/D"}, {"|", "|"}, {"b!", ""}, {"f!", ""}, {"g!", ""}, {"h!", ""}, {"m!", ""}, {"n!", ""},
+    {"o!", ""}, {"p!", ""}, {"A!", ""}, {"B!", ""}, {"D!", ""}, {"E!", ""}, {"I!", ""}, {"M!", ""}, {"P!", ""},
+    {"?", ""}, {"4", ""}, {"6", ""}, {"X", ""}, {"c", ""}, {"C", ""}, {"r", ""}, {":", ""}, {"=", ""},
+    {"y", ""}, {">", ""}, {"<", ""}, {"z", ""}, {"/H", ""}, {"IJ", ""}, {"TH", ""}, {"/d", ""}, {"-t", ""},
+    {"/h", ""}, {"ii", ""}, {"/j", ""}, {"th", ""},
+};
+
+// The escapes of the accented letters a MELVAN value carries as single
+// bytes of the IBM PC character set.
+const char* TABosiq(int c) {
+  switch (c) {
+    case 0x80: return "~9C";
+    case 0x81: return "~:u";
+    case 0x82: return "~'e";
+    case 0x83: return "~1a";
+    case 0x84: return "~:a";
+    case 0x85: return "~0a";
+    case 0x87: return "~9c";
+    case 0x88: return "~1e";
+    case 0x89: return "~:e";
+    case 0x8A: return "~0e";
+    case 0x8B: return "~:i";
+    case 0x8C: return "~1i";
+    case 0x8E: return "~:A";
+    case 0x93: return "~1o";
+    case 0x94: return "~:o";
+    case 0x96: return "~1u";
+    case 0x97: return "~0u";
+    case 0x99: return "~:O";
+    case 0x9A: return "~:U";
+    default: return nullptr;
+  }
+}
+
+// The next raw byte of a MELVAN file (no conversion of any byte): -1 at
+// the end.
+int isczD() {
+  if (rob1 >= rob3) {
+    if (WEkon) return -1;
+    if (rob1 > 0) {
+      rob3 = 0;
+      rob1 = 0;
+    }
+    const int32_t got = RDFDwe(reinterpret_cast<char*>(rob), kRobSize);
+    rob3 = got > 0 ? got : 0;
+    if (rob3 < kRobSize) WEkon = 1;
+    if (rob3 == 0) return -1;
+  }
+  return rob[rob1++];
+}
+
+// n bytes as a little-endian number; -1 at the end.
+int64_t isczlD(int n) {
+  int64_t v = 0;
+  for (int k = 0; k < n; ++k) {
+    const int c = isczD();
+    if (c < 0) return -1;
+    v |= static_cast<int64_t>(c) << (8 * k);
+  }
+  return v;
+}
+
+bool isczp(int64_t n) {
+  for (int64_t k = 0; k < n; ++k)
+    if (isczD() < 0) return false;
+  return true;
+}
+
+// A Mazovia letter of the code table in the database's code page.
+int dbByte(int c) { return c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4); }
+
+// Stores one value byte: bytes of 128 and above through their escapes.
+void putMelvan(int c) {
+  if (const char* e = TABosiq(c)) {
+    for (; *e; ++e) put(*e);
+    return;
+  }
+  put(valueByte(c));
+}
+
+// The value bytes [p, end) of a field: "@" codes replaced, "|" after every
+// ">" once a "<" was seen.
+void WPRdD9v(const std::vector<uint8_t>& d, size_t p, size_t end) {
+  bool lt = false;
+  while (p < end) {
+    const int c = d[p++];
+    if (c == '@') {
+      const Code* hit = nullptr;
+      for (const Code& k : TABosir) {
+        const size_t n = std::strlen(k.code);
+        if (p + n <= end && std::memcmp(&d[p], k.code, n) == 0) {
+          hit = &k;
+          break;
+        }
+      }
+      if (hit) {
+        p += std::strlen(hit->code);
+        for (const char* t = hit->text; *t; ++t) putMelvan(dbByte(static_cast<uint8_t>(*t)));
+        continue;
+      }
+    }
+    if (c == '<') lt = true;
+    putMelvan(c);
+    if (c == '>' && lt) put('|');
+  }
+  put(kTextEnd);
+}
+
+// One known field of its data bytes.
+void WPRdD4(int e, const std::vector<uint8_t>& d) {
+  yyy = (yyy + 79) / 80 * 80;
+  WPRdnaz(e);
+  const bool subfields = fieldName(e) == "008" || (!d.empty() && d[0] == '^') || (d.size() > 2 && d[2] == '^');
+  if (!subfields) {
+    // WPRdD5: the whole field into its first subfield.
+    if (CZYpole(e + 1)) {
+      WPRdnaz(e + 1);
+      WPRdD9v(d, 0, d.size());
+    }
+    return;
+  }
+  size_t p = 0;
+  if (d[0] != '^') {
+    // WPRdD7: the indicators up to the first "^".
+    size_t end = 0;
+    while (end < d.size() && d[end] != '^') ++end;
+    int q = -1;
+    for (int k = e + 1; CZYpole(k); ++k)
+      if (isIndicatorSubfield(k)) {
+        q = k;
+        break;
+      }
+    if (q >= 0) {
+      // A blank indicator is kept as "." (the packing of the document would
+      // drop a leading blank and move the second indicator to the first
+      // place); two blank ones are none.
+      WPRdnaz(q);
+      const int32_t start = yyy;
+      for (size_t k = 0; k < end; ++k) putMelvan(d[k] == ' ' ? '.' : d[k]);
+      if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
+      put(kTextEnd);
+    } else {
+      blawej4(e, 1, MZ("wskaźniki"));
+    }
+    p = end;
+  }
+  while (p < d.size()) {
+    if (d[p] == '^' || d[p] == 255) ++p;
+    if (p >= d.size()) break;
+    const int code = d[p++];
+    size_t end = p;
+    while (end < d.size() && d[end] != '^' && d[end] != 255) ++end;
+    const unsigned char name[1] = {static_cast<unsigned char>(code)};
+    const int q = SZSTRQ(name, 1, e);
+    if (q < 0) {
+      const char c[2] = {static_cast<char>(code), 0};
+      blawej4(e, 1, c);
+    } else {
+      WPRdnaz(q);
+      WPRdD9v(d, p, end);
+    }
+    p = end;
+  }
+}
+
+}  // namespace
+
+int ZamPlus(int character) {
+  if (character == ' ') return '+';
+  if (character == '|') return '!';
+  return character;
+}
+
+int WPRdpoc() {
+  rob1 = rob3 = 0;
+  WEkon = 0;
+  g_ended = false;
+  // A MELVAN file begins with a header of 64 bytes.
+  if (RDwe == 8) {
+    isczp(64);
+    return 0;
+  }
+  // "#" and "^" are the terminators only in a file without the bytes 30
+  // and 31; the file is looked through once, from its start.
+  g_textMarks = true;
+  std::vector<uint8_t> chunk(65536);
+  for (int64_t at = 0;; at += static_cast<int64_t>(chunk.size())) {
+    const int32_t got = plat::pread(FDwe, chunk.data(), static_cast<uint32_t>(chunk.size()), at);
+    if (got <= 0) break;
+    for (int32_t k = 0; k < got; ++k)
+      if (chunk[k] == kFieldEnd || chunk[k] == kSubfieldMark) g_textMarks = false;
+    if (!g_textMarks) break;
+  }
+  return 0;
+}
+
+int WPRdI() {
+  // The leader's length.
+  std::vector<uint8_t> r;
+  r.reserve(4096);
+  for (int k = 0; k < 5; ++k) {
+    const int c = isczI();
+    if (c < 0) return -1;
+    r.push_back(static_cast<uint8_t>(c));
+  }
+  if (!digitsOk(r, 0, 5)) {
+    // No length to go by: a binary file goes on after the next record
+    // terminator, a text file cannot be followed further.
+    if (g_textMarks) {
+      BLAD(MZ("Niepoprawna postać danych"));
+      return -1;
+    }
+    skipToRecordEnd();
+    return badRecord();
+  }
+  const int32_t length = number(r, 0, 5);
+  if (length == 0) {
+    BLAD(MZ("Niepoprawna postać danych"));
+    BLAD(MZ("Być może są to dane typu USMARC"));
+    return -1;
+  }
+  // The record's bytes by its length; in a binary file a record terminator
+  // before its end tells that the length is wrong.
+  bool early = false;
+  int last = r.back();
+  while (static_cast<int32_t>(r.size()) < length) {
+    const int c = isczI();
+    if (c < 0) {
+      BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
+      return -1;
+    }
+    last = c;
+    if (length <= kLongest) r.push_back(static_cast<uint8_t>(c));
+    else r.resize(r.size() + 1);
+    if (c == kRecordEnd && !g_textMarks && static_cast<int32_t>(r.size()) < length) {
+      early = true;
+      break;
+    }
+  }
+  if (early) return badRecord();
+  if (!g_textMarks && last != kRecordEnd) {
+    // The length or the terminator is wrong: when the next record follows
+    // the length, only the terminator was; else the record ends at the
+    // next terminator.
+    if (!leaderAhead()) skipToRecordEnd();
+    return badRecord();
+  }
+  if (length > kLongest) {
+    blawej2();
+    return 1;
+  }
+  std::vector<IsoField> fields;
+  if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), false, fields)) return badRecord();
+  WPRdI2(r, fields);
+  if (g_full) {
+    if (g_entries) blawej10();
+    else blawej2();
+    clearForm();
+    return 1;
+  }
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  BUFmy = (yyy + 79) / 80 * 80;
+  if (BUFmy == 0) BUFmy = 80;
+  if (BUFmy > DLBUF) BUFmy = DLBUF;
+  return 0;
+}
+
+int WPRdD() {
+  // The header: zero words between records skipped, -1 the end.
+  int64_t word;
+  do word = isczlD(2);
+  while (word == 0);
+  if (word < 0 || word == 0xFFFF) return -1;
+  const int64_t head[7] = {isczlD(2), isczlD(4), isczlD(4), isczlD(2), isczlD(2), isczlD(2), 0};
+  for (int k = 0; k < 6; ++k)
+    if (head[k] < 0) return -1;
+  int64_t rest = head[1] - 18;
+  const int64_t offset = head[3], entries = head[4];
+  if (rest <= 0) return -1;
+  // The directory: tag numbers and field lengths.
+  std::vector<std::pair<int, int64_t>> dir;
+  for (int64_t k = 0; k < entries; ++k) {
+    const int64_t tag = isczlD(2), unused = isczlD(2), length = isczlD(2);
+    if (tag < 0 || unused < 0 || length < 0) return -1;
+    dir.push_back({static_cast<int>(tag % 1000), length});
+    rest -= 6;
+  }
+  const int64_t gap = offset - 18 - 6 * entries;
+  if (gap > 0) {
+    if (!isczp(gap)) return -1;
+    rest -= gap;
+  }
+  // Every length is checked against what the record holds: a field past
+  // its end makes the record bad, and it is skipped by its length.
+  int64_t need = 0;
+  for (const auto& f : dir) need += f.second;
+  if (need > rest) {
+    if (rest > 0 && !isczp(rest)) return -1;
+    return badRecord();
+  }
+  for (const auto& [tag, length] : dir) {
+    std::vector<uint8_t> d;
+    d.reserve(static_cast<size_t>(length));
+    for (int64_t k = 0; k < length; ++k) {
+      const int c = isczD();
+      if (c < 0) return -1;
+      d.push_back(static_cast<uint8_t>(c));
+    }
+    rest -= length;
+    char name[4];
+    std::snprintf(name, sizeof name, "%03d", tag);
+    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(name), 3);
+    if (e < 0) {
+      blawej3(3, name);
+      continue;
+    }
+    if (!d.empty()) WPRdD4(e, d);
+    if (g_full) break;
+  }
+  if (rest > 0 && !isczp(rest)) return -1;
+  if (g_full) {
+    if (g_entries) blawej10();
+    else blawej2();
+    clearForm();
+    return 1;
+  }
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  BUFmy = (yyy + 79) / 80 * 80;
+  if (BUFmy == 0) BUFmy = 80;
+  if (BUFmy > DLBUF) BUFmy = DLBUF;
+  return 0;
+}
+
+int WPRd() {
+  clearForm();
+  if (RDwe == 4) return WPRdI();
+  if (RDwe == 8) return WPRdD();
+  return 0;
+}

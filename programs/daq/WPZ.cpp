@@ -1,0 +1,208 @@
+// The import of DAQ (see WPZ.h).
+#include "programs/daq/WPZ.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/MENU.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/MAS.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPRd.h"
+#include "retrieval/WEWY1.h"
+#include "retrieval/WEWY2.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/ascii.h"
+#include "storage/description.h"
+
+namespace {
+
+struct Kind {
+  int kind;
+  char letter;
+  const char* name;
+  int pos;  // row * 100 + column of its menu entry
+};
+
+const Kind kKinds[] = {
+    {3, 'A', "TUVO", 604},     {4, 'I', "ISO 2709", 804},  {5, 'D', "dBASE", 1004},
+    {6, 'U', "USMARC", 1204},  {11, 'T', "GORVEX", 1404},  {7, 'P', "TRESVIN", 641},
+    {8, 'O', "MELVAN", 841},   {9, 'C', "CD ROM", 1041},   {10, 'Z', "USMARC (ISO 6937)", 1241},
+    {12, 'X', "XML", 1441},
+};
+
+// The order of Down (Up backwards).
+const int kOrder[] = {3, 4, 5, 6, 11, 7, 8, 9, 10, 12};
+
+const Kind& kindOf(int k) {
+  for (const Kind& d : kKinds)
+    if (d.kind == k) return d;
+  return kKinds[0];
+}
+
+void WPRjakI2(const Kind& d, bool current) {
+  std::string line = std::string(d.name) + " (" + d.letter + ")";
+  if (current) EKRpri2(d.pos, line.c_str());
+  else EKRpriN1(d.pos, line.c_str(), static_cast<int>(std::strlen(d.name)) + 2);
+}
+
+void WPRjakI1() {
+  CLREKR();
+  EKRpri1(400, "Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):");
+  for (const Kind& d : kKinds) WPRjakI2(d, d.kind == RDwe);
+  EKRpri1(1307, MZ("(stała lub zmienna długość)"));
+  EKRpri1(1344, MZ("(stała lub zmienna długość)"));
+}
+
+int step(int k, int by) {
+  int i = 0;
+  while (i < 10 && kOrder[i] != k) ++i;
+  return kOrder[(i + by + 10) % 10];
+}
+
+int otherColumn(int k) {
+  if (k == 11) return 12;
+  if (k == 12) return 11;
+  return k <= 6 ? k + 4 : k - 4;
+}
+
+// Whether the files were reopened for writing by the preparations.
+bool g_writable = false;
+
+}  // namespace
+
+int WPRjakI() {
+  if (RDwe < 3 || RDwe > 12) RDwe = 3;
+  for (;;) {
+    WPRjakI1();
+    KURSOR(0);
+    const int k = getzn("*", "*", 2);
+    switch (k) {
+      case kKeyF10:
+      case kKeyCtrlF10: return -1;
+      case kKeyEnter: return 0;
+      case kKeyF1:
+      case kKeyShiftF1: HLPszu("imi", 0); continue;
+      case kKeyF3: WEWYjak3(0); continue;
+      case kKeyHome:
+      case kKeyCtrlHome: RDwe = 3; continue;
+      case kKeyEnd:
+      case kKeyCtrlEnd: RDwe = 12; continue;
+      case kKeyDown: RDwe = step(RDwe, 1); continue;
+      case kKeyUp: RDwe = step(RDwe, -1); continue;
+      case kKeyLeft:
+      case kKeyRight:
+      case kKeyCtrlLeft:
+      case kKeyCtrlRight: RDwe = otherColumn(RDwe); continue;
+      default: break;
+    }
+    const int u = k > 0 && k < 128 ? asciiUpper(k) : 0;
+    for (const Kind& d : kKinds)
+      if (u == d.letter) {
+        RDwe = d.kind;
+        return 0;
+      }
+  }
+}
+
+int WPZ1(char mode) { return OTWbazRb(mode) + OTWbazRi(mode); }
+
+int DAQwpz0() {
+  g_writable = false;
+  if (WPRjakI() != 0) return -1;
+  WskHie2 = WskHie1 = WskNrd3 = WskNrd1 = WskOvr1 = 0;
+  MAS();
+  CLREKR();
+  MENU7(0);
+  EKRpri1(627, "Import danych ");
+  EKRpri2(642, kindOf(RDwe).name);
+  if (RDwe != 4 && RDwe != 8) {
+    // Nothing touched: the files stay read-only.
+    BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
+    return -1;
+  }
+  if (WPZ1('w') != 0) return -2;
+  g_writable = true;
+  KURSOR(0);
+  return 0;
+}
+
+int WPRzb() {
+  if (WEJotw() != 0) return -1;
+  WPRdpoc();
+  WPRall();
+  CLREKRj(16, 17);
+  if (FDwe >= 0) plat::close(FDwe);
+  FDwe = -1;
+  return WPRstkro() == 0 ? 0 : -1;
+}
+
+int DAQwpz() {
+  if (WPRjak0() != 0) return 0;
+  NRmin = 2147000000;
+  OPIdok.h.superior = 0;
+  OPIdok.h.subordinates = 0;
+  const int r = DAQwpz0();
+  if (r != 0 || (BLwe == 2 && FDwl == -1)) {
+    if (r == -2 || g_writable) WPZ1('r');
+    g_writable = false;
+    BLwe = 1;
+    return 0;
+  }
+  while (WPRzb() == 0) {
+  }
+  // The lowest number written spans every file of the import.
+  WPZ1('r');
+  g_writable = false;
+  WEJkon();
+  return 0;
+}
+
+// ------------------------------------------------------------ the reports
+
+int blawej2() { return BlaWej(MZ("Za długi dokument")); }
+
+int blawej3(int length, const char* name) {
+  if (BLwe == 0) return -1;
+  std::string t = MZ("W danych występuje niedozwolone pole:  ");
+  for (int k = 0; k < length; ++k) t += static_cast<unsigned char>(name[k]) < ' ' ? ' ' : name[k];
+  BlaWej(t.c_str());
+  return -1;
+}
+
+int blawej4(int field, int length, const char* code) {
+  if (BLwe == 0) return -1;
+  const MaskElement& m = OPInaz.el[field];
+  std::string t = MZ("W danych występuje niedozwolone podpole:  ");
+  for (int k = 0; k < m.nameLen && k < kElementNameSize; ++k)
+    t += static_cast<unsigned char>(m.name[k]) == kNameFiller ? ' ' : m.name[k];
+  t += " / ";
+  const int n = length == 1 ? static_cast<int>(std::strlen(code)) : length;
+  for (int k = 0; k < n; ++k) t += static_cast<unsigned char>(code[k]) < ' ' ? ' ' : code[k];
+  BlaWej(t.c_str());
+  return -1;
+}
+
+int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
+
+// ------------------------------------------------------------ the hook
+
+int WPRjedc() {
+  switch (RDwe) {
+    case 4:
+    case 8: return WPRd();
+    // The readers still to come: a kind without one has no record to give,
+    // so the input ends (a "record ready" here would store an empty form).
+    default: return -1;
+  }
+}

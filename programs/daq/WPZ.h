@@ -1,0 +1,36 @@
+// The import of DAQ (main menu F3): the core's import options, the kind of
+// input, the mask whose names the input uses, the document and index files
+// reopened for writing, one input file after another through the core's
+// import engine (WPRall, which asks WPRjedc for each record), the files
+// read-only again and the end report.
+//
+// Kinds (RDwe, letter): 3 TUVO (A), 4 ISO 2709 (I), 5 dBASE (D), 6 USMARC
+// (U), 7 TRESVIN (P), 8 MELVAN (O), 9 CD ROM (C), 10 USMARC (ISO 6937)
+// (Z), 11 GORVEX (T), 12 XML (X).  So far kinds 4 and 8 are read (WPRd.h); the
+// others end the import with a message before the files are touched.
+#pragma once
+
+// The menu item "IMPORT danych".  0.
+int DAQwpz();
+// The preparations: 0 to go on; -1 abandoned before the files were
+// reopened, -2 after (the caller reopens them read-only).
+int DAQwpz0();
+// The kind menu: 0 with RDwe set, -1 cancelled.
+int WPRjakI();
+// Reopens slot 0's document and index files with mode 'w' or 'r': the sum
+// of the two results (non-zero failed).
+int WPZ1(char mode);
+// One input file: 0 ask for the next, -1 the prompt was cancelled or the
+// database could not be reopened for writing.
+int WPRzb();
+
+// The import's shared reports (through BlaWej; nothing is built when
+// errors go nowhere).  -1.
+int blawej2();
+int blawej3(int length, const char* name);
+int blawej4(int field, int length, const char* code);
+int blawej10();
+
+// The hook of the core's import engine: one record of the kind RDwe into the
+// edit form; 0 ready, -1 the end of the input, another value skips it.
+int WPRjedc();

@@ -1,0 +1,252 @@
+// The ISO 2709 reader of the import in-process: one record of an input
+// file laid out in the edit form, over a fixture database.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPRd.h"
+#include "programs/daq/WPZ.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "support/fixture.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+
+namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
+
+// An ISO 2709 record of the fields given as tag and data (a data field's
+// indicators and subfields written with 31 before each code).
+std::string record(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string dir, data;
+  for (const auto& [tag, d] : fields) {
+    char e[16];
+    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
+    dir += e;
+    data += d + '\x1E';
+  }
+  const size_t base = 24 + dir.size() + 1;
+  const size_t length = base + data.size() + 1;
+  char leader[32];
+  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu   4500", length, base);
+  return std::string(leader) + dir + '\x1E' + data + '\x1D';
+}
+
+class IsoReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    textdb::buffers();
+    ASSERT_EQ(qelfix::build("kat",
+                            "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\n"
+                            "field 001\nsub a\nfield 008\nsub a\n"
+                            "field 245\nsub \\xFC\nsub a\nsub b\n"
+                            "doc\n245 $a x\n"),
+              "");
+    ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+    USTLDR();
+    RDwe = 4;
+    BLwe = 0;
+    TABjak = 8;
+  }
+  void TearDown() override {
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = -1;
+    qelfix::close();
+    TABjak = 0;
+  }
+  // Makes the bytes the input file.
+  void input(const std::string& bytes) {
+    std::ofstream("in.mrc", std::ios::binary) << bytes;
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = ::open("in.mrc", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRdpoc();
+  }
+  // The laid-out form: per subfield entry "field/code=value" (an
+  // indicator subfield's code as "_"), one a line.
+  static std::string laid() {
+    std::string out;
+    int field = -1;
+    for (int i = 0; i < OPIdok.h.count; ++i) {
+      const int e = OPIdok.e[i].element;
+      if (!CZYpole(e)) {
+        field = e;
+        continue;
+      }
+      const MaskElement& f = OPInaz.el[field];
+      const MaskElement& q = OPInaz.el[e];
+      out += std::string(f.name, 3) + "/";
+      out += static_cast<unsigned char>(q.name[0]) == 0xFC ? '_' : q.name[0];
+      out += "=";
+      for (int p = OPIdok.e[i].position + DLNstr(e); BUFOR[p] != kTextEnd; ++p) out += static_cast<char>(BUFOR[p]);
+      out += "\n";
+    }
+    return out;
+  }
+  qeltest::ScratchDir dir_;
+};
+
+// The leader into LDR b-g (blank as "+"), a control field's blanks as "#",
+// indicators ("." for a blank), the subfields, an unknown tag and code
+// left out.
+TEST_F(IsoReader, ARecordIsLaidOutAsTheEditorHoldsIt) {
+  input(record({{"001", "k 1"}, {"008", "24 03"}, {"500", "  \x1F" "ax"}, {"245", "1 \x1F" "aTytu\x1F" "zq\x1F" "bdalszy"}}));
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(),
+            "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=+\n"
+            "001/a=k#1\n008/a=24#03\n245/_=1.\n245/a=Tytu\n245/b=dalszy\n");
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// A data field written with indicators whose structure has none: blank
+// indicators are the usual form and are dropped; a value of a 00x field
+// given as a subfield keeps its blanks as "+".
+TEST_F(IsoReader, IndicatorsWithoutPlaceAndBlanksOfControlSubfields) {
+  input(record({{"008", "  \x1F" "a1834    pl "}}));
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("008/a=1834++++pl+\n"), std::string::npos) << laid();
+  EXPECT_EQ(laid().find("008/a=##"), std::string::npos) << laid();
+}
+
+// The non-filing count of the indicator table (table 2 lists 245 $a for
+// the second indicator): "|" after the fourth character.
+TEST_F(IsoReader, NonFilingMarkFromTheIndicatorTable) {
+  TABjak = 2;
+  input(record({{"245", "14\x1F" "aThe Book\x1F" "bThe rest"}}));
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=The |Book\n245/b=The rest\n"), std::string::npos) << laid();
+}
+
+// "#" and "^" are the terminators of a file without the bytes 30 and 31,
+// which may be broken into lines; in a binary file they are characters.
+TEST_F(IsoReader, HashAndCaretOnlyInAFileWithoutTheBytes) {
+  const std::string bin = record({{"001", "k1"}, {"245", "00\x1F" "aA#B^C"}});
+  input(bin);
+  ASSERT_EQ(WPRd(), 0);
+  const std::string binary = laid();
+  EXPECT_NE(binary.find("245/a=A#B^C\n"), std::string::npos) << binary;
+
+  std::string text = record({{"001", "k1"}, {"245", "00\x1F" "aABC"}});
+  for (char& c : text) c = c == '\x1E' ? '#' : c == '\x1F' ? '^' : c;
+  std::string lines;
+  for (size_t at = 0; at < text.size(); at += 20) lines += text.substr(at, 20) + "\r\n";
+  input(lines + lines);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k1\n245/_=00\n245/a=ABC\n"), std::string::npos) << laid();
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=ABC\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// A record longer than 16000 is skipped by its length and the next one
+// read; a record that does not fit the edit form is skipped too.
+TEST_F(IsoReader, LongRecordsAreSkippedAndTheNextRead) {
+  const std::string good = record({{"001", "k2"}});
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int k = 0; k < 1500; ++k) many.push_back({"245", "00\x1F" "a" + std::string(9, 'x')});
+  const std::string full = record(many);
+  ASSERT_LE(full.size(), 99999u);
+  input(record({{"245", "00\x1F" "a" + std::string(17000, 'x')}}) + good + full + good);
+  EXPECT_EQ(WPRd(), 1);
+  EXPECT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid().find("001/a=k2\n") != std::string::npos, true) << laid();
+  DLBUF = 8000;
+  EXPECT_EQ(WPRd(), 1);
+  DLBUF = 65520;
+  EXPECT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// A record length of 0 ends the input of the file; so does a record cut
+// off by the end of the file (it is not laid out).
+TEST_F(IsoReader, ZeroLengthAndACutRecordEndTheInput) {
+  const std::string good = record({{"001", "k3"}});
+  input(std::string("00000") + std::string(40, ' ') + good);
+  EXPECT_EQ(WPRd(), -1);
+  input(good + good.substr(0, good.size() - 5));
+  EXPECT_EQ(WPRd(), 0);
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// The record hook of a kind without a reader ends the input: no empty
+// document is stored.
+TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {
+  for (int kind : {3, 5, 6, 7, 9, 10, 11, 12, 0, 13}) {
+    RDwe = kind;
+    EXPECT_EQ(WPRjedc(), -1) << kind;
+  }
+}
+
+// ---- MELVAN
+
+// A MELVAN record of the fields given as tag number and data.
+std::string melvan(const std::vector<std::pair<int, std::string>>& fields) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return s;
+  };
+  std::string dir, data;
+  for (const auto& [tag, d] : fields) {
+    dir += le(static_cast<uint32_t>(tag), 2) + le(0, 2) + le(static_cast<uint32_t>(d.size()), 2);
+    data += d;
+  }
+  const uint32_t offset = 18 + static_cast<uint32_t>(dir.size());
+  return le(1, 2) + le(0, 2) + le(offset + static_cast<uint32_t>(data.size()), 4) + le(0, 4) + le(offset, 2) +
+         le(static_cast<uint32_t>(fields.size()), 2) + le(0, 2) + dir + data;
+}
+
+class MelvanReader : public IsoReader {
+ protected:
+  void SetUp() override {
+    IsoReader::SetUp();
+    RDwe = 8;
+  }
+};
+
+// The 64-byte file header skipped; zero words between records; codes,
+// the single-byte letters, the "<"/">" mark; indicators before the first
+// "^"; a field without subfields whole in its first subfield; an unknown
+// tag and code left out; the end word.
+TEST_F(MelvanReader, RecordsOfTheFile) {
+  const std::string r1 = melvan({{1, "k1"},
+                                 {245, "14^aZa@8a@/l@8e ^b@d!e @q \x82t\x86^x?"},
+                                 {500, "^anote"},
+                                 {245, "^a<Der >Titel"}});
+  const std::string r2 = melvan({{1, "k2"}});
+  input(std::string(64, 'H') + r1 + std::string(4, '\0') + r2 + "\xFF\xFF");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(),
+            "001/a=k1\n"
+            "245/_=14\n245/a=Za\x86\x92\x91 \n245/b=~$e @q ~'et\x86\n"
+            "245/a=<Der >|Titel\n");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(), "001/a=k2\n");
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// A record whose fields' lengths pass its own length is reported and
+// skipped by its length; the next one is read.
+TEST_F(MelvanReader, FieldsPastTheRecordAreSkipped) {
+  std::string bad = melvan({{1, "k9"}, {245, "^aTitle"}});
+  bad[28] = 50;  // the second field's length passes the record's end
+  input(std::string(64, 'H') + bad + melvan({{1, "k2"}}) + "\xFF\xFF");
+  EXPECT_EQ(WPRd(), 1);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_EQ(laid(), "001/a=k2\n");
+}
+
+}  // namespace
