@@ -31,6 +31,8 @@
 //   NUXrun.cpp   the whole-database rewrite of a structure change, with its
 //                lock and run file, finished after a crash
 //   NUXzam.cpp   renumbering the masks and references; reordering
+//   MODst.cpp    the masks menu (F8): deleting, adding, copying from another
+//                database, renumbering and modifying masks (MODst.h)
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
 //                statistics, distinct keys, numbers by index, removal of
 //                never-filled elements (NUX9S.h)

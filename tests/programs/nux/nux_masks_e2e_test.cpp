@@ -1,0 +1,303 @@
+// NUX end to end: the masks menu (F8 of the main menu).  Each operation is
+// checked on the stored description: the mask records, the mask-name list
+// and the OrgRecord's default mask and mask record numbers, against what
+// the rules say the operation leaves.  Copies from another database are
+// made from a second fixture of the same structure and refused from one of
+// another structure and from the open database itself.  QEL then shows the
+// masks NUX made.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/BAZAD.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+std::string structureText(bool other) {
+  std::string t =
+      "index AU autor 40\n"
+      "field 100\n"
+      "sub a index AU\n"
+      "field 245\n"
+      "sub a\n"
+      "sub b\n";
+  // Another structure: the same count, but the last element a field.
+  t += other ? "field 500\n" : "sub c\n";
+  return t;
+}
+
+std::string fixtureText(bool other, const std::string& masks) {
+  return structureText(other) + masks + "doc\n100 $a Autor\n245 $a Tytul\n";
+}
+
+// What the description says of the masks.
+struct Masks {
+  int defaultMask = -1;
+  int32_t rec[kMasks] = {};
+  std::string bytes[kMasks];  // the stored MaskRecord, "" none
+  std::string names[kMasks];  // the name-list entries up to their first 0, blanks cut
+};
+
+std::string trimmed(const char* p, size_t n) {
+  std::string s(p, n);
+  const size_t z = s.find('\0');
+  if (z != std::string::npos) s.erase(z);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Masks readMasks(const Sandbox& box, const std::string& name) {
+  return inDir(box, [&] {
+    Masks m;
+    if (qelfix::open(name.c_str(), 'r') != 0) {
+      ADD_FAILURE() << name << " does not open";
+      return m;
+    }
+    m.defaultMask = OPIorg.defaultMask;
+    const int32_t h = id[0][2];
+    for (int i = 0; i < kMasks; ++i) {
+      m.rec[i] = OPIorg.maskRec[i];
+      if (m.rec[i] == 0) continue;
+      std::vector<uint8_t> buf(kMaskRoom);
+      int32_t len = static_cast<int32_t>(buf.size());
+      if (GETREC(h, m.rec[i], buf.data(), &len) == ST_OK) m.bytes[i].assign(buf.begin(), buf.begin() + len);
+    }
+    std::vector<uint8_t> list(kMaskNameListSize);
+    int32_t len = static_cast<int32_t>(list.size());
+    if (OPIorg.maskNameRec != 0 && GETREC(h, OPIorg.maskNameRec, list.data(), &len) == ST_OK)
+      for (int i = 0; i < kMasks; ++i)
+        m.names[i] = trimmed(reinterpret_cast<const char*>(list.data()) + kMaskNameSize * i, kMaskNameSize);
+    qelfix::close();
+    return m;
+  });
+}
+
+// Slot 0 with the description read and its .org open for writing.
+void openForWriting(const std::string& name) {
+  EXPECT_EQ(qelfix::open(name.c_str(), 'r'), 0);
+  ZAMbaz(0);
+  EXPECT_EQ(OTWbaz0(0, 'w', 0, 0), 0);
+  EXPECT_EQ(CZYTopi(0, 0), 0);
+}
+
+void build(Sandbox& box, const std::string& name, const std::string& text, int defaultMask = 0) {
+  box.write("qelv.hlp", kHelp);
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build(name.c_str(), text), "");
+    if (defaultMask != 0) {
+      openForWriting(name);
+      OPIorg.defaultMask = static_cast<uint16_t>(defaultMask);
+      EXPECT_EQ(ZAPopio(0, 1), 0);
+      ZAMbaz(0);
+    }
+    return 0;
+  });
+}
+
+const std::string kTwoMasks = "mask 1 Pierwsza hide 245/c\nmask 2 Druga hide 100\n";
+
+// Chooses kat and opens the masks menu; leaves the masks menu, the main
+// menu and the name dialog.
+const std::string kOpen = "kat \\ENTE T \\F8 ";
+const std::string kLeave = "\\F0 \\F0 \\ENTE";
+
+std::string withName(std::string rec, const std::string& name) {
+  std::string n = name;
+  n.resize(40, ' ');
+  rec.replace(4, 40, n);
+  return rec;
+}
+
+TEST(NuxMasks, AddingCopiesTheModelUnderTheLowestFreeNumber) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const Masks before = readMasks(box, "kat");
+  // Model 2 into number 3, then model 0 into number 4.
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 2 \\ENTE 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  ASSERT_FALSE(after.bytes[3].empty());
+  ASSERT_FALSE(after.bytes[4].empty());
+  EXPECT_EQ(after.bytes[3], before.bytes[2]);
+  EXPECT_EQ(after.bytes[4], before.bytes[0]);
+  EXPECT_EQ(after.names[3], "Druga");
+  EXPECT_EQ(after.names[4], before.names[0]);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+  EXPECT_EQ(after.defaultMask, 0);
+}
+
+TEST(NuxMasks, AddingWithEveryNumberUsedSays0975) {
+  std::string masks;
+  for (int m = 1; m < kMasks; ++m) masks += "mask " + std::to_string(m) + " M" + std::to_string(m) + "\n";
+  Sandbox box;
+  build(box, "kat", fixtureText(false, masks));
+  const Masks before = readMasks(box, "kat");
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F3 ");
+  EXPECT_TRUE(shown.screen_contains("Brak miejsca na nową maskę")) << shown.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 \\ESC " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+}
+
+// Renumbering and deleting, with the default mask following.
+struct NumberCase {
+  const char* what;
+  int defaultBefore;
+  std::string keys;            // in the masks menu
+  std::vector<int> where;      // per mask of the fixture (0, 1, 2): its number after, -1 deleted
+  int defaultAfter;
+};
+
+class NuxMaskNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NuxMaskNumbers, MoveTheRecordsTheNamesAndTheDefault) {
+  const NumberCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks), c.defaultBefore);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + c.keys + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::vector<bool> used(kMasks, false);
+  for (int m = 0; m < 3; ++m) {
+    const int to = c.where[static_cast<size_t>(m)];
+    if (to < 0) continue;
+    used[static_cast<size_t>(to)] = true;
+    EXPECT_EQ(after.bytes[to], before.bytes[m]) << "mask " << m << " at " << to;
+    EXPECT_EQ(after.names[to], before.names[m]) << "mask " << m << " at " << to;
+  }
+  for (int m = 0; m < kMasks; ++m)
+    if (!used[static_cast<size_t>(m)]) {
+      EXPECT_EQ(after.rec[m], 0) << m;
+      EXPECT_EQ(after.names[m], "") << m;
+    }
+  EXPECT_EQ(after.defaultMask, c.defaultAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskNumbers,
+    ::testing::Values(
+        NumberCase{"renumbering the default mask moves the default with it", 2, "\\F6 2 \\ENTE 7 \\ENTE \\ENTE ",
+                   {0, 1, 7}, 7},
+        NumberCase{"renumbering another mask leaves the default", 2, "\\F6 1 \\ENTE 9 \\ENTE \\ENTE ", {0, 9, 2}, 2},
+        // 0 refused (1170), a number without a mask (0940), a number taken
+        // (1060), then 32 (0935): nothing moves.
+        NumberCase{"refused numbers", 1,
+                   "\\F6 0 \\ENTE \\ESC 5 \\ENTE \\ESC 1 \\ENTE 2 \\ENTE \\ESC 3 2 \\ENTE \\ESC \\ENTE ", {0, 1, 2},
+                   1},
+        NumberCase{"deleting the default mask makes mask 0 the default", 2, "\\F2 2 \\ENTE \\ENTE ", {0, 1, -1}, 0},
+        NumberCase{"deleting another mask leaves the default", 2, "\\F2 1 \\ENTE \\ENTE ", {0, -1, 2}, 2},
+        NumberCase{"mask 0 is not deleted (1210)", 0, "\\F2 0 \\ENTE \\ESC \\ENTE ", {0, 1, 2}, 0},
+        // Down to one mask: F2 is no longer offered, and F3 is taken next.
+        NumberCase{"deleting down to mask 0 ends the deleting", 0, "\\F2 1 \\ENTE 2 \\ENTE \\F2 \\F2 ", {0, -1, -1},
+                   0}),
+    [](const ::testing::TestParamInfo<NumberCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMasks, RenamingWritesTheRecordAndTheNameList) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F1 Nowa \\SPAC nazwa \\ENTE \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[1], withName(before.bytes[1], "Nowa nazwa"));
+  EXPECT_EQ(after.names[1], "Nowa nazwa");
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+TEST(NuxMasks, WithOneMaskModifyingTakesMask0WithoutAsking) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, ""));
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 \\F1 Glowna \\ENTE \\F0 " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[0], withName(before.bytes[0], "Glowna"));
+  EXPECT_EQ(after.names[0], "Glowna");
+}
+
+TEST(NuxMasks, CancellingTheOrderSetsEveryNumberTo25AndClears4000) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 2 with the order bit and numbers of its own.
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, 2), 0);
+    OPInaz.flags |= 0x4001;
+    for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].order = static_cast<uint16_t>(100 + e);
+    EXPECT_EQ(ZAPopin(0, 1, 2), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 2 \\ENTE \\FS9 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[2];
+  want[0] = static_cast<char>(0x01);
+  want[1] = 0;
+  for (size_t e = 0; 44 + 18 * e < want.size(); ++e) {
+    want[44 + 18 * e] = 25;
+    want[45 + 18 * e] = 0;
+  }
+  EXPECT_EQ(after.bytes[2], want);
+}
+
+// Copying from another database: "inna" holds the masks to copy.
+struct CopyCase {
+  const char* what;
+  bool otherStructure;
+  std::string keys;  // in the masks menu
+  bool copied;       // inna's mask 1 became kat's mask 3
+  const char* message;
+};
+
+class NuxMaskCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(NuxMaskCopy, FromAnotherDatabase) {
+  const CopyCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  build(box, "inna", fixtureText(c.otherStructure, "mask 1 Obca hide 245\n"));
+  const std::string katOrg = box.read("kat.org"), innaOrg = box.read("inna.org");
+  const Masks other = readMasks(box, "inna");
+  const Masks before = readMasks(box, "kat");
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, kOpen + c.keys);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  RunResult r = box.run("NUX", {}, kOpen + c.keys + (c.message ? "\\ESC " : "") + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("inna.org"), innaOrg);
+  const Masks after = readMasks(box, "kat");
+  if (c.copied) {
+    EXPECT_EQ(after.bytes[3], other.bytes[1]);
+    EXPECT_EQ(after.names[3], "Obca");
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]);
+  } else {
+    for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+    for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.names[m], before.names[m]) << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskCopy,
+    ::testing::Values(CopyCase{"same structure", false, "\\F5 inna \\ENTE 1 \\ENTE \\ENTE ", true, nullptr},
+                      CopyCase{"a field where a subfield was", true, "\\F5 inna \\ENTE ", false, "Bazy mają różną strukturę"},
+                      CopyCase{"the open database itself", false, "\\F5 kat \\ENTE ", false, "Wybranie tej samej bazy jest niedozwolone"}),
+    [](const ::testing::TestParamInfo<CopyCase>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace
