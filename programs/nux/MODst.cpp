@@ -11,6 +11,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
+#include "programs/nux/MODst4.h"
 #include "programs/nux/NUXdop.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -316,6 +317,10 @@ int MODmas1(int /*copyMenu*/) {
   MODmas2b(0);
   WypTek0(816);
   EKRpri1(1016, MZ("F1: zmiana nazwy maski"));
+  EKRpri1(1116, MZ("F2: zmiana sposobu wyświetlania dokumentu"));
+  EKRpri1(1216, MZ("F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""));
+  EKRpri1(1716, MZ("F8: zmiana kolejności wyświetlanych pól"));
+  EKRpri1(1816, MZ("F9: zmiana kolejności wyświetlanych podpól"));
   EKRpri1(1908, MZ("Shift + F9: odwołanie zmiany kolejności pól i podpól"));
   EKRpri1(2116, "F10:koniec");
   return 0;
@@ -327,6 +332,18 @@ int MODmas2(int /*copyMenu*/) {
     switch (getzn("*", "*", 0)) {
       case kKeyF1:
         MODst7();
+        return 0;
+      case kKeyF2:
+        MODst4();
+        return 0;
+      case kKeyF3:
+        MODst8();
+        return 0;
+      case kKeyF8:
+        MODst6a();
+        return 0;
+      case kKeyF9:
+        MODst6b(0);
         return 0;
       case kKeyShiftF9:
         MODst6c();

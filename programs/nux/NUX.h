@@ -33,6 +33,8 @@
 //   NUXzam.cpp   renumbering the masks and references; reordering
 //   MODst.cpp    the masks menu (F8): deleting, adding, copying from another
 //                database, renumbering and modifying masks (MODst.h)
+//   MODst4.cpp   a mask's display settings: name rules, ~ and |, the order
+//                of its fields and subfields (MODst4.h)
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
 //                statistics, distinct keys, numbers by index, removal of
 //                never-filled elements (NUX9S.h)

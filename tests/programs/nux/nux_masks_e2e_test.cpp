@@ -300,4 +300,126 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"the open database itself", false, "\\F5 kat \\ENTE ", false, "Wybranie tej samej bazy jest niedozwolone"}),
     [](const ::testing::TestParamInfo<CopyCase>& i) { return "case" + std::to_string(i.index); });
 
+
+// ---------------------------------------------------- display settings
+
+int u16(const std::string& r, size_t at) { return static_cast<uint8_t>(r[at]) | static_cast<uint8_t>(r[at + 1]) << 8; }
+void put16(std::string& r, size_t at, int v) {
+  r[at] = static_cast<char>(v & 0xFF);
+  r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+// The elements of the fixture: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b,
+// 5 245/c.
+int order(const std::string& r, int e) { return u16(r, 44 + 18 * static_cast<size_t>(e)); }
+void setOrder(std::string& r, int e, int v) { put16(r, 44 + 18 * static_cast<size_t>(e), v); }
+void clearExceptions(std::string& r) {
+  for (size_t e = 0; 44 + 18 * e < r.size(); ++e) r[46 + 18 * e] = static_cast<char>(r[46 + 18 * e] & ~0x04);
+}
+
+struct SettingCase {
+  const char* what;
+  std::string keys;  // in mask 1's modification menu
+  void (*expect)(std::string& rec);
+};
+
+class NuxMaskSettings : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(NuxMaskSettings, SetTheFlagWordAndTheOrderNumbers) {
+  const SettingCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 1 with two name exceptions, order numbers 10, 11, ... and no
+  // flags.
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, 1), 0);
+    OPInaz.flags = 0;
+    for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].order = static_cast<uint16_t>(10 + e);
+    OPInaz.el[1].flags |= 0x04;
+    OPInaz.el[3].flags |= 0x04;
+    EXPECT_EQ(ZAPopin(0, 1, 1), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE " + c.keys + "\\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskSettings,
+    ::testing::Values(
+        // Field names off (no highlight question), no new line; subfield
+        // names with code signs (0x0004 set with them), the first left out;
+        // subfields indented, no indentation after an extra line.  The
+        // rule changed: the exceptions are cleared.
+        SettingCase{"names: field names off, code signs", "\\F2 N N T T T T N ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0100 | 0x0200 | 0x2000 | 0x0004 | 0x0002 | 0x0040);
+                      clearExceptions(r);
+                    }},
+        // Subfield names off: 0x0002 set, no further subfield question.
+        SettingCase{"names: subfield names off", "\\F2 \\ENTE \\ENTE \\ENTE N \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0001 | 0x0002);
+                      clearExceptions(r);
+                    }},
+        // Nothing switched: the exceptions stay; highlighting off is no
+        // switch of a rule.
+        SettingCase{"names: only the highlights", "\\F2 T N T T N N N N ",
+                    [](std::string& r) { put16(r, 0, 0x0400 | 0x0004); }},
+        SettingCase{"~ and |", "\\F3 T T ", [](std::string& r) { put16(r, 0, 0x1000 | 0x0800); }},
+        SettingCase{"field order: one number", "\\F8 245 \\ENTE 7 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 2, 7);
+                    }},
+        SettingCase{"field order: + and X", "\\F8 + \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, order(r, 0) + 5);
+                      setOrder(r, 2, order(r, 2) + 5);
+                    }},
+        SettingCase{"field order: - stops at 0", "\\F8 100 \\ENTE 0 \\ENTE - \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 0);
+                      setOrder(r, 2, order(r, 2) - 1);
+                    }},
+        // Both fields 30, then 999 on the first: it and the equal later one
+        // move up by 5.
+        SettingCase{"field order: 999", "\\F8 100 \\ENTE 30 \\ENTE 245 \\ENTE 30 \\ENTE 100 \\ENTE 999 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 35);
+                      setOrder(r, 2, 35);
+                    }},
+        SettingCase{"field order: 600 refused, then 5", "\\F8 100 \\ENTE 600 \\ENTE \\ESC 5 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 5);
+                    }},
+        SettingCase{"subfield order", "\\F9 245 \\ENTE b \\ENTE 3 \\ENTE \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 4, 3);
+                    }},
+        SettingCase{"subfield order: X for every subfield of the field", "\\F9 245 \\ENTE X \\ENTE \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      for (int e : {3, 4, 5}) setOrder(r, e, 25);
+                    }},
+        SettingCase{"cancelling the order", "\\F8 100 \\ENTE 3 \\ENTE \\ENTE \\FS9 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0);
+                      for (int e = 0; e < 6; ++e) setOrder(r, e, 25);
+                    }}),
+    [](const ::testing::TestParamInfo<SettingCase>& i) { return "case" + std::to_string(i.index); });
+
 }  // namespace
