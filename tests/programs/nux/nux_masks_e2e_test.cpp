@@ -3,8 +3,8 @@
 // and the OrgRecord's default mask and mask record numbers, against what
 // the rules say the operation leaves.  Copies from another database are
 // made from a second fixture of the same structure and refused from one of
-// another structure and from the open database itself.  QEL then shows the
-// masks NUX made.
+// another structure and from the open database itself.  F6 and F7 of the
+// document-structure menu reorder the structure by the masks' order screens.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -421,5 +421,57 @@ INSTANTIATE_TEST_SUITE_P(
                       for (int e = 0; e < 6; ++e) setOrder(r, e, 25);
                     }}),
     [](const ::testing::TestParamInfo<SettingCase>& i) { return "case" + std::to_string(i.index); });
+
+
+// ------------------------------------ reordering the structure by the order
+
+// A mask record with its element entries put in the new order: entry i of
+// the result is entry from[i] of the record.
+std::string permuted(const std::string& r, const std::vector<int>& from) {
+  std::string out = r.substr(0, 44);
+  for (int f : from) out += r.substr(44 + 18 * static_cast<size_t>(f), 18);
+  return out;
+}
+
+struct ReorderCase {
+  const char* what;
+  std::string keys;  // in the document-structure menu
+  std::vector<int> from;
+};
+
+class NuxReorder : public ::testing::TestWithParam<ReorderCase> {};
+
+TEST_P(NuxReorder, MovesTheStructureAndEveryMask) {
+  const ReorderCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", structureText(false) + kTwoMasks);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, "kat \\ENTE T \\F2 " + c.keys + "\\F0 \\F0 \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], permuted(before.bytes[m], c.from)) << "mask " << m;
+  // The structure moved with mask 0: the kinds follow the names.
+  const std::vector<bool> wantSub = [&] {
+    const std::vector<bool> sub = {false, true, false, true, true, true};
+    std::vector<bool> w;
+    for (int f : c.from) w.push_back(sub[static_cast<size_t>(f)]);
+    return w;
+  }();
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    for (int e = 0; e < 6; ++e) EXPECT_EQ((OPIstr.el[e].flags & kElemSubfield) != 0, wantSub[static_cast<size_t>(e)]) << e;
+    qelfix::close();
+    return 0;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxReorder,
+    ::testing::Values(
+        ReorderCase{"fields: 100 last", "\\F6 100 \\ENTE 512 \\ENTE \\ENTE T ", {2, 3, 4, 5, 0, 1}},
+        ReorderCase{"fields: not accepted", "\\F6 100 \\ENTE 512 \\ENTE \\ENTE \\ENTE ", {0, 1, 2, 3, 4, 5}},
+        ReorderCase{"subfields of 245: c, b, a",
+                    "\\F7 245 \\ENTE a \\ENTE 512 \\ENTE b \\ENTE 511 \\ENTE \\ENTE T \\ENTE ", {0, 1, 2, 5, 4, 3}}),
+    [](const ::testing::TestParamInfo<ReorderCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace
