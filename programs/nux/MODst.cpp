@@ -12,6 +12,7 @@
 #include "document/BUFOR.h"
 #include "document/MAS.h"
 #include "programs/nux/MODst4.h"
+#include "programs/nux/MODst5.h"
 #include "programs/nux/NUXdop.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -315,14 +316,17 @@ int MODmas2b(int kind) {
 
 int MODmas1(int /*copyMenu*/) {
   MODmas2b(0);
-  WypTek0(816);
-  EKRpri1(1016, MZ("F1: zmiana nazwy maski"));
-  EKRpri1(1116, MZ("F2: zmiana sposobu wyświetlania dokumentu"));
-  EKRpri1(1216, MZ("F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""));
-  EKRpri1(1716, MZ("F8: zmiana kolejności wyświetlanych pól"));
-  EKRpri1(1816, MZ("F9: zmiana kolejności wyświetlanych podpól"));
-  EKRpri1(1908, MZ("Shift + F9: odwołanie zmiany kolejności pól i podpól"));
-  EKRpri1(2116, "F10:koniec");
+  WypTek0(516);
+  EKRpri1(716, MZ("F1: zmiana nazwy maski"));
+  EKRpri1(816, MZ("F2: zmiana sposobu wyświetlania dokumentu"));
+  EKRpri1(908, MZ("Shift + F2: ustalenie odstępstw od ogólnych reguł wyświetlania"));
+  EKRpri1(1016, MZ("F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""));
+  EKRpri1(1316, MZ("F6: zmiana zestawu wyświetlanych pól"));
+  EKRpri1(1416, MZ("F7: zmiana zestawu wyświetlanych podpól"));
+  EKRpri1(1516, MZ("F8: zmiana kolejności wyświetlanych pól"));
+  EKRpri1(1616, MZ("F9: zmiana kolejności wyświetlanych podpól"));
+  EKRpri1(1708, MZ("Shift + F9: odwołanie zmiany kolejności pól i podpól"));
+  EKRpri1(1916, "F10:koniec");
   return 0;
 }
 
@@ -338,6 +342,15 @@ int MODmas2(int /*copyMenu*/) {
         return 0;
       case kKeyF3:
         MODst8();
+        return 0;
+      case kKeyShiftF2:
+        MODst9();
+        return 0;
+      case kKeyF6:
+        MODst5a();
+        return 0;
+      case kKeyF7:
+        MODst5b();
         return 0;
       case kKeyF8:
         MODst6a();

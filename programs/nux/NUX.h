@@ -35,6 +35,8 @@
 //                database, renumbering and modifying masks (MODst.h)
 //   MODst4.cpp   a mask's display settings: name rules, ~ and |, the order
 //                of its fields and subfields (MODst4.h)
+//   MODst5.cpp   a mask's shown fields and subfields, extra lines and name
+//                exceptions (MODst5.h)
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:

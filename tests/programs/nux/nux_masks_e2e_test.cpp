@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,13 @@ void clearExceptions(std::string& r) {
   for (size_t e = 0; 44 + 18 * e < r.size(); ++e) r[46 + 18 * e] = static_cast<char>(r[46 + 18 * e] & ~0x04);
 }
 
+void flagsOr(std::string& r, std::initializer_list<int> es, int bit) {
+  for (int e : es) r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(r[46 + 18 * static_cast<size_t>(e)] | bit);
+}
+void flagsAnd(std::string& r, std::initializer_list<int> es, int bit) {
+  for (int e : es) r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(r[46 + 18 * static_cast<size_t>(e)] & ~bit);
+}
+
 struct SettingCase {
   const char* what;
   std::string keys;  // in mask 1's modification menu
@@ -415,6 +423,34 @@ INSTANTIATE_TEST_SUITE_P(
                       put16(r, 0, 0x4000);
                       for (int e : {3, 4, 5}) setOrder(r, e, 25);
                     }},
+        // Element by element: the fixture's mask 1 hides 245/c (5) and has
+        // name exceptions on 100/a (1) and 245/a (3).
+        SettingCase{"shown fields: 100 hidden with its subfield", "\\F6 - \\ENTE ",
+                    [](std::string& r) { flagsOr(r, {0, 1}, 0x02); }},
+        SettingCase{"shown fields: F4 on the first asks it again", "\\F6 \\F4 - \\ENTE ",
+                    [](std::string& r) { flagsOr(r, {0, 1}, 0x02); }},
+        SettingCase{"shown fields: = hides the rest unasked", "\\F6 = ",
+                    [](std::string& r) { flagsOr(r, {0, 1, 2, 3, 4, 5}, 0x02); }},
+        SettingCase{"shown fields: + on 245 shows 245/c", "\\F6 \\ENTE + ",
+                    [](std::string& r) { flagsAnd(r, {2, 3, 4, 5}, 0x02); }},
+        SettingCase{"shown subfields: those of a hidden field stay hidden", "\\F6 - \\ENTE \\F7 - \\ENTE + ",
+                    [](std::string& r) {
+                      flagsOr(r, {0, 1, 3}, 0x02);
+                      flagsAnd(r, {5}, 0x02);
+                    }},
+        SettingCase{"extra line before 100", "\\FS2 \\F2 + \\ENTE \\F0 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0080);
+                      flagsOr(r, {0}, 0x01);
+                    }},
+        SettingCase{"subfield name exceptions: # to the end of each field", "\\FS2 \\F6 # # \\F0 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0080);
+                      flagsOr(r, {1, 3, 4, 5}, 0x04);
+                    }},
+        SettingCase{"exceptions removed (1240)", "\\FS2 \\F7 \\ESC \\F0 ",
+                    [](std::string& r) { flagsAnd(r, {1, 3}, 0x04); }},
+        SettingCase{"conditional field toggled", "\\FS2 \\F8 \\F0 ", [](std::string& r) { put16(r, 0, 0x0010); }},
         SettingCase{"cancelling the order", "\\F8 100 \\ENTE 3 \\ENTE \\ENTE \\FS9 ",
                     [](std::string& r) {
                       put16(r, 0, 0);
