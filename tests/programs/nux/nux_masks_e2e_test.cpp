@@ -219,6 +219,21 @@ TEST(NuxMasks, RenamingWritesTheRecordAndTheNameList) {
   EXPECT_EQ(after.bytes[2], before.bytes[2]);
 }
 
+TEST(NuxMasks, QelListsTheMasksNuxMade) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 1 renamed, mask 2 renumbered to 5, a copy of mask 0 added as 2.
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F1 Nowa \\SPAC nazwa \\ENTE \\F0 \\ENTE " +
+                                       "\\F6 2 \\ENTE 5 \\ENTE \\ENTE \\F3 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // QEL's mask choice (M of its main menu) lists them.
+  RunResult qel = box.run("QEL", {}, "kat \\ENTE N M");
+  const std::string screen = qel.screen_text();
+  EXPECT_NE(screen.find("Nowa nazwa"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Druga"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Pierwsza"), std::string::npos) << screen;
+}
+
 TEST(NuxMasks, WithOneMaskModifyingTakesMask0WithoutAsking) {
   Sandbox box;
   build(box, "kat", fixtureText(false, ""));
