@@ -21,6 +21,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "programs/nux/NUX9S.h"
+#include "programs/nux/MODst.h"
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXusu.h"
@@ -221,7 +222,7 @@ constexpr MenuKey kMenuKeys[] = {
     {kKeyF3, nullptr, false},       // subfield parameters
     {kKeyF4, nullptr, false},       // index definitions
     {kKeyF7, NUXW, false},          // the loans notice
-    {kKeyF8, nullptr, false},       // masks
+    {kKeyF8, MODstand, false},      // masks
     {kKeyF9, nullptr, false},       // standards
     {kKeyShiftF9, NUXsys, false},   // system actions
     {kKeyAltK, colours, false},

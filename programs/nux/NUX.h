@@ -31,6 +31,14 @@
 //   NUXrun.cpp   the whole-database rewrite of a structure change, with its
 //                lock and run file, finished after a crash
 //   NUXzam.cpp   renumbering the masks and references; reordering
+//   MODst.cpp    the masks menu (F8): deleting, adding, copying from another
+//                database, renumbering and modifying masks (MODst.h)
+//   MODst4.cpp   a mask's display settings: name rules, ~ and |, the order
+//                of its fields and subfields (MODst4.h)
+//   MODst5.cpp   a mask's shown fields and subfields, extra lines and name
+//                exceptions (MODst5.h)
+//   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
+//                and subfields by those order screens
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
 //                statistics, distinct keys, numbers by index, removal of
 //                never-filled elements (NUX9S.h)

@@ -14,6 +14,7 @@
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXzam.h"
+#include "programs/nux/ZmiKol.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -146,6 +147,7 @@ int UD2() {
       case kKeyF5: Irc = DOP(1, 0); break;
       case kKeyAltF4: Irc = DOP(0, 1); break;
       case kKeyAltF5: Irc = DOP(1, 1); break;
+      case kKeyF6: case kKeyF7: Irc = ZmiKol(k == kKeyF7); break;
       case kKeyF10: return -1;
       default: continue;
     }

@@ -1,0 +1,56 @@
+// The masks menu (F8 of the main menu): listing, deleting, adding, copying
+// from another database, renumbering and modifying the masks of the
+// database, and renaming one mask.
+//
+// The menu keeps slot 0's description open for writing from its start to
+// its end.  A mask is read into OPInaz, changed in memory and written back
+// as one record when its modification ends.  The mask-name list and the
+// OrgRecord are written when the menu is left, and at once by a copy.
+//
+// Every write that adds a mask writes the new record first and the
+// references to it (name list, OrgRecord) after it; a write that fails
+// leaves the references as they were.  The default mask follows its mask
+// when that is renumbered and becomes 0 when it is deleted.
+#pragma once
+
+// The masks menu: -1 when the description cannot be opened, read or
+// written back, else 0.
+int MODstand();
+// Draws the menu.  0.
+int MDE1();
+// Reads one key and runs its operation: -1 on F10 (or when the operation
+// failed), else 0.
+int MDE2();
+// Deleting masks.  0, or -1 when a write failed.
+int MODst1();
+// Adding masks as copies of existing ones.  0 or -1.
+int MODst2();
+// Copying masks from another database of the same structure.  0, or -1
+// when this database's description cannot be read again.
+int MODst2a();
+// Compares this database's structure (slot 0) with the other's (slot 1):
+// 0 the same, 1 different (message 0955), -1 a read failed.
+int MODst2b();
+// The lowest free mask number, or -1 after message 0975.
+int MODst2x();
+// Modifying masks.  0 or -1.
+int MODst3();
+// Renumbering masks.  0.
+int MODst3a();
+// Reads a mask number of at most two digits at the prompt: -1 Enter, -2
+// refused (message given), else the number.
+int MODst3b(const char* prompt);
+// Modifies the mask in OPInaz (number nrmas): its modification menu until
+// F10.  0, or -1 when an operation failed.
+int MODmas();
+// Draws the modification menu.  0.
+int MODmas1(int copyMenu);
+// Reads one key of the modification menu: -1 on F10, else 0.
+int MODmas2(int copyMenu);
+// The header of the mask screens: kind 0 modification, 1 names, 2
+// exceptions, 3 tests.  0.
+int MODmas2b(int kind);
+// Renames the mask in OPInaz (its name and its entry of the name list).  0.
+int MODst7();
+// Cancels the display order: clears 0x4000, every order number 25.  0.
+int MODst6c();

@@ -1,0 +1,528 @@
+// NUX end to end: the masks menu (F8 of the main menu).  Each operation is
+// checked on the stored description: the mask records, the mask-name list
+// and the OrgRecord's default mask and mask record numbers, against what
+// the rules say the operation leaves.  Copies from another database are
+// made from a second fixture of the same structure and refused from one of
+// another structure and from the open database itself.  F6 and F7 of the
+// document-structure menu reorder the structure by the masks' order screens.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "storage/BAZAD.h"
+#include "storage/NUXF.h"
+#include "storage/blockfile.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+std::string structureText(bool other) {
+  std::string t =
+      "index AU autor 40\n"
+      "field 100\n"
+      "sub a index AU\n"
+      "field 245\n"
+      "sub a\n"
+      "sub b\n";
+  // Another structure: the same count, but the last element a field.
+  t += other ? "field 500\n" : "sub c\n";
+  return t;
+}
+
+std::string fixtureText(bool other, const std::string& masks) {
+  return structureText(other) + masks + "doc\n100 $a Autor\n245 $a Tytul\n";
+}
+
+// What the description says of the masks.
+struct Masks {
+  int defaultMask = -1;
+  int32_t rec[kMasks] = {};
+  std::string bytes[kMasks];  // the stored MaskRecord, "" none
+  std::string names[kMasks];  // the name-list entries up to their first 0, blanks cut
+};
+
+std::string trimmed(const char* p, size_t n) {
+  std::string s(p, n);
+  const size_t z = s.find('\0');
+  if (z != std::string::npos) s.erase(z);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Masks readMasks(const Sandbox& box, const std::string& name) {
+  return inDir(box, [&] {
+    Masks m;
+    if (qelfix::open(name.c_str(), 'r') != 0) {
+      ADD_FAILURE() << name << " does not open";
+      return m;
+    }
+    m.defaultMask = OPIorg.defaultMask;
+    const int32_t h = id[0][2];
+    for (int i = 0; i < kMasks; ++i) {
+      m.rec[i] = OPIorg.maskRec[i];
+      if (m.rec[i] == 0) continue;
+      std::vector<uint8_t> buf(kMaskRoom);
+      int32_t len = static_cast<int32_t>(buf.size());
+      if (GETREC(h, m.rec[i], buf.data(), &len) == ST_OK) m.bytes[i].assign(buf.begin(), buf.begin() + len);
+    }
+    std::vector<uint8_t> list(kMaskNameListSize);
+    int32_t len = static_cast<int32_t>(list.size());
+    if (OPIorg.maskNameRec != 0 && GETREC(h, OPIorg.maskNameRec, list.data(), &len) == ST_OK)
+      for (int i = 0; i < kMasks; ++i)
+        m.names[i] = trimmed(reinterpret_cast<const char*>(list.data()) + kMaskNameSize * i, kMaskNameSize);
+    qelfix::close();
+    return m;
+  });
+}
+
+// Slot 0 with the description read and its .org open for writing.
+void openForWriting(const std::string& name) {
+  EXPECT_EQ(qelfix::open(name.c_str(), 'r'), 0);
+  ZAMbaz(0);
+  EXPECT_EQ(OTWbaz0(0, 'w', 0, 0), 0);
+  EXPECT_EQ(CZYTopi(0, 0), 0);
+}
+
+void build(Sandbox& box, const std::string& name, const std::string& text, int defaultMask = 0) {
+  box.write("qelv.hlp", kHelp);
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build(name.c_str(), text), "");
+    if (defaultMask != 0) {
+      openForWriting(name);
+      OPIorg.defaultMask = static_cast<uint16_t>(defaultMask);
+      EXPECT_EQ(ZAPopio(0, 1), 0);
+      ZAMbaz(0);
+    }
+    return 0;
+  });
+}
+
+const std::string kTwoMasks = "mask 1 Pierwsza hide 245/c\nmask 2 Druga hide 100\n";
+
+// Chooses kat and opens the masks menu; leaves the masks menu, the main
+// menu and the name dialog.
+const std::string kOpen = "kat \\ENTE T \\F8 ";
+const std::string kLeave = "\\F0 \\F0 \\ENTE";
+
+std::string withName(std::string rec, const std::string& name) {
+  std::string n = name;
+  n.resize(40, ' ');
+  rec.replace(4, 40, n);
+  return rec;
+}
+
+TEST(NuxMasks, AddingCopiesTheModelUnderTheLowestFreeNumber) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const Masks before = readMasks(box, "kat");
+  // Model 2 into number 3, then model 0 into number 4.
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 2 \\ENTE 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  ASSERT_FALSE(after.bytes[3].empty());
+  ASSERT_FALSE(after.bytes[4].empty());
+  EXPECT_EQ(after.bytes[3], before.bytes[2]);
+  EXPECT_EQ(after.bytes[4], before.bytes[0]);
+  EXPECT_EQ(after.names[3], "Druga");
+  EXPECT_EQ(after.names[4], before.names[0]);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+  EXPECT_EQ(after.defaultMask, 0);
+}
+
+TEST(NuxMasks, AddingWithEveryNumberUsedSays0975) {
+  std::string masks;
+  for (int m = 1; m < kMasks; ++m) masks += "mask " + std::to_string(m) + " M" + std::to_string(m) + "\n";
+  Sandbox box;
+  build(box, "kat", fixtureText(false, masks));
+  const Masks before = readMasks(box, "kat");
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F3 ");
+  EXPECT_TRUE(shown.screen_contains("Brak miejsca na nową maskę")) << shown.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 \\ESC " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+}
+
+// Renumbering and deleting, with the default mask following.
+struct NumberCase {
+  const char* what;
+  int defaultBefore;
+  std::string keys;            // in the masks menu
+  std::vector<int> where;      // per mask of the fixture (0, 1, 2): its number after, -1 deleted
+  int defaultAfter;
+};
+
+class NuxMaskNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NuxMaskNumbers, MoveTheRecordsTheNamesAndTheDefault) {
+  const NumberCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks), c.defaultBefore);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + c.keys + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::vector<bool> used(kMasks, false);
+  for (int m = 0; m < 3; ++m) {
+    const int to = c.where[static_cast<size_t>(m)];
+    if (to < 0) continue;
+    used[static_cast<size_t>(to)] = true;
+    EXPECT_EQ(after.bytes[to], before.bytes[m]) << "mask " << m << " at " << to;
+    EXPECT_EQ(after.names[to], before.names[m]) << "mask " << m << " at " << to;
+  }
+  for (int m = 0; m < kMasks; ++m)
+    if (!used[static_cast<size_t>(m)]) {
+      EXPECT_EQ(after.rec[m], 0) << m;
+      EXPECT_EQ(after.names[m], "") << m;
+    }
+  EXPECT_EQ(after.defaultMask, c.defaultAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskNumbers,
+    ::testing::Values(
+        NumberCase{"renumbering the default mask moves the default with it", 2, "\\F6 2 \\ENTE 7 \\ENTE \\ENTE ",
+                   {0, 1, 7}, 7},
+        NumberCase{"renumbering another mask leaves the default", 2, "\\F6 1 \\ENTE 9 \\ENTE \\ENTE ", {0, 9, 2}, 2},
+        // 0 refused (1170), a number without a mask (0940), a number taken
+        // (1060), then 32 (0935): nothing moves.
+        NumberCase{"refused numbers", 1,
+                   "\\F6 0 \\ENTE \\ESC 5 \\ENTE \\ESC 1 \\ENTE 2 \\ENTE \\ESC 3 2 \\ENTE \\ESC \\ENTE ", {0, 1, 2},
+                   1},
+        NumberCase{"deleting the default mask makes mask 0 the default", 2, "\\F2 2 \\ENTE \\ENTE ", {0, 1, -1}, 0},
+        NumberCase{"deleting another mask leaves the default", 2, "\\F2 1 \\ENTE \\ENTE ", {0, -1, 2}, 2},
+        NumberCase{"mask 0 is not deleted (1210)", 0, "\\F2 0 \\ENTE \\ESC \\ENTE ", {0, 1, 2}, 0},
+        // Down to one mask: F2 is no longer offered, and F3 is taken next.
+        NumberCase{"deleting down to mask 0 ends the deleting", 0, "\\F2 1 \\ENTE 2 \\ENTE \\F2 \\F2 ", {0, -1, -1},
+                   0}),
+    [](const ::testing::TestParamInfo<NumberCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMasks, RenamingWritesTheRecordAndTheNameList) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F1 Nowa \\SPAC nazwa \\ENTE \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[1], withName(before.bytes[1], "Nowa nazwa"));
+  EXPECT_EQ(after.names[1], "Nowa nazwa");
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+TEST(NuxMasks, QelListsTheMasksNuxMade) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 1 renamed, mask 2 renumbered to 5, a copy of mask 0 added as 2.
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F1 Nowa \\SPAC nazwa \\ENTE \\F0 \\ENTE " +
+                                       "\\F6 2 \\ENTE 5 \\ENTE \\ENTE \\F3 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  // QEL's mask choice (M of its main menu) lists them.
+  RunResult qel = box.run("QEL", {}, "kat \\ENTE N M");
+  const std::string screen = qel.screen_text();
+  EXPECT_NE(screen.find("Nowa nazwa"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Druga"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Pierwsza"), std::string::npos) << screen;
+}
+
+TEST(NuxMasks, WithOneMaskModifyingTakesMask0WithoutAsking) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, ""));
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 \\F1 Glowna \\ENTE \\F0 " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[0], withName(before.bytes[0], "Glowna"));
+  EXPECT_EQ(after.names[0], "Glowna");
+}
+
+TEST(NuxMasks, CancellingTheOrderSetsEveryNumberTo25AndClears4000) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 2 with the order bit and numbers of its own.
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, 2), 0);
+    OPInaz.flags |= 0x4001;
+    for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].order = static_cast<uint16_t>(100 + e);
+    EXPECT_EQ(ZAPopin(0, 1, 2), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 2 \\ENTE \\FS9 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[2];
+  want[0] = static_cast<char>(0x01);
+  want[1] = 0;
+  for (size_t e = 0; 44 + 18 * e < want.size(); ++e) {
+    want[44 + 18 * e] = 25;
+    want[45 + 18 * e] = 0;
+  }
+  EXPECT_EQ(after.bytes[2], want);
+}
+
+// Copying from another database: "inna" holds the masks to copy.
+struct CopyCase {
+  const char* what;
+  bool otherStructure;
+  std::string keys;  // in the masks menu
+  bool copied;       // inna's mask 1 became kat's mask 3
+  const char* message;
+};
+
+class NuxMaskCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(NuxMaskCopy, FromAnotherDatabase) {
+  const CopyCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  build(box, "inna", fixtureText(c.otherStructure, "mask 1 Obca hide 245\n"));
+  const std::string katOrg = box.read("kat.org"), innaOrg = box.read("inna.org");
+  const Masks other = readMasks(box, "inna");
+  const Masks before = readMasks(box, "kat");
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, kOpen + c.keys);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  RunResult r = box.run("NUX", {}, kOpen + c.keys + (c.message ? "\\ESC " : "") + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("inna.org"), innaOrg);
+  const Masks after = readMasks(box, "kat");
+  if (c.copied) {
+    EXPECT_EQ(after.bytes[3], other.bytes[1]);
+    EXPECT_EQ(after.names[3], "Obca");
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]);
+  } else {
+    for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.bytes[m], before.bytes[m]) << m;
+    for (int m = 0; m < kMasks; ++m) EXPECT_EQ(after.names[m], before.names[m]) << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskCopy,
+    ::testing::Values(CopyCase{"same structure", false, "\\F5 inna \\ENTE 1 \\ENTE \\ENTE ", true, nullptr},
+                      CopyCase{"a field where a subfield was", true, "\\F5 inna \\ENTE ", false, "Bazy mają różną strukturę"},
+                      CopyCase{"the open database itself", false, "\\F5 kat \\ENTE ", false, "Wybranie tej samej bazy jest niedozwolone"}),
+    [](const ::testing::TestParamInfo<CopyCase>& i) { return "case" + std::to_string(i.index); });
+
+
+// ---------------------------------------------------- display settings
+
+int u16(const std::string& r, size_t at) { return static_cast<uint8_t>(r[at]) | static_cast<uint8_t>(r[at + 1]) << 8; }
+void put16(std::string& r, size_t at, int v) {
+  r[at] = static_cast<char>(v & 0xFF);
+  r[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+// The elements of the fixture: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b,
+// 5 245/c.
+int order(const std::string& r, int e) { return u16(r, 44 + 18 * static_cast<size_t>(e)); }
+void setOrder(std::string& r, int e, int v) { put16(r, 44 + 18 * static_cast<size_t>(e), v); }
+void clearExceptions(std::string& r) {
+  for (size_t e = 0; 44 + 18 * e < r.size(); ++e) r[46 + 18 * e] = static_cast<char>(r[46 + 18 * e] & ~0x04);
+}
+
+void flagsOr(std::string& r, std::initializer_list<int> es, int bit) {
+  for (int e : es) r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(r[46 + 18 * static_cast<size_t>(e)] | bit);
+}
+void flagsAnd(std::string& r, std::initializer_list<int> es, int bit) {
+  for (int e : es) r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(r[46 + 18 * static_cast<size_t>(e)] & ~bit);
+}
+
+struct SettingCase {
+  const char* what;
+  std::string keys;  // in mask 1's modification menu
+  void (*expect)(std::string& rec);
+};
+
+class NuxMaskSettings : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(NuxMaskSettings, SetTheFlagWordAndTheOrderNumbers) {
+  const SettingCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  // Mask 1 with two name exceptions, order numbers 10, 11, ... and no
+  // flags.
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, 1), 0);
+    OPInaz.flags = 0;
+    for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].order = static_cast<uint16_t>(10 + e);
+    OPInaz.el[1].flags |= 0x04;
+    OPInaz.el[3].flags |= 0x04;
+    EXPECT_EQ(ZAPopin(0, 1, 1), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE " + c.keys + "\\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskSettings,
+    ::testing::Values(
+        // Field names off (no highlight question), no new line; subfield
+        // names with code signs (0x0004 set with them), the first left out;
+        // subfields indented, no indentation after an extra line.  The
+        // rule changed: the exceptions are cleared.
+        SettingCase{"names: field names off, code signs", "\\F2 N N T T T T N ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0100 | 0x0200 | 0x2000 | 0x0004 | 0x0002 | 0x0040);
+                      clearExceptions(r);
+                    }},
+        // Subfield names off: 0x0002 set, no further subfield question.
+        SettingCase{"names: subfield names off", "\\F2 \\ENTE \\ENTE \\ENTE N \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0001 | 0x0002);
+                      clearExceptions(r);
+                    }},
+        // Nothing switched: the exceptions stay; highlighting off is no
+        // switch of a rule.
+        SettingCase{"names: only the highlights", "\\F2 T N T T N N N N ",
+                    [](std::string& r) { put16(r, 0, 0x0400 | 0x0004); }},
+        SettingCase{"~ and |", "\\F3 T T ", [](std::string& r) { put16(r, 0, 0x1000 | 0x0800); }},
+        SettingCase{"field order: one number", "\\F8 245 \\ENTE 7 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 2, 7);
+                    }},
+        SettingCase{"field order: + and X", "\\F8 + \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, order(r, 0) + 5);
+                      setOrder(r, 2, order(r, 2) + 5);
+                    }},
+        SettingCase{"field order: - stops at 0", "\\F8 100 \\ENTE 0 \\ENTE - \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 0);
+                      setOrder(r, 2, order(r, 2) - 1);
+                    }},
+        // Both fields 30, then 999 on the first: it and the equal later one
+        // move up by 5.
+        SettingCase{"field order: 999", "\\F8 100 \\ENTE 30 \\ENTE 245 \\ENTE 30 \\ENTE 100 \\ENTE 999 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 35);
+                      setOrder(r, 2, 35);
+                    }},
+        SettingCase{"field order: 600 refused, then 5", "\\F8 100 \\ENTE 600 \\ENTE \\ESC 5 \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 0, 5);
+                    }},
+        SettingCase{"subfield order", "\\F9 245 \\ENTE b \\ENTE 3 \\ENTE \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      setOrder(r, 4, 3);
+                    }},
+        SettingCase{"subfield order: X for every subfield of the field", "\\F9 245 \\ENTE X \\ENTE \\ENTE \\ENTE ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x4000);
+                      for (int e : {3, 4, 5}) setOrder(r, e, 25);
+                    }},
+        // Element by element: the fixture's mask 1 hides 245/c (5) and has
+        // name exceptions on 100/a (1) and 245/a (3).
+        SettingCase{"shown fields: 100 hidden with its subfield", "\\F6 - \\ENTE ",
+                    [](std::string& r) { flagsOr(r, {0, 1}, 0x02); }},
+        SettingCase{"shown fields: F4 on the first asks it again", "\\F6 \\F4 - \\ENTE ",
+                    [](std::string& r) { flagsOr(r, {0, 1}, 0x02); }},
+        SettingCase{"shown fields: = hides the rest unasked", "\\F6 = ",
+                    [](std::string& r) { flagsOr(r, {0, 1, 2, 3, 4, 5}, 0x02); }},
+        SettingCase{"shown fields: + on 245 shows 245/c", "\\F6 \\ENTE + ",
+                    [](std::string& r) { flagsAnd(r, {2, 3, 4, 5}, 0x02); }},
+        SettingCase{"shown subfields: those of a hidden field stay hidden", "\\F6 - \\ENTE \\F7 - \\ENTE + ",
+                    [](std::string& r) {
+                      flagsOr(r, {0, 1, 3}, 0x02);
+                      flagsAnd(r, {5}, 0x02);
+                    }},
+        SettingCase{"extra line before 100", "\\FS2 \\F2 + \\ENTE \\F0 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0080);
+                      flagsOr(r, {0}, 0x01);
+                    }},
+        SettingCase{"subfield name exceptions: # to the end of each field", "\\FS2 \\F6 # # \\F0 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0x0080);
+                      flagsOr(r, {1, 3, 4, 5}, 0x04);
+                    }},
+        SettingCase{"exceptions removed (1240)", "\\FS2 \\F7 \\ESC \\F0 ",
+                    [](std::string& r) { flagsAnd(r, {1, 3}, 0x04); }},
+        SettingCase{"conditional field toggled", "\\FS2 \\F8 \\F0 ", [](std::string& r) { put16(r, 0, 0x0010); }},
+        SettingCase{"cancelling the order", "\\F8 100 \\ENTE 3 \\ENTE \\ENTE \\FS9 ",
+                    [](std::string& r) {
+                      put16(r, 0, 0);
+                      for (int e = 0; e < 6; ++e) setOrder(r, e, 25);
+                    }}),
+    [](const ::testing::TestParamInfo<SettingCase>& i) { return "case" + std::to_string(i.index); });
+
+
+// ------------------------------------ reordering the structure by the order
+
+// A mask record with its element entries put in the new order: entry i of
+// the result is entry from[i] of the record.
+std::string permuted(const std::string& r, const std::vector<int>& from) {
+  std::string out = r.substr(0, 44);
+  for (int f : from) out += r.substr(44 + 18 * static_cast<size_t>(f), 18);
+  return out;
+}
+
+struct ReorderCase {
+  const char* what;
+  std::string keys;  // in the document-structure menu
+  std::vector<int> from;
+};
+
+class NuxReorder : public ::testing::TestWithParam<ReorderCase> {};
+
+TEST_P(NuxReorder, MovesTheStructureAndEveryMask) {
+  const ReorderCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", structureText(false) + kTwoMasks);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, "kat \\ENTE T \\F2 " + c.keys + "\\F0 \\F0 \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(after.bytes[m], permuted(before.bytes[m], c.from)) << "mask " << m;
+  // The structure moved with mask 0: the kinds follow the names.
+  const std::vector<bool> wantSub = [&] {
+    const std::vector<bool> sub = {false, true, false, true, true, true};
+    std::vector<bool> w;
+    for (int f : c.from) w.push_back(sub[static_cast<size_t>(f)]);
+    return w;
+  }();
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    for (int e = 0; e < 6; ++e) EXPECT_EQ((OPIstr.el[e].flags & kElemSubfield) != 0, wantSub[static_cast<size_t>(e)]) << e;
+    qelfix::close();
+    return 0;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxReorder,
+    ::testing::Values(
+        ReorderCase{"fields: 100 last", "\\F6 100 \\ENTE 512 \\ENTE \\ENTE T ", {2, 3, 4, 5, 0, 1}},
+        ReorderCase{"fields: not accepted", "\\F6 100 \\ENTE 512 \\ENTE \\ENTE \\ENTE ", {0, 1, 2, 3, 4, 5}},
+        ReorderCase{"subfields of 245: c, b, a",
+                    "\\F7 245 \\ENTE a \\ENTE 512 \\ENTE b \\ENTE 511 \\ENTE \\ENTE T \\ENTE ", {0, 1, 2, 5, 4, 3}}),
+    [](const ::testing::TestParamInfo<ReorderCase>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace
