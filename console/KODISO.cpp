@@ -181,15 +181,22 @@ bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
 // Per table and side, the rows of each first byte in table order: a
 // look-up tries only the few rows that can match instead of every row for
 // every byte of a value.
+// Each row is kept with the length of its side, so that a look-up measures
+// no pattern.
+struct IndexedRow {
+  int16_t row;
+  int16_t length;
+};
 struct FirstByteIndex {
-  std::array<std::vector<int16_t>, 256> in, ext;
+  std::array<std::vector<IndexedRow>, 256> in, ext;
 };
 
 FirstByteIndex buildIndex(const ZnakISO* table) {
   FirstByteIndex x;
   for (int i = 0; !endOfTable(table[i]); ++i) {
-    x.in[static_cast<uint8_t>(table[i].in[0])].push_back(static_cast<int16_t>(i));
-    x.ext[static_cast<uint8_t>(table[i].ext[0])].push_back(static_cast<int16_t>(i));
+    const auto row = static_cast<int16_t>(i);
+    x.in[static_cast<uint8_t>(table[i].in[0])].push_back({row, static_cast<int16_t>(std::strlen(table[i].in))});
+    x.ext[static_cast<uint8_t>(table[i].ext[0])].push_back({row, static_cast<int16_t>(std::strlen(table[i].ext))});
   }
   return x;
 }
@@ -208,10 +215,11 @@ const FirstByteIndex& indexOf(const ZnakISO* table) {
 int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* length) {
   if (avail <= 0) return -1;
   const FirstByteIndex& x = indexOf(PtrK);
-  for (const int16_t i : (internal ? x.in : x.ext)[data[0]]) {
+  for (const IndexedRow& r : (internal ? x.in : x.ext)[data[0]]) {
+    const int i = r.row;
     if (i < from) continue;
     const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
-    const int n = static_cast<int>(std::strlen(pattern));
+    const int n = r.length;
     if (startsWith(data, avail, pattern, n)) {
       *length = n;
       return i;

@@ -132,6 +132,21 @@ uint8_t toMazovia(uint8_t c) {
   return static_cast<uint8_t>(WGtab(c, 2 * wsklitM + 3, 3, 4));
 }
 
+// The length of the longest internal text of the coding's table.
+int longestPattern() {
+  static const ZnakISO* measured = nullptr;
+  static int longest = 0;
+  if (measured != PtrK) {
+    longest = 1;
+    for (int i = 0; !(PtrK[i].ext[0] == 'q' && PtrK[i].ext[1] == 0); ++i) {
+      const int n = static_cast<int>(std::strlen(PtrK[i].in));
+      if (n > longest) longest = n;
+    }
+    measured = PtrK;
+  }
+  return longest;
+}
+
 // Steps 1 to 7 over one subfield value into out.
 void convertValue(const uint8_t* src, int n, std::string& out) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
@@ -191,11 +206,17 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
           continue;
         }
       }
-      // The pattern is matched against the value in Mazovia.
-      m.assign(w, static_cast<size_t>(p), std::string::npos);
-      for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+      // The pattern is matched against the value in Mazovia; no pattern
+      // is longer than the table's longest, so only that much is turned.
+      const int span = rest < longestPattern() ? rest : longestPattern();
+      const uint8_t* from = at;
+      if (wsklitM != 0) {
+        m.assign(w, static_cast<size_t>(p), static_cast<size_t>(span));
+        for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+        from = reinterpret_cast<const uint8_t*>(m.data());
+      }
       int len = 0;
-      const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(m.data()), rest, &len);
+      const int row = WYP4wpr4(from, span, &len);
       if (row >= 0) {
         out += PtrK[row].ext;
         p += len;
@@ -319,10 +340,13 @@ void leaderL() {
   }
 }
 
+// value in width decimal digits with leading zeros (the callers keep it
+// within them).
 void putDigits(char* at, int width, int32_t value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, static_cast<int>(value));
-  std::memcpy(at, buf, static_cast<size_t>(width));
+  for (int k = width - 1; k >= 0; --k) {
+    at[k] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
 }
 
 // The document type from LDR subfields c and d.
