@@ -330,6 +330,25 @@ int BUFDPR7(int& src, int& pos, int count) {
     }
     const int rest = n - k;  // bytes still to copy after this one
     const int room = pos / kLine * kLine + width - 1 - pos - 1;  // KON1(pos) - pos - 1
+    if (!drop && !escapes && pos >= 0) {
+      // The bytes that need no soft break go at once: all the rest when
+      // it fits the line, else those before the room falls to 3.
+      int m = room >= rest ? rest + 1 : room > 3 ? room - 3 : 0;
+      if (m > DLBUF - pos) m = DLBUF - pos;
+      if (m > 0) {
+        reach(pos + m - 1);
+        for (int j = 0; j < m; ++j) {
+          const uint8_t b = src1(src + j);
+          BUFOR[pos + j] = (b == kTextEnd || b == kFiller) ? b : shown[b];
+        }
+        if (BUFOR3) std::memset(BUFOR3 + pos, 0, static_cast<size_t>(m));
+        src += m;
+        pos += m;
+        k += m;
+        if (pos >= DLBUF) return pos;
+        continue;
+      }
+    }
     if (room <= 3 && room < rest) {
       put(pos, '~');
       put(pos + 1, '{');
