@@ -181,11 +181,12 @@ bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
 // Per table and side, the rows of each first byte in table order: a
 // look-up tries only the few rows that can match instead of every row for
 // every byte of a value.
-// Each row is kept with the length of its side, so that a look-up measures
-// no pattern.
+// Each row is kept with the length and the second byte of its side, so
+// that a look-up measures no pattern and passes over most rows at once.
 struct IndexedRow {
   int16_t row;
   int16_t length;
+  uint8_t second;
 };
 struct FirstByteIndex {
   std::array<std::vector<IndexedRow>, 256> in, ext;
@@ -195,8 +196,11 @@ FirstByteIndex buildIndex(const ZnakISO* table) {
   FirstByteIndex x;
   for (int i = 0; !endOfTable(table[i]); ++i) {
     const auto row = static_cast<int16_t>(i);
-    x.in[static_cast<uint8_t>(table[i].in[0])].push_back({row, static_cast<int16_t>(std::strlen(table[i].in))});
-    x.ext[static_cast<uint8_t>(table[i].ext[0])].push_back({row, static_cast<int16_t>(std::strlen(table[i].ext))});
+    const ZnakISO& z = table[i];
+    x.in[static_cast<uint8_t>(z.in[0])].push_back(
+        {row, static_cast<int16_t>(std::strlen(z.in)), static_cast<uint8_t>(z.in[0] ? z.in[1] : 0)});
+    x.ext[static_cast<uint8_t>(z.ext[0])].push_back(
+        {row, static_cast<int16_t>(std::strlen(z.ext)), static_cast<uint8_t>(z.ext[0] ? z.ext[1] : 0)});
   }
   return x;
 }
@@ -220,6 +224,7 @@ int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* len
     if (i < from) continue;
     const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
     const int n = r.length;
+    if (n >= 2 && (avail < 2 || data[1] != r.second)) continue;
     if (startsWith(data, avail, pattern, n)) {
       *length = n;
       return i;

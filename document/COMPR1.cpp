@@ -689,6 +689,15 @@ int BUFCPR3(int p, int& off) {
       else quiet = q;
     }
     const uint8_t c = BUFOR[p];
+    if (c != ' ' && c != kBar && c != kBarBA && c != '~') {
+      // A plain byte (and those after it): kept as it stands.
+      do {
+        BUFOR1[off++] = BUFOR[p++];
+      } while (p < DLBUF && off < DLBUF - 1 && BUFOR[p] != ' ' && BUFOR[p] != kBar && BUFOR[p] != kBarBA &&
+               BUFOR[p] != '~' && BUFOR[p] != kTextEnd);
+      blank = false;
+      continue;
+    }
     if (c == kBar && ed(p + 1) == kBar && ed(p + 2) == kBar) {
       ++p;
       continue;

@@ -147,6 +147,10 @@ int longestPattern() {
   return longest;
 }
 
+// A byte that no step but 7 touches: below the tables' bytes, not "~",
+// nor a mark or an ISIS separator.
+bool plainByte(uint8_t c) { return c < 0x7E && c != '|' && c != '#' && c != '^'; }
+
 // Steps 1 to 7 over one subfield value into out.
 void convertValue(const uint8_t* src, int n, std::string& out) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
@@ -154,6 +158,14 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
+    if (plainByte(c)) {
+      // A run of bytes that no step changes goes as it stands (step 7).
+      int q = p + 1;
+      while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
+      out.append(w, static_cast<size_t>(p), static_cast<size_t>(q - p));
+      p = q;
+      continue;
+    }
     const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
     // 1. Apostrophe and quotes.
     if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
