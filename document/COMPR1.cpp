@@ -69,15 +69,22 @@ void put(int pos, uint8_t c, uint8_t code = 0) {
 // The layout's line width within 1..80 (as KON1 takes it).
 int lineWidth() { return EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw; }
 
-// KODnala(c, 0) for every byte, kept for the code pages it was made for.
-const uint8_t* shownBytes() {
+// KODnala(c, 0) for every byte, kept for the code pages it was made for;
+// same is set when it shows every byte as itself.
+const uint8_t* shownBytes(bool& same) {
   static uint8_t table[256];
   static int madeFor = -1;
+  static bool identity = false;
   const int key = (pollit << 8) | static_cast<uint8_t>(wsklitM);
   if (key != madeFor) {
-    for (int c = 0; c < 256; ++c) table[c] = static_cast<uint8_t>(KODnala(c, 0));
+    identity = true;
+    for (int c = 0; c < 256; ++c) {
+      table[c] = static_cast<uint8_t>(KODnala(c, 0));
+      if (table[c] != c) identity = false;
+    }
     madeFor = key;
   }
+  same = identity;
   return table;
 }
 
@@ -307,7 +314,8 @@ int BUFDPR7(int& src, int& pos, int count) {
   const bool escapes = (wsknaz & 0x1000) != 0;
   const int n = count < 0 ? ~count : count;
   const int width = lineWidth();
-  const uint8_t* shown = shownBytes();
+  bool same = false;
+  const uint8_t* shown = shownBytes(same);
   int k = 0;
   while (k <= n) {
     const uint8_t c = src1(src);
@@ -330,17 +338,28 @@ int BUFDPR7(int& src, int& pos, int count) {
     }
     const int rest = n - k;  // bytes still to copy after this one
     const int room = pos / kLine * kLine + width - 1 - pos - 1;  // KON1(pos) - pos - 1
-    if (!drop && !escapes && pos >= 0) {
+    if (!drop && !escapes && pos >= 0 && src >= 0) {
       // The bytes that need no soft break go at once: all the rest when
       // it fits the line, else those before the room falls to 3.
       int m = room >= rest ? rest + 1 : room > 3 ? room - 3 : 0;
       if (m > DLBUF - pos) m = DLBUF - pos;
       if (m > 0) {
         reach(pos + m - 1);
-        for (int j = 0; j < m; ++j) {
-          const uint8_t b = src1(src + j);
-          BUFOR[pos + j] = (b == kTextEnd || b == kFiller) ? b : shown[b];
+        // The bytes within the used part of the record buffer; past it
+        // the text reads as end marks.
+        int stored = src < 0 ? 0 : (BUFmy1 < DLBUF ? BUFmy1 : DLBUF) - src;
+        stored = stored < 0 ? 0 : stored > m ? m : stored;
+        unsigned char* to = BUFOR + pos;
+        const unsigned char* from = BUFOR1 + src;
+        if (same) {
+          std::memcpy(to, from, static_cast<size_t>(stored));
+        } else {
+          for (int j = 0; j < stored; ++j) {
+            const uint8_t b = from[j];
+            to[j] = (b == kTextEnd || b == kFiller) ? b : shown[b];
+          }
         }
+        if (stored < m) std::memset(to + stored, kTextEnd, static_cast<size_t>(m - stored));
         if (BUFOR3) std::memset(BUFOR3 + pos, 0, static_cast<size_t>(m));
         src += m;
         pos += m;
@@ -691,10 +710,17 @@ int BUFCPR3(int p, int& off) {
     const uint8_t c = BUFOR[p];
     if (c != ' ' && c != kBar && c != kBarBA && c != '~') {
       // A plain byte (and those after it): kept as it stands.
-      do {
-        BUFOR1[off++] = BUFOR[p++];
-      } while (p < DLBUF && off < DLBUF - 1 && BUFOR[p] != ' ' && BUFOR[p] != kBar && BUFOR[p] != kBarBA &&
-               BUFOR[p] != '~' && BUFOR[p] != kTextEnd);
+      const unsigned char* from = BUFOR;
+      int end = p + 1;
+      const int limit = p + (DLBUF - 1 - off) < DLBUF ? p + (DLBUF - 1 - off) : DLBUF;
+      while (end < limit) {
+        const uint8_t b = from[end];
+        if (b == ' ' || b == kBar || b == kBarBA || b == '~' || b == kTextEnd) break;
+        ++end;
+      }
+      std::memcpy(BUFOR1 + off, from + p, static_cast<size_t>(end - p));
+      off += end - p;
+      p = end;
       blank = false;
       continue;
     }
