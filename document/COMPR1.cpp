@@ -433,7 +433,27 @@ int BUFDPR6a(int src, int n, int& outlen) {
 int BUFDPR6(int src, int pos) {
   const int last = lastEntry();
   if (PTRppB && last >= 0 && last < kPtrRoom) PTRppB[last] = static_cast<uint16_t>(pos);
+  // Without explanations, dropped bars or escapes, the words up to the
+  // last blank (or the end mark) that the line's room holds are laid out
+  // as they stand, as word by word would lay them.
+  const bool plain = CZYkodW != 0 && !(wsknaz & 0x1800);
   for (;;) {
+    const int room = KON1(pos) - pos - 1;
+    if (plain && src >= 0 && room >= 0) {
+      const int stored = BUFmy1 < DLBUF ? BUFmy1 : DLBUF;
+      const int upTo = src + room < stored ? src + room + 1 : stored;  // offsets 0..room
+      int fit = -1;  // offset of the last byte taken: a blank, or the end mark
+      int w = src;
+      for (; w < upTo && BUFOR1[w] != kTextEnd; ++w)
+        if (BUFOR1[w] == ' ') fit = w - src;
+      const bool ended = w < upTo || (w == stored && w - src <= room);
+      if (ended) fit = w - src;
+      if (fit >= 0 && pos + fit < DLBUF) {
+        if (BUFDPR7(src, pos, fit) < 0 || pos >= DLBUF) return -1;
+        if (ended) return pos;
+        continue;
+      }
+    }
     int w = src;
     while (w < BUFmy1 && w < DLBUF && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
     const int n = w - src;
