@@ -729,14 +729,24 @@ int BUFCPR3(int p, int& off) {
     }
     const uint8_t c = BUFOR[p];
     if (c != ' ' && c != kBar && c != kBarBA && c != '~') {
-      // A plain byte (and those after it): kept as it stands.
+      // A plain byte (and those after it): kept as it stands.  So is a
+      // single blank between two plain bytes: BUFCPR4 leaves it, and it
+      // follows no blank.
       const unsigned char* from = BUFOR;
+      auto plainAt = [from](int q) {
+        const uint8_t b = from[q];
+        return b != ' ' && b != kBar && b != kBarBA && b != '~' && b != kTextEnd;
+      };
       int end = p + 1;
       const int limit = p + (DLBUF - 1 - off) < DLBUF ? p + (DLBUF - 1 - off) : DLBUF;
       while (end < limit) {
-        const uint8_t b = from[end];
-        if (b == ' ' || b == kBar || b == kBarBA || b == '~' || b == kTextEnd) break;
-        ++end;
+        if (plainAt(end)) {
+          ++end;
+        } else if (from[end] == ' ' && end + 1 < limit && plainAt(end + 1)) {
+          end += 2;
+        } else {
+          break;
+        }
       }
       std::memcpy(BUFOR1 + off, from + p, static_cast<size_t>(end - p));
       off += end - p;
