@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 // Internal texts are Mazovia bytes: ą 0x86, ć 0x8D, ę 0x91, ł 0x92, ń 0xA4,
@@ -180,17 +181,51 @@ bool startsWith(const uint8_t* data, int avail, const char* pattern, int n) {
 
 // Per table and side, the rows of each first byte in table order: a
 // look-up tries only the few rows that can match instead of every row for
-// every byte of a value.
-struct FirstByteIndex {
-  std::array<std::vector<int16_t>, 256> in, ext;
+// every byte of a value.  Each row is kept with the length and the second
+// byte of its side, so that a look-up measures no pattern.  Most rows of
+// the internal side begin with "~", so the rows are also kept per first
+// two bytes (with the one-byte rows of the first byte among them, in table
+// order).
+struct IndexedRow {
+  int16_t row;
+  int16_t length;
+  uint8_t second;
 };
+using Rows = std::vector<IndexedRow>;
+struct SideIndex {
+  std::array<Rows, 256> first;
+  std::unordered_map<uint16_t, Rows> pair;
+};
+struct FirstByteIndex {
+  SideIndex in, ext;
+};
+
+void addRow(SideIndex& x, const char* pattern, int i) {
+  const auto b = static_cast<uint8_t>(pattern[0]);
+  x.first[b].push_back(
+      {static_cast<int16_t>(i), static_cast<int16_t>(std::strlen(pattern)), static_cast<uint8_t>(b ? pattern[1] : 0)});
+}
+
+void pairRows(SideIndex& x) {
+  for (int b = 0; b < 256; ++b)
+    for (const IndexedRow& r : x.first[b]) {
+      if (r.length < 2) continue;
+      const auto key = static_cast<uint16_t>(b << 8 | r.second);
+      if (x.pair.count(key)) continue;
+      Rows& rows = x.pair[key];
+      for (const IndexedRow& t : x.first[b])
+        if (t.length < 2 || t.second == r.second) rows.push_back(t);
+    }
+}
 
 FirstByteIndex buildIndex(const ZnakISO* table) {
   FirstByteIndex x;
   for (int i = 0; !endOfTable(table[i]); ++i) {
-    x.in[static_cast<uint8_t>(table[i].in[0])].push_back(static_cast<int16_t>(i));
-    x.ext[static_cast<uint8_t>(table[i].ext[0])].push_back(static_cast<int16_t>(i));
+    addRow(x.in, table[i].in, i);
+    addRow(x.ext, table[i].ext, i);
   }
+  pairRows(x.in);
+  pairRows(x.ext);
   return x;
 }
 
@@ -208,10 +243,18 @@ const FirstByteIndex& indexOf(const ZnakISO* table) {
 int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* length) {
   if (avail <= 0) return -1;
   const FirstByteIndex& x = indexOf(PtrK);
-  for (const int16_t i : (internal ? x.in : x.ext)[data[0]]) {
+  const SideIndex& side = internal ? x.in : x.ext;
+  const Rows* rows = &side.first[data[0]];
+  if (avail >= 2) {
+    const auto p = side.pair.find(static_cast<uint16_t>(data[0] << 8 | data[1]));
+    if (p != side.pair.end()) rows = &p->second;
+  }
+  for (const IndexedRow& r : *rows) {
+    const int i = r.row;
     if (i < from) continue;
     const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
-    const int n = static_cast<int>(std::strlen(pattern));
+    const int n = r.length;
+    if (n >= 2 && (avail < 2 || data[1] != r.second)) continue;
     if (startsWith(data, avail, pattern, n)) {
       *length = n;
       return i;

@@ -44,10 +44,48 @@ bool marc() { return NrMARC != 0; }
 // Column at which continuation lines of a text begin.
 int contIndent() { return ((wsknaz & 0x0040) || marc()) ? 5 : 0; }
 
+// While an export layout runs (BUFDPRexp), the edit buffer is blanked
+// line by line as the layout reaches it: positions below blankTo are
+// blank or laid out.  -1 while the whole buffer was blanked beforehand.
+int blankTo = -1;
+
+// Blanks the lines up to the end of p's line that the layout has not yet
+// reached.
+void reach(int p) {
+  if (blankTo < 0 || p < blankTo) return;
+  int end = (p / kLine + 1) * kLine;
+  if (end > DLBUF) end = DLBUF;
+  if (end > blankTo) std::memset(BUFOR + blankTo, ' ', static_cast<size_t>(end - blankTo));
+  blankTo = end;
+}
+
 void put(int pos, uint8_t c, uint8_t code = 0) {
   if (pos < 0 || pos >= DLBUF) return;
+  reach(pos);
   BUFOR[pos] = c;
   if (BUFOR3) BUFOR3[pos] = code;
+}
+
+// The layout's line width within 1..80 (as KON1 takes it).
+int lineWidth() { return EKRdlw < 1 ? 1 : EKRdlw > kLine ? kLine : EKRdlw; }
+
+// KODnala(c, 0) for every byte, kept for the code pages it was made for;
+// same is set when it shows every byte as itself.
+const uint8_t* shownBytes(bool& same) {
+  static uint8_t table[256];
+  static int madeFor = -1;
+  static bool identity = false;
+  const int key = (pollit << 8) | static_cast<uint8_t>(wsklitM);
+  if (key != madeFor) {
+    identity = true;
+    for (int c = 0; c < 256; ++c) {
+      table[c] = static_cast<uint8_t>(KODnala(c, 0));
+      if (table[c] != c) identity = false;
+    }
+    madeFor = key;
+  }
+  same = identity;
+  return table;
 }
 
 // The record-buffer byte at src; the end of the used part reads as an end
@@ -273,7 +311,11 @@ int BRACpp(int kind, int i) {
 
 int BUFDPR7(int& src, int& pos, int count) {
   const bool drop = (wsknaz & 0x0800) || count < 0;
+  const bool escapes = (wsknaz & 0x1000) != 0;
   const int n = count < 0 ? ~count : count;
+  const int width = lineWidth();
+  bool same = false;
+  const uint8_t* shown = shownBytes(same);
   int k = 0;
   while (k <= n) {
     const uint8_t c = src1(src);
@@ -282,7 +324,7 @@ int BUFDPR7(int& src, int& pos, int count) {
       ++k;
       continue;
     }
-    if ((wsknaz & 0x1000) && c == '~' && src1(src + 1) == '{') {
+    if (escapes && c == '~' && src1(src + 1) == '{') {
       // A "~{n}" escape: its fallback letter follows it and is shown.
       while (k <= n && src1(src) != '}' && src1(src) != kTextEnd) {
         ++src;
@@ -295,7 +337,37 @@ int BUFDPR7(int& src, int& pos, int count) {
       continue;
     }
     const int rest = n - k;  // bytes still to copy after this one
-    const int room = KON1(pos) - pos - 1;
+    const int room = pos / kLine * kLine + width - 1 - pos - 1;  // KON1(pos) - pos - 1
+    if (!drop && !escapes && pos >= 0 && src >= 0) {
+      // The bytes that need no soft break go at once: all the rest when
+      // it fits the line, else those before the room falls to 3.
+      int m = room >= rest ? rest + 1 : room > 3 ? room - 3 : 0;
+      if (m > DLBUF - pos) m = DLBUF - pos;
+      if (m > 0) {
+        reach(pos + m - 1);
+        // The bytes within the used part of the record buffer; past it
+        // the text reads as end marks.
+        int stored = src < 0 ? 0 : (BUFmy1 < DLBUF ? BUFmy1 : DLBUF) - src;
+        stored = stored < 0 ? 0 : stored > m ? m : stored;
+        unsigned char* to = BUFOR + pos;
+        const unsigned char* from = BUFOR1 + src;
+        if (same) {
+          std::memcpy(to, from, static_cast<size_t>(stored));
+        } else {
+          for (int j = 0; j < stored; ++j) {
+            const uint8_t b = from[j];
+            to[j] = (b == kTextEnd || b == kFiller) ? b : shown[b];
+          }
+        }
+        if (stored < m) std::memset(to + stored, kTextEnd, static_cast<size_t>(m - stored));
+        if (BUFOR3) std::memset(BUFOR3 + pos, 0, static_cast<size_t>(m));
+        src += m;
+        pos += m;
+        k += m;
+        if (pos >= DLBUF) return pos;
+        continue;
+      }
+    }
     if (room <= 3 && room < rest) {
       put(pos, '~');
       put(pos + 1, '{');
@@ -308,7 +380,7 @@ int BUFDPR7(int& src, int& pos, int count) {
     }
     uint8_t out = c;
     uint8_t code = 0;
-    if ((wsknaz & 0x1000) && c == '~') {
+    if (escapes && c == '~') {
       int at = src;
       int cnt = rest;
       int flag = 0;
@@ -317,7 +389,7 @@ int BUFDPR7(int& src, int& pos, int count) {
       src = at;
       code = flag ? 1 : 0;
     } else if (c != kTextEnd && c != kFiller) {
-      out = static_cast<uint8_t>(KODnala(c, 0));
+      out = shown[c];
     }
     put(pos, out, code);
     ++pos;
@@ -361,7 +433,27 @@ int BUFDPR6a(int src, int n, int& outlen) {
 int BUFDPR6(int src, int pos) {
   const int last = lastEntry();
   if (PTRppB && last >= 0 && last < kPtrRoom) PTRppB[last] = static_cast<uint16_t>(pos);
+  // Without explanations, dropped bars or escapes, the words up to the
+  // last blank (or the end mark) that the line's room holds are laid out
+  // as they stand, as word by word would lay them.
+  const bool plain = CZYkodW != 0 && !(wsknaz & 0x1800);
   for (;;) {
+    const int room = KON1(pos) - pos - 1;
+    if (plain && src >= 0 && room >= 0) {
+      const int stored = BUFmy1 < DLBUF ? BUFmy1 : DLBUF;
+      const int upTo = src + room < stored ? src + room + 1 : stored;  // offsets 0..room
+      int fit = -1;  // offset of the last byte taken: a blank, or the end mark
+      int w = src;
+      for (; w < upTo && BUFOR1[w] != kTextEnd; ++w)
+        if (BUFOR1[w] == ' ') fit = w - src;
+      const bool ended = w < upTo || (w == stored && w - src <= room);
+      if (ended) fit = w - src;
+      if (fit >= 0 && pos + fit < DLBUF) {
+        if (BUFDPR7(src, pos, fit) < 0 || pos >= DLBUF) return -1;
+        if (ended) return pos;
+        continue;
+      }
+    }
     int w = src;
     while (w < BUFmy1 && w < DLBUF && BUFOR1[w] != ' ' && BUFOR1[w] != kTextEnd) ++w;
     const int n = w - src;
@@ -406,6 +498,7 @@ int BUFDPR5(int e, int pos) {
       return pos;
     }
     // A later subfield without its name: a comma after the previous text.
+    reach(pos);
     int t = pos - 1;
     while (t > 0 && (BUFOR[t] == ' ' || BUFOR[t] == kTextEnd)) --t;
     if (t >= 0 && BUFOR[t] == ',') return pos;
@@ -529,13 +622,21 @@ int BUFDPR1(int order, int& pos, int kind) {
 
 int BUFDPRcut = 0;
 
-int BUFDPR(int kind) {
+namespace {
+
+int layout(int kind, bool lazy) {
   BUFDPRcut = 0;
   explanations(kind);
   OPIdok.h = OPIdok1.h;
   OPIdok.h.count = 0;
   const int used = BUFmy > 0 && BUFmy <= DLBUF ? BUFmy : DLBUF;
-  CLRbuf();
+  if (lazy) {
+    const int lines = BUFWY > 0 && BUFWY <= static_cast<int>(sizeof BUFCNT) ? BUFWY : static_cast<int>(sizeof BUFCNT);
+    std::memset(BUFCNT, 0, static_cast<size_t>(lines));
+    blankTo = 0;
+  } else {
+    CLRbuf();
+  }
   if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(used));
   int pos = 0;
   doneCount = 0;
@@ -552,6 +653,7 @@ int BUFDPR(int kind) {
     const int n = doneCount;
     OPIdok.h.count = static_cast<int16_t>(n);
     if (n == 0) {
+      blankTo = -1;
       std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
       if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(DLBUF));
       BUFmy = kLine;
@@ -561,14 +663,23 @@ int BUFDPR(int kind) {
     // later subfield without its name had taken its place.
     const int p = doneEnd;
     put(p, kTextEnd);
+    blankTo = -1;
     std::memset(BUFOR + p + 1, ' ', static_cast<size_t>(DLBUF - p - 1));
     if (BUFOR3) std::memset(BUFOR3 + p + 1, 0, static_cast<size_t>(DLBUF - p - 1));
     pos = p;
   }
   BUFmy = KON(pos) + 1;
   if (BUFmy > DLBUF) BUFmy = DLBUF;
+  reach(BUFmy - 1);
+  blankTo = -1;
   return 0;
 }
+
+}  // namespace
+
+int BUFDPR(int kind) { return layout(kind, false); }
+
+int BUFDPRexp() { return layout(1, true); }
 
 // ------------------------------------------------------------- packing
 
@@ -604,9 +715,45 @@ int BUFCPR3(int p, int& off) {
   if (ed(p) == kTextEnd) return -1;
   const int start = off;
   bool blank = false;
+  // Blanks before quiet end in a run of blanks that no 0xBA ends: BUFCPR4
+  // leaves each of them as it is, so the run is measured once.
+  int quiet = p;
   while (p < DLBUF && BUFOR[p] != kTextEnd && off < DLBUF - 1) {
-    BUFCPR4(p);
+    if (BUFOR[p] == kBar) {
+      BUFCPR4(p);
+    } else if (BUFOR[p] == ' ' && p >= quiet) {
+      int q = p;
+      while (q < DLBUF && BUFOR[q] == ' ') ++q;
+      if (ed(q) == kBarBA) BUFCPR4(p);
+      else quiet = q;
+    }
     const uint8_t c = BUFOR[p];
+    if (c != ' ' && c != kBar && c != kBarBA && c != '~') {
+      // A plain byte (and those after it): kept as it stands.  So is a
+      // single blank between two plain bytes: BUFCPR4 leaves it, and it
+      // follows no blank.
+      const unsigned char* from = BUFOR;
+      auto plainAt = [from](int q) {
+        const uint8_t b = from[q];
+        return b != ' ' && b != kBar && b != kBarBA && b != '~' && b != kTextEnd;
+      };
+      int end = p + 1;
+      const int limit = p + (DLBUF - 1 - off) < DLBUF ? p + (DLBUF - 1 - off) : DLBUF;
+      while (end < limit) {
+        if (plainAt(end)) {
+          ++end;
+        } else if (from[end] == ' ' && end + 1 < limit && plainAt(end + 1)) {
+          end += 2;
+        } else {
+          break;
+        }
+      }
+      std::memcpy(BUFOR1 + off, from + p, static_cast<size_t>(end - p));
+      off += end - p;
+      p = end;
+      blank = false;
+      continue;
+    }
     if (c == kBar && ed(p + 1) == kBar && ed(p + 2) == kBar) {
       ++p;
       continue;

@@ -23,6 +23,11 @@ extern int BUFDPRcut;
 // database's help page "cNN" (NN the mask number) or "c99" as their
 // explanations when list option I= holds Z and no macro runs.
 int BUFDPR(int kind);
+// BUFDPR(1) for a document that is packed straight back (BUFCPR), as an
+// export takes it: instead of the whole edit buffer only the lines the
+// layout reaches are blanked, so the buffer past BUFmy may keep older
+// bytes.  Not for a form the editor or the screen works on.
+int BUFDPRexp();
 // Start of the next line, or p itself at a line start; -1 when that is
 // not below DLBUF.
 int BUFnl(int p);

@@ -161,7 +161,7 @@ int WYPzbin() {
     // The writer sees the document as the export mask orders it.
     const uint16_t kept = wsknaz;
     wsknaz = 0;
-    const bool laid = BUFDPR(1) == 0 && BUFCPR() == 0;
+    const bool laid = BUFDPRexp() == 0 && BUFCPR() == 0;
     wsknaz = kept;
     if (!laid) return -2;
   }

@@ -132,6 +132,25 @@ uint8_t toMazovia(uint8_t c) {
   return static_cast<uint8_t>(WGtab(c, 2 * wsklitM + 3, 3, 4));
 }
 
+// The length of the longest internal text of the coding's table.
+int longestPattern() {
+  static const ZnakISO* measured = nullptr;
+  static int longest = 0;
+  if (measured != PtrK) {
+    longest = 1;
+    for (int i = 0; !(PtrK[i].ext[0] == 'q' && PtrK[i].ext[1] == 0); ++i) {
+      const int n = static_cast<int>(std::strlen(PtrK[i].in));
+      if (n > longest) longest = n;
+    }
+    measured = PtrK;
+  }
+  return longest;
+}
+
+// A byte that no step but 7 touches: below the tables' bytes, not "~",
+// nor a mark or an ISIS separator.
+bool plainByte(uint8_t c) { return c < 0x7E && c != '|' && c != '#' && c != '^'; }
+
 // Steps 1 to 7 over one subfield value into out.
 void convertValue(const uint8_t* src, int n, std::string& out) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
@@ -139,6 +158,14 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
+    if (plainByte(c)) {
+      // A run of bytes that no step changes goes as it stands (step 7).
+      int q = p + 1;
+      while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
+      out.append(w, static_cast<size_t>(p), static_cast<size_t>(q - p));
+      p = q;
+      continue;
+    }
     const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
     // 1. Apostrophe and quotes.
     if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
@@ -191,11 +218,17 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
           continue;
         }
       }
-      // The pattern is matched against the value in Mazovia.
-      m.assign(w, static_cast<size_t>(p), std::string::npos);
-      for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+      // The pattern is matched against the value in Mazovia; no pattern
+      // is longer than the table's longest, so only that much is turned.
+      const int span = rest < longestPattern() ? rest : longestPattern();
+      const uint8_t* from = at;
+      if (wsklitM != 0) {
+        m.assign(w, static_cast<size_t>(p), static_cast<size_t>(span));
+        for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+        from = reinterpret_cast<const uint8_t*>(m.data());
+      }
       int len = 0;
-      const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(m.data()), rest, &len);
+      const int row = WYP4wpr4(from, span, &len);
       if (row >= 0) {
         out += PtrK[row].ext;
         p += len;
@@ -319,10 +352,13 @@ void leaderL() {
   }
 }
 
+// value in width decimal digits with leading zeros (the callers keep it
+// within them).
 void putDigits(char* at, int width, int32_t value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, static_cast<int>(value));
-  std::memcpy(at, buf, static_cast<size_t>(width));
+  for (int k = width - 1; k >= 0; --k) {
+    at[k] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
 }
 
 // The document type from LDR subfields c and d.

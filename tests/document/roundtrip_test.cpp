@@ -2,6 +2,7 @@
 // documents: a fixture database and generated documents with Polish
 // letters, texts that wrap, words longer than a line, separators and empty
 // subfields.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -234,6 +235,62 @@ TEST_F(RoundTrip, GeneratedDocuments) {
     doc.superior = d % 5 == 0 ? -d : d;
     ASSERT_TRUE(qelfix::load(doc));
     roundTrip("generated " + std::to_string(d));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The export's layout blanks only the lines it reaches: over an edit
+// buffer full of older bytes it lays the document out as the full layout
+// does up to BUFmy, and packs it to the same stored document.
+TEST_F(RoundTrip, ExportLayoutOverOlderBytesIsTheFullLayout) {
+  std::mt19937 rng(20261214);
+  const char* const fields[] = {"100", "245", "650", "500"};
+  const std::vector<std::vector<std::string>> subs = {{"a", "d"}, {"a", "b", "c"}, {"a", "x"}, {"a"}};
+  std::uniform_int_distribution<int> nf(1, 12), which(0, 3), ns(1, 4);
+  for (int d = 0; d < 200; ++d) {
+    qelfix::Document doc;
+    const int fcount = nf(rng);
+    for (int f = 0; f < fcount; ++f) {
+      const int w = which(rng);
+      qelfix::Occurrence o;
+      o.field = fields[w];
+      const int scount = ns(rng);
+      for (int s = 0; s < scount; ++s) {
+        std::uniform_int_distribution<int> sp(0, static_cast<int>(subs[w].size()) - 1);
+        o.subs.emplace_back(subs[w][sp(rng)], randomText(rng));
+      }
+      doc.fields.push_back(o);
+    }
+    ASSERT_TRUE(qelfix::load(doc));
+    const std::string what = "generated " + std::to_string(d);
+    const std::string stored(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+    const DocumentHeader h = OPIdok1.h;
+    const std::vector<ElementEntry> es(OPIdok1.e, OPIdok1.e + OPIdok1.h.count);
+    auto restore = [&] {
+      std::memcpy(BUFOR1, stored.data(), stored.size());
+      BUFmy1 = static_cast<int>(stored.size());
+      OPIdok1.h = h;
+      std::copy(es.begin(), es.end(), OPIdok1.e);
+    };
+
+    ASSERT_EQ(BUFDPR(1), 0) << what;
+    const std::string laid(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(BUFmy));
+    const int full = BUFCPR();
+    const std::string packed(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+    const std::vector<ElementEntry> packedEntries(OPIdok1.e, OPIdok1.e + OPIdok1.h.count);
+
+    restore();
+    std::memset(BUFOR, d % 2 ? 'x' : 0xFD, static_cast<size_t>(DLBUF));
+    BUFmy = 80 * (d % 3 + 1);
+    ASSERT_EQ(BUFDPRexp(), 0) << what;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(BUFmy)), laid) << what;
+    ASSERT_EQ(BUFCPR(), full) << what;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1)), packed) << what;
+    ASSERT_EQ(OPIdok1.h.count, static_cast<int16_t>(packedEntries.size())) << what;
+    for (int i = 0; i < OPIdok1.h.count; ++i) {
+      EXPECT_EQ(OPIdok1.e[i].element, packedEntries[i].element) << what << " entry " << i;
+      EXPECT_EQ(OPIdok1.e[i].position, packedEntries[i].position) << what << " entry " << i;
+    }
     if (HasFatalFailure()) return;
   }
 }
