@@ -1,6 +1,7 @@
-// Small helpers the end-to-end tests share: keys that type a text, a
-// command's output in the sandbox, a golden file of hexadecimal bytes, and
-// file names in the sandbox regardless of case.
+// Small helpers the end-to-end tests share: the exit code of a run whose
+// key file ran out, the smallest operator's help file, keys that type a
+// text, a command's output in the sandbox, a golden file of hexadecimal
+// bytes, and file names in the sandbox regardless of case.
 #pragma once
 
 #include <sys/wait.h>
@@ -13,9 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "support/harness.h"
 
 namespace qeltest {
+
+// A run that used up its key file ends with this code.
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+
+// The operator's help file (qelv.hlp, daqv.hlp) with its first page only.
+inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";
 
 // Characters typed one by one (a key file's words).
 inline std::string typed(const std::string& s) {

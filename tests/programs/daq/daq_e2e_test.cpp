@@ -25,9 +25,9 @@ using qeltest::sh;
 using qeltest::typed;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // A MARC 21 catalogue: the leader field LDR with its subfields a to m,
 // 001, 008 with a to u, data fields with the indicator subfield (named by

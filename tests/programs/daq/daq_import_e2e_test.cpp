@@ -21,7 +21,7 @@ using qeltest::sh;
 using qeltest::typed;
 using qeltest::Sandbox;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // A MARC 21 catalogue without links: the leader field LDR (b to g), 001,
 // 008 with subfields, data fields with the indicator subfield, Polish

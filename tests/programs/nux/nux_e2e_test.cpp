@@ -30,9 +30,9 @@ using qeltest::filesLower;
 using qeltest::lower;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // Keys that create "kat": record length S, code page W, field 245 with the
 // subfields ? (indicators), a and b, field 100 with a; then Esc for the

@@ -15,6 +15,7 @@
 #include "storage/blockfile.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // Subfield 100/a feeds a unique index of 20 characters (a sound
 // identifier), 100/b a unique index of 40, 100/c an index of 20 that takes

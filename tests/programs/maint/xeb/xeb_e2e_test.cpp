@@ -32,7 +32,7 @@ using xebtest::addStandards;
 using xebtest::Copy;
 using xebtest::kFixture;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 void setUp(const Sandbox& box) {
   box.write("qelv.hlp", kHelp);
