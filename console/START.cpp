@@ -67,6 +67,16 @@ void STARTkon() {
   if (g_program.own) g_program.own();
 }
 
+void STARTall(bool write) {
+  if (write) {
+    wskop2 = 'w';
+    wskop1 = 'w';
+  }
+  llind[0] = 64;
+  WARmm = -1;
+  std::memset(MISTA, 0, sizeof MISTA);
+}
+
 int STARTloop(int (*choose)(), void (*step)(int chosen)) {
   baz0 = 0;
   id[0][0] = id[0][1] = 0;

@@ -55,6 +55,11 @@ int STARTprog(const ProgramStart& program, int argc, char** argv);
 // program's own end work.
 void STARTkon();
 
+// What the maintenance programs take after a database is chosen, whatever
+// the list entry says: every index and every mask offered, no conditional
+// mask; with write set, write access as well.
+void STARTall(bool write);
+
 // The database-choice loop of the programs that work on one database at a
 // time, after STARTprog: each round the input macros are reset and choose
 // picks the database (-1 ends the run, 0 a database chosen, another value

@@ -326,11 +326,7 @@ int choose() { return argcM > 1 ? MENU0b() : ZB0(); }
 // every index and every mask offered, no conditional mask; the chosen
 // database's work, then the edit buffer's lines set again.
 void step(int chosen) {
-  wskop2 = 'w';
-  wskop1 = 'w';
-  llind[0] = 64;
-  WARmm = -1;
-  std::memset(MISTA, 0, sizeof MISTA);
+  STARTall(true);
   if (chosen == 0) ZB2();
   BUFWY = DLBUF / 80;
   MAXpe = BUFWY - 20;

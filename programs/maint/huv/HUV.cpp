@@ -157,9 +157,7 @@ int choose() { return argcM > 1 ? MENU0b() : askName(); }
 // conditional mask; the chosen database's menu, the database closed, the
 // edit buffer's lines set again.
 void step(int chosen) {
-  llind[0] = 64;
-  WARmm = -1;
-  std::memset(MISTA, 0, sizeof MISTA);
+  STARTall(false);
   if (chosen == 0) runMenu();
   ZAMbaz(0);
   BUFWY = DLBUF / 80;

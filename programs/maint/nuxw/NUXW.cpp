@@ -88,11 +88,7 @@ void prepare() {
 // list entry's access, every index and mask is offered; the chosen
 // database prepared, then closed.
 void step(int chosen) {
-  wskop2 = 'w';
-  wskop1 = 'w';
-  llind[0] = 64;
-  WARmm = -1;
-  std::memset(MISTA, 0, sizeof MISTA);
+  STARTall(true);
   if (chosen == 0) prepare();
   ZAMbaz(0);
 }
