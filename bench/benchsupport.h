@@ -17,14 +17,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "document/BUFOR.h"
+#include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "tests/support/fixture.h"
 
 namespace qelbench {
 
@@ -224,6 +228,92 @@ inline void endDocument(int16_t k, int32_t pos) {
   OPIdok1.h.superior = 0;
   OPIdok1.h.subordinates = 0;
   BUFmy1 = pos;
+}
+
+// The seconds since a moment.
+inline double secondsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Writes a file whole; throws when it cannot.
+inline void writeFile(const std::string& name, const std::string& bytes) {
+  std::ofstream f(name, std::ios::binary);
+  f << bytes;
+  if (!f) throw std::runtime_error("cannot write " + name);
+}
+
+// The options of a benchmark over generated documents: how many, how many
+// runs, and a directory to leave the files in ("" none).
+struct RunOptions {
+  int docs = sized(100000, 1000);
+  int runs = sized(3, 1);
+  std::string keep;
+};
+
+// --docs=N, --runs=R and, when keep is allowed, --keep=DIR; anything else
+// throws the usage line.
+inline RunOptions parseRunOptions(int argc, char** argv, const std::string& usage, bool keep) {
+  RunOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--docs=", 0) == 0) o.docs = std::atoi(a.c_str() + 7);
+    else if (a.rfind("--runs=", 0) == 0) o.runs = std::atoi(a.c_str() + 7);
+    else if (keep && a.rfind("--keep=", 0) == 0) o.keep = a.substr(7);
+    else throw std::runtime_error(usage);
+  }
+  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error(usage);
+  return o;
+}
+
+// Copies every file of the run's directory into keep (none when empty).
+inline void keepFiles(const WorkDir& dir, const std::string& keep) {
+  if (keep.empty()) return;
+  std::filesystem::create_directories(keep);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    std::filesystem::copy(e.path(), keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+// The database KAT of the structure with n documents, the text of each
+// from document(i), written untimed; loaded(i) runs after a document is in
+// the record buffer and before it is saved.  The first and last number.
+inline std::pair<int32_t, int32_t> fillDatabase(int n, const char* structure,
+                                                const std::function<std::string(int)>& document,
+                                                const std::function<void(int)>& loaded = {}) {
+  if (!qelfix::build("KAT", structure, 1014).empty()) throw std::runtime_error("cannot build the database");
+  if (qelfix::open("KAT", 'w', 0) != 0) throw std::runtime_error("cannot open the database");
+  int32_t first = 0, last = 0;
+  for (int i = 1; i <= n; ++i) {
+    qelfix::Document d;
+    if (!qelfix::parseDocument(document(i), d) || !qelfix::load(d)) throw std::runtime_error("bad document");
+    if (loaded) loaded(i);
+    if (PISZbaz(0, 0) != 0) throw std::runtime_error("cannot save document " + std::to_string(i));
+    if (i == 1) first = nrdok;
+    last = nrdok;
+  }
+  qelfix::close();
+  return {first, last};
+}
+
+// The bare read loop: documents read in number order from the number from
+// on until n were read; throws when too many numbers are empty.
+inline void readInOrder(int n, int32_t from) {
+  int read = 0;
+  for (int32_t number = from; read < n; ++number) {
+    if (CZYTbaz(0, number) == 0) ++read;
+    if (number > 10 * n + 100) throw std::runtime_error("documents missing");
+  }
+}
+
+// The bare read loop walking every number until the first past the last
+// record; throws unless n documents were read.
+inline void readToEnd(int n) {
+  int read = 0;
+  for (int32_t number = 1;; ++number) {
+    const int rc = CZYTbaz(0, number);
+    if (rc == -1) break;
+    if (rc == 0) ++read;
+  }
+  if (read != n) throw std::runtime_error("documents missing");
 }
 
 }  // namespace qelbench

@@ -8,10 +8,12 @@
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
 #include "console/KODUJ.h"
+#include "console/MAKRO.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/TESTKOD.h"
 #include "document/BUFOR.h"
+#include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/VER.h"
 
@@ -63,4 +65,35 @@ void STARTkon() {
   HLPkon();
   if (g_program.history) ZapBuf();
   if (g_program.own) g_program.own();
+}
+
+void STARTall(bool write) {
+  if (write) {
+    wskop2 = 'w';
+    wskop1 = 'w';
+  }
+  llind[0] = 64;
+  WARmm = -1;
+  std::memset(MISTA, 0, sizeof MISTA);
+}
+
+int STARTloop(int (*choose)(), void (*step)(int chosen)) {
+  baz0 = 0;
+  id[0][0] = id[0][1] = 0;
+  MACsta = 8;
+  for (;;) {
+    MACnrI = 0;
+    MENwskI1 = 0;
+    MENwskI = 0;
+    const int r = choose();
+    if (r == -1) break;
+    step(r);
+    HLPzam();
+    if (Has[0] == 0 && baz0 == 1) break;
+    baz0 = 2;
+  }
+  STARTkon();
+  CLREKR0();
+  GOTOXY2(0x3000);
+  return 0;
 }

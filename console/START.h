@@ -54,3 +54,18 @@ int STARTprog(const ProgramStart& program, int argc, char** argv);
 // to remove), the input history saved where it was loaded, then the
 // program's own end work.
 void STARTkon();
+
+// What the maintenance programs take after a database is chosen, whatever
+// the list entry says: every index and every mask offered, no conditional
+// mask; with write set, write access as well.
+void STARTall(bool write);
+
+// The database-choice loop of the programs that work on one database at a
+// time, after STARTprog: each round the input macros are reset and choose
+// picks the database (-1 ends the run, 0 a database chosen, another value
+// none this round); step then does the program's work with that result,
+// and the help file's topic index is closed.  In one-database mode the run
+// ends after its database unless the list has an access word.  The normal
+// end follows: STARTkon, the screen cleared, the cursor at its foot.  The
+// program's exit code, 0.
+int STARTloop(int (*choose)(), void (*step)(int chosen));

@@ -58,31 +58,6 @@ std::string document(int n) {
   return t;
 }
 
-struct Options {
-  int docs = qelbench::sized(100000, 1000);
-  int runs = qelbench::sized(3, 1);
-  std::string keep;
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--docs=", 0) == 0) o.docs = std::atoi(a.c_str() + 7);
-    else if (a.rfind("--runs=", 0) == 0) o.runs = std::atoi(a.c_str() + 7);
-    else if (a.rfind("--keep=", 0) == 0) o.keep = a.substr(7);
-    else throw std::runtime_error("usage: daq_bench [--docs=N] [--runs=R] [--keep=DIR]");
-  }
-  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error("usage: daq_bench [--docs=N] [--runs=R] [--keep=DIR]");
-  return o;
-}
-
-void write(const std::string& name, const std::string& bytes) {
-  std::ofstream f(name, std::ios::binary);
-  f << bytes;
-  if (!f) throw std::runtime_error("cannot write " + name);
-}
-
 // Runs a program (a path, or a name found through PATH) with its standard
 // output to the file (or /dev/null); its exit code, -1 when it could not run.
 int run(const std::string& program, const std::vector<std::string>& args, const std::string& out = "/dev/null") {
@@ -102,35 +77,11 @@ int run(const std::string& program, const std::vector<std::string>& args, const 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The database of n documents, written untimed; the first and last number.
-std::pair<int32_t, int32_t> fill(int n) {
-  if (!qelfix::build("KAT", kStructure, 1014).empty()) throw std::runtime_error("cannot build the database");
-  if (qelfix::open("KAT", 'w', 0) != 0) throw std::runtime_error("cannot open the database");
-  int32_t first = 0, last = 0;
-  for (int i = 1; i <= n; ++i) {
-    qelfix::Document d;
-    if (!qelfix::parseDocument(document(i), d) || !qelfix::load(d) || PISZbaz(0, 0) != 0)
-      throw std::runtime_error("cannot save document " + std::to_string(i));
-    if (i == 1) first = nrdok;
-    last = nrdok;
-  }
-  qelfix::close();
-  return {first, last};
-}
-
 double bareLoop(int n) {
   if (qelfix::open("KAT", 'r', 0) != 0) throw std::runtime_error("cannot open the database");
   const auto start = std::chrono::steady_clock::now();
-  int read = 0;
-  for (int32_t number = 1; read < n; ++number) {
-    if (CZYTbaz(0, number) == 0) ++read;
-    if (number > 10 * n + 100) throw std::runtime_error("documents missing");
-  }
-  const double t = seconds(start);
+  qelbench::readInOrder(n, 1);
+  const double t = qelbench::secondsSince(start);
   qelfix::close();
   return t;
 }
@@ -144,26 +95,27 @@ std::string typed(const std::string& s) {
 // DAQ exporting the range as kind 6 in UTF-8 into OUT.MRC.
 double daqRun(int32_t first, int32_t last) {
   std::remove("OUT.MRC");
-  write("keys", "\\ENTE \\F4 U \\ENTE N N U N " + typed("OUT.MRC") + "\\ENTE T \\F7 " + std::to_string(first) +
+  qelbench::writeFile("keys", "\\ENTE \\F4 U \\ENTE N N U N " + typed("OUT.MRC") + "\\ENTE T \\F7 " + std::to_string(first) +
                     " \\ENTE " + std::to_string(last) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0\n");
   const auto start = std::chrono::steady_clock::now();
   if (run(std::string(QEL_BIN_DIR) + "/DAQ", {"bazospis"}) != 0) throw std::runtime_error("DAQ failed");
-  return seconds(start);
+  return qelbench::secondsSince(start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    const Options o = parse(argc, argv);
+    const qelbench::RunOptions o =
+        qelbench::parseRunOptions(argc, argv, "usage: daq_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-daq");
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
     setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    write("bazospis", "SYS\nKatalog R kat\n");
-    write("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+    qelbench::writeFile("bazospis", "SYS\nKatalog R kat\n");
+    qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
     std::filesystem::create_directory("TMP");
-    const auto [first, last] = fill(o.docs);
+    const auto [first, last] = qelbench::fillDatabase(o.docs, kStructure, document);
     const int probe = run("yaz-marcdump", {"-V"});
     const bool yaz = probe >= 0 && probe != 127;
     double bare = 1e30, daq = 1e30, peer = 1e30;
@@ -174,17 +126,13 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         if (run("yaz-marcdump", {"-i", "marc", "-o", "marc", "OUT.MRC"}, "YAZ.MRC") != 0)
           throw std::runtime_error("yaz-marcdump failed");
-        peer = std::min(peer, seconds(start));
+        peer = std::min(peer, qelbench::secondsSince(start));
       }
     }
     std::ifstream out("OUT.MRC", std::ios::binary | std::ios::ate);
     const long long bytes = static_cast<long long>(out.tellg());
     if (bytes <= 0) throw std::runtime_error("DAQ wrote nothing");
-    if (!o.keep.empty()) {
-      std::filesystem::create_directories(o.keep);
-      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        std::filesystem::copy(e.path(), o.keep, std::filesystem::copy_options::overwrite_existing);
-    }
+    qelbench::keepFiles(dir, o.keep);
     std::printf("documents: %d (numbers %d to %d), output: %lld bytes\n", o.docs, first, last, bytes);
     std::printf("bare read loop: %.0f documents/s (%.3f s)\n", o.docs / bare, bare);
     std::printf("DAQ kind 6 UTF-8: %.0f records/s (%.3f s)\n", o.docs / daq, daq);

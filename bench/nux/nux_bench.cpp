@@ -66,36 +66,6 @@ std::string document(int n) {
   return t;
 }
 
-struct Options {
-  int docs = qelbench::sized(100000, 1000);
-  int runs = qelbench::sized(3, 1);
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--docs=", 0) == 0) o.docs = std::atoi(a.c_str() + 7);
-    else if (a.rfind("--runs=", 0) == 0) o.runs = std::atoi(a.c_str() + 7);
-    else throw std::runtime_error("usage: nux_bench [--docs=N] [--runs=R]");
-  }
-  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error("usage: nux_bench [--docs=N] [--runs=R]");
-  return o;
-}
-
-// The database of n documents, written untimed (their keys left out: a
-// renumbering does not touch them).
-void fill(int n) {
-  if (!qelfix::build("KAT", kStructure, 1014).empty()) throw std::runtime_error("cannot build the database");
-  if (qelfix::open("KAT", 'w', 0) != 0) throw std::runtime_error("cannot open the database");
-  for (int i = 1; i <= n; ++i) {
-    qelfix::Document d;
-    if (!qelfix::parseDocument(document(i), d) || !qelfix::load(d) || PISZbaz(0, 0) != 0)
-      throw std::runtime_error("cannot save document " + std::to_string(i));
-  }
-  qelfix::close();
-}
-
 // The journal's list past which a stretch is committed, as the run's.
 constexpr int32_t kStretchBlocks = 160;
 
@@ -141,10 +111,12 @@ void middleInsert() {
 
 int main(int argc, char** argv) {
   try {
-    const Options o = parse(argc, argv);
+    const qelbench::RunOptions o =
+        qelbench::parseRunOptions(argc, argv, "usage: nux_bench [--docs=N] [--runs=R]", false);
     qelbench::WorkDir dir("qelbench-nux");
     qelbench::headlessWithEscapes(dir, 1000);
-    fill(o.docs);
+    // Their keys left out: a renumbering does not touch them.
+    qelbench::fillDatabase(o.docs, kStructure, document);
     std::vector<double> bare, nux;
     for (int r = 0; r < o.runs; ++r) {
       // Alternating which goes first, so that load from other work falls

@@ -67,33 +67,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// The database of n documents, written untimed; its record bytes.
-int64_t fill(int n) {
-  if (!qelfix::build("KAT", kStructure, 1014).empty()) throw std::runtime_error("cannot build the database");
-  if (qelfix::open("KAT", 'w', 0) != 0) throw std::runtime_error("cannot open the database");
-  int64_t bytes = 0;
-  for (int i = 1; i <= n; ++i) {
-    qelfix::Document d;
-    if (!qelfix::parseDocument(document(i), d) || !qelfix::load(d)) throw std::runtime_error("bad document");
-    bytes += BUFmy1 + 6 * OPIdok1.h.count + 22;
-    if (PISZbaz(0, 0) != 0) throw std::runtime_error("cannot save document " + std::to_string(i));
-  }
-  qelfix::close();
-  return bytes;
-}
-
-// The bare loop: every number read until the first past the last record,
-// as the counting pass walks them.
-void bareLoop(int n) {
-  int read = 0;
-  for (int32_t number = 1;; ++number) {
-    const int rc = CZYTbaz(0, number);
-    if (rc == -1) break;
-    if (rc == 0) ++read;
-  }
-  if (read != n) throw std::runtime_error("documents missing");
-}
-
 void statisticsPass(int n) {
   NUXlic1();
   if (lidok != n || !licCaly) throw std::runtime_error("the count missed documents");
@@ -106,10 +79,12 @@ int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     qelbench::WorkDir dir("qelbench-nuxstats");
     qelbench::headlessWithEscapes(dir, 10);
-    const int64_t bytes = fill(o.docs);
+    int64_t bytes = 0;
+    qelbench::fillDatabase(o.docs, kStructure, document,
+                           [&](int) { bytes += BUFmy1 + 6 * OPIdok1.h.count + 22; });
     if (qelfix::open("KAT", 'r', 0) != 0) throw std::runtime_error("cannot open the database");
     const qelbench::Paired p = qelbench::pairedRounds(
-        o.rounds, [&] { statisticsPass(o.docs); }, [&] { bareLoop(o.docs); });
+        o.rounds, [&] { statisticsPass(o.docs); }, [&] { qelbench::readToEnd(o.docs); });
     qelfix::close();
     const double statsRate = o.docs / p.ours, bareRate = o.docs / p.other;
     std::printf("documents: %d, %.0f bytes each on average\n", o.docs, static_cast<double>(bytes) / o.docs);

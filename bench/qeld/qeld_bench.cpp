@@ -87,31 +87,6 @@ std::string document(int n) {
   return t;
 }
 
-struct Options {
-  int docs = qelbench::sized(100000, 1000);
-  int runs = qelbench::sized(3, 1);
-  std::string keep;  // a directory to leave the files in ("" none)
-};
-
-Options parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--docs=", 0) == 0) o.docs = std::atoi(a.c_str() + 7);
-    else if (a.rfind("--runs=", 0) == 0) o.runs = std::atoi(a.c_str() + 7);
-    else if (a.rfind("--keep=", 0) == 0) o.keep = a.substr(7);
-    else throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R] [--keep=DIR]");
-  }
-  if (o.docs <= 0 || o.runs <= 0) throw std::runtime_error("usage: qeld_bench [--docs=N] [--runs=R] [--keep=DIR]");
-  return o;
-}
-
-void write(const std::string& name, const std::string& bytes) {
-  std::ofstream f(name, std::ios::binary);
-  f << bytes;
-  if (!f) throw std::runtime_error("cannot write " + name);
-}
-
 // The processor time of the last run (user and system), seconds.
 double g_cpu = 0;
 
@@ -136,27 +111,11 @@ int run(const std::string& program, const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The processor time of this process so far, seconds.
 double processor() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// The database of n documents, written untimed.
-void fill(int n) {
-  if (!qelfix::build("KAT", kStructure, 1014).empty()) throw std::runtime_error("cannot build the database");
-  if (qelfix::open("KAT", 'w', 0) != 0) throw std::runtime_error("cannot open the database");
-  for (int i = 1; i <= n; ++i) {
-    qelfix::Document d;
-    if (!qelfix::parseDocument(document(i), d) || !qelfix::load(d) || PISZbaz(0, 0) != 0)
-      throw std::runtime_error("cannot save document " + std::to_string(i));
-  }
-  qelfix::close();
 }
 
 // The bare loop: every document read in number order, as QELD's number
@@ -165,12 +124,8 @@ double bareLoop(int n) {
   if (qelfix::open("KAT", 'r', 0) != 0) throw std::runtime_error("cannot open the database");
   const auto start = std::chrono::steady_clock::now();
   const double cpu = processor();
-  int read = 0;
-  for (int32_t number = 5; read < n; ++number) {
-    if (CZYTbaz(0, number) == 0) ++read;
-    if (number > 10 * n + 100) throw std::runtime_error("documents missing");
-  }
-  const double t = seconds(start);
+  qelbench::readInOrder(n, 5);
+  const double t = qelbench::secondsSince(start);
   g_cpu = processor() - cpu;
   qelfix::close();
   return t;
@@ -179,25 +134,26 @@ double bareLoop(int n) {
 // QELD with the format of the name over every document.
 double qeldRun(const std::string& format) {
   std::remove("KAT.PRN");
-  write("QELD.PAR", "KAT#0##2#T#1#" + format + "#1#*#N###");
+  qelbench::writeFile("QELD.PAR", "KAT#0##2#T#1#" + format + "#1#*#N###");
   const auto start = std::chrono::steady_clock::now();
   if (run("QELD", {}) != 0) throw std::runtime_error("QELD failed with " + format);
-  return seconds(start);
+  return qelbench::secondsSince(start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    const Options o = parse(argc, argv);
+    const qelbench::RunOptions o =
+        qelbench::parseRunOptions(argc, argv, "usage: qeld_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-qeld");
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
-    write("keys", "\\Esc \\Esc\n");
+    qelbench::writeFile("keys", "\\Esc \\Esc\n");
     setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    fill(o.docs);
-    write("OPAACARD.SFO", std::string("$$$\r\n") + kCard);
-    write("OPAANIC.SFO", std::string("$$$\r\n") + kNothing);
+    qelbench::fillDatabase(o.docs, kStructure, document);
+    qelbench::writeFile("OPAACARD.SFO", std::string("$$$\r\n") + kCard);
+    qelbench::writeFile("OPAANIC.SFO", std::string("$$$\r\n") + kNothing);
     if (run("HOLT", {"OPAACARD", "EP", "0"}) != 0 || run("HOLT", {"OPAANIC", "EP", "0"}) != 0)
       throw std::runtime_error("HOLT failed");
     double bare = 1e30, card = 1e30, empty = 1e30, bareCpu = 1e30, cardCpu = 1e30, emptyCpu = 1e30;
@@ -209,11 +165,7 @@ int main(int argc, char** argv) {
       card = std::min(card, qeldRun("CARD"));
       cardCpu = std::min(cardCpu, g_cpu);
     }
-    if (!o.keep.empty()) {
-      std::filesystem::create_directories(o.keep);
-      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        std::filesystem::copy(e.path(), o.keep, std::filesystem::copy_options::overwrite_existing);
-    }
+    qelbench::keepFiles(dir, o.keep);
     std::ifstream prn("KAT.PRN", std::ios::binary | std::ios::ate);
     const double bareRate = o.docs / bare, cardRate = o.docs / card;
     std::printf("documents: %d, print file: %lld bytes\n", o.docs, static_cast<long long>(prn.tellg()));

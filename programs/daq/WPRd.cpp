@@ -489,6 +489,29 @@ int WPRdpoc() {
   return 0;
 }
 
+namespace {
+
+// Ends a record read into the form: a form that ran out of room (the
+// entries or the edit buffer) is reported, the record dropped and 1
+// returned; else the
+// entries' count and the text's length rounded up to whole lines of 80 go
+// to the document buffer, 0.
+int finishRecord() {
+  if (g_full) {
+    if (g_entries) blawej10();
+    else blawej2();
+    clearForm();
+    return 1;
+  }
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  BUFmy = (yyy + 79) / 80 * 80;
+  if (BUFmy == 0) BUFmy = 80;
+  if (BUFmy > DLBUF) BUFmy = DLBUF;
+  return 0;
+}
+
+}  // namespace
+
 int WPRdI() {
   // The leader's length.
   std::vector<uint8_t> r;
@@ -547,17 +570,7 @@ int WPRdI() {
   std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), false, fields)) return badRecord();
   WPRdI2(r, fields);
-  if (g_full) {
-    if (g_entries) blawej10();
-    else blawej2();
-    clearForm();
-    return 1;
-  }
-  OPIdok.h.count = static_cast<int16_t>(iii);
-  BUFmy = (yyy + 79) / 80 * 80;
-  if (BUFmy == 0) BUFmy = 80;
-  if (BUFmy > DLBUF) BUFmy = DLBUF;
-  return 0;
+  return finishRecord();
 }
 
 int WPRdD() {
@@ -613,17 +626,7 @@ int WPRdD() {
     if (g_full) break;
   }
   if (rest > 0 && !isczp(rest)) return -1;
-  if (g_full) {
-    if (g_entries) blawej10();
-    else blawej2();
-    clearForm();
-    return 1;
-  }
-  OPIdok.h.count = static_cast<int16_t>(iii);
-  BUFmy = (yyy + 79) / 80 * 80;
-  if (BUFmy == 0) BUFmy = 80;
-  if (BUFmy > DLBUF) BUFmy = DLBUF;
-  return 0;
+  return finishRecord();
 }
 
 int WPRd() {

@@ -319,22 +319,17 @@ constexpr ProgramStart kStart = {
     .word = "NUX", .ident = "1NUX", .area = 1, .help = ".\\qelv.hlp", .noHelp = 2,
     .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
-// After each database choice: write access whatever the list entry says,
-// every index and every mask offered, no conditional mask.
-void afterChoice() {
-  wskop2 = 'w';
-  wskop1 = 'w';
-  llind[0] = 64;
-  WARmm = -1;
-  std::memset(MISTA, 0, sizeof MISTA);
-}
+// The database chosen by the list's menu, or by its name alone.
+int choose() { return argcM > 1 ? MENU0b() : ZB0(); }
 
-// The end of a run.
-int endRun() {
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  return 0;
+// After each database choice: write access whatever the list entry says,
+// every index and every mask offered, no conditional mask; the chosen
+// database's work, then the edit buffer's lines set again.
+void step(int chosen) {
+  STARTall(true);
+  if (chosen == 0) ZB2();
+  BUFWY = DLBUF / 80;
+  MAXpe = BUFWY - 20;
 }
 
 }  // namespace
@@ -344,24 +339,5 @@ int NUXmain(int argc, char** argv) {
   // would, at the next key read: locks removed, files closed.
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
 
-  baz0 = 0;
-  id[0][0] = id[0][1] = 0;
-  MACsta = 8;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = argcM > 1 ? MENU0b() : ZB0();
-    if (r == -1) break;
-    afterChoice();
-    if (r == 0) ZB2();
-    HLPzam();
-    BUFWY = DLBUF / 80;
-    MAXpe = BUFWY - 20;
-    // One-database mode ends after its database unless the list has an
-    // access word.
-    if (Has[0] == 0 && baz0 == 1) break;
-    baz0 = 2;
-  }
-  return endRun();
+  return STARTloop(choose, step);
 }

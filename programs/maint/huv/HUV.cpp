@@ -150,10 +150,18 @@ int takeOptions(int argc, char** argv) {
   return argc;
 }
 
-void afterChoice() {
-  llind[0] = 64;
-  WARmm = -1;
-  std::memset(MISTA, 0, sizeof MISTA);
+// The database chosen by the list's menu, or by its name alone.
+int choose() { return argcM > 1 ? MENU0b() : askName(); }
+
+// After each database choice: every index and every mask offered, no
+// conditional mask; the chosen database's menu, the database closed, the
+// edit buffer's lines set again.
+void step(int chosen) {
+  STARTall(false);
+  if (chosen == 0) runMenu();
+  ZAMbaz(0);
+  BUFWY = DLBUF / 80;
+  MAXpe = BUFWY - 20;
 }
 
 }  // namespace
@@ -165,26 +173,5 @@ int HUVmain(int argc, char** argv) {
   const int started = STARTprog(kStart, takeOptions(argc, argv), argv);
   if (started != kStartGoOn) return started;
 
-  baz0 = 0;
-  id[0][0] = id[0][1] = 0;
-  MACsta = 8;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = argcM > 1 ? MENU0b() : askName();
-    if (r == -1) break;
-    afterChoice();
-    if (r == 0) runMenu();
-    ZAMbaz(0);
-    HLPzam();
-    BUFWY = DLBUF / 80;
-    MAXpe = BUFWY - 20;
-    if (Has[0] == 0 && baz0 == 1) break;
-    baz0 = 2;
-  }
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  return 0;
+  return STARTloop(choose, step);
 }

@@ -84,6 +84,15 @@ void prepare() {
   }
 }
 
+// After each database choice: the description is written whatever the
+// list entry's access, every index and mask is offered; the chosen
+// database prepared, then closed.
+void step(int chosen) {
+  STARTall(true);
+  if (chosen == 0) prepare();
+  ZAMbaz(0);
+}
+
 // The start-up: the record buffers only, no document list; the list file
 // is required; qelv.hlp; no input history is kept.
 constexpr ProgramStart kStart = {
@@ -98,32 +107,5 @@ int NUXWmain(int argc, char** argv) {
   // would, at the next key read: files closed.
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
 
-  baz0 = 0;
-  id[0][0] = id[0][1] = 0;
-  MACsta = 8;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = MENU0b();
-    if (r == -1) break;
-    // The description is written whatever the list entry's access; every
-    // index and mask is offered.
-    wskop2 = 'w';
-    wskop1 = 'w';
-    llind[0] = 64;
-    WARmm = -1;
-    std::memset(MISTA, 0, sizeof MISTA);
-    if (r == 0) prepare();
-    ZAMbaz(0);
-    HLPzam();
-    // One-database mode ends after its database unless the list has an
-    // access word.
-    if (Has[0] == 0 && baz0 == 1) break;
-    baz0 = 2;
-  }
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  return 0;
+  return STARTloop(MENU0b, step);
 }

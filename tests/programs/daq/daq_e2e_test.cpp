@@ -14,16 +14,20 @@
 
 #include "platform/console.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
 
 using qeltest::RunResult;
+using qeltest::Command;
+using qeltest::sh;
+using qeltest::typed;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // A MARC 21 catalogue: the leader field LDR with its subfields a to m,
 // 001, 008 with a to u, data fields with the indicator subfield (named by
@@ -74,16 +78,6 @@ Catalogue makeCatalogue(const Sandbox& box) {
   return {qelfix::built()};
 }
 
-// Characters typed one by one.
-std::string typed(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    out += ' ';
-  }
-  return out;
-}
-
 // One export run: the list entry, F4, the kind's letter, mask 0, the
 // kind's dialog, a new output file, the range first..last (the hierarchy
 // rule: the superior walked with its subordinates), the count, the end.
@@ -94,35 +88,8 @@ std::string exportKeys(char kind, const std::string& dialog, const std::string& 
          "\\ESC \\F0 \\ENTE \\F0 \\F0";
 }
 
-// A command's standard output and error and its exit status.
-struct Command {
-  std::string out;
-  int status = -1;
-};
-Command sh(const Sandbox& box, const std::string& command) {
-  Command c;
-  const std::string line = "cd '" + box.dir() + "' && " + command + " 2>&1";
-  FILE* p = popen(line.c_str(), "r");
-  if (!p) return c;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
-  const int st = pclose(p);
-  c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return c;
-}
-
-// Bytes written as hexadecimal pairs, "#" starting a comment.
-std::string golden(const std::string& file) {
-  std::ifstream in(qeltest::source_path("tests/programs/daq/golden/" + file));
-  std::string out, line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string w;
-    while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
-  }
-  return out;
-}
+// A golden file of the tests' folder.
+std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/daq/golden/" + file); }
 
 // The records of a kind-7 file: each taken by its own length from the
 // start of a block, the fill after it dropped.

@@ -10,14 +10,18 @@
 
 #include "platform/console.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
 
 using qeltest::RunResult;
+using qeltest::Command;
+using qeltest::sh;
+using qeltest::typed;
 using qeltest::Sandbox;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // A MARC 21 catalogue without links: the leader field LDR (b to g), 001,
 // 008 with subfields, data fields with the indicator subfield, Polish
@@ -43,32 +47,6 @@ const char* const kCatalogue =
     "doc\n"
     "001 $a k3\n"
     "245 $\xFC 00 $a Dvo~5r~'ak ~Mżółć~M i ~(Ślęża~) w ~:Odrze.\n";
-
-std::string typed(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    out += ' ';
-  }
-  return out;
-}
-
-struct Command {
-  std::string out;
-  int status = -1;
-};
-Command sh(const Sandbox& box, const std::string& command) {
-  Command c;
-  const std::string line = "cd '" + box.dir() + "' && " + command + " 2>&1";
-  FILE* p = popen(line.c_str(), "r");
-  if (!p) return c;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
-  const int st = pclose(p);
-  c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return c;
-}
 
 // Kind 4 in no coding, the range first..last, the end.
 std::string exportKeys(const std::string& file, int32_t first, int32_t last) {

@@ -19,16 +19,20 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
 
 using qeltest::RunResult;
+using qeltest::actual;
+using qeltest::filesLower;
+using qeltest::lower;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // Keys that create "kat": record length S, code page W, field 245 with the
 // subfields ? (indicators), a and b, field 100 with a; then Esc for the
@@ -41,27 +45,6 @@ const std::string kCreateKat =
 // Leaves the new database's main menu and ends at the empty name.
 const std::string kLeave = "\\F0 \\ENTE";
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The names in the sandbox, lower-cased (the block files name their files
-// in capitals).
-std::vector<std::string> filesLower(const Sandbox& box) {
-  std::vector<std::string> out;
-  for (const std::string& f : box.files()) out.push_back(lower(f));
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The file's name as it lies in the sandbox, found without regard to case.
-std::string actual(const Sandbox& box, const std::string& name) {
-  for (const std::string& f : box.files())
-    if (lower(f) == lower(name)) return f;
-  return name;
-}
-
 // The block data length in a block file's header (bytes 20-21).
 int blockLength(const Sandbox& box, const std::string& name) {
   const std::string b = box.read(actual(box, name));
@@ -69,17 +52,8 @@ int blockLength(const Sandbox& box, const std::string& name) {
   return static_cast<uint8_t>(b[20]) | static_cast<uint8_t>(b[21]) << 8;
 }
 
-// Bytes written as hexadecimal pairs, "#" starting a comment.
-std::string golden(const std::string& file) {
-  std::ifstream in(qeltest::source_path("tests/programs/nux/golden/" + file));
-  std::string out, line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string w;
-    while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
-  }
-  return out;
-}
+// A golden file of the tests' folder.
+std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }
 
 // What the created database holds, read through the storage engine.
 struct Stored {

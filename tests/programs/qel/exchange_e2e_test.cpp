@@ -14,6 +14,7 @@
 #include "storage/description.h"
 #include "support/fixture.h"
 #include "platform/console.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -21,9 +22,9 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // A MARC-like catalogue: field 245 has the indicator subfield (its name
 // the filler byte) besides a and b.

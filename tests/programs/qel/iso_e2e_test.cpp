@@ -15,6 +15,7 @@
 #include "storage/DOKUM.h"
 #include "support/fixture.h"
 #include "platform/console.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 #include "isorecord.h"
 
@@ -23,7 +24,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+using qeltest::kKeysUsedUp;
 
 const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n$Hmod1\r\nedycja\r\n";
 

@@ -15,6 +15,7 @@
 #include "storage/blockfile.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
+const char* const kHelp = qeltest::kOperatorHelp;
 
 // Subfield 100/a feeds a unique index of 20 characters (a sound
 // identifier), 100/b a unique index of 40, 100/c an index of 20 that takes
@@ -72,10 +73,11 @@ struct Description {
   std::string standards;   // OPIstd packed again
 };
 
-Description readBack(const Sandbox& box) {
+// The database of the name (default "kat") read back.
+Description readBack(const Sandbox& box, const std::string& name = "kat") {
   return inDir(box, [&] {
     Description d;
-    if (qelfix::open("kat", 'r') != 0) return d;
+    if (qelfix::open(name, 'r') != 0) return d;
     d.opened = true;
     for (int e = 0; e < OPIstr.count; ++e) d.flags.push_back(OPIstr.el[e].flags);
     d.org = OPIorg;
@@ -281,18 +283,7 @@ TEST(NuxwE2E, SecondDatabaseStartsEmpty) {
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const Description first = readBack(box);
   EXPECT_EQ(first.standards.substr(2, 2), std::string("\x3F\x00", 2));
-  const Description second = inDir(box, [&] {
-    Description d;
-    if (qelfix::open("kat2", 'r') != 0) return d;
-    d.opened = true;
-    d.org = OPIorg;
-    d.standardsRead = CZYTstdw(0);
-    std::string b(kLoanStdSize, '\0');
-    packLoanStandards(OPIstd, reinterpret_cast<uint8_t*>(b.data()));
-    d.standards = b;
-    qelfix::close();
-    return d;
-  });
+  const Description second = readBack(box, "kat2");
   ASSERT_TRUE(second.opened);
   ASSERT_NE(second.org.loanRec, 0);
   EXPECT_EQ(second.standards.substr(2, 2), std::string(2, '\0'));

@@ -16,6 +16,7 @@
 #include "storage/btree.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 #include "xebcopy.h"
 
@@ -23,31 +24,15 @@ namespace {
 
 using qeltest::RunOptions;
 using qeltest::RunResult;
+using qeltest::actual;
+using qeltest::filesLower;
+using qeltest::lower;
 using qeltest::Sandbox;
 using xebtest::addStandards;
 using xebtest::Copy;
 using xebtest::kFixture;
 
-const char* const kHelp = "$Hqel1\r\nHELP operatora\r\n";
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::vector<std::string> filesLower(const Sandbox& box) {
-  std::vector<std::string> out;
-  for (const std::string& f : box.files()) out.push_back(lower(f));
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The file's name as it lies in the sandbox, found without regard to case.
-std::string actual(const Sandbox& box, const std::string& name) {
-  for (const std::string& f : box.files())
-    if (lower(f) == lower(name)) return f;
-  return name;
-}
+const char* const kHelp = qeltest::kOperatorHelp;
 
 void setUp(const Sandbox& box) {
   box.write("qelv.hlp", kHelp);

@@ -1,0 +1,93 @@
+// Small helpers the end-to-end tests share: the exit code of a run whose
+// key file ran out, the smallest operator's help file, keys that type a
+// text, a command's output in the sandbox, a golden file of hexadecimal
+// bytes, and file names in the sandbox regardless of case.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "support/harness.h"
+
+namespace qeltest {
+
+// A run that used up its key file ends with this code.
+constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+
+// The operator's help file (qelv.hlp, daqv.hlp) with its first page only.
+inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+// Characters typed one by one (a key file's words).
+inline std::string typed(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    out += c;
+    out += ' ';
+  }
+  return out;
+}
+
+// A command's standard output and error and its exit status.
+struct Command {
+  std::string out;
+  int status = -1;
+};
+
+// Runs a command line in the sandbox's directory (tools outside the
+// system: readers and checkers of its files).
+inline Command sh(const Sandbox& box, const std::string& command) {
+  Command c;
+  const std::string line = "cd '" + box.dir() + "' && " + command + " 2>&1";
+  FILE* p = popen(line.c_str(), "r");
+  if (!p) return c;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
+  const int st = pclose(p);
+  c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return c;
+}
+
+// The bytes of a file of the source tree written as hexadecimal pairs,
+// "#" starting a comment.
+inline std::string hexGolden(const std::string& relative) {
+  std::ifstream in(source_path(relative));
+  std::string out, line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string w;
+    while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
+  }
+  return out;
+}
+
+inline std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The names in the sandbox, lower-cased (the block files name their files
+// in capitals), sorted.
+inline std::vector<std::string> filesLower(const Sandbox& box) {
+  std::vector<std::string> out;
+  for (const std::string& f : box.files()) out.push_back(lower(f));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The file's name as it lies in the sandbox, found without regard to case.
+inline std::string actual(const Sandbox& box, const std::string& name) {
+  for (const std::string& f : box.files())
+    if (lower(f) == lower(name)) return f;
+  return name;
+}
+
+}  // namespace qeltest
