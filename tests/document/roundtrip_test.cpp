@@ -213,25 +213,32 @@ std::string randomText(std::mt19937& rng) {
   return t;
 }
 
-TEST_F(RoundTrip, GeneratedDocuments) {
-  std::mt19937 rng(20261213);
+// A document of 1 to 12 occurrences of fields 100, 245, 650 and 500, each
+// with 1 to 4 of its subfields holding random texts.
+qelfix::Document randomDocument(std::mt19937& rng) {
   const char* const fields[] = {"100", "245", "650", "500"};
   const std::vector<std::vector<std::string>> subs = {{"a", "d"}, {"a", "b", "c"}, {"a", "x"}, {"a"}};
   std::uniform_int_distribution<int> nf(1, 12), which(0, 3), ns(1, 4);
-  for (int d = 0; d < 400; ++d) {
-    qelfix::Document doc;
-    const int fcount = nf(rng);
-    for (int f = 0; f < fcount; ++f) {
-      const int w = which(rng);
-      qelfix::Occurrence o;
-      o.field = fields[w];
-      const int scount = ns(rng);
-      for (int s = 0; s < scount; ++s) {
-        std::uniform_int_distribution<int> sp(0, static_cast<int>(subs[w].size()) - 1);
-        o.subs.emplace_back(subs[w][sp(rng)], randomText(rng));
-      }
-      doc.fields.push_back(o);
+  qelfix::Document doc;
+  const int fcount = nf(rng);
+  for (int f = 0; f < fcount; ++f) {
+    const int w = which(rng);
+    qelfix::Occurrence o;
+    o.field = fields[w];
+    const int scount = ns(rng);
+    for (int s = 0; s < scount; ++s) {
+      std::uniform_int_distribution<int> sp(0, static_cast<int>(subs[w].size()) - 1);
+      o.subs.emplace_back(subs[w][sp(rng)], randomText(rng));
     }
+    doc.fields.push_back(o);
+  }
+  return doc;
+}
+
+TEST_F(RoundTrip, GeneratedDocuments) {
+  std::mt19937 rng(20261213);
+  for (int d = 0; d < 400; ++d) {
+    qelfix::Document doc = randomDocument(rng);
     doc.superior = d % 5 == 0 ? -d : d;
     ASSERT_TRUE(qelfix::load(doc));
     roundTrip("generated " + std::to_string(d));
@@ -244,23 +251,8 @@ TEST_F(RoundTrip, GeneratedDocuments) {
 // does up to BUFmy, and packs it to the same stored document.
 TEST_F(RoundTrip, ExportLayoutOverOlderBytesIsTheFullLayout) {
   std::mt19937 rng(20261214);
-  const char* const fields[] = {"100", "245", "650", "500"};
-  const std::vector<std::vector<std::string>> subs = {{"a", "d"}, {"a", "b", "c"}, {"a", "x"}, {"a"}};
-  std::uniform_int_distribution<int> nf(1, 12), which(0, 3), ns(1, 4);
   for (int d = 0; d < 200; ++d) {
-    qelfix::Document doc;
-    const int fcount = nf(rng);
-    for (int f = 0; f < fcount; ++f) {
-      const int w = which(rng);
-      qelfix::Occurrence o;
-      o.field = fields[w];
-      const int scount = ns(rng);
-      for (int s = 0; s < scount; ++s) {
-        std::uniform_int_distribution<int> sp(0, static_cast<int>(subs[w].size()) - 1);
-        o.subs.emplace_back(subs[w][sp(rng)], randomText(rng));
-      }
-      doc.fields.push_back(o);
-    }
+    qelfix::Document doc = randomDocument(rng);
     ASSERT_TRUE(qelfix::load(doc));
     const std::string what = "generated " + std::to_string(d);
     const std::string stored(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));

@@ -194,10 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --------------------------------------------------------- failed creation
 
-TEST(NuxCreateFails, InAMissingDirectoryNothingIsMadeAndTheNameIsAskedAgain) {
-  Sandbox box;
-  withHelp(box);
-  const std::string upTo385 = "b r a k \\\\ k a t \\ENTE T S";
+// The keys up to the creation refused (385) show the refusal; Esc and an
+// empty name then end NUX with nothing made but the input history.
+void expectCreationRefused(const Sandbox& box, const std::string& upTo385) {
   RunResult shown = box.run("NUX", {}, upTo385);
   EXPECT_EQ(shown.exit_code, kKeysUsedUp);
   EXPECT_TRUE(shown.screen_contains("Nie można założyć bazy")) << shown.screen_text();
@@ -206,18 +205,20 @@ TEST(NuxCreateFails, InAMissingDirectoryNothingIsMadeAndTheNameIsAskedAgain) {
   EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
 }
 
+TEST(NuxCreateFails, InAMissingDirectoryNothingIsMadeAndTheNameIsAskedAgain) {
+  Sandbox box;
+  withHelp(box);
+  const std::string upTo385 = "b r a k \\\\ k a t \\ENTE T S";
+  expectCreationRefused(box, upTo385);
+}
+
 TEST(NuxCreateFails, ALengthTheBlockFilesCannotTakeLeavesNothing) {
   // The description file is made first; the document file's block length
   // (above 4096 bytes) is refused, and the description file goes again.
   Sandbox box;
   withHelp(box);
   const std::string upTo385 = "kat \\ENTE T X 5 0 0 0 \\ENTE";
-  RunResult shown = box.run("NUX", {}, upTo385);
-  EXPECT_EQ(shown.exit_code, kKeysUsedUp);
-  EXPECT_TRUE(shown.screen_contains("Nie można założyć bazy")) << shown.screen_text();
-  RunResult r = box.run("NUX", {}, upTo385 + " \\ESC \\ENTE");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-  EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
+  expectCreationRefused(box, upTo385);
 }
 
 TEST(NuxCreateFails, TheFilesMadeBeforeTheFailureAreRemoved) {

@@ -228,6 +228,21 @@ struct Case {
   std::function<void(const Catalogue&, Before&, const RunResult&)> check;
 };
 
+// In a child process: record n rewritten under a journal, its first 600
+// bytes "X", the blocks written to the file and the process ended before
+// any close (the file stays in state M with its journal).  0, or where the
+// child stopped.
+int rewriteUnderJournal(const Catalogue& c, int32_t n) {
+  return storetest::runChild([&] {
+    if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
+    Bytes other = c.records.at(n);
+    for (size_t i = 0; i < 600; ++i) other[i] = 'X';
+    if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(2);
+    if (btFlushAllHeld() != 0) _exit(3);
+    _exit(0);
+  });
+}
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
@@ -236,14 +251,7 @@ const Case kCases[] = {
        // A write open under a journal rewrote Tom A and stopped; the block
        // it was writing is torn.  The journal's before-image puts it back.
        const int32_t n = c.numbers[kTomA];
-       const int status = storetest::runChild([&] {
-         if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
-         Bytes other = c.records.at(n);
-         for (size_t i = 0; i < 600; ++i) other[i] = 'X';
-         if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(2);
-         if (btFlushAllHeld() != 0) _exit(3);
-         _exit(0);
-       });
+       const int status = rewriteUnderJournal(c, n);
        ASSERT_EQ(status, 0);
        Bytes f = rd("kat.baz");
        ASSERT_EQ(storetest::rawHeader(f).state, 'M');
@@ -653,14 +661,7 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   const Catalogue c = makeCatalogue(box);
   inDir(box, [&] {
     const int32_t n = c.numbers[kTomA];
-    const int status = storetest::runChild([&] {
-      if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
-      Bytes other = c.records.at(n);
-      for (size_t i = 0; i < 600; ++i) other[i] = 'X';
-      if (PUTREC(id[0][0], n, other.data(), static_cast<int32_t>(other.size())) != 0) _exit(2);
-      if (btFlushAllHeld() != 0) _exit(3);
-      _exit(0);
-    });
+    const int status = rewriteUnderJournal(c, n);
     EXPECT_EQ(status, 0);
     // The journal's header image loses its mark: it cannot be trusted.
     Bytes j = rd("kat.ba~");
