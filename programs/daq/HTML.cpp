@@ -101,11 +101,27 @@ int memoryRow() { return wsklitM >= 0 && wsklitM <= 3 ? rowOf(wsklitM) : 3; }
 // One of the nine Polish letters (either case) of the database's code page.
 bool polishLetter(uint8_t c) { return c >= 0x80 && WGtab(c, memoryRow(), 0, 2) != 0; }
 
+// The definitions of each key in table order ([0] the document's, [e + 1]
+// element e's), taken again for every document (the table is small).
+std::vector<std::vector<const HtmlDef*>> g_byKey;
+
+void indexDefs() {
+  for (auto& v : g_byKey) v.clear();
+  if (g_byKey.size() < static_cast<size_t>(OPIstr.count) + 1) g_byKey.resize(static_cast<size_t>(OPIstr.count) + 1);
+  for (const HtmlDef& d : OPIhtm)
+    if (d.key >= kHtmlDocument && d.key < OPIstr.count) g_byKey[static_cast<size_t>(d.key + 1)].push_back(&d);
+}
+
+const std::vector<const HtmlDef*>& defsOf(int key) {
+  static const std::vector<const HtmlDef*> kNone;
+  return key >= kHtmlDocument && static_cast<size_t>(key + 1) < g_byKey.size() ? g_byKey[static_cast<size_t>(key + 1)]
+                                                                                : kNone;
+}
+
 // The first definition of a key, nullptr when none.
 const HtmlDef* firstDef(int key) {
-  for (const HtmlDef& d : OPIhtm)
-    if (d.key == key) return &d;
-  return nullptr;
+  const auto& v = defsOf(key);
+  return v.empty() ? nullptr : v.front();
 }
 
 // ---- the document's text
@@ -179,22 +195,42 @@ void putNumber(std::string& out, const uint8_t* t, int from, int to) {
   out += ref;
 }
 
+// The entries of T5a by the first character after "~", in table order.
+struct EntityIndex {
+  std::vector<int> rows[256];
+  EntityIndex() {
+    for (int k = 0; k < kT5aCount; ++k) rows[static_cast<uint8_t>(T5a[k].esc[0])].push_back(k);
+  }
+};
+
 // The entity of the escape whose characters follow "~" at t[p..n): the
 // entry, and in *used the characters consumed.
 const HtmlEntity* entity(const uint8_t* t, int p, int n, int* used) {
-  for (int k = 0; k < kT5aCount; ++k) {
+  static const EntityIndex index;
+  for (int k : index.rows[t[p]]) {
     const char* e = T5a[k].esc;
-    const int len = static_cast<int>(std::strlen(e));
-    if (p + len > n) continue;
-    bool match = true;
-    for (int j = 0; j < len && match; ++j)
-      match = (j == 1 && e[j] == '?') || t[p + j] == static_cast<uint8_t>(e[j]);
-    if (match) {
-      *used = len == 2 && e[1] == '?' ? 1 : len;
+    // The first character matched already; "?" as the second takes any.
+    if (e[1] == 0) {
+      *used = 1;
+      return &T5a[k];
+    }
+    if (p + 1 >= n || (e[1] != '?' && t[p + 1] != static_cast<uint8_t>(e[1]))) continue;
+    if (e[2] == 0) {
+      *used = e[1] == '?' ? 1 : 2;
+      return &T5a[k];
+    }
+    if (p + 2 < n && t[p + 2] == static_cast<uint8_t>(e[2]) && e[3] == 0) {
+      *used = 3;
       return &T5a[k];
     }
   }
   return nullptr;
+}
+
+// A byte written as it stands in a value (of every kind but the first
+// word's, where a blank ends it).
+bool plainHtml(uint8_t c) {
+  return c >= ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '|' && c != '~';
 }
 
 // The value t[0..n) by the kind.
@@ -206,6 +242,14 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
   while (p < n) {
     const uint8_t c = t[p];
     if (kind == 2 && c == ' ') return;
+    if (plainHtml(c) && c != ' ') {
+      // A run of plain bytes at once.
+      int q = p + 1;
+      while (q < n && plainHtml(t[q]) && !(kind == 2 && t[q] == ' ')) ++q;
+      out.append(reinterpret_cast<const char*>(t + p), static_cast<size_t>(q - p));
+      p = q;
+      continue;
+    }
     if (c == '|' || c == 0xBA) {
       ++p;
       continue;
@@ -267,22 +311,20 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
 // The value of entry i by the definitions of its element.
 void putValues(Walk& w, int i) {
   const int e = wyp::elementAt(i);
-  const HtmlDef* first = firstDef(e);
-  if (!first) return;
-  bool earlier = false;
-  for (int k = 0; k < i && !earlier; ++k) earlier = wyp::elementAt(k) == e;
+  const auto& defs = defsOf(e);
+  if (defs.empty()) return;
+  const bool earlier = wyp::occurrencesOf(e).front() < i;
   const uint8_t* t = wyp::textAt(i);
   const int n = wyp::textLength(t);
   const HtmlDef* prev = nullptr;
-  for (const HtmlDef& d : OPIhtm) {
-    if (d.key != e) continue;
+  for (const HtmlDef* d : defs) {
     if (prev) {
       *w.out += prev->close;
-      *w.out += d.open;
+      *w.out += d->open;
     }
-    prev = &d;
-    if (d.kind == 0 || (d.kind == 4 && earlier)) continue;
-    putValue(t, n, d.kind, *w.out);
+    prev = d;
+    if (d->kind == 0 || (d->kind == 4 && earlier)) continue;
+    putValue(t, n, d->kind, *w.out);
   }
 }
 
@@ -353,6 +395,8 @@ int HTMLnaz(const uint8_t* tag, uint8_t sub) {
 
 int HTMLtxt(std::string& out) {
   out.clear();
+  indexDefs();
+  wyp::occurrences();
   Walk w{&out};
   int field = kNone, sub = kNone;
   for (int i = 0; i < wyp::entries(); ++i) {

@@ -75,9 +75,9 @@ int TEXTpre() {
 
 int TEXTtxt(std::string& out) {
   out.clear();
+  wyp::occurrences();
   for (const wyp::Column& col : wyp::columns()) {
-    for (int i = 0; i < wyp::entries(); ++i) {
-      if (wyp::elementAt(i) != col.field) continue;
+    for (int i : wyp::occurrencesOf(col.field)) {
       putOccurrence(i, out);
       if (!wyp::fits(out.size() + 1)) return kWyTooLong;
     }

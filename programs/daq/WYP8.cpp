@@ -98,12 +98,12 @@ int WYP8pre() {
 
 int WYP8txt(std::string& out) {
   out.clear();
+  wyp::occurrences();
   for (const wyp::Column& col : wyp::columns()) {
     for (int s : col.subs) {
       g_cell.clear();
       int seen = 0;
-      for (int i = 0; i < wyp::entries(); ++i) {
-        if (wyp::elementAt(i) != s) continue;
+      for (int i : wyp::occurrencesOf(s)) {
         if (seen == 0 && CzyNazIm) {
           g_cell += wyp::maskName(s);
           g_cell += ' ';
@@ -115,8 +115,8 @@ int WYP8txt(std::string& out) {
       }
       putCell(g_cell, out);
       out += WYP8sep;
-      if (!wyp::fits(out.size() + 1)) return kWyTooLong;
     }
+    if (!wyp::fits(out.size() + 1)) return kWyTooLong;
   }
   out += '\n';
   return 0;

@@ -15,15 +15,31 @@ int CzyNazIm = 0;
 
 namespace wyp {
 
-int entries() { return OPIdok1.h.count; }
-int elementAt(int i) { return OPIdok1.e[i].element; }
-const uint8_t* textAt(int i) { return BUFOR1 + OPIdok1.e[i].position; }
-int textLength(const uint8_t* t) {
-  int n = 0;
-  while (t[n] != kTextEnd) ++n;
-  return n;
+namespace {
+
+// Per element its entries; the elements touched, to clear them again.
+std::vector<std::vector<int>> g_occ;
+std::vector<int> g_touched;
+const std::vector<int> kNoEntries;
+
+}  // namespace
+
+void occurrences() {
+  for (int e : g_touched) g_occ[static_cast<size_t>(e)].clear();
+  g_touched.clear();
+  if (g_occ.size() < static_cast<size_t>(OPIstr.count)) g_occ.resize(static_cast<size_t>(OPIstr.count));
+  for (int i = 0; i < entries(); ++i) {
+    const int e = elementAt(i);
+    if (e < 0 || e >= OPIstr.count) continue;
+    std::vector<int>& v = g_occ[static_cast<size_t>(e)];
+    if (v.empty()) g_touched.push_back(e);
+    v.push_back(i);
+  }
 }
-bool isSubfieldEntry(int i) { return i >= 0 && i < entries() && CZYpole(elementAt(i)); }
+
+const std::vector<int>& occurrencesOf(int e) {
+  return e >= 0 && static_cast<size_t>(e) < g_occ.size() ? g_occ[static_cast<size_t>(e)] : kNoEntries;
+}
 
 std::string maskName(int e) {
   const MaskElement& m = OPInaz.el[e];
@@ -76,9 +92,20 @@ bool fits(size_t n) { return n <= static_cast<size_t>(DLBUF > 0 ? DLBUF : 0); }
 
 int writeWhole(int fd, const std::string& text) {
   if (text.empty()) return 0;
-  const uint32_t n = static_cast<uint32_t>(text.size());
+  // CR LF made here, so that the document goes in one write (the text
+  // mode's own conversion writes line by line).
+  static std::string bytes;
+  bytes.clear();
+  bytes.reserve(text.size() + text.size() / 8 + 16);
+  size_t from = 0;
+  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    bytes.append(text, from, at - from);
+    bytes += "\r\n";
+  }
+  bytes.append(text, from, std::string::npos);
+  const uint32_t n = static_cast<uint32_t>(bytes.size());
   const int64_t before = plat::filelength(fd);
-  const int32_t put = plat::write_text(fd, text.data(), n);
+  const int32_t put = plat::write(fd, bytes.data(), n);
   if (put == static_cast<int32_t>(n)) return 0;
   if (before >= 0 && plat::truncate(fd, before) == 0) plat::lseek(fd, before, SEEK_SET);
   return kWyWriteFailed;

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "storage/DOKUM.h"
+
 // Results of the text writers beyond 0 (the driver's reading, as for the
 // ISO writer): the document's text does not fit the edit buffer (reported
 // and counted as not written), the output could not be written (the
@@ -34,12 +38,20 @@ extern int CzyNazIm;
 namespace wyp {
 
 // The current document's stored form.
-int entries();
-int elementAt(int i);
-const uint8_t* textAt(int i);
-int textLength(const uint8_t* t);
+inline int entries() { return OPIdok1.h.count; }
+inline int elementAt(int i) { return OPIdok1.e[i].element; }
+inline const uint8_t* textAt(int i) { return BUFOR1 + OPIdok1.e[i].position; }
+inline int textLength(const uint8_t* t) {
+  int n = 0;
+  while (t[n] != kTextEnd) ++n;
+  return n;
+}
 // Entry i exists and holds a subfield.
-bool isSubfieldEntry(int i);
+inline bool isSubfieldEntry(int i) { return i >= 0 && i < entries() && CZYpole(elementAt(i)); }
+// The current document's entries of each element, in document order
+// (gathered once per document by occurrences()).
+const std::vector<int>& occurrencesOf(int e);
+void occurrences();
 // The element's name in the export mask (the filler read as a blank).
 std::string maskName(int e);
 // The element is hidden in the export mask.
@@ -58,7 +70,7 @@ const std::vector<Column>& columns();
 
 // Whether a document's text of n bytes fits the edit buffer (DLBUF).
 bool fits(size_t n);
-// Writes a document's text to FDwy (text mode: "\n" as CR LF): 0, or
+// Writes a document's text to fd in one write, each "\n" as CR LF: 0, or
 // kWyWriteFailed with the file cut back to where it ended before.
 int writeWhole(int fd, const std::string& text);
 
