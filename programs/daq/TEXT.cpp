@@ -1,7 +1,9 @@
 // The text writer (see TEXT.h).
 #include "programs/daq/TEXT.h"
 
+#include "console/KODUJ.h"
 #include "console/mazovia.h"
+#include "platform/codepage.h"
 #include "programs/daq/WYP4.h"
 #include "programs/daq/WYPtxt.h"
 #include "retrieval/WEWY1.h"
@@ -11,6 +13,8 @@
 
 namespace {
 
+constexpr int kCodingUtf8 = 3;
+
 std::string g_line;
 
 int orderOf(int e) { return OPInaz.el[e].order; }
@@ -19,7 +23,13 @@ int orderOf(int e) { return OPInaz.el[e].order; }
 void putSubfield(int i, bool control, std::string& out) {
   const int e = wyp::elementAt(i);
   if (CzyNazIm) {
-    out += wyp::maskName(e);
+    // In UTF-8 a letter of the name beyond ASCII as its character, so that
+    // the line stays valid UTF-8; the other codings take the name's bytes.
+    for (char c : wyp::maskName(e)) {
+      const uint8_t b = static_cast<uint8_t>(c);
+      if (WskKod2 == kCodingUtf8 && b >= 0x80) plat::append_utf8(out, plat::glyph(wsklitM, b));
+      else out += c;
+    }
     out += ' ';
   }
   const uint8_t* t = wyp::textAt(i);

@@ -286,6 +286,23 @@ TEST_F(TextWriters, TextCodings) {
   }
 }
 
+// A subfield name beyond ASCII before its value: in UTF-8 the name's
+// letter as UTF-8 (the line stays valid), in no coding its byte.
+TEST_F(TextWriters, TextNamesInUtf8) {
+  show({k100});
+  CzyNazIm = 1;
+  load("100 $a X");
+  OPInaz.el[k100a].name[0] = '\x86';  // Mazovia ą
+  WskKod2 = 3;
+  UstPtrK(3);
+  std::string out;
+  ASSERT_EQ(TEXTtxt(out), 0);
+  EXPECT_EQ(out, "\xC4\x85 X \n");
+  WskKod2 = 0;
+  ASSERT_EQ(TEXTtxt(out), 0);
+  EXPECT_EQ(out, "\x86 X \n");
+}
+
 TEST_F(TextWriters, TextLineBeyondTheEditBufferIsNotWritten) {
   show({k100});
   load("100 $a " + std::string(3000, 'x'));
