@@ -29,6 +29,12 @@
 //              number, the marked list, the element maps
 //   EKS.cpp    the export driver (EKS.h)
 //   WYP4.cpp   the ISO 2709 record writer (WYP4.h)
+//   WYP3.cpp   the TUVO writer (WYP3.h)
+//   WYP8.cpp   the relational (delimited-text) writer (WYP8.h)
+//   HTML.cpp   the HTML writer (HTML.h) and HTMLopis.cpp its
+//              export-description reader (HTMLopis.h)
+//   TEXT.cpp   the text writer (TEXT.h)
+//   WYPtxt.cpp what the text writers share (WYPtxt.h)
 //   WPZ.cpp    the import driver and its record hook WPRjedc (WPZ.h)
 //   WPRd.cpp   the ISO 2709 and MELVAN readers of the import (WPRd.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)

@@ -215,6 +215,25 @@ TEST_F(TextWriters, RelationalColumnOrderFollowsTheMask) {
   EXPECT_EQ(relational("100 $a X\n245 $a A $b B $c C"), "B|C|A|X|\n");
 }
 
+// The mask's display bits: 0x800 drops "|" and 0xBA; 0x1000 drops a
+// "~{n}" escape up to its "}" (its letter stays) and shows any other escape
+// as its display character (é of IBM Latin 2, 130); with the plain-Latin
+// display a Polish letter becomes its Latin letter.
+TEST_F(TextWriters, RelationalDisplayBits) {
+  show({k100});
+  WYP8sep = ";";
+  const std::string value = "100 $a a|b\\xBA ~{261}x ~'e";
+  EXPECT_EQ(relational(value), "a|b\xBA ~{261}x ~'e;\n");
+  wsknaz = 0x0800;
+  EXPECT_EQ(relational(value), "ab ~{261}x ~'e;\n");
+  wsknaz = 0x1800;
+  EXPECT_EQ(relational(value), "ab x \x82;\n");
+  wsknaz = 0;
+  pollit = 1;
+  EXPECT_EQ(relational("100 $a żółć"), "zolc;\n");
+  pollit = 0;
+}
+
 TEST_F(TextWriters, RelationalLineBeyondTheEditBufferIsNotWritten) {
   show({k100});
   load("100 $a " + std::string(3000, 'x'));
