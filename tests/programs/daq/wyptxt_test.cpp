@@ -150,6 +150,7 @@ TEST_F(TextWriters, TuvoWithoutHaOrNrFieldIsRefused) {
   qeltest::feed_keys("\\ESC ");
   EXPECT_EQ(WYP3pre(), -1);
   EXPECT_EQ(NrSep1, -1);
+  qeltest::drop_script();
 }
 
 // --------------------------------------------------------- relational
@@ -334,6 +335,12 @@ TEST_F(TextWriters, TextLineBeyondTheEditBufferIsNotWritten) {
 
 class HtmlWriter : public TextWriters {
  protected:
+  static void writeFile(const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
   // Reads the description (as a file would give it).
   int describe(const std::string& d) {
     size_t where = 0;
@@ -397,6 +404,26 @@ TEST_F(HtmlWriter, DescriptionBounds) {
   EXPECT_EQ(describe(d + "$D\n"), kHtmlTooMany);
   EXPECT_EQ(describe("$\"999/a\"\n$Q"), kHtmlUnknownField);
   EXPECT_EQ(describe("$\"245/z\"\n$Q"), kHtmlUnknownSub);
+}
+
+// The description file: a missing one is message 0350, one with too many
+// definitions, an unknown name or no definition is refused; a good one is
+// taken.
+TEST_F(HtmlWriter, DescriptionFile) {
+  BLAtek[0] = 0;
+  qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC \\ESC ");
+  EXPECT_EQ(HTMLpr2("brak.txt"), -1);
+  EXPECT_EQ(qeltest::last_message(), 350);
+  std::string many;
+  for (int k = 0; k <= kHtmlDefs; ++k) many += "$10\r\n$Q\r\n";
+  for (const std::string& bad : {many, std::string("$\"245/z\"\r\n$Q\r\n"), std::string("; nothing\r\n")}) {
+    writeFile("opis.txt", bad);
+    EXPECT_EQ(HTMLpr2("opis.txt"), -1) << bad;
+  }
+  writeFile("opis.txt", "$10\r\n$Q\r\n");
+  EXPECT_EQ(HTMLpr2("opis.txt"), 0);
+  EXPECT_EQ(OPIhtm.size(), 1u);
+  qeltest::drop_script();
 }
 
 // What a value holds becomes HTML that says the same: markup characters as
