@@ -216,6 +216,18 @@ TEST_F(DaqTextExport, HtmlFilePerDocumentWithCrossReferences) {
   EXPECT_EQ(box_.read("str" + n0 + ".htm"), before);
 }
 
+// "#" before the first subfield's name: the cross-reference text in
+// index-key form (capitals, "^" for a gap, Polish capitals in Windows
+// 1250), three blanks before the file name.
+TEST_F(DaqTextExport, HtmlCrossReferencesInIndexKeyForm) {
+  box_.write("opis.txt", kDescription);
+  const std::string dialog = typed("opis.txt") + "\\ENTE " + typed("HA") + "\\ENTE " + typed("#a") + "\\ENTE \\ENTE " +
+                             typed("k") + "\\ENTE";
+  const std::string xref = run('H', dialog, "klucze.txt", 0, 1);
+  EXPECT_EQ(xref, "MICKIEWICZ^ADAM   k" + std::to_string(numbers_[0]) + ".htm\r\n" + "\x8CL\xCA\xAF" + "A   k" +
+                      std::to_string(numbers_[1]) + ".htm\r\n");
+}
+
 // ---------------------------------------------------------------- text
 
 // UTF-8: the golden file, valid for iconv; ISO 6937 and Windows 1250
