@@ -15,6 +15,7 @@
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -65,8 +66,17 @@ Masks readMasks(const Sandbox& box, const std::string& name) {
       ADD_FAILURE() << name << " does not open";
       return m;
     }
-    m.defaultMask = OPIorg.defaultMask;
     const int32_t h = id[0][2];
+    // The OrgRecord as stored: the reader leaves out the masks whose count
+    // differs from the structure's.
+    {
+      uint8_t org[kOrgSize];
+      int32_t len = kOrgSize;
+      EXPECT_EQ(GETREC(h, kOrgRecordNo, org, &len), ST_OK);
+      EXPECT_TRUE(unpackOrgRecord(org, OPIorg));
+      orgMaskRecordsAbsolute(OPIorg);
+    }
+    m.defaultMask = OPIorg.defaultMask;
     for (int i = 0; i < kMasks; ++i) {
       m.rec[i] = OPIorg.maskRec[i];
       if (m.rec[i] == 0) continue;
@@ -524,5 +534,163 @@ INSTANTIATE_TEST_SUITE_P(
         ReorderCase{"subfields of 245: c, b, a",
                     "\\F7 245 \\ENTE a \\ENTE 512 \\ENTE b \\ENTE 511 \\ENTE \\ENTE T \\ENTE ", {0, 1, 2, 5, 4, 3}}),
     [](const ::testing::TestParamInfo<ReorderCase>& i) { return "case" + std::to_string(i.index); });
+
+
+// ------------------------------------------------- a mask out of step
+
+// Mask 1 of kat rewritten by `change`, the structure left as it is.
+void reshape(Sandbox& box, int mask, void (*change)(MaskRecord&)) {
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, mask), 0);
+    change(OPInaz);
+    EXPECT_EQ(ZAPopin(0, 1, mask), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+}
+
+// The record without element entries `es` (ascending).
+std::string without(std::string r, std::initializer_list<int> es) {
+  int removed = 0;
+  for (int e : es) {
+    r.erase(44 + 18 * static_cast<size_t>(e - removed), 18);
+    ++removed;
+  }
+  put16(r, 2, static_cast<int>((r.size() - 44) / 18));
+  return r;
+}
+
+// A new element's entry: order 0, flags 0, the name, no code signs.
+std::string newEntry(const std::string& name) {
+  std::string el(18, '\0');
+  el[3] = static_cast<char>(name.empty() ? 1 : name.size());
+  for (size_t i = 0; i < 12; ++i) el[4 + i] = static_cast<char>(i < name.size() ? name[i] : '\xFC');
+  return el;
+}
+
+std::string inserted(std::string r, int at, const std::string& entry) {
+  r.insert(44 + 18 * static_cast<size_t>(at), entry);
+  put16(r, 2, static_cast<int>((r.size() - 44) / 18));
+  return r;
+}
+
+TEST(NuxMaskInStep, TheMenuKeepsTheRecordOfAMaskOutOfStep) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  const Masks before = readMasks(box, "kat");
+  ASSERT_NE(before.rec[1], 0);
+  // Listed by F1, and still named by the OrgRecord after the menu.
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F1 ");
+  EXPECT_TRUE(shown.screen_contains("Pierwsza")) << shown.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(after.bytes[1], before.bytes[1]);
+  EXPECT_EQ(after.names[1], "Pierwsza");
+  // The copy went to the lowest number that has no mask: 3, not 1.
+  EXPECT_EQ(after.bytes[3], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+struct StepCase {
+  const char* what;
+  void (*change)(MaskRecord&);
+  std::string keys;  // after the mask is chosen for modification
+  std::string (*expect)(const std::string& original);
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(NuxMaskStep, BringsTheCountInStep) {
+  const StepCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const std::string original = readMasks(box, "kat").bytes[1];
+  reshape(box, 1, c.change);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE " + c.keys + "\\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_NE(after.rec[1], 0);
+  EXPECT_EQ(after.bytes[1], c.expect(original));
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The fixture's elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskStep,
+    ::testing::Values(
+        // 245/a and 245/c missing: a name after 245, the new one passed,
+        // a name after b; the counts agree and the menu is offered (F10).
+        StepCase{"two names too few",
+                 [](MaskRecord& m) {
+                   m.el[3] = m.el[4];
+                   m.count = 4;
+                 },
+                 "N N T a \\ENTE N T c \\ENTE \\F0 ",
+                 [](const std::string& o) {
+                   return inserted(inserted(without(o, {3, 5}), 3, newEntry("a")), 5, newEntry("c"));
+                 }},
+        StepCase{"an empty name is one filler", [](MaskRecord& m) { m.count = 5; }, "N N N N T \\ENTE \\F0 ",
+                 [](const std::string& o) { return inserted(without(o, {5}), 5, newEntry("")); }},
+        // Q leaves it short; no menu; written as it is.
+        StepCase{"Q leaves it short", [](MaskRecord& m) { m.count = 5; }, "N Q ",
+                 [](const std::string& o) { return without(o, {5}); }},
+        // Two extra names, after 100/a and at the end: both removed.
+        StepCase{"two names too many",
+                 [](MaskRecord& m) {
+                   for (int e = 5; e >= 2; --e) m.el[e + 1] = m.el[e];
+                   m.el[2].nameLen = 1;
+                   m.el[2].name[0] = 'X';
+                   m.el[7] = m.el[2];
+                   m.count = 8;
+                 },
+                 "N N T N N N N T \\F0 ", [](const std::string& o) { return o; }},
+        StepCase{"too many, Q", [](MaskRecord& m) { m.count = 7; m.el[6] = m.el[0]; }, "Q ",
+                 [](const std::string& o) { return inserted(o, 6, o.substr(44, 18)); }}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMaskInStep, TooFewNamesAreAskedAfterEachName) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE N N ");
+  EXPECT_TRUE(shown.screen_contains("Za mało nazw")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("czy dopisać nową nazwę po tej nazwie [N/T/Q]:")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("245")) << shown.screen_text();
+}
+
+// ------------------------------------- the golden mask and QEL reading it
+
+std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }
+
+TEST(NuxMaskGolden, AddedMaskSetThroughTheDialogs) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, ""));
+  const std::string keys = kOpen + "\\F3 0 \\ENTE \\ENTE " + "\\F4 1 \\ENTE " + "\\F1 Testowa \\ENTE " +
+                           "\\F2 N N T T T T N " + "\\F8 245 \\ENTE 7 \\ENTE \\ENTE " +
+                           "\\F5 \\F1 T N T T \\ENTE N \\F4 T \\ENTE T \\F0 \\F7 A C \\ENTE Y \\F0 " +
+                           "\\F4 \\FS7 x y \\F0 " + "\\F0 \\ENTE " + kLeave;
+  RunResult r = box.run("NUX", {}, keys);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[1], golden("mask1_settings.hex"));
+  EXPECT_EQ(after.names[1], "Testowa");
+  // Through the core's reader as the editor takes it.
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    EXPECT_EQ(CZYTopin(0, 1), 0);
+    EXPECT_EQ(OPInaz.count, 6);
+    EXPECT_EQ(OPInaz.el[3].flags & 0xE8, 0xC8);
+    EXPECT_EQ(OPInaz.el[1].shortName[0], 'x');
+    qelfix::close();
+    return 0;
+  });
+}
 
 }  // namespace
