@@ -693,4 +693,289 @@ TEST(NuxMaskGolden, AddedMaskSetThroughTheDialogs) {
   });
 }
 
+// -------------------------------------------------- names and code signs
+
+void nameIn(MaskRecord& m, int e, const std::string& name) {
+  m.el[e].nameLen = static_cast<uint8_t>(name.size());
+  for (size_t i = 0; i < 12; ++i) m.el[e].name[i] = i < name.size() ? (name[i] == ' ' ? '\xFC' : name[i]) : '\xFC';
+}
+
+// The name of element e in a record: its length and 12 bytes, blanks
+// stored as the filler.
+void setName(std::string& r, int e, const std::string& name) {
+  const size_t at = 44 + 18 * static_cast<size_t>(e);
+  r[at + 3] = static_cast<char>(name.size());
+  for (size_t i = 0; i < 12; ++i) r[at + 4 + i] = i < name.size() ? (name[i] == ' ' ? '\xFC' : name[i]) : '\xFC';
+}
+void setSigns(std::string& r, int e, char a, char b) {
+  r[44 + 18 * static_cast<size_t>(e) + 16] = a;
+  r[44 + 18 * static_cast<size_t>(e) + 17] = b;
+}
+void setFlags(std::string& r, int e, int v) { r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(v); }
+int flagsOf(const std::string& r, int e) { return static_cast<uint8_t>(r[46 + 18 * static_cast<size_t>(e)]); }
+
+// kat's mask 1 with the names 100, "x y", Tytul, tytul, "a b", a_b; mask 2
+// with M100, p, M245, q, r, s and the code signs "22" everywhere.
+void namesFixture(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    nameIn(m, 1, "x y");
+    nameIn(m, 2, "Tytul");
+    nameIn(m, 3, "tytul");
+    nameIn(m, 4, "a b");
+    nameIn(m, 5, "a_b");
+  });
+  reshape(box, 2, [](MaskRecord& m) {
+    const char* names[] = {"M100", "p", "M245", "q", "r", "s"};
+    for (int e = 0; e < 6; ++e) {
+      nameIn(m, e, names[e]);
+      m.el[e].shortName[0] = m.el[e].shortName[1] = '2';
+    }
+  });
+}
+
+struct NameCase {
+  const char* what;
+  std::string keys;  // in mask 1's names menu
+  void (*expect)(std::string& rec);
+  const char* message;  // shown on the way, or nullptr
+  std::string rest = "";  // after the message is taken away with Esc
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NuxMaskNames, EditMask1) {
+  const NameCase& c = GetParam();
+  Sandbox box;
+  namesFixture(box);
+  const Masks before = readMasks(box, "kat");
+  const std::string into = kOpen + "\\F4 1 \\ENTE \\F4 " + c.keys;
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, into);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  const std::string rest = c.message ? "\\ESC " + c.rest : "";
+  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskNames,
+    ::testing::Values(
+        NameCase{"a field renamed", "\\F1 N T Nowy \\ENTE ", [](std::string& r) { setName(r, 2, "Nowy"); }, nullptr},
+        NameCase{"another field's name refused", "\\F1 N T 100 \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje"},
+        NameCase{"the field's own name refused", "\\F1 T 100 \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje", "\\F0 "},
+        NameCase{"ambiguity allowed", "\\FC9 \\F1 N T 100 \\ENTE ", [](std::string& r) { setName(r, 2, "100"); },
+                 nullptr},
+        NameCase{"an empty name is one filler", "\\F1 T \\ENTE \\F0 ", [](std::string& r) { setName(r, 0, " "); },
+                 nullptr},
+        NameCase{"Esc chooses the field by its start", "\\F1 \\ESC Tyt \\ENTE T Nowy \\ENTE ",
+                 [](std::string& r) { setName(r, 2, "Nowy"); }, nullptr},
+        NameCase{"a subfield's sibling name refused", "\\F4 N T a_b \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje", "\\F0 "},
+        NameCase{"a subfield renamed", "\\F4 N T z \\ENTE \\F0 ", [](std::string& r) { setName(r, 3, "z"); }, nullptr},
+        NameCase{"a subfield may share a name with another field's", "\\F4 T tytul \\ENTE \\F0 ",
+                 [](std::string& r) { setName(r, 1, "tytul"); }, nullptr},
+        NameCase{"case: fields from the second letter up", "\\FA1 2 2 \\ESC ",
+                 [](std::string& r) { setName(r, 2, "TYTUL"); }, nullptr},
+        NameCase{"case: first letter of subfields up", "\\FA4 1 2 \\ESC ",
+                 [](std::string& r) {
+                   setName(r, 1, "X y");
+                   setName(r, 3, "Tytul");
+                   setName(r, 4, "A b");
+                   setName(r, 5, "A_b");
+                 },
+                 nullptr},
+        NameCase{"case: every letter of fields down", "\\FA1 3 1 \\ESC ",
+                 [](std::string& r) { setName(r, 2, "tytul"); }, nullptr},
+        NameCase{"case: Enter changes nothing", "\\FA1 \\ENTE ", [](std::string&) {}, nullptr},
+        NameCase{"code signs one by one", "\\F7 T q \\ENTE \\ENTE T r s \\F0 ",
+                 [](std::string& r) {
+                   setSigns(r, 1, 'q', 0);
+                   setSigns(r, 4, 'r', 's');
+                 },
+                 nullptr},
+        NameCase{"the same code signs for every subfield", "\\FS7 x \\ENTE ",
+                 [](std::string& r) {
+                   for (int e : {1, 3, 4, 5}) setSigns(r, e, 'x', 0);
+                 },
+                 nullptr},
+        NameCase{"field names from mask 2", "\\F2 2 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 0, "M100");
+                   setName(r, 2, "M245");
+                 },
+                 nullptr},
+        NameCase{"subfield names from mask 2", "\\F5 2 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 1, "p");
+                   setName(r, 3, "q");
+                   setName(r, 4, "r");
+                   setName(r, 5, "s");
+                 },
+                 nullptr},
+        NameCase{"code signs from mask 2", "\\F8 2 \\ENTE ",
+                 [](std::string& r) {
+                   for (int e = 0; e < 6; ++e) setSigns(r, e, '2', '2');
+                 },
+                 nullptr},
+        NameCase{"copy from another mask given up", "\\F2 \\ENTE ", [](std::string&) {}, nullptr},
+        // Mask 0 names the fields 100 and 245: 100 already starts with it.
+        NameCase{"field names completed after mask 0", "\\FA2 0 \\ENTE ",
+                 [](std::string& r) { setName(r, 2, "245.Tytul"); }, nullptr},
+        NameCase{"subfield names completed after mask 0", "\\FA5 0 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 1, "a)x y");
+                   setName(r, 3, "a)tytul");
+                   setName(r, 4, "b)a b");
+                   setName(r, 5, "c)a_b");
+                 },
+                 nullptr},
+        // "a b" would become a_b, which 245/c has: kept.
+        NameCase{"blanks to _ where unambiguous", "\\FA9 ", [](std::string& r) { setName(r, 1, "x_y"); },
+                 "Nie wszystkie spacje zamieniono (niejednoznaczność nazw)"}),
+    [](const ::testing::TestParamInfo<NameCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMaskNames, CompletionKeepsTheOwnNameAfterALongModelName) {
+  Sandbox box;
+  namesFixture(box);
+  // Mask 2's 245 is named with 11 characters: no room for a separator and
+  // one more character.
+  reshape(box, 2, [](MaskRecord& m) { nameIn(m, 2, "ABCDEFGHIJK"); });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA2 2 \\ENTE \\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string want = before.bytes[1];
+  setName(want, 0, "M100.100");
+  EXPECT_EQ(readMasks(box, "kat").bytes[1], want);
+}
+
+TEST(NuxMaskNames, BlanksReplacedEverywhereSay1235AndNoBlanks1125) {
+  Sandbox box;
+  namesFixture(box);
+  reshape(box, 1, [](MaskRecord& m) { nameIn(m, 5, "c"); });
+  RunResult all = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA9 ");
+  EXPECT_TRUE(all.screen_contains("Wszystkie spacje zamieniono na \"_\"")) << all.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA9 \\ESC \\FA9 ");
+  EXPECT_TRUE(r.screen_contains("Nie było spacji w nazwach")) << r.screen_text();
+}
+
+// ------------------------------------------------------------------ tests
+
+// kat's mask 1 with 100 obligatory and single, 245/a of class D and
+// obligatory; mask 2 with 245/c obligatory and of class Y, 100/a single.
+void testsFixture(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.el[0].flags |= 0x18;
+    m.el[3].flags |= 0x28;
+  });
+  reshape(box, 2, [](MaskRecord& m) {
+    m.el[5].flags |= 0xE8;
+    m.el[1].flags |= 0x10;
+  });
+}
+
+struct TestCase {
+  const char* what;
+  std::string keys;  // in mask 1's tests menu
+  void (*expect)(std::string& rec);
+};
+
+void PrintTo(const TestCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskTests : public ::testing::TestWithParam<TestCase> {};
+
+TEST_P(NuxMaskTests, SetTheFlagBytes) {
+  const TestCase& c = GetParam();
+  Sandbox box;
+  testsFixture(box);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F5 " + c.keys + "\\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The class letter's bits over 245/a (flags 0x28 before: obligatory, D).
+template <int Bits>
+void classOf3(std::string& r) {
+  setFlags(r, 3, 0x08 | Bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskTests,
+    ::testing::Values(
+        // Each element asked in turn: a field's answer leaves its subfields.
+        TestCase{"obligatory: T on 100/a and 245, N on 100", "\\F1 N T T \\F0 ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x10);
+                   setFlags(r, 1, 0x08);
+                   setFlags(r, 2, 0x08);
+                 }},
+        TestCase{"obligatory: Enter leaves, N clears", "\\F1 \\ENTE \\ENTE \\ENTE N \\F0 ",
+                 [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: Home starts again", "\\F1 N \\HOM T \\F0 ", [](std::string&) {}},
+        TestCase{"obligatory: F5 to the next field, up to the previous subfield",
+                 "\\F1 \\F5 \\ENTE \\ENTE \\STG N \\F0 ", [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: up at a field's first subfield stays", "\\F1 \\F5 \\ENTE \\STG N \\F0 ",
+                 [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: F4 back to the previous field", "\\F1 \\F5 \\F4 N \\F0 ",
+                 [](std::string& r) { setFlags(r, 0, 0x10); }},
+        TestCase{"obligatory: Esc chooses 245", "\\F1 \\ESC 245 \\ENTE T \\F0 ",
+                 [](std::string& r) { setFlags(r, 2, 0x08); }},
+        TestCase{"single: T on every element", "\\F4 T T T T T T ",
+                 [](std::string& r) {
+                   for (int e = 0; e < 6; ++e) setFlags(r, e, flagsOf(r, e) | 0x10);
+                 }},
+        TestCase{"single: N on 100 keeps it obligatory", "\\F4 N \\F0 ", [](std::string& r) { setFlags(r, 0, 0x08); }},
+        TestCase{"class A", "\\F7 \\ENTE A \\F0 ", classOf3<0xA0>},
+        TestCase{"class B", "\\F7 \\ENTE B \\F0 ", classOf3<0x40>},
+        TestCase{"class C", "\\F7 \\ENTE C \\F0 ", classOf3<0xC0>},
+        TestCase{"class D", "\\F7 \\ENTE D \\F0 ", classOf3<0x20>},
+        TestCase{"class I", "\\F7 \\ENTE I \\F0 ", classOf3<0x80>},
+        TestCase{"class J", "\\F7 \\ENTE J \\F0 ", classOf3<0x60>},
+        TestCase{"class X", "\\F7 \\ENTE X \\F0 ", classOf3<0x00>},
+        TestCase{"class Y", "\\F7 \\ENTE Y \\F0 ", classOf3<0xE0>},
+        TestCase{"classes: fields are not asked, Enter leaves", "\\F7 A \\ENTE \\ENTE Y ",
+                 [](std::string& r) {
+                   setFlags(r, 1, 0xA0);
+                   setFlags(r, 5, flagsOf(r, 5) | 0xE0);
+                 }},
+        TestCase{"classes: F5 goes to 245's subfields", "\\F7 \\F5 C \\F0 ", classOf3<0xC0>},
+        // From mask 2: 245/c obligatory, 100's bit cleared; the classes
+        // and the single bits stay.
+        TestCase{"obligatory from mask 2", "\\F2 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x10);
+                   setFlags(r, 3, 0x20);
+                   setFlags(r, 5, flagsOf(r, 5) | 0x08);
+                 }},
+        TestCase{"single from mask 2", "\\F5 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x08);
+                   setFlags(r, 1, 0x10);
+                 }},
+        TestCase{"classes from mask 2 leave the other bits", "\\F8 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 3, 0x08);
+                   setFlags(r, 5, flagsOf(r, 5) | 0xE0);
+                 }},
+        TestCase{"copy from another mask given up", "\\F8 \\ENTE ", [](std::string&) {}}),
+    [](const ::testing::TestParamInfo<TestCase>& i) { return "case" + std::to_string(i.index); });
+
 }  // namespace
