@@ -538,7 +538,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------- a mask out of step
 
-// Mask 1 of kat rewritten by `change`, the structure left as it is.
+// A mask of the database rewritten by `change`, the structure left as it
+// is.
+void reshapeIn(Sandbox& box, const std::string& name, int mask, void (*change)(MaskRecord&),
+               uint16_t flags = 0xFFFF) {
+  inDir(box, [&] {
+    openForWriting(name);
+    EXPECT_EQ(CZYTopin(0, mask), 0);
+    change(OPInaz);
+    if (flags != 0xFFFF) OPInaz.flags = flags;
+    EXPECT_EQ(ZAPopin(0, 1, mask), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+}
+
 void reshape(Sandbox& box, int mask, void (*change)(MaskRecord&)) {
   inDir(box, [&] {
     openForWriting("kat");
@@ -977,5 +991,116 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         TestCase{"copy from another mask given up", "\\F8 \\ENTE ", [](std::string&) {}}),
     [](const ::testing::TestParamInfo<TestCase>& i) { return "case" + std::to_string(i.index); });
+
+// ------------------------------------- settings from another database
+
+// inna shares 245 and 245/a with kat (and a subfield a under 700, which is
+// no counterpart of 100/a); its mask 1 names them Tytul and glowny, with
+// the flag word 0x1234, 245 single, 245/a obligatory of class C and the
+// code signs QQ.  obca shares no name.  kat's mask 1 has 245 and 245/b
+// obligatory.
+void otherFixtures(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.el[2].flags |= 0x08;
+    m.el[4].flags |= 0x08;
+  });
+  build(box, "inna", "field 245\nsub a\nsub x\nfield 700\nsub a\nmask 1 Obca\ndoc\n245 $a Tytul\n");
+  reshapeIn(
+      box, "inna", 1,
+      [](MaskRecord& m) {
+        nameIn(m, 0, "Tytul");
+        nameIn(m, 1, "glowny");
+        m.el[0].flags = 0x10;
+        m.el[1].flags = 0xC8;
+        m.el[1].shortName[0] = m.el[1].shortName[1] = 'Q';
+      },
+      0x1234);
+  build(box, "obca", "field 500\nsub q\nmask 1 Inna\ndoc\n500 $q x\n");
+  reshapeIn(box, "obca", 1, [](MaskRecord&) {}, 0x0800);
+}
+
+struct OtherCase {
+  const char* what;
+  std::string keys;  // in kat's mask 1 modification menu
+  void (*expect)(std::string& rec);
+  const char* message = nullptr;
+  std::string rest = "";  // after the message is taken away with Esc
+};
+
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskFromOther : public ::testing::TestWithParam<OtherCase> {};
+
+TEST_P(NuxMaskFromOther, CopiesOnlyTheMatchedElements) {
+  const OtherCase& c = GetParam();
+  Sandbox box;
+  otherFixtures(box);
+  const std::string innaOrg = box.read("inna.org"), obcaOrg = box.read("obca.org");
+  const Masks before = readMasks(box, "kat");
+  const std::string into = kOpen + "\\F4 1 \\ENTE " + c.keys;
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, into);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  const std::string rest = c.message ? "\\ESC " + c.rest : "";
+  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(box.read("inna.org"), innaOrg);
+  EXPECT_EQ(box.read("obca.org"), obcaOrg);
+}
+
+// kat's elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c; 2 and
+// 3 have counterparts in inna.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskFromOther,
+    ::testing::Values(
+        OtherCase{"field names", "\\F4 \\F3 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 2, "Tytul"); }},
+        OtherCase{"subfield names", "\\F4 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 3, "glowny"); }},
+        OtherCase{"code signs", "\\F4 \\F9 inna \\ENTE 1 \\ENTE \\F0 ", [](std::string& r) { setSigns(r, 3, 'Q', 'Q'); }},
+        OtherCase{"copy menu: field names", "\\FC9 \\F2 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 2, "Tytul"); }},
+        OtherCase{"copy menu: the flag word", "\\FC9 \\F5 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { put16(r, 0, 0x1234); }},
+        OtherCase{"copy menu: the flag bytes", "\\FC9 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    setFlags(r, 2, 0x10);
+                    setFlags(r, 3, 0xC8);
+                  }},
+        OtherCase{"copy menu: both", "\\FC9 \\F7 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    put16(r, 0, 0x1234);
+                    setFlags(r, 2, 0x10);
+                    setFlags(r, 3, 0xC8);
+                  }},
+        OtherCase{"tests: obligatory", "\\F5 \\F3 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    setFlags(r, 2, 0x00);
+                    setFlags(r, 3, 0x08);
+                  }},
+        OtherCase{"tests: single", "\\F5 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setFlags(r, 2, 0x18); }},
+        OtherCase{"tests: classes", "\\F5 \\F9 inna \\ENTE 1 \\ENTE \\F0 ", [](std::string& r) { setFlags(r, 3, 0xC0); }},
+        OtherCase{"given up at the mask", "\\F4 \\F3 inna \\ENTE \\ENTE \\F0 ", [](std::string&) {}},
+        OtherCase{"no common names (1090)", "\\F4 \\F3 obca \\ENTE ", [](std::string&) {},
+                  "Maski 0 obu baz nie mają pól o tej samej nazwie", "\\F0 "},
+        OtherCase{"tests: no common names (1090)", "\\F5 \\F9 obca \\ENTE ", [](std::string&) {},
+                  "Maski 0 obu baz nie mają pól o tej samej nazwie", "\\F0 "},
+        // The flag word is the mask's own, copied whatever the names.
+        OtherCase{"no common names, the flag word still", "\\FC9 \\F5 obca \\ENTE ",
+                  [](std::string& r) { put16(r, 0, 0x0800); }, "Maski 0 obu baz nie mają pól o tej samej nazwie",
+                  "1 \\ENTE \\F0 "},
+        OtherCase{"the open database itself (0655)", "\\F4 \\F3 kat \\ENTE ", [](std::string&) {},
+                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "}),
+    [](const ::testing::TestParamInfo<OtherCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace
