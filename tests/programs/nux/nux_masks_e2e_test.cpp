@@ -1103,4 +1103,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "Wybranie tej samej bazy jest niedozwolone", "\\F0 "}),
     [](const ::testing::TestParamInfo<OtherCase>& i) { return "case" + std::to_string(i.index); });
 
+// ------------------------------------------------ QEL under NUX's mask
+
+// NUX names 245 "Tytul" in mask 1 and makes it obligatory there; QEL,
+// under mask 1, shows the name and its document test refuses a new
+// document without 245 and accepts the stored one, which has it.
+TEST(NuxMaskQel, ShowsTheNamesAndTestsTheDocumentsUnderNuxsMask) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\F1 N T Tytul \\ENTE \\F0 " +
+                                       "\\F5 \\F1 \\ENTE \\ENTE T \\F0 \\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string underMask1 = "kat \\ENTE T N M 1 \\ENTE ";
+  RunResult shown = box.run("QEL", {}, underMask1 + "\\F5 *");
+  EXPECT_TRUE(shown.screen_contains("maska nr  1: Pierwsza")) << shown.screen_text();
+  EXPECT_EQ(shown.row(1).substr(0, 13), "Tytul   aTytu") << shown.screen_text();
+  RunResult lacking = box.run("QEL", {}, underMask1 + "\\F2 x \\FC4");
+  EXPECT_EQ(lacking.row(24).substr(0, 11), "Tytul: brak") << lacking.screen_text();
+  RunResult having = box.run("QEL", {}, underMask1 + "\\F5 * \\F3 \\FC4");
+  EXPECT_EQ(having.row(24).substr(0, 17), "Dokument poprawny") << having.screen_text();
+  // Under mask 0 the same new document passes: the test is mask 1's.
+  RunResult mask0 = box.run("QEL", {}, "kat \\ENTE T N \\F2 x \\FC4");
+  EXPECT_EQ(mask0.row(24).substr(0, 17), "Dokument poprawny") << mask0.screen_text();
+}
+
 }  // namespace
