@@ -78,13 +78,13 @@ void showName(int e) {
 }  // namespace
 
 int MODopis(int mask) {
-  // The stored numbers, before the reader leaves any out.
-  if (CZYTopio(0) != 0) return -1;
-  int32_t stored[kMasks];
-  std::memcpy(stored, OPIorg.maskRec, sizeof stored);
   if (CZYTopi(0, 0) != 0) return -1;
-  for (int m = 0; m < kMasks; ++m)
-    if (OPIorg.maskRec[m] == 0 && stored[m] != 0) OPIorg.maskRec[m] = stored[m];
+  // The masks the reader left out are the menu's again (a renumbering
+  // must not leave their old numbers naming them too).
+  for (int m = 0; m < kMasks; ++m) {
+    if (OPIorg.maskRec[m] == 0 && MASodl[m] != 0) OPIorg.maskRec[m] = MASodl[m];
+    MASodl[m] = 0;
+  }
   limas = countMasks();
   if (mask != 0 && CZYTopin(0, mask) != 0) return -1;
   return 0;

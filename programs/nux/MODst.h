@@ -8,11 +8,10 @@
 // OrgRecord are written when the menu is left, and at once by a copy.
 //
 // A mask whose element count differs from the structure's (fields or
-// subfields were added or removed since it was written) is left out by the
-// core's description reader, which clears its record number in OPIorg.  The
-// menu reads the description through MODopis, which puts such numbers
-// back: the mask is listed and can be modified (and brought in step there),
-// and the OrgRecord the menu writes keeps naming its record.
+// subfields were added or removed since it was written) is left out of
+// OPIorg by the core's description reader (kept aside in MASodl).  The menu
+// reads the description through MODopis, which puts such masks back: they
+// are listed and can be modified (and brought in step there).
 //
 // Every write that adds a mask writes the new record first and the
 // references to it (name list, OrgRecord) after it; a write that fails

@@ -609,6 +609,23 @@ TEST(NuxMaskInStep, TheMenuKeepsTheRecordOfAMaskOutOfStep) {
   EXPECT_EQ(after.bytes[2], before.bytes[2]);
 }
 
+// A structure change (245 deleted, no documents) with mask 1 out of step:
+// masks 0 and 2 follow the structure, mask 1 stays as it was and keeps its
+// record.
+TEST(NuxMaskInStep, AStructureChangeKeepsTheRecordOfAMaskOutOfStep) {
+  Sandbox box;
+  build(box, "kat", structureText(false) + kTwoMasks);
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, "kat \\ENTE T \\F2 \\F2 \\F5 T \\F0 T \\F0 \\F0 \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[0], before.bytes[0].substr(0, 44 + 2 * 18).replace(2, 1, 1, '\x02'));
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(after.bytes[1], before.bytes[1]);
+  EXPECT_EQ(after.names[1], "Pierwsza");
+}
+
 struct StepCase {
   const char* what;
   void (*change)(MaskRecord&);
