@@ -1117,7 +1117,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::string& r) { put16(r, 0, 0x0800); }, "Maski 0 obu baz nie mają pól o tej samej nazwie",
                   "1 \\ENTE \\F0 "},
         OtherCase{"the open database itself (0655)", "\\F4 \\F3 kat \\ENTE ", [](std::string&) {},
-                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "}),
+                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "},
+        OtherCase{"tests: the open database itself (0655)", "\\F5 \\F3 kat \\ENTE ", [](std::string&) {},
+                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "},
+        OtherCase{"no such database (0600)", "\\FC9 \\F6 brak \\ENTE ", [](std::string&) {},
+                  "Takiej bazy nie ma", "\\F0 "},
+        // Changes made before the copy stay: the mask is written first and
+        // read again after.
+        OtherCase{"a rename before a copy given up", "\\F1 Nowa \\ENTE \\F4 \\F3 inna \\ENTE \\ENTE \\F0 ",
+                  [](std::string& r) { r.replace(4, 40, std::string("Nowa") + std::string(36, ' ')); }}),
     [](const ::testing::TestParamInfo<OtherCase>& i) { return "case" + std::to_string(i.index); });
 
 // ------------------------------------------------ QEL under NUX's mask
