@@ -413,12 +413,12 @@ int MODnazs(int allAlike) {
       }
     return 0;
   }
-  printw(MZ("Czy zmienić znaki umowne wymienionego podpola:"));
-  EKRpri2(2000 + 2, MZ(" UWAGA: "));
   MENUns();
-  EKRpri1(408, MZ("w nawiasie podano aktualne znaki umowne; jeśli znak"));
-  EKRpri1(508, MZ("umowny ma być pominięty, to w odpowiedzi należy podać \"Enter\""));
-  GOTOXY2(700);
+  EKRpri2(600, MZ(" UWAGA: "));
+  EKRpri1(608, MZ("w nawiasie podano aktualne znaki umowne; jeśli znak"));
+  EKRpri1(708, MZ("umowny ma być pominięty, to w odpowiedzi należy podać \"Enter\""));
+  GOTOXY2(900);
+  printw(MZ("Czy zmienić znaki umowne wymienionego podpola:"));
   MODnazE(1, [](int e) {
     NUXpolx(fieldOf(e), e, 0);
     showSigns(e);

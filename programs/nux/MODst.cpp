@@ -421,9 +421,9 @@ int MODmas1(int copyMenu) {
     EKRpri1(1116, MZ("F6: ustawienia dla pól i podpól"));
     EKRpri1(1216, MZ("F7: sposób wyświetlania i ustawienia dla pól i podpól"));
     EKRpri1(1416, "F10:koniec");
-    EKRpri2(1708, "UWAGA: ");
-    EKRpri1(1715, MZ("aby skopiować elementy masek z tej samej bazy można skopiować strukturę"));
-    EKRpri1(1815, MZ("tej bazy i kopiować elementy z bazy wynikowej"));
+    EKRpri2(1700, "UWAGA: ");
+    EKRpri1(1707, MZ("aby skopiować elementy masek z tej samej bazy można skopiować strukturę"));
+    EKRpri1(1807, MZ("tej bazy i kopiować elementy z bazy wynikowej"));
     return 0;
   }
   WypTek0(516);
