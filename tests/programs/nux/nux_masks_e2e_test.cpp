@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/mazovia.h"
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
@@ -831,6 +832,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"case: every letter of fields down", "\\FA1 3 1 \\ESC ",
                  [](std::string& r) { setName(r, 2, "tytul"); }, nullptr},
         NameCase{"case: Enter changes nothing", "\\FA1 \\ENTE ", [](std::string&) {}, nullptr},
+        // Polish letters through the code page's letter table.
+        NameCase{"case: Polish letters up", "\\F1 N T łódź \\ENTE \\FA1 3 2 \\ESC ",
+                 [](std::string& r) { setName(r, 2, MZ("ŁÓDŹ")); }, nullptr},
+        NameCase{"case: Polish letters down from the second", "\\F1 N T ŻÓŁW \\ENTE \\FA1 2 1 \\ESC ",
+                 [](std::string& r) { setName(r, 2, MZ("Żółw")); }, nullptr},
         NameCase{"code signs one by one", "\\F7 T q \\ENTE \\ENTE T r s \\F0 ",
                  [](std::string& r) {
                    setSigns(r, 1, 'q', 0);
