@@ -37,6 +37,11 @@ constexpr int kMsgSameDatabase = 655;
 // The last operation of a mask menu failed (its menu ends with -1).
 bool opFailed = false;
 
+// The last reading of this database's description failed: the areas may
+// hold another database's description (read for a copy) or a part of it,
+// so nothing of them is written; the masks menu ends.
+bool descLost = false;
+
 void heading(const char* title) {
   CLREKR();
   EKRpri2(623, title);
@@ -78,6 +83,7 @@ void showName(int e) {
 }  // namespace
 
 int MODopis(int mask) {
+  descLost = true;
   if (CZYTopi(0, 0) != 0) return -1;
   // The masks the reader left out are the menu's again (a renumbering
   // must not leave their old numbers naming them too).
@@ -86,8 +92,8 @@ int MODopis(int mask) {
     MASodl[m] = 0;
   }
   limas = countMasks();
-  if (mask != 0 && CZYTopin(0, mask) != 0) return -1;
-  return 0;
+  descLost = false;
+  return mask != 0 && CZYTopin(0, mask) != 0 ? -1 : 0;
 }
 
 int MODinna() {
@@ -114,6 +120,10 @@ int MODstand() {
   do {
     MDE1();
   } while (MDE2() != -1);
+  if (descLost) {
+    ZAMbaz(0);
+    return -1;
+  }
   int rc = writeReferences();
   if (rc == 0 && MODopis(0) != 0) rc = -1;
   if (rc == 0 && ZAPopiY(1) != 0) rc = -1;
@@ -166,9 +176,10 @@ int MDE2() {
       default:
         continue;
     }
-    // A failed operation has shown its message; the menu goes on.
+    // A failed operation has shown its message; the menu goes on unless
+    // this database's description is no longer in memory.
     (void)rc;
-    return 0;
+    return descLost ? -1 : 0;
   }
 }
 
