@@ -129,6 +129,25 @@ TEST_F(TuvoTresvin, TresvinNeedsFieldNR) {
   EXPECT_EQ(daqread::documents(box.path("bez"), 1).size(), 2u);
 }
 
+// A TUVO item longer than the input buffer, and a TRESVIN line longer
+// than it, are reported and dropped; the input goes on after them.
+TEST_F(TuvoTresvin, OverlongItemAndLine) {
+  const std::string longValue(160000, 'x');
+  box_.write("a.txt", "TY: Jeden*TI: " + longValue + "*AU: Nowak*TY: Dwa*");
+  box_.write("p.txt", "1 ,*TI*,*" + longValue + "*\r\n2 ,*TI*,*Dwa*\r\n");
+  box_.write("qel.log", "");
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P R", 'A', tuvoAnswers("abcd", "12", "000001"), "a.txt", ""));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, importKeys("P R", 'P', "", "p.txt", ""));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(added(), (std::vector<std::string>{"001/a=abcd", "001/r=12", "001/n=000001", "TY/a=Jeden", "TY1/a=Jeden",
+                                               "AU/a=Nowak", "--", "001/a=abcd", "001/r=12", "001/n=000002",
+                                               "TY/a=Dwa", "TY1/a=Dwa", "--", "NR/a=2", "TI/a=Dwa", "--"}));
+  const std::string log = box_.read("qel.log");
+  EXPECT_NE(log.find("(powy\xA7" "ej 5000 znak\xA2w)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Za d\x92ugi dokument"), std::string::npos) << log;
+}
+
 // The TUVO export as DAQ's export kind 3 writes it: per subfield
 // occurrence a line break, the number of field NR, " ,*", the field's
 // two-character name, "*,*", the value (its "*", CR and LF escaped, a line

@@ -208,4 +208,36 @@ TEST_F(DbaseReader, UnmatchedColumnsAndTooWideTable) {
   EXPECT_EQ(added().size(), 2u);
 }
 
+// Memo blocks of the later form (255 first, the text's offset and its
+// length with the head in the block's head): a memo whose length passes
+// the 1024 bytes taken is cut there and reported; a block number of 0 or
+// blanks keeps the number as the value.
+TEST_F(DbaseReader, MemoBlocksWithHead) {
+  std::string t = std::string(1, '\x83') + "\x18\x0c\x01" + le(3, 4) + le(32 + 64 + 1, 2) + le(1 + 5 + 10, 2) +
+                  std::string(20, '\0');
+  t += std::string("TYTUL") + std::string(6, '\0') + "C" + std::string(4, '\0') + "\x05" + std::string(15, '\0');
+  t += std::string("OPIS") + std::string(7, '\0') + "M" + std::string(4, '\0') + "\x0A" + std::string(15, '\0');
+  t += '\r';
+  t += " Jeden         1";
+  t += " Dwa           3";
+  t += " Trzy         0";
+  t += " ";
+  box_.write("m.dbf", t);
+  std::string memo(512, '\0');
+  memo += std::string("\xFF\xFF\x08\x00", 4) + le(8 + 2000, 4);
+  for (int k = 0; k < 2000; ++k) memo += static_cast<char>('a' + k % 26);
+  memo.resize(3 * 512, '\0');
+  memo += std::string("\xFF\xFF\x08\x00", 4) + le(8 + 12, 4) + "Trzeci blok\r";
+  memo.resize(4 * 512, '\0');
+  box_.write("m.dbt", memo);
+  box_.write("qel.log", "");
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P R", 'D', "", "m.dbf", "T " + typed("m.dbt") + "\\ENTE "));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string cut;
+  for (int k = 0; k < 1024 - 8; ++k) cut += static_cast<char>('a' + k % 26);
+  EXPECT_EQ(added(), (std::vector<std::string>{"245/TYTUL=Jeden", "245/OPIS=" + cut, "--", "245/TYTUL=Dwa",
+                                               "245/OPIS=Trzeci blok", "--", "245/TYTUL=Trzy", "245/OPIS=0", "--"}));
+  EXPECT_NE(box_.read("qel.log").find("memo d"), std::string::npos) << box_.read("qel.log");
+}
+
 }  // namespace
