@@ -45,6 +45,7 @@ int32_t g_records = 0;     // ILwe
 int32_t g_length = 0;      // DLwe
 std::vector<uint8_t> g_record;
 bool g_anyMemo = false;
+bool g_showUnmatched = true;
 
 int32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t le32(const uint8_t* p) {
@@ -72,7 +73,7 @@ int findSub(const std::string& name) {
 
 // Maps the descriptors: the number of unmatched columns; -1 when a
 // descriptor could not be read.
-int WPRep3(int form, int32_t headerLength, uint8_t* head) {
+int WPRep3(int form, int32_t headerLength) {
   const int size = form == 2 ? 16 : 32;
   int32_t at = form == 2 ? 8 : 32;
   int32_t offset = 1;
@@ -102,7 +103,7 @@ int WPRep3(int form, int32_t headerLength, uint8_t* head) {
     }
     const int q = findSub(name);
     if (q < 0) {
-      WPRepbl(name);
+      if (g_showUnmatched) WPRepbl(name);
       ++unmatched;
     } else {
       const int f = DAJPPS(q);
@@ -113,7 +114,6 @@ int WPRep3(int form, int32_t headerLength, uint8_t* head) {
     }
     offset += length;
   }
-  (void)head;
   // The rest of the header up to the data.
   const int32_t data = form == 2 ? 521 : headerLength;
   for (; at < data; ++at)
@@ -221,11 +221,11 @@ void WPRe1() {
 
 }  // namespace
 
-int WPRepoc() {
+int WPRepoc0(bool show) {
   WPRrawpoc();
   g_map.clear();
   g_anyMemo = false;
-  FDmem = -1;
+  g_showUnmatched = show;
   uint8_t head[32];
   if (WPRrawN(head, 1) != 1) {
     BLAD(MZ("Baza jest niezgodna z danymi, import niemożliwy"));
@@ -249,7 +249,7 @@ int WPRepoc() {
     headerLength = le16(head + 8);
     g_length = le16(head + 10);
   }
-  const int unmatched = WPRep3(form, headerLength, head);
+  const int unmatched = WPRep3(form, headerLength);
   if (unmatched < 0 || g_map.empty() || g_length <= 0) {
     BLAD(MZ("Baza jest niezgodna z danymi, import niemożliwy"));
     return -1;
@@ -262,6 +262,14 @@ int WPRepoc() {
     BLAD(MZ("Kolumny tabeli nie mieszczą się w dokumencie, import niemożliwy"));
     return -1;
   }
+  g_record.assign(static_cast<size_t>(g_length), 0);
+  return unmatched;
+}
+
+int WPRepoc() {
+  FDmem = -1;
+  const int unmatched = WPRepoc0(true);
+  if (unmatched < 0) return -1;
   if (unmatched > 0) {
     CLREKRi(18);
     EKRpri1(1800, MZ("Były błędy, czy pomimo tego importować dane (N/T)"));
@@ -272,7 +280,6 @@ int WPRepoc() {
     WPRekon();
     return -1;
   }
-  g_record.assign(static_cast<size_t>(g_length), 0);
   return 0;
 }
 

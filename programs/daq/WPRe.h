@@ -31,6 +31,11 @@
 // Reads the table's header at the start of an input file and maps its
 // columns, with the memo question: 0 to import the file, -1 to skip it.
 int WPRepoc();
+// The header and the column map alone, without any question (unmatched
+// columns shown when show is set; a refused table shows its message):
+// the number of unmatched columns, or -1 when the file is refused.
+// WPRepoc is this with its questions; the memo file is FDmem as set.
+int WPRepoc0(bool show);
 // One record: 0 laid out, -1 when no record remains.
 int WPRe();
 // Closes the memo file if one is open.  0.
