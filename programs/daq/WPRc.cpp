@@ -1,6 +1,7 @@
 // The TUVO and TRESVIN readers of the import (see WPRc.h).
 #include "programs/daq/WPRc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,9 +84,20 @@ bool g_full = false;
 bool g_entries = false;
 }  // namespace
 
+namespace {
+// The cells of the edit buffer a record may have used since it was last
+// cleared (the whole buffer before the first record).
+int32_t g_dirty = -1;
+}  // namespace
+
 void WPRclr() {
-  std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
-  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(DLBUF));
+  // Only what the last record used is cleared again: the whole buffer for
+  // every record would cost more than the record itself.
+  int32_t n = g_dirty < 0 ? DLBUF : std::max({g_dirty, yyy, static_cast<int32_t>(BUFmy)});
+  if (n > DLBUF || n < 0) n = DLBUF;
+  std::memset(BUFOR, ' ', static_cast<size_t>(n));
+  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(n));
+  g_dirty = 0;
   OPIdok.h = DocumentHeader{};
   BUFmy = 0;
   yyy = 0;
@@ -107,7 +119,8 @@ bool WPRent(int e, bool fill) {
   OPIdok.e[iii].element = e;
   OPIdok.e[iii].position = static_cast<uint16_t>(yyy);
   ++iii;
-  if (fill) std::memset(BUFOR + yyy, kNameFiller, static_cast<size_t>(n));
+  // The label is written whole, also when blank.
+  std::memset(BUFOR + yyy, fill ? kNameFiller : ' ', static_cast<size_t>(n));
   yyy += n;
   return true;
 }
@@ -119,6 +132,21 @@ bool WPRput(int c) {
     return false;
   }
   BUFOR[yyy++] = static_cast<unsigned char>(c == kNameFiller || c == kTextEnd ? ' ' : c);
+  return true;
+}
+
+bool WPRputN(const char* bytes, int32_t n) {
+  if (g_full || yyy + n > DLBUF - 2) {
+    for (int32_t k = 0; k < n; ++k)
+      if (!WPRput(static_cast<unsigned char>(bytes[k]))) return false;
+    return true;
+  }
+  unsigned char* out = BUFOR + yyy;
+  for (int32_t k = 0; k < n; ++k) {
+    const unsigned char c = static_cast<unsigned char>(bytes[k]);
+    out[k] = c == kNameFiller || c == kTextEnd ? ' ' : c;
+  }
+  yyy += n;
   return true;
 }
 
@@ -138,6 +166,7 @@ bool WPRfull() { return g_full; }
 void WPRoverflow() { g_full = true; }
 
 void WPRback(int32_t entries, int32_t position) {
+  if (yyy > g_dirty) g_dirty = yyy;
   if (position < yyy) std::memset(BUFOR + position, ' ', static_cast<size_t>(yyy - position));
   iii = entries;
   yyy = position;
@@ -145,6 +174,7 @@ void WPRback(int32_t entries, int32_t position) {
 }
 
 int WPRfin(bool round) {
+  if (yyy > g_dirty) g_dirty = yyy;
   if (g_full) {
     if (g_entries) blawej10();
     else blawej2();

@@ -41,6 +41,8 @@ bool WPRent(int e, bool fill);
 // One byte of a value at yyy (the edit form's own marks 252 and 253 become
 // blanks); false when the buffer is full.
 bool WPRput(int c);
+// n bytes of a value at yyy (as WPRput each); false when the buffer is full.
+bool WPRputN(const char* bytes, int32_t n);
 // Ends a value with 253.
 bool WPRend();
 // yyy to the next line start (unless at one).

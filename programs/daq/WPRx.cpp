@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODISO.h"
@@ -35,10 +37,13 @@ int g_coding = 0;
 // The record tag upper-cased, with and without the closing "</".
 std::string g_open;
 std::string g_close;
-// The subfields by their names in the mask (the first in structure order).
-std::unordered_map<std::string, int> g_names;
-// The content of the current record.
+// The subfields by their names in the mask (the first in structure order);
+// the names themselves in g_nameTexts.
+std::vector<std::string> g_nameTexts;
+std::unordered_map<std::string_view, int> g_names;
+// The content of the current record: g_size bytes of g_content.
 std::string g_content;
+size_t g_size = 0;
 
 inline int next() {
   if (rob1 < rob3) return rob[rob1++];
@@ -70,15 +75,19 @@ int declared() {
 
 void names() {
   g_names.clear();
+  g_nameTexts.clear();
   const int n = OPInaz.count < OPIstr.count ? OPInaz.count : OPIstr.count;
+  std::vector<int> elements;
   for (int e = 0; e < n; ++e) {
     if (!CZYpole(e)) continue;
     const MaskElement& m = OPInaz.el[e];
     std::string s(m.name, m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen);
     for (char& c : s)
       if (static_cast<unsigned char>(c) == kNameFiller) c = ' ';
-    g_names.emplace(s, e);
+    g_nameTexts.push_back(s);
+    elements.push_back(e);
   }
+  for (size_t k = 0; k < elements.size(); ++k) g_names.emplace(g_nameTexts[k], elements[k]);
 }
 
 // A Mazovia byte of a table's text as a byte of the database's code page.
@@ -154,10 +163,20 @@ int reference(const char* s, size_t n, char32_t* cp) {
   return static_cast<int>(k + 1);
 }
 
+// A byte copied as it is in a value: printable ASCII but "&" and "~".
+inline bool plain(uint8_t c) { return c >= ' ' && c < 127 && c != '&' && c != '~'; }
+
 // The text [s, s + n) of an element as a value.
 void putText(const char* s, size_t n) {
   for (size_t k = 0; k < n && !WPRfull();) {
     const uint8_t c = static_cast<uint8_t>(s[k]);
+    if (plain(c)) {
+      size_t e = k + 1;
+      while (e < n && plain(static_cast<uint8_t>(s[e]))) ++e;
+      WPRputN(s + k, static_cast<int32_t>(e - k));
+      k = e;
+      continue;
+    }
     if (c == '&') {
       const Entity* hit = nullptr;
       for (const Entity& e : TABxml) {
@@ -210,23 +229,23 @@ void WPRxpbl(const std::string& tag) {
 // The next element from pos: the "<" and the text's start and end; false
 // when none follows.
 bool WPRxkol(size_t& pos, size_t& lt, size_t& start, size_t& end) {
-  const std::string& c = g_content;
+  const std::string_view c(g_content.data(), g_size);
   for (;;) {
     lt = c.find('<', pos);
-    if (lt == std::string::npos) return false;
+    if (lt == std::string_view::npos) return false;
     if (lt + 1 < c.size() && c[lt + 1] == '/') {
       pos = lt + 1;
       continue;
     }
     const size_t gt = c.find('>', lt);
-    if (gt == std::string::npos) return false;
+    if (gt == std::string_view::npos) return false;
     if (gt > lt + 1 && c[gt - 1] == '/') {
       pos = gt + 1;
       continue;
     }
     start = gt + 1;
     end = c.find('<', start);
-    if (end == std::string::npos) end = c.size();
+    if (end == std::string_view::npos) end = c.size();
     return true;
   }
 }
@@ -235,10 +254,10 @@ void WPRx2() {
   size_t pos = 0, lt, start, end;
   while (WPRxkol(pos, lt, start, end)) {
     pos = end;
-    const std::string tag = g_content.substr(lt + 1, start - 1 - (lt + 1));
+    const std::string_view tag(g_content.data() + lt + 1, start - 1 - (lt + 1));
     const auto hit = g_names.find(tag);
     if (hit == g_names.end()) {
-      WPRxpbl(tag);
+      WPRxpbl(std::string(tag));
       continue;
     }
     const int q = hit->second;
@@ -266,12 +285,28 @@ int WPRx1() {
     if (u == static_cast<unsigned char>(g_open[m])) ++m;
     else m = u == '<' ? 1 : 0;
   }
-  g_content.clear();
+  // The content is gathered in g_content, which holds the input buffer's
+  // size; one byte more than that makes the record too large.
+  if (g_content.size() != static_cast<size_t>(kRobSize)) g_content.assign(static_cast<size_t>(kRobSize), 0);
+  char* out = g_content.data();
+  size_t o = 0;
   bool tooLarge = false;
   const size_t k = g_close.size();
+  const unsigned char first = static_cast<unsigned char>(g_close[0]);
   size_t mc = 0;
   int prev = ' ';
   for (;;) {
+    // Plain bytes straight from the input buffer while no closing tag is
+    // being matched.
+    if (mc == 0 && !tooLarge) {
+      const unsigned char* p = rob + rob1;
+      const unsigned char* e = rob + rob3;
+      size_t room = static_cast<size_t>(kRobSize) - o;
+      if (static_cast<size_t>(e - p) > room) e = p + room;
+      while (p < e && *p > ' ' && *p != first) out[o++] = static_cast<char>(*p++);
+      if (p > rob + rob1) prev = p[-1];
+      rob1 = static_cast<int32_t>(p - rob);
+    }
     int c = next();
     if (c < 0) return -1;
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
@@ -281,10 +316,10 @@ int WPRx1() {
     if (u == static_cast<unsigned char>(g_close[mc])) ++mc;
     else mc = u == '<' ? 1 : 0;
     if (!tooLarge) {
-      g_content += static_cast<char>(c);
-      if (static_cast<int32_t>(g_content.size()) >= kRobSize) {
+      if (o >= static_cast<size_t>(kRobSize)) {
         tooLarge = true;
-        g_content.clear();
+      } else {
+        out[o++] = static_cast<char>(c);
       }
     }
     if (mc == k) break;
@@ -293,7 +328,7 @@ int WPRx1() {
     blawej2();
     return 1;
   }
-  g_content.resize(g_content.size() - k);
+  g_size = o - k;
   return 0;
 }
 
