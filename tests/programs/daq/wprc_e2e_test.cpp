@@ -79,6 +79,7 @@ TEST_F(TuvoTresvin, TuvoPreparation) {
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N A \\ENTE \\ENTE \\ESC \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(added().size(), 6u);
+  audit();
 }
 
 // The TRESVIN form: lines grouped by their record number, NR from it; the
@@ -116,6 +117,7 @@ TEST_F(TuvoTresvin, TresvinWithoutCarriageReturns) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_TRUE(added().empty());
   EXPECT_NE(box_.read("qel.log").find("liczba gwiazdek"), std::string::npos);
+  audit();
 }
 
 // A TRESVIN import needs the field NR: without it the import is abandoned.
@@ -146,6 +148,7 @@ TEST_F(TuvoTresvin, OverlongItemAndLine) {
   const std::string log = box_.read("qel.log");
   EXPECT_NE(log.find("(powy\xA7" "ej 5000 znak\xA2w)"), std::string::npos) << log;
   EXPECT_NE(log.find("Za d\x92ugi dokument"), std::string::npos) << log;
+  audit();
 }
 
 // The TUVO export as DAQ's export kind 3 writes it: per subfield

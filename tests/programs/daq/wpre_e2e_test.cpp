@@ -129,6 +129,7 @@ TEST_F(DbaseReader, DeletedRowAndMemoNumbers) {
     EXPECT_NE(n.find_first_of("123456789", 9), std::string::npos) << n;
     EXPECT_EQ(n.find_first_not_of("0123456789", 9), std::string::npos) << n;
   }
+  audit();
 }
 
 // A header with a backlink area between the descriptors' 0x0D and the
@@ -206,6 +207,7 @@ TEST_F(DbaseReader, UnmatchedColumnsAndTooWideTable) {
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N D \\ENTE " + typed("w.dbf") + "\\ENTE");
   EXPECT_TRUE(r.screen_contains("nie mieszczą się")) << r.screen_text();
   EXPECT_EQ(added().size(), 2u);
+  audit();
 }
 
 // Memo blocks of the later form (255 first, the text's offset and its
@@ -238,6 +240,28 @@ TEST_F(DbaseReader, MemoBlocksWithHead) {
   EXPECT_EQ(added(), (std::vector<std::string>{"245/TYTUL=Jeden", "245/OPIS=" + cut, "--", "245/TYTUL=Dwa",
                                                "245/OPIS=Trzeci blok", "--", "245/TYTUL=Trzy", "245/OPIS=0", "--"}));
   EXPECT_NE(box_.read("qel.log").find("memo d"), std::string::npos) << box_.read("qel.log");
+  audit();
+}
+
+// A character column longer than 255 (its length in bytes 16 and 17) is
+// copied whole; a numeric column's length is byte 16 alone (byte 17 holds
+// its decimals).
+TEST_F(DbaseReader, LongCharacterAndNumericWithDecimals) {
+  std::string t = std::string(1, '\x03') + "\x18\x0c\x01" + le(1, 4) + le(32 + 64 + 1, 2) + le(1 + 300 + 8, 2) +
+                  std::string(20, '\0');
+  t += std::string("TYTUL") + std::string(6, '\0') + "C" + std::string(4, '\0') + le(300, 2) + std::string(14, '\0');
+  t += std::string("ROK") + std::string(8, '\0') + "N" + std::string(4, '\0') + "\x08\x02" + std::string(14, '\0');
+  t += '\r';
+  std::string title;
+  for (int k = 0; k < 30; ++k) title += "slowo" + std::to_string(k % 10) + "abc ";
+  t += " " + title.substr(0, 300) + "   12.50";
+  box_.write("l.dbf", t);
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P N", 'D', "", "l.dbf", ""));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string stored = title.substr(0, 300);
+  while (!stored.empty() && stored.back() == ' ') stored.pop_back();
+  EXPECT_EQ(added(), (std::vector<std::string>{"245/TYTUL=" + stored, "245/ROK=12.50", "--"}));
+  audit();
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(GorvexReader, ShortOrHugeRecordEndsTheInput) {
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   }
   EXPECT_EQ(added(), (std::vector<std::string>{"100/a=Jeden", "--", "100/a=Jeden", "--"}));
+  audit();
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(XmlReader, RecordTagOfTwentyOneCharacters) {
   RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P N", 'X', "", "t.xml", typed(tag + "vwxyz") + "\\ENTE "));
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(added(), mzLines({"TYT/ti=Pierwszy", "--"}));
+  audit();
 }
 
 // A record larger than the input buffer is reported and skipped, a value
@@ -111,6 +112,7 @@ TEST_F(XmlReader, OversizedRecordAndValue) {
   const std::string log = box_.read("qel.log");
   EXPECT_NE(log.find("Za d\x92ugi dokument"), std::string::npos) << log;
   EXPECT_NE(log.find("pomini\x91ta"), std::string::npos) << log;
+  audit();
 }
 
 }  // namespace
