@@ -37,6 +37,11 @@
 //   WYPtxt.cpp what the text writers share (WYPtxt.h)
 //   WPZ.cpp    the import driver and its record hook WPRjedc (WPZ.h)
 //   WPRd.cpp   the ISO 2709 and MELVAN readers of the import (WPRd.h)
+//   WPRc.cpp   the TUVO and TRESVIN readers and the layout they share
+//              with the readers below (WPRc.h)
+//   WPRe.cpp   the dBASE reader (WPRe.h)
+//   WPRh.cpp   the GORVEX reader (WPRh.h)
+//   WPRx.cpp   the XML reader (WPRx.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)
 //   main.cpp   the entry
 #pragma once

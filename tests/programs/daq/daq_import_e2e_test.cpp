@@ -204,7 +204,8 @@ TEST_F(DaqImport, RecordsWrittenByYaz) {
 // The kind menu: letters choose, the arrows move the highlight in the
 // menu's order (Down 6 to 11, Right 11 to 12, Right 9 to 5), Home and End
 // take the first and the last; Enter keeps the highlighted kind.  A kind
-// without its reader so far ends with a message, the database untouched.
+// without its reader so far (USMARC) ends with a message, the database
+// untouched.
 TEST_F(DaqImport, TheKindMenu) {
   struct Case {
     const char* keys;
@@ -214,7 +215,7 @@ TEST_F(DaqImport, TheKindMenu) {
       {"T", "GORVEX"},
       {"\\F3 P N U \\F3 P N \\ENTE", "USMARC"},  // the kind chosen before is offered first
       {"\\F3 P N U \\F3 P N \\STD \\ENTE", "GORVEX"},
-      {"\\F3 P N T \\F3 P N \\STP \\ENTE", "XML"},
+      {"\\F3 P N U \\F3 P N \\STD \\STP \\ENTE", "XML"},
       {"\\F3 P N C \\F3 P N \\STP \\ENTE", "dBASE"},
       {"\\F3 P N \\END \\ENTE", "XML"},
       {"\\F3 P N \\HOME \\ENTE", "TUVO"},
@@ -235,7 +236,9 @@ TEST_F(DaqImport, TheKindMenu) {
     run += " \\ENTE";
     const RunResult r = box_.run("DAQ", {"bazospis"}, run);
     EXPECT_NE(r.row(6).find(std::string("Import danych  ") + c.name), std::string::npos) << c.keys << "\n" << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
+    if (std::string(c.name) == "USMARC") {
+      EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
+    }
   }
 }
 
