@@ -214,7 +214,7 @@ int SPRind1(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
   if (SPRindO('W', 'W', keyLength) != 0) return -1;
   INDmen4d(1);
-  EKRpri1(800, "Faza 1: wybieranie wartości z dokumentów");
+  EKRpri1(800, MZ("Faza 1: wybieranie wartości z dokumentów"));
   EKRpri1(900, MZ("Opracowano dokumentów:"));
   int32_t handled = 0;
   for (nrdok = 1;; ++nrdok) {
@@ -243,7 +243,7 @@ int SPRind4(int entry) {
   int32_t first = 0;
   uint8_t data[4] = {};
   bool matched = false;
-  if (GETKEY(FD2, kDocs, key, &first, 'E', nullptr, 0, data) == ST_OK) {
+  if (GETKEY(FD2, kDocs, key, &first, 'E', nullptr, 2, data) == ST_OK) {
     const int n = le_i16(data);
     uint8_t rec[kKeyRoom + 8];
     for (int i = 0; i < n; ++i) {
@@ -291,7 +291,7 @@ int SPRind6(int entry) {
   int32_t first = 0;
   for (char mode = 'A'; reported < lbla; mode = 'N') {
     uint8_t data[4] = {};
-    if (GETKEY(FD2, kDocs, key, &first, mode, nullptr, 0, data) != ST_OK) break;
+    if (GETKEY(FD2, kDocs, key, &first, mode, nullptr, 2, data) != ST_OK) break;
     char number[12];
     std::snprintf(number, sizeof number, "%6d", le_i32(key) % 1000000);
     EKRpri1(1629, number);

@@ -112,13 +112,6 @@ State readState(const Sandbox& box) {
 std::string entrySymbol(const IndexEntry& e) { return std::string(e.symbol, 2); }
 std::string entryName(const IndexEntry& e) { return std::string(e.name, e.nameLen); }
 
-// The entry of the named index; -1 none.
-int entryNamed(const State& s, const std::string& name) {
-  for (int k = 1; k < s.ind.count; ++k)
-    if (s.ind.e[k].keyLen != 0 && entryName(s.ind.e[k]) == name) return k;
-  return -1;
-}
-
 // The definitions, the trees and the links agree.
 void expectAgree(const State& s) {
   std::set<std::string> owned = {"00"};
@@ -175,6 +168,299 @@ TEST(NuxIndexes, DefineTakesTheFirstFreeEntryAndItsNumberAsSymbol) {
   EXPECT_EQ(e.flags, 0);
   EXPECT_EQ(e.order, 0);
   EXPECT_EQ(s.trees.at("03"), (Tree{30, 'A', 'D', 0}));
+}
+
+}  // namespace
+
+// ------------------------------------------------- the operations' table
+
+namespace {
+
+// Element numbers of the fixture.
+constexpr int kAuthor = 1, kTitle = 4, kPlaceField = 6, kPlace = 7, kYear = 8;
+
+struct OpCase {
+  const char* what;
+  std::string keys;  // from the index menu, back in it at the end
+  std::function<void(const State& before, const State& after)> check;
+};
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.what; }
+
+const std::string kDefinePlace = "\\F3 " + typed("miejsce") + "\\ENTE T N N 3 0 \\ENTE \\ENTE ";
+const std::string kDefineEdition = "\\F3 " + typed("wydanie") + "\\ENTE T T 4 0 \\ENTE \\ENTE ";
+
+class NuxIndexOperation : public ::testing::TestWithParam<OpCase> {};
+
+TEST_P(NuxIndexOperation, KeepsDefinitionsTreesAndLinksInStep) {
+  Sandbox box;
+  buildFixture(box);
+  const State before = readState(box);
+  expectAgree(before);
+  RunResult r = box.run("NUX", {}, kIndexes + GetParam().keys + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State after = readState(box);
+  expectAgree(after);
+  GetParam().check(before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NuxIndexOperation,
+    ::testing::Values(
+        OpCase{"define at the end", "\\FS3 " + typed("miejsce") + "\\ENTE N N N 9 9 \\ENTE \\ENTE ",
+               [](const State&, const State& a) {
+                 // 99 is taken as 72; Enter at the next name leaves the entry
+                 // taken for it free at the end, listed last.
+                 ASSERT_EQ(a.ind.count, 5);
+                 EXPECT_EQ(entryName(a.ind.e[3]), "miejsce");
+                 EXPECT_EQ(a.ind.e[3].keyLen, 72);
+                 EXPECT_EQ(a.ind.e[3].order, 64);
+                 EXPECT_EQ(a.trees.at("03"), (Tree{72, 'A', 'N', 0}));
+                 EXPECT_EQ(a.ind.e[4].keyLen, 0);
+                 EXPECT_EQ(a.ind.e[4].order, 64);
+               }},
+        OpCase{"a name taken", "\\F3 " + typed("autor") + "\\ENTE \\ESC \\ENTE ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.ind.count, b.ind.count);
+                 EXPECT_EQ(a.trees.size(), b.trees.size());
+               }},
+        OpCase{"a key length of 0", "\\F3 " + typed("miejsce") + "\\ENTE T N N \\ENTE \\ENTE ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.ind.count, b.ind.count);
+                 EXPECT_EQ(a.trees.size(), b.trees.size());
+               }},
+        OpCase{"a composite index", kDefineEdition,
+               [](const State&, const State& a) {
+                 // Composite: no adjustment question.
+                 EXPECT_EQ(a.ind.e[3].flags, kIdxComposite);
+                 EXPECT_EQ(a.ind.e[3].keyLen, 40);
+               }},
+        OpCase{"delete a linked index", "\\F2 T N ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.ind.count, b.ind.count);
+                 EXPECT_EQ(a.ind.e[1].keyLen, 0);
+                 EXPECT_EQ(std::string(a.ind.e[1].symbol, 2), "  ");
+                 EXPECT_FALSE(a.trees.count("AU"));
+                 EXPECT_EQ(a.str.el[kAuthor].index, 0);
+                 EXPECT_EQ(a.str.el[kTitle].index, 2);
+               }},
+        OpCase{"delete the last entry", "\\F2 T T ",
+               [](const State&, const State& a) {
+                 // The count drops past every free entry below it.
+                 EXPECT_EQ(a.ind.count, 1);
+                 EXPECT_EQ(a.trees.size(), 1u);
+               }},
+        OpCase{"a deleted entry's number again", "\\F2 T N " + kDefinePlace,
+               [](const State&, const State& a) {
+                 EXPECT_EQ(entryName(a.ind.e[1]), "miejsce");
+                 EXPECT_EQ(entrySymbol(a.ind.e[1]), "01");
+                 EXPECT_EQ(a.trees.at("01"), (Tree{30, 'A', 'D', 0}));
+               }},
+        OpCase{"modify with the same answers", "\\F4 N T 3 0 \\ENTE T N N T N ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.trees.at("TY"), b.trees.at("TY"));
+                 EXPECT_GT(a.trees.at("TY").keys, 0);
+                 EXPECT_EQ(a.ind.e[2].flags, b.ind.e[2].flags);
+               }},
+        OpCase{"modify the length", "\\F4 N T 2 5 \\ENTE T N N T N ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[2].keyLen, 25);
+                 EXPECT_EQ(a.trees.at("TY"), (Tree{25, 'A', 'D', 0}));
+               }},
+        OpCase{"modify a property", "\\F4 N T 3 0 \\ENTE T N N N N N ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[2].flags, 0);
+                 EXPECT_EQ(a.trees.at("TY").keys, 0);
+               }},
+        OpCase{"modify an unlinked index into a composite one", kDefinePlace + "\\F4 N N T T 3 0 \\ENTE T N N N N ",
+               [](const State&, const State& a) {
+                 // Composite: no adjustment or semicolon question; N to the
+                 // concatenation question sets its bit.
+                 EXPECT_EQ(a.ind.e[3].flags, kIdxComposite | kIdxSeparator);
+               }},
+        OpCase{"the length only", "\\FS4 N T 2 0 \\ENTE ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.ind.e[2].keyLen, 20);
+                 EXPECT_EQ(a.ind.e[2].flags, b.ind.e[2].flags);
+                 EXPECT_EQ(a.trees.at("TY"), (Tree{20, 'A', 'D', 0}));
+               }},
+        OpCase{"the same length only", "\\FS4 N T 3 0 \\ENTE ",
+               [](const State& b, const State& a) { EXPECT_EQ(a.trees.at("TY"), b.trees.at("TY")); }},
+        OpCase{"link a subfield", kDefinePlace + "\\F6 " + typed("miejsce") + "\\ENTE 2 6 0 \\ENTE a \\ENTE \\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) { EXPECT_EQ(a.str.el[kPlace].index, 3); }},
+        OpCase{"link a subfield already linked", "\\F6 " + typed("autor") + "\\ENTE 2 4 5 \\ENTE a \\ENTE \\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.str.el[kTitle].index, 2);
+                 EXPECT_EQ(a.str.el[kAuthor].index, 1);
+               }},
+        OpCase{"link a composite group", kDefineEdition + "\\F6 " + typed("wydanie") + "\\ENTE 2 6 0 \\ENTE a \\ENTE b \\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.str.el[kPlaceField].index, 3);
+                 EXPECT_EQ(a.str.el[kPlace].composite, 0x01);
+                 EXPECT_EQ(a.str.el[kYear].composite, 0x02);
+                 EXPECT_EQ(a.str.el[kPlace].index, 0);
+               }},
+        OpCase{"a second composite group", kDefineEdition + "\\F6 " + typed("wydanie") + "\\ENTE 2 6 0 \\ENTE a \\ENTE \\ENTE * \\ENTE 2 6 0 \\ENTE b \\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.str.el[kPlace].composite, 0x01);
+                 EXPECT_EQ(a.str.el[kYear].composite, 0x11);
+               }},
+        OpCase{"unlink from a filled index", "\\FS6 " + typed("tytul") + "\\ENTE \\ESC \\ENTE ",
+               [](const State&, const State& a) { EXPECT_EQ(a.str.el[kTitle].index, 2); }},
+        OpCase{"unlink from an emptied index", "\\F7 \\F2 N T \\F0 \\FS6 " + typed("tytul") + "\\ENTE T \\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.str.el[kTitle].index, 0);
+                 EXPECT_EQ(a.trees.at("TY").keys, 0);
+               }},
+        OpCase{"unlink a composite group", kDefineEdition + "\\F6 " + typed("wydanie") + "\\ENTE 2 6 0 \\ENTE a \\ENTE b \\ENTE \\ENTE \\ENTE \\FS6 " + typed("wydanie") + "\\ENTE T \\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.str.el[kPlaceField].index, 0);
+                 EXPECT_EQ(a.str.el[kPlace].composite, 0);
+                 EXPECT_EQ(a.str.el[kYear].composite, 0);
+               }},
+        OpCase{"unlink one member of a group", kDefineEdition + "\\F6 " + typed("wydanie") + "\\ENTE 2 6 0 \\ENTE a \\ENTE b \\ENTE \\ENTE \\ENTE \\FS6 " + typed("wydanie") + "\\ENTE \\ESC T N \\ENTE ",
+               [](const State&, const State& a) {
+                 // The member after it moves down a position.
+                 EXPECT_EQ(a.str.el[kPlaceField].index, 3);
+                 EXPECT_EQ(a.str.el[kPlace].composite, 0);
+                 EXPECT_EQ(a.str.el[kYear].composite, 0x01);
+               }},
+        OpCase{"empty an index", "\\F7 \\F2 N T \\F0 ",
+               [](const State& b, const State& a) {
+                 EXPECT_EQ(a.trees.at("TY"), (Tree{30, 'A', 'D', 0}));
+                 EXPECT_EQ(a.trees.at("AU"), b.trees.at("AU"));
+                 EXPECT_EQ(a.ind.e[2].keyLen, 30);
+               }},
+        OpCase{"drop a root", "\\F7 \\FA2 T A K T N \\F0 ",
+               [](const State&, const State& a) { EXPECT_EQ(a.trees.at("AU").keys, 0); }},
+        OpCase{"drop a root refused", "\\F7 \\FA2 t \\FA2 T A N \\F0 ",
+               [](const State& b, const State& a) { EXPECT_EQ(a.trees, b.trees); }},
+        OpCase{"rename", "\\F1 T " + typed("autorzy") + "\\ENTE N ",
+               [](const State&, const State& a) { EXPECT_EQ(entryName(a.ind.e[1]), "autorzy"); }},
+        OpCase{"rename to a name taken", "\\F1 T " + typed("tytul") + "\\ENTE \\ESC \\F0 ",
+               [](const State&, const State& a) { EXPECT_EQ(entryName(a.ind.e[1]), "autor"); }}));
+
+}  // namespace
+
+// ------------------------------------------------ subfield parameters (F3)
+
+namespace {
+
+TEST(NuxSubfieldParameters, RepetitionCountsAndSortedFlags) {
+  Sandbox box;
+  buildFixture(box, 2);
+  // Counts: 100/a 7, 100/d empty answer (0), then F5 to 245: 245/a 99
+  // (skipped), F10.  Sorted: 100/a T, 100/d N, Enter over 245/a, T at
+  // 245/b, then up arrow back to 245/a and N, F10.
+  RunResult r = box.run("NUX", {},
+                        kOpen + "\\F3 \\F2 T 7 \\ENTE T \\ENTE \\F5 T 9 9 \\ENTE \\F0 "
+                                "\\F3 T N \\ENTE T \\STG N \\F0 \\F0 \\F0 \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  EXPECT_EQ(s.str.el[kAuthor].repeats, 7);
+  EXPECT_EQ(s.str.el[2].repeats, 0);
+  EXPECT_EQ(s.str.el[kTitle].repeats, 99);
+  EXPECT_EQ(s.str.el[5].repeats, 99);  // as the fixture made it
+  EXPECT_TRUE(s.str.el[kAuthor].flags & kElemSorted);
+  EXPECT_FALSE(s.str.el[2].flags & kElemSorted);
+  EXPECT_FALSE(s.str.el[kTitle].flags & kElemSorted);
+  EXPECT_TRUE(s.str.el[5].flags & kElemSorted);
+  // Nothing else of the elements changed.
+  EXPECT_EQ(s.str.el[kAuthor].index, 1);
+  EXPECT_EQ(s.str.el[kTitle].index, 2);
+}
+
+// ------------------------------------------------------- display order
+
+// The order bytes of entries 1..count-1 after the moves (typed as pairs
+// "a b" of display numbers), for three indexes A, B, C.
+struct OrderCase {
+  const char* what;
+  std::string moves;
+  std::vector<int> order;  // of entries 1, 2, 3
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxDisplayOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(NuxDisplayOrder, NumbersTheEntriesAndMovesThem) {
+  Sandbox box;
+  buildFixture(box, 2);
+  RunResult r = box.run("NUX", {}, kIndexes + kDefinePlace + "\\FS8 \\F8 " + GetParam().moves + "\\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  ASSERT_EQ(s.ind.count, 4);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.ind.e[k].order, GetParam().order[k - 1]) << "entry " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, NuxDisplayOrder,
+    ::testing::Values(OrderCase{"none", "", {1, 2, 3}},
+                      OrderCase{"3 behind 1", "3 \\ENTE 1 \\ENTE ", {1, 3, 2}},
+                      OrderCase{"1 behind 3", "1 \\ENTE 3 \\ENTE ", {3, 1, 2}},
+                      OrderCase{"2 behind itself", "2 \\ENTE 2 \\ENTE ", {1, 2, 3}},
+                      OrderCase{"a number past the count", "4 \\ENTE 1 \\ENTE ", {1, 2, 3}},
+                      OrderCase{"behind 0", "3 \\ENTE 0 \\ENTE ", {1, 2, 3}},
+                      OrderCase{"the second question left", "3 \\ENTE \\ENTE ", {1, 2, 3}},
+                      OrderCase{"two moves", "3 \\ENTE 1 \\ENTE 1 \\ENTE 3 \\ENTE ", {3, 2, 1}}));
+
+// Shift+F8 sets every order byte to 0; an index defined with Shift+F3
+// afterwards is listed last (64).
+TEST(NuxDisplayOrder, CancelledThenOneDefinedAtTheEnd) {
+  Sandbox box;
+  buildFixture(box, 2);
+  RunResult r = box.run("NUX", {},
+                        kIndexes + "\\F8 2 \\ENTE 1 \\ENTE \\ENTE \\FS8 \\FS3 " + typed("miejsce") +
+                            "\\ENTE T N N 3 0 \\ENTE " + typed("rok") + "\\ENTE T N N 4 \\ENTE \\ENTE " +
+                            kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  expectAgree(s);
+  EXPECT_EQ(s.ind.e[1].order, 0);
+  EXPECT_EQ(s.ind.e[2].order, 0);
+  EXPECT_EQ(entryName(s.ind.e[3]), "miejsce");
+  EXPECT_EQ(s.ind.e[3].order, 64);
+  EXPECT_EQ(entryName(s.ind.e[4]), "rok");
+  EXPECT_EQ(s.ind.e[4].order, 64);
+}
+
+// ------------------------------------------------------------ filling
+
+// F7 F4 fills the chosen index from the documents: afterwards the index
+// holds exactly the keys rebuilt from them; QEL's index chooser shows them.
+TEST(NuxFilling, FillsALinkedIndexAsTheDocumentsGiveIt) {
+  Sandbox box;
+  buildFixture(box);
+  const std::string link = kDefinePlace + "\\F6 " + typed("miejsce") + "\\ENTE 2 6 0 \\ENTE a \\ENTE \\ENTE \\ENTE ";
+  // Filling: autor N, tytul N, miejsce T; errors on the screen; from 1.
+  RunResult r = box.run("NUX", {}, kIndexes + link + "\\F7 \\F4 N N T E 1 \\ENTE \\ESC \\F0 " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  expectAgree(s);
+  EXPECT_EQ(s.trees.at("03").keys, 12);
+  qeltest::inDir(box, [&] {
+    batchtest::expectAudit("kat", "scratch", true);
+    return 0;
+  });
+  EXPECT_FALSE(box.exists("TMP/kat.tmp")) << "the lock stays after the run";
+  // The new index (display order 0) comes first in the chooser, its keys
+  // beside it.
+  RunResult qel = box.run("QEL", {}, "kat \\ENTE N \\F7");
+  EXPECT_TRUE(qel.screen_contains("miejsce")) << qel.screen_text();
+  EXPECT_TRUE(qel.screen_contains("WARSZAWA")) << qel.screen_text();
+}
+
+// Filling and emptying hold the database lock while they run.
+TEST(NuxFilling, FillingAndEmptyingHoldTheDatabaseLock) {
+  for (const std::string& keys : {std::string("\\F7 \\F4 N T E \\<pause>"), std::string("\\F7 \\F2 \\<pause>"),
+                                 std::string("\\F4 \\<pause>")}) {
+    Sandbox box;
+    buildFixture(box);
+    RunOptions o;
+    o.signal_at_pause = SIGKILL;
+    RunResult r = box.run("NUX", {}, kIndexes + keys, o);
+    ASSERT_TRUE(r.signal_sent) << keys << "\n" << r.screen_text();
+    EXPECT_TRUE(box.exists("TMP/kat.tmp")) << keys << ": no lock file";
+  }
 }
 
 }  // namespace
