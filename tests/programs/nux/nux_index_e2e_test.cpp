@@ -464,3 +464,127 @@ TEST(NuxFilling, FillingAndEmptyingHoldTheDatabaseLock) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- the consistency check
+
+namespace {
+
+// The check of tytul (F7 F8, autor passed over) stopped after `escapes`
+// messages: the screen of the message shown then.
+const std::string kCheckTitle = "\\F7 \\F8 N T ";
+
+std::vector<uint8_t> coded(const std::string& ascii, int length) {
+  std::vector<uint8_t> k(static_cast<size_t>(length), 0);
+  for (size_t i = 0; i < ascii.size() && i < k.size(); ++i) {
+    const char c = ascii[i];
+    k[i] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? 2 * c - 128 : c >= '0' && c <= '9' ? c + 16 : 0);
+  }
+  return k;
+}
+
+// Whether the sandbox holds the file, whatever the case of its name (the
+// block files name theirs in capitals).
+bool has(const Sandbox& box, const std::string& name) {
+  const auto f = qeltest::filesLower(box);
+  return std::find(f.begin(), f.end(), name) != f.end();
+}
+
+// Removes the first key of tytul and adds an extra one ("ZZZ") for the
+// document `extraDoc`; the removed key's document.
+int32_t seedDifferences(const Sandbox& box, int32_t extraDoc) {
+  return qeltest::inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'w'), 0);
+    uint8_t key[kMaxKey] = {};
+    int32_t ref = 0;
+    EXPECT_EQ(GETKEY(id[0][1], "TY", key, &ref, 'A', nullptr, 0, nullptr), 0);
+    EXPECT_EQ(DELKEY(id[0][1], "TY", key, ref), 0);
+    const std::vector<uint8_t> extra = coded("ZZZ", 30);
+    EXPECT_EQ(ADDKEY(id[0][1], "TY", extra.data(), extraDoc, nullptr), 0);
+    qelfix::close();
+    return ref;
+  });
+}
+
+TEST(NuxCheck, ACleanIndexReportsNothing) {
+  Sandbox box;
+  buildFixture(box);
+  RunResult r = box.run("NUX", {}, kIndexes + kCheckTitle);
+  EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp);
+  EXPECT_TRUE(r.screen_contains("Koniec sprawdzania indeksu")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Faza 2")) << r.screen_text();
+  // Nothing left for phase 3.
+  EXPECT_FALSE(r.screen_contains("Faza 3")) << r.screen_text();
+  RunResult done = box.run("NUX", {}, kIndexes + kCheckTitle + "\\ESC \\F0 " + kLeave);
+  EXPECT_EQ(done.exit_code, 0) << done.screen_text();
+  EXPECT_FALSE(has(box, "qel1.rob"));
+  EXPECT_FALSE(has(box, "qel2.rob"));
+}
+
+// One key removed and one added: each reported once, in its phase, and the
+// check then ends.  A message waits for Esc; the screen of a run whose keys
+// end at a message shows that message.  The first message is 1015 for the
+// added key; after two Escs the end message 1070 stands, so exactly one
+// more message came between, and phase 3 had shown the removed key.
+TEST(NuxCheck, EachSeededDifferenceIsReportedOnce) {
+  Sandbox box;
+  buildFixture(box);
+  const int32_t removedDoc = seedDifferences(box, 9);
+  RunResult end = box.run("NUX", {}, kIndexes + kCheckTitle + "\\ESC \\ESC ");
+  EXPECT_EQ(end.exit_code, qeltest::kKeysUsedUp);
+  EXPECT_TRUE(end.screen_contains("Koniec sprawdzania indeksu")) << end.screen_text();
+  EXPECT_TRUE(end.screen_contains("Faza 3")) << end.screen_text();
+  // The removed key is the lowest one: NUMER of the first document.
+  EXPECT_EQ(end.row(17), "     NUMER") << end.screen_text();
+  EXPECT_NE(end.row(16).find(std::to_string(removedDoc)), std::string::npos) << end.row(16);
+  // (A run stopped inside the check leaves its work files: it goes last.)
+  RunResult first = box.run("NUX", {}, kIndexes + kCheckTitle);
+  EXPECT_EQ(first.exit_code, qeltest::kKeysUsedUp);
+  EXPECT_TRUE(first.screen_contains("Brak w/wym wartości w dokumencie")) << first.screen_text();
+  EXPECT_NE(first.row(24).find(" 9 "), std::string::npos) << first.row(24);
+  EXPECT_EQ(first.row(13), "     ZZZ");
+  EXPECT_FALSE(first.screen_contains("Faza 3")) << first.screen_text();
+}
+
+TEST(NuxCheck, AnIndexNoElementFeedsIsPassedOver) {
+  Sandbox box;
+  buildFixture(box);
+  RunResult r = box.run("NUX", {}, kIndexes + kDefinePlace + "\\F7 \\F8 N N T ");
+  EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp);
+  EXPECT_FALSE(r.screen_contains("Faza 1")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("WYPEŁNIANIE INDEKSÓW, USUWANIE ZAWARTOŚCI")) << r.screen_text();
+}
+
+// The work files of a check that runs in the same directory (held open by
+// it) are neither used nor removed: the second check is refused.  Files
+// nobody holds are a stopped check's leftovers: refused once and removed,
+// so the next check runs.
+TEST(NuxCheck, WorkFilesOfAnotherCheckAreLeftAlone) {
+  Sandbox box;
+  buildFixture(box);
+  int32_t h1 = 0, h2 = 0;
+  qeltest::inDir(box, [&] {
+    int32_t len = 0;
+    EXPECT_EQ(MAKEF("qel1.rob", 30), 0);
+    EXPECT_EQ(OPENF("qel1.rob", 'W', &h1, &len), 0);
+    EXPECT_EQ(MAKEX("qel2.rob", 2048), 0);
+    EXPECT_EQ(OPENX("qel2.rob", 'W', &h2), 0);
+    return 0;
+  });
+  RunResult r = box.run("NUX", {}, kIndexes + kCheckTitle);
+  EXPECT_TRUE(r.screen_contains("Nie można otworzyć zbioru roboczego")) << r.screen_text();
+  RunResult after = box.run("NUX", {}, kIndexes + kCheckTitle + "\\ESC \\F0 " + kLeave);
+  EXPECT_EQ(after.exit_code, 0) << after.screen_text();
+  EXPECT_TRUE(has(box, "qel1.rob"));
+  EXPECT_TRUE(has(box, "qel2.rob"));
+  CLOSEF(h1);
+  CLOSEX(h2);
+
+  RunResult left = box.run("NUX", {}, kIndexes + kCheckTitle + "\\ESC \\F0 " + kLeave);
+  EXPECT_TRUE(left.exit_code == 0) << left.screen_text();
+  EXPECT_FALSE(has(box, "qel1.rob"));
+  EXPECT_FALSE(has(box, "qel2.rob"));
+  RunResult next = box.run("NUX", {}, kIndexes + kCheckTitle);
+  EXPECT_TRUE(next.screen_contains("Koniec sprawdzania indeksu")) << next.screen_text();
+}
+
+}  // namespace
