@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "console/KODUJ.h"
+#include "document/BUFOR.h"
+#include "storage/DOKUM.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
@@ -585,6 +589,213 @@ TEST(NuxCheck, WorkFilesOfAnotherCheckAreLeftAlone) {
   EXPECT_FALSE(has(box, "qel2.rob"));
   RunResult next = box.run("NUX", {}, kIndexes + kCheckTitle);
   EXPECT_TRUE(next.screen_contains("Koniec sprawdzania indeksu")) << next.screen_text();
+}
+
+}  // namespace
+
+// ------------------------------------------------- the duplicate index
+
+namespace {
+
+// Titles and years: four groups of three documents with the same title
+// and year, and two documents alone.
+struct DupDoc {
+  std::string title, year;
+};
+std::vector<DupDoc> dupDocs() {
+  static const char* const kTitles[4] = {"Pan Tadeusz", "Lalka", "Potop", "Quo vadis"};
+  std::vector<DupDoc> d;
+  for (int i = 0; i < 12; ++i) d.push_back({kTitles[i % 4], i % 2 ? "1991" : "1990"});
+  d.push_back({"Faraon", "1995"});
+  d.push_back({"Lalka", "1993"});
+  return d;
+}
+
+std::string dupFixture() {
+  std::string t =
+      "index AU autor 40 flags 02\n"
+      "index TY tytul 30 flags 08\n"
+      "field 100\nsub a index AU\nsub d\n"
+      "field 245\nsub a index TY\nsub b\n"
+      "field 260\nsub a\nsub b\n"
+      "field 020\nsub a\n";
+  for (const DupDoc& d : dupDocs())
+    t += "doc\n100 $a Autor\n245 $a " + d.title + "\n260 $a Warszawa $b " + d.year + "\n";
+  return t;
+}
+
+// The key codes of a text as an index key codes it: letters by their
+// capital (A 2 .. Z 52), digits 64-73, anything else one 0 between words.
+std::string codes(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (c >= 'A' && c <= 'Z') out += static_cast<char>(2 * c - 128);
+    else if (c >= '0' && c <= '9') out += static_cast<char>(c + 16);
+    else if (!out.empty() && out.back() != 0) out += '\0';
+  }
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return out;
+}
+// At most n code bytes, no 0 at the end.
+std::string cut(std::string s, size_t n) {
+  if (s.size() > n) s.resize(n);
+  while (!s.empty() && s.back() == 0) s.pop_back();
+  return s;
+}
+
+// The duplicate key of a document for the definition 245/a 5 characters,
+// 260/b 0: pass 1 the first codes of texts with N > 0, pass 2 the digits
+// of every text, pass 3 the codes of the last N characters of texts longer
+// than N; a 0 after each contribution; 72 bytes.
+std::string dupKey(const DupDoc& d) {
+  std::string k;
+  auto add = [&k](const std::string& part) {
+    k += part;
+    if (!k.empty() && k.back() != 0) k += '\0';
+  };
+  add(cut(codes(d.title), 5));
+  add("");
+  std::string digits;
+  for (char c : d.title) if (c >= '0' && c <= '9') digits += static_cast<char>(c + 16);
+  add(digits);
+  digits.clear();
+  for (char c : d.year) if (c >= '0' && c <= '9') digits += static_cast<char>(c + 16);
+  add(digits);
+  if (d.title.size() > 5) add(cut(codes(d.title.substr(d.title.size() - 5)), 5));
+  k.resize(72, '\0');
+  return k;
+}
+
+// The decoded text of a key, trailing blanks dropped.
+std::string decodedKey(const std::string& key) {
+  std::string t;
+  for (const char ch : key) {
+    const int c = static_cast<uint8_t>(ch);
+    t += c == 0 ? ' ' : c <= 52 ? static_cast<char>(c / 2 + 64) : static_cast<char>(c - 16);
+  }
+  while (t.size() > 1 && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+struct DupEntry {
+  std::string key;
+  int32_t doc;
+  bool operator<(const DupEntry& o) const { return key != o.key ? key < o.key : doc < o.doc; }
+  bool operator==(const DupEntry&) const = default;
+};
+
+// Builds the fixture; the entries of every document, and of the groups.
+std::vector<int32_t> g_dupNumbers;
+void buildDup(Sandbox& box) {
+  buildFixture(box, 0, dupFixture());
+  qeltest::inDir(box, [&] {
+    qelfix::buffers();
+    g_dupNumbers = qelfix::built();
+    return 0;
+  });
+}
+std::vector<DupEntry> modelEntries(bool groupsOnly) {
+  const std::vector<DupDoc> docs = dupDocs();
+  std::map<std::string, int> count;
+  for (const DupDoc& d : docs) ++count[dupKey(d)];
+  std::vector<DupEntry> out;
+  for (size_t i = 0; i < docs.size(); ++i)
+    if (!groupsOnly || count[dupKey(docs[i])] > 1) out.push_back({dupKey(docs[i]), g_dupNumbers[i]});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<DupEntry> ssEntries(const Sandbox& box) {
+  return qeltest::inDir(box, [&] {
+    std::vector<DupEntry> out;
+    if (qelfix::open("kat", 'r') != 0) return out;
+    uint8_t key[kMaxKey] = {};
+    int32_t ref = 0;
+    for (char mode = 'A'; GETKEY(id[0][1], "ss", key, &ref, mode, nullptr, 0, nullptr) == 0; mode = 'N')
+      out.push_back({std::string(reinterpret_cast<char*>(key), 72), ref});
+    qelfix::close();
+    return out;
+  });
+}
+
+const std::string kDefineDup = "\\F9 \\F3 2 4 5 \\ENTE a \\ENTE 5 \\ENTE 2 6 0 \\ENTE b \\ENTE 0 \\ENTE \\ENTE \\ESC ";
+// From the duplicate menu back to the index menu, then out.
+const std::string kDupLeave = "\\F0 " + kLeave;
+
+TEST(NuxDuplicates, DefinedAndFilledAsTheKeyRuleSays) {
+  Sandbox box;
+  buildDup(box);
+  ASSERT_EQ(g_dupNumbers.size(), 14u);
+  RunResult r = box.run("NUX", {}, kIndexes + kDefineDup + "\\F7 N 1 \\ENTE \\ESC " + kDupLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  expectAgree(s);
+  ASSERT_NE(s.dupRec, 0);
+  EXPECT_EQ(s.trees.at("SS"), (Tree{72, 'A', 'D', 14}));
+  qeltest::inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    EXPECT_EQ(CZYTdup(0), 0);
+    EXPECT_EQ(IOPIdup.count, 2);
+    EXPECT_EQ(IOPIdup.items[0].element, kTitle);
+    EXPECT_EQ(IOPIdup.items[0].chars, 5);
+    EXPECT_EQ(IOPIdup.items[1].element, kYear);
+    EXPECT_EQ(IOPIdup.items[1].chars, 0);
+    qelfix::close();
+    return 0;
+  });
+  EXPECT_EQ(ssEntries(box), modelEntries(false));
+}
+
+TEST(NuxDuplicates, SinglesRemovedAndTheGroupsListed) {
+  Sandbox box;
+  buildDup(box);
+  RunResult r = box.run("NUX", {},
+                        kIndexes + kDefineDup + "\\FS7 N 1 \\ENTE \\ESC \\F9 T " + typed("lista") + "\\ENTE " + kDupLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<DupEntry> groups = modelEntries(true);
+  ASSERT_EQ(groups.size(), 12u);
+  EXPECT_EQ(ssEntries(box), groups);
+  // The list: the database's name, then the numbers in key order, nine to
+  // a line, ", " between, two line ends after the last.
+  std::string want = "kat\n";
+  for (size_t i = 0; i < groups.size(); ++i) want += std::to_string(groups[i].doc) + ((i + 1) % 9 == 0 ? "\n" : ", ");
+  want += "\n\n";
+  EXPECT_EQ(box.read(qeltest::actual(box, "lista.zaz")), want);
+}
+
+// The keys written back into the documents as 100/a, an element that feeds
+// the index autor: the documents' keys follow (the audit passes) and each
+// document of a group holds its key's text.
+TEST(NuxDuplicates, KeysWrittenBackKeepTheIndexesInStep) {
+  Sandbox box;
+  buildDup(box);
+  RunResult r = box.run("NUX", {},
+                        kIndexes + kDefineDup + "\\FS7 N 1 \\ENTE \\ESC \\FS9 1 0 0 \\ENTE a \\ENTE \\ESC " + kDupLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  qeltest::inDir(box, [&] {
+    batchtest::expectAudit("kat", "scratch", true);
+    return 0;
+  });
+  const std::vector<DupEntry> groups = modelEntries(true);
+  qeltest::inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    for (const DupEntry& g : groups) {
+      if (CZYTbaz(0, g.doc) != 0) {
+        ADD_FAILURE() << "document " << g.doc << " unreadable";
+        continue;
+      }
+      std::vector<std::string> authors;
+      for (int i = 0; i < OPIdok1.h.count; ++i) {
+        if (OPIdok1.e[i].element != kAuthor) continue;
+        const char* t = reinterpret_cast<const char*>(BUFOR1 + OPIdok1.e[i].position);
+        authors.emplace_back(t, std::strchr(t, '\xFD') - t);
+      }
+      EXPECT_EQ(authors, (std::vector<std::string>{"Autor", decodedKey(g.key)})) << g.doc;
+    }
+    qelfix::close();
+    return 0;
+  });
 }
 
 }  // namespace
