@@ -20,7 +20,9 @@
 // program holds open is left alone; one that nobody holds is a leftover of
 // a check that stopped, and is removed so that the next check runs.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -62,6 +64,24 @@ int32_t FD1 = 0, FD2 = 0;
 bool g_made1 = false, g_made2 = false;
 // Keys in the checked index; records left after phase 2.
 int32_t likl = 0, lbla = 0;
+
+// The records of "qel1.rob" that phase 2 matched, a bit each: they count
+// as deleted from then on (the file itself is only written in phase 1).
+std::vector<uint8_t> g_matched;
+int32_t g_matchedCount = 0;
+bool matched(int32_t rec) {
+  return rec >= 0 && static_cast<size_t>(rec / 8) < g_matched.size() && (g_matched[rec / 8] >> (rec % 8) & 1);
+}
+void match(int32_t rec) {
+  if (rec < 0) return;
+  if (static_cast<size_t>(rec / 8) >= g_matched.size()) g_matched.resize(static_cast<size_t>(rec / 8) * 2 + 64, 0);
+  g_matched[rec / 8] = static_cast<uint8_t>(g_matched[rec / 8] | 1 << (rec % 8));
+  ++g_matchedCount;
+}
+
+// The screen follows a long walk every so many steps (and at each
+// message): drawing every step would cost more than the step itself.
+constexpr int32_t kShowEvery = 256;
 
 // The keys of one document: at most kQueueRoom, each once.
 struct DocKeys {
@@ -188,6 +208,11 @@ int SPRindO(int blockFileMode, int indexFileMode, int create) {
 
 int SPRind2(int keyLength) {
   if (g_keys.count == 0) return 0;
+  // In key order: phase 2 meets a document's keys in that order, so the
+  // first record of its run not yet matched is nearly always the one.
+  std::qsort(g_keys.key, static_cast<size_t>(g_keys.count), sizeof g_keys.key[0], [](const void* a, const void* b) {
+    return std::memcmp(a, b, static_cast<size_t>(g_keys.keyLen));
+  });
   int32_t first = 0;
   int stored = 0;
   for (int i = 0; i < g_keys.count; ++i) {
@@ -212,6 +237,8 @@ int SPRind2(int keyLength) {
 
 int SPRind1(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
+  g_matched.clear();
+  g_matchedCount = 0;
   if (SPRindO('W', 'W', keyLength) != 0) return -1;
   INDmen4d(1);
   EKRpri1(800, MZ("Faza 1: wybieranie wartości z dokumentów"));
@@ -242,23 +269,27 @@ int SPRind4(int entry) {
   docKey(IND0.reference, key);
   int32_t first = 0;
   uint8_t data[4] = {};
-  bool matched = false;
+  bool found = false;
   if (GETKEY(FD2, kDocs, key, &first, 'E', nullptr, 2, data) == ST_OK) {
     const int n = le_i16(data);
     uint8_t rec[kKeyRoom + 8];
     for (int i = 0; i < n; ++i) {
+      if (::matched(first + i)) continue;
       int32_t len = sizeof rec;
       const int rc = GETREC(FD1, first + i, rec, &len);
       if (rc == ST_NORECORD) continue;
       if (rc != ST_OK) break;
       if (std::memcmp(rec, IND0.key, static_cast<size_t>(keyLength)) == 0) {
-        DELREC(FD1, first + i);
-        matched = true;
+        match(first + i);
+        found = true;
         break;
       }
     }
   }
-  if (!matched) BLANa(kMsgNotInDocument, IND0.reference);
+  if (!found) {
+    showKey(13, IND0.key, keyLength);
+    BLANa(kMsgNotInDocument, IND0.reference);
+  }
   return 0;
 }
 
@@ -276,8 +307,10 @@ int SPRind3(int entry) {
     if (CZYkon() != 0) return -1;
     const int rc = GETKEY(id[0][1], s, IND0.key, &IND0.reference, mode, nullptr, 0, nullptr);
     if (rc != ST_OK) return 0;
-    showKey(13, IND0.key, keyLength);
-    SPRindX(11, ++done, likl);
+    if (++done % kShowEvery == 1) {
+      showKey(13, IND0.key, keyLength);
+      SPRindX(11, done, likl);
+    }
     SPRind4(entry);
   }
 }
@@ -286,25 +319,31 @@ int SPRind3(int entry) {
 
 int SPRind6(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
-  int32_t reported = 0;
+  int32_t reported = 0, walked = 0;
   uint8_t key[4] = {};
   int32_t first = 0;
   for (char mode = 'A'; reported < lbla; mode = 'N') {
     uint8_t data[4] = {};
     if (GETKEY(FD2, kDocs, key, &first, mode, nullptr, 2, data) != ST_OK) break;
-    char number[12];
-    std::snprintf(number, sizeof number, "%6d", le_i32(key) % 1000000);
-    EKRpri1(1629, number);
     const int n = le_i16(data);
     uint8_t rec[kKeyRoom + 8];
     for (int i = 0; i < n; ++i) {
+      if (matched(first + i)) continue;
       int32_t len = sizeof rec;
       if (GETREC(FD1, first + i, rec, &len) != ST_OK) continue;
+      char number[12];
+      std::snprintf(number, sizeof number, "%6d", le_i32(key) % 1000000);
+      EKRpri1(1629, number);
       SPRindX(15, ++reported, lbla);
       showKey(17, rec, keyLength);
       BLAN(kMsgNotInIndex);
     }
-    if (CZYkon() != 0) break;
+    if (++walked % kShowEvery == 0) {
+      char number[12];
+      std::snprintf(number, sizeof number, "%6d", le_i32(key) % 1000000);
+      EKRpri1(1629, number);
+      if (CZYkon() != 0) break;
+    }
   }
   return 0;
 }
@@ -314,9 +353,10 @@ int SPRind5(int entry) {
   char path[80];
   char type[4];
   int32_t blockLen = 0, freeCount = 0, indexCount = 0;
-  lbla = 0;
-  INFORD(FD1, path, type, &blockLen, &lbla, &freeCount, &indexCount);
-  if (lbla == 0) return 0;
+  int32_t records = 0;
+  INFORD(FD1, path, type, &blockLen, &records, &freeCount, &indexCount);
+  lbla = records - g_matchedCount;
+  if (lbla <= 0) return 0;
   EKRpri1(1500, MZ("Faza 3: szukanie w dokumentach wartości, których nie ma w indeksie"));
   EKRpri1(1600, "Opracowywany dokument:");
   KONusu();
