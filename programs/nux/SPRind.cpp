@@ -2,16 +2,21 @@
 // documents give against the keys the index holds, in three phases.
 //
 //   1  every document's keys of the index, coded as the filling codes
-//      them, go to the work files: "qel1.rob" a block file whose block data
-//      length is the key length (one key a record, a document's records
-//      consecutive), "qel2.rob" an index file holding "xx" (key: the
-//      document number, type "l "; reference: its first record; data: its
-//      number of records, i16).
+//      them and put in key order, go to the work files: "qel1.rob" a block
+//      file holding one record per document, its keys one after another
+//      (key length bytes each; the block data length is eight keys, so
+//      that most documents take one block), "qel2.rob" an index file
+//      holding "xx" (key: the document number, type "l "; reference: the
+//      document's record; data: its number of keys, i16).
 //   2  the index is walked in key order; each entry's key is looked for
-//      among its document's records and, found, deleted; not found is
-//      reported (1015: in the index, not in the document).
-//   3  every record left is a document value the index lacks (1020).
-// Nothing is repaired.  Memory holds the keys of one document only.
+//      among its document's keys and, found, marked as matched; not found
+//      is reported (1015: in the index, not in the document).
+//   3  every key left unmatched is a document value the index lacks
+//      (1020).
+// Nothing is repaired.  Memory holds the keys of one document, and a bit
+// per key stored (its match): every key of a document is read with one
+// record, and phase 2 writes nothing, so that the check costs about what
+// a filling of the index does.
 //
 // The work files are made exclusively (a file of the name that exists is
 // not overwritten) and stay open for writing from phase 1 to the end, so
@@ -65,19 +70,25 @@ bool g_made1 = false, g_made2 = false;
 // Keys in the checked index; records left after phase 2.
 int32_t likl = 0, lbla = 0;
 
-// The records of "qel1.rob" that phase 2 matched, a bit each: they count
-// as deleted from then on (the file itself is only written in phase 1).
-std::vector<uint8_t> g_matched;
-int32_t g_matchedCount = 0;
-bool matched(int32_t rec) {
-  return rec >= 0 && static_cast<size_t>(rec / 8) < g_matched.size() && (g_matched[rec / 8] >> (rec % 8) & 1);
+// The keys of "qel1.rob" that phase 2 matched, a bit each: per record of
+// the file a mask of its (at most 120) keys.
+struct Matched {
+  uint64_t bits[2];
+};
+std::vector<Matched> g_matched;
+int32_t g_values = 0, g_matchedCount = 0;
+bool matched(int32_t rec, int i) {
+  return rec >= 0 && static_cast<size_t>(rec) < g_matched.size() && (g_matched[rec].bits[i / 64] >> (i % 64) & 1);
 }
-void match(int32_t rec) {
-  if (rec < 0) return;
-  if (static_cast<size_t>(rec / 8) >= g_matched.size()) g_matched.resize(static_cast<size_t>(rec / 8) * 2 + 64, 0);
-  g_matched[rec / 8] = static_cast<uint8_t>(g_matched[rec / 8] | 1 << (rec % 8));
+void match(int32_t rec, int i) {
+  if (rec < 0 || matched(rec, i)) return;
+  if (static_cast<size_t>(rec) >= g_matched.size()) g_matched.resize(static_cast<size_t>(rec) * 2 + 64, Matched{});
+  g_matched[rec].bits[i / 64] |= uint64_t{1} << (i % 64);
   ++g_matchedCount;
 }
+
+// The block data length of "qel1.rob": eight keys.
+int blockLengthFor(int keyLength) { return keyLength * 8; }
 
 // The screen follows a long walk every so many steps (and at each
 // message): drawing every step would cost more than the step itself.
@@ -182,7 +193,7 @@ int SPRindO(int blockFileMode, int indexFileMode, int create) {
   // check: the later phases go on with them.
   if (FD1 != 0 && FD2 != 0) return 0;
   if (create == 0) return BLAN(kMsgWorkFile);
-  int rc = MAKEF(kBlockFile, create);
+  int rc = MAKEF(kBlockFile, blockLengthFor(create));
   g_made1 = rc == ST_OK;
   int32_t len = 0;
   if (rc == ST_OK) rc = OPENF(kBlockFile, 'W', &FD1, &len);
@@ -208,37 +219,39 @@ int SPRindO(int blockFileMode, int indexFileMode, int create) {
 
 int SPRind2(int keyLength) {
   if (g_keys.count == 0) return 0;
-  // In key order: phase 2 meets a document's keys in that order, so the
-  // first record of its run not yet matched is nearly always the one.
+  // In key order: phase 2 meets a document's keys in that order.
   std::qsort(g_keys.key, static_cast<size_t>(g_keys.count), sizeof g_keys.key[0], [](const void* a, const void* b) {
     return std::memcmp(a, b, static_cast<size_t>(g_keys.keyLen));
   });
-  int32_t first = 0;
-  int stored = 0;
-  for (int i = 0; i < g_keys.count; ++i) {
-    int32_t rec = 0;
-    const int rc = ADDREC(FD1, &rec, g_keys.key[i], keyLength, 1);
-    if (rc != ST_OK && rc != ST_FEWFREE) {
-      BLAwewy();
-      continue;
-    }
-    if (stored == 0) first = rec;
-    ++stored;
-  }
-  if (stored == 0) return 0;
+  uint8_t record[kQueueRoom * kKeyRoom];
+  for (int i = 0; i < g_keys.count; ++i)
+    std::memcpy(record + i * keyLength, g_keys.key[i], static_cast<size_t>(keyLength));
+  int32_t rec = 0;
+  int rc = ADDREC(FD1, &rec, record, g_keys.count * keyLength, 1);
+  if (rc != ST_OK && rc != ST_FEWFREE) return BLAwewy();
+  g_values += g_keys.count;
   uint8_t key[4];
   docKey(nrdok, key);
   uint8_t data[2];
-  le_put16(data, static_cast<int16_t>(stored));
-  const int rc = ADDKEY(FD2, kDocs, key, first, data);
+  le_put16(data, static_cast<int16_t>(g_keys.count));
+  rc = ADDKEY(FD2, kDocs, key, rec, data);
   if (rc != ST_OK) BLAwewy();
   return 0;
+}
+
+// Reads the keys of a document's record into buffer; their number, or -1
+// when the record cannot be read.
+int readKeys(int32_t rec, int count, int keyLength, uint8_t* buffer) {
+  int32_t len = kQueueRoom * kKeyRoom;
+  if (GETREC(FD1, rec, buffer, &len) != ST_OK) return -1;
+  const int n = len / keyLength;
+  return n < count ? n : count;
 }
 
 int SPRind1(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
   g_matched.clear();
-  g_matchedCount = 0;
+  g_values = g_matchedCount = 0;
   if (SPRindO('W', 'W', keyLength) != 0) return -1;
   INDmen4d(1);
   EKRpri1(800, MZ("Faza 1: wybieranie wartości z dokumentów"));
@@ -267,23 +280,17 @@ int SPRind4(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
   uint8_t key[4];
   docKey(IND0.reference, key);
-  int32_t first = 0;
+  int32_t rec = 0;
   uint8_t data[4] = {};
   bool found = false;
-  if (GETKEY(FD2, kDocs, key, &first, 'E', nullptr, 2, data) == ST_OK) {
-    const int n = le_i16(data);
-    uint8_t rec[kKeyRoom + 8];
-    for (int i = 0; i < n; ++i) {
-      if (::matched(first + i)) continue;
-      int32_t len = sizeof rec;
-      const int rc = GETREC(FD1, first + i, rec, &len);
-      if (rc == ST_NORECORD) continue;
-      if (rc != ST_OK) break;
-      if (std::memcmp(rec, IND0.key, static_cast<size_t>(keyLength)) == 0) {
-        match(first + i);
-        found = true;
-        break;
-      }
+  if (GETKEY(FD2, kDocs, key, &rec, 'E', nullptr, 2, data) == ST_OK) {
+    static uint8_t keys[kQueueRoom * kKeyRoom];
+    const int n = readKeys(rec, le_i16(data), keyLength, keys);
+    for (int i = 0; i < n && !found; ++i) {
+      if (matched(rec, i) || std::memcmp(keys + i * keyLength, IND0.key, static_cast<size_t>(keyLength)) != 0)
+        continue;
+      match(rec, i);
+      found = true;
     }
   }
   if (!found) {
@@ -321,22 +328,25 @@ int SPRind6(int entry) {
   const int keyLength = OPIind.e[entry].keyLen;
   int32_t reported = 0, walked = 0;
   uint8_t key[4] = {};
-  int32_t first = 0;
+  int32_t rec = 0;
+  static uint8_t keys[kQueueRoom * kKeyRoom];
   for (char mode = 'A'; reported < lbla; mode = 'N') {
     uint8_t data[4] = {};
-    if (GETKEY(FD2, kDocs, key, &first, mode, nullptr, 2, data) != ST_OK) break;
-    const int n = le_i16(data);
-    uint8_t rec[kKeyRoom + 8];
-    for (int i = 0; i < n; ++i) {
-      if (matched(first + i)) continue;
-      int32_t len = sizeof rec;
-      if (GETREC(FD1, first + i, rec, &len) != ST_OK) continue;
+    if (GETKEY(FD2, kDocs, key, &rec, mode, nullptr, 2, data) != ST_OK) break;
+    const int count = le_i16(data);
+    bool left = false;
+    for (int i = 0; i < count && !left; ++i) left = !matched(rec, i);
+    if (left) {
       char number[12];
       std::snprintf(number, sizeof number, "%6d", le_i32(key) % 1000000);
       EKRpri1(1629, number);
-      SPRindX(15, ++reported, lbla);
-      showKey(17, rec, keyLength);
-      BLAN(kMsgNotInIndex);
+      const int n = readKeys(rec, count, keyLength, keys);
+      for (int i = 0; i < n; ++i) {
+        if (matched(rec, i)) continue;
+        SPRindX(15, ++reported, lbla);
+        showKey(17, keys + i * keyLength, keyLength);
+        BLAN(kMsgNotInIndex);
+      }
     }
     if (++walked % kShowEvery == 0) {
       char number[12];
@@ -350,12 +360,7 @@ int SPRind6(int entry) {
 
 int SPRind5(int entry) {
   if (SPRindO('R', 'R', 0) != 0) return -1;
-  char path[80];
-  char type[4];
-  int32_t blockLen = 0, freeCount = 0, indexCount = 0;
-  int32_t records = 0;
-  INFORD(FD1, path, type, &blockLen, &records, &freeCount, &indexCount);
-  lbla = records - g_matchedCount;
+  lbla = g_values - g_matchedCount;
   if (lbla <= 0) return 0;
   EKRpri1(1500, MZ("Faza 3: szukanie w dokumentach wartości, których nie ma w indeksie"));
   EKRpri1(1600, "Opracowywany dokument:");

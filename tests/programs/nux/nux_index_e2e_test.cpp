@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <functional>
@@ -547,6 +548,36 @@ TEST(NuxCheck, EachSeededDifferenceIsReportedOnce) {
   EXPECT_NE(first.row(24).find(" 9 "), std::string::npos) << first.row(24);
   EXPECT_EQ(first.row(13), "     ZZZ");
   EXPECT_FALSE(first.screen_contains("Faza 3")) << first.screen_text();
+}
+
+// A document of 125 title words: message 1030 in phase 1; the five words
+// beyond the first 120 are not collected, and phase 2 reports each (they
+// are the highest keys: W121 .. W125) before the end message.
+TEST(NuxCheck, ADocumentOfTooManyValues) {
+  Sandbox box;
+  std::string words;
+  for (int w = 1; w <= 125; ++w) {
+    char b[8];
+    std::snprintf(b, sizeof b, " w%03d", w);
+    words += b;
+  }
+  buildFixture(box, 0, fixtureText(0) + "doc\n100 $a Autor\n245 $a" + words + "\n");
+  auto dropLeftovers = [&box] {
+    for (const char* f : {"qel1.rob", "qel2.rob"}) std::remove(box.path(qeltest::actual(box, f)).c_str());
+  };
+  struct Step {
+    std::string escapes, message, row13;
+  };
+  for (const Step& s : {Step{"", "za dużo wartości", ""}, Step{"\\ESC \\ESC \\ESC ", "Brak w/wym wartości w dokumencie", "W123"},
+                        Step{"\\ESC \\ESC \\ESC \\ESC \\ESC ", "Brak w/wym wartości w dokumencie", "W125"},
+                        Step{"\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC ", "Koniec sprawdzania indeksu", ""}}) {
+    RunResult r = box.run("NUX", {}, kIndexes + kCheckTitle + s.escapes);
+    dropLeftovers();
+    EXPECT_TRUE(r.screen_contains(s.message)) << s.escapes << "\n" << r.screen_text();
+    if (!s.row13.empty()) {
+      EXPECT_EQ(r.row(13), "     " + s.row13) << s.escapes;
+    }
+  }
 }
 
 TEST(NuxCheck, AnIndexNoElementFeedsIsPassedOver) {
