@@ -77,6 +77,10 @@ void clearEntry(int k) {
   e.keyLen = 0;
 }
 
+// The flags of the entry being modified as they stood before its dialog
+// (MODind2 compares the answers with them).
+uint8_t g_oldFlags = 0;
+
 void shrinkCount() {
   while (OPIind.count > 1 && OPIind.e[OPIind.count - 1].keyLen == 0) --OPIind.count;
 }
@@ -361,7 +365,7 @@ int MODind2(int flags, int mode) {
   IndexEntry& e = OPIind.e[Iii];
   const int composite = flags & kIdxComposite;
   const char oldDup = dupl;
-  const uint8_t oldFlags = static_cast<uint8_t>(e.flags & ~kIdxOutdated);
+  const uint8_t oldFlags = static_cast<uint8_t>(g_oldFlags & ~kIdxOutdated);
   INDdkl(1);
   if (dkl == 0) return 0;
   uint8_t newFlags = static_cast<uint8_t>(flags & ~kIdxOutdated);
@@ -378,7 +382,7 @@ int MODind2(int flags, int mode) {
     INDnaw();
     INDkok(composite);
     newFlags = INDflags(composite);
-    if (dupl == oldDup && dkl == e.keyLen && newFlags == oldFlags && composite == (e.flags & kIdxComposite)) return 0;
+    if (dupl == oldDup && dkl == e.keyLen && newFlags == oldFlags) return 0;
   }
   e.keyLen = static_cast<int16_t>(dkl);
   e.flags = newFlags;
@@ -430,6 +434,7 @@ int MODind(int mode) {
     }
     // The current entry's composite bit guides the questions.
     const uint8_t saved = OPIind.e[k].flags;
+    g_oldFlags = saved;
     OPIind.e[k].flags = static_cast<uint8_t>((saved & ~kIdxComposite) | (flags & kIdxComposite));
     const int rc = MODind2(flags, mode);
     if (rc == 0) OPIind.e[k].flags = saved;

@@ -282,6 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
                  // concatenation question sets its bit.
                  EXPECT_EQ(a.ind.e[3].flags, kIdxComposite | kIdxSeparator);
                }},
+        OpCase{"modify only the kind", kDefinePlace + "\\F4 N N T T 3 0 \\ENTE T N N N T ",
+               [](const State&, const State& a) {
+                 // Every answer as before, the kind changed: a change.
+                 EXPECT_EQ(a.ind.e[3].flags, kIdxComposite);
+               }},
         OpCase{"the length only", "\\FS4 N T 2 0 \\ENTE ",
                [](const State& b, const State& a) {
                  EXPECT_EQ(a.ind.e[2].keyLen, 20);
