@@ -96,6 +96,14 @@ int INDdkl(int change) {
   return 0;
 }
 
+void INDname(int k, char out[13]) {
+  for (int i = 0; i < 12; ++i) {
+    const char c = k >= 0 && k < kMaxIndexes ? OPIind.e[k].name[i] : ' ';
+    out[i] = c == 0 ? ' ' : c;
+  }
+  out[12] = 0;
+}
+
 uint8_t INDflags(int composite) {
   uint8_t f = composite ? kIdxComposite : 0;
   if (LePr) f |= kIdxRightAlign;

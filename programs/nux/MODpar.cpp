@@ -210,10 +210,7 @@ int MODnazi1(int entry) {
   printN(1);
   printT();
   char name[13];
-  std::memcpy(name, OPIind.e[entry].name, 12);
-  for (char& c : name)
-    if (c == 0) c = ' ';
-  name[12] = 0;
+  INDname(entry, name);
   printw(name);
   printw1("   ($$)   ", OPIind.e[entry].keyLen);
   return 0;

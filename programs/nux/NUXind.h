@@ -89,6 +89,9 @@ int INDmen2();
 int INDmen2a();
 int INDmen3();
 int INDmen5();
+// The 12-character name of IndexTable entry k, zero bytes as blanks,
+// terminated.
+void INDname(int k, char out[13]);
 // The flag byte the answers stand for (the composite bit given).
 uint8_t INDflags(int composite);
 

@@ -328,8 +328,7 @@ int MODind1(int entry, int flags) {
   GOTOXY(9, 3);
   MODind1a(composite ? '*' : ' ');
   char name[13];
-  std::memcpy(name, e.name, 12);
-  name[12] = 0;
+  INDname(entry, name);
   printw(name);
   char len[16];
   std::snprintf(len, sizeof len, "  (%2d, ", e.keyLen);

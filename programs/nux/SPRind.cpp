@@ -384,10 +384,7 @@ int SPRind() {
     for (int k = start; k < OPIind.count && k < kMaxIndexes; ++k) {
       if (OPIind.e[k].keyLen == 0) continue;
       char name[13];
-      std::memcpy(name, OPIind.e[k].name, 12);
-      name[12] = 0;
-      for (char& c : name)
-        if (c == 0) c = ' ';
+      INDname(k, name);
       EKRpri2(322, name);
       GOTOXY2(336);
       const int a = getznA("TNQ", 2);

@@ -131,11 +131,8 @@ int SORind2(int rank) {
     const int pos = (8 + (rank - 1) / 4) * 100 + ((rank - 1) % 4) * 20;
     EKRpri1(pos, line);
     char name[13];
-    std::memcpy(name, OPIind.e[k].name, 12);
-    name[12] = 0;
+    INDname(k, name);
     if (OPIind.e[k].keyLen == 0) std::memset(name, ' ', 12);
-    for (char& c : name)
-      if (c == 0) c = ' ';
     EKRpri1(pos + 4, name);
   }
   return 0;
