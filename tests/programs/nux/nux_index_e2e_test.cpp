@@ -346,6 +346,18 @@ INSTANTIATE_TEST_SUITE_P(
                [](const State& b, const State& a) { EXPECT_EQ(a.trees, b.trees); }},
         OpCase{"rename", "\\F1 T " + typed("autorzy") + "\\ENTE N ",
                [](const State&, const State& a) { EXPECT_EQ(entryName(a.ind.e[1]), "autorzy"); }},
+        OpCase{"rename backward after F4", "\\F1 \\F5 \\F4 T " + typed("osoby") + "\\ENTE ",
+               [](const State&, const State& a) {
+                 // After the renaming of entry 1 the walk goes backward
+                 // and ends (the keys that follow leave the menus).
+                 EXPECT_EQ(entryName(a.ind.e[1]), "osoby");
+                 EXPECT_EQ(entryName(a.ind.e[2]), "tytul");
+               }},
+        OpCase{"rename past a removed entry", "\\F2 T N \\F1 T " + typed("tytuly") + "\\ENTE ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[1].keyLen, 0);
+                 EXPECT_EQ(entryName(a.ind.e[2]), "tytuly");
+               }},
         OpCase{"rename to a name taken", "\\F1 T " + typed("tytul") + "\\ENTE \\ESC \\F0 ",
                [](const State&, const State& a) { EXPECT_EQ(entryName(a.ind.e[1]), "autor"); }}));
 
