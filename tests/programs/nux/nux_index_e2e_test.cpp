@@ -847,3 +847,35 @@ TEST(NuxDuplicates, KeysWrittenBackKeepTheIndexesInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Defining with no subfield creates nothing; emptying keeps the index
+// defined and empty; deleting removes the tree and the definition.
+TEST(NuxDuplicates, DefineNothingEmptyAndDelete) {
+  struct Case {
+    const char* what;
+    std::string keys;  // from the index menu
+    bool defined;
+    int32_t keysLeft;  // in "ss" when defined
+  };
+  const std::string fill = "\\F7 N 1 \\ENTE \\ESC ";
+  for (const Case& c : {Case{"nothing defined", "\\F9 \\F3 \\ENTE ", false, 0},
+                        Case{"emptied", kDefineDup + fill + "\\FS2 T \\ESC ", true, 0},
+                        Case{"deleted", kDefineDup + fill + "\\F2 T \\ESC ", false, 0},
+                        Case{"deletion not confirmed", kDefineDup + fill + "\\F2 t ", true, 14}}) {
+    Sandbox box;
+    buildDup(box);
+    RunResult r = box.run("NUX", {}, kIndexes + c.keys + kDupLeave);
+    ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.screen_text();
+    const State s = readState(box);
+    expectAgree(s);
+    EXPECT_EQ(s.dupRec != 0, c.defined) << c.what;
+    EXPECT_EQ(s.trees.count("SS") == 1, c.defined) << c.what;
+    if (c.defined && s.trees.count("SS")) {
+      EXPECT_EQ(s.trees.at("SS").keys, c.keysLeft) << c.what;
+    }
+  }
+}
+
+}  // namespace

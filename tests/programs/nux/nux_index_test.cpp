@@ -87,3 +87,28 @@ TEST(NuxIndexDeletion, AnEntryStaysWhileItsTreeCannotBeDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The duplicate index whose tree cannot be deleted stays defined.
+TEST(NuxIndexDeletion, TheDuplicateIndexStaysWhileItsTreeCannotBeDeleted) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\ndup 245/a:5\ndoc\n245 $a Lalka\n"), "");
+  ASSERT_EQ(qelfix::open("kat", 'w'), 0);
+  ASSERT_EQ(CREATXa(id[0][1], "ss", 72, "a ", 'D', 0), 0);
+  qelfix::close();
+  openReadOnlyIndexes();
+  const int32_t record = OPIorg.dupRec;
+  ASSERT_NE(record, 0);
+  BLAtek[0] = 0;
+  qeltest::feed_keys("\\ESC \\ESC \\ESC");
+  USUindD2(0);
+  qeltest::drop_script();
+  EXPECT_EQ(qeltest::last_message(), 1410);
+  EXPECT_EQ(OPIorg.dupRec, record);
+  int32_t keys = 0;
+  EXPECT_EQ(INFORB(id[0][1], "ss", &keys), 'D');
+  ZAMbaz(0);
+}
+
+}  // namespace
