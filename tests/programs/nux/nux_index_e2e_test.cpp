@@ -287,6 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
                  // Every answer as before, the kind changed: a change.
                  EXPECT_EQ(a.ind.e[3].flags, kIdxComposite);
                }},
+        OpCase{"no duplicates: no special characters asked", "\\F4 N T 3 0 \\ENTE N N N N N ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[2].flags, 0);
+                 EXPECT_EQ(a.trees.at("TY"), (Tree{30, 'A', 'N', 0}));
+               }},
+        OpCase{"special characters: nothing more asked", "\\F4 N T 3 0 \\ENTE T N T ",
+               [](const State&, const State& a) { EXPECT_EQ(a.ind.e[2].flags, kIdxPunct); }},
+        OpCase{"right adjustment: no special characters asked", "\\F4 N T 3 0 \\ENTE T T N N N ",
+               [](const State&, const State& a) { EXPECT_EQ(a.ind.e[2].flags, kIdxRightAlign); }},
         OpCase{"the length only", "\\FS4 N T 2 0 \\ENTE ",
                [](const State& b, const State& a) {
                  EXPECT_EQ(a.ind.e[2].keyLen, 20);
