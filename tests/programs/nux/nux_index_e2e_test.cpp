@@ -888,3 +888,22 @@ TEST(NuxDuplicates, DefineNothingEmptyAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+// The duplicate index's filling and its write-back hold the database lock
+// while they run.
+TEST(NuxDuplicates, FillingAndWritingBackHoldTheDatabaseLock) {
+  for (const std::string& keys : {kDefineDup + "\\F7 N \\<pause>",
+                                  kDefineDup + "\\F7 N 1 \\ENTE \\ESC \\FS9 1 0 0 \\ENTE a \\ENTE \\<pause>"}) {
+    Sandbox box;
+    buildDup(box);
+    RunOptions o;
+    o.signal_at_pause = SIGKILL;
+    RunResult r = box.run("NUX", {}, kIndexes + keys, o);
+    ASSERT_TRUE(r.signal_sent) << keys << "\n" << r.screen_text();
+    EXPECT_TRUE(box.exists("TMP/kat.tmp")) << keys << ": no lock file";
+  }
+}
+
+}  // namespace
