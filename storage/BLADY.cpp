@@ -307,6 +307,7 @@ const char* const TabBla[] = {
     MZ("1395 Baza w trakcie zmiany struktury; dokończ ją programem NUX"),
     MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
+    MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
