@@ -8,9 +8,9 @@
 //   LISgru.cpp    LISgru (a range as the list)
 //   SZnA.cpp      SZnA (the last existing document)
 //   REFS.cpp      OPRBsynX2, OPRBsynT: the hooks of the authority look-ups
-//                 (one archive member: a program that calls OPRBsynX2
-//                 takes both; one that does not keeps its own or the
-//                 default hooks)
+//                 (one archive member, so both come together; a program
+//                 that wants other bodies defines both itself, and the
+//                 member is then never linked)
 #pragma once
 
 // Whether two slots hold files of one database (one handle per file name).

@@ -18,7 +18,8 @@
 //                the main menu
 //   TEVAlis.cpp  the list of marked authority documents (LIS)
 //   TEVAopr.cpp  the field exchange (OPR) and its document rule
-//   hooks.cpp    the title hook; the other hooks are the defaults
+//   hooks.cpp    the title hook and the authority look-up hooks; the
+//                other hooks are the defaults
 #pragma once
 
 #include <cstdint>
