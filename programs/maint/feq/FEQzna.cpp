@@ -73,7 +73,7 @@ bool fits(const Doc& d) {
   size_t t = 0;
   for (const Entry& x : d)
     if (isSub(x.element)) t += x.text.size() + 1;
-  return std::max<size_t>(t, 1) + 6 * d.size() + 22 <= static_cast<size_t>(DLBUF) &&
+  return std::max<size_t>(t, 1) + 6 * d.size() + 22 < static_cast<size_t>(DLBUF) &&
          d.size() <= static_cast<size_t>(kDocMaxEntries) && t < 65536;
 }
 

@@ -210,7 +210,7 @@ bool fits(const std::vector<DocEntry>& d) {
   size_t t = 0;
   for (const DocEntry& x : d)
     if (isSub(x.element)) t += x.text.size() + 1;
-  return packedSize(d) <= static_cast<size_t>(DLBUF) && d.size() <= static_cast<size_t>(kDocMaxEntries) &&
+  return packedSize(d) < static_cast<size_t>(DLBUF) && d.size() <= static_cast<size_t>(kDocMaxEntries) &&
          t < static_cast<size_t>(65536);
 }
 

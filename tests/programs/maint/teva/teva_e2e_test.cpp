@@ -22,13 +22,14 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
-#include "support/tmux.h"
+#include "support/terminals.h"
 
 namespace {
 
 using qeltest::RunResult;
 using qeltest::Sandbox;
 using qeltest::inDir;
+using qeltest::Terminals;
 
 // The authority database: 001 $a the authority number; 100 $a $b $c the
 // heading.  Elements: 001 0, a 1, 100 2, a 3, b 4, c 5.
@@ -330,58 +331,7 @@ TEST(TevaE2E, StopWithF10) {
 }
 
 
-// QEL in a terminal of its own (tmux), beside the program under test.
-class Terminals {
- public:
-  Terminals() : socket_("qeltest" + std::to_string(getpid()) + "_teva") {}
-  ~Terminals() { qeltest::tmux(socket_, {"kill-server"}); }
-  static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-  void start(const std::string& name, const std::string& dir, const std::string& command) {
-    qeltest::tmux(socket_, {"new-session", "-d", "-s", name, "-x", "80", "-y", "25", "-c", dir,
-                            "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command});
-  }
-  void keys(const std::string& name, const std::vector<std::string>& keys) {
-    std::vector<std::string> args = {"send-keys", "-t", name};
-    args.insert(args.end(), keys.begin(), keys.end());
-    qeltest::tmux(socket_, args);
-  }
-  void type(const std::string& name, const std::string& text) {
-    qeltest::tmux(socket_, {"send-keys", "-t", name, "-l", text});
-  }
-  bool waitFor(const std::string& name, const std::string& text) {
-    return qeltest::tmux_wait_for(socket_, name, text, &screen_, 200);
-  }
-  bool ended(const std::string& name) {
-    for (int i = 0; i < 100; ++i) {
-      if (qeltest::tmux(socket_, {"list-sessions", "-F", "#{session_name}"}).find(name) == std::string::npos)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  const std::string& screen() const { return screen_; }
 
- private:
-  std::string socket_;
-  std::string screen_;
-};
-
-// QEL on the catalogue alone (its own list), from the list to the editor
-// of a modification of document n.
-void openModification(Terminals& t, int32_t n) {
-  ASSERT_TRUE(t.waitFor("q", "Katalog")) << t.screen();
-  t.keys("q", {"Enter"});
-  ASSERT_TRUE(t.waitFor("q", "SZUKANIE wg numeru")) << t.screen();
-  t.keys("q", {"F5"});
-  ASSERT_TRUE(t.waitFor("q", "ostatni dokument")) << t.screen();
-  t.type("q", std::to_string(n));
-  t.keys("q", {"Enter"});
-  ASSERT_TRUE(t.waitFor("q", "WYSZUKIWANIE")) << t.screen();
-  t.keys("q", {"S-F2"});
-  ASSERT_TRUE(t.waitFor("q", "F3 MOD")) << t.screen();
-  t.keys("q", {"F3"});
-  ASSERT_TRUE(t.waitFor("q", "MODYFIKACJA")) << t.screen();
-}
 
 // While QEL modifies a document, TEVA passes over it and names it in
 // khw.log, changing the others; QEL's save afterwards is kept whole.
@@ -393,7 +343,7 @@ TEST(TevaShared, ADocumentHeldInQelIsPassedOver) {
   box.write("qelspis", "SYS\nKatalog CWMU kat\n");
   Terminals t;
   t.start("q", box.dir(), qeltest::program_path("QEL") + " qelspis");
-  openModification(t, f.catalogue[1]);
+  qelModification(t, "q", f.catalogue[1]);
   if (HasFatalFailure()) return;
 
   RunResult r = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
