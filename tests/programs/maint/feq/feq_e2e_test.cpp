@@ -289,6 +289,15 @@ TEST(FeqE2E, NoRoomToGrow) {
   expectIndexesWhole(box);
 }
 
+// F7: "*" starts the browse at the last existing document.
+TEST(FeqE2E, SearchByNumberFromTheLast) {
+  Sandbox box;
+  const auto docs = build(box);
+  RunResult r = box.run("FEQ", {"bazospis"}, "\\ENTE \\F7 * \\ENTE");
+  EXPECT_TRUE(r.screen_contains("Pięć")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Jeden")) << r.screen_text();
+}
+
 // A SIGINT while the first changed document is being written: the write
 // and its keys finish, the run stops before the next document, the files
 // are closed clean and the log closed.

@@ -133,6 +133,11 @@ TEST(KaloE2E, StartUpExits) {
   build(lone, "SYS\nKatalog R kat\n");
   RunResult none = lone.run("KALO", {"bazospis"}, "\\ENTE");
   EXPECT_TRUE(none.screen_contains("Nie podano bazy KHW")) << none.screen_text();
+  // The catalogue named as its own authority database: 0090.
+  Sandbox self;
+  build(self, "SYS\nKatalog R {S1=2hw1} kat kat\n");
+  RunResult same = self.run("KALO", {"bazospis"}, "\\ENTE");
+  EXPECT_TRUE(same.screen_contains("Baza główna i pomocnicze muszą być różne")) << same.screen_text();
 }
 
 TEST(KaloE2E, ActiveReferences) {

@@ -289,6 +289,47 @@ TEST(TevaE2E, LongFieldRowShortened) {
   EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"));
 }
 
+// With two authority databases the one to work with is asked; the rows of
+// the other are dropped (here every row: 1340).
+TEST(TevaE2E, TwoAuthorityDatabases) {
+  Sandbox box;
+  build(box, kAuthorities, kCatalogue);
+  ASSERT_EQ(inDir(box, [&] { return qelfix::build("khw2", std::string(kAuthorityStructure) + kAuthorities); }), "");
+  box.write("bazospis", "SYS\nKatalog CWMU {" + kLinks + "} kat khw khw2\n");
+  RunResult asked = box.run("TEVA", {"bazospis"}, "\\ENTE");
+  EXPECT_TRUE(asked.screen_contains("Dla której bazy KHW wykonywać operację")) << asked.screen_text();
+  EXPECT_EQ(asked.row(6).substr(5, 1), "2") << asked.screen_text();
+  RunResult second = box.run("TEVA", {"bazospis"}, "\\ENTE 2");
+  EXPECT_NE(second.row(6).find("Brak deklaracji kopiowania numerów z KHW"), std::string::npos) << second.screen_text();
+  RunResult first = box.run("TEVA", {"bazospis"}, "\\ENTE 1");
+  EXPECT_TRUE(first.screen_contains("Obsługa listy zaznaczonych dokumentów")) << first.screen_text();
+}
+
+// A catalogue document that the exchange would grow past its record is
+// passed over and named in khw.log, left as it was; the others change.
+TEST(TevaE2E, DocumentBeyondTheRecordPassedOver) {
+  Sandbox box;
+  inDir(box, [] {
+    qelfix::buffers();
+    return 0;
+  });
+  // Texts with their end bytes ("Nowak, P.;", "A2", the title), 6 bytes
+  // an entry (100 a 9 245 a), the header: one byte below the buffer.
+  const int title = DLBUF - 1 - 1 - 22 - 6 * 5 - (11 + 3) - 1;
+  const std::string big = "doc\n100 $a Nowak, P.; $9 A2\n245 $a " + std::string(static_cast<size_t>(title), 'x') + "\n";
+  const Fixture f = build(box, kAuthorities, std::string(kCatalogue) + big);
+  ASSERT_EQ(f.catalogue.size(), 7u);
+  RunResult r = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(shown(box, f.catalogue[6]).substr(0, 27), qelfix::mz("100 $a Nowak, P.; $9 A2 | 2"));
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"));
+  EXPECT_NE(logBody(box).find(qelfix::mz("Dokument po wymianie nie mieści się w rekordzie, pominięto: ") +
+                              std::to_string(f.catalogue[6])),
+            std::string::npos)
+      << logBody(box);
+  expectIndexesWhole(box);
+}
+
 TEST(TevaE2E, ListMenu) {
   Sandbox box;
   const Fixture f = build(box, kAuthorities, kCatalogue);
