@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -108,6 +110,30 @@ void expectIndexesWhole(const Sandbox& box) {
   EXPECT_EQ(stored, rebuilt);
 }
 
+// The document the identifier index gives for an identifier (coded as the
+// index codes its keys), 0 when none.
+int32_t foundByIdentifier(const Sandbox& box, const std::string& ident) {
+  return inDir(box, [&] {
+    int32_t ref = 0;
+    if (qelfix::open("kat", 'r') != 0) return ref;
+    int index = -1;
+    for (int i = 1; i < OPIind.count; ++i)
+      if (OPIind.e[i].symbol[0] == 'I' && OPIind.e[i].symbol[1] == 'D') index = i;
+    std::string text = qelfix::mz(ident) + "\xFD";
+    uint8_t key[kKeyRoom] = {};
+    KLkeys(
+        index, reinterpret_cast<const uint8_t*>(text.data()),
+        [](int, void* k) {
+          std::memcpy(k, KLUCZ, kKeyRoom);
+          return 0;
+        },
+        key);
+    if (DAJods(0, "ID", key, &ref, 'E') != 0) ref = 0;
+    qelfix::close();
+    return ref;
+  });
+}
+
 std::string log(const Sandbox& box) { return box.exists("feq.log") ? box.read("feq.log") : ""; }
 bool logHas(const Sandbox& box, const std::string& utf8) {
   return log(box).find(qelfix::mz(utf8)) != std::string::npos;
@@ -158,6 +184,13 @@ TEST(FeqE2E, MarkersWhereMissing) {
     EXPECT_TRUE(logHas(box, "Dopisywanie znaczników, gdy ich nie ma")) << log(box);
     EXPECT_TRUE(logHas(box, "Wybrano znacznik: " + m.substr(1))) << log(box);
     expectIndexesWhole(box);
+    // Each marked copy is still found by its identifier ("+-" codes to no
+    // key at all: it never had one).
+    const char* plain[] = {"A-101", "A-102", "A-103", "+-", "A-105"};
+    for (size_t i = 0; i < docs.size(); ++i) {
+      if (i == 3) continue;
+      EXPECT_EQ(foundByIdentifier(box, plain[i]), docs[i]) << plain[i];
+    }
   }
 }
 

@@ -330,6 +330,17 @@ TEST(TevaE2E, DocumentBeyondTheRecordPassedOver) {
   expectIndexesWhole(box);
 }
 
+// Under I=J F10 does not leave the main menu (and is not shown); C does.
+TEST(TevaE2E, OptionIJKeepsTheMenu) {
+  Sandbox box;
+  build(box, kAuthorities, kCatalogue, kLinks + ",I=J");
+  RunResult stays = box.run("TEVA", {"bazospis"}, "\\ENTE \\F0");
+  EXPECT_TRUE(stays.screen_contains("KONIEC PRACY")) << stays.screen_text();
+  EXPECT_EQ(stays.row(16).find("F10"), std::string::npos) << stays.screen_text();
+  RunResult left = box.run("TEVA", {"bazospis"}, "\\ENTE \\F0 C \\F0");
+  EXPECT_EQ(left.exit_code, 0) << left.screen_text();
+}
+
 TEST(TevaE2E, ListMenu) {
   Sandbox box;
   const Fixture f = build(box, kAuthorities, kCatalogue);
