@@ -35,6 +35,7 @@ int32_t NryInd[64] = {};
 int INDhead = -1, INDsrc = -1, INDnew = -1, INDzer = 0;
 std::string NazwKHW;
 StructureTable EOPIstr;
+IndexTable EOPIind;
 
 namespace {
 
@@ -54,6 +55,10 @@ int CZYTopiv(int slot) {
   if (GETREC(id[slot][2], OPIorg.indexRec, rec.data(), &len) != ST_OK || !unpackIndexTable(rec.data(), len, t)) {
     BLAN(475);
     return -1;
+  }
+  if (slot == 2) {
+    EOPIind = t;
+    for (int d = 0; d < t.count && d < kMaxIndexes; ++d) KODbaze(slot, EOPIind.e[d].name, 12);
   }
   int added = 0;
   for (int d = 1; d < t.count && OPIindI.count < kMaxIndexes; ++d) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kCompositeMost = 500;
-
 struct Symbol {
   char s[3];
 };
@@ -116,11 +114,12 @@ bool OPRBUFi2(int32_t n) {
 // ---- F8: the keys of one authority document
 
 uint8_t g_head[kKeyRoom];  // wart0: the heading key that led to the document
+Symbol g_target;           // the target index's symbol
 int g_failed = 0;
 
 int addKey(int, void* ref) {
   if (std::memcmp(KLUCZ, g_head, kKeyRoom) == 0) return 0;
-  const int rc = ADDKEY(id[2][1], symbolOf(INDnew).s, KLUCZ, *static_cast<int32_t*>(ref), kNoData);
+  const int rc = ADDKEY(id[2][1], g_target.s, KLUCZ, *static_cast<int32_t*>(ref), kNoData);
   if (rc == ST_OK || rc == ST_FEWFREE || rc == ST_PAIREXISTS) return 0;
   if (rc == ST_OSERR || rc == ST_KEYEXISTS) {
     BLAwewy();
@@ -130,58 +129,34 @@ int addKey(int, void* ref) {
   FATAL(rc, 7);
 }
 
-void codeAndAdd(const std::string& text, int32_t ref) {
-  std::string t = text;
-  t += static_cast<char>(kTextEnd);
-  KLkeys(INDsrc, reinterpret_cast<const uint8_t*>(t.data()), addKey, &ref);
-}
-
-bool subOf(int32_t e) { return e >= 0 && e < EOPIstr.count && (EOPIstr.el[e].flags & kElemSubfield); }
-
-// The composite keys of the field occurrence at entry i: per key k the
-// subfields of that key in rounds of their positions.
-void compositeKeys(int i, int32_t ref) {
-  int last = i + 1;
-  while (last < OPIdok1.h.count && subOf(OPIdok1.e[last].element)) ++last;
-  for (int k = 0; k < 16; ++k) {
-    bool mine = false, higher = false;
-    for (int j = i + 1; j < last; ++j) {
-      const int c = EOPIstr.el[OPIdok1.e[j].element].composite;
-      if ((c & 15) == 0) continue;
-      if (c >> 4 == k) mine = true;
-      if (c >> 4 > k) higher = true;
-    }
-    if (!mine) {
-      if (higher) continue;
-      return;
-    }
-    std::string text;
-    int firstPos = 0;
-    bool firstSeen = false;
-    for (int p = 1; p <= 15 && text.size() < kCompositeMost; ++p) {
-      for (int j = i + 1; j < last; ++j) {
-        const int c = EOPIstr.el[OPIdok1.e[j].element].composite;
-        if (c >> 4 != k || (c & 15) != p) continue;
-        if (firstPos == 0) firstPos = p;
-        if (p == firstPos && firstSeen) text += "\xBA||";
-        if (p == firstPos) firstSeen = true;
-        text += entryText(j, kCompositeMost) + " ";
-      }
-    }
-    if (text.size() > kCompositeMost) text.resize(kCompositeMost);
-    if (!text.empty() && text.back() == ' ') text.pop_back();
-    codeAndAdd(text, ref);
+// The authority database's own structure and index table in place of the
+// catalogue's while its document's keys are built, so that the core's key
+// builders work in its terms; put back when it goes.
+struct AuthorityTerms {
+  AuthorityTerms() { swapTerms(); }
+  ~AuthorityTerms() { swapTerms(); }
+  static void swapTerms() {
+    std::swap(OPIstr, EOPIstr);
+    std::swap(OPIind, EOPIind);
   }
-}
+};
 
-// XKLbaz: the keys of the authority document in the record buffer from the
-// elements of the source index.
-void XKLbaz(int32_t ref, int32_t sourceIndex, bool composite) {
+// XKLbaz: the keys that the source index's elements give the authority
+// document in the record buffer, built as key upkeep builds them (a
+// composite index from its field's subfields), added to the target.
+void XKLbaz(int32_t ref, int32_t sourceIndex) {
+  const AuthorityTerms terms;
+  const bool composite = sourceIndex < kMaxIndexes && (OPIind.e[sourceIndex].flags & kIdxComposite);
   for (int i = 0; i < OPIdok1.h.count && !g_failed; ++i) {
     const int32_t e = OPIdok1.e[i].element;
-    if (e < 0 || e >= EOPIstr.count || EOPIstr.el[e].index != sourceIndex) continue;
-    if (composite) compositeKeys(i, ref);
-    else codeAndAdd(entryText(i, 100000), ref);
+    if (e < 0 || e >= OPIstr.count || OPIstr.el[e].index != sourceIndex) continue;
+    if (composite) {
+      KLfieldKeys(i, addKey, &ref);
+      continue;
+    }
+    std::string t = entryText(i, 100000);
+    t += static_cast<char>(kTextEnd);
+    KLkeys(sourceIndex, reinterpret_cast<const uint8_t*>(t.data()), addKey, &ref);
   }
 }
 
@@ -230,7 +205,7 @@ int NIP() {
   if (WYBOR(1) != 0) return 0;
   if (OPRBUFi1() != 0) return -1;
   const int32_t sourceIndex = NryInd[INDsrc];
-  const bool composite = (OPIind.e[INDsrc].flags & kIdxComposite) != 0;
+  g_target = symbolOf(INDnew);
   CLREKRj(4, 24);
   EKRpri1(824, MZ("Trwa wybieranie kolejnych haseł"));
   EKRpri1(2365, "F10 PRZERWIJ ");
@@ -256,7 +231,7 @@ int NIP() {
       if (CZYTbaz(2, n) != 0) continue;
       std::memcpy(g_head, hkey, sizeof g_head);
       EKRpri1(1875, "***");
-      XKLbaz(n, sourceIndex, composite);
+      XKLbaz(n, sourceIndex);
       EKRpri1(1875, "   ");
       std::memcpy(skey, at, sizeof skey);
       sref = n;

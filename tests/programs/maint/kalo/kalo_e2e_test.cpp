@@ -52,11 +52,12 @@ const char* const kAuthority =
 // reference value (kind 2) named "hw".
 const char* const kList = "SYS\nKatalog R {S1=2hw1} kat khw\n";
 
-void build(const Sandbox& box, const char* list = kList) {
+void build(const Sandbox& box, const char* list = kList, const char* catalogue = kCatalogue,
+           const char* authority = kAuthority) {
   box.write("khwv.hlp", qeltest::kOperatorHelp);
   box.write("bazospis", list);
-  ASSERT_EQ(inDir(box, [&] { return qelfix::build("kat", kCatalogue); }), "");
-  ASSERT_EQ(inDir(box, [&] { return qelfix::build("khw", kAuthority); }), "");
+  ASSERT_EQ(inDir(box, [&] { return qelfix::build("kat", catalogue); }), "");
+  ASSERT_EQ(inDir(box, [&] { return qelfix::build("khw", authority); }), "");
 }
 
 using Keys = std::set<std::pair<std::string, int32_t>>;
@@ -193,6 +194,40 @@ TEST(KaloE2E, NonEmptyTargetNeedsTak) {
   EXPECT_EQ(keysOf(box, "khw", "AK"), want.active);
   RunResult tak = box.run("KALO", {"bazospis"}, "\\ENTE \\F8" + choice(1) + "T A K T \\ESC C \\F0");
   EXPECT_EQ(tak.exit_code, 0) << tak.screen_text();
+  EXPECT_EQ(keysOf(box, "khw", "AK"), want.others);
+  expectSound(box, "AK", want.others.size());
+}
+
+
+// Composite indexes (keys of a field's subfields): the headings "name
+// dates" in both databases; F8 builds the other keys of the authority
+// documents as key upkeep builds them.
+TEST(KaloE2E, IndexByTheCatalogueWithCompositeKeys) {
+  const char* catalogue =
+      "index AU autor 40 flags 04\n"
+      "field 100 index AU\n"
+      "sub a key 0/1\n"
+      "sub d key 0/2\n"
+      "doc\n100 $a Kowalski Jan $d 1900-1980\n"
+      "doc\n100 $a Nowak Piotr\n";
+  const char* authority =
+      "index HO hasla 40 flags 04\n"
+      "index AK aktywne 40\n"
+      "field 100 index HO\n"
+      "sub a key 0/1\n"
+      "sub d key 0/2\n"
+      "field 400 index HO\n"
+      "sub a key 0/1\n"
+      "sub d key 0/2\n"
+      "doc\n100 $a Kowalski Jan $d 1900-1980\n400 $a Kowalsky J $d 1900-1980\n400 $a Kowal\n"
+      "doc\n100 $a Nowak Piotr\n400 $a Nowacki P\n"
+      "doc\n100 $a Kowalski Jan\n400 $a Inny\n";
+  Sandbox box;
+  build(box, kList, catalogue, authority);
+  const Reference want = reference(box);
+  ASSERT_EQ(want.others.size(), 3u);
+  RunResult r = box.run("KALO", {"bazospis"}, "\\ENTE \\F8" + choice(1) + "T \\ESC C \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(keysOf(box, "khw", "AK"), want.others);
   expectSound(box, "AK", want.others.size());
 }
