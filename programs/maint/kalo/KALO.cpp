@@ -143,6 +143,7 @@ int itemOf(int k) {
   if (k == 'W' || k == kKeyF7) return 2;
   if (k == 'B' || k == kKeyF8) return 3;
   if (k == 'C' || k == kKeyF10 || k == kKeyAltF10 || k == kKeyReadError) return 4;
+  if (k == 'Y' || k == kKeyAltK) return 5;
   if (k == kKeyUp) return -1;
   if (k == kKeyDown) return -2;
   if (k == kKeyEnter) return -3;
@@ -155,6 +156,15 @@ bool runItem(int item) {
     case 1: HLPszu("kal", 0); return false;
     case 2: EPIN(); return false;
     case 3: NIP(); return false;
+    case 5: {
+      // Not shown: the screen colours from a typed symbol.
+      EKRpri1(2000, MZ("Podaj symbol kolorów:"));
+      char code[12] = {};
+      GOTOXY2(0x1000 + 2022);
+      scanjw(code, 8);
+      EKRust1(code);
+      return false;
+    }
     default: return true;
   }
 }
@@ -193,7 +203,7 @@ void WYKON3() {
     }
     if (item == -3) item = marked;
     if (item == 0) continue;
-    marked = item;
+    if (item <= kItems) marked = item;
     if (runItem(item)) return;
     MENUkal();
   }
