@@ -341,6 +341,19 @@ TEST(TevaE2E, OptionIJKeepsTheMenu) {
   EXPECT_EQ(left.exit_code, 0) << left.screen_text();
 }
 
+// An external list file: only its authority documents are taken, read
+// from the file during the exchange.
+TEST(TevaE2E, ExternalListFile) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  box.write("lista.zaz", "kat\n" + std::to_string(f.authority[1]) + "\n");
+  RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F5 " + qeltest::typed("lista") + "\\ENTE \\F0 \\F2 \\ESC C \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("tmp.zaz"), std::to_string(f.catalogue[1]) + "  " + std::to_string(f.catalogue[3]) + "  \n");
+  EXPECT_EQ(shown(box, f.catalogue[2]), qelfix::mz("100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy"));
+  expectIndexesWhole(box);
+}
+
 TEST(TevaE2E, ListMenu) {
   Sandbox box;
   const Fixture f = build(box, kAuthorities, kCatalogue);
