@@ -740,6 +740,19 @@ int Sema(int op) {
   return rc;
 }
 
+int SemaNrProba() {
+  if (!locksOn() || FDnrd != -1) return 0;
+  SemaNaz();
+  char num[24];
+  std::snprintf(num, sizeof num, ".%d", nrdok);
+  std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+  const int h = takeLockFile(ROBtmp);
+  if (h < 0) return -1;
+  FDnrd = h;
+  std::snprintf(g_nrdPath, sizeof g_nrdPath, "%s", ROBtmp);
+  return 0;
+}
+
 int SemaNr(int op) {
   if (!locksOn() && (op == 0 || FDnrd == -1)) return 0;
   if (op == 0) {

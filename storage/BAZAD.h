@@ -224,6 +224,10 @@ int SemaO(int quiet);
 // For programs that wait between attempts in their own way (the loans desk).
 int SemaProba();
 int SemaNr(int op);
+// One attempt at the lock of document nrdok, nothing shown (for the batch
+// programs that pass over a document another workstation holds): 0 held
+// (or locks off; SemaNr(1) releases it), -1 held elsewhere.
+int SemaNrProba();
 int SemaNrB();
 int SemaNaz();
 
