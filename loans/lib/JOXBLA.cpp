@@ -9,6 +9,7 @@
 #include "console/DOS-GET.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/BAZAD.h"

@@ -315,7 +315,7 @@ int addMissing(const char* symbol, int keyLen) {
 
 void showOpenError(const char* name, int rc, int err) {
   char text[160];
-  std::snprintf(text, sizeof text, "Nie można otworzyć zbioru: \"%s\" (errno = %3d)", name, err);
+  std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
   CLREKRi(22);
   EKRpri(22, 0, text, EnoriZ, 0);
   std::string engine = std::string(BERRORtxt(rc)) + MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ");

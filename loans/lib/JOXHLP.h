@@ -1,0 +1,39 @@
+// Help files of the loans programs: the program's own help file ("joxv.hlp"
+// for JOX and JOXADM, "laxv.hlp" for LAX, by the code character of
+// NazwaP) and a user's help file of the books database, indexed into the
+// core's page index (console/HELP.h: HELP, HLPnrs, FDhp, FDhp1; pages keyed
+// by 3 characters, at most kHelpPages of them) and shown with their
+// mark-up and the loans programs' footer of keys.
+//
+// Page text: "$<" reverse, "$[" blinking, "$(" intense, "${" intense and
+// blinking, "$>", "$]", "$)", "$}" normal again; "$L" and two digits go to
+// the start of that row; "$\" and two hex digits give that byte; "$F" and
+// two digits call a help function (none yet); "$" and any other character
+// give that character; a line end starts the next row; a tab is 8 blanks;
+// nothing goes past column 79.
+#pragma once
+
+namespace loans {
+
+// The name of the program's help file by the code character of NazwaP.
+const char* HLPplik();
+// which 0: opens the program's help file (looked for in the current
+// directory, the program's directory, then the root of the drive; name is
+// the program's path) and indexes it; when none opens, message "Nie można
+// otworzyć zbioru" with the file's name.  which 1: opens the user's help
+// file (name up to its first "." with ".hlp") and appends its pages.  0 or
+// -1.
+int HLPotw(const char* name, int which);
+// Shows the pages keyed by the first 3 characters of key, of the program's
+// (0) or the user's (1) help file: one run of consecutive pages, browsed
+// with the footer's keys; empty pages are passed over.  The screen and the
+// cursor are put back.  0, or -1 when no page has that key.
+int HLPszu(const char* key, int which);
+// Reads page `page` of the file fd and shows it from row 0: the number of
+// non-blank characters shown, -1 when it cannot be read.
+int HLPdsp(int page, int fd);
+// The footer on row 24 and its keys: 127 end, a page step (+/-), or 0 show
+// the page again.
+int HLPcdd(int has_previous, int has_next, int page);
+
+}  // namespace loans
