@@ -22,6 +22,8 @@
 
 namespace loans {
 
+int HLPakt = -1;
+
 namespace {
 
 constexpr int kKeyLength = 3;
@@ -213,7 +215,8 @@ int HLPcdd(int has_previous, int has_next, int page) {
 
 int HLPszu(const char* key, int which) {
   if (!key || std::strlen(key) < kKeyLength) return -1;
-  const bool user = which == 1 && FDhp1 >= 0;
+  const bool user = which == 1;
+  if (user && FDhp1 < 0) return -1;
   const int lo = user ? HLPnrs : 0;
   const int hi = user ? HELP.count : HLPnrs;
   int first = -1;
@@ -232,6 +235,7 @@ int HLPszu(const char* key, int which) {
   // pages are all empty ends.
   for (int idle = 0; idle <= 2 * (last - first + 1);) {
     CLREKR();
+    HLPakt = cur;
     const int shown = HLPdsp(cur, fd);
     if (shown == 0) {
       ++idle;

@@ -15,6 +15,8 @@
 
 namespace loans {
 
+// The index entry of the page shown last by HLPszu (-1: none yet).
+extern int HLPakt;
 // The name of the program's help file by the code character of NazwaP.
 const char* HLPplik();
 // which 0: opens the program's help file (looked for in the current

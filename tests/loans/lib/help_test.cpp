@@ -1,0 +1,213 @@
+// Help files of the loans programs: where the program's help file is
+// looked for, the page index (3-character keys, at most 2500 pages), pages
+// with their mark-up and the footer against golden shadow-screen dumps,
+// and browsing a run of pages.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXHLP.h"
+#include "platform/codepage.h"
+#include "platform/dosfile.h"
+#include "storage/VER.h"
+#include "support/globals.h"
+#include "support/inproc.h"
+
+namespace {
+
+// The fixture help file (Mazovia, CR LF lines): the program's pages "abc"
+// (three), "abd", "pus" (one holding only blanks between two others) and
+// "mar" (the mark-up).
+std::string fixture() {
+  std::string h;
+  h += "$Habc pierwsza\r\nStrona pierwsza\r\n$<Uwaga$> ostatnia linia\r\n";
+  h += "$Habc\r\nStrona druga\r\n";
+  h += "$Habc\r\nStrona trzecia\r\n";
+  h += "$Habd\r\nInny temat\r\n";
+  h += "$Hpus\r\nPierwsza pusta obok\r\n$Hpus\r\n   \r\n\t\r\n$Hpus\r\nTrzecia\r\n";
+  h += std::string("$Hmar\r\n") + MZ("Zażółć gęślą $(jaźń$) $[miga$] ${oba$} 100$$ $\\41$\\42\r\n");
+  h += "\ta\tb\r\n$L10dziesiaty wiersz\r\n$F01$X koniec\r\n";
+  h += std::string(100, 'x') + "\r\n";
+  return h;
+}
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The shadow screen as UTF-8 rows (its bytes are in the internal code
+// page), then its attributes in hexadecimal.
+std::string dump() {
+  std::string out;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) plat::append_utf8(out, plat::glyph(wsklitM, ekranZ[r * 80 + c]));
+    out += "\n";
+  }
+  out += "attributes:\n";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      out += kHex[ekranS[r * 80 + c] >> 4];
+      out += kHex[ekranS[r * 80 + c] & 15];
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+class LoansHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::snprintf(NazwaP, sizeof NazwaP, "%s", "6JOX");
+    std::ofstream("joxv.hlp", std::ios::binary) << fixture();
+    wsklitM = 0;
+    wsklitE = 1;
+    pollit = 0;
+    ASSERT_EQ(loans::HLPotw("JOX", 0), 0);
+  }
+  void TearDown() override {
+    HLPkon();
+    qeltest::drop_script();
+  }
+  qeltest::ScratchDir dir_;
+  qeltest::SavedGlobals saved_{NazwaP, wsklitM, wsklitE, pollit, dzwon, loans::BLAnr};
+};
+
+// The index entry of the first page with the key.
+int pageOf(const char* key) {
+  for (int p = 0; p < HELP.count; ++p)
+    if (std::string(HELP.page[p].key, 3) == key) return p;
+  return -1;
+}
+
+TEST_F(LoansHelp, IndexHasEveryPageWithItsThreeCharacterKey) {
+  EXPECT_EQ(HELP.count, 8);
+  EXPECT_EQ(HLPnrs, 8);
+  EXPECT_EQ(FDhp1, -1);
+  EXPECT_EQ(std::string(HELP.page[0].key, 4), std::string("abc\0", 4)) << "3 characters kept";
+  EXPECT_EQ(HELP.page[0].offset, 0);
+  EXPECT_EQ(pageOf("abd"), 3);
+  EXPECT_EQ(pageOf("mar"), 7);
+  EXPECT_EQ(pageOf("xyz"), -1);
+}
+
+TEST_F(LoansHelp, PageAndFooterAgainstTheGoldenScreen) {
+  const struct {
+    const char* key;
+    bool previous, next;
+    const char* file;
+  } cases[] = {
+      {"abc", false, true, "help_abc.screen"},
+      {"mar", true, false, "help_mar.screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    CLREKR();
+    dzwon = 1;
+    EXPECT_GT(loans::HLPdsp(pageOf(c.key), FDhp), 0);
+    qeltest::feed_keys("\\ESC");
+    EXPECT_EQ(loans::HLPcdd(c.previous, c.next, pageOf(c.key)), 127);
+    EXPECT_EQ(dump(), golden(c.file));
+  }
+}
+
+TEST_F(LoansHelp, BrowsingARunOfPages) {
+  const struct {
+    const char* key;
+    const char* keys;
+    int shown;  // index entry of the page shown last
+  } cases[] = {
+      {"abc", "N N N \\ESC", 2},        // "N" on the last page does nothing
+      {"abc", "N N P \\ESC", 1},
+      {"abc", "\\PGD \\PGD \\PGU \\ESC", 1},
+      {"abc", "+ 2 \\ESC", 2},
+      {"abc", "+ 9 - 1 \\ESC", 1},      // a step stops at the run's end
+      {"abd", "N P \\ESC", 3},           // a run of one page
+      {"pus", "N \\ESC", 6},             // the page of blanks is passed over
+      {"pus", "N P \\ESC", 4},
+      {"abc", "x N \\F0", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ": " + c.keys);
+    CLREKR();
+    loans::EKRpri1(500, "pod spodem");
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(loans::HLPszu(c.key, 0), 0);
+    EXPECT_EQ(loans::HLPakt, c.shown);
+    EXPECT_TRUE(qeltest::script_used());
+    EXPECT_EQ(qeltest::screen_row(5), "pod spodem") << "the screen put back";
+  }
+  EXPECT_EQ(loans::HLPszu("xyz", 0), -1);
+  EXPECT_EQ(loans::HLPszu("abc", 1), -1) << "no user's help file";
+}
+
+TEST_F(LoansHelp, FooterKeys) {
+  CLREKR();
+  dzwon = 0;
+  qeltest::feed_keys("d ? \\ESC");
+  EXPECT_EQ(loans::HLPcdd(0, 0, pageOf("abd")), 127);
+  EXPECT_EQ(dzwon, 1) << "D toggles the bell";
+  EXPECT_EQ(ekranZ[24 * 80 + 66], 0x0F) << "the mark of the bell off";
+  EXPECT_EQ(qeltest::screen_row(23), "strona: abd");
+  qeltest::feed_keys("l");
+  EXPECT_EQ(loans::HLPcdd(0, 0, 0), 0) << "L shows the page again";
+  EXPECT_EQ(pollit, 1);
+  qeltest::feed_keys("n p \\<C-F10>");
+  qeltest::feed_keys("n p \\FC0");
+  EXPECT_EQ(loans::HLPcdd(0, 0, 0), 127) << "N and P without pages do nothing";
+}
+
+TEST_F(LoansHelp, UsersHelpFileAppendsItsPages) {
+  std::ofstream("ksiazki.hlp", std::ios::binary) << "$Hjox\r\nHelp biblioteki\r\n$Habc\r\nJej abc\r\n";
+  ASSERT_EQ(loans::HLPotw("ksiazki.baz", 1), 0);
+  EXPECT_EQ(HELP.count, 10);
+  EXPECT_EQ(HLPnrs, 8);
+  qeltest::feed_keys("N \\ESC");
+  EXPECT_EQ(loans::HLPszu("abc", 1), 0);
+  EXPECT_EQ(loans::HLPakt, 9) << "the user's own abc, a run of one";
+  EXPECT_EQ(loans::HLPotw("brak.baz", 1), -1);
+  EXPECT_EQ(HELP.count, 8) << "the user's pages gone with its file";
+}
+
+TEST_F(LoansHelp, LookedForHereThenBesideTheProgram) {
+  HLPkon();
+  const std::string here = dir_.path();
+  ASSERT_EQ(plat::mkdir("prog"), 0);
+  ASSERT_EQ(std::rename("joxv.hlp", "prog/joxv.hlp"), 0);
+  loans::BLAnr = 0;
+  EXPECT_EQ(loans::HLPotw("prog\\JOX", 0), 0);
+  EXPECT_EQ(HELP.count, 8);
+  HLPkon();
+  EXPECT_EQ(loans::HLPotw("JOX", 0), -1);
+  EXPECT_EQ(FDhp, -1);
+  std::snprintf(NazwaP, sizeof NazwaP, "%s", "ALAX");
+  EXPECT_STREQ(loans::HLPplik(), "laxv.hlp");
+  std::snprintf(NazwaP, sizeof NazwaP, "%s", "BJOXADM");
+  EXPECT_STREQ(loans::HLPplik(), "joxv.hlp");
+}
+
+TEST_F(LoansHelp, IndexStopsAt2500PagesWithOneMessage) {
+  HLPkon();
+  std::string h;
+  for (int i = 0; i < 2501; ++i) h += "$Hp" + std::to_string(i % 10) + "x\r\nstrona\r\n";
+  std::ofstream("joxv.hlp", std::ios::binary | std::ios::trunc) << h;
+  loans::BLAnr = 0;
+  EXPECT_EQ(loans::HLPotw("JOX", 0), 0);
+  EXPECT_EQ(HELP.count, kHelpPages);
+  EXPECT_EQ(loans::BLAnr, 680);
+}
+
+}  // namespace
