@@ -10,6 +10,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/keys.h"
+#include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXROZ.h"
 #include "support/globals.h"
@@ -23,7 +24,7 @@ class LoansKeys : public ::testing::Test {
     qeltest::drop_script();
     loans::MACzer();
   }
-  qeltest::SavedGlobals saved_{loans::NIEdru1, loans::macro, ekranX, ekranY};
+  qeltest::SavedGlobals saved_{CZYeof, loans::BLAnr, loans::NIEdru1, loans::macro, ekranX, ekranY};
 };
 
 // The keys the script gives, read with everything allowed.
@@ -201,6 +202,28 @@ TEST_F(LoansKeys, RawKeysShownAsStarsOrAsTyped) {
   qeltest::feed_keys("x y z");
   EXPECT_EQ(loans::scanjwX(buf, -2), 2);
   EXPECT_STREQ(buf, "xy");
+}
+
+TEST_F(LoansKeys, InterruptionAfterASpecialKeyAtAMessageWait) {
+  const struct {
+    const char* keys;
+    int result;
+    int message;
+  } cases[] = {
+      {"\\FA0 t \\ESC", -1, 555},  // Alt+F10 at the wait: the question, answered yes
+      {"\\FA0 n", 0, 190},           // answered no: nothing more shown
+      {"\\ESC", 0, 190},             // Esc at the wait: no question
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CZYeof = 0;
+    qeltest::feed_keys(c.keys);
+    loans::BLAN(190);
+    EXPECT_EQ(loans::CZYkon(), c.result);
+    EXPECT_EQ(loans::BLAnr, c.message);
+    EXPECT_EQ(CZYeof, c.result == -1 ? 1 : 0);
+    EXPECT_TRUE(qeltest::script_used());
+  }
 }
 
 }  // namespace
