@@ -199,6 +199,22 @@ TEST_F(LoansHelp, LookedForHereThenBesideTheProgram) {
   EXPECT_STREQ(loans::HLPplik(), "joxv.hlp");
 }
 
+TEST_F(LoansHelp, LongPageIsCutAtItsBuffer) {
+  HLPkon();
+  std::string h = "$Hdlu\r\n";
+  for (int i = 0; i < 40; ++i) h += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  h += "$Hnas\r\nnastepna\r\n";
+  std::ofstream("joxv.hlp", std::ios::binary | std::ios::trunc) << h;
+  ASSERT_EQ(loans::HLPotw("JOX", 0), 0);
+  CLREKR();
+  // 2100 bytes of the page are read: its first line and 28 lines of 72
+  // bytes, the last cut; rows past 23 are not shown.
+  EXPECT_EQ(loans::HLPdsp(0, FDhp), 24 * 70);
+  EXPECT_LE(HLPtekDL, kHelpPageBytes);
+  EXPECT_EQ(qeltest::screen_row(23), std::string(70, 'x'));
+  EXPECT_EQ(qeltest::screen_row(24), "");
+}
+
 TEST_F(LoansHelp, IndexStopsAt2500PagesWithOneMessage) {
   HLPkon();
   std::string h;
