@@ -120,6 +120,17 @@ TEST_F(LoansHelp, PageAndFooterAgainstTheGoldenScreen) {
     EXPECT_GT(loans::HLPdsp(pageOf(c.key), FDhp), 0);
     qeltest::feed_keys("\\ESC");
     EXPECT_EQ(loans::HLPcdd(c.previous, c.next, pageOf(c.key)), 127);
+    // The clock at column 72 shows the time of the run: its form is
+    // checked, then it is masked for the golden screen.
+    const std::string clock(reinterpret_cast<const char*>(ekranZ) + 24 * 80 + 72, 8);
+    for (int i = 0; i < 8; ++i) {
+      if (i == 2 || i == 5) {
+        EXPECT_EQ(clock[i], ':') << clock;
+      } else {
+        EXPECT_TRUE(clock[i] >= '0' && clock[i] <= '9') << clock;
+      }
+      ekranZ[24 * 80 + 72 + i] = 'T';
+    }
     EXPECT_EQ(dump(), golden(c.file));
   }
 }
