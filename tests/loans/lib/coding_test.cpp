@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ TEST_F(LoansCoding, ScreenConversions) {
   EXPECT_EQ(loans::DEKODz(0x19), plat::byte_for(0, U'Ł'));
   EXPECT_EQ(loans::DEKODz(64), '0');
   EXPECT_EQ(loans::DEKODz(0), ' ');
+}
+
+TEST_F(LoansCoding, CodePagesFromQelw) {
+  qeltest::SavedGlobals saved{wsklitE, wsklitK};
+  const struct {
+    const char* qelw;
+    int screen, keyboard;
+  } cases[] = {{"WM", 3, 0}, {"IL", 2, 1}, {"M", 0, 1}, {"xW", 1, 3}, {nullptr, 1, 1}};
+  for (const auto& c : cases) {
+    if (c.qelw) setenv("QELW", c.qelw, 1);
+    else unsetenv("QELW");
+    NAZprog("JOX");
+    EXPECT_EQ(wsklitE, c.screen) << (c.qelw ? c.qelw : "none");
+    EXPECT_EQ(wsklitK, c.keyboard);
+    EXPECT_EQ(wsklitM, c.keyboard) << "the internal code page follows the keyboard";
+  }
+  unsetenv("QELW");
+  NAZprog("JOX");
 }
 
 std::vector<int> keyOf(const std::string& text, bool punct) {

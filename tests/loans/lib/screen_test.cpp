@@ -199,6 +199,22 @@ TEST(LoansNames, ExistingFilesAndOverlongNames) {
   EXPECT_EQ(std::memcmp(before, names, sizeof names), 0);
 }
 
+TEST(LoansNames, ReadIntoTheNameBuffer) {
+  qeltest::SavedGlobals saved{loans::PTRB0};
+  static char area[1000];
+  loans::PTRB0 = area;
+  std::memset(area, 'Q', sizeof area);
+  qeltest::feed_keys("k a t . x \\ENTE");
+  GOTOXY2(1000);
+  EXPECT_EQ(loans::CZYTnazB(), 0) << "none of the files exists";
+  EXPECT_STREQ(area, "kat.baz");
+  EXPECT_STREQ(area + 100, "kat.ind");
+  EXPECT_STREQ(area + 200, "kat.org");
+  qeltest::feed_keys("\\ENTE");
+  EXPECT_EQ(loans::CZYTnazB(), -1);
+  qeltest::drop_script();
+}
+
 // Sizes the allocation grants: none above the limit.
 size_t g_limit = 0;
 void* upTo(size_t n) { return n <= g_limit ? std::calloc(1, n) : nullptr; }
