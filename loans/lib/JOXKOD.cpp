@@ -67,6 +67,27 @@ int KodZnak(int c, int kind) {
   return to < 0 ? c : to;
 }
 
+int KODbn(const uint8_t* text, int* pos, int* rest) {
+  const int p = *pos;
+  if (wsklitM == 1 || *rest <= 0) return text[p];
+  const int single = KODwyswS(text[p + 1]);
+  if (single >= 0) {
+    *pos = p + 1;
+    *rest -= 1;
+    return single;
+  }
+  if (*rest < 2) {
+    *pos = p + 1;
+    *rest -= 1;
+    return 0;
+  }
+  const int accent = text[p + 1], letter = text[p + 2];
+  *pos = p + 2;
+  *rest -= 2;
+  const int byte = KODwysw(accent, letter);
+  return byte >= 0 ? byte : letter;
+}
+
 int TOSP(int c) {
   if (c == 251) return ',';
   return (c == 252 || c == 253) ? ' ' : c;

@@ -50,6 +50,13 @@ int KodZnak(int c, int kind);
 // letters to plain, kind 1 Mazovia's, kind 2 converts Mazovia to the text
 // code page.
 int KODnala(int c, int kind);
+// The display byte of the escape at text[*pos] (a "~"), *rest bytes
+// following it; *pos is left on the escape's last byte and *rest counts
+// down.  With the text code page 1, or nothing following, the "~" itself.
+// Otherwise a single escape gives its byte (one byte more); a lone last
+// byte gives 0 (consumed); else the next two bytes: an accent pair of the
+// core's table gives its byte, any other pair its second byte.
+int KODbn(const uint8_t* text, int* pos, int* rest);
 // For showing names: 251 ",", 252 and 253 a blank.
 int TOSP(int c);
 

@@ -100,6 +100,28 @@ TEST_F(LoansCoding, ScreenConversions) {
   EXPECT_EQ(loans::DEKODz(0), ' ');
 }
 
+TEST_F(LoansCoding, EscapesOfThePanelText) {
+  const struct {
+    const char* text;  // from the "~"
+    int codepage;
+    int byte;
+    int consumed;  // bytes after the "~"
+  } cases[] = {
+      {"~'e", 0, 0x82, 2},  {"~5Z", 0, 0xA6, 2}, {"~\"o", 3, 0x8B, 2}, {"~:A", 2, 0x8E, 2},
+      {"~Dx", 0, '"', 1},   {"~~", 0, '~', 1},   {"~&", 0, 0xF5, 1},    {"~zq", 0, 'q', 2},
+      {"~'", 0, 0, 1},      {"~", 0, '~', 0},    {"~'e", 1, '~', 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    wsklitM = static_cast<int8_t>(c.codepage);
+    const std::string t(c.text);
+    int pos = 0, rest = static_cast<int>(t.size()) - 1;
+    EXPECT_EQ(loans::KODbn(reinterpret_cast<const uint8_t*>(t.data()), &pos, &rest), c.byte);
+    EXPECT_EQ(pos, c.consumed);
+    EXPECT_EQ(rest, static_cast<int>(t.size()) - 1 - c.consumed);
+  }
+}
+
 TEST_F(LoansCoding, CodePagesFromQelw) {
   qeltest::SavedGlobals saved{wsklitE, wsklitK};
   const struct {
