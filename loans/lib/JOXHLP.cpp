@@ -15,9 +15,12 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXKOD.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/description.h"
 #include "storage/VER.h"
 
 namespace loans {
@@ -117,6 +120,24 @@ void barKey(int pos, const char* key, const char* label) {
   EKRpri1(pos + static_cast<int>(std::strlen(key)), label);
 }
 
+// The last row a name list may use.
+constexpr int kListEnd = 23;
+
+// Name k of a list from first_row, as the screen shows it.
+int shownName(int first_row, int k, char* out) {
+  const int row = first_row + k / 4, c0 = (k % 4) * 20 + 6;
+  int n = 0;
+  while (n < 12 && row < 25) {
+    const int c = ekranZ[row * 80 + c0 + n];
+    if (c == ' ' || c == 0) break;
+    out[n++] = static_cast<char>(c);
+  }
+  out[n] = 0;
+  return n;
+}
+
+bool isField(int e) { return !(OPIstr.el[e].flags & kElemSubfield); }
+
 void bellMark() { EKRdisCi(24 * 80 + 66, dzwon ? 0x0F : ' ', EnoriZ); }
 
 }  // namespace
@@ -211,6 +232,84 @@ int HLPcdd(int has_previous, int has_next, int page) {
       default: break;
     }
   }
+}
+
+int HLPwyp(int subfields, int from) {
+  const int count = OPInaz.count < OPIstr.count ? OPInaz.count : OPIstr.count;
+  const int first = subfields ? 4 : 1;
+  int n = 0;
+  for (int e = subfields ? from : 0; e >= 0 && e < count; ++e) {
+    if (subfields && isField(e)) break;
+    if (!subfields && !isField(e)) continue;
+    const int row = first + n / 4;
+    if (row >= kListEnd) {
+      EKRpri1(kListEnd * 100, MZ("Nie wszystkie nazwy zostały wypisane"));
+      break;
+    }
+    char cell[24];
+    std::snprintf(cell, sizeof cell, "%4d. ", n + 1);
+    const MaskElement& m = OPInaz.el[e];
+    const int len = m.nameLen < 14 ? m.nameLen : 14;
+    for (int i = 0; i < 14; ++i) cell[6 + i] = static_cast<char>(i < len ? TOSP(static_cast<unsigned char>(m.name[i])) : ' ');
+    cell[20] = 0;
+    EKRpri1(row * 100 + (n % 4) * 20, cell);
+    ++n;
+  }
+  return n;
+}
+
+int HLPstrN(int count, int first_row) {
+  ROBtmp[0] = 0;
+  if (count <= 0) return -1;
+  if (count <= 88)
+    EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
+  if (count <= 92) EKRpri1(2400, MZ("Naciśnij \"Esc\" lub wybierz nazwę i naciśnij \"Enter\""));
+  int pos = 0;
+  for (;;) {
+    const int cur = pos >= 1000 ? pos - 1000 : pos;
+    const int row = first_row + cur / 4, col = (cur % 4) * 20;
+    if (row < kListEnd) DISPon(row, col, col + 20);
+    const int k = getzn("*", "*", 2);
+    if (row < kListEnd) DISPoff(row, col, col + 20);
+    if (k == kKeyEsc || k == kKeyF10 || k == kKeyCtrlF10) return -1;
+    if (k == kKeyEnter) {
+      char name[13];
+      const int n = shownName(first_row, cur, name);
+      ROBtmp[0] = static_cast<char>(n);
+      std::memcpy(ROBtmp + 1, name, static_cast<size_t>(n));
+      return 0;
+    }
+    // The moves and the picks by letter and number are the core's.
+    if (k < 0) pos = HLPstrN2(cur, count, k);
+    else pos = HLPstrN1(pos >= 1000 && !(k >= '0' && k <= '9') ? cur : pos, count, k, first_row);
+    if ((pos >= 1000 ? pos - 1000 : pos) >= count) pos = cur;
+  }
+}
+
+int HLPstr(int kind, int field) {
+  unsigned char save[4000];
+  EKRscaTb(save);
+  const int cursor = wskkur;
+  KURSOR(0);
+  CLREKR();
+  ROBtmp[0] = 0;
+  int count = 0, first_row = 1;
+  if (kind == 1) {
+    count = HLPwyp(0, 0);
+  } else if (field >= 0 && field < OPInaz.count && field < OPIstr.count) {
+    EKRpri1(100, "Pole: ");
+    char name[15] = {};
+    const MaskElement& m = OPInaz.el[field];
+    const int len = m.nameLen < 14 ? m.nameLen : 14;
+    for (int i = 0; i < len; ++i) name[i] = static_cast<char>(TOSP(static_cast<unsigned char>(m.name[i])));
+    EKRpri1(106, name);
+    count = HLPwyp(1, field + 1);
+    first_row = 4;
+  }
+  HLPstrN(count, first_row);
+  EKRdisTb(save);
+  KURSOR(cursor);
+  return 0;
 }
 
 int HLPszu(const char* key, int which) {

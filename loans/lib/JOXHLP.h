@@ -38,4 +38,23 @@ int HLPdsp(int page, int fd);
 // the page again.
 int HLPcdd(int has_previous, int has_next, int page);
 
+// Name lists of the current panel's database (the structure and mask
+// loaded: OPIstr, OPInaz).  kind 1 lists its fields from row 1; kind 2
+// shows "Pole: " and the name of field `field` on row 1 and its subfields
+// (the elements after it up to the next field) from row 4.  The operator
+// picks one (HLPstrN); the chosen name goes to ROBtmp, length byte first
+// (length 0: none).  The screen is put back.  0.
+int HLPstr(int kind, int field);
+// Writes the names of the fields (subfields 0) or of the subfields from
+// element `from` on (subfields 1): number in 4 places, ". ", the name (14
+// characters, 251 shown as ",", 252 and 253 as blanks) in columns of 20,
+// four to a row; at row 23 "Nie wszystkie nazwy zostały wypisane" and no
+// more.  The number of names written.
+int HLPwyp(int subfields, int from);
+// The choice among count names shown from first_row: arrows, Home, End,
+// Tab, a first letter or the number pick (the core's rules); Enter copies
+// the highlighted name (up to 12 characters, to its first blank) into
+// ROBtmp; Esc, F10 and Ctrl+F10 choose none.  0, or -1 for none.
+int HLPstrN(int count, int first_row);
+
 }  // namespace loans

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,10 @@
 #include "loans/lib/JOXHLP.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/VER.h"
+#include "storage/description.h"
 #include "support/globals.h"
 #include "support/inproc.h"
 
@@ -235,6 +239,74 @@ TEST_F(LoansHelp, IndexStopsAt2500PagesWithOneMessage) {
   EXPECT_EQ(loans::HLPotw("JOX", 0), 0);
   EXPECT_EQ(HELP.count, kHelpPages);
   EXPECT_EQ(loans::BLAnr, 680);
+}
+
+// A structure of the current database: fields "100", "245" (its name
+// with the byte 251 and a filler) and "300", each with subfields.
+class LoansNameLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wsklitM = 0;
+    const struct {
+      const char* name;
+      bool sub;
+    } els[] = {{"100", false}, {"a", true},  {"b", true}, {"245\xFB\xFCx", false},
+               {"a", true},    {"Tytul", true}, {"300", false}, {"c", true}};
+    OPIstr.count = OPInaz.count = 8;
+    for (int e = 0; e < 8; ++e) setElement(e, els[e].name, els[e].sub);
+    CLREKR();
+  }
+  void TearDown() override { qeltest::drop_script(); }
+  static void setElement(int e, const std::string& name, bool sub) {
+    OPIstr.el[e] = {};
+    OPIstr.el[e].flags = sub ? kElemSubfield : 0;
+    OPInaz.el[e] = {};
+    OPInaz.el[e].nameLen = static_cast<uint8_t>(name.size());
+    std::memcpy(OPInaz.el[e].name, name.data(), name.size());
+  }
+  qeltest::SavedGlobals saved_{OPIstr, OPInaz, wsklitM, ROBtmp};
+};
+
+TEST_F(LoansNameLists, FieldsAndSubfieldsInColumns) {
+  EXPECT_EQ(loans::HLPwyp(0, 0), 3);
+  // Columns of 20: the number in 4 places, ". ", the name in 14.
+  EXPECT_EQ(qeltest::screen_row(1), "   1. 100           " "   2. 245, x        " "   3. 300");
+  CLREKR();
+  EXPECT_EQ(loans::HLPwyp(1, 4), 2);
+  EXPECT_EQ(qeltest::screen_row(4), "   1. a             " "   2. Tytul");
+  CLREKR();
+  // 100 fields: rows 1 to 22 hold 88 of them, then the notice.
+  OPIstr.count = OPInaz.count = 100;
+  for (int e = 0; e < 100; ++e) setElement(e, "F" + std::to_string(e), false);
+  EXPECT_EQ(loans::HLPwyp(0, 0), 88);
+  EXPECT_EQ(qeltest::screen_row(22).substr(0, 10), "  85. F84 ");
+  EXPECT_EQ(qeltest::screen_row(23), MZ("Nie wszystkie nazwy zostały wypisane"));
+}
+
+TEST_F(LoansNameLists, ChoosingAName) {
+  const struct {
+    int kind, field;
+    const char* keys;
+    const char* chosen;  // "" none
+  } cases[] = {
+      {1, 0, "\\ENTE", "100"},
+      {1, 0, "\\STP \\STP \\ENTE", "300"},
+      {1, 0, "\\END \\STL \\ENTE", "245,"},       // the name up to its first blank
+      {1, 0, "3 \\ENTE", "300"},                     // by its number
+      {1, 0, "\\ESC", ""},
+      {2, 3, "t \\ENTE", "Tytul"},                   // by its first letter
+      {2, 0, "\\STP \\ENTE", "b"},
+      {2, 6, "\\F0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    loans::EKRpri1(0, "pod spodem");
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(loans::HLPstr(c.kind, c.field), 0);
+    EXPECT_EQ(std::string(ROBtmp + 1, static_cast<size_t>(ROBtmp[0])), c.chosen);
+    EXPECT_EQ(qeltest::screen_row(0), "pod spodem") << "the screen put back";
+    EXPECT_TRUE(qeltest::script_used());
+  }
 }
 
 }  // namespace
