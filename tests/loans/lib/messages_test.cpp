@@ -1,16 +1,22 @@
 // The loans message table and its operations: the table's order and end,
 // the texts shown for known and unknown numbers, the "$" runs filled with a
-// value, and the desk's error codes.
+// value, the desk's error codes, and the report of a loans file that
+// cannot be opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loanstest.h"
+#include "support/globals.h"
+#include "support/inproc.h"
 
 namespace {
 
@@ -77,6 +83,26 @@ TEST(LoansMessages, FailedWriteByTheSystemsError) {
   errno = EIO;
   loans::BLAwewy();
   EXPECT_EQ(loans::BLAnr, 635);
+}
+
+}  // namespace
+
+namespace {
+
+using loanstest::LoansTest;
+
+// A loans file that cannot be opened is named on row 22 in the program's
+// code page, Mazovia, as every other text is; an engine status without a
+// text of its own is shown by its number (the program ended on it).
+TEST_F(LoansTest, OpenErrorIsShownInMazovia) {
+  qeltest::SavedGlobals saved{wsklitM};
+  wsklitM = 0;  // the loans programs' internal code page
+  ASSERT_EQ(::mkdir("zly.jox", 0755), 0);
+  EXPECT_EQ(loans::OTWbazw("zly.jox", 'R'), -1);
+  EXPECT_EQ(qeltest::screen_row(22).rfind(MZ("Nie można otworzyć zbioru: \"zly.jox\""), 0), 0u)
+      << qeltest::screen_row(22);
+  EXPECT_EQ(loans::BLAnr, 0) << "not a numbered message";
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
 }
 
 }  // namespace
