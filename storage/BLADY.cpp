@@ -318,6 +318,17 @@ int BLwe = 1;
 int BLwe1 = 0;
 int BLwe2 = 0;
 
+const char* BLAszu(const char* const* table, int count, int n) {
+  for (int i = 0; count < 0 || i < count; ++i) {
+    const char* t = table[i];
+    if (t[0] == 'q') return nullptr;
+    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    if (number == n) return t + 5;
+    if (number > n) return nullptr;
+  }
+  return nullptr;
+}
+
 int BLAN1(int n) {
   if (BLAN2(n) == 0) return 0;
   std::strcpy(BLAtek, MZ("Nieznany błąd (    )"));
