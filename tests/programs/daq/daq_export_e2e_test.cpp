@@ -282,6 +282,7 @@ TEST(DaqExportBars, EveryKindWritesTheStoredBars) {
       {'A', "", "*,*", "*"},              // TUVO
       {'R', "\\; \\ENTE W / N", "", ";"}, // delimited text
       {'T', "N U N N", "", " "},          // text
+      {'M', "", "%a", ""},                // MARC text
   };
   for (const Kind& k : kinds) {
     const std::string file = std::string("out_") + k.letter + ".txt";
