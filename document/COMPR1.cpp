@@ -687,6 +687,13 @@ namespace {
 
 uint8_t ed(int p) { return (p >= 0 && p < DLBUF) ? BUFOR[p] : kTextEnd; }
 
+// While an export packs its layout back (BUFCPRexp), "|" and 0xBA are
+// bytes of the stored texts like any other: they are neither moved, nor
+// thinned, nor dropped at a text's start or end.  The editor's separator
+// rules are for what a user typed; a stored value such as the fill
+// characters of field 008 ("+++|") must reach the output as it is.
+bool keepMarks = false;
+
 }  // namespace
 
 int BUFCPR4(int p) {
@@ -711,7 +718,7 @@ int BUFCPR4(int p) {
 }
 
 int BUFCPR3(int p, int& off) {
-  while (p < DLBUF && (BUFOR[p] == ' ' || BUFOR[p] == kBar)) ++p;
+  while (p < DLBUF && (BUFOR[p] == ' ' || (BUFOR[p] == kBar && !keepMarks))) ++p;
   if (ed(p) == kTextEnd) return -1;
   const int start = off;
   bool blank = false;
@@ -719,7 +726,10 @@ int BUFCPR3(int p, int& off) {
   // leaves each of them as it is, so the run is measured once.
   int quiet = p;
   while (p < DLBUF && BUFOR[p] != kTextEnd && off < DLBUF - 1) {
-    if (BUFOR[p] == kBar) {
+    if (keepMarks) {
+      // Only the layout's own bytes are undone (line ends, indentation,
+      // soft breaks); the marks are copied below as plain bytes.
+    } else if (BUFOR[p] == kBar) {
       BUFCPR4(p);
     } else if (BUFOR[p] == ' ' && p >= quiet) {
       int q = p;
@@ -754,11 +764,11 @@ int BUFCPR3(int p, int& off) {
       blank = false;
       continue;
     }
-    if (c == kBar && ed(p + 1) == kBar && ed(p + 2) == kBar) {
+    if (!keepMarks && c == kBar && ed(p + 1) == kBar && ed(p + 2) == kBar) {
       ++p;
       continue;
     }
-    if (c == kBarBA && ed(p + 1) == kBarBA) {
+    if (!keepMarks && c == kBarBA && ed(p + 1) == kBarBA) {
       ++p;
       continue;
     }
@@ -772,7 +782,9 @@ int BUFCPR3(int p, int& off) {
     BUFOR1[off++] = c;
     blank = c == ' ';
   }
-  while (off > start && (BUFOR1[off - 1] == ' ' || BUFOR1[off - 1] == kBar || BUFOR1[off - 1] == kBarBA)) --off;
+  while (off > start &&
+         (BUFOR1[off - 1] == ' ' || (!keepMarks && (BUFOR1[off - 1] == kBar || BUFOR1[off - 1] == kBarBA))))
+    --off;
   // Nothing left (only separators or a soft break): an empty text, which
   // the next layout would show as nothing and the next packing drop.
   if (off == start) return -1;
@@ -824,4 +836,11 @@ int BUFCPR() {
   if (BUFmy1 > DLBUF) BUFmy1 = DLBUF;
   std::memset(BUFOR1 + off, ' ', static_cast<size_t>(BUFmy1 - off));
   return 0;
+}
+
+int BUFCPRexp() {
+  keepMarks = true;
+  const int r = BUFCPR();
+  keepMarks = false;
+  return r;
 }

@@ -78,6 +78,12 @@ int BRACpp(int kind, int i);
 // Packs the edit form into the record buffer (OPIdok1, BUFmy1).  0, or -1
 // when no element is left.
 int BUFCPR();
+// BUFCPR for the layout of an export (BUFDPRexp): the texts keep their
+// "|" and 0xBA bytes where they stand, also at a text's start and end and
+// in runs, so that the writer sees the stored values; the layout's line
+// ends, indentation and soft breaks are undone as BUFCPR undoes them.
+// Not for a form the editor worked on.
+int BUFCPRexp();
 // One field occurrence from edit-form entry i (advanced past it).
 int BUFCPR1(int& i, int& off);
 // One subfield entry; 0 kept, -1 empty text (entry dropped).

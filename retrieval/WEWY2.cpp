@@ -294,12 +294,13 @@ void WYP1wprn() {
 }
 
 // The record laid out under the current mask and packed back, so that it
-// holds the mask's visible elements in the mask's order.
+// holds the mask's visible elements in the mask's order; the stored "|"
+// bytes stay where they are (the writer drops them when asked).
 bool underMask() {
   const uint16_t kept = wsknaz;
   wsknaz = static_cast<uint16_t>((wsknaz & 0xDC7C) | 0x404);
   if (isMarc()) wsknaz &= 0xE7FF;
-  const bool ok = BUFDPR(1) == 0 && BUFCPR() == 0;
+  const bool ok = BUFDPR(1) == 0 && BUFCPRexp() == 0;
   wsknaz = kept;
   return ok;
 }

@@ -170,12 +170,14 @@ int WYPzbin() {
   if (rc == 0) {
     // The writer sees the document as the export mask orders it, in the
     // plain layout (the MARC form would leave the indicator subfield in
-    // the field's line, and packing back would lose it).
+    // the field's line, and packing back would lose it).  The packing
+    // keeps the stored "|" and 0xBA bytes: whether bars are written is
+    // the writer's question, not the editor's cleaning.
     const uint16_t kept = wsknaz;
     const int marc = NrMARC;
     wsknaz = 0;
     NrMARC = 0;
-    const bool laid = BUFDPRexp() == 0 && BUFCPR() == 0;
+    const bool laid = BUFDPRexp() == 0 && BUFCPRexp() == 0;
     wsknaz = kept;
     NrMARC = marc;
     if (!laid) return -2;

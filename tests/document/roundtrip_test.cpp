@@ -116,15 +116,16 @@ bool hasEmpty(const Snapshot& s) {
 
 // Lays the document of the record buffer out in edit form and packs it;
 // checks the result against what packing keeps of the original.
-void roundTrip(const std::string& what) {
+// exported: the export's layout and packing (BUFDPRexp, BUFCPRexp).
+void roundTrip(const std::string& what, bool exported = false) {
   const Snapshot before = take();
   const Snapshot want = kept(before);
   const std::string original(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
-  ASSERT_EQ(BUFDPR(1), 0) << what;
+  ASSERT_EQ(exported ? BUFDPRexp() : BUFDPR(1), 0) << what;
   ASSERT_EQ(doctest::lastMessage(), 0) << what;
   // Column 79 is never written by the layout at line width 80.
   for (int l = 0; l < BUFmy / 80; ++l) ASSERT_EQ(BUFOR[l * 80 + 79], ' ') << what << " line " << l;
-  const int packed = BUFCPR();
+  const int packed = exported ? BUFCPRexp() : BUFCPR();
   if (want.entries.empty()) {
     EXPECT_EQ(packed, -1) << what;
     return;
@@ -283,6 +284,47 @@ TEST_F(RoundTrip, ExportLayoutOverOlderBytesIsTheFullLayout) {
       EXPECT_EQ(OPIdok1.e[i].element, packedEntries[i].element) << what << " entry " << i;
       EXPECT_EQ(OPIdok1.e[i].position, packedEntries[i].position) << what << " entry " << i;
     }
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Texts whose "|" and 0xBA bytes the editor's packing cleans: bars at the
+// start and the end, bars only, a run of three, a bar before a blank, a
+// blank before 0xBA, a run of 0xBA.  The export's layout and packing give
+// them back as stored (as every generated document); the editor's packing
+// of the same layout still cleans them by its rules.
+TEST_F(RoundTrip, ExportPackingKeepsTheStoredMarks) {
+  qelfix::Document doc;
+  ASSERT_TRUE(qelfix::parseDocument("100 $a +++| $d ||||\n"
+                                    "245 $a |Ala ma kota| $b Fill a||| b| c $c a \\xBA b\\xBA\\xBA c\n"
+                                    "500 $a ||\n",
+                                    doc));
+  ASSERT_TRUE(qelfix::load(doc));
+  const std::string stored(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+  const DocumentHeader h = OPIdok1.h;
+  const std::vector<ElementEntry> es(OPIdok1.e, OPIdok1.e + OPIdok1.h.count);
+  roundTrip("marks", true);
+  if (HasFatalFailure()) return;
+
+  std::memcpy(BUFOR1, stored.data(), stored.size());
+  BUFmy1 = static_cast<int>(stored.size());
+  OPIdok1.h = h;
+  std::copy(es.begin(), es.end(), OPIdok1.e);
+  ASSERT_EQ(BUFDPR(1), 0);
+  ASSERT_EQ(BUFCPR(), 0);
+  const Snapshot cleaned = take();
+  std::vector<std::string> texts;
+  for (const std::string& t : cleaned.texts)
+    if (!t.empty()) texts.push_back(t);
+  EXPECT_EQ(texts, (std::vector<std::string>{"+++", "Ala ma kota", "Fill a ||b |c", "a\xBA b\xBA c"}));
+}
+
+TEST_F(RoundTrip, GeneratedDocumentsThroughTheExportPacking) {
+  std::mt19937 rng(20261215);
+  for (int d = 0; d < 200; ++d) {
+    qelfix::Document doc = randomDocument(rng);
+    ASSERT_TRUE(qelfix::load(doc));
+    roundTrip("generated " + std::to_string(d), true);
     if (HasFatalFailure()) return;
   }
 }

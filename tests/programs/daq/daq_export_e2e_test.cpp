@@ -251,4 +251,50 @@ TEST_F(DaqTextExport, TextInEveryCodingGivesTheSameText) {
   EXPECT_EQ(cw.out, cu.out);
 }
 
+// ------------------------------------------------------------- the bars
+
+// Stored values with "|" at their start and end, only bars, a run of three
+// and a bar before a blank (the fill characters of 008 and 007 among
+// them): every export kind writes them as they are stored, with the bars
+// kept when asked not to remove them.
+TEST(DaqExportBars, EveryKindWritesTheStoredBars) {
+  Sandbox box;
+  box.write("bazospis", "SYS\nKatalog R kat\n");
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  ASSERT_EQ(qelfix::build(box.path("kat"),
+                          "field NR\nsub a\nfield HA\nsub a\nfield 007\nsub a\nfield 008\nsub a\n"
+                          "field 245\nsub a\n"
+                          "doc\nNR $a 00017\nHA $a |Ala ma kota|\n007 $a ||||\n008 $a +++|\n"
+                          "245 $a Fill a||| b| c\n"),
+            "");
+  const int32_t n = qelfix::built().front();
+  const std::vector<std::string> values = {"|Ala ma kota|", "||||", "+++|", "Fill a||| b| c"};
+  struct Kind {
+    char letter;
+    const char* dialog;
+    const char* before;  // what precedes a value in the file
+    const char* after;   // what follows it
+  };
+  const Kind kinds[] = {
+      {'I', "", "\x1F" "a", "\x1E"},      // ISO 2709: subfield code, field end
+      {'U', "N N N N", "", "\x1E"},       // with a leader: control fields bare
+      {'A', "", "*,*", "*"},              // TUVO
+      {'R', "\\; \\ENTE W / N", "", ";"}, // delimited text
+      {'T', "N U N N", "", " "},          // text
+      {'M', "", "%a", ""},                // MARC text
+  };
+  for (const Kind& k : kinds) {
+    const std::string file = std::string("out_") + k.letter + ".txt";
+    const RunResult r = box.run("DAQ", {"bazospis"},
+                                "\\ENTE \\F4 " + std::string(1, k.letter) + " \\ENTE " + k.dialog + " " +
+                                    typed(file) + "\\ENTE T \\F7 " + std::to_string(n) + " \\ENTE " +
+                                    std::to_string(n) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << k.letter << "\n" << r.screen_text();
+    const std::string out = box.read(file);
+    for (const std::string& v : values)
+      EXPECT_NE(out.find(k.before + v + k.after), std::string::npos) << k.letter << " " << v << "\n" << out;
+  }
+}
+
 }  // namespace

@@ -216,4 +216,72 @@ TEST_F(TuvoRoundTrip, ExportedDocumentsComeBack) {
   audit();
 }
 
+// The catalogue of the real round trip: NR and HA first in every document
+// (the export writes HA's lines first and the import puts NR first), the
+// other fields of one subfield each, so that each line names its value.
+const char* const kRoundTripFields =
+    "index AU autor 40 flags 02\nindex TI tytul 60\n"
+    "field NR\nsub a\nfield HA\nsub a\nfield TI\nsub a index TI\nfield AU\nsub a index AU\n"
+    "field KL\nsub a\nfield UW\nsub a\n";
+
+class TuvoRealRoundTrip : public ::testing::Test {
+ protected:
+  Sandbox box_;
+};
+
+// DAQ's own TUVO export of a catalogue imported by DAQ as TRESVIN into an
+// empty catalogue of the same structure gives the same documents: values
+// with "*" (also first and last), line feeds, CR LF and a lone CR, Polish
+// letters, a title long enough for several output lines, a word longer
+// than a line, "~" sequences that are not the escape, two occurrences of
+// one subfield.
+TEST_F(TuvoRealRoundTrip, ExportImportedAsTresvinGivesTheSameDocuments) {
+  const std::string longTitle =
+      "Opowieść o tym, jak pewien bardzo długi tytuł książki nie mieści się w jednym wierszu i musi zostać "
+      "przeniesiony do następnego wiersza pliku wynikowego, a potem jeszcze do kolejnego, bo wciąż "
+      "jest za długi nawet na dwa wiersze eksportu";
+  const std::string longWord(90, 'x');
+  const std::string docs =
+      "doc\nNR $a 101\nHA $a Mickiewicz, Adam\nTI $a Gwiazdka * w tytule **\nAU $a Nowak $a Kowal\n"
+      "KL $a 821\\x2A\n"
+      "doc\nNR $a 102\nHA $a Żółć gęślą jaźń\nTI $a Linia\\x0Adruga\\x0D\\x0Atrzecia\\x0Dczwarta\n"
+      "UW $a ~{7}~'e ~{4} ąę\n"
+      "doc\nNR $a 103\nHA $a *Ślęża\nTI $a " + longTitle + "\nUW $a krótko " + longWord + " koniec\n";
+  box_.write("daqv.hlp", qeltest::kOperatorHelp);
+  box_.mkdir("TMP");
+  ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kRoundTripFields) + docs), "");
+  const std::vector<int32_t> numbers = qelfix::built();
+  ASSERT_EQ(qelfix::build(box_.path("pusty"), kRoundTripFields), "");
+
+  box_.write("bazospis", "SYS\nKatalog R kat\n");
+  RunResult r = box_.run("DAQ", {"bazospis"},
+                         "\\ENTE \\F4 A \\ENTE " + typed("kat.tuv") + "\\ENTE T \\F7 " +
+                             std::to_string(numbers.front()) + " \\ENTE " + std::to_string(numbers.back()) +
+                             " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_TRUE(box_.exists("kat.tuv")) << r.screen_text();
+  // The long texts went over more lines than there are occurrences (13),
+  // and the escaped "*" are in the file.
+  const std::string tuv = box_.read("kat.tuv");
+  size_t breaks = 0;
+  for (size_t at = 0; (at = tuv.find("\r\n", at)) != std::string::npos; at += 2) ++breaks;
+  EXPECT_GT(breaks, 13u) << tuv;
+  EXPECT_NE(tuv.find("*,*~{42}"), std::string::npos) << tuv;
+
+  box_.write("bazospis", "SYS\nKatalog R pusty\n");
+  r = box_.run("DAQ", {"bazospis"}, importKeys("P N", 'P', "", "kat.tuv", ""));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+
+  const std::vector<std::string> want = daqread::documents(box_.path("kat"), numbers.front());
+  const std::vector<std::string> got = daqread::documents(box_.path("pusty"), 1);
+  EXPECT_EQ(got, want) << box_.read("kat.tuv");
+  ASSERT_EQ(want.size(), 17u);
+  EXPECT_EQ(want[2], "TI/a=Gwiazdka * w tytule **");
+  qeltest::inDir(box_, [&] {
+    EXPECT_EQ(qelfix::open("pusty", 'r'), 0);
+    batchtest::expectAudit("pusty", "audit", true);
+    return 0;
+  });
+}
+
 }  // namespace
