@@ -16,6 +16,8 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
+#include "programs/daq/WPRf.h"
+#include "programs/daq/WPRg.h"
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
@@ -119,6 +121,8 @@ int WPZ1(char mode) { return OTWbazRb(mode) + OTWbazRi(mode); }
 
 int DAQwpz0() {
   g_writable = false;
+  RDwe4 = RDwe1 = 0;
+  WskKod1 = 1;
   if (WPRjakI() != 0) return -1;
   WskHie2 = WskHie1 = WskNrd3 = WskNrd1 = WskOvr1 = 0;
   MAS();
@@ -126,20 +130,25 @@ int DAQwpz0() {
   MENU7(0);
   EKRpri1(627, "Import danych ");
   EKRpri2(642, kindOf(RDwe).name);
-  if (RDwe != 4 && RDwe != 8) {
+  if (RDwe != 4 && RDwe != 6 && RDwe != 8 && RDwe != 9 && RDwe != 10) {
     // Nothing touched: the files stay read-only.
     BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
     return -1;
   }
   if (WPZ1('w') != 0) return -2;
   g_writable = true;
+  int r = 0;
+  if (RDwe == 9) r = WPR9pre();
+  if (RDwe == 10) r = WPRfpoc();
   KURSOR(0);
-  return 0;
+  return r == 0 ? 0 : -2;
 }
 
 int WPRzb() {
   if (WEJotw() != 0) return -1;
-  WPRdpoc();
+  if (RDwe == 6 || RDwe == 10) WPRgpoc();
+  else if (RDwe == 9) WPRfpocz();
+  else WPRdpoc();
   WPRall();
   CLREKRj(16, 17);
   if (FDwe >= 0) plat::close(FDwe);
@@ -201,6 +210,9 @@ int WPRjedc() {
   switch (RDwe) {
     case 4:
     case 8: return WPRd();
+    case 6:
+    case 10: return WPRg();
+    case 9: return WPRf();
     // The readers still to come: a kind without one has no record to give,
     // so the input ends (a "record ready" here would store an empty form).
     default: return -1;
