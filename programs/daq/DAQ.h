@@ -31,6 +31,8 @@
 //   WYP4.cpp   the ISO 2709 record writer (WYP4.h)
 //   WPZ.cpp    the import driver and its record hook WPRjedc (WPZ.h)
 //   WPRd.cpp   the ISO 2709 and MELVAN readers of the import (WPRd.h)
+//   WPRf.cpp   the CD ROM reader of the import (WPRf.h)
+//   WPRg.cpp   the USMARC readers of the import (WPRg.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)
 //   main.cpp   the entry
 #pragma once

@@ -224,18 +224,25 @@ TEST_F(DaqImport, TheKindMenu) {
   for (const Case& c : cases) {
     std::string keys = std::string("\\ENTE ") + c.keys;
     if (keys.find("\\F3") == std::string::npos) keys = "\\ENTE \\F3 P N " + std::string(c.keys);
-    // Each earlier choice ends at the message; Esc and the mask's Enter.
+    // Each earlier choice ends at the message (the mask's Enter and Esc).
     std::string run;
     for (size_t at = 0, next; at < keys.size(); at = next) {
       next = keys.find("\\F3", at + 1);
       if (next == std::string::npos) next = keys.size();
       run += keys.substr(at, next - at);
-      if (next != keys.size()) run += "\\ENTE \\ESC ";
+      // A kind with its reader: the mask's Enter, then Enter leaves the
+      // file prompt (U) or the coding question (Z), F10 the CD ROM one.
+      const char last = keys[keys.find_last_not_of(' ', next - 1)];
+      if (next != keys.size()) run += last == 'U' || last == 'Z' ? "\\ENTE \\ENTE " : last == 'C' ? "\\ENTE \\F0 " : "\\ENTE \\ESC ";
     }
     run += " \\ENTE";
     const RunResult r = box_.run("DAQ", {"bazospis"}, run);
     EXPECT_NE(r.row(6).find(std::string("Import danych  ") + c.name), std::string::npos) << c.keys << "\n" << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
+    // A kind with its reader goes on to its input file.
+    const std::string name = c.name;
+    if (name != "USMARC" && name != "CD ROM" && name != "USMARC (ISO 6937)") {
+      EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
+    }
   }
 }
 
