@@ -145,8 +145,9 @@ TEST_F(DaqUsmarc, SamplesInUtf8AndAnsel) {
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "U", next, next + 23));
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  // DAQ's export so far leaves out one of the documents (001 77637075):
-  // the records it writes are compared.
+  // DAQ's export so far stops at one of these documents (001 77637075,
+  // read and not written, whichever reader stored it): the records it
+  // writes are compared.
   EXPECT_GE(sameRecords(dump(box_, "o.mrc"), want), 9u);
   r = box_.run("DAQ", {"bazospis"}, exportKeys("o9.mrc", "U", next + 9, next + 9));
 
@@ -220,6 +221,47 @@ TEST_F(DaqUsmarc, CdromText) {
   for (const char* line : {"001 c1\n008 Lalkatom 1\n", "001 c2\n008 Faraon\n"})
     EXPECT_NE(c.out.find(line), std::string::npos) << line << "\n" << c.out;
   EXPECT_EQ(c.out.find("dropped"), std::string::npos) << c.out;
+}
+
+// Polish records written by YAZ from MARCXML in UTF-8 (composed and
+// decomposed), ISO 6937 and Windows 1250, imported as kind 10 in their
+// coding, are the same documents: exported in no coding they are the same
+// records, with the letters in the database's code page (Mazovia).
+TEST_F(DaqUsmarc, PolishRecordsInEveryCodingImportAlike) {
+  const std::string text = "Zażółć gęślą jaźń ĄĘŁŃÓŚŹŻĆ";
+  // The same text with every Polish letter but ł and Ł decomposed.
+  const std::string nfd = "Zaz\xCC\x87o\xCC\x81\xC5\x82" "c\xCC\x81 ge\xCC\xA8s\xCC\x81la\xCC\xA8 jaz\xCC\x81n\xCC\x81 "
+                          "A\xCC\xA8" "E\xCC\xA8\xC5\x81N\xCC\x81O\xCC\x81S\xCC\x81Z\xCC\x81Z\xCC\x87" "C\xCC\x81";
+  auto xml = [](const std::string& t) {
+    return "<collection xmlns=\"http://www.loc.gov/MARC21/slim\"><record><leader>00000nam a2200000 a 4500</leader>"
+           "<controlfield tag=\"001\">p1</controlfield><datafield tag=\"245\" ind1=\"1\" ind2=\"0\">"
+           "<subfield code=\"a\">" + t + "</subfield></datafield></record></collection>";
+  };
+  box_.write("p.xml", xml(text));
+  box_.write("n.xml", xml(nfd));
+  Command c = sh(box_, "yaz-marcdump -i marcxml -o marc p.xml > u.mrc && yaz-marcdump -i marcxml -o marc n.xml > n.mrc && "
+                       "yaz-marcdump -i marcxml -o marc -f UTF-8 -t ISO6937 p.xml > i.mrc && "
+                       "yaz-marcdump -i marcxml -o marc -f UTF-8 -t CP1250 p.xml > w.mrc");
+  ASSERT_EQ(c.status, 0) << c.out;
+  const int32_t next = catalogue(kIndexed);
+  const std::pair<const char*, const char*> inputs[] = {{"u.mrc", "U"}, {"n.mrc", "U"}, {"i.mrc", "I"}, {"w.mrc", "W"}};
+  for (const auto& [file, coding] : inputs) {
+    const std::string keys = importKeys(file, "Z", std::string(coding) + " N ");
+    RunResult r = box_.run("DAQ", {"bazospis"}, keys.substr(0, keys.find("\\ESC")));
+    EXPECT_TRUE(r.screen_contains("Wprowadzono      1  dokument")) << file << "\n" << r.screen_text();
+  }
+  audit();
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "N", next, next + 3));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string out = box_.read("o.mrc");
+  std::vector<std::string> recs;
+  for (size_t from = 0, at; (at = out.find('\x1D', from)) != std::string::npos; from = at + 1)
+    recs.push_back(out.substr(from, at + 1 - from));
+  ASSERT_EQ(recs.size(), 4u) << out;
+  // Mazovia: ż ó ł ć, ę ś ą, ź ń, Ą Ę Ł Ń Ó Ś Ź Ż Ć.
+  const std::string mazovia = "Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4 \x8F\x90\x9C\xA5\xA3\x98\xA0\xA1\x95";
+  EXPECT_NE(recs[0].find("\x1F" "a" + mazovia + "\x1E"), std::string::npos) << recs[0];
+  for (size_t k = 1; k < recs.size(); ++k) EXPECT_EQ(recs[k], recs[0]) << inputs[k].first;
 }
 
 }  // namespace
