@@ -34,14 +34,19 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRg.h"
+#include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
+#include "storage/blockfile.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+// Journaled blocks after which the import engine restarts the journal.
+constexpr int kJournalRestart = 193;
 
 // Six indexes: authors (100, 700), titles, subjects, publishers, years,
 // record numbers.
@@ -126,7 +131,9 @@ double importRun(int docs) {
 }
 
 // The core's save loop: each document (parsed beforehand) into the record
-// buffer, written as a new one and given its keys, under the journal.
+// buffer, written as a new one and given its keys, under the journal,
+// which is restarted (the files reopened for writing) after as many
+// journaled blocks as the core's import engine lets it hold.
 double bareRun(const std::vector<qelfix::Document>& docs) {
   if (!qelfix::build("BARE", kStructure, 1014).empty()) throw std::runtime_error("cannot build BARE");
   if (qelfix::open("BARE", 'w', 1) != 0) throw std::runtime_error("cannot open BARE");
@@ -134,6 +141,8 @@ double bareRun(const std::vector<qelfix::Document>& docs) {
   for (const qelfix::Document& d : docs) {
     if (!qelfix::load(d) || PISZbaz(0, -1) != 0) throw std::runtime_error("cannot save");
     if (KLbaz(1, -1, -1) != 0) throw std::runtime_error("cannot add the keys");
+    // The journal restarted as the core's import restarts it.
+    if (btKRON.count > kJournalRestart && WPRstkro() != 0) throw std::runtime_error("cannot restart the journal");
   }
   qelfix::close();
   const double t = qelbench::secondsSince(start);

@@ -136,6 +136,7 @@ void WPRf3(int e) {
 }  // namespace
 
 int WPRfpocz() {
+  WPRgnew();
   rob1 = rob3 = 0;
   WEkon = 0;
   wzwskc = 0;

@@ -119,6 +119,10 @@ const Composed kPolish[] = {
     {'z', 0x301, "\xC5\xBA"}, {'Z', 0x301, "\xC5\xB9"}, {'z', 0x307, "\xC5\xBC"}, {'Z', 0x307, "\xC5\xBB"},
 };
 
+// Notes that the edit buffer was written up to yyy (what the next record
+// clears).
+void noteUsed();
+
 bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Copies one value of a field: the bytes [p, end) with the control bytes
@@ -175,6 +179,7 @@ class Value {
       return;
     }
     ++yyy;
+    noteUsed();
   }
 
   // A combining mark after a plain letter: the Polish letter, or the
@@ -194,6 +199,7 @@ class Value {
     if (row < 0 || len != n) return false;
     const char* accent = PtrK[row].in;
     if (accent[0] != '~' || accent[1] == 0 || accent[2] != 0) return false;
+    noteUsed();
     yyy = letterAt_;
     WPRgput('~');
     WPRgput(accent[1]);
@@ -366,9 +372,21 @@ void WPRgDb7(int e, const uint8_t* p, const uint8_t* end) {
   cut(following(e, widths.size()), widths, p, end, true);
 }
 
+// The fields of numeric tags as looked up once per file (-2 not yet): the
+// mask does not change during an import.
+int16_t g_tagField[1000];
+
+int fieldOfTag(const char* tag) {
+  const bool digits = tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' && tag[2] <= '9';
+  if (!digits) return SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3);
+  int16_t& e = g_tagField[(tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')];
+  if (e == -2) e = static_cast<int16_t>(SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3));
+  return e;
+}
+
 // One field of the record r: its directory entry f.
 void WPRgD(const uint8_t* r, const IsoField& f) {
-  const int e = SZSTRP(reinterpret_cast<const unsigned char*>(f.tag), 3);
+  const int e = fieldOfTag(f.tag);
   if (e < 0) {
     blawej3(3, f.tag);
     return;
@@ -437,6 +455,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
     p = vend;
   }
   if (!any) {
+    noteUsed();
     iii = entries0;
     yyy = yyy0;
   }
@@ -451,9 +470,26 @@ int badRecord() {
 
 // ------------------------------------------------------------ the form
 
+namespace {
+
+// How much of the edit buffer the records read since the last whole
+// clearing may have written (-1: all of it).
+int32_t g_used = -1;
+
+void noteUsed() {
+  if (g_used >= 0 && yyy > g_used) g_used = yyy;
+}
+
+}  // namespace
+
 void WPRgclr() {
-  std::memset(BUFOR, ' ', static_cast<size_t>(DLBUF));
-  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(DLBUF));
+  // Only what the last record laid out is cleared again: between records
+  // of one file nothing else writes the edit form.
+  int32_t n = g_used < 0 ? DLBUF : (g_used > BUFmy ? g_used : BUFmy) + 1;
+  if (n > DLBUF) n = DLBUF;
+  std::memset(BUFOR, ' ', static_cast<size_t>(n));
+  if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(n));
+  g_used = 0;
   OPIdok.h = DocumentHeader{};
   BUFmy = 0;
   yyy = 0;
@@ -467,6 +503,12 @@ void WPRgput(int c) {
     return;
   }
   BUFOR[yyy++] = static_cast<unsigned char>(c);
+  if (yyy > g_used && g_used >= 0) g_used = yyy;
+}
+
+void WPRgnew() {
+  g_used = -1;
+  for (int16_t& e : g_tagField) e = -2;
 }
 
 bool WPRgfull() { return g_full; }
@@ -490,6 +532,7 @@ int WPRf2(int e) {
 }
 
 int WPRgend() {
+  noteUsed();
   if (g_full) {
     if (g_entries) blawej10();
     else blawej2();
@@ -519,6 +562,7 @@ int blawej11() {
 // ------------------------------------------------------------ reading
 
 int WPRgpoc() {
+  WPRgnew();
   rob1 = rob3 = 0;
   WEkon = 0;
   UstPtrK(WskKod1);

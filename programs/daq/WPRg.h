@@ -64,8 +64,12 @@ int blawej11();
 
 // ---- the edit form, shared with the CD ROM text reader
 
-// Clears the edit form and the work positions for a new record.
+// Clears the edit form and the work positions for a new record: the whole
+// edit buffer at the first record of a file (after WPRgnew, which also
+// forgets the fields looked up by tag), else what the records before
+// wrote.
 void WPRgclr();
+void WPRgnew();
 // A new entry of element e at yyy, its label left blank (yyy passes over
 // it): 0, or -1 when the descriptor is full (the record is then dropped).
 int WPRf2(int e);
