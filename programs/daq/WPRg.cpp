@@ -75,7 +75,9 @@ namespace {
 // ---- one value
 
 // A Mazovia letter of a table in the database's code page.
-int dbByte(int c) { return c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4); }
+// (Taken from a map made once per file.)
+uint8_t g_dbByte[256];
+int dbByte(int c) { return g_dbByte[c & 0xFF]; }
 
 // The edit form's own marks and the filler byte never come from the data.
 int plainByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' ' : c; }
@@ -272,6 +274,7 @@ bool isIndicatorSubfield(int e) {
 // The non-filing count of the field's subfield by the indicator table: the
 // first indicator's value when its row names the code, else the second's.
 int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
+  if (wsk1 < 0 && wsk2 < 0) return -1;
   for (int which = 1; which <= 2; ++which) {
     const int row = SZUtabP(tag, which);
     if (row >= 0 && code > 0 && std::strchr(TABpom[row] + 5, code)) return which == 1 ? wsk1 : wsk2;
@@ -375,6 +378,18 @@ void WPRgDb7(int e, const uint8_t* p, const uint8_t* end) {
 // The fields of numeric tags as looked up once per file (-2 not yet): the
 // mask does not change during an import.
 int16_t g_tagField[1000];
+// The subfields of the fields of numeric tags by their code (-2 not yet).
+int16_t g_tagCode[1000][128];
+
+// The subfield of field e (tag) named by the one-character code.
+int subfieldOfCode(const char* tag, int e, int code) {
+  const unsigned char name[1] = {static_cast<unsigned char>(code)};
+  const bool digits = tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' && tag[2] <= '9';
+  if (!digits || code >= 128) return SZSTRQ(name, 1, e);
+  int16_t& q = g_tagCode[(tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')][code];
+  if (q == -2) q = static_cast<int16_t>(SZSTRQ(name, 1, e));
+  return q;
+}
 
 int fieldOfTag(const char* tag) {
   const bool digits = tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' && tag[2] <= '9';
@@ -442,8 +457,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
     const int code = *p++;
     const uint8_t* vend = p;
     while (vend < end && *vend != kSubfieldMark) ++vend;
-    const unsigned char name[1] = {static_cast<unsigned char>(code)};
-    const int s = code >= 32 ? SZSTRQ(name, 1, e) : -1;
+    const int s = code >= 32 ? subfieldOfCode(f.tag, e, code) : -1;
     if (s < 0) {
       const char c[2] = {static_cast<char>(code >= 32 ? code : ' '), 0};
       blawej4(e, 1, c);
@@ -475,6 +489,8 @@ namespace {
 // How much of the edit buffer the records read since the last whole
 // clearing may have written (-1: all of it).
 int32_t g_used = -1;
+// The maps of one file are made (WPRgnew).
+bool g_ready = false;
 
 void noteUsed() {
   if (g_used >= 0 && yyy > g_used) g_used = yyy;
@@ -483,6 +499,7 @@ void noteUsed() {
 }  // namespace
 
 void WPRgclr() {
+  if (!g_ready) WPRgnew();
   // Only what the last record laid out is cleared again: between records
   // of one file nothing else writes the edit form.
   int32_t n = g_used < 0 ? DLBUF : (g_used > BUFmy ? g_used : BUFmy) + 1;
@@ -507,8 +524,13 @@ void WPRgput(int c) {
 }
 
 void WPRgnew() {
+  g_ready = true;
   g_used = -1;
   for (int16_t& e : g_tagField) e = -2;
+  for (auto& row : g_tagCode)
+    for (int16_t& q : row) q = -2;
+  for (int c = 0; c < 256; ++c)
+    g_dbByte[c] = static_cast<uint8_t>(c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4));
 }
 
 bool WPRgfull() { return g_full; }

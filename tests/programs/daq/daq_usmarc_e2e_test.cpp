@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -82,6 +83,21 @@ size_t sameRecords(const std::vector<std::string>& got, const std::vector<std::s
   return g.size();
 }
 
+// An ISO 2709 record of the fields given as tag and data.
+std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string dir, data;
+  for (const auto& [tag, d] : fields) {
+    char e[16];
+    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
+    dir += e;
+    data += d + '\x1E';
+  }
+  const size_t base = 24 + dir.size() + 1;
+  char leader[32];
+  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu   4500", base + data.size() + 1, base);
+  return std::string(leader) + dir + '\x1E' + data + '\x1D';
+}
+
 // A structure holding every tag and subfield code that the file's records
 // use: LDR b-h, control fields with one subfield, data fields with the
 // indicator subfield and their codes.
@@ -122,6 +138,11 @@ class DaqUsmarc : public ::testing::Test {
   }
   // The database's indexes hold exactly the keys of its documents.
   void audit() {
+    // The audit reads the database in this process: its console headless,
+    // its screen dropped (the programs' runs set their own).
+    setenv("QEL_CONSOLE", "headless", 0);
+    setenv("QEL_SCREEN", "/dev/null", 0);
+    setenv("QEL_KEYS", "/dev/null", 0);
     qeltest::inDir(box_, [] {
       batchtest::expectAudit("kat", "scratch", true);
       return 0;
@@ -262,6 +283,58 @@ TEST_F(DaqUsmarc, PolishRecordsInEveryCodingImportAlike) {
   const std::string mazovia = "Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4 \x8F\x90\x9C\xA5\xA3\x98\xA0\xA1\x95";
   EXPECT_NE(recs[0].find("\x1F" "a" + mazovia + "\x1E"), std::string::npos) << recs[0];
   for (size_t k = 1; k < recs.size(); ++k) EXPECT_EQ(recs[k], recs[0]) << inputs[k].first;
+}
+
+// The core's import kinds over kind 6 input: a catalogue holding k1, the
+// input k1 (a new title and note) and k2, the identifier 001/a and, for D
+// and T, the fields 500 to 500 appended.
+TEST_F(DaqUsmarc, ImportKinds) {
+  const char* const structure =
+      "index NR numery 16\nindex TY tytul 60\n"
+      "field 001\nsub a index NR\nfield 245\nsub \\xFC\nsub a index TY\nfield 500\nsub a\n";
+  const std::string input = isoRecord({{"001", "k1"}, {"245", "00\x1F" "aNowy"}, {"500", "\x1F" "anowa"}}) +
+                            isoRecord({{"001", "k2"}, {"245", "00\x1F" "aDrugi"}});
+  struct Case {
+    const char* kind;
+    const char* answers;  // after the kind and the error reporting
+    std::vector<const char*> present, absent;
+    int documents;
+    const char* endReport;  // Esc for each message of the end report
+  };
+  const std::string ranges = "0 0 1 / a \\ENTE 5 0 0 \\ENTE 5 0 0 \\ENTE \\ENTE ";
+  const Case cases[] = {
+      {"P", "", {"$a Stary", "$a Nowy", "$a Drugi"}, {}, 3, ""},
+      {"S", "", {"$a Stary", "$a Nowy", "$a Drugi"}, {}, 3, "\\ESC \\ESC "},
+      {"W", "0 0 1 / a \\ENTE \\ENTE ", {"$a Nowy", "$a nowa", "$a Drugi"}, {"Stary", "stara"}, 2, "\\ESC "},
+      {"D", "", {"$a Stary", "$a stara", "$a nowa", "$a Drugi"}, {"Nowy"}, 2, "\\ESC "},
+      {"F", "0 0 1 / a \\ENTE \\ENTE ", {"$a Nowy", "$a nowa"}, {"Stary", "Drugi"}, 1, ""},
+      {"T", "", {"$a Stary", "$a stara", "$a nowa"}, {"Nowy", "Drugi"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    box_.write("bazospis", "SYS\nKatalog R kat\n");
+    sh(box_, "rm -f KAT.* kat.*");
+    ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(structure) + "doc\n001 $a k1\n245 $\xFC 00 $a Stary\n500 $a stara\n"), "");
+    const int32_t first = qelfix::built().back();
+    box_.write("in.mrc", input);
+    const std::string answers = std::string(c.answers).empty() && (c.kind[0] == 'D' || c.kind[0] == 'T') ? ranges : c.answers;
+    RunResult r = box_.run("DAQ", {"bazospis"}, std::string("\\ENTE \\F3 ") + c.kind + " N " + answers + "U \\ENTE " +
+                                                  typed("in.mrc") + "\\ENTE \\ESC \\ESC \\F0 " +
+                                                  c.endReport + "\\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    // The end report of kinds other than P shows the lowest number written,
+    // S also reminds of the keys it left out.
+    if (c.kind[0] != 'S') audit();
+    r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE N N N N " + typed("o.mrc") + "\\ENTE T \\F7 " +
+                                          std::to_string(first) + " \\ENTE " + std::to_string(first + 5) +
+                                          " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+    Command d = sh(box_, "yaz-marcdump -o line o.mrc; rm -f o.mrc");
+    for (const char* v : c.present) EXPECT_NE(d.out.find(v), std::string::npos) << v << "\n" << d.out;
+    for (const char* v : c.absent) EXPECT_EQ(d.out.find(v), std::string::npos) << v << "\n" << d.out;
+    size_t docs = 0;
+    for (size_t at = 0; (at = d.out.find("\n001 ", at)) != std::string::npos; ++at) ++docs;
+    EXPECT_EQ(static_cast<int>(docs), c.documents) << d.out;
+  }
 }
 
 }  // namespace
