@@ -337,4 +337,36 @@ TEST_F(DaqUsmarc, ImportKinds) {
   }
 }
 
+// The same records written as text, "#" for the field terminator and "^"
+// for the subfield delimiter, broken into lines of 80 characters, import
+// as kind 4 into the same documents as the binary ones.
+TEST_F(DaqUsmarc, TextRecordsImportAsTheBinaryOnes) {
+  box_.write("bazospis", "SYS\nKatalog R kat\n");
+  ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kIndexed) + kIndexedDocs), "");
+  const std::vector<int32_t> n = qelfix::built();
+  auto exportKind4 = [&](const std::string& file, int32_t first, int32_t last) {
+    return "\\ENTE \\F4 I \\ENTE " + typed(file) + "\\ENTE T \\F7 " + std::to_string(first) + " \\ENTE " +
+           std::to_string(last) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0";
+  };
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKind4("a.mrc", n[0], n[2]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string text = box_.read("a.mrc");
+  ASSERT_EQ(text.find_first_of("#^"), std::string::npos);
+  for (char& c : text) c = c == '\x1E' ? '#' : c == '\x1F' ? '^' : c;
+  std::string lines;
+  for (size_t at = 0; at < text.size(); at += 80) lines += text.substr(at, 80) + "\r\n";
+  box_.write("t.txt", lines);
+  for (const char* file : {"a.mrc", "t.txt"}) {
+    r = box_.run("DAQ", {"bazospis"}, importKeys(file, "I"));
+    EXPECT_EQ(r.exit_code, 0) << file << "\n" << r.screen_text();
+  }
+  audit();
+  r = box_.run("DAQ", {"bazospis"}, exportKind4("b.mrc", n[2] + 1, n[2] + 3));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, exportKind4("c.mrc", n[2] + 4, n[2] + 6));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc"));
+  EXPECT_EQ(box_.read("c.mrc"), box_.read("a.mrc"));
+}
+
 }  // namespace
