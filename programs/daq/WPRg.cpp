@@ -135,6 +135,19 @@ class Value {
   Value(bool control, int count) : control_(control), count_(count) {}
 
   void copy(const uint8_t* p, const uint8_t* end) {
+    // A run of plain characters before the non-filing mark goes at once.
+    if (!control_ && count_ < 0 && yyy >= 0) {
+      const uint8_t* q = p;
+      while (q < end && *q >= 32 && *q < 127 && *q != '~' && *q != '|') ++q;
+      const int32_t n = static_cast<int32_t>(q - p);
+      if (n > 1 && yyy + n < DLBUF - 2) {
+        std::memcpy(BUFOR + yyy, p, static_cast<size_t>(n));
+        yyy += n;
+        written_ += n;
+        letterAt_ = asciiLetter(q[-1]) ? yyy - 1 : -1;
+        p = q;
+      }
+    }
     while (p < end && !g_full) {
       int c = *p;
       if (c < 32 || c == 254) {
@@ -520,7 +533,6 @@ void WPRgput(int c) {
     return;
   }
   BUFOR[yyy++] = static_cast<unsigned char>(c);
-  if (yyy > g_used && g_used >= 0) g_used = yyy;
 }
 
 void WPRgnew() {
