@@ -108,6 +108,13 @@ void daq(const std::string& list, const std::string& keys) {
   if (run(std::string(QEL_BIN_DIR) + "/DAQ", {list}) != 0) throw std::runtime_error("DAQ failed");
 }
 
+// Removes the files of the database of the name (upper case) left by the
+// run before.
+void dropDatabase(const std::string& name) {
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(name + ".", 0) == 0) std::filesystem::remove(e.path());
+}
+
 // The documents of a database.
 int countDocuments(const char* name) {
   if (qelfix::open(name, 'r', 0) != 0) throw std::runtime_error("cannot open the database");
@@ -120,6 +127,7 @@ int countDocuments(const char* name) {
 
 // DAQ importing IN.MRC as kind 10 in UTF-8, import kind P, into an empty IMP.
 double importRun(int docs) {
+  dropDatabase("IMP");
   if (!qelfix::build("IMP", kStructure, 1014).empty()) throw std::runtime_error("cannot build IMP");
   const auto start = std::chrono::steady_clock::now();
   daq("impspis", "\\ENTE \\F3 P N Z \\ENTE U N " + typed("IN.MRC") + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0");
@@ -135,6 +143,7 @@ double importRun(int docs) {
 // which is restarted (the files reopened for writing) after as many
 // journaled blocks as the core's import engine lets it hold.
 double bareRun(const std::vector<qelfix::Document>& docs) {
+  dropDatabase("BARE");
   if (!qelfix::build("BARE", kStructure, 1014).empty()) throw std::runtime_error("cannot build BARE");
   if (qelfix::open("BARE", 'w', 1) != 0) throw std::runtime_error("cannot open BARE");
   const auto start = std::chrono::steady_clock::now();
