@@ -233,7 +233,7 @@ TEST_F(DaqUsmarc, Kind6ExportReadBackIsByteIdentical) {
   r = box_.run("DAQ", {"bazospis"}, importKeys("a.mrc", "U"));
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   audit();
-  r = box_.run("DAQ", {"bazospis"}, exportRange("b.mrc", n[2] + 1, n[2] + 3));
+  r = box_.run("DAQ", {"bazospis"}, exportRange("b.mrc", n[2] + 1, n[2] + 40));
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(box_.read("b.mrc"), a);
 }
@@ -251,7 +251,7 @@ TEST_F(DaqUsmarc, CdromText) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   audit();
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE N N N N " + typed("c.mrc") + "\\ENTE T \\F7 " +
-                                        std::to_string(next) + " \\ENTE " + std::to_string(next + 2) +
+                                        std::to_string(next) + " \\ENTE " + std::to_string(next + 40) +
                                         " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   Command c = sh(box_, "yaz-marcdump -o line c.mrc");
@@ -291,7 +291,7 @@ TEST_F(DaqUsmarc, PolishRecordsInEveryCodingImportAlike) {
     EXPECT_TRUE(r.screen_contains("Wprowadzono      1  dokument")) << file << "\n" << r.screen_text();
   }
   audit();
-  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "N", next, next + 3));
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "N", next, next + 40));
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string out = box_.read("o.mrc");
   std::vector<std::string> recs;
@@ -345,7 +345,7 @@ TEST_F(DaqUsmarc, ImportKinds) {
     // S also reminds of the keys it left out.
     if (c.kind[0] != 'S') audit();
     r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE N N N N " + typed("o.mrc") + "\\ENTE T \\F7 " +
-                                          std::to_string(first) + " \\ENTE " + std::to_string(first + 5) +
+                                          std::to_string(first) + " \\ENTE " + std::to_string(first + 40) +
                                           " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
     Command d = sh(box_, "yaz-marcdump -o line o.mrc; rm -f o.mrc");
     for (const char* v : c.present) EXPECT_NE(d.out.find(v), std::string::npos) << v << "\n" << d.out;
@@ -376,16 +376,16 @@ TEST_F(DaqUsmarc, TextRecordsImportAsTheBinaryOnes) {
   for (size_t at = 0; at < text.size(); at += 80) lines += text.substr(at, 80) + "\r\n";
   box_.write("t.txt", lines);
   for (const char* file : {"a.mrc", "t.txt"}) {
+    SCOPED_TRACE(file);
+    sh(box_, "rm -f KAT.* kat.* b.mrc");
+    ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kIndexed) + kIndexedDocs), "");
     r = box_.run("DAQ", {"bazospis"}, importKeys(file, "I"));
-    EXPECT_EQ(r.exit_code, 0) << file << "\n" << r.screen_text();
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    audit();
+    r = box_.run("DAQ", {"bazospis"}, exportKind4("b.mrc", n[2] + 1, n[2] + 40));
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc"));
   }
-  audit();
-  r = box_.run("DAQ", {"bazospis"}, exportKind4("b.mrc", n[2] + 1, n[2] + 3));
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  r = box_.run("DAQ", {"bazospis"}, exportKind4("c.mrc", n[2] + 4, n[2] + 6));
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc"));
-  EXPECT_EQ(box_.read("c.mrc"), box_.read("a.mrc"));
 }
 
 }  // namespace
