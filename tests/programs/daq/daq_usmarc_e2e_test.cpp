@@ -214,9 +214,9 @@ const char* const kIndexedDocs =
     "doc\nLDR $b c $c a $d m\n001 $a k2\n245 $\xFC 00 $a Księga pierwsza : $b Gospodarstwo.\n"
     "doc\n001 $a k3\n245 $\xFC 00 $a Dvo~5r~'ak ~Mżółć~M w ~:Odrze.\n";
 
-// DAQ's own kind 6 export in no coding, imported as kind 6 and exported
-// again, is the same file byte for byte; the indexes hold the new
-// documents' keys.
+// DAQ's own kind 6 export in no coding, imported as kind 6 (or as kind 9
+// with USMARC input) and exported again, is the same file byte for byte;
+// the indexes hold the new documents' keys.
 TEST_F(DaqUsmarc, Kind6ExportReadBackIsByteIdentical) {
   box_.write("bazospis", "SYS\nKatalog R kat\n");
   ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kIndexed) + kIndexedDocs), "");
@@ -230,12 +230,20 @@ TEST_F(DaqUsmarc, Kind6ExportReadBackIsByteIdentical) {
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string a = box_.read("a.mrc");
   ASSERT_GT(a.size(), 150u);
-  r = box_.run("DAQ", {"bazospis"}, importKeys("a.mrc", "U"));
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-  audit();
-  r = box_.run("DAQ", {"bazospis"}, exportRange("b.mrc", n[2] + 1, n[2] + 40));
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  EXPECT_EQ(box_.read("b.mrc"), a);
+  // As kind 6, and as kind 9 answered with USMARC (Z), each into the
+  // catalogue as it was.
+  const std::pair<const char*, const char*> kinds[] = {{"U", ""}, {"C", "Z "}};
+  for (const auto& [kind, answers] : kinds) {
+    SCOPED_TRACE(kind);
+    sh(box_, "rm -f KAT.* kat.* b.mrc");
+    ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kIndexed) + kIndexedDocs), "");
+    r = box_.run("DAQ", {"bazospis"}, importKeys("a.mrc", kind, answers));
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    audit();
+    r = box_.run("DAQ", {"bazospis"}, exportRange("b.mrc", n[2] + 1, n[2] + 40));
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(box_.read("b.mrc"), a);
+  }
 }
 
 // CD ROM text (kind 9, T, documents started by 001) into documents that
