@@ -628,7 +628,7 @@ int WPRg() {
     const bool whole = rob3 - rob1 >= kRobSize;
     rob1 = rob3;
     if (whole) return badRecord();
-    // A piece too short to hold a leader is what is left after the last
+    // A remainder too short to hold a leader is what is left after the last
     // record; anything longer is a record cut off.
     if (held >= kLeader) BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
     return -1;
