@@ -135,7 +135,8 @@ class Value {
   Value(bool control, int count) : control_(control), count_(count) {}
 
   void copy(const uint8_t* p, const uint8_t* end) {
-    // A run of plain characters before the non-filing mark goes at once.
+    // Without a non-filing mark, the leading run of plain characters goes at
+    // once.
     if (!control_ && count_ < 0 && yyy >= 0) {
       const uint8_t* q = p;
       while (q < end && *q >= 32 && *q < 127 && *q != '~' && *q != '|') ++q;
