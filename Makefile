@@ -41,11 +41,11 @@ asan:
 	@cmake --build $(ASAN) -j $(JOBS)
 
 # The sanitizer run first (the tests labelled sanitize), then the normal one
-# (every test, the benchmarks' smoke runs among them), whose summary ends
-# the output.
+# (every test but those labelled long, the benchmarks' smoke runs among
+# them), whose summary ends the output.  The long ones: ctest -L long.
 test: build asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L sanitize
-	cd $(BUILD) && $(CTEST)
+	cd $(BUILD) && $(CTEST) -LE long
 
 bench:
 	@bash .ci/deps bench

@@ -45,8 +45,9 @@ int from_keyboard(int c) {
   return c;
 }
 
-// Alt+W: a key script named by the user, read from now on.
-void start_script() {
+}  // namespace
+
+void SKRwyb() {
   unsigned char save[4000];
   EKRscaTb(save);
   int x = ekranX, y = ekranY, mode = wskkur;
@@ -61,6 +62,8 @@ void start_script() {
   KURSOR(mode);
   GOTOXY2((y - 1) * 100 + x - 1);
 }
+
+namespace {
 
 // The key of a key-script name (upper-cased, at most four characters), or
 // 0 for an unknown name.
@@ -177,7 +180,7 @@ int getzn(const char* allowed, const char* specials, int flags) {
       continue;
     }
     if (k == kKeyAltW) {
-      start_script();
+      SKRwyb();
       continue;
     }
     if (k == kKeyAltI) k = 186;  // the key-cut mark

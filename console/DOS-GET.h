@@ -31,6 +31,9 @@ int getzn4(const char* allowed, int c);
 // question waits for a key it offers.
 int getznA(const char* allowed, int flags);
 int getskr();
+// Alt+W: asks for a key script file name on row 20 (screen and cursor
+// saved and put back) and reads that script from now on.
+void SKRwyb();
 int DajCyfre();
 int WaitChar();
 int CZYTznKN();

@@ -60,67 +60,6 @@ int HLPbla(int kind) {
   return -1;
 }
 
-// Indexes the pages of an open file from HELP.count on.
-int indexPages(int fd) {
-  plat::lseek(fd, 0, SEEK_SET);
-  static unsigned char chunk[65536];
-  int32_t offset = 0;
-  int nonblank = 0;
-  // Characters still wanted after a "$": 0 none, 1 the letter after "$".
-  int state = 0;
-  bool startOfLine = false;
-  int32_t dollarAt = 0;
-  char key[4];
-  int keyLen = -1;
-  for (;;) {
-    int32_t n = plat::read(fd, chunk, sizeof chunk);
-    if (n < 0) return HLPbla(1);
-    if (n == 0) break;
-    for (int32_t i = 0; i < n; ++i, ++offset) {
-      unsigned char c = chunk[i];
-      if (keyLen >= 0) {
-        key[keyLen++] = static_cast<char>(c);
-        if (keyLen == 4) {
-          if (HELP.count >= kHelpPages) {
-            HLPbla(3);
-            return 0;
-          }
-          std::memcpy(HELP.page[HELP.count].key, key, 4);
-          HELP.page[HELP.count].offset = dollarAt;
-          ++HELP.count;
-          keyLen = -1;
-        }
-        if (c == '\n' || c == '\r') nonblank = 0;
-        continue;
-      }
-      if (state == 1) {
-        state = 0;
-        if (c == '$') {  // "$$": one literal "$"
-          ++nonblank;
-          continue;
-        }
-        if (c == 'H' && startOfLine) {
-          keyLen = 0;
-          continue;
-        }
-      }
-      if (c == '\n' || c == '\r') {
-        nonblank = 0;
-        continue;
-      }
-      if (c == '$') {
-        startOfLine = nonblank == 0;
-        dollarAt = offset;
-        state = 1;
-        ++nonblank;
-        continue;
-      }
-      if (c != ' ' && c != '\t') ++nonblank;
-    }
-  }
-  return 0;
-}
-
 std::string progDir() {
   std::string prog = argvP ? argvP : "";
   if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
@@ -228,10 +167,72 @@ bool helpNamesElement(const unsigned char* names, int n, int e) {
   return false;
 }
 
+int HLPind(int fd, int keyLength, int (*report)(int kind)) {
+  plat::lseek(fd, 0, SEEK_SET);
+  static unsigned char chunk[65536];
+  int32_t offset = 0;
+  int nonblank = 0;
+  // Characters still wanted after a "$": 0 none, 1 the letter after "$".
+  int state = 0;
+  bool startOfLine = false;
+  int32_t dollarAt = 0;
+  if (keyLength < 1 || keyLength > 4) keyLength = 4;
+  char key[4];
+  int keyLen = -1;
+  for (;;) {
+    int32_t n = plat::read(fd, chunk, sizeof chunk);
+    if (n < 0) return report(1);
+    if (n == 0) break;
+    for (int32_t i = 0; i < n; ++i, ++offset) {
+      unsigned char c = chunk[i];
+      if (keyLen >= 0) {
+        key[keyLen++] = static_cast<char>(c);
+        if (keyLen == keyLength) {
+          if (HELP.count >= kHelpPages) {
+            report(3);
+            return 0;
+          }
+          std::memset(HELP.page[HELP.count].key, 0, 4);
+          std::memcpy(HELP.page[HELP.count].key, key, static_cast<size_t>(keyLength));
+          HELP.page[HELP.count].offset = dollarAt;
+          ++HELP.count;
+          keyLen = -1;
+        }
+        if (c == '\n' || c == '\r') nonblank = 0;
+        continue;
+      }
+      if (state == 1) {
+        state = 0;
+        if (c == '$') {  // "$$": one literal "$"
+          ++nonblank;
+          continue;
+        }
+        if (c == 'H' && startOfLine) {
+          keyLen = 0;
+          continue;
+        }
+      }
+      if (c == '\n' || c == '\r') {
+        nonblank = 0;
+        continue;
+      }
+      if (c == '$') {
+        startOfLine = nonblank == 0;
+        dollarAt = offset;
+        state = 1;
+        ++nonblank;
+        continue;
+      }
+      if (c != ' ' && c != '\t') ++nonblank;
+    }
+  }
+  return 0;
+}
+
 int HLPotw(const char* name, int which) {
   if (which == 0) {
     if (HLPotw1(name) != 0) return -1;
-    indexPages(FDhp);
+    HLPind(FDhp, 4, HLPbla);
     HLPnrs = HELP.count;
     FDhp1 = -1;
     return 0;
@@ -252,7 +253,7 @@ int HLPotw(const char* name, int which) {
   if (fd < 0) return -1;
   FDhp1 = fd;
   HELP.count = static_cast<int16_t>(HLPnrs);
-  indexPages(FDhp1);
+  HLPind(FDhp1, 4, HLPbla);
   return 0;
 }
 

@@ -293,6 +293,18 @@ int KODnala(int c, int mode) {
 int TOSP(int c) { return (c == 252 || c == 253) ? ' ' : c; }
 int TOSP1(int c) { return c == 176 ? ' ' : c; }
 
+int KODwysw(int accent, int letter) {
+  for (const Accented& a : TabWysw)
+    if (accent == static_cast<uint8_t>(a.accent) && letter == static_cast<uint8_t>(a.letter)) return a.byte;
+  return -1;
+}
+
+int KODwyswS(int code) {
+  for (const Sign& s : TabWyswS)
+    if (code == static_cast<uint8_t>(s.code)) return s.byte;
+  return -1;
+}
+
 int KODbn(int* pos, int* count, int* flag) {
   *flag = 0;
   if (!BUFOR1) return 0;

@@ -44,6 +44,10 @@ int TOSP1(int c);
 // *count is the number of bytes after it, *flag becomes 1 when the byte is
 // an IBM Latin 2 letter of the accent table.
 int KODbn(int* pos, int* count, int* flag);
+// The IBM Latin 2 byte of the escape "~" accent letter, and of the single
+// escape "~" code; -1 when the table has none.
+int KODwysw(int accent, int letter);
+int KODwyswS(int code);
 // Writes the escape of the UTF-8 sequence whose lead byte is at input[0]
 // (avail bytes readable from there) into the edit buffer BUFOR at yyy and
 // leaves yyy on the last byte written.  *len gets the bytes the sequence

@@ -294,7 +294,15 @@ int DISPdat(int pos) {
 
 // ------------------------------------------------------------- line input
 
-int scanjw(char* text, int width) {
+namespace {
+
+int coreKey() { return getzn("*", "*", 0); }
+
+}  // namespace
+
+int scanjw(char* text, int width) { return scanjwE(text, width, LineEditing{coreKey, false, false}); }
+
+int scanjwE(char* text, int width, const LineEditing& how) {
   const int aw = width < 0 ? -width : width;
   int w = aw % 100;
   if (w == 0) w = aw;
@@ -311,9 +319,13 @@ int scanjw(char* text, int width) {
   int ptr = list >= 0 ? Bacl[list] - 1 : -1;
   for (;;) {
     for (int k = 0; k < w; ++k) EKRdisC(start + k, ' ');
-    EKRdisT(start, ans, len);
+    if (how.textPrint) {
+      for (int k = 0; k < len; ++k) EKRdisNa(start + k, static_cast<unsigned char>(ans[k]), EnoriZ, 1);
+    } else {
+      EKRdisT(start, ans, len);
+    }
     GOTOXY2(cell_rrcc(start + cur));
-    int k = getzn("*", "*", 0);
+    int k = how.key();
     if (k == kKeyTab) k = ' ';
     if (k == kKeyEnter || k == kKeyF10) {
       if (len > 0 && ans[len - 1] == ' ') --len;
@@ -367,7 +379,7 @@ int scanjw(char* text, int width) {
       default:
         if (k > 31) {
           if (k == ' ' && (cur == 0 || ans[cur - 1] == ' ')) break;
-          if (cur >= w) break;
+          if (cur >= w || (len == w && how.refuseFull)) break;
           if (len == w) --len;  // a full field loses its last character
           std::memmove(ans + cur + 1, ans + cur, static_cast<size_t>(len - cur));
           ans[cur++] = static_cast<char>(k);

@@ -35,6 +35,17 @@ int DISPdat(int pos);
 
 // Line input.
 int scanjw(char* text, int width);
+// The line editor of scanjw with its keys from elsewhere (the loans
+// programs' key reader): key gives the next key; refuseFull: a full field
+// refuses a typed character (else it loses its last one); textPrint: the
+// text is shown through the display conversion of national letters (else
+// as raw bytes).
+struct LineEditing {
+  int (*key)();
+  bool refuseFull;
+  bool textPrint;
+};
+int scanjwE(char* text, int width, const LineEditing& how);
 int scanjwS(char* text, int w);
 int scanjwh(char* text, int w, int list);
 // scanjwS and scanjwh on the history list the width code names (code as

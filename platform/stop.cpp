@@ -41,6 +41,14 @@ void install_stop_signals() {
   }
 }
 
+void stop_on_interrupt() {
+  struct sigaction sa {};
+  sa.sa_handler = on_stop_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
 int stop_requested() { return g_reason; }
 
 void request_stop(int reason) {

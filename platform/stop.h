@@ -19,6 +19,9 @@ constexpr int kStopKeysEnded = -1;
 // Catch SIGHUP and SIGTERM into the flag (one the program was started
 // with ignored stays ignored).  Idempotent.
 void install_stop_signals();
+// Ctrl+C (SIGINT) asks for the stop as a stop signal does, for a program
+// that ends on it where it next reads a key rather than ignoring it.
+void stop_on_interrupt();
 // 0: nobody asked to stop; else the signal number or kStopKeysEnded.
 int stop_requested();
 // Ask for the stop (the first reason stays).

@@ -69,6 +69,7 @@ uint16_t wsknaz = 0;
 int kmin = 512, kmax = 0;
 uint8_t MISTA[kMasks];
 int32_t MISTA1 = 0;
+int32_t MASodl[kMasks];
 IndexTable OPIind;
 IndexTable OPIind1;
 OrderedIndexList OPIindI;
@@ -463,6 +464,8 @@ int ZAMbaz(int slot) {
   if (id[slot][1] != 0) CLOSEX(id[slot][1]);
   id[slot][0] = id[slot][1] = id[slot][2] = 0;
   if (slot == 0) {
+    // What the reader left out belongs to the description closed here.
+    std::memset(MASodl, 0, sizeof MASodl);
     if (FDjox != -1) CLOSEX(FDjox);
     FDjox = -1;
     g_bazPath0[0] = g_indPath0[0] = 0;
@@ -737,6 +740,19 @@ int Sema(int op) {
   return rc;
 }
 
+int SemaNrProba() {
+  if (!locksOn() || FDnrd != -1) return 0;
+  SemaNaz();
+  char num[24];
+  std::snprintf(num, sizeof num, ".%d", nrdok);
+  std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+  const int h = takeLockFile(ROBtmp);
+  if (h < 0) return -1;
+  FDnrd = h;
+  std::snprintf(g_nrdPath, sizeof g_nrdPath, "%s", ROBtmp);
+  return 0;
+}
+
 int SemaNr(int op) {
   if (!locksOn() && (op == 0 || FDnrd == -1)) return 0;
   if (op == 0) {
@@ -940,8 +956,12 @@ int CZYTopio(int slot) {
     wsklitM = static_cast<int8_t>(OPIorg.codePage);
     MACnrAC = OPIorg.forcedMacro % 50;
     MISTA1 = OPIorg.maskRec[0];
+    std::memset(MASodl, 0, sizeof MASodl);
     for (int m = 0; m < kMasks; ++m)
-      if (MISTA[m]) OPIorg.maskRec[m] = 0;
+      if (MISTA[m]) {
+        MASodl[m] = OPIorg.maskRec[m];
+        OPIorg.maskRec[m] = 0;
+      }
   }
   limas = countMasks();
   if (limas == 0) return BLAN(650);
@@ -974,6 +994,7 @@ int CZYTopiz(int slot) {
   for (int m = 0; m < kMasks; ++m) {
     if (OPIorg.maskRec[m] == 0) continue;
     if (CZYTopin(slot, m) != 0 || OPInaz.count != OPIstr.count) {
+      if (slot == 0) MASodl[m] = OPIorg.maskRec[m];
       OPIorg.maskRec[m] = 0;
       continue;
     }

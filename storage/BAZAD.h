@@ -105,6 +105,15 @@ extern uint16_t wsknaz;     // its display flags
 extern int kmin, kmax;      // smallest and largest order number of its fields
 extern uint8_t MISTA[kMasks];  // nonzero: mask barred by the list entry
 extern int32_t MISTA1;      // slot 0's record of mask 0 as stored
+// Slot 0's mask records that the reader left out of OPIorg (a mask barred
+// by the list entry, or one whose element count differs from the
+// structure's: fields or subfields were added or removed since it was
+// written), by mask number, 0 for the others.  Set by CZYTopio and
+// CZYTopiz, cleared by ZAMbaz(0); ZAPopio's rewrite puts them back into the
+// OrgRecord where OPIorg has no record for the mask, so that writing a
+// description read this way does not cut a mask's record off; ZAPopin
+// clears the entry of the mask it writes or deletes.
+extern int32_t MASodl[kMasks];
 extern IndexTable OPIind;   // working index table: slot 0, then other slots
 extern IndexTable OPIind1;  // the index table of the slot read last
 extern OrderedIndexList OPIindI;
@@ -215,6 +224,10 @@ int SemaO(int quiet);
 // For programs that wait between attempts in their own way (the loans desk).
 int SemaProba();
 int SemaNr(int op);
+// One attempt at the lock of document nrdok, nothing shown (for the batch
+// programs that pass over a document another workstation holds): 0 held
+// (or locks off; SemaNr(1) releases it), -1 held elsewhere.
+int SemaNrProba();
 int SemaNrB();
 int SemaNaz();
 

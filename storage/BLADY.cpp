@@ -307,6 +307,7 @@ const char* const TabBla[] = {
     MZ("1395 Baza w trakcie zmiany struktury; dokończ ją programem NUX"),
     MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
+    MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
@@ -316,6 +317,17 @@ char ROBtmp[256];
 int BLwe = 1;
 int BLwe1 = 0;
 int BLwe2 = 0;
+
+const char* BLAszu(const char* const* table, int count, int n) {
+  for (int i = 0; count < 0 || i < count; ++i) {
+    const char* t = table[i];
+    if (t[0] == 'q') return nullptr;
+    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    if (number == n) return t + 5;
+    if (number > n) return nullptr;
+  }
+  return nullptr;
+}
 
 int BLAN1(int n) {
   if (BLAN2(n) == 0) return 0;

@@ -20,6 +20,11 @@ extern int BLwe1;
 extern int BLwe2;
 
 int BLAN2(int n);
+// The text of message n in a table of "NNNN text" entries sorted by number
+// (behind the number and its blank): searched in table order, a greater
+// number or an entry beginning with 'q' ends the search, and so does the
+// count of entries when it is not negative.  nullptr when n is missing.
+const char* BLAszu(const char* const* table, int count, int n);
 int BLAN1(int n);
 int BLAN(int n);
 int BLANa(int n, int32_t value);

@@ -6,15 +6,9 @@
 #include "storage/BLADY.h"
 
 int BLAN2(int n) {
-  for (const char* const* e = TabBla; (*e)[0] != 'q'; ++e) {
-    const char* t = *e;
-    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
-    if (number == n) {
-      std::strncpy(BLAtek, t + 5, sizeof BLAtek - 1);
-      BLAtek[sizeof BLAtek - 1] = 0;
-      return 0;
-    }
-    if (number > n) return -1;
-  }
-  return -1;
+  const char* text = BLAszu(TabBla, -1, n);
+  if (!text) return -1;
+  std::strncpy(BLAtek, text, sizeof BLAtek - 1);
+  BLAtek[sizeof BLAtek - 1] = 0;
+  return 0;
 }

@@ -69,6 +69,11 @@ int ZAPopio(int slot, int rewrite) {
   OrgRecord r = OPIorg;
   // A forced macro that bars older program versions: the mask record
   // numbers are stored negated.
+  // The masks the reader left out keep their records (a rewrite: a new
+  // OrgRecord describes a new database).
+  if (slot == 0 && rewrite)
+    for (int m = 0; m < kMasks; ++m)
+      if (r.maskRec[m] == 0) r.maskRec[m] = MASodl[m];
   if (slot == 0 && OPIorg.forcedMacro >= 1 && OPIorg.forcedMacro <= 49)
     for (int32_t& m : r.maskRec) m = -m;
   uint8_t buf[kOrgSize];
@@ -89,6 +94,9 @@ int ZAPopis(int slot, int rewrite) {
 int ZAPopin(int slot, int op, int mask) {
   if (!validSlot(slot) || mask < 0 || mask >= kMasks) return -1;
   int32_t n = packMask(OPInaz, g_out);
+  // The mask is written or deleted here: what the reader left out of it
+  // is no longer kept.
+  if (slot == 0) MASodl[mask] = 0;
   return optional(slot, op, &OPIorg.maskRec[mask], g_out, n, 315, 420, 380);
 }
 

@@ -1,19 +1,25 @@
-// DAQ's import on 100,000 records: the exchange program importing a file
-// of USMARC records in UTF-8 (kind 10, import kind P: with the keys of six
-// indexes, under the journal) into an empty database, against the core's
-// bare save loop of the same documents with their keys (PISZbaz and KLbaz
-// under the same journal, in process), in the same run; and the record
-// reader alone (in process, every record laid out in the edit form)
-// against yaz-marcdump parsing the same file ("-n").  The file is DAQ's own
-// kind 6 export in UTF-8 of generated documents.  Each side runs R times;
-// the best time of each gives records per second.  Goals: the import at
-// least 0.7 of the bare loop's rate, the reader at least 0.5 of
-// yaz-marcdump's.
+// DAQ's import readers on 100,000 documents, each against a peer in the same
+// run:
+//   dBASE  the real DAQ importing a dBASE III table of the documents (kind 5,
+//          import kind P: the documents with their keys in six indexes,
+//          through the journal) against the core's bare save loop writing
+//          the same documents and keys into a copy of the same empty
+//          database with the journal (goal: at least 0.7 of its rate); and
+//          beside it the same loop restarting the journal as the import
+//          engine does (after every document that leaves more than 193
+//          blocks journaled), which tells the reader's own cost apart;
+//   XML    the XML reader alone, in process, laying out every record of a
+//          file of the documents (UTF-8, entities, Polish letters) against
+//          xmllint --stream --noout on the same file (goal: at least 0.5 of
+//          its rate).
+// Each side runs the number of runs; the best time of each counts.  Files
+// live in a fresh directory under $TMPDIR (or /tmp); the console is
+// headless.
 //
 //   daq_import_bench [--docs=N] [--runs=R] [--keep=DIR]
 //
-// A smoke run (QEL_BENCH_SMOKE=1) takes 1,000 records and one run; without
-// yaz-marcdump the reader's comparison is left out.
+// A smoke run (QEL_BENCH_SMOKE=1) takes 1,000 documents and one run; without
+// xmllint the XML reader is measured alone.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -24,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,63 +37,120 @@
 #include "bench/benchsupport.h"
 #include "console/MENU.h"
 #include "platform/dosfile.h"
-#include "programs/daq/DAQ.h"
-#include "programs/daq/WPRg.h"
-#include "retrieval/WEWY2.h"
+#include "programs/daq/WPRx.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
-#include "storage/blockfile.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
-// Journaled blocks after which the import engine restarts the journal.
-constexpr int kJournalRestart = 193;
-
-// Six indexes: authors (100, 700), titles, subjects, publishers, years,
-// record numbers.
+// Six indexes over the columns' subfields.
 const char* kStructure =
-    "index AU autorzy 40\nindex TY tytuly 60\nindex HA hasla 30\nindex WY wydawcy 30\n"
-    "index RK lata 8\nindex NR numery 16\n"
-    "field LDR\nsub b\nsub c\nsub d\nsub h\n"
-    "field 001\nsub a index NR\n"
-    "field 008\nsub a\n"
-    "field 100\nsub \\xFC\nsub a index AU\n"
-    "field 245\nsub \\xFC\nsub a index TY\nsub b\nsub c\n"
-    "field 260\nsub a\nsub b index WY\nsub c index RK\n"
-    "field 300\nsub a\nsub c\n"
-    "field 650\nsub \\xFC\nsub a index HA\n"
-    "field 700\nsub \\xFC\nsub a index AU\n";
+    "index TY tytul 60\n"
+    "index AU autor 40 flags 02\n"
+    "index WY wydawca 40\n"
+    "index RK rok 8 flags 01\n"
+    "index MI miejsce 30\n"
+    "index HA haslo 40 flags 08\n"
+    "field 100\nsub AUTOR index AU\n"
+    "field 245\nsub TYTUL index TY\nsub DODATEK\n"
+    "field 260\nsub MIEJSCE index MI\nsub WYDAWCA index WY\nsub ROK index RK\n"
+    "field 650\nsub HASLO index HA\n";
 
-std::string document(int n) {
-  std::string t = "LDR $b n $c a $d m $h +4500\n";
-  t += "001 $a b" + std::to_string(n) + "\n";
-  t += "008 $a 240305s" + std::to_string(1950 + n % 70) + "++++pl+++++++++++000+1+pol+d\n";
-  t += "100 $\xFC 1 $a Kowalski, Jan " + std::to_string(n % 997) + ".\n";
-  t += "245 $\xFC 10 $a Dzieje miasta i okolic w latach " + std::to_string(1800 + n % 200) +
-       " : $b szkice z dziejów regionu / $c Jan Kowalski ; wstęp Anna Nowak.\n";
-  t += "260 $a Warszawa : $b Wydawnictwo Naukowe, $c " + std::to_string(1950 + n % 70) + ".\n";
-  t += "300 $a " + std::to_string(100 + n % 400) + " s. ; $c 24 cm.\n";
-  t += "650 $\xFC .4 $a Historia regionalna.\n650 $\xFC .4 $a Miasta " + std::to_string(n % 50) +
-       " ~'Zurych.\n650 $\xFC .4 $a Polska.\n";
-  t += "700 $\xFC 1 $a Nowak, Anna.\n";
+struct Row {
+  std::string autor, tytul, dodatek, miejsce, wydawca, rok, haslo;
+};
+
+Row row(int n) {
+  Row r;
+  r.autor = "Kowalski, Jan " + std::to_string(n % 997);
+  r.tytul = "Dzieje miasta i okolic w latach " + std::to_string(1800 + n % 200);
+  r.dodatek = "szkice z dziejow regionu";
+  r.miejsce = n % 3 ? "Warszawa" : "Krakow";
+  r.wydawca = "Wydawnictwo Naukowe " + std::to_string(n % 50);
+  r.rok = std::to_string(1950 + n % 70);
+  r.haslo = "Historia regionalna miasta " + std::to_string(n % 300);
+  return r;
+}
+
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
+// The dBASE III table of the rows: the columns in the structure's order.
+std::string table(int n) {
+  struct Col {
+    const char* name;
+    char type;
+    int length;
+  };
+  const Col cols[] = {{"AUTOR", 'C', 40}, {"TYTUL", 'C', 60}, {"DODATEK", 'C', 30}, {"MIEJSCE", 'C', 20},
+                      {"WYDAWCA", 'C', 40}, {"ROK", 'N', 4},  {"HASLO", 'C', 40}};
+  const int count = sizeof cols / sizeof cols[0];
+  int length = 1;
+  for (const Col& c : cols) length += c.length;
+  std::string t = std::string(1, '\x03') + "\x7A\x0C\x0E" + le(static_cast<uint32_t>(n), 4) +
+                  le(static_cast<uint32_t>(32 + 32 * count + 1), 2) + le(static_cast<uint32_t>(length), 2) +
+                  std::string(20, '\0');
+  for (const Col& c : cols) {
+    std::string d(c.name);
+    d.resize(11, '\0');
+    d += c.type;
+    d += std::string(4, '\0');
+    d += static_cast<char>(c.length);
+    d += std::string(15, '\0');
+    t += d;
+  }
+  t += '\r';
+  t.reserve(t.size() + static_cast<size_t>(n) * length + 1);
+  auto pad = [](const std::string& s, int w, bool right) {
+    std::string v = s.substr(0, static_cast<size_t>(w));
+    return right ? std::string(static_cast<size_t>(w) - v.size(), ' ') + v : v + std::string(static_cast<size_t>(w) - v.size(), ' ');
+  };
+  for (int i = 1; i <= n; ++i) {
+    const Row r = row(i);
+    t += ' ';
+    t += pad(r.autor, 40, false) + pad(r.tytul, 60, false) + pad(r.dodatek, 30, false) + pad(r.miejsce, 20, false) +
+         pad(r.wydawca, 40, false) + pad(r.rok, 4, true) + pad(r.haslo, 40, false);
+  }
+  t += '\x1A';
   return t;
 }
 
-// Runs a program (a path, or a name found through PATH) with its standard
-// output to the file (or /dev/null); its exit code, -1 when it could not run.
-int run(const std::string& program, const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+// The same document in the fixture's text form.
+std::string document(int n) {
+  const Row r = row(n);
+  return "100 $AUTOR " + r.autor + "\n245 $TYTUL " + r.tytul + " $DODATEK " + r.dodatek + "\n260 $MIEJSCE " +
+         r.miejsce + " $WYDAWCA " + r.wydawca + " $ROK " + r.rok + "\n650 $HASLO " + r.haslo + "\n";
+}
+
+// The XML file of the rows.
+std::string xml(int n) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<katalog>\n";
+  for (int i = 1; i <= n; ++i) {
+    const Row r = row(i);
+    x += "  <rec>\n    <AUTOR>" + r.autor + "</AUTOR>\n    <TYTUL>" + r.tytul +
+         " &amp; inne \xC5\xBC\xC3\xB3\xC5\x82\xC4\x87</TYTUL>\n    <DODATEK>" + r.dodatek + " &lt;" +
+         std::to_string(i) + "&gt;</DODATEK>\n    <MIEJSCE>" + r.miejsce + "</MIEJSCE>\n    <WYDAWCA>" + r.wydawca +
+         "</WYDAWCA>\n    <ROK>" + r.rok + "</ROK>\n    <HASLO>" + r.haslo + "</HASLO>\n  </rec>\n";
+  }
+  return x + "</katalog>\n";
+}
+
+int run(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (!std::freopen(out.c_str(), "w", stdout)) _exit(126);
-    std::freopen("/dev/null", "w", stderr);
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
     execvp(program.c_str(), argv.data());
     _exit(127);
   }
@@ -103,82 +165,65 @@ std::string typed(const std::string& s) {
   return out;
 }
 
-void daq(const std::string& list, const std::string& keys) {
-  qelbench::writeFile("keys", keys + "\n");
-  if (run(std::string(QEL_BIN_DIR) + "/DAQ", {list}) != 0) throw std::runtime_error("DAQ failed");
+// A fresh empty database of the structure under the name.
+void emptyDatabase(const std::string& name) {
+  for (const char* ext : {".baz", ".ind", ".org", ".BAZ", ".IND", ".ORG"}) std::remove((name + ext).c_str());
+  if (!qelfix::build(name, kStructure, 1014).empty()) throw std::runtime_error("cannot build " + name);
 }
 
-// Removes the files of the database of the name (upper case) left by the
-// run before.
-void dropDatabase(const std::string& name) {
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    if (e.path().filename().string().rfind(name + ".", 0) == 0) std::filesystem::remove(e.path());
-}
-
-// The documents of a database.
-int countDocuments(const char* name) {
-  if (qelfix::open(name, 'r', 0) != 0) throw std::runtime_error("cannot open the database");
-  int n = 0;
-  // Numbers begin after the description's own records; -1 past the file.
-  for (int32_t k = 1, r; (r = CZYTbaz(0, k)) != -1; ++k) n += r == 0;
-  qelfix::close();
-  return n;
-}
-
-// DAQ importing IN.MRC as kind 10 in UTF-8, import kind P, into an empty IMP.
-double importRun(int docs) {
-  dropDatabase("IMP");
-  if (!qelfix::build("IMP", kStructure, 1014).empty()) throw std::runtime_error("cannot build IMP");
+// DAQ importing T.DBF into KAT (kind P, errors nowhere); the seconds.
+double daqImport(int n) {
+  emptyDatabase("KAT");
+  qelbench::writeFile("keys", "\\ENTE \\F3 P N D \\ENTE " + typed("T.DBF") + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0\n");
   const auto start = std::chrono::steady_clock::now();
-  daq("impspis", "\\ENTE \\F3 P N Z \\ENTE U N " + typed("IN.MRC") + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0");
+  if (run(std::string(QEL_BIN_DIR) + "/DAQ", {"bazospis"}) != 0) throw std::runtime_error("DAQ failed");
   const double t = qelbench::secondsSince(start);
-  const int stored = countDocuments("IMP");
-  if (stored != docs)
-    throw std::runtime_error("the import stored " + std::to_string(stored) + " of " + std::to_string(docs) + " records");
+  if (qelfix::open("KAT", 'r', 0) != 0) throw std::runtime_error("cannot open KAT");
+  qelbench::readToEnd(n);
+  qelfix::close();
   return t;
 }
 
-// The core's save loop: each document (parsed beforehand) into the record
-// buffer, written as a new one and given its keys, under the journal,
-// which is restarted (the files reopened for writing) after as many
-// journaled blocks as the core's import engine lets it hold.
-double bareRun(const std::vector<qelfix::Document>& docs) {
-  dropDatabase("BARE");
-  if (!qelfix::build("BARE", kStructure, 1014).empty()) throw std::runtime_error("cannot build BARE");
-  if (qelfix::open("BARE", 'w', 1) != 0) throw std::runtime_error("cannot open BARE");
+// The core's bare save loop: the same documents saved with their keys into
+// PEER through the journal; the seconds.  With restarts, the journal is
+// restarted (the files reopened for writing) whenever it holds more than
+// 193 blocks, as the import engine does after a document.
+double bareSave(int n, bool restarts) {
+  emptyDatabase("PEER");
+  std::vector<qelfix::Document> docs(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i)
+    if (!qelfix::parseDocument(document(i), docs[static_cast<size_t>(i - 1)])) throw std::runtime_error("bad document");
+  if (qelfix::open("PEER", restarts ? 'r' : 'w', 1) != 0) throw std::runtime_error("cannot open PEER");
   const auto start = std::chrono::steady_clock::now();
+  if (restarts && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0)) throw std::runtime_error("cannot reopen PEER");
   for (const qelfix::Document& d : docs) {
-    if (!qelfix::load(d) || PISZbaz(0, -1) != 0) throw std::runtime_error("cannot save");
-    if (KLbaz(1, -1, -1) != 0) throw std::runtime_error("cannot add the keys");
-    // The journal restarted as the core's import restarts it.
-    if (btKRON.count > kJournalRestart && WPRstkro() != 0) throw std::runtime_error("cannot restart the journal");
+    if (!qelfix::load(d)) throw std::runtime_error("bad document");
+    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) throw std::runtime_error("cannot save");
+    if (restarts && btKRON.count > 193 && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0))
+      throw std::runtime_error("cannot restart the journal");
   }
-  qelfix::close();
+  if (restarts && (OTWbazRb('r') != 0 || OTWbazRi('r') != 0)) throw std::runtime_error("cannot reopen PEER");
   const double t = qelbench::secondsSince(start);
-  if (countDocuments("BARE") != static_cast<int>(docs.size())) throw std::runtime_error("the save loop lost records");
+  qelfix::close();
   return t;
 }
 
-// The reader alone: every record of IN.MRC laid out in the edit form.
-double readerRun(int docs) {
-  if (qelfix::open("IMP", 'r', 0) != 0) throw std::runtime_error("cannot open IMP");
-  USTLDR();
-  RDwe = 10;
-  WskKod1 = 3;
-  RDwe4 = RDwe3 = 0;
-  BLwe = 0;
-  FDwe = ::open("IN.MRC", O_RDONLY);
-  if (FDwe < 0) throw std::runtime_error("cannot open IN.MRC");
+// The XML reader over X.XML with the tag rec: the seconds.
+double xmlReader(int n) {
+  if (qelfix::open("XKAT", 'r', 0) != 0) throw std::runtime_error("cannot open XKAT");
   const auto start = std::chrono::steady_clock::now();
-  WPRgpoc();
-  int n = 0, r;
-  while ((r = WPRg()) != -1)
-    if (r == 0) ++n;
-  const double t = qelbench::secondsSince(start);
+  FDwe = plat::open("X.XML", O_RDONLY);
+  if (FDwe < 0) throw std::runtime_error("cannot open X.XML");
+  RDwe = 12;
+  BLwe = 0;
+  WPRxpoc1("rec");
+  int records = 0;
+  while (WPRx() == 0) ++records;
   plat::close(FDwe);
   FDwe = -1;
+  const double t = qelbench::secondsSince(start);
   qelfix::close();
-  if (n != docs) throw std::runtime_error("the reader did not read every record");
+  if (records != n) throw std::runtime_error("the XML reader read " + std::to_string(records) + " records");
   return t;
 }
 
@@ -188,50 +233,54 @@ int main(int argc, char** argv) {
   try {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_import_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
-    qelbench::WorkDir dir("qelbench-daqimp");
+    qelbench::WorkDir dir("qelbench-daqimport");
     setenv("QEL_CONSOLE", "headless", 1);
     setenv("QEL_SCREEN", "/dev/null", 1);
     setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    qelbench::writeFile("bazospis", "SYS\nKatalog R kat\n");
-    qelbench::writeFile("impspis", "SYS\nImport R {I=?} imp\n");
+    qelbench::writeFile("bazospis", "SYS\nKatalog R KAT\n");
     qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
     std::filesystem::create_directory("TMP");
-    const auto [first, last] = qelbench::fillDatabase(o.docs, kStructure, document);
-    daq("bazospis", "\\ENTE \\F4 U \\ENTE N N U N " + typed("IN.MRC") + "\\ENTE T \\F7 " + std::to_string(first) +
-                        " \\ENTE " + std::to_string(last) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
-    std::vector<qelfix::Document> docs(static_cast<size_t>(o.docs));
-    for (int i = 1; i <= o.docs; ++i)
-      if (!qelfix::parseDocument(document(i), docs[static_cast<size_t>(i - 1)])) throw std::runtime_error("bad document");
-    const int probe = run("yaz-marcdump", {"-V"});
-    const bool yaz = probe >= 0 && probe != 127;
-    double imp = 1e30, bare = 1e30, reader = 1e30, peer = 1e30;
+    textdb::buffers();
+    qelbench::writeFile("T.DBF", table(o.docs));
+    const std::string x = xml(o.docs);
+    qelbench::writeFile("X.XML", x);
+    emptyDatabase("XKAT");
+    double daq = 1e30, bare = 1e30, restarting = 1e30, reader = 1e30, lint = 1e30;
+    const int probe = run("xmllint", {"--version"});
+    const bool xmllint = probe >= 0 && probe != 127;
     for (int i = 0; i < o.runs; ++i) {
-      imp = std::min(imp, importRun(o.docs));
-      bare = std::min(bare, bareRun(docs));
-      reader = std::min(reader, readerRun(o.docs));
-      if (yaz) {
+      daq = std::min(daq, daqImport(o.docs));
+      bare = std::min(bare, bareSave(o.docs, false));
+      restarting = std::min(restarting, bareSave(o.docs, true));
+      reader = std::min(reader, xmlReader(o.docs));
+      if (xmllint) {
         const auto start = std::chrono::steady_clock::now();
-        if (run("yaz-marcdump", {"-n", "IN.MRC"}) != 0) throw std::runtime_error("yaz-marcdump failed");
-        peer = std::min(peer, qelbench::secondsSince(start));
+        if (run("xmllint", {"--stream", "--noout", "X.XML"}) != 0) throw std::runtime_error("xmllint failed");
+        lint = std::min(lint, qelbench::secondsSince(start));
       }
     }
     qelbench::keepFiles(dir, o.keep);
-    const auto rate = [](double r) { return qelbench::figure(r, "rec/s"); };
-    std::printf("records: %d, input %lld bytes\n", o.docs,
-                static_cast<long long>(std::filesystem::file_size("IN.MRC")));
-    std::printf("DAQ import kind 10 UTF-8, P, 6 indexes, journal: %.0f records/s (%.3f s)\n", o.docs / imp, imp);
-    std::printf("bare save loop with keys, journal: %.0f records/s (%.3f s)\n", o.docs / bare, bare);
-    std::printf("ratio of rates import / bare loop: %.3f%s\n", bare / imp, bare / imp >= 0.7 ? "" : "  (below 0.7)");
-    qelbench::reportRatio("daq import kind 10 / bare save loop, rates", rate(o.docs / imp), rate(o.docs / bare),
-                          bare / imp, ">= 0.7");
-    std::printf("reader alone: %.0f records/s (%.3f s)\n", o.docs / reader, reader);
-    if (yaz) {
-      std::printf("yaz-marcdump -n: %.0f records/s (%.3f s)\n", o.docs / peer, peer);
-      std::printf("ratio of rates reader / yaz-marcdump: %.3f%s\n", peer / reader, peer / reader >= 0.5 ? "" : "  (below 0.5)");
-      qelbench::reportRatio("daq kind 10 reader / yaz-marcdump -n, rates", rate(o.docs / reader), rate(o.docs / peer),
-                            peer / reader, ">= 0.5");
+    const auto rate = [](double r) { return qelbench::figure(r, "doc/s"); };
+    const auto mb = [](double r) { return qelbench::figure(r, "MB/s"); };
+    const double megabytes = static_cast<double>(x.size()) / 1e6;
+    std::printf("documents: %d, six indexes, the journal on\n", o.docs);
+    std::printf("DAQ dBASE import: %.0f documents/s (%.3f s)\n", o.docs / daq, daq);
+    std::printf("bare save loop with keys: %.0f documents/s (%.3f s)\n", o.docs / bare, bare);
+    std::printf("rate DAQ / bare: %.3f%s\n", bare / daq, bare / daq >= 0.7 ? "" : "  (below 0.7)");
+    qelbench::reportRatio("daq dBASE import / bare save loop, rates", rate(o.docs / daq), rate(o.docs / bare),
+                          bare / daq, ">= 0.7");
+    std::printf("bare save loop restarting the journal as the import: %.0f documents/s (%.3f s)\n",
+                o.docs / restarting, restarting);
+    qelbench::reportRatio("daq dBASE import / save loop with the import's journal restarts, rates",
+                          rate(o.docs / daq), rate(o.docs / restarting), restarting / daq);
+    std::printf("XML reader: %.1f MB/s (%.3f s for %.1f MB)\n", megabytes / reader, reader, megabytes);
+    if (xmllint) {
+      std::printf("xmllint --stream --noout: %.1f MB/s (%.3f s)\n", megabytes / lint, lint);
+      std::printf("rate reader / xmllint: %.3f%s\n", lint / reader, lint / reader >= 0.5 ? "" : "  (below 0.5)");
+      qelbench::reportRatio("daq XML reader / xmllint --stream, rates", mb(megabytes / reader), mb(megabytes / lint),
+                            lint / reader, ">= 0.5");
     } else {
-      std::printf("yaz-marcdump not found: no comparison\n");
+      std::printf("xmllint not found: no comparison\n");
     }
     return 0;
   } catch (const std::exception& e) {

@@ -1,20 +1,64 @@
-// Messages of the loans library: the numbered texts its operations show
-// (on row 24, with the Esc wait of the core's message line) and the fatal
-// stop of the loans programs.
+// Messages of the loans programs: one numbered table of their own (135
+// texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
+// shown on the message line, row 24, with the core's wait for Esc; the
+// desk's error codes turned into messages; the reactions to a failed
+// write and a nearly full disk; the fatal stop and the orderly end.
+//
+// Every operation that shows a message returns -1, so that a caller can
+// report and fail in one statement (BLAD and BLADa return 0).
+//
+// Ending.  FATAL, OVDYSK and KONIEC never return.  FATAL and OVDYSK first
+// close every file as the core's fatal stop does (a file open for writing
+// is put back from its journal, or left marked for the repair, never closed
+// as clean in the middle of a change) and release a held lock, and only
+// then show their messages and wait: another desk is never kept waiting
+// behind a message, and a stop from outside during the wait finds nothing
+// open.  They end the process with exit code 5; KONIEC, the orderly end,
+// closes the databases and ends with 0.
 #pragma once
+
+#include <cstdint>
 
 namespace loans {
 
+// The message table: 135 entries.
+constexpr int kTabBla = 135;
+extern const char* const TabBla[kTabBla];
+// The message line: the text of the message shown last (behind its number).
+extern char BLAtek[96];
 // The number of the message shown last (0: none since the last reset).
 extern int BLAnr;
-// The text of message n in Mazovia ("Nieznany błąd" for a number the table
-// lacks).
+
+// The text of message n in Mazovia, or nullptr when the table lacks it.
 const char* BLAtxt(int n);
-// Shows message n and waits for Esc; -1.
+// The text on row 24 in the reverse colour and a blank, then the core's
+// wait for Esc; 0.
+int BLAD(const char* text);
+// The text, a blank and the number (non-negative, decimal) shown as BLAD,
+// then row 24 cleared; 0.
+int BLADa(const char* text, int32_t number);
+// Message n ("Nieznany błąd (   n)" when the table lacks it); -1.
 int BLAN(int n);
-// Fatal stop: message 155 with the code and place, the lock released, the
-// files closed (a write open under the journal put back as it was at its
-// open), message 230, end of the program with exit code 0.
-[[noreturn]] void FATALj(int code, int place);
+// Message n with every run of "$" filled from its right end with the
+// value's digits, blanks once the value is used up (the value is not
+// restored between runs); a missing n shows "Nieznany błąd" with n
+// itself as the value.  -1.
+int BLAN1(int n, int32_t value);
+// The message of a desk error code 0-22; -1, also for a code outside,
+// which shows nothing.
+int WYKblad(int code);
+// A failed write: 110 when the device is full (errno), else 635; 0.
+int BLAwewy();
+// The disk is nearly full: message 10, then the end as KONIEC (exit 5).
+[[noreturn]] void OVDYSK();
+// The fatal stop: code is the storage status of the failed operation,
+// place the caller (2 reading a document, 7 adding a key to the loans
+// file, 8 reading a description, 9 reading a key of the loans file).
+// Message 155, then "Wystąpił błąd" with the code and place and a wait
+// for a character key, then the end as KONIEC (exit 5).
+[[noreturn]] void FATAL(int code, int place);
+// The orderly end: the databases closed, message 230, the screen cleared
+// with the cursor shown, exit code 0.
+[[noreturn]] void KONIEC();
 
 }  // namespace loans

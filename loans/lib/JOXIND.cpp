@@ -47,23 +47,13 @@ bool g_fewFree = false;
 bool statistics(const char* symbol) { return symbol[0] == 's'; }
 bool reservations(const char* symbol) { return symbol[0] == 'l' ? symbol[1] == 'r' : std::strcmp(symbol, "pr") == 0; }
 
-// The orderly end of a program whose disk is full: the window is closed
-// already; the files are closed and the program ends.
-[[noreturn]] void endFull() {
-  BLAN(10);
-  ZAMjox();
-  ZAMbazX();
-  BLAN(230);
-  std::exit(0);
-}
-
 // Leaves the write window: read-only again, the lock released.  A full disk
 // met inside the window ends the program now.
 int leave() {
   int rc = OTWbazRw('r');
   if (g_fewFree) {
     g_fewFree = false;
-    endFull();
+    OVDYSK();
   }
   return rc;
 }
@@ -157,7 +147,7 @@ int OTWbazRw(char mode) {
   int closed = ZAMjox();
   if (closed != ST_OK && wasWriting) {
     FDjox = handle;
-    FATALj(closed, 7);
+    FATAL(closed, 7);
   }
   if (closed != ST_OK) BLAN(635);
   int rc = OTWbazw(JOXnaz(), mode);
@@ -198,7 +188,7 @@ int INDadde(const char* symbol, int32_t reference, int add) {
       g_fewFree = true;
       return 0;
     default:
-      FATALj(rc, 7);
+      FATAL(rc, 7);
   }
 }
 
@@ -234,9 +224,9 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
           }
           return -1;
         }
-        FATALj(rc, 9);
+        FATAL(rc, 9);
       default:
-        FATALj(rc, 9);
+        FATAL(rc, 9);
     }
   }
 }

@@ -315,10 +315,20 @@ int addMissing(const char* symbol, int keyLen) {
 
 void showOpenError(const char* name, int rc, int err) {
   char text[160];
-  std::snprintf(text, sizeof text, "Nie można otworzyć zbioru: \"%s\" (errno = %3d)", name, err);
+  std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
   CLREKRi(22);
   EKRpri(22, 0, text, EnoriZ, 0);
-  std::string engine = std::string(BERRORtxt(rc)) + MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ");
+  // The engine's text of the status with the file's name (a status it has
+  // no text for by its number), on the message line before the message.
+  std::string engine;
+  if (const char* format = BERRORtxt(rc)) {
+    engine = format;
+    if (const size_t at = engine.find("%s"); at != std::string::npos) engine.replace(at, 2, name);
+    while (!engine.empty() && (engine.back() == '\n' || engine.back() == ' ')) engine.pop_back();
+  } else {
+    engine = std::string(name) + ": rc = " + std::to_string(rc);
+  }
+  engine += MZ(" - BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ");
   BLAD(engine.c_str());
 }
 

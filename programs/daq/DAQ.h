@@ -29,10 +29,21 @@
 //              number, the marked list, the element maps
 //   EKS.cpp    the export driver (EKS.h)
 //   WYP4.cpp   the ISO 2709 record writer (WYP4.h)
+//   WYP3.cpp   the TUVO writer (WYP3.h)
+//   WYP8.cpp   the relational (delimited-text) writer (WYP8.h)
+//   HTML.cpp   the HTML writer (HTML.h) and HTMLopis.cpp its
+//              export-description reader (HTMLopis.h)
+//   TEXT.cpp   the text writer (TEXT.h)
+//   WYPtxt.cpp what the text writers share (WYPtxt.h)
 //   WPZ.cpp    the import driver and its record hook WPRjedc (WPZ.h)
 //   WPRd.cpp   the ISO 2709 and MELVAN readers of the import (WPRd.h)
+//   WPRc.cpp   the TUVO and TRESVIN readers and the layout they share
+//              with the readers below (WPRc.h)
+//   WPRe.cpp   the dBASE reader (WPRe.h)
 //   WPRf.cpp   the CD ROM reader of the import (WPRf.h)
 //   WPRg.cpp   the USMARC readers of the import (WPRg.h)
+//   WPRh.cpp   the GORVEX reader (WPRh.h)
+//   WPRx.cpp   the XML reader (WPRx.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)
 //   main.cpp   the entry
 #pragma once

@@ -14,7 +14,13 @@
 #include "document/COMPR1.h"
 #include "document/MAS.h"
 #include "platform/dosfile.h"
+#include "programs/daq/HTML.h"
+#include "programs/daq/TEXT.h"
+#include "programs/daq/WYP3.h"
 #include "programs/daq/WYP4.h"
+#include "programs/daq/WYP8.h"
+#include "programs/daq/WYPtxt.h"
+#include "console/DRUK.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
@@ -117,10 +123,14 @@ int EKSwyp0() {
   MENU7(1);
   const int w = EKRpri1(400, "Eksport danych ");
   EKRpri2(400 + w, kindOf(RDwy).title);
-  if (isoKind()) return WYP4pre();
-  if (RDwy == 9) return WYP1pre();
-  BLAD(MZ("Ten rodzaj eksportu będzie dostępny w następnej wersji programu"));
-  return -1;
+  switch (RDwy) {
+    case 3: return WYP3pre();
+    case 8: return WYP8pre();
+    case 9: return WYP1pre();
+    case 10: return HTMLpre();
+    case 11: return TEXTpre();
+    default: return WYP4pre();
+  }
 }
 
 int WYPjak() {
@@ -158,11 +168,16 @@ int WYPzbin() {
   if (r != 0) return -1;
   const int rc = CZYTbaz(0, nrdok);
   if (rc == 0) {
-    // The writer sees the document as the export mask orders it.
+    // The writer sees the document as the export mask orders it, in the
+    // plain layout (the MARC form would leave the indicator subfield in
+    // the field's line, and packing back would lose it).
     const uint16_t kept = wsknaz;
+    const int marc = NrMARC;
     wsknaz = 0;
+    NrMARC = 0;
     const bool laid = BUFDPRexp() == 0 && BUFCPR() == 0;
     wsknaz = kept;
+    NrMARC = marc;
     if (!laid) return -2;
   }
   if (rc != 0) {
@@ -186,16 +201,21 @@ int WYPzbou() {
   if (PozLic < kHieDepth) NrPoz[PozLic + 1] = NrPoz[PozLic];
   Lbla = 0;
   int r;
-  if (isoKind()) {
-    r = WYP4wpr();
-    if (r == kIsoTooLong) {
-      BLAN(kMsgTooLong);
-      return -2;
-    }
-  } else {
-    r = WYP1wpr();
-    if (r == kTextSkipped) return -2;
+  switch (RDwy) {
+    case 3: r = WYP3wpr(); break;
+    case 8: r = WYP8wpr(); break;
+    case 9: r = WYP1wpr(); break;
+    case 10: r = HTMLwyp(); break;
+    case 11: r = TEXTwyp(); break;
+    default: r = WYP4wpr(); break;
   }
+  static_assert(kIsoTooLong == kWyTooLong && kIsoWriteFailed == kWyWriteFailed && kTextSkipped == kWySkipped);
+  if (r == kIsoTooLong) {
+    // Longer than the record's digits or the edit buffer: not written.
+    BLAN(kMsgTooLong);
+    return -2;
+  }
+  if (r == kTextSkipped) return -2;
   if (r == kIsoWriteFailed) {
     // The output is full or failing: what was written ends with a whole
     // record, and the export ends.

@@ -8,14 +8,16 @@
 // Kinds (RDwy, kept for the run; the menu opens on the last one):
 //   3 A TUVO, 4 I ISO 2709, 5 S ISIS, 6 U ISO with the leader, 7 D ISO in
 //   fixed blocks, 8 R relational, 9 M MARC text, 10 H HTML, 11 T text.
-// Kinds 4 to 7 are written by WYP4.h in binary; 9 by the core's MARC text
-// export (retrieval/WEWY2.h) in text mode; 3, 8, 10 and 11 end with a
-// message until their writers come.
+// Kinds 4 to 7 are written by WYP4.h in binary; the others in text mode
+// (every "\n" as CR LF): 3 by WYP3.h, 8 by WYP8.h, 9 by the core's MARC
+// text export (retrieval/WEWY2.h), 10 by HTML.h, 11 by TEXT.h.
 //
 // Failures: a document not read is reported (by number and list) and
-// skipped; a document too long for the record's digit fields is reported
-// (message 665) and counted as not written; a write that fails stops the
-// export with message 60, the file ending with the last whole record.
+// skipped; a document too long for the record's digit fields or for the
+// edit buffer is reported (message 665) and counted as not written; a
+// writer that reported its own failure (67) is skipped silently; a write
+// that fails stops the export with message 60, the file ending with the
+// last whole document.
 #pragma once
 
 // The export operation.  0.

@@ -15,9 +15,13 @@
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
+#include "programs/daq/WPRc.h"
 #include "programs/daq/WPRd.h"
+#include "programs/daq/WPRe.h"
 #include "programs/daq/WPRf.h"
 #include "programs/daq/WPRg.h"
+#include "programs/daq/WPRh.h"
+#include "programs/daq/WPRx.h"
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
@@ -130,29 +134,44 @@ int DAQwpz0() {
   MENU7(0);
   EKRpri1(627, "Import danych ");
   EKRpri2(642, kindOf(RDwe).name);
-  if (RDwe != 4 && RDwe != 6 && RDwe != 8 && RDwe != 9 && RDwe != 10) {
-    // Nothing touched: the files stay read-only.
-    BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
-    return -1;
-  }
   if (WPZ1('w') != 0) return -2;
   g_writable = true;
+  // The kind's preparation.
   int r = 0;
-  if (RDwe == 9) r = WPR9pre();
-  if (RDwe == 10) r = WPRfpoc();
+  if (RDwe == 3) r = WPR3preA();
+  else if (RDwe == 7) r = WPR3preP();
+  else if (RDwe == 9) r = WPR9pre();
+  else if (RDwe == 10) r = WPRfpoc();
   KURSOR(0);
   return r == 0 ? 0 : -2;
 }
 
+namespace {
+
+// The start of one input file by its kind: 0 to read it, -1 to skip it.
+int WPRpoc() {
+  switch (RDwe) {
+    case 3:
+    case 7: return WPRcpoc();
+    case 5: return WPRepoc();
+    case 6:
+    case 10: return WPRgpoc();
+    case 9: return WPRfpocz();
+    case 11: return WPRhpoc();
+    case 12: return WPRxpoc();
+    default: return WPRdpoc();
+  }
+}
+
+}  // namespace
+
 int WPRzb() {
   if (WEJotw() != 0) return -1;
-  if (RDwe == 6 || RDwe == 10) WPRgpoc();
-  else if (RDwe == 9) WPRfpocz();
-  else WPRdpoc();
-  WPRall();
+  if (WPRpoc() == 0) WPRall();
   CLREKRj(16, 17);
   if (FDwe >= 0) plat::close(FDwe);
   FDwe = -1;
+  WPRekon();
   return WPRstkro() == 0 ? 0 : -1;
 }
 
@@ -208,12 +227,17 @@ int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
 
 int WPRjedc() {
   switch (RDwe) {
+    case 3:
+    case 7: return WPRc();
     case 4:
     case 8: return WPRd();
+    case 5: return WPRe();
     case 6:
     case 10: return WPRg();
     case 9: return WPRf();
-    // The readers still to come: a kind without one has no record to give,
+    case 11: return WPRh();
+    case 12: return WPRx();
+    // No other kind is offered; one without a reader has no record to give,
     // so the input ends (a "record ready" here would store an empty form).
     default: return -1;
   }

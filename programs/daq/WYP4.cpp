@@ -151,11 +151,16 @@ int longestPattern() {
 // nor a mark or an ISIS separator.
 bool plainByte(uint8_t c) { return c < 0x7E && c != '|' && c != '#' && c != '^'; }
 
-// Steps 1 to 7 over one subfield value into out.
-void convertValue(const uint8_t* src, int n, std::string& out) {
+// Steps 1 to 7 over one subfield value into out.  control: the value of
+// a control field of the text export ("+" and "!" replaced first when
+// asked; "|" kept).
+void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
   static std::string w, m;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
+  if (control && REKplu)
+    for (char& b : w) b = controlChar(static_cast<uint8_t>(b));
+  const int dropBars = REKkre && !control;
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
     if (plainByte(c)) {
@@ -193,7 +198,7 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
       continue;
     }
     // 4. Marks that are never written.
-    if (c == 0xBA || (c == '|' && REKkre)) {
+    if (c == 0xBA || (c == '|' && dropBars)) {
       ++p;
       continue;
     }
@@ -248,6 +253,13 @@ void convertValue(const uint8_t* src, int n, std::string& out) {
 
 // ---- fields
 
+// A byte of a tag or a subfield code: those places hold one byte, so in
+// UTF-8 a byte beyond ASCII (not a character of its own there) is written
+// as a blank; the other codings take it as it is.
+char asciiInUtf8(char c) {
+  return WskKod2 == kCodingUtf8 && static_cast<uint8_t>(c) >= 0x80 ? ' ' : c;
+}
+
 // The indicators of the field at entry f.
 void putIndicators(int f, std::string& out) {
   char ind[2] = {' ', ' '};
@@ -260,6 +272,11 @@ void putIndicators(int f, std::string& out) {
     }
     break;
   }
+  // In UTF-8 an indicator is one character of one byte: a byte beyond
+  // ASCII would not be a character there, and is written as a blank.
+  if (WskKod2 == kCodingUtf8)
+    for (char& c : ind)
+      if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
   if (RDwy != 5) {
     out.append(ind, 2);
     return;
@@ -309,7 +326,7 @@ void putDataField(int f, std::string& out) {
     const int e = elementAt(i);
     if (blankName(e)) continue;
     out += SEPsubX;
-    out += nameChar(e, 0);
+    out += asciiInUtf8(nameChar(e, 0));
     const uint8_t* t = textAt(i);
     convertValue(t, textLength(t), out);
   }
@@ -371,6 +388,8 @@ void documentType() {
 
 }  // namespace
 
+void WYP4val(const uint8_t* value, int n, bool control, std::string& out) { convertValue(value, n, out, control); }
+
 // ------------------------------------------------------------- the record
 
 void WYP4pre2() {
@@ -392,7 +411,7 @@ int WYP4rec(std::string& out) {
   for (int i = 0; i < entries(); ++i) {
     const int e = elementAt(i);
     if (CZYpole(e) || e == ldr) continue;
-    const char tag[3] = {nameChar(e, 0), nameChar(e, 1), nameChar(e, 2)};
+    const char tag[3] = {asciiInUtf8(nameChar(e, 0)), asciiInUtf8(nameChar(e, 1)), asciiInUtf8(nameChar(e, 2))};
     const size_t start = g_data.size();
     if (withLeader && tag[0] == '0' && tag[1] == '0') putControlField(i, tag[2] == '8', g_data);
     else putDataField(i, g_data);
@@ -467,11 +486,7 @@ int WYP4blok() {
 
 // ------------------------------------------------------------ the dialog
 
-namespace {
-
-// One question on row `row`: the key among `answers` (upper-cased), or -1
-// for Enter (the export is abandoned) and F10.
-int ask(int row, const char* text, const char* answers) {
+int WYP4ask(int row, const char* text, const char* answers) {
   CLREKRj(row, row);
   EKRpri1(row * 100, text);
   GOTOXY2(0x1000 + row * 100 + static_cast<int>(std::strlen(text)) + 1);
@@ -487,12 +502,11 @@ int ask(int row, const char* text, const char* answers) {
   }
 }
 
-// The coding question: 0 chosen, -1 abandoned (Enter where it is taken).
-int askCoding(int row, bool enterAbandons) {
+int WYP4kod(int row, bool enterAbandons) {
   const char* text = MZ("Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)");
   int k;
   if (enterAbandons) {
-    k = ask(row, text, "UNITAW");
+    k = WYP4ask(row, text, "UNITAW");
     if (k < 0) return -1;
   } else {
     CLREKRj(row, row);
@@ -510,6 +524,11 @@ int askCoding(int row, bool enterAbandons) {
   if (WskKod2 != 0) UstPtrK(WskKod2);
   return 0;
 }
+
+namespace {
+
+int ask(int row, const char* text, const char* answers) { return WYP4ask(row, text, answers); }
+int askCoding(int row, bool enterAbandons) { return WYP4kod(row, enterAbandons); }
 
 // The dialog of kinds 6 and 7.
 int WYP4pre1() {

@@ -30,7 +30,8 @@
 // looked up in the coding's table (console/KODISO.h) after the database's
 // code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  With
 // UTF-8 the output is always valid: a byte no entry matches is written as
-// the database code page's character.
+// the database code page's character, and an indicator, a tag character or
+// a subfield code beyond ASCII (one byte in its place) as a blank.
 //
 // Guards the digit fields cannot hold: a field of 10000 bytes or more or a
 // record of 100000 or more is not written at all (kTooLong: the caller
@@ -91,6 +92,18 @@ int WYP4rec(std::string& out);
 // Writes the current document as one record to FDwy: 0, kIsoTooLong or
 // kIsoWriteFailed (the file cut back to the record boundary).
 int WYP4wpr();
+// One subfield value (n bytes) converted as the record's values are
+// (steps 1 to 7: the escapes, the marks, the coding's table, "~{n}" in
+// UTF-8), appended to out; control: a control field's value of the text
+// export, where "+" and "!" are replaced first when REKplu is set and "|"
+// is kept.
+void WYP4val(const uint8_t* value, int n, bool control, std::string& out);
+// One question on row `row`: the key among `answers` (upper-cased), or -1
+// for Enter (the export is abandoned) and F10.
+int WYP4ask(int row, const char* text, const char* answers);
+// The coding question on row `row` (WskKod2, PtrK and the leader's
+// position 9 set): 0, or -1 when Enter abandons (enterAbandons).
+int WYP4kod(int row, bool enterAbandons);
 // Kind 7 with the empty first block asked for: when the output file is
 // empty, one block of the fill byte.  0, or kIsoWriteFailed.
 int WYP4blok();

@@ -13,6 +13,8 @@
 #include "document/MAS.h"
 #include "programs/nux/MODst4.h"
 #include "programs/nux/MODst5.h"
+#include "programs/nux/MODnaz.h"
+#include "programs/nux/MODtst.h"
 #include "programs/nux/NUXdop.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -31,6 +33,14 @@ constexpr int kMsgMaskExists = 1060;
 constexpr int kMsgZeroFixed = 1170;
 constexpr int kMsgKeepZero = 1210;
 constexpr int kMsgSameDatabase = 655;
+
+// The last operation of a mask menu failed (its menu ends with -1).
+bool opFailed = false;
+
+// The last reading of this database's description failed: the areas may
+// hold another database's description (read for a copy) or a part of it,
+// so nothing of them is written; the masks menu ends.
+bool descLost = false;
 
 void heading(const char* title) {
   CLREKR();
@@ -59,13 +69,50 @@ int writeReferences() {
   return ZAPopio(0, 1) == 0 ? 0 : -1;
 }
 
+// A mask element's name as typed: fillers as blanks.
+void showName(int e) {
+  char text[kElementNameSize + 1] = {};
+  const int n = OPInaz.el[e].nameLen > kElementNameSize ? kElementNameSize : OPInaz.el[e].nameLen;
+  for (int i = 0; i < n; ++i)
+    text[i] = static_cast<uint8_t>(OPInaz.el[e].name[i]) == kNameFiller ? ' ' : OPInaz.el[e].name[i];
+  printN(1);
+  printw(text);
+  printw("  ");
+}
+
 }  // namespace
+
+int MODopis(int mask) {
+  descLost = true;
+  if (CZYTopi(0, 0) != 0) return -1;
+  // The masks the reader left out are the menu's again (a renumbering
+  // must not leave their old numbers naming them too).
+  for (int m = 0; m < kMasks; ++m) {
+    if (OPIorg.maskRec[m] == 0 && MASodl[m] != 0) OPIorg.maskRec[m] = MASodl[m];
+    MASodl[m] = 0;
+  }
+  limas = countMasks();
+  descLost = false;
+  return mask != 0 && CZYTopin(0, mask) != 0 ? -1 : 0;
+}
+
+int MODinna() {
+  if (JAKApom(0) != 0) return -1;
+  // The open database itself is refused: its description would be read
+  // through a second handle while this one writes it.
+  if (WYPbaza(reinterpret_cast<const char*>(BUFOR) + kNameOrg) ||
+      WYPbaza(reinterpret_cast<const char*>(BUFOR) + kNameBaz)) {
+    BLAN(kMsgSameDatabase);
+    return 1;
+  }
+  return OTWbaz0(1, 'r', 0, 0) != 0 ? -1 : 0;
+}
 
 // ------------------------------------------------------------- the menu
 
 int MODstand() {
   if (NUXotw3(1) != 0) return -1;
-  if (ZAPopiY(1) != 0) {
+  if (MODopis(0) != 0 || ZAPopiY(1) != 0) {
     ZAMbaz(0);
     return -1;
   }
@@ -73,8 +120,12 @@ int MODstand() {
   do {
     MDE1();
   } while (MDE2() != -1);
+  if (descLost) {
+    ZAMbaz(0);
+    return -1;
+  }
   int rc = writeReferences();
-  if (rc == 0 && CZYTopi(0, 0) != 0) rc = -1;
+  if (rc == 0 && MODopis(0) != 0) rc = -1;
   if (rc == 0 && ZAPopiY(1) != 0) rc = -1;
   if (ZAMbaz(0) != 0) rc = -1;
   return rc;
@@ -125,9 +176,10 @@ int MDE2() {
       default:
         continue;
     }
-    // A failed operation has shown its message; the menu goes on.
+    // A failed operation has shown its message; the menu goes on unless
+    // this database's description is no longer in memory.
     (void)rc;
-    return 0;
+    return descLost ? -1 : 0;
   }
 }
 
@@ -187,7 +239,7 @@ int MODst2() {
 // ------------------------------------------- copying from another database
 
 int MODst2b() {
-  if (CZYTopi(0, 0) != 0) return -1;
+  if (MODopis(0) != 0) return -1;
   const int count = OPIstr.count;
   static uint8_t kinds[kMaxElements];
   for (int e = 0; e < count; ++e) kinds[e] = OPIstr.el[e].flags & kElemSubfield;
@@ -205,7 +257,7 @@ namespace {
 // One copy after another until Enter; the other database is open in slot 1.
 void copyMasks() {
   for (;;) {
-    if (CZYTopi(0, 0) != 0) return;
+    if (MODopis(0) != 0) return;
     const int n = MODst2x();
     if (n < 0) return;
     if (CZYTopi(1, 0) != 0) return;
@@ -221,7 +273,7 @@ void copyMasks() {
       return;
     }
     IOPInaz = OPInaz;
-    if (CZYTopi(0, 0) != 0) return;
+    if (MODopis(0) != 0) return;
     if (IOPInaz.count != OPIstr.count) {
       BLAN(kMsgDifferent);
       return;
@@ -253,20 +305,10 @@ void copyMasks() {
 int MODst2a() {
   heading(MZ(" KOPIOWANIE MASKI Z INNEJ BAZY "));
   if (writeReferences() != 0) return -1;
-  if (JAKApom(0) != 0) return CZYTopi(0, 0) == 0 ? 0 : -1;
-  // The open database itself is refused: its description would be read
-  // through a second handle while this one writes it.
-  if (WYPbaza(reinterpret_cast<const char*>(BUFOR) + kNameOrg) ||
-      WYPbaza(reinterpret_cast<const char*>(BUFOR) + kNameBaz)) {
-    BLAN(kMsgSameDatabase);
-    return 0;
-  }
-  if (OTWbaz0(1, 'r', 0, 0) != 0) return CZYTopi(0, 0) == 0 ? 0 : -1;
+  if (MODinna() != 0) return MODopis(0) == 0 ? 0 : -1;
   if (MODst2b() == 0) copyMasks();
   ZAMbaz(1);
-  if (CZYTopi(0, 0) != 0) return -1;
-  limas = countMasks();
-  return 0;
+  return MODopis(0) == 0 ? 0 : -1;
 }
 
 // ------------------------------------------------------------ modifying
@@ -282,7 +324,9 @@ int MODst3() {
     }
     if (CZYTopin(0, n) != 0) return -1;
     nrmas = n;
-    MODmas();
+    // A failed operation may have left OPInaz holding another record (a
+    // copy step has written the mask before it began): nothing is written.
+    if (MODmas() != 0) return -1;
     if (ZAPopin(0, 1, n) != 0) return -1;
     heading(MZ(" MODYFIKOWANIE MASEK "));
     printw(MZ("MASKĘ POPRAWIONO"));
@@ -291,9 +335,72 @@ int MODst3() {
 }
 
 int MODmas() {
-  do {
+  if (!MODmas0()) return 0;
+  for (;;) {
     MODmas1(0);
-  } while (MODmas2(0) != -1);
+    if (MODmas2(0) == -1) return opFailed ? -1 : 0;
+  }
+}
+
+int BMODmas() {
+  for (;;) {
+    MODmas1(1);
+    if (MODmas2(1) == -1) return opFailed ? -1 : 0;
+  }
+}
+
+// ------------------------------------------- the count in step
+
+int MODmas0() {
+  if (OPInaz.count < OPIstr.count) MODmas0a();
+  else if (OPInaz.count > OPIstr.count) MODmas0b();
+  return OPInaz.count == OPIstr.count ? 1 : 0;
+}
+
+int MODmas0a() {
+  printN(1);
+  printw(MZ("Za mało nazw"));
+  printN(1);
+  printw(MZ("Po każdej nazwie powiedz, czy dopisać nową nazwę po tej nazwie"));
+  printw(" [N/T/Q]:");
+  for (int e = 0; e < OPInaz.count && OPInaz.count < OPIstr.count; ++e) {
+    showName(e);
+    const int a = CZYtak();
+    if (a == -1) break;
+    if (a != 0) continue;
+    printN(1);
+    printw(MZ("   podaj nazwę (Enter gdy pusta nazwa)   "));
+    KURSOR(1);
+    char typed[kElementNameSize + 1] = {};
+    const int n = scanjww(typed, kElementNameSize);
+    KURSOR(0);
+    // The later elements move up by one; the new one is offered next.
+    for (int k = OPInaz.count; k > e + 1; --k) OPInaz.el[k] = OPInaz.el[k - 1];
+    MaskElement& el = OPInaz.el[e + 1];
+    el = MaskElement{};
+    std::memset(el.name, kNameFiller, kElementNameSize);
+    for (int i = 0; i < n; ++i) el.name[i] = typed[i] == ' ' ? static_cast<char>(kNameFiller) : typed[i];
+    el.nameLen = static_cast<uint8_t>(n > 0 ? n : 1);
+    ++OPInaz.count;
+  }
+  return 0;
+}
+
+int MODmas0b() {
+  printN(1);
+  printw(MZ("Za dużo nazw; po każdej nazwie powiedz, czy ją usunąć [N/T/Q]:"));
+  for (int e = 0; e < OPInaz.count && OPInaz.count > OPIstr.count;) {
+    showName(e);
+    const int a = CZYtak();
+    if (a == -1) break;
+    if (a != 0) {
+      ++e;
+      continue;
+    }
+    // The later elements move down; the next one is asked at e.
+    for (int k = e; k + 1 < OPInaz.count; ++k) OPInaz.el[k] = OPInaz.el[k + 1];
+    --OPInaz.count;
+  }
   return 0;
 }
 
@@ -314,26 +421,61 @@ int MODmas2b(int kind) {
   return 0;
 }
 
-int MODmas1(int /*copyMenu*/) {
+int MODmas1(int copyMenu) {
   MODmas2b(0);
+  if (copyMenu) {
+    EKRpri1(516, MZ("co chcesz kopiować:"));
+    EKRpri1(716, MZ("F2: nazwy pól"));
+    EKRpri1(816, MZ("F3: nazwy podpól"));
+    EKRpri1(916, MZ("F4: znaki umowne"));
+    EKRpri1(1016, MZ("F5: sposób wyświetlania"));
+    EKRpri1(1116, MZ("F6: ustawienia dla pól i podpól"));
+    EKRpri1(1216, MZ("F7: sposób wyświetlania i ustawienia dla pól i podpól"));
+    EKRpri1(1416, "F10:koniec");
+    EKRpri2(1700, "UWAGA: ");
+    EKRpri1(1707, MZ("aby skopiować elementy masek z tej samej bazy można skopiować strukturę"));
+    EKRpri1(1807, MZ("tej bazy i kopiować elementy z bazy wynikowej"));
+    return 0;
+  }
   WypTek0(516);
   EKRpri1(716, MZ("F1: zmiana nazwy maski"));
   EKRpri1(816, MZ("F2: zmiana sposobu wyświetlania dokumentu"));
   EKRpri1(908, MZ("Shift + F2: ustalenie odstępstw od ogólnych reguł wyświetlania"));
   EKRpri1(1016, MZ("F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""));
+  EKRpri1(1116, MZ("F4: zmiana nazw pól, podpól lub znaków umownych"));
+  EKRpri1(1216, MZ("F5: ustalenie danych do testowania"));
   EKRpri1(1316, MZ("F6: zmiana zestawu wyświetlanych pól"));
   EKRpri1(1416, MZ("F7: zmiana zestawu wyświetlanych podpól"));
   EKRpri1(1516, MZ("F8: zmiana kolejności wyświetlanych pól"));
   EKRpri1(1616, MZ("F9: zmiana kolejności wyświetlanych podpól"));
   EKRpri1(1708, MZ("Shift + F9: odwołanie zmiany kolejności pól i podpól"));
+  EKRpri1(1808, MZ("Ctrl  + F9: kopiowanie ustawień z innej bazy"));
   EKRpri1(1916, "F10:koniec");
   return 0;
 }
 
-int MODmas2(int /*copyMenu*/) {
+int MODmas2(int copyMenu) {
   KURSOR(0);
+  opFailed = false;
+  auto done = [](int rc) {
+    opFailed = rc != 0;
+    return opFailed ? -1 : 0;
+  };
+  if (copyMenu) {
+    for (;;) {
+      const int k = getzn("*", "*", 0);
+      if (k == kKeyF10) return -1;
+      if (k >= kKeyF7 && k <= kKeyF2) return done(MODnazB(kKeyF2 - k));
+    }
+  }
   for (;;) {
     switch (getzn("*", "*", 0)) {
+      case kKeyF4:
+        return done(MODnazX());
+      case kKeyF5:
+        return done(MODtst());
+      case kKeyCtrlF9:
+        return done(BMODmas());
       case kKeyF1:
         MODst7();
         return 0;

@@ -7,6 +7,12 @@
 // as one record when its modification ends.  The mask-name list and the
 // OrgRecord are written when the menu is left, and at once by a copy.
 //
+// A mask whose element count differs from the structure's (fields or
+// subfields were added or removed since it was written) is left out of
+// OPIorg by the core's description reader (kept aside in MASodl).  The menu
+// reads the description through MODopis, which puts such masks back: they
+// are listed and can be modified (and brought in step there).
+//
 // Every write that adds a mask writes the new record first and the
 // references to it (name list, OrgRecord) after it; a write that fails
 // leaves the references as they were.  The default mask follows its mask
@@ -40,12 +46,31 @@ int MODst3a();
 // Reads a mask number of at most two digits at the prompt: -1 Enter, -2
 // refused (message given), else the number.
 int MODst3b(const char* prompt);
-// Modifies the mask in OPInaz (number nrmas): its modification menu until
-// F10.  0, or -1 when an operation failed.
+// Reads slot 0's description with mask `mask` in OPInaz, keeping the
+// record numbers of the masks the reader left out for their element count
+// (see above).  0, or -1 when it cannot be read.
+int MODopis(int mask);
+// Asks for another database and opens its description in slot 1; the
+// open database itself is refused (message 0655).  0 open, else nothing
+// is open.
+int MODinna();
+// Modifies the mask in OPInaz (number nrmas): brings its element count in
+// step with the structure, then, when the counts agree, its modification
+// menu until F10.  0, or -1 when an operation failed.
 int MODmas();
-// Draws the modification menu.  0.
+// Brings the element count in step: 1 when it agrees afterwards, else 0.
+int MODmas0();
+// Fewer elements than the structure: new names inserted after chosen
+// elements.  Too many: chosen elements removed.  Both stop on Q and as soon
+// as the counts agree.  0.
+int MODmas0a();
+int MODmas0b();
+// The loop of the copy menu (Ctrl+F9).  0, or -1 when a copy failed.
+int BMODmas();
+// Draws the modification menu (copyMenu 0) or the copy menu (1).  0.
 int MODmas1(int copyMenu);
-// Reads one key of the modification menu: -1 on F10, else 0.
+// Reads one key of the menu and runs its operation: -1 on F10 or when the
+// operation failed, else 0.
 int MODmas2(int copyMenu);
 // The header of the mask screens: kind 0 modification, 1 names, 2
 // exceptions, 3 tests.  0.

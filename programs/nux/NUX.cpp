@@ -23,6 +23,7 @@
 #include "programs/nux/NUX9S.h"
 #include "programs/nux/MODst.h"
 #include "programs/nux/NUXdop.h"
+#include "programs/nux/NUXind.h"
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXusu.h"
 #include "retrieval/NUXF.h"
@@ -219,8 +220,8 @@ struct MenuKey {
 constexpr MenuKey kMenuKeys[] = {
     {kKeyF1, nullptr, false},       // structure viewing
     {kKeyF2, USUdop, false},        // document structure
-    {kKeyF3, nullptr, false},       // subfield parameters
-    {kKeyF4, nullptr, false},       // index definitions
+    {kKeyF3, MODpar, false},        // subfield parameters
+    {kKeyF4, OPRind, false},        // index definitions
     {kKeyF7, NUXW, false},          // the loans notice
     {kKeyF8, MODstand, false},      // masks
     {kKeyF9, nullptr, false},       // standards

@@ -37,6 +37,9 @@
 //                of its fields and subfields (MODst4.h)
 //   MODst5.cpp   a mask's shown fields and subfields, extra lines and name
 //                exceptions (MODst5.h)
+//   MODpar.cpp, INDpar.cpp, OPRind.cpp, DOPppi.cpp, WYPind.cpp, SPRind.cpp,
+//   OPRindD.cpp  subfield parameters (F3) and the index screens (F4), see
+//                NUXind.h
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:

@@ -148,33 +148,7 @@ int writeStretch(const Plan& p) {
 
 // ------------------------------------------------------------ the lock
 
-// The database lock file, held for the whole run even when the list entry
-// has locks off: the documents must not change under the renumbering.
-class RunLock {
- public:
-  int take() {
-    // The lock lives in the directory TMP beside the database.
-    SemaNaz();
-    std::string dir(ROBtmp);
-    const size_t slash = dir.find_last_of('\\');
-    if (slash != std::string::npos) {
-      dir.erase(slash);
-      if (!plat::exists(dir)) plat::mkdir(dir);
-    }
-    const int saved = wskop3;
-    wskop3 |= 0x40;
-    const int rc = Sema(0);
-    wskop3 = saved;
-    held_ = rc == 0;
-    return rc == 0 ? 0 : -1;
-  }
-  ~RunLock() {
-    if (held_) Sema(1);
-  }
-
- private:
-  bool held_ = false;
-};
+using RunLock = NUXlock;
 
 // Numbering placeholders are not filled and the texts are not recoded
 // while documents are rewritten: a rewrite changes element numbers only.
@@ -414,6 +388,30 @@ int runPlan(Plan& p) {
 }
 
 }  // namespace
+
+// The database lock file, held for the whole run even when the list entry
+// has locks off: the documents must not change under the renumbering (nor
+// under an index change of the index screens).
+int NUXlock::take() {
+  // The lock lives in the directory TMP beside the database.
+  SemaNaz();
+  std::string dir(ROBtmp);
+  const size_t slash = dir.find_last_of('\\');
+  if (slash != std::string::npos) {
+    dir.erase(slash);
+    if (!plat::exists(dir)) plat::mkdir(dir);
+  }
+  const int saved = wskop3;
+  wskop3 |= 0x40;
+  const int rc = Sema(0);
+  wskop3 = saved;
+  held_ = rc == 0;
+  return rc == 0 ? 0 : -1;
+}
+
+NUXlock::~NUXlock() {
+  if (held_) Sema(1);
+}
 
 void NUXpostep(int32_t number, int32_t count) {
   char text[12];

@@ -45,6 +45,22 @@
 // What a run changes.
 enum class RunOperation : uint8_t { kDeletion = 1, kInsertion = 2 };
 
+// The database lock file held for a scope, taken whatever the list entry
+// says about locks (rewrites of the documents, and the index changes of the
+// index screens: emptying, modifying, filling, writing keys back).
+class NUXlock {
+ public:
+  NUXlock() = default;
+  NUXlock(const NUXlock&) = delete;
+  NUXlock& operator=(const NUXlock&) = delete;
+  // 0 held, -1 another program holds it (the lock reports it).
+  int take();
+  ~NUXlock();
+
+ private:
+  bool held_ = false;
+};
+
 // Whether a run is pending for the database whose paths the name buffer
 // holds (its run file exists).
 bool NUXrunPending();

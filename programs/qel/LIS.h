@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <string>
 
+#include "programs/qelshell/SHELL.h"
+
 // 1 while the one-text display puts a "Dok.:" line before each document
 // (list code 21); set by the list menu before LISdsp.
 extern int LISdspW;
@@ -56,8 +58,6 @@ int LIScot1(int row);
 // Closes a list file and empties the list (flag 1 always; flag 0 only a
 // range or a list file, a list of numbers stays).  0.
 int LISzewZ(int flag);
-// Marks a range asked on rows 18 and 19.  0.
-int LISgru();
 // Turns the range into single numbers of readable documents.  0.
 int LISind();
 

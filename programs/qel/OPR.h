@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "programs/qelshell/SHELL.h"
+
 // Enters new documents; link is the superior document of subordinate
 // documents, else 0.  The number saved, or -1 when a write failed so that
 // the database has to be left.
@@ -41,7 +43,6 @@ int CZYjox();
 
 // Search by number; the last readable document from nrdok upwards.
 int SZn();
-int SZnA();
 // Walks the marked list (numbers, a range, a list file).
 int SZl();
 int SZl1();

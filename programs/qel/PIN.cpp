@@ -129,22 +129,6 @@ int USTtabZ() {
   return 0;
 }
 
-int USTinwi(int flag, int n) {
-  int seen[kSlots] = {};
-  int number = 0;
-  for (int p = 0; p < listCount(); ++p) {
-    const int s = OPIindI.slot[p];
-    if (s >= kSlots || seen[s]++ >= llind[s]) {
-      if (flag == 0 && p == n) return -1;
-      continue;
-    }
-    if (flag == 0 && p == n) return number;
-    if (flag == 1 && number == n) return p;
-    ++number;
-  }
-  return -1;
-}
-
 int USTtab1(int a) {
   if (!validPosition(nrind)) return 0;
   EKRind[0] = kPreviewLeft;

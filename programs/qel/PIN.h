@@ -11,7 +11,8 @@
 //             (ogrind 1) and the copy mode (hook OPRBUFi1a)
 //   PIN2.cpp  the duplicate index "ss": its browse and the export of its
 //             groups as merged records in the MARC text form
-//   PIN3.cpp  synonyms and references (hooks OPRBsynT, OPRBsynX2)
+//   PIN3.cpp  synonyms and references (the hooks OPRBsynT and OPRBsynX2:
+//             programs/qelshell/REFS.cpp)
 //
 // State: the current list position nrind (kept from one PIN to the next),
 // IND0 and KLUost (retrieval/IND.h), the criteria table KRYT that a browse
@@ -23,20 +24,15 @@
 
 #include <cstdint>
 
+#include "programs/qelshell/SHELL.h"
+
 // The number of merged records the last duplicate export wrote.
 extern int32_t DokIi;
-// The list position, plus 1, from which the last authority look-up
-// started (the position mask of the authority-relation rows tests it).
-extern int vvv1;
 
 // ---- the chooser (PIN.cpp)
 
 // Clears the 72 key bytes of IND0.  0.
 int USTtabZ();
-// flag 0: the number among the offered indexes of list position n, -1 when
-// it is not offered; flag 1: the list position of offered number n, -1
-// when there is none.
-int USTinwi(int flag, int n);
 // The chooser: 0 an index was chosen (nrind), else 68 or 113.
 int USTtabi();
 // The preview of the index under the arrow: a = 0 draws it, else a scan

@@ -24,31 +24,22 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/qel/PIN.h"
+#include "programs/qelshell/REFS.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 
-int vvv1 = 0;
-
 namespace {
 
-constexpr int kTriples = static_cast<int>(sizeof TABsynN / sizeof TABsynN[0]);
-constexpr int kRelationRows = 50;      // rows of the authority-relation table
-constexpr int kRefEntriesMost = 999;   // entries of a document that has references
-constexpr int kRefTextMost = 7999;     // its text bytes
 constexpr int kHeadingMost = 92;       // characters of a heading taken as a key
 constexpr int kListRows = 14;          // references shown at once
 constexpr int kListText = 50;          // characters of a reference shown
-// A stored entry's text position is 16 bits wide.
-constexpr int32_t kPositionRoom = 65536;
 
 // The browse as it was before a look-up (restored when it is left).
 IndexPosition g_before;
 
 int listCount() { return std::clamp<int>(OPIindI.count, 0, kMaxIndexes); }
-
-bool validTriple(int t) { return t >= 0 && t + 2 < kTriples && t + 2 < TABsynL; }
 
 // The key length and punctuation option of the index at list position p.
 const IndexEntry* indexAt(int p) {
@@ -107,145 +98,6 @@ bool browseSynonyms() {
   }
 }
 
-// ---- the document read: a stored document's entries and texts
-
-struct Gathered {
-  std::vector<ElementEntry> entries;
-  std::vector<uint8_t> text;
-};
-
-Gathered takeRecord() {
-  Gathered g;
-  const int n = std::clamp<int>(OPIdok1.h.count, 0, kDocMaxEntries);
-  g.entries.assign(OPIdok1.e, OPIdok1.e + n);
-  g.text.assign(BUFOR1, BUFOR1 + std::clamp(BUFmy1, 0, DLBUF));
-  return g;
-}
-
-void putRecord(const Gathered& g) {
-  std::copy(g.text.begin(), g.text.end(), BUFOR1);
-  BUFmy1 = static_cast<int>(g.text.size());
-  std::copy(g.entries.begin(), g.entries.end(), OPIdok1.e);
-  OPIdok1.h.count = static_cast<int16_t>(g.entries.size());
-}
-
-// ---- references
-
-// Whether element e is valid for the database in slot s (the structure
-// table's row mask).
-bool validFor(int32_t e, int s) {
-  return e >= 0 && e < OPIstr.count && s >= 0 && s < 8 && ((OPIstr.el[e].rowMask >> s) & 1);
-}
-
-// Whether relation row r applies to the look-up (kind 1 "?", 2 Enter) in
-// slot s.
-bool rowApplies(int r, int s, int kind) {
-  const uint32_t mask = TabKhw4[r];
-  const bool position = mask == 0 || vvv1 > 15 || ((mask >> vvv1) & 1);
-  const uint8_t flags = TabKhw5[r];
-  return position && ((flags >> (s + 1)) & 1) && (flags & kind) == kind;
-}
-
-int relationRows() { return std::clamp(TabKhw0, 0, kRelationRows); }
-
-// The first applicable row for an entry's element; -1 none.
-int rowFor(int32_t element, int s, int kind) {
-  for (int r = 0; r < relationRows(); ++r)
-    if (rowApplies(r, s, kind) && TabKhw1[r] == element) return r;
-  return -1;
-}
-
-// The entries the references are chosen from: an entry with the text
-// position of the entry before it and a text of one or two characters is
-// left out.
-std::vector<ElementEntry> candidateEntries(const Gathered& g) {
-  std::vector<ElementEntry> out;
-  for (size_t i = 0; i < g.entries.size(); ++i) {
-    if (i > 0 && g.entries[i].position == g.entries[i - 1].position) {
-      size_t n = 0;
-      for (size_t p = g.entries[i].position; p < g.text.size() && g.text[p] != kTextEnd; ++p) ++n;
-      if (n == 1 || n == 2) continue;
-    }
-    out.push_back(g.entries[i]);
-  }
-  return out;
-}
-
-std::string textAt(const Gathered& g, uint16_t pos) {
-  std::string s;
-  for (size_t p = pos; p < g.text.size() && g.text[p] != kTextEnd; ++p) s += static_cast<char>(g.text[p]);
-  return s;
-}
-
-struct Reference {
-  int row;
-  std::string text;
-};
-
-// A reference field that is not valid itself: the texts of the valid
-// entries after entry j joined with "-", in the order of the table rows
-// after row r that name valid elements, else in document order.  Returns
-// the index of the first entry after them.
-size_t joinedText(const Gathered& g, const std::vector<ElementEntry>& e, size_t j, int r, int s, std::string& out) {
-  size_t end = j + 1;
-  while (end < e.size() && validFor(e[end].element, s)) ++end;
-  std::vector<int32_t> order;
-  for (int q = r + 1; q < relationRows() && validFor(TabKhw1[q], s); ++q) order.push_back(TabKhw1[q]);
-  auto add = [&](size_t k) {
-    if (!out.empty()) out += '-';
-    out += textAt(g, e[k].position);
-  };
-  if (order.empty()) {
-    for (size_t k = j + 1; k < end; ++k) add(k);
-  } else {
-    for (int32_t el : order)
-      for (size_t k = j + 1; k < end; ++k)
-        if (e[k].element == el) add(k);
-  }
-  return end;
-}
-
-std::vector<Reference> referencesOf(const Gathered& g, int s, int kind) {
-  std::vector<Reference> refs;
-  const std::vector<ElementEntry> e = candidateEntries(g);
-  for (size_t j = 0; j < e.size();) {
-    const int r = rowFor(e[j].element, s, kind);
-    if (r < 0) {
-      ++j;
-      continue;
-    }
-    if (validFor(e[j].element, s)) {
-      refs.push_back({r, textAt(g, e[j].position)});
-      ++j;
-      continue;
-    }
-    std::string joined;
-    j = joinedText(g, e, j, r, s, joined);
-    if (!joined.empty()) refs.push_back({r, joined});
-  }
-  return refs;
-}
-
-// The record buffer holding just the references: entry i's element is its
-// row, its position the start of its text.  A reference that would not fit
-// in the record buffer or within the entries' 16-bit text positions is
-// left out with those after it, after message 1275.  The number put.
-int putReferences(const std::vector<Reference>& refs) {
-  const size_t room = static_cast<size_t>(std::min<int32_t>(DLBUF, kPositionRoom));
-  Gathered g;
-  for (const Reference& ref : refs) {
-    if (g.text.size() + ref.text.size() + 1 > room || g.entries.size() >= static_cast<size_t>(kDocMaxEntries)) {
-      BLAN(1275);
-      break;
-    }
-    g.entries.push_back({ref.row, static_cast<uint16_t>(g.text.size())});
-    g.text.insert(g.text.end(), ref.text.begin(), ref.text.end());
-    g.text.push_back(kTextEnd);
-  }
-  putRecord(g);
-  return static_cast<int>(g.entries.size());
-}
-
 // ---- the list of references
 
 void drawReference(int line, int i, bool none) {
@@ -298,35 +150,6 @@ int chooseReference(bool none) {
 }
 
 }  // namespace
-
-int OPRBsynT() {
-  if (CZYss2 == 1 || nrind < 0 || nrind >= listCount() || OPIindI.slot[nrind] != 0) return -1;
-  const int k = OPIindI.index[nrind];
-  for (int t = 0; validTriple(t); t += 3)
-    if (TABsynN[t] == k) return t;
-  return -1;
-}
-
-int OPRBsynX2(int first, int how, int use_slot) {
-  const int kind = how == 256 ? 1 : 2;
-  int slot = first;
-  if (use_slot) {
-    if (!validTriple(first)) return 0;
-    slot = TABsynN[first + 1];
-  } else {
-    vvv1 = nrind + 1;
-  }
-  const Gathered g = takeRecord();
-  std::vector<Reference> refs;
-  if (static_cast<int>(g.text.size()) <= kRefTextMost && static_cast<int>(g.entries.size()) <= kRefEntriesMost)
-    refs = referencesOf(g, slot, kind);
-  if (!refs.empty() || !use_slot) {
-    const int n = putReferences(refs);
-    if (n > 0 || !use_slot) return n;
-  }
-  putReferences({{0, MZ("Odsyłaczy brak")}});
-  return -1;
-}
 
 int OPRBsynX3(int /*triple*/) {
   Gathered gathered = takeRecord();

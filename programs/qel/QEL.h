@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "programs/qelshell/SHELL.h"
+
 // Which of the switches the user changed while working with a database
 // (0x01 HLPwsk, 0x10 wskdop1, 0x60 wskdop2, 0x80 wprtst): a set bit keeps
 // the user's value for the next database of the same run.
@@ -37,10 +39,6 @@ void WYKON1b();
 void WYKON1c();
 // Finds the loans identifier elements (slot 0) and opens the loans file.
 int WYKON1f(int slot);
-// The synonym table and the preview table of the list options checked
-// against the opened databases; USTautT: 0, or -1 when unusable.
-int USTsynT();
-int USTautT();
 // Opens slot 0 and the auxiliary databases: 0 or -1.
 int WYKON2();
 // One auxiliary database into the slot; the slot is not the same database
@@ -48,12 +46,10 @@ int WYKON2();
 // compared with slot 0); the element names of the options resolved for a
 // slot; an auxiliary structure mapped onto the main one.
 int WYKON2a(int slot);
-int WYKON2d(int slot);
 // The other database of an import (its source) or of an export (its
 // target), just opened in `slot`: -1 after message 0655 when it is the
 // open database itself, else 0.
 int WYKON2s(int slot);
-int WYKON2m(int slot);
 int WYKON2xy(int slot);
 // The list hand-off when the main menu is left; the result of LIS1, 0 when
 // nothing was done.

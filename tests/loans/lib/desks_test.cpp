@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -29,7 +30,13 @@
 namespace {
 
 constexpr int kDesks = 4;
-constexpr int kOps = 100;
+// Operations per desk: 100, or QEL_DESK_OPS (the long run, ctest -L long,
+// takes 1000).
+int opsPerDesk() {
+  const char* v = std::getenv("QEL_DESK_OPS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 100;
+}
 constexpr int kBooks = 12;
 constexpr int kReaders = 6;
 
@@ -64,13 +71,14 @@ class DesksTest : public loanstest::LoansTest {
     {
       const std::string keys = "keys" + std::to_string(n);
       std::string answers;
-      for (int i = 0; i < 4000; ++i) answers += "T \\ESC ";
+      for (int i = 0; i < 40 * opsPerDesk(); ++i) answers += "T \\ESC ";
       appendLine(keys, answers);
       qeltest::use_script(keys);
     }
     std::mt19937 rng(static_cast<unsigned>(n * 7919 + 17));
     const bool printer = n == kDesks - 1;
-    for (int i = 0; i < kOps; ++i) {
+    const int ops = opsPerDesk();
+    for (int i = 0; i < ops; ++i) {
       const int b = static_cast<int>(rng() % kBooks), r = static_cast<int>(rng() % kReaders);
       // The desk's user between two operations.
       usleep(static_cast<useconds_t>(20000 + rng() % 40000));
@@ -93,7 +101,7 @@ class DesksTest : public loanstest::LoansTest {
           break;
         case 3: {
           char time[7];
-          std::snprintf(time, sizeof time, "%d%05d", n, i);
+          std::snprintf(time, sizeof time, "%u%05u", static_cast<unsigned>(n) % 10, static_cast<unsigned>(i) % 100000);
           reservation(book(b), reader(r), b + 1, 100 + r, loanstest::kToday6, time);
           if (loans::WPIindR() == 0 && rng() % 2) {
             cancelOf(book(b), reader(r));

@@ -373,29 +373,35 @@ TEST_F(LoansTest, DeadDesksLockIsTakenOver) {
   expectIdle();
 }
 
-TEST_F(LoansTest, FatalStopInsideTheWindowUndoesItAndReleasesTheLock) {
+// The fatal stop and the nearly-full-disk stop raised inside a write
+// window: the change is undone from the journal, the lock is gone, exit 5.
+TEST_F(LoansTest, StopsInsideTheWindowUndoItReleaseTheLockAndEndWithFive) {
   loans::JOXopc.journal = true;
   loan("k1", "c1", 5, 7);
   ASSERT_EQ(loans::WPIindW(), 0);
   const std::string before = dump();
-  pid_t p = fork();
-  if (p == 0) {
-    loan("k2", "c1", 6, 7);
-    loans::MOVstrWP();
-    if (loans::OTWbazRw('w') != 0) _exit(3);
-    if (loans::INDadde("lw", 7, 1) != 0) _exit(4);
-    btWriteBackFile(static_cast<int16_t>(loans::FDjox));
-    loans::FATALj(999, 7);
+  for (const bool fatal : {true, false}) {
+    SCOPED_TRACE(fatal ? "FATAL" : "OVDYSK");
+    pid_t p = fork();
+    if (p == 0) {
+      loan("k2", "c1", 6, 7);
+      loans::MOVstrWP();
+      if (loans::OTWbazRw('w') != 0) _exit(3);
+      if (loans::INDadde("lw", 7, 1) != 0) _exit(4);
+      btWriteBackFile(static_cast<int16_t>(loans::FDjox));
+      if (fatal) loans::FATAL(999, 7);
+      loans::OVDYSK();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(p, &status, 0), p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5) << "the stop ends as on the cataloguing side";
+    EXPECT_FALSE(lockLeft());
+    std::string bytes;
+    ASSERT_TRUE(plat::read_file("kat.jox", bytes));
+    EXPECT_EQ(bytes[28], 'Z') << "closed, not left for the repair";
+    EXPECT_EQ(dump(), before);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(p, &status, 0), p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(lockLeft());
-  std::string bytes;
-  ASSERT_TRUE(plat::read_file("kat.jox", bytes));
-  EXPECT_EQ(bytes[28], 'Z') << "closed, not left for the repair";
-  EXPECT_EQ(dump(), before);
 }
 
 // The first write of a whole block of the loans file (2048 data bytes and

@@ -203,8 +203,8 @@ TEST_F(DaqImport, RecordsWrittenByYaz) {
 
 // The kind menu: letters choose, the arrows move the highlight in the
 // menu's order (Down 6 to 11, Right 11 to 12, Right 9 to 5), Home and End
-// take the first and the last; Enter keeps the highlighted kind.  A kind
-// without its reader so far ends with a message, the database untouched.
+// take the first and the last; Enter keeps the highlighted kind and goes on
+// to its input.
 TEST_F(DaqImport, TheKindMenu) {
   struct Case {
     const char* keys;
@@ -214,7 +214,7 @@ TEST_F(DaqImport, TheKindMenu) {
       {"T", "GORVEX"},
       {"\\F3 P N U \\F3 P N \\ENTE", "USMARC"},  // the kind chosen before is offered first
       {"\\F3 P N U \\F3 P N \\STD \\ENTE", "GORVEX"},
-      {"\\F3 P N T \\F3 P N \\STP \\ENTE", "XML"},
+      {"\\F3 P N U \\F3 P N \\STD \\STP \\ENTE", "XML"},
       {"\\F3 P N C \\F3 P N \\STP \\ENTE", "dBASE"},
       {"\\F3 P N \\END \\ENTE", "XML"},
       {"\\F3 P N \\HOME \\ENTE", "TUVO"},
@@ -224,7 +224,7 @@ TEST_F(DaqImport, TheKindMenu) {
   for (const Case& c : cases) {
     std::string keys = std::string("\\ENTE ") + c.keys;
     if (keys.find("\\F3") == std::string::npos) keys = "\\ENTE \\F3 P N " + std::string(c.keys);
-    // Each earlier choice ends at the message (the mask's Enter and Esc).
+    // Each earlier choice is left at its kind's first question.
     std::string run;
     for (size_t at = 0, next; at < keys.size(); at = next) {
       next = keys.find("\\F3", at + 1);
@@ -238,11 +238,9 @@ TEST_F(DaqImport, TheKindMenu) {
     run += " \\ENTE";
     const RunResult r = box_.run("DAQ", {"bazospis"}, run);
     EXPECT_NE(r.row(6).find(std::string("Import danych  ") + c.name), std::string::npos) << c.keys << "\n" << r.screen_text();
-    // A kind with its reader goes on to its input file.
-    const std::string name = c.name;
-    if (name != "USMARC" && name != "CD ROM" && name != "USMARC (ISO 6937)") {
-      EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
-    }
+    // Every kind has its reader now: none ends at the message of a kind
+    // still to come.
+    EXPECT_FALSE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
   }
 }
 

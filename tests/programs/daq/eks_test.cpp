@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "console/DRUK.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
@@ -70,6 +71,26 @@ TEST_F(ExportStep, ATooLongDocumentIsReportedAndTheExportGoesOn) {
   load("245 $a x\n");
   EXPECT_EQ(WYPzbou(), 0);
   EXPECT_EQ(plat::filelength(FDwy), 44);
+}
+
+// A document read for the export is laid out in the plain form whatever
+// layout the core was left in: in the MARC form the indicator subfield
+// stands in the field's line, and packing back would lose it.
+TEST_F(ExportStep, TheMarcLayoutDoesNotDropTheIndicators) {
+  qelfix::close();
+  ASSERT_EQ(qelfix::build("ind", "field 245\nsub \\xFC\nsub a\ndoc\n245 $\xFC 10 $a x\n"), "");
+  ASSERT_EQ(qelfix::open("ind", 'r'), 0);
+  LISPOL = 1;
+  LISTA[0] = qelfix::built()[0];
+  NrLis = 0;
+  NrMARC = 1;
+  const int r = WYPzbin();
+  NrMARC = 0;
+  ASSERT_EQ(r, 0);
+  ASSERT_EQ(WYPzbou(), 0);
+  std::string out(static_cast<size_t>(plat::filelength(FDwy)), '\0');
+  ASSERT_EQ(::pread(FDwy, out.data(), out.size(), 0), static_cast<ssize_t>(out.size()));
+  EXPECT_EQ(out.substr(37), std::string("10\x1F" "ax\x1E\x1D"));
 }
 
 TEST_F(ExportStep, AFailedWriteEndsTheExport) {

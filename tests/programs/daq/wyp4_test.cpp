@@ -16,6 +16,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
+#include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WYP4.h"
@@ -289,6 +290,36 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
   REKkre = 0;
   wsklitM = 3;
   EXPECT_EQ(field(record("245 $a \\xB3\\xA9\n"), "245"), std::string("  ") + SF + "a\xC5\x82\xC2\xA9");
+}
+
+// In UTF-8 a byte beyond ASCII in a place of one byte (an indicator, a
+// character of the tag, a subfield code) is no character: it is written as
+// a blank and the record stays valid UTF-8, the rest unchanged; the other
+// codings keep the byte.
+TEST_F(IsoWriter, OneBytePlacesStayAsciiInUtf8) {
+  textdb::Document d;
+  ASSERT_TRUE(textdb::parseDocument("245 $\xFC \\xA5\\x86 $a \\xA5x\n", d));
+  ASSERT_TRUE(textdb::load(d));
+  const int f = SZSTRP(reinterpret_cast<const unsigned char*>("245"), 3);
+  const int a = SZSTRQ(reinterpret_cast<const unsigned char*>("a"), 1, f);
+  ASSERT_GE(a, 0);
+  OPInaz.el[f].name[1] = '\xA5';
+  OPInaz.el[a].name[0] = '\x86';
+  struct Case {
+    int coding;
+    std::string tag, data;
+  };
+  const Case cases[] = {
+      {3, "2 5", std::string("  ") + SF + " " + "\xC5\x83x"},  // Mazovia 0xA5: Ń
+      {0, "2\xA5" "5", std::string("\xA5\x86") + SF + "\x86" "\xA5x"},
+  };
+  for (const Case& c : cases) {
+    coding(c.coding);
+    std::string r;
+    ASSERT_EQ(WYP4rec(r), 0);
+    EXPECT_EQ(r.substr(24, 3), c.tag) << c.coding;
+    EXPECT_EQ(r.substr(37, c.data.size()), c.data) << c.coding;
+  }
 }
 
 // Digit fields that would be cut: a field of 10000 bytes or more (with

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "console/mazovia.h"
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -65,8 +67,17 @@ Masks readMasks(const Sandbox& box, const std::string& name) {
       ADD_FAILURE() << name << " does not open";
       return m;
     }
-    m.defaultMask = OPIorg.defaultMask;
     const int32_t h = id[0][2];
+    // The OrgRecord as stored: the reader leaves out the masks whose count
+    // differs from the structure's.
+    {
+      uint8_t org[kOrgSize];
+      int32_t len = kOrgSize;
+      EXPECT_EQ(GETREC(h, kOrgRecordNo, org, &len), ST_OK);
+      EXPECT_TRUE(unpackOrgRecord(org, OPIorg));
+      orgMaskRecordsAbsolute(OPIorg);
+    }
+    m.defaultMask = OPIorg.defaultMask;
     for (int i = 0; i < kMasks; ++i) {
       m.rec[i] = OPIorg.maskRec[i];
       if (m.rec[i] == 0) continue;
@@ -524,5 +535,627 @@ INSTANTIATE_TEST_SUITE_P(
         ReorderCase{"subfields of 245: c, b, a",
                     "\\F7 245 \\ENTE a \\ENTE 512 \\ENTE b \\ENTE 511 \\ENTE \\ENTE T \\ENTE ", {0, 1, 2, 5, 4, 3}}),
     [](const ::testing::TestParamInfo<ReorderCase>& i) { return "case" + std::to_string(i.index); });
+
+
+// ------------------------------------------------- a mask out of step
+
+// A mask of the database rewritten by `change`, the structure left as it
+// is.
+void reshapeIn(Sandbox& box, const std::string& name, int mask, void (*change)(MaskRecord&),
+               uint16_t flags = 0xFFFF) {
+  inDir(box, [&] {
+    openForWriting(name);
+    EXPECT_EQ(CZYTopin(0, mask), 0);
+    change(OPInaz);
+    if (flags != 0xFFFF) OPInaz.flags = flags;
+    EXPECT_EQ(ZAPopin(0, 1, mask), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+}
+
+void reshape(Sandbox& box, int mask, void (*change)(MaskRecord&)) {
+  inDir(box, [&] {
+    openForWriting("kat");
+    EXPECT_EQ(CZYTopin(0, mask), 0);
+    change(OPInaz);
+    EXPECT_EQ(ZAPopin(0, 1, mask), 0);
+    ZAMbaz(0);
+    return 0;
+  });
+}
+
+// The record without element entries `es` (ascending).
+std::string without(std::string r, std::initializer_list<int> es) {
+  int removed = 0;
+  for (int e : es) {
+    r.erase(44 + 18 * static_cast<size_t>(e - removed), 18);
+    ++removed;
+  }
+  put16(r, 2, static_cast<int>((r.size() - 44) / 18));
+  return r;
+}
+
+// A new element's entry: order 0, flags 0, the name, no code signs.
+std::string newEntry(const std::string& name) {
+  std::string el(18, '\0');
+  el[3] = static_cast<char>(name.empty() ? 1 : name.size());
+  for (size_t i = 0; i < 12; ++i) el[4 + i] = static_cast<char>(i < name.size() ? name[i] : '\xFC');
+  return el;
+}
+
+std::string inserted(std::string r, int at, const std::string& entry) {
+  r.insert(44 + 18 * static_cast<size_t>(at), entry);
+  put16(r, 2, static_cast<int>((r.size() - 44) / 18));
+  return r;
+}
+
+TEST(NuxMaskInStep, TheMenuKeepsTheRecordOfAMaskOutOfStep) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  const Masks before = readMasks(box, "kat");
+  ASSERT_NE(before.rec[1], 0);
+  // Listed by F1, and still named by the OrgRecord after the menu.
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F1 ");
+  EXPECT_TRUE(shown.screen_contains("Pierwsza")) << shown.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F3 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(after.bytes[1], before.bytes[1]);
+  EXPECT_EQ(after.names[1], "Pierwsza");
+  // The copy went to the lowest number that has no mask: 3, not 1.
+  EXPECT_EQ(after.bytes[3], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// A structure change (245 deleted, no documents) with mask 1 out of step:
+// masks 0 and 2 follow the structure, mask 1 stays as it was and keeps its
+// record.
+TEST(NuxMaskInStep, AStructureChangeKeepsTheRecordOfAMaskOutOfStep) {
+  Sandbox box;
+  build(box, "kat", structureText(false) + kTwoMasks);
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, "kat \\ENTE T \\F2 \\F2 \\F5 T \\F0 T \\F0 \\F0 \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[0], before.bytes[0].substr(0, 44 + 2 * 18).replace(2, 1, 1, '\x02'));
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(after.bytes[1], before.bytes[1]);
+  EXPECT_EQ(after.names[1], "Pierwsza");
+}
+
+struct StepCase {
+  const char* what;
+  void (*change)(MaskRecord&);
+  std::string keys;  // after the mask is chosen for modification
+  std::string (*expect)(const std::string& original);
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(NuxMaskStep, BringsTheCountInStep) {
+  const StepCase& c = GetParam();
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const std::string original = readMasks(box, "kat").bytes[1];
+  reshape(box, 1, c.change);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE " + c.keys + "\\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_NE(after.rec[1], 0);
+  EXPECT_EQ(after.bytes[1], c.expect(original));
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The fixture's elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskStep,
+    ::testing::Values(
+        // 245/a and 245/c missing: a name after 245, the new one passed,
+        // a name after b; the counts agree and the menu is offered (F10).
+        StepCase{"two names too few",
+                 [](MaskRecord& m) {
+                   m.el[3] = m.el[4];
+                   m.count = 4;
+                 },
+                 "N N T a \\ENTE N T c \\ENTE \\F0 ",
+                 [](const std::string& o) {
+                   return inserted(inserted(without(o, {3, 5}), 3, newEntry("a")), 5, newEntry("c"));
+                 }},
+        StepCase{"an empty name is one filler", [](MaskRecord& m) { m.count = 5; }, "N N N N T \\ENTE \\F0 ",
+                 [](const std::string& o) { return inserted(without(o, {5}), 5, newEntry("")); }},
+        // Q leaves it short; no menu; written as it is.
+        StepCase{"Q leaves it short", [](MaskRecord& m) { m.count = 5; }, "N Q ",
+                 [](const std::string& o) { return without(o, {5}); }},
+        // Two extra names, after 100/a and at the end: both removed.
+        StepCase{"two names too many",
+                 [](MaskRecord& m) {
+                   for (int e = 5; e >= 2; --e) m.el[e + 1] = m.el[e];
+                   m.el[2].nameLen = 1;
+                   m.el[2].name[0] = 'X';
+                   m.el[7] = m.el[2];
+                   m.count = 8;
+                 },
+                 "N N T N N N N T \\F0 ", [](const std::string& o) { return o; }},
+        StepCase{"too many, Q", [](MaskRecord& m) { m.count = 7; m.el[6] = m.el[0]; }, "Q ",
+                 [](const std::string& o) { return inserted(o, 6, o.substr(44, 18)); }}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMaskInStep, TooFewNamesAreAskedAfterEachName) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE N N ");
+  EXPECT_TRUE(shown.screen_contains("Za mało nazw")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("czy dopisać nową nazwę po tej nazwie [N/T/Q]:")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("245")) << shown.screen_text();
+}
+
+// ------------------------------------- the golden mask and QEL reading it
+
+std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }
+
+TEST(NuxMaskGolden, AddedMaskSetThroughTheDialogs) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, ""));
+  const std::string keys = kOpen + "\\F3 0 \\ENTE \\ENTE " + "\\F4 1 \\ENTE " + "\\F1 Testowa \\ENTE " +
+                           "\\F2 N N T T T T N " + "\\F8 245 \\ENTE 7 \\ENTE \\ENTE " +
+                           "\\F5 \\F1 T N T T \\ENTE N \\F4 T \\ENTE T \\F0 \\F7 A C \\ENTE Y \\F0 " +
+                           "\\F4 \\FS7 x y \\F0 " + "\\F0 \\ENTE " + kLeave;
+  RunResult r = box.run("NUX", {}, keys);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  EXPECT_EQ(after.bytes[1], golden("mask1_settings.hex"));
+  EXPECT_EQ(after.names[1], "Testowa");
+  // Through the core's reader as the editor takes it.
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    EXPECT_EQ(CZYTopin(0, 1), 0);
+    EXPECT_EQ(OPInaz.count, 6);
+    EXPECT_EQ(OPInaz.el[3].flags & 0xE8, 0xC8);
+    EXPECT_EQ(OPInaz.el[1].shortName[0], 'x');
+    qelfix::close();
+    return 0;
+  });
+}
+
+// -------------------------------------------------- names and code signs
+
+void nameIn(MaskRecord& m, int e, const std::string& name) {
+  m.el[e].nameLen = static_cast<uint8_t>(name.size());
+  for (size_t i = 0; i < 12; ++i) m.el[e].name[i] = i < name.size() ? (name[i] == ' ' ? '\xFC' : name[i]) : '\xFC';
+}
+
+// The name of element e in a record: its length and 12 bytes, blanks
+// stored as the filler.
+void setName(std::string& r, int e, const std::string& name) {
+  const size_t at = 44 + 18 * static_cast<size_t>(e);
+  r[at + 3] = static_cast<char>(name.size());
+  for (size_t i = 0; i < 12; ++i) r[at + 4 + i] = i < name.size() ? (name[i] == ' ' ? '\xFC' : name[i]) : '\xFC';
+}
+void setSigns(std::string& r, int e, char a, char b) {
+  r[44 + 18 * static_cast<size_t>(e) + 16] = a;
+  r[44 + 18 * static_cast<size_t>(e) + 17] = b;
+}
+void setFlags(std::string& r, int e, int v) { r[46 + 18 * static_cast<size_t>(e)] = static_cast<char>(v); }
+int flagsOf(const std::string& r, int e) { return static_cast<uint8_t>(r[46 + 18 * static_cast<size_t>(e)]); }
+
+// kat's mask 1 with the names 100, "x y", Tytul, tytul, "a b", a_b; mask 2
+// with M100, p, M245, q, r, s and the code signs "22" everywhere.
+void namesFixture(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    nameIn(m, 1, "x y");
+    nameIn(m, 2, "Tytul");
+    nameIn(m, 3, "tytul");
+    nameIn(m, 4, "a b");
+    nameIn(m, 5, "a_b");
+  });
+  reshape(box, 2, [](MaskRecord& m) {
+    const char* names[] = {"M100", "p", "M245", "q", "r", "s"};
+    for (int e = 0; e < 6; ++e) {
+      nameIn(m, e, names[e]);
+      m.el[e].shortName[0] = m.el[e].shortName[1] = '2';
+    }
+  });
+}
+
+struct NameCase {
+  const char* what;
+  std::string keys;  // in mask 1's names menu
+  void (*expect)(std::string& rec);
+  const char* message;  // shown on the way, or nullptr
+  std::string rest = "";  // after the message is taken away with Esc
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NuxMaskNames, EditMask1) {
+  const NameCase& c = GetParam();
+  Sandbox box;
+  namesFixture(box);
+  const Masks before = readMasks(box, "kat");
+  const std::string into = kOpen + "\\F4 1 \\ENTE \\F4 " + c.keys;
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, into);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  const std::string rest = c.message ? "\\ESC " + c.rest : "";
+  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskNames,
+    ::testing::Values(
+        NameCase{"a field renamed", "\\F1 N T Nowy \\ENTE ", [](std::string& r) { setName(r, 2, "Nowy"); }, nullptr},
+        NameCase{"another field's name refused", "\\F1 N T 100 \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje"},
+        NameCase{"the field's own name refused", "\\F1 T 100 \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje", "\\F0 "},
+        NameCase{"ambiguity allowed", "\\FC9 \\F1 N T 100 \\ENTE ", [](std::string& r) { setName(r, 2, "100"); },
+                 nullptr},
+        NameCase{"an empty name is one filler", "\\F1 T \\ENTE \\F0 ", [](std::string& r) { setName(r, 0, " "); },
+                 nullptr},
+        NameCase{"Esc chooses the field by its start", "\\F1 \\ESC Tyt \\ENTE T Nowy \\ENTE ",
+                 [](std::string& r) { setName(r, 2, "Nowy"); }, nullptr},
+        NameCase{"a subfield's sibling name refused", "\\F4 N T a_b \\ENTE ", [](std::string&) {},
+                 "Taka nazwa już istnieje", "\\F0 "},
+        NameCase{"a subfield renamed", "\\F4 N T z \\ENTE \\F0 ", [](std::string& r) { setName(r, 3, "z"); }, nullptr},
+        NameCase{"a subfield may share a name with another field's", "\\F4 T tytul \\ENTE \\F0 ",
+                 [](std::string& r) { setName(r, 1, "tytul"); }, nullptr},
+        NameCase{"case: fields from the second letter up", "\\FA1 2 2 \\ESC ",
+                 [](std::string& r) { setName(r, 2, "TYTUL"); }, nullptr},
+        NameCase{"case: first letter of subfields up", "\\FA4 1 2 \\ESC ",
+                 [](std::string& r) {
+                   setName(r, 1, "X y");
+                   setName(r, 3, "Tytul");
+                   setName(r, 4, "A b");
+                   setName(r, 5, "A_b");
+                 },
+                 nullptr},
+        NameCase{"case: every letter of fields down", "\\FA1 3 1 \\ESC ",
+                 [](std::string& r) { setName(r, 2, "tytul"); }, nullptr},
+        NameCase{"case: Enter changes nothing", "\\FA1 \\ENTE ", [](std::string&) {}, nullptr},
+        // Polish letters through the code page's letter table.
+        NameCase{"case: Polish letters up", "\\F1 N T łódź \\ENTE \\FA1 3 2 \\ESC ",
+                 [](std::string& r) { setName(r, 2, MZ("ŁÓDŹ")); }, nullptr},
+        NameCase{"case: Polish letters down from the second", "\\F1 N T ŻÓŁW \\ENTE \\FA1 2 1 \\ESC ",
+                 [](std::string& r) { setName(r, 2, MZ("Żółw")); }, nullptr},
+        NameCase{"code signs one by one", "\\F7 T q \\ENTE \\ENTE T r s \\F0 ",
+                 [](std::string& r) {
+                   setSigns(r, 1, 'q', 0);
+                   setSigns(r, 4, 'r', 's');
+                 },
+                 nullptr},
+        NameCase{"the same code signs for every subfield", "\\FS7 x \\ENTE ",
+                 [](std::string& r) {
+                   for (int e : {1, 3, 4, 5}) setSigns(r, e, 'x', 0);
+                 },
+                 nullptr},
+        NameCase{"field names from mask 2", "\\F2 2 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 0, "M100");
+                   setName(r, 2, "M245");
+                 },
+                 nullptr},
+        NameCase{"subfield names from mask 2", "\\F5 2 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 1, "p");
+                   setName(r, 3, "q");
+                   setName(r, 4, "r");
+                   setName(r, 5, "s");
+                 },
+                 nullptr},
+        NameCase{"code signs from mask 2", "\\F8 2 \\ENTE ",
+                 [](std::string& r) {
+                   for (int e = 0; e < 6; ++e) setSigns(r, e, '2', '2');
+                 },
+                 nullptr},
+        NameCase{"copy from another mask given up", "\\F2 \\ENTE ", [](std::string&) {}, nullptr},
+        // Mask 0 names the fields 100 and 245: 100 already starts with it.
+        NameCase{"field names completed after mask 0", "\\FA2 0 \\ENTE ",
+                 [](std::string& r) { setName(r, 2, "245.Tytul"); }, nullptr},
+        NameCase{"subfield names completed after mask 0", "\\FA5 0 \\ENTE ",
+                 [](std::string& r) {
+                   setName(r, 1, "a)x y");
+                   setName(r, 3, "a)tytul");
+                   setName(r, 4, "b)a b");
+                   setName(r, 5, "c)a_b");
+                 },
+                 nullptr},
+        // "a b" would become a_b, which 245/c has: kept.
+        NameCase{"blanks to _ where unambiguous", "\\FA9 ", [](std::string& r) { setName(r, 1, "x_y"); },
+                 "Nie wszystkie spacje zamieniono (niejednoznaczność nazw)"}),
+    [](const ::testing::TestParamInfo<NameCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(NuxMaskNames, CompletionKeepsTheOwnNameAfterALongModelName) {
+  Sandbox box;
+  namesFixture(box);
+  // Mask 2's 245 is named with 11 characters: no room for a separator and
+  // one more character.
+  reshape(box, 2, [](MaskRecord& m) { nameIn(m, 2, "ABCDEFGHIJK"); });
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA2 2 \\ENTE \\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string want = before.bytes[1];
+  setName(want, 0, "M100.100");
+  EXPECT_EQ(readMasks(box, "kat").bytes[1], want);
+}
+
+TEST(NuxMaskNames, BlanksReplacedEverywhereSay1235AndNoBlanks1125) {
+  Sandbox box;
+  namesFixture(box);
+  reshape(box, 1, [](MaskRecord& m) { nameIn(m, 5, "c"); });
+  RunResult all = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA9 ");
+  EXPECT_TRUE(all.screen_contains("Wszystkie spacje zamieniono na \"_\"")) << all.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\FA9 \\ESC \\FA9 ");
+  EXPECT_TRUE(r.screen_contains("Nie było spacji w nazwach")) << r.screen_text();
+}
+
+// ------------------------------------------------------------------ tests
+
+// kat's mask 1 with 100 obligatory and single, 245/a of class D and
+// obligatory; mask 2 with 245/c obligatory and of class Y, 100/a single.
+void testsFixture(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.el[0].flags |= 0x18;
+    m.el[3].flags |= 0x28;
+  });
+  reshape(box, 2, [](MaskRecord& m) {
+    m.el[5].flags |= 0xE8;
+    m.el[1].flags |= 0x10;
+  });
+}
+
+struct TestCase {
+  const char* what;
+  std::string keys;  // in mask 1's tests menu
+  void (*expect)(std::string& rec);
+};
+
+void PrintTo(const TestCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskTests : public ::testing::TestWithParam<TestCase> {};
+
+TEST_P(NuxMaskTests, SetTheFlagBytes) {
+  const TestCase& c = GetParam();
+  Sandbox box;
+  testsFixture(box);
+  const Masks before = readMasks(box, "kat");
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F5 " + c.keys + "\\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+}
+
+// The class letter's bits over 245/a (flags 0x28 before: obligatory, D).
+template <int Bits>
+void classOf3(std::string& r) {
+  setFlags(r, 3, 0x08 | Bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskTests,
+    ::testing::Values(
+        // Each element asked in turn: a field's answer leaves its subfields.
+        TestCase{"obligatory: T on 100/a and 245, N on 100", "\\F1 N T T \\F0 ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x10);
+                   setFlags(r, 1, 0x08);
+                   setFlags(r, 2, 0x08);
+                 }},
+        TestCase{"obligatory: Enter leaves, N clears", "\\F1 \\ENTE \\ENTE \\ENTE N \\F0 ",
+                 [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: Home starts again", "\\F1 N \\HOM T \\F0 ", [](std::string&) {}},
+        TestCase{"obligatory: F5 to the next field, up to the previous subfield",
+                 "\\F1 \\F5 \\ENTE \\ENTE \\STG N \\F0 ", [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: up at a field's first subfield stays", "\\F1 \\F5 \\ENTE \\STG N \\F0 ",
+                 [](std::string& r) { setFlags(r, 3, 0x20); }},
+        TestCase{"obligatory: F4 back to the previous field", "\\F1 \\F5 \\F4 N \\F0 ",
+                 [](std::string& r) { setFlags(r, 0, 0x10); }},
+        TestCase{"obligatory: Esc chooses 245", "\\F1 \\ESC 245 \\ENTE T \\F0 ",
+                 [](std::string& r) { setFlags(r, 2, 0x08); }},
+        TestCase{"single: T on every element", "\\F4 T T T T T T ",
+                 [](std::string& r) {
+                   for (int e = 0; e < 6; ++e) setFlags(r, e, flagsOf(r, e) | 0x10);
+                 }},
+        TestCase{"single: N on 100 keeps it obligatory", "\\F4 N \\F0 ", [](std::string& r) { setFlags(r, 0, 0x08); }},
+        TestCase{"class A", "\\F7 \\ENTE A \\F0 ", classOf3<0xA0>},
+        TestCase{"class B", "\\F7 \\ENTE B \\F0 ", classOf3<0x40>},
+        TestCase{"class C", "\\F7 \\ENTE C \\F0 ", classOf3<0xC0>},
+        TestCase{"class D", "\\F7 \\ENTE D \\F0 ", classOf3<0x20>},
+        TestCase{"class I", "\\F7 \\ENTE I \\F0 ", classOf3<0x80>},
+        TestCase{"class J", "\\F7 \\ENTE J \\F0 ", classOf3<0x60>},
+        TestCase{"class X", "\\F7 \\ENTE X \\F0 ", classOf3<0x00>},
+        TestCase{"class Y", "\\F7 \\ENTE Y \\F0 ", classOf3<0xE0>},
+        TestCase{"classes: fields are not asked, Enter leaves", "\\F7 A \\ENTE \\ENTE Y ",
+                 [](std::string& r) {
+                   setFlags(r, 1, 0xA0);
+                   setFlags(r, 5, flagsOf(r, 5) | 0xE0);
+                 }},
+        TestCase{"classes: F5 goes to 245's subfields", "\\F7 \\F5 C \\F0 ", classOf3<0xC0>},
+        // From mask 2: 245/c obligatory, 100's bit cleared; the classes
+        // and the single bits stay.
+        TestCase{"obligatory from mask 2", "\\F2 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x10);
+                   setFlags(r, 3, 0x20);
+                   setFlags(r, 5, flagsOf(r, 5) | 0x08);
+                 }},
+        TestCase{"single from mask 2", "\\F5 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 0, 0x08);
+                   setFlags(r, 1, 0x10);
+                 }},
+        TestCase{"classes from mask 2 leave the other bits", "\\F8 2 \\ENTE ",
+                 [](std::string& r) {
+                   setFlags(r, 3, 0x08);
+                   setFlags(r, 5, flagsOf(r, 5) | 0xE0);
+                 }},
+        TestCase{"copy from another mask given up", "\\F8 \\ENTE ", [](std::string&) {}}),
+    [](const ::testing::TestParamInfo<TestCase>& i) { return "case" + std::to_string(i.index); });
+
+// ------------------------------------- settings from another database
+
+// inna shares 245 and 245/a with kat (and a subfield a under 700, which is
+// no counterpart of 100/a); its mask 1 names them Tytul and glowny, with
+// the flag word 0x1234, 245 single, 245/a obligatory of class C and the
+// code signs QQ.  obca shares no name.  kat's mask 1 has 245 and 245/b
+// obligatory.
+void otherFixtures(Sandbox& box) {
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.el[2].flags |= 0x08;
+    m.el[4].flags |= 0x08;
+  });
+  build(box, "inna", "field 245\nsub a\nsub x\nfield 700\nsub a\nmask 1 Obca\ndoc\n245 $a Tytul\n");
+  reshapeIn(
+      box, "inna", 1,
+      [](MaskRecord& m) {
+        nameIn(m, 0, "Tytul");
+        nameIn(m, 1, "glowny");
+        m.el[0].flags = 0x10;
+        m.el[1].flags = 0xC8;
+        m.el[1].shortName[0] = m.el[1].shortName[1] = 'Q';
+      },
+      0x1234);
+  build(box, "obca", "field 500\nsub q\nmask 1 Inna\ndoc\n500 $q x\n");
+  reshapeIn(box, "obca", 1, [](MaskRecord&) {}, 0x0800);
+}
+
+struct OtherCase {
+  const char* what;
+  std::string keys;  // in kat's mask 1 modification menu
+  void (*expect)(std::string& rec);
+  const char* message = nullptr;
+  std::string rest = "";  // after the message is taken away with Esc
+};
+
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.what; }
+
+class NuxMaskFromOther : public ::testing::TestWithParam<OtherCase> {};
+
+TEST_P(NuxMaskFromOther, CopiesOnlyTheMatchedElements) {
+  const OtherCase& c = GetParam();
+  Sandbox box;
+  otherFixtures(box);
+  const std::string innaOrg = box.read("inna.org"), obcaOrg = box.read("obca.org");
+  const Masks before = readMasks(box, "kat");
+  const std::string into = kOpen + "\\F4 1 \\ENTE " + c.keys;
+  if (c.message) {
+    RunResult shown = box.run("NUX", {}, into);
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+  }
+  const std::string rest = c.message ? "\\ESC " + c.rest : "";
+  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  c.expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+  EXPECT_EQ(after.rec[1], before.rec[1]);
+  EXPECT_EQ(box.read("inna.org"), innaOrg);
+  EXPECT_EQ(box.read("obca.org"), obcaOrg);
+}
+
+// kat's elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c; 2 and
+// 3 have counterparts in inna.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NuxMaskFromOther,
+    ::testing::Values(
+        OtherCase{"field names", "\\F4 \\F3 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 2, "Tytul"); }},
+        OtherCase{"subfield names", "\\F4 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 3, "glowny"); }},
+        OtherCase{"code signs", "\\F4 \\F9 inna \\ENTE 1 \\ENTE \\F0 ", [](std::string& r) { setSigns(r, 3, 'Q', 'Q'); }},
+        OtherCase{"copy menu: field names", "\\FC9 \\F2 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setName(r, 2, "Tytul"); }},
+        OtherCase{"copy menu: the flag word", "\\FC9 \\F5 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { put16(r, 0, 0x1234); }},
+        OtherCase{"copy menu: the flag bytes", "\\FC9 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    setFlags(r, 2, 0x10);
+                    setFlags(r, 3, 0xC8);
+                  }},
+        OtherCase{"copy menu: both", "\\FC9 \\F7 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    put16(r, 0, 0x1234);
+                    setFlags(r, 2, 0x10);
+                    setFlags(r, 3, 0xC8);
+                  }},
+        OtherCase{"tests: obligatory", "\\F5 \\F3 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) {
+                    setFlags(r, 2, 0x00);
+                    setFlags(r, 3, 0x08);
+                  }},
+        OtherCase{"tests: single", "\\F5 \\F6 inna \\ENTE 1 \\ENTE \\F0 ",
+                  [](std::string& r) { setFlags(r, 2, 0x18); }},
+        OtherCase{"tests: classes", "\\F5 \\F9 inna \\ENTE 1 \\ENTE \\F0 ", [](std::string& r) { setFlags(r, 3, 0xC0); }},
+        OtherCase{"given up at the mask", "\\F4 \\F3 inna \\ENTE \\ENTE \\F0 ", [](std::string&) {}},
+        OtherCase{"no common names (1090)", "\\F4 \\F3 obca \\ENTE ", [](std::string&) {},
+                  "Maski 0 obu baz nie mają pól o tej samej nazwie", "\\F0 "},
+        OtherCase{"tests: no common names (1090)", "\\F5 \\F9 obca \\ENTE ", [](std::string&) {},
+                  "Maski 0 obu baz nie mają pól o tej samej nazwie", "\\F0 "},
+        // The flag word is the mask's own, copied whatever the names.
+        OtherCase{"no common names, the flag word still", "\\FC9 \\F5 obca \\ENTE ",
+                  [](std::string& r) { put16(r, 0, 0x0800); }, "Maski 0 obu baz nie mają pól o tej samej nazwie",
+                  "1 \\ENTE \\F0 "},
+        OtherCase{"the open database itself (0655)", "\\F4 \\F3 kat \\ENTE ", [](std::string&) {},
+                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "},
+        OtherCase{"tests: the open database itself (0655)", "\\F5 \\F3 kat \\ENTE ", [](std::string&) {},
+                  "Wybranie tej samej bazy jest niedozwolone", "\\F0 "},
+        OtherCase{"no such database (0600)", "\\FC9 \\F6 brak \\ENTE ", [](std::string&) {},
+                  "Takiej bazy nie ma", "\\F0 "},
+        // Changes made before the copy stay: the mask is written first and
+        // read again after.
+        OtherCase{"a rename before a copy given up", "\\F1 Nowa \\ENTE \\F4 \\F3 inna \\ENTE \\ENTE \\F0 ",
+                  [](std::string& r) { r.replace(4, 40, std::string("Nowa") + std::string(36, ' ')); }}),
+    [](const ::testing::TestParamInfo<OtherCase>& i) { return "case" + std::to_string(i.index); });
+
+// ------------------------------------------------ QEL under NUX's mask
+
+// NUX names 245 "Tytul" in mask 1 and makes it obligatory there; QEL,
+// under mask 1, shows the name and its document test refuses a new
+// document without 245 and accepts the stored one, which has it.
+TEST(NuxMaskQel, ShowsTheNamesAndTestsTheDocumentsUnderNuxsMask) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F4 \\F1 N T Tytul \\ENTE \\F0 " +
+                                       "\\F5 \\F1 \\ENTE \\ENTE T \\F0 \\F0 \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string underMask1 = "kat \\ENTE T N M 1 \\ENTE ";
+  RunResult shown = box.run("QEL", {}, underMask1 + "\\F5 *");
+  EXPECT_TRUE(shown.screen_contains("maska nr  1: Pierwsza")) << shown.screen_text();
+  EXPECT_EQ(shown.row(1).substr(0, 13), "Tytul   aTytu") << shown.screen_text();
+  RunResult lacking = box.run("QEL", {}, underMask1 + "\\F2 x \\FC4");
+  EXPECT_EQ(lacking.row(24).substr(0, 11), "Tytul: brak") << lacking.screen_text();
+  RunResult having = box.run("QEL", {}, underMask1 + "\\F5 * \\F3 \\FC4");
+  EXPECT_EQ(having.row(24).substr(0, 17), "Dokument poprawny") << having.screen_text();
+  // Under mask 0 the same new document passes: the test is mask 1's.
+  RunResult mask0 = box.run("QEL", {}, "kat \\ENTE T N \\F2 x \\FC4");
+  EXPECT_EQ(mask0.row(24).substr(0, 17), "Dokument poprawny") << mask0.screen_text();
+}
 
 }  // namespace

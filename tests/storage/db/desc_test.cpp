@@ -312,6 +312,48 @@ TEST_F(DescTest, AMaskOfAnotherElementCountLeavesTheMaskList) {
   EXPECT_EQ(dbtest::lastMessage(), "-");
 }
 
+// Writing back a description read with a mask left out keeps that mask's
+// record in the OrgRecord; writing or deleting the mask itself ends that.
+TEST_F(DescTest, AMaskLeftOutKeepsItsRecordWhenTheOrgRecordIsWritten) {
+  ASSERT_EQ(CZYTopio(0), 0);
+  Bytes b = dbsample::orgRecord(0, OPIorg.maskRec[1]);
+  b.resize(b.size() - 18);
+  dbsample::setLe16(b, 2, dbsample::kElements - 1);
+  const int32_t rec = OPIorg.maskRec[1];
+  ZAMbaz(0);
+  dbsample::rewriteOrgRecord("kat", rec, b);
+  openKat('w');
+  ASSERT_EQ(CZYTopi(0, 0), 0);
+  ASSERT_EQ(OPIorg.maskRec[1], 0);
+  ASSERT_EQ(ZAPopio(0, 1), 0);
+  EXPECT_EQ(OPIorg.maskRec[1], 0) << "the record stays out of memory";
+  Bytes raw = dbsample::orgRecord(0, 5);
+  EXPECT_EQ(le32(raw, 128 + 4), rec);
+  EXPECT_EQ(dbsample::orgRecord(0, rec), b);
+  // Deleted as a mask: no longer named.
+  ASSERT_EQ(CZYTopi(0, 0), 0);
+  OPIorg.maskRec[1] = rec;
+  ASSERT_EQ(ZAPopin(0, 2, 1), 0);
+  ASSERT_EQ(ZAPopio(0, 1), 0);
+  raw = dbsample::orgRecord(0, 5);
+  EXPECT_EQ(le32(raw, 128 + 4), 0);
+}
+
+TEST_F(DescTest, AMaskBarredByTheListEntryKeepsItsRecordWhenTheOrgRecordIsWritten) {
+  ZAMbaz(0);
+  openKat('w');
+  ASSERT_EQ(CZYTopio(0), 0);
+  const int32_t rec = OPIorg.maskRec[1];
+  ASSERT_GT(rec, 0);
+  MISTA[1] = 1;
+  EXPECT_EQ(CZYTopi(0, 0), 0);
+  EXPECT_EQ(OPIorg.maskRec[1], 0);
+  EXPECT_EQ(ZAPopio(0, 1), 0);
+  MISTA[1] = 0;
+  ASSERT_EQ(CZYTopio(0), 0);
+  EXPECT_EQ(OPIorg.maskRec[1], rec);
+}
+
 TEST_F(DescTest, MasksAllBarredByTheListEntryRefuseTheDatabase) {
   std::memset(MISTA, 1, sizeof MISTA);
   EXPECT_EQ(CZYTopi(0, 0), -1);

@@ -1,9 +1,8 @@
-// Runs the import readers' fuzz target without libFuzzer: every file of
-// the given corpus directories, then a number of inputs made by mutating
-// them with a fixed random sequence.
+// Runs the description reader's fuzz target without libFuzzer: every file
+// of the corpus, then inputs made by mutating them with a fixed random
+// sequence (bytes changed, and the grammar's own characters put in).
 //
-//   daq_fuzz_replay [--random N] DIR...
-
+//   daq_fuzz_replay [--random N] DIR
 #include <dirent.h>
 
 #include <algorithm>
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-int fuzzDaqReader(const uint8_t* data, size_t size);
+int fuzzHtmlDescription(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   long random = 0;
@@ -43,39 +42,29 @@ int main(int argc, char** argv) {
     }
   }
   if (seeds.empty()) {
-    std::fprintf(stderr, "usage: daq_fuzz_replay [--random N] DIR...\n");
+    std::fprintf(stderr, "usage: daq_fuzz_replay [--random N] DIR\n");
     return 2;
   }
-  for (const auto& s : seeds) fuzzDaqReader(s.data(), s.size());
+  for (const auto& s : seeds) fuzzHtmlDescription(s.data(), s.size());
+  static const char kGrammar[] = "$$;;^\\n\r\n\"/.DPKTQXYR0123456789";
   std::mt19937 rng(20261214u);
   for (long k = 0; k < random; ++k) {
     std::vector<uint8_t> in = seeds[rng() % seeds.size()];
-    // The reader byte is kept or chosen anew; the rest is mutated.
-    if (rng() % 4 == 0 && !in.empty()) in[0] = static_cast<uint8_t>(rng());
     const int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits && in.size() > 2; ++e) {
-      const size_t at = 2 + rng() % (in.size() - 2);
-      switch (rng() % 6) {
-        case 0: in[at] = static_cast<uint8_t>(rng()); break;
-        case 1: in[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-        case 2: in.resize(at + 1); break;
-        case 3: in.insert(in.begin() + static_cast<long>(at), static_cast<uint8_t>(rng())); break;
-        case 4: {
-          // A separator where there was none.
-          static const uint8_t marks[] = {29, 30, 31, '#', '^', '\n', '\r', ':', ';', '@', 0xFF, 0xFC, 0xFD};
-          in[at] = marks[rng() % sizeof marks];
-          break;
-        }
-        default: {
-          // A number of the leader or a directory entry set to an edge.
-          static const char* const edges[] = {"00000", "99999", "00024", "00025", "0000", "9999", "16001"};
-          const char* v = edges[rng() % (sizeof edges / sizeof edges[0])];
-          for (size_t b = 0; v[b] && at + b < in.size(); ++b) in[at + b] = static_cast<uint8_t>(v[b]);
-        }
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = in.empty() ? 0 : rng() % (in.size() + 1);
+      const uint8_t b = (rng() & 1) ? static_cast<uint8_t>(kGrammar[rng() % (sizeof kGrammar - 1)])
+                                     : static_cast<uint8_t>(rng());
+      switch (rng() % 3) {
+        case 0: in.insert(in.begin() + static_cast<long>(at), b); break;
+        case 1: if (at < in.size()) in[at] = b; break;
+        default: if (at < in.size()) in.erase(in.begin() + static_cast<long>(at)); break;
       }
     }
-    fuzzDaqReader(in.data(), in.size());
+    // Now and then many definitions in a row, past the table's bound.
+    if (rng() % 16 == 0)
+      for (int d = 0; d < 60; ++d) in.insert(in.end(), {'\n', '$', static_cast<uint8_t>('0' + d % 10), '\n', '$', 'P', 'x'});
+    fuzzHtmlDescription(in.data(), in.size());
   }
-  std::printf("daq readers: %zu corpus inputs and %ld mutated inputs ran\n", seeds.size(), random);
   return 0;
 }

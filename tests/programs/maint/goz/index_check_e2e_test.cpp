@@ -25,6 +25,7 @@
 #include "platform/dosfile.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/lib/loansfile.h"
 
 namespace {
 
@@ -200,54 +201,18 @@ std::string audit(const std::string& file, const std::vector<std::string>& syms,
 
 // ------------------------------------------------------- the loans file
 
-struct LoansIndex {
-  const char* sym;
-  int32_t key;
-  int32_t data;
-};
-const LoansIndex kLoans[] = {{"LW", 32, 79}, {"PW", 64, 47}, {"LR", 44, 64},
-                             {"PR", 64, 44}, {"ST", 77, 0},  {"SO", 38, 0}};
 const std::vector<std::string> kLoanSyms = {"PW", "LW", "PR", "LR", "ST", "SO"};
 
-// The date of the i-th history day: YYMMDD, rising with i.
-std::string dateOf(int i) {
-  char t[16];
-  std::snprintf(t, sizeof t, "%02d%02d%02d", 24 + i / 336, 1 + (i / 28) % 12, 1 + i % 28);
-  return t;
-}
 // "DD.MM.20YY" of a key's date.
 std::string shown(const std::string& key) {
   return key.substr(4, 2) + "." + key.substr(2, 2) + ".20" + key.substr(0, 2);
 }
-std::string padded(const std::string& s, size_t n) {
-  std::string out = s;
-  out.resize(n, '0');
-  return out;
-}
 
-// A loans file with the six indexes, a few loans and `history` entries in
-// ST and SO each.
+// A loans file made by the loans library: its six indexes, and `history`
+// loans on as many days, each with its LW, PW, open ST and SO entry.
 void makeLoans(const std::string& file, int history) {
-  ASSERT_EQ(MAKEX(file.c_str(), 2048), 0);
-  int32_t h = 0;
-  ASSERT_EQ(OPENX(file.c_str(), 'W', &h), 0);
-  for (const LoansIndex& x : kLoans) ASSERT_EQ(CREATXa(h, x.sym, x.key, "a ", 'N', x.data), 0) << x.sym;
-  Bytes data(200, ' ');
-  for (int i = 0; i < 5; ++i) {
-    const std::string book = padded("B" + std::to_string(i), 32), reader = padded("R" + std::to_string(i), 32);
-    ASSERT_EQ(ADDKEY(h, "LW", book.data(), 100 + i, data.data()), 0);
-    ASSERT_EQ(ADDKEY(h, "PW", (reader + book).data(), 200 + i, data.data()), 0);
-  }
-  for (int i = 0; i < history; ++i) {
-    const std::string reader = padded("R" + std::to_string(i % 7), 32);
-    std::string st = dateOf(i) + "000000" + padded("B" + std::to_string(i), 32) + reader;
-    st += '\x01';
-    ASSERT_EQ(st.size(), 77u);
-    ASSERT_EQ(ADDKEY(h, "ST", st.data(), 300 + i, data.data()), 0);
-    const std::string so = dateOf(i) + reader;
-    ASSERT_EQ(ADDKEY(h, "SO", so.data(), 1, data.data()), 0);
-  }
-  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(file.substr(file.size() - 4), ".jox");
+  ASSERT_EQ(loanstest::makeLoansFile(file.substr(0, file.size() - 4), history), "");
 }
 
 // ------------------------------------------------------ the catalogue

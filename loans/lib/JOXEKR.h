@@ -1,0 +1,69 @@
+// Screen output of the loans programs, over the core's shadow screen
+// (console/DOS-EKR.h): the same cells, attributes, cursor and save area,
+// but texts are printed exactly as given (no mark-up: only a text that
+// begins with "#?*" prints nothing), with the loans programs' own printers
+// of numbers, menu lines, highlights, arrows and key-bar items.
+//
+// Positions: RRCC (row*100 + column) unless a call says row and column.
+// Every printer keeps the cursor where it was and returns the number of
+// cells written.  Cursor, clearing, frames, scrolling, the screen save and
+// the colours are the core's (GOTOXY2, CLREKR, CLREKRi, CLREKR1O, Ramka,
+// EKRmovO, EKRscaTi, EKRdisTi, EKRust1); dates are the core's BDATk and DTIM.
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+// The text in the attribute from row, column; a text beginning with "#?*"
+// prints nothing and returns 0.  Each byte goes through the display
+// conversion of the core (national letters by the code pages).
+int EKRpri(int row, int column, const char* text, int attribute);
+int EKRpri1(int pos, const char* text);  // normal colour
+int EKRpri2(int pos, const char* text);  // reverse
+int EKRpriS(int pos, const char* text);  // intense
+int EKRpriM(int pos, const char* text);  // fourth colour
+// Normal colour with cell k (k1 and k2) of the text marked intense.
+int EKRpri3(int pos, const char* text, int k);
+int EKRpri4(int pos, const char* text, int k1, int k2);
+// A menu line with up to six hot-key cells marked: the offsets are taken in
+// order; a first offset of 1000 or more marks cell 0 and ends, a negative
+// -k marks cell k and ends, any other k marks cell k and goes on; after the
+// last offset given the last is repeated (so it ends the list).
+int EKRpriN1(int pos, const char* text, int k1);
+int EKRpriN2(int pos, const char* text, int k1, int k2);
+int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);
+int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);
+int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);
+int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);
+// A key-bar item: the key at row 21, column a / 100 in the normal colour,
+// the label at row 22, column a % 100 in the reverse colour.
+int EKRpri7(int a, const char* key, const char* label);
+
+// The decimal value at pos right-aligned in w columns (a wider value takes
+// all its characters; w 0 as it is).  pos -1 prints nothing and gives 0;
+// otherwise the value's length plus one.
+int prild0(int w, int pos, int32_t value);
+int prid1(int pos, int32_t value);  // w 0
+int prid2(int pos, int32_t value);  // w 2
+int prid3(int pos, int32_t value);
+int prid4(int pos, int32_t value);
+int prid5(int pos, int32_t value);
+// One character at pos in the normal colour; pos -1 prints nothing.
+int pricc(int pos, int c);
+
+// Cells from..to-1 of a row in the reverse / normal colour; one cell
+// intense; back to normal, with flag marking them intense instead.
+int DISPon(int row, int from, int to);
+int DISPoff(int row, int from, int to);
+int DISPpod(int row, int column);
+int DISPrev(int flag, int row, int from, int to);
+int DISPrev0(int row, int from, int to);
+
+// Arrows: n - 1 cells of 205 and the head 16 (right) or the head 17 then
+// n - 1 cells of 205 (left); n blanks erase one.
+int StrzP(int row, int column, int n);
+int StrzL(int row, int column, int n);
+int Strz0(int row, int column, int n);
+
+}  // namespace loans

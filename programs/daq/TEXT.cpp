@@ -1,0 +1,103 @@
+// The text writer (see TEXT.h).
+#include "programs/daq/TEXT.h"
+
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "platform/codepage.h"
+#include "programs/daq/WYP4.h"
+#include "programs/daq/WYPtxt.h"
+#include "retrieval/WEWY1.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/description.h"
+
+namespace {
+
+constexpr int kCodingUtf8 = 3;
+
+std::string g_line;
+
+int orderOf(int e) { return OPInaz.el[e].order; }
+
+// One subfield occurrence (entry i): the name when asked, the value.
+void putSubfield(int i, bool control, std::string& out) {
+  const int e = wyp::elementAt(i);
+  if (CzyNazIm) {
+    // In UTF-8 a letter of the name beyond ASCII as its character, so that
+    // the line stays valid UTF-8; the other codings take the name's bytes.
+    for (char c : wyp::maskName(e)) {
+      const uint8_t b = static_cast<uint8_t>(c);
+      if (WskKod2 == kCodingUtf8 && b >= 0x80) plat::append_utf8(out, plat::glyph(wsklitM, b));
+      else out += c;
+    }
+    out += ' ';
+  }
+  const uint8_t* t = wyp::textAt(i);
+  WYP4val(t, wyp::textLength(t), control, out);
+}
+
+// One field occurrence (entry f).
+void putOccurrence(int f, std::string& out) {
+  const std::string name = wyp::maskName(wyp::elementAt(f));
+  const bool control = name.size() >= 2 && name[0] == '0' && name[1] == '0';
+  int end = f + 1;
+  while (wyp::isSubfieldEntry(end)) ++end;
+  if (!(wsknaz & 0x4000)) {
+    for (int i = f + 1; i < end; ++i) {
+      if (!wyp::hidden(wyp::elementAt(i))) putSubfield(i, control, out);
+      out += ' ';
+    }
+    return;
+  }
+  if (end == f + 1) return;
+  int lo = orderOf(wyp::elementAt(f + 1)), hi = lo;
+  for (int i = f + 2; i < end; ++i) {
+    const int o = orderOf(wyp::elementAt(i));
+    if (o < lo) lo = o;
+    if (o > hi) hi = o;
+  }
+  for (int pass = lo; pass <= hi; ++pass) {
+    for (int i = f + 1; i < end; ++i) {
+      const int e = wyp::elementAt(i);
+      if (orderOf(e) == pass && !wyp::hidden(e)) putSubfield(i, control, out);
+      out += ' ';
+    }
+    if (!wyp::fits(out.size() + 1)) return;
+  }
+}
+
+}  // namespace
+
+int TEXTpre() {
+  REKplu = REKkre = WskKod2 = 0;
+  const int plus = WYP4ask(8, MZ("Czy w polach 00x zamieniać '+' na spację i '!' na '|' (T lub N)"), "TN");
+  if (plus < 0) return -1;
+  REKplu = plus == 'T';
+  if (WYP4kod(9, true) != 0) return -1;
+  const int bars = WYP4ask(10, MZ("Czy usuwać kreski pionowe (T lub N)"), "TN");
+  if (bars < 0) return -1;
+  REKkre = bars == 'T';
+  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N]?"), "TN");
+  CzyNazIm = names == 'T';
+  wyp::prepareColumns();
+  return 0;
+}
+
+int TEXTtxt(std::string& out) {
+  out.clear();
+  wyp::occurrences();
+  for (const wyp::Column& col : wyp::columns()) {
+    for (int i : wyp::occurrencesOf(col.field)) {
+      putOccurrence(i, out);
+      if (!wyp::fits(out.size() + 1)) return kWyTooLong;
+    }
+  }
+  out += '\n';
+  return 0;
+}
+
+int TEXTwyp() {
+  const int r = TEXTtxt(g_line);
+  if (r != 0) return r;
+  return wyp::writeWhole(FDwy, g_line);
+}

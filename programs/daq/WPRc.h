@@ -1,0 +1,96 @@
+// The text readers of the import: kind 3, TUVO, and kind 7, TRESVIN; and
+// the laying out of a record in the edit form shared by the readers of
+// kinds 3, 5, 7, 11 and 12.
+//
+// TUVO: a stream of items, each ended by "*"; an item names a field by its
+// first two characters (then an optional ":" and one blank) and carries the
+// value of the field's first subfield.  A line break is a blank, runs of
+// blanks are one and the blanks after "*" are dropped.  An item "TY" (any
+// case) starts a new record.  Each record gets field 001 first, its
+// subfields a, r and n from the preparation's answers, n counting up by one
+// per record.  The items AU, AZ, IN, JE, KL, KR and SI are lists: parts cut
+// at ",", each one occurrence; "/" makes what stands before it a prefix
+// repeated in the parts after it ("Kowalski/Jan, Adam" gives "Kowalski
+// Jan" and "Kowalski Adam").  With a field TY1 in the mask, a TY item also
+// gives TY1 the text up to its first ";".
+//
+// TRESVIN: lines "digits *NN* ... *value*" ended by CR LF (a line break
+// anywhere else joins the lines with blanks); the leading digits (up to
+// five) are the record number, grouped into one record while they repeat;
+// field NR gets the number.  Lines with a wrong number of "*" or a name of
+// another length than two are reported and skipped, lines with an empty
+// value passed over.  A last line complete but without its CR LF is taken.
+//
+// In both forms a value written with "~{42}", "~{13}" and "~{10}" gets back
+// its "*", CR and LF; other "~" sequences stay as they are.  An item or line
+// longer than the input buffer is reported and dropped; a record that would
+// not fit the edit form is reported and skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- the laid-out record (yyy the next free cell, iii the entries)
+
+// Clears the edit form: buffer blanks, no entries, yyy and BUFmy 0.
+void WPRclr();
+// Adds an entry of element e at yyy and fills its label: with 252 (fill)
+// or blanks.  False when the entries or the buffer are full (then nothing
+// more is laid out and WPRfin drops the record).
+bool WPRent(int e, bool fill);
+// One byte of a value at yyy (the edit form's own marks 252 and 253 become
+// blanks); false when the buffer is full.
+bool WPRput(int c);
+// n bytes of a value at yyy (as WPRput each); false when the buffer is full.
+bool WPRputN(const char* bytes, int32_t n);
+// Ends a value with 253.
+bool WPRend();
+// yyy to the next line start (unless at one).
+void WPRline();
+// Whether the form ran out of room; WPRoverflow marks it so.
+bool WPRfull();
+void WPRoverflow();
+// Takes the form back to the entries and the position given (a value that
+// did not fit is dropped; the form has room again).
+void WPRback(int32_t entries, int32_t position);
+// Ends the record: 0 with the entry count and BUFmy (yyy rounded up to a
+// whole line when round) set; a form that ran out of room is reported
+// ("Za dużo pól (podpól) w dokumencie" or "Za długi dokument"), cleared,
+// and 1 returned (the record is skipped).
+int WPRfin(bool round);
+
+// Adds the entry of element e with a label of 252 bytes.
+bool wzcdo(int e);
+// Copies the value [text, text + n) after the entry just added, decoding
+// the escapes of "*", CR and LF, and ends it with 253.
+bool wzcdt(const char* text, int32_t n);
+// The escapes decoded: "~{42}" "*", "~{13}" CR, "~{10}" LF.
+std::string WPRunesc(const char* text, int32_t n);
+
+// ---- the readers
+
+// The preparations: 0 to go on, -1 to abandon the import.
+int WPR3preA();
+int WPR3preB();
+int WPR3preP();
+// The start of an input file (buffer emptied, reader state 0).  0.
+int WPRcpoc();
+// One record of kind 3 or 7: 0 laid out, -1 the end of the input, 1 skipped.
+int WPRc();
+int WPRcA();
+int WPRcP();
+
+// The answers of the TUVO preparation and the counter of subfield n.
+extern char TUVOa[5];
+extern char TUVOr[3];
+extern char TUVOnr[7];
+
+// ---- the raw input (the input buffer rob, rob1 the next byte, rob3 the
+// bytes held; no byte converted)
+
+// Empties the input buffer for a new input file.
+void WPRrawpoc();
+// The next byte of the input file; -1 at its end.
+int WPRraw();
+// Up to n bytes into out; the count read (less at the end).
+int32_t WPRrawN(uint8_t* out, int32_t n);

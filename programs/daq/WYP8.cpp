@@ -1,0 +1,129 @@
+// The relational (delimited-text) writer (see WYP8.h).
+#include "programs/daq/WYP8.h"
+
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/ROZNE.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "programs/daq/WYP4.h"
+#include "programs/daq/WYPtxt.h"
+#include "retrieval/WEWY1.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+
+std::string WYP8sep = " * ";
+int WYP8jed = 0;
+char WYP8occ = ' ';
+
+namespace {
+
+std::string g_line, g_cell;
+
+// One value converted for the line (entry i).
+void putValue(int i, std::string& out) {
+  const int start = OPIdok1.e[i].position;
+  const int n = wyp::textLength(BUFOR1 + start);
+  for (int p = start; p < start + n; ++p) {
+    const uint8_t c = static_cast<uint8_t>(KODnala(BUFOR1[p], 0));
+    if ((wsknaz & 0x800) && (c == '|' || c == 0xBA)) continue;
+    if ((wsknaz & 0x1000) && c == '~' && p + 1 < start + n) {
+      if (BUFOR1[p + 1] == '{') {
+        // Up to and with the "}"; the fallback letter is written next.
+        int q = p + 2;
+        while (q < start + n && BUFOR1[q] != '}') ++q;
+        p = q;
+        continue;
+      }
+      int pos = p, count = start + n - 1 - p, flag = 0;
+      const int shown = KODbn(&pos, &count, &flag);
+      if (shown != 0) out += static_cast<char>(shown);
+      p = pos;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+}
+
+// The cell as written: in quotes (doubled inside) when it holds the
+// separator, a double quote, CR or LF.
+void putCell(const std::string& cell, std::string& out) {
+  const bool quote = cell.find_first_of("\"\r\n") != std::string::npos ||
+                     (!WYP8sep.empty() && cell.find(WYP8sep) != std::string::npos);
+  if (!quote) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+int WYP8pre() {
+  CLREKRj(6, 12);
+  EKRpri1(600, MZ("Podaj tekst oddzielający podpola (\"Enter\" gdy \" * \")"));
+  EKRpri1(700, MZ("Uwaga: znak \"^\" zamiast spacji na początku i końcu"));
+  GOTOXY2(0x1000 + 800);
+  char text[128] = {};
+  const int n = scanjwS(text, 8);
+  WYP8sep = n > 0 ? std::string(text, static_cast<size_t>(n > 8 ? 8 : n)) : std::string(" * ");
+  const int one = WYP4ask(9, MZ("Uwzględnić tylko 1. wystąpienie pola (1) czy łączyć wszystkie wystąpienia (W)"), "1W");
+  WYP8jed = one != 'W';
+  WYP8occ = ' ';
+  if (!WYP8jed) {
+    const char* q = MZ("Podaj znak rozdzielający podpola (\"Enter\" gdy spacja)");
+    CLREKRj(10, 10);
+    EKRpri1(1000, q);
+    GOTOXY2(0x1000 + 1000 + static_cast<int>(std::strlen(q)) + 1);
+    const int k = getzn("*", "*", 0);
+    if (k > ' ' && k < 256) {
+      WYP8occ = static_cast<char>(k);
+      pric0(k);
+    }
+  }
+  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N]?"), "TN");
+  CzyNazIm = names == 'T';
+  wyp::prepareColumns();
+  return 0;
+}
+
+int WYP8txt(std::string& out) {
+  out.clear();
+  wyp::occurrences();
+  for (const wyp::Column& col : wyp::columns()) {
+    for (int s : col.subs) {
+      g_cell.clear();
+      int seen = 0;
+      for (int i : wyp::occurrencesOf(s)) {
+        if (seen == 0 && CzyNazIm) {
+          g_cell += wyp::maskName(s);
+          g_cell += ' ';
+        }
+        if (seen > 0) g_cell += WYP8occ;
+        putValue(i, g_cell);
+        ++seen;
+        if (WYP8jed) break;
+      }
+      putCell(g_cell, out);
+      out += WYP8sep;
+    }
+    if (!wyp::fits(out.size() + 1)) return kWyTooLong;
+  }
+  out += '\n';
+  return 0;
+}
+
+int WYP8wpr() {
+  const int r = WYP8txt(g_line);
+  if (r != 0) return r;
+  return wyp::writeWhole(FDwy, g_line);
+}

@@ -1,0 +1,579 @@
+// FEQ's marker operations.  A marker is a blank and two characters of
+// "+-?!" at the end of a value; the copy identifier carries it, and an
+// extra subfield of the identifier's field may carry it too.
+//
+// Every changed document is written under its document lock (one another
+// workstation holds is passed over and named in feq.log), its old keys
+// deleted and its new ones added around the write as one save group, so
+// that an index coding the marker's characters stays right.  A document
+// that would not fit its record once marked is refused (template 13),
+// never cut.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/maint/feq/FEQ.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+namespace {
+
+constexpr const char* kAlphabet = "+-?!";
+constexpr int kLoanMarker = 3;  // "+!": the loans operation's alone
+
+struct Entry {
+  int32_t element;
+  std::string text;
+};
+using Doc = std::vector<Entry>;
+
+bool isSub(int32_t e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+bool marker(char c) { return c != 0 && std::strchr(kAlphabet, c) != nullptr; }
+
+bool hasMarker(const std::string& t) {
+  const size_t n = t.size();
+  return n >= 3 && t[n - 3] == ' ' && marker(t[n - 2]) && marker(t[n - 1]);
+}
+bool endsWith(const std::string& t, const char* m) { return t.size() >= 3 && t.compare(t.size() - 3, 3, m) == 0; }
+
+// ---- the record buffer
+
+Doc takeDoc() {
+  Doc d;
+  const int n = std::clamp<int>(OPIdok1.h.count, 0, kDocMaxEntries);
+  for (int i = 0; i < n; ++i) {
+    const int32_t el = OPIdok1.e[i].element;
+    std::string t;
+    if (isSub(el))
+      for (int32_t p = OPIdok1.e[i].position; p < BUFmy1 && p < DLBUF && BUFOR1[p] != kTextEnd; ++p)
+        t += static_cast<char>(BUFOR1[p]);
+    d.push_back({el, t});
+  }
+  return d;
+}
+
+bool fits(const Doc& d) {
+  size_t t = 0;
+  for (const Entry& x : d)
+    if (isSub(x.element)) t += x.text.size() + 1;
+  return std::max<size_t>(t, 1) + 6 * d.size() + 22 < static_cast<size_t>(DLBUF) &&
+         d.size() <= static_cast<size_t>(kDocMaxEntries) && t < 65536;
+}
+
+void putDoc(const Doc& d) {
+  int32_t t = 0;
+  int16_t n = 0;
+  for (const Entry& x : d) {
+    OPIdok1.e[n++] = ElementEntry{x.element, static_cast<uint16_t>(t)};
+    if (!isSub(x.element)) continue;
+    std::memcpy(BUFOR1 + t, x.text.data(), x.text.size());
+    t += static_cast<int32_t>(x.text.size());
+    BUFOR1[t++] = kTextEnd;
+  }
+  if (t == 0) BUFOR1[t++] = kTextEnd;
+  OPIdok1.h.count = n;
+  BUFmy1 = t;
+}
+
+struct Held {
+  bool document = false, database = false;
+  ~Held() {
+    if (database) Sema(1);
+    if (document) SemaNr(1);
+  }
+};
+
+// A document passed over because another workstation holds it.
+void logHeld() {
+  char num[16];
+  ltoa0(nrdok, num, 10);
+  const std::string line = MZ("Dokument zajęty przez innego użytkownika, pominięto: ") + std::string(num, 10);
+  LOGwpi(0, line.c_str(), 0);
+}
+
+// Document n changed by `change` (which tells whether it changed it) and
+// written: 1 written, 0 nothing to change, -1 not read (template 14 when
+// asked), -2 passed over or not written (logged).  The document is read
+// again under its lock before the change is made for good.
+int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool reportUnread) {
+  nrdok = n;
+  if (CZYTbaz(0, n) != 0) {
+    if (reportUnread) WYKblad(14);
+    return -1;
+  }
+  {
+    Doc probe = takeDoc();
+    if (!change(probe)) return 0;
+  }
+  Held held;
+  if (SemaNrProba() != 0) {
+    logHeld();
+    return -2;
+  }
+  held.document = true;
+  if (CZYTbaz(0, n) != 0) {
+    if (reportUnread) WYKblad(14);
+    return -1;
+  }
+  const Doc before = takeDoc();
+  Doc after = before;
+  if (!change(after)) return 0;
+  if (wskop1 == 'r' || !fits(after) || Sema(0) != 0) {
+    WYKblad(13);
+    return -2;
+  }
+  held.database = true;
+  SaveGroup save;
+  KLbaz(0, -1, -1);
+  putDoc(after);
+  char today[16];
+  BDAT(today, 1);
+  std::memcpy(OPIdok1.h.modDate, today, 6);
+  if (PISZbaz(0, n) != 0) {
+    putDoc(before);
+    KLbaz(1, -1, -1);
+    save.end();
+    WYKblad(13);
+    return -2;
+  }
+  KLbaz(1, -1, -1);
+  if (save.end() != 0) {
+    BLAwewy();
+    return -2;
+  }
+  return 1;
+}
+
+// ---- the questions
+
+// The marker choice: 0 chosen (Rzna set), -1 abandoned.
+int DAJzna() {
+  EKRpri1(600, "Wybierz znacznik");
+  EKRpri1(1115, MZ("Uwaga:  znacznik \"+!\" zarezerwowany dla wypożyczeń"));
+  for (int c = 0; c < 16; ++c) {
+    char cell[6] = {' ', c == kLoanMarker ? ' ' : "0123456789abcdef"[c], ' ', kAlphabet[c / 4], kAlphabet[c % 4], 0};
+    EKRpri1((8 + c / 8) * 100 + 10 * (c % 8), cell);
+  }
+  GOTOXY2(0x1000 + 620);
+  for (;;) {
+    int k = getzn("*", "*", 0);
+    if (k == kKeyEnter || k == kKeyEsc || k == kKeyF10 || k == kKeyReadError) return -1;
+    if (k >= 'a' && k <= 'f') k -= 32;
+    int c = -1;
+    if (k >= '0' && k <= '9') c = k - '0';
+    else if (k >= 'A' && k <= 'F') c = 10 + k - 'A';
+    if (c < 0 || c == kLoanMarker) continue;
+    Rzna[0] = ' ';
+    Rzna[1] = kAlphabet[c / 4];
+    Rzna[2] = kAlphabet[c % 4];
+    Rzna[3] = 0;
+    EKRpri1(650, "wybrano znacznik: ");
+    EKRpri1(669, Rzna + 1);
+    WYKblad(6);
+    return 0;
+  }
+}
+
+// The condition of the conditional marking.
+struct Condition {
+  int letter = 0;
+  std::string text;
+  bool sameCase = false;  // N: the case must agree too
+};
+Condition g_cond;
+
+// Asks a subfield of the identifier's field (kind 0 add to, 1 remove from,
+// 2 the condition's, with the condition after it): its element, -1 none or
+// abandoned.
+int CzyInne(int kind) {
+  for (;;) {
+    CLREKRj(13, 24);
+    const char* q = kind == 0   ? MZ("Do jakiego podpola też dopisywać znacznik (\"Enter\" - do żadnego)")
+                    : kind == 1 ? MZ("Z jakiego podpola też usuwać znacznik (\"Enter\" - do żadnego)")
+                                : MZ("W jakim podpolu jest ustawiony warunek ");
+    EKRpri1(1300, q);
+    GOTOXY2(0x1000 + 1400);
+    char name[16] = {};
+    if (scanjwh(name, 12, nrjoxx[2]) <= 0) return -1;
+    int len = static_cast<int>(std::strlen(name));
+    while (len > 0 && name[len - 1] == ' ') --len;
+    if (len == 0) return -1;
+    const int e = SZSTRQ(reinterpret_cast<const unsigned char*>(name), len, nrjoxx[2]);
+    if (e == nrjoxx[0]) {
+      BLAD("To jest identyfikator");
+      continue;
+    }
+    if (e < 0) {
+      BLAN(270);
+      continue;
+    }
+    if (kind != 2) return e;
+    EKRpri1(1400, MZ("Określ warunek:"));
+    EKRpri1(1505, MZ("podpole istnieje (I), brak podpola (B)"));
+    EKRpri1(1605, MZ("początek równy (T), początek różny (R)"));
+    int k;
+    do {
+      k = getzn("*", "*", 0);
+      if (k >= 'a' && k <= 'z') k -= 32;
+      if (k == kKeyEnter || k == kKeyReadError || k == kKeyF10) return -1;
+    } while (k != 'I' && k != 'B' && k != 'T' && k != 'R');
+    g_cond = Condition{};
+    g_cond.letter = k;
+    if (k == 'T' || k == 'R') {
+      EKRpri1(1700, k == 'T' ? MZ("Początek równy:") : MZ("Początek różny od:"));
+      GOTOXY2(0x1000 + 1719);
+      char text[24] = {};
+      if (scanjw(text, 20) <= 0) return -1;
+      g_cond.text = text;
+      EKRpri1(1800, MZ("Czy utożsamiać małe i duże litery (T/N) "));
+      int a;
+      do {
+        a = getzn("*", "*", 0);
+        if (a >= 'a' && a <= 'z') a -= 32;
+        if (a == kKeyEnter || a == kKeyReadError || a == kKeyF10) return -1;
+      } while (a != 'T' && a != 'N');
+      g_cond.sameCase = a == 'N';
+    }
+    return e;
+  }
+}
+
+void CzySyg() {
+  EKRpri1(1300, MZ("Czy sygnalizować błędy na ekranie [T/N]"));
+  int k = getzn("*", "*", 0);
+  if (k >= 'a' && k <= 'z') k -= 32;
+  WskSyg = k == 'T' ? 1 : 0;
+  CLREKRi(13);
+}
+
+// ---- occurrences
+
+// The end of the field occurrence that entry f (a field entry) starts.
+size_t occurrenceEnd(const Doc& d, size_t f) {
+  size_t e = f + 1;
+  while (e < d.size() && isSub(d[e].element)) ++e;
+  return e;
+}
+
+// The field entry before entry i (d.size() when none).
+size_t fieldOf(const Doc& d, size_t i) {
+  for (size_t k = i + 1; k-- > 0;)
+    if (!isSub(d[k].element)) return k;
+  return d.size();
+}
+
+// Appends the marker to the first entry of element `extra` in the field
+// occurrence of entry i, unless it ends with that marker already.
+bool markExtra(Doc& d, size_t i, int extra) {
+  if (extra < 0) return false;
+  const size_t f = fieldOf(d, i);
+  const size_t from = f < d.size() ? f + 1 : 0, to = f < d.size() ? occurrenceEnd(d, f) : d.size();
+  for (size_t k = from; k < to; ++k) {
+    if (d[k].element != extra) continue;
+    if (endsWith(d[k].text, Rzna)) return false;
+    d[k].text += Rzna;
+    return true;
+  }
+  return false;
+}
+
+// The identifier index's first key of a text (coded as the index codes its
+// keys), a marker left out.
+std::string identifierKey(std::string text) {
+  if (hasMarker(text)) text.resize(text.size() - 3);
+  text += static_cast<char>(kTextEnd);
+  std::string key(kKeyRoom, '\0');
+  struct Sink {
+    std::string* key;
+    bool taken;
+  } s{&key, false};
+  KLkeys(
+      OPIindI.index[nrjoxx[1]], reinterpret_cast<const uint8_t*>(text.data()),
+      [](int, void* c) {
+        auto* k = static_cast<Sink*>(c);
+        if (!k->taken) k->key->assign(reinterpret_cast<const char*>(KLUCZ), kKeyRoom);
+        k->taken = true;
+        return 0;
+      },
+      &s);
+  return key;
+}
+
+const char* identifierSymbol() {
+  static char s[3];
+  const IndexEntry& x = OPIind.e[OPIindI.index[nrjoxx[1]]];
+  s[0] = x.symbol[0];
+  s[1] = x.symbol[1];
+  s[2] = 0;
+  return s;
+}
+
+// ---- one identifier
+
+// Marks the copy of the identifier: found by its index, its occurrence in
+// the document, the marker and the extra subfield.
+void markIdentifier(const std::string& ident, int extra, int32_t seq) {
+  FEQident = ident;
+  const std::string key = identifierKey(ident);
+  if (key == std::string(kKeyRoom, '\0')) {
+    WYKblad(10);
+    return;
+  }
+  std::string k = key;
+  int32_t ref = 0;
+  if (DAJods(0, identifierSymbol(), k.data(), &ref, 'E') != 0) {
+    WYKblad(10);
+    return;
+  }
+  bool missing = false, other = false;
+  std::string present;
+  const int r = changeDocument(
+      ref,
+      [&](Doc& d) {
+        missing = other = false;
+        for (size_t i = 0; i < d.size(); ++i) {
+          if (d[i].element != nrjoxx[0] || identifierKey(d[i].text) != key) continue;
+          bool changed = false;
+          if (!hasMarker(d[i].text)) {
+            d[i].text += Rzna;
+            changed = true;
+          } else if (!endsWith(d[i].text, Rzna)) {
+            other = true;
+            present = d[i].text.substr(d[i].text.size() - 2);
+            return false;
+          }
+          return markExtra(d, i, extra) || changed;
+        }
+        missing = true;
+        return false;
+      },
+      true);
+  if (r == -1) return;
+  if (missing) WYKblad(11);
+  if (other) WYKblad(12, present.c_str(), 2);
+  if (r < 0 || missing || other) return;
+  EKRpri1(1800, "Zaznaczono identyfikator");
+  CLREKR1O(30, 79, 18, 18);
+  EKRpri1(1830, ident.c_str());
+  EKRpri1(2200, "opracowano dokument: ");
+  char line[48];
+  std::snprintf(line, sizeof line, "%6d  (%5d/?)", static_cast<int>(ref), static_cast<int>(seq));
+  EKRpri1(2222, line);
+}
+
+// ---- the walk over every document
+
+// Runs the change over documents 1 to the last, with the progress line;
+// the user may stop between documents.
+void walkAll(const std::function<bool(Doc&)>& change) {
+  int32_t documents = 0, indexes = 0;
+  DAJinf(0, &documents, &indexes);
+  EKRpri1(2200, "opracowywany dokument: ");
+  int32_t read = 0;
+  for (int32_t n = 1;; ++n) {
+    if (CZYkon() != 0) break;
+    char line[64];
+    std::snprintf(line, sizeof line, "%6d  (%5d/%5d)", static_cast<int>(n), static_cast<int>(read),
+                  static_cast<int>(documents));
+    EKRpri1(2223, line);
+    nrdok = n;
+    const int r = CZYTbaz(0, n);
+    if (r == -1) break;
+    if (r != 0) continue;
+    ++read;
+    changeDocument(n, change, false);
+  }
+}
+
+}  // namespace
+
+int ZNACZ(int source) {
+  CLREKR();
+  WYKblad(source + 1);
+  WskSyg = 1;
+  if (source == 0) {
+    EKRpri1(316, MZ(" DOPISYWANIE ZNACZNIKÓW Z WYPOŻYCZALNI "));
+    std::memcpy(Rzna, " +!", 4);
+  } else {
+    EKRpri1(source == 1 ? 317 : 318,
+            source == 1 ? MZ(" DOPISYWANIE ZNACZNIKÓW Z KLAWIATURY ") : MZ(" DOPISYWANIE ZNACZNIKÓW ZE ZBIORU "));
+    EKRpri1(411, MZ("We wszystkich odpowiedziach: #B"));
+    if (DAJzna() != 0) return 0;
+  }
+  if (source != 1) CzySyg();
+  const int extra = CzyInne(0);
+  CLREKRj(13, 24);
+  std::string file;
+  size_t at = 0;
+  if (source == 2) {
+    for (;;) {
+      CLREKRj(17, 24);
+      EKRpri1(1700, MZ("Podaj nazwę zbioru"));
+      GOTOXY2(0x1000 + 1730);
+      char name[284] = {};
+      if (scanjw(name, 280) <= 0) return 0;
+      FEQident = name;
+      const int h = plat::open(name, 0);
+      if (h < 0) {
+        WYKblad(20);
+        continue;
+      }
+      char buf[4096];
+      int32_t n;
+      while ((n = plat::read(h, buf, sizeof buf)) > 0) file.append(buf, static_cast<size_t>(n));
+      plat::close(h);
+      WYKblad(9);
+      break;
+    }
+  }
+  uint8_t key[kKeyRoom] = {};
+  int32_t ref = 0;
+  for (int32_t seq = 1;; ++seq) {
+    if (CZYkon() != 0) break;
+    std::string ident;
+    if (source == 0) {
+      const int rc = GETKEY(FDjox, "lw", key, &ref, 'N', nullptr, 0, nullptr);
+      if (rc == ST_OSERR) {
+        BLAwewy();
+        break;
+      }
+      if (rc != ST_OK) break;
+      char text[33] = {};
+      DEKODt(key, text, 32, 0);
+      ident = text;
+      while (!ident.empty() && ident.back() == ' ') ident.pop_back();
+    } else if (source == 1) {
+      CLREKRi(20);
+      EKRpri1(2000, "Podaj identyfikator");
+      GOTOXY2(0x1000 + 2030);
+      char text[36] = {};
+      if (scanjw(text, 32) <= 0) break;
+      ident = text;
+    } else {
+      while (ident.empty() && at < file.size()) {
+        size_t e = file.find('\n', at);
+        if (e == std::string::npos) e = file.size();
+        ident = file.substr(at, e - at);
+        at = e + 1;
+        while (!ident.empty() && (ident.back() == '\r' || ident.back() == ' ')) ident.pop_back();
+      }
+      if (ident.empty()) break;
+    }
+    markIdentifier(ident, extra, seq);
+  }
+  return 0;
+}
+
+int USU() {
+  CLREKR();
+  EKRpri1(130, MZ("Kasowanie znaczników"));
+  Ramka(7, 18, 13, 62);
+  EKRpri1(827, MZ("#I USUNĄĆ"));
+  EKRpri1(930, MZ("WSZYSTKIE  ZNACZNIKI"));
+  EKRpri1(1221, MZ("tak - duże TAK#fnie - inny klawisz"));
+  if (getzn("*", "*", 0) != 'T' || getzn("*", "*", 0) != 'A' || getzn("*", "*", 0) != 'K') return 0;
+  CLREKRj(7, 13);
+  const int extra = CzyInne(1);
+  CLREKRj(13, 24);
+  WYKblad(0);
+  walkAll([extra](Doc& d) {
+    bool changed = false;
+    for (Entry& x : d) {
+      // Only a marker goes: a blank and two of its characters.
+      if ((x.element == nrjoxx[0] || x.element == extra) && hasMarker(x.text)) {
+        x.text.resize(x.text.size() - 3);
+        changed = true;
+      }
+    }
+    return changed;
+  });
+  return 0;
+}
+
+int DOPbra() {
+  CLREKR();
+  WYKblad(15);
+  EKRpri1(317, MZ(" DOPISYWANIE ZNACZNIKÓW GDY ICH NIE MA "));
+  EKRpri1(425, "(#B)");
+  if (DAJzna() != 0) return 0;
+  const int extra = CzyInne(0);
+  CLREKRj(13, 24);
+  walkAll([extra](Doc& d) {
+    bool changed = false;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (d[i].element != nrjoxx[0] || hasMarker(d[i].text)) continue;
+      d[i].text += Rzna;
+      markExtra(d, i, extra);
+      changed = true;
+    }
+    return changed;
+  });
+  return 0;
+}
+
+int DOPwar() {
+  CLREKR();
+  WskSyg = 1;
+  EKRpri1(219, MZ(" WARUNKOWE DOPISYWANIE ZNACZNIKÓW "));
+  EKRpri1(411, MZ("We wszystkich odpowiedziach: #B"));
+  if (DAJzna() != 0) return 0;
+  WYKblad(4);
+  const int cond = CzyInne(2);
+  if (cond < 0) return 0;
+  CLREKRj(13, 24);
+  const Condition c = g_cond;
+  auto begins = [&c](const std::string& v) {
+    if (v.size() < c.text.size()) return false;
+    for (size_t i = 0; i < c.text.size(); ++i) {
+      const auto a = static_cast<unsigned char>(v[i]), b = static_cast<unsigned char>(c.text[i]);
+      if (TOUP(a) != TOUP(b)) return false;
+      if (c.sameCase && a != b) return false;
+    }
+    return true;
+  };
+  walkAll([&](Doc& d) {
+    bool changed = false;
+    for (size_t f = 0; f < d.size(); ++f) {
+      if (d[f].element != nrjoxx[2]) continue;
+      const size_t end = occurrenceEnd(d, f);
+      size_t ident = end, condAt = end;
+      for (size_t k = f + 1; k < end; ++k) {
+        if (ident == end && d[k].element == nrjoxx[0]) ident = k;
+        if (condAt == end && d[k].element == cond) condAt = k;
+      }
+      if (ident == end) continue;
+      const bool present = condAt != end;
+      bool met = false;
+      switch (c.letter) {
+        case 'I': met = present; break;
+        case 'B': met = !present; break;
+        case 'T': met = present && begins(d[condAt].text); break;
+        case 'R': met = present && !begins(d[condAt].text); break;
+        default: break;
+      }
+      if (met && !hasMarker(d[ident].text)) {
+        d[ident].text += Rzna;
+        changed = true;
+      }
+    }
+    return changed;
+  });
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The tests of the mask in OPInaz (F5 of the mask modification menu): the
+// data the editor's document test checks when a document is entered or
+// changed under the mask, in the flag byte of each mask element: 0x08 the
+// element is obligatory, 0x10 it may occur only once, and for subfields
+// the character class in the bits 0xE0 (0x20 no digits, 0x40 no letters,
+// 0x80 nothing but letters, digits and blanks).  Set element by element,
+// or copied from another mask of the database or from another database
+// (elements matched by their mask-0 names, see MODnaz.h).  In memory, but
+// for the copy from another database, which writes the edited mask and the
+// OrgRecord before it opens the other one and reads the mask again after.
+#pragma once
+
+// The tests menu.  0, or -1 when a description could not be read or
+// written.
+int MODtst();
+int MODtst1();
+// 1 on F10, -1 when the operation failed, else 0.
+int MODtst2();
+int MODtst3(int key);
+// Obligatory (0) or single-occurrence (1) elements.  0.
+int MODtstO(int single);
+int MENUobp0();
+int MENUobp1();
+// Character classes of the subfields.  0.
+int MODtstR();
+int MENUrep();
+// Keeps the low five bits of element e's flag byte and puts the class bits
+// in the high three.  0.
+int MODtstR1(int e, unsigned bits);
+// The bits of a class letter (A B C D I J X Y), -1 for another key.
+int MODtstK(int letter);
+// Copy the bits of kind 0 (0x08), 1 (0x10) or 2 (0xE0) from another mask,
+// from another database.  0 or -1.
+int MODtstV(int kind);
+int MODtstB(int kind);

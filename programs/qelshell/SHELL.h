@@ -1,0 +1,44 @@
+// The functions of the cataloguing program that the maintenance programs
+// working on a catalogue and its authority databases (TEVA, KALO, FEQ)
+// link as they are.  They call only the core library, so that each
+// program links them without the cataloguing program's own modules.
+//
+//   WYKON2.cpp    WYKON2d, WYKON2m, USTsynT, USTautT (opening)
+//   USTinwi.cpp   USTinwi (the offered indexes)
+//   LISgru.cpp    LISgru (a range as the list)
+//   SZnA.cpp      SZnA (the last existing document)
+//   REFS.cpp      OPRBsynX2, OPRBsynT: the hooks of the authority look-ups
+//                 (one archive member, so both come together; a program
+//                 that wants other bodies defines both itself, and the
+//                 member is then never linked)
+#pragma once
+
+// Whether two slots hold files of one database (one handle per file name).
+bool sameDatabase(int a, int b);
+
+// Refuses auxiliary slot n when it is the database of slot 0 or of slots 2
+// to n - 1: message 0090 and -1; else 0.
+int WYKON2d(int slot);
+// Reads mask 0 of the slot and resolves the option element names
+// registered for that slot (an unknown one shown with message 1285 and
+// taken as -1); -1 only when mask 0 cannot be read.
+int WYKON2m(int slot);
+// The synonym table and the preview table of the list options checked
+// against the opened databases; USTautT: 0, or -1 when unusable.
+int USTsynT();
+int USTautT();
+
+// flag 0: the number among the offered indexes of list position n, -1 when
+// it is not offered; flag 1: the list position of offered number n, -1
+// when there is none.
+int USTinwi(int flag, int n);
+
+// Marks a range asked on rows 18 and 19.  0.
+int LISgru();
+
+// The last readable document from nrdok upwards into nrdok.  0.
+int SZnA();
+
+// The list position, plus 1, from which the last authority look-up
+// started (the position mask of the authority-relation rows tests it).
+extern int vvv1;

@@ -1,0 +1,68 @@
+// JOX end to end: its start-up and exit codes.  Without arguments the
+// title screen and the correct call; "?" ends at once, showing nothing;
+// a missing help file ends with 2; with its help file it starts and ends
+// in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::Sandbox;
+
+const char* const kHelp = "$Hjox\r\nHELP operatora\r\n";
+
+TEST(JoxStart, WithoutArgumentsShowsTheTitleAndTheCall) {
+  Sandbox box;
+  const auto r = box.run("JOX", {});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.row(1).substr(26), " PROGRAM OBSŁUGI WYPOŻYCZEŃ");
+  EXPECT_EQ(r.row(0).substr(18, 12), "System J O X");
+  EXPECT_EQ(r.attr(0, 25), 0x0A) << "the program's word in the intense colour";
+  EXPECT_EQ(r.attr(1, 26), 0x71) << "the title in the reverse colour";
+  EXPECT_EQ(r.row(3), "Poprawne wywolanie programu: JOX bazospis");
+}
+
+TEST(JoxStart, QuestionMarkEndsAtOnceShowingNothing) {
+  for (const char* arg : {"?", "/?", "-?", "?x"}) {
+    SCOPED_TRACE(arg);
+    Sandbox box;
+    box.write("joxv.hlp", kHelp);
+    const auto r = box.run("JOX", {arg});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.screen_text().find_first_not_of(" \n"), std::string::npos) << r.screen_text();
+  }
+}
+
+TEST(JoxStart, MissingHelpFileEndsWithTwo) {
+  Sandbox box;
+  box.write("bazospis", "SYS\n");
+  // Without keys the run stops at the message's wait, with it on screen.
+  const auto shown = box.run("JOX", {"bazospis"});
+  EXPECT_EQ(shown.row(24).find("Nie można otworzyć zbioru \"joxv.hlp\" "), 0u) << shown.row(24);
+  EXPECT_NE(shown.row(24).find("naciśnij \"Esc\""), std::string::npos) << shown.row(24);
+  const auto r = box.run("JOX", {"bazospis"}, "\\ESC");
+  EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST(JoxStart, QelHelpIsNotTheDesksHelp) {
+  Sandbox box;
+  box.write("bazospis", "SYS\n");
+  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+  const auto r = box.run("JOX", {"bazospis"}, "\\ESC");
+  EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST(JoxStart, WithItsHelpFileStartsAndEndsInOrder) {
+  Sandbox box;
+  box.write("bazospis", "SYS\n");
+  box.write("joxv.hlp", kHelp);
+  const auto r = box.run("JOX", {"bazospis"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(box.files(), (std::vector<std::string>{"bazospis", "joxv.hlp"})) << "nothing left behind";
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "loansfile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+
+namespace loanstest {
+
+namespace {
+
+// The tests' today (2024-03-05) as a day number.
+constexpr int32_t kToday = 11752;
+
+void ident(const std::string& text, uint8_t* key32) {
+  const std::string t = text + '\xFD';
+  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key32);
+}
+
+// In the child: 0, or the step that failed.
+int fill(const std::string& books, int count) {
+  std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
+  wskop3 = 0;
+  loans::JOXopc = {};
+  // Loan dates typed by hand (option DATjox): the past loans' visits are
+  // kept on their own days.
+  loans::JOXopc.datjox = 1;
+  loans::KLUust(-1);
+  loans::WYKON2b();
+  loans::WYKON2c();
+  int32_t h = 0;
+  if (MAKEX(loans::JOXnaz(), loans::kJoxPage) != ST_OK || OPENX(loans::JOXnaz(), 'W', &h) != ST_OK) return 2;
+  loans::FDjox = h;
+  if (loans::MAKEind() != 0) return 3;
+  if (CLOSEX(h) != ST_OK) return 4;
+  loans::FDjox = 0;
+  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 5;
+  // The entries of each loan as the lending writes them (its images and
+  // index calls), all in one write window: a window per loan would sync
+  // the file hundreds of times.
+  if (loans::OTWbazRw('w') != 0) return 6;
+  for (int i = 0; i < count; ++i) {
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    ident("B" + std::to_string(i), loans::PTRsygWL);
+    ident("R" + std::to_string(i % 7), loans::PTRideWL);
+    loans::LoanBlock b;
+    b.day = kToday - count + i;
+    b.period = 30;
+    loans::ustBlokWL(b);
+    loans::MOVstrWP();
+    loans::MOVstrWS();
+    loans::MOVstrWO();
+    if (loans::INDadde("lw", 1 + i % 7, 1) != 0 || loans::INDadde("pw", 1 + i, 1) != 0 ||
+        loans::INDadde("st", 1 + i, 1) != 0 || loans::INDadde("so", 1, 1) != 0)
+      return 7;
+  }
+  if (loans::OTWbazRw('r') != 0) return 8;
+  return loans::ZAMjox() == 0 ? 0 : 9;
+}
+
+}  // namespace
+
+std::string makeLoansFile(const std::string& books, int count) {
+  const pid_t p = fork();
+  if (p < 0) return "fork";
+  if (p == 0) {
+    // The child's own console: headless, no keys (a message would end it),
+    // the tests' clock.
+    setenv("QEL_CONSOLE", "headless", 1);
+    setenv("QEL_SCREEN", "/dev/null", 1);
+    setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
+    unsetenv("QEL_KEYS");
+    _exit(fill(books, count));
+  }
+  int status = 0;
+  if (waitpid(p, &status, 0) != p) return "wait";
+  if (!WIFEXITED(status)) return "the child was stopped";
+  if (WEXITSTATUS(status) != 0) return "step " + std::to_string(WEXITSTATUS(status));
+  return "";
+}
+
+}  // namespace loanstest

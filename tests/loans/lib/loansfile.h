@@ -1,0 +1,22 @@
+// A loans file for the tests of other programs (the repair program's
+// checks), made by the loans library itself: created with its six indexes
+// and filled through the store operations, in a child process on the
+// headless console so that the calling test process keeps its own console
+// and environment.
+#pragma once
+
+#include <string>
+
+namespace loanstest {
+
+// "<books>.jox" in the current directory with `count` loans: loan i lends
+// book "B<i>" to reader "R<i % 7>" (identifiers coded plainly) on the i-th
+// of `count` consecutive days ending the day before the tests' today, for
+// 30 days, with loan dates typed (so the visit falls on the loan's day);
+// each gives its lw, pw, open st and so entry as the lending writes them,
+// so that each of the four holds `count` keys, st and so in rising date
+// order (lr and pr stay empty).  One write window, no lock file.  "" or
+// what failed.
+std::string makeLoansFile(const std::string& books, int count);
+
+}  // namespace loanstest

@@ -1,0 +1,125 @@
+// Menus and title screen of the loans programs: the title by the program
+// code, the JOX main menu with barred items, the LAX main menu, a sub-menu
+// box and the key-bar separators.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXMEN.h"
+#include "storage/VER.h"
+#include "support/globals.h"
+#include "support/inproc.h"
+
+namespace {
+
+class LoansMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The loans programs keep their texts in Mazovia after start-up.
+    wsklitM = 0;
+    std::snprintf(NazwaP, sizeof NazwaP, "%s", "6JOX");
+    std::snprintf(loans::NAZzew, sizeof loans::NAZzew, "%s", "Wypozyczalnia");
+  }
+  qeltest::SavedGlobals saved_{wsklitM, NazwaP, loans::NAZzew, loans::wskmen0, loans::LewPra, loans::NIEczyt, loans::EKRllpp};
+};
+
+std::string row(int r) { return qeltest::screen_row(r); }
+std::string from(int r, int c) { return row(r).size() > static_cast<size_t>(c) ? row(r).substr(c) : ""; }
+
+TEST_F(LoansMenus, TitleByProgramCode) {
+  const struct {
+    const char* ident;
+    int column;
+    const char* title;
+  } cases[] = {
+      {"6JOX", 26, MZ(" PROGRAM OBSŁUGI WYPOŻYCZEŃ")},
+      {"BJOXADM", 19, MZ(" PROGRAM DLA ADMINISTRATORA WYPOŻYCZALNI")},
+      {"ALAX", 29, " PROGRAM STATYSTYKI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
+    std::snprintf(NazwaP, sizeof NazwaP, "%s", c.ident);
+    loans::MENUn();
+    EXPECT_EQ(row(1).substr(0, c.column), std::string(c.column, ' '));
+    EXPECT_EQ(from(1, c.column), c.title);
+    EXPECT_EQ(ekranS[80 + c.column], EreviZ);
+    EXPECT_EQ(row(0).substr(18, 7), "System ");
+  }
+}
+
+TEST_F(LoansMenus, MainMenuLeavesOutBarredItems) {
+  const struct {
+    int barred;
+    bool shown[5];
+  } cases[] = {
+      {0, {true, true, true, true, true}},
+      {3, {false, false, true, true, true}},  // list option O=DP
+      {12, {true, true, false, false, true}},
+  };
+  const char* const items[5] = {"HELP operatora", MZ("HELP użytkownika"), MZ("Udostępnianie"),
+                                MZ("Przeglądanie, monity"), "KONIEC PRACY"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.barred);
+    loans::wskmen0 = c.barred;
+    loans::MENU1();
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(from(10 + 2 * i, 16).rfind(items[i], 0) == 0, c.shown[i]) << i;
+    EXPECT_EQ(from(6, 16), MZ("wybierz operację, którą chcesz wykonywać"));
+    EXPECT_EQ(from(1, 63), "Wypozyczalnia");
+    EXPECT_EQ(ekranZ[80 + 60], 16) << "the arrow's head";
+    EXPECT_EQ(ekranZ[8 * 80 + 15], 201);
+    EXPECT_EQ(ekranZ[21 * 80 + 60], 188);
+  }
+  EXPECT_EQ(ekranS[14 * 80 + 16], EnoriZ) << "nothing marked where the item is left out";
+}
+
+TEST_F(LoansMenus, LaxMainMenuMarksItsKeys) {
+  loans::MENU1lax();
+  EXPECT_EQ(from(12, 16).rfind(MZ("OBSŁUGA listy zaznaczonych dokumentów "), 0), 0u);
+  EXPECT_EQ(ekranS[12 * 80 + 30], EinsiZ);
+  EXPECT_EQ(ekranS[16 * 80 + 16], EinsiZ);
+  EXPECT_EQ(from(20, 16).substr(0, 12), "KONIEC PRACY");
+  EXPECT_EQ(ekranS[20 * 80 + 21], EinsiZ);
+  EXPECT_EQ(ekranS[20 * 80 + 16], EnoriZ);
+}
+
+TEST_F(LoansMenus, SubMenuBox) {
+  CLREKR();
+  loans::MENU2f();
+  EXPECT_EQ(ekranZ[7 * 80 + 15], 201);
+  EXPECT_EQ(ekranZ[19 * 80 + 60], 188);
+  EXPECT_EQ(from(8, 16).substr(0, 14), "HELP operatora");
+  EXPECT_EQ(from(18, 16).substr(0, 6), "Koniec");
+  EXPECT_EQ(from(16, 16).rfind("Historia odwiedzin ", 0), 0u);
+  EXPECT_EQ(ekranS[16 * 80 + 25], EinsiZ) << "the o of odwiedzin";
+  EXPECT_EQ(ekranS[12 * 80 + 17], EinsiZ);
+  EXPECT_EQ(ekranS[12 * 80 + 37], EinsiZ);
+}
+
+TEST_F(LoansMenus, KeyBarSeparators) {
+  CLREKR();
+  loans::MENUusW3(0);
+  EXPECT_EQ(row(20), std::string(30, '=') + MZ("USUWANIE Z INDEKSÓW") + std::string(31, '='));
+  EXPECT_EQ(row(21), std::string(74, ' ') + " F10");
+  EXPECT_EQ(row(22), std::string(73, ' ') + MZ(" KOŃCZ"));
+  EXPECT_EQ(row(23), "");
+  loans::MENUusW3(2);
+  EXPECT_EQ(from(22, 30).substr(0, 19), "Enter:  REZYGNACJA ");
+  EXPECT_EQ(row(21).substr(0, 4), "  F1");
+  EXPECT_EQ(row(22).substr(0, 6), " HELP ");
+  // The title over the current panel's half, or the restricted-access hint.
+  loans::EKRllpp = 1;
+  loans::MENUsep1("TYTUL");
+  EXPECT_EQ(row(20).substr(50, 5), "TYTUL");
+  loans::NIEczyt = 1;
+  loans::MENUsep1("TYTUL");
+  EXPECT_EQ(row(20).find("TYTUL"), std::string::npos);
+  EXPECT_EQ(row(24), "Dla wyszukania Czytelnika: wpisz Esc i identyfikator");
+}
+
+}  // namespace

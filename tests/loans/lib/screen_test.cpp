@@ -1,0 +1,256 @@
+// Screen output of the loans programs: texts printed exactly as given,
+// numbers, hot-key marking, key-bar items and arrows; the stored-date
+// forms; the framed box; the number writers and the progress display; the
+// three file names of a database; the work buffers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+#include "support/globals.h"
+#include "support/inproc.h"
+
+namespace {
+
+std::string cells(int row, int column, int n) {
+  return std::string(reinterpret_cast<const char*>(ekranZ) + row * 80 + column, static_cast<size_t>(n));
+}
+
+class LoansScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { CLREKR(); }
+};
+
+TEST_F(LoansScreen, TextsArePrintedAsGiven) {
+  EXPECT_EQ(loans::EKRpri1(210, "#?******"), 0);
+  EXPECT_EQ(qeltest::screen_row(2), "");
+  EXPECT_EQ(loans::EKRpri1(300, "#a $$ 50%"), 9) << "no mark-up";
+  EXPECT_EQ(qeltest::screen_row(3), "#a $$ 50%");
+  EXPECT_EQ(loans::EKRpri2(2470, "0123456789AB"), 12);
+  EXPECT_EQ(cells(24, 70, 10), "0123456789") << "nothing past the screen";
+  EXPECT_EQ(ekranS[24 * 80 + 79], EreviZ) << "the last cell is kept in the shadow";
+}
+
+TEST_F(LoansScreen, Numbers) {
+  struct Case {
+    int w;
+    int32_t value;
+    const char* shown;
+    int result;
+  } cases[] = {
+      {2, 7, " 7", 2}, {2, 123, "123", 4}, {0, 45, "45", 3}, {5, -12, "  -12", 4}, {3, 0, "  0", 2},
+  };
+  for (const Case& c : cases) {
+    CLREKR();
+    EXPECT_EQ(loans::prild0(c.w, 2420, c.value), c.result) << c.value;
+    EXPECT_EQ(qeltest::screen_row(24), std::string(20, ' ') + c.shown);
+  }
+  EXPECT_EQ(loans::prild0(2, -1, 5), 0);
+  EXPECT_EQ(loans::prid2(2420, 7), 2);
+  loans::pricc(-1, 'x');
+  loans::pricc(101, 'y');
+  EXPECT_EQ(qeltest::screen_row(1), " y");
+}
+
+TEST_F(LoansScreen, HotKeysMarked) {
+  struct Case {
+    const char* text;
+    int k[3];
+    int given;
+    const char* marks;  // '^' under each intense cell
+  } cases[] = {
+      {"Dzialania dla Administratora ...", {-14}, 1, "              ^"},
+      {"Abcdef", {1000, 3}, 2, "^"},
+      {"Abcdef", {1, 3}, 2, " ^ ^"},
+      {"Abcdef", {1, -4, 2}, 3, " ^  ^"},
+      {"Abcdef", {0, 2, 5}, 3, "^ ^  ^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CLREKR();
+    if (c.given == 1) loans::EKRpriN1(1416, c.text, c.k[0]);
+    if (c.given == 2) loans::EKRpriN2(1416, c.text, c.k[0], c.k[1]);
+    if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
+    std::string marks;
+    for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
+    while (!marks.empty() && marks.back() == ' ') marks.pop_back();
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
+TEST_F(LoansScreen, KeyBarItemsAndArrows) {
+  loans::EKRpri7(7473, " F10", " KONCZ ");
+  EXPECT_EQ(cells(21, 74, 4), " F10");
+  EXPECT_EQ(ekranS[21 * 80 + 75], EnoriZ);
+  EXPECT_EQ(cells(22, 73, 7), " KONCZ ");
+  EXPECT_EQ(ekranS[22 * 80 + 73], EreviZ);
+  loans::StrzP(1, 54, 4);
+  EXPECT_EQ(cells(1, 54, 4), "\xCD\xCD\xCD\x10");
+  loans::StrzL(2, 10, 3);
+  EXPECT_EQ(cells(2, 10, 3), "\x11\xCD\xCD");
+  loans::Strz0(1, 54, 4);
+  EXPECT_EQ(qeltest::screen_row(1), "");
+}
+
+TEST_F(LoansScreen, StoredDateForms) {
+  const char* const expected[10] = {"05.03.07", "050307",  "2005.03.07", "2005/03/07", "2005-03-07",
+                                    "2005.03",  "20050307", "030705",    "2005",       "07.03.2005"};
+  for (int form = 0; form < 10; ++form) {
+    char out[16] = {};
+    const int n = BDATk("050307", out, form);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), expected[form]) << form;
+  }
+}
+
+TEST_F(LoansScreen, FramedBox) {
+  loans::RAMA(10, 6);
+  // Reverse rows 7-12, columns 35-44; a height of 6 leaves no inner rows.
+  EXPECT_EQ(ekranS[7 * 80 + 35], EreviZ);
+  EXPECT_EQ(ekranS[12 * 80 + 44], EreviZ);
+  EXPECT_NE(ekranS[13 * 80 + 44], EreviZ);
+  EXPECT_NE(ekranS[7 * 80 + 45], EreviZ);
+  CLREKR();
+  loans::RAMA(46, 10);
+  EXPECT_EQ(ekranS[5 * 80 + 17], EreviZ);
+  EXPECT_EQ(ekranS[8 * 80 + 20], EnoriZ) << "the inner area";
+  EXPECT_EQ(ekranS[8 * 80 + 19], EreviZ) << "a border three cells wide";
+  EXPECT_EQ(ekranS[11 * 80 + 59], EnoriZ);
+  EXPECT_EQ(ekranS[12 * 80 + 59], EreviZ);
+  EXPECT_EQ(ekranS[14 * 80 + 62], EreviZ);
+  EXPECT_NE(ekranS[15 * 80 + 62], EreviZ);
+  EKRdisTi();
+}
+
+TEST_F(LoansScreen, NumberWritersAndProgress) {
+  struct Case {
+    int32_t value;
+    const char* out;
+  } cases[] = {{0, "########"}, {7, "#######7"}, {1234, "####1234"}, {123456789, "23456789"}};
+  for (const Case& c : cases) {
+    char buf[9] = "########";
+    loans::ltoa0(c.value, buf, 8);
+    EXPECT_STREQ(buf, c.out) << c.value;
+    char buf2[9] = "########";
+    loans::itoa0(static_cast<uint32_t>(c.value), buf2, 8);
+    EXPECT_STREQ(buf2, c.out) << c.value;
+  }
+  loans::pricp1(500, 456, 1000);
+  EXPECT_EQ(qeltest::screen_row(5), "(45,6%)");
+  loans::pricp1(600, 1, 3);
+  EXPECT_EQ(qeltest::screen_row(6), "(33,3%)");
+  loans::pricp1(700, 5, 0);
+  EXPECT_EQ(qeltest::screen_row(7), "(0,0%)") << "an empty total divides nothing";
+}
+
+TEST(LoansNames, ThreeFileNamesOfADatabase) {
+  struct Case {
+    const char* path;
+    const char* index;
+    const char* description;
+    const char* baz;
+    const char* ind;
+    const char* org;
+  } cases[] = {
+      {"C:\\DANE\\KSIAZKI", "+1\\KAT", "", "C:\\DANE\\KSIAZKI.baz", "D:\\KAT\\KSIAZKI.ind", "C:\\DANE\\KSIAZKI.org"},
+      {"C:\\DANE\\KSIAZKI.baz", "", "-1\\", "C:\\DANE\\KSIAZKI.baz", "C:\\DANE\\KSIAZKI.ind", "B:\\KSIAZKI.org"},
+      {"..\\kat", "IND", "ORG\\", "..\\kat.baz", "IND\\kat.ind", "ORG\\kat.org"},
+      {"D:kat.x", "", "", "D:kat.baz", "D:kat.ind", "D:kat.org"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char names[300] = {};
+    std::strcpy(names, c.path);
+    std::strcpy(names + 100, c.index);
+    std::strcpy(names + 200, c.description);
+    EXPECT_EQ(loans::USTnazB(names), 0) << "none of them exists";
+    EXPECT_STREQ(names, c.baz);
+    EXPECT_STREQ(names + 100, c.ind);
+    EXPECT_STREQ(names + 200, c.org);
+  }
+}
+
+TEST(LoansNames, ExistingFilesAndOverlongNames) {
+  qeltest::ScratchDir dir;
+  std::ofstream("kat.baz") << "x";
+  std::ofstream("kat.org") << "x";
+  char names[300] = "kat";
+  EXPECT_EQ(loans::USTnazB(names), 1 + 4);
+  std::ofstream("kat.ind") << "x";
+  std::memset(names, 0, sizeof names);
+  std::strcpy(names, "kat");
+  EXPECT_EQ(loans::USTnazB(names), 7);
+  // A directory that would carry a name past its 100 bytes: refused, the
+  // buffer as it was.
+  std::memset(names, 0, sizeof names);
+  std::strcpy(names, "C:\\DANE\\KSIAZKI");
+  std::memset(names + 100, 'D', 95);
+  char before[300];
+  std::memcpy(before, names, sizeof names);
+  EXPECT_EQ(loans::USTnazB(names), -1);
+  EXPECT_EQ(std::memcmp(before, names, sizeof names), 0);
+}
+
+TEST(LoansNames, ReadIntoTheNameBuffer) {
+  qeltest::SavedGlobals saved{loans::PTRB0};
+  static char area[1000];
+  loans::PTRB0 = area;
+  std::memset(area, 'Q', sizeof area);
+  qeltest::feed_keys("k a t . x \\ENTE");
+  GOTOXY2(1000);
+  EXPECT_EQ(loans::CZYTnazB(), 0) << "none of the files exists";
+  EXPECT_STREQ(area, "kat.baz");
+  EXPECT_STREQ(area + 100, "kat.ind");
+  EXPECT_STREQ(area + 200, "kat.org");
+  qeltest::feed_keys("\\ENTE");
+  EXPECT_EQ(loans::CZYTnazB(), -1);
+  qeltest::drop_script();
+}
+
+// Sizes the allocation grants: none above the limit.
+size_t g_limit = 0;
+void* upTo(size_t n) { return n <= g_limit ? std::calloc(1, n) : nullptr; }
+
+// The blocks DajBufory took from the allocation, given back.
+void giveBack() {
+  for (char* p : {loans::PTRB2, loans::PTRBX[0], loans::PTRBX[1]})
+    if (p < loans::BUFORY || p >= loans::BUFORY + loans::kBufory) std::free(p);
+}
+
+TEST(LoansBuffers, LargestBlocksOrTheStaticArea) {
+  qeltest::SavedGlobals saved{loans::DajPam};
+  g_limit = 1u << 30;
+  loans::DajPam = upTo;
+  loans::DajBufory();
+  EXPECT_EQ(loans::DLBUF1, 128000);
+  EXPECT_EQ(loans::DLBUFk, 128000);
+  EXPECT_EQ(loans::DLBUFc, 16000);
+  EXPECT_EQ(loans::PTRBY[0], loans::PTRB0 + 128000);
+  EXPECT_EQ(loans::PTRBY[1], loans::PTRB1 + 16000);
+  giveBack();
+  g_limit = 50000;
+  loans::DajBufory();
+  EXPECT_EQ(loans::DLBUF1, 50000) << "the first size that fits";
+  EXPECT_EQ(loans::DLBUFk, 25000);
+  EXPECT_EQ(loans::DLBUFc, 16000);
+  giveBack();
+  g_limit = 10000;
+  loans::DajBufory();
+  EXPECT_EQ(loans::PTRB2, loans::BUFORY + 32000);
+  EXPECT_EQ(loans::DLBUF1, 16000);
+  EXPECT_EQ(loans::PTRB0, loans::BUFORY);
+  EXPECT_EQ(loans::PTRB1, loans::BUFORY + 16000);
+  EXPECT_LE(loans::PTRBY[0] + loans::DLBUFk, loans::PTRB1) << "the halves stay in their 16000 bytes";
+  EXPECT_LE(loans::PTRBY[1] + loans::DLBUFc, loans::PTRB2);
+  EXPECT_EQ(loans::PTRBS, loans::BUFORY);
+}
+
+}  // namespace

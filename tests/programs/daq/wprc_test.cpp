@@ -1,0 +1,144 @@
+// The TUVO and TRESVIN readers in-process: inputs laid out in the edit
+// form over a fixture database, one case a row.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPRc.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "support/fixture.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+
+namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
+
+class TextReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    textdb::buffers();
+    ASSERT_EQ(qelfix::build("kat",
+                            "field 001\nsub a\nsub r\nsub n\nfield NR\nsub a\nfield TY\nsub a\n"
+                            "field AU\nsub a\nfield KL\nsub a\nfield TI\nsub a\n"
+                            "doc\nTI $a x\n"),
+              "");
+    ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+    BLwe = 0;
+  }
+  void TearDown() override {
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = -1;
+    qelfix::close();
+  }
+  void input(int kind, const std::string& bytes) {
+    RDwe = kind;
+    std::ofstream("in.txt", std::ios::binary) << bytes;
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = plat::open("in.txt", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRcpoc();
+  }
+  // Every record of the input: per subfield entry "field/code=value", one
+  // record a line ("|" between the values).
+  static std::vector<std::string> records() {
+    std::vector<std::string> out;
+    for (int guard = 0; guard < 100; ++guard) {
+      const int r = WPRc();
+      if (r < 0) break;
+      if (r != 0) continue;
+      std::string line;
+      int field = -1;
+      for (int i = 0; i < OPIdok.h.count; ++i) {
+        const int e = OPIdok.e[i].element;
+        if (!CZYpole(e)) {
+          field = e;
+          continue;
+        }
+        if (!line.empty()) line += "|";
+        line += std::string(OPInaz.el[field].name, OPInaz.el[field].nameLen) + "=";
+        for (int p = OPIdok.e[i].position + DLNstr(e); BUFOR[p] != kTextEnd; ++p) line += static_cast<char>(BUFOR[p]);
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+  qeltest::ScratchDir dir_;
+};
+
+// The TUVO answers as the preparation would leave them.
+void answers(const char* n) {
+  qeltest::feed_keys(std::string("a b c d \\ENTE 1 2 \\ENTE ") + n[0] + " " + n[1] + " " + n[2] + " " + n[3] + " " +
+                     n[4] + " " + n[5] + " \\ENTE ");
+  ASSERT_EQ(WPR3preA(), 0);
+}
+
+TEST_F(TextReaders, TuvoCases) {
+  struct Case {
+    const char* name;
+    const char* n;
+    std::string in;
+    std::vector<std::string> out;
+  };
+  const Case cases[] = {
+      {"n counts up, 999999 is followed by 000000", "999999", "TY: A*TY: B*",
+       {"001=abcd|001=12|001=999999|TY=A", "001=abcd|001=12|001=000000|TY=B"}},
+      {"000099 is followed by 000100", "000099", "TY A*TY B*",
+       {"001=abcd|001=12|001=000099|TY=A", "001=abcd|001=12|001=000100|TY=B"}},
+      {"a second slash makes its own prefix", "000001", "AU: a/b/c, d*",
+       {"001=abcd|001=12|001=000001|AU=b c|AU=b d"}},
+      {"a list without a slash", "000001", "KL: 1, 2,3*",
+       {"001=abcd|001=12|001=000001|KL=1|KL= 2|KL=3"}},
+      {"the first record begins with whatever item comes first", "000001", "AU: x*TY: y*",
+       {"001=abcd|001=12|001=000001|AU=x", "001=abcd|001=12|001=000002|TY=y"}},
+      // A stored value that held the text "~{42}" itself comes back as "*":
+      // the escape has no escape of its own.
+      {"the escapes and what is not one", "000001", "TI: ~{42}~{13}~{10}~{43}~{4*",
+       {"001=abcd|001=12|001=000001|TI=*\r\n~{43}~{4"}},
+      {"runs of blanks and line breaks are one blank", "000001", "TI:  a \n\n  b  *\n  TY x",
+       {"001=abcd|001=12|001=000001|TI=a b ", "001=abcd|001=12|001=000002|TY=x"}},
+      {"an input of blanks only has no record", "000001", " \r\n ", {}},
+  };
+  for (const Case& c : cases) {
+    answers(c.n);
+    input(3, c.in);
+    EXPECT_EQ(records(), c.out) << c.name;
+  }
+}
+
+TEST_F(TextReaders, TresvinCases) {
+  ASSERT_EQ(WPR3preP(), 0);
+  struct Case {
+    const char* name;
+    std::string in;
+    std::vector<std::string> out;
+  };
+  const Case cases[] = {
+      {"records by their numbers", "12*TI*x*a*\r\n12*AU*x*b*\r\n13*TI*x*c*\r\n", {"NR=12|TI=a|AU=b", "NR=13|TI=c"}},
+      {"a number of six digits: each line a record of its own", "123456*TI*x*a*\r\n123456*TI*x*b*\r\n",
+       {"NR=12345|TI=a", "NR=12345|TI=b"}},
+      {"12 and 123 are two records", "12*TI*x*a*\r\n123*TI*x*b*\r\n", {"NR=12|TI=a", "NR=123|TI=b"}},
+      {"lines of one field in a row share its entry, a field again starts another",
+       "1*AU*x*a*\r\n1*AU*x*b*\r\n1*TI*x*c*\r\n1*AU*x*d*\r\n", {"NR=1|AU=a|AU=b|TI=c|AU=d"}},
+      {"a line without a number", "*TI*x*a*\r\n", {"NR=|TI=a"}},
+      {"a line cut off by the end without its last star is lost", "1*TI*x*a*\r\n1*AU*x*b", {"NR=1|TI=a"}},
+      {"a bare CR does not end a line", "1*TI*x*a*\r1*AU*x*b*\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    input(7, c.in);
+    EXPECT_EQ(records(), c.out) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// The text writers of the export in-process: TUVO (kind 3), relational
+// (8), HTML (10) and text (11) lines of documents of a small structure,
+// written out by hand from the writers' rules; the escapes and quoting
+// that keep values whole; the description reader's grammar and bounds;
+// the edit-buffer bound of a line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/KODISO.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "programs/daq/HTML.h"
+#include "programs/daq/HTMLopis.h"
+#include "programs/daq/TEXT.h"
+#include "programs/daq/WYP3.h"
+#include "programs/daq/WYP4.h"
+#include "programs/daq/WYP8.h"
+#include "programs/daq/WYPtxt.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/description.h"
+#include "support/fixture.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+
+namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
+
+// Elements: NR 0 (a 1), HA 2 (a 3, b 4), 008 5 (a 6), 100 7 (a 8),
+// 245 9 (a 10, b 11, c 12).
+const char* const kStructure =
+    "field NR\nsub a\n"
+    "field HA\nsub a\nsub b\n"
+    "field 008\nsub a\n"
+    "field 100\nsub a\n"
+    "field 245\nsub a\nsub b\nsub c\n"
+    "doc\n245 $a x\n";
+enum : int { kNR = 0, kHA = 2, k008 = 5, k100 = 7, k100a = 8, k245 = 9, k245a = 10, k245b = 11, k245c = 12 };
+
+class TextWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    textdb::buffers();
+    ASSERT_EQ(qelfix::build("kat", kStructure), "");
+    ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+    wsknaz = 0;
+    wsklitM = 0;
+    pollit = 0;
+    WskKod2 = REKplu = REKkre = CzyNazIm = 0;
+    MENwskIm = 0;
+    RDwy = 11;
+    WYP8sep = " * ";
+    WYP8jed = 0;
+    WYP8occ = ' ';
+  }
+  void TearDown() override {
+    qelfix::close();
+    DLBUF = 65520;
+    wsknaz = 0;
+    RDwy = 0;
+    WskKod2 = 0;
+    UstPtrK(3);
+    OPIhtm.clear();
+  }
+  void load(const std::string& lines) {
+    textdb::Document d;
+    ASSERT_TRUE(textdb::parseDocument(lines, d)) << lines;
+    ASSERT_TRUE(textdb::load(d)) << lines;
+  }
+  // Only these elements' fields shown (the others hidden), columns taken.
+  void show(std::vector<int> fields) {
+    for (int e = 0; e < OPIstr.count; ++e) {
+      int f = e;
+      while (f > 0 && CZYpole(f)) --f;
+      bool on = false;
+      for (int s : fields) on = on || s == f;
+      if (on) OPInaz.el[e].flags &= static_cast<uint8_t>(~kMaskHidden);
+      else OPInaz.el[e].flags |= kMaskHidden;
+    }
+    wyp::prepareColumns();
+  }
+  std::string tuvo(const std::string& lines) {
+    load(lines);
+    std::string out;
+    WYP3txt(out);
+    return out;
+  }
+  std::string relational(const std::string& lines) {
+    load(lines);
+    std::string out;
+    EXPECT_EQ(WYP8txt(out), 0);
+    return out;
+  }
+  std::string text(const std::string& lines) {
+    load(lines);
+    std::string out;
+    EXPECT_EQ(TEXTtxt(out), 0);
+    return out;
+  }
+  qeltest::ScratchDir dir_;
+};
+
+// ---------------------------------------------------------------- TUVO
+
+// HA's occurrences first even when HA stands later; every line begins with
+// the number text (five characters of NR's first subfield); NR is never
+// written; the text begins with a line break.
+TEST_F(TextWriters, TuvoWritesHaFirstWithTheNumberOnEveryLine) {
+  ASSERT_EQ(WYP3pre(), 0);
+  EXPECT_EQ(tuvo("100 $a X\nNR $a 12345678\nHA $a h1 $b h2\n245 $a T"),
+            "\n12345 ,*HA*,*h1*"
+            "\n12345 ,*HA*,*h2*"
+            "\n12345 ,*10*,*X*"
+            "\n12345 ,*24*,*T*");
+}
+
+// Ten words of nine letters: seven (70 characters with their blanks) on the
+// first line, the next word starts a continuation line.
+TEST_F(TextWriters, TuvoWrapsAtSeventyValueCharacters) {
+  ASSERT_EQ(WYP3pre(), 0);
+  std::string value;
+  for (int k = 0; k < 10; ++k) value += std::string(k ? " " : "") + "abcdefghi";
+  std::string first, second;
+  for (int k = 0; k < 7; ++k) first += "abcdefghi ";
+  second = "abcdefghi abcdefghi abcdefghi";
+  EXPECT_EQ(tuvo("NR $a 7\n245 $a " + value), "\n7 ,*24*,*" + first + "\n" + second + "*");
+}
+
+// "*", CR and LF of a value are written as "~{42}", "~{13}" and "~{10}"
+// (counted as five characters each); nothing else changes.  A value that
+// literally holds "~{42}" is written as it stands, so the reader gives "*"
+// for it: the accepted edge of this escape.
+TEST_F(TextWriters, TuvoEscapesStarsAndLineBreaks) {
+  ASSERT_EQ(WYP3pre(), 0);
+  EXPECT_EQ(tuvo("NR $a 1\n245 $a a*b\\x0D\\x0Ac ~{42} ~{43}x ~Ma"),
+            "\n1 ,*24*,*a~{42}b~{13}~{10}c ~{42} ~{43}x ~Ma*");
+}
+
+TEST_F(TextWriters, TuvoWithoutHaOrNrFieldIsRefused) {
+  OPInaz.el[kNR].name[0] = 'X';
+  qeltest::feed_keys("\\ESC ");
+  EXPECT_EQ(WYP3pre(), -1);
+  EXPECT_EQ(NrSep2, -1);
+  OPInaz.el[kHA].name[0] = 'X';
+  qeltest::feed_keys("\\ESC ");
+  EXPECT_EQ(WYP3pre(), -1);
+  EXPECT_EQ(NrSep1, -1);
+  qeltest::drop_script();
+}
+
+// --------------------------------------------------------- relational
+
+// Three visible subfields, the document has only the second: separator,
+// value, separator, separator.
+TEST_F(TextWriters, RelationalColumnsOfMissingSubfieldsStayEmpty) {
+  show({k245});
+  EXPECT_EQ(relational("245 $b Y"), " * Y *  * \n");
+}
+
+// All occurrences joined by "/": x/y; with names only the first carries it;
+// only the first occurrence when asked.
+TEST_F(TextWriters, RelationalOccurrences) {
+  show({k100});
+  WYP8sep = ";";
+  WYP8occ = '/';
+  EXPECT_EQ(relational("100 $a x\n100 $a y"), "x/y;\n");
+  CzyNazIm = 1;
+  EXPECT_EQ(relational("100 $a x\n100 $a y"), "a x/y;\n");
+  WYP8jed = 1;
+  CzyNazIm = 0;
+  EXPECT_EQ(relational("100 $a x\n100 $a y"), "x;\n");
+}
+
+// A cell holding the separator, a double quote, CR or LF is quoted with
+// its quotes doubled; any other cell is written as it stands.
+TEST_F(TextWriters, RelationalQuotesCellsThatWouldSplitTheRow) {
+  show({k100});
+  WYP8sep = ";";
+  struct Case {
+    const char* value;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"a;b", "\"a;b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"one\\x0Dtwo", "\"one\rtwo\""},
+      {"one\\x0Atwo", "\"one\ntwo\""},
+      {"a,b 'c'", "a,b 'c'"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(relational(std::string("100 $a ") + c.value), std::string(c.cell) + ";\n") << c.value;
+  WYP8sep = " * ";
+  EXPECT_EQ(relational("100 $a 2 * 3"), "\"2 * 3\" * \n");
+  EXPECT_EQ(relational("100 $a 2*3"), "2*3 * \n");
+}
+
+// With ordering (0x4000) fields by order number from kmin to kmax and
+// subfields by theirs.
+TEST_F(TextWriters, RelationalColumnOrderFollowsTheMask) {
+  show({k100, k245});
+  wsknaz = 0x4000;
+  OPInaz.el[k100].order = 2;
+  OPInaz.el[k245].order = 1;
+  OPInaz.el[k245a].order = 3;
+  OPInaz.el[k245b].order = 1;
+  OPInaz.el[k245c].order = 2;
+  kmin = 1;
+  kmax = 2;
+  wyp::prepareColumns();
+  WYP8sep = "|";
+  EXPECT_EQ(relational("100 $a X\n245 $a A $b B $c C"), "B|C|A|X|\n");
+}
+
+// The mask's display bits: 0x800 drops "|" and 0xBA; 0x1000 drops a
+// "~{n}" escape up to its "}" (its letter stays) and shows any other escape
+// as its display character (é of IBM Latin 2, 130); with the plain-Latin
+// display a Polish letter becomes its Latin letter.
+TEST_F(TextWriters, RelationalDisplayBits) {
+  show({k100});
+  WYP8sep = ";";
+  const std::string value = "100 $a a|b\\xBA ~{261}x ~'e";
+  EXPECT_EQ(relational(value), "a|b\xBA ~{261}x ~'e;\n");
+  wsknaz = 0x0800;
+  EXPECT_EQ(relational(value), "ab ~{261}x ~'e;\n");
+  wsknaz = 0x1800;
+  EXPECT_EQ(relational(value), "ab x \x82;\n");
+  wsknaz = 0;
+  pollit = 1;
+  EXPECT_EQ(relational("100 $a żółć"), "zolc;\n");
+  pollit = 0;
+}
+
+TEST_F(TextWriters, RelationalLineBeyondTheEditBufferIsNotWritten) {
+  show({k100});
+  load("100 $a " + std::string(3000, 'x'));
+  DLBUF = 2000;
+  std::string out;
+  EXPECT_EQ(WYP8txt(out), kWyTooLong);
+}
+
+// ---------------------------------------------------------------- text
+
+// Fields 100 (a X) and 245 (a Y, b Z), unordered: X, blank, Y, blank, Z,
+// blank.
+TEST_F(TextWriters, TextLineOfThreeValues) {
+  show({k100, k245});
+  EXPECT_EQ(text("245 $a Y $b Z\n100 $a X"), "X Y Z \n");
+}
+
+// 00x: "+" a blank and "!" "|" first; bars are dropped elsewhere but kept
+// in the control field.
+TEST_F(TextWriters, TextControlFieldReplacementsAndBars) {
+  show({k008, k245});
+  REKplu = 1;
+  EXPECT_EQ(text("008 $a +++|\n245 $a a|b"), "   | a|b \n");
+  REKkre = 1;
+  EXPECT_EQ(text("008 $a +++|\n245 $a a|b"), "   | ab \n");
+}
+
+// A hidden subfield still gets its blank; names before values when asked.
+TEST_F(TextWriters, TextHiddenSubfieldKeepsItsBlankAndNames) {
+  show({k245});
+  OPInaz.el[k245b].flags |= kMaskHidden;
+  EXPECT_EQ(text("245 $a Y $b Z $c W"), "Y  W \n");
+  CzyNazIm = 1;
+  EXPECT_EQ(text("245 $a Y $c W"), "a Y c W \n");
+}
+
+// With ordering, one pass per order number from the smallest to the
+// largest; each pass writes a blank after every occurrence it examines.
+TEST_F(TextWriters, TextOrderedPasses) {
+  show({k245});
+  wsknaz = 0x4000;
+  OPInaz.el[k245].order = 1;
+  OPInaz.el[k245a].order = 2;
+  OPInaz.el[k245b].order = 1;
+  kmin = kmax = 1;
+  wyp::prepareColumns();
+  // Pass 1 writes b, pass 2 writes a; two occurrences examined in each.
+  EXPECT_EQ(text("245 $a A $b B"), " B A  \n");
+}
+
+// UTF-8: Polish letters, escapes and "~{n}" are valid UTF-8; Windows 1250
+// and ISO 6937 bytes of the same letters.
+TEST_F(TextWriters, TextCodings) {
+  show({k100});
+  const std::string value = "100 $a żółć ~'e ~{8364}E";
+  struct Case {
+    int coding;
+    const char* line;
+  };
+  const Case cases[] = {
+      {3, "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xC3\xA9 \xE2\x82\xAC \n"},
+      {4, "\xBF\xF3\xB3\xE6 \xE9 ~{8364}E \n"},
+      {1, "\xC7z\xC2o\xF8\xC2\x63 \xC2\x65 ~{8364}E \n"},
+  };
+  for (const Case& c : cases) {
+    WskKod2 = c.coding;
+    UstPtrK(c.coding);
+    EXPECT_EQ(text(value), c.line) << c.coding;
+  }
+}
+
+// A subfield name beyond ASCII before its value: in UTF-8 the name's
+// letter as UTF-8 (the line stays valid), in no coding its byte.
+TEST_F(TextWriters, TextNamesInUtf8) {
+  show({k100});
+  CzyNazIm = 1;
+  load("100 $a X");
+  OPInaz.el[k100a].name[0] = '\x86';  // Mazovia ą
+  WskKod2 = 3;
+  UstPtrK(3);
+  std::string out;
+  ASSERT_EQ(TEXTtxt(out), 0);
+  EXPECT_EQ(out, "\xC4\x85 X \n");
+  WskKod2 = 0;
+  ASSERT_EQ(TEXTtxt(out), 0);
+  EXPECT_EQ(out, "\x86 X \n");
+}
+
+TEST_F(TextWriters, TextLineBeyondTheEditBufferIsNotWritten) {
+  show({k100});
+  load("100 $a " + std::string(3000, 'x'));
+  DLBUF = 2000;
+  std::string out;
+  EXPECT_EQ(TEXTtxt(out), kWyTooLong);
+}
+
+// ---------------------------------------------------------------- HTML
+
+class HtmlWriter : public TextWriters {
+ protected:
+  static void writeFile(const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // Reads the description (as a file would give it).
+  int describe(const std::string& d) {
+    size_t where = 0;
+    return HTMLopis(reinterpret_cast<const uint8_t*>(d.data()), d.size(), HTMLnaz, OPIhtm, &where);
+  }
+  std::string html(const std::string& lines) {
+    load(lines);
+    std::string out;
+    EXPECT_EQ(HTMLtxt(out), 0);
+    return out;
+  }
+};
+
+// The document, field 245 and its subfield a ($Q): html-start, h-start,
+// Title, h-end, html-end.
+TEST_F(HtmlWriter, DocumentFieldAndSubfieldTexts) {
+  ASSERT_EQ(describe("$D\n$Phtml-start\n$Khtml-end\n$\"245/.\"\n$Ph-start\n$Kh-end\n$\"245/a\"\n$Q\n"), 0);
+  ASSERT_EQ(OPIhtm.size(), 3u);
+  EXPECT_EQ(html("245 $a Title"), "html-starth-startTitleh-endhtml-end");
+}
+
+// Two occurrences in a row: the between text, not closing and opening;
+// $R only the first occurrence's value; $X the first word; $Y from the
+// first blank on.
+TEST_F(HtmlWriter, BetweenTextAndValueKinds) {
+  ASSERT_EQ(describe("$10\n$P<b>\n$K</b>\n$T, \n$Q\n"), 0);
+  EXPECT_EQ(html("245 $a x $a y"), "<b>x, y</b>");
+  struct Case {
+    const char* kind;
+    const char* out;
+  };
+  for (const Case& c : {Case{"$R", "ab cd, "}, Case{"$X", "ab, ef"}, Case{"$Y", " cd,  gh"}}) {
+    ASSERT_EQ(describe(std::string("$10\n$T, \n") + c.kind + "\n"), 0);
+    EXPECT_EQ(html("245 $a ab cd $a ef gh"), c.out) << c.kind;
+  }
+}
+
+// The grammar: the first character counts as "$"; ";" a comment, ";;"
+// one ";"; "^" a blank; backslash-n a line break; case-free letters; the
+// element by number or by reference (blank: the element after the field).
+TEST_F(HtmlWriter, DescriptionGrammar) {
+  ASSERT_EQ(describe("xd ; the document\n$p<p>;;^\\n ; comment\n$\"245/b\" rest ignored\n$q\n$9\n$k</f>"), 0);
+  ASSERT_EQ(OPIhtm.size(), 3u);
+  EXPECT_EQ(OPIhtm[0].key, kHtmlDocument);
+  EXPECT_EQ(OPIhtm[0].open, "<p>; \n ");
+  EXPECT_EQ(OPIhtm[1].key, k245b);
+  EXPECT_EQ(OPIhtm[1].kind, 1);
+  EXPECT_EQ(OPIhtm[2].key, k245);
+  EXPECT_EQ(OPIhtm[2].close, "</f>");
+  ASSERT_EQ(describe("$\"245/ \"\n$Q"), 0);
+  EXPECT_EQ(OPIhtm[0].key, k245a);
+}
+
+// Fifty definitions are taken, the fifty-first refuses the description;
+// a reference to a name the mask lacks refuses it too.
+TEST_F(HtmlWriter, DescriptionBounds) {
+  std::string d;
+  for (int k = 0; k < kHtmlDefs; ++k) d += "$" + std::to_string(k % 13) + "\n$P" + std::to_string(k) + "\n";
+  EXPECT_EQ(describe(d), 0);
+  EXPECT_EQ(OPIhtm.size(), 50u);
+  EXPECT_EQ(describe(d + "$D\n"), kHtmlTooMany);
+  EXPECT_EQ(describe("$\"999/a\"\n$Q"), kHtmlUnknownField);
+  EXPECT_EQ(describe("$\"245/z\"\n$Q"), kHtmlUnknownSub);
+}
+
+// The description file: a missing one is message 0350, one with too many
+// definitions, an unknown name or no definition is refused; a good one is
+// taken.
+TEST_F(HtmlWriter, DescriptionFile) {
+  BLAtek[0] = 0;
+  qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC \\ESC ");
+  EXPECT_EQ(HTMLpr2("brak.txt"), -1);
+  EXPECT_EQ(qeltest::last_message(), 350);
+  std::string many;
+  for (int k = 0; k <= kHtmlDefs; ++k) many += "$10\r\n$Q\r\n";
+  for (const std::string& bad : {many, std::string("$\"245/z\"\r\n$Q\r\n"), std::string("; nothing\r\n")}) {
+    writeFile("opis.txt", bad);
+    EXPECT_EQ(HTMLpr2("opis.txt"), -1) << bad;
+  }
+  writeFile("opis.txt", "$10\r\n$Q\r\n");
+  EXPECT_EQ(HTMLpr2("opis.txt"), 0);
+  EXPECT_EQ(OPIhtm.size(), 1u);
+  qeltest::drop_script();
+}
+
+// What a value holds becomes HTML that says the same: markup characters as
+// entities, Polish letters in Windows 1250, escapes by the entity table,
+// "~{n}" as a reference, "~7", "~#", and "**" for an escape of no table.
+TEST_F(HtmlWriter, ValueConversion) {
+  ASSERT_EQ(describe("$10\n$Q"), 0);
+  struct Case {
+    const char* value;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"a&b <i> \"q\"", "a&amp;b &lt;i&gt; &quot;q&quot;"},
+      {"żółć|", "\xBF\xF3\xB3\xE6"},
+      {"~'e ~:O ~5c ~^a", "&eacute; &Ouml; &#269; &alpha;"},
+      {"~{261}a ~{x105}a", "&#261; &#261;"},
+      {"~{<b>}x", "&#65533;"},
+      {"~{261", ""},
+      {"~7d ~#a", "d' <U>a</U>"},
+      {"~Q1 ~'q", "**1 **&#769;q"},
+      {"a~", "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(html(std::string("245 $a ") + c.value), c.html) << c.value;
+}
+
+// Two fields with nothing between them: the document's opening text opens
+// the document once.
+TEST_F(HtmlWriter, DocumentOpensOnce) {
+  ASSERT_EQ(describe("$D\n$P<html>\n$K</html>\n$10\n$Q"), 0);
+  EXPECT_EQ(html("008\n100\n245 $a t"), "<html>t</html>");
+}
+
+// Cross references: plain (blanks "^", three lines for Polish letters in
+// IBM Latin 2, ISO 8859-2 and Windows 1250) and index-key form (values
+// joined, coded, "^" for gaps).
+TEST_F(HtmlWriter, CrossReferenceLines) {
+  nrq[0] = k100a;
+  nrq[1] = -1;
+  HTMLwsk = 0;
+  load("100 $a Ab c\n100 $a Łódź");
+  std::string out;
+  HTMLodsy("p5.htm", out);
+  EXPECT_EQ(out, "Ab^c p5.htm\n\x9D\xA2\x64\xAB p5.htm\n\xA3\xF3\x64\xBC p5.htm\n\xA3\xF3\x64\x9F p5.htm\n");
+  HTMLwsk = 1;
+  HTMLodsy("p5.htm", out);
+  EXPECT_EQ(out, "AB^C   p5.htm\nAB^C^\xA3\xD3" "D\x8F   p5.htm\n");
+  nrq[0] = -1;
+}
+
+TEST_F(HtmlWriter, TextBeyondTheEditBufferIsNotWritten) {
+  ASSERT_EQ(describe("$10\n$Q"), 0);
+  load("245 $a " + std::string(3000, 'x'));
+  DLBUF = 2000;
+  std::string out;
+  EXPECT_EQ(HTMLtxt(out), kWyTooLong);
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// TEVA end to end: the start-up, the link table's refusals, the list menu,
+// the field exchange over a catalogue and its authority database (the
+// documents, khw.log, tmp.zaz and the indexes afterwards), a stop, and a
+// document held by QEL passed over.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "support/terminals.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::inDir;
+using qeltest::Terminals;
+
+// The authority database: 001 $a the authority number; 100 $a $b $c the
+// heading.  Elements: 001 0, a 1, 100 2, a 3, b 4, c 5.
+const char* const kAuthorityStructure =
+    "index NR numer 20 unique\n"
+    "field 001\n"
+    "sub a index NR\n"
+    "field 100\n"
+    "sub a\n"
+    "sub b\n"
+    "sub c\n";
+
+// The catalogue: 100 $a $b $c (the heading), $x (not mapped), $9 (the
+// copied authority number, index NK); 245 $a.  Elements: 100 0, a 1, b 2,
+// c 3, x 4, 9 5, 245 6, a 7.
+const char* const kCatalogueStructure =
+    "index AU autor 40 flags 02\n"
+    "index NK khw 20 flags 02\n"
+    "index TY tytul 40\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "sub b\n"
+    "sub c\n"
+    "sub x\n"
+    "sub 9 index NK\n"
+    "field 245\n"
+    "sub a index TY\n";
+
+// The number row (authority 001/a into catalogue 100/9) and the field row
+// (authority 100/a-c onto catalogue 100/a-c); an empty YYN keeps the
+// warning screen away.
+const std::string kLinks = "HW=1:1:5:0:1:3:1:3,YYN=";
+
+std::string entry(const std::string& options) { return "SYS\nKatalog CWMU {" + options + "} kat khw\n"; }
+
+struct Fixture {
+  std::vector<int32_t> authority;
+  std::vector<int32_t> catalogue;
+};
+
+Fixture build(const Sandbox& box, const std::string& authorityDocs, const std::string& catalogueDocs,
+              const std::string& options = kLinks) {
+  Fixture f;
+  box.write("khwv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", entry(options));
+  box.mkdir("TMP");
+  EXPECT_EQ(inDir(box, [&] { return qelfix::build("khw", std::string(kAuthorityStructure) + authorityDocs); }), "");
+  f.authority = qelfix::built();
+  EXPECT_EQ(inDir(box, [&] { return qelfix::build("kat", std::string(kCatalogueStructure) + catalogueDocs); }), "");
+  f.catalogue = qelfix::built();
+  return f;
+}
+
+// A document read back as "field $s text $s text | field ..." (Mazovia
+// texts turned into UTF-8 by the reader below).
+std::string shown(const Sandbox& box, int32_t n) {
+  return inDir(box, [&] {
+    std::string out;
+    if (qelfix::open("kat", 'r') != 0) return std::string("(not opened)");
+    if (CZYTbaz(0, n) == 0) {
+      for (int i = 0; i < OPIdok1.h.count; ++i) {
+        const int32_t e = OPIdok1.e[i].element;
+        const MaskElement& m = OPInaz.el[e];
+        const std::string name(m.name, m.nameLen);
+        if (!(OPIstr.el[e].flags & kElemSubfield)) {
+          out += (out.empty() ? "" : " | ") + name.substr(0, 3);
+          continue;
+        }
+        out += " $" + name.substr(0, 1) + " ";
+        for (int32_t p = OPIdok1.e[i].position; p < BUFmy1 && BUFOR1[p] != kTextEnd; ++p)
+          out += static_cast<char>(BUFOR1[p]);
+      }
+    }
+    qelfix::close();
+    return out;
+  });
+}
+
+// Keys rebuilt from the documents equal the index file.
+void expectIndexesWhole(const Sandbox& box) {
+  auto stored = inDir(box, [&] {
+    std::vector<qelfix::Key> k;
+    if (qelfix::open("kat", 'r') == 0) {
+      k = qelfix::dumpIndexes();
+      qelfix::close();
+    }
+    return k;
+  });
+  auto rebuilt = inDir(box, [&] { return qelfix::rebuiltKeys("kat", "audit"); });
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(stored, rebuilt);
+}
+
+// khw.log without the date and time of its dated lines, its line ends
+// as "\n".
+std::string logBody(const Sandbox& box) {
+  const std::string log = box.exists("khw.log") ? box.read("khw.log") : "";
+  std::string out;
+  size_t p = 0;
+  while (p < log.size()) {
+    size_t e = log.find('\n', p);
+    if (e == std::string::npos) e = log.size();
+    std::string line = log.substr(p, e - p);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 22 && line[4] == '.' && line[7] == '.' && line[10] == ' ' && line[14] == ':') line = line.substr(22);
+    out += line;
+    if (e < log.size()) out += "\n";
+    p = e + 1;
+  }
+  return out;
+}
+
+// The whole authority database marked, the exchange run, the run ended.
+const std::string kExchangeAll = "\\ENTE \\F8 \\F6 \\F0 \\F2 \\ESC C";
+
+TEST(TevaE2E, StartUpExits) {
+  Sandbox box;
+  box.write("khwv.hlp", qeltest::kOperatorHelp);
+  RunResult usage = box.run("TEVA", {}, "");
+  EXPECT_EQ(usage.exit_code, 0);
+  EXPECT_TRUE(usage.screen_contains("Poprawne wywołanie programu: TEVA bazospis")) << usage.screen_text();
+
+  Sandbox bare;
+  bare.write("bazospis", entry(kLinks));
+  RunResult noHelp = bare.run("TEVA", {"bazospis"}, "\\ESC \\ESC \\ESC");
+  EXPECT_EQ(noHelp.exit_code, 2);
+}
+
+// The authority documents and the catalogue documents of the exchange
+// table: each catalogue document carries one authority number (two
+// occurrences for the repeated field).
+const char* const kAuthorities =
+    "doc\n001 $a A1\n100 $a Kowalski, Jan\n"
+    "doc\n001 $a A2\n100 $a Nowak, Piotr\n"
+    "doc\n001 $a A3\n100 $a Zieliński, Adam $b 1950-\n";
+const char* const kCatalogue =
+    "doc\n100 $a Kowalski, Jan. $9 A1\n245 $a Równy\n"                 // 0 equal after trimming
+    "doc\n100 $a Nowak, P.; $9 A2\n245 $a Inny\n"                      // 1 another body
+    "doc\n100 $x uwaga $a Zielinski, A. $9 A3\n245 $a Obcy\n"          // 2 an unmapped subfield
+    "doc\n100 $a Nowak $9 A2\n100 $a N. P. $9 A2\n245 $a Dwa\n"        // 3 two occurrences
+    "doc\n100 $a Zieliński, Adam $9 A3\n245 $a Krótszy\n"              // 4 lacks the last new one
+    "doc\n100 $a Kowalski, Jan $9 A1\n245 $a Kolejność\n";             // 5 texts out of entry order
+
+// Puts the texts of catalogue document n out of entry order: the number's
+// text first, the heading's after it, the title's last.
+void scramble(const Sandbox& box, int32_t n) {
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'w'), 0);
+    EXPECT_EQ(CZYTbaz(0, n), 0);
+    EXPECT_EQ(OPIdok1.h.count, 5);  // 100 a 9 245 a
+    if (OPIdok1.h.count != 5) return 0;
+    const std::string heading = qelfix::mz("Kowalski, Jan"), number = "A1", title = qelfix::mz("Kolejność");
+    std::string text = number + "\xFD" + heading + "\xFD" + title + "\xFD";
+    std::memcpy(BUFOR1, text.data(), text.size());
+    BUFmy1 = static_cast<int>(text.size());
+    OPIdok1.e[0].position = static_cast<uint16_t>(number.size() + 1);
+    OPIdok1.e[1].position = static_cast<uint16_t>(number.size() + 1);
+    OPIdok1.e[2].position = 0;
+    OPIdok1.e[3].position = static_cast<uint16_t>(number.size() + heading.size() + 2);
+    OPIdok1.e[4].position = OPIdok1.e[3].position;
+    EXPECT_EQ(PISZbaz(0, n), 0);
+    qelfix::close();
+    return 0;
+  });
+}
+
+TEST(TevaE2E, FieldExchangeTable) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  ASSERT_EQ(f.catalogue.size(), 6u);
+  scramble(box, f.catalogue[5]);
+  RunResult r = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  struct Case {
+    const char* what;
+    int doc;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"equal after trimming: left alone", 0, "100 $a Kowalski, Jan. $9 A1 | 245 $a Równy"},
+      {"another body: the authority's body, the catalogue's closing punctuation", 1,
+       "100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"},
+      {"an unmapped subfield kept after the number", 2,
+       "100 $a Zieliński, Adam. $b 1950- $9 A3 $x uwaga | 245 $a Obcy"},
+      {"each occurrence of the number", 3, "100 $a Nowak, Piotr $9 A2 | 100 $a Nowak, Piotr. $9 A2 | 245 $a Dwa"},
+      {"the first new subfields equal, the last missing: left alone", 4,
+       "100 $a Zieliński, Adam $9 A3 | 245 $a Krótszy"},
+      {"texts out of order: rewritten in entry order", 5, "100 $a Kowalski, Jan $9 A1 | 245 $a Kolejność"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(box, f.catalogue[c.doc]), qelfix::mz(c.expected)) << c.what;
+
+  // The changed documents in the order the authority documents found
+  // them, ten a line; the order repair named; the last authority number.
+  auto n = [&](int k) { return std::to_string(f.catalogue[k]); };
+  const std::string log = "Otwarcie logu (baza kat)\n"
+                          "\n"
+                          "Aktualizacja wg KHW \n"
+                          "Liczby są numerami zmodyfikowanych dokumentów \n"
+                          "\n"
+                          "\n"
+                          "Poprawiono niepoprawną kolejność podpól w dokumencie: " + n(5) + "\n"
+                          "\n" + n(5) + "  " + n(1) + "  " + n(3) + "  " + n(2) + "  "
+                          "\n"
+                          "\n"
+                          "Ostatnio opracowywany dokument wg KHW: " + std::to_string(f.authority[2]) + "\n"
+                          "Zamknięcie logu\n"
+                          "\n";
+  EXPECT_EQ(logBody(box), qelfix::mz(log));
+  EXPECT_EQ(box.read("tmp.zaz"), n(5) + "  " + n(1) + "  " + n(3) + "  " + n(2) + "  \n");
+  expectIndexesWhole(box);
+}
+
+// A second run finds nothing to change: no number in the log, an empty
+// tmp.zaz, and the first run's list of changed documents kept beside it.
+TEST(TevaE2E, SecondRunKeepsThePendingList) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  const std::string first = box.read("tmp.zaz");
+  EXPECT_NE(first.find(std::to_string(f.catalogue[1])), std::string::npos);
+  box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(box.read("tmp.zaz"), "\n");
+  EXPECT_EQ(box.read("tmp1.zaz"), first);
+}
+
+// The link table's refusals, each with its message centred on row 6 over
+// the help: rows of another authority database are dropped.
+TEST(TevaE2E, LinkTableRefusals) {
+  struct Case {
+    const char* links;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"HW=1:1:5:0:1:3:5:0,YYN=", "Deklaracje kopiowania numeru z KHW nie są takie same"},
+      {"HW=1:1:5:0:1:1:1:0,YYN=", "Kopiowane numery z KHW nie należą do tego samego indeksu"},
+      {"HW=1:3:1:3,YYN=", "Brak deklaracji kopiowania numerów z KHW"},
+      {"HW=2:1:5:0:2:3:1:3,YYN=", "Brak deklaracji kopiowania numerów z KHW"},
+      {"HW=1:1:2:0,YYN=", "Brak indeksu dla kopiowanych numerów z KHW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.links);
+    Sandbox box;
+    build(box, kAuthorities, kCatalogue, c.links);
+    RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE");
+    EXPECT_NE(r.row(6).find(c.message), std::string::npos) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Krótki opis bazospisu znajduje się w helpie,")) << r.screen_text();
+    EXPECT_FALSE(box.exists("khw.log"));
+  }
+}
+
+// A field row running past its field is shortened to the field's end and
+// still takes part.
+TEST(TevaE2E, LongFieldRowShortened) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue, "HW=1:1:5:0:1:3:1:9,YYN=");
+  box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"));
+}
+
+// With two authority databases the one to work with is asked; the rows of
+// the other are dropped (here every row: 1340).
+TEST(TevaE2E, TwoAuthorityDatabases) {
+  Sandbox box;
+  build(box, kAuthorities, kCatalogue);
+  ASSERT_EQ(inDir(box, [&] { return qelfix::build("khw2", std::string(kAuthorityStructure) + kAuthorities); }), "");
+  box.write("bazospis", "SYS\nKatalog CWMU {" + kLinks + "} kat khw khw2\n");
+  RunResult asked = box.run("TEVA", {"bazospis"}, "\\ENTE");
+  EXPECT_TRUE(asked.screen_contains("Dla której bazy KHW wykonywać operację")) << asked.screen_text();
+  EXPECT_EQ(asked.row(6).substr(5, 1), "2") << asked.screen_text();
+  RunResult second = box.run("TEVA", {"bazospis"}, "\\ENTE 2");
+  EXPECT_NE(second.row(6).find("Brak deklaracji kopiowania numerów z KHW"), std::string::npos) << second.screen_text();
+  RunResult first = box.run("TEVA", {"bazospis"}, "\\ENTE 1");
+  EXPECT_TRUE(first.screen_contains("Obsługa listy zaznaczonych dokumentów")) << first.screen_text();
+}
+
+// A catalogue document that the exchange would grow past its record is
+// passed over and named in khw.log, left as it was; the others change.
+TEST(TevaE2E, DocumentBeyondTheRecordPassedOver) {
+  Sandbox box;
+  inDir(box, [] {
+    qelfix::buffers();
+    return 0;
+  });
+  // Texts with their end bytes ("Nowak, P.;", "A2", the title), 6 bytes
+  // an entry (100 a 9 245 a), the header: one byte below the buffer.
+  const int title = DLBUF - 1 - 1 - 22 - 6 * 5 - (11 + 3) - 1;
+  const std::string big = "doc\n100 $a Nowak, P.; $9 A2\n245 $a " + std::string(static_cast<size_t>(title), 'x') + "\n";
+  const Fixture f = build(box, kAuthorities, std::string(kCatalogue) + big);
+  ASSERT_EQ(f.catalogue.size(), 7u);
+  RunResult r = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(shown(box, f.catalogue[6]).substr(0, 27), qelfix::mz("100 $a Nowak, P.; $9 A2 | 2"));
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"));
+  EXPECT_NE(logBody(box).find(qelfix::mz("Dokument po wymianie nie mieści się w rekordzie, pominięto: ") +
+                              std::to_string(f.catalogue[6])),
+            std::string::npos)
+      << logBody(box);
+  expectIndexesWhole(box);
+}
+
+// Under I=J F10 does not leave the main menu (and is not shown); C does.
+TEST(TevaE2E, OptionIJKeepsTheMenu) {
+  Sandbox box;
+  build(box, kAuthorities, kCatalogue, kLinks + ",I=J");
+  RunResult stays = box.run("TEVA", {"bazospis"}, "\\ENTE \\F0");
+  EXPECT_TRUE(stays.screen_contains("KONIEC PRACY")) << stays.screen_text();
+  EXPECT_EQ(stays.row(16).find("F10"), std::string::npos) << stays.screen_text();
+  RunResult left = box.run("TEVA", {"bazospis"}, "\\ENTE \\F0 C \\F0");
+  EXPECT_EQ(left.exit_code, 0) << left.screen_text();
+}
+
+// An external list file: only its authority documents are taken, read
+// from the file during the exchange.
+TEST(TevaE2E, ExternalListFile) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  box.write("lista.zaz", "kat\n" + std::to_string(f.authority[1]) + "\n");
+  RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F5 " + qeltest::typed("lista") + "\\ENTE \\F0 \\F2 \\ESC C \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("tmp.zaz"), std::to_string(f.catalogue[1]) + "  " + std::to_string(f.catalogue[3]) + "  \n");
+  EXPECT_EQ(shown(box, f.catalogue[2]), qelfix::mz("100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy"));
+  expectIndexesWhole(box);
+}
+
+TEST(TevaE2E, ListMenu) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  // A reversed range: 0450, no list (the exchange item stays away).
+  RunResult reversed = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F8 2 0 \\ENTE 1 0 \\ENTE");
+  EXPECT_TRUE(reversed.screen_contains("Niepoprawnie zaznaczone dokumenty")) << reversed.screen_text();
+  RunResult none = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F8 2 0 \\ENTE 1 0 \\ENTE \\ESC \\F0");
+  EXPECT_FALSE(none.screen_contains("Wymiana pól w dokumentach")) << none.screen_text();
+  EXPECT_TRUE(none.screen_contains("zaznaczeniu dokumentów w KHW")) << none.screen_text();
+
+  // A list loaded and added to is unsaved when the menu is left; a name
+  // that exists is refused (0590).
+  box.write("lista.zaz", "kat\n" + std::to_string(f.authority[0]) + "\n");
+  box.write("druga.zaz", "kat\n" + std::to_string(f.authority[1]) + "\n");
+  RunResult exists = box.run("TEVA", {"bazospis"},
+                             "\\ENTE \\F8 \\F3 " + qeltest::typed("lista") + "\\ENTE \\F4 " + qeltest::typed("druga") +
+                                 "\\ENTE \\F0 C \\ENTE " + qeltest::typed("lista") + "\\ENTE");
+  EXPECT_TRUE(exists.screen_contains("Taki zbiór istnieje")) << exists.screen_text();
+  RunResult saved = box.run("TEVA", {"bazospis"},
+                            "\\ENTE \\F8 \\F3 " + qeltest::typed("lista") + "\\ENTE \\F4 " + qeltest::typed("druga") +
+                                "\\ENTE \\F0 C \\ENTE " + qeltest::typed("nowa") + "\\ENTE \\F0");
+  EXPECT_EQ(saved.exit_code, 0) << saved.screen_text();
+  ASSERT_TRUE(box.exists("nowa.zaz"));
+  const std::string written = box.read("nowa.zaz");
+  EXPECT_NE(written.find(std::to_string(f.authority[0]) + ", " + std::to_string(f.authority[1])), std::string::npos)
+      << written;
+}
+
+// F10 and yes at the first authority document: nothing changed, the stop
+// lines in the log.
+TEST(TevaE2E, StopWithF10) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F6 \\F0 \\F2 \\<ahead> \\F0 t \\</ahead> \\ESC \\ESC C \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string log = logBody(box);
+  EXPECT_NE(log.find(qelfix::mz("Przetwarzanie przerwano, być może ten dokument nie był do końca")), std::string::npos)
+      << log;
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, P.; $9 A2 | 245 $a Inny"));
+}
+
+
+
+
+// While QEL modifies a document, TEVA passes over it and names it in
+// khw.log, changing the others; QEL's save afterwards is kept whole.
+TEST(TevaShared, ADocumentHeldInQelIsPassedOver) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("qelspis", "SYS\nKatalog CWMU kat\n");
+  Terminals t;
+  t.start("q", box.dir(), qeltest::program_path("QEL") + " qelspis");
+  qelModification(t, "q", f.catalogue[1]);
+  if (HasFatalFailure()) return;
+
+  RunResult r = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string log = logBody(box);
+  EXPECT_NE(log.find(qelfix::mz("Dokument zajęty przez innego użytkownika, pominięto: ") +
+                     std::to_string(f.catalogue[1])),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(box.read("tmp.zaz").find(std::to_string(f.catalogue[1]) + "  "), std::string::npos);
+  EXPECT_EQ(shown(box, f.catalogue[3]), qelfix::mz("100 $a Nowak, Piotr $9 A2 | 100 $a Nowak, Piotr. $9 A2 | 245 $a Dwa"));
+
+  t.keys("q", {"End"});
+  t.type("q", " Aaa");
+  ASSERT_TRUE(t.waitFor("q", " Aaa")) << t.screen();
+  t.keys("q", {"F8"});
+  ASSERT_TRUE(t.waitFor("q", "WYSZUKIWANIE")) << t.screen();
+  t.keys("q", {"F10"});
+  t.keys("q", {"Enter"});
+  t.keys("q", {"F10"});
+  t.keys("q", {"F10"});
+  EXPECT_TRUE(t.ended("q")) << t.screen();
+  const std::string after = shown(box, f.catalogue[1]);
+  EXPECT_NE(after.find("Aaa"), std::string::npos) << after;
+  EXPECT_NE(after.find("Nowak, P.;"), std::string::npos) << after;
+  expectIndexesWhole(box);
+}
+
+}  // namespace
