@@ -6,7 +6,6 @@
 // checked after each import.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -77,37 +76,21 @@ std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fi
 }
 
 // The sample whose control fields carry subfields (001 00 $a ...): the
-// exchange record writes a 00x field as bare text, so it is left out of
-// the comparison.
+// exchange record writes a 00x field as bare text, so its control fields
+// are left out of the comparison (its data fields, with the samples'
+// combining marks, stay in).
 const char* const kSubfieldedControl = "D000015937";
 
-// The lines without those of the record whose 001 line holds the id.
+// The lines without the control fields of the record whose 001 line holds
+// the id.
 std::vector<std::string> withoutRecord(const std::vector<std::string>& lines, const std::string& id) {
   std::vector<std::string> out;
   bool skip = false;
   for (const std::string& l : lines) {
     if (l.compare(0, 3, "001") == 0) skip = l.find(id) != std::string::npos;
-    if (!skip) out.push_back(l);
+    if (!skip || l.compare(0, 2, "00") != 0) out.push_back(l);
   }
   return out;
-}
-
-// The database holds an accent before its letter ("~4k"), and DAQ writes it
-// to UTF-8 in that order, the combining mark before the letter: the mark
-// is put back after the letter, where Unicode has it.
-std::string markAfterLetter(std::string l) {
-  for (size_t k = 0; k + 2 < l.size(); ++k) {
-    const unsigned char a = l[k], b = l[k + 1];
-    const bool mark = (a == 0xCC && b >= 0x80) || (a == 0xCD && b <= 0xAF);
-    if (mark && std::isalpha(static_cast<unsigned char>(l[k + 2]))) {
-      const char letter = l[k + 2];
-      l[k + 2] = l[k + 1];
-      l[k + 1] = l[k];
-      l[k] = letter;
-      k += 2;
-    }
-  }
-  return l;
 }
 
 // A structure holding every tag and subfield code that the file's records
@@ -187,7 +170,6 @@ TEST_F(DaqUsmarc, SamplesInUtf8AndAnsel) {
     ASSERT_EQ(r.exit_code, 0) << r.screen_text();
     std::vector<std::string> got = withoutRecord(dump(box_, "o.mrc"), kSubfieldedControl);
     const std::vector<std::string> expected = withoutRecord(want, kSubfieldedControl);
-    for (std::string& l : got) l = markAfterLetter(l);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t k = 0; k < got.size(); ++k) {
       // The ANSEL table lacks a few of the samples' diacritics: those stay
@@ -196,6 +178,26 @@ TEST_F(DaqUsmarc, SamplesInUtf8AndAnsel) {
       EXPECT_EQ(got[k], expected[k]);
     }
   }
+}
+
+// A diacritic stored before a letter that the UTF-8 table has no
+// precomposed entry for ("~'w") is written in UTF-8 as the letter followed
+// by the combining mark, the order Unicode gives it: NFC of the exported
+// value is the precomposed letter; a letter of the table ("~:~/o") and an
+// escape ("~{x6E}n") carry the mark too.
+TEST_F(DaqUsmarc, CombiningMarkFollowsItsLetterInUtf8) {
+  box_.write("bazospis", "SYS\nKatalog R {I=?} kat\n");
+  ASSERT_EQ(qelfix::build(box_.path("kat"), "field 245\nsub \\xFC\nsub a\n"
+                                            "doc\n245 $\xFC 10 $a ~'w ~0n ~'g ~'k~:~/o ~0~{x6E}n\n"), "");
+  const int32_t n = qelfix::built().back();
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "U", n, n));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  Command c = sh(box_, "yaz-marcdump -o line o.mrc | grep '^245' | python3 -c "
+                       "'import sys, unicodedata; sys.stdout.write(unicodedata.normalize(\"NFC\", sys.stdin.read()))'");
+  ASSERT_EQ(c.status, 0) << c.out;
+  // U+1E83 w acute, U+01F9 n grave, U+01F5 g acute, U+1E31 k acute, o
+  // stroke with a diaeresis (no precomposed form: U+00F8 U+0308), n grave.
+  EXPECT_EQ(c.out, "245 10 $a \xE1\xBA\x83 \xC7\xB9 \xC7\xB5 \xE1\xB8\xB1\xC3\xB8\xCC\x88 \xC7\xB9\n") << c.out;
 }
 
 // A catalogue with indexes: the leader field, control fields, 008 with
