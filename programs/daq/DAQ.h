@@ -40,6 +40,8 @@
 //   WPRc.cpp   the TUVO and TRESVIN readers and the layout they share
 //              with the readers below (WPRc.h)
 //   WPRe.cpp   the dBASE reader (WPRe.h)
+//   WPRf.cpp   the CD ROM reader of the import (WPRf.h)
+//   WPRg.cpp   the USMARC readers of the import (WPRg.h)
 //   WPRh.cpp   the GORVEX reader (WPRh.h)
 //   WPRx.cpp   the XML reader (WPRx.h)
 //   hooks.cpp  the hooks it defines itself (the rest: programs/hooks)

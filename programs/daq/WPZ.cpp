@@ -18,6 +18,8 @@
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPRd.h"
 #include "programs/daq/WPRe.h"
+#include "programs/daq/WPRf.h"
+#include "programs/daq/WPRg.h"
 #include "programs/daq/WPRh.h"
 #include "programs/daq/WPRx.h"
 #include "retrieval/WEWY1.h"
@@ -123,6 +125,8 @@ int WPZ1(char mode) { return OTWbazRb(mode) + OTWbazRi(mode); }
 
 int DAQwpz0() {
   g_writable = false;
+  RDwe4 = RDwe1 = 0;
+  WskKod1 = 1;
   if (WPRjakI() != 0) return -1;
   WskHie2 = WskHie1 = WskNrd3 = WskNrd1 = WskOvr1 = 0;
   MAS();
@@ -130,17 +134,14 @@ int DAQwpz0() {
   MENU7(0);
   EKRpri1(627, "Import danych ");
   EKRpri2(642, kindOf(RDwe).name);
-  if (RDwe == 6 || RDwe == 9 || RDwe == 10) {
-    // Nothing touched: the files stay read-only.
-    BLAD(MZ("Ten rodzaj importu będzie dostępny w następnej wersji programu"));
-    return -1;
-  }
   if (WPZ1('w') != 0) return -2;
   g_writable = true;
   // The kind's preparation.
   int r = 0;
   if (RDwe == 3) r = WPR3preA();
   else if (RDwe == 7) r = WPR3preP();
+  else if (RDwe == 9) r = WPR9pre();
+  else if (RDwe == 10) r = WPRfpoc();
   KURSOR(0);
   return r == 0 ? 0 : -2;
 }
@@ -153,6 +154,9 @@ int WPRpoc() {
     case 3:
     case 7: return WPRcpoc();
     case 5: return WPRepoc();
+    case 6:
+    case 10: return WPRgpoc();
+    case 9: return WPRfpocz();
     case 11: return WPRhpoc();
     case 12: return WPRxpoc();
     default: return WPRdpoc();
@@ -228,9 +232,12 @@ int WPRjedc() {
     case 4:
     case 8: return WPRd();
     case 5: return WPRe();
+    case 6:
+    case 10: return WPRg();
+    case 9: return WPRf();
     case 11: return WPRh();
     case 12: return WPRx();
-    // The readers still to come: a kind without one has no record to give,
+    // No other kind is offered; one without a reader has no record to give,
     // so the input ends (a "record ready" here would store an empty form).
     default: return -1;
   }

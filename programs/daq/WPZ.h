@@ -7,8 +7,8 @@
 // Kinds (RDwe, letter): 3 TUVO (A), 4 ISO 2709 (I), 5 dBASE (D), 6 USMARC
 // (U), 7 TRESVIN (P), 8 MELVAN (O), 9 CD ROM (C), 10 USMARC (ISO 6937)
 // (Z), 11 GORVEX (T), 12 XML (X).  Kinds 4 and 8 are read by WPRd.h, 3 and 7
-// by WPRc.h, 5 by WPRe.h, 11 by WPRh.h, 12 by WPRx.h; the others end the
-// import with a message before the files are touched.
+// by WPRc.h, 5 by WPRe.h, 6 and 10 by WPRg.h, 9 by WPRf.h, 11 by WPRh.h and
+// 12 by WPRx.h.
 #pragma once
 
 // The menu item "IMPORT danych".  0.

@@ -151,12 +151,75 @@ int longestPattern() {
 // nor a mark or an ISIS separator.
 bool plainByte(uint8_t c) { return c < 0x7E && c != '|' && c != '#' && c != '^'; }
 
+// The row of the coding's table whose internal text starts the value w at
+// p (matched in Mazovia, where the tables' letters are), with its length
+// in *len; -1 when none.
+int tableRow(const std::string& w, int p, int* len) {
+  static std::string m;
+  const int rest = static_cast<int>(w.size()) - p;
+  // No pattern is longer than the table's longest, so only that much is
+  // turned.
+  const int span = rest < longestPattern() ? rest : longestPattern();
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(w.data()) + p;
+  if (wsklitM != 0) {
+    m.assign(w, static_cast<size_t>(p), static_cast<size_t>(span));
+    for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
+    from = reinterpret_cast<const uint8_t*>(m.data());
+  }
+  return WYP4wpr4(from, span, len);
+}
+
+// UTF-8 bytes of one combining diacritical mark (U+0300 to U+036F).
+bool combiningMark(const char* u, size_t n) {
+  if (n != 2) return false;
+  const uint8_t a = static_cast<uint8_t>(u[0]), b = static_cast<uint8_t>(u[1]);
+  return (a == 0xCC && b >= 0x80 && b <= 0xBF) || (a == 0xCD && b >= 0x80 && b <= 0xAF);
+}
+
+// In UTF-8, the character of the value w at p that a bare diacritic before
+// it belongs to, appended to out: a letter, digit or sign of ASCII, a letter
+// of the table, a "~{n}" escape or the code page's character.  The bytes
+// taken, or 0 when nothing there can carry the mark (the end, a blank,
+// another mark, a byte that steps 1 to 5 rewrite).
+int putBaseUtf8(const std::string& w, int p, std::string& out) {
+  if (p >= static_cast<int>(w.size())) return 0;
+  const uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
+  if (c > ' ' && plainByte(c)) {
+    out += static_cast<char>(c);
+    return 1;
+  }
+  if (c <= 0x7D) return 0;
+  const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
+  if (c == '~' && (next == 'M' || next == 'T' || next == 'G' || next == '(' || next == ')' || next == ';'))
+    return 0;
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(w.data()) + p;
+  uint8_t u[8];
+  int consumed = 0;
+  const int k = WYP4wpr4a(at, static_cast<int>(w.size()) - p, &consumed, u);
+  if (k > 0) {
+    if (combiningMark(reinterpret_cast<const char*>(u), static_cast<size_t>(k))) return 0;
+    out.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+    return consumed;
+  }
+  int len = 0;
+  const int row = tableRow(w, p, &len);
+  if (row >= 0) {
+    const char* ext = PtrK[row].ext;
+    if (combiningMark(ext, std::strlen(ext))) return 0;
+    out += ext;
+    return len;
+  }
+  if (c < 0x80 || c == 0xBA) return 0;
+  putUtf8(out, plat::glyph(wsklitM, c));
+  return 1;
+}
+
 // Steps 1 to 7 over one subfield value into out.  control: the value of
 // a control field of the text export ("+" and "!" replaced first when
 // asked; "|" kept).
 void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
-  static std::string w, m;
+  static std::string w;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
   if (control && REKplu)
     for (char& b : w) b = controlChar(static_cast<uint8_t>(b));
@@ -223,19 +286,20 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
           continue;
         }
       }
-      // The pattern is matched against the value in Mazovia; no pattern
-      // is longer than the table's longest, so only that much is turned.
-      const int span = rest < longestPattern() ? rest : longestPattern();
-      const uint8_t* from = at;
-      if (wsklitM != 0) {
-        m.assign(w, static_cast<size_t>(p), static_cast<size_t>(span));
-        for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
-        from = reinterpret_cast<const uint8_t*>(m.data());
-      }
       int len = 0;
-      const int row = WYP4wpr4(from, span, &len);
+      const int row = tableRow(w, p, &len);
       if (row >= 0) {
-        out += PtrK[row].ext;
+        const char* ext = PtrK[row].ext;
+        // A bare diacritic ("~'" before a letter the table has no entry
+        // for) is stored before its letter, as ISO 6937 and ANSEL write
+        // it; Unicode has the combining mark after its letter.
+        if (WskKod2 == kCodingUtf8 && combiningMark(ext, std::strlen(ext))) {
+          const int base = putBaseUtf8(w, p + len, out);
+          out += ext;
+          p += len + base;
+          continue;
+        }
+        out += ext;
         p += len;
         continue;
       }

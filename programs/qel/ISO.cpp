@@ -25,6 +25,7 @@
 #include "platform/dosfile.h"
 #include "programs/qel/DUPL.h"
 #include "programs/qel/POL008.h"
+#include "retrieval/ISOREC.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -473,6 +474,24 @@ int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
   Leader l;
   const int r = IsoWPRdI0(l);
   if (r != kIsoRead) return refuse(r);
+  // The whole record is checked against its leader and directory before
+  // anything of it is laid out: every entry inside the data and ended by
+  // the field terminator.
+  {
+    const int32_t at = in.pos;
+    static std::vector<uint8_t> whole;
+    whole.assign(l.text, l.text + kLeader);
+    while (static_cast<int>(whole.size()) < l.length) {
+      const int c = nextChar();
+      if (c < 0) break;
+      whole.push_back(static_cast<uint8_t>(c));
+    }
+    in.pos = at;
+    static std::vector<IsoField> fields;
+    if (!ISOramka(whole.data(), static_cast<int32_t>(whole.size()), false, fields) ||
+        static_cast<int>(whole.size()) != l.length)
+      return refuse(kIsoBadForm);
+  }
   IsoWPRldr(l);
   std::vector<DirEntry> dir;
   IsoWPRdI1(l, dir);

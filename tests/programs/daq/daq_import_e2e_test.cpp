@@ -203,9 +203,8 @@ TEST_F(DaqImport, RecordsWrittenByYaz) {
 
 // The kind menu: letters choose, the arrows move the highlight in the
 // menu's order (Down 6 to 11, Right 11 to 12, Right 9 to 5), Home and End
-// take the first and the last; Enter keeps the highlighted kind.  A kind
-// without its reader so far (USMARC) ends with a message, the database
-// untouched.
+// take the first and the last; Enter keeps the highlighted kind and goes on
+// to its input.
 TEST_F(DaqImport, TheKindMenu) {
   struct Case {
     const char* keys;
@@ -225,20 +224,23 @@ TEST_F(DaqImport, TheKindMenu) {
   for (const Case& c : cases) {
     std::string keys = std::string("\\ENTE ") + c.keys;
     if (keys.find("\\F3") == std::string::npos) keys = "\\ENTE \\F3 P N " + std::string(c.keys);
-    // Each earlier choice ends at the message; Esc and the mask's Enter.
+    // Each earlier choice is left at its kind's first question.
     std::string run;
     for (size_t at = 0, next; at < keys.size(); at = next) {
       next = keys.find("\\F3", at + 1);
       if (next == std::string::npos) next = keys.size();
       run += keys.substr(at, next - at);
-      if (next != keys.size()) run += "\\ENTE \\ESC ";
+      // A kind with its reader: the mask's Enter, then Enter leaves the
+      // file prompt (U) or the coding question (Z), F10 the CD ROM one.
+      const char last = keys[keys.find_last_not_of(' ', next - 1)];
+      if (next != keys.size()) run += last == 'U' || last == 'Z' ? "\\ENTE \\ENTE " : last == 'C' ? "\\ENTE \\F0 " : "\\ENTE \\ESC ";
     }
     run += " \\ENTE";
     const RunResult r = box_.run("DAQ", {"bazospis"}, run);
     EXPECT_NE(r.row(6).find(std::string("Import danych  ") + c.name), std::string::npos) << c.keys << "\n" << r.screen_text();
-    if (std::string(c.name) == "USMARC") {
-      EXPECT_TRUE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
-    }
+    // Every kind has its reader now: none ends at the message of a kind
+    // still to come.
+    EXPECT_FALSE(r.screen_contains("Ten rodzaj importu")) << c.keys << "\n" << r.screen_text();
   }
 }
 

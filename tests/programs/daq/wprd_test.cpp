@@ -184,7 +184,7 @@ TEST_F(IsoReader, ZeroLengthAndACutRecordEndTheInput) {
 // The record hook of a kind without a reader ends the input: no empty
 // document is stored.
 TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {
-  for (int kind : {3, 5, 6, 7, 9, 10, 11, 12, 0, 13}) {
+  for (int kind : {3, 5, 7, 11, 12, 0, 13}) {
     RDwe = kind;
     EXPECT_EQ(WPRjedc(), -1) << kind;
   }

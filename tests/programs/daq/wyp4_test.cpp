@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/KODISO.h"
@@ -253,6 +254,11 @@ TEST_F(IsoWriter, ValueConversionInUtf8) {
       {"surrogate", "~{xD800}?", "\xEF\xBF\xBD", 0},
       {"an unmatched byte is the code page's letter", "\\x80\\x87", "Çç", 0},
       {"a lone tilde stays", "a~", "a~", 0},
+      // A bare diacritic stored before its letter: Unicode puts the
+      // combining mark after the letter it belongs to.
+      {"a bare mark follows its letter", "~'w ~4k", "w\xCC\x81 k\xCC\x86", 0},
+      {"after a Polish letter", "~'ł", "\xC5\x82\xCC\x81", 0},
+      {"after a letter of the table and a numeric escape", "~:~/o~0~{x6E}n", "\xC3\xB8\xCC\x88n\xCC\x80", 0},
   };
   RDwy = 4;
   coding(3);
@@ -290,6 +296,16 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
   REKkre = 0;
   wsklitM = 3;
   EXPECT_EQ(field(record("245 $a \\xB3\\xA9\n"), "245"), std::string("  ") + SF + "a\xC5\x82\xC2\xA9");
+}
+
+// ISO 6937 and ANSEL write a non-spacing diacritic before its letter; UTF-8
+// writes the combining mark after it.
+TEST_F(IsoWriter, BareDiacriticBeforeItsLetterOnlyOutsideUtf8) {
+  const std::pair<int, const char*> cases[] = {{1, "\xC2w"}, {2, "\xE2w"}, {3, "w\xCC\x81"}};
+  for (const auto& [c, written] : cases) {
+    coding(c);
+    EXPECT_EQ(field(record("245 $a ~'w\n"), "245"), std::string("  ") + SF + "a" + written) << c;
+  }
 }
 
 // In UTF-8 a byte beyond ASCII in a place of one byte (an indicator, a

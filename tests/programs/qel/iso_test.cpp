@@ -210,7 +210,7 @@ TEST_F(IsoReader, RecordsOneAfterAnother) {
 
 struct Refusal {
   const char* what;
-  int at;             // leader offset changed
+  int at;             // offset changed
   const char* bytes;  // the new characters
   int result;
 };
@@ -240,7 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"base address inside the leader", 12, "00010", kIsoBadForm},
                       Refusal{"base address 24", 12, "00024", kIsoBadForm},
                       Refusal{"directory past the record", 12, "00900", kIsoBadForm},
-                      Refusal{"length not a number", 0, "abcde", kIsoBadForm}),
+                      Refusal{"length not a number", 0, "abcde", kIsoBadForm},
+                      // The directory (entries at 24 and 36, its terminator
+                      // at 48) checked against the record.
+                      Refusal{"entry length past the data", 39, "0099", kIsoBadForm},
+                      Refusal{"field start past the data", 43, "00090", kIsoBadForm},
+                      Refusal{"entry length not digits", 27, "00x1", kIsoBadForm},
+                      Refusal{"directory terminator missing", 48, "x", kIsoBadForm},
+                      Refusal{"field terminator missing", 59, "x", kIsoBadForm}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::to_string(i.index); });
 
 TEST_F(IsoReader, RecordOutgrowingTheEditBufferRefused) {
@@ -254,13 +261,16 @@ TEST_F(IsoReader, RecordOutgrowingTheEditBufferRefused) {
 }
 
 TEST_F(IsoReader, RecordOutgrowingTheEntriesRefused) {
-  // Subfield after subfield up to the field terminator, whatever the
-  // leader said: more than the 20000 entries of a document.
+  // More than the 20000 entries of a document, behind a leader that claims
+  // 9999 bytes: the record does not match its leader and directory (its
+  // field runs past the length), so it is refused as damaged before any
+  // entry is laid out.  (A record within the 16000 bytes a leader may
+  // give cannot hold 20000 subfields.)
   std::string many;
   for (int k = 0; k < 21000; ++k) many += "$a";
   std::string r = record({{"245", field("00", many)}});
   r.replace(0, 5, "09999");
-  EXPECT_EQ(read(r), kIsoNoRoom);
+  EXPECT_EQ(read(r), kIsoBadForm);
   EXPECT_EQ(OPIdok.h.count, 0);
   EXPECT_EQ(BUFmy, 0);
 }

@@ -1,0 +1,87 @@
+// The USMARC readers of the import: kind 6 (USMARC, bytes taken as they
+// are), kind 10 (USMARC in a coding: ISO 6937, ANSEL, UTF-8 or Windows
+// 1250) and kind 9 when its input is USMARC records; and the edit-form
+// helpers that they share with the CD ROM text reader (WPRf.h).
+//
+// A file holds ISO 2709 records (Iso2709Record) with the bytes 30, 31 and
+// 29 as field terminator, subfield delimiter and record terminator.  Line
+// feeds, carriage returns, blanks and NUL bytes between records are passed
+// over.  A record runs to its first byte 29; its length (leader 0-4) must
+// be that many bytes: line breaks inside a record whose length counts them
+// are kept as "*" and reported (blawej11), else they are taken out.  The
+// whole record is then checked against its leader and directory
+// (ISOramka): a record that fails is reported ("Niepoprawna postać
+// danych") and skipped, and the next one read.  A record cut off by the end
+// of the file is reported on the screen and not written.
+//
+// The laid-out document: the leader into the LDR field (by RDwe4 and RDwe3:
+// cut into its subfields a-m by the leader widths, whole into its first
+// subfield, or b-e, f-g and h), then per directory entry its field at the
+// start of a line: the indicators into the indicator subfield (a blank as
+// ".", two blanks none, a digit 1-9 the non-filing count of the indicator
+// table), a control field whole into its first subfield, each subfield
+// named by its code.  008 may be cut into consecutive subfields (RDwe4 1)
+// or by the document type (RDwe4 2, with 007 cut by its category).  In
+// 00x fields a blank becomes "+" and "|" "!".
+//
+// Kind 10 converts every byte above 127 by the coding's table
+// (console/KODISO.h; Polish letters in the database's code page); a "~" is
+// stored as "~~".  In UTF-8 a combining mark U+0300-U+036F is composed
+// with the plain letter before it: into the Polish letter, or the "~"
+// accent escape in front of the letter; other characters that the table
+// lacks become "~{n}" escapes (KODuni), a byte that starts no sequence "~N"
+// followed by the byte.  Other codings write an unmatched byte as "~N" and
+// the byte.  Everything written goes through one bounded writer: a record
+// that does not fit the edit form is reported and skipped.
+#pragma once
+
+#include <cstdint>
+
+// The switches of an import (set by the preparations).
+// RDwe1: kind 9 reads USMARC records (1) or text (0).
+extern int RDwe1;
+// RDwe4: 0 the leader and 008 as they come, 1 008 cut into its
+// consecutive subfields, 2 the leader, 008 and 007 cut by layout tables.
+extern int RDwe4;
+// WskKod1: the coding of kind 10: 1 ISO 6937, 2 ANSEL (variant WskKod1a),
+// 3 UTF-8, 4 Windows 1250.
+extern int WskKod1;
+// The field that starts a new document in CD ROM text input.
+extern int NRsep;
+
+// The preparation of kind 10: the coding and the handling of 008.  0, or
+// -1 when cancelled or when 008 cannot be cut by type.
+int WPRfpoc();
+// Prepares the reading of one input file of kinds 6, 9 and 10.  0.
+int WPRgpoc();
+// One USMARC record into the edit form: 0 laid out, -1 the end of the
+// input, 1 a record skipped (reported).
+int WPRg();
+
+// The import's reports of these readers (through BlaWej).  -1.
+int blawej5(const char* text);
+int blawej11();
+
+// ---- the edit form, shared with the CD ROM text reader
+
+// Clears the edit form and the work positions for a new record: the whole
+// edit buffer at the first record of a file (after WPRgnew, which also
+// forgets the fields looked up by tag), else what the records before
+// wrote.
+void WPRgclr();
+void WPRgnew();
+// A new entry of element e at yyy, its label left blank (yyy passes over
+// it): 0, or -1 when the descriptor is full (the record is then dropped).
+int WPRf2(int e);
+// One byte into the edit buffer at yyy (nothing once the buffer is full).
+void WPRgput(int c);
+// Whether laying out ran out of room (entries or the edit buffer).
+bool WPRgfull();
+// Makes at least n unread bytes of the input file available in rob from
+// rob1 (fewer at its end): the unread rest moves to the front and the
+// buffer is filled.  The bytes available.
+int32_t WPRghave(int32_t n);
+// Ends a record laid out: a form that ran out of room is reported, cleared
+// and 1 returned; else the entry count and the used length (whole lines)
+// are set, 0.
+int WPRgend();

@@ -1,0 +1,343 @@
+// The USMARC readers (kinds 6, 9, 10) and the CD ROM text reader (kind 9)
+// of the import in-process: records of an input file laid out in the edit
+// form, over a fixture database.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "platform/dosfile.h"
+#include "programs/daq/DAQ.h"
+#include "programs/daq/WPRf.h"
+#include "programs/daq/WPRg.h"
+#include "programs/daq/WPZ.h"
+#include "retrieval/WEWY3.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "support/fixture.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+
+namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
+
+// An ISO 2709 record of the fields given as tag and data, with the leader
+// type and level given.
+std::string record(const std::vector<std::pair<std::string, std::string>>& fields, const char* typeLevel = "am") {
+  std::string dir, data;
+  for (const auto& [tag, d] : fields) {
+    char e[16];
+    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
+    dir += e;
+    data += d + '\x1E';
+  }
+  const size_t base = 24 + dir.size() + 1;
+  const size_t length = base + data.size() + 1;
+  char leader[32];
+  std::snprintf(leader, sizeof leader, "%05zun%s a22%05zu 1 4500", length, typeLevel, base);
+  return std::string(leader) + dir + '\x1E' + data + '\x1D';
+}
+
+class UsmarcReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    textdb::buffers();
+    std::string ldr = "field LDR\n";
+    for (char c = 'a'; c <= 'm'; ++c) ldr += std::string("sub ") + c + "\n";
+    std::string f008 = "field 008\n";
+    for (char c = 'a'; c <= 'u'; ++c) f008 += std::string("sub ") + c + "\n";
+    ASSERT_EQ(qelfix::build("kat", ldr + "field 001\nsub a\n" + "field 007\nsub a\nsub b\nsub c\nsub d\nsub e\nsub f\n" +
+                                       f008 + "field 245\nsub \\xFC\nsub a\nsub b\n" + "field 500\nsub a\n" +
+                                       "doc\n245 $a x\n"),
+              "");
+    ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+    USTLDR();
+    ASSERT_EQ(UST008(), 0);
+    RDwe = 6;
+    RDwe3 = RDwe4 = RDwe1 = 0;
+    WskKod1 = 1;
+    WskKod1a = 1;
+    MENwskI2 = 0;
+    BLwe = 0;
+    TABjak = 8;
+  }
+  void TearDown() override {
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = -1;
+    qelfix::close();
+    TABjak = 0;
+    DLBUF = 65520;
+  }
+  // Makes the bytes the input file.
+  void input(const std::string& bytes) {
+    std::ofstream("in.mrc", std::ios::binary) << bytes;
+    if (FDwe >= 0) plat::close(FDwe);
+    FDwe = ::open("in.mrc", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    if (RDwe == 9) WPRfpocz();
+    else WPRgpoc();
+  }
+  // The laid-out form: per subfield entry "field/code=value" (an
+  // indicator subfield's code as "_"), one a line.
+  static std::string laid() {
+    std::string out;
+    int field = -1;
+    for (int i = 0; i < OPIdok.h.count; ++i) {
+      const int e = OPIdok.e[i].element;
+      if (!CZYpole(e)) {
+        field = e;
+        continue;
+      }
+      const MaskElement& f = OPInaz.el[field];
+      const MaskElement& q = OPInaz.el[e];
+      out += std::string(f.name, 3) + "/";
+      out += static_cast<unsigned char>(q.name[0]) == 0xFC ? '_' : q.name[0];
+      out += "=";
+      for (int p = OPIdok.e[i].position + DLNstr(e); BUFOR[p] != kTextEnd; ++p) out += static_cast<char>(BUFOR[p]);
+      out += "\n";
+    }
+    return out;
+  }
+  // The laid-out lines of one field.
+  static std::string of(const std::string& tag) {
+    std::string out, all = laid();
+    for (size_t at = 0, nl; at < all.size(); at = nl + 1) {
+      nl = all.find('\n', at);
+      if (all.compare(at, 3, tag) == 0) out += all.substr(at, nl + 1 - at);
+    }
+    return out;
+  }
+  qeltest::ScratchDir dir_;
+};
+
+// Kind 6: the leader into LDR b-e, f-g and h (blank as "+"), a control
+// field whole into its first subfield (blanks as "+"), indicators ("." for
+// a blank), subfields; an unknown tag and code left out; bytes above 127
+// as they are.  Line feeds between records are passed over.
+TEST_F(UsmarcReader, Kind6RecordsAsTheyCome) {
+  const std::string r1 = record({{"001", "k 1"}, {"650", " 4\x1F" "ax"}, {"245", "1 \x1F" "aTytu\xB3\x1F" "zq\x1F" "bdalszy"}});
+  const std::string r2 = record({{"001", "k2"}});
+  input(r1 + "\r\n" + r2 + "\n");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(laid(),
+            "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n"
+            "001/a=k+1\n245/_=1.\n245/a=Tytu\xB3\n245/b=dalszy\n");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("001"), "001/a=k2\n");
+  EXPECT_EQ(WPRg(), -1);
+}
+
+// Line breaks inside a record whose length counts them stay as "*"; a
+// record broken into lines that its length does not count reads as the
+// whole one.
+TEST_F(UsmarcReader, LineBreaksInsideARecord) {
+  const std::string r = record({{"001", "k1"}, {"500", "\x1F" "aone\ntwo"}});
+  std::string broken = record({{"001", "k2"}, {"500", "\x1F" "athree"}});
+  broken.insert(30, "\r\n");
+  broken.insert(60, "\n");
+  input(r + broken);
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("500"), "500/a=one*two\n");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(laid(), "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n001/a=k2\n500/a=three\n");
+  EXPECT_EQ(WPRg(), -1);
+}
+
+// A damaged record between two good ones is skipped (1) and the next one
+// read; a record cut off by the end of the file ends the input.
+TEST_F(UsmarcReader, DamagedRecordsAreSkipped) {
+  const std::string good = record({{"001", "k1"}, {"245", "10\x1F" "aTitle"}});
+  const std::string mid = record({{"001", "k9"}, {"245", "10\x1F" "aOther"}});
+  const int base = std::stoi(mid.substr(12, 5));
+  auto with = [&](size_t at, const std::string& bytes) {
+    std::string d = mid;
+    d.replace(at, bytes.size(), bytes);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"length too long", with(0, "00099")},
+      {"length too short", with(0, "00040")},
+      {"length not a number", with(0, "0x0")},
+      {"base address past the end", with(12, "99999")},
+      {"base address inside the leader", with(12, "00010")},
+      {"entry length past the end", with(base - 1 - 12 + 3, "9999")},
+      {"entry start past the end", with(base - 1 - 5, "99999")},
+      {"directory terminator missing", with(base - 1, "x")},
+      {"field terminator missing", with(mid.size() - 2, "x")},
+      {"entry digits not digits", with(24 + 3, "00x2")},
+      {"no directory", mid.substr(0, 24) + "\x1D"},
+  };
+  for (const Case& c : cases) {
+    input(good + c.bytes + good);
+    EXPECT_EQ(WPRg(), 0) << c.name;
+    EXPECT_EQ(WPRg(), 1) << c.name;
+    ASSERT_EQ(WPRg(), 0) << c.name;
+    EXPECT_EQ(of("001"), "001/a=k1\n") << c.name;
+    EXPECT_EQ(WPRg(), -1) << c.name;
+  }
+  input(good + good.substr(0, good.size() - 3));
+  EXPECT_EQ(WPRg(), 0);
+  EXPECT_EQ(WPRg(), -1);
+}
+
+// The leader cut by its widths into a-m (the lengths as "#") under RDwe4
+// 2, with 008 cut by the document type (a, m: k and m take nothing) and
+// 007 by its category; 008 cut into consecutive subfields under 1; the
+// whole leader into LDR's first subfield under RDwe3.
+TEST_F(UsmarcReader, LeaderAnd008And007ByTheLayoutTables) {
+  const std::string f008 = "240305s1834    pl a    b   000 1 pol d";
+  input(record({{"007", "ka"}, {"008", f008}}) + record({{"007", "cr una"}}) + record({{"007", "xyz 1"}, {"008", "123456"}}));
+  RDwe4 = 2;
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("LDR"),
+            "LDR/a=#####\nLDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=a\nLDR/g=2\nLDR/h=2\nLDR/i=#####\n"
+            "LDR/j=+\nLDR/k=1\nLDR/l=+\nLDR/m=4500\n");
+  EXPECT_EQ(TypDok, 1);
+  EXPECT_EQ(of("008"),
+            "008/a=240305\n008/b=s\n008/c=1834\n008/d=++++\n008/e=pl+\n008/f=a+++\n008/g=+\n008/h=b\n"
+            "008/i=+++0\n008/j=0\n008/l=0\n008/n=+\n008/o=1\n008/p=+\n008/q=p\n008/r=o\n008/s=l+d\n");
+  EXPECT_EQ(of("007"), "007/a=k\n007/b=a\n");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("007"), "007/a=c\n007/b=r\n007/c=+\n007/d=u\n007/e=n\n007/f=a\n");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("007"), "007/a=xyz+1\n");
+
+  input(record({{"008", f008}}));
+  RDwe4 = 1;
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("008").substr(0, 40), "008/a=240305\n008/b=s\n008/c=1834\n008/d=++");
+  EXPECT_NE(of("008").find("008/q=l+d\n"), std::string::npos) << of("008");
+  EXPECT_EQ(of("008").find("008/r"), std::string::npos) << of("008");
+
+  input(record({{"001", "k1"}}));
+  RDwe4 = 0;
+  RDwe3 = 1;
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("LDR"), "LDR/a=#####nam+a22#####+1+4500\n");
+  RDwe3 = 0;
+}
+
+// Kind 10: every coding's letters into the database's letters (Mazovia
+// here), "~" doubled, what the table lacks as an escape; UTF-8 combining
+// marks composed with the letter before them.
+TEST_F(UsmarcReader, Kind10Codings) {
+  struct Case {
+    int coding;
+    int variantA;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {3, 0, "Ksi\xC4\x99ga \xC5\x81\xC3\xB3" "d\xC5\xBA", "Ksi\x91ga \x9C\xA2" "d\xA6"},
+      // Decomposed: o + acute, z + dot above, e + ogonek, e + acute, a + grave.
+      {3, 0, "Lo\xCC\x81" "dz\xCC\x87 e\xCC\xA8 e\xCC\x81 a\xCC\x80", "L\xA2" "d\xA7 \x91 ~'e ~0a"},
+      {3, 0, "\xCC\x81x", "~{769}xx"},                 // a mark without a letter before it
+      {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{884}x"},  // modifier letters stay
+      {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
+      {4, 0, "\xB9\xE6\x80", "\x86\x8D~N\x80"},        // 0x80 is a byte of the table's range
+      {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
+      {2, 1, "\xE2o \xF1" "a", "~'o \x86"},            // variant A keeps the acute accents
+      {2, 0, "\xE2o \xF1" "a", "\xA2 \x86"},
+  };
+  RDwe = 10;
+  for (const Case& c : cases) {
+    WskKod1 = c.coding;
+    WskKod1a = c.variantA;
+    input(record({{"500", std::string("\x1F" "a") + c.in}}));
+    ASSERT_EQ(WPRg(), 0) << c.in;
+    EXPECT_EQ(of("500"), std::string("500/a=") + c.out + "\n") << c.in;
+  }
+}
+
+// The non-filing mark of the indicator table counts characters, not
+// bytes; 00x blanks become "+".
+TEST_F(UsmarcReader, NonFilingCountAfterConversion) {
+  TABjak = 2;
+  RDwe = 10;
+  WskKod1 = 3;
+  input(record({{"001", "a b"}, {"245", "03\x1F" "aL\xC3\xA9 Livre"}}));
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("245"), "245/_=03\n245/a=L~'e |Livre\n");
+  EXPECT_EQ(of("001"), "001/a=a+b\n");
+}
+
+// A record that conversion lengthens past the edit buffer is reported and
+// skipped; the next one is read.
+TEST_F(UsmarcReader, ConversionBoundedByTheEditBuffer) {
+  RDwe = 10;
+  WskKod1 = 3;
+  std::string wide;
+  for (int k = 0; k < 1500; ++k) wide += "\xD0\x96";  // each 2 bytes become 9
+  DLBUF = 8000;
+  input(record({{"500", "\x1F" "a" + wide}}) + record({{"001", "k2"}}));
+  EXPECT_EQ(WPRg(), 1);
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("001"), "001/a=k2\n");
+}
+
+// The record hook gives kinds 6, 9 and 10 to their readers.
+TEST_F(UsmarcReader, TheHookReadsKinds6910) {
+  const std::string r = record({{"001", "k7"}});
+  for (int kind : {6, 10, 9}) {
+    RDwe = kind;
+    RDwe1 = 1;
+    input(r);
+    ASSERT_EQ(WPRjedc(), 0) << kind;
+    EXPECT_EQ(of("001"), "001/a=k7\n") << kind;
+    EXPECT_EQ(WPRjedc(), -1) << kind;
+  }
+}
+
+// ---- CD ROM text
+
+class CdromReader : public UsmarcReader {
+ protected:
+  void SetUp() override {
+    UsmarcReader::SetUp();
+    RDwe = 9;
+    RDwe1 = 0;
+    NRsep = SZSTRP(reinterpret_cast<const unsigned char*>("001"), 3);
+    ASSERT_GE(NRsep, 0);
+  }
+};
+
+// Values separated by ";" are occurrences of the field's first subfield; a
+// line starting with a blank continues the value; a record runs to the
+// next line of the field that starts a document.
+TEST_F(CdromReader, RecordsOfText) {
+  input("\n\n001: k1\r\n500: Pan Tadeusz;\r\n Litwa\r\n500: a; b\n\n001: k2\n500: c");
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k1\n500/a= Pan Tadeusz\n500/a=  Litwa\n500/a= a\n500/a= b\n");
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k2\n500/a= c\n");
+  EXPECT_EQ(WPRf(), -1);
+}
+
+// A line without a colon and an unknown name are skipped (the last line
+// without a line feed too); a record too long for the edit form is
+// skipped and the next one read.
+TEST_F(CdromReader, BadLinesAndLongRecords) {
+  input("001: k1\nno colon here at all\nXYZ: q\n500: a\n001: k2\n500: " + std::string(9000, 'x') + "\n001: k3\nXYZ: end");
+  DLBUF = 8000;
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k1\n500/a= a\n");
+  EXPECT_EQ(WPRf(), 1);
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k3\n");
+  EXPECT_EQ(WPRf(), -1);
+}
+
+}  // namespace
