@@ -1,0 +1,3 @@
+#include "programs/nux/NUXstnd.h"
+
+int NUXmac() { return 0; }

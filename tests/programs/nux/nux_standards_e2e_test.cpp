@@ -1,0 +1,208 @@
+// NUX end to end, the standards of F9: the OrgRecord words each screen
+// writes, the numbering symbols in the document file's header, the
+// condition record, the stored questions, the sort key sets and the
+// macros.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/BAZAD.h"
+#include "storage/blockfile.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kFixture =
+    "index AU autor 40\n"
+    "index TY tytul 60\n"
+    "field 100\nsub a index AU\n"
+    "field 245\nsub a index TY\nsub b\n"
+    "doc\n100 $a Prus\n245 $a Lalka\n";
+
+// Into the standards of "kat"; from the standards menu to the end.
+const std::string kStandards = "kat \\ENTE T \\F9 ";
+const std::string kEnd = "\\F0 \\F0 \\ENTE";
+
+Sandbox& prepared(Sandbox& box) {
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  EXPECT_EQ(inDir(box, [] { return qelfix::build("kat", kFixture); }), "");
+  return box;
+}
+
+std::string record(int32_t rec, int32_t room = 8192) {
+  std::vector<uint8_t> buf(static_cast<size_t>(room));
+  int32_t len = room;
+  if (rec <= 0 || GETREC(id[0][2], rec, buf.data(), &len) != ST_OK) return "";
+  return std::string(buf.begin(), buf.begin() + len);
+}
+
+// What the run left: the OrgRecord bytes, the numbering symbols of the
+// document file and the records the editors store.
+struct Stored {
+  std::string org;
+  OrgRecord o;
+  int32_t counters[4] = {};
+  std::string symbols;
+  std::string questions, sortKeys, macros;
+};
+
+Stored readBack(const Sandbox& box) {
+  return inDir(box, [] {
+    Stored s;
+    if (qelfix::open("kat", 'r') != 0) return s;
+    s.org = record(kOrgRecordNo);
+    s.o = OPIorg;
+    for (int k = 0; k < 4; ++k) s.counters[k] = symboN[k];
+    s.symbols.assign(reinterpret_cast<const char*>(symboL), 16);
+    s.questions = record(OPIorg.questionRec);
+    s.sortKeys = record(OPIorg.sortRec);
+    s.macros = record(OPIorg.macroRec);
+    qelfix::close();
+    return s;
+  });
+}
+
+int32_t word(const std::string& b, size_t at, int width) {
+  uint32_t v = 0;
+  for (int i = width - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+
+RunResult run(Sandbox& box, const std::string& keys) {
+  RunResult r = box.run("NUX", {}, kStandards + keys + kEnd);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  return r;
+}
+
+// ------------------------------------------------------------ OrgRecord
+
+TEST(NuxStandards, PrinterDefaultsWord) {
+  Sandbox box;
+  prepared(box);
+  // Width 60, 2 blank lines, 25 documents allowed, pages numbered,
+  // documents not.
+  run(box, "\\F5 6 0 \\ENTE 2 \\ENTE 2 5 \\ENTE T N ");
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.org.size(), 256u);
+  EXPECT_EQ(word(s.org, 20, 4), 154114);
+  EXPECT_EQ(word(s.org, 46, 2), 25);
+}
+
+TEST(NuxStandards, PrinterDefaultsHeldInRange) {
+  struct Case {
+    const char* keys;
+    int32_t word;
+  };
+  const Case cases[] = {
+      {"1 0 0 \\ENTE 7 \\ENTE \\ENTE N T ", (800 + 1) * 256 + 4},
+      {"1 2 \\ENTE 0 \\ENTE \\ENTE N N ", 300 * 256},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    prepared(box);
+    run(box, std::string("\\F5 ") + c.keys);
+    EXPECT_EQ(word(readBack(box).org, 20, 4), c.word) << c.keys;
+  }
+}
+
+TEST(NuxStandards, NumberingSymbolGoesToTheDocumentFile) {
+  Sandbox box;
+  prepared(box);
+  // Default mask kept, no condition, no indicator table, bars kept; symbol
+  // 1 "ABCD1" refused (0627), "ABC" refused (0625), then "AB^12"; symbol 2
+  // "7"; 3 and 4 kept.
+  RunResult r = run(box, "\\F4 \\ENTE N \\ENTE \\ENTE A B C D 1 \\ENTE \\ESC A B C \\ENTE \\ESC A B ^ 1 2 \\ENTE 7 \\ENTE "
+                         "\\ENTE \\ENTE ");
+  const Stored s = readBack(box);
+  EXPECT_EQ(s.counters[0], 194);
+  EXPECT_EQ(s.counters[1], 7 * 16 + 1);
+  EXPECT_EQ(s.counters[2], 0);
+  EXPECT_EQ(s.symbols.substr(0, 8), std::string("AB \0\0\0\0\0", 8));
+  EXPECT_EQ(word(s.org, 50, 2), 8);
+}
+
+TEST(NuxStandards, IndicatorTableKeepsTheBarRule) {
+  Sandbox box;
+  prepared(box);
+  // Table 3 with bars skipped; then table 5 with Enter for the bars.
+  run(box, "\\F4 \\ENTE N 3 \\ENTE T \\ENTE \\ENTE \\ENTE \\ENTE "
+           "\\F4 \\ENTE N 9 \\ENTE \\ESC 5 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE ");
+  EXPECT_EQ(word(readBack(box).org, 50, 2), 0x100 | 5);
+}
+
+TEST(NuxStandards, AllowedOperationsAndDefaults) {
+  Sandbox box;
+  prepared(box);
+  // Mode P: every operation refused.  Marked list: nothing refused, so the
+  // full-menu question is not asked.  Defaults: F1 swap, counter shown,
+  // documents not counted before an index search (the count question is
+  // then not asked), the change log on, date form 4.
+  run(box, "\\F7 N N N N N N N N N "
+           "\\F8 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE "
+           "\\F9 T T N \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE T 4 ");
+  const Stored s = readBack(box);
+  EXPECT_EQ(word(s.org, 26, 2), 1 | 2 | 128 | 64 | 32 | 256 | 8 | 16 | 512);
+  EXPECT_EQ(word(s.org, 28, 2), 0);
+  EXPECT_EQ(word(s.org, 32, 2), 1 | 2 | 4 | 8192);
+  EXPECT_EQ(static_cast<uint8_t>(s.org[52]), 4);
+}
+
+TEST(NuxStandards, ForcedMacroByte) {
+  struct Case {
+    const char* keys;
+    int byte;
+  };
+  const Case cases[] = {
+      {"\\FC9 V 3 \\ENTE ", 3},
+      {"\\FC9 Z 3 \\ENTE ", 53},
+      {"\\FC9 Z 3 \\ENTE \\FC9 P ", 53},
+      {"\\FC9 Z 3 \\ENTE \\FC9 U ", 0},
+      {"\\FC9 V 3 \\ENTE \\FC9 V 4 1 \\ENTE \\ESC ", 3},
+      {"\\FC9 N ", 0},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    prepared(box);
+    run(box, c.keys);
+    EXPECT_EQ(static_cast<uint8_t>(readBack(box).org[53]), c.byte) << c.keys;
+  }
+}
+
+TEST(NuxStandards, ForcedMacroScreen) {
+  Sandbox box;
+  prepared(box);
+  run(box, "\\FC9 V 3 \\ENTE ");
+  RunResult refused = box.run("NUX", {}, kStandards + "\\FC9 ");
+  EXPECT_TRUE(refused.screen_contains("Ta baza wymusza wykonanie makr.  3; stare programy nie mogą na bazie działać."))
+      << refused.screen_text();
+  run(box, "\\FC9 Z 3 \\ENTE ");
+  RunResult allowed = box.run("NUX", {}, kStandards + "\\FC9 ");
+  EXPECT_TRUE(allowed.screen_contains("stare programy mogą na bazie działać.")) << allowed.screen_text();
+}
+
+TEST(NuxStandards, ConditionRecordFile) {
+  Sandbox box;
+  prepared(box);
+  box.write("stary.mas", "x");
+  // Field 245, subfield a, kind "begins with" (T), text
+  // "lal", all subfields; the existing name refused, then "war".
+  RunResult r = box.run("NUX", {}, kStandards + "\\F4 \\ENTE T 2 4 5 \\ENTE a \\ENTE T l a l \\ENTE W "
+                                    "s t a r y \\ENTE \\ESC w a r \\ENTE N \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE " + kEnd);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_TRUE(box.exists("war.mas")) << r.screen_text();
+  const std::string b = box.read("war.mas");
+  ASSERT_EQ(b.size(), 24u);
+  EXPECT_EQ(word(b, 0, 4), 2);
+  EXPECT_EQ(word(b, 4, 4), 3);
+  EXPECT_EQ(b.substr(8), std::string("LAL\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+  EXPECT_EQ(box.read("stary.mas"), "x");
+}
+
+}  // namespace
