@@ -4,6 +4,7 @@
 // macros.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -203,6 +204,144 @@ TEST(NuxStandards, ConditionRecordFile) {
   EXPECT_EQ(word(b, 4, 4), 3);
   EXPECT_EQ(b.substr(8), std::string("LAL\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
   EXPECT_EQ(box.read("stary.mas"), "x");
+}
+
+// ------------------------------------------------------------ questions
+
+std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }
+
+// Adds question 1: the index autor with "=", 245/a with "@*", the entry
+// date with ">=", combined by LUB.
+const std::string kAddQuestion =
+    "\\F2 \\F3 A u t o r \\ENTE I a u t o r \\ENTE = \\ENTE P 2 4 5 \\ENTE a \\ENTE @ * \\ENTE "
+    "S W > = \\ENTE K L \\ENTE \\F0 ";
+
+TEST(NuxQuestions, AddedSetBytes) {
+  Sandbox box;
+  prepared(box);
+  // A wrong operator for an index row ("@": 1160) is asked again.
+  run(box, "\\F2 \\F3 A u t o r \\ENTE I a u t o r \\ENTE @ \\ENTE \\ESC = \\ENTE P 2 4 5 \\ENTE a \\ENTE @ * \\ENTE "
+           "S W > = \\ENTE K L \\ENTE \\F0 ");
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.questions.size(), 3712u);
+  EXPECT_EQ(s.questions.substr(0, 116), golden("question_set.hex"));
+  EXPECT_EQ(s.questions.substr(116), std::string(3712 - 116, '\0'));
+}
+
+TEST(NuxQuestions, OperatorsByKind) {
+  struct Case {
+    const char* row;  // the row's keys up to the operator
+    const char* op;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"I a u t o r \\ENTE ", "> = ", true},   {"I a u t o r \\ENTE ", "# ", false},
+      {"P 2 4 5 \\ENTE * \\ENTE ", "! ", true}, {"P * \\ENTE ", "- ", true},
+      {"S M ", "@ ", true},                      {"S W ", "+ ", false},
+      {"S N ", "+ ", true},                      {"S D ", "+ ", false},
+      {"S D ", "^ ", false},
+      {"S C ", "^ * ", true},                    {"P 2 4 5 \\ENTE a \\ENTE ", "x ", false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    prepared(box);
+    // A refused operator is answered with Esc and then "=".
+    const std::string op = std::string(c.op) + "\\ENTE " + (c.taken ? "" : "\\ESC = \\ENTE ");
+    RunResult r = run(box, std::string("\\F2 \\F3 Q \\ENTE ") + c.row + op + "K \\ENTE \\F0 ");
+    const Stored s = readBack(box);
+    ASSERT_EQ(s.questions.size(), 3712u) << c.row << c.op;
+    std::string typed = c.op;
+    typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
+    if (typed.size() == 1) typed += ' ';
+    if (typed == "^*") typed = "^^";
+    EXPECT_EQ(s.questions.substr(4, 2), c.taken ? typed : std::string("= ")) << c.row << c.op;
+  }
+}
+
+TEST(NuxQuestions, FirstRowEndedStoresNothing) {
+  Sandbox box;
+  prepared(box);
+  run(box, "\\F2 \\F3 P u s t y \\ENTE K \\F0 ");
+  const Stored s = readBack(box);
+  EXPECT_EQ(s.o.questionRec, 0);
+}
+
+TEST(NuxQuestions, RenumberRenameDelete) {
+  Sandbox box;
+  prepared(box);
+  run(box, kAddQuestion);
+  // Renumber 1 onto itself (1280), then to 5; rename 5; then delete it.
+  run(box, "\\F2 \\F5 1 \\ENTE 1 \\ENTE \\ESC 1 \\ENTE 5 \\ENTE \\ENTE \\F4 5 \\ENTE N o w a \\ENTE \\ENTE \\F0 ");
+  Stored s = readBack(box);
+  ASSERT_EQ(s.questions.size(), 3712u);
+  EXPECT_EQ(s.questions.substr(0, 116), std::string(116, '\0'));
+  std::string moved = golden("question_set.hex");
+  moved.replace(76, 40, "Nowa" + std::string(36, ' '));
+  EXPECT_EQ(s.questions.substr(4 * 116, 116), moved);
+  // Every set deleted: the record goes and +12 becomes 0.
+  run(box, "\\F2 \\F2 5 \\ENTE \\ENTE \\F0 ");
+  s = readBack(box);
+  EXPECT_EQ(s.o.questionRec, 0);
+}
+
+TEST(NuxQuestions, CopiedByNames) {
+  Sandbox box;
+  prepared(box);
+  // Another database with the same names at other numbers: elements 245 0,
+  // 245/a 1, 100 2, 100/a 3, 650 4, 650/a 5; indexes tytul 1, autor 2.
+  ASSERT_EQ(inDir(box, [] {
+              return qelfix::build("inna", "index TY tytul 60\nindex AU autor 40\n"
+                                           "field 245\nsub a index TY\nfield 100\nsub a index AU\n"
+                                           "field 650\nsub a\n");
+            }),
+            "");
+  RunResult made = box.run("NUX", {}, "inna \\ENTE T \\F9 \\F2 \\F3 Z \\ENTE I a u t o r \\ENTE = \\ENTE "
+                                      "P 2 4 5 \\ENTE a \\ENTE = \\ENTE P 6 5 0 \\ENTE a \\ENTE = \\ENTE "
+                                      "S W > = \\ENTE K I \\ENTE \\F0 " + kEnd);
+  ASSERT_EQ(made.exit_code, 0) << made.screen_text();
+  RunResult r = run(box, "\\F2 \\FS3 i n n a \\ENTE 1 \\ENTE \\ENTE \\ESC \\F0 ");
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.questions.size(), 3712u) << r.screen_text();
+  // autor 2 -> 1, 245/a 1 -> 3, 650/a dropped (kat has no 650), the date
+  // kept; still combined by I.
+  const std::string expected = std::string("\x03", 1) + std::string("\x01\x00\x00= ", 5) +
+                               std::string("\x03\x00\x01= ", 5) + std::string("\x12\x27\x02>=", 5);
+  EXPECT_EQ(s.questions.substr(0, 16), expected);
+  EXPECT_EQ(s.questions.substr(76, 4), "Z   ");
+}
+
+TEST(NuxQuestions, CopyShowsTheDroppedRows) {
+  Sandbox box;
+  prepared(box);
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("inna", "field 650\nsub a\n"); }), "");
+  RunResult made = box.run("NUX", {}, "inna \\ENTE T \\F9 \\F2 \\F3 Z \\ENTE P 6 5 0 \\ENTE a \\ENTE = \\ENTE K \\ENTE \\F0 " + kEnd);
+  ASSERT_EQ(made.exit_code, 0) << made.screen_text();
+  RunResult r = box.run("NUX", {}, kStandards + "\\F2 \\FS3 i n n a \\ENTE 1 \\ENTE \\ENTE ");
+  EXPECT_TRUE(r.screen_contains("Pominięto wierszy pytań bez odpowiednika w tej bazie: 1")) << r.screen_text();
+}
+
+// ------------------------------------------------------------ sort keys
+
+TEST(NuxSortKeys, AddedSetBytes) {
+  Sandbox box;
+  prepared(box);
+  run(box, "\\F3 \\F3 T y t u l \\ENTE 2 4 5 \\ENTE a \\ENTE L 1 0 0 \\ENTE a \\ENTE P \\ENTE \\ENTE \\F0 ");
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.sortKeys.size(), 1152u);
+  EXPECT_EQ(s.sortKeys.substr(0, 72), golden("sort_set.hex"));
+  EXPECT_EQ(s.sortKeys.substr(72), std::string(1152 - 72, '\0'));
+}
+
+TEST(NuxSortKeys, RenumberAndDelete) {
+  Sandbox box;
+  prepared(box);
+  run(box, "\\F3 \\F3 T y t u l \\ENTE 2 4 5 \\ENTE a \\ENTE L 1 0 0 \\ENTE a \\ENTE P \\ENTE \\ENTE \\F0 ");
+  run(box, "\\F3 \\F5 1 \\ENTE 1 6 \\ENTE \\ENTE \\F0 ");
+  Stored s = readBack(box);
+  ASSERT_EQ(s.sortKeys.size(), 1152u);
+  EXPECT_EQ(s.sortKeys.substr(15 * 72), golden("sort_set.hex"));
+  run(box, "\\F3 \\F2 1 6 \\ENTE \\ENTE \\F0 ");
+  EXPECT_EQ(readBack(box).o.sortRec, 0);
 }
 
 }  // namespace

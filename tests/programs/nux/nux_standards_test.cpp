@@ -6,6 +6,7 @@
 #include <string>
 
 #include "programs/nux/NUXstnd.h"
+#include "programs/nux/NUXszu.h"
 
 namespace {
 
@@ -64,6 +65,37 @@ TEST(NuxStandards, SortKeyWords) {
   EXPECT_EQ(NUXsortKey(8192, true), -1);
   EXPECT_EQ(NUXsortKey(9000, true), -1);
   EXPECT_EQ(NUXsortKey(9000, false), 9000);
+}
+
+TEST(NuxStandards, QuestionRowsMappedByName) {
+  NameTables from, to;
+  from.indexes = {"", "tytul", "autor", "isbn"};
+  to.indexes = {"", "autor", "tytul"};
+  from.elements = {"245", "245\x1F" "a", "100", "100\x1F" "a", "650", "650\x1F" "a"};
+  to.elements = {"100", "100\x1F" "a", "245", "245\x1F" "a", "245\x1F" "b"};
+  auto row = [](int number, int kind) {
+    return std::string{static_cast<char>(number & 0xFF), static_cast<char>(number >> 8), static_cast<char>(kind), '=', ' '};
+  };
+  // Rows: index autor, index isbn (none here), 245/a, 650/a (none here),
+  // field 100, the whole document, the entry date; combined by LUB.
+  std::string entry(116, '\0');
+  entry[0] = static_cast<char>(7 + 32);
+  const std::string rows = row(2, 0) + row(3, 0) + row(1, 1) + row(5, 1) + row(2, 1) + row(8192, 1) + row(10002, 2);
+  entry.replace(1, rows.size(), rows);
+  entry.replace(76, 5, "Nazwa");
+  uint8_t* e = reinterpret_cast<uint8_t*>(entry.data());
+  EXPECT_EQ(NUXszMap(e, from, to), 2);
+  const std::string mapped = row(1, 0) + row(3, 1) + row(0, 1) + row(8192, 1) + row(10002, 2);
+  EXPECT_EQ(entry[0], static_cast<char>(5 + 32));
+  EXPECT_EQ(entry.substr(1, 75), mapped + std::string(75 - mapped.size(), '\0'));
+  EXPECT_EQ(entry.substr(76, 5), "Nazwa");
+
+  // Nothing left: the entry is empty.
+  std::string lone(116, '\0');
+  lone[0] = 1;
+  lone.replace(1, 5, row(4, 1));
+  EXPECT_EQ(NUXszMap(reinterpret_cast<uint8_t*>(lone.data()), from, to), 1);
+  EXPECT_EQ(lone[0], 0);
 }
 
 }  // namespace
