@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,71 @@ TEST(NuxSortKeys, RenumberAndDelete) {
   EXPECT_EQ(s.sortKeys.substr(15 * 72), golden("sort_set.hex"));
   run(box, "\\F3 \\F2 1 6 \\ENTE \\ENTE \\F0 ");
   EXPECT_EQ(readBack(box).o.sortRec, 0);
+}
+
+// ---------------------------------------------------------------- macros
+
+std::string goldenBytes(const std::string& file) {
+  std::ifstream in(qeltest::source_path("tests/programs/nux/golden/" + file), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Macro 1 "Test" typed as keys: a, Enter, F2, Shift+F3, then the date.
+const std::string kTypeMacro = "\\FS3 \\F3 K T e s t \\ENTE D a \\ENTE \\F2 \\FS3 \\ESC T K ";
+
+TEST(NuxMacros, SavedAsMacroAndKeyScriptFiles) {
+  Sandbox box;
+  prepared(box);
+  RunResult r = run(box, kTypeMacro + "\\F8 m 1 \\ENTE \\FS8 m 1 \\ENTE \\F0 ");
+  ASSERT_TRUE(box.exists("m1.mac")) << r.screen_text();
+  EXPECT_EQ(box.read("m1.mac"), golden("macro_mac.hex"));
+  ASSERT_TRUE(box.exists("m1.skr"));
+  EXPECT_EQ(box.read("m1.skr"), goldenBytes("macro.skr"));
+  // The directory: entry 1 names the text's record, "Test", no password.
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  EXPECT_EQ(s.macros.substr(5, 5), std::string("Test\0", 5));
+  EXPECT_EQ(s.macros.substr(45, 5), std::string(5, '\0'));
+  EXPECT_NE(s.o.macroRec, 0);
+}
+
+TEST(NuxMacros, ReadFromAMacroFile) {
+  Sandbox box;
+  prepared(box);
+  box.write("zly.mac", std::string("\x01", 1));
+  box.write("dobry.mac", golden("macro_mac.hex"));
+  // The odd file refused (0505), then the good one read and saved again.
+  RunResult r = run(box, "\\FS3 \\F3 W Z l y \\ENTE z l y \\ENTE \\ESC \\F3 W D o b r y \\ENTE d o b r y \\ENTE "
+                         "\\F8 k o p i a \\ENTE \\F0 ");
+  ASSERT_TRUE(box.exists("kopia.mac")) << r.screen_text();
+  EXPECT_EQ(box.read("kopia.mac"), golden("macro_mac.hex"));
+  const Stored s = readBack(box);
+  EXPECT_EQ(s.macros.substr(5, 6), std::string("Dobry\0", 6));
+  EXPECT_EQ(s.macros.substr(55, 5), std::string(5, '\0'));
+}
+
+TEST(NuxMacros, RenumberPasswordDelete) {
+  Sandbox box;
+  prepared(box);
+  run(box, kTypeMacro + "\\F5 7 \\ENTE \\F7 a b \\ENTE \\F0 ");
+  Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  EXPECT_EQ(s.macros.substr(5, 40), std::string(40, '\0'));
+  EXPECT_EQ(s.macros.substr(6 * 50 + 5, 5), std::string("Test\0", 5));
+  EXPECT_EQ(s.macros.substr(6 * 50 + 45, 5), std::string("ab\0\0\0", 5));
+  // Deleting the last macro drops the directory.
+  run(box, "\\FS3 \\F2 T \\F0 ");
+  EXPECT_EQ(readBack(box).o.macroRec, 0);
+}
+
+TEST(NuxMacros, ShownWithItsItems) {
+  Sandbox box;
+  prepared(box);
+  run(box, kTypeMacro + "\\F0 ");
+  RunResult r = box.run("NUX", {}, kStandards + "\\FS3 \\F1 ");
+  EXPECT_TRUE(r.screen_contains("a<Enter><F2><F3s><T>")) << r.screen_text();
 }
 
 }  // namespace
