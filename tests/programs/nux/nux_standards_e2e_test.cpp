@@ -411,4 +411,28 @@ TEST(NuxMacros, ShownWithItsItems) {
   EXPECT_TRUE(r.screen_contains("a<Enter><F2><F3s><T>")) << r.screen_text();
 }
 
+// The macro forced before F8: QEL plays it when a document is entered.
+TEST(NuxMacros, QelPlaysTheForcedMacroBeforeF8) {
+  for (const char* older : {"V", "Z", ""}) {
+    Sandbox box;
+    box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n$Hmod1\r\nedycja\r\n");
+    box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+    box.mkdir("TMP");
+    ASSERT_EQ(inDir(box, [] { return qelfix::build("kat", "index TY tytul 60\nfield 245\nsub a index TY\n"); }), "");
+    // Macro 1 types "OP1"; it is forced before F8 (older programs refused
+    // or allowed), or not forced (N).
+    RunResult nux = box.run("NUX", {}, kStandards + "\\FS3 \\F3 K M a k r o \\ENTE D O P 1 \\ESC K \\F0 \\FC9 " +
+                                           (*older ? older + std::string(" 1 \\ENTE ") : "N ") + kEnd);
+    ASSERT_EQ(nux.exit_code, 0) << nux.screen_text();
+    RunResult qel = box.run("QEL", {"bazospis"}, "\\Ente \\F2 L a l k a \\F8 \\F0 \\F0 \\F0");
+    EXPECT_EQ(qel.exit_code, 0) << qel.screen_text();
+    const std::string baz = box.read(qeltest::actual(box, "kat.baz"));
+    // The editor stands at the start of the field again when it plays the
+    // macro: "OP1" goes before the typed text.
+    if (*older) EXPECT_NE(baz.find("OP1Lalka"), std::string::npos) << older;
+    else EXPECT_EQ(baz.find("OP1"), std::string::npos);
+    EXPECT_NE(baz.find("Lalka"), std::string::npos) << older;
+  }
+}
+
 }  // namespace
