@@ -435,4 +435,44 @@ TEST(NuxMacros, QelPlaysTheForcedMacroBeforeF8) {
   }
 }
 
+TEST(NuxMacros, ModifiedAndCopied) {
+  Sandbox box;
+  prepared(box);
+  // Modify: the "?" special at the end, the first item (a) deleted; then
+  // macro 1 copied as macro 2 and saved.
+  RunResult r = run(box, kTypeMacro + "\\F6 \\END ? \\HOM \\DEL \\F0 \\F3 M 1 \\ENTE \\STD \\F8 k \\ENTE \\F0 ");
+  ASSERT_TRUE(box.exists("k.mac")) << r.screen_text();
+  const std::string expected = golden("macro_mac.hex").substr(2) + std::string("\x01\xFC", 2);
+  EXPECT_EQ(box.read("k.mac"), expected);
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  EXPECT_EQ(s.macros.substr(55, 5), std::string("Test\0", 5));
+  EXPECT_NE(s.macros.substr(0, 5), s.macros.substr(50, 5));
+}
+
+TEST(NuxMacros, ModifyLeftWithF9KeepsTheText) {
+  Sandbox box;
+  prepared(box);
+  run(box, kTypeMacro + "\\F6 \\DEL \\DEL \\F9 \\F8 k \\ENTE \\F0 ");
+  EXPECT_EQ(box.read("k.mac"), golden("macro_mac.hex"));
+}
+
+TEST(NuxStandards, CodePageOnlyWithoutDocuments) {
+  struct Case {
+    const char* fixture;
+    int page;
+  };
+  const Case cases[] = {
+      {kFixture, 0},
+      {"field 245\nsub a\n", 3},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    ASSERT_EQ(inDir(box, [&] { return qelfix::build("kat", c.fixture); }), "");
+    run(box, "\\F6 W ");
+    EXPECT_EQ(word(readBack(box).org, 24, 2), c.page) << c.fixture;
+  }
+}
+
 }  // namespace
