@@ -475,4 +475,32 @@ TEST(NuxStandards, CodePageOnlyWithoutDocuments) {
   }
 }
 
+// The key script NUX writes for a macro, replayed by QEL (Alt+W), enters
+// the same document as the macro played from the list (Alt+M).
+TEST(NuxMacros, QelReplaysTheKeyScriptAsTheMacro) {
+  std::string stored[2];
+  for (int played = 0; played < 2; ++played) {
+    Sandbox box;
+    box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n$Hmod1\r\nedycja\r\n");
+    box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+    box.mkdir("TMP");
+    ASSERT_EQ(inDir(box, [] { return qelfix::build("kat", "index TY tytul 60\nfield 245\nsub a index TY\n"); }), "");
+    // The macro: "Lalka tom", two keys Left, "2 " (a blank typed as a
+    // key script's \Spac), then F8.
+    RunResult nux = box.run("NUX", {}, kStandards + "\\FS3 \\F3 K M a k r o \\ENTE D L a l k a \\SPAC t o m \\STL \\STL "
+                                                    "2 \\SPAC \\F8 \\ESC K \\FS8 m 1 \\ENTE \\F0 " + kEnd);
+    ASSERT_EQ(nux.exit_code, 0) << nux.screen_text();
+    ASSERT_TRUE(box.exists("m1.skr"));
+    const std::string keys = played ? "\\<A-M> \\ENTE" : "\\<A-W> m 1 . s k r \\ENTE";
+    RunResult qel = box.run("QEL", {"bazospis"}, "\\Ente \\F2 " + keys + " \\F0 \\F0 \\F0");
+    EXPECT_EQ(qel.exit_code, 0) << qel.screen_text();
+    const std::string baz = box.read(qeltest::actual(box, "kat.baz"));
+    const size_t at = baz.find("Lalka");
+    ASSERT_NE(at, std::string::npos) << played << qel.screen_text();
+    stored[played] = baz.substr(at, 12);
+  }
+  EXPECT_EQ(stored[0], stored[1]);
+  EXPECT_EQ(stored[0].substr(0, 11), "Lalka t2 om");
+}
+
 }  // namespace
