@@ -503,4 +503,33 @@ TEST(NuxMacros, QelReplaysTheKeyScriptAsTheMacro) {
   EXPECT_EQ(stored[0].substr(0, 11), "Lalka t2 om");
 }
 
+TEST(NuxMacros, CopiedFromAnotherDatabase) {
+  Sandbox box;
+  prepared(box);
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("inna", "field 245\nsub a\n"); }), "");
+  RunResult made = box.run("NUX", {}, "inna \\ENTE T \\F9 " + kTypeMacro + "\\F7 x y \\ENTE \\F0 " + kEnd);
+  ASSERT_EQ(made.exit_code, 0) << made.screen_text();
+  // A database without macros first (1225), then "inna"; its macro 1 comes
+  // in with its name, its password cleared as for every macro added; this
+  // database's description is kept.
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("pusta", "field 100\nsub a\n"); }), "");
+  RunResult r = run(box, "\\F5 6 0 \\ENTE 2 \\ENTE \\ENTE T N "
+                         "\\FS3 \\F3 B p u s t a \\ENTE \\ESC \\F3 B i n n a \\ENTE 1 \\ENTE \\F8 k \\ENTE \\F0 ");
+  ASSERT_TRUE(box.exists("k.mac")) << r.screen_text();
+  EXPECT_EQ(box.read("k.mac"), golden("macro_mac.hex"));
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  EXPECT_EQ(s.macros.substr(5, 5), std::string("Test\0", 5));
+  EXPECT_EQ(s.macros.substr(45, 5), std::string(5, '\0'));
+  EXPECT_EQ(word(s.org, 20, 4), 154114);
+}
+
+TEST(NuxQuestions, ListedByNumberAndName) {
+  Sandbox box;
+  prepared(box);
+  run(box, kAddQuestion);
+  RunResult r = box.run("NUX", {}, kStandards + "\\F2 \\F1 ");
+  EXPECT_TRUE(r.screen_contains("pytanie  1:        Autor")) << r.screen_text();
+}
+
 }  // namespace
