@@ -520,7 +520,7 @@ int NUXmac3(int* chosen) {
   if (e < 0) return 0;
   CLREKR();
   EKRpri2a(25, MZ(" DOPISYWANIE MAKROOPERACJI: $$ "), e + 1);
-  RAMAx(0);
+  RAMAx(2307);
   EKRpri1(730, MZ("SKĄD BRAĆ TEKST"));
   EKRpri1(920, MZ("K - wprowadzić z klawiatury"));
   EKRpri1(1020, MZ("M - kopiować z tej samej bazy"));

@@ -206,8 +206,8 @@ int NUXms1() {
     printN(1);
     printw(MZ("Czy budować i zapisać warunki dla maski warunkowej ([T/N])  "));
     if (CZYtak() != 0) return 0;
-    EKRscaTi();
-    RAMAx(0);
+    // The box (RAMAx keeps the screen for EKRdisTi).
+    RAMAx(2808);
     WARtt0 = -1;
     const int rc = MAS8a(1);
     EKRdisTi();
