@@ -532,4 +532,34 @@ TEST(NuxQuestions, ListedByNumberAndName) {
   EXPECT_TRUE(r.screen_contains("pytanie  1:        Autor")) << r.screen_text();
 }
 
+// Every set taken: adding shows that there is no room at once.
+TEST(NuxQuestions, FullTablesRefuseAdding) {
+  struct Case {
+    const char* menu;
+    const char* oneSet;
+    int sets;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\\F2 ", "Q \\ENTE I a u t o r \\ENTE = \\ENTE K ", 32, "Brak miejsca na nowy zestaw pytań"},
+      {"\\F3 ", "S \\ENTE 2 4 5 \\ENTE a \\ENTE L \\ENTE ", 16, "Brak miejsca na nowy zestaw kluczy"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    prepared(box);
+    std::string keys = std::string(c.menu) + "\\F3 ";
+    for (int n = 0; n < c.sets; ++n) keys += c.oneSet;
+    // The adding goes on after the last set: the message at once.
+    RunResult r = box.run("NUX", {}, kStandards + keys);
+    EXPECT_TRUE(r.screen_contains(c.message)) << c.menu << r.screen_text();
+    // Stored whole when the editor ends.
+    run(box, keys + "\\ESC \\F0 ");
+    const Stored s = readBack(box);
+    const std::string& table = c.sets == 32 ? s.questions : s.sortKeys;
+    ASSERT_EQ(table.size(), c.sets == 32 ? 3712u : 1152u);
+    const size_t size = c.sets == 32 ? 116 : 72;
+    for (int n = 0; n < c.sets; ++n) EXPECT_NE(table[n * size + (c.sets == 32 ? 0 : 40)], 0) << n;
+  }
+}
+
 }  // namespace
