@@ -562,4 +562,20 @@ TEST(NuxQuestions, FullTablesRefuseAdding) {
   }
 }
 
+TEST(NuxMacros, FortyMacrosOfferNoAdding) {
+  Sandbox box;
+  prepared(box);
+  std::string keys = "\\FS3 ";
+  for (int n = 0; n < 40; ++n) keys += "\\F3 K N \\ENTE D a \\ESC K ";
+  RunResult shown = box.run("NUX", {}, kStandards + keys);
+  EXPECT_FALSE(shown.screen_contains("F3 DOPISZ")) << shown.screen_text();
+  EXPECT_FALSE(shown.screen_contains("F5 ZM.NUMER")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("F4 ZM.NAZWĘ")) << shown.screen_text();
+  // F3 is not taken: the keys after it fall to the list.
+  run(box, keys + "\\F3 K X \\ENTE \\F0 ");
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  for (int n = 0; n < 40; ++n) EXPECT_EQ(s.macros.substr(static_cast<size_t>(n) * 50 + 5, 2), std::string("N\0", 2)) << n;
+}
+
 }  // namespace
