@@ -103,13 +103,14 @@ int load_macro_file() {
   plat::close(FDwe);
   FDwe = -1;
   // An empty file, a half entry or a file that would be played cut.
-  if (n <= 0 || n % 2 != 0 || n > kFileMax) {
+  const int taken = n > kFileMax ? -1 : MACplik(text, n);
+  if (taken <= 0) {
     BLAN(505);
     EKRdisTb(save);
     return -1;
   }
-  std::memcpy(HLPbuf, text, static_cast<size_t>(n));
-  std::memset(HLPbuf + n, 0, sizeof HLPbuf - static_cast<size_t>(n));
+  std::memcpy(HLPbuf, text, static_cast<size_t>(taken));
+  std::memset(HLPbuf + taken, 0, sizeof HLPbuf - static_cast<size_t>(taken));
   EKRdisTb(save);
   start_replay();
   return 0;

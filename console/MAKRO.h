@@ -21,6 +21,17 @@ extern int MACnrAC;       // the database's automatic macro, 0 none
 // plays (also the help page text).
 extern unsigned char HLPbuf[2104];
 
+// The macro text of a ".mac" file: bytes holds the first n bytes of the
+// file, read into a buffer of at least kMACplik + 1 bytes (one more than a
+// macro file may hold tells a longer file).  The length of the text to
+// take: the whole entries within the file's first kMACplik bytes, ended
+// before an entry of kind 0, a repetition entry cut by that end and an
+// environment-value group left open by it.  -1 (message 505 for the
+// caller) for an empty file, a file of at most kMACplik bytes and odd
+// length, and a file with no whole entry.
+constexpr int kMACplik = 1998;
+int MACplik(const unsigned char* bytes, int n);
+
 int MACwyb();
 int MACwyb1();
 int MACwypX();

@@ -25,6 +25,7 @@
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXind.h"
 #include "programs/nux/NUXrun.h"
+#include "programs/nux/NUXstnd.h"
 #include "programs/nux/NUXusu.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
@@ -224,7 +225,7 @@ constexpr MenuKey kMenuKeys[] = {
     {kKeyF4, OPRind, false},        // index definitions
     {kKeyF7, NUXW, false},          // the loans notice
     {kKeyF8, MODstand, false},      // masks
-    {kKeyF9, nullptr, false},       // standards
+    {kKeyF9, NUXstnd, false},       // standards
     {kKeyShiftF9, NUXsys, false},   // system actions
     {kKeyAltK, colours, false},
     {kKeyF10, nullptr, true},

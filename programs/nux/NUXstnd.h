@@ -1,0 +1,76 @@
+// NUX's standards (F9 of the main menu): the settings kept in the database
+// description that steer the other programs.
+//
+// NUXstnd opens the description of slot 0 (and its document file, for the
+// automatic numbering symbols), runs the standards menu until F10 and then
+// rewrites the description: every screen changes the OrgRecord in memory
+// only, except the numbering symbols, which go into the document file's
+// header at once, and the records of the question, sort-key and macro
+// editors, which those editors store as they end.
+//
+// Modules:
+//   NUXstnd.cpp  the menu, the default mask, the condition record, the
+//                indicator table and the numbering symbols (F4)
+//   NUXszu.cpp   stored questions (F2), and the delete, rename and
+//                renumber steps shared with the sort key sets
+//   NUXsor.cpp   sort key sets (F3)
+//   NUXdom.cpp   printer defaults, internal code page, allowed operations,
+//                defaults and the forced macro (F5 to F9, Ctrl+F9)
+//   WYPkom.cpp   the forced-macro choice
+//   NUXmac.cpp   the macro editor (Shift+F3)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The standards operation: 0, or -1 when the description could not be
+// opened or rewritten.
+int NUXstnd();
+int NUXstnd1();
+// Reads keys until a handled one (its screen run: 0) or F10 (-1).
+int NUXstnd2();
+// F4: default mask, condition records, indicator table, numbering symbols.
+// 0, or -1 when the document file cannot be reopened for writing.
+int NUXms0();
+int NUXms1();
+
+// A numbering-symbol answer ("AB^12"): prefix (blanks typed as "^") of at
+// most 3 characters and the digits of the starting value.  0 with the
+// counter word (value x 16 + digit count) and the prefix; 625 when the
+// answer does not end in a digit; 627 when the prefix or the number is too
+// long, or the value does not fit the counter word.
+int NUXsymbol(const std::string& answer, int32_t* counter, std::string* prefix);
+
+// The 24-byte condition record: field, subfield, the condition text (up
+// to 14 characters, upper-cased by the dialog) ended by zero bytes.
+void NUXwarRecord(int32_t field, int32_t subfield, const char* text, uint8_t out[24]);
+
+// Stored questions (F2) and sort key sets (F3).  0.
+int NUXszu();
+int NUXsor();
+// The set number asked by the delete, rename and renumber steps.
+int NUXszZZ(int sortSets);
+int NUXszYY(int sortSets);
+int NUXszXX(int sortSets);
+
+// A sort key word: the element for left adjustment, 0x4000 - element for
+// right; -1 for a right key on an element that the word cannot tell from a
+// left one (8192 or above).
+int32_t NUXsortKey(int element, bool right);
+
+// The F5 to F9 and Ctrl+F9 screens.  0.
+int NUXdru();
+int NUXkod();
+int NUXope();
+int NUXlis();
+int NUXdom();
+int NUXdomM();
+// The printer settings word: (width x 10 + blank lines) x 256, + 4 when
+// documents are numbered, + 2 when pages are.  Width held to 30..80,
+// blank lines outside 0..5 become 1.
+int32_t NUXdruWord(int width, int blank, bool documents, bool pages);
+// The forced-macro choice: the new value of OrgRecord byte 53.
+int WYPkom();
+
+// The macro editor.  0.
+int NUXmac();

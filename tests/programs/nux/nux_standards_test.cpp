@@ -1,0 +1,231 @@
+// NUX in-process, the standards: the numbering-symbol answers, the printer
+// settings word, the condition record and the sort key words.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+#include <string>
+
+#include "console/DOS-GET.h"
+#include "console/MAKRO.h"
+#include "console/keys.h"
+#include "platform/dosfile.h"
+#include "programs/nux/NUXmac.h"
+#include "programs/nux/NUXstnd.h"
+#include "programs/nux/NUXszu.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(NuxStandards, NumberingSymbolAnswers) {
+  struct Case {
+    const char* answer;
+    int message;
+    int32_t counter;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"AB^12", 0, 12 * 16 + 2, "AB "},
+      {"7", 0, 7 * 16 + 1, ""},
+      {"^^^000000001", 0, 1 * 16 + 9, "   "},
+      {"X0100", 0, 100 * 16 + 4, "X"},
+      {"ABC", 625, 0, ""},
+      {"12A", 625, 0, ""},
+      {"ABCD1", 627, 0, ""},
+      {"A1234567890", 627, 0, ""},
+      // 134217728 x 16 does not fit the 32-bit counter word.
+      {"A134217728", 627, 0, ""},
+      {"A134217727", 0, 134217727 * 16 + 9, "A"},
+  };
+  for (const Case& c : cases) {
+    int32_t counter = -1;
+    std::string prefix = "?";
+    EXPECT_EQ(NUXsymbol(c.answer, &counter, &prefix), c.message) << c.answer;
+    if (c.message != 0) continue;
+    EXPECT_EQ(counter, c.counter) << c.answer;
+    EXPECT_EQ(prefix, c.prefix) << c.answer;
+  }
+}
+
+TEST(NuxStandards, PrinterWord) {
+  EXPECT_EQ(NUXdruWord(60, 2, false, true), 154114);
+  EXPECT_EQ(NUXdruWord(100, 0, false, false), 800 * 256);
+  EXPECT_EQ(NUXdruWord(12, 0, false, false), 300 * 256);
+  EXPECT_EQ(NUXdruWord(40, 7, true, false), 401 * 256 + 4);
+  EXPECT_EQ(NUXdruWord(80, 5, true, true), 805 * 256 + 6);
+}
+
+TEST(NuxStandards, ConditionRecordEndsInZeros) {
+  uint8_t out[24];
+  for (uint8_t& b : out) b = 0xEE;
+  NUXwarRecord(0x01020304, 7, "ABCDEFGHIJKLMNOPQ", out);
+  const uint8_t expected[24] = {4, 3, 2, 1, 7, 0, 0, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+                                'I', 'J', 'K', 'L', 'M', 'N', 0, 0};
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+}
+
+TEST(NuxStandards, SortKeyWords) {
+  EXPECT_EQ(NUXsortKey(5, false), 5);
+  EXPECT_EQ(NUXsortKey(5, true), 16379);
+  EXPECT_EQ(NUXsortKey(8191, true), 0x4000 - 8191);
+  // 16384 - 8192 = 8192 reads back as a left key on 8192.
+  EXPECT_EQ(NUXsortKey(8192, true), -1);
+  EXPECT_EQ(NUXsortKey(9000, true), -1);
+  EXPECT_EQ(NUXsortKey(9000, false), 9000);
+}
+
+TEST(NuxStandards, QuestionRowsMappedByName) {
+  NameTables from, to;
+  from.indexes = {"", "tytul", "autor", "isbn"};
+  to.indexes = {"", "autor", "tytul"};
+  from.elements = {"245", "245\x1F" "a", "100", "100\x1F" "a", "650", "650\x1F" "a"};
+  to.elements = {"100", "100\x1F" "a", "245", "245\x1F" "a", "245\x1F" "b"};
+  auto row = [](int number, int kind) {
+    return std::string{static_cast<char>(number & 0xFF), static_cast<char>(number >> 8), static_cast<char>(kind), '=', ' '};
+  };
+  // Rows: index autor, index isbn (none here), 245/a, 650/a (none here),
+  // field 100, the whole document, the entry date; combined by LUB.
+  std::string entry(116, '\0');
+  entry[0] = static_cast<char>(7 + 32);
+  const std::string rows = row(2, 0) + row(3, 0) + row(1, 1) + row(5, 1) + row(2, 1) + row(8192, 1) + row(10002, 2);
+  entry.replace(1, rows.size(), rows);
+  entry.replace(76, 5, "Nazwa");
+  uint8_t* e = reinterpret_cast<uint8_t*>(entry.data());
+  EXPECT_EQ(NUXszMap(e, from, to), 2);
+  const std::string mapped = row(1, 0) + row(3, 1) + row(0, 1) + row(8192, 1) + row(10002, 2);
+  EXPECT_EQ(entry[0], static_cast<char>(5 + 32));
+  EXPECT_EQ(entry.substr(1, 75), mapped + std::string(75 - mapped.size(), '\0'));
+  EXPECT_EQ(entry.substr(76, 5), "Nazwa");
+
+  // Nothing left: the entry is empty.
+  std::string lone(116, '\0');
+  lone[0] = 1;
+  lone.replace(1, 5, row(4, 1));
+  EXPECT_EQ(NUXszMap(reinterpret_cast<uint8_t*>(lone.data()), from, to), 1);
+  EXPECT_EQ(lone[0], 0);
+}
+
+// ---------------------------------------------------------------- macros
+
+std::string goldenBytes(const std::string& file) {
+  std::ifstream in(qeltest::source_path("tests/programs/nux/golden/" + file), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(NuxMacros, KeyScriptTokens) {
+  // a, Enter, F2, Shift+F3, the date (nothing).
+  EXPECT_EQ(NUXmacSkr({1, 'a', 1, 13, 2, 60, 2, 86, 1, 250}), goldenBytes("macro.skr"));
+  struct Case {
+    Text text;
+    const char* script;
+  };
+  const Case cases[] = {
+      {{1, ' ', 1, ';', 1, '\\', 1, 27, 1, 9, 1, 8, 1, 10}, "\\Spac \\; \\\\ \\Esc \\Tbl \\Cof \\Enter \r\n"},
+      {{2, 68, 2, 93, 2, 103, 2, 113, 2, 1, 2, 15}, "\\F0 \\Fs0 \\Fc0 \\Fa0 \\Esca \\Tab \r\n"},
+      {{2, 71, 2, 72, 2, 73, 2, 75, 2, 77, 2, 79, 2, 80, 2, 81, 2, 82, 2, 83},
+       "\\Hom \\Stg \\PgU \\Stl \\Stp \\End \\Std \\PgD \\Ins \\Del \r\n"},
+      {{2, 115, 2, 116, 2, 117, 2, 118, 2, 119, 2, 132, 2, 133}, "\\Stlc \\Stpc \\Endc \\PgDc \\Homc \\PgUc \r\n"},
+      // A repetition written out; a variable's name typed as nothing.
+      {{1, 'x', 1, 'y', 3, 2, 2, 2}, "xyxyxy\r\n"},
+      {{1, 'a', 1, 244, 1, 'P', 1, 'S', 1, 244, 1, 'b'}, "ab\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NUXmacSkr(c.text), c.script) << c.script;
+}
+
+TEST(NuxMacros, RepetitionBytesAndDisplay) {
+  Text t = {1, 'a', 1, 'b'};
+  NUXmacRepeat(t, 2, 3);
+  EXPECT_EQ(t, (Text{1, 'a', 1, 'b', 3, 2, 2, 2}));
+  EXPECT_EQ(NUXmacItem(t, 4), "<-02/*003>");
+  // More pairs than there are, or fewer than 2 times: nothing added.
+  NUXmacRepeat(t, 3, 2);
+  NUXmacRepeat(t, 1, 1);
+  EXPECT_EQ(t.size(), 8u);
+  EXPECT_EQ(NUXmacItem(Text{2, 60}, 0), "<F2>");
+  EXPECT_EQ(NUXmacItem(Text{2, 86}, 0), "<F3s>");
+  EXPECT_EQ(NUXmacItem(Text{2, 68}, 0), "<F10>");
+  EXPECT_EQ(NUXmacItem(Text{2, 135}, 0), "<F11s>");
+  EXPECT_EQ(NUXmacItem(Text{1, 13}, 0), "<Enter>");
+  EXPECT_EQ(NUXmacItem(Text{1, 244}, 0), "<%>");
+}
+
+TEST(NuxMacros, UndoTakesAWholeGroup) {
+  Text t = {1, 'a', 1, 244, 1, 'P', 1, 'S', 1, 244};
+  NUXmacUndo(t);
+  EXPECT_EQ(t, (Text{1, 'a'}));
+  Text r = {1, 'a', 1, 'b', 3, 2, 2, 2};
+  NUXmacUndo(r);
+  EXPECT_EQ(r, (Text{1, 'a', 1, 'b'}));
+}
+
+TEST(NuxMacros, MacroFileLength) {
+  auto pairs = [](int n) {
+    std::vector<unsigned char> b;
+    for (int i = 0; i < n; ++i) b.insert(b.end(), {1, 'x'});
+    return b;
+  };
+  struct Case {
+    std::vector<unsigned char> bytes;
+    int taken;
+  };
+  std::vector<Case> cases = {
+      {{}, -1},
+      {{1, 'a', 1}, -1},
+      {{1, 'a', 2, 60}, 4},
+      {pairs(999), 1998},
+      // 1999 bytes: the first 1998.
+      {[&] { auto b = pairs(999); b.push_back(1); return b; }(), 1998},
+      // Longer, with a repetition cut by byte 1998: it is left out.
+      {[&] { auto b = pairs(998); b.insert(b.end(), {3, 1, 1, 1, 1, 'y'}); return b; }(), 1996},
+      // An environment group open at the end is left out.
+      {[&] { auto b = pairs(990); b.insert(b.end(), {1, 244}); auto r = pairs(20); b.insert(b.end(), r.begin(), r.end()); return b; }(), 1980},
+      // A kind 0 ends the text.
+      {{1, 'a', 0, 0, 1, 'b'}, 2},
+      {{0, 0, 1, 'b'}, -1},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::vector<unsigned char> buffer(kMACplik + 1, 0xEE);
+    const int n = static_cast<int>(std::min(cases[i].bytes.size(), buffer.size()));
+    std::copy(cases[i].bytes.begin(), cases[i].bytes.begin() + n, buffer.begin());
+    EXPECT_EQ(MACplik(buffer.data(), n), cases[i].taken) << i;
+  }
+}
+
+// The keys a macro plays, and those its key-script file gives the key
+// reader, are the same.
+TEST(NuxMacros, KeyScriptReplaysTheMacro) {
+  const Text macro = {1, 'a', 1, 13, 2, 60, 2, 86, 1, ';', 1, '\\', 1, ' ', 2, 115, 2, 68,
+                      1, 'x', 2, 72, 3, 2, 2, 2, 2, 93, 2, 15};
+  std::vector<int> played;
+  std::memset(HLPbuf, 0, sizeof HLPbuf);
+  std::memcpy(HLPbuf, macro.data(), macro.size());
+  MAClic = 0;
+  MAClicD = -1;
+  MACsta = 3;
+  for (int k = MACgra(true); k != -1; k = MACgra(true)) played.push_back(k == 13 ? kKeyEnter : k);
+  const std::string path = std::string(::testing::TempDir()) + "nux_macro.skr";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << NUXmacSkr(macro);
+  }
+  FDskr = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(FDskr, nullptr);
+  std::vector<int> scripted;
+  while (FDskr) {
+    const int k = getskr();
+    if (FDskr == nullptr) break;
+    scripted.push_back(k);
+  }
+  EXPECT_EQ(scripted, played);
+  EXPECT_EQ(played.size(), 17u);
+  std::remove(path.c_str());
+}
+
+}  // namespace
