@@ -42,9 +42,9 @@
 //                NUXind.h
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
-//   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
-//                statistics, distinct keys, numbers by index, removal of
-//                never-filled elements (NUX9S.h)
+//   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp, NUXzmk.cpp   the system actions of
+//                Shift+F9: statistics, distinct keys, code-page conversion,
+//                numbers by index, removal of never-filled elements (NUX9S.h)
 //   hooks.cpp    its title hook (the other hooks: programs/hooks)
 //   main.cpp     the entry
 #pragma once
