@@ -40,6 +40,10 @@
 //   MODpar.cpp, INDpar.cpp, OPRind.cpp, DOPppi.cpp, WYPind.cpp, SPRind.cpp,
 //   OPRindD.cpp  subfield parameters (F3) and the index screens (F4), see
 //                NUXind.h
+//   PRZstr.cpp   the structure viewing menu (F1): the structure on screen,
+//                its listing and the document template to the standard
+//                output, the element-number lookup, the index descriptions
+//                and the sample document in qel.log (PRZstr.h)
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp, NUXzmk.cpp   the system actions of
