@@ -44,6 +44,8 @@
 //                its listing and the document template to the standard
 //                output, the element-number lookup, the index descriptions
 //                and the sample document in qel.log (PRZstr.h)
+//   PORbaz.cpp   the comparisons of the viewing menu: with mask 0, and
+//                with another database (PORbaz.h)
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
 //   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp, NUXzmk.cpp   the system actions of

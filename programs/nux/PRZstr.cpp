@@ -17,6 +17,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/nux/NUXind.h"
+#include "programs/nux/PORbaz.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -116,6 +117,11 @@ int PRZstr2() {
       case kKeyF1: STRbaz(69); break;
       case kKeyShiftF1: STRbaz(68); break;
       case kKeyCtrlF1: STRbaz(80); break;
+      case kKeyF2:
+        if (limas <= 1) continue;
+        PORmas();
+        break;
+      case kKeyF9: PORbaz(); break;
       case kKeyF6: WpiQelLog(); break;
       case kKeyF7: STRind(); break;
       case kKeyShiftF9: ZamNaz(1); break;
@@ -130,6 +136,9 @@ int PRZstr2() {
 }
 
 int PRZstr() {
+  // The masks and the code page the menu shows, from the description.
+  if (NUXotw1(1) != 0) return 0;
+  ZAMbaz(0);
   do {
     PRZstr1();
   } while (PRZstr2() == 0);
