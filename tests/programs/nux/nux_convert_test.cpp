@@ -3,7 +3,9 @@
 // same documents as one run, refusing other codes meanwhile; names are
 // converted once by kind, also over two runs of the name menu.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXzmk.h"
@@ -158,6 +161,66 @@ TEST(NuxConversionInProcess, StoppedMidwayAndResumedEqualsOneRun) {
   fs::current_path(top);
 }
 
+// ------------------------------------------- a document write failing
+
+ino_t g_baz = 0;
+int g_failAt = 0, g_writes = 0;
+int failNthBazWrite(plat::FileOp op, int handle, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Write) return 0;
+  struct stat st;
+  if (::fstat(handle, &st) != 0 || st.st_ino != g_baz) return 0;
+  return ++g_writes == g_failAt ? EIO : 0;
+}
+
+// The n-th write of the document file fails with a disk error: the
+// conversion stops with its stretch put back by the journal, and going on
+// with the same codes gives what one run gives.
+class ConversionFailing : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConversionFailing, GoesOnToWhatOneRunGives) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", manyDocuments()), "");
+  const std::vector<int32_t> n = qelfix::built();
+  const fs::path top = fs::current_path();
+  copyInto("one");
+  copyInto("two");
+  fs::current_path(top / "one");
+  choose();
+  NUXconv whole;
+  whole.target = 3;
+  ASSERT_EQ(NUXzmk2(whole, never), 0);
+  const std::vector<std::string> once = records(n);
+
+  fs::current_path(top / "two");
+  struct stat st;
+  ASSERT_EQ(::stat("KAT.BAZ", &st), 0);
+  g_baz = st.st_ino;
+  g_failAt = GetParam();
+  g_writes = 0;
+  choose();
+  NUXconv part;
+  part.target = 3;
+  plat::set_fault_injector(failNthBazWrite);
+  const int rc = NUXzmk2(part, never);
+  plat::set_fault_injector(nullptr);
+  ASSERT_GE(g_writes, g_failAt) << "the failure point never came";
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(codePage(), 0);
+  // As the database choice does: files left open are put back first.
+  choose();
+  ASSERT_EQ(NUXrunFinish(), 0);
+  EXPECT_TRUE(NUXtrwa());
+  choose();
+  Ildok = 300;
+  ASSERT_EQ(NUXzmk(0x03), 0);
+  EXPECT_EQ(records(n), once);
+  EXPECT_EQ(codePage(), 3);
+  EXPECT_FALSE(NUXtrwa());
+  fs::current_path(top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ConversionFailing, ::testing::Values(1, 40, 150));
+
 // ---------------------------------------------------------------- names
 
 // "ś" converted twice would become "Ł" of Windows 1250 (0xA3): its
@@ -214,6 +277,35 @@ TEST(NuxConversionInProcess, NamesAreConvertedOnceOverTwoRunsOfTheMenu) {
   EXPECT_EQ(indexName(), indexAfter);
   choose();
   EXPECT_FALSE(NUXtrwa());
+}
+
+// One mask's element names at a time: the same mask again is refused
+// (message 1455), another one is converted.
+TEST(NuxConversionInProcess, AMasksElementNamesAreConvertedOnce) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", "field 245\nsub ś\nmask 1 druga\n"), "");
+  const auto subName = [](int m) {
+    if (qelfix::open("kat", 'r') != 0) return std::string();
+    std::string s;
+    if (CZYTopin(0, m) == 0) s.assign(OPInaz.el[1].name, OPInaz.el[1].nameLen);
+    qelfix::close();
+    return s;
+  };
+  ASSERT_EQ(subName(1), qelfix::mz("ś"));
+  choose();
+  BLAtek[0] = 0;
+  qeltest::feed_keys("M W \\F4 1 \\ENTE \\ESC \\F4 1 \\ENTE \\ESC \\F0 ");
+  ASSERT_EQ(NUXzmn(0), 0);
+  qeltest::drop_script();
+  EXPECT_EQ(qeltest::last_message(), 1455);
+  EXPECT_EQ(subName(1), "\x9C");
+  EXPECT_EQ(subName(0), qelfix::mz("ś"));
+  choose();
+  qeltest::feed_keys("M W \\F4 1 \\ENTE \\ESC \\F4 0 \\ENTE \\ESC \\F0 ");
+  ASSERT_EQ(NUXzmn(0), 0);
+  qeltest::drop_script();
+  EXPECT_EQ(subName(1), "\x9C");
+  EXPECT_EQ(subName(0), "\x9C");
 }
 
 }  // namespace
