@@ -77,6 +77,30 @@ TEST(NuxView, TheListingOnTheStandardOutput) {
   EXPECT_EQ(r.out, golden("listing.txt")) << r.out;
 }
 
+// With two masks the listing asks for the mask each time, until Enter.
+TEST(NuxView, WithTwoMasksTheListingAsksTheMask) {
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("kat", fixture() + "mask 1 druga\n"); }), "");
+  RunResult r = box.run("NUX", {}, kView + "\\FC1 1 \\ENTE 0 \\ENTE \\ENTE " + kEnd);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string one = golden("listing.txt");
+  std::string mask1 = one;
+  mask1.replace(mask1.find("Maska:    0"), 11, "Maska:    1");
+  EXPECT_EQ(r.out, mask1 + one);
+}
+
+// The structure page by page and the index descriptions are shown.
+TEST(NuxView, ThePagesAndTheIndexDescriptions) {
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(build(box), "");
+  RunResult pages = box.run("NUX", {}, kView + "\\F1 ");
+  EXPECT_TRUE(pages.screen_contains("700_dlugie_p")) << pages.screen_text();
+  RunResult indexes = box.run("NUX", {}, kView + "\\F7 ");
+  EXPECT_TRUE(indexes.screen_contains("OGLĄDANIE INDEKSÓW")) << indexes.screen_text();
+}
+
 // The printed form goes through output primitives that write nothing.
 TEST(NuxView, ThePrintedFormWritesNothing) {
   Sandbox box;
