@@ -170,7 +170,13 @@ int NUXzmk0(int flag) {
     if (first <= 0) return -1;
     NUXzmkPocz = first;
   }
-  EKRpri1(1200, "Z kodu: Mazovii (M), IBM Latin 2 (L), ISO Latin 2 (I) czy Windows (W)");
+  const char* const from = "Z kodu: Mazovii (M), IBM Latin 2 (L), ISO Latin 2 (I) czy Windows (W)";
+  EKRpri1(1200, from);
+  // The four letters highlighted.
+  for (const char* p = std::strchr(from, '('); p; p = std::strchr(p + 1, '(')) {
+    const char letter[2] = {p[1], 0};
+    EKRpriS(1200 + static_cast<int>(p + 1 - from), letter);
+  }
   GOTOXY2(1273);
   KURSOR(1);
   int source = -2;
