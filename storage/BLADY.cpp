@@ -308,6 +308,10 @@ const char* const TabBla[] = {
     MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
     MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
+    MZ("1440 Baza jest w innym kodzie niż podany"),
+    MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
+    MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
+    MZ("1455 Nazwy w tej masce już zmieniono"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };

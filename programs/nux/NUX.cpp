@@ -27,6 +27,7 @@
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXstnd.h"
 #include "programs/nux/NUXusu.h"
+#include "programs/nux/PRZstr.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -219,7 +220,7 @@ struct MenuKey {
   bool leaves;  // F10: the menu ends
 };
 constexpr MenuKey kMenuKeys[] = {
-    {kKeyF1, nullptr, false},       // structure viewing
+    {kKeyF1, PRZstr, false},        // structure viewing
     {kKeyF2, USUdop, false},        // document structure
     {kKeyF3, MODpar, false},        // subfield parameters
     {kKeyF4, OPRind, false},        // index definitions

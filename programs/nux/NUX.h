@@ -40,11 +40,17 @@
 //   MODpar.cpp, INDpar.cpp, OPRind.cpp, DOPppi.cpp, WYPind.cpp, SPRind.cpp,
 //   OPRindD.cpp  subfield parameters (F3) and the index screens (F4), see
 //                NUXind.h
+//   PRZstr.cpp   the structure viewing menu (F1): the structure on screen,
+//                its listing and the document template to the standard
+//                output, the element-number lookup, the index descriptions
+//                and the sample document in qel.log (PRZstr.h)
+//   PORbaz.cpp   the comparisons of the viewing menu: with mask 0, and
+//                with another database (PORbaz.h)
 //   ZmiKol.cpp   F6 and F7 of the document-structure menu: reordering fields
 //                and subfields by those order screens
-//   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp   the system actions of Shift+F9:
-//                statistics, distinct keys, numbers by index, removal of
-//                never-filled elements (NUX9S.h)
+//   NUX9S.cpp, NUXlic.cpp, NUXlic7.cpp, NUXzmk.cpp   the system actions of
+//                Shift+F9: statistics, distinct keys, code-page conversion,
+//                numbers by index, removal of never-filled elements (NUX9S.h)
 //   hooks.cpp    its title hook (the other hooks: programs/hooks)
 //   main.cpp     the entry
 #pragma once

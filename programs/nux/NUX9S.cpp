@@ -14,6 +14,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/nux/NUX.h"
+#include "programs/nux/NUXzmk.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -70,8 +71,11 @@ struct Symbol {
 
 using Action = int (*)();
 
-// The keys of the menu; the code-page conversions of F4 to F6 are not in
-// this program yet: their keys are read and passed over.
+int convertAll() { return NUXzmG(); }
+int convertDocuments() { return NUXzmk(0); }
+int convertNames() { return NUXzmn(0); }
+
+// The keys of the menu.
 struct SysKey {
   int key;
   Action action;
@@ -79,6 +83,9 @@ struct SysKey {
 constexpr SysKey kSysKeys[] = {
     {kKeyF2, NUXlic},
     {kKeyF3, NUXlii},
+    {kKeyF4, convertAll},
+    {kKeyF5, convertDocuments},
+    {kKeyF6, convertNames},
     {kKeyF7, REOorg},
     {kKeyF8, DruNum},
 };

@@ -1,7 +1,8 @@
 // The system actions of NUX (Shift+F9 in the main menu): database
-// statistics, the distinct values of an index, the notice on the old
-// internal organisation, the document numbers in an index's order, and the
-// removal of the fields and subfields that no document fills.
+// statistics, the distinct values of an index, the code-page conversion of
+// the documents and names (NUXzmk.h), the notice on the old internal
+// organisation, the document numbers in an index's order, and the removal
+// of the fields and subfields that no document fills.
 //
 // Like every operation of the program, each action opens slot 0 itself in
 // the mode it needs and closes it again; the database choice's file paths
@@ -37,6 +38,7 @@
 //   NUXlic.cpp   the counting pass, the statistics menu, its screen tables
 //                and the same tables in the session log qel.log
 //   NUXlic7.cpp  the removal of never-filled fields and subfields
+//   NUXzmk.cpp   the code-page conversion (F4-F6, NUXzmk.h)
 #pragma once
 
 #include <cstdint>

@@ -29,12 +29,14 @@ namespace {
 
 constexpr int kMsgWriteFailed = 70;   // "Błąd przy zapisywaniu dokumentu"
 constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są puste"
+constexpr int kMsgConversionPending = 1450;  // "Baza w trakcie zmiany kodu; ..."
 
 // The run file's layout (NUXrun.h).
 constexpr char kMagic[4] = {'N', 'U', 'X', 0x1A};
 constexpr int kPhaseAt = 5;
 constexpr int kStretchAt = 16;
 constexpr int kStretchSize = 16;
+constexpr int kConvAt = 32;  // a conversion's codes and kinds
 constexpr int kNextAt = 64;
 constexpr int kTableAt = 80;
 constexpr int kEntrySize = 16;
@@ -59,6 +61,7 @@ struct Plan {
   int32_t from = 0, to = 0, witness = 0;
   uint32_t hash = 0;
   int32_t next = 1;
+  uint8_t conv[8] = {};  // a conversion: source, target, kinds, documents, masks
 };
 
 bool inserted(const Plan& p) { return p.op == RunOperation::kInsertion; }
@@ -81,6 +84,7 @@ std::vector<uint8_t> packPlan(const Plan& p) {
   le_put16(b.data() + 8, p.newCount);
   le_put16(b.data() + 10, static_cast<int16_t>(p.table.size()));
   packStretch(p, b.data() + kStretchAt);
+  std::memcpy(b.data() + kConvAt, p.conv, sizeof p.conv);
   le_put32(b.data() + kNextAt, p.next);
   for (size_t i = 0; i < p.table.size(); ++i) {
     uint8_t* e = b.data() + kTableAt + kEntrySize * i;
@@ -97,7 +101,7 @@ std::vector<uint8_t> packPlan(const Plan& p) {
 bool unpackPlan(const std::string& s, Plan& p) {
   const auto* b = reinterpret_cast<const uint8_t*>(s.data());
   if (s.size() < kTableAt || std::memcmp(b, kMagic, 4) != 0) return false;
-  if (b[4] != 1 && b[4] != 2) return false;
+  if (b[4] != 1 && b[4] != 2 && b[4] != 3) return false;
   p.op = static_cast<RunOperation>(b[4]);
   if (b[5] > 1) return false;
   p.phase = b[5];
@@ -110,6 +114,7 @@ bool unpackPlan(const std::string& s, Plan& p) {
   p.witness = le_i32(b + kStretchAt + 8);
   p.hash = static_cast<uint32_t>(le_i32(b + kStretchAt + 12));
   p.next = le_i32(b + kNextAt);
+  std::memcpy(p.conv, b + kConvAt, sizeof p.conv);
   p.table.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const uint8_t* e = b + kTableAt + kEntrySize * i;
@@ -242,10 +247,13 @@ int settleStretch(Plan& p) {
 
 // Rewrites the documents from p.next to the end, stretch by stretch.  0,
 // or -1 at the first document that cannot be written (message shown; the
-// stretch up to it committed).
-int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
+// stretch up to it committed).  A conversion gives its own change of a
+// document (else the renumbering by map) and stop, asked before each
+// document: 1 when it stopped the run (p.next the document not done).
+int rewriteDocuments(Plan& p, const std::vector<int32_t>& map, int (*change)() = nullptr, bool (*stop)() = nullptr) {
   PlainWrites plain;
-  progressScreen(p);
+  if (!change) progressScreen(p);
+  bool stopped = false;
   int32_t count = 1;
   for (;;) {
     if (OTWbaz0(0, 0, 'v', 0) != 0) return -1;
@@ -259,6 +267,10 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
       // screen update for each costs a fifth of the run, and nobody reads
       // that many.
       if ((n & 63) == 0) NUXpostep(n, count);
+      if (stop && stop()) {
+        stopped = true;
+        break;
+      }
       const int rc = CZYTbaz(0, n);
       if (rc == -1) {
         NUXpostep(n, count);
@@ -267,7 +279,7 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
       }
       if (rc != 0) continue;
       ++count;
-      const int changed = renumber(map);
+      const int changed = change ? change() : renumber(map);
       if (changed < 0) {
         failed = kMsgNotEmpty;
         break;
@@ -304,6 +316,7 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map) {
     // documents: a stretch that changed none needs no record, as doing it
     // again changes nothing.
     p.next = n;
+    if (stopped) return 1;
     if (end) return 0;
   }
 }
@@ -374,6 +387,18 @@ bool closedClean(const char* path) {
   return read && state == 'Z';
 }
 
+// The files of the database that a stop left open put back to their last
+// commit.  0 or -1.
+int repairOpen() {
+  const char* nb = reinterpret_cast<const char*>(BUFOR);
+  for (int at : {kNameBaz, kNameOrg}) {
+    if (closedClean(nb + at)) continue;
+    const int r = btREST(nb + at, 0, nullptr);
+    if (r != RS_OK && r != RS_MENDED) return -1;
+  }
+  return 0;
+}
+
 // The run from its plan on (the lock held): the documents, then the
 // description, then the run file removed.
 int runPlan(Plan& p) {
@@ -426,6 +451,11 @@ std::string NUXrunPath() { return NUXnazwa(); }
 bool NUXrunPending() { return NUXtrwa(); }
 
 int NUXrun(RunOperation op, int oldCount, int (*check)()) {
+  // A conversion stopped midway keeps the run file: it is finished first.
+  if (NUXrunPending()) {
+    ZAMbaz(0);
+    return BLAN(kMsgConversionPending);
+  }
   Plan p;
   p.op = op;
   p.phase = check ? 0 : 1;
@@ -485,14 +515,102 @@ int NUXrunFinish() {
   RunLock lock;
   if (lock.take() != 0) return -1;
   // Files a stop left open go back to their last commit.
-  const char* nb = reinterpret_cast<const char*>(BUFOR);
-  for (int at : {kNameBaz, kNameOrg}) {
-    if (closedClean(nb + at)) continue;
-    const int r = btREST(nb + at, 0, nullptr);
-    if (r != RS_OK && r != RS_MENDED) return -1;
-  }
+  if (p.op == RunOperation::kConversion) return repairOpen();
+  if (repairOpen() != 0) return -1;
   // The code pages of the database, for reading its documents.
   if (NUXotw1(1) != 0) return -1;
   ZAMbaz(0);
   return runPlan(p);
+}
+
+// ------------------------------------------------------------ a conversion
+
+namespace {
+
+// The pending run file read: 1 read, 0 none, -1 not whole.
+int readPlan(Plan& p) {
+  if (!NUXrunPending()) return 0;
+  std::string bytes;
+  if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) return -1;
+  return 1;
+}
+
+// The point a conversion goes on from, with its codes and kinds, in one
+// synced write: no stretch named, p.next the first document not converted.
+int writePoint(Plan& p) {
+  p.from = p.to = p.next;
+  p.witness = 0;
+  p.hash = 0;
+  uint8_t b[kNextAt + 4 - kStretchAt] = {};
+  packStretch(p, b);
+  std::memcpy(b + (kConvAt - kStretchAt), p.conv, sizeof p.conv);
+  le_put32(b + (kNextAt - kStretchAt), p.next);
+  return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
+}
+
+void toPlan(const NUXconv& c, Plan& p) {
+  p.conv[0] = static_cast<uint8_t>(c.source);
+  p.conv[1] = static_cast<uint8_t>(c.target);
+  p.conv[2] = static_cast<uint8_t>(c.kinds);
+  p.conv[3] = static_cast<uint8_t>(c.documents);
+  le_put32(p.conv + 4, static_cast<int32_t>(c.masks));
+}
+
+}  // namespace
+
+int NUXconvRead(NUXconv& c) {
+  Plan p;
+  const int rc = readPlan(p);
+  if (rc == 0) return 0;
+  if (rc < 0 || p.op != RunOperation::kConversion) return -1;
+  c.source = p.conv[0];
+  c.target = p.conv[1];
+  c.kinds = p.conv[2];
+  c.documents = p.conv[3];
+  c.masks = static_cast<uint32_t>(le_i32(p.conv + 4));
+  c.next = p.next;
+  return 1;
+}
+
+int NUXconvWrite(const NUXconv& c) {
+  Plan p;
+  if (readPlan(p) == 1 && p.op == RunOperation::kConversion) {
+    toPlan(c, p);
+    return writeRunFile(NUXrunPath(), kConvAt, p.conv, sizeof p.conv, false);
+  }
+  p.op = RunOperation::kConversion;
+  p.phase = 1;
+  p.next = c.next;
+  toPlan(c, p);
+  return writeWhole(p);
+}
+
+void NUXconvDone() { plat::remove(NUXrunPath()); }
+
+int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)()) {
+  ZAMbaz(0);
+  RunLock lock;
+  if (lock.take() != 0) return -1;
+  Plan p;
+  const bool kept = readPlan(p) == 1 && p.op == RunOperation::kConversion;
+  if (!kept) {
+    p = Plan{};
+    p.op = RunOperation::kConversion;
+  }
+  // The documents from the point the run file keeps (a stretch named and
+  // committed counts as done), else from the first one asked.
+  const bool resumed = kept && p.conv[3] != 0;
+  c.documents = 1;
+  toPlan(c, p);
+  if (resumed) {
+    if (settleStretch(p) != 0) return -1;
+  } else {
+    p.next = c.next;
+    if (kept ? writePoint(p) != 0 : writeWhole(p) != 0) return BLAN(kMsgWriteFailed);
+  }
+  const std::vector<int32_t> none;
+  const int rc = rewriteDocuments(p, none, change, stop);
+  c.next = p.next;
+  if (rc == 1 && writePoint(p) != 0) return BLAN(kMsgWriteFailed);
+  return rc;
 }

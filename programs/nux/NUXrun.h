@@ -43,7 +43,7 @@
 #include <string>
 
 // What a run changes.
-enum class RunOperation : uint8_t { kDeletion = 1, kInsertion = 2 };
+enum class RunOperation : uint8_t { kDeletion = 1, kInsertion = 2, kConversion = 3 };
 
 // The database lock file held for a scope, taken whatever the list entry
 // says about locks (rewrites of the documents, and the index changes of the
@@ -83,3 +83,40 @@ int NUXrunFinish();
 // The progress of a walk over the documents: the document number at 2221
 // and the running count at 2230, right-aligned in six columns.
 void NUXpostep(int32_t number, int32_t count);
+
+// ---- a code-page conversion kept in the run file (operation 3)
+//
+// A conversion of the documents from one code page to another stops at F10
+// or a failure with the database half converted: the run file keeps its
+// codes and the point to go on from (the stretches named as above, and the
+// first document at 64), and the name kinds already converted, so that it
+// resumes only with the same codes and no text nor name is converted twice.
+// Its table is empty; bytes 32-35 hold: u8 source code page, u8 target code
+// page, u8 the name kinds converted (bits 2-128), u8 1 while documents are
+// being converted; bytes 36-39 u32 the masks (bit per mask) whose field and
+// subfield names were converted one mask at a time.  NUXrunFinish leaves such a run pending (only the
+// conversion itself resumes it), and a structure change is refused while it
+// is.
+struct NUXconv {
+  int source = 0;
+  int target = 0;
+  int kinds = 0;
+  int documents = 0;
+  uint32_t masks = 0;
+  int32_t next = 1;  // the first document not yet converted
+};
+// The pending conversion of the database in the name buffer: 1 read into
+// c, 0 no run pending, -1 the run pending is a structure change.
+int NUXconvRead(NUXconv& c);
+// Writes c as the run file (whole when none exists, else its codes and
+// kinds), synced.  0 or -1.
+int NUXconvWrite(const NUXconv& c);
+// Removes the conversion's run file.
+void NUXconvDone();
+// Rewrites the documents from c.next on under the lock and the journal,
+// stretch by stretch as a structure change does: change() works on the
+// document read (OPIdok1, BUFOR1) and gives 1 when it changed it (it is
+// written back), 0 when not; stop() is asked before each document.  0 the
+// end of the documents reached, 1 stopped (c.next the first document not
+// converted, kept in the run file), -1 failed (the run stays pending).
+int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)());

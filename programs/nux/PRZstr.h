@@ -1,0 +1,54 @@
+// The structure viewing menu (F1 of NUX's main menu): the structure on
+// screen page by page, its listing to the standard output, the element
+// number of a name and the name of a number, the document-structure
+// template, the index descriptions, and the sample document appended to
+// the session log qel.log.  Nothing here changes the database.
+//
+// Element numbers are the 0-based positions in the structure, fields and
+// subfields counted together.  The listings go to the standard output
+// (not the screen) in the program's code page; the printed forms (Shift+F1)
+// go through output primitives that write nothing.
+//
+// The sample document (WpiQelLog) uses only the structure and the mask
+// names held in memory: mask 0 as read when the main menu was entered, or
+// the mask another viewing operation read last.
+#pragma once
+
+#include <cstdint>
+
+// The viewing menu; returns 0.
+int PRZstr();
+// Draws it.  0.
+int PRZstr1();
+// Reads one key of it and runs the operation: 0 draw again, -1 F10.
+int PRZstr2();
+
+// The structure for one mask after another: kind 69 the screen pages, 80
+// the listing to the standard output, 68 the printed form.  0, or -1 when
+// the database could not be opened, read or closed.
+int STRbaz(int kind);
+// The listing to the standard output of the mask in OPInaz (its number
+// given); the document file's block length is kept by STRbaz.
+int vSTRpri(int mask);
+int vSTRpri1(int position);
+int vSTRpri1a(int index);
+int vSTRpri1b(int index);
+int vSTRpri1c(int index, int field, int column);
+int vSTRpri2();
+// The printed form: its output primitives write nothing, so it prints
+// nothing.  0.
+int STRpri(int mask);
+int pris(const char* text);
+int pricc(char c);
+int prin(int number);
+// The document-structure template to the standard output.  0 or -1.
+int PriDok();
+// The element-number lookup: byName 1 the number of a name, 0 the name of
+// a number.  0, or -1 when the description cannot be read.
+int ZamNaz(int byName);
+// The index descriptions, display only.  0 or -1.
+int STRind();
+// The sample document appended to qel.log: 0, or -1 when the log cannot
+// be opened.
+int WpiQelLog();
+int WpiQelLog1();
