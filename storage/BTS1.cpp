@@ -116,13 +116,19 @@ int lookAtHeader(int idx, HeaderLook& look) {
 // changes the counter only while its state M stands, so a look that meets
 // a header half-written sees either the old state or a change.  false when
 // there is no view (the header is read then).
+//
+// Only the order of reads matters here (the reader writes nothing the
+// writer looks at): the pages read before come before the look, and the
+// look before the pages read after it, which acquire fences give (on x86
+// without an instruction; a full fence cost more than the rest of a step
+// through an index).
 bool viewUnchanged(const FileView& v) {
   if (!v.valid || v.header == nullptr) return false;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
   char state = static_cast<char>(v.header[kStateAt]);
   uint8_t counter[4];
   for (int i = 0; i < 4; ++i) counter[i] = v.header[kCounterOffset + i];
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
   return state != 'M' && tailCounter(counter) == v.counter;
 }
 
