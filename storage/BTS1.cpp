@@ -21,6 +21,7 @@ namespace {
 struct FileView {
   bool valid;
   int32_t counter;
+  uint8_t counterBytes[4];  // counter as the header holds it
   uint32_t reads;  // btPageReads when the operation began
   // The file's header as the system caches it, seen without a call: the
   // look that comes first in every operation.  nullptr where it cannot be
@@ -125,11 +126,14 @@ int lookAtHeader(int idx, HeaderLook& look) {
 bool viewUnchanged(const FileView& v) {
   if (!v.valid || v.header == nullptr) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
+  // The counter's bytes are compared one by one with those of the
+  // counter held: gathering them into a word through memory would stall
+  // the load on the bytes just stored.
   char state = static_cast<char>(v.header[kStateAt]);
-  uint8_t counter[4];
-  for (int i = 0; i < 4; ++i) counter[i] = v.header[kCounterOffset + i];
+  bool same = true;
+  for (int i = 0; i < 4; ++i) same &= v.header[kCounterOffset + i] == v.counterBytes[i];
   std::atomic_thread_fence(std::memory_order_acquire);
-  return state != 'M' && tailCounter(counter) == v.counter;
+  return state != 'M' && same;
 }
 
 // Closes a file whose directory could not be taken, without writing
@@ -220,7 +224,7 @@ int writeDirectory(int idx) {
 
 void btFileReset(int idx) {
   plat::unmap_view(g_view[idx].header, kHeaderSize);
-  g_view[idx] = FileView{false, 0, 0, nullptr};
+  g_view[idx] = FileView{false, 0, {}, 0, nullptr};
 }
 
 int MAKEX(const char* path, int32_t blockLen) {
@@ -396,6 +400,7 @@ int btReaderBegin(int idx) {
       }
       v.valid = true;
       v.counter = look.counter;
+      setTailCounter(v.counterBytes, look.counter);
       v.reads = btPageReads;
       e.firstDir = look.firstDir;
       e.indexCount = look.indexCount;

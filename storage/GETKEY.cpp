@@ -80,46 +80,41 @@ struct Answered {
 };
 Answered g_answered[kIndexes];
 
-// Whether the last answer of index di still stands where it was taken: the
-// buffer holds the same block of the same file (a page freed, dropped or
-// reused since no longer does), a page of this index with a possible count,
-// and the pair (key, ref) is still at the slot.  A page in the cache is the
-// page of its block as the tree holds it now, so the pair's neighbours are
-// found from there.
-bool answeredAt(int di, const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* ob, int32_t* op) {
+// The step from the last answer of index di, when that answer still stands
+// where it was taken: the buffer holds the same block of the same file (a
+// page freed, dropped or reused since no longer does), a page of this
+// index with a possible count, and the pair (key, ref) is still at the
+// slot.  A page in the cache is the page of its block as the tree holds it
+// now, so the pair's neighbours are found from there: the entry after
+// (forward) or before it in the same leaf at once, else by a step through
+// the tree; the answer is held to lie beyond the pair (one comparison), as
+// every step's answer is.  -2 when the last answer does not stand (the
+// caller searches), else as positioned: 0 with the position, 526, a code.
+int fromAnswered(int di, const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, int* ob,
+                 int32_t* op) {
   const Answered& a = g_answered[di];
-  if (a.owner != d.handle || a.block == 0 || a.bufno < 0 || a.bufno >= kPageBuffers) return false;
+  if (a.owner != d.handle || a.block == 0 || a.bufno < 0 || a.bufno >= kPageBuffers) return -2;
   const PageBuffer& pb = bufBT[a.bufno];
-  if (pb.state == PB_FREE || pb.state == PB_NEW || pb.owner != a.owner || pb.block != a.block) return false;
+  if (pb.state == PB_FREE || pb.state == PB_NEW || pb.owner != a.owner || pb.block != a.block) return -2;
   const uint8_t* page = pb.page;
   const PageShape s = shapeOf(d);
   const int32_t n = pgCount(page);
-  if (a.pos < 0 || a.pos >= n || !btCountOk(s, n) || !pgHasSymbol(page, d.symbol)) return false;
-  if (pgRef(page, s, a.pos) != ref || std::memcmp(pgKey(page, s, a.pos), key, static_cast<size_t>(s.kb)) != 0)
-    return false;
-  *ob = a.bufno;
-  *op = a.pos;
-  return true;
-}
-
-// The entry after (forward) or before the pair standing at (b, p): in the
-// same leaf at once, else by a step through the tree; the answer is held to
-// lie beyond the pair (one comparison), as every step's answer is.  0 with
-// the position, 526 none, or a code.
-int stepFrom(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, int b, int32_t p, int* ob,
-             int32_t* op) {
-  const PageShape s = shapeOf(d);
-  const uint8_t* page = bufBT[b].page;
+  const int32_t p = a.pos;
+  if (p < 0 || p >= n || !btCountOk(s, n) || !pgHasSymbol(page, d.symbol)) return -2;
+  const uint8_t* here = pgKey(page, s, p);
+  if (pgRef(page, s, p) != ref || std::memcmp(here, key, static_cast<size_t>(s.kb)) != 0) return -2;
   const int32_t q = forward ? p + 1 : p - 1;
-  int r;
-  if (q >= 0 && q < pgCount(page) && pgLeft(page, s, forward ? q : p) == 0) {
-    *ob = b;
+  if (q >= 0 && q < n && pgLeft(page, s, forward ? q : p) == 0) {
+    // Beside it in the same leaf.
+    int c;
+    if (btCompare(d, pgKey(page, s, q), pgRef(page, s, q), key, ref, &c) != 0) return ST_CMPSCAN;
+    if (forward ? c <= 0 : c >= 0) return forward ? ST_STEPNEXT : ST_STEPPREV;
+    *ob = a.bufno;
     *op = q;
-    r = ST_OK;
-  } else {
-    r = forward ? DAJN(d, b, p, ob, op) : DAJP(d, b, p, ob, op);
-    if (r == -1) return ST_NOKEY;
+    return ST_OK;
   }
+  int r = forward ? DAJN(d, a.bufno, p, ob, op) : DAJP(d, a.bufno, p, ob, op);
+  if (r == -1) return ST_NOKEY;
   return beyond(d, key, ref, forward, r, *ob, *op);
 }
 
@@ -198,10 +193,9 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
     if (m == 'A' || m == 'Z') {
       r = m == 'A' ? DAJA(d, d.root, &b, &p) : DAJZ(d, d.root, &b, &p);
       if (r == -2) r = ST_GETEMPTY;
-    } else if ((m == 'N' || m == 'M' || m == 'P' || m == 'R') && answeredAt(di, d, given, givenRef, &b, &p)) {
-      r = stepFrom(d, given, givenRef, forward, b, p, &b, &p);
     } else {
-      r = positioned(d, given, sref, forward, strict, &b, &p);
+      r = m == 'N' || m == 'M' || m == 'P' || m == 'R' ? fromAnswered(di, d, given, givenRef, forward, &b, &p) : -2;
+      if (r == -2) r = positioned(d, given, sref, forward, strict, &b, &p);
     }
     if (r != ST_OK) return r;
     remember(di, b, p);
