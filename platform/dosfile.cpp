@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <ctime>
 #include <cstring>
 
@@ -173,11 +176,41 @@ int datasync(int h) {
 }
 
 int datasync_together(const int* handles, int count) {
-  // Only a hint to start the write-back: each handle is still synced whole.
-  if (count > 1)
-    for (int i = 0; i < count; ++i) start_writeback(handles[i], 0, 0);
-  for (int i = 0; i < count; ++i)
-    if (datasync(handles[i]) != 0) return -1;
+  // The fault injector is asked in the order given, on this thread, and the
+  // syncs it lets through up to the first failure are then issued at once,
+  // each from a thread of its own: the disk gets their writes and flushes
+  // together rather than one after another.  The call returns when every
+  // one has ended.
+  int allowed = 0;
+  int refused = 0;
+  for (; allowed < count; ++allowed)
+    if (inject(FileOp::Sync, handles[allowed], 0)) {
+      refused = errno;
+      break;
+    }
+  std::vector<int> errs(static_cast<size_t>(allowed), 0);
+  auto one = [&](int i) { errs[static_cast<size_t>(i)] = ::fdatasync(handles[i]) == 0 ? 0 : (errno ? errno : EIO); };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < allowed; ++i) {
+    try {
+      helpers.emplace_back(one, i);
+    } catch (const std::system_error&) {
+      // No thread to be had: the rest are synced here.
+      for (int j = i; j < allowed; ++j) one(j);
+      break;
+    }
+  }
+  if (allowed > 0) one(0);
+  for (std::thread& t : helpers) t.join();
+  for (int e : errs)
+    if (e != 0) {
+      errno = e;
+      return -1;
+    }
+  if (refused != 0) {
+    errno = refused;
+    return -1;
+  }
   return 0;
 }
 
