@@ -310,10 +310,11 @@ int btHeldJournal(int idx, bool* due) {
   return ST_OK;
 }
 
-int btJournalSync(const int* idx, const bool* due, int count) {
+int btJournalSync(const int* idx, const bool* due, int count, int also) {
   // The journals first, then the files whose state M waits for its sync.
-  int handles[2 * kOpenFiles] = {};
+  int handles[2 * kOpenFiles + 1] = {};
   int n = 0;
+  if (also >= 0) handles[n++] = also;
   for (int i = 0; i < count; ++i) {
     const OpenFileEntry& e = metrpo[idx[i]];
     if ((due[i] || e.syncDue) && e.journalHandle != 0) handles[n++] = e.journalHandle;
