@@ -183,6 +183,32 @@ class SaveGroup {
  private:
   bool open_ = true;
 };
+// The saves of a run that writes many documents (an import, a batch
+// change), grouped: in access c a group of up to perGroup documents, or
+// fewer when the journal's list grows long, is one SaveGroup (kWriting),
+// committed as one; in other accesses it does nothing.  begin() before a
+// document's save opens a group when none is open; saved() after it ends
+// the group when it is full; end() ends the open group (the scope's end
+// does too).  A SaveGroup made inside the run (a deletion, with its own
+// order) commits what the run's group holds first; the run opens a new
+// group at its next document.  A failed commit is shown as a write error
+// (message of BLAwewy): saved() and end() give 0, or -2 (errno set).
+class SaveRun {
+ public:
+  explicit SaveRun(int perGroup = 100);
+  ~SaveRun();
+  SaveRun(const SaveRun&) = delete;
+  SaveRun& operator=(const SaveRun&) = delete;
+  void begin();
+  int saved();
+  int end();
+
+ private:
+  // Journaled blocks after which a group ends, as the bulk writers restart.
+  static constexpr int kLongJournal = 193;
+  int perGroup_;
+  int saved_ = 0;
+};
 int OTWblad(int slot, int code);
 int ZAMbaz(int slot);
 int ZAMbazT(int slot);
