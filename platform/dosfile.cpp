@@ -3,14 +3,14 @@
 #include "platform/dospath.h"
 
 #include <fcntl.h>
+#include <linux/aio_abi.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
-#include <thread>
 #include <vector>
 #include <ctime>
 #include <cstring>
@@ -175,12 +175,73 @@ int datasync(int h) {
   return ::fdatasync(h);
 }
 
+namespace {
+
+// The asynchronous I/O context of datasync_together, made at its first use
+// in this process (a child made by fork has none of its parent's).
+aio_context_t g_aio = 0;
+pid_t g_aioOwner = 0;
+
+bool aioReady() {
+  const pid_t self = ::getpid();
+  if (g_aio != 0 && g_aioOwner == self) return true;
+  g_aio = 0;
+  if (::syscall(SYS_io_setup, 2 * 16, &g_aio) != 0) {
+    g_aio = 0;
+    return false;
+  }
+  g_aioOwner = self;
+  return true;
+}
+
+// The data syncs of handles[0..n) issued at once as asynchronous requests
+// and waited for: false when the system takes none of them (nothing was
+// done), else true with each one's errno (0 done) in errs.
+bool syncTogether(const int* handles, int n, int* errs) {
+  constexpr int kMax = 32;
+  if (n > kMax || !aioReady()) return false;
+  struct iocb cb[kMax];
+  struct iocb* list[kMax];
+  for (int i = 0; i < n; ++i) {
+    std::memset(&cb[i], 0, sizeof cb[i]);
+    cb[i].aio_fildes = static_cast<uint32_t>(handles[i]);
+    cb[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+    cb[i].aio_data = static_cast<uint64_t>(i);
+    list[i] = &cb[i];
+    errs[i] = 0;
+  }
+  long submitted = ::syscall(SYS_io_submit, g_aio, n, list);
+  if (submitted <= 0) return false;
+  // Requests the system did not take are synced here.
+  for (long i = submitted; i < n; ++i) errs[i] = ::fdatasync(handles[i]) == 0 ? 0 : (errno ? errno : EIO);
+  struct io_event ev[kMax];
+  long got = 0;
+  while (got < submitted) {
+    long k = ::syscall(SYS_io_getevents, g_aio, submitted - got, submitted - got, ev + got, nullptr);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      // The answers cannot be had: every request still out counts as failed.
+      for (long i = 0; i < submitted; ++i) errs[i] = EIO;
+      return true;
+    }
+    got += k;
+  }
+  for (long i = 0; i < got; ++i) {
+    const size_t at = static_cast<size_t>(ev[i].data);
+    if (at < static_cast<size_t>(n) && ev[i].res < 0) errs[at] = static_cast<int>(-ev[i].res);
+  }
+  return true;
+}
+
+}  // namespace
+
 int datasync_together(const int* handles, int count) {
-  // The fault injector is asked in the order given, on this thread, and the
-  // syncs it lets through up to the first failure are then issued at once,
-  // each from a thread of its own: the disk gets their writes and flushes
-  // together rather than one after another.  The call returns when every
-  // one has ended.
+  // The fault injector is asked in the order given, and the syncs it lets
+  // through up to the first refusal are then issued at once, as
+  // asynchronous requests that the system carries out side by side: the
+  // disk gets their writes and flushes together rather than one after
+  // another.  Where the system takes no such request they are made one
+  // after the other.  The call returns when every one has ended.
   int allowed = 0;
   int refused = 0;
   for (; allowed < count; ++allowed)
@@ -189,19 +250,15 @@ int datasync_together(const int* handles, int count) {
       break;
     }
   std::vector<int> errs(static_cast<size_t>(allowed), 0);
-  auto one = [&](int i) { errs[static_cast<size_t>(i)] = ::fdatasync(handles[i]) == 0 ? 0 : (errno ? errno : EIO); };
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < allowed; ++i) {
-    try {
-      helpers.emplace_back(one, i);
-    } catch (const std::system_error&) {
-      // No thread to be had: the rest are synced here.
-      for (int j = i; j < allowed; ++j) one(j);
+  if (allowed > 1 && syncTogether(handles, allowed, errs.data())) {
+    // done
+  } else {
+    for (int i = 0; i < allowed; ++i) {
+      if (::fdatasync(handles[i]) == 0) continue;
+      errs[static_cast<size_t>(i)] = errno ? errno : EIO;
       break;
     }
   }
-  if (allowed > 0) one(0);
-  for (std::thread& t : helpers) t.join();
   for (int e : errs)
     if (e != 0) {
       errno = e;
