@@ -470,6 +470,8 @@ int SaveRun::end() {
   return rc;
 }
 
+bool OTWbazInGroup() { return g_group; }
+
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
 

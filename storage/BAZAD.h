@@ -167,6 +167,10 @@ int OTWbazRi(char letter);
 // -2 (errno set) when the close failed (the files stay open for writing as
 // after a failed OTWbazRb; the next close tries again).
 int OTWbazGroup(int on);
+// Whether a group of saves keeps slot 0's write opens open now (access c,
+// between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
+// meanwhile reaches the disk at the group's end, which reports a failure.
+bool OTWbazInGroup();
 // The scope of a group of saves: end() ends it with the result of
 // OTWbazGroup(0); a scope left without end() ends it too, a failure then
 // shown as a write error (message of BLAwewy).  A group that deletes
