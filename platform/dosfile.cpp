@@ -220,8 +220,12 @@ bool syncTogether(const int* handles, int n, int* errs) {
     long k = ::syscall(SYS_io_getevents, g_aio, submitted - got, submitted - got, ev + got, nullptr);
     if (k < 0) {
       if (errno == EINTR) continue;
-      // The answers cannot be had: every request still out counts as failed.
+      // The answers cannot be had: every request still out counts as failed,
+      // and the context goes (its end waits for them), so that no late
+      // answer is taken for one of a later call.
       for (long i = 0; i < submitted; ++i) errs[i] = EIO;
+      ::syscall(SYS_io_destroy, g_aio);
+      g_aio = 0;
       return true;
     }
     got += k;
