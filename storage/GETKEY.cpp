@@ -113,7 +113,11 @@ int fromAnswered(int di, const IndexDescriptor& d, const uint8_t* key, int32_t r
     *op = q;
     return ST_OK;
   }
+  // The walk goes on in another page: the pages beside the ones it reads
+  // come along.
+  btReadAhead(true);
   int r = forward ? DAJN(d, a.bufno, p, ob, op) : DAJP(d, a.bufno, p, ob, op);
+  btReadAhead(false);
   if (r == -1) return ST_NOKEY;
   return beyond(d, key, ref, forward, r, *ob, *op);
 }

@@ -294,6 +294,15 @@ void btAheadDrop(int idx) {
   g_aheadView[idx] = nullptr;
 }
 
+int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (e.access != 0 || first < 1 || count < 1 || first > e.blocks - count + 1) return 0;
+  const int64_t size = static_cast<int64_t>(e.blockLen + kBlockHead) * count;
+  if (size > INT32_MAX) return 0;
+  const int32_t got = plat::pread(e.handle, out, static_cast<uint32_t>(size), blockOffset(first, e.blockLen));
+  return got == static_cast<int32_t>(size) ? count : 0;
+}
+
 int btHeldJournal(int idx, bool* due) {
   OpenFileEntry& e = metrpo[idx];
   *due = false;

@@ -352,6 +352,11 @@ const char* BERRORtxt(int code);
 // write is noted in the journal set and held; reads see held blocks.
 int WZblo(int idx, int32_t n, bool write);
 inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
+// Blocks first .. first + count - 1 of an entry open for reading only, as
+// the file holds them, into out (count times the block length and the
+// block head) with one read: count, or 0 when they cannot be read so (an
+// entry open for writing, blocks outside the file, a failed read).
+int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
