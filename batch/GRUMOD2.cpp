@@ -292,6 +292,9 @@ int LISpro1(int code) {
   if (run.source == Source::File) plat::lseek(FDlis, 0, SEEK_SET);
   if (op < kFirstPrintCode) LOGlog(0, 'G');
   WskSygnMod = 1;
+  // The documents a step changes go to the disk in groups, each one commit
+  // (a deletion commits on its own, in its order).
+  SaveRun saves;
   while (CZYkon() == 0) {
     NrWyst = 0;
     if (!nextDocument(run)) break;
@@ -299,7 +302,9 @@ int LISpro1(int code) {
     const int got = LISczyt(run.ordinal, run.total);
     if (got == -2) break;
     if (got == 0) {
+      if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
+      saves.saved();
       if (CZYeof == 2) break;
     }
     ++nrdok;
@@ -308,6 +313,7 @@ int LISpro1(int code) {
     // that emptied it) has left the list: the next one moved into its place.
     if (!(run.source == Source::List && LISPOL < listBefore)) ++run.position;
   }
+  saves.end();
   finishOperation(op);
   WskSygnMod = 0;
   if (op < kFirstPrintCode) LOGlog(0, 'X');

@@ -3,12 +3,15 @@
 #include "platform/dospath.h"
 
 #include <fcntl.h>
+#include <linux/aio_abi.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 #include <ctime>
 #include <cstring>
 
@@ -172,12 +175,103 @@ int datasync(int h) {
   return ::fdatasync(h);
 }
 
+namespace {
+
+// The asynchronous I/O context of datasync_together, made at its first use
+// in this process (a child made by fork has none of its parent's).
+aio_context_t g_aio = 0;
+pid_t g_aioOwner = 0;
+
+bool aioReady() {
+  const pid_t self = ::getpid();
+  if (g_aio != 0 && g_aioOwner == self) return true;
+  g_aio = 0;
+  if (::syscall(SYS_io_setup, 2 * 16, &g_aio) != 0) {
+    g_aio = 0;
+    return false;
+  }
+  g_aioOwner = self;
+  return true;
+}
+
+// The data syncs of handles[0..n) issued at once as asynchronous requests
+// and waited for: false when the system takes none of them (nothing was
+// done), else true with each one's errno (0 done) in errs.
+bool syncTogether(const int* handles, int n, int* errs) {
+  constexpr int kMax = 32;
+  if (n > kMax || !aioReady()) return false;
+  struct iocb cb[kMax];
+  struct iocb* list[kMax];
+  for (int i = 0; i < n; ++i) {
+    std::memset(&cb[i], 0, sizeof cb[i]);
+    cb[i].aio_fildes = static_cast<uint32_t>(handles[i]);
+    cb[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+    cb[i].aio_data = static_cast<uint64_t>(i);
+    list[i] = &cb[i];
+    errs[i] = 0;
+  }
+  long submitted = ::syscall(SYS_io_submit, g_aio, n, list);
+  if (submitted <= 0) return false;
+  // Requests the system did not take are synced here.
+  for (long i = submitted; i < n; ++i) errs[i] = ::fdatasync(handles[i]) == 0 ? 0 : (errno ? errno : EIO);
+  struct io_event ev[kMax];
+  long got = 0;
+  while (got < submitted) {
+    long k = ::syscall(SYS_io_getevents, g_aio, submitted - got, submitted - got, ev + got, nullptr);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      // The answers cannot be had: every request still out counts as failed,
+      // and the context goes (its end waits for them), so that no late
+      // answer is taken for one of a later call.
+      for (long i = 0; i < submitted; ++i) errs[i] = EIO;
+      ::syscall(SYS_io_destroy, g_aio);
+      g_aio = 0;
+      return true;
+    }
+    got += k;
+  }
+  for (long i = 0; i < got; ++i) {
+    const size_t at = static_cast<size_t>(ev[i].data);
+    if (at < static_cast<size_t>(n) && ev[i].res < 0) errs[at] = static_cast<int>(-ev[i].res);
+  }
+  return true;
+}
+
+}  // namespace
+
 int datasync_together(const int* handles, int count) {
-  // Only a hint to start the write-back: each handle is still synced whole.
-  if (count > 1)
-    for (int i = 0; i < count; ++i) start_writeback(handles[i], 0, 0);
-  for (int i = 0; i < count; ++i)
-    if (datasync(handles[i]) != 0) return -1;
+  // The fault injector is asked in the order given, and the syncs it lets
+  // through up to the first refusal are then issued at once, as
+  // asynchronous requests that the system carries out side by side: the
+  // disk gets their writes and flushes together rather than one after
+  // another.  Where the system takes no such request they are made one
+  // after the other.  The call returns when every one has ended.
+  int allowed = 0;
+  int refused = 0;
+  for (; allowed < count; ++allowed)
+    if (inject(FileOp::Sync, handles[allowed], 0)) {
+      refused = errno;
+      break;
+    }
+  std::vector<int> errs(static_cast<size_t>(allowed), 0);
+  if (allowed > 1 && syncTogether(handles, allowed, errs.data())) {
+    // done
+  } else {
+    for (int i = 0; i < allowed; ++i) {
+      if (::fdatasync(handles[i]) == 0) continue;
+      errs[static_cast<size_t>(i)] = errno ? errno : EIO;
+      break;
+    }
+  }
+  for (int e : errs)
+    if (e != 0) {
+      errno = e;
+      return -1;
+    }
+  if (refused != 0) {
+    errno = refused;
+    return -1;
+  }
   return 0;
 }
 

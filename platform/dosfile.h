@@ -53,10 +53,14 @@ void drop_cached(int h, int64_t offset, int64_t length);
 // Frees a range of the file, cache and disk alike: it reads as zeros after.
 // 0, or -1 with errno when the file system cannot.
 int discard_range(int h, int64_t offset, int64_t length);
-// datasync() of several handles, in the order given, stopping at the first
-// failure: the writes of all of them are handed to the disk first, so that
-// they travel together and the later syncs find theirs already done.  0, or
-// -1 with errno.
+// datasync() of several handles whose order among themselves does not
+// matter, issued together (as asynchronous requests the system carries out
+// side by side), so that their writes and flushes travel to the disk at
+// once.  A failure stops the list where it strikes:
+// the fault injector is asked for each in the order given, and only the
+// handles before the first refusal are synced.  Returns when every sync
+// has ended: 0, or -1 with the errno of the first failure in the order
+// given.
 int datasync_together(const int* handles, int count);
 
 // A clock for short intervals, read without a call into the system: it

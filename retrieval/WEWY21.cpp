@@ -418,6 +418,8 @@ void countStored(int level, int32_t superior) {
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
+  // The documents stored go to the disk in groups, each one commit.
+  SaveRun saves;
   while (CZYkon() == 0) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
@@ -427,7 +429,10 @@ int WPRall1(int32_t* count, int32_t* errors) {
     int level = -1;
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
-    if (WPRjedp() == 0) {
+    saves.begin();
+    const int stored = WPRjedp();
+    saves.saved();
+    if (stored == 0) {
       ++*count;
       EKRpri1a(1837, "$$$$$$$$", nrdok);
       EKRpri1a(1850, "$$$$$$", *count);
@@ -444,6 +449,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
   }
   // However the batch ended, the pending subordinate counts are written.
   if (RDwe == 1) WPRall3(0);
+  saves.end();
   return 0;
 }
 

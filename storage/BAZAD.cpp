@@ -246,6 +246,9 @@ bool g_saving = false;
 // The index file of the group reaches the disk closed before the document
 // file (a deletion), instead of after it.
 bool g_indexFirst = false;
+// The open group is a run's (SaveRun): a group made meanwhile commits it
+// first.
+bool g_runGroup = false;
 
 // Opens one of slot 0's files (closed) with a letter, falling back to
 // reading.
@@ -403,6 +406,13 @@ int SaveGroup::end() {
 }
 
 int OTWbazGroup(int on) {
+  if (on && g_group && g_runGroup) {
+    // A save of its own inside a run (a deletion with its order): what the
+    // run's group holds is committed first.
+    g_runGroup = false;
+    if (OTWbazGroup(0) != 0) BLAwewy();
+  }
+  g_runGroup = false;
   // A stop asked from outside waits for the save to end (its questions
   // answered with Esc meanwhile).
   g_saving = on != 0;
@@ -435,6 +445,33 @@ int OTWbazGroup(int on) {
   }
   return 0;
 }
+
+SaveRun::SaveRun(int perGroup) : perGroup_(perGroup > 0 ? perGroup : 1) {}
+
+SaveRun::~SaveRun() { end(); }
+
+void SaveRun::begin() {
+  if (wskop1 != 'c' || (g_group && g_runGroup)) return;
+  OTWbazGroup(SaveGroup::kWriting);
+  g_runGroup = g_group;
+  saved_ = 0;
+}
+
+int SaveRun::saved() {
+  if (!(g_group && g_runGroup)) return 0;
+  if (++saved_ < perGroup_ && btKRON.count <= kLongJournal) return 0;
+  return end();
+}
+
+int SaveRun::end() {
+  if (!(g_group && g_runGroup)) return 0;
+  g_runGroup = false;
+  const int rc = OTWbazGroup(0);
+  if (rc != 0) BLAwewy();
+  return rc;
+}
+
+bool OTWbazInGroup() { return g_group; }
 
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }

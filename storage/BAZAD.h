@@ -176,6 +176,10 @@ int OTWbazRi(char letter);
 // -2 (errno set) when the close failed (the files stay open for writing as
 // after a failed OTWbazRb; the next close tries again).
 int OTWbazGroup(int on);
+// Whether a group of saves keeps slot 0's write opens open now (access c,
+// between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
+// meanwhile reaches the disk at the group's end, which reports a failure.
+bool OTWbazInGroup();
 // The scope of a group of saves: end() ends it with the result of
 // OTWbazGroup(0); a scope left without end() ends it too, a failure then
 // shown as a write error (message of BLAwewy).  A group that deletes
@@ -191,6 +195,32 @@ class SaveGroup {
 
  private:
   bool open_ = true;
+};
+// The saves of a run that writes many documents (an import, a batch
+// change), grouped: in access c a group of up to perGroup documents, or
+// fewer when the journal's list grows long, is one SaveGroup (kWriting),
+// committed as one; in other accesses it does nothing.  begin() before a
+// document's save opens a group when none is open; saved() after it ends
+// the group when it is full; end() ends the open group (the scope's end
+// does too).  A SaveGroup made inside the run (a deletion, with its own
+// order) commits what the run's group holds first; the run opens a new
+// group at its next document.  A failed commit is shown as a write error
+// (message of BLAwewy): saved() and end() give 0, or -2 (errno set).
+class SaveRun {
+ public:
+  explicit SaveRun(int perGroup = 100);
+  ~SaveRun();
+  SaveRun(const SaveRun&) = delete;
+  SaveRun& operator=(const SaveRun&) = delete;
+  void begin();
+  int saved();
+  int end();
+
+ private:
+  // Journaled blocks after which a group ends, as the bulk writers restart.
+  static constexpr int kLongJournal = 193;
+  int perGroup_;
+  int saved_ = 0;
 };
 int OTWblad(int slot, int code);
 int ZAMbaz(int slot);

@@ -21,6 +21,7 @@ namespace {
 struct FileView {
   bool valid;
   int32_t counter;
+  uint8_t counterBytes[4];  // counter as the header holds it
   uint32_t reads;  // btPageReads when the operation began
   // The file's header as the system caches it, seen without a call: the
   // look that comes first in every operation.  nullptr where it cannot be
@@ -116,14 +117,23 @@ int lookAtHeader(int idx, HeaderLook& look) {
 // changes the counter only while its state M stands, so a look that meets
 // a header half-written sees either the old state or a change.  false when
 // there is no view (the header is read then).
+//
+// Only the order of reads matters here (the reader writes nothing the
+// writer looks at): the pages read before come before the look, and the
+// look before the pages read after it, which acquire fences give (on x86
+// without an instruction; a full fence cost more than the rest of a step
+// through an index).
 bool viewUnchanged(const FileView& v) {
   if (!v.valid || v.header == nullptr) return false;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  // The counter's bytes are compared one by one with those of the
+  // counter held: gathering them into a word through memory would stall
+  // the load on the bytes just stored.
   char state = static_cast<char>(v.header[kStateAt]);
-  uint8_t counter[4];
-  for (int i = 0; i < 4; ++i) counter[i] = v.header[kCounterOffset + i];
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  return state != 'M' && tailCounter(counter) == v.counter;
+  bool same = true;
+  for (int i = 0; i < 4; ++i) same &= v.header[kCounterOffset + i] == v.counterBytes[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return state != 'M' && same;
 }
 
 // Closes a file whose directory could not be taken, without writing
@@ -214,7 +224,7 @@ int writeDirectory(int idx) {
 
 void btFileReset(int idx) {
   plat::unmap_view(g_view[idx].header, kHeaderSize);
-  g_view[idx] = FileView{false, 0, 0, nullptr};
+  g_view[idx] = FileView{false, 0, {}, 0, nullptr};
 }
 
 int MAKEX(const char* path, int32_t blockLen) {
@@ -390,6 +400,7 @@ int btReaderBegin(int idx) {
       }
       v.valid = true;
       v.counter = look.counter;
+      setTailCounter(v.counterBytes, look.counter);
       v.reads = btPageReads;
       e.firstDir = look.firstDir;
       e.indexCount = look.indexCount;

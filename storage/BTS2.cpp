@@ -77,10 +77,16 @@ int SZUFI(int32_t handle, const char* symbol) {
   if (h == 0 || symbol == nullptr) return -1;
   char a = asciiUpper(symbol[0]);
   char b = asciiUpper(symbol[1]);
-  for (int i = 0; i < kIndexes; ++i) {
+  // The descriptor found last is looked at first: a walk asks for the same
+  // index at every step.
+  static int last = 0;
+  auto is = [&](int i) {
     const IndexDescriptor& d = metbpo[i];
-    if (d.handle == h && asciiUpper(d.symbol[0]) == a && asciiUpper(d.symbol[1]) == b) return i;
-  }
+    return d.handle == h && asciiUpper(d.symbol[0]) == a && asciiUpper(d.symbol[1]) == b;
+  };
+  if (is(last)) return last;
+  for (int i = 0; i < kIndexes; ++i)
+    if (is(i)) return last = i;
   return -1;
 }
 

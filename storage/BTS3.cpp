@@ -11,6 +11,7 @@
 
 #include "storage/btree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -406,6 +407,82 @@ int DAJBUF(int* bufno, int32_t blockLen) {
   return ST_OK;
 }
 
+namespace {
+
+bool g_readAhead = false;
+constexpr int32_t kReadAheadRun = 8;
+
+// A buffer for a page read ahead: a free one while the pages stay within
+// their memory, else the least recently used clean one; -1 when only
+// changed or pinned pages are left (nothing is written back for a page
+// read ahead).
+int aheadBuffer(int32_t blockLen) {
+  int b = -1;
+  if (g_freeCount > 0 && freeFits(blockLen)) b = popFree();
+  else b = reuseClean();
+  if (b < 0) return -1;
+  PageBuffer& pb = bufBT[b];
+  pb.owner = 0;
+  pb.state = PB_FREE;
+  pb.block = 0;
+  makeRoom(b, blockLen);
+  return b;
+}
+
+// Whether the bytes of a block (its head, then its data) hold a page: the
+// first block of a record, with the page mark.
+bool holdsPage(const uint8_t* at) {
+  const BlockHead h = unpackBlockHead(at);
+  return h.nextFree == 0 && h.length > 0 && pgIsPage(at + kBlockHead);
+}
+
+// The miss of block for a walk: the aligned run of blocks around it read
+// at once; block's page into *bufno, the others' into the cache where a
+// buffer takes them.  0, or -2 when the run cannot be had so (the page is
+// then read alone).
+int readRun(int idx, int32_t block, int* bufno) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (block < 1 || block > e.blocks) return -2;
+  // Only a file whose pages the cache holds all together, with room to
+  // spare: in a larger one the pages read ahead push out the pages the walk
+  // needs before it comes to them.
+  if (static_cast<int64_t>(e.blocks) * roomFor(e.blockLen) > static_cast<int64_t>(kPageCacheBytes) * 3 / 4) return -2;
+  const int32_t first = ((block - 1) / kReadAheadRun) * kReadAheadRun + 1;
+  const int32_t count = std::min(kReadAheadRun, e.blocks - first + 1);
+  const int32_t size = e.blockLen + kBlockHead;
+  static std::vector<uint8_t> run;
+  run.resize(static_cast<size_t>(size) * kReadAheadRun);
+  if (btReadRun(idx, first, count, run.data()) != count) return -2;
+  const uint8_t* wanted = run.data() + static_cast<size_t>(block - first) * size;
+  if (!holdsPage(wanted)) return -2;
+  int n;
+  if (DAJBUF(&n, e.blockLen) != ST_OK) return -2;
+  ++btPageReads;
+  std::memcpy(bufBT[n].page, wanted + kBlockHead, static_cast<size_t>(e.blockLen));
+  identify(n, e.handle, block);
+  bufBT[n].state = PB_CLEAN;
+  btNoteRead(n);
+  *bufno = n;
+  // The pages beside it, behind it in the order of use.
+  PinnedPage keep(n);
+  for (int32_t b = first; b < first + count; ++b) {
+    if (b == block || lookUp(e.handle, b) >= 0) continue;
+    const uint8_t* at = run.data() + static_cast<size_t>(b - first) * size;
+    if (!holdsPage(at)) continue;
+    const int m = aheadBuffer(e.blockLen);
+    if (m < 0) break;
+    std::memcpy(bufBT[m].page, at + kBlockHead, static_cast<size_t>(e.blockLen));
+    identify(m, e.handle, b);
+    bufBT[m].state = PB_CLEAN;
+    btNoteRead(m);
+  }
+  return ST_OK;
+}
+
+}  // namespace
+
+void btReadAhead(bool on) { g_readAhead = on; }
+
 int CZYTBL(int idx, int32_t block, int* bufno) {
   int16_t owner = metrpo[idx].handle;
   int hit = lookUp(owner, block);
@@ -414,6 +491,7 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
     *bufno = hit;
     return ST_OK;
   }
+  if (g_readAhead && metrpo[idx].access == 0 && readRun(idx, block, bufno) == ST_OK) return ST_OK;
   int n;
   int rc = DAJBUF(&n, metrpo[idx].blockLen);
   if (rc != ST_OK) return rc;

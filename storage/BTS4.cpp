@@ -5,6 +5,7 @@
 #include "storage/btree.h"
 #include "storage/lebytes.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -23,7 +24,15 @@ int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n) {
     uint64_t a, b;
     std::memcpy(&a, k1 + i, 8);
     std::memcpy(&b, k2 + i, 8);
-    if (a != b) break;
+    if (a != b) {
+      // The first byte that differs: the lowest one of the words as read
+      // on a little-endian machine, else the byte loop below finds it.
+      if constexpr (std::endian::native == std::endian::little) {
+        const int at = std::countr_zero(a ^ b) / 8;
+        return signedOrder(k1[i + at], k2[i + at]);
+      }
+      break;
+    }
   }
   for (; i < n; ++i)
     if (k1[i] != k2[i]) return signedOrder(k1[i], k2[i]);

@@ -66,6 +66,64 @@ int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool f
   return r == -1 ? ST_NOKEY : beyond(d, key, ref, forward, r, *ob, *op);
 }
 
+// Where each index's last answer stood: the buffer, the page's block and
+// the slot.  A step from that answer (modes N, M, P, R given the pair the
+// last call answered) starts from the slot itself instead of searching for
+// the pair: a neighbour in the same leaf costs a comparison and a copy, one
+// in another page a step through the tree (DAJN, DAJP), as the search would
+// have found it.
+struct Answered {
+  int16_t owner;  // the handle of the index file; 0 none
+  int32_t block;
+  int bufno;
+  int32_t pos;
+};
+Answered g_answered[kIndexes];
+
+// The step from the last answer of index di, when that answer still stands
+// where it was taken: the buffer holds the same block of the same file (a
+// page freed, dropped or reused since no longer does), a page of this
+// index with a possible count, and the pair (key, ref) is still at the
+// slot.  A page in the cache is the page of its block as the tree holds it
+// now, so the pair's neighbours are found from there: the entry after
+// (forward) or before it in the same leaf at once, else by a step through
+// the tree; the answer is held to lie beyond the pair (one comparison), as
+// every step's answer is.  -2 when the last answer does not stand (the
+// caller searches), else as positioned: 0 with the position, 526, a code.
+int fromAnswered(int di, const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool forward, int* ob,
+                 int32_t* op) {
+  const Answered& a = g_answered[di];
+  if (a.owner != d.handle || a.block == 0 || a.bufno < 0 || a.bufno >= kPageBuffers) return -2;
+  const PageBuffer& pb = bufBT[a.bufno];
+  if (pb.state == PB_FREE || pb.state == PB_NEW || pb.owner != a.owner || pb.block != a.block) return -2;
+  const uint8_t* page = pb.page;
+  const PageShape s = shapeOf(d);
+  const int32_t n = pgCount(page);
+  const int32_t p = a.pos;
+  if (p < 0 || p >= n || !btCountOk(s, n) || !pgHasSymbol(page, d.symbol)) return -2;
+  const uint8_t* here = pgKey(page, s, p);
+  if (pgRef(page, s, p) != ref || std::memcmp(here, key, static_cast<size_t>(s.kb)) != 0) return -2;
+  const int32_t q = forward ? p + 1 : p - 1;
+  if (q >= 0 && q < n && pgLeft(page, s, forward ? q : p) == 0) {
+    // Beside it in the same leaf.
+    int c;
+    if (btCompare(d, pgKey(page, s, q), pgRef(page, s, q), key, ref, &c) != 0) return ST_CMPSCAN;
+    if (forward ? c <= 0 : c >= 0) return forward ? ST_STEPNEXT : ST_STEPPREV;
+    *ob = a.bufno;
+    *op = q;
+    return ST_OK;
+  }
+  // The walk goes on in another page: the pages beside the ones it reads
+  // come along.
+  btReadAhead(true);
+  int r = forward ? DAJN(d, a.bufno, p, ob, op) : DAJP(d, a.bufno, p, ob, op);
+  btReadAhead(false);
+  if (r == -1) return ST_NOKEY;
+  return beyond(d, key, ref, forward, r, *ob, *op);
+}
+
+void remember(int di, int b, int32_t p) { g_answered[di] = Answered{bufBT[b].owner, bufBT[b].block, b, p}; }
+
 }  // namespace
 
 bool btIndexDamaged(int status) {
@@ -140,9 +198,11 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
       r = m == 'A' ? DAJA(d, d.root, &b, &p) : DAJZ(d, d.root, &b, &p);
       if (r == -2) r = ST_GETEMPTY;
     } else {
-      r = positioned(d, given, sref, forward, strict, &b, &p);
+      r = m == 'N' || m == 'M' || m == 'P' || m == 'R' ? fromAnswered(di, d, given, givenRef, forward, &b, &p) : -2;
+      if (r == -2) r = positioned(d, given, sref, forward, strict, &b, &p);
     }
     if (r != ST_OK) return r;
+    remember(di, b, p);
     PageShape s = shapeOf(d);
     const uint8_t* page = bufBT[b].page;
     if (sameKey && std::memcmp(pgKey(page, s, p), given, static_cast<size_t>(s.kb)) != 0) return ST_NOKEY;

@@ -37,12 +37,15 @@ bool reopenInd(int slot, char letter) { return !(slot == 0 && wskop1 == 'c') || 
 // Ends the key changes of a slot: the changed index pages go to the file
 // now (the page cache would otherwise keep them until a later eviction or
 // the last close, where a failure could no longer be told to the caller),
-// and in access c the write open closes.  0, or -1 when the keys may not
-// have reached the disk: reported as a write error.
+// and in access c the write open closes.  Inside a group of saves the
+// pages wait for the group's end, whose close writes them and reports a
+// failure.  0, or -1 when the keys may not have reached the disk: reported
+// as a write error.
 int endKeyWrites(int slot) {
   const int32_t h = id[slot][1];
   const int idx = h != 0 ? SZUFD(h) : -1;
-  int rc = idx >= 0 && metrpo[idx].access == 2 ? btWriteBackFile(static_cast<int16_t>(h)) : ST_OK;
+  const bool grouped = slot == 0 && OTWbazInGroup();
+  int rc = idx >= 0 && metrpo[idx].access == 2 && !grouped ? btWriteBackFile(static_cast<int16_t>(h)) : ST_OK;
   int err = errno;
   if (slot == 0 && wskop1 == 'c') {
     int r = OTWbazRi('r');

@@ -573,6 +573,9 @@ int writeClosedHeader(int idx) {
   return plat::datasync(e.handle) == 0 ? ST_OK : ST_OSERR;
 }
 
+// The handle of btSyncWithCommit, -1 none.
+int g_syncWithCommit = -1;
+
 // The last closes of the write opens of entries idx[0..count), as one
 // commit whose syncs the files share.  Each file goes through the steps of
 // a close; the files take each step together:
@@ -593,6 +596,10 @@ int writeClosedHeader(int idx) {
 // files after it open (a later close finishes them); the files before it
 // are closed.
 int commitClose(const int* idx, int count) {
+  // The outside file to sync with this commit's journals, taken now: a
+  // commit that fails before that sync forgets it too.
+  const int also = g_syncWithCommit;
+  g_syncWithCommit = -1;
   bool due[kOpenFiles] = {};
   for (int i = 0; i < count; ++i) {
     if (btFreeReserved(idx[i]) != ST_OK) return ST_OSERR;
@@ -602,7 +609,7 @@ int commitClose(const int* idx, int count) {
   // written after needs no second sync before its header.
   bool synced[kOpenFiles] = {};
   for (int i = 0; i < count; ++i) synced[i] = metrpo[idx[i]].syncDue;
-  if (btJournalSync(idx, due, count) != ST_OK) return ST_OSERR;
+  if (btJournalSync(idx, due, count, also) != ST_OK) return ST_OSERR;
   int data[kOpenFiles] = {};
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -649,6 +656,8 @@ int CLOSEF(int32_t handle) {
   if (rc == ST_OK) errno = 0;
   return rc;
 }
+
+void btSyncWithCommit(int handle) { g_syncWithCommit = handle; }
 
 int btEntriesOf(const int32_t* handles, int count, int* idx) {
   // No more files can be open than the table holds: a longer list repeats one.

@@ -294,6 +294,15 @@ void btAheadDrop(int idx) {
   g_aheadView[idx] = nullptr;
 }
 
+int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (e.access != 0 || first < 1 || count < 1 || first > e.blocks - count + 1) return 0;
+  const int64_t size = static_cast<int64_t>(e.blockLen + kBlockHead) * count;
+  if (size > INT32_MAX) return 0;
+  const int32_t got = plat::pread(e.handle, out, static_cast<uint32_t>(size), blockOffset(first, e.blockLen));
+  return got == static_cast<int32_t>(size) ? count : 0;
+}
+
 int btHeldJournal(int idx, bool* due) {
   OpenFileEntry& e = metrpo[idx];
   *due = false;
@@ -310,10 +319,11 @@ int btHeldJournal(int idx, bool* due) {
   return ST_OK;
 }
 
-int btJournalSync(const int* idx, const bool* due, int count) {
+int btJournalSync(const int* idx, const bool* due, int count, int also) {
   // The journals first, then the files whose state M waits for its sync.
-  int handles[2 * kOpenFiles] = {};
+  int handles[2 * kOpenFiles + 1] = {};
   int n = 0;
+  if (also >= 0) handles[n++] = also;
   for (int i = 0; i < count; ++i) {
     const OpenFileEntry& e = metrpo[idx[i]];
     if ((due[i] || e.syncDue) && e.journalHandle != 0) handles[n++] = e.journalHandle;

@@ -298,6 +298,13 @@ int CLOSEF(int32_t handle);
 // later close finishes them).  A handle given twice is not open the second
 // time: 515 before any file is closed.
 int btCloseFiles(const int32_t* handles, int count);
+// A file outside the block library (a program's run file) whose writes must
+// be on the disk before the files of the next commit read as closed: its
+// sync is issued together with the journals' sync of the next last close of
+// a write open (CLOSEF, btCloseFiles) instead of one of its own, and it is
+// forgotten by that close whether it succeeds or not.  -1 forgets a handle
+// given before.
+void btSyncWithCommit(int handle);
 // The open-file entries of count handles into idx (room for kOpenFiles):
 // 0, or 515 when a handle is not open or given twice (nothing is done).
 int btEntriesOf(const int32_t* handles, int count, int* idx);
@@ -345,6 +352,11 @@ const char* BERRORtxt(int code);
 // write is noted in the journal set and held; reads see held blocks.
 int WZblo(int idx, int32_t n, bool write);
 inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
+// Blocks first .. first + count - 1 of an entry open for reading only, as
+// the file holds them, into out (count times the block length and the
+// block head) with one read: count, or 0 when they cannot be read so (an
+// entry open for writing, blocks outside the file, a failed read).
+int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
@@ -370,7 +382,8 @@ void btHeldDrop(int idx);
 // states M; btHeldWrite writes the held blocks, which it may only do after
 // that sync.
 int btHeldJournal(int idx, bool* due);
-int btJournalSync(const int* idx, const bool* due, int count);
+// also: a handle synced with them (btSyncWithCommit), -1 none.
+int btJournalSync(const int* idx, const bool* due, int count, int also = -1);
 int btHeldWrite(int idx);
 // Reserved blocks of entry idx still unwritten go back to the free list.
 int btFreeReserved(int idx);

@@ -474,6 +474,14 @@ int btReaderRun(int idx, Op op) {
 }
 // The index-file state kept per open-file entry.
 void btFileReset(int idx);
+// Read-ahead for the steps of a walk: while on, a page that CZYTBL must
+// read from a file open for reading only, whose pages the cache can hold
+// all together (three quarters of its memory), comes with the pages of
+// the blocks beside it (a run of eight, aligned), read at once and kept in
+// the cache as clean pages where a free or clean buffer takes them: a walk
+// over the file comes to each of them, read without a call of its own.
+// Off, or in a larger file, each page is read alone.
+void btReadAhead(bool on);
 // Pages read from the files so far (CZYTBL): an operation that read none
 // after btReaderBegin acted only on pages that were current then.
 extern uint32_t btPageReads;

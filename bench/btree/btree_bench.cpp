@@ -1,6 +1,6 @@
 // The index layer beside SQLite on the same keys, in the same run: bulk
 // insert in key order, insert in random order, point lookups in random
-// order and a full walk in key order.  Each phase runs several rounds; in
+// order and full walks in key order.  Each phase runs several rounds; in
 // every round both engines run it, the one that starts alternating, and
 // the round's ratio is our time / SQLite's; the median ratio of the rounds
 // is printed with the median times.
@@ -15,11 +15,26 @@
 // Keys: 32 bytes (digits, so that both orders agree), a 4-byte reference
 // and 8 bytes of data; index block length 2048, as in a database.
 //
-// Each phase's median ratio goes to the table of ratios, held to < 1.
+// The walks compare like with like, each over files filled in random order
+// (untimed, but for the files of the random insert):
+//   - key only: ours an index without data, each step answering the key
+//     and the reference; SQLite a WITHOUT ROWID table of (key, reference)
+//     alone, `SELECT k FROM ... ORDER BY k` (its primary key is a covering
+//     index of the key);
+//   - key and data: ours the index of the random insert, each step
+//     answering key, reference and data; SQLite `SELECT k, r, d ... ORDER
+//     BY k, r` over the table of the random insert, reading all three.
+// Both walks run at the phases' key count and, in a full run, at 10^6 keys
+// as well.
+//
+// Each phase's median ratio goes to the table of ratios, held to < 1 (the
+// walks to <= 1.0).
 //
 //   qelbench_btree [--tmpfs] [--benchmark_filter=...]
 //   QEL_BENCH_KEYS=200000      keys per phase (the default; 2000 in a
 //                              smoke run, QEL_BENCH_SMOKE=1)
+//   QEL_BENCH_WALK_KEYS=1000000  the walks' second key count (the default;
+//                              none in a smoke run)
 //   QEL_BENCH_ROUNDS=5         rounds per phase (the default; 1 in a smoke
 //                              run)
 //   QEL_BENCH_DIR=dir          where the files go; by default beside the
@@ -71,15 +86,26 @@ void makeKey(int i, uint8_t* k) {
   std::memcpy(k, s, kKeyLen);
 }
 
-const std::vector<int>& shuffled() {
-  static std::vector<int> order = [] {
-    std::vector<int> v(static_cast<size_t>(keyCount()));
-    std::iota(v.begin(), v.end(), 0);
-    std::shuffle(v.begin(), v.end(), std::mt19937(12345));
-    return v;
-  }();
-  return order;
+// The key counts of the walks: the phases' count and the larger one.
+std::vector<int> walkCounts() {
+  std::vector<int> counts{keyCount()};
+  const int big = qelbench::envInt("QEL_BENCH_WALK_KEYS", qelbench::sized(1000000, 0));
+  if (!qelbench::smoke() && big != keyCount()) counts.push_back(big);
+  return counts;
 }
+
+// 0..n-1 in a fixed random order.
+const std::vector<int>& shuffled(int n) {
+  static std::map<int, std::vector<int>> orders;
+  auto it = orders.find(n);
+  if (it != orders.end()) return it->second;
+  std::vector<int> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), 0);
+  std::shuffle(v.begin(), v.end(), std::mt19937(12345));
+  return orders.emplace(n, std::move(v)).first->second;
+}
+
+const std::vector<int>& shuffled() { return shuffled(keyCount()); }
 
 void fail(const char* what, int rc) {
   std::fprintf(stderr, "%s failed: %d\n", what, rc);
@@ -93,13 +119,13 @@ struct Ours {
   std::string name;
   explicit Ours(const std::string& file) : name(file) {}
 
-  void create() {
+  void create(int dataLen = kDataLen) {
     plat::remove(name);
     plat::remove(name.substr(0, name.size() - 1) + "~");
     int rc = MAKEX(name.c_str(), kBlockLen);
     if (rc != 0) fail("MAKEX", rc);
     open('V');
-    rc = CREATXa(h, kSym, kKeyLen, "A ", 'N', kDataLen);
+    rc = CREATXa(h, kSym, kKeyLen, "A ", 'N', dataLen);
     if (rc != 0) fail("CREATXa", rc);
   }
   void open(char letter) {
@@ -119,14 +145,15 @@ struct Ours {
   }
 };
 
-void oursInsert(bool ascending) {
-  Ours o(ascending ? "bulk.ind" : "rand.ind");
-  o.create();
+// Fills a fresh index file with keys 0..n-1, in key order or the random
+// one; dataLen 0 (no data) or kDataLen.
+void oursFill(const std::string& file, int n, bool ascending, int dataLen) {
+  Ours o(file);
+  o.create(dataLen);
   uint8_t k[kKeyLen];
   uint8_t d[kDataLen] = {'d', 'a', 't', 'a', 0, 0, 0, 0};
-  const int n = keyCount();
   for (int j = 0; j < n; ++j) {
-    int i = ascending ? j : shuffled()[static_cast<size_t>(j)];
+    int i = ascending ? j : shuffled(n)[static_cast<size_t>(j)];
     makeKey(i, k);
     int rc = ascending ? ADDKEYx(o.h, kSym, k, i + 1, d) : ADDKEY(o.h, kSym, k, i + 1, d);
     if (rc != 0 && rc != ST_FEWFREE) fail("ADDKEY", rc);
@@ -138,6 +165,8 @@ void oursInsert(bool ascending) {
   }
   o.close();
 }
+
+void oursInsert(bool ascending) { oursFill(ascending ? "bulk.ind" : "rand.ind", keyCount(), ascending, kDataLen); }
 
 void oursLookup() {
   Ours o("rand.ind");
@@ -152,18 +181,22 @@ void oursLookup() {
   o.close();
 }
 
-void oursWalk() {
-  Ours o("rand.ind");
+// Walks n keys in order; withData: each step also answers the data.
+void oursWalk(const std::string& file, int n, bool withData) {
+  Ours o(file);
   o.open('R');
   uint8_t k[kKeyLen], d[kDataLen];
+  const int32_t wanted = withData ? kDataLen : 0;
+  void* data = withData ? d : nullptr;
   int32_t ref = 0;
   int seen = 0;
-  int rc = GETKEY(o.h, kSym, k, &ref, 'A', nullptr, kDataLen, d);
+  int rc = GETKEY(o.h, kSym, k, &ref, 'A', nullptr, wanted, data);
   while (rc == 0) {
     ++seen;
-    rc = GETKEY(o.h, kSym, k, &ref, 'N', nullptr, kDataLen, d);
+    benchmark::DoNotOptimize(k);
+    rc = GETKEY(o.h, kSym, k, &ref, 'N', nullptr, wanted, data);
   }
-  if (rc != ST_NOKEY || seen != keyCount()) fail("walk", rc);
+  if (rc != ST_NOKEY || seen != n) fail("walk", rc);
   o.close();
 }
 
@@ -171,7 +204,9 @@ void oursWalk() {
 
 struct Lite {
   sqlite3* db = nullptr;
-  explicit Lite(const std::string& file, bool fresh) {
+  // withData: the table t holds key, reference and data, else only key
+  // and reference.
+  explicit Lite(const std::string& file, bool fresh, bool withData = true) {
     if (fresh) {
       std::filesystem::remove(file);
       std::filesystem::remove(file + "-journal");
@@ -179,7 +214,9 @@ struct Lite {
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) fail("sqlite3_open", 0);
     exec("PRAGMA journal_mode=DELETE");
     exec("PRAGMA synchronous=FULL");
-    if (fresh) exec("CREATE TABLE t(k BLOB NOT NULL, r INTEGER NOT NULL, d BLOB, PRIMARY KEY(k, r)) WITHOUT ROWID");
+    if (fresh && withData)
+      exec("CREATE TABLE t(k BLOB NOT NULL, r INTEGER NOT NULL, d BLOB, PRIMARY KEY(k, r)) WITHOUT ROWID");
+    if (fresh && !withData) exec("CREATE TABLE t(k BLOB NOT NULL, r INTEGER NOT NULL, PRIMARY KEY(k, r)) WITHOUT ROWID");
   }
   ~Lite() { sqlite3_close(db); }
   void exec(const char* sql) {
@@ -196,25 +233,28 @@ struct Lite {
   }
 };
 
-void liteInsert(bool ascending) {
-  Lite l(ascending ? "bulk.db" : "rand.db", true);
-  sqlite3_stmt* st = l.prepare("INSERT INTO t(k, r, d) VALUES(?, ?, ?)");
+// Fills a fresh database with keys 0..n-1, as oursFill.
+void liteFill(const std::string& file, int n, bool ascending, bool withData) {
+  Lite l(file, true, withData);
+  sqlite3_stmt* st =
+      l.prepare(withData ? "INSERT INTO t(k, r, d) VALUES(?, ?, ?)" : "INSERT INTO t(k, r) VALUES(?, ?)");
   uint8_t k[kKeyLen];
   const uint8_t d[kDataLen] = {'d', 'a', 't', 'a', 0, 0, 0, 0};
   l.exec("BEGIN");
-  const int n = keyCount();
   for (int j = 0; j < n; ++j) {
-    int i = ascending ? j : shuffled()[static_cast<size_t>(j)];
+    int i = ascending ? j : shuffled(n)[static_cast<size_t>(j)];
     makeKey(i, k);
     sqlite3_bind_blob(st, 1, k, kKeyLen, SQLITE_STATIC);
     sqlite3_bind_int(st, 2, i + 1);
-    sqlite3_bind_blob(st, 3, d, kDataLen, SQLITE_STATIC);
+    if (withData) sqlite3_bind_blob(st, 3, d, kDataLen, SQLITE_STATIC);
     if (sqlite3_step(st) != SQLITE_DONE) fail("INSERT", sqlite3_errcode(l.db));
     sqlite3_reset(st);
   }
   l.exec("COMMIT");
   sqlite3_finalize(st);
 }
+
+void liteInsert(bool ascending) { liteFill(ascending ? "bulk.db" : "rand.db", keyCount(), ascending, true); }
 
 void liteLookup() {
   Lite l("rand.db", false);
@@ -231,29 +271,33 @@ void liteLookup() {
   sqlite3_finalize(st);
 }
 
-void liteWalk() {
-  Lite l("rand.db", false);
-  sqlite3_stmt* st = l.prepare("SELECT k, r, d FROM t ORDER BY k, r");
+void liteWalk(const std::string& file, int n, bool withData) {
+  Lite l(file, false);
+  sqlite3_stmt* st = l.prepare(withData ? "SELECT k, r, d FROM t ORDER BY k, r" : "SELECT k FROM t ORDER BY k");
   int seen = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
     benchmark::DoNotOptimize(sqlite3_column_blob(st, 0));
-    benchmark::DoNotOptimize(sqlite3_column_blob(st, 2));
+    if (withData) {
+      benchmark::DoNotOptimize(sqlite3_column_int(st, 1));
+      benchmark::DoNotOptimize(sqlite3_column_blob(st, 2));
+    }
     ++seen;
   }
   sqlite3_finalize(st);
-  if (seen != keyCount()) fail("walk", seen);
+  if (seen != n) fail("walk", seen);
 }
 
 // ------------------------------------------------------------- the phases
 
 std::map<std::string, qelbench::Paired> g_results;
-const char* const kPhases[] = {"bulk insert", "random insert", "point lookup", "ordered walk"};
+std::vector<std::string> g_order;  // the phases in the order they ran
 
 // Runs a phase for the rounds, both engines in each.
-void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
+void phase(benchmark::State& state, const std::string& name, const std::function<void()>& ours,
            const std::function<void()>& lite) {
   for (auto _ : state) {
     const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
+    if (!g_results.count(name)) g_order.push_back(name);
     g_results[name] = res;
     state.counters["ours_s"] = res.ours;
     state.counters["sqlite_s"] = res.other;
@@ -280,16 +324,30 @@ void BM_PointLookup(benchmark::State& state) {
   phase(state, "point lookup", oursLookup, liteLookup);
 }
 
-void BM_OrderedWalk(benchmark::State& state) {
-  haveRandomFiles();
-  phase(state, "ordered walk", oursWalk, liteWalk);
+// The walk of n keys, key only or key and data.  The files of n keys are
+// filled once, untimed; key and data at the phases' count walk the files
+// of the random insert.
+void BM_OrderedWalk(benchmark::State& state, int n, bool withData) {
+  std::string ours, lite;
+  if (withData && n == keyCount()) {
+    haveRandomFiles();
+    ours = "rand.ind";
+    lite = "rand.db";
+  } else {
+    const std::string base = (withData ? "walk" : "keys") + std::to_string(n);
+    ours = base + ".ind";
+    lite = base + ".db";
+    if (!plat::exists(ours)) oursFill(ours, n, false, withData ? kDataLen : 0);
+    if (!std::filesystem::exists(lite)) liteFill(lite, n, false, withData);
+  }
+  phase(state, std::string("walk ") + (withData ? "k+d " : "key ") + std::to_string(n),
+        [&] { oursWalk(ours, n, withData); }, [&] { liteWalk(lite, n, withData); });
 }
 
 #define PHASE(fn) BENCHMARK(fn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 PHASE(BM_BulkInsert);
 PHASE(BM_RandomInsert);
 PHASE(BM_PointLookup);
-PHASE(BM_OrderedWalk);
 
 }  // namespace
 
@@ -302,13 +360,26 @@ int main(int argc, char** argv) {
     qelbench::WorkDir dir("qelbtbench", root);
     std::printf("%d keys, %d rounds, in %s (%s)\n", keyCount(), rounds(), dir.path().c_str(),
                 qelbench::fsKind(dir.path()));
+    for (int n : walkCounts())
+      for (bool withData : {false, true}) {
+        const std::string name = std::string("BM_OrderedWalk/") + (withData ? "keyData/" : "keyOnly/") +
+                                 std::to_string(n);
+        benchmark::RegisterBenchmark(name.c_str(), [n, withData](benchmark::State& st) {
+          BM_OrderedWalk(st, n, withData);
+        })->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+      }
     benchmark::RunSpecifiedBenchmarks();
     CLOSEG();
   }
-  qelbench::printPaired(rounds(), "sqlite", g_results, {std::begin(kPhases), std::end(kPhases)});
-  for (const auto& [phase, r] : g_results)
+  std::vector<const char*> phases;
+  for (const std::string& p : g_order) phases.push_back(p.c_str());
+  qelbench::printPaired(rounds(), "sqlite", g_results, phases);
+  for (const std::string& phase : g_order) {
+    const qelbench::Paired& r = g_results[phase];
+    const bool walk = phase.rfind("walk ", 0) == 0;
     qelbench::reportRatio("btree " + phase + " / SQLite", qelbench::figure(r.ours, "s"),
-                          qelbench::figure(r.other, "s"), r.ratio, "< 1");
+                          qelbench::figure(r.other, "s"), r.ratio, walk ? "<= 1.0" : "< 1");
+  }
   benchmark::Shutdown();
   return 0;
 }

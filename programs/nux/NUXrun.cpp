@@ -145,10 +145,18 @@ int writePhase(const Plan& p) {
   return writeRunFile(NUXrunPath(), kPhaseAt, &b, 1, false);
 }
 
-int writeStretch(const Plan& p) {
+// Names the stretch in the run file without syncing it: the handle, open,
+// for the commit to sync with its journals (btSyncWithCommit), or -1.
+int writeStretchForCommit(const Plan& p) {
   uint8_t b[kStretchSize];
   packStretch(p, b);
-  return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
+  const int h = plat::open(NUXrunPath(), O_RDWR, 0664);
+  if (h < 0) return -1;
+  if (plat::pwrite(h, b, sizeof b, kStretchAt) != static_cast<int32_t>(sizeof b)) {
+    plat::close(h);
+    return -1;
+  }
+  return h;
 }
 
 // ------------------------------------------------------------ the lock
@@ -305,13 +313,20 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map, int (*change)() =
       BLAN(failed);
       return -1;
     }
-    // The stretch is named before its commit, and passed after it.
+    // The stretch is named before its commit, and passed after it: the run
+    // file's sync goes with the commit's sync of the journal, before the
+    // documents read as closed.
     p.to = n;
-    if (p.witness != 0 && writeStretch(p) != 0) {
+    int runFile = -1;
+    if (p.witness != 0 && (runFile = writeStretchForCommit(p)) < 0) {
       ZAMbazF();
       return BLAN(kMsgWriteFailed);
     }
-    if (closeFile(0) != 0) return BLAN(kMsgWriteFailed);
+    btSyncWithCommit(runFile);
+    int closed = closeFile(0);
+    btSyncWithCommit(-1);
+    if (runFile >= 0 && plat::close(runFile) != 0) closed = -1;
+    if (closed != 0) return BLAN(kMsgWriteFailed);
     // The run file names this stretch until the next one that changes
     // documents: a stretch that changed none needs no record, as doing it
     // again changes nothing.

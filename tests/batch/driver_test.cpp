@@ -348,6 +348,29 @@ TEST_F(Driver, FailedWriteKeepsTheStoredKeys) {
   expectAudit();
 }
 
+// In search-with-modification access the documents a run changes go to the
+// disk together: one commit of both files for the run (at most its eight
+// syncs: the journals, the states M, the data, the closing headers), not
+// commits of their own for every document and its keys.
+TEST_F(Driver, ChangedDocumentsShareOneCommit) {
+  make("kat", 502, 'c', 1);
+  listAll();
+  RDpro = 55;
+  ZMrob[1] = kSub245b;
+  ZMrob[2] = -1;
+  storetest::installFaults(storetest::FaultPlan{});
+  storetest::clearFaultLog();
+  EXPECT_EQ(LISpro1(55), 0);
+  int syncs = 0;
+  for (const storetest::LoggedCall& c : storetest::faultLog())
+    if (c.op == static_cast<int>(plat::FileOp::Sync)) ++syncs;
+  storetest::removeFaults();
+  EXPECT_LE(syncs, 8);
+  EXPECT_EQ(log(), "G M1 M3 M5 X");
+  EXPECT_EQ(docstest::lastMessage(), 0);
+  expectAudit();
+}
+
 // Ordering by the structure puts 245 b before c in the 3rd document's title,
 // which changes its composite key: the keys follow.  Ordering the runs of
 // 650 by x changes no key.

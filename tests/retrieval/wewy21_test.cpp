@@ -408,6 +408,39 @@ TEST_F(Import, TheJournalIsRestartedOnALongImport) {
   qelfix::close();
 }
 
+// In search-with-modification access the documents of an import go to the
+// disk in groups, each one commit of both files (at most its eight syncs),
+// not one or more commits a document; every document arrives with its keys.
+int g_syncs = 0;
+int countSyncs(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Sync) ++g_syncs;
+  return 0;
+}
+
+TEST_F(Import, StoredDocumentsAreCommittedInGroups) {
+  build("");
+  rettest::closeAll();
+  ASSERT_EQ(qelfix::open(name_, 'c', 1), 0);
+  RDimp = 0;
+  constexpr int kDocs = 250;
+  for (int i = 0; i < kDocs; ++i)
+    g_inputs.push_back(doc("100 $a Autor " + std::to_string(i) + "\n900 $a S-" + std::to_string(i) + "\n"));
+  g_syncs = 0;
+  plat::set_fault_injector(countSyncs);
+  EXPECT_EQ(run(), kDocs);
+  plat::set_fault_injector(nullptr);
+  // Groups of 100, or fewer where the journal's list grows long: far fewer
+  // commits than documents.
+  EXPECT_GT(g_syncs, 0);
+  EXPECT_LE(g_syncs, 8 * 6);
+  EXPECT_EQ(allDocs().size(), static_cast<size_t>(kDocs));
+  int keys = 0;
+  for (const auto& [symbol, key, ref] : qelfix::dumpIndexes(0))
+    if (symbol == "SY") ++keys;
+  EXPECT_EQ(keys, kDocs);
+  qelfix::close();
+}
+
 // ---- the options dialog
 
 TEST_F(Import, TheOptionsDialog) {

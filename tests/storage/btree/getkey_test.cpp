@@ -3,9 +3,15 @@
 #include "storage/btree.h"
 #include "storage/btree/btsupport.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "platform/dosfile.h"
 
 using namespace bttest;
 
@@ -124,6 +130,112 @@ TEST_F(Modes, ReferencesAtTheEndsOfTheRange) {
   char key[3] = "K1";
   int32_t ref = INT32_MAX;
   EXPECT_EQ(GETKEY(h, "GK", key, &ref, 'M', nullptr, 0, nullptr), ST_NOKEY);
+}
+
+// An index of n keys "k00000".."k(n-1)" (reference i + 1), added in a
+// shuffled order into 512-byte blocks: many leaves, three levels.
+class LeafSteps : public BtTest {
+ protected:
+  static std::string keyOf(int i) {
+    char k[8];
+    std::snprintf(k, sizeof k, "k%05d", i);
+    return std::string(k, 6);
+  }
+  void build(int n) {
+    n_ = n;
+    ASSERT_EQ(MAKEX("w.ind", 512), 0);
+    ASSERT_EQ(OPENX("w.ind", 'W', &h), 0);
+    ASSERT_EQ(CREATXa(h, "WK", 6, "A ", 'D', 0), 0);
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (int i : order) ASSERT_EQ(ADDKEY(h, "WK", keyOf(i).c_str(), i + 1, nullptr), 0);
+  }
+  // Walks the whole index in one direction: the keys met, in order.
+  std::vector<std::string> walk(bool forward) {
+    std::vector<std::string> seen;
+    char key[7] = {};
+    int32_t ref = 0;
+    int rc = GETKEY(h, "WK", key, &ref, forward ? 'A' : 'Z', nullptr, 0, nullptr);
+    while (rc == 0) {
+      EXPECT_EQ(ref, std::stoi(std::string(key + 1, 5)) + 1) << key;
+      seen.emplace_back(key, 6);
+      rc = GETKEY(h, "WK", key, &ref, forward ? 'N' : 'P', nullptr, 0, nullptr);
+    }
+    EXPECT_EQ(rc, ST_NOKEY);
+    return seen;
+  }
+  std::vector<std::string> all() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < n_; ++i) v.push_back(keyOf(i));
+    return v;
+  }
+  int32_t h = 0;
+  int n_ = 0;
+};
+
+TEST_F(LeafSteps, StepsGoThroughEveryKeyInOrderBothWays) {
+  build(3000);
+  std::vector<std::string> expected = all();
+  EXPECT_EQ(walk(true), expected);
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(walk(false), expected);
+}
+
+// A step given a pair other than the last answer, or after the page of the
+// last answer changed, finds the neighbour of the pair given, not the one
+// beside the slot the last answer stood in.
+TEST_F(LeafSteps, AStepFollowsThePairGivenAndTheChangedPage) {
+  build(3000);
+  char key[7] = "k01000";
+  int32_t ref = 0;
+  ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'E', nullptr, 0, nullptr), 0);
+  ASSERT_EQ(ref, 1001);
+  // Another pair: the step starts from it.
+  std::memcpy(key, "k02000", 6);
+  ref = 2001;
+  ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'N', nullptr, 0, nullptr), 0);
+  EXPECT_EQ(std::string(key, 6), "k02001");
+  // A key put between the last answer and its neighbour: the next step
+  // finds it.
+  ASSERT_EQ(ADDKEY(h, "WK", "k02001", 1, nullptr), 0);
+  std::memcpy(key, "k02001", 6);
+  ref = 2002;
+  ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'P', nullptr, 0, nullptr), 0);
+  EXPECT_EQ(std::string(key, 6), "k02001");
+  EXPECT_EQ(ref, 1);
+  // The last answer deleted: the step from it still finds its neighbour.
+  ASSERT_EQ(DELKEY(h, "WK", "k02001", 1), 0);
+  std::memcpy(key, "k02001", 6);
+  ref = 1;
+  ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'N', nullptr, 0, nullptr), 0);
+  EXPECT_EQ(std::string(key, 6), "k02001");
+  EXPECT_EQ(ref, 2002);
+}
+
+int g_reads = 0;
+int countReads(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Read) ++g_reads;
+  return 0;
+}
+
+// A walk over an index file open for reading only, small enough for the
+// page cache, reads its pages in runs: far fewer reads than pages, and the
+// same keys in the same order.
+TEST_F(LeafSteps, AWalkReadsThePagesOfASmallFileInRuns) {
+  build(3000);
+  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(OPENX("w.ind", 'R', &h), 0);
+  g_reads = 0;
+  plat::set_fault_injector(countReads);
+  const std::vector<std::string> seen = walk(true);
+  plat::set_fault_injector(nullptr);
+  EXPECT_EQ(seen, all());
+  EXPECT_GT(g_reads, 0);
+  // A leaf holds at most 30 keys of 6 bytes in 512-byte blocks: read one by
+  // one, the leaves alone would take 100 reads.
+  EXPECT_LT(g_reads, 3000 / 30 * 3 / 4);
+  ASSERT_EQ(CLOSEX(h), 0);
 }
 
 }  // namespace
