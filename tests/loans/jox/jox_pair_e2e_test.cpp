@@ -1,0 +1,146 @@
+// JOX end to end on the loans fixture (books "kat" with the loans password
+// "ab12", readers "czyt", the loans file kat.jox): the database list, its
+// passwords, the pair's opening and its failures, the main menu and the
+// end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/lib/standardset.h"
+#include "support/e2ehelp.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::typed;
+
+const char* const kHelp = "$Hjox\r\nHELP operatora\r\n";
+const std::string kF10 = " \\F0";
+
+void fixture(Sandbox& box, const std::string& list) {
+  box.write("joxv.hlp", kHelp);
+  box.write("bazospis", list);
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+}
+
+// The password "ab12" typed, then the main menu.
+const std::string kPassword = " a b 1 2";
+
+TEST(JoxPair, GridShowsTheLabelsAndItsHints) {
+  Sandbox box;
+  fixture(box, "SYS\n$(3)>Wypozyczalnia\nKsiazki r kat czyt\nDrugi r kat czyt\nTrzeci r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "");
+  EXPECT_EQ(r.row(3), std::string(32, ' ') + "Wypozyczalnia");
+  EXPECT_EQ(r.row(7), "Wybierz bazę i naciśnij \"Enter\"" + std::string(1, ' ') + "(F10 - koniec)");
+  EXPECT_EQ(r.row(9), "Ksiazki             Drugi               Trzeci");
+  EXPECT_EQ(r.row(20), "F1 - informacje o podświetlonej bazie (jeśli użytkownik przygotował)");
+  EXPECT_EQ(r.attr(9, 0), 0x71) << "the first entry highlighted";
+  EXPECT_EQ(r.attr(9, 20), r.attr(7, 0));
+  const RunResult end = box.run("JOX", {"bazospis"}, "\\F0");
+  EXPECT_EQ(end.exit_code, 0);
+}
+
+TEST(JoxPair, LoansPasswordRightOpensTheMenu) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  RunResult shown = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_TRUE(shown.screen_contains("Podaj hasło lub naciśnij Enter")) << shown.screen_text();
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword);
+  EXPECT_TRUE(r.screen_contains("HELP operatora")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Udostępnianie")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("dostęp ograniczony"));
+  RunResult end = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + kF10 + kF10);
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+}
+
+TEST(JoxPair, LoansPasswordEnterOrWrongRestricts) {
+  for (const std::string& keys : {std::string(" \\ENTE"), std::string(" a b 1 3"), std::string(" x y z w")}) {
+    SCOPED_TRACE(keys);
+    Sandbox box;
+    fixture(box, "SYS\nKsiazki r kat czyt\n");
+    RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + keys);
+    EXPECT_EQ(r.row(10).substr(31), "dostęp ograniczony") << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Naciśnij jakiś klawisz"));
+  }
+}
+
+TEST(JoxPair, EntryPasswordRightAndWrong) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki|xy r kat czyt\n");
+  RunResult asked = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_EQ(asked.row(22), "podaj hasło");
+  RunResult wrong = box.run("JOX", {"bazospis"}, "\\ENTE x z");
+  EXPECT_EQ(wrong.row(22), "") << "row 22 cleared";
+  EXPECT_FALSE(wrong.screen_contains("Podaj hasło lub")) << "still the grid";
+  EXPECT_TRUE(wrong.screen_contains("Wybierz bazę"));
+  RunResult right = box.run("JOX", {"bazospis"}, "\\ENTE x y");
+  EXPECT_TRUE(right.screen_contains("Podaj hasło lub naciśnij Enter")) << right.screen_text();
+}
+
+TEST(JoxPair, AccessWordAtF10) {
+  for (const std::string& word : {std::string("tajne"), std::string("#tajne")}) {
+    SCOPED_TRACE(word);
+    Sandbox box;
+    fixture(box, word + "\nKsiazki r kat czyt\n");
+    RunResult grid = box.run("JOX", {"bazospis"}, "");
+    EXPECT_FALSE(grid.screen_contains("(F10 - koniec)"));
+    RunResult asked = box.run("JOX", {"bazospis"}, "\\F0");
+    if (word[0] == '#') {
+      EXPECT_EQ(asked.row(9).substr(34), "PODAJ  HASŁO") << asked.screen_text();
+    }
+    RunResult wrong = box.run("JOX", {"bazospis"}, "\\F0 " + typed("tajnx"));
+    EXPECT_EQ(wrong.exit_code, qeltest::kKeysUsedUp) << "still waiting in the grid";
+    EXPECT_TRUE(wrong.screen_contains("Wybierz bazę"));
+    RunResult right = box.run("JOX", {"bazospis"}, "\\F0 " + typed("tajne"));
+    EXPECT_EQ(right.exit_code, 0) << right.screen_text();
+  }
+}
+
+TEST(JoxPair, PairFailuresShowTheirMessages) {
+  struct Case {
+    const char* list;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SYS\nKsiazki r kat\n", "Niepoprawnie określone bazy"},
+      {"SYS\nKsiazki r kat brak\n", "Nie ma bazy Czytelników"},
+      {"SYS\nKsiazki r brak czyt\n", "Nie ma takiej bazy"},
+      {"SYS\nKsiazki\n", "Niepoprawny opis bazy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    Sandbox box;
+    fixture(box, c.list);
+    RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword);
+    EXPECT_EQ(r.row(24).find(c.message), 0u) << r.row(24);
+  }
+}
+
+TEST(JoxPair, MissingLoansFileRefusedOrMade) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  ASSERT_EQ(std::remove(box.path("KAT.JOX").c_str()), 0);
+  RunResult asked = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_TRUE(asked.screen_contains("Baza nie zawiera zbioru dla wypożyczeń;")) << asked.screen_text();
+  RunResult refused = box.run("JOX", {"bazospis"}, "\\ENTE N");
+  EXPECT_TRUE(refused.screen_contains("Wybierz bazę")) << refused.screen_text();
+  EXPECT_FALSE(box.exists("KAT.JOX") || box.exists("kat.jox"));
+  RunResult made = box.run("JOX", {"bazospis"}, "\\ENTE T \\ESC" + kPassword + kF10 + kF10);
+  EXPECT_TRUE(box.exists("KAT.JOX") || box.exists("kat.jox")) << made.screen_text();
+  EXPECT_EQ(made.exit_code, 0) << made.screen_text();
+}
+
+TEST(JoxPair, FirstItemFromTheEntryAndBarredItems) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki {O=HDA} r (AX) kat czyt\n");
+  // Item 10 at once, then the pair is left: the notice, then the grid.
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword);
+  EXPECT_EQ(r.row(10).substr(22), "Wszystkie  działania  administratora") << r.screen_text();
+  RunResult back = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " x");
+  EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
+}
+
+}  // namespace
