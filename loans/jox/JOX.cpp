@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/ROZNE.h"
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
@@ -124,6 +126,9 @@ void JOXadm() {
 
 // One key of the menu: the item to run, 0 to read the next key.
 int WYKONcc() {
+  // The date and a running clock while the operator thinks (not while keys
+  // come from the queue or a script).
+  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
   int k = loans::getzn("*", "*", 2);
   int cur = loans::NRoper;
   switch (k) {

@@ -4,12 +4,15 @@
 // end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "loans/lib/standardset.h"
 #include "support/e2ehelp.h"
+#include "support/fixture.h"
 #include "support/harness.h"
+#include "storage/blockfile.h"
 
 namespace {
 
@@ -141,6 +144,59 @@ TEST(JoxPair, FirstItemFromTheEntryAndBarredItems) {
   EXPECT_EQ(r.row(10).substr(22), "Wszystkie  działania  administratora") << r.screen_text();
   RunResult back = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " x");
   EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
+}
+
+// A books database "bez" like the fixture's books, its identifier line
+// replaced.
+void booksWith(Sandbox& box, const std::string& idLine) {
+  std::string text = loanstest::kStandardBooks;
+  const std::string from = "sub h index ID loans 04\n";
+  text.replace(text.find(from), from.size(), idLine);
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("bez", text); }), "");
+}
+
+TEST(JoxPair, BooksWithoutIdentifierOrItsIndex) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"sub h index ID\n", "Brak identyfikatora w bazie książek"},
+      {"sub h loans 04\n", "Brak indeksu identyfikatorów dla bazy \"Książki\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Sandbox box;
+    fixture(box, "SYS\nKsiazki r bez czyt\n");
+    booksWith(box, c.line);
+    // The new database has no loans file yet: made at the question.
+    RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE T \\ESC");
+    EXPECT_EQ(r.row(24).find(c.message), 0u) << r.screen_text();
+    RunResult back = box.run("JOX", {"bazospis"}, "\\ENTE \\ESC");
+    EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
+  }
+}
+
+// The books' OrgRecord pointing its loan standards at the structure record:
+// message 0410, then the pair opens with the defaults.
+TEST(JoxPair, UnreadableLoanStandardsTakeTheDefaults) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  const std::string patched = qeltest::inDir(box, [] {
+    int32_t h = 0, bl = 0;
+    if (OPENF("kat.org", 'W', &h, &bl) != ST_OK) return std::string("open");
+    uint8_t rec[256];
+    int32_t len = sizeof rec;
+    if (GETREC(h, 5, rec, &len) != ST_OK || len != 256) return std::string("read");
+    std::memcpy(rec + 42, rec + 0, 4);
+    if (PUTREC(h, 5, rec, 256) != ST_OK) return std::string("write");
+    return std::string(CLOSEF(h) == ST_OK ? "" : "close");
+  });
+  ASSERT_EQ(patched, "");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_EQ(r.row(24).find("Nie można odczytać standardów wypożyczeń"), 0u) << r.screen_text();
+  RunResult menu = box.run("JOX", {"bazospis"}, "\\ENTE \\ESC" + kPassword);
+  EXPECT_TRUE(menu.screen_contains("Udostępnianie")) << menu.screen_text();
 }
 
 }  // namespace
