@@ -112,6 +112,9 @@ TEST(JoxPair, PairFailuresShowTheirMessages) {
       {"SYS\nKsiazki r kat brak\n", "Nie ma bazy Czytelników"},
       {"SYS\nKsiazki r brak czyt\n", "Nie ma takiej bazy"},
       {"SYS\nKsiazki\n", "Niepoprawny opis bazy"},
+      {"SYS\nKsiazki r 0[40] kat czyt\n", "Wszystkie maski są niedozwolone"},
+      {"SYS\nKsiazki r 7 kat czyt\n", "Nie można odczytać wybranej maski - będzie wybrana maska 0"},
+      {"SYS\nKsiazki r kat 0[] czyt\n", "Wszystkie maski są niedozwolone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);

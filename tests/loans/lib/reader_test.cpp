@@ -22,6 +22,8 @@
 #include "loans/lib/standardset.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
+#include "storage/blockfile.h"
+#include "console/KODUJ.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
 
@@ -135,6 +137,30 @@ TEST_F(ReaderLoans, PairDescriptions) {
   EXPECT_EQ(std::string(OPIorgD[0].loanPassword, 4), "ab12");
   EXPECT_GE(nrjox[8], 0) << "the books' status element";
   EXPECT_EQ(OPIindC.e[OPIindD[0].index[nrjox[3]]].symbol[0], 'I');
+}
+
+// Each database keeps the code page of its own description; reading the
+// readers' does not change the current one, only OPIust does.
+TEST_F(ReaderLoans, CodePagePerDatabase) {
+  loans::ZAMbaz(1);
+  int32_t h = 0, bl = 0;
+  ASSERT_EQ(OPENF("czyt.org", 'W', &h, &bl), ST_OK);
+  uint8_t rec[256];
+  int32_t len = sizeof rec;
+  ASSERT_EQ(GETREC(h, 5, rec, &len), ST_OK);
+  rec[24] = 2;
+  ASSERT_EQ(PUTREC(h, 5, rec, 256), ST_OK);
+  ASSERT_EQ(CLOSEF(h), ST_OK);
+  OPIust(0);
+  const int books = wsklitM;
+  ASSERT_EQ(openDb(1, "czyt"), 0);
+  EXPECT_EQ(wsklitD[1], 2);
+  EXPECT_EQ(wsklitD[0], OPIorgD[0].codePage);
+  EXPECT_EQ(wsklitM, books) << "reading a description does not switch";
+  OPIust(1);
+  EXPECT_EQ(wsklitM, 2);
+  OPIust(0);
+  EXPECT_EQ(wsklitM, books);
 }
 
 TEST_F(ReaderLoans, Accessors) {
