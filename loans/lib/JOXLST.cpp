@@ -17,6 +17,8 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXPLIK.h"
+#include "storage/BAZAD.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -37,7 +39,6 @@ int NRoper = 1;
 int nrmas0[2] = {-1, -1};
 uint8_t MISTA[2][32] = {};
 int liind[2] = {64, 64};
-uint8_t wskop3[2] = {0, 1};
 
 char NAZpod[59] = {};
 int WARmonC1 = 0, WARmonC2 = 0;
@@ -481,8 +482,8 @@ void MENUzer() {
   NazZaz = NazZaz1 = 0;
   MenNaz3 = 0;
   liind[0] = liind[1] = 64;
-  wskop3[0] = 0;
-  wskop3[1] = 1;
+  ::wskop3 &= ~0x40;
+  JOXopc.journal = false;
   overflowAt = 0;
 }
 
@@ -498,6 +499,20 @@ void MENUzerP() {
   std::memset(MISTA, 0, sizeof MISTA);
 }
 
+namespace {
+
+// The switches the loans file's operations read, from the letters parsed.
+void loansOptions() {
+  JOXopc.datjox = DATjox;
+  JOXopc.logLoh = (NIEdru2 & 16) != 0;
+  JOXopc.logLetter = (NIEdru2 & 32) != 0;
+  JOXopc.visitOnRes = (NIEdru1 & 8) != 0;
+  JOXopc.histOnMod = (NIEdru1 & 2048) != 0;
+  JOXopc.logTime = (NIEdru3 & 256) != 0;
+}
+
+}  // namespace
+
 int MENUb9text(const char* text) {
   const unsigned char* keepT = T;
   int keepLen = Tlen;
@@ -511,6 +526,7 @@ int MENUb9text(const char* text) {
   MENUb9c(0);
   T = keepT;
   Tlen = keepLen;
+  loansOptions();
   return overflowAt ? -2 : 0;
 }
 
@@ -689,8 +705,8 @@ int MENUb9() {
   e = tokenEnd(p);
   for (int q = p; q < e; ++q) {
     int c = up(at(q));
-    if (c == 'W' || c == 'M' || c == 'U') wskop3[0] = '@';
-    if (c == 'Z') wskop3[1] = 2;
+    if (c == 'W' || c == 'M' || c == 'U') ::wskop3 |= 0x40;
+    if (c == 'Z') JOXopc.journal = true;
   }
   if (!separator(&e)) return -1;
   p = e;
@@ -723,6 +739,7 @@ second:
     s += '}';
     if (MENUb9text(s.c_str()) != 0) return -2;
   }
+  loansOptions();
   return overflowAt ? -2 : 0;
 }
 

@@ -41,7 +41,8 @@ extern int NRoper;       // main-menu item; negative: taken at once
 extern int nrmas0[2];    // mask per database, -1 the default
 extern uint8_t MISTA[2][32];  // 1: mask barred
 extern int liind[2];     // index limit per database
-extern uint8_t wskop3[2];  // '@' lock files; 1 or 2 (journal)
+// The access letters go to the settings the loans file's operations read:
+// W, M or U the core's wskop3 bit 0x40 (lock files), Z JOXopc.journal.
 
 // ---- option settings (reset before each entry unless kept per pair)
 extern char NAZpod[59];   // B2: the second loans file ("" none)

@@ -18,10 +18,20 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
 
 namespace {
 
 using namespace loans;
+
+// Puts back what the groups set, for the tests that follow.
+struct Reset {
+  ~Reset() {
+    MENUzer();
+    MENUzerP();
+    JOXopc = {};
+  }
+};
 
 int parse(const char* text) {
   MENUzer();
@@ -30,6 +40,7 @@ int parse(const char* text) {
 }
 
 TEST(LoansEntryOptions, KeysSetTheirSettings) {
+  Reset reset;
   struct Case {
     const char* group;
     int (*value)();
@@ -76,6 +87,12 @@ TEST(LoansEntryOptions, KeysSetTheirSettings) {
       {"{Q=1,K=3}", [] { return CyfKod; }, 3},
       {"{K", [] { return CyfKod; }, 0},
       {"K=3", [] { return CyfKod; }, 0},
+      {"{I=HALI*,J=C}",
+       [] {
+         return JOXopc.logLoh * 100000 + JOXopc.logLetter * 10000 + JOXopc.visitOnRes * 1000 +
+                JOXopc.histOnMod * 100 + JOXopc.logTime * 10 + JOXopc.datjox;
+       },
+       111112},
       {"{X=\"200/a\",Z=1}", [] { return MenNaz3 * 100 + IdSt; }, 1201},
   };
   for (const Case& c : cases) {
@@ -86,6 +103,7 @@ TEST(LoansEntryOptions, KeysSetTheirSettings) {
 }
 
 TEST(LoansEntryOptions, OverflowIsRefused) {
+  Reset reset;
   for (const char* group : {"{H=1234567890}", "{HK=abcdefghij}", "{G2=abcdef}", "{D=" 
                             "12345678901234567890123456789012345678901}",
                             "{MD=1234567890123456789012345678901234567890}"}) {

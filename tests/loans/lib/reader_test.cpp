@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,7 @@ class ReaderLoans : public ::testing::Test {
   void SetUp() override {
     dir_.emplace();
     ASSERT_EQ(loanstest::buildStandardSet(), "");
-    DajBufory();
+    if (!PTRB2) DajBufory();  // once per run: the program keeps them to its end
     MENUzer();
     MENUzerP();
     FDpod = -1;
@@ -49,6 +50,13 @@ class ReaderLoans : public ::testing::Test {
     loans::ZAMbaz(1);
     loans::ZAMbaz(0);
     dir_.reset();
+  }
+  // The blocks DajBufory took from the allocation, given back after the
+  // suite.
+  static void TearDownTestSuite() {
+    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
+      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
+    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
   }
   static int openDb(int d, const char* name) {
     std::memset(PTRB0, 0, 3000);
