@@ -788,7 +788,7 @@ int readList() {
     int e = lineEnd(r, listLen, p);
     if (r[p] != '$') {
       if (entryCount >= kMaxEntries || (entryCount + 1) * kEntryRow > DLBUF1) {
-        BLADa(MZ("0325 Niepoprawny opis bazy; nr.kol.:"), 1);
+        BLADa(MZ("Niepoprawny opis bazy; nr.kol.:"), 1);
         return -1;
       }
       unsigned char* rec = entryRec(entryCount);
@@ -1019,7 +1019,7 @@ int MENU0b() {
     else if (choose() != 0) return -1;
     int r = MENUb9();
     if (r == -1) BLAN(325);
-    if (r == -2) BLADa(MZ("0325 Niepoprawny opis bazy; nr.kol.:"), overflowAt);
+    if (r == -2) BLADa(MZ("Niepoprawny opis bazy; nr.kol.:"), overflowAt);
     if (r == 0) {
       if (USTnazB(PTRB0) == 7) {
         // The loans file: the document file's name, "jox" for its last

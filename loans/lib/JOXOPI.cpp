@@ -348,7 +348,7 @@ int WYKON2m(int d) {
       char t[16];
       std::snprintf(t, sizeof t, "(%c%c%c/%c)", n.name[0], n.name[1], n.name[2], n.name[3]);
       EKRpri1(2353, t);
-      BLADa(MZ("Niepoprawna nazwa pola / podpola w bazospisie; nr.kol.: "), r + 1);
+      BLADa(MZ("Niepoprawna nazwa pola / podpola w bazospisie; nr.kol.:"), r + 1);
       *n.target = -1;
       result = -1;
     } else {

@@ -149,6 +149,54 @@ TEST(JoxPair, FirstItemFromTheEntryAndBarredItems) {
   EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
 }
 
+TEST(JoxPair, OneDatabaseModeTakesTheFirstEntryWithoutTheGrid) {
+  Sandbox box;
+  fixture(box, "SYS *1\nKsiazki r kat czyt\nDrugi r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, kPassword);
+  EXPECT_TRUE(r.screen_contains("Udostępnianie")) << r.screen_text();
+  // After its one pair the program ends.
+  RunResult end = box.run("JOX", {"bazospis"}, kPassword + kF10);
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+}
+
+TEST(JoxPair, SecondArgumentGroupWithoutItsBrace) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis", "{O=D"}, "\\ENTE" + kPassword);
+  EXPECT_TRUE(r.screen_contains("Udostępnianie")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("HELP operatora")) << "items other than D barred";
+}
+
+TEST(JoxPair, GridLetterKeys) {
+  Sandbox box;
+  fixture(box, "SYS\nAlfa r kat czyt\nBeta r kat czyt\nGamma r kat czyt\n");
+  RunResult g = box.run("JOX", {"bazospis"}, "G");
+  EXPECT_EQ(g.attr(9, 40), 0x71) << "Gamma";
+  RunResult none = box.run("JOX", {"bazospis"}, "Q");
+  EXPECT_EQ(none.attr(9, 20), 0x71) << "no label with Q: the next entry";
+}
+
+TEST(JoxPair, UnknownElementNameShowsItsColumn) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki {X=\"200/a\",K=1} r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_EQ(r.row(23).substr(53, 7), "(200/a)") << r.screen_text();
+  EXPECT_EQ(r.row(24).find("Niepoprawna nazwa pola / podpola w bazospisie; nr.kol.: 1"), 0u) << r.row(24);
+  RunResult goes = box.run("JOX", {"bazospis"}, "\\ENTE \\ESC" + kPassword);
+  EXPECT_TRUE(goes.screen_contains("Udostępnianie")) << goes.screen_text();
+}
+
+// An entry whose option value does not fit is refused at its column: the
+// tenth character of H (at most 9), column 21 of the line.
+TEST(JoxPair, OverlongValueRefusedAtItsColumn) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki {H=1234567890} r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE");
+  EXPECT_EQ(r.row(24).find("Niepoprawny opis bazy; nr.kol.: 21"), 0u) << r.row(24);
+  RunResult back = box.run("JOX", {"bazospis"}, "\\ENTE \\ESC");
+  EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
+}
+
 // A books database "bez" like the fixture's books, its identifier line
 // replaced.
 void booksWith(Sandbox& box, const std::string& idLine) {
