@@ -1,5 +1,7 @@
 #include "loans/jox/JOX.h"
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "storage/BLADY.h"
 #include "storage/VER.h"
 #include "storage/btree.h"
+#include "platform/dosfile.h"
 
 namespace {
 
@@ -98,6 +101,19 @@ int WYKON2() {
   if (loans::NAZpod[0]) {
     int32_t h = 0;
     loans::FDpod = OPENX(loans::NAZpod, 'R', &h) == ST_OK ? h : -1;
+  }
+  // The key script of option WS: keys come from it (silently none when it
+  // does not open).
+  if (loans::NAZskr[0]) {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = plat::fopen(loans::NAZskr, "rb");
+  }
+  // The receipt template of options D, T, F: its reading comes with the
+  // receipts; here whether it opens.
+  if (loans::REWbuf[0]) {
+    int fd = plat::open(loans::REWbuf, O_RDONLY);
+    if (fd < 0) loans::BLAN(465);
+    else plat::close(fd);
   }
   return 0;
 }

@@ -197,6 +197,16 @@ TEST(JoxPair, OverlongValueRefusedAtItsColumn) {
   EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
 }
 
+TEST(JoxPair, ReceiptTemplateThatDoesNotOpen) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki {D=brak.txt} r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword);
+  EXPECT_EQ(r.row(24).find("Nie można otworzyć zbioru z opisem rewersów"), 0u) << r.screen_text();
+  box.write("brak.txt", "rewers\n");
+  RunResult ok = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword);
+  EXPECT_TRUE(ok.screen_contains("Udostępnianie")) << ok.screen_text();
+}
+
 // A books database "bez" like the fixture's books, its identifier line
 // replaced.
 void booksWith(Sandbox& box, const std::string& idLine) {
