@@ -209,11 +209,12 @@ int WYKON3() {
         break;
       case 5: return -1;
       case 6: {
-        char sym[9] = {};
-        loans::EKRpri1(2200, "Podaj symbol kolorów:");
+        char sym[12] = {};
+        loans::EKRpri1(2200, MZ("Podaj symbol kolorów:"));
         GOTOXY2(0x1000 + 2222);
         loans::scanjw(sym, 8);
         CLREKRi(22);
+        if (sym[0]) EKRust1(sym);
         loans::NRoper = 1;
         return leave ? -1 : 0;
       }

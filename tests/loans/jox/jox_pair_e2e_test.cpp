@@ -207,6 +207,16 @@ TEST(JoxPair, ReceiptTemplateThatDoesNotOpen) {
   EXPECT_TRUE(ok.screen_contains("Udostępnianie")) << ok.screen_text();
 }
 
+TEST(JoxPair, AltKAsksTheColourSymbol) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " \\<A-K>");
+  EXPECT_EQ(r.row(22), "Podaj symbol kolorów:") << r.screen_text();
+  RunResult back = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " \\<A-K> \\ENTE");
+  EXPECT_EQ(back.row(22), "") << "the menu again";
+  EXPECT_TRUE(back.screen_contains("Udostępnianie"));
+}
+
 // A books database "bez" like the fixture's books, its identifier line
 // replaced.
 void booksWith(Sandbox& box, const std::string& idLine) {
