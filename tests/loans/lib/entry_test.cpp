@@ -19,6 +19,7 @@
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXREW.h"
 
 namespace {
 
@@ -162,6 +163,22 @@ TEST_F(LoansOutputs, OneHeaderPerOpen) {
   ASSERT_EQ(OTWlog(1), 0);
   EXPECT_EQ(slurp("joxo.txt").size(), 52u);
   EXPECT_EQ(OTWlog(2), -1);
+}
+
+TEST_F(LoansOutputs, ReminderFileRewrittenOrBare) {
+  NIEdru1 = 1024;  // option I letter J
+  ASSERT_EQ(OTWlog(0), 0);
+  ASSERT_EQ(write(FDmowy[0], "monit\n", 6), 6);
+  ZAMlog();
+  ASSERT_EQ(OTWlog(0), 0);
+  EXPECT_EQ(slurp("monity.txt").size(), 26u) << "only the last run's header";
+  ZAMlog();
+  NIEdru1 = 64;  // option I letter U
+  ASSERT_EQ(OTWlog(0), 0);
+  EXPECT_EQ(slurp("monity"), "") << "no header";
+  ZAMlog();
+  unlink("monity");
+  NIEdru1 = 0;
 }
 
 TEST_F(LoansOutputs, ReaderMarkLines) {
