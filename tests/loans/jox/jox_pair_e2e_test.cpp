@@ -167,6 +167,16 @@ TEST(JoxPair, SecondArgumentGroupWithoutItsBrace) {
   EXPECT_FALSE(r.screen_contains("HELP operatora")) << "items other than D barred";
 }
 
+TEST(JoxPair, F1ShowsTheHighlightedDatabasesHelp) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  box.write("kat.hlp", "$Hqel1\r\nPomoc bazy ksiazek\r\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\F1");
+  EXPECT_EQ(r.row(0), "Pomoc bazy ksiazek") << r.screen_text();
+  RunResult back = box.run("JOX", {"bazospis"}, "\\F1 \\ESC");
+  EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
+}
+
 TEST(JoxPair, GridLetterKeys) {
   Sandbox box;
   fixture(box, "SYS\nAlfa r kat czyt\nBeta r kat czyt\nGamma r kat czyt\n");
