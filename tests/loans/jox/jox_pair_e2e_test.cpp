@@ -217,6 +217,39 @@ TEST(JoxPair, ReceiptTemplateThatDoesNotOpen) {
   EXPECT_TRUE(ok.screen_contains("Udostępnianie")) << ok.screen_text();
 }
 
+TEST(JoxPair, MenuArrowKeys) {
+  struct Case {
+    const char* keys;
+    int row;  // the arrow's row: item n on row 2n + 8
+  };
+  const Case cases[] = {{"", 10}, {" \\STD", 12}, {" \\STG", 18}, {" \\END", 18}, {" \\END \\STD", 10},
+                        {" \\END \\HOM", 10}, {" \\STD \\STD \\STG", 12}};
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + c.keys);
+    for (int item = 1; item <= 5; ++item) {
+      const int row = 2 * item + 8;
+      EXPECT_EQ(r.row(row).find("→") == 7, row == c.row) << r.row(row);
+    }
+  }
+}
+
+TEST(JoxPair, MenuLettersRunTheirItems) {
+  Sandbox box;
+  fixture(box, "SYS\nKsiazki r kat czyt\n");
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora strona\r\n");
+  RunResult help = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " H");
+  EXPECT_EQ(help.row(0), "HELP operatora strona") << help.screen_text();
+  RunResult adm = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " A");
+  EXPECT_EQ(adm.row(12).substr(23), "przeniesiono  do  programu  JOXADM") << adm.screen_text();
+  RunResult again = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " A x");
+  EXPECT_TRUE(again.screen_contains("Udostępnianie")) << "back at the menu";
+  RunResult end = box.run("JOX", {"bazospis"}, "\\ENTE" + kPassword + " X" + kF10);
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+}
+
 TEST(JoxPair, AltKAsksTheColourSymbol) {
   Sandbox box;
   fixture(box, "SYS\nKsiazki r kat czyt\n");
