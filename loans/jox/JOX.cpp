@@ -1,10 +1,14 @@
 #include "loans/jox/JOX.h"
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/ROZNE.h"
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
@@ -12,10 +16,22 @@
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLOG.h"
+#include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXROZ.h"
+#include "console/keys.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/VER.h"
+#include "storage/btree.h"
+#include "platform/dosfile.h"
 
 namespace {
 
@@ -27,7 +43,215 @@ bool asksNothing(int argc, char** argv) {
 }
 
 // The program's own end work, which a stop from outside runs too.
-void endWork() { HLPkon(); }
+void endWork() {
+  loans::ZAMbaz(1);
+  loans::ZAMbaz(0);
+  loans::ZAMlog();
+  HLPkon();
+}
+
+// The loans password of the books database (OrgRecord +120): four keys
+// without echo; Enter first, or any difference, restricts the access.
+void askPassword() {
+  const char* stored = loans::OPIorgD[0].loanPassword;
+  if (loans::NIEczyt || stored[0] == 0) return;
+  loans::RAMA(46, 10);
+  loans::EKRpri1(822, MZ("Podaj hasło lub naciśnij Enter"));
+  int restricted = 0;
+  for (int i = 0; i < 4; ++i) {
+    int k = loans::getzn("*", "", 0);
+    while (k < 0) k = loans::getzn("*", "", 0);
+    if (i == 0 && k == kKeyEnter) {
+      restricted = 1;
+      break;
+    }
+    if (k != static_cast<unsigned char>(stored[i])) restricted = 1;
+  }
+  if (restricted) {
+    loans::NIEczyt = 1;
+    loans::EKRpri1(1031, MZ("dostęp ograniczony"));
+    loans::EKRpri1(1328, MZ(" Naciśnij jakiś klawisz "));
+    loans::getzn("*", "*", 0);
+  }
+  EKRdisTi();
+}
+
+int WYKON2() {
+  loans::WYKON2b();
+  for (int d = 0; d < 2; ++d) {
+    loans::EKRllpp = d;
+    if (d == 1) {
+      // The readers database: its names from the entry's second place.
+      std::memmove(loans::PTRB0, loans::PTRB0 + 300, 300);
+      std::memset(loans::PTRB0 + 300, 0, 300);
+      if (loans::USTnazB(loans::PTRB0) != 7) {
+        loans::BLAN(370);
+        return -1;
+      }
+    }
+    if (loans::OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
+    loans::WYKON2m(d);
+    if (loans::CZYTopi(d, loans::nrmas0[d]) != 0) return -1;
+    if (d == 0) askPassword();
+    if (loans::OPIindD[d].count > loans::OPIindN[d]) loans::OPIindD[d].count = static_cast<int16_t>(loans::OPIindN[d]);
+  }
+  loans::OPIust(0);
+  loans::EKRllpp = 0;
+  loans::WYKON2c();
+  if (loans::NAZpod[0]) {
+    int32_t h = 0;
+    loans::FDpod = OPENX(loans::NAZpod, 'R', &h) == ST_OK ? h : -1;
+  }
+  // The key script of option WS: keys come from it (silently none when it
+  // does not open).
+  if (loans::NAZskr[0]) {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = plat::fopen(loans::NAZskr, "rb");
+  }
+  // The receipt template of options D, T, F: its reading comes with the
+  // receipts; here whether it opens.
+  if (loans::REWbuf[0]) {
+    int fd = plat::open(loans::REWbuf, O_RDONLY);
+    if (fd < 0) loans::BLAN(465);
+    else plat::close(fd);
+  }
+  return 0;
+}
+
+void closePair() {
+  loans::ZAMbaz(1);
+  loans::ZAMbaz(0);
+  if (loans::FDpod > 0) CLOSEX(loans::FDpod);
+  loans::FDpod = -1;
+  loans::ZAMlog();
+}
+
+void arrow(int item, bool on) {
+  if (item < 1 || item > 5) return;
+  EKRdisCi((2 * item + 8) * 80 + 7, on ? 0x1A : ' ', EnoriZ);
+}
+
+// The administration notice.
+void JOXadm() {
+  CLREKR();
+  loans::EKRpri1(1022, MZ("Wszystkie  działania  administratora"));
+  loans::EKRpri1(1223, MZ("przeniesiono  do  programu  JOXADM"));
+  loans::EKRpri1(2228, MZ(" Naciśnij jakiś klawisz "));
+  loans::getzn("*", "*", 0);
+}
+
+// One key of the menu: the item to run, 0 to read the next key.
+int WYKONcc() {
+  // The date and a running clock while the operator thinks (not while keys
+  // come from the queue or a script).
+  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
+  int k = loans::getzn("*", "*", 2);
+  int cur = loans::NRoper;
+  switch (k) {
+    case kKeyEnter: return cur;
+    case 'H': return 1;
+    case 'U': return 2;
+    case 'D': return 3;
+    case 'P': return 4;
+    case 'C':
+    case 'X': return 5;
+    case 'A': return 10;
+    case '/':
+    case '?': return 13;
+    case kKeyF1: return 1;
+    case kKeyShiftF1: return 2;
+    case kKeyF10:
+    case kKeyCtrlF10: return 5;
+    case kKeyAltK: return 6;
+    case kKeyHome: cur = 1; break;
+    case kKeyEnd: cur = 5; break;
+    case kKeyUp: cur = cur <= 1 ? 5 : cur - 1; break;
+    case kKeyDown: cur = cur >= 5 ? 1 : cur + 1; break;
+    default: return 0;
+  }
+  arrow(loans::NRoper, false);
+  loans::NRoper = cur;
+  arrow(cur, true);
+  return 0;
+}
+
+// The main menu: 0 the item is done, -1 leave the pair.
+int WYKON3() {
+  KURSOR(0);
+  loans::MENU1();
+  if (loans::NRoper < 1 || loans::NRoper > 5) {
+    if (loans::NRoper >= 0) loans::NRoper = 1;
+  }
+  int item = 0;
+  bool leave = false;
+  if (loans::NRoper < 0) {
+    int v = -loans::NRoper;
+    item = v % 100;
+    leave = v >= 100;
+    loans::NRoper = 1;
+  }
+  arrow(loans::NRoper, true);
+  for (;;) {
+    while (item == 0) item = WYKONcc();
+    const int bar = loans::wskmen0;
+    switch (item) {
+      case 1:
+        if (!(bar & 1)) loans::HLPszu("jox", 0);
+        break;
+      case 2:
+        if (!(bar & 2)) loans::HLPszu("jox", 1);
+        break;
+      case 3:  // the desk comes with its own issue: back to the menu
+        if (!(bar & 4)) return leave ? -1 : 0;
+        break;
+      case 4:  // browsing, reminders and statistics: back to the menu
+        if (!(bar & 8)) return leave ? -1 : 0;
+        break;
+      case 5: return -1;
+      case 6: {
+        char sym[12] = {};
+        loans::EKRpri1(2200, MZ("Podaj symbol kolorów:"));
+        GOTOXY2(0x1000 + 2222);
+        loans::scanjw(sym, 8);
+        CLREKRi(22);
+        if (sym[0]) EKRust1(sym);
+        loans::NRoper = 1;
+        return leave ? -1 : 0;
+      }
+      case 7: return -1;  // the receipt loop comes with its own issue
+      case 10:
+        if (!(bar & 16)) {
+          JOXadm();
+          loans::NRoper = 1;
+          return leave ? -1 : 0;
+        }
+        break;
+      case 13: return leave ? -1 : 0;  // the code-page test: its own issue
+      default: break;
+    }
+    if (leave) return -1;
+    item = 0;
+  }
+}
+
+// One database pair: 0 choose again, -1 the list choice ended.
+int WYKON1() {
+  loans::NRoper = 1;
+  loans::MENUzerP();
+  loans::MACzer();
+  loans::FDmowy[0] = loans::FDmowy[1] = 0;
+  if (loans::MENU0b() != 0) return -1;
+  if (loans::PTRB0[300] == 0 || loans::PTRB0[300] == ' ') {
+    loans::BLAN(305);
+    return 0;
+  }
+  if (WYKON2() == 0) {
+    while (WYKON3() == 0) {
+    }
+  }
+  closePair();
+  return 0;
+}
 
 }  // namespace
 
@@ -57,6 +281,10 @@ int JOXmain(int argc, char** argv) {
   // The run state: the bell off, the work buffers.
   dzwon = 1;
   loans::DajBufory();
+  loans::baz0 = 0;
+  loans::Has[0] = 0;
+  while (WYKON1() == 0 && (loans::Has[0] || !loans::baz0)) {
+  }
   endWork();
   CLREKR();
   GOTOXY2(0x3000);

@@ -60,7 +60,10 @@ TEST(JoxStart, WithItsHelpFileStartsAndEndsInOrder) {
   Sandbox box;
   box.write("bazospis", "SYS\n");
   box.write("joxv.hlp", kHelp);
-  const auto r = box.run("JOX", {"bazospis"});
+  // A list without entries: message 0345, then the end.
+  const auto shown = box.run("JOX", {"bazospis"});
+  EXPECT_EQ(shown.row(24).find("Niepoprawny zbiór"), 0u) << shown.row(24);
+  const auto r = box.run("JOX", {"bazospis"}, "\\ESC");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(box.files(), (std::vector<std::string>{"bazospis", "joxv.hlp"})) << "nothing left behind";
 }

@@ -1,0 +1,74 @@
+// The reader's loans inside the reader document, and the accessors over the
+// descriptions and the composed documents of the pair.
+//
+// DOCZjox adds to the reader document in the record buffer (CZYTbaz of the
+// readers database) the three pseudo-elements that the readers description
+// got when it was read: the field P ("STAN") once per kind, one subfield S1
+// per loan or reservation holding the book's identifier, and with a second
+// loans file a subfield S2 "wypożyczeń z innej bazy: n".  The reader item
+// list holds at most 700 items: a reader with more shows the first 700 and
+// message 0005 once.  A document that already holds P is left as it is, so
+// that a reader read twice gets one set.  An open-ended loan is never
+// overdue ('W'), and its due day reads "bezterminowo".
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+constexpr int kSygMax = 700;
+// The readers panel's item list: count, selected item (-2 on entry asks for
+// the loan of the book KRYTsyg, when KRYTsygL), and a status letter per
+// item: 'W' lent, 'P' overdue, 'R' reserved.
+struct ReaderItems {
+  int count;
+  int selected;
+  char status[kSygMax];
+};
+extern ReaderItems OPIsyg;
+extern uint8_t KRYTsyg[32];
+extern bool KRYTsygL;
+// The reminders of the reader's loans: their sum, or the largest under
+// option I letter S.
+extern int32_t MONlic;
+
+int DOCZjox();
+// The due day of a loan as "CCYY.MM.DD", or "bezterminowo" for an
+// open-ended one; out holds 13 bytes.  0, or -1 for a day outside the
+// calendar (out empty).
+int DATzwr(int32_t loanDay, int16_t period, char* out);
+
+// ---- accessors (the panel's database is EKRllpp)
+// The composed document of each panel: per displayed entry its element,
+// the position of its text and of its label in the panel's display buffer.
+struct PanelDocument {
+  int count;
+  int32_t element[4000];
+  int32_t text[4000];
+  int32_t label[4000];
+};
+extern PanelDocument OPIdokP[2];
+extern char* EKRbuf[2];   // display buffer per panel
+extern uint8_t* EKRatr[2];  // attribute buffer per panel
+extern int32_t EKRdlb[2];   // their length
+extern int EKRindSZ;        // panel width (characters per buffer line)
+extern int EKRdlw;          // usable line length
+
+int CZYpole(int e, int db);
+int DAJpole(int e);
+int DLNfil(int e);
+int DLNstr(int e);
+int DLNdok(int i);
+int NROPS(int i);
+int USTNRQ(int32_t p);
+int CLRbuf();
+int32_t POCZ(int32_t p);
+int32_t KON(int32_t p);
+int32_t KON1(int32_t p);
+int SZSTRP(const char* name, int n);
+int SZSTRQ(const char* name, int n, int f);
+int SZSTRPQ(const char* fname, int fn, const char* sname, int sn, int db);
+// 0 equal, 1 a sorts after b, 2 a sorts before b.
+int PORNAZ(const char* a, const char* b, int na, int nb);
+
+}  // namespace loans

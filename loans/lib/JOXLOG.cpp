@@ -1,0 +1,101 @@
+#include "loans/lib/JOXLOG.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/ROZNE.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXREW.h"
+#include "platform/dosfile.h"
+
+namespace loans {
+
+int FDeks = -1;
+
+namespace {
+
+// "\n\n\n\nCCYY.MM.DD  HH:MM:SS\n\n": 26 bytes.
+void header(int h) {
+  char d[16] = {}, t[16] = {};
+  BDAT(d, 2);
+  BTIM(t);
+  char line[32];
+  std::snprintf(line, sizeof line, "\n\n\n\n%.10s  %.8s\n\n", d, t);
+  plat::write(h, line, 26);
+}
+
+}  // namespace
+
+int OTWlog(int slot) {
+  if (slot < 0 || slot > 1) return -1;
+  if (FDmowy[slot] != 0) return 0;
+  bool bare = slot == 0 && (NIEdru1 & 64);
+  const char* name = slot == 1 ? "joxo.txt" : bare ? "monity" : "monity.txt";
+  int flags = O_WRONLY | O_CREAT | O_APPEND;
+  if (slot == 0 && (NIEdru1 & 1024)) flags = O_WRONLY | O_CREAT | O_TRUNC;
+  int h = plat::open(name, flags, 0664);
+  if (h < 0) return BLAN(440);
+  FDmowy[slot] = h;
+  if (!bare) header(h);
+  return 0;
+}
+
+int ZAMlog() {
+  for (int s = 0; s < 2; ++s)
+    if (FDmowy[s] > 0) plat::close(FDmowy[s]);
+  FDmowy[0] = FDmowy[1] = FDmowy[2] = 0;
+  return 0;
+}
+
+int LOGwpiL(const char* text, int flags) {
+  if (FDeks < 0) return 0;
+  static const char nl[3] = {'\n', '\n', '\n'};
+  plat::write(FDeks, nl, static_cast<uint32_t>((flags >> 2) & 3));
+  plat::write(FDeks, text, static_cast<uint32_t>(std::strlen(text)));
+  plat::write(FDeks, nl, static_cast<uint32_t>(flags & 3));
+  return 0;
+}
+
+int WPIdoZAZ(int kind, int32_t nrd, const char* text) {
+  std::string path = NAZbazC;
+  switch (kind) {
+    case 1:
+    case 2: {
+      path += ".zaz";
+      int c = kind == 1 ? NazZaz : NazZaz1;
+      if (c) path.back() = static_cast<char>(c);
+      break;
+    }
+    case 3: path += ".txt"; break;
+    case 4: path += ".aaa"; break;
+    default: return 0;
+  }
+  char line[61];
+  std::memset(line, ' ', 60);
+  if (nrd != 0) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%8d", nrd);
+    std::memcpy(line, num + std::strlen(num) - 8, 8);
+  }
+  int n = 8;
+  if (kind == 3 && text) {
+    size_t l = std::strlen(text);
+    if (l > 51) l = 51;
+    std::memcpy(line + 9, text, l);
+    n = 9 + static_cast<int>(l);
+  }
+  line[n++] = '\n';
+  int h = plat::open(path, O_WRONLY | O_CREAT | O_APPEND, 0664);
+  if (h < 0) return 0;
+  plat::write(h, line, static_cast<uint32_t>(n));
+  plat::close(h);
+  return 0;
+}
+
+}  // namespace loans

@@ -1,0 +1,26 @@
+// Text outputs of the loans programs: the reminder file "monity.txt" (slot
+// 0; "monity" without a header under option I letter U) and the loan list
+// file "joxo.txt" (slot 1) in the current directory, each opened with a
+// 26-byte date header; the export and history output (FDeks) written line
+// by line; and the reader mark files beside the readers database.
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+// Export and history output, -1 closed (opened by its producers).
+extern int FDeks;
+
+// Opens slot 0 or 1 (a slot already open is kept): 0; -1 after message 440,
+// or for slot 2 and above.
+int OTWlog(int slot);
+// Closes slots 0 and 1 and clears all three slots.
+int ZAMlog();
+// 0-3 newlines (flags bits 2-3), the text, 0-3 newlines (bits 0-1) to FDeks.
+int LOGwpiL(const char* text, int flags);
+// One reader mark line of the kind (1-4) for the reader with document
+// number nrd; the text is used by kind 3.  Best effort: 0.
+int WPIdoZAZ(int kind, int32_t nrd, const char* text);
+
+}  // namespace loans

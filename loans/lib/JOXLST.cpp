@@ -1,0 +1,1042 @@
+#include "loans/lib/JOXLST.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXPLIK.h"
+#include "storage/BAZAD.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
+#include "storage/VER.h"
+
+namespace loans {
+
+char Has[13] = {};
+int wskcen = 0;
+int baz0 = 0;
+int wsklitO = 3;
+int wsklit1 = 0;
+int DRUmar = 0, DRUlpt = 0, DRUdlt = 0, DRUdlw = 0;
+int NRba = 0;
+int CZYsysH = 0;
+
+int NRoper = 1;
+int nrmas0[2] = {-1, -1};
+uint8_t MISTA[2][32] = {};
+int liind[2] = {64, 64};
+
+char NAZpod[59] = {};
+int WARmonC1 = 0, WARmonC2 = 0;
+char REWbuf[41] = {};
+int DRUpfi[3] = {};
+int PolWar1 = -1;
+char PolWar2[6] = {};
+char JOXhasT[10] = {};
+int JOXhasL = 0;
+char JOXhasTx[2][10] = {};
+int JOXhasLx[2] = {};
+int NIEdru2 = 0, NIEdru3 = 0, DATjox = 0, POTWopu = 0;
+int REWjox[2] = {};
+int REWovr = 0;
+int CyfKod = 0;
+char OPImon[40] = {};
+int JAKmon = 0;
+int PODpps = 0;
+int PODppsT[20][3] = {};
+int PODppsW = 0;
+int REJbr = -1;
+uint8_t StatuK2[10] = {}, StatuC2[10] = {};
+int DRUdlwS[3] = {-1, -1, -1};
+int DRUkomS[1] = {-1};
+char NAZmon[49] = {};
+int DRUmonS = -1;
+int CyfK = 0;
+int OGRwsk = 0;
+char NAZskr[100] = {};
+int IdStK = 0, IdSt = 0;
+int NazZaz = 0, NazZaz1 = 0;
+
+DeferredName MenNazR[kMenNaz3] = {};
+int MenNaz3 = 0;
+
+namespace {
+
+constexpr int kListText = 149999;
+constexpr int kEntryRow = 64;
+// Grid rows 9 to 23, four entries a row.
+constexpr int kMaxEntries = 60;
+constexpr int kNameLen = 38;
+
+// The list file's text.
+unsigned char robBuf[kListText + 1];
+unsigned char* rob() { return robBuf; }
+
+// The text being parsed (one entry line or an option text) and its length;
+// lineBase is the offset of the line, for the column of a refusal.
+const unsigned char* T = nullptr;
+int Tlen = 0;
+int listLen = 0;
+int entryCount = 0;
+// Set when the parse stopped at a value that does not fit: its column.
+int overflowAt = 0;
+unsigned char argText[1100];
+unsigned char lineText[4096];
+
+unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
+bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+int up(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+unsigned char* entryRec(int k) { return reinterpret_cast<unsigned char*>(PTRB2) + kEntryRow * k; }
+
+void refuse(int p) {
+  if (!overflowAt) overflowAt = p + 1;
+}
+
+int valueEnd(int p) {
+  while (!endCh(at(p)) && at(p) != ',' && at(p) != '}') ++p;
+  return p;
+}
+
+// A text value into out (room n - 1 characters): refused when longer.
+int textValue(int p, char* out, int n) {
+  int e = valueEnd(p);
+  if (e - p > n - 1) {
+    refuse(p + n - 1);
+    return e;
+  }
+  std::memset(out, 0, static_cast<size_t>(n));
+  std::memcpy(out, T + p, static_cast<size_t>(e - p));
+  return e;
+}
+
+// "FFF/s" quoted, with more of the group after it.
+bool quotedName(int p) {
+  return at(p) == '"' && at(p + 4) == '/' && at(p + 6) == '"' && !endCh(at(p + 7)) && at(p + 1) && at(p + 2) &&
+         at(p + 3) && at(p + 5);
+}
+
+}  // namespace
+
+// A number (no digits: -1) or, for db 0 or 1, a quoted element name
+// resolved after the database's description is read.
+int MENUb9cY(int p, int* setting, int db) {
+  if ((db == 0 || db == 1) && quotedName(p)) {
+    if (MenNaz3 / 12 >= kMenNaz3) {
+      refuse(p);
+      return p + 7;
+    }
+    DeferredName& r = MenNazR[MenNaz3 / 12];
+    r.name[0] = static_cast<char>(at(p + 1));
+    r.name[1] = static_cast<char>(at(p + 2));
+    r.name[2] = static_cast<char>(at(p + 3));
+    r.name[3] = static_cast<char>(at(p + 5));
+    r.db = db;
+    r.target = setting;
+    MenNaz3 += 12;
+    return p + 7;
+  }
+  if (!isDigit(at(p))) {
+    *setting = -1;
+    return p;
+  }
+  int32_t v = 0;
+  while (isDigit(at(p))) {
+    if (v < 100000000) v = v * 10 + (at(p) - '0');
+    ++p;
+  }
+  *setting = v;
+  return p;
+}
+
+namespace {
+
+void lettersI(int p, int e) {
+  for (; p < e; ++p) {
+    int c = up(at(p));
+    int d = isDigit(at(p + 1)) ? at(p + 1) - '0' : -1;
+    switch (c) {
+      case 'T': NIEdru1 |= 1; break;
+      case 'Q': NIEdru1 |= 2; break;
+      case 'V': NIEdru1 |= 4; break;
+      case 'L': NIEdru1 |= 8; break;
+      case 'M': NIEdru1 |= 16; break;
+      case 'K': NIEdru1 |= 32; break;
+      case 'U': NIEdru1 |= 64; break;
+      case 'F': NIEdru1 |= 128; break;
+      case 'G':
+        NIEdru1 |= 256;
+        POTWopu = 0;
+        if (d >= 1) POTWopu = d, ++p;
+        break;
+      case 'J': NIEdru1 |= 1024; break;
+      case 'I': NIEdru1 |= 2048; break;
+      case '#': NIEdru1 |= 4096; break;
+      case 'X':
+        if (up(at(p + 1)) == 'Z') NIEdru1 |= 8192, ++p;
+        else NIEdru2 |= 8;
+        break;
+      case 'Z':
+        if (up(at(p + 1)) == 'X') NIEdru1 |= 8192, ++p;
+        else NIEdru2 |= 2;
+        break;
+      case 0xA1:  // Ż: Mazovia, ISO and Windows, IBM Latin 2
+      case 0xAF:
+      case 0xBD:
+        NIEdru1 |= 8192;
+        break;
+      case 'W': NIEdru2 |= 1; break;
+      case 'S': NIEdru2 |= 4; break;
+      case 'H': NIEdru2 |= 16; break;
+      case 'A': NIEdru2 |= 32; break;
+      case 'Y': NIEdru2 |= 64; break;
+      case 'C': NIEdru2 |= 128; break;
+      case 'E': NIEdru2 |= 256; break;
+      case 'P': NIEdru2 |= 512; break;
+      case '!': NIEdru2 |= 1024; break;
+      case '@': NIEdru2 |= 2048; break;
+      case 'N': NIEdru2 |= 4096; break;
+      case 'O': NIEdru2 |= 8192; break;
+      case '-': NIEdru2 |= 16384; break;
+      case 'D': DATjox = 1; break;
+      case '*': DATjox = 2; break;
+      case 'B':
+        NIEczyt = 1;
+        if (d >= 1 && d <= 3) NIEczyt = 2 * d + 1, ++p;
+        break;
+      case 'R': REWjox[0] = 1; break;
+      default: break;
+    }
+  }
+}
+
+void lettersJ(int p, int e) {
+  for (; p < e; ++p) {
+    int c = up(at(p));
+    int n = at(p + 1);
+    switch (c) {
+      case 'A':
+        nrmas0[0] = nrmas0[1] = 0;
+        MISTA[0][0] = MISTA[1][0] = 0;
+        NRoper = 1;
+        break;
+      case 'G': NIEdru3 |= 2; break;
+      case 'D': NIEdru3 |= 4; break;
+      case 'R': NIEdru3 |= 8; break;
+      case 'S': NIEdru3 |= 16; break;
+      case 'X': NIEdru3 |= 32; break;
+      case 'B': NIEdru3 |= 64; break;
+      case 'C': NIEdru3 |= 256; break;
+      case 'P': NIEdru3 |= 512; break;
+      case 'N':
+        if (n >= '1' && n <= '3') NIEdru3 |= 1024 << (n - '1'), ++p;
+        else NIEdru3 |= 1024 | 2048 | 4096;
+        break;
+      case 'E':
+        if (DLBUF1 != 32000) BLAN(730);
+        break;
+      case 'Q': CZYsysH = 1; break;
+      case 'T':
+        if (n >= '1' && n <= '9') REWjox[1] = n - '0', ++p;
+        break;
+      case 'V': REWovr = 1; break;
+      default: break;
+    }
+  }
+}
+
+// K:n:m, C:n:m or W:n.
+int optionP(int p) {
+  int c = up(at(p));
+  if (c == 'W' && at(p + 1) == ':') return MENUb9cY(p + 2, &PODppsW, -1);
+  if ((c != 'K' && c != 'C') || at(p + 1) != ':') return valueEnd(p);
+  if (PODpps >= 20) {
+    refuse(p);
+    return valueEnd(p);
+  }
+  int db = c == 'K' ? 0 : 1;
+  int* row = PODppsT[PODpps++];
+  row[0] = db;
+  p = MENUb9cY(p + 2, &row[1], db);
+  if (at(p) == ':') p = MENUb9cY(p + 1, &row[2], -1);
+  return p;
+}
+
+// K:d letters or C:d letters, each ':' a new status.
+int optionS(int p) {
+  int c = up(at(p));
+  uint8_t* t = c == 'K' ? StatuK2 : c == 'C' ? StatuC2 : nullptr;
+  int e = valueEnd(p);
+  if (!t) return e;
+  ++p;
+  while (p < e && at(p) == ':') {
+    ++p;
+    if (!isDigit(at(p))) break;
+    int d = at(p++) - '0';
+    while (p < e && at(p) != ':') {
+      int l = at(p++);
+      int v = (l >= 'A' && l <= 'Z') ? 3 : 1;
+      int shift = -1;
+      switch (up(l)) {
+        case 'Z': shift = 0; break;
+        case 'M': shift = 2; break;
+        case 'W': shift = 4; break;
+        case 'R': shift = 6; break;
+        default: break;
+      }
+      if (shift >= 0) t[d] = static_cast<uint8_t>((t[d] & ~(3 << shift)) | (v << shift));
+    }
+  }
+  return e;
+}
+
+// H, HK, HC: letters, digits or '^', at most 9.
+int optionH(int p, char* text, int* len) {
+  int e = valueEnd(p);
+  if (e - p > 9) {
+    refuse(p + 9);
+    return e;
+  }
+  std::memset(text, 0, 10);
+  std::memcpy(text, T + p, static_cast<size_t>(e - p));
+  *len = e - p;
+  return e;
+}
+
+}  // namespace
+
+int MENUb9c(int p) {
+  if (at(p) != '{') return p;
+  ++p;
+  while (!endCh(at(p)) && at(p) != '}') {
+    // The key: one or two characters before '='.
+    int k1 = up(at(p));
+    int k2 = 0;
+    if (at(p + 1) == '=') {
+      p += 2;
+    } else if (at(p + 2) == '=') {
+      k2 = up(at(p + 1));
+      p += 3;
+    } else {
+      p = valueEnd(p);
+      if (at(p) == ',') ++p;
+      continue;
+    }
+    int e = valueEnd(p);
+    switch (k1) {
+      case 'B':
+        if (k2 == '2') e = textValue(p, NAZpod, sizeof NAZpod);
+        break;
+      case 'C': {
+        int db = up(at(p)) == 'K' ? 1 : up(at(p)) == 'C' ? 2 : 0;
+        int sign = at(p + 1) == '+' ? 1 : at(p + 1) == '-' ? -1 : 0;
+        if (db && sign) {
+          WARmonC1 = sign * db;
+          e = MENUb9cY(p + 2, &WARmonC2, db - 1);
+        }
+        break;
+      }
+      case 'D':
+      case 'T':
+      case 'F':
+        if (k2) break;
+        e = textValue(p, REWbuf, sizeof REWbuf);
+        DRUpfi[2] = k1 == 'F' ? 1 : 0;
+        break;
+      case 'G':
+        if (k2 == '1') e = MENUb9cY(p, &PolWar1, 0);
+        if (k2 == '2') e = textValue(p, PolWar2, sizeof PolWar2);
+        break;
+      case 'H':
+        if (k2 == 0) e = optionH(p, JOXhasT, &JOXhasL);
+        if (k2 == 'K') e = optionH(p, JOXhasTx[0], &JOXhasLx[0]);
+        if (k2 == 'C') e = optionH(p, JOXhasTx[1], &JOXhasLx[1]);
+        break;
+      case 'I':
+        if (!k2) lettersI(p, e);
+        break;
+      case 'J':
+        if (!k2) lettersJ(p, e);
+        break;
+      case 'K':
+        if (!k2) e = MENUb9cY(p, &CyfKod, -1);
+        break;
+      case 'M':
+        if (k2 == 'D' || k2 == 'F') {
+          e = textValue(p, OPImon, sizeof OPImon);
+          JAKmon = k2;
+        }
+        break;
+      case 'O':
+        if (k2) break;
+        wskmen0 = 1023;
+        for (int q = p; q < e; ++q) {
+          switch (up(at(q))) {
+            case 'H': wskmen0 &= ~1; break;
+            case 'U': wskmen0 &= ~2; break;
+            case 'D': wskmen0 &= ~4; break;
+            case 'P': wskmen0 &= ~8; break;
+            case 'A': wskmen0 &= ~16; break;
+            default: break;
+          }
+        }
+        break;
+      case 'P':
+        if (!k2) e = optionP(p);
+        break;
+      case 'R':
+        if (!k2) e = MENUb9cY(p, &REJbr, 1);
+        break;
+      case 'S':
+        if (!k2) e = optionS(p);
+        break;
+      case 'U': {
+        int v = 0;
+        if (k2 == 'C' || k2 == 'H' || k2 == 'M' || k2 == 'E') {
+          e = MENUb9cY(p, &v, -1);
+          if (v < 0) v = 0;
+          if (k2 == 'E') DRUkomS[0] = v;
+          else DRUdlwS[k2 == 'C' ? 0 : k2 == 'H' ? 1 : 2] = v;
+        } else if (k2 == 'S') {
+          if (at(p) == '0' && (at(p + 1) == ',' || at(p + 1) == '}' || endCh(at(p + 1)))) {
+            NAZmon[0] = 0;
+            DRUmonS = 0;
+          } else {
+            e = textValue(p, NAZmon, sizeof NAZmon);
+          }
+        }
+        break;
+      }
+      case 'V': {
+        int v = 0;
+        e = MENUb9cY(p, &v, -1);
+        if (v < 0) v = 0;
+        v &= 0xFF;
+        if (k2 == 0) CyfK = (v << 8) | v;
+        else if (k2 == 'K') CyfK = (CyfK & 0xFF) | (v << 8);
+        else if (k2 == 'C') CyfK = (CyfK & 0xFF00) | v;
+        break;
+      }
+      case 'W':
+        if (k2 == 0) e = MENUb9cY(p, &OGRwsk, -1);
+        if (k2 == 'S') e = textValue(p, NAZskr, sizeof NAZskr);
+        break;
+      case 'X':
+        if (!k2) e = MENUb9cY(p, &IdStK, 0);
+        break;
+      case 'Y':
+        if (k2 == 0 && !endCh(at(p)) && at(p) != ',' && at(p) != '}') NazZaz = at(p);
+        if (k2 == '1' && !endCh(at(p)) && at(p) != ',' && at(p) != '}') NazZaz1 = at(p);
+        break;
+      case 'Z':
+        if (!k2) e = MENUb9cY(p, &IdSt, 1);
+        break;
+      default: break;
+    }
+    p = valueEnd(e > p ? e : p);
+    if (at(p) == ',') ++p;
+  }
+  if (at(p) == '}') ++p;
+  return p;
+}
+
+void MENUzer() {
+  NAZpod[0] = 0;
+  WARmonC1 = WARmonC2 = 0;
+  DRUpfi[2] = 0;
+  PolWar1 = -1;
+  PolWar2[0] = 0;
+  std::memset(JOXhasT, 0, sizeof JOXhasT);
+  JOXhasL = 0;
+  std::memset(JOXhasTx, 0, sizeof JOXhasTx);
+  JOXhasLx[0] = JOXhasLx[1] = 0;
+  NIEdru1 = NIEdru2 = NIEdru3 = DATjox = NIEczyt = POTWopu = 0;
+  REWjox[0] = REWjox[1] = 0;
+  REWovr = 0;
+  CyfKod = 0;
+  OPImon[0] = 0;
+  JAKmon = 0;
+  PODppsW = 0;
+  REJbr = -1;
+  std::memset(StatuK2, 0, sizeof StatuK2);
+  std::memset(StatuC2, 0, sizeof StatuC2);
+  DRUdlwS[0] = DRUdlwS[1] = DRUdlwS[2] = -1;
+  DRUkomS[0] = -1;
+  NAZmon[0] = 0;
+  DRUmonS = -1;
+  OGRwsk = 0;
+  NazZaz = NazZaz1 = 0;
+  MenNaz3 = 0;
+  liind[0] = liind[1] = 64;
+  ::wskop3 &= ~0x40;
+  JOXopc.journal = false;
+  overflowAt = 0;
+}
+
+void MENUzerP() {
+  wskmen0 = 0;
+  PODpps = 0;
+  CyfK = 0;
+  IdSt = IdStK = 0;
+  REWbuf[0] = 0;
+  NAZskr[0] = 0;
+  CZYsysH = 0;
+  nrmas0[0] = nrmas0[1] = -1;
+  std::memset(MISTA, 0, sizeof MISTA);
+}
+
+namespace {
+
+// The switches the loans file's operations read, from the letters parsed.
+void loansOptions() {
+  JOXopc.datjox = DATjox;
+  JOXopc.logLoh = (NIEdru2 & 16) != 0;
+  JOXopc.logLetter = (NIEdru2 & 32) != 0;
+  JOXopc.visitOnRes = (NIEdru1 & 8) != 0;
+  JOXopc.histOnMod = (NIEdru1 & 2048) != 0;
+  JOXopc.logTime = (NIEdru3 & 256) != 0;
+}
+
+}  // namespace
+
+int MENUb9text(const char* text) {
+  const unsigned char* keepT = T;
+  int keepLen = Tlen;
+  size_t n = std::strlen(text);
+  if (n > sizeof argText - 2) n = sizeof argText - 2;
+  std::memcpy(argText, text, n);
+  argText[n] = 0;
+  T = argText;
+  Tlen = static_cast<int>(n);
+  overflowAt = 0;
+  MENUb9c(0);
+  T = keepT;
+  Tlen = keepLen;
+  loansOptions();
+  return overflowAt ? -2 : 0;
+}
+
+namespace {
+
+int tokenEnd(int p) {
+  while (!endCh(at(p))) ++p;
+  return p;
+}
+
+// After a token: exactly one blank, or the line's end (false).
+bool separator(int* p) {
+  if (at(*p) != ' ') return false;
+  ++*p;
+  return !endCh(at(*p));
+}
+
+// Mask token: digits, optionally "[n,n,...]"; db's mask and barred masks.
+void maskToken(int p, int e, int db) {
+  int v = 0;
+  int q = p;
+  while (q < e && isDigit(at(q))) v = v * 10 + (at(q++) - '0'), v = v > 1000 ? 1000 : v;
+  nrmas0[db] = v <= 31 ? v : -1;
+  if (at(q) == '[') {
+    std::memset(MISTA[db], 1, 32);
+    ++q;
+    while (q < e && at(q) != ']') {
+      int n = 0;
+      bool any = false;
+      while (isDigit(at(q))) n = n * 10 + (at(q++) - '0'), n = n > 1000 ? 1000 : n, any = true;
+      if (any && n <= 31) MISTA[db][n] = 0;
+      if (at(q) == ',') ++q;
+      else if (!isDigit(at(q))) break;
+    }
+  }
+}
+
+// Index token "(" letters and digits, then "[n,...]".
+void indexToken(int p, int e, int db) {
+  ++p;
+  int limit = 0;
+  bool digits = false;
+  int letter = 0;
+  int more = 0;
+  while (p < e && at(p) != '[') {
+    int c = up(at(p));
+    if (isDigit(c)) {
+      limit = limit * 10 + (c - '0');
+      if (limit > 1000) limit = 1000;
+      digits = true;
+    } else if (c == 'X' && letter) {
+      more = 100;
+    } else if (c >= 'A' && c <= 'Z') {
+      letter = c;
+      more = 0;
+    }
+    ++p;
+  }
+  if (digits) liind[db] = limit;
+  if (db == 0 && NazwaP[0] == '6' && letter) {
+    int item = 0;
+    switch (letter) {
+      case 'A': item = 10; break;
+      case 'D': item = 3; break;
+      case 'H': item = 1; break;
+      case 'P': item = 4; break;
+      case 'U': item = 2; break;
+      case 'V': item = 7; break;
+      default: break;
+    }
+    if (item) NRoper = -(item + more);
+  }
+  if (at(p) == '[') {
+    unsigned char* area = reinterpret_cast<unsigned char*>(PTRB0) + (db ? 580 : 280);
+    int count = 0;
+    ++p;
+    while (p < e && at(p) != ']') {
+      int n = 0;
+      bool any = false;
+      int start = p;
+      while (isDigit(at(p))) n = n * 10 + (at(p++) - '0'), n = n > 1000 ? 1000 : n, any = true;
+      if (any && n < 64) {
+        if (count >= 18) {
+          refuse(start);
+          return;
+        }
+        area[1 + count++] = static_cast<unsigned char>(n);
+      }
+      if (at(p) == ',') ++p;
+      else if (!isDigit(at(p))) break;
+    }
+    area[0] = static_cast<unsigned char>(count);
+  }
+}
+
+// One name into place (38 characters at most).
+bool nameInto(int p, int e, char* place) {
+  if (at(p) == '+') ++p;
+  if (e - p > kNameLen) {
+    refuse(p + kNameLen);
+    return false;
+  }
+  std::memset(place, 0, 100 > kNameLen + 1 ? kNameLen + 1 : 100);
+  std::memcpy(place, T + p, static_cast<size_t>(e - p));
+  return true;
+}
+
+// One database's tokens from p: mask, index, names.  Returns the position
+// after its last name, -1 malformed.
+int databaseTokens(int p, int db) {
+  int e = tokenEnd(p);
+  if (isDigit(at(p))) {
+    maskToken(p, e, db);
+    if (!separator(&e)) return -1;
+    p = e;
+    e = tokenEnd(p);
+  }
+  if (at(p) == '(') {
+    indexToken(p, e, db);
+    if (!separator(&e)) return -1;
+    p = e;
+    e = tokenEnd(p);
+  }
+  char* base = PTRB0 + (db ? 300 : 0);
+  if (!nameInto(p, e, base)) return -1;
+  for (int k = 1; k <= 2 && at(e) == ' ' && at(e + 1) == '*'; ++k) {
+    p = e + 2;
+    e = tokenEnd(p);
+    if (!nameInto(p, e, base + 100 * k)) return -1;
+  }
+  return e;
+}
+
+// The entry line of entry k copied into lineText and made current.
+void entryLine(int k) {
+  int off = std::atoi(reinterpret_cast<const char*>(entryRec(k) + 40));
+  const unsigned char* r = rob();
+  int n = 0;
+  while (off + n < listLen && r[off + n] != '\n' && n < static_cast<int>(sizeof lineText) - 1) {
+    lineText[n] = r[off + n];
+    ++n;
+  }
+  lineText[n] = 0;
+  T = lineText;
+  Tlen = n;
+}
+
+}  // namespace
+
+int MENUile() { return entryCount; }
+
+int MENUb9() {
+  MENUzer();
+  std::memset(PTRB0, 0, 10000);
+  entryLine(NRba);
+  int p = 0;
+  // 1. label|password
+  int e = tokenEnd(0);
+  {
+    int k = 0;
+    while (k < e && at(k) != '|' && k < 15) {
+      PTRB0[4000 + k] = static_cast<char>(at(k));
+      ++k;
+    }
+  }
+  if (!separator(&e)) return -1;
+  p = e;
+  // 2. optional option group
+  if (at(p) == '{') {
+    e = tokenEnd(p);
+    MENUb9c(p);
+    if (!separator(&e)) return -1;
+    p = e;
+  }
+  // 3. access letters
+  e = tokenEnd(p);
+  for (int q = p; q < e; ++q) {
+    int c = up(at(q));
+    if (c == 'W' || c == 'M' || c == 'U') ::wskop3 |= 0x40;
+    if (c == 'Z') JOXopc.journal = true;
+  }
+  if (!separator(&e)) return -1;
+  p = e;
+  // 4. optional second group
+  if (at(p) == '{') {
+    e = tokenEnd(p);
+    MENUb9c(p);
+    if (!separator(&e)) return -1;
+    p = e;
+  }
+  // 5. books, then readers
+  e = databaseTokens(p, 0);
+  if (overflowAt) return -2;
+  if (e < 0) return -1;
+  if (endCh(at(e)) && at(e) != ' ') {
+    if (NazwaP[0] != '6' && std::strcmp(NazwaP + 1, "LAX") == 0) return 0;
+    // JOX learns of a missing readers database after the choice (305).
+    if (NazwaP[0] == '6') goto second;
+    return -1;
+  }
+  if (!separator(&e)) return -1;
+  p = e;
+  e = databaseTokens(p, 1);
+  if (overflowAt) return -2;
+  if (e < 0) return -1;
+second:
+  // 6. the second argument
+  if (argvD && argvD[0] == '{') {
+    std::string s = argvD;
+    s += '}';
+    if (MENUb9text(s.c_str()) != 0) return -2;
+  }
+  loansOptions();
+  return overflowAt ? -2 : 0;
+}
+
+// ---- reading the list, the grid, the choice
+namespace {
+
+int lineEnd(const unsigned char* t, int n, int p) {
+  while (p < n && t[p] != '\n') ++p;
+  return p;
+}
+
+int openList() {
+  if (!argvM || !argvM[0]) return -1;
+  int fd = plat::open(argvM, O_RDONLY);
+  if (fd < 0 && std::strchr(argvM, '\\') == nullptr) {
+    std::string prog = argvP ? argvP : "";
+    if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
+    size_t bs = prog.rfind('\\');
+    std::string dir = bs != std::string::npos ? prog.substr(0, bs + 1) : "\\";
+    fd = plat::open(dir + argvM, O_RDONLY);
+  }
+  return fd;
+}
+
+// Reads and prepares the list; the number of entries, -1 none.
+int readList() {
+  int fd = openList();
+  if (fd < 0) {
+    BLAN(420);
+    return -1;
+  }
+  unsigned char* r = rob();
+  int got = 0;
+  for (;;) {
+    int32_t n = plat::read(fd, r + got, static_cast<uint32_t>(kListText - got));
+    if (n <= 0) break;
+    got += n;
+    if (got >= kListText) break;
+  }
+  plat::close(fd);
+  r[got] = 0;
+  listLen = MENUb3n(r);
+  entryCount = 0;
+  int p = lineEnd(r, listLen, 0) + 1;
+  while (p < listLen) {
+    int e = lineEnd(r, listLen, p);
+    if (r[p] != '$') {
+      if (entryCount >= kMaxEntries || (entryCount + 1) * kEntryRow > DLBUF1) {
+        BLADa(MZ("Niepoprawny opis bazy; nr.kol.:"), 1);
+        return -1;
+      }
+      unsigned char* rec = entryRec(entryCount);
+      std::memset(rec, 0, kEntryRow);
+      int q = p;
+      int k = 0;
+      while (q < e && r[q] != ' ' && r[q] != '|') {
+        if (k < 16) rec[k++] = r[q] == '^' ? ' ' : r[q];
+        ++q;
+      }
+      if (r[q] == '|') {
+        ++q;
+        k = 0;
+        while (q < e && r[q] != ' ') {
+          if (k < 16) rec[20 + k++] = r[q] == '^' ? ' ' : r[q];
+          ++q;
+        }
+      }
+      std::snprintf(reinterpret_cast<char*>(rec + 40), 24, "%d", p);
+      ++entryCount;
+    }
+    p = e + 1;
+  }
+  if (entryCount == 0) {
+    BLAN(345);
+    return -1;
+  }
+  return entryCount;
+}
+
+void header() {
+  const unsigned char* r = rob();
+  int e = lineEnd(r, listLen, 0);
+  int p = 0;
+  int k = 0;
+  while (p < e && r[p] != ' ') {
+    if (k < 12) Has[k++] = static_cast<char>(r[p]);
+    ++p;
+  }
+  Has[k] = 0;
+  if (k == 3 && up(Has[0]) == 'S' && up(Has[1]) == 'Y' && up(Has[2]) == 'S') Has[0] = 0;
+  wskcen = 0;
+  for (; p < e; ++p) {
+    int c = up(r[p]);
+    switch (c) {
+      case '*': wskcen = 1; break;
+      case '1':
+        if (baz0 != 2) baz0 = 1;
+        break;
+      case 'D': {
+        int l = up(r[p + 1]);
+        if (p + 1 >= e) break;
+        ++p;
+        if (l == 'I') wsklit1 = 1;
+        else if (l == 'J') wsklit1 = 2;
+        else if (l == 'L' || l == 'Q' || l == 'S' || l == 'W') {
+          int n = 0;
+          for (int d = 0; d < 3 && p + 1 < e && isDigit(r[p + 1]); ++d) n = n * 10 + (r[++p] - '0');
+          if (l == 'L') DRUmar = n % 32;
+          if (l == 'Q') DRUlpt = n % 8;
+          if (l == 'S') DRUdlt = n % 1000;
+          if (l == 'W') DRUdlw = n % 1000;
+        }
+        break;
+      }
+      case 'I': wsklitO = 2; break;
+      case 'L': wsklitO = 1; break;
+      case 'M': wsklitO = 0; break;
+      case 'W': wsklitO = 3; break;
+      case 'X':
+      case 'Y': ++p; break;
+      default: break;
+    }
+  }
+  if (baz0 == 2) baz0 = 0;
+}
+
+int cellPos(int k) {
+  const char* label = reinterpret_cast<const char*>(entryRec(k));
+  int pos = (9 + k / 4) * 100 + 20 * (k % 4);
+  if (wskcen) pos += (16 - static_cast<int>(std::strlen(label))) / 2;
+  return pos;
+}
+
+void screenTexts() {
+  const unsigned char* r = rob();
+  int p = lineEnd(r, listLen, 0) + 1;
+  while (p < listLen && r[p] == '$') {
+    int e = lineEnd(r, listLen, p);
+    int q = p + 1;
+    int row = 24;
+    if (r[q] == '(') {
+      int n = 0, d = 0;
+      ++q;
+      while (d < 2 && isDigit(r[q])) n = n * 10 + (r[q++] - '0'), ++d;
+      if (r[q] == ')') ++q;
+      row = n > 24 ? 24 : n;
+    }
+    int attr = EnoriZ;
+    if (r[q] == '<') attr = EreviZ, ++q;
+    else if (r[q] == '>') attr = EinsiZ, ++q;
+    int len = e - q;
+    if (len > 78) len = 78;
+    int col = (78 - len) / 2;
+    for (int i = 0; i < len; ++i) EKRdisCi(row * 80 + col + i, r[q + i], attr);
+    p = e + 1;
+  }
+}
+
+void grid() {
+  screenTexts();
+  EKRpri1(700, MZ("Wybierz bazę i naciśnij \"Enter\""));
+  if (!Has[0]) EKRpri1(732, "(F10 - koniec)");
+  EKRpri1(2000, MZ("F1 - informacje o podświetlonej bazie"));
+  EKRpri1(2038, MZ("(jeśli użytkownik przygotował)"));
+  for (int k = 0; k < entryCount; ++k) EKRpri1(cellPos(k), reinterpret_cast<const char*>(entryRec(k)));
+}
+
+void highlight(int k, bool on) {
+  int pos = (9 + k / 4) * 100 + 20 * (k % 4);
+  int c = pos % 100;
+  if (on) DISPon(pos / 100, c, c + 15);
+  else DISPoff(pos / 100, c, c + 15);
+}
+
+// Reads as many keys as the secret has characters, without echo: true when
+// every key equals its character.
+bool keysMatch(const char* secret) {
+  int n = static_cast<int>(std::strlen(secret));
+  bool ok = true;
+  for (int i = 0; i < n; ++i) {
+    int k = getzn("*", "*", 0);
+    if (k != static_cast<unsigned char>(secret[i])) ok = false;
+  }
+  return ok;
+}
+
+void entryHelp() {
+  if (MENUb9() != 0) return;
+  if (HLPotw(PTRB0, 1) == 0) HLPszu("qel", 1);
+}
+
+// Keys of the grid until an entry is taken (0) or F10 ends (-1).
+int choose() {
+  if (NRba < 0 || NRba >= entryCount) NRba = 0;
+  for (;;) {
+    highlight(NRba, true);
+    int k = getzn("*", "*", 2);
+    highlight(NRba, false);
+    int n = NRba;
+    switch (k) {
+      case kKeyEnter:
+        if (MENUb8b() == 0) return 0;
+        break;
+      case kKeyTab:
+      case kKeyRight: n = (NRba + 1) % entryCount; break;
+      case kKeyLeft:
+      case kKeyShiftTab:
+      case kKeyCtrlTab: n = (NRba + entryCount - 1) % entryCount; break;
+      case kKeyDown:
+        if (entryCount - NRba >= 5) n = NRba + 4;
+        break;
+      case kKeyUp:
+        if (NRba >= 4) n = NRba - 4;
+        break;
+      case kKeyHome:
+      case kKeyPgUp: n = 0; break;
+      case kKeyEnd:
+      case kKeyPgDn: n = entryCount - 1; break;
+      case kKeyF1:
+      case kKeyShiftF1: entryHelp(); break;
+      case kKeyF10:
+        if (MENUb8c()) return -1;
+        break;
+      default:
+        if ((k >= 'A' && k <= 'Z') || isDigit(k)) {
+          n = (NRba + 1) % entryCount;
+          for (int s = 1; s <= entryCount; ++s) {
+            int j = (NRba + s) % entryCount;
+            if (up(entryRec(j)[0]) == k) {
+              n = j;
+              break;
+            }
+          }
+        }
+        break;
+    }
+    NRba = n;
+  }
+}
+
+}  // namespace
+
+int MENUb8b() {
+  const char* password = reinterpret_cast<const char*>(entryRec(NRba) + 20);
+  if (!password[0]) return 0;
+  EKRpri1(2200, MZ("podaj hasło"));
+  bool ok = keysMatch(password);
+  CLREKRi(22);
+  return ok ? 0 : -1;
+}
+
+bool MENUb8c() {
+  if (CZYsysH || !Has[0]) return true;
+  if (Has[0] == '#') {
+    RAMA(28, 8);
+    EKRpriS(934, MZ("PODAJ  HASŁO"));
+    bool ok = keysMatch(Has + 1);
+    EKRdisTi();
+    return ok;
+  }
+  return keysMatch(Has);
+}
+
+int MENU0b() {
+  wsklitO = 3;
+  MENUn();
+  if (readList() < 0) return -1;
+  KURSOR(0);
+  header();
+  if (wsklitO != 0)
+    for (int k = 0; k < entryCount; ++k)
+      for (unsigned char* s = entryRec(k); *s; ++s)
+        *s = static_cast<unsigned char>(WGtab(*s, 2 * wsklitO + 3, 3, 4));
+  if (!baz0) grid();
+  for (;;) {
+    if (baz0) NRba = 0;
+    else if (choose() != 0) return -1;
+    int r = MENUb9();
+    if (r == -1) BLAN(325);
+    if (r == -2) BLADa(MZ("Niepoprawny opis bazy; nr.kol.:"), overflowAt);
+    if (r == 0) {
+      if (USTnazB(PTRB0) == 7) {
+        // The loans file: the document file's name, "jox" for its last
+        // three characters.
+        std::snprintf(PTRB0 + 2000, 100, "%s", PTRB0);
+        size_t l = std::strlen(PTRB0 + 2000);
+        if (l >= 3) std::memcpy(PTRB0 + 2000 + l - 3, "jox", 3);
+        HLPotw(PTRB0, 1);
+        int k = 0;
+        for (; k < 16 && PTRB0[4000 + k]; ++k) NAZzew[k] = PTRB0[4000 + k] == '^' ? ' ' : PTRB0[4000 + k];
+        NAZzew[k] = 0;
+        return 0;
+      }
+      BLAN(380);
+    }
+    if (baz0) return -1;
+  }
+}
+
+}  // namespace loans

@@ -1,0 +1,399 @@
+#include "loans/lib/JOXOPI.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXPLIK.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+OrgRecord OPIorgD[2];
+StructureTable OPIstrD[2];
+MaskRecord OPInazD[2];
+int nrmasD[2] = {};
+uint16_t wsknazD[2] = {};
+int kminD[2] = {}, kmaxD[2] = {};
+int8_t wsklitD[2] = {};
+int nrjox[10] = {};
+IndexTable OPIindC;
+OrderedIndexList OPIindD[2];
+int OPIindN[2] = {20, 20};
+LoanStandards OPIstdD;
+char NAZbazK[46] = {}, NAZbazC[46] = {};
+int SygSlu = 0;
+LoansDocument OPIdokD;
+int BUF1baz = 0;
+int32_t BUF1nrd = 0;
+
+namespace {
+
+uint8_t rec[kMaskRoom + 2];
+int combined = 0;  // entries of OPIindC in use
+
+int readOrg(int d, int32_t number, int32_t room, int32_t* len) {
+  *len = room;
+  if (number <= 0) return ST_BADNUMBER;
+  return GETREC(id[d][2], number, rec, len);
+}
+
+bool isSub(int d, int e) { return e >= 0 && e < OPIstrD[d].count && (OPIstrD[d].el[e].flags & kElemSubfield); }
+
+int firstWith(int d, uint8_t flag) {
+  for (int e = 0; e < OPIstrD[d].count; ++e)
+    if (OPIstrD[d].el[e].flags & flag) return e;
+  return -1;
+}
+
+}  // namespace
+
+void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
+
+int OTWbla(int d, const char* text, int code) {
+  const char* t = BERRORtxt(code);
+  std::string s = t ? t : "";
+  s += text;
+  BLAD(s.c_str());
+  ZAMbaz(d);
+  return -1;
+}
+
+int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
+  auto upc = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  const char* names = PTRB0;
+  if (opis) {
+    OPIorgD[d] = OrgRecord{};
+    int32_t bl = 0;
+    int rc = OPENF(names + 200, upc(opis), &id[d][2], &bl);
+    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU ORG"), rc);
+  }
+  if (dok) {
+    int32_t bl = 0;
+    int rc = OPENF(names, upc(dok), &id[d][0], &bl);
+    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU KATALOGU"), rc);
+  }
+  if (ind) {
+    int rc = OPENX(names + 100, upc(ind), &id[d][1]);
+    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU INDEKSU"), rc);
+  }
+  if (d == 0 && jox) {
+    if (OTWbazw(names + 2000, jox) != 0) {
+      ZAMbaz(d);
+      return -1;
+    }
+  }
+  // The base path: the description's name without its extension.
+  size_t n = std::strlen(names + 200);
+  if (n > 45 || n < 4) {
+    ZAMbaz(d);
+    return BLAN(665);
+  }
+  char* base = d ? NAZbazC : NAZbazK;
+  std::memcpy(base, names + 200, n - 4);
+  base[n - 4] = 0;
+  if (d == 0) {
+    std::snprintf(NAZbaz, sizeof NAZbaz, "%s", base);
+    NAZbazDL = static_cast<int>(std::strlen(NAZbaz));
+  }
+  return 0;
+}
+
+int ZAMbaz(int d) {
+  if (id[d][0] > 0) CLOSEF(id[d][0]);
+  if (id[d][1] > 0) CLOSEX(id[d][1]);
+  if (id[d][2] > 0) CLOSEF(id[d][2]);
+  id[d][0] = id[d][1] = id[d][2] = 0;
+  if (d == 0) ZAMjox();
+  if (BUF1baz == d + 1) BUF1baz = 0, BUF1nrd = 0;
+  return 0;
+}
+
+int CZYTopio(int d) {
+  int32_t len = 0;
+  int rc = readOrg(d, kOrgRecordNo, kOrgSize + 1, &len);
+  if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY CZYTANIU METRYKI ZBIORU ORG"), rc);
+  if (len != kOrgSize || !unpackOrgRecord(rec, OPIorgD[d])) return BLAN(280);
+  wsklitD[d] = static_cast<int8_t>(OPIorgD[d].codePage);
+  orgMaskRecordsAbsolute(OPIorgD[d]);
+  int left = 0;
+  for (int m = 0; m < kMasks; ++m) {
+    if (MISTA[d][m]) OPIorgD[d].maskRec[m] = 0;
+    if (OPIorgD[d].maskRec[m]) ++left;
+  }
+  if (!left) return BLAN(620);
+  return 0;
+}
+
+int CZYTopis(int d) {
+  int32_t len = 0;
+  int rc = readOrg(d, OPIorgD[d].structRec, kStructRoom, &len);
+  if (rc != ST_OK) return BLAN(405);
+  if (len < 2 || (len - 2) % 6 != 0 || !unpackStructure(rec, len, OPIstrD[d])) return BLAN(335);
+  StructureTable& s = OPIstrD[d];
+  int ide = firstWith(d, 4);
+  if (ide < 0) return BLAN(d ? 80 : 85);
+  nrjox[d ? 2 : 0] = ide;
+  int f = ide;
+  while (f > 0 && isSub(d, f)) --f;
+  nrjox[d ? 7 : 6] = f;
+  nrjox[d ? 9 : 8] = firstWith(d, 0x40);
+  if (d == 1) {
+    if (s.count >= 9999) return BLAN(675);
+    nrjox[1] = s.count;
+    for (int k = 0; k < 3; ++k) {
+      s.el[s.count + k] = StructureElement{};
+      s.el[s.count + k].flags = k ? kElemSubfield : 0;
+    }
+    s.count = static_cast<int16_t>(s.count + 3);
+  }
+  return 0;
+}
+
+int CZYTopin(int d, int mask) {
+  if (mask == -1) mask = OPIorgD[d].defaultMask;
+  if (mask < 0 || mask > 31) mask = 0;
+  auto readMask = [&](int m) {
+    int32_t len = 0;
+    if (readOrg(d, OPIorgD[d].maskRec[m], kMaskRoom, &len) != ST_OK) return false;
+    return unpackMask(rec, len, OPInazD[d]);
+  };
+  if (!readMask(mask)) {
+    if (mask == 0) return BLAN(390);
+    BLAN(415);
+    mask = 0;
+    if (!readMask(0)) return BLAN(390);
+  }
+  nrmasD[d] = mask;
+  wsknazD[d] = OPInazD[d].flags;
+  MaskRecord& m = OPInazD[d];
+  int n = d == 1 ? nrjox[1] : OPIstrD[d].count;
+  if (m.count > n) m.count = static_cast<int16_t>(n);
+  // Smallest and largest order; identifier and status always shown.
+  kminD[d] = 512;
+  kmaxD[d] = 0;
+  for (int e = 0; e < m.count; ++e) {
+    if (isSub(d, e)) continue;
+    kminD[d] = m.el[e].order < kminD[d] ? m.el[e].order : kminD[d];
+    kmaxD[d] = m.el[e].order > kmaxD[d] ? m.el[e].order : kmaxD[d];
+  }
+  for (int e : {nrjox[d ? 2 : 0], nrjox[d ? 9 : 8]}) {
+    if (e < 0 || e >= m.count) continue;
+    m.el[e].flags = static_cast<uint8_t>(m.el[e].flags & ~kMaskHidden);
+    int f = e;
+    while (f > 0 && isSub(d, f)) --f;
+    m.el[f].flags = static_cast<uint8_t>(m.el[f].flags & ~kMaskHidden);
+  }
+  if (d == 1) {
+    if (m.count > 9998) return BLAN(675);
+    int c = m.count;
+    MaskElement pe[3] = {};
+    pe[0].order = static_cast<uint16_t>(kmaxD[d]);
+    pe[0].flags = 1;
+    pe[0].nameLen = 4;
+    std::memcpy(pe[0].name, "STAN", 4);
+    pe[1].flags = SygSlu ? 1 : 0;
+    pe[1].nameLen = 1;
+    pe[1].name[0] = '_';
+    if (!SygSlu) pe[1].shortName[0] = ':', pe[1].shortName[1] = ' ';
+    pe[2].flags = 1;
+    pe[2].nameLen = 1;
+    pe[2].name[0] = ' ';
+    for (int k = 0; k < 3; ++k) m.el[c + k] = pe[k];
+    m.count = static_cast<int16_t>(c + 3);
+  }
+  return 0;
+}
+
+int CZYTopii(int d) {
+  int32_t len = 0;
+  int rc = readOrg(d, OPIorgD[d].indexRec, kIndexRoom, &len);
+  if (rc != ST_OK) return BLAN(395);
+  IndexTable t;
+  if (!unpackIndexTable(rec, len, t)) return BLAN(330);
+  if (d == 0) {
+    combined = 0;
+    std::memset(&OPIindC, 0, sizeof OPIindC);
+  }
+  OrderedIndexList& l = OPIindD[d];
+  l.count = 0;
+  for (int i = 1; i < t.count && combined < kMaxIndexes; ++i) {
+    OPIindC.e[combined] = t.e[i];
+    if (t.e[i].keyLen > 0) {
+      l.index[l.count] = static_cast<uint8_t>(combined);
+      l.slot[l.count] = static_cast<uint8_t>(d);
+      ++l.count;
+    }
+    ++combined;
+  }
+  OPIindC.count = static_cast<int16_t>(combined);
+  // Display order, then the entry's chosen indexes first.
+  for (int i = 1; i < l.count; ++i)
+    for (int j = i; j > 0 && OPIindC.e[l.index[j - 1]].order > OPIindC.e[l.index[j]].order; --j)
+      std::swap(l.index[j - 1], l.index[j]);
+  const uint8_t* chosen = reinterpret_cast<const uint8_t*>(PTRB0) + (d ? 580 : 280);
+  int front = 0;
+  int base = d ? combined - (t.count - 1) : 0;
+  for (int k = 0; k < chosen[0] && k < 18; ++k) {
+    int want = base + chosen[1 + k] - 1;
+    for (int j = front; j < l.count; ++j)
+      if (l.index[j] == want) {
+        uint8_t v = l.index[j];
+        for (int q = j; q > front; --q) l.index[q] = l.index[q - 1];
+        l.index[front++] = v;
+        break;
+      }
+  }
+  if (l.count > liind[d]) l.count = static_cast<int16_t>(liind[d]);
+  // The identifier index.
+  int want = base + OPIstrD[d].el[nrjox[d ? 2 : 0]].index - 1;
+  int pos = -1;
+  for (int j = 0; j < l.count; ++j)
+    if (l.index[j] == want) pos = j;
+  if (pos < 0) return BLAN(d ? 90 : 95);
+  nrjox[d ? 4 : 3] = pos;
+  if (d == 0) {
+    OPIind = t;
+    KLUust(OPIstrD[0].el[nrjox[0]].index);
+  }
+  return 0;
+}
+
+int CZYTstdw(int d) {
+  auto defaults = [] {
+    std::memset(&OPIstdD, 0, sizeof OPIstdD);
+    OPIstdD.version = kLoanStdVersion;
+  };
+  if (OPIorgD[d].loanRec == 0) {
+    defaults();
+    return 0;
+  }
+  int32_t len = 0;
+  int rc = readOrg(d, OPIorgD[d].loanRec, kLoanStdSize, &len);
+  if (rc == ST_OK && len >= 2) {
+    int16_t v = loanStandardsVersion(rec);
+    if ((v == 1 || v == 2) && len <= kLoanStdSize) {
+      std::memset(rec + len, 0, static_cast<size_t>(kLoanStdSize - len));
+      unpackLoanStandards(rec, OPIstdD);
+      // The core's upgrade works on its own copy.
+      LoanStandards keep = OPIstd;
+      OPIstd = OPIstdD;
+      REOstdw();
+      OPIstdD = OPIstd;
+      OPIstd = keep;
+      return 0;
+    }
+    if (v == kLoanStdVersion && len == kLoanStdSize) {
+      unpackLoanStandards(rec, OPIstdD);
+      return 0;
+    }
+  }
+  BLAN(410);
+  OPIorgD[d].loanRec = 0;
+  defaults();
+  return -1;
+}
+
+int CZYTopi(int d, int mask) {
+  if (CZYTopio(d) != 0) return -1;
+  if (d == 0) CZYTstdw(0);
+  if (CZYTopis(d) != 0 || CZYTopin(d, mask) != 0 || CZYTopii(d) != 0) return -1;
+  return 0;
+}
+
+int WYKON2m(int d) {
+  int result = 0;
+  int any = 0;
+  for (int r = 0; r < MenNaz3 / 12; ++r) any |= MenNazR[r].db == d;
+  if (!any) return 0;
+  uint8_t keep[32];
+  std::memcpy(keep, MISTA[d], 32);
+  std::memset(MISTA[d], 0, 32);
+  bool ok = CZYTopio(d) == 0 && CZYTopis(d) == 0 && CZYTopin(d, 0) == 0;
+  std::memcpy(MISTA[d], keep, 32);
+  for (int r = 0; r < MenNaz3 / 12; ++r) {
+    DeferredName& n = MenNazR[r];
+    if (n.db != d) continue;
+    int found = -1;
+    const MaskRecord& m = OPInazD[d];
+    int count = d ? nrjox[1] : OPIstrD[d].count;
+    for (int e = 0; ok && e < count && found < 0; ++e) {
+      if (isSub(d, e) || m.el[e].nameLen < 3 || std::memcmp(m.el[e].name, n.name, 3) != 0) continue;
+      if (m.el[e].nameLen > 3 && m.el[e].name[3] != ' ' && static_cast<uint8_t>(m.el[e].name[3]) != kNameFiller)
+        continue;
+      if (n.name[3] == '.') {
+        found = e;
+      } else if (n.name[3] == '^') {
+        found = e + 1;
+      } else {
+        for (int s = e + 1; s < count && isSub(d, s); ++s)
+          if (m.el[s].nameLen >= 1 && m.el[s].name[0] == n.name[3]) {
+            found = s;
+            break;
+          }
+        if (found < 0) break;
+      }
+    }
+    if (found < 0) {
+      char t[16];
+      std::snprintf(t, sizeof t, "(%c%c%c/%c)", n.name[0], n.name[1], n.name[2], n.name[3]);
+      EKRpri1(2353, t);
+      BLADa(MZ("Niepoprawna nazwa pola / podpola w bazospisie; nr.kol.:"), r + 1);
+      *n.target = -1;
+      result = -1;
+    } else {
+      *n.target = found;
+    }
+  }
+  return result;
+}
+
+int CZYTbaz(int d, int32_t n) {
+  if (n <= 0) return -1;
+  int32_t len = DLBUF1;
+  int rc = GETREC(id[d][0], n, PTRB2, &len);
+  if (rc == ST_NORECORD) return 1;
+  if (rc == ST_BADNUMBER) return -1;
+  if (rc != ST_OK) {
+    if (rc == ST_OSERR) {
+      BLAwewy();
+      return 1;
+    }
+    FATAL(rc, 2);
+  }
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  if (len <= kDocHeaderSize || len >= DLBUF1) {
+    BLAN(635);
+    return 1;
+  }
+  DocumentHeader h;
+  unpackDocHeader(b + len - kDocHeaderSize, h);
+  int32_t dir = len - kDocHeaderSize - kDocEntrySize * h.count;
+  if (h.count < 1 || h.count > 19999 || dir < 1) {
+    BLAN(635);
+    return 1;
+  }
+  OPIdokD.count = h.count;
+  OPIdokD.textEnd = dir;
+  for (int i = 0; i < h.count; ++i) {
+    ElementEntry e;
+    unpackDocEntry(b + dir + kDocEntrySize * i, e);
+    OPIdokD.element[i] = e.element;
+    OPIdokD.position[i] = e.position;
+  }
+  BUF1baz = d + 1;
+  BUF1nrd = n;
+  return 0;
+}
+
+}  // namespace loans

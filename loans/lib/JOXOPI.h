@@ -1,0 +1,80 @@
+// The database pair of the loans programs: database 0 the books (beside it
+// the loans file), database 1 the readers.  Both stay open side by side in
+// the core's slots 0 and 1, and what the loans work needs from each
+// description is kept per database: the OrgRecord, the structure (the
+// readers' with three more elements for the reader's loans), the chosen
+// mask, the identifier and status elements, a combined index list, and
+// for the books the loan standards.  The storage engine's block files and
+// index files do the reading; the description's byte layouts are those of
+// storage/description.h.
+//
+// Code page of texts.  Each database's texts are in the code page its own
+// description names (OrgRecord +24).  It is kept per database (wsklitD)
+// when the description is read, and made the current one (the core's
+// wsklitM, which the key coder and the text conversions use) only by
+// OPIust: (1) opening a pair reads both descriptions, and the books
+// database is current afterwards; (2) every switch to a database's panel
+// goes through OPIust; (3) nothing else writes wsklitM.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/description.h"
+
+namespace loans {
+
+extern OrgRecord OPIorgD[2];
+extern StructureTable OPIstrD[2];
+extern MaskRecord OPInazD[2];
+extern int nrmasD[2];
+extern uint16_t wsknazD[2];
+extern int kminD[2], kmaxD[2];
+extern int8_t wsklitD[2];
+// nrjox: 0/2 identifier element of books/readers, 3/4 position of the
+// identifier index in each list, 5 set by the layout, 6/7 the identifier's
+// field, 8/9 the status element (-1 none), 1 readers' size without the
+// three pseudo-elements.
+extern int nrjox[10];
+// The combined index table (books' indexes 1.. then readers') and each
+// database's list into it.
+extern IndexTable OPIindC;
+extern OrderedIndexList OPIindD[2];
+extern int OPIindN[2];      // index rows the panel shows
+extern LoanStandards OPIstdD;
+extern char NAZbazK[46], NAZbazC[46];
+// Whether the pseudo-fields stand one under another (desk switch).
+extern int SygSlu;
+
+// Makes database d current for the text conversions (wsklitM).
+void OPIust(int d);
+
+// Opens the files of d whose mode is not 0 (names from PTRB0 after
+// USTnazB: +0 .baz, +100 .ind, +200 .org; loans file +2000): 0, -1.
+int OTWbaz0(int d, char opis, char dok, char ind, char jox);
+int ZAMbaz(int d);
+int OTWbla(int d, const char* text, int code);
+// Reads the description of d with the mask chosen (-1 default): 0, -1.
+int CZYTopi(int d, int mask);
+int CZYTopio(int d);
+int CZYTopis(int d);
+int CZYTopin(int d, int mask);
+int CZYTopii(int d);
+int CZYTstdw(int d);
+// Resolves the deferred element names of the list entry for d: 0, -1
+// when one was not found (shown, its setting -1).
+int WYKON2m(int d);
+// Reads document n of d into the record buffer PTRB2 and splits it into
+// OPIdokD: 0, 1 (not there or unreadable), -1 (number 0 or beyond).
+int CZYTbaz(int d, int32_t n);
+// The split document of the record buffer.
+struct LoansDocument {
+  int16_t count;
+  int32_t textEnd;  // bytes of texts
+  int32_t element[20000];
+  int32_t position[20000];
+};
+extern LoansDocument OPIdokD;
+extern int BUF1baz;
+extern int32_t BUF1nrd;
+
+}  // namespace loans
