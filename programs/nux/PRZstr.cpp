@@ -17,6 +17,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/nux/NUXind.h"
+#include "programs/nux/NUXmac.h"
 #include "programs/nux/PORbaz.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
@@ -99,6 +100,7 @@ int PRZstr1() {
   EKRpri1(1317, MZ("F6: Wpisanie przykładowo wypełnionego dokumentu do qel.log"));
   EKRpri1(1417, MZ("F7: wyświetlenie opisu indeksów"));
   EKRpri1(1517, "F8: ");
+  if (OPIorg.macroRec != 0) EKRpri1(1521, MZ("wyświetlenie makrooperacji"));
   EKRpri1(1617, MZ("F9: porównanie bazy z inną bazą"));
   EKRpri1(1709, MZ("Shift + F9: zamiana nazwy podpola na numer"));
   EKRpri1(1809, MZ("Ctrl  + F9: zamiana numeru podpola na nazwę"));
@@ -124,6 +126,10 @@ int PRZstr2() {
       case kKeyF9: PORbaz(); break;
       case kKeyF6: WpiQelLog(); break;
       case kKeyF7: STRind(); break;
+      case kKeyF8:
+        if (OPIorg.macroRec == 0) continue;
+        NUXmacH();
+        break;
       case kKeyShiftF9: ZamNaz(1); break;
       case kKeyCtrlF9: ZamNaz(0); break;
       case kKeyAltF9: PriDok(); break;
