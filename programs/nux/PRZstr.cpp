@@ -353,12 +353,14 @@ int PriDok() {
 
 namespace {
 
-// A name of up to 12 characters typed at 1124: its length (0 empty).
-int askName(char* text) {
-  GOTOXY2(1124);
+// A name of up to 12 characters typed at rrcc: its length (0 empty).  A
+// lone "?" opens the pick-list (1 the fields, 2 + f the subfields of field
+// f) and the name picked there is the answer.
+int askName(char* text, int rrcc, int list) {
+  GOTOXY2(rrcc);
   std::memset(text, 0, 16);
-  scanjw(text, 12);
-  return static_cast<int>(std::strlen(text));
+  scanjwh(text, 12, list);
+  return static_cast<int>(strnlen(text, 12));
 }
 
 // The wait for a key at 2226.
@@ -372,7 +374,7 @@ void lookUpByName() {
     for (int r = 11; r <= 15; ++r) CLREKRi(r);
     EKRpri1(1100, "#Kpola");
     char f[16];
-    const int fl = askName(f);
+    const int fl = askName(f, 1124, 1);
     if (fl == 0) return;
     const int field = SZSTRP(reinterpret_cast<const unsigned char*>(f), fl);
     if (field < 0) {
@@ -382,10 +384,8 @@ void lookUpByName() {
     EKRpri1a(1140, "Pole ma numer:    $$$$", field);
     for (;;) {
       EKRpri1(1300, "#Kpodpola");
-      GOTOXY2(1324);
-      char s[16] = {};
-      scanjw(s, 12);
-      const int sl = static_cast<int>(std::strlen(s));
+      char s[16];
+      const int sl = askName(s, 1324, field + 2);
       if (sl == 0) break;
       const int sub = SZSTRQ(reinterpret_cast<const unsigned char*>(s), sl, field);
       if (sub < 0) {

@@ -177,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"\\FS9 0 \\ENTE 2 4 5 \\ENTE c \\ENTE", "Podpole ma numer:       7"},
         Lookup{"\\FS9 0 \\ENTE 2 4 6 \\ENTE", "Nie ma takiego pola"},
         Lookup{"\\FS9 0 \\ENTE 2 4 5 \\ENTE x \\ENTE", "Nie ma takiego podpola"},
+        // "?" and Enter open the pick-list: of the fields (2 picks 245), then of
+        // 245's subfields (c picks 245/c); Esc leaves a list unpicked.
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE 2 \\ENTE", "Pole ma numer:       3"},
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE 2 \\ENTE ? \\ENTE c \\ENTE", "Podpole ma numer:       7"},
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE \\ESC 2 4 5 \\ENTE ? \\ENTE \\ESC c \\ENTE", "Podpole ma numer:       7"},
         // By number: 7 is 245/c, 4 the indicators of 245; 25 elements, so
         // 25 is none.
         Lookup{"\\FC9 0 \\ENTE 7 \\ENTE", "pole / podpole:   245 / c"},
