@@ -101,6 +101,24 @@ TEST(NuxView, ThePagesAndTheIndexDescriptions) {
   EXPECT_TRUE(indexes.screen_contains("OGLĄDANIE INDEKSÓW")) << indexes.screen_text();
 }
 
+// The index descriptions: each index's summary line and explanation, one
+// after another; any key goes on, Q ends, nothing is written.
+TEST(NuxView, TheIndexDescriptionsOneAfterAnother) {
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(build(box), "");
+  const std::string before = box.read("kat.org");
+  RunResult first = box.run("NUX", {}, kView + "\\F7 ");
+  EXPECT_TRUE(first.screen_contains("    autor         (40, DLT-+U)")) << first.screen_text();
+  EXPECT_TRUE(first.screen_contains("adiustacja:         w lewo")) << first.screen_text();
+  RunResult second = box.run("NUX", {}, kView + "\\F7 x ");
+  EXPECT_TRUE(second.screen_contains("   *tytuł         (60, DLT-+1)")) << second.screen_text();
+  EXPECT_TRUE(second.screen_contains("złożenia:           tylko ciągi")) << second.screen_text();
+  RunResult ended = box.run("NUX", {}, kView + "\\F7 Q " + kEnd);
+  EXPECT_EQ(ended.exit_code, 0) << ended.screen_text();
+  EXPECT_TRUE(box.read("kat.org") == before);
+}
+
 // The printed form goes through output primitives that write nothing.
 TEST(NuxView, ThePrintedFormWritesNothing) {
   Sandbox box;
