@@ -34,12 +34,14 @@ using nuxwalk::isSub;
 
 bool composite(int k) { return OPIind.e[k].flags & kIdxComposite; }
 
-// Reads a name of up to 12 characters after the prompt; its length.
-int askName(const char* prompt, char text[13]) {
+// Reads a name of up to 12 characters after the prompt; its length.  A
+// lone "?" opens the pick-list (1 the fields, 2 + f the subfields of field
+// f) and the name picked there is the answer.
+int askName(const char* prompt, char text[13], int list) {
   printN(1);
   printw(prompt);
   std::memset(text, 0, 13);
-  return scanjww(text, 12);
+  return scanjwh(text, 12, list);
 }
 
 void refuse(const char* text) {
@@ -108,7 +110,7 @@ int DOPqqi2(int index, int kind) {
   (void)kind;
   for (;;) {
     char text[13];
-    const int n = askName(MZ("podaj nazwę pola       "), text);
+    const int n = askName(MZ("podaj nazwę pola       "), text, 1);
     if (n == 0) return -1;
     const int f = SZSTRP(reinterpret_cast<const unsigned char*>(text), n);
     if (f < 0) {
@@ -129,7 +131,7 @@ int DOPqqi3(int field, int kind, int flag) {
   // -1 at Enter.
   for (;;) {
     char text[13];
-    const int n = askName(MZ("podaj nazwę podpola    "), text);
+    const int n = askName(MZ("podaj nazwę podpola    "), text, field + 2);
     if (n == 0) return -1;
     const int e = SZSTRQ(reinterpret_cast<const unsigned char*>(text), n, field);
     if (e < 0) {

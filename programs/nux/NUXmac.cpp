@@ -757,10 +757,19 @@ int NUXmac6(int n) {
 
 // ------------------------------------------------------------- the list
 
+// The list offers only showing (F1) and the end (F10): the structure
+// viewing menu's read-only list.
+bool g_readOnly = false;
+
 void keyBar(int count) {
   CLREKRj(21, 25);
   EKRpriS(2100, "  MAKROOPERACJE   ");
   std::string keys;
+  if (g_readOnly) {
+    EKRpri1(2200, MZ("F1 WYŚWIETL  F10 KOŃCZ"));
+    EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
+    return;
+  }
   if (count > 0) keys += MZ("F1 WYŚWIETL  F2 USUŃ  ");
   if (count < kMacroCount) keys += "F3 DOPISZ  ";
   if (count > 0) keys += MZ("F4 ZM.NAZWĘ  ");
@@ -808,6 +817,8 @@ int MACwybC1(int* macro) {
     KURSOR(0);
     const int k = getzn("*", "*", 0);
     showBar(pos, count, false);
+    // The read-only list changes nothing: the other actions are ignored.
+    if (g_readOnly && ((k <= kKeyF2 && k >= kKeyF9) || k == kKeyShiftF8)) continue;
     switch (k) {
       case kKeyF1: return 59;
       case kKeyF2: return 60;
@@ -869,4 +880,31 @@ int NUXmac() {
   else if (OPIorg.macroRec != 0) ZAPopim(0, 2);
   CLREKR();
   return 0;
+}
+
+// ------------------------------------------------- the read-only list
+
+int NUXmacH1() {
+  if (OPIorg.macroRec == 0 || CZYTopim(0) != 0) return -1;
+  return countMacros() > 0 ? 0 : -1;
+}
+
+int NUXmacH() {
+  if (NUXotw1(1) != 0) {
+    ZAMbaz(0);
+    return -1;
+  }
+  if (NUXmacH1() == 0) {
+    g_readOnly = true;
+    int chosen = 1;
+    for (;;) {
+      CLREKR();
+      const int action = MACwybC1(&chosen);
+      if (action == 68) break;
+      if (action == 59) NUXmac1(chosen);
+    }
+    g_readOnly = false;
+  }
+  CLREKR();
+  return ZAMbaz(0) == 0 ? 0 : -1;
 }

@@ -30,3 +30,9 @@ void NUXmacRepeat(Text& text, int pairs, int times);
 // The list of the macros: the action's scan code (59-66 F1-F8, 91
 // Shift+F8, 68 the end), the macro under the highlight in *macro.
 int MACwybC1(int* macro);
+// The macro directory of the open description into HLPbuf: 0, or -1 when
+// there is none, it cannot be read or it holds no macro.
+int NUXmacH1();
+// The read-only list of the macros (F1 shows one, F10 ends); opens and
+// closes the database itself.  0, or -1 when it cannot be opened or closed.
+int NUXmacH();

@@ -42,6 +42,8 @@ const char* const kPageNames[4] = {"Mazovia", "IBM Latin 2", "ISO Latin 2", "Win
 
 // The codes of the document loop (its per-document step takes none).
 int g_source = 0, g_target = 0;
+// The document the loop asks about and the documents it went through.
+int32_t g_number = 0, g_done = 0;
 
 // While names are converted, the memory code page is the database's: the
 // description readers then hand the names over as stored, and the writers
@@ -61,12 +63,38 @@ class RawNames {
 // whatever number of entries point into it; a field's entry points at its
 // first subfield's text) converted in one pass.
 int convertDocument() {
+  ++g_done;
   if (NUXzmkTekst(BUFOR1, BUFmy1, g_source, g_target) == 0) return 0;
   BDAT(OPIdok1.h.modDate, 1);
   return 1;
 }
 
 bool stopAsked() { return CZYkon() != 0; }
+
+// The progress line after "Opracowano dokument: ": the document number at
+// 2223 and, in brackets, the documents gone through so far.  Written over
+// the run's own progress figures at 2221 and 2230, blanks to column 38.
+void showProgress() {
+  char count[16], line[40];
+  std::snprintf(count, sizeof count, "(%d)", static_cast<int>(g_done));
+  std::snprintf(line, sizeof line, "  %6d  %-8s", static_cast<int>(g_number % 1000000), count);
+  EKRpri1(2221, line);
+}
+
+// The stop question of the caller, asked before each document; the line
+// is drawn for the first document, every 64th (a screen update for each
+// would slow the run down for nobody to read) and where the run stops.
+bool (*g_stop)() = nullptr;
+bool g_first = true;
+
+bool stopAndShow() {
+  ++g_number;
+  if (g_first || (g_number & 63) == 0) showProgress();
+  g_first = false;
+  const bool stop = g_stop != nullptr && g_stop();
+  if (stop) showProgress();
+  return stop;
+}
 
 // The code page the database records (its description read and closed):
 // 0-3, or -1.
@@ -122,8 +150,15 @@ int NUXzmk2(NUXconv& c, bool (*stop)()) {
   EKRpri1(2200, "Opracowano dokument: ");
   // The code pages of the database, for reading its documents.
   if (NUXotw1(1) != 0) return -1;
-  const int rc = NUXrunConvert(c, convertDocument, stop);
+  g_stop = stop;
+  g_first = true;
+  g_number = c.next - 1;
+  g_done = 0;
+  const int rc = NUXrunConvert(c, convertDocument, stopAndShow);
   if (rc < 0) return -1;
+  // The document the run ended or stopped at, as the run counted.
+  g_number = c.next;
+  showProgress();
   if (rc == 1) {
     char line[48];
     std::snprintf(line, sizeof line, "Ostatni opracowany dokument:%8d", static_cast<int>(c.next));

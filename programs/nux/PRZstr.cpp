@@ -17,6 +17,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/nux/NUXind.h"
+#include "programs/nux/NUXmac.h"
 #include "programs/nux/PORbaz.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
@@ -99,6 +100,7 @@ int PRZstr1() {
   EKRpri1(1317, MZ("F6: Wpisanie przykładowo wypełnionego dokumentu do qel.log"));
   EKRpri1(1417, MZ("F7: wyświetlenie opisu indeksów"));
   EKRpri1(1517, "F8: ");
+  if (OPIorg.macroRec != 0) EKRpri1(1521, MZ("wyświetlenie makrooperacji"));
   EKRpri1(1617, MZ("F9: porównanie bazy z inną bazą"));
   EKRpri1(1709, MZ("Shift + F9: zamiana nazwy podpola na numer"));
   EKRpri1(1809, MZ("Ctrl  + F9: zamiana numeru podpola na nazwę"));
@@ -124,6 +126,10 @@ int PRZstr2() {
       case kKeyF9: PORbaz(); break;
       case kKeyF6: WpiQelLog(); break;
       case kKeyF7: STRind(); break;
+      case kKeyF8:
+        if (OPIorg.macroRec == 0) continue;
+        NUXmacH();
+        break;
       case kKeyShiftF9: ZamNaz(1); break;
       case kKeyCtrlF9: ZamNaz(0); break;
       case kKeyAltF9: PriDok(); break;
@@ -347,12 +353,14 @@ int PriDok() {
 
 namespace {
 
-// A name of up to 12 characters typed at 1124: its length (0 empty).
-int askName(char* text) {
-  GOTOXY2(1124);
+// A name of up to 12 characters typed at rrcc: its length (0 empty).  A
+// lone "?" opens the pick-list (1 the fields, 2 + f the subfields of field
+// f) and the name picked there is the answer.
+int askName(char* text, int rrcc, int list) {
+  GOTOXY2(rrcc);
   std::memset(text, 0, 16);
-  scanjw(text, 12);
-  return static_cast<int>(std::strlen(text));
+  scanjwh(text, 12, list);
+  return static_cast<int>(strnlen(text, 12));
 }
 
 // The wait for a key at 2226.
@@ -366,7 +374,7 @@ void lookUpByName() {
     for (int r = 11; r <= 15; ++r) CLREKRi(r);
     EKRpri1(1100, "#Kpola");
     char f[16];
-    const int fl = askName(f);
+    const int fl = askName(f, 1124, 1);
     if (fl == 0) return;
     const int field = SZSTRP(reinterpret_cast<const unsigned char*>(f), fl);
     if (field < 0) {
@@ -376,10 +384,8 @@ void lookUpByName() {
     EKRpri1a(1140, "Pole ma numer:    $$$$", field);
     for (;;) {
       EKRpri1(1300, "#Kpodpola");
-      GOTOXY2(1324);
-      char s[16] = {};
-      scanjw(s, 12);
-      const int sl = static_cast<int>(std::strlen(s));
+      char s[16];
+      const int sl = askName(s, 1324, field + 2);
       if (sl == 0) break;
       const int sub = SZSTRQ(reinterpret_cast<const unsigned char*>(s), sl, field);
       if (sub < 0) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,29 @@ TEST(NuxConversion, MazoviaToWindowsMapsEachLetterAndNothingElse) {
   EXPECT_EQ(codePage(box), 3);
   EXPECT_FALSE(box.exists("KAT.NUX"));
   EXPECT_FALSE(box.exists("kat.nux"));
+}
+
+// The progress line: the document number at 2223, the documents gone
+// through in brackets.  At the end it names the number past the last
+// document; stopped at the first, that one with none gone through.
+TEST(NuxConversion, TheProgressLine) {
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(build(box), "");
+  const std::vector<int32_t> n = inDir(box, [] { return qelfix::built(); });
+  ASSERT_EQ(n.size(), 4u);
+  RunResult stop = box.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\<ahead> \\F0 t \\</ahead> ");
+  EXPECT_TRUE(stop.screen_contains("Opracowano dokument:        1  (0)     ")) << stop.screen_text();
+  RunResult done = box.run("NUX", {}, kSystem + "\\F5 M W ");
+  // Row 22: the number right-aligned in columns 23-28, past the last
+  // document, then the four documents.
+  std::istringstream rows(done.screen_text());
+  std::string row;
+  for (int i = 0; i <= 22 && std::getline(rows, row);) ++i;
+  ASSERT_EQ(row.substr(0, 21), "Opracowano dokument: ") << done.screen_text();
+  EXPECT_EQ(row.substr(21, 2), "  ");
+  EXPECT_GT(std::stol(row.substr(23, 6)), n.back());
+  EXPECT_EQ(row.substr(29, 10), "  (4)     ");
 }
 
 TEST(NuxConversion, ASourceOtherThanTheDatabasesIsRefusedWithNothingWritten) {

@@ -306,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
                [](const State& b, const State& a) { EXPECT_EQ(a.trees.at("TY"), b.trees.at("TY")); }},
         OpCase{"link a subfield", kDefinePlace + "\\F6 " + typed("miejsce") + "\\ENTE 2 6 0 \\ENTE a \\ENTE \\ENTE \\ENTE \\ENTE ",
                [](const State&, const State& a) { EXPECT_EQ(a.str.el[kPlace].index, 3); }},
+        OpCase{"link through the pick-lists",
+               kDefinePlace + "\\F6 ? \\ENTE m \\ENTE ? \\ENTE \\ESC ? \\ENTE 2 2 \\ENTE ? \\ENTE b \\ENTE \\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) {
+                 // "?" at the index name lists the indexes, m picks
+                 // miejsce; "?" at the field: Esc leaves the list, then 2 twice picks
+                 // 260 (the second name beginning with 2); "?" at the
+                 // subfield lists 260's own, b picks 260/b.
+                 EXPECT_EQ(a.str.el[kYear].index, 3);
+                 EXPECT_EQ(a.str.el[kPlace].index, 0);
+               }},
         OpCase{"link a subfield already linked", "\\F6 " + typed("autor") + "\\ENTE 2 4 5 \\ENTE a \\ENTE \\ENTE \\ENTE \\ENTE ",
                [](const State&, const State& a) {
                  EXPECT_EQ(a.str.el[kTitle].index, 2);

@@ -411,6 +411,39 @@ TEST(NuxMacros, ShownWithItsItems) {
   EXPECT_TRUE(r.screen_contains("a<Enter><F2><F3s><T>")) << r.screen_text();
 }
 
+// The viewing menu (F1 of the main menu) lists the macros read-only: F1
+// shows one, the editing keys do nothing.
+TEST(NuxMacros, ViewingMenuListsThemReadOnly) {
+  Sandbox box;
+  prepared(box);
+  run(box, kTypeMacro + "\\F0 ");
+  const std::string view = "kat \\ENTE T \\F1 ";
+  RunResult menu = box.run("NUX", {}, view);
+  EXPECT_TRUE(menu.screen_contains("F8: wyświetlenie makrooperacji")) << menu.screen_text();
+  RunResult list = box.run("NUX", {}, view + "\\F8 ");
+  EXPECT_TRUE(list.screen_contains("F1 WYŚWIETL  F10 KOŃCZ")) << list.screen_text();
+  EXPECT_FALSE(list.screen_contains("F2 USUŃ")) << list.screen_text();
+  RunResult shown = box.run("NUX", {}, view + "\\F8 \\F1 ");
+  EXPECT_TRUE(shown.screen_contains("PRZYPOMNIENIE MAKROOPERACJI")) << shown.screen_text();
+  EXPECT_TRUE(shown.screen_contains("a<Enter><F2><F3s><T>")) << shown.screen_text();
+  // F2 (delete), F4 (rename) and F3 (add) are ignored; the macro stays.
+  RunResult back = box.run("NUX", {}, view + "\\F8 \\F2 T \\F4 X \\ENTE \\F3 K \\F0 \\F0 \\F0 \\ENTE");
+  EXPECT_EQ(back.exit_code, 0) << back.screen_text();
+  const Stored s = readBack(box);
+  ASSERT_EQ(s.macros.size(), 2100u);
+  EXPECT_EQ(s.macros.substr(5, 5), std::string("Test\0", 5));
+}
+
+// Without a macro directory F8 of the viewing menu has no label and does
+// nothing.
+TEST(NuxMacros, ViewingMenuWithoutMacros) {
+  Sandbox box;
+  prepared(box);
+  RunResult r = box.run("NUX", {}, "kat \\ENTE T \\F1 \\F8 ");
+  EXPECT_FALSE(r.screen_contains("makrooperacji")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("PRZEGLĄDANIE STRUKTURY BAZY")) << r.screen_text();
+}
+
 // The macro forced before F8: QEL plays it when a document is entered.
 TEST(NuxMacros, QelPlaysTheForcedMacroBeforeF8) {
   for (const char* older : {"V", "Z", ""}) {

@@ -101,6 +101,24 @@ TEST(NuxView, ThePagesAndTheIndexDescriptions) {
   EXPECT_TRUE(indexes.screen_contains("OGLĄDANIE INDEKSÓW")) << indexes.screen_text();
 }
 
+// The index descriptions: each index's summary line and explanation, one
+// after another; any key goes on, Q ends, nothing is written.
+TEST(NuxView, TheIndexDescriptionsOneAfterAnother) {
+  Sandbox box;
+  withHelp(box);
+  ASSERT_EQ(build(box), "");
+  const std::string before = box.read("kat.org");
+  RunResult first = box.run("NUX", {}, kView + "\\F7 ");
+  EXPECT_TRUE(first.screen_contains("    autor         (40, DLT-+U)")) << first.screen_text();
+  EXPECT_TRUE(first.screen_contains("adiustacja:         w lewo")) << first.screen_text();
+  RunResult second = box.run("NUX", {}, kView + "\\F7 x ");
+  EXPECT_TRUE(second.screen_contains("   *tytuł         (60, DLT-+1)")) << second.screen_text();
+  EXPECT_TRUE(second.screen_contains("złożenia:           tylko ciągi")) << second.screen_text();
+  RunResult ended = box.run("NUX", {}, kView + "\\F7 Q " + kEnd);
+  EXPECT_EQ(ended.exit_code, 0) << ended.screen_text();
+  EXPECT_TRUE(box.read("kat.org") == before);
+}
+
 // The printed form goes through output primitives that write nothing.
 TEST(NuxView, ThePrintedFormWritesNothing) {
   Sandbox box;
@@ -177,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"\\FS9 0 \\ENTE 2 4 5 \\ENTE c \\ENTE", "Podpole ma numer:       7"},
         Lookup{"\\FS9 0 \\ENTE 2 4 6 \\ENTE", "Nie ma takiego pola"},
         Lookup{"\\FS9 0 \\ENTE 2 4 5 \\ENTE x \\ENTE", "Nie ma takiego podpola"},
+        // "?" and Enter open the pick-list: of the fields (2 picks 245), then of
+        // 245's subfields (c picks 245/c); Esc leaves a list unpicked.
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE 2 \\ENTE", "Pole ma numer:       3"},
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE 2 \\ENTE ? \\ENTE c \\ENTE", "Podpole ma numer:       7"},
+        Lookup{"\\FS9 0 \\ENTE ? \\ENTE \\ESC 2 4 5 \\ENTE ? \\ENTE \\ESC c \\ENTE", "Podpole ma numer:       7"},
         // By number: 7 is 245/c, 4 the indicators of 245; 25 elements, so
         // 25 is none.
         Lookup{"\\FC9 0 \\ENTE 7 \\ENTE", "pole / podpole:   245 / c"},
