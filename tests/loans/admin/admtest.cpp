@@ -79,3 +79,46 @@ void AdmTest::drop(const char* sym, const std::string& key, int32_t ref) {
 }
 
 }  // namespace admtest
+
+namespace admtest {
+
+std::string without(const std::string& dump, const std::vector<std::string>& texts) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < dump.size()) {
+    size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    lines.push_back(dump.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string out;
+  std::string head;
+  std::vector<std::string> kept;
+  auto flush = [&] {
+    if (head.empty()) return;
+    out += head.substr(0, head.find("keys=") + 5) + std::to_string(kept.size()) + "\n";
+    for (const std::string& k : kept) out += k + "\n";
+  };
+  for (const std::string& l : lines) {
+    if (l.rfind("  ", 0) != 0) {
+      flush();
+      head = l;
+      kept.clear();
+      continue;
+    }
+    bool drop = false;
+    for (const std::string& t : texts) drop = drop || l.find(t) != std::string::npos;
+    if (!drop) kept.push_back(l);
+  }
+  flush();
+  return out;
+}
+
+std::string with(std::string dump, const std::string& from, const std::string& to) {
+  const size_t at = dump.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) dump.replace(at, from.size(), to);
+  return dump;
+}
+
+}  // namespace admtest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "loans/admin/ADM.h"
@@ -29,5 +30,15 @@ class AdmTest : public loanstest::LoansTest {
   // Deletes one entry by its key texts (identifiers coded) and reference.
   void drop(const char* sym, const std::string& key, int32_t ref);
 };
+
+}  // namespace admtest
+
+namespace admtest {
+
+// The dump without the entries whose lines contain any of the texts, the
+// key counts of the index heads following.
+std::string without(const std::string& dump, const std::vector<std::string>& texts);
+// The dump with one text replaced (it must be there).
+std::string with(std::string dump, const std::string& from, const std::string& to);
 
 }  // namespace admtest
