@@ -96,7 +96,8 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
     what = "S " + std::to_string(value);
   } else {
     char g[12] = {};
-    if (DatBi6(value, g) == 0) what = std::string("D 20") + g[0] + g[1] + '.' + g[2] + g[3] + '.' + g[4] + g[5];
+    what = DatBi6(value, g) == 0 ? std::string("D 20") + g[0] + g[1] + '.' + g[2] + g[3] + '.' + g[4] + g[5]
+                                 : "D " + std::to_string(value);
   }
   std::snprintf(line, sizeof line, MZ("%.10s  Grupowa prolongata (%s): zmieniono %d, bez terminu %d, odrzucono %d, błędów %d"),
                 d, what.c_str(), static_cast<int>(r.zmieniono), static_cast<int>(r.bezTerminu),
