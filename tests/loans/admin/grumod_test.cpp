@@ -90,7 +90,9 @@ TEST(GroupProlongationDate, OnlyADayAfterTodayIsTaken) {
     int32_t day = 0;
     const int rc = loans::GRUmod2a(c.text, &day);
     EXPECT_EQ(rc, c.day < 0 ? -1 : 0) << c.text;
-    if (c.day >= 0) EXPECT_EQ(day, c.day) << c.text;
+    if (c.day >= 0) {
+      EXPECT_EQ(day, c.day) << c.text;
+    }
   }
 }
 
