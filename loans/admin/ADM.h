@@ -162,17 +162,21 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 // readers database (C).
 constexpr const char* kRobJox = "rob.jox";
 // The compression into "rob.jox" in the current directory, the books lock
-// held for the whole copy: 0 done; -1 rob.jox could not be created (an
-// existing one is not touched); 1 it could not be reopened; 2 a copy
-// failed or was stopped (rob.jox removed).
-int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac);
+// held for the whole copy and its balancing.  After a complete copy, still
+// under the lock, wstawic is asked whether to put rob.jox in the loans
+// file's place (as DOPjedZamiana).  0 done; -1 rob.jox could not be created
+// (an existing one is not touched); 1 it could not be reopened; 2 a copy
+// failed or was stopped (rob.jox removed); 3 done but not put in place.
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
 // <books>.jxs (the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
 // Puts rob.jox in the place of the loans file under the lock: the loans
 // file is renamed to DOPjedKopia() (an existing backup is replaced), rob.jox
-// to the loans file's name, and the file opened read-only again.  0, or -1
-// (nothing renamed, or the renaming taken back; the loans file open again).
+// to the loans file's name, and the file opened read-only again.  0; -1
+// (no rob.jox, the lock refused, or the renaming taken back; the loans
+// file open again); -2 the loans file was written since rob.jox was copied
+// from it (nothing renamed: the copy would lose those changes).
 int DOPjedZamiana();
 
 // --------------------------------------------- group prolongation (GRUmod)

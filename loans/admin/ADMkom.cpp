@@ -74,9 +74,44 @@ int DOPjedB2(int32_t h, const Kopia& k, int mode, const AdmBazy& bazy, const Adm
   return rc == -1 ? 0 : -1;
 }
 
+// The change counter of an index file's header (bytes 94-97): every write
+// open moves it.  -1 when it cannot be read.
+int64_t licznik(const std::string& path) {
+  const int h = plat::open(path, O_RDONLY);
+  if (h < 0) return -1;
+  uint8_t b[4] = {};
+  const int32_t n = plat::pread(h, b, 4, 94);
+  plat::close(h);
+  if (n != 4) return -1;
+  return static_cast<int64_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+// The loans file's counter when rob.jox was copied from it, -1 none.
+int64_t g_licznik = -1;
+
+// The renames, the lock held by the caller: 0 or -1.
+int zamien() {
+  const std::string jox = JOXnaz();
+  const std::string kopia = DOPjedKopia();
+  const int32_t was = FDjox;
+  if (was > 0 && ZAMjox() != ST_OK) {
+    OTWbazw(jox.c_str(), 'R');
+    return -1;
+  }
+  int rc = -1;
+  if (plat::exists(kopia)) plat::remove(kopia);
+  if (plat::rename(jox, kopia) == 0) {
+    if (plat::rename(kRobJox, jox) == 0) rc = 0;
+    else plat::rename(kopia, jox);  // taken back
+  }
+  if (was > 0) OTWbazw(jox.c_str(), 'R');
+  if (rc == 0) g_licznik = -1;
+  return rc;
+}
+
 }  // namespace
 
-int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic) {
   if (Sema(0) != 0) return -1;
   // Under the lock the loans file is opened afresh, so that the copy reads
   // every change the desks made before it.
@@ -90,6 +125,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
     Sema(1);
     return -1;  // Nie można założyć zbioru roboczego "rob.jox"
   }
+  g_licznik = licznik(JOXnaz());
   int result = 0;
   for (const Kopia& k : kKopia) {
     if (DOPjedB2(h, k, mode, bazy, przerwac) != 0) {
@@ -97,7 +133,6 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
       break;
     }
   }
-  Sema(1);
   if (CLOSEX(h) != ST_OK && result == 0) result = 2;
   if (result == 0) {
     int32_t h2 = 0;
@@ -109,7 +144,15 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
       if (CLOSEX(h2) != ST_OK) result = 2;
     }
   }
-  if (result != 0) plat::remove(kRobJox);
+  if (result != 0) {
+    plat::remove(kRobJox);
+    g_licznik = -1;
+  } else if (wstawic && wstawic() && zamien() != 0) {
+    // Still under the lock: no desk's change can fall between the copy and
+    // the renames.
+    result = 3;
+  }
+  Sema(1);
   return result;
 }
 
@@ -118,21 +161,12 @@ std::string DOPjedKopia() { return std::string(NAZbaz) + ".jxs"; }
 int DOPjedZamiana() {
   if (!plat::exists(kRobJox)) return -1;
   if (Sema(0) != 0) return -1;
-  const std::string jox = JOXnaz();
-  const std::string kopia = DOPjedKopia();
-  const int32_t was = FDjox;
-  if (was > 0 && ZAMjox() != ST_OK) {
-    OTWbazw(jox.c_str(), 'R');
+  // A loans file written since the copy would lose those changes.
+  if (g_licznik < 0 || licznik(JOXnaz()) != g_licznik) {
     Sema(1);
-    return -1;
+    return -2;
   }
-  int rc = -1;
-  if (plat::exists(kopia)) plat::remove(kopia);
-  if (plat::rename(jox, kopia) == 0) {
-    if (plat::rename(kRobJox, jox) == 0) rc = 0;
-    else plat::rename(kopia, jox);  // taken back
-  }
-  if (was > 0) OTWbazw(jox.c_str(), 'R');
+  const int rc = zamien();
   Sema(1);
   return rc;
 }

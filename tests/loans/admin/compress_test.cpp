@@ -93,6 +93,35 @@ TEST_F(AdmTest, RobJoxPutInPlaceKeepsTheOldFileAsABackup) {
   EXPECT_NE(dump().find("book=\"B4\" ref=6 reader=\"C2\""), std::string::npos);
 }
 
+TEST_F(AdmTest, RobJoxPutInPlaceUnderTheLockOfTheCopy) {
+  ASSERT_EQ(section("return B1 C1 5"), "");
+  const std::string before = dump();
+  bool asked = false;
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}, [&] {
+              asked = true;
+              EXPECT_TRUE(lockLeft());  // still held: no desk between copy and renames
+              return true;
+            }),
+            0);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_TRUE(plat::exists("kat.jxs"));
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(AdmTest, RobJoxNotPutInPlaceAfterADeskWroteTheLoansFile) {
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}, [] { return false; }), 0);
+  ASSERT_EQ(section("lend B4 C2 8 6 11752 30"), "");
+  const std::string now = dump();
+  // The copy lacks the desk's loan: it is not put in place.
+  EXPECT_EQ(loans::DOPjedZamiana(), -2);
+  EXPECT_EQ(dump(), now);
+  EXPECT_TRUE(plat::exists(loans::kRobJox));
+  EXPECT_FALSE(plat::exists("kat.jxs"));
+  expectIdle();
+}
+
 TEST_F(AdmTest, PuttingInPlaceWithoutRobJoxChangesNothing) {
   EXPECT_EQ(loans::DOPjedZamiana(), -1);
   EXPECT_EQ(dump(), kDump);
