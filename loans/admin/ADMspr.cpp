@@ -52,11 +52,12 @@ void glowa() {
 }
 
 // The report line of a faulty entry: its two identifiers (the key's first)
-// and the kind.
-void linia(const char* sym, const AdmWpis& w, char kind) {
+// and the kind; code gives the line ends (1 before it in the entry pass,
+// 1 after it among the refill's lines).
+void linia(const char* sym, const AdmWpis& w, char kind, int code = 4) {
   const uint8_t* first = u(w.klucz);
   const uint8_t* second = jestPW(sym) ? u(w.klucz, 32) : u(w.dane);
-  LOGwpiL(g_log, adm::dek(first) + " " + adm::dek(second) + kind, 4);
+  LOGwpiL(g_log, adm::dek(first) + " " + adm::dek(second) + kind, code);
 }
 
 // The structure of one index: 0 sound, 1 damaged and emptied, -1 missing
@@ -105,7 +106,7 @@ void vPOPspr3(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     const int db = jestPW(sym) ? 0 : 1;
     const int32_t ref = bazy.szukaj(db, u(w.klucz));  // lw: the book; pw: the reader
     if (ref == 0) {
-      linia(src, w, db == 0 ? 'K' : 'C');
+      linia(src, w, db == 0 ? 'K' : 'C', 1);
       ++r.pominieto;
       continue;
     }

@@ -140,6 +140,42 @@ void swapRootKeys(const char* sym) {
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
 }
 
+// A loan whose lw entry names reader document 0: both of its entries are
+// reported 'O' (the pw entry through its counterpart).
+TEST_F(AdmTest, ReferenceToDocumentZero) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  std::string lk = loanstest::ident("B9"), ld = loanstest::ident("C1") + std::string(47, '\0');
+  std::string pk = loanstest::ident("C1") + loanstest::ident("B9"), pd(47, '\0');
+  ld[32] = pd[0] = 'W';
+  ASSERT_EQ(ADDKEY(loans::FDjox, "lw", lk.data(), 0, ld.data()), 0);
+  ASSERT_EQ(ADDKEY(loans::FDjox, "pw", pk.data(), 10, pd.data()), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  books["B9"] = 10;
+  std::vector<char> asked;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "NN"), nullptr), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "OO");
+  EXPECT_NE(readLog().find("\n" + id("C1") + " " + id("B9") + "O" + mz("\n\nKsiążka")), std::string::npos);
+}
+
+// A refill meets a loan whose book is gone from the books database: no
+// reference for its new pw entry, so it is left out and reported 'K'.
+TEST_F(AdmTest, RefillLeavesOutALoanWhoseOtherSideIsGone) {
+  swapRootKeys("pw");
+  books.erase("B2");
+  loans::AdmSprPytania p;
+  p.usunac = [](const char*, int) { return true; };
+  p.wypelnic = [](const char*) { return true; };
+  p.blad = [](const char*, char) { return 'N'; };
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+  EXPECT_EQ(r.pw.pominieto, 1);
+  EXPECT_NE(readLog().find(mz("Wypełnianie pustego indeksu\n") + id("B2") + " " + id("C2") + "K\n" +
+                           mz("Wypełniono indeks\n")),
+            std::string::npos)
+      << readLog();
+  EXPECT_EQ(dump(), admtest::without(admtest::kDump, {"reader=\"C2\" book=\"B2\" ref=6 mark"}));
+}
+
 TEST_F(AdmTest, BrokenPwTreeEmptiedAndRefilledFromLw) {
   swapRootKeys("pw");
   loans::AdmSprPytania p;
