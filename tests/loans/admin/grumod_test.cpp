@@ -11,6 +11,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
+#include "storage/btree.h"
 
 namespace {
 
@@ -78,6 +79,24 @@ TEST_F(LoansTest, GroupProlongationTable) {
     EXPECT_EQ(last, want);
     expectIdle();
   }
+}
+
+// A loan whose pw entry is missing keeps its lw entry as it was: the two
+// entries of a loan change together or not at all.
+TEST_F(LoansTest, GroupProlongationLeavesALoanWithoutItsPwEntry) {
+  ASSERT_EQ(section(kLoans), "");
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  const std::string pk = loanstest::ident("R1") + loanstest::ident("L1");
+  ASSERT_EQ(DELKEY(loans::FDjox, "pw", pk.data(), 5), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  loans::AdmGru r;
+  ASSERT_EQ(loans::GRUmod('S', 7, &r), 0);
+  EXPECT_EQ(r.bledy, 1);
+  EXPECT_EQ(r.zmieniono, 2);
+  const std::string d = dump();
+  EXPECT_NE(d.find("book=\"L1\" ref=5 reader=\"R1\" mark=W day=11752 period=30 "), std::string::npos) << d;
+  EXPECT_EQ(period(d, "L3", "R3"), 29997);
+  expectIdle();
 }
 
 TEST(GroupProlongationDate, OnlyADayAfterTodayIsTaken) {
