@@ -15,6 +15,7 @@ set(QEL_ENGINE_SOURCES
   ${QEL_ROOT}/storage/BTS4.cpp
   ${QEL_ROOT}/storage/BTS5.cpp
   ${QEL_ROOT}/storage/BTS6.cpp
+  ${QEL_ROOT}/storage/BTS7.cpp
   ${QEL_ROOT}/storage/GETKEY.cpp
   ${QEL_ROOT}/storage/ADDKEY.cpp
   ${QEL_ROOT}/storage/DELKEY.cpp

@@ -18,6 +18,7 @@
 //   BTS4.cpp      key order and page search: PORKL, MOVKL, SZUZAP, DAJZAP
 //   BTS5.cpp      walking the tree: DAJA, DAJZ, DAJN, DAJP
 //   BTS6.cpp      INFORi1, INFORi2: depth and tree check
+//   BTS7.cpp      SPRwlasne, SPRpusty: the safe emptying of a damaged index
 //   GETKEY.cpp    GETKEY, the positioned search
 //   ADDKEY.cpp    ADDKEY, ADDKEYx: adding keys, splitting pages
 //   DELKEY.cpp    DELKEY, MODKEY: deleting keys, borrowing, joining
@@ -70,7 +71,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "storage/blockfile.h"
 
@@ -327,6 +330,19 @@ int SPRbt(int32_t handle, const char* symbol);
 int INFORi1(int32_t page, int32_t handle, const char* symbol);
 int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
             int32_t depth, int32_t out, int32_t parent);
+
+// Empties an index of a file open for writing, keeping its definition.
+// Only pages that surely are the index's own are freed: reached from its
+// root, naming the page they were reached from as their parent, each met
+// once, and carrying its symbol or one of no index of the file (a damaged
+// symbol); a page another index owns, or one reached twice, is left alone.  0, or the storage engine's code.
+int SPRpusty(int32_t handle, const char* symbol);
+// The pages of an index reached from page top (its parent given, or -1 not
+// to compare the top's parent link) that surely are the index's own, in
+// the sense of SPRpusty, leaving out the pages of skip.  sound (when given)
+// tells whether every link on the way led to such a page.
+std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, int32_t parent,
+                               const std::set<int32_t>& skip, bool* sound);
 
 // ------------------------------------------------- inside the index layer
 

@@ -178,18 +178,7 @@ struct SPRwynik {
 // with goz.log as its trace file (/D with the log open).  With /D the
 // result goes to the log as the index check reports it.
 SPRwynik SPRbadaj(int32_t handle, const char* symbol);
-// Empties an index of a file open for writing, keeping its definition.
-// Only pages that surely are the index's own are freed: reached from its
-// root, naming the page they were reached from as their parent, each met
-// once, and carrying its symbol or one of no index of the file (a damaged
-// symbol); a page another index owns, or one reached twice, is left alone.  0, or the storage engine's code.
-int SPRpusty(int32_t handle, const char* symbol);
-// The pages of an index reached from page top (its parent given, or -1 not
-// to compare the top's parent link) that surely are the index's own, in
-// the sense of SPRpusty, leaving out the pages of skip.  sound (when given)
-// tells whether every link on the way led to such a page.
-std::vector<int32_t> SPRwlasne(int32_t handle, const char* symbol, int32_t top, int32_t parent,
-                               const std::set<int32_t>& skip, bool* sound);
+// SPRpusty and SPRwlasne, the safe emptying, are the engine's (btree.h).
 // Whether another process holds a block file open for writing (the check
 // would wait for it to end): then "Zbiór jest zapisywany przez inny
 // program - pominięto" is shown, as the repair shows it, and true.

@@ -1,0 +1,204 @@
+// The loans administrator's operations on the loans file of the open books
+// database (loans/lib): the check and repair of the two loan indexes, the
+// forced deletion of single entries, the purge of the history indexes, the
+// rewriting of document numbers and book identifiers, the removal of
+// reminder data, the compression into "rob.jox" and the group prolongation.
+//
+// They work on the loans file as the loans library keeps it (FDjox open
+// read-only between changes; every change inside a write window taken with
+// OTWbazRw, under the books database's lock).  What they need of the two
+// databases (an identifier looked up by the identifier index, a document
+// read by number) and every answer of the operator come through the small
+// interfaces below, so that the program's menus ask the questions with
+// their own screens, and the tests answer them from a table.
+//
+// Texts written to files (jox.log, the loans log) are Mazovia bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace loans {
+
+// ------------------------------------------------------------ the databases
+
+// The two databases of the pair as the operations see them: 0 the books
+// database, 1 the readers database.
+struct AdmBazy {
+  // The document number of a 32-byte coded identifier found by exact key in
+  // the database's identifier index; 0 when it is not there.
+  std::function<int32_t(int db, const uint8_t* id32)> szukaj;
+  // Whether document number nr of the database can be read.
+  std::function<bool(int db, int32_t nr)> czytaj;
+};
+
+// The F10 question between the steps of a long pass: true stops it.  Left
+// empty, nothing stops a pass.
+using AdmPrzerwij = std::function<bool()>;
+
+// ------------------------------------------------- check and repair (POPspr)
+
+// The answers the check asks for.
+struct AdmSprPytania {
+  // A damaged index (its symbol "PW" or "LW", the tree check's code): empty
+  // it ('T') or leave it.
+  std::function<bool(const char* index, int code)> usunac;
+  // The one empty index of the two: refill it from the other ('T').
+  std::function<bool(const char* index)> wypelnic;
+  // A faulty entry with its kind letter ('Z', 'O', 'K', 'C'), asked only
+  // while no standing answer holds: 'N' keep, 'Z' keep this and the later
+  // ones, 'T' delete, 'Y' delete this and the later ones, 'Q' stop the pass.
+  std::function<char(const char* index, char kind)> blad;
+  AdmPrzerwij przerwac;
+};
+
+// What one index's part of the check came to.
+struct AdmSprIndeks {
+  int kod = 0;           // the tree check's code (0 sound, 2 missing)
+  int stan = 0;          // 0 sound, 1 damaged and emptied, -1 missing or left damaged
+  int32_t zapisow = 0;   // entries after the structure check
+  int32_t bledow = 0;    // faulty entries of the entry pass
+  int32_t usunieto = 0;  // of them deleted
+  int32_t pominieto = 0; // entries a refill of this index left out (no document)
+};
+struct AdmSpr {
+  AdmSprIndeks pw, lw;
+  bool wypelniono = false;  // an empty index was refilled
+};
+
+// The whole check: the structure of pw then lw (emptying a damaged one on
+// request, refilling the one empty index from the other on request), then
+// every entry of pw and of lw against the other index and both databases;
+// everything found appended to "jox.log" in the current directory.  0, or
+// -1 when jox.log cannot be opened (message 480, nothing checked).
+int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik = nullptr);
+
+// ------------------------------------------------- forced deletion (USUwym)
+
+// One entry of an index as read: key, reference, data.
+struct AdmWpis {
+  std::string klucz;
+  int32_t odsylacz = 0;
+  std::string dane;
+};
+// The four kinds of the forced deletion: 1 lw, 2 pw, 3 lr, 4 pr.
+const char* USUwymIndeks(int kind);
+// Starts the entries of a coded identifier: the key image before its first
+// entry.
+AdmWpis USUwymStart(int kind, const uint8_t* id32);
+// The next ('N') or previous ('P') entry of the identifier from cur: 0
+// (cur is that entry), -1 none (cur unchanged).
+int USUwymKrok(int kind, const uint8_t* id32, AdmWpis& cur, char dir);
+// Deletes that entry alone (its counterpart stays) in a write window: 0,
+// -1 the loans file could not be reopened for writing, -2 refused.
+int USUwymUsun(int kind, const AdmWpis& w);
+
+// ------------------------------------------------------- purge (LAXusu)
+
+// The date typed for the purge (rrrrmmdd): exactly 8 digits beginning with
+// '2', a real date, not after today.  0 with its six key characters YYMMDD
+// in yymmdd, or -1 (the caller shows desk message 21 "Niepoprawna data").
+int LAXusuData(const char* text, char* yymmdd);
+// The entries of st (index 0) or so (1) dated on or before yymmdd: the
+// count to go, shown for the confirmation.
+int32_t LAXusuIle(int index, const char* yymmdd);
+// The purge of st (0) or so (1) from its first entry up to yymmdd, in
+// batches of `partia` entries, each batch in its own write window (the lock
+// released between batches, so desks keep lending).  przerwac is asked
+// between batches.  0 done or stopped; -1 the loans file could not be
+// reopened for writing; -2 a deletion was refused.  *usuniete: entries
+// deleted.
+int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t* usuniete,
+            int32_t partia = 200);
+
+// --------------------------------------------- rewriting (POPnum, POPide)
+
+// The references of one index set again to the documents that carry the
+// other identifier of each entry today: lw and lr search the reader in the
+// readers database, pw and pr the book in the books database.  1 when an
+// entry was rewritten, 0 none, -1 the loans file could not be reopened for
+// writing.  *zmienione counts the entries rewritten.
+int POPnum1(const char* index, const AdmBazy& bazy, const AdmPrzerwij& przerwac, int32_t* zmienione = nullptr);
+// Choice 1 (lw, lr) or 2 (pw, pr): 1 any rewritten (the caller shows
+// 645), 0 none (655).
+int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac);
+
+// The current identifier of a book whose document carries the previous
+// identifier old32 (the first field occurrence in document order whose
+// previous-identifier subfield codes to old32): true with the current
+// identifier's 32 coded bytes in new32.
+using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32)>;
+struct AdmPopide {
+  int32_t poprawiono = 0;  // loans given the current identifier
+  int32_t bezLW = 0;       // pw entries without their lw entry (left as they are)
+};
+// The identifier correction over pw in one write window: each loan whose
+// book carries its identifier as the previous one gets the current one in
+// its pw and lw keys.  A pw entry without its lw entry is counted and the
+// pass goes on.  0, or -1 the loans file could not be reopened for writing.
+int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik);
+
+// ------------------------------------------- reminder removal (USUmon)
+
+// The operation word of the loans log for a rewrite that takes reminders
+// back: "Usun.monitu".
+extern const char* const kSlowoMon;
+// Changes the loan of the lw image: mode 'M' takes back the latest
+// reminder, 'W' all; a loan without reminders is left (0, no rewrite).  The
+// rewrite (lw and pw) goes through INDmodW with kSlowoMon.  1 rewritten,
+// 0 left.
+int USUmon2(char mode);
+// The pass over lw: every loan that wybrac accepts (the selection
+// conditions, given the lw image filled) changed by USUmon2.  The document
+// numbers are the entries' own references.  The number of loans rewritten,
+// or -1 stopped.
+int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij& przerwac);
+
+// ------------------------------------------------- compression (DOPjed)
+
+// Copy modes: 0 all (T), 1 without entries of books missing from the
+// books database (K), 2 without entries of readers missing from the
+// readers database (C).
+constexpr const char* kRobJox = "rob.jox";
+// The compression into "rob.jox" in the current directory, the books lock
+// held for the whole copy and its balancing.  After a complete copy, still
+// under the lock, wstawic is asked whether to put rob.jox in the loans
+// file's place (as DOPjedZamiana).  0 done; -1 rob.jox could not be created
+// (an existing one is not touched); 1 it could not be reopened; 2 a copy
+// failed or was stopped (rob.jox removed); 3 done but not put in place.
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
+// The name the old loans file keeps when rob.jox is put in its place:
+// <books>.jxs (the journal's <books>.jo~ stays the journal's).
+std::string DOPjedKopia();
+// Puts rob.jox in the place of the loans file under the lock: the loans
+// file is renamed to DOPjedKopia() (an existing backup is replaced), rob.jox
+// to the loans file's name, and the file opened read-only again.  0; -1
+// (no rob.jox, the lock refused, or the renaming taken back; the loans
+// file open again); -2 the loans file was written since rob.jox was copied
+// from it (nothing renamed: the copy would lose those changes).
+int DOPjedZamiana();
+
+// --------------------------------------------- group prolongation (GRUmod)
+
+// A typed date rrrr.mm.dd later than today: 0 with its day number, or -1
+// (message 270 is the caller's).
+int GRUmod2a(const char* text, int32_t* day);
+struct AdmGru {
+  int32_t zmieniono = 0;    // loans whose lw and pw got the new period
+  int32_t bezTerminu = 0;   // open-ended loans left alone
+  int32_t odrzucono = 0;    // loans left because the new period would not fit
+  int32_t bledy = 0;        // loans whose rewrite failed (messages 540, 535)
+};
+// The new period of a loan: kind 'S' the old one + value days, 'D' the day
+// number value minus the loan day.  false (the loan is left) for an
+// open-ended loan and for a result outside the 16-bit range or reaching
+// 30000.
+bool GRUokres(char kind, int32_t value, int32_t loanDay, int16_t period, int16_t* result);
+// Moves the due day of every current loan, kind 'S' by value days, 'D' to
+// the day number value, lw and pw of each loan together, in one write
+// window; one summary line to the loans log.  0, or -1 when the loans file
+// cannot be reopened for writing.
+int GRUmod(char kind, int32_t value, AdmGru* wynik = nullptr);
+
+}  // namespace loans

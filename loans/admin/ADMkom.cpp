@@ -1,0 +1,174 @@
+// The compression of the loans file (DOPjed): every entry of its six
+// indexes copied, in key order, into a new index file "rob.jox" in the
+// current directory, optionally without the entries of books or readers no
+// longer in their database; the trees filled at the right edge once at the
+// end (SPRbt).  The books database's lock is held for the whole copy, so
+// that no desk's loan made meanwhile is missing from the copy; then
+// rob.jox can be put in the loans file's place, the old file kept under a
+// backup name.
+
+#include <fcntl.h>
+
+#include <string>
+
+#include "loans/admin/ADM.h"
+#include "loans/admin/ADMwew.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+namespace {
+
+struct Kopia {
+  const char* sym;
+  int book;    // position of the book identifier in key + data, -1 none
+  int reader;  // of the reader identifier
+};
+// The order of the copy and the positions that modes K and C test.
+constexpr Kopia kKopia[] = {{"pw", 32, 0}, {"lw", 0, 32}, {"pr", 32, 0},
+                            {"lr", 0, 44}, {"st", 12, 44}, {"so", -1, 6}};
+
+// Creates rob.jox with the six indexes: its handle, or 0.
+int32_t DOPjedB1() {
+  if (plat::exists(kRobJox)) return 0;  // an existing file is not touched
+  if (MAKEX(kRobJox, kJoxPage) != ST_OK) return 0;
+  int32_t h = 0;
+  if (OPENX(kRobJox, 'W', &h) != ST_OK) {
+    plat::remove(kRobJox);
+    return 0;
+  }
+  const struct {
+    const char* sym;
+    int kl, dl;
+  } defs[] = {{"lw", DLkluWL, DLdodWL}, {"pw", DLkluWP, DLdodWP}, {"lr", DLkluRL, DLdodRL},
+              {"pr", DLkluRP, DLdodRP}, {"st", DLkluST, DLdodST}, {"so", DLkluSO, DLdodSO}};
+  for (const auto& d : defs) {
+    if (CREATXa(h, d.sym, d.kl, "a ", 'N', d.dl) != ST_OK) {
+      CLOSEX(h);
+      plat::remove(kRobJox);
+      return 0;
+    }
+  }
+  return h;
+}
+
+// Copies one index: 0, or -1 failed or stopped.
+int DOPjedB2(int32_t h, const Kopia& k, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
+  KONusu();
+  AdmWpis w;
+  int rc = adm::czytaj(k.sym, w, 'A');
+  for (; rc == 0; rc = adm::czytaj(k.sym, w, 'N')) {
+    if (przerwac && przerwac()) return -1;
+    const int pos = mode == 1 ? k.book : mode == 2 ? k.reader : -1;
+    if (pos >= 0) {
+      const std::string all = w.klucz + w.dane;
+      if (bazy.szukaj(mode == 1 ? 0 : 1, adm::u(all, static_cast<size_t>(pos))) == 0) continue;
+    }
+    if (ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()) != ST_OK) return -1;  // "Błąd ADDKEYx"
+  }
+  return rc == -1 ? 0 : -1;
+}
+
+// The change counter of an index file's header (bytes 94-97): every write
+// open moves it.  -1 when it cannot be read.
+int64_t licznik(const std::string& path) {
+  const int h = plat::open(path, O_RDONLY);
+  if (h < 0) return -1;
+  uint8_t b[4] = {};
+  const int32_t n = plat::pread(h, b, 4, 94);
+  plat::close(h);
+  if (n != 4) return -1;
+  return static_cast<int64_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+// The loans file's counter when rob.jox was copied from it, -1 none.
+int64_t g_licznik = -1;
+
+// The renames, the lock held by the caller: 0 or -1.
+int zamien() {
+  const std::string jox = JOXnaz();
+  const std::string kopia = DOPjedKopia();
+  const int32_t was = FDjox;
+  if (was > 0 && ZAMjox() != ST_OK) {
+    OTWbazw(jox.c_str(), 'R');
+    return -1;
+  }
+  int rc = -1;
+  if (plat::exists(kopia)) plat::remove(kopia);
+  if (plat::rename(jox, kopia) == 0) {
+    if (plat::rename(kRobJox, jox) == 0) rc = 0;
+    else plat::rename(kopia, jox);  // taken back
+  }
+  if (was > 0) OTWbazw(jox.c_str(), 'R');
+  if (rc == 0) g_licznik = -1;
+  return rc;
+}
+
+}  // namespace
+
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic) {
+  if (Sema(0) != 0) return -1;
+  // Under the lock the loans file is opened afresh, so that the copy reads
+  // every change the desks made before it.
+  ZAMjox();
+  if (OTWbazw(JOXnaz(), 'R') != 0) {
+    Sema(1);
+    return -1;
+  }
+  const int32_t h = DOPjedB1();
+  if (h == 0) {
+    Sema(1);
+    return -1;  // Nie można założyć zbioru roboczego "rob.jox"
+  }
+  g_licznik = licznik(JOXnaz());
+  int result = 0;
+  for (const Kopia& k : kKopia) {
+    if (DOPjedB2(h, k, mode, bazy, przerwac) != 0) {
+      result = 2;
+      break;
+    }
+  }
+  if (CLOSEX(h) != ST_OK && result == 0) result = 2;
+  if (result == 0) {
+    int32_t h2 = 0;
+    if (OPENX(kRobJox, 'W', &h2) != ST_OK) {
+      result = 1;
+    } else {
+      for (const Kopia& k : kKopia)
+        if (SPRbt(h2, k.sym) != ST_OK) result = 2;
+      if (CLOSEX(h2) != ST_OK) result = 2;
+    }
+  }
+  if (result != 0) {
+    plat::remove(kRobJox);
+    g_licznik = -1;
+  } else if (wstawic && wstawic() && zamien() != 0) {
+    // Still under the lock: no desk's change can fall between the copy and
+    // the renames.
+    result = 3;
+  }
+  Sema(1);
+  return result;
+}
+
+std::string DOPjedKopia() { return std::string(NAZbaz) + ".jxs"; }
+
+int DOPjedZamiana() {
+  if (!plat::exists(kRobJox)) return -1;
+  if (Sema(0) != 0) return -1;
+  // A loans file written since the copy would lose those changes.
+  if (g_licznik < 0 || licznik(JOXnaz()) != g_licznik) {
+    Sema(1);
+    return -2;
+  }
+  const int rc = zamien();
+  Sema(1);
+  return rc;
+}
+
+}  // namespace loans

@@ -1,0 +1,210 @@
+// The check of the loans file (POPspr): the tree of the by-reader index pw
+// and of the by-book index lw, with the offer to empty a damaged one and to
+// refill the one empty index from the other; then every entry of pw and of
+// lw against the other index and both databases, each faulty one offered
+// for deletion.  Everything found goes to jox.log.
+//
+// Stepping through an index goes from one key to the next behind the
+// highest reference there can be, so that an entry whose reference is
+// above any document number is still stepped past, never met again.
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "loans/admin/ADM.h"
+#include "loans/admin/ADMwew.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+namespace {
+
+using adm::LOGwpiL;
+using adm::u;
+
+// The report open during a check.
+int g_log = -1;
+
+bool jestPW(const char* sym) { return (sym[0] | 0x20) == 'p'; }
+const char* nazwa(const char* sym) { return jestPW(sym) ? "PW" : "LW"; }
+
+void glowa() {
+  LOGwpiL(g_log, "********************************", 9);
+  char d[16] = {}, t[16] = {};
+  BDAT(d, 2);
+  BTIM(t);
+  LOGwpiL(g_log, std::string(d, 10) + "  " + std::string(t, 8), 0);
+  LOGwpiL(g_log, MZ("Objaśnienia:"), 8);
+  LOGwpiL(g_log, MZ("Z:    brak zapisu po drugiej stronie"), 4);
+  LOGwpiL(g_log, MZ("O:    odsyłacz do dokumentu 0"), 4);
+  LOGwpiL(g_log, MZ("K:    brak dokumentu w bazie książek"), 4);
+  LOGwpiL(g_log, MZ("C:    brak dokumentu w bazie czytelników"), 4);
+  LOGwpiL(g_log, MZ("***:  usunięto"), 4);
+  LOGwpiL(g_log, MZ("Szczegółowe badanie indeksów JOX"), 9);
+}
+
+// The report line of a faulty entry: its two identifiers (the key's first)
+// and the kind; code gives the line ends (1 before it in the entry pass,
+// 1 after it among the refill's lines).
+void linia(const char* sym, const AdmWpis& w, char kind, int code = 4) {
+  const uint8_t* first = u(w.klucz);
+  const uint8_t* second = jestPW(sym) ? u(w.klucz, 32) : u(w.dane);
+  LOGwpiL(g_log, adm::dek(first) + " " + adm::dek(second) + kind, code);
+}
+
+// The structure of one index: 0 sound, 1 damaged and emptied, -1 missing
+// or left damaged.
+int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r) {
+  LOGwpiL(g_log, nazwa(sym), 0);
+  int32_t keys = 0, pages = 0;
+  const int rc = INFORi2(0, FDjox, sym, &keys, &pages, 0, 0, 0);
+  r.kod = rc < 0 ? -rc : rc;
+  if (r.kod == 0) {
+    LOGwpiL(g_log, "            indeks poprawny  ", 1);
+    r.stan = 0;
+  } else {
+    char t[16];
+    std::snprintf(t, sizeof t, "%2d", r.kod);
+    LOGwpiL(g_log, MZ("            indeks błędny, rc = ") + std::string(t), 1);
+    r.stan = -1;
+    if (r.kod == 2 || !pyt.usunac || !pyt.usunac(nazwa(sym), r.kod)) return -1;
+    if (OTWbazRw('w') != 0) return -1;  // "Nie można usunąć indeksu"
+    const int e = SPRpusty(FDjox, sym);
+    OTWbazRw('r');
+    if (e != ST_OK) return -1;
+    LOGwpiL(g_log, MZ("              indeks usunięty, należy go potem wypełnić"), 1);
+    r.stan = 1;
+  }
+  INFORB(FDjox, sym, &r.zapisow);
+  return r.stan;
+}
+
+// Refills the empty index sym from the other one.  Entries whose other
+// side cannot be found in its database give no reference for the new
+// entry: they are left out and reported with their kind letter.
+void vPOPspr3(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r, AdmSpr& s) {
+  const char* src = jestPW(sym) ? "lw" : "pw";
+  if (OTWbazRw('w') != 0) return;  // "Nie można wypełnić indeksu"
+  LOGwpiL(g_log, MZ("Wypełnianie pustego indeksu"), 5);
+  bool stopped = false;
+  AdmWpis w;
+  for (int rc = adm::czytaj(src, w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(src, w, 'N')) {
+    if (pyt.przerwac && pyt.przerwac()) {
+      stopped = true;
+      break;
+    }
+    AdmWpis n = adm::drugaStrona(src, w);
+    // pw takes the book's number, lw the reader's.
+    const int db = jestPW(sym) ? 0 : 1;
+    const int32_t ref = bazy.szukaj(db, u(w.klucz));  // lw: the book; pw: the reader
+    if (ref == 0) {
+      linia(src, w, db == 0 ? 'K' : 'C', 1);
+      ++r.pominieto;
+      continue;
+    }
+    ADDKEY(FDjox, sym, n.klucz.data(), ref, n.dane.data());
+  }
+  OTWbazRw('r');
+  LOGwpiL(g_log, stopped ? "Przerwano wypełnianie indeksu" : MZ("Wypełniono indeks"), 1);
+  s.wypelniono = !stopped;
+}
+
+// One entry against its counterpart and both databases: 0 sound, else its
+// kind letter.
+char vPOPspr5(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
+  const bool pw = jestPW(sym);
+  const uint8_t* reader = pw ? u(w.klucz) : u(w.dane);
+  const uint8_t* book = pw ? u(w.klucz, 32) : u(w.klucz);
+  if (pw) {
+    if (bazy.szukaj(1, reader) == 0) return 'C';
+    if (bazy.szukaj(0, book) == 0) return 'K';
+  } else {
+    if (bazy.szukaj(0, book) == 0) return 'K';
+    if (bazy.szukaj(1, reader) == 0) return 'C';
+  }
+  AdmWpis c = adm::drugaStrona(sym, w);
+  c.odsylacz = 0;
+  if (adm::czytaj(pw ? "lw" : "pw", c, 'E') != 0) return 'Z';
+  if (w.odsylacz == 0 || c.odsylacz == 0) return 'O';
+  if (!bazy.czytaj(pw ? 0 : 1, w.odsylacz)) return pw ? 'K' : 'C';
+  if (!bazy.czytaj(pw ? 1 : 0, c.odsylacz)) return pw ? 'C' : 'K';
+  return 0;
+}
+
+// The entry pass over one index.
+void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r) {
+  LOGwpiL(g_log, jestPW(sym) ? MZ("Czytelnik                        Książka  ")
+                             : MZ("Książka                          Czytelnik"), 8);
+  char staly = 0;  // the standing answer: 'N' keep, 'T' delete
+  AdmWpis w;
+  for (int rc = adm::czytaj(sym, w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(sym, w, 'N')) {
+    if (pyt.przerwac && pyt.przerwac()) break;
+    const char kind = vPOPspr5(sym, w, bazy);
+    if (kind == 0) continue;
+    ++r.bledow;
+    linia(sym, w, kind);
+    char a = staly;
+    if (a == 0) {
+      a = pyt.blad ? pyt.blad(nazwa(sym), kind) : 'N';
+      if (a == 'Z') staly = 'N';
+      if (a == 'Y') staly = 'T';
+    }
+    if (a == 'Q') break;
+    if (a != 'T' && a != 'Y') continue;
+    if (OTWbazRw('w') != 0) {
+      --r.bledow;  // left: it counts as correct
+      continue;
+    }
+    const int d = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
+    OTWbazRw('r');
+    if (d != ST_OK) {
+      BLAN(45);
+      continue;
+    }
+    ++r.usunieto;
+    LOGwpiL(g_log, "  ***", 0);
+  }
+}
+
+}  // namespace
+
+int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
+  AdmSpr s;
+  g_log = plat::open("jox.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (g_log < 0) {
+    g_log = -1;
+    return BLAN(480);
+  }
+  glowa();
+  int pusty = 0;
+  bool stop = false;
+  for (const char* sym : {"pw", "lw"}) {
+    if (pyt.przerwac && pyt.przerwac()) {
+      stop = true;
+      break;
+    }
+    AdmSprIndeks& r = jestPW(sym) ? s.pw : s.lw;
+    const int st = vPOPspr1(sym, pyt, r);
+    if (st >= 0 && r.zapisow == 0) pusty += jestPW(sym) ? 1 : 2;
+  }
+  if (!stop && (pusty == 1 || pusty == 2)) {
+    const char* sym = pusty == 1 ? "pw" : "lw";
+    if (pyt.wypelnic && pyt.wypelnic(nazwa(sym))) vPOPspr3(sym, bazy, pyt, pusty == 1 ? s.pw : s.lw, s);
+  }
+  vPOPspr4("pw", bazy, pyt, s.pw);
+  vPOPspr4("lw", bazy, pyt, s.lw);
+  plat::close(g_log);
+  g_log = -1;
+  if (wynik) *wynik = s;
+  return 0;
+}
+
+}  // namespace loans

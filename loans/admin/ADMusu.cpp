@@ -1,0 +1,178 @@
+// Deletions by the administrator: single entries of a loan or reservation
+// index by hand (USUwym), the purge of the history indexes up to a date
+// (LAXusu), and taking back reminders recorded on loans (USUmon).
+
+#include <cstring>
+
+#include "console/mazovia.h"
+#include "loans/admin/ADM.h"
+#include "loans/admin/ADMwew.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "console/ROZNE.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+// ------------------------------------------------------------ forced deletion
+
+const char* USUwymIndeks(int kind) {
+  switch (kind) {
+    case 1: return "lw";
+    case 2: return "pw";
+    case 3: return "lr";
+    case 4: return "pr";
+    default: return nullptr;
+  }
+}
+
+AdmWpis USUwymStart(int kind, const uint8_t* id32) {
+  AdmWpis w;
+  int kl = 0, dl = 0;
+  adm::wymiary(USUwymIndeks(kind), &kl, &dl);
+  // The key with its identifier part zeroed and the identifier at its
+  // start, reference 0: before the identifier's first entry.
+  w.klucz.assign(static_cast<size_t>(kl), '\0');
+  std::memcpy(w.klucz.data(), id32, kIdLen);
+  return w;
+}
+
+int USUwymKrok(int kind, const uint8_t* id32, AdmWpis& cur, char dir) {
+  const char* sym = USUwymIndeks(kind);
+  if (sym == nullptr) return -1;
+  AdmWpis w = cur;
+  if (adm::czytaj(sym, w, dir == 'P' ? 'P' : 'N') != 0) return -1;
+  if (std::memcmp(w.klucz.data(), id32, kIdLen) != 0) return -1;
+  cur = w;
+  return 0;
+}
+
+int USUwymUsun(int kind, const AdmWpis& w) {
+  const char* sym = USUwymIndeks(kind);
+  if (sym == nullptr) return -2;
+  if (OTWbazRw('w') != 0) return -1;
+  const int rc = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
+  OTWbazRw('r');
+  return rc == ST_OK ? 0 : -2;
+}
+
+// ------------------------------------------------------------ the purge
+
+int LAXusuData(const char* text, char* yymmdd) {
+  if (text == nullptr || std::strlen(text) != 8 || text[0] != '2') return -1;
+  for (int i = 0; i < 8; ++i)
+    if (text[i] < '0' || text[i] > '9') return -1;
+  // A real date of 1992-2099 (2000-2099 here), not after today: a later one
+  // would purge the loans of today and of the days to come.
+  std::memcpy(Daty, text, 8);
+  if (DatyZnBi() != 0) return -1;
+  int32_t day = 0;
+  std::memcpy(&day, Daty + 8, 4);
+  char d[16] = {};
+  BDAT(d, 6);
+  char today[9];
+  std::memcpy(today, d, 8);
+  today[8] = 0;
+  if (std::memcmp(text, today, 8) > 0) return -1;
+  std::memcpy(yymmdd, text + 2, 6);
+  return 0;
+}
+
+namespace {
+
+const char* historia(int index) { return index == 0 ? "st" : "so"; }
+
+}  // namespace
+
+int32_t LAXusuIle(int index, const char* yymmdd) {
+  int32_t n = 0;
+  AdmWpis w;
+  for (int rc = adm::czytaj(historia(index), w, 'A'); rc == 0; rc = adm::czytaj(historia(index), w, 'N')) {
+    if (std::memcmp(w.klucz.data(), yymmdd, 6) > 0) break;
+    ++n;
+  }
+  return n;
+}
+
+int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t* usuniete, int32_t partia) {
+  const char* sym = historia(index);
+  int32_t n = 0;
+  int result = 0;
+  if (partia < 1) partia = 1;
+  for (bool more = true; more;) {
+    if (KONczy() != 0 || (przerwac && przerwac())) break;
+    if (OTWbazRw('w') != 0) {
+      result = -1;
+      break;
+    }
+    for (int32_t i = 0; i < partia; ++i) {
+      AdmWpis w;
+      if (adm::czytaj(sym, w, 'A') != 0 || std::memcmp(w.klucz.data(), yymmdd, 6) > 0) {
+        more = false;
+        break;
+      }
+      if (DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz) != ST_OK) {
+        result = -2;
+        more = false;
+        break;
+      }
+      ++n;
+    }
+    // The lock is released between batches: the desks lend meanwhile.
+    OTWbazRw('r');
+  }
+  if (usuniete) *usuniete = n;
+  return result;
+}
+
+// ------------------------------------------------------------ reminders
+
+const char* const kSlowoMon = MZ("Usun.monitu");
+
+int USUmon2(char mode) {
+  LoanBlock b = blokWL();
+  if (b.reminders == 0) return 0;
+  if (mode == 'M') {
+    --b.reminders;
+    b.latest = b.before;
+    b.before = b.third;
+    b.third = 0;
+  } else {
+    b.reminders = 0;
+    b.latest = 0;
+    b.before = 0;
+    b.third = 0;
+  }
+  ustBlokWL(b);
+  MOVstrWP();
+  const int before = BLAnr;
+  BLAnr = 0;
+  INDmodW(kSlowoMon);
+  const bool refused = BLAnr == 540 || BLAnr == 535;
+  if (BLAnr == 0) BLAnr = before;
+  return refused ? 0 : 1;
+}
+
+int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij& przerwac) {
+  int32_t n = 0;
+  AdmWpis w;
+  for (int rc = adm::czytaj("lw", w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj("lw", w, 'N')) {
+    if (przerwac && przerwac()) return -1;
+    std::memcpy(OPIindWL, w.klucz.data(), 32);
+    std::memcpy(OPIindWL + 32, w.dane.data(), 79);
+    MOVstrWP();
+    // The document numbers the rewrite keeps: the entries' own references.
+    AdmWpis p = adm::drugaStrona("lw", w);
+    if (adm::czytaj("pw", p, 'E') != 0) p.odsylacz = 0;
+    nrdok[0] = p.odsylacz;
+    nrdok[1] = w.odsylacz;
+    if (wybrac && !wybrac()) continue;
+    n += USUmon2(mode);
+  }
+  return n;
+}
+
+}  // namespace loans

@@ -1,0 +1,38 @@
+// Inside the administrator's operations: reading entries of the loans file
+// into AdmWpis, the log line writer of jox.log, identifiers decoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "loans/admin/ADM.h"
+
+namespace loans::adm {
+
+// A reference above every document number: a search from (key, kZaKluczem)
+// with mode 'N' finds the entry of the next key.
+constexpr int32_t kZaKluczem = INT32_MAX;
+
+// Key and data lengths of one of the six indexes: false for another symbol.
+bool wymiary(const char* sym, int* kl, int* dl);
+// A positioned search of the open loans file (modes of GETKEY: 'A' first,
+// 'N' next after w's key and reference, 'P' the one before, 'E' the exact
+// key): 0 with the entry in w, -1 none (or no such index), -2 a read
+// failure.
+int czytaj(const char* sym, AdmWpis& w, char mode);
+// The counterpart of a loan entry: the lw entry of a pw entry and the pw
+// entry of an lw entry, key and data (its reference is not known).
+AdmWpis drugaStrona(const char* sym, const AdmWpis& w);
+// An identifier decoded for a report, n characters.
+std::string dek(const uint8_t* id, int n = 32);
+inline const uint8_t* u(const std::string& s, size_t at = 0) {
+  return reinterpret_cast<const uint8_t*>(s.data()) + at;
+}
+// Writes text to fd with (code >> 2) & 3 line ends before and code & 3
+// after it.
+void LOGwpiL(int fd, const std::string& text, int code);
+// One line appended to the loans log (<books>.log, or .loh under option I
+// letter H), ended by a line end.
+void logJox(const std::string& line);
+
+}  // namespace loans::adm

@@ -1,0 +1,225 @@
+// The check and repair of the loans file against the report it appends to
+// jox.log: entries missing on one side, a reader gone from the readers
+// database, a broken pw tree emptied and refilled; a second check after
+// the repair finds nothing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "admtest.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
+#include "storage/btree.h"
+#include "support/fixture.h"
+
+namespace {
+
+using admtest::AdmTest;
+using qelfix::mz;
+
+std::string id(const std::string& text) {
+  std::string s = text;
+  s.resize(32, ' ');
+  return s;
+}
+
+std::string readLog() {
+  std::string s;
+  plat::read_file("jox.log", s);
+  // The time of day is the clock's: compared as a pattern.
+  return std::regex_replace(s, std::regex("2024\\.03\\.05  [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "2024.03.05  TIME");
+}
+
+std::string head() {
+  return mz("\n\n********************************\n2024.03.05  TIME\n\nObjaśnienia:\n"
+            "Z:    brak zapisu po drugiej stronie\nO:    odsyłacz do dokumentu 0\n"
+            "K:    brak dokumentu w bazie książek\nC:    brak dokumentu w bazie czytelników\n"
+            "***:  usunięto\n\nSzczegółowe badanie indeksów JOX\n");
+}
+const std::string kSoundTrees = "PW            indeks poprawny  \nLW            indeks poprawny  \n";
+std::string pwHead() { return mz("\n\nCzytelnik                        Książka  "); }
+std::string lwHead() { return mz("\n\nKsiążka                          Czytelnik"); }
+
+// Answers to the entry questions, one after another.
+loans::AdmSprPytania answers(std::vector<char>* asked, std::string given) {
+  loans::AdmSprPytania p;
+  p.blad = [asked, given](const char*, char kind) mutable {
+    asked->push_back(kind);
+    const char a = given.empty() ? 'N' : given[0];
+    if (!given.empty()) given.erase(0, 1);
+    return a;
+  };
+  return p;
+}
+
+TEST_F(AdmTest, DamagedEntriesReportedAndDeletedThenASecondCheckIsClean) {
+  drop("lw", loanstest::ident("B1"), 5);                              // pw C1/B1 without its lw
+  drop("pw", loanstest::ident("C2") + loanstest::ident("B2"), 6);     // lw B2 without its pw
+  readers.erase("C3");                                                // C3's card is gone
+  std::vector<char> asked;
+  // pw: Y deletes this and the later faulty ones; lw: T, then T.
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "YTT"), &r), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "ZZC");
+  EXPECT_EQ(readLog(), head() + kSoundTrees + pwHead() +                //
+                           "\n" + id("C1") + " " + id("B1") + "Z  ***" +  //
+                           "\n" + id("C3") + " " + id("B5") + "C  ***" +  // the standing answer
+                           lwHead() +                                   //
+                           "\n" + id("B2") + " " + id("C2") + "Z  ***" +  //
+                           "\n" + id("B5") + " " + id("C3") + "C  ***");
+  EXPECT_EQ(r.pw.bledow, 2);
+  EXPECT_EQ(r.pw.usunieto, 2);
+  EXPECT_EQ(r.lw.usunieto, 2);
+  // Only the faulty entries went; their counterparts (where there were
+  // any) were not touched by the pass of the other index.
+  const std::string d = dump();
+  EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=1\n  book=\"B3\""), std::string::npos) << d;
+  EXPECT_NE(d.find("pw key=64 data=47 dups=N keys=1\n  reader=\"C4\" book=\"B3\""), std::string::npos) << d;
+  expectIdle();
+
+  const std::string first = readLog();
+  asked.clear();
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, ""), &r), 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(readLog(), first + head() + kSoundTrees + pwHead() + lwHead());
+  EXPECT_EQ(r.pw.bledow + r.lw.bledow, 0);
+}
+
+TEST_F(AdmTest, StandingKeepAnswerAsksNoMoreAndIsClearedForTheNextIndex) {
+  readers.erase("C1");
+  readers.erase("C4");
+  std::vector<char> asked;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "ZN"), nullptr), 0);
+  // pw: C1/B1 asked (Z: keep it and the later ones), C4/B3 kept without a
+  // question; lw: B1 asked again (N keeps this one only), B3 asked.
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "CCC");
+  EXPECT_EQ(dump(), admtest::kDump);
+}
+
+// Stepping from one key to the next goes past any reference: an entry
+// whose reference is above a million is checked once and the pass ends.
+TEST_F(AdmTest, ReferenceAboveAMillionIsSteppedPast) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  std::string key = loanstest::ident("B9"), data = loanstest::ident("C1") + std::string(47, '\0');
+  data[32] = 'W';
+  ASSERT_EQ(ADDKEY(loans::FDjox, "lw", key.data(), 1500000, data.data()), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  books["B9"] = 10;
+  std::vector<char> asked;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "N"), nullptr), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "Z");
+}
+
+// The root page of an index with its first two keys swapped: out of order
+// (the tree check's code 6).  Changed in the page cache of a write open
+// and written back at its close, as a faulty write would leave it.
+void swapRootKeys(const char* sym) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  int idx = 0, di = 0;
+  ASSERT_EQ(btIndexOf(loans::FDjox, sym, true, &idx, &di), 0);
+  const PageShape s = shapeOf(metbpo[di]);
+  int b = 0;
+  ASSERT_EQ(CZYTBL(idx, metbpo[di].root, &b), 0);
+  uint8_t* page = bufBT[b].page;
+  ASSERT_GE(pgCount(page), 2);
+  uint8_t* k0 = pgKey(page, s, 0);
+  uint8_t* k1 = pgKey(page, s, 1);
+  std::string t(reinterpret_cast<char*>(k0), static_cast<size_t>(s.kb));
+  std::memcpy(k0, k1, static_cast<size_t>(s.kb));
+  std::memcpy(k1, t.data(), t.size());
+  bufBT[b].state = PB_CHANGED;
+  ASSERT_EQ(btWriteBackFile(static_cast<int16_t>(loans::FDjox)), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+}
+
+// A loan whose lw entry names reader document 0: both of its entries are
+// reported 'O' (the pw entry through its counterpart).
+TEST_F(AdmTest, ReferenceToDocumentZero) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  std::string lk = loanstest::ident("B9"), ld = loanstest::ident("C1") + std::string(47, '\0');
+  std::string pk = loanstest::ident("C1") + loanstest::ident("B9"), pd(47, '\0');
+  ld[32] = pd[0] = 'W';
+  ASSERT_EQ(ADDKEY(loans::FDjox, "lw", lk.data(), 0, ld.data()), 0);
+  ASSERT_EQ(ADDKEY(loans::FDjox, "pw", pk.data(), 10, pd.data()), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  books["B9"] = 10;
+  std::vector<char> asked;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "NN"), nullptr), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "OO");
+  EXPECT_NE(readLog().find("\n" + id("C1") + " " + id("B9") + "O" + mz("\n\nKsiążka")), std::string::npos);
+}
+
+// A refill meets a loan whose book is gone from the books database: no
+// reference for its new pw entry, so it is left out and reported 'K'.
+TEST_F(AdmTest, RefillLeavesOutALoanWhoseOtherSideIsGone) {
+  swapRootKeys("pw");
+  books.erase("B2");
+  loans::AdmSprPytania p;
+  p.usunac = [](const char*, int) { return true; };
+  p.wypelnic = [](const char*) { return true; };
+  p.blad = [](const char*, char) { return 'N'; };
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+  EXPECT_EQ(r.pw.pominieto, 1);
+  EXPECT_NE(readLog().find(mz("Wypełnianie pustego indeksu\n") + id("B2") + " " + id("C2") + "K\n" +
+                           mz("Wypełniono indeks\n")),
+            std::string::npos)
+      << readLog();
+  EXPECT_EQ(dump(), admtest::without(admtest::kDump, {"reader=\"C2\" book=\"B2\" ref=6 mark"}));
+}
+
+TEST_F(AdmTest, BrokenPwTreeEmptiedAndRefilledFromLw) {
+  swapRootKeys("pw");
+  loans::AdmSprPytania p;
+  std::vector<std::string> emptied, refilled;
+  p.usunac = [&](const char* index, int code) {
+    emptied.push_back(std::string(index) + " " + std::to_string(code));
+    return true;
+  };
+  p.wypelnic = [&](const char* index) {
+    refilled.push_back(index);
+    return true;
+  };
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+  EXPECT_EQ(emptied, std::vector<std::string>{"PW 6"});
+  EXPECT_EQ(refilled, std::vector<std::string>{"PW"});
+  EXPECT_EQ(readLog(), head() + mz("PW            indeks błędny, rc =  6\n"
+                                   "              indeks usunięty, należy go potem wypełnić\n") +
+                           "LW            indeks poprawny  \n" + mz("\nWypełnianie pustego indeksu\nWypełniono indeks\n") +
+                           pwHead() + lwHead());
+  // The refilled pw is the one the loans had.
+  EXPECT_EQ(dump(), admtest::kDump);
+  int32_t keys = 0, pages = 0;
+  EXPECT_EQ(INFORi2(0, loans::FDjox, "pw", &keys, &pages, 0, 0, 0), 0);
+  expectIdle();
+}
+
+TEST_F(AdmTest, DamagedTreeLeftWhenTheAnswerIsN) {
+  swapRootKeys("lw");
+  loans::AdmSprPytania p;
+  p.usunac = [](const char*, int) { return false; };
+  bool offered = false;
+  p.wypelnic = [&](const char*) { return offered = true; };
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+  EXPECT_EQ(r.lw.stan, -1);
+  EXPECT_FALSE(offered);
+  EXPECT_NE(readLog().find(mz("LW            indeks błędny, rc =  6\n")), std::string::npos);
+}
+
+TEST_F(AdmTest, ReportThatCannotBeOpenedChecksNothing) {
+  ASSERT_EQ(::mkdir("jox.log", 0755), 0);
+  EXPECT_EQ(loans::POPspr(bazy(), {}, nullptr), -1);
+  EXPECT_EQ(loans::BLAnr, 480);
+}
+
+}  // namespace

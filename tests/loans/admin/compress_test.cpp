@@ -1,0 +1,131 @@
+// The compression of the loans file into rob.jox: the copy modes T, K and
+// C against the new file's dump, an existing rob.jox, a stopped copy, and
+// rob.jox put in the loans file's place.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "admtest.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/joxdump.h"
+#include "platform/dosfile.h"
+#include "storage/btree.h"
+
+namespace {
+
+using admtest::AdmTest;
+using admtest::kDump;
+using admtest::without;
+
+// Every index of a closed index file passes the tree check.
+void expectSoundTrees(const char* path) {
+  int32_t h = 0;
+  ASSERT_EQ(OPENX(path, 'R', &h), 0);
+  for (const char* sym : {"lw", "pw", "lr", "pr", "st", "so"}) {
+    int32_t keys = 0, pages = 0;
+    EXPECT_EQ(INFORi2(0, h, sym, &keys, &pages, 0, 0, 0), 0) << sym;
+  }
+  CLOSEX(h);
+}
+
+TEST_F(AdmTest, CompressionTCopiesEveryEntry) {
+  // Many deleted entries first: the purge of the visits and the history.
+  ASSERT_EQ(section("return B1 C1 5\nreturn B3 C4 7\nlend B1 C1 5 5 11752 30\nlend B3 C4 7 8 11750 30"), "");
+  const std::string before = dump();
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}), 0);
+  EXPECT_EQ(loanstest::dumpJox(loans::kRobJox), before);
+  expectSoundTrees(loans::kRobJox);
+  EXPECT_EQ(dump(), before);  // the loans file itself is only read
+  expectIdle();
+}
+
+TEST_F(AdmTest, CompressionKLeavesOutTheEntriesOfABookGone) {
+  books.erase("B2");
+  ASSERT_EQ(loans::DOPjedA(1, bazy(), {}), 0);
+  // Its loan, both reservations and its history; the visits all stay.
+  EXPECT_EQ(loanstest::dumpJox(loans::kRobJox), without(kDump, {"\"B2\""}));
+  expectSoundTrees(loans::kRobJox);
+}
+
+TEST_F(AdmTest, CompressionCLeavesOutTheEntriesOfAReaderGoneVisitsIncluded) {
+  readers.erase("C4");
+  ASSERT_EQ(loans::DOPjedA(2, bazy(), {}), 0);
+  EXPECT_EQ(loanstest::dumpJox(loans::kRobJox), without(kDump, {"\"C4\""}));
+}
+
+TEST_F(AdmTest, CompressionWithRobJoxPresentChangesNothing) {
+  { std::ofstream("rob.jox") << "kept"; }
+  EXPECT_EQ(loans::DOPjedA(0, bazy(), {}), -1);
+  std::string s;
+  ASSERT_TRUE(plat::read_file(loans::kRobJox, s));
+  EXPECT_EQ(s, "kept");
+  expectIdle();
+}
+
+TEST_F(AdmTest, StoppedCompressionLeavesNoRobJox) {
+  int steps = 0;
+  EXPECT_EQ(loans::DOPjedA(0, bazy(), [&] { return ++steps > 5; }), 2);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_EQ(dump(), kDump);
+  expectIdle();
+}
+
+TEST_F(AdmTest, RobJoxPutInPlaceKeepsTheOldFileAsABackup) {
+  ASSERT_EQ(section("return B1 C1 5"), "");
+  const std::string before = dump();
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}), 0);
+  std::string old;
+  ASSERT_TRUE(plat::read_file("kat.jox", old));
+  ASSERT_EQ(loans::DOPjedZamiana(), 0);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_EQ(loans::DOPjedKopia(), "kat.jxs");
+  std::string kept;
+  ASSERT_TRUE(plat::read_file("kat.jxs", kept));
+  EXPECT_EQ(kept, old);
+  EXPECT_FALSE(plat::exists("kat.jo~"));
+  // The loans file is the compressed one, open read-only, and the desks
+  // go on with it.
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+  EXPECT_EQ(section("lend B4 C2 8 6 11752 30"), "");
+  EXPECT_NE(dump().find("book=\"B4\" ref=6 reader=\"C2\""), std::string::npos);
+}
+
+TEST_F(AdmTest, RobJoxPutInPlaceUnderTheLockOfTheCopy) {
+  ASSERT_EQ(section("return B1 C1 5"), "");
+  const std::string before = dump();
+  bool asked = false;
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}, [&] {
+              asked = true;
+              EXPECT_TRUE(lockLeft());  // still held: no desk between copy and renames
+              return true;
+            }),
+            0);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_TRUE(plat::exists("kat.jxs"));
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(AdmTest, RobJoxNotPutInPlaceAfterADeskWroteTheLoansFile) {
+  ASSERT_EQ(loans::DOPjedA(0, bazy(), {}, [] { return false; }), 0);
+  ASSERT_EQ(section("lend B4 C2 8 6 11752 30"), "");
+  const std::string now = dump();
+  // The copy lacks the desk's loan: it is not put in place.
+  EXPECT_EQ(loans::DOPjedZamiana(), -2);
+  EXPECT_EQ(dump(), now);
+  EXPECT_TRUE(plat::exists(loans::kRobJox));
+  EXPECT_FALSE(plat::exists("kat.jxs"));
+  expectIdle();
+}
+
+TEST_F(AdmTest, PuttingInPlaceWithoutRobJoxChangesNothing) {
+  EXPECT_EQ(loans::DOPjedZamiana(), -1);
+  EXPECT_EQ(dump(), kDump);
+  expectIdle();
+}
+
+}  // namespace
