@@ -2,11 +2,22 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "console/DOS-EKR.h"
+#include "console/MENU.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "retrieval/WEWY1.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 
 namespace loans {
 
@@ -14,6 +25,8 @@ StatisticsDescription LAXopis{};
 int LAXrodz = 0;
 char WYNlin[kWynLine];
 int FDwyn = -1;
+int WYNtmp = 0;
+int WYPtxt = 0;
 
 namespace {
 
@@ -152,6 +165,165 @@ int PISZwyn2() {
   if (FDwyn >= 0) plat::close(FDwyn);
   FDwyn = -1;
   return 0;
+}
+
+// ---- the file layer
+
+namespace {
+
+constexpr int kNameMax = 60;
+
+const char* kindWords(int kind) {
+  switch (kind) {
+    case 0: return "z opisem statystyki";
+    case 1: return "dla opisu statystyki";
+    case 2: return MZ("z opisem monitów");
+    case 3: return MZ("dla wyników statystyki");
+    case 4: return "z tekstem skryptu";
+    default: return "";
+  }
+}
+
+// A leading '*': the rest of the name goes behind the books database's
+// directory (its path up to and including the last backslash or colon, or
+// the last slash of a path written the Linux way).
+void intoBooksDirectory() {
+  if (ROBtmp[0] != '*') return;
+  const char* last = nullptr;
+  for (const char* p = NAZbaz; *p; ++p)
+    if (*p == '\\' || *p == ':' || *p == '/') last = p;
+  char name[256];
+  const int dir = last ? static_cast<int>(last - NAZbaz) + 1 : 0;
+  std::memcpy(name, NAZbaz, dir);
+  std::strncpy(name + dir, ROBtmp + 1, sizeof name - dir - 1);
+  name[sizeof name - 1] = 0;
+  std::strcpy(ROBtmp, name);
+}
+
+// The default extension: a trailing '.' is dropped and means none; a '.'
+// among the last five characters keeps the name's own; else "." + ROZdom.
+void defaultExtension() {
+  if (ROZdom[0] == 0) return;
+  const int n = static_cast<int>(std::strlen(ROBtmp));
+  if (n > 0 && ROBtmp[n - 1] == '.') {
+    ROBtmp[n - 1] = 0;
+    return;
+  }
+  for (int i = n > 5 ? n - 5 : 0; i < n; ++i)
+    if (ROBtmp[i] == '.') return;
+  char* end = ROBtmp + n;
+  *end++ = '.';
+  for (int i = 0; i < 3 && ROZdom[i]; ++i) *end++ = ROZdom[i];
+  *end = 0;
+}
+
+}  // namespace
+
+int CZYTnaz1(int a, int kind) {
+  CLREKRj(a, a + 2);  // rows a and a + 1
+  for (;;) {
+    CLREKRi(a + 2);
+    const char* words = kindWords(kind);
+    EKRpri1(a * 100, MZ("Podaj nazwę zbioru"));
+    EKRpri1(a * 100 + 19, words);
+    EKRpri1(a * 100 + 19 + static_cast<int>(std::strlen(words)), MZ(", ewent. z \"*\" na początku"));
+    EKRpri1((a + 1) * 100 + 10, MZ("(\"?\" - help, \"Enter\" - rezygnować):"));
+    GOTOXY2((a + 2) * 100);
+    char answer[kNameMax + 2] = {};
+    if (scanjw(answer, kNameMax) == 0) return -1;
+    if (std::strchr(answer, ' ')) {
+      BLAN(265);  // "Nazwa zawiera spację"
+      continue;
+    }
+    std::strcpy(ROBtmp, answer);
+    intoBooksDirectory();
+    const int n = static_cast<int>(std::strlen(ROBtmp));
+    if (n > 0 && ROBtmp[n - 1] == '?') {
+      HLPdir();
+      continue;
+    }
+    defaultExtension();
+    const int fd = plat::open(ROBtmp, O_RDONLY);
+    if (fd >= 0) {
+      plat::close(fd);
+      return 1;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    BLAN(35);  // "Błąd przy otwieraniu zbioru"
+  }
+}
+
+int WEWYotw(int a, int kind) {
+  for (;;) {
+    const int c = CZYTnaz1(a, kind);
+    if (c == -1 || c == 2) return -1;
+    if (c != kind % 2) {
+      if (c == 0) return WYPope(kind == 3 ? 0 : kWypRaw);
+      return WEJope();
+    }
+    BLAN(kind % 2 ? 580 : 375);  // "Taki zbiór istnieje" / "Nie ma takiego zbioru"
+  }
+}
+
+int WYPope(int flags) {
+  const int fd = plat::open(ROBtmp, O_RDWR | O_CREAT | ((flags & kWypTrunc) ? O_TRUNC : 0), 0664);
+  if (fd < 0) return BLAN(460);  // "Nie można otworzyć zbioru wyjściowego"
+  WYPtxt = (flags & kWypRaw) ? 0 : 1;
+  return fd;
+}
+
+int WEJope() {
+  const int fd = plat::open(ROBtmp, O_RDONLY);
+  return fd < 0 ? BLAN(455) : fd;  // "Nie można otworzyć zbioru wejściowego"
+}
+
+int RDFDwe(char* buffer, int size) {
+  if (size <= 0) return 0;
+  const int32_t n = plat::read(FDwe, buffer, static_cast<uint32_t>(size - 1));
+  if (n < 0) {
+    BLAN(errno == EBADF ? 20 : 185);
+    buffer[0] = 0;
+    return 0;
+  }
+  buffer[n] = 0;
+  return n;
+}
+
+int PISZwyn0(int row) {
+  if (WYNtmp) {
+    std::strcpy(ROBtmp, "tmp.wyn");
+    return PISZwynOtw(ROBtmp, true);
+  }
+  std::memcpy(ROZdom, "wyn", 4);
+  const int fd = WEWYotw(row, 3);
+  if (fd < 0) return -1;
+  FDwyn = fd;
+  return 0;
+}
+
+int PISZlax(int row) {
+  CLREKRj(20, 25);  // rows 20-24
+  // Refused before a name is asked: no file is made for a description that
+  // cannot be stored.
+  char probe[kLaxLine];
+  for (int i = 0; i < LAXopis.n && i < kLaxRows; ++i)
+    if (!packRow(i, probe)) return BLAN(60);
+  std::memcpy(ROZdom, "lax", 4);
+  const int fd = WEWYotw(row, 1);
+  if (fd < 0) return -1;
+  const int r = PISZlax1(fd);
+  plat::close(fd);
+  return r == 0 ? 0 : BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
+}
+
+int CZYTlax() {
+  CLREKRj(20, 25);  // rows 20-24
+  std::memcpy(ROZdom, "lax", 4);
+  const int fd = WEWYotw(6, 0);
+  if (fd < 0) return -1;
+  const int r = CZYTlax1(fd);
+  plat::close(fd);
+  return r == 0 ? 0 : BLAN(355);  // "Niepoprawny zbiór z opisem statystyki"
 }
 
 }  // namespace loans

@@ -86,5 +86,57 @@ int PISZwynOtw(const char* path, bool truncate);
 int PISZwyn1(int count, int conversion);
 // Closes FDwyn.
 int PISZwyn2();
+// 1 under list option I letter "C": every run writes "tmp.wyn" (created or
+// emptied) without asking; set by the options of the list entry.
+extern int WYNtmp;
+// Opens the results file: "tmp.wyn" under WYNtmp, else a new file whose name
+// is asked on that row (kind 3, default extension "wyn").  0, or -1.
+int PISZwyn0(int row);
+
+// ---- the dialogs of the description file
+
+// Asks a new file's name on row (kind 1, "lax") after clearing rows 20-24
+// and saves LAXopis there: 0, or -1 (given up, a number too long for its
+// column, or a failed write: message 60).
+int PISZlax(int row);
+// Asks an existing file's name on row 6 (kind 0, "lax") after clearing rows
+// 20-24 and loads it: 0, or -1 (given up, or message 355).
+int CZYTlax();
+
+// ---- the file layer: a file name asked and the file opened
+//
+// The name (at most 60 characters) is left in the core's ROBtmp; the
+// default extension is the core's ROZdom, set by each caller ("lax", "wyn";
+// empty: none).  Kinds and the words shown after "Podaj nazwę zbioru":
+// 0 "z opisem statystyki", 1 "dla opisu statystyki", 2 "z opisem monitów",
+// 3 "dla wyników statystyki", 4 "z tekstem skryptu"; even kinds want an
+// existing file, odd kinds a new one.
+
+// Asks the name on rows row..row+2: 1 the file exists, 0 it does not, 2 it
+// exists but cannot be opened, -1 empty answer.  A name with a blank
+// (message 265) or ending with "?" (the directory listing) is asked again;
+// a leading "*" puts the rest in the books database's directory; the
+// default extension is added unless the name has a "." among its last five
+// characters (a trailing "." is dropped and means none).
+int CZYTnaz1(int row, int kind);
+// Asks until a usable name is given: kinds 0, 2, 4 open an existing file
+// read-only (raw), kinds 1 and 3 create a new one (kind 3 in text mode).
+// The descriptor, or -1 (given up, or the open failed).
+int WEWYotw(int row, int kind);
+// Flags of WYPope.
+constexpr int kWypRaw = 1;
+constexpr int kWypTrunc = 4;
+// Opens ROBtmp for reading and writing, created when missing (0664): the
+// descriptor, or -1 after message 460.  WYPtxt notes text mode (no raw).
+int WYPope(int flags);
+extern int WYPtxt;
+// Opens ROBtmp read-only: the descriptor, or -1 after message 455.
+int WEJope();
+// Reads at most size - 1 bytes from the core's FDwe and ends them with a
+// NUL: the count; a read error shows message 20 (bad descriptor) or 185
+// and gives 0.
+int RDFDwe(char* buffer, int size);
+// The directory listing of a name ending with "?"; the help module's.
+int HLPdir();
 
 }  // namespace loans
