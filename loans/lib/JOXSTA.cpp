@@ -5,11 +5,18 @@
 #include "console/mazovia.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXPLIK.h"
 
 namespace loans {
 
 int32_t LAXlicz[kLicznikow];
+int LAXzwr = 0;
+int LAXdzien = 0;
+int PoId0 = 1;
+int PoIdN = 0;
+uint8_t PoId[10] = {};
 
 int LAXprz(int32_t limit) {
   int64_t product = 1;
@@ -51,6 +58,68 @@ void LAXklasy(int32_t index, int16_t* classes) {
     const int k = LAXopis.classCount[i] > 0 ? LAXopis.classCount[i] : 1;
     classes[i] = static_cast<int16_t>(index % k);
     index /= k;
+  }
+}
+
+int LAXdaj3(const uint8_t* date6, const char* date8) {
+  const int c = std::memcmp(date6, date8 + 2, 6);
+  return c == 0 ? 0 : c < 0 ? 1 : 2;
+}
+
+namespace {
+
+// The st image set to the start of a walk: the loan date given (or zeros),
+// everything after it zero, position 0.
+void startAt(const char* date8) {
+  std::memset(OPIindS, 0, sizeof OPIindS);
+  if (date8) std::memcpy(PTRdrwST, date8 + 2, 6);
+  LAXopis.historyPos = 0;
+}
+
+// The next entry at or after the image's key with the position one higher.
+bool nextEntry() {
+  int32_t ref = LAXopis.historyPos + 1;
+  if (INDget("st", &ref, 'F') != 0) return false;
+  LAXopis.historyPos = ref;
+  return true;
+}
+
+}  // namespace
+
+int LAXdaj(int state) {
+  if (state == 0) startAt(LAXopis.from);
+  if (!nextEntry()) return -1;
+  if (LAXdaj3(PTRdrwST, LAXopis.from) == 1 || LAXdaj3(PTRdrwST, LAXopis.to) == 2) return -1;
+  return 3;
+}
+
+int LAXdajZ(int state) {
+  if (state == 0) startAt(nullptr);
+  for (;;) {
+    if (!nextEntry()) return -1;
+    if (LAXdaj3(PTRdrwST, LAXopis.to) == 2) return -1;
+    // Open loans ("000000") lie before every period and are passed over.
+    if (LAXdaj3(PTRdrzST, LAXopis.from) == 1 || LAXdaj3(PTRdrzST, LAXopis.to) == 2) continue;
+    return 3;
+  }
+}
+
+int LAXczyN(int reader) {
+  if (PoId0 == 1) return 0;
+  if (PoIdN != 0 && !reader) return LAXczyNpod();
+  const uint8_t* id = reader ? PTRideST : PTRsygST;
+  const int n = static_cast<int>(strnlen(reinterpret_cast<const char*>(PoId), sizeof PoId));
+  return std::memcmp(id, PoId, n) == 0 ? 0 : 1;
+}
+
+int LAXnast(int state) {
+  for (;;) {
+    state = LAXzwr ? LAXdajZ(state) : LAXdaj(state);
+    if (state < 0) return -1;
+    if (LAXczyN(1) != 0) continue;
+    const bool sameDay = std::memcmp(PTRdrwST, PTRdrzST, 6) == 0;
+    if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
+    return 3;
   }
 }
 

@@ -34,4 +34,48 @@ void LAXlicz1(int32_t amount);
 // The classes of a counter index, row by row (the inverse of LAXind).
 void LAXklasy(int32_t index, int16_t* classes);
 
+// ---- the walk through the loan history (st of the loans file)
+//
+// The period is LAXopis.from .. LAXopis.to (CCYYMMDD); st keeps YYMMDD and
+// compares dates as six characters.  Each entry found is left in the st
+// image (OPIindS) and its reference in LAXopis.historyPos; the next search
+// asks for the first entry at or after that key with the reference one
+// higher.  An open loan has the return date "000000": no date is ever made
+// of it, it is never returned within a period and never "returned on its
+// loan day".
+
+// Options of a loans statistic: returns (the period applies to the return
+// date), and the day filter (0 none, 1 only loans returned on their loan
+// day, 2 only the others).
+extern int LAXzwr;
+extern int LAXdzien;
+// The identifier filter: mode 1 none, 2 by identifier, 3 as 2 with a full
+// browse (ranking); the chosen subfield of the books (0 none); the filter
+// text as index-key codes, NUL-ended, a leading '*' kept as typed.  Set by
+// the filter dialog.
+extern int PoId0;
+extern int PoIdN;
+extern uint8_t PoId[10];
+
+// A YYMMDD date against a CCYYMMDD one cut to YYMMDD: 0 equal, 1 earlier,
+// 2 later.
+int LAXdaj3(const uint8_t* date6, const char* date8);
+// Loans made in the period: state 0 starts at the from date; 3 an entry,
+// -1 the end.
+int LAXdaj(int state);
+// Loans returned in the period, from the start of st: 3 an entry, -1 the
+// end (the first loan made after the to date).
+int LAXdajZ(int state);
+// The identifier filter on the entry in the st image: 0 it passes, 1 not.
+// reader: the reader's identifier is tested (else the book's).
+int LAXczyN(int reader);
+// The filter by a subfield of the book (PoIdN set): 0 passes, 1 not.  It
+// reads the book's document; a stand-in passes every loan until the search
+// by identifier is there.
+int LAXczyNpod();
+// The next loan a loans statistic counts: LAXdajZ under returns, else
+// LAXdaj, passing over the entries that the identifier filter (readers)
+// or the day filter rejects.  3, or -1 at the end.
+int LAXnast(int state);
+
 }  // namespace loans

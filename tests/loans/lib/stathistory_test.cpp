@@ -1,0 +1,118 @@
+// The statistics' walk through the loan history: loans made in a period,
+// loans returned in a period (open loans never), the day filters and the
+// reader filter, over a loans file written through the store operations.
+// Today is 2024-03-05 (day 11752); loan dates are typed (DATjox 1), returns
+// are dated today.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/KODUJ.h"
+#include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXSTA.h"
+#include "loanstest.h"
+#include "support/globals.h"
+
+namespace {
+
+using loanstest::LoansTest;
+
+class History : public LoansTest {
+ protected:
+  void SetUp() override {
+    LoansTest::SetUp();
+    loans::JOXopc.datjox = 1;
+    // a: lent 2023-12-20, returned; b: 2024-01-15, open; c: 2024-02-01,
+    // returned; d: 2024-03-05, returned the same day; e: 2024-03-01,
+    // open-ended and open.
+    ASSERT_EQ(section("lend a r1 1 11 11676 30\n"
+                      "lend b r2 2 12 11702 30\n"
+                      "lend c r1 3 11 11719 30\n"
+                      "lend d r3 4 13 11752 30\n"
+                      "lend e r2 5 12 11748 30000\n"
+                      "return a r1 1\n"
+                      "return c r1 3\n"
+                      "return d r3 4\n"),
+              "");
+    loans::LAXzwr = 0;
+    loans::LAXdzien = 0;
+    loans::PoId0 = 1;
+    loans::PoIdN = 0;
+  }
+  // The book identifiers' first letters of the entries the walk gives, with
+  // the reference of each.
+  std::string walk(const char* from, const char* to) {
+    std::memcpy(loans::LAXopis.from, from, 8);
+    std::memcpy(loans::LAXopis.to, to, 8);
+    std::string seen;
+    int state = 0;
+    while ((state = loans::LAXnast(state)) == 3) {
+      seen += static_cast<char>(loans::DEKODz(loans::PTRsygST[0]));
+      seen += std::to_string(loans::LAXopis.historyPos);
+      if (seen.size() > 40) break;
+    }
+    return seen;
+  }
+  qeltest::SavedGlobals savedStats_{loans::LAXopis, loans::LAXzwr, loans::LAXdzien, loans::PoId0, loans::PoIdN,
+                                    loans::PoId};
+};
+
+TEST_F(History, LoansMadeInThePeriod) {
+  struct Case {
+    const char *from, *to, *seen;
+  } const kCases[] = {
+      {"20240101", "20240305", "B2C3E5D4"},
+      {"20240201", "20240301", "C3E5"},
+      {"20231220", "20231220", "A1"},
+      {"20240302", "20240304", ""},
+      {"20240306", "20241231", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(walk(c.from, c.to), c.seen) << c.from << "-" << c.to;
+}
+
+// A loan made before the period and returned inside it counts; an open
+// loan, open-ended or not, never does.
+TEST_F(History, LoansReturnedInThePeriod) {
+  loans::LAXzwr = 1;
+  EXPECT_EQ(walk("20240301", "20240305"), "A1C3D4");
+  EXPECT_EQ(walk("20240101", "20240229"), "");
+  EXPECT_EQ(walk("20240305", "20240305"), "A1C3D4");
+}
+
+// X counts the loans returned on their loan day, Y the rest, open loans
+// included.
+TEST_F(History, DayFilters) {
+  loans::LAXdzien = 1;
+  EXPECT_EQ(walk("20230101", "20240305"), "D4");
+  loans::LAXdzien = 2;
+  EXPECT_EQ(walk("20230101", "20240305"), "A1B2C3E5");
+}
+
+// V: only the loans of readers whose identifier begins with the text,
+// compared as index-key codes (letter case does not matter).
+TEST_F(History, ReaderFilter) {
+  loans::PoId0 = 2;
+  std::memset(loans::PoId, 0, sizeof loans::PoId);
+  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('R', 0));
+  loans::PoId[1] = static_cast<uint8_t>(loans::KODz('2', 0));
+  EXPECT_EQ(walk("20240101", "20240305"), "B2E5");
+  loans::PoId[1] = 0;
+  EXPECT_EQ(walk("20240101", "20240305"), "B2C3E5D4") << "every reader begins with R";
+  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('x', 0));
+  EXPECT_EQ(walk("20240101", "20240305"), "");
+}
+
+TEST(HistoryDates, ComparedAsSixCharacters) {
+  const uint8_t d[] = "240305";
+  EXPECT_EQ(loans::LAXdaj3(d, "20240305"), 0);
+  EXPECT_EQ(loans::LAXdaj3(d, "20240306"), 1);
+  EXPECT_EQ(loans::LAXdaj3(d, "20240304"), 2);
+  const uint8_t open[] = "000000";
+  EXPECT_EQ(loans::LAXdaj3(open, "20000101"), 1) << "an open loan lies before every period";
+}
+
+}  // namespace
