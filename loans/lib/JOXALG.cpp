@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/KODUJ.h"
 #include "console/ROZNE.h"
@@ -13,6 +14,7 @@
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTA.h"
+#include "storage/DOKUM.h"
 
 namespace loans {
 
@@ -583,6 +585,15 @@ int ALGOR(int row, int32_t position) {
     return classCount(alg, n);
   }
   if (position < 0 || ALGbuf == nullptr) return 0;
+  if (alg == 12) {
+    // Every occurrence of the row's subfield in the current document.
+    std::vector<const uint8_t*> texts;
+    int32_t e = 0, p = 0;
+    for (int i = 0; DOKentry1(i, &e, &p); ++i)
+      if (e == LAXopis.element[row]) texts.push_back(ALGbuf + p);
+    if (texts.empty()) texts.push_back(ALGbuf + position);
+    return ALG12(texts.data(), static_cast<int>(texts.size()));
+  }
   return ALGORt(row, ALGbuf + position);
 }
 

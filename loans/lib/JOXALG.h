@@ -48,7 +48,8 @@ extern int ALGtabN;
 extern const uint8_t* ALGbuf;
 
 // position >= 0: the class of the text at ALGbuf + position under the row's
-// classifier and parameter.  -1: the row's class count, or -1 after
+// classifier and parameter (classifier 12: every occurrence of the row's
+// subfield in the current document, OPIdok1, is counted).  -1: the row's class count, or -1 after
 // "Niepoprawny parametr dla algorytmu" and the number.  -2: 0 when the
 // classifier takes no parameter, 1 when one is asked (8 and 12 reset the
 // text table).  A number without a classifier: "Brak algorytmu" and -1;

@@ -2,17 +2,24 @@
 
 #include <cstring>
 
+#include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXBLA.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXPLIK.h"
+#include "storage/DOKUM.h"
 
 namespace loans {
 
 int32_t LAXlicz[kLicznikow];
 int LAXzwr = 0;
+int LAXele = 0;
 int LAXdzien = 0;
 int PoId0 = 1;
 int PoIdN = 0;
@@ -120,6 +127,97 @@ int LAXnast(int state) {
     const bool sameDay = std::memcmp(PTRdrwST, PTRdrzST, 6) == 0;
     if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
     return 3;
+  }
+}
+
+namespace {
+
+int entries() { return OPIdok1.h.count; }
+
+int32_t elementAt(int i) {
+  int32_t e = 0, p = 0;
+  return DOKentry1(i, &e, &p) ? e : -1;
+}
+
+int32_t positionAt(int i) {
+  int32_t e = 0, p = 0;
+  return DOKentry1(i, &e, &p) ? p : -1;
+}
+
+bool isField(int32_t e) { return CZYpole(e) == 0; }
+
+// The end of the field occurrence at entry i: the next entry of a field.
+int occurrenceEnd(int i) {
+  int j = i + 1;
+  while (j < entries() && !isField(elementAt(j))) ++j;
+  return j;
+}
+
+// The first entry of element e in entries from .. to-1; -1 none.
+int firstOf(int32_t e, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (elementAt(i) == e) return i;
+  return -1;
+}
+
+int countOf(int32_t e, int from, int to) {
+  int n = 0;
+  for (int i = from; i < to; ++i)
+    if (elementAt(i) == e) ++n;
+  return n;
+}
+
+// The row's class from entry i (-1: absent, class 0).
+void classify(int row, int i) {
+  LAXopis.currentClass[row] = static_cast<int16_t>(i < 0 ? 0 : ALGOR(row, positionAt(i)));
+}
+
+}  // namespace
+
+int OPRdokB2() {
+  for (int i = 0; i < entries(); ++i) {
+    if (elementAt(i) != LAXele) continue;
+    classify(0, i);
+    LAXlicz1(1);
+  }
+  return 0;
+}
+
+int OPRdokB1(int field) {
+  if (LAXopis.n == 1 && LAXopis.element[0] == LAXele) return OPRdokB2();
+  for (int i = 0; i < entries(); ++i) {
+    if (elementAt(i) != field) continue;
+    const int end = occurrenceEnd(i);
+    for (int r = 0; r < LAXopis.n; ++r) {
+      const bool inField = DAJPPS(LAXopis.element[r]) == field;
+      classify(r, inField ? firstOf(LAXopis.element[r], i + 1, end) : firstOf(LAXopis.element[r], 0, entries()));
+    }
+    LAXlicz1(countOf(LAXele, i + 1, end));
+  }
+  return 0;
+}
+
+int OPRdokB() {
+  ALGbuf = BUFOR1;
+  if (LAXele != 0) {
+    const int field = DAJPPS(LAXele);
+    for (int r = 0; r < LAXopis.n; ++r)
+      if (field >= 0 && DAJPPS(LAXopis.element[r]) == field) return OPRdokB1(field);
+  }
+  for (int r = 0; r < LAXopis.n; ++r) classify(r, firstOf(LAXopis.element[r], 0, entries()));
+  LAXlicz1(LAXele == 0 ? 1 : countOf(LAXele, 0, entries()));
+  return 0;
+}
+
+int LAXtysB(int slot) {
+  EKRpri1(2100, "Opracowanie dokumentu");
+  for (int32_t n = 1;; ++n) {
+    const int r = CZYTbaz(slot, n);
+    if (r < 0) return 0;
+    if (r != 0) continue;
+    prild0(9, 2123, n);
+    OPRdokB();
+    if (CZYkon() != 0) return -1;
   }
 }
 

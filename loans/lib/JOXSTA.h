@@ -78,4 +78,28 @@ int LAXczyNpod();
 // or the day filter rejects.  3, or -1 at the end.
 int LAXnast(int state);
 
+// ---- statistics of a database
+//
+// The document is the current one of the core (texts in BUFOR1, entries in
+// OPIdok1), its structure OPIstr: a field is an element that is not a
+// subfield, and the subfields of a field occurrence are the entries after
+// it up to the next field.
+
+// The counted element: 0 counts documents, else the element whose
+// occurrences are counted.  Set by the description dialog.
+extern int LAXele;
+// Classifies the current document and adds to its counter: with LAXele in
+// a field F that holds a row's subfield as well, per occurrence of F
+// (OPRdokB1); otherwise each row takes the class of its subfield's first
+// occurrence and the counter gains 1 (documents) or the number of
+// occurrences of LAXele.  0.
+int OPRdokB();
+int OPRdokB1(int field);
+// One row whose subfield is LAXele: each occurrence counted in its class.
+int OPRdokB2();
+// Walks the documents 1, 2, ... of the database in slot, passing over
+// deleted and unreadable ones, showing the number at (21, 23): 0 done, -1
+// stopped by the operator.
+int LAXtysB(int slot);
+
 }  // namespace loans
