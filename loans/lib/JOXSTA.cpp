@@ -8,6 +8,8 @@
 #include "loans/lib/JOXBLA.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "console/ROZNE.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
@@ -128,6 +130,56 @@ int LAXnast(int state) {
     if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
     return 3;
   }
+}
+
+namespace {
+
+// The day number of a CCYYMMDD date: false when it is not a date of
+// 1992-2099.
+bool dayOf(const char* date8, int32_t* day) {
+  unsigned char keep[sizeof Daty];
+  std::memcpy(keep, Daty, sizeof Daty);
+  std::memcpy(Daty, date8, 8);
+  const bool ok = DatyZnBi() == 0;
+  if (ok) std::memcpy(day, Daty + 8, 4);
+  std::memcpy(Daty, keep, sizeof Daty);
+  return ok;
+}
+
+// A CCYYMMDD date as DD.MM.CCYY.
+void showDate(int pos, const char* d) {
+  const char text[11] = {d[6], d[7], '.', d[4], d[5], '.', d[0], d[1], d[2], d[3], 0};
+  EKRpri1(pos, text);
+}
+
+}  // namespace
+
+int LAXokr1(int choice) {
+  char today[16] = {};
+  BDAT(today, 6);
+  std::memcpy(LAXopis.from, today, 8);
+  std::memcpy(LAXopis.to, today, 8);
+  if (choice == 1 || choice == 2) std::memcpy(LAXopis.from + 6, "01", 2);
+  if (choice == 1) std::memcpy(LAXopis.from + 4, "01", 2);
+  static const char* const kTitle[3] = {MZ("Od początku roku"), MZ("Od początku miesiąca"), MZ("Dzień dzisiejszy")};
+  EKRpri1(200, kTitle[choice < 1 || choice > 3 ? 2 : choice - 1]);
+  if (choice == 3) {
+    EKRpri1(224, "(dd.mm.rrrr)");
+    showDate(225, LAXopis.from);
+  } else {
+    EKRpri1(224, "(dd.mm.rrrr - dd.mm.rrrr)");
+    showDate(225, LAXopis.from);
+    showDate(238, LAXopis.to);
+  }
+  return 0;
+}
+
+int LAXokr3a() {
+  int32_t from = 0, to = 0, today = 0;
+  char now[16] = {};
+  BDAT(now, 6);
+  if (!dayOf(LAXopis.from, &from) || !dayOf(LAXopis.to, &to) || !dayOf(now, &today)) return -1;
+  return from >= kOkresOd && to >= from && to <= today ? 0 : -1;
 }
 
 namespace {

@@ -78,6 +78,19 @@ int LAXczyNpod();
 // or the day filter rejects.  3, or -1 at the end.
 int LAXnast(int state);
 
+// ---- the period
+
+// The first day a period may start: 2000-01-01 as a day number.
+constexpr int32_t kOkresOd = 2922;
+// Choices 1-3 of the period dialog: from the start of the year, from the
+// start of the month, today alone; the period set in LAXopis and shown on
+// row 2.  0.
+int LAXokr1(int choice);
+// The period typed: 0 when both dates are dates, the from day is
+// 2000-01-01 or later and the to day neither before the from day nor after
+// today; else -1.
+int LAXokr3a();
+
 // ---- statistics of a database
 //
 // The document is the current one of the core (texts in BUFOR1, entries in

@@ -15,7 +15,11 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXSTA.h"
 #include "loanstest.h"
+#include "console/DOS-EKR.h"
+#include "console/ROZNE.h"
+#include "statstext.h"
 #include "support/globals.h"
+#include "support/inproc.h"
 
 namespace {
 
@@ -113,6 +117,52 @@ TEST(HistoryDates, ComparedAsSixCharacters) {
   EXPECT_EQ(loans::LAXdaj3(d, "20240304"), 2);
   const uint8_t open[] = "000000";
   EXPECT_EQ(loans::LAXdaj3(open, "20000101"), 1) << "an open loan lies before every period";
+}
+
+}  // namespace
+
+namespace {
+
+// The period typed: dates of 2000-01-01 to today (2024-03-05), from not
+// after to.
+TEST(Period, TypedPeriodChecked) {
+  qeltest::SavedGlobals saved{loans::LAXopis, Daty};
+  struct Case {
+    const char *from, *to;
+    int result;
+  } const kCases[] = {
+      {"20000101", "20240305", 0},  {"20240305", "20240305", 0},  {"19991231", "20240101", -1},
+      {"20240101", "20240306", -1}, {"20240201", "20240131", -1}, {"20240230", "20240301", -1},
+      {"2024xx01", "20240301", -1}, {"20230229", "20230301", -1}, {"20240229", "20240229", 0},
+  };
+  std::memcpy(Daty, "19990909", 8);
+  for (const Case& c : kCases) {
+    std::memcpy(loans::LAXopis.from, c.from, 8);
+    std::memcpy(loans::LAXopis.to, c.to, 8);
+    EXPECT_EQ(loans::LAXokr3a(), c.result) << c.from << "-" << c.to;
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Daty), 8), "19990909") << "the core's date record kept";
+}
+
+// The three ready periods, set and shown inside the parentheses.
+TEST(Period, ReadyPeriods) {
+  qeltest::SavedGlobals saved{loans::LAXopis, wsklitM};
+  wsklitM = 0;
+  struct Case {
+    int choice;
+    const char *from, *row;
+  } const kCases[] = {
+      {1, "20240101", "Od początku roku        (01.01.2024 - 05.03.2024)"},
+      {2, "20240301", "Od początku miesiąca    (01.03.2024 - 05.03.2024)"},
+      {3, "20240305", "Dzień dzisiejszy        (05.03.2024)"},
+  };
+  for (const Case& c : kCases) {
+    CLREKRi(2);
+    EXPECT_EQ(loans::LAXokr1(c.choice), 0);
+    EXPECT_EQ(std::string(loans::LAXopis.from, 8), c.from);
+    EXPECT_EQ(std::string(loans::LAXopis.to, 8), "20240305");
+    EXPECT_EQ(qeltest::screen_row(2), statstest::inPage(c.row, 0)) << c.choice;
+  }
 }
 
 }  // namespace
