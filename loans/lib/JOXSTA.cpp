@@ -22,6 +22,8 @@ namespace loans {
 int32_t LAXlicz[kLicznikow];
 int LAXzwr = 0;
 int LAXele = 0;
+int (*LAXczytId)(int database, const uint8_t* id) = nullptr;
+int32_t LAXsygEl = 0;
 int LAXdzien = 0;
 int PoId0 = 1;
 int PoIdN = 0;
@@ -225,6 +227,55 @@ void classify(int row, int i) {
 }
 
 }  // namespace
+
+namespace {
+
+// The identifiers of the loan being classified.
+uint8_t wBook[kIdLen], wReader[kIdLen];
+
+// The field entry that the entry i belongs to (i itself when a field).
+int fieldEntryOf(int i) {
+  while (i > 0 && !isField(elementAt(i))) --i;
+  return i;
+}
+
+}  // namespace
+
+int OPRdokW1(int row) {
+  const int32_t e = LAXopis.element[row];
+  if (LAXopis.database[row] == 0 && LAXsygEl != 0) {
+    for (int i = 0; i < entries(); ++i) {
+      if (elementAt(i) != LAXsygEl) continue;
+      uint8_t id[kIdLen];
+      if (KLUbud(ALGbuf + positionAt(i), id) != 0 || std::memcmp(id, wBook, kIdLen) != 0) continue;
+      if (e == LAXsygEl) return i;
+      // The copy's own field occurrence.
+      const int f = fieldEntryOf(i);
+      const int found = firstOf(e, f + 1, occurrenceEnd(f));
+      if (found >= 0) return found;
+      break;
+    }
+  }
+  return firstOf(e, 0, entries());
+}
+
+int OPRdokW() {
+  std::memcpy(wBook, PTRsygST, kIdLen);
+  std::memcpy(wReader, PTRideST, kIdLen);
+  for (int r = 0; r < LAXopis.n; ++r) LAXopis.currentClass[r] = 0;
+  for (int db = 0; db < 2; ++db) {
+    bool used = false;
+    for (int r = 0; r < LAXopis.n; ++r) used = used || LAXopis.database[r] == db;
+    if (!used || LAXczytId == nullptr || LAXczytId(db, db == 0 ? wBook : wReader) != 0) continue;
+    ALGbuf = BUFOR1;
+    for (int r = 0; r < LAXopis.n; ++r)
+      if (LAXopis.database[r] == db) classify(r, OPRdokW1(r));
+  }
+  std::memcpy(PTRsygST, wBook, kIdLen);
+  std::memcpy(PTRideST, wReader, kIdLen);
+  LAXlicz1(1);
+  return 0;
+}
 
 int OPRdokB2() {
   for (int i = 0; i < entries(); ++i) {

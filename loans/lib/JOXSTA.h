@@ -78,6 +78,28 @@ int LAXczyNpod();
 // or the day filter rejects.  3, or -1 at the end.
 int LAXnast(int state);
 
+// ---- classifying a loan
+
+// Reads the document of database (0 books, 1 readers) whose 32-byte
+// identifier is id as the current document (BUFOR1, OPIdok1, with that
+// database's structure in OPIstr): 0, or -1 when it is not found or cannot
+// be read.  Set by the program: the loans desk's search by identifier
+// through the identifier index.  Null: no document is ever found.
+extern int (*LAXczytId)(int database, const uint8_t* id);
+// The element of the books database's book-identifier subfield (the copy's
+// identifier); 0 none.  Set by the program from the pair's loans fields.
+extern int32_t LAXsygEl;
+// Classifies the loan in the st image: every row takes the class of its
+// subfield in the book's or the reader's document (0 when the document or
+// the subfield is missing), the identifiers in the image are kept, and the
+// counter of the classes gains 1 (not under classifier 12).  0.
+int OPRdokW();
+// The entry of the row's subfield in the current document: for the books,
+// the one in the field occurrence of the copy lent (the occurrence of the
+// book-identifier subfield whose coded text is the loan's book identifier),
+// else the first occurrence anywhere.  -1 none.
+int OPRdokW1(int row);
+
 // ---- the period
 
 // The first day a period may start: 2000-01-01 as a day number.

@@ -15,6 +15,7 @@
 #include "document/BUFOR.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXSTA.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -133,6 +134,101 @@ TEST_F(DatabaseStats, CooccurrenceOverTheWholeDocument) {
   document({{kF, ""}, {3, "a"}});
   loans::OPRdokB();
   EXPECT_EQ(counters(), "1:1 2:1 202:1 ") << "a document without the subfield counts nothing";
+}
+
+// A loan classified by the documents of its book and reader: the book's
+// rows read the field occurrence of the copy lent.  Books: copies in field
+// 1 (identifier 2, location 3), language 6 in field 5; readers: sex 2.
+class LoanStats : public DatabaseStats {
+ protected:
+  using Doc = std::vector<std::pair<int, std::string>>;
+  void SetUp() override {
+    DatabaseStats::SetUp();
+    books_ = {{kF, ""}, {2, "K1"}, {3, "Anna"}, {kF, ""}, {2, "k2"}, {3, "Bolek"}, {kG, ""}, {6, "pol"}};
+    readers_ = {{kF, ""}, {2, "m"}};
+    bookFound_ = readerFound_ = true;
+    self_ = this;
+    loans::LAXczytId = [](int db, const uint8_t*) {
+      if (!(db == 0 ? self_->bookFound_ : self_->readerFound_)) return -1;
+      self_->document(db == 0 ? self_->books_ : self_->readers_);
+      return 0;
+    };
+    loans::LAXsygEl = 2;
+    loans::KLUopcje = 1;
+    loans::WYKON2b();  // the images' field pointers
+    loans::WYKON2c();
+  }
+  void TearDown() override { loans::LAXczytId = nullptr; }
+  // The st image of a loan of copy book to reader r1.
+  void loanOf(const char* book) {
+    std::memset(loans::OPIindS, 0, sizeof loans::OPIindS);
+    const std::string b = std::string(book) + '\xFD', r = std::string("r1") + '\xFD';
+    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(b.c_str()), loans::PTRsygST), 0);
+    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(r.c_str()), loans::PTRideST), 0);
+  }
+  // Rows: database, element, classifier, parameter.
+  void loanRows(std::initializer_list<std::array<int, 4>> list) {
+    auto& o = loans::LAXopis;
+    o.n = 0;
+    for (const auto& r : list) {
+      o.database[o.n] = static_cast<uint8_t>(r[0]);
+      o.element[o.n] = static_cast<int16_t>(r[1]);
+      o.classifier[o.n] = static_cast<uint8_t>(r[2]);
+      o.parameter[o.n] = static_cast<int16_t>(r[3]);
+      ++o.n;
+    }
+    for (int i = 0; i < o.n; ++i) loans::ALGOR(i, -2);
+    ASSERT_EQ(loans::LAXprz(), 0);
+  }
+  static inline LoanStats* self_ = nullptr;
+  Doc books_, readers_;
+  bool bookFound_ = true, readerFound_ = true;
+  qeltest::SavedGlobals savedLoan_{loans::OPIindS, loans::LAXsygEl, loans::KLUopcje};
+};
+
+TEST_F(LoanStats, RowsReadTheCopyLent) {
+  // Row 0: location (distinct texts, 8/0); row 1: language; row 2: sex of
+  // the reader (2/1: M 1, K 2).  Counter (a, b, c) = (a * 43 + b) * 3 + c.
+  loanRows({{0, 3, 8, 0}, {0, 6, 7, 0}, {1, 2, 2, 1}});
+  loanOf("K2");
+  std::string image(reinterpret_cast<const char*>(loans::OPIindS), 77);
+  EXPECT_EQ(loans::OPRdokW(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(loans::OPIindS), 77), image) << "the identifiers kept";
+  EXPECT_STREQ(loans::ALGtab[0], "BOLEK") << "the location of the copy lent";
+  EXPECT_EQ(counters(), std::to_string((1 * 43 + 6) * 3 + 1) + ":1 ");
+  // A copy the book's document does not hold: the first location.
+  loans::LAXzer();
+  loanOf("K9");
+  loans::OPRdokW();
+  EXPECT_STREQ(loans::ALGtab[1], "ANNA");
+  EXPECT_EQ(counters(), std::to_string((2 * 43 + 6) * 3 + 1) + ":1 ");
+}
+
+// A deleted book leaves the book's rows at "?"; a reader missing from the
+// readers database leaves the reader's rows at "?"; the loan still counts.
+TEST_F(LoanStats, MissingDocumentsGiveClassZero) {
+  loanRows({{0, 6, 7, 0}, {1, 2, 2, 1}});
+  loanOf("K1");
+  bookFound_ = false;
+  loans::OPRdokW();
+  EXPECT_EQ(counters(), "1:1 ");
+  loans::LAXzer();
+  bookFound_ = true;
+  readerFound_ = false;
+  loans::OPRdokW();
+  EXPECT_EQ(counters(), std::to_string(6 * 3) + ":1 ");
+}
+
+// The row on the book-identifier subfield itself takes the copy lent.
+TEST_F(LoanStats, IdentifierRowTakesTheCopy) {
+  loanRows({{0, 2, 8, 0}});
+  loanOf("k1");
+  loans::OPRdokW();
+  loanOf("K2");
+  loans::OPRdokW();
+  EXPECT_STREQ(loans::ALGtab[0], "K1");
+  EXPECT_STREQ(loans::ALGtab[1], "K2");
+  EXPECT_EQ(counters(), "1:1 2:1 ");
 }
 
 }  // namespace
