@@ -134,6 +134,40 @@ int LAXnast(int state) {
   }
 }
 
+int LAXrodzaj(int letter) {
+  const char* const kLetters = "WZVXYKC";
+  const char* p = letter > 0 && letter < 256 ? std::strchr(kLetters, letter) : nullptr;
+  if (p == nullptr || *p == 0) return -1;
+  const int k = static_cast<int>(p - kLetters);
+  LAXzwr = k == 1 ? 1 : 0;
+  LAXdzien = k == 3 ? 1 : k == 4 ? 2 : 0;
+  PoId0 = k == 2 ? 2 : 1;
+  LAXrodz = k == 5 ? 1 : k == 6 ? 2 : 0;
+  return 0;
+}
+
+int LAXtysW() {
+  EKRpri1(2100, MZ("Opracowanie wypożyczeń z dnia"));
+  int32_t c = 1;
+  for (int state = 0;; ++c) {
+    state = LAXzwr ? LAXdajZ(state) : LAXdaj(state);
+    if (state < 0) return 0;
+    if (LAXczyN(1) != 0) continue;
+    // The loan date as DD.MM.20YY.
+    const uint8_t* d = PTRdrwST;
+    const char shown[11] = {static_cast<char>(d[4]), static_cast<char>(d[5]), '.', static_cast<char>(d[2]),
+                            static_cast<char>(d[3]), '.', '2', '0', static_cast<char>(d[0]), static_cast<char>(d[1]), 0};
+    EKRpri1(2131, shown);
+    const bool sameDay = std::memcmp(PTRdrwST, PTRdrzST, 6) == 0;
+    if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
+    const int w = EKRpri1(2142, "(");
+    const int v = prid1(2142 + w, c);
+    EKRpri1(2142 + w + v - 1, ")");
+    OPRdokW();
+    if (CZYkon() != 0) return -1;
+  }
+}
+
 namespace {
 
 // The day number of a CCYYMMDD date: false when it is not a date of

@@ -100,6 +100,17 @@ int OPRdokW();
 // else the first occurrence anywhere.  -1 none.
 int OPRdokW1(int row);
 
+// The statistics kind chosen by its letter: W loans, Z returns, V loans
+// filtered by the reader's identifier, X loans returned on their loan day,
+// Y the others (kind 0); K the books database (kind 1), C the readers
+// database (kind 2).  Sets LAXrodz, LAXzwr, LAXdzien and PoId0: 0, or -1
+// for another letter (nothing changed).
+int LAXrodzaj(int letter);
+// Walks the loans of the period (LAXnast's filters), showing the loan date
+// at (21, 31) and the count at (21, 42), and classifies each (OPRdokW):
+// 0 done, -1 stopped by the operator.
+int LAXtysW();
+
 // ---- the period
 
 // The first day a period may start: 2000-01-01 as a day number.

@@ -16,6 +16,7 @@
 #include "loans/lib/JOXSTA.h"
 #include "loanstest.h"
 #include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
 #include "console/ROZNE.h"
 #include "statstext.h"
 #include "support/globals.h"
@@ -162,6 +163,67 @@ TEST(Period, ReadyPeriods) {
     EXPECT_EQ(std::string(loans::LAXopis.from, 8), c.from);
     EXPECT_EQ(std::string(loans::LAXopis.to, 8), "20240305");
     EXPECT_EQ(qeltest::screen_row(2), statstest::inPage(c.row, 0)) << c.choice;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The kind letters set the options of the walk.
+TEST(StatisticsKind, Letters) {
+  qeltest::SavedGlobals saved{loans::LAXrodz, loans::LAXzwr, loans::LAXdzien, loans::PoId0};
+  struct Case {
+    int letter, kind, returns, day, filter;
+  } const kCases[] = {
+      {'W', 0, 0, 0, 1}, {'Z', 0, 1, 0, 1}, {'V', 0, 0, 0, 2}, {'X', 0, 0, 1, 1},
+      {'Y', 0, 0, 2, 1}, {'K', 1, 0, 0, 1}, {'C', 2, 0, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    loans::LAXrodz = loans::LAXzwr = loans::LAXdzien = 9;
+    loans::PoId0 = 9;
+    ASSERT_EQ(loans::LAXrodzaj(c.letter), 0) << static_cast<char>(c.letter);
+    EXPECT_EQ(loans::LAXrodz, c.kind);
+    EXPECT_EQ(loans::LAXzwr, c.returns);
+    EXPECT_EQ(loans::LAXdzien, c.day);
+    EXPECT_EQ(loans::PoId0, c.filter);
+  }
+  for (int bad : {int{'w'}, int{'A'}, 0, 0x1FF, -59}) EXPECT_EQ(loans::LAXrodzaj(bad), -1) << bad;
+  EXPECT_EQ(loans::LAXrodz, 2) << "nothing changed";
+}
+
+// The loans of the period counted under the row classes (no document is
+// found: class 0), with the last loan date and the count shown.
+TEST_F(History, LoansWalkCounted) {
+  qeltest::SavedGlobals saved{CZYeof, wsklitM};
+  CZYeof = 0;
+  wsklitM = 0;
+  auto& o = loans::LAXopis;
+  o.n = 1;
+  o.database[0] = 0;
+  o.classifier[0] = 1;
+  o.parameter[0] = 0;
+  ASSERT_EQ(loans::LAXprz(), 0);
+  struct Case {
+    int letter;
+    const char *from, *to;
+    int32_t count;
+    const char* row21;
+  } const kCases[] = {
+      {'W', "20240101", "20240305", 4, "Opracowanie wypożyczeń z dnia  05.03.2024 (4)"},
+      {'Z', "20240301", "20240305", 3, "Opracowanie wypożyczeń z dnia  05.03.2024 (3)"},
+      {'X', "20230101", "20240305", 1, "Opracowanie wypożyczeń z dnia  05.03.2024 (5)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<char>(c.letter));
+    ASSERT_EQ(loans::LAXrodzaj(c.letter), 0);
+    std::memcpy(o.from, c.from, 8);
+    std::memcpy(o.to, c.to, 8);
+    loans::LAXzer();
+    CLREKRi(21);
+    EXPECT_EQ(loans::LAXtysW(), 0);
+    EXPECT_EQ(loans::LAXlicz[0], c.count);
+    EXPECT_EQ(qeltest::screen_row(21), statstest::inPage(c.row21, 0));
   }
 }
 
