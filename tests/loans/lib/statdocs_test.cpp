@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "console/KODUJ.h"
+#include "console/DOS-GET.h"
 #include "document/BUFOR.h"
+#include "document/OPISTR.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXSTA.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "support/fixture.h"
 #include "support/globals.h"
+#include "support/inproc.h"
 
 namespace {
 
@@ -229,6 +233,50 @@ TEST_F(LoanStats, IdentifierRowTakesTheCopy) {
   EXPECT_STREQ(loans::ALGtab[0], "K1");
   EXPECT_STREQ(loans::ALGtab[1], "K2");
   EXPECT_EQ(counters(), "1:1 2:1 ");
+}
+
+}  // namespace
+
+namespace {
+
+// The walk through a database built from its text form: every document
+// counted once by its language, deleted ones passed over.
+TEST(DatabaseWalk, EveryDocumentOnce) {
+  qeltest::ScratchDir dir;
+  qeltest::SavedGlobals saved{loans::LAXopis, loans::LAXele, loans::ALGbuf, CZYeof, wsklitM};
+  ASSERT_EQ(qelfix::build("kat",
+                            "index TY tytul 40\n"
+                            "field 245\n"
+                            "sub a index TY\n"
+                            "field 041\n"
+                            "sub a\n"
+                            "doc\n245 $a Pan Tadeusz\n041 $a pol\n"
+                            "doc\n245 $a Hamlet\n041 $a eng\n"
+                            "doc deleted\n245 $a Usuniety\n041 $a ger\n"
+                            "doc\n245 $a Bez jezyka\n"
+                            "doc\n245 $a Lalka\n041 $a pol\n"),
+            "");
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  const int language = SZSTRPQ(reinterpret_cast<const unsigned char*>("041"), 3,
+                               reinterpret_cast<const unsigned char*>("a"), 1);
+  ASSERT_GT(language, 0);
+  auto& o = loans::LAXopis;
+  o = {};
+  o.n = 1;
+  o.classifier[0] = 7;
+  o.element[0] = static_cast<int16_t>(language);
+  ASSERT_EQ(loans::LAXprz(), 0);
+  loans::LAXele = 0;
+  loans::LAXzer();
+  CZYeof = 0;
+  wsklitM = 0;
+  EXPECT_EQ(loans::LAXtysB(0), 0);
+  qelfix::close();
+  EXPECT_EQ(loans::LAXlicz[0], 1) << "no language";
+  EXPECT_EQ(loans::LAXlicz[1], 1) << "eng";
+  EXPECT_EQ(loans::LAXlicz[6], 2) << "pol";
+  EXPECT_EQ(loans::LAXlicz[5], 0) << "the deleted document";
+  EXPECT_EQ(qeltest::screen_row(21).substr(0, 21), "Opracowanie dokumentu");
 }
 
 }  // namespace
