@@ -1,0 +1,230 @@
+// The statistics' walk through the loan history: loans made in a period,
+// loans returned in a period (open loans never), the day filters and the
+// reader filter, over a loans file written through the store operations.
+// Today is 2024-03-05 (day 11752); loan dates are typed (DATjox 1), returns
+// are dated today.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/KODUJ.h"
+#include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXSTA.h"
+#include "loanstest.h"
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/ROZNE.h"
+#include "statstext.h"
+#include "support/globals.h"
+#include "support/inproc.h"
+
+namespace {
+
+using loanstest::LoansTest;
+
+class History : public LoansTest {
+ protected:
+  void SetUp() override {
+    LoansTest::SetUp();
+    loans::JOXopc.datjox = 1;
+    // a: lent 2023-12-20, returned; b: 2024-01-15, open; c: 2024-02-01,
+    // returned; d: 2024-03-05, returned the same day; e: 2024-03-01,
+    // open-ended and open.
+    ASSERT_EQ(section("lend a r1 1 11 11676 30\n"
+                      "lend b r2 2 12 11702 30\n"
+                      "lend c r1 3 11 11719 30\n"
+                      "lend d r3 4 13 11752 30\n"
+                      "lend e r2 5 12 11748 30000\n"
+                      "return a r1 1\n"
+                      "return c r1 3\n"
+                      "return d r3 4\n"),
+              "");
+    loans::LAXzwr = 0;
+    loans::LAXdzien = 0;
+    loans::PoId0 = 1;
+    loans::PoIdN = 0;
+  }
+  // The book identifiers' first letters of the entries the walk gives, with
+  // the reference of each.
+  std::string walk(const char* from, const char* to) {
+    std::memcpy(loans::LAXopis.from, from, 8);
+    std::memcpy(loans::LAXopis.to, to, 8);
+    std::string seen;
+    int state = 0;
+    while ((state = loans::LAXnast(state)) == 3) {
+      seen += static_cast<char>(loans::DEKODz(loans::PTRsygST[0]));
+      seen += std::to_string(loans::LAXopis.historyPos);
+      if (seen.size() > 40) break;
+    }
+    return seen;
+  }
+  qeltest::SavedGlobals savedStats_{loans::LAXopis, loans::LAXzwr, loans::LAXdzien, loans::PoId0, loans::PoIdN,
+                                    loans::PoId};
+};
+
+TEST_F(History, LoansMadeInThePeriod) {
+  struct Case {
+    const char *from, *to, *seen;
+  } const kCases[] = {
+      {"20240101", "20240305", "B2C3E5D4"},
+      {"20240201", "20240301", "C3E5"},
+      {"20231220", "20231220", "A1"},
+      {"20240302", "20240304", ""},
+      {"20240306", "20241231", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(walk(c.from, c.to), c.seen) << c.from << "-" << c.to;
+}
+
+// A loan made before the period and returned inside it counts; an open
+// loan, open-ended or not, never does.
+TEST_F(History, LoansReturnedInThePeriod) {
+  loans::LAXzwr = 1;
+  EXPECT_EQ(walk("20240301", "20240305"), "A1C3D4");
+  EXPECT_EQ(walk("20240101", "20240229"), "");
+  EXPECT_EQ(walk("20240305", "20240305"), "A1C3D4");
+}
+
+// X counts the loans returned on their loan day, Y the rest, open loans
+// included.
+TEST_F(History, DayFilters) {
+  loans::LAXdzien = 1;
+  EXPECT_EQ(walk("20230101", "20240305"), "D4");
+  loans::LAXdzien = 2;
+  EXPECT_EQ(walk("20230101", "20240305"), "A1B2C3E5");
+}
+
+// V: only the loans of readers whose identifier begins with the text,
+// compared as index-key codes (letter case does not matter).
+TEST_F(History, ReaderFilter) {
+  loans::PoId0 = 2;
+  std::memset(loans::PoId, 0, sizeof loans::PoId);
+  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('R', 0));
+  loans::PoId[1] = static_cast<uint8_t>(loans::KODz('2', 0));
+  EXPECT_EQ(walk("20240101", "20240305"), "B2E5");
+  loans::PoId[1] = 0;
+  EXPECT_EQ(walk("20240101", "20240305"), "B2C3E5D4") << "every reader begins with R";
+  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('x', 0));
+  EXPECT_EQ(walk("20240101", "20240305"), "");
+}
+
+TEST(HistoryDates, ComparedAsSixCharacters) {
+  const uint8_t d[] = "240305";
+  EXPECT_EQ(loans::LAXdaj3(d, "20240305"), 0);
+  EXPECT_EQ(loans::LAXdaj3(d, "20240306"), 1);
+  EXPECT_EQ(loans::LAXdaj3(d, "20240304"), 2);
+  const uint8_t open[] = "000000";
+  EXPECT_EQ(loans::LAXdaj3(open, "20000101"), 1) << "an open loan lies before every period";
+}
+
+}  // namespace
+
+namespace {
+
+// The period typed: dates of 2000-01-01 to today (2024-03-05), from not
+// after to.
+TEST(Period, TypedPeriodChecked) {
+  qeltest::SavedGlobals saved{loans::LAXopis, Daty};
+  struct Case {
+    const char *from, *to;
+    int result;
+  } const kCases[] = {
+      {"20000101", "20240305", 0},  {"20240305", "20240305", 0},  {"19991231", "20240101", -1},
+      {"20240101", "20240306", -1}, {"20240201", "20240131", -1}, {"20240230", "20240301", -1},
+      {"2024xx01", "20240301", -1}, {"20230229", "20230301", -1}, {"20240229", "20240229", 0},
+  };
+  std::memcpy(Daty, "19990909", 8);
+  for (const Case& c : kCases) {
+    std::memcpy(loans::LAXopis.from, c.from, 8);
+    std::memcpy(loans::LAXopis.to, c.to, 8);
+    EXPECT_EQ(loans::LAXokr3a(), c.result) << c.from << "-" << c.to;
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Daty), 8), "19990909") << "the core's date record kept";
+}
+
+// The three ready periods, set and shown inside the parentheses.
+TEST(Period, ReadyPeriods) {
+  qeltest::SavedGlobals saved{loans::LAXopis, wsklitM};
+  wsklitM = 0;
+  struct Case {
+    int choice;
+    const char *from, *row;
+  } const kCases[] = {
+      {1, "20240101", "Od początku roku        (01.01.2024 - 05.03.2024)"},
+      {2, "20240301", "Od początku miesiąca    (01.03.2024 - 05.03.2024)"},
+      {3, "20240305", "Dzień dzisiejszy        (05.03.2024)"},
+  };
+  for (const Case& c : kCases) {
+    CLREKRi(2);
+    EXPECT_EQ(loans::LAXokr1(c.choice), 0);
+    EXPECT_EQ(std::string(loans::LAXopis.from, 8), c.from);
+    EXPECT_EQ(std::string(loans::LAXopis.to, 8), "20240305");
+    EXPECT_EQ(qeltest::screen_row(2), statstest::inPage(c.row, 0)) << c.choice;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The kind letters set the options of the walk.
+TEST(StatisticsKind, Letters) {
+  qeltest::SavedGlobals saved{loans::LAXrodz, loans::LAXzwr, loans::LAXdzien, loans::PoId0};
+  struct Case {
+    int letter, kind, returns, day, filter;
+  } const kCases[] = {
+      {'W', 0, 0, 0, 1}, {'Z', 0, 1, 0, 1}, {'V', 0, 0, 0, 2}, {'X', 0, 0, 1, 1},
+      {'Y', 0, 0, 2, 1}, {'K', 1, 0, 0, 1}, {'C', 2, 0, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    loans::LAXrodz = loans::LAXzwr = loans::LAXdzien = 9;
+    loans::PoId0 = 9;
+    ASSERT_EQ(loans::LAXrodzaj(c.letter), 0) << static_cast<char>(c.letter);
+    EXPECT_EQ(loans::LAXrodz, c.kind);
+    EXPECT_EQ(loans::LAXzwr, c.returns);
+    EXPECT_EQ(loans::LAXdzien, c.day);
+    EXPECT_EQ(loans::PoId0, c.filter);
+  }
+  for (int bad : {int{'w'}, int{'A'}, 0, 0x1FF, -59}) EXPECT_EQ(loans::LAXrodzaj(bad), -1) << bad;
+  EXPECT_EQ(loans::LAXrodz, 2) << "nothing changed";
+}
+
+// The loans of the period counted under the row classes (no document is
+// found: class 0), with the last loan date and the count shown.
+TEST_F(History, LoansWalkCounted) {
+  qeltest::SavedGlobals saved{CZYeof, wsklitM};
+  CZYeof = 0;
+  wsklitM = 0;
+  auto& o = loans::LAXopis;
+  o.n = 1;
+  o.database[0] = 0;
+  o.classifier[0] = 1;
+  o.parameter[0] = 0;
+  ASSERT_EQ(loans::LAXprz(), 0);
+  struct Case {
+    int letter;
+    const char *from, *to;
+    int32_t count;
+    const char* row21;
+  } const kCases[] = {
+      {'W', "20240101", "20240305", 4, "Opracowanie wypożyczeń z dnia  05.03.2024 (4)"},
+      {'Z', "20240301", "20240305", 3, "Opracowanie wypożyczeń z dnia  05.03.2024 (3)"},
+      {'X', "20230101", "20240305", 1, "Opracowanie wypożyczeń z dnia  05.03.2024 (5)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<char>(c.letter));
+    ASSERT_EQ(loans::LAXrodzaj(c.letter), 0);
+    std::memcpy(o.from, c.from, 8);
+    std::memcpy(o.to, c.to, 8);
+    loans::LAXzer();
+    CLREKRi(21);
+    EXPECT_EQ(loans::LAXtysW(), 0);
+    EXPECT_EQ(loans::LAXlicz[0], c.count);
+    EXPECT_EQ(qeltest::screen_row(21), statstest::inPage(c.row21, 0));
+  }
+}
+
+}  // namespace
