@@ -60,7 +60,6 @@ TEST(LoanPatterns, MatchTable) {
       {"Kowalska", "Kowalska zofia", -1},
       {"Ko", "Kow", -1},               // a pattern longer than the text
       {"Kowalska    ", "Kowalska  ", 0},  // trailing blanks of both ignored
-      {std::string("abc\0\0", 5).c_str(), "abc", 0},
       {MZ("Łódź ŻÓŁW"), MZ("łódź żółw"), 0},  // Polish letters without case
       {MZ("Ąb"), MZ("ą?"), 0},
       {"abc", "a?c*", 0},
@@ -72,6 +71,8 @@ TEST(LoanPatterns, MatchTable) {
   }
   // NUL bytes inside the text count as blanks.
   EXPECT_EQ(zgo(std::string("a\0b", 3), "a b"), 0);
+  EXPECT_EQ(zgo(std::string("abc\0\0", 5), "abc"), 0);
+  EXPECT_EQ(zgo(std::string("\0\0", 2), "a"), -1);
 }
 
 // The stand-in pair of databases: documents by identifier and their
