@@ -100,6 +100,32 @@ TEST_F(LoanStepping, WalksSelectInIndexOrder) {
   }
 }
 
+// A reader condition over reservations: the reader of the lr image is the
+// one looked up (C2 alone has the text asked for).
+std::vector<std::string> askedReaders;
+int readerDocument(int db, const uint8_t* id) {
+  askedReaders.push_back(std::to_string(db) + ":" + text(id));
+  return text(id) == "C2" ? 0 : -2;
+}
+int readerOccurrence(int, const uint8_t** t, int* length) {
+  static const char kName[] = "Nowak, Jan";
+  *t = reinterpret_cast<const uint8_t*>(kName);
+  *length = 10;
+  return 0;
+}
+
+TEST_F(LoanStepping, ReservationsMeetTheReaderCondition) {
+  loans::OGRbaz = {nullptr, readerDocument, readerOccurrence};
+  loans::OGRjox.readerElement = 3;
+  std::memcpy(loans::OGRjox.readerPattern, "now", 3);
+  askedReaders.clear();
+  EXPECT_EQ(walk(loans::CzytRezL, 'A', 2), (Strings{"K4 C2 2"}));
+  EXPECT_EQ(askedReaders, (Strings{"1:C1", "1:C2"}));
+  askedReaders.clear();
+  EXPECT_EQ(walk(loans::CzytJoxL, 'A', 0), (Strings{"K2 C2 2"}));
+  EXPECT_EQ(askedReaders, (Strings{"1:C1", "1:C2", "1:C1"}));
+}
+
 TEST_F(LoanStepping, FirstStepFromAnIdentifier) {
   loans::OGRjox.overFrom = 1;
   // From K1, which fails: on to K2.
