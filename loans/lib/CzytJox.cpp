@@ -1,0 +1,56 @@
+// Loan selection stepping: see CzytJox.h.
+#include "loans/lib/CzytJox.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "loans/lib/JAKwyb.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+
+namespace loans {
+
+namespace {
+
+// Above every document number: 'N' from it moves to the next key.
+constexpr int32_t kPastKey = 1000000;
+
+// One walk over symbol: test 0 the lw image's loan, 1 the pw image's, 2 the
+// lr image's reservation; testE whether mode 'E' is tested too; doc the
+// entry of nrdok that takes the reference.
+int walk(const char* symbol, char mode, int test, bool testE, int doc) {
+  for (;;) {
+    if (CZYkon() != 0) return -1;  // F10, confirmed
+    int32_t ref = mode == 'N' ? kPastKey : 0;
+    const int rc = INDget(symbol, &ref, mode);
+    if (rc == -1) return -1;
+    if (mode == 'E' && !testE) {
+      if (rc != 0) return -1;
+      nrdok[doc] = ref;
+      return 0;
+    }
+    if (rc == 0) {
+      const int pass = test == 2 ? CzySpeRez() : CzySpe(test);
+      if (pass == 0) {
+        nrdok[doc] = ref;
+        return 0;
+      }
+    }
+    mode = 'N';
+  }
+}
+
+}  // namespace
+
+int CzytJoxL(char mode) { return walk("lw", mode, 0, false, 1); }
+int CzytJoxP(char mode) { return walk("pw", mode, 1, true, 0); }
+int CzytRezL(char mode) { return walk("lr", mode, 2, false, 1); }
+
+int MovJoxLP(int from_pw) {
+  if (from_pw) MOVstrWL();
+  else MOVstrWP();
+  return 0;
+}
+
+}  // namespace loans
