@@ -60,6 +60,8 @@ int lift(int fd) {
 
 void set_fault_injector(FaultInjector injector) { g_injector = injector; }
 
+bool faults_injected() { return g_injector != nullptr; }
+
 int open(const std::string& path, int flags, int mode) {
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;

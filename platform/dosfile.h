@@ -127,5 +127,9 @@ int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive);
 enum class FileOp { Open, Read, Write, Seek, Sync, Link };
 using FaultInjector = int (*)(FileOp op, int handle, uint32_t count, uint32_t* short_write);
 void set_fault_injector(FaultInjector injector);
+// Whether an injector is set: a caller that could read a file through a view
+// (map_view) reads it with read() or pread() instead, so that the injector
+// governs every read.
+bool faults_injected();
 
 }  // namespace plat

@@ -491,7 +491,11 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
     *bufno = hit;
     return ST_OK;
   }
-  if (g_readAhead && metrpo[idx].access == 0 && readRun(idx, block, bufno) == ST_OK) return ST_OK;
+  // A file open for reading only is seen through its mapping: the page is
+  // copied from the system's cache of the file, without a call per page.
+  const uint8_t* mapped = metrpo[idx].access == 0 ? btMappedBlock(idx, block) : nullptr;
+  if (mapped == nullptr && g_readAhead && metrpo[idx].access == 0 && readRun(idx, block, bufno) == ST_OK)
+    return ST_OK;
   int n;
   int rc = DAJBUF(&n, metrpo[idx].blockLen);
   if (rc != ST_OK) return rc;
@@ -501,14 +505,17 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
     emptyBuffer(n);
     return code;
   };
-  rc = DAJBLO(idx, block);
-  if (rc != ST_OK) return fail(passesOn(rc) ? rc : ST_PAGEREAD);
+  if (mapped == nullptr) {
+    rc = DAJBLO(idx, block);
+    if (rc != ST_OK) return fail(passesOn(rc) ? rc : ST_PAGEREAD);
+    mapped = bufor;
+  }
   // Only the first block of a record holds a page.
-  BlockHead h = unpackBlockHead(bufor);
+  BlockHead h = unpackBlockHead(mapped);
   if (h.nextFree != 0 || h.length <= 0) return fail(ST_PAGEREAD);
   PageBuffer& b = bufBT[n];
   int32_t L = metrpo[idx].blockLen;
-  std::memcpy(b.page, bufor + kBlockHead, static_cast<size_t>(L));
+  std::memcpy(b.page, mapped + kBlockHead, static_cast<size_t>(L));
   if (!pgIsPage(b.page)) return fail(ST_NOTPAGE);
   identify(n, owner, block);
   b.state = PB_CLEAN;

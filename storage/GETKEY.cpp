@@ -66,6 +66,11 @@ int positioned(const IndexDescriptor& d, const uint8_t* key, int32_t ref, bool f
   return r == -1 ? ST_NOKEY : beyond(d, key, ref, forward, r, *ob, *op);
 }
 
+bool readOnly(int16_t handle) {
+  const int idx = SZUFD(handle);
+  return idx >= 0 && metrpo[idx].access == 0;
+}
+
 // Where each index's last answer stood: the buffer, the page's block and
 // the slot.  A step from that answer (modes N, M, P, R given the pair the
 // last call answered) starts from the slot itself instead of searching for
@@ -115,10 +120,17 @@ int fromAnswered(int di, const IndexDescriptor& d, const uint8_t* key, int32_t r
   }
   // The walk goes on in another page: the pages beside the ones it reads
   // come along.
+  const bool leaf = pgLeft(page, s, 0) == 0;
   btReadAhead(true);
   int r = forward ? DAJN(d, a.bufno, p, ob, op) : DAJP(d, a.bufno, p, ob, op);
   btReadAhead(false);
   if (r == -1) return ST_NOKEY;
+  // A walk over a file open for reading only does not come back to the leaf
+  // it has left: its buffer is the next one taken, while its memory is
+  // still near at hand, instead of the one used longest ago.
+  if (r == ST_OK && leaf && *ob != a.bufno && pb.state == PB_CLEAN && pb.owner == a.owner && pb.block == a.block &&
+      readOnly(d.handle))
+    btDropBuffer(a.bufno);
   return beyond(d, key, ref, forward, r, *ob, *op);
 }
 

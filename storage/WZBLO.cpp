@@ -287,11 +287,58 @@ const std::vector<WrittenBlock>& btWrittenBlocks() { return g_written; }
 
 void btWrittenEnd() { g_writtenIdx = -1; }
 
+namespace {
+
+// Per entry: the mapping of a read-only index file (btMappedBlock), the
+// blocks it covers and whether it could not be had.
+struct FileMap {
+  const volatile uint8_t* at = nullptr;
+  uint32_t length = 0;
+  int32_t blocks = 0;
+  bool refused = false;
+};
+FileMap g_map[kOpenFiles];
+
+void unmapFile(int idx) {
+  FileMap& m = g_map[idx];
+  plat::unmap_view(m.at, m.length);
+  m = FileMap{};
+}
+
+}  // namespace
+
 void btAheadDrop(int idx) {
   if (g_ahead.idx == idx) g_ahead.idx = -1;
   g_lastRead[idx] = 0;
   plat::unmap_view(g_aheadView[idx], kHeaderSize);
   g_aheadView[idx] = nullptr;
+  unmapFile(idx);
+}
+
+const uint8_t* btMappedBlock(int idx, int32_t n) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (e.access != 0 || e.type != 'B' || n < 1 || n > e.blocks || plat::faults_injected()) return nullptr;
+  FileMap& m = g_map[idx];
+  if (n > m.blocks) {
+    // The first look, or the file has grown since the mapping.
+    if (m.refused) return nullptr;
+    unmapFile(idx);
+    const int64_t length = blockOffset(e.blocks + 1, e.blockLen);
+    if (length > static_cast<int64_t>(UINT32_MAX)) {
+      m.refused = true;
+      return nullptr;
+    }
+    m.at = plat::map_view(e.handle, static_cast<uint32_t>(length));
+    if (m.at == nullptr) {
+      m.refused = true;
+      return nullptr;
+    }
+    m.length = static_cast<uint32_t>(length);
+    m.blocks = e.blocks;
+  }
+  // The bytes may change under the reader as they may between the reads of
+  // a block: the readers' checks of the header's counter decide.
+  return const_cast<const uint8_t*>(m.at) + blockOffset(n, e.blockLen);
 }
 
 int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out) {

@@ -357,6 +357,15 @@ inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
 // block head) with one read: count, or 0 when they cannot be read so (an
 // entry open for writing, blocks outside the file, a failed read).
 int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
+// Block n (its head, then its data) of an index entry open for reading only,
+// seen in a shared read-only mapping of the file: the system's cache of the
+// file itself, as current as a read would be, with no call per block.
+// nullptr when it cannot be had so (another kind of entry, n outside
+// 1..blocks, a file too large to map or a failed mapping, reads governed by
+// a fault injector): the caller then reads the block with DAJBLO.  The
+// mapping is made at the first look, made again larger when the file has
+// grown, and released when the entry closes (btAheadDrop).
+const uint8_t* btMappedBlock(int idx, int32_t n);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();

@@ -317,7 +317,9 @@ int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int MOVKL(const void* src, void* dst, int32_t length);
 
-// The page cache.  idx is an open-file entry (metrpo).
+// The page cache.  idx is an open-file entry (metrpo).  A page of a file
+// open for reading only is copied from the file's mapping where it can be
+// (btMappedBlock), else read with DAJBLO.
 int CZYTBL(int idx, int32_t block, int* bufno);
 int ZWOBUF(int bufno);
 // Points PTRK.. at entry pos (negative: from the end; the count: the final
@@ -491,7 +493,8 @@ int btReaderRun(int idx, Op op) {
 // The index-file state kept per open-file entry.
 void btFileReset(int idx);
 // Read-ahead for the steps of a walk: while on, a page that CZYTBL must
-// read from a file open for reading only, whose pages the cache can hold
+// read from a file open for reading only and cannot see through the file's
+// mapping (btMappedBlock), whose pages the cache can hold
 // all together (three quarters of its memory), comes with the pages of
 // the blocks beside it (a run of eight, aligned), read at once and kept in
 // the cache as clean pages where a free or clean buffer takes them: a walk

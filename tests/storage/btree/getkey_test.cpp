@@ -182,6 +182,34 @@ TEST_F(LeafSteps, StepsGoThroughEveryKeyInOrderBothWays) {
   EXPECT_EQ(walk(false), expected);
 }
 
+// Over a file open for reading only, a walk lets go of the leaves it has
+// left: walks both ways, again, and steps that turn back at a leaf's edge
+// still meet every key in order.
+TEST_F(LeafSteps, ReadOnlyWalksBothWaysAndBackAgain) {
+  build(3000);
+  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(OPENX("w.ind", 'R', &h), 0);
+  std::vector<std::string> expected = all();
+  std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+  EXPECT_EQ(walk(true), expected);
+  EXPECT_EQ(walk(false), reversed);
+  EXPECT_EQ(walk(true), expected);
+  // Forward, one step back and forward again, from every key: the step
+  // back from the first key of a leaf goes to the leaf just left.
+  char key[7] = {};
+  int32_t ref = 0;
+  ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'A', nullptr, 0, nullptr), 0);
+  for (int i = 1; i < n_; ++i) {
+    ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'N', nullptr, 0, nullptr), 0);
+    ASSERT_EQ(std::string(key, 6), keyOf(i));
+    ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'P', nullptr, 0, nullptr), 0);
+    ASSERT_EQ(std::string(key, 6), keyOf(i - 1));
+    ASSERT_EQ(GETKEY(h, "WK", key, &ref, 'N', nullptr, 0, nullptr), 0);
+    ASSERT_EQ(std::string(key, 6), keyOf(i));
+  }
+  ASSERT_EQ(CLOSEX(h), 0);
+}
+
 // A step given a pair other than the last answer, or after the page of the
 // last answer changed, finds the neighbour of the pair given, not the one
 // beside the slot the last answer stood in.

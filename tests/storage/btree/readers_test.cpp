@@ -95,6 +95,41 @@ TEST_F(Readers, CachedPagesFollowAnotherProgramsChanges) {
   EXPECT_EQ(es.size(), 200u);
 }
 
+// A reader sees its file's pages through a mapping made at its first look:
+// blocks another program adds after it (the file several times as long)
+// are read as well, and every key in them is found.
+TEST_F(Readers, PagesAddedAfterTheFirstLookAreRead) {
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  ASSERT_EQ(walkCount(h), 300);
+  int32_t blocksBefore = 0;
+  {
+    const int64_t length = plat::filelength(metrpo[SZUFD(static_cast<int16_t>(h))].handle);
+    ASSERT_GT(length, 0);
+    blocksBefore = static_cast<int32_t>((length - kHeaderSize) / (160 + kBlockHead));
+  }
+  int status = runChild([] {
+    forgetInheritedFiles();
+    int32_t w = 0;
+    if (OPENX("rw.ind", 'V', &w) != 0) ::_exit(1);
+    for (int n = 0; n < 3000; ++n)
+      if (ADDKEY(w, "RW", key8("n", n).data(), 1, nullptr) != 0) ::_exit(2);
+    ::_exit(CLOSEX(w) == 0 ? 0 : 3);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const int64_t length = plat::filelength(metrpo[SZUFD(static_cast<int16_t>(h))].handle);
+  EXPECT_GT((length - kHeaderSize) / (160 + kBlockHead), 4 * static_cast<int64_t>(blocksBefore));
+  EXPECT_EQ(walkCount(h), 3300);
+  for (int n = 0; n < 3000; n += 7) {
+    Bytes k = key8("n", n);
+    int32_t ref = 0;
+    ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), 0) << n;
+    EXPECT_EQ(ref, 1);
+  }
+  ASSERT_EQ(CLOSEX(h), 0);
+}
+
 TEST_F(Readers, ReadingWhileAnotherProgramWritesFindsEveryCommittedKey) {
   struct Shared {
     std::atomic<int> committed;
