@@ -25,6 +25,7 @@
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
@@ -204,8 +205,8 @@ int WYKON3() {
       case 3:  // the desk comes with its own issue: back to the menu
         if (!(bar & 4)) return leave ? -1 : 0;
         break;
-      case 4:  // browsing, reminders and statistics: back to the menu
-        if (!(bar & 8)) return leave ? -1 : 0;
+      case 4:  // browsing, export, reminders and statements
+        if (!(bar & 8)) return loans::PRZegl() == -1 || leave ? -1 : 0;
         break;
       case 5: return -1;
       case 6: {

@@ -1,0 +1,80 @@
+// The selection conditions' view of the open database pair: see JOXOGR.h.
+#include "loans/lib/JOXOGR.h"
+
+#include <cstring>
+
+#include "loans/lib/JAKwyb.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+#include "storage/blockfile.h"
+
+namespace loans {
+
+namespace {
+
+int element(int db, const char* field, const char* subfield) {
+  return SZSTRPQ(field, 12, subfield, 12, db);
+}
+
+// The length of a text ended by one of the document's end marks.
+int textLength(const uint8_t* t, int32_t room) {
+  int n = 0;
+  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
+  return n;
+}
+
+}  // namespace
+
+int OGRdok(int db, const uint8_t* id32) {
+  if (db < 0 || db > 1) return -1;
+  const int pos = nrjox[db ? 4 : 3];
+  if (pos < 0 || pos >= OPIindD[db].count) return -1;
+  const IndexEntry& e = OPIindC.e[OPIindD[db].index[pos]];
+  uint8_t key[80] = {};
+  std::memcpy(key, id32, kIdLen);
+  int32_t ref = 0;
+  if (GETKEY(id[db][1], e.symbol, key, &ref, 'E', nullptr, 0, nullptr) != ST_OK) return -1;
+  return CZYTbaz(db, ref) == 0 ? 0 : -2;
+}
+
+int OGRwys(int el, const uint8_t** text, int* length) {
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (OPIdokD.element[i] != el) continue;
+    const int32_t p = OPIdokD.position[i];
+    if (p < 0 || p >= OPIdokD.textEnd) return -1;
+    *text = b + p;
+    *length = textLength(b + p, OPIdokD.textEnd - p);
+    return 0;
+  }
+  return -1;
+}
+
+int OGRide(int db, const uint8_t* id32, char* out, int n) {
+  const int el = nrjox[db ? 2 : 0];
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (OPIdokD.element[i] != el) continue;
+    const int32_t p = OPIdokD.position[i];
+    if (p < 0 || p >= OPIdokD.textEnd) continue;
+    uint8_t coded[kIdLen];
+    if (KLUbud(b + p, coded) != 0 || std::memcmp(coded, id32, kIdLen) != 0) continue;
+    const int len = textLength(b + p, OPIdokD.textEnd - p);
+    std::memset(out, ' ', static_cast<size_t>(n));
+    std::memcpy(out, b + p, static_cast<size_t>(len < n ? len : n));
+    return 0;
+  }
+  return -1;
+}
+
+void OGRwiaz() {
+  OGRbaz.element = element;
+  OGRbaz.document = OGRdok;
+  OGRbaz.occurrence = OGRwys;
+}
+
+}  // namespace loans

@@ -1,0 +1,351 @@
+// The browsing menus and the loans export: see JOXPRZ.h.
+#include "loans/lib/JOXPRZ.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "loans/lib/CzytJox.h"
+#include "loans/lib/JAKwyb.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOGR.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+
+namespace loans {
+
+namespace {
+
+// One menu of items 0..last (the two last ones: back, and back and
+// leave): the key table maps letters to items; Home/End/Up/Down move the
+// highlight at 2 * item + top over 0..last-1.
+struct MenuKey {
+  int key;
+  int item;
+};
+
+void mark(int top, int pos, bool on) {
+  const int at = (2 * pos + top) * 100 + 7;
+  if (on) EKRpri2(at, "     ");
+  else EKRpri1(at, "     ");
+}
+
+int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
+  mark(top, *pos, true);
+  for (;;) {
+    const int k = getzn("*", "*", 2);
+    for (int i = 0; i < n; ++i)
+      if (keys[i].key == k) {
+        mark(top, *pos, false);
+        if (keys[i].item < last) *pos = keys[i].item;
+        return keys[i].item;
+      }
+    int p = *pos;
+    switch (k) {
+      case kKeyEnter: return p;
+      case kKeyF1: return 0;
+      case kKeyShiftF1: return 1;
+      case kKeyF10: return last - 1;
+      case kKeyCtrlF10: return last;
+      case kKeyHome: p = 0; break;
+      case kKeyEnd: p = last - 1; break;
+      case kKeyUp: p = p <= 0 ? last - 1 : p - 1; break;
+      case kKeyDown: p = p >= last - 1 ? 0 : p + 1; break;
+      default: continue;
+    }
+    mark(top, *pos, false);
+    *pos = p;
+    mark(top, *pos, true);
+  }
+}
+
+// ---- the export
+
+int FDexp = -1;
+
+void put(const char* text) { plat::write_text(FDexp, text, static_cast<uint32_t>(std::strlen(text))); }
+
+// A line of n characters from buf, then a line end.
+void putLine(const char* buf, int n) {
+  plat::write_text(FDexp, buf, static_cast<uint32_t>(n));
+  put("\n");
+}
+
+// Under restricted access a reader identifier shows as stars, one per
+// character of its text, as on the readers panel.
+void maskReader(char* text, int n) {
+  if (!NIEczyt) return;
+  int end = n;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  for (int i = 0; i < end; ++i) text[i] = '*';
+}
+
+// Copies text into the line at column c (no terminator).
+void place(char* line, int c, const char* text) { std::memcpy(line + c, text, std::strlen(text)); }
+
+// The identifier column of one side: the identifier's text as the
+// document keeps it, or "?" and the decoded identifier.
+void column(int db, const uint8_t* id32, char* out33) {
+  std::memset(out33, ' ', 33);
+  if (OGRdok(db, id32) == 0 && OGRide(db, id32, out33, 33) == 0) return;
+  out33[0] = '?';
+  KLUdek(id32, out33 + 1, 32);
+}
+
+// The reader's column, masked under restricted access.
+void readerColumn(const uint8_t* id32, char* out33) {
+  column(1, id32, out33);
+  maskReader(out33, 33);
+}
+
+// Reads the starting identifier typed at (10, 62) into the first 64 bytes
+// of image (zero-filled).
+void startKey(uint8_t* image) {
+  char typed[40] = {};
+  GOTOXY2(0x1000 + 1062);
+  scanjw(typed, 32);
+  std::memset(image, 0, 64);
+  size_t n = std::strlen(typed);
+  while (n > 0 && typed[n - 1] == ' ') --n;
+  if (n == 0) return;
+  uint8_t text[40];
+  std::memcpy(text, typed, n);
+  text[n] = 0xFD;
+  KLUbud(text, image);
+}
+
+bool askYes(int pos, const char* question, int cursor) {
+  EKRpri1(pos, question);
+  GOTOXY2(0x1000 + cursor);
+  for (;;) {
+    const int k = getzn("*", "*", 2);
+    if (k == 'T') return true;
+    if (k == 'N' || k == kKeyEnter) return false;
+  }
+}
+
+}  // namespace
+
+int EXPjoxA() {
+  EKRpri1(800, "Wyeksportowano dane:");
+  put(MZ("\n* Gwiazdką zaczyna się wiersz komentarza"));
+  put(MZ("\n*Identyfikator czytelnika        Liczba wypożyczeń\n"));
+  std::memset(OPIindWP, 0, 64);
+  uint8_t reader[kIdLen] = {};
+  int count = 0;
+  auto flush = [&] {
+    if (count == 0) return;
+    char line[41];
+    std::memset(line, ' ', 40);
+    KLUdek(reader, line, 32);
+    maskReader(line, 32);
+    char num[12];
+    std::snprintf(num, sizeof num, "%6d", count);
+    std::memcpy(line + 33, num, 6);
+    putLine(line, 40);
+    line[32] = 0;
+    EKRpri1(1000, line);
+  };
+  for (char mode = 'F'; CzytJoxP(mode) == 0; mode = 'N') {
+    if (count > 0 && std::memcmp(reader, PTRideWP, kIdLen) == 0) {
+      ++count;
+      continue;
+    }
+    flush();
+    std::memcpy(reader, PTRideWP, kIdLen);
+    count = 1;
+  }
+  flush();
+  return 0;
+}
+
+int EXPjoxB(int readerOrder) {
+  const bool longLine = askYes(800, MZ("Czy eksportować informacje o monitach i komentarze [T/N]"), 862);
+  const int length = longLine ? 138 : 88;
+  EKRpri1(1000, MZ("Początkowy identyfikator "));
+  EKRpri1(1025, readerOrder ? "czytelnika" : MZ("książki"));
+  EKRpri1(1035, MZ(" (\"Enter\" gdy od początku)"));
+  startKey(readerOrder ? OPIindWP : OPIindWL);
+  EKRpri1(1200, "Aktualnie eksportowane dane:");
+  char line[201];
+  std::memset(line, ' ', 200);
+  place(line, 0, MZ("* Gwiazdką zaczyna się wiersz komentarza"));
+  putLine(line, length);
+  std::memset(line, ' ', 200);
+  const char* readerTitle = "*Identyfikator czytelnika        ";
+  const char* bookTitle = MZ("*Identyfikator książki           ");
+  place(line, 0, readerOrder ? readerTitle : bookTitle);
+  place(line, 33, readerOrder ? bookTitle : readerTitle);
+  place(line, 66, "Data jox.   Term. zwr.");
+  int heading = 88;
+  if (longLine) {
+    place(line, 88, "   Monity         Komentarz                       ");
+    heading = 138;
+  }
+  putLine(line, heading);
+  for (char mode = 'F'; (readerOrder ? CzytJoxP(mode) : CzytJoxL(mode)) == 0; mode = 'N') {
+    const uint8_t* reader = readerOrder ? PTRideWP : PTRideWL;
+    const uint8_t* book = readerOrder ? PTRsygWP : PTRsygWL;
+    const LoanBlock b = readerOrder ? blokWP() : blokWL();
+    std::memset(line, ' ', 200);
+    char readerCol[33], bookCol[33];
+    readerColumn(reader, readerCol);
+    column(0, book, bookCol);
+    std::memcpy(line, readerOrder ? readerCol : bookCol, 33);
+    std::memcpy(line + 33, readerOrder ? bookCol : readerCol, 33);
+    char date[16];
+    if (DATzwr(b.day, 0, date) == 0) place(line, 66, date);
+    int n = length;
+    if (longLine) {
+      if (b.reminders > 0) {
+        char num[12];
+        std::snprintf(num, sizeof num, "%3d", b.reminders % 1000);
+        std::memcpy(line + 89, num, 3);
+        if (DATzwr(b.day, b.latest, date) == 0) place(line, 94, date);
+      }
+      for (int i = 0; i < 32; ++i) line[106 + i] = b.comment[i] ? static_cast<char>(b.comment[i]) : ' ';
+    }
+    // The due day; an open-ended loan's word is written whole, even past
+    // the short line's end.
+    if (DATzwr(b.day, b.period, date) == 0) {
+      place(line, 78, date);
+      const int end = 78 + static_cast<int>(std::strlen(date));
+      if (n < end) n = end;
+    }
+    putLine(line, n);
+    char shown[33];
+    KLUdek(reader, shown, 32);
+    maskReader(shown, 32);
+    shown[32] = 0;
+    EKRpri1(1400, shown);
+    KLUdek(book, shown, 32);
+    EKRpri1(1440, shown);
+  }
+  return 0;
+}
+
+int EXPjoxC() {
+  std::memset(OPIindRL, 0, kIdLen);
+  EKRpri1(1200, "Aktualnie eksportowane dane:");
+  put(MZ("\n*Gwiazdką zaczyna się wiersz komentarza"));
+  put(MZ("\n*Identyfikator książki           Identyfikator czytelnika         Data rez.  Czas rez. Komentarz\n"));
+  for (char mode = 'F'; CzytRezL(mode) == 0; mode = 'N') {
+    char line[201];
+    std::memset(line, ' ', 200);
+    column(0, PTRsygRL, line);
+    readerColumn(PTRideRL, line + 33);
+    const uint8_t* d = PTRdreRL;
+    const uint8_t* t = PTRcreRL;
+    // A date whose first character is a letter (years past 2099 in the
+    // old coding) is written with '0' there.
+    line[66] = d[0] >= 'A' ? '0' : static_cast<char>(d[0]);
+    line[67] = static_cast<char>(d[1]);
+    line[68] = '.';
+    line[69] = static_cast<char>(d[2]);
+    line[70] = static_cast<char>(d[3]);
+    line[71] = '.';
+    line[72] = static_cast<char>(d[4]);
+    line[73] = static_cast<char>(d[5]);
+    for (int i = 0, c = 77; i < 6; i += 2, c += 3) {
+      line[c] = static_cast<char>(t[i]);
+      line[c + 1] = static_cast<char>(t[i + 1]);
+      if (i < 4) line[c + 2] = ':';
+    }
+    for (int i = 0; i < 32; ++i) line[87 + i] = PTRkomRL[i] ? static_cast<char>(PTRkomRL[i]) : ' ';
+    putLine(line, 119);
+    char shown[33];
+    KLUdek(PTRsygRL, shown, 32);
+    shown[32] = 0;
+    EKRpri1(1400, shown);
+    KLUdek(PTRideRL, shown, 32);
+    maskReader(shown, 32);
+    EKRpri1(1440, shown);
+  }
+  return 0;
+}
+
+int EXPjox() {
+  CLREKR();
+  EKRpri2(130, MZ(" EKSPORT WYPOŻYCZEŃ "));
+  EKRpri1(229, "(do zbioru \"joxo.txt\")");
+  FDexp = plat::open("joxo.txt", O_WRONLY | O_CREAT | O_APPEND, 0664);
+  if (FDexp < 0) {
+    BLAN(470);
+    return 0;
+  }
+  EKRpri1(300, MZ("Co eksportować (\"Enter\" - rezygnować):"));
+  EKRpri3(405, MZ("wypożyczenia w kolejności czytelników (C)"), 39);
+  EKRpri3(505, MZ("wypożyczenia w kolejności książek (K)"), 35);
+  EKRpri3(605, MZ("liczbę wypożyczeń wg czytelników (L)"), 35);
+  EKRpri3(705, MZ("rezerwacje w kolejności książek (R)"), 33);
+  GOTOXY2(0x1000 + 362);
+  int k = 0;
+  while (k != kKeyEnter && k != 'C' && k != 'K' && k != 'L' && k != 'R') k = getzn("*", "*", 2);
+  if (k == 'L') EXPjoxA();
+  else if (k == 'C') EXPjoxB(1);
+  else if (k == 'K') EXPjoxB(0);
+  else if (k == 'R') EXPjoxC();
+  plat::close(FDexp);
+  FDexp = -1;
+  if (k == kKeyEnter) return 0;
+  CLREKRi(12);
+  CLREKRi(14);
+  BLAN(215);
+  return 0;
+}
+
+int PRZjox() {
+  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'P', 2}, {'I', 3}, {'E', 4}, {'Y', 5},
+                                 {'Z', 5}, {'V', 6}, {'W', 6}, {'C', 7}, {'X', 8}};
+  int pos = 0;
+  for (;;) {
+    CLREKR();
+    MENU2b();
+    EKRpri1(225, MZ("Przeglądanie, eksport, ..."));
+    const int item = choose(keys, sizeof keys / sizeof keys[0], 8, 6, &pos);
+    switch (item) {
+      case 0: HLPszu("prw", 0); break;
+      case 1: HLPszu("prw", 1); break;
+      case 4: EXPjox(); break;
+      case 7: return 0;
+      case 8: return -1;
+      default: break;  // the browser, the history and the rankings: not offered here yet
+    }
+  }
+}
+
+int PRZegl() {
+  OGRwiaz();
+  JAKwyb0();
+  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'O', 2}, {'P', 3}, {'W', 4}, {'Z', 5}, {'C', 6}, {'X', 7}};
+  int pos = 0;
+  for (;;) {
+    CLREKR();
+    MENU2a();
+    EKRpri1(420, MZ("Przeglądanie, monity, statystyka, ..."));
+    const int item = choose(keys, sizeof keys / sizeof keys[0], 7, 7, &pos);
+    switch (item) {
+      case 0: HLPszu("prz", 0); break;
+      case 1: HLPszu("prz", 1); break;
+      case 2: JAKwyb(); break;
+      case 3:
+        if (PRZjox() == -1) return 0;
+        break;
+      case 6: return 0;
+      case 7: return -1;
+      default: break;  // reminders and statements: not offered here yet
+    }
+  }
+}
+
+}  // namespace loans
