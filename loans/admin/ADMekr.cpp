@@ -19,6 +19,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
@@ -427,10 +428,13 @@ void ADMkom() {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
     return;
   }
-  if (rc == 0) {
+  // Done: rob.jox gone means it was put in place; still there, the
+  // administrator declined (or the renaming failed) and does it by hand.
+  const bool wstawiony = !plat::exists(kRobJox) && !plat::exists("ROB.JOX");
+  if (rc == 0 && wstawiony) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
     EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + DOPjedKopia()).c_str());
-  } else if (rc == 3) {
+  } else if (rc == 0 || rc == 3) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie. Teraz należy:"));
     EKRpri1(600, MZ("   - przechować (na wszelki wypadek) aktualny zbiór jox,"));
     EKRpri1(800, MZ("   - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"));
