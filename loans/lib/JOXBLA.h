@@ -1,4 +1,4 @@
-// Messages of the loans programs: one numbered table of their own (135
+// Messages of the loans programs: one numbered table of their own (136
 // texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
 // shown on the message line, row 24, with the core's wait for Esc; the
 // desk's error codes turned into messages; the reactions to a failed
