@@ -262,3 +262,91 @@ TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------ group prolongation
+
+// Every "period=N" of the dump, in order.
+std::vector<std::string> periods(const std::string& d) {
+  std::vector<std::string> out;
+  const std::regex re("period=(-?[0-9]+)");
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1]);
+  return out;
+}
+
+TEST(JoxadmProlong, ByDaysMovesEachLoanAndLeavesOpenEndedOnes) {
+  Sandbox box;
+  fixture(box);
+  const std::vector<std::string> before = periods(dump(box));
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A G S " + typed("7") + " \\ENTE");
+  EXPECT_EQ(r.row(24).find("Zakończono modyfikację wypożyczeń"), 0u) << r.screen_text();
+  const std::vector<std::string> after = periods(dump(box));
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0, kept = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == "30000") {
+      EXPECT_EQ(after[i], "30000") << "an open-ended loan stays open-ended";
+      ++kept;
+    } else {
+      EXPECT_EQ(std::stoi(after[i]), std::stoi(before[i]) + 7);
+      ++moved;
+    }
+  }
+  EXPECT_EQ(moved, 4) << "two loans, lw and pw each";
+  EXPECT_EQ(kept, 2);
+}
+
+TEST(JoxadmProlong, BadAnswersAskAgainAndChangeNothing) {
+  struct Case {
+    const char* keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" S 1 x", "Niepoprawna odpowiedź"},
+      {" D 2024.03.05", "Niepoprawna data"},  // today is not later than today
+      {" D 2024.02.30", "Niepoprawna data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    std::string keys = kOpen + " A G";
+    const std::string k = c.keys;
+    keys += " " + k.substr(1, 1) + " " + typed(k.substr(3)) + " \\ENTE";
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_EQ(r.row(24).find(c.message), 0u) << r.screen_text();
+    const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\ENTE" + kOut);
+    EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
+// ------------------------------------------- rewriting, receipt queue
+
+TEST(JoxadmRewrite, SoundReferencesGiveNoErrors) {
+  for (const char* choice : {"1", "2", "3"}) {
+    SCOPED_TRACE(choice);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A N " + choice);
+    EXPECT_EQ(r.row(24).find("Zakończono sprawdzanie, nie było błędów"), 0u) << r.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
+TEST(JoxadmQueue, CreatedThenEmptied) {
+  Sandbox box;
+  fixture(box);
+  const RunResult made = box.run("JOXADM", {"bazospis"}, kOpen + " A M Z");
+  EXPECT_EQ(made.row(24).find("Zbiór założono"), 0u) << made.screen_text();
+  EXPECT_TRUE(box.exists("kat.rew") || box.exists("KAT.REW"));
+  const RunResult emptied = box.run("JOXADM", {"bazospis"}, kOpen + " A M P \\F0" + kOut);
+  EXPECT_EQ(emptied.exit_code, 0) << emptied.screen_text();
+  EXPECT_TRUE(box.exists("kat.rew") || box.exists("KAT.REW"));
+}
+
+}  // namespace
