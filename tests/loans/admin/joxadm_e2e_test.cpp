@@ -350,3 +350,26 @@ TEST(JoxadmQueue, CreatedThenEmptied) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------- forced deletion
+
+TEST(JoxadmForced, OneSideOfALoanDeletedAfterTak) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string keys = kOpen + " A B 1 " + typed("C-001") + " \\ENTE";
+  const RunResult shown = box.run("JOXADM", {"bazospis"}, keys);
+  EXPECT_EQ(trimmed(shown.row(11)), "Wypożyczone przez:" + std::string(18, ' ') + "C3") << shown.screen_text();
+  // Anything but TAK keeps the entry.
+  box.run("JOXADM", {"bazospis"}, keys + " \\F7 " + typed("NIE") + " \\ENTE");
+  EXPECT_EQ(dump(box), before);
+  box.run("JOXADM", {"bazospis"}, keys + " \\F7 " + typed("TAK") + " \\ENTE");
+  const std::string after = dump(box);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.find("lw key=32 data=79 dups=N keys=2"), after.find("lw key=32")) << after;
+  EXPECT_NE(after.find("reader=\"C3\" book=\"C 001\""), std::string::npos) << "its pw side stays\n" << after;
+}
+
+}  // namespace
