@@ -27,6 +27,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSTART.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -35,97 +36,6 @@
 #include "platform/dosfile.h"
 
 namespace {
-
-// One argument that asks for nothing but the end: "?", "/?" or "-?".
-bool asksNothing(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* a = argv[1];
-  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
-}
-
-// The program's own end work, which a stop from outside runs too.
-void endWork() {
-  loans::ZAMbaz(1);
-  loans::ZAMbaz(0);
-  loans::ZAMlog();
-  HLPkon();
-}
-
-// The loans password of the books database (OrgRecord +120): four keys
-// without echo; Enter first, or any difference, restricts the access.
-void askPassword() {
-  const char* stored = loans::OPIorgD[0].loanPassword;
-  if (loans::NIEczyt || stored[0] == 0) return;
-  loans::RAMA(46, 10);
-  loans::EKRpri1(822, MZ("Podaj hasło lub naciśnij Enter"));
-  int restricted = 0;
-  for (int i = 0; i < 4; ++i) {
-    int k = loans::getzn("*", "", 0);
-    while (k < 0) k = loans::getzn("*", "", 0);
-    if (i == 0 && k == kKeyEnter) {
-      restricted = 1;
-      break;
-    }
-    if (k != static_cast<unsigned char>(stored[i])) restricted = 1;
-  }
-  if (restricted) {
-    loans::NIEczyt = 1;
-    loans::EKRpri1(1031, MZ("dostęp ograniczony"));
-    loans::EKRpri1(1328, MZ(" Naciśnij jakiś klawisz "));
-    loans::getzn("*", "*", 0);
-  }
-  EKRdisTi();
-}
-
-int WYKON2() {
-  loans::WYKON2b();
-  for (int d = 0; d < 2; ++d) {
-    loans::EKRllpp = d;
-    if (d == 1) {
-      // The readers database: its names from the entry's second place.
-      std::memmove(loans::PTRB0, loans::PTRB0 + 300, 300);
-      std::memset(loans::PTRB0 + 300, 0, 300);
-      if (loans::USTnazB(loans::PTRB0) != 7) {
-        loans::BLAN(370);
-        return -1;
-      }
-    }
-    if (loans::OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    loans::WYKON2m(d);
-    if (loans::CZYTopi(d, loans::nrmas0[d]) != 0) return -1;
-    if (d == 0) askPassword();
-    if (loans::OPIindD[d].count > loans::OPIindN[d]) loans::OPIindD[d].count = static_cast<int16_t>(loans::OPIindN[d]);
-  }
-  loans::OPIust(0);
-  loans::EKRllpp = 0;
-  loans::WYKON2c();
-  if (loans::NAZpod[0]) {
-    int32_t h = 0;
-    loans::FDpod = OPENX(loans::NAZpod, 'R', &h) == ST_OK ? h : -1;
-  }
-  // The key script of option WS: keys come from it (silently none when it
-  // does not open).
-  if (loans::NAZskr[0]) {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen(loans::NAZskr, "rb");
-  }
-  // The receipt template of options D, T, F: its reading comes with the
-  // receipts; here whether it opens.
-  if (loans::REWbuf[0]) {
-    int fd = plat::open(loans::REWbuf, O_RDONLY);
-    if (fd < 0) loans::BLAN(465);
-    else plat::close(fd);
-  }
-  return 0;
-}
-
-void closePair() {
-  loans::ZAMbaz(1);
-  loans::ZAMbaz(0);
-  if (loans::FDpod > 0) CLOSEX(loans::FDpod);
-  loans::FDpod = -1;
-  loans::ZAMlog();
-}
 
 void arrow(int item, bool on) {
   if (item < 1 || item > 5) return;
@@ -246,11 +156,11 @@ int WYKON1() {
     loans::BLAN(305);
     return 0;
   }
-  if (WYKON2() == 0) {
+  if (loans::STApara(loans::Haslo::JOX) == 0) {
     while (WYKON3() == 0) {
     }
   }
-  closePair();
+  loans::STAzam();
   return 0;
 }
 
@@ -273,12 +183,12 @@ int JOXmain(int argc, char** argv) {
   argvM = argv[1];
   argvD = argc > 2 ? argv[2] : nullptr;
   NAZprog("JOX");
-  if (asksNothing(argc, argv)) return kJoxOk;
+  if (loans::STAnic(argc, argv)) return kJoxOk;
   CLREKR();
   KURSOR(0);
   if (loans::HLPotw(argvP, 0) != 0) return kJoxNoHelp;
   std::signal(SIGINT, SIG_IGN);
-  STOPend(endWork);
+  STOPend(loans::STAkon);
   // The run state: the bell off, the work buffers.
   dzwon = 1;
   loans::DajBufory();
@@ -286,7 +196,7 @@ int JOXmain(int argc, char** argv) {
   loans::Has[0] = 0;
   while (WYKON1() == 0 && (loans::Has[0] || !loans::baz0)) {
   }
-  endWork();
+  loans::STAkon();
   CLREKR();
   GOTOXY2(0x3000);
   return kJoxOk;

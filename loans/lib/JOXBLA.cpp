@@ -152,6 +152,7 @@ const char* const TabBla[kTabBla] = {
     MZ("0725 Książka jest wypożyczona"),
     MZ("0730 Za mało pamięci operacyjnej, długie dok. mogą być niedostępne"),
     MZ("0735 Za długi tekst monitu / rewersu, będzie obcięty"),
+    MZ("0740 Niepoprawne hasło - działania administratora niedostępne"),
     MZ("9999 Koniec"),
 };
 

@@ -1,4 +1,4 @@
-// Messages of the loans programs: one numbered table of their own (135
+// Messages of the loans programs: one numbered table of their own (136
 // texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
 // shown on the message line, row 24, with the core's wait for Esc; the
 // desk's error codes turned into messages; the reactions to a failed
@@ -22,7 +22,7 @@
 namespace loans {
 
 // The message table: 135 entries.
-constexpr int kTabBla = 135;
+constexpr int kTabBla = 136;
 extern const char* const TabBla[kTabBla];
 // The message line: the text of the message shown last (behind its number).
 extern char BLAtek[96];

@@ -1,0 +1,449 @@
+#include "loans/admin/ADMekr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "loans/admin/ADMwew.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+namespace {
+
+// One key among `allowed`, echoed at pos; with `pusta` Enter and F10 give
+// 0.  flags as getzn's (bit 1 upper-cases letters).
+int odp(int pos, const char* allowed, bool pusta, int flags = 2) {
+  for (;;) {
+    GOTOXY2(0x1000 + pos);
+    const int k = getzn("*", "*", flags);
+    if (pusta && (k == kKeyEnter || k == kKeyF10)) return 0;
+    if (k > 0 && k < 256 && std::strchr(allowed, k)) {
+      const char t[2] = {static_cast<char>(k), 0};
+      EKRpri1(pos, t);
+      return k;
+    }
+  }
+}
+
+// A line typed at pos, at most n characters: its length.
+int linia(int pos, char* buf, int n) {
+  std::memset(buf, 0, static_cast<size_t>(n) + 2);
+  GOTOXY2(0x1000 + pos);
+  return scanjw(buf, n);
+}
+
+void czekaj(int row) {
+  EKRpri1(row * 100 + 28, MZ(" Naciśnij jakiś klawisz "));
+  getzn("*", "*", 0);
+}
+
+bool przerwij() { return CZYkon() != 0; }
+
+}  // namespace
+
+// ------------------------------------------------------------ the databases
+
+AdmBazy ADMbazy() {
+  AdmBazy b;
+  b.szukaj = [](int db, const uint8_t* id32) -> int32_t {
+    const int pos = nrjox[db ? 4 : 3];
+    if (pos < 0 || pos >= kMaxIndexes) return 0;
+    const IndexEntry& e = OPIindC.e[OPIindD[db].index[pos]];
+    const int kl = std::min<int>(e.keyLen, 72);
+    if (kl <= 0) return 0;
+    uint8_t key[80] = {};
+    std::memcpy(key, id32, static_cast<size_t>(std::min(kl, 32)));
+    uint8_t data[512] = {};
+    int32_t ref = 0;
+    const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+    if (GETKEY(id[db][1], sym, key, &ref, 'E', nullptr, 0, data) != ST_OK) return 0;
+    return ref;
+  };
+  b.czytaj = [](int db, int32_t nr) { return nr > 0 && CZYTbaz(db, nr) == 0; };
+  return b;
+}
+
+// ------------------------------------------------------ check and repair
+
+void ADMspr() {
+  auto glowa = [] {
+    CLREKR();
+    EKRpri2(128, MZ(" SPRAWDZANIE WYPOŻYCZEŃ "));
+    EKRpri1(222, MZ("(wyniki wpisywane do zbioru JOX.LOG)"));
+  };
+  glowa();
+  AdmSprPytania pyt;
+  pyt.usunac = [](const char* index, int code) {
+    const int r = std::strcmp(index, "PW") == 0 ? 5 : 9;
+    EKRpri1(r * 100 + 30, MZ("Indeks błędny (rc =   )"));
+    prid2(r * 100 + 50, code);
+    EKRpri1((r + 1) * 100, MZ("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
+    EKRpri1((r + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
+    return odp((r + 2) * 100 + 70, "TN", false) == 'T';
+  };
+  pyt.wypelnic = [](const char*) {
+    EKRpri1(1400, MZ("Czy wypełnić pusty indeks [T/N]"));
+    const bool tak = odp(1434, "TN", true) == 'T';
+    CLREKRi(14);
+    return tak;
+  };
+  pyt.blad = [](const char*, char kind) {
+    for (int r = 14; r <= 17; ++r) CLREKRi(r);
+    EKRpri1(1400, MZ("Błąd:"));
+    switch (kind) {
+      case 'C':
+        EKRpri1(1406, MZ("brak dokumentu w bazie"));
+        EKRpri1(1429, MZ("czytelników"));
+        break;
+      case 'K':
+        EKRpri1(1406, MZ("brak dokumentu w bazie"));
+        EKRpri1(1429, MZ("książek"));
+        break;
+      case 'Z': EKRpri1(1406, MZ("brak zapisu po drugiej stronie")); break;
+      default: EKRpri1(1406, MZ("odsyłacz do dokumentu 0")); break;
+    }
+    EKRpri1(1505, MZ("usunąć błąd   - duże T,    usunąć ten błąd i następne   - duże Y"));
+    EKRpri1(1605, MZ("zostawić błąd - duże N,    zostawić ten błąd i następne - duże Z"));
+    EKRpri1(1705, MZ("przerwać - duże Q"));
+    const char c = static_cast<char>(odp(1572, "NZTYQ", false, 0));
+    for (int r = 14; r <= 17; ++r) CLREKRi(r);
+    return c;
+  };
+  pyt.przerwac = przerwij;
+  AdmSpr wynik;
+  if (POPspr(ADMbazy(), pyt, &wynik) != 0) return;
+  glowa();
+  int r = 4;
+  for (const auto* p : {&wynik.pw, &wynik.lw}) {
+    EKRpri1(r * 100, p == &wynik.pw ? "PW" : "LW");
+    if (p->stan == 0) EKRpri1(r * 100 + 10, MZ("indeks poprawny"));
+    else if (p->stan == 1) EKRpri1(r * 100 + 10, MZ("indeks usunięty"));
+    else EKRpri1(r * 100 + 10, MZ("indeks błędny lub brak indeksu"));
+    EKRpri1(r * 100 + 40, MZ("Błędów:"));
+    prid4(r * 100 + 48, p->bledow);
+    EKRpri1(r * 100 + 55, MZ("Usunięto:"));
+    prid4(r * 100 + 65, p->usunieto);
+    r += 2;
+  }
+  BLAN(240);
+}
+
+// ------------------------------------------------------- forced deletion
+
+void ADMusu() {
+  for (;;) {
+    CLREKR();
+    EKRpri2(0, MZ("Uwaga: "));
+    EKRpri1(8, MZ("\"Enter\" w odpowiedzi na dowolne pytanie oznacza rezygnację"));
+    EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
+    EKRpri3(305, MZ("1: usuwać wypożyczenie \"po stronie\" książki"), 0);
+    EKRpri3(405, MZ("2: usuwać wypożyczenie \"po stronie\" czytelnika"), 0);
+    EKRpri3(505, MZ("3: usuwać rezerwację   \"po stronie\" książki"), 0);
+    EKRpri3(605, MZ("4: usuwać rezerwację   \"po stronie\" czytelnika"), 0);
+    const int c = odp(240, "1234", true);
+    if (c == 0) return;
+    const int kind = c - '0';
+    const bool book = kind == 1 || kind == 3;
+    EKRpri1(900, book ? MZ("Podaj identyfikator książki:") : MZ("Podaj identyfikator czytelnika:"));
+    char text[40];
+    if (linia(936, text, 32) == 0) continue;
+    text[std::strlen(text)] = static_cast<char>(0xFD);
+    uint8_t id32[32] = {};
+    if (KLUbud(reinterpret_cast<const uint8_t*>(text), id32) != 0) {
+      WYKblad(15);
+      continue;
+    }
+    AdmWpis cur = USUwymStart(kind, id32);
+    char dir = 'N';
+    bool shown = false;
+    for (;;) {
+      if (USUwymKrok(kind, id32, cur, dir) != 0) {
+        if (!shown) {
+          WYKblad(15);
+          break;
+        }
+        dir = dir == 'N' ? 'P' : 'N';
+        BLAN(205);
+        if (USUwymKrok(kind, id32, cur, dir) != 0) break;
+      }
+      shown = true;
+      for (int r = 11; r <= 13; ++r) CLREKRi(r);
+      const char* label = kind == 1 ? MZ("Wypożyczone przez:")
+                          : kind == 2 ? MZ("Wypożyczona książka:")
+                          : kind == 3 ? MZ("Zarezerwowane przez:")
+                                      : MZ("Zarezerwowana książka");
+      EKRpri1(1100, label);
+      const std::string other = book ? cur.dane.substr(0, 32) : cur.klucz.substr(32, 32);
+      EKRpri1(1136, adm::dek(adm::u(other)).c_str());
+      EKRpri7(2100, " F4", MZ(" POPRZEDNI "));
+      EKRpri7(1515, " F5", MZ(" NASTĘPNY "));
+      EKRpri7(3030, " F7", MZ(" USUNĄĆ "));
+      int k = 0;
+      for (;;) {
+        GOTOXY2(0x1000 + 1340);
+        k = getzn("*", "*", 2);
+        if (k == kKeyF4 || k == kKeyF5 || k == kKeyF7 || k == kKeyEnter || k == kKeyF10 || k == kKeyEsc) break;
+        if (k == 'H' || k == kKeyF1) HLPszu("ad2", 0);
+        if (k == 'U' || k == kKeyShiftF1) HLPszu("ad2", 1);
+      }
+      if (k == kKeyF4) {
+        dir = 'P';
+        continue;
+      }
+      if (k == kKeyF5) {
+        dir = 'N';
+        continue;
+      }
+      if (k != kKeyF7) break;
+      RAMA(46, 12);
+      EKRpri1(931, MZ("Czy na pewno USUNĄĆ"));
+      EKRpri1(1121, MZ("(napisz TAK i naciśnij Enter):"));
+      char tak[8];
+      linia(1152, tak, 3);
+      EKRdisTi();
+      if (std::strcmp(tak, "TAK") == 0 && USUwymUsun(kind, cur) == 0) {
+        // Past the deleted entry: the next one, or the previous at the end.
+        dir = 'N';
+        shown = true;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- purge
+
+void ADMhis() {
+  CLREKR();
+  const char* sym[2] = {"st", "so"};
+  bool ma[2] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    AdmWpis w;
+    if (adm::czytaj(sym[i], w, 'A') == 0 && w.klucz.size() >= 6) {
+      ma[i] = true;
+      const std::string d = w.klucz.substr(0, 6);
+      const std::string shown = d.substr(4, 2) + "." + d.substr(2, 2) + ".20" + d.substr(0, 2);
+      EKRpri1(i ? 300 : 100, i ? MZ("Indeks dla liczby wypożyczeń jest prowadzony od dnia:")
+                               : MZ("Indeks dla statystyki i historii jest prowadzony od dnia:"));
+      EKRpri1(i ? 358 : 158, shown.c_str());
+    }
+  }
+  if (!ma[0] && !ma[1]) {
+    BLAN(180);
+    return;
+  }
+  EKRpri1(600, MZ("Z jakiego indeksu usuwać zapisy (wybierz odpowiednią cyfrę):"));
+  if (ma[0]) EKRpri3(705, MZ("1: z indeksu dla statystyki i historii"), 0);
+  if (ma[1]) EKRpri3(805, MZ("2: z indeksu dla liczby wypożyczeń"), 0);
+  char allowed[3] = {};
+  int n = 0;
+  if (ma[0]) allowed[n++] = '1';
+  if (ma[1]) allowed[n++] = '2';
+  const int c = odp(661, allowed, true);
+  if (c == 0) return;
+  const int index = c - '1';
+  char yymmdd[8] = {};
+  for (;;) {
+    CLREKRi(10);
+    EKRpri1(1000, MZ("Do jakiej daty usuwać zapisy (rrrrmmdd):"));
+    char text[40];
+    if (linia(1041, text, 32) == 0) return;
+    if (LAXusuData(text, yymmdd) == 0) break;
+    WYKblad(21);
+  }
+  const int32_t ile = LAXusuIle(index, yymmdd);
+  EKRpri1(1200, MZ("Zapisów do usunięcia:"));
+  prid1(1223, ile);
+  if (ile == 0) {
+    czekaj(22);
+    return;
+  }
+  EKRpri1(1300, MZ("Czy usunąć [T/N]"));
+  if (odp(1318, "TN", true) != 'T') return;
+  EKRpri2(2200, MZ("UWAGA: "));
+  EKRpri1(2207, MZ(" Ten proces może trwać długo, ale można go przerwać"));
+  int32_t usuniete = 0;
+  LAXusu3(index, yymmdd, przerwij, &usuniete);
+  CLREKRi(22);
+  EKRpri1(1600, MZ("Usunięto zapisów:"));
+  prid1(1619, usuniete);
+  czekaj(22);
+}
+
+// ------------------------------------------------------------ rewriting
+
+void ADMnum() {
+  CLREKR();
+  EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
+  EKRpri3(305, MZ("1: wpisać numery \"po stronie\" książki"), 0);
+  EKRpri3(405, MZ("2: wpisać numery \"po stronie\" czytelnika"), 0);
+  EKRpri3(505, MZ("3: poprawić identyfikatory książek"), 0);
+  const int c = odp(240, "123", true);
+  if (c == 0) return;
+  if (c == '3') {
+    // The previous identifier comes from the element that the list entry
+    // names for it; without one no book carries a previous identifier.
+    AdmPopide w;
+    if (POPide([](int32_t, const uint8_t*, uint8_t*) { return false; }, &w) != 0) return;
+    BLAN(w.poprawiono ? 645 : 655);
+    return;
+  }
+  const int rc = POPnum(c - '0', ADMbazy(), przerwij);
+  if (rc >= 0) BLAN(rc ? 645 : 655);
+}
+
+// --------------------------------------------------- group prolongation
+
+void ADMgru() {
+  CLREKR();
+  EKRpriS(126, MZ("Grupowa prolongata wypożyczeń"));
+  EKRpri1(305, MZ("Przedłużyć:"));
+  EKRpri3(410, MZ("o stałą liczbę dni (S)"), 20);
+  EKRpri3(510, MZ("do określonego dnia (D)"), 21);
+  const int c = odp(360, "SD", true);
+  if (c == 0) return;
+  int32_t value = 0;
+  for (;;) {
+    CLREKRi(7);
+    char text[16];
+    if (c == 'S') {
+      EKRpri1(700, MZ("Podaj o ile dni przedłużyć"));
+      const int n = linia(750, text, 3);
+      if (n == 0) return;
+      bool digits = true;
+      for (int i = 0; i < n; ++i) digits = digits && text[i] >= '0' && text[i] <= '9';
+      if (digits) {
+        value = std::atoi(text);
+        break;
+      }
+      BLAN(290);
+    } else {
+      EKRpri1(700, MZ("Podaj datę do kiedy przedłużyć (rrrr.mm.dd)"));
+      if (linia(750, text, 10) == 0) return;
+      if (GRUmod2a(text, &value) == 0) break;
+      BLAN(270);
+    }
+  }
+  AdmGru w;
+  if (GRUmod(static_cast<char>(c), value, &w) != 0) return;
+  EKRpri1(1000, MZ("Zmieniono wypożyczeń:"));
+  prid1(1022, w.zmieniono);
+  EKRpri1(1100, MZ("Bez terminu zwrotu, pominięto:"));
+  prid1(1131, w.bezTerminu);
+  EKRpri1(1200, MZ("Nowy termin poza zakresem, pominięto:"));
+  prid1(1238, w.odrzucono);
+  BLAN(640);
+}
+
+// ------------------------------------------------------ reminder removal
+
+void ADMmon() {
+  CLREKR();
+  EKRpri1(1900, MZ("Jeśli chcesz:"));
+  EKRpri1(2005, MZ("zrezygnować - naciśnij \"Enter\","));
+  EKRpri3(2105, MZ("usunąć ostatni monit - naciśnij M,"), 32);
+  EKRpri3(2205, MZ("usunąć wszystkie monity - naciśnij W,"), 35);
+  const int c = odp(1955, "MW", true);
+  if (c == 0) return;
+  for (int r = 16; r <= 23; ++r) CLREKRi(r);
+  EKRpri1(832, MZ("poprawianie dla:"));
+  Ramka(9, 13, 18, 67);
+  const int32_t n = USUmon(static_cast<char>(c), [] { return true; }, przerwij);
+  if (n >= 0) BLAN(225);
+}
+
+void ADMrewZ() { ZALbazZ(); }
+void ADMrewU() { USUbazZ(); }
+
+// ----------------------------------------------------------- compression
+
+void ADMkom() {
+  static const char* const kOpis[] = {
+      MZ("Kompresowanie zbioru JOX polega na:"),
+      MZ("   - założeniu zbioru roboczego \"rob.jox\"; jeśli zbiór o tej nazwie istnieje"),
+      MZ("        kompresja nie zostanie wykonana,"),
+      MZ("   - skopiowaniu zawartości aktualnego zbioru jox do zbioru \"rob.jox\"; przy"),
+      MZ("        kopiowaniu pomijane są puste rekordy, a także (na żądanie) rekordy"),
+      MZ("        zawierające identyfikator, którego nie ma w aktualnej bazie Czytelników"),
+      MZ("        lub Książek."),
+      nullptr,
+      MZ("   Po poprawnym wykonaniu kompresji administrator bazy powinien przechować zbiór"),
+      MZ("jox, a na jego miejsce skopiować zbiór \"rob.jox\"."),
+      nullptr,
+      MZ("   W przypadku wystąpienia błędów kompresja zostaje przerwana (bez żadnych"),
+      MZ("skutków negatywnych), zbiór \"rob.jox\" zostaje usunięty. Kompresję można przerwać"),
+      MZ("(F10); w przypadku przerwania zbiór \"rob.jox\" zostaje usunięty."),
+      nullptr,
+      MZ("   Zaleca się, aby przed wykonaniem kompresji usunąć zbędne zapisy z indeksów"),
+      MZ("historycznych."),
+  };
+  CLREKR();
+  EKRpri2(26, MZ(" Kompresowanie zbioru JOX "));
+  int row = 1;
+  for (const char* t : kOpis) {
+    if (t) EKRpri1(row * 100, t);
+    ++row;
+  }
+  EKRpriS(1900, MZ("   Naciśnij:"));
+  EKRpriS(2000, MZ("duże T aby kontynuować "));
+  EKRpriS(2100, MZ("duże K aby kontynuować, pomijając zapisy, których nie ma w bazie Książek"));
+  EKRpriS(2200, MZ("duże C aby kontynuować, pomijając zapisy, których nie ma w bazie Czytelników"));
+  EKRpriS(2300, MZ("inny klawisz żeby przerwać"));
+  GOTOXY2(0x1000 + 2330);
+  const int k = getzn("*", "*", 0);
+  const int mode = k == 'T' ? 0 : k == 'K' ? 1 : k == 'C' ? 2 : -1;
+  if (mode < 0) return;
+  CLREKR();
+  EKRpri2(26, MZ(" Kompresowanie zbioru JOX "));
+  // After a complete copy: whether rob.jox goes in the loans file's place
+  // now, the old file kept under its backup name.
+  auto wstawic = [] {
+    const std::string kopia = DOPjedKopia();
+    CLREKR();
+    EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
+    EKRpri1(600, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
+    EKRpri1(700, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
+    return odp(760, "TN", true) == 'T';
+  };
+  const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  CLREKR();
+  if (rc == -1) {
+    BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
+    return;
+  }
+  // Done: rob.jox gone means it was put in place; still there, the
+  // administrator declined (or the renaming failed) and does it by hand.
+  const bool wstawiony = !plat::exists(kRobJox) && !plat::exists("ROB.JOX");
+  if (rc == 0 && wstawiony) {
+    EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
+    EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + DOPjedKopia()).c_str());
+  } else if (rc == 0 || rc == 3) {
+    EKRpri1(400, MZ("Kompresja wykonana poprawnie. Teraz należy:"));
+    EKRpri1(600, MZ("   - przechować (na wszelki wypadek) aktualny zbiór jox,"));
+    EKRpri1(800, MZ("   - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"));
+    EKRpri1(1000, MZ("   - sprawdzić działanie wypożyczalni (np. obejrzeć wypożyczenia, coś"));
+    EKRpri1(1100, MZ("       wypożyczyć i zwrócić)."));
+  } else {
+    EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
+  }
+  czekaj(22);
+}
+
+}  // namespace loans

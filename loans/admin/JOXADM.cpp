@@ -1,0 +1,325 @@
+#include "loans/admin/JOXADM.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "loans/admin/ADMekr.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSTART.h"
+#include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "storage/VER.h"
+
+namespace {
+
+// The administrator's menu item and the second menu's item, each from 0
+// whenever its menu is entered.
+int NRopea = 0;
+int NRopea1 = 0;
+// The pair's loans password was set and not given right: the
+// administrator's menus stay closed.
+bool odmowa = false;
+
+// The work buffers: the panels and the list's work area in the static
+// area, the record buffer a block of 32000 bytes or the largest down to
+// 17000 that can be had, else the static area's third part.
+void buforyStale() {
+  using namespace loans;
+  PTRBS = BUFORY;
+  PTRBX[0] = PTRB0 = BUFORY;
+  PTRBX[1] = PTRB1 = BUFORY + 16000;
+  // Each panel buffer of 16000 bytes in two halves that do not overlap.
+  DLBUFk = DLBUFc = 8000;
+  PTRBY[0] = PTRBX[0] + 8000;
+  PTRBY[1] = PTRBX[1] + 8000;
+  PTRB2 = BUFORY + 32000;
+  DLBUF1 = 16000;
+  for (int32_t n = 32000; n >= 17000; n -= 1000) {
+    if (void* p = DajPam(static_cast<size_t>(n))) {
+      PTRB2 = static_cast<char*>(p);
+      DLBUF1 = n;
+      break;
+    }
+  }
+}
+
+void strzalka(int row, bool on) {
+  if (on) loans::StrzP(row, 7, 5);
+  else loans::EKRpri1(row * 100 + 7, "     ");
+}
+
+// A menu's keys: Enter takes the current item, Home/End the first/last,
+// Up/Down move wrapping over 0..last; the item taken, or -1 to read on.
+int ruch(int k, int* cur, int first, int last, int rowOf0, int step, int base) {
+  int c = *cur;
+  switch (k) {
+    case kKeyEnter: return c;
+    case kKeyHome: c = first; break;
+    case kKeyEnd: c = last; break;
+    case kKeyUp: c = c <= first ? last : c - 1; break;
+    case kKeyDown: c = c >= last ? first : c + 1; break;
+    default: return -1;
+  }
+  strzalka(step * *cur + base, false);
+  *cur = c;
+  strzalka(step * c + base, true);
+  (void)rowOf0;
+  return -1;
+}
+
+// The second administrator's menu: 0 back to the administrator's menu,
+// -1 back to the main menu.
+int ADMmor() {
+  NRopea1 = 0;
+  for (;;) {
+    CLREKR();
+    KURSOR(0);
+    Ramka(6, 15, 20, 60);
+    loans::EKRpri3(716, MZ("HELP operatora                          F1"), 0);
+    loans::EKRpri3(916, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
+    loans::EKRpri3(1116, MZ("Usuwanie informacji o monitach"), 20);
+    loans::EKRpri3(1316, MZ("Założenie zbioru dla rewersów"), 0);
+    loans::EKRpri3(1516, MZ("Usuwanie przygotowanych rewersów"), 24);
+    loans::EKRpri3(1716, MZ("Kompresowanie zbioru JOX"), 0);
+    loans::EKRpri3(1916, MZ("Koniec                                  F10"), 0);
+    loans::EKRpriS(525, MZ("Monity, rewersy, kompresja"));
+    int item = -1;
+    while (item < 0) {
+      strzalka(2 * NRopea1 + 7, true);
+      const int k = loans::getzn("*", "*", 2);
+      switch (k) {
+        case 'H': item = 0; break;
+        case 'U': item = 1; break;
+        case 'M': item = 2; break;
+        case 'Z': item = 3; break;
+        case 'P': item = 4; break;
+        case 'K': item = 5; break;
+        case 'C':
+        case kKeyF10: item = 6; break;
+        case 'X':
+        case kKeyCtrlF10: item = 7; break;
+        default: item = ruch(k, &NRopea1, 0, 6, 7, 2, 7); break;
+      }
+      strzalka(2 * NRopea1 + 7, false);
+      if (item >= 0 && item <= 6) NRopea1 = item;
+      if (item == 0 || item == 1) {
+        loans::HLPszu("adm", item);
+        item = -1;
+      }
+    }
+    switch (item) {
+      case 2: loans::ADMmon(); break;
+      case 3: loans::ADMrewZ(); break;
+      case 4: loans::ADMrewU(); break;
+      case 5: loans::ADMkom(); break;
+      case 6: return 0;
+      default: return -1;
+    }
+  }
+}
+
+// The administrator's menu: 0 or -1, both back to the main menu.
+int ADMorg() {
+  NRopea = 0;
+  for (;;) {
+    CLREKR();
+    KURSOR(0);
+    Ramka(4, 15, 22, 60);
+    loans::EKRpri3(516, MZ("HELP operatora                          F1"), 0);
+    loans::EKRpri3(716, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
+    loans::EKRpri3(916, MZ("Sprawdzenie poprawności zapisów"), 13);
+    loans::EKRpri3(1116, MZ("Usuwanie błędnych wypożyczeń"), 9);
+    loans::EKRpri3(1316, MZ("Usuwanie zapisów z indeksów historycznych"), 27);
+    loans::EKRpri3(1516, MZ("Wpisanie poprawnych numerów dokumentów"), 18);
+    loans::EKRpri3(1716, MZ("Grupowe przedłużenie wypożyczeń"), 0);
+    loans::EKRpri3(1916, MZ("Monity, rewersy, kompresja ..."), 0);
+    loans::EKRpri3(2116, MZ("Koniec                                  F10"), 0);
+    loans::EKRpriS(226, MZ("Działania administratora"));
+    int item = -1;
+    while (item < 0) {
+      strzalka(2 * NRopea + 5, true);
+      const int k = loans::getzn("*", "*", 2);
+      switch (k) {
+        case 'H':
+        case kKeyF1: item = 0; break;
+        case 'U':
+        case kKeyShiftF1: item = 1; break;
+        case 'P': item = 2; break;
+        case 'B': item = 3; break;
+        case 'T': item = 4; break;
+        case 'N': item = 5; break;
+        case 'G': item = 6; break;
+        case 'M': item = 7; break;
+        case 'C':
+        case kKeyF10: item = 8; break;
+        case 'X':
+        case kKeyCtrlF10: item = 9; break;
+        default: item = ruch(k, &NRopea, 0, 8, 5, 2, 5); break;
+      }
+      strzalka(2 * NRopea + 5, false);
+      if (item >= 0 && item <= 8) NRopea = item;
+      if (item == 0 || item == 1) {
+        loans::HLPszu("adm", item);
+        item = -1;
+      }
+    }
+    switch (item) {
+      case 2: loans::ADMspr(); break;
+      case 3: loans::ADMusu(); break;
+      case 4: loans::ADMhis(); break;
+      case 5: loans::ADMnum(); break;
+      case 6: loans::ADMgru(); break;
+      case 7:
+        if (ADMmor() != 0) return -1;
+        break;
+      case 8: return 0;
+      default: return -1;
+    }
+  }
+}
+
+void rysujMenu() {
+  KURSOR(0);
+  loans::MENUn();
+  loans::StrzP(1, 60, 3);
+  loans::EKRpri1(163, loans::NAZzew);
+  Ramka(10, 15, 18, 60);
+  loans::EKRpri1(816, MZ("wybierz operację, którą chcesz wykonywać"));
+  loans::EKRpri3(1216, MZ("HELP operatora                          F1"), 0);
+  loans::EKRpri3(1416, MZ("Działania dla Administratora ..."), 14);
+  loans::EKRpri3(1616, MZ("KONIEC PRACY                            F10"), 5);
+}
+
+// One key of the main menu: the item taken, 0 to read on.
+int WYKONcc() {
+  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
+  const int k = loans::getzn("*", "*", 2);
+  switch (k) {
+    case kKeyEnter: return loans::NRoper;
+    case 'H':
+    case kKeyF1: return 1;
+    case 'A': return 2;
+    case 'C':
+    case 'X':
+    case kKeyF10:
+    case kKeyCtrlF10: return 3;
+    case kKeyAltK: return 4;
+    default: break;
+  }
+  int cur = loans::NRoper - 1;
+  ruch(k, &cur, 0, 2, 12, 2, 12);
+  loans::NRoper = cur + 1;
+  return 0;
+}
+
+// The main menu: 0 an item ran (drawn again), -1 leave the pair.
+int WYKON3() {
+  rysujMenu();
+  if (loans::NRoper < 1 || loans::NRoper > 3) loans::NRoper = 1;
+  for (;;) {
+    strzalka(2 * loans::NRoper + 10, true);
+    const int item = WYKONcc();
+    strzalka(2 * loans::NRoper + 10, false);
+    switch (item) {
+      case 1:
+        loans::NRoper = 1;
+        loans::HLPszu("jox", 0);
+        break;
+      case 2:
+        loans::NRoper = 2;
+        // Without the right loans password the administrator's work is
+        // not open to this operator.
+        if (odmowa) loans::BLAN(740);
+        else ADMorg();
+        return 0;
+      case 3: return -1;
+      case 4: {
+        char sym[12] = {};
+        CLREKRi(20);
+        CLREKRi(21);
+        CLREKRi(22);
+        CLREKRi(23);
+        CLREKRi(24);
+        loans::EKRpri1(2200, MZ("Podaj symbol kolorów:"));
+        GOTOXY2(0x1000 + 2222);
+        loans::scanjw(sym, 8);
+        if (sym[0]) EKRust1(sym);
+        loans::NRoper = 1;
+        return 0;
+      }
+      default: break;
+    }
+  }
+}
+
+// One database pair: 0 choose again, -1 the list choice ended.
+int WYKON1() {
+  loans::NRoper = 1;
+  loans::MENUzerP();
+  loans::MACzer();
+  loans::FDmowy[0] = loans::FDmowy[1] = 0;
+  if (loans::MENU0b() != 0) return -1;
+  if (loans::PTRB0[300] == 0 || loans::PTRB0[300] == ' ') {
+    loans::BLAN(305);
+    return 0;
+  }
+  if (loans::STApara(loans::Haslo::Zawsze, &odmowa) == 0) {
+    while (WYKON3() == 0) {
+    }
+  }
+  loans::STAzam();
+  odmowa = false;
+  return 0;
+}
+
+}  // namespace
+
+int JOXADMmain(int argc, char** argv) {
+  STOPinst();
+  EKRust();
+  std::snprintf(NazwaP, sizeof NazwaP, "%s", "BJOXADM");
+  if (argc < 2) {
+    loans::MENUn();
+    loans::BLAD(MZ("Poprawne wywołanie programu: JOXADM bazospis"));
+    return kJoxadmOk;
+  }
+  argcM = argc;
+  argvP = argv[0];
+  argvM = argv[1];
+  argvD = argc > 2 ? argv[2] : nullptr;
+  NAZprog("JOXADM");
+  if (loans::STAnic(argc, argv)) return kJoxadmOk;
+  CLREKR();
+  KURSOR(0);
+  if (loans::HLPotw(argvP, 0) != 0) return kJoxadmNoHelp;
+  std::signal(SIGINT, SIG_IGN);
+  STOPend(loans::STAkon);
+  dzwon = 1;
+  buforyStale();
+  loans::baz0 = 0;
+  loans::Has[0] = 0;
+  while (WYKON1() == 0 && (loans::Has[0] || !loans::baz0)) {
+  }
+  loans::STAkon();
+  CLREKR();
+  GOTOXY2(0x3000);
+  return kJoxadmOk;
+}

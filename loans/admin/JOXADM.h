@@ -1,0 +1,24 @@
+// JOXADM, the loans administration program: on the database pair of a
+// loans desk (the books database with its loans file, the readers
+// database, both read-only), the administrator checks and repairs the
+// loans file, deletes loans and reservations by force, purges the history
+// indexes, rewrites document numbers and identifiers, moves the due days
+// of all loans, removes reminder data, creates and empties the receipt
+// queue and compresses the loans file.
+//
+// The command line is "JOXADM bazospis [options]", as JOX's.  The pair is
+// opened as JOX opens it (loans/lib/JOXSTART.h).  When the books database
+// has a loans password, the administrator's menus are open only after the
+// right one; a wrong or empty one leaves the main menu's help and end.
+//
+// Exit codes: 0 normal, 2 the help file "joxv.hlp" cannot be opened, 5 a
+// fatal stop or a nearly full disk (loans/lib/JOXBLA.h).
+//
+// Modules: JOXADM.cpp the start, the pair and the three menus; ADMekr.cpp
+// the operations' screens over the operations of ADM.h.
+#pragma once
+
+constexpr int kJoxadmOk = 0;
+constexpr int kJoxadmNoHelp = 2;
+
+int JOXADMmain(int argc, char** argv);

@@ -1,0 +1,124 @@
+#include "loans/lib/JOXSTART.h"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "console/HELP.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXLOG.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+#include "storage/BLADY.h"
+#include "storage/btree.h"
+
+namespace loans {
+
+bool STAnic(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* a = argv[1];
+  return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+void STAkon() {
+  ZAMbaz(1);
+  ZAMbaz(0);
+  ZAMlog();
+  HLPkon();
+}
+
+void STAzam() {
+  ZAMbaz(1);
+  ZAMbaz(0);
+  if (FDpod > 0) CLOSEX(FDpod);
+  FDpod = -1;
+  ZAMlog();
+}
+
+bool STAhaslo(Haslo tryb) {
+  const char* stored = OPIorgD[0].loanPassword;
+  if (stored[0] == 0) return false;
+  if (tryb == Haslo::JOX && NIEczyt) return false;
+  RAMA(46, 10);
+  EKRpri1(822, MZ("Podaj hasło lub naciśnij Enter"));
+  bool wrong = false;
+  for (int i = 0; i < 4; ++i) {
+    int k = getzn("*", "", 0);
+    while (k < 0) k = getzn("*", "", 0);
+    if (i == 0 && k == kKeyEnter) {
+      wrong = true;
+      break;
+    }
+    if (k != static_cast<unsigned char>(stored[i])) wrong = true;
+  }
+  if (wrong) {
+    NIEczyt = 1;
+    EKRpri1(1031, MZ("dostęp ograniczony"));
+    EKRpri1(1328, MZ(" Naciśnij jakiś klawisz "));
+    getzn("*", "*", 0);
+  }
+  EKRdisTi();
+  return wrong;
+}
+
+int STApara(Haslo tryb, bool* odmowa) {
+  if (odmowa) *odmowa = false;
+  WYKON2b();
+  for (int d = 0; d < 2; ++d) {
+    EKRllpp = d;
+    if (d == 1) {
+      // The readers database: its names from the entry's second place.
+      std::memmove(PTRB0, PTRB0 + 300, 300);
+      std::memset(PTRB0 + 300, 0, 300);
+      if (USTnazB(PTRB0) != 7) {
+        BLAN(370);
+        return -1;
+      }
+    }
+    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
+    WYKON2m(d);
+    if (CZYTopi(d, nrmas0[d]) != 0) return -1;
+    if (d == 0) {
+      const bool refused = STAhaslo(tryb);
+      if (odmowa) *odmowa = refused;
+    }
+    if (OPIindD[d].count > OPIindN[d]) OPIindD[d].count = static_cast<int16_t>(OPIindN[d]);
+  }
+  OPIust(0);
+  EKRllpp = 0;
+  WYKON2c();
+  if (NAZpod[0]) {
+    int32_t h = 0;
+    FDpod = OPENX(NAZpod, 'R', &h) == ST_OK ? h : -1;
+  }
+  // The key script of option WS: keys come from it (silently none when it
+  // does not open).
+  if (NAZskr[0]) {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = plat::fopen(NAZskr, "rb");
+  }
+  // The receipt template of options D, T, F: its reading comes with the
+  // receipts; here whether it opens.
+  if (REWbuf[0]) {
+    int fd = plat::open(REWbuf, O_RDONLY);
+    if (fd < 0) BLAN(465);
+    else plat::close(fd);
+  }
+  return 0;
+}
+
+}  // namespace loans

@@ -1,0 +1,37 @@
+// The start and the database pair shared by the loans programs JOX and
+// JOXADM: the call that asks for nothing, the opening of the pair (the
+// books database with its loans file and the readers database, all
+// read-only) with the loans password, its closing, and the end work that a
+// stop from outside runs too.
+#pragma once
+
+namespace loans {
+
+// One argument that asks for nothing but the end: "?", "/?" or "-?" (or
+// any that begins with '?').
+bool STAnic(int argc, char** argv);
+
+// Closes the pair, the second loans file and the loans log.
+void STAzam();
+// The program's end work: the pair and the log closed, the help file too.
+void STAkon();
+
+// How the pair's opening treats the loans password of the books database
+// (OrgRecord +120).
+enum class Haslo {
+  JOX,     // asked only while the access is not restricted yet
+  Zawsze,  // asked whenever one is set
+};
+// Asks the loans password: four keys without echo; Enter first, or any
+// difference, restricts the access (NIEczyt) with "dostęp ograniczony".
+// true when a password is set and was not given right.
+bool STAhaslo(Haslo tryb);
+
+// Opens the pair of the chosen entry (books 0, readers 1, read-only), its
+// masks, the password, the loans file's pointers, the second loans file,
+// the key script and the receipt template's check.  0 open, -1 not (the
+// caller closes what was opened).  *odmowa (when given): the password was
+// set and not given right.
+int STApara(Haslo tryb, bool* odmowa = nullptr);
+
+}  // namespace loans

@@ -1,0 +1,375 @@
+// JOXADM end to end on the standard loans fixture (books "kat" with the
+// loans password "ab12", readers "czyt", the loans file kat.jox): its
+// start and exit codes, the password that opens the administrator's
+// menus, and the operations run from the menus against the files they
+// leave.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "loans/lib/joxdump.h"
+#include "loans/lib/standardset.h"
+#include "storage/btree.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::typed;
+
+const char* const kHelp = "$Hjox\r\nHELP operatora\r\n$Hadm\r\nHELP administratora\r\n";
+const std::string kList = "SYS\nKsiazki r kat czyt\n";
+// The entry chosen and the right password typed: the main menu.
+const std::string kOpen = "\\ENTE a b 1 2";
+// From the administrator's menu back to the main menu, to the list, out.
+const std::string kOut = " \\F0 \\F0 \\F0";
+
+void fixture(Sandbox& box) {
+  box.write("joxv.hlp", kHelp);
+  box.write("bazospis", kList);
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+}
+
+std::string loansName(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox"; }
+std::string dump(const Sandbox& box) { return loanstest::dumpJox(box.path(loansName(box))); }
+
+// Whether text stands in row at column col (the cells before it ASCII).
+bool at(const std::string& row, size_t col, const std::string& text) {
+  return row.size() >= col + text.size() && row.compare(col, text.size(), text) == 0;
+}
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// ---------------------------------------------------------------- start
+
+TEST(JoxadmStart, WithoutArgumentsShowsTheTitleAndTheCall) {
+  Sandbox box;
+  const RunResult shown = box.run("JOXADM", {});
+  EXPECT_NE(shown.row(1).find(" PROGRAM DLA ADMINISTRATORA WYPOŻYCZALNI"), std::string::npos) << shown.screen_text();
+  EXPECT_EQ(shown.row(24).find("Poprawne wywołanie programu: JOXADM bazospis"), 0u) << shown.row(24);
+  const RunResult r = box.run("JOXADM", {}, "\\ESC");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.row(1).find(" PROGRAM DLA ADMINISTRATORA WYPOŻYCZALNI"), std::string::npos) << "the screen stays";
+}
+
+TEST(JoxadmStart, QuestionMarkEndsAtOnceShowingNothing) {
+  for (const char* arg : {"?", "/?", "-?"}) {
+    SCOPED_TRACE(arg);
+    Sandbox box;
+    box.write("joxv.hlp", kHelp);
+    const RunResult r = box.run("JOXADM", {arg});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.screen_text().find_first_not_of(" \n"), std::string::npos) << r.screen_text();
+  }
+}
+
+TEST(JoxadmStart, MissingHelpFileEndsWithTwo) {
+  Sandbox box;
+  box.write("bazospis", kList);
+  const RunResult shown = box.run("JOXADM", {"bazospis"});
+  EXPECT_EQ(shown.row(24).find("Nie można otworzyć zbioru \"joxv.hlp\""), 0u) << shown.row(24);
+  EXPECT_EQ(box.run("JOXADM", {"bazospis"}, "\\ESC").exit_code, 2);
+}
+
+TEST(JoxadmStart, PairOpenedMenusLeftInOrder) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const RunResult menu = box.run("JOXADM", {"bazospis"}, kOpen);
+  EXPECT_NE(menu.row(1).find("PROGRAM DLA ADMINISTRATORA WYPOŻYCZALNI"), std::string::npos) << menu.screen_text();
+  EXPECT_NE(menu.row(14).find("Działania dla Administratora ..."), std::string::npos) << menu.screen_text();
+  // Up from the first item wraps to the last: Enter there ends the pair.
+  const RunResult wrapped = box.run("JOXADM", {"bazospis"}, kOpen + " \\STG \\ENTE");
+  EXPECT_TRUE(wrapped.screen_contains("Wybierz bazę")) << wrapped.screen_text();
+  // The administrator's menu, its second menu, X straight back to the
+  // main menu, then out.
+  const RunResult adm = box.run("JOXADM", {"bazospis"}, kOpen + " A");
+  EXPECT_TRUE(at(adm.row(2), 26, "Działania administratora")) << adm.screen_text();
+  const RunResult second = box.run("JOXADM", {"bazospis"}, kOpen + " A M");
+  EXPECT_TRUE(at(second.row(5), 25, "Monity, rewersy, kompresja")) << second.screen_text();
+  const RunResult x = box.run("JOXADM", {"bazospis"}, kOpen + " A M X");
+  EXPECT_TRUE(x.screen_contains("wybierz operację, którą chcesz wykonywać")) << x.screen_text();
+  const RunResult end = box.run("JOXADM", {"bazospis"}, kOpen + " A M X \\F0 \\F0");
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+  EXPECT_EQ(dump(box), before) << "looking changes nothing";
+}
+
+// ------------------------------------------------------------- password
+
+TEST(JoxadmPassword, RightOneOpensTheAdministratorsMenu) {
+  Sandbox box;
+  fixture(box);
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A");
+  EXPECT_TRUE(at(r.row(2), 26, "Działania administratora")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("dostęp ograniczony"));
+}
+
+TEST(JoxadmPassword, WrongOrEmptyOneKeepsTheAdministratorsMenusClosed) {
+  for (const std::string& keys : {std::string(" \\ENTE"), std::string(" a b 1 3"), std::string(" x y z w")}) {
+    SCOPED_TRACE(keys);
+    Sandbox box;
+    fixture(box);
+    const RunResult asked = box.run("JOXADM", {"bazospis"}, "\\ENTE" + keys);
+    EXPECT_EQ(asked.row(10).substr(31), "dostęp ograniczony") << asked.screen_text();
+    // Past the key wait: A gives the refusal, not the menu.
+    const RunResult r = box.run("JOXADM", {"bazospis"}, "\\ENTE" + keys + " \\ESC A");
+    EXPECT_EQ(r.row(24).find("0740 Niepoprawne hasło - działania administratora niedostępne"), std::string::npos)
+        << "shown without its number";
+    EXPECT_EQ(r.row(24).find("Niepoprawne hasło - działania administratora niedostępne"), 0u) << r.row(24);
+    EXPECT_FALSE(r.screen_contains("Działania administratora")) << r.screen_text();
+    // After the message the main menu again; its end still works.
+    const RunResult end = box.run("JOXADM", {"bazospis"}, "\\ENTE" + keys + " \\ESC A \\ESC \\F0 \\F0");
+    EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+  }
+}
+
+// ---------------------------------------------------------------- check
+
+// The first entry of index sym deleted (as a crash between the two halves
+// of a loan's write would leave it): "" or what failed.
+std::string dropFirst(const Sandbox& box, const char* sym) {
+  return qeltest::inDir(box, [&]() -> std::string {
+    int32_t h = 0;
+    const std::string name = loansName(box);
+    if (OPENX(name.c_str(), 'W', &h) != ST_OK) return "open";
+    uint8_t key[80] = {}, data[128] = {};
+    int32_t ref = 0;
+    int rc = GETKEY(h, sym, key, &ref, 'A', nullptr, 0, data);
+    if (rc == ST_OK) rc = DELKEY(h, sym, key, ref);
+    CLOSEX(h);
+    return rc == ST_OK ? "" : "delete " + std::to_string(rc);
+  });
+}
+
+std::string logOf(const Sandbox& box) {
+  return std::regex_replace(box.read("jox.log"),
+                            std::regex("[0-9]{4}\\.[0-9]{2}\\.[0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}"), "DATE  TIME");
+}
+
+std::string id(const std::string& text) {
+  std::string s = qelfix::mz(text);
+  s.resize(32, ' ');
+  return s;
+}
+
+std::string reportHead() {
+  return qelfix::mz(
+      "\n\n********************************\nDATE  TIME\n\nObjaśnienia:\n"
+      "Z:    brak zapisu po drugiej stronie\nO:    odsyłacz do dokumentu 0\n"
+      "K:    brak dokumentu w bazie książek\nC:    brak dokumentu w bazie czytelników\n"
+      "***:  usunięto\n\nSzczegółowe badanie indeksów JOX\n"
+      "PW            indeks poprawny  \nLW            indeks poprawny  \n");
+}
+const std::string kPwHead = qelfix::mz("\n\nCzytelnik                        Książka  ");
+const std::string kLwHead = qelfix::mz("\n\nKsiążka                          Czytelnik");
+
+TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
+  Sandbox box;
+  fixture(box);
+  // lw in key order begins with the reading-room copy C-001 (lent to C3):
+  // its pw entry is left without its counterpart.
+  ASSERT_EQ(dropFirst(box, "lw"), "");
+  const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
+  EXPECT_TRUE(at(asked.row(14), 0, "Błąd: brak zapisu po drugiej stronie")) << asked.screen_text();
+  box.write("jox.log", "");  // the run stopped at the question: its report is cut short
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P T");
+  EXPECT_EQ(r.row(24).find("Koniec sprawdzania"), 0u) << r.screen_text();
+  EXPECT_EQ(logOf(box), reportHead() + kPwHead + "\n" + id("C3") + " " + id("C 001") + "Z  ***" + kLwHead);
+  const std::string repaired = dump(box);
+  EXPECT_EQ(repaired.find("C-001\" reader=\"C3\""), std::string::npos) << repaired;
+  box.write("jox.log", "");
+  const RunResult again = box.run("JOXADM", {"bazospis"}, kOpen + " A P \\ESC" + kOut);
+  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+  EXPECT_EQ(logOf(box), reportHead() + kPwHead + kLwHead) << "nothing found the second time";
+  EXPECT_EQ(dump(box), repaired);
+}
+
+// ---------------------------------------------------------------- purge
+
+TEST(JoxadmPurge, BadDatesRefusedNothingPurged) {
+  for (const char* date : {"29999999", "20990101", "19991231", "2024030", "20240230"}) {
+    SCOPED_TRACE(date);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    const std::string keys = kOpen + " A T 1 " + typed(date) + " \\ENTE";
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_EQ(r.row(24).find("Niepoprawna data"), 0u) << r.screen_text();
+    // The question again; an empty answer gives up.
+    const RunResult again = box.run("JOXADM", {"bazospis"}, keys + " \\ESC");
+    EXPECT_EQ(trimmed(again.row(10)), "Do jakiej daty usuwać zapisy (rrrrmmdd):") << again.screen_text();
+    const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\ENTE" + kOut);
+    EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
+TEST(JoxadmPurge, CountShownAndConfirmed) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string keys = kOpen + " A T 1 " + typed("20240305") + " \\ENTE";
+  const RunResult shown = box.run("JOXADM", {"bazospis"}, keys);
+  EXPECT_EQ(trimmed(shown.row(12)), "Zapisów do usunięcia:  4") << "the four loan history entries of the fixture";
+  // Declined: nothing goes.
+  box.run("JOXADM", {"bazospis"}, keys + " N" + kOut);
+  EXPECT_EQ(dump(box), before);
+  const RunResult done = box.run("JOXADM", {"bazospis"}, keys + " T");
+  EXPECT_EQ(trimmed(done.row(16)), "Usunięto zapisów:  4") << done.screen_text();
+  const std::string after = dump(box);
+  EXPECT_NE(after.find("st key=77 data=0 dups=N keys=0"), std::string::npos) << after;
+}
+
+// ---------------------------------------------------------- compression
+
+TEST(JoxadmCompress, CopyTPutInPlaceKeepsTheOldFile) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string keys = kOpen + " A M K T";
+  {
+    Sandbox probe;
+    fixture(probe);
+    const RunResult asked = probe.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_TRUE(asked.screen_contains("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,")) << asked.screen_text();
+  }
+  const RunResult r = box.run("JOXADM", {"bazospis"}, keys + " T");
+  EXPECT_TRUE(r.screen_contains("poprzedni zbiór jox zachowano jako kat.jxs")) << r.screen_text();
+  EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+  EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_EQ(dump(box), before) << "the same entries in the new file";
+  // The desk's file in place works: a second compression declined leaves
+  // rob.jox and the spec of the manual step on screen.
+  const RunResult manual = box.run("JOXADM", {"bazospis"}, keys + " N");
+  EXPECT_TRUE(manual.screen_contains("Kompresja wykonana poprawnie. Teraz należy:")) << manual.screen_text();
+  EXPECT_TRUE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+  EXPECT_EQ(loanstest::dumpJox(box.path(box.exists("rob.jox") ? "rob.jox" : "ROB.JOX")), before);
+}
+
+TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
+  Sandbox box;
+  fixture(box);
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A M K x" + " \\F0" + kOut);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------ group prolongation
+
+// Every "period=N" of the dump, in order.
+std::vector<std::string> periods(const std::string& d) {
+  std::vector<std::string> out;
+  const std::regex re("period=(-?[0-9]+)");
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1]);
+  return out;
+}
+
+TEST(JoxadmProlong, ByDaysMovesEachLoanAndLeavesOpenEndedOnes) {
+  Sandbox box;
+  fixture(box);
+  const std::vector<std::string> before = periods(dump(box));
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A G S " + typed("7") + " \\ENTE");
+  EXPECT_EQ(r.row(24).find("Zakończono modyfikację wypożyczeń"), 0u) << r.screen_text();
+  const std::vector<std::string> after = periods(dump(box));
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0, kept = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == "30000") {
+      EXPECT_EQ(after[i], "30000") << "an open-ended loan stays open-ended";
+      ++kept;
+    } else {
+      EXPECT_EQ(std::stoi(after[i]), std::stoi(before[i]) + 7);
+      ++moved;
+    }
+  }
+  EXPECT_EQ(moved, 4) << "two loans, lw and pw each";
+  EXPECT_EQ(kept, 2);
+}
+
+TEST(JoxadmProlong, BadAnswersAskAgainAndChangeNothing) {
+  struct Case {
+    const char* keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" S 1 x", "Niepoprawna odpowiedź"},
+      {" D 2024.03.05", "Niepoprawna data"},  // today is not later than today
+      {" D 2024.02.30", "Niepoprawna data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    std::string keys = kOpen + " A G";
+    const std::string k = c.keys;
+    keys += " " + k.substr(1, 1) + " " + typed(k.substr(3)) + " \\ENTE";
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_EQ(r.row(24).find(c.message), 0u) << r.screen_text();
+    const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\ENTE" + kOut);
+    EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
+// ------------------------------------------- rewriting, receipt queue
+
+TEST(JoxadmRewrite, SoundReferencesGiveNoErrors) {
+  for (const char* choice : {"1", "2", "3"}) {
+    SCOPED_TRACE(choice);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A N " + choice);
+    EXPECT_EQ(r.row(24).find("Zakończono sprawdzanie, nie było błędów"), 0u) << r.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
+TEST(JoxadmQueue, CreatedThenEmptied) {
+  Sandbox box;
+  fixture(box);
+  const RunResult made = box.run("JOXADM", {"bazospis"}, kOpen + " A M Z");
+  EXPECT_EQ(made.row(24).find("Zbiór założono"), 0u) << made.screen_text();
+  EXPECT_TRUE(box.exists("kat.rew") || box.exists("KAT.REW"));
+  const RunResult emptied = box.run("JOXADM", {"bazospis"}, kOpen + " A M P \\F0" + kOut);
+  EXPECT_EQ(emptied.exit_code, 0) << emptied.screen_text();
+  EXPECT_TRUE(box.exists("kat.rew") || box.exists("KAT.REW"));
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------- forced deletion
+
+TEST(JoxadmForced, OneSideOfALoanDeletedAfterTak) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string keys = kOpen + " A B 1 " + typed("C-001") + " \\ENTE";
+  const RunResult shown = box.run("JOXADM", {"bazospis"}, keys);
+  EXPECT_EQ(trimmed(shown.row(11)), "Wypożyczone przez:" + std::string(18, ' ') + "C3") << shown.screen_text();
+  // Anything but TAK keeps the entry.
+  box.run("JOXADM", {"bazospis"}, keys + " \\F7 " + typed("NIE") + " \\ENTE");
+  EXPECT_EQ(dump(box), before);
+  box.run("JOXADM", {"bazospis"}, keys + " \\F7 " + typed("TAK") + " \\ENTE");
+  const std::string after = dump(box);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.find("lw key=32 data=79 dups=N keys=2"), after.find("lw key=32")) << after;
+  EXPECT_NE(after.find("reader=\"C3\" book=\"C 001\""), std::string::npos) << "its pw side stays\n" << after;
+}
+
+}  // namespace
