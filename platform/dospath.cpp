@@ -290,4 +290,67 @@ std::string base_name(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+namespace {
+
+// "*" any run, "?" exactly one character; letters compared upper-cased.
+bool glob_ci(const char* s, const char* p) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*s) {
+    if (*p == '*') {
+      star = ++p;
+      resume = s;
+    } else if (*p == '?' || (*p && up(*p) == up(*s))) {
+      ++p;
+      ++s;
+    } else if (star) {
+      p = star;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
+}
+
+}  // namespace
+
+bool dos_match(const std::string& name, const std::string& pattern) {
+  const size_t pd = pattern.rfind('.');
+  const std::string pname = pd == std::string::npos ? pattern : pattern.substr(0, pd);
+  const std::string pext = pd == std::string::npos ? "*" : pattern.substr(pd + 1);
+  const size_t nd = name.rfind('.');
+  const std::string nname = nd == std::string::npos ? name : name.substr(0, nd);
+  const std::string next = nd == std::string::npos ? "" : name.substr(nd + 1);
+  return glob_ci(nname.c_str(), pname.c_str()) && glob_ci(next.c_str(), pext.c_str());
+}
+
+std::vector<DosDirEntry> dos_list(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  const std::string dir_part = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (pattern.empty()) pattern = "*";
+  const std::string dir = to_linux(dir_part.empty() ? "." : dir_part);
+  std::vector<DosDirEntry> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || !dos_match(name, pattern)) continue;
+    struct stat st;
+    const bool is_dir = ::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({name, is_dir});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
+    const size_t n = std::min(a.name.size(), b.name.size());
+    for (size_t i = 0; i < n; ++i)
+      if (up(a.name[i]) != up(b.name[i])) return up(a.name[i]) < up(b.name[i]);
+    return a.name.size() < b.name.size() || (a.name.size() == b.name.size() && a.name < b.name);
+  });
+  return out;
+}
+
 }  // namespace plat
+

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -48,5 +49,27 @@ std::string real_path(const std::string& path);
 
 // The last component of a DOS or Linux path ("" when it ends in a separator).
 std::string base_name(const std::string& path);
+
+// Whether a file name matches a DOS wildcard pattern, letters compared
+// without regard to case (ASCII): the name and the pattern are each split
+// at their last "." into name and extension, matched part by part, "*"
+// standing for any run of characters and "?" for one.  A pattern without
+// "." takes any extension, as the DOS "dir" command reads it.
+bool dos_match(const std::string& name, const std::string& pattern);
+
+// One entry of a directory listing: the name as it is on the disk.
+struct DosDirEntry {
+  std::string name;
+  bool directory = false;
+};
+
+// The entries of a directory that match a DOS pattern: path is a DOS or
+// Linux path whose last component is the pattern (a path ending in a
+// separator, or an empty one, lists everything); the directory part is
+// resolved as every other name here.  "." and ".." are left out; the list
+// is sorted by name without regard to case.  Empty when the directory
+// cannot be read.  Nothing but the directory is read: no name is ever
+// given to a shell or a program.
+std::vector<DosDirEntry> dos_list(const std::string& path);
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -18,6 +19,7 @@
 #include "loans/lib/JOXKOD.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/description.h"
@@ -368,4 +370,80 @@ int HLPszu(const char* key, int which) {
   return 0;
 }
 
+namespace {
+
+// The wide listing: each name in a column of 16 characters, five across
+// the screen (a longer name takes as many columns as it needs), names in
+// upper case and directories in brackets, as "dir /w" shows them.
+constexpr int kDirColumn = 16;
+constexpr int kDirRows = 24;
+
+std::string wideName(const plat::DosDirEntry& e) {
+  std::string n = e.directory ? "[" + e.name + "]" : e.name;
+  for (char& c : n)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (n.size() > 79) n.resize(79);
+  return n;
+}
+
+// The footer of the listing on row 24.
+size_t footer(size_t next) {
+  EKRpri2(2400, " Esc ");
+  EKRpri1(2405, "koniec");
+  return next;
+}
+
+}  // namespace
+
+size_t HLPdirEkr(const std::vector<plat::DosDirEntry>& list, size_t from) {
+  CLREKR();
+  int row = 0, col = 0;
+  for (size_t i = from; i < list.size(); ++i) {
+    const std::string n = wideName(list[i]);
+    const int span = (static_cast<int>(n.size()) / kDirColumn + 1) * kDirColumn;
+    if (col > 0 && col + static_cast<int>(n.size()) > 80 - 1) {
+      ++row;
+      col = 0;
+    }
+    if (row >= kDirRows) return footer(i);
+    EKRpri1(row * 100 + col, n.c_str());
+    col += span;
+    if (col >= 80) {
+      ++row;
+      col = 0;
+    }
+  }
+  return footer(list.size());
+}
+
+int HLPdir() {
+  // The files of the answer before its "?" followed by "*" and the default
+  // extension; the directory is read here, no command line is built.
+  std::string pattern(ROBtmp);
+  if (!pattern.empty() && pattern.back() == '?') pattern.pop_back();
+  pattern += '*';
+  if (ROZdom[0]) {
+    pattern += '.';
+    pattern.append(ROZdom, strnlen(ROZdom, sizeof ROZdom));
+  }
+  const std::vector<plat::DosDirEntry> list = plat::dos_list(pattern);
+  unsigned char save[4000];
+  EKRscaTb(save);
+  const int cursor = wskkur;
+  KURSOR(0);
+  // A list longer than a screen goes on a screen at a time: any key but
+  // Esc shows the next one; Esc ends.
+  size_t from = 0;
+  for (;;) {
+    const size_t next = HLPdirEkr(list, from);
+    const int k = getzn("*", "*", 0);
+    if (k == kKeyEsc) break;
+    if (next < list.size()) from = next;
+  }
+  EKRdisTb(save);
+  KURSOR(cursor);
+  return 0;
+}
+
 }  // namespace loans
+

@@ -13,6 +13,11 @@
 // nothing goes past column 79.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "platform/dospath.h"
+
 namespace loans {
 
 // The index entry of the page shown last by HLPszu (-1: none yet).
@@ -57,4 +62,16 @@ int HLPwyp(int subfields, int from);
 // ROBtmp; Esc, F10 and Ctrl+F10 choose none.  0, or -1 for none.
 int HLPstrN(int count, int first_row);
 
+// The directory listing of an answer ending with "?" (in ROBtmp): the
+// files matching the text before the "?", "*" and "." with the default
+// extension ROZdom ("*" alone without one), in the wide form of "dir /w";
+// " Esc " and "koniec" on row 24; any other key shows the next screen of a
+// long list.  Esc ends and the screen and the cursor are put back.  0.
+int HLPdir();
+// One screen of the listing: clears the screen, writes the entries from
+// `from` on in rows 0-23 and the footer on row 24; the index of the first
+// entry left for the next screen (list.size() when all are shown).
+size_t HLPdirEkr(const std::vector<plat::DosDirEntry>& list, size_t from);
+
 }  // namespace loans
+

@@ -113,3 +113,61 @@ TEST(DosPathName, BaseName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DosMatch, PatternsAsDirReadsThem) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool want;
+  } cases[] = {
+      {"KAT.BAZ", "*.baz", true},      // letters without regard to case
+      {"kat.baz", "KAT.*", true},
+      {"kat.baz", "k?t", true},        // no "." in the pattern: any extension
+      {"kat.baz", "ka", false},
+      {"kat.baz", "k?.baz", false},    // "?" is exactly one character
+      {"kat.baz", "kat.", false},      // a trailing "." means no extension
+      {"kat", "kat.", true},
+      {"kat", "*.lax", false},
+      {"stat1.lax", "stat*.lax", true},
+      {"stat1.lax", "*1*.l?x", true},
+      {"a.b.lax", "*.lax", true},      // the last "." starts the extension
+      {"a.b.lax", "a.*", false},
+      {"stat.laxx", "*.lax", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::dos_match(c.name, c.pattern), c.want) << c.name << " ~ " << c.pattern;
+  }
+}
+
+}  // namespace
+
+TEST_F(DosPath, ListsTheEntriesMatchingAPattern) {
+  ASSERT_EQ(::mkdir((root_ + "/Dane/old.lax").c_str(), 0777), 0);
+  std::ofstream(root_ + "/Dane/stat1.LAX") << "x";
+  std::ofstream(root_ + "/Dane/Stat2.lax") << "x";
+  std::ofstream(root_ + "/Dane/wyn.wyn") << "x";
+  const struct {
+    const char* path;
+    const char* want;  // names in order, "/" after a directory
+  } cases[] = {
+      {"E:\\*.lax", "old.lax/ stat1.LAX Stat2.lax"},
+      {"e:\\STAT*.LAX", "stat1.LAX Stat2.lax"},
+      {"D:\\dane\\*", "Kat.BAZ old.lax/ stat1.LAX Stat2.lax sub/ wyn.wyn"},
+      {"E:\\", "Kat.BAZ old.lax/ stat1.LAX Stat2.lax sub/ wyn.wyn"},
+      {"dane\\k*", "Kat.BAZ"},  // relative to the current directory
+      {"E:\\s*", "stat1.LAX Stat2.lax sub/"},
+      {"E:\\brak*", ""},
+      {"D:\\NIEMA\\*", ""},  // no such directory
+      {"E:\\KAT.BAZ\\*", ""},  // a file, not a directory
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const plat::DosDirEntry& e : plat::dos_list(c.path)) {
+      if (!got.empty()) got += ' ';
+      got += e.name + (e.directory ? "/" : "");
+    }
+    EXPECT_EQ(got, c.want) << c.path;
+  }
+}
