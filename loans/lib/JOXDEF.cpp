@@ -21,11 +21,7 @@
 
 namespace loans {
 
-namespace {
-
-// The name of element e of database d as the mask gives it, fillers as
-// blanks, at most 12 characters, NUL-ended.
-void elementName(int d, int e, char out[13]) {
+void LAXnazEl(int d, int e, char out[13]) {
   out[0] = 0;
   const MaskRecord& m = OPInazD[d];
   if (e < 0 || e >= m.count) return;
@@ -35,12 +31,12 @@ void elementName(int d, int e, char out[13]) {
   out[n] = 0;
 }
 
-// The field that holds element e (the last element before it that is not
-// a subfield), e itself when it is a field.
-int fieldOf(int d, int e) {
+int LAXpole(int d, int e) {
   while (e > 0 && CZYpole(e, d)) --e;
   return e;
 }
+
+namespace {
 
 // Reads a name of at most 12 characters at (row, column); "?" lists the
 // names (kind 1 the fields, kind 2 the subfields of field) and takes the
@@ -177,9 +173,9 @@ int DISPlax() {
     const int e = LAXopis.element[i];
     char name[13];
     EKRpri(7 + i, 1, d == 0 ? "K" : "C", EnoriZ);
-    elementName(d, fieldOf(d, e), name);
+    LAXnazEl(d, LAXpole(d, e), name);
     EKRpri(7 + i, 6, name, EnoriZ);
-    elementName(d, e, name);
+    LAXnazEl(d, e, name);
     EKRpri(7 + i, 20, name, EnoriZ);
     char num[3] = "  ";
     itoa0(LAXopis.classifier[i], num, 2);

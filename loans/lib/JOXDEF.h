@@ -28,5 +28,10 @@ int LAXqqU3(int row, int column);
 int LAXqqU4();
 // Shows the description from row 4.
 int DISPlax();
+// The name of element e of database d as its mask gives it (fillers as
+// blanks, at most 12 characters), NUL-ended; empty for no such element.
+void LAXnazEl(int d, int e, char out[13]);
+// The field that holds element e of database d (e itself for a field).
+int LAXpole(int d, int e);
 
 }  // namespace loans

@@ -8,6 +8,7 @@
 #include "console/mazovia.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDEF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXKOD.h"
@@ -24,6 +25,7 @@ int WYNszer = 15;
 int32_t WYNlicz = kLicznikow;
 int32_t WYNmaxLin = 999990;
 char WYNnaz[64] = "tmp.wyn";
+int WYNdata = 0;
 
 namespace {
 
@@ -50,6 +52,92 @@ int writeMixed() {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the work line from Mazovia and shows it on row (none when -1).
+int headerLine(int row, int len) {
+  WYNlin[len] = 0;
+  if (row >= 0) EKRpri(row, 0, WYNlin, EnoriZ);
+  return PISZwyn1(0, 1);
+}
+
+void put(int col, const char* text) { std::memcpy(WYNlin + col, text, std::strlen(text)); }
+
+}  // namespace
+
+int LAXwyp0() {
+  const int n = LAXopis.n;
+  const int w = WYNszer;
+  const int end = n * w + 16;
+  if (WYNdata) {
+    char d[8];
+    ALGdzis(d);
+    std::memset(WYNlin, ' ', kWynLine - 1);
+    put(0, "Opracowano dnia:");
+    char form[11] = {d[0], d[1], d[2], d[3], '.', d[4], d[5], '.', d[6], d[7], 0};
+    put(17, form);
+    if (headerLine(-1, 27) != 0 || PISZwyn1(-1, 0) != 0) return -1;
+  }
+  std::memset(WYNlin, ' ', kWynLine - 1);
+  int len = 0;
+  if (LAXrodz == 0) {
+    put(0, "Statystyka dotyczy okresu od 19  .  .   do 19  .  .  ");
+    const char* f = LAXopis.from;
+    const char* t = LAXopis.to;
+    std::memcpy(WYNlin + 29, f, 4);
+    std::memcpy(WYNlin + 34, f + 4, 2);
+    std::memcpy(WYNlin + 37, f + 6, 2);
+    std::memcpy(WYNlin + 43, t, 4);
+    std::memcpy(WYNlin + 48, t + 4, 2);
+    std::memcpy(WYNlin + 51, t + 6, 2);
+    const char* what = LAXzwr ? " (zwroty)" : MZ(" (wypożyczenia)");
+    put(53, what);
+    len = 53 + static_cast<int>(std::strlen(what));
+  } else {
+    const char* title = LAXrodz == 1 ? MZ("Statystyka dla bazy książek") : MZ("Statystyka dla bazy czytelników");
+    put(0, title);
+    len = static_cast<int>(std::strlen(title));
+  }
+  if (headerLine(0, len) != 0 || PISZwyn1(-1, 0) != 0) return -1;
+  if (LAXrodz != 0 && LAXele > 0) {
+    const int d = LAXrodz == 1 ? 0 : 1;
+    char field[13], sub[13];
+    LAXnazEl(d, LAXpole(d, LAXele), field);
+    LAXnazEl(d, LAXele, sub);
+    std::memset(WYNlin, 0, kWynLine);
+    std::strcpy(WYNlin, MZ("Wyniki dotyczą pola "));
+    std::strcat(WYNlin, field);
+    std::strcat(WYNlin, " podpola ");
+    std::strcat(WYNlin, sub);
+    if (headerLine(1, static_cast<int>(std::strlen(WYNlin))) != 0 || PISZwyn1(-1, 0) != 0) return -1;
+  }
+  // The databases, the fields and the subfields of the rows, and the rule.
+  for (int line = 0; line < 3; ++line) {
+    std::memset(WYNlin, ' ', kWynLine - 1);
+    for (int k = 0; k < n; ++k) {
+      const int d = LAXopis.database[k];
+      char name[13];
+      if (line == 0) {
+        WYNlin[k * w] = d == 0 ? 'K' : 'C';
+        continue;
+      }
+      LAXnazEl(d, line == 1 ? LAXpole(d, LAXopis.element[k]) : LAXopis.element[k], name);
+      std::memcpy(WYNlin + k * w, name, std::strlen(name));
+    }
+    if (line == 1) put(n * w, "liczba    ");
+    if (line == 2 && LAXrodz == 0) put(n * w, MZ("wypożyczeń"));
+    if (headerLine(2 + line, line == 0 ? n * w : n * w + 10) != 0) return -1;
+  }
+  std::memset(WYNlin, '-', static_cast<std::size_t>(end));
+  return headerLine(5, end);
+}
+
+int LAXwyp() {
+  CLREKR();
+  if (LAXwyp0() != 0 || LAXwyp1() != 0) return -1;
+  return LAXwyp2(FDwyn);
+}
 
 int LAXwyp1a(int k) {
   const int n = LAXopis.n;

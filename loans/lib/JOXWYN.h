@@ -19,6 +19,20 @@ extern int32_t WYNmaxLin;
 // The name the text viewer is started on (F9): "tmp.wyn" or the name given.
 extern char WYNnaz[64];
 
+// 1 under list option J letter "D": the results begin with the date line.
+// Set by the options of the list entry.
+extern int WYNdata;
+
+// The whole of the results: clears the screen, writes the header, the
+// result lines and browses the file.  0, or -1 when a write failed or the
+// file cannot be browsed.
+int LAXwyp();
+// The header of the results file (shown on rows 0-5 as written): the date
+// line (WYNdata), the title, the counted subfield of a statistic of a
+// database (LAXele), the lines of the databases, fields and subfields, and
+// the rule.  0, or -1 when a write failed.
+int LAXwyp0();
+
 // The result lines and the subtotals into the open results file (FDwyn):
 // for every counter that is not 0, the labels of its classes and its count;
 // a subtotal line for each level whose group closes; the totals of every

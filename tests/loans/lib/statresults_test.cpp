@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXSTA.h"
 #include "loans/lib/JOXWYN.h"
 #include "platform/dosfile.h"
@@ -214,6 +216,84 @@ TEST_F(StatBrowser, LineTable) {
   EXPECT_EQ(std::vector<int32_t>(t, t + 3), (std::vector<int32_t>{0, 4, -1}));
   EXPECT_EQ(loans::BLAnr, 685);
   plat::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole of the results of a loans statistic over two rows: the header
+// with the period and the names of the rows' fields and subfields, the
+// result and subtotal lines, and the browser showing the file as written.
+class StatWhole : public StatResults {
+ protected:
+  void SetUp() override {
+    StatResults::SetUp();
+    named(0, {"AUT", "N"});
+    named(1, {"ROK", "R"});
+    loans::LAXrodz = 0;
+    loans::LAXzwr = 0;
+    loans::LAXele = 0;
+    loans::WYNdata = 0;
+  }
+  // Database d: element 1 a field, element 2 its subfield.
+  static void named(int d, std::pair<const char*, const char*> names) {
+    auto& s = loans::OPIstrD[d];
+    auto& m = loans::OPInazD[d];
+    s.count = m.count = 3;
+    for (int e = 0; e < 3; ++e) {
+      s.el[e] = {};
+      m.el[e] = {};
+    }
+    s.el[2].flags = kElemSubfield;
+    m.el[1].nameLen = static_cast<uint8_t>(std::strlen(names.first));
+    std::memcpy(m.el[1].name, names.first, m.el[1].nameLen);
+    m.el[2].nameLen = static_cast<uint8_t>(std::strlen(names.second));
+    std::memcpy(m.el[2].name, names.second, m.el[2].nameLen);
+  }
+  qeltest::SavedGlobals more_{loans::LAXrodz, loans::LAXzwr, loans::LAXele, loans::WYNdata, loans::OPIstrD,
+                              loans::OPInazD};
+};
+
+TEST_F(StatWhole, HeaderResultsAndBrowser) {
+  row(0, 2, 1, 3);
+  row(1, 3, 0, 5);
+  loans::LAXopis.database[0] = 1;
+  loans::LAXopis.element[0] = 2;
+  loans::LAXopis.database[1] = 0;
+  loans::LAXopis.element[1] = 2;
+  std::memcpy(loans::LAXopis.from, "20240105", 8);
+  std::memcpy(loans::LAXopis.to, "20240331", 8);
+  loans::LAXlicz[1 * 5 + 1] = 3;
+  loans::LAXlicz[2 * 5 + 2] = 1;
+  const std::string path = dir_.path() + "/w.wyn";
+  ASSERT_EQ(loans::PISZwynOtw(path.c_str(), false), 0);
+  qeltest::feed_keys("\\F0");
+  ASSERT_EQ(loans::LAXwyp(), 0);
+  EXPECT_TRUE(qeltest::script_used());
+  loans::PISZwyn2();
+  const std::vector<std::string> lines = {
+      inPage("Statystyka dotyczy okresu od 2024.01.05 do 2024.03.31 (wypożyczenia)", 3),
+      "",
+      Line().at(0, "C").at(15, "K").pad(30).s,
+      Line().at(0, "ROK").at(15, "AUT").at(30, "liczba    ").s,
+      Line().at(0, "R").at(15, "N").at(30, inPage("wypożyczeń", 3)).s,
+      std::string(46, '-'),
+      Line().at(0, "M").at(15, "do 15 lat").at(34, "     3").s,
+      Line().at(0, "M").at(15, "  RAZEM").at(23, "       3").s,
+      Line().at(0, "K").at(15, "16 - 19 lat").at(34, "     1").s,
+      Line().at(0, "K").at(15, "  RAZEM").at(23, "       1").s,
+      Line().at(0, "  RAZEM").at(8, "       4").s,
+  };
+  std::string data;
+  ASSERT_TRUE(plat::read_file(path, data));
+  EXPECT_EQ(data, file(lines));
+  // The browser shows the lines as stored; the rest of the window is empty.
+  for (int r = 0; r < 20; ++r) {
+    std::string want = r < static_cast<int>(lines.size()) ? lines[r] : "";
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    EXPECT_EQ(qeltest::screen_row(r), want) << "row " << r;
+  }
 }
 
 }  // namespace
