@@ -242,7 +242,7 @@ TEST_F(History, LoansWalkCounted) {
 // town): r1 M Łódź, r2 K Kraków, r3 M Łódź.
 TEST_F(History, ResultsOfALoansStatistic) {
   qeltest::SavedGlobals saved{CZYeof, wsklitM, OPIstr, loans::OPIstrD[1], loans::OPInazD[1], loans::LAXczytId,
-                              loans::WYNdata, loans::LAXrodz, loans::LAXele};
+                              loans::WYNdata, loans::LAXrodz, loans::LAXele, BUFOR1, OPIdok1, loans::ALGbuf};
   CZYeof = 0;
   wsklitM = 0;
   OPIstr.count = 4;
