@@ -10,6 +10,14 @@
 #include <vector>
 
 #include "console/KODUJ.h"
+#include "document/BUFOR.h"
+#include "document/OPISTR.h"
+#include "loans/lib/JOXALG.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXWYN.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXPLIK.h"
@@ -225,6 +233,90 @@ TEST_F(History, LoansWalkCounted) {
     EXPECT_EQ(loans::LAXlicz[0], c.count);
     EXPECT_EQ(qeltest::screen_row(21), statstest::inPage(c.row21, 0));
   }
+}
+
+// A loans statistic over the history, start to end: the readers' sex and
+// town classify the loans of the period, and the results file has its
+// header, the result and subtotal lines and the totals in Windows 1250.
+// Readers (structure: 1 field CZY, 2 its subfield P sex, 3 subfield M
+// town): r1 M Łódź, r2 K Kraków, r3 M Łódź.
+TEST_F(History, ResultsOfALoansStatistic) {
+  qeltest::SavedGlobals saved{CZYeof, wsklitM, OPIstr, loans::OPIstrD[1], loans::OPInazD[1], loans::LAXczytId,
+                              loans::WYNdata, loans::LAXrodz, loans::LAXele, BUFOR1, OPIdok1, loans::ALGbuf};
+  CZYeof = 0;
+  wsklitM = 0;
+  OPIstr.count = 4;
+  for (int e = 0; e < 4; ++e) OPIstr.el[e] = {};
+  OPIstr.el[2].flags = OPIstr.el[3].flags = kElemSubfield;
+  loans::OPIstrD[1] = OPIstr;
+  auto& m = loans::OPInazD[1];
+  m.count = 4;
+  const char* names[4] = {"", "CZY", "P", "M"};
+  for (int e = 0; e < 4; ++e) {
+    m.el[e] = {};
+    m.el[e].nameLen = static_cast<uint8_t>(std::strlen(names[e]));
+    std::memcpy(m.el[e].name, names[e], m.el[e].nameLen);
+  }
+  static std::string text;
+  loans::LAXczytId = [](int db, const uint8_t* id) {
+    if (db != 1) return -1;
+    const char* who[3][3] = {{"r1", "M", "Łódź"}, {"r2", "K", "Kraków"}, {"r3", "M", "Łódź"}};
+    for (const auto& w : who) {
+      const std::string raw = std::string(w[0]) + '\xFD';
+      uint8_t key[32];
+      loans::KLUbud(reinterpret_cast<const uint8_t*>(raw.c_str()), key);
+      if (std::memcmp(key, id, 32) != 0) continue;
+      text = std::string("\xFD") + w[1] + '\xFD' + statstest::inPage(w[2], 0) + '\xFD';
+      OPIdok1.h = {};
+      OPIdok1.h.count = 3;
+      const int at[3] = {0, 1, 3};
+      for (int i = 0; i < 3; ++i) {
+        OPIdok1.e[i].element = i + 1;
+        OPIdok1.e[i].position = static_cast<uint16_t>(at[i]);
+      }
+      BUFOR1 = reinterpret_cast<unsigned char*>(text.data());
+      return 0;
+    }
+    return -1;
+  };
+  auto& o = loans::LAXopis;
+  o.n = 2;
+  o.database[0] = o.database[1] = 1;
+  o.element[0] = 2;
+  o.classifier[0] = 2;
+  o.parameter[0] = 1;
+  o.element[1] = 3;
+  o.classifier[1] = 8;
+  o.parameter[1] = 0;
+  ASSERT_EQ(loans::ALGOR(1, -2), 1);
+  ASSERT_EQ(loans::LAXprz(), 0);
+  ASSERT_EQ(loans::LAXrodzaj('W'), 0);
+  std::memcpy(o.from, "20240101", 8);
+  std::memcpy(o.to, "20240305", 8);
+  loans::LAXzer();
+  ASSERT_EQ(loans::LAXtysW(), 0);
+  loans::WYNdata = 0;
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(loans::PISZwynOtw("r.wyn", false), 0);
+  qeltest::feed_keys("\\F0");
+  ASSERT_EQ(loans::LAXwyp(), 0);
+  EXPECT_TRUE(qeltest::script_used());
+  loans::PISZwyn2();
+  std::string data;
+  ASSERT_TRUE(plat::read_file("r.wyn", data));
+  auto w = [](const char* utf8) { return statstest::inPage(utf8, 3) + "\r\n"; };
+  // Loans b (r2), c (r1), e (r2), d (r3): the towns numbered as met.
+  EXPECT_EQ(data, w("Statystyka dotyczy okresu od 2024.01.01 do 2024.03.05 (wypożyczenia)") + w("") +
+                      w("C              C              ") +
+                      w("CZY            CZY            liczba    ") +
+                      w("P              M              wypożyczeń") +
+                      w("----------------------------------------------") +
+                      w("M              ŁÓDŹ                    2") +
+                      w("M                RAZEM        2") +
+                      w("K              KRAKÓW                  2") +
+                      w("K                RAZEM        2") +
+                      w("  RAZEM        4"));
+  EXPECT_EQ(qeltest::screen_row(6), statstest::inPage("M              ŁÓDŹ                    2", 3));
 }
 
 }  // namespace
