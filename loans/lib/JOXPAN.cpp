@@ -334,7 +334,8 @@ void field(int i, int j) {
 }  // namespace
 
 void USTpanel(int d) {
-  const int left = d == 1 ? kPanelDivider + 1 : 0;
+  const bool booksLeft = LewPra != 0;
+  const int left = (d == 0) == booksLeft ? 0 : kPanelDivider + 1;
   EKRind = {left, left + kPanelWidth - 1, kPanelTop, kPanelBottom};
   EKRindWY = kPanelRows;
   EKRindSZ = kPanelWidth;
@@ -385,6 +386,34 @@ int BUFDPR() {
         break;
       }
     if (BUFide < 0) BLAN(75);
+  }
+  return 0;
+}
+
+int USTsyg(const char* typed, int n) {
+  if (db() != 0) return 0;
+  const PanelItems& items = OPIsygD[0];
+  const char* buf = EKRbuf[0];
+  if (!buf) return 0;
+  auto code = [](uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUpunkt); };
+  for (int i = 0; i < items.count; ++i) {
+    const PanelItem& it = items.item[i];
+    int32_t p = it.row * EKRindSZ + it.column;
+    const int32_t end = it.end;
+    int k = 0;
+    bool same = true;
+    for (;;) {
+      while (k < n && code(static_cast<uint8_t>(typed[k])) == 0) ++k;
+      while (p < end && buf[p] != '(' && code(static_cast<uint8_t>(buf[p])) == 0) ++p;
+      if (k >= n || p >= end || buf[p] == '(') break;
+      if (code(static_cast<uint8_t>(typed[k])) != code(static_cast<uint8_t>(buf[p]))) {
+        same = false;
+        break;
+      }
+      ++k;
+      ++p;
+    }
+    if (same && k >= n && p < end && buf[p] == '(') return i;
   }
   return 0;
 }

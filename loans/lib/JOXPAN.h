@@ -6,9 +6,10 @@
 // Panel ends, decided once here and used by everything that draws a panel:
 // a panel occupies screen rows 0-19.  Rows 0 and 1 are its header; text
 // rows are 2-18 (17 rows); row 19 is the panel's bottom row and stays
-// clear.  The books panel (database 0) takes columns 0-38, the readers
-// panel (database 1) columns 40-78; column 39 is the divider between them
-// and column 79 stays clear.  A display buffer line holds 39 characters of
+// clear.  The left panel takes columns 0-38, the right one columns 40-78
+// (LewPra 1: the books panel, database 0, on the left; 0: the readers
+// panel); column 39 is the divider between them and column 79 stays
+// clear.  A display buffer line holds 39 characters of
 // which 38 are used for text (the last is kept free so that a word never
 // touches the divider).
 //
@@ -83,6 +84,13 @@ extern int BUFcut;
 int BUFDPR();
 // p at a line start, else the start of the next line.
 int32_t BUFnl(int32_t p);
+
+// The copy whose identifier was typed (n characters): on the books panel
+// the first item whose laid-out identifier, compared by key codes (case
+// and characters without a code left aside), ends exactly where the typed
+// text ends, before the "(" of its status mark; none, and on the readers
+// panel always, item 0.
+int USTsyg(const char* typed, int n);
 
 // Replaces (on) or puts back (off) the characters of the reader
 // identifier's text in the readers display buffer by "*" when access is

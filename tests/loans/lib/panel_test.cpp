@@ -140,6 +140,8 @@ class Panels : public ::testing::Test {
     MENUzerP();
     FDpod = -1;
     keepNie_ = NIEczyt;
+    keepLewPra_ = LewPra;
+    LewPra = 1;
     ASSERT_EQ(openDb(0, "kat"), 0);
     ASSERT_EQ(openDb(1, "czyt"), 0);
     opened_ = true;
@@ -149,6 +151,7 @@ class Panels : public ::testing::Test {
   void TearDown() override {
     if (opened_) {
       NIEczyt = keepNie_;
+      LewPra = keepLewPra_;
       loans::ZAMbaz(1);
       loans::ZAMbaz(0);
       EKRllpp = 0;
@@ -198,6 +201,7 @@ class Panels : public ::testing::Test {
   std::optional<qeltest::ScratchDir> dir_;
   bool opened_ = false;
   int keepNie_ = 0;
+  int keepLewPra_ = 0;
   int keepSz_ = 0, keepDlw_ = 0;
 };
 
@@ -391,6 +395,39 @@ TEST_F(Panels, LoanAndReservationViews) {
   DISPjoxR(500);
   EXPECT_EQ(qeltest::screen_row(5), "Data rezerwacji:   04.03.2024");
   EXPECT_EQ(qeltest::screen_row(6), "Godz:                10:15:00");
+}
+
+TEST_F(Panels, ReadersPanelOnTheLeftWhenLewPraIsClear) {
+  open();
+  LewPra = 0;
+  ASSERT_EQ(compose(1, 6, -1), 0);
+  draw(1);
+  ASSERT_EQ(compose(0, 10, -1), 0);
+  draw(0);
+  EXPECT_EQ(qeltest::screen_row(0).substr(0, 4), "KTO?");
+  EXPECT_EQ(qeltest::screen_row(0).substr(40, 3), "CO?");
+  EXPECT_NE(qeltest::screen_row(2).find("Nowak"), std::string::npos);
+  EXPECT_LT(qeltest::screen_row(2).find("Nowak"), 39u);
+  EXPECT_EQ(qeltest::screen_row(2).substr(40, 3), "245");
+}
+
+TEST_F(Panels, TypedIdentifierSelectsItsOwnCopy) {
+  // Copies laid out as A12, A123, B-7 and a12b: a typed identifier picks
+  // the copy it ends with, never a longer one it is the start of.
+  open("doc\n245 $a Inne\n852 $h A123 $s 0\n852 $h A12 $s 0\n852 $h B-7 $s 0\n852 $h a12b $s 0\n", "");
+  ASSERT_EQ(compose(0, 10, -1), 0);
+  ASSERT_EQ(OPIsygD[0].count, 4);
+  struct Case {
+    const char* typed;
+    int item;
+  };
+  const Case cases[] = {
+      {"A12", 1}, {"a12", 1}, {"A123", 0}, {"B-7", 2}, {"b 7", 2}, {"A12B", 3}, {"A1", 0}, {"Z9", 0}, {"A1234", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(USTsyg(c.typed, static_cast<int>(std::strlen(c.typed))), c.item) << c.typed;
+  EKRllpp = 1;
+  EXPECT_EQ(USTsyg("A12", 3), 0) << "the readers panel";
 }
 
 }  // namespace
