@@ -128,7 +128,7 @@ int MENUsep2(const char* title) {
 
 int MENUsep1(const char* title) {
   MENUsep3();
-  const bool booksLeft = LewPra == 0;
+  const bool booksLeft = LewPra != 0;  // 1: books on the left
   const bool left = (EKRllpp == 0) == booksLeft;
   const int base = left ? 0 : 40;
   if (NIEczyt && EKRllpp == 1) {

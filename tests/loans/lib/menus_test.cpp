@@ -112,10 +112,16 @@ TEST_F(LoansMenus, KeyBarSeparators) {
   EXPECT_EQ(from(22, 30).substr(0, 19), "Enter:  REZYGNACJA ");
   EXPECT_EQ(row(21).substr(0, 4), "  F1");
   EXPECT_EQ(row(22).substr(0, 6), " HELP ");
-  // The title over the current panel's half, or the restricted-access hint.
+  // The title over the current panel's half (LewPra 1: books on the left,
+  // 0: readers on the left), or the restricted-access hint.
   loans::EKRllpp = 1;
+  loans::LewPra = 1;
   loans::MENUsep1("TYTUL");
   EXPECT_EQ(row(20).substr(50, 5), "TYTUL");
+  loans::LewPra = 0;
+  loans::MENUsep1("TYTUL");
+  EXPECT_EQ(row(20).substr(10, 5), "TYTUL");
+  EXPECT_EQ(row(20).find("TYTUL", 15), std::string::npos);
   loans::NIEczyt = 1;
   loans::MENUsep1("TYTUL");
   EXPECT_EQ(row(20).find("TYTUL"), std::string::npos);

@@ -1,0 +1,118 @@
+// The two panels of the loans desk: the composition of a panel's document
+// into its display buffer (BUFDPR), the panel's item list, and the drawing
+// of a panel (header, document window, criteria-free views of one loan or
+// one reservation and the date printers they use).
+//
+// Panel ends, decided once here and used by everything that draws a panel:
+// a panel occupies screen rows 0-19.  Rows 0 and 1 are its header; text
+// rows are 2-18 (17 rows); row 19 is the panel's bottom row and stays
+// clear.  The left panel takes columns 0-38, the right one columns 40-78
+// (LewPra 1: the books panel, database 0, on the left; 0: the readers
+// panel); column 39 is the divider between them and column 79 stays
+// clear.  A display buffer line holds 39 characters of
+// which 38 are used for text (the last is kept free so that a word never
+// touches the divider).
+//
+// The item list of a panel holds at most 700 items (the copies of a title,
+// or the loans and reservations of a reader).  A title with more copies is
+// shown up to its 700th copy: at the 701st the composition stops, message
+// 0005 is shown, and no copy is shown without its item and status letter.
+// The same message stops the composition when the text comes within 80
+// characters of the end of the display buffer, or when the composed
+// directory is full.
+//
+// Under restricted access (NIEczyt) the reader identifier is shown as
+// stars wherever a panel shows it; the stored text stays unchanged
+// (MASKide).
+#pragma once
+
+#include <cstdint>
+
+#include "loans/lib/JOXDOC.h"
+
+namespace loans {
+
+constexpr int kPanelTop = 2;       // first text row
+constexpr int kPanelBottom = 19;   // last row of a panel (kept clear)
+constexpr int kPanelRows = 17;     // text rows: 2-18
+constexpr int kPanelDivider = 39;  // the column between the panels
+constexpr int kPanelWidth = 39;    // characters per display buffer line
+constexpr int kPanelUsable = 38;   // usable characters of a line
+
+// The focused panel's geometry: columns left..right, first text row top,
+// last row bottom.
+struct PanelGeometry {
+  int left, right, top, bottom;
+};
+extern PanelGeometry EKRind;
+extern int EKRindWY;  // text rows
+
+// Sets the geometry (and EKRindSZ, EKRdlw) for database d's panel and the
+// display buffers of both panels from the work buffers when not yet set.
+void USTpanel(int d);
+
+// One item of a panel: the composed directory entry of the identifier, the
+// row and column of its text in the display buffer, the position after its
+// status mark, and the status letter (' ' free, 'W' lent, 'P' lent and
+// overdue, 'R' reserved).  Rows are kept wide: a title with hundreds of
+// copies runs past row 255 of its buffer.
+struct PanelItem {
+  int16_t entry;
+  int32_t row;
+  int16_t column;
+  int32_t end;
+  char status;
+};
+struct PanelItems {
+  int16_t count;
+  int16_t selected;  // -1 none; -2 before a composition: the searched copy
+  PanelItem item[kSygMax];
+};
+extern PanelItems OPIsygD[2];
+
+// Per database: first displayed buffer line, used length, position among
+// the hits and their number (0 or less: not counted), the reader
+// identifier's composed entry (-1 none).
+extern int32_t BUFpeD[2], BUFmyD[2];
+extern int32_t ktoryD[2], ziluD[2];
+extern int BUFide;
+// 1 when the last composition was cut (message 0005).
+extern int BUFcut;
+
+// Composes the current document (OPIdokD in PTRB2) of the panel's database
+// EKRllpp into its display buffer under its mask: 0.
+int BUFDPR();
+// p at a line start, else the start of the next line.
+int32_t BUFnl(int32_t p);
+
+// The copy whose identifier was typed (n characters): on the books panel
+// the first item whose laid-out identifier, compared by key codes (case
+// and characters without a code left aside), ends exactly where the typed
+// text ends, before the "(" of its status mark; none, and on the readers
+// panel always, item 0.
+int USTsyg(const char* typed, int n);
+
+// Replaces (on) or puts back (off) the characters of the reader
+// identifier's text in the readers display buffer by "*" when access is
+// restricted; a no-op otherwise.  Calls pair up.
+void MASKide(bool on);
+
+// Header, window and lines of the focused panel (EKRllpp).
+int DisKtoCo(int c);
+int DISPB0(int brief);
+int DISPBpe();
+int DISPB1(int32_t line);
+
+// The loan views from the lw image (kind 'l') or pw image ('p') and the
+// reservation view (lr for books, pr for readers) of the focused panel.
+int DISPjoxW(int pos, char kind);
+int DISPjoxX(int row);
+int DISPjoxR(int pos);
+// Dates: the day number in Daty as DD.MM.YYYY; a YYMMDD text as
+// DD.MM.20YY; the common writer (kind 0 YYMMDD, kind 1 YYYYMMDD; pos -1
+// leaves the cursor).
+int DISPdat1(int pos);
+int WYPdat1(const char* text, int pos);
+int DISdat1(int pos, const char* text, int kind);
+
+}  // namespace loans
