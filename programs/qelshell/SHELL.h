@@ -7,6 +7,8 @@
 //   USTinwi.cpp   USTinwi (the offered indexes)
 //   LISgru.cpp    LISgru (a range as the list)
 //   SZnA.cpp      SZnA (the last existing document)
+//   SZnwalk.cpp   SZnwalk (the walk from a number)
+//   WYKON1z.cpp   WYKON1z (the settings a database cycle starts from)
 //   REFS.cpp      OPRBsynX2, OPRBsynT: the hooks of the authority look-ups
 //                 (one archive member, so both come together; a program
 //                 that wants other bodies defines both itself, and the
@@ -38,6 +40,15 @@ int LISgru();
 
 // The last readable document from nrdok upwards into nrdok.  0.
 int SZnA();
+
+// The walk through the documents from nrdok, one browse screen each, back
+// from the end; ends when a screen is left with F9 or F10 or the menu
+// asks, or when there is nothing (message 0260).
+void SZnwalk();
+
+// The settings every database cycle starts from: the list, the option
+// tables, the barred masks, the print and menu defaults.
+void WYKON1z();
 
 // The list position, plus 1, from which the last authority look-up
 // started (the position mask of the authority-relation rows tests it).
