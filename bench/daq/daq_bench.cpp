@@ -52,12 +52,7 @@ int main(int argc, char** argv) {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-daq");
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    qelbench::writeFile("bazospis", "SYS\nKatalog R kat\n");
-    qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-    std::filesystem::create_directory("TMP");
+    daqbench::daqSetup(dir, "kat");
     const auto [first, last] = qelbench::fillDatabase(o.docs, daqbench::kStructure, daqbench::document);
     const int probe = daqbench::run("yaz-marcdump", {"-V"});
     const bool yaz = probe >= 0 && probe != 127;

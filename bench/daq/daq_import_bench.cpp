@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/daq/daqbench.h"
 #include "console/MENU.h"
 #include "platform/dosfile.h"
 #include "programs/daq/WPRx.h"
@@ -143,27 +144,8 @@ std::string xml(int n) {
   return x + "</katalog>\n";
 }
 
-int run(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    execvp(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string typed(const std::string& s) {
-  std::string out;
-  for (char c : s) out += std::string(1, c) + " ";
-  return out;
-}
+using daqbench::run;
+using daqbench::typed;
 
 // A fresh empty database of the structure under the name.
 void emptyDatabase(const std::string& name) {
@@ -234,12 +216,7 @@ int main(int argc, char** argv) {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_import_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-daqimport");
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    qelbench::writeFile("bazospis", "SYS\nKatalog R KAT\n");
-    qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-    std::filesystem::create_directory("TMP");
+    daqbench::daqSetup(dir, "KAT");
     textdb::buffers();
     qelbench::writeFile("T.DBF", table(o.docs));
     const std::string x = xml(o.docs);

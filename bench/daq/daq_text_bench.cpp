@@ -50,13 +50,8 @@ int main(int argc, char** argv) {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_text_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-daqtext");
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    qelbench::writeFile("bazospis", "SYS\nKatalog R kat\n");
-    qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+    daqbench::daqSetup(dir, "kat");
     qelbench::writeFile("opis.txt", kDescription);
-    std::filesystem::create_directory("TMP");
     const auto [first, last] = qelbench::fillDatabase(o.docs, daqbench::kStructure, daqbench::document);
     Kind kinds[] = {
         {"kind 6 ISO UTF-8", "U \\ENTE N N U N", "OUT.MRC"},

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/daq/daqbench.h"
 #include "console/MENU.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -63,45 +64,9 @@ const char* kStructure =
     "field 650\nsub \\xFC\nsub a index HA\n"
     "field 700\nsub \\xFC\nsub a index AU\n";
 
-std::string document(int n) {
-  std::string t = "LDR $b n $c a $d m $h +4500\n";
-  t += "001 $a b" + std::to_string(n) + "\n";
-  t += "008 $a 240305s" + std::to_string(1950 + n % 70) + "++++pl+++++++++++000+1+pol+d\n";
-  t += "100 $\xFC 1 $a Kowalski, Jan " + std::to_string(n % 997) + ".\n";
-  t += "245 $\xFC 10 $a Dzieje miasta i okolic w latach " + std::to_string(1800 + n % 200) +
-       " : $b szkice z dziejów regionu / $c Jan Kowalski ; wstęp Anna Nowak.\n";
-  t += "260 $a Warszawa : $b Wydawnictwo Naukowe, $c " + std::to_string(1950 + n % 70) + ".\n";
-  t += "300 $a " + std::to_string(100 + n % 400) + " s. ; $c 24 cm.\n";
-  t += "650 $\xFC .4 $a Historia regionalna.\n650 $\xFC .4 $a Miasta " + std::to_string(n % 50) +
-       " ~'Zurych.\n650 $\xFC .4 $a Polska.\n";
-  t += "700 $\xFC 1 $a Nowak, Anna.\n";
-  return t;
-}
-
-// Runs a program (a path, or a name found through PATH) with its standard
-// output to the file (or /dev/null); its exit code, -1 when it could not run.
-int run(const std::string& program, const std::vector<std::string>& args, const std::string& out = "/dev/null") {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(out.c_str(), "w", stdout)) _exit(126);
-    std::freopen("/dev/null", "w", stderr);
-    execvp(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string typed(const std::string& s) {
-  std::string out;
-  for (char c : s) out += std::string(1, c) + " ";
-  return out;
-}
+using daqbench::document;
+using daqbench::run;
+using daqbench::typed;
 
 void daq(const std::string& list, const std::string& keys) {
   qelbench::writeFile("keys", keys + "\n");
@@ -189,13 +154,8 @@ int main(int argc, char** argv) {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_usmarc_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
     qelbench::WorkDir dir("qelbench-daqimp");
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
-    qelbench::writeFile("bazospis", "SYS\nKatalog R kat\n");
+    daqbench::daqSetup(dir, "kat");
     qelbench::writeFile("impspis", "SYS\nImport R {I=?} imp\n");
-    qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-    std::filesystem::create_directory("TMP");
     const auto [first, last] = qelbench::fillDatabase(o.docs, kStructure, document);
     daq("bazospis", "\\ENTE \\F4 U \\ENTE N N U N " + typed("IN.MRC") + "\\ENTE T \\F7 " + std::to_string(first) +
                         " \\ENTE " + std::to_string(last) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");

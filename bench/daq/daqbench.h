@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -78,6 +80,18 @@ inline double exportRange(const std::string& kindKeys, const std::string& file, 
   const auto start = std::chrono::steady_clock::now();
   if (run(std::string(QEL_BIN_DIR) + "/DAQ", {"bazospis"}) != 0) throw std::runtime_error("DAQ failed");
   return qelbench::secondsSince(start);
+}
+
+// DAQ run on the headless console from the work directory: its keys read
+// from dir/keys, the catalogue listed in bazospis under the name, the help
+// file and the TMP folder in place.
+inline void daqSetup(const qelbench::WorkDir& dir, const char* catalogue) {
+  setenv("QEL_CONSOLE", "headless", 1);
+  setenv("QEL_SCREEN", "/dev/null", 1);
+  setenv("QEL_KEYS", (dir.path() + "/keys").c_str(), 1);
+  qelbench::writeFile("bazospis", std::string("SYS\nKatalog R ") + catalogue + "\n");
+  qelbench::writeFile("daqv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+  std::filesystem::create_directory("TMP");
 }
 
 }  // namespace daqbench

@@ -22,6 +22,7 @@
 #include "document/PODGLAD.h"
 #include "platform/dosfile.h"
 #include "programs/qel/QEL.h"
+#include "programs/qelshell/SHELL.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
 #include "retrieval/OPRBUF.h"
@@ -344,40 +345,6 @@ int SKR() {
 
 // ------------------------------------------------------ finding by number
 
-namespace {
-
-// One number's walk from nrdok: until a browse screen ends it.
-void walkFromNumber() {
-  KIERsz = 1;
-  ktory = 0;
-  ILEop = 0;
-  int shown = 0;
-  for (;;) {
-    const int r = SZUnr();
-    if (r == 67) return;
-    if (r == -1 && shown == 0) {
-      BLAN(260);
-      return;
-    }
-    if (r != 0) {
-      BLAN(230);
-      ILEop = 0;
-      shown = 0;
-      KIERsz = -KIERsz;
-    } else {
-      ++shown;
-      int d = KIERsz, k = 0;
-      const int key = WYPdok(&d, &k);
-      if (key == scanOf(kKeyF10) || key == scanOf(kKeyF9) || wskmen2) return;
-      ILEop = k;
-      if (d == 0) continue;
-      KIERsz = d;
-    }
-    nrdok += KIERsz;
-  }
-}
-
-}  // namespace
 
 int SZn() {
   int32_t documents = 0, indexes = 0;
@@ -396,7 +363,7 @@ int SZn() {
       SZnA();
     }
     if (nrdok <= 0) break;
-    walkFromNumber();
+    SZnwalk();
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // QEL: start-up, the database choice and opening, and the hooks the core
 // library calls (see QEL.h).
 #include "programs/qel/QEL.h"
+#include "programs/qelshell/SHELL.h"
 
 #include <cstdio>
 #include <cstring>
@@ -129,31 +130,17 @@ int printNumbering(int32_t v) { return (v & 0xFF & 4) ? 1 : 0; }
 void WYKON1b() {
   wsklic = czylicI = czylicS = wprnast = wskdop3 = wskdop5 = 0;
   MENwskI = MENwskI1 = MENwskI2 = MENwskIm = 0;
-  PEXA = WARws2 = TabKhw0 = PODpp0 = 0;
+  PEXA = WARws2 = PODpp0 = 0;
   KODkreQ = 0;
   TABjak = INDkro = 0;
   PODczyt[0] = PODwie[0] = 0;
-  OPIkhwL = TABinnL = TABsynL = nrind = YPisoN1 = WSKmas = 0;
-  LISPOL = 0;
-  LISwsk = 0;
+  WYKON1z();
+  nrind = YPisoN1 = WSKmas = 0;
   for (int k = 0; k < 6; ++k) wskdop4[k] = 0;
-  std::memset(MISTA, 0, sizeof MISTA);
   std::memset(OPIindI1, 0, sizeof OPIindI1);
   PODppK[0] = EinsiZ;
-  DATjak = -1;
-  TABaut[0] = -1;
-  WARmm = -1;
-  nrmas0 = -1;
-  NRszu = -1;
-  FDsem = -1;
   ILEgwz = 1;
   MACnr = 1;
-  NRoper = 1;
-  DRUdlw = 60;
-  DRUods = 2;
-  llind[0] = 64;
-  wskmen0 = 512;
-  wskmen1 = 0x4000;
   DRUjak[0] = 0;
   std::snprintf(DRUbatW, sizeof DRUbatW, "vzawbaz.bat");
   std::snprintf(DRUbatP, sizeof DRUbatP, "pzawbaz.bat");

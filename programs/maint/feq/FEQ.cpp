@@ -148,35 +148,6 @@ int WYKON2() {
 
 // ---- the search by number
 
-void walkFromNumber() {
-  KIERsz = 1;
-  ktory = 0;
-  ILEop = 0;
-  int shown = 0;
-  for (;;) {
-    const int r = SZUnr();
-    if (r == 67) return;
-    if (r == -1 && shown == 0) {
-      BLAN(260);
-      return;
-    }
-    if (r != 0) {
-      BLAN(230);
-      ILEop = 0;
-      shown = 0;
-      KIERsz = -KIERsz;
-    } else {
-      ++shown;
-      int d = KIERsz, k = 0;
-      const int key = WYPdok(&d, &k);
-      if (key == scanOf(kKeyF10) || key == scanOf(kKeyF9) || wskmen2) return;
-      ILEop = k;
-      if (d == 0) continue;
-      KIERsz = d;
-    }
-    nrdok += KIERsz;
-  }
-}
 
 void SZn() {
   int32_t documents = 0, indexes = 0;
@@ -196,7 +167,7 @@ void SZn() {
       SZnA();
     }
     if (nrdok <= 0) break;
-    walkFromNumber();
+    SZnwalk();
   }
 }
 
@@ -298,25 +269,10 @@ void WYKON3() {
 // ---- the database cycle
 
 void WYKON1b() {
-  OPIkhwL = TABsynL = TabKhw0 = TABinnL = 0;
+  WYKON1z();
   MENwskI = MENwskI1 = 0;
-  LISPOL = 0;
-  LISwsk = 0;
-  TABaut[0] = -1;
-  WARmm = -1;
-  nrmas0 = -1;
-  NRszu = -1;
-  FDsem = -1;
-  DATjak = -1;
   ILEgwz = 1;
-  NRoper = 1;
-  DRUdlw = 60;
-  DRUods = 2;
-  llind[0] = 64;
-  wskmen0 = 512;
-  wskmen1 = 0x4000;
   MACsta = 8;
-  std::memset(MISTA, 0, sizeof MISTA);
 }
 
 int WYKON1a() {

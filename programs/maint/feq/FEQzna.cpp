@@ -26,6 +26,7 @@
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/maint/feq/FEQ.h"
+#include "programs/qelshell/SHELL.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -38,11 +39,8 @@ namespace {
 constexpr const char* kAlphabet = "+-?!";
 constexpr int kLoanMarker = 3;  // "+!": the loans operation's alone
 
-struct Entry {
-  int32_t element;
-  std::string text;
-};
-using Doc = std::vector<Entry>;
+using Entry = DocEntry;
+using Doc = std::vector<DocEntry>;
 
 bool isSub(int32_t e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
 bool marker(char c) { return c != 0 && std::strchr(kAlphabet, c) != nullptr; }
@@ -55,42 +53,7 @@ bool endsWith(const std::string& t, const char* m) { return t.size() >= 3 && t.c
 
 // ---- the record buffer
 
-Doc takeDoc() {
-  Doc d;
-  const int n = std::clamp<int>(OPIdok1.h.count, 0, kDocMaxEntries);
-  for (int i = 0; i < n; ++i) {
-    const int32_t el = OPIdok1.e[i].element;
-    std::string t;
-    if (isSub(el))
-      for (int32_t p = OPIdok1.e[i].position; p < BUFmy1 && p < DLBUF && BUFOR1[p] != kTextEnd; ++p)
-        t += static_cast<char>(BUFOR1[p]);
-    d.push_back({el, t});
-  }
-  return d;
-}
-
-bool fits(const Doc& d) {
-  size_t t = 0;
-  for (const Entry& x : d)
-    if (isSub(x.element)) t += x.text.size() + 1;
-  return std::max<size_t>(t, 1) + 6 * d.size() + 22 < static_cast<size_t>(DLBUF) &&
-         d.size() <= static_cast<size_t>(kDocMaxEntries) && t < 65536;
-}
-
-void putDoc(const Doc& d) {
-  int32_t t = 0;
-  int16_t n = 0;
-  for (const Entry& x : d) {
-    OPIdok1.e[n++] = ElementEntry{x.element, static_cast<uint16_t>(t)};
-    if (!isSub(x.element)) continue;
-    std::memcpy(BUFOR1 + t, x.text.data(), x.text.size());
-    t += static_cast<int32_t>(x.text.size());
-    BUFOR1[t++] = kTextEnd;
-  }
-  if (t == 0) BUFOR1[t++] = kTextEnd;
-  OPIdok1.h.count = n;
-  BUFmy1 = t;
-}
+Doc takeDoc() { return takeEntries(isSub, nullptr); }
 
 struct Held {
   bool document = false, database = false;
@@ -135,19 +98,19 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   const Doc before = takeDoc();
   Doc after = before;
   if (!change(after)) return 0;
-  if (wskop1 == 'r' || !fits(after) || Sema(0) != 0) {
+  if (wskop1 == 'r' || !entriesFit(after) || Sema(0) != 0) {
     WYKblad(13);
     return -2;
   }
   held.database = true;
   SaveGroup save;
   KLbaz(0, -1, -1);
-  putDoc(after);
+  putEntries(after);
   char today[16];
   BDAT(today, 1);
   std::memcpy(OPIdok1.h.modDate, today, 6);
   if (PISZbaz(0, n) != 0) {
-    putDoc(before);
+    putEntries(before);
     KLbaz(1, -1, -1);
     save.end();
     WYKblad(13);

@@ -212,23 +212,8 @@ void WYKON3() {
 // ---- the database cycle
 
 void WYKON1b() {
-  OPIkhwL = TABsynL = TabKhw0 = TABinnL = 0;
-  LISPOL = 0;
-  LISwsk = 0;
-  DATjak = -1;
-  TABaut[0] = -1;
-  WARmm = -1;
-  nrmas0 = -1;
-  NRszu = -1;
-  FDsem = -1;
+  WYKON1z();
   MACnr = 1;
-  NRoper = 1;
-  DRUdlw = 60;
-  DRUods = 2;
-  llind[0] = 64;
-  wskmen0 = 512;
-  wskmen1 = 0x4000;
-  std::memset(MISTA, 0, sizeof MISTA);
   INDzer = 0;
 }
 

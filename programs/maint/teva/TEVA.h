@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "programs/qelshell/SHELL.h"
+
 // The slot (2-5) of the authority database of this cycle.
 extern int RozKHWb;
 // The authority element that holds the authority number.
@@ -52,13 +54,6 @@ int WYKONend(int row);
 
 // The field exchange over the whole list.  0.
 int OPR();
-
-// One document as entries: element and text (without the end byte 0xFD;
-// a field's entry has none).
-struct DocEntry {
-  int32_t element;
-  std::string text;
-};
 
 // The exchange of one catalogue document against one authority document:
 // every field occurrence holding the authority number (number rows of the

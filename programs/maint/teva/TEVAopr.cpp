@@ -179,56 +179,6 @@ size_t occurrence(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEnt
 
 // ---- the record buffer
 
-std::vector<DocEntry> takeEntries(bool (*sub)(int32_t), bool* disorder) {
-  std::vector<DocEntry> d;
-  const int n = std::clamp<int>(OPIdok1.h.count, 0, kDocMaxEntries);
-  int32_t last = -1;
-  if (disorder) *disorder = false;
-  for (int i = 0; i < n; ++i) {
-    const int32_t el = OPIdok1.e[i].element;
-    const int32_t pos = OPIdok1.e[i].position;
-    if (disorder && pos < last) *disorder = true;
-    last = pos;
-    std::string t;
-    if (sub(el))
-      for (int32_t p = pos; p < BUFmy1 && p < DLBUF && BUFOR1[p] != kTextEnd; ++p) t += static_cast<char>(BUFOR1[p]);
-    d.push_back({el, t});
-  }
-  return d;
-}
-
-// The packed size of a document: its texts with their end bytes, the
-// entries and the header.
-size_t packedSize(const std::vector<DocEntry>& d) {
-  size_t t = 0;
-  for (const DocEntry& x : d)
-    if (isSub(x.element)) t += x.text.size() + 1;
-  return std::max<size_t>(t, 1) + 6 * d.size() + 22;
-}
-
-bool fits(const std::vector<DocEntry>& d) {
-  size_t t = 0;
-  for (const DocEntry& x : d)
-    if (isSub(x.element)) t += x.text.size() + 1;
-  return packedSize(d) < static_cast<size_t>(DLBUF) && d.size() <= static_cast<size_t>(kDocMaxEntries) &&
-         t < static_cast<size_t>(65536);
-}
-
-void putEntries(const std::vector<DocEntry>& d) {
-  int32_t t = 0;
-  int16_t n = 0;
-  for (const DocEntry& x : d) {
-    OPIdok1.e[n++] = ElementEntry{x.element, static_cast<uint16_t>(t)};
-    if (!isSub(x.element)) continue;
-    std::memcpy(BUFOR1 + t, x.text.data(), x.text.size());
-    t += static_cast<int32_t>(x.text.size());
-    BUFOR1[t++] = kTextEnd;
-  }
-  if (t == 0) BUFOR1[t++] = kTextEnd;
-  OPIdok1.h.count = n;
-  BUFmy1 = t;
-}
-
 bool authoritySub(int32_t e) { return authoritySubfield(e); }
 bool catalogueSub(int32_t e) { return isSub(e); }
 
@@ -291,7 +241,7 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   if (!changed) return;
-  if (!fits(doc)) {
+  if (!entriesFit(doc)) {
     logSkipped(n, MZ("Dokument po wymianie nie mieści się w rekordzie, pominięto"));
     return;
   }

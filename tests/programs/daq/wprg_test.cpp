@@ -25,6 +25,7 @@
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
+#include "laidform.h"
 
 namespace {
 
@@ -86,27 +87,8 @@ class UsmarcReader : public ::testing::Test {
     if (RDwe == 9) WPRfpocz();
     else WPRgpoc();
   }
-  // The laid-out form: per subfield entry "field/code=value" (an
-  // indicator subfield's code as "_"), one a line.
-  static std::string laid() {
-    std::string out;
-    int field = -1;
-    for (int i = 0; i < OPIdok.h.count; ++i) {
-      const int e = OPIdok.e[i].element;
-      if (!CZYpole(e)) {
-        field = e;
-        continue;
-      }
-      const MaskElement& f = OPInaz.el[field];
-      const MaskElement& q = OPInaz.el[e];
-      out += std::string(f.name, 3) + "/";
-      out += static_cast<unsigned char>(q.name[0]) == 0xFC ? '_' : q.name[0];
-      out += "=";
-      for (int p = OPIdok.e[i].position + DLNstr(e); BUFOR[p] != kTextEnd; ++p) out += static_cast<char>(BUFOR[p]);
-      out += "\n";
-    }
-    return out;
-  }
+  // The laid-out form (laidform.h).
+  static std::string laid() { return daqform::laid(); }
   // The laid-out lines of one field.
   static std::string of(const std::string& tag) {
     std::string out, all = laid();

@@ -9,16 +9,14 @@
 
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "nuxe2e.h"
 
 namespace {
 
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-Sandbox& withHelp(Sandbox& box) {
-  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-  return box;
-}
+using nuxe2e::withHelp;
 
 const std::string kView = "kat \\ENTE T \\F1 ";
 

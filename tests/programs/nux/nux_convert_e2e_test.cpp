@@ -20,16 +20,14 @@
 #include "storage/blockfile.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "nuxe2e.h"
 
 namespace {
 
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-Sandbox& withHelp(Sandbox& box) {
-  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-  return box;
-}
+using nuxe2e::withHelp;
 
 const std::string kSystem = "kat \\ENTE T \\FS9 ";
 const std::string kEnd = "\\F0 \\F0 \\ENTE";

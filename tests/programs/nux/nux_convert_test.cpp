@@ -27,6 +27,7 @@
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
+#include "nuxunit.h"
 
 namespace {
 
@@ -44,20 +45,10 @@ std::string manyDocuments() {
   return s;
 }
 
-std::string fileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nuxunit::fileBytes;
 
 // The name buffer on "kat" as the database choice leaves it.
-void choose() {
-  char* nb = reinterpret_cast<char*>(BUFOR);
-  std::memset(nb, 0, 300);
-  std::snprintf(nb, 100, "kat");
-  ASSERT_EQ(USTnazB(0), 7);
-}
+void choose() { nuxunit::chooseKat(); }
 
 std::vector<std::string> records(const std::vector<int32_t>& numbers) {
   std::vector<std::string> out;

@@ -25,6 +25,7 @@
 #include "storage/blockfile.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "nuxe2e.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ using qeltest::Sandbox;
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
-Sandbox& withHelp(Sandbox& box) {
-  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-  return box;
-}
+using nuxe2e::withHelp;
 
 // Into the system actions of the database "kat".
 const std::string kSystem = "kat \\ENTE T \\FS9 ";

@@ -28,6 +28,7 @@
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
+#include "nuxunit.h"
 
 namespace {
 
@@ -50,20 +51,12 @@ std::string manyDocuments() {
   return s;
 }
 
-std::string fileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nuxunit::fileBytes;
 
 // Slot 0 opened for reading on "kat" with its description, as the
 // statistics menu leaves it; counts as the caller sets them.
 void openAsTheMenuDoes() {
-  char* nb = reinterpret_cast<char*>(BUFOR);
-  std::memset(nb, 0, 300);
-  std::snprintf(nb, 100, "kat");
-  ASSERT_EQ(USTnazB(0), 7);
+  ASSERT_NO_FATAL_FAILURE(nuxunit::chooseKat());
   ASSERT_EQ(NUXotw4('r', 1), 0);
   for (int e = 0; e < kMaxElements; ++e) licel[e] = e < OPIstr.count ? 1 : 0;
   licCaly = true;

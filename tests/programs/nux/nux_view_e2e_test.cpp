@@ -10,16 +10,14 @@
 
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "nuxe2e.h"
 
 namespace {
 
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-Sandbox& withHelp(Sandbox& box) {
-  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-  return box;
-}
+using nuxe2e::withHelp;
 
 // Into the viewing menu of "kat"; from it to the end of the program.
 const std::string kView = "kat \\ENTE T \\F1 ";

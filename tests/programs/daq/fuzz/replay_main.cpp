@@ -3,68 +3,27 @@
 // sequence (bytes changed, and the grammar's own characters put in).
 //
 //   daq_fuzz_replay [--random N] DIR
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <string>
-#include <vector>
+
+#include "support/fuzzreplay.h"
 
 int fuzzHtmlDescription(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
-  long random = 0;
-  std::vector<std::vector<uint8_t>> seeds;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--random") == 0 && i + 1 < argc) {
-      random = std::atol(argv[++i]);
-      continue;
-    }
-    DIR* d = ::opendir(argv[i]);
-    if (!d) {
-      std::fprintf(stderr, "cannot read %s\n", argv[i]);
-      return 2;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') names.push_back(std::string(argv[i]) + "/" + e->d_name);
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
-      std::ifstream in(n, std::ios::binary);
-      seeds.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-  }
-  if (seeds.empty()) {
+  fuzzreplay::Run run;
+  if (!fuzzreplay::readCommandLine(argc, argv, false, run)) return 2;
+  if (run.seeds.empty()) {
     std::fprintf(stderr, "usage: daq_fuzz_replay [--random N] DIR\n");
     return 2;
   }
-  for (const auto& s : seeds) fuzzHtmlDescription(s.data(), s.size());
   static const char kGrammar[] = "$$;;^\\n\r\n\"/.DPKTQXYR0123456789";
-  std::mt19937 rng(20261214u);
-  for (long k = 0; k < random; ++k) {
-    std::vector<uint8_t> in = seeds[rng() % seeds.size()];
-    const int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits; ++e) {
-      const size_t at = in.empty() ? 0 : rng() % (in.size() + 1);
-      const uint8_t b = (rng() & 1) ? static_cast<uint8_t>(kGrammar[rng() % (sizeof kGrammar - 1)])
-                                     : static_cast<uint8_t>(rng());
-      switch (rng() % 3) {
-        case 0: in.insert(in.begin() + static_cast<long>(at), b); break;
-        case 1: if (at < in.size()) in[at] = b; break;
-        default: if (at < in.size()) in.erase(in.begin() + static_cast<long>(at)); break;
-      }
-    }
-    // Now and then many definitions in a row, past the table's bound.
-    if (rng() % 16 == 0)
-      for (int d = 0; d < 60; ++d) in.insert(in.end(), {'\n', '$', static_cast<uint8_t>('0' + d % 10), '\n', '$', 'P', 'x'});
-    fuzzHtmlDescription(in.data(), in.size());
-  }
+  fuzzreplay::GrammarEdits edits;
+  edits.grammar.assign(kGrammar, kGrammar + sizeof kGrammar - 1);
+  // Now and then many definitions in a row, past the table's bound.
+  edits.nowAndThen = [](fuzzreplay::Input& in, std::mt19937&) {
+    for (int d = 0; d < 60; ++d) in.insert(in.end(), {'\n', '$', static_cast<uint8_t>('0' + d % 10), '\n', '$', 'P', 'x'});
+  };
+  fuzzreplay::replay(run, fuzzHtmlDescription, 20261214u, edits);
   return 0;
 }

@@ -1,0 +1,33 @@
+// What NUX's in-process tests share: a file's bytes, and the database
+// "kat" chosen as NUX's database choice leaves it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/BUFOR.h"
+#include "storage/NAZWY.h"
+
+namespace nuxunit {
+
+inline std::string fileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The name buffer on "kat" as the database choice leaves it.
+inline void chooseKat() {
+  char* nb = reinterpret_cast<char*>(BUFOR);
+  std::memset(nb, 0, 300);
+  std::snprintf(nb, 100, "kat");
+  ASSERT_EQ(USTnazB(0), 7);
+}
+
+}  // namespace nuxunit
