@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -126,9 +127,23 @@ class HeadlessConsole : public ConsoleBackend {
       std::fflush(stdout);
       return;
     }
-    if (std::FILE* f = std::fopen(path, "wb")) {
-      std::fwrite(dump.data(), 1, dump.size(), f);
-      std::fclose(f);
+    // A file is written beside and renamed into place, so that whoever
+    // waits for the dump to appear (a test sending a signal at a pause)
+    // never reads half of it; anything else (a device such as /dev/null, a
+    // pipe) is written as it is and never replaced.
+    struct stat st;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      if (std::FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(dump.data(), 1, dump.size(), f);
+        std::fclose(f);
+      }
+      return;
+    }
+    const std::string part = std::string(path) + ".part";
+    if (std::FILE* f = std::fopen(part.c_str(), "wb")) {
+      const bool written = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+      if (std::fclose(f) == 0 && written) std::rename(part.c_str(), path);
+      else std::remove(part.c_str());
     }
   }
 
