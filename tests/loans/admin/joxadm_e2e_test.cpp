@@ -246,7 +246,7 @@ TEST(JoxadmCompress, CopyTPutInPlaceKeepsTheOldFile) {
   EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
   EXPECT_EQ(dump(box), before) << "the same entries in the new file";
   // The desk's file in place works: a second compression declined leaves
-  // rob.jox and the spec of the manual step on screen.
+  // rob.jox and the description of the manual step on screen.
   const RunResult manual = box.run("JOXADM", {"bazospis"}, keys + " N");
   EXPECT_TRUE(manual.screen_contains("Kompresja wykonana poprawnie. Teraz należy:")) << manual.screen_text();
   EXPECT_TRUE(box.exists("rob.jox") || box.exists("ROB.JOX"));

@@ -48,11 +48,11 @@ std::string tabs(int n) {
 // and content (fields 24-26), the book's (27-29), then Enter.
 std::string form(const std::string& reader, const std::string& book) {
   std::string keys = " O";
-  auto three = [&](const std::string& spec) {
+  auto three = [&](const std::string& triple) {
     // "field/subfield/content"
-    size_t a = spec.find('/'), b = spec.rfind('/');
-    keys += " " + typed(spec.substr(0, a)) + "\\TBL " + typed(spec.substr(a + 1, b - a - 1)) + "\\TBL " +
-            typed(spec.substr(b + 1)) + "\\TBL";
+    size_t a = triple.find('/'), b = triple.rfind('/');
+    keys += " " + typed(triple.substr(0, a)) + "\\TBL " + typed(triple.substr(a + 1, b - a - 1)) + "\\TBL " +
+            typed(triple.substr(b + 1)) + "\\TBL";
   };
   keys += tabs(12);
   if (reader.empty()) keys += tabs(3);
