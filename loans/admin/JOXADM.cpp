@@ -301,25 +301,12 @@ int JOXADMmain(int argc, char** argv) {
     loans::BLAD(MZ("Poprawne wywołanie programu: JOXADM bazospis"));
     return kJoxadmOk;
   }
-  argcM = argc;
-  argvP = argv[0];
-  argvM = argv[1];
-  argvD = argc > 2 ? argv[2] : nullptr;
-  NAZprog("JOXADM");
-  if (loans::STAnic(argc, argv)) return kJoxadmOk;
-  CLREKR();
-  KURSOR(0);
-  if (loans::HLPotw(argvP, 0) != 0) return kJoxadmNoHelp;
-  std::signal(SIGINT, SIG_IGN);
-  STOPend(loans::STAkon);
-  dzwon = 1;
-  buforyStale();
-  loans::baz0 = 0;
-  loans::Has[0] = 0;
-  while (WYKON1() == 0 && (loans::Has[0] || !loans::baz0)) {
+  switch (loans::STAstart(argc, argv, "JOXADM")) {
+    case loans::Start::Koniec: return kJoxadmOk;
+    case loans::Start::BezPomocy: return kJoxadmNoHelp;
+    case loans::Start::Dalej: break;
   }
-  loans::STAkon();
-  CLREKR();
-  GOTOXY2(0x3000);
+  buforyStale();
+  loans::STAprzebieg(WYKON1);
   return kJoxadmOk;
 }

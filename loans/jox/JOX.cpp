@@ -178,26 +178,13 @@ int JOXmain(int argc, char** argv) {
     GOTOXY2(0x1000 + 400);
     return kJoxOk;
   }
-  argcM = argc;
-  argvP = argv[0];
-  argvM = argv[1];
-  argvD = argc > 2 ? argv[2] : nullptr;
-  NAZprog("JOX");
-  if (loans::STAnic(argc, argv)) return kJoxOk;
-  CLREKR();
-  KURSOR(0);
-  if (loans::HLPotw(argvP, 0) != 0) return kJoxNoHelp;
-  std::signal(SIGINT, SIG_IGN);
-  STOPend(loans::STAkon);
-  // The run state: the bell off, the work buffers.
-  dzwon = 1;
-  loans::DajBufory();
-  loans::baz0 = 0;
-  loans::Has[0] = 0;
-  while (WYKON1() == 0 && (loans::Has[0] || !loans::baz0)) {
+  switch (loans::STAstart(argc, argv, "JOX")) {
+    case loans::Start::Koniec: return kJoxOk;
+    case loans::Start::BezPomocy: return kJoxNoHelp;
+    case loans::Start::Dalej: break;
   }
-  loans::STAkon();
-  CLREKR();
-  GOTOXY2(0x3000);
+  // The work buffers, then the pairs.
+  loans::DajBufory();
+  loans::STAprzebieg(WYKON1);
   return kJoxOk;
 }

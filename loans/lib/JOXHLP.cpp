@@ -24,6 +24,7 @@
 #include "storage/BLADY.h"
 #include "storage/description.h"
 #include "storage/VER.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -381,7 +382,7 @@ constexpr int kDirRows = 24;
 std::string wideName(const plat::DosDirEntry& e) {
   std::string n = e.directory ? "[" + e.name + "]" : e.name;
   for (char& c : n)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = asciiUpper(c);
   if (n.size() > 79) n.resize(79);
   return n;
 }

@@ -19,6 +19,7 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -134,7 +135,7 @@ int Sema(int release) {
 }
 
 int OTWbazRw(char mode) {
-  if (mode >= 'a' && mode <= 'z') mode = static_cast<char>(mode - 32);
+  mode = asciiUpper(mode);
   if (mode == 'W') mode = 'V';
   const bool writing = mode != 'R';
   if (writing && Sema(0) != 0) return -1;

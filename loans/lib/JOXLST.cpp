@@ -23,6 +23,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/VER.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -100,7 +101,6 @@ unsigned char lineText[4096];
 unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
-int up(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 unsigned char* entryRec(int k) { return reinterpret_cast<unsigned char*>(PTRB2) + kEntryRow * k; }
 
 void refuse(int p) {
@@ -167,7 +167,7 @@ namespace {
 
 void lettersI(int p, int e) {
   for (; p < e; ++p) {
-    int c = up(at(p));
+    int c = asciiUpper(at(p));
     int d = isDigit(at(p + 1)) ? at(p + 1) - '0' : -1;
     switch (c) {
       case 'T': NIEdru1 |= 1; break;
@@ -187,11 +187,11 @@ void lettersI(int p, int e) {
       case 'I': NIEdru1 |= 2048; break;
       case '#': NIEdru1 |= 4096; break;
       case 'X':
-        if (up(at(p + 1)) == 'Z') NIEdru1 |= 8192, ++p;
+        if (asciiUpper(at(p + 1)) == 'Z') NIEdru1 |= 8192, ++p;
         else NIEdru2 |= 8;
         break;
       case 'Z':
-        if (up(at(p + 1)) == 'X') NIEdru1 |= 8192, ++p;
+        if (asciiUpper(at(p + 1)) == 'X') NIEdru1 |= 8192, ++p;
         else NIEdru2 |= 2;
         break;
       case 0xA1:  // Ż: Mazovia, ISO and Windows, IBM Latin 2
@@ -226,7 +226,7 @@ void lettersI(int p, int e) {
 
 void lettersJ(int p, int e) {
   for (; p < e; ++p) {
-    int c = up(at(p));
+    int c = asciiUpper(at(p));
     int n = at(p + 1);
     switch (c) {
       case 'A':
@@ -261,7 +261,7 @@ void lettersJ(int p, int e) {
 
 // K:n:m, C:n:m or W:n.
 int optionP(int p) {
-  int c = up(at(p));
+  int c = asciiUpper(at(p));
   if (c == 'W' && at(p + 1) == ':') return MENUb9cY(p + 2, &PODppsW, -1);
   if ((c != 'K' && c != 'C') || at(p + 1) != ':') return valueEnd(p);
   if (PODpps >= 20) {
@@ -278,7 +278,7 @@ int optionP(int p) {
 
 // K:d letters or C:d letters, each ':' a new status.
 int optionS(int p) {
-  int c = up(at(p));
+  int c = asciiUpper(at(p));
   uint8_t* t = c == 'K' ? StatuK2 : c == 'C' ? StatuC2 : nullptr;
   int e = valueEnd(p);
   if (!t) return e;
@@ -291,7 +291,7 @@ int optionS(int p) {
       int l = at(p++);
       int v = (l >= 'A' && l <= 'Z') ? 3 : 1;
       int shift = -1;
-      switch (up(l)) {
+      switch (asciiUpper(l)) {
         case 'Z': shift = 0; break;
         case 'M': shift = 2; break;
         case 'W': shift = 4; break;
@@ -324,12 +324,12 @@ int MENUb9c(int p) {
   ++p;
   while (!endCh(at(p)) && at(p) != '}') {
     // The key: one or two characters before '='.
-    int k1 = up(at(p));
+    int k1 = asciiUpper(at(p));
     int k2 = 0;
     if (at(p + 1) == '=') {
       p += 2;
     } else if (at(p + 2) == '=') {
-      k2 = up(at(p + 1));
+      k2 = asciiUpper(at(p + 1));
       p += 3;
     } else {
       p = valueEnd(p);
@@ -342,7 +342,7 @@ int MENUb9c(int p) {
         if (k2 == '2') e = textValue(p, NAZpod, sizeof NAZpod);
         break;
       case 'C': {
-        int db = up(at(p)) == 'K' ? 1 : up(at(p)) == 'C' ? 2 : 0;
+        int db = asciiUpper(at(p)) == 'K' ? 1 : asciiUpper(at(p)) == 'C' ? 2 : 0;
         int sign = at(p + 1) == '+' ? 1 : at(p + 1) == '-' ? -1 : 0;
         if (db && sign) {
           WARmonC1 = sign * db;
@@ -385,7 +385,7 @@ int MENUb9c(int p) {
         if (k2) break;
         wskmen0 = 1023;
         for (int q = p; q < e; ++q) {
-          switch (up(at(q))) {
+          switch (asciiUpper(at(q))) {
             case 'H': wskmen0 &= ~1; break;
             case 'U': wskmen0 &= ~2; break;
             case 'D': wskmen0 &= ~4; break;
@@ -572,7 +572,7 @@ void indexToken(int p, int e, int db) {
   int letter = 0;
   int more = 0;
   while (p < e && at(p) != '[') {
-    int c = up(at(p));
+    int c = asciiUpper(at(p));
     if (isDigit(c)) {
       limit = limit * 10 + (c - '0');
       if (limit > 1000) limit = 1000;
@@ -704,7 +704,7 @@ int MENUb9() {
   // 3. access letters
   e = tokenEnd(p);
   for (int q = p; q < e; ++q) {
-    int c = up(at(q));
+    int c = asciiUpper(at(q));
     if (c == 'W' || c == 'M' || c == 'U') ::wskop3 |= 0x40;
     if (c == 'Z') JOXopc.journal = true;
   }
@@ -829,17 +829,17 @@ void header() {
     ++p;
   }
   Has[k] = 0;
-  if (k == 3 && up(Has[0]) == 'S' && up(Has[1]) == 'Y' && up(Has[2]) == 'S') Has[0] = 0;
+  if (k == 3 && asciiUpper(Has[0]) == 'S' && asciiUpper(Has[1]) == 'Y' && asciiUpper(Has[2]) == 'S') Has[0] = 0;
   wskcen = 0;
   for (; p < e; ++p) {
-    int c = up(r[p]);
+    int c = asciiUpper(r[p]);
     switch (c) {
       case '*': wskcen = 1; break;
       case '1':
         if (baz0 != 2) baz0 = 1;
         break;
       case 'D': {
-        int l = up(r[p + 1]);
+        int l = asciiUpper(r[p + 1]);
         if (p + 1 >= e) break;
         ++p;
         if (l == 'I') wsklit1 = 1;
@@ -968,7 +968,7 @@ int choose() {
           n = (NRba + 1) % entryCount;
           for (int s = 1; s <= entryCount; ++s) {
             int j = (NRba + s) % entryCount;
-            if (up(entryRec(j)[0]) == k) {
+            if (asciiUpper(entryRec(j)[0]) == k) {
               n = j;
               break;
             }

@@ -16,6 +16,7 @@
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -70,21 +71,20 @@ int OTWbla(int d, const char* text, int code) {
 }
 
 int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
-  auto upc = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
   const char* names = PTRB0;
   if (opis) {
     OPIorgD[d] = OrgRecord{};
     int32_t bl = 0;
-    int rc = OPENF(names + 200, upc(opis), &id[d][2], &bl);
+    int rc = OPENF(names + 200, asciiUpper(opis), &id[d][2], &bl);
     if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU ORG"), rc);
   }
   if (dok) {
     int32_t bl = 0;
-    int rc = OPENF(names, upc(dok), &id[d][0], &bl);
+    int rc = OPENF(names, asciiUpper(dok), &id[d][0], &bl);
     if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU KATALOGU"), rc);
   }
   if (ind) {
-    int rc = OPENX(names + 100, upc(ind), &id[d][1]);
+    int rc = OPENX(names + 100, asciiUpper(ind), &id[d][1]);
     if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU INDEKSU"), rc);
   }
   if (d == 0 && jox) {

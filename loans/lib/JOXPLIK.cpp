@@ -17,6 +17,7 @@
 #include "storage/BLADY.h"
 #include "storage/btree.h"
 #include "storage/lebytes.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -335,7 +336,7 @@ void showOpenError(const char* name, int rc, int err) {
 }  // namespace
 
 int OTWbazw(const char* name, char mode) {
-  mode = static_cast<char>(mode >= 'a' && mode <= 'z' ? mode - 32 : mode);
+  mode = asciiUpper(mode);
   char letter = mode;
   if (mode == 'V') letter = JOXopc.journal ? 'X' : 'W';
   int32_t h = 0;

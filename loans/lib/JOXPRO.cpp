@@ -8,6 +8,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -36,7 +37,7 @@ bool smallToo() { return (NIEdru2 & 1024) != 0; }
 // One key, letters upper-cased under option I '!'.
 int key() {
   int k = getzn("*", "*", 0);
-  if (smallToo() && k >= 'a' && k <= 'z') k -= 'a' - 'A';
+  if (smallToo()) k = asciiUpper(k);
   return k;
 }
 

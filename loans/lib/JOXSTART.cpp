@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "console/HELP.h"
+#include "console/KODUJ.h"
+#include "console/MENU.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXIND.h"
@@ -32,6 +35,32 @@ bool STAnic(int argc, char** argv) {
   if (argc != 2) return false;
   const char* a = argv[1];
   return a[0] == '?' || std::strncmp(a, "/?", 2) == 0 || std::strncmp(a, "-?", 2) == 0;
+}
+
+Start STAstart(int argc, char** argv, const char* program) {
+  argcM = argc;
+  argvP = argv[0];
+  argvM = argv[1];
+  argvD = argc > 2 ? argv[2] : nullptr;
+  NAZprog(program);
+  if (STAnic(argc, argv)) return Start::Koniec;
+  CLREKR();
+  KURSOR(0);
+  if (HLPotw(argvP, 0) != 0) return Start::BezPomocy;
+  std::signal(SIGINT, SIG_IGN);
+  STOPend(STAkon);
+  dzwon = 1;
+  return Start::Dalej;
+}
+
+void STAprzebieg(int (*wykon1)()) {
+  baz0 = 0;
+  Has[0] = 0;
+  while (wykon1() == 0 && (Has[0] || !baz0)) {
+  }
+  STAkon();
+  CLREKR();
+  GOTOXY2(0x3000);
 }
 
 void STAkon() {

@@ -11,6 +11,23 @@ namespace loans {
 // any that begins with '?').
 bool STAnic(int argc, char** argv);
 
+// The start of JOX and JOXADM once the call without a list has been
+// answered: the arguments kept, the program's name, the call that asks for
+// nothing, the screen, the help file, Ctrl+C ignored, the stop's end work,
+// the bell off.
+enum class Start {
+  Dalej,      // go on with the buffers and the pairs
+  Koniec,     // "?" and the like: end with 0
+  BezPomocy,  // no help file: end with 2
+};
+Start STAstart(int argc, char** argv, const char* program);
+
+// The pairs one after another (wykon1: 0 choose again, -1 the list choice
+// ended; one-database mode ends after its pair unless the list has an
+// access word), then the end work, the screen cleared, the cursor at its
+// foot.
+void STAprzebieg(int (*wykon1)());
+
 // Closes the pair, the second loans file and the loans log.
 void STAzam();
 // The program's end work: the pair and the log closed, the help file too.

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -16,8 +17,6 @@ char* WEWYbuf = nullptr;
 const uint8_t* WEWYwid = nullptr;
 
 namespace {
-
-char upper(char t) { return (t >= 'a' && t <= 'z') ? static_cast<char>(t - 'a' + 'A') : t; }
 
 int fieldCount() {
   int n = 0;
@@ -74,7 +73,7 @@ void place(int f, int pos) { GOTOXY2(WEWYpol[f].row * 100 + WEWYpol[f].column + 
 
 bool WEWYzn(char type, int pos, int c, char before) {
   const bool digit = c >= '0' && c <= '9';
-  switch (upper(type)) {
+  switch (asciiUpper(type)) {
     case 'T': return true;
     case 'L': return digit || (c == ' ' && (pos == 0 || before == ' '));
     case 'R': return digit && (pos != 0 || (c >= '1' && c <= '2'));
@@ -103,7 +102,7 @@ int WEWYekr(int start) {
     place(cur, pos);
     const int k = getzn("*", "*", 0);
     const FormField& p = WEWYpol[cur];
-    const char t = upper(p.type);
+    const char t = asciiUpper(p.type);
     if (k > 0 && k != 127 && k >= ' ' && k < 256) {
       if (k == '*' && (t == 'R' || t == 'M' || t == 'D')) {
         // Today's year, month or day from the system date (CCYYMMDD).

@@ -20,6 +20,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/description.h"
+#include "storage/ascii.h"
 
 char TUVOa[5] = "";
 char TUVOr[3] = "";
@@ -224,8 +225,6 @@ int g_fieldNR = -1;   // NRpol of TRESVIN
 // 0 before the first record of a file, 1 while reading, 2 exhausted.
 int g_state = 0;
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-
 // The first subfield of field e, or -1.
 int firstSub(int e) { return CZYpole(e + 1) ? e + 1 : -1; }
 
@@ -276,8 +275,8 @@ bool nextItem(std::string& item) {
 }
 
 bool isTY(const std::string& item) {
-  return item.size() >= 2 && upper(static_cast<unsigned char>(item[0])) == 'T' &&
-         upper(static_cast<unsigned char>(item[1])) == 'Y';
+  return item.size() >= 2 && asciiUpper(static_cast<unsigned char>(item[0])) == 'T' &&
+         asciiUpper(static_cast<unsigned char>(item[1])) == 'Y';
 }
 
 // The item's value: after the name, a ":" if one follows, then one blank.
@@ -341,8 +340,8 @@ void WPRcA3(int f, const std::string& item) {
 }
 
 void WPRcA1(int f, const std::string& item) {
-  const char a = static_cast<char>(upper(static_cast<unsigned char>(item[0])));
-  const char b = static_cast<char>(upper(static_cast<unsigned char>(item[1])));
+  const char a = static_cast<char>(asciiUpper(static_cast<unsigned char>(item[0])));
+  const char b = static_cast<char>(asciiUpper(static_cast<unsigned char>(item[1])));
   const std::string n{a, b};
   if (n == "TY") WPRcA2(f, item);
   else if (n == "AU" || n == "AZ" || n == "IN" || n == "JE" || n == "KL" || n == "KR" || n == "SI") WPRcA3(f, item);

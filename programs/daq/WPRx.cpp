@@ -25,6 +25,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/description.h"
+#include "storage/ascii.h"
 
 char XMLzna[24] = "";
 
@@ -50,8 +51,6 @@ inline int next() {
   return WPRraw();
 }
 
-inline int upper(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-
 // The encoding named by the XML declaration at the file's start.
 int declared() {
   char head[256];
@@ -61,7 +60,7 @@ int declared() {
   const size_t end = h.find("?>");
   if (h.find("<?xml") == std::string::npos || end == std::string::npos) return 0;
   h.resize(end);
-  for (char& c : h) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+  for (char& c : h) c = static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
   size_t at = h.find("ENCODING");
   if (at == std::string::npos) return 0;
   at = h.find_first_of("\"'", at);
@@ -281,7 +280,7 @@ int WPRx1() {
   while (m < n) {
     const int c = next();
     if (c < 0) return -1;
-    const int u = upper(c);
+    const int u = asciiUpper(c);
     if (u == static_cast<unsigned char>(g_open[m])) ++m;
     else m = u == '<' ? 1 : 0;
   }
@@ -312,7 +311,7 @@ int WPRx1() {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     if (c == ' ' && prev == ' ') continue;
     prev = c;
-    const int u = upper(c);
+    const int u = asciiUpper(c);
     if (u == static_cast<unsigned char>(g_close[mc])) ++mc;
     else mc = u == '<' ? 1 : 0;
     if (!tooLarge) {
@@ -336,7 +335,7 @@ int WPRx1() {
 
 int WPRxpoc1(const std::string& tag) {
   std::string t = tag.substr(0, kTagMost);
-  for (char& c : t) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+  for (char& c : t) c = static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
   g_open = "<" + t + ">";
   g_close = "</" + t + ">";
   std::memcpy(XMLzna, g_open.c_str(), g_open.size() + 1);

@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NUXF.h"
+#include "storage/ascii.h"
 
 bool NAZjedn = false;
 
@@ -359,7 +360,7 @@ int convertCase(int c, bool toUpper) {
   if (c == kFiller) return c;
   const int row = 2 * (wsklitB[0] < 0 ? 0 : wsklitB[0]) + 3;
   if (toUpper) {
-    if (c >= 'a' && c <= 'z') return c - 32;
+    if (asciiLower(c)) return asciiUpper(c);
     return WGtab(c, row, row + 1, 0);
   }
   if (c >= 'A' && c <= 'Z') return c + 32;

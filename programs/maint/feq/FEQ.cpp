@@ -31,6 +31,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/ascii.h"
 
 int nrjoxx[4] = {-1, -1, -1, -1};
 char Rzna[4] = " ++";
@@ -214,7 +215,7 @@ void MENU1feq() {
 }
 
 int itemOf(int k) {
-  if (k >= 'a' && k <= 'z') k -= 32;
+  k = asciiUpper(k);
   for (int n = 1; n <= 10; ++n)
     if (k == kItems[n - 1].letter || k == kItems[n - 1].key) return n;
   if (k == 'C' || k == kKeyF10 || k == kKeyAltF10 || k == kKeyReadError) return 11;

@@ -33,6 +33,7 @@
 #include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ int CzyInne(int kind) {
     int k;
     do {
       k = getzn("*", "*", 0);
-      if (k >= 'a' && k <= 'z') k -= 32;
+      k = asciiUpper(k);
       if (k == kKeyEnter || k == kKeyReadError || k == kKeyF10) return -1;
     } while (k != 'I' && k != 'B' && k != 'T' && k != 'R');
     g_cond = Condition{};
@@ -209,7 +210,7 @@ int CzyInne(int kind) {
       int a;
       do {
         a = getzn("*", "*", 0);
-        if (a >= 'a' && a <= 'z') a -= 32;
+        a = asciiUpper(a);
         if (a == kKeyEnter || a == kKeyReadError || a == kKeyF10) return -1;
       } while (a != 'T' && a != 'N');
       g_cond.sameCase = a == 'N';
@@ -221,7 +222,7 @@ int CzyInne(int kind) {
 void CzySyg() {
   EKRpri1(1300, MZ("Czy sygnalizować błędy na ekranie [T/N]"));
   int k = getzn("*", "*", 0);
-  if (k >= 'a' && k <= 'z') k -= 32;
+  k = asciiUpper(k);
   WskSyg = k == 'T' ? 1 : 0;
   CLREKRi(13);
 }

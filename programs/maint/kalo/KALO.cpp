@@ -30,6 +30,7 @@
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/ascii.h"
 
 int32_t NryInd[64] = {};
 int INDhead = -1, INDsrc = -1, INDnew = -1, INDzer = 0;
@@ -138,7 +139,7 @@ void MENUkal() {
 void arrow(int item, bool on) { EKRpri1((8 + 2 * item) * 100 + 7, on ? "=>" : "  "); }
 
 int itemOf(int k) {
-  if (k >= 'a' && k <= 'z') k -= 32;
+  k = asciiUpper(k);
   if (k == 'H' || k == kKeyF1) return 1;
   if (k == 'W' || k == kKeyF7) return 2;
   if (k == 'B' || k == kKeyF8) return 3;
@@ -355,7 +356,7 @@ int WYBOR(int kind) {
     int k;
     do {
       k = getzn("*", "*", 0);
-      if (k >= 'a' && k <= 'z') k -= 32;
+      k = asciiUpper(k);
     } while (k != 'T' && k != 'N' && k != kKeyReadError);
     if (k != 'T') continue;
     INDhead = head;

@@ -30,6 +30,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 
 int RozKHWb = 2;
 int KHWnrop = -1;
@@ -224,7 +225,7 @@ void arrow(int item, bool on) { EKRpri1((8 + 2 * item) * 100 + 7, on ? "=>" : " 
 
 // The item a key chooses, 0 none, -1 move up, -2 move down, -3 Enter.
 int itemOf(int k) {
-  if (k >= 'a' && k <= 'z') k -= 32;
+  k = asciiUpper(k);
   if (k == 'H' || k == kKeyF1) return 1;
   if (k == 'Z' || k == kKeyF8) return 2;
   if (k == 'W' || k == kKeyF2) return 3;

@@ -17,6 +17,7 @@
 #include "retrieval/WEWY1.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int LISco() {
   hot(1508, "F10: koniec");
   for (;;) {
     int k = getzn("*", "*", 0);
-    if (k >= 'a' && k <= 'z') k -= 32;
+    k = asciiUpper(k);
     if (k == 'C' || k == kKeyF10 || k == kKeyCtrlF10 || k == kKeyAltF10 || k == kKeyReadError) return 6;
     if (none) {
       if (k == 'W' || k == kKeyF3) return 0;

@@ -778,25 +778,36 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
 
 class NuxMaskNames : public ::testing::TestWithParam<NameCase> {};
 
+// Runs a dialog on mask 1 of kat: with a message, the keys up to it are run
+// once to see it, then again with Esc and the rest; finish leaves the menus.
+// Mask 1 must then equal what expect makes of it, masks 0 and 2 unchanged.
+// The masks before and after go to *was and *is for further checks.
+void maskDialog(Sandbox& box, const std::string& into, const char* message, const std::string& rest,
+                const std::string& finish, void (*expect)(std::string&), Masks* was = nullptr,
+                Masks* is = nullptr) {
+  const Masks before = readMasks(box, "kat");
+  if (message) {
+    RunResult shown = box.run("NUX", {}, into);
+    EXPECT_TRUE(shown.screen_contains(message)) << shown.screen_text();
+  }
+  RunResult r = box.run("NUX", {}, into + (message ? "\\ESC " + rest : "") + finish + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const Masks after = readMasks(box, "kat");
+  std::string want = before.bytes[1];
+  expect(want);
+  EXPECT_EQ(after.bytes[1], want);
+  EXPECT_EQ(after.bytes[0], before.bytes[0]);
+  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+  if (was) *was = before;
+  if (is) *is = after;
+}
+
 TEST_P(NuxMaskNames, EditMask1) {
   const NameCase& c = GetParam();
   Sandbox box;
   namesFixture(box);
-  const Masks before = readMasks(box, "kat");
-  const std::string into = kOpen + "\\F4 1 \\ENTE \\F4 " + c.keys;
-  if (c.message) {
-    RunResult shown = box.run("NUX", {}, into);
-    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
-  }
-  const std::string rest = c.message ? "\\ESC " + c.rest : "";
-  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\F0 \\ENTE " + kLeave);
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  const Masks after = readMasks(box, "kat");
-  std::string want = before.bytes[1];
-  c.expect(want);
-  EXPECT_EQ(after.bytes[1], want);
-  EXPECT_EQ(after.bytes[0], before.bytes[0]);
-  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+  ASSERT_NO_FATAL_FAILURE(
+      maskDialog(box, kOpen + "\\F4 1 \\ENTE \\F4 " + c.keys, c.message, c.rest, "\\F0 \\F0 \\ENTE ", c.expect));
 }
 
 // The elements: 0 100, 1 100/a, 2 245, 3 245/a, 4 245/b, 5 245/c.
@@ -1060,21 +1071,9 @@ TEST_P(NuxMaskFromOther, CopiesOnlyTheMatchedElements) {
   Sandbox box;
   otherFixtures(box);
   const std::string innaOrg = box.read("inna.org"), obcaOrg = box.read("obca.org");
-  const Masks before = readMasks(box, "kat");
-  const std::string into = kOpen + "\\F4 1 \\ENTE " + c.keys;
-  if (c.message) {
-    RunResult shown = box.run("NUX", {}, into);
-    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
-  }
-  const std::string rest = c.message ? "\\ESC " + c.rest : "";
-  RunResult r = box.run("NUX", {}, into + rest + "\\F0 \\ENTE " + kLeave);
-  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  const Masks after = readMasks(box, "kat");
-  std::string want = before.bytes[1];
-  c.expect(want);
-  EXPECT_EQ(after.bytes[1], want);
-  EXPECT_EQ(after.bytes[0], before.bytes[0]);
-  EXPECT_EQ(after.bytes[2], before.bytes[2]);
+  Masks before, after;
+  ASSERT_NO_FATAL_FAILURE(maskDialog(box, kOpen + "\\F4 1 \\ENTE " + c.keys, c.message, c.rest, "\\F0 \\ENTE ",
+                                     c.expect, &before, &after));
   EXPECT_EQ(after.rec[1], before.rec[1]);
   EXPECT_EQ(box.read("inna.org"), innaOrg);
   EXPECT_EQ(box.read("obca.org"), obcaOrg);
