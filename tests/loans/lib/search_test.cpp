@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -223,6 +224,80 @@ TEST_F(DeskPanels, ActionKeys) {
   qeltest::feed_keys("t \\FS8 q \\FS9 v \\F7");
   EXPECT_EQ(SZUopr(), 65);
   NIEdru1 = keep;
+}
+
+// The two copies A12 and A123 of document 10 lent to C2 and returned
+// today, A123 the later loan.
+const char* const kTwoLoans =
+    "lend A12 C2 10 6 11700 30\nreturn A12 C2 10\nlend A123 C2 10 6 11720 30\nreturn A123 C2 10\n";
+
+TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
+  open(0, kTwoLoans);
+  struct Case {
+    int32_t book, reader;
+    int rc;
+    const char* loan;
+    const char* back;
+  };
+  const Case cases[] = {
+      {10, 6, 0, "240202", "240305"},  // the later of two copies' loans
+      {5, 5, 0, "240305", "000000"},   // out now
+      {8, 5, 0, "240222", "240305"},   // returned today
+      {8, 6, -1, "", ""},              // never
+      {7, 8, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    show(0, c.book);
+    show(1, c.reader);
+    char loan[7] = {}, back[7] = {};
+    EXPECT_EQ(CzyByloSzu(loan, back), c.rc) << c.book << " " << c.reader;
+    EXPECT_STREQ(loan, c.loan) << c.book << " " << c.reader;
+    EXPECT_STREQ(back, c.back) << c.book << " " << c.reader;
+  }
+  // Shown: never lent on row 24; a loan in the box, the screen put back.
+  show(0, 8);
+  show(1, 6);
+  qeltest::feed_keys("\\ESC");
+  EXPECT_EQ(CzyBylo(), 0);
+  EXPECT_TRUE(qeltest::script_used()) << "the message waits for Esc";
+  show(1, 5);
+  const std::string row20 = qeltest::screen_row(20);
+  qeltest::feed_keys("x");
+  EXPECT_EQ(CzyBylo(), 0);
+  EXPECT_TRUE(qeltest::script_used());
+  EXPECT_EQ(qeltest::screen_row(20), row20);
+  // The action key 2 asks it when the other panel shows a document.
+  focus(0);
+  NRop[1] = 7;
+  qeltest::feed_keys("2 x \\F5");
+  EXPECT_EQ(SZUopr(), '?');
+  EXPECT_TRUE(qeltest::script_used());
+  NRop[1] = 0;
+}
+
+TEST_F(DeskPanels, LoanViewFieldsOfTheSelectedCopy) {
+  open(0, kTwoLoans + std::string("lend A1 C2 10 6 11752 30\n"));
+  show(1, 6);
+  show(0, 10);
+  // The subfields flagged for loan views: in the copies' field only those
+  // of the copy of the reader's selected item.
+  auto shown = [](int item) {
+    std::string s;
+    int field = -1, column = 0;
+    for (int i = 0; i < OPIdokP[0].count; ++i)
+      if (CZYskr(0, i, &field, &column, item) == 0) s += std::to_string(i) + " ";
+    return s;
+  };
+  // The three copies' status subfields, and nothing else.
+  const std::string all = shown(-2);
+  const int statuses = static_cast<int>(std::count(all.begin(), all.end(), ' '));
+  EXPECT_EQ(statuses, 3) << all;
+  // The reader's items: Ż-102 (of another title) and A1, the third copy.
+  ASSERT_EQ(OPIsygD[1].count, 2);
+  const std::string third = all.substr(all.rfind(' ', all.size() - 2) + 1);
+  const std::string a = shown(0), b = shown(1);
+  EXPECT_TRUE((a.empty() && b == third) || (b.empty() && a == third)) << a << "|" << b << "|" << all;
+  EXPECT_EQ(shown(-1), OPIsygD[1].selected == 0 ? a : b) << "the selected item by default";
 }
 
 }  // namespace
