@@ -139,8 +139,8 @@ TEST_F(Browser, TypedBeginningEndAndUp) {
   EXPECT_EQ(INDdisp(), 27);
   EXPECT_EQ(KLUliD[0], 3);
   EXPECT_EQ(KLUnrD[0], 0);
-  EXPECT_EQ(windowRow(0), "HISTORIA LITERATURY POLSKIEJ W ZARYSIE");
-  EXPECT_EQ(windowRow(1), "LALKA");
+  EXPECT_EQ(windowRow(0), "LALKA");
+  EXPECT_EQ(windowRow(1), "NOWE NUMERY");
   // Nothing after the typed key: message 0220 and the window from the
   // start.
   BLAnr = 0;

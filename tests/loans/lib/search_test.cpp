@@ -29,6 +29,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
 #include "searchtest.h"
 #include "storage/BAZAD.h"
@@ -298,6 +299,41 @@ TEST_F(DeskPanels, LoanViewFieldsOfTheSelectedCopy) {
   const std::string a = shown(0), b = shown(1);
   EXPECT_TRUE((a.empty() && b == third) || (b.empty() && a == third)) << a << "|" << b << "|" << all;
   EXPECT_EQ(shown(-1), OPIsygD[1].selected == 0 ? a : b) << "the selected item by default";
+}
+
+// Loans and reservations kept under a copy's older identifier move to the
+// current one when the title is read for the panel.
+TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
+  open(0, "lend O-1 C3 19 7 11750 30\nreserve O-1 C4 19 8 240305 100000\n");
+  const int keep = IdStK;
+  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  ASSERT_GT(IdStK, 0);
+  show(0, 19);
+  EXPECT_EQ(IdStK, SZSTRPQ("852", 3, "o", 1, 0)) << "a sound option stays";
+  auto lentTo = [](const char* book) {
+    std::memset(loans::OPIindWL, 0, 32);
+    const std::string id = loanstest::ident(book);
+    std::memcpy(loans::OPIindWL, id.data(), 32);
+    int32_t ref = 0;
+    return INDget("lw", &ref, 'E') == 0 ? ref : 0;
+  };
+  EXPECT_EQ(lentTo("N-1"), 7) << "the loan is under the new identifier";
+  EXPECT_EQ(lentTo("O-1"), 0) << "and no longer under the old one";
+  std::memset(OPIindRL, 0, 44);
+  const std::string n1 = loanstest::ident("N-1");
+  std::memcpy(OPIindRL, n1.data(), 32);
+  int32_t ref = 0;
+  EXPECT_EQ(INDget("lr", &ref, 'N'), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(OPIindRL), 32), n1) << "the reservation too";
+  EXPECT_EQ(OPIsygD[0].item[0].status, 'W') << "N-1 shown lent";
+  // An old-identifier element outside the identifier's index: message 310
+  // and the option forgotten.
+  BLAnr = 0;
+  IdStK = SZSTRPQ("245", 3, "a", 1, 0);
+  show(0, 19);
+  EXPECT_EQ(BLAnr, 310);
+  EXPECT_EQ(IdStK, 0);
+  IdStK = keep;
 }
 
 }  // namespace
