@@ -336,4 +336,27 @@ TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
   IdStK = keep;
 }
 
+// The readers panel shown again is read again: a loan made meanwhile
+// shows; the focus stays where it was.
+TEST_F(DeskPanels, ReadersPanelShownAgainIsReadAgain) {
+  open();
+  show(1, 6);
+  ASSERT_EQ(OPIsygD[1].count, 1) << "Ż-102";
+  show(0, 7);
+  ASSERT_EQ(loanstest::writeSection(qelfix::mz("lend Ż-103 C2 7 6 11752 30\n")), "");
+  nrdok[0] = 7;
+  nrdok[1] = 6;
+  focus(0);
+  EXPECT_EQ(DISPllpp(1), 0);
+  EXPECT_EQ(EKRllpp, 0);
+  EXPECT_EQ(OPIsygD[1].count, 2);
+  EXPECT_EQ(EKRind.left, 0) << "the books panel's geometry is back";
+  bool shown = false;
+  for (int r = 2; r < 19; ++r) {
+    const std::string row = qeltest::screen_row(r);
+    shown = shown || (row.size() > 40 && row.substr(40).find("103 (W)") != std::string::npos);
+  }
+  EXPECT_TRUE(shown) << "the new loan on the readers panel, at the right";
+}
+
 }  // namespace
