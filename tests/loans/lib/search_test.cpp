@@ -359,4 +359,50 @@ TEST_F(DeskPanels, ReadersPanelShownAgainIsReadAgain) {
   EXPECT_TRUE(shown) << "the new loan on the readers panel, at the right";
 }
 
+// A move the store refuses (the new identifier is lent already) is not
+// tried again and again: the loan stays under the old identifier.
+TEST_F(DeskPanels, RefusedMoveEndsTheRun) {
+  open(0, "lend O-1 C3 19 7 11750 30\nlend N-1 C4 19 8 11751 30\n");
+  const int keep = IdStK;
+  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC");
+  show(0, 19);
+  std::memset(loans::OPIindWL, 0, 32);
+  const std::string old = loanstest::ident("O-1");
+  std::memcpy(loans::OPIindWL, old.data(), 32);
+  int32_t ref = 0;
+  EXPECT_EQ(INDget("lw", &ref, 'E'), 0) << "the loan under the old identifier is kept";
+  EXPECT_EQ(ref, 7);
+  IdStK = keep;
+}
+
+// The cursor keys of the document state move the selected copy round the
+// items; with none selected Up takes the last.
+TEST_F(DeskPanels, CursorKeysMoveTheSelectedItem) {
+  open();
+  show(0, 10);
+  ASSERT_EQ(OPIsygD[0].count, 3);
+  struct Case {
+    int16_t from;
+    const char* keys;
+    int16_t to;
+  };
+  const Case cases[] = {{0, "\\STD", 1}, {2, "\\STD", 0}, {0, "\\STG", 2}, {2, "\\STL", 1},
+                        {1, "\\STP \\STP", 0}, {-1, "\\STG", 2}, {-1, "\\STD", 0}};
+  for (const Case& c : cases) {
+    OPIsygD[0].selected = c.from;
+    qeltest::feed_keys(std::string(c.keys) + " \\ESC");
+    EXPECT_EQ(SZUopr(), 5) << c.keys;
+    EXPECT_EQ(OPIsygD[0].selected, c.to) << c.from << " " << c.keys;
+  }
+  // A: the next free copy (A123 is lent).
+  ASSERT_EQ(loanstest::writeSection(qelfix::mz("lend A123 C3 10 7 11752 30\n")), "");
+  nrdok[0] = 10;
+  show(0, 10);
+  OPIsygD[0].selected = 0;
+  qeltest::feed_keys("a \\ESC");
+  EXPECT_EQ(SZUopr(), 5);
+  EXPECT_EQ(OPIsygD[0].selected, 2);
+}
+
 }  // namespace
