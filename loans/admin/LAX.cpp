@@ -190,7 +190,7 @@ int LIS() {
     loans::EKRpri3(505, MZ("wczytaj listę"), 0);
     if (jest) EKRpri1(518, MZ(" (kasuj poprzednią)"));
     if (!jest) loans::EKRpri3(705, MZ("zaznacz grupę dokumentów"), 0);
-    if (jest) loans::EKRpri3(905, "kasuj listę", 0);
+    if (jest) loans::EKRpri3(905, MZ("kasuj listę"), 0);
     loans::EKRpri4(1105, "koniec", 0, 3);
     GOTOXY2(1200);
     const int k = loans::getzn("*", "*", 2);

@@ -194,4 +194,128 @@ TEST(LaxStatistics, WholeDatabaseGivesTheGoldenResults) {
   EXPECT_EQ(box.read("wynik2.wyn"), results(wholeDatabase()));
 }
 
+// ------------------------------------------------------ the marked list
+
+// A list in the form of a document-number list file: its first line's
+// digits written as '?', then numbers with duplicates and one document
+// that is not there (99).
+const char* const kLista = "ksi??\r\n8, 6 8 99\r\n5 6\r\n";
+
+TEST(LaxList, LoadedListCountsItsDocumentsOnceInTheirOrder) {
+  Sandbox box;
+  fixture(box);
+  box.write("lista.zaz", kLista);
+  const std::string load = kOpen + " Z W " + typed("lista") + " \\ENTE";
+  const RunResult menu = box.run("LAX", {"bazospis"}, load);
+  EXPECT_EQ(menu.row(5), "     wczytaj listę (kasuj poprzednią)") << menu.screen_text();
+  EXPECT_FALSE(menu.screen_contains("zaznacz grupę dokumentów")) << "no range while a list exists";
+  EXPECT_EQ(menu.row(9), "     kasuj listę") << menu.screen_text();
+  // The statistic of the marked documents: 8, 6, 99 (not read: the
+  // message, and the walk goes on), 5.
+  const auto stat = [&](const std::string& name) { return load + " C" + twoRows(name) + " Z"; };
+  const RunResult asked = box.run("LAX", {"bazospis"}, load + " C" + twoRows("pytanie"));
+  EXPECT_EQ(asked.row(19), "Statystyka dla całej bazy czy tylko zaznaczonych dokumentów") << asked.screen_text();
+  const RunResult missing = box.run("LAX", {"bazospis"}, stat("brak"));
+  EXPECT_EQ(missing.row(24).find("Nie można odczytać dokumentu"), 0u) << missing.screen_text();
+  const RunResult r = box.run("LAX", {"bazospis"}, stat("lista") + " \\ESC" + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("lista.wyn"), results({line("C", "2", 1), razem1("C", 1), line("L", "1", 2), razem1("L", 2), razem0("", 3)}));
+  // B takes the whole database though a list exists.
+  const RunResult whole = box.run("LAX", {"bazospis"}, load + " C" + twoRows("calosc") + " B" + kLeave);
+  EXPECT_EQ(whole.exit_code, 0) << whole.screen_text();
+  EXPECT_EQ(box.read("calosc.wyn"), results(wholeDatabase()));
+}
+
+TEST(LaxList, FileThatCannotBeOpenedAndListDropped) {
+  Sandbox box;
+  fixture(box);
+  const RunResult none = box.run("LAX", {"bazospis"}, kOpen + " Z W " + typed("brak") + " \\ENTE");
+  EXPECT_EQ(none.row(24).find("Nie można otworzyć zbioru"), 0u) << none.screen_text();
+  box.write("lista.zaz", kLista);
+  // Loaded, then dropped with K: the range is offered again.
+  const RunResult dropped = box.run("LAX", {"bazospis"}, kOpen + " Z W " + typed("lista") + " \\ENTE K");
+  EXPECT_EQ(dropped.row(7), "     zaznacz grupę dokumentów") << dropped.screen_text();
+  EXPECT_EQ(dropped.row(5), "     wczytaj listę") << dropped.screen_text();
+}
+
+TEST(LaxList, FullListKeepsItsFirstSixteenThousand) {
+  Sandbox box;
+  fixture(box);
+  std::string numbers;
+  for (int i = 1; i <= 16001; ++i) numbers += std::to_string(1000 + i) + "\r\n";
+  box.write("duza.zaz", numbers);
+  const RunResult r = box.run("LAX", {"bazospis"}, kOpen + " Z W " + typed("duza") + " \\ENTE");
+  EXPECT_EQ(r.row(24).find("Przepełnienie listy"), 0u) << r.screen_text();
+  // Exactly 16000 numbers, duplicates besides: no overflow.
+  std::string exact;
+  for (int i = 1; i <= 16000; ++i) exact += std::to_string(1000 + i) + " 1001 ";
+  box.write("pelna.zaz", exact);
+  const RunResult full = box.run("LAX", {"bazospis"}, kOpen + " Z W " + typed("pelna") + " \\ENTE");
+  EXPECT_FALSE(full.screen_contains("Przepełnienie listy")) << full.screen_text();
+  EXPECT_EQ(full.row(5), "     wczytaj listę (kasuj poprzednią)") << full.screen_text();
+}
+
+// ------------------------------------------------------------ the range
+
+TEST(LaxRange, RangePastTheLastDocumentCountsToTheEnd) {
+  Sandbox box;
+  fixture(box);
+  const std::string range = kOpen + " Z Z " + typed("7") + " \\ENTE " + typed("200") + " \\ENTE";
+  const RunResult marked = box.run("LAX", {"bazospis"}, range);
+  EXPECT_EQ(marked.row(9), "     kasuj listę") << marked.screen_text();
+  // Documents 7 to 13, the deleted 10 passed over.
+  const RunResult r = box.run("LAX", {"bazospis"}, range + " C" + twoRows("zakres") + " Z" + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("zakres.wyn"), results({line("?", "1", 1), razem1("?", 1), line("A", "1", 1), razem1("A", 1),
+                                             line("F", "1", 1), line("F", "2", 1), razem1("F", 2), line("L", "1", 1),
+                                             line("L", "2", 1), razem1("L", 2), razem0("", 6)}));
+}
+
+TEST(LaxRange, EndBelowTheStartIsRefused) {
+  Sandbox box;
+  fixture(box);
+  const std::string keys = kOpen + " Z Z " + typed("100") + " \\ENTE " + typed("50") + " \\ENTE";
+  const RunResult r = box.run("LAX", {"bazospis"}, keys);
+  EXPECT_EQ(r.row(24).find("Numer końcowy mniejszy od początkowego"), 0u) << r.screen_text();
+  const RunResult after = box.run("LAX", {"bazospis"}, keys + " \\ESC");
+  EXPECT_EQ(after.row(7), "     zaznacz grupę dokumentów") << "no range was marked";
+}
+
+// ----------------------------------------------------------- the walk
+
+TEST(LaxWalk, F10ConfirmedWritesWhatWasCounted) {
+  Sandbox box;
+  fixture(box);
+  // The stop waits as type-ahead: the walk's first look at the keyboard
+  // after document 5 finds it.
+  const std::string keys = kOpen + twoRows("stop") + " \\<ahead> \\F0 t \\</ahead> \\ESC" + kLeave;
+  const RunResult r = box.run("LAX", {"bazospis"}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("stop.wyn"), results({line("L", "1", 1), razem1("L", 1), razem0("", 1)}));
+}
+
+TEST(LaxWalk, FiveRowsTakeColumnsOfThirteen) {
+  Sandbox box;
+  fixture(box);
+  std::string keys = kOpen + " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE";
+  for (int i = 0; i < 4; ++i) keys += " " + typed("852") + " \\ENTE s \\ENTE 2 \\ENTE 0 \\ENTE";
+  keys += " \\ENTE N D " + typed("piec") + " \\ENTE" + kLeave;
+  const RunResult r = box.run("LAX", {"bazospis"}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string out = box.read("piec.wyn");
+  // The field line: names every 13 columns, the count's heading from 65.
+  std::string fields(75, ' ');
+  fields.replace(0, 3, "245");
+  for (int k = 1; k < 5; ++k) fields.replace(13 * k, 3, "852");
+  fields.replace(65, 10, "    liczba");
+  EXPECT_NE(out.find("\r\n" + fields + "\r\n"), std::string::npos) << out;
+  // The first result line: document 12 ("?", kind 1 in every row), its
+  // count in six columns from 69.
+  std::string first(75, ' ');
+  first[0] = '?';
+  for (int k = 1; k < 5; ++k) first[13 * k] = '1';
+  first[74] = '1';
+  EXPECT_NE(out.find(std::string(81, '-') + "\r\n" + first + "\r\n"), std::string::npos) << out;
+}
+
 }  // namespace
