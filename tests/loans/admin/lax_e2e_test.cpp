@@ -5,13 +5,16 @@
 // loaded list and of a range against their results files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/terminals.h"
 
 namespace {
 
@@ -316,6 +319,49 @@ TEST(LaxWalk, FiveRowsTakeColumnsOfThirteen) {
   for (int k = 1; k < 5; ++k) first[13 * k] = '1';
   first[74] = '1';
   EXPECT_NE(out.find(std::string(81, '-') + "\r\n" + first + "\r\n"), std::string::npos) << out;
+}
+
+// ------------------------------------------------------ on a terminal
+
+TEST(LaxTerminal, StatisticOnTheTerminalBackEnd) {
+  if (!qeltest::Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  fixture(box);
+  qeltest::Terminals t;
+  t.start("l", box.dir(), qeltest::program_path("LAX") + " bazospis");
+  ASSERT_TRUE(t.waitFor("l", "Ksiazki")) << t.screen();
+  t.keys("l", {"Enter"});
+  ASSERT_TRUE(t.waitFor("l", "Statystyka")) << t.screen();
+  t.type("l", "S");
+  ASSERT_TRUE(t.waitFor("l", "Czy wczytać opis statystyki")) << t.screen();
+  t.type("l", "N");
+  ASSERT_TRUE(t.waitFor("l", "pole:")) << t.screen();
+  for (const char* answer : {"245", "a", "1", "1", "852", "s", "2", "0", ""}) {
+    t.type("l", answer);
+    t.keys("l", {"Enter"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(t.waitFor("l", "Czy zapisać opis statystyki")) << t.screen();
+  t.type("l", "N");
+  ASSERT_TRUE(t.waitFor("l", "Liczyć dokumenty")) << t.screen();
+  t.type("l", "D");
+  ASSERT_TRUE(t.waitFor("l", "dla wyników statystyki")) << t.screen();
+  t.type("l", "term");
+  t.keys("l", {"Enter"});
+  ASSERT_TRUE(t.waitFor("l", "S T A T Y S T Y K A")) << t.screen();
+  EXPECT_TRUE(t.waitFor("l", "Statystyka dla bazy")) << t.screen();
+  t.keys("l", {"F10"});
+  ASSERT_TRUE(t.waitFor("l", "KONIEC PRACY")) << t.screen();
+  t.keys("l", {"F10"});
+  ASSERT_TRUE(t.waitFor("l", "Wybierz bazę")) << t.screen();
+  t.keys("l", {"F10"});
+  EXPECT_TRUE(t.ended("l")) << t.screen();
+  // The terminal runs on the real clock: the date line is today's.
+  const std::string out = box.read("term.wyn");
+  const std::string want = results(wholeDatabase());
+  ASSERT_GT(out.size(), 27u);
+  EXPECT_EQ(out.substr(0, 17), "Opracowano dnia: ");
+  EXPECT_EQ(out.substr(27), want.substr(27));
 }
 
 }  // namespace
