@@ -10,11 +10,13 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "loans/admin/ADMwew.h"
+#include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
@@ -356,6 +358,12 @@ void ADMgru() {
 
 void ADMmon() {
   CLREKR();
+  // The loans to change: those that meet the selection conditions the
+  // administrator sets on the conditions form (defaults: every loan).
+  OGRwiaz();
+  JAKwyb0();
+  JAKwyb();
+  for (int r = 16; r <= 23; ++r) CLREKRi(r);
   EKRpri1(1900, MZ("Jeśli chcesz:"));
   EKRpri1(2005, MZ("zrezygnować - naciśnij \"Enter\","));
   EKRpri3(2105, MZ("usunąć ostatni monit - naciśnij M,"), 32);
@@ -365,7 +373,7 @@ void ADMmon() {
   for (int r = 16; r <= 23; ++r) CLREKRi(r);
   EKRpri1(832, MZ("poprawianie dla:"));
   Ramka(9, 13, 18, 67);
-  const int32_t n = USUmon(static_cast<char>(c), [] { return true; }, przerwij);
+  const int32_t n = USUmon(static_cast<char>(c), [] { return CzySpe(0) == 0; }, przerwij);
   if (n >= 0) BLAN(225);
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
+#include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
@@ -370,6 +372,68 @@ TEST(JoxadmForced, OneSideOfALoanDeletedAfterTak) {
   EXPECT_NE(after, before);
   EXPECT_EQ(after.find("lw key=32 data=79 dups=N keys=2"), after.find("lw key=32")) << after;
   EXPECT_NE(after.find("reader=\"C3\" book=\"C 001\""), std::string::npos) << "its pw side stays\n" << after;
+}
+
+// ------------------------------------------------------ reminder removal
+
+// Gives the loan of book by reader three reminders, lw and pw alike: ""
+// or what failed.
+std::string threeReminders(const Sandbox& box, const std::string& book, const std::string& reader) {
+  return qeltest::inDir(box, [&]() -> std::string {
+    int32_t h = 0;
+    if (OPENX(loansName(box).c_str(), 'W', &h) != ST_OK) return "open";
+    const std::string mb = qelfix::mz(book), mr = qelfix::mz(reader);
+    std::string lk = loanstest::ident(mb), pk = loanstest::ident(mr) + loanstest::ident(mb);
+    uint8_t lwd[79], pwd[47];
+    int32_t lref = 0, pref = 0;
+    std::string e;
+    if (GETKEY(h, "lw", lk.data(), &lref, 'E', nullptr, 79, lwd) != ST_OK ||
+        GETKEY(h, "pw", pk.data(), &pref, 'E', nullptr, 47, pwd) != ST_OK) {
+      e = "no loan of " + book;
+    } else {
+      loans::LoanBlock b;
+      loans::unpackLoanBlock(lwd + 32, b);
+      b.reminders = 3;
+      b.latest = 30;
+      b.before = 20;
+      b.third = 10;
+      loans::packLoanBlock(b, lwd + 32);
+      loans::packLoanBlock(b, pwd);
+      if (MODKEY(h, "lw", lk.data(), lref, lwd) != ST_OK || MODKEY(h, "pw", pk.data(), pref, pwd) != ST_OK) e = "modify";
+    }
+    CLOSEX(h);
+    return e;
+  });
+}
+
+TEST(JoxadmReminders, OnlyTheLoansOfTheConditionsLoseTheirReminders) {
+  Sandbox box;
+  fixture(box);
+  ASSERT_EQ(threeReminders(box, "Ż-101", "C1"), "");
+  ASSERT_EQ(threeReminders(box, "Ż-102", "C2"), "");
+  const std::string before = dump(box);
+  // The conditions form comes first.
+  const RunResult form = box.run("JOXADM", {"bazospis"}, kOpen + " A M M");
+  EXPECT_TRUE(form.screen_contains("Ustaw warunki i naciśnij \"Enter\":")) << form.screen_text();
+  // The reader's subfield 100 $a must be C2 (the form's fields 25-27,
+  // after twelve fields of the ranges); then all of its reminders go.
+  std::string keys = kOpen + " A M M";
+  for (int i = 0; i < 12; ++i) keys += " \\TBL";
+  keys += " " + typed("100") + " \\TBL " + typed("a") + " \\TBL " + typed("C2") + " \\TBL \\ENTE W";
+  const RunResult done = box.run("JOXADM", {"bazospis"}, keys);
+  EXPECT_EQ(done.row(24).find("Koniec poprawiania"), 0u) << done.screen_text();
+  const std::string after = dump(box);
+  EXPECT_NE(after, before);
+  const std::string three = "reminders=3 latest=30 before=20 third=10";
+  const std::string none = "reminders=0 latest=0 before=0 third=0";
+  // C1's loan keeps its three reminders on both sides, C2's has none.
+  std::regex c1("reader=\"C1\"[^\n]*" + three), c2("reader=\"C2\"[^\n]*" + none);
+  EXPECT_TRUE(std::regex_search(after, c1)) << after;
+  EXPECT_TRUE(std::regex_search(after, c2)) << after;
+  EXPECT_EQ(after.find("reader=\"C2\" mark=W day=11600 period=14 " + three), std::string::npos) << after;
+  // Enter at the form and at the question: nothing changes.
+  const RunResult none2 = box.run("JOXADM", {"bazospis"}, kOpen + " A M M \\ENTE \\ENTE" + kOut);
+  EXPECT_EQ(dump(box), after);
 }
 
 }  // namespace
