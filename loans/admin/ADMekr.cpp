@@ -15,7 +15,10 @@
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
@@ -291,6 +294,39 @@ void ADMhis() {
 
 // ------------------------------------------------------------ rewriting
 
+namespace {
+
+// The current identifier of the book document bookDoc whose field
+// occurrence holds old32 as its previous identifier (the element of list
+// option X): the first occurrence, in document order, with both the
+// identifier subfield and the previous-identifier subfield whose previous
+// identifier codes to old32.
+bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
+  const int ide = nrjox[0];
+  if (IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  const int n = OPIdokD.count;
+  const auto text = [&](int i) -> const uint8_t* {
+    const int32_t p = OPIdokD.position[i];
+    return p >= 0 && p < OPIdokD.textEnd ? b + p : nullptr;
+  };
+  for (int i = 0; i < n; ++i) {
+    if (CZYpole(OPIdokD.element[i], 0)) continue;  // a subfield: not a field occurrence's start
+    int obecny = -1, dawny = -1;
+    for (int j = i + 1; j < n && CZYpole(OPIdokD.element[j], 0); ++j) {
+      if (OPIdokD.element[j] == ide && obecny < 0) obecny = j;
+      if (OPIdokD.element[j] == IdStK && dawny < 0) dawny = j;
+    }
+    if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
+    uint8_t k[kIdLen];
+    if (KLUbud(text(dawny), k) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
+    return KLUbud(text(obecny), new32) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ADMnum() {
   CLREKR();
   EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
@@ -301,9 +337,10 @@ void ADMnum() {
   if (c == 0) return;
   if (c == '3') {
     // The previous identifier comes from the element that the list entry
-    // names for it; without one no book carries a previous identifier.
+    // names for it (option X); without one no book carries a previous
+    // identifier.
     AdmPopide w;
-    if (POPide([](int32_t, const uint8_t*, uint8_t*) { return false; }, &w) != 0) return;
+    if (POPide(poprzedni, &w) != 0) return;
     BLAN(w.poprawiono ? 645 : 655);
     return;
   }

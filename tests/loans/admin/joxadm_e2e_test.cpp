@@ -5,6 +5,7 @@
 // leave.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -434,6 +435,67 @@ TEST(JoxadmReminders, OnlyTheLoansOfTheConditionsLoseTheirReminders) {
   // Enter at the form and at the question: nothing changes.
   const RunResult none2 = box.run("JOXADM", {"bazospis"}, kOpen + " A M M \\ENTE \\ENTE" + kOut);
   EXPECT_EQ(dump(box), after);
+}
+
+// ------------------------------------------ identifiers of the books
+
+// The books database built again with a previous-identifier subfield
+// 852 $p: the copy of document 6 now carries "Ż-202", its former
+// identifier "Ż-102" (the one its loan and reservations were made under)
+// in $p; the copy of document 8 has a $p that no loan names.  The
+// documents keep their numbers.
+const char* const kRenamedBooks =
+    "index ID sygnatura 20 flags 10 unique\n"
+    "index TY tytul 60\n"
+    "field 245 index TY\n"
+    "sub a\n"
+    "field 852\n"
+    "sub h index ID loans 04\n"
+    "sub s loans 40\n"
+    "sub p\n"
+    "loanstd 0 30 14 5 3 0 0 0 50\n"
+    "loanstd 1 0 0 0 0 0 0 0 0\n"
+    "loanstatus 0 zwykły\n"
+    "loanstatus 1 czytelnia\n"
+    "loanpass ab12\n"
+    "doc\n245 $a Przedwiośnie\n852 $h Ż-101(P) $s 0\n"
+    "doc\n245 $a Lalka\n852 $h X-1 $s 0 $p Q-9\n852 $h Ż-202 $s 0 $p Ż-102\n"
+    "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
+    "doc\n245 $a Ferdydurke\n852 $h Ż-204 $s 0 $p Ż-999\n"
+    "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n";
+
+TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
+  Sandbox box;
+  fixture(box);
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org", "KAT.BAZ", "KAT.IND", "KAT.ORG"})
+    std::remove(box.path(f).c_str());
+  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kRenamedBooks); }), "");
+  const std::string before = dump(box);
+  ASSERT_NE(before.find("book=\"Ż 102\""), std::string::npos) << before;
+  // Without option X no book has a previous identifier: nothing changes.
+  const RunResult plain = box.run("JOXADM", {"bazospis"}, kOpen + " A N 3");
+  EXPECT_EQ(plain.row(24).find("Zakończono sprawdzanie, nie było błędów"), 0u) << plain.screen_text();
+  EXPECT_EQ(dump(box), before);
+  // With X naming 852 $p: the loan of Ż-102 is now Ż-202's, lw and pw.
+  const std::vector<std::string> args = {"bazospis", "{X=\"852/p\"}"};
+  const RunResult r = box.run("JOXADM", args, kOpen + " A N 3");
+  EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
+  const RunResult end = box.run("JOXADM", args, kOpen + " A N 3 \\ESC" + kOut);
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+  const std::string after = dump(box);
+  // Only the loan's lw and pw keys change; reservations and history keep
+  // the identifier they were made under.
+  std::string want = before;
+  const auto swap = [&](const std::string& from, const std::string& to) {
+    const size_t at = want.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    want.replace(at, from.size(), to);
+  };
+  swap("book=\"Ż 102\" ref=6 reader=\"C2\" mark=W", "book=\"Ż 202\" ref=6 reader=\"C2\" mark=W");
+  swap("reader=\"C2\" book=\"Ż 102\" ref=6 mark=W", "reader=\"C2\" book=\"Ż 202\" ref=6 mark=W");
+  EXPECT_EQ(after, want);
+  EXPECT_NE(after.find("book=\"Ż 202\" ref=6 reader=\"C2\""), std::string::npos) << after;
+  EXPECT_NE(after.find("reader=\"C2\" book=\"Ż 202\""), std::string::npos) << after;
 }
 
 }  // namespace
