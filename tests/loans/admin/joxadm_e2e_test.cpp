@@ -4,20 +4,29 @@
 // menus, and the operations run from the menus against the files they
 // leave.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
+#include <cstring>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
+#include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/inproc.h"
+#include "support/terminals.h"
 
 namespace {
 
@@ -496,6 +505,92 @@ TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
   EXPECT_EQ(after, want);
   EXPECT_NE(after.find("book=\"Ż 202\" ref=6 reader=\"C2\""), std::string::npos) << after;
   EXPECT_NE(after.find("reader=\"C2\" book=\"Ż 202\""), std::string::npos) << after;
+}
+
+// ------------------------------------ a desk lending during a compression
+
+// A desk in a child process: the loans library on the pair's loans file
+// with shared work on (the books lock taken for each change), lending
+// Ż-103 to C4.  Its user answers T to "Baza niedostępna; czy próbę
+// powtórzyć" while the lock is held elsewhere.  Exit code 0 when lent.
+[[noreturn]] void deskLends(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(10);
+  btCacheReset();
+  if (qelfix::open("kat", 'r') != 0) _exit(11);
+  std::strcpy(NAZbaz, "kat");
+  loans::WYKON2b();
+  loans::WYKON2c();
+  loans::KLUust(1);
+  wskop3 |= 0x40;
+  {
+    std::string answers;
+    for (int i = 0; i < 400; ++i) answers += "T \\ESC ";
+    std::FILE* f = std::fopen("deskkeys", "w");
+    std::fputs(answers.c_str(), f);
+    std::fclose(f);
+    qeltest::use_script("deskkeys");
+  }
+  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) _exit(12);
+  const std::string failed = loanstest::writeSection(qelfix::mz("lend Ż-103 C4 7 8 11752 30\n"));
+  loans::ZAMjox();
+  _exit(failed.empty() ? 0 : 13);
+}
+
+TEST(JoxadmCompressDesk, ALoanWaitingForTheCopyLandsInTheNewFile) {
+  if (!qeltest::Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  fixture(box);
+  // Shared work (W): the administrator and the desk take the books lock.
+  box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
+  const std::string before = dump(box);
+  qeltest::Terminals t;
+  t.start("a", box.dir(), qeltest::program_path("JOXADM") + " bazospis");
+  ASSERT_TRUE(t.waitFor("a", "Ksiazki")) << t.screen();
+  t.keys("a", {"Enter"});
+  ASSERT_TRUE(t.waitFor("a", "Podaj hasło")) << t.screen();
+  t.type("a", "ab12");
+  ASSERT_TRUE(t.waitFor("a", "Działania dla Administratora")) << t.screen();
+  t.type("a", "A");
+  ASSERT_TRUE(t.waitFor("a", "Działania administratora")) << t.screen();
+  t.type("a", "M");
+  ASSERT_TRUE(t.waitFor("a", "Kompresowanie zbioru JOX")) << t.screen();
+  t.type("a", "K");
+  ASSERT_TRUE(t.waitFor("a", "duże T aby kontynuować")) << t.screen();
+  t.type("a", "T");
+  // The copy is made and the question asked with the lock still held.
+  ASSERT_TRUE(t.waitFor("a", "wstawić na miejsce aktualnego zbioru jox")) << t.screen();
+  EXPECT_TRUE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "the books lock is held";
+
+  const pid_t desk = fork();
+  if (desk == 0) deskLends(box.dir());
+  ASSERT_GT(desk, 0);
+  // The desk waits for the lock: no loan yet, in either file.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int status = 0;
+  EXPECT_EQ(waitpid(desk, &status, WNOHANG), 0) << "the desk did not wait";
+  EXPECT_EQ(dump(box), before);
+
+  // rob.jox put in place: the lock released, the desk lends into it.
+  t.type("a", "T");
+  ASSERT_TRUE(t.waitFor("a", "wstawiono")) << t.screen();
+  ASSERT_EQ(waitpid(desk, &status, 0), desk);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string after = dump(box);
+  EXPECT_NE(after.find("book=\"Ż 103\" ref=8 reader=\"C4\" mark=W"), std::string::npos) << after;
+  EXPECT_NE(after.find("reader=\"C4\" book=\"Ż 103\" ref=7 mark=W"), std::string::npos) << after;
+  // Every loan of before is there too.
+  for (const char* loan : {"book=\"Ż 101\" ref=5 reader=\"C1\"", "book=\"Ż 102\" ref=6 reader=\"C2\"",
+                           "book=\"C 001\" ref=7 reader=\"C3\""})
+    EXPECT_NE(after.find(loan), std::string::npos) << loan << "\n" << after;
+  EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP"));
+  t.keys("a", {"Escape"});
+  for (int i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    t.keys("a", {"F10"});
+  }
+  EXPECT_TRUE(t.ended("a")) << t.screen();
 }
 
 }  // namespace
