@@ -104,6 +104,36 @@ void ADMspr() {
     EKRpri1((r + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
     return odp((r + 2) * 100 + 70, "TN", false) == 'T';
   };
+  // The entry pass: pw from row 6, lw from row 10; the identifiers of the
+  // entry, the share done and, once there are errors, the counts.
+  pyt.postep = [glowa](const char* index, int32_t done, int32_t total, const std::string& first,
+                       const std::string& second, const AdmSprIndeks& r) {
+    const bool pw = std::strcmp(index, "pw") == 0;
+    const int row = pw ? 6 : 10;
+    if (done < 0) {
+      if (pw) {
+        glowa();
+        EKRpri1(400, "Aktualnie sprawdzane dane:");
+      }
+      EKRpri1(row * 100, pw ? MZ("Czytelnik                        Książka  ")
+                            : MZ("Książka                          Czytelnik"));
+      EKRpri1((row + 2) * 100, "Wykonano: ");
+      return;
+    }
+    CLREKRi(row + 1);
+    EKRpri1((row + 1) * 100, first.c_str());
+    EKRpri1((row + 1) * 100 + 33, second.c_str());
+    const int32_t p = total > 0 ? static_cast<int32_t>(static_cast<int64_t>(done) * 1000 / total) : 1000;
+    char t[24];
+    std::snprintf(t, sizeof t, "%3d,%d%%", static_cast<int>(p / 10), static_cast<int>(p % 10));
+    EKRpri1((row + 2) * 100 + 10, t);
+    if (r.bledow > 0) {
+      EKRpri1((row + 2) * 100 + 30, MZ("Błędów: "));
+      prild0(4, (row + 2) * 100 + 38, r.bledow);
+      EKRpri1((row + 2) * 100 + 53, MZ("Usunięto: "));
+      prild0(4, (row + 2) * 100 + 63, r.usunieto);
+    }
+  };
   pyt.wypelnic = [](const char*) {
     EKRpri1(1400, MZ("Czy wypełnić pusty indeks [T/N]"));
     const bool tak = odp(1434, "TN", true) == 'T';
@@ -459,15 +489,47 @@ void ADMkom() {
   EKRpri2(26, MZ(" Kompresowanie zbioru JOX "));
   // After a complete copy: whether rob.jox goes in the loans file's place
   // now, the old file kept under its backup name.
+  // Asked below the progress of the copy, which stays on the screen.
   auto wstawic = [] {
     const std::string kopia = DOPjedKopia();
-    CLREKR();
-    EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
-    EKRpri1(600, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
-    EKRpri1(700, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
-    return odp(760, "TN", true) == 'T';
+    for (int r = 21; r <= 24; ++r) CLREKRi(r);
+    EKRpri1(2100, MZ("Kompresja wykonana poprawnie."));
+    EKRpri1(2200, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
+    EKRpri1(2300, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
+    return odp(2360, "TN", true) == 'T';
+  };
+  // The progress of each index's copy on two rows: a bar of 80 shaded
+  // cells filled as the entries go, the count done of the index's entries
+  // and the share in per cent.
+  DOPjedPostep = [](int i, const char* symbol, int32_t done, int32_t total) {
+    const int bar = (4 + 3 * i) * 100, row = (5 + 3 * i) * 100;
+    static const std::string pelny(80, '\xB0');
+    if (done < 0) {
+      EKRpri1(bar, std::string(80, '\xB1').c_str());
+      EKRpri1(row, "indeks: ");
+      EKRpri1(row + 8, symbol);
+      EKRpri1(row + 20, "Wykonano");
+      EKRpri1(row + 50, "(         /         )");
+      prild0(8, row + 62, total);
+      return;
+    }
+    if (done >= total) {
+      EKRpri1(bar, pelny.c_str());
+      prild0(8, row + 51, done);
+      EKRpri1(row + 31, " 100,0%    ");
+      return;
+    }
+    prild0(8, row + 51, done);
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(done) * 80 / total);
+    if (x < 80) EKRpri1(bar + x, "\xB0");
+    const int32_t p = static_cast<int32_t>(static_cast<int64_t>(done) * 1000 / total);
+    prild0(4, row + 31, p / 10);
+    EKRpri1(row + 35, ",");
+    prild0(1, row + 36, p % 10);
+    if (p % 10 == 0) EKRpri1(row + 36, "0");
   };
   const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  DOPjedPostep = nullptr;
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));

@@ -190,6 +190,12 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   ASSERT_EQ(dropFirst(box, "lw"), "");
   const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
   EXPECT_TRUE(at(asked.row(14), 0, "Błąd: brak zapisu po drugiej stronie")) << asked.screen_text();
+  // The progress of the pw pass: the entry in question (the last of the
+  // three), all of them reached.
+  EXPECT_EQ(asked.row(4), "Aktualnie sprawdzane dane:") << asked.screen_text();
+  EXPECT_EQ(asked.row(6), "Czytelnik                        Książka") << asked.screen_text();
+  EXPECT_EQ(asked.row(7), "C3" + std::string(31, ' ') + "C 001") << asked.screen_text();
+  EXPECT_EQ(asked.row(8), "Wykonano: 100,0%") << asked.screen_text();
   box.write("jox.log", "");  // the run stopped at the question: its report is cut short
   const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P T");
   EXPECT_EQ(r.row(24).find("Koniec sprawdzania"), 0u) << r.screen_text();
@@ -263,6 +269,33 @@ TEST(JoxadmCompress, CopyTPutInPlaceKeepsTheOldFile) {
   EXPECT_TRUE(manual.screen_contains("Kompresja wykonana poprawnie. Teraz należy:")) << manual.screen_text();
   EXPECT_TRUE(box.exists("rob.jox") || box.exists("ROB.JOX"));
   EXPECT_EQ(loanstest::dumpJox(box.path(box.exists("rob.jox") ? "rob.jox" : "ROB.JOX")), before);
+}
+
+TEST(JoxadmCompress, ProgressOfEachIndexStaysWhileTheSwapIsAsked) {
+  Sandbox box;
+  fixture(box);
+  const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A M K T");
+  EXPECT_EQ(asked.row(22), "Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,") << asked.screen_text();
+  // Each index on two rows from row 4: its bar all shaded, its entries
+  // all done (the fixture's counts: pw 3, lw 3, pr 2, lr 2, st 4, so 4).
+  std::string bar;
+  for (int i = 0; i < 80; ++i) bar += "░";
+  const char* const syms[] = {"pw", "lw", "pr", "lr", "st", "so"};
+  const int counts[] = {3, 3, 2, 2, 4, 4};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(syms[i]);
+    EXPECT_EQ(asked.row(4 + 3 * i), bar) << asked.screen_text();
+    std::string line(71, ' ');
+    line.replace(0, 8, "indeks: ");
+    line.replace(8, 2, syms[i]);
+    line.replace(20, 8, "Wykonano");
+    line.replace(31, 7, " 100,0%");
+    line.replace(50, 21, "(         /         )");
+    const std::string n = std::to_string(counts[i]);
+    line.replace(59 - n.size(), n.size(), n);
+    line.replace(70 - n.size(), n.size(), n);
+    EXPECT_EQ(asked.row(5 + 3 * i), line) << asked.screen_text();
+  }
 }
 
 TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
