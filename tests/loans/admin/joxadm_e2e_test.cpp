@@ -209,6 +209,28 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   EXPECT_EQ(dump(box), repaired);
 }
 
+// A document record of the books database whose chain leaves the file:
+// reading it is a fatal error of the storage engine, and the program stops
+// as after one, with exit code 5.
+TEST(JoxadmCheck, BrokenDocumentRecordStopsWithFive) {
+  Sandbox box;
+  fixture(box);
+  // Document 6 (the copy Ż-102, lent to C2) is block 6 of kat.baz: 128
+  // bytes of header, blocks of 10 + 502 bytes, the chain's next block at
+  // 4 in the block's head.
+  const std::string name = box.exists("kat.baz") ? "kat.baz" : "KAT.BAZ";
+  std::string baz = box.read(name);
+  const size_t next = 128 + 5 * 512 + 4;
+  ASSERT_GT(baz.size(), next + 4);
+  baz.replace(next, 4, std::string("\x3f\x42\x0f\x00", 4));  // block 999999
+  box.write(name, baz);
+  const RunResult stopped = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
+  EXPECT_EQ(stopped.row(24).find("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY"), 0u) << stopped.screen_text();
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P \\ESC x x \\ESC");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "no lock left";
+}
+
 // ---------------------------------------------------------------- purge
 
 TEST(JoxadmPurge, BadDatesRefusedNothingPurged) {
