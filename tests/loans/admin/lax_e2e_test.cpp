@@ -321,6 +321,24 @@ TEST(LaxWalk, FiveRowsTakeColumnsOfThirteen) {
   EXPECT_NE(out.find(std::string(81, '-') + "\r\n" + first + "\r\n"), std::string::npos) << out;
 }
 
+// A document whose record chain leaves the document file: reading it is a
+// fatal error of the storage engine; LAX stops with exit code 5 and no
+// results are browsed.
+TEST(LaxWalk, BrokenDocumentRecordStopsWithFive) {
+  Sandbox box;
+  fixture(box);
+  const std::string name = box.exists("ksi.baz") ? "ksi.baz" : "KSI.BAZ";
+  std::string baz = box.read(name);
+  const size_t next = 128 + 5 * 512 + 4;  // block 6's next block
+  ASSERT_GT(baz.size(), next + 4);
+  baz.replace(next, 4, std::string("\x3f\x42\x0f\x00", 4));
+  box.write(name, baz);
+  const RunResult stopped = box.run("LAX", {"bazospis"}, kOpen + twoRows("zle"));
+  EXPECT_EQ(stopped.row(24).find("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY"), 0u) << stopped.screen_text();
+  const RunResult r = box.run("LAX", {"bazospis"}, kOpen + twoRows("zle2") + " \\ESC x x \\ESC");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
 // ------------------------------------------------------ on a terminal
 
 TEST(LaxTerminal, StatisticOnTheTerminalBackEnd) {
