@@ -321,7 +321,7 @@ int LAXqqq() {
   int k = 0;
   for (;;) {
     GOTOXY2(337);
-    k = loans::getzn("TN\r", "*", 2);
+    k = loans::getzn("*", "*", 2);
     if (k == kKeyF1) loans::HLPszu("stb", 0);
     else if (k == kKeyShiftF1) loans::HLPszu("stb", 1);
     else if (k == kKeyF10 || k == kKeyEnter || k == '\r') return -1;
@@ -344,7 +344,7 @@ int LAXqqq() {
   EKRpri(n + 9, 46, "P", EreviZ);
   for (;;) {
     GOTOXY2((n + 9) * 100 + 51);
-    k = loans::getzn("DP?\r", "*", 2);
+    k = loans::getzn("*", "*", 2);
     if (k == kKeyF1 || k == '?') {
       loans::HLPszu("stb", 0);
       continue;

@@ -197,6 +197,46 @@ TEST(LaxStatistics, WholeDatabaseGivesTheGoldenResults) {
   EXPECT_EQ(box.read("wynik2.wyn"), results(wholeDatabase()));
 }
 
+// ------------------------------------------------------ the description
+
+TEST(LaxDescription, SavedThenLoadedGivesTheSameResults) {
+  Sandbox box;
+  fixture(box);
+  // The rows entered and saved as opis.lax, then counted.
+  const std::string entered = " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE " + typed("852") +
+                              " \\ENTE s \\ENTE 2 \\ENTE 0 \\ENTE \\ENTE T " + typed("opis") + " \\ENTE D " +
+                              typed("pierwszy") + " \\ENTE";
+  const RunResult first = box.run("LAX", {"bazospis"}, kOpen + entered + kLeave);
+  EXPECT_EQ(first.exit_code, 0) << first.screen_text();
+  ASSERT_TRUE(box.exists("opis.lax"));
+  // Loaded: the rows shown without a database column, then counted alike.
+  const std::string loaded = " S T " + typed("opis") + " \\ENTE";
+  const RunResult shown = box.run("LAX", {"bazospis"}, kOpen + loaded);
+  EXPECT_EQ(shown.row(6), "      pole          podpole       algorytm  parametr") << shown.screen_text();
+  EXPECT_EQ(shown.row(7), "      245           a                 1         1") << shown.screen_text();
+  EXPECT_EQ(shown.row(8), "      852           s                 2         0") << shown.screen_text();
+  const RunResult second = box.run("LAX", {"bazospis"}, kOpen + loaded + " D " + typed("drugi") + " \\ENTE" + kLeave);
+  EXPECT_EQ(second.exit_code, 0) << second.screen_text();
+  EXPECT_EQ(box.read("pierwszy.wyn"), results(wholeDatabase()));
+  EXPECT_EQ(box.read("drugi.wyn"), results(wholeDatabase()));
+}
+
+TEST(LaxDescription, EnterOrF10GivesUp) {
+  // At the first question Enter and F10 give up; at the D/P question they
+  // start the dialog again.  No results file either way.
+  for (const std::string& keys : {std::string(" S \\ENTE"), std::string(" S \\F0"),
+                                  " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N \\F0 \\F0"}) {
+    SCOPED_TRACE(keys);
+    Sandbox box;
+    fixture(box);
+    const RunResult menu = box.run("LAX", {"bazospis"}, kOpen + keys);
+    EXPECT_TRUE(menu.screen_contains("KONIEC PRACY")) << menu.screen_text();
+    const RunResult r = box.run("LAX", {"bazospis"}, kOpen + keys + kOut);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    for (const std::string& f : box.files()) EXPECT_EQ(f.find(".wyn"), std::string::npos) << f;
+  }
+}
+
 // ------------------------------------------------------ the marked list
 
 // A list in the form of a document-number list file: its first line's
