@@ -221,6 +221,34 @@ TEST(LaxDescription, SavedThenLoadedGivesTheSameResults) {
   EXPECT_EQ(box.read("drugi.wyn"), results(wholeDatabase()));
 }
 
+TEST(LaxDescription, OccurrencesOfASubfieldCounted) {
+  Sandbox box;
+  fixture(box);
+  // One row (the title's first letter); the occurrences of 852 $s are
+  // counted: Lord Jim (8) has two copies.
+  const std::string keys = " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N P " + typed("852") +
+                           " \\ENTE s \\ENTE " + typed("wyst") + " \\ENTE";
+  const RunResult r = box.run("LAX", {"bazospis"}, kOpen + keys + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  std::string fields(27, ' '), subs(27, ' ');
+  fields.replace(0, 3, "245");
+  fields.replace(17, 10, "    liczba");
+  subs[0] = 'a';
+  const auto one = [](const std::string& label, int count) {
+    std::string l(27, ' ');
+    l.replace(0, label.size(), label);
+    const std::string c = std::to_string(count);
+    l.replace(27 - c.size(), c.size(), c);
+    return l + "\r\n";
+  };
+  // The header's letters in Windows 1250.
+  const std::string want = std::string("Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy\r\n\r\n") +
+                           "Wyniki dotycz\xB9 pola 852 podpola s\r\n\r\n" + std::string(17, ' ') +
+                           "\r\n" + fields + "\r\n" + subs + "\r\n" + std::string(33, '-') + "\r\n" + one("?", 1) +
+                           one("A", 1) + one("C", 1) + one("F", 2) + one("L", 4) + "  RAZEM        9\r\n";
+  EXPECT_EQ(box.read("wyst.wyn"), want);
+}
+
 TEST(LaxDescription, EnterOrF10GivesUp) {
   // At the first question Enter and F10 give up; at the D/P question they
   // start the dialog again.  No results file either way.
