@@ -27,7 +27,8 @@ const char* const kHelp = "$Hstb\r\nHELP statystyki\r\n";
 const std::string kList = "SYS\nKsiazki r ksi\n";
 
 // Documents 5 to 13 (the builder's first number is 5); document 10 is
-// deleted.  First letters of the titles and the kinds:
+// deleted; document 8 has three copies.  First letters of the titles and
+// the first copy's kinds:
 //   5 L 1, 6 C 2, 7 F 1, 8 L 1, 9 F 2, 10 (deleted), 11 L 2, 12 Ż 1, 13 A 1
 const char* const kBooks =
     "index ID sygnatura 20 flags 10 unique\n"
@@ -40,7 +41,7 @@ const char* const kBooks =
     "doc\n245 $a Lalka\n852 $h A1 $s 1\n"
     "doc\n245 $a Chłopi\n852 $h A2 $s 2\n"
     "doc\n245 $a Ferdydurke\n852 $h A3 $s 1\n"
-    "doc\n245 $a Lord Jim\n852 $h A4 $s 1\n852 $h A5 $s 2\n"
+    "doc\n245 $a Lord Jim\n852 $h A4 $s 1\n852 $h A5 $s 2\n852 $h A0 $s 2\n"
     "doc\n245 $a Faraon\n852 $h A6 $s 2\n"
     "doc deleted\n245 $a Zbrodnia\n852 $h A7 $s 1\n"
     "doc\n245 $a Ludzie bezdomni\n852 $h A8 $s 2\n"
@@ -225,7 +226,7 @@ TEST(LaxDescription, OccurrencesOfASubfieldCounted) {
   Sandbox box;
   fixture(box);
   // One row (the title's first letter); the occurrences of 852 $s are
-  // counted: Lord Jim (8) has two copies.
+  // counted: Lord Jim (8) has three copies.
   const std::string keys = " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N P " + typed("852") +
                            " \\ENTE s \\ENTE " + typed("wyst") + " \\ENTE";
   const RunResult r = box.run("LAX", {"bazospis"}, kOpen + keys + kLeave);
@@ -245,8 +246,36 @@ TEST(LaxDescription, OccurrencesOfASubfieldCounted) {
   const std::string want = std::string("Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy\r\n\r\n") +
                            "Wyniki dotycz\xB9 pola 852 podpola s\r\n\r\n" + std::string(17, ' ') +
                            "\r\n" + fields + "\r\n" + subs + "\r\n" + std::string(33, '-') + "\r\n" + one("?", 1) +
-                           one("A", 1) + one("C", 1) + one("F", 2) + one("L", 4) + "  RAZEM        9\r\n";
+                           one("A", 1) + one("C", 1) + one("F", 2) + one("L", 5) + "  RAZEM       10\r\n";
   EXPECT_EQ(box.read("wyst.wyn"), want);
+}
+
+// Classifier 12 (texts occurring together in a document) on the copies'
+// identifiers: its listing of single texts, pairs and triples.  The
+// triple's counter lies far past the first 16384 counters.
+TEST(LaxDescription, CoOccurrenceListing) {
+  Sandbox box;
+  fixture(box);
+  const std::string keys = " S N " + typed("852") + " \\ENTE h \\ENTE 1 2 \\ENTE N D " + typed("razem") + " \\ENTE";
+  const RunResult r = box.run("LAX", {"bazospis"}, kOpen + keys + kLeave);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto l = [](std::vector<std::string> texts, int count) {
+    const size_t k = texts.size();
+    std::string s(15 * (k - 1) + 25, ' ');
+    for (size_t j = 0; j < k; ++j) s.replace(15 * j, texts[j].size(), texts[j]);
+    const std::string c = std::to_string(count);
+    s.replace(s.size() - c.size(), c.size(), c);
+    return s + "\r\n";
+  };
+  std::string want;
+  for (const char* t : {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A8", "A9", "B1"}) want += l({t}, 1);
+  // Pairs and triples of document 8 (A4, A5, A0 in the order met), each
+  // by the order of its first text, then of its second.
+  want += "\r\n" + l({"A4", "A0"}, 1) + l({"A4", "A5"}, 1) + l({"A5", "A0"}, 1) + "\r\n" + l({"A4", "A5", "A0"}, 1);
+  const std::string out = box.read("razem.wyn");
+  const std::string rule = std::string(33, '-') + "\r\n";
+  ASSERT_NE(out.find(rule), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find(rule) + rule.size()), want);
 }
 
 TEST(LaxDescription, EnterOrF10GivesUp) {
