@@ -167,6 +167,18 @@ TEST(LaxStart, MainMenuOfTheDatabaseAndItsEnd) {
   EXPECT_FALSE(end.screen_contains("Czy założyć")) << end.screen_text();
 }
 
+TEST(LaxStart, ColoursAskedAndHomeTakesTheList) {
+  Sandbox box;
+  fixture(box);
+  const RunResult asked = box.run("LAX", {"bazospis"}, kOpen + " \\<A-K>");
+  EXPECT_EQ(asked.row(22), "Podaj symbol kolorów:") << asked.screen_text();
+  // After the colours the menu again; Home moves to the list, Enter takes it.
+  const RunResult list = box.run("LAX", {"bazospis"}, kOpen + " \\<A-K> " + typed("1F2E3D4C") + " \\ENTE \\HOM \\ENTE");
+  EXPECT_TRUE(list.screen_contains("Działania na liście zaznaczonych dokumentów")) << list.screen_text();
+  const RunResult end = box.run("LAX", {"bazospis"}, kOpen + " \\<A-K> \\ENTE \\END \\ENTE \\F0");
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+}
+
 // ----------------------------------------------------------- statistics
 
 // The expected lines of the whole database: L (5, 8, 11), C (6), F (7, 9),
