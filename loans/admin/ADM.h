@@ -39,6 +39,15 @@ using AdmPrzerwij = std::function<bool()>;
 
 // ------------------------------------------------- check and repair (POPspr)
 
+// What one index's part of the check came to.
+struct AdmSprIndeks {
+  int kod = 0;           // the tree check's code (0 sound, 2 missing)
+  int stan = 0;          // 0 sound, 1 damaged and emptied, -1 missing or left damaged
+  int32_t zapisow = 0;   // entries after the structure check
+  int32_t bledow = 0;    // faulty entries of the entry pass
+  int32_t usunieto = 0;  // of them deleted
+  int32_t pominieto = 0; // entries a refill of this index left out (no document)
+};
 // The answers the check asks for.
 struct AdmSprPytania {
   // A damaged index (its symbol "PW" or "LW", the tree check's code): empty
@@ -51,17 +60,16 @@ struct AdmSprPytania {
   // ones, 'T' delete, 'Y' delete this and the later ones, 'Q' stop the pass.
   std::function<char(const char* index, char kind)> blad;
   AdmPrzerwij przerwac;
+  // The progress of the entry pass over index (its symbol "pw" or "lw"):
+  // done -1 when the pass starts, else the entries checked so far of
+  // total, with the two identifiers of the entry just checked, decoded
+  // (pw: reader, book; lw: book, reader), and the counts so far.  Left
+  // empty, nothing is shown.
+  std::function<void(const char* index, int32_t done, int32_t total, const std::string& first,
+                     const std::string& second, const AdmSprIndeks& r)>
+      postep;
 };
 
-// What one index's part of the check came to.
-struct AdmSprIndeks {
-  int kod = 0;           // the tree check's code (0 sound, 2 missing)
-  int stan = 0;          // 0 sound, 1 damaged and emptied, -1 missing or left damaged
-  int32_t zapisow = 0;   // entries after the structure check
-  int32_t bledow = 0;    // faulty entries of the entry pass
-  int32_t usunieto = 0;  // of them deleted
-  int32_t pominieto = 0; // entries a refill of this index left out (no document)
-};
 struct AdmSpr {
   AdmSprIndeks pw, lw;
   bool wypelniono = false;  // an empty index was refilled
@@ -167,6 +175,12 @@ constexpr const char* kRobJox = "rob.jox";
 // file's place (as DOPjedZamiana).  0 done; -1 rob.jox could not be created
 // (an existing one is not touched); 1 it could not be reopened; 2 a copy
 // failed or was stopped (rob.jox removed); 3 done but not put in place.
+// The progress of the copy: index i (0-5 in the order of the copy, pw, lw,
+// pr, lr, st, so) with symbol starts (done -1), has handled done of its
+// total entries (left out ones counted too), or is complete (done ==
+// total after the last).  Set by the program; left empty, nothing is
+// shown.
+extern std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
 // <books>.jxs (the journal's <books>.jo~ stays the journal's).

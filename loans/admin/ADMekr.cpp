@@ -10,11 +10,16 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "loans/admin/ADMwew.h"
+#include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
@@ -98,6 +103,36 @@ void ADMspr() {
     EKRpri1((r + 1) * 100, MZ("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
     EKRpri1((r + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
     return odp((r + 2) * 100 + 70, "TN", false) == 'T';
+  };
+  // The entry pass: pw from row 6, lw from row 10; the identifiers of the
+  // entry, the share done and, once there are errors, the counts.
+  pyt.postep = [glowa](const char* index, int32_t done, int32_t total, const std::string& first,
+                       const std::string& second, const AdmSprIndeks& r) {
+    const bool pw = std::strcmp(index, "pw") == 0;
+    const int row = pw ? 6 : 10;
+    if (done < 0) {
+      if (pw) {
+        glowa();
+        EKRpri1(400, "Aktualnie sprawdzane dane:");
+      }
+      EKRpri1(row * 100, pw ? MZ("Czytelnik                        Książka  ")
+                            : MZ("Książka                          Czytelnik"));
+      EKRpri1((row + 2) * 100, "Wykonano: ");
+      return;
+    }
+    CLREKRi(row + 1);
+    EKRpri1((row + 1) * 100, first.c_str());
+    EKRpri1((row + 1) * 100 + 33, second.c_str());
+    const int32_t p = total > 0 ? static_cast<int32_t>(static_cast<int64_t>(done) * 1000 / total) : 1000;
+    char t[24];
+    std::snprintf(t, sizeof t, "%3d,%d%%", static_cast<int>(p / 10), static_cast<int>(p % 10));
+    EKRpri1((row + 2) * 100 + 10, t);
+    if (r.bledow > 0) {
+      EKRpri1((row + 2) * 100 + 30, MZ("Błędów: "));
+      prild0(4, (row + 2) * 100 + 38, r.bledow);
+      EKRpri1((row + 2) * 100 + 53, MZ("Usunięto: "));
+      prild0(4, (row + 2) * 100 + 63, r.usunieto);
+    }
   };
   pyt.wypelnic = [](const char*) {
     EKRpri1(1400, MZ("Czy wypełnić pusty indeks [T/N]"));
@@ -289,6 +324,39 @@ void ADMhis() {
 
 // ------------------------------------------------------------ rewriting
 
+namespace {
+
+// The current identifier of the book document bookDoc whose field
+// occurrence holds old32 as its previous identifier (the element of list
+// option X): the first occurrence, in document order, with both the
+// identifier subfield and the previous-identifier subfield whose previous
+// identifier codes to old32.
+bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
+  const int ide = nrjox[0];
+  if (IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  const int n = OPIdokD.count;
+  const auto text = [&](int i) -> const uint8_t* {
+    const int32_t p = OPIdokD.position[i];
+    return p >= 0 && p < OPIdokD.textEnd ? b + p : nullptr;
+  };
+  for (int i = 0; i < n; ++i) {
+    if (CZYpole(OPIdokD.element[i], 0)) continue;  // a subfield: not a field occurrence's start
+    int obecny = -1, dawny = -1;
+    for (int j = i + 1; j < n && CZYpole(OPIdokD.element[j], 0); ++j) {
+      if (OPIdokD.element[j] == ide && obecny < 0) obecny = j;
+      if (OPIdokD.element[j] == IdStK && dawny < 0) dawny = j;
+    }
+    if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
+    uint8_t k[kIdLen];
+    if (KLUbud(text(dawny), k) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
+    return KLUbud(text(obecny), new32) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ADMnum() {
   CLREKR();
   EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
@@ -299,9 +367,10 @@ void ADMnum() {
   if (c == 0) return;
   if (c == '3') {
     // The previous identifier comes from the element that the list entry
-    // names for it; without one no book carries a previous identifier.
+    // names for it (option X); without one no book carries a previous
+    // identifier.
     AdmPopide w;
-    if (POPide([](int32_t, const uint8_t*, uint8_t*) { return false; }, &w) != 0) return;
+    if (POPide(poprzedni, &w) != 0) return;
     BLAN(w.poprawiono ? 645 : 655);
     return;
   }
@@ -356,6 +425,12 @@ void ADMgru() {
 
 void ADMmon() {
   CLREKR();
+  // The loans to change: those that meet the selection conditions the
+  // administrator sets on the conditions form (defaults: every loan).
+  OGRwiaz();
+  JAKwyb0();
+  JAKwyb();
+  for (int r = 16; r <= 23; ++r) CLREKRi(r);
   EKRpri1(1900, MZ("Jeśli chcesz:"));
   EKRpri1(2005, MZ("zrezygnować - naciśnij \"Enter\","));
   EKRpri3(2105, MZ("usunąć ostatni monit - naciśnij M,"), 32);
@@ -365,7 +440,7 @@ void ADMmon() {
   for (int r = 16; r <= 23; ++r) CLREKRi(r);
   EKRpri1(832, MZ("poprawianie dla:"));
   Ramka(9, 13, 18, 67);
-  const int32_t n = USUmon(static_cast<char>(c), [] { return true; }, przerwij);
+  const int32_t n = USUmon(static_cast<char>(c), [] { return CzySpe(0) == 0; }, przerwij);
   if (n >= 0) BLAN(225);
 }
 
@@ -414,15 +489,47 @@ void ADMkom() {
   EKRpri2(26, MZ(" Kompresowanie zbioru JOX "));
   // After a complete copy: whether rob.jox goes in the loans file's place
   // now, the old file kept under its backup name.
+  // Asked below the progress of the copy, which stays on the screen.
   auto wstawic = [] {
     const std::string kopia = DOPjedKopia();
-    CLREKR();
-    EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
-    EKRpri1(600, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
-    EKRpri1(700, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
-    return odp(760, "TN", true) == 'T';
+    for (int r = 21; r <= 24; ++r) CLREKRi(r);
+    EKRpri1(2100, MZ("Kompresja wykonana poprawnie."));
+    EKRpri1(2200, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
+    EKRpri1(2300, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
+    return odp(2360, "TN", true) == 'T';
+  };
+  // The progress of each index's copy on two rows: a bar of 80 shaded
+  // cells filled as the entries go, the count done of the index's entries
+  // and the share in per cent.
+  DOPjedPostep = [](int i, const char* symbol, int32_t done, int32_t total) {
+    const int bar = (4 + 3 * i) * 100, row = (5 + 3 * i) * 100;
+    static const std::string pelny(80, '\xB0');
+    if (done < 0) {
+      EKRpri1(bar, std::string(80, '\xB1').c_str());
+      EKRpri1(row, "indeks: ");
+      EKRpri1(row + 8, symbol);
+      EKRpri1(row + 20, "Wykonano");
+      EKRpri1(row + 50, "(         /         )");
+      prild0(8, row + 62, total);
+      return;
+    }
+    if (done >= total) {
+      EKRpri1(bar, pelny.c_str());
+      prild0(8, row + 51, done);
+      EKRpri1(row + 31, " 100,0%    ");
+      return;
+    }
+    prild0(8, row + 51, done);
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(done) * 80 / total);
+    if (x < 80) EKRpri1(bar + x, "\xB0");
+    const int32_t p = static_cast<int32_t>(static_cast<int64_t>(done) * 1000 / total);
+    prild0(4, row + 31, p / 10);
+    EKRpri1(row + 35, ",");
+    prild0(1, row + 36, p % 10);
+    if (p % 10 == 0) EKRpri1(row + 36, "0");
   };
   const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  DOPjedPostep = nullptr;
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));

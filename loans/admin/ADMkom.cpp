@@ -57,13 +57,17 @@ int32_t DOPjedB1() {
   return h;
 }
 
-// Copies one index: 0, or -1 failed or stopped.
-int DOPjedB2(int32_t h, const Kopia& k, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
+// Copies one index (number i of the copy): 0, or -1 failed or stopped.
+int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
   KONusu();
+  int32_t total = 0, done = 0;
+  INFORB(FDjox, k.sym, &total);
+  if (DOPjedPostep) DOPjedPostep(i, k.sym, -1, total);
   AdmWpis w;
   int rc = adm::czytaj(k.sym, w, 'A');
   for (; rc == 0; rc = adm::czytaj(k.sym, w, 'N')) {
     if (przerwac && przerwac()) return -1;
+    if (DOPjedPostep) DOPjedPostep(i, k.sym, ++done, total);
     const int pos = mode == 1 ? k.book : mode == 2 ? k.reader : -1;
     if (pos >= 0) {
       const std::string all = w.klucz + w.dane;
@@ -71,7 +75,9 @@ int DOPjedB2(int32_t h, const Kopia& k, int mode, const AdmBazy& bazy, const Adm
     }
     if (ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()) != ST_OK) return -1;  // "Błąd ADDKEYx"
   }
-  return rc == -1 ? 0 : -1;
+  if (rc != -1) return -1;
+  if (DOPjedPostep) DOPjedPostep(i, k.sym, total, total);
+  return 0;
 }
 
 // The change counter of an index file's header (bytes 94-97): every write
@@ -111,6 +117,8 @@ int zamien() {
 
 }  // namespace
 
+std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
+
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic) {
   if (Sema(0) != 0) return -1;
   // Under the lock the loans file is opened afresh, so that the copy reads
@@ -127,8 +135,8 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   }
   g_licznik = licznik(JOXnaz());
   int result = 0;
-  for (const Kopia& k : kKopia) {
-    if (DOPjedB2(h, k, mode, bazy, przerwac) != 0) {
+  for (int i = 0; i < 6; ++i) {
+    if (DOPjedB2(h, kKopia[i], i, mode, bazy, przerwac) != 0) {
       result = 2;
       break;
     }

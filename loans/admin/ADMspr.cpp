@@ -144,9 +144,21 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
   LOGwpiL(g_log, jestPW(sym) ? MZ("Czytelnik                        Książka  ")
                              : MZ("Książka                          Czytelnik"), 8);
   char staly = 0;  // the standing answer: 'N' keep, 'T' delete
+  int32_t total = 0, done = 0;
+  INFORB(FDjox, sym, &total);
+  if (pyt.postep) pyt.postep(sym, -1, total, std::string(), std::string(), r);
   AdmWpis w;
+  std::string first, second;  // the identifiers of the entry shown last
   for (int rc = adm::czytaj(sym, w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(sym, w, 'N')) {
     if (pyt.przerwac && pyt.przerwac()) break;
+    ++done;
+    if (pyt.postep) {
+      // pw: the reader (key) and the book (key's second half); lw: the
+      // book (key) and the reader (data).
+      first = adm::dek(u(w.klucz));
+      second = adm::dek(jestPW(sym) ? u(w.klucz, 32) : u(w.dane));
+      pyt.postep(sym, done, total, first, second, r);
+    }
     const char kind = vPOPspr5(sym, w, bazy);
     if (kind == 0) continue;
     ++r.bledow;
@@ -172,6 +184,8 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     ++r.usunieto;
     LOGwpiL(g_log, "  ***", 0);
   }
+  // The counts after the last entry.
+  if (pyt.postep && done > 0) pyt.postep(sym, done, total, first, second, r);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the repair finds nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -91,6 +93,31 @@ TEST_F(AdmTest, DamagedEntriesReportedAndDeletedThenASecondCheckIsClean) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(readLog(), first + head() + kSoundTrees + pwHead() + lwHead());
   EXPECT_EQ(r.pw.bledow + r.lw.bledow, 0);
+}
+
+TEST_F(AdmTest, EntryPassReportsItsProgress) {
+  drop("lw", loanstest::ident("B1"), 5);  // pw C1/B1 without its lw
+  std::vector<char> asked;
+  loans::AdmSprPytania p = answers(&asked, "T");
+  std::vector<std::string> seen;
+  p.postep = [&](const char* index, int32_t done, int32_t total, const std::string& first, const std::string& second,
+                 const loans::AdmSprIndeks& r) {
+    seen.push_back(std::string(index) + " " + std::to_string(done) + "/" + std::to_string(total) + " " + first + "|" +
+                   second + " " + std::to_string(r.bledow) + " " + std::to_string(r.usunieto));
+  };
+  ASSERT_EQ(loans::POPspr(bazy(), p, nullptr), 0);
+  // Each pass starts with its total, then one step per entry with the
+  // entry's identifiers (pw: reader then book; lw: book then reader) and
+  // the counts so far, and ends with the counts after its last entry.
+  const auto step = [](const char* pass, const char* done, const char* a, const char* b, const char* counts) {
+    return std::string(pass) + " " + done + " " + id(a) + "|" + id(b) + " " + counts;
+  };
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "pw -1/4 | 0 0", step("pw", "1/4", "C1", "B1", "0 0"), step("pw", "2/4", "C2", "B2", "1 1"),
+                      step("pw", "3/4", "C3", "B5", "1 1"), step("pw", "4/4", "C4", "B3", "1 1"),
+                      step("pw", "4/4", "C4", "B3", "1 1"), "lw -1/3 | 0 0", step("lw", "1/3", "B2", "C2", "0 0"),
+                      step("lw", "2/3", "B3", "C4", "0 0"), step("lw", "3/3", "B5", "C3", "0 0"),
+                      step("lw", "3/3", "B5", "C3", "0 0")}));
 }
 
 TEST_F(AdmTest, StandingKeepAnswerAsksNoMoreAndIsClearedForTheNextIndex) {

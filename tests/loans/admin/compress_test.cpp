@@ -41,6 +41,33 @@ TEST_F(AdmTest, CompressionTCopiesEveryEntry) {
   expectIdle();
 }
 
+TEST_F(AdmTest, CompressionReportsEachIndexsProgress) {
+  std::vector<std::string> seen;
+  loans::DOPjedPostep = [&](int i, const char* symbol, int32_t done, int32_t total) {
+    seen.push_back(std::to_string(i) + symbol + " " + std::to_string(done) + "/" + std::to_string(total));
+  };
+  const int rc = loans::DOPjedA(1, bazy(), {});
+  loans::DOPjedPostep = nullptr;
+  ASSERT_EQ(rc, 0);
+  // In the order of the copy, each index started, stepped entry by entry
+  // (the ones left out counted too) and completed.
+  std::vector<std::string> starts;
+  for (const std::string& s : seen)
+    if (s.find(" -1/") != std::string::npos) starts.push_back(s.substr(0, 3));
+  EXPECT_EQ(starts, (std::vector<std::string>{"0pw", "1lw", "2pr", "3lr", "4st", "5so"}));
+  for (size_t k = 0; k + 1 < seen.size(); ++k) {
+    const std::string& s = seen[k];
+    if (s.find(" -1/") == std::string::npos) continue;
+    const std::string total = s.substr(s.find('/') + 1);
+    // Steps 1 .. total, then the completion (total/total once more).
+    int32_t n = 0;
+    size_t j = k + 1;
+    for (; j < seen.size() && seen[j].substr(0, 3) == s.substr(0, 3); ++j) ++n;
+    EXPECT_EQ(n, std::stoi(total) + 1) << s;
+    EXPECT_EQ(seen[j - 1], s.substr(0, 3) + " " + total + "/" + total) << s;
+  }
+}
+
 TEST_F(AdmTest, CompressionKLeavesOutTheEntriesOfABookGone) {
   books.erase("B2");
   ASSERT_EQ(loans::DOPjedA(1, bazy(), {}), 0);

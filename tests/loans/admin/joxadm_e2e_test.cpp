@@ -4,17 +4,29 @@
 // menus, and the operations run from the menus against the files they
 // leave.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <chrono>
+#include <cstring>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
+#include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
+#include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/inproc.h"
+#include "support/terminals.h"
 
 namespace {
 
@@ -178,6 +190,12 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   ASSERT_EQ(dropFirst(box, "lw"), "");
   const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
   EXPECT_TRUE(at(asked.row(14), 0, "Błąd: brak zapisu po drugiej stronie")) << asked.screen_text();
+  // The progress of the pw pass: the entry in question (the last of the
+  // three), all of them reached.
+  EXPECT_EQ(asked.row(4), "Aktualnie sprawdzane dane:") << asked.screen_text();
+  EXPECT_EQ(asked.row(6), "Czytelnik                        Książka") << asked.screen_text();
+  EXPECT_EQ(asked.row(7), "C3" + std::string(31, ' ') + "C 001") << asked.screen_text();
+  EXPECT_EQ(asked.row(8), "Wykonano: 100,0%") << asked.screen_text();
   box.write("jox.log", "");  // the run stopped at the question: its report is cut short
   const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P T");
   EXPECT_EQ(r.row(24).find("Koniec sprawdzania"), 0u) << r.screen_text();
@@ -189,6 +207,28 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   EXPECT_EQ(again.exit_code, 0) << again.screen_text();
   EXPECT_EQ(logOf(box), reportHead() + kPwHead + kLwHead) << "nothing found the second time";
   EXPECT_EQ(dump(box), repaired);
+}
+
+// A document record of the books database whose chain leaves the file:
+// reading it is a fatal error of the storage engine, and the program stops
+// as after one, with exit code 5.
+TEST(JoxadmCheck, BrokenDocumentRecordStopsWithFive) {
+  Sandbox box;
+  fixture(box);
+  // Document 6 (the copy Ż-102, lent to C2) is block 6 of kat.baz: 128
+  // bytes of header, blocks of 10 + 502 bytes, the chain's next block at
+  // 4 in the block's head.
+  const std::string name = box.exists("kat.baz") ? "kat.baz" : "KAT.BAZ";
+  std::string baz = box.read(name);
+  const size_t next = 128 + 5 * 512 + 4;
+  ASSERT_GT(baz.size(), next + 4);
+  baz.replace(next, 4, std::string("\x3f\x42\x0f\x00", 4));  // block 999999
+  box.write(name, baz);
+  const RunResult stopped = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
+  EXPECT_EQ(stopped.row(24).find("BŁĄD FATALNY; PROGRAM ZOSTANIE ZAKOŃCZONY"), 0u) << stopped.screen_text();
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P \\ESC x x \\ESC");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "no lock left";
 }
 
 // ---------------------------------------------------------------- purge
@@ -251,6 +291,33 @@ TEST(JoxadmCompress, CopyTPutInPlaceKeepsTheOldFile) {
   EXPECT_TRUE(manual.screen_contains("Kompresja wykonana poprawnie. Teraz należy:")) << manual.screen_text();
   EXPECT_TRUE(box.exists("rob.jox") || box.exists("ROB.JOX"));
   EXPECT_EQ(loanstest::dumpJox(box.path(box.exists("rob.jox") ? "rob.jox" : "ROB.JOX")), before);
+}
+
+TEST(JoxadmCompress, ProgressOfEachIndexStaysWhileTheSwapIsAsked) {
+  Sandbox box;
+  fixture(box);
+  const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A M K T");
+  EXPECT_EQ(asked.row(22), "Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,") << asked.screen_text();
+  // Each index on two rows from row 4: its bar all shaded, its entries
+  // all done (the fixture's counts: pw 3, lw 3, pr 2, lr 2, st 4, so 4).
+  std::string bar;
+  for (int i = 0; i < 80; ++i) bar += "░";
+  const char* const syms[] = {"pw", "lw", "pr", "lr", "st", "so"};
+  const int counts[] = {3, 3, 2, 2, 4, 4};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(syms[i]);
+    EXPECT_EQ(asked.row(4 + 3 * i), bar) << asked.screen_text();
+    std::string line(71, ' ');
+    line.replace(0, 8, "indeks: ");
+    line.replace(8, 2, syms[i]);
+    line.replace(20, 8, "Wykonano");
+    line.replace(31, 7, " 100,0%");
+    line.replace(50, 21, "(         /         )");
+    const std::string n = std::to_string(counts[i]);
+    line.replace(59 - n.size(), n.size(), n);
+    line.replace(70 - n.size(), n.size(), n);
+    EXPECT_EQ(asked.row(5 + 3 * i), line) << asked.screen_text();
+  }
 }
 
 TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
@@ -370,6 +437,215 @@ TEST(JoxadmForced, OneSideOfALoanDeletedAfterTak) {
   EXPECT_NE(after, before);
   EXPECT_EQ(after.find("lw key=32 data=79 dups=N keys=2"), after.find("lw key=32")) << after;
   EXPECT_NE(after.find("reader=\"C3\" book=\"C 001\""), std::string::npos) << "its pw side stays\n" << after;
+}
+
+// ------------------------------------------------------ reminder removal
+
+// Gives the loan of book by reader three reminders, lw and pw alike: ""
+// or what failed.
+std::string threeReminders(const Sandbox& box, const std::string& book, const std::string& reader) {
+  return qeltest::inDir(box, [&]() -> std::string {
+    int32_t h = 0;
+    if (OPENX(loansName(box).c_str(), 'W', &h) != ST_OK) return "open";
+    const std::string mb = qelfix::mz(book), mr = qelfix::mz(reader);
+    std::string lk = loanstest::ident(mb), pk = loanstest::ident(mr) + loanstest::ident(mb);
+    uint8_t lwd[79], pwd[47];
+    int32_t lref = 0, pref = 0;
+    std::string e;
+    if (GETKEY(h, "lw", lk.data(), &lref, 'E', nullptr, 79, lwd) != ST_OK ||
+        GETKEY(h, "pw", pk.data(), &pref, 'E', nullptr, 47, pwd) != ST_OK) {
+      e = "no loan of " + book;
+    } else {
+      loans::LoanBlock b;
+      loans::unpackLoanBlock(lwd + 32, b);
+      b.reminders = 3;
+      b.latest = 30;
+      b.before = 20;
+      b.third = 10;
+      loans::packLoanBlock(b, lwd + 32);
+      loans::packLoanBlock(b, pwd);
+      if (MODKEY(h, "lw", lk.data(), lref, lwd) != ST_OK || MODKEY(h, "pw", pk.data(), pref, pwd) != ST_OK) e = "modify";
+    }
+    CLOSEX(h);
+    return e;
+  });
+}
+
+TEST(JoxadmReminders, OnlyTheLoansOfTheConditionsLoseTheirReminders) {
+  Sandbox box;
+  fixture(box);
+  ASSERT_EQ(threeReminders(box, "Ż-101", "C1"), "");
+  ASSERT_EQ(threeReminders(box, "Ż-102", "C2"), "");
+  const std::string before = dump(box);
+  // The conditions form comes first.
+  const RunResult form = box.run("JOXADM", {"bazospis"}, kOpen + " A M M");
+  EXPECT_TRUE(form.screen_contains("Ustaw warunki i naciśnij \"Enter\":")) << form.screen_text();
+  // The reader's subfield 100 $a must be C2 (the form's fields 25-27,
+  // after twelve fields of the ranges); then all of its reminders go.
+  std::string keys = kOpen + " A M M";
+  for (int i = 0; i < 12; ++i) keys += " \\TBL";
+  keys += " " + typed("100") + " \\TBL " + typed("a") + " \\TBL " + typed("C2") + " \\TBL \\ENTE W";
+  const RunResult done = box.run("JOXADM", {"bazospis"}, keys);
+  EXPECT_EQ(done.row(24).find("Koniec poprawiania"), 0u) << done.screen_text();
+  const std::string after = dump(box);
+  EXPECT_NE(after, before);
+  const std::string three = "reminders=3 latest=30 before=20 third=10";
+  const std::string none = "reminders=0 latest=0 before=0 third=0";
+  // C1's loan keeps its three reminders on both sides, C2's has none.
+  std::regex c1("reader=\"C1\"[^\n]*" + three), c2("reader=\"C2\"[^\n]*" + none);
+  EXPECT_TRUE(std::regex_search(after, c1)) << after;
+  EXPECT_TRUE(std::regex_search(after, c2)) << after;
+  EXPECT_EQ(after.find("reader=\"C2\" mark=W day=11600 period=14 " + three), std::string::npos) << after;
+  // Enter at the form and at the question: nothing changes.
+  const RunResult none2 = box.run("JOXADM", {"bazospis"}, kOpen + " A M M \\ENTE \\ENTE" + kOut);
+  EXPECT_EQ(dump(box), after);
+}
+
+// ------------------------------------------ identifiers of the books
+
+// The books database built again with a previous-identifier subfield
+// 852 $p: the copy of document 6 now carries "Ż-202", its former
+// identifier "Ż-102" (the one its loan and reservations were made under)
+// in $p; the copy of document 8 has a $p that no loan names.  The
+// documents keep their numbers.
+const char* const kRenamedBooks =
+    "index ID sygnatura 20 flags 10 unique\n"
+    "index TY tytul 60\n"
+    "field 245 index TY\n"
+    "sub a\n"
+    "field 852\n"
+    "sub h index ID loans 04\n"
+    "sub s loans 40\n"
+    "sub p\n"
+    "loanstd 0 30 14 5 3 0 0 0 50\n"
+    "loanstd 1 0 0 0 0 0 0 0 0\n"
+    "loanstatus 0 zwykły\n"
+    "loanstatus 1 czytelnia\n"
+    "loanpass ab12\n"
+    "doc\n245 $a Przedwiośnie\n852 $h Ż-101(P) $s 0\n"
+    "doc\n245 $a Lalka\n852 $h X-1 $s 0 $p Q-9\n852 $h Ż-202 $s 0 $p Ż-102\n"
+    "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
+    "doc\n245 $a Ferdydurke\n852 $h Ż-204 $s 0 $p Ż-999\n"
+    "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n";
+
+TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
+  Sandbox box;
+  fixture(box);
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org", "KAT.BAZ", "KAT.IND", "KAT.ORG"})
+    std::remove(box.path(f).c_str());
+  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kRenamedBooks); }), "");
+  const std::string before = dump(box);
+  ASSERT_NE(before.find("book=\"Ż 102\""), std::string::npos) << before;
+  // Without option X no book has a previous identifier: nothing changes.
+  const RunResult plain = box.run("JOXADM", {"bazospis"}, kOpen + " A N 3");
+  EXPECT_EQ(plain.row(24).find("Zakończono sprawdzanie, nie było błędów"), 0u) << plain.screen_text();
+  EXPECT_EQ(dump(box), before);
+  // With X naming 852 $p: the loan of Ż-102 is now Ż-202's, lw and pw.
+  const std::vector<std::string> args = {"bazospis", "{X=\"852/p\"}"};
+  const RunResult r = box.run("JOXADM", args, kOpen + " A N 3");
+  EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
+  const RunResult end = box.run("JOXADM", args, kOpen + " A N 3 \\ESC" + kOut);
+  EXPECT_EQ(end.exit_code, 0) << end.screen_text();
+  const std::string after = dump(box);
+  // Only the loan's lw and pw keys change; reservations and history keep
+  // the identifier they were made under.
+  std::string want = before;
+  const auto swap = [&](const std::string& from, const std::string& to) {
+    const size_t at = want.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    want.replace(at, from.size(), to);
+  };
+  swap("book=\"Ż 102\" ref=6 reader=\"C2\" mark=W", "book=\"Ż 202\" ref=6 reader=\"C2\" mark=W");
+  swap("reader=\"C2\" book=\"Ż 102\" ref=6 mark=W", "reader=\"C2\" book=\"Ż 202\" ref=6 mark=W");
+  EXPECT_EQ(after, want);
+  EXPECT_NE(after.find("book=\"Ż 202\" ref=6 reader=\"C2\""), std::string::npos) << after;
+  EXPECT_NE(after.find("reader=\"C2\" book=\"Ż 202\""), std::string::npos) << after;
+}
+
+// ------------------------------------ a desk lending during a compression
+
+// A desk in a child process: the loans library on the pair's loans file
+// with shared work on (the books lock taken for each change), lending
+// Ż-103 to C4.  Its user answers T to "Baza niedostępna; czy próbę
+// powtórzyć" while the lock is held elsewhere.  Exit code 0 when lent.
+[[noreturn]] void deskLends(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(10);
+  btCacheReset();
+  if (qelfix::open("kat", 'r') != 0) _exit(11);
+  std::strcpy(NAZbaz, "kat");
+  loans::WYKON2b();
+  loans::WYKON2c();
+  loans::KLUust(1);
+  wskop3 |= 0x40;
+  {
+    std::string answers;
+    for (int i = 0; i < 400; ++i) answers += "T \\ESC ";
+    std::FILE* f = std::fopen("deskkeys", "w");
+    std::fputs(answers.c_str(), f);
+    std::fclose(f);
+    qeltest::use_script("deskkeys");
+  }
+  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) _exit(12);
+  const std::string failed = loanstest::writeSection(qelfix::mz("lend Ż-103 C4 7 8 11752 30\n"));
+  loans::ZAMjox();
+  _exit(failed.empty() ? 0 : 13);
+}
+
+TEST(JoxadmCompressDesk, ALoanWaitingForTheCopyLandsInTheNewFile) {
+  if (!qeltest::Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  fixture(box);
+  // Shared work (W): the administrator and the desk take the books lock.
+  box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
+  const std::string before = dump(box);
+  qeltest::Terminals t;
+  t.start("a", box.dir(), qeltest::program_path("JOXADM") + " bazospis");
+  ASSERT_TRUE(t.waitFor("a", "Ksiazki")) << t.screen();
+  t.keys("a", {"Enter"});
+  ASSERT_TRUE(t.waitFor("a", "Podaj hasło")) << t.screen();
+  t.type("a", "ab12");
+  ASSERT_TRUE(t.waitFor("a", "Działania dla Administratora")) << t.screen();
+  t.type("a", "A");
+  ASSERT_TRUE(t.waitFor("a", "Działania administratora")) << t.screen();
+  t.type("a", "M");
+  ASSERT_TRUE(t.waitFor("a", "Kompresowanie zbioru JOX")) << t.screen();
+  t.type("a", "K");
+  ASSERT_TRUE(t.waitFor("a", "duże T aby kontynuować")) << t.screen();
+  t.type("a", "T");
+  // The copy is made and the question asked with the lock still held.
+  ASSERT_TRUE(t.waitFor("a", "wstawić na miejsce aktualnego zbioru jox")) << t.screen();
+  EXPECT_TRUE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "the books lock is held";
+
+  const pid_t desk = fork();
+  if (desk == 0) deskLends(box.dir());
+  ASSERT_GT(desk, 0);
+  // The desk waits for the lock: no loan yet, in either file.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int status = 0;
+  EXPECT_EQ(waitpid(desk, &status, WNOHANG), 0) << "the desk did not wait";
+  EXPECT_EQ(dump(box), before);
+
+  // rob.jox put in place: the lock released, the desk lends into it.
+  t.type("a", "T");
+  ASSERT_TRUE(t.waitFor("a", "wstawiono")) << t.screen();
+  ASSERT_EQ(waitpid(desk, &status, 0), desk);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string after = dump(box);
+  EXPECT_NE(after.find("book=\"Ż 103\" ref=8 reader=\"C4\" mark=W"), std::string::npos) << after;
+  EXPECT_NE(after.find("reader=\"C4\" book=\"Ż 103\" ref=7 mark=W"), std::string::npos) << after;
+  // Every loan of before is there too.
+  for (const char* loan : {"book=\"Ż 101\" ref=5 reader=\"C1\"", "book=\"Ż 102\" ref=6 reader=\"C2\"",
+                           "book=\"C 001\" ref=7 reader=\"C3\""})
+    EXPECT_NE(after.find(loan), std::string::npos) << loan << "\n" << after;
+  EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP"));
+  t.keys("a", {"Escape"});
+  for (int i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    t.keys("a", {"F10"});
+  }
+  EXPECT_TRUE(t.ended("a")) << t.screen();
 }
 
 }  // namespace
