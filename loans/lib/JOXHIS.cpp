@@ -397,7 +397,7 @@ int HISjox3(int kind, int length) {
     if (rc != 0) {
       if (found == 0) {
         BLAN(vis ? 105 : 145);
-        write1("\nBrak wypożyczeń dla tego identyfikatora\n");
+        write1(MZ("\nBrak wypożyczeń dla tego identyfikatora\n"));
         return 0;
       }
       BLAN(book ? 210 : 195);
