@@ -147,6 +147,9 @@ int composeDoc(int b, int32_t n, const uint8_t* book) {
   USTpanel(b);
   if (CZYTbaz(b, n) != 0) return -1;
   nrdok[b] = n;
+  // A document whose loans still stand under an older identifier has them
+  // moved first, as whenever a panel reads its document.
+  if ((b == 0 && IdStK > 0) || (b == 1 && IdSt > 0)) CZYTdokZ();
   KRYTsygL = book != nullptr;
   if (book) std::memcpy(KRYTsyg, book, kIdLen);
   if (b == 1) {

@@ -3,6 +3,7 @@
 // 2024-03-05).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,140 @@ TEST(JoxExport, AssociatedSubfieldsOfTheLentCopy) {
     box.run("JOX", {"bazospis"}, kMenu + " E K N N \\ENTE", clock());
     EXPECT_EQ(box.read("joxo.txt"), head + body + "\r\n" + rest);
   }
+}
+
+// Text as Windows 1250 bytes (the Polish letters; ASCII as it is).
+std::string cp1250(const std::string& utf8) {
+  static const struct {
+    const char* letter;
+    unsigned char byte;
+  } kTable[] = {{"ą", 0xB9}, {"ć", 0xE6}, {"ę", 0xEA}, {"ł", 0xB3}, {"ń", 0xF1}, {"ó", 0xF3},
+                {"ś", 0x9C}, {"ź", 0x9F}, {"ż", 0xBF}, {"Ą", 0xA5}, {"Ć", 0xC6}, {"Ę", 0xCA},
+                {"Ł", 0xA3}, {"Ń", 0xD1}, {"Ó", 0xD3}, {"Ś", 0x8C}, {"Ź", 0x8F}, {"Ż", 0xAF}};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    bool done = false;
+    for (const auto& t : kTable) {
+      const size_t n = std::strlen(t.letter);
+      if (utf8.compare(i, n, t.letter) == 0) {
+        out += static_cast<char>(t.byte);
+        i += n;
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += utf8[i++];
+  }
+  return out;
+}
+
+// The reader history of C1 on screen, newest first.
+const std::vector<std::string> kReaderHistory = {
+    "KTO?          5                        ║CO?           5",
+    "                                       ║",
+    "100   aC1 nKowalska, Anna s0           ║245   aPrzedwiośnie",
+    "                                       ║852   hŻ-101(P) (W) s0 cPółka 7",
+    "STAN   _Ż 101 (W) _Ż 103 (W)           ║",
+    "                                       ║",
+    "STAN   _Ż 102 (R)                      ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                                       ║",
+    "                     ╔═════════════════║══════════════════╗",
+    "                     ║******  HISTORIA CZYTELNIKA  *******║",
+    "                     ║                                    ║",
+    "=====================║   Data wypożyczenia: 05.03.2024    ║=====================",
+    "  F1   F2/F3  F4/F5  ║   Data zwrotu:       wypożyczone   ║     S          F10",
+    " HELP   MAS  <==/==> ║                                    ║   SZUKAJ      KOŃCZ",
+    "                     ╚════════════════════════════════════╝",
+};
+
+TEST(JoxHistoryRun, ReaderHistoryOnScreen) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE", clock());
+  for (size_t i = 0; i < kReaderHistory.size(); ++i)
+    EXPECT_EQ(trimmed(r.row(static_cast<int>(i))), kReaderHistory[i]) << "row " << i << "\n" << r.screen_text();
+  // Two older entries on; past the oldest the end message.
+  RunResult older = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE N N", clock());
+  EXPECT_EQ(trimmed(bookRow(older)), "245   aFerdydurke") << older.screen_text();
+  EXPECT_EQ(from(older.row(20), 25), "Data wypożyczenia: 22.02.2024    ║=====================");
+  EXPECT_EQ(from(older.row(21), 25), "Data zwrotu:       05.03.2024    ║     S          F10");
+  RunResult end = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE N N N N N", clock());
+  EXPECT_EQ(end.row(24).find("Koniec danych dla tego czytelnika"), 0u) << end.screen_text();
+}
+
+TEST(JoxHistoryRun, NextIdentifiersAndLeaving) {
+  Sandbox box;
+  fixture(box);
+  // C ends C1's history; the prompt asks again: C3's open-ended loan of the
+  // reading-room copy, out since 2022.
+  RunResult next = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE C " + typed("C3") + "\\ENTE",
+                           clock());
+  EXPECT_EQ(trimmed(bookRow(next)), "245   aEncyklopedia") << next.screen_text();
+  EXPECT_EQ(from(next.row(20), 25), "Data wypożyczenia: 12.02.2022    ║=====================");
+  EXPECT_EQ(from(next.row(21), 25), "Data zwrotu:       wypożyczone   ║     S          F10");
+  // An empty answer, X and Ctrl+F10 go back to the history menu.
+  for (const std::string keys : {" C \\ENTE", " X", " \\FC0"}) {
+    SCOPED_TRACE(keys);
+    RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE" + keys, clock());
+    EXPECT_EQ(trimmed(r.row(2)), "                      Historia czytelnika, książki, ...") << r.screen_text();
+  }
+}
+
+TEST(JoxHistoryRun, BookHistoryAndVisits) {
+  Sandbox box;
+  fixture(box);
+  RunResult book = box.run("JOX", {"bazospis"}, kMenu + " I K Ż - 1 0 4 \\ENTE N N", clock());
+  EXPECT_EQ(from(book.row(18), 22), "********  HISTORIA KSIĄŻKI  ********║") << book.screen_text();
+  EXPECT_EQ(book.row(2).find("100   aC2 nNowak, Jan s0"), 0u) << book.screen_text();
+  EXPECT_EQ(from(book.row(20), 25), "Data wypożyczenia: 27.06.2023    ║=====================");
+  RunResult visits = box.run("JOX", {"bazospis"}, kMenu + " I O " + typed("C4") + "\\ENTE", clock());
+  EXPECT_EQ(from(visits.row(18), 22), "****** ODWIEDZINY CZYTELNIKA *******║") << visits.screen_text();
+  EXPECT_EQ(from(visits.row(21), 25), "Data odwiedzin:    05.03.2024    ║     S          F10");
+  EXPECT_EQ(visits.row(2).find("100   aC4 nŻak, Łucja s0"), 0u) << visits.screen_text();
+  RunResult none = box.run("JOX", {"bazospis"}, kMenu + " I O " + typed("C5") + "\\ENTE", clock());
+  EXPECT_EQ(none.row(24).find("Brak odwiedzin dla tego czytelnika"), 0u) << none.screen_text();
+}
+
+const std::string kBookFile =
+    "\r\n******************************\r\nHistoria wypożyczeń dla książki:"
+    "\r\n\r\nŻ 104\r\n  Ferdydurke  "
+    "\r\n\r\nC1\r\n  Kowalska, Anna  \r\n  2024.02.22 - 2024.03.05 \r\n"
+    "\r\n\r\nC1\r\n  Kowalska, Anna  \r\n  2023.11.24 - 2024.03.05 \r\n"
+    "\r\n\r\nC2\r\n  Nowak, Jan  \r\n  2023.06.27 - 2024.03.05 \r\n";
+
+TEST(JoxHistoryRun, BookHistoryToTheFile) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE", clock());
+  EXPECT_EQ(r.row(24).find("Koniec danych dla tej książki"), 0u) << r.screen_text();
+  EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile));
+  // A second history is appended.
+  box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE \\ESC \\ENTE", clock());
+  EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile + kBookFile));
+}
+
+TEST(JoxHistoryRun, RestrictedAccessMasksTheReaders) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kMenuRestricted + " I I " + typed("C1") + "\\ENTE", clock());
+  EXPECT_EQ(r.screen_text().find("C1"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(r.row(2).find("100   a** nKowalska, Anna s0"), 0u) << r.screen_text();
+  box.run("JOX", {"bazospis"}, kMenuRestricted + " I Z T Ż - 1 0 4 \\ENTE", clock());
+  EXPECT_EQ(box.read("joxo.txt"),
+            cp1250("\r\n******************************\r\nHistoria wypożyczeń dla książki:"
+                   "\r\n\r\nŻ 104\r\n  Ferdydurke  "
+                   "\r\n\r\n**\r\n  Kowalska, Anna  \r\n  2024.02.22 - 2024.03.05 \r\n"
+                   "\r\n\r\n**\r\n  Kowalska, Anna  \r\n  2023.11.24 - 2024.03.05 \r\n"
+                   "\r\n\r\n**\r\n  Nowak, Jan  \r\n  2023.06.27 - 2024.03.05 \r\n"));
 }
 
 }  // namespace
