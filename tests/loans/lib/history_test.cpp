@@ -190,6 +190,9 @@ TEST_F(LoanHistory, ReaderHistoryNewestFirstAndRoundAtTheEnds) {
       // Newer than the newest: the newest again.
       {"P \\ESC C", "245   aPrzedwiośnie", "05.03.2024", "wypożyczone", 195},
       {"N N - \\F4 C", "245   aPrzedwiośnie", "05.03.2024", "wypożyczone", 0},
+      // Help and the mask keys show the same entry again.
+      {"N H \\F1 U C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
+      {"N \\F3 \\F2 C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
