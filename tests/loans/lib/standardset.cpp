@@ -62,11 +62,10 @@ const char* const kStandardLoans =
     "# a visit without a loan\n"
     "visit C4\n";
 
-std::string buildStandardSet() { return buildStandardSet("", ""); }
+std::string buildStandardSet() { return buildStandardSet(kStandardBooks, ""); }
 
-std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans) {
+std::string buildStandardSet(const std::string& books, const std::string& moreLoans) {
   if (std::string e = qelfix::build("czyt", kStandardReaders); !e.empty()) return "czyt: " + e;
-  const std::string books = std::string(kStandardBooks) + moreBooks;
   if (std::string e = qelfix::build("kat", books.c_str()); !e.empty()) return "kat: " + e;
   ::mkdir("TMP", 0755);
   if (qelfix::open("kat", 'r') != 0) return "kat: open";
