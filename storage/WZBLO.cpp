@@ -23,13 +23,16 @@ std::vector<WrittenBlock> g_written;
 
 // ------------------------------------------------------------ held blocks
 
+// What a slot holds is kept apart from its bytes: a flush looks at every
+// slot's owner, and those few bytes a slot lie together in a few pages,
+// where the bytes of the slots take 4 MB.
 struct HeldBlock {
   int16_t idx;      // open-file entry, -1 for a free slot
   bool imageDue;    // its before-image goes to the journal at the flush
   int32_t block;
-  uint8_t data[kBlockHead + kMaxBlockLen];
 };
 HeldBlock g_held[kHeldBlocks];
+uint8_t g_heldData[kHeldBlocks][kBlockHead + kMaxBlockLen];  // per slot: the block
 int32_t g_free[kHeldBlocks];  // the free slots, a stack
 int32_t g_freeCount = 0;
 bool g_heldReady = false;
@@ -121,7 +124,7 @@ int writeHeld(int idx, int32_t count) {
   OpenFileEntry& e = metrpo[idx];
   const int32_t size = e.blockLen + kBlockHead;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t done = plat::pwrite(e.handle, g_held[g_flushSlots[i]].data, static_cast<uint32_t>(size),
+    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size),
                                 blockOffset(g_flushBlocks[i], e.blockLen));
     if (done != size) {
       if (errno == 0) errno = EIO;
@@ -228,7 +231,7 @@ int hold(int idx, int32_t n, uint32_t size) {
   // Noted only once it has a place: a write that failed is noted again at
   // the next attempt.
   if (WZkroNote(idx, n)) g_held[s].imageDue = true;
-  std::memcpy(g_held[s].data, bufor, size);
+  std::memcpy(g_heldData[s], bufor, size);
   return ST_OK;
 }
 
@@ -249,7 +252,7 @@ int WZblo(int idx, int32_t n, bool write) {
   if (!write) {
     int32_t s = heldFind(idx, n);
     if (s >= 0) {
-      std::memcpy(bufor, g_held[s].data, size);
+      std::memcpy(bufor, g_heldData[s], size);
       return ST_OK;
     }
     if (e.access == 0 && e.type == 'D') {

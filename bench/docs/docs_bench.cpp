@@ -20,6 +20,11 @@
 //     reads every record in rowid order in one read transaction.
 // The console is headless.
 //
+// Beside the times, the processor time (user and system) each engine
+// spent in a round is printed, its median per phase: waits for the disk do
+// not count in it, so it shows the work of a save when other programs load
+// the machine and make the times vary.
+//
 // The ratios go to the table of ratios: the save's held to 1.3, the group
 // of 100's to 1.0.
 //
@@ -33,9 +38,16 @@
 //   QEL_BENCH_DIR=dir          where the files go; by default beside the
 //                              executable (the real disk), /dev/shm with
 //                              --tmpfs
+//   QEL_BENCH_ONLY=ours        runs only our engine's side of each phase
+//                              (or sqlite: only SQLite's), both databases
+//                              filled as always: for counting one side's
+//                              system calls (strace -c) or profiling it;
+//                              the ratios then mean nothing and are not
+//                              reported
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -266,12 +278,49 @@ struct Env {
 Env* g_env = nullptr;
 
 std::map<std::string, qelbench::Paired> g_results;
+// Per phase, the medians of the processor time of a round: ours, SQLite's.
+std::map<std::string, std::pair<double, double>> g_cpu;
+
+// The side QEL_BENCH_ONLY names: 0 both, 1 ours only, 2 SQLite only.
+int onlySide() {
+  static const int side = [] {
+    const char* s = std::getenv("QEL_BENCH_ONLY");
+    if (!s || !*s) return 0;
+    if (std::strcmp(s, "ours") == 0) return 1;
+    if (std::strcmp(s, "sqlite") == 0) return 2;
+    std::fprintf(stderr, "QEL_BENCH_ONLY: ours or sqlite\n");
+    std::exit(2);
+  }();
+  return side;
+}
+
+// The processor time (user and system) this thread has used, in seconds.
+double cpuSeconds() {
+  struct rusage u;
+  if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// f run with its processor time added to spent.
+std::function<void()> counted(const std::function<void()>& f, std::vector<double>& spent) {
+  return [&f, &spent] {
+    const double t0 = cpuSeconds();
+    f();
+    spent.push_back(cpuSeconds() - t0);
+  };
+}
 
 void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
            const std::function<void()>& lite, int items) {
+  const std::function<void()> nothing = [] {};
   for (auto _ : state) {
-    const qelbench::Paired res = qelbench::pairedRounds(rounds(), ours, lite);
+    std::vector<double> cpuOurs, cpuLite;
+    const qelbench::Paired res =
+        qelbench::pairedRounds(rounds(), onlySide() == 2 ? nothing : counted(ours, cpuOurs),
+                               onlySide() == 1 ? nothing : counted(lite, cpuLite));
     g_results[name] = res;
+    g_cpu[name] = {qelbench::median(cpuOurs), qelbench::median(cpuLite)};
     state.counters["ours_per_s"] = items / res.ours;
     state.counters["sqlite_per_s"] = items / res.other;
     state.counters["ratio"] = res.ratio;
@@ -317,7 +366,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   env.ours.reset();
   env.lite.reset();
-  qelbench::printPaired(rounds(), "sqlite", g_results, {"save with keys", "group of 10", "group of 100", "scan"});
+  const std::vector<const char*> phases = {"save with keys", "group of 10", "group of 100", "scan"};
+  qelbench::printPaired(rounds(), "sqlite", g_results, phases);
+  std::printf("\nprocessor time (user + system), medians of %d rounds\n%-16s %12s %12s %8s\n", rounds(), "phase",
+              "ours s", "sqlite s", "ratio");
+  for (const char* p : phases) {
+    auto it = g_cpu.find(p);
+    if (it == g_cpu.end()) continue;
+    const auto [o, l] = it->second;
+    std::printf("%-16s %12.3f %12.3f %8.2f\n", p, o, l, l > 0 ? o / l : 0.0);
+  }
+  if (onlySide() != 0) {
+    benchmark::Shutdown();
+    return 0;
+  }
   const std::map<std::string, std::string> goals = {{"save with keys", "<= 1.3"}, {"group of 100", "<= 1.0"}};
   for (const auto& [phase, r] : g_results) {
     auto goal = goals.find(phase);
