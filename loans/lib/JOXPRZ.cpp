@@ -20,6 +20,7 @@
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXZES.h"
 #include "platform/dosfile.h"
 
 namespace loans {
@@ -341,9 +342,10 @@ int PRZegl() {
       case 3:
         if (PRZjox() == -1) return 0;
         break;
+      case 5: ZEStaw(); break;
       case 6: return 0;
       case 7: return -1;
-      default: break;  // reminders and statements: not offered here yet
+      default: break;  // reminders: not offered here yet
     }
   }
 }

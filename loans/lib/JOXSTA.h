@@ -70,8 +70,8 @@ int LAXdajZ(int state);
 // reader: the reader's identifier is tested (else the book's).
 int LAXczyN(int reader);
 // The filter by a subfield of the book (PoIdN set): 0 passes, 1 not.  It
-// reads the book's document; a stand-in passes every loan until the search
-// by identifier is there.
+// reads the book's document through the loans desk's identifier look-up
+// (JOXTYS).
 int LAXczyNpod();
 // The next loan a loans statistic counts: LAXdajZ under returns, else
 // LAXdaj, passing over the entries that the identifier filter (readers)
