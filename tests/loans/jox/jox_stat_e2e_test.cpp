@@ -136,7 +136,8 @@ TEST(JoxStatements, LoansStatisticByReaderStatus) {
   fixture(box);
   const std::string row = " C 100 \\ENTE s \\ENTE 8 \\ENTE 0 \\ENTE";
   RunResult r = box.run("JOX", {"bazospis"}, kZes + " S W" + kWide + " N" + row + " \\ENTE N T wyn1 \\ENTE", clock());
-  EXPECT_EQ(r.row(0).substr(0, 53), "Statystyka dotyczy okresu od 2022.01.01 do 2024.03.05") << r.screen_text();
+  EXPECT_EQ(r.row(0), "Statystyka dotyczy okresu od 2022.01.01 do 2024.03.05 (wypożyczenia)") << r.screen_text();
+  EXPECT_EQ(r.row(4), "s              wypożyczeń");
   EXPECT_EQ(r.row(6), "1                       1");
   EXPECT_EQ(r.row(7), "0                       3");
   EXPECT_EQ(r.row(8), "  RAZEM        4");
