@@ -56,6 +56,10 @@ extern int LAXdzien;
 extern int PoId0;
 extern int PoIdN;
 extern uint8_t PoId[10];
+// The length of the filter text in PoId (a leading '*' included): it may
+// hold zero codes, as an identifier codes a blank or an uncoded sign to 0.
+// -1: the text ends at its first zero byte.
+extern int PoIdL;
 
 // A YYMMDD date against a CCYYMMDD one cut to YYMMDD: 0 equal, 1 earlier,
 // 2 later.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -69,14 +70,12 @@ int textLength(const uint8_t* t, int32_t room) {
   return n;
 }
 
-// A text coded as the filter text is (index-key codes, no zero codes).
+// A text coded as identifiers and the filter text are (index-key codes,
+// with the options of the books' identifier index).
 int coded(const uint8_t* text, int n, uint8_t* out, int room) {
-  int k = 0;
-  for (int i = 0; i < n && k < room; ++i) {
-    const int c = KODz(text[i], KLUpunkt);
-    if (c != 0) out[k++] = static_cast<uint8_t>(c);
-  }
-  return k;
+  int start = 0;
+  const int k = ::KODt0(text, &start, n, out, room, KLUopcje, KLUpunkt);
+  return k > 0 ? k : 0;
 }
 
 }  // namespace
@@ -123,7 +122,8 @@ int LAXczyNpod() {
       const int n = coded(b + p, textLength(b + p, OPIdokD.textEnd - p), text, sizeof text);
       const bool anywhere = PoId[0] == '*';
       const uint8_t* want = PoId + (anywhere ? 1 : 0);
-      const int m = static_cast<int>(strnlen(reinterpret_cast<const char*>(want), sizeof PoId - 1));
+      const int all = PoIdL >= 0 ? PoIdL : static_cast<int>(strnlen(reinterpret_cast<const char*>(PoId), sizeof PoId));
+      const int m = anywhere ? all - 1 : all;
       if (m == 0) return 0;
       if (!anywhere) return n >= m && std::memcmp(text, want, static_cast<size_t>(m)) == 0 ? 0 : 1;
       for (int s = 0; s + m <= n; ++s)
@@ -138,6 +138,7 @@ int LAXczyNpod() {
 int DajPoId(int r, int askFull, int readers) {
   if (PoId0 != 2) return 0;
   PoIdN = 0;
+  PoIdL = -1;
   std::memset(PoId, 0, sizeof PoId);
   if (!readers) {
     EKRpri1(r * 100, MZ("Podaj podpole (* - identyfikator, ? - help):  "));
@@ -173,14 +174,12 @@ int DajPoId(int r, int askFull, int readers) {
   char text[16] = {};
   GOTOXY2((r + 1) * 100 + 46);
   const int n = scanjw(text, 9);
+  // The text after a leading '*' coded as identifiers are, zero codes
+  // included, so that "Ż-1" matches the identifier Ż-101.
   int k = 0;
-  int i = 0;
-  if (n > 0 && text[0] == '*') PoId[k++] = '*', i = 1;
-  for (; i < n && k < 9; ++i) {
-    const int c = KODz(static_cast<uint8_t>(text[i]), KLUpunkt);
-    if (c != 0) PoId[k++] = static_cast<uint8_t>(c);
-  }
-  PoId[k] = 0;
+  if (n > 0 && text[0] == '*') PoId[k++] = '*';
+  k += coded(reinterpret_cast<const uint8_t*>(text) + k, n - k, PoId + k, static_cast<int>(sizeof PoId) - k);
+  PoIdL = k;
   if (askFull) {
     EKRpri1((r + 2) * 100, MZ("Pełny przegląd (P) czy liczba wypożyczeń (W)"));
     GOTOXY2((r + 2) * 100 + 46);

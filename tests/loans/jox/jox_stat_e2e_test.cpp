@@ -238,6 +238,34 @@ TEST(JoxRanking, CountingVariant) {
   EXPECT_EQ(box.read("jox2.zaz"), "9, ");
 }
 
+// The identifier filter of the books: the text is coded as identifiers
+// are, so Ż-10 (its dash coded as the identifiers' dashes) keeps the Ż
+// books; with a subfield of the copy's field (status s) only the copies of
+// status 1; "*" before the text finds it anywhere in the subfield; an
+// unknown subfield is refused (0135) and every loan counts.
+TEST(JoxRanking, IdentifierFilterOfTheBooks) {
+  struct Case {
+    const char* name;
+    std::string keys;  // after the period
+    const char* list;  // jox2.zaz
+  };
+  const std::vector<Case> cases = {
+      {"identifier Ż-10", " * \\ENTE Ż - 1 0 \\ENTE P", "8, 6, 5, "},
+      {"identifier ż-10 in lower case", " * \\ENTE ż - 1 0 \\ENTE P", "8, 6, 5, "},
+      {"status 1", " s \\ENTE 1 \\ENTE P", "9, "},
+      {"status 0 anywhere", " s \\ENTE * 0 \\ENTE P", "8, 6, 5, "},
+      {"unknown subfield", " q \\ENTE \\ESC", "9, 8, 6, 5, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult r = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + c.keys, clock());
+    EXPECT_EQ(r.row(24), "Książka była wypożyczana     1 razy") << r.screen_text();
+    EXPECT_EQ(box.read("jox2.zaz"), c.list);
+  }
+}
+
 // A ranking run by a live program in this directory holds jox.rob locked:
 // a second one is refused with 0750 and the file stays; a jox.rob left by
 // a program that ended is taken over.
