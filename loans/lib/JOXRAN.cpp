@@ -41,23 +41,22 @@ namespace {
 const char kRob[] = "jox.rob";
 const char kZaz2[] = "jox2.zaz";
 
-int side = 0;               // 0 books, 1 readers
 int fdRob = -1;             // the counter file
 int32_t dokLiczba = 0;      // the document count (phase 1)
 uint16_t maxLicznik = 0;    // the highest counter (phase 2)
 int32_t fdSor = 0;          // the sorted file open for browsing
 int fdSorLock = -1;         // the shared lock of the browse
 
-std::string sorName() { return side == 1 ? "jox0.sor" : "jox1.sor"; }
-std::string zazName() { return side == 1 ? "jox0.zaz" : "jox1.zaz"; }
+std::string sorName() { return LAXstrona == 1 ? "jox0.sor" : "jox1.sor"; }
+std::string zazName() { return LAXstrona == 1 ? "jox0.zaz" : "jox1.zaz"; }
 
 // The side's identifier in the st image.
-const uint8_t* sideId() { return side == 1 ? PTRideST : PTRsygST; }
+const uint8_t* sideId() { return LAXstrona == 1 ? PTRideST : PTRsygST; }
 
 // Creates the counter file exclusively and locks it.  A file left by a
 // program that has ended (no lock on it) is taken over; one that a live
 // program holds is refused with message 750.  0, or -1.
-int robOpen() {
+int robOpenImpl() {
   int h = plat::open(kRob, O_RDWR | O_CREAT | O_EXCL, 0664);
   if (h < 0 && errno == EEXIST) {
     h = plat::open(kRob, O_RDWR, 0664);
@@ -80,7 +79,7 @@ int robOpen() {
 }
 
 // Removes the counter file, then closes it (its lock held until gone).
-void robClose() {
+void robCloseImpl() {
   if (fdRob < 0) return;
   plat::remove(kRob);
   plat::close(fdRob);
@@ -151,6 +150,11 @@ int32_t getKey(const uint8_t* k) {
 
 }  // namespace
 
+int LAXstrona = 0;
+
+int LAXrobOtw() { return robOpenImpl(); }
+void LAXrobZam() { robCloseImpl(); }
+
 uint16_t LAXlicznik(uint16_t counter) {
   if (counter == 0 || counter == 0xFFFF) return counter;
   return static_cast<uint16_t>(counter + 1);
@@ -158,7 +162,7 @@ uint16_t LAXlicznik(uint16_t counter) {
 
 int LAXtysL1() {
   EKRpri1(600, MZ("Faza 1: zakładanie zbioru roboczego"));
-  const int db = side;
+  const int db = LAXstrona;
   int32_t estimate = 0;
   INFORMr(id[db][0], &estimate);
   std::vector<uint8_t> chunk;
@@ -189,8 +193,8 @@ int LAXtysL1() {
 }
 
 int LAXtysL2a() {
-  if (LAXczyN(side) != 0) return -1;
-  if (OGRdok(side, sideId()) != 0) return -1;
+  if (LAXczyN(LAXstrona) != 0) return -1;
+  if (OGRdok(LAXstrona, sideId()) != 0) return -1;
   const int32_t n = BUF1nrd;
   if (n < 1 || n > dokLiczba) return -1;
   uint16_t c = 0;
@@ -223,7 +227,7 @@ int LAXtysL2() {
 int LAXtysL3() {
   EKRpri1(1100, MZ("Faza 3: uporządkowanie wg liczby wypożyczeń i zapisanie"));
   EKRpri1(1205, MZ("listy dokumentów z licznikiem zero (joxX.zaz)"));
-  pricc(1244, side == 1 ? '0' : '1');
+  pricc(1244, LAXstrona == 1 ? '0' : '1');
   if (sorInUse()) {
     BLAN(750);
     return -1;
@@ -233,7 +237,7 @@ int LAXtysL3() {
   NumberList zero;
   zero.text = true;
   zero.fd = plat::open(zazName(), O_WRONLY | O_CREAT | O_EXCL, 0664);
-  const char* head = side == 1 ? MZ("\nBaza czytelników:") : MZ("\nBaza książek:    ");
+  const char* head = LAXstrona == 1 ? MZ("\nBaza czytelników:") : MZ("\nBaza książek:    ");
   const char* head2 = " dokumenty z licznikiem zero\n";
   if (zero.fd < 0 || plat::write_text(zero.fd, head, static_cast<uint32_t>(std::strlen(head))) < 0 ||
       plat::write_text(zero.fd, head2, static_cast<uint32_t>(std::strlen(head2))) < 0) {
@@ -330,10 +334,10 @@ uint8_t bKey[4];
 int32_t bRef = 0;
 
 void showRanking(int32_t loans) {
-  nrdok[side] = bRef;
+  nrdok[LAXstrona] = bRef;
   CZYTdok(0, 0);
   CLREKRi(24);
-  EKRpri1(2400, side == 1 ? MZ("Czytelnik wypożyczał     ") : MZ("Książka była wypożyczana "));
+  EKRpri1(2400, LAXstrona == 1 ? MZ("Czytelnik wypożyczał     ") : MZ("Książka była wypożyczana "));
   prild0(5, 2425, loans);
   EKRpri1(2430, " razy");
 }
@@ -348,11 +352,11 @@ int LAXtysL4c(int32_t* count, int32_t* reference) {
   CLREKRi(24);
   EKRpri2(2400, MZ("Szukanie, proszę czekać"));
   EKRpri1(2450, "F10 - przerwanie");
-  const int el = nrjox[side == 1 ? 2 : 0];
+  const int el = nrjox[LAXstrona == 1 ? 2 : 0];
   uint8_t key[4] = {};
   int32_t ref = 0;
   for (char mode = 'Z'; GETKEY(fdSor, "aa", key, &ref, mode, nullptr, 0, nullptr) == ST_OK; mode = 'P') {
-    if (CZYTbaz(side, ref) == 0) {
+    if (CZYTbaz(LAXstrona, ref) == 0) {
       const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
       for (int i = 0; i < OPIdokD.count; ++i) {
         if (OPIdokD.element[i] != el) continue;
@@ -471,8 +475,8 @@ int LAXtysL4a() {
 
 int LAXtysL4() {
   LAXtysL4d();
-  EKRllpp = side;
-  USTpanel(side);
+  EKRllpp = LAXstrona;
+  USTpanel(LAXstrona);
   EKRind = {0, 78, kPanelTop, kPanelTop + kPanelRows - 1};
   EKRpri1(1400, MZ("Faza 4: przeglądanie dokumentów wg liczby wypożyczeń"));
   fdSorLock = plat::open(sorName(), O_RDONLY, 0);
@@ -494,14 +498,14 @@ int LAXtysL4() {
 }
 
 int LAXtysL(int s) {
-  side = s;
+  LAXstrona = s;
   CLREKR();
   LAXrodz = 0;
   LAXzwr = 0;
   LAXdzien = 0;
-  if (side == 1) EKRpri2(15, MZ(" PRZEGLĄDANIE CZYTELNIKÓW wg LICZBY WYPOŻYCZEŃ "));
+  if (LAXstrona == 1) EKRpri2(15, MZ(" PRZEGLĄDANIE CZYTELNIKÓW wg LICZBY WYPOŻYCZEŃ "));
   else EKRpri2(17, MZ(" PRZEGLĄDANIE KSIĄŻEK wg LICZBY WYPOŻYCZEŃ "));
-  EKRllpp = side;
+  EKRllpp = LAXstrona;
   bool made = false;
   if (PoId0 != 2) {
     if (MAKEX(sorName().c_str(), 2048) == ST_OK) {
@@ -524,10 +528,10 @@ int LAXtysL(int s) {
     dropMade();
     return 0;
   }
-  DajPoId(3, side == 0, side == 1);
+  DajPoId(3, LAXstrona == 0, LAXstrona == 1);
   CLREKRi(22);
   CLREKRi(23);
-  if (robOpen() != 0) {
+  if (LAXrobOtw() != 0) {
     dropMade();
     return 0;
   }
@@ -543,7 +547,7 @@ int LAXtysL(int s) {
   } else {
     dropMade();
   }
-  robClose();
+  LAXrobZam();
   if (PoId0 == 2 || rc < 0) return 0;
   return LAXtysL4();
 }

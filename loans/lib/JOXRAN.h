@@ -23,6 +23,14 @@ namespace loans {
 
 // The whole ranking of a side: 0, or -1 (leave the browsing menus).
 int LAXtysL(int side);
+// The side of the run (0 books, 1 readers); set by LAXtysL, read by the
+// phases.
+extern int LAXstrona;
+// The counter file of the phases 1-3: created exclusively and locked (a
+// stale one taken over; one a live program holds refused with message
+// 750): 0, or -1.  LAXrobZam removes it.
+int LAXrobOtw();
+void LAXrobZam();
 // Phase 1: 0, -1 stopped or failed.
 int LAXtysL1();
 // Phase 2: 0, -1 stopped or failed.
