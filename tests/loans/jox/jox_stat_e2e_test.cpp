@@ -166,6 +166,39 @@ TEST(JoxStatements, StatisticGivenUp) {
   EXPECT_EQ(bad.row(24).find("Niepoprawne dane"), 0u) << bad.screen_text();
 }
 
+// Statistics of a database by the status of its documents: the books
+// (statuses 0, 0, 0, 0, 1) and the readers (0, 0, 1, 0), counting
+// documents; the question of what to count marks its two letters.
+TEST(JoxStatements, StatisticsOfTheDatabases) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> rows;  // from row 0
+  };
+  const std::string row = " s \\ENTE 8 \\ENTE 0 \\ENTE \\ENTE N T";
+  const std::vector<Case> cases = {
+      {"books", " K N 852 \\ENTE" + row,
+       {"Statystyka dla bazy książek", "", "K", "852            liczba", "s", "-------------------------------",
+        "0                       4", "1                       1", "  RAZEM        5"}},
+      {"readers", " C N 100 \\ENTE" + row,
+       {"Statystyka dla bazy czytelników", "", "C", "100            liczba", "s", "-------------------------------",
+        "0                       3", "1                       1", "  RAZEM        4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult q = box.run("JOX", {"bazospis"}, kZes + " S" + c.keys, clock());
+    EXPECT_EQ(q.row(10), "Liczyć dokumenty (D) czy wystąpienia podpola (P)") << q.screen_text();
+    EXPECT_NE(q.attr(10, 18), q.attr(10, 17)) << "D marked";
+    EXPECT_NE(q.attr(10, 46), q.attr(10, 45)) << "P marked";
+    EXPECT_EQ(q.attr(10, 17), q.attr(10, 16));
+    RunResult r = box.run("JOX", {"bazospis"}, kZes + " S" + c.keys + " D wyn \\ENTE", clock());
+    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(r.row(static_cast<int>(i)), c.rows[i]) << r.screen_text();
+    EXPECT_TRUE(box.exists("wyn.wyn"));
+  }
+}
+
 // ---- rankings
 
 const std::string kRank = "\\ENTE  a b 1 2 P P";
