@@ -335,6 +335,8 @@ int32_t bRef = 0;
 
 void showRanking(int32_t loans) {
   nrdok[LAXstrona] = bRef;
+  // The phases' lines go; the panel keeps the width of the desk's panels.
+  CLREKR1O(0, 80, 0, 20);
   CZYTdok(0, 0);
   CLREKRi(24);
   EKRpri1(2400, LAXstrona == 1 ? MZ("Czytelnik wypożyczał     ") : MZ("Książka była wypożyczana "));
@@ -388,7 +390,7 @@ int LAXtysL4b() {
       case '-': case 'P': case kKeyF4: return 'N';
       case kKeyF7: return 'Z';
       case kKeyF8: return 'A';
-      case kKeyF2: case kKeyF3: MAS(k); return 'E';
+      case kKeyF2: case kKeyF3: MAS(k); return 'F';
       case '/': case '?': case kKeyF6: return 'S';
       case 'H': case kKeyF1: HLPszu("ogx", 0); return 'R';
       case 'U': case kKeyShiftF1: HLPszu("ogx", 1); return 'R';
@@ -421,13 +423,13 @@ int LAXtysL4a() {
       }
       BLAN(190);  // "Koniec"
       if (letter == 'Z' || letter == 'A') return 0;
-      letter = 'E';
+      letter = 'F';
       continue;
     }
     if (rc != ST_OK) {
       BLAwewy();
-      if (letter == 'E') return 0;
-      letter = 'E';
+      if (letter == 'F') return 0;
+      letter = 'F';
       continue;
     }
     countSearch = false;
@@ -444,7 +446,7 @@ int LAXtysL4a() {
         GOTOXY2(0x1000 + 2158);
         int k = 0;
         while (k != 'I' && k != 'L' && k != kKeyEnter) k = getzn("*", "*", 2);
-        letter = 'E';
+        letter = 'F';  // the same entry
         if (k == 'L') {
           EKRpri1(2200, MZ("Podaj interesującą cię liczbę wypożyczeń"));
           GOTOXY2(0x1000 + 2242);
@@ -467,7 +469,7 @@ int LAXtysL4a() {
       }
       default:
         letter = static_cast<char>(a);
-        if (a != 'E') last = static_cast<char>(a);
+        if (a != 'F') last = static_cast<char>(a);
         break;
     }
   }
@@ -477,7 +479,6 @@ int LAXtysL4() {
   LAXtysL4d();
   EKRllpp = LAXstrona;
   USTpanel(LAXstrona);
-  EKRind = {0, 78, kPanelTop, kPanelTop + kPanelRows - 1};
   EKRpri1(1400, MZ("Faza 4: przeglądanie dokumentów wg liczby wypożyczeń"));
   fdSorLock = plat::open(sorName(), O_RDONLY, 0);
   if (fdSorLock >= 0) plat::lock(fdSorLock, 0, 0, false, false);

@@ -210,9 +210,9 @@ TEST(JoxRanking, ReadersAndBooksGiveTheirFiles) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kRank + " Y 1", clock());
-  EXPECT_EQ(r.row(0), std::string(15, ' ') + " PRZEGLĄDANIE CZYTELNIKÓW wg LICZBY WYPOŻYCZEŃ") << r.screen_text();
-  EXPECT_EQ(r.row(9), "Najwięcej wypożyczeń: 2");
-  EXPECT_EQ(r.row(12), "     listy dokumentów z licznikiem zero (jox0.zaz) (100,0%)");
+  // The most lent reader's document in the panel, its count below.
+  EXPECT_TRUE(r.screen_contains("Kowalska, Anna")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Faza"));
   EXPECT_EQ(r.row(24), "Czytelnik wypożyczał         2 razy");
   EXPECT_EQ(box.read("jox0.zaz"), qelfix::mz("\r\nBaza czytelników: dokumenty z licznikiem zero\r\n6, 7, 8, "));
   EXPECT_EQ(box.read("jox2.zaz"), "5, ");
@@ -220,8 +220,11 @@ TEST(JoxRanking, ReadersAndBooksGiveTheirFiles) {
   EXPECT_FALSE(box.exists("jox.rob"));
 
   RunResult b = box.run("JOX", {"bazospis"}, kRank + " V" + kWide, clock());
-  EXPECT_EQ(b.row(9), "Najwięcej wypożyczeń: 1") << b.screen_text();
+  EXPECT_TRUE(b.screen_contains("Encyklopedia")) << b.screen_text();
   EXPECT_EQ(b.row(24), "Książka była wypożyczana     1 razy");
+  // One step down: the next book of the same count, the lower number (8).
+  RunResult next = box.run("JOX", {"bazospis"}, kRank + " V T \\F5", clock());
+  EXPECT_TRUE(next.screen_contains("Ferdydurke")) << next.screen_text();
   EXPECT_EQ(box.read("jox1.zaz"), qelfix::mz("\r\nBaza książek:     dokumenty z licznikiem zero\r\n7, "));
   EXPECT_EQ(box.read("jox2.zaz"), "9, 8, 6, 5, ");
 }
@@ -243,8 +246,35 @@ TEST(JoxRanking, ReuseOfTheEarlierRun) {
   RunResult end = box.run("JOX", {"bazospis"}, kRank + " V T \\F8 \\F5", clock());
   EXPECT_EQ(end.row(24).find("Koniec"), 0u) << end.screen_text();
   RunResult again = box.run("JOX", {"bazospis"}, kRank + " V N 1", clock());
-  EXPECT_EQ(again.row(9), "Najwięcej wypożyczeń: 1") << again.screen_text();
+  EXPECT_TRUE(again.screen_contains("Ferdydurke")) << again.screen_text();
   EXPECT_EQ(box.read("jox2.zaz"), "8, 5, ");
+}
+
+// The browser's searches over the books ranking of the whole history (9,
+// 8, 6, 5 with one loan each): by identifier, typed as the document holds
+// it; by a count, the first document of that count from the lowest
+// number; an unknown identifier shows 0125 and the highest again.
+TEST(JoxRanking, BrowserSearches) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* shown;
+    const char* message;  // row 24 begins with it ("" the count line)
+  };
+  const std::vector<Case> cases = {
+      {"identifier", " / I Ż - 1 0 2 \\ENTE", "Lalka", ""},
+      {"count 1", " / L 1 \\ENTE", "Przedwiośnie", ""},
+      {"unknown identifier", " / I X 9 \\ENTE", "Encyklopedia", "Brak takiego identyfikatora"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult r = box.run("JOX", {"bazospis"}, kRank + " V" + kWide + c.keys, clock());
+    EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+    if (*c.message) EXPECT_EQ(r.row(24).find(c.message), 0u);
+    else EXPECT_EQ(r.row(24), "Książka była wypożyczana     1 razy");
+  }
 }
 
 // Started with W (filter mode 2) the books ranking asks the full-browse
