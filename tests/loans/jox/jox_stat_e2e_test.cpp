@@ -277,6 +277,19 @@ TEST(JoxRanking, BrowserSearches) {
   }
 }
 
+// A ranking given up at the period leaves no sorted file behind: the next
+// one does not offer an empty file to browse.
+TEST(JoxRanking, GivenUpLeavesNoSortedFile) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kRank + " Y \\ENTE", clock());
+  EXPECT_TRUE(r.screen_contains("Przeglądanie, eksport, ...")) << r.screen_text();
+  EXPECT_FALSE(box.exists("JOX0.SOR"));
+  RunResult again = box.run("JOX", {"bazospis"}, kRank + " Y", clock());
+  EXPECT_FALSE(again.screen_contains("Czy korzystać")) << again.screen_text();
+  EXPECT_TRUE(again.screen_contains("Dla jakiego okresu (naciśnij właściwą cyfrę):"));
+}
+
 // Started with W (filter mode 2) the books ranking asks the full-browse
 // question: W counts the books with and without loans; with Z the readers
 // always get the counting.  Nothing is sorted, nothing left behind.
@@ -285,6 +298,10 @@ TEST(JoxRanking, CountingVariant) {
   fixture(box);
   RunResult b = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + " * \\ENTE \\ENTE W", clock());
   EXPECT_EQ(b.row(5), "Pełny przegląd (P) czy liczba wypożyczeń (W)") << b.screen_text();
+  EXPECT_EQ(b.row(6), "Faza 1: zakładanie zbioru roboczego");
+  EXPECT_EQ(b.row(8), "Faza 2: opracowanie wypożyczeń - wykonane");
+  EXPECT_EQ(b.row(9), "") << "no highest count in the counting";
+  EXPECT_EQ(b.row(11), "Faza 3: policzenie czytelników / książek" + std::string(11, ' ') + "(100,0%)");
   EXPECT_EQ(b.row(14), "Wypożyczenia        4");
   EXPECT_EQ(b.row(15), "Brak wypożyczeń:    1");
   RunResult r = box.run("JOX", {"bazospis"}, kRank + " Z 1 \\ENTE", clock());
