@@ -75,8 +75,8 @@ std::string windowRow(int r) {
 class Browser : public DeskPanels {
  protected:
   // The books panel with the title index picked and shown.
-  void titles() {
-    open();
+  void titles(int32_t extraRef = 0) {
+    open(extraRef);
     focus(0);
     USTtabi();
     qeltest::feed_keys("t \\ENTE");
@@ -139,8 +139,8 @@ TEST_F(Browser, TypedBeginningEndAndUp) {
   EXPECT_EQ(INDdisp(), 27);
   EXPECT_EQ(KLUliD[0], 3);
   EXPECT_EQ(KLUnrD[0], 0);
-  EXPECT_EQ(windowRow(0), "HISTORIA LITERATURY POLSKIEJ W ZARYSIE");
-  EXPECT_EQ(windowRow(1), "LALKA");
+  EXPECT_EQ(windowRow(0), "LALKA");
+  EXPECT_EQ(windowRow(1), "NOWE NUMERY");
   // Nothing after the typed key: message 0220 and the window from the
   // start.
   BLAnr = 0;
@@ -273,6 +273,16 @@ TEST_F(Browser, MaskChanges) {
   EXPECT_EQ(MAS(kKeyCtrlF3), -1);
   EXPECT_EQ(nrmasD[0], 2) << "Esc keeps the mask";
   expectGolden("mask-list.screen");
+}
+
+// A key whose documents run past 1000000 is shown once: the window's next
+// key is looked up past every document number.
+TEST_F(Browser, KeyOfALargeDocumentNumberShownOnce) {
+  titles(1000001);
+  int gammas = 0;
+  for (int r = 0; r < KLUliD[0]; ++r) gammas += windowRow(r) == "GAMMA";
+  EXPECT_EQ(gammas, 1);
+  EXPECT_EQ(windowRow(7), "HISTORIA LITERATURY POLSKIEJ TOM 3");
 }
 
 }  // namespace

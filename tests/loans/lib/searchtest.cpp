@@ -39,7 +39,8 @@ const char* const kMoreBooks =
     "doc\n245 $a Alfa\n245 $a Beta\n245 $a Delta\n"
     "doc\n245 $a Historia literatury polskiej w zarysie, tom 1\n"
     "doc\n245 $a Historia literatury polskiej w zarysie, tom 2\n"
-    "doc\n245 $a Historia literatury polskiej tom 3\n";
+    "doc\n245 $a Historia literatury polskiej tom 3\n"
+    "doc\n245 $a Nowe numery\n852 $h N-1 $s 0 $o O-1\n852 $h N-2 $s 0\n";
 
 namespace {
 
@@ -101,7 +102,7 @@ void DeskPanels::open(int32_t extraRef, const std::string& moreLoans) {
   // The copy's status shown in loan views.
   std::string books = loanstest::kStandardBooks;
   const std::string status = "sub s loans 40";
-  books.replace(books.find(status), status.size(), "sub s loans 48");
+  books.replace(books.find(status), status.size(), "sub s loans 48\nsub o index ID");
   ASSERT_EQ(loanstest::buildStandardSet(books + kMoreBooks, moreLoans), "");
   if (extraRef) {
     ASSERT_TRUE(addReference("TY", 14, extraRef));

@@ -16,7 +16,7 @@
 namespace searchtest {
 
 // The copies' status subfield 852 $s is shown in loan views (loans flag
-// 0x08).  Masks 2 (the title hidden) and 5 (as mask 0) of the books.
+// 0x08), and 852 $o holds a copy's older identifier (index ID).  Masks 2 (the title hidden) and 5 (as mask 0) of the books.
 // Documents 10-18 of the books: titles under the index TY (keys of 60
 // codes, wider than a panel), copies of document 10 laid out as A12, A123
 // and A1.
@@ -25,6 +25,7 @@ namespace searchtest {
 //   16 "Historia literatury polskiej w zarysie, tom 1"
 //   17 "Historia literatury polskiej w zarysie, tom 2"
 //   18 "Historia literatury polskiej tom 3"
+//   19 "Nowe numery": copies N-1 (formerly O-1) and N-2
 extern const char* const kMoreBooks;
 
 class DeskPanels : public ::testing::Test {
