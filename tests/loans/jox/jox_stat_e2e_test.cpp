@@ -38,6 +38,24 @@ void fixture(Sandbox& box) {
 // The statements menu: the pair opened with its password, item 4, Z.
 const std::string kZes = "\\ENTE  a b 1 2 P Z";
 
+// The statements menu: its first item highlighted; Up from it goes round
+// to the last; End then Enter takes "Koniec" back to the first menu; C and
+// F10 do the same at once.
+TEST(JoxStatements, MenuKeys) {
+  Sandbox box;
+  fixture(box);
+  RunResult m = box.run("JOX", {"bazospis"}, kZes, clock());
+  EXPECT_EQ(m.row(3), std::string(24, ' ') + "Zestawienia, statystyka, ...") << m.screen_text();
+  EXPECT_NE(m.attr(6, 7), m.attr(8, 7)) << "item 0 highlighted";
+  RunResult up = box.run("JOX", {"bazospis"}, kZes + " \\STG", clock());
+  EXPECT_NE(up.attr(20, 7), up.attr(18, 7)) << "the last item highlighted";
+  EXPECT_EQ(up.attr(6, 7), up.attr(8, 7));
+  for (const std::string& keys : {std::string(" \\END \\ENTE"), std::string(" C"), std::string(" \\F0")}) {
+    RunResult r = box.run("JOX", {"bazospis"}, kZes + keys, clock());
+    EXPECT_TRUE(r.screen_contains("Przeglądanie, monity, statystyka, ...")) << keys << "\n" << r.screen_text();
+  }
+}
+
 // The typed period 2022-01-01 .. 2024-03-05 (every loan of the history).
 const std::string kWide = " 4 2022 01 01 2024 03 05 \\ENTE";
 
