@@ -39,6 +39,17 @@ void showDate8(int pos, const char* d) {
   EKRpri1(pos, text);
 }
 
+// A reader identifier decoded for the screen; under restricted access a
+// star for each of its characters, as the readers panel shows it.
+void readerText(const uint8_t* id32, char* out) {
+  KLUdek(id32, out, kIdLen);
+  out[kIdLen] = 0;
+  if (!NIEczyt) return;
+  int end = kIdLen;
+  while (end > 0 && out[end - 1] == ' ') --end;
+  for (int i = 0; i < end; ++i) out[i] = '*';
+}
+
 // The loans file has an index of this symbol.
 bool hasIndex(const char* symbol) {
   int32_t count = 0;
@@ -138,7 +149,7 @@ int ZSTjox1() {
   int32_t loans = 0, readers = 0;
   for (char mode = 'A'; CzytJoxP(mode) == 0; mode = 'N') {
     char shown[kIdLen + 1] = {};
-    KLUdek(PTRideWP, shown, kIdLen);
+    readerText(PTRideWP, shown);
     EKRpri1(522, shown);
     if (std::memcmp(previous, PTRideWP, kIdLen) != 0) ++readers;
     std::memcpy(previous, PTRideWP, kIdLen);
@@ -273,7 +284,7 @@ int JoxZwr2(int32_t a) {
   const int v = prid1(1042 + w, a);
   EKRpri1(1042 + w + v - 1, ")");
   char id[kIdLen + 1] = {};
-  KLUdek(PTRideST, id, kIdLen);
+  readerText(PTRideST, id);
   EKRpri1(1300, id);
   KLUdek(PTRsygST, id, kIdLen);
   EKRpri1(1340, id);

@@ -136,6 +136,9 @@ TEST(JoxStatements, LoansOrReturnsOfAPeriod) {
   EXPECT_EQ(r.row(13), "C1                                      Ż 104");
   EXPECT_EQ(r.row(15), "Wypożyczono:   22.02.2024");
   EXPECT_EQ(r.row(17), "Zwrócono:      05.03.2024");
+  // Under restricted access the reader shows as stars.
+  RunResult masked = box.run("JOX", {"bazospis"}, "\\ENTE \\ENTE \\ENTE P Z O Z 1", clock());
+  EXPECT_EQ(masked.row(13), "**                                      Ż 104") << masked.screen_text();
   // After it the list ends: no second loan is shown.
   RunResult end = box.run("JOX", {"bazospis"}, kZes + " O Z 1 \\ENTE", clock());
   EXPECT_TRUE(end.screen_contains("Zestawienia, statystyka, ...")) << end.screen_text();
