@@ -75,6 +75,9 @@ bool nextSt(int32_t* ref) { return INDget("st", ref, 'N') == 0; }
 // The work file of the readers count.
 const char kSor[] = "jox.sor";
 int32_t FDsor = 0;
+// This run made jox.sor: only then is it removed (one found there belongs
+// to another count, perhaps of a live program).
+bool sorMade = false;
 
 }  // namespace
 
@@ -224,8 +227,8 @@ int LAXlic() {
 // ---- readers
 
 int LAXczy1() {
-  if (MAKEX(kSor, 2048) != ST_OK || OPENX(kSor, 'W', &FDsor) != ST_OK ||
-      CREATXa(FDsor, "aa", kIdLen, "a ", 'N', 0) != ST_OK) {
+  sorMade = MAKEX(kSor, 2048) == ST_OK;
+  if (!sorMade || OPENX(kSor, 'W', &FDsor) != ST_OK || CREATXa(FDsor, "aa", kIdLen, "a ", 'N', 0) != ST_OK) {
     BLAN(530);  // "Nie można założyć zbioru roboczego"
     return -1;
   }
@@ -235,7 +238,8 @@ int LAXczy1() {
 int LAXczy2() {
   if (FDsor != 0) CLOSEX(FDsor);
   FDsor = 0;
-  if (plat::exists(kSor) && plat::remove(kSor) != 0) BLAN(55);  // "Błąd przy usuwaniu zbioru roboczego"
+  if (sorMade && plat::remove(kSor) != 0) BLAN(55);  // "Błąd przy usuwaniu zbioru roboczego"
+  sorMade = false;
   return 0;
 }
 

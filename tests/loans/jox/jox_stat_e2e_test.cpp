@@ -125,6 +125,18 @@ TEST(JoxStatements, ReadersOfAPeriod) {
   }
 }
 
+// A jox.sor already there (another count's, perhaps of a live program):
+// the count is refused with 0530 and that file is left as it was.
+TEST(JoxStatements, ReadersCountLeavesAnotherWorkFileAlone) {
+  Sandbox box;
+  fixture(box);
+  box.write("jox.sor", "other");
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " W", clock());
+  EXPECT_EQ(r.row(24).find("Nie można założyć zbioru roboczego"), 0u) << r.screen_text();
+  box.run("JOX", {"bazospis"}, kZes + " W \\ESC", clock());
+  EXPECT_EQ(box.read("jox.sor"), "other");
+}
+
 // The returns of 2024: the loan of 2024-02-22 returned today, the open
 // loans never; the loans from 2022 start with the open-ended one.
 TEST(JoxStatements, LoansOrReturnsOfAPeriod) {
