@@ -262,6 +262,17 @@ TEST(JoxRanking, ReadersAndBooksGiveTheirFiles) {
   EXPECT_EQ(box.read("jox2.zaz"), "9, 8, 6, 5, ");
 }
 
+// C ends the browse back in the browsing menu; X leaves the browsing
+// menus for the main menu.
+TEST(JoxRanking, BrowserEndsAndLeaves) {
+  Sandbox box;
+  fixture(box);
+  RunResult c = box.run("JOX", {"bazospis"}, kRank + " Y 1 C", clock());
+  EXPECT_EQ(c.row(2), std::string(25, ' ') + "Przeglądanie, eksport, ...") << c.screen_text();
+  RunResult x = box.run("JOX", {"bazospis"}, kRank + " Y T X", clock());
+  EXPECT_TRUE(x.screen_contains("Udostępnianie")) << x.screen_text();
+}
+
 // Answering T browses the earlier sorted file without counting: no period
 // asked, jox2.zaz written again from it; moving below the last gives
 // "Koniec"; N counts again.
