@@ -5,11 +5,14 @@
 // second copy, so that a reminder shows only the lent copy.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "storage/BAZAD.h"
 
+#include "loans/lib/JOXREW.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/standardset.h"
 #include "support/e2ehelp.h"
@@ -219,6 +222,104 @@ TEST(JoxRemind, DialogScreens) {
   // Back at the question after the dialog.
   RunResult back = box.run("JOX", {"bazospis"}, kReminders + " E S \\ENTE \\ENTE", clock());
   EXPECT_EQ(back.row(0).find("Czy określono warunki"), 0u) << back.screen_text();
+}
+
+// ---- the receipt printing loop (list letter V: main-menu item 7 at once)
+
+// The queue kat.rew made and the receipts appended, as desks append them.
+void queue(Sandbox& box, const std::vector<std::string>& receipts) {
+  qeltest::inDir(box, [&] {
+    std::strcpy(NAZbaz, "kat");
+    wskop3 |= 0x40;
+    loans::ZALbazZ();
+    for (const std::string& r : receipts) {
+      std::memcpy(loans::REWwyn, r.data(), r.size());
+      loans::REWlic = static_cast<int32_t>(r.size());
+      EXPECT_EQ(loans::WPIbazZ(), 0);
+    }
+    return 0;
+  });
+}
+
+// The receipts left in the queue, lowest first (taken and deleted).
+std::vector<std::string> left(Sandbox& box) {
+  return qeltest::inDir(box, [] {
+    std::vector<std::string> out;
+    std::strcpy(NAZbaz, "kat");
+    for (int32_t n = 0; loans::GETbazZ(&n) == 0 && out.size() < 10; loans::DELbazZ(n))
+      out.emplace_back(reinterpret_cast<char*>(loans::REWwyn), static_cast<size_t>(loans::REWlic));
+    return out;
+  });
+}
+
+// The entry: shared work (lock files), list letter V.
+// The password, then the loop; F10 and T end it once it waits.
+const std::string kPrinting = "\\ENTE  a b 1 2 \\F0 t";
+
+TEST(JoxReceipts, PrintedLowestFirstThenTheLoopWaits) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {"Rewers 1\nPrzedwiosnie\n", "Rewers 2\n"});
+  RunResult r = box.run("JOX", {"bazospis"}, kPrinting, clock());
+  EXPECT_FALSE(r.timed_out) << "an empty queue waits for a key, it does not spin";
+  EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  // Channel 2: CR LF line ends, each receipt on a page of its own.
+  EXPECT_EQ(box.read("rewersy.txt"), "Rewers 1\r\nPrzedwiosnie\r\n\f\r\nRewers 2\r\n\f\r\n");
+  EXPECT_TRUE(left(box).empty());
+}
+
+TEST(JoxReceipts, AFailedPrintLeavesTheReceiptQueued) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {"Rewers 1\n", "Rewers 2\n"});
+  box.mkdir("rewersy.txt");  // the receipts file cannot be written
+  RunResult r = box.run("JOX", {"bazospis"}, kPrinting, clock());
+  EXPECT_FALSE(r.timed_out) << "a failed print waits before the next pass";
+  EXPECT_EQ(left(box), (std::vector<std::string>{"Rewers 1\n", "Rewers 2\n"}));
+}
+
+TEST(JoxReceipts, EmptyQueueShowsTheWaitUntilF10) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {});
+  // Without the answer to the question the run ends there: the screen of
+  // the loop with the interrupt question.
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 \\F0", clock());
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.row(4), std::string(30, ' ') + "Drukowanie  rewersów") << r.screen_text();
+  EXPECT_EQ(r.row(7), "Uwaga: Proces można przerwać przez F10");
+  EXPECT_EQ(r.row(24), "Czy przerwać wykonywanie operacji (t = tak, inny = nie)");
+  EXPECT_FALSE(box.exists("rewersy.txt"));
+}
+
+TEST(JoxReceipts, LockedQueueIsPassedOverAndWaitedFor) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {"Rewers 1\n"});
+  // Another workstation holds the books database's lock for the whole run.
+  ASSERT_EQ(qeltest::inDir(box, [] {
+              std::strcpy(NAZbaz, "kat");
+              return SemaProba();
+            }),
+            0);
+  // "Baza niedostępna; czy próbę powtórzyć": N; then the loop waits.
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 n \\F0 t", clock());
+  qeltest::inDir(box, [] { return Sema(1); });
+  EXPECT_FALSE(r.timed_out) << "a locked queue waits for a key, it does not spin";
+  EXPECT_FALSE(box.exists("rewersy.txt"));
+  EXPECT_EQ(left(box), (std::vector<std::string>{"Rewers 1\n"}));
+}
+
+TEST(JoxReceipts, MissingQueueEndsTheLoop) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2", clock());
+  EXPECT_EQ(r.row(24).find("Nie można otworzyć rewersów"), 0u) << r.screen_text();
 }
 
 }  // namespace
