@@ -416,6 +416,15 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
   return readers;
 }
 
+}  // namespace
+
+int MONzbi(char mode, const uint8_t* from, int count) {
+  bool compiled = false;
+  return collective(mode, from, count, &compiled);
+}
+
+namespace {
+
 // Reads a reader identifier into a 32-byte key: false when nothing typed.
 bool askReader(int row, uint8_t* key) {
   char typed[40] = {};
