@@ -1,4 +1,5 @@
 #include "loans/jox/JOX.h"
+#include "loans/jox/JOXOPE.h"
 
 #include <fcntl.h>
 
@@ -112,8 +113,11 @@ int WYKON3() {
       case 2:
         if (!(bar & 2)) loans::HLPszu("jox", 1);
         break;
-      case 3:  // the desk comes with its own issue: back to the menu
-        if (!(bar & 4)) return leave ? -1 : 0;
+      case 3:  // the desk
+        if (!(bar & 4)) {
+          loans::WYKope();
+          return leave ? -1 : 0;
+        }
         break;
       case 4:  // browsing, export, reminders and statements
         if (!(bar & 8)) return loans::PRZegl() == -1 || leave ? -1 : 0;
