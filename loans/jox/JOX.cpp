@@ -24,6 +24,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRZ.h"
@@ -133,7 +134,9 @@ int WYKON3() {
         loans::NRoper = 1;
         return leave ? -1 : 0;
       }
-      case 7: return -1;  // the receipt loop comes with its own issue
+      case 7:  // the receipt-printing loop, then the pair is left
+        loans::DRUbazZ();
+        return -1;
       case 10:
         if (!(bar & 16)) {
           JOXadm();
