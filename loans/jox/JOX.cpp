@@ -27,6 +27,7 @@
 #include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
@@ -164,6 +165,8 @@ int WYKON1() {
     return 0;
   }
   if (loans::STApara(loans::Haslo::JOX) == 0) {
+    // The desk's switches from the loan standards, for this pair.
+    loans::USTstnd();
     while (WYKON3() == 0) {
     }
   }

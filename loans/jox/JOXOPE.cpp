@@ -748,6 +748,13 @@ int starKeys(char* buffer, int n) {
   return n;
 }
 
+// The key length of database d's identifier index.
+int identifierKeyLen(int d) {
+  const int pos = nrjox[3 + d];
+  if (pos < 0 || pos >= OPIindD[d].count) return kIdLen;
+  return OPIindC.e[OPIindD[d].index[pos]].keyLen;
+}
+
 // One try on the focused panel: prefix, check characters cut, look-up.
 bool tryPanel(const std::string& typed, int message) {
   const int d = EKRllpp;
@@ -796,7 +803,7 @@ int WYKop15a() {
   }
   if (!typed.empty()) {
     const bool automatic = !(NIEdru2 & (1 << 13));
-    const int keyLen[2] = {DLsyg, DLide};
+    const int keyLen[2] = {identifierKeyLen(0), identifierKeyLen(1)};
     if (automatic && keyLen[start] < keyLen[1 - start] && static_cast<int>(typed.size()) > keyLen[start]) {
       focusTo(1 - start);
       switched = true;
@@ -1038,6 +1045,7 @@ int WYKop19b() {
 
 int WYKop19d() {
   if (!(NIEdru1 & 128)) PRIff();
+  PRIflush();
   BLAN(625);
   if (!(NIEdru3 & 4096)) plat::view_text("joxo.txt");
   return 0;
