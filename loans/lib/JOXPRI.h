@@ -33,8 +33,11 @@ extern int FDmon;
 void PRIch(int c);
 // LF: next line, column 0.
 void PRInl();
-// A form feed when the page has lines, then LF; line and column 0.
+// A form feed when the page holds anything (a line ended or characters on
+// the current one), then LF; line and column 0.
 void PRIff();
+// The byte c of a text of this kind as the current channel writes it.
+int PRIKznak(int c, int kind);
 // One byte converted for its kind (0 and 3 raw, 1 program text in
 // Mazovia, 2 database text) to the output code page, written by PRIch.
 void PRIKch(int c, int kind);
@@ -46,6 +49,9 @@ void PRIKtek2(const char* text, int flag);
 void PRItek2(const char* text, int flag);
 // Raw bytes.
 void PRIKtek3(const char* text);
+// Hands what the current channel holds to its file: 0, or -1 when a write
+// to it failed since the last flush (or it has no file).
+int PRIflush();
 // Appends the text unchanged to the receipt text buffer REWwyn.
 void PRItek3Z(const char* text);
 // The parameter dialog: kind 0 reminders, 1 loan lists, -1 asks which.

@@ -17,6 +17,7 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
@@ -341,9 +342,12 @@ int PRZegl() {
       case 3:
         if (PRZjox() == -1) return 0;
         break;
+      case 4:
+        if (MONity() == -2) JAKwyb();
+        break;
       case 6: return 0;
       case 7: return -1;
-      default: break;  // reminders and statements: not offered here yet
+      default: break;  // statements: not offered here yet
     }
   }
 }

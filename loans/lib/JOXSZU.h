@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "storage/description.h"
+
 namespace loans {
 
 constexpr int kKryMax = 14;   // criteria a panel can have
@@ -38,14 +40,34 @@ extern int wsklub[2];
 // Direction of the step: 1 forward, -1 backward, 0 the same document.
 extern int KIERsz;
 
+// The desk's panel states (0-26), kept by the desk; 7 while a panel
+// shows a document.
+extern int32_t NRop[2];
+
+// The entry of index position pos of database d's index list, or null.
+const IndexEntry* INDopis(int d, int pos);
+// One lookup of index position pos of database d with a mode letter of the
+// positioned search: 0 found (key, zero-filled after the key length, and
+// reference replaced; mode E leaves the key), -1 none, else the engine's
+// code.  key holds 72 bytes.
+int INDszu(int d, int pos, uint8_t* key, int32_t* ref, char mode);
+// Codes n bytes of text as a key of index position pos of database d
+// (that index's coding options and punctuation, right-aligned when it says
+// so) into key (room bytes, zero-filled): the number of codes.
+int INDkod(int d, int pos, const uint8_t* text, int n, uint8_t* key, int room);
+// Search positions of panel d back to the start (criteria made, a count
+// run).
+void SZUstart(int d);
+
 // Right-aligns row r's key for an index with right-aligned keys.
 void SZUadj1(int r);
 // One lookup for row r with a mode letter (G C M R F N P): 0 found (the
 // row's key and position replaced), -1 none.
 int SZUdajo(int r, char mode);
 
-// The next hit of the focused panel in direction KIERsz: 0 (nrdok set),
-// -1 none.
+// The next hit of the focused panel in direction KIERsz from nrdok (which
+// the caller has already moved one step): 0 with nrdok set and the
+// position among the hits (ktoryD) moved, -1 none (ktoryD unchanged).
 int SZUkry();
 int SZUkry1();
 int SZUkry2();

@@ -62,9 +62,15 @@ const char* const kStandardLoans =
     "# a visit without a loan\n"
     "visit C4\n";
 
-std::string buildStandardSet() {
-  if (std::string e = qelfix::build("czyt", kStandardReaders); !e.empty()) return "czyt: " + e;
-  if (std::string e = qelfix::build("kat", kStandardBooks); !e.empty()) return "kat: " + e;
+std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
+
+std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans) {
+  return buildSet(std::string(kStandardBooks) + moreBooks, kStandardReaders, std::string(kStandardLoans) + moreLoans);
+}
+
+std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans) {
+  if (std::string e = qelfix::build("czyt", readers); !e.empty()) return "czyt: " + e;
+  if (std::string e = qelfix::build("kat", books); !e.empty()) return "kat: " + e;
   ::mkdir("TMP", 0755);
   if (qelfix::open("kat", 'r') != 0) return "kat: open";
   std::strcpy(NAZbaz, "kat");
@@ -83,7 +89,7 @@ std::string buildStandardSet() {
   }
   if (result.empty() && loans::OTWbazw(loans::JOXnaz(), 'R') != 0) result = "kat.jox open";
   if (result.empty()) {
-    std::string line = writeSection(qelfix::mz(kStandardLoans));
+    std::string line = writeSection(qelfix::mz(loans));
     if (!line.empty()) result = "loans: " + line;
   }
   loans::ZAMjox();
