@@ -245,7 +245,7 @@ int PRIust(int kind) {
         } else if (DRUkomS[0] >= 0) {
           kan::DRUkom[0] = DRUkomS[0];
         } else {
-          EKRpri1(1022, "Czy wypisywać dodatkowy tekst (   )");
+          EKRpri1(1022, MZ("Czy wypisywać dodatkowy tekst (   )"));
           EKRpri1(1053, kan::DRUkom[0] ? "tak" : "nie");
           if (answer(1053, "", true) == kKeyEsc) kan::DRUkom[0] = !kan::DRUkom[0];
         }

@@ -206,7 +206,9 @@ TEST_F(PrintTest, DialogAsksWhichAndTheWidth) {
       EXPECT_EQ(loans::kan::DRUdlw[c.channel], c.width);
       EXPECT_EQ(loans::DRUpfi[c.channel], c.result == 0 ? 1 : loans::DRUpfi[c.channel]);
     }
-    if (c.channel == 0 && c.result == 0) EXPECT_EQ(loans::kan::DRUkom[0], 1);
+    if (c.channel == 0 && c.result == 0) {
+      EXPECT_EQ(loans::kan::DRUkom[0], 1);
+    }
   }
 }
 
