@@ -1,4 +1,5 @@
 #include "loans/jox/JOX.h"
+#include "loans/jox/JOXOPE.h"
 
 #include <fcntl.h>
 
@@ -26,6 +27,7 @@
 #include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
@@ -113,8 +115,11 @@ int WYKON3() {
       case 2:
         if (!(bar & 2)) loans::HLPszu("jox", 1);
         break;
-      case 3:  // the desk comes with its own issue: back to the menu
-        if (!(bar & 4)) return leave ? -1 : 0;
+      case 3:  // the desk
+        if (!(bar & 4)) {
+          loans::WYKope();
+          return leave ? -1 : 0;
+        }
         break;
       case 4:  // browsing, export, reminders and statements
         if (!(bar & 8)) return loans::PRZegl() == -1 || leave ? -1 : 0;
@@ -160,6 +165,8 @@ int WYKON1() {
     return 0;
   }
   if (loans::STApara(loans::Haslo::JOX) == 0) {
+    // The desk's switches from the loan standards, for this pair.
+    loans::USTstnd();
     while (WYKON3() == 0) {
     }
   }

@@ -64,6 +64,10 @@ const char* const kStandardLoans =
 
 std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
 
+std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans) {
+  return buildSet(std::string(kStandardBooks) + moreBooks, kStandardReaders, std::string(kStandardLoans) + moreLoans);
+}
+
 std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans) {
   if (std::string e = qelfix::build("czyt", readers); !e.empty()) return "czyt: " + e;
   if (std::string e = qelfix::build("kat", books); !e.empty()) return "kat: " + e;

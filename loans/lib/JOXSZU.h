@@ -1,0 +1,94 @@
+// The search of a desk panel: by index criteria (all, any, or the keys
+// beginning like a key), by identifier, the mask change and the action
+// keys read while a panel shows a document, and the check whether the
+// title shown was ever lent to the reader shown.
+//
+// A criterion row stands on a document number (its search position).  A
+// row with no further entry is marked with kSzuKoniec, a value no document
+// number reaches (document numbers are positive 32-bit numbers below it).
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "storage/description.h"
+
+namespace loans {
+
+constexpr int kKryMax = 14;   // criteria a panel can have
+constexpr int kKryRows = 15;  // with the working row after them
+constexpr int32_t kSzuKoniec = INT32_MAX;
+
+// One criterion (82 bytes of the stored layout).
+struct KryRow {
+  int16_t index;     // position in the panel's index list
+  uint8_t kind;
+  uint8_t state;
+  char op[2];        // "= " or ">="
+  uint8_t key[72];   // coded key
+  int32_t position;  // document number the row stands on
+};
+// The criteria table of a panel (1236 bytes of the stored layout).
+struct KryTable {
+  int16_t count;
+  uint8_t header[4];
+  KryRow row[kKryRows];
+};
+extern KryTable KRYT[2];
+// Per panel: 0 every criterion must hold, 1 any.
+extern int wsklub[2];
+// Direction of the step: 1 forward, -1 backward, 0 the same document.
+extern int KIERsz;
+
+// The desk's panel states (0-26), kept by the desk; 7 while a panel
+// shows a document.
+extern int32_t NRop[2];
+
+// The entry of index position pos of database d's index list, or null.
+const IndexEntry* INDopis(int d, int pos);
+// One lookup of index position pos of database d with a mode letter of the
+// positioned search: 0 found (key, zero-filled after the key length, and
+// reference replaced; mode E leaves the key), -1 none, else the engine's
+// code.  key holds 72 bytes.
+int INDszu(int d, int pos, uint8_t* key, int32_t* ref, char mode);
+// Codes n bytes of text as a key of index position pos of database d
+// (that index's coding options and punctuation, right-aligned when it says
+// so) into key (room bytes, zero-filled): the number of codes.
+int INDkod(int d, int pos, const uint8_t* text, int n, uint8_t* key, int room);
+// Search positions of panel d back to the start (criteria made, a count
+// run).
+void SZUstart(int d);
+
+// Right-aligns row r's key for an index with right-aligned keys.
+void SZUadj1(int r);
+// One lookup for row r with a mode letter (G C M R F N P): 0 found (the
+// row's key and position replaced), -1 none.
+int SZUdajo(int r, char mode);
+
+// The next hit of the focused panel in direction KIERsz from nrdok (which
+// the caller has already moved one step): 0 with nrdok set and the
+// position among the hits (ktoryD) moved, -1 none (ktoryD unchanged).
+int SZUkry();
+int SZUkry1();
+int SZUkry2();
+int SZUkry2m();
+int SZUkry2r();
+int SZUkry3();
+// Counts the hits from the start: the count, its negative when F10
+// stopped it.
+int SZUlic();
+// Finds the panel's document by the identifier in the first criterion's
+// key: 0 (nrdok set), else the lookup's result (message 0125 when report).
+int SZUide(int report);
+// The same with a 32-byte coded identifier, without a message.
+int SZUide1(const uint8_t* key);
+// Reads keys until one gives an action code, and returns it.
+int SZUopr();
+// Mask change of the focused panel by key (F2, F3, Shift+F3, Ctrl+F3): 0
+// changed, -1 kept.
+int MAS(int key);
+// Shows the latest loan of the books panel's title to the readers panel's
+// reader: 0.
+int CzyBylo();
+
+}  // namespace loans

@@ -1,0 +1,228 @@
+// The desk panels' search in process, on the standard loans fixture with
+// more titles: the document of a typed identifier on either panel (the
+// copy selected by its identifier, "A12" not "A123"), the search by all,
+// any and beginning-alike criteria stepped both ways with the position
+// among the hits, the count of hits, the end mark of a row that no
+// document number reaches, and the action keys.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/keys.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXCZY.h"
+#include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXKLU.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPAN.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSZU.h"
+#include "searchtest.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
+#include "support/fixture.h"
+#include "support/inproc.h"
+
+namespace {
+
+using namespace loans;
+using searchtest::DeskPanels;
+
+// The hits of the focused panel's criteria stepped in a direction from
+// document `from` until the end, with the position among the hits of each.
+std::vector<std::pair<int32_t, int32_t>> walk(int dir, int32_t from) {
+  std::vector<std::pair<int32_t, int32_t>> hits;
+  const int d = EKRllpp;
+  nrdok[d] = from;
+  KIERsz = dir;
+  for (int guard = 0; guard < 100; ++guard) {
+    nrdok[d] += dir;
+    if (SZUkry() != 0) {
+      nrdok[d] -= dir;
+      break;
+    }
+    hits.emplace_back(nrdok[d], ktoryD[d]);
+  }
+  return hits;
+}
+
+std::vector<int32_t> docs(const std::vector<std::pair<int32_t, int32_t>>& hits) {
+  std::vector<int32_t> v;
+  for (auto& h : hits) v.push_back(h.first);
+  return v;
+}
+
+using Docs = std::vector<int32_t>;
+
+TEST_F(DeskPanels, TypedIdentifierFindsTheTitleAndSelectsItsCopy) {
+  open();
+  struct Case {
+    const char* typed;
+    int32_t doc;
+    int item;
+  };
+  // Document 10 lays out its copies as A12, A123 and A1.
+  const Case cases[] = {{"A12", 10, 0}, {"A123", 10, 1}, {"a1", 10, 2}, {"Ż-103", 7, 0}, {"C-001", 9, 0}};
+  for (const Case& c : cases) {
+    focus(0);
+    const std::string t = qelfix::mz(c.typed);
+    ASSERT_EQ(CZYTide(t.c_str(), static_cast<int>(t.size()), 1), 0) << c.typed;
+    EXPECT_EQ(nrdok[0], c.doc) << c.typed;
+    EXPECT_EQ(OPIsygD[0].selected, c.item) << c.typed;
+  }
+}
+
+TEST_F(DeskPanels, TypedIdentifierOnTheReadersPanel) {
+  open();
+  focus(1);
+  ASSERT_EQ(CZYTide("C3", 2, 1), 0);
+  EXPECT_EQ(nrdok[1], 7);
+  EXPECT_EQ(OPIsygD[1].selected, 0);
+  bool shown = false;
+  for (int r = 2; r < 19; ++r) shown = shown || qeltest::screen_row(r).find("Wi") != std::string::npos;
+  EXPECT_TRUE(shown) << "the reader's document is drawn";
+}
+
+TEST_F(DeskPanels, UnknownIdentifierReportsOnlyWhenAsked) {
+  open();
+  focus(0);
+  BLAnr = 0;
+  EXPECT_EQ(CZYTide("ZZZ", 3, 0), -1);
+  EXPECT_EQ(BLAnr, 0);
+  EXPECT_EQ(nrdok[0], 0) << "the panel's document is forgotten";
+  EXPECT_EQ(CZYTide("ZZZ", 3, 1), -1);
+  EXPECT_EQ(BLAnr, 125);
+  uint8_t key[32];
+  const uint8_t text[] = {'A', '1', '2', 0xFD};
+  ASSERT_EQ(KLUbud(text, key), 0);
+  nrdok[0] = 0;
+  EXPECT_EQ(SZUide1(key), 0);
+  EXPECT_EQ(nrdok[0], 10);
+}
+
+TEST_F(DeskPanels, AllCriteriaStepBothWays) {
+  open();
+  focus(0);
+  criteria(0, {"Alfa", "Beta"});
+  EXPECT_EQ(docs(walk(1, 0)), (Docs{10, 13, 15}));
+  EXPECT_EQ(ktoryD[0], 3);
+  EXPECT_EQ(docs(walk(-1, 15)), (Docs{13, 10}));
+  EXPECT_EQ(ktoryD[0], 1);
+  // Three keys: only what all three share.
+  criteria(0, {"Alfa", "Beta", "Delta"});
+  EXPECT_EQ(docs(walk(1, 0)), (Docs{15}));
+}
+
+TEST_F(DeskPanels, AnyCriterionStepsBothWays) {
+  open();
+  focus(0);
+  criteria(0, {"Beta", "Gamma"}, 1);
+  const auto hits = walk(1, 0);
+  EXPECT_EQ(docs(hits), (Docs{10, 12, 13, 14, 15}));
+  for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].second, static_cast<int32_t>(i + 1));
+  // Back from the last hit: the one before it, not one beyond the rows'
+  // forward positions.
+  EXPECT_EQ(docs(walk(-1, 15)), (Docs{14, 13, 12, 10}));
+  // Turning round in the middle.
+  criteria(0, {"Alfa", "Gamma"}, 1);
+  nrdok[0] = 0;
+  KIERsz = 1;
+  for (int32_t want : {10, 11, 13}) {
+    ++nrdok[0];
+    ASSERT_EQ(SZUkry(), 0);
+    EXPECT_EQ(nrdok[0], want);
+  }
+  KIERsz = -1;
+  --nrdok[0];
+  ASSERT_EQ(SZUkry(), 0);
+  EXPECT_EQ(nrdok[0], 11);
+  KIERsz = 1;
+  ++nrdok[0];
+  ASSERT_EQ(SZUkry(), 0);
+  EXPECT_EQ(nrdok[0], 13);
+}
+
+TEST_F(DeskPanels, PrefixCriterionTakesEveryKeyAlikeAsFarAsThePanelShows) {
+  open();
+  focus(0);
+  // The titles of 16 and 17 agree in their first 39 characters; 18 differs
+  // at the 30th.
+  prefix(0, "Historia literatury polskiej w zarysie, tom 1");
+  EXPECT_EQ(docs(walk(1, 0)), (Docs{16, 17}));
+}
+
+TEST_F(DeskPanels, CountOfHits) {
+  open();
+  focus(0);
+  criteria(0, {"Alfa", "Beta"});
+  nrdok[0] = 13;
+  EXPECT_EQ(SZUlic(), 3);
+  EXPECT_EQ(nrdok[0], 13) << "the panel's document stays";
+  EXPECT_EQ(qeltest::screen_row(24), "") << "row 24 cleared";
+  criteria(0, {"Beta", "Gamma"}, 1);
+  EXPECT_EQ(SZUlic(), 5);
+}
+
+// A document numbered 1000000 is found like any other: the end of a row is
+// marked with a number no document reaches.
+TEST_F(DeskPanels, DocumentOneMillionIsAHitLikeAnyOther) {
+  open(1000000);
+  focus(0);
+  criteria(0, {"Gamma", "Beta"}, 1);
+  EXPECT_EQ(docs(walk(1, 0)), (Docs{10, 12, 13, 14, 15, 1000000}));
+  EXPECT_EQ(docs(walk(-1, 1000000)), (Docs{15, 14, 13, 12, 10}));
+  criteria(0, {"Gamma"});
+  EXPECT_EQ(docs(walk(1, 0)), (Docs{14, 1000000}));
+}
+
+TEST_F(DeskPanels, ActionKeys) {
+  open();
+  focus(0);
+  struct Case {
+    const char* keys;
+    int code;
+    int dir;  // KIERsz afterwards (9: not changed)
+  };
+  const Case cases[] = {
+      {"\\ENTE", '?', 1}, {"+", '?', 1},      {"n", '?', 1},       {"\\F5", '?', 1},  {"-", '>', -1},
+      {"p", '>', -1},     {"\\F4", '>', -1},  {"\\ESC", 5, 9},     {"/", 1, 9},       {"i", 1, 9},
+      {"*", 2, 9},        {"8", 2, 9},        {"d", 2, 9},         {">", 3, 9},       {"s", 3, 9},
+      {"<", 4, 9},        {"o", 4, 9},        {"#", 6, 9},         {"3", 6, 9},       {"^", 7, 9},
+      {"!", 8, 9},        {"1", 8, 9},        {"c", 68, 9},        {"j", 67, 9},      {"m", 64, 9},
+      {"q", 92, 9},       {"r", 111, 9},      {"t", 91, 9},        {"v", 102, 9},     {"w", 66, 9},
+      {"x", 103, 9},      {"y", 112, 9},      {"z", 65, 9},        {"\\TBL", 9, 9},   {"\\F6", 64, 9},
+      {"\\F7", 65, 9},    {"\\F8", 66, 9},    {"\\F9", 67, 9},     {"\\F0", 68, 9},  {"\\FS6", 89, 9},
+      {"\\FS8", 91, 9},   {"\\FS9", 92, 9},   {"\\FC0", 103, 9},  {"\\FA8", 111, 9}, {"\\FA9", 112, 9},
+      // Keys that give nothing are passed over.
+      {"\\FA2 b \\F6", 64, 9}, {"e \\FC8 m", 64, 9},
+  };
+  for (const Case& c : cases) {
+    KIERsz = 7;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(SZUopr(), c.code) << c.keys;
+    if (c.dir != 9) {
+      EXPECT_EQ(KIERsz, c.dir) << c.keys;
+    }
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+  }
+  // Shift+F8, Shift+F9 and V are passed over under option I letters T, Q, V.
+  const int keep = NIEdru1;
+  NIEdru1 = 1 | 2 | 4;
+  qeltest::feed_keys("t \\FS8 q \\FS9 v \\F7");
+  EXPECT_EQ(SZUopr(), 65);
+  NIEdru1 = keep;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The fixture of the desk panels' search tests: the standard loans
+// fixture with more titles (searchtest::kMoreBooks), both databases open
+// as the desk opens them, the panels' geometry set and the search state
+// put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "support/inproc.h"
+
+namespace searchtest {
+
+// Documents 10-18 of the books: titles under the index TY (keys of 60
+// codes, wider than a panel), copies of document 10 laid out as A12, A123
+// and A1.
+//   10 Alfa, Beta      11 Alfa          12 Beta
+//   13 Alfa, Beta      14 Gamma         15 Alfa, Beta, Delta
+//   16 "Historia literatury polskiej w zarysie, tom 1"
+//   17 "Historia literatury polskiej w zarysie, tom 2"
+//   18 "Historia literatury polskiej tom 3"
+extern const char* const kMoreBooks;
+
+class DeskPanels : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Builds the fixture and opens the pair; with extraRef, the key of
+  // "Gamma" is also given the document number extraRef.
+  void open(int32_t extraRef = 0);
+  // The focus on panel d (0 books, 1 readers) with its geometry.
+  void focus(int d);
+  // The position of the index with this symbol in panel d's index list.
+  static int indexPos(int d, const char* symbol);
+  // Criteria of panel d: one "= " row per text on the index TY (books) or
+  // NA (readers); mode 0 all, 1 any.  Positions from the start.
+  static void criteria(int d, std::initializer_list<const char*> texts, int mode = 0);
+  // One ">=" row on the text's key (with its copy as the bound).
+  static void prefix(int d, const char* text);
+
+  std::optional<qeltest::ScratchDir> dir_;
+  bool opened_ = false;
+  int keepNie_ = 0, keepLewPra_ = 0, keepSz_ = 0, keepDlw_ = 0;
+};
+
+}  // namespace searchtest
