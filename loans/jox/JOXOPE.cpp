@@ -35,7 +35,7 @@
 
 namespace loans {
 
-int NRop[2] = {0, 0};
+int32_t NRop[2] = {0, 0};
 int NRopB[2] = {7, 7};
 
 namespace {
@@ -58,7 +58,7 @@ constexpr uint8_t kFlagReference = 0x10;
 
 constexpr uint8_t kFill = 252, kFill2 = 253, kSep = 251, kEnd = 0xFD;
 
-int& op() { return NRop[EKRllpp]; }
+int32_t& op() { return NRop[EKRllpp]; }
 
 // A copy or loan selection a panel makes when it next reads its document
 // (the other side's item, the searched identifier).

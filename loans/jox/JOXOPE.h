@@ -34,7 +34,7 @@
 namespace loans {
 
 // Each panel's state and its return state after an identifier entry.
-extern int NRop[2];
+extern int32_t NRop[2];
 extern int NRopB[2];
 
 // Runs the desk until the user leaves it: -1.

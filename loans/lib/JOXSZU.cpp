@@ -437,7 +437,7 @@ int SZUopr() {
         case kKeyShiftF1: help("szu", 1); break;
         case kKeyCtrlF1: help("kry", 0); break;
         case kKeyAltF1:
-          // The desk options dialog waits for MODstd.
+          MODstd();
           break;
         case kKeyF2: case kKeyF3: case kKeyShiftF3: case kKeyCtrlF3:
           MAS(k);
