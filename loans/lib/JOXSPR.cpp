@@ -1,7 +1,10 @@
 #include "loans/lib/JOXSPR.h"
 
 #include <cstdio>
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
@@ -48,9 +51,36 @@ const uint8_t* textAt(int i) { return reinterpret_cast<const uint8_t*>(PTRB2) + 
 
 bool isField(int d, int e) { return CZYpole(e, d) == 0; }
 
+// The record buffer and its split document, kept while a check reads a
+// panel's document and put back afterwards (the desk's views and the
+// panels' compositions read them).
+struct Keep {
+  std::vector<char> bytes;
+  LoansDocument* doc;
+  int baz, nrd;
+  Keep() {
+    static LoansDocument saved;
+    doc = &saved;
+    *doc = OPIdokD;
+    bytes.assign(PTRB2, PTRB2 + DLBUF1);
+    baz = BUF1baz;
+    nrd = BUF1nrd;
+  }
+  ~Keep() {
+    OPIdokD = *doc;
+    std::memcpy(PTRB2, bytes.data(), bytes.size());
+    BUF1baz = baz;
+    BUF1nrd = nrd;
+    OPIust(EKRllpp);
+  }
+};
+
 // Reads the panel document of database d (its number nrdok[d]) into the
 // record buffer: true when read.
-bool readDoc(int d) { return nrdok[d] > 0 && CZYTbaz(d, nrdok[d]) == 0; }
+bool readDoc(int d) {
+  OPIust(d);
+  return nrdok[d] > 0 && CZYTbaz(d, nrdok[d]) == 0;
+}
 
 int32_t todayDay() {
   int32_t t = 0;
@@ -66,38 +96,45 @@ char selectedStatus(int panel) {
   return it.item[it.selected].status;
 }
 
-// The k-th book identifier among the reader's items (loans first, then
-// reservations, per identifier occurrence, as the reader's pseudo-fields
-// list them) with its kind (0 loan, 1 reservation) and the reader
-// identifier it belongs to.  The reader document must be in the buffer.
-bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
-  int seen = 0;
-  const int own = OPIdokD.count;
-  for (int kd = 0; kd < 2; ++kd) {
-    for (int i = 0; i < own; ++i) {
-      if (OPIdokD.element[i] != nrjox[2]) continue;
-      uint8_t id[32];
-      if (KLUbud(textAt(i), id) != 0) continue;
-      const char* sym = kd ? "pr" : "pw";
-      uint8_t* key = kd ? OPIindRP : OPIindWP;
-      std::memset(key, 0, 64);
-      std::memcpy(key, id, 32);
-      int32_t ref = 0;
-      while (INDget(sym, &ref, 'N') == 0 && std::memcmp(key, id, 32) == 0) {
-        bool zero = true;
-        for (int b = 32; b < 64; ++b) zero = zero && key[b] == 0;
-        if (zero) continue;
-        if (seen == k) {
-          std::memcpy(book, key + 32, 32);
-          std::memcpy(reader, id, 32);
-          *kind = kd;
-          return true;
-        }
-        ++seen;
-      }
-    }
+constexpr uint8_t kFill = 252, kFill2 = 253;
+
+// The coded identifier of a laid-out text in panel d's display buffer from
+// p up to its status mark or its end.
+bool shownKey(int d, int32_t p, int32_t end, uint8_t* key) {
+  if (!EKRbuf[d]) return false;
+  std::string t;
+  for (; p < end && p < BUFmyD[d]; ++p) {
+    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
+    if (c == '(' || c == kEnd) break;
+    if (c == kFill || c == kFill2) continue;
+    t += static_cast<char>(c);
   }
-  return false;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  t += static_cast<char>(kEnd);
+  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key) == 0;
+}
+
+bool itemKey(int d, int i, uint8_t* key) {
+  const PanelItems& items = OPIsygD[d];
+  if (i < 0 || i >= items.count) return false;
+  const PanelItem& it = items.item[i];
+  return shownKey(d, it.row * EKRindSZ + it.column, it.end, key);
+}
+
+// The k-th book identifier among the reader's items and its kind (0 loan,
+// 1 reservation).
+bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
+  if (!itemKey(1, k, book)) return false;
+  if (BudIde(-1, reader) != 0) return false;
+  *kind = OPIsygD[1].item[k].status == 'R' ? 1 : 0;
+  if (*kind == 0) {
+    std::memset(OPIindWP, 0, sizeof OPIindWP);
+    std::memcpy(PTRideWP, reader, 32);
+    std::memcpy(PTRsygWP, book, 32);
+    int32_t ref = 0;
+    if (INDget("pw", &ref, 'E') != 0) return false;
+  }
+  return true;
 }
 
 // The status text of a side into out (at most 79 bytes): its length, 0
@@ -105,6 +142,7 @@ bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
 int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
   const int e = nrjox[side ? 9 : 8];
   if (e < 0) return 0;
+  Keep keep;
   if (!readDoc(side)) return 0;
   int from = 0, to = OPIdokD.count;
   if (side == 0 && copyKey) {
@@ -288,24 +326,24 @@ int LICrez(const uint8_t* key32) {
 }
 
 int BudKll(int item, uint8_t* key32) {
-  const PanelItems& it = OPIsygD[0];
-  if (item == -1) item = it.selected;
-  if (item < 0 || item >= it.count) return -1;
-  if (!readDoc(0)) return -1;
-  int k = 0;
-  for (int i = 0; i < OPIdokD.count; ++i) {
-    if (OPIdokD.element[i] != nrjox[0]) continue;
-    if (k++ == item) return KLUbud(textAt(i), key32) == 0 ? 0 : -1;
-  }
-  return -1;
+  if (item == -1) item = OPIsygD[0].selected;
+  return itemKey(0, item, key32) ? 0 : -1;
 }
 
+int BudKlr(int item, uint8_t* key32) { return itemKey(1, item, key32) ? 0 : -1; }
+
 int BudIde(int entry, uint8_t* key32) {
+  if (entry < 0) {
+    if (BUFide < 0 || BUFide >= OPIdokP[1].count) return -1;
+    const int32_t p = OPIdokP[1].text[BUFide];
+    return shownKey(1, p, BUFmyD[1], key32) ? 0 : -1;
+  }
+  Keep keep;
   if (!readDoc(1)) return -1;
   int k = 0;
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != nrjox[2]) continue;
-    if (entry < 0 || k == entry) return KLUbud(textAt(i), key32) == 0 ? 0 : -1;
+    if (k == entry) return KLUbud(textAt(i), key32) == 0 ? 0 : -1;
     ++k;
   }
   return -1;
@@ -336,7 +374,7 @@ int CZYsyg() {
   uint8_t copy[32], book[32], reader[32];
   int kind = 0;
   if (BudKll(-1, copy) != 0) return -1;
-  if (!readDoc(1) || !readerItem(r.selected, book, reader, &kind)) return -1;
+  if (!readerItem(r.selected, book, reader, &kind)) return -1;
   return std::memcmp(copy, book, 32) == 0 ? 0 : -1;
 }
 
@@ -421,7 +459,7 @@ int BADsta2(int info) {
   int32_t reminders = 0;
   if (USTdat() != 0) return -1;
   const int32_t today = todayDay();
-  if (overdue && readDoc(1)) {
+  if (overdue) {
     for (int i = 0; i < r.count; ++i) {
       if (r.item[i].status != 'P') continue;
       uint8_t book[32], reader[32];
@@ -463,8 +501,8 @@ int BADsta1() {
   if (BudKll(-1, copy) != 0) return -1;
   PanelItems& r = OPIsygD[1];
   int found = -1;
-  uint8_t reader[32];
-  if (readDoc(1)) {
+  uint8_t reader[32] = {};
+  {
     for (int i = 0; i < r.count && found < 0; ++i) {
       uint8_t book[32];
       int kind = 0;
@@ -517,13 +555,19 @@ int PRZYop1(int type) {
   if (BADsta(0, type) != 0) return -1;
   uint8_t copy[32];
   if (BudKll(-1, copy) != 0) return -1;
-  if (!readDoc(1)) return -1;
-  for (int i = 0; i < OPIdokD.count; ++i) {
-    if (OPIdokD.element[i] != nrjox[2]) continue;
-    uint8_t reader[32];
-    if (KLUbud(textAt(i), reader) != 0) continue;
+  std::vector<std::array<uint8_t, 32>> readers;
+  {
+    Keep keep;
+    if (!readDoc(1)) return -1;
+    for (int i = 0; i < OPIdokD.count; ++i) {
+      if (OPIdokD.element[i] != nrjox[2]) continue;
+      std::array<uint8_t, 32> k{};
+      if (KLUbud(textAt(i), k.data()) == 0) readers.push_back(k);
+    }
+  }
+  for (const auto& reader : readers) {
     std::memset(OPIindWP, 0, sizeof OPIindWP);
-    std::memcpy(PTRideWP, reader, 32);
+    std::memcpy(PTRideWP, reader.data(), 32);
     std::memcpy(PTRsygWP, copy, 32);
     int32_t ref = 0;
     if (INDget("pw", &ref, 'E') != 0) continue;
@@ -558,8 +602,9 @@ int WPIsta(int panel, char letter, int redraw) {
 
 int INFmon1() {
   if (REJbr < 0) return -1;
-  if (!readDoc(1)) return -1;
   if (USTdat() != 0) return -1;
+  Keep keep;
+  if (!readDoc(1)) return -1;
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != REJbr) continue;
     return KARTakt(textAt(i), textLen(i), reinterpret_cast<const char*>(Daty)) ? 0 : -1;

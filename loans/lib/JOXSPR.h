@@ -73,6 +73,8 @@ int CZYrez();
 // The coded identifier of the books panel's copy item (the selected one
 // when item is -1): 0, -1.
 int BudKll(int item, uint8_t* key32);
+// The coded identifier of the book of a readers panel item.
+int BudKlr(int item, uint8_t* key32);
 // The coded identifier of the reader (its identifier occurrence `entry`,
 // the first when -1) read from its document: 0, -1.
 int BudIde(int entry, uint8_t* key32);
