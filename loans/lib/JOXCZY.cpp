@@ -185,7 +185,7 @@ int DajIdt(int side, const char* title, char* answer) {
     EKRpri(2, 0, MZ("Podaj identyfikator"), EnoriZ);
     EKRpri(2, 20, side == 1 ? MZ("książki") : MZ("czytelnika"), EnoriZ);
     EKRpri(2, 31, MZ("(\"?\" - wyświetl indeks, \"Enter\" - rezygnować):"), EnoriZ);
-    GOTOXY2(3 * 80);
+    GOTOXY2(3 * 100);
     char typed[kIdLen + 2] = {};
     const int n = scanjw(typed, kIdLen);
     if (!(n == 1 && typed[0] == '?')) {

@@ -504,7 +504,7 @@ int CzyBylo() {
   for (int i = 0; i < OPIdokP[0].count && nb < kSygMax; ++i)
     if (OPIdokP[0].element[i] == nrjox[0] && laidOutIdentifier(0, OPIdokP[0].text[i], books[nb])) ++nb;
   CLREKRi(24);
-  EKRpriM(24 * 80, MZ("Szukanie, proszę czekać"));
+  EKRpriM(24 * 100, MZ("Szukanie, proszę czekać"));
   bool found = false, stopped = false;
   int32_t ref = 0;
   int rc = INDget("st", &ref, 'Z');
@@ -526,13 +526,13 @@ int CzyBylo() {
   }
   EKRscaTi();
   CLREKR1O(0, 80, 20, 25);
-  EKRpriS(19 * 80 + 22, "************************************");
-  EKRpri1(20 * 80 + 25, MZ("Data wypożyczenia:"));
-  WYPdat1(reinterpret_cast<const char*>(PTRdrwST), 20 * 80 + 44);
-  EKRpri1(21 * 80 + 25, MZ("Data zwrotu:"));
-  if (openReturn(PTRdrzST)) EKRpri1(21 * 80 + 44, MZ("wypożyczone"));
-  else WYPdat1(reinterpret_cast<const char*>(PTRdrzST), 21 * 80 + 44);
-  CZYpotw1(22 * 80 + 28);
+  EKRpriS(19 * 100 + 22, "************************************");
+  EKRpri1(20 * 100 + 25, MZ("Data wypożyczenia:"));
+  WYPdat1(reinterpret_cast<const char*>(PTRdrwST), 20 * 100 + 44);
+  EKRpri1(21 * 100 + 25, MZ("Data zwrotu:"));
+  if (openReturn(PTRdrzST)) EKRpri1(21 * 100 + 44, MZ("wypożyczone"));
+  else WYPdat1(reinterpret_cast<const char*>(PTRdrzST), 21 * 100 + 44);
+  CZYpotw1(22 * 100 + 28);
   EKRdisTi();
   return 0;
 }
@@ -568,7 +568,7 @@ int byNumber(int d) {
   for (;;) {
     CLREKRi(24);
     EKRpri(24, EKRind.left, MZ("Podaj numer maski"), EreviZ);
-    GOTOXY2(24 * 80 + EKRind.left + 19);
+    GOTOXY2(24 * 100 + EKRind.left + 19);
     int v = 0;
     const int n = scanjwn(&v);
     if (n == 0) {
@@ -607,7 +607,7 @@ int fromList(int d) {
     if (list[i] == nrmasD[d]) at = i;
   for (;;) {
     StrzP(first + at, EKRind.left, 4);
-    GOTOXY2(24 * 80 + EKRind.left);
+    GOTOXY2(24 * 100 + EKRind.left);
     const int k = scanjwl2(0);
     Strz0(first + at, EKRind.left, 4);
     if (k == -2 || k == -5) return -1;
