@@ -30,6 +30,7 @@
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXTXT.h"
 #include "platform/dosfile.h"
 #include "storage/description.h"
 
@@ -343,16 +344,31 @@ int MONmodd() {
 }
 
 int MONwypi(int compile, int count, int section) {
-  (void)compile;  // the template comes with the templates of the desk
   DRUwsk = 0;
   MOVstrWP();
   if (kan::DRUdlw[0] == 0 && PRIust(0) != 0) return -1;
   DRUwsk = 0;
   REWlic = 0;
-  MONwypi1(section);
-  const int written = PRIflush();
-  if (count) MONmodd();
-  return written;
+  int rc = 0;
+  if (FDmon > 0) {
+    // The template: compiled at the first unit of a run, filled section
+    // by section into REWwyn and printed to channel 0.  Under option I
+    // letter U the database's letters are kept.
+    JAKtxt = 0;
+    JAKtxt1 = (NIEdru1 & 64) ? 1 : 0;
+    TXTfd = FDmon;
+    if (compile && TXTczyt(0) != 0) rc = -1;
+    if (rc == 0) {
+      TXTlic = MONlicE;
+      if (TXTwypi(section) < 0) rc = -1;
+      PRIrew(0);
+    }
+  } else {
+    MONwypi1(section);
+  }
+  if (PRIflush() != 0) rc = -1;
+  if (count && rc == 0) MONmodd();
+  return rc;
 }
 
 namespace {
@@ -580,10 +596,7 @@ int DRUbazZ() {
       bool printed = false;
       if (h >= 0) {
         FDmowy[2] = h;
-        for (int32_t i = 0; i < REWlic; ++i) {
-          if (REWwyn[i] == '\n') PRInl();
-          else if (REWwyn[i] != '\r') PRIch(REWwyn[i]);
-        }
+        PRIrew(0);
         PRIff();
         printed = PRIflush() == 0;
         if (plat::close(h) != 0) printed = false;
