@@ -16,6 +16,7 @@
 #include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXCZY.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
@@ -441,11 +442,9 @@ int MONzbi(char mode, const uint8_t* from, int count) {
 
 namespace {
 
-// Reads a reader identifier into a 32-byte key: false when nothing typed.
-bool askReader(int row, uint8_t* key) {
-  char typed[40] = {};
-  GOTOXY2(0x1000 + row * 100);
-  scanjw(typed, 32);
+// A typed reader identifier coded into a 32-byte key: false when it is
+// empty or codes to nothing.
+bool codeReader(const char* typed, uint8_t* key) {
   size_t n = std::strlen(typed);
   while (n > 0 && typed[n - 1] == ' ') --n;
   if (n == 0) return false;
@@ -454,6 +453,14 @@ bool askReader(int row, uint8_t* key) {
   text[n] = 0xFD;
   std::memset(key, 0, kIdLen);
   return KLUbud(text, key) == 0;
+}
+
+// Reads a reader identifier into a 32-byte key: false when nothing typed.
+bool askReader(int row, uint8_t* key) {
+  char typed[40] = {};
+  GOTOXY2(0x1000 + row * 100);
+  scanjw(typed, 32);
+  return codeReader(typed, key);
 }
 
 int key(int pos, const char* allowed) {
@@ -541,15 +548,15 @@ int MONity() {
       case 'P': collective('P', from, count, &compiled); break;
       case 'W':
         while (!stopped()) {
-          CLREKR1O(14, 66, 10, 17);
-          EKRpri1(1900, MZ("Wypisywanie monitów dla wybranych czytelników"));
-          EKRpri1(2000, "Podaj identyfikator czytelnika:");
-          uint8_t one[kIdLen];
-          const bool typed = askReader(21, one);
-          CLREKRi(19);
-          CLREKRi(20);
-          CLREKRi(21);
-          if (!typed) break;
+          // The identifier prompt of the desk (with the index browser on
+          // "?"); the run's screen is drawn again after it.
+          char typed[kIdLen + 2] = {};
+          const int n = DajIdt(0, MZ("Wypisywanie monitów dla wybranych czytelników"), typed);
+          CLREKR();
+          EKRpri1(832, "wypisywanie dla:");
+          Ramka(9, 13, 18, 67);
+          uint8_t one[kIdLen] = {};
+          if (n <= 0 || !codeReader(typed, one)) break;
           if (collective('W', one, count, &compiled) == 0) BLAN(130);
         }
         break;

@@ -224,6 +224,40 @@ TEST(JoxRemind, DialogScreens) {
   EXPECT_EQ(back.row(0).find("Czy określono warunki"), 0u) << back.screen_text();
 }
 
+TEST(JoxRemind, TemplateChosenInTheDialog) {
+  // Sections: the reader, each loan, the closing ("$*" between them); the
+  // template's own line ends are dropped, "$L1" makes one.
+  const std::string tpl = "Do: $C\"100\"n\"$L1\r\n$*Ksiazka: $K\"245\"a\" termin $DZ$L1\r\n$*Koniec$L1\r\n";
+  auto part = [](const std::string& reader, const std::string& title, const std::string& due) {
+    return w("Do: " + reader + "\nKsiazka: " + title + " termin " + due + "\nKoniec\n");
+  };
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string golden;
+    std::string countsC2;
+  } cases[] = {
+      {"collective notices", " Z Z",
+       part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
+           part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
+       "reminders=0 latest=0 before=0 third=0;reminders=0 latest=0 before=0 third=0;"},
+      {"individual reminders by books, counted", " T K", part("Nowak, Jan", "Lalka", "2023.10.19"),
+       "reminders=1 latest=152 before=0 third=0;reminders=1 latest=152 before=0 third=0;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fixture(box);
+    box.write("wzor.mon", tpl);
+    // W: the template's name asked (default extension "mon"); no width or
+    // extra-text question then.
+    RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys + " W " + typed("wzor") + "\\ENTE", clock());
+    EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+    EXPECT_EQ(body(box), c.golden);
+    EXPECT_EQ(counts(dump(box), "Ż 102"), c.countsC2);
+  }
+}
+
 // ---- the receipt printing loop (list letter V: main-menu item 7 at once)
 
 // The queue kat.rew made and the receipts appended, as desks append them.
