@@ -38,15 +38,16 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return s;
 }
 
-void fixture(Sandbox& box, const std::string& options = "") {
+// readerIdShort: the reader's identifier is part of its short description.
+void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false) {
   box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
   box.write("bazospis", "SYS\nKsiazki r kat czyt" + options + "\n");
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
   books = replaced(books, "sub h index ID loans 04", "sub h index ID loans 0C");
   books = replaced(books, "852 $h Ż-102 $s 0\n", "852 $h Ż-102 $s 0\n852 $h Ż-105 $s 0\n");
-  const std::string readers =
-      replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
+  std::string readers = replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
+  if (readerIdShort) readers = replaced(readers, "sub a index ID loans 04", "sub a index ID loans 0C");
   ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, readers, loanstest::kStandardLoans); }),
             "");
 }
@@ -187,14 +188,26 @@ TEST(JoxRemind, SecondReminderListsTheFirstAndLogsItsOwnWord) {
   EXPECT_EQ(log.find(qelfix::mz("Przedłużenie")), std::string::npos);
 }
 
-TEST(JoxRemind, RestrictedAccessMasksTheReaderInTheBox) {
-  Sandbox box;
-  fixture(box);
-  // Restricted access: Enter at the password and a key after the notice;
-  // the run stops at its end message, the box still showing the last loan.
-  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE \\ENTE \\ENTE P W T K" + kStandard, clock());
-  EXPECT_EQ(body(box), single(kC2));
-  EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+TEST(JoxRemind, RestrictedAccessMasksReaderIdentifiers) {
+  // The reader's identifier is part of its description here: shown as it
+  // is with the password, as stars under restricted access (Enter at the
+  // password and a key after the notice).
+  const struct {
+    const char* what;
+    std::string start;
+    std::string reader;
+  } cases[] = {
+      {"password given", kReminders, "C2 Nowak, Jan "},
+      {"restricted access", "\\ENTE \\ENTE \\ENTE P W", "** Nowak, Jan "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fixture(box, "", true);
+    RunResult r = box.run("JOX", {"bazospis"}, c.start + " T K" + kStandard, clock());
+    EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+    EXPECT_EQ(body(box), w("\nWypożyczający:\n\t" + c.reader) + loanPart(kC2) + kPage);
+  }
 }
 
 TEST(JoxRemind, ConditionsFirstOpensTheForm) {
