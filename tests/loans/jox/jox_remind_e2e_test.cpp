@@ -249,7 +249,12 @@ TEST(JoxRemind, TemplateChosenInTheDialog) {
     std::string keys;
     std::string golden;
     std::string countsC2;
+    bool fixed = false;
   } cases[] = {
+      {"fixed template of the entry, collective notices", " Z Z",
+       part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
+           part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
+       "", true},
       {"collective notices", " Z Z",
        part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
            part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
@@ -262,6 +267,14 @@ TEST(JoxRemind, TemplateChosenInTheDialog) {
     Sandbox box;
     fixture(box);
     box.write("wzor.mon", tpl);
+    if (c.fixed) {
+      // The entry names the template (MD=): no parameter dialog at all.
+      box.write("bazospis", "SYS\nKsiazki {MD=wzor.mon} r kat czyt\n");
+      RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys, clock());
+      EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+      EXPECT_EQ(body(box), c.golden);
+      continue;
+    }
     // W: the template's name asked (default extension "mon"); no width or
     // extra-text question then.
     RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys + " W " + typed("wzor") + "\\ENTE", clock());
