@@ -64,8 +64,8 @@ const char* const kStandardLoans =
 
 std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
 
-std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans) {
-  return buildSet(std::string(kStandardBooks) + moreBooks, kStandardReaders, std::string(kStandardLoans) + moreLoans);
+std::string buildStandardSet(const std::string& books, const std::string& moreLoans) {
+  return buildSet(books, kStandardReaders, std::string(kStandardLoans) + moreLoans);
 }
 
 std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans) {
