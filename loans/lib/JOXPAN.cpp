@@ -448,7 +448,10 @@ void MASKide(bool on) {
 
 int DisKtoCo(int c) {
   const int row = EKRind.top - 2;
-  CLREKR1O(EKRind.left + c, EKRind.left + c + 33, row, row + 1);
+  // The 33 columns end at the panel's last column: the divider (and the
+  // other panel's header) stay.
+  const int end = EKRind.left + c + 33 < EKRind.left + kPanelWidth ? EKRind.left + c + 33 : EKRind.left + kPanelWidth;
+  CLREKR1O(EKRind.left + c, end, row, row + 1);
   EKRpri(row, EKRind.left + c, db() == 1 ? "KTO?" : "CO?", EnoriZ);
   return 0;
 }

@@ -1,0 +1,392 @@
+// JOX end to end, item 3 of the main menu: the desk on a loans fixture
+// whose titles and readers have subfields shown in loan views (books "kat"
+// with the title 245 $a and the copy's location 852 $l, readers "czyt"
+// with the card number 100 $a and the name 100 $n; a books identifier key
+// of 8 characters against the readers' 20; today 2024-03-05).  The
+// desk's switches are those of loan standards with a settings word of 0:
+// the readers panel stands on the left and has the focus first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/lib/joxdump.h"
+#include "loans/lib/standardset.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kBooks =
+    "index ID sygnatura 8 flags 10 unique\n"
+    "index TY tytul 60\n"
+    "field 245 index TY\n"
+    "sub a loans 08\n"
+    "field 852\n"
+    "sub h index ID loans 04\n"
+    "sub l loans 08\n"
+    "sub s loans 40\n"
+    "loanstd 0 30 14 5 3 0 0 0 50\n"
+    "loanstd 1 0 0 0 0 0 0 0 0\n"
+    "loanstatus 0 zwykły\n"
+    "loanstatus 1 czytelnia\n"
+    "loanpass ab12\n"
+    "doc\n245 $a Przedwiośnie\n852 $h Ż-101 $l Magazyn $s 0\n"
+    "doc\n245 $a Lalka\n852 $h Ż-102 $l Półka A $s 0\n852 $h Ż-105 $l Półka B $s 0\n"
+    "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
+    "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+    "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n";
+
+const char* const kReaders =
+    "index ID karta 20 flags 10 unique\n"
+    "index NA nazwisko 40\n"
+    "field 100\n"
+    "sub a index ID loans 0C\n"
+    "sub n index NA loans 08\n"
+    "sub s loans 40\n"
+    "doc\n100 $a C1 $n Kowalska, Anna $s 0\n"
+    "doc\n100 $a C2 $n Nowak, Jan $s 0\n"
+    "doc\n100 $a C3 $n Wiśniewski, Piotr $s 1\n"
+    "doc\n100 $a C4 $n Żak, Łucja $s 0\n"
+    "doc\n100 $a CZYT-000042 $n Długi, Numer $s 0\n";
+
+RunOptions clock() {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}, {"QEL_SPAWN_LOG", "spawn.log"}};
+  return o;
+}
+
+void fixture(Sandbox& box, const std::string& options = "") {
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("bazospis", "SYS\nKsiazki" + (options.empty() ? "" : " " + options) + " r kat czyt\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildSet(kBooks, kReaders, loanstest::kStandardLoans); }),
+            "");
+}
+
+// Into the desk: the pair opened with its password, then D.
+const std::string kDesk = "\\ENTE  a b 1 2 D ";
+// The same with restricted access: Enter at the password, a key after the
+// notice.
+const std::string kDeskRestricted = "\\ENTE \\ENTE \\ENTE D ";
+
+// Characters typed one by one, a UTF-8 letter as one key.
+std::string typed(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) continue;
+    out += ' ';
+  }
+  return out;
+}
+
+// An identifier typed at the identifier entry from the index list (Esc).
+std::string ident(const std::string& id) { return "\\ESC " + typed(id) + "\\ENTE "; }
+
+// The screen cells of a row (UTF-8, one string each).
+std::vector<std::string> cells(const RunResult& r, int row) {
+  const std::string& s = r.screen[static_cast<size_t>(row)];
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::string rows(const RunResult& r, int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += r.row(i) + "\n";
+  return s;
+}
+
+// A panel's rows: columns 0-38 (left) or 40-78 (right), trailing blanks
+// dropped.
+std::string panel(const RunResult& r, int row, bool left) {
+  const std::vector<std::string> c = cells(r, row);
+  std::string out;
+  for (int k = left ? 0 : 40; k < (left ? 39 : 79) && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// UTF-8 text with Polish letters as Windows 1250 bytes.
+std::string w1250(const std::string& utf8) {
+  static const char* const kFrom[] = {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż",
+                                      "Ą", "Ć", "Ę", "Ł", "Ń", "Ó", "Ś", "Ź", "Ż"};
+  static const unsigned char kTo[] = {0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF,
+                                      0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    bool done = false;
+    for (size_t k = 0; k < sizeof kTo && !done; ++k)
+      if (utf8.compare(i, 2, kFrom[k]) == 0) {
+        out += static_cast<char>(kTo[k]);
+        i += 2;
+        done = true;
+      }
+    if (!done) out += utf8[i++];
+  }
+  return out;
+}
+
+// The loan list file after its date header (the list's first line starts
+// with its title).
+std::string list(const Sandbox& box) {
+  const std::string f = box.read("joxo.txt");
+  const size_t at = f.find("Zestawienie");
+  return at == std::string::npos ? f : f.substr(at);
+}
+
+std::string dump(const Sandbox& box) {
+  return qeltest::inDir(box, [] { return loanstest::dumpJox("kat.jox"); });
+}
+
+TEST(JoxDesk, ReaderAndBookFoundByIdentifierOnBothPanels) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\TBL " + ident("Ż-102"), clock());
+  EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp);
+  const std::vector<std::string> left = {
+      "KTO?          5",
+      "",
+      "100   aC1 nKowalska, Anna s0",
+      "",
+      "STAN   _Ż 101 (W)",
+      "",
+      "STAN   _Ż 102 (R)",
+  };
+  const std::vector<std::string> right = {
+      "CO?           6",
+      "",
+      "245   aLalka",
+      "852   hŻ-102 (P) lPółka A s0",
+      "852   hŻ-105 ( ) lPółka B s0",
+  };
+  for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(panel(r, static_cast<int>(i), true), left[i]) << r.screen_text();
+  for (size_t i = 0; i < right.size(); ++i)
+    EXPECT_EQ(panel(r, static_cast<int>(i), false), right[i]) << r.screen_text();
+  for (int row = 0; row <= 19; ++row) EXPECT_EQ(cells(r, row)[39], "║") << row;
+  // The typed copy is the selected one: its identifier highlighted.
+  EXPECT_NE(r.attr(3, 47), r.attr(4, 47));
+  EXPECT_EQ(r.attr(4, 47), r.attr(2, 47));
+  EXPECT_TRUE(r.screen_contains("WYSZUKIWANIE")) << r.screen_text();
+}
+
+TEST(JoxDesk, ALongIdentifierTypedOnTheBooksPanelIsLookedUpOnTheReaders) {
+  // 11 characters: more than the books identifier key (8), within the
+  // readers' (20).  Typed on the books panel, the reader is found and the
+  // readers panel has the focus.  A short reader identifier typed there
+  // is tried on the books first, silently, then on the readers.
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("CZYT-000042"), clock());
+  EXPECT_EQ(panel(r, 0, true), "KTO?          9") << r.screen_text();
+  EXPECT_EQ(panel(r, 2, true), "100   aCZYT-000042 nDługi, Numer s0") << r.screen_text();
+  EXPECT_EQ(panel(r, 0, false), "               CO?") << "the books panel found nothing: its index list";
+  EXPECT_EQ(r.row(24), "") << "no message";
+  // The focus is on the readers panel: Tab goes to the books panel, whose
+  // identifier entry comes back to its index list.
+  RunResult s = box.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("C4"), clock());
+  EXPECT_EQ(panel(s, 2, true), "100   aC4 nŻak, Łucja s0") << s.screen_text();
+  EXPECT_EQ(s.row(24), "") << s.screen_text();
+  // Unknown on both: the not-found message, the focus back on the books.
+  RunResult u = box.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("Q9"), clock());
+  EXPECT_TRUE(u.screen_contains("Brak takiego identyfikatora")) << u.screen_text();
+}
+
+TEST(JoxDesk, TheOtherSideOfACopyAndOfALoan) {
+  Sandbox box;
+  fixture(box);
+  // The books panel's lent copy: its reader on the readers panel, with the
+  // loan of that copy selected; back from the reader's reservation of
+  // another copy to its title.
+  const std::string book = kDesk + "\\TBL " + ident("Ż-102");
+  RunResult r = box.run("JOX", {"bazospis"}, book + "*", clock());
+  EXPECT_EQ(panel(r, 0, true), "KTO?          6") << r.screen_text();
+  EXPECT_EQ(panel(r, 2, true), "100   aC2 nNowak, Jan s0");
+  EXPECT_EQ(panel(r, 4, true), "STAN   _Ż 102 (P)");
+  EXPECT_NE(r.attr(4, 9), r.attr(2, 9)) << "the loan of the copy selected";
+  RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\STD *", clock());
+  EXPECT_EQ(panel(back, 0, false), "CO?           6") << back.screen_text();
+  EXPECT_NE(back.attr(3, 47), back.attr(2, 47)) << "the reserved copy selected";
+}
+
+TEST(JoxDesk, DetailsAndSummaryBoxes) {
+  Sandbox box;
+  fixture(box);
+  const std::string book = kDesk + "\\TBL " + ident("Ż-102");
+  // Details of the lent and overdue copy: its reader and loan, then (any
+  // key) each reservation in queue order; F10 stops.
+  RunResult loan = box.run("JOX", {"bazospis"}, book + "?", clock());
+  EXPECT_EQ(rows(loan, 5, 14),
+            "                    C2 Nowak, Jan\n"
+            "\n"
+            "\n"
+            "\n"
+            "\n"
+            "                       Data wypożyczenia: 05.10.2023\n"
+            "                       Przewidyw. zwrot:  19.10.2023\n"
+            "\n"
+            "\n"
+            "\n")
+      << loan.screen_text();
+  EXPECT_NE(loan.row(16).find("F10: koniec"), std::string::npos);
+  RunResult first = box.run("JOX", {"bazospis"}, book + "? x", clock());
+  EXPECT_EQ(first.row(5), "                    C1 Kowalska, Anna") << first.screen_text();
+  EXPECT_EQ(first.row(10), "                       Data rezerwacji:   04.03.2024");
+  RunResult second = box.run("JOX", {"bazospis"}, book + "? x x", clock());
+  EXPECT_EQ(second.row(5), "                    C4 Żak, Łucja") << second.screen_text();
+  RunResult over = box.run("JOX", {"bazospis"}, book + "? \\F0", clock());
+  EXPECT_EQ(panel(over, 3, false), "852   hŻ-102 (P) lPółka A s0") << "the box gone, the panel back";
+  // A free copy has no details: the key does nothing.
+  RunResult free = box.run("JOX", {"bazospis"}, book + "\\STD ?", clock());
+  EXPECT_EQ(free.row(16).find("F10"), std::string::npos) << free.screen_text();
+  // The readers panel: the title of the selected loan, the copy's own
+  // subfields only.
+  RunResult reader = box.run("JOX", {"bazospis"}, kDesk + ident("C2") + "?", clock());
+  EXPECT_EQ(rows(reader, 5, 6), "                    Lalka\n                    Półka A\n") << reader.screen_text();
+  EXPECT_NE(reader.row(16).find("Naciśnij jakiś klawisz"), std::string::npos);
+  // The summary of the title: two copies, one lent and overdue.
+  RunResult sum = box.run("JOX", {"bazospis"}, book + ".", clock());
+  EXPECT_EQ(rows(sum, 8, 11),
+            "                       Identyfikatorów:          2\n"
+            "                       W tym wypożyczonych:      1\n"
+            "                             przeterminowanych:  1\n"
+            "\n")
+      << sum.screen_text();
+  RunResult sumr = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + ".", clock());
+  EXPECT_EQ(sumr.row(11), "                       Zarezerwowano:            1") << sumr.screen_text();
+}
+
+TEST(JoxDesk, LoansView) {
+  Sandbox box;
+  fixture(box);
+  // The reader C1: one loan (the reservation is not a loan).
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\F9", clock());
+  EXPECT_EQ(rows(r, 0, 3),
+            "Ż 101\n"
+            "  Przedwiośnie\n"
+            "  Magazyn\n"
+            "Data wypożyczenia: 05.03.2024           Przewidyw. zwrot:  04.04.2024\n")
+      << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("WYPOŻYCZENIA"));
+  // Esc puts the desk back.
+  RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\F9 \\ESC", clock());
+  EXPECT_EQ(panel(back, 2, true), "100   aC1 nKowalska, Anna s0") << back.screen_text();
+  EXPECT_TRUE(back.screen_contains("WYSZUKIWANIE"));
+}
+
+TEST(JoxDesk, LoanListIntoTheListFile) {
+  // The list's text after the file's date header, in Windows 1250.
+  Sandbox box;
+  fixture(box, "{UH=60}");
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\FS9", clock());
+  EXPECT_TRUE(r.screen_contains("Wpisano do zbioru \"joxo.txt\"")) << r.screen_text();
+  EXPECT_EQ(list(box), w1250("Zestawienie wypożyczeń przez:\n"
+                             "       C1 Kowalska, Anna\n"
+                             "\n"
+                             "\n"
+                             "Ż 101 Przedwiośnie Magazyn\n"
+                             "Data wypożyczenia: 2024.03.05\n"
+                             "Termin zwrotu:     2024.04.04\n"
+                             "\n"
+                             "\f\n"));
+  EXPECT_FALSE(box.exists("spawn.log")) << "the viewer comes after the message";
+  box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\FS9 \\ESC", clock());
+  EXPECT_NE(box.read("spawn.log").find("joxo.txt"), std::string::npos) << "the viewer started on the list";
+  // The books panel's list under J=N3 (no viewer) and I=F (no form feed):
+  // the title's fields, then the lent copy with its reader.
+  Sandbox quiet;
+  fixture(quiet, "{UH=60,J=N3,I=F}");
+  quiet.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("Ż-102") + "\\FS9 \\ESC", clock());
+  EXPECT_EQ(list(quiet), w1250("Zestawienie wypożyczeń:\n"
+                               "       Lalka\n"
+                               "       Półka A\n"
+                               "       Półka B\n"
+                               "\n"
+                               "\n"
+                               "Ż-102 C2 Nowak, Jan\n"
+                               "Data wypożyczenia: 2023.10.05\n"
+                               "Termin zwrotu:     2023.10.19\n"
+                               "\n"));
+  EXPECT_FALSE(quiet.exists("spawn.log"));
+}
+
+TEST(JoxDesk, VisitIsRegisteredOnTheReadersPanel) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string log = box.read("kat.log");
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("CZYT-000042") + "\\FA9", clock());
+  EXPECT_TRUE(r.screen_contains("Zarejestrowano")) << r.screen_text();
+  const std::string after = dump(box);
+  EXPECT_NE(after.find("date=240305 reader=\"CZYT 000042\" ref=1"), std::string::npos) << after;
+  EXPECT_EQ(before.find("CZYT"), std::string::npos);
+  EXPECT_EQ(box.read("kat.log"), log) << "a visit writes no log line";
+  // On the books panel the key registers nothing.
+  Sandbox books;
+  fixture(books);
+  const std::string was = dump(books);
+  books.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("Ż-102") + "\\FA9", clock());
+  EXPECT_EQ(dump(books), was);
+}
+
+TEST(JoxDesk, F10AndCtrlF10LeaveTheirStates) {
+  Sandbox box;
+  fixture(box);
+  // F10 in the document state: back to the key of the index, whose keys
+  // the browser shows (the panel's criteria cleared); Ctrl+F10 leaves the
+  // desk for the main menu.
+  RunResult keyEntry = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\F0", clock());
+  EXPECT_TRUE(keyEntry.screen_contains("PRZEGL. INDEKSU")) << keyEntry.screen_text();
+  EXPECT_EQ(panel(keyEntry, 3, true), "C1");
+  RunResult leave = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\FC0", clock());
+  EXPECT_TRUE(leave.screen_contains("Udostępnianie")) << leave.screen_text();
+  EXPECT_FALSE(leave.screen_contains("Kowalska")) << "the desk cleared";
+  // F10 in the index list leaves the desk too.
+  RunResult list = box.run("JOX", {"bazospis"}, kDesk + "\\F0", clock());
+  EXPECT_TRUE(list.screen_contains("Udostępnianie")) << list.screen_text();
+}
+
+TEST(JoxDesk, RestrictedAccessMasksTheReaderIdentifier) {
+  Sandbox box;
+  fixture(box);
+  // Typed as stars.
+  RunResult typing = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\ESC C 1", clock());
+  EXPECT_EQ(typing.row(23), "Podaj identyfikator: **") << typing.screen_text();
+  // In the panel.
+  const std::string reader = kDeskRestricted + "\\ESC C 1 \\ENTE ";
+  RunResult shown = box.run("JOX", {"bazospis"}, reader, clock());
+  EXPECT_EQ(panel(shown, 2, true), "100   a** nKowalska, Anna s0") << shown.screen_text();
+  // In the loans view and the loan list of the books panel (the reader of
+  // the copy), and the details leave the reader out.
+  const std::string book = kDeskRestricted + "\\TBL \\ESC " + typed("Ż-102") + "\\ENTE ";
+  RunResult view = box.run("JOX", {"bazospis"}, book + "\\F9", clock());
+  EXPECT_EQ(view.row(1), "  ** Nowak, Jan") << view.screen_text();
+  RunResult details = box.run("JOX", {"bazospis"}, book + "?", clock());
+  EXPECT_EQ(details.row(5), "") << details.screen_text();
+  EXPECT_NE(details.row(10).find("05.10.2023"), std::string::npos);
+}
+
+TEST(JoxDesk, FixedLengthIdentifierUnderRestrictedAccessIsTypedAsStars) {
+  // K=2: exactly two keys, no Enter; each shown as a star.
+  Sandbox box;
+  fixture(box, "{K=2}");
+  RunResult one = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\ESC C", clock());
+  EXPECT_EQ(one.row(23), "Podaj identyfikator: *") << one.screen_text();
+  RunResult two = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\ESC C 2", clock());
+  EXPECT_EQ(panel(two, 2, true), "100   a** nNowak, Jan s0") << two.screen_text();
+}
+
+}  // namespace
