@@ -195,7 +195,8 @@ bool subfield(int i, bool first) {
         if (c != ' ' && c != kFill && c != kEnd) break;
         --q;
       }
-      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len) {
+      // Option I letter N: no separator.
+      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(NIEdru2 & (1 << 12))) {
         C.buf[q + 1] = static_cast<char>(kSep);
         C.atr[q + 1] = C.atr[q];
         if (C.pos < q + 2) C.pos = q + 2;
