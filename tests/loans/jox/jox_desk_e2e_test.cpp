@@ -389,4 +389,47 @@ TEST(JoxDesk, FixedLengthIdentifierUnderRestrictedAccessIsTypedAsStars) {
   EXPECT_EQ(panel(two, 2, true), "100   a** nNowak, Jan s0") << two.screen_text();
 }
 
+TEST(JoxDesk, ReaderAndBookFoundByIndexAndKey) {
+  Sandbox box;
+  fixture(box);
+  // The readers panel: the first index (karta), the cursor down to C1, F6.
+  RunResult reader = box.run("JOX", {"bazospis"}, kDesk + "\\ENTE \\STD \\F6", clock());
+  EXPECT_EQ(panel(reader, 0, true), "KTO?          5  (1 /1)") << reader.screen_text();
+  EXPECT_EQ(panel(reader, 2, true), "100   aC1 nKowalska, Anna s0");
+  // The books panel: the second index (tytul), the key typed, F6.
+  RunResult book = box.run("JOX", {"bazospis"}, kDesk + "\\TBL \\STD \\ENTE L \\ENTE \\F6", clock());
+  EXPECT_EQ(panel(book, 0, false), "CO?           6  (1 /1)") << book.screen_text();
+  EXPECT_EQ(panel(book, 2, false), "245   aLalka");
+  EXPECT_TRUE(book.screen_contains("WYSZUKIWANIE"));
+}
+
+TEST(JoxDesk, TabInTheIndexBrowserAndBack) {
+  // Tab in the readers' key browser gives the books panel its index list;
+  // Tab there comes back to the same browser, which still searches.
+  Sandbox box;
+  fixture(box);
+  const std::string browse = kDesk + "\\ENTE ";
+  RunResult there = box.run("JOX", {"bazospis"}, browse + "\\TBL", clock());
+  EXPECT_EQ(panel(there, 1, false), "Wybierz indeks i naciśnij \"Enter\"") << there.screen_text();
+  EXPECT_EQ(panel(there, 3, true), "C1") << "the browser stays on the left";
+  EXPECT_TRUE(there.screen_contains("WYBIERZ INDEKS"));
+  RunResult back = box.run("JOX", {"bazospis"}, browse + "\\TBL \\TBL", clock());
+  EXPECT_TRUE(back.screen_contains("PRZEGL. INDEKSU")) << back.screen_text();
+  EXPECT_EQ(panel(back, 0, true), " Indeks:   karta");
+  RunResult found = box.run("JOX", {"bazospis"}, browse + "\\TBL \\TBL \\STD \\F6", clock());
+  EXPECT_EQ(panel(found, 2, true), "100   aC1 nKowalska, Anna s0") << found.screen_text();
+}
+
+TEST(JoxDesk, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\ENTE", clock());
+  EXPECT_EQ(panel(r, 1, true), "Wybierz indeks i naciśnij \"Enter\"") << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Indeks:"));
+  EXPECT_EQ(r.row(24), "Dla wyszukania Czytelnika: wpisz Esc i identyfikator");
+  // The books panel picks its index as usual.
+  RunResult b = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\TBL \\STD \\ENTE", clock());
+  EXPECT_EQ(panel(b, 0, false), " Indeks:   tytul") << b.screen_text();
+}
+
 }  // namespace
