@@ -432,4 +432,59 @@ TEST(JoxDesk, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
   EXPECT_EQ(panel(b, 0, false), " Indeks:   tytul") << b.screen_text();
 }
 
+TEST(JoxDesk, IdentifierEntryOptions) {
+  // Each case: the entry's options, the panel typed on (true: books, after
+  // Tab), the keys after Esc, and what the left (readers) and right
+  // (books) panels then show on their first text row ("" nothing).
+  struct Case {
+    const char* options;
+    bool books;
+    std::string keys;
+    const char* reader;
+    const char* book;
+    const char* message;  // on row 24, "" none
+  };
+  const Case cases[] = {
+      // The suffix must end the text and is cut off; it is read as raw
+      // keys shown as stars, without the prompt.
+      {"{H=X}", false, "C 1 X \\ENTE", "100   aC1 nKowalska, Anna s0", "", ""},
+      {"{H=X}", false, "C 1 \\ENTE", "", "", ""},
+      {"{H=X}", false, "X \\ENTE", "", "", ""},
+      // Prefixes of each panel.
+      {"{HC=C}", false, "1 \\ENTE", "100   aC1 nKowalska, Anna s0", "", ""},
+      {"{HK=C}", true, "- 0 0 1 \\ENTE", "", "245   aEncyklopedia", ""},
+      // Check characters cut from the end: both panels, or one.
+      {"{V=2}", false, "C 2 x y \\ENTE", "100   aC2 nNowak, Jan s0", "", ""},
+      {"{VC=1}", false, "C 3 9 \\ENTE", "100   aC3 nWiśniewski, Piotr s1", "", ""},
+      {"{VK=1}", false, "C 3 9 \\ENTE", "", "", "Brak takiego identyfikatora"},
+      // Leading zeros dropped; nothing left gives up.
+      {"{I=-}", false, "0 0 C 4 \\ENTE", "100   aC4 nŻak, Łucja s0", "", ""},
+      {"{I=-}", false, "0 0 0 \\ENTE", "", "", ""},
+      // Without the automatic choice a reader typed on the books panel is
+      // not found; with it, it is.
+      {"{I=O}", true, "C 4 \\ENTE", "", "", "Brak takiego identyfikatora"},
+      {"", true, "C 4 \\ENTE", "100   aC4 nŻak, Łucja s0", "", ""},
+      // '@': a copy typed goes straight to its borrower.
+      {"{I=@}", true, typed("Ż-102") + "\\ENTE", "100   aC2 nNowak, Jan s0", "245   aLalka", ""},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    fixture(box, c.options);
+    RunResult r =
+        box.run("JOX", {"bazospis"}, kDesk + (c.books ? "\\TBL " : "") + "\\ESC " + c.keys, clock());
+    const std::string what = std::string(c.options) + " " + c.keys;
+    EXPECT_EQ(panel(r, 2, true), c.reader) << what << "\n" << r.screen_text();
+    EXPECT_EQ(panel(r, 2, false), c.book) << what << "\n" << r.screen_text();
+    if (c.message[0]) EXPECT_EQ(r.row(24).rfind(c.message, 0), 0u) << what << ": " << r.row(24);
+    else EXPECT_EQ(r.row(24), "") << what;
+  }
+}
+
+TEST(JoxDesk, SuffixedIdentifierIsTypedAsStarsWithoutThePrompt) {
+  Sandbox box;
+  fixture(box, "{H=X}");
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\ESC C 1", clock());
+  EXPECT_EQ(r.row(23), "                     **") << r.screen_text();
+}
+
 }  // namespace
