@@ -61,11 +61,13 @@ RunOptions clock() {
   return o;
 }
 
-void fixture(Sandbox& box, const std::string& options = "") {
+void fixture(Sandbox& box, const std::string& options = "", const std::string& moreBooks = "",
+             const std::string& moreLoans = "") {
   box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
   box.write("bazospis", "SYS\nKsiazki" + (options.empty() ? "" : " " + options) + " r kat czyt\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildSet(kBooks, kReaders, loanstest::kStandardLoans); }),
-            "");
+  const std::string books = std::string(kBooks) + moreBooks;
+  const std::string loans = std::string(loanstest::kStandardLoans) + moreLoans;
+  ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, kReaders, loans); }), "");
 }
 
 // Into the desk: the pair opened with its password, then D.
@@ -146,6 +148,15 @@ std::string list(const Sandbox& box) {
   const std::string f = box.read("joxo.txt");
   const size_t at = f.find("Zestawienie");
   return at == std::string::npos ? f : f.substr(at);
+}
+
+// Cells from..to-1 of a row, trailing blanks dropped.
+std::string span(const RunResult& r, int row, int from, int to) {
+  const std::vector<std::string> c = cells(r, row);
+  std::string out;
+  for (int k = from; k < to && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 std::string dump(const Sandbox& box) {
@@ -485,6 +496,100 @@ TEST(JoxDesk, SuffixedIdentifierIsTypedAsStarsWithoutThePrompt) {
   fixture(box, "{H=X}");
   RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\ESC C 1", clock());
   EXPECT_EQ(r.row(23), "                     **") << r.screen_text();
+}
+
+TEST(JoxDesk, LoansViewPagesThroughTheLentCopies) {
+  // A title (document 10) with eight copies Z-1 .. Z-8, all lent to C3 but
+  // Z-4: each lent copy takes three rows (its identifier, the reader, the
+  // loan), six to a page.
+  std::string copies = "doc\n245 $a Zbiór\n";
+  std::string loans;
+  for (int i = 1; i <= 8; ++i) {
+    copies += "852 $h Z-" + std::to_string(i) + " $s 0\n";
+    if (i != 4) loans += "lend Z-" + std::to_string(i) + " C3 10 7 1175" + std::to_string(i) + " 30\n";
+  }
+  Sandbox box;
+  fixture(box, "", copies, loans);
+  const std::string view = kDesk + "\\TBL " + ident("Z-1") + "\\F9 ";
+  auto firstIds = [](const RunResult& r) {
+    std::string ids;
+    for (int row = 0; row < 20; row += 3) ids += r.row(row).substr(0, 3) + " ";
+    return ids;
+  };
+  RunResult first = box.run("JOX", {"bazospis"}, view, clock());
+  EXPECT_EQ(first.row(1), "  C3 Wiśniewski, Piotr") << first.screen_text();
+  EXPECT_EQ(first.row(2), "Data wypożyczenia: 04.03.2024           Przewidyw. zwrot:  03.04.2024");
+  EXPECT_EQ(firstIds(first), "Z-1 Z-2 Z-3 Z-5 Z-6 Z-7  ") << first.screen_text();
+  struct Case {
+    const char* keys;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"\\PGD", "Z-8       "},
+      {"\\PGD \\PGD", "Z-8       "},                        // nothing after the last
+      {"\\PGD \\PGU", "Z-7 Z-8     "},                      // back one copy
+      {"\\STD \\STD \\STD", "Z-5 Z-6 Z-7 Z-8   "},          // Z-4 is not lent
+      {"\\STG", "Z-1 Z-2 Z-3 Z-5 Z-6 Z-7  "},               // nothing before the first
+      {"\\PGD \\HOM", "Z-1 Z-2 Z-3 Z-5 Z-6 Z-7  "},
+  };
+  for (const Case& c : cases) {
+    RunResult r = box.run("JOX", {"bazospis"}, view + c.keys, clock());
+    std::string want = c.ids;
+    EXPECT_EQ(firstIds(r).substr(0, want.size()), want) << c.keys << "\n" << r.screen_text();
+  }
+}
+
+TEST(JoxDesk, EndOfTheHitsAndReservationDetailsOnTheReadersPanel) {
+  Sandbox box;
+  fixture(box);
+  // One hit: F5 gives "Koniec zbioru" and the document stays.
+  RunResult end = box.run("JOX", {"bazospis"}, kDesk + "\\ENTE \\STD \\F6 \\F5", clock());
+  EXPECT_EQ(end.row(24).rfind("Koniec zbioru", 0), 0u) << end.screen_text();
+  EXPECT_EQ(panel(end, 0, true), "KTO?          5  (1 /1)");
+  // The reader's reservation: the title and the reservation's date.
+  RunResult res = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\STD ?", clock());
+  EXPECT_EQ(span(res, 5, 19, 61), " Lalka") << res.screen_text();
+  EXPECT_EQ(span(res, 6, 19, 61), " Półka A");
+  EXPECT_EQ(span(res, 10, 19, 61), "    Data rezerwacji:   04.03.2024");
+}
+
+TEST(JoxDesk, OptionsDialogOnAltF1) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> Y", clock());
+  const std::vector<std::string> golden = {
+      "                         WYBIERZ OPCJE I NACIŚNIJ ENTER",
+      "                     (wybranie opcji przez wskazaną literę)",
+      "",
+      "               okres:    Domyślny    Proponowany      wprowadzanY",
+      "               przekroczenia:        Sygnalizować     Ignorować",
+      "               komentarze:           Wprowadzać,      pomiJać",
+      "               symbole:              w słUpku         Obok siebie",
+      "               menu:                 pEłne            skRócone",
+      "               potwierdzać zwrot:    Tak              Nie",
+  };
+  for (size_t i = 0; i < golden.size(); ++i) {
+    // The dialog's inside, columns 14-65; the markers (character 16) stand
+    // before the current choices.
+    std::string want = golden[i].size() > 14 ? golden[i].substr(14) : "";
+    size_t k = 0;
+    std::string unmarked;
+    for (const std::string& c : cells(r, static_cast<int>(i) + 6)) {
+      if (k >= 14 && k < 66) unmarked += c == "►" ? " " : c;
+      ++k;
+    }
+    while (!unmarked.empty() && unmarked.back() == ' ') unmarked.pop_back();
+    EXPECT_EQ(unmarked, want) << i << "\n" << r.screen_text();
+  }
+  // Y chose typed periods; the others are the standards' (limits
+  // signalled, comments entered, pseudo-fields in a column, full menu,
+  // return confirmed).
+  const int markers[6] = {52, 35, 35, 35, 35, 35};
+  for (int line = 0; line < 6; ++line)
+    EXPECT_EQ(cells(r, 9 + line)[static_cast<size_t>(markers[line])], "►") << line << "\n" << r.screen_text();
+  // Enter ends it; the desk is back.
+  RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> Y \\ENTE", clock());
+  EXPECT_EQ(panel(back, 2, true), "100   aC1 nKowalska, Anna s0") << back.screen_text();
 }
 
 }  // namespace
