@@ -1,7 +1,8 @@
 // JOX end to end, item 3 of the main menu: the desk on a loans fixture
 // whose titles and readers have subfields shown in loan views (books "kat"
 // with the title 245 $a and the copy's location 852 $l, readers "czyt"
-// with the card number 100 $a and the name 100 $n; a books identifier key
+// with the card number 100 $a and the name 100 $n; 245 $r refers to a
+// copy of the title; a books identifier key
 // of 8 characters against the readers' 20; today 2024-03-05).  The
 // desk's switches are those of loan standards with a settings word of 0:
 // the readers panel stands on the left and has the focus first.
@@ -27,6 +28,7 @@ const char* const kBooks =
     "index TY tytul 60\n"
     "field 245 index TY\n"
     "sub a loans 08\n"
+    "sub r loans 10\n"
     "field 852\n"
     "sub h index ID loans 04\n"
     "sub l loans 08\n"
@@ -590,6 +592,23 @@ TEST(JoxDesk, OptionsDialogOnAltF1) {
   // Enter ends it; the desk is back.
   RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> Y \\ENTE", clock());
   EXPECT_EQ(panel(back, 2, true), "100   aC1 nKowalska, Anna s0") << back.screen_text();
+}
+
+TEST(JoxDesk, TheCopyTheTitleRefersTo) {
+  // "," on the books panel selects the copy whose identifier the title's
+  // reference subfield (loans flag 0x10) holds.
+  Sandbox box;
+  fixture(box, "", "doc\n245 $a Tom $r Ż-107\n852 $h Ż-106 $s 0\n852 $h Ż-107 $s 0\n");
+  const std::string book = kDesk + "\\TBL " + ident("Ż-106");
+  RunResult before = box.run("JOX", {"bazospis"}, book, clock());
+  ASSERT_EQ(panel(before, 3, false), "852   hŻ-106 ( ) s0") << before.screen_text();
+  EXPECT_NE(before.attr(3, 47), before.attr(4, 47));
+  RunResult after = box.run("JOX", {"bazospis"}, book + ",", clock());
+  EXPECT_EQ(after.attr(3, 47), after.attr(2, 47)) << after.screen_text();
+  EXPECT_NE(after.attr(4, 47), after.attr(2, 47)) << "Ż-107 selected";
+  // On the readers panel the key does nothing.
+  RunResult reader = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + ", \\STD", clock());
+  EXPECT_NE(reader.attr(6, 9), reader.attr(2, 9)) << reader.screen_text();
 }
 
 }  // namespace
