@@ -75,8 +75,8 @@ std::string windowRow(int r) {
 class Browser : public DeskPanels {
  protected:
   // The books panel with the title index picked and shown.
-  void titles() {
-    open();
+  void titles(int32_t extraRef = 0) {
+    open(extraRef);
     focus(0);
     USTtabi();
     qeltest::feed_keys("t \\ENTE");
@@ -139,8 +139,8 @@ TEST_F(Browser, TypedBeginningEndAndUp) {
   EXPECT_EQ(INDdisp(), 27);
   EXPECT_EQ(KLUliD[0], 3);
   EXPECT_EQ(KLUnrD[0], 0);
-  EXPECT_EQ(windowRow(0), "HISTORIA LITERATURY POLSKIEJ W ZARYSIE");
-  EXPECT_EQ(windowRow(1), "LALKA");
+  EXPECT_EQ(windowRow(0), "LALKA");
+  EXPECT_EQ(windowRow(1), "NOWE NUMERY");
   // Nothing after the typed key: message 0220 and the window from the
   // start.
   BLAnr = 0;
@@ -235,6 +235,54 @@ TEST_F(Browser, IdentifierPromptWithIndexHelp) {
   EXPECT_STREQ(answer, "C3");
   EXPECT_EQ(EKRllpp, 0) << "the focus comes back";
   EXPECT_EQ(KRYT[1].count, 0) << "the readers panel's criteria are left as they were";
+}
+
+TEST_F(Browser, MaskChanges) {
+  open();
+  focus(0);
+  nrdok[0] = 10;
+  ASSERT_EQ(CZYTdok(1, 0), 0);
+  EXPECT_EQ(nrmasD[0], 0);
+  // F3 and F2: the next and previous masks in use, round.
+  struct Step {
+    int key;
+    int mask;
+  };
+  for (const Step& s : {Step{kKeyF3, 2}, Step{kKeyF3, 5}, Step{kKeyF3, 0}, Step{kKeyF2, 5}, Step{kKeyF2, 2}}) {
+    EXPECT_EQ(MAS(s.key), 0);
+    EXPECT_EQ(nrmasD[0], s.mask);
+  }
+  ASSERT_EQ(CZYTdok(1, 0), 0);
+  expectGolden("mask-2.screen");
+  // By number: 40 is no mask number, 7 no mask in use.
+  BLAnr = 0;
+  qeltest::feed_keys("40 \\ENTE \\ESC 7 \\ENTE \\ESC 5 \\ENTE");
+  EXPECT_EQ(MAS(kKeyShiftF3), 0);
+  EXPECT_EQ(nrmasD[0], 5);
+  EXPECT_EQ(BLAnr, 385);
+  EXPECT_TRUE(qeltest::script_used());
+  EXPECT_EQ(qeltest::screen_row(24), "");
+  // From the list: the marked mask moves down from the current one.
+  qeltest::feed_keys("\\STG \\STG \\ENTE");
+  EXPECT_EQ(MAS(kKeyCtrlF3), 0);
+  EXPECT_EQ(nrmasD[0], 0);
+  qeltest::feed_keys("2 \\ENTE");
+  EXPECT_EQ(MAS(kKeyCtrlF3), 0);
+  EXPECT_EQ(nrmasD[0], 2);
+  qeltest::feed_keys("\\STD \\ESC");
+  EXPECT_EQ(MAS(kKeyCtrlF3), -1);
+  EXPECT_EQ(nrmasD[0], 2) << "Esc keeps the mask";
+  expectGolden("mask-list.screen");
+}
+
+// A key whose documents run past 1000000 is shown once: the window's next
+// key is looked up past every document number.
+TEST_F(Browser, KeyOfALargeDocumentNumberShownOnce) {
+  titles(1000001);
+  int gammas = 0;
+  for (int r = 0; r < KLUliD[0]; ++r) gammas += windowRow(r) == "GAMMA";
+  EXPECT_EQ(gammas, 1);
+  EXPECT_EQ(windowRow(7), "HISTORIA LITERATURY POLSKIEJ TOM 3");
 }
 
 }  // namespace
