@@ -611,4 +611,27 @@ TEST(JoxDesk, TheCopyTheTitleRefersTo) {
   EXPECT_NE(reader.attr(6, 9), reader.attr(2, 9)) << reader.screen_text();
 }
 
+TEST(JoxDesk, LoanListAsAStatementThroughTheFixedTemplate) {
+  // Option I letter Y with MD=: the readers panel's list goes through the
+  // reminder template into monity.txt (the reader, each loan, the end).
+  Sandbox box;
+  fixture(box, "{I=Y,MD=wzor.mon,J=N}");
+  box.write("wzor.mon", "Do: $C\"100\"n\"$L1\r\n$*Ksiazka: $K\"245\"a\" termin $DZ$L1\r\n$*Koniec$L1\r\n");
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C2") + "\\FS9", clock());
+  EXPECT_EQ(r.row(24).rfind("Zestawienie wypisano", 0), 0u) << r.screen_text();
+  const std::string file = box.read("monity.txt");
+  const size_t at = file.find("Do:");
+  EXPECT_EQ(at == std::string::npos ? file : file.substr(at),
+            w1250("Do: Nowak, Jan\nKsiazka: Lalka termin 2023.10.19\nKoniec\n"))
+      << file;
+  EXPECT_FALSE(box.exists("joxo.txt"));
+  EXPECT_EQ(panel(r, 0, false), "               CO?") << "the books panel untouched";
+  // On the books panel the list is the plain one.
+  Sandbox books;
+  fixture(books, "{I=Y,MD=wzor.mon,J=N,UH=60}");
+  books.write("wzor.mon", "Do: $C\"100\"n\"$L1\r\n");
+  books.run("JOX", {"bazospis"}, kDesk + "\\TBL " + ident("Ż-102") + "\\FS9", clock());
+  EXPECT_EQ(list(books).substr(0, 12), w1250("Zestawienie "));
+}
+
 }  // namespace
