@@ -495,9 +495,15 @@ int WYKope05() {
 
 int WYKope06() {
   const int d = EKRllpp;
-  // On the books panel a search by the identifier index selects the copy
-  // of the searched identifier.
+  // A document stepped to starts at its first item; after a mask change
+  // (direction 0) the same document keeps its selection.  On the books
+  // panel a search by the identifier index selects the copy of the
+  // searched identifier.
   want[d] = false;
+  if (KIERsz != 0) {
+    OPIsygD[d].selected = 0;
+    if (d == 1) OPIsyg.selected = 0;
+  }
   if (d == 0) {
     const KryTable& k = KRYT[0];
     for (int r = 0; r < k.count && r < kKryMax; ++r)

@@ -634,4 +634,24 @@ TEST(JoxDesk, LoanListAsAStatementThroughTheFixedTemplate) {
   EXPECT_EQ(list(books).substr(0, 12), w1250("Zestawienie "));
 }
 
+TEST(JoxDesk, SteppingThroughTheHitsStartsEachTitleAtItsFirstCopy) {
+  // Two titles "Lalka" (documents 6 and 10), two copies each: the second
+  // copy selected on the first, F5 shows the second title with its first
+  // copy selected; F4 goes back.
+  Sandbox box;
+  fixture(box, "", "doc\n245 $a Lalka\n852 $h Ż-108 $s 0\n852 $h Ż-109 $s 0\n");
+  const std::string hits = kDesk + "\\TBL \\STD \\ENTE L \\ENTE \\F6 ";
+  RunResult first = box.run("JOX", {"bazospis"}, hits + "\\STD", clock());
+  EXPECT_EQ(panel(first, 0, false), "CO?           6  (1 /2)") << first.screen_text();
+  EXPECT_NE(first.attr(4, 47), first.attr(2, 47)) << "the second copy selected";
+  RunResult next = box.run("JOX", {"bazospis"}, hits + "\\STD \\F5", clock());
+  EXPECT_EQ(panel(next, 0, false), "CO?          10  (2 /2)") << next.screen_text();
+  EXPECT_EQ(panel(next, 3, false), "852   hŻ-108 ( ) s0");
+  EXPECT_NE(next.attr(3, 47), next.attr(2, 47)) << "the first copy selected";
+  EXPECT_EQ(next.attr(4, 47), next.attr(2, 47));
+  RunResult back = box.run("JOX", {"bazospis"}, hits + "\\STD \\F5 \\F4", clock());
+  EXPECT_EQ(panel(back, 0, false), "CO?           6  (1 /2)") << back.screen_text();
+  EXPECT_NE(back.attr(3, 47), back.attr(2, 47));
+}
+
 }  // namespace
