@@ -23,9 +23,12 @@
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXRAN.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXBUF.h"
 #include "storage/description.h"
+#include "loans/lib/JOXSTA.h"
+#include "loans/lib/JOXZES.h"
 #include "platform/dosfile.h"
 
 namespace loans {
@@ -46,10 +49,14 @@ void mark(int top, int pos, bool on) {
   else EKRpri1(at, "     ");
 }
 
+// The key that took the item last.
+int lastKey = 0;
+
 int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
   mark(top, *pos, true);
   for (;;) {
     const int k = getzn("*", "*", 2);
+    lastKey = k;
     for (int i = 0; i < n; ++i)
       if (keys[i].key == k) {
         mark(top, *pos, false);
@@ -368,6 +375,8 @@ int PRZjox() {
     MENU2b();
     EKRpri1(225, MZ("Przeglądanie, eksport, ..."));
     const int item = choose(keys, sizeof keys / sizeof keys[0], 8, 6, &pos);
+    // Z and W take the rankings with the identifier filter (mode 2).
+    PoId0 = lastKey == 'Z' || lastKey == 'W' ? 2 : 1;
     switch (item) {
       case 0: HLPszu("prw", 0); break;
       case 1: HLPszu("prw", 1); break;
@@ -378,9 +387,15 @@ int PRZjox() {
         if (HISjox() == -1) return -1;
         break;
       case 4: EXPjox(); break;
+      case 5:
+        if (LAXtysL(1) == -1) return -1;
+        break;
+      case 6:
+        if (LAXtysL(0) == -1) return -1;
+        break;
       case 7: return 0;
       case 8: return -1;
-      default: break;  // the rankings: not offered here yet
+      default: break;
     }
   }
 }
@@ -405,9 +420,10 @@ int PRZegl() {
       case 4:
         if (MONity() == -2) JAKwyb();
         break;
+      case 5: ZEStaw(); break;
       case 6: return 0;
       case 7: return -1;
-      default: break;  // statements: not offered here yet
+      default: break;
     }
   }
 }
