@@ -38,13 +38,15 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return s;
 }
 
-// readerIdShort: the reader's identifier is part of its short description.
-void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false) {
+// readerIdShort: the reader's identifier is part of its short description;
+// longTitle: "Lalka" gets a word longer than a line of 20.
+void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false, bool longTitle = false) {
   box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
   box.write("bazospis", "SYS\nKsiazki r kat czyt" + options + "\n");
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
   books = replaced(books, "sub h index ID loans 04", "sub h index ID loans 0C");
+  if (longTitle) books = replaced(books, "245 $a Lalka\n", "245 $a Lalka Konstytucjonalistycznie\n");
   books = replaced(books, "852 $h Ż-102 $s 0\n", "852 $h Ż-102 $s 0\n852 $h Ż-105 $s 0\n");
   std::string readers = replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
   if (readerIdShort) readers = replaced(readers, "sub a index ID loans 04", "sub a index ID loans 0C");
@@ -208,6 +210,19 @@ TEST(JoxRemind, RestrictedAccessMasksReaderIdentifiers) {
     EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
     EXPECT_EQ(body(box), w("\nWypożyczający:\n\t" + c.reader) + loanPart(kC2) + kPage);
   }
+}
+
+TEST(JoxRemind, DescriptionsWrapToTheLineWidth) {
+  Sandbox box;
+  fixture(box, "", false, true);
+  // Width 20 typed; the TAB counts as eight columns.  A word longer than a
+  // whole line is cut at the line's end, never past it.
+  box.run("JOX", {"bazospis"}, kReminders + " T K S \\ESC 2 0 \\ENTE \\ENTE", clock());
+  const std::string all = body(box);
+  const std::string tail = w("\nWypożyczono:\n\tLalka \n\tKonstytucjon\n\talistycznie \n\tŻ-102 ") + kPage;
+  ASSERT_GE(all.size(), tail.size());
+  EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << all;
+  EXPECT_EQ(all.substr(0, 28), w("\nWypożyczający:\n\tNowak, Jan "));
 }
 
 TEST(JoxRemind, ConditionsFirstOpensTheForm) {
