@@ -5,6 +5,9 @@
 // second copy, so that a reminder shows only the lent copy.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -341,6 +344,60 @@ TEST(JoxReceipts, PrintedLowestFirstThenTheLoopWaits) {
   EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
   // Channel 2: CR LF line ends, each receipt on a page of its own.
   EXPECT_EQ(box.read("rewersy.txt"), "Rewers 1\r\nPrzedwiosnie\r\n\f\r\nRewers 2\r\n\f\r\n");
+  EXPECT_TRUE(left(box).empty());
+}
+
+TEST(JoxReceipts, TwoDesksQueueThenEachReceiptIsPrintedOnce) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {});
+  // Two desk processes append 20 receipts each at the same time, under the
+  // books database's lock.
+  constexpr int kEach = 20;
+  pid_t pids[2];
+  for (int d = 0; d < 2; ++d) {
+    pids[d] = fork();
+    ASSERT_GE(pids[d], 0);
+    if (pids[d] == 0) {
+      if (chdir(box.dir().c_str()) != 0) _exit(2);
+      std::strcpy(NAZbaz, "kat");
+      wskop3 |= 0x40;
+      for (int i = 0; i < kEach; ++i) {
+        const std::string r = "Biurko " + std::to_string(d) + " rewers " + std::to_string(i) + "\n";
+        std::memcpy(loans::REWwyn, r.data(), r.size());
+        loans::REWlic = static_cast<int32_t>(r.size());
+        // The lock is waited for here without end (a desk's operator
+        // answers the question to try again); the append takes it over.
+        while (SemaProba() != 0) usleep(1000);
+        if (loans::WPIbazZ() != 0) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t p : pids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(p, &status, 0), p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  RunResult r = box.run("JOX", {"bazospis"}, kPrinting, clock());
+  EXPECT_FALSE(r.timed_out);
+  const std::string printed = box.read("rewersy.txt");
+  // Every receipt once; each desk's own in the order it queued them.
+  size_t total = 0;
+  for (int d = 0; d < 2; ++d) {
+    size_t last = 0;
+    for (int i = 0; i < kEach; ++i) {
+      const std::string one = "Biurko " + std::to_string(d) + " rewers " + std::to_string(i) + "\r\n\f\r\n";
+      total += one.size();
+      const size_t at = printed.find(one);
+      ASSERT_NE(at, std::string::npos) << one;
+      EXPECT_EQ(printed.find(one, at + 1), std::string::npos) << one;
+      EXPECT_GE(at, last) << one;
+      last = at;
+    }
+  }
+  EXPECT_EQ(printed.size(), total) << "nothing else printed";
   EXPECT_TRUE(left(box).empty());
 }
 
