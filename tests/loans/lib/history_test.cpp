@@ -377,6 +377,17 @@ TEST_F(LoanHistory, ReaderHistoryToTheFileUnderRestrictedAccess) {
                         "\r\n\r\nŻ 104\r\n  Ferdydurke  \r\n  2023.11.24 - 2024.03.05 \r\n"));
 }
 
+TEST_F(LoanHistory, ReaderIdentifierInTheShortDescriptionIsMasked) {
+  // The readers' identifier subfield is a short description subfield too.
+  OPIstrD[1].el[nrjox[2]].flags |= 0x08;
+  const std::string got = toFile(1, "Ż-104", "\\ESC", 1);
+  EXPECT_EQ(got, cp1250("\r\n******************************\r\nHistoria wypożyczeń dla książki:"
+                        "\r\n\r\nŻ 104\r\n  Ferdydurke  "
+                        "\r\n\r\n**\r\n  **  Kowalska, Anna  \r\n  2024.02.22 - 2024.03.05 \r\n"
+                        "\r\n\r\n**\r\n  **  Kowalska, Anna  \r\n  2023.11.24 - 2024.03.05 \r\n"
+                        "\r\n\r\n**\r\n  **  Nowak, Jan  \r\n  2023.06.27 - 2024.03.05 \r\n"));
+}
+
 TEST_F(LoanHistory, NoEntriesToTheFile) {
   const std::string got = toFile(0, "C5", "\\ESC", 0);
   EXPECT_EQ(got, cp1250("\r\n******************************\r\nHistoria wypożyczeń dla czytelnika:"
