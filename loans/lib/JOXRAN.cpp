@@ -486,7 +486,7 @@ int LAXtysL4() {
     if (fdSorLock >= 0) plat::close(fdSorLock);
     fdSorLock = -1;
     BLAN(435);  // "Nie można otworzyć zbiorów roboczych"
-    return -1;
+    return 0;
   }
   std::memset(bKey, 0, sizeof bKey);
   bRef = 0;

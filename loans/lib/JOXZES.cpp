@@ -39,6 +39,17 @@ void showDate8(int pos, const char* d) {
   EKRpri1(pos, text);
 }
 
+// A reader identifier decoded for the screen; under restricted access a
+// star for each of its characters, as the readers panel shows it.
+void readerText(const uint8_t* id32, char* out) {
+  KLUdek(id32, out, kIdLen);
+  out[kIdLen] = 0;
+  if (!NIEczyt) return;
+  int end = kIdLen;
+  while (end > 0 && out[end - 1] == ' ') --end;
+  for (int i = 0; i < end; ++i) out[i] = '*';
+}
+
 // The loans file has an index of this symbol.
 bool hasIndex(const char* symbol) {
   int32_t count = 0;
@@ -64,6 +75,9 @@ bool nextSt(int32_t* ref) { return INDget("st", ref, 'N') == 0; }
 // The work file of the readers count.
 const char kSor[] = "jox.sor";
 int32_t FDsor = 0;
+// This run made jox.sor: only then is it removed (one found there belongs
+// to another count, perhaps of a live program).
+bool sorMade = false;
 
 }  // namespace
 
@@ -138,7 +152,7 @@ int ZSTjox1() {
   int32_t loans = 0, readers = 0;
   for (char mode = 'A'; CzytJoxP(mode) == 0; mode = 'N') {
     char shown[kIdLen + 1] = {};
-    KLUdek(PTRideWP, shown, kIdLen);
+    readerText(PTRideWP, shown);
     EKRpri1(522, shown);
     if (std::memcmp(previous, PTRideWP, kIdLen) != 0) ++readers;
     std::memcpy(previous, PTRideWP, kIdLen);
@@ -213,8 +227,8 @@ int LAXlic() {
 // ---- readers
 
 int LAXczy1() {
-  if (MAKEX(kSor, 2048) != ST_OK || OPENX(kSor, 'W', &FDsor) != ST_OK ||
-      CREATXa(FDsor, "aa", kIdLen, "a ", 'N', 0) != ST_OK) {
+  sorMade = MAKEX(kSor, 2048) == ST_OK;
+  if (!sorMade || OPENX(kSor, 'W', &FDsor) != ST_OK || CREATXa(FDsor, "aa", kIdLen, "a ", 'N', 0) != ST_OK) {
     BLAN(530);  // "Nie można założyć zbioru roboczego"
     return -1;
   }
@@ -224,7 +238,8 @@ int LAXczy1() {
 int LAXczy2() {
   if (FDsor != 0) CLOSEX(FDsor);
   FDsor = 0;
-  if (plat::exists(kSor) && plat::remove(kSor) != 0) BLAN(55);  // "Błąd przy usuwaniu zbioru roboczego"
+  if (sorMade && plat::remove(kSor) != 0) BLAN(55);  // "Błąd przy usuwaniu zbioru roboczego"
+  sorMade = false;
   return 0;
 }
 
@@ -273,7 +288,7 @@ int JoxZwr2(int32_t a) {
   const int v = prid1(1042 + w, a);
   EKRpri1(1042 + w + v - 1, ")");
   char id[kIdLen + 1] = {};
-  KLUdek(PTRideST, id, kIdLen);
+  readerText(PTRideST, id);
   EKRpri1(1300, id);
   KLUdek(PTRsygST, id, kIdLen);
   EKRpri1(1340, id);

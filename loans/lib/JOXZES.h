@@ -21,7 +21,8 @@ int LAXlic();
 int LAXczy();
 // Creates "jox.sor" with its index "aa": 0, or -1 (message 530).
 int LAXczy1();
-// Closes and removes "jox.sor" (message 55 when it stays).
+// Closes "jox.sor" and removes it when this run made it (message 55 when
+// it stays); a file found there is another count's and is left alone.
 int LAXczy2();
 // Loans or returns of a period one by one: 0.
 int JoxZwr();

@@ -38,6 +38,24 @@ void fixture(Sandbox& box) {
 // The statements menu: the pair opened with its password, item 4, Z.
 const std::string kZes = "\\ENTE  a b 1 2 P Z";
 
+// The statements menu: its first item highlighted; Up from it goes round
+// to the last; End then Enter takes "Koniec" back to the first menu; C and
+// F10 do the same at once.
+TEST(JoxStatements, MenuKeys) {
+  Sandbox box;
+  fixture(box);
+  RunResult m = box.run("JOX", {"bazospis"}, kZes, clock());
+  EXPECT_EQ(m.row(3), std::string(24, ' ') + "Zestawienia, statystyka, ...") << m.screen_text();
+  EXPECT_NE(m.attr(6, 7), m.attr(8, 7)) << "item 0 highlighted";
+  RunResult up = box.run("JOX", {"bazospis"}, kZes + " \\STG", clock());
+  EXPECT_NE(up.attr(20, 7), up.attr(18, 7)) << "the last item highlighted";
+  EXPECT_EQ(up.attr(6, 7), up.attr(8, 7));
+  for (const std::string& keys : {std::string(" \\END \\ENTE"), std::string(" C"), std::string(" \\F0")}) {
+    RunResult r = box.run("JOX", {"bazospis"}, kZes + keys, clock());
+    EXPECT_TRUE(r.screen_contains("Przeglądanie, monity, statystyka, ...")) << keys << "\n" << r.screen_text();
+  }
+}
+
 // The typed period 2022-01-01 .. 2024-03-05 (every loan of the history).
 const std::string kWide = " 4 2022 01 01 2024 03 05 \\ENTE";
 
@@ -107,6 +125,18 @@ TEST(JoxStatements, ReadersOfAPeriod) {
   }
 }
 
+// A jox.sor already there (another count's, perhaps of a live program):
+// the count is refused with 0530 and that file is left as it was.
+TEST(JoxStatements, ReadersCountLeavesAnotherWorkFileAlone) {
+  Sandbox box;
+  fixture(box);
+  box.write("jox.sor", "other");
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " W", clock());
+  EXPECT_EQ(r.row(24).find("Nie można założyć zbioru roboczego"), 0u) << r.screen_text();
+  box.run("JOX", {"bazospis"}, kZes + " W \\ESC", clock());
+  EXPECT_EQ(box.read("jox.sor"), "other");
+}
+
 // The returns of 2024: the loan of 2024-02-22 returned today, the open
 // loans never; the loans from 2022 start with the open-ended one.
 TEST(JoxStatements, LoansOrReturnsOfAPeriod) {
@@ -118,6 +148,9 @@ TEST(JoxStatements, LoansOrReturnsOfAPeriod) {
   EXPECT_EQ(r.row(13), "C1                                      Ż 104");
   EXPECT_EQ(r.row(15), "Wypożyczono:   22.02.2024");
   EXPECT_EQ(r.row(17), "Zwrócono:      05.03.2024");
+  // Under restricted access the reader shows as stars.
+  RunResult masked = box.run("JOX", {"bazospis"}, "\\ENTE \\ENTE \\ENTE P Z O Z 1", clock());
+  EXPECT_EQ(masked.row(13), "**                                      Ż 104") << masked.screen_text();
   // After it the list ends: no second loan is shown.
   RunResult end = box.run("JOX", {"bazospis"}, kZes + " O Z 1 \\ENTE", clock());
   EXPECT_TRUE(end.screen_contains("Zestawienia, statystyka, ...")) << end.screen_text();
@@ -229,6 +262,17 @@ TEST(JoxRanking, ReadersAndBooksGiveTheirFiles) {
   EXPECT_EQ(box.read("jox2.zaz"), "9, 8, 6, 5, ");
 }
 
+// C ends the browse back in the browsing menu; X leaves the browsing
+// menus for the main menu.
+TEST(JoxRanking, BrowserEndsAndLeaves) {
+  Sandbox box;
+  fixture(box);
+  RunResult c = box.run("JOX", {"bazospis"}, kRank + " Y 1 C", clock());
+  EXPECT_EQ(c.row(2), std::string(25, ' ') + "Przeglądanie, eksport, ...") << c.screen_text();
+  RunResult x = box.run("JOX", {"bazospis"}, kRank + " Y T X", clock());
+  EXPECT_TRUE(x.screen_contains("Udostępnianie")) << x.screen_text();
+}
+
 // Answering T browses the earlier sorted file without counting: no period
 // asked, jox2.zaz written again from it; moving below the last gives
 // "Koniec"; N counts again.
@@ -277,6 +321,19 @@ TEST(JoxRanking, BrowserSearches) {
   }
 }
 
+// A ranking given up at the period leaves no sorted file behind: the next
+// one does not offer an empty file to browse.
+TEST(JoxRanking, GivenUpLeavesNoSortedFile) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kRank + " Y \\ENTE", clock());
+  EXPECT_TRUE(r.screen_contains("Przeglądanie, eksport, ...")) << r.screen_text();
+  EXPECT_FALSE(box.exists("JOX0.SOR"));
+  RunResult again = box.run("JOX", {"bazospis"}, kRank + " Y", clock());
+  EXPECT_FALSE(again.screen_contains("Czy korzystać")) << again.screen_text();
+  EXPECT_TRUE(again.screen_contains("Dla jakiego okresu (naciśnij właściwą cyfrę):"));
+}
+
 // Started with W (filter mode 2) the books ranking asks the full-browse
 // question: W counts the books with and without loans; with Z the readers
 // always get the counting.  Nothing is sorted, nothing left behind.
@@ -285,6 +342,10 @@ TEST(JoxRanking, CountingVariant) {
   fixture(box);
   RunResult b = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + " * \\ENTE \\ENTE W", clock());
   EXPECT_EQ(b.row(5), "Pełny przegląd (P) czy liczba wypożyczeń (W)") << b.screen_text();
+  EXPECT_EQ(b.row(6), "Faza 1: zakładanie zbioru roboczego");
+  EXPECT_EQ(b.row(8), "Faza 2: opracowanie wypożyczeń - wykonane");
+  EXPECT_EQ(b.row(9), "") << "no highest count in the counting";
+  EXPECT_EQ(b.row(11), "Faza 3: policzenie czytelników / książek" + std::string(11, ' ') + "(100,0%)");
   EXPECT_EQ(b.row(14), "Wypożyczenia        4");
   EXPECT_EQ(b.row(15), "Brak wypożyczeń:    1");
   RunResult r = box.run("JOX", {"bazospis"}, kRank + " Z 1 \\ENTE", clock());
