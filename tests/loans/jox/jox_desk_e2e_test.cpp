@@ -316,6 +316,12 @@ TEST(JoxDesk, LoanListIntoTheListFile) {
                              "\n"
                              "\f\n"));
   EXPECT_FALSE(box.exists("spawn.log")) << "the viewer comes after the message";
+  // Two lists in one run: the second goes to the file set up by the first.
+  Sandbox twice;
+  fixture(twice, "{UH=60,J=N}");
+  twice.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\FS9 \\ESC \\FS9 \\ESC", clock());
+  const std::string both = list(twice);
+  EXPECT_NE(both.find("Zestawienie", 1), std::string::npos) << both;
   box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\FS9 \\ESC", clock());
   EXPECT_NE(box.read("spawn.log").find("joxo.txt"), std::string::npos) << "the viewer started on the list";
   // The books panel's list under J=N3 (no viewer) and I=F (no form feed):
