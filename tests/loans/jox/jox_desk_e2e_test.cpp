@@ -16,6 +16,8 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "storage/BAZAD.h"
+#include "storage/NUXF.h"
 
 namespace {
 
@@ -658,6 +660,32 @@ TEST(JoxDesk, SteppingThroughTheHitsStartsEachTitleAtItsFirstCopy) {
   RunResult back = box.run("JOX", {"bazospis"}, hits + "\\STD \\F5 \\F4", clock());
   EXPECT_EQ(panel(back, 0, false), "CO?           6  (1 /2)") << back.screen_text();
   EXPECT_NE(back.attr(3, 47), back.attr(2, 47));
+}
+
+TEST(JoxDesk, BooksPanelOnTheLeftWhenTheSettingsSaySo) {
+  // Bit 0 of the loan standards' settings word: the books panel on the
+  // left, with the focus first.
+  Sandbox box;
+  fixture(box);
+  auto settings = [] {
+    if (qelfix::open("kat", 'w') != 0) return std::string("open");
+    // The description opened for writing too.
+    ZAMbaz(0);
+    if (OTWbaz0(0, 'w', 'w', 'w') != 0 || CZYTopi(0, 0) != 0) return std::string("open for writing");
+    std::string e;
+    if (CZYTstdw(0) != 0) e = "read";
+    OPIstd.setting2 = 1;
+    if (e.empty() && ZAPstdw(0, 1) != 0) e = "write";
+    qelfix::close();
+    return e;
+  };
+  ASSERT_EQ(qeltest::inDir(box, settings), "");
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("Ż-102") + "\\TBL " + ident("C1"), clock());
+  EXPECT_EQ(panel(r, 0, true), "CO?           6") << r.screen_text();
+  EXPECT_EQ(panel(r, 2, true), "245   aLalka");
+  EXPECT_EQ(panel(r, 0, false), "KTO?          5");
+  EXPECT_EQ(panel(r, 2, false), "100   aC1 nKowalska, Anna s0");
+  EXPECT_EQ(cells(r, 5)[39], "║");
 }
 
 }  // namespace
