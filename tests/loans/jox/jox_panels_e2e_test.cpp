@@ -167,7 +167,7 @@ std::string dump(const Sandbox& box) {
   return qeltest::inDir(box, [] { return loanstest::dumpJox("kat.jox"); });
 }
 
-TEST(JoxDesk, ReaderAndBookFoundByIdentifierOnBothPanels) {
+TEST(JoxPanels, ReaderAndBookFoundByIdentifierOnBothPanels) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\TBL " + ident("Ż-102"), clock());
@@ -198,7 +198,7 @@ TEST(JoxDesk, ReaderAndBookFoundByIdentifierOnBothPanels) {
   EXPECT_TRUE(r.screen_contains("WYSZUKIWANIE")) << r.screen_text();
 }
 
-TEST(JoxDesk, ALongIdentifierTypedOnTheBooksPanelIsLookedUpOnTheReaders) {
+TEST(JoxPanels, ALongIdentifierTypedOnTheBooksPanelIsLookedUpOnTheReaders) {
   // 11 characters: more than the books identifier key (8), within the
   // readers' (20).  Typed on the books panel, the reader is found and the
   // readers panel has the focus.  A short reader identifier typed there
@@ -220,7 +220,7 @@ TEST(JoxDesk, ALongIdentifierTypedOnTheBooksPanelIsLookedUpOnTheReaders) {
   EXPECT_TRUE(u.screen_contains("Brak takiego identyfikatora")) << u.screen_text();
 }
 
-TEST(JoxDesk, TheOtherSideOfACopyAndOfALoan) {
+TEST(JoxPanels, TheOtherSideOfACopyAndOfALoan) {
   Sandbox box;
   fixture(box);
   // The books panel's lent copy: its reader on the readers panel, with the
@@ -237,7 +237,7 @@ TEST(JoxDesk, TheOtherSideOfACopyAndOfALoan) {
   EXPECT_NE(back.attr(3, 47), back.attr(2, 47)) << "the reserved copy selected";
 }
 
-TEST(JoxDesk, DetailsAndSummaryBoxes) {
+TEST(JoxPanels, DetailsAndSummaryBoxes) {
   Sandbox box;
   fixture(box);
   const std::string book = kDesk + "\\TBL " + ident("Ż-102");
@@ -284,7 +284,7 @@ TEST(JoxDesk, DetailsAndSummaryBoxes) {
   EXPECT_EQ(sumr.row(11), "                       Zarezerwowano:            1") << sumr.screen_text();
 }
 
-TEST(JoxDesk, LoansView) {
+TEST(JoxPanels, LoansView) {
   Sandbox box;
   fixture(box);
   // The reader C1: one loan (the reservation is not a loan).
@@ -302,7 +302,7 @@ TEST(JoxDesk, LoansView) {
   EXPECT_TRUE(back.screen_contains("WYSZUKIWANIE"));
 }
 
-TEST(JoxDesk, LoanListIntoTheListFile) {
+TEST(JoxPanels, LoanListIntoTheListFile) {
   // The list's text after the file's date header, in Windows 1250.
   Sandbox box;
   fixture(box, "{UH=60}");
@@ -344,7 +344,7 @@ TEST(JoxDesk, LoanListIntoTheListFile) {
   EXPECT_FALSE(quiet.exists("spawn.log"));
 }
 
-TEST(JoxDesk, VisitIsRegisteredOnTheReadersPanel) {
+TEST(JoxPanels, VisitIsRegisteredOnTheReadersPanel) {
   Sandbox box;
   fixture(box);
   const std::string before = dump(box);
@@ -363,7 +363,7 @@ TEST(JoxDesk, VisitIsRegisteredOnTheReadersPanel) {
   EXPECT_EQ(dump(books), was);
 }
 
-TEST(JoxDesk, F10AndCtrlF10LeaveTheirStates) {
+TEST(JoxPanels, F10AndCtrlF10LeaveTheirStates) {
   Sandbox box;
   fixture(box);
   // F10 in the document state: back to the key of the index, whose keys
@@ -380,7 +380,7 @@ TEST(JoxDesk, F10AndCtrlF10LeaveTheirStates) {
   EXPECT_TRUE(list.screen_contains("Udostępnianie")) << list.screen_text();
 }
 
-TEST(JoxDesk, RestrictedAccessMasksTheReaderIdentifier) {
+TEST(JoxPanels, RestrictedAccessMasksTheReaderIdentifier) {
   Sandbox box;
   fixture(box);
   // Typed as stars.
@@ -400,7 +400,7 @@ TEST(JoxDesk, RestrictedAccessMasksTheReaderIdentifier) {
   EXPECT_NE(details.row(10).find("05.10.2023"), std::string::npos);
 }
 
-TEST(JoxDesk, FixedLengthIdentifierUnderRestrictedAccessIsTypedAsStars) {
+TEST(JoxPanels, FixedLengthIdentifierUnderRestrictedAccessIsTypedAsStars) {
   // K=2: exactly two keys, no Enter; each shown as a star.
   Sandbox box;
   fixture(box, "{K=2}");
@@ -410,7 +410,7 @@ TEST(JoxDesk, FixedLengthIdentifierUnderRestrictedAccessIsTypedAsStars) {
   EXPECT_EQ(panel(two, 2, true), "100   a** nNowak, Jan s0") << two.screen_text();
 }
 
-TEST(JoxDesk, ReaderAndBookFoundByIndexAndKey) {
+TEST(JoxPanels, ReaderAndBookFoundByIndexAndKey) {
   Sandbox box;
   fixture(box);
   // The readers panel: the first index (karta), the cursor down to C1, F6.
@@ -424,7 +424,7 @@ TEST(JoxDesk, ReaderAndBookFoundByIndexAndKey) {
   EXPECT_TRUE(book.screen_contains("WYSZUKIWANIE"));
 }
 
-TEST(JoxDesk, TabInTheIndexBrowserAndBack) {
+TEST(JoxPanels, TabInTheIndexBrowserAndBack) {
   // Tab in the readers' key browser gives the books panel its index list;
   // Tab there comes back to the same browser, which still searches.
   Sandbox box;
@@ -441,7 +441,7 @@ TEST(JoxDesk, TabInTheIndexBrowserAndBack) {
   EXPECT_EQ(panel(found, 2, true), "100   aC1 nKowalska, Anna s0") << found.screen_text();
 }
 
-TEST(JoxDesk, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
+TEST(JoxPanels, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kDeskRestricted + "\\ENTE", clock());
@@ -453,7 +453,7 @@ TEST(JoxDesk, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
   EXPECT_EQ(panel(b, 0, false), " Indeks:   tytul") << b.screen_text();
 }
 
-TEST(JoxDesk, IdentifierEntryOptions) {
+TEST(JoxPanels, IdentifierEntryOptions) {
   // Each case: the entry's options, the panel typed on (true: books, after
   // Tab), the keys after Esc, and what the left (readers) and right
   // (books) panels then show on their first text row ("" nothing).
@@ -501,14 +501,14 @@ TEST(JoxDesk, IdentifierEntryOptions) {
   }
 }
 
-TEST(JoxDesk, SuffixedIdentifierIsTypedAsStarsWithoutThePrompt) {
+TEST(JoxPanels, SuffixedIdentifierIsTypedAsStarsWithoutThePrompt) {
   Sandbox box;
   fixture(box, "{H=X}");
   RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\ESC C 1", clock());
   EXPECT_EQ(r.row(23), "                     **") << r.screen_text();
 }
 
-TEST(JoxDesk, LoansViewPagesThroughTheLentCopies) {
+TEST(JoxPanels, LoansViewPagesThroughTheLentCopies) {
   // A title (document 10) with eight copies Z-1 .. Z-8, all lent to C3 but
   // Z-4: each lent copy takes three rows (its identifier, the reader, the
   // loan), six to a page.
@@ -549,7 +549,7 @@ TEST(JoxDesk, LoansViewPagesThroughTheLentCopies) {
   }
 }
 
-TEST(JoxDesk, EndOfTheHitsAndReservationDetailsOnTheReadersPanel) {
+TEST(JoxPanels, EndOfTheHitsAndReservationDetailsOnTheReadersPanel) {
   Sandbox box;
   fixture(box);
   // One hit: F5 gives "Koniec zbioru" and the document stays.
@@ -563,7 +563,7 @@ TEST(JoxDesk, EndOfTheHitsAndReservationDetailsOnTheReadersPanel) {
   EXPECT_EQ(span(res, 10, 19, 61), "    Data rezerwacji:   04.03.2024");
 }
 
-TEST(JoxDesk, OptionsDialogOnAltF1) {
+TEST(JoxPanels, OptionsDialogOnAltF1) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> Y", clock());
@@ -602,7 +602,7 @@ TEST(JoxDesk, OptionsDialogOnAltF1) {
   EXPECT_EQ(panel(back, 2, true), "100   aC1 nKowalska, Anna s0") << back.screen_text();
 }
 
-TEST(JoxDesk, TheCopyTheTitleRefersTo) {
+TEST(JoxPanels, TheCopyTheTitleRefersTo) {
   // "," on the books panel selects the copy whose identifier the title's
   // reference subfield (loans flag 0x10) holds.
   Sandbox box;
@@ -619,7 +619,7 @@ TEST(JoxDesk, TheCopyTheTitleRefersTo) {
   EXPECT_NE(reader.attr(6, 9), reader.attr(2, 9)) << reader.screen_text();
 }
 
-TEST(JoxDesk, LoanListAsAStatementThroughTheFixedTemplate) {
+TEST(JoxPanels, LoanListAsAStatementThroughTheFixedTemplate) {
   // Option I letter Y with MD=: the readers panel's list goes through the
   // reminder template into monity.txt (the reader, each loan, the end).
   Sandbox box;
@@ -642,7 +642,7 @@ TEST(JoxDesk, LoanListAsAStatementThroughTheFixedTemplate) {
   EXPECT_EQ(list(books).substr(0, 12), w1250("Zestawienie "));
 }
 
-TEST(JoxDesk, SteppingThroughTheHitsStartsEachTitleAtItsFirstCopy) {
+TEST(JoxPanels, SteppingThroughTheHitsStartsEachTitleAtItsFirstCopy) {
   // Two titles "Lalka" (documents 6 and 10), two copies each: the second
   // copy selected on the first, F5 shows the second title with its first
   // copy selected; F4 goes back.
@@ -662,7 +662,7 @@ TEST(JoxDesk, SteppingThroughTheHitsStartsEachTitleAtItsFirstCopy) {
   EXPECT_NE(back.attr(3, 47), back.attr(2, 47));
 }
 
-TEST(JoxDesk, BooksPanelOnTheLeftWhenTheSettingsSaySo) {
+TEST(JoxPanels, BooksPanelOnTheLeftWhenTheSettingsSaySo) {
   // Bit 0 of the loan standards' settings word: the books panel on the
   // left, with the focus first.
   Sandbox box;
