@@ -31,6 +31,7 @@
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
+#include "loans/lib/JOXTXT.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -167,6 +168,8 @@ int WYKON1() {
   if (loans::STApara(loans::Haslo::JOX) == 0) {
     // The desk's switches from the loan standards, for this pair.
     loans::USTstnd();
+    // The receipt template of the entry, compiled once for the pair.
+    loans::REWlad();
     while (WYKON3() == 0) {
     }
   }
