@@ -31,6 +31,7 @@
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
+#include "loans/lib/JOXTST.h"
 #include "loans/lib/JOXTXT.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
@@ -146,7 +147,9 @@ int WYKON3() {
           return leave ? -1 : 0;
         }
         break;
-      case 13: return leave ? -1 : 0;  // the code-page test: its own issue
+      case 13:  // the code-page test
+        loans::TestKod(0);
+        return leave ? -1 : 0;
       default: break;
     }
     if (leave) return -1;
