@@ -289,6 +289,7 @@ int WYKope10() {
   // The copy's loan as the loans file holds it now.
   if (lentStatus(status(0)) || SPRwyp(copy) == 0) return odmowa(4);
   if (BADsta2(0) != 0) return 0;
+  const int shownReserved = status(0) == 'R';
   if (BADsta1() != 0) return 0;
   if (KLUbuWR(0, -1) != 0) return 0;
   LoanBlock b;
@@ -309,7 +310,7 @@ int WYKope10() {
   // The images again (the checks read other entries meanwhile).
   if (KLUbuWR(0, -1) != 0) return 0;
   ustBlokWL(b);
-  if (WPIindW() != 0) return 0;
+  if (SPRwpi(shownReserved) != 0) return 0;
   EKRllpp = keep;
   WPIsta(0, 'W', 0);
   redraw();
