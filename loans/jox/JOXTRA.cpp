@@ -205,6 +205,20 @@ int WYKop10d(int32_t* day) {
   return rc;
 }
 
+// Selects the reader's item of the copy (the loan just made), so that the
+// two panels show the same loan.
+void selectLoan(const uint8_t* copy) {
+  PanelItems& r = OPIsygD[1];
+  for (int i = 0; i < r.count; ++i) {
+    uint8_t book[kIdLen];
+    if (BudKlr(i, book) == 0 && std::memcmp(book, copy, kIdLen) == 0) {
+      r.selected = static_cast<int16_t>(i);
+      DISPllpp(1);
+      return;
+    }
+  }
+}
+
 // The reader marks after a lend or an on-site use.
 void marksAfterLend() {
   if (NazZaz1) WPIdoZAZ(2, nrdok[1], "");
@@ -314,6 +328,7 @@ int WYKope10() {
   EKRllpp = keep;
   WPIsta(0, 'W', 0);
   redraw();
+  selectLoan(copy);
   marksAfterLend();
   if (REWjox[0]) {
     REWokr = period;

@@ -82,6 +82,19 @@ TEST(JoxDesk, LendWithProposedPeriodAndComment) {
   EXPECT_NE(before, after);
 }
 
+TEST(JoxDesk, LendThenReturnInOneRun) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = linesWith(dump(box), "lw key")[0];
+  // C1 already has Ż-101: the new loan is the reader's second item, and it
+  // is the one selected, so the return finds the two panels agreeing.
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE \\F7 T" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string d = dump(box);
+  EXPECT_EQ(linesWith(d, "lw key")[0], before);
+  EXPECT_EQ(linesWith(d, "loan=240305 return=240305 book=\"Ż 103\" reader=\"C1\" seq=1 ref=7").size(), 1u) << d;
+}
+
 TEST(JoxDesk, LentCopyIsRefusedAndNothingChanges) {
   Sandbox box;
   fixture(box);
