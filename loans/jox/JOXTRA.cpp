@@ -674,10 +674,10 @@ int WYKope25a(int kind) {
   if (EKRllpp != 1 || !(NIEdru1 & 256)) return 0;
   PanelItems& r = OPIsygD[1];
   if (g_groupKind != kind) {
-    // The first call: the test on the selected item (for a prolongation
-    // the item after it), then the question.
-    int test = kind == 24 ? r.selected : r.selected + 1;
-    if (kind == 25 && r.selected < 0) test = 0;
+    // The first call: the test on the selected item, then the question.
+    // (Testing the item after it for a prolongation would refuse a reader
+    // with a single loan; the run starts from the first loan anyway.)
+    const int test = r.selected < 0 ? 0 : r.selected;
     if (test < 0 || test >= r.count || r.item[test].status == 'R') return 0;
     RAMA(46, 12);
     EKRpri1(928, kind == 24 ? "  ZWROT   WSZYSTKIEGO?  " : "PROLONGATA  WSZYSTKIEGO?");

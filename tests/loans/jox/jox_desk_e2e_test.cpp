@@ -220,4 +220,42 @@ TEST(JoxDesk, OnSiteUse) {
   EXPECT_EQ(logLines(box), logBefore + log("Ż 103", "C4", "Na miejscu"));
 }
 
+TEST(JoxDesk, GroupReturnOfAllTheReadersLoans) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  const std::string logBefore = logLines(box);
+  // Ż-103 lent to C1 first.  C1: the loans of Ż 101 and Ż 103, then the
+  // reservation of Ż 102, which ends the run.  T: no confirmations.
+  const RunResult r =
+      box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE \\TBL # T" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string d = dump(box);
+  EXPECT_TRUE(linesWith(d, "reader=\"C1\" mark=W").empty()) << d;
+  EXPECT_EQ(linesWith(d, "reader=\"C1\" book=\"Ż 102\"").size(), 1u) << "the reservation stays\n" << d;
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 103", "C1", "Wypożyczenie") + log("Ż 101", "C1", "Zwrot") +
+                              log("Ż 103", "C1", "Zwrot"));
+}
+
+TEST(JoxDesk, GroupProlongation) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  // C2's one loan, Ż-102 (reserved by others: counted, not asked), 14 days
+  // from today; message 0720 at the end.
+  const std::string keys = desk("Ż-103", "C2") + "\\TBL ^ T 1 4 \\ENTE";
+  const RunResult shown = box.run("JOX", {"bazospis"}, keys, clock());
+  EXPECT_NE(shown.row(24).find("Co najmniej jedna z książek jest przez kogoś rezerwowana"), std::string::npos)
+      << shown.screen_text();
+  const auto lines = linesWith(dump(box), "day=11600");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) EXPECT_NE(l.find("period=166"), std::string::npos) << l;
+}
+
+TEST(JoxDesk, GroupProlongationWithStarDoesNothing) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  const std::string before = dump(box);
+  box.run("JOX", {"bazospis"}, desk("Ż-103", "C2") + "\\TBL ^ T * \\ENTE" + kEnd, clock());
+  EXPECT_EQ(dump(box), before);
+}
+
 }  // namespace
