@@ -688,4 +688,24 @@ TEST(JoxPanels, BooksPanelOnTheLeftWhenTheSettingsSaySo) {
   EXPECT_EQ(cells(r, 5)[39], "║");
 }
 
+TEST(JoxPanels, RestrictedAccessReturnsNoLoanButCancelsAReservation) {
+  // The reader C1 has the loan of Ż-101 (first) and the reservation of
+  // Ż-102 (second).  F7 on the loan does nothing; on the reservation it
+  // cancels it.
+  Sandbox box;
+  fixture(box);
+  const std::string reader = kDeskRestricted + "\\ESC C 1 \\ENTE ";
+  const std::string before = dump(box);
+  RunResult loan = box.run("JOX", {"bazospis"}, reader + "\\F7", clock());
+  EXPECT_EQ(dump(box), before);
+  EXPECT_EQ(panel(loan, 4, true), "STAN   _Ż 101 (W)") << loan.screen_text();
+  RunResult res = box.run("JOX", {"bazospis"}, reader + "\\STD \\F7", clock());
+  const std::string after = dump(box);
+  EXPECT_NE(after, before);
+  EXPECT_NE(before.find("reader=\"C1\" book=\"Ż 102\""), std::string::npos) << before;
+  EXPECT_EQ(after.find("reader=\"C1\" book=\"Ż 102\""), std::string::npos) << after;
+  EXPECT_NE(after.find("reader=\"C1\" book=\"Ż 101\""), std::string::npos) << "the loan stays";
+  EXPECT_EQ(panel(res, 6, true), "") << res.screen_text();
+}
+
 }  // namespace
