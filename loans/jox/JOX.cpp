@@ -31,6 +31,8 @@
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
+#include "loans/lib/JOXTST.h"
+#include "loans/lib/JOXTXT.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -145,7 +147,9 @@ int WYKON3() {
           return leave ? -1 : 0;
         }
         break;
-      case 13: return leave ? -1 : 0;  // the code-page test: its own issue
+      case 13:  // the code-page test
+        loans::TestKod(0);
+        return leave ? -1 : 0;
       default: break;
     }
     if (leave) return -1;
@@ -167,6 +171,8 @@ int WYKON1() {
   if (loans::STApara(loans::Haslo::JOX) == 0) {
     // The desk's switches from the loan standards, for this pair.
     loans::USTstnd();
+    // The receipt template of the entry, compiled once for the pair.
+    loans::REWlad();
     while (WYKON3() == 0) {
     }
   }

@@ -1084,6 +1084,8 @@ int WYKop19e() {
 // Channel 1 set up for the loan list: 0, or -1 when the dialog was left.
 int WYKop19f() {
   if (kan::DRUdlw[1] > 0) {
+    // Set up before: its file is opened again when a pair's end closed it.
+    if (OTWlog(1) != 0) return -1;
     DRUwsk = 1;
     return 0;
   }

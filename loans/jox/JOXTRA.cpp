@@ -205,6 +205,20 @@ int WYKop10d(int32_t* day) {
   return rc;
 }
 
+// Selects the reader's item of the copy (the loan just made), so that the
+// two panels show the same loan.
+void selectLoan(const uint8_t* copy) {
+  PanelItems& r = OPIsygD[1];
+  for (int i = 0; i < r.count; ++i) {
+    uint8_t book[kIdLen];
+    if (BudKlr(i, book) == 0 && std::memcmp(book, copy, kIdLen) == 0) {
+      r.selected = static_cast<int16_t>(i);
+      DISPllpp(1);
+      return;
+    }
+  }
+}
+
 // The reader marks after a lend or an on-site use.
 void marksAfterLend() {
   if (NazZaz1) WPIdoZAZ(2, nrdok[1], "");
@@ -289,6 +303,7 @@ int WYKope10() {
   // The copy's loan as the loans file holds it now.
   if (lentStatus(status(0)) || SPRwyp(copy) == 0) return odmowa(4);
   if (BADsta2(0) != 0) return 0;
+  const int shownReserved = status(0) == 'R';
   if (BADsta1() != 0) return 0;
   if (KLUbuWR(0, -1) != 0) return 0;
   LoanBlock b;
@@ -309,10 +324,11 @@ int WYKope10() {
   // The images again (the checks read other entries meanwhile).
   if (KLUbuWR(0, -1) != 0) return 0;
   ustBlokWL(b);
-  if (WPIindW() != 0) return 0;
+  if (SPRwpi(shownReserved) != 0) return 0;
   EKRllpp = keep;
   WPIsta(0, 'W', 0);
   redraw();
+  selectLoan(copy);
   marksAfterLend();
   if (REWjox[0]) {
     REWokr = period;
@@ -658,10 +674,10 @@ int WYKope25a(int kind) {
   if (EKRllpp != 1 || !(NIEdru1 & 256)) return 0;
   PanelItems& r = OPIsygD[1];
   if (g_groupKind != kind) {
-    // The first call: the test on the selected item (for a prolongation
-    // the item after it), then the question.
-    int test = kind == 24 ? r.selected : r.selected + 1;
-    if (kind == 25 && r.selected < 0) test = 0;
+    // The first call: the test on the selected item, then the question.
+    // (Testing the item after it for a prolongation would refuse a reader
+    // with a single loan; the run starts from the first loan anyway.)
+    const int test = r.selected < 0 ? 0 : r.selected;
     if (test < 0 || test >= r.count || r.item[test].status == 'R') return 0;
     RAMA(46, 12);
     EKRpri1(928, kind == 24 ? "  ZWROT   WSZYSTKIEGO?  " : "PROLONGATA  WSZYSTKIEGO?");

@@ -325,6 +325,39 @@ int LICrez(const uint8_t* key32) {
   return n;
 }
 
+int SPRwpi(int reservedShown) {
+  uint8_t wl[sizeof OPIindWL];
+  std::memcpy(wl, OPIindWL, sizeof wl);
+  uint8_t copy[32];
+  std::memcpy(copy, PTRsygWL, 32);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Sema(0) != 0) return -1;
+    const bool lent = SPRwyp(copy) == 0;
+    const int reserved = LICrez(copy);
+    std::memcpy(OPIindWL, wl, sizeof wl);
+    if (lent) {
+      Sema(1);
+      return WYKblad(4);
+    }
+    if (reserved > 0 && !reservedShown) {
+      // Reserved since the desk showed it: asked without the lock held.
+      Sema(1);
+      RAMA(46, 14);
+      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+      EKRpri1(930, MZ("przez kogoś innego"));
+      EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
+      const int k = getzn("*", "*", 0);
+      EKRdisTi();
+      if (k != 'T') return -1;
+      reservedShown = 1;
+      continue;
+    }
+    // The store takes the lock held (a no-op) and releases it when done.
+    return WPIindW();
+  }
+  return -1;
+}
+
 int BudKll(int item, uint8_t* key32) {
   if (item == -1) item = OPIsygD[0].selected;
   return itemKey(0, item, key32) ? 0 : -1;

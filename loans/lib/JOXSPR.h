@@ -95,6 +95,12 @@ int INFmon1();
 // Reads the lw entry of the copy key (32 bytes) from the loans file now,
 // not from a panel's image: 0 lent (the lw image holds the loan), -1 not.
 int SPRwyp(const uint8_t* key32);
+// Stores the loan of the lw image (WPIindW) after reading the copy's loan
+// and reservations again under the books database's lock, which the store
+// then keeps until the loan is written: a copy another desk lent since it
+// was shown is refused (0585), one reserved meanwhile asks first (unless
+// reservedShown, the desk having shown and passed it).  0, -1.
+int SPRwpi(int reservedShown);
 // The number of reservations of the copy key in the loans file.
 int LICrez(const uint8_t* key32);
 

@@ -3,18 +3,28 @@
 // currency, and the copy's loan and reservation queue read from the loans
 // file itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstring>
 #include <string>
 
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXSPR.h"
 #include "loanstest.h"
+#include "platform/dosfile.h"
+#include "storage/btree.h"
 #include "support/globals.h"
+#include "support/inproc.h"
 
 namespace {
 
@@ -210,6 +220,101 @@ TEST_F(LoansTest, ReservationQueuePlace) {
   EXPECT_EQ(loans::CZYrez(), 0);
   std::memcpy(loans::PTRsygWL, key("k3"), 32);
   EXPECT_EQ(loans::CZYrez(), -1);
+}
+
+TEST_F(LoansTest, ACopyLentSinceItWasShownIsRefusedUnderTheLock) {
+  ASSERT_EQ(section("lend k1 c1 5 7 11750 14\n"), "");
+  const std::string before = dump();
+  // The desk showed k1 free and lends it to c2 now.
+  loan("k1", "c2", 5, 8);
+  qeltest::feed_keys("\\ESC");
+  EXPECT_EQ(loans::SPRwpi(0), -1);
+  EXPECT_EQ(loans::BLAnr, 585);
+  EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+TEST_F(LoansTest, AReservationMadeSinceTheCopyWasShownIsAsked) {
+  ASSERT_EQ(section("reserve k1 c1 5 7 240301 100000\n"), "");
+  loan("k1", "c2", 5, 8);
+  // Enter: not lent.
+  qeltest::feed_keys("\\ENTE");
+  EXPECT_EQ(loans::SPRwpi(0), -1);
+  EXPECT_EQ(dump().find("lw key=32 data=79 dups=N keys=0"), 0u) << dump();
+  expectIdle();
+  // T: lent all the same; shown as reserved already: not asked.
+  qeltest::feed_keys("T");
+  loan("k1", "c2", 5, 8);
+  EXPECT_EQ(loans::SPRwpi(0), 0);
+  loan("k2", "c2", 6, 8);
+  EXPECT_EQ(loans::SPRwpi(1), 0);
+  EXPECT_EQ(dump().find("lw key=32 data=79 dups=N keys=2"), 0u) << dump();
+  expectIdle();
+}
+
+// Two desks lend the same ten copies at the same moment, each to its own
+// reader: every copy is lent once, whole (lw, pw, the open history entry
+// and the log line), the other desk refused with 0585, and no lock is left.
+TEST_F(LoansTest, TwoDesksNeverLendOneCopyTwice) {
+  constexpr int kCopies = 10;
+  const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  pid_t pids[2];
+  for (int n = 0; n < 2; ++n) {
+    pids[n] = fork();
+    ASSERT_GE(pids[n], 0);
+    if (pids[n] != 0) continue;
+    loans::ZAMjox();
+    btCacheReset();
+    if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) _exit(3);
+    std::string answers;
+    for (int i = 0; i < 40 * kCopies; ++i) answers += "T \\ESC ";
+    qeltest::feed_keys(answers);
+    std::this_thread::sleep_until(start);
+    std::string results;
+    for (int b = 0; b < kCopies; ++b) {
+      loans::BLAnr = 0;
+      loanstest::fillLoan("k" + std::to_string(b), "c" + std::to_string(n), b + 1, 100 + n, loanstest::kToday, 30, "");
+      const int rc = loans::SPRwpi(0);
+      results += rc == 0 ? "L" : loans::BLAnr == 585 ? "R" : "?";
+    }
+    int h = plat::open("desk" + std::to_string(n), O_WRONLY | O_CREAT | O_TRUNC, 0664);
+    plat::write(h, results.data(), static_cast<uint32_t>(results.size()));
+    plat::close(h);
+    _exit(0);
+  }
+  for (pid_t p : pids) {
+    int st = 0;
+    ASSERT_EQ(waitpid(p, &st, 0), p);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  std::string r0, r1;
+  ASSERT_TRUE(plat::read_file("desk0", r0));
+  ASSERT_TRUE(plat::read_file("desk1", r1));
+  ASSERT_EQ(r0.size(), static_cast<size_t>(kCopies));
+  ASSERT_EQ(r1.size(), static_cast<size_t>(kCopies));
+  for (int b = 0; b < kCopies; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_TRUE((r0[b] == 'L' && r1[b] == 'R') || (r0[b] == 'R' && r1[b] == 'L')) << r0 << " " << r1;
+  }
+  loans::ZAMjox();
+  btCacheReset();
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  const std::string d = dump();
+  EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=10\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("pw key=64 data=47 dups=N keys=10\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("st key=77 data=0 dups=N keys=10\n"), std::string::npos) << d;
+  // Each copy's loan is whole and of the desk that was told so.
+  for (int b = 0; b < kCopies; ++b) {
+    const std::string reader = r0[b] == 'L' ? "C0" : "C1";
+    const std::string lw = "  book=\"K" + std::to_string(b) + "\" ref=" + (r0[b] == 'L' ? "100" : "101") +
+                           " reader=\"" + reader + "\"";
+    EXPECT_NE(d.find(lw), std::string::npos) << lw;
+    EXPECT_NE(log().find(loanstest::logLine("K" + std::to_string(b), reader, MZ("Wypożyczenie"))), std::string::npos);
+  }
+  size_t lines = 0;
+  for (char c : log()) lines += c == '\n';
+  EXPECT_EQ(lines, static_cast<size_t>(kCopies));
+  EXPECT_FALSE(lockLeft());
 }
 
 }  // namespace
