@@ -1,4 +1,5 @@
 #include "loans/jox/JOX.h"
+#include "loans/jox/JOXOPE.h"
 
 #include <fcntl.h>
 
@@ -23,11 +24,15 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTART.h"
+#include "loans/lib/JOXTST.h"
+#include "loans/lib/JOXTXT.h"
 #include "console/keys.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -112,8 +117,11 @@ int WYKON3() {
       case 2:
         if (!(bar & 2)) loans::HLPszu("jox", 1);
         break;
-      case 3:  // the desk comes with its own issue: back to the menu
-        if (!(bar & 4)) return leave ? -1 : 0;
+      case 3:  // the desk
+        if (!(bar & 4)) {
+          loans::WYKope();
+          return leave ? -1 : 0;
+        }
         break;
       case 4:  // browsing, export, reminders and statements
         if (!(bar & 8)) return loans::PRZegl() == -1 || leave ? -1 : 0;
@@ -129,7 +137,9 @@ int WYKON3() {
         loans::NRoper = 1;
         return leave ? -1 : 0;
       }
-      case 7: return -1;  // the receipt loop comes with its own issue
+      case 7:  // the receipt-printing loop, then the pair is left
+        loans::DRUbazZ();
+        return -1;
       case 10:
         if (!(bar & 16)) {
           JOXadm();
@@ -137,7 +147,9 @@ int WYKON3() {
           return leave ? -1 : 0;
         }
         break;
-      case 13: return leave ? -1 : 0;  // the code-page test: its own issue
+      case 13:  // the code-page test
+        loans::TestKod(0);
+        return leave ? -1 : 0;
       default: break;
     }
     if (leave) return -1;
@@ -157,6 +169,10 @@ int WYKON1() {
     return 0;
   }
   if (loans::STApara(loans::Haslo::JOX) == 0) {
+    // The desk's switches from the loan standards, for this pair.
+    loans::USTstnd();
+    // The receipt template of the entry, compiled once for the pair.
+    loans::REWlad();
     while (WYKON3() == 0) {
     }
   }

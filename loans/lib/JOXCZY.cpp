@@ -1,5 +1,6 @@
 // Reading and showing a panel's document: see JOXCZY.h.
 #include "loans/lib/JOXCZY.h"
+#include "loans/lib/JOXSPR.h"
 
 #include <cstring>
 
@@ -91,9 +92,8 @@ int CZYTdok(int items, int notices) {
   BUFpeD[d] = 0;
   DISPB0(0);
   DISPBpe();
-  // The reader's reminder and card notices (when notices is set on the
-  // readers panel) wait for INFmon.
-  (void)notices;
+  // The reader's reminder and card notices.
+  if (d == 1 && notices) INFmon();
   return 0;
 }
 

@@ -36,4 +36,27 @@ int CZYpotw1(int pos);
 // Type 2's question with "potwierdzać - duże P": T -> 0, P -> 2, Enter 1.
 int CZYpotw2();
 
+// The desk's options dialog (Alt+F1): the six switches by their letters
+// (D P Y period, S I limits, W J comments, U O pseudo-fields, E R menu, T N
+// return confirmed); Enter ends, other keys are ignored.  The screen is
+// put back.  0.
+int MODstd();
+
+// The comment of a lend or a reservation into buffer (33 bytes): 32 blanks,
+// then, unless comments are skipped (CzyKom), the typed text followed by a
+// zero byte when it is shorter than 32.  0.
+int DAJkom(uint8_t* buffer);
+// Changes the comment of the loan in the pw image (its loan block's
+// comment): old is the comment as it stands (32 bytes).  A single "-"
+// clears it, Enter on an empty line keeps it, any other text replaces it,
+// padded with blanks.  Nothing is asked when the old comment is blank and
+// comments are skipped.  0.
+int MODkom(const uint8_t* old);
+
+// Makes the focused panel (EKRllpp) current: its database for the text
+// conversions and its geometry (USTstr2); USTstr also marks the focused
+// panel's header word and unmarks the other's.  0.
+int USTstr();
+int USTstr2();
+
 }  // namespace loans

@@ -18,6 +18,7 @@
 #include "loans/lib/JOXHIS.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXOGL.h"
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
@@ -416,10 +417,13 @@ int PRZegl() {
       case 3:
         if (PRZjox() == -1) return 0;
         break;
+      case 4:
+        if (MONity() == -2) JAKwyb();
+        break;
       case 5: ZEStaw(); break;
       case 6: return 0;
       case 7: return -1;
-      default: break;  // reminders: not offered here yet
+      default: break;
     }
   }
 }

@@ -21,6 +21,8 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXROZ.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -436,7 +438,7 @@ int SZUopr() {
         case kKeyShiftF1: help("szu", 1); break;
         case kKeyCtrlF1: help("kry", 0); break;
         case kKeyAltF1:
-          // The desk options dialog waits for MODstd.
+          MODstd();
           break;
         case kKeyF2: case kKeyF3: case kKeyShiftF3: case kKeyCtrlF3:
           MAS(k);
@@ -454,8 +456,8 @@ int SZUopr() {
       }
     }
     if (code == 101) {
-      // Ctrl+F8 and E: the print parameter dialog for reminders or loans
-      // waits for PRIust.
+      // Ctrl+F8 and E: the print parameter dialog for reminders or loans.
+      PRIust(-1);
       continue;
     }
     if ((code == 91 && (NIEdru1 & 1)) || (code == 92 && (NIEdru1 & 2)) || (code == 102 && (NIEdru1 & 4))) continue;

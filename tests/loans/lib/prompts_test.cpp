@@ -13,6 +13,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "support/globals.h"
 #include "support/inproc.h"
@@ -97,6 +98,101 @@ TEST_F(DeskPrompts, ConfirmReturnQuestion) {
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(CZYpotw2(), c.answer) << c.keys;
     EXPECT_EQ(qeltest::screen_row(11), "") << "the screen put back";
+  }
+}
+
+TEST_F(DeskPrompts, OptionsDialogSetsEachSwitchByItsLetter) {
+  // From the standards' preset (all switches off but proposed periods), one
+  // letter and Enter; letters are case-free, other keys change nothing.
+  struct Case {
+    const char* keys;
+    int ter, lim, kom, slu, men, zwr;
+  };
+  const Case cases[] = {
+      {"\\ENTE", 1, 0, 0, 1, 0, 0},          {"D \\ENTE", 0, 0, 0, 1, 0, 0},
+      {"y \\ENTE", 2, 0, 0, 1, 0, 0},        {"Y P \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"I \\ENTE", 1, 1, 0, 1, 0, 0},        {"I S \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"J \\ENTE", 1, 0, 1, 1, 0, 0},        {"J W \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"o \\ENTE", 1, 0, 0, 0, 0, 0},        {"O U \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"R \\ENTE", 1, 0, 0, 1, 1, 0},        {"R E \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"N \\ENTE", 1, 0, 0, 1, 0, 1},        {"N T \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"X 7 \\F5 \\ESC \\ENTE", 1, 0, 0, 1, 0, 0},
+      {"Y I J O R N \\ENTE", 2, 1, 1, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    USTstndW(0);
+    CLREKR();
+    EKRpri1(1010, "pod spodem");
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(MODstd(), 0);
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    EXPECT_EQ(CzyTer, c.ter) << c.keys;
+    EXPECT_EQ(CzyLim, c.lim) << c.keys;
+    EXPECT_EQ(CzyKom, c.kom) << c.keys;
+    EXPECT_EQ(SygSlu, c.slu) << c.keys;
+    EXPECT_EQ(CzyMen, c.men) << c.keys;
+    EXPECT_EQ(CzyZwr, c.zwr) << c.keys;
+    EXPECT_EQ(qeltest::screen_row(10), std::string(10, ' ') + "pod spodem") << "the screen put back";
+  }
+}
+
+TEST_F(DeskPrompts, CommentOfALendOrReservation) {
+  struct Case {
+    int skipped;
+    const char* keys;
+    std::string text;  // what precedes the blanks
+    bool ended;        // a zero byte after the text
+  };
+  const Case cases[] = {
+      {1, "", "", false},
+      {0, "\\ENTE", "", true},
+      {0, "p i l n e \\ENTE", "pilne", true},
+      {0, "a b \\COF c \\ENTE", "ac", true},
+      {0, "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 \\ENTE",
+       "12345678901234567890123456789012", false},
+  };
+  for (const Case& c : cases) {
+    CzyKom = c.skipped;
+    uint8_t buf[33];
+    std::memset(buf, 'x', sizeof buf);
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(DAJkom(buf), 0);
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    std::string want = c.text;
+    if (c.ended) want += '\0';
+    want += std::string(32 - want.size(), ' ');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 32), want) << c.keys;
+  }
+}
+
+TEST_F(DeskPrompts, CommentChangeKeepsClearsOrReplaces) {
+  WYKON2c();
+  struct Case {
+    const char* old;
+    int skipped;
+    const char* keys;
+    const char* now;
+  };
+  const Case cases[] = {
+      {"stary", 0, "\\ENTE", "stary"},
+      {"stary", 0, "- \\ENTE", ""},
+      {"stary", 0, "n o w y \\ENTE", "nowy"},
+      {"stary", 1, "n o w y \\ENTE", "nowy"},
+      {"", 1, "", ""},
+      {"", 0, "- \\ENTE", ""},
+  };
+  for (const Case& c : cases) {
+    CzyKom = c.skipped;
+    uint8_t old[32];
+    std::memset(old, ' ', sizeof old);
+    std::memcpy(old, c.old, std::strlen(c.old));
+    std::memcpy(PTRdodWP + 1, old, 32);
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(MODkom(old), 0);
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    std::string want(c.now);
+    want += std::string(32 - want.size(), ' ');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(PTRdodWP + 1), 32), want) << c.old << " " << c.keys;
   }
 }
 

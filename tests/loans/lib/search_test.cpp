@@ -208,7 +208,7 @@ TEST_F(DeskPanels, ActionKeys) {
       {"\\F7", 65, 9},    {"\\F8", 66, 9},    {"\\F9", 67, 9},     {"\\F0", 68, 9},  {"\\FS6", 89, 9},
       {"\\FS8", 91, 9},   {"\\FS9", 92, 9},   {"\\FC0", 103, 9},  {"\\FA8", 111, 9}, {"\\FA9", 112, 9},
       // Keys that give nothing are passed over.
-      {"\\FA2 b \\F6", 64, 9}, {"e \\FC8 m", 64, 9},
+      {"\\FA2 b \\F6", 64, 9}, {"e \\ENTE \\FC8 \\ENTE m", 64, 9},
   };
   for (const Case& c : cases) {
     KIERsz = 7;

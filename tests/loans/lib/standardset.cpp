@@ -62,11 +62,15 @@ const char* const kStandardLoans =
     "# a visit without a loan\n"
     "visit C4\n";
 
-std::string buildStandardSet() { return buildStandardSet(kStandardBooks, ""); }
+std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
 
 std::string buildStandardSet(const std::string& books, const std::string& moreLoans) {
-  if (std::string e = qelfix::build("czyt", kStandardReaders); !e.empty()) return "czyt: " + e;
-  if (std::string e = qelfix::build("kat", books.c_str()); !e.empty()) return "kat: " + e;
+  return buildSet(books, kStandardReaders, std::string(kStandardLoans) + moreLoans);
+}
+
+std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans) {
+  if (std::string e = qelfix::build("czyt", readers); !e.empty()) return "czyt: " + e;
+  if (std::string e = qelfix::build("kat", books); !e.empty()) return "kat: " + e;
   ::mkdir("TMP", 0755);
   if (qelfix::open("kat", 'r') != 0) return "kat: open";
   std::strcpy(NAZbaz, "kat");
@@ -85,7 +89,7 @@ std::string buildStandardSet(const std::string& books, const std::string& moreLo
   }
   if (result.empty() && loans::OTWbazw(loans::JOXnaz(), 'R') != 0) result = "kat.jox open";
   if (result.empty()) {
-    std::string line = writeSection(qelfix::mz(std::string(kStandardLoans) + moreLoans));
+    std::string line = writeSection(qelfix::mz(loans));
     if (!line.empty()) result = "loans: " + line;
   }
   loans::ZAMjox();

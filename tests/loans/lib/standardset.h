@@ -21,5 +21,8 @@ std::string buildStandardSet();
 // one, changed or with more documents after it: numbered from 10) and more
 // loans written after the standard ones.
 std::string buildStandardSet(const std::string& books, const std::string& moreLoans);
+// The same from other texts: a books and a readers database in the
+// fixture builder's notation and a loans section (LoansTest::section).
+std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans);
 
 }  // namespace loanstest

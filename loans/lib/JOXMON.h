@@ -1,0 +1,35 @@
+// Reminders and notices of the loans desk, and the printing of the receipt
+// queue.  A run walks the loans that meet the selection conditions, in
+// reader or book order, and writes to channel 0 ("monity.txt", JOXPRI.h)
+// one reminder per loan or one per reader (collective), in the standard
+// layout or by a template; a counted reminder is written back to the loan.
+// DRUbazZ prints the receipts other desks queue (JOXREW.h).
+#pragma once
+
+#include <cstdint>
+
+namespace loans {
+
+// Loans written so far in the current collective reminder.
+extern int MONlicE;
+
+// The reminder run: 0 done or cancelled, -1 the parameter dialog failed,
+// -2 the operator asked to set the selection conditions first.
+int MONity();
+// One reminder unit for the loan in the key buffers to channel 0: compile
+// 1 compiles the template first; count 1 counts the reminder in the loan
+// afterwards; section 0 a single reminder, 1 the opening of a collective
+// one (the reader), 2 one loan of it, 3 its closing.  0 or -1.
+int MONwypi(int compile, int count, int section);
+// Counts one reminder in the current loan: 0, or -1 when it could not be
+// written.
+int MONmodd();
+// The body of a collective run without its questions: mode 'Z' every
+// reader, 'P' from the reader whose coded identifier is from on, 'W' the
+// one reader from; count 1 counts each loan's reminder.  Channel 0 must be
+// set up.  The number of readers written.
+int MONzbi(char mode, const uint8_t* from, int count);
+// Prints the queued receipts until F10.
+int DRUbazZ();
+
+}  // namespace loans

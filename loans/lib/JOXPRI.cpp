@@ -1,0 +1,289 @@
+// The output channels and their parameter dialog: see JOXPRI.h.
+#include "loans/lib/JOXPRI.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "console/keys.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXLOG.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXROZ.h"
+#include "platform/dosfile.h"
+#include "retrieval/WEWY1.h"
+
+namespace loans {
+
+namespace kan {
+int DRUdlt[3] = {};
+int DRUdlw[3] = {};
+int DRUmar[3] = {};
+int DRUkom[3] = {};
+int DRUnrw = 0;
+int DRUnrk = 0;
+}  // namespace kan
+
+using kan::DRUnrk;
+using kan::DRUnrw;
+
+int DRUwsk = 0;
+int FDmon = -1;
+
+namespace {
+
+// What is written to a channel waits here and goes to its file in one
+// write at a line's end past 4 KiB, at a page end and at PRIflush: a
+// reminder run writes one byte at a time.
+std::string pending[3];
+bool failed[3] = {};
+
+int chan() { return DRUwsk < 0 || DRUwsk > 2 ? 0 : DRUwsk; }
+
+void put(int c) { pending[chan()].push_back(static_cast<char>(c)); }
+
+void drain(int ch) {
+  std::string& p = pending[ch];
+  if (p.empty()) return;
+  const int h = FDmowy[ch];
+  if (h <= 0 || plat::write(h, p.data(), static_cast<uint32_t>(p.size())) != static_cast<int32_t>(p.size()))
+    failed[ch] = true;
+  p.clear();
+}
+
+// Under option I letter U reminders keep the database's letters.
+bool keepCodePage() { return chan() == 0 && (NIEdru1 & 64) != 0; }
+
+void closeTemplate() {
+  if (FDmon > 0) plat::close(FDmon);
+  FDmon = -1;
+}
+
+}  // namespace
+
+int PRIflush() {
+  const int ch = chan();
+  drain(ch);
+  const bool bad = failed[ch];
+  failed[ch] = false;
+  return bad ? -1 : 0;
+}
+
+void PRIch(int c) {
+  const int ch = chan();
+  c &= 0xFF;
+  if (c == '\r') {
+    put(c);
+    return;
+  }
+  if (c == '\n') {
+    // A line end written as a byte counts as one: line and page go on.
+    put(c);
+    ++DRUnrw;
+    DRUnrk = 0;
+    if (!DRUpfi[ch] && kan::DRUdlt[ch] > 0 && DRUnrw >= kan::DRUdlt[ch]) {
+      put('\f');
+      DRUnrw = 0;
+    }
+    if (pending[ch].size() >= 4096) drain(ch);
+    return;
+  }
+  if (!DRUpfi[ch] && DRUnrk == 0)
+    for (int i = 0; i < kan::DRUmar[ch]; ++i) put(' ');
+  put(c);
+  ++DRUnrk;
+}
+
+void PRInl() {
+  if (!DRUpfi[chan()]) PRIch('\r');
+  PRIch('\n');
+}
+
+void PRIff() {
+  const int ch = chan();
+  // A page holds something when a line was ended on it or the current
+  // line has characters.
+  if (DRUnrw > 0 || DRUnrk > 0) put('\f');
+  if (!DRUpfi[ch]) put('\r');
+  put('\n');
+  DRUnrw = 0;
+  DRUnrk = 0;
+  drain(ch);
+}
+
+int PRIKznak(int c, int kind) {
+  c &= 0xFF;
+  if (kind == 0 || kind == 3) return c;
+  if (keepCodePage()) {
+    if (kind == 2) return c;
+    const int to = WGtab(c, 4, TKwiersz(wsklitM), 2);
+    return to < 0 ? c : to;
+  }
+  return KodZnak(c, kind);
+}
+
+void PRIKch(int c, int kind) { PRIch(PRIKznak(c, kind)); }
+
+void PRIKtek1(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) PRIKch(*p, 1);
+}
+
+void PRIKtek2(const char* text, int flag) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (; *p; ++p) {
+    if (*p == '|' || *p == 0xBA) continue;
+    if ((flag & 1) && *p == '~') {
+      if (p[1]) ++p;
+      continue;
+    }
+    PRIKch(*p, 2);
+  }
+}
+
+void PRItek2(const char* text, int flag) { PRIKtek2(text, flag); }
+
+void PRIKtek3(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) PRIch(*p);
+}
+
+void PRItek3Z(const char* text) {
+  const size_t n = std::strlen(text);
+  if (REWlic < 0) REWlic = 0;
+  const size_t room = static_cast<size_t>(kRewRoom - REWlic);
+  const size_t k = n < room ? n : room;
+  std::memcpy(REWwyn + REWlic, text, k);
+  REWlic += static_cast<int32_t>(k);
+}
+
+namespace {
+
+// One key among the letters given (upper-cased), or Enter / Esc when
+// allowed: the key.
+int answer(int pos, const char* letters, bool esc) {
+  GOTOXY2(0x1000 + pos);
+  for (;;) {
+    int k = getzn("*", "*", 2);
+    if (k >= 'a' && k <= 'z') k -= 32;
+    if (k == kKeyEnter) return k;
+    if (esc && k == kKeyEsc) return k;
+    if (k > 0 && std::strchr(letters, k)) return k;
+  }
+}
+
+// The width question: the current value offered, 50 when it is 0; Enter
+// keeps it, Esc asks a number, clamped to 20..80.
+int askWidth(int current) {
+  int v = current == 0 ? 50 : current;
+  EKRpri1(1321, "\"Enter\" - akceptacja    \"Esc\" - zmiana");
+  EKRpri1(1023, MZ("liczba znaków w wierszu:"));
+  prild0(3, 1050, v);
+  if (answer(1050, "", true) == kKeyEsc) {
+    CLREKRi(13);
+    EKRpri1(1123, MZ("podaj liczbę znaków w wierszu:"));
+    GOTOXY2(0x1000 + 1156);
+    int typed = 0;
+    scanjwn(&typed);
+    v = typed < 20 ? 20 : typed > 80 ? 80 : typed;
+  }
+  return v;
+}
+
+}  // namespace
+
+int PRIust(int kind) {
+  if (kind > 1) return -1;
+  // The entry's US= names a reminder template: opened once; when it opens
+  // reminders use it without asking.
+  if (NAZmon[0] && FDmon <= 0 && DRUmonS != 0) {
+    const int h = plat::open(NAZmon, O_RDONLY);
+    if (h >= 0) {
+      FDmon = h;
+      DRUmonS = 1;
+    }
+  }
+  RAMA(50, 14);
+  int rc = 0;
+  if (kind < 0) {
+    EKRpri1(829, MZ("Ustawić parametry dla"));
+    EKRpriN2(925, MZ("monitów (M) czy wypożyczeń (W)"), 9, -27);
+    EKRpri2(1530, " Enter - rezygnacja ");
+    const int k = answer(850, "MW", false);
+    if (k == kKeyEnter) rc = -1;
+    else kind = k == 'M' ? 0 : 1;
+    EKRpri(8, 29, "                           ", EnoriZ);
+    EKRpri(9, 25, "                               ", EnoriZ);
+    EKRpri(15, 30, "                    ", EreviZ);
+  }
+  if (rc == 0) {
+    EKRpri1(623, kind == 0 ? "  PARAMETRY DLA WYPISANIA MONITU  " : MZ("PARAMETRY DLA WYPISANIA WYPOŻYCZEŃ"));
+    if (kind == 0 && DRUmonS != 1) {
+      closeTemplate();
+      if (DRUmonS == -1) {
+        EKRpriN2(720, "Monit standardowy (S) czy wg wzoru (W)", 19, -36);
+        const int k = answer(759, "SW", false);
+        if (k == kKeyEnter) {
+          rc = -1;
+        } else if (k == 'W') {
+          for (int r = 20; r < 25; ++r) CLREKRi(r);
+          EKRscaTi();
+          std::strcpy(ROZdom, "mon");
+          const int h = WEWYotw(20, 2);
+          EKRdisTi();
+          for (int r = 20; r < 25; ++r) CLREKRi(r);
+          if (h < 0) rc = -1;
+          else FDmon = h;
+        }
+      }
+    }
+  }
+  if (rc == 0) {
+    const int ch = kind;
+    DRUpfi[ch] = 1;
+    if (OTWlog(ch) != 0) {
+      rc = -1;
+    } else {
+      const bool tpl = ch == 0 && FDmon > 0;
+      if (tpl) kan::DRUdlw[ch] = 50;
+      else if (DRUdlwS[ch] >= 0) kan::DRUdlw[ch] = DRUdlwS[ch];
+      else kan::DRUdlw[ch] = askWidth(kan::DRUdlw[ch]);
+      kan::DRUdlt[ch] = DRUdlt;
+      kan::DRUmar[ch] = DRUmar;
+      if (ch == 0) {
+        if (tpl) {
+          kan::DRUkom[0] = 0;
+        } else if (DRUkomS[0] >= 0) {
+          kan::DRUkom[0] = DRUkomS[0];
+        } else {
+          EKRpri1(1022, MZ("Czy wypisywać dodatkowy tekst (   )"));
+          EKRpri1(1053, kan::DRUkom[0] ? "tak" : "nie");
+          if (answer(1053, "", true) == kKeyEsc) kan::DRUkom[0] = !kan::DRUkom[0];
+        }
+      }
+    }
+  }
+  EKRdisTi();
+  return rc;
+}
+
+int PRIust5() {
+  closeTemplate();
+  const int h = plat::open(OPImon, O_RDONLY);
+  if (h < 0) {
+    BLAN(425);
+    return -1;
+  }
+  FDmon = h;
+  DRUpfi[0] = 1;
+  return OTWlog(0) == 0 ? 0 : -1;
+}
+
+}  // namespace loans

@@ -1,0 +1,668 @@
+#include "loans/lib/JOXSPR.h"
+
+#include <cstdio>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLOG.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPAN.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXROZ.h"
+#include "storage/description.h"
+
+namespace loans {
+
+int StatuK = 0, StatuC = 0, StatuW = 0;
+uint8_t StatuK1 = 0, StatuC1 = 0;
+void (*SPRrysuj)() = nullptr;
+
+namespace {
+
+constexpr uint8_t kEnd = 0xFD;
+constexpr uint8_t kSep = 0xFB;
+
+int upper(int c) { return TOUP(c & 0xFF); }
+
+// The length of the stored text at directory index i of the document in
+// the record buffer.
+int textLen(int i) {
+  const uint8_t* t = reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i];
+  int n = 0;
+  while (n < 20000 && t[n] != kEnd && t[n] != kSep) ++n;
+  return n;
+}
+const uint8_t* textAt(int i) { return reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i]; }
+
+bool isField(int d, int e) { return CZYpole(e, d) == 0; }
+
+// The record buffer and its split document, kept while a check reads a
+// panel's document and put back afterwards (the desk's views and the
+// panels' compositions read them).
+struct Keep {
+  std::vector<char> bytes;
+  LoansDocument* doc;
+  int baz, nrd;
+  Keep() {
+    static LoansDocument saved;
+    doc = &saved;
+    *doc = OPIdokD;
+    bytes.assign(PTRB2, PTRB2 + DLBUF1);
+    baz = BUF1baz;
+    nrd = BUF1nrd;
+  }
+  ~Keep() {
+    OPIdokD = *doc;
+    std::memcpy(PTRB2, bytes.data(), bytes.size());
+    BUF1baz = baz;
+    BUF1nrd = nrd;
+    OPIust(EKRllpp);
+  }
+};
+
+// Reads the panel document of database d (its number nrdok[d]) into the
+// record buffer: true when read.
+bool readDoc(int d) {
+  OPIust(d);
+  return nrdok[d] > 0 && CZYTbaz(d, nrdok[d]) == 0;
+}
+
+int32_t todayDay() {
+  int32_t t = 0;
+  std::memcpy(&t, Daty + 8, sizeof t);
+  return t;
+}
+
+const LoanStandards& std_() { return OPIstdD; }
+
+char selectedStatus(int panel) {
+  const PanelItems& it = OPIsygD[panel];
+  if (it.selected < 0 || it.selected >= it.count) return 0;
+  return it.item[it.selected].status;
+}
+
+constexpr uint8_t kFill = 252, kFill2 = 253;
+
+// The coded identifier of a laid-out text in panel d's display buffer from
+// p up to its status mark or its end.
+bool shownKey(int d, int32_t p, int32_t end, uint8_t* key) {
+  if (!EKRbuf[d]) return false;
+  std::string t;
+  for (; p < end && p < BUFmyD[d]; ++p) {
+    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
+    if (c == '(' || c == kEnd) break;
+    if (c == kFill || c == kFill2) continue;
+    t += static_cast<char>(c);
+  }
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  t += static_cast<char>(kEnd);
+  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key) == 0;
+}
+
+bool itemKey(int d, int i, uint8_t* key) {
+  const PanelItems& items = OPIsygD[d];
+  if (i < 0 || i >= items.count) return false;
+  const PanelItem& it = items.item[i];
+  return shownKey(d, it.row * EKRindSZ + it.column, it.end, key);
+}
+
+// The k-th book identifier among the reader's items and its kind (0 loan,
+// 1 reservation).
+bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
+  if (!itemKey(1, k, book)) return false;
+  if (BudIde(-1, reader) != 0) return false;
+  *kind = OPIsygD[1].item[k].status == 'R' ? 1 : 0;
+  if (*kind == 0) {
+    std::memset(OPIindWP, 0, sizeof OPIindWP);
+    std::memcpy(PTRideWP, reader, 32);
+    std::memcpy(PTRsygWP, book, 32);
+    int32_t ref = 0;
+    if (INDget("pw", &ref, 'E') != 0) return false;
+  }
+  return true;
+}
+
+// The status text of a side into out (at most 79 bytes): its length, 0
+// when there is none.  side 0 the copy with identifier key, 1 the reader.
+int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
+  const int e = nrjox[side ? 9 : 8];
+  if (e < 0) return 0;
+  Keep keep;
+  if (!readDoc(side)) return 0;
+  int from = 0, to = OPIdokD.count;
+  if (side == 0 && copyKey) {
+    // The field occurrence that holds the copy's identifier.
+    int at = -1;
+    for (int i = 0; i < OPIdokD.count && at < 0; ++i) {
+      if (OPIdokD.element[i] != nrjox[0]) continue;
+      uint8_t k[32];
+      if (KLUbud(textAt(i), k) == 0 && std::memcmp(k, copyKey, 32) == 0) at = i;
+    }
+    if (at >= 0) {
+      from = at;
+      while (from > 0 && !isField(0, OPIdokD.element[from])) --from;
+      to = at + 1;
+      while (to < OPIdokD.count && !isField(0, OPIdokD.element[to])) ++to;
+      bool there = false;
+      for (int i = from; i < to; ++i) there = there || OPIdokD.element[i] == e;
+      if (!there) {
+        if (NIEdru3 & 16) return 0;  // option J letter S: only the copy's own field
+        from = 0;
+        to = OPIdokD.count;
+      }
+    }
+  }
+  for (int i = from; i < to; ++i) {
+    if (OPIdokD.element[i] != e) continue;
+    int n = textLen(i);
+    if (n > 79) n = 79;
+    std::memcpy(out, textAt(i), static_cast<size_t>(n));
+    return n;
+  }
+  return 0;
+}
+
+// One frame line of the permission question.
+struct Pytanie {
+  char op;
+  const char* reader;
+  const char* copy;
+  const char* question;
+};
+const Pytanie* pytania() {
+  static const Pytanie t[] = {
+      {'w', MZ("Czytelnik nie ma prawa wypożyczać"), MZ("Książki nie wolno wypożyczać"), MZ("WYPOŻYCZYĆ ?")},
+      {'m', MZ("Czytelnikowi nie wolno przedłużać"), MZ("Książki nie wolno przedłużać"), MZ("PRZEDŁUŻYĆ ?")},
+      {'z', MZ("Czytelnik nie ma prawa zwracać"), MZ("Książki nie wolno zwracać"), MZ(" ZWRÓCIĆ  ? ")},
+      {'r', MZ("Czytelnik nie ma prawa rezerwować"), MZ("Książki nie wolno rezerwować"), MZ("REZERWOWAĆ ?")},
+  };
+  return t;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ pure rules
+
+int USTsts2(const uint8_t* text, int n, int side, uint8_t* flags) {
+  *flags = 0;
+  int index = -1;
+  int matched = 0;
+  for (int s = 0; s < 10 && index < 0; ++s) {
+    const char* name = std_().statusNames[side * 10 + s];
+    int l = 13;
+    while (l > 0 && (name[l - 1] == ' ' || name[l - 1] == 0)) --l;
+    if (l == 0 || l > n) continue;
+    bool same = true;
+    for (int i = 0; i < l && same; ++i) same = upper(static_cast<uint8_t>(name[i])) == upper(text[i]);
+    if (same) index = s, matched = l;
+  }
+  if (index < 0) index = (n > 0 && text[0] >= '0' && text[0] <= '9') ? text[0] - '0' : 0;
+  int dash = -1;
+  for (int i = matched; i < n; ++i)
+    if (text[i] == '-') dash = i;
+  if (dash >= 0) {
+    for (int i = dash + 1; i < n; ++i) {
+      int shift = -1;
+      switch (text[i]) {
+        case 'Z': case 'z': shift = 0; break;
+        case 'M': case 'm': shift = 2; break;
+        case 'W': case 'w': shift = 4; break;
+        case 'R': case 'r': shift = 6; break;
+        default: break;
+      }
+      if (shift < 0) continue;
+      const int v = (text[i] >= 'A' && text[i] <= 'Z') ? 3 : 1;
+      *flags = static_cast<uint8_t>(*flags | (v << shift));
+    }
+  }
+  return index;
+}
+
+int STSshift(char op) {
+  switch (op) {
+    case 'w': return 4;
+    case 'm': return 2;
+    case 'z': return 0;
+    case 'r': return 6;
+    default: return -1;
+  }
+}
+
+int CZYstdL(int maxLoans, int maxOverdue, int maxDays, int loans, int overdue, int days) {
+  if (maxLoans > 0 && loans >= maxLoans) return 1;
+  if (maxOverdue > 0 && overdue >= maxOverdue) return 1;
+  if (maxDays > 0 && days >= maxDays) return 1;
+  return 0;
+}
+
+uint16_t KARdzien(int w) {
+  if (w < 0 || w >= kLoanCategories) return 0;
+  return static_cast<uint16_t>(std_().rows[w][7]);
+}
+
+int KARtekst(int32_t d, uint16_t perDay, char out[8]) {
+  std::memcpy(out, "       ", 8);
+  const int64_t unit = perDay / 10;
+  const int k = perDay % 10;
+  const int64_t amount = d > 0 ? unit * d : 0;
+  // The digits, with leading zeros up to the point.
+  char digits[32];
+  int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
+  const int after = k >= 1 ? k - 1 : 0;
+  char text[40];
+  int len = 0;
+  if (k == 0) {
+    std::memcpy(text, digits, static_cast<size_t>(n));
+    len = n;
+  } else {
+    char padded[32];
+    int p = n;
+    std::memcpy(padded, digits, static_cast<size_t>(n));
+    if (p < after + 1) {
+      std::memmove(padded + (after + 1 - p), padded, static_cast<size_t>(p));
+      std::memset(padded, '0', static_cast<size_t>(after + 1 - p));
+      p = after + 1;
+    }
+    std::memcpy(text, padded, static_cast<size_t>(p - after));
+    len = p - after;
+    text[len++] = '.';
+    std::memcpy(text + len, padded + p - after, static_cast<size_t>(after));
+    len += after;
+  }
+  if (len > 7) {
+    std::memcpy(out, "  ???  ", 8);
+    return -1;
+  }
+  std::memcpy(out + 7 - len, text, static_cast<size_t>(len));
+  out[7] = 0;
+  return 0;
+}
+
+int OKRprz(int32_t today, int32_t loanDay, int32_t n, int16_t* period) {
+  const int64_t p = static_cast<int64_t>(today) - loanDay + n;
+  if (p < 0 || p > INT16_MAX || p >= kOpenEnded) return -1;
+  *period = static_cast<int16_t>(p);
+  return 0;
+}
+
+bool KARTakt(const uint8_t* text, int n, const char* ccyymmdd) {
+  return n >= 4 && std::memcmp(text, ccyymmdd, 4) == 0;
+}
+
+// ------------------------------------------------------------ panel checks
+
+int SPRwyp(const uint8_t* key32) {
+  std::memset(OPIindWL, 0, sizeof OPIindWL);
+  std::memcpy(OPIindWL, key32, 32);
+  int32_t ref = 0;
+  if (INDget("lw", &ref, 'E') == 0 && std::memcmp(OPIindWL, key32, 32) == 0) return 0;
+  std::memset(OPIindWL, 0, sizeof OPIindWL);
+  std::memcpy(OPIindWL, key32, 32);
+  return -1;
+}
+
+int LICrez(const uint8_t* key32) {
+  std::memset(OPIindRL, 0, sizeof OPIindRL);
+  std::memcpy(OPIindRL, key32, 32);
+  int32_t ref = 0;
+  int n = 0;
+  while (INDget("lr", &ref, 'N') == 0 && std::memcmp(OPIindRL, key32, 32) == 0) ++n;
+  return n;
+}
+
+int SPRwpi(int reservedShown) {
+  uint8_t wl[sizeof OPIindWL];
+  std::memcpy(wl, OPIindWL, sizeof wl);
+  uint8_t copy[32];
+  std::memcpy(copy, PTRsygWL, 32);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Sema(0) != 0) return -1;
+    const bool lent = SPRwyp(copy) == 0;
+    const int reserved = LICrez(copy);
+    std::memcpy(OPIindWL, wl, sizeof wl);
+    if (lent) {
+      Sema(1);
+      return WYKblad(4);
+    }
+    if (reserved > 0 && !reservedShown) {
+      // Reserved since the desk showed it: asked without the lock held.
+      Sema(1);
+      RAMA(46, 14);
+      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+      EKRpri1(930, MZ("przez kogoś innego"));
+      EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
+      const int k = getzn("*", "*", 0);
+      EKRdisTi();
+      if (k != 'T') return -1;
+      reservedShown = 1;
+      continue;
+    }
+    // The store takes the lock held (a no-op) and releases it when done.
+    return WPIindW();
+  }
+  return -1;
+}
+
+int BudKll(int item, uint8_t* key32) {
+  if (item == -1) item = OPIsygD[0].selected;
+  return itemKey(0, item, key32) ? 0 : -1;
+}
+
+int BudKlr(int item, uint8_t* key32) { return itemKey(1, item, key32) ? 0 : -1; }
+
+int BudIde(int entry, uint8_t* key32) {
+  if (entry < 0) {
+    if (BUFide < 0 || BUFide >= OPIdokP[1].count) return -1;
+    const int32_t p = OPIdokP[1].text[BUFide];
+    return shownKey(1, p, BUFmyD[1], key32) ? 0 : -1;
+  }
+  Keep keep;
+  if (!readDoc(1)) return -1;
+  int k = 0;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (OPIdokD.element[i] != nrjox[2]) continue;
+    if (k == entry) return KLUbud(textAt(i), key32) == 0 ? 0 : -1;
+    ++k;
+  }
+  return -1;
+}
+
+int KLUbuWR(int reservation, int entry) {
+  uint8_t copy[32], reader[32];
+  if (BudKll(-1, copy) != 0) return -1;
+  if (BudIde(entry, reader) != 0) {
+    BLAN(75);
+    return -1;
+  }
+  if (reservation) {
+    std::memset(OPIindRL, 0, sizeof OPIindRL);
+    std::memcpy(PTRsygRL, copy, 32);
+    std::memcpy(PTRideRL, reader, 32);
+  } else {
+    std::memset(OPIindWL, 0, sizeof OPIindWL);
+    std::memcpy(PTRsygWL, copy, 32);
+    std::memcpy(PTRideWL, reader, 32);
+  }
+  return 0;
+}
+
+int CZYsyg() {
+  const PanelItems& r = OPIsygD[1];
+  if (r.selected < 0 || r.selected >= r.count) return -1;
+  uint8_t copy[32], book[32], reader[32];
+  int kind = 0;
+  if (BudKll(-1, copy) != 0) return -1;
+  if (!readerItem(r.selected, book, reader, &kind)) return -1;
+  return std::memcmp(copy, book, 32) == 0 ? 0 : -1;
+}
+
+int CZYrez() {
+  uint8_t key[32];
+  std::memcpy(key, PTRsygWL, 32);
+  return LICrez(key) > 0 ? 0 : -1;
+}
+
+int BADsta(int panel, int type) {
+  const char s = selectedStatus(panel);
+  if (s == 0) return -1;
+  const bool lent = s == 'W' || s == 'P';
+  switch (type) {
+    case 0:
+    case 9:
+      if (s == ' ') return -1;
+      break;
+    case 1:
+      if (lent) return WYKblad(4);
+      break;
+    case 2:
+      if (!lent) return WYKblad(6);
+      if (CZYsyg() != 0) return WYKblad(7);
+      break;
+    case 3:
+      if (s != 'P') return WYKblad(14);
+      if (CZYsyg() != 0) return WYKblad(7);
+      break;
+    default:
+      break;
+  }
+  return USTdat() == 0 ? 0 : -1;
+}
+
+int USTsts(char op) {
+  uint8_t text[80];
+  uint8_t copy[32];
+  const bool haveCopy = BudKll(-1, copy) == 0;
+  int n = statusText(0, haveCopy ? copy : nullptr, text);
+  StatuK = USTsts2(text, n, 0, &StatuK1);
+  n = statusText(1, nullptr, text);
+  StatuC = USTsts2(text, n, 1, &StatuC1);
+  StatuW = 10 * StatuK + StatuC;
+  const int shift = STSshift(op);
+  if (shift < 0) return 0;
+  const int rv = ((StatuC1 | StatuC2[StatuC]) >> shift) & 3;
+  const int kv = ((StatuK1 | StatuK2[StatuK]) >> shift) & 3;
+  if (rv == 0 && kv == 0) return 0;
+  const Pytanie* q = pytania();
+  for (int i = 0; i < 4; ++i)
+    if (pytania()[i].op == op) q = &pytania()[i];
+  RAMA(48, 14);
+  if (rv) EKRpri1(724, q->reader);
+  if (kv) EKRpri1(824, q->copy);
+  int rc = -1;
+  if (rv == 3 || kv == 3) {
+    CZYpotw1(1539);
+  } else {
+    EKRpri1(1034, q->question);
+    rc = CZYpotw(1221, 2) == 0 ? 0 : -1;
+  }
+  EKRdisTi();
+  return rc;
+}
+
+int CZYstd(int loans, int overdue, int days) {
+  if (StatuC < 0 || StatuC > 9) return 0;
+  const int16_t* row = std_().rows[StatuC];
+  return CZYstdL(row[4], row[5], row[6], loans, overdue, days);
+}
+
+int BADsta2(int info) {
+  if (CzyLim && !info) return 0;
+  const PanelItems& r = OPIsygD[1];
+  int lent = 0, overdue = 0;
+  for (int i = 0; i < r.count; ++i) {
+    if (r.item[i].status == 'W' || r.item[i].status == 'P') ++lent;
+    if (r.item[i].status == 'P') ++overdue;
+  }
+  int32_t largest = 0;
+  int32_t reminders = 0;
+  if (USTdat() != 0) return -1;
+  const int32_t today = todayDay();
+  if (overdue) {
+    for (int i = 0; i < r.count; ++i) {
+      if (r.item[i].status != 'P') continue;
+      uint8_t book[32], reader[32];
+      int kind = 0;
+      if (!readerItem(i, book, reader, &kind) || kind != 0) continue;
+      LoanBlock b = blokWP();
+      const int32_t d = DniPrzetrz(b.day, b.period, today);
+      if (d > largest) largest = d;
+      reminders += b.reminders;
+    }
+  }
+  if (!info && CZYstd(lent, overdue, largest) == 0) return 0;
+  RAMA(52, 16);
+  EKRpri1(634, "U W A G A !");
+  EKRpri1(821, MZ("Wypożyczono:"));
+  prid3(852, lent);
+  EKRpri1(921, MZ("W tym przeterminowanych:"));
+  prid3(952, overdue);
+  EKRpri1(1021, MZ("Najdłuższe przeterminowanie:"));
+  prid4(1051, largest);
+  EKRpri1(1056, "dni");
+  EKRpri1(1121, MZ("Łącznie wysłano monitów:"));
+  prid4(1151, reminders);
+  EKRpri1(1217, "..............................................");
+  int rc = 0;
+  if (info) {
+    CZYpotw1(1439);
+  } else {
+    EKRpri1(1334, MZ("WYPOŻYCZYĆ ?"));
+    rc = CZYpotw(1421, 2) == 0 ? 0 : -1;
+  }
+  EKRdisTi();
+  return rc;
+}
+
+int BADsta1() {
+  if (selectedStatus(0) != 'R') return 0;
+  uint8_t copy[32];
+  if (BudKll(-1, copy) != 0) return -1;
+  PanelItems& r = OPIsygD[1];
+  int found = -1;
+  uint8_t reader[32] = {};
+  {
+    for (int i = 0; i < r.count && found < 0; ++i) {
+      uint8_t book[32];
+      int kind = 0;
+      if (readerItem(i, book, reader, &kind) && kind == 1 && std::memcmp(book, copy, 32) == 0) found = i;
+    }
+  }
+  auto warn = [](bool earlier) {
+    RAMA(46, 14);
+    if (earlier) {
+      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+      EKRpri1(835, MZ("był "));
+      EKRpri1(925, MZ("wcześniej przez kogoś innego"));
+    } else {
+      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+      EKRpri1(930, MZ("przez kogoś innego"));
+    }
+    EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
+    const int k = getzn("*", "*", 0);
+    EKRdisTi();
+    return k == 'T' ? 0 : -1;
+  };
+  if (found < 0) return warn(false);
+  const int keep = r.selected;
+  r.selected = static_cast<int16_t>(found);
+  // The reader's reservation against the first in the copy's queue.
+  std::memset(OPIindRP, 0, sizeof OPIindRP);
+  std::memcpy(PTRideRP, reader, 32);
+  std::memcpy(PTRsygRP, copy, 32);
+  int32_t ref = 0;
+  uint8_t own[12] = {};
+  if (INDget("pr", &ref, 'E') == 0) std::memcpy(own, PTRdreRP, 12);
+  std::memset(OPIindRL, 0, sizeof OPIindRL);
+  std::memcpy(PTRsygRL, copy, 32);
+  ref = 0;
+  uint8_t first[12] = {};
+  if (INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, copy, 32) == 0) std::memcpy(first, PTRdreRL, 12);
+  if (std::memcmp(own, first, 12) != 0 && warn(true) != 0) {
+    r.selected = static_cast<int16_t>(keep);
+    return -1;
+  }
+  // This reader's reservation goes with the lend (no log line).
+  std::memset(OPIindRP, 0, sizeof OPIindRP);
+  std::memcpy(PTRideRP, reader, 32);
+  std::memcpy(PTRsygRP, copy, 32);
+  SKRindR(0);
+  return 0;
+}
+
+int PRZYop1(int type) {
+  if (BADsta(0, type) != 0) return -1;
+  uint8_t copy[32];
+  if (BudKll(-1, copy) != 0) return -1;
+  std::vector<std::array<uint8_t, 32>> readers;
+  {
+    Keep keep;
+    if (!readDoc(1)) return -1;
+    for (int i = 0; i < OPIdokD.count; ++i) {
+      if (OPIdokD.element[i] != nrjox[2]) continue;
+      std::array<uint8_t, 32> k{};
+      if (KLUbud(textAt(i), k.data()) == 0) readers.push_back(k);
+    }
+  }
+  for (const auto& reader : readers) {
+    std::memset(OPIindWP, 0, sizeof OPIindWP);
+    std::memcpy(PTRideWP, reader.data(), 32);
+    std::memcpy(PTRsygWP, copy, 32);
+    int32_t ref = 0;
+    if (INDget("pw", &ref, 'E') != 0) continue;
+    if (ref == 0) ref = nrdok[0];
+    if (ref != nrdok[0]) return WYKblad(9);
+    return 0;
+  }
+  return WYKblad(8);
+}
+
+int WPIsta(int panel, char letter, int redraw) {
+  PanelItems& it = OPIsygD[panel];
+  if (it.selected >= 0 && it.selected < it.count) {
+    PanelItem& item = it.item[it.selected];
+    item.status = letter;
+    if (panel == 1 && it.selected < OPIsyg.count) OPIsyg.status[it.selected] = letter;
+    // The letter inside "(x)" just before the item's end in the laid-out
+    // text.
+    char* buf = EKRbuf[panel];
+    if (buf && item.end >= 3 && item.end <= EKRdlb[panel]) {
+      for (int32_t p = item.end - 1; p >= 2 && p >= item.end - 4; --p) {
+        if (buf[p] == ')' && buf[p - 2] == '(') {
+          buf[p - 1] = letter;
+          break;
+        }
+      }
+    }
+  }
+  if (redraw && SPRrysuj) SPRrysuj();
+  return 0;
+}
+
+int INFmon1() {
+  if (REJbr < 0) return -1;
+  if (USTdat() != 0) return -1;
+  Keep keep;
+  if (!readDoc(1)) return -1;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (OPIdokD.element[i] != REJbr) continue;
+    return KARTakt(textAt(i), textLen(i), reinterpret_cast<const char*>(Daty)) ? 0 : -1;
+  }
+  return -1;
+}
+
+int INFmon() {
+  if (MONlic != 0 && !(NIEdru1 & 16)) {
+    RAMA(48, 10);
+    EKRpri1(929, MZ("Wysłano monitów:"));
+    prid3(946, MONlic);
+    CZYpotw1(1339);
+    EKRdisTi();
+  }
+  if (REJbr >= 0 && INFmon1() != 0) {
+    if (!(NIEdru2 & 1)) {
+      RAMA(40, 8);
+      EKRpri1(930, "Karta nieaktualna!");
+      CZYpotw1(1235);
+      EKRdisTi();
+    }
+    if (NIEdru2 & 2) WPIdoZAZ(1, nrdok[1], "");
+  }
+  return 0;
+}
+
+}  // namespace loans

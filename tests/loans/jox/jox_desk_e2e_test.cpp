@@ -1,0 +1,261 @@
+// JOX end to end, the desk's transactions on the loans fixture (books
+// "kat" on the right, readers "czyt" on the left; today 2024-03-05): lend,
+// return with its fine, prolongation, reservation, cancellation, receipt,
+// on-site use and the group return, each against the loans file's dump and
+// the log lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/lib/joxdump.h"
+#include "loans/lib/loanstest.h"
+#include "loans/lib/standardset.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+RunOptions clock() {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
+  return o;
+}
+
+void fixture(Sandbox& box, const std::string& options = "") {
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("bazospis", "SYS\nKsiazki" + options + " r kat czyt\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+}
+
+// Into the desk with the loans password, the book (right panel) and the
+// reader (left panel) found by identifier, the focus back on the books.
+std::string desk(const std::string& book, const std::string& reader) {
+  return "\\ENTE  a b 1 2 D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
+}
+// Leaves the desk, the menu and the list: exit code 0.
+const std::string kEnd = " \\FC0 \\F0 \\F0";
+
+std::string dump(const Sandbox& box) { return loanstest::dumpJox(box.path("kat.jox")); }
+std::string logLines(const Sandbox& box) { return box.exists("kat.log") ? box.read("kat.log") : ""; }
+
+// The lines of the dump that mention a text.
+std::vector<std::string> linesWith(const std::string& dump, const std::string& text) {
+  std::vector<std::string> out;
+  size_t p = 0;
+  while (p < dump.size()) {
+    size_t e = dump.find('\n', p);
+    if (e == std::string::npos) e = dump.size();
+    std::string line = dump.substr(p, e - p);
+    if (line.find(text) != std::string::npos) out.push_back(line);
+    p = e + 1;
+  }
+  return out;
+}
+
+std::string log(const char* book, const char* reader, const char* word) {
+  return loanstest::logLine(qelfix::mz(book), reader, qelfix::mz(word).c_str());
+}
+
+TEST(JoxDesk, LendWithProposedPeriodAndComment) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const std::string logBefore = logLines(box);
+  // The category's periods are offered: 30 14 5 3 INNE; Right takes 14.
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\STP \\ENTE p i l n e \\ENTE" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string after = dump(box);
+  EXPECT_EQ(linesWith(after, "book=\"Ż 103\""),
+            (std::vector<std::string>{
+                "  book=\"Ż 103\" ref=8 reader=\"C4\" mark=W day=11752 period=14 reminders=0 latest=0 before=0 third=0 "
+                "comment=\"pilne\"",
+                "  reader=\"C4\" book=\"Ż 103\" ref=7 mark=W day=11752 period=14 reminders=0 latest=0 before=0 third=0 "
+                "comment=\"pilne\"",
+                "  loan=240305 return=000000 book=\"Ż 103\" reader=\"C4\" seq=0 ref=7"}));
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 103", "C4", "Wypożyczenie"));
+  EXPECT_NE(before, after);
+}
+
+TEST(JoxDesk, LendThenReturnInOneRun) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = linesWith(dump(box), "lw key")[0];
+  // C1 already has Ż-101: the new loan is the reader's second item, and it
+  // is the one selected, so the return finds the two panels agreeing.
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE \\F7 T" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string d = dump(box);
+  EXPECT_EQ(linesWith(d, "lw key")[0], before);
+  EXPECT_EQ(linesWith(d, "loan=240305 return=240305 book=\"Ż 103\" reader=\"C1\" seq=1 ref=7").size(), 1u) << d;
+}
+
+TEST(JoxDesk, LentCopyIsRefusedAndNothingChanges) {
+  Sandbox box;
+  fixture(box);
+  const std::string before = dump(box);
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-102", "C4") + "\\F8", clock());
+  EXPECT_NE(r.row(24).find("Ten egzemplarz jest wypożyczony"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(dump(box), before);
+}
+
+TEST(JoxDesk, LendOpenEndedTypedAfterInne) {
+  Sandbox box;
+  fixture(box);
+  // End picks INNE; "*" alone is open-ended; Enter leaves the comment empty.
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\END \\ENTE * \\ENTE \\ENTE" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto lines = linesWith(dump(box), "book=\"Ż 103\" ref=8");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("period=30000"), std::string::npos) << lines[0];
+}
+
+TEST(JoxDesk, ReturnShowsOverdueDaysAndFine) {
+  Sandbox box;
+  fixture(box);
+  // Ż-102 of C2: lent 2023-10-05 for 14 days, 138 days overdue; the fine
+  // per day of the category is 50 (5 a day, no point): 690.
+  const std::string keys = desk("Ż-102", "C2") + "\\F7";
+  const RunResult asked = box.run("JOX", {"bazospis"}, keys, clock());
+  EXPECT_NE(asked.row(5).find("Przetrzymano 138 dni"), std::string::npos) << asked.screen_text();
+  EXPECT_NE(asked.row(5).find("Kara:    690"), std::string::npos) << asked.row(5);
+  EXPECT_NE(asked.screen_text().find("Czy na pewno ZWROT"), std::string::npos);
+  const std::string logBefore = logLines(box);
+  // T returns; the copy is reserved, so the notice waits for a key.
+  const RunResult done = box.run("JOX", {"bazospis"}, keys + " T", clock());
+  EXPECT_NE(done.screen_text().find("ZAREZERWOWANY"), std::string::npos) << done.screen_text();
+  const RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE \\F0", clock());  // a fresh run reads the file
+  (void)r;
+  const std::string d = dump(box);
+  EXPECT_TRUE(linesWith(d, "book=\"Ż 102\" ref=6 reader=\"C2\"").empty()) << d;
+  EXPECT_EQ(linesWith(d, "loan=231005 return=240305 book=\"Ż 102\" reader=\"C2\" seq=1 ref=6").size(), 1u) << d;
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 102", "C2", "Zwrot"));
+}
+
+TEST(JoxDesk, FineGoesToASecondLogLineUnderOptionE) {
+  Sandbox box;
+  fixture(box, " {I=E}");
+  const std::string logBefore = logLines(box);
+  box.run("JOX", {"bazospis"}, desk("Ż-102", "C2") + "\\F7 T \\ESC", clock());
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 102", "C2", "Zwrot") + log("Ż 102", "C2", "    690"));
+}
+
+TEST(JoxDesk, ProlongationByDaysFromToday) {
+  Sandbox box;
+  fixture(box);
+  // Ż-102 was lent 152 days ago: 14 more days from today is a period of 166.
+  // The copy is reserved: the question first.
+  const RunResult r =
+      box.run("JOX", {"bazospis"}, desk("Ż-102", "C2") + "\\F6 T 1 4 \\ENTE \\ENTE" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto lines = linesWith(dump(box), "day=11600");
+  ASSERT_EQ(lines.size(), 2u) << dump(box);
+  for (const auto& l : lines) EXPECT_NE(l.find("day=11600 period=166 reminders=0"), std::string::npos) << l;
+  EXPECT_NE(logLines(box).find(log("Ż 102", "C2", "Przedłużenie")), std::string::npos) << logLines(box);
+}
+
+TEST(JoxDesk, ReservationGetsItsQueuePlace) {
+  Sandbox box;
+  fixture(box, " {J=T1}");
+  // Ż-102 has two reservations: C3 would be third in the queue, past the
+  // one place the option allows without a question.
+  const std::string keys = desk("Ż-102", "C3") + "R";
+  const RunResult asked = box.run("JOX", {"bazospis"}, keys, clock());
+  EXPECT_NE(asked.screen_text().find("Jesteś   3 w kolejce"), std::string::npos) << asked.screen_text();
+  const RunResult r = box.run("JOX", {"bazospis"}, keys + " T d o \\ENTE" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto lines = linesWith(dump(box), "reader=\"C3\" book=\"Ż 102\"");
+  ASSERT_EQ(lines.size(), 1u) << dump(box);
+  // Today's date and the time of the virtual clock; last in the queue.
+  EXPECT_NE(lines[0].find("date=240305 time=09"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("comment=\"do\""), std::string::npos) << lines[0];
+  const auto queue = linesWith(dump(box), "  book=\"Ż 102\" date=");
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_NE(queue[2].find("reader=\"C3\""), std::string::npos) << queue[2];
+}
+
+TEST(JoxDesk, CancellationOfAReservationOnTheReadersPanel) {
+  Sandbox box;
+  fixture(box);
+  const std::string logBefore = logLines(box);
+  // C1's items: the loan of Ż 101, then the reservation of Ż 102.
+  const RunResult r =
+      box.run("JOX", {"bazospis"}, desk("Ż-102", "C1") + "\\TBL \\STD \\F7" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_TRUE(linesWith(dump(box), "reader=\"C1\" book=\"Ż 102\"").empty()) << dump(box);
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 102", "C1", "Anul.rezerw."));
+}
+
+TEST(JoxDesk, ReceiptAfterALendIntoRewersyTxt) {
+  Sandbox box;
+  fixture(box, " {D=rew.txt,I=R,J=N2}");
+  box.write("rew.txt", "Rewers$L$K\"245\"a\" $I$Ldla $C\"100\"n\"$Ldo $DZ $Z$L");
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\ENTE k s \\ENTE \\ESC" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_TRUE(box.exists("rewersy.txt"));
+  EXPECT_EQ(box.read("rewersy.txt"), "Rewers\r\nCh\xB3opi \xAF 103\r\ndla \xAF" "ak, \xA3ucja\r\ndo 2024.04.04 ks\r\n");
+}
+
+TEST(JoxDesk, ReceiptOfAnOpenEndedLoanSaysBezterminowo) {
+  Sandbox box;
+  fixture(box, " {D=rew.txt,I=R,J=N2}");
+  box.write("rew.txt", "do $DZ$L");
+  box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\END \\ENTE * \\ENTE \\ENTE \\ESC" + kEnd, clock());
+  EXPECT_EQ(box.read("rewersy.txt"), "do bezterminowo\r\n");
+}
+
+TEST(JoxDesk, OnSiteUse) {
+  Sandbox box;
+  fixture(box);
+  const std::string logBefore = logLines(box);
+  box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "! \\ESC \\ENTE" + kEnd, clock());
+  const std::string d = dump(box);
+  EXPECT_TRUE(linesWith(d, "book=\"Ż 103\" ref=").empty()) << d;
+  EXPECT_EQ(linesWith(d, "loan=240305 return=240305 book=\"Ż 103\" reader=\"C4\" seq=1").size(), 1u) << d;
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 103", "C4", "Na miejscu"));
+}
+
+TEST(JoxDesk, GroupReturnOfAllTheReadersLoans) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  const std::string logBefore = logLines(box);
+  // Ż-103 lent to C1 first.  C1: the loans of Ż 101 and Ż 103, then the
+  // reservation of Ż 102, which ends the run.  T: no confirmations.
+  const RunResult r =
+      box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE \\TBL # T" + kEnd, clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string d = dump(box);
+  EXPECT_TRUE(linesWith(d, "reader=\"C1\" mark=W").empty()) << d;
+  EXPECT_EQ(linesWith(d, "reader=\"C1\" book=\"Ż 102\"").size(), 1u) << "the reservation stays\n" << d;
+  EXPECT_EQ(logLines(box), logBefore + log("Ż 103", "C1", "Wypożyczenie") + log("Ż 101", "C1", "Zwrot") +
+                              log("Ż 103", "C1", "Zwrot"));
+}
+
+TEST(JoxDesk, GroupProlongation) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  // C2's one loan, Ż-102 (reserved by others: counted, not asked), 14 days
+  // from today; message 0720 at the end.
+  const std::string keys = desk("Ż-103", "C2") + "\\TBL ^ T 1 4 \\ENTE";
+  const RunResult shown = box.run("JOX", {"bazospis"}, keys, clock());
+  EXPECT_NE(shown.row(24).find("Co najmniej jedna z książek jest przez kogoś rezerwowana"), std::string::npos)
+      << shown.screen_text();
+  const auto lines = linesWith(dump(box), "day=11600");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) EXPECT_NE(l.find("period=166"), std::string::npos) << l;
+}
+
+TEST(JoxDesk, GroupProlongationWithStarDoesNothing) {
+  Sandbox box;
+  fixture(box, " {I=G}");
+  const std::string before = dump(box);
+  box.run("JOX", {"bazospis"}, desk("Ż-103", "C2") + "\\TBL ^ T * \\ENTE" + kEnd, clock());
+  EXPECT_EQ(dump(box), before);
+}
+
+}  // namespace
