@@ -495,9 +495,15 @@ int WYKope05() {
 
 int WYKope06() {
   const int d = EKRllpp;
-  // On the books panel a search by the identifier index selects the copy
-  // of the searched identifier.
+  // A document stepped to starts at its first item; after a mask change
+  // (direction 0) the same document keeps its selection.  On the books
+  // panel a search by the identifier index selects the copy of the
+  // searched identifier.
   want[d] = false;
+  if (KIERsz != 0) {
+    OPIsygD[d].selected = 0;
+    if (d == 1) OPIsyg.selected = 0;
+  }
   if (d == 0) {
     const KryTable& k = KRYT[0];
     for (int r = 0; r < k.count && r < kKryMax; ++r)
@@ -1051,20 +1057,35 @@ int WYKop19d() {
   return 0;
 }
 
-// The statement of the reader's loans through the fixed reminder template.
+// The statement of the reader's loans through the fixed reminder template:
+// the reader (its opening section), each loan, the closing.  Each loan is
+// put into the loan images and its book's number into nrdok[0] while it is
+// written; the books panel's number is put back.
 int WYKop19e() {
   if (PRIust5() != 0) return -1;
-  MONwypi(1, 0, 1);
-  for (int i = nextLent(0); i >= 0; i = nextLent(i + 1))
-    if (loanOfItem(i) > 0) MONwypi(0, 0, 2);
-  MONwypi(0, 0, 3);
-  BLAN(705);
+  if (kan::DRUdlw[0] == 0) kan::DRUdlw[0] = 50;
+  const int32_t book = nrdok[0];
+  bool opened = false;
+  for (int i = nextLent(0); i >= 0; i = nextLent(i + 1)) {
+    const int32_t ref = loanOfItem(i);
+    if (ref <= 0) continue;
+    MOVstrWL();
+    nrdok[0] = ref;
+    if (!opened) MONwypi(1, 0, 1);
+    opened = true;
+    MONwypi(0, 0, 2);
+  }
+  if (opened) MONwypi(0, 0, 3);
+  nrdok[0] = book;
+  if (opened) BLAN(705);
   return 0;
 }
 
 // Channel 1 set up for the loan list: 0, or -1 when the dialog was left.
 int WYKop19f() {
   if (kan::DRUdlw[1] > 0) {
+    // Set up before: its file is opened again when a pair's end closed it.
+    if (OTWlog(1) != 0) return -1;
     DRUwsk = 1;
     return 0;
   }

@@ -185,7 +185,7 @@ int DajIdt(int side, const char* title, char* answer) {
     EKRpri(2, 0, MZ("Podaj identyfikator"), EnoriZ);
     EKRpri(2, 20, side == 1 ? MZ("książki") : MZ("czytelnika"), EnoriZ);
     EKRpri(2, 31, MZ("(\"?\" - wyświetl indeks, \"Enter\" - rezygnować):"), EnoriZ);
-    GOTOXY2(3 * 80);
+    GOTOXY2(3 * 100);
     char typed[kIdLen + 2] = {};
     const int n = scanjw(typed, kIdLen);
     if (!(n == 1 && typed[0] == '?')) {
@@ -234,8 +234,117 @@ int DajIdt(int side, const char* title, char* answer) {
   return result;
 }
 
-int CZYTdokZ() { return 0; }
-int CZYTdokZ1(const uint8_t*, const uint8_t*) { return 0; }
-int CZYTdokZ2(int, const uint8_t*, const uint8_t*) { return 0; }
+// ---- loans moved to a document's new identifier
+
+namespace {
+
+bool isSubfield(int d, int e) { return e >= 0 && e < OPIstrD[d].count && (OPIstrD[d].el[e].flags & kElemSubfield); }
+
+// The coded identifier of the record buffer's entry i: false when it codes
+// to nothing.
+bool entryIdentifier(int i, uint8_t* id32) {
+  return KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id32) == 0;
+}
+
+void movePair(int iNew, int iOld) {
+  uint8_t oldKey[kIdLen], newId[kIdLen];
+  if (!entryIdentifier(iOld, oldKey) || !entryIdentifier(iNew, newId)) return;
+  if (std::memcmp(oldKey, newId, kIdLen) == 0) return;
+  EKRpri2((EKRind.top + 6) * 100 + EKRind.left + 12, "              ");
+  EKRpri2((EKRind.top + 7) * 100 + EKRind.left + 12, MZ("    zmiana    "));
+  EKRpri2((EKRind.top + 8) * 100 + EKRind.left + 12, MZ("identyfikatora"));
+  EKRpri2((EKRind.top + 9) * 100 + EKRind.left + 12, "              ");
+  CZYTdokZ1(oldKey, newId);
+}
+
+}  // namespace
+
+int CZYTdokZ() {
+  const int d = db();
+  int& option = d == 0 ? IdStK : IdSt;
+  const int e = option;
+  if (e <= 0) return 0;
+  const int ident = nrjox[d ? 2 : 0];
+  const int count = d == 1 ? nrjox[1] : OPIstrD[d].count;
+  if (e == ident || e >= count || !isSubfield(d, e) || ident < 0 || OPIstrD[d].el[e].index == 0 ||
+      OPIstrD[d].el[e].index != OPIstrD[d].el[ident].index) {
+    BLAN(310);
+    option = 0;
+    return 0;
+  }
+  if (d == 0) {
+    // Every field holding both: its identifier and its old identifier.
+    for (int i = 0; i < OPIdokD.count;) {
+      int j = i + 1;
+      while (j < OPIdokD.count && isSubfield(d, OPIdokD.element[j])) ++j;
+      int iNew = -1, iOld = -1;
+      for (int k = i; k < j; ++k) {
+        if (OPIdokD.element[k] == ident && iNew < 0) iNew = k;
+        if (OPIdokD.element[k] == e && iOld < 0) iOld = k;
+      }
+      if (iNew >= 0 && iOld >= 0) movePair(iNew, iOld);
+      i = j;
+    }
+  } else {
+    int iNew = -1, iOld = -1;
+    for (int k = 0; k < OPIdokD.count; ++k) {
+      if (OPIdokD.element[k] == ident && iNew < 0) iNew = k;
+      if (OPIdokD.element[k] == e && iOld < 0) iOld = k;
+    }
+    if (iNew >= 0 && iOld >= 0) movePair(iNew, iOld);
+  }
+  return 0;
+}
+
+int CZYTdokZ1(const uint8_t* oldKey, const uint8_t* newId) {
+  CZYTdokZ2(0, oldKey, newId);
+  CZYTdokZ2(1, oldKey, newId);
+  return 0;
+}
+
+int CZYTdokZ2(int reservation, const uint8_t* oldKey, const uint8_t* newId) {
+  const int d = db();
+  // The index searched: by book on the books panel, by reader on the
+  // readers panel; its image and the one of the other index of the pair.
+  const char* symbol = d == 0 ? (reservation ? "lr" : "lw") : (reservation ? "pr" : "pw");
+  uint8_t* image = d == 0 ? (reservation ? OPIindRL : OPIindWL) : (reservation ? OPIindRP : OPIindWP);
+  uint8_t keepWL[sizeof OPIindWL], keepWP[sizeof OPIindWP], keepRL[sizeof OPIindRL], keepRP[sizeof OPIindRP];
+  std::memcpy(keepWL, OPIindWL, sizeof keepWL);
+  std::memcpy(keepWP, OPIindWP, sizeof keepWP);
+  std::memcpy(keepRL, OPIindRL, sizeof keepRL);
+  std::memcpy(keepRP, OPIindRP, sizeof keepRP);
+  const int32_t keepDoc[2] = {nrdok[0], nrdok[1]};
+  int moved = 0;
+  for (int guard = 0; guard < 100000; ++guard) {
+    std::memset(image, 0, 64);
+    std::memcpy(image, oldKey, kIdLen);
+    int32_t ref = 0;
+    if (INDget(symbol, &ref, 'N') != 0 || std::memcmp(image, oldKey, kIdLen) != 0) break;
+    // The other image of the pair, and the document numbers the entries
+    // are stored under: lw and lr under the reader's, pw and pr under the
+    // book's.
+    if (d == 0) {
+      if (reservation) MOVstrRP();
+      else MOVstrWP();
+      nrdok[0] = keepDoc[0];
+      nrdok[1] = ref;
+    } else {
+      if (reservation) MOVstrRL();
+      else MOVstrWL();
+      nrdok[0] = ref;
+      nrdok[1] = keepDoc[1];
+    }
+    const int rc = ModIdent(reservation, newId);
+    nrdok[0] = keepDoc[0];
+    nrdok[1] = keepDoc[1];
+    if (rc != 0) break;
+    ++moved;
+  }
+  std::memcpy(OPIindWL, keepWL, sizeof keepWL);
+  std::memcpy(OPIindWP, keepWP, sizeof keepWP);
+  std::memcpy(OPIindRL, keepRL, sizeof keepRL);
+  std::memcpy(OPIindRP, keepRP, sizeof keepRP);
+  return moved;
+}
 
 }  // namespace loans

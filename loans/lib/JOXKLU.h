@@ -7,9 +7,9 @@
 // count of the saved key) and its key window (keys shown, cursor row).  They
 // stay while the desk runs, so that the panel comes back to the same place.
 //
-// The count of the cursor key (F7) is kept in the index position as a
-// number when it is counted, for the row it was counted on; it is never
-// read back from the screen.
+// The count of a key (F7) is kept as a number beside the window row it was
+// counted for, and moves with the row; the count of the key taken comes
+// from there, never read back from the screen.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,17 @@ extern int nrindD[2];
 // Key window of each panel: keys shown and the cursor row (0 = the first
 // text row).
 extern int KLUliD[2], KLUnrD[2];
-// The counted row of each panel (-1 none) and its count: F7's result, kept
-// until the window moves.
+// The row of each panel counted last (-1 none, or the window refilled) and
+// its count.
 extern int KLUlicRow[2];
 extern int16_t KLUlicN[2];
+
+// Writes the name of index i of the focused panel's list (12 characters,
+// fillers as blanks) in the reverse colour at a screen position.
+int DISPkrnj(int i, int pos);
+// Sets (0 all, 1 any) and shows the combination of the panel's criteria
+// on row 23, ending at the panel's right edge.
+int USTalt(int mode);
 
 // The index list of the focused panel (EKRllpp).
 int USTtabi();

@@ -16,6 +16,7 @@
 #include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXCZY.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
@@ -30,6 +31,7 @@
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXTXT.h"
 #include "platform/dosfile.h"
 #include "storage/description.h"
 
@@ -343,16 +345,31 @@ int MONmodd() {
 }
 
 int MONwypi(int compile, int count, int section) {
-  (void)compile;  // the template comes with the templates of the desk
   DRUwsk = 0;
   MOVstrWP();
   if (kan::DRUdlw[0] == 0 && PRIust(0) != 0) return -1;
   DRUwsk = 0;
   REWlic = 0;
-  MONwypi1(section);
-  const int written = PRIflush();
-  if (count) MONmodd();
-  return written;
+  int rc = 0;
+  if (FDmon > 0) {
+    // The template: compiled at the first unit of a run, filled section
+    // by section into REWwyn and printed to channel 0.  Under option I
+    // letter U the database's letters are kept.
+    JAKtxt = 0;
+    JAKtxt1 = (NIEdru1 & 64) ? 1 : 0;
+    TXTfd = FDmon;
+    if (compile && TXTczyt(0) != 0) rc = -1;
+    if (rc == 0) {
+      TXTlic = MONlicE;
+      if (TXTwypi(section) < 0) rc = -1;
+      PRIrew(0);
+    }
+  } else {
+    MONwypi1(section);
+  }
+  if (PRIflush() != 0) rc = -1;
+  if (count && rc == 0) MONmodd();
+  return rc;
 }
 
 namespace {
@@ -416,11 +433,18 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
   return readers;
 }
 
-// Reads a reader identifier into a 32-byte key: false when nothing typed.
-bool askReader(int row, uint8_t* key) {
-  char typed[40] = {};
-  GOTOXY2(0x1000 + row * 100);
-  scanjw(typed, 32);
+}  // namespace
+
+int MONzbi(char mode, const uint8_t* from, int count) {
+  bool compiled = false;
+  return collective(mode, from, count, &compiled);
+}
+
+namespace {
+
+// A typed reader identifier coded into a 32-byte key: false when it is
+// empty or codes to nothing.
+bool codeReader(const char* typed, uint8_t* key) {
   size_t n = std::strlen(typed);
   while (n > 0 && typed[n - 1] == ' ') --n;
   if (n == 0) return false;
@@ -429,6 +453,14 @@ bool askReader(int row, uint8_t* key) {
   text[n] = 0xFD;
   std::memset(key, 0, kIdLen);
   return KLUbud(text, key) == 0;
+}
+
+// Reads a reader identifier into a 32-byte key: false when nothing typed.
+bool askReader(int row, uint8_t* key) {
+  char typed[40] = {};
+  GOTOXY2(0x1000 + row * 100);
+  scanjw(typed, 32);
+  return codeReader(typed, key);
 }
 
 int key(int pos, const char* allowed) {
@@ -516,15 +548,15 @@ int MONity() {
       case 'P': collective('P', from, count, &compiled); break;
       case 'W':
         while (!stopped()) {
-          CLREKR1O(14, 66, 10, 17);
-          EKRpri1(1900, MZ("Wypisywanie monitów dla wybranych czytelników"));
-          EKRpri1(2000, "Podaj identyfikator czytelnika:");
-          uint8_t one[kIdLen];
-          const bool typed = askReader(21, one);
-          CLREKRi(19);
-          CLREKRi(20);
-          CLREKRi(21);
-          if (!typed) break;
+          // The identifier prompt of the desk (with the index browser on
+          // "?"); the run's screen is drawn again after it.
+          char typed[kIdLen + 2] = {};
+          const int n = DajIdt(0, MZ("Wypisywanie monitów dla wybranych czytelników"), typed);
+          CLREKR();
+          EKRpri1(832, "wypisywanie dla:");
+          Ramka(9, 13, 18, 67);
+          uint8_t one[kIdLen] = {};
+          if (n <= 0 || !codeReader(typed, one)) break;
           if (collective('W', one, count, &compiled) == 0) BLAN(130);
         }
         break;
@@ -571,10 +603,7 @@ int DRUbazZ() {
       bool printed = false;
       if (h >= 0) {
         FDmowy[2] = h;
-        for (int32_t i = 0; i < REWlic; ++i) {
-          if (REWwyn[i] == '\n') PRInl();
-          else if (REWwyn[i] != '\r') PRIch(REWwyn[i]);
-        }
+        PRIrew(0);
         PRIff();
         printed = PRIflush() == 0;
         if (plat::close(h) != 0) printed = false;

@@ -195,7 +195,8 @@ bool subfield(int i, bool first) {
         if (c != ' ' && c != kFill && c != kEnd) break;
         --q;
       }
-      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len) {
+      // Option I letter N: no separator.
+      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(NIEdru2 & (1 << 12))) {
         C.buf[q + 1] = static_cast<char>(kSep);
         C.atr[q + 1] = C.atr[q];
         if (C.pos < q + 2) C.pos = q + 2;
@@ -448,7 +449,10 @@ void MASKide(bool on) {
 
 int DisKtoCo(int c) {
   const int row = EKRind.top - 2;
-  CLREKR1O(EKRind.left + c, EKRind.left + c + 33, row, row + 1);
+  // The 33 columns end at the panel's last column: the divider (and the
+  // other panel's header) stay.
+  const int end = EKRind.left + c + 33 < EKRind.left + kPanelWidth ? EKRind.left + c + 33 : EKRind.left + kPanelWidth;
+  CLREKR1O(EKRind.left + c, end, row, row + 1);
   EKRpri(row, EKRind.left + c, db() == 1 ? "KTO?" : "CO?", EnoriZ);
   return 0;
 }

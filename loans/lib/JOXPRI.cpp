@@ -80,6 +80,23 @@ int PRIflush() {
 
 void PRIch(int c) {
   const int ch = chan();
+  c &= 0xFF;
+  if (c == '\r') {
+    put(c);
+    return;
+  }
+  if (c == '\n') {
+    // A line end written as a byte counts as one: line and page go on.
+    put(c);
+    ++DRUnrw;
+    DRUnrk = 0;
+    if (!DRUpfi[ch] && kan::DRUdlt[ch] > 0 && DRUnrw >= kan::DRUdlt[ch]) {
+      put('\f');
+      DRUnrw = 0;
+    }
+    if (pending[ch].size() >= 4096) drain(ch);
+    return;
+  }
   if (!DRUpfi[ch] && DRUnrk == 0)
     for (int i = 0; i < kan::DRUmar[ch]; ++i) put(' ');
   put(c);
@@ -87,16 +104,8 @@ void PRIch(int c) {
 }
 
 void PRInl() {
-  const int ch = chan();
-  if (!DRUpfi[ch]) put('\r');
-  put('\n');
-  ++DRUnrw;
-  DRUnrk = 0;
-  if (!DRUpfi[ch] && kan::DRUdlt[ch] > 0 && DRUnrw >= kan::DRUdlt[ch]) {
-    put('\f');
-    DRUnrw = 0;
-  }
-  if (pending[ch].size() >= 4096) drain(ch);
+  if (!DRUpfi[chan()]) PRIch('\r');
+  PRIch('\n');
 }
 
 void PRIff() {
@@ -192,6 +201,15 @@ int askWidth(int current) {
 
 int PRIust(int kind) {
   if (kind > 1) return -1;
+  // The entry's US= names a reminder template: opened once; when it opens
+  // reminders use it without asking.
+  if (NAZmon[0] && FDmon <= 0 && DRUmonS != 0) {
+    const int h = plat::open(NAZmon, O_RDONLY);
+    if (h >= 0) {
+      FDmon = h;
+      DRUmonS = 1;
+    }
+  }
   RAMA(50, 14);
   int rc = 0;
   if (kind < 0) {

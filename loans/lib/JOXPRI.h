@@ -29,9 +29,12 @@ extern int DRUwsk;
 // The open reminder template file (-1 or 0: none).
 extern int FDmon;
 
-// One byte to the current channel's file, the column advanced.
+// One byte to the current channel's file, the column advanced; without
+// the file flag a margin before the first character of a line.  LF ends
+// the line (a page break after the page's last line without the file
+// flag); CR moves nothing.
 void PRIch(int c);
-// LF: next line, column 0.
+// The line end: LF, CR LF without the file flag.
 void PRInl();
 // A form feed when the page holds anything (a line ended or characters on
 // the current one), then LF; line and column 0.

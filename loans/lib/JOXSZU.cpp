@@ -22,6 +22,7 @@
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXROZ.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -455,8 +456,8 @@ int SZUopr() {
       }
     }
     if (code == 101) {
-      // Ctrl+F8 and E: the print parameter dialog for reminders or loans
-      // waits for PRIust.
+      // Ctrl+F8 and E: the print parameter dialog for reminders or loans.
+      PRIust(-1);
       continue;
     }
     if ((code == 91 && (NIEdru1 & 1)) || (code == 92 && (NIEdru1 & 2)) || (code == 102 && (NIEdru1 & 4))) continue;
@@ -494,45 +495,56 @@ bool openReturn(const uint8_t* date6) {
 
 }  // namespace
 
-int CzyBylo() {
-  if (!EKRbuf[0] || !EKRbuf[1] || BUFide < 0 || BUFide >= OPIdokP[1].count) return 0;
+int CzyByloSzu(char* loanDate, char* returnDate) {
+  if (!EKRbuf[0] || !EKRbuf[1] || BUFide < 0 || BUFide >= OPIdokP[1].count) return -1;
   uint8_t reader[kIdLen];
-  if (!laidOutIdentifier(1, OPIdokP[1].text[BUFide], reader)) return 0;
+  if (!laidOutIdentifier(1, OPIdokP[1].text[BUFide], reader)) return -1;
   // The copies of the title on the books panel.
   static uint8_t books[kSygMax][kIdLen];
   int nb = 0;
   for (int i = 0; i < OPIdokP[0].count && nb < kSygMax; ++i)
     if (OPIdokP[0].element[i] == nrjox[0] && laidOutIdentifier(0, OPIdokP[0].text[i], books[nb])) ++nb;
-  CLREKRi(24);
-  EKRpriM(24 * 80, MZ("Szukanie, proszę czekać"));
-  bool found = false, stopped = false;
+  if (nb == 0) return -1;
+  // The history from its latest loan date back.
   int32_t ref = 0;
   int rc = INDget("st", &ref, 'Z');
-  for (int32_t k = 0; rc == 0; ++k) {
+  for (int32_t k = 1; rc == 0; ++k) {
     if (std::memcmp(PTRideST, reader, kIdLen) == 0)
-      for (int b = 0; b < nb && !found; ++b) found = std::memcmp(PTRsygST, books[b], kIdLen) == 0;
-    if (found) break;
-    if (k % 256 == 255 && CZYkon() == -1) {
-      stopped = true;
-      break;
-    }
+      for (int b = 0; b < nb; ++b)
+        if (std::memcmp(PTRsygST, books[b], kIdLen) == 0) {
+          std::memcpy(loanDate, PTRdrwST, 6);
+          std::memcpy(returnDate, PTRdrzST, 6);
+          loanDate[6] = returnDate[6] = 0;
+          return 0;
+        }
+    if (k % 256 == 0 && CZYkon() == -1) return 1;
     rc = INDget("st", &ref, 'P');
   }
+  return -1;
+}
+
+int CzyBylo() {
+  if (!EKRbuf[0] || !EKRbuf[1] || BUFide < 0 || BUFide >= OPIdokP[1].count) return 0;
   CLREKRi(24);
-  if (stopped) return 0;
-  if (!found) {
+  EKRpriM(24 * 100, MZ("Szukanie, proszę czekać"));
+  char loan[7], back[7];
+  const int rc = CzyByloSzu(loan, back);
+  CLREKRi(24);
+  if (rc == 1) return 0;
+  if (rc != 0) {
     BLAD(MZ("Nie wypożyczano"));
     return 0;
   }
   EKRscaTi();
   CLREKR1O(0, 80, 20, 25);
-  EKRpriS(19 * 80 + 22, "************************************");
-  EKRpri1(20 * 80 + 25, MZ("Data wypożyczenia:"));
-  WYPdat1(reinterpret_cast<const char*>(PTRdrwST), 20 * 80 + 44);
-  EKRpri1(21 * 80 + 25, MZ("Data zwrotu:"));
-  if (openReturn(PTRdrzST)) EKRpri1(21 * 80 + 44, MZ("wypożyczone"));
-  else WYPdat1(reinterpret_cast<const char*>(PTRdrzST), 21 * 80 + 44);
-  CZYpotw1(22 * 80 + 28);
+  EKRpriS(19 * 100 + 22, "************************************");
+  EKRpri1(20 * 100 + 25, MZ("Data wypożyczenia:"));
+  WYPdat1(loan, 20 * 100 + 44);
+  EKRpri1(21 * 100 + 25, MZ("Data zwrotu:"));
+  if (openReturn(reinterpret_cast<const uint8_t*>(back))) EKRpri1(21 * 100 + 44, MZ("wypożyczone"));
+  else WYPdat1(back, 21 * 100 + 44);
+  EKRpri1(22 * 100 + 28, MZ(" Naciśnij jakiś klawisz "));
+  getzn("*", "*", 0);
   EKRdisTi();
   return 0;
 }
@@ -568,7 +580,7 @@ int byNumber(int d) {
   for (;;) {
     CLREKRi(24);
     EKRpri(24, EKRind.left, MZ("Podaj numer maski"), EreviZ);
-    GOTOXY2(24 * 80 + EKRind.left + 19);
+    GOTOXY2(24 * 100 + EKRind.left + 19);
     int v = 0;
     const int n = scanjwn(&v);
     if (n == 0) {
@@ -607,8 +619,9 @@ int fromList(int d) {
     if (list[i] == nrmasD[d]) at = i;
   for (;;) {
     StrzP(first + at, EKRind.left, 4);
-    GOTOXY2(24 * 80 + EKRind.left);
+    GOTOXY2(24 * 100 + EKRind.left);
     const int k = scanjwl2(0);
+    CLREKRi(24);
     Strz0(first + at, EKRind.left, 4);
     if (k == -2 || k == -5) return -1;
     if (k == -4) at = at + 1 < shown ? at + 1 : at;

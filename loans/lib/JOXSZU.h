@@ -90,5 +90,10 @@ int MAS(int key);
 // Shows the latest loan of the books panel's title to the readers panel's
 // reader: 0.
 int CzyBylo();
+// The search of CzyBylo: 0 found (the loan and return dates as YYMMDD
+// texts of 7 bytes, the return date "000000" while the copy is out), -1
+// never lent (or a panel without its document), 1 stopped by the
+// operator.
+int CzyByloSzu(char* loanDate, char* returnDate);
 
 }  // namespace loans

@@ -38,15 +38,16 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return s;
 }
 
-void fixture(Sandbox& box, const std::string& options = "") {
+// readerIdShort: the reader's identifier is part of its short description.
+void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false) {
   box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
   box.write("bazospis", "SYS\nKsiazki r kat czyt" + options + "\n");
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
   books = replaced(books, "sub h index ID loans 04", "sub h index ID loans 0C");
   books = replaced(books, "852 $h Ż-102 $s 0\n", "852 $h Ż-102 $s 0\n852 $h Ż-105 $s 0\n");
-  const std::string readers =
-      replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
+  std::string readers = replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
+  if (readerIdShort) readers = replaced(readers, "sub a index ID loans 04", "sub a index ID loans 0C");
   ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, readers, loanstest::kStandardLoans); }),
             "");
 }
@@ -187,14 +188,26 @@ TEST(JoxRemind, SecondReminderListsTheFirstAndLogsItsOwnWord) {
   EXPECT_EQ(log.find(qelfix::mz("Przedłużenie")), std::string::npos);
 }
 
-TEST(JoxRemind, RestrictedAccessMasksTheReaderInTheBox) {
-  Sandbox box;
-  fixture(box);
-  // Restricted access: Enter at the password and a key after the notice;
-  // the run stops at its end message, the box still showing the last loan.
-  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE \\ENTE \\ENTE P W T K" + kStandard, clock());
-  EXPECT_EQ(body(box), single(kC2));
-  EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+TEST(JoxRemind, RestrictedAccessMasksReaderIdentifiers) {
+  // The reader's identifier is part of its description here: shown as it
+  // is with the password, as stars under restricted access (Enter at the
+  // password and a key after the notice).
+  const struct {
+    const char* what;
+    std::string start;
+    std::string reader;
+  } cases[] = {
+      {"password given", kReminders, "C2 Nowak, Jan "},
+      {"restricted access", "\\ENTE \\ENTE \\ENTE P W", "** Nowak, Jan "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fixture(box, "", true);
+    RunResult r = box.run("JOX", {"bazospis"}, c.start + " T K" + kStandard, clock());
+    EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+    EXPECT_EQ(body(box), w("\nWypożyczający:\n\t" + c.reader) + loanPart(kC2) + kPage);
+  }
 }
 
 TEST(JoxRemind, ConditionsFirstOpensTheForm) {
@@ -222,6 +235,40 @@ TEST(JoxRemind, DialogScreens) {
   // Back at the question after the dialog.
   RunResult back = box.run("JOX", {"bazospis"}, kReminders + " E S \\ENTE \\ENTE", clock());
   EXPECT_EQ(back.row(0).find("Czy określono warunki"), 0u) << back.screen_text();
+}
+
+TEST(JoxRemind, TemplateChosenInTheDialog) {
+  // Sections: the reader, each loan, the closing ("$*" between them); the
+  // template's own line ends are dropped, "$L1" makes one.
+  const std::string tpl = "Do: $C\"100\"n\"$L1\r\n$*Ksiazka: $K\"245\"a\" termin $DZ$L1\r\n$*Koniec$L1\r\n";
+  auto part = [](const std::string& reader, const std::string& title, const std::string& due) {
+    return w("Do: " + reader + "\nKsiazka: " + title + " termin " + due + "\nKoniec\n");
+  };
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string golden;
+    std::string countsC2;
+  } cases[] = {
+      {"collective notices", " Z Z",
+       part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
+           part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
+       "reminders=0 latest=0 before=0 third=0;reminders=0 latest=0 before=0 third=0;"},
+      {"individual reminders by books, counted", " T K", part("Nowak, Jan", "Lalka", "2023.10.19"),
+       "reminders=1 latest=152 before=0 third=0;reminders=1 latest=152 before=0 third=0;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fixture(box);
+    box.write("wzor.mon", tpl);
+    // W: the template's name asked (default extension "mon"); no width or
+    // extra-text question then.
+    RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys + " W " + typed("wzor") + "\\ENTE", clock());
+    EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+    EXPECT_EQ(body(box), c.golden);
+    EXPECT_EQ(counts(dump(box), "Ż 102"), c.countsC2);
+  }
 }
 
 // ---- the receipt printing loop (list letter V: main-menu item 7 at once)

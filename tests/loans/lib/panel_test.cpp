@@ -430,4 +430,28 @@ TEST_F(Panels, TypedIdentifierSelectsItsOwnCopy) {
   EXPECT_EQ(USTsyg("A12", 3), 0) << "the readers panel";
 }
 
+TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {
+  // Labels of later subfields hidden (mode 0x0001 against the name flag):
+  // a separator follows the text before them, shown as ",", unless the
+  // entry's option I has the letter N.
+  open();
+  const uint16_t mode = wsknazD[0];
+  const int keepN = NIEdru2;
+  wsknazD[0] = static_cast<uint16_t>(mode | 0x0001);
+  auto copyLine = [] {
+    const std::string text = bufferText(0);
+    const size_t at = text.find("W-1 (P)");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  NIEdru2 = 0;
+  ASSERT_EQ(compose(0, 10, -1), 0);
+  EXPECT_EQ(copyLine().substr(0, 9), "W-1 (P), ") << bufferText(0);
+  NIEdru2 = 1 << 12;
+  ASSERT_EQ(compose(0, 10, -1), 0);
+  EXPECT_EQ(copyLine().find(','), std::string::npos) << bufferText(0);
+  EXPECT_NE(copyLine().find('0'), std::string::npos) << "the status subfield still shown";
+  NIEdru2 = keepN;
+  wsknazD[0] = mode;
+}
+
 }  // namespace

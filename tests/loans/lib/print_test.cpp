@@ -18,6 +18,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXSZU.h"
 #include "platform/dosfile.h"
 #include "support/globals.h"
 #include "support/inproc.h"
@@ -223,6 +224,16 @@ TEST_F(PrintTest, EntryDefaultsAskNothing) {
   EXPECT_EQ(loans::kan::DRUkom[0], 0);
   EXPECT_EQ(::access("monity.txt", F_OK), 0);
   EXPECT_EQ(loans::PRIust(2), -1);
+}
+
+TEST_F(PrintTest, SearchKeysEAndCtrlF8OpenTheDialog) {
+  loans::DRUdlwS[1] = -1;
+  loans::kan::DRUdlw[1] = 0;
+  // E: loan lists, width 50 taken; Ctrl+F8: cancelled; then M, a code.
+  qeltest::feed_keys("e W \\ENTE \\FC8 \\ENTE m");
+  EXPECT_EQ(loans::SZUopr(), 64);
+  EXPECT_TRUE(qeltest::script_used());
+  EXPECT_EQ(loans::kan::DRUdlw[1], 50);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,6 +29,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
 #include "searchtest.h"
 #include "storage/BAZAD.h"
@@ -206,7 +208,7 @@ TEST_F(DeskPanels, ActionKeys) {
       {"\\F7", 65, 9},    {"\\F8", 66, 9},    {"\\F9", 67, 9},     {"\\F0", 68, 9},  {"\\FS6", 89, 9},
       {"\\FS8", 91, 9},   {"\\FS9", 92, 9},   {"\\FC0", 103, 9},  {"\\FA8", 111, 9}, {"\\FA9", 112, 9},
       // Keys that give nothing are passed over.
-      {"\\FA2 b \\F6", 64, 9}, {"e \\FC8 m", 64, 9},
+      {"\\FA2 b \\F6", 64, 9}, {"e \\ENTE \\FC8 \\ENTE m", 64, 9},
   };
   for (const Case& c : cases) {
     KIERsz = 7;
@@ -223,6 +225,184 @@ TEST_F(DeskPanels, ActionKeys) {
   qeltest::feed_keys("t \\FS8 q \\FS9 v \\F7");
   EXPECT_EQ(SZUopr(), 65);
   NIEdru1 = keep;
+}
+
+// The two copies A12 and A123 of document 10 lent to C2 and returned
+// today, A123 the later loan.
+const char* const kTwoLoans =
+    "lend A12 C2 10 6 11700 30\nreturn A12 C2 10\nlend A123 C2 10 6 11720 30\nreturn A123 C2 10\n";
+
+TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
+  open(0, kTwoLoans);
+  struct Case {
+    int32_t book, reader;
+    int rc;
+    const char* loan;
+    const char* back;
+  };
+  const Case cases[] = {
+      {10, 6, 0, "240202", "240305"},  // the later of two copies' loans
+      {5, 5, 0, "240305", "000000"},   // out now
+      {8, 5, 0, "240222", "240305"},   // returned today
+      {8, 6, -1, "", ""},              // never
+      {7, 8, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    show(0, c.book);
+    show(1, c.reader);
+    char loan[7] = {}, back[7] = {};
+    EXPECT_EQ(CzyByloSzu(loan, back), c.rc) << c.book << " " << c.reader;
+    EXPECT_STREQ(loan, c.loan) << c.book << " " << c.reader;
+    EXPECT_STREQ(back, c.back) << c.book << " " << c.reader;
+  }
+  // Shown: never lent on row 24; a loan in the box, the screen put back.
+  show(0, 8);
+  show(1, 6);
+  qeltest::feed_keys("\\ESC");
+  EXPECT_EQ(CzyBylo(), 0);
+  EXPECT_TRUE(qeltest::script_used()) << "the message waits for Esc";
+  show(1, 5);
+  const std::string row20 = qeltest::screen_row(20);
+  qeltest::feed_keys("x");
+  EXPECT_EQ(CzyBylo(), 0);
+  EXPECT_TRUE(qeltest::script_used());
+  EXPECT_EQ(qeltest::screen_row(20), row20);
+  // The action key 2 asks it when the other panel shows a document.
+  focus(0);
+  NRop[1] = 7;
+  qeltest::feed_keys("2 x \\F5");
+  EXPECT_EQ(SZUopr(), '?');
+  EXPECT_TRUE(qeltest::script_used());
+  NRop[1] = 0;
+}
+
+TEST_F(DeskPanels, LoanViewFieldsOfTheSelectedCopy) {
+  open(0, kTwoLoans + std::string("lend A1 C2 10 6 11752 30\n"));
+  show(1, 6);
+  show(0, 10);
+  // The subfields flagged for loan views: in the copies' field only those
+  // of the copy of the reader's selected item.
+  auto shown = [](int item) {
+    std::string s;
+    int field = -1, column = 0;
+    for (int i = 0; i < OPIdokP[0].count; ++i)
+      if (CZYskr(0, i, &field, &column, item) == 0) s += std::to_string(i) + " ";
+    return s;
+  };
+  // The three copies' status subfields, and nothing else.
+  const std::string all = shown(-2);
+  const int statuses = static_cast<int>(std::count(all.begin(), all.end(), ' '));
+  EXPECT_EQ(statuses, 3) << all;
+  // The reader's items: Ż-102 (of another title) and A1, the third copy.
+  ASSERT_EQ(OPIsygD[1].count, 2);
+  const std::string third = all.substr(all.rfind(' ', all.size() - 2) + 1);
+  const std::string a = shown(0), b = shown(1);
+  EXPECT_TRUE((a.empty() && b == third) || (b.empty() && a == third)) << a << "|" << b << "|" << all;
+  EXPECT_EQ(shown(-1), OPIsygD[1].selected == 0 ? a : b) << "the selected item by default";
+}
+
+// Loans and reservations kept under a copy's older identifier move to the
+// current one when the title is read for the panel.
+TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
+  open(0, "lend O-1 C3 19 7 11750 30\nreserve O-1 C4 19 8 240305 100000\n");
+  const int keep = IdStK;
+  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  ASSERT_GT(IdStK, 0);
+  show(0, 19);
+  EXPECT_EQ(IdStK, SZSTRPQ("852", 3, "o", 1, 0)) << "a sound option stays";
+  auto lentTo = [](const char* book) {
+    std::memset(loans::OPIindWL, 0, 32);
+    const std::string id = loanstest::ident(book);
+    std::memcpy(loans::OPIindWL, id.data(), 32);
+    int32_t ref = 0;
+    return INDget("lw", &ref, 'E') == 0 ? ref : 0;
+  };
+  EXPECT_EQ(lentTo("N-1"), 7) << "the loan is under the new identifier";
+  EXPECT_EQ(lentTo("O-1"), 0) << "and no longer under the old one";
+  std::memset(OPIindRL, 0, 44);
+  const std::string n1 = loanstest::ident("N-1");
+  std::memcpy(OPIindRL, n1.data(), 32);
+  int32_t ref = 0;
+  EXPECT_EQ(INDget("lr", &ref, 'N'), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(OPIindRL), 32), n1) << "the reservation too";
+  EXPECT_EQ(OPIsygD[0].item[0].status, 'W') << "N-1 shown lent";
+  // An old-identifier element outside the identifier's index: message 310
+  // and the option forgotten.
+  BLAnr = 0;
+  IdStK = SZSTRPQ("245", 3, "a", 1, 0);
+  show(0, 19);
+  EXPECT_EQ(BLAnr, 310);
+  EXPECT_EQ(IdStK, 0);
+  IdStK = keep;
+}
+
+// The readers panel shown again is read again: a loan made meanwhile
+// shows; the focus stays where it was.
+TEST_F(DeskPanels, ReadersPanelShownAgainIsReadAgain) {
+  open();
+  show(1, 6);
+  ASSERT_EQ(OPIsygD[1].count, 1) << "Ż-102";
+  show(0, 7);
+  ASSERT_EQ(loanstest::writeSection(qelfix::mz("lend Ż-103 C2 7 6 11752 30\n")), "");
+  nrdok[0] = 7;
+  nrdok[1] = 6;
+  focus(0);
+  EXPECT_EQ(DISPllpp(1), 0);
+  EXPECT_EQ(EKRllpp, 0);
+  EXPECT_EQ(OPIsygD[1].count, 2);
+  EXPECT_EQ(EKRind.left, 0) << "the books panel's geometry is back";
+  bool shown = false;
+  for (int r = 2; r < 19; ++r) {
+    const std::string row = qeltest::screen_row(r);
+    shown = shown || (row.size() > 40 && row.substr(40).find("103 (W)") != std::string::npos);
+  }
+  EXPECT_TRUE(shown) << "the new loan on the readers panel, at the right";
+}
+
+// A move the store refuses (the new identifier is lent already) is not
+// tried again and again: the loan stays under the old identifier.
+TEST_F(DeskPanels, RefusedMoveEndsTheRun) {
+  open(0, "lend O-1 C3 19 7 11750 30\nlend N-1 C4 19 8 11751 30\n");
+  const int keep = IdStK;
+  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC");
+  show(0, 19);
+  std::memset(loans::OPIindWL, 0, 32);
+  const std::string old = loanstest::ident("O-1");
+  std::memcpy(loans::OPIindWL, old.data(), 32);
+  int32_t ref = 0;
+  EXPECT_EQ(INDget("lw", &ref, 'E'), 0) << "the loan under the old identifier is kept";
+  EXPECT_EQ(ref, 7);
+  IdStK = keep;
+}
+
+// The cursor keys of the document state move the selected copy round the
+// items; with none selected Up takes the last.
+TEST_F(DeskPanels, CursorKeysMoveTheSelectedItem) {
+  open();
+  show(0, 10);
+  ASSERT_EQ(OPIsygD[0].count, 3);
+  struct Case {
+    int16_t from;
+    const char* keys;
+    int16_t to;
+  };
+  const Case cases[] = {{0, "\\STD", 1}, {2, "\\STD", 0}, {0, "\\STG", 2}, {2, "\\STL", 1},
+                        {1, "\\STP \\STP", 0}, {-1, "\\STG", 2}, {-1, "\\STD", 0}};
+  for (const Case& c : cases) {
+    OPIsygD[0].selected = c.from;
+    qeltest::feed_keys(std::string(c.keys) + " \\ESC");
+    EXPECT_EQ(SZUopr(), 5) << c.keys;
+    EXPECT_EQ(OPIsygD[0].selected, c.to) << c.from << " " << c.keys;
+  }
+  // A: the next free copy (A123 is lent).
+  ASSERT_EQ(loanstest::writeSection(qelfix::mz("lend A123 C3 10 7 11752 30\n")), "");
+  nrdok[0] = 10;
+  show(0, 10);
+  OPIsygD[0].selected = 0;
+  qeltest::feed_keys("a \\ESC");
+  EXPECT_EQ(SZUopr(), 5);
+  EXPECT_EQ(OPIsygD[0].selected, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/DOS-EKR.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXCZY.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXKLU.h"
@@ -28,6 +29,8 @@ namespace searchtest {
 using namespace loans;
 
 const char* const kMoreBooks =
+    "mask 2 Bez_tytulu hide 245\n"
+    "mask 5 Pelna\n"
     "doc\n245 $a Alfa\n245 $a Beta\n852 $h A12 $s 0\n852 $h A123 $s 0\n852 $h A1 $s 0\n"
     "doc\n245 $a Alfa\n"
     "doc\n245 $a Beta\n"
@@ -36,7 +39,8 @@ const char* const kMoreBooks =
     "doc\n245 $a Alfa\n245 $a Beta\n245 $a Delta\n"
     "doc\n245 $a Historia literatury polskiej w zarysie, tom 1\n"
     "doc\n245 $a Historia literatury polskiej w zarysie, tom 2\n"
-    "doc\n245 $a Historia literatury polskiej tom 3\n";
+    "doc\n245 $a Historia literatury polskiej tom 3\n"
+    "doc\n245 $a Nowe numery\n852 $h N-1 $s 0 $o O-1\n852 $h N-2 $s 0\n";
 
 namespace {
 
@@ -94,8 +98,12 @@ void DeskPanels::TearDown() {
   dir_.reset();
 }
 
-void DeskPanels::open(int32_t extraRef) {
-  ASSERT_EQ(loanstest::buildStandardSet(kMoreBooks, ""), "");
+void DeskPanels::open(int32_t extraRef, const std::string& moreLoans) {
+  // The copy's status shown in loan views.
+  std::string books = loanstest::kStandardBooks;
+  const std::string status = "sub s loans 40";
+  books.replace(books.find(status), status.size(), "sub s loans 48\nsub o index ID");
+  ASSERT_EQ(loanstest::buildStandardSet(books + kMoreBooks, moreLoans), "");
   if (extraRef) {
     ASSERT_TRUE(addReference("TY", 14, extraRef));
   }
@@ -117,6 +125,14 @@ void DeskPanels::open(int32_t extraRef) {
     OPIsygD[d].selected = 0;
     ktoryD[d] = ziluD[d] = 0;
   }
+}
+
+void DeskPanels::show(int d, int32_t n) {
+  focus(d);
+  nrdok[d] = n;
+  OPIsyg.selected = 0;
+  OPIsygD[d].selected = 0;
+  ASSERT_EQ(CZYTdok(1, 0), 0);
 }
 
 void DeskPanels::focus(int d) {

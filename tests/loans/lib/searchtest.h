@@ -15,6 +15,8 @@
 
 namespace searchtest {
 
+// The copies' status subfield 852 $s is shown in loan views (loans flag
+// 0x08), and 852 $o holds a copy's older identifier (index ID).  Masks 2 (the title hidden) and 5 (as mask 0) of the books.
 // Documents 10-18 of the books: titles under the index TY (keys of 60
 // codes, wider than a panel), copies of document 10 laid out as A12, A123
 // and A1.
@@ -23,17 +25,21 @@ namespace searchtest {
 //   16 "Historia literatury polskiej w zarysie, tom 1"
 //   17 "Historia literatury polskiej w zarysie, tom 2"
 //   18 "Historia literatury polskiej tom 3"
+//   19 "Nowe numery": copies N-1 (formerly O-1) and N-2
 extern const char* const kMoreBooks;
 
 class DeskPanels : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Builds the fixture and opens the pair; with extraRef, the key of
-  // "Gamma" is also given the document number extraRef.
-  void open(int32_t extraRef = 0);
+  // Builds the fixture (with more loans written after the standard ones)
+  // and opens the pair; with extraRef, the key of "Gamma" is also given the
+  // document number extraRef.
+  void open(int32_t extraRef = 0, const std::string& moreLoans = "");
+  // Reads and shows document n on panel d (the reader with his items).
+  static void show(int d, int32_t n);
   // The focus on panel d (0 books, 1 readers) with its geometry.
-  void focus(int d);
+  static void focus(int d);
   // The position of the index with this symbol in panel d's index list.
   static int indexPos(int d, const char* symbol);
   // Criteria of panel d: one "= " row per text on the index TY (books) or

@@ -62,10 +62,10 @@ const char* const kStandardLoans =
     "# a visit without a loan\n"
     "visit C4\n";
 
-std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
+std::string buildStandardSet() { return buildStandardSet(kStandardBooks, ""); }
 
-std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans) {
-  return buildSet(std::string(kStandardBooks) + moreBooks, kStandardReaders, std::string(kStandardLoans) + moreLoans);
+std::string buildStandardSet(const std::string& books, const std::string& moreLoans) {
+  return buildSet(books, kStandardReaders, std::string(kStandardLoans) + moreLoans);
 }
 
 std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans) {

@@ -20,9 +20,9 @@ std::string buildStandardSet();
 // The same from other texts: a books and a readers database in the
 // fixture builder's notation and a loans section (LoansTest::section).
 std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans);
-// The same with more books appended to the catalogue's text (their
-// documents numbered from 10) and more loans written after the standard
-// ones.
-std::string buildStandardSet(const std::string& moreBooks, const std::string& moreLoans);
+// The same with the books catalogue made from the text given (the standard
+// one, changed or with more documents after it: numbered from 10) and more
+// loans written after the standard ones.
+std::string buildStandardSet(const std::string& books, const std::string& moreLoans);
 
 }  // namespace loanstest
