@@ -18,8 +18,7 @@ namespace loans {
 
 constexpr int kKluKey = 72;
 
-// Index position of a panel (222 bytes of the stored layout: key, text,
-// saved key, reference, count).
+// Index position of a panel (kept in memory only).
 struct LoansIndexPosition {
   uint8_t key[kKluKey];    // coded key the window is filled from
   uint8_t text[kKluKey];   // decoded text of the last key shown

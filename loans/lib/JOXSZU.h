@@ -19,7 +19,7 @@ constexpr int kKryMax = 14;   // criteria a panel can have
 constexpr int kKryRows = 15;  // with the working row after them
 constexpr int32_t kSzuKoniec = INT32_MAX;
 
-// One criterion (82 bytes of the stored layout).
+// One criterion (kept in memory only).
 struct KryRow {
   int16_t index;     // position in the panel's index list
   uint8_t kind;
@@ -28,7 +28,8 @@ struct KryRow {
   uint8_t key[72];   // coded key
   int32_t position;  // document number the row stands on
 };
-// The criteria table of a panel (1236 bytes of the stored layout).
+// The criteria table of a panel: at most 14 criteria and the working row
+// a beginning-alike search keeps its bound in.
 struct KryTable {
   int16_t count;
   uint8_t header[4];
