@@ -13,8 +13,11 @@ namespace loans {
 
 namespace {
 
-// Above every document number: 'N' from it moves to the next key.
-constexpr int32_t kPastKey = 1000000;
+// Past every reference of a key, either way: 'N' from INT32_MAX and 'P'
+// from INT32_MIN move to the next or the previous key whatever the
+// document numbers are.
+constexpr int32_t kPastKey = INT32_MAX;
+constexpr int32_t kBeforeKey = INT32_MIN;
 
 // One walk over symbol: test 0 the lw image's loan, 1 the pw image's, 2 the
 // lr image's reservation; testE whether mode 'E' is tested too; doc the
@@ -22,7 +25,7 @@ constexpr int32_t kPastKey = 1000000;
 int walk(const char* symbol, char mode, int test, bool testE, int doc) {
   for (;;) {
     if (CZYkon() != 0) return -1;  // F10, confirmed
-    int32_t ref = mode == 'N' ? kPastKey : 0;
+    int32_t ref = mode == 'N' ? kPastKey : mode == 'P' ? kBeforeKey : 0;
     const int rc = INDget(symbol, &ref, mode);
     if (rc == -1) return -1;
     if (mode == 'E' && !testE) {
@@ -37,7 +40,8 @@ int walk(const char* symbol, char mode, int test, bool testE, int doc) {
         return 0;
       }
     }
-    mode = 'N';
+    // On in the walk's own direction.
+    mode = mode == 'P' || mode == 'Z' ? 'P' : 'N';
   }
 }
 

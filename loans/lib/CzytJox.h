@@ -5,10 +5,11 @@
 // and leaves it there; F10 during a walk asks whether to stop.
 //
 // Modes are the positioned search's: 'A' the first entry, 'F' the first
-// from the key in the image, 'N' the entry after the key in the image (the
-// reference is set above every document number so that the walk moves on
-// to the next key), 'E' the key in the image itself.  After a first step
-// with 'A' or 'F' a walk goes on with 'N' until a loan passes.
+// from the key in the image, 'N' the entry after the key in the image and
+// 'P' the one before it (whatever the document numbers, the walk moves to
+// the next or previous key), 'Z' the last entry, 'E' the key in the image
+// itself.  A walk goes on in its direction until a loan passes: after 'A',
+// 'F' or 'N' with 'N', after 'Z' or 'P' with 'P'.
 //
 // Document numbers go where the store operations take them (nrdok, 0 the
 // book, 1 the reader): a step over lw or lr leaves the reader's document

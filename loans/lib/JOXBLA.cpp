@@ -153,6 +153,7 @@ const char* const TabBla[kTabBla] = {
     MZ("0730 Za mało pamięci operacyjnej, długie dok. mogą być niedostępne"),
     MZ("0735 Za długi tekst monitu / rewersu, będzie obcięty"),
     MZ("0740 Niepoprawne hasło - działania administratora niedostępne"),
+    MZ("0750 Zbiory robocze są używane przez inny program"),
     MZ("9999 Koniec"),
 };
 

@@ -22,7 +22,7 @@
 namespace loans {
 
 // The message table: 135 entries.
-constexpr int kTabBla = 136;
+constexpr int kTabBla = 137;
 extern const char* const TabBla[kTabBla];
 // The message line: the text of the message shown last (behind its number).
 extern char BLAtek[96];

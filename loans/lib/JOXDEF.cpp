@@ -218,8 +218,8 @@ int LAXqqq() {
   if (getzn("TN", "", 2) == 'N') return -2;
   if (LAXrodz == 0) return 0;
   EKRpri(n + 9, 0, MZ("Liczyć dokumenty (D) czy wystąpienia podpola (P)"), EnoriZ);
-  EKRpri(n + 9, 17, "D", EreviZ);
-  EKRpri(n + 9, 44, "P", EreviZ);
+  EKRpri(n + 9, 18, "D", EreviZ);
+  EKRpri(n + 9, 46, "P", EreviZ);
   for (;;) {
     GOTOXY2((n + 9) * 100 + 51);
     k = getzn("DP?", "*", 2);

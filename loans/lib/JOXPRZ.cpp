@@ -15,12 +15,20 @@
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHIS.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXMON.h"
+#include "loans/lib/JOXOGL.h"
 #include "loans/lib/JOXOGR.h"
+#include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXRAN.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXBUF.h"
+#include "storage/description.h"
+#include "loans/lib/JOXSTA.h"
+#include "loans/lib/JOXZES.h"
 #include "platform/dosfile.h"
 
 namespace loans {
@@ -41,10 +49,14 @@ void mark(int top, int pos, bool on) {
   else EKRpri1(at, "     ");
 }
 
+// The key that took the item last.
+int lastKey = 0;
+
 int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
   mark(top, *pos, true);
   for (;;) {
     const int k = getzn("*", "*", 2);
+    lastKey = k;
     for (int i = 0; i < n; ++i)
       if (keys[i].key == k) {
         mark(top, *pos, false);
@@ -125,6 +137,50 @@ void startKey(uint8_t* image) {
   KLUbud(text, image);
 }
 
+// Whether any element of the books database is an associated subfield
+// (loans flag 0x20).
+bool hasAssociated() {
+  for (int e = 0; e < OPIstrD[0].count; ++e)
+    if ((OPIstrD[0].el[e].flags & (kElemSubfield | 0x20)) == (kElemSubfield | 0x20)) return true;
+  return false;
+}
+
+// The associated subfields of the lent copy: in the book document read
+// last, the field occurrence whose identifier subfield codes to book; each
+// of its subfields with loans flag 0x20, in the document's order, as two
+// blanks and its text as stored.  Nothing when the occurrence is not found.
+void putAssociated(const uint8_t* book) {
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
+  auto sub = [](int e) { return e >= 0 && e < OPIstrD[0].count && (OPIstrD[0].el[e].flags & kElemSubfield); };
+  auto text = [&](int i, int* n) -> const uint8_t* {
+    const int32_t p = OPIdokD.position[i];
+    if (p < 0 || p >= OPIdokD.textEnd) return nullptr;
+    int k = 0;
+    while (p + k < OPIdokD.textEnd && b[p + k] != 0xFD && b[p + k] != 0xFB && b[p + k] != 0xFE) ++k;
+    *n = k;
+    return b + p;
+  };
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (OPIdokD.element[i] != nrjox[0]) continue;
+    int n = 0;
+    const uint8_t* t = text(i, &n);
+    uint8_t coded[kIdLen];
+    if (!t || KLUbud(t, coded) != 0 || std::memcmp(coded, book, kIdLen) != 0) continue;
+    int from = i, to = i + 1;
+    while (from > 0 && sub(OPIdokD.element[from])) --from;
+    while (to < OPIdokD.count && sub(OPIdokD.element[to])) ++to;
+    for (int j = from; j < to; ++j) {
+      const int e = OPIdokD.element[j];
+      if (!sub(e) || !(OPIstrD[0].el[e].flags & 0x20)) continue;
+      const uint8_t* v = text(j, &n);
+      if (!v) continue;
+      put("  ");
+      plat::write_text(FDexp, v, static_cast<uint32_t>(n));
+    }
+    return;
+  }
+}
+
 bool askYes(int pos, const char* question, int cursor) {
   EKRpri1(pos, question);
   GOTOXY2(0x1000 + cursor);
@@ -173,6 +229,7 @@ int EXPjoxA() {
 int EXPjoxB(int readerOrder) {
   const bool longLine = askYes(800, MZ("Czy eksportować informacje o monitach i komentarze [T/N]"), 862);
   const int length = longLine ? 138 : 88;
+  const bool associated = hasAssociated() && askYes(900, MZ("Czy eksportować podpola stowarzyszone [T/N]"), 962);
   EKRpri1(1000, MZ("Początkowy identyfikator "));
   EKRpri1(1025, readerOrder ? "czytelnika" : MZ("książki"));
   EKRpri1(1035, MZ(" (\"Enter\" gdy od początku)"));
@@ -223,7 +280,11 @@ int EXPjoxB(int readerOrder) {
       const int end = 78 + static_cast<int>(std::strlen(date));
       if (n < end) n = end;
     }
-    putLine(line, n);
+    plat::write_text(FDexp, line, static_cast<uint32_t>(n));
+    // The book's document is the one read last (its column after the
+    // reader's).
+    if (associated && bookCol[0] != '?') putAssociated(book);
+    put("\n");
     char shown[33];
     KLUdek(reader, shown, 32);
     maskReader(shown, 32);
@@ -314,13 +375,27 @@ int PRZjox() {
     MENU2b();
     EKRpri1(225, MZ("Przeglądanie, eksport, ..."));
     const int item = choose(keys, sizeof keys / sizeof keys[0], 8, 6, &pos);
+    // Z and W take the rankings with the identifier filter (mode 2).
+    PoId0 = lastKey == 'Z' || lastKey == 'W' ? 2 : 1;
     switch (item) {
       case 0: HLPszu("prw", 0); break;
       case 1: HLPszu("prw", 1); break;
+      case 2:
+        if (OGLekr() == -1) return -1;
+        break;
+      case 3:
+        if (HISjox() == -1) return -1;
+        break;
       case 4: EXPjox(); break;
+      case 5:
+        if (LAXtysL(1) == -1) return -1;
+        break;
+      case 6:
+        if (LAXtysL(0) == -1) return -1;
+        break;
       case 7: return 0;
       case 8: return -1;
-      default: break;  // the browser, the history and the rankings: not offered here yet
+      default: break;
     }
   }
 }
@@ -345,9 +420,10 @@ int PRZegl() {
       case 4:
         if (MONity() == -2) JAKwyb();
         break;
+      case 5: ZEStaw(); break;
       case 6: return 0;
       case 7: return -1;
-      default: break;  // statements: not offered here yet
+      default: break;
     }
   }
 }

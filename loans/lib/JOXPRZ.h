@@ -15,7 +15,13 @@ int PRZjox();
 int EXPjox();
 // Loan counts by reader (the pw walk under the selection conditions).
 int EXPjoxA();
-// Loans in reader (readerOrder 1) or book order (0).
+// Loans in reader (readerOrder 1) or book order (0).  When the books
+// structure has associated subfields (loans flag 0x20) and the operator
+// asks for them, each line is followed by those of the lent copy: in the
+// book's document, the field occurrence whose identifier subfield codes to
+// the loan's book identifier gives each of its subfields with the flag, in
+// the document's order, as two blanks and the text as stored; nothing when
+// the document or that occurrence is not found.
 int EXPjoxB(int readerOrder);
 // Reservations in book order (the lr walk).
 int EXPjoxC();

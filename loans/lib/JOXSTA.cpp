@@ -28,6 +28,7 @@ int LAXdzien = 0;
 int PoId0 = 1;
 int PoIdN = 0;
 uint8_t PoId[10] = {};
+int PoIdL = -1;
 
 int LAXprz(int32_t limit) {
   int64_t product = 1;
@@ -119,7 +120,7 @@ int LAXczyN(int reader) {
   if (PoId0 == 1) return 0;
   if (PoIdN != 0 && !reader) return LAXczyNpod();
   const uint8_t* id = reader ? PTRideST : PTRsygST;
-  const int n = static_cast<int>(strnlen(reinterpret_cast<const char*>(PoId), sizeof PoId));
+  const int n = PoIdL >= 0 ? PoIdL : static_cast<int>(strnlen(reinterpret_cast<const char*>(PoId), sizeof PoId));
   return std::memcmp(id, PoId, n) == 0 ? 0 : 1;
 }
 

@@ -56,6 +56,10 @@ extern int LAXdzien;
 extern int PoId0;
 extern int PoIdN;
 extern uint8_t PoId[10];
+// The length of the filter text in PoId (a leading '*' included): it may
+// hold zero codes, as an identifier codes a blank or an uncoded sign to 0.
+// -1: the text ends at its first zero byte.
+extern int PoIdL;
 
 // A YYMMDD date against a CCYYMMDD one cut to YYMMDD: 0 equal, 1 earlier,
 // 2 later.
@@ -70,8 +74,8 @@ int LAXdajZ(int state);
 // reader: the reader's identifier is tested (else the book's).
 int LAXczyN(int reader);
 // The filter by a subfield of the book (PoIdN set): 0 passes, 1 not.  It
-// reads the book's document; a stand-in passes every loan until the search
-// by identifier is there.
+// reads the book's document through the loans desk's identifier look-up
+// (JOXTYS).
 int LAXczyNpod();
 // The next loan a loans statistic counts: LAXdajZ under returns, else
 // LAXdaj, passing over the entries that the identifier filter (readers)

@@ -282,11 +282,13 @@ int LAXwyp2(int fd) {
       char* text_end = end > p && end[-1] == '\r' ? end - 1 : end;
       const char keep = *text_end;
       *text_end = 0;
-      // Shown as stored: the letters are Windows 1250 already.
-      const int8_t screen = wsklitK;
-      wsklitK = wsklitM;
+      // The file's letters are Windows 1250: turned back into the
+      // program's own code page, the screen shows them as every text.
+      for (char* q = p; q < text_end; ++q) {
+        const int c = WGtab(static_cast<uint8_t>(*q), TKwiersz(3), TKwiersz(wsklitM), 2);
+        if (c >= 0) *q = static_cast<char>(c);
+      }
       EKRpri(row, 0, p, EnoriZ);
-      wsklitK = screen;
       *text_end = keep;
       if (!e) break;
       p = e + 1;

@@ -5,6 +5,9 @@
 // second copy, so that a reminder shows only the lent copy.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,13 +41,15 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return s;
 }
 
-// readerIdShort: the reader's identifier is part of its short description.
-void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false) {
+// readerIdShort: the reader's identifier is part of its short description;
+// longTitle: "Lalka" gets a word longer than a line of 20.
+void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false, bool longTitle = false) {
   box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
   box.write("bazospis", "SYS\nKsiazki r kat czyt" + options + "\n");
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
   books = replaced(books, "sub h index ID loans 04", "sub h index ID loans 0C");
+  if (longTitle) books = replaced(books, "245 $a Lalka\n", "245 $a Lalka Konstytucjonalistycznie\n");
   books = replaced(books, "852 $h Ż-102 $s 0\n", "852 $h Ż-102 $s 0\n852 $h Ż-105 $s 0\n");
   std::string readers = replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
   if (readerIdShort) readers = replaced(readers, "sub a index ID loans 04", "sub a index ID loans 0C");
@@ -210,6 +215,19 @@ TEST(JoxRemind, RestrictedAccessMasksReaderIdentifiers) {
   }
 }
 
+TEST(JoxRemind, DescriptionsWrapToTheLineWidth) {
+  Sandbox box;
+  fixture(box, "", false, true);
+  // Width 20 typed; the TAB counts as eight columns.  A word longer than a
+  // whole line is cut at the line's end, never past it.
+  box.run("JOX", {"bazospis"}, kReminders + " T K S \\ESC 2 0 \\ENTE \\ENTE", clock());
+  const std::string all = body(box);
+  const std::string tail = w("\nWypożyczono:\n\tLalka \n\tKonstytucjon\n\talistycznie \n\tŻ-102 ") + kPage;
+  ASSERT_GE(all.size(), tail.size());
+  EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << all;
+  EXPECT_EQ(all.substr(0, 28), w("\nWypożyczający:\n\tNowak, Jan "));
+}
+
 TEST(JoxRemind, ConditionsFirstOpensTheForm) {
   Sandbox box;
   fixture(box);
@@ -249,7 +267,12 @@ TEST(JoxRemind, TemplateChosenInTheDialog) {
     std::string keys;
     std::string golden;
     std::string countsC2;
+    bool fixed = false;
   } cases[] = {
+      {"fixed template of the entry, collective notices", " Z Z",
+       part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
+           part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
+       "", true},
       {"collective notices", " Z Z",
        part("Kowalska, Anna", "Przedwiośnie", "2024.04.04") + part("Nowak, Jan", "Lalka", "2023.10.19") +
            part("Wiśniewski, Piotr", "Encyklopedia", "bezterminowo"),
@@ -262,6 +285,14 @@ TEST(JoxRemind, TemplateChosenInTheDialog) {
     Sandbox box;
     fixture(box);
     box.write("wzor.mon", tpl);
+    if (c.fixed) {
+      // The entry names the template (MD=): no parameter dialog at all.
+      box.write("bazospis", "SYS\nKsiazki {MD=wzor.mon} r kat czyt\n");
+      RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys, clock());
+      EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+      EXPECT_EQ(body(box), c.golden);
+      continue;
+    }
     // W: the template's name asked (default extension "mon"); no width or
     // extra-text question then.
     RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys + " W " + typed("wzor") + "\\ENTE", clock());
@@ -313,6 +344,60 @@ TEST(JoxReceipts, PrintedLowestFirstThenTheLoopWaits) {
   EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
   // Channel 2: CR LF line ends, each receipt on a page of its own.
   EXPECT_EQ(box.read("rewersy.txt"), "Rewers 1\r\nPrzedwiosnie\r\n\f\r\nRewers 2\r\n\f\r\n");
+  EXPECT_TRUE(left(box).empty());
+}
+
+TEST(JoxReceipts, TwoDesksQueueThenEachReceiptIsPrintedOnce) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {});
+  // Two desk processes append 20 receipts each at the same time, under the
+  // books database's lock.
+  constexpr int kEach = 20;
+  pid_t pids[2];
+  for (int d = 0; d < 2; ++d) {
+    pids[d] = fork();
+    ASSERT_GE(pids[d], 0);
+    if (pids[d] == 0) {
+      if (chdir(box.dir().c_str()) != 0) _exit(2);
+      std::strcpy(NAZbaz, "kat");
+      wskop3 |= 0x40;
+      for (int i = 0; i < kEach; ++i) {
+        const std::string r = "Biurko " + std::to_string(d) + " rewers " + std::to_string(i) + "\n";
+        std::memcpy(loans::REWwyn, r.data(), r.size());
+        loans::REWlic = static_cast<int32_t>(r.size());
+        // The lock is waited for here without end (a desk's operator
+        // answers the question to try again); the append takes it over.
+        while (SemaProba() != 0) usleep(1000);
+        if (loans::WPIbazZ() != 0) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t p : pids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(p, &status, 0), p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  RunResult r = box.run("JOX", {"bazospis"}, kPrinting, clock());
+  EXPECT_FALSE(r.timed_out);
+  const std::string printed = box.read("rewersy.txt");
+  // Every receipt once; each desk's own in the order it queued them.
+  size_t total = 0;
+  for (int d = 0; d < 2; ++d) {
+    size_t last = 0;
+    for (int i = 0; i < kEach; ++i) {
+      const std::string one = "Biurko " + std::to_string(d) + " rewers " + std::to_string(i) + "\r\n\f\r\n";
+      total += one.size();
+      const size_t at = printed.find(one);
+      ASSERT_NE(at, std::string::npos) << one;
+      EXPECT_EQ(printed.find(one, at + 1), std::string::npos) << one;
+      EXPECT_GE(at, last) << one;
+      last = at;
+    }
+  }
+  EXPECT_EQ(printed.size(), total) << "nothing else printed";
   EXPECT_TRUE(left(box).empty());
 }
 

@@ -62,7 +62,7 @@ const char* const kStandardLoans =
     "# a visit without a loan\n"
     "visit C4\n";
 
-std::string buildStandardSet() { return buildStandardSet(kStandardBooks, ""); }
+std::string buildStandardSet() { return buildSet(kStandardBooks, kStandardReaders, kStandardLoans); }
 
 std::string buildStandardSet(const std::string& books, const std::string& moreLoans) {
   return buildSet(books, kStandardReaders, std::string(kStandardLoans) + moreLoans);

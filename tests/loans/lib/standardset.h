@@ -17,12 +17,12 @@ extern const char* const kStandardLoans;
 // Builds the three in the current directory (a TMP folder for the lock
 // included): "" or what failed.  The books database is left closed.
 std::string buildStandardSet();
-// The same from other texts: a books and a readers database in the
-// fixture builder's notation and a loans section (LoansTest::section).
-std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans);
 // The same with the books catalogue made from the text given (the standard
 // one, changed or with more documents after it: numbered from 10) and more
 // loans written after the standard ones.
 std::string buildStandardSet(const std::string& books, const std::string& moreLoans);
+// The same from other texts: a books and a readers database in the
+// fixture builder's notation and a loans section (LoansTest::section).
+std::string buildSet(const std::string& books, const std::string& readers, const std::string& loans);
 
 }  // namespace loanstest

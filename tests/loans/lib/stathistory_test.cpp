@@ -316,7 +316,8 @@ TEST_F(History, ResultsOfALoansStatistic) {
                       w("K              KRAKÓW                  2") +
                       w("K                RAZEM        2") +
                       w("  RAZEM        4"));
-  EXPECT_EQ(qeltest::screen_row(6), statstest::inPage("M              ŁÓDŹ                    2", 3));
+  // On the screen the letters are the program's own again.
+  EXPECT_EQ(qeltest::screen_row(6), statstest::inPage("M              ŁÓDŹ                    2", 0));
 }
 
 }  // namespace

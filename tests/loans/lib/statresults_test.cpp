@@ -288,9 +288,14 @@ TEST_F(StatWhole, HeaderResultsAndBrowser) {
   std::string data;
   ASSERT_TRUE(plat::read_file(path, data));
   EXPECT_EQ(data, file(lines));
-  // The browser shows the lines as stored; the rest of the window is empty.
+  // The browser shows the lines with their letters in the program's own
+  // code page again (the screen converts from it); the rest of the window
+  // is empty.
+  std::vector<std::string> shown = lines;
+  shown[0] = inPage("Statystyka dotyczy okresu od 2024.01.05 do 2024.03.31 (wypożyczenia)", 0);
+  shown[4] = Line().at(0, "R").at(15, "N").at(30, inPage("wypożyczeń", 0)).s;
   for (int r = 0; r < 20; ++r) {
-    std::string want = r < static_cast<int>(lines.size()) ? lines[r] : "";
+    std::string want = r < static_cast<int>(shown.size()) ? shown[r] : "";
     while (!want.empty() && want.back() == ' ') want.pop_back();
     EXPECT_EQ(qeltest::screen_row(r), want) << "row " << r;
   }

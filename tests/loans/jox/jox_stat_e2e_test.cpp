@@ -1,0 +1,353 @@
+// JOX end to end, the statements menu and the rankings on the loans fixture
+// (books "kat", readers "czyt", kat.jox; today 2024-03-05).  The history
+// holds four loans: Ż-101 to C1 on 2024-03-05 (open), Ż-102 to C2 on
+// 2023-10-05 (open), C-001 to C3 on 2022-02-12 (open-ended, open), Ż-104 to
+// C1 on 2024-02-22 returned on 2024-03-05; the visits are those of the
+// loans, the return and C4's.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/lib/standardset.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::typed;
+
+RunOptions clock() {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
+  return o;
+}
+
+void fixture(Sandbox& box) {
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+}
+
+// The statements menu: the pair opened with its password, item 4, Z.
+const std::string kZes = "\\ENTE  a b 1 2 P Z";
+
+// The typed period 2022-01-01 .. 2024-03-05 (every loan of the history).
+const std::string kWide = " 4 2022 01 01 2024 03 05 \\ENTE";
+
+// The current loans: three loans of three readers; under a reader
+// condition (Nowak) one and one.
+TEST(JoxStatements, CurrentLoansStatement) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " Z", clock());
+  EXPECT_EQ(r.row(1), std::string(29, ' ') + "ZESTAWIENIE  WYPOŻYCZEŃ") << r.screen_text();
+  EXPECT_EQ(r.row(6).substr(20), "║ Wypożyczonych ogółem:      3          ║");
+  EXPECT_EQ(r.row(9).substr(20), "║     wypożyczeń:            3          ║");
+  EXPECT_EQ(r.row(11).substr(20), "║     czytelników:           3          ║");
+  EXPECT_TRUE(r.screen_contains("ZEST.WYPOŻYCZONYCH"));
+  // The selection form first: reader field 100, subfield n, "Nowak".
+  std::string form = " O" ;
+  for (int i = 0; i < 12; ++i) form += " \\TBL";
+  form += " 1 0 0 \\TBL n \\TBL N o w a k \\TBL \\ENTE";
+  RunResult c = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 P" + form + " Z Z", clock());
+  EXPECT_EQ(c.row(6).substr(20), "║ Wypożyczonych ogółem:      3          ║") << c.screen_text();
+  EXPECT_EQ(c.row(9).substr(20), "║     wypożyczeń:            1          ║");
+  EXPECT_EQ(c.row(11).substr(20), "║     czytelników:           1          ║");
+}
+
+// Every visit is dated by the day it was made (today): C1, C2, C3 lending
+// and C4's visit; the letters of the identifiers make the group C.
+TEST(JoxStatements, VisitsWithTheirGroups) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " L 1", clock());
+  EXPECT_EQ(r.row(0), "") << r.screen_text();
+  EXPECT_EQ(r.row(1), std::string(31, ' ') + "LICZENIE  ODWIEDZIN");
+  EXPECT_EQ(r.row(5).substr(20), "║ Od: 01.01.2024      do: 05.03.2024    ║");
+  EXPECT_EQ(r.row(7).substr(20), "║ Do dnia:                05.03.2024    ║");
+  EXPECT_EQ(r.row(8).substr(20), "║ Liczba odwiedzin:             4       ║");
+  EXPECT_EQ(r.row(14), "w tym:");
+  EXPECT_EQ(r.row(15), "C            4");
+  // A period before every visit: nothing counted, no groups.
+  RunResult none = box.run("JOX", {"bazospis"}, kZes + " L 4 2023 01 01 2023 12 31 \\ENTE", clock());
+  EXPECT_EQ(none.row(8).substr(20), "║ Liczba odwiedzin:             0       ║") << none.screen_text();
+  EXPECT_EQ(none.row(14), "");
+}
+
+// C1 borrowed twice in 2024 and counts once; over the whole history three
+// readers; V with the text C2 only C2.  jox.sor is gone afterwards.
+TEST(JoxStatements, ReadersOfAPeriod) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* count;
+  };
+  const std::vector<Case> cases = {
+      {"this year", " W 1", "1"},
+      {"the whole history", " W" + kWide, "3"},
+      {"filtered by C2", " V" + kWide + " C 2 \\ENTE", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult r = box.run("JOX", {"bazospis"}, kZes + c.keys, clock());
+    EXPECT_EQ(r.row(1), std::string(31, ' ') + "LICZENIE CZYTELNIKÓW") << r.screen_text();
+    EXPECT_EQ(r.row(9).substr(20), "║ Liczba czytelników:           " + std::string(c.count) + "       ║");
+    // The key after the count: the work file is removed.
+    box.run("JOX", {"bazospis"}, kZes + c.keys + " \\ESC", clock());
+    EXPECT_FALSE(box.exists("jox.sor"));
+  }
+}
+
+// The returns of 2024: the loan of 2024-02-22 returned today, the open
+// loans never; the loans from 2022 start with the open-ended one.
+TEST(JoxStatements, LoansOrReturnsOfAPeriod) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " O Z 1", clock());
+  EXPECT_EQ(r.row(2), " Zwroty:      01.01.2024 - 05.03.2024") << r.screen_text();
+  EXPECT_EQ(r.row(10), "Opracowanie wypożyczeń z dnia  22.02.2024 (1)");
+  EXPECT_EQ(r.row(13), "C1                                      Ż 104");
+  EXPECT_EQ(r.row(15), "Wypożyczono:   22.02.2024");
+  EXPECT_EQ(r.row(17), "Zwrócono:      05.03.2024");
+  // After it the list ends: no second loan is shown.
+  RunResult end = box.run("JOX", {"bazospis"}, kZes + " O Z 1 \\ENTE", clock());
+  EXPECT_TRUE(end.screen_contains("Zestawienia, statystyka, ...")) << end.screen_text();
+  RunResult w = box.run("JOX", {"bazospis"}, kZes + " O W" + kWide, clock());
+  EXPECT_EQ(w.row(2), "Wypożyczenia: 01.01.2022 - 05.03.2024") << w.screen_text();
+  EXPECT_EQ(w.row(13), "C3                                      C 001");
+  EXPECT_EQ(w.row(15), "Wypożyczono:   12.02.2022");
+  EXPECT_EQ(w.row(17), "Nie zwrócono");
+}
+
+// A loans statistic by the readers' status over the whole history: C3
+// (status 1) once, C1 twice and C2 (status 0) three times, total 4; the
+// results file in CR LF lines.
+TEST(JoxStatements, LoansStatisticByReaderStatus) {
+  Sandbox box;
+  fixture(box);
+  const std::string row = " C 100 \\ENTE s \\ENTE 8 \\ENTE 0 \\ENTE";
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " S W" + kWide + " N" + row + " \\ENTE N T wyn1 \\ENTE", clock());
+  EXPECT_EQ(r.row(0), "Statystyka dotyczy okresu od 2022.01.01 do 2024.03.05 (wypożyczenia)") << r.screen_text();
+  EXPECT_EQ(r.row(4), "s              wypożyczeń");
+  EXPECT_EQ(r.row(6), "1                       1");
+  EXPECT_EQ(r.row(7), "0                       3");
+  EXPECT_EQ(r.row(8), "  RAZEM        4");
+  const std::string wyn = box.read("wyn1.wyn");
+  EXPECT_NE(wyn.find("1                       1\r\n0                       3\r\n  RAZEM        4\r\n"), std::string::npos)
+      << wyn;
+  // The returns statistic (Z) of 2024: only the loan returned today.
+  RunResult z = box.run("JOX", {"bazospis"}, kZes + " S Z 1 N" + row + " \\ENTE N T wyn2 \\ENTE", clock());
+  EXPECT_EQ(z.row(6), "0                       1") << z.screen_text();
+  EXPECT_EQ(z.row(7), "  RAZEM        1");
+}
+
+// The statistics' first question: Enter gives up, back to the menu.
+TEST(JoxStatements, StatisticGivenUp) {
+  Sandbox box;
+  fixture(box);
+  RunResult q = box.run("JOX", {"bazospis"}, kZes + " S", clock());
+  EXPECT_EQ(q.row(0), "Stat. wypoż. (W, Z, V, X lub Y - patrz help), książek (K) czy czytelników (C)")
+      << q.screen_text();
+  EXPECT_NE(q.attr(0, 14), q.attr(0, 13)) << "W marked";
+  EXPECT_NE(q.attr(0, 75), q.attr(0, 74)) << "C marked";
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " S \\ENTE", clock());
+  EXPECT_TRUE(r.screen_contains("Zestawienia, statystyka, ...")) << r.screen_text();
+  // A period outside 2000-01-01 .. today is refused (0295) and asked again.
+  RunResult bad = box.run("JOX", {"bazospis"}, kZes + " S W 4 1999 01 01 2024 03 05 \\ENTE", clock());
+  EXPECT_EQ(bad.row(24).find("Niepoprawne dane"), 0u) << bad.screen_text();
+}
+
+// Statistics of a database by the status of its documents: the books
+// (statuses 0, 0, 0, 0, 1) and the readers (0, 0, 1, 0), counting
+// documents; the question of what to count marks its two letters.
+TEST(JoxStatements, StatisticsOfTheDatabases) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> rows;  // from row 0
+  };
+  const std::string row = " s \\ENTE 8 \\ENTE 0 \\ENTE \\ENTE N T";
+  const std::vector<Case> cases = {
+      {"books", " K N 852 \\ENTE" + row,
+       {"Statystyka dla bazy książek", "", "K", "852            liczba", "s", "-------------------------------",
+        "0                       4", "1                       1", "  RAZEM        5"}},
+      {"readers", " C N 100 \\ENTE" + row,
+       {"Statystyka dla bazy czytelników", "", "C", "100            liczba", "s", "-------------------------------",
+        "0                       3", "1                       1", "  RAZEM        4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult q = box.run("JOX", {"bazospis"}, kZes + " S" + c.keys, clock());
+    EXPECT_EQ(q.row(10), "Liczyć dokumenty (D) czy wystąpienia podpola (P)") << q.screen_text();
+    EXPECT_NE(q.attr(10, 18), q.attr(10, 17)) << "D marked";
+    EXPECT_NE(q.attr(10, 46), q.attr(10, 45)) << "P marked";
+    EXPECT_EQ(q.attr(10, 17), q.attr(10, 16));
+    RunResult r = box.run("JOX", {"bazospis"}, kZes + " S" + c.keys + " D wyn \\ENTE", clock());
+    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(r.row(static_cast<int>(i)), c.rows[i]) << r.screen_text();
+    EXPECT_TRUE(box.exists("wyn.wyn"));
+  }
+}
+
+// ---- rankings
+
+const std::string kRank = "\\ENTE  a b 1 2 P P";
+
+// The readers of 2024: C1 (document 5) lent twice, the others never.
+// Books over the whole history: one loan each for 9, 8, 6, 5 (equal counts
+// go the higher number first), none for 7.
+TEST(JoxRanking, ReadersAndBooksGiveTheirFiles) {
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kRank + " Y 1", clock());
+  // The most lent reader's document in the panel, its count below.
+  EXPECT_TRUE(r.screen_contains("Kowalska, Anna")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Faza"));
+  EXPECT_EQ(r.row(24), "Czytelnik wypożyczał         2 razy");
+  EXPECT_EQ(box.read("jox0.zaz"), qelfix::mz("\r\nBaza czytelników: dokumenty z licznikiem zero\r\n6, 7, 8, "));
+  EXPECT_EQ(box.read("jox2.zaz"), "5, ");
+  EXPECT_TRUE(box.exists("JOX0.SOR")) << "the index file under the engine's name";
+  EXPECT_FALSE(box.exists("jox.rob"));
+
+  RunResult b = box.run("JOX", {"bazospis"}, kRank + " V" + kWide, clock());
+  EXPECT_TRUE(b.screen_contains("Encyklopedia")) << b.screen_text();
+  EXPECT_EQ(b.row(24), "Książka była wypożyczana     1 razy");
+  // One step down: the next book of the same count, the lower number (8).
+  RunResult next = box.run("JOX", {"bazospis"}, kRank + " V T \\F5", clock());
+  EXPECT_TRUE(next.screen_contains("Ferdydurke")) << next.screen_text();
+  EXPECT_EQ(box.read("jox1.zaz"), qelfix::mz("\r\nBaza książek:     dokumenty z licznikiem zero\r\n7, "));
+  EXPECT_EQ(box.read("jox2.zaz"), "9, 8, 6, 5, ");
+}
+
+// Answering T browses the earlier sorted file without counting: no period
+// asked, jox2.zaz written again from it; moving below the last gives
+// "Koniec"; N counts again.
+TEST(JoxRanking, ReuseOfTheEarlierRun) {
+  Sandbox box;
+  fixture(box);
+  box.run("JOX", {"bazospis"}, kRank + " V" + kWide + " C", clock());
+  box.write("jox2.zaz", "");
+  RunResult r = box.run("JOX", {"bazospis"}, kRank + " V", clock());
+  EXPECT_EQ(r.row(1), "Czy korzystać z poprzednio założonego zbioru [T/N]") << r.screen_text();
+  RunResult t = box.run("JOX", {"bazospis"}, kRank + " V T", clock());
+  EXPECT_FALSE(t.screen_contains("Faza 1")) << t.screen_text();
+  EXPECT_EQ(t.row(24), "Książka była wypożyczana     1 razy");
+  EXPECT_EQ(box.read("jox2.zaz"), "9, 8, 6, 5, ");
+  RunResult end = box.run("JOX", {"bazospis"}, kRank + " V T \\F8 \\F5", clock());
+  EXPECT_EQ(end.row(24).find("Koniec"), 0u) << end.screen_text();
+  RunResult again = box.run("JOX", {"bazospis"}, kRank + " V N 1", clock());
+  EXPECT_TRUE(again.screen_contains("Ferdydurke")) << again.screen_text();
+  EXPECT_EQ(box.read("jox2.zaz"), "8, 5, ");
+}
+
+// The browser's searches over the books ranking of the whole history (9,
+// 8, 6, 5 with one loan each): by identifier, typed as the document holds
+// it; by a count, the first document of that count from the lowest
+// number; an unknown identifier shows 0125 and the highest again.
+TEST(JoxRanking, BrowserSearches) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* shown;
+    const char* message;  // row 24 begins with it ("" the count line)
+  };
+  const std::vector<Case> cases = {
+      {"identifier", " / I Ż - 1 0 2 \\ENTE", "Lalka", ""},
+      {"count 1", " / L 1 \\ENTE", "Przedwiośnie", ""},
+      {"unknown identifier", " / I X 9 \\ENTE", "Encyklopedia", "Brak takiego identyfikatora"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult r = box.run("JOX", {"bazospis"}, kRank + " V" + kWide + c.keys, clock());
+    EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+    if (*c.message) EXPECT_EQ(r.row(24).find(c.message), 0u);
+    else EXPECT_EQ(r.row(24), "Książka była wypożyczana     1 razy");
+  }
+}
+
+// Started with W (filter mode 2) the books ranking asks the full-browse
+// question: W counts the books with and without loans; with Z the readers
+// always get the counting.  Nothing is sorted, nothing left behind.
+TEST(JoxRanking, CountingVariant) {
+  Sandbox box;
+  fixture(box);
+  RunResult b = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + " * \\ENTE \\ENTE W", clock());
+  EXPECT_EQ(b.row(5), "Pełny przegląd (P) czy liczba wypożyczeń (W)") << b.screen_text();
+  EXPECT_EQ(b.row(14), "Wypożyczenia        4");
+  EXPECT_EQ(b.row(15), "Brak wypożyczeń:    1");
+  RunResult r = box.run("JOX", {"bazospis"}, kRank + " Z 1 \\ENTE", clock());
+  EXPECT_EQ(r.row(14), "Wypożyczenia        1") << r.screen_text();
+  EXPECT_EQ(r.row(15), "Brak wypożyczeń:    3");
+  box.run("JOX", {"bazospis"}, kRank + " Z 1 \\ENTE \\ENTE", clock());
+  EXPECT_FALSE(box.exists("JOX0.SOR"));
+  EXPECT_FALSE(box.exists("JOX1.SOR"));
+  EXPECT_FALSE(box.exists("jox.rob"));
+  // P with the text C: the full ranking of the books whose identifier
+  // begins with C only.
+  RunResult p = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + " * \\ENTE C \\ENTE P", clock());
+  EXPECT_EQ(p.row(24), "Książka była wypożyczana     1 razy") << p.screen_text();
+  EXPECT_EQ(box.read("jox2.zaz"), "9, ");
+}
+
+// The identifier filter of the books: the text is coded as identifiers
+// are, so Ż-10 (its dash coded as the identifiers' dashes) keeps the Ż
+// books; with a subfield of the copy's field (status s) only the copies of
+// status 1; "*" before the text finds it anywhere in the subfield; an
+// unknown subfield is refused (0135) and every loan counts.
+TEST(JoxRanking, IdentifierFilterOfTheBooks) {
+  struct Case {
+    const char* name;
+    std::string keys;  // after the period
+    const char* list;  // jox2.zaz
+  };
+  const std::vector<Case> cases = {
+      {"identifier Ż-10", " * \\ENTE Ż - 1 0 \\ENTE P", "8, 6, 5, "},
+      {"identifier ż-10 in lower case", " * \\ENTE ż - 1 0 \\ENTE P", "8, 6, 5, "},
+      {"status 1", " s \\ENTE 1 \\ENTE P", "9, "},
+      {"status 0 anywhere", " s \\ENTE * 0 \\ENTE P", "8, 6, 5, "},
+      {"unknown subfield", " q \\ENTE \\ESC", "9, 8, 6, 5, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    RunResult r = box.run("JOX", {"bazospis"}, kRank + " W" + kWide + c.keys, clock());
+    EXPECT_EQ(r.row(24), "Książka była wypożyczana     1 razy") << r.screen_text();
+    EXPECT_EQ(box.read("jox2.zaz"), c.list);
+  }
+}
+
+// A ranking run by a live program in this directory holds jox.rob locked:
+// a second one is refused with 0750 and the file stays; a jox.rob left by
+// a program that ended is taken over.
+TEST(JoxRanking, LiveRunIsRefusedStaleFileTakenOver) {
+  Sandbox box;
+  fixture(box);
+  box.write("jox.rob", "left");
+  RunResult stale = box.run("JOX", {"bazospis"}, kRank + " Y 1", clock());
+  EXPECT_EQ(stale.row(24), "Czytelnik wypożyczał         2 razy") << stale.screen_text();
+  EXPECT_FALSE(box.exists("jox.rob"));
+
+  box.write("jox.rob", "live");
+  const int h = plat::open(box.path("jox.rob"), O_RDWR, 0);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(plat::lock(h, 0, 0, true, false), 0);
+  RunResult live = box.run("JOX", {"bazospis"}, kRank + " Y N 1", clock());
+  EXPECT_EQ(live.row(24).find("Zbiory robocze są używane przez inny program"), 0u) << live.screen_text();
+  EXPECT_EQ(box.read("jox.rob"), "live");
+  plat::close(h);
+}
+
+}  // namespace

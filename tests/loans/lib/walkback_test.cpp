@@ -1,0 +1,77 @@
+// The loan steppers walking backwards ('Z', then 'P') keep their direction
+// past loans that fail the conditions, and a step moves to the next key
+// whatever document number the entry holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/DOS-GET.h"
+#include "loans/lib/CzytJox.h"
+#include "loans/lib/JAKwyb.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXPLIK.h"
+#include "loanstest.h"
+#include "support/globals.h"
+#include "support/inproc.h"
+
+namespace {
+
+// K4 was lent in 1997, before the default conditions' first day: it never
+// passes.  C4's document number is past a million.
+const char* const kLoans =
+    "lend K1 C1 11 1 11752 30\n"
+    "lend K2 C2 12 2 11600 14\n"
+    "lend K3 C1 13 1 11000 30000\n"
+    "lend K4 C3 14 3 2000 30\n"
+    "lend K5 C4 15 2000000 11700 30\n";
+
+std::string text(const uint8_t* id) {
+  char t[40];
+  loans::KLUdek(id, t, 32);
+  std::string s(t, 32);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class LoanWalkDirection : public loanstest::LoansTest {
+ protected:
+  void SetUp() override {
+    LoansTest::SetUp();
+    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::WARmonC1, loans::NIEdru3, CZYeof);
+    loans::OGRbaz = {};
+    loans::WARmonC1 = 0;
+    CZYeof = 0;
+    ASSERT_EQ(section(kLoans), "");
+    loans::JAKwyb0();
+  }
+  void TearDown() override {
+    saved2_.reset();
+    LoansTest::TearDown();
+  }
+  // The books of a walk of lw from first, going on with next; at most 12.
+  static std::vector<std::string> books(char first, char next) {
+    std::vector<std::string> out;
+    for (char mode = first; loans::CzytJoxL(mode) == 0 && out.size() < 12; mode = next)
+      out.push_back(text(loans::PTRsygWL) + " " + std::to_string(loans::nrdok[1]));
+    return out;
+  }
+  std::optional<qeltest::SavedGlobals> saved2_;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LoanWalkDirection, ForwardPassesEachLoanOnce) {
+  EXPECT_EQ(books('A', 'N'), (Strings{"K1 1", "K2 2", "K3 1", "K5 2000000"}));
+}
+
+TEST_F(LoanWalkDirection, BackwardSkipsFailingLoansBackwards) {
+  EXPECT_EQ(books('Z', 'P'), (Strings{"K5 2000000", "K3 1", "K2 2", "K1 1"}));
+  // From K5 a step back passes over K4 (1997) to K3.
+  loanstest::fillLoan("K5", "C4", 15, 2000000, 11700, 30, "");
+  ASSERT_EQ(loans::CzytJoxL('E'), 0);
+  ASSERT_EQ(loans::CzytJoxL('P'), 0);
+  EXPECT_EQ(text(loans::PTRsygWL), "K3");
+}
+
+}  // namespace
