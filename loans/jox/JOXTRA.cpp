@@ -403,10 +403,7 @@ int WYKope11() {
   if (PRZYop1(2) != 0) return 0;
   if (SKRindW() != 0) return 0;
   if ((NIEdru2 & 256) && computed) {
-    char word[13];
-    if (std::strcmp(fine, "  ???  ") == 0) std::snprintf(word, sizeof word, "%s", "???");
-    else std::snprintf(word, sizeof word, "%s", fine);
-    WPIdoLOG(word, 0);
+    WPIdoLOG(KARslowo(fine), 0);
   }
   const bool reserved = LICrez(copy) > 0;
   WPIsta(0, reserved ? 'R' : ' ', 0);

@@ -293,6 +293,8 @@ int KARtekst(int32_t d, uint16_t perDay, char out[8]) {
   return 0;
 }
 
+const char* KARslowo(const char fine[8]) { return std::strcmp(fine, "  ???  ") == 0 ? "???" : fine; }
+
 int OKRprz(int32_t today, int32_t loanDay, int32_t n, int16_t* period) {
   const int64_t p = static_cast<int64_t>(today) - loanDay + n;
   if (p < 0 || p > INT16_MAX || p >= kOpenEnded) return -1;

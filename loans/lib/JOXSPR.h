@@ -47,6 +47,10 @@ uint16_t KARdzien(int w);
 // and a NUL: 0, or -1 when it does not fit (the text "  ???  ").  No
 // overdue days (d <= 0) is an amount of 0.
 int KARtekst(int32_t d, uint16_t perDay, char out[8]);
+// The operation word of the fine's log line (list option I letter E): the
+// fine's seven characters, or "???" when it did not fit (never the last
+// digits of an amount too long to show).
+const char* KARslowo(const char fine[8]);
 // The period of a loan made on loanDay prolonged to n days from today:
 // 0 and *period, or -1 when it would reach 30000 or leave 0-32767.
 int OKRprz(int32_t today, int32_t loanDay, int32_t n, int16_t* period);

@@ -4,6 +4,13 @@
 // on-site use and the group return, each against the loans file's dump and
 // the log lines.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <algorithm>
+#include <dirent.h>
 
 #include <string>
 #include <vector>
@@ -256,6 +263,71 @@ TEST(JoxDesk, GroupProlongationWithStarDoesNothing) {
   const std::string before = dump(box);
   box.run("JOX", {"bazospis"}, desk("Ż-103", "C2") + "\\TBL ^ T * \\ENTE" + kEnd, clock());
   EXPECT_EQ(dump(box), before);
+}
+
+// Four JOX processes started at once on one loans file with shared work on
+// (access letter W), each lending the same free copy to its own reader:
+// one lend, whole (lw, pw, the open history entry and one log line), the
+// other three refused with 0585, and no lock file left.
+TEST(JoxDesk, FourDesksLendOneCopyOnce) {
+  Sandbox box;
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  const std::string logBefore = logLines(box);
+  const char* readers[4] = {"C1", "C2", "C4", "C1"};
+  std::vector<pid_t> pids;
+  for (int n = 0; n < 4; ++n) {
+    const std::string keys = "desk" + std::to_string(n) + ".keys";
+    box.write(keys, desk("Ż-103", readers[n]) + "\\F8 \\ENTE \\ENTE");
+    const pid_t p = fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) {
+      if (chdir(box.dir().c_str()) != 0) _exit(120);
+      setenv("QEL_CONSOLE", "headless", 1);
+      setenv("QEL_KEYS", keys.c_str(), 1);
+      setenv("QEL_SCREEN", ("desk" + std::to_string(n) + ".screen").c_str(), 1);
+      setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
+      const std::string prog = qeltest::program_path("JOX");
+      execl(prog.c_str(), "JOX", "bazospis", static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    pids.push_back(p);
+  }
+  for (pid_t p : pids) {
+    int st = 0;
+    ASSERT_EQ(waitpid(p, &st, 0), p);
+    // Each ends where its keys end, its files closed in order.
+    EXPECT_TRUE(WIFEXITED(st));
+  }
+  int refused = 0, lent = 0;
+  for (int n = 0; n < 4; ++n) {
+    std::istringstream screen(box.read("desk" + std::to_string(n) + ".screen"));
+    std::string row, last;
+    for (int r = 0; r < 25 && std::getline(screen, row); ++r) last = row;
+    if (last.find("Ten egzemplarz jest wypożyczony") != std::string::npos) ++refused;
+    else ++lent;
+  }
+  EXPECT_EQ(lent, 1);
+  EXPECT_EQ(refused, 3);
+  const std::string d = dump(box);
+  EXPECT_EQ(linesWith(d, "  book=\"Ż 103\" ref=").size(), 1u) << "lw\n" << d;
+  EXPECT_EQ(linesWith(d, "book=\"Ż 103\" ref=7 mark=W").size(), 1u) << "pw\n" << d;
+  EXPECT_EQ(linesWith(d, "loan=240305 return=000000 book=\"Ż 103\"").size(), 1u) << d;
+  const std::string added = logLines(box).substr(logBefore.size());
+  EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+  EXPECT_NE(added.find(qelfix::mz("Wypożyczenie")), std::string::npos) << added;
+  for (const std::string& f : box.files()) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+  const std::string tmp = box.path("TMP");
+  std::vector<std::string> left;
+  if (DIR* dir = opendir(tmp.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") left.push_back(n);
+    }
+    closedir(dir);
+  }
+  EXPECT_TRUE(left.empty()) << "a lock file left: " << (left.empty() ? "" : left.front());
 }
 
 }  // namespace

@@ -159,6 +159,14 @@ TEST(CheckRules, FineText) {
   }
 }
 
+TEST(CheckRules, FineLogWord) {
+  char out[8];
+  loans::KARtekst(3000, 6543, out);
+  EXPECT_STREQ(loans::KARslowo(out), "???") << "not the amount's last seven digits";
+  loans::KARtekst(10, 1253, out);
+  EXPECT_STREQ(loans::KARslowo(out), "  12.50");
+}
+
 TEST(CheckRules, ProlongedPeriod) {
   const int32_t t = loanstest::kToday;
   int16_t p = -1;
