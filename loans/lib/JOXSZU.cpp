@@ -438,7 +438,12 @@ int SZUopr() {
         case kKeyShiftF1: help("szu", 1); break;
         case kKeyCtrlF1: help("kry", 0); break;
         case kKeyAltF1:
+          // The switches changed: the document shown again as after a mask
+          // change (the reader's pseudo-fields follow SygSlu) and the bar
+          // with it.
           MODstd();
+          KIERsz = 0;
+          code = '=';
           break;
         case kKeyF2: case kKeyF3: case kKeyShiftF3: case kKeyCtrlF3:
           MAS(k);

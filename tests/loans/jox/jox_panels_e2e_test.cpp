@@ -600,6 +600,12 @@ TEST(JoxPanels, OptionsDialogOnAltF1) {
   // Enter ends it; the desk is back.
   RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> Y \\ENTE", clock());
   EXPECT_EQ(panel(back, 2, true), "100   aC1 nKowalska, Anna s0") << back.screen_text();
+  EXPECT_NE(back.row(22).find("MAS-"), std::string::npos) << back.screen_text();
+  // The short menu (R): the bar without the mask and stepping entries.
+  RunResult brief = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\<A-F1> R \\ENTE", clock());
+  EXPECT_EQ(brief.row(22).find("MAS"), std::string::npos) << brief.screen_text();
+  EXPECT_EQ(brief.row(22).find("POPRZ"), std::string::npos);
+  EXPECT_NE(brief.row(22).find("INFO"), std::string::npos);
 }
 
 TEST(JoxPanels, TheCopyTheTitleRefersTo) {
@@ -706,6 +712,21 @@ TEST(JoxPanels, RestrictedAccessReturnsNoLoanButCancelsAReservation) {
   EXPECT_EQ(after.find("reader=\"C1\" book=\"Ż 102\""), std::string::npos) << after;
   EXPECT_NE(after.find("reader=\"C1\" book=\"Ż 101\""), std::string::npos) << "the loan stays";
   EXPECT_EQ(panel(res, 6, true), "") << res.screen_text();
+}
+
+TEST(JoxPanels, OptionsDialogLaysTheReadersLoansInAColumnOrSideBySide) {
+  // C1 with two loans (Ż-101, Ż-103): after U in the options dialog each
+  // loan stands on a line of its own, after O side by side.
+  Sandbox box;
+  fixture(box, "", "", "lend Ż-103 C1 7 5 11752 30\n");
+  const std::string reader = kDesk + ident("C1");
+  RunResult column = box.run("JOX", {"bazospis"}, reader + "\\<A-F1> U \\ENTE", clock());
+  EXPECT_EQ(panel(column, 4, true), "STAN") << column.screen_text();
+  EXPECT_EQ(panel(column, 5, true), "_Ż 101 (W)");
+  EXPECT_EQ(panel(column, 6, true), "_Ż 103 (W)");
+  RunResult side = box.run("JOX", {"bazospis"}, reader + "\\<A-F1> U \\ENTE \\<A-F1> O \\ENTE", clock());
+  EXPECT_EQ(panel(side, 4, true), "STAN   _Ż 101 (W) _Ż 103 (W)") << side.screen_text();
+  EXPECT_EQ(panel(side, 5, true), "");
 }
 
 }  // namespace
