@@ -31,9 +31,27 @@ void USTstndW(int16_t word) {
   CzyLim = 0;
 }
 
+namespace {
+// The reader's pseudo-subfield of a loan in the readers mask (the one
+// before the last of the three the description's reading adds): a new
+// line each (in a column) or not (side by side).
+void pseudoLayout() {
+  MaskRecord& m = OPInazD[1];
+  if (m.count < 3) return;
+  MaskElement& e = m.el[m.count - 2];
+  if (e.nameLen != 1 || e.name[0] != '_') return;
+  e.flags = static_cast<uint8_t>(SygSlu ? (e.flags | 1) : (e.flags & ~1));
+  e.shortName[0] = SygSlu ? 0 : ':';
+  e.shortName[1] = SygSlu ? 0 : ' ';
+}
+}  // namespace
+
 int USTstnd() {
   if (CZYTstdw(0) != 0) return -1;
   USTstndW(OPIstdD.setting2);
+  // The readers mask was laid out when the pair was opened, before the
+  // switches were known: its loan pseudo-fields follow them now.
+  pseudoLayout();
   return 0;
 }
 
@@ -153,20 +171,6 @@ void optionLines() {
 
 }  // namespace
 
-namespace {
-// The reader's pseudo-subfield of a loan in the readers mask (the one
-// before the last of the three the description's reading adds): a new
-// line each (in a column) or not (side by side).
-void pseudoLayout() {
-  MaskRecord& m = OPInazD[1];
-  if (m.count < 3) return;
-  MaskElement& e = m.el[m.count - 2];
-  if (e.nameLen != 1 || e.name[0] != '_') return;
-  e.flags = static_cast<uint8_t>(SygSlu ? (e.flags | 1) : (e.flags & ~1));
-  e.shortName[0] = SygSlu ? 0 : ':';
-  e.shortName[1] = SygSlu ? 0 : ' ';
-}
-}  // namespace
 
 int MODstd() {
   RAMA(58, 18);

@@ -177,9 +177,11 @@ TEST(JoxPanels, ReaderAndBookFoundByIdentifierOnBothPanels) {
       "",
       "100   aC1 nKowalska, Anna s0",
       "",
-      "STAN   _Ż 101 (W)",
+      "STAN",
+      "_Ż 101 (W)",
       "",
-      "STAN   _Ż 102 (R)",
+      "STAN",
+      "_Ż 102 (R)",
   };
   const std::vector<std::string> right = {
       "CO?           6",
@@ -230,8 +232,9 @@ TEST(JoxPanels, TheOtherSideOfACopyAndOfALoan) {
   RunResult r = box.run("JOX", {"bazospis"}, book + "*", clock());
   EXPECT_EQ(panel(r, 0, true), "KTO?          6") << r.screen_text();
   EXPECT_EQ(panel(r, 2, true), "100   aC2 nNowak, Jan s0");
-  EXPECT_EQ(panel(r, 4, true), "STAN   _Ż 102 (P)");
-  EXPECT_NE(r.attr(4, 9), r.attr(2, 9)) << "the loan of the copy selected";
+  EXPECT_EQ(panel(r, 4, true), "STAN");
+  EXPECT_EQ(panel(r, 5, true), "_Ż 102 (P)");
+  EXPECT_NE(r.attr(5, 2), r.attr(2, 2)) << "the loan of the copy selected";
   RunResult back = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + "\\STD *", clock());
   EXPECT_EQ(panel(back, 0, false), "CO?           6") << back.screen_text();
   EXPECT_NE(back.attr(3, 47), back.attr(2, 47)) << "the reserved copy selected";
@@ -270,7 +273,15 @@ TEST(JoxPanels, DetailsAndSummaryBoxes) {
   // The readers panel: the title of the selected loan, the copy's own
   // subfields only.
   RunResult reader = box.run("JOX", {"bazospis"}, kDesk + ident("C2") + "?", clock());
-  EXPECT_EQ(rows(reader, 5, 6), "                    Lalka\n                    Półka A\n") << reader.screen_text();
+  // The box stands from column 16; the panel's loan line shows left of it.
+  auto boxText = [&](int row) {
+    std::string t;
+    const std::vector<std::string> c = cells(reader, row);
+    for (size_t i = 16; i < c.size(); ++i) t += c[i];
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(boxText(5), "    Lalka") << reader.screen_text();
+  EXPECT_EQ(boxText(6), "    Półka A");
   EXPECT_NE(reader.row(16).find("Naciśnij jakiś klawisz"), std::string::npos);
   // The summary of the title: two copies, one lent and overdue.
   RunResult sum = box.run("JOX", {"bazospis"}, book + ".", clock());
@@ -622,7 +633,7 @@ TEST(JoxPanels, TheCopyTheTitleRefersTo) {
   EXPECT_NE(after.attr(4, 47), after.attr(2, 47)) << "Ż-107 selected";
   // On the readers panel the key does nothing.
   RunResult reader = box.run("JOX", {"bazospis"}, kDesk + ident("C1") + ", \\STD", clock());
-  EXPECT_NE(reader.attr(6, 9), reader.attr(2, 9)) << reader.screen_text();
+  EXPECT_NE(reader.attr(8, 2), reader.attr(2, 2)) << reader.screen_text();
 }
 
 TEST(JoxPanels, LoanListAsAStatementThroughTheFixedTemplate) {
@@ -704,14 +715,14 @@ TEST(JoxPanels, RestrictedAccessReturnsNoLoanButCancelsAReservation) {
   const std::string before = dump(box);
   RunResult loan = box.run("JOX", {"bazospis"}, reader + "\\F7", clock());
   EXPECT_EQ(dump(box), before);
-  EXPECT_EQ(panel(loan, 4, true), "STAN   _Ż 101 (W)") << loan.screen_text();
+  EXPECT_EQ(panel(loan, 5, true), "_Ż 101 (W)") << loan.screen_text();
   RunResult res = box.run("JOX", {"bazospis"}, reader + "\\STD \\F7", clock());
   const std::string after = dump(box);
   EXPECT_NE(after, before);
   EXPECT_NE(before.find("reader=\"C1\" book=\"Ż 102\""), std::string::npos) << before;
   EXPECT_EQ(after.find("reader=\"C1\" book=\"Ż 102\""), std::string::npos) << after;
   EXPECT_NE(after.find("reader=\"C1\" book=\"Ż 101\""), std::string::npos) << "the loan stays";
-  EXPECT_EQ(panel(res, 6, true), "") << res.screen_text();
+  EXPECT_EQ(panel(res, 8, true), "") << res.screen_text();
 }
 
 TEST(JoxPanels, OptionsDialogLaysTheReadersLoansInAColumnOrSideBySide) {
