@@ -334,22 +334,9 @@ int HISjox4c() {
 int HISjox5() {
   for (;;) {
     const int k = getzn("*", "*", 2);
+    const int a = HLPprz(k, "his");
+    if (a < 3) return a;
     switch (k) {
-      case kKeyEnter:
-      case '+':
-      case 'N':
-      case kKeyF5: return 1;
-      case '-':
-      case 'P':
-      case kKeyF4: return 2;
-      case 'C':
-      case kKeyF10: return 0;
-      case 'X':
-      case kKeyCtrlF10: return -1;
-      case 'H':
-      case kKeyF1: HLPszu("his", 0); break;
-      case 'U':
-      case kKeyShiftF1: HLPszu("his", 1); break;
       case kKeyF2:
       case kKeyF3:
         MAS(k);

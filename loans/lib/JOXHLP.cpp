@@ -315,6 +315,27 @@ int HLPstr(int kind, int field) {
   return 0;
 }
 
+int HLPprz(int k, const char* topic) {
+  switch (k) {
+    case kKeyEnter:
+    case '+':
+    case 'N':
+    case kKeyF5: return 1;
+    case '-':
+    case 'P':
+    case kKeyF4: return 2;
+    case 'C':
+    case kKeyF10: return 0;
+    case 'X':
+    case kKeyCtrlF10: return -1;
+    case 'H':
+    case kKeyF1: HLPszu(topic, 0); return 3;
+    case 'U':
+    case kKeyShiftF1: HLPszu(topic, 1); return 3;
+    default: return 4;
+  }
+}
+
 int HLPszu(const char* key, int which) {
   if (!key || std::strlen(key) < kKeyLength) return -1;
   const bool user = which == 1;

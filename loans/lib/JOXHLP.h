@@ -36,6 +36,11 @@ int HLPotw(const char* name, int which);
 // with the footer's keys; empty pages are passed over.  The screen and the
 // cursor are put back.  0, or -1 when no page has that key.
 int HLPszu(const char* key, int which);
+// The keys the loans browsers share: 1 next (Enter, +, N, F5), 2 previous
+// (-, P, F4), 0 leave (C, F10), -1 leave the menus too (X, Ctrl+F10); H or
+// F1 and U or Shift+F1 show the topic's help pages and give 3; any other
+// key 4, for the browser's own keys.
+int HLPprz(int k, const char* topic);
 // Reads page `page` of the file fd and shows it from row 0: the number of
 // non-blank characters shown, -1 when it cannot be read.
 int HLPdsp(int page, int fd);

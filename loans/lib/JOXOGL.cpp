@@ -62,22 +62,9 @@ int OGLekr3(int side, int key) {
 int OGLekr4() {
   for (;;) {
     const int k = getzn("*", "*", 2);
+    const int a = HLPprz(k, "ogl");
+    if (a < 3) return a;
     switch (k) {
-      case kKeyEnter:
-      case '+':
-      case 'N':
-      case kKeyF5: return 1;
-      case '-':
-      case 'P':
-      case kKeyF4: return 2;
-      case 'C':
-      case kKeyF10: return 0;
-      case 'X':
-      case kKeyCtrlF10: return -1;
-      case 'H':
-      case kKeyF1: HLPszu("ogl", 0); break;
-      case 'U':
-      case kKeyShiftF1: HLPszu("ogl", 1); break;
       case kKeyF2:
       case kKeyF3: {
         EKRpri1(2429, "Lewa czy Prawa strona");
