@@ -293,20 +293,7 @@ int WYKON1() {
 }  // namespace
 
 int JOXADMmain(int argc, char** argv) {
-  STOPinst();
-  EKRust();
-  std::snprintf(NazwaP, sizeof NazwaP, "%s", "BJOXADM");
-  if (argc < 2) {
-    loans::MENUn();
-    loans::BLAD(MZ("Poprawne wywołanie programu: JOXADM bazospis"));
-    return kJoxadmOk;
-  }
-  switch (loans::STAstart(argc, argv, "JOXADM")) {
-    case loans::Start::Koniec: return kJoxadmOk;
-    case loans::Start::BezPomocy: return kJoxadmNoHelp;
-    case loans::Start::Dalej: break;
-  }
-  buforyStale();
-  loans::STAprzebieg(WYKON1);
-  return kJoxadmOk;
+  return loans::STAmain(
+      argc, argv, "BJOXADM", "JOXADM", [] { loans::BLAD(MZ("Poprawne wywołanie programu: JOXADM bazospis")); },
+      buforyStale, WYKON1);
 }

@@ -631,24 +631,17 @@ int WYKON1() {
 }  // namespace lax
 
 int LAXmain(int argc, char** argv) {
-  STOPinst();
-  EKRust();
-  std::snprintf(NazwaP, sizeof NazwaP, "%s", "ALAX");
-  if (argc < 2) {
-    loans::MENUn();
-    loans::EKRpri1(300, "Poprawne wywolanie programu: LAX bazospis");
-    GOTOXY2(0x1000 + 400);
-    return kLaxOk;
-  }
-  switch (loans::STAstart(argc, argv, "LAX")) {
-    case loans::Start::Koniec: return kLaxOk;
-    case loans::Start::BezPomocy: return kLaxNoHelp;
-    case loans::Start::Dalej: break;
-  }
-  loans::DajBufory();
-  // The counters the statistics of this program use: the first 16 384 of
-  // the shared counter array.
-  loans::PTRBS = reinterpret_cast<char*>(loans::LAXlicz);
-  loans::STAprzebieg(lax::WYKON1);
-  return kLaxOk;
+  return loans::STAmain(
+      argc, argv, "ALAX", "LAX",
+      [] {
+        loans::EKRpri1(300, "Poprawne wywolanie programu: LAX bazospis");
+        GOTOXY2(0x1000 + 400);
+      },
+      [] {
+        loans::DajBufory();
+        // The counters the statistics of this program use: the first
+        // 16 384 of the shared counter array.
+        loans::PTRBS = reinterpret_cast<char*>(loans::LAXlicz);
+      },
+      lax::WYKON1);
 }

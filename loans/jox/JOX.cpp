@@ -183,24 +183,11 @@ int WYKON1() {
 }  // namespace
 
 int JOXmain(int argc, char** argv) {
-  // A hang-up, a stop signal or the end of a key script ends the run at
-  // the next key read, files closed.
-  STOPinst();
-  EKRust();
-  std::snprintf(NazwaP, sizeof NazwaP, "%s", "6JOX");
-  if (argc < 2) {
-    loans::MENUn();
-    loans::EKRpri1(300, "Poprawne wywolanie programu: JOX bazospis");
-    GOTOXY2(0x1000 + 400);
-    return kJoxOk;
-  }
-  switch (loans::STAstart(argc, argv, "JOX")) {
-    case loans::Start::Koniec: return kJoxOk;
-    case loans::Start::BezPomocy: return kJoxNoHelp;
-    case loans::Start::Dalej: break;
-  }
-  // The work buffers, then the pairs.
-  loans::DajBufory();
-  loans::STAprzebieg(WYKON1);
-  return kJoxOk;
+  return loans::STAmain(
+      argc, argv, "6JOX", "JOX",
+      [] {
+        loans::EKRpri1(300, "Poprawne wywolanie programu: JOX bazospis");
+        GOTOXY2(0x1000 + 400);
+      },
+      [] { loans::DajBufory(); }, WYKON1);
 }

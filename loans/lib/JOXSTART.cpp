@@ -28,6 +28,7 @@
 #include "platform/dosfile.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
+#include "storage/VER.h"
 
 namespace loans {
 
@@ -61,6 +62,28 @@ void STAprzebieg(int (*wykon1)()) {
   STAkon();
   CLREKR();
   GOTOXY2(0x3000);
+}
+
+int STAmain(int argc, char** argv, const char* nazwa, const char* program, void (*usage)(), void (*bufory)(),
+            int (*wykon1)()) {
+  // A hang-up, a stop signal or the end of a key script ends the run at
+  // the next key read, files closed.
+  STOPinst();
+  EKRust();
+  std::snprintf(NazwaP, sizeof NazwaP, "%s", nazwa);
+  if (argc < 2) {
+    MENUn();
+    usage();
+    return 0;
+  }
+  switch (STAstart(argc, argv, program)) {
+    case Start::Koniec: return 0;
+    case Start::BezPomocy: return 2;
+    case Start::Dalej: break;
+  }
+  bufory();
+  STAprzebieg(wykon1);
+  return 0;
 }
 
 void STAkon() {

@@ -28,6 +28,13 @@ Start STAstart(int argc, char** argv, const char* program);
 // foot.
 void STAprzebieg(int (*wykon1)());
 
+// The whole run of a loans program: the stop's signals taken, the screen,
+// the program's name (nazwa, e.g. "6JOX"); without a list the title screen
+// and usage(); then STAstart, the program's buffers (bufory) and the pairs.
+// The exit code: 0, or 2 without the help file.
+int STAmain(int argc, char** argv, const char* nazwa, const char* program, void (*usage)(), void (*bufory)(),
+            int (*wykon1)());
+
 // Closes the pair, the second loans file and the loans log.
 void STAzam();
 // The program's end work: the pair and the log closed, the help file too.
