@@ -35,7 +35,6 @@
 
 namespace loans {
 
-int32_t NRop[2] = {0, 0};
 int NRopB[2] = {7, 7};
 
 namespace {

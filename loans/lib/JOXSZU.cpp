@@ -30,9 +30,8 @@
 namespace loans {
 
 KryTable KRYT[2];
-// The desk keeps the real states; this one serves a program without the
-// desk.
-__attribute__((weak)) int32_t NRop[2];
+// Each panel's desk state (the desk's state machine runs on it).
+int32_t NRop[2] = {0, 0};
 int wsklub[2];
 int KIERsz = 1;
 
