@@ -34,6 +34,7 @@
 #include "storage/BAZAD.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "loans/lib/deskpair.h"
 
 namespace {
 
@@ -60,16 +61,13 @@ class LoanHistory : public ::testing::Test {
     keepSz_ = EKRindSZ;
     keepDlw_ = EKRdlw;
     ASSERT_EQ(loanstest::buildHistorySet(), "");
-    if (!PTRB2) DajBufory();
-    MENUzer();
-    MENUzerP();
-    FDpod = -1;
+    loanstest::prepareDesk();
     keepNie_ = NIEczyt;
     keepLewPra_ = LewPra;
     LewPra = 1;
     NIEczyt = 0;
-    ASSERT_EQ(openDb(0, "kat"), 0);
-    ASSERT_EQ(openDb(1, "czyt"), 0);
+    ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
+    ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
     opened_ = true;
     CLREKR();
     BLAnr = 0;
@@ -91,20 +89,9 @@ class LoanHistory : public ::testing::Test {
     dir_.reset();
   }
   static void TearDownTestSuite() {
-    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
-      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
-    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
+    loanstest::freeDeskBuffers();
     EKRbuf[0] = EKRbuf[1] = nullptr;
     EKRatr[0] = EKRatr[1] = nullptr;
-  }
-  static int openDb(int d, const char* name) {
-    std::memset(PTRB0, 0, 3000);
-    std::strcpy(PTRB0, name);
-    if (USTnazB(PTRB0) != 7) return -1;
-    std::strcpy(PTRB0 + 2000, "kat.jox");
-    EKRllpp = d;
-    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    return loans::CZYTopi(d, -1);
   }
   // The history of identifier (typed as UTF-8): kind 0 reader, 1 book, 2
   // visits; the keys read while it is shown.

@@ -19,6 +19,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSZU.h"
+#include "deskpair.h"
 #include "standardset.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -43,16 +44,6 @@ const char* const kMoreBooks =
     "doc\n245 $a Nowe numery\n852 $h N-1 $s 0 $o O-1\n852 $h N-2 $s 0\n";
 
 namespace {
-
-int openDb(int d, const char* name) {
-  std::memset(PTRB0, 0, 3000);
-  std::strcpy(PTRB0, name);
-  if (USTnazB(PTRB0) != 7) return -1;
-  std::strcpy(PTRB0 + 2000, "kat.jox");
-  EKRllpp = d;
-  if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-  return loans::CZYTopi(d, -1);
-}
 
 // Gives the key of index symbol held by document doc one more reference.
 bool addReference(const char* symbol, int32_t doc, int32_t ref) {
@@ -107,16 +98,13 @@ void DeskPanels::open(int32_t extraRef, const std::string& moreLoans) {
   if (extraRef) {
     ASSERT_TRUE(addReference("TY", 14, extraRef));
   }
-  if (!PTRB2) DajBufory();
-  MENUzer();
-  MENUzerP();
-  FDpod = -1;
+  loanstest::prepareDesk();
   keepNie_ = NIEczyt;
   keepLewPra_ = LewPra;
   LewPra = 1;
   NIEczyt = 0;
-  ASSERT_EQ(openDb(0, "kat"), 0);
-  ASSERT_EQ(openDb(1, "czyt"), 0);
+  ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
+  ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
   opened_ = true;
   CLREKR();
   BLAnr = 0;
