@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ std::string screen() {
   for (int r = 0; r < 25; ++r) s += row(r) + "\n";
   return s;
 }
+
+struct Step;
 
 class LoanHistory : public ::testing::Test {
  protected:
@@ -105,6 +108,10 @@ class LoanHistory : public ::testing::Test {
     EXPECT_TRUE(qeltest::script_used()) << "keys left: " << keys;
     return rc;
   }
+  // Each step of the history of identifier (kind 0 reader, 1 book): the
+  // other party's first panel row, the box's title, dates and message.
+  void expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n);
+
   std::optional<qeltest::ScratchDir> dir_;
   bool opened_ = false;
   int keepNie_ = 0;
@@ -163,6 +170,21 @@ struct Step {
   int message;        // the message shown last, 0 none
 };
 
+void LoanHistory::expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(s.keys);
+    BLAnr = 0;
+    EXPECT_EQ(history(kind, identifier, s.keys), 0);
+    EXPECT_EQ(panelText(kind), s.panel) << screen();
+    const Box b = box();
+    EXPECT_EQ(b.title, title);
+    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
+    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
+    EXPECT_EQ(BLAnr, s.message);
+  }
+}
+
 TEST_F(LoanHistory, ReaderHistoryNewestFirstAndRoundAtTheEnds) {
   const Step steps[] = {
       {"C", "245   aPrzedwiośnie", "05.03.2024", "wypożyczone", 0},
@@ -181,17 +203,7 @@ TEST_F(LoanHistory, ReaderHistoryNewestFirstAndRoundAtTheEnds) {
       {"N H \\F1 U C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
       {"N \\F3 \\F2 C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.keys);
-    BLAnr = 0;
-    EXPECT_EQ(history(0, "C1", s.keys), 0);
-    EXPECT_EQ(panelText(0), s.panel) << screen();
-    const Box b = box();
-    EXPECT_EQ(b.title, kReaderTitle);
-    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
-    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
-    EXPECT_EQ(BLAnr, s.message);
-  }
+  expectSteps(0, "C1", kReaderTitle, steps, std::size(steps));
   // The reader's own document stands in the readers panel.
   EXPECT_EQ(panelText(1), "100   aC1 nKowalska, Anna s0");
 }
@@ -203,17 +215,7 @@ TEST_F(LoanHistory, BookHistoryShowsEachBorrower) {
       {"N N C", "100   aC2 nNowak, Jan s0", "27.06.2023", "05.03.2024", 0},
       {"N N N \\ESC C", "100   aC2 nNowak, Jan s0", "27.06.2023", "05.03.2024", 210},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.keys);
-    BLAnr = 0;
-    EXPECT_EQ(history(1, "ż-104", s.keys), 0);
-    EXPECT_EQ(panelText(1), s.panel) << screen();
-    const Box b = box();
-    EXPECT_EQ(b.title, kBookTitle);
-    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
-    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
-    EXPECT_EQ(BLAnr, s.message);
-  }
+  expectSteps(1, "ż-104", kBookTitle, steps, std::size(steps));
   EXPECT_EQ(panelText(0), "245   aFerdydurke");
 }
 
