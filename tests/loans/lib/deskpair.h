@@ -17,4 +17,19 @@ int openPairDb(int d, const char* name);
 // outside the static area) at the end of a suite.
 void freeDeskBuffers();
 
+// The pair opened for a test with the readers' panel on the left, the
+// screen cleared and no message pending; close() puts the switches back
+// and closes both databases, when open() got as far as opening them.
+class DeskPair {
+ public:
+  // Saves NIEczyt and LewPra, sets LewPra to 1 (and NIEczyt to 0 with
+  // clearNie), then opens the books and the readers: 0, or -1.
+  int open(bool clearNie);
+  void close();
+
+ private:
+  bool opened_ = false;
+  int keepNie_ = 0, keepLewPra_ = 0;
+};
+
 }  // namespace loanstest

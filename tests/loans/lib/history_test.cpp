@@ -65,27 +65,13 @@ class LoanHistory : public ::testing::Test {
     keepDlw_ = EKRdlw;
     ASSERT_EQ(loanstest::buildHistorySet(), "");
     loanstest::prepareDesk();
-    keepNie_ = NIEczyt;
-    keepLewPra_ = LewPra;
-    LewPra = 1;
-    NIEczyt = 0;
-    ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
-    ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
-    opened_ = true;
-    CLREKR();
-    BLAnr = 0;
+    ASSERT_EQ(pair_.open(true), 0);
   }
   void TearDown() override {
     qeltest::drop_script();
     if (FDeks >= 0) plat::close(FDeks);
     FDeks = -1;
-    if (opened_) {
-      NIEczyt = keepNie_;
-      LewPra = keepLewPra_;
-      loans::ZAMbaz(1);
-      loans::ZAMbaz(0);
-      EKRllpp = 0;
-    }
+    pair_.close();
     NRopeh = NRopeh1 = 0;
     EKRindSZ = keepSz_;
     EKRdlw = keepDlw_;
@@ -113,9 +99,7 @@ class LoanHistory : public ::testing::Test {
   void expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n);
 
   std::optional<qeltest::ScratchDir> dir_;
-  bool opened_ = false;
-  int keepNie_ = 0;
-  int keepLewPra_ = 0;
+  loanstest::DeskPair pair_;
   int keepSz_ = 0, keepDlw_ = 0;
 };
 

@@ -137,23 +137,10 @@ class Panels : public ::testing::Test {
   void open(const std::string& moreBooks = kFourCopies, const std::string& moreLoans = kFourLoans) {
     ASSERT_EQ(buildSet(moreBooks, moreLoans), "");
     loanstest::prepareDesk();
-    keepNie_ = NIEczyt;
-    keepLewPra_ = LewPra;
-    LewPra = 1;
-    ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
-    ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
-    opened_ = true;
-    CLREKR();
-    BLAnr = 0;
+    ASSERT_EQ(pair_.open(false), 0);
   }
   void TearDown() override {
-    if (opened_) {
-      NIEczyt = keepNie_;
-      LewPra = keepLewPra_;
-      loans::ZAMbaz(1);
-      loans::ZAMbaz(0);
-      EKRllpp = 0;
-    }
+    pair_.close();
     EKRindSZ = keepSz_;
     EKRdlw = keepDlw_;
     dir_.reset();
@@ -186,9 +173,7 @@ class Panels : public ::testing::Test {
     DISPBpe();
   }
   std::optional<qeltest::ScratchDir> dir_;
-  bool opened_ = false;
-  int keepNie_ = 0;
-  int keepLewPra_ = 0;
+  loanstest::DeskPair pair_;
   int keepSz_ = 0, keepDlw_ = 0;
 };
 

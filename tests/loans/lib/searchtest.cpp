@@ -68,13 +68,7 @@ void DeskPanels::SetUp() {
 
 void DeskPanels::TearDown() {
   qeltest::drop_script();
-  if (opened_) {
-    NIEczyt = keepNie_;
-    LewPra = keepLewPra_;
-    loans::ZAMbaz(1);
-    loans::ZAMbaz(0);
-    EKRllpp = 0;
-  }
+  pair_.close();
   for (int d = 0; d < 2; ++d) {
     std::memset(&KRYT[d], 0, sizeof KRYT[d]);
     wsklub[d] = 0;
@@ -99,15 +93,7 @@ void DeskPanels::open(int32_t extraRef, const std::string& moreLoans) {
     ASSERT_TRUE(addReference("TY", 14, extraRef));
   }
   loanstest::prepareDesk();
-  keepNie_ = NIEczyt;
-  keepLewPra_ = LewPra;
-  LewPra = 1;
-  NIEczyt = 0;
-  ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
-  ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
-  opened_ = true;
-  CLREKR();
-  BLAnr = 0;
+  ASSERT_EQ(pair_.open(true), 0);
   for (int d = 0; d < 2; ++d) {
     OPIsygD[d].count = 0;
     OPIsygD[d].selected = 0;
