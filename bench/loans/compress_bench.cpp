@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "loans/admin/ADM.h"
 #include "loans/lib/JOXIND.h"
@@ -43,11 +44,8 @@ void ident(char letter, int n, uint8_t* out) {
 // The loans file kat.jox: loans current loans (book i to reader i % 997)
 // and history entries, each index filled in key order.
 void makeJox(int nLoans, int nHistory) {
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK) fail("MAKEX");
-  int32_t h = 0;
-  if (OPENX("kat.jox", 'W', &h) != ST_OK) fail("OPENX");
-  loans::FDjox = h;
-  if (loans::MAKEind() != 0) fail("indexes");
+  if (const char* failed = loansbench::createJox()) fail(failed);
+  const int32_t h = loans::FDjox;
   uint8_t key[80], data[80];
   loans::LoanBlock b;
   b.day = 11000;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
@@ -136,15 +137,7 @@ int main(int argc, char** argv) {
   loans::WYKON2b();
   loans::WYKON2c();
   loans::KLUust(1);
-  {
-    int32_t h = 0;
-    if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK || OPENX("kat.jox", 'W', &h) != ST_OK) fail("kat.jox");
-    loans::FDjox = h;
-    if (loans::MAKEind() != 0) fail("indexes");
-    CLOSEX(h);
-    loans::FDjox = 0;
-    if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) fail("open kat.jox");
-  }
+  if (const char* failed = loansbench::createEmptyJox()) fail(failed);
   std::printf("files on %s; %d cycles a measure\n", qelbench::fsKind(dir.path()), n);
   // The bare cycles, median of three rounds.
   std::vector<double> bare;

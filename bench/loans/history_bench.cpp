@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXHIS.h"
@@ -79,11 +80,8 @@ void loansFile(int entries, int books) {
   loans::WYKON2b();
   loans::WYKON2c();
   loans::KLUust(1);
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK) fail("MAKEX");
-  int32_t h = 0;
-  if (OPENX("kat.jox", 'W', &h) != ST_OK) fail("OPENX");
-  loans::FDjox = h;
-  if (loans::MAKEind() != 0) fail("indexes");
+  if (const char* failed = loansbench::createJox()) fail(failed);
+  const int32_t h = loans::FDjox;
   uint8_t reader[32], other[32];
   ident(name('C', 0), reader);
   ident(name('C', 1), other);
@@ -110,16 +108,6 @@ void loansFile(int entries, int books) {
   loans::FDjox = 0;
   loans::KLUust(-1);
   qelfix::close();
-}
-
-int openDb(int d, const char* base) {
-  std::memset(loans::PTRB0, 0, 3000);
-  std::strcpy(loans::PTRB0, base);
-  if (loans::USTnazB(loans::PTRB0) != 7) return -1;
-  std::strcpy(loans::PTRB0 + 2000, "kat.jox");
-  loans::EKRllpp = d;
-  if (loans::OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-  return loans::CZYTopi(d, -1);
 }
 
 // The history of C00000000 into a fresh joxo.txt.
@@ -169,7 +157,7 @@ int main(int argc, char** argv) {
   loans::MENUzerP();
   loans::FDpod = -1;
   loans::LewPra = 1;
-  if (openDb(0, "kat") != 0 || openDb(1, "czyt") != 0) fail("pair");
+  if (loansbench::openPairDb(0, "kat") != 0 || loansbench::openPairDb(1, "czyt") != 0) fail("pair");
   std::printf("files on %s; %d st entries of the reader, %d books, %d rounds\n", qelbench::fsKind(dir.path()),
               entries, books, rounds);
   const qelbench::Paired p = qelbench::pairedRounds(rounds, history, bareWalk);

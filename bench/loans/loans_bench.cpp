@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "loans/lib/JOXIND.h"
@@ -73,13 +74,7 @@ void cycle(const std::string& book, const std::string& reader, int32_t bookDoc, 
 }
 
 void makeJox() {
-  int32_t h = 0;
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK || OPENX("kat.jox", 'W', &h) != ST_OK) fail("kat.jox");
-  loans::FDjox = h;
-  if (loans::MAKEind() != 0) fail("indexes");
-  CLOSEX(h);
-  loans::FDjox = 0;
-  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) fail("open kat.jox");
+  if (const char* failed = loansbench::createEmptyJox()) fail(failed);
 }
 
 // Seconds of n document saves with their key.

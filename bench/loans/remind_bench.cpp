@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBUF.h"
@@ -82,11 +83,8 @@ void code(const std::string& text, uint8_t* out) {
 // The loans: book i lent to reader i % readers, lw and pw in key order
 // (document numbers: book i is i + 1, reader r is r + 1).
 void loansFile(int nLoans, int nReaders) {
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK) fail("MAKEX");
-  int32_t h = 0;
-  if (OPENX("kat.jox", 'W', &h) != ST_OK) fail("OPENX");
-  loans::FDjox = h;
-  if (loans::MAKEind() != 0) fail("indexes");
+  if (const char* failed = loansbench::createJox()) fail(failed);
+  const int32_t h = loans::FDjox;
   uint8_t key[80], data[80];
   loans::LoanBlock b;
   b.day = 11000;

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench/benchsupport.h"
+#include "bench/loans/loansbench.h"
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXALG.h"
@@ -87,11 +88,8 @@ void buildPair(int nBooks, int nReaders) {
 void buildHistory(int n, int nBooks, int nReaders) {
   if (qelfix::open("kat", 'r') != 0) fail("open kat");
   loans::KLUust(1);
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK) fail("MAKEX");
-  int32_t h = 0;
-  if (OPENX("kat.jox", 'W', &h) != ST_OK) fail("OPENX");
-  loans::FDjox = h;
-  if (loans::MAKEind() != 0) fail("indexes");
+  if (const char* failed = loansbench::createJox()) fail(failed);
+  const int32_t h = loans::FDjox;
   for (int i = 0; i < n; ++i) {
     uint8_t key[80] = {};
     const int day = i * 365 / n;

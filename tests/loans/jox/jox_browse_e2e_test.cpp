@@ -12,6 +12,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 
 namespace {
 
@@ -20,23 +21,15 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 using qeltest::typed;
 
-RunOptions clock() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
-  return o;
-}
+using joxe2e::clock;
 
-void fixture(Sandbox& box) {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
-}
+void fixture(Sandbox& box) { joxe2e::standardFixture(box); }
 
 // Into item 4: the pair opened with its password, then P.
-const std::string kItem4 = "\\ENTE  a b 1 2 P";
+const std::string kItem4 = joxe2e::kOpen + " P";
 // The same with restricted access: Enter at the password, a key after the
 // notice.
-const std::string kItem4Restricted = "\\ENTE \\ENTE \\ENTE P";
+const std::string kItem4Restricted = joxe2e::kOpenRestricted + " P";
 
 std::string tabs(int n) {
   std::string s;

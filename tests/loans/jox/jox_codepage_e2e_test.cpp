@@ -8,19 +8,16 @@
 #include "platform/console.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 
 namespace {
 
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-void fixture(Sandbox& box) {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
-}
+void fixture(Sandbox& box) { joxe2e::standardFixture(box); }
 
-const std::string kTest = "\\ENTE  a b 1 2 ?";
+const std::string kTest = joxe2e::kOpen + " ?";
 
 TEST(JoxCodePage, ScreenTestShowsTheSamplesInEachCodePage) {
   Sandbox box;

@@ -21,6 +21,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 
 namespace {
 
@@ -28,22 +29,17 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-RunOptions clock() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
-  return o;
-}
+using joxe2e::clock;
 
 void fixture(Sandbox& box, const std::string& options = "") {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki" + options + " r kat czyt\n");
+  joxe2e::writeList(box, "Ksiazki" + options + " r kat czyt");
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
 }
 
 // Into the desk with the loans password, the book (right panel) and the
 // reader (left panel) found by identifier, the focus back on the books.
 std::string desk(const std::string& book, const std::string& reader) {
-  return "\\ENTE  a b 1 2 D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
+  return joxe2e::kOpen + " D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
 }
 // Leaves the desk, the menu and the list: exit code 0.
 const std::string kEnd = " \\FC0 \\F0 \\F0";
@@ -271,8 +267,7 @@ TEST(JoxDesk, GroupProlongationWithStarDoesNothing) {
 // other three refused with 0585, and no lock file left.
 TEST(JoxDesk, FourDesksLendOneCopyOnce) {
   Sandbox box;
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
+  joxe2e::writeList(box, "Ksiazki W kat czyt");
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
   const std::string logBefore = logLines(box);
   const char* readers[4] = {"C1", "C2", "C4", "C1"};
@@ -287,7 +282,7 @@ TEST(JoxDesk, FourDesksLendOneCopyOnce) {
       setenv("QEL_CONSOLE", "headless", 1);
       setenv("QEL_KEYS", keys.c_str(), 1);
       setenv("QEL_SCREEN", ("desk" + std::to_string(n) + ".screen").c_str(), 1);
-      setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
+      setenv("QEL_CLOCK", joxe2e::kToday, 1);
       const std::string prog = qeltest::program_path("JOX");
       execl(prog.c_str(), "JOX", "bazospis", static_cast<char*>(nullptr));
       _exit(121);

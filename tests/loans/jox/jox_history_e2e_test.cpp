@@ -11,6 +11,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 
 namespace {
 
@@ -19,22 +20,19 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 using qeltest::typed;
 
-RunOptions clock() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
-  return o;
-}
+using joxe2e::clock;
+using joxe2e::expectRows;
+using joxe2e::trimmed;
 
 void fixture(Sandbox& box) {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
+  joxe2e::writeList(box, "Ksiazki r kat czyt");
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildHistorySet(); }), "");
 }
 
 // Into the second browsing menu: the pair opened with its password, item
 // 4, then P.
-const std::string kMenu = "\\ENTE  a b 1 2 P P";
-const std::string kMenuRestricted = "\\ENTE \\ENTE \\ENTE P P";
+const std::string kMenu = joxe2e::kOpen + " P P";
+const std::string kMenuRestricted = joxe2e::kOpenRestricted + " P P";
 
 // The other party's first panel row: the books panel is on the right.
 std::string bookRow(const RunResult& r) { return r.row(2).substr(r.row(2).find("║") + std::string("║").size()); }
@@ -66,11 +64,6 @@ std::vector<std::string> kFirstLoan = {
     "                     ╚════════════════════════════════════╝",
 };
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // A row from screen column c on (columns, not bytes), trailing blanks
 // dropped.
 std::string from(const std::string& row, int c) {
@@ -86,8 +79,7 @@ TEST(JoxBrowser, FirstLoanIsTheOpenEndedOneWithBothDocuments) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kMenu + " P", clock());
-  for (size_t i = 0; i < kFirstLoan.size(); ++i)
-    EXPECT_EQ(trimmed(r.row(static_cast<int>(i))), kFirstLoan[i]) << "row " << i << "\n" << r.screen_text();
+  expectRows(r, kFirstLoan);
 }
 
 struct BrowseCase {
@@ -142,9 +134,9 @@ TEST(JoxBrowser, SelectionConditionsChooseTheLoans) {
   std::string form = " O";
   for (int i = 0; i < 15; ++i) form += " \\TBL";
   form += " " + typed("245") + "\\TBL " + typed("a") + "\\TBL " + typed("*lalk") + "\\TBL \\ENTE";
-  RunResult one = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 P" + form + " P P", clock());
+  RunResult one = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " P" + form + " P P", clock());
   EXPECT_EQ(trimmed(bookRow(one)), "245   aLalka") << one.screen_text();
-  RunResult past = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 P" + form + " P P N", clock());
+  RunResult past = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " P" + form + " P P N", clock());
   EXPECT_EQ(past.row(24).find("Koniec przeglądania"), 0u) << past.screen_text();
   EXPECT_EQ(trimmed(bookRow(past)), "245   aLalka");
 }
@@ -204,8 +196,7 @@ TEST(JoxHistoryMenu, MenuAndItsArrow) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I", clock());
-  for (size_t i = 0; i < kHistoryMenu.size(); ++i)
-    EXPECT_EQ(trimmed(r.row(static_cast<int>(i))), kHistoryMenu[i]) << "row " << i << "\n" << r.screen_text();
+  expectRows(r, kHistoryMenu);
   // The arrow moves over the six rows, round at both ends.
   const struct {
     const char* keys;
@@ -344,8 +335,7 @@ TEST(JoxHistoryRun, ReaderHistoryOnScreen) {
   Sandbox box;
   fixture(box);
   RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE", clock());
-  for (size_t i = 0; i < kReaderHistory.size(); ++i)
-    EXPECT_EQ(trimmed(r.row(static_cast<int>(i))), kReaderHistory[i]) << "row " << i << "\n" << r.screen_text();
+  expectRows(r, kReaderHistory);
   // Two older entries on; past the oldest the end message.
   RunResult older = box.run("JOX", {"bazospis"}, kMenu + " I I " + typed("C1") + "\\ENTE N N", clock());
   EXPECT_EQ(trimmed(bookRow(older)), "245   aFerdydurke") << older.screen_text();

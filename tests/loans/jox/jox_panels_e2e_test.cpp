@@ -16,6 +16,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 
@@ -61,24 +62,23 @@ const char* const kReaders =
 
 RunOptions clock() {
   RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}, {"QEL_SPAWN_LOG", "spawn.log"}};
+  o.env = {{"QEL_CLOCK", joxe2e::kToday}, {"QEL_SPAWN_LOG", "spawn.log"}};
   return o;
 }
 
 void fixture(Sandbox& box, const std::string& options = "", const std::string& moreBooks = "",
              const std::string& moreLoans = "") {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki" + (options.empty() ? "" : " " + options) + " r kat czyt\n");
+  joxe2e::writeList(box, "Ksiazki" + (options.empty() ? "" : " " + options) + " r kat czyt");
   const std::string books = std::string(kBooks) + moreBooks;
   const std::string loans = std::string(loanstest::kStandardLoans) + moreLoans;
   ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, kReaders, loans); }), "");
 }
 
 // Into the desk: the pair opened with its password, then D.
-const std::string kDesk = "\\ENTE  a b 1 2 D ";
+const std::string kDesk = joxe2e::kOpen + " D ";
 // The same with restricted access: Enter at the password, a key after the
 // notice.
-const std::string kDeskRestricted = "\\ENTE \\ENTE \\ENTE D ";
+const std::string kDeskRestricted = joxe2e::kOpenRestricted + " D ";
 
 // Characters typed one by one, a UTF-8 letter as one key.
 std::string typed(const std::string& s) {

@@ -21,6 +21,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 using qeltest::typed;
 
-RunOptions clock() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
-  return o;
-}
+using joxe2e::clock;
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
@@ -44,8 +41,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 // readerIdShort: the reader's identifier is part of its short description;
 // longTitle: "Lalka" gets a word longer than a line of 20.
 void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false, bool longTitle = false) {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt" + options + "\n");
+  joxe2e::writeList(box, "Ksiazki r kat czyt" + options);
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
   books = replaced(books, "sub h index ID loans 04", "sub h index ID loans 0C");
@@ -58,7 +54,7 @@ void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort =
 }
 
 // Into the reminders: the pair opened with its password, item 4, W.
-const std::string kReminders = "\\ENTE  a b 1 2 P W";
+const std::string kReminders = joxe2e::kOpen + " P W";
 // The parameter dialog: the standard reminder, width 50, no extra text.
 const std::string kStandard = " S \\ENTE \\ENTE";
 
@@ -332,7 +328,7 @@ std::vector<std::string> left(Sandbox& box) {
 
 // The entry: shared work (lock files), list letter V.
 // The password, then the loop; F10 and T end it once it waits.
-const std::string kPrinting = "\\ENTE  a b 1 2 \\F0 t";
+const std::string kPrinting = joxe2e::kOpen + " \\F0 t";
 
 TEST(JoxReceipts, PrintedLowestFirstThenTheLoopWaits) {
   Sandbox box;
@@ -419,7 +415,7 @@ TEST(JoxReceipts, EmptyQueueShowsTheWaitUntilF10) {
   queue(box, {});
   // Without the answer to the question the run ends there: the screen of
   // the loop with the interrupt question.
-  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 \\F0", clock());
+  RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " \\F0", clock());
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.row(4), std::string(30, ' ') + "Drukowanie  rewersów") << r.screen_text();
   EXPECT_EQ(r.row(7), "Uwaga: Proces można przerwać przez F10");
@@ -439,7 +435,7 @@ TEST(JoxReceipts, LockedQueueIsPassedOverAndWaitedFor) {
             }),
             0);
   // "Baza niedostępna; czy próbę powtórzyć": N; then the loop waits.
-  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 n \\F0 t", clock());
+  RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " n \\F0 t", clock());
   qeltest::inDir(box, [] { return Sema(1); });
   EXPECT_FALSE(r.timed_out) << "a locked queue waits for a key, it does not spin";
   EXPECT_FALSE(box.exists("rewersy.txt"));
@@ -450,7 +446,7 @@ TEST(JoxReceipts, MissingQueueEndsTheLoop) {
   Sandbox box;
   fixture(box, "");
   box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
-  RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2", clock());
+  RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen, clock());
   EXPECT_EQ(r.row(24).find("Nie można otworzyć rewersów"), 0u) << r.screen_text();
 }
 

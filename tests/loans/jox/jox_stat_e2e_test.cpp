@@ -14,6 +14,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 #include "platform/dosfile.h"
 
 namespace {
@@ -23,20 +24,12 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 using qeltest::typed;
 
-RunOptions clock() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
-  return o;
-}
+using joxe2e::clock;
 
-void fixture(Sandbox& box) {
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
-}
+void fixture(Sandbox& box) { joxe2e::standardFixture(box); }
 
 // The statements menu: the pair opened with its password, item 4, Z.
-const std::string kZes = "\\ENTE  a b 1 2 P Z";
+const std::string kZes = joxe2e::kOpen + " P Z";
 
 // The statements menu: its first item highlighted; Up from it goes round
 // to the last; End then Enter takes "Koniec" back to the first menu; C and
@@ -74,7 +67,7 @@ TEST(JoxStatements, CurrentLoansStatement) {
   std::string form = " O" ;
   for (int i = 0; i < 12; ++i) form += " \\TBL";
   form += " 1 0 0 \\TBL n \\TBL N o w a k \\TBL \\ENTE";
-  RunResult c = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 P" + form + " Z Z", clock());
+  RunResult c = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " P" + form + " Z Z", clock());
   EXPECT_EQ(c.row(6).substr(20), "║ Wypożyczonych ogółem:      3          ║") << c.screen_text();
   EXPECT_EQ(c.row(9).substr(20), "║     wypożyczeń:            1          ║");
   EXPECT_EQ(c.row(11).substr(20), "║     czytelników:           1          ║");
@@ -234,7 +227,7 @@ TEST(JoxStatements, StatisticsOfTheDatabases) {
 
 // ---- rankings
 
-const std::string kRank = "\\ENTE  a b 1 2 P P";
+const std::string kRank = joxe2e::kOpen + " P P";
 
 // The readers of 2024: C1 (document 5) lent twice, the others never.
 // Books over the whole history: one loan each for 9, 8, 6, 5 (equal counts

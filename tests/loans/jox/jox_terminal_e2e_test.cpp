@@ -12,6 +12,7 @@
 
 #include "loans/lib/standardset.h"
 #include "support/harness.h"
+#include "loans/jox/joxe2e.h"
 #include "support/tmux.h"
 
 namespace {
@@ -23,9 +24,7 @@ bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 TEST(JoxTerminal, TheDeskFindsAReaderAndIsLeft) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   qeltest::Sandbox box;
-  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
-  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  joxe2e::standardFixture(box);
   const std::string socket = "joxtest" + std::to_string(getpid());
   const std::string run = "cd '" + box.dir() +
                           "' && env -u QEL_CONSOLE -u QEL_KEYS -u QEL_SCREEN -u QEL_CLOCK TERM=screen "

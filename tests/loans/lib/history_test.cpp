@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "storage/BAZAD.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "loans/lib/deskpair.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ std::string screen() {
   return s;
 }
 
+struct Step;
+
 class LoanHistory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,51 +64,23 @@ class LoanHistory : public ::testing::Test {
     keepSz_ = EKRindSZ;
     keepDlw_ = EKRdlw;
     ASSERT_EQ(loanstest::buildHistorySet(), "");
-    if (!PTRB2) DajBufory();
-    MENUzer();
-    MENUzerP();
-    FDpod = -1;
-    keepNie_ = NIEczyt;
-    keepLewPra_ = LewPra;
-    LewPra = 1;
-    NIEczyt = 0;
-    ASSERT_EQ(openDb(0, "kat"), 0);
-    ASSERT_EQ(openDb(1, "czyt"), 0);
-    opened_ = true;
-    CLREKR();
-    BLAnr = 0;
+    loanstest::prepareDesk();
+    ASSERT_EQ(pair_.open(true), 0);
   }
   void TearDown() override {
     qeltest::drop_script();
     if (FDeks >= 0) plat::close(FDeks);
     FDeks = -1;
-    if (opened_) {
-      NIEczyt = keepNie_;
-      LewPra = keepLewPra_;
-      loans::ZAMbaz(1);
-      loans::ZAMbaz(0);
-      EKRllpp = 0;
-    }
+    pair_.close();
     NRopeh = NRopeh1 = 0;
     EKRindSZ = keepSz_;
     EKRdlw = keepDlw_;
     dir_.reset();
   }
   static void TearDownTestSuite() {
-    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
-      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
-    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
+    loanstest::freeDeskBuffers();
     EKRbuf[0] = EKRbuf[1] = nullptr;
     EKRatr[0] = EKRatr[1] = nullptr;
-  }
-  static int openDb(int d, const char* name) {
-    std::memset(PTRB0, 0, 3000);
-    std::strcpy(PTRB0, name);
-    if (USTnazB(PTRB0) != 7) return -1;
-    std::strcpy(PTRB0 + 2000, "kat.jox");
-    EKRllpp = d;
-    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    return loans::CZYTopi(d, -1);
   }
   // The history of identifier (typed as UTF-8): kind 0 reader, 1 book, 2
   // visits; the keys read while it is shown.
@@ -118,10 +94,12 @@ class LoanHistory : public ::testing::Test {
     EXPECT_TRUE(qeltest::script_used()) << "keys left: " << keys;
     return rc;
   }
+  // Each step of the history of identifier (kind 0 reader, 1 book): the
+  // other party's first panel row, the box's title, dates and message.
+  void expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n);
+
   std::optional<qeltest::ScratchDir> dir_;
-  bool opened_ = false;
-  int keepNie_ = 0;
-  int keepLewPra_ = 0;
+  loanstest::DeskPair pair_;
   int keepSz_ = 0, keepDlw_ = 0;
 };
 
@@ -176,6 +154,21 @@ struct Step {
   int message;        // the message shown last, 0 none
 };
 
+void LoanHistory::expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(s.keys);
+    BLAnr = 0;
+    EXPECT_EQ(history(kind, identifier, s.keys), 0);
+    EXPECT_EQ(panelText(kind), s.panel) << screen();
+    const Box b = box();
+    EXPECT_EQ(b.title, title);
+    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
+    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
+    EXPECT_EQ(BLAnr, s.message);
+  }
+}
+
 TEST_F(LoanHistory, ReaderHistoryNewestFirstAndRoundAtTheEnds) {
   const Step steps[] = {
       {"C", "245   aPrzedwiośnie", "05.03.2024", "wypożyczone", 0},
@@ -194,17 +187,7 @@ TEST_F(LoanHistory, ReaderHistoryNewestFirstAndRoundAtTheEnds) {
       {"N H \\F1 U C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
       {"N \\F3 \\F2 C", "245   aChłopi", "27.02.2024", "wypożyczone", 0},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.keys);
-    BLAnr = 0;
-    EXPECT_EQ(history(0, "C1", s.keys), 0);
-    EXPECT_EQ(panelText(0), s.panel) << screen();
-    const Box b = box();
-    EXPECT_EQ(b.title, kReaderTitle);
-    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
-    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
-    EXPECT_EQ(BLAnr, s.message);
-  }
+  expectSteps(0, "C1", kReaderTitle, steps, std::size(steps));
   // The reader's own document stands in the readers panel.
   EXPECT_EQ(panelText(1), "100   aC1 nKowalska, Anna s0");
 }
@@ -216,17 +199,7 @@ TEST_F(LoanHistory, BookHistoryShowsEachBorrower) {
       {"N N C", "100   aC2 nNowak, Jan s0", "27.06.2023", "05.03.2024", 0},
       {"N N N \\ESC C", "100   aC2 nNowak, Jan s0", "27.06.2023", "05.03.2024", 210},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.keys);
-    BLAnr = 0;
-    EXPECT_EQ(history(1, "ż-104", s.keys), 0);
-    EXPECT_EQ(panelText(1), s.panel) << screen();
-    const Box b = box();
-    EXPECT_EQ(b.title, kBookTitle);
-    EXPECT_EQ(b.loan, std::string("Data wypożyczenia: ") + s.loan);
-    EXPECT_EQ(b.back, std::string("Data zwrotu:       ") + s.back);
-    EXPECT_EQ(BLAnr, s.message);
-  }
+  expectSteps(1, "ż-104", kBookTitle, steps, std::size(steps));
   EXPECT_EQ(panelText(0), "245   aFerdydurke");
 }
 

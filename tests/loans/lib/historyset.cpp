@@ -1,16 +1,8 @@
 #include "historyset.h"
 
-#include <sys/stat.h>
+#include <string>
 
-#include <cstring>
-
-#include "loans/lib/JOXIND.h"
-#include "loans/lib/JOXPLIK.h"
-#include "loanstest.h"
 #include "standardset.h"
-#include "storage/BAZAD.h"
-#include "storage/btree.h"
-#include "support/fixture.h"
 
 namespace loanstest {
 
@@ -57,33 +49,7 @@ const char* const kHistoryLoans =
     "return Ż-104 C2 8\n";
 
 std::string buildHistorySet() {
-  if (std::string e = qelfix::build("czyt", kHistoryReaders); !e.empty()) return "czyt: " + e;
-  if (std::string e = qelfix::build("kat", kHistoryBooks); !e.empty()) return "kat: " + e;
-  ::mkdir("TMP", 0755);
-  if (qelfix::open("kat", 'r') != 0) return "kat: open";
-  std::strcpy(NAZbaz, "kat");
-  loans::WYKON2b();
-  loans::WYKON2c();
-  loans::KLUust(1);  // the identifier index ID
-  std::string result;
-  int32_t h = 0;
-  if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK || OPENX("kat.jox", 'W', &h) != ST_OK) {
-    result = "kat.jox";
-  } else {
-    loans::FDjox = h;
-    if (loans::MAKEind() != 0) result = "kat.jox indexes";
-    CLOSEX(h);
-    loans::FDjox = 0;
-  }
-  if (result.empty() && loans::OTWbazw(loans::JOXnaz(), 'R') != 0) result = "kat.jox open";
-  if (result.empty()) {
-    std::string line = writeSection(qelfix::mz(std::string(kStandardLoans) + kHistoryLoans));
-    if (!line.empty()) result = "loans: " + line;
-  }
-  loans::ZAMjox();
-  loans::KLUust(-1);
-  qelfix::close();
-  return result;
+  return buildSet(kHistoryBooks, kHistoryReaders, std::string(kStandardLoans) + kHistoryLoans);
 }
 
 }  // namespace loanstest

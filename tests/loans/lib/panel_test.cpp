@@ -36,6 +36,7 @@
 #include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "loans/lib/deskpair.h"
 
 namespace {
 
@@ -135,46 +136,19 @@ class Panels : public ::testing::Test {
   }
   void open(const std::string& moreBooks = kFourCopies, const std::string& moreLoans = kFourLoans) {
     ASSERT_EQ(buildSet(moreBooks, moreLoans), "");
-    if (!PTRB2) DajBufory();
-    MENUzer();
-    MENUzerP();
-    FDpod = -1;
-    keepNie_ = NIEczyt;
-    keepLewPra_ = LewPra;
-    LewPra = 1;
-    ASSERT_EQ(openDb(0, "kat"), 0);
-    ASSERT_EQ(openDb(1, "czyt"), 0);
-    opened_ = true;
-    CLREKR();
-    BLAnr = 0;
+    loanstest::prepareDesk();
+    ASSERT_EQ(pair_.open(false), 0);
   }
   void TearDown() override {
-    if (opened_) {
-      NIEczyt = keepNie_;
-      LewPra = keepLewPra_;
-      loans::ZAMbaz(1);
-      loans::ZAMbaz(0);
-      EKRllpp = 0;
-    }
+    pair_.close();
     EKRindSZ = keepSz_;
     EKRdlw = keepDlw_;
     dir_.reset();
   }
   static void TearDownTestSuite() {
-    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
-      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
-    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
+    loanstest::freeDeskBuffers();
     EKRbuf[0] = EKRbuf[1] = nullptr;
     EKRatr[0] = EKRatr[1] = nullptr;
-  }
-  static int openDb(int d, const char* name) {
-    std::memset(PTRB0, 0, 3000);
-    std::strcpy(PTRB0, name);
-    if (USTnazB(PTRB0) != 7) return -1;
-    std::strcpy(PTRB0 + 2000, "kat.jox");
-    EKRllpp = d;
-    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    return loans::CZYTopi(d, -1);
   }
   // Reads and composes document n on panel d with the selected item.
   static int compose(int d, int32_t n, int selected) {
@@ -199,9 +173,7 @@ class Panels : public ::testing::Test {
     DISPBpe();
   }
   std::optional<qeltest::ScratchDir> dir_;
-  bool opened_ = false;
-  int keepNie_ = 0;
-  int keepLewPra_ = 0;
+  loanstest::DeskPair pair_;
   int keepSz_ = 0, keepDlw_ = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "console/KODUJ.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "loans/lib/deskpair.h"
 
 namespace {
 
@@ -37,12 +38,9 @@ class ReaderLoans : public ::testing::Test {
   void SetUp() override {
     dir_.emplace();
     ASSERT_EQ(loanstest::buildStandardSet(), "");
-    if (!PTRB2) DajBufory();  // once per run: the program keeps them to its end
-    MENUzer();
-    MENUzerP();
-    FDpod = -1;
-    ASSERT_EQ(openDb(0, "kat"), 0);
-    ASSERT_EQ(openDb(1, "czyt"), 0);
+    loanstest::prepareDesk();
+    ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
+    ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
   }
   void TearDown() override {
     if (FDpod > 0) CLOSEX(FDpod);
@@ -54,18 +52,7 @@ class ReaderLoans : public ::testing::Test {
   // The blocks DajBufory took from the allocation, given back after the
   // suite.
   static void TearDownTestSuite() {
-    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
-      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
-    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
-  }
-  static int openDb(int d, const char* name) {
-    std::memset(PTRB0, 0, 3000);
-    std::strcpy(PTRB0, name);
-    if (USTnazB(PTRB0) != 7) return -1;
-    std::strcpy(PTRB0 + 2000, "kat.jox");
-    EKRllpp = d;
-    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    return loans::CZYTopi(d, -1);
+    loanstest::freeDeskBuffers();
   }
   // The appended entries: "P", "S1 text" or "S2 text", one a line, then
   // the statuses.
@@ -161,7 +148,7 @@ TEST_F(ReaderLoans, CodePagePerDatabase) {
   ASSERT_EQ(CLOSEF(h), ST_OK);
   OPIust(0);
   const int books = wsklitM;
-  ASSERT_EQ(openDb(1, "czyt"), 0);
+  ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
   EXPECT_EQ(wsklitD[1], 2);
   EXPECT_EQ(wsklitD[0], OPIorgD[0].codePage);
   EXPECT_EQ(wsklitM, books) << "reading a description does not switch";

@@ -19,6 +19,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSZU.h"
+#include "deskpair.h"
 #include "standardset.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -44,16 +45,6 @@ const char* const kMoreBooks =
 
 namespace {
 
-int openDb(int d, const char* name) {
-  std::memset(PTRB0, 0, 3000);
-  std::strcpy(PTRB0, name);
-  if (USTnazB(PTRB0) != 7) return -1;
-  std::strcpy(PTRB0 + 2000, "kat.jox");
-  EKRllpp = d;
-  if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-  return loans::CZYTopi(d, -1);
-}
-
 // Gives the key of index symbol held by document doc one more reference.
 bool addReference(const char* symbol, int32_t doc, int32_t ref) {
   if (qelfix::open("kat", 'w') != 0) return false;
@@ -77,13 +68,7 @@ void DeskPanels::SetUp() {
 
 void DeskPanels::TearDown() {
   qeltest::drop_script();
-  if (opened_) {
-    NIEczyt = keepNie_;
-    LewPra = keepLewPra_;
-    loans::ZAMbaz(1);
-    loans::ZAMbaz(0);
-    EKRllpp = 0;
-  }
+  pair_.close();
   for (int d = 0; d < 2; ++d) {
     std::memset(&KRYT[d], 0, sizeof KRYT[d]);
     wsklub[d] = 0;
@@ -107,19 +92,8 @@ void DeskPanels::open(int32_t extraRef, const std::string& moreLoans) {
   if (extraRef) {
     ASSERT_TRUE(addReference("TY", 14, extraRef));
   }
-  if (!PTRB2) DajBufory();
-  MENUzer();
-  MENUzerP();
-  FDpod = -1;
-  keepNie_ = NIEczyt;
-  keepLewPra_ = LewPra;
-  LewPra = 1;
-  NIEczyt = 0;
-  ASSERT_EQ(openDb(0, "kat"), 0);
-  ASSERT_EQ(openDb(1, "czyt"), 0);
-  opened_ = true;
-  CLREKR();
-  BLAnr = 0;
+  loanstest::prepareDesk();
+  ASSERT_EQ(pair_.open(true), 0);
   for (int d = 0; d < 2; ++d) {
     OPIsygD[d].count = 0;
     OPIsygD[d].selected = 0;

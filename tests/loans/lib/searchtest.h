@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "deskpair.h"
 #include "support/inproc.h"
 
 namespace searchtest {
@@ -49,8 +50,8 @@ class DeskPanels : public ::testing::Test {
   static void prefix(int d, const char* text);
 
   std::optional<qeltest::ScratchDir> dir_;
-  bool opened_ = false;
-  int keepNie_ = 0, keepLewPra_ = 0, keepSz_ = 0, keepDlw_ = 0;
+  loanstest::DeskPair pair_;
+  int keepSz_ = 0, keepDlw_ = 0;
 };
 
 }  // namespace searchtest

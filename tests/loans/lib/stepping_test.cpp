@@ -16,6 +16,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loanstest.h"
+#include "walktest.h"
 #include "support/globals.h"
 #include "support/inproc.h"
 
@@ -30,42 +31,26 @@ const char* const kLoans =
     "reserve K2 C1 12 1 240304 101500\n"
     "reserve K4 C2 14 2 240305 090000\n";
 
-std::string text(const uint8_t* id) {
-  char t[40];
-  loans::KLUdek(id, t, 32);
-  std::string s(t, 32);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using loanstest::idText;
 
-class LoanStepping : public loanstest::LoansTest {
+class LoanStepping : public loanstest::WalkTest {
  protected:
-  void SetUp() override {
-    LoansTest::SetUp();
-    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::WARmonC1, loans::NIEdru3, CZYeof);
-    loans::OGRbaz = {};
-    loans::WARmonC1 = 0;
-    CZYeof = 0;
-    ASSERT_EQ(section(kLoans), "");
-    loans::JAKwyb0();
-  }
+  void SetUp() override { SetUpWalk(kLoans); }
   void TearDown() override {
     qeltest::drop_script();
-    saved2_.reset();
-    LoansTest::TearDown();
+    WalkTest::TearDown();
   }
   // A whole walk: "book reader document" per step.
   static std::vector<std::string> walk(int (*step)(char), char first, int which) {
     std::vector<std::string> out;
     for (char mode = first; step(mode) == 0; mode = 'N') {
-      if (which == 0) out.push_back(text(loans::PTRsygWL) + " " + text(loans::PTRideWL) + " " + std::to_string(loans::nrdok[1]));
-      if (which == 1) out.push_back(text(loans::PTRsygWP) + " " + text(loans::PTRideWP) + " " + std::to_string(loans::nrdok[0]));
-      if (which == 2) out.push_back(text(loans::PTRsygRL) + " " + text(loans::PTRideRL) + " " + std::to_string(loans::nrdok[1]));
+      if (which == 0) out.push_back(idText(loans::PTRsygWL) + " " + idText(loans::PTRideWL) + " " + std::to_string(loans::nrdok[1]));
+      if (which == 1) out.push_back(idText(loans::PTRsygWP) + " " + idText(loans::PTRideWP) + " " + std::to_string(loans::nrdok[0]));
+      if (which == 2) out.push_back(idText(loans::PTRsygRL) + " " + idText(loans::PTRideRL) + " " + std::to_string(loans::nrdok[1]));
       if (out.size() > 10) break;
     }
     return out;
   }
-  std::optional<qeltest::SavedGlobals> saved2_;
 };
 
 using Strings = std::vector<std::string>;
@@ -104,8 +89,8 @@ TEST_F(LoanStepping, WalksSelectInIndexOrder) {
 // one looked up (C2 alone has the text asked for).
 std::vector<std::string> askedReaders;
 int readerDocument(int db, const uint8_t* id) {
-  askedReaders.push_back(std::to_string(db) + ":" + text(id));
-  return text(id) == "C2" ? 0 : -2;
+  askedReaders.push_back(std::to_string(db) + ":" + idText(id));
+  return idText(id) == "C2" ? 0 : -2;
 }
 int readerOccurrence(int, const uint8_t** t, int* length) {
   static const char kName[] = "Nowak, Jan";
@@ -131,7 +116,7 @@ TEST_F(LoanStepping, FirstStepFromAnIdentifier) {
   // From K1, which fails: on to K2.
   std::memcpy(loans::PTRsygWL, loanstest::ident("K1").data(), 32);
   ASSERT_EQ(loans::CzytJoxL('F'), 0);
-  EXPECT_EQ(text(loans::PTRsygWL), "K2");
+  EXPECT_EQ(idText(loans::PTRsygWL), "K2");
   // From K3: nothing after it passes.
   std::memcpy(loans::PTRsygWL, loanstest::ident("K3").data(), 32);
   EXPECT_EQ(loans::CzytJoxL('F'), -1);
@@ -139,13 +124,13 @@ TEST_F(LoanStepping, FirstStepFromAnIdentifier) {
   loans::JAKwyb0();
   std::memcpy(loans::PTRsygWL, loanstest::ident("K1").data(), 32);
   ASSERT_EQ(loans::CzytJoxL('N'), 0);
-  EXPECT_EQ(text(loans::PTRsygWL), "K2");
+  EXPECT_EQ(idText(loans::PTRsygWL), "K2");
 }
 
 TEST_F(LoanStepping, StepByBookIdentifierWhateverTheConditions) {
   std::memcpy(loans::PTRsygWL, loanstest::ident("K4").data(), 32);
   ASSERT_EQ(loans::CzytJoxL('E'), 0) << "K4 fails the defaults but is found";
-  EXPECT_EQ(text(loans::PTRideWL), "C3");
+  EXPECT_EQ(idText(loans::PTRideWL), "C3");
   EXPECT_EQ(loans::nrdok[1], 3);
   EXPECT_EQ(loans::blokWL().day, 2000);
   std::memcpy(loans::PTRsygWL, loanstest::ident("K9").data(), 32);
@@ -185,14 +170,14 @@ TEST_F(LoanStepping, CopyBetweenTheImages) {
   ASSERT_EQ(loans::CzytJoxL('N'), 0);  // K2 lent to C2
   std::memset(loans::OPIindWP, 0, sizeof loans::OPIindWP);
   EXPECT_EQ(loans::MovJoxLP(0), 0);
-  EXPECT_EQ(text(loans::PTRideWP), "C2");
-  EXPECT_EQ(text(loans::PTRsygWP), "K2");
+  EXPECT_EQ(idText(loans::PTRideWP), "C2");
+  EXPECT_EQ(idText(loans::PTRsygWP), "K2");
   EXPECT_EQ(loans::blokWP().day, 11600);
   EXPECT_EQ(loans::blokWP().period, 14);
   std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
   EXPECT_EQ(loans::MovJoxLP(1), 0);
-  EXPECT_EQ(text(loans::PTRsygWL), "K2");
-  EXPECT_EQ(text(loans::PTRideWL), "C2");
+  EXPECT_EQ(idText(loans::PTRsygWL), "K2");
+  EXPECT_EQ(idText(loans::PTRideWL), "C2");
   EXPECT_EQ(loans::blokWL().day, 11600);
 }
 

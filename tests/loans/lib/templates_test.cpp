@@ -29,6 +29,7 @@
 #include "support/fixture.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "loans/lib/deskpair.h"
 
 namespace {
 
@@ -39,12 +40,9 @@ class Templates : public ::testing::Test {
   void SetUp() override {
     dir_.emplace();
     ASSERT_EQ(loanstest::buildStandardSet(), "");
-    if (!PTRB2) DajBufory();
-    MENUzer();
-    MENUzerP();
-    FDpod = -1;
-    ASSERT_EQ(openDb(0, "kat"), 0);
-    ASSERT_EQ(openDb(1, "czyt"), 0);
+    loanstest::prepareDesk();
+    ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
+    ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
     NIEdru3 |= 2048;  // no editor started on the receipts file
     DRUwsk = 2;
     DRUpfi[2] = 1;  // plain lines: LF alone, no page breaks
@@ -68,18 +66,7 @@ class Templates : public ::testing::Test {
     dir_.reset();
   }
   static void TearDownTestSuite() {
-    for (char* p : {PTRB2, PTRBX[0], PTRBX[1]})
-      if (p < BUFORY || p >= BUFORY + kBufory) std::free(p);
-    PTRB2 = PTRBX[0] = PTRBX[1] = PTRB0 = PTRB1 = nullptr;
-  }
-  static int openDb(int d, const char* name) {
-    std::memset(PTRB0, 0, 3000);
-    std::strcpy(PTRB0, name);
-    if (USTnazB(PTRB0) != 7) return -1;
-    std::strcpy(PTRB0 + 2000, "kat.jox");
-    EKRllpp = d;
-    if (OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) return -1;
-    return loans::CZYTopi(d, -1);
+    loanstest::freeDeskBuffers();
   }
 
   // The loan of book by reader in the lw and pw images, as the loans file

@@ -12,6 +12,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loanstest.h"
+#include "walktest.h"
 #include "support/globals.h"
 #include "support/inproc.h"
 
@@ -26,37 +27,18 @@ const char* const kLoans =
     "lend K4 C3 14 3 2000 30\n"
     "lend K5 C4 15 2000000 11700 30\n";
 
-std::string text(const uint8_t* id) {
-  char t[40];
-  loans::KLUdek(id, t, 32);
-  std::string s(t, 32);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using loanstest::idText;
 
-class LoanWalkDirection : public loanstest::LoansTest {
+class LoanWalkDirection : public loanstest::WalkTest {
  protected:
-  void SetUp() override {
-    LoansTest::SetUp();
-    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::WARmonC1, loans::NIEdru3, CZYeof);
-    loans::OGRbaz = {};
-    loans::WARmonC1 = 0;
-    CZYeof = 0;
-    ASSERT_EQ(section(kLoans), "");
-    loans::JAKwyb0();
-  }
-  void TearDown() override {
-    saved2_.reset();
-    LoansTest::TearDown();
-  }
+  void SetUp() override { SetUpWalk(kLoans); }
   // The books of a walk of lw from first, going on with next; at most 12.
   static std::vector<std::string> books(char first, char next) {
     std::vector<std::string> out;
     for (char mode = first; loans::CzytJoxL(mode) == 0 && out.size() < 12; mode = next)
-      out.push_back(text(loans::PTRsygWL) + " " + std::to_string(loans::nrdok[1]));
+      out.push_back(idText(loans::PTRsygWL) + " " + std::to_string(loans::nrdok[1]));
     return out;
   }
-  std::optional<qeltest::SavedGlobals> saved2_;
 };
 
 using Strings = std::vector<std::string>;
@@ -71,7 +53,7 @@ TEST_F(LoanWalkDirection, BackwardSkipsFailingLoansBackwards) {
   loanstest::fillLoan("K5", "C4", 15, 2000000, 11700, 30, "");
   ASSERT_EQ(loans::CzytJoxL('E'), 0);
   ASSERT_EQ(loans::CzytJoxL('P'), 0);
-  EXPECT_EQ(text(loans::PTRsygWL), "K3");
+  EXPECT_EQ(idText(loans::PTRsygWL), "K3");
 }
 
 }  // namespace

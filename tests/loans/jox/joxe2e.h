@@ -1,0 +1,61 @@
+// What the JOX end-to-end tests share: the day they run on, the catalogue
+// list and operator's help they start from, the standard loans fixture,
+// the keys that open the pair, and the screen checks of whole rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/lib/standardset.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace joxe2e {
+
+// The day of the fixture: its loans and their terms count from it.
+inline constexpr const char* kToday = "2024-03-05 09:07:45";
+
+inline qeltest::RunOptions clock() {
+  qeltest::RunOptions o;
+  o.env = {{"QEL_CLOCK", kToday}};
+  return o;
+}
+
+// JOX's operator's help with its first page only.
+inline constexpr const char* kHelp = "$Hjox\r\nHELP operatora\r\n";
+
+// The help file and the catalogue list with the one pair `line` ("Ksiazki
+// r kat czyt": books "kat", readers "czyt").
+inline void writeList(qeltest::Sandbox& box, const std::string& line) {
+  box.write("joxv.hlp", kHelp);
+  box.write("bazospis", "SYS\n" + line + "\n");
+}
+
+// The list and the standard loans fixture (books "kat", readers "czyt",
+// kat.jox).
+inline void standardFixture(qeltest::Sandbox& box) {
+  writeList(box, "Ksiazki r kat czyt");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+}
+
+// The pair chosen and opened with its loans password, at the main menu.
+inline const std::string kOpen = "\\ENTE  a b 1 2";
+// The same with restricted access: Enter at the password, a key after the
+// notice.
+inline const std::string kOpenRestricted = "\\ENTE \\ENTE \\ENTE";
+
+// A row with its trailing blanks dropped.
+inline std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The screen's first rows, trailing blanks dropped, are `rows`.
+inline void expectRows(const qeltest::RunResult& r, const std::vector<std::string>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(trimmed(r.row(static_cast<int>(i))), rows[i]) << "row " << i << "\n" << r.screen_text();
+}
+
+}  // namespace joxe2e
