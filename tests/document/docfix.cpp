@@ -26,6 +26,7 @@
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
+#include "tests/support/tempfile.h"
 
 namespace doctest {
 
@@ -35,7 +36,7 @@ namespace {
 // key file holds plenty of them.
 const bool kHeadless = [] {
   static char keys[] = "/tmp/qeldoc-keys-XXXXXX";
-  int fd = mkstemp(keys);
+  int fd = qeltest::make_temp_file(keys);
   if (fd >= 0) {
     std::string k;
     for (int i = 0; i < 20000; ++i) k += "\\Esc\n";

@@ -1,4 +1,5 @@
 #include "support/headless.h"
+#include "support/tempfile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ void start_headless_console(int esc_keys) {
   static int written = 0;
   if (esc_keys > written) {
     static char keys[] = "/tmp/qeltest-keys-XXXXXX";
-    int fd = written == 0 ? mkstemp(keys) : open(keys, O_WRONLY | O_TRUNC);
+    int fd = written == 0 ? make_temp_file(keys) : open(keys, O_WRONLY | O_TRUNC);
     if (fd >= 0) {
       std::string k;
       for (int i = 0; i < esc_keys; ++i) k += "\\Esc\n";

@@ -15,6 +15,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "storage/BLADY.h"
+#include "support/tempfile.h"
 
 namespace qeltest {
 
@@ -38,7 +39,7 @@ inline void feed_keys(const std::string& text) {
   static char path[] = "/tmp/qelskr-XXXXXX";
   static bool made = false;
   if (!made) {
-    int fd = mkstemp(path);
+    int fd = qeltest::make_temp_file(path);
     ASSERT_GE(fd, 0);
     close(fd);
     made = true;
