@@ -28,18 +28,14 @@
 #include "searchtest.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "shadowdump.h"
 
 namespace {
 
+using loanstest::golden;
+
 using namespace loans;
 using searchtest::DeskPanels;
-
-std::string golden(const std::string& name) {
-  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The screen's text rows as UTF-8, trailing blanks dropped.
 std::string screen() {

@@ -19,36 +19,14 @@
 #include "platform/codepage.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "shadowdump.h"
 
 namespace {
 
+using loanstest::golden;
+using loanstest::dump;
+
 constexpr int32_t kToday = 11752;  // 2024-03-05 on the tests' clock
-
-std::string golden(const std::string& name) {
-  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The shadow screen as UTF-8 rows, then its attributes in hexadecimal.
-std::string dump() {
-  std::string out;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) plat::append_utf8(out, plat::glyph(wsklitM, ekranZ[r * 80 + c]));
-    out += "\n";
-  }
-  out += "attributes:\n";
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      out += kHex[ekranS[r * 80 + c] >> 4];
-      out += kHex[ekranS[r * 80 + c] & 15];
-    }
-    out += "\n";
-  }
-  return out;
-}
 
 class LoansForm : public ::testing::Test {
  protected:

@@ -26,8 +26,12 @@
 #include "storage/description.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "shadowdump.h"
 
 namespace {
+
+using loanstest::golden;
+using loanstest::dump;
 
 // The fixture help file (Mazovia, CR LF lines): the program's pages "abc"
 // (three), "abd", "pus" (one holding only blanks between two others) and
@@ -43,33 +47,6 @@ std::string fixture() {
   h += "\ta\tb\r\n$L10dziesiaty wiersz\r\n$F01$X koniec\r\n";
   h += std::string(100, 'x') + "\r\n";
   return h;
-}
-
-std::string golden(const std::string& name) {
-  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The shadow screen as UTF-8 rows (its bytes are in the internal code
-// page), then its attributes in hexadecimal.
-std::string dump() {
-  std::string out;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) plat::append_utf8(out, plat::glyph(wsklitM, ekranZ[r * 80 + c]));
-    out += "\n";
-  }
-  out += "attributes:\n";
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      out += kHex[ekranS[r * 80 + c] >> 4];
-      out += kHex[ekranS[r * 80 + c] & 15];
-    }
-    out += "\n";
-  }
-  return out;
 }
 
 class LoansHelp : public ::testing::Test {

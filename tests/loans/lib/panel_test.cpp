@@ -36,9 +36,14 @@
 #include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
+#include "shadowdump.h"
 #include "loans/lib/deskpair.h"
 
 namespace {
+
+using loanstest::golden;
+// Rows 0-19: the panels and their headers.
+std::string dump() { return loanstest::dump(20); }
 
 using namespace loans;
 
@@ -76,33 +81,6 @@ std::string buildSet(const std::string& moreBooks, const std::string& moreLoans)
   KLUust(-1);
   qelfix::close();
   return result;
-}
-
-std::string golden(const std::string& name) {
-  std::ifstream in(std::string(QEL_SOURCE_DIR) + "/tests/loans/lib/golden/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Rows 0-19 of the shadow screen as UTF-8, then their attributes in
-// hexadecimal.
-std::string dump() {
-  std::string out;
-  for (int r = 0; r < 20; ++r) {
-    for (int c = 0; c < 80; ++c) plat::append_utf8(out, plat::glyph(wsklitM, ekranZ[r * 80 + c]));
-    out += "\n";
-  }
-  out += "attributes:\n";
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int r = 0; r < 20; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      out += kHex[ekranS[r * 80 + c] >> 4];
-      out += kHex[ekranS[r * 80 + c] & 15];
-    }
-    out += "\n";
-  }
-  return out;
 }
 
 // A display buffer's text of the panel as lines (fillers and end marks as
