@@ -272,15 +272,8 @@ int WYKON3() {
 
 // One database pair: 0 choose again, -1 the list choice ended.
 int WYKON1() {
-  loans::NRoper = 1;
-  loans::MENUzerP();
-  loans::MACzer();
-  loans::FDmowy[0] = loans::FDmowy[1] = 0;
-  if (loans::MENU0b() != 0) return -1;
-  if (loans::PTRB0[300] == 0 || loans::PTRB0[300] == ' ') {
-    loans::BLAN(305);
-    return 0;
-  }
+  const int chosen = loans::STAwyb();
+  if (chosen <= 0) return chosen;
   if (loans::STApara(loans::Haslo::Zawsze, &odmowa) == 0) {
     while (WYKON3() == 0) {
     }

@@ -24,6 +24,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "storage/BLADY.h"
@@ -62,6 +63,19 @@ void STAprzebieg(int (*wykon1)()) {
   STAkon();
   CLREKR();
   GOTOXY2(0x3000);
+}
+
+int STAwyb() {
+  NRoper = 1;
+  MENUzerP();
+  MACzer();
+  FDmowy[0] = FDmowy[1] = 0;
+  if (MENU0b() != 0) return -1;
+  if (PTRB0[300] == 0 || PTRB0[300] == ' ') {
+    BLAN(305);
+    return 0;
+  }
+  return 1;
 }
 
 int STAmain(int argc, char** argv, const char* nazwa, const char* program, void (*usage)(), void (*bufory)(),

@@ -35,6 +35,11 @@ void STAprzebieg(int (*wykon1)());
 int STAmain(int argc, char** argv, const char* nazwa, const char* program, void (*usage)(), void (*bufory)(),
             int (*wykon1)());
 
+// The next pair's entry chosen from the database list, the state of the
+// last pair reset: 1 chosen, 0 the entry names no readers database (0305
+// shown: choose again), -1 the list choice ended.
+int STAwyb();
+
 // Closes the pair, the second loans file and the loans log.
 void STAzam();
 // The program's end work: the pair and the log closed, the help file too.
