@@ -21,6 +21,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXSZU.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
@@ -69,18 +70,8 @@ bool przerwij() { return CZYkon() != 0; }
 AdmBazy ADMbazy() {
   AdmBazy b;
   b.szukaj = [](int db, const uint8_t* id32) -> int32_t {
-    const int pos = nrjox[db ? 4 : 3];
-    if (pos < 0 || pos >= kMaxIndexes) return 0;
-    const IndexEntry& e = OPIindC.e[OPIindD[db].index[pos]];
-    const int kl = std::min<int>(e.keyLen, 72);
-    if (kl <= 0) return 0;
-    uint8_t key[80] = {};
-    std::memcpy(key, id32, static_cast<size_t>(std::min(kl, 32)));
-    uint8_t data[512] = {};
     int32_t ref = 0;
-    const char sym[3] = {e.symbol[0], e.symbol[1], 0};
-    if (GETKEY(id[db][1], sym, key, &ref, 'E', nullptr, 0, data) != ST_OK) return 0;
-    return ref;
+    return SZUnr(db, id32, &ref) == 0 ? ref : 0;
   };
   b.czytaj = [](int db, int32_t nr) { return nr > 0 && CZYTbaz(db, nr) == 0; };
   return b;

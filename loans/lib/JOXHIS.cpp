@@ -130,12 +130,7 @@ void askSearch() {
 // The document number of b's identifier id, through b's identifier index:
 // 0, -1 none.
 int findDoc(int b, const uint8_t* ident, int32_t* ref) {
-  const int pos = nrjox[b ? 4 : 3];
-  if (pos < 0 || pos >= OPIindD[b].count) return -1;
-  const IndexEntry& e = OPIindC.e[OPIindD[b].index[pos]];
-  uint8_t key[80] = {};
-  std::memcpy(key, ident, kIdLen);
-  return GETKEY(id[b][1], e.symbol, key, ref, 'E', nullptr, 0, nullptr) == ST_OK ? 0 : -1;
+  return SZUnr(b, ident, ref) == 0 ? 0 : -1;
 }
 
 // Reads document n of b and shows it in b's panel, the window 4 rows

@@ -7,6 +7,7 @@
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXSZU.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -31,13 +32,8 @@ int textLength(const uint8_t* t, int32_t room) {
 
 int OGRdok(int db, const uint8_t* id32) {
   if (db < 0 || db > 1) return -1;
-  const int pos = nrjox[db ? 4 : 3];
-  if (pos < 0 || pos >= OPIindD[db].count) return -1;
-  const IndexEntry& e = OPIindC.e[OPIindD[db].index[pos]];
-  uint8_t key[80] = {};
-  std::memcpy(key, id32, kIdLen);
   int32_t ref = 0;
-  if (GETKEY(id[db][1], e.symbol, key, &ref, 'E', nullptr, 0, nullptr) != ST_OK) return -1;
+  if (SZUnr(db, id32, &ref) != 0) return -1;
   return CZYTbaz(db, ref) == 0 ? 0 : -2;
 }
 

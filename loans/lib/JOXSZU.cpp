@@ -294,12 +294,17 @@ int SZUlic() {
   return stopped ? -n : n;
 }
 
+int SZUnr(int d, const uint8_t* id32, int32_t* ref) {
+  uint8_t k[72] = {};
+  std::memcpy(k, id32, kIdLen);
+  *ref = 0;
+  return INDszu(d, nrjox[d ? 4 : 3], k, ref, 'E');
+}
+
 int SZUide1(const uint8_t* key) {
   const int d = db();
-  uint8_t k[72] = {};
-  std::memcpy(k, key, kIdLen);
   int32_t ref = 0;
-  const int rc = INDszu(d, nrjox[d ? 4 : 3], k, &ref, 'E');
+  const int rc = SZUnr(d, key, &ref);
   if (rc != 0) return rc;
   nrdok[d] = ref;
   return 0;

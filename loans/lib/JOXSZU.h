@@ -52,6 +52,10 @@ const IndexEntry* INDopis(int d, int pos);
 // reference replaced; mode E leaves the key), -1 none, else the engine's
 // code.  key holds 72 bytes.
 int INDszu(int d, int pos, uint8_t* key, int32_t* ref, char mode);
+// The number of the document of database d whose identifier is the 32
+// coded bytes id32, through the database's identifier index (exact key):
+// 0 with *ref set, -1 no such identifier, or the lookup's failure status.
+int SZUnr(int d, const uint8_t* id32, int32_t* ref);
 // Codes n bytes of text as a key of index position pos of database d
 // (that index's coding options and punctuation, right-aligned when it says
 // so) into key (room bytes, zero-filled): the number of codes.
