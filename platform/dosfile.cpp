@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 #include <ctime>
 #include <cstring>
@@ -74,6 +77,58 @@ int open(const std::string& path, int flags, int mode) {
 }
 
 int close(int h) { return ::close(h); }
+
+namespace {
+
+// The closes close_later hands over, and the one thread that makes them.
+// Each process has its own, made at its first such close: a child made by
+// fork has a copy of its parent's without the thread, and leaves it alone
+// (its lock may have been copied held).
+struct Closer {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::vector<int> handles;
+};
+
+Closer* g_closer = nullptr;
+pid_t g_closerOwner = 0;
+
+void closeLoop(Closer* c) {
+  std::vector<int> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(c->lock);
+      c->wake.wait(hold, [c] { return !c->handles.empty(); });
+      batch.swap(c->handles);
+    }
+    for (int h : batch) ::close(h);
+    batch.clear();
+  }
+}
+
+}  // namespace
+
+void close_later(int h) {
+  const pid_t self = ::getpid();
+  if (g_closerOwner != self) {
+    // Never destroyed: its thread runs until the process ends.
+    auto* c = new Closer;
+    try {
+      std::thread(closeLoop, c).detach();
+    } catch (...) {
+      delete c;
+      ::close(h);
+      return;
+    }
+    g_closer = c;
+    g_closerOwner = self;
+  }
+  {
+    std::lock_guard<std::mutex> hold(g_closer->lock);
+    g_closer->handles.push_back(h);
+  }
+  g_closer->wake.notify_one();
+}
 
 int32_t read(int h, void* buf, uint32_t n) {
   if (inject(FileOp::Read, h, n)) return -1;

@@ -27,6 +27,12 @@ void reserve_std_handles();
 // O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
 int open(const std::string& path, int flags, int mode = 0666);
 int close(int h);
+// Closes a handle in the background and returns at once.  Meant for the
+// last handle of a file whose name is already removed: that close frees the
+// file's blocks, and on a disk told of every freed block it waits for the
+// device.  The close can fail only where nothing is left to lose, so no
+// result is given.
+void close_later(int h);
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);

@@ -623,7 +623,12 @@ int commitClose(const int* idx, int count) {
   for (int i = 0; i < count; ++i) {
     OpenFileEntry& e = metrpo[idx[i]];
     if (writeClosedHeader(idx[i]) != ST_OK) return ST_OSERR;
-    if (e.journalHandle != 0) WZkroEnd(idx[i], e.journalMode == 1);
+    if (e.journalHandle != 0) {
+      if (e.journalMode == 1)
+        WZkroDone(idx[i]);
+      else
+        WZkroEnd(idx[i], false);
+    }
     int rc = releaseEntry(idx[i]);
     if (rc != ST_OK) result = rc;
   }

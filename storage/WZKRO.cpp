@@ -224,3 +224,16 @@ void WZkroEnd(int idx, bool removeFile) {
   }
   btKRONdrop(idx);
 }
+
+void WZkroDone(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  char name[kPathSize + 8];
+  btJournalName(e.path, e.dotPos, e.journalExt, name);
+  // The name goes first, while the journal is still open: freeing its
+  // blocks waits for the disk where the disk is told of freed blocks, and
+  // that is left to the last close, made in the background.
+  plat::remove(name);
+  if (e.journalHandle != 0) plat::close_later(e.journalHandle);
+  e.journalHandle = 0;
+  btKRONdrop(idx);
+}

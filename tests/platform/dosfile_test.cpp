@@ -246,3 +246,42 @@ TEST_F(DosFile, CopyRemoveRenameByDosPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits (up to ten seconds) for handle h to be closed.
+bool closedSoon(int h) {
+  for (int i = 0; i < 10000; ++i) {
+    if (fcntl(h, F_GETFD) == -1 && errno == EBADF) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+}  // namespace
+
+// A handle given to close_later is closed, by the process that gave it:
+// also in a child made by fork after the parent's closer began, whose copy
+// of that closer has no thread.
+TEST_F(DosFile, AHandleClosedLaterIsClosedInParentAndChild) {
+  int h = plat::open(root_ + "/J.TM~", O_WRONLY | O_CREAT, 0666);
+  ASSERT_GE(h, 3);
+  ASSERT_EQ(plat::pwrite(h, "journal", 7, 0), 7);
+  ASSERT_EQ(plat::datasync(h), 0);
+  ASSERT_EQ(plat::remove(root_ + "/j.tm~"), 0);
+  plat::close_later(h);
+  EXPECT_TRUE(closedSoon(h));
+  EXPECT_TRUE(names().empty());
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int c = plat::open(root_ + "/K.TM~", O_WRONLY | O_CREAT, 0666);
+    plat::close_later(c);
+    _exit(c >= 3 && closedSoon(c) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
