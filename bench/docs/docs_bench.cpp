@@ -294,10 +294,12 @@ int onlySide() {
   return side;
 }
 
-// The processor time (user and system) this thread has used, in seconds.
+// The processor time (user and system) this process has used, in seconds:
+// its every thread, for the engine may leave work to one of its own (the
+// last close of a removed journal).
 double cpuSeconds() {
   struct rusage u;
-  if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
   auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   return s(u.ru_utime) + s(u.ru_stime);
 }
