@@ -3,6 +3,8 @@
 #include "platform/dospath.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <linux/aio_abi.h>
 #include <sys/syscall.h>
 #include <sys/mman.h>
@@ -113,9 +115,19 @@ void close_later(int h) {
   if (g_closerOwner != self) {
     // Never destroyed: its thread runs until the process ends.
     auto* c = new Closer;
+    // The thread takes no signal: a stop signal must reach the thread that
+    // waits for the next key, whose wait it ends.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    bool made = true;
     try {
       std::thread(closeLoop, c).detach();
     } catch (...) {
+      made = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!made) {
       delete c;
       ::close(h);
       return;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,6 +273,21 @@ TEST_F(DosFile, AHandleClosedLaterIsClosedInParentAndChild) {
   plat::close_later(h);
   EXPECT_TRUE(closedSoon(h));
   EXPECT_TRUE(names().empty());
+  // The closer takes no stop signal: it goes to the thread waiting for a key.
+  const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+  int others = 0;
+  for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (t.path().filename() == std::to_string(self)) continue;
+    std::ifstream status(t.path() / "status");
+    std::string line;
+    unsigned long long blocked = 0;
+    while (std::getline(status, line))
+      if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_TRUE(blocked & (1ULL << (SIGTERM - 1))) << t.path();
+    EXPECT_TRUE(blocked & (1ULL << (SIGHUP - 1))) << t.path();
+    ++others;
+  }
+  EXPECT_GE(others, 1);
 
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
