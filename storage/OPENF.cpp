@@ -623,12 +623,7 @@ int commitClose(const int* idx, int count) {
   for (int i = 0; i < count; ++i) {
     OpenFileEntry& e = metrpo[idx[i]];
     if (writeClosedHeader(idx[i]) != ST_OK) return ST_OSERR;
-    if (e.journalHandle != 0) {
-      if (e.journalMode == 1)
-        WZkroDone(idx[i]);
-      else
-        WZkroEnd(idx[i], false);
-    }
+    if (e.journalHandle != 0) WZkroDone(idx[i]);
     int rc = releaseEntry(idx[i]);
     if (rc != ST_OK) result = rc;
   }

@@ -227,6 +227,8 @@ void WZkroEnd(int idx, bool removeFile) {
 
 void WZkroDone(int idx) {
   OpenFileEntry& e = metrpo[idx];
+  // A journal opened with X is kept: only its handle is closed.
+  if (e.journalMode != 1) return WZkroEnd(idx, false);
   char name[kPathSize + 8];
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   // The name goes first, while the journal is still open: freeing its

@@ -418,8 +418,8 @@ bool WZkroNote(int idx, int32_t n);
 int WZkroWrite(int idx, const int32_t* blocks, int32_t count);
 void WZkroSynced(int idx);
 void WZkroEnd(int idx, bool removeFile);
-// The journal of entry idx at the commit of its close: removed, its handle
-// closed in the background.
+// The journal of entry idx at the commit of its close: one made for the
+// open is removed, its handle closed in the background; a kept one stays.
 void WZkroDone(int idx);
 // A write open without a journal (W) disarms and removes a journal left
 // beside the file, which would otherwise be replayed over it after a crash.
