@@ -15,6 +15,7 @@
 #include "loans/lib/JOXCZY.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXDEF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
@@ -195,11 +196,6 @@ struct RecordKeep {
   }
 };
 
-int fieldOf(int e, int d) {
-  while (e > 0 && CZYpole(e, d)) --e;
-  return e;
-}
-
 // The loan-display fields of document n of database d, one text per field
 // occurrence (its shown subfields joined by blanks), in the database's code
 // page.  In a book, the subfields of the copy fields are shown only for the
@@ -213,7 +209,7 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
   RecordKeep keep;
   OPIust(d);
   if (CZYTbaz(d, n) != 0) return out;
-  const int copyField = d == 0 && nrjox[0] > 0 ? fieldOf(nrjox[0], 0) : -1;
+  const int copyField = d == 0 && nrjox[0] > 0 ? LAXpole(0, nrjox[0]) : -1;
   auto textAt = [](int i) {
     std::string t;
     for (int32_t p = OPIdokD.position[i]; p < OPIdokD.textEnd; ++p) {
@@ -974,14 +970,11 @@ void listDate(const char* label, const char* date) {
   PRInl();
 }
 
-// A day number as CCYY.MM.DD ("" outside the calendar).
+// A day number as CCYY.MM.DD ("" outside the calendar): the due day of a
+// loan of no days.
 std::string dotted(int32_t day) {
-  unsigned char keep[12];
-  std::memcpy(keep, Daty, sizeof keep);
-  std::memcpy(Daty + 8, &day, sizeof day);
-  char t[16] = {};
-  if (DatyBiZn() == 0) std::snprintf(t, sizeof t, "%.4s.%.2s.%.2s", Daty, Daty + 4, Daty + 6);
-  std::memcpy(Daty, keep, sizeof keep);
+  char t[13];
+  DATzwr(day, 0, t);
   return t;
 }
 
