@@ -101,17 +101,24 @@ bool keyOf(const std::string& text, uint8_t* key) {
 
 bool itemKey(int d, int i, uint8_t* key) { return keyOf(itemText(d, i), key); }
 
-// The reader identifier of the readers panel's document as coded.
-bool readerKey(uint8_t* key) {
-  if (BUFide < 0 || BUFide >= OPIdokP[1].count || !EKRbuf[1]) return false;
+// The 32-byte key of the text of panel d's document entry that starts at p
+// in its display buffer (fillers left out).
+bool entryKey(int d, int32_t p, uint8_t* key) {
+  if (!EKRbuf[d]) return false;
   std::string t;
-  for (int32_t p = OPIdokP[1].text[BUFide]; p < BUFmyD[1]; ++p) {
-    const uint8_t c = static_cast<uint8_t>(EKRbuf[1][p]);
+  for (; p < BUFmyD[d]; ++p) {
+    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
     if (c == kEnd) break;
     if (c == kFill || c == kFill2) continue;
     t += static_cast<char>(c);
   }
   return keyOf(t, key);
+}
+
+// The reader identifier of the readers panel's document as coded.
+bool readerKey(uint8_t* key) {
+  if (BUFide < 0 || BUFide >= OPIdokP[1].count) return false;
+  return entryKey(1, OPIdokP[1].text[BUFide], key);
 }
 
 char status(int d, int i) {
@@ -836,14 +843,8 @@ int WYKope17() {
   for (int i = 0; i < doc.count; ++i) {
     const int e = doc.element[i];
     if (e < 0 || e >= OPIstrD[0].count || !CZYpole(e, 0) || !(OPIstrD[0].el[e].flags & kFlagReference)) continue;
-    std::string t;
-    for (int32_t p = doc.text[i]; p < BUFmyD[0]; ++p) {
-      const uint8_t c = static_cast<uint8_t>(EKRbuf[0][p]);
-      if (c == kEnd) break;
-      if (c != kFill && c != kFill2) t += static_cast<char>(c);
-    }
     uint8_t key[kIdLen];
-    if (keyOf(t, key)) {
+    if (entryKey(0, doc.text[i], key)) {
       selectByKey(0, key);
       showSelected();
     }
