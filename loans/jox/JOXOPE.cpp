@@ -15,6 +15,7 @@
 #include "loans/lib/JOXCZY.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXDEF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
@@ -100,17 +101,24 @@ bool keyOf(const std::string& text, uint8_t* key) {
 
 bool itemKey(int d, int i, uint8_t* key) { return keyOf(itemText(d, i), key); }
 
-// The reader identifier of the readers panel's document as coded.
-bool readerKey(uint8_t* key) {
-  if (BUFide < 0 || BUFide >= OPIdokP[1].count || !EKRbuf[1]) return false;
+// The 32-byte key of the text of panel d's document entry that starts at p
+// in its display buffer (fillers left out).
+bool entryKey(int d, int32_t p, uint8_t* key) {
+  if (!EKRbuf[d]) return false;
   std::string t;
-  for (int32_t p = OPIdokP[1].text[BUFide]; p < BUFmyD[1]; ++p) {
-    const uint8_t c = static_cast<uint8_t>(EKRbuf[1][p]);
+  for (; p < BUFmyD[d]; ++p) {
+    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
     if (c == kEnd) break;
     if (c == kFill || c == kFill2) continue;
     t += static_cast<char>(c);
   }
   return keyOf(t, key);
+}
+
+// The reader identifier of the readers panel's document as coded.
+bool readerKey(uint8_t* key) {
+  if (BUFide < 0 || BUFide >= OPIdokP[1].count) return false;
+  return entryKey(1, OPIdokP[1].text[BUFide], key);
 }
 
 char status(int d, int i) {
@@ -195,11 +203,6 @@ struct RecordKeep {
   }
 };
 
-int fieldOf(int e, int d) {
-  while (e > 0 && CZYpole(e, d)) --e;
-  return e;
-}
-
 // The loan-display fields of document n of database d, one text per field
 // occurrence (its shown subfields joined by blanks), in the database's code
 // page.  In a book, the subfields of the copy fields are shown only for the
@@ -213,7 +216,7 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
   RecordKeep keep;
   OPIust(d);
   if (CZYTbaz(d, n) != 0) return out;
-  const int copyField = d == 0 && nrjox[0] > 0 ? fieldOf(nrjox[0], 0) : -1;
+  const int copyField = d == 0 && nrjox[0] > 0 ? LAXpole(0, nrjox[0]) : -1;
   auto textAt = [](int i) {
     std::string t;
     for (int32_t p = OPIdokD.position[i]; p < OPIdokD.textEnd; ++p) {
@@ -840,14 +843,8 @@ int WYKope17() {
   for (int i = 0; i < doc.count; ++i) {
     const int e = doc.element[i];
     if (e < 0 || e >= OPIstrD[0].count || !CZYpole(e, 0) || !(OPIstrD[0].el[e].flags & kFlagReference)) continue;
-    std::string t;
-    for (int32_t p = doc.text[i]; p < BUFmyD[0]; ++p) {
-      const uint8_t c = static_cast<uint8_t>(EKRbuf[0][p]);
-      if (c == kEnd) break;
-      if (c != kFill && c != kFill2) t += static_cast<char>(c);
-    }
     uint8_t key[kIdLen];
-    if (keyOf(t, key)) {
+    if (entryKey(0, doc.text[i], key)) {
       selectByKey(0, key);
       showSelected();
     }
@@ -974,14 +971,11 @@ void listDate(const char* label, const char* date) {
   PRInl();
 }
 
-// A day number as CCYY.MM.DD ("" outside the calendar).
+// A day number as CCYY.MM.DD ("" outside the calendar): the due day of a
+// loan of no days.
 std::string dotted(int32_t day) {
-  unsigned char keep[12];
-  std::memcpy(keep, Daty, sizeof keep);
-  std::memcpy(Daty + 8, &day, sizeof day);
-  char t[16] = {};
-  if (DatyBiZn() == 0) std::snprintf(t, sizeof t, "%.4s.%.2s.%.2s", Daty, Daty + 4, Daty + 6);
-  std::memcpy(Daty, keep, sizeof keep);
+  char t[13];
+  DATzwr(day, 0, t);
   return t;
 }
 

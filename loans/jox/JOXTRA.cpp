@@ -244,9 +244,9 @@ void returnComment() {
   if (n > 0) WPIdoZAZ(3, nrdok[1], text);
 }
 
-// The overdue line and the fine (WYKop11d): the fine's text (seven
-// characters, "  ???  " when it does not fit) into fine; true when a fine
-// was computed.
+// The overdue line, the fine and the reminders sent (WYKop11d): the fine's
+// text (seven characters, "  ???  " when it does not fit) into fine; true
+// when a fine was computed.  No fine for perDay 0.
 bool WYKop11d(int32_t d, uint16_t perDay, const LoanBlock& b, char fine[8]) {
   bool computed = false;
   if (d > 0) {
@@ -263,7 +263,6 @@ bool WYKop11d(int32_t d, uint16_t perDay, const LoanBlock& b, char fine[8]) {
   if (b.reminders > 0) {
     EKRpri1(1418, MZ("wysłano monitów:   ,  ost. monit:           "));
     prild0(2, 1435, b.reminders);
-    std::memcpy(Daty + 8, &b.day, sizeof b.day);
     int32_t last = b.day + b.latest;
     std::memcpy(Daty + 8, &last, sizeof last);
     DISPdat1(1452);
@@ -453,21 +452,9 @@ int WYKope12(int kind) {
   if (USTdat() != 0) return 0;
   const int32_t today = todayDay();
   RAMA(46, 12);
-  const int32_t d = DniPrzetrz(b.day, b.period, today);
+  // The overdue line and the reminders as a return shows them; no fine.
   char fine[8];
-  if (d > 0) {
-    EKRpri1(529, MZ(" Przetrzymano     dni "));
-    prild0(3, 543, d);
-  }
-  (void)fine;
-  if (b.reminders > 0) {
-    EKRpri1(1418, MZ("wysłano monitów:   ,  ost. monit:           "));
-    prild0(2, 1435, b.reminders);
-    int32_t last = b.day + b.latest;
-    std::memcpy(Daty + 8, &last, sizeof last);
-    DISPdat1(1452);
-    USTdat();
-  }
+  WYKop11d(DniPrzetrz(b.day, b.period, today), 0, b, fine);
   int16_t period = b.period;
   if (kind == 0) {
     EKRpri1(724, MZ("O ile dni (od dziś) przedłużamy"));
