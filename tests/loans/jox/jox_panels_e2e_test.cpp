@@ -117,15 +117,18 @@ std::string rows(const RunResult& r, int from, int to) {
   return s;
 }
 
-// A panel's rows: columns 0-38 (left) or 40-78 (right), trailing blanks
-// dropped.
-std::string panel(const RunResult& r, int row, bool left) {
+// Cells from..to-1 of a row, trailing blanks dropped.
+std::string span(const RunResult& r, int row, int from, int to) {
   const std::vector<std::string> c = cells(r, row);
   std::string out;
-  for (int k = left ? 0 : 40; k < (left ? 39 : 79) && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
+  for (int k = from; k < to && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
+
+// A panel's rows: columns 0-38 (left) or 40-78 (right), trailing blanks
+// dropped.
+std::string panel(const RunResult& r, int row, bool left) { return span(r, row, left ? 0 : 40, left ? 39 : 79); }
 
 // UTF-8 text with Polish letters as Windows 1250 bytes.
 std::string w1250(const std::string& utf8) { return statstest::inPage(utf8, 3); }
@@ -136,15 +139,6 @@ std::string list(const Sandbox& box) {
   const std::string f = box.read("joxo.txt");
   const size_t at = f.find("Zestawienie");
   return at == std::string::npos ? f : f.substr(at);
-}
-
-// Cells from..to-1 of a row, trailing blanks dropped.
-std::string span(const RunResult& r, int row, int from, int to) {
-  const std::vector<std::string> c = cells(r, row);
-  std::string out;
-  for (int k = from; k < to && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
 }
 
 std::string dump(const Sandbox& box) {
