@@ -111,15 +111,7 @@ void buildHistory(int n, int nBooks, int nReaders) {
 // The pair opened as the desk opens it (both read-only, the loans file).
 void openPair() {
   if (!loans::PTRB2) loans::DajBufory();
-  for (int d = 0; d < 2; ++d) {
-    std::memset(loans::PTRB0, 0, 3000);
-    std::strcpy(loans::PTRB0, d == 0 ? "kat" : "czyt");
-    if (loans::USTnazB(loans::PTRB0) != 7) fail("names");
-    std::strcpy(loans::PTRB0 + 2000, "kat.jox");
-    loans::EKRllpp = d;
-    if (loans::OTWbaz0(d, 'r', 'r', 'r', d == 0 ? 'r' : 0) != 0) fail("open pair");
-    if (loans::CZYTopi(d, -1) != 0) fail("description");
-  }
+  if (loansbench::openPairDb(0, "kat") != 0 || loansbench::openPairDb(1, "czyt") != 0) fail("open pair");
   loans::EKRllpp = 0;
   loans::WYKON2b();
   loans::WYKON2c();

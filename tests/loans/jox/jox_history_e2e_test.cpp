@@ -3,7 +3,6 @@
 // 2024-03-05).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
+#include "loans/lib/statstext.h"
 
 namespace {
 
@@ -278,30 +278,8 @@ TEST(JoxExport, AssociatedSubfieldsOfTheLentCopy) {
   }
 }
 
-// Text as Windows 1250 bytes (the Polish letters; ASCII as it is).
-std::string cp1250(const std::string& utf8) {
-  static const struct {
-    const char* letter;
-    unsigned char byte;
-  } kTable[] = {{"ą", 0xB9}, {"ć", 0xE6}, {"ę", 0xEA}, {"ł", 0xB3}, {"ń", 0xF1}, {"ó", 0xF3},
-                {"ś", 0x9C}, {"ź", 0x9F}, {"ż", 0xBF}, {"Ą", 0xA5}, {"Ć", 0xC6}, {"Ę", 0xCA},
-                {"Ł", 0xA3}, {"Ń", 0xD1}, {"Ó", 0xD3}, {"Ś", 0x8C}, {"Ź", 0x8F}, {"Ż", 0xAF}};
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    bool done = false;
-    for (const auto& t : kTable) {
-      const size_t n = std::strlen(t.letter);
-      if (utf8.compare(i, n, t.letter) == 0) {
-        out += static_cast<char>(t.byte);
-        i += n;
-        done = true;
-        break;
-      }
-    }
-    if (!done) out += utf8[i++];
-  }
-  return out;
-}
+// Text as Windows 1250 bytes.
+std::string cp1250(const std::string& utf8) { return statstest::inPage(utf8, 3); }
 
 // The reader history of C1 on screen, newest first.
 const std::vector<std::string> kReaderHistory = {

@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
+#include "loans/lib/statstext.h"
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 
@@ -116,44 +117,6 @@ std::string rows(const RunResult& r, int from, int to) {
   return s;
 }
 
-// A panel's rows: columns 0-38 (left) or 40-78 (right), trailing blanks
-// dropped.
-std::string panel(const RunResult& r, int row, bool left) {
-  const std::vector<std::string> c = cells(r, row);
-  std::string out;
-  for (int k = left ? 0 : 40; k < (left ? 39 : 79) && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// UTF-8 text with Polish letters as Windows 1250 bytes.
-std::string w1250(const std::string& utf8) {
-  static const char* const kFrom[] = {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż",
-                                      "Ą", "Ć", "Ę", "Ł", "Ń", "Ó", "Ś", "Ź", "Ż"};
-  static const unsigned char kTo[] = {0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF,
-                                      0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF};
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    bool done = false;
-    for (size_t k = 0; k < sizeof kTo && !done; ++k)
-      if (utf8.compare(i, 2, kFrom[k]) == 0) {
-        out += static_cast<char>(kTo[k]);
-        i += 2;
-        done = true;
-      }
-    if (!done) out += utf8[i++];
-  }
-  return out;
-}
-
-// The loan list file after its date header (the list's first line starts
-// with its title).
-std::string list(const Sandbox& box) {
-  const std::string f = box.read("joxo.txt");
-  const size_t at = f.find("Zestawienie");
-  return at == std::string::npos ? f : f.substr(at);
-}
-
 // Cells from..to-1 of a row, trailing blanks dropped.
 std::string span(const RunResult& r, int row, int from, int to) {
   const std::vector<std::string> c = cells(r, row);
@@ -161,6 +124,21 @@ std::string span(const RunResult& r, int row, int from, int to) {
   for (int k = from; k < to && k < static_cast<int>(c.size()); ++k) out += c[static_cast<size_t>(k)];
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+// A panel's rows: columns 0-38 (left) or 40-78 (right), trailing blanks
+// dropped.
+std::string panel(const RunResult& r, int row, bool left) { return span(r, row, left ? 0 : 40, left ? 39 : 79); }
+
+// UTF-8 text with Polish letters as Windows 1250 bytes.
+std::string w1250(const std::string& utf8) { return statstest::inPage(utf8, 3); }
+
+// The loan list file after its date header (the list's first line starts
+// with its title).
+std::string list(const Sandbox& box) {
+  const std::string f = box.read("joxo.txt");
+  const size_t at = f.find("Zestawienie");
+  return at == std::string::npos ? f : f.substr(at);
 }
 
 std::string dump(const Sandbox& box) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "storage/BAZAD.h"
 
 #include "loans/lib/JOXREW.h"
@@ -22,6 +21,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
+#include "loans/lib/statstext.h"
 
 namespace {
 
@@ -59,19 +59,7 @@ const std::string kReminders = joxe2e::kOpen + " P W";
 const std::string kStandard = " S \\ENTE \\ENTE";
 
 // A text in Windows 1250, the output code page.
-std::string w(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    if (n <= 0) break;
-    out.push_back(static_cast<char>(plat::byte_for(3, ch)));
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
+std::string w(const std::string& utf8) { return statstest::inPage(utf8, 3); }
 
 std::string padded(std::string s, size_t n) {
   s.resize(n, ' ');

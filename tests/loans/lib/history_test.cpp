@@ -97,6 +97,10 @@ class LoanHistory : public ::testing::Test {
   // Each step of the history of identifier (kind 0 reader, 1 book): the
   // other party's first panel row, the box's title, dates and message.
   void expectSteps(int kind, const char* identifier, const char* title, const Step* steps, size_t n);
+  // The history of identifier (kind 0 reader, 1 book) written to
+  // "joxo.txt" (opened as the menu opens it) with NIEczyt at nie: the
+  // file's bytes.
+  std::string toFile(int kind, const std::string& identifier, const std::string& keys, int nie);
 
   std::optional<qeltest::ScratchDir> dir_;
   loanstest::DeskPair pair_;
@@ -310,19 +314,12 @@ std::string readFile(const char* name) {
   return ss.str();
 }
 
-// A history written to "joxo.txt" (opened as the menu opens it).
-std::string toFile(int kind, const std::string& identifier, const std::string& keys, int nie) {
+std::string LoanHistory::toFile(int kind, const std::string& identifier, const std::string& keys, int nie) {
   NIEczyt = nie;
   FDeks = plat::open("joxo.txt", O_WRONLY | O_CREAT | O_APPEND, 0664);
   EXPECT_GE(FDeks, 0);
-  NRopeh = kind == 1 ? 3 : 2;
   NRopeh1 = 1;
-  const std::string typed = qelfix::mz(identifier);
-  std::memset(HISide, 0, sizeof HISide);
-  std::memcpy(HISide, typed.data(), typed.size());
-  qeltest::feed_keys(keys);
-  EXPECT_EQ(HISjox3(kind, static_cast<int>(typed.size())), 0);
-  EXPECT_TRUE(qeltest::script_used());
+  EXPECT_EQ(history(kind, identifier, keys), 0);
   plat::close(FDeks);
   FDeks = -1;
   return readFile("joxo.txt");

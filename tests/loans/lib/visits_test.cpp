@@ -9,21 +9,14 @@
 
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
-#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXZES.h"
+#include "loanstest.h"
 #include "support/globals.h"
 
 namespace {
 
-std::string coded(const std::string& id) {
-  const std::string t = id + '\xFD';
-  uint8_t key[32] = {};
-  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.c_str()), key);
-  return std::string(reinterpret_cast<const char*>(key), 32);
-}
-
 void visit(loans::VisitGroup* g, int* n, const std::string& id) {
-  const std::string k = coded(id);
+  const std::string k = loanstest::ident(id);
   loans::LAXlic1(g, n, reinterpret_cast<const uint8_t*>(k.data()));
 }
 
