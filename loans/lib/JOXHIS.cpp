@@ -20,6 +20,7 @@
 #include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
@@ -61,13 +62,6 @@ void decoded(int b, const uint8_t* id, char* out) {
   out[n] = 0;
   if (b == 1 && NIEczyt)
     for (int i = 0; i < n; ++i) out[i] = '*';
-}
-
-// The end of a text of the record buffer (an end mark ends it).
-int textLength(const uint8_t* t, int32_t room) {
-  int n = 0;
-  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
-  return n;
 }
 
 bool isSubfield(int b, int e) {

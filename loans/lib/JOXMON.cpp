@@ -126,12 +126,6 @@ int fieldOf(int db, int e) {
   return e;
 }
 
-int textLen(const uint8_t* t, int32_t room) {
-  int n = 0;
-  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
-  return n;
-}
-
 // The short description of the reader (db 1) or the book (db 0) of the lw
 // image: its short-description subfields in document order, one field
 // occurrence per TAB line; of the book's copy fields only the lent copy's.
@@ -184,7 +178,7 @@ void opis(int db) {
       }
       w.mask = db == 1 && e == idEl && NIEczyt;
       const uint8_t* t = b + p;
-      const int len = textLen(t, OPIdokD.textEnd - p);
+      const int len = textLength(t, OPIdokD.textEnd - p);
       int a = 0;
       while (a < len) {
         while (a < len && t[a] == ' ') ++a;
