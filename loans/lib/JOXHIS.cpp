@@ -64,10 +64,6 @@ void decoded(int b, const uint8_t* id, char* out) {
     for (int i = 0; i < n; ++i) out[i] = '*';
 }
 
-bool isSubfield(int b, int e) {
-  return e >= 0 && e < OPIstrD[b].count && (OPIstrD[b].el[e].flags & kElemSubfield) != 0;
-}
-
 // The short description of the document in the record buffer: per field
 // occurrence holding subfields with loans flag 8, a line of them.
 void writeShort(int b) {
@@ -75,7 +71,7 @@ void writeShort(int b) {
   bool lineOpen = false;
   for (int i = 0; i < OPIdokD.count; ++i) {
     const int e = OPIdokD.element[i];
-    if (!isSubfield(b, e)) {
+    if (!CZYpole(e, b)) {
       lineOpen = false;  // a new field occurrence
       continue;
     }
@@ -200,7 +196,7 @@ bool HISzaw(int b, const uint8_t* text, int length) {
   if (length <= 0) return true;
   const uint8_t* buf = reinterpret_cast<const uint8_t*>(PTRB2);
   for (int i = 0; i < OPIdokD.count; ++i) {
-    if (!isSubfield(b, OPIdokD.element[i])) continue;
+    if (!CZYpole(OPIdokD.element[i], b)) continue;
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) continue;
     const uint8_t* t = buf + p;

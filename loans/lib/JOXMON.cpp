@@ -119,10 +119,9 @@ struct Wrap {
   }
 };
 
-bool isSubfield(int db, int e) { return e >= 0 && e < OPIstrD[db].count && (OPIstrD[db].el[e].flags & kElemSubfield); }
-bool isShort(int db, int e) { return isSubfield(db, e) && (OPIstrD[db].el[e].flags & 0x08); }
+bool isShort(int db, int e) { return CZYpole(e, db) && (OPIstrD[db].el[e].flags & 0x08); }
 int fieldOf(int db, int e) {
-  while (e > 0 && isSubfield(db, e)) --e;
+  while (e > 0 && CZYpole(e, db)) --e;
   return e;
 }
 
@@ -152,7 +151,7 @@ void opis(int db) {
     int last = OPIdokD.element[i];
     while (j < n) {
       const int e = OPIdokD.element[j];
-      if (!isSubfield(db, e) || fieldOf(db, e) != field || e <= last) break;
+      if (!CZYpole(e, db) || fieldOf(db, e) != field || e <= last) break;
       last = e;
       ++j;
     }
