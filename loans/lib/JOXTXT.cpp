@@ -22,6 +22,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXSPR.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
 
@@ -490,10 +491,7 @@ bool lent(const uint8_t* idText) {
   if (KLUbud(idText, key) != 0) return false;
   uint8_t keep[sizeof OPIindWL];
   std::memcpy(keep, OPIindWL, sizeof keep);
-  std::memset(OPIindWL, 0, sizeof OPIindWL);
-  std::memcpy(OPIindWL, key, 32);
-  int32_t ref = 0;
-  const bool yes = INDget("lw", &ref, 'E') == 0 && std::memcmp(OPIindWL, key, 32) == 0;
+  const bool yes = SPRwyp(key) == 0;
   std::memcpy(OPIindWL, keep, sizeof keep);
   return yes;
 }
