@@ -33,6 +33,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXTXT.h"
 #include "platform/dosfile.h"
+#include "storage/ascii.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -459,8 +460,7 @@ bool askReader(int row, uint8_t* key) {
 int key(int pos, const char* allowed) {
   GOTOXY2(0x1000 + pos);
   for (;;) {
-    int k = getzn("*", "*", 2);
-    if (k >= 'a' && k <= 'z') k -= 32;
+    const int k = asciiUpper(getzn("*", "*", 2));
     if (k == kKeyEnter) return k;
     if (k > 0 && std::strchr(allowed, k)) return k;
   }

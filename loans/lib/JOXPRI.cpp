@@ -20,6 +20,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "storage/ascii.h"
 #include "retrieval/WEWY1.h"
 
 namespace loans {
@@ -171,8 +172,7 @@ namespace {
 int answer(int pos, const char* letters, bool esc) {
   GOTOXY2(0x1000 + pos);
   for (;;) {
-    int k = getzn("*", "*", 2);
-    if (k >= 'a' && k <= 'z') k -= 32;
+    const int k = asciiUpper(getzn("*", "*", 2));
     if (k == kKeyEnter) return k;
     if (esc && k == kKeyEsc) return k;
     if (k > 0 && std::strchr(letters, k)) return k;

@@ -25,6 +25,7 @@
 #include "loans/lib/JOXSPR.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -43,11 +44,10 @@ constexpr uint8_t kSep = 0xFB;
 
 bool g_full = false;  // REWwyn reached its bound during this fill
 
-int up(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 bool digit(int c) { return c >= '0' && c <= '9'; }
 int hex(int c) {
   if (digit(c)) return c - '0';
-  c = up(c);
+  c = asciiUpper(c);
   return (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
 }
 
@@ -88,7 +88,7 @@ bool compileSubfield(const uint8_t* s, int n, int* i, int letter, std::vector<ui
   if (e < 0) return false;
   uint8_t sel = '1';
   if (p + 1 < n && s[p] == '/') {
-    const int c = up(s[p + 1]);
+    const int c = asciiUpper(s[p + 1]);
     if (c >= '1' && c <= '9') {
       sel = static_cast<uint8_t>(c);
       p += 2;
@@ -130,7 +130,7 @@ bool compileSubfield(const uint8_t* s, int n, int* i, int letter, std::vector<ui
 bool compileCondition(const uint8_t* s, int n, int* i, int kind, std::vector<uint8_t>& out) {
   int p = *i;
   if (p >= n) return false;
-  const int db = up(s[p]);
+  const int db = asciiUpper(s[p]);
   if (db != 'C' && db != 'K') return false;
   ++p;
   const char* name;
@@ -156,7 +156,7 @@ bool compileCondition(const uint8_t* s, int n, int* i, int kind, std::vector<uin
 bool compileSetting(const uint8_t* s, int n, int* i) {
   int p = *i;
   if (p >= n) return false;
-  const int c = up(s[p]);
+  const int c = asciiUpper(s[p]);
   if (!std::strchr("WZMSKL", c) || c == 0) return false;
   int q = p + 1, v = 0, digits = 0;
   while (q < n && digit(s[q]) && digits < 3) v = v * 10 + (s[q++] - '0'), ++digits;
@@ -190,7 +190,7 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
     }
     if (i + 1 >= n) break;  // a "$" at the very end
     const int raw = s[i + 1];
-    const int l = up(raw);
+    const int l = asciiUpper(raw);
     i += 2;
     switch (l) {
       case '$':
@@ -207,15 +207,15 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(l));
         break;
       case 'R':
-        if (i < n && (up(s[i]) == 'C' || up(s[i]) == 'K')) {
+        if (i < n && (asciiUpper(s[i]) == 'C' || asciiUpper(s[i]) == 'K')) {
           out.push_back('$');
           out.push_back('R');
-          out.push_back(static_cast<uint8_t>(up(s[i])));
+          out.push_back(static_cast<uint8_t>(asciiUpper(s[i])));
           ++i;
         }
         break;
       case 'D':
-        if (i < n && std::strchr("BWZM", up(s[i])) && s[i] != 0) {
+        if (i < n && std::strchr("BWZM", asciiUpper(s[i])) && s[i] != 0) {
           out.push_back('$');
           out.push_back('D');
           out.push_back(s[i]);
@@ -245,7 +245,7 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
         compileSubfield(s, n, &i, l, out);
         break;
       case '?': {
-        const int k = i < n ? up(s[i]) : 0;
+        const int k = i < n ? asciiUpper(s[i]) : 0;
         if (k == 'K') {
           out.push_back('$');
           out.push_back('?');
@@ -333,7 +333,7 @@ void openEnded() {
 
 void dateCode(int letter) {
   const bool upper = letter >= 'A' && letter <= 'Z';
-  const int l = up(letter);
+  const int l = asciiUpper(letter);
   if (JAKtxt == 1) {
     if (!g_todayOk) return;
     if (l == 'B' || l == 'W') date(g_today, upper);
