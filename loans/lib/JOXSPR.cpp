@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,30 +51,6 @@ int textLen(int i) {
 const uint8_t* textAt(int i) { return reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i]; }
 
 bool isField(int d, int e) { return CZYpole(e, d) == 0; }
-
-// The record buffer and its split document, kept while a check reads a
-// panel's document and put back afterwards (the desk's views and the
-// panels' compositions read them).
-struct Keep {
-  std::vector<char> bytes;
-  LoansDocument* doc;
-  int baz, nrd;
-  Keep() {
-    static LoansDocument saved;
-    doc = &saved;
-    *doc = OPIdokD;
-    bytes.assign(PTRB2, PTRB2 + DLBUF1);
-    baz = BUF1baz;
-    nrd = BUF1nrd;
-  }
-  ~Keep() {
-    OPIdokD = *doc;
-    std::memcpy(PTRB2, bytes.data(), bytes.size());
-    BUF1baz = baz;
-    BUF1nrd = nrd;
-    OPIust(EKRllpp);
-  }
-};
 
 // Reads the panel document of database d (its number nrdok[d]) into the
 // record buffer: true when read.
@@ -142,7 +119,7 @@ bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
 int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
   const int e = nrjox[side ? 9 : 8];
   if (e < 0) return 0;
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(side)) return 0;
   int from = 0, to = OPIdokD.count;
   if (side == 0 && copyKey) {
@@ -195,6 +172,21 @@ const Pytanie* pytania() {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ record keep
+
+// The split document is kept on the heap (it is too large for the stack),
+// one copy per keep, so that keeps may nest.
+RecordKeep::RecordKeep()
+    : bytes(PTRB2, PTRB2 + DLBUF1), doc(std::make_unique<LoansDocument>(OPIdokD)), baz(BUF1baz), nrd(BUF1nrd) {}
+
+RecordKeep::~RecordKeep() {
+  OPIdokD = *doc;
+  std::memcpy(PTRB2, bytes.data(), bytes.size());
+  BUF1baz = baz;
+  BUF1nrd = nrd;
+  OPIust(EKRllpp);
+}
 
 // ------------------------------------------------------------ pure rules
 
@@ -373,7 +365,7 @@ int BudIde(int entry, uint8_t* key32) {
     const int32_t p = OPIdokP[1].text[BUFide];
     return shownKey(1, p, BUFmyD[1], key32) ? 0 : -1;
   }
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(1)) return -1;
   int k = 0;
   for (int i = 0; i < OPIdokD.count; ++i) {
@@ -592,7 +584,7 @@ int PRZYop1(int type) {
   if (BudKll(-1, copy) != 0) return -1;
   std::vector<std::array<uint8_t, 32>> readers;
   {
-    Keep keep;
+    RecordKeep keep;
     if (!readDoc(1)) return -1;
     for (int i = 0; i < OPIdokD.count; ++i) {
       if (OPIdokD.element[i] != nrjox[2]) continue;
@@ -638,7 +630,7 @@ int WPIsta(int panel, char letter, int redraw) {
 int INFmon1() {
   if (REJbr < 0) return -1;
   if (USTdat() != 0) return -1;
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(1)) return -1;
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != REJbr) continue;

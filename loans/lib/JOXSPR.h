@@ -22,8 +22,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace loans {
+
+struct LoansDocument;
+
+// The record buffer, its split document and which document it holds
+// (BUF1baz, BUF1nrd), kept while a check or a view reads
+// another document into it and put back when the keep goes out of scope,
+// with the focused panel's database current again (OPIust(EKRllpp)): the
+// desk's views and the panels' compositions read them.
+struct RecordKeep {
+  RecordKeep();
+  ~RecordKeep();
+  RecordKeep(const RecordKeep&) = delete;
+  RecordKeep& operator=(const RecordKeep&) = delete;
+
+ private:
+  std::vector<char> bytes;
+  std::unique_ptr<LoansDocument> doc;
+  int baz;
+  int32_t nrd;
+};
 
 // Status indexes of the last USTsts: the copy's, the reader's and the
 // category entry 10 * copy + reader; the flags read from the two texts.
