@@ -247,40 +247,25 @@ uint16_t KARdzien(int w) {
   return static_cast<uint16_t>(std_().rows[w][7]);
 }
 
+std::string KARkwota(int64_t amount, int after) {
+  std::string s = std::to_string(amount);
+  if (static_cast<int>(s.size()) < after + 1) s.insert(0, static_cast<size_t>(after + 1) - s.size(), '0');
+  s.insert(s.size() - static_cast<size_t>(after), 1, '.');
+  return s;
+}
+
 int KARtekst(int32_t d, uint16_t perDay, char out[8]) {
   std::memcpy(out, "       ", 8);
   const int64_t unit = perDay / 10;
   const int k = perDay % 10;
   const int64_t amount = d > 0 ? unit * d : 0;
-  // The digits, with leading zeros up to the point.
-  char digits[32];
-  int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
-  const int after = k >= 1 ? k - 1 : 0;
-  char text[40];
-  int len = 0;
-  if (k == 0) {
-    std::memcpy(text, digits, static_cast<size_t>(n));
-    len = n;
-  } else {
-    char padded[32];
-    int p = n;
-    std::memcpy(padded, digits, static_cast<size_t>(n));
-    if (p < after + 1) {
-      std::memmove(padded + (after + 1 - p), padded, static_cast<size_t>(p));
-      std::memset(padded, '0', static_cast<size_t>(after + 1 - p));
-      p = after + 1;
-    }
-    std::memcpy(text, padded, static_cast<size_t>(p - after));
-    len = p - after;
-    text[len++] = '.';
-    std::memcpy(text + len, padded + p - after, static_cast<size_t>(after));
-    len += after;
-  }
+  const std::string text = k == 0 ? std::to_string(amount) : KARkwota(amount, k - 1);
+  const int len = static_cast<int>(text.size());
   if (len > 7) {
     std::memcpy(out, "  ???  ", 8);
     return -1;
   }
-  std::memcpy(out + 7 - len, text, static_cast<size_t>(len));
+  std::memcpy(out + 7 - len, text.data(), static_cast<size_t>(len));
   out[7] = 0;
   return 0;
 }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace loans {
@@ -65,6 +66,10 @@ int STSshift(char op);
 int CZYstdL(int maxLoans, int maxOverdue, int maxDays, int loans, int overdue, int days);
 // The fine per day of category entry w, read unsigned.
 uint16_t KARdzien(int w);
+// An amount (not negative) in decimal digits with a point before the last
+// `after` of them (after 0: after the last digit), zeros put in front so
+// that one digit at least stands before the point.
+std::string KARkwota(int64_t amount, int after);
 // The fine for d overdue days at F per day, right-aligned in 7 characters
 // and a NUL: 0, or -1 when it does not fit (the text "  ???  ").  No
 // overdue days (d <= 0) is an amount of 0.

@@ -385,25 +385,7 @@ void fineCode(const uint8_t* t, int n, int* p) {
     days = DniPrzetrz(b.day, b.period, g_today);
   }
   const int64_t amount = days > 0 ? rate * days : 0;
-  char digits[32];
-  int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
-  if (after <= 0) {
-    text(digits);
-    return;
-  }
-  // Leading zeros up to one digit before the point.
-  char padded[48];
-  int m = 0;
-  for (int z = len; z < after + 1; ++z) padded[m++] = '0';
-  for (int z = 0; z < len; ++z) padded[m++] = digits[z];
-  char shown[50];
-  int k = 0;
-  for (int z = 0; z < m; ++z) {
-    if (z == m - after) shown[k++] = '.';
-    shown[k++] = padded[z];
-  }
-  shown[k] = 0;
-  text(shown);
+  text((after <= 0 ? std::to_string(amount) : KARkwota(amount, after)).c_str());
 }
 
 // "$L" or "$S" with its count as text at t[*p].
