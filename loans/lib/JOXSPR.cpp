@@ -171,6 +171,23 @@ const Pytanie* pytania() {
   return t;
 }
 
+// The copy is reserved by someone else (earlier: before this reader):
+// 0 when the operator accepts with a capital T, -1 for any other key.
+int reservedElsewhere(bool earlier) {
+  RAMA(46, 14);
+  EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+  if (earlier) {
+    EKRpri1(835, MZ("był "));
+    EKRpri1(925, MZ("wcześniej przez kogoś innego"));
+  } else {
+    EKRpri1(930, MZ("przez kogoś innego"));
+  }
+  EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
+  const int k = getzn("*", "*", 0);
+  EKRdisTi();
+  return k == 'T' ? 0 : -1;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ record keep
@@ -321,13 +338,7 @@ int SPRwpi(int reservedShown) {
     if (reserved > 0 && !reservedShown) {
       // Reserved since the desk showed it: asked without the lock held.
       Sema(1);
-      RAMA(46, 14);
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(930, MZ("przez kogoś innego"));
-      EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
-      const int k = getzn("*", "*", 0);
-      EKRdisTi();
-      if (k != 'T') return -1;
+      if (reservedElsewhere(false) != 0) return -1;
       reservedShown = 1;
       continue;
     }
@@ -521,22 +532,7 @@ int BADsta1() {
       if (readerItem(i, book, reader, &kind) && kind == 1 && std::memcmp(book, copy, 32) == 0) found = i;
     }
   }
-  auto warn = [](bool earlier) {
-    RAMA(46, 14);
-    if (earlier) {
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(835, MZ("był "));
-      EKRpri1(925, MZ("wcześniej przez kogoś innego"));
-    } else {
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(930, MZ("przez kogoś innego"));
-    }
-    EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
-    const int k = getzn("*", "*", 0);
-    EKRdisTi();
-    return k == 'T' ? 0 : -1;
-  };
-  if (found < 0) return warn(false);
+  if (found < 0) return reservedElsewhere(false);
   const int keep = r.selected;
   r.selected = static_cast<int16_t>(found);
   // The reader's reservation against the first in the copy's queue.
@@ -551,7 +547,7 @@ int BADsta1() {
   ref = 0;
   uint8_t first[12] = {};
   if (INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, copy, 32) == 0) std::memcpy(first, PTRdreRL, 12);
-  if (std::memcmp(own, first, 12) != 0 && warn(true) != 0) {
+  if (std::memcmp(own, first, 12) != 0 && reservedElsewhere(true) != 0) {
     r.selected = static_cast<int16_t>(keep);
     return -1;
   }
