@@ -33,7 +33,6 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXTXT.h"
 #include "platform/dosfile.h"
-#include "storage/ascii.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -457,15 +456,6 @@ bool askReader(int row, uint8_t* key) {
   return codeReader(typed, key);
 }
 
-int key(int pos, const char* allowed) {
-  GOTOXY2(0x1000 + pos);
-  for (;;) {
-    const int k = asciiUpper(getzn("*", "*", 2));
-    if (k == kKeyEnter) return k;
-    if (k > 0 && std::strchr(allowed, k)) return k;
-  }
-}
-
 }  // namespace
 
 int MONity() {
@@ -479,7 +469,7 @@ int MONity() {
     EKRpri3(405, MZ("jeśli nie ustawiono warunków - naciśnij N i ustaw warunki"), 44);
     EKRpri3(505, MZ("jeśli nie ustawiono formatu  - naciśnij E"), 40);
     EKRpri4(605, MZ("jeśli chcesz pomocy - naciśnij H (help operatora) lub ? (help użytk.)"), 30, 53);
-    const int k = key(75, "TZNEH?");
+    const int k = PRIodp(75, "TZNEH?", false);
     if (k == kKeyEnter) return 0;
     if (k == 'N') return -2;
     if (k == 'E') {
@@ -500,7 +490,7 @@ int MONity() {
   EKRpri1(700, kind == Kind::kReminder ? "Monity:" : "Zawiadomienia:");
   EKRpriN5(803, MZ("zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)"), 10, 31, 46, 72, -72);
   EKRpriN1(903, MZ("zbiorcze poczynając od wybranego czytelnika (P)"), -45);
-  int mode = key(775, "CKZWP");
+  int mode = PRIodp(775, "CKZWP", false);
   if (mode == kKeyEnter) return 0;
   uint8_t from[kIdLen] = {};
   bool haveFrom = false;
