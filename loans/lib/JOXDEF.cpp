@@ -230,19 +230,21 @@ int LAXqqq() {
     if (k == 'D' || k == 'P') break;
   }
   LAXele = 0;
-  if (k == 'P') {
-    for (;;) {
-      CLREKRi(n + 9);
-      EKRpri(n + 9, 0, "Statystyka dla:", EnoriZ);
-      const int e = LAXqqU3(n + 9, 17);
-      if (e == -2) break;
-      if (e >= 0) {
-        LAXele = e;
-        break;
-      }
+  if (k == 'P') LAXqqP(n + 9);
+  return 0;
+}
+
+void LAXqqP(int row) {
+  for (;;) {
+    CLREKRi(row);
+    EKRpri(row, 0, "Statystyka dla:", EnoriZ);
+    const int e = LAXqqU3(row, 17);
+    if (e == -2) return;
+    if (e >= 0) {
+      LAXele = e;
+      return;
     }
   }
-  return 0;
 }
 
 int LAXdef() {

@@ -14,6 +14,10 @@ int LAXdef();
 // One round of the dialog: 0 ready, -1 given up, -2 start again (a load
 // failed, or the description was not accepted).
 int LAXqqq();
+// The subfield whose occurrences are counted (answer P), asked on the
+// screen row given until a known one or an empty field name: LAXele gets
+// it (left as it is when the field name is empty).
+void LAXqqP(int row);
 // The rows entered from screen row 8 on: 0 at least one, -1 none.
 int LAXqqU();
 // One row (LAXopis.n its index): 0 complete, -1 the rows end.

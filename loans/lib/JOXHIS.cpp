@@ -20,6 +20,7 @@
 #include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
@@ -63,17 +64,6 @@ void decoded(int b, const uint8_t* id, char* out) {
     for (int i = 0; i < n; ++i) out[i] = '*';
 }
 
-// The end of a text of the record buffer (an end mark ends it).
-int textLength(const uint8_t* t, int32_t room) {
-  int n = 0;
-  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
-  return n;
-}
-
-bool isSubfield(int b, int e) {
-  return e >= 0 && e < OPIstrD[b].count && (OPIstrD[b].el[e].flags & kElemSubfield) != 0;
-}
-
 // The short description of the document in the record buffer: per field
 // occurrence holding subfields with loans flag 8, a line of them.
 void writeShort(int b) {
@@ -81,7 +71,7 @@ void writeShort(int b) {
   bool lineOpen = false;
   for (int i = 0; i < OPIdokD.count; ++i) {
     const int e = OPIdokD.element[i];
-    if (!isSubfield(b, e)) {
+    if (!CZYpole(e, b)) {
       lineOpen = false;  // a new field occurrence
       continue;
     }
@@ -206,7 +196,7 @@ bool HISzaw(int b, const uint8_t* text, int length) {
   if (length <= 0) return true;
   const uint8_t* buf = reinterpret_cast<const uint8_t*>(PTRB2);
   for (int i = 0; i < OPIdokD.count; ++i) {
-    if (!isSubfield(b, OPIdokD.element[i])) continue;
+    if (!CZYpole(OPIdokD.element[i], b)) continue;
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) continue;
     const uint8_t* t = buf + p;

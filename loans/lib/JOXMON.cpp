@@ -119,17 +119,10 @@ struct Wrap {
   }
 };
 
-bool isSubfield(int db, int e) { return e >= 0 && e < OPIstrD[db].count && (OPIstrD[db].el[e].flags & kElemSubfield); }
-bool isShort(int db, int e) { return isSubfield(db, e) && (OPIstrD[db].el[e].flags & 0x08); }
+bool isShort(int db, int e) { return CZYpole(e, db) && (OPIstrD[db].el[e].flags & 0x08); }
 int fieldOf(int db, int e) {
-  while (e > 0 && isSubfield(db, e)) --e;
+  while (e > 0 && CZYpole(e, db)) --e;
   return e;
-}
-
-int textLen(const uint8_t* t, int32_t room) {
-  int n = 0;
-  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
-  return n;
 }
 
 // The short description of the reader (db 1) or the book (db 0) of the lw
@@ -158,7 +151,7 @@ void opis(int db) {
     int last = OPIdokD.element[i];
     while (j < n) {
       const int e = OPIdokD.element[j];
-      if (!isSubfield(db, e) || fieldOf(db, e) != field || e <= last) break;
+      if (!CZYpole(e, db) || fieldOf(db, e) != field || e <= last) break;
       last = e;
       ++j;
     }
@@ -184,7 +177,7 @@ void opis(int db) {
       }
       w.mask = db == 1 && e == idEl && NIEczyt;
       const uint8_t* t = b + p;
-      const int len = textLen(t, OPIdokD.textEnd - p);
+      const int len = textLength(t, OPIdokD.textEnd - p);
       int a = 0;
       while (a < len) {
         while (a < len && t[a] == ' ') ++a;
@@ -463,16 +456,6 @@ bool askReader(int row, uint8_t* key) {
   return codeReader(typed, key);
 }
 
-int key(int pos, const char* allowed) {
-  GOTOXY2(0x1000 + pos);
-  for (;;) {
-    int k = getzn("*", "*", 2);
-    if (k >= 'a' && k <= 'z') k -= 32;
-    if (k == kKeyEnter) return k;
-    if (k > 0 && std::strchr(allowed, k)) return k;
-  }
-}
-
 }  // namespace
 
 int MONity() {
@@ -486,7 +469,7 @@ int MONity() {
     EKRpri3(405, MZ("jeśli nie ustawiono warunków - naciśnij N i ustaw warunki"), 44);
     EKRpri3(505, MZ("jeśli nie ustawiono formatu  - naciśnij E"), 40);
     EKRpri4(605, MZ("jeśli chcesz pomocy - naciśnij H (help operatora) lub ? (help użytk.)"), 30, 53);
-    const int k = key(75, "TZNEH?");
+    const int k = PRIodp(75, "TZNEH?", false);
     if (k == kKeyEnter) return 0;
     if (k == 'N') return -2;
     if (k == 'E') {
@@ -507,7 +490,7 @@ int MONity() {
   EKRpri1(700, kind == Kind::kReminder ? "Monity:" : "Zawiadomienia:");
   EKRpriN5(803, MZ("zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)"), 10, 31, 46, 72, -72);
   EKRpriN1(903, MZ("zbiorcze poczynając od wybranego czytelnika (P)"), -45);
-  int mode = key(775, "CKZWP");
+  int mode = PRIodp(775, "CKZWP", false);
   if (mode == kKeyEnter) return 0;
   uint8_t from[kIdLen] = {};
   bool haveFrom = false;

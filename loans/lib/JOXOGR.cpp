@@ -21,14 +21,13 @@ int element(int db, const char* field, const char* subfield) {
   return SZSTRPQ(field, 12, subfield, 12, db);
 }
 
-// The length of a text ended by one of the document's end marks.
+}  // namespace
+
 int textLength(const uint8_t* t, int32_t room) {
   int n = 0;
   while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
   return n;
 }
-
-}  // namespace
 
 int OGRdok(int db, const uint8_t* id32) {
   if (db < 0 || db > 1) return -1;

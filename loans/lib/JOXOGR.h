@@ -10,6 +10,10 @@
 
 namespace loans {
 
+// The length of a text of the record buffer ended by one of the
+// document's end marks (0xFD, 0xFB, 0xFE), at most room bytes.
+int textLength(const uint8_t* t, int32_t room);
+
 // Binds OGRbaz to the open pair (the browsing menu does it on entry).
 void OGRwiaz();
 // The document of database db (0 books, 1 readers) with this 32-byte coded

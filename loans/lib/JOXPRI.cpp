@@ -20,6 +20,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "storage/ascii.h"
 #include "retrieval/WEWY1.h"
 
 namespace loans {
@@ -164,20 +165,17 @@ void PRItek3Z(const char* text) {
   REWlic += static_cast<int32_t>(k);
 }
 
-namespace {
-
-// One key among the letters given (upper-cased), or Enter / Esc when
-// allowed: the key.
-int answer(int pos, const char* letters, bool esc) {
+int PRIodp(int pos, const char* letters, bool esc) {
   GOTOXY2(0x1000 + pos);
   for (;;) {
-    int k = getzn("*", "*", 2);
-    if (k >= 'a' && k <= 'z') k -= 32;
+    const int k = asciiUpper(getzn("*", "*", 2));
     if (k == kKeyEnter) return k;
     if (esc && k == kKeyEsc) return k;
     if (k > 0 && std::strchr(letters, k)) return k;
   }
 }
+
+namespace {
 
 // The width question: the current value offered, 50 when it is 0; Enter
 // keeps it, Esc asks a number, clamped to 20..80.
@@ -186,7 +184,7 @@ int askWidth(int current) {
   EKRpri1(1321, "\"Enter\" - akceptacja    \"Esc\" - zmiana");
   EKRpri1(1023, MZ("liczba znaków w wierszu:"));
   prild0(3, 1050, v);
-  if (answer(1050, "", true) == kKeyEsc) {
+  if (PRIodp(1050, "", true) == kKeyEsc) {
     CLREKRi(13);
     EKRpri1(1123, MZ("podaj liczbę znaków w wierszu:"));
     GOTOXY2(0x1000 + 1156);
@@ -216,7 +214,7 @@ int PRIust(int kind) {
     EKRpri1(829, MZ("Ustawić parametry dla"));
     EKRpriN2(925, MZ("monitów (M) czy wypożyczeń (W)"), 9, -27);
     EKRpri2(1530, " Enter - rezygnacja ");
-    const int k = answer(850, "MW", false);
+    const int k = PRIodp(850, "MW", false);
     if (k == kKeyEnter) rc = -1;
     else kind = k == 'M' ? 0 : 1;
     EKRpri(8, 29, "                           ", EnoriZ);
@@ -229,7 +227,7 @@ int PRIust(int kind) {
       closeTemplate();
       if (DRUmonS == -1) {
         EKRpriN2(720, "Monit standardowy (S) czy wg wzoru (W)", 19, -36);
-        const int k = answer(759, "SW", false);
+        const int k = PRIodp(759, "SW", false);
         if (k == kKeyEnter) {
           rc = -1;
         } else if (k == 'W') {
@@ -265,7 +263,7 @@ int PRIust(int kind) {
         } else {
           EKRpri1(1022, MZ("Czy wypisywać dodatkowy tekst (   )"));
           EKRpri1(1053, kan::DRUkom[0] ? "tak" : "nie");
-          if (answer(1053, "", true) == kKeyEsc) kan::DRUkom[0] = !kan::DRUkom[0];
+          if (PRIodp(1053, "", true) == kKeyEsc) kan::DRUkom[0] = !kan::DRUkom[0];
         }
       }
     }

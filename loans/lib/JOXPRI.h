@@ -57,6 +57,10 @@ void PRIKtek3(const char* text);
 int PRIflush();
 // Appends the text unchanged to the receipt text buffer REWwyn.
 void PRItek3Z(const char* text);
+// One key at pos (the cursor shown there): a letter among those given
+// (letters upper-cased), Enter, or Esc when esc; other keys are passed
+// over.  The key.
+int PRIodp(int pos, const char* letters, bool esc);
 // The parameter dialog: kind 0 reminders, 1 loan lists, -1 asks which.
 // 0, or -1 when cancelled, when a file cannot be opened, or for a kind
 // above 1.

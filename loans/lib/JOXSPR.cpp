@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,30 +51,6 @@ int textLen(int i) {
 const uint8_t* textAt(int i) { return reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i]; }
 
 bool isField(int d, int e) { return CZYpole(e, d) == 0; }
-
-// The record buffer and its split document, kept while a check reads a
-// panel's document and put back afterwards (the desk's views and the
-// panels' compositions read them).
-struct Keep {
-  std::vector<char> bytes;
-  LoansDocument* doc;
-  int baz, nrd;
-  Keep() {
-    static LoansDocument saved;
-    doc = &saved;
-    *doc = OPIdokD;
-    bytes.assign(PTRB2, PTRB2 + DLBUF1);
-    baz = BUF1baz;
-    nrd = BUF1nrd;
-  }
-  ~Keep() {
-    OPIdokD = *doc;
-    std::memcpy(PTRB2, bytes.data(), bytes.size());
-    BUF1baz = baz;
-    BUF1nrd = nrd;
-    OPIust(EKRllpp);
-  }
-};
 
 // Reads the panel document of database d (its number nrdok[d]) into the
 // record buffer: true when read.
@@ -142,7 +119,7 @@ bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
 int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
   const int e = nrjox[side ? 9 : 8];
   if (e < 0) return 0;
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(side)) return 0;
   int from = 0, to = OPIdokD.count;
   if (side == 0 && copyKey) {
@@ -194,7 +171,39 @@ const Pytanie* pytania() {
   return t;
 }
 
+// The copy is reserved by someone else (earlier: before this reader):
+// 0 when the operator accepts with a capital T, -1 for any other key.
+int reservedElsewhere(bool earlier) {
+  RAMA(46, 14);
+  EKRpri1(826, "Dokument jest ZAREZERWOWANY");
+  if (earlier) {
+    EKRpri1(835, MZ("był "));
+    EKRpri1(925, MZ("wcześniej przez kogoś innego"));
+  } else {
+    EKRpri1(930, MZ("przez kogoś innego"));
+  }
+  EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
+  const int k = getzn("*", "*", 0);
+  EKRdisTi();
+  return k == 'T' ? 0 : -1;
+}
+
 }  // namespace
+
+// ------------------------------------------------------------ record keep
+
+// The split document is kept on the heap (it is too large for the stack),
+// one copy per keep, so that keeps may nest.
+RecordKeep::RecordKeep()
+    : bytes(PTRB2, PTRB2 + DLBUF1), doc(std::make_unique<LoansDocument>(OPIdokD)), baz(BUF1baz), nrd(BUF1nrd) {}
+
+RecordKeep::~RecordKeep() {
+  OPIdokD = *doc;
+  std::memcpy(PTRB2, bytes.data(), bytes.size());
+  BUF1baz = baz;
+  BUF1nrd = nrd;
+  OPIust(EKRllpp);
+}
 
 // ------------------------------------------------------------ pure rules
 
@@ -255,40 +264,25 @@ uint16_t KARdzien(int w) {
   return static_cast<uint16_t>(std_().rows[w][7]);
 }
 
+std::string KARkwota(int64_t amount, int after) {
+  std::string s = std::to_string(amount);
+  if (static_cast<int>(s.size()) < after + 1) s.insert(0, static_cast<size_t>(after + 1) - s.size(), '0');
+  s.insert(s.size() - static_cast<size_t>(after), 1, '.');
+  return s;
+}
+
 int KARtekst(int32_t d, uint16_t perDay, char out[8]) {
   std::memcpy(out, "       ", 8);
   const int64_t unit = perDay / 10;
   const int k = perDay % 10;
   const int64_t amount = d > 0 ? unit * d : 0;
-  // The digits, with leading zeros up to the point.
-  char digits[32];
-  int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
-  const int after = k >= 1 ? k - 1 : 0;
-  char text[40];
-  int len = 0;
-  if (k == 0) {
-    std::memcpy(text, digits, static_cast<size_t>(n));
-    len = n;
-  } else {
-    char padded[32];
-    int p = n;
-    std::memcpy(padded, digits, static_cast<size_t>(n));
-    if (p < after + 1) {
-      std::memmove(padded + (after + 1 - p), padded, static_cast<size_t>(p));
-      std::memset(padded, '0', static_cast<size_t>(after + 1 - p));
-      p = after + 1;
-    }
-    std::memcpy(text, padded, static_cast<size_t>(p - after));
-    len = p - after;
-    text[len++] = '.';
-    std::memcpy(text + len, padded + p - after, static_cast<size_t>(after));
-    len += after;
-  }
+  const std::string text = k == 0 ? std::to_string(amount) : KARkwota(amount, k - 1);
+  const int len = static_cast<int>(text.size());
   if (len > 7) {
     std::memcpy(out, "  ???  ", 8);
     return -1;
   }
-  std::memcpy(out + 7 - len, text, static_cast<size_t>(len));
+  std::memcpy(out + 7 - len, text.data(), static_cast<size_t>(len));
   out[7] = 0;
   return 0;
 }
@@ -344,13 +338,7 @@ int SPRwpi(int reservedShown) {
     if (reserved > 0 && !reservedShown) {
       // Reserved since the desk showed it: asked without the lock held.
       Sema(1);
-      RAMA(46, 14);
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(930, MZ("przez kogoś innego"));
-      EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
-      const int k = getzn("*", "*", 0);
-      EKRdisTi();
-      if (k != 'T') return -1;
+      if (reservedElsewhere(false) != 0) return -1;
       reservedShown = 1;
       continue;
     }
@@ -373,7 +361,7 @@ int BudIde(int entry, uint8_t* key32) {
     const int32_t p = OPIdokP[1].text[BUFide];
     return shownKey(1, p, BUFmyD[1], key32) ? 0 : -1;
   }
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(1)) return -1;
   int k = 0;
   for (int i = 0; i < OPIdokD.count; ++i) {
@@ -544,22 +532,7 @@ int BADsta1() {
       if (readerItem(i, book, reader, &kind) && kind == 1 && std::memcmp(book, copy, 32) == 0) found = i;
     }
   }
-  auto warn = [](bool earlier) {
-    RAMA(46, 14);
-    if (earlier) {
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(835, MZ("był "));
-      EKRpri1(925, MZ("wcześniej przez kogoś innego"));
-    } else {
-      EKRpri1(826, "Dokument jest ZAREZERWOWANY");
-      EKRpri1(930, MZ("przez kogoś innego"));
-    }
-    EKRpri1(1220, MZ("akcept. - duże T    rezygnować - \"Enter\""));
-    const int k = getzn("*", "*", 0);
-    EKRdisTi();
-    return k == 'T' ? 0 : -1;
-  };
-  if (found < 0) return warn(false);
+  if (found < 0) return reservedElsewhere(false);
   const int keep = r.selected;
   r.selected = static_cast<int16_t>(found);
   // The reader's reservation against the first in the copy's queue.
@@ -574,7 +547,7 @@ int BADsta1() {
   ref = 0;
   uint8_t first[12] = {};
   if (INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, copy, 32) == 0) std::memcpy(first, PTRdreRL, 12);
-  if (std::memcmp(own, first, 12) != 0 && warn(true) != 0) {
+  if (std::memcmp(own, first, 12) != 0 && reservedElsewhere(true) != 0) {
     r.selected = static_cast<int16_t>(keep);
     return -1;
   }
@@ -592,7 +565,7 @@ int PRZYop1(int type) {
   if (BudKll(-1, copy) != 0) return -1;
   std::vector<std::array<uint8_t, 32>> readers;
   {
-    Keep keep;
+    RecordKeep keep;
     if (!readDoc(1)) return -1;
     for (int i = 0; i < OPIdokD.count; ++i) {
       if (OPIdokD.element[i] != nrjox[2]) continue;
@@ -638,7 +611,7 @@ int WPIsta(int panel, char letter, int redraw) {
 int INFmon1() {
   if (REJbr < 0) return -1;
   if (USTdat() != 0) return -1;
-  Keep keep;
+  RecordKeep keep;
   if (!readDoc(1)) return -1;
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != REJbr) continue;

@@ -22,8 +22,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace loans {
+
+struct LoansDocument;
+
+// The record buffer, its split document and which document it holds
+// (BUF1baz, BUF1nrd), kept while a check or a view reads
+// another document into it and put back when the keep goes out of scope,
+// with the focused panel's database current again (OPIust(EKRllpp)): the
+// desk's views and the panels' compositions read them.
+struct RecordKeep {
+  RecordKeep();
+  ~RecordKeep();
+  RecordKeep(const RecordKeep&) = delete;
+  RecordKeep& operator=(const RecordKeep&) = delete;
+
+ private:
+  std::vector<char> bytes;
+  std::unique_ptr<LoansDocument> doc;
+  int baz;
+  int32_t nrd;
+};
 
 // Status indexes of the last USTsts: the copy's, the reader's and the
 // category entry 10 * copy + reader; the flags read from the two texts.
@@ -43,6 +66,10 @@ int STSshift(char op);
 int CZYstdL(int maxLoans, int maxOverdue, int maxDays, int loans, int overdue, int days);
 // The fine per day of category entry w, read unsigned.
 uint16_t KARdzien(int w);
+// An amount (not negative) in decimal digits with a point before the last
+// `after` of them (after 0: after the last digit), zeros put in front so
+// that one digit at least stands before the point.
+std::string KARkwota(int64_t amount, int after);
 // The fine for d overdue days at F per day, right-aligned in 7 characters
 // and a NUL: 0, or -1 when it does not fit (the text "  ???  ").  No
 // overdue days (d <= 0) is an amount of 0.

@@ -22,8 +22,10 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXREW.h"
+#include "loans/lib/JOXSPR.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
+#include "storage/ascii.h"
 
 namespace loans {
 
@@ -42,11 +44,10 @@ constexpr uint8_t kSep = 0xFB;
 
 bool g_full = false;  // REWwyn reached its bound during this fill
 
-int up(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 bool digit(int c) { return c >= '0' && c <= '9'; }
 int hex(int c) {
   if (digit(c)) return c - '0';
-  c = up(c);
+  c = asciiUpper(c);
   return (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
 }
 
@@ -87,7 +88,7 @@ bool compileSubfield(const uint8_t* s, int n, int* i, int letter, std::vector<ui
   if (e < 0) return false;
   uint8_t sel = '1';
   if (p + 1 < n && s[p] == '/') {
-    const int c = up(s[p + 1]);
+    const int c = asciiUpper(s[p + 1]);
     if (c >= '1' && c <= '9') {
       sel = static_cast<uint8_t>(c);
       p += 2;
@@ -129,7 +130,7 @@ bool compileSubfield(const uint8_t* s, int n, int* i, int letter, std::vector<ui
 bool compileCondition(const uint8_t* s, int n, int* i, int kind, std::vector<uint8_t>& out) {
   int p = *i;
   if (p >= n) return false;
-  const int db = up(s[p]);
+  const int db = asciiUpper(s[p]);
   if (db != 'C' && db != 'K') return false;
   ++p;
   const char* name;
@@ -155,7 +156,7 @@ bool compileCondition(const uint8_t* s, int n, int* i, int kind, std::vector<uin
 bool compileSetting(const uint8_t* s, int n, int* i) {
   int p = *i;
   if (p >= n) return false;
-  const int c = up(s[p]);
+  const int c = asciiUpper(s[p]);
   if (!std::strchr("WZMSKL", c) || c == 0) return false;
   int q = p + 1, v = 0, digits = 0;
   while (q < n && digit(s[q]) && digits < 3) v = v * 10 + (s[q++] - '0'), ++digits;
@@ -189,7 +190,7 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
     }
     if (i + 1 >= n) break;  // a "$" at the very end
     const int raw = s[i + 1];
-    const int l = up(raw);
+    const int l = asciiUpper(raw);
     i += 2;
     switch (l) {
       case '$':
@@ -206,15 +207,15 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(l));
         break;
       case 'R':
-        if (i < n && (up(s[i]) == 'C' || up(s[i]) == 'K')) {
+        if (i < n && (asciiUpper(s[i]) == 'C' || asciiUpper(s[i]) == 'K')) {
           out.push_back('$');
           out.push_back('R');
-          out.push_back(static_cast<uint8_t>(up(s[i])));
+          out.push_back(static_cast<uint8_t>(asciiUpper(s[i])));
           ++i;
         }
         break;
       case 'D':
-        if (i < n && std::strchr("BWZM", up(s[i])) && s[i] != 0) {
+        if (i < n && std::strchr("BWZM", asciiUpper(s[i])) && s[i] != 0) {
           out.push_back('$');
           out.push_back('D');
           out.push_back(s[i]);
@@ -244,7 +245,7 @@ void compile(const uint8_t* s, int n, std::vector<uint8_t>& out) {
         compileSubfield(s, n, &i, l, out);
         break;
       case '?': {
-        const int k = i < n ? up(s[i]) : 0;
+        const int k = i < n ? asciiUpper(s[i]) : 0;
         if (k == 'K') {
           out.push_back('$');
           out.push_back('?');
@@ -332,7 +333,7 @@ void openEnded() {
 
 void dateCode(int letter) {
   const bool upper = letter >= 'A' && letter <= 'Z';
-  const int l = up(letter);
+  const int l = asciiUpper(letter);
   if (JAKtxt == 1) {
     if (!g_todayOk) return;
     if (l == 'B' || l == 'W') date(g_today, upper);
@@ -384,25 +385,7 @@ void fineCode(const uint8_t* t, int n, int* p) {
     days = DniPrzetrz(b.day, b.period, g_today);
   }
   const int64_t amount = days > 0 ? rate * days : 0;
-  char digits[32];
-  int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
-  if (after <= 0) {
-    text(digits);
-    return;
-  }
-  // Leading zeros up to one digit before the point.
-  char padded[48];
-  int m = 0;
-  for (int z = len; z < after + 1; ++z) padded[m++] = '0';
-  for (int z = 0; z < len; ++z) padded[m++] = digits[z];
-  char shown[50];
-  int k = 0;
-  for (int z = 0; z < m; ++z) {
-    if (z == m - after) shown[k++] = '.';
-    shown[k++] = padded[z];
-  }
-  shown[k] = 0;
-  text(shown);
+  text((after <= 0 ? std::to_string(amount) : KARkwota(amount, after)).c_str());
 }
 
 // "$L" or "$S" with its count as text at t[*p].
@@ -490,10 +473,7 @@ bool lent(const uint8_t* idText) {
   if (KLUbud(idText, key) != 0) return false;
   uint8_t keep[sizeof OPIindWL];
   std::memcpy(keep, OPIindWL, sizeof keep);
-  std::memset(OPIindWL, 0, sizeof OPIindWL);
-  std::memcpy(OPIindWL, key, 32);
-  int32_t ref = 0;
-  const bool yes = INDget("lw", &ref, 'E') == 0 && std::memcmp(OPIindWL, key, 32) == 0;
+  const bool yes = SPRwyp(key) == 0;
   std::memcpy(OPIindWL, keep, sizeof keep);
   return yes;
 }

@@ -63,13 +63,6 @@ int readById(int db, const uint8_t* id32) {
   return 0;
 }
 
-// The length of a text ended by one of the document's end marks.
-int textLength(const uint8_t* t, int32_t room) {
-  int n = 0;
-  while (n < room && t[n] != 0xFD && t[n] != 0xFB && t[n] != 0xFE) ++n;
-  return n;
-}
-
 // A text coded as identifiers and the filter text are (index-key codes,
 // with the options of the books' identifier index).
 int coded(const uint8_t* text, int n, uint8_t* out, int room) {
