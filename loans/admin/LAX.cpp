@@ -353,18 +353,7 @@ int LAXqqq() {
     if (k == 'D' || k == 'P') break;
   }
   loans::LAXele = 0;
-  if (k == 'P') {
-    for (;;) {
-      CLREKRi(n + 9);
-      EKRpri(n + 9, 0, "Statystyka dla:", EnoriZ);
-      const int e = loans::LAXqqU3(n + 9, 17);
-      if (e == -2) break;
-      if (e >= 0) {
-        loans::LAXele = e;
-        break;
-      }
-    }
-  }
+  if (k == 'P') loans::LAXqqP(n + 9);
   return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "loans/lib/JOXPRI.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSPR.h"
 #include "loans/lib/JOXSZU.h"
 #include "platform/process.h"
 #include "storage/ascii.h"
@@ -178,30 +179,6 @@ int readShow(int notices) {
 }
 
 // ---- the other side's document in loan views
-
-// The record buffer and its split document, kept while a view reads
-// another document and put back afterwards.
-struct RecordKeep {
-  std::vector<char> bytes;
-  LoansDocument* doc = nullptr;
-  int baz = 0;
-  int32_t nrd = 0;
-  RecordKeep() {
-    static LoansDocument saved;
-    doc = &saved;
-    *doc = OPIdokD;
-    bytes.assign(PTRB2, PTRB2 + DLBUF1);
-    baz = BUF1baz;
-    nrd = BUF1nrd;
-  }
-  ~RecordKeep() {
-    OPIdokD = *doc;
-    std::memcpy(PTRB2, bytes.data(), bytes.size());
-    BUF1baz = baz;
-    BUF1nrd = nrd;
-    OPIust(EKRllpp);
-  }
-};
 
 // The loan-display fields of document n of database d, one text per field
 // occurrence (its shown subfields joined by blanks), in the database's code
