@@ -383,17 +383,21 @@ int LAXtysL4c(int32_t* count, int32_t* reference) {
 int LAXtysL4b() {
   for (;;) {
     const int k = getzn("*", "*", 2);
+    // The browsers' shared keys: the next one down the ranking is the
+    // previous entry of the sorted file.
+    switch (HLPprz(k, "ogx")) {
+      case 1: return 'P';
+      case 2: return 'N';
+      case 0: return 'C';
+      case -1: return 'X';
+      case 3: return 'R';
+      default: break;
+    }
     switch (k) {
-      case kKeyEnter: case '+': case 'N': case kKeyF5: return 'P';
-      case '-': case 'P': case kKeyF4: return 'N';
       case kKeyF7: return 'Z';
       case kKeyF8: return 'A';
       case kKeyF2: case kKeyF3: MAS(k); return 'F';
       case '/': case '?': case kKeyF6: return 'S';
-      case 'H': case kKeyF1: HLPszu("ogx", 0); return 'R';
-      case 'U': case kKeyShiftF1: HLPszu("ogx", 1); return 'R';
-      case 'C': case kKeyF10: return 'C';
-      case 'X': case kKeyCtrlF10: return 'X';
       default: break;
     }
   }
