@@ -204,10 +204,6 @@ int DajIdt(int side, const char* title, char* answer) {
     CLREKR();
     int rc = WYPind();
     if (rc == 0) rc = CHOind();
-    EKRind = keepGeo;
-    EKRindSZ = keepSz;
-    EKRdlw = keepDlw;
-    EKRindWY = keepWy;
     if (rc == 64) {
       const IndexEntry* e = INDopis(d, nrindD[d]);
       int len = e && e->keyLen < kIdLen ? e->keyLen : kIdLen;
