@@ -204,10 +204,6 @@ int DajIdt(int side, const char* title, char* answer) {
     CLREKR();
     int rc = WYPind();
     if (rc == 0) rc = CHOind();
-    EKRind = keepGeo;
-    EKRindSZ = keepSz;
-    EKRdlw = keepDlw;
-    EKRindWY = keepWy;
     if (rc == 64) {
       const IndexEntry* e = INDopis(d, nrindD[d]);
       int len = e && e->keyLen < kIdLen ? e->keyLen : kIdLen;
@@ -238,8 +234,6 @@ int DajIdt(int side, const char* title, char* answer) {
 
 namespace {
 
-bool isSubfield(int d, int e) { return e >= 0 && e < OPIstrD[d].count && (OPIstrD[d].el[e].flags & kElemSubfield); }
-
 // The coded identifier of the record buffer's entry i: false when it codes
 // to nothing.
 bool entryIdentifier(int i, uint8_t* id32) {
@@ -266,7 +260,7 @@ int CZYTdokZ() {
   if (e <= 0) return 0;
   const int ident = nrjox[d ? 2 : 0];
   const int count = d == 1 ? nrjox[1] : OPIstrD[d].count;
-  if (e == ident || e >= count || !isSubfield(d, e) || ident < 0 || OPIstrD[d].el[e].index == 0 ||
+  if (e == ident || e >= count || !CZYpole(e, d) || ident < 0 || OPIstrD[d].el[e].index == 0 ||
       OPIstrD[d].el[e].index != OPIstrD[d].el[ident].index) {
     BLAN(310);
     option = 0;
@@ -276,7 +270,7 @@ int CZYTdokZ() {
     // Every field holding both: its identifier and its old identifier.
     for (int i = 0; i < OPIdokD.count;) {
       int j = i + 1;
-      while (j < OPIdokD.count && isSubfield(d, OPIdokD.element[j])) ++j;
+      while (j < OPIdokD.count && CZYpole(OPIdokD.element[j], d)) ++j;
       int iNew = -1, iOld = -1;
       for (int k = i; k < j; ++k) {
         if (OPIdokD.element[k] == ident && iNew < 0) iNew = k;

@@ -151,7 +151,6 @@ bool hasAssociated() {
 // blanks and its text as stored.  Nothing when the occurrence is not found.
 void putAssociated(const uint8_t* book) {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
-  auto sub = [](int e) { return e >= 0 && e < OPIstrD[0].count && (OPIstrD[0].el[e].flags & kElemSubfield); };
   auto text = [&](int i, int* n) -> const uint8_t* {
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) return nullptr;
@@ -167,11 +166,11 @@ void putAssociated(const uint8_t* book) {
     uint8_t coded[kIdLen];
     if (!t || KLUbud(t, coded) != 0 || std::memcmp(coded, book, kIdLen) != 0) continue;
     int from = i, to = i + 1;
-    while (from > 0 && sub(OPIdokD.element[from])) --from;
-    while (to < OPIdokD.count && sub(OPIdokD.element[to])) ++to;
+    while (from > 0 && CZYpole(OPIdokD.element[from], 0)) --from;
+    while (to < OPIdokD.count && CZYpole(OPIdokD.element[to], 0)) ++to;
     for (int j = from; j < to; ++j) {
       const int e = OPIdokD.element[j];
-      if (!sub(e) || !(OPIstrD[0].el[e].flags & 0x20)) continue;
+      if (!CZYpole(e, 0) || !(OPIstrD[0].el[e].flags & 0x20)) continue;
       const uint8_t* v = text(j, &n);
       if (!v) continue;
       put("  ");

@@ -33,6 +33,7 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
+#include "storage/lebytes.h"
 
 namespace loans {
 
@@ -99,12 +100,13 @@ bool sorInUse() {
 bool readCounter(int32_t n, uint16_t* c) {
   uint8_t b[2];
   if (plat::pread(fdRob, b, 2, 2 * static_cast<int64_t>(n - 1)) != 2) return false;
-  *c = static_cast<uint16_t>(b[0] | b[1] << 8);
+  *c = le_u16(b);
   return true;
 }
 
 bool writeCounter(int32_t n, uint16_t c) {
-  const uint8_t b[2] = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)};
+  uint8_t b[2];
+  le_put16(b, c);
   return plat::pwrite(fdRob, b, 2, 2 * static_cast<int64_t>(n - 1)) == 2;
 }
 
@@ -141,12 +143,8 @@ struct NumberList {
 };
 
 // The key of the sorted file: a 32-bit number of loans.
-void putKey(uint8_t* k, int32_t v) {
-  for (int i = 0; i < 4; ++i) k[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
-int32_t getKey(const uint8_t* k) {
-  return static_cast<int32_t>(k[0] | k[1] << 8 | k[2] << 16 | static_cast<uint32_t>(k[3]) << 24);
-}
+void putKey(uint8_t* k, int32_t v) { le_put32(k, v); }
+int32_t getKey(const uint8_t* k) { return le_i32(k); }
 
 }  // namespace
 
@@ -385,17 +383,21 @@ int LAXtysL4c(int32_t* count, int32_t* reference) {
 int LAXtysL4b() {
   for (;;) {
     const int k = getzn("*", "*", 2);
+    // The browsers' shared keys: the next one down the ranking is the
+    // previous entry of the sorted file.
+    switch (HLPprz(k, "ogx")) {
+      case 1: return 'P';
+      case 2: return 'N';
+      case 0: return 'C';
+      case -1: return 'X';
+      case 3: return 'R';
+      default: break;
+    }
     switch (k) {
-      case kKeyEnter: case '+': case 'N': case kKeyF5: return 'P';
-      case '-': case 'P': case kKeyF4: return 'N';
       case kKeyF7: return 'Z';
       case kKeyF8: return 'A';
       case kKeyF2: case kKeyF3: MAS(k); return 'F';
       case '/': case '?': case kKeyF6: return 'S';
-      case 'H': case kKeyF1: HLPszu("ogx", 0); return 'R';
-      case 'U': case kKeyShiftF1: HLPszu("ogx", 1); return 'R';
-      case 'C': case kKeyF10: return 'C';
-      case 'X': case kKeyCtrlF10: return 'X';
       default: break;
     }
   }
