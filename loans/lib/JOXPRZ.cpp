@@ -154,9 +154,7 @@ void putAssociated(const uint8_t* book) {
   auto text = [&](int i, int* n) -> const uint8_t* {
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) return nullptr;
-    int k = 0;
-    while (p + k < OPIdokD.textEnd && b[p + k] != 0xFD && b[p + k] != 0xFB && b[p + k] != 0xFE) ++k;
-    *n = k;
+    *n = textLength(b + p, OPIdokD.textEnd - p);
     return b + p;
   };
   for (int i = 0; i < OPIdokD.count; ++i) {

@@ -361,8 +361,7 @@ int LAXtysL4c(int32_t* count, int32_t* reference) {
       for (int i = 0; i < OPIdokD.count; ++i) {
         if (OPIdokD.element[i] != el) continue;
         const uint8_t* t = b + OPIdokD.position[i];
-        int len = 0;
-        while (t[len] != 0xFD && t[len] != 0xFB && t[len] != 0xFE && len < 200) ++len;
+        const int len = textLength(t, 200);
         if (len == n && std::memcmp(t, typed, static_cast<size_t>(n)) == 0) {
           *count = getKey(key);
           *reference = ref;
