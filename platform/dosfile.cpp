@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 #include <ctime>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat {
@@ -306,6 +307,28 @@ bool syncTogether(const int* handles, int n, int* errs) {
   return true;
 }
 
+// Whether every processor has a task ready to run besides the caller (the
+// system's count of runnable tasks, taken from /proc/loadavg, above the
+// number of processors).  The file stays open, read afresh at each call
+// (a child made by fork reads it through its copy of the handle); any
+// failure reads as "not busy".
+bool processorsBusy() {
+  static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+  static const int loadavg = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (loadavg < 0 || cpus <= 0) return false;
+  // "0.52 0.58 0.59 3/1234 5678": runnable tasks before the slash.
+  char text[128];
+  const ssize_t n = ::pread(loadavg, text, sizeof text - 1, 0);
+  if (n <= 0) return false;
+  text[n] = 0;
+  const char* slash = std::strchr(text, '/');
+  if (!slash) return false;
+  const char* p = slash;
+  while (p > text && p[-1] >= '0' && p[-1] <= '9') --p;
+  if (p == slash) return false;
+  return std::strtol(p, nullptr, 10) > cpus;
+}
+
 }  // namespace
 
 int datasync_together(const int* handles, int count) {
@@ -313,8 +336,12 @@ int datasync_together(const int* handles, int count) {
   // through up to the first refusal are then issued at once, as
   // asynchronous requests that the system carries out side by side: the
   // disk gets their writes and flushes together rather than one after
-  // another.  Where the system takes no such request they are made one
-  // after the other.  The call returns when every one has ended.
+  // another.  Those requests are carried out by the system's workers on
+  // the caller's processor, and when every processor is taken each of
+  // them waits its turn there; then, and where the system takes no such
+  // request, the syncs are made one after the other here, the writes of
+  // them all started first so that they travel to the disk together.
+  // The call returns when every one has ended.
   int allowed = 0;
   int refused = 0;
   for (; allowed < count; ++allowed)
@@ -323,9 +350,11 @@ int datasync_together(const int* handles, int count) {
       break;
     }
   std::vector<int> errs(static_cast<size_t>(allowed), 0);
-  if (allowed > 1 && syncTogether(handles, allowed, errs.data())) {
+  if (allowed > 1 && !processorsBusy() && syncTogether(handles, allowed, errs.data())) {
     // done
   } else {
+    if (allowed > 1)
+      for (int i = 0; i < allowed; ++i) ::sync_file_range(handles[i], 0, 0, SYNC_FILE_RANGE_WRITE);
     for (int i = 0; i < allowed; ++i) {
       if (::fdatasync(handles[i]) == 0) continue;
       errs[static_cast<size_t>(i)] = errno ? errno : EIO;

@@ -62,7 +62,9 @@ int discard_range(int h, int64_t offset, int64_t length);
 // datasync() of several handles whose order among themselves does not
 // matter, issued together (as asynchronous requests the system carries out
 // side by side), so that their writes and flushes travel to the disk at
-// once.  A failure stops the list where it strikes:
+// once; when every processor is taken, one after the other in the calling
+// thread, their writes started together.  A failure stops the list where
+// it strikes:
 // the fault injector is asked for each in the order given, and only the
 // handles before the first refusal are synced.  Returns when every sync
 // has ended: 0, or -1 with the errno of the first failure in the order

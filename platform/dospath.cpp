@@ -138,7 +138,10 @@ std::string resolve_ci(const std::string& linux_path) {
     exact += '/';
     exact += name;
     struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0) {
+    // The last part, when the walk starts there, was just looked up as
+    // written.
+    const bool missing = from > 0 && i == from;
+    if (!missing && ::lstat(exact.c_str(), &st) == 0) {
       cur = exact;
       continue;
     }

@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,6 +235,64 @@ TEST_F(DosFile, InjectedFaultsFailTheCallWithTheirErrno) {
   plat::set_fault_injector(nullptr);
   EXPECT_EQ(plat::filelength(h), 6);
   plat::close(h);
+}
+
+namespace together {
+int g_syncs = 0;
+int g_refuseAt = 0;  // the sync refused with EIO, 0 none
+
+int inject(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Sync) return 0;
+  return ++g_syncs == g_refuseAt ? EIO : 0;
+}
+}  // namespace together
+
+// Syncs issued together give the same answers whether the processors are
+// free (requests carried out side by side) or all taken (one after the
+// other in the caller): every one made, the first refusal stops the list,
+// a bad handle fails the call.
+TEST_F(DosFile, SyncsTogetherAnswerAlikeWithProcessorsFreeOrTaken) {
+  int h[3];
+  for (int i = 0; i < 3; ++i) {
+    h[i] = plat::open(root_ + "/F" + std::to_string(i), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(h[i], 3);
+    ASSERT_EQ(plat::pwrite(h[i], "data", 4, 0), 4);
+  }
+  for (bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "processors taken" : "processors free");
+    std::atomic<bool> spin{taken};
+    std::vector<std::thread> spinners;
+    if (taken) {
+      const unsigned n = 2 * std::max(1u, std::thread::hardware_concurrency());
+      for (unsigned i = 0; i < n; ++i)
+        spinners.emplace_back([&spin] {
+          while (spin.load(std::memory_order_relaxed)) {
+          }
+        });
+    }
+    together::g_syncs = 0;
+    together::g_refuseAt = 0;
+    plat::set_fault_injector(together::inject);
+    EXPECT_EQ(plat::datasync_together(h, 3), 0);
+    EXPECT_EQ(together::g_syncs, 3);
+    // The second is refused: the first alone is synced, the call fails
+    // with the refusal's errno.
+    together::g_syncs = 0;
+    together::g_refuseAt = 2;
+    errno = 0;
+    EXPECT_EQ(plat::datasync_together(h, 3), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(together::g_syncs, 2);
+    plat::set_fault_injector(nullptr);
+    // A handle that is not open fails the call.
+    const int bad[3] = {h[0], 999, h[2]};
+    errno = 0;
+    EXPECT_EQ(plat::datasync_together(bad, 3), -1);
+    EXPECT_EQ(errno, EBADF);
+    spin = false;
+    for (auto& t : spinners) t.join();
+  }
+  for (int f : h) plat::close(f);
 }
 
 TEST_F(DosFile, CopyRemoveRenameByDosPath) {
