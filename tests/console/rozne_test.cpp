@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -325,6 +326,10 @@ void HistoryFileSurvivesAFailedWrite() {
   }
   IniBuf();
   for (int i = 0; i < 6; ++i) CHECK_OR_EXIT(Bacl[i] == 0, 8);
+  // The child ends without exit handlers: its scratch folder goes here.
+  CHECK_OR_EXIT(chdir("/") == 0, 9);
+  std::error_code gone;
+  std::filesystem::remove_all(dir, gone);
   std::_Exit(0);
 }
 

@@ -11,18 +11,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
+// The scratch folder of the running test, shared with its death-test child
+// (which runs the test again from its start, in the parent's environment).
+constexpr const char* kScratchVar = "QEL_CONSOLE_TEST_DIR";
+
 std::string temp_file(const std::string& content) {
-  char tmpl[] = "/tmp/qelkeys-XXXXXX";
-  int fd = mkstemp(tmpl);
+  const char* dir = std::getenv(kScratchVar);
+  std::string path = std::string(dir ? dir : "/tmp") + "/qelkeys-XXXXXX";
+  std::vector<char> tmpl(path.begin(), path.end());
+  tmpl.push_back('\0');
+  int fd = mkstemp(tmpl.data());
   if (fd < 0) std::abort();
   if (!content.empty() && ::write(fd, content.data(), content.size()) < 0) std::abort();
   ::close(fd);
-  return tmpl;
+  return tmpl.data();
 }
 
 void headless(const std::string& keys) {
@@ -218,9 +227,26 @@ void PauseWaitsForASignal() {
   std::_Exit(4);
 }
 
+// Each test's key and screen files go in a folder of its own, made by the
+// test and removed at its end: the child that runs the test ends without
+// exit handlers and could not remove them itself.
 class HeadlessConsole : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv(kScratchVar)) return;  // the child: the parent's folder
+    char dir[] = "/tmp/qelkeys-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    scratch_ = dir;
+    setenv(kScratchVar, dir, 1);
+  }
+  void TearDown() override {
+    if (scratch_.empty()) return;
+    unsetenv(kScratchVar);
+    std::error_code gone;
+    std::filesystem::remove_all(scratch_, gone);
+  }
+  std::string scratch_;
 };
 
 TEST_F(HeadlessConsole, LastCellIsNeverDrawnAndNothingScrolls) {

@@ -15,7 +15,6 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "storage/BLADY.h"
-#include "support/tempfile.h"
 
 namespace qeltest {
 
@@ -34,21 +33,19 @@ inline void use_script(const std::string& path) {
 }
 
 // Feeds the keys (key-script notation) to the key reader: they are read
-// before the keyboard.  One temporary file a program, rewritten each time.
+// before the keyboard.  The script's file loses its name once the reader
+// has it open, so that none is left behind, even by a death test's child
+// (which ends without exit handlers).
 inline void feed_keys(const std::string& text) {
-  static char path[] = "/tmp/qelskr-XXXXXX";
-  static bool made = false;
-  if (!made) {
-    int fd = qeltest::make_temp_file(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    made = true;
-  }
-  std::FILE* f = std::fopen(path, "wb");
+  char path[] = "/tmp/qelskr-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::FILE* f = fdopen(fd, "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
   use_script(path);
+  std::remove(path);
 }
 
 // True when every key of the script was read.
