@@ -314,7 +314,7 @@ bool syncTogether(const int* handles, int n, int* errs) {
 // failure reads as "not busy".
 bool processorsBusy() {
   static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-  static const int loadavg = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  static const int loadavg = lift(::open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
   if (loadavg < 0 || cpus <= 0) return false;
   // "0.52 0.58 0.59 3/1234 5678": runnable tasks before the slash.
   char text[128];
