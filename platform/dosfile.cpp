@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 #include <ctime>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -321,12 +321,8 @@ bool processorsBusy() {
   const ssize_t n = ::pread(loadavg, text, sizeof text - 1, 0);
   if (n <= 0) return false;
   text[n] = 0;
-  const char* slash = std::strchr(text, '/');
-  if (!slash) return false;
-  const char* p = slash;
-  while (p > text && p[-1] >= '0' && p[-1] <= '9') --p;
-  if (p == slash) return false;
-  return std::strtol(p, nullptr, 10) > cpus;
+  long running = 0;
+  return std::sscanf(text, "%*s %*s %*s %ld", &running) == 1 && running > cpus;
 }
 
 }  // namespace
