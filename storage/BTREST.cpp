@@ -19,6 +19,7 @@ namespace {
 struct Repair {
   int fd = -1;
   int jfd = -1;
+  int sysErr = 0;  // errno of the file call that ended the repair
   int32_t L = 0;
   // The caller's list (nullptr: none) and its entries.  Without one, the
   // repair remembers the blocks itself, however many a write open
@@ -31,6 +32,12 @@ struct Repair {
 };
 
 Repair g_rep;
+
+// Ends the repair on a failed file call: its errno is kept for btRESTerr.
+int sysFail(Repair& r, int code) {
+  r.sysErr = errno != 0 ? errno : EIO;
+  return code;
+}
 
 bool readAt(int fd, int64_t off, void* buf, int32_t n) {
   int32_t got = plat::pread(fd, buf, static_cast<uint32_t>(n), off);
@@ -76,13 +83,13 @@ bool journaledOpenMarked(int fd) {
 // before the header that declares the file closed.  Bytes 126-127 go back to
 // 0 with it (no mark of an open is left).  0 or a repair result.
 int closeRestored(Repair& r, BlockFileHeader& img) {
-  if (plat::datasync(r.fd) != 0) return RS_WRITEBACK;
+  if (plat::datasync(r.fd) != 0) return sysFail(r, RS_WRITEBACK);
   img.state = 'Z';
   uint8_t image[kHeaderSize] = {};
   packHeader(img, image);
   image[kJournaledAt] = image[kJournaledAt + 1] = 0;
-  if (!writeAt(r.fd, 0, image, kHeaderSize)) return RS_FREELIST;
-  if (plat::datasync(r.fd) != 0) return RS_FREELIST;
+  if (!writeAt(r.fd, 0, image, kHeaderSize)) return sysFail(r, RS_FREELIST);
+  if (plat::datasync(r.fd) != 0) return sysFail(r, RS_FREELIST);
   return RS_OK;
 }
 
@@ -100,12 +107,12 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
       img = own;
       return closeRestored(r, img);
     }
-    return RS_NOJOURNAL;
+    return sysFail(r, RS_NOJOURNAL);
   }
 
   uint8_t head[kJournalStart] = {};
   int32_t got = plat::read(r.jfd, head, kJournalStart);
-  if (got < 0) return RS_JHEADER;
+  if (got < 0) return sysFail(r, RS_JHEADER);
   if ((got != kJournalStart || journalMark(head) != kJournalMark) && noRecord(r.jfd)) {
     // A write open under a new journal stopped before its first flush: no
     // block was written (a flush puts its records on the disk first), so
@@ -130,6 +137,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
   for (;;) {
     uint8_t start[6];
     got = plat::read(r.jfd, start, 6);
+    if (got < 0) return sysFail(r, RS_JRECORD);
     if (got != 6) break;  // the end of the journal
     int16_t len;
     int32_t n;
@@ -137,9 +145,12 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     if (len == 0) break;
     if (len != 6 && len != 10 && len != full) return RS_JRECORD;
     got = plat::read(r.jfd, r.record, static_cast<uint32_t>(len - 4));
-    if (got != len - 4) return RS_JRECORD;
-    // A record cut short by the stop: its block was never overwritten.
-    if (journalRecordTrailer(r.record, len) != len) break;
+    if (got < 0) return sysFail(r, RS_JRECORD);  // the journal itself cannot be read
+    // A record cut short by the stop, in the zeros after it or at the
+    // journal's end: its block is written only once its record is whole
+    // on the disk, so the block was never overwritten.  The records before
+    // it are the whole journal.
+    if (got != len - 4 || journalRecordTrailer(r.record, len) != len) break;
     if (r.seen.count(n) != 0) continue;  // only the oldest image counts
     // A block added during the open is the next one past the end; any
     // other record names a block that existed.
@@ -163,7 +174,7 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     } else {
       ok = writeAt(r.fd, blockOffset(n, r.L), r.record, r.L + kBlockHead);
     }
-    if (!ok) return RS_WRITEBACK;
+    if (!ok) return sysFail(r, RS_WRITEBACK);
     if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
   }
 
@@ -234,6 +245,7 @@ int markClosed(Repair& r) {
 }
 
 int finish(Repair& r, int result) {
+  btRESTerr = result == RS_OK || result == RS_MENDED ? 0 : r.sysErr;
   int saved = errno;
   if (r.jfd >= 0) plat::close(r.jfd);
   r.jfd = -1;
@@ -246,13 +258,17 @@ int finish(Repair& r, int result) {
 
 }  // namespace
 
+int btRESTerr = 0;
+
 int btREST(const char* path, int32_t listSize, int32_t* list) {
+  btRESTerr = 0;
   for (int i = 0; i < kOpenFiles; ++i)
     if (metrpo[i].handle != 0) return RS_FILEOPEN;
 
   Repair& r = g_rep;
   r.fd = -1;
   r.jfd = -1;
+  r.sysErr = 0;
   r.seen.clear();
   if (list != nullptr && listSize >= 4) {
     r.list = list;
@@ -273,7 +289,7 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
   r.fd = plat::open(os, O_RDWR);
-  if (r.fd < 0) return finish(r, RS_OPEN);
+  if (r.fd < 0) return finish(r, sysFail(r, RS_OPEN));
   e.handle = static_cast<int16_t>(r.fd > INT16_MAX ? INT16_MAX : r.fd);
   // A file another process is writing is not touched.
   if (btTakeWriteLock(r.fd) == 1) {
@@ -297,7 +313,7 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
     BlockFileHeader m = h;
     m.state = 'M';
     packHeader(m, marked);
-    if (!writeAt(r.fd, 0, marked, kHeaderRead)) return finish(r, RS_HEADER);
+    if (!writeAt(r.fd, 0, marked, kHeaderRead)) return finish(r, sysFail(r, RS_HEADER));
   }
 
   if (stateRead != 'Z') {
@@ -320,7 +336,9 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
     return finish(r, RS_HEADER);
 
   int listResult = walkFreeList(r, h);
+  if (listResult == RS_FREELIST) sysFail(r, listResult);
   int closeResult = markClosed(r);
+  if (closeResult != RS_OK) sysFail(r, closeResult);
   int result = listResult != RS_OK ? listResult : closeResult;
   if (result == RS_OK || result == RS_MENDED) {
     // The file is closed and sound: a journal left beside it is obsolete and

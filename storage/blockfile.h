@@ -337,6 +337,12 @@ int USTmetrda(int32_t handle);
 // its length and mends its free list.  list: list size bytes of i32 entries
 // noting the restored blocks and the free blocks walked (0: an inner list).
 int btREST(const char* path, int32_t listSize, int32_t* list);
+// The operating system's error number when the last btREST ended because a
+// call on the file or its journal failed (a full disk, a read error), 0
+// when it ended on what the file or the journal holds or succeeded.  A
+// repair that failed on the system is to be run again once the cause is
+// gone; the file keeps its state and its journal meanwhile.
+extern int btRESTerr;
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.

@@ -3,6 +3,8 @@
 #include "storage/blockfile.h"
 #include "storage/storetest.h"
 
+#include "platform/dosfile.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -287,6 +289,55 @@ TEST_F(Repair, ARecordCutShortByTheStopEndsTheReplay) {
   EXPECT_EQ(blockImage(f, 6, L), blockImage(file, 6, L));
 }
 
+// A stop in the middle of a journal write that made the journal longer:
+// five whole records, then a record that runs past the journal's end.  Its
+// block was never written (a block is written only once its record is on
+// the disk): the five records are replayed and the file is closed.
+TEST_F(Repair, ARecordRunningPastTheJournalsEndEndsTheReplay) {
+  const int L = 2050;  // a record of 2066 bytes
+  makeFile("T.DAT", L, 8, 0);
+  const Bytes atOpen = readFile("T.DAT");
+  Bytes j = journalFor(atOpen);
+  Bytes changed = atOpen;
+  for (int32_t n = 5; n <= 10; ++n) addRecord(j, n, blockImage(atOpen, n, L));
+  const size_t whole = j.size() - (L + 16 + 2);
+  j.resize(whole + 1824);  // 1824 of the last record's 2066 bytes
+  for (int32_t n = 5; n <= 9; ++n) changed[128 + static_cast<size_t>(n - 1) * (L + 10) + 10 + 7] ^= 0xFF;
+  writeFile("T.DAT", changed);
+  writeFile("T.DA~", j);
+  setState("T.DAT", 'M');
+  EXPECT_EQ(btREST("t.dat", 0, nullptr), 0);
+  EXPECT_EQ(diff(readFile("T.DAT"), atOpen), "");
+  EXPECT_FALSE(fileExists("T.DA~"));
+}
+
+// A journal that cannot be read is not the end of the replay: 26, and the
+// file stays marked for the repair with its journal.
+TEST_F(Repair, AJournalThatCannotBeReadLeavesTheFileMarked) {
+  const int L = 16;
+  for (int nth : {1, 2, 3}) {
+    SCOPED_TRACE("read " + std::to_string(nth) + " after the header image fails");
+    ::unlink("R.DAT");
+    makeFile("R.DAT", L, 3, 0);
+    const Bytes file = readFile("R.DAT");
+    Bytes j = journalFor(file);
+    for (int32_t n = 5; n <= 6; ++n) addRecord(j, n, blockImage(file, n, L));
+    j.resize(4096, 0);
+    writeFile("R.DA~", j);
+    setState("R.DAT", 'M');
+    FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Read);
+    plan.nth = nth + 2;  // the file's header, the journal's header image
+    plan.err = EIO;
+    installFaults(plan);
+    EXPECT_EQ(btREST("r.dat", 0, nullptr), 26);
+    removeFaults();
+    EXPECT_EQ(rawHeader(readFile("R.DAT")).state, 'M');
+    EXPECT_TRUE(fileExists("R.DA~"));
+    EXPECT_EQ(btREST("r.dat", 0, nullptr), 0);
+  }
+}
+
 struct Damage {
   const char* what;
   int32_t block;
@@ -302,7 +353,6 @@ TEST_F(Repair, ADamagedJournalIsReportedAndNothingIsDeclaredClean) {
       {"negative block", -7, L + 10, false},
       {"new block not at the end", 20, 0, false},
       {"impossible length", 5, 40, false},
-      {"record cut by the end of the file", 5, L + 10, true},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
