@@ -32,6 +32,7 @@ int CZYjoxRR = 0;
 int RRrc = 0;
 int NrWie = 500;
 int RRwskok = 0;
+int GOZodlozony = 0;
 std::string GOZbaza;
 
 namespace {
@@ -329,6 +330,7 @@ void oneDatabase() {
   const char* nb = reinterpret_cast<const char*>(BUFOR);
   const std::string baz = nb + kNameBaz, ind = nb + kNameInd, org = nb + kNameOrg;
   GOZlog("Sprawdzanie bazy", true);
+  GOZodlozony = 0;
   drawTitle();
   GOZ(baz.c_str(), 0);
   GOZ(org.c_str(), 1);

@@ -95,6 +95,10 @@ extern int CZYjoxRR;     // 1 when the database has a loans file (set by GOZjox)
 extern int RRrc;         // result of the last step
 extern int NrWie;        // screen row (times 100) of the next protocol line
 extern int RRwskok;      // 1 when the file being repaired was found damaged
+// 1 when a file of the database was left marked for the repair (its
+// journal could not be replayed for a failed file call): the database
+// cannot be opened until a later run.
+extern int GOZodlozony;
 
 // ---------------------------------------------------------- protocol output
 // A "$" run in a message takes the next number, right-aligned, leading zeros

@@ -725,6 +725,21 @@ int GOZ25(const char* path) {
     Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
                         : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
     const int r = GOZbt(path);
+    if (journal && r != RS_OK && btRESTerr != 0) {
+      // The replay stopped on a failed file call (a full disk): the
+      // journal still holds every before-image, and the file stays marked
+      // for the repair.  Nothing more is done to it: the next run replays
+      // it whole once the cause is gone.
+      const int err = btRESTerr;
+      if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
+      else
+        Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
+      Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
+      GOZodlozony = 1;
+      GOZkom();
+      return RRrc = -1;
+    }
     // Without a journal, or with one that could not be replayed, the blocks
     // the write tore are unknown: the chains are checked.
     RRforced = !journal || (r != RS_OK && r != RS_LENGTH && r != RS_SHORT);

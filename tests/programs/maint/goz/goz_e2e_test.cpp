@@ -687,6 +687,60 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   EXPECT_EQ(asked, 2) << log;
 }
 
+// A full disk at each write of the repair of a document file left open
+// under a journal: a replay that cannot write stops that file's repair
+// with the file marked and its journal in place, and frees nothing; a run
+// once there is room restores every document.
+TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
+  Sandbox box;
+  const Catalogue c = makeCatalogue(box);
+  const int32_t n = c.numbers[kTomA];
+  Bytes left, journal;
+  inDir(box, [&] {
+    EXPECT_EQ(rewriteUnderJournal(c, n), 0);
+    left = rd("kat.baz");
+    journal = rd("kat.ba~");
+    return 0;
+  });
+  ASSERT_EQ(storetest::rawHeader(left).state, 'M');
+  int stopped = 0;
+  for (int nth = 1; nth <= 10; ++nth) {
+    SCOPED_TRACE("the disk full at write " + std::to_string(nth) + " of kat.baz");
+    inDir(box, [&] {
+      wr("kat.baz", left);
+      wr("kat.ba~", journal);
+      ::unlink("goz.log");
+      return 0;
+    });
+    qeltest::RunOptions full;
+    full.write_fault = "kat.baz:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
+    const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", full);
+    EXPECT_EQ(r.exit_code, 0);
+    inDir(box, [&] {
+      EXPECT_FALSE(plat::exists("kat.goz"));
+      EXPECT_FALSE(plat::exists("kat.ba~.goz"));
+      if (storetest::rawHeader(rd("kat.baz")).state == 'M') {
+        ++stopped;
+        EXPECT_EQ(rd("kat.ba~"), journal);
+        const std::string log = box.read("goz.log");
+        EXPECT_NE(log.find(latin2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku")), std::string::npos)
+            << log;
+        EXPECT_NE(log.find(latin2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie")), std::string::npos);
+      }
+      return 0;
+    });
+    runGoz(box, {"kat", "/N", "/P", "/D"});
+    expectRepaired(box, c);
+    inDir(box, [&] {
+      EXPECT_FALSE(plat::exists("kat.goz"));
+      ::unlink("kat.goz");
+      return 0;
+    });
+  }
+  // The replay's writes: the block images and the restored header.
+  EXPECT_GE(stopped, 3);
+}
+
 // ------------------------------------------------------------ hot keys
 
 // Alt+W, at any key wait, asks for a key script's name in the programs that
