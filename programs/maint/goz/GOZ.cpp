@@ -314,6 +314,13 @@ void detailedChecks(const std::string& ind) {
     SPRind(answer == '?' ? 1 : 0);
     GOZbt(ind.c_str());
   }
+  // The keys against the documents: with the detailed check, and whenever
+  // the repair found a write left open or freed documents.  Not while a
+  // file of the database is left for a later run.
+  if ((answer != 'N' || GOZklucze) && !GOZodlozony) {
+    drawTitle();
+    GOZklu();
+  }
   if (!CZYjoxRR) return;
   drawTitle();
   Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
@@ -331,6 +338,8 @@ void oneDatabase() {
   const std::string baz = nb + kNameBaz, ind = nb + kNameInd, org = nb + kNameOrg;
   GOZlog("Sprawdzanie bazy", true);
   GOZodlozony = 0;
+  GOZklucze = 0;
+  GOZpuste.clear();
   drawTitle();
   GOZ(baz.c_str(), 0);
   GOZ(org.c_str(), 1);

@@ -12,11 +12,13 @@
 //                its six indexes, with the rebuild of a broken statistics
 //                index
 //   SPRind.cpp   the detailed check of the catalogue indexes
+//   GOZklu.cpp   the keys of the indexes compared with the documents
 //
 // Order of the work on one database: GOZ(.baz, 0), GOZ(.org, 1),
 // GOZ(.ind, 2), GOZjox(); then, on request, SPRind and btREST on the .ind
-// again; then, when there is a loans file and on request, SPRjox and btREST
-// on the .jox.  No database is held open between steps.
+// again; then, after a write left open, documents freed or the detailed
+// check, GOZklu; then, when there is a loans file and on request, SPRjox and
+// btREST on the .jox.  No database is held open between steps.
 //
 // Protocol texts passed to the Lprintf family are in IBM Latin 2 (CP852),
 // unlike the core's Mazovia screen texts.
@@ -99,6 +101,13 @@ extern int RRwskok;      // 1 when the file being repaired was found damaged
 // journal could not be replayed for a failed file call): the database
 // cannot be opened until a later run.
 extern int GOZodlozony;
+// 1 when the keys of the indexes are to be compared with the documents
+// after the repair: a file of the database was found left open by a write
+// (or with a journal beside it), or documents were freed.
+extern int GOZklucze;
+// The indexes emptied in this run, to be filled ("*": every index of the
+// index file): the comparison leaves them alone.
+extern std::set<std::string> GOZpuste;
 
 // ---------------------------------------------------------- protocol output
 // A "$" run in a message takes the next number, right-aligned, leading zeros
@@ -154,6 +163,13 @@ int GOZnapraw(const char* path);
 // basePath: the database's path without extension (GOZbaza).
 int GOZjox(const char* basePath);   // block-layer repair of <db>.jox
 int SPRjox(const char* basePath);   // check of its six indexes
+
+// ------------------------------------------------- keys and documents
+
+// Compares the keys of the indexes with the keys the documents give and
+// mends what differs (GOZklu.cpp).  0, or -1 when the database cannot be
+// opened.
+int GOZklu();
 
 // ------------------------------------------------------------- index check
 

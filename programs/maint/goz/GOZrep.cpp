@@ -633,6 +633,8 @@ bool GOZ2(int kind) {
     Lprintf0(-1, RRsalvage.c_str());
   }
   if (!writeChain()) emptied = false;
+  // Documents freed: their keys leave the indexes.
+  if (kind == 0 && RRwskok) GOZklucze = 1;
   return emptied;
 }
 
@@ -641,6 +643,7 @@ bool GOZ2(int kind) {
 // awaited once they are defined: a stop taken at that wait must not leave
 // an index file without any index, which no later run would define.
 void GOZ3() {
+  GOZpuste.insert("*");
   Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
   Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
   const int journal = wskop4;
@@ -718,6 +721,9 @@ int GOZ25(const char* path) {
   }
 
   RRforced = false;
+  // A write left open, or one whose journal is still there: what it did to
+  // this file may not be what it did to the database's other files.
+  if (RRhead.state != 'Z' || exists(RRjournal)) GOZklucze = 1;
   if (RRhead.state != 'Z') {
     // Left open by a write: the journal first, before any byte is written.
     const bool journal = exists(RRjournal);

@@ -89,6 +89,7 @@ bool SPRind1(const IndexEntry& e, int code) {
   if (!SPRind2()) return false;
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
   SPRpusty(id[0][1], sym);
+  GOZpuste.insert(sym);
   if (OTWbazRi('r') != 0) return false;
   GOZlog(L2("Indeks usunięty, należy go potem wypełnić"), false);
   Lprintf0(0, L2("Indeks należy wypełnić"));

@@ -1,0 +1,308 @@
+// The keys of the indexes compared with the documents (GOZklu), after the
+// repair of the database's files.  A stop between the two commits of one
+// save (the document file closed, the index file not), a journal replayed
+// in one file and not the other, a file written without a journal, or a
+// document GOZ freed leave index keys that no document gives, and
+// documents whose keys are missing; the block-level checks see none of it.
+//
+// Every document's keys are derived as key upkeep derives them (KLkeys,
+// KLfieldKeys, the hierarchy key from the superior link) and compared with
+// the keys each index holds: a key no document gives is deleted, a key a
+// document gives and the index lacks is added.  In an index without
+// duplicates a key is right when its reference is one of the documents
+// that give it (the first of them holds it, the others were refused).
+// Only the indexes that elements of the structure feed, and the hierarchy
+// index, are compared: an index linked to no element (a derived one, one
+// another program fills) holds keys no document gives.  An index whose
+// tree is broken is left to the index check; one GOZ emptied in this run
+// is left to be filled.
+//
+// The index file is written under a journal of its own (letter V): a stop
+// in the middle leaves it for the next run, which compares again.
+#include "programs/maint/goz/GOZ.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "retrieval/CZYKRY.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/NAZWY.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+int GOZklucze = 0;
+std::set<std::string> GOZpuste;
+
+namespace {
+
+// One index being compared: its symbol, the bytes of its keys, whether it
+// takes duplicates, and the keys the documents give (key bytes followed by
+// the reference, big-endian, so that the bytes sort as the pairs do).
+struct Compared {
+  int index = 0;
+  char symbol[3] = {};
+  int32_t keyBytes = 0;
+  bool unique = false;
+  bool skipped = false;
+  std::vector<std::string> given;
+};
+
+std::vector<Compared> g_cmp;
+int g_of[kMaxIndexes];  // per index number: its place in g_cmp, -1 none
+
+std::string entry(const uint8_t* key, int32_t keyBytes, int32_t ref) {
+  std::string s(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
+  const uint32_t u = static_cast<uint32_t>(ref);
+  for (int i = 3; i >= 0; --i) s += static_cast<char>((u >> (8 * i)) & 0xFF);
+  return s;
+}
+
+int32_t refOf(const std::string& e) {
+  uint32_t u = 0;
+  for (size_t i = e.size() - 4; i < e.size(); ++i) u = u << 8 | static_cast<uint8_t>(e[i]);
+  return static_cast<int32_t>(u);
+}
+
+// Takes the key in KLUCZ for the index (a sink of KLkeys).
+int take(int index, void*) {
+  if (index < 0 || index >= kMaxIndexes || g_of[index] < 0) return 0;
+  Compared& c = g_cmp[static_cast<size_t>(g_of[index])];
+  c.given.push_back(entry(KLUCZ, c.keyBytes, nrdok));
+  return 0;
+}
+
+// The keys of the document in the record buffer.
+void documentKeys() {
+  for (int i = 0; i < OPIdok1.h.count; ++i) {
+    const int32_t el = OPIdok1.e[i].element;
+    if (el < 0 || el >= OPIstr.count || el >= kMaxElements) continue;
+    const int d = OPIstr.el[el].index;
+    if (d <= 0 || d >= kMaxIndexes || g_of[d] < 0) continue;
+    if (OPIind.e[d].flags & kIdxComposite) {
+      KLfieldKeys(i, take, nullptr);
+      continue;
+    }
+    int len = 0;
+    const uint8_t* text = KRYtext(i, &len);
+    if (text != nullptr) KLkeys(d, text, take, nullptr);
+  }
+  if (OPIdok1.h.superior > 0 && g_of[0] >= 0) {
+    uint8_t key[4];
+    const uint32_t u = static_cast<uint32_t>(OPIdok1.h.superior);
+    for (int i = 0; i < 4; ++i) key[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
+    Compared& c = g_cmp[static_cast<size_t>(g_of[0])];
+    c.given.push_back(entry(key, c.keyBytes, nrdok));
+  }
+}
+
+// The keys the index holds, as entries; false when they cannot all be
+// read.
+bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
+  out.clear();
+  uint8_t key[kMaxKey] = {};
+  int32_t ref = 0;
+  char mode = 'A';
+  for (;;) {
+    const int rc = GETKEY(id[0][1], c.symbol, key, &ref, mode, nullptr, 0, nullptr);
+    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == -1) return true;
+    if (rc != ST_OK || static_cast<int32_t>(out.size()) > count) return false;
+    out.push_back(entry(key, c.keyBytes, ref));
+    mode = 'N';
+  }
+}
+
+// The key part of an entry.
+std::string keyOf(const std::string& e) { return e.substr(0, e.size() - 4); }
+
+// What to delete and to add so that the held keys are the given ones.
+void differences(const Compared& c, std::vector<std::string>& held, std::vector<std::string>& del,
+                 std::vector<std::string>& add) {
+  std::vector<std::string> given = c.given;
+  std::sort(given.begin(), given.end());
+  given.erase(std::unique(given.begin(), given.end()), given.end());
+  std::sort(held.begin(), held.end());
+  del.clear();
+  add.clear();
+  std::set_difference(held.begin(), held.end(), given.begin(), given.end(), std::back_inserter(del));
+  if (!c.unique) {
+    std::set_difference(given.begin(), given.end(), held.begin(), held.end(), std::back_inserter(add));
+    return;
+  }
+  // Without duplicates: a key the documents give is added, with its first
+  // document, when no held entry of the key is one they give.
+  std::vector<std::string> kept;
+  std::set_intersection(held.begin(), held.end(), given.begin(), given.end(), std::back_inserter(kept));
+  size_t k = 0;
+  for (size_t g = 0; g < given.size();) {
+    const std::string key = keyOf(given[g]);
+    while (k < kept.size() && keyOf(kept[k]) < key) ++k;
+    if (k == kept.size() || keyOf(kept[k]) != key) add.push_back(given[g]);
+    while (g < given.size() && keyOf(given[g]) == key) ++g;
+  }
+}
+
+// The name of an index for the protocol: 12 characters.
+std::string nameOf(int index) {
+  if (index == 0) return "hier.0      ";
+  const IndexEntry& e = OPIind.e[index];
+  std::string out;
+  const int n = e.nameLen <= 12 ? e.nameLen : 12;
+  for (int i = 0; i < n; ++i) {
+    const int ch = static_cast<unsigned char>(e.name[i]);
+    // Letter-table rows 3 and 4 hold Mazovia, 5 and 6 IBM Latin 2.
+    out += static_cast<char>(ch < 128 ? ch : WGtab(ch, 3, 5, 4));
+  }
+  out.resize(12, ' ');
+  return out;
+}
+
+// Applies the differences of one index: the counts deleted and added; false
+// when a key could not be written (the rest of the index is left).
+bool mend(const Compared& c, const std::vector<std::string>& del, const std::vector<std::string>& add,
+          int32_t* deleted, int32_t* added) {
+  static const uint8_t noData[4] = {};
+  uint8_t key[kMaxKey];
+  *deleted = *added = 0;
+  for (const std::string& e : del) {
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
+    const int rc = DELKEY(id[0][1], c.symbol, key, refOf(e));
+    if (rc == ST_OK) ++*deleted;
+    else if (rc != ST_NOKEY) return false;
+  }
+  for (const std::string& e : add) {
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
+    const int rc = ADDKEY(id[0][1], c.symbol, key, refOf(e), noData);
+    if (rc == ST_OK || rc == ST_FEWFREE) ++*added;
+    else if (rc != ST_PAIREXISTS && rc != ST_KEYEXISTS) return false;
+  }
+  return true;
+}
+
+// Whether the three files of the database are closed and no other program
+// writes them: only then is the database opened.
+bool ready() {
+  const char* nb = reinterpret_cast<const char*>(BUFOR);
+  for (int at : {kNameBaz, kNameInd, kNameOrg}) {
+    const int fd = plat::open(nb + at, O_RDONLY);
+    if (fd < 0) return false;
+    uint8_t image[kHeaderSize] = {};
+    const bool read = plat::pread(fd, image, kHeaderRead, 0) == kHeaderRead;
+    const bool live = btWriterLive(fd);
+    plat::close(fd);
+    BlockFileHeader h;
+    unpackHeader(image, h);
+    if (!read || live || h.state != 'Z') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int GOZklu() {
+  CLREKRj(5, 25);
+  NrWie = 500;
+  Lprintf0(0, L2("Porównywanie indeksów z dokumentami"));
+  GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
+  if (GOZnazwy() < 0 || !ready()) {
+    Lprintf0(0, L2("Baza jest zapisywana lub nie została naprawiona; indeksów nie porównano"));
+    return -1;
+  }
+  if (OTWbaz0(0, 'r', 'r', 'r') != 0 || CZYTopi(0, 0) != 0) {
+    ZAMbaz(0);
+    Lprintf0(0, L2("Nie można otworzyć bazy; indeksów nie porównano"));
+    GOZkom();
+    return -1;
+  }
+
+  // The indexes compared: the hierarchy index and those elements feed.
+  g_cmp.clear();
+  std::fill(std::begin(g_of), std::end(g_of), -1);
+  std::vector<bool> fed(kMaxIndexes, false);
+  fed[0] = true;
+  for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e) {
+    const int d = OPIstr.el[e].index;
+    if (d > 0 && d < kMaxIndexes) fed[static_cast<size_t>(d)] = true;
+  }
+  for (int i = 0; i < OPIind.count && i < kMaxIndexes; ++i) {
+    if (!fed[static_cast<size_t>(i)] || (i > 0 && OPIind.e[i].keyLen == 0)) continue;
+    Compared c;
+    c.index = i;
+    c.symbol[0] = i == 0 ? '0' : OPIind.e[i].symbol[0];
+    c.symbol[1] = i == 0 ? '0' : OPIind.e[i].symbol[1];
+    int32_t elements = 0, count = 0, dataLen = 0;
+    char type[4] = {};
+    char dups = 0;
+    if (INFORMd(id[0][1], c.symbol, &elements, type, &dups, &count, &dataLen) != 0) continue;
+    c.keyBytes = DLKLU(type[0], elements);
+    if (c.keyBytes <= 0 || c.keyBytes > kMaxKey) continue;
+    c.unique = dups == 'N';
+    c.skipped = GOZpuste.count(c.symbol) != 0 || GOZpuste.count("*") != 0;
+    g_of[i] = static_cast<int>(g_cmp.size());
+    g_cmp.push_back(c);
+  }
+
+  // Every document's keys.
+  for (int32_t n = 1;; ++n) {
+    const int rc = CZYTbaz(0, n);
+    if (rc == -1) break;
+    if (rc != 0) continue;
+    nrdok = n;
+    documentKeys();
+  }
+
+  bool writing = false;
+  bool mended = false;
+  std::vector<std::string> held, del, add;
+  for (Compared& c : g_cmp) {
+    std::string line = "   " + nameOf(c.index) + "   ";
+    if (c.skipped) {
+      Lprintf0(0, (line + L2("indeks usunięty, należy go wypełnić")).c_str());
+      continue;
+    }
+    int32_t keys = 0, pages = 0;
+    if (INFORi2(0, id[0][1], c.symbol, &keys, &pages, 0, 0, 0) != 0 || !heldKeys(c, keys, held)) {
+      Lprintf0(0, (line + L2("indeks błędny, nie porównano")).c_str());
+      continue;
+    }
+    differences(c, held, del, add);
+    if (del.empty() && add.empty()) {
+      Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
+      continue;
+    }
+    if (!writing) {
+      if (OTWbazRi('V') != 0) {
+        Lprintf0(0, (line + L2("nie można otworzyć zbioru indeksów do zapisu")).c_str());
+        break;
+      }
+      writing = true;
+    }
+    int32_t deleted = 0, added = 0;
+    const bool ok = mend(c, del, add, &deleted, &added);
+    mended = true;
+    char counts[120];
+    std::snprintf(counts, sizeof counts, L2("usunięto kluczy: %ld, dopisano: %ld"), static_cast<long>(deleted),
+                  static_cast<long>(added));
+    Lprintf0(0, (line + counts).c_str());
+    if (!ok) Lprintf0(0, L2("   Błąd przy zapisie indeksu; uruchom program GOZ ponownie"));
+  }
+  if (writing && OTWbazRi('r') != 0) Lprintf0(0, L2("Błąd przy zamykaniu zbioru indeksów"));
+  ZAMbaz(0);
+  g_cmp.clear();
+  Lprintf0(0, L2("Zakończono porównywanie indeksów z dokumentami"));
+  // A repair waits for a key; agreeing indexes do not.
+  if (mended) GOZkom();
+  return 0;
+}

@@ -1,0 +1,310 @@
+// GOZ after a save killed at every one of its writes: a document changed,
+// a new one and a deletion, each saved as the cataloguing program saves it
+// (search with modification access, the document and its keys as one
+// commit), with the journal on (letter V) and off.  After the kill the real
+// GOZ binary repairs the database (`GOZ kat /N /P`); then every file is
+// sound, the changed document is wholly old or wholly new, and every index
+// holds exactly the keys rebuilt from the documents.  Also: a journal whose
+// last record runs past its end, in the document file and the index file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/storetest.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using storetest::Bytes;
+
+const char* const kHelp = "$Hqel1\r\nHELP\r\n";
+const char* const kFiles[] = {"KAT.BAZ", "KAT.IND", "KAT.ORG"};
+const char* const kJournals[] = {"KAT.BA~", "KAT.IN~", "KAT.OR~"};
+
+// Two indexes, the author's without duplicates; the last document is
+// subordinate to the first.
+std::string fixtureText() {
+  std::string t =
+      "index TW tytul 30 flags 0A\n"
+      "index AU autor 40 flags 02 unique\n"
+      "field 245\n"
+      "sub a index TW\n"
+      "field 100\n"
+      "sub a index AU\n";
+  for (int i = 1; i <= 6; ++i) {
+    t += "doc\n245 $a Tytuł " + std::to_string(i) + " |Część " + std::to_string(i % 2) + "\n";
+    t += "100 $a Autor " + std::to_string(i) + "\n";
+  }
+  return t;
+}
+
+enum class Change { kModify, kNew, kDelete };
+
+const char* nameOf(Change c) {
+  return c == Change::kModify ? "a change" : c == Change::kNew ? "a new document" : "a deletion";
+}
+
+// The save, as the cataloguing program makes it: a change deletes the old
+// keys in a commit of their own, then writes the document and its new keys
+// as one commit; a new document and its keys are one commit; a deletion
+// deletes the keys and the document in one commit (the keys first).
+void save(Change change, int journal, int32_t doc) {
+  if (qelfix::open("kat", 'c', journal) != 0) ::_exit(1);
+  qelfix::Document d;
+  qelfix::parseDocument("245 $a Tytuł nowy |Inny\n100 $a Nowak, Jan\n", d);
+  if (change == Change::kNew) {
+    qelfix::load(d);
+    SaveGroup group;
+    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(2);
+  } else {
+    if (CZYTbaz(0, doc) != 0) ::_exit(3);
+    nrdok = doc;
+    if (change == Change::kDelete) {
+      SaveGroup group(SaveGroup::kDeletion);
+      if (KLbaz(0, -1, -1) != 0 || USUZbaz(0, doc) != 0 || group.end() != 0) ::_exit(4);
+    } else {
+      if (KLbaz(0, -1, -1) != 0) ::_exit(5);
+      qelfix::load(d);
+      nrdok = doc;
+      SaveGroup group;
+      if (PISZbaz(0, doc) != 0 || KLbaz(1, -1, -1) != 0 || group.end() != 0) ::_exit(6);
+    }
+  }
+  qelfix::close();
+}
+
+// The writes of a whole save (any file), counted in a child.
+int32_t writesOf(Change change, int journal, int32_t doc) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return -1;
+  const int status = storetest::runChild([&] {
+    storetest::installFaults(storetest::FaultPlan{});
+    save(change, journal, doc);
+    int32_t writes = 0;
+    for (const storetest::LoggedCall& c : storetest::faultLog())
+      if (c.op == static_cast<int>(plat::FileOp::Write)) ++writes;
+    (void)!::write(pipefd[1], &writes, sizeof writes);
+  });
+  int32_t writes = -1;
+  if (!WIFEXITED(status) || ::read(pipefd[0], &writes, sizeof writes) != sizeof writes) writes = -1;
+  ::close(pipefd[0]);
+  ::close(pipefd[1]);
+  return writes;
+}
+
+struct Saved {
+  Bytes files[3];
+};
+
+Saved snapshot() {
+  Saved s;
+  for (int i = 0; i < 3; ++i) s.files[i] = storetest::readFile(kFiles[i]);
+  return s;
+}
+
+void restore(const Saved& s) {
+  for (int i = 0; i < 3; ++i) {
+    storetest::writeFile(kFiles[i], s.files[i]);
+    ::unlink(kJournals[i]);
+  }
+  ::unlink("KAT.GOZ");
+  ::unlink("goz.log");
+}
+
+// The text of a document as read ("" when it cannot be read).
+std::string documentText(int32_t n) {
+  if (CZYTbaz(0, n) != 0) return "";
+  return std::string(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+}
+
+// After the repair: every file sound and closed, the document old or new,
+// the indexes equal to the keys rebuilt from the documents.
+void expectConsistent(const std::string& oldText, int32_t doc) {
+  for (const char* f : kFiles) EXPECT_EQ(storetest::checkSound(f, nullptr, true), "") << f;
+  for (const char* j : kJournals) EXPECT_FALSE(plat::exists(j)) << j;
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
+  if (doc != 0) {
+    const std::string now = documentText(doc);
+    EXPECT_TRUE(now == oldText || now.find("Nowak") != std::string::npos || now.empty()) << now;
+  }
+  qelfix::close();
+  EXPECT_EQ(held, qelfix::rebuiltKeys("kat", "scr"));
+}
+
+class GozAfterAKill : public ::testing::TestWithParam<int> {};
+
+TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
+  const int journal = GetParam();
+  Sandbox box;
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  Saved start;
+  std::vector<int32_t> numbers;
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
+    numbers = qelfix::built();
+    start = snapshot();
+    return 0;
+  });
+  ASSERT_EQ(numbers.size(), 6u);
+  const int32_t doc = numbers[2];
+  std::string oldText;
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    oldText = documentText(doc);
+    qelfix::close();
+    return 0;
+  });
+  int mended = 0;
+  for (Change change : {Change::kModify, Change::kNew, Change::kDelete}) {
+    const int32_t writes = inDir(box, [&] {
+      restore(start);
+      return writesOf(change, journal, doc);
+    });
+    ASSERT_GT(writes, 3) << nameOf(change);
+    for (int32_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(std::string(nameOf(change)) + " killed at write " + std::to_string(n) + " of " +
+                   std::to_string(writes));
+      inDir(box, [&] {
+        restore(start);
+        const int status = storetest::runKilledAtWrite(n, [&] { save(change, journal, doc); });
+        EXPECT_TRUE(WIFSIGNALED(status));
+        return 0;
+      });
+      const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      inDir(box, [&] {
+        expectConsistent(oldText, change == Change::kNew ? 0 : doc);
+        const std::string log = box.read("goz.log");
+        if (log.find("dopisano") != std::string::npos) ++mended;
+        return 0;
+      });
+      if (HasFailure()) return;
+    }
+  }
+  // Some stops left keys to mend.
+  EXPECT_GT(mended, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, GozAfterAKill, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param ? "On" : "Off");
+                         });
+
+// The start of each record of a journal, up to its end mark.
+std::vector<size_t> journalRecords(const Bytes& j) {
+  std::vector<size_t> out;
+  for (size_t p = 128; p + 6 <= j.size();) {
+    const int16_t len = storetest::le16(j, p);
+    if (len <= 0) break;
+    out.push_back(p);
+    p += static_cast<size_t>(len) + 2;
+  }
+  return out;
+}
+
+// The change stopped before any close, then each journal cut in the middle
+// of its last record and that record's block given back its content of
+// start.
+void tearJournals(const Saved& start, int32_t doc) {
+  const int status = storetest::runChild([&] {
+    if (qelfix::open("kat", 'w', 1) != 0) ::_exit(1);
+    if (CZYTbaz(0, doc) != 0) ::_exit(2);
+    nrdok = doc;
+    if (KLbaz(0, -1, -1) != 0) ::_exit(3);
+    // Longer than a block: the record's new blocks come at the end.
+    qelfix::Document d;
+    qelfix::parseDocument("245 $a Tytuł nowy |Inny " + std::string(1200, 'x') + "\n100 $a Nowak, Jan\n", d);
+    qelfix::load(d);
+    nrdok = doc;
+    if (PISZbaz(0, doc) != 0 || KLbaz(1, -1, -1) != 0) ::_exit(4);
+    if (btFlushAllHeld() != 0) ::_exit(5);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(kFiles[f]);
+    Bytes file = storetest::readFile(kFiles[f]);
+    ASSERT_EQ(storetest::rawHeader(file).state, 'M');
+    Bytes j = storetest::readFile(kJournals[f]);
+    const std::vector<size_t> recs = journalRecords(j);
+    ASSERT_GE(recs.size(), 2u);
+    const size_t last = recs.back();
+    const int16_t len = storetest::le16(j, last);
+    ASSERT_GT(len, 10);  // a block's whole image
+    const int32_t block = storetest::le32(j, last + 2);
+    j.resize(last + 6 + static_cast<size_t>(len - 4) / 2);
+    storetest::writeFile(kJournals[f], j);
+    const size_t size = static_cast<size_t>(storetest::rawHeader(file).L) + 10;
+    const size_t off = 128 + static_cast<size_t>(block - 1) * size;
+    ASSERT_LE(off + size, start.files[f].size());
+    std::copy(start.files[f].begin() + static_cast<long>(off), start.files[f].begin() + static_cast<long>(off + size),
+              file.begin() + static_cast<long>(off));
+    storetest::writeFile(kFiles[f], file);
+  }
+}
+
+// A change saved with both files open for writing under their journals,
+// the process stopped after the journal records of both files and their
+// blocks were written but before any close; then each journal cut in the
+// middle of its last record, which runs past the journal's end (as a stop
+// in the middle of a journal write that made the journal longer leaves it),
+// and that record's block given back its old content (a block is written
+// only once its record is whole).  GOZ replays the whole records: the
+// database is as before the change.
+TEST(GozTornJournal, TheWholeRecordsAreReplayedInBothFiles) {
+  Sandbox box;
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  Saved start;
+  std::vector<qelfix::Key> keys;
+  std::vector<int32_t> numbers;
+  std::string oldText;
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
+    numbers = qelfix::built();
+    start = snapshot();
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    keys = qelfix::dumpIndexes();
+    oldText = documentText(numbers[2]);
+    qelfix::close();
+    return 0;
+  });
+  ASSERT_EQ(numbers.size(), 6u);
+  const int32_t doc = numbers[2];
+  inDir(box, [&] {
+    tearJournals(start, doc);
+    return 0;
+  });
+  if (HasFatalFailure()) return;
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  inDir(box, [&] {
+    for (const char* f : kFiles) EXPECT_EQ(storetest::checkSound(f, nullptr, true), "") << f;
+    EXPECT_FALSE(plat::exists("KAT.BA~.GOZ"));
+    EXPECT_FALSE(plat::exists("KAT.IN~.GOZ"));
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    EXPECT_EQ(documentText(doc), oldText);
+    EXPECT_EQ(qelfix::dumpIndexes(), keys);
+    qelfix::close();
+    return 0;
+  });
+}
+
+}  // namespace
