@@ -260,6 +260,63 @@ TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
   }
 }
 
+// A stop in the middle of a journal write that makes the journal longer:
+// the second flush of a write open writes fifteen records of 2066 bytes in
+// one write, which runs past the journal's end and is cut there in the
+// middle of a record.  The blocks of that flush are never written (they
+// wait for their records to be on the disk); the repair replays the whole
+// records, the first flush's among them, and gives the file of the open.
+TEST_F(Crash, AStopInAJournalWriteThatGrowsTheJournal) {
+  const int L = 2050;
+  ::unlink(kName);
+  ::unlink(kJournal);
+  ASSERT_EQ(MAKEF(kName, L), 0);
+  std::vector<int32_t> recs;
+  {
+    int32_t h = openOk(kName, 'W');
+    for (int i = 0; i < 20; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(i));
+      int32_t r = 0;
+      ASSERT_LE(ADDREC(h, &r, d.data(), L, 0), ST_FEWFREE);
+      recs.push_back(r);
+    }
+    ASSERT_EQ(CLOSEF(h), 0);
+  }
+  const Bytes atOpen = readFile(kName);
+  int status = runChild([&] {
+    int32_t h = 0, len = 0;
+    if (OPENF(kName, 'V', &h, &len) != 0) ::_exit(1);
+    for (int i = 0; i < 5; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(100 + i));
+      if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), L) > ST_FEWFREE) ::_exit(2);
+    }
+    if (btFlushAllHeld() != 0) ::_exit(3);
+    const OpenFileEntry& e = metrpo[SZUFD(h)];
+    const int64_t room = e.journalEnd - e.journalPos;
+    for (int i = 5; i < 20; ++i) {
+      Bytes d = pattern(L, static_cast<uint32_t>(100 + i));
+      if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), L) > ST_FEWFREE) ::_exit(4);
+    }
+    // 15 records need more than the room left: the write is cut 1000
+    // bytes past the journal's end, inside a record.
+    if (15 * (L + 16) <= room + 1000 || (room + 1000) % (L + 16) == 0) ::_exit(5);
+    FaultPlan plan;
+    plan.op = static_cast<int>(plat::FileOp::Write);
+    plan.handle = e.journalHandle;
+    plan.shortBy = static_cast<int32_t>(room + 1000);
+    plan.err = EIO;
+    plan.killAfter = true;
+    installFaults(plan);
+    btFlushAllHeld();
+    ::kill(::getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  ASSERT_EQ(rawHeader(readFile(kName)).state, 'M');
+  EXPECT_EQ(btREST(kName, 0, nullptr), 0);
+  EXPECT_EQ(diff(readFile(kName), atOpen), "");
+  EXPECT_FALSE(fileExists(kJournal));
+}
+
 // A process that holds a file open for writing, until told to close or
 // killed.
 struct Writer {
