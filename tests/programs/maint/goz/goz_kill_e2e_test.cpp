@@ -146,10 +146,19 @@ void expectConsistent(const std::string& oldText, int32_t doc) {
   EXPECT_EQ(held, qelfix::rebuiltKeys("kat", "scr"));
 }
 
-class GozAfterAKill : public ::testing::TestWithParam<int> {};
+// The journal (0 off, 1 V) and GOZ's answers: /P checks the indexes in
+// detail; under /R the keys are compared only because the repair found a
+// write left open (with the journal on, every stop leaves one: a file in
+// the state M or a journal beside it).
+struct Sweep {
+  int journal;
+  const char* answers;
+};
+
+class GozAfterAKill : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
-  const int journal = GetParam();
+  const int journal = GetParam().journal;
   Sandbox box;
   box.write("qelv.hlp", kHelp);
   box.mkdir("TMP");
@@ -186,7 +195,7 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
         EXPECT_TRUE(WIFSIGNALED(status));
         return 0;
       });
-      const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+      const RunResult r = box.run("GOZ", {"kat", "/N", GetParam().answers, "/D"});
       EXPECT_EQ(r.exit_code, 0) << r.screen_text();
       inDir(box, [&] {
         expectConsistent(oldText, change == Change::kNew ? 0 : doc);
@@ -201,9 +210,11 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
   EXPECT_GT(mended, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Journal, GozAfterAKill, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           return std::string(i.param ? "On" : "Off");
+INSTANTIATE_TEST_SUITE_P(Journal, GozAfterAKill,
+                         ::testing::Values(Sweep{0, "/P"}, Sweep{1, "/P"}, Sweep{1, "/R"}),
+                         [](const ::testing::TestParamInfo<Sweep>& i) {
+                           return std::string(i.param.journal ? "On" : "Off") +
+                                  (i.param.answers[1] == 'P' ? "AnswersYes" : "AnswersNo");
                          });
 
 // The start of each record of a journal, up to its end mark.
