@@ -198,6 +198,15 @@ void expectRepaired(const Sandbox& box, const Catalogue& c, const std::vector<in
   });
 }
 
+// Every index holds exactly the keys its documents give (the keys of the
+// documents GOZ freed gone with them); in the sandbox's directory.
+void expectKeysOfTheDocuments() {
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
+  qelfix::close();
+  EXPECT_EQ(held, qelfix::rebuiltKeys("kat", "scr"));
+}
+
 RunResult runGoz(const Sandbox& box, std::vector<std::string> args, const std::string& keys = "") {
   RunResult r = box.run("GOZ", args, keys);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
@@ -350,6 +359,8 @@ const Case kCases[] = {
          for (const Salvaged& r : saved) found = found || r.block == n;
          EXPECT_TRUE(found) << n;
        }
+       // Its keys left the indexes with it.
+       expectKeysOfTheDocuments();
      }},
     {"OrphanContinuationFreed",
      [](const Catalogue& c, Before&) {
@@ -362,7 +373,7 @@ const Case kCases[] = {
      },
      {kTomD},
      {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kWielka, kOstatni},
-     {}},
+     [](const Catalogue&, Before&, const RunResult&) { expectKeysOfTheDocuments(); }},
     {"DirtyFreeBlockFreedAgain",
      [](const Catalogue&, Before& before) {
        Bytes f = rd("kat.baz");
