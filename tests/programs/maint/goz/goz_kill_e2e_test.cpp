@@ -17,6 +17,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
@@ -216,6 +217,75 @@ INSTANTIATE_TEST_SUITE_P(Journal, GozAfterAKill,
                            return std::string(i.param.journal ? "On" : "Off") +
                                   (i.param.answers[1] == 'P' ? "AnswersYes" : "AnswersNo");
                          });
+
+// In the author index, which takes each key once, the first document of
+// an author holds the key and a later one was refused it: the comparison
+// takes that as right and changes nothing; a key of no document, and a
+// key whose holder no longer gives it, are mended.
+TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
+  Sandbox box;
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  std::vector<qelfix::Key> keys;
+  int32_t holder = 0;  // the first document of "Autor 1"
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
+    holder = qelfix::built().at(0);
+    EXPECT_EQ(qelfix::open("kat", 'w'), 0);
+    qelfix::Document d;
+    qelfix::parseDocument("245 $a Tytuł drugi\n100 $a Autor 1\n", d);
+    qelfix::load(d);
+    EXPECT_EQ(PISZbaz(0, 0), 0);
+    // Errors to the log, without messages (also while the keys are
+    // rebuilt below).
+    BLwe = 2;
+    BLwe2 = 0;
+    EXPECT_EQ(KLbaz(1, -1, -1), -1);  // the author's key refused
+    keys = qelfix::dumpIndexes();
+    qelfix::close();
+    EXPECT_EQ(keys, qelfix::rebuiltKeys("kat", "scr"));
+    return 0;
+  });
+  RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box.read("goz.log").find("dopisano"), std::string::npos) << box.read("goz.log");
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    EXPECT_EQ(qelfix::dumpIndexes(), keys);
+    qelfix::close();
+    // The author's key moved to the second document (its holder lost it),
+    // and a key of no document.
+    EXPECT_EQ(qelfix::open("kat", 'w'), 0);
+    uint8_t key[kMaxKey] = {};
+    int32_t first = 0;
+    for (const qelfix::Key& k : keys) {
+      if (std::get<0>(k) != "AU" || std::get<2>(k) != holder) continue;
+      std::copy(std::get<1>(k).begin(), std::get<1>(k).end(), key);
+      first = std::get<2>(k);
+    }
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(DELKEY(id[0][1], "AU", key, first), 0);
+    static const uint8_t noData[4] = {};
+    EXPECT_EQ(ADDKEY(id[0][1], "AU", key, 999, noData), 0);
+    uint8_t stray[kMaxKey] = {'Z', 'Z', 'Z'};
+    EXPECT_EQ(ADDKEY(id[0][1], "TW", stray, first, noData), 0);
+    qelfix::close();
+    // Left by a stop: the index file in the state M beside the closed
+    // document file.
+    storetest::setState("KAT.IND", 'M');
+    return 0;
+  });
+  r = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    const std::vector<qelfix::Key> now = qelfix::dumpIndexes();
+    qelfix::close();
+    EXPECT_EQ(now, qelfix::rebuiltKeys("kat", "scr"));
+    BLwe = 0;
+    return 0;
+  });
+}
 
 // The start of each record of a journal, up to its end mark.
 std::vector<size_t> journalRecords(const Bytes& j) {
