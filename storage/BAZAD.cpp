@@ -90,6 +90,22 @@ char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 // search-with-modification access (the index file may lie elsewhere).
 char g_bazPath0[100];
 char g_indPath0[100];
+// The path each kind of file was last opened from (1 .org, 2 .baz, 3 .ind),
+// so that a refused open names the file.
+char g_openPath[4][100];
+
+void noteOpenPath(int file, const char* path) {
+  std::snprintf(g_openPath[file], sizeof g_openPath[file], "%s", path ? path : "");
+}
+
+// A status with which an open refuses a damaged file: its header disagrees
+// with its length or its role, its free list or index directory is broken,
+// or the description's first records cannot be read.
+bool damageStatus(int file, int status) {
+  if (file == 4) return status != ST_OSERR;
+  return status == ST_BADLENGTH || status == ST_NOTINDEX || status == ST_ISINDEX ||
+         (status >= 768 && status != ST_NOTCLOSED);
+}
 
 // Paths of the lock files held, so that a release removes what was taken.
 char g_semPath[256];
@@ -137,6 +153,7 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   if (!keep) OPIorg = OrgRecord{};
   L = TYPtoup(slot, L);
   int32_t h = 0, bl = 0;
+  noteOpenPath(1, path);
   int rc = OPENF(path, L, &h, &bl);
   if (rc == ST_OK) {
     id[slot][2] = h;
@@ -148,6 +165,7 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
 int openBaz(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0, bl = 0;
+  noteOpenPath(2, path);
   int rc = OPENF(path, L, &h, &bl);
   if (rc == ST_OK) {
     id[slot][0] = h;
@@ -163,6 +181,7 @@ int openBaz(const char* path, int slot, char letter, bool closeSlot) {
 int openInd(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0;
+  noteOpenPath(3, path);
   int rc = OPENX(path, L, &h);
   if (rc == ST_OK) {
     id[slot][1] = h;
@@ -180,6 +199,18 @@ int reportOpen(int slot, int code, bool closeSlot) {
   KURSOR(0);
   GOTOXY2(2300);
   int status = code % 1000;
+  const int file = code / 1000;
+  if (file >= 1 && file <= 4 && (damageStatus(file, status) || (status == ST_NOTCLOSED && slot != 0))) {
+    // A damaged file (or one left open, of another slot than 0) is named,
+    // with the program that repairs it.
+    EKRpri1(2100, MZ("Zbiór jest uszkodzony, należy naprawić bazę programem GOZ; zbiór:"));
+    EKRpri1(2203, g_openPath[file == 4 ? 1 : file]);
+    if (status == ST_NOTCLOSED) BLAN(47);
+    else BLANa(49, code);
+    KURSOR(mode);
+    errno = err;
+    return -1;
+  }
   switch (status) {
     case ST_READONLY: BLAN(5); break;
     case ST_NOSLOT: BLAN(10); break;

@@ -36,6 +36,7 @@ const char* const TabBla[] = {
     MZ("0046 NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki"),
     MZ("0047 NIE MOŻNA OTWORZYĆ BAZY: baza nie zamknięta po modyfikacji"),
     MZ("0048 NIE MOŻNA OTWORZYĆ BAZY: rc = $$$$"),
+    MZ("0049 NIE MOŻNA OTWORZYĆ BAZY: zbiór uszkodzony (rc = $$$$)"),
     MZ("0050 Błąd przy pisaniu listy"),
     MZ("0055 Błąd przy usuwaniu zbioru roboczego do sortowania"),
     MZ("0060 Błąd przy wyprowadzaniu dokumentu"),

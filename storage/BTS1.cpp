@@ -14,6 +14,14 @@
 
 uint8_t bdblok[kMaxBlockLen];
 
+// A stored descriptor whose sizes do not agree with each other or with the
+// block length would lead the page code outside its pages.
+bool btDescriptorSound(const IndexDescriptor& d, int32_t L) {
+  if (d.keyBytes < 0 || d.dataLen < 0 || d.order < 1) return false;
+  if (d.entrySize != ((d.keyBytes + d.dataLen + 3) & ~3) + 8) return false;
+  return 16 + 2 * static_cast<int32_t>(d.order) * d.entrySize <= L;
+}
+
 namespace {
 
 // What a reader last took from the file: the change counter of the state
@@ -45,13 +53,7 @@ void releaseDescriptors(int16_t handle) {
     }
 }
 
-// A stored descriptor whose sizes do not agree with each other or with the
-// block length would lead the page code outside its pages.
-bool descriptorSound(const IndexDescriptor& d, int32_t L) {
-  if (d.keyBytes < 0 || d.dataLen < 0 || d.order < 1) return false;
-  if (d.entrySize != ((d.keyBytes + d.dataLen + 3) & ~3) + 8) return false;
-  return 16 + 2 * static_cast<int32_t>(d.order) * d.entrySize <= L;
-}
+bool descriptorSound(const IndexDescriptor& d, int32_t L) { return btDescriptorSound(d, L); }
 
 // Loads the directory chain from record first into the table: 0, 771,
 // 785, 257, 512 or a code of 768 and more.

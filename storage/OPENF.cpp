@@ -188,6 +188,12 @@ int btCheckHeader(const BlockFileHeader& h, int64_t fileLength) {
   return ST_OK;
 }
 
+int btCheckLength(const BlockFileHeader& h, int64_t fileLength) {
+  if (h.blockLen < 1 || h.blockLen > kMaxBlockLen) return ST_BADLENGTH;
+  const int64_t whole = kHeaderSize + static_cast<int64_t>(h.blocks) * (h.blockLen + kBlockHead);
+  return fileLength == whole ? ST_OK : ST_BADLENGTH;
+}
+
 int btReadHeader(const OpenFileEntry& e, int32_t count, BlockFileHeader& h) {
   int32_t got = plat::pread(e.handle, metrda, static_cast<uint32_t>(count), 0);
   if (got != count) {
@@ -391,7 +397,9 @@ int readSoundHeader(int fd, bool write, BlockFileHeader& h) {
   // Counts no sound file can have would lead writes outside the file or
   // into endless appends: such a file is refused before anything is taken.
   int64_t length = plat::filelength(fd);
-  return length < 0 ? ST_OSERR : btCheckHeader(h, length);
+  if (length < 0) return ST_OSERR;
+  rc = btCheckHeader(h, length);
+  return rc != ST_OK ? rc : btCheckLength(h, length);
 }
 
 // Fills entry e from the header of its file.

@@ -209,12 +209,17 @@ int rereadHeader(OpenFileEntry& e) {
   return ST_OK;
 }
 
-// Writes bufor as block n at once (a write open without a journal).
-int writeNow(OpenFileEntry& e, int32_t n, uint32_t size) {
+// Writes bufor as block n at once (a write open without a journal).  A new
+// block written only in part is cut off again: the file keeps exactly its
+// counted blocks, which every open demands.
+int writeNow(OpenFileEntry& e, int32_t n, uint32_t size, bool isNew) {
   int32_t done = plat::pwrite(e.handle, bufor, size, blockOffset(n, e.blockLen));
   if (done != static_cast<int32_t>(size)) {
-    g_untouched = done < 0;
     if (errno == 0) errno = EIO;
+    const int err = errno;
+    g_untouched = done < 0;
+    if (isNew && done > 0 && plat::truncate(e.handle, blockOffset(n, e.blockLen)) == 0) g_untouched = true;
+    errno = err;
     return ST_OSERR;
   }
   return ST_OK;
@@ -268,7 +273,7 @@ int WZblo(int idx, int32_t n, bool write) {
     }
     return ST_OK;
   }
-  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size);
+  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size, isNew);
   if (rc != ST_OK) return rc;
   if (kCheckInvariants && idx == g_writtenIdx) g_written.push_back(WrittenBlock{n, unpackBlockHead(bufor)});
   // The file grows only once the new block is really written (or held).

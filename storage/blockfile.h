@@ -475,9 +475,17 @@ int btWhyStateM(int fd, Reread reread) {
 // record count outside 0..blocks; 768: a free count outside 0..blocks; 780:
 // a free-list head that is neither -1 nor a block of the file.  The count
 // tests come first, so a caller that mends the free list itself can take
-// 768 and 780 as mendable.  A file longer than its block count passes (an
-// append cut short leaves one); the repair tests the length itself.
+// 768 and 780 as mendable.  A file longer than its block count passes here
+// (a journal's header image, taken before blocks were appended); the opens
+// test the length exactly (btCheckLength).
 int btCheckHeader(const BlockFileHeader& h, int64_t fileLength);
+// Tests a header against the length of its file: 0 when the file holds
+// exactly its blocks (128 + blocks x (L + 10) bytes), else 531.  Every open
+// asks it: a block length or a block count changed by damage puts the
+// blocks elsewhere than they are, and a write there would overwrite
+// records.  (No write leaves a closed file longer: a torn append is cut
+// back, and a write open that stops leaves the state M.)
+int btCheckLength(const BlockFileHeader& h, int64_t fileLength);
 // Reads the first count bytes of the header of an open file into metrda,
 // puts the entry's own tail after them and unpacks the image into h; 0, or
 // 256 with errno (EIO for a short read).

@@ -158,6 +158,10 @@ struct DirRecordHead {
   bool marked;  // byte 8 is 'M'
 };
 DirRecordHead unpackDirHead(const uint8_t* rec);
+// Whether a stored descriptor's sizes agree with each other and with the
+// block length L (one that does not would lead the page code outside its
+// pages); the open refuses a directory holding one (771).
+bool btDescriptorSound(const IndexDescriptor& d, int32_t L);
 void packDirHead(int32_t next, int16_t count, uint8_t* rec);
 inline int dirEntryOffset(int i) { return kDirHead + i * kDirEntrySize; }
 // An 88-byte entry: the descriptor with handle 0, then 64 blanks.

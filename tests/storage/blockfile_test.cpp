@@ -325,25 +325,69 @@ TEST_F(BlockFile, HeadersWithImpossibleCountsAreRefusedAtEveryOpen) {
   }
 }
 
-// A file longer than its block count (an append cut short) is no damage:
-// it opens, and a new block goes right after the counted ones.
-TEST_F(BlockFile, AFileLongerThanItsBlockCountStillOpens) {
+// A file whose length is not 128 + blocks x (L + 10) is refused by every
+// open and left as it is: its block length or count was damaged (a block
+// length one block off puts every block but the first elsewhere, and a
+// small file still "holds" its count), or something was written past its
+// blocks.  The refusal is 531, whatever the letter.
+TEST_F(BlockFile, AFileWhoseLengthDisagreesWithItsHeaderIsRefused) {
   ASSERT_EQ(MAKEF("E.DAT", 16), 0);
-  Bytes f = readFile("E.DAT");
-  f.resize(f.size() + 26 + 11, 0x5A);
-  writeFile("E.DAT", f);
-  for (char letter : {'R', 'W', 'V', 'X'}) {
-    SCOPED_TRACE(letter);
-    int32_t h = openOk("e.dat", letter);
-    ASSERT_EQ(CLOSEF(h), 0);
+  const Bytes sound = readFile("E.DAT");
+  ASSERT_EQ(sound.size(), 128u + 4 * 26);
+  struct Row {
+    const char* what;
+    size_t tail;       // bytes added after the blocks
+    int16_t blockLen;  // the header's block length
+  };
+  const Row rows[] = {
+      {"a torn tail of 11 bytes", 11, 16},
+      {"a whole block and 11 bytes more", 26 + 11, 16},
+      {"a whole block more", 26, 16},
+      {"block length one less (4 blocks of 25 fit, with 4 bytes over)", 0, 15},
+      {"block length 3 less (4 blocks of 23 fit, 12 bytes over)", 0, 13},
+  };
+  for (const Row& r : rows) {
+    Bytes bad = sound;
+    bad.resize(bad.size() + r.tail, 0x5A);
+    setLe16(bad, 20, r.blockLen);
+    writeFile("E.DAT", bad);
+    for (char letter : {'R', 'W', 'V', 'X'}) {
+      SCOPED_TRACE(std::string(r.what) + ", " + letter);
+      int32_t handle = -5, L = 0;
+      EXPECT_EQ(OPENF("e.dat", letter, &handle, &L), 531);
+      EXPECT_EQ(handle, 0);
+      for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+      CLOSEG();
+      EXPECT_EQ(diff(readFile("E.DAT"), bad), "");
+      EXPECT_FALSE(fileExists("E.DA~"));
+    }
   }
-  int32_t h = openOk("e.dat", 'W');
+}
+
+// A new block written only in part (the disk full in the middle of it) is
+// cut off again: the file keeps exactly its counted blocks, the record is
+// refused with 512, and the file opens again after the close.
+TEST_F(BlockFile, ATornAppendIsCutBackAndTheFileStillOpens) {
+  ASSERT_EQ(MAKEF("T.DAT", 16), 0);
+  int32_t h = openOk("t.dat", 'W');
+  Bytes d = pattern(16, 33);
   int32_t rec = 0;
-  Bytes d = pattern(16, 31);
+  FaultPlan plan;
+  plan.op = static_cast<int>(plat::FileOp::Write);
+  plan.err = ENOSPC;
+  plan.shortBy = 11;
+  installFaults(plan);
+  EXPECT_EQ(ADDREC(h, &rec, d.data(), 16, 1), 512);
+  removeFaults();
+  ASSERT_EQ(CLOSEF(h), 0);
+  const Bytes f = readFile("T.DAT");
+  EXPECT_EQ(f.size(), 128u + 4 * 26);
+  EXPECT_EQ(rawHeader(f).blocks, 4);
+  h = openOk("t.dat", 'W');
   ASSERT_EQ(ADDREC(h, &rec, d.data(), 16, 1), 0);
   EXPECT_EQ(rec, 5);
   ASSERT_EQ(CLOSEF(h), 0);
-  EXPECT_EQ(rawBlock(readFile("E.DAT"), 5, 16).data, d);
+  EXPECT_EQ(rawBlock(readFile("T.DAT"), 5, 16).data, d);
 }
 
 // A record count that drifted from the records really there (a record

@@ -206,6 +206,14 @@ bool SPRzajety(const char* path);
 // The end of a check's screen: waits for a key (not with /P or /R) with the
 // protocol still shown, then clears the protocol area and the warning.
 void SPRkoniec();
+// Copies blocks of an open index file (handle; path as it was opened) to
+// the salvage file <db>.goz beside it, before they are freed: true when
+// every copy that holds data is on the disk (blocks of zeros are not
+// copied); false, reported, when they cannot be written, and then nothing
+// may be freed.
+bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& blocks);
+// The same for the pages that emptying the index would free (SPRpusty's).
+bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol);
 // Removes the journal of a block file (its name with the last character
 // replaced by '~').  1 removed, 0 there was none, -1 it could not be.
 int SPRkron(const char* path);

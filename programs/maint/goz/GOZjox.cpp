@@ -233,7 +233,9 @@ bool rebuild(const char* sym, const SPRwynik& r) {
   // The broken subtree's own pages: not another index's, none of the pages
   // kept.  The failed page's parent link may be the damage itself.
   const std::vector<int32_t> lost = SPRwlasne(g_h, sym, r.failed, -1, w.seen, nullptr);
-  if (replace(sym, d, w, lost)) {
+  // The pages of the broken subtree, whose entries are lost, are copied
+  // to the salvage file before they are freed.
+  if (GOZzachowaj(g_h, g_path.c_str(), lost) && replace(sym, d, w, lost)) {
     reportSpan(w);
     return true;
   }
@@ -284,6 +286,12 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   }
   Lprintf0(-1, L2("; czy usunąć treść indeksu [T/N]  "));
   if (!SPRjox6()) return false;
+  // The pages go to the salvage file first; without their copies nothing
+  // is freed.
+  if (!GOZzachowajIndeks(g_h, g_path.c_str(), sym)) {
+    reopenRead();
+    return false;
+  }
   SPRpusty(g_h, sym);
   if (!reopenRead()) return false;
   GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);

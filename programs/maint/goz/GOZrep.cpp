@@ -5,6 +5,14 @@
 // header and block layouts of blockfile.h (packed and unpacked there only).
 //
 // Order of the steps on one file, and why:
+//   0. The header is checked against the file before anything is taken
+//      from it: the type letter follows from the file's place in the
+//      database (a document or description file is a data file, the index
+//      and loans files are index files), and the block length must fit the
+//      file's length.  A field whose true value is certain is mended (the
+//      one block length that divides the file and gives sound blocks);
+//      otherwise the file is refused and nothing in it changes.  One header
+//      field never costs the file's records.
 //   1. A file found in a state other than Z goes to btREST first, before
 //      GOZ writes any byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
@@ -14,13 +22,19 @@
 //      always gets the record-chain check, whatever the options say.
 //   2. The length (padding a torn tail) and the block count.
 //   3. The state Z, and btREST again for the free chain.
+//   3a. The index file's directory is walked; a damaged one (a record
+//      without its mark, outside the file or met twice) empties the file,
+//      whose indexes are then defined again from the description.
 //   4. The record-chain check.  It writes nothing while it scans: every
 //      block it frees is first copied, with the file's name and its number,
 //      to the salvage file <db>.goz beside the database; only when every
 //      copy is on the disk are the blocks freed, under the state M (a GOZ
 //      stopped while freeing leaves the file for the next run, which checks
 //      its chains).  When a copy cannot be written the check stops and
-//      frees nothing.
+//      frees nothing.  A block that holds nothing (zeros, as a tail the
+//      system filled) is freed without a copy and without a report, and
+//      counted.  The pages an index check empties are copied alike
+//      (GOZzachowaj).
 // A journal that cannot be replayed is kept as <journal>.goz (the repair
 // of the closed file would remove it).  A file another process holds open
 // for writing is reported and left alone: the raw writes take the engine's
@@ -117,6 +131,16 @@ int32_t RRcopied = 0;
 
 // The check was asked by the state the file was found in.
 bool RRforced = false;
+// The file's role in the database set: 0 documents, 1 description, 2
+// indexes, 3 the loans file.  It decides the header's type letter and
+// whether a damaged file is emptied, never the letter the header holds.
+int RRkind = 0;
+// The index directory of the index file is damaged: the file is emptied
+// and its indexes defined again from the description.
+bool RRkatalog = false;
+// Blocks freed that held nothing (zeros, or a clean free block with zero
+// data): counted, neither reported one by one nor copied.
+int32_t RRzera = 0;
 // The duplicates letter of each index of the directory read before an
 // index file is emptied.
 std::map<std::string, char> RRdups;
@@ -360,6 +384,18 @@ void GOZpus(int32_t n, const uint8_t* image) {
   GOZkom();
 }
 
+// Whether a block image (L + 10 bytes) holds anything worth a copy: not
+// when its data is all zeros and its head is zeros too (a tail the system
+// filled with zeros) or that of a clean free block.
+bool holdsData(const uint8_t* image) {
+  const int32_t bb = blockBytes();
+  for (int32_t i = kBlockHead; i < bb; ++i)
+    if (image[i] != 0) return true;
+  const BlockHead h = unpackBlockHead(image);
+  if (h.next != 0 || h.length != 0) return true;
+  return false;  // a zero head, or a free block's (next-free only)
+}
+
 // Puts block n on the new free chain (written when the check ends).
 void pushFree(int32_t n) {
   RRfreed.push_back(Freed{n, RRfreeHead});
@@ -370,6 +406,11 @@ void pushFree(int32_t n) {
 // Frees block n with the freeing report, its copy first in the salvage
 // file: false when the copy cannot be written.
 bool GOZpus1(int32_t n, const uint8_t* image) {
+  if (!holdsData(image)) {
+    pushFree(n);
+    ++RRzera;
+    return true;
+  }
   GOZpus(n, image);
   if (!salvage(n, image)) return false;
   pushFree(n);
@@ -567,7 +608,12 @@ bool GOZ2c() {
     }
     const uint8_t* b = WZb(n);
     if (b == nullptr) continue;
-    if (!salvage(n, b)) return false;
+    if (!holdsData(b)) {
+      const BlockHead h = unpackBlockHead(b);
+      if (h.nextFree == 0) ++RRzera;  // free blocks are counted as before
+    } else if (!salvage(n, b)) {
+      return false;
+    }
     pushFree(n);
   }
   return true;
@@ -610,11 +656,13 @@ bool GOZ2(int kind) {
   RRfreeHead = -1;
   RRsalvageOk = true;
   RRcopied = 0;
+  RRzera = 0;
   RRxx = -1;
   bool done = GOZ2a(kind) && GOZ2b();
   bool emptied = false;
-  if (done && RRhead.type == 'B') {
-    if (!RRwskok) {
+  // The index file by its place in the database, whatever its letter says.
+  if (done && kind == 2) {
+    if (!RRwskok && !RRkatalog) {
       Lprintf0(0, L2("Zbiór indeksów jest poprawny"));
     } else {
       done = GOZ2c();
@@ -632,6 +680,7 @@ bool GOZ2(int kind) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), RRcopied);
     Lprintf0(-1, RRsalvage.c_str());
   }
+  if (RRzera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), RRzera);
   if (!writeChain()) emptied = false;
   // Documents freed: their keys leave the indexes.
   if (kind == 0 && RRwskok) GOZklucze = 1;
@@ -675,6 +724,205 @@ void GOZ3() {
   GOZkom();
 }
 
+// ------------------------------------------------------- the header check
+
+// The block heads of the file read with block data length L, within a
+// file of (F - 128) / (L + 10) blocks: good, the heads of a record's block
+// or of a clean free block; bad, any other; heads of zeros (a tail the
+// system filled) count as neither.  firsts and frees count the first
+// blocks of records and the free blocks among the good ones.  The file is
+// read in growing steps; the tally stops at the first bad head when strict,
+// else once the bad heads are plainly more than damage here and there, so
+// a wrong length costs little.
+struct Tally {
+  int64_t good = 0;
+  int64_t bad = 0;
+  int32_t firsts = 0;
+  int32_t frees = 0;
+};
+Tally tallyUnder(int32_t L, int64_t F, bool strict) {
+  Tally t;
+  const int64_t bb = L + kBlockHead;
+  const int64_t nb = (F - kHeaderSize) / bb;
+  if (nb < 1 || nb > kMaxBlocks) {
+    t.bad = 1;
+    return t;
+  }
+  std::vector<uint8_t> buf;
+  int64_t step = std::max<int64_t>(1, (64 << 10) / bb);
+  const int64_t most = std::max<int64_t>(1, kWindow / bb);
+  for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
+    const int64_t count = std::min<int64_t>(step, nb - first + 1);
+    buf.resize(static_cast<size_t>(count * bb));
+    if (plat::pread(RRfd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
+        static_cast<int32_t>(buf.size())) {
+      ++t.bad;
+      return t;
+    }
+    for (int64_t k = 0; k < count; ++k) {
+      const BlockHead h = unpackBlockHead(buf.data() + k * bb);
+      if (h.nextFree == 0 && h.next == 0 && h.length == 0) continue;
+      bool good;
+      if (h.nextFree == 0) {
+        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0 && h.next <= nb;
+        if (good && h.length > 0) ++t.firsts;
+      } else {
+        good = (h.nextFree == -1 || (h.nextFree >= 1 && h.nextFree <= nb)) && h.next == 0 && h.length == 0;
+        if (good) ++t.frees;
+      }
+      ++(good ? t.good : t.bad);
+    }
+    if (strict ? t.bad > 0 : t.bad > 16 && t.bad * 8 > t.good) return t;
+  }
+  return t;
+}
+// Every head good (and one at least).
+bool sound(const Tally& t) { return t.good > 0 && t.bad == 0; }
+// Good heads with no more bad ones than damage here and there leaves.
+bool plausible(const Tally& t) { return t.good > 0 && t.bad * 8 <= t.good; }
+
+// The block length in the header image of the file's journal, 0 when there
+// is no journal or its image is not complete.
+int32_t journalBlockLen() {
+  const int fd = plat::open(RRjournal, O_RDONLY);
+  if (fd < 0) return 0;
+  uint8_t image[kHeaderSize] = {};
+  const bool read = plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize;
+  plat::close(fd);
+  if (!read || journalMark(image) != kJournalMark) return 0;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  return h.blockLen >= 1 && h.blockLen <= kMaxBlockLen ? h.blockLen : 0;
+}
+
+// Writes the header's block length and type letter (all that the check
+// below repairs) at once, before btREST reads them: true when on the disk.
+bool writeRoleAndLength() {
+  uint8_t image[kHeaderSize] = {};
+  packHeader(RRhead, image);
+  return plat::pwrite(RRfd, image + 20, 2, 20) == 2 && plat::pwrite(RRfd, image + 29, 1, 29) == 1 &&
+         plat::datasync(RRfd) == 0;
+}
+
+// The header checked against its file before anything is taken from it.
+// The type letter follows from the file's place in the database.  The block
+// length must fit the file's length (128 + blocks x (L + 10)); when it does
+// not, the length is kept if the blocks read with it are sound but for
+// damage here and there (a torn tail, a wrong block count: the next steps
+// mend those), else the one other length that divides the file and gives
+// sound blocks is taken.  When none
+// or several do (of several, the one whose records and free blocks are
+// those the header counts), the file is refused and nothing in it changes.
+// true: go on (the repaired fields are on the disk).
+bool GOZnagl() {
+  const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
+  bool fix = false;
+  if (RRhead.type != role) {
+    Lprintf0(0, L2("Błędny typ zbioru w nagłówku: "));
+    char text[40];
+    const unsigned char was = static_cast<unsigned char>(RRhead.type);
+    std::snprintf(text, sizeof text, L2("jest '%c', poprawiono na '%c'"), was >= 0x20 && was < 0x7F ? was : '?', role);
+    Lprintf0(-1, text);
+    RRhead.type = role;
+    RRwskok = 1;
+    fix = true;
+  }
+  const int64_t F = plat::filelength(RRfd);
+  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
+  const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
+  // A file left open for writing may be longer than its header counts (the
+  // blocks the write appended, which its journal frees again): its length
+  // fits when it holds the counted blocks and the journal, when there is
+  // one, was taken with the same block length.
+  const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
+  const bool fits = inRange && (RRhead.state != 'Z' ? F >= counted && (journalL == 0 || journalL == RRrecl) : F == counted);
+  if (!fits && F > kHeaderSize && !(inRange && plausible(tallyUnder(RRrecl, F, false)))) {
+    std::vector<int32_t> fitting, counted;
+    for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
+      if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+      const Tally t = tallyUnder(L, F, true);
+      if (!sound(t)) continue;
+      fitting.push_back(L);
+      if (t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted.push_back(L);
+    }
+    if (fitting.size() > 1) fitting = counted;
+    if (fitting.size() != 1) {
+      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
+      Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      RRwskok = 1;
+      return false;
+    }
+    Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, fitting[0]);
+    RRrecl = RRhead.blockLen = static_cast<int16_t>(fitting[0]);
+    RRwskok = 1;
+    fix = true;
+  } else if (!inRange) {
+    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
+    return false;
+  }
+  if (fix) {
+    GOZkom();
+    if (!writeRoleAndLength()) {
+      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The index directory of the index file at path, walked in the raw file:
+// true when it is damaged (a record outside the file, free, a continuation,
+// without its mark, with more entries than it holds or a descriptor whose
+// sizes do not agree, or a chain that comes back to a record).  A sound
+// directory whose entries the header's index count does not match gets
+// the count mended.
+bool GOZkatalog(const char* path) {
+  if (GOZopf(path) != 0) return false;
+  const int64_t F = plat::filelength(RRfd);
+  lblok = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / blockBytes(), kMaxBlocks)) : 0;
+  std::unordered_set<int32_t> seen;
+  int32_t total = 0;
+  bool damaged = false;
+  for (int32_t r = RRhead.firstDir; r != 0 && !damaged;) {
+    const uint8_t* b = r >= 1 && r <= lblok && seen.insert(r).second ? WZb(r) : nullptr;
+    if (b == nullptr) {
+      damaged = true;
+      break;
+    }
+    const BlockHead h = unpackBlockHead(b);
+    const DirRecordHead d = unpackDirHead(b + kBlockHead);
+    if (h.nextFree != 0 || h.length <= 0 || !d.marked || d.count < 0 || dirEntryOffset(d.count) > h.length) {
+      damaged = true;
+      break;
+    }
+    for (int i = 0; i < d.count && !damaged; ++i) {
+      IndexDescriptor desc;
+      unpackDescriptor(b + kBlockHead + dirEntryOffset(i), desc);
+      damaged = !btDescriptorSound(desc, RRrecl);
+    }
+    total += d.count;
+    r = d.next;
+  }
+  if (damaged) {
+    closeRaw();
+    Lprintf0(0, L2("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
+    Lprintf0(0, L2("ponownie wg opisu bazy"));
+    RRwskok = 1;
+    GOZkom();
+    return true;
+  }
+  if (total != RRhead.indexCount) {
+    Lprintf0(0, L2("Niepoprawna liczba indeksów w nagłówku: "));
+    Lprintf2(-1, L2("jest $$$$, poprawiono na $$$$"), RRhead.indexCount, total);
+    RRhead.indexCount = static_cast<int16_t>(total);
+    if (GOZclf() != 0) Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZkom();
+    return false;
+  }
+  closeRaw();
+  return false;
+}
+
 bool exists(const std::string& name) { return plat::exists(name); }
 
 // Reports a failed open of the file.
@@ -687,6 +935,61 @@ int openFailed(int rc, bool newLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of the salvage file's records for the file at path: the
+// file's own name, and <db>.goz beside it in the case of that name.
+void salvageNames(const char* path) {
+  CONNAZ(path);
+  OpenFileEntry e;
+  std::memset(&e, 0, sizeof e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  const std::string full = os;
+  const size_t slash = full.find_last_of("\\/:");
+  RRname = slash == std::string::npos ? full : full.substr(slash + 1);
+  const size_t dot = full.find_last_of('.');
+  const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
+  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
+              (upper ? ".GOZ" : ".goz");
+}
+
+}  // namespace
+
+bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& blocks) {
+  const int idx = SZUFD(handle);
+  if (blocks.empty()) return true;
+  salvageNames(path);
+  RRrecl = idx >= 0 ? metrpo[idx].blockLen : 0;
+  RRcopies.clear();
+  RRsalvageOk = idx >= 0;
+  RRcopied = 0;
+  for (int32_t n : blocks) {
+    if (!RRsalvageOk) break;
+    if (DAJBLO(idx, n) != ST_OK) continue;  // nothing of it can be read, nothing kept
+    if (holdsData(bufor)) salvage(n, bufor);
+  }
+  if (!closeSalvage()) {
+    Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
+    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(0, L2("Treści indeksu nie usunięto"));
+    GOZkom();
+    return false;
+  }
+  if (RRcopied > 0) {
+    Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), RRcopied);
+    Lprintf0(-1, RRsalvage.c_str());
+  }
+  return true;
+}
+
+bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
+  int idx = 0, di = 0;
+  if (btIndexOf(handle, symbol, false, &idx, &di) != ST_OK) return true;  // nothing will be freed
+  return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
+}
 
 int GOZbt(const char* path) {
   Ramka(10, 27, 14, 52);
@@ -713,8 +1016,7 @@ namespace {
 int GOZ25(const char* path) {
   int rc = GOZopf(path);
   if (rc != 0) return openFailed(rc, false);
-  if (RRrecl < 1 || RRrecl > kMaxBlockLen) {
-    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
+  if (!GOZnagl()) {
     closeRaw();
     GOZkom();
     return RRrc = -1;
@@ -777,7 +1079,10 @@ int GOZ25(const char* path) {
 }  // namespace
 
 // The loans file: steps 2 to 5 alone.
-int GOZnapraw(const char* path) { return GOZ25(path); }
+int GOZnapraw(const char* path) {
+  RRkind = 3;
+  return GOZ25(path);
+}
 
 int GOZ(const char* path, int kind) {
   CLREKRj(5, 25);
@@ -790,13 +1095,16 @@ int GOZ(const char* path, int kind) {
     Lprintf0(0, L2("Po każdym wypisanym komunikacie naciśnij jakiś klawisz"));
     GOZkom();
   }
+  RRkind = kind;
+  RRkatalog = false;
   const int r = GOZ25(path);
   if (r < 0) return -1;
+  if (kind == 2) RRkatalog = GOZkatalog(path);
   // The first directory record as the file holds it (the check below
   // changes it only when it empties the file).
   const int32_t directory = RRhead.firstDir;
   int rc;
-  bool check = r != RS_OK || RRforced;
+  bool check = r != RS_OK || RRforced || RRkatalog;
   if (!check) {
     Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać  "));
     check = GOZtak(false);

@@ -88,6 +88,12 @@ bool SPRind1(const IndexEntry& e, int code) {
   if (!GOZtak(true)) return false;
   if (!SPRind2()) return false;
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+  // The pages go to the salvage file first; without their copies nothing
+  // is freed.
+  if (!GOZzachowajIndeks(id[0][1], indexPath().c_str(), sym)) {
+    OTWbazRi('r');
+    return false;
+  }
   SPRpusty(id[0][1], sym);
   GOZpuste.insert(sym);
   if (OTWbazRi('r') != 0) return false;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -186,6 +187,33 @@ TEST(QelStart, OneDatabaseModeWithAMissingDatabaseEndsWithOne) {
   box.write("qelv.hlp", kHelp);
   RunResult r = box.run("QEL", {"bazospis"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+}
+
+// A document file whose header disagrees with its length (its block
+// length four bytes short: the small file still holds its block count, but
+// every block but the first lies elsewhere) is refused: the message names
+// the file and GOZ, and nothing is written to it.
+TEST(QelStart, AFileWhoseHeaderDisagreesWithItsLengthIsRefused) {
+  Sandbox box;
+  makeCatalogue(box);
+  // The files are named as the storage engine names them.
+  const std::string file = box.exists("kat.baz") ? "kat.baz" : "KAT.BAZ";
+  std::string baz = box.read(file);
+  ASSERT_GT(baz.size(), 128u);
+  const int L = static_cast<unsigned char>(baz[20]) | static_cast<unsigned char>(baz[21]) << 8;
+  baz[20] = static_cast<char>((L - 4) & 0xFF);
+  baz[21] = static_cast<char>((L - 4) >> 8);
+  box.write(file, baz);
+  // The entry is chosen; the screen is taken at the message's wait for Esc.
+  RunOptions o;
+  o.signal_at_pause = SIGTERM;
+  RunResult r = box.run("QEL", {"bazospis"}, "\\Ente \\<pause>", o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.signal_sent);
+  EXPECT_EQ(r.row(21), "Zbiór jest uszkodzony, należy naprawić bazę programem GOZ; zbiór:") << r.screen_text();
+  EXPECT_NE(r.row(22).find("kat.baz"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: zbiór uszkodzony (rc = 2531)", 0), 0u) << r.screen_text();
+  EXPECT_EQ(box.read(file), baz);
 }
 
 TEST(QelStart, QuestionMarkShowsTheKeysAndEnds) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,13 +79,20 @@ TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsReportedBusy) {
   EXPECT_EQ(r.row(21), "");
 }
 
-TEST_F(DriveTest, OtherOpenFailuresShowTheirCode) {
+// A file refused for damage is named, with the program that repairs it,
+// and the code is shown with it.
+TEST_F(DriveTest, ADamagedFileIsNamedWithGozAndItsCode) {
   std::string org = box.read("KAT.ORG");
   org[20] = org[21] = 0;  // a block length of 0
   box.write("KAT.ORG", org);
   auto r = drive(box, {"open", "kat", "rrr"});
   EXPECT_EQ(r.exit_code, 86);
-  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: rc = 1531  naciśnij \"Esc\"", 0), 0u) << r.row(24);
+  EXPECT_EQ(r.row(21), "Zbiór jest uszkodzony, należy naprawić bazę programem GOZ; zbiór:");
+  std::string named = r.row(22);
+  for (char& c : named) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(named.find("kat.org"), std::string::npos) << r.row(22);
+  EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: zbiór uszkodzony (rc = 1531)  naciśnij \"Esc\"", 0), 0u)
+      << r.row(24);
 }
 
 TEST_F(DriveTest, LockDialogAsksAfterTenAttempts) {

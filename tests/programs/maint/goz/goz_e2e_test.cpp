@@ -225,6 +225,7 @@ constexpr std::initializer_list<Doc> kAll = {kLalka, kPrzedwiosnie, kTomA, kTomB
 struct Before {
   Bytes baz;
   int held = -1;
+  std::vector<qelfix::Key> keys;  // every index key before the damage
 };
 
 struct Case {
@@ -253,6 +254,71 @@ int rewriteUnderJournal(const Catalogue& c, int32_t n) {
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Whether goz.log holds the protocol text (UTF-8).
+bool logged(const std::string& utf8) {
+  const Bytes log = rd("goz.log");
+  return std::string(log.begin(), log.end()).find(latin2(utf8)) != std::string::npos;
+}
+
+// Every index key of the closed database.
+std::vector<qelfix::Key> indexKeys() {
+  std::vector<qelfix::Key> k;
+  if (qelfix::open("kat", 'r') == 0) {
+    k = qelfix::dumpIndexes();
+    qelfix::close();
+  }
+  return k;
+}
+
+// One field of a file's header changed: i16 or i32 at an offset, or a byte.
+void setField16(const char* file, size_t at, int16_t v) {
+  Bytes f = rd(file);
+  storetest::setLe16(f, at, v);
+  wr(file, f);
+}
+void setField32(const char* file, size_t at, int32_t v) {
+  Bytes f = rd(file);
+  storetest::setLe32(f, at, v);
+  wr(file, f);
+}
+void setByte(const char* file, size_t at, uint8_t v) {
+  Bytes f = rd(file);
+  f.at(at) = v;
+  wr(file, f);
+}
+
+// The first record of the index file's directory: its offset in the file.
+size_t directoryAt(const Bytes& ind) {
+  const auto h = storetest::rawHeader(ind);
+  return 128 + static_cast<size_t>(h.firstDir - 1) * static_cast<size_t>(h.L + 10) + 10;
+}
+
+// After a block length was mended: the header's length is the true one,
+// nothing was freed, and the protocol says what was mended.
+void expectLengthMended(const char* was) {
+  const auto h = storetest::rawHeader(rd("kat.baz"));
+  EXPECT_EQ(h.L, kL);
+  EXPECT_EQ(h.type, 'D');
+  EXPECT_FALSE(plat::exists("kat.goz"));
+  EXPECT_TRUE(logged(std::string("Błędna długość bloku w nagłówku zbioru: jest ") + was + ", poprawiono na  502"));
+}
+
+// The indexes of an index file found damaged, defined again and empty.
+void expectIndexesDefinedAgain() {
+  EXPECT_TRUE(logged("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
+  EXPECT_TRUE(logged("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  EXPECT_TRUE(qelfix::dumpIndexes().empty());
+  for (const char* sym : {"00", "TW", "AU"}) {
+    int32_t elements = 0, count = -1, dataLen = 0;
+    char type[4] = {};
+    char d = 0;
+    EXPECT_EQ(INFORMd(id[0][1], sym, &elements, type, &d, &count, &dataLen), 0) << sym;
+    EXPECT_EQ(count, 0) << sym;
+  }
+  qelfix::close();
+}
 
 const Case kCases[] = {
     {"TornBlockJournalReplayed",
@@ -446,6 +512,138 @@ const Case kCases[] = {
        }
        qelfix::close();
      }},
+    // One header field damaged: the true value is certain, the field is
+    // mended and no document is lost.
+    {"BlockLengthUpMended",
+     [](const Catalogue&, Before&) { setField16("kat.baz", 20, kL + 2); },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) { expectLengthMended("  504"); }},
+    {"BlockLengthDownMended",
+     // Four bytes a block less: the small file still holds its block count,
+     // but every block but the first lies elsewhere.
+     [](const Catalogue&, Before&) { setField16("kat.baz", 20, kL - 4); },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) { expectLengthMended("  498"); }},
+    {"BlockLengthZeroMended",
+     [](const Catalogue&, Before&) { setField16("kat.baz", 20, 0); },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) { expectLengthMended("    0"); }},
+    {"DocumentFileTypedAsIndexMended",
+     [](const Catalogue&, Before&) { setByte("kat.baz", 29, 'B'); },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       EXPECT_EQ(storetest::rawHeader(rd("kat.baz")).type, 'D');
+       EXPECT_TRUE(logged("Błędny typ zbioru w nagłówku: jest 'B', poprawiono na 'D'"));
+       EXPECT_FALSE(plat::exists("kat.goz"));
+     }},
+    {"DocumentFileTypedAsIndexWithABrokenChain",
+     // The letter and a broken chain: the document file is still checked as
+     // one, and only the broken record is freed.
+     [](const Catalogue& c, Before&) {
+       setByte("kat.baz", 29, 'B');
+       Bytes f = rd("kat.baz");
+       const auto b = chainOf(f, c.numbers[kTomB]);
+       const auto cc = chainOf(f, c.numbers[kTomC]);
+       ASSERT_GE(b.size(), 3u);
+       ASSERT_GE(cc.size(), 3u);
+       storetest::setLe32(f, 128 + static_cast<size_t>(cc[1] - 1) * kBlock + 4, b[2]);
+       wr("kat.baz", f);
+     },
+     {kTomC},
+     {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomD, kWielka, kOstatni},
+     [](const Catalogue&, Before&, const RunResult&) {
+       EXPECT_EQ(storetest::rawHeader(rd("kat.baz")).type, 'D');
+       EXPECT_FALSE(logged("Zbiór indeksów jest błędny"));
+     }},
+    {"IndexFileTypedAsDataMended",
+     [](const Catalogue&, Before& b) {
+       b.keys = indexKeys();
+       ASSERT_FALSE(b.keys.empty());
+       setByte("kat.ind", 29, 'D');
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       EXPECT_EQ(storetest::rawHeader(rd("kat.ind")).type, 'B');
+       EXPECT_TRUE(logged("Błędny typ zbioru w nagłówku: jest 'D', poprawiono na 'B'"));
+       EXPECT_EQ(indexKeys(), b.keys);  // not emptied
+     }},
+    {"RecordCountMended",
+     [](const Catalogue&, Before&) { setField32("kat.baz", 4, storetest::le32(rd("kat.baz"), 4) + 3); },
+     {},
+     kAll,
+     [](const Catalogue& c, Before&, const RunResult&) {
+       EXPECT_EQ(storetest::rawHeader(rd("kat.baz")).records, static_cast<int32_t>(c.numbers.size()));
+     }},
+    {"FreeCountMended",
+     [](const Catalogue&, Before& b) {
+       b.baz = rd("kat.baz");
+       setField32("kat.baz", 12, storetest::le32(b.baz, 12) + 2);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       EXPECT_EQ(storetest::rawHeader(rd("kat.baz")).freeCount, storetest::rawHeader(b.baz).freeCount);
+     }},
+    {"IndexCountMended",
+     [](const Catalogue&, Before& b) {
+       b.keys = indexKeys();
+       setField16("kat.ind", 22, 7);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // The hierarchy index and the two of the description.
+       EXPECT_EQ(storetest::rawHeader(rd("kat.ind")).indexCount, 3);
+       EXPECT_TRUE(logged("Niepoprawna liczba indeksów w nagłówku: "));
+       EXPECT_EQ(indexKeys(), b.keys);
+     }},
+    {"DirectoryMarkBrokenDefinedAgain",
+     [](const Catalogue&, Before&) { setByte("kat.ind", directoryAt(rd("kat.ind")) + 8, 'X'); },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) { expectIndexesDefinedAgain(); }},
+    {"DirectoryInACycleDefinedAgain",
+     [](const Catalogue&, Before&) {
+       const Bytes f = rd("kat.ind");
+       setField32("kat.ind", directoryAt(f), storetest::rawHeader(f).firstDir);
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before&, const RunResult&) {
+       expectIndexesDefinedAgain();
+       // The directory could be read: each index keeps its duplicates letter.
+       ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+       int32_t elements = 0, count = -1, dataLen = 0;
+       char type[4] = {};
+       char d = 0;
+       EXPECT_EQ(INFORMd(id[0][1], "AU", &elements, type, &d, &count, &dataLen), 0);
+       EXPECT_EQ(d, 'N');
+       qelfix::close();
+     }},
+    {"ZeroTailFreedWithoutCopies",
+     // The system left three blocks of zeros past the file's blocks: they
+     // are freed and counted, neither copied nor reported one by one.
+     [](const Catalogue&, Before& b) {
+       Bytes f = rd("kat.baz");
+       f.resize(f.size() + 3 * kBlock, 0);
+       wr("kat.baz", f);
+       b.baz = f;
+     },
+     {},
+     kAll,
+     [](const Catalogue&, Before& b, const RunResult&) {
+       const Bytes f = rd("kat.baz");
+       EXPECT_EQ(f.size(), b.baz.size());
+       EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
+       EXPECT_FALSE(plat::exists("kat.goz"));
+       EXPECT_TRUE(logged("Zwolniono pustych bloków (same zera, bez kopii):       3"));
+       EXPECT_FALSE(logged("usuwany rekord:"));
+     }},
     {"LiveWriterLeftAlone",
      [](const Catalogue&, Before& b) {
        // Another process writes the document file: it holds the writer's
@@ -509,6 +707,40 @@ TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Corruption, GozHarness, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A block length that cannot be known for certain: no length divides the
+// file and gives sound blocks (one block is damaged as well).  The file is
+// refused with a message and left byte for byte as it was; its documents
+// are not freed.
+TEST(GozHeader, RefusedWhenNoBlockLengthIsCertain) {
+  struct Row {
+    const char* what;
+    int16_t blockLen;
+  };
+  for (const Row& row : {Row{"one block length up", kL + 2}, Row{"one block length down", kL - 4},
+                         Row{"zero", 0}}) {
+    SCOPED_TRACE(row.what);
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    Bytes damaged;
+    inDir(box, [&] {
+      Bytes f = rd("kat.baz");
+      storetest::setLe16(f, 20, row.blockLen);
+      // Lalka's first block claims more data than a block holds.
+      storetest::setLe16(f, 128 + static_cast<size_t>(c.numbers[kLalka] - 1) * kBlock + 8, 0x7000);
+      wr("kat.baz", f);
+      damaged = f;
+      return 0;
+    });
+    runGoz(box, {"kat", "/N", "/P", "/D"});
+    inDir(box, [&] {
+      EXPECT_EQ(storetest::diff(rd("kat.baz"), damaged), "");
+      EXPECT_FALSE(plat::exists("kat.goz"));
+      EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      return 0;
+    });
+  }
+}
 
 // ----------------------------------------------------------- the options
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -359,6 +360,83 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
         EXPECT_EQ(again.d.keys, au.d.keys);
       }
     });
+  }
+}
+
+// The pages of an index's tree, walked in the raw file from its root.
+void treePages(const Bytes& f, const Tree& t, int32_t block, std::set<int32_t>& out) {
+  if (block <= 0 || !out.insert(block).second) return;
+  const Bytes p = pageOf(f, block, t.L);
+  const int32_t n = pgCount(p.data());
+  for (int32_t i = 0; i <= n; ++i) treePages(f, t, pgLeft(p.data(), t.s, i), out);
+}
+
+// The records of the salvage file (its layout: "GOZ" 0x1A, i32 block, i16
+// L, i16 name length, the name, the block's L + 10 bytes): the file name
+// and block of each, with the block's bytes.
+std::map<std::pair<std::string, int32_t>, Bytes> salvaged(const Bytes& s) {
+  std::map<std::pair<std::string, int32_t>, Bytes> out;
+  size_t p = 0;
+  while (p + 12 <= s.size()) {
+    EXPECT_EQ(std::string(s.begin() + static_cast<long>(p), s.begin() + static_cast<long>(p) + 4), "GOZ\x1A");
+    const int32_t block = storetest::le32(s, p + 4);
+    const size_t L = static_cast<size_t>(storetest::le16(s, p + 8));
+    const size_t n = static_cast<size_t>(storetest::le16(s, p + 10));
+    if (p + 12 + n + L + 10 > s.size()) break;
+    std::string name(s.begin() + static_cast<long>(p + 12), s.begin() + static_cast<long>(p + 12 + n));
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    out[{name, block}] = Bytes(s.begin() + static_cast<long>(p + 12 + n), s.begin() + static_cast<long>(p + 22 + n + L));
+    p += 12 + n + L + 10;
+  }
+  EXPECT_EQ(p, s.size());
+  return out;
+}
+
+// The pages that emptying a broken index frees (an author index, and the
+// loan history of a loans file) are first copied to the salvage file, each
+// as it stood, and only they.
+TEST_F(GozCheck, EmptiedIndexPagesAreInTheSalvageFile) {
+  struct Case {
+    const char* file;
+    const char* sym;
+    bool root;  // the root broken (else its second child)
+  };
+  for (const Case c : {Case{"kat.ind", "AU", false}, Case{"kat.jox", "ST", true}}) {
+    SCOPED_TRACE(c.sym);
+    fresh();
+    build(catalogue(60));
+    Tree t;
+    inBox(box(), [&] {
+      if (std::string(c.file) == "kat.jox") makeLoans("kat.jox", 700);
+      t = treeOf(c.file, c.sym);
+    });
+    ASSERT_GT(t.d.root, 0);
+    const RootView root = rootOf(box(), c.file, t);
+    ASSERT_GE(root.children.size(), 2u);
+    disorder(c.file, t, c.root ? t.d.root : root.children[1]);
+    const Bytes broken = storetest::readFile(box().path(c.file));
+    std::set<int32_t> pages;
+    treePages(broken, t, t.d.root, pages);
+    ASSERT_GT(pages.size(), 2u);
+
+    goz("T\n");
+    Bytes salvage;
+    inBox(box(), [&] {
+      // The salvage file's name is matched as the programs match names.
+      ASSERT_TRUE(plat::exists("kat.goz")) << box().read("goz.log");
+      salvage = storetest::readFile("kat.goz");
+    });
+    const auto saved = salvaged(salvage);
+    std::set<int32_t> copied;
+    for (const auto& [key, image] : saved) {
+      EXPECT_EQ(key.first, c.file);
+      copied.insert(key.second);
+      const size_t off = 128 + static_cast<size_t>(key.second - 1) * static_cast<size_t>(t.L + 10);
+      EXPECT_EQ(image, Bytes(broken.begin() + static_cast<long>(off), broken.begin() + static_cast<long>(off) + t.L + 10))
+          << key.second;
+    }
+    EXPECT_EQ(copied, pages);
+    EXPECT_TRUE(logHas(box().read("goz.log"), "Kopie zwalnianych stron indeksu")) << box().read("goz.log");
   }
 }
 
