@@ -26,11 +26,13 @@ namespace {
 constexpr int kNoScript = 256;
 
 // One key from the keyboard as the console gives it: the byte, or the
-// extended code in *ext (the byte is then 0).
+// extended code in *ext (the byte is then 0).  Only 0 is a prefix: the
+// console tells keys and letters apart itself, so a byte such as 224 (an
+// upper-case O with acute in IBM Latin 2) is a letter whatever follows it.
 int raw_key(int* ext) {
   int c = plat::getch();
   *ext = -1;
-  if (c == 0 || (c == 224 && plat::kbhit())) {
+  if (c == 0) {
     *ext = plat::getch();
     return 0;
   }
@@ -197,8 +199,8 @@ int getzn(const char* allowed, const char* specials, int flags) {
 }
 
 int getzn2() {
+  // The prefix of an extended key is 0 alone (see raw_key).
   int c = plat::getch();
-  if (c == 224 && plat::kbhit()) c = 0;
   if (c == 0) {
     int b = plat::getch();
     if (b < 0) return kKeyReadError;

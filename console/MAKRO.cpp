@@ -326,7 +326,7 @@ int MACgra(bool allCodes) {
   // Keys typed during the replay: F10 gets through, the rest is dropped.
   while (plat::kbhit()) {
     int c = plat::getch();
-    int ext = (c == 0 || (c == 224 && plat::kbhit())) ? plat::getch() : -1;
+    int ext = c == 0 ? plat::getch() : -1;
     if (ext == scanOf(kKeyF10)) return kKeyF10;
   }
   if (stop) return kKeyF1;

@@ -161,7 +161,7 @@ int TestKodK1() {
     int c = plat::getch();
     if (c < 0 || c == 'q') break;
     char line[16];
-    bool prefix = c == 0 || c == 224;
+    bool prefix = c == 0;
     std::snprintf(line, sizeof line, "%c%4d", c >= 32 && c < 255 ? c : ' ', c);
     if (row > 23) {
       CLREKR();

@@ -79,9 +79,13 @@ void flush();
 // has slept 30 seconds of virtual time, and ends as below when none is left.
 bool kbhit();
 // Read one key byte: a character byte, or 0 followed by the extended key
-// code on the next call.  Waits.  A headless console with no keys left ends
+// code on the next call.  Waits.  Only 0 is a prefix: the back ends tell
+// keys and letters apart, so a letter (224 is one in IBM Latin 2) stays a
+// letter whatever arrives with it in one read, as a paste does.  A headless console with no keys left ends
 // the program with kExitKeysExhausted, through the program's stop handler
-// (stop.h); so does a stop asked by a signal, with its own exit code.
+// (stop.h); so does a stop asked by a signal, with its own exit code.  A
+// terminal found gone by a read or a poll (end of input, EIO), its hang-up
+// signal not delivered, ends the program as that signal (SIGHUP) does.
 int getch();
 
 // Sound the bell.

@@ -1,10 +1,11 @@
 // The terminal console: ncursesw in raw mode.
 //
 // Cells are shown as the glyphs of the screen code page, written as wide
-// characters.  Keys are read as raw bytes and decoded here (keymap.h): first
-// against the key sequences of the terminal's description, then by the
-// parser of xterm-style sequences, so keys come out in the PC convention the
-// key reader expects (a byte, or 0 and the extended code).
+// characters.  Keys are read as raw bytes from the terminal (not through
+// curses) and decoded here (keymap.h): first against the key sequences of
+// the terminal's description, then by the parser of xterm-style sequences,
+// so keys come out in the PC convention the key reader expects (a byte, or
+// 0 and the extended code).
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
@@ -13,7 +14,11 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <clocale>
 #include <cstdio>
@@ -46,6 +51,9 @@ class TerminalConsole : public ConsoleBackend {
     keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    // The keys are read by take_input, not by curses: a refresh is never
+    // cut short for keys waiting.
+    typeahead(-1);
     if (has_colors()) {
       start_color();
       assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -92,40 +100,29 @@ class TerminalConsole : public ConsoleBackend {
   bool key_waiting() override {
     if (!ready_.empty() || !raw_.empty()) return true;
     flush();
-    wtimeout(stdscr, 0);
-    int c = wgetch(stdscr);
-    if (c == ERR) return false;
-    raw_.push_back(static_cast<uint8_t>(c));
-    return true;
+    return take_input(0) == Input::kBytes;
   }
 
   int read_byte() override {
     while (ready_.empty()) {
       flush();
-      if (raw_.empty()) {
-        wtimeout(stdscr, -1);
-        int c = wgetch(stdscr);
-        if (c == ERR) {
-          // A signal broke the wait: the stop it asked for ends the program.
-          // A wait that fails again and again without one: the terminal is
-          // gone (its hang-up ignored), and no key can come any more.
-          if (stop_requested() != 0 || ++failed_waits_ >= kDeadTerminalWaits) return -1;
-          continue;
+      while (raw_.empty()) {
+        switch (take_input(-1)) {
+          case Input::kBytes: break;
+          case Input::kGone: return -1;
+          // A signal broke the wait: the stop it asked for ends the
+          // program; any other (a resize) lets the wait go on.
+          case Input::kNone: if (stop_requested() != 0) return -1; break;
         }
-        failed_waits_ = 0;
-        raw_.push_back(static_cast<uint8_t>(c));
       }
       Key key;
       size_t used = decode_terminal_key(raw_.data(), raw_.size(), false, keyboard_codepage(), extra_, &key);
       while (used == 0) {
         // The start of a longer sequence: give the rest a moment to arrive.
-        wtimeout(stdscr, 60);
-        int c = wgetch(stdscr);
-        if (c == ERR) {
+        if (take_input(60) != Input::kBytes) {
           used = decode_terminal_key(raw_.data(), raw_.size(), true, keyboard_codepage(), extra_, &key);
           break;
         }
-        raw_.push_back(static_cast<uint8_t>(c));
         used = decode_terminal_key(raw_.data(), raw_.size(), false, keyboard_codepage(), extra_, &key);
       }
       raw_.erase(raw_.begin(), raw_.begin() + static_cast<long>(used));
@@ -246,12 +243,46 @@ class TerminalConsole : public ConsoleBackend {
     add_cap("kDC3", Key::ext(scan::kAltDel));
   }
 
+  enum class Input { kBytes, kNone, kGone };
+
+  // Takes what the terminal has sent into raw_, waiting up to timeout_ms
+  // (-1: until something comes).  The bytes are read here, not through
+  // curses, so that all of one read stay together and the end of the
+  // terminal is told from a wait that found nothing: end of input or a
+  // failed read (EIO once the terminal is closed) is a terminal gone, whose
+  // hang-up may never be delivered (ignored, or trapped by a wrapper that
+  // waits for the program).  It stops the program as the hang-up does.
+  Input take_input(int timeout_ms) {
+    if (gone_) return Input::kGone;
+    pollfd p{};
+    p.fd = kInputFd;
+    p.events = POLLIN;
+    const int n = ::poll(&p, 1, timeout_ms);
+    if (n < 0) return errno == EINTR ? Input::kNone : lost();
+    if (n == 0) return Input::kNone;
+    if (p.revents & POLLNVAL) return lost();
+    uint8_t buf[256];
+    const ssize_t got = ::read(kInputFd, buf, sizeof buf);
+    if (got > 0) {
+      raw_.insert(raw_.end(), buf, buf + got);
+      return Input::kBytes;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Input::kNone;
+    return lost();
+  }
+
+  Input lost() {
+    gone_ = true;
+    request_stop(SIGHUP);
+    return Input::kGone;
+  }
+
+  static constexpr int kInputFd = STDIN_FILENO;  // the terminal curses was started on
   SCREEN* screen_ = nullptr;
   SequenceTable extra_;
   std::vector<uint8_t> raw_;
   std::deque<uint8_t> ready_;
-  static constexpr int kDeadTerminalWaits = 1000;
-  int failed_waits_ = 0;  // blocking waits that failed in a row
+  bool gone_ = false;  // the terminal's end was read
 };
 
 }  // namespace

@@ -216,19 +216,12 @@ int CZYTnazW(int kind) {
       return -1;
     }
   } else {
-    // The name up to its first '.' that is not part of "..".
-    std::string name = answer;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (name[i] != '.') continue;
-      if (i + 1 < name.size() && name[i + 1] == '.') {
-        ++i;
-        continue;
-      }
-      if (i > 0 && name[i - 1] == '.') continue;
-      name.erase(i);
-      break;
-    }
-    if (name.size() > static_cast<size_t>(kNazBazMax)) name.resize(kNazBazMax);
+    // The name up to its extension dot; one that no database can have is
+    // refused, never cut into another.
+    int length = 0;
+    const int refused = SPRnazB(answer, static_cast<int>(std::strlen(answer)), &length);
+    if (refused != 0) return BLAN(refused);
+    const std::string name(answer, static_cast<size_t>(length));
     std::memset(nb, 0, 300);
     std::snprintf(nb + kNameBaz, 100, "%s.baz", name.c_str());
     std::snprintf(nb + kNameInd, 100, "%s.ind", name.c_str());

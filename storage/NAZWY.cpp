@@ -45,6 +45,10 @@ int extensionDot(const char* p, int limit) {
   return -1;
 }
 
+// Messages of names that no database can have.
+constexpr int kMsgNameTooLong = 1415;     // "Nazwa bazy dłuższa niż 45 znaków"
+constexpr int kMsgDotInDirectory = 1420;  // "Nazwa katalogu bazy nie może zawierać kropki"
+
 // True when the block files could hold the path: its full form (current
 // directory included) fits their 64-character path field.
 bool fitsBlockPath(const char* path) {
@@ -82,16 +86,25 @@ int CZYTnazB(int row, int col) {
 
 // ------------------------------------------------------ building paths
 
+int SPRnazB(const char* name, int n, int* length) {
+  const int dot = extensionDot(name, n);
+  const int stem = dot < 0 ? n : dot;
+  if (stem > kNazBazMax) return kMsgNameTooLong;
+  if (dot >= 0) {
+    for (int i = dot + 1; i < n; ++i)
+      if (name[i] == '\\' || name[i] == '/') return kMsgDotInDirectory;
+  }
+  *length = stem;
+  return 0;
+}
+
 int USTnazB(int keep) {
   char* nb = nameBuffer();
+  // The name's field ends where the index path's begins.
   int i = 0;
-  while (i < kNazBazMax && nb[i] != 0) {
-    if (nb[i] == '.') {
-      bool before = i > 0 && nb[i - 1] == '.';
-      bool after = nb[i + 1] == '.';
-      if (!before && !after) break;
-    }
-    ++i;
+  if (const int refused = SPRnazB(nb, static_cast<int>(strnlen(nb, kNameInd)), &i); refused != 0) {
+    BLAN(refused);
+    return -2;
   }
   if (!keep) {
     std::memcpy(NAZbaz, nb, static_cast<size_t>(i));

@@ -27,9 +27,18 @@ int CLRbuf();
 int CZYTnazB(int row, int col);
 // Builds the three paths from the name in the name buffer (keep: leave
 // NAZbaz as it is).  1 + 2 + 4 for the .baz, .ind and .org that exist;
-// -2 after message 1390 when a path would not fit its field or the block
-// files' 64-character path.
+// -2 after a message when the name is refused by SPRnazB, or (1390) when a
+// path would not fit its field or the block files' 64-character path.
 int USTnazB(int keep);
+// Checks a database name of n characters as typed against what a stored
+// database name can be: the path up to its extension dot (the first dot
+// not paired with a neighbouring dot; ".." stays in the path) of at most
+// 45 characters.  0 with that length in *length, or the message that
+// refuses the name: 1415 a path longer than 45 characters, 1420 an
+// extension dot followed by more of the path (a dot in a directory's
+// name).  Such a name is never cut into the name of another database in
+// another place.
+int SPRnazB(const char* name, int n, int* length);
 // Builds the path at offset 100 or 200; the offset of its extension dot,
 // where the caller writes the extension, or -1 when it would not fit.
 int USTnazB2(int where);

@@ -16,7 +16,9 @@
 //                                   with history, a yes/no question and a
 //                                   macro with a pause and today's date
 //
-// The environment variable CONPROBE_MEM=c sets the memory code page.
+// The environment variable CONPROBE_MEM=c sets the memory code page;
+// CONPROBE_OUT=file sends the keys' codes to the file, so that the probe
+// can run on a terminal, where it shows "klawisze" once it reads keys.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "retrieval/WEWY2.h"
 
@@ -58,7 +61,12 @@ std::vector<unsigned char> hex(const char* s) {
   return out;
 }
 
-void print_key(int k) { std::printf("%d\n", k); }
+std::FILE* g_keysOut = stdout;
+
+void print_key(int k) {
+  std::fprintf(g_keysOut, "%d\n", k);
+  std::fflush(g_keysOut);
+}
 
 int cmd_keys(int argc, char** argv) {
   if (argc < 6) return 2;
@@ -73,6 +81,10 @@ int cmd_keys(int argc, char** argv) {
     specials = pairs;
   }
   int flags = std::atoi(argv[5]);
+  if (g_keysOut != stdout) {
+    EKRpri1(0, "klawisze");
+    plat::flush();
+  }
   for (int i = 0; i < n; ++i) print_key(getzn(argv[3], specials.c_str(), flags));
   return 0;
 }
@@ -248,6 +260,9 @@ int main(int argc, char** argv) {
   // CONPROBE_MEM: a memory code page other than the keyboard's, as when a
   // database in another code page is open.
   if (const char* m = std::getenv("CONPROBE_MEM")) wsklitM = static_cast<int8_t>(std::atoi(m));
+  if (const char* o = std::getenv("CONPROBE_OUT")) {
+    if (std::FILE* f = std::fopen(o, "w")) g_keysOut = f;
+  }
   CLREKR();
   std::string cmd = argv[1];
   int r = 2;

@@ -15,6 +15,7 @@
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "tests/support/fixture.h"
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
@@ -133,6 +134,32 @@ class MaskMapping : public ::testing::Test {
   }
   qeltest::ScratchDir dir_;
 };
+
+// Another database's name is taken whole: one that no database can have
+// is refused with its message, never cut into the name of "kat", which
+// exists.
+TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
+  ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\n"), "");
+  // The keys as a key script writes them ("\\ " a backslash); the
+  // messages: 1420 a dot in a directory's name, 1415 a path longer than 45
+  // characters.
+  struct Case {
+    std::string keys;
+    int message;
+  };
+  const Case cases[] = {
+      {"kat.2024/nowa", 1420},
+      {"kat.2024\\\\ nowa", 1420},
+      {"kat" + std::string(43, 'x'), 1415},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    BLAtek[0] = 0;
+    rettest::keys(c.keys + "\\ENTE \\ESC");
+    EXPECT_EQ(CZYTnazW(0), -1);
+    EXPECT_EQ(qeltest::last_message(), c.message);
+  }
+}
 
 TEST_F(MaskMapping, OrdersByTheOtherMask) {
   ASSERT_EQ(qelfix::build("inna", "field 245\nsub a\nfield 100\nsub a\nfield 999\nsub z\n"), "");

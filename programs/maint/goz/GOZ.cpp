@@ -216,6 +216,13 @@ bool GOZtak(bool always) {
 int GOZnazwy() {
   CLRbuf();
   char* nb = reinterpret_cast<char*>(BUFOR);
+  // The name taken whole: one no database can have is refused, never cut
+  // into the name of another database to repair.
+  int length = 0;
+  if (const int refused = SPRnazB(GOZbaza.data(), static_cast<int>(GOZbaza.size()), &length); refused != 0) {
+    BLAN(refused);
+    return -2;
+  }
   const size_t n = std::min(GOZbaza.size(), static_cast<size_t>(kNameInd - 5));
   std::memcpy(nb, GOZbaza.data(), n);
   nb[n] = 0;

@@ -52,10 +52,16 @@ constexpr int kOrgExists = 4;
 char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 
 // Builds the paths of a name of the command line in the name buffer: the
-// existence mask of USTnazB.
+// existence mask of USTnazB, or -2 after the message that refuses a name
+// no database can have (taken whole, never cut into another).
 int pathsOf(const char* name) {
   CLRbuf();
-  std::snprintf(nameBuffer(), kNazBazMax + 1, "%s", name);
+  int length = 0;
+  if (const int refused = SPRnazB(name, static_cast<int>(std::strlen(name)), &length); refused != 0) {
+    BLAN(refused);
+    return -2;
+  }
+  std::snprintf(nameBuffer(), kNameInd, "%s", name);
   return USTnazB(0);
 }
 
@@ -296,7 +302,9 @@ int ZB0() {
     mask = pathsOf(argvM1[1]);
     if (mask != 0) {
       ZAMbaz(0);
-      return kTargetExists;
+      // A name refused (its message shown) makes no copy; a taken one is
+      // the name of files that exist.
+      return mask < 0 ? kCannotCopy : kTargetExists;
     }
   } else {
     mask = askName(10, MZ("wynikowej bazy (\"Enter\" gdy rezygnować):"));

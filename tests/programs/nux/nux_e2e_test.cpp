@@ -301,7 +301,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dokument musi zawierać jakieś pola", ""},
         NameCase{"a creation stopped at the message of no fields leaves nothing", "kat \\ENTE T S W \\ENTE \\ESC",
                  "ZAKŁADANIE STRUKTURY DOKUMENTU", ""},
-        NameCase{"a lone ? runs the code-page test", "? \\ENTE \\ESC", "Ktory tekst jest poprawnie", ""}),
+        NameCase{"a lone ? runs the code-page test", "? \\ENTE \\ESC", "Ktory tekst jest poprawnie", ""},
+        // A name no database can have is refused, not cut into "kat" or
+        // into 45 of its characters.
+        NameCase{"a path longer than 45 characters", "katalogi_glowne/ksiegozbior_biblioteki_miejskiej \\ENTE",
+                 "Nazwa bazy dłuższa niż 45 znaków", ""},
+        NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nazwa katalogu bazy nie może zawierać kropki",
+                 ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
 
 TEST(NuxName, AnExistingDatabaseLeadsToItsMainMenu) {

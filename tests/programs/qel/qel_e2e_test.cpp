@@ -3,6 +3,7 @@
 // of shared work, the exit codes, and the program on a real terminal.
 #include <gtest/gtest.h>
 #include <strings.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -660,6 +661,51 @@ TEST(QelTerminal, AClosedTerminalLeavesTheCatalogueClosed) {
   // The program has closed its files by the time its locks are gone; give
   // its exit a moment.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+    std::string name;
+    for (const std::string& g : box.files())
+      if (strcasecmp(g.c_str(), f) == 0) name = g;
+    ASSERT_FALSE(name.empty()) << f;
+    EXPECT_EQ(box.read(name).at(28), 'Z') << f;
+  }
+  EXPECT_EQ(changeLog(box, "kat.log"), std::vector<std::string>{num(built[0]) + " M"});
+  expectIndexesWhole(box, "kat");
+  EXPECT_EQ(firstLineOf(box, built[0]), "245   aPrzedwiośnie Aaa");
+}
+
+// The terminal closed under QEL waiting at its main menu (showing the
+// clock) when its hang-up never reaches it: here a wrapper ignores it, and
+// so does QEL, which inherits that.  QEL finds the terminal gone at its
+// next poll (the read fails) and ends as the hang-up would have ended it:
+// exit code 129, the catalogue closed, its locks gone, the save before
+// kept.
+TEST(QelTerminal, ALostTerminalEndsQelAsAHangUpWould) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  const auto built = makeSharedCatalogue(box);
+  // The wrapper waits for QEL and writes its exit code; QEL's process
+  // number is kept, so that a QEL left running is ended by the test.
+  box.write("wrapper.sh",
+            "trap '' HUP\n"
+            "sh -c 'echo $$ > qel.pid; exec \"$0\" bazospis' " + qeltest::program_path("QEL") + "\n"
+            "echo $? > rc\n");
+  Terminals t;
+  t.start("a", box.dir(), "sh wrapper.sh");
+  openModification(t, "a", built[0]);
+  ASSERT_TRUE(t.waitFor("a", "MODYFIKACJA")) << t.screen();
+  appendAndSave(t, "a", " Aaa");
+  t.keys("a", {"F10"});
+  t.keys("a", {"Enter"});
+  ASSERT_TRUE(t.waitFor("a", "SZUKANIE wg numeru")) << t.screen();
+  t.kill("a");
+  std::string rc;
+  for (int i = 0; i < 200 && rc.empty(); ++i) {
+    if (box.exists("rc")) rc = box.read("rc");
+    if (rc.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (rc.empty() && box.exists("qel.pid")) ::kill(std::stoi(box.read("qel.pid")), SIGKILL);
+  ASSERT_EQ(rc, "129\n") << "QEL was still running";
+  EXPECT_TRUE(filesIn(box.path("TMP")).empty());
   for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
     std::string name;
     for (const std::string& g : box.files())

@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "D:\\IDX\\CAT.ind", "E:\\ORG\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetDown", "E:\\DB\\CAT", "-2", "", "E:\\DB\\CAT.baz", "C:\\CAT.ind", "E:\\DB\\CAT.org",
                  "E:\\DB\\CAT"},
-        PathCase{"CutAfter45", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRST", "", "",
+        PathCase{"FortyFiveCharactersFit", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP", "", "",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.baz",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.ind",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.org",
+                 "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP"},
+        PathCase{"FortyFiveBeforeTheExtension", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.baz", "", "",
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.baz",
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.ind",
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.org",
@@ -142,6 +147,48 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"FullPathBeyond64", std::string(45, 'n'), ""},
                       RefusedCase{"DriveOffsetOutOfRange", "Y:\\cat", "+5"}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+// A name no database can have (its path before the extension dot longer
+// than the 45 characters of a stored name, or a single dot inside the
+// path, which would be taken for the extension dot) is refused with its
+// message: never cut into the name of another database, in another
+// directory or under another name.
+struct UnfitCase {
+  const char* name;
+  std::string input;
+  const char* message;
+};
+
+// The messages as shown (in the program's own code page).
+const char* const kTooLong = MZ("Nazwa bazy dłuższa niż 45 znaków");
+const char* const kDotInDirectory = MZ("Nazwa katalogu bazy nie może zawierać kropki");
+
+void PrintTo(const UnfitCase& c, std::ostream* os) { *os << c.input; }
+
+class UnfitNameTest : public dbtest::DbTest, public ::testing::WithParamInterface<UnfitCase> {};
+
+TEST_P(UnfitNameTest, IsRefusedNotCutIntoAnother) {
+  const UnfitCase& c = GetParam();
+  std::memset(nb(), 0, 300);
+  std::strcpy(nb(), c.input.c_str());
+  std::strcpy(NAZbaz, "poprzednia");
+  NAZbazDL = 10;
+  EXPECT_EQ(USTnazB(0), -2);
+  EXPECT_EQ(dbtest::lastMessage(), c.message);
+  EXPECT_STREQ(NAZbaz, "poprzednia");
+  EXPECT_EQ(NAZbazDL, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnfitNameTest,
+    ::testing::Values(
+        UnfitCase{"FortySixCharacters", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ", kTooLong},
+        UnfitCase{"ALongPathOfDirectories", "..\\biblioteka_miejska\\katalogi_glowne\\ksiegozbior", kTooLong},
+        UnfitCase{"LongBeforeItsExtension", std::string(46, 'k') + ".baz", kTooLong},
+        UnfitCase{"ADotInADirectory", "kat.2024\\nowa", kDotInDirectory},
+        UnfitCase{"ADotInADirectoryWithSlashes", "kat.2024/nowa", kDotInDirectory},
+        UnfitCase{"ADotInTheCurrentDirectorysName", "./kat", kDotInDirectory}),
+    [](const ::testing::TestParamInfo<UnfitCase>& i) { return std::string(i.param.name); });
 
 TEST_F(NamesTest, NamesCompareWithFillersAsBlanks) {
   struct Case {

@@ -862,6 +862,22 @@ TEST(GozOptions, MissingDescriptionFile) {
   EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
 }
 
+// A name no database can have is refused with its message, never cut
+// into "kat", which would be repaired in its place.
+TEST(GozOptions, ANameNoDatabaseCanHaveIsRefused) {
+  Sandbox box;
+  makeCatalogue(box);
+  box.mkdir("kat.2024");
+  const std::string baz = box.read("KAT.BAZ");
+  const RunResult shown = box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "");
+  EXPECT_TRUE(shown.screen_contains("Nazwa katalogu bazy nie może zawierać kropki")) << shown.screen_text();
+  runGoz(box, {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC");
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
+  EXPECT_EQ(log.find(latin2("Poprawianie zbioru")), std::string::npos) << log;
+  EXPECT_EQ(box.read("KAT.BAZ"), baz);
+}
+
 TEST(GozOptions, WithoutHelpFileExitCode2) {
   Sandbox box;
   makeCatalogue(box);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,60 @@ TEST(XebCopy, AnUnreadablePartIsDropped) {
   EXPECT_EQ(d.org.questionRec, 0);
   EXPECT_EQ(d.sorts, s.sorts);
   EXPECT_EQ(d.structure, s.structure);
+}
+
+// Every file and directory under the sandbox but the input history, by
+// its relative path.
+std::vector<std::string> tree(const Sandbox& box) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(box.dir())) {
+    const std::string rel = std::filesystem::relative(e.path(), box.dir()).string();
+    if (rel != "qel.ini") out.push_back(rel);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A name that no database can have (a path over 45 characters before its
+// extension, a dot in a directory's name) is refused with its message,
+// taken whole: never cut into another database's name, in another place.
+// With two names the copy ends with 1 for such a source and 3 for such a
+// new name, and nothing is made anywhere.
+TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
+  const char* const kTooLong = "Nazwa bazy dłuższa niż 45 znaków";
+  const char* const kDot = "Nazwa katalogu bazy nie może zawierać kropki";
+  struct Case {
+    const char* what;
+    std::string source, target;
+    const char* message;
+    int code;
+  };
+  // Cut after 45 characters the first new name would name "ksiegozbio" in
+  // a directory that exists; cut at its dot the second would name "dst".
+  const Case cases[] = {
+      {"a long new name", "src", "biblioteka_miejska/katalogi_glowne/ksiegozbior_nowy", kTooLong, 3},
+      {"a dot in the new name's directory", "src", "dst.2024/nowa", kDot, 3},
+      {"the same with a backslash", "src", "dst.2024\\nowa", kDot, 3},
+      {"a dot in the source's directory", "src.2024/nowa", "dst", kDot, 1},
+      {"a long source name", "biblioteka_miejska/katalogi_glowne/src_zrodlowa", "dst", kTooLong, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    box.mkdir("biblioteka_miejska");
+    box.mkdir("biblioteka_miejska/katalogi_glowne");
+    box.mkdir("dst.2024");
+    box.mkdir("src.2024");
+    const std::vector<std::string> before = tree(box);
+    // Without a key the run stops at the message.
+    RunResult shown = box.run("XEB", {c.source, c.target}, "");
+    EXPECT_TRUE(shown.screen_contains(c.message)) << shown.screen_text();
+    RunResult r = box.run("XEB", {c.source, c.target}, "\\ESC \\ESC \\ESC");
+    EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Były błędy")) << r.screen_text();
+    EXPECT_EQ(tree(box), before);
+  }
 }
 
 }  // namespace

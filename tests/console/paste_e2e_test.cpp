@@ -1,0 +1,131 @@
+// Letters that arrive in one read with what follows them (a paste, a fast
+// typist) stay letters: "Ó" (224 in IBM Latin 2, the byte an extended key
+// has for its prefix on a PC console) followed by "B" is "Ó" and "B", not
+// F8.  The probe conprobe reads keys through getzn on the headless console
+// (the keys typed ahead, so that every poll sees the next one waiting) and
+// on real terminals in tmux (the whole text pasted at once), with the
+// keyboard and memory code page IBM Latin 2.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "support/harness.h"
+#include "support/tmux.h"
+
+namespace {
+
+constexpr int kLatin2 = 1;
+constexpr int kO = 224;  // "Ó" in IBM Latin 2
+
+// The console bytes of keys of one byte: Backspace, Tab, Enter, printable
+// ASCII and every byte above 127 of the code page.
+std::vector<int> oneByteKeys() {
+  std::vector<int> out = {8, 9, 13};
+  for (int b = 32; b < 127; ++b) out.push_back(b);
+  for (int b = 128; b < 256; ++b) out.push_back(b);
+  return out;
+}
+
+// The pairs typed: "Ó" before each key of one byte, and each byte above
+// 127 before "B" (66, the code of F8 after a prefix).
+std::vector<std::pair<int, int>> pairs() {
+  std::vector<std::pair<int, int>> out;
+  for (int b : oneByteKeys()) out.emplace_back(kO, b);
+  for (int b = 128; b < 256; ++b) out.emplace_back(b, 'B');
+  return out;
+}
+
+// What getzn returns for a key of one byte typed on its own: the byte
+// (in the one code page), Enter as 10.
+int delivered(int b) { return b == 13 ? 10 : b; }
+
+std::vector<std::string> expected() {
+  std::vector<std::string> out;
+  for (const auto& [a, b] : pairs()) {
+    out.push_back(std::to_string(delivered(a)));
+    out.push_back(std::to_string(delivered(b)));
+  }
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::string hexKey(int b) {
+  char k[16];
+  std::snprintf(k, sizeof k, "\\<x%02X> ", b);
+  return k;
+}
+
+TEST(PastedLetters, StayLettersOnTheHeadlessConsole) {
+  qeltest::Sandbox box;
+  std::string keys = "\\<ahead> ";
+  for (const auto& [a, b] : pairs()) keys += hexKey(a) + hexKey(b);
+  keys += "\\</ahead>";
+  const std::vector<std::string> want = expected();
+  qeltest::RunOptions o;
+  o.env = {{"QELW", "LL"}};
+  qeltest::RunResult r = box.run("conprobe", {"keys", std::to_string(want.size()), "*", "*", "0"}, keys, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(linesOf(r.out), want);
+}
+
+// What a terminal sends for a console byte of the list: the letters
+// above 127 in UTF-8, Backspace as DEL.
+std::string terminalText(int b) {
+  if (b == 8) return "\x7f";
+  if (b < 128) return std::string(1, static_cast<char>(b));
+  std::string out;
+  plat::append_utf8(out, plat::glyph(kLatin2, static_cast<uint8_t>(b)));
+  return out;
+}
+
+class PastedOnATerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PastedOnATerminal, StayLetters) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  qeltest::Sandbox box;
+  const std::string socket = "qelpaste" + std::to_string(getpid());
+  const std::vector<std::string> want = expected();
+  const std::string command = "env -u QEL_CONSOLE -u QEL_KEYS -u QEL_SCREEN TERM=" + std::string(GetParam()) +
+                              " LANG=C.UTF-8 LC_ALL=C.UTF-8 QELW=LL CONPROBE_OUT=" + box.path("keys.txt") + " " +
+                              qeltest::program_path("conprobe") + " keys " + std::to_string(want.size()) +
+                              " '*' '*' 0";
+  qeltest::tmux(socket, {"new-session", "-d", "-s", "p", "-x", "80", "-y", "25", "-c", box.dir(), command});
+  std::string screen;
+  ASSERT_TRUE(qeltest::tmux_wait_for(socket, "p", "klawisze", &screen, 200)) << screen;
+  std::string text;
+  for (const auto& [a, b] : pairs()) text += terminalText(a) + terminalText(b);
+  qeltest::tmux(socket, {"send-keys", "-t", "p", "-l", text});
+  // The probe ends once it has read every key.
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = qeltest::tmux(socket, {"list-sessions", "-F", "#{session_name}"}).empty();
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  qeltest::tmux(socket, {"kill-server"});
+  EXPECT_TRUE(ended);
+  std::ifstream in(box.path("keys.txt"));
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(linesOf(got.str()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PastedOnATerminal, ::testing::Values("xterm-256color", "linux"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "linux" ? std::string("Linux") : std::string("Xterm");
+                         });
+
+}  // namespace
