@@ -204,7 +204,7 @@ TEST(XebCopy, FewerNames) {
   EXPECT_EQ(box.run("XEB", {"?", "x"}, "\\ESC").exit_code, 0);
 
   Sandbox bare;
-  RunResult noHelp = bare.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC");
+  RunResult noHelp = bare.run(qeltest::programAlone(bare, "XEB"), {"src", "dst"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(noHelp.exit_code, 2);
 }
 
