@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
@@ -13,6 +14,7 @@
 #include "console/ROZNE.h"
 #include "console/TESTKOD.h"
 #include "document/BUFOR.h"
+#include "platform/process.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/VER.h"
@@ -34,7 +36,12 @@ int STARTprog(const ProgramStart& program, int argc, char** argv) {
   g_program = program;
   STOPinst();
   argcM = argc;
-  argvP = argv[0];
+  // The program's own path names its directory also when the program was
+  // found through PATH: its help file and database list are looked for
+  // there.
+  static std::string self;
+  self = plat::program_path(argv[0]);
+  argvP = self.c_str();
   argvM = program.list && argc > 1 ? argv[1] : nullptr;
   argvD = program.list && argc > 2 ? argv[2] : nullptr;
   DAJAREA(program.area);

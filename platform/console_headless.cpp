@@ -2,6 +2,10 @@
 //
 //   QEL_KEYS    the key file (notation in keyfile.h); none: no keys at all
 //   QEL_SCREEN  where the screen dump goes at the end ("-" or unset: stdout)
+//   QEL_FLUSHES when set, a file to which every flush (the program showing
+//               its screen without reading a key: the progress of a long
+//               pass) appends the screen dump as it stands, each followed
+//               by a line "----"
 //   QEL_CLOCK   the virtual clock's start, "YYYY-MM-DD HH:MM:SS"
 //               (default 2026-03-02 09:00:00); every key read takes one
 //               second, every unanswered poll ten milliseconds.
@@ -61,7 +65,16 @@ class HeadlessConsole : public ConsoleBackend {
   void clear(uint8_t) override {}
   void move_cursor(int, int) override {}
   void cursor_size(int) override {}
-  void flush() override {}
+  void flush() override {
+    const char* path = std::getenv("QEL_FLUSHES");
+    if (!path || !*path) return;
+    const std::string dump = screen_dump();
+    if (std::FILE* f = std::fopen(path, "ab")) {
+      std::fwrite(dump.data(), 1, dump.size(), f);
+      std::fputs("----\n", f);
+      std::fclose(f);
+    }
+  }
   void bell() override {}
 
   bool key_waiting() override {

@@ -17,6 +17,15 @@ extern char** environ;
 
 namespace plat {
 
+std::string program_path(const char* argv0) {
+  const std::string given = argv0 ? argv0 : "";
+  if (given.find('/') != std::string::npos) return given;
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return given;
+  return std::string(self, static_cast<size_t>(n));
+}
+
 void record_spawn(const std::vector<std::string>& argv) {
   const char* log = std::getenv("QEL_SPAWN_LOG");
   if (!log || !*log) return;

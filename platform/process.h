@@ -25,6 +25,12 @@ int run_script(const std::string& path, const std::vector<std::string>& args);
 // recorded), -1 when it could not.
 int view_text(const std::string& path);
 
+// The path of the running program as a DOS program saw it in its argv[0],
+// always naming the program's directory: argv0 itself when it holds a "/",
+// else (a program found through PATH) the program's own file; argv0 when
+// that cannot be read.
+std::string program_path(const char* argv0);
+
 // Every program started through this layer is also recorded, one line per
 // start with the arguments separated by tabs, in the file named by the
 // environment variable QEL_SPAWN_LOG when it is set (used by the tests).

@@ -14,6 +14,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -63,6 +64,47 @@ void logNumber(const char* text, int32_t number) {
   std::string t = text;
   t += std::to_string(number);
   LOGwpi(0, t.c_str(), 0);
+}
+
+// The lines of the filling that name where it starts and where it got to
+// go to the session log whatever the routing of the errors: the resume
+// after an interruption starts from there, and a terminal that closed took
+// the screen that showed it along.  A log not open for the run is opened
+// for the line.
+const char kLastDocument[] = "Ostatni opracowany dokument: ";
+void logAlways(const char* text, int32_t number) {
+  const bool opened = FDwl == -1;
+  if (opened && OTWlog() != 0) return;
+  logNumber(text, number);
+  if (opened) ZAMlog();
+}
+void keepResumePoint() { logAlways(kLastDocument, nrdok); }
+
+// The point the last filling of this database reached, as the session log
+// names it (its line after the database's own "Otwarcie logu"); 0 none.
+int32_t loggedResumePoint() {
+  std::string text;
+  if (!plat::read_file(".\\qel.log", text)) return 0;
+  const std::string opening = "Otwarcie logu (baza ";
+  const std::string ours = opening + NAZbaz + ")";
+  bool inOurs = false;
+  int32_t found = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.find(opening) != std::string::npos) {
+      inOurs = line.find(ours) != std::string::npos;
+    } else if (size_t p = line.find(kLastDocument); inOurs && p != std::string::npos) {
+      int32_t v = 0;
+      for (size_t i = p + sizeof kLastDocument - 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        v = v * 10 + (line[i] - '0');
+      found = v;
+    }
+  }
+  return found;
 }
 
 // Progress line of the run: its row, and the fields it shows.
@@ -385,6 +427,10 @@ int DOPindwA(int mode) {
   if (rc != 0) return -1;
   int32_t start = 0, later = 0;
   if (kind == 2) {
+    if (const int32_t reached = loggedResumePoint(); reached > 0) {
+      printN(1);
+      printw1(MZ("Ostatni opracowany dokument (wg qel.log):$$$$$$$$"), reached);
+    }
     start = askNumber(MZ("Podaj początkowy numer dokumentu dla tego indeksu  "));
     if (start == 0) return -1;
     later = askNumber(MZ("Podaj początkowy numer dokumentu dla następnych indeksów  "));
@@ -397,26 +443,26 @@ int DOPindwA(int mode) {
     NrKonD = askNumber(MZ("Podaj końcowy numer dokumentu (\"Enter\" gdy rezygnować)      "));
     if (NrKonD == 0) return -1;
   }
-  if (logMode()) {
-    if (OTWlog() != 0) return -1;
-    logNumber(MZ("Wypełnianie indeksów od dokumentu: "), start);
-  }
+  if (logMode() && OTWlog() != 0) return -1;
+  logAlways(MZ("Wypełnianie indeksów od dokumentu: "), start);
   INDmen4b();
   nrdok = start;
+  STOPnote(keepResumePoint);
   if (kind == 0) {
     DOPindB(1);
   } else {
     for (int run = 0; g_fillIndex > 0; ++run) {
       if (run > 0) nrdok = later;
-      if (run == 1 && kind == 2) logNumber(MZ("Wypełnianie indeksów od dokumentu: "), later);
+      if (run == 1 && kind == 2) logAlways(MZ("Wypełnianie indeksów od dokumentu: "), later);
       announce(g_fillIndex);
       // Hierarchy keys come with the first index only.
       if (DOPindB(run == 0 ? 1 : 0) != 0) break;
       if (DOPindw7() != 0) break;
     }
   }
+  STOPnote(nullptr);
+  keepResumePoint();
   if (logMode()) {
-    logNumber("Ostatni opracowany dokument: ", nrdok);
     ZAMlog();
   } else {
     printN(1);

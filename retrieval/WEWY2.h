@@ -165,6 +165,7 @@ int WEJkon();
 // table from the row and reads an answer of row first + count: its index,
 // or the length of the answers when cancelled.
 int WPRjak01(int row, int first, int count);
-// One key of the answers (upper case, echoed): -1 F10 or Ctrl+F10; with
-// position 0 another special key is returned as it is.
+// One key of the answers (upper case, echoed): -1 F10 or Ctrl+F10; F1 and
+// Shift+F1 show the help pages of the dialog's topic (helpTopic 0-5) and
+// read on; with position 0 another special key is returned as it is.
 int WPRjak00(const char* answers, int position, int helpTopic);

@@ -17,6 +17,7 @@
 #include "batch/GRUMOD1.h"
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/HELP.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -595,12 +596,19 @@ bool askRanges() {
 
 }  // namespace
 
+// The help topics of the import and export dialogs, by their number: the
+// pages of topic "imp", each dialog starting at its own page when the help
+// file has one (else at the topic's first page).
+const char* const TABhlp[6] = {"imp0", "imp1", "imp2", "imp3", "imp4", "imp5"};
+
 int WPRjak00(const char* answers, int position, int helpTopic) {
-  (void)helpTopic;  // the help texts of the dialog belong to the help file
   for (;;) {
     const int k = getzn("*", "*", 0);
     if (k == kKeyF10 || k == kKeyCtrlF10) return -1;
-    if (k == kKeyF1 || k == kKeyShiftF1) continue;
+    if (k == kKeyF1 || k == kKeyShiftF1) {
+      HLPszu(TABhlp[helpTopic >= 0 && helpTopic < 6 ? helpTopic : 0], 0);
+      continue;
+    }
     if (k < 0) {
       if (position == 0) return k;
       continue;

@@ -422,9 +422,16 @@ void closeForStop(bool undo) {
 
 // The program's own end work after its database is closed (STOPinst).
 void (*g_programEnd)() = nullptr;
+// The running pass's note of its progress (STOPnote).
+void (*g_stopNote)() = nullptr;
 
 // A stop asked from outside, taken at a key read.
 void onStop(int reason) {
+  if (!g_fatal && g_stopNote) {
+    void (*note)() = g_stopNote;
+    g_stopNote = nullptr;
+    note();
+  }
   closeForStop(g_fatal);
   if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
@@ -451,6 +458,8 @@ extern "C" void onAbort(int) { lastStop(); }
 }  // namespace
 
 void STOPend(void (*programEnd)()) { g_programEnd = programEnd; }
+
+void STOPnote(void (*note)()) { g_stopNote = note; }
 
 void STOPinst() {
   plat::install_stop_signals();

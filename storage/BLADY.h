@@ -51,3 +51,8 @@ void STOPinst();
 // something to save: a stop from outside runs it too, the last handler and
 // the fatal stop do not.
 void STOPend(void (*programEnd)());
+// What a long pass keeps of its progress when a stop from outside ends the
+// program in it (where it got to, for its resume): run first, before the
+// files are closed; null when the pass ends.  The stop is taken at a key
+// read or poll, never inside a write, so the note may write a log.
+void STOPnote(void (*note)());

@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/process.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMWYP.h"
 #include "print/qeld/DMdeko.h"
@@ -267,7 +268,10 @@ void prepareSelection() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  argvP = argv[0];
+  // The program's directory, where its help file lies, also when it was
+  // found through PATH.
+  static const std::string self = plat::program_path(argv[0]);
+  argvP = self.c_str();
   STOPinst();
   // A batch run has no one to press a key: a wait on a closed input reads
   // Esc, and the run goes on.

@@ -26,10 +26,14 @@ constexpr int kLastRow = 23;
 int tRow = 0;
 int tCol = 0;
 
+// A new line starts on a clear row: what an earlier screen left there (the
+// places a missing help file was looked for) never shows through the
+// lines written over it.
 void newLine() {
   tCol = 0;
   if (tRow < kLastRow) ++tRow;
   else EKRmovO(0, 80, 0, kLastRow + 1, 1);  // the lines move up one row
+  CLREKRi(tRow);
 }
 
 void put(int c) {

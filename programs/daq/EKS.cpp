@@ -65,7 +65,7 @@ bool g_stop = false;
 
 void drawKinds() {
   CLREKR();
-  EKRpri1(400, "Wybierz sposób wypisywania danych (F1 - help, F10 - koniec):");
+  EKRpri1(400, MZ("Wybierz sposób wypisywania danych (F1 - help, F10 - koniec):"));
   for (int k = kFirstKind; k <= kLastKind; ++k) {
     const int row = 6 + 2 * (k - kFirstKind);
     std::string line = kindOf(k).menu;
@@ -75,8 +75,9 @@ void drawKinds() {
     if (k == RDwy) EKRpri2(row * 100 + 10, line.c_str());
     else EKRpri1(row * 100 + 10, line.c_str());
   }
-  EKRpri1(1045, MZ("Uwaga: system ISIS nie \"trzyma\" standardów ISO 2709,"));
-  EKRpri1(1145, "dlatego wydzielono ten rodzaj danych");
+  // Beside ISIS (row 10), within the screen's 80 columns.
+  EKRpri1(1025, MZ("Uwaga: system ISIS nie \"trzyma\" standardów ISO 2709,"));
+  EKRpri1(1125, "dlatego wydzielono ten rodzaj danych");
   EKRpri1(2045, "przeczytaj help");
 }
 
@@ -138,7 +139,7 @@ int WYPjak() {
   EKRpri1(516, MZ("wybierz sposób wybierania dokumentów"));
   EKRpri1(716, "F5:  wg numeru");
   EKRpri1(916, "F7:  od numeru do numeru");
-  if (LISPOL != 0) EKRpri1(1016, "F8:  wg listy wybranych dokumentów");
+  if (LISPOL != 0) EKRpri1(1016, MZ("F8:  wg listy wybranych dokumentów"));
   EKRpri1(1116, "F10: koniec");
   for (;;) {
     const int k = getzn("*", "*", 0);

@@ -64,7 +64,7 @@ void WPRjakI2(const Kind& d, bool current) {
 
 void WPRjakI1() {
   CLREKR();
-  EKRpri1(400, "Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):");
+  EKRpri1(400, MZ("Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):"));
   for (const Kind& d : kKinds) WPRjakI2(d, d.kind == RDwe);
   EKRpri1(1307, MZ("(stała lub zmienna długość)"));
   EKRpri1(1344, MZ("(stała lub zmienna długość)"));

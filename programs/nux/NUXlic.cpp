@@ -10,6 +10,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "programs/nux/NUX9S.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
@@ -132,6 +133,8 @@ int NUXlic1() {
   licCaly = false;
   CLREKR();
   EKRpri1(1800, MZ("czytany dokument:"));
+  EKRpri1(2000, MZ("F10 - przerwanie: statystyka obejmie dokumenty przeczytane do tej chwili"));
+  plat::flush();
   char shown[9];
   for (int32_t n = 1;; ++n) {
     EKRpri1(1818, eightColumns(n, shown));

@@ -139,10 +139,14 @@ int rewriteDocuments(const std::vector<int32_t>& map) {
   int result = 0;
   int32_t count = 1;
   for (int32_t n = 1;; ++n) {
-    NUXpostep(n, count);
+    // Drawn for every 64th document and the last: nobody reads more.
+    if (n == 1 || (n & 63) == 0) NUXpostep(n, count);
     bool changed = false;
     const int rc = rewriteOne(n, map, &changed);
-    if (rc == 1) break;
+    if (rc == 1) {
+      NUXpostep(n, count);
+      break;
+    }
     if (rc != 0) {
       BLAN(kMsgWriteFailed);
       result = -1;

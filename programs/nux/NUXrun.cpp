@@ -12,6 +12,7 @@
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXzam.h"
@@ -214,13 +215,12 @@ int closeFile(int f) {
 void progressScreen(const Plan& p) {
   CLREKR();
   KURSOR(0);
-  if (inserted(p)) {
-    EKRpri2(618, MZ(" DOPISANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
-  } else {
-    EKRpri2(618, MZ(" USUWANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
-    EKRpriS(800, MZ("Tego procesu nie wolno przerwać"));
-  }
+  if (inserted(p)) EKRpri2(618, MZ(" DOPISANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
+  else EKRpri2(618, MZ(" USUWANIE PÓL / PODPÓL W ŚRODKU DOKUMENTU "));
+  // Neither can be stopped: F10 does nothing here, and the screen says so.
+  EKRpriS(800, MZ("Tego procesu nie wolno przerwać"));
   EKRpri1(2200, "Opracowano dokument:#i(#f)");
+  plat::flush();
 }
 
 
@@ -459,6 +459,9 @@ void NUXpostep(int32_t number, int32_t count) {
   EKRpri1(2221, text);
   std::snprintf(text, sizeof text, "%6d", static_cast<int>(count % 1000000));
   EKRpri1(2230, text);
+  // The rewrites read no key while they run: the terminal is brought up to
+  // date here, or it would show the previous screen until the end.
+  plat::flush();
 }
 
 std::string NUXrunPath() { return NUXnazwa(); }

@@ -81,7 +81,8 @@ int NUXrun(RunOperation op, int oldCount, int (*check)() = nullptr);
 // open).  0 done or none pending, -1 failed (the run stays pending).
 int NUXrunFinish();
 // The progress of a walk over the documents: the document number at 2221
-// and the running count at 2230, right-aligned in six columns.
+// and the running count at 2230, right-aligned in six columns, shown on the
+// terminal at once (a walk that reads no key would leave it behind).
 void NUXpostep(int32_t number, int32_t count);
 
 // ---- a code-page conversion kept in the run file (operation 3)

@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXrun.h"
 #include "retrieval/NUXF.h"
@@ -148,6 +149,8 @@ int NUXzmk2(NUXconv& c, bool (*stop)()) {
   g_source = c.source;
   g_target = c.target;
   EKRpri1(2200, "Opracowano dokument: ");
+  EKRpri1(2300, MZ("F10 - przerwanie (zamianę można potem wznowić od miejsca przerwania)"));
+  plat::flush();
   // The code pages of the database, for reading its documents.
   if (NUXotw1(1) != 0) return -1;
   g_stop = stop;

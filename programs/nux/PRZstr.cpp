@@ -64,11 +64,12 @@ std::string format(const char* f, int v) {
   return b;
 }
 
-// Opens slot 0 with the description and document files for reading and
-// reads the description with mask 0; keeps the document file's block
-// length.  0 or -1 (slot 0 closed).
+// Opens slot 0 with its three files for reading and reads the description
+// with mask 0; keeps the document file's block length.  The index file is
+// open too: the first structure page shows its block length and counts.
+// 0 or -1 (slot 0 closed).
 int openForListing() {
-  if (OTWbaz0(0, 'r', 'r', 0) != 0) {
+  if (OTWbaz0(0, 'r', 'r', 'r') != 0) {
     ZAMbaz(0);
     return -1;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -124,9 +125,10 @@ TEST(HelpPages, SystemHelpIsLookedForHereThenByTheProgramThenAtTheRoot) {
   }
   // None: the places are reported and the program ends with 2.
   qeltest::Sandbox box;
-  auto r = box.run("menprobe", {"bazospis"}, "\\Esc");
+  const std::string alone = qeltest::programAlone(box, "menprobe");
+  auto r = box.run(alone, {"bazospis"}, "\\Esc");
   EXPECT_EQ(r.exit_code, 2);
-  auto shown = box.run("menprobe", {"bazospis"});
+  auto shown = box.run(alone, {"bazospis"});
   EXPECT_EQ(shown.row(9), "Helpa szukano:");
   EXPECT_NE(shown.row(24).find("Nie można otworzyć helpa systemowego"), std::string::npos);
   EXPECT_EQ(shown.row(12), "     .\\qelv.hlp");

@@ -1,7 +1,8 @@
 // Small helpers the end-to-end tests share: the exit code of a run whose
-// key file ran out, the smallest operator's help file, keys that type a
-// text, a command's output in the sandbox, a golden file of hexadecimal
-// bytes, and file names in the sandbox regardless of case.
+// key file ran out, the smallest operator's help file, a program with no
+// help file beside it, keys that type a text, a command's output in the
+// sandbox, a golden file of hexadecimal bytes, and file names in the
+// sandbox regardless of case.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +26,19 @@ constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 
 // The operator's help file (qelv.hlp, daqv.hlp) with its first page only.
 inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";
+
+// A copy of a built program in the sandbox's folder "alone", where no help
+// file lies beside it (the build puts the programs' help files beside them
+// in bin/, where a program looks when its directory has none): the copy's
+// path, which Sandbox::run takes as the program.
+inline std::string programAlone(const Sandbox& box, const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::create_directories(box.path("alone"));
+  const std::string copy = box.path("alone/" + name);
+  fs::copy_file(program_path(name), copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
+  return copy;
+}
 
 // Characters typed one by one (a key file's words).
 inline std::string typed(const std::string& s) {

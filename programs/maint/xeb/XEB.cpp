@@ -162,7 +162,10 @@ void copyMacros() {
   if (ZAPopim(1, 0) != 0) OPIorg.macroRec = 0;
 }
 
-// The masks, each as stored; mask 0 is the one every database has.
+// The masks, each as stored; mask 0 is the one every database has.  Then
+// the list of their names, which the mask choice shows: without it the
+// copy's masks would be offered without names.  A list that cannot be read
+// or written is left out.
 int copyMasks() {
   for (int m = 0; m < kMasks; ++m) {
     if (OPIorg.maskRec[m] == 0) continue;
@@ -176,7 +179,9 @@ int copyMasks() {
       OPIorg.maskRec[m] = 0;
     }
   }
+  const bool listed = OPIorg.maskNameRec != 0 && CZYTopit(0) == 0;
   OPIorg.maskNameRec = 0;
+  if (listed) ZAPopit(1);
   return 0;
 }
 

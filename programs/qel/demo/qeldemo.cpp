@@ -5,9 +5,9 @@
 //
 // The database "katalog" comes from katalog.txt (the text form of
 // textdb.h) through the storage engine's own calls; beside it go the
-// database list, the system help file and the database's own help (their
-// texts converted to the Mazovia code page) and the TMP folder of the lock
-// files.
+// database list and the database's own help (their texts converted to the
+// Mazovia code page) and the TMP folder of the lock files.  The system help
+// is the one the build puts beside QEL.
 //
 // Printing as a site sets it up: the catalogue-card format OPAAKART.SFO and
 // the bibliography format OPAABIBL.SFO, compiled by HOLT (found beside this
@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
     std::perror(dir.c_str());
     return 1;
   }
+  // A system help file an older demo put here would hide the one beside
+  // QEL, which has the pages of every screen.
+  std::remove("qelv.hlp");
   if (!exists("KATALOG.BAZ")) {
     ::mkdir("TMP", 0755);
     const std::string err = textdb::build("katalog", readText("katalog.txt"));
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qeldemo: %s\n", err.c_str());
       return 1;
     }
-    const bool ok = writeMazovia("bazospis", readText("bazospis")) && writeMazovia("qelv.hlp", readText("qelv.txt")) &&
+    const bool ok = writeMazovia("bazospis", readText("bazospis")) &&
                     writeMazovia("KATALOG.HLP", readText("katalog.txt.hlp"));
     if (!ok) {
       std::fprintf(stderr, "qeldemo: cannot write the files in %s\n", dir.c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qeld_support.h"
+#include "support/e2ehelp.h"
 
 namespace {
 
@@ -104,6 +105,18 @@ TEST(QeldConsole, CtrlRPlaysTheMacroWithItsOwnCodes) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   // "1" and the byte 245: one copy (the time would have made it 109...).
   EXPECT_EQ(b.box.read("KAT.PRN"), b.numbers({0}));
+}
+
+// Without its help file QELD reports where it looked and goes on: the
+// summary of its settings that follows is written on clear rows, none of
+// the report showing between its lines.
+TEST(QeldConsole, TheSummaryIsNotDrawnOverTheHelpFilesReport) {
+  Sandbox box;
+  const RunResult r = box.run(qeltest::programAlone(box, "QELD"), {}, "\\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("aby kontynuowac, nacisnij Esc")) << r.screen_text();
+  for (const char* report : {"Helpa szukano:", "W biezacym katalogu", "Kolo programu:", "roocie"})
+    EXPECT_FALSE(r.screen_contains(report)) << report << "\n" << r.screen_text();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,27 @@ TEST(QeldMessages, AHelpWithoutTwentySixMessagePagesIsRefused) {
   // A gap in the run: bl0 to bl9, then blb.
   std::string gap = qeldtest::helpFile({}, 10) + "$Hblb*\r\n";
   EXPECT_EQ(openHelp(box, gap), -1);
+}
+
+// The help file the build puts beside QELD: its message pages pass the
+// check and give every numbered message of the core its text.
+TEST(QeldMessages, TheShippedHelpFileHasEveryMessage) {
+  plat::set_closed_input_key(27);
+  std::ifstream in(std::string(QEL_BIN_DIR) + "/qel.hlp", std::ios::binary);
+  ASSERT_TRUE(in) << "qel.hlp is not beside the programs";
+  std::stringstream text;
+  text << in.rdbuf();
+  qeltest::Sandbox box;
+  ASSERT_EQ(openHelp(box, text.str()), 0);
+  int checked = 0;
+  for (int i = 0; TabBla[i][0] != 'q'; ++i) {
+    const int n = std::stoi(std::string(TabBla[i], 4));
+    if (n / 50 >= 36) continue;  // no page character beyond "z"
+    SCOPED_TRACE(n);
+    EXPECT_EQ(message(n), std::string(TabBla[i] + 5));
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // Replays the macro text (byte pairs) and collects the keys until it ends or

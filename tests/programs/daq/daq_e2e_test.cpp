@@ -265,7 +265,7 @@ TEST(DaqShell, WithoutItsHelpFileItEndsAtOnceWithZero) {
   Sandbox box;
   box.write("bazospis", "SYS\nKatalog R kat\n");
   // What the help opening shows waits for Esc.
-  const RunResult r = box.run("DAQ", {"bazospis"}, "\\ESC");
+  const RunResult r = box.run(qeltest::programAlone(box, "DAQ"), {"bazospis"}, "\\ESC");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("daqv.hlp") || r.screen_contains("helpa")) << r.screen_text();
   EXPECT_FALSE(box.exists("qel.ini"));

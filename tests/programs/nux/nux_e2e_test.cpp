@@ -343,7 +343,9 @@ TEST_P(NuxStart, EndsWithItsCode) {
   const StartCase& c = GetParam();
   Sandbox box;
   if (c.help) withHelp(box);
-  RunResult r = box.run("NUX", c.args, c.keys);
+  // Without a help file of its own the program runs where none lies beside
+  // it either.
+  RunResult r = box.run(c.help ? std::string("NUX") : qeltest::programAlone(box, "NUX"), c.args, c.keys);
   EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
   if (*c.shown) {
     EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "platform/console.h"
 #include "support/harness.h"
@@ -178,7 +179,7 @@ TEST(QelDemo, ChangeLogIndexesAndCleanEnd) {
 TEST(QelStart, NoHelpFileEndsWithTwo) {
   Sandbox box;
   box.write("bazospis", kList);
-  RunResult r = box.run("QEL", {"bazospis"}, "\\ESC \\ESC \\ESC");
+  RunResult r = box.run(qeltest::programAlone(box, "QEL"), {"bazospis"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(r.exit_code, 2) << r.screen_text();
 }
 

@@ -142,7 +142,7 @@ bool logHas(const Sandbox& box, const std::string& utf8) {
 TEST(FeqE2E, StartUpExits) {
   Sandbox noHelp;
   noHelp.write("bazospis", kList);
-  EXPECT_EQ(noHelp.run("FEQ", {"bazospis"}, "\\ESC \\ESC \\ESC").exit_code, 2);
+  EXPECT_EQ(noHelp.run(qeltest::programAlone(noHelp, "FEQ"), {"bazospis"}, "\\ESC \\ESC \\ESC").exit_code, 2);
   // feq.log that cannot be opened (a directory in its place): 16.
   Sandbox noLog;
   build(noLog);

@@ -25,6 +25,7 @@
 #include "storage/btree.h"
 #include "storage/storetest.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -882,7 +883,7 @@ TEST(GozOptions, WithoutHelpFileExitCode2) {
   Sandbox box;
   makeCatalogue(box);
   inDir(box, [&] { return plat::remove("qelv.hlp"); });
-  EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/P"}, "\\ESC \\ESC \\ESC").exit_code, 2);
+  EXPECT_EQ(box.run(qeltest::programAlone(box, "GOZ"), {"kat", "/N", "/P"}, "\\ESC \\ESC \\ESC").exit_code, 2);
 }
 
 TEST(GozOptions, TypedNamesUntilAnEmptyOne) {

@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/fixture.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace {
@@ -322,7 +323,7 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
 TEST(HuvStart, HelpFileKeysScreenAndUnknownName) {
   {
     Sandbox box;  // no qelv.hlp
-    EXPECT_EQ(box.run("HUV", {}, "\\ESC \\ESC \\ESC").exit_code, 2);
+    EXPECT_EQ(box.run(qeltest::programAlone(box, "HUV"), {}, "\\ESC \\ESC \\ESC").exit_code, 2);
   }
   Sandbox box;
   build(box, kSmall, "kat", {});

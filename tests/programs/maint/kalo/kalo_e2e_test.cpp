@@ -128,7 +128,7 @@ TEST(KaloE2E, StartUpExits) {
   EXPECT_TRUE(usage.screen_contains("Poprawne wywołanie programu: kalo  bazospis")) << usage.screen_text();
   Sandbox bare;
   bare.write("bazospis", kList);
-  EXPECT_EQ(bare.run("KALO", {"bazospis"}, "\\ESC \\ESC \\ESC").exit_code, 2);
+  EXPECT_EQ(bare.run(qeltest::programAlone(bare, "KALO"), {"bazospis"}, "\\ESC \\ESC \\ESC").exit_code, 2);
   // No authority database in the entry: 1360.
   Sandbox lone;
   build(lone, "SYS\nKatalog R kat\n");

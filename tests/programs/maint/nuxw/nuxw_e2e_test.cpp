@@ -129,7 +129,7 @@ TEST(NuxwE2E, StartUpExits) {
   Sandbox bare;
   bare.write("bazospis", "SYS\nKatalog TWMU kat\n");
   // Where the help file was looked for is shown, each place with its Esc.
-  RunResult noHelp = bare.run("NUXW", {"bazospis"}, "\\ESC \\ESC \\ESC");
+  RunResult noHelp = bare.run(qeltest::programAlone(bare, "NUXW"), {"bazospis"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(noHelp.exit_code, 2);
 }
 

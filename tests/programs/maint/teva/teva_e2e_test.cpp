@@ -154,7 +154,7 @@ TEST(TevaE2E, StartUpExits) {
 
   Sandbox bare;
   bare.write("bazospis", entry(kLinks));
-  RunResult noHelp = bare.run("TEVA", {"bazospis"}, "\\ESC \\ESC \\ESC");
+  RunResult noHelp = bare.run(qeltest::programAlone(bare, "TEVA"), {"bazospis"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(noHelp.exit_code, 2);
 }
 

@@ -75,10 +75,11 @@ TEST(XebCopy, TheStructureIsCopiedAndTheIndexesAreEmpty) {
   for (int m = 0; m < kMasks; ++m) EXPECT_EQ(d.masks[m], s.masks[m]) << "mask " << m;
   // The macros: the same names and texts, under the new record numbers.
   EXPECT_EQ(d.macros, s.macros);
-  // The OrgRecord: the same but for the record numbers, and no list of
-  // mask names.
+  // The OrgRecord: the same but for the record numbers (the list of the
+  // masks' names among them, below).
   OrgRecord so = s.org, dor = d.org;
-  EXPECT_EQ(dor.maskNameRec, 0);
+  ASSERT_NE(so.maskNameRec, 0);
+  EXPECT_NE(dor.maskNameRec, 0);
   for (OrgRecord* o : {&so, &dor}) {
     o->structRec = o->indexRec = o->sortRec = o->questionRec = 0;
     o->macroRec = o->maskNameRec = o->loanRec = o->dupRec = 0;
@@ -102,6 +103,24 @@ TEST(XebCopy, TheStructureIsCopiedAndTheIndexesAreEmpty) {
     EXPECT_EQ(d.keys[i].second, 0);
     EXPECT_EQ(d.dups[i], s.dups[i]);
   }
+  // The masks keep their names: the list the mask choice shows them from
+  // is copied.
+  const auto names = [&](const std::string& db) {
+    return inDir(box, [&] {
+      std::vector<std::string> n;
+      if (qelfix::open(db, 'r') == 0) {
+        CZYTopiz(0);
+        for (int m = 0; m < kMasks; ++m) n.push_back(std::string(MASnaz[m], strnlen(MASnaz[m], kMaskNameSize)));
+        qelfix::close();
+      }
+      return n;
+    });
+  };
+  const std::vector<std::string> sourceNames = names("src");
+  ASSERT_EQ(sourceNames.size(), static_cast<size_t>(kMasks));
+  EXPECT_EQ(sourceNames[1], "Krotka");
+  EXPECT_EQ(sourceNames[4], "Bez autora");
+  EXPECT_EQ(names("dst"), sourceNames);
   // The numbering: the symbol kept, the counter at 1 with its 5 digits.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.symbols), 16),
             std::string(reinterpret_cast<const char*>(s.symbols), 16));
@@ -205,7 +224,7 @@ TEST(XebCopy, FewerNames) {
   EXPECT_EQ(box.run("XEB", {"?", "x"}, "\\ESC").exit_code, 0);
 
   Sandbox bare;
-  RunResult noHelp = bare.run("XEB", {"src", "dst"}, "\\ESC \\ESC \\ESC");
+  RunResult noHelp = bare.run(qeltest::programAlone(bare, "XEB"), {"src", "dst"}, "\\ESC \\ESC \\ESC");
   EXPECT_EQ(noHelp.exit_code, 2);
 }
 

@@ -215,10 +215,9 @@ TEST_P(FailedPartWrite, IsReportedAndDroppedAndNothingElseIsLost) {
       {"structure", &OrgRecord::structRec}, {"index table", &OrgRecord::indexRec},
       {"questions", &OrgRecord::questionRec}, {"sort sets", &OrgRecord::sortRec},
       {"macro directory", &OrgRecord::macroRec}, {"standards", &OrgRecord::loanRec},
-      {"duplicates", &OrgRecord::dupRec}};
+      {"duplicates", &OrgRecord::dupRec}, {"mask names", &OrgRecord::maskNameRec}};
   for (const auto& [what, n] : numbers) EXPECT_EQ(d.org.*n != 0, want.org.*n != 0) << what;
   for (int m = 0; m < kMasks; ++m) EXPECT_EQ(d.org.maskRec[m] != 0, want.org.maskRec[m] != 0) << "mask " << m;
-  EXPECT_EQ(d.org.maskNameRec, 0);
   const std::vector<std::pair<std::string, std::string>> got = records(d);
   const std::vector<std::pair<std::string, std::string>> expected = records(want);
   ASSERT_EQ(got.size(), expected.size());

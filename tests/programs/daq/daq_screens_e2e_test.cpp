@@ -1,0 +1,49 @@
+// DAQ's kind menus on the headless screen: their headings in Polish letters
+// (the texts in the programs' code page, shown converted) and the note
+// beside ISIS within the screen's 80 columns.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kCatalogue =
+    "index TW tytul 30\n"
+    "field 245\nsub a index TW\n"
+    "doc\n245 $a Przedwiośnie\n";
+
+RunResult kindMenu(const char* keys) {
+  Sandbox box;
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+  EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  return box.run("DAQ", {"bazospis"}, keys);
+}
+
+TEST(DaqScreens, TheExportKindMenuIsWithinTheScreen) {
+  const RunResult r = kindMenu("\\ENTE \\F4");
+  ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.row(4), "Wybierz sposób wypisywania danych (F1 - help, F10 - koniec):");
+  // ISIS on row 10, its note beside it on rows 10 and 11, and nothing of it
+  // run over into the next row's start or the kind below.
+  EXPECT_EQ(r.row(10).substr(0, 18), "          ISIS (S)");
+  EXPECT_NE(r.row(10).find("Uwaga: system ISIS nie \"trzyma\" standardów ISO 2709,"), std::string::npos) << r.row(10);
+  EXPECT_NE(r.row(11).find("dlatego wydzielono ten rodzaj danych"), std::string::npos) << r.row(11);
+  EXPECT_EQ(r.row(11).substr(0, 20), std::string(20, ' '));
+  EXPECT_EQ(r.row(12).substr(0, 30), "          ISO z \"leaderem\" (U)");
+}
+
+TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
+  const RunResult r = kindMenu("\\ENTE \\F3 S N");
+  ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.row(4), "Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):");
+}
+
+}  // namespace

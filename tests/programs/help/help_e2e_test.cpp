@@ -1,0 +1,131 @@
+// The help files the build puts beside the programs: each program started
+// in a directory that holds nothing but a database of its own (no help
+// file) finds its help file beside the program, and F1 shows the page of
+// the screen that offers it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::inDir;
+
+// A catalogue with an author index, a title and a copy identifier with the
+// loans flag (for the stocktaking program), and an authority database.
+const char* const kCatalogue =
+    "index AU autor 40\n"
+    "index ID sygnatura 20 unique\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "field 245\n"
+    "sub a\n"
+    "field 852\n"
+    "sub h index ID loans 04\n"
+    "doc\n100 $a Żeromski Stefan\n245 $a Przedwiośnie\n852 $h A-1\n"
+    "doc\n100 $a Prus Bolesław\n245 $a Lalka\n852 $h A-2\n";
+
+const char* const kAuthority =
+    "index HO hasla 40\n"
+    "field 100\n"
+    "sub a index HO\n"
+    "doc\n100 $a Żeromski Stefan\n";
+
+// The database list each program takes: the catalogue alone, or with the
+// authority database (KALO's index-pair option; TEVA without its link
+// declaration: after its notice on punctuation and the one on the missing
+// declaration, a key each, it shows its help).
+const char* const kList = "SYS\nKatalog TWMU kat\n";
+const char* const kKaloList = "SYS\nKatalog R {S1=2hw1} kat khw\n";
+const char* const kTevaList = "SYS\nKatalog TWMU kat khw\n";
+
+void build(const Sandbox& box) {
+  box.mkdir("TMP");
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  ASSERT_EQ(inDir(box, [] { return qelfix::build("khw", kAuthority); }), "");
+  box.write("bazospis", kList);
+  box.write("kalo", kKaloList);
+  box.write("teva", kTevaList);
+}
+
+// No help file lies in the directory: whatever help a program shows came
+// from beside it.
+void expectNoHelpHere(const Sandbox& box) {
+  for (const std::string& f : qeltest::filesLower(box)) EXPECT_EQ(f.find(".hlp"), std::string::npos) << f;
+}
+
+TEST(ShippedHelp, EveryScreenThatOffersF1ShowsItsPage) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* keys;
+    const char* heading;  // the first row of the page
+  } cases[] = {
+      {"QEL", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA"},
+      {"QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1", "USTAWIANIE KRYTERIUM"},
+      {"QEL", {"bazospis"}, "\\ENTE \\F2 \\F1", "EDYCJA DOKUMENTU"},
+      {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1", "WYPEŁNIANIE INDEKSÓW"},
+      {"DAQ", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU DAQ"},
+      {"DAQ", {"bazospis"}, "\\ENTE \\F4 \\F1", "SPOSÓB WYPISYWANIA DANYCH"},
+      {"DAQ", {"bazospis"}, "\\ENTE \\F3 \\F1", "WCZYTYWANIE DANYCH"},
+      {"DAQ", {"bazospis"}, "\\ENTE \\F3 S N \\F1", "POSTAĆ DANYCH WEJŚCIOWYCH"},
+      {"FEQ", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU FEQ"},
+      {"KALO", {"kalo"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU KALO"},
+      {"TEVA", {"teva"}, "\\ENTE x y", "HELP OPERATORA PROGRAMU TEVA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.keys);
+    Sandbox box;
+    build(box);
+    const RunResult r = box.run(c.program, c.args, c.keys);
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    EXPECT_EQ(r.row(0), std::string("     ") + c.heading) << r.screen_text();
+    expectNoHelpHere(box);
+  }
+}
+
+// The editor's page says what Enter and Tab do.
+TEST(ShippedHelp, TheEditorsPageNamesEnterAndTab) {
+  Sandbox box;
+  build(box);
+  const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 \\F1");
+  EXPECT_TRUE(r.screen_contains("Enter      - przejście do następnego pola")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Tab        - przejście do następnego podpola")) << r.screen_text();
+}
+
+// The programs without a screen that offers F1 start and do their work: the
+// help file each opens at its start was found beside it.
+TEST(ShippedHelp, EveryProgramStartsWithoutAHelpFileOfItsOwn) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* keys;
+    int exit;
+    const char* shown;
+  } cases[] = {
+      {"HUV", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "F7:  wypełnianie wybranych indeksów"},
+      {"NUXW", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "PRZYGOTOWANIE DO WYPOŻYCZEŃ"},
+      {"GOZ", {"kat", "/N", "/P"}, "", 0, "Koniec programu"},
+      {"XEB", {"kat", "nowa"}, "", 0, ""},
+      // QELD's settings file is missing: it ends after its help file opened.
+      {"QELD", {"=brak"}, "", 1, "nie ma zbioru USTAWIEN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox box;
+    build(box);
+    const RunResult r = box.run(c.program, c.args, c.keys);
+    EXPECT_EQ(r.exit_code, c.exit) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Helpa szukano")) << r.screen_text();
+    expectNoHelpHere(box);
+  }
+}
+
+}  // namespace
