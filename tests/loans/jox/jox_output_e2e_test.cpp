@@ -35,6 +35,8 @@ TEST(JoxOutput, FullDiskIsSaidAndNoSuccessClaimed) {
        "Koniec wypisywania"},
       {"a receipt into rewersy.txt", "rewersy.txt", " {D=rew.txt,I=R,J=N2}", kDesk + "\\F8 \\ENTE \\ENTE",
        "Rewers wpisano"},
+      {"a book's history into joxo.txt", "joxo.txt", "", joxe2e::kOpen + " P P I Z T Ż - 1 0 4 \\ENTE",
+       "Koniec danych dla tej książki"},
       {"a statistic into tmp.wyn", "tmp.wyn", " {I=C}",
        joxe2e::kOpen + " P Z S K N 852 \\ENTE s \\ENTE 8 \\ENTE 0 \\ENTE \\ENTE N T D", "RAZEM"},
   };
