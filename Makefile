@@ -1,4 +1,5 @@
 # make run    build QEL and start it on the demo catalogue (built when missing)
+# make run-loans  build the loans programs and start JOX on the loans demo pair
 # make test   build normally and with AddressSanitizer + UBSan, run the tests
 #             (with the benchmarks' smoke runs where they are configured)
 # make bench  build the benchmarks and run each; a table of their ratios ends it
@@ -10,6 +11,10 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # its print scripts run, and starts QEL on the catalogue in $(DEMO) (built
 # there when missing; delete it to start again).
 DEMO = $(BUILD)/demo
+# make run-loans builds JOX, JOXADM, LAX and the loans demo's builder, and
+# starts JOX on the demo pair in $(LOANS_DEMO) (built there when missing;
+# delete it to start again).
+LOANS_DEMO = $(BUILD)/demo-loans
 CONFIGURE = cmake -S . -G Ninja
 # The normal build takes the benchmarks, and the tests their smoke runs, when
 # Google Benchmark and SQLite are there (QEL_BENCH AUTO); BENCH=ON insists on
@@ -18,7 +23,7 @@ CONFIGURE = cmake -S . -G Ninja
 BENCH ?= $(if $(filter true,$(CI)),ON)
 CTEST = ctest --output-on-failure --timeout 1200 -j$(JOBS)
 
-.PHONY: all build asan test run bench clean
+.PHONY: all build asan test run run-loans bench clean
 
 all: build
 
@@ -29,6 +34,12 @@ run:
 	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target QEL qeldemo HOLT QELD FALM KRUP
 	@sh programs/qel/demo/run.sh $(BUILD)/bin $(DEMO)
+
+run-loans:
+	@bash .ci/deps run
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target JOX JOXADM LAX joxdemo
+	@sh loans/demo/run.sh $(BUILD)/bin $(LOANS_DEMO)
 
 build:
 	@bash .ci/deps test

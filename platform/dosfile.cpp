@@ -215,6 +215,29 @@ int32_t write_text(int h, const void* buf, uint32_t n) {
   return static_cast<int32_t>(n);
 }
 
+bool write_whole(int h, const void* buf, uint32_t n) {
+  if (n == 0) return true;
+  const int64_t before = filelength(h);
+  const int32_t put = write(h, buf, n);
+  if (put == static_cast<int32_t>(n)) return true;
+  // A short write leaves no reason of its own: it is the disk that is full.
+  const int err = put < 0 ? errno : ENOSPC;
+  if (before >= 0 && truncate(h, before) == 0) lseek(h, before, SEEK_SET);
+  errno = err;
+  return false;
+}
+
+bool write_whole_text(int h, const void* buf, uint32_t n) {
+  const char* p = static_cast<const char*>(buf);
+  std::string bytes;
+  bytes.reserve(n + n / 8 + 2);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') bytes += '\r';
+    bytes += p[i];
+  }
+  return write_whole(h, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
 int64_t lseek(int h, int64_t offset, int whence) {
   if (inject(FileOp::Seek, h, 0)) return -1;
   return ::lseek(h, offset, whence);

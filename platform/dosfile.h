@@ -42,6 +42,14 @@ int32_t write(int h, const void* buf, uint32_t n);
 int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset);
 // write() with "\n" turned into CR LF; returns the bytes taken from buf.
 int32_t write_text(int h, const void* buf, uint32_t n);
+// Writes n bytes whole or not at all, for files written at their end: a
+// short or failed write is cut back to the length the file had before (the
+// position with it), so that the file ends with the last whole piece.
+// true when all n bytes landed; false with errno of the failed write.  The
+// one checked write of every text output: its result must be used.
+[[nodiscard]] bool write_whole(int h, const void* buf, uint32_t n);
+// write_whole() with "\n" turned into CR LF (one write for the piece).
+[[nodiscard]] bool write_whole_text(int h, const void* buf, uint32_t n);
 int64_t lseek(int h, int64_t offset, int whence);
 int64_t filelength(int h);
 int truncate(int h, int64_t length);

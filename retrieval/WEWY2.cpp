@@ -86,12 +86,9 @@ void WYP1nl1(int n) {
 // ends with the last whole document.
 bool flushDocument() {
   const uint32_t n = static_cast<uint32_t>(g_out.size());
-  const int64_t before = plat::filelength(FDwy);
-  const int32_t put = FDwyTxt ? plat::write_text(FDwy, g_out.data(), n) : plat::write(FDwy, g_out.data(), n);
+  const bool ok = FDwyTxt ? plat::write_whole_text(FDwy, g_out.data(), n) : plat::write_whole(FDwy, g_out.data(), n);
   g_out.clear();
-  if (put == static_cast<int32_t>(n)) return true;
-  if (before >= 0 && plat::truncate(FDwy, before) == 0) plat::lseek(FDwy, before, SEEK_SET);
-  return false;
+  return ok;
 }
 
 bool isMarc() { return RDwy != 0; }

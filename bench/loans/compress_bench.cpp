@@ -38,7 +38,7 @@ namespace {
 void ident(char letter, int n, uint8_t* out) {
   char t[40];
   std::snprintf(t, sizeof t, "%c%08d\xFD", letter, n);
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t), out, 0) != 0) fail("identifier");
 }
 
 // The loans file kat.jox: loans current loans (book i to reader i % 997)

@@ -71,7 +71,7 @@ void write(const std::string& name, const std::string& text) {
 
 void ident(const std::string& text, uint8_t* out) {
   std::string t = qelfix::mz(text) + '\xFD';
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out, 0) != 0) fail("identifier");
 }
 
 // One bare lend and return of Ż-103 by C4 (documents 6 and 6).
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(1);
+  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUust(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createEmptyJox()) fail(failed);
   std::printf("files on %s; %d cycles a measure\n", qelbench::fsKind(dir.path()), n);
   // The bare cycles, median of three rounds.

@@ -53,7 +53,7 @@ std::string name(char letter, int n) {
 // The identifier of a text as the open books database codes it.
 void ident(const std::string& text, uint8_t* out) {
   std::string t = text + "\xFD";
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out, 0) != 0) fail("identifier");
 }
 
 void databases(int books) {
@@ -79,7 +79,8 @@ void loansFile(int entries, int books) {
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(1);
+  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUust(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createJox()) fail(failed);
   const int32_t h = loans::FDjox;
   uint8_t reader[32], other[32];
@@ -106,7 +107,8 @@ void loansFile(int entries, int books) {
   if (SPRbt(h, "st") != ST_OK) fail("SPRbt");
   if (CLOSEX(h) != ST_OK) fail("CLOSEX");
   loans::FDjox = 0;
-  loans::KLUust(-1);
+  loans::KLUust(0, nullptr);
+  loans::KLUust(1, nullptr);
   qelfix::close();
 }
 

@@ -50,7 +50,7 @@ int cycles() {
 
 void ident(const std::string& text, uint8_t* out) {
   std::string t = text + '\xFD';
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out, 0) != 0) fail("identifier");
 }
 
 // One lend and its return of copy `book` by reader `reader`; the lock waits

@@ -77,7 +77,7 @@ void databases(int nLoans, int nReaders) {
 
 void code(const std::string& text, uint8_t* out) {
   std::string t = text + "\xFD";
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), out, 0) != 0) fail("identifier");
 }
 
 // The loans: book i lent to reader i % readers, lw and pw in key order

@@ -63,7 +63,7 @@ std::string bookId(int i) {
 
 void coded(const std::string& id, uint8_t* out) {
   const std::string t = id + '\xFD';
-  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.c_str()), out) != 0) fail("identifier");
+  if (loans::KLUbud(reinterpret_cast<const uint8_t*>(t.c_str()), out, 0) != 0) fail("identifier");
 }
 
 // The pair: books with a copy each (identifier 852 $h, status $s), readers
@@ -87,7 +87,8 @@ void buildPair(int nBooks, int nReaders) {
 // of book i % books to reader (i * 7) % readers, returned after a week.
 void buildHistory(int n, int nBooks, int nReaders) {
   if (qelfix::open("kat", 'r') != 0) fail("open kat");
-  loans::KLUust(1);
+  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUust(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createJox()) fail(failed);
   const int32_t h = loans::FDjox;
   for (int i = 0; i < n; ++i) {
@@ -104,7 +105,8 @@ void buildHistory(int n, int nBooks, int nReaders) {
   }
   if (CLOSEX(h) != ST_OK) fail("CLOSEX");
   loans::FDjox = 0;
-  loans::KLUust(-1);
+  loans::KLUust(0, nullptr);
+  loans::KLUust(1, nullptr);
   qelfix::close();
 }
 

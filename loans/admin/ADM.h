@@ -73,6 +73,7 @@ struct AdmSprPytania {
 struct AdmSpr {
   AdmSprIndeks pw, lw;
   bool wypelniono = false;  // an empty index was refilled
+  int logBlad = 0;          // errno of a failed write to jox.log (0 none)
 };
 
 // The whole check: the structure of pw then lw (emptying a damaged one on

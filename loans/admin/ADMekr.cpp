@@ -169,7 +169,10 @@ void ADMspr() {
     prid4(r * 100 + 65, p->usunieto);
     r += 2;
   }
-  BLAN(240);
+  // A report that could not be written whole ends with that, not with
+  // "Koniec sprawdzania".
+  if (wynik.logBlad != 0) BLANzapis(wynik.logBlad);
+  else BLAN(240);
 }
 
 // ------------------------------------------------------- forced deletion
@@ -193,7 +196,7 @@ void ADMusu() {
     if (linia(936, text, 32) == 0) continue;
     text[std::strlen(text)] = static_cast<char>(0xFD);
     uint8_t id32[32] = {};
-    if (KLUbud(reinterpret_cast<const uint8_t*>(text), id32) != 0) {
+    if (KLUbud(reinterpret_cast<const uint8_t*>(text), id32, book ? 0 : 1) != 0) {
       WYKblad(15);
       continue;
     }
@@ -340,8 +343,8 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
     }
     if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
     uint8_t k[kIdLen];
-    if (KLUbud(text(dawny), k) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
-    return KLUbud(text(obecny), new32) == 0;
+    if (KLUbud(text(dawny), k, 0) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
+    return KLUbud(text(obecny), new32, 0) == 0;
   }
   return false;
 }

@@ -7,11 +7,22 @@
 // Stepping through an index goes from one key to the next behind the
 // highest reference there can be, so that an entry whose reference is
 // above any document number is still stepped past, never met again.
+//
+// A deletion touches the entry's own index only, so it can leave its
+// counterpart behind in an index already passed (an lw entry deleted after
+// the pw pass keeps its pw entry).  The two entry passes therefore run
+// again while the lw pass leaves such a counterpart: a check that ends
+// normally leaves pw and lw in step, each removal logged under its pass.
+// An entry the operator chose to keep is not asked about again in a later
+// round.
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
@@ -19,6 +30,7 @@
 #include "loans/admin/ADMwew.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
 #include "storage/btree.h"
@@ -27,11 +39,17 @@ namespace loans {
 
 namespace {
 
-using adm::LOGwpiL;
 using adm::u;
 
-// The report open during a check.
+// The report open during a check, and the errno of its first failed write
+// (0 none): after it nothing more is written to it, and the check ends
+// with its message instead of "Koniec sprawdzania".
 int g_log = -1;
+int g_logBlad = 0;
+
+void LOGwpiL(int, const std::string& text, int code) {
+  if (g_logBlad == 0) g_logBlad = adm::LOGwpiL(g_log, text, code);
+}
 
 bool jestPW(const char* sym) { return (sym[0] | 0x20) == 'p'; }
 const char* nazwa(const char* sym) { return jestPW(sym) ? "PW" : "LW"; }
@@ -39,7 +57,7 @@ const char* nazwa(const char* sym) { return jestPW(sym) ? "PW" : "LW"; }
 void glowa() {
   LOGwpiL(g_log, "********************************", 9);
   char d[16] = {}, t[16] = {};
-  BDAT(d, 2);
+  BDATj(d, 2);
   BTIM(t);
   LOGwpiL(g_log, std::string(d, 10) + "  " + std::string(t, 8), 0);
   LOGwpiL(g_log, MZ("Objaśnienia:"), 8);
@@ -139,8 +157,28 @@ char vPOPspr5(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
   return 0;
 }
 
-// The entry pass over one index.
-void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r) {
+// Whether some pw entry names the book (its key's second half): after the
+// book's lw entry is gone, such an entry has no counterpart.  A walk over
+// pw, made only after a deletion.
+bool pwKsiazki(const std::string& book) {
+  AdmWpis p;
+  for (int rc = adm::czytaj("pw", p, 'A'); rc == 0; p.odsylacz = adm::kZaKluczem, rc = adm::czytaj("pw", p, 'N'))
+    if (p.klucz.compare(32, 32, book, 0, 32) == 0) return true;
+  return false;
+}
+
+// The faulty entries kept by the operator during one check (index symbol,
+// key and reference), passed over by the later rounds.
+std::set<std::string> g_zostawione;
+
+std::string znak(const char* sym, const AdmWpis& w) {
+  return std::string(sym, 2) + w.klucz + std::string(reinterpret_cast<const char*>(&w.odsylacz), sizeof w.odsylacz);
+}
+
+// The entry pass over one index: true when it was stopped (Q or F10).
+// *left counts the lw entries deleted while a pw entry still names their
+// book.
+bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r, int* left) {
   LOGwpiL(g_log, jestPW(sym) ? MZ("Czytelnik                        Książka  ")
                              : MZ("Książka                          Czytelnik"), 8);
   char staly = 0;  // the standing answer: 'N' keep, 'T' delete
@@ -149,8 +187,12 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
   if (pyt.postep) pyt.postep(sym, -1, total, std::string(), std::string(), r);
   AdmWpis w;
   std::string first, second;  // the identifiers of the entry shown last
+  bool stopped = false;
   for (int rc = adm::czytaj(sym, w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(sym, w, 'N')) {
-    if (pyt.przerwac && pyt.przerwac()) break;
+    if (pyt.przerwac && pyt.przerwac()) {
+      stopped = true;
+      break;
+    }
     ++done;
     if (pyt.postep) {
       // pw: the reader (key) and the book (key's second half); lw: the
@@ -160,7 +202,7 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       pyt.postep(sym, done, total, first, second, r);
     }
     const char kind = vPOPspr5(sym, w, bazy);
-    if (kind == 0) continue;
+    if (kind == 0 || g_zostawione.count(znak(sym, w)) != 0) continue;
     ++r.bledow;
     linia(sym, w, kind);
     char a = staly;
@@ -169,13 +211,20 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       if (a == 'Z') staly = 'N';
       if (a == 'Y') staly = 'T';
     }
-    if (a == 'Q') break;
-    if (a != 'T' && a != 'Y') continue;
+    if (a == 'Q') {
+      stopped = true;
+      break;
+    }
+    if (a != 'T' && a != 'Y') {
+      g_zostawione.insert(znak(sym, w));
+      continue;
+    }
     if (OTWbazRw('w') != 0) {
       --r.bledow;  // left: it counts as correct
       continue;
     }
     const int d = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
+    if (d == ST_OK && !jestPW(sym) && pwKsiazki(w.klucz)) ++*left;
     OTWbazRw('r');
     if (d != ST_OK) {
       BLAN(45);
@@ -186,6 +235,7 @@ void vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
   }
   // The counts after the last entry.
   if (pyt.postep && done > 0) pyt.postep(sym, done, total, first, second, r);
+  return stopped;
 }
 
 }  // namespace
@@ -197,6 +247,7 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
     g_log = -1;
     return BLAN(480);
   }
+  g_logBlad = 0;
   glowa();
   int pusty = 0;
   bool stop = false;
@@ -213,10 +264,19 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
     const char* sym = pusty == 1 ? "pw" : "lw";
     if (pyt.wypelnic && pyt.wypelnic(nazwa(sym))) vPOPspr3(sym, bazy, pyt, pusty == 1 ? s.pw : s.lw, s);
   }
-  vPOPspr4("pw", bazy, pyt, s.pw);
-  vPOPspr4("lw", bazy, pyt, s.lw);
-  plat::close(g_log);
+  g_zostawione.clear();
+  for (;;) {
+    // What the pw pass leaves, the lw pass after it meets; what the lw
+    // pass leaves in pw needs another round.
+    int leftPw = 0, leftLw = 0;
+    const bool stopPw = vPOPspr4("pw", bazy, pyt, s.pw, &leftPw);
+    const bool stopLw = vPOPspr4("lw", bazy, pyt, s.lw, &leftLw);
+    if (stopPw || stopLw || leftLw == 0) break;
+  }
+  g_zostawione.clear();
+  if (plat::close(g_log) != 0 && g_logBlad == 0) g_logBlad = errno;
   g_log = -1;
+  s.logBlad = g_logBlad;
   if (wynik) *wynik = s;
   return 0;
 }

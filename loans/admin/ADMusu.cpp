@@ -72,7 +72,7 @@ int LAXusuData(const char* text, char* yymmdd) {
   int32_t day = 0;
   std::memcpy(&day, Daty + 8, 4);
   char d[16] = {};
-  BDAT(d, 6);
+  BDATj(d, 6);
   char today[9];
   std::memcpy(today, d, 8);
   today[8] = 0;

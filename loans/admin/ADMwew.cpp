@@ -3,9 +3,11 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
+#include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -57,11 +59,11 @@ std::string dek(const uint8_t* id, int n) {
   return std::string(t, static_cast<size_t>(n));
 }
 
-void LOGwpiL(int fd, const std::string& text, int code) {
+int LOGwpiL(int fd, const std::string& text, int code) {
   std::string s((code >> 2) & 3, '\n');
   s += text;
   s.append(code & 3, '\n');
-  plat::write(fd, s.data(), static_cast<uint32_t>(s.size()));
+  return plat::write_whole(fd, s.data(), static_cast<uint32_t>(s.size())) ? 0 : (errno ? errno : EIO);
 }
 
 void logJox(const std::string& line) {
@@ -69,8 +71,11 @@ void logJox(const std::string& line) {
   const int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (h < 0) return;  // a log that cannot be opened is skipped, as every log line is
   const std::string s = line + "\n";
-  plat::write(h, s.data(), static_cast<uint32_t>(s.size()));
-  plat::close(h);
+  bool ok = plat::write_whole(h, s.data(), static_cast<uint32_t>(s.size()));
+  const int err = errno;
+  if (plat::close(h) != 0 && ok) ok = false;
+  // The change itself is made: the lost line is said, not kept silent.
+  if (!ok) BLANzapis(err ? err : errno);
 }
 
 }  // namespace loans::adm

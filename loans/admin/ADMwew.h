@@ -29,10 +29,11 @@ inline const uint8_t* u(const std::string& s, size_t at = 0) {
   return reinterpret_cast<const uint8_t*>(s.data()) + at;
 }
 // Writes text to fd with (code >> 2) & 3 line ends before and code & 3
-// after it.
-void LOGwpiL(int fd, const std::string& text, int code);
+// after it, whole or not at all: 0, or the errno of the failed write.
+int LOGwpiL(int fd, const std::string& text, int code);
 // One line appended to the loans log (<books>.log, or .loh under option I
-// letter H), ended by a line end.
+// letter H), ended by a line end; a line that cannot be written is said
+// (message 0110 or 0635).
 void logJox(const std::string& line);
 
 }  // namespace loans::adm

@@ -90,7 +90,7 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
   }
   OTWbazRw('r');
   char d[16] = {}, line[160];
-  BDAT(d, 2);
+  BDATj(d, 2);
   std::string what;
   if (kind == 'S') {
     what = "S " + std::to_string(value);

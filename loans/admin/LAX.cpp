@@ -15,6 +15,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXDEF.h"
+#include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
@@ -336,6 +337,14 @@ int LAXqqq() {
     if (loans::getzn("TN", "", 2) == 'T') loans::PISZlax(n + 12);
   } else if (loans::CZYTlax() != 0) {
     return -2;
+  } else {
+    // A description made on another database may name a subfield this one
+    // lacks: said, and the description is not taken.
+    for (int i = 0; i < loans::LAXopis.n && i < loans::kLaxRows; ++i)
+      if (!loans::CZYpole(loans::LAXopis.element[i], 0)) {
+        loans::BLAN(135);  // "Brak takiego podpola"
+        return -2;
+      }
   }
   DISPlax();
   const int n = loans::LAXopis.n;

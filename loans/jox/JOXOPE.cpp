@@ -94,13 +94,13 @@ std::string itemText(int d, int i) {
   return out;
 }
 
-bool keyOf(const std::string& text, uint8_t* key) {
+bool keyOf(const std::string& text, uint8_t* key, int d) {
   std::string t = text;
   t += static_cast<char>(kEnd);
-  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key) == 0;
+  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
 }
 
-bool itemKey(int d, int i, uint8_t* key) { return keyOf(itemText(d, i), key); }
+bool itemKey(int d, int i, uint8_t* key) { return keyOf(itemText(d, i), key, 0); }
 
 // The 32-byte key of the text of panel d's document entry that starts at p
 // in its display buffer (fillers left out).
@@ -113,7 +113,7 @@ bool entryKey(int d, int32_t p, uint8_t* key) {
     if (c == kFill || c == kFill2) continue;
     t += static_cast<char>(c);
   }
-  return keyOf(t, key);
+  return keyOf(t, key, d);
 }
 
 // The reader identifier of the readers panel's document as coded.
@@ -214,7 +214,7 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
         if (OPIdokD.element[k] == nrjox[0]) {
           uint8_t key[kIdLen];
           std::string t = textAt(k);
-          thisCopy = keyOf(t, key) && std::memcmp(key, copy, kIdLen) == 0;
+          thisCopy = keyOf(t, key, 0) && std::memcmp(key, copy, kIdLen) == 0;
           break;
         }
     }
@@ -1021,7 +1021,10 @@ int WYKop19b() {
 
 int WYKop19d() {
   if (!(NIEdru1 & 128)) PRIff();
-  PRIflush();
+  if (PRIflush() != 0) {
+    BLANzapis(PRIerrno);  // not "Wpisano do zbioru"
+    return 0;
+  }
   BLAN(625);
   if (!(NIEdru3 & 4096)) plat::view_text("joxo.txt");
   return 0;
@@ -1036,18 +1039,19 @@ int WYKop19e() {
   if (kan::DRUdlw[0] == 0) kan::DRUdlw[0] = 50;
   const int32_t book = nrdok[0];
   bool opened = false;
+  MONzapisBlad = false;
   for (int i = nextLent(0); i >= 0; i = nextLent(i + 1)) {
     const int32_t ref = loanOfItem(i);
     if (ref <= 0) continue;
     MOVstrWL();
     nrdok[0] = ref;
-    if (!opened) MONwypi(1, 0, 1);
+    if (!opened && MONwypi(1, 0, 1) != 0) break;
     opened = true;
-    MONwypi(0, 0, 2);
+    if (MONwypi(0, 0, 2) != 0) break;
   }
-  if (opened) MONwypi(0, 0, 3);
+  if (opened && !MONzapisBlad) MONwypi(0, 0, 3);
   nrdok[0] = book;
-  if (opened) BLAN(705);
+  if (opened && !MONzapisBlad) BLAN(705);
   return 0;
 }
 

@@ -251,8 +251,16 @@ bool WYKop11d(int32_t d, uint16_t perDay, const LoanBlock& b, char fine[8]) {
   bool computed = false;
   if (d > 0) {
     const int at = perDay > 0 ? 521 : 529;
-    EKRpri1(at, MZ(" Przetrzymano     dni "));
-    prild0(3, at + 14, d);
+    if (d <= 999) {
+      EKRpri1(at, MZ(" Przetrzymano     dni "));
+      prild0(3, at + 14, d);
+    } else {
+      // Four or five digits do not fit the three places before "dni": the
+      // line is written with the number in it, ending before " Kara:".
+      char line[32];
+      std::snprintf(line, sizeof line, " Przetrzymano %d dni ", static_cast<int>(d));
+      EKRpri1(at, line);
+    }
     if (perDay > 0) {
       EKRpri1(545, " Kara:        ");
       KARtekst(d, perDay, fine);
@@ -572,7 +580,12 @@ int WYKope16() {
 int WYKope22() {
   USTop(7);
   if (!otherShown()) return 0;
-  if (!REWjest()) return 0;
+  if (!REWjest()) {
+    // A template named by the entry that gives no receipt (line width 0,
+    // or it could not be compiled): said, not passed over.
+    if (REWbuf[0]) BLAN(495);  // "Nie można wpisać rewersu"
+    return 0;
+  }
   if ((NIEdru1 & 4096) && lentStatus(status(0))) {
     BLAN(725);
     return 0;

@@ -10,6 +10,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXROZ.h"
@@ -555,7 +556,7 @@ bool checkRow12(int row) {
 
 void ALGdzis(char ccyymmdd[8]) {
   char d[16];
-  BDAT(d, 6);
+  BDATj(d, 6);
   std::memcpy(ccyymmdd, d, 8);
 }
 

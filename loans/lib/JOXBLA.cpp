@@ -237,6 +237,8 @@ int BLAN(int n) {
   return -1;
 }
 
+int BLANzapis(int err) { return BLAN(err == ENOSPC || err == EDQUOT ? 110 : 635); }
+
 int BLAN1(int n, int32_t value) {
   fillRuns(fetch(n) ? value : n);
   BLAD(BLAtek);

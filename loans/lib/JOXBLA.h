@@ -39,6 +39,10 @@ int BLAD(const char* text);
 int BLADa(const char* text, int32_t number);
 // Message n ("Nieznany błąd (   n)" when the table lacks it); -1.
 int BLAN(int n);
+// The message of a write that failed with errno err: 0110 "Brak pamięci
+// dyskowej" for a full disk, else 0635 "Wystąpił błąd wejścia - wyjścia".
+// -1.
+int BLANzapis(int err);
 // Message n with every run of "$" filled from its right end with the
 // value's digits, blanks once the value is used up (the value is not
 // restored between runs); a missing n shows "Nieznany błąd" with n

@@ -32,7 +32,7 @@ constexpr uint8_t kSep = 0xFB;
 int db() { return EKRllpp == 1 ? 1 : 0; }
 
 // The code of a display byte for comparing identifiers (0: passed over).
-int code(uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUpunkt); }
+int code(uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUkod[0].punkt); }
 
 // Compares the laid-out text at buf[p] (up to its "(" or its end) with a
 // coded identifier, code by code.
@@ -236,13 +236,13 @@ namespace {
 
 // The coded identifier of the record buffer's entry i: false when it codes
 // to nothing.
-bool entryIdentifier(int i, uint8_t* id32) {
-  return KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id32) == 0;
+bool entryIdentifier(int d, int i, uint8_t* id32) {
+  return KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id32, d) == 0;
 }
 
-void movePair(int iNew, int iOld) {
+void movePair(int d, int iNew, int iOld) {
   uint8_t oldKey[kIdLen], newId[kIdLen];
-  if (!entryIdentifier(iOld, oldKey) || !entryIdentifier(iNew, newId)) return;
+  if (!entryIdentifier(d, iOld, oldKey) || !entryIdentifier(d, iNew, newId)) return;
   if (std::memcmp(oldKey, newId, kIdLen) == 0) return;
   EKRpri2((EKRind.top + 6) * 100 + EKRind.left + 12, "              ");
   EKRpri2((EKRind.top + 7) * 100 + EKRind.left + 12, MZ("    zmiana    "));
@@ -276,7 +276,7 @@ int CZYTdokZ() {
         if (OPIdokD.element[k] == ident && iNew < 0) iNew = k;
         if (OPIdokD.element[k] == e && iOld < 0) iOld = k;
       }
-      if (iNew >= 0 && iOld >= 0) movePair(iNew, iOld);
+      if (iNew >= 0 && iOld >= 0) movePair(d, iNew, iOld);
       i = j;
     }
   } else {
@@ -285,7 +285,7 @@ int CZYTdokZ() {
       if (OPIdokD.element[k] == ident && iNew < 0) iNew = k;
       if (OPIdokD.element[k] == e && iOld < 0) iOld = k;
     }
-    if (iNew >= 0 && iOld >= 0) movePair(iNew, iOld);
+    if (iNew >= 0 && iOld >= 0) movePair(d, iNew, iOld);
   }
   return 0;
 }

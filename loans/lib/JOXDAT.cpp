@@ -4,6 +4,7 @@
 
 #include "console/ROZNE.h"
 #include "loans/lib/JOXBLA.h"
+#include "platform/console.h"
 
 namespace loans {
 
@@ -49,11 +50,40 @@ int DatyZnBi() {
   return 0;
 }
 
+int DatDzis(const std::tm& t, char* ccyymmdd) {
+  const int y = t.tm_year + 1900, m = t.tm_mon + 1, d = t.tm_mday;
+  const int parts[4] = {y / 100 % 100, y % 100, m, d};
+  for (int i = 0; i < 4; ++i) {
+    ccyymmdd[2 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+    ccyymmdd[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return y >= 1992 && y <= 2099 ? 0 : -1;
+}
+
+int BDATj(char* out, int form) {
+  char d[8];
+  DatDzis(plat::local_time(), d);
+  switch (form) {
+    case 1: std::memcpy(out, d + 2, 6); return 6;
+    case 6: std::memcpy(out, d, 8); return 8;
+    case 2:
+      std::memcpy(out, d, 4);
+      out[4] = '.';
+      std::memcpy(out + 5, d + 4, 2);
+      out[7] = '.';
+      std::memcpy(out + 8, d + 6, 2);
+      return 10;
+    default: return 0;
+  }
+}
+
 int USTdat() {
-  char t[16] = {};
-  BDAT(t, 6);
+  char t[8];
+  // A year past 2099 is refused here, before its last two digits could
+  // pass for a day of 2000-2099.
+  const int inRange = DatDzis(plat::local_time(), t);
   std::memcpy(Daty, t, 8);
-  if (DatyZnBi() != 0) {
+  if (inRange != 0 || DatyZnBi() != 0) {
     BLAN(275);
     return -1;
   }
@@ -85,9 +115,8 @@ int Dat6Bi(const char* yymmdd, int32_t* day) {
   if (!digits(yymmdd, 6)) return -1;
   unsigned char keep[12];
   std::memcpy(keep, Daty, sizeof keep);
-  const bool nineties = yymmdd[0] == '9' && yymmdd[1] >= '2';
-  Daty[0] = nineties ? '1' : '2';
-  Daty[1] = nineties ? '9' : '0';
+  Daty[0] = '2';
+  Daty[1] = '0';
   std::memcpy(Daty + 2, yymmdd, 6);
   int rc = DatyZnBi();
   if (rc == 0) *day = getDay();

@@ -5,15 +5,17 @@
 // (console/ROZNE.h: CCYYMMDD in bytes 0-7, the day number as an i32 at 8),
 // whose day number to characters direction (DatyBiZn) is the core's own.
 //
-// Six-character dates.  YY 92 to 99 is 1992 to 1999, 00 to 91 is 2000 to
-// 2091: the loans file has dates from 1992 on, and a stored date read back
-// gives the day it was written from.  Today's date is the core's (BDAT).
+// Six-character dates.  The century is always 20: YY 00 to 99 is 2000 to
+// 2099.  Today's date is taken from the clock's whole year (BDATj), not
+// from the core's date forms, which read a year 9x as 199x: in 2096 those
+// would give 1996, a loan of that day overdue at once.
 //
 // The period 30000 marks an open-ended loan: it has no due day, is never
 // overdue, and is never turned into a date.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace loans {
 
@@ -26,6 +28,13 @@ int DatyZnBi();
 // Today into Daty (CCYYMMDD and its day number); message 275 and -1 when
 // today lies outside 1992-2099.
 int USTdat();
+// The date of t as CCYYMMDD (no terminator) with its own century: 0, or -1
+// when its year lies outside 1992-2099 (the text is written all the same).
+int DatDzis(const std::tm& t, char* ccyymmdd);
+// Today in the core's date form 1 (YYMMDD), 2 (CCYY.MM.DD) or 6 (CCYYMMDD),
+// the year the clock's own: the number of characters written (0 for
+// another form).
+int BDATj(char* out, int form);
 // Characters 2-7 of a CCYYMMDD date: YYMMDD.
 int MovDat86(const char* src, char* dst);
 // The value of a 2- or 4-digit decimal text; -1 at a non-digit.

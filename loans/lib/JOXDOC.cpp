@@ -106,7 +106,7 @@ int DOCZjox() {
     for (int i = 0; i < own && !full; ++i) {
       if (OPIdokD.element[i] != ide) continue;
       uint8_t id[32];
-      if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id) != 0) return -1;
+      if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id, 1) != 0) return -1;
       items(id, kind);
     }
   }
@@ -114,7 +114,7 @@ int DOCZjox() {
     for (int i = 0; i < own; ++i) {
       if (OPIdokD.element[i] != ide) continue;
       uint8_t id[32];
-      if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id) != 0) return -1;
+      if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id, 1) != 0) return -1;
       int32_t keepJox = FDjox;
       FDjox = FDpod;
       std::memset(OPIindWP, 0, 64);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -49,8 +50,17 @@ bool visits() { return NRopeh == kVisits; }
 // The history shown is a book's.
 bool HISbook = false;
 
+// A write to joxo.txt that failed: said once, and the file is given up
+// (the history goes on on the screen only).
+void lost() {
+  const int err = errno;
+  plat::close(FDeks);
+  FDeks = -1;
+  BLANzapis(err);
+}
+
 void write1(const char* text) {
-  if (FDeks >= 0) Lwrite1(FDeks, text, static_cast<int>(std::strlen(text)));
+  if (FDeks >= 0 && Lwrite1(FDeks, text, static_cast<int>(std::strlen(text))) < 0) lost();
 }
 
 // The identifier decoded for showing, trailing blanks dropped; a reader's
@@ -91,7 +101,7 @@ void writeShort(int b) {
       stars[m] = 0;
       write1(stars);
     } else {
-      Lwrite2(FDeks, reinterpret_cast<const char*>(buf + p), n);
+      if (FDeks >= 0 && Lwrite2(FDeks, reinterpret_cast<const char*>(buf + p), n) < 0) lost();
     }
     write1("  ");
   }
@@ -168,7 +178,7 @@ int Lwrite1(int handle, const char* text, int length) {
     int n = 0;
     while (done < length && n < static_cast<int>(sizeof out))
       out[n++] = static_cast<char>(KodZnak(static_cast<uint8_t>(text[done++]), 1));
-    plat::write_text(handle, out, static_cast<uint32_t>(n));
+    if (!plat::write_whole_text(handle, out, static_cast<uint32_t>(n))) return -1;
   }
   return length;
 }
@@ -187,7 +197,7 @@ int Lwrite2(int handle, const char* text, int length) {
       }
       out[n++] = static_cast<char>(KodZnak(c, 2));
     }
-    plat::write_text(handle, out, static_cast<uint32_t>(n));
+    if (!plat::write_whole_text(handle, out, static_cast<uint32_t>(n))) return -1;
   }
   return length;
 }
@@ -346,7 +356,7 @@ int HISjox3(int kind, int length) {
   uint8_t text[40];
   std::memcpy(text, HISide, static_cast<size_t>(length));
   text[length] = 0xFD;
-  if (KLUbud(text, HISkey) != 0) std::memset(HISkey, 0, kIdLen);
+  if (KLUbud(text, HISkey, book ? 0 : 1) != 0) std::memset(HISkey, 0, kIdLen);
   uint8_t* place = vis ? PTRideSO : book ? PTRsygST : PTRideST;
   std::memcpy(place, HISkey, kIdLen);
   screen();
@@ -449,7 +459,7 @@ int HISjox1(int kind) {
     if (n <= 0) break;
     if (HISjox3(kind, static_cast<int>(std::strlen(HISide))) != 0) break;
   }
-  if (FDeks >= 0) plat::close(FDeks);
+  if (FDeks >= 0 && plat::close(FDeks) != 0) BLANzapis(errno);
   FDeks = -1;
   return 0;
 }

@@ -67,6 +67,7 @@ int HISdok(int b, const uint8_t* id, const uint8_t* book, int message);
 // CR LF.  The bytes taken.
 int Lwrite1(int handle, const char* text, int length);
 int Lwrite2(int handle, const char* text, int length);
+// (Each: length, or -1 when a piece could not be written whole.)
 
 // Whether the document in the record buffer (database b) holds text in any
 // subfield, letter case aside: true when it does.

@@ -247,7 +247,7 @@ int WPIdoLOG(const char* word, int reservation) {
   KLUdek(reader, t, b);
   line.append(t, static_cast<size_t>(b));
   line += "  ";
-  BDAT(t, 2);
+  BDATj(t, 2);
   line.append(t, 10);
   if (JOXopc.logTime) {
     line += "  ";

@@ -87,7 +87,7 @@ int PISZlax1(int fd) {
   for (int i = 0; i < LAXopis.n; ++i)
     if (!packRow(i, lines[i + 1])) return -1;
   for (int i = 0; i <= LAXopis.n; ++i)
-    if (plat::write(fd, lines[i], kLaxLine) != kLaxLine) return -1;
+    if (!plat::write_whole(fd, lines[i], kLaxLine)) return -1;
   return 0;
 }
 
@@ -126,8 +126,8 @@ int PISZlaxNaz(const char* path) {
     if (!packRow(i, probe)) return BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
   const int fd = plat::open(path, O_RDWR | O_CREAT | O_EXCL, 0664);
   if (fd < 0) return BLAN(460);
-  const int r = PISZlax1(fd);
-  plat::close(fd);
+  int r = PISZlax1(fd);
+  if (plat::close(fd) != 0) r = -1;
   return r == 0 ? 0 : BLAN(60);
 }
 
@@ -139,7 +139,14 @@ int CZYTlaxNaz(const char* path) {
   return r == 0 ? 0 : BLAN(355);  // "Niepoprawny zbiór z opisem statystyki"
 }
 
+namespace {
+// The results file could not be written (its message shown): the later
+// writes of the run give up at once, and no second message comes.
+bool wynBlad = false;
+}  // namespace
+
 int PISZwynOtw(const char* path, bool truncate) {
+  wynBlad = false;
   FDwyn = plat::open(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : O_EXCL), 0664);
   return FDwyn < 0 ? BLAN(460) : 0;  // "Nie można otworzyć zbioru wyjściowego"
 }
@@ -157,14 +164,19 @@ int PISZwyn1(int count, int conversion) {
     }
   }
   for (int i = 0; i < ends && n < static_cast<int>(sizeof out); ++i) out[n++] = '\n';
-  const int32_t w = plat::write_text(FDwyn, out, static_cast<uint32_t>(n));
-  return w == n ? 0 : -1;
+  if (wynBlad) return -1;
+  if (plat::write_whole_text(FDwyn, out, static_cast<uint32_t>(n))) return 0;
+  wynBlad = true;
+  return BLANzapis(errno);
 }
 
 int PISZwyn2() {
-  if (FDwyn >= 0) plat::close(FDwyn);
+  if (FDwyn >= 0 && plat::close(FDwyn) != 0 && !wynBlad) {
+    wynBlad = true;
+    BLANzapis(errno);
+  }
   FDwyn = -1;
-  return 0;
+  return wynBlad ? -1 : 0;
 }
 
 // ---- the file layer
@@ -298,6 +310,7 @@ int PISZwyn0(int row) {
   const int fd = WEWYotw(row, 3);
   if (fd < 0) return -1;
   FDwyn = fd;
+  wynBlad = false;
   return 0;
 }
 
@@ -311,8 +324,8 @@ int PISZlax(int row) {
   std::memcpy(ROZdom, "lax", 4);
   const int fd = WEWYotw(row, 1);
   if (fd < 0) return -1;
-  const int r = PISZlax1(fd);
-  plat::close(fd);
+  int r = PISZlax1(fd);
+  if (plat::close(fd) != 0) r = -1;
   return r == 0 ? 0 : BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXREW.h"
 #include "platform/dosfile.h"
@@ -20,14 +22,15 @@ int FDeks = -1;
 
 namespace {
 
-// "\n\n\n\nCCYY.MM.DD  HH:MM:SS\n\n": 26 bytes.
-void header(int h) {
+// "\n\n\n\nCCYY.MM.DD  HH:MM:SS\n\n": 26 bytes; false when it could not be
+// written.
+bool header(int h) {
   char d[16] = {}, t[16] = {};
-  BDAT(d, 2);
+  BDATj(d, 2);
   BTIM(t);
   char line[32];
   std::snprintf(line, sizeof line, "\n\n\n\n%.10s  %.8s\n\n", d, t);
-  plat::write(h, line, 26);
+  return plat::write_whole(h, line, 26);
 }
 
 }  // namespace
@@ -41,25 +44,31 @@ int OTWlog(int slot) {
   if (slot == 0 && (NIEdru1 & 1024)) flags = O_WRONLY | O_CREAT | O_TRUNC;
   int h = plat::open(name, flags, 0664);
   if (h < 0) return BLAN(440);
+  if (!bare && !header(h)) {
+    const int err = errno;
+    plat::close(h);
+    return BLANzapis(err);
+  }
   FDmowy[slot] = h;
-  if (!bare) header(h);
   return 0;
 }
 
 int ZAMlog() {
+  // Everything was handed over at its flush; a close that fails still
+  // loses what the system held back, and is said.
+  int err = 0;
   for (int s = 0; s < 2; ++s)
-    if (FDmowy[s] > 0) plat::close(FDmowy[s]);
+    if (FDmowy[s] > 0 && plat::close(FDmowy[s]) != 0 && err == 0) err = errno;
   FDmowy[0] = FDmowy[1] = FDmowy[2] = 0;
-  return 0;
+  return err != 0 ? BLANzapis(err) : 0;
 }
 
 int LOGwpiL(const char* text, int flags) {
   if (FDeks < 0) return 0;
-  static const char nl[3] = {'\n', '\n', '\n'};
-  plat::write(FDeks, nl, static_cast<uint32_t>((flags >> 2) & 3));
-  plat::write(FDeks, text, static_cast<uint32_t>(std::strlen(text)));
-  plat::write(FDeks, nl, static_cast<uint32_t>(flags & 3));
-  return 0;
+  std::string s((flags >> 2) & 3, '\n');
+  s += text;
+  s.append(flags & 3, '\n');
+  return plat::write_whole(FDeks, s.data(), static_cast<uint32_t>(s.size())) ? 0 : -1;
 }
 
 int WPIdoZAZ(int kind, int32_t nrd, const char* text) {
@@ -93,9 +102,10 @@ int WPIdoZAZ(int kind, int32_t nrd, const char* text) {
   line[n++] = '\n';
   int h = plat::open(path, O_WRONLY | O_CREAT | O_APPEND, 0664);
   if (h < 0) return 0;
-  plat::write(h, line, static_cast<uint32_t>(n));
-  plat::close(h);
-  return 0;
+  bool ok = plat::write_whole(h, line, static_cast<uint32_t>(n));
+  int err = errno;
+  if (plat::close(h) != 0 && ok) ok = false, err = errno;
+  return ok ? 0 : BLANzapis(err);
 }
 
 }  // namespace loans

@@ -16,6 +16,7 @@
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/BAZAD.h"
@@ -509,6 +510,8 @@ void loansOptions() {
   JOXopc.visitOnRes = (NIEdru1 & 8) != 0;
   JOXopc.histOnMod = (NIEdru1 & 2048) != 0;
   JOXopc.logTime = (NIEdru3 & 256) != 0;
+  // Letter C of option I: statistics results into "tmp.wyn" unasked.
+  WYNtmp = (NIEdru2 & 128) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -722,7 +725,10 @@ int MENUb9() {
   if (overflowAt) return -2;
   if (e < 0) return -1;
   if (endCh(at(e)) && at(e) != ' ') {
-    if (NazwaP[0] != '6' && std::strcmp(NazwaP + 1, "LAX") == 0) return 0;
+    if (NazwaP[0] != '6' && std::strcmp(NazwaP + 1, "LAX") == 0) {
+      loansOptions();  // LAX's books database alone: its options hold too
+      return 0;
+    }
     // JOX learns of a missing readers database after the choice (305).
     if (NazwaP[0] == '6') goto second;
     return -1;

@@ -53,7 +53,7 @@ bool today(int32_t* day) {
   unsigned char keep[12];
   std::memcpy(keep, Daty, sizeof keep);
   char t[16] = {};
-  BDAT(t, 6);
+  BDATj(t, 6);
   std::memcpy(Daty, t, 8);
   const bool ok = DatyZnBi() == 0;
   if (ok) std::memcpy(day, Daty + 8, sizeof *day);
@@ -162,7 +162,7 @@ void opis(int db) {
         if (OPIdokD.element[k] != idEl) continue;
         uint8_t coded[kIdLen];
         const int32_t p = OPIdokD.position[k];
-        if (p >= 0 && p < OPIdokD.textEnd && KLUbud(b + p, coded) == 0 && std::memcmp(coded, PTRsygWL, kIdLen) == 0)
+        if (p >= 0 && p < OPIdokD.textEnd && KLUbud(b + p, coded, 0) == 0 && std::memcmp(coded, PTRsygWL, kIdLen) == 0)
           take = true;
       }
     }
@@ -337,6 +337,8 @@ int MONmodd() {
   return 0;
 }
 
+bool MONzapisBlad = false;
+
 int MONwypi(int compile, int count, int section) {
   DRUwsk = 0;
   MOVstrWP();
@@ -360,7 +362,12 @@ int MONwypi(int compile, int count, int section) {
   } else {
     MONwypi1(section);
   }
-  if (PRIflush() != 0) rc = -1;
+  if (PRIflush() != 0) {
+    // Said once; the run stops at it (the reminder is not counted).
+    BLANzapis(PRIerrno);
+    MONzapisBlad = true;
+    rc = -1;
+  }
   if (count && rc == 0) MONmodd();
   return rc;
 }
@@ -407,9 +414,7 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
     if (mode == 'P' && from && std::memcmp(PTRideWP, from, kIdLen) < 0) continue;
     MovJoxLP(1);
     if (!open || std::memcmp(prev, PTRideWL, kIdLen) != 0) {
-      if (open) {
-        MONwypi(0, 0, 3);
-      }
+      if (open && MONwypi(0, 0, 3) != 0) return readers;
       std::memcpy(prev, PTRideWL, kIdLen);
       MONlicE = 0;
       box(false);
@@ -419,7 +424,7 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
       ++readers;
     }
     box(true);
-    MONwypi(0, count, 2);
+    if (MONwypi(0, count, 2) != 0) return readers;
     ++MONlicE;
   }
   if (open) MONwypi(0, 0, 3);
@@ -445,7 +450,7 @@ bool codeReader(const char* typed, uint8_t* key) {
   std::memcpy(text, typed, n);
   text[n] = 0xFD;
   std::memset(key, 0, kIdLen);
-  return KLUbud(text, key) == 0;
+  return KLUbud(text, key, 1) == 0;
 }
 
 // Reads a reader identifier into a 32-byte key: false when nothing typed.
@@ -518,6 +523,7 @@ int MONity() {
     }
   }
   if (kan::DRUdlw[0] == 0 && PRIust(0) != 0) rc = -1;
+  MONzapisBlad = false;
   if (rc == 0) {
     kan::DRUnrw = 0;
     kan::DRUnrk = 0;
@@ -530,7 +536,7 @@ int MONity() {
       case 'Z': collective('Z', nullptr, count, &compiled); break;
       case 'P': collective('P', from, count, &compiled); break;
       case 'W':
-        while (!stopped()) {
+        while (!stopped() && !MONzapisBlad) {
           // The identifier prompt of the desk (with the index browser on
           // "?"); the run's screen is drawn again after it.
           char typed[kIdLen + 2] = {};
@@ -540,7 +546,7 @@ int MONity() {
           Ramka(9, 13, 18, 67);
           uint8_t one[kIdLen] = {};
           if (n <= 0 || !codeReader(typed, one)) break;
-          if (collective('W', one, count, &compiled) == 0) BLAN(130);
+          if (collective('W', one, count, &compiled) == 0 && !MONzapisBlad) BLAN(130);
         }
         break;
       default: break;
@@ -548,6 +554,7 @@ int MONity() {
   }
   OGRjox.overFrom = overKeep;
   CLREKR1O(14, 66, 10, 17);
+  if (rc == 0 && MONzapisBlad) rc = -1;
   if (rc == 0) BLAN(245);
   return rc;
 }

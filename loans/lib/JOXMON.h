@@ -21,6 +21,9 @@ int MONity();
 // afterwards; section 0 a single reminder, 1 the opening of a collective
 // one (the reader), 2 one loan of it, 3 its closing.  0 or -1.
 int MONwypi(int compile, int count, int section);
+// Set by MONwypi when its text could not be written (the message shown):
+// a run of reminders stops at it and claims no end.
+extern bool MONzapisBlad;
 // Counts one reminder in the current loan: 0, or -1 when it could not be
 // written.
 int MONmodd();

@@ -57,7 +57,7 @@ int OGRide(int db, const uint8_t* id32, char* out, int n) {
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) continue;
     uint8_t coded[kIdLen];
-    if (KLUbud(b + p, coded) != 0 || std::memcmp(coded, id32, kIdLen) != 0) continue;
+    if (KLUbud(b + p, coded, db) != 0 || std::memcmp(coded, id32, kIdLen) != 0) continue;
     const int len = textLength(b + p, OPIdokD.textEnd - p);
     std::memset(out, ' ', static_cast<size_t>(n));
     std::memcpy(out, b + p, static_cast<size_t>(len < n ? len : n));

@@ -262,10 +262,10 @@ int CZYTopii(int d) {
     if (l.index[j] == want) pos = j;
   if (pos < 0) return BLAN(d ? 90 : 95);
   nrjox[d ? 4 : 3] = pos;
-  if (d == 0) {
-    OPIind = t;
-    KLUust(OPIstrD[0].el[nrjox[0]].index);
-  }
+  if (d == 0) OPIind = t;
+  // Each side's identifiers are coded as its own identifier index keys
+  // them.
+  KLUust(d, &OPIindC.e[want]);
   return 0;
 }
 

@@ -145,7 +145,7 @@ uint8_t colourOf(int e, bool ident) {
 char copyStatus(int i, bool* lent) {
   *lent = false;
   uint8_t key[32];
-  if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + textOf(i), key) != 0 || FDjox <= 0) return ' ';
+  if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + textOf(i), key, 0) != 0 || FDjox <= 0) return ' ';
   std::memset(OPIindWL, 0, sizeof OPIindWL);
   std::memcpy(OPIindWL, key, 32);
   int32_t ref = 0;
@@ -275,7 +275,7 @@ bool subfield(int i, bool first) {
   it.status = status;
   if (C.d == 0 && lent && items.selected == -2 && KRYTsygL) {
     uint8_t key[32];
-    if (KLUbud(t, key) == 0 && std::memcmp(key, KRYTsyg, 32) == 0) items.selected = items.count;
+    if (KLUbud(t, key, 0) == 0 && std::memcmp(key, KRYTsyg, 32) == 0) items.selected = items.count;
   }
   ++items.count;
   return true;
@@ -396,7 +396,7 @@ int USTsyg(const char* typed, int n) {
   const PanelItems& items = OPIsygD[0];
   const char* buf = EKRbuf[0];
   if (!buf) return 0;
-  auto code = [](uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUpunkt); };
+  auto code = [](uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUkod[0].punkt); };
   for (int i = 0; i < items.count; ++i) {
     const PanelItem& it = items.item[i];
     int32_t p = it.row * EKRindSZ + it.column;

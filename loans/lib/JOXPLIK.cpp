@@ -41,9 +41,7 @@ uint8_t *PTRdatSO, *PTRideSO;
 uint8_t *ptrk, *ptro;
 
 LoansOptions JOXopc;
-int KLUopcje = 1;
-int KLUpunkt = 0;
-int KLUindeks = -1;
+IdCoding KLUkod[2];
 int32_t FDjox = 0;
 int32_t FDpod = -1;
 
@@ -212,32 +210,39 @@ void MOVstrRO() {
 
 // ------------------------------------------------------------ identifiers
 
-void KLUust(int index) {
-  if (index < 0 || index >= kMaxIndexes) {
-    KLUopcje = 1, KLUpunkt = 0, KLUindeks = -1;
-    return;
-  }
-  KLUindeks = index;
-  const uint8_t flags = OPIind.e[index].flags;
-  KLUopcje = (flags & 0x7F) * 256 + 1;
-  KLUpunkt = (flags & kIdxPunct) ? 1 : 0;
+void KLUust(int d, const IndexEntry* e) {
+  IdCoding& k = KLUkod[d ? 1 : 0];
+  k = IdCoding{};
+  if (!e) return;
+  k.opcje = (e->flags & 0x7F) * 256 + 1;
+  k.punkt = (e->flags & kIdxPunct) ? 1 : 0;
+  k.keyLen = e->keyLen;
+  k.rightAlign = (e->flags & kIdxRightAlign) != 0;
 }
 
-int KLUbud(const uint8_t* text, uint8_t* key32) {
+int KLUbud(const uint8_t* text, uint8_t* key32, int d) {
+  const IdCoding& k = KLUkod[d ? 1 : 0];
   int n = 0;
   while (text[n] != 0xFD && text[n] != 0xFB) ++n;
   if (n >= 3 && text[n - 3] == '(' && text[n - 1] == ')' &&
       (text[n - 2] == 'P' || text[n - 2] == 'R' || text[n - 2] == 'W' || text[n - 2] == ' '))
     n -= 3;
   int start = 0;
-  int len = n > 0 ? KODt0(text, &start, n, key32, kIdLen, KLUopcje, KLUpunkt) : 0;
+  int len = n > 0 ? KODt0(text, &start, n, key32, kIdLen, k.opcje, k.punkt) : 0;
   if (len <= 0) {
     std::memset(key32, 0, kIdLen);
     return -1;
   }
-  // Right alignment as the catalogue's index keys have it, within a key
-  // length that fits the identifier.
-  if (KLUindeks >= 0 && OPIind.e[KLUindeks].keyLen <= kIdLen) KODadj(key32, len, KLUindeks);
+  // Right alignment as the catalogue's index keys have it (the core's
+  // KODadj), within a key length that fits the identifier.
+  if (k.rightAlign && k.keyLen > 0 && k.keyLen <= kIdLen) {
+    while (len > 0 && key32[len - 1] == 0) --len;
+    if (len > k.keyLen) len = k.keyLen;
+    if (len > 0 && len < k.keyLen) {
+      std::memmove(key32 + (k.keyLen - len), key32, static_cast<size_t>(len));
+      std::memset(key32, 0, static_cast<size_t>(k.keyLen - len));
+    }
+  }
   return 0;
 }
 

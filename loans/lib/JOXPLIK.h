@@ -38,6 +38,8 @@
 
 #include <cstdint>
 
+#include "storage/description.h"
+
 namespace loans {
 
 // ------------------------------------------------------------ lengths
@@ -143,18 +145,24 @@ extern LoansOptions JOXopc;
 
 // ------------------------------------------------------------ identifiers
 
-// Coding of identifiers: the options and punctuation of the books
-// database's identifier index, so that an identifier codes to the bytes of
-// the catalogue's own index key (KLUust takes them from the core's index
-// table, entry index; without it plain coding, options 1).
-extern int KLUopcje;
-extern int KLUpunkt;
-extern int KLUindeks;  // the index in the core's table OPIind, -1 none
-void KLUust(int index);
-// The 32-byte identifier of a subfield text (ended by 0xFD or 0xFB): a
-// trailing "(P)", "(R)", "(W)" or "( )" is dropped, the rest coded and
-// zero-filled; -1 when it codes to nothing.
-int KLUbud(const uint8_t* text, uint8_t* key32);
+// Coding of identifiers: each side's identifiers (0 books, 1 readers) with
+// the options and punctuation of its own identifier index, so that an
+// identifier codes to the bytes of that catalogue's own index key: a
+// readers' index that keeps punctuation tells "A-1" from "A.1" even when
+// the books' index does not.  KLUust takes them from an index table entry
+// (nullptr: plain coding, options 1, no punctuation, no alignment).
+struct IdCoding {
+  int opcje = 1;          // the options word of KODt0
+  int punkt = 0;          // 1: punctuation coded
+  int keyLen = 0;         // the index's key length
+  bool rightAlign = false;
+};
+extern IdCoding KLUkod[2];
+void KLUust(int d, const IndexEntry* e);
+// The 32-byte identifier of side d of a subfield text (ended by 0xFD or
+// 0xFB): a trailing "(P)", "(R)", "(W)" or "( )" is dropped, the rest coded
+// and zero-filled; -1 when it codes to nothing.
+int KLUbud(const uint8_t* text, uint8_t* key32, int d);
 // An identifier decoded for showing (code 0 as a blank), n characters.
 void KLUdek(const uint8_t* key, char* out, int n);
 

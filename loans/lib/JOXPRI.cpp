@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include <cstring>
 #include <string>
 
@@ -39,6 +41,7 @@ using kan::DRUnrw;
 
 int DRUwsk = 0;
 int FDmon = -1;
+int PRIerrno = 0;
 
 namespace {
 
@@ -46,7 +49,7 @@ namespace {
 // write at a line's end past 4 KiB, at a page end and at PRIflush: a
 // reminder run writes one byte at a time.
 std::string pending[3];
-bool failed[3] = {};
+int failed[3] = {};  // the errno of the first failed write since the last flush
 
 int chan() { return DRUwsk < 0 || DRUwsk > 2 ? 0 : DRUwsk; }
 
@@ -56,8 +59,10 @@ void drain(int ch) {
   std::string& p = pending[ch];
   if (p.empty()) return;
   const int h = FDmowy[ch];
-  if (h <= 0 || plat::write(h, p.data(), static_cast<uint32_t>(p.size())) != static_cast<int32_t>(p.size()))
-    failed[ch] = true;
+  // Whole or not at all: a receipt or reminder cut short by a full disk is
+  // taken off the file again.
+  if (failed[ch] == 0 && (h <= 0 || !plat::write_whole(h, p.data(), static_cast<uint32_t>(p.size()))))
+    failed[ch] = h <= 0 ? EBADF : errno;
   p.clear();
 }
 
@@ -74,9 +79,11 @@ void closeTemplate() {
 int PRIflush() {
   const int ch = chan();
   drain(ch);
-  const bool bad = failed[ch];
-  failed[ch] = false;
-  return bad ? -1 : 0;
+  const int bad = failed[ch];
+  failed[ch] = 0;
+  if (bad == 0) return 0;
+  PRIerrno = bad;
+  return -1;
 }
 
 void PRIch(int c) {

@@ -53,8 +53,11 @@ void PRItek2(const char* text, int flag);
 // Raw bytes.
 void PRIKtek3(const char* text);
 // Hands what the current channel holds to its file: 0, or -1 when a write
-// to it failed since the last flush (or it has no file).
+// to it failed since the last flush (or it has no file), its errno left in
+// PRIerrno; a failed piece is cut off the file again.  The caller says so
+// (BLANzapis(PRIerrno)) and claims no success.
 int PRIflush();
+extern int PRIerrno;
 // Appends the text unchanged to the receipt text buffer REWwyn.
 void PRItek3Z(const char* text);
 // One key at pos (the cursor shown there): a letter among those given

@@ -70,8 +70,13 @@ constexpr int kEnter = kKeyEnter;
 
 }  // namespace
 
+// The questions below keep the screen under them in a buffer of their own:
+// they are asked inside frames (RAMA) that keep theirs in the one saved
+// screen, and taking that one would leave the frame standing at its close.
+
 int CZYpotw(int pos, int type) {
-  EKRscaTi();
+  unsigned char under[sizeof EKRANc];
+  EKRscaTb(under);
   EKRpri1(pos, type == 0 ? MZ("TAK - duże TAK         NIE - inny znak")
                          : type == 1 ? MZ("TAK - duże T           NIE - inny znak")
                                      : MZ("TAK - duże T               NIE - Enter"));
@@ -106,20 +111,22 @@ int CZYpotw(int pos, int type) {
       }
       break;
   }
-  EKRdisTi();
+  EKRdisTb(under);
   return answer;
 }
 
 int CZYpotw1(int pos) {
-  EKRscaTi();
+  unsigned char under[sizeof EKRANc];
+  EKRscaTb(under);
   EKRpri1(pos, MZ(" Naciśnij jakiś klawisz "));
   getzn("*", "*", 0);
-  EKRdisTi();
+  EKRdisTb(under);
   return 0;
 }
 
 int CZYpotw2() {
-  EKRscaTi();
+  unsigned char under[sizeof EKRANc];
+  EKRscaTb(under);
   EKRpri1(1121, MZ("TAK - duże T               NIE - Enter"));
   EKRpri1(1230, MZ("potwierdzać - duże P"));
   if (smallToo()) {
@@ -139,7 +146,7 @@ int CZYpotw2() {
     }
     if (k == kEnter) break;
   }
-  EKRdisTi();
+  EKRdisTb(under);
   return answer;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -85,12 +86,19 @@ int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
 // ---- the export
 
 int FDexp = -1;
+// The errno of the export's first failed write (0 none): the walk stops at
+// it, and the export ends with its message instead of "Koniec eksportu".
+int expBlad = 0;
 
-void put(const char* text) { plat::write_text(FDexp, text, static_cast<uint32_t>(std::strlen(text))); }
+void putN(const void* text, int n) {
+  if (expBlad == 0 && !plat::write_whole_text(FDexp, text, static_cast<uint32_t>(n))) expBlad = errno ? errno : EIO;
+}
+
+void put(const char* text) { putN(text, static_cast<int>(std::strlen(text))); }
 
 // A line of n characters from buf, then a line end.
 void putLine(const char* buf, int n) {
-  plat::write_text(FDexp, buf, static_cast<uint32_t>(n));
+  putN(buf, n);
   put("\n");
 }
 
@@ -122,8 +130,8 @@ void readerColumn(const uint8_t* id32, char* out33) {
 }
 
 // Reads the starting identifier typed at (10, 62) into the first 64 bytes
-// of image (zero-filled).
-void startKey(uint8_t* image) {
+// of image (zero-filled), coded as side d's identifiers.
+void startKey(uint8_t* image, int d) {
   char typed[40] = {};
   GOTOXY2(0x1000 + 1062);
   scanjw(typed, 32);
@@ -134,7 +142,7 @@ void startKey(uint8_t* image) {
   uint8_t text[40];
   std::memcpy(text, typed, n);
   text[n] = 0xFD;
-  KLUbud(text, image);
+  KLUbud(text, image, d);
 }
 
 // Whether any element of the books database is an associated subfield
@@ -162,7 +170,7 @@ void putAssociated(const uint8_t* book) {
     int n = 0;
     const uint8_t* t = text(i, &n);
     uint8_t coded[kIdLen];
-    if (!t || KLUbud(t, coded) != 0 || std::memcmp(coded, book, kIdLen) != 0) continue;
+    if (!t || KLUbud(t, coded, 0) != 0 || std::memcmp(coded, book, kIdLen) != 0) continue;
     int from = i, to = i + 1;
     while (from > 0 && CZYpole(OPIdokD.element[from], 0)) --from;
     while (to < OPIdokD.count && CZYpole(OPIdokD.element[to], 0)) ++to;
@@ -172,7 +180,7 @@ void putAssociated(const uint8_t* book) {
       const uint8_t* v = text(j, &n);
       if (!v) continue;
       put("  ");
-      plat::write_text(FDexp, v, static_cast<uint32_t>(n));
+      putN(v, n);
     }
     return;
   }
@@ -210,7 +218,7 @@ int EXPjoxA() {
     line[32] = 0;
     EKRpri1(1000, line);
   };
-  for (char mode = 'F'; CzytJoxP(mode) == 0; mode = 'N') {
+  for (char mode = 'F'; expBlad == 0 && CzytJoxP(mode) == 0; mode = 'N') {
     if (count > 0 && std::memcmp(reader, PTRideWP, kIdLen) == 0) {
       ++count;
       continue;
@@ -230,7 +238,7 @@ int EXPjoxB(int readerOrder) {
   EKRpri1(1000, MZ("Początkowy identyfikator "));
   EKRpri1(1025, readerOrder ? "czytelnika" : MZ("książki"));
   EKRpri1(1035, MZ(" (\"Enter\" gdy od początku)"));
-  startKey(readerOrder ? OPIindWP : OPIindWL);
+  startKey(readerOrder ? OPIindWP : OPIindWL, readerOrder ? 1 : 0);
   EKRpri1(1200, "Aktualnie eksportowane dane:");
   char line[201];
   std::memset(line, ' ', 200);
@@ -248,7 +256,7 @@ int EXPjoxB(int readerOrder) {
     heading = 138;
   }
   putLine(line, heading);
-  for (char mode = 'F'; (readerOrder ? CzytJoxP(mode) : CzytJoxL(mode)) == 0; mode = 'N') {
+  for (char mode = 'F'; expBlad == 0 && (readerOrder ? CzytJoxP(mode) : CzytJoxL(mode)) == 0; mode = 'N') {
     const uint8_t* reader = readerOrder ? PTRideWP : PTRideWL;
     const uint8_t* book = readerOrder ? PTRsygWP : PTRsygWL;
     const LoanBlock b = readerOrder ? blokWP() : blokWL();
@@ -277,7 +285,7 @@ int EXPjoxB(int readerOrder) {
       const int end = 78 + static_cast<int>(std::strlen(date));
       if (n < end) n = end;
     }
-    plat::write_text(FDexp, line, static_cast<uint32_t>(n));
+    putN(line, n);
     // The book's document is the one read last (its column after the
     // reader's).
     if (associated && bookCol[0] != '?') putAssociated(book);
@@ -298,7 +306,7 @@ int EXPjoxC() {
   EKRpri1(1200, "Aktualnie eksportowane dane:");
   put(MZ("\n*Gwiazdką zaczyna się wiersz komentarza"));
   put(MZ("\n*Identyfikator książki           Identyfikator czytelnika         Data rez.  Czas rez. Komentarz\n"));
-  for (char mode = 'F'; CzytRezL(mode) == 0; mode = 'N') {
+  for (char mode = 'F'; expBlad == 0 && CzytRezL(mode) == 0; mode = 'N') {
     char line[201];
     std::memset(line, ' ', 200);
     column(0, PTRsygRL, line);
@@ -337,6 +345,7 @@ int EXPjox() {
   CLREKR();
   EKRpri2(130, MZ(" EKSPORT WYPOŻYCZEŃ "));
   EKRpri1(229, "(do zbioru \"joxo.txt\")");
+  expBlad = 0;
   FDexp = plat::open("joxo.txt", O_WRONLY | O_CREAT | O_APPEND, 0664);
   if (FDexp < 0) {
     BLAN(470);
@@ -354,12 +363,13 @@ int EXPjox() {
   else if (k == 'C') EXPjoxB(1);
   else if (k == 'K') EXPjoxB(0);
   else if (k == 'R') EXPjoxC();
-  plat::close(FDexp);
+  if (plat::close(FDexp) != 0 && expBlad == 0) expBlad = errno;
   FDexp = -1;
   if (k == kKeyEnter) return 0;
   CLREKRi(12);
   CLREKRi(14);
-  BLAN(215);
+  if (expBlad != 0) BLANzapis(expBlad);
+  else BLAN(215);
   return 0;
 }
 

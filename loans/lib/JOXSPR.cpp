@@ -88,7 +88,7 @@ bool shownKey(int d, int32_t p, int32_t end, uint8_t* key) {
   }
   while (!t.empty() && t.back() == ' ') t.pop_back();
   t += static_cast<char>(kEnd);
-  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key) == 0;
+  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
 }
 
 bool itemKey(int d, int i, uint8_t* key) {
@@ -128,7 +128,7 @@ int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
     for (int i = 0; i < OPIdokD.count && at < 0; ++i) {
       if (OPIdokD.element[i] != nrjox[0]) continue;
       uint8_t k[32];
-      if (KLUbud(textAt(i), k) == 0 && std::memcmp(k, copyKey, 32) == 0) at = i;
+      if (KLUbud(textAt(i), k, 0) == 0 && std::memcmp(k, copyKey, 32) == 0) at = i;
     }
     if (at >= 0) {
       from = at;
@@ -366,7 +366,7 @@ int BudIde(int entry, uint8_t* key32) {
   int k = 0;
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != nrjox[2]) continue;
-    if (k == entry) return KLUbud(textAt(i), key32) == 0 ? 0 : -1;
+    if (k == entry) return KLUbud(textAt(i), key32, 1) == 0 ? 0 : -1;
     ++k;
   }
   return -1;
@@ -570,7 +570,7 @@ int PRZYop1(int type) {
     for (int i = 0; i < OPIdokD.count; ++i) {
       if (OPIdokD.element[i] != nrjox[2]) continue;
       std::array<uint8_t, 32> k{};
-      if (KLUbud(textAt(i), k.data()) == 0) readers.push_back(k);
+      if (KLUbud(textAt(i), k.data(), 1) == 0) readers.push_back(k);
     }
   }
   for (const auto& reader : readers) {

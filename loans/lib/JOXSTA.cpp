@@ -193,7 +193,7 @@ void showDate(int pos, const char* d) {
 
 int LAXokr1(int choice) {
   char today[16] = {};
-  BDAT(today, 6);
+  BDATj(today, 6);
   std::memcpy(LAXopis.from, today, 8);
   std::memcpy(LAXopis.to, today, 8);
   if (choice == 1 || choice == 2) std::memcpy(LAXopis.from + 6, "01", 2);
@@ -214,7 +214,7 @@ int LAXokr1(int choice) {
 int LAXokr3a() {
   int32_t from = 0, to = 0, today = 0;
   char now[16] = {};
-  BDAT(now, 6);
+  BDATj(now, 6);
   if (!dayOf(LAXopis.from, &from) || !dayOf(LAXopis.to, &to) || !dayOf(now, &today)) return -1;
   return from >= kOkresOd && to >= from && to <= today ? 0 : -1;
 }
@@ -282,7 +282,7 @@ int OPRdokW1(int row) {
     for (int i = 0; i < entries(); ++i) {
       if (elementAt(i) != LAXsygEl) continue;
       uint8_t id[kIdLen];
-      if (KLUbud(ALGbuf + positionAt(i), id) != 0 || std::memcmp(id, wBook, kIdLen) != 0) continue;
+      if (KLUbud(ALGbuf + positionAt(i), id, 0) != 0 || std::memcmp(id, wBook, kIdLen) != 0) continue;
       if (e == LAXsygEl) return i;
       // The copy's own field occurrence.
       const int f = fieldEntryOf(i);

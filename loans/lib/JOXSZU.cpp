@@ -493,7 +493,7 @@ bool laidOutIdentifier(int d, int32_t p, uint8_t* id32) {
   }
   while (n > 0 && text[n - 1] == ' ') --n;
   text[n] = 0xFD;
-  return n > 0 && KLUbud(text, id32) == 0;
+  return n > 0 && KLUbud(text, id32, d) == 0;
 }
 
 bool openReturn(const uint8_t* date6) {

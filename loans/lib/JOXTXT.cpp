@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -470,7 +471,7 @@ const char* separator() {
 // Whether the copy with this identifier text is lent now.
 bool lent(const uint8_t* idText) {
   uint8_t key[32];
-  if (KLUbud(idText, key) != 0) return false;
+  if (KLUbud(idText, key, 0) != 0) return false;
   uint8_t keep[sizeof OPIindWL];
   std::memcpy(keep, OPIindWL, sizeof keep);
   const bool yes = SPRwyp(key) == 0;
@@ -531,7 +532,7 @@ void subfieldCode(int d, int e, int sel, int width) {
     for (auto o : occ) {
       const uint8_t* t = nullptr;
       uint8_t key[32];
-      if (!idOf(o, &t) || KLUbud(t, key) != 0 || std::memcmp(key, PTRsygWL, 32) != 0) continue;
+      if (!idOf(o, &t) || KLUbud(t, key, 0) != 0 || std::memcmp(key, PTRsygWL, 32) != 0) continue;
       print(o, &first, " ");
       return;
     }
@@ -708,7 +709,9 @@ int TXTczyt(int kind) {
     std::vector<uint8_t> out;
     compile(src.data(), got, out);
     if (out.size() > static_cast<size_t>(kTxtRoom)) out.resize(kTxtRoom);
-    std::memcpy(tt.text, out.data(), out.size());
+    // A template that compiles to nothing (empty, or only "$:") leaves an
+    // empty text: out.data() may then be null.
+    if (!out.empty()) std::memcpy(tt.text, out.data(), out.size());
     tt.text[out.size()] = 0;
     tt.length = static_cast<int32_t>(out.size());
     if (DRUszer > 60) DRUwilu = 1;
@@ -816,17 +819,15 @@ int PRIrew2() {
   const std::string s = sideBySide("\r\n");
   const int flags = O_WRONLY | O_CREAT | (REWovr ? O_APPEND : O_TRUNC);
   const int h = plat::open("rewersy.txt", flags, 0664);
-  bool ok = h >= 0;
-  if (ok) {
-    ok = plat::write(h, s.data(), static_cast<uint32_t>(s.size())) == static_cast<int32_t>(s.size());
-    if (plat::close(h) != 0) ok = false;
+  int err = 0;
+  if (h >= 0) {
+    if (!plat::write_whole(h, s.data(), static_cast<uint32_t>(s.size()))) err = errno;
+    if (plat::close(h) != 0 && err == 0) err = errno;
   }
   Sema(1);
-  if (!ok) {
-    // The receipt is not lost silently: the operator is told.
-    BLAN(430);
-    return -1;
-  }
+  // The receipt is not lost silently: the operator is told.
+  if (h < 0) return BLAN(430);
+  if (err != 0) return BLANzapis(err);
   BLAN(565);
   if (!(NIEdru3 & 2048)) plat::view_text("rewersy.txt");
   return 0;

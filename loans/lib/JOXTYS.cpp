@@ -67,7 +67,7 @@ int readById(int db, const uint8_t* id32) {
 // with the options of the books' identifier index).
 int coded(const uint8_t* text, int n, uint8_t* out, int room) {
   int start = 0;
-  const int k = ::KODt0(text, &start, n, out, room, KLUopcje, KLUpunkt);
+  const int k = ::KODt0(text, &start, n, out, room, KLUkod[0].opcje, KLUkod[0].punkt);
   return k > 0 ? k : 0;
 }
 
@@ -103,7 +103,7 @@ int LAXczyNpod() {
   for (int i = 0; i < OPIdokD.count; ++i) {
     if (OPIdokD.element[i] != idEl) continue;
     uint8_t key[kIdLen];
-    if (KLUbud(b + OPIdokD.position[i], key) != 0 || std::memcmp(key, PTRsygST, kIdLen) != 0) continue;
+    if (KLUbud(b + OPIdokD.position[i], key, 0) != 0 || std::memcmp(key, PTRsygST, kIdLen) != 0) continue;
     // The copy's field occurrence: back to its field, on over its subfields.
     int f = i;
     while (f > 0 && CZYpole(OPIdokD.element[f], 0)) --f;

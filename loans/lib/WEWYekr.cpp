@@ -6,6 +6,7 @@
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "storage/ascii.h"
@@ -107,7 +108,7 @@ int WEWYekr(int start) {
       if (k == '*' && (t == 'R' || t == 'M' || t == 'D')) {
         // Today's year, month or day from the system date (CCYYMMDD).
         char today[16] = {};
-        BDAT(today, 6);
+        BDATj(today, 6);
         const int at = t == 'R' ? 0 : (t == 'M' ? 4 : 6);
         std::memcpy(WEWYbuf + p.offset, today + at, p.length);
         drawField(cur);

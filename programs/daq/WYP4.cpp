@@ -524,11 +524,7 @@ namespace {
 // Writes bytes to FDwy whole or not at all: a short write is cut off
 // again, so that the file ends where it ended before.
 int writeWhole(const std::string& bytes) {
-  const int64_t before = plat::filelength(FDwy);
-  const int32_t put = plat::write(FDwy, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  if (put == static_cast<int32_t>(bytes.size())) return 0;
-  if (before >= 0 && plat::truncate(FDwy, before) == 0) plat::lseek(FDwy, before, SEEK_SET);
-  return kIsoWriteFailed;
+  return plat::write_whole(FDwy, bytes.data(), static_cast<uint32_t>(bytes.size())) ? 0 : kIsoWriteFailed;
 }
 
 std::string g_record;

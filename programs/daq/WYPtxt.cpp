@@ -103,12 +103,7 @@ int writeWhole(int fd, const std::string& text) {
     bytes += "\r\n";
   }
   bytes.append(text, from, std::string::npos);
-  const uint32_t n = static_cast<uint32_t>(bytes.size());
-  const int64_t before = plat::filelength(fd);
-  const int32_t put = plat::write(fd, bytes.data(), n);
-  if (put == static_cast<int32_t>(n)) return 0;
-  if (before >= 0 && plat::truncate(fd, before) == 0) plat::lseek(fd, before, SEEK_SET);
-  return kWyWriteFailed;
+  return plat::write_whole(fd, bytes.data(), static_cast<uint32_t>(bytes.size())) ? 0 : kWyWriteFailed;
 }
 
 }  // namespace wyp

@@ -75,7 +75,8 @@ void showValue(int pos, uint16_t v) {
 // for Enter.
 int askStatus(int row, bool book) {
   EKRpri1(row * 100 + 10, MZ("Podaj status czytelnika (0 - domyślny, #B)"));
-  if (book) EKRpri1(row * 100 + 27, MZ("książki    "));
+  // Over "czytelnika", 13 places into the question.
+  if (book) EKRpri1(row * 100 + 23, MZ("książki    "));
   GOTOXY2(0x1000 + row * 100 + 63);
   const int k = getznA("0123456789\n", 2);
   if (k < '0' || k > '9') return -1;
@@ -143,9 +144,11 @@ void periods() {
     askWord(entry, p, row * 100 + 40 + 7);
     ask = word(entry, p) != 0;
   }
-  EKRpri1(1510, MZ("Kara za dzień zwłoki (ew. z przecinkiem) (     ):"));
+  // From column 0: the current fine in the parentheses (42), the input
+  // after the colon (53).
+  EKRpri1(1500, MZ("Kara za dzień zwłoki (ew. z przecinkiem) (     ):"));
   EKRpri1(1542, fineShown(word(entry, kFine)).c_str());
-  const std::string typed = readFine(1562);
+  const std::string typed = readFine(1553);
   if (!typed.empty()) setWord(entry, kFine, fineStored(typed));
 }
 

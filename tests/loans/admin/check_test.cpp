@@ -145,6 +145,46 @@ TEST_F(AdmTest, ReferenceAboveAMillionIsSteppedPast) {
   EXPECT_EQ(std::string(asked.begin(), asked.end()), "Z");
 }
 
+// lw's entry of B1 names reader C2 while pw holds C1/B1: the pw pass finds
+// C1/B1 sound (lw has B1), the lw pass finds B1/C2 without its pw entry and
+// deletes it.  The pw entry C1/B1 is then without its lw entry: the same
+// check meets it again, reports it under a second pw pass and deletes it,
+// so that one run leaves the file sound.  An entry kept is asked once.
+TEST_F(AdmTest, RepairLeavesNoCounterpartOfADeletedEntryBehind) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  std::string key = loanstest::ident("B1");
+  int32_t ref = 0;
+  char data[79] = {};
+  ASSERT_EQ(GETKEY(loans::FDjox, "lw", key.data(), &ref, 'E', nullptr, sizeof data, data), 0);
+  std::memcpy(data, loanstest::ident("C2").data(), 32);
+  ASSERT_EQ(MODKEY(loans::FDjox, "lw", key.data(), ref, data), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  readers.erase("C3");  // C3/B5 kept (N) on both sides: asked once each
+  std::vector<char> asked;
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "NTNT"), &r), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "CZCZ");
+  EXPECT_EQ(readLog(), head() + kSoundTrees + pwHead() +                  //
+                           "\n" + id("C3") + " " + id("B5") + "C" +        //
+                           lwHead() +                                     //
+                           "\n" + id("B1") + " " + id("C2") + "Z  ***" +   //
+                           "\n" + id("B5") + " " + id("C3") + "C" +        //
+                           pwHead() +                                     //
+                           "\n" + id("C1") + " " + id("B1") + "Z  ***" +   //
+                           lwHead());
+  EXPECT_EQ(r.pw.usunieto, 1);
+  EXPECT_EQ(r.lw.usunieto, 1);
+  const std::string d = dump();
+  EXPECT_EQ(d.find("book=\"B1\" ref=5 reader="), std::string::npos) << d;
+  EXPECT_EQ(d.find("reader=\"C1\" book=\"B1\" ref="), std::string::npos) << d;
+
+  // A second check finds only the entries kept.
+  asked.clear();
+  ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "NN"), &r), 0);
+  EXPECT_EQ(std::string(asked.begin(), asked.end()), "CC");
+  EXPECT_EQ(r.pw.usunieto + r.lw.usunieto, 0);
+}
+
 // The root page of an index with its first two keys swapped: out of order
 // (the tree check's code 6).  Changed in the page cache of a write open
 // and written back at its close, as a faulty write would leave it.

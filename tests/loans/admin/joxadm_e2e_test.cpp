@@ -17,6 +17,7 @@
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
@@ -209,6 +210,17 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   EXPECT_EQ(dump(box), repaired);
 }
 
+// The report on a full disk (jox.log is /dev/full): the check runs, and
+// ends saying the report could not be written, not "Koniec sprawdzania".
+TEST(JoxadmCheck, ReportOnAFullDiskIsSaid) {
+  Sandbox box;
+  fixture(box);
+  ASSERT_EQ(::symlink("/dev/full", box.path("jox.log").c_str()), 0);
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
+  EXPECT_EQ(r.row(24).find("Brak pamięci dyskowej"), 0u) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Koniec sprawdzania")) << r.screen_text();
+}
+
 // A document record of the books database whose chain leaves the file:
 // reading it is a fatal error of the storage engine, and the program stops
 // as after one, with exit code 5.
@@ -388,6 +400,38 @@ TEST(JoxadmProlong, BadAnswersAskAgainAndChangeNothing) {
     const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\ENTE" + kOut);
     EXPECT_EQ(end.exit_code, 0) << end.screen_text();
     EXPECT_EQ(dump(box), before);
+  }
+}
+
+// Kind D on clocks of the loans dates' last decade: a day later than the
+// clock's today is taken, today or a past day refused (a year 9x never read
+// as 199x), and a clock past 2099 refused with message 275.
+TEST(JoxadmProlong, GivenDayAgainstTheClocksToday) {
+  struct Case {
+    const char* clock;
+    const char* date;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2089-06-01 10:00:00", "2089.05.31", "Niepoprawna data"},
+      {"2089-06-01 10:00:00", "2089.06.02", "Zakończono modyfikację wypożyczeń"},
+      {"2096-02-28 10:00:00", "2095.12.31", "Niepoprawna data"},
+      {"2096-02-28 10:00:00", "2096.02.28", "Niepoprawna data"},
+      {"2096-02-28 10:00:00", "2096.02.29", "Zakończono modyfikację wypożyczeń"},
+      {"2099-12-30 10:00:00", "2099.12.31", "Zakończono modyfikację wypożyczeń"},
+      {"2100-01-01 10:00:00", "2000.01.02", "Niepoprawna data systemowa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clock) + " " + c.date);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    qeltest::RunOptions o;
+    o.env = {{"QEL_CLOCK", c.clock}};
+    const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A G D " + typed(c.date) + " \\ENTE", o);
+    EXPECT_EQ(r.row(24).find(c.message), 0u) << r.screen_text();
+    const bool done = std::string(c.message).find("Zakończono") == 0;
+    EXPECT_EQ(dump(box) != before, done);
   }
 }
 
@@ -575,7 +619,7 @@ TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(1);
+  loanstest::codeIdentifiersAs(1);
   wskop3 |= 0x40;
   {
     std::string answers;

@@ -5,6 +5,8 @@
 // loaded list and of a range against their results files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -208,6 +210,43 @@ TEST(LaxStatistics, WholeDatabaseGivesTheGoldenResults) {
   ASSERT_TRUE(box.exists("wynik2.wyn"));
   EXPECT_EQ(box.read("wynik.wyn"), results(wholeDatabase()));
   EXPECT_EQ(box.read("wynik2.wyn"), results(wholeDatabase()));
+}
+
+// List option I letter C: the results go to "tmp.wyn" without a name
+// asked, written over by the next run; without the letter the name is
+// asked (the keys after the counting choice name the file).
+TEST(LaxStatistics, OptionILetterCWritesTmpWynUnasked) {
+  struct Case {
+    const char* list;
+    bool tmp;
+  };
+  for (const Case c : {Case{"SYS\nKsiazki {I=C} r ksi\n", true}, Case{"SYS\nKsiazki {I=H} r ksi\n", false}}) {
+    SCOPED_TRACE(c.list);
+    Sandbox box;
+    fixture(box);
+    box.write("bazospis", c.list);
+    box.write("tmp.wyn", "stary wynik\r\n");
+    const std::string rows = twoRows("wynik");
+    // Without the name: the keys end at the counting choice (N D).
+    const std::string keys = c.tmp ? rows.substr(0, rows.rfind(" N D") + 4) : rows;
+    const RunResult r = box.run("LAX", {"bazospis"}, kOpen + keys + kLeave);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(box.read("tmp.wyn"), c.tmp ? results(wholeDatabase()) : "stary wynik\r\n");
+    EXPECT_EQ(box.exists("wynik.wyn"), !c.tmp);
+  }
+}
+
+// The results on a full disk ("tmp.wyn" is /dev/full under option I letter
+// C): said, and no results browser.
+TEST(LaxStatistics, ResultsOnAFullDiskAreSaid) {
+  Sandbox box;
+  fixture(box);
+  box.write("bazospis", "SYS\nKsiazki {I=C} r ksi\n");
+  ASSERT_EQ(::symlink("/dev/full", box.path("tmp.wyn").c_str()), 0);
+  const std::string rows = twoRows("wynik");
+  const RunResult r = box.run("LAX", {"bazospis"}, kOpen + rows.substr(0, rows.rfind(" N D") + 4));
+  EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Opracowano dnia")) << r.screen_text();
 }
 
 // ------------------------------------------------------ the description

@@ -140,6 +140,40 @@ TEST(JoxDesk, ReturnShowsOverdueDaysAndFine) {
   EXPECT_EQ(logLines(box), logBefore + log("Ż 102", "C2", "Zwrot"));
 }
 
+// After the return of a reserved copy the notice's key takes the
+// "ZAREZERWOWANY" frame away: the desk is shown as before it.
+TEST(JoxDesk, ReservedNoticeLeavesNoFrameBehind) {
+  Sandbox box;
+  fixture(box);
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-102", "C2") + "\\F7 T \\ESC", clock());
+  EXPECT_EQ(r.screen_text().find("ZAREZERWOWANY"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(r.screen_text().find("Dokument jest przez kogoś"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(r.screen_text().find("Naciśnij jakiś klawisz"), std::string::npos) << r.screen_text();
+}
+
+// An overdue count of four digits keeps "dni" whole, before the fine.
+TEST(JoxDesk, OverdueOfAThousandDaysOrMore) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki r kat czyt");
+  // Ż-103 lent to C4 on day 10000 (2019-05-20) for 14 days: 1738 days
+  // overdue; 5 a day: 8690.
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(loanstest::kStandardBooks, "lend Ż-103 C4 7 8 10000 14\n"); }), "");
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F7", clock());
+  EXPECT_NE(r.row(5).find("Przetrzymano 1738 dni"), std::string::npos) << r.screen_text();
+  EXPECT_NE(r.row(5).find("Kara:   8690"), std::string::npos) << r.row(5);
+}
+
+// A receipt template whose line width is 0 gives no receipt: the desk says
+// so at the lend instead of passing over it.
+TEST(JoxDesk, ReceiptTemplateOfLineWidthZeroIsSaid) {
+  Sandbox box;
+  fixture(box, " {D=rew.txt,I=R,J=N2}");
+  box.write("rew.txt", "$TZ00Rewers $I$L");
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\ENTE \\ENTE", clock());
+  EXPECT_TRUE(r.screen_contains("Nie można wpisać rewersu")) << r.screen_text();
+  EXPECT_FALSE(box.exists("rewersy.txt"));
+}
+
 TEST(JoxDesk, FineGoesToASecondLogLineUnderOptionE) {
   Sandbox box;
   fixture(box, " {I=E}");
@@ -202,6 +236,20 @@ TEST(JoxDesk, ReceiptAfterALendIntoRewersyTxt) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   ASSERT_TRUE(box.exists("rewersy.txt"));
   EXPECT_EQ(box.read("rewersy.txt"), "Rewers\r\nCh\xB3opi \xAF 103\r\ndla \xAF" "ak, \xA3ucja\r\ndo 2024.04.04 ks\r\n");
+}
+
+// A receipt template that compiles to nothing (empty, or a comment only):
+// JOX starts, and a lend writes an empty receipt.
+TEST(JoxDesk, ReceiptTemplateCompilingToNothing) {
+  for (const char* text : {"", "$: tylko komentarz\r\n"}) {
+    SCOPED_TRACE(text);
+    Sandbox box;
+    fixture(box, " {D=rew.txt,I=R,J=N2}");
+    box.write("rew.txt", text);
+    const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\ENTE \\ENTE \\ESC" + kEnd, clock());
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(linesWith(dump(box), "book=\"Ż 103\" ref=8 reader=\"C4\"").size(), 1u);
+  }
 }
 
 TEST(JoxDesk, ReceiptOfAnOpenEndedLoanSaysBezterminowo) {

@@ -396,6 +396,19 @@ TEST(JoxReceipts, AFailedPrintLeavesTheReceiptQueued) {
   EXPECT_EQ(left(box), (std::vector<std::string>{"Rewers 1\n", "Rewers 2\n"}));
 }
 
+// A full disk under "rewersy.txt": nothing of the receipts lands, and each
+// stays queued (the loop says so on row 22 while it waits).
+TEST(JoxReceipts, AFullDiskLeavesTheReceiptsQueued) {
+  Sandbox box;
+  fixture(box, "");
+  box.write("bazospis", "SYS\nKsiazki rw (V) kat czyt\n");
+  queue(box, {"Rewers 1\n", "Rewers 2\n"});
+  ASSERT_EQ(::symlink("/dev/full", box.path("rewersy.txt").c_str()), 0);
+  RunResult r = box.run("JOX", {"bazospis"}, kPrinting, clock());
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(left(box), (std::vector<std::string>{"Rewers 1\n", "Rewers 2\n"}));
+}
+
 TEST(JoxReceipts, EmptyQueueShowsTheWaitUntilF10) {
   Sandbox box;
   fixture(box, "");

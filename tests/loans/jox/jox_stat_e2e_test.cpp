@@ -225,6 +225,19 @@ TEST(JoxStatements, StatisticsOfTheDatabases) {
   }
 }
 
+// List option I letter C: the statistic's results go to "tmp.wyn" without
+// a name asked, the browser showing them.
+TEST(JoxStatements, OptionILetterCWritesTmpWynUnasked) {
+  Sandbox box;
+  fixture(box);
+  joxe2e::writeList(box, "Ksiazki {I=C} r kat czyt");
+  const std::string keys = kZes + " S K N 852 \\ENTE s \\ENTE 8 \\ENTE 0 \\ENTE \\ENTE N T D";
+  const RunResult r = box.run("JOX", {"bazospis"}, keys, clock());
+  EXPECT_EQ(r.row(0), "Statystyka dla bazy książek") << r.screen_text();
+  ASSERT_TRUE(box.exists("tmp.wyn"));
+  EXPECT_NE(box.read("tmp.wyn").find("RAZEM        5"), std::string::npos) << box.read("tmp.wyn");
+}
+
 // ---- rankings
 
 const std::string kRank = joxe2e::kOpen + " P P";

@@ -64,14 +64,18 @@ TEST(LoanDates, EveryDayRoundTrips) {
   EXPECT_EQ(DatyBiZn(), -1);
 }
 
-TEST(LoanDates, SixCharactersReadNinetiesAsNineteenHundreds) {
+// The century of a six-character date is always 20: "96" is 2096, never
+// 1996 (a loan made in 2096 is not overdue at once).
+TEST(LoanDates, SixCharactersHaveCenturyTwenty) {
   struct Case {
     const char* text;
     int32_t day;
   };
+  // 2092-01-01: 100 x 365 + 25 leap days before it; 2096-02-28: 104 x 365
+  // + 26 + 31 + 27.
   const Case cases[] = {
-      {"920101", 0},      {"991231", 2921},  {"000101", 2922}, {"240305", 11752},
-      {"911231", 36524},  {"000229", 2981},  {"990229", -1},   {"9a0101", -1},
+      {"920101", 36525},  {"960228", 38044}, {"991231", 39446}, {"000101", 2922}, {"240305", 11752},
+      {"911231", 36524},  {"000229", 2981},  {"990229", -1},    {"9a0101", -1},
   };
   for (const Case& c : cases) {
     int32_t d = -1;
@@ -85,9 +89,8 @@ TEST(LoanDates, SixCharactersReadNinetiesAsNineteenHundreds) {
   }
 }
 
-TEST(LoanDates, SixCharactersRoundTripUpTo2091) {
-  const int32_t last = dayOf("20911231");
-  for (int32_t n = 0; n <= last; ++n) {
+TEST(LoanDates, SixCharactersRoundTripFrom2000To2099) {
+  for (int32_t n = dayOf("20000101"); n <= loans::kLastDay; ++n) {
     char six[6];
     ASSERT_EQ(loans::DatBi6(n, six), 0);
     int32_t back = -1;
@@ -126,6 +129,30 @@ TEST(LoanDates, OpenEndedLoanHasNoDueDayAndIsNeverOverdue) {
   EXPECT_EQ(due, -1);
   // Day 100 + 30000 would lie past 2099 and read as a date that is not one.
   EXPECT_EQ(loans::DniPrzetrz(100, loans::kOpenEnded, loans::kLastDay), 0);
+}
+
+// Today's date from the clock's whole year: 1992 to 2099 taken with their
+// own century, 2100 refused (not read as 2000).
+TEST(LoanDates, TodayFromTheClocksYear) {
+  struct Case {
+    int year, month, day;
+    const char* text;
+    int rc;
+  };
+  const Case cases[] = {
+      {2089, 12, 31, "20891231", 0}, {2090, 1, 1, "20900101", 0},  {2091, 6, 30, "20910630", 0},
+      {2096, 2, 28, "20960228", 0},  {2099, 12, 31, "20991231", 0}, {2100, 1, 1, "21000101", -1},
+      {1991, 12, 31, "19911231", -1}, {1992, 1, 1, "19920101", 0},
+  };
+  for (const Case& c : cases) {
+    std::tm t{};
+    t.tm_year = c.year - 1900;
+    t.tm_mon = c.month - 1;
+    t.tm_mday = c.day;
+    char out[8];
+    EXPECT_EQ(loans::DatDzis(t, out), c.rc) << c.text;
+    EXPECT_EQ(std::string(out, 8), c.text);
+  }
 }
 
 TEST(LoanDates, TodayOnTheTestClock) {

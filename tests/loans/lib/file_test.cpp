@@ -11,6 +11,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "loanstest.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -159,28 +160,56 @@ TEST_F(LoansTest, IdentifierKeysAreTheCataloguesKeys) {
   };
   for (uint8_t flags : {uint8_t{0}, kIdxPunct, kIdxSkipParens, kIdxRightAlign}) {
     OPIind.e[k].flags = flags;
-    loans::KLUust(k);
+    loanstest::codeIdentifiersAs(k);
     for (const Text& t : texts) {
       const std::string want = catalogueKey(k, t.key);
       ASSERT_FALSE(want.empty());
       EXPECT_EQ(loanstest::ident(t.typed), want) << "flags " << int(flags) << " text " << t.key;
     }
   }
-  loans::KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   EXPECT_EQ(loanstest::ident("A123(P)"), loanstest::ident("a123"));
 }
 
+// Each side's identifiers are coded with its own identifier index's
+// settings: a readers' index that keeps punctuation tells "A-1" from "A.1"
+// even when the books' index does not, and the other way round.
+TEST_F(LoansTest, EachSideCodedWithItsOwnIndexSettings) {
+  IndexEntry plain{}, punct{};
+  plain.keyLen = punct.keyLen = 20;
+  punct.flags = kIdxPunct;
+  struct Case {
+    const IndexEntry* books;
+    const IndexEntry* readers;
+    bool booksApart, readersApart;  // "A-1" and "A.1" coded apart
+  };
+  const Case cases[] = {
+      {&plain, &punct, false, true},
+      {&punct, &plain, true, false},
+      {&punct, &punct, true, true},
+      {&plain, &plain, false, false},
+  };
+  for (const Case& c : cases) {
+    loans::KLUust(0, c.books);
+    loans::KLUust(1, c.readers);
+    EXPECT_EQ(loanstest::ident("A-1", 0) != loanstest::ident("A.1", 0), c.booksApart);
+    EXPECT_EQ(loanstest::ident("A-1", 1) != loanstest::ident("A.1", 1), c.readersApart);
+    EXPECT_EQ(loanstest::ident("A1", 0), loanstest::ident("A1", 1)) << "no punctuation: one key on both sides";
+  }
+  loanstest::codeIdentifiersAs(-1);
+}
+
 TEST(Identifier, CodingToNothingFails) {
-  loans::KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   uint8_t key[32];
   std::memset(key, 0x55, sizeof key);
   const uint8_t blanks[] = {' ', '-', ' ', 0xFB};
-  EXPECT_EQ(loans::KLUbud(blanks, key), -1);
+  EXPECT_EQ(loans::KLUbud(blanks, key, 0), -1);
   EXPECT_EQ(key[0], 0);
   const uint8_t suffixOnly[] = {'(', 'P', ')', 0xFD};
-  EXPECT_EQ(loans::KLUbud(suffixOnly, key), -1);
+  EXPECT_EQ(loans::KLUbud(suffixOnly, key, 0), -1);
   const uint8_t ended[] = {'A', 'B', 0xFB, 'C', 0xFD};
-  ASSERT_EQ(loans::KLUbud(ended, key), 0);
+  ASSERT_EQ(loans::KLUbud(ended, key, 0), 0);
   char shown[32];
   loans::KLUdek(key, shown, 32);
   EXPECT_EQ(std::string(shown, 3), "AB ");

@@ -10,6 +10,7 @@
 
 #include "console/mazovia.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "loanstest.h"
 #include "storage/BAZAD.h"
 #include "platform/dosfile.h"
@@ -56,7 +57,7 @@ TEST_F(LoansFixtureTest, BooksCatalogueWithLoansFlagsStandardsAndPassword) {
 TEST_F(LoansFixtureTest, LoansSectionThroughTheOperations) {
   ASSERT_EQ(qelfix::build("kat", kBooks), "");
   ASSERT_EQ(qelfix::open("kat", 'r'), 0);
-  loans::KLUust(1);  // the identifier index ID
+  loanstest::codeIdentifiersAs(1);  // the identifier index ID
   const std::string section =
       "# current, overdue and open-ended loans, reservations, history, visits\n"
       "lend ż-101(P) c1 5 100 11752 30\n"

@@ -8,6 +8,7 @@
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t kToday = 11752;
 
 void ident(const std::string& text, uint8_t* key32) {
   const std::string t = text + '\xFD';
-  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key32);
+  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key32, 0);
 }
 
 // In the child: 0, or the step that failed.
@@ -31,7 +32,7 @@ int fill(const std::string& books, int count) {
   // Loan dates typed by hand (option DATjox): the past loans' visits are
   // kept on their own days.
   loans::JOXopc.datjox = 1;
-  loans::KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   loans::WYKON2b();
   loans::WYKON2c();
   int32_t h = 0;

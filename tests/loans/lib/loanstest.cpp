@@ -24,10 +24,10 @@ const bool kHeadless = (qeltest::start_headless_console(5000), true);
 
 namespace loanstest {
 
-std::string ident(const std::string& text) {
+std::string ident(const std::string& text, int side) {
   std::string t = text + '\xFD';
   uint8_t key[32];
-  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key);
+  loans::KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, side);
   return std::string(reinterpret_cast<const char*>(key), 32);
 }
 
@@ -43,7 +43,7 @@ std::string logLine(const std::string& book, const std::string& reader, const ch
 
 void LoansTest::SetUp() {
   dir_.emplace();
-  saved_.emplace(NAZbaz, wskop3, loans::JOXopc, loans::nrdok, loans::BLAnr, loans::KLUopcje, loans::KLUpunkt,
+  saved_.emplace(NAZbaz, wskop3, loans::JOXopc, loans::nrdok, loans::BLAnr, loans::KLUkod,
                  loans::DLlogS, loans::DLlogI, loans::EKRllpp);
   ASSERT_EQ(mkdir("TMP", 0755), 0);
   std::strcpy(NAZbaz, "kat");
@@ -78,7 +78,7 @@ void fillLoan(const std::string& book, const std::string& reader, int32_t bookDo
               int16_t period, const std::string& comment) {
   std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
   std::memcpy(loans::PTRsygWL, ident(book).data(), 32);
-  std::memcpy(loans::PTRideWL, ident(reader).data(), 32);
+  std::memcpy(loans::PTRideWL, ident(reader, 1).data(), 32);
   loans::LoanBlock b;
   std::memcpy(b.comment, comment.data(), comment.size());
   b.day = day;
@@ -99,7 +99,7 @@ void fillReservation(const std::string& book, const std::string& reader, int32_t
   std::memcpy(loans::PTRsygRL, ident(book).data(), 32);
   std::memcpy(loans::PTRdreRL, date.data(), 6);
   std::memcpy(loans::PTRcreRL, time.data(), 6);
-  std::memcpy(loans::PTRideRL, ident(reader).data(), 32);
+  std::memcpy(loans::PTRideRL, ident(reader, 1).data(), 32);
   std::memcpy(loans::PTRkomRL, comment.data(), comment.size());
   loans::nrdok[0] = bookDoc;
   loans::nrdok[1] = readerDoc;
@@ -112,7 +112,7 @@ void LoansTest::returnOf(const std::string& book, const std::string& reader, int
 
 int fillReturn(const std::string& book, const std::string& reader, int32_t bookDoc) {
   std::memset(loans::OPIindWP, 0, sizeof loans::OPIindWP);
-  std::memcpy(loans::PTRideWP, ident(reader).data(), 32);
+  std::memcpy(loans::PTRideWP, ident(reader, 1).data(), 32);
   std::memcpy(loans::PTRsygWP, ident(book).data(), 32);
   int32_t ref = 0;
   if (loans::INDget("pw", &ref, 'E') != 0) return -1;
@@ -122,7 +122,7 @@ int fillReturn(const std::string& book, const std::string& reader, int32_t bookD
 
 void LoansTest::cancelOf(const std::string& book, const std::string& reader) {
   std::memset(loans::OPIindRP, 0, sizeof loans::OPIindRP);
-  std::memcpy(loans::PTRideRP, ident(reader).data(), 32);
+  std::memcpy(loans::PTRideRP, ident(reader, 1).data(), 32);
   std::memcpy(loans::PTRsygRP, ident(book).data(), 32);
 }
 
@@ -154,7 +154,7 @@ std::string writeSection(const std::string& text) {
     } else if (op == "visit") {
       w >> reader;
       std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
-      std::memcpy(loans::PTRideWL, ident(reader).data(), 32);
+      std::memcpy(loans::PTRideWL, ident(reader, 1).data(), 32);
       loans::MOVstrWO();
       rc = loans::WPIindSO();
     }

@@ -19,8 +19,9 @@ namespace loanstest {
 constexpr int32_t kToday = 11752;
 constexpr const char* kToday6 = "240305";
 
-// The 32-byte identifier of a text (Mazovia, no end byte needed).
-std::string ident(const std::string& text);
+// The 32-byte identifier of a text (Mazovia, no end byte needed), coded
+// as side `side`'s identifiers (0 books, 1 readers).
+std::string ident(const std::string& text, int side = 0);
 
 class LoansTest : public ::testing::Test {
  protected:

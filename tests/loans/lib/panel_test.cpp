@@ -28,6 +28,7 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
@@ -64,7 +65,7 @@ std::string buildSet(const std::string& moreBooks, const std::string& moreLoans)
   std::strcpy(NAZbaz, "kat");
   WYKON2b();
   WYKON2c();
-  KLUust(1);
+  loanstest::codeIdentifiersAs(1);
   std::string result;
   int32_t h = 0;
   if (MAKEX("kat.jox", kJoxPage) != ST_OK || OPENX("kat.jox", 'W', &h) != ST_OK) return "kat.jox";
@@ -78,7 +79,7 @@ std::string buildSet(const std::string& moreBooks, const std::string& moreLoans)
     if (!line.empty()) result = "loans: " + line;
   }
   ZAMjox();
-  KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   qelfix::close();
   return result;
 }
@@ -328,7 +329,7 @@ TEST_F(Panels, LoanAndReservationViews) {
     const std::string key = loanstest::ident(qelfix::mz(c.book));
     std::memcpy(loans::OPIindWL, key.data(), 32);
     int32_t ref = 0;
-    KLUust(1);
+    loanstest::codeIdentifiersAs(1);
     ASSERT_EQ(INDget("lw", &ref, 'N'), 0) << c.book;
     ASSERT_EQ(std::memcmp(loans::OPIindWL, key.data(), 32), 0) << c.book;
     DISPjoxW(1000, 'l');

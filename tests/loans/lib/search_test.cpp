@@ -108,7 +108,7 @@ TEST_F(DeskPanels, UnknownIdentifierReportsOnlyWhenAsked) {
   EXPECT_EQ(BLAnr, 125);
   uint8_t key[32];
   const uint8_t text[] = {'A', '1', '2', 0xFD};
-  ASSERT_EQ(KLUbud(text, key), 0);
+  ASSERT_EQ(KLUbud(text, key, 0), 0);
   nrdok[0] = 0;
   EXPECT_EQ(SZUide1(key), 0);
   EXPECT_EQ(nrdok[0], 10);

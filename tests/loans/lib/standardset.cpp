@@ -6,6 +6,7 @@
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/idcoding.h"
 #include "loanstest.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -76,7 +77,7 @@ std::string buildSet(const std::string& books, const std::string& readers, const
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(1);  // the identifier index ID
+  loanstest::codeIdentifiersAs(1);  // the identifier index ID
   std::string result;
   int32_t h = 0;
   if (MAKEX("kat.jox", loans::kJoxPage) != ST_OK || OPENX("kat.jox", 'W', &h) != ST_OK) {
@@ -93,7 +94,7 @@ std::string buildSet(const std::string& books, const std::string& readers, const
     if (!line.empty()) result = "loans: " + line;
   }
   loans::ZAMjox();
-  loans::KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   qelfix::close();
   return result;
 }

@@ -158,7 +158,7 @@ class LoanStats : public DatabaseStats {
       return 0;
     };
     loans::LAXsygEl = 2;
-    loans::KLUopcje = 1;
+    loans::KLUkod[0] = loans::KLUkod[1] = {};
     loans::WYKON2b();  // the images' field pointers
     loans::WYKON2c();
   }
@@ -167,8 +167,8 @@ class LoanStats : public DatabaseStats {
   void loanOf(const char* book) {
     std::memset(loans::OPIindS, 0, sizeof loans::OPIindS);
     const std::string b = std::string(book) + '\xFD', r = std::string("r1") + '\xFD';
-    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(b.c_str()), loans::PTRsygST), 0);
-    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(r.c_str()), loans::PTRideST), 0);
+    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(b.c_str()), loans::PTRsygST, 0), 0);
+    ASSERT_EQ(loans::KLUbud(reinterpret_cast<const uint8_t*>(r.c_str()), loans::PTRideST, 1), 0);
   }
   // Rows: database, element, classifier, parameter.
   void loanRows(std::initializer_list<std::array<int, 4>> list) {
@@ -187,7 +187,7 @@ class LoanStats : public DatabaseStats {
   static inline LoanStats* self_ = nullptr;
   Doc books_, readers_;
   bool bookFound_ = true, readerFound_ = true;
-  qeltest::SavedGlobals savedLoan_{loans::OPIindS, loans::LAXsygEl, loans::KLUopcje};
+  qeltest::SavedGlobals savedLoan_{loans::OPIindS, loans::LAXsygEl, loans::KLUkod};
 };
 
 TEST_F(LoanStats, RowsReadTheCopyLent) {

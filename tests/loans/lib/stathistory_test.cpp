@@ -264,7 +264,7 @@ TEST_F(History, ResultsOfALoansStatistic) {
     for (const auto& w : who) {
       const std::string raw = std::string(w[0]) + '\xFD';
       uint8_t key[32];
-      loans::KLUbud(reinterpret_cast<const uint8_t*>(raw.c_str()), key);
+      loans::KLUbud(reinterpret_cast<const uint8_t*>(raw.c_str()), key, 1);
       if (std::memcmp(key, id, 32) != 0) continue;
       text = std::string("\xFD") + w[1] + '\xFD' + statstest::inPage(w[2], 0) + '\xFD';
       OPIdok1.h = {};

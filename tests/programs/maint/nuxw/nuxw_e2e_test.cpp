@@ -245,6 +245,22 @@ const std::string kStandardsScript =
     "\\F6 o g o l n y \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE "
     "\\F0";
 
+// F3's questions keep their texts: the book status's word stands in place
+// of "czytelnika", the fine's current value inside its parentheses and the
+// input after its colon.
+TEST(NuxwE2E, StatusAndFineQuestionsKeepTheirTexts) {
+  Sandbox box;
+  setUp(box);
+  // Reader status 1, book status 2, period 14, no second period, a fine
+  // being typed when the keys end.
+  RunResult r = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F9 \\F3 1 \\ENTE 2 \\ENTE 1 4 \\ENTE 0 \\ENTE 3");
+  EXPECT_EQ(from(r.row(4), 10).rfind("Podaj status czytelnika (0 - domyślny,", 0), 0u) << r.screen_text();
+  EXPECT_EQ(from(r.row(6), 10).rfind("Podaj status książki    (0 - domyślny,", 0), 0u) << r.screen_text();
+  const std::string fine = r.row(15);
+  EXPECT_EQ(fine.rfind("Kara za dzień zwłoki (ew. z przecinkiem) (", 0), 0u) << r.screen_text();
+  EXPECT_EQ(from(fine, 47).substr(0, 7), "):    3") << r.screen_text();
+}
+
 TEST(NuxwE2E, StandardsWrittenAndReadBack) {
   Sandbox box;
   setUp(box);

@@ -1,0 +1,77 @@
+// JOX end to end on clocks of the loans dates' last decade: a loan's day
+// is the clock's own (the century always 20, never read as 19xx), and a
+// clock past 2099 is refused with "Niepoprawna data systemowa".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loans/jox/joxe2e.h"
+#include "loans/lib/joxdump.h"
+#include "loans/lib/standardset.h"
+#include "support/harness.h"
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+RunOptions at(const std::string& clock) {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", clock}};
+  return o;
+}
+
+// Into the desk, Ż-103 on the books panel and C4 on the readers panel.
+const std::string kDesk = joxe2e::kOpen + " D \\ESC Ż-103 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL ";
+const std::string kEnd = " \\FC0 \\F0 \\F0";
+
+std::string lwOf(const std::string& dump) {
+  const size_t at = dump.find("  book=\"Ż 103\" ref=");
+  return at == std::string::npos ? "" : dump.substr(at, dump.find('\n', at) - at);
+}
+
+// A lend with the proposed period: the loan's day number is the clock's
+// day, counted by hand from 1992-01-01 (every fourth year a leap year),
+// and its history key carries the clock's YYMMDD.
+TEST(JoxDates, LoanDayIsTheClocksOwnUpTo2099) {
+  struct Case {
+    const char* clock;
+    const char* day;
+    const char* yymmdd;
+  };
+  const Case cases[] = {
+      {"2089-12-31 10:00:00", "35794", "891231"},
+      {"2090-01-01 10:00:00", "35795", "900101"},
+      {"2091-06-30 10:00:00", "36340", "910630"},
+      {"2096-02-28 10:00:00", "38044", "960228"},
+      {"2099-11-30 10:00:00", "39415", "991130"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    Sandbox box;
+    joxe2e::standardFixture(box);
+    const RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\F8 \\ENTE \\ENTE" + kEnd, at(c.clock));
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const std::string d = loanstest::dumpJox(box.path("kat.jox"));
+    EXPECT_NE(lwOf(d).find(std::string("mark=W day=") + c.day + " period=30 "), std::string::npos) << d;
+    EXPECT_NE(d.find(std::string("loan=") + c.yymmdd + " return=000000 book=\"Ż 103\""), std::string::npos) << d;
+    // Shown at once, the new loan is not overdue: (W), not (P).
+    const RunResult shown = box.run("JOX", {"bazospis"}, kDesk, at(c.clock));
+    EXPECT_NE(shown.screen_text().find("Ż 103 (W)"), std::string::npos) << shown.screen_text();
+  }
+}
+
+// On 2100-01-01 the desk refuses with message 275 instead of taking the
+// day for 2000-01-01: a copy found is not shown; nothing is written.
+TEST(JoxDates, ClockPast2099IsRefused) {
+  Sandbox box;
+  joxe2e::standardFixture(box);
+  const std::string before = loanstest::dumpJox(box.path("kat.jox"));
+  const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " D \\ESC Ż-103 \\ENTE", at("2100-01-01 10:00:00"));
+  EXPECT_TRUE(r.screen_contains("Niepoprawna data systemowa")) << r.screen_text();
+  EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")), before);
+}
+
+}  // namespace
