@@ -337,6 +337,10 @@ int USTmetrda(int32_t handle);
 // its length and mends its free list.  list: list size bytes of i32 entries
 // noting the restored blocks and the free blocks walked (0: an inner list).
 int btREST(const char* path, int32_t listSize, int32_t* list);
+// The same for one file while other files stay open in this program (the
+// repair works in a free open-file entry); the file itself must not be open
+// here (RS_FILEOPEN).
+int btRESTone(const char* path);
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.
