@@ -535,6 +535,12 @@ bool same_file(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+bool is_open_file(int handle, const std::string& path) {
+  struct stat sh, sp;
+  return ::fstat(handle, &sh) == 0 && ::stat(to_linux(path).c_str(), &sp) == 0 && sh.st_dev == sp.st_dev &&
+         sh.st_ino == sp.st_ino;
+}
+
 int copy_file(const std::string& from, const std::string& to) {
   int in = open(from, O_RDONLY);
   if (in < 0) return -1;

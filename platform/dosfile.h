@@ -115,6 +115,9 @@ bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
 // True when both paths name one existing file (links and case included).
 bool same_file(const std::string& a, const std::string& b);
+// True when the open handle is the file the path names now (false when the
+// path names another file, e.g. one renamed into its place, or none).
+bool is_open_file(int handle, const std::string& path);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
 int copy_file(const std::string& from, const std::string& to);
 

@@ -547,6 +547,40 @@ int ZAMbazX() {
   return 0;
 }
 
+namespace {
+
+// Lets go of the write open of entry i without its closing header; the
+// file's name when the open was journaled (to be replayed), else "".
+std::string letGo(int i) {
+  OpenFileEntry& e = metrpo[i];
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  std::string replay = e.journalMode != 0 ? os : "";
+  int16_t h = e.handle;
+  WZkroEnd(i, false);
+  // What the write open holds in memory never reaches the file.
+  btHeldDrop(i);
+  btReservedDrop(i);
+  if (e.type == 'B') {
+    btDropFile(h);
+    for (IndexDescriptor& d : metbpo)
+      if (d.handle == h) d = IndexDescriptor{};
+  }
+  plat::close(h);
+  std::memset(&e, 0, sizeof e);
+  return replay;
+}
+
+}  // namespace
+
+int btUndoWrite(int32_t handle) {
+  const int i = SZUFD(handle);
+  if (i < 0 || metrpo[i].access != 2 || metrpo[i].journalMode == 0) return ST_NOTOPEN;
+  const std::string path = letGo(i);
+  const int rc = btRESTone(path.c_str());
+  return rc == RS_OK || rc == RS_MENDED ? ST_OK : ST_NOTCLOSED;
+}
+
 int ZAMbazF() {
   // Files open for writing are let go without their closing header: the
   // journaled ones are replayed below, the others stay marked open.
@@ -554,21 +588,8 @@ int ZAMbazF() {
   for (int i = 0; i < kOpenFiles; ++i) {
     OpenFileEntry& e = metrpo[i];
     if (e.handle == 0 || e.access != 2) continue;
-    char os[kPathSize + 8];
-    btOsName(e.path, e.dotPos, os);
-    if (e.journalMode != 0) replay.emplace_back(os);
-    int16_t h = e.handle;
-    WZkroEnd(i, false);
-    // What the write open holds in memory never reaches the file.
-    btHeldDrop(i);
-    btReservedDrop(i);
-    if (e.type == 'B') {
-      btDropFile(h);
-      for (IndexDescriptor& d : metbpo)
-        if (d.handle == h) d = IndexDescriptor{};
-    }
-    plat::close(h);
-    std::memset(&e, 0, sizeof e);
+    std::string path = letGo(i);
+    if (!path.empty()) replay.push_back(path);
   }
   for (int s = 0; s < kSlots; ++s)
     for (int f = 0; f < 3; ++f)

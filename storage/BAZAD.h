@@ -231,6 +231,12 @@ int ZAMbazX();
 // closed as clean: one written under a journal is put back to its state at
 // the write open, one written without stays marked open for the repair.
 int ZAMbazF();
+// Lets go of one file open for writing under a journal without committing
+// it: the open is put back from its journal as it was at the open and the
+// file closed.  ST_OK; ST_NOTOPEN for a handle not open for writing under a
+// journal (nothing done); ST_NOTCLOSED when the replay failed (the file is
+// left marked for the repair).
+int btUndoWrite(int32_t handle);
 // Closes every slot for a program stopped where it waits for a key: as
 // ZAMbazX, except that a save under way (a SaveGroup not ended) is undone
 // as by ZAMbazF.

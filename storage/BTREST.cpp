@@ -27,6 +27,7 @@ struct Repair {
   int32_t* list = nullptr;
   int32_t cap = 0;
   std::unordered_set<int32_t> seen;  // blocks restored, then blocks walked
+  int slot = 0;                      // the open-file entry the repair works in
   uint8_t block[kBlockHead + kMaxBlockLen];
   uint8_t record[kBlockHead + kMaxBlockLen + 8];
 };
@@ -251,10 +252,13 @@ int finish(Repair& r, int result) {
   r.jfd = -1;
   if (r.fd >= 0 && plat::close(r.fd) != 0 && result == RS_OK) result = RS_CLOSE;
   r.fd = -1;
-  std::memset(&metrpo[0], 0, sizeof metrpo[0]);
+  std::memset(&metrpo[r.slot], 0, sizeof metrpo[r.slot]);
   errno = saved;
   return result;
 }
+
+// The repair of the file at path in the free open-file entry slot.
+int restore(const char* path, int32_t listSize, int32_t* list, int slot);
 
 }  // namespace
 
@@ -264,8 +268,37 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
   btRESTerr = 0;
   for (int i = 0; i < kOpenFiles; ++i)
     if (metrpo[i].handle != 0) return RS_FILEOPEN;
+  return restore(path, listSize, list, 0);
+}
 
+int btRESTone(const char* path) {
+  // The file itself must not be open here: its entry would go stale.
+  CONNAZ(path);
+  char os[kPathSize + 8];
+  {
+    OpenFileEntry probe{};
+    btSetEntryPath(probe);
+    btOsName(probe.path, probe.dotPos, os);
+  }
+  int slot = -1;
+  for (int i = kOpenFiles - 1; i >= 0; --i) {
+    if (metrpo[i].handle == 0) {
+      slot = i;
+      continue;
+    }
+    char other[kPathSize + 8];
+    btOsName(metrpo[i].path, metrpo[i].dotPos, other);
+    if (std::strcmp(other, os) == 0) return RS_FILEOPEN;
+  }
+  if (slot < 0) return RS_FILEOPEN;
+  return restore(path, 0, nullptr, slot);
+}
+
+namespace {
+
+int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
   Repair& r = g_rep;
+  r.slot = slot;
   r.fd = -1;
   r.jfd = -1;
   r.sysErr = 0;
@@ -283,7 +316,7 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
     errno = ENAMETOOLONG;
     return RS_OPEN;
   }
-  OpenFileEntry& e = metrpo[0];
+  OpenFileEntry& e = metrpo[slot];
   std::memset(&e, 0, sizeof e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
@@ -349,6 +382,8 @@ int btREST(const char* path, int32_t listSize, int32_t* list) {
   }
   return finish(r, result);
 }
+
+}  // namespace
 
 // ------------------------------------------------------ the whole-file check
 

@@ -355,6 +355,8 @@ int btCloseTogether(const int32_t* handles, int count) {
 
 // --------------------------------------------------- readers and writers
 
+bool (*btReaderWaits)(int32_t call) = nullptr;
+
 int btReaderBegin(int idx) {
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 0) return ST_OK;
@@ -379,6 +381,7 @@ int btReaderBegin(int idx) {
         if (why != ST_OK && why != ST_BUSY) return why;
         if (why == ST_OK) continue;  // the writer has closed: look again
       }
+      if (btReaderWaits && round % 20 == 19 && !btReaderWaits(round / 20)) return ST_BUSY;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }

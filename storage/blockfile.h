@@ -343,6 +343,10 @@ int btREST(const char* path, int32_t listSize, int32_t* list);
 // repair that failed on the system is to be run again once the cause is
 // gone; the file keeps its state and its journal meanwhile.
 extern int btRESTerr;
+// The same for one file while other files stay open in this program (the
+// repair works in a free open-file entry); the file itself must not be open
+// here (RS_FILEOPEN).
+int btRESTone(const char* path);
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.

@@ -541,6 +541,9 @@ void ADMkom() {
     EKRpri1(800, MZ("   - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"));
     EKRpri1(1000, MZ("   - sprawdzić działanie wypożyczalni (np. obejrzeć wypożyczenia, coś"));
     EKRpri1(1100, MZ("       wypożyczyć i zwrócić)."));
+  } else if (rc == 4) {
+    EKRpri1(800, MZ("Zbiór jox zmieniono po skopiowaniu (wypożyczalnia pracowała);"));
+    EKRpri1(900, MZ("zbiór \"rob.jox\" usunięto - kompresję należy powtórzyć"));
   } else {
     EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
   }

@@ -5,7 +5,8 @@
 // end (SPRbt).  The books database's lock is held for the whole copy, so
 // that no desk's loan made meanwhile is missing from the copy; then
 // rob.jox can be put in the loans file's place, the old file kept under a
-// backup name.
+// backup name, unless a desk wrote the loans file since the copy.  Desks
+// that have the old file open notice the new one before their next read.
 
 #include <fcntl.h>
 
@@ -155,12 +156,22 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   if (result != 0) {
     plat::remove(kRobJox);
     g_licznik = -1;
-  } else if (wstawic && wstawic() && zamien() != 0) {
-    // Still under the lock: no desk's change can fall between the copy and
-    // the renames.
-    result = 3;
   }
+  // The question waits for the administrator: never with the lock held.
+  // The renames take it again, and a desk's change made meanwhile keeps
+  // rob.jox out of the loans file's place (its copy would lose it).
   Sema(1);
+  if (result == 0 && wstawic && wstawic()) {
+    const int rc = DOPjedZamiana();
+    if (rc == -2) {
+      // The copy is out of date: it goes, the compression is to be run again.
+      plat::remove(kRobJox);
+      g_licznik = -1;
+      result = 4;
+    } else if (rc != 0) {
+      result = 3;
+    }
+  }
   return result;
 }
 

@@ -157,6 +157,17 @@ int WYKON3() {
   }
 }
 
+// The main menu once, an operation stopped by the loans file (left in the
+// middle of a write, or a wait given up) ending in the menu again.
+int WYKON3m() {
+  try {
+    return WYKON3();
+  } catch (const loans::JOXprzerwa&) {
+    loans::NRoper = 1;
+    return 0;
+  }
+}
+
 // One database pair: 0 choose again, -1 the list choice ended.
 int WYKON1() {
   const int chosen = loans::STAwyb();
@@ -166,7 +177,7 @@ int WYKON1() {
     loans::USTstnd();
     // The receipt template of the entry, compiled once for the pair.
     loans::REWlad();
-    while (WYKON3() == 0) {
+    while (WYKON3m() == 0) {
     }
   }
   loans::STAzam();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -216,11 +218,37 @@ void closeFatal() {
 
 const char* BLAtxt(int n) { return BLAszu(TabBla, kTabBla, n); }
 
-int BLAD(const char* text) {
+namespace {
+
+// Texts met while this program held the books database's lock, in order.
+std::vector<std::string> g_later;
+
+void show(const char* text) {
+  if (text != BLAtek) std::snprintf(BLAtek, sizeof BLAtek, "%s", text);
   const int w = EKRpri(24, 0, text, EreviZ);
   EKRpri(24, w, " ", EreviZ);
   GETesc(w + 1);
+}
+
+}  // namespace
+
+int BLAD(const char* text) {
+  // A message waits for its reader's Esc: never with the lock held, which
+  // would keep every other desk waiting as long.
+  if (FDsem != -1) {
+    if (g_later.empty() || g_later.back() != text) g_later.emplace_back(text);
+    return 0;
+  }
+  BLADpo();
+  show(text);
   return 0;
+}
+
+void BLADpo() {
+  if (FDsem != -1) return;
+  std::vector<std::string> texts;
+  texts.swap(g_later);
+  for (const std::string& t : texts) show(t.c_str());
 }
 
 int BLADa(const char* text, int32_t number) {

@@ -32,8 +32,12 @@ extern int BLAnr;
 // The text of message n in Mazovia, or nullptr when the table lacks it.
 const char* BLAtxt(int n);
 // The text on row 24 in the reverse colour and a blank, then the core's
-// wait for Esc; 0.
+// wait for Esc; 0.  While this program holds the books database's lock the
+// text is kept and shown once the lock is released (BLADpo): no desk is
+// kept waiting behind another desk's unanswered message.
 int BLAD(const char* text);
+// Shows the texts kept while the lock was held (the release calls it).
+void BLADpo();
 // The text, a blank and the number (non-negative, decimal) shown as BLAD,
 // then row 24 cleared; 0.
 int BLADa(const char* text, int32_t number);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -44,9 +46,25 @@ constexpr int kSemaPause = 100;
 // An add answered 258: written, but the disk is nearly full.  The operation
 // is finished and its window closed; then the program ends in order.
 bool g_fewFree = false;
+// A write of the window failed (or the operation was refused half-way):
+// the window is undone from the journal instead of committed.
+bool g_undo = false;
+
+// Whether the loans file is open for writing (inside a write window).
+bool writing() {
+  const int idx = FDjox > 0 ? SZUFD(FDjox) : -1;
+  return idx >= 0 && metrpo[idx].access != 0;
+}
 
 bool statistics(const char* symbol) { return symbol[0] == 's'; }
 bool reservations(const char* symbol) { return symbol[0] == 'l' ? symbol[1] == 'r' : std::strcmp(symbol, "pr") == 0; }
+
+// Leaves a refused operation's write window undone.
+int refuse() {
+  g_undo = true;
+  OTWbazRw('r');
+  return -1;
+}
 
 // Leaves the write window: read-only again, the lock released.  A full disk
 // met inside the window ends the program now.
@@ -97,7 +115,12 @@ void closeHistory() {
 // ------------------------------------------------------------ lock, reopen
 
 int Sema(int release) {
-  if (release) return ::Sema(1);
+  if (release) {
+    const int rc = ::Sema(1);
+    // What happened under the lock is told now that no desk waits for it.
+    BLADpo();
+    return rc;
+  }
   SEMAczek = 0;
   if ((wskop3 & 0x40) == 0) return 0;  // no shared work: no lock
   const auto start = std::chrono::steady_clock::now();
@@ -137,24 +160,41 @@ int Sema(int release) {
 int OTWbazRw(char mode) {
   mode = asciiUpper(mode);
   if (mode == 'W') mode = 'V';
-  const bool writing = mode != 'R';
-  if (writing && Sema(0) != 0) return -1;
-  // The close of a write open is its commit.  One that fails leaves the
-  // file open for writing in the engine: the program stops as after a
-  // fatal error, which puts a journaled open back as it was at its open
-  // (else leaves the file for the repair) and only then releases the lock.
-  const bool wasWriting = FDjox > 0 && SZUFD(FDjox) >= 0 && metrpo[SZUFD(FDjox)].access != 0;
+  const bool toWrite = mode != 'R';
+  if (toWrite && Sema(0) != 0) return -1;
+  const bool wasWriting = writing();
   const int32_t handle = FDjox;
-  int closed = ZAMjox();
-  if (closed != ST_OK && wasWriting) {
-    FDjox = handle;
-    FATAL(closed, 7);
+  int closed = ST_OK;
+  bool undone = false;
+  if (wasWriting && g_undo) {
+    // Refused or failed: the window is put back as it was at its open.
+    if (btUndoWrite(handle) != ST_NOTOPEN) {
+      FDjox = 0;
+      undone = true;
+    }
   }
-  if (closed != ST_OK) BLAN(635);
+  g_undo = false;
+  if (!undone) {
+    // The close of a write open is its commit.
+    closed = ZAMjox();
+    const int err = errno;
+    if (closed != ST_OK && wasWriting) {
+      // Not committed: a journaled open is put back as it was at its open
+      // and the operation reported as not done; one without a journal is
+      // left for the repair as after a fatal error.
+      FDjox = handle;
+      if (btUndoWrite(handle) != ST_OK) FATAL(closed, 7);
+      FDjox = 0;
+      BLAN(err == ENOSPC ? 110 : 635);
+      undone = true;
+    } else if (closed != ST_OK) {
+      BLAN(635);
+    }
+  }
   int rc = OTWbazw(JOXnaz(), mode);
-  if (rc == 0 && closed != ST_OK) rc = -1;
-  if (writing && rc == 0) return 0;
-  if (writing) {
+  if (rc == 0 && (closed != ST_OK || undone)) rc = -1;
+  if (toWrite && rc == 0) return 0;
+  if (toWrite) {
     // The write open failed: the file is read-only again before the lock goes.
     ZAMjox();
     OTWbazw(JOXnaz(), 'R');
@@ -163,16 +203,36 @@ int OTWbazRw(char mode) {
   return rc;
 }
 
+void JOXprzerwij(int message) {
+  if (writing()) {
+    g_undo = true;
+    OTWbazRw('r');
+  } else if (FDsem != -1) {
+    Sema(1);
+  }
+  MACzer();
+  if (message > 0) BLAN(message);
+  if (message == kNaprawa) BLAD(kJoxNaprawa);
+  throw JOXprzerwa{};
+}
+
 // ------------------------------------------------------------ index calls
 
-int INDadde(const char* symbol, int32_t reference, int add) {
-  if (INDptr(symbol) != 0) return -1;
+namespace {
+
+// The engine's add or delete of the entry in the images: its status.
+int zapisz(const char* symbol, int32_t reference, int add) {
   EKRpri(23, 0, MZ("aktualizacja indeksu"), EnoriZ, 0);
   int rc = add ? ADDKEY(FDjox, symbol, ptrk, reference, ptro) : DELKEY(FDjox, symbol, ptrk, reference);
   if (rc == ST_NOINDEX && reservations(symbol) && defineReservations() == 0)
     rc = add ? ADDKEY(FDjox, symbol, ptrk, reference, ptro) : DELKEY(FDjox, symbol, ptrk, reference);
   CLREKRi(23);
   if (!add) INDbrak = rc == ST_NOKEY;
+  return rc;
+}
+
+// What INDadde answers for an engine status.
+int wynik(const char* symbol, int rc) {
   switch (rc) {
     case ST_OK:
     case ST_NOKEY:
@@ -182,7 +242,8 @@ int INDadde(const char* symbol, int32_t reference, int add) {
       if (!statistics(symbol)) BLAN(165);
       return -1;
     case ST_OSERR:
-      // Not written: the operation takes back what it added and leaves.
+      // Not written: the window is undone, the message shown after it.
+      g_undo = true;
       BLAN(errno == ENOSPC ? 110 : 635);
       return -2;
     case ST_FEWFREE:
@@ -193,32 +254,83 @@ int INDadde(const char* symbol, int32_t reference, int add) {
   }
 }
 
+}  // namespace
+
+int INDadde(const char* symbol, int32_t reference, int add) {
+  if (INDptr(symbol) != 0) return -1;
+  return wynik(symbol, zapisz(symbol, reference, add));
+}
+
+namespace {
+
+// The rounds of a look-up's wait for another desk's write open (the
+// engine's wait), and whether the operator gave it up.
+int32_t g_waits = 0;
+bool g_givenUp = false;
+
+bool czekaj(int32_t call) {
+  g_waits = call + 1;
+  if (JOXczeka(call + 1)) return true;
+  g_givenUp = true;
+  return false;
+}
+
+// The engine's search with the wait shown on the screen.
+int szukaj(const char* symbol, uint8_t* key, int32_t* reference, char mode, int dataMax, uint8_t* data) {
+  g_waits = 0;
+  g_givenUp = false;
+  bool (*keep)(int32_t) = btReaderWaits;
+  btReaderWaits = czekaj;
+  const int rc = GETKEY(FDjox, symbol, key, reference, mode, nullptr, dataMax, data);
+  btReaderWaits = keep;
+  if (g_waits > 1 && !g_givenUp) CLREKRi(23);
+  return rc;
+}
+
+}  // namespace
+
 int INDget(const char* symbol, int32_t* reference, char mode) {
   uint8_t *key, *data;
   int kl, dl;
   if (!INDimg(symbol, &key, &kl, &data, &dl)) return -1;
+  // A file put in the loans file's place since the last read (the
+  // compression's) is read from now on, not the one open.
+  if (JOXwymieniony()) ZAMjox();
+  if (FDjox <= 0 && OTWbazw(JOXnaz(), 'R') != 0) JOXprzerwij(0);
   INDptr(symbol);
-  for (;;) {
-    int rc = GETKEY(FDjox, symbol, key, reference, mode, nullptr, dl > 0 ? 100 : 0, data);
+  for (int round = 0, left = 0;; ++round) {
+    int rc = szukaj(symbol, key, reference, mode, dl > 0 ? 100 : 0, data);
     switch (rc) {
       case ST_OK:
+        if (round > 1) CLREKRi(23);
         return 0;
       case ST_NOKEY:
       case ST_EMPTYINDEX:
+        if (round > 1) CLREKRi(23);
         return -1;
       case ST_OSERR:
+        if (writing()) g_undo = true;
         BLAN(errno == ENOSPC ? 110 : 635);
         return 67;
       case ST_BUSY:
-        // Another desk's write open outlasted the engine's wait: wait again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Another desk's write open outlasted the engine's wait: wait again,
+        // showing it, until it ends or the operator gives up.
+        if (g_givenUp || !JOXczeka(round + 1)) JOXprzerwij(555);
         continue;
+      case ST_NOTCLOSED:
+        // Left open by a program stopped inside a write (a desk undoing its
+        // write lets go of the file for a moment: looked at again first).
+        if (++left < 3) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          continue;
+        }
+        ZAMjox();
+        JOXprzerwij(kNaprawa);
       case ST_NOINDEX:
         if (reservations(symbol)) {
           // Inside a write window they are defined there; else in one of
           // their own.
-          const int idx = SZUFD(FDjox);
-          if (idx >= 0 && metrpo[idx].access != 0) defineReservations();
+          if (writing()) defineReservations();
           else if (OTWbazRw('w') == 0) {
             defineReservations();
             leave();
@@ -280,15 +392,8 @@ int WPIindW() {
   MOVstrWS();
   MOVstrWO();
   if (OTWbazRw('w') != 0) return -1;
-  if (INDadde("lw", nrdok[1], 1) != 0) {
-    leave();
-    return -1;
-  }
-  if (INDadde("pw", nrdok[0], 1) != 0) {
-    INDadde("lw", nrdok[1], 0);
-    leave();
-    return -1;
-  }
+  if (INDadde("lw", nrdok[1], 1) != 0) return refuse();
+  if (INDadde("pw", nrdok[0], 1) != 0) return refuse();
   INDadde("st", nrdok[0], 1);
   INDadde("so", 1, 1);
   // A window whose close failed did not commit: not done, not logged.
@@ -311,19 +416,48 @@ int WPIindW2() {
   return 0;
 }
 
+namespace {
+
+// The next second of an HHMMSS time: false at 23:59:59.
+bool nextSecond(uint8_t* t) {
+  int v = 0;
+  for (int i = 0; i < 6; ++i) v = v * 10 + (t[i] - '0');
+  int h = v / 10000, m = v / 100 % 100, sec = v % 100;
+  if (++sec == 60) sec = 0, ++m;
+  if (m == 60) m = 0, ++h;
+  if (h == 24) return false;
+  char out[16];
+  std::snprintf(out, sizeof out, "%02d%02d%02d", h, m, sec);
+  std::memcpy(t, out, 6);
+  return true;
+}
+
+}  // namespace
+
 int WPIindR() {
   MOVstrRP();
   MOVstrRO();
   if (OTWbazRw('w') != 0) return -1;
-  if (INDadde("lr", nrdok[1], 1) != 0) {
-    leave();
-    return -1;
+  // A second reservation of the copy by the same reader is refused by pr;
+  // another reader's in the same second takes the next free second, so
+  // that the queue keeps the order the readers came in.
+  {
+    uint8_t keep[sizeof OPIindRP];
+    std::memcpy(keep, OPIindRP, sizeof keep);
+    int32_t ref = 0;
+    const bool twice = INDget("pr", &ref, 'E') == 0;
+    std::memcpy(OPIindRP, keep, sizeof keep);
+    if (twice) {
+      BLAN(165);
+      return refuse();
+    }
   }
-  if (INDadde("pr", nrdok[0], 1) != 0) {
-    INDadde("lr", nrdok[1], 0);
-    leave();
-    return -1;
-  }
+  INDptr("lr");
+  int rc = zapisz("lr", nrdok[1], 1);
+  while ((rc == ST_KEYEXISTS || rc == ST_PAIREXISTS) && nextSecond(PTRcreRL)) rc = zapisz("lr", nrdok[1], 1);
+  if (wynik("lr", rc) != 0) return refuse();
+  MOVstrRP();
+  if (INDadde("pr", nrdok[0], 1) != 0) return refuse();
   if (JOXopc.visitOnRes) INDadde("so", 1, 1);
   // A window whose close failed did not commit: not done, not logged.
   if (leave() != 0) return -1;
@@ -350,8 +484,7 @@ int SKRindW() {
   if (pwGone && !ours) {
     // Neither entry of this loan is there: it was returned already.
     BLAN(485);
-    leave();
-    return -1;
+    return refuse();
   }
   if (pwGone) BLAN(485);
   if (!ours || INDadde("lw", nrdok[1], 0) != 0 || INDbrak) BLAN(490);
@@ -399,23 +532,14 @@ int INDmodW(const char* word) {
   int32_t oldRef = 0;
   const bool same = GETKEY(FDjox, "lw", old, &oldRef, 'E', nullptr, 79, old + 32) == ST_OK &&
                     oldRef == nrdok[1] && std::memcmp(old + 32, PTRideWL, kIdLen) == 0;
-  if (!same) {
-    BLAN(540);
-    leave();
-    CLREKRi(23);
-    return 0;
-  }
-  if (MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) != ST_OK) {
-    BLAN(540);
-    leave();
-    CLREKRi(23);
-    return 0;
-  }
-  if (MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) != ST_OK) {
-    // lw goes back to what it held, so the two stay mirrors.
-    MODKEY(FDjox, "lw", OPIindWL, nrdok[1], old + 32);
-    BLAN(535);
-    leave();
+  // A refusal undoes the window (lw back to what it held, so that the two
+  // stay mirrors) before its message is shown.
+  const int modW = same ? MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) : ST_NOKEY;
+  const int modP = modW == ST_OK ? MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) : ST_NOKEY;
+  if (modW != ST_OK || modP != ST_OK) {
+    if ((modW == ST_OK ? modP : modW) == ST_OSERR) BLAN(errno == ENOSPC ? 110 : 635);
+    else BLAN(modW != ST_OK ? 540 : 535);
+    refuse();
     CLREKRi(23);
     return 0;
   }
@@ -485,6 +609,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
       rc = BLAN(addedR ? 540 : 535);
     }
   }
+  if (rc != 0) return refuse();
   leave();
   return rc;
 }

@@ -6,11 +6,12 @@
 // append one log line.  Callers fill the entry images (JOXPLIK.h) and the
 // panels' document numbers nrdok first.
 //
-// The write window.  Every way out of it reopens the file read-only and
-// releases the lock: a failed add or delete (the entries of the operation
-// already added are taken back first), a failed reopen for writing, an
-// input/output error, a full disk (the operation is finished, the window
-// closed, and then the program ends in order) and the fatal stop (the files
+// The write window.  Every write open of the loans file is journaled.
+// Every way out of the window reopens the file read-only and releases the
+// lock: a refused add or delete and an input/output error (the window put
+// back from its journal as it was at its open), a failed commit (the same),
+// a failed reopen for writing, a full disk (the operation is finished, the
+// window closed, and then the program ends in order) and the fatal stop (the files
 // are closed as the core's fatal close does, a write open under the journal
 // put back as it was at its open, and only then is the lock released).
 //
@@ -29,8 +30,17 @@
 //
 // Readers.  Between operations the file is open read-only; a look-up that
 // meets another desk's write open waits through the engine's reader
-// protection (btree.h) and, should that give up (264), tries again: a
-// concurrent write is never taken for damage.
+// protection (btree.h) and, should that give up (264), waits again, showing
+// it, until the operator stops it (F10): a concurrent write is never taken
+// for damage.  A file left open by a desk stopped inside a write is looked
+// at again for a moment (a desk undoing its window lets go of the file
+// while it replays it), then reported for the repair (JOXprzerwij).  A
+// file put in the loans file's place (the compression) is opened before
+// the next look-up.
+//
+// Messages.  No message waits for its Esc while the lock is held (JOXBLA.h):
+// an operation refused or failed inside its window is undone from the
+// journal, the lock released, and only then is the message shown.
 #pragma once
 
 #include <cstdint>
@@ -91,5 +101,17 @@ int WPIdoLOG(const char* word, int reservation);
 // Closes everything after a fatal error (a write open under the journal put
 // back), then releases the lock.
 void ZAMjoxF();
+
+// A read of the loans file that cannot go on: the file was left in the
+// middle of a write by a program stopped inside it (it needs the repair),
+// or the operator stopped the wait for another desk's write.  The message
+// is shown already; the program's menu catches it and goes on from there.
+struct JOXprzerwa {};
+// JOXprzerwij's message for a file that needs the repair (kJoxNaprawa).
+constexpr int kNaprawa = -1;
+// Ends the operation under way: a write window undone, the lock released,
+// the key queue emptied, then message n (kNaprawa: kJoxNaprawa; 0 none),
+// and JOXprzerwa thrown.
+[[noreturn]] void JOXprzerwij(int message);
 
 }  // namespace loans

@@ -18,6 +18,8 @@
 #include "storage/btree.h"
 #include "storage/lebytes.h"
 #include "storage/ascii.h"
+#include "platform/dosfile.h"
+#include "console/DOS-GET.h"
 
 namespace loans {
 
@@ -308,9 +310,17 @@ int ZAMjox() {
 
 namespace {
 
-// How long a read open waits for another desk's write open: 20 ms rounds,
-// five minutes in all.
+// How long a read waits for another desk's write open: 20 ms rounds, five
+// minutes in all; the operator may stop it earlier with F10.
 constexpr int kBusyRounds = 15000;
+// How long a file found in state M is looked at again before it counts as
+// left by a stopped writer: a desk that undoes its write open lets go of
+// the file for the moment of its replay.
+constexpr int kLeftRounds = 10;
+
+// The handle and the name of the loans file OTWbazw opened last.
+int32_t g_otwarty = 0;
+std::string g_nazwa;
 
 // An index the file lacks is defined (opened for writing): 0, or -1.
 int addMissing(const char* symbol, int keyLen) {
@@ -340,32 +350,84 @@ void showOpenError(const char* name, int rc, int err) {
 
 }  // namespace
 
+const char* const kJoxNaprawa = MZ("Zbiór wypożyczeń należy naprawić programem GOZ");
+
+bool JOXczeka(int round) {
+  if (round == 0) return true;
+  if (round == 1) EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), EnoriZ, 0);
+  if (KONczy() != 0) {
+    CLREKRi(23);
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return true;
+}
+
 int OTWbazw(const char* name, char mode) {
   mode = asciiUpper(mode);
   char letter = mode;
-  if (mode == 'V') letter = JOXopc.journal ? 'X' : 'W';
+  // Every write open of the loans file is journaled: a desk stopped inside
+  // one leaves the file to be put back as it was at the open, never half
+  // changed.  Under the access letter Z the journal stays between opens.
+  if (mode == 'V') letter = JOXopc.journal ? 'X' : 'V';
   int32_t h = 0;
   int rc = OPENX(name, letter, &h);
   // A read open that meets another desk's write open waits for its close
-  // (the writer holds the lock only for one operation).
-  for (int round = 0; rc == ST_BUSY && letter == 'R' && round < kBusyRounds; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // (the writer holds the lock only for one operation); one that finds the
+  // file left open looks again for a moment before it gives up.
+  bool waited = false;
+  for (int round = 0; letter == 'R' && (rc == ST_BUSY || rc == ST_NOTCLOSED); ++round) {
+    if (rc == ST_BUSY ? round >= kBusyRounds : round >= kLeftRounds) break;
+    if (rc == ST_BUSY && !JOXczeka(round)) {
+      CLREKRi(23);
+      FDjox = 0;
+      BLAN(555);
+      return -1;
+    }
+    if (rc == ST_NOTCLOSED) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waited = waited || round > 0;
     rc = OPENX(name, letter, &h);
   }
+  if (waited) CLREKRi(23);
   if (rc == ST_OSERR && errno == ENOENT) {
     if (MAKEjox(name) != 0) return -1;
     rc = OPENX(name, letter, &h);
   }
+  const int err = errno;
+  if (rc == ST_NOTCLOSED || (rc == ST_NOJOURNAL && err == EEXIST)) {
+    // Left in the middle of a write by a program that stopped (or its
+    // journal left behind): the repair puts it back.
+    FDjox = 0;
+    BLAD(kJoxNaprawa);
+    return -1;
+  }
+  if (rc == ST_NOJOURNAL || (rc == ST_OSERR && err == ENOSPC)) {
+    // No room for the journal (or the file): not written, said so.
+    FDjox = 0;
+    BLAN(err == ENOSPC ? 110 : 635);
+    return -1;
+  }
   if (rc != ST_OK) {
-    showOpenError(name, rc, errno);
+    showOpenError(name, rc, err);
     FDjox = 0;
     return -1;
   }
   FDjox = h;
+  g_otwarty = h;
+  g_nazwa = name;
   if (letter == 'R') return 0;
   WYKON2b();
   if (addMissing("st", DLkluST) != 0 || addMissing("so", DLkluSO) != 0) return -1;
   return 0;
+}
+
+bool JOXwymieniony() {
+  // Only the file OTWbazw opened last (not a second loans file read through
+  // the same handle for a moment).
+  if (FDjox <= 0 || FDjox != g_otwarty) return false;
+  const int idx = SZUFD(FDjox);
+  if (idx < 0 || metrpo[idx].access != 0) return false;
+  return !plat::is_open_file(FDjox, g_nazwa);
 }
 
 }  // namespace loans

@@ -177,10 +177,26 @@ const char* JOXnaz();
 int MAKEjox(const char* name);
 int MAKEind();
 int MAKEind1(const char* symbol, int keyLen, int dataLen);
-// Opens the loans file into FDjox: mode 'R' read-only, 'W' for writing, 'V'
-// for writing under the journal when the access has letter Z; a missing file
-// goes through the creation dialog.  0, or -1.
+// Opens the loans file into FDjox: mode 'R' read-only, 'V' for writing
+// under a journal (kept between opens, 'X', when the access has letter Z),
+// 'W' for writing without one (the creation); a missing file goes through
+// the creation dialog.  A read open waits for another program's write open
+// to end, showing that it waits (F10 stops the wait: message 555); a file
+// left open by a program stopped inside a write is refused with
+// kJoxNaprawa.  0, or -1.
 int OTWbazw(const char* name, char mode);
+// "Zbiór wypożyczeń należy naprawić programem GOZ": the loans file was left
+// in the middle of a write (a program stopped inside one), or its journal
+// left behind; the recovery program puts it back.
+extern const char* const kJoxNaprawa;
+// One round of a read's wait for another program's write open: from the
+// second round on "baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"
+// on row 23 and a pause of 20 ms; false (row 23 cleared) when the operator
+// pressed F10.
+bool JOXczeka(int round);
+// Whether the loans file open read-only is no longer the file at its path
+// (another file was put in its place, as the compression does).
+bool JOXwymieniony();
 // Closes FDjox: 0, or the engine's status when the close of a write open
 // failed (its changes may not be on the disk).
 int ZAMjox();

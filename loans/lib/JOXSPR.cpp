@@ -321,15 +321,103 @@ int LICrez(const uint8_t* key32) {
   return n;
 }
 
+namespace {
+
+// The reader's loans on the readers panel, as the desk shows them: lent,
+// overdue, the largest overdue days and the reminders sent.
+struct Wypozyczenia {
+  int lent = 0, overdue = 0;
+  int32_t largest = 0, reminders = 0;
+};
+
+Wypozyczenia naPanelu(int32_t today) {
+  const PanelItems& r = OPIsygD[1];
+  Wypozyczenia w;
+  for (int i = 0; i < r.count; ++i) {
+    if (r.item[i].status == 'W' || r.item[i].status == 'P') ++w.lent;
+    if (r.item[i].status == 'P') ++w.overdue;
+  }
+  if (w.overdue) {
+    for (int i = 0; i < r.count; ++i) {
+      if (r.item[i].status != 'P') continue;
+      uint8_t book[32], reader[32];
+      int kind = 0;
+      if (!readerItem(i, book, reader, &kind) || kind != 0) continue;
+      LoanBlock b = blokWP();
+      const int32_t d = DniPrzetrz(b.day, b.period, today);
+      if (d > w.largest) w.largest = d;
+      w.reminders += b.reminders;
+    }
+  }
+  return w;
+}
+
+// The reader's loans as the loans file holds them now (pw): the images
+// are left as they were.
+Wypozyczenia wPliku(const uint8_t* reader, int32_t today) {
+  uint8_t keep[sizeof OPIindWP];
+  std::memcpy(keep, OPIindWP, sizeof keep);
+  std::memset(OPIindWP, 0, sizeof OPIindWP);
+  std::memcpy(PTRideWP, reader, 32);
+  Wypozyczenia w;
+  int32_t ref = 0;
+  while (INDget("pw", &ref, 'N') == 0 && std::memcmp(PTRideWP, reader, 32) == 0) {
+    const LoanBlock b = blokWP();
+    ++w.lent;
+    const int32_t d = DniPrzetrz(b.day, b.period, today);
+    if (d > 0) {
+      ++w.overdue;
+      if (d > w.largest) w.largest = d;
+    }
+    w.reminders += b.reminders;
+  }
+  std::memcpy(OPIindWP, keep, sizeof keep);
+  return w;
+}
+
+// The warning box of the reader's loans; with info only shown, else the
+// question "WYPOŻYCZYĆ ?": 0 go on, -1 stop.
+int BADsta2r(const Wypozyczenia& w, int info) {
+  RAMA(52, 16);
+  EKRpri1(634, "U W A G A !");
+  EKRpri1(821, MZ("Wypożyczono:"));
+  prid3(852, w.lent);
+  EKRpri1(921, MZ("W tym przeterminowanych:"));
+  prid3(952, w.overdue);
+  EKRpri1(1021, MZ("Najdłuższe przeterminowanie:"));
+  prid4(1051, w.largest);
+  EKRpri1(1056, "dni");
+  EKRpri1(1121, MZ("Łącznie wysłano monitów:"));
+  prid4(1151, w.reminders);
+  EKRpri1(1217, "..............................................");
+  int rc = 0;
+  if (info) {
+    CZYpotw1(1439);
+  } else {
+    EKRpri1(1334, MZ("WYPOŻYCZYĆ ?"));
+    rc = CZYpotw(1421, 2) == 0 ? 0 : -1;
+  }
+  EKRdisTi();
+  return rc;
+}
+
+}  // namespace
+
 int SPRwpi(int reservedShown) {
   uint8_t wl[sizeof OPIindWL];
   std::memcpy(wl, OPIindWL, sizeof wl);
-  uint8_t copy[32];
+  uint8_t copy[32], reader[32];
   std::memcpy(copy, PTRsygWL, 32);
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  std::memcpy(reader, PTRideWL, 32);
+  // The reader's loans the librarian saw (and accepted when warned): a
+  // limit reached since, by another desk's lend, is asked again.
+  int32_t today = todayDay();
+  int seen = naPanelu(today).lent;
+  for (int attempt = 0; attempt < 5; ++attempt) {
     if (Sema(0) != 0) return -1;
     const bool lent = SPRwyp(copy) == 0;
     const int reserved = LICrez(copy);
+    const Wypozyczenia now = wPliku(reader, today);
     std::memcpy(OPIindWL, wl, sizeof wl);
     if (lent) {
       Sema(1);
@@ -340,6 +428,13 @@ int SPRwpi(int reservedShown) {
       Sema(1);
       if (reservedElsewhere(false) != 0) return -1;
       reservedShown = 1;
+      continue;
+    }
+    if (!CzyLim && now.lent > seen && CZYstd(now.lent, now.overdue, now.largest) != 0) {
+      // Lent to this reader at another desk since: asked without the lock.
+      Sema(1);
+      if (BADsta2r(now, 0) != 0) return -1;
+      seen = now.lent;
       continue;
     }
     // The store takes the lock held (a no-op) and releases it when done.
@@ -472,50 +567,10 @@ int CZYstd(int loans, int overdue, int days) {
 
 int BADsta2(int info) {
   if (CzyLim && !info) return 0;
-  const PanelItems& r = OPIsygD[1];
-  int lent = 0, overdue = 0;
-  for (int i = 0; i < r.count; ++i) {
-    if (r.item[i].status == 'W' || r.item[i].status == 'P') ++lent;
-    if (r.item[i].status == 'P') ++overdue;
-  }
-  int32_t largest = 0;
-  int32_t reminders = 0;
   if (USTdat() != 0) return -1;
-  const int32_t today = todayDay();
-  if (overdue) {
-    for (int i = 0; i < r.count; ++i) {
-      if (r.item[i].status != 'P') continue;
-      uint8_t book[32], reader[32];
-      int kind = 0;
-      if (!readerItem(i, book, reader, &kind) || kind != 0) continue;
-      LoanBlock b = blokWP();
-      const int32_t d = DniPrzetrz(b.day, b.period, today);
-      if (d > largest) largest = d;
-      reminders += b.reminders;
-    }
-  }
-  if (!info && CZYstd(lent, overdue, largest) == 0) return 0;
-  RAMA(52, 16);
-  EKRpri1(634, "U W A G A !");
-  EKRpri1(821, MZ("Wypożyczono:"));
-  prid3(852, lent);
-  EKRpri1(921, MZ("W tym przeterminowanych:"));
-  prid3(952, overdue);
-  EKRpri1(1021, MZ("Najdłuższe przeterminowanie:"));
-  prid4(1051, largest);
-  EKRpri1(1056, "dni");
-  EKRpri1(1121, MZ("Łącznie wysłano monitów:"));
-  prid4(1151, reminders);
-  EKRpri1(1217, "..............................................");
-  int rc = 0;
-  if (info) {
-    CZYpotw1(1439);
-  } else {
-    EKRpri1(1334, MZ("WYPOŻYCZYĆ ?"));
-    rc = CZYpotw(1421, 2) == 0 ? 0 : -1;
-  }
-  EKRdisTi();
-  return rc;
+  const Wypozyczenia w = naPanelu(todayDay());
+  if (!info && CZYstd(w.lent, w.overdue, w.largest) == 0) return 0;
+  return BADsta2r(w, info);
 }
 
 int BADsta1() {

@@ -58,7 +58,17 @@ Start STAstart(int argc, char** argv, const char* program) {
 void STAprzebieg(int (*wykon1)()) {
   baz0 = 0;
   Has[0] = 0;
-  while (wykon1() == 0 && (Has[0] || !baz0)) {
+  for (;;) {
+    int rc;
+    try {
+      rc = wykon1();
+    } catch (const JOXprzerwa&) {
+      // The loans file stopped an operation outside a menu that goes on
+      // by itself: the pair is closed and chosen again.
+      STAzam();
+      rc = 0;
+    }
+    if (rc != 0 || !(Has[0] || !baz0)) break;
   }
   STAkon();
   CLREKR();

@@ -1,6 +1,9 @@
 // The loans file <db>.jox: the repair of its block layer (GOZjox) and the
 // check of its six indexes (SPRjox), with the rebuild of a broken page of a
-// statistics index (ST, the loan history, and SO, the visits).
+// statistics index (ST, the loan history, and SO, the visits), the key
+// count of each index against its tree (set right on T), and the loans
+// against each other: LW against PW, the open history against the loans
+// (reported for the administration program to put right).
 //
 // The rebuild.  A broken page below the root of ST or SO loses only the
 // entries under it: every entry reachable outside the broken subtree (the
@@ -27,6 +30,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/ROZNE.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -300,6 +304,122 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   return true;
 }
 
+// ------------------------------------------------------ the key counts
+
+// An index whose tree is sound but whose count of keys differs from the
+// keys in the tree (a write stopped between the two): reported, and on T
+// the count set to the tree's.  true when it changed (checked again).
+bool SPRjox7(const char* sym, int32_t counted, int32_t inTree) {
+  Lprintf2(-1, L2("  Liczba kluczy niezgodna: w opisie $$$$$$$, w drzewie $$$$$$$"), counted, inTree);
+  char line[120];
+  std::snprintf(line, sizeof line, "                      liczba kluczy niezgodna (opis:%7d;    drzewo:%7d)",
+                static_cast<int>(counted), static_cast<int>(inTree));
+  GOZlog(line, false);
+  Lprintf0(0, L2("czy poprawić liczbę kluczy [T/N]  "));
+  if (!SPRjox6()) return false;
+  int idx, di;
+  bool done = btIndexOf(g_h, sym, true, &idx, &di) == ST_OK;
+  if (done) metbpo[di].keys = inTree;
+  if (!reopenRead()) return false;
+  GOZlog(done ? L2("Liczbę kluczy poprawiono") : L2("Liczby kluczy nie można poprawić"), false);
+  Lprintf0(0, done ? L2("Liczbę kluczy poprawiono") : L2("Liczby kluczy nie można poprawić"));
+  GOZkom();
+  return done;
+}
+
+// ------------------------------------- the indexes against each other
+
+// Every entry of one index of the open file, in key order; false when a
+// read failed.
+bool wpisy(const char* sym, std::vector<Entry>& out) {
+  out.clear();
+  int idx, di;
+  if (btIndexOf(g_h, sym, false, &idx, &di) != ST_OK) return false;
+  const int32_t kb = metbpo[di].keyBytes;
+  uint8_t key[kMaxKey] = {};
+  uint8_t data[256] = {};
+  int32_t ref = 0;
+  const int32_t dl = metbpo[di].dataLen;
+  for (char mode = 'A';; mode = 'N') {
+    const int rc = GETKEY(g_h, sym, key, &ref, mode, nullptr, dl, data);
+    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) return true;
+    if (rc != ST_OK) return false;
+    out.push_back(Entry{Bytes(key, key + kb), ref, Bytes(data, data + dl)});
+  }
+}
+
+// A loan day (days from 1992-01-01) as the YYMMDD of the history keys.
+std::string dzien6(int32_t day) {
+  std::memcpy(Daty + 8, &day, sizeof day);
+  if (DatyBiZn() != 0) return "??????";
+  return std::string(reinterpret_cast<const char*>(Daty) + 2, 6);
+}
+
+// The loans against each other (SPRjox8): every loan by book (LW) has its
+// entry by reader (PW) with the same reader and loan data, and the other
+// way round; every loan has its open history entry (ST: its loan day,
+// return date "000000", sequence 0) and every open history entry its loan.
+// Reported only: the loans are put right by the administration program.
+void SPRjox8() {
+  std::vector<Entry> lw, pw, st;
+  if (!wpisy("LW", lw) || !wpisy("PW", pw) || !wpisy("ST", st)) return;
+  // lw: book 32 -> reader's number, data reader 32 + block 47; pw: reader
+  // 32 + book 32 -> book's number, data block 47.
+  std::set<Bytes> byReader, byBook, open, loans;
+  for (const Entry& e : pw) {
+    Bytes k(e.key.begin() + 32, e.key.begin() + 64);
+    k.insert(k.end(), e.key.begin(), e.key.begin() + 32);
+    k.insert(k.end(), e.data.begin(), e.data.begin() + 47);
+    byReader.insert(k);
+  }
+  int32_t withoutPw = 0, withoutLw = 0, withoutOpen = 0, withoutLoan = 0;
+  for (const Entry& e : lw) {
+    Bytes k(e.key.begin(), e.key.begin() + 32);
+    k.insert(k.end(), e.data.begin(), e.data.begin() + 79);
+    byBook.insert(k);
+    if (byReader.count(k) == 0) ++withoutPw;
+    int32_t day = 0;
+    std::memcpy(&day, e.data.data() + 32 + 34, sizeof day);
+    Bytes l;
+    const std::string d6 = dzien6(day);
+    l.insert(l.end(), d6.begin(), d6.end());
+    l.insert(l.end(), e.key.begin(), e.key.begin() + 32);
+    l.insert(l.end(), e.data.begin(), e.data.begin() + 32);
+    loans.insert(l);
+  }
+  for (const Bytes& k : byReader)
+    if (byBook.count(k) == 0) ++withoutLw;
+  for (const Entry& e : st) {
+    if (std::memcmp(e.key.data() + 6, "000000", 6) != 0 || e.key[76] != 0) continue;
+    Bytes o(e.key.begin(), e.key.begin() + 6);
+    o.insert(o.end(), e.key.begin() + 12, e.key.begin() + 76);
+    open.insert(o);
+    if (loans.count(o) == 0) ++withoutLoan;
+  }
+  for (const Bytes& l : loans)
+    if (open.count(l) == 0) ++withoutOpen;
+  Lprintf0(0, "   LW-PW");
+  GOZlog("LW-PW", true);
+  if (withoutPw == 0 && withoutLw == 0) {
+    Lprintf0(-1, L2("  Wypożyczenia zgodne "));
+  } else {
+    Lprintf2(-1, L2("  Wypożyczenia niezgodne: bez PW $$$$$$, bez LW $$$$$$"), withoutPw, withoutLw);
+  }
+  Lprintf0(0, "   ST-LW");
+  GOZlog("ST-LW", true);
+  if (withoutOpen == 0 && withoutLoan == 0) {
+    Lprintf0(-1, L2("  Historia zgodna z wypożyczeniami "));
+  } else {
+    Lprintf2(-1, L2("  Historia niezgodna: wypożyczeń bez ST $$$$$$, ST bez wypożyczeń $$$$$$"), withoutOpen,
+             withoutLoan);
+  }
+  if (withoutPw + withoutLw + withoutOpen + withoutLoan > 0) {
+    Lprintf0(0, L2("UWAGA: zbiór wypożyczeń należy poprawić programem JOXADM"));
+    GOZlog(L2("Zbiór wypożyczeń niezgodny, należy go poprawić programem JOXADM"), false);
+    GOZkom();
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- file repair
@@ -334,19 +454,30 @@ int SPRjox(const char* basePath) {
   }
   GOZlog(L2("Szczegółowe badanie indeksów JOX"), true);
   MENUspr();
+  bool stopped = false;
   for (int i = 0; kSymbols[i][0] != 'q' && g_h != 0;) {
-    if (CZYkon() != 0) break;
+    if (CZYkon() != 0) {
+      stopped = true;
+      break;
+    }
     const char* sym = kSymbols[i];
     Lprintf0(0, (std::string("   ") + sym + "  ").c_str());
     GOZlog(sym, true);
     const SPRwynik r = SPRbadaj(g_h, sym);
     if (r.code == 0) {
-      Lprintf0(-1, "  Indeks poprawny ");
-      ++i;
+      int32_t keys = 0;
+      INFORB(g_h, sym, &keys);
+      if (keys == r.keys) {
+        Lprintf0(-1, "  Indeks poprawny ");
+        ++i;
+      } else if (!SPRjox7(sym, keys, r.keys)) {
+        ++i;
+      }
       continue;
     }
     if (!SPRjox1(sym, r)) ++i;
   }
+  if (g_h != 0 && !stopped) SPRjox8();
   if (g_h != 0) CLOSEX(g_h);
   g_h = 0;
   SPRkoniec();

@@ -120,13 +120,14 @@ TEST_F(AdmTest, RobJoxPutInPlaceKeepsTheOldFileAsABackup) {
   EXPECT_NE(dump().find("book=\"B4\" ref=6 reader=\"C2\""), std::string::npos);
 }
 
-TEST_F(AdmTest, RobJoxPutInPlaceUnderTheLockOfTheCopy) {
+TEST_F(AdmTest, RobJoxPutInPlaceAfterTheQuestionWithTheLockReleased) {
   ASSERT_EQ(section("return B1 C1 5"), "");
   const std::string before = dump();
   bool asked = false;
   ASSERT_EQ(loans::DOPjedA(0, bazy(), {}, [&] {
               asked = true;
-              EXPECT_TRUE(lockLeft());  // still held: no desk between copy and renames
+              // The question waits for the administrator: the desks go on.
+              EXPECT_FALSE(lockLeft());
               return true;
             }),
             0);
@@ -134,6 +135,20 @@ TEST_F(AdmTest, RobJoxPutInPlaceUnderTheLockOfTheCopy) {
   EXPECT_FALSE(plat::exists(loans::kRobJox));
   EXPECT_TRUE(plat::exists("kat.jxs"));
   EXPECT_EQ(dump(), before);
+  expectIdle();
+}
+
+// A desk lends while the question waits: the copy lacks that loan, so it
+// is not put in place but removed, and the loan stays.
+TEST_F(AdmTest, ADeskLendingWhileTheQuestionWaitsKeepsTheCopyOut) {
+  EXPECT_EQ(loans::DOPjedA(0, bazy(), {}, [&] {
+              EXPECT_EQ(section("lend B4 C2 8 6 11752 30"), "");
+              return true;
+            }),
+            4);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_FALSE(plat::exists("kat.jxs"));
+  EXPECT_NE(dump().find("book=\"B4\" ref=6 reader=\"C2\""), std::string::npos);
   expectIdle();
 }
 

@@ -635,13 +635,12 @@ TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
   _exit(failed.empty() ? 0 : 13);
 }
 
-TEST(JoxadmCompressDesk, ALoanWaitingForTheCopyLandsInTheNewFile) {
+TEST(JoxadmCompressDesk, ALoanMadeWhileTheQuestionWaitsKeepsTheCopyOut) {
   if (!qeltest::Terminals::available()) GTEST_SKIP() << "tmux is not installed";
   Sandbox box;
   fixture(box);
   // Shared work (W): the administrator and the desk take the books lock.
   box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
-  const std::string before = dump(box);
   qeltest::Terminals t;
   t.start("a", box.dir(), qeltest::program_path("JOXADM") + " bazospis");
   ASSERT_TRUE(t.waitFor("a", "Ksiazki")) << t.screen();
@@ -656,25 +655,22 @@ TEST(JoxadmCompressDesk, ALoanWaitingForTheCopyLandsInTheNewFile) {
   t.type("a", "K");
   ASSERT_TRUE(t.waitFor("a", "duże T aby kontynuować")) << t.screen();
   t.type("a", "T");
-  // The copy is made and the question asked with the lock still held.
+  // The copy is made; the question waits for the administrator with the
+  // lock released, so the desks go on.
   ASSERT_TRUE(t.waitFor("a", "wstawić na miejsce aktualnego zbioru jox")) << t.screen();
-  EXPECT_TRUE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "the books lock is held";
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "the books lock is held";
 
   const pid_t desk = fork();
   if (desk == 0) deskLends(box.dir());
   ASSERT_GT(desk, 0);
-  // The desk waits for the lock: no loan yet, in either file.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int status = 0;
-  EXPECT_EQ(waitpid(desk, &status, WNOHANG), 0) << "the desk did not wait";
-  EXPECT_EQ(dump(box), before);
-
-  // rob.jox put in place: the lock released, the desk lends into it.
-  t.type("a", "T");
-  ASSERT_TRUE(t.waitFor("a", "wstawiono")) << t.screen();
   ASSERT_EQ(waitpid(desk, &status, 0), desk);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the desk could not lend while the question waited";
+
+  // T: the copy lacks the desk's loan, so it is not put in place.
+  t.type("a", "T");
+  ASSERT_TRUE(t.waitFor("a", "kompresję należy powtórzyć")) << t.screen();
   const std::string after = dump(box);
   EXPECT_NE(after.find("book=\"Ż 103\" ref=8 reader=\"C4\" mark=W"), std::string::npos) << after;
   EXPECT_NE(after.find("reader=\"C4\" book=\"Ż 103\" ref=7 mark=W"), std::string::npos) << after;
@@ -682,7 +678,8 @@ TEST(JoxadmCompressDesk, ALoanWaitingForTheCopyLandsInTheNewFile) {
   for (const char* loan : {"book=\"Ż 101\" ref=5 reader=\"C1\"", "book=\"Ż 102\" ref=6 reader=\"C2\"",
                            "book=\"C 001\" ref=7 reader=\"C3\""})
     EXPECT_NE(after.find(loan), std::string::npos) << loan << "\n" << after;
-  EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_FALSE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
   EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP"));
   t.keys("a", {"Escape"});
   for (int i = 0; i < 4; ++i) {

@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/idcoding.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
@@ -65,7 +68,69 @@ int fill(const std::string& books, int count) {
   return loans::ZAMjox() == 0 ? 0 : 9;
 }
 
+int g_kill = 0;
+int g_writes = 0;
+
+int killAtWrite(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Write && ++g_writes == g_kill) raise(SIGKILL);
+  return 0;
+}
+
+// In the child: 0 done, else the step that failed.
+int operation(const std::string& books, char op, int kill) {
+  std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
+  wskop3 = 0x40;
+  loans::JOXopc = {};
+  loans::KLUust(-1);
+  loans::WYKON2b();
+  loans::WYKON2c();
+  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 2;
+  if (op == 'W') {
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    ident("B9", loans::PTRsygWL);
+    ident("R1", loans::PTRideWL);
+    loans::LoanBlock b;
+    b.day = kToday;
+    b.period = 30;
+    loans::ustBlokWL(b);
+    loans::nrdok[0] = 10;
+    loans::nrdok[1] = 2;
+  } else {
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    ident("B1", loans::PTRsygWL);
+    int32_t ref = 0;
+    if (loans::INDget("lw", &ref, 'E') != 0) return 3;
+    loans::MOVstrWP();
+    loans::nrdok[0] = 2;
+    loans::nrdok[1] = ref;
+  }
+  g_kill = kill;
+  g_writes = 0;
+  if (kill > 0) plat::set_fault_injector(killAtWrite);
+  const int rc = op == 'W' ? loans::WPIindW() : loans::SKRindW();
+  plat::set_fault_injector(nullptr);
+  if (rc != 0) return 4;
+  return loans::ZAMjox() == 0 ? 0 : 5;
+}
+
 }  // namespace
+
+int deskOperation(const std::string& books, char op, int kill) {
+  const pid_t p = fork();
+  if (p < 0) return -1;
+  if (p == 0) {
+    setenv("QEL_CONSOLE", "headless", 1);
+    setenv("QEL_SCREEN", "/dev/null", 1);
+    setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
+    unsetenv("QEL_KEYS");
+    _exit(operation(books, op, kill));
+  }
+  int status = 0;
+  if (waitpid(p, &status, 0) != p) return -1;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 0 ? 0 : -WEXITSTATUS(status);
+}
 
 std::string makeLoansFile(const std::string& books, int count) {
   const pid_t p = fork();

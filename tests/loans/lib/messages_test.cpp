@@ -97,6 +97,7 @@ using loanstest::LoansTest;
 TEST_F(LoansTest, OpenErrorIsShownInMazovia) {
   qeltest::SavedGlobals saved{wsklitM};
   wsklitM = 0;  // the loans programs' internal code page
+  loans::ZAMjox();  // the fixture's open: no second open of the file is left behind
   ASSERT_EQ(::mkdir("zly.jox", 0755), 0);
   EXPECT_EQ(loans::OTWbazw("zly.jox", 'R'), -1);
   EXPECT_EQ(qeltest::screen_row(22).rfind(MZ("Nie można otworzyć zbioru: \"zly.jox\""), 0), 0u)
