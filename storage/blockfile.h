@@ -337,16 +337,16 @@ int USTmetrda(int32_t handle);
 // its length and mends its free list.  list: list size bytes of i32 entries
 // noting the restored blocks and the free blocks walked (0: an inner list).
 int btREST(const char* path, int32_t listSize, int32_t* list);
+// The same for one file while other files stay open in this program (the
+// repair works in a free open-file entry); the file itself must not be open
+// here (RS_FILEOPEN).
+int btRESTone(const char* path);
 // The operating system's error number when the last btREST ended because a
 // call on the file or its journal failed (a full disk, a read error), 0
 // when it ended on what the file or the journal holds or succeeded.  A
 // repair that failed on the system is to be run again once the cause is
 // gone; the file keeps its state and its journal meanwhile.
 extern int btRESTerr;
-// The same for one file while other files stay open in this program (the
-// repair works in a free open-file entry); the file itself must not be open
-// here (RS_FILEOPEN).
-int btRESTone(const char* path);
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.
