@@ -81,7 +81,7 @@ int operation(const std::string& books, char op, int kill) {
   std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
   wskop3 = 0x40;
   loans::JOXopc = {};
-  loans::KLUust(-1);
+  loanstest::codeIdentifiersAs(-1);
   loans::WYKON2b();
   loans::WYKON2c();
   if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 2;
