@@ -91,21 +91,26 @@ struct Closer {
   std::mutex lock;
   std::condition_variable wake;
   std::vector<int> handles;
+  // The thread's batch, kept here rather than on its stack, and the
+  // parent's closer a child made by fork replaced: both stay reachable in
+  // a child, which has no copy of the thread (a leak check would take the
+  // memory for lost).
+  std::vector<int> batch;
+  Closer* inherited = nullptr;
 };
 
 Closer* g_closer = nullptr;
 pid_t g_closerOwner = 0;
 
 void closeLoop(Closer* c) {
-  std::vector<int> batch;
   for (;;) {
     {
       std::unique_lock<std::mutex> hold(c->lock);
       c->wake.wait(hold, [c] { return !c->handles.empty(); });
-      batch.swap(c->handles);
+      c->batch.swap(c->handles);
     }
-    for (int h : batch) ::close(h);
-    batch.clear();
+    for (int h : c->batch) ::close(h);
+    c->batch.clear();
   }
 }
 
@@ -116,6 +121,7 @@ void close_later(int h) {
   if (g_closerOwner != self) {
     // Never destroyed: its thread runs until the process ends.
     auto* c = new Closer;
+    c->inherited = g_closer;
     // The thread takes no signal: a stop signal must reach the thread that
     // waits for the next key, whose wait it ends.
     sigset_t all, old;
