@@ -97,9 +97,9 @@ extern int CZYjoxRR;     // 1 when the database has a loans file (set by GOZjox)
 extern int RRrc;         // result of the last step
 extern int NrWie;        // screen row (times 100) of the next protocol line
 extern int RRwskok;      // 1 when the file being repaired was found damaged
-// 1 when a file of the database was left marked for the repair (its
-// journal could not be replayed for a failed file call): the database
-// cannot be opened until a later run.
+// 1 when a file of the database was left for a later run (its journal
+// could not be replayed for a failed file call, or its header was refused
+// unchanged): the database cannot be opened until then.
 extern int GOZodlozony;
 // 1 when the keys of the indexes are to be compared with the documents
 // after the repair: a file of the database was found left open by a write

@@ -1017,6 +1017,9 @@ int GOZ25(const char* path) {
   int rc = GOZopf(path);
   if (rc != 0) return openFailed(rc, false);
   if (!GOZnagl()) {
+    // Refused unchanged: the database stays unopenable until the header
+    // is put right, so nothing after this file's repair may open it.
+    GOZodlozony = 1;
     closeRaw();
     GOZkom();
     return RRrc = -1;
