@@ -18,6 +18,11 @@ extern char ROBtmp[256];
 extern int BLwe;
 extern int BLwe1;
 extern int BLwe2;
+// Set by a program run unattended (GOZ with /P or /R, XEB given both
+// names): a message is shown and left on its row, and the program goes on
+// without waiting for Esc or any key (GETesc, GETdow), so that no key is
+// ever needed.  0 by default.
+extern int BLAbezEsc;
 
 int BLAN2(int n);
 // The text of message n in a table of "NNNN text" entries sorted by number
