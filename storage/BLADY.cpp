@@ -399,7 +399,10 @@ int BlaMov(int position, const char* text) {
   return position + n;
 }
 
+int BLAwewyL = 0;
+
 int BLAwewy() {
+  ++BLAwewyL;
   BLAN(errno == ENOSPC ? 105 : 660);
   return 0;
 }

@@ -43,6 +43,10 @@ int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
 int BLAwewy();
+// The failed writes and reads BLAwewy has reported in this run: a program
+// that ends after one does not end with 0 (QEL ends with 5, as after the
+// fatal stop), so that a batch file can tell that something was not saved.
+extern int BLAwewyL;
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);
 // Called by every program at its start: a closed terminal (SIGHUP), SIGTERM

@@ -173,13 +173,14 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     env.push_back("QEL_SCREEN=" + screen_file);
   }
   std::vector<std::pair<std::string, std::string>> extra = options.env;
-  if (!options.read_fault.empty() || !options.write_signal.empty()) {
+  if (!options.read_fault.empty() || !options.write_signal.empty() || !options.write_fault.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
     // refuse to start after it.
     const char* asan = std::getenv("ASAN_OPTIONS");
     extra.emplace_back("LD_PRELOAD", QEL_READ_FAULT_LIB);
     if (!options.read_fault.empty()) extra.emplace_back("QEL_READ_FAULT", options.read_fault);
     if (!options.write_signal.empty()) extra.emplace_back("QEL_WRITE_SIGNAL", options.write_signal);
+    if (!options.write_fault.empty()) extra.emplace_back("QEL_WRITE_FAULT", options.write_fault);
     extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");
   }
   for (const auto& [k, v] : extra) {

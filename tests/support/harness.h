@@ -39,6 +39,9 @@ struct RunOptions {
   // at an offset of FROM or more is preceded by the signal SIG sent to
   // itself (readfault.c).
   std::string write_signal;
+  // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
+  // fails with ERRNO and writes nothing (readfault.c).
+  std::string write_fault;
 };
 
 struct RunResult {

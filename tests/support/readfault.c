@@ -91,10 +91,40 @@ static void signal_on_write(int fd, long long at) {
   kill(getpid(), atoi(colon + 1));
 }
 
+/* Whether fd is the file whose name ends with "/NAME" (any case), NAME
+ * being the first name_len characters of wanted. */
+static int names(int fd, const char* wanted, size_t name_len) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return 0;
+  target[n] = 0;
+  return (size_t)n > name_len && target[(size_t)n - name_len - 1] == '/' &&
+         strncasecmp(target + (size_t)n - name_len, wanted, name_len) == 0;
+}
+
+/* QEL_WRITE_FAULT=NAME:ERRNO:NTH: the NTH write (counted from 1) to a file
+ * whose name ends with "/NAME" (any case) fails with ERRNO and writes
+ * nothing, as a write to a full disk does; the writes after it succeed.
+ * The errno of the failure, 0 for a write to make. */
+static int write_fault(int fd) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_WRITE_FAULT");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
+  if (!nth || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return 0;
+  return ++seen == atoi(nth + 1) ? atoi(colon + 1) : 0;
+}
+
 ssize_t write(int fd, const void* buf, size_t count) {
   static write_fn real = NULL;
   if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
   signal_on_write(fd, (long long)lseek(fd, 0, SEEK_CUR));
+  const int err = write_fault(fd);
+  if (err) {
+    errno = err;
+    return -1;
+  }
   return real(fd, buf, count);
 }
 
@@ -102,6 +132,11 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static pwrite_fn real = NULL;
   if (!real) real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
   signal_on_write(fd, (long long)offset);
+  const int err = write_fault(fd);
+  if (err) {
+    errno = err;
+    return -1;
+  }
   return real(fd, buf, count, offset);
 }
 
