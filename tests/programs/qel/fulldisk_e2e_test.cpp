@@ -110,13 +110,15 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       RunOptions o;
       o.write_fault = std::string(file) + ":" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
       // In the write access the files are opened for writing with the
-      // database: a write that fails there comes before the save.
-      Sandbox early;
-      ASSERT_TRUE(makeDemo(early, c.access));
-      const RunResult beforeSave = early.run("QEL", {"bazospis"}, save.substr(0, save.rfind("\\F8")), o);
-      if (!beforeSave.screen_contains(c.modify ? "MODYFIKACJA" : "WPROWADZANIE") || beforeSave.screen_contains("naciśnij")) {
-        EXPECT_TRUE(std::string(c.access)[0] == 'T') << beforeSave.screen_text();
-        continue;
+      // database: a write that fails there comes before the save.  (The
+      // search with modification writes nothing before it.)
+      if (std::string(c.access)[0] == 'T') {
+        Sandbox early;
+        ASSERT_TRUE(makeDemo(early, c.access));
+        const RunResult beforeSave = early.run("QEL", {"bazospis"}, save.substr(0, save.rfind("\\F8")), o);
+        if (!beforeSave.screen_contains(c.modify ? "MODYFIKACJA" : "WPROWADZANIE") ||
+            beforeSave.screen_contains("naciśnij"))
+          continue;
       }
       // Up to the save, where a failed one waits at its message.
       Sandbox box;
