@@ -134,9 +134,41 @@ int readOrgRecord(int slot, int32_t rec, int32_t room, int32_t* length) {
 // reopen around a write leaves the other files open).
 int reportOpen(int slot, int code, bool closeSlot);
 
+// Saves grouped into one commit (access c): the write opens stay open.
+bool g_group = false;
+// A save is under way (between the start and the end of a SaveGroup).
+bool g_saving = false;
+// The index file of the group reaches the disk closed before the document
+// file (a deletion), instead of after it.
+bool g_indexFirst = false;
+// The open group is a run's (SaveRun): a group made meanwhile commits it
+// first.
+bool g_runGroup = false;
+// A write open needed by the group's save could not be made (its code and
+// errno kept, to be reported at the group's end), or a write failure was
+// reported (BLAwewy's count moved past the one at
+// the group's start): the save is undone at the group's end.  A run's
+// group commits what it holds all the same.
+bool g_groupFailed = false;
+int g_groupCode = 0;  // the failed open's code (status + 1000 x file)
+int g_groupErr = 0;
+int g_groupWewy = 0;
+// The open group was made by a run (SaveRun::begin).
+bool g_groupOfRun = false;
+
 int opened(int slot, int rc, int file, bool closeSlot) {
   if (rc == ST_OK) return 0;
   if (rc == ST_FEWFREE) FATAL(0, 0);
+  if (g_group) {
+    // A reopen of a save: reported at the group's end, once the save is
+    // undone and a stop from outside is no longer held back.
+    if (!g_groupFailed) {
+      g_groupFailed = true;
+      g_groupCode = rc + 1000 * file;
+      g_groupErr = errno;
+    }
+    return -1;
+  }
   reportOpen(slot, rc + 1000 * file, closeSlot);
   return -1;
 }
@@ -211,7 +243,14 @@ int reportOpen(int slot, int code, bool closeSlot) {
     errno = err;
     return -1;
   }
+  // No room on the disk (for the journal, or the mark of the write open):
+  // said as such, and counted as a failed write.
+  if (err == ENOSPC && (status == ST_OSERR || status == ST_NOJOURNAL)) status = -1;
   switch (status) {
+    case -1:
+      errno = err;
+      BLAwewy();
+      break;
     case ST_READONLY: BLAN(5); break;
     case ST_NOSLOT: BLAN(10); break;
     case ST_OSERR: {
@@ -270,27 +309,68 @@ bool writeOpen(int32_t h) {
   return idx >= 0 && metrpo[idx].access == 2;
 }
 
-// Saves grouped into one commit (access c): the write opens stay open.
-bool g_group = false;
-// A save is under way (between the start and the end of a SaveGroup).
-bool g_saving = false;
-// The index file of the group reaches the disk closed before the document
-// file (a deletion), instead of after it.
-bool g_indexFirst = false;
-// The open group is a run's (SaveRun): a group made meanwhile commits it
-// first.
-bool g_runGroup = false;
+
+// Lets go of the write open of table entry i without its closing header:
+// what it holds in memory never reaches the file, and the file's handle
+// is closed.  The file's system name when it was written under a journal
+// (whose replay puts it back as it was at the write open), else "".
+std::string dropWriteOpen(int i) {
+  OpenFileEntry& e = metrpo[i];
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  std::string journaled = e.journalMode != 0 ? os : "";
+  const int16_t h = e.handle;
+  WZkroEnd(i, false);
+  btHeldDrop(i);
+  btReservedDrop(i);
+  if (e.type == 'B') {
+    btDropFile(h);
+    for (IndexDescriptor& d : metbpo)
+      if (d.handle == h) d = IndexDescriptor{};
+  }
+  plat::close(h);
+  std::memset(&e, 0, sizeof e);
+  return journaled;
+}
+
+// Undoes a write open of slot 0 whose commit (its last close) failed, so
+// that a save that did not reach the disk leaves nothing of itself: a file
+// written under a journal is let go and put back from it, closed as it was
+// at the write open (the caller clears the slot's handle).  A file written without a journal cannot be put back:
+// it stays open for writing, and its next close tries again.  errno kept.
+void undoWrite(int32_t h) {
+  if (h == 0) return;
+  const int err = errno;
+  btUndoWrite(h);
+  errno = err;
+}
+
+// After the close of slot 0's .baz and .ind (their handles before it): the
+// write access under a journal commits each save, and what its last write
+// open holds and cannot close is reported and undone, rather than left
+// open for the repair.
+void undoUnclosed(const int32_t* handles) {
+  if (wskop1 != 'w' || wskop4 == 0) return;
+  for (int i = 0; i < 2; ++i) {
+    if (!writeOpen(handles[i])) continue;
+    BLAwewy();
+    undoWrite(handles[i]);
+  }
+}
 
 // Opens one of slot 0's files (closed) with a letter, falling back to
 // reading.
+// errno is that of the failed open.
 int openSlotFile(bool baz, char letter) {
   const std::string p = slotPath(baz);
   wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
   if (rc != 0 && (letter == 'w' || letter == 'W')) {
+    const int err = errno;
     wskop2 = 'r';
     if (baz) openBaz(p.c_str(), 0, 'r', false);
     else openInd(p.c_str(), 0, 'r', false);
+    errno = err;
   }
   return rc;
 }
@@ -313,6 +393,7 @@ int reopen(bool baz, char letter) {
     id[0][1] = 0;
   }
   const int closeErr = errno;
+  if (writing && closed != ST_OK) undoWrite(before);
   int rc = openSlotFile(baz, letter);
   if (writing && closed != ST_OK) {
     errno = closeErr;
@@ -428,7 +509,7 @@ int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter) {
 }
 
 SaveGroup::~SaveGroup() {
-  if (open_ && OTWbazGroup(0) != 0) BLAwewy();
+  if (open_ && OTWbazGroup(0) == -2) BLAwewy();
 }
 
 int SaveGroup::end() {
@@ -449,27 +530,73 @@ int OTWbazGroup(int on) {
   g_saving = on != 0;
   plat::hold_stop(g_saving);
   if (on) {
-    g_group = wskop1 == 'c';
+    g_groupFailed = false;
+    g_groupErr = 0;
+    g_groupWewy = BLAwewyL;
+    g_groupOfRun = false;
+    // Access w under a journal keeps its files open for writing between
+    // saves; each save is a commit of its own there too (closed and opened
+    // for writing again), so that a save that cannot reach the disk is
+    // undone alone, not with the whole session.
+    g_group = wskop1 == 'c' || (wskop1 == 'w' && wskop4 != 0);
     g_indexFirst = on == 2;
     return 0;
   }
   if (!g_group) return 0;
   g_group = false;
+  const char after = wskop1 == 'c' ? 'r' : 'w';
+  if (!g_groupOfRun && (g_groupFailed || BLAwewyL != g_groupWewy)) {
+    // A save that failed on its way (reported): what it wrote is undone,
+    // each file written under a journal put back from it; a file written
+    // without one is closed as it stands.
+    const int err = g_groupFailed ? g_groupErr : ENOSPC;
+    for (const bool baz : {true, false}) {
+      const int32_t h = baz ? id[0][0] : id[0][1];
+      if (!writeOpen(h)) continue;
+      const int idx = SZUFD(h);
+      if (metrpo[idx].journalMode == 0) {
+        reopen(baz, after);
+        continue;
+      }
+      undoWrite(h);
+      (baz ? id[0][0] : id[0][1]) = 0;
+      openSlotFile(baz, after);
+    }
+    if (g_groupFailed) {
+      errno = err;
+      reportOpen(0, g_groupCode, false);
+    }
+    errno = err;
+    return -3;
+  }
   if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
     // One file or none written: its own close.
-    int rb = writeOpen(id[0][0]) ? reopen(true, 'r') : 0;
-    int ri = writeOpen(id[0][1]) ? reopen(false, 'r') : 0;
+    int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
+    int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
     return rb != 0 ? rb : ri;
   }
   // A document written commits before the index file, a document deleted
   // after it: after a crash keys are never there without their document.
   keepAutoNumbers();
   const int32_t files[2] = {g_indexFirst ? id[0][1] : id[0][0], g_indexFirst ? id[0][0] : id[0][1]};
-  const int rc = btCloseTogether(files, 2);
-  const int err = errno;
+  int rc = btCloseTogether(files, 2);
+  int err = errno;
+  if (rc != ST_OK && SZUFD(files[0]) < 0) {
+    // The first file has committed and only the second's closing header
+    // failed (its blocks are on the disk): the save goes forward, its close
+    // tried once more.  Failing again it stays open for writing, and its
+    // next close finishes the save.
+    rc = btCloseTogether(files + 1, 1);
+    err = errno;
+  } else if (rc != ST_OK) {
+    // Not on the disk: the save is undone (what either file wrote put back
+    // from its journal), as a stop in the middle of it would be.
+    undoWrite(files[0]);
+    undoWrite(files[1]);
+  }
   id[0][0] = id[0][1] = 0;
-  openSlotFile(true, 'r');
-  openSlotFile(false, 'r');
+  openSlotFile(true, after);
+  openSlotFile(false, after);
   if (rc != ST_OK) {
     errno = err;
     return -2;
@@ -485,6 +612,7 @@ void SaveRun::begin() {
   if (wskop1 != 'c' || (g_group && g_runGroup)) return;
   OTWbazGroup(SaveGroup::kWriting);
   g_runGroup = g_group;
+  g_groupOfRun = g_group;
   saved_ = 0;
 }
 
@@ -530,6 +658,8 @@ int ZAMbaz(int slot) {
   ZAMbazO(slot);
   ZAMbazT(slot);
   if (id[slot][1] != 0) CLOSEX(id[slot][1]);
+  // (The closes leave the handles as they were.)
+  if (slot == 0) undoUnclosed(id[0]);
   id[slot][0] = id[slot][1] = id[slot][2] = 0;
   if (slot == 0) {
     // What the reader left out belongs to the description closed here.
@@ -547,37 +677,18 @@ int ZAMbazX() {
   return 0;
 }
 
-namespace {
-
-// Lets go of the write open of entry i without its closing header; the
-// file's name when the open was journaled (to be replayed), else "".
-std::string letGo(int i) {
-  OpenFileEntry& e = metrpo[i];
-  char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  std::string replay = e.journalMode != 0 ? os : "";
-  int16_t h = e.handle;
-  WZkroEnd(i, false);
-  // What the write open holds in memory never reaches the file.
-  btHeldDrop(i);
-  btReservedDrop(i);
-  if (e.type == 'B') {
-    btDropFile(h);
-    for (IndexDescriptor& d : metbpo)
-      if (d.handle == h) d = IndexDescriptor{};
-  }
-  plat::close(h);
-  std::memset(&e, 0, sizeof e);
-  return replay;
-}
-
-}  // namespace
-
 int btUndoWrite(int32_t handle) {
   const int i = SZUFD(handle);
   if (i < 0 || metrpo[i].access != 2 || metrpo[i].journalMode == 0) return ST_NOTOPEN;
-  const std::string path = letGo(i);
+  const std::string path = dropWriteOpen(i);
+  // The replay reads the file's header into the shared image: the image of
+  // the files that stay open is put back after it.
+  uint8_t header[kHeaderSize];
+  std::memcpy(header, metrda, sizeof header);
+  const int err = errno;
   const int rc = btRESTone(path.c_str());
+  std::memcpy(metrda, header, sizeof header);
+  errno = err;
   return rc == RS_OK || rc == RS_MENDED ? ST_OK : ST_NOTCLOSED;
 }
 
@@ -588,8 +699,9 @@ int ZAMbazF() {
   for (int i = 0; i < kOpenFiles; ++i) {
     OpenFileEntry& e = metrpo[i];
     if (e.handle == 0 || e.access != 2) continue;
-    std::string path = letGo(i);
-    if (!path.empty()) replay.push_back(path);
+    // What the write open holds in memory never reaches the file.
+    std::string journaled = dropWriteOpen(i);
+    if (!journaled.empty()) replay.push_back(std::move(journaled));
   }
   for (int s = 0; s < kSlots; ++s)
     for (int f = 0; f < 3; ++f)
@@ -773,6 +885,11 @@ int SemaO(int quiet) {
         std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
         return 0;
       }
+      // No room on the disk for the lock: no other workstation to wait for.
+      if (errno == ENOSPC) {
+        BLAN(105);
+        return -1;
+      }
       if (KONczy() != 0) return -1;
       if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
       plat::sleep_ms(100);
@@ -854,7 +971,8 @@ int SemaNr(int op) {
     std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
     int h = takeLockFile(ROBtmp);
     if (h < 0) {
-      BLAN(150);
+      // Held by another workstation, or no room on the disk for the lock.
+      BLAN(errno == ENOSPC ? 105 : 150);
       return -1;
     }
     FDnrd = h;

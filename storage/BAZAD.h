@@ -161,9 +161,12 @@ int OTWbazb(const char* path, int slot, char letter);
 int OTWbazi(const char* path, int slot, char letter);
 char TYPtoup(int slot, char letter);
 // Reopen slot 0's .baz or .ind with a letter around a write (access c): 0,
-// -1 when the open failed (the file is open for reading), -2 (errno set)
-// when closing the write open failed, so that its writes may not be on the
-// disk.
+// -1 when the open failed (the file is open for reading; a write open that
+// failed for lack of disk space is reported, message 105), -2 (errno set)
+// when closing the write open failed, so that its writes are not on the
+// disk: a file written under a journal is then put back from it, as it was
+// at the write open (one written without stays open for writing and its
+// next close tries again).
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
 // Saves as one commit (access c): after OTWbazGroup(1) or (2) the write
@@ -172,18 +175,31 @@ int OTWbazRi(char letter);
 // reading.  With 1 (a document written with its keys) the document file
 // reaches the disk closed before the index file, with 2 (a document deleted
 // with its keys) after it: so after a crash keys never remain without their
-// document.  In other accesses the calls do nothing.  OTWbazGroup(0): 0, or
-// -2 (errno set) when the close failed (the files stay open for writing as
-// after a failed OTWbazRb; the next close tries again).
+// document.  Access w under a journal, whose files stay open for writing,
+// commits at OTWbazGroup(0) as well (the files closed and opened for
+// writing again), so that each save is a write open of its own.  In other
+// accesses the calls do nothing.  OTWbazGroup(0): 0; -2 (errno set) when
+// the close failed: the save is not on the disk and is undone (each file
+// written under a journal put back from it, as after a failed OTWbazRb),
+// unless the first file had committed and only the second's closing header
+// failed: its close is then tried once more (0 when it succeeds), and
+// failing again it stays open for writing, its next close finishing the
+// save; -3 (errno set) when the save failed on its way and was undone
+// the same way without a commit, the failure reported already: a write
+// failure (BLAwewy), or a write open that could not be made (reported
+// here, once the save is undone; a reopen inside a group reports nothing
+// itself).  A run's group (SaveRun) commits what it holds in spite of a
+// failure on its way.
 int OTWbazGroup(int on);
 // Whether a group of saves keeps slot 0's write opens open now (access c,
 // between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
 // meanwhile reaches the disk at the group's end, which reports a failure.
 bool OTWbazInGroup();
 // The scope of a group of saves: end() ends it with the result of
-// OTWbazGroup(0); a scope left without end() ends it too, a failure then
-// shown as a write error (message of BLAwewy).  A group that deletes
-// documents is made with SaveGroup::kDeletion.
+// OTWbazGroup(0) (a -2 for the caller to report with BLAwewy); a scope
+// left without end() ends it too, a -2 then shown as a write error
+// (message of BLAwewy).  A group that deletes documents is made with
+// SaveGroup::kDeletion.
 class SaveGroup {
  public:
   enum Order { kWriting = 1, kDeletion = 2 };

@@ -324,6 +324,7 @@ char ROBtmp[256];
 int BLwe = 1;
 int BLwe1 = 0;
 int BLwe2 = 0;
+int BLAbezEsc = 0;
 
 const char* BLAszu(const char* const* table, int count, int n) {
   for (int i = 0; count < 0 || i < count; ++i) {
@@ -371,6 +372,8 @@ int BLADa(const char* text, int32_t value) {
 int BLAD(const char* text) { return BLADa(text, 0); }
 
 int GETesc(int column) {
+  // Unattended: the message stays on its row and the program goes on.
+  if (BLAbezEsc) return 0;
   EKRpriM(2400 + column, MZ(" naciśnij \"Esc\" "));
   BUCZ();
   int k;
@@ -383,6 +386,7 @@ int GETesc(int column) {
 }
 
 int GETdow(int position) {
+  if (BLAbezEsc) return 0;
   EKRpriS(position, MZ(" Naciśnij jakiś klawisz "));
   getzn("*", "*", 0);
   return 0;
@@ -398,7 +402,10 @@ int BlaMov(int position, const char* text) {
   return position + n;
 }
 
+int BLAwewyL = 0;
+
 int BLAwewy() {
+  ++BLAwewyL;
   BLAN(errno == ENOSPC ? 105 : 660);
   return 0;
 }

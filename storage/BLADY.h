@@ -18,6 +18,11 @@ extern char ROBtmp[256];
 extern int BLwe;
 extern int BLwe1;
 extern int BLwe2;
+// Set by a program run unattended (GOZ with /P or /R, XEB given both
+// names): a message is shown and left on its row, and the program goes on
+// without waiting for Esc or any key (GETesc, GETdow), so that no key is
+// ever needed.  0 by default.
+extern int BLAbezEsc;
 
 int BLAN2(int n);
 // The text of message n in a table of "NNNN text" entries sorted by number
@@ -38,6 +43,10 @@ int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
 int BLAwewy();
+// The failed writes and reads BLAwewy has reported in this run: a program
+// that ends after one does not end with 0 (QEL ends with 5, as after the
+// fatal stop), so that a batch file can tell that something was not saved.
+extern int BLAwewyL;
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);
 // Called by every program at its start: a closed terminal (SIGHUP), SIGTERM

@@ -256,8 +256,15 @@ void numberPlaceholders(int32_t t, std::string& issued, bool& any) {
 }
 
 // In access c slot 0's .baz is open for writing around each write: 0, or
-// the failure of OTWbazRb.
-int reopenBaz(int slot, char letter) { return slot == 0 && wskop1 == 'c' ? OTWbazRb(letter) : 0; }
+// the failure of OTWbazRb.  In access w it stays open for writing, unless
+// its write open could not be made again after a save (a full disk): it is
+// then open for reading only and nothing is written (-1).
+int reopenBaz(int slot, char letter) {
+  if (slot != 0) return 0;
+  if (wskop1 == 'c') return OTWbazRb(letter);
+  const int idx = wskop1 == 'w' && letter == 'w' && id[0][0] != 0 ? SZUFD(id[0][0]) : -1;
+  return idx >= 0 && metrpo[idx].access != 2 ? -1 : 0;
+}
 
 // Ends the write of a record that gave rc: in access c the write open
 // closes here, and only that close puts the record on the disk, so a close

@@ -15,6 +15,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/blockfile.h"
 #include "storage/btree.h"
 
 uint8_t KLUCZ[kKeyRoom];
@@ -32,7 +33,14 @@ int32_t get32(const uint8_t* p) {
   return static_cast<int32_t>(u);
 }
 
-bool reopenInd(int slot, char letter) { return !(slot == 0 && wskop1 == 'c') || OTWbazRi(letter) == 0; }
+// (In access w the write open of slot 0's .ind may be missing, as that of
+// its .baz: DOKUM.cpp's reopenBaz.)
+bool reopenInd(int slot, char letter) {
+  if (slot != 0) return true;
+  if (wskop1 == 'c') return OTWbazRi(letter) == 0;
+  const int idx = wskop1 == 'w' && letter == 'w' && id[0][1] != 0 ? SZUFD(id[0][1]) : -1;
+  return !(idx >= 0 && metrpo[idx].access != 2);
+}
 
 // Ends the key changes of a slot: the changed index pages go to the file
 // now (the page cache would otherwise keep them until a later eviction or

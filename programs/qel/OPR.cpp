@@ -102,11 +102,15 @@ void keepStoredVersion(bool keysRemoved) {
 }
 
 // Saves the edited form over the stored document (the database lock held,
-// the stored version just read into the record buffer).
+// the stored version just read into the record buffer).  A save that does
+// not reach the disk (a full disk) is reported and leaves the stored
+// document as it was, which the record buffer then holds again.
 void saveModification() {
   WykMakAC();
   const bool rekey = MODwsk2 != 0;
-  if (rekey) KLbaz(0, -2, -1);
+  // The old keys go in a commit of their own: when it fails (reported, and
+  // undone) nothing of the save is written.
+  if (rekey && KLbaz(0, -2, -1) != 0) return;
   USTdat(1);
   if (MENwskI1 & 0x80) DOPlis(1);
   if (BUFCPR() != 0) {
@@ -121,12 +125,13 @@ void saveModification() {
   // leaves the document old or new, with its keys or without the changed
   // ones, never with keys of the other version.
   SaveGroup save;
-  if (PISZbaz(16, nrdok) != 0) {
-    keepStoredVersion(rekey);
-    return;
-  }
-  if (rekey) KLbaz(1, -2, -1);
-  if (save.end() != 0) BLAwewy();
+  const bool written = PISZbaz(16, nrdok) == 0;
+  if (written && rekey) KLbaz(1, -2, -1);
+  const int saved = save.end();
+  if (saved == -2) BLAwewy();
+  // Not written, or not on the disk (the document and its new keys undone):
+  // the old keys that their own commit took out go back.
+  if (!written || saved != 0) keepStoredVersion(rekey);
 }
 
 }  // namespace
@@ -155,15 +160,16 @@ int WPR3() {
   // document first); the database lock is released after it.
   SaveGroup save;
   const int rc = PISZbaz(16, wprmod1);
-  if (rc == -1) return -3;
-  if (rc != 0) return -1;
-  KLbaz(1, -1, -1);
-  if (OPIdok1.h.superior > 0) KLUhie(0, nrdok, OPIdok1.h.superior, 1);
-  if (save.end() != 0) {
-    // Written, but not on the disk: the files stay open for writing.
-    BLAwewy();
-    return -1;
+  if (rc == 0) {
+    KLbaz(1, -1, -1);
+    if (OPIdok1.h.superior > 0) KLUhie(0, nrdok, OPIdok1.h.superior, 1);
   }
+  // A save that failed on its way, or did not reach the disk, is undone
+  // whole (the new document and its keys); the editor again, with the text.
+  const int saved = save.end();
+  if (saved == -2) BLAwewy();
+  if (rc == -1) return -3;
+  if (rc != 0 || saved != 0) return -1;
   if ((MENwskI & 0x100) && KODkreQ) OPRBi1p1(-2);
   return 0;
 }
@@ -321,22 +327,27 @@ int SKR() {
   SaveGroup save(SaveGroup::kDeletion);
   KLbaz(0, -1, -1);
   if (link > 0) KLUhie(0, self, link, 0);
-  if (USUZbaz(0, self) != 0) {
+  const bool deleted = USUZbaz(0, self) == 0;
+  if (!deleted) {
     // Not deleted: its keys go back and the superior keeps its count.
     KLbaz(1, -1, -1);
     if (link > 0) KLUhie(0, self, link, 1);
+  } else if (link > 0 && CZYTbaz(0, link) == 0) {
+    // Only a document really deleted leaves its superior one subordinate
+    // fewer.
+    if (OPIdok1.h.subordinates > 0) --OPIdok1.h.subordinates;
+    PISZbaz(0, link);
+  }
+  nrdok = self;
+  // A deletion that failed on its way, or did not reach the disk, is
+  // undone whole.
+  const int saved = save.end();
+  if (saved == -2) BLAwewy();
+  if (!deleted || saved != 0) {
     wsknaz = naz;
     return -1;
   }
   if (LISPOL > 0) USUlis();
-  // Only a document really deleted leaves its superior one subordinate
-  // fewer.
-  if (link > 0 && CZYTbaz(0, link) == 0) {
-    if (OPIdok1.h.subordinates > 0) --OPIdok1.h.subordinates;
-    PISZbaz(0, link);
-  }
-  if (save.end() != 0) BLAwewy();
-  nrdok = self;
   if (zilu > 0) --zilu;
   if (ktory > 0) --ktory;
   wsknaz = naz;

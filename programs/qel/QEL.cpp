@@ -426,12 +426,13 @@ void startState() {
   PTRppB = new uint16_t[20000]();
 }
 
-// Step 8: the end of a run.
+// Step 8: the end of a run.  A run in which a write failed (a save that
+// did not reach the disk) does not end with 0.
 int endRun(int code) {
   STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
-  return code;
+  return code == 0 && BLAwewyL != 0 ? 5 : code;
 }
 
 }  // namespace

@@ -118,8 +118,10 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
     return -2;
   }
   KLbaz(1, -1, -1);
-  if (save.end() != 0) {
-    BLAwewy();
+  // -3: a failure on the way, reported already; the save is undone either way.
+  const int saved = save.end();
+  if (saved == -2) BLAwewy();
+  if (saved != 0) {
     return -2;
   }
   return 1;

@@ -253,6 +253,9 @@ void readOptions(int argc, char** argv) {
       default: break;
     }
   }
+  // /P and /R run unattended: the core's messages (a database that cannot
+  // be opened, a description that cannot be read) wait for no Esc either.
+  BLAbezEsc = CZYpyt != 0;
 }
 
 // The warning screen: true when the user goes on with T.

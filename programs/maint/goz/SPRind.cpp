@@ -213,6 +213,9 @@ int SPRind(int ask) {
   // The description and the index file, read-only; no document file.
   if (OTWbaz0(0, 'r', 0, 'r') != 0 || CZYTopi(0, 0) != 0) {
     ZAMbaz(0);
+    // In the protocol (and the log) too: the message on row 24 goes by
+    // without a wait under /P and /R.
+    Lprintf0(0, L2("BŁĄD PRZY OTW. ZBIORU"));
     return -1;
   }
   if (OPIind.count < 2) {

@@ -453,8 +453,11 @@ int DOPjedB() {
   huvrob::Control c;
   if (in.read(text, huvrob::kControlText) < huvrob::kControlText)
     return stop(MZ("Nie można przeczytać 1. rekordu ze zbioru \"huv1.rob\""));
-  if (!huvrob::unpackControlText(text, c))
-    return stop(MZ("Zbiór \"huv1.rob\" nie zaczyna się od rekordu kontrolnego"));
+  switch (huvrob::unpackControlText(text, c)) {
+    case huvrob::kControlOk: break;
+    case huvrob::kControlMarks: return stop(MZ("Zbiór \"huv1.rob\" nie zaczyna się od rekordu kontrolnego"));
+    case huvrob::kControlTooLarge: return stop(MZ("Zbiór \"huv1.rob\": za duża liczba w rekordzie kontrolnym"));
+  }
   if (c.keyRecords == 0) return stop(MZ("Brak rekordów do wypełniania indeksu"));
   if (const char* fault = controlFault(c)) return stop(fault);
   INJkk = c.index;

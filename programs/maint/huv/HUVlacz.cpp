@@ -86,7 +86,9 @@ int Dziel() {
       std::fread(control, 1, sizeof control, in.f) != sizeof control)
     return JedBlad(MZ("Nie można czytać zbioru huv.rob")), 0;
   huvrob::Control c;
-  const int32_t count = huvrob::unpackControl(control, c) ? c.keyRecords : 0;
+  const huvrob::ControlFault fault = huvrob::unpackControl(control, c);
+  if (fault == huvrob::kControlTooLarge) return JedBlad(MZ("Zbiór huv.rob: za duża liczba w rekordzie kontrolnym")), 0;
+  const int32_t count = fault == huvrob::kControlOk ? c.keyRecords : 0;
   if (count <= 9999) return JedBlad(MZ("Za mało dokumentów do dzielenia")), 0;
   const int32_t n = count / 4 + 3;
   std::rewind(in.f);

@@ -1,6 +1,7 @@
 // The work files' byte layout (HUVrob.h).
 #include "programs/maint/huv/HUVrob.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -58,30 +59,33 @@ void packControl(const Control& c, uint8_t out[kControlSize]) {
 
 namespace {
 
-int32_t number(const uint8_t* p, int width) {
-  int32_t v = 0;
+// A number of at most ten digits, read in 64 bits: ten nines do not fit 32.
+int64_t number(const uint8_t* p, int width) {
+  int64_t v = 0;
   for (int i = 0; i < width && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + (p[i] - '0');
   return v;
 }
 
 }  // namespace
 
-bool unpackControlText(const uint8_t* t, Control& c) {
+ControlFault unpackControlText(const uint8_t* t, Control& c) {
   // The control text is bytes 3..42 of the control record: its marks stand
   // at 5, 11, 17, 28 and 39.
   for (int at : {5, 11, 17, 28, 39})
-    if (t[at] != kControlMark) return false;
-  c.index = number(t, 5);
-  c.position = number(t + 6, 5);
-  c.keyLen = number(t + 12, 5);
-  c.records = number(t + 18, 10);
-  c.keyRecords = number(t + 29, 10);
-  return true;
+    if (t[at] != kControlMark) return kControlMarks;
+  const int64_t records = number(t + 18, 10), keyRecords = number(t + 29, 10);
+  if (records > INT32_MAX || keyRecords > INT32_MAX) return kControlTooLarge;
+  c.index = static_cast<int32_t>(number(t, 5));
+  c.position = static_cast<int32_t>(number(t + 6, 5));
+  c.keyLen = static_cast<int32_t>(number(t + 12, 5));
+  c.records = static_cast<int32_t>(records);
+  c.keyRecords = static_cast<int32_t>(keyRecords);
+  return kControlOk;
 }
 
-bool unpackControl(const uint8_t* r, Control& c) {
+ControlFault unpackControl(const uint8_t* r, Control& c) {
   if (r[0] != kControlMark || r[1] != kControlMark || r[2] != kSortEnd || r[43] != kRecordEnd || r[44] != kPartMark)
-    return false;
+    return kControlMarks;
   return unpackControlText(r + 3, c);
 }
 

@@ -60,13 +60,17 @@ struct Control {
   int32_t keyRecords = 0;  // key records written
 };
 void packControl(const Control& c, uint8_t out[kControlSize]);
-// Reads the control record (45 bytes, the end of huv.rob): false when its
-// marks are not where they belong.
-bool unpackControl(const uint8_t* record, Control& c);
+// What is wrong with a control record or text.
+enum ControlFault {
+  kControlOk = 0,
+  kControlMarks,     // a mark is not where it belongs
+  kControlTooLarge,  // a count of 2147483648 or more: it fits no int32_t
+};
+// Reads the control record (45 bytes, the end of huv.rob).
+ControlFault unpackControl(const uint8_t* record, Control& c);
 // Reads the control text (the first 40 bytes of a sorted file); each
-// number is read up to its first non-digit.  false when the marks between
-// the numbers are not where they belong.
-bool unpackControlText(const uint8_t* text, Control& c);
+// number is read up to its first non-digit.
+ControlFault unpackControlText(const uint8_t* text, Control& c);
 
 // What is wrong with a line of a sorted file.
 enum LineFault {

@@ -270,8 +270,10 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   KLbaz(1, -1, -1);
-  if (save.end() != 0) {
-    BLAwewy();
+  // -3: a failure on the way, reported already; the save is undone either way.
+  const int saved = save.end();
+  if (saved == -2) BLAwewy();
+  if (saved != 0) {
     return;
   }
   logChanged(n);

@@ -414,6 +414,9 @@ int XEBmain(int argc, char** argv) {
     XEBkom();
     return endRun(0);
   }
+  // With both names the copy runs unattended: its outcome is the exit code,
+  // and a message of a failed step waits for no key.
+  BLAbezEsc = names >= 2;
 
   if (names > 0) {
     CLREKR();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -282,6 +283,35 @@ TEST_F(LockTest, WithLocksOffNothingIsTouched) {
   EXPECT_EQ(FDsem, -1);
   EXPECT_EQ(FDnrd, -1);
   EXPECT_FALSE(dbtest::fileExists("TMP"));
+}
+
+// A full disk leaves no room for a lock file: each lock says so at once
+// (message 105), without the attempts and the question of a lock another
+// workstation holds, and without blaming the network rights.
+TEST_F(LockTest, AFullDiskIsSaidAtOnce) {
+  plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t*) {
+    return op == plat::FileOp::Write || op == plat::FileOp::Link ? ENOSPC : 0;
+  });
+  struct Case {
+    const char* what;
+    int (*take)();
+  } cases[] = {{"the probe of the database lock", [] { return Sema(256); }},
+               {"the database lock", [] { return Sema(0); }},
+               {"the document lock", [] {
+                  nrdok = 77;
+                  return SemaNr(0);
+                }}};
+  for (const Case& c : cases) {
+    std::strcpy(BLAtek, "-");
+    const std::time_t start = std::time(nullptr);
+    EXPECT_EQ(c.take(), -1) << c.what;
+    EXPECT_EQ(dbtest::lastMessage(), MZ("Brak pamięci dyskowej")) << c.what;
+    EXPECT_LE(std::time(nullptr) - start, 1) << c.what;
+  }
+  plat::set_fault_injector(nullptr);
+  EXPECT_EQ(FDsem, -1);
+  EXPECT_EQ(FDnrd, -1);
+  EXPECT_TRUE(dbtest::listDir("TMP").empty());
 }
 
 TEST_F(LockTest, MissingTmpDirectoryRefusesTheProbe) {

@@ -387,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangeGroupCrash, ::testing::Values(Change::kM
                          });
 
 // A commit whose first sync fails: the end of the save reports the write
-// error and leaves both files open for writing with what the save wrote;
-// the close of the database finishes the commit.
-TEST_F(SaveGroupCrash, AFailedCommitIsFinishedByTheNextClose) {
+// error and undoes the save: both files are put back from their journals,
+// closed as they were, and open for reading again.
+TEST_F(SaveGroupCrash, AFailedCommitIsUndone) {
   ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
   qelfix::Document d;
   qelfix::parseDocument(docText(20), d);
@@ -405,12 +405,107 @@ TEST_F(SaveGroupCrash, AFailedCommitIsFinishedByTheNextClose) {
   EXPECT_EQ(group.end(), -2);
   EXPECT_EQ(errno, EIO);
   storetest::removeFaults();
-  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.BAZ")).state, 'M');
-  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.IND")).state, 'M');
-  qelfix::close();
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.BAZ")).state, 'Z');
+  EXPECT_EQ(storetest::rawHeader(storetest::readFile("KAT.IND")).state, 'Z');
   EXPECT_FALSE(storetest::fileExists("KAT.BA~"));
   EXPECT_FALSE(storetest::fileExists("KAT.IN~"));
-  EXPECT_EQ(verdict(), "new");
+  // Open for reading, as between saves, and the document is not there.
+  EXPECT_NE(id[0][0], 0);
+  EXPECT_NE(id[0][1], 0);
+  EXPECT_NE(CZYTbaz(0, newDoc_), 0);
+  qelfix::close();
+  EXPECT_EQ(verdict(), "old");
 }
+
+// A full disk at any write of a save: the write fails with ENOSPC (the
+// writes after it succeed).  The save, made as the cataloguing program
+// makes it, says that it failed and leaves the database as it was: closed,
+// no journal, the document as stored with its keys.  Only the last write,
+// the closing header of the file that commits second, comes after the
+// first file's commit: the save then goes forward, that close tried once
+// more, and succeeds.
+int g_failAt = 0;  // the write (1-based, to one of kFiles) that fails
+int g_writes = 0;
+
+int fullDiskAt(plat::FileOp op, int handle, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Write || fileOf(handle).empty()) return 0;
+  return ++g_writes == g_failAt ? ENOSPC : 0;
+}
+
+// The save; true when it reported a failure.  A change whose commit of the
+// document failed puts back the keys that the commit before it took out.
+bool saveOrFail() {
+  qelfix::Document d;
+  qelfix::parseDocument(docText(20), d);
+  qelfix::load(d);
+  if (g_change == Change::kNew) {
+    SaveGroup group;
+    bool failed = PISZbaz(0, 0) != 0;
+    if (!failed) failed = KLbaz(1, -1, -1) != 0;
+    return group.end() != 0 || failed;
+  }
+  if (CZYTbaz(0, kChanged) != 0) return true;
+  nrdok = kChanged;
+  if (g_change == Change::kDelete) {
+    SaveGroup group(SaveGroup::kDeletion);
+    KLbaz(0, -1, -1);
+    const bool failed = USUZbaz(0, kChanged) != 0;
+    if (failed) KLbaz(1, -1, -1);
+    return group.end() != 0 || failed;
+  }
+  if (KLbaz(0, -1, -1) != 0) return true;
+  qelfix::load(d);
+  nrdok = kChanged;
+  SaveGroup group;
+  bool failed = PISZbaz(0, kChanged) != 0;
+  if (!failed) KLbaz(1, -1, -1);
+  if (group.end() == 0 && !failed) return false;
+  if (CZYTbaz(0, kChanged) == 0) KLbaz(1, -1, -1);
+  return true;
+}
+
+class FullDiskSave : public SaveGroupCrash, public ::testing::WithParamInterface<Change> {
+ protected:
+  void SetUp() override {
+    g_change = GetParam();
+    SaveGroupCrash::SetUp();
+  }
+  void TearDown() override {
+    g_change = Change::kNew;
+    SaveGroupCrash::TearDown();
+  }
+};
+
+TEST_P(FullDiskSave, AtEveryWriteTheSaveFailsAndChangesNothing) {
+  int writes = 0;
+  for (const Step& step : recordSave())
+    if (step.op == static_cast<int>(plat::FileOp::Write) && !step.file.empty()) ++writes;
+  ASSERT_GT(writes, 4);
+  restart();
+  for (int k = 1; k <= writes; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
+    restart();
+    ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
+    g_writes = 0;
+    g_failAt = k;
+    plat::set_fault_injector(fullDiskAt);
+    const bool failed = saveOrFail();
+    plat::set_fault_injector(nullptr);
+    qelfix::close();
+    EXPECT_EQ(failed, k < writes);
+    for (const char* f : {"KAT.BAZ", "KAT.IND"}) EXPECT_EQ(storetest::rawHeader(storetest::readFile(f)).state, 'Z') << f;
+    EXPECT_FALSE(storetest::fileExists("KAT.BA~"));
+    EXPECT_FALSE(storetest::fileExists("KAT.IN~"));
+    EXPECT_EQ(verdict(), k < writes ? "old" : lastVerdict());
+    if (HasFailure()) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FullDiskSave, ::testing::Values(Change::kNew, Change::kModify, Change::kDelete),
+                         [](const ::testing::TestParamInfo<Change>& i) {
+                           return std::string(i.param == Change::kNew      ? "New"
+                                              : i.param == Change::kModify ? "Modify"
+                                                                           : "Delete");
+                         });
 
 }  // namespace

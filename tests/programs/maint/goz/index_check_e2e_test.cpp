@@ -22,6 +22,7 @@
 
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "storage/description.h"
 #include "storage/storetest.h"
 #include "platform/dosfile.h"
 #include "support/fixture.h"
@@ -512,6 +513,40 @@ TEST_F(GozCheck, IndexMissingFromTheIndexFile) {
             "")
       << log;
   EXPECT_FALSE(logHas(log, "czy usunąć treść indeksu"));
+}
+
+// With /N /P nothing waits for a key: a description the check cannot read
+// (its structure, or its index table, cut to ten bytes, which the block
+// repair does not look into) ends the check with the core's message and a
+// protocol line, and the run goes on to its end on an empty key file.
+TEST_F(GozCheck, UnreadableDescriptionEndsTheCheckWithoutAKey) {
+  const struct {
+    const char* what;
+    int32_t OrgRecord::*record;
+  } cases[] = {{"structure", &OrgRecord::structRec}, {"index table", &OrgRecord::indexRec}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    build(catalogue(8));
+    inBox(box(), [&] {
+      int32_t h = 0, bl = 0;
+      ASSERT_EQ(OPENF("kat.org", 'W', &h, &bl), ST_OK);
+      uint8_t o[kOrgSize];
+      int32_t len = kOrgSize;
+      ASSERT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
+      OrgRecord r;
+      ASSERT_TRUE(unpackOrgRecord(o, r));
+      const uint8_t shortRecord[10] = {};
+      ASSERT_EQ(PUTREC(h, r.*c.record, shortRecord, sizeof shortRecord), ST_OK);
+      ASSERT_EQ(CLOSEF(h), ST_OK);
+    });
+    const RunResult r = goz("");
+    EXPECT_FALSE(r.screen_contains("naciśnij")) << r.screen_text();
+    const std::string log = box().read("goz.log");
+    EXPECT_TRUE(logHas(log, "BŁĄD PRZY OTW. ZBIORU")) << log;
+    EXPECT_FALSE(logHas(log, "Szczegółowe badanie indeksów")) << log;
+    EXPECT_TRUE(logHas(log, "Zamknięcie logu")) << log;
+  }
 }
 
 // A description with only the hierarchy index.

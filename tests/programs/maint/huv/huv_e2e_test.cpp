@@ -155,9 +155,9 @@ std::string line(const std::string& shifted, int32_t document) {
   return shifted + "\x0F" + digits + "\x0A";
 }
 // The 40-byte control text of a sorted file.
-std::string controlText(int index, int position, int keyLen, int records, int keyRecords) {
+std::string controlText(int index, int position, int keyLen, long long records, long long keyRecords) {
   char t[41];
-  std::snprintf(t, sizeof t, "%05d\x0E%05d\x0E%05d\x0E%010d\x0E%010d\x0E", index, position, keyLen, records,
+  std::snprintf(t, sizeof t, "%05d\x0E%05d\x0E%05d\x0E%010lld\x0E%010lld\x0E", index, position, keyLen, records,
                 keyRecords);
   return std::string(t, 40);
 }
@@ -283,6 +283,23 @@ TEST(HuvRefusals, RefuseWithAMessageAndChangeNothing) {
          b.write("huv1.rob", controlText(2, 1, 20, 3, 1) + line(std::string(21, '\x41'), 5));
        },
        kStage3, "klucz dłuższy niż w indeksie", emptyIndex("UN")},
+      // Ten digits hold counts that fit no int32_t: refused, not wrapped.
+      {"a key-record count of 2^31 in huv1.rob", "pus",
+       [](const Sandbox& b) { b.write("huv1.rob", controlText(1, 0, 40, 3, 2147483648LL) + line("\x12", 5)); },
+       kStage3, "Zbiór \"huv1.rob\": za duża liczba w rekordzie kontrolnym", emptyIndex("AU")},
+      {"a key-record count of 2^32 + 1 in huv1.rob", "pus",
+       [](const Sandbox& b) { b.write("huv1.rob", controlText(1, 0, 40, 3, 4294967297LL) + line("\x12", 5)); },
+       kStage3, "Zbiór \"huv1.rob\": za duża liczba w rekordzie kontrolnym", emptyIndex("AU")},
+      {"a record count of 2^31 in huv1.rob", "pus",
+       [](const Sandbox& b) { b.write("huv1.rob", controlText(1, 0, 40, 2147483648LL, 1) + line("\x12", 5)); },
+       kStage3, "Zbiór \"huv1.rob\": za duża liczba w rekordzie kontrolnym", emptyIndex("AU")},
+      {"a key-record count of 2^31 in huv.rob to split", "pus",
+       [](const Sandbox& b) {
+         b.write("huv.rob", "\xE8" + record("\x12", 5) + "\x0E\x0E\xBA" + controlText(1, 0, 40, 3, 2147483648LL) +
+                                "\xBB\xE8");
+       },
+       "\\FA7 A", "Zbiór huv.rob: za duża liczba w rekordzie kontrolnym",
+       [](const Sandbox& b) { EXPECT_FALSE(b.exists("huw.rob")); }},
       {"a document number 0", "pus",
        [&](const Sandbox& b) { b.write("huv1.rob", au + line("\x12", 0)); }, kStage3, "zły numer dokumentu",
        emptyIndex("AU")},

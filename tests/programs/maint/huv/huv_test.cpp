@@ -73,11 +73,11 @@ TEST(HuvWorkFile, ControlRecord) {
 
   // The split reads the whole record at the end of huv.rob.
   huvrob::Control whole;
-  ASSERT_TRUE(huvrob::unpackControl(out, whole));
+  ASSERT_EQ(huvrob::unpackControl(out, whole), huvrob::kControlOk);
   EXPECT_EQ(whole.keyRecords, 10000);
   // The sorted file begins with bytes 3..42.
   huvrob::Control back;
-  ASSERT_TRUE(huvrob::unpackControlText(out + 3, back));
+  ASSERT_EQ(huvrob::unpackControlText(out + 3, back), huvrob::kControlOk);
   EXPECT_EQ(back.index, 3);
   EXPECT_EQ(back.position, 2);
   EXPECT_EQ(back.keyLen, 40);
@@ -85,8 +85,41 @@ TEST(HuvWorkFile, ControlRecord) {
   EXPECT_EQ(back.keyRecords, 10000);
   // A text whose marks stand elsewhere is no control text.
   out[3 + 17] = '0';
-  EXPECT_FALSE(huvrob::unpackControlText(out + 3, back));
-  EXPECT_FALSE(huvrob::unpackControl(out, whole));
+  EXPECT_EQ(huvrob::unpackControlText(out + 3, back), huvrob::kControlMarks);
+  EXPECT_EQ(huvrob::unpackControl(out, whole), huvrob::kControlMarks);
+}
+
+// The two ten-digit counts are read in 64 bits: one that does not fit an
+// int32_t is refused, never wrapped (4294967299 would wrap to 3).
+TEST(HuvWorkFile, ControlCountsBeyond32BitsAreRefused) {
+  struct Case {
+    const char* records;
+    const char* keyRecords;
+    huvrob::ControlFault fault;
+    int32_t keyRecordsRead;
+  };
+  const Case cases[] = {
+      {"0000000003", "2147483647", huvrob::kControlOk, 2147483647},
+      {"2147483647", "0000000001", huvrob::kControlOk, 1},
+      {"0000000003", "2147483648", huvrob::kControlTooLarge, 0},
+      {"2147483648", "0000000001", huvrob::kControlTooLarge, 0},
+      {"0000000003", "4294967299", huvrob::kControlTooLarge, 0},
+      {"9999999999", "9999999999", huvrob::kControlTooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    const Bytes text = Bytes("00001\x0E" "00000\x0E" "00040\x0E") + c.records + "\x0E" + c.keyRecords + "\x0E";
+    ASSERT_EQ(text.size(), static_cast<size_t>(huvrob::kControlText));
+    const Bytes record = Bytes("\x0E\x0E\xBA", 3) + text + Bytes("\xBB\xE8", 2);
+    huvrob::Control fromText, fromRecord;
+    EXPECT_EQ(huvrob::unpackControlText(reinterpret_cast<const uint8_t*>(text.data()), fromText), c.fault)
+        << c.records << " " << c.keyRecords;
+    EXPECT_EQ(huvrob::unpackControl(reinterpret_cast<const uint8_t*>(record.data()), fromRecord), c.fault)
+        << c.records << " " << c.keyRecords;
+    if (c.fault == huvrob::kControlOk) {
+      EXPECT_EQ(fromText.keyRecords, c.keyRecordsRead);
+      EXPECT_EQ(fromRecord.keyRecords, c.keyRecordsRead);
+    }
+  }
 }
 
 TEST(HuvWorkFile, SortedLines) {

@@ -200,6 +200,53 @@ TEST(XebCopy, AFailedCopyLeavesNothingAndARetrySucceeds) {
   EXPECT_EQ(retry.exit_code, 0) << retry.screen_text();
 }
 
+// A copy with both names runs unattended: a failed step shows its message
+// and the run ends with its exit code without waiting for any key, with an
+// empty key file.
+TEST(XebCopy, AFailedCopyWithBothNamesWaitsForNoKey) {
+  struct Case {
+    const char* what;
+    const char* target;
+    const char* readFault;  // file of the source and offset, "" none
+    int code;
+    const char* message;  // left on the screen, "" not looked for
+  };
+  const Case cases[] = {
+      {"the new database cannot be made", "brak/dst", "", 3, "Nie można założyć bazy"},
+      {"the source's documents unreadable", "dst", "baz:0", 4, ""},
+      {"the source's description unreadable", "dst", "org:0", 3, ""},
+      // Past the OrgRecord: the new files are made, then removed.
+      {"the structure unreadable", "dst", "org:structure", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    const std::vector<std::string> before = filesLower(box);
+    RunOptions o;
+    std::string fault = c.readFault;
+    if (fault == "org:structure") {
+      // Blocks of L + 10 bytes after a header block of the same size, L at
+      // bytes 20-21: readable up to the end of the OrgRecord.
+      const std::string org = box.read(actual(box, "src.org"));
+      const int block = (static_cast<uint8_t>(org[20]) | static_cast<uint8_t>(org[21]) << 8) + 10;
+      fault = "org:" + std::to_string((kOrgRecordNo + 1) * block);
+    }
+    if (!fault.empty()) {
+      const size_t colon = fault.find(':');
+      o.read_fault = actual(box, "src." + fault.substr(0, colon)) + fault.substr(colon);
+    }
+    RunResult r = box.run("XEB", {"src", c.target}, "", o);
+    EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Były błędy")) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.message)) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("naciśnij")) << r.screen_text();
+    std::vector<std::string> after = filesLower(box);
+    after.erase(std::remove(after.begin(), after.end(), "qel.ini"), after.end());
+    EXPECT_EQ(after, before);
+  }
+}
+
 // The calls with fewer names: one name of a missing source ends with 1;
 // no help file with 2; one name of a sound source asks the new name and the
 // record length (Enter keeps the source's).
