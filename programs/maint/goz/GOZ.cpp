@@ -379,7 +379,9 @@ bool nextDatabase() {
     if (mask == -2 || mask == -3) return true;
   }
   if (mask < 0 || (mask & 7) != 7) {
-    if (!CZYnaz.empty()) drawTitle();
+    // A refused name's message stays on the screen beside the protocol
+    // line (under /P and /R nothing waited for it to be read).
+    if (!CZYnaz.empty() && mask != -2) drawTitle();
     NrWie = 1000;
     Lprintf0(0, "Taka baza nie istnieje");
     GOZkom();
