@@ -247,7 +247,10 @@ class Value {
         return p + n;
       }
     }
-    const int from = (WskKod1 == 1 && (MENwskI2 & kJoptionZ)) || (WskKod1 == 2 && WskKod1a == 1) ? 10 : 0;
+    // The J=Z option keeps the acute of ISO 6937 as an escape.  Both ANSEL
+    // variants read the Polish acute letters as letters: kept as escapes
+    // they would be neither indexed nor shown as Polish letters.
+    const int from = WskKod1 == 1 && (MENwskI2 & kJoptionZ) ? 10 : 0;
     int len = 0;
     const int row = PtrKwej(p, avail, from, &len);
     if (row >= 0 && len > 0) {

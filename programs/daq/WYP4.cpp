@@ -107,12 +107,35 @@ char controlChar(uint8_t c) {
   return static_cast<char>(c);
 }
 
-// A byte of a control field: as stored, but with UTF-8 coding a byte above
-// ASCII is the database code page's character, so that the output stays
-// valid UTF-8.
-void putControl(std::string& out, uint8_t c) {
-  if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
-  else out += controlChar(c);
+uint8_t toMazovia(uint8_t c);
+
+// One character of a control field's text at t, appended to out in the
+// output coding; the bytes it took.  Control fields carry no escapes but
+// the literal "~" (stored "~~"), so only two things change: a letter
+// beyond ASCII is written as the coding writes it in a subfield (UTF-8 the
+// code page's character, the other codings by their table: ą in ANSEL is
+// the ogonek and "a"), and with a coding "~~" is one "~".  Without a
+// coding every byte goes as stored.
+int putControl(std::string& out, const uint8_t* t) {
+  const uint8_t c = t[0];
+  if (WskKod2 != 0 && c == '~' && t[1] == '~') {
+    out += '~';
+    return 2;
+  }
+  if (WskKod2 == 0 || c < 0x80) {
+    out += controlChar(c);
+    return 1;
+  }
+  if (WskKod2 == kCodingUtf8) {
+    putUtf8(out, plat::glyph(wsklitM, c));
+    return 1;
+  }
+  const uint8_t m = toMazovia(c);
+  int len = 0;
+  const int row = WYP4wpr4(&m, 1, &len);
+  if (row >= 0) out += PtrK[row].ext;
+  else out += static_cast<char>(c);
+  return 1;
 }
 
 // n characters of a value (blanks when it is shorter or missing), as 00x
@@ -120,7 +143,7 @@ void putControl(std::string& out, uint8_t c) {
 void putFixed(std::string& out, const uint8_t* v, int n) {
   int k = 0;
   if (v)
-    for (; k < n && v[k] != kTextEnd; ++k) putControl(out, v[k]);
+    for (int at = 0; k < n && v[at] != kTextEnd; ++k) at += putControl(out, v + at);
   out.append(static_cast<size_t>(n - k), ' ');
 }
 
@@ -235,6 +258,14 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
       continue;
     }
     const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
+    // A literal "~" (stored "~~") is one character and never the start of
+    // an escape: with a coding the table writes it as one "~" (step 6),
+    // without one it goes as stored.
+    if (c == '~' && next == '~' && WskKod2 == 0) {
+      out += "~~";
+      p += 2;
+      continue;
+    }
     // 1. Apostrophe and quotes.
     if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
       w.erase(static_cast<size_t>(p), 1);
@@ -379,7 +410,7 @@ void putControlField(int f, bool is008, std::string& out) {
   if (is008 && REK008 == 2) return put008L(f, out);
   for (int i = f + 1; isSubfieldEntry(i); ++i) {
     if (blankName(elementAt(i))) continue;
-    for (const uint8_t* t = textAt(i); *t != kTextEnd; ++t) putControl(out, *t);
+    for (const uint8_t* t = textAt(i); *t != kTextEnd;) t += putControl(out, t);
   }
 }
 

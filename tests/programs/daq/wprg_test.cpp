@@ -231,7 +231,7 @@ TEST_F(UsmarcReader, Kind10Codings) {
       {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
       {4, 0, "\xB9\xE6\x80", "\x86\x8D~N\x80"},        // 0x80 is a byte of the table's range
       {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
-      {2, 1, "\xE2o \xF1" "a", "~'o \x86"},            // variant A keeps the acute accents
+      {2, 1, "\xE2o \xF1" "a", "\xA2 \x86"},           // both variants: the Polish letters
       {2, 0, "\xE2o \xF1" "a", "\xA2 \x86"},
   };
   RDwe = 10;
