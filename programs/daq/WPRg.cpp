@@ -658,6 +658,7 @@ int WPRg() {
   }
   static std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
+  if (RDwe != 10 && r[9] == 'a') return blawejU();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
     if (g_full) break;

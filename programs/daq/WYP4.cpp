@@ -15,6 +15,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
@@ -22,6 +23,7 @@
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/description.h"
 
@@ -664,7 +666,74 @@ int WYP4pre1() {
 
 }  // namespace
 
+namespace {
+
+// Whether the current mask names every field by a tag (three characters)
+// and every subfield by a code (one character, or the indicators' blank
+// name): what the record's directory and delimiters carry, and all that an
+// import of the record can look up.  The first name that is not, in *bad.
+bool marcNames(std::string* bad) {
+  for (int e = 0; e < OPIstr.count && e < OPInaz.count; ++e) {
+    const MaskElement& m = OPInaz.el[e];
+    const bool sub = CZYpole(e);
+    if (m.nameLen == (sub ? 1 : 3) || (sub && blankName(e))) continue;
+    if (bad) {
+      bad->clear();
+      for (int k = 0; k < m.nameLen && k < kElementNameSize; ++k)
+        *bad += static_cast<uint8_t>(m.name[k]) == kNameFiller ? ' ' : m.name[k];
+    }
+    return false;
+  }
+  return true;
+}
+
+// The first mask of the database (not barred by the list entry) whose names
+// are tags and codes, -1 when none.  The export mask is put back as it was
+// chosen (its names may come from another mask).
+int marcMask() {
+  static MaskRecord kept;
+  std::memcpy(&kept, &OPInaz, sizeof OPInaz);
+  const int keptNr = nrmas, keptMin = kmin, keptMax = kmax, keptPp = WARpp, keptQq = WARqq;
+  const uint16_t keptFlags = wsknaz;
+  int found = -1;
+  for (int m = 0; m < kMasks && m < limas && found < 0; ++m) {
+    if (OPIorg.maskRec[m] == 0 || MISTA[m] != 0) continue;
+    if (CZYTopin(0, m) == 0 && nrmas == m && marcNames(nullptr)) found = m;
+  }
+  std::memcpy(&OPInaz, &kept, sizeof OPInaz);
+  nrmas = keptNr, kmin = keptMin, kmax = keptMax, WARpp = keptPp, WARqq = keptQq;
+  wsknaz = keptFlags;
+  return found;
+}
+
+// Said before anything is written: an export under a mask whose names are
+// not tags and codes (a database of ordinary names, "Tytuł", "Autor") makes
+// records that no import of the database reads back.  Which mask has such
+// names; whether to export all the same.  0 go on, -1 abandoned.
+int WYP4nazwy() {
+  std::string bad;
+  if (marcNames(&bad)) return 0;
+  CLREKRj(5, 7);
+  BLAN1(752);
+  EKRpri1(500, (std::string(BLAtek) + "\"" + bad + "\"").substr(0, 79).c_str());
+  const int m = marcMask();
+  std::string hint;
+  if (m >= 0) {
+    const size_t n = strnlen(MASnaz[m], kMaskNameSize);
+    hint = MZ("Wybierz maskę nr ") + std::to_string(m) + " (" + std::string(MASnaz[m], n) + ")";
+  } else {
+    hint = MZ("Żadna maska bazy nie ma takich nazw: import pliku ich nie odczyta");
+  }
+  EKRpri1(600, hint.substr(0, 79).c_str());
+  const int k = WYP4ask(7, MZ("Czy mimo to eksportować (T lub N)"), "TN");
+  CLREKRj(5, 7);
+  return k == 'T' ? 0 : -1;
+}
+
+}  // namespace
+
 int WYP4pre() {
+  if (WYP4nazwy() != 0) return -1;
   REKkre = WskKod2 = REKdlu4 = 0;
   REKplu = REK008 = 0;
   WYP4pre2();
