@@ -143,8 +143,9 @@ constexpr int kOpenFiles = 15;
 // arithmetic of appends, of the free-block top-up and of the index directory.
 constexpr int32_t kMaxBlocks = 0x7FFF0000;
 // Blocks a write open holds in memory before it flushes them (all files
-// together).
-constexpr int kHeldBlocks = 1024;
+// together).  Each flush syncs the journal: a bulk writer's group of
+// kBulkJournal blocks pays a couple of them, not one per thousand blocks.
+constexpr int kHeldBlocks = 4096;
 constexpr int16_t kJournalMark = 126;
 constexpr int kJournalStart = 128;    // first journal record
 constexpr int kJournalStep = 4096;    // the journal grows by zero-filled steps of this size
@@ -262,11 +263,19 @@ extern int wskext;
 // The blocks journaled in the current write opens of this program, all
 // files together: count is how many distinct blocks they are.  A block
 // counts from its first write in a write open (its record may still wait
-// for the flush) until the file's last close.  Long bulk writers close and
-// reopen their files when the count passes 193.
+// for the flush) until the file's last close.  The list is a table in
+// memory (room for kBulkJournal blocks taken at the first write open, more
+// as needed), not a file.  Long bulk writers close and reopen their files
+// when the count passes their threshold.
 struct JournalList {
   int32_t count;
 };
+// The bulk writers' threshold for the import (and a run of saves): one
+// write open, so one commit with its syncs, for about this many journaled
+// blocks.  A crash undoes the group under way and keeps every earlier one;
+// its journal holds about this many records, which the repair replays
+// whatever their number.
+constexpr int32_t kBulkJournal = 8192;
 extern JournalList btKRON;
 // Whether block n of entry idx is journaled in the current write open.
 bool btJournaled(int idx, int32_t n);
