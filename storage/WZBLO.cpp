@@ -25,7 +25,7 @@ std::vector<WrittenBlock> g_written;
 
 // What a slot holds is kept apart from its bytes: a flush looks at every
 // slot's owner, and those few bytes a slot lie together in a few pages,
-// where the bytes of the slots take 16 MB.
+// where the bytes of the slots take 4 MB.
 struct HeldBlock {
   int16_t idx;      // open-file entry, -1 for a free slot
   bool imageDue;    // its before-image goes to the journal at the flush

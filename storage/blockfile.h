@@ -143,9 +143,8 @@ constexpr int kOpenFiles = 15;
 // arithmetic of appends, of the free-block top-up and of the index directory.
 constexpr int32_t kMaxBlocks = 0x7FFF0000;
 // Blocks a write open holds in memory before it flushes them (all files
-// together).  Each flush syncs the journal: a bulk writer's group of
-// kBulkJournal blocks pays a couple of them, not one per thousand blocks.
-constexpr int kHeldBlocks = 4096;
+// together).
+constexpr int kHeldBlocks = 1024;
 constexpr int16_t kJournalMark = 126;
 constexpr int kJournalStart = 128;    // first journal record
 constexpr int kJournalStep = 4096;    // the journal grows by zero-filled steps of this size

@@ -156,7 +156,7 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
 // is not a block write (journal records, headers) and at the writes around
 // them, at the first and last writes, and at every 29th write between.
 TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
-  const int L = 8, kOld = 2300, kNew = 2000;
+  const int L = 8, kOld = 700, kNew = 600;
   ASSERT_GT(kOld + kNew, kHeldBlocks);
   ::unlink(kName);
   ::unlink(kJournal);
@@ -188,7 +188,7 @@ TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
   };
 
   // The whole run: its writes, by size (a block write carries L + 10 bytes).
-  const int kMaxWrites = 16384;
+  const int kMaxWrites = 4096;
   int pipefd[2];
   ASSERT_EQ(::pipe(pipefd), 0);
   int status = runChild([&] {
