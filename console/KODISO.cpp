@@ -12,8 +12,10 @@
 // Ó 0xA3, Ś 0x98, Ź 0xA0, Ż 0xA1.
 
 // UTF-8: the letters with a diacritic by escape ("~" + mark + letter), the
-// Greek letters ("~^"), superscripts, sharp s, single signs, the bare
-// combining diacritics, and last the Polish letters.
+// Greek letters ("~^"), superscripts, sharp s, single signs, the Polish
+// letters, the acute O and o (after the Polish � and �, which reading them
+// gives, and before the bare acute, which would take their escapes), the
+// bare combining diacritics, and the literal tilde.
 const ZnakISO TABunik[] = {
     {"\xC3\x80", "~0A"}, {"\xC3\x88", "~0E"}, {"\xC3\x8C", "~0I"}, {"\xC3\x92", "~0O"},
     {"\xC3\x99", "~0U"}, {"\xC3\xA0", "~0a"}, {"\xC3\xA8", "~0e"}, {"\xC3\xAC", "~0i"},
@@ -21,7 +23,7 @@ const ZnakISO TABunik[] = {
     {"\xC3\x8D", "~'I"}, {"\xC3\x9A", "~'U"}, {"\xC3\x9D", "~'Y"}, {"\xC3\xA1", "~'a"},
     {"\xC3\xA9", "~'e"}, {"\xC3\xAD", "~'i"}, {"\xC3\xBA", "~'u"}, {"\xC3\xBD", "~'y"},
     {"\xC4\xB9", "~'L"}, {"\xC4\xBA", "~'l"}, {"\xC5\x94", "~'R"}, {"\xC5\x95", "~'r"},
-    {"\xC3\x92", "~'O"}, {"\xC3\xB2", "~'o"}, {"\xC3\x82", "~1A"}, {"\xC3\x8A", "~1E"},
+    {"\xC3\x82", "~1A"}, {"\xC3\x8A", "~1E"},
     {"\xC3\x8E", "~1I"}, {"\xC3\x94", "~1O"}, {"\xC3\x9B", "~1U"}, {"\xC3\xA2", "~1a"},
     {"\xC3\xAA", "~1e"}, {"\xC3\xAE", "~1i"}, {"\xC3\xB4", "~1o"}, {"\xC3\xBB", "~1u"},
     {"\xC4\x88", "~1C"}, {"\xC4\x89", "~1c"}, {"\xC4\x9C", "~1G"}, {"\xC4\x9D", "~1g"},
@@ -79,16 +81,20 @@ const ZnakISO TABunik[] = {
     {"\xE2\x80\xA6", "~i"}, {"\xC2\xBF", "~?"}, {"\xC3\x97", "~x"}, {"\xC4\xA6", "~H"},
     {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
     {"\xE2\x80\x98", "~z"}, {"\xE2\x86\x92", "~P"}, {"\xD0\xAA", "~T"}, {"\xD1\x8A", "~t"},
-    {"\xD0\xAC", "~M"}, {"\xD1\x8C", "~m"}, {"s\xCC\x84", "~3s"}, {"\xCC\x80", "~0"},
-    {"\xCC\x81", "~'"}, {"\xCC\x82", "~1"}, {"\xCC\x83", "~2"}, {"\xCC\x84", "~3"},
-    {"\xCC\x86", "~4"}, {"\xCC\x8C", "~5"}, {"\xCC\x8A", "~6"}, {"\xCC\x95", "~7"},
-    {"\xCC\xA3", "~8"}, {"\xCC\xA7", "~9"}, {"\xCC\x88", "~:"}, {"\xCC\x87", "~."},
-    {"\xCC\xA8", "~,"}, {"\xCC\xB8", "~/"}, {"\xCC\x8B", "~\""}, {"\xCC\xB1", "~#"},
-    {"\xCC\x91", "~-"}, {"\xC4\x85", "\x86"}, {"\xC4\x87", "\x8D"}, {"\xC4\x99", "\x91"},
+    {"\xD0\xAC", "~M"}, {"\xD1\x8C", "~m"}, {"s\xCC\x84", "~3s"},
+    {"\xC4\x85", "\x86"}, {"\xC4\x87", "\x8D"}, {"\xC4\x99", "\x91"},
     {"\xC5\x82", "\x92"}, {"\xC5\x84", "\xA4"}, {"\xC3\xB3", "\xA2"}, {"\xC5\x9B", "\x9E"},
     {"\xC5\xBA", "\xA6"}, {"\xC5\xBC", "\xA7"}, {"\xC4\x84", "\x8F"}, {"\xC4\x86", "\x95"},
     {"\xC4\x98", "\x90"}, {"\xC5\x81", "\x9C"}, {"\xC5\x83", "\xA5"}, {"\xC3\x93", "\xA3"},
     {"\xC5\x9A", "\x98"}, {"\xC5\xB9", "\xA0"}, {"\xC5\xBB", "\xA1"},
+    {"\xC3\x93", "~'O"}, {"\xC3\xB3", "~'o"},
+    {"\xCC\x80", "~0"},
+    {"\xCC\x81", "~'"}, {"\xCC\x82", "~1"}, {"\xCC\x83", "~2"}, {"\xCC\x84", "~3"},
+    {"\xCC\x86", "~4"}, {"\xCC\x8C", "~5"}, {"\xCC\x8A", "~6"}, {"\xCC\x95", "~7"},
+    {"\xCC\xA3", "~8"}, {"\xCC\xA7", "~9"}, {"\xCC\x88", "~:"}, {"\xCC\x87", "~."},
+    {"\xCC\xA8", "~,"}, {"\xCC\xB8", "~/"}, {"\xCC\x8B", "~\""}, {"\xCC\xB1", "~#"},
+    {"\xCC\x91", "~-"},
+    {"~", "~~"},
     {"q", ""},
 };
 
@@ -111,7 +117,7 @@ const ZnakISO TAB6937[] = {
     {"\xE8", "\x9C"}, {"\xE9", "~/O"}, {"\xEA", "~/E"}, {"\xF0", "\xF0"}, {"\xF1", "~/a"},
     {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"}, {"\xF9", "~/o"},
     {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "}, {"\xFE", " "},
-    {"\xFF", " "}, {"'", "~M"}, {"''", "~T"},
+    {"\xFF", " "}, {"'", "~M"}, {"''", "~T"}, {"~", "~~"},
     {"q", ""},
 };
 
@@ -128,7 +134,7 @@ const ZnakISO TABansel[] = {
     {"\xE3", "~1"}, {"\xE4", "~2"}, {"\xE5", "~3"}, {"\xE6", "~4"}, {"\xE9", "~5"},
     {"\xEA", "~6"}, {"\xF2", "~8"}, {"\xF0", "~9"}, {"\xE8", "~:"}, {"\xED", "~;"},
     {"\xEE", "~\""}, {"\xF6", "~#"}, {"\xB9", "~$"}, {"\xC0", "~C"}, {"\xC5", "~?"},
-    {"\xC6", "~!"},
+    {"\xC6", "~!"}, {"~", "~~"},
     {"q", ""},
 };
 
@@ -154,7 +160,7 @@ const ZnakISO TAB1250[] = {
     {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"}, {"\xEF", "~7d"}, {"\xF0", "~\\d"},
     {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"}, {"\xF6", "~:o"}, {"\xF8", "~5r"},
     {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"}, {"\xFC", "~:u"}, {"\xFD", "~'y"},
-    {"\xFE", "~,t"},
+    {"\xFE", "~,t"}, {"~", "~~"},
     {"q", ""},
 };
 

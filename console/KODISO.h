@@ -12,21 +12,23 @@
 //   reading  PtrKwej:  the first entry (from a starting row) whose external
 //            bytes equal the input's next bytes
 // So where two entries share a side, only the first is ever used for that
-// direction (the table holds a few such pairs on purpose: "~'O" writes as
-// O with grave so that reading O with acute gives the Polish letter).
+// direction: the acute "~'O" and "~'o" stand after the Polish letters, so
+// that reading Ó and ó gives the Polish letters and writing the escapes
+// gives the same acute letters.  Every table ends with the literal tilde:
+// stored "~~", written as one "~".
 //
 //   table     coding                   entries  external side
-//   TAB6937   ISO 6937                 70       non-spacing diacritic byte
+//   TAB6937   ISO 6937                 71       non-spacing diacritic byte
 //                                               and letter, or one byte
-//   TABansel  ANSEL                    47       combining diacritic byte and
+//   TABansel  ANSEL                    48       combining diacritic byte and
 //                                               letter, or one byte
-//   TABunik   Unicode in UTF-8         293      the character's UTF-8 bytes
+//   TABunik   Unicode in UTF-8         294      the character's UTF-8 bytes
 // (The UTF-8 table is counted as 307 entries in older descriptions; the
 // characters they list add up to the 293 held here: 178 letters with a
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
-// diacritics and the 18 Polish letters.)
-//   TAB1250   Windows 1250             91       one byte
+// diacritics and the 18 Polish letters; and the literal tilde.)
+//   TAB1250   Windows 1250             92       one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter

@@ -43,7 +43,7 @@ int32_t syn[2];
 
 namespace {
 
-constexpr int kJournalRestart = 193;  // journaled blocks before a restart
+constexpr int kJournalRestart = kBulkJournal;  // journaled blocks before a restart
 constexpr int kSpare = 80;            // bytes a merged record keeps free
 
 // The texts of the import kinds as the log names them.

@@ -604,6 +604,8 @@ int OTWbazGroup(int on) {
   return 0;
 }
 
+static_assert(SaveRun::kLongJournalBlocks == kBulkJournal, "a run's groups end as the import's");
+
 SaveRun::SaveRun(int perGroup) : perGroup_(perGroup > 0 ? perGroup : 1) {}
 
 SaveRun::~SaveRun() { end(); }
@@ -618,7 +620,7 @@ void SaveRun::begin() {
 
 int SaveRun::saved() {
   if (!(g_group && g_runGroup)) return 0;
-  if (++saved_ < perGroup_ && btKRON.count <= kLongJournal) return 0;
+  if (++saved_ < perGroup_ && btKRON.count <= kLongJournalBlocks) return 0;
   return end();
 }
 

@@ -231,10 +231,11 @@ class SaveRun {
   void begin();
   int saved();
   int end();
+  // Journaled blocks after which a group ends, as the import restarts
+  // (kBulkJournal of the block library).
+  static constexpr int kLongJournalBlocks = 8192;
 
  private:
-  // Journaled blocks after which a group ends, as the bulk writers restart.
-  static constexpr int kLongJournal = 193;
   int perGroup_;
   int saved_ = 0;
 };

@@ -153,6 +153,9 @@ int WZkro1(int idx, bool sync) {
 
 bool WZkroNote(int idx, int32_t n) {
   OpenFileEntry& e = metrpo[idx];
+  // Room for a bulk writer's whole group from the start: no rehashing in
+  // the middle of one.
+  if (g_journaled.bucket_count() < static_cast<size_t>(2 * kBulkJournal)) g_journaled.reserve(2 * kBulkJournal);
   if (n > e.markTop) {
     // New blocks are marked in ascending order with no gap, as the replay
     // requires: a block reserved below this one and not yet written gets

@@ -262,11 +262,19 @@ extern int wskext;
 // The blocks journaled in the current write opens of this program, all
 // files together: count is how many distinct blocks they are.  A block
 // counts from its first write in a write open (its record may still wait
-// for the flush) until the file's last close.  Long bulk writers close and
-// reopen their files when the count passes 193.
+// for the flush) until the file's last close.  The list is a table in
+// memory (room for kBulkJournal blocks taken at the first write open, more
+// as needed), not a file.  Long bulk writers close and reopen their files
+// when the count passes their threshold.
 struct JournalList {
   int32_t count;
 };
+// The bulk writers' threshold for the import (and a run of saves): one
+// write open, so one commit with its syncs, for about this many journaled
+// blocks.  A crash undoes the group under way and keeps every earlier one;
+// its journal holds about this many records, which the repair replays
+// whatever their number.
+constexpr int32_t kBulkJournal = 8192;
 extern JournalList btKRON;
 // Whether block n of entry idx is journaled in the current write open.
 bool btJournaled(int idx, int32_t n);

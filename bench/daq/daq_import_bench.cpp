@@ -4,17 +4,18 @@
 //          import kind P: the documents with their keys in six indexes,
 //          through the journal) against the core's bare save loop writing
 //          the same documents and keys into a copy of the same empty
-//          database with the journal (goal: at least 0.7 of its rate); and
-//          beside it the same loop restarting the journal as the import
-//          engine does (after every document that leaves more than 193
-//          blocks journaled), which tells the reader's own cost apart;
+//          database with the journal (goal: at least 0.7 of its rate), both
+//          on the disk; and beside it the same loop restarting the journal
+//          as the import engine does (after every document that leaves
+//          more than kBulkJournal blocks journaled), which tells the
+//          reader's own cost apart;
 //   XML    the XML reader alone, in process, laying out every record of a
 //          file of the documents (UTF-8, entities, Polish letters) against
 //          xmllint --stream --noout on the same file (goal: at least 0.5 of
 //          its rate).
 // Each side runs the number of runs; the best time of each counts.  Files
-// live in a fresh directory under $TMPDIR (or /tmp); the console is
-// headless.
+// live in a fresh directory on the disk (where the benchmark's executable
+// lies, the build tree, or $QEL_BENCH_DIR); the console is headless.
 //
 //   daq_import_bench [--docs=N] [--runs=R] [--keep=DIR]
 //
@@ -169,7 +170,7 @@ double daqImport(int n) {
 // The core's bare save loop: the same documents saved with their keys into
 // PEER through the journal; the seconds.  With restarts, the journal is
 // restarted (the files reopened for writing) whenever it holds more than
-// 193 blocks, as the import engine does after a document.
+// kBulkJournal blocks, as the import engine does after a document.
 double bareSave(int n, bool restarts) {
   emptyDatabase("PEER");
   std::vector<qelfix::Document> docs(static_cast<size_t>(n));
@@ -181,7 +182,7 @@ double bareSave(int n, bool restarts) {
   for (const qelfix::Document& d : docs) {
     if (!qelfix::load(d)) throw std::runtime_error("bad document");
     if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) throw std::runtime_error("cannot save");
-    if (restarts && btKRON.count > 193 && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0))
+    if (restarts && btKRON.count > kBulkJournal && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0))
       throw std::runtime_error("cannot restart the journal");
   }
   if (restarts && (OTWbazRb('r') != 0 || OTWbazRi('r') != 0)) throw std::runtime_error("cannot reopen PEER");
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
   try {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_import_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
-    qelbench::WorkDir dir("qelbench-daqimport");
+    qelbench::WorkDir dir("qelbench-daqimport", qelbench::diskRoot(false));
     daqbench::daqSetup(dir, "KAT");
     textdb::buffers();
     qelbench::writeFile("T.DBF", table(o.docs));
@@ -240,7 +241,8 @@ int main(int argc, char** argv) {
     const auto rate = [](double r) { return qelbench::figure(r, "doc/s"); };
     const auto mb = [](double r) { return qelbench::figure(r, "MB/s"); };
     const double megabytes = static_cast<double>(x.size()) / 1e6;
-    std::printf("documents: %d, six indexes, the journal on\n", o.docs);
+    std::printf("documents: %d, six indexes, the journal on; %s (%s)\n", o.docs, dir.path().c_str(),
+                qelbench::fsKind(dir.path()));
     std::printf("DAQ dBASE import: %.0f documents/s (%.3f s)\n", o.docs / daq, daq);
     std::printf("bare save loop with keys: %.0f documents/s (%.3f s)\n", o.docs / bare, bare);
     std::printf("rate DAQ / bare: %.3f%s\n", bare / daq, bare / daq >= 0.7 ? "" : "  (below 0.7)");

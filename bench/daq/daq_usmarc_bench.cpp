@@ -1,14 +1,17 @@
 // DAQ's import on 100,000 records: the exchange program importing a file
 // of USMARC records in UTF-8 (kind 10, import kind P: with the keys of six
-// indexes, under the journal) into an empty database, against the core's
-// bare save loop of the same documents with their keys (PISZbaz and KLbaz
-// under the same journal, in process), in the same run; and the record
-// reader alone (in process, every record laid out in the edit form)
-// against yaz-marcdump parsing the same file ("-n").  The file is DAQ's own
-// kind 6 export in UTF-8 of generated documents.  Each side runs R times;
-// the best time of each gives records per second.  Goals: the import at
-// least 0.7 of the bare loop's rate, the reader at least 0.5 of
-// yaz-marcdump's.
+// indexes, under the journal) into an empty database on the disk, against
+// the same import into a database in memory (tmpfs, /dev/shm), and against
+// the core's bare save loop of the same documents with their keys (PISZbaz
+// and KLbaz under the same journal, in process, on the disk), in the same
+// run; and the record reader alone (in process, every record laid out in
+// the edit form) against yaz-marcdump parsing the same file ("-n").  The
+// file is DAQ's own kind 6 export in UTF-8 of generated documents.  Each
+// side runs R times; the best time of each gives records per second.
+// Goals: the import on the disk at least 0.5 of its rate on tmpfs (what the
+// journal's syncs cost), the import at least 0.7 of the bare loop's rate,
+// the reader at least 0.5 of yaz-marcdump's.  The disk is where the
+// benchmark's executable lies (the build tree), or $QEL_BENCH_DIR.
 //
 //   daq_usmarc_bench [--docs=N] [--runs=R] [--keep=DIR]
 //
@@ -47,7 +50,7 @@
 namespace {
 
 // Journaled blocks after which the import engine restarts the journal.
-constexpr int kJournalRestart = 193;
+constexpr int kJournalRestart = kBulkJournal;
 
 // Six indexes: authors (100, 700), titles, subjects, publishers, years,
 // record numbers.
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
   try {
     const qelbench::RunOptions o =
         qelbench::parseRunOptions(argc, argv, "usage: daq_usmarc_bench [--docs=N] [--runs=R] [--keep=DIR]", true);
-    qelbench::WorkDir dir("qelbench-daqimp");
+    qelbench::WorkDir dir("qelbench-daqimp", qelbench::diskRoot(false));
     daqbench::daqSetup(dir, "kat");
     qelbench::writeFile("impspis", "SYS\nImport R {I=?} imp\n");
     const auto [first, last] = qelbench::fillDatabase(o.docs, kStructure, document);
@@ -164,8 +167,23 @@ int main(int argc, char** argv) {
       if (!qelfix::parseDocument(document(i), docs[static_cast<size_t>(i - 1)])) throw std::runtime_error("bad document");
     const int probe = run("yaz-marcdump", {"-V"});
     const bool yaz = probe >= 0 && probe != 127;
-    double imp = 1e30, bare = 1e30, reader = 1e30, peer = 1e30;
+    // The same import in memory: the files it needs copied into a directory
+    // on tmpfs (where there is none, the temporary directory).
+    const std::string disk = dir.path();
+    const std::string memRoot = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : qelbench::tempRoot();
+    qelbench::WorkDir mem("qelbench-daqimp-mem", memRoot);
+    std::filesystem::create_directory("TMP");
+    for (const char* f : {"impspis", "daqv.hlp", "IN.MRC"})
+      std::filesystem::copy_file(disk + "/" + f, mem.path() + "/" + f);
+    auto inDir = [](const std::string& d) {
+      std::filesystem::current_path(d);
+      setenv("QEL_KEYS", (d + "/keys").c_str(), 1);
+    };
+    double imp = 1e30, impMem = 1e30, bare = 1e30, reader = 1e30, peer = 1e30;
     for (int i = 0; i < o.runs; ++i) {
+      inDir(mem.path());
+      impMem = std::min(impMem, importRun(o.docs));
+      inDir(disk);
       imp = std::min(imp, importRun(o.docs));
       bare = std::min(bare, bareRun(docs));
       reader = std::min(reader, readerRun(o.docs));
@@ -177,9 +195,15 @@ int main(int argc, char** argv) {
     }
     qelbench::keepFiles(dir, o.keep);
     const auto rate = [](double r) { return qelbench::figure(r, "rec/s"); };
-    std::printf("records: %d, input %lld bytes\n", o.docs,
-                static_cast<long long>(std::filesystem::file_size("IN.MRC")));
-    std::printf("DAQ import kind 10 UTF-8, P, 6 indexes, journal: %.0f records/s (%.3f s)\n", o.docs / imp, imp);
+    std::printf("records: %d, input %lld bytes; the disk: %s (%s), memory: %s (%s)\n", o.docs,
+                static_cast<long long>(std::filesystem::file_size("IN.MRC")), disk.c_str(), qelbench::fsKind(disk),
+                mem.path().c_str(), qelbench::fsKind(mem.path()));
+    std::printf("DAQ import kind 10 UTF-8, P, 6 indexes, journal, on the disk: %.0f records/s (%.3f s)\n", o.docs / imp,
+                imp);
+    std::printf("the same import on tmpfs: %.0f records/s (%.3f s)\n", o.docs / impMem, impMem);
+    std::printf("ratio of rates disk / tmpfs: %.3f%s\n", impMem / imp, impMem / imp >= 0.5 ? "" : "  (below 0.5)");
+    qelbench::reportRatio("daq import kind 10 on the disk / on tmpfs, rates", rate(o.docs / imp), rate(o.docs / impMem),
+                          impMem / imp, ">= 0.5");
     std::printf("bare save loop with keys, journal: %.0f records/s (%.3f s)\n", o.docs / bare, bare);
     std::printf("ratio of rates import / bare loop: %.3f%s\n", bare / imp, bare / imp >= 0.7 ? "" : "  (below 0.7)");
     qelbench::reportRatio("daq import kind 10 / bare save loop, rates", rate(o.docs / imp), rate(o.docs / bare),

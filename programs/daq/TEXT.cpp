@@ -33,7 +33,21 @@ void putSubfield(int i, bool control, std::string& out) {
     out += ' ';
   }
   const uint8_t* t = wyp::textAt(i);
+  const size_t at = out.size();
   WYP4val(t, wyp::textLength(t), control, out);
+  // One line per document: a line break of the value (CR LF, LF or CR) is
+  // a blank.  No coding has these bytes inside another character.
+  size_t put = at;
+  for (size_t k = at; k < out.size(); ++k) {
+    const char c = out[k];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && k + 1 < out.size() && out[k + 1] == '\n') ++k;
+      out[put++] = ' ';
+    } else {
+      out[put++] = c;
+    }
+  }
+  out.resize(put);
 }
 
 // One field occurrence (entry f).

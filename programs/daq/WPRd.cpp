@@ -569,6 +569,7 @@ int WPRdI() {
   }
   std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), false, fields)) return badRecord();
+  if (r[9] == 'a') return blawejU();
   WPRdI2(r, fields);
   return finishRecord();
 }

@@ -247,7 +247,10 @@ class Value {
         return p + n;
       }
     }
-    const int from = (WskKod1 == 1 && (MENwskI2 & kJoptionZ)) || (WskKod1 == 2 && WskKod1a == 1) ? 10 : 0;
+    // The J=Z option keeps the acute of ISO 6937 as an escape.  Both ANSEL
+    // variants read the Polish acute letters as letters: kept as escapes
+    // they would be neither indexed nor shown as Polish letters.
+    const int from = WskKod1 == 1 && (MENwskI2 & kJoptionZ) ? 10 : 0;
     int len = 0;
     const int row = PtrKwej(p, avail, from, &len);
     if (row >= 0 && len > 0) {
@@ -655,6 +658,7 @@ int WPRg() {
   }
   static std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
+  if (RDwe != 10 && r[9] == 'a') return blawejU();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
     if (g_full) break;

@@ -216,13 +216,12 @@ void putText(const char* s, size_t n) {
 
 // Shows an element that names no subfield; Esc awaited.
 void WPRxpbl(const std::string& tag) {
-  CLREKRi(21);
-  std::string t = tag.substr(0, 78);
+  // Noted for the end of the import, each tag once with its count (a file
+  // of another form would otherwise ask for Esc at every element).
+  std::string t = tag.substr(0, 36);
   for (char& c : t)
     if (static_cast<unsigned char>(c) < ' ') c = ' ';
-  EKRpri1(2101, t.c_str());
-  BLAD(MZ("W strukturze dokumentu brak w/wym podpola"));
-  CLREKRi(21);
+  WPRnieznana(MZ("W strukturze dokumentu brak podpola: ") + t);
 }
 
 // The next element from pos: the "<" and the text's start and end; false

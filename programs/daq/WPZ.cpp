@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -85,6 +87,11 @@ int otherColumn(int k) {
 // Whether the files were reopened for writing by the preparations.
 bool g_writable = false;
 
+// The names the mask does not know, met in the current input file: each
+// report once, with how often it came.  A database's own export under a mask whose names
+// are not tags would otherwise give one report per field of every record.
+std::vector<std::pair<std::string, int32_t>> g_unknownNames;
+
 }  // namespace
 
 int WPRjakI() {
@@ -165,13 +172,46 @@ int WPRpoc() {
 
 }  // namespace
 
+namespace {
+
+// Records the readers gave for the current input file.
+int32_t g_records = 0;
+
+// What an import of the kind looks for in its input, as message 0751 names
+// it: the record tag of XML, else the kind's records.
+std::string lookedFor() {
+  if (RDwe == 12) return XMLzna;
+  return MZ("rekordy ") + std::string(kindOf(RDwe).name);
+}
+
+// An input file that was not empty and gave no record: said, with the
+// file's name and what was looked for, whatever the error reporting (an
+// import that takes nothing is never silent).
+void noRecords(const std::string& file) {
+  BLAN1(751);
+  std::string t = std::string(BLAtek) + file + " (" + MZ("szukano: ") + lookedFor() + ")";
+  if (t.size() > 78) t = t.substr(0, 75) + "...";
+  BLAD(t.c_str());
+}
+
+}  // namespace
+
 int WPRzb() {
   if (WEJotw() != 0) return -1;
-  if (WPRpoc() == 0) WPRall();
+  const std::string file = ROBtmp;
+  g_records = 0;
+  bool asked = false;
+  if (WPRpoc() == 0) {
+    asked = true;
+    WPRall();
+  }
   CLREKRj(16, 17);
+  const int64_t length = FDwe >= 0 ? plat::filelength(FDwe) : 0;
   if (FDwe >= 0) plat::close(FDwe);
   FDwe = -1;
   WPRekon();
+  if (asked && g_records == 0 && length > 0) noRecords(file);
+  WPRnieznane();
   return WPRstkro() == 0 ? 0 : -1;
 }
 
@@ -187,6 +227,7 @@ int DAQwpz() {
     BLwe = 1;
     return 0;
   }
+  g_unknownNames.clear();
   while (WPRzb() == 0) {
   }
   // The lowest number written spans every file of the import.
@@ -200,11 +241,48 @@ int DAQwpz() {
 
 int blawej2() { return BlaWej(MZ("Za długi dokument")); }
 
+void WPRnieznana(const std::string& text) {
+  for (auto& [t, n] : g_unknownNames)
+    if (t == text) {
+      ++n;
+      return;
+    }
+  g_unknownNames.emplace_back(text, 1);
+}
+
+void WPRnieznane() {
+  if (g_unknownNames.empty()) return;
+  const std::string times = MZ(" (razy: ");
+  if (BLwe == 2) {
+    for (const auto& [t, n] : g_unknownNames) LOGwpi(0, (t + times + std::to_string(n) + ")").c_str(), 0);
+    g_unknownNames.clear();
+    return;
+  }
+  // One box: a line per name, as many as the screen holds.
+  constexpr int kFirst = 5, kLast = 21;
+  CLREKRj(kFirst - 1, kLast + 1);
+  EKRpri3((kFirst - 1) * 100, MZ("Pominięto dane o nazwach, których nie zna wybrana maska:"));
+  int row = kFirst;
+  size_t shown = 0;
+  for (const auto& [t, n] : g_unknownNames) {
+    if (row > kLast) break;
+    const std::string count = times + std::to_string(n) + ")";
+    const std::string line = t.substr(0, 79 - count.size()) + count;
+    EKRpri1(row++ * 100, line.c_str());
+    ++shown;
+  }
+  if (shown < g_unknownNames.size())
+    EKRpri1((kLast + 1) * 100, (MZ("... i jeszcze ") + std::to_string(g_unknownNames.size() - shown)).c_str());
+  GETesc(0);
+  CLREKRj(kFirst - 1, kLast + 1);
+  g_unknownNames.clear();
+}
+
 int blawej3(int length, const char* name) {
   if (BLwe == 0) return -1;
   std::string t = MZ("W danych występuje niedozwolone pole:  ");
   for (int k = 0; k < length; ++k) t += static_cast<unsigned char>(name[k]) < ' ' ? ' ' : name[k];
-  BlaWej(t.c_str());
+  WPRnieznana(t);
   return -1;
 }
 
@@ -217,8 +295,15 @@ int blawej4(int field, int length, const char* code) {
   t += " / ";
   const int n = length == 1 ? static_cast<int>(std::strlen(code)) : length;
   for (int k = 0; k < n; ++k) t += static_cast<unsigned char>(code[k]) < ' ' ? ' ' : code[k];
-  BlaWej(t.c_str());
+  WPRnieznana(t);
   return -1;
+}
+
+int blawejU() {
+  // Noted whatever the error reporting: the records are not stored.
+  BLAN1(753);
+  WPRnieznana(BLAtek);
+  return 1;
 }
 
 int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
@@ -226,6 +311,12 @@ int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
 // ------------------------------------------------------------ the hook
 
 int WPRjedc() {
+  const int r = WPRjedc1();
+  if (r == 0) ++g_records;
+  return r;
+}
+
+int WPRjedc1() {
   switch (RDwe) {
     case 3:
     case 7: return WPRc();

@@ -11,6 +11,8 @@
 // 12 by WPRx.h.
 #pragma once
 
+#include <string>
+
 // The menu item "IMPORT danych".  0.
 int DAQwpz();
 // The preparations: 0 to go on; -1 abandoned before the files were
@@ -31,7 +33,22 @@ int blawej2();
 int blawej3(int length, const char* name);
 int blawej4(int field, int length, const char* code);
 int blawej10();
+// A record whose leader says Unicode (position 09 "a") read by a kind that
+// does not convert (4, 6, 9): its bytes would be stored as letters of the
+// code page, their index keys cut and the export's output no longer UTF-8.
+// Noted for the end of the input file (message 0753: choose USMARC (Z) with
+// UNICODE); 1, the record is skipped.
+int blawejU();
+// A name the mask does not know (the report's text): noted for the end of
+// the input file, each text once with how often it came.
+void WPRnieznana(const std::string& text);
+// The names noted, at the end of each input file (after its count): one
+// box (errors on the screen; the XML reader's always) or a line each in
+// the log.
+void WPRnieznane();
 
 // The hook of the core's import engine: one record of the kind RDwe into the
 // edit form; 0 ready, -1 the end of the input, another value skips it.
 int WPRjedc();
+// WPRjedc without the count of records read from the current file.
+int WPRjedc1();

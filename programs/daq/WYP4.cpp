@@ -15,6 +15,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MAS.h"
 #include "document/OPISTR.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
@@ -22,6 +23,7 @@
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/description.h"
 
@@ -107,12 +109,35 @@ char controlChar(uint8_t c) {
   return static_cast<char>(c);
 }
 
-// A byte of a control field: as stored, but with UTF-8 coding a byte above
-// ASCII is the database code page's character, so that the output stays
-// valid UTF-8.
-void putControl(std::string& out, uint8_t c) {
-  if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
-  else out += controlChar(c);
+uint8_t toMazovia(uint8_t c);
+
+// One character of a control field's text at t, appended to out in the
+// output coding; the bytes it took.  Control fields carry no escapes but
+// the literal "~" (stored "~~"), so only two things change: a letter
+// beyond ASCII is written as the coding writes it in a subfield (UTF-8 the
+// code page's character, the other codings by their table: ą in ANSEL is
+// the ogonek and "a"), and with a coding "~~" is one "~".  Without a
+// coding every byte goes as stored.
+int putControl(std::string& out, const uint8_t* t) {
+  const uint8_t c = t[0];
+  if (WskKod2 != 0 && c == '~' && t[1] == '~') {
+    out += '~';
+    return 2;
+  }
+  if (WskKod2 == 0 || c < 0x80) {
+    out += controlChar(c);
+    return 1;
+  }
+  if (WskKod2 == kCodingUtf8) {
+    putUtf8(out, plat::glyph(wsklitM, c));
+    return 1;
+  }
+  const uint8_t m = toMazovia(c);
+  int len = 0;
+  const int row = WYP4wpr4(&m, 1, &len);
+  if (row >= 0) out += PtrK[row].ext;
+  else out += static_cast<char>(c);
+  return 1;
 }
 
 // n characters of a value (blanks when it is shorter or missing), as 00x
@@ -120,7 +145,7 @@ void putControl(std::string& out, uint8_t c) {
 void putFixed(std::string& out, const uint8_t* v, int n) {
   int k = 0;
   if (v)
-    for (; k < n && v[k] != kTextEnd; ++k) putControl(out, v[k]);
+    for (int at = 0; k < n && v[at] != kTextEnd; ++k) at += putControl(out, v + at);
   out.append(static_cast<size_t>(n - k), ' ');
 }
 
@@ -235,6 +260,14 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
       continue;
     }
     const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
+    // A literal "~" (stored "~~") is one character and never the start of
+    // an escape: with a coding the table writes it as one "~" (step 6),
+    // without one it goes as stored.
+    if (c == '~' && next == '~' && WskKod2 == 0) {
+      out += "~~";
+      p += 2;
+      continue;
+    }
     // 1. Apostrophe and quotes.
     if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
       w.erase(static_cast<size_t>(p), 1);
@@ -379,7 +412,7 @@ void putControlField(int f, bool is008, std::string& out) {
   if (is008 && REK008 == 2) return put008L(f, out);
   for (int i = f + 1; isSubfieldEntry(i); ++i) {
     if (blankName(elementAt(i))) continue;
-    for (const uint8_t* t = textAt(i); *t != kTextEnd; ++t) putControl(out, *t);
+    for (const uint8_t* t = textAt(i); *t != kTextEnd;) t += putControl(out, t);
   }
 }
 
@@ -629,7 +662,74 @@ int WYP4pre1() {
 
 }  // namespace
 
+namespace {
+
+// Whether the current mask names every field by a tag (three characters)
+// and every subfield by a code (one character, or the indicators' blank
+// name): what the record's directory and delimiters carry, and all that an
+// import of the record can look up.  The first name that is not, in *bad.
+bool marcNames(std::string* bad) {
+  for (int e = 0; e < OPIstr.count && e < OPInaz.count; ++e) {
+    const MaskElement& m = OPInaz.el[e];
+    const bool sub = CZYpole(e);
+    if (m.nameLen == (sub ? 1 : 3) || (sub && blankName(e))) continue;
+    if (bad) {
+      bad->clear();
+      for (int k = 0; k < m.nameLen && k < kElementNameSize; ++k)
+        *bad += static_cast<uint8_t>(m.name[k]) == kNameFiller ? ' ' : m.name[k];
+    }
+    return false;
+  }
+  return true;
+}
+
+// The first mask of the database (not barred by the list entry) whose names
+// are tags and codes, -1 when none.  The export mask is put back as it was
+// chosen (its names may come from another mask).
+int marcMask() {
+  static MaskRecord kept;
+  std::memcpy(&kept, &OPInaz, sizeof OPInaz);
+  const int keptNr = nrmas, keptMin = kmin, keptMax = kmax, keptPp = WARpp, keptQq = WARqq;
+  const uint16_t keptFlags = wsknaz;
+  int found = -1;
+  for (int m = 0; m < kMasks && m < limas && found < 0; ++m) {
+    if (OPIorg.maskRec[m] == 0 || MISTA[m] != 0) continue;
+    if (CZYTopin(0, m) == 0 && nrmas == m && marcNames(nullptr)) found = m;
+  }
+  std::memcpy(&OPInaz, &kept, sizeof OPInaz);
+  nrmas = keptNr, kmin = keptMin, kmax = keptMax, WARpp = keptPp, WARqq = keptQq;
+  wsknaz = keptFlags;
+  return found;
+}
+
+// Said before anything is written: an export under a mask whose names are
+// not tags and codes (a database of ordinary names, "Tytuł", "Autor") makes
+// records that no import of the database reads back.  Which mask has such
+// names; whether to export all the same.  0 go on, -1 abandoned.
+int WYP4nazwy() {
+  std::string bad;
+  if (marcNames(&bad)) return 0;
+  CLREKRj(5, 7);
+  BLAN1(752);
+  EKRpri1(500, (std::string(BLAtek) + "\"" + bad + "\"").substr(0, 79).c_str());
+  const int m = marcMask();
+  std::string hint;
+  if (m >= 0) {
+    const size_t n = strnlen(MASnaz[m], kMaskNameSize);
+    hint = MZ("Wybierz maskę nr ") + std::to_string(m) + " (" + std::string(MASnaz[m], n) + ")";
+  } else {
+    hint = MZ("Żadna maska bazy nie ma takich nazw: import pliku ich nie odczyta");
+  }
+  EKRpri1(600, hint.substr(0, 79).c_str());
+  const int k = WYP4ask(7, MZ("Czy mimo to eksportować (T lub N)"), "TN");
+  CLREKRj(5, 7);
+  return k == 'T' ? 0 : -1;
+}
+
+}  // namespace
+
 int WYP4pre() {
+  if (WYP4nazwy() != 0) return -1;
   REKkre = WskKod2 = REKdlu4 = 0;
   REKplu = REK008 = 0;
   WYP4pre2();

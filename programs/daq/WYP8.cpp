@@ -125,5 +125,6 @@ int WYP8txt(std::string& out) {
 int WYP8wpr() {
   const int r = WYP8txt(g_line);
   if (r != 0) return r;
-  return wyp::writeWhole(FDwy, g_line);
+  // A value's line breaks stay inside its quoted cell as they are.
+  return wyp::writeWhole(FDwy, g_line, true);
 }

@@ -90,14 +90,16 @@ const std::vector<Column>& columns() { return g_columns; }
 
 bool fits(size_t n) { return n <= static_cast<size_t>(DLBUF > 0 ? DLBUF : 0); }
 
-int writeWhole(int fd, const std::string& text) {
+int writeWhole(int fd, const std::string& text, bool oneLine) {
   if (text.empty()) return 0;
   // CR LF made here, so that the document goes in one write (the text
-  // mode's own conversion writes line by line).
+  // mode's own conversion writes line by line).  A one-line text keeps the
+  // line breaks of its values as they are: only its end is the file's.
   static std::string bytes;
   bytes.clear();
   bytes.reserve(text.size() + text.size() / 8 + 16);
-  size_t from = 0;
+  size_t from = oneLine && text.back() == '\n' ? text.size() - 1 : 0;
+  if (from > 0) bytes.append(text, 0, from);
   for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
     bytes.append(text, from, at - from);
     bytes += "\r\n";

@@ -135,7 +135,8 @@ void putConverted(int c) {
   }
   const int32_t at = in.pos - 1;  // the byte c in the input
   const int avail = static_cast<int>(std::min<int32_t>(in.size - at, 16));
-  const int from = (WskKod3 == 1 && (MENwskI2 & 0x80)) || (WskKod3 == 2 && WskKod1a == 1) ? 10 : 0;
+  // Both ANSEL variants read the Polish acute letters as letters.
+  const int from = WskKod3 == 1 && (MENwskI2 & 0x80) ? 10 : 0;
   int len = 0;
   const int row = PtrKwej(in.data + at, avail, from, &len);
   if (row >= 0) {

@@ -19,15 +19,15 @@ struct Meaning {
 };
 
 // By the meaning of each escape: "~" + mark + letter the letter with that
-// diacritic ("~'O" and "~'o" give the grave letters: the Polish ó takes
-// the acute ones), "~^" the Greek letters, the single signs, the bare
+// diacritic (the acute O and o of "~'O" and "~'o" stand after the Polish
+// letters, so that reading them gives Ó and ó), "~^" the Greek letters, the single signs, the bare
 // marks as combining diacritics, and the 18 Polish letters, in table order.
 const Meaning kUnik[] = {
     {"~0A", "À"}, {"~0E", "È"}, {"~0I", "Ì"}, {"~0O", "Ò"}, {"~0U", "Ù"}, {"~0a", "à"},
     {"~0e", "è"}, {"~0i", "ì"}, {"~0o", "ò"}, {"~0u", "ù"}, {"~'A", "Á"}, {"~'E", "É"},
     {"~'I", "Í"}, {"~'U", "Ú"}, {"~'Y", "Ý"}, {"~'a", "á"}, {"~'e", "é"}, {"~'i", "í"},
     {"~'u", "ú"}, {"~'y", "ý"}, {"~'L", "Ĺ"}, {"~'l", "ĺ"}, {"~'R", "Ŕ"}, {"~'r", "ŕ"},
-    {"~'O", "Ò"}, {"~'o", "ò"}, {"~1A", "Â"}, {"~1E", "Ê"}, {"~1I", "Î"}, {"~1O", "Ô"},
+{"~1A", "Â"}, {"~1E", "Ê"}, {"~1I", "Î"}, {"~1O", "Ô"},
     {"~1U", "Û"}, {"~1a", "â"}, {"~1e", "ê"}, {"~1i", "î"}, {"~1o", "ô"}, {"~1u", "û"},
     {"~1C", "Ĉ"}, {"~1c", "ĉ"}, {"~1G", "Ĝ"}, {"~1g", "ĝ"}, {"~1H", "Ĥ"}, {"~1h", "ĥ"},
     {"~1J", "Ĵ"}, {"~1j", "ĵ"}, {"~1S", "Ŝ"}, {"~1s", "ŝ"}, {"~1W", "Ŵ"}, {"~1w", "ŵ"},
@@ -74,7 +74,7 @@ const Meaning kUnik[] = {
     {"\x91", "ę"}, {"\x92", "ł"}, {"\xA4", "ń"}, {"\xA2", "ó"}, {"\x9E", "ś"},
     {"\xA6", "ź"}, {"\xA7", "ż"}, {"\x8F", "Ą"}, {"\x95", "Ć"}, {"\x90", "Ę"},
     {"\x9C", "Ł"}, {"\xA5", "Ń"}, {"\xA3", "Ó"}, {"\x98", "Ś"}, {"\xA0", "Ź"},
-    {"\xA1", "Ż"},
+    {"\xA1", "Ż"}, {"~'O", "Ó"}, {"~'o", "ó"}, {"~~", "~"},
 };
 
 std::string s(const char* p) { return std::string(p); }
@@ -105,9 +105,10 @@ TEST_F(IsoTables, ChosenByCoding) {
 
 TEST_F(IsoTables, EntryCounts) {
   EXPECT_EQ(entries(TABunik), static_cast<int>(std::size(kUnik)));
-  EXPECT_EQ(entries(TAB6937), 70);
-  EXPECT_EQ(entries(TABansel), 47);
-  EXPECT_EQ(entries(TAB1250), 91);
+  // Each with the literal tilde ("~~" written as one "~").
+  EXPECT_EQ(entries(TAB6937), 71);
+  EXPECT_EQ(entries(TABansel), 48);
+  EXPECT_EQ(entries(TAB1250), 92);
 }
 
 // Writing finds each letter or escape and gives its character's bytes

@@ -5,9 +5,19 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +48,12 @@ std::deque<qelfix::Document> g_inputs;
 int g_reads = 0;
 // The most blocks the journal listed when an input was read.
 int g_journalPeak = 0;
+// Writes of the file layer so far (counted by the sweep's injector), and,
+// while recording, where each write open of the import began: the
+// documents stored before it and the writes made before it.
+int g_writes = 0;
+bool g_recordGroups = false;
+std::vector<std::pair<int, int>> g_groupStarts;
 
 }  // namespace
 
@@ -47,6 +63,8 @@ int WPRjedc() {
   if (g_inputs.empty()) return -1;
   ++g_reads;
   g_journalPeak = std::max(g_journalPeak, static_cast<int>(btKRON.count));
+  // Nothing journaled yet: a write open (a group) begins with this document.
+  if (g_recordGroups && btKRON.count == 0) g_groupStarts.emplace_back(g_reads - 1, g_writes);
   const qelfix::Document d = g_inputs.front();
   g_inputs.pop_front();
   if (!qelfix::load(d)) return 1;
@@ -391,21 +409,178 @@ TEST_F(Import, AnsweringNoToADuplicateStopsAfterIt) {
   EXPECT_EQ(allDocs().size(), 2u);
 }
 
+// The documents of the sweep and of the long import: each with a key in
+// both indexes.
+qelfix::Document numbered(int i) {
+  return doc("100 $a Autor " + std::to_string(i) + "\n245 $a Tytul numer " + std::to_string(i) + " z serii " +
+             std::to_string(i % 97) + "\n900 $a S-" + std::to_string(i) + "\n");
+}
+
 // A long import under a journal starts a new journal whenever the list of
-// journaled blocks passes 193, and every document arrives.
+// journaled blocks passes the bulk writers' threshold (a few thousand
+// blocks, not a couple of hundred), and every document arrives.
 TEST_F(Import, TheJournalIsRestartedOnALongImport) {
   build("");
   rettest::closeAll();
   ASSERT_EQ(qelfix::open(name_, 'w', 1), 0);
   RDimp = 0;
-  for (int i = 0; i < 400; ++i)
-    g_inputs.push_back(doc("100 $a Autor " + std::to_string(i) + "\n900 $a S-" + std::to_string(i) + "\n"));
+  constexpr int kDocs = 12000;
+  for (int i = 0; i < kDocs; ++i) g_inputs.push_back(numbered(i));
   g_journalPeak = 0;
-  EXPECT_EQ(run(), 400);
-  EXPECT_GT(g_journalPeak, 100);
-  EXPECT_LE(g_journalPeak, 193 + 20);
-  EXPECT_EQ(allDocs().size(), 400u);
+  g_groupStarts.clear();
+  g_recordGroups = true;
+  EXPECT_EQ(run(), kDocs);
+  g_recordGroups = false;
+  EXPECT_GT(g_journalPeak, kBulkJournal / 2);
+  EXPECT_LE(g_journalPeak, kBulkJournal + 100);
+  // Restarted at least once after the first group.
+  EXPECT_GE(g_groupStarts.size(), 2u);
+  EXPECT_EQ(allDocs().size(), static_cast<size_t>(kDocs));
   qelfix::close();
+}
+
+// ---- an import killed in the middle of a group
+
+int g_killAt = 0;
+int killAtWrite(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Write && ++g_writes == g_killAt) ::kill(::getpid(), SIGKILL);
+  return 0;
+}
+
+// The files of the database name (its upper-cased name and an extension).
+std::vector<std::string> filesOf(const std::string& name) {
+  std::string up = name;
+  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::vector<std::string> out;
+  for (const char* ext : {".BAZ", ".IND", ".ORG"}) out.push_back(up + ext);
+  return out;
+}
+
+std::string slurp(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const std::string& f, const std::string& bytes) { std::ofstream(f, std::ios::binary) << bytes; }
+
+// An import of groups of a few thousand journaled blocks, killed at write
+// k of its second group, for every k of that group (every write with
+// QEL_IMPORT_SWEEP=all, the long run; else a stride through the group and
+// every write of its last stretch, where the group is committed): the
+// repair (the replay of each file's journal, which for a kill late in the
+// group holds thousands of records) leaves the documents of the first
+// group, with their keys, and nothing of the second; or, killed after the
+// second group's commit, both groups whole.  Each file is its own commit,
+// the document file's first: killed between the two, the second group's
+// documents are kept without their keys (never keys without documents).
+TEST_F(Import, KilledAtAnyWriteOfAGroupTheRepairKeepsTheEarlierGroups) {
+  build("");
+  rettest::closeAll();
+  const std::vector<std::string> files = filesOf(name_);
+  std::vector<std::string> pristine;
+  for (const std::string& f : files) pristine.push_back(slurp(f));
+  RDimp = 0;
+  // Documents of some 10 KB: a group is a few hundred of them, so that
+  // each killed run is short.
+  constexpr int kDocs = 1500;
+  std::string notes;
+  for (int k = 0; k < 5; ++k) notes += "650 $x " + std::string(1900, static_cast<char>('k' + k)) + "\n";
+  std::vector<qelfix::Document> docs;
+  for (int i = 0; i < kDocs; ++i)
+    docs.push_back(doc("100 $a Autor " + std::to_string(i) + "\n" + notes + "900 $a S-" + std::to_string(i) + "\n"));
+  auto queue = [&] { g_inputs.assign(docs.begin(), docs.end()); };
+  // The recording run: where the groups begin.
+  ASSERT_EQ(qelfix::open(name_, 'w', 1), 0);
+  queue();
+  g_writes = 0;
+  g_killAt = -1;
+  g_groupStarts.clear();
+  g_recordGroups = true;
+  plat::set_fault_injector(killAtWrite);
+  EXPECT_EQ(run(), kDocs);
+  plat::set_fault_injector(nullptr);
+  g_recordGroups = false;
+  qelfix::close();
+  ASSERT_GE(g_groupStarts.size(), 3u) << "the documents fill fewer than three groups";
+  const auto [before, firstWrite] = g_groupStarts[1];
+  const auto [after, lastWrite] = g_groupStarts[2];
+  ASSERT_GT(lastWrite - firstWrite, 100);
+  // QEL_IMPORT_SWEEP=all kills at every write of the group; "all:i:n"
+  // at every n-th from the i-th (a share of the sweep for one process).
+  const char* all = std::getenv("QEL_IMPORT_SWEEP");
+  const std::string sweep = all ? all : "";
+  const bool every = sweep.rfind("all", 0) == 0;
+  int share = 0, shares = 1;
+  if (every && std::sscanf(sweep.c_str(), "all:%d:%d", &share, &shares) != 2) share = 0, shares = 1;
+  const int span = lastWrite - firstWrite;
+  const int stride = every ? 1 : std::max(1, span / 6);
+  const int tail = every ? span : 16;
+  std::fprintf(stderr, "groups begin after %d documents (%d writes) and %d (%d)\n", before, firstWrite, after,
+               lastWrite);
+  std::map<int, int> seen;  // documents after the repair, how often
+  size_t longestJournal = 0;
+  int checks = 0, between = 0;
+  std::vector<int> kills;
+  for (int k = firstWrite + 1; k <= lastWrite; ++k)
+    if ((k - firstWrite - 1) % stride == 0 || k > lastWrite - tail) kills.push_back(k);
+  for (int k : kills) {
+    if (every && (k - firstWrite - 1) % shares != share) continue;
+    SCOPED_TRACE("killed at write " + std::to_string(k) + " (group from " + std::to_string(firstWrite + 1) + " to " +
+                 std::to_string(lastWrite) + ")");
+    for (size_t f = 0; f < files.size(); ++f) spit(files[f], pristine[f]);
+    for (const char* j : {".BA~", ".IN~", ".OR~"}) std::remove((files[0].substr(0, files[0].size() - 4) + j).c_str());
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (qelfix::open(name_, 'w', 1) != 0) ::_exit(2);
+      queue();
+      g_writes = 0;
+      g_killAt = k;
+      plat::set_fault_injector(killAtWrite);
+      run();
+      ::_exit(4);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    // The repair: each file left open for writing is put back by its
+    // journal.
+    for (const std::string& f : files) {
+      const std::string journal = f.substr(0, f.size() - 1) + "~";
+      std::ifstream j(journal, std::ios::binary | std::ios::ate);
+      if (j) longestJournal = std::max(longestJournal, static_cast<size_t>(j.tellg()));
+      const int rc = btREST(f.c_str(), 0, nullptr);
+      ASSERT_TRUE(rc == RS_OK || rc == RS_MENDED) << f << " " << rc;
+    }
+    ASSERT_EQ(qelfix::open(name_, 'r'), 0);
+    size_t readable = 0;
+    for (int32_t n = 1, r; (r = CZYTbaz(0, n)) != -1; ++n) readable += r == 0;
+    const size_t docs = readable;
+    const std::vector<qelfix::Key> stored = qelfix::dumpIndexes(0);
+    qelfix::close();
+    ++seen[static_cast<int>(docs)];
+    ASSERT_TRUE(docs == static_cast<size_t>(before) || docs == static_cast<size_t>(after)) << docs;
+    // The index file is committed after the document file: its keys are
+    // those of the first group, or of both; never a key without its
+    // document.  Every so often, and whenever both files hold the same
+    // groups, the indexes rebuilt from the documents hold exactly these keys.
+    int sy = 0;
+    for (const auto& [symbol, key, ref] : stored) sy += symbol == "SY";
+    ASSERT_TRUE(sy == before || sy == after) << sy;
+    EXPECT_LE(sy, static_cast<int>(docs));
+    if (sy < static_cast<int>(docs)) {
+      ++between;
+    } else if (++checks % 16 == 1 || k == lastWrite) {
+      EXPECT_EQ(stored, qelfix::rebuiltKeys(name_, name_ + "r"));
+    }
+  }
+  std::fprintf(stderr, "kills: %d kept the first group, %d both, %d between the two files' commits\n", seen[before],
+               seen[after] - between, between);
+  EXPECT_GT(seen[before], 0);
+  // The journal replayed held the records of thousands of blocks (8 bytes
+  // each for the blocks the group added, most of them).
+  EXPECT_GT(longestJournal, static_cast<size_t>(kBulkJournal / 2) * 8);
 }
 
 // In search-with-modification access the documents of an import go to the

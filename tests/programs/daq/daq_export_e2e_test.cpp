@@ -277,8 +277,9 @@ TEST(DaqExportBars, EveryKindWritesTheStoredBars) {
     const char* after;   // what follows it
   };
   const Kind kinds[] = {
-      {'I', "", "\x1F" "a", "\x1E"},      // ISO 2709: subfield code, field end
-      {'U', "N N N N", "", "\x1E"},       // with a leader: control fields bare
+      // The ISO kinds first say that NR and HA are not tags (T: all the same).
+      {'I', "T", "\x1F" "a", "\x1E"},     // ISO 2709: subfield code, field end
+      {'U', "T N N N N", "", "\x1E"},     // with a leader: control fields bare
       {'A', "", "*,*", "*"},              // TUVO
       {'R', "\\; \\ENTE W / N", "", ";"}, // delimited text
       {'T', "N U N N", "", " "},          // text

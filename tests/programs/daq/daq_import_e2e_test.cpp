@@ -171,16 +171,18 @@ TEST_F(DaqImport, ADamagedRecordIsReportedAndSkipped) {
 // as yaz-marcdump shows the originals; a control field goes into its first
 // subfield; an unknown tag and an unknown code are left out.
 TEST_F(DaqImport, RecordsWrittenByYaz) {
+  // The leaders say MARC-8 (position 09 blank): kind 4 takes the bytes as
+  // they are, and refuses a record that says Unicode.
   box_.write("y.xml",
              "<collection xmlns=\"http://www.loc.gov/MARC21/slim\">"
-             "<record><leader>00000nam a2200000 a 4500</leader>"
+             "<record><leader>00000nam  2200000 a 4500</leader>"
              "<controlfield tag=\"001\">y1</controlfield>"
              "<datafield tag=\"100\" ind1=\"1\" ind2=\" \"><subfield code=\"a\">Prus, Boleslaw.</subfield></datafield>"
              "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Lalka /</subfield>"
              "<subfield code=\"c\">Boleslaw Prus.</subfield><subfield code=\"z\">dropped</subfield></datafield>"
              "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"a\">unknown</subfield></datafield>"
              "</record>"
-             "<record><leader>00000nam a2200000 a 4500</leader>"
+             "<record><leader>00000nam  2200000 a 4500</leader>"
              "<controlfield tag=\"001\">y2</controlfield>"
              "<datafield tag=\"650\" ind1=\" \" ind2=\"4\"><subfield code=\"a\">Powiesc.</subfield></datafield>"
              "</record></collection>");

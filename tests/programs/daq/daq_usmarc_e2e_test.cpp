@@ -60,7 +60,8 @@ std::vector<std::string> dump(Sandbox& box, const std::string& file) {
   return out;
 }
 
-// An ISO 2709 record of the fields given as tag and data.
+// An ISO 2709 record of the fields given as tag and data (MARC-8 by its
+// leader: kind 6 refuses a record that says Unicode).
 std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string dir, data;
   for (const auto& [tag, d] : fields) {
@@ -71,7 +72,7 @@ std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fi
   }
   const size_t base = 24 + dir.size() + 1;
   char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu   4500", base + data.size() + 1, base);
+  std::snprintf(leader, sizeof leader, "%05zunam  22%05zu   4500", base + data.size() + 1, base);
   return std::string(leader) + dir + '\x1E' + data + '\x1D';
 }
 

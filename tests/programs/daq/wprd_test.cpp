@@ -41,7 +41,7 @@ std::string record(const std::vector<std::pair<std::string, std::string>>& field
   const size_t base = 24 + dir.size() + 1;
   const size_t length = base + data.size() + 1;
   char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu   4500", length, base);
+  std::snprintf(leader, sizeof leader, "%05zunam  22%05zu   4500", length, base);
   return std::string(leader) + dir + '\x1E' + data + '\x1D';
 }
 

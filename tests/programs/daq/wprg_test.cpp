@@ -33,7 +33,8 @@ const bool kConsole = (qeltest::start_headless_console(400), true);
 
 // An ISO 2709 record of the fields given as tag and data, with the leader
 // type and level given.
-std::string record(const std::vector<std::pair<std::string, std::string>>& fields, const char* typeLevel = "am") {
+std::string record(const std::vector<std::pair<std::string, std::string>>& fields, const char* typeLevel = "am",
+                   char coding = ' ') {
   std::string dir, data;
   for (const auto& [tag, d] : fields) {
     char e[16];
@@ -44,7 +45,7 @@ std::string record(const std::vector<std::pair<std::string, std::string>>& field
   const size_t base = 24 + dir.size() + 1;
   const size_t length = base + data.size() + 1;
   char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zun%s a22%05zu 1 4500", length, typeLevel, base);
+  std::snprintf(leader, sizeof leader, "%05zun%s %c22%05zu 1 4500", length, typeLevel, coding, base);
   return std::string(leader) + dir + '\x1E' + data + '\x1D';
 }
 
@@ -118,6 +119,25 @@ TEST_F(UsmarcReader, Kind6RecordsAsTheyCome) {
   EXPECT_EQ(WPRg(), -1);
 }
 
+// A record whose leader says Unicode is skipped by kinds 6 and 9 (they
+// take the bytes as they are) and read by kind 10.
+TEST_F(UsmarcReader, AUnicodeLeaderOnlyForKind10) {
+  const std::string u = record({{"001", "u1"}, {"500", "\x1F" "aWroc\xC5\x82" "aw"}}, "am", 'a');
+  for (int kind : {6, 9}) {
+    RDwe = kind;
+    RDwe1 = 1;
+    input(u + record({{"001", "k2"}}));
+    EXPECT_EQ(WPRjedc(), 1) << kind;
+    ASSERT_EQ(WPRjedc(), 0) << kind;
+    EXPECT_EQ(of("001"), "001/a=k2\n") << kind;
+  }
+  RDwe = 10;
+  WskKod1 = 3;
+  input(u);
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("500"), "500/a=Wroc\x92" "aw\n");
+}
+
 // Line breaks inside a record whose length counts them stay as "*"; a
 // record broken into lines that its length does not count reads as the
 // whole one.
@@ -185,7 +205,7 @@ TEST_F(UsmarcReader, LeaderAnd008And007ByTheLayoutTables) {
   RDwe4 = 2;
   ASSERT_EQ(WPRg(), 0);
   EXPECT_EQ(of("LDR"),
-            "LDR/a=#####\nLDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=a\nLDR/g=2\nLDR/h=2\nLDR/i=#####\n"
+            "LDR/a=#####\nLDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=2\nLDR/h=2\nLDR/i=#####\n"
             "LDR/j=+\nLDR/k=1\nLDR/l=+\nLDR/m=4500\n");
   EXPECT_EQ(TypDok, 1);
   EXPECT_EQ(of("008"),
@@ -208,7 +228,7 @@ TEST_F(UsmarcReader, LeaderAnd008And007ByTheLayoutTables) {
   RDwe4 = 0;
   RDwe3 = 1;
   ASSERT_EQ(WPRg(), 0);
-  EXPECT_EQ(of("LDR"), "LDR/a=#####nam+a22#####+1+4500\n");
+  EXPECT_EQ(of("LDR"), "LDR/a=#####nam++22#####+1+4500\n");
   RDwe3 = 0;
 }
 
@@ -231,7 +251,7 @@ TEST_F(UsmarcReader, Kind10Codings) {
       {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
       {4, 0, "\xB9\xE6\x80", "\x86\x8D~N\x80"},        // 0x80 is a byte of the table's range
       {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
-      {2, 1, "\xE2o \xF1" "a", "~'o \x86"},            // variant A keeps the acute accents
+      {2, 1, "\xE2o \xF1" "a", "\xA2 \x86"},           // both variants: the Polish letters
       {2, 0, "\xE2o \xF1" "a", "\xA2 \x86"},
   };
   RDwe = 10;
