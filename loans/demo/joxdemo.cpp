@@ -29,30 +29,10 @@ namespace {
 
 const std::string kSource = JOX_DEMO_DIR;
 
-std::string readText(const std::string& name) {
-  std::ifstream in(kSource + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readText(const std::string& name) { return textdb::readFile(kSource + "/" + name); }
 
-bool exists(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0;
-}
-
-// UTF-8 text as Mazovia bytes with CR LF line ends.
-bool writeMazovia(const std::string& name, const std::string& utf8) {
-  std::string out;
-  for (char c : textdb::mz(utf8)) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  std::ofstream f(name, std::ios::binary);
-  f << out;
-  f.close();
-  return static_cast<bool>(f);
-}
+using textdb::exists;
+using textdb::writeMazovia;
 
 // The loans file of the books database with its six indexes, empty (what
 // JOX would make after asking).

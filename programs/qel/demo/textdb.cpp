@@ -2,11 +2,14 @@
 // `make run` and the test fixtures are built by the same code.
 #include "programs/qel/demo/textdb.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -580,6 +583,30 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
   }
   ZAMbaz(0);
   return "";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+bool writeMazovia(const std::string& name, const std::string& utf8) {
+  std::string out;
+  for (char c : mz(utf8)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  std::ofstream f(name, std::ios::binary);
+  f << out;
+  f.close();
+  return static_cast<bool>(f);
 }
 
 }  // namespace textdb

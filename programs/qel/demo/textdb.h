@@ -120,6 +120,13 @@ bool parseDocument(const std::string& lines, Document& d);
 
 // UTF-8 text with \xHH escapes to Mazovia bytes.
 std::string mz(const std::string& utf8);
+// The whole of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
+// Whether a file or directory of that name exists.
+bool exists(const std::string& name);
+// UTF-8 text written as Mazovia bytes with CR LF line ends; false when the
+// file could not be written whole.
+bool writeMazovia(const std::string& name, const std::string& utf8);
 
 // The database name for the storage calls (USTnazB); false when refused.
 bool setNameBuffer(const std::string& name);
