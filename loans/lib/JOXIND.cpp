@@ -380,9 +380,11 @@ int WPIdoLOG(const char* word, int reservation) {
   std::string path = std::string(NAZbaz) + (JOXopc.logLoh ? ".loh" : ".log");
   int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (h < 0) return 0;  // a log that cannot be opened is skipped
-  plat::write(h, line.data(), static_cast<uint32_t>(line.size()));
-  plat::close(h);
-  return 0;
+  // The operation is done; a line the log did not take whole is said.
+  int err = 0;
+  if (!plat::write_whole(h, line.data(), static_cast<uint32_t>(line.size()))) err = errno;
+  if (plat::close(h) != 0 && err == 0) err = errno;
+  return err != 0 ? BLANzapis(err) : 0;
 }
 
 // ------------------------------------------------------------ operations

@@ -297,6 +297,16 @@ TEST_F(LoansTest, NewReaderIdentifierOfAReservation) {
   EXPECT_EQ(d.find("C2"), std::string::npos) << d;
 }
 
+// The loan is done, and a log line the disk did not take is said: 0110.
+TEST_F(LoansTest, ALogLineOnAFullDiskIsSaid) {
+  ASSERT_EQ(::symlink("/dev/full", "kat.log"), 0);
+  loans::BLAtek[0] = 0;
+  loan("k1", "c1", 5, 7);
+  ASSERT_EQ(loans::WPIindW(), 0);
+  EXPECT_NE(std::string(loans::BLAtek).find(MZ("Brak pamięci dyskowej")), std::string::npos) << loans::BLAtek;
+  EXPECT_NE(dump().find("K1"), std::string::npos);
+}
+
 TEST_F(LoansTest, LogOptions) {
   loans::JOXopc.logLoh = true;
   loans::JOXopc.logLetter = true;
