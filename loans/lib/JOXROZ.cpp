@@ -14,6 +14,8 @@
 #include "loans/lib/JOXHLP.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "storage/BLADY.h"
+#include "storage/NAZWY.h"
 
 namespace loans {
 
@@ -137,17 +139,15 @@ int scanjwl2(int flag) {
 
 int USTnazB(char* names) {
   if (!names) names = PTRB0;
-  // The database path up to its extension (a '.' that is not part of "..").
+  // The database path up to its extension dot, checked as the catalogue
+  // programs check it: a name no database can have (over 45 characters,
+  // a dot inside a directory's name) is refused, never cut into another.
   const int given = static_cast<int>(strnlen(names, kPlace - 1));
-  const int look = given < 45 ? given : 45;
-  int end = given;
-  for (int i = 0; i < look; ++i) {
-    if (names[i] != '.') continue;
-    const bool pair = (i > 0 && names[i - 1] == '.') || (i + 1 < given && names[i + 1] == '.');
-    if (!pair) {
-      end = i;
-      break;
-    }
+  int end = 0;
+  if (const int refused = ::SPRnazB(names, given, &end); refused != 0) {
+    const char* text = BLAszu(::TabBla, -1, refused);
+    BLAD(text != nullptr ? text : "");
+    return -1;
   }
   const std::string base(names, static_cast<size_t>(end));
   size_t cut = base.find_last_of("\\:");

@@ -12,6 +12,7 @@
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXROZ.h"
@@ -175,6 +176,30 @@ TEST(LoansNames, ThreeFileNamesOfADatabase) {
     EXPECT_STREQ(names, c.baz);
     EXPECT_STREQ(names + 100, c.ind);
     EXPECT_STREQ(names + 200, c.org);
+  }
+}
+
+// A name no database can have is refused with the catalogue's message,
+// never cut into the name of another database in another place.
+TEST(LoansNames, NamesNoDatabaseCanHaveAreRefused) {
+  qeltest::ScratchDir dir;
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"kat.2024\\nowa", MZ("Nazwa katalogu bazy nie może zawierać kropki")},
+      {"biblioteka_miejska\\katalogi_glowne\\ksiegozbior", MZ("Nazwa bazy dłuższa niż 45 znaków")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char names[300] = {};
+    std::strcpy(names, c.name);
+    char before[300];
+    std::memcpy(before, names, sizeof names);
+    loans::BLAtek[0] = 0;
+    EXPECT_EQ(loans::USTnazB(names), -1);
+    EXPECT_EQ(std::memcmp(before, names, sizeof names), 0);
+    EXPECT_NE(std::string(loans::BLAtek).find(c.message), std::string::npos) << loans::BLAtek;
   }
 }
 
