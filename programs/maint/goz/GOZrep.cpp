@@ -156,27 +156,24 @@ void closeRaw() {
   winCount = 0;
 }
 
+// The names of the salvage file's records for the file at path: the
+// file's own name (RRname), and <db>.goz beside it in the case of that
+// name (RRsalvage).  The file's system name.
+std::string salvageNames(const char* path);
+
 // Opens the file for reading and writing and reads its header: 0, -1 when
 // it cannot be opened or its header read, -2 when another process holds it
 // open for writing (nothing is read or written then).
 int GOZopf(const char* path) {
   closeRaw();
-  CONNAZ(path);
+  RRos = salvageNames(path);
+  // The journal's name from the path salvageNames had CONNAZ build.
   OpenFileEntry e;
   std::memset(&e, 0, sizeof e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  RRos = os;
   btJournalName(e.path, e.dotPos, e.journalExt, os);
   RRjournal = os;
-  const size_t slash = RRos.find_last_of("\\/:");
-  RRname = slash == std::string::npos ? RRos : RRos.substr(slash + 1);
-  const size_t dot = RRos.find_last_of('.');
-  // <db>.goz, its extension in the case of the file's name.
-  const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
-  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? RRos : RRos.substr(0, dot)) +
-              (upper ? ".GOZ" : ".goz");
 
   RRfd = plat::open(RRos, O_RDWR);
   if (RRfd < 0) return -1;
@@ -938,9 +935,7 @@ int openFailed(int rc, bool newLine) {
 
 namespace {
 
-// The names of the salvage file's records for the file at path: the
-// file's own name, and <db>.goz beside it in the case of that name.
-void salvageNames(const char* path) {
+std::string salvageNames(const char* path) {
   CONNAZ(path);
   OpenFileEntry e;
   std::memset(&e, 0, sizeof e);
@@ -954,6 +949,7 @@ void salvageNames(const char* path) {
   const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
   RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
               (upper ? ".GOZ" : ".goz");
+  return full;
 }
 
 }  // namespace
