@@ -47,9 +47,10 @@ int DEKODspc(int code);
 int DEKODt(const uint8_t* codes, char* out, int n, int raw);
 // Codes the next key of a text (n characters from *start, every step-th
 // byte, step = flags & 0xFF) into out, zero-filled to max: its length.
-// "|" starts the next key and "||" drops what stands before it; escapes
-// give no codes; flag 0x800 a key per word, 0x1000 skips parentheses,
-// 0x2000 ends a key at ";".  *start: where the next key begins, 0 none.
+// "|" starts the next key and "||" drops what stands before it; "~{...}"
+// gives no codes, nor "~" and its accent (the letter does); flag 0x800 a
+// key per word, 0x1000 skips parenthesised text, 0x2000 ends a key at ";".
+// *start: where the next key begins, 0 none.
 int KODt0(const uint8_t* text, int* start, int n, uint8_t* out, int max, int flags, int punct);
 // Right-aligns a key in its index's key length (zeros before it) when the
 // index asks for right alignment.

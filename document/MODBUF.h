@@ -346,8 +346,9 @@ int KLFUNM4z(int p);
 // Merges the choice of a browse into the document: the text typed, or the
 // chosen document copied by the copy mode (asked unless preset).
 int KLFUNM4b();
-// Keeps of the stored document read from slot only the entries that map
-// into the current field (the field's entry before each run).
+// Maps the stored document read from slot onto the current field: only
+// the entries that map into it stay, renumbered, each run of subfields
+// after the field's entry.
 int KLFUNM4c(int slot);
 // The element here that element of slot's database maps onto (list option
 // HW=, else the slot's element map), when it lies in field: -1 otherwise.
