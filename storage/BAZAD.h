@@ -126,7 +126,11 @@ extern int8_t wsklitB[kSlots];  // per slot: code page of its texts
 extern int wsklog;          // change log on (besides the list entry's bit)
 // ----------------------------------------------------------- operations
 
+// Asks for the record length of a new database (short, medium, long, very
+// long or typed in bytes) into DLrec; keep 1 offers Enter for no change.
 int DEFdlr(int keep);
+// Creates the three files of the database named in the name buffer (.org,
+// .baz with DLrec, .ind with DLrecB): 0, or -1 after message 385.
 int MAKbaz();
 // The files a creation of a database may make, at the paths of the name
 // buffer: its three files and their journals (the extension's last letter
@@ -155,10 +159,20 @@ class MadeFiles {
   bool kept_ = false;
   static MadeFiles* active_;
 };
+// Opens the files of the name buffer's database into the slot, each with
+// its letter (0 leaves that file alone): 0, -1 after the failure's message.
 int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
+// Opens the .org at path into the slot; letters A, B, C (V, W, R) keep
+// OPIorg as it is.  0, or -1: the failure shown and the slot closed.
 int OTWbazo(const char* path, int slot, char letter);
+// Opens the .baz at path into the slot (slot 0 takes its auto-numbering
+// set): 0, or -1, the failure shown and the slot closed.
 int OTWbazb(const char* path, int slot, char letter);
+// Opens the .ind at path into the slot: 0, or -1, the failure shown and
+// the slot closed.
 int OTWbazi(const char* path, int slot, char letter);
+// The open letter upper-cased; for slot 0 a W becomes V or X when the
+// database's journal is on (wskop4).
 char TYPtoup(int slot, char letter);
 // Reopen slot 0's .baz or .ind with a letter around a write (access c): 0,
 // -1 when the open failed (the file is open for reading; a write open that
@@ -239,10 +253,17 @@ class SaveRun {
   int perGroup_;
   int saved_ = 0;
 };
+// Shows why an open failed (code: status + 1000 * the file, 1 .org, 2 .baz,
+// 3 .ind) and closes the slot: -1.
 int OTWblad(int slot, int code);
+// Closes the slot's three files (slot 0 its loans file as well) and clears
+// its handles.
 int ZAMbaz(int slot);
+// Closes the slot's .baz (slot 0's auto-numbering set written back first).
 int ZAMbazT(int slot);
+// Closes the slot's .org.
 int ZAMbazO(int slot);
+// Closes every slot.
 int ZAMbazX();
 // Closes every slot after a fatal error.  A file open for writing is not
 // closed as clean: one written under a journal is put back to its state at

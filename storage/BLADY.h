@@ -24,6 +24,8 @@ extern int BLwe2;
 // ever needed.  0 by default.
 extern int BLAbezEsc;
 
+// Copies the text of message n into BLAtek: 0, or -1 when the table has
+// none (alone in its file, so that QELD may define its own).
 int BLAN2(int n);
 // The text of message n in a table of "NNNN text" entries sorted by number
 // (behind the number and its blank): searched in table order, a greater

@@ -48,6 +48,8 @@ struct DocumentDescriptor {
   ElementEntry e[kDocEntryRoom];
 };
 
+// The 22-byte document header and the 6-byte directory entries of a stored
+// document, packed and unpacked.
 void packDocHeader(const DocumentHeader& h, uint8_t* out22);
 void unpackDocHeader(const uint8_t* in22, DocumentHeader& h);
 void packDocEntry(const ElementEntry& e, uint8_t* out6);

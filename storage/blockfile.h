@@ -165,6 +165,7 @@ struct BlockFileHeader {
   char path[kPathSize] = {}; // 30: full upper-case path, zero-filled
   uint8_t tail[kTailSize] = {};  // 94: the file's own bytes (auto-numbering set)
 };
+// The 128-byte file header, unpacked and packed.
 void unpackHeader(const uint8_t* bytes128, BlockFileHeader& h);
 void packHeader(const BlockFileHeader& h, uint8_t* bytes128);
 
@@ -174,6 +175,8 @@ struct BlockHead {
   int32_t next = 0;      // next block of the record, 0 in the last
   int16_t length = 0;    // >0 first block, <0 continuation, 0 free
 };
+// The 10-byte block head, unpacked and packed, and the file offset of
+// block number block (counted from 1).
 BlockHead unpackBlockHead(const uint8_t* bytes10);
 void packBlockHead(const BlockHead& h, uint8_t* bytes10);
 int64_t blockOffset(int32_t block, int32_t blockLen);
@@ -292,8 +295,14 @@ extern int (*btCloseIndex)(int32_t handle);
 
 // -------------------------------------------------------------- operations
 
+// Creates a new block file of four free blocks of blockLen bytes (type D;
+// type B when the index layer's MAKEX makes it): a status.
 int MAKEF(const char* path, int32_t blockLen);
+// Opens a block file, letter R to read, W to write, V or X to write under
+// a new or kept journal: its handle and block length, a status.
 int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen);
+// Closes a block file (a write open flushed, synced and marked closed,
+// then its journal ended): a status.
 int CLOSEF(int32_t handle);
 // Closes the files of several handles at once (each as CLOSEF would, type
 // B included: the index layer has written an index file's pages and

@@ -147,6 +147,7 @@ struct IndexDescriptor {
   char dups;           // 23: D duplicates allowed, N each key once
   uint8_t spare;       // in memory only: 0 at load
 };
+// An index descriptor's 24 stored bytes, unpacked and packed.
 void unpackDescriptor(const uint8_t* bytes24, IndexDescriptor& d);
 void packDescriptor(const IndexDescriptor& d, uint8_t* bytes24);
 
@@ -157,6 +158,7 @@ struct DirRecordHead {
   int16_t count;
   bool marked;  // byte 8 is 'M'
 };
+// The head of a directory record, unpacked.
 DirRecordHead unpackDirHead(const uint8_t* rec);
 // Whether a stored descriptor's sizes agree with each other and with the
 // block length L (one that does not would lead the page code outside its
@@ -184,8 +186,10 @@ struct PageShape {
   int32_t dl;   // data length
   int32_t m;    // order
 };
+// The page shape of an index, from its descriptor.
 PageShape shapeOf(const IndexDescriptor& d);
 
+// A page's parent record and its entry count, read and set.
 int32_t pgParent(const uint8_t* p);
 void pgSetParent(uint8_t* p, int32_t parent);
 int32_t pgCount(const uint8_t* p);
@@ -530,6 +534,7 @@ extern bool btPageChecks;
 // changed; read from its file (a damaged one exempts the pages changed
 // with it); pinned by an operation (the same); new, not read.
 enum class PageNote { kChanged, kRead, kPinned, kFresh };
+// Tells the page check what happened to page buffer bufno.
 void btNotePage(int bufno, PageNote what);
 // The calls the cache makes, which cost nothing in release builds.
 inline void btNoteChanged(int bufno) {

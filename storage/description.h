@@ -60,6 +60,7 @@ struct OrgRecord {
   int32_t dupRec = 0;          // 124: DuplicateIndexRecord, 0 none
   int32_t maskRec[kMasks] = {};  // 128: MaskRecord of masks 0-31, 0 none
 };
+// The OrgRecord packed into its 256 stored bytes.
 void packOrgRecord(const OrgRecord& r, uint8_t* out256);
 // False for a record that no writer makes: a mask record number of -2^31,
 // which is neither a record number nor one stored negated.
@@ -119,6 +120,8 @@ struct MaskRecord {
   char name[40];
   MaskElement el[kMaxElements];
 };
+// A mask record's stored length (44 + 18 per element), and the record
+// packed: its length.
 int32_t maskSize(const MaskRecord& m);
 int32_t packMask(const MaskRecord& m, uint8_t* out);
 // False for a count outside 0..10000, a length other than 44 + 18 * count,
@@ -151,6 +154,8 @@ struct IndexTable {
   int16_t count;         // 0..64; entry 0 is the hierarchy index
   IndexEntry e[kMaxIndexes];
 };
+// The index table's stored length (6 + 20 per entry), and the table
+// packed: its length.
 int32_t indexTableSize(const IndexTable& t);
 int32_t packIndexTable(const IndexTable& t, uint8_t* out);
 // False for a count outside 0..64, a length other than 6 + 20 * count, a
@@ -171,6 +176,7 @@ struct SortKeySet {
   char name[40];
   uint16_t values[16];  // 0 ends the set
 };
+// The sort key sets record (1152 bytes), packed and unpacked.
 void packSortKeySets(const SortKeySet sets[kSortKeySets], uint8_t* out1152);
 void unpackSortKeySets(const uint8_t* in1152, SortKeySet sets[kSortKeySets]);
 // The element a sort value names (-1 for 0, the end of a set) and whether it
@@ -187,6 +193,7 @@ struct StoredQuestion {
   QuestionRow rows[15];
   char name[40];   // at offset 76
 };
+// The stored questions record (3712 bytes), packed and unpacked.
 void packQuestions(const StoredQuestion q[kQuestions], uint8_t* out3712);
 void unpackQuestions(const uint8_t* in3712, StoredQuestion q[kQuestions]);
 
@@ -201,6 +208,7 @@ struct MacroDirectory {
   MacroEntry e[kMacros];
   uint8_t spare[100];
 };
+// The macro directory record (2100 bytes), packed and unpacked.
 void packMacroDirectory(const MacroDirectory& d, uint8_t* out2100);
 void unpackMacroDirectory(const uint8_t* in2100, MacroDirectory& d);
 
@@ -213,6 +221,7 @@ struct LoanStandards {
   int16_t rows[kLoanCategories][8];
   char statusNames[kLoanStatusNames][13];
 };
+// The loan standards record (1866 bytes), packed and unpacked.
 void packLoanStandards(const LoanStandards& s, uint8_t* out1866);
 void unpackLoanStandards(const uint8_t* in1866, LoanStandards& s);
 // The version word of a packed record (first two bytes).
@@ -231,6 +240,7 @@ struct DuplicateIndexRecord {
   int16_t count;    // 1-10
   DupItem items[kDupItems];
 };
+// The duplicate-index record (32 bytes), packed and unpacked.
 void packDup(const DuplicateIndexRecord& d, uint8_t* out32);
 void unpackDup(const uint8_t* in32, DuplicateIndexRecord& d);
 
