@@ -183,8 +183,8 @@ extern int32_t FDpod;
 // Path of the loans file of the books database (the core's NAZbaz + ".jox").
 const char* JOXnaz();
 
-// Asks whether to create the missing loans file name, and creates it with
-// its six indexes (message 690).  0, or -1 (declined or failed).
+// Asks whether to create the loans file name, which is missing, and creates
+// it with its six indexes (message 690).  0, or -1 (declined or failed).
 int MAKEjox(const char* name);
 // Defines the six indexes in the loans file open in FDjox.  0 or -1.
 int MAKEind();
