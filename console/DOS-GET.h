@@ -16,6 +16,11 @@ extern int KlaSkr;
 // Stored keys of "\*": byte 0 the count, then the keys and a zero.
 extern unsigned char SKRtt[100];
 
+// The next key the caller offers: a character of allowed ("*" any; "." or
+// ":" letters, digits, blank and Enter, ":" Backspace too), a special key
+// when specials begins with "*" (its pairs after it remap keys); flags 1
+// echoes the character, 2 upper-cases it.  Alt+M, Ctrl+R and Alt+W are
+// served here.
 int getzn(const char* allowed, const char* specials, int flags);
 // Whether getzn's next key comes from the keyboard: no macro is being
 // replayed and no key script is open.  Waits that show something until a

@@ -17,8 +17,15 @@ extern int NrMARC;    // the MARC layout is in use (mask number 00)
 // programs clear it at their start.
 extern int DRUnrw;
 
+// Hands the current document (even kind) or the list (odd kind) to the
+// print-out program: writes qeld.par and tmp.zaz, runs the kind's print
+// script (0-1 the list script, 2-3 the card script, else DRUbatB).
 int PRIdok(int kind);
+// Writes the parameter file .\qeld.par: the database, the list file, the
+// numbering (for a list), line width, spacing, mask: 0, or -1 (message 400).
 int PRIdok1(int list);
+// Writes .\tmp.zaz: the database path (digits as "?") and the current
+// document's number, or those of the list: 0, or -1 after its message.
 int PRIdok2(int list);
 // Writes the current document, laid out for display under the current
 // mask, to the output file FDwy: each line of the layout cut to EKRdlw

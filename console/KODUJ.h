@@ -25,19 +25,50 @@ extern const char TK1[];
 // Plain letters for the Cyrillic code points 1040-1103 (Mazovia bytes).
 extern const uint8_t TABunikR[64];
 
+// Finds c in row a of the letter table and gives the letter at its place in
+// row b; mode 1 also row b to a, 2 and 4 take row a + 1 too (4 into b + 1).
+// Not found: c (modes 0, 1, 4), or 0 (2, 3).
 int WGtab(int c, int a, int b, int mode);
+// Upper-cases a letter, the memory code page's Polish letters included.
 int TOUP(int c);
+// Swaps the case of a letter, the Polish letters included.
 int TOUP1(int c);
+// The index-key code of a character: letters of either case (Polish ones
+// in their collation place), digits, with punct the punctuation of TK1;
+// 0 for any other.
 int KODz(int c, int punct);
+// The character of a key code (letters upper-case), a blank for code 0, 0
+// for a code no character has.
 int DEKODz(int code);
+// As DEKODz, but code 0 gives "^", a Polish letter its Windows 1250
+// upper-case byte and a punctuation code 0.
 int DEKODspc(int code);
+// Decodes n key codes into characters (raw 1: copies them as they are).
 int DEKODt(const uint8_t* codes, char* out, int n, int raw);
+// Codes the next key of a text (n characters from *start, every step-th
+// byte, step = flags & 0xFF) into out, zero-filled to max: its length.
+// "|" starts the next key and "||" drops what stands before it; "~{...}"
+// gives no codes, nor "~" and its accent (the letter does); flag 0x800 a
+// key per word, 0x1000 skips parenthesised text, 0x2000 ends a key at ";".
+// *start: where the next key begins, 0 none.
 int KODt0(const uint8_t* text, int* start, int n, uint8_t* out, int max, int flags, int punct);
+// Right-aligns a key in its index's key length (zeros before it) when the
+// index asks for right alignment.
 int KODadj(uint8_t* key, int len, int index);
+// The position of the next character after pos that gives a key code
+// ("~{...}" passed over): len when there is none.
 int KODkol(const uint8_t* text, int len, int pos);
+// Compares a key with the coding of a text: 0 equal, 1 key greater, 2 text
+// greater.
 int KODpor(const uint8_t* key, int keylen, const uint8_t* text, int textlen);
+// Whether text begins with pattern ("?" any character, text upper-cased):
+// plen, or -1.
 int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen);
+// A character made ready for the screen: with pollit set, mode 0 (memory
+// code page) and 1 (program text) become plain Latin letters; mode 2 turns
+// a Mazovia program text into the memory code page.
 int KODnala(int c, int mode);
+// The filler and end marks (252, 253) as a blank; TOSP1: 176 as a blank.
 int TOSP(int c);
 int TOSP1(int c);
 // The display byte of the "~" escape at *pos of the record buffer BUFOR1;

@@ -32,16 +32,32 @@ extern unsigned char HLPbuf[2104];
 constexpr int kMACplik = 1998;
 int MACplik(const unsigned char* bytes, int n);
 
+// Alt+M: lets the operator choose one of the database's macros on a screen
+// of its own (put back after) and starts it playing.
 int MACwyb();
+// The macro list screen: shows the list, takes the choice and the macro's
+// password, and starts the macro (MACnr 0 after a wrong password).
 int MACwyb1();
+// Lists the defined macros by number and name, in one or two columns.
 int MACwypX();
+// Lets the operator move through the list and choose: 0 chosen (MACnr),
+// 68 given up or a macro played from a file.
 int MACwybC();
+// The list position after a typed character: Tab the next, a macro whose
+// name begins with it, or a macro number (pos + 1000 after a digit).
 int MACwybD(int pos, int c, int count);
+// The list position after a cursor key (20 names a column).
 int MACwybF(int pos, int key, int count);
+// The macro number at a list position (0 none), and the list position of
+// macro number n.
 int MACwinr(int pos);
 int MACnrwi(int n);
+// Ctrl+R: plays the macro chosen last again.
 int MACwyg();
+// Reads the text of macro MACnr into HLPbuf and starts playing it: 0, -1.
 int MACwyXX();
+// Plays the database's automatic macro in the editor, ended by the save
+// key (F8) when it does not end so itself.
 int WykMakAC();
 // The next key of the macro being replayed; -1 when there is none (the
 // macro ended or paused).

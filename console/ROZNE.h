@@ -45,7 +45,11 @@ struct LineEditing {
   bool refuseFull;
   bool textPrint;
 };
+// Runs scanjw's line editor as how says: the answer's length.
 int scanjwE(char* text, int width, const LineEditing& how);
+// Line input on history list 3: a "^" at either end typed for a blank, one
+// of two trailing blanks dropped.  scanjwh: a lone "?" opens the pick list
+// of names of the given kind.
 int scanjwS(char* text, int w);
 int scanjwh(char* text, int w, int list);
 // scanjwS and scanjwh on the history list the width code names (code as

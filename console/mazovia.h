@@ -62,6 +62,7 @@ constexpr void utf8_each(const char (&s)[N], F f) {
   }
 }
 
+// The bytes a program text takes in Mazovia, with its terminator.
 template <Utf8Lit L>
 consteval std::size_t mazovia_size() {
   std::size_t n = 0;
@@ -69,6 +70,7 @@ consteval std::size_t mazovia_size() {
   return n + 1;
 }
 
+// A program text turned into Mazovia bytes at compile time.
 template <Utf8Lit L>
 consteval std::array<char, mazovia_size<L>()> mazovia_text() {
   std::array<char, mazovia_size<L>()> out{};

@@ -126,6 +126,7 @@ struct EditState {
   DocumentHeader header;
   int used, cursor, blockStart, blockEnd;
 };
+// Takes the copy of the edit form, and puts it back.
 void BUFsave(EditState& s);
 void BUFload(const EditState& s);
 

@@ -229,18 +229,39 @@ int KLFUNMn(char filler);
 
 // ---- control keys, blocks and clipboard (MODBUF2)
 
+// A control character typed: Backspace, Tab (next subfield), Enter (next
+// field), Ctrl+L (ten rows down), Ctrl+Z (next invalid character), Esc
+// (a new element by name).
 int STERM(unsigned char c);
+// Deletes the byte at p from its text; what follows in the text moves left.
 int DEL(int p);
+// Removes the blank rows of the edit form from p's row on (after a cut in
+// element e) and redraws.
 int DELq1(int p, int e);
+// Before a function key: ends the block, but for the F7 keys that use it;
+// a search marking only F10 ends; F10 without one gives -1.
 int ZNAc0(int scan);
+// Extends the block by the byte under the cursor (started there if none).
 int ZNAc();
+// Shift+F12: marks from the cursor up to the next typed character (Enter:
+// the text's end); pressed again elsewhere, moves the block to the cursor.
 int ZNAc1();
+// Moves the marked block to the cursor through the clipboard (message 700,
+// nothing changed, when it does not fit).
 int ZNAc2();
+// Copies the block, or the current text, into the clipboard.
 int COP1();
+// Types the clipboard at the cursor.
 int COP2(int redraw);
+// Cuts the block, or the current text, into the clipboard.
 int DELq();
+// Alt+U: swaps the case of the character under the cursor and moves on.
 int UPP();
+// Alt+D: a new subfield, asked by name, takes the current text from the
+// cursor on.
 int SPLT();
+// Alt+T: joins the next subfield of the same field to the current one (its
+// name removed); a bell when there is none.
 int JOIN(int redraw);
 // Ends the block: its highlight goes, BUFpzz and BUFkzz become 0.  0.
 int ZNAoff();
@@ -252,38 +273,87 @@ void MODrange(int& from, int& to);
 
 // ---- copying and testing documents (MODBUF3)
 
+// Asks at RRCC p for the database to copy from: 0 the active one (also
+// when none other is open), an auxiliary one's slot, -1 Enter.  a 0 leaves
+// out those whose structure is not mapped onto slot 0's.
 int JAKAbaz(int p, int a);
+// Tests the stored document against the current mask (obligatory and
+// single elements, forbidden character classes): the errors, each reported.
 int TSTdokB(int stop);
+// Ctrl+F4: packs and lays out the edited document again and tests it, the
+// errors shown on the screen (report 1: with the summary): their count.
 int TSTdokM(int report);
+// The test before saving: 0 go on (no errors, or the operator saves it
+// anyway), -1 back to editing.
 int TSTdokW();
+// Ctrl+F6: copies a stored document (asked by number, "*" the list's
+// first) of this or an auxiliary database into the edited one.
 int COPdok();
+// Whether the copy is added to the edited text or replaces it: 'D', 'Z'
+// ('Z' at once for an empty document), -1 for Enter.
 int COPdok1();
 
 // ---- element navigation and keystroke buffers (MODBUF4)
 
+// Inserts a new occurrence of field f as entry i, with n entries of its
+// first shown subfield (n 0: the subfields the structure repeats): i, -1.
 int DOpole(int f, int i, int n);
+// Inserts subfield e after the current one, taking the current text from p
+// on: its entry, or -1.
 int DOqq(int e, int p);
+// Inserts element e's name at the cursor as entry i (split 1: the text
+// after the cursor becomes its text): i, or -1 after message 680 or 565.
 int DOPmq(int e, int i, int split);
+// Asks for an element by name (mode 1 a subfield, 2 the pick-list) and
+// inserts it: a subfield at pos, or a field after the current: -1 none.
 int ESCpq(int pos, int mode);
+// Enter: to the next (back 1: previous) occurrence of the current field,
+// else the neighbouring shown field, created when missing.
 int NASPOPp(int back);
+// Tab: to the next (previous) subfield of the current field, created when
+// missing; a bell when the field has no other.
 int NASPOPq(int forward);
+// A new occurrence of the current field after it (before 1: before it).
 int POWTPp(int before);
+// A new occurrence of the current subfield after it.
 int POWTPq();
+// Duplicates the current field occurrence with its texts, after it.
 int POWTPt();
+// Puts the fields in structure order (their subfields stay with them).
 int SortDok();
+// Asks for a keystroke buffer (0-9, a-f): its number, or -1.
 int JakiBuf();
+// Types keystroke buffer n (-1: asked), with those it continues into.
 int COP2a(int n);
+// Copies the block, or the current text, into an asked keystroke buffer
+// (up to 128 bytes).
 int COP1a();
+// Lists the keystroke buffers; a buffer's key types it, "*" chains an
+// asked buffer to the next.
 int Hlp1a();
 
 // ---- copying from an index (MODBUF5)
 
+// F2 (current 1: the preset index) and Ctrl+F2 (the element's index):
+// browses an index and copies what was chosen into the document.
 int KLFUNM4(int current);
+// Moves nrind to the previous (F2) or next index that has keys: 0; -1
+// (nrind -1) when only the current one has.
 int KLFUNM4y(int key);
+// Whether the index at list position p has the name of the current one:
+// 0, or -1.
 int KLFUNM4z(int p);
+// Merges the choice of a browse into the document: the text typed, or the
+// chosen document copied by the copy mode (asked unless preset).
 int KLFUNM4b();
+// Maps the stored document read from slot onto the current field: only
+// the entries that map into it stay, renumbered, each run of subfields
+// after the field's entry.
 int KLFUNM4c(int slot);
+// The element here that element of slot's database maps onto (list option
+// HW=, else the slot's element map), when it lies in field: -1 otherwise.
 int KLFUNM4e(int slot, int element, int field);
+// Shift+F2: a search by criteria (the hook PIN) whose choice is copied.
 int KLFUNM5();
 
 // ---- hooks of the program (each program defines them)

@@ -15,6 +15,7 @@ char32_t glyph(int codepage, uint8_t byte);
 // the code page has no such character.
 int byte_for(int codepage, char32_t ch);
 
+// Appends the UTF-8 bytes of a character.
 void append_utf8(std::string& out, char32_t ch);
 // Decode one UTF-8 sequence: its length, 0 when more bytes are needed, -1
 // when the bytes are not valid UTF-8.

@@ -33,6 +33,9 @@ class ConsoleBackend {
   virtual bool headless() const = 0;
 };
 
+// The back end without a terminal (QEL_CONSOLE=headless: keys from the key
+// file, the screen dumped), and the one on the terminal, which falls back
+// to a headless one without keys when there is no terminal.
 std::unique_ptr<ConsoleBackend> make_headless_backend();
 std::unique_ptr<ConsoleBackend> make_terminal_backend();
 

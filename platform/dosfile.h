@@ -104,6 +104,8 @@ void unmap_view(const volatile uint8_t* view, uint32_t length);
 // handle, open for writing, or -1 with errno (EEXIST when path exists).
 int create_with_content(const std::string& path, const void* data, uint32_t n, int mode, bool lock_whole);
 
+// Remove a file, rename one, make a directory, each by DOS path: 0, or -1
+// with errno.
 int remove(const std::string& path);
 int rename(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
@@ -145,6 +147,7 @@ int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive);
 // Link is the step of create_with_content that gives the new file its name.
 enum class FileOp { Open, Read, Write, Seek, Sync, Link };
 using FaultInjector = int (*)(FileOp op, int handle, uint32_t count, uint32_t* short_write);
+// Sets the injector (nullptr removes it).
 void set_fault_injector(FaultInjector injector);
 // Whether an injector is set: a caller that could read a file through a view
 // (map_view) reads it with read() or pread() instead, so that the injector

@@ -92,6 +92,8 @@ struct PytHead {
   int32_t action;
   int32_t count;
 };
+// The head line ("PYT", mode, action, row count) and one row line of a
+// question file, written as the text the file holds.
 void packPytHead(const PytHead& h, char out[kPytHead]);
 void packPytRow(const PytRow& r, char out[kPytRow]);
 // False when the line is not one of its kind: the magic missing or a

@@ -41,6 +41,8 @@ char type_digit(int variant);
 inline constexpr uint8_t kFormatMark = 0xFF;   // byte 0: a format of the current kind
 inline constexpr size_t kHeaderSize = 2;
 
+// The two header bytes of a compiled format of a variant: 255 and its type
+// digit.
 std::array<uint8_t, kHeaderSize> pack_header(int variant);
 
 enum class HeaderStatus {
@@ -146,6 +148,7 @@ struct ControlBytes {
   uint8_t cr;           // "mcr": CR in the print file
 };
 
+// The structural bytes of a variant (table 1 for a variant out of range).
 const ControlBytes& control_bytes(int variant);
 
 // ---- O-instructions --------------------------------------------------------

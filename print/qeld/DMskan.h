@@ -16,6 +16,7 @@ constexpr uint64_t kHigh = 0x8080808080808080ull;
 
 using Block = unsigned char __attribute__((vector_size(16)));
 
+// Sixteen bytes at p as one vector.
 inline Block load16(const unsigned char* p) {
   Block v;
   std::memcpy(&v, p, sizeof v);
@@ -32,6 +33,7 @@ inline size_t firstSet(Block m) {
   return 16;
 }
 
+// Eight bytes at p as one word.
 inline uint64_t load8(const unsigned char* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);

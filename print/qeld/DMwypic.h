@@ -50,6 +50,7 @@ struct DMpoz {
   bool deferred;
   int64_t offset;
 };
+// The place of the running text now, and the running text put back there.
 DMpoz DMgdzie();
 void DMwroc(const DMpoz& p);
 

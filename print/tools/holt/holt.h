@@ -66,6 +66,8 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Console output of the passes (standard output).
 void say(const std::string& text);
 
+// The first pass: the source's definitions replaced in its text lines,
+// into the work file.  The second: the work file compiled into the format.
 void preprocess(Run& run);
 void compile(Run& run);
 // Returns the number of errors found.

@@ -65,6 +65,7 @@ constexpr unsigned char latin2_byte(char32_t c) {
   throw "character not in the IBM Latin 2 code page";
 }
 
+// A program text turned into IBM Latin 2 bytes at compile time.
 template <::qel::Utf8Lit L>
 consteval std::array<char, ::qel::mazovia_size<L>()> latin2_text() {
   std::array<char, ::qel::mazovia_size<L>()> out{};
@@ -118,6 +119,7 @@ extern std::set<std::string> GOZpuste;
 // (write them as L2("...")); they are shown converted for the screen and
 // logged as they are.
 
+// A protocol message with no, one and two numbers.
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);
 int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);

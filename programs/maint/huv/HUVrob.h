@@ -59,6 +59,7 @@ struct Control {
   int32_t records = 0;     // record count of the document file
   int32_t keyRecords = 0;  // key records written
 };
+// Packs the control record that ends huv.rob.
 void packControl(const Control& c, uint8_t out[kControlSize]);
 // What is wrong with a control record or text.
 enum ControlFault {
