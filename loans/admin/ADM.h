@@ -170,20 +170,21 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 // books database (K), 2 without entries of readers missing from the
 // readers database (C).
 constexpr const char* kRobJox = "rob.jox";
-// The compression into "rob.jox" in the current directory, the books lock
-// held for the whole copy and its balancing.  After a complete copy, with
-// the lock released, wstawic is asked whether to put rob.jox in the loans
-// file's place (DOPjedZamiana: not when a desk wrote the loans file since).  0 done; -1 rob.jox could not be created
-// (an existing one is not touched); 1 it could not be reopened; 2 a copy
-// failed or was stopped (rob.jox removed); 3 done but not put in place; 4
-// not put in place because a desk wrote the loans file after the copy
-// (rob.jox removed: the compression is to be run again).
 // The progress of the copy: index i (0-5 in the order of the copy, pw, lw,
 // pr, lr, st, so) with symbol starts (done -1), has handled done of its
 // total entries (left out ones counted too), or is complete (done ==
 // total after the last).  Set by the program; left empty, nothing is
 // shown.
 extern std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
+// The compression into "rob.jox" in the current directory, the books lock
+// held for the whole copy and its balancing.  After a complete copy, with
+// the lock released, wstawic is asked whether to put rob.jox in the loans
+// file's place (DOPjedZamiana: not when a desk wrote the loans file
+// since).  0 done; -1 rob.jox could not be created (an existing one is not
+// touched); 1 it could not be reopened; 2 a copy failed or was stopped
+// (rob.jox removed); 3 done but not put in place; 4 not put in place
+// because a desk wrote the loans file after the copy (rob.jox removed: the
+// compression is to be run again).
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
 // <books>.jxs (the journal's <books>.jo~ stays the journal's).

@@ -25,6 +25,7 @@ int czytaj(const char* sym, AdmWpis& w, char mode);
 AdmWpis drugaStrona(const char* sym, const AdmWpis& w);
 // An identifier decoded for a report, n characters.
 std::string dek(const uint8_t* id, int n = 32);
+// The bytes of s from at on, as the store routines take them.
 inline const uint8_t* u(const std::string& s, size_t at = 0) {
   return reinterpret_cast<const uint8_t*>(s.data()) + at;
 }

@@ -21,4 +21,6 @@
 constexpr int kJoxadmOk = 0;
 constexpr int kJoxadmNoHelp = 2;
 
+// The whole run of JOXADM (its main): the usage text without a list, the
+// start, then the database pairs one after another; the exit code.
 int JOXADMmain(int argc, char** argv);

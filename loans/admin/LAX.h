@@ -64,10 +64,20 @@ int LISdod(int32_t number);
 
 // The description dialog, LAX's: 0 ready, -1 given up.
 int LAXdef();
+// Reads a stored description (T) or asks a new one and offers to store it
+// (N), shows it and asks whether documents (D) or subfield occurrences (P)
+// are counted: 0, -1 given up, -2 ask again.
 int LAXqqq();
+// Asks the rows of a new description, up to six; 0, or -1 when none was
+// given.
 int LAXqqU();
+// Asks one row (field, subfield, classifier and its parameter); -1 when an
+// empty field name ends the rows.
 int LAXqqU1();
+// Asks the current row's classifier number (1-99) and, when it takes one,
+// its parameter; 0, -1 given up.
 int LAXqqU4();
+// Shows the description: per row field, subfield, classifier, parameter.
 int DISPlax();
 
 // The statistic: description, counting, results; 0 or -1.
@@ -77,6 +87,8 @@ int LAXtys();
 int LAXtysB();
 // The results: the header (LAXwyp0), the lines and the browser.
 int LAXwyp();
+// Writes the results' header: the date, the database, the subfield counted
+// and the rows' column heads; 0 or -1 (a write failed).
 int LAXwyp0();
 
 // One database: 0 choose again, -1 the list choice ended.
@@ -91,4 +103,6 @@ int WYKON3();
 constexpr int kLaxOk = 0;
 constexpr int kLaxNoHelp = 2;
 
+// The whole run of LAX (its main): the usage text without a list, the
+// start, the counters, then the databases one after another; the exit code.
 int LAXmain(int argc, char** argv);

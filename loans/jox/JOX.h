@@ -24,4 +24,6 @@
 constexpr int kJoxOk = 0;
 constexpr int kJoxNoHelp = 2;
 
+// The whole run of JOX (its main): the usage text without a list, the
+// start, then the database pairs one after another; the exit code.
 int JOXmain(int argc, char** argv);

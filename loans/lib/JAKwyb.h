@@ -82,6 +82,8 @@ void OGRwidoczne(uint8_t* rows);
 // The form buffer from OGRjox, and back: 0, or the 1-based field number of
 // the year of the first bad date (the dates before it already stored).
 void OGRdoBuf();
+// The form buffer back into OGRjox: 0, or the field number of the year of
+// the first bad date.
 int OGRzBuf();
 // The check of OGRjox after a parse: 0, or the 1-based field number to go
 // back to (names lose their blanks, patterns their extra blanks, elements
@@ -91,6 +93,7 @@ int OGRspr();
 // 0 the loan meets the conditions, -1 not.  CzySpe takes today from the
 // system date.
 int CzySpeD(int a, int32_t today);
+// CzySpeD with today from the system date.
 int CzySpe(int a);
 // The test of the reservation in the lr image: the reader's and book's
 // document conditions and the comment pattern against its comment (the

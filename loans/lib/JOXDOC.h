@@ -32,6 +32,9 @@ extern bool KRYTsygL;
 // option I letter S.
 extern int32_t MONlic;
 
+// Adds the reader's loans and reservations (and with a second loans file
+// their count there) to the reader document read, and fills OPIsyg.  0 or
+// -1.
 int DOCZjox();
 // The due day of a loan as "CCYY.MM.DD", or "bezterminowo" for an
 // open-ended one; out holds 13 bytes.  0, or -1 for a day outside the
@@ -54,19 +57,35 @@ extern int32_t EKRdlb[2];   // their length
 extern int EKRindSZ;        // panel width (characters per buffer line)
 extern int EKRdlw;          // usable line length
 
+// 1 when element e of database db is a subfield, 0 a field or no element.
 int CZYpole(int e, int db);
+// The field that element e belongs to (e itself for a field).
 int DAJpole(int e);
+// The characters a label adds to element e's name: 3 for a field, 0 for a
+// subfield.
 int DLNfil(int e);
+// The length of element e's label: its mask-0 name and DLNfil.
 int DLNstr(int e);
+// The label length of entry i of the panel's composed document.
 int DLNdok(int i);
+// The element of entry i of the panel's composed document.
 int NROPS(int i);
+// The entry of the panel's composed document whose label starts at or
+// before buffer position p (the last such); -1 none.
 int USTNRQ(int32_t p);
+// Clears the panel's display buffer to blanks and its attributes to 0.
 int CLRbuf();
+// The start of the buffer line holding position p.
 int32_t POCZ(int32_t p);
+// The last position of the buffer line holding p.
 int32_t KON(int32_t p);
+// The last usable position of the buffer line holding p.
 int32_t KON1(int32_t p);
+// The field named name (n characters) in the panel's database; -1 none.
 int SZSTRP(const char* name, int n);
+// The subfield named name of field f; -1 none.
 int SZSTRQ(const char* name, int n, int f);
+// The subfield sname of the field fname in database db; -1 none.
 int SZSTRPQ(const char* fname, int fn, const char* sname, int sn, int db);
 // 0 equal, 1 a sorts after b, 2 a sorts before b.
 int PORNAZ(const char* a, const char* b, int na, int nb);

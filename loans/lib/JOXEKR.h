@@ -23,19 +23,20 @@ int EKRpri1(int pos, const char* text);  // normal colour
 int EKRpri2(int pos, const char* text);  // reverse
 int EKRpriS(int pos, const char* text);  // intense
 int EKRpriM(int pos, const char* text);  // fourth colour
-// Normal colour with cell k (k1 and k2) of the text marked intense.
+// Normal colour with cell k of the text marked intense.
 int EKRpri3(int pos, const char* text, int k);
+// Normal colour with cells k1 and k2 of the text marked intense.
 int EKRpri4(int pos, const char* text, int k1, int k2);
 // A menu line with up to six hot-key cells marked: the offsets are taken in
 // order; a first offset of 1000 or more marks cell 0 and ends, a negative
 // -k marks cell k and ends, any other k marks cell k and goes on; after the
 // last offset given the last is repeated (so it ends the list).
 int EKRpriN1(int pos, const char* text, int k1);
-int EKRpriN2(int pos, const char* text, int k1, int k2);
-int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);
-int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);
-int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);
-int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);
+int EKRpriN2(int pos, const char* text, int k1, int k2);  // two offsets
+int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);  // three
+int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);  // four
+int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);  // five
+int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);  // six
 // A key-bar item: the key at row 21, column a / 100 in the normal colour,
 // the label at row 22, column a % 100 in the reverse colour.
 int EKRpri7(int a, const char* key, const char* label);
@@ -46,24 +47,27 @@ int EKRpri7(int a, const char* key, const char* label);
 int prild0(int w, int pos, int32_t value);
 int prid1(int pos, int32_t value);  // w 0
 int prid2(int pos, int32_t value);  // w 2
-int prid3(int pos, int32_t value);
-int prid4(int pos, int32_t value);
-int prid5(int pos, int32_t value);
+int prid3(int pos, int32_t value);  // w 3
+int prid4(int pos, int32_t value);  // w 4
+int prid5(int pos, int32_t value);  // w 5
 // One character at pos in the normal colour; pos -1 prints nothing.
 int pricc(int pos, int c);
 
-// Cells from..to-1 of a row in the reverse / normal colour; one cell
-// intense; back to normal, with flag marking them intense instead.
+// Cells from..to-1 of a row in the reverse colour.
 int DISPon(int row, int from, int to);
+// Cells from..to-1 of a row back in the normal colour.
 int DISPoff(int row, int from, int to);
+// One cell of a row in the intense colour.
 int DISPpod(int row, int column);
+// Cells from..to-1 of a row in the intense colour (flag set) or normal.
 int DISPrev(int flag, int row, int from, int to);
+// Cells from..to-1 of a row back in the normal colour (DISPoff).
 int DISPrev0(int row, int from, int to);
 
 // Arrows: n - 1 cells of 205 and the head 16 (right) or the head 17 then
 // n - 1 cells of 205 (left); n blanks erase one.
-int StrzP(int row, int column, int n);
-int StrzL(int row, int column, int n);
-int Strz0(int row, int column, int n);
+int StrzP(int row, int column, int n);  // right arrow
+int StrzL(int row, int column, int n);  // left arrow
+int Strz0(int row, int column, int n);  // n blanks
 
 }  // namespace loans

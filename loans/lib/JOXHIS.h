@@ -46,8 +46,9 @@ int HISjox3(int kind, int length);
 // identifier stands in the current key (st, or so for visits) in its panel,
 // and writes it to the file when one is open.  0, -1 not found.
 int HISjox4(int b);
-// The loan box of the current st key; the visit box of the current so key.
+// The loan box of the current st key: loan and return dates.
 int HISjox4a();
+// The visit box of the current so key: the visit date.
 int HISjox4c();
 // One key while an entry is shown: 1 older, 2 newer, 0 end this history,
 // -1 leave the questions, 3 show the entry again (after a mask change or a
@@ -61,13 +62,13 @@ int HISjox5();
 // letter P).  0, -1 not found, -2 not read (message 0065).
 int HISdok(int b, const uint8_t* id, const uint8_t* book, int message);
 
-// Writes a program text (Mazovia) converted to Windows 1250; a database
-// text (the current database's code page) converted to Windows 1250,
-// leaving out "|", 0xBA and "~" with the byte after it.  "\n" becomes
-// CR LF.  The bytes taken.
+// Writes a program text (Mazovia) converted to Windows 1250, "\n" as
+// CR LF: length, or -1 when a piece could not be written whole.
 int Lwrite1(int handle, const char* text, int length);
+// Writes a database text (the current database's code page) converted to
+// Windows 1250, leaving out "|", 0xBA and "~" with the byte after it, "\n"
+// as CR LF: length, or -1 when a piece could not be written whole.
 int Lwrite2(int handle, const char* text, int length);
-// (Each: length, or -1 when a piece could not be written whole.)
 
 // Whether the document in the record buffer (database b) holds text in any
 // subfield, letter case aside: true when it does.

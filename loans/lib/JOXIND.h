@@ -76,14 +76,27 @@ extern int64_t SEMAczek;
 // open read-only again and the lock released).
 int OTWbazRw(char mode);
 
+// Lends: the loan of the lw image (book nrdok[0] to reader nrdok[1]) added
+// to lw and pw, its open st entry and the day's visit added, logged.  0 or
+// -1 (refused or not written, nothing changed).
 int WPIindW();
+// Records on-site use of the lw image's copy: the visit and a closed st
+// entry of today, logged; no loan is kept.  0 or -1.
 int WPIindW2();
+// Reserves: the reservation of the lr image added to lr and pr (a second
+// one by the same reader refused, 165), logged.  0 or -1.
 int WPIindR();
+// Returns the lw image's copy: its pw and lw entries deleted, the st entry
+// closed with today's date, the visit added, logged.  0 or -1.
 int SKRindW();
+// Cancels the pr image's reservation: its pr and lr entries deleted, and
+// with log 1 a log line.  0, or -1 (no such reservation, 175).
 int SKRindR(int log);
 // Rewrites the current loan's block in lw and pw (pw from the lw image);
 // word is the log line's operation word (prolongation, reminder, ...).
 int INDmodW(const char* word);
+// Registers a visit: the so image's entry added in a write window of its
+// own.  0.
 int WPIindSO();
 // Gives the current loan (0) or reservation (1) the new identifier: the
 // book's on the books panel, the reader's on the readers panel.
@@ -96,6 +109,9 @@ int INDadde(const char* symbol, int32_t reference, int add);
 // Positioned search into the images: 0 found, -1 none, 67 input/output
 // error.
 int INDget(const char* symbol, int32_t* reference, char mode);
+// Appends the log line of an operation (book and reader identifiers of the
+// loan, or reservation, images, date, time, word, LN) to <books>.log or
+// .loh; a line not written is said.  0 or the message's result.
 int WPIdoLOG(const char* word, int reservation);
 
 // Closes everything after a fatal error (a write open under the journal put

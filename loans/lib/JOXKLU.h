@@ -71,8 +71,10 @@ int KLUdaj(char mode);
 // Counts the documents of the cursor row's key (F7): the count, -1 when
 // F10 stopped it, 0 when there is no room to show it.
 int KLUlicz();
-// The cursor or the window one key up / down.
+// The window one key up: the key before the first shown added at the top.
 int KLUdopp();
+// The window one key down: the key after the last shown added at the
+// bottom (keys wider than the panel passed over by their visible start).
 int KLUdopk();
 // Takes the key shown on window row `row` into the index position: 0, -1
 // no such row.
@@ -82,6 +84,8 @@ int KLUust(int code, int i);
 // Makes a criterion of the saved key (flag 1: the first one of a search
 // started with F6): 0 added, -1 not (14 criteria: bell).
 int KLUsz(int flag);
+// The search of a key wider than the panel: one criterion ">=" the saved
+// key, which SZUkry3 steps as far as the panel shows it.  0.
 int KLUsz1();
 
 }  // namespace loans

@@ -104,8 +104,10 @@ int MENUile();
 void MENUzer();
 // Resets the settings kept per pair.
 void MENUzerP();
-// The entry password and the list access word: 0 / true when right.
+// Asks the chosen entry's password, when it has one: 0 right, -1 wrong.
 int MENUb8b();
+// Asks the list's access word, when it has one ("#" first: in a box): true
+// when right or not asked.
 bool MENUb8c();
 
 }  // namespace loans

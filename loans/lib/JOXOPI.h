@@ -51,14 +51,27 @@ void OPIust(int d);
 // Opens the files of d whose mode is not 0 (names from PTRB0 after
 // USTnazB: +0 .baz, +100 .ind, +200 .org; loans file +2000): 0, -1.
 int OTWbaz0(int d, char opis, char dok, char ind, char jox);
+// Closes the three files of d (and for d 0 the loans file).  0.
 int ZAMbaz(int d);
+// An open failure: the engine's text of code followed by text shown, the
+// files of d closed.  -1.
 int OTWbla(int d, const char* text, int code);
 // Reads the description of d with the mask chosen (-1 default): 0, -1.
 int CZYTopi(int d, int mask);
+// Reads d's OrgRecord, dropping the masks the list entry bars: 0, -1
+// (message shown).
 int CZYTopio(int d);
+// Reads d's structure and finds its identifier subfield (for the readers
+// three pseudo-elements added): 0, -1 (message shown).
 int CZYTopis(int d);
+// Reads d's mask (-1 the default one; a mask that cannot be read gives
+// mask 0): 0, -1.
 int CZYTopin(int d, int mask);
+// Reads d's index table into the combined table and the panel's ordered
+// list (the entry's indexes first) and finds the identifier index: 0, -1.
 int CZYTopii(int d);
+// Reads the loan standards of d (defaults when it has none, an old version
+// upgraded): 0, -1 (unreadable: defaults, message 410).
 int CZYTstdw(int d);
 // Resolves the deferred element names of the list entry for d: 0, -1
 // when one was not found (shown, its setting -1).

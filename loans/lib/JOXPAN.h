@@ -98,21 +98,32 @@ int USTsyg(const char* typed, int n);
 void MASKide(bool on);
 
 // Header, window and lines of the focused panel (EKRllpp).
+// The header's label "CO?" (books) or "KTO?" (readers) from column c.
 int DisKtoCo(int c);
+// The header: the label, the document number and (unless brief) the hit's
+// place among the hits.
 int DISPB0(int brief);
+// The window: the lines of the composed document from the panel's first
+// shown line (the reader identifier masked under restricted access).
 int DISPBpe();
+// One line of the window from the display buffer, the selected item
+// marked.
 int DISPB1(int32_t line);
 
 // The loan views from the lw image (kind 'l') or pw image ('p') and the
 // reservation view (lr for books, pr for readers) of the focused panel.
+// The loan view at pos: loan day, due day, reminders.
 int DISPjoxW(int pos, char kind);
+// The loan view in two columns from row (the comment too); the last row
+// used, -1 when it did not fit above row 19.
 int DISPjoxX(int row);
+// The reservation view at pos: date, time and comment.
 int DISPjoxR(int pos);
 // Dates: the day number in Daty as DD.MM.YYYY; a YYMMDD text as
 // DD.MM.20YY; the common writer (kind 0 YYMMDD, kind 1 YYYYMMDD; pos -1
 // leaves the cursor).
 int DISPdat1(int pos);
-int WYPdat1(const char* text, int pos);
-int DISdat1(int pos, const char* text, int kind);
+int WYPdat1(const char* text, int pos);  // YYMMDD as DD.MM.20YY
+int DISdat1(int pos, const char* text, int kind);  // the common writer
 
 }  // namespace loans

@@ -74,6 +74,7 @@ struct LoanBlock {
   int16_t before = 0;
   int16_t third = 0;  // only 0-255 survive the file
 };
+// Writes the block's 47 bytes in the stored layout above.
 void packLoanBlock(const LoanBlock& b, uint8_t* out47);
 // Reads 47 bytes; the third offset is the low byte alone.
 void unpackLoanBlock(const uint8_t* in47, LoanBlock& b);
@@ -104,13 +105,19 @@ extern uint8_t *PTRdatSO, *PTRideSO;
 // Key and data of the index named last by INDptr.
 extern uint8_t *ptrk, *ptro;
 
-// The loan block of the lw image (at +64) and of the pw image (at +64).
+// The loan block of the lw image (at +64).
 LoanBlock blokWL();
+// Puts b into the lw image's loan block.
 void ustBlokWL(const LoanBlock& b);
+// The loan block of the pw image (at +64).
 LoanBlock blokWP();
+// Puts b into the pw image's loan block.
 void ustBlokWP(const LoanBlock& b);
 
+// Sets the key and data lengths of the six indexes and of the identifiers.
+// 0.
 int WYKON2b();
+// Points the field pointers PTR... into the six images.  0.
 int WYKON2c();
 // Points ptrk/ptro at the key and data of the symbol's image; -1 for a
 // symbol that is none of the six.
@@ -158,6 +165,8 @@ struct IdCoding {
   bool rightAlign = false;
 };
 extern IdCoding KLUkod[2];
+// Sets side d's identifier coding from the index table entry e (nullptr:
+// plain coding).
 void KLUust(int d, const IndexEntry* e);
 // The 32-byte identifier of side d of a subfield text (ended by 0xFD or
 // 0xFB): a trailing "(P)", "(R)", "(W)" or "( )" is dropped, the rest coded
@@ -174,8 +183,13 @@ extern int32_t FDpod;
 // Path of the loans file of the books database (the core's NAZbaz + ".jox").
 const char* JOXnaz();
 
+// Asks whether to create the loans file name, which is missing, and creates
+// it with its six indexes (message 690).  0, or -1 (declined or failed).
 int MAKEjox(const char* name);
+// Defines the six indexes in the loans file open in FDjox.  0 or -1.
 int MAKEind();
+// Defines one index of the loans file (key type "a ", each key once):
+// 0, or -1 with message 510.
 int MAKEind1(const char* symbol, int keyLen, int dataLen);
 // Opens the loans file into FDjox: mode 'R' read-only, 'V' for writing
 // under a journal (kept between opens, 'X', when the access has letter Z),

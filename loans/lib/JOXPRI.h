@@ -47,8 +47,9 @@ void PRIKch(int c, int kind);
 // A program text (kind 1).
 void PRIKtek1(const char* text);
 // A database text (kind 2), "|" and 0xBA skipped; with bit 0 of flag a
-// "~" and the byte after it skipped too.  PRItek2 writes the same.
+// "~" and the byte after it skipped too.
 void PRIKtek2(const char* text, int flag);
+// Writes the same as PRIKtek2.
 void PRItek2(const char* text, int flag);
 // Raw bytes.
 void PRIKtek3(const char* text);

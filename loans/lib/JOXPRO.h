@@ -57,6 +57,8 @@ int MODkom(const uint8_t* old);
 // conversions and its geometry (USTstr2); USTstr also marks the focused
 // panel's header word and unmarks the other's.  0.
 int USTstr();
+// Makes the focused panel current (its database and geometry) without
+// touching the header words.  0.
 int USTstr2();
 
 }  // namespace loans

@@ -30,6 +30,7 @@ extern int LAXstrona;
 // stale one taken over; one a live program holds refused with message
 // 750): 0, or -1.  LAXrobZam removes it.
 int LAXrobOtw();
+// Closes and removes the counter file, its lock released.
 void LAXrobZam();
 // Phase 1: 0, -1 stopped or failed.
 int LAXtysL1();
@@ -39,12 +40,18 @@ int LAXtysL2();
 int LAXtysL2a();
 // Phase 3: 0, -1 stopped or failed, 1 done with failed additions.
 int LAXtysL3();
+// Declared only: no module defines or calls it (phase 3's loop does its
+// step itself).
 int LAXtysL3a();
 // The counting variant: 0, -1.
 int LAXtysL3b();
 // Phase 4: 0, or -1 (leave).
 int LAXtysL4();
+// Phase 4's browser over the sorted file, from the most lent down, with
+// the search by count or identifier: 0, or -1 (leave).
 int LAXtysL4a();
+// Reads a key of the browser and gives its action letter (P, N, C, X, R,
+// Z first, A last, F the masks, S search).
 int LAXtysL4b();
 // The identifier search from the highest count down: 0 found (count and
 // reference set), -1 not.

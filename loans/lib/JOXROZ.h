@@ -17,6 +17,7 @@ namespace loans {
 // of the next row (row 24 stays).  The length.  scanjw shows the text
 // through the display conversion, scanjwk as raw bytes.
 int scanjw(char* buffer, int n);
+// scanjw showing the text as raw bytes.
 int scanjwk(char* buffer, int n);
 // Raw keys (characters): n > 0 up to n keys shown as '*', ended by Enter
 // (after n keys Enter is still awaited); n < 0 exactly -n keys shown as
@@ -54,6 +55,7 @@ int RAMA(int width, int height);
 // The significant decimal digits of value right-aligned in n characters;
 // the positions to the left stay as they were; 0 writes nothing.  0.
 int itoa0(uint32_t value, char* buffer, int n);
+// itoa0 of a signed value, a negative one written as 0.
 int ltoa0(int32_t value, char* buffer, int n);
 // "(%ld,%d%%) " at pos (the cursor when -1): part of total in per cent
 // with one decimal; the cursor goes back.  0.

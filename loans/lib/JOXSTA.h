@@ -144,6 +144,8 @@ extern int LAXele;
 // occurrence and the counter gains 1 (documents) or the number of
 // occurrences of LAXele.  0.
 int OPRdokB();
+// The per-occurrence counting of OPRdokB in field field: each occurrence
+// classified by the rows' subfields in it and counted by LAXele's there.  0.
 int OPRdokB1(int field);
 // One row whose subfield is LAXele: each occurrence counted in its class.
 int OPRdokB2();

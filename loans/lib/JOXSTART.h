@@ -20,6 +20,7 @@ enum class Start {
   Koniec,     // "?" and the like: end with 0
   BezPomocy,  // no help file: end with 2
 };
+// Does the start above for program; tells how the program goes on.
 Start STAstart(int argc, char** argv, const char* program);
 
 // The pairs one after another (wykon1: 0 choose again, -1 the list choice

@@ -74,10 +74,18 @@ int SZUdajo(int r, char mode);
 // the caller has already moved one step): 0 with nrdok set and the
 // position among the hits (ktoryD) moved, -1 none (ktoryD unchanged).
 int SZUkry();
+// The next document all criteria rows hold (an AND of the rows): the rows
+// stepped in turn until they stand on one document.  0, -1 none.
 int SZUkry1();
+// The next document any criteria row holds, in direction KIERsz (the rows
+// seated at the document when the direction turns).  0, -1 none.
 int SZUkry2();
+// SZUkry2 forwards: the lowest document above the last hit.  0, -1 none.
 int SZUkry2m();
+// SZUkry2 backwards: the highest document below the last hit.  0, -1 none.
 int SZUkry2r();
+// The next key beginning as the first row's key, as far as the panel shows
+// it, in direction KIERsz.  0, -1 none.
 int SZUkry3();
 // Counts the hits from the start: the count, its negative when F10
 // stopped it.

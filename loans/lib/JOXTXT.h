@@ -68,8 +68,12 @@ extern int TXTlic;
 // line, a new page, and a new line with indent when width more characters
 // would reach the line width.
 void PRIchZ(int c);
+// A new line (and a new page when the page is full), the margin after it.
 void PRIfnl();
+// A new page: a form feed unless at the page's start, the margin after it.
 void PRIfff();
+// A new line with indent blanks when width more characters would reach
+// the line width.
 void TXTwypiY(int width, int indent);
 
 // REWwyn printed through the current channel, copies side by side; flag 1

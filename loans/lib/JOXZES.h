@@ -14,6 +14,8 @@ namespace loans {
 int ZEStaw();
 // Current loans statement (the readers panel made current): 0.
 int ZSTjox();
+// The statement's screen: all loans, and the loans and readers meeting the
+// selection conditions counted over pw; waits for a key.  0.
 int ZSTjox1();
 // Visits of a period: 0.
 int LAXlic();

@@ -28,11 +28,16 @@ extern bool NAZjedn;
 // The names menu.  0, or -1 when the description could not be read or
 // written.
 int MODnazX();
+// Draws the names menu (renaming, case, copies, code signs, blanks to "_").
 int MODnazX1();
+// Reads the names menu's key and runs its choice: 1 on F10, -1 when the
+// operation failed, else 0 (Ctrl+F9 allows ambiguous names).
 int MODnazX2();
+// Runs the names-menu operation of function key key.
 int MODnazX3(int key);
-// Field names, subfield names.  0.
+// Walks the fields asking for each whether to rename it (F1).  0.
 int MODnazp();
+// Walks the subfields asking for each whether to rename it (F4).  0.
 int MODnazq();
 // Asks one new name for element e (field -1 for a field, else the field of
 // the subfield).  0 changed or left, 1 refused (message 1200).

@@ -64,6 +64,8 @@ int MODmas0();
 // elements.  Too many: chosen elements removed.  Both stop on Q and as soon
 // as the counts agree.  0.
 int MODmas0a();
+// Too many names: asks after each name whether to remove it, until Q or the
+// counts agree.  0.
 int MODmas0b();
 // The loop of the copy menu (Ctrl+F9).  0, or -1 when a copy failed.
 int BMODmas();

@@ -8,6 +8,8 @@
 // it, Enter keeps it), and one whose bit means "yes": 1 when the bit
 // changed, else 0.
 int MODstCZY(unsigned bit);
+// The question whose bit means "yes": T sets it, N clears it, Enter keeps it;
+// 1 when the bit changed.
 int MODstCZX(unsigned bit);
 // The name display rules (F2).  0.
 int MODst4();

@@ -8,8 +8,9 @@
 // returns '+', '-', '#', '=', '\n' (Enter), 'G' (Home), 'D' (F10), '?'
 // (F5) or '>' (F4).
 int MODczyZ(int field, int element, int bit);
-// Shown fields (F6), shown subfields (F7).  0.
+// F6: asks for each field whether the mask shows it.  0.
 int MODst5a();
+// F7: asks for each subfield whether the mask shows it.  0.
 int MODst5b();
 // The exceptions menu (Shift+F2).  0.
 int MODst9();

@@ -13,23 +13,32 @@
 // The tests menu.  0, or -1 when a description could not be read or
 // written.
 int MODtst();
+// Draws the tests menu (obligatory, single and character-class bits, each set
+// or copied from another mask or database).
 int MODtst1();
-// 1 on F10, -1 when the operation failed, else 0.
+// Reads the tests menu's key and runs its choice: 1 on F10, -1 when the
+// operation failed, else 0.
 int MODtst2();
+// Runs the tests-menu operation of function key key.
 int MODtst3(int key);
 // Obligatory (0) or single-occurrence (1) elements.  0.
 int MODtstO(int single);
+// Draws the title and key bar of the obligatory-elements walk.
 int MENUobp0();
+// Draws the title and key bar of the single-occurrence walk.
 int MENUobp1();
 // Character classes of the subfields.  0.
 int MODtstR();
+// Draws the title, explanation and letter bar of the character-class walk.
 int MENUrep();
 // Keeps the low five bits of element e's flag byte and puts the class bits
 // in the high three.  0.
 int MODtstR1(int e, unsigned bits);
 // The bits of a class letter (A B C D I J X Y), -1 for another key.
 int MODtstK(int letter);
-// Copy the bits of kind 0 (0x08), 1 (0x10) or 2 (0xE0) from another mask,
-// from another database.  0 or -1.
+// Copies the bits of kind 0 (0x08), 1 (0x10) or 2 (0xE0) from another mask
+// of this database.  0 or -1.
 int MODtstV(int kind);
+// The same bits copied from a mask of another database, elements matched by
+// name; the edited mask is written first and read again after.  0 or -1.
 int MODtstB(int kind);

@@ -82,16 +82,22 @@ int NUXlic2a();
 // Reads one key of the statistics menu and runs it: 0 draw again, 1 leave
 // the menu, -1 the removal failed (the menu is left).
 int NUXlic2b();
-// The screen tables: document lengths, storage by block length, element
-// counts (subfields 0 fields only, 1 fields and subfields).  0.
+// Shows the number of documents per length class, eight classes a row.  0.
 int NUXlic3();
+// Shows the storage the documents would take at each record length.  0.
 int NUXlic4();
+// Shows the occurrence count of each field (subfields 0) or of each field
+// and subfield (1), a page at a time.  0.
 int NUXlic5(int subfields);
 // Appends a table to the session log: kind 3 lengths, 4 storage, 5 fields,
 // 6 fields and subfields.  0, or -1 when the log could not be opened.
 int NUXlic6(int kind);
+// Writes the document count per length class to the session log.  0.
 int NUXlic3s();
+// Writes the storage in Kb per record length to the session log.  0.
 int NUXlic4s();
+// Writes the numbered occurrence counts of the fields (and with subfields 1
+// of the subfields) to the session log.  0.
 int NUXlic5s(int subfields);
 // The removal of never-filled fields and subfields: 0 nothing removed or
 // the removal done, -1 on a failed open, read or write.  Called with slot 0

@@ -51,30 +51,37 @@ int MOVqq1(int position);
 // documents, which are then rewritten).  0 nothing done or done, -2
 // nothing added or refused, -1 failed.
 int DOP(int subfields, int inside);
-// The place dialogues (anywhere 0: at the end only).  0.
+// Asks after which fields new fields go (anywhere 0: at the end only).  0.
 int DOPopip(int anywhere);
+// Asks after which subfields new subfields go (anywhere 0: after the last
+// subfield only).  0.
 int DOPopiq(int anywhere);
+// Draws the question and key bar of placing new fields.
 int MENUdop();
+// Draws the question and key bar of placing new subfields.
 int MENUdoq();
 // Enters the new elements into every mask and renumbers the references.
 // 0 or -1.
 int DOP1();
 
-// Walking the structure held in memory (OPIstr): whether element e is a
-// subfield, a field; the field e belongs to; the field after e's (the
-// element count when none); the field before e's (-1 when none).
+// Walking the structure held in memory (OPIstr).
 namespace nuxwalk {
+// Whether element e is a subfield.
 inline bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
+// Whether element e is a field.
 inline bool isField(int e) { return e >= 0 && e < OPIstr.count && !(OPIstr.el[e].flags & kElemSubfield); }
+// The field element e belongs to (e itself for a field).
 inline int fieldOf(int e) {
   while (e > 0 && isSub(e)) --e;
   return e;
 }
+// The field after e's; the element count when none.
 inline int nextField(int e) {
   for (int f = e + 1; f < OPIstr.count; ++f)
     if (isField(f)) return f;
   return OPIstr.count;
 }
+// The field before e's; -1 when none.
 inline int prevField(int e) {
   for (int f = fieldOf(e) - 1; f >= 0; --f)
     if (isField(f)) return f;

@@ -26,12 +26,16 @@
 // The standards operation: 0, or -1 when the description could not be
 // opened or rewritten.
 int NUXstnd();
+// Draws the standards menu (F6, the code page, only while the database has
+// no documents).
 int NUXstnd1();
 // Reads keys until a handled one (its screen run: 0) or F10 (-1).
 int NUXstnd2();
 // F4: default mask, condition records, indicator table, numbering symbols.
 // 0, or -1 when the document file cannot be reopened for writing.
 int NUXms0();
+// Builds condition records for the conditional mask in a box, one after
+// another while the answer is T, and writes each.  0.
 int NUXms1();
 
 // A numbering-symbol answer ("AB^12"): prefix (blanks typed as "^") of at
@@ -45,12 +49,18 @@ int NUXsymbol(const std::string& answer, int32_t* counter, std::string* prefix);
 // to 14 characters, upper-cased by the dialog) ended by zero bytes.
 void NUXwarRecord(int32_t field, int32_t subfield, const char* text, uint8_t out[24]);
 
-// Stored questions (F2) and sort key sets (F3).  0.
+// Stored questions (F2).  0.
 int NUXszu();
+// Sort key sets (F3): edited in memory, the record written, or removed when
+// no set is left.  0.
 int NUXsor();
-// The set number asked by the delete, rename and renumber steps.
+// Deletes the question sets (sortSets 0) or sort key sets (1) chosen one
+// after another.  0.
 int NUXszZZ(int sortSets);
+// Renames the question or sort key sets chosen one after another.  0.
 int NUXszYY(int sortSets);
+// Moves a set to a free number: asks the set and its new number, until
+// Enter.  0.
 int NUXszXX(int sortSets);
 
 // A sort key word: the element for left adjustment, 0x4000 - element for
@@ -58,12 +68,21 @@ int NUXszXX(int sortSets);
 // left one (8192 or above).
 int32_t NUXsortKey(int element, bool right);
 
-// The F5 to F9 and Ctrl+F9 screens.  0.
+// F5: asks the printer defaults (line width, blank lines, documents allowed,
+// page and document numbering).  0.
 int NUXdru();
+// F6: sets the database's internal code page (M, L, I or W) while it has no
+// documents.  0.
 int NUXkod();
+// F7: asks which operations the access P offers (help, browsing, searches,
+// the marked list, masks, export, the full menu).  0.
 int NUXope();
+// F8: asks which operations the marked-list menu offers.  0.
 int NUXlis();
+// F9: asks the defaults (counting, questions, copying by an index, the
+// date form, ...).  0.
 int NUXdom();
+// Ctrl+F9: chooses the macro forced before F8.  0.
 int NUXdomM();
 // The printer settings word: (width x 10 + blank lines) x 256, + 4 when
 // documents are numbered, + 2 when pages are.  Width held to 30..80,

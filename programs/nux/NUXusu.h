@@ -28,10 +28,14 @@ int UD3();
 // Deletion of fields (subfields 0) or subfields (1); inside 1 for the Alt
 // keys.  0 nothing done or done, -2 nothing marked or refused, -1 failed.
 int USU(int subfields, int inside);
-// The marking dialogues.  0.
+// Walks the fields marking each to delete (T) or keep (N), a field's
+// subfields taking its mark.  0.
 int USUopip();
+// Walks the subfields marking each to delete (T) or keep (N).  0.
 int USUopiq();
+// Draws the question and key bar of marking fields.
 int MENUusp();
+// Draws the question and key bar of marking subfields.
 int MENUusq();
 // The steps on the documents: the fields left without subfields marked,
 // then the run with the emptiness check and the rewrite.  0 done, -2

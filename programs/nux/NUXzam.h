@@ -38,7 +38,11 @@ int ZamNr(int inserted, bool* dupEmptied = nullptr);
 // 0, which ends its set and would lose every later key: that key is
 // dropped instead.
 int ZamNr1(const std::vector<int32_t>& map, bool* emptied = nullptr);
+// The stored questions' element numbers renumbered by map, rows of removed
+// elements dropped.
 int ZamNr2(const std::vector<int32_t>& map);
+// The sort key sets' element numbers renumbered by map, keys of removed
+// elements dropped.
 int ZamNr3(const std::vector<int32_t>& map);
 
 // The first sort key set (1-16) with a descending key whose element the
@@ -60,6 +64,8 @@ int ZamNrMasks(int inserted);
 // again.  0, -2 refused (a descending sort key would reach 8192; message
 // 1400, nothing changed), -1 a mask cannot be read or written.
 int ZmiKolP1();
+// Reorders the subfields of one field from its first subfield first, as
+// ZmiKolP1 does the fields.
 int ZmiKolQ1(int first);
 // Swaps elements position and other in the mask held in memory and, for
 // mask 0, in the structure table.

@@ -70,9 +70,16 @@ int NUXzmn(int choice);
 // or -2 none asked or one of NUXzmkMaski, converted before: message 1455)
 // or all.  0, or -1 when a record cannot be read or written.
 extern uint32_t NUXzmkMaski;
+// Converts the names of the masks (the mask table and each mask's own).
 int NUXzmnM(int source, int target, int silent);
+// Converts the element names of one asked mask (ask 1; returns its number)
+// or of every mask.
 int NUXzmnP(int source, int target, int silent, int ask);
+// Converts the names of the indexes in use.
 int NUXzmnI(int source, int target, int silent);
+// Converts the names and passwords of the macros.
 int NUXzmnO(int source, int target, int silent);
+// Converts the names of the stored questions.
 int NUXzmnK(int source, int target, int silent);
+// Converts the names of the sort key sets.
 int NUXzmnS(int source, int target, int silent);

@@ -19,7 +19,11 @@ int PORmas2();
 // Asks the mask and compares it (kind 69 on screen, 68 printed; options 1
 // only the elements the mask shows, 2 fields only).  0 or -1.
 int PORmas3(int kind, int options);
+// Shows the mask's structure in pages of whole fields, turned by the keys
+// until the user leaves.  0.
 int PORekr(int options);
+// Draws one page: the elements from to to (not included) that the options
+// show, numbered fields with their subfields.  0.
 int PORekr1(int from, int to, int options);
 // The printed comparison: its output primitives write nothing.  0.
 int PORmas4(int mask, int options);
@@ -29,11 +33,14 @@ int PORbaz();
 // Opens the active description and asks and opens the auxiliary one.  0
 // or -1 (message 0600 or 0595 for a wrong name).
 int PORbaz1();
-// The copy check, the exchange checks (direction 0 active to auxiliary, 1
-// the reverse) and the identity of the masks 0.  0, or -1 when a
-// description cannot be read.
+// The copy check: whether documents can be copied from the auxiliary
+// database (same field and subfield layout).  0.
 int ZGObaz1();
+// The exchange check: reports, key by key, the fields and subfields of one
+// database (direction 0 the active one) that the other lacks by name.  0.
 int ZGObaz2(int direction);
+// The identity of the masks 0: shows the first difference, or that the
+// structures agree.  0, or -1 when a description cannot be read.
 int ZGObaz3();
 // Asks the mask of each database: 0 or -1 (left without a report).
 int ZGOmas();

@@ -30,16 +30,27 @@ int STRbaz(int kind);
 // The listing to the standard output of the mask in OPInaz (its number
 // given); the document file's block length is kept by STRbaz.
 int vSTRpri(int mask);
+// Lists the index at position of the ordered list: its name and the
+// elements that feed it.
 int vSTRpri1(int position);
+// Lists the field/subfield names linked to the simple index index.
 int vSTRpri1a(int index);
+// Lists the fields linked to the composite index index with their groups.
 int vSTRpri1b(int index);
+// Lists field field's subfields in the composite index by their place in
+// the key, groups split by commas; the column reached.
 int vSTRpri1c(int index, int field, int column);
+// Lists the document structure: numbered fields, five subfields a line.
 int vSTRpri2();
 // The printed form: its output primitives write nothing, so it prints
 // nothing.  0.
 int STRpri(int mask);
+// Text to the printer: writes nothing (the structure program prints
+// nothing).  0.
 int pris(const char* text);
+// One character to the printer: writes nothing.
 int pricc(char c);
+// A number in four digits to the printer: writes nothing.
 int prin(int number);
 // The document-structure template to the standard output.  0 or -1.
 int PriDok();
@@ -51,4 +62,6 @@ int STRind();
 // The sample document appended to qel.log: 0, or -1 when the log cannot
 // be opened.
 int WpiQelLog();
+// Appends the names of all subfields (field/subfield, indicators left out)
+// to the sample in qel.log.
 int WpiQelLog1();
