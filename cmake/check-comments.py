@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Every routine a header declares says in a word what it does.
 #
-# usage: check-comments.py [--allow LIST] [--stamp STAMP] ROOT [FILE...]
+# usage: check-comments.py [--stamp STAMP] ROOT [FILE...]
 #   Scans FILE..., or without them every .h under the folders of the
 #   product (storage/ console/ document/ retrieval/ batch/ platform/
 #   programs/ print/ loans/; tests/ and bench/ are not scanned), and fails,
@@ -21,11 +21,6 @@
 #     related routines (OTWbazRb and OTWbazRi).  Variables, forward
 #     declarations, using and typedef lines belong to a run as well.
 # A template<...> or [[attribute]] line above the routine is part of it.
-#
-# The allow list, when given, names offenders the check lets pass for now,
-# one a line: the header's path from ROOT and the routine's name
-# (storage/BAZAD.h MAKbaz).  An entry that no longer matches an offender
-# fails the check too, so that the list only shrinks.  # starts a remark.
 import os
 import re
 import sys
@@ -277,21 +272,18 @@ def scan(path, display):
 
 
 def main(argv):
-    allow_path = stamp = None
+    stamp = None
     args = []
     k = 0
     while k < len(argv):
-        if argv[k] in ("--allow", "--stamp") and k + 1 < len(argv):
-            if argv[k] == "--allow":
-                allow_path = argv[k + 1]
-            else:
-                stamp = argv[k + 1]
+        if argv[k] == "--stamp" and k + 1 < len(argv):
+            stamp = argv[k + 1]
             k += 2
             continue
         args.append(argv[k])
         k += 1
     if not args:
-        print("usage: check-comments.py [--allow LIST] [--stamp STAMP] ROOT [FILE...]",
+        print("usage: check-comments.py [--stamp STAMP] ROOT [FILE...]",
               file=sys.stderr)
         return 2
     root = args[0]
@@ -308,28 +300,10 @@ def main(argv):
     for path in files:
         offenders.extend(scan(path, os.path.relpath(path, root)))
 
-    allowed = {}
-    if allow_path:
-        with open(allow_path, encoding="utf-8") as f:
-            for number, raw in enumerate(f, 1):
-                entry = raw.split("#", 1)[0].split()
-                if entry:
-                    allowed[tuple(entry[:2])] = number
-    used = set()
-    bad = 0
     for display, line, name in offenders:
-        if (display, name) in allowed:
-            used.add((display, name))
-            continue
         print(f"{display}:{line}: {name} has no comment saying what it does",
               file=sys.stderr)
-        bad += 1
-    for entry, number in sorted(allowed.items(), key=lambda e: e[1]):
-        if entry not in used:
-            print(f"{allow_path}:{number}: {' '.join(entry)} is no routine without"
-                  " a comment now: take it off the list", file=sys.stderr)
-            bad += 1
-    if bad:
+    if offenders:
         return 1
     if stamp:
         with open(stamp, "w"):
