@@ -32,8 +32,10 @@ int JOXczytaj(const char* sym, JoxWpis& w, char mode) {
 }
 
 const char* JOXparaIndeks(const char* sym) {
-  const char a = static_cast<char>(sym[0] | 0x20), b = static_cast<char>(sym[1] | 0x20);
-  if (sym[2] != 0 || (b != 'w' && b != 'r') || (a != 'l' && a != 'p')) return nullptr;
+  const char a = static_cast<char>(sym[0] | 0x20);
+  if (a != 'l' && a != 'p') return nullptr;
+  const char b = static_cast<char>(sym[1] | 0x20);
+  if ((b != 'w' && b != 'r') || sym[2] != 0) return nullptr;
   if (b == 'w') return a == 'l' ? "pw" : "lw";
   return a == 'l' ? "pr" : "lr";
 }
@@ -133,9 +135,14 @@ void sprawdzIndeks(const char* sym, std::vector<std::string>& out) {
   // the count at 0, as its walk found nothing.
   int32_t counted = 0;
   INFORB(FDjox, sym, &counted);
-  if (counted != entries)
-    out.push_back("index " + std::string(sym) + ": its directory counts " + std::to_string(counted) +
-                  " entries, its tree holds " + std::to_string(entries) + " (rule: the count is the tree's)");
+  // Named by the difference, which an operation that adds or deletes
+  // entries keeps: a count damaged before it is not its fault.
+  if (counted != entries) {
+    const int32_t n = counted > entries ? counted - entries : entries - counted;
+    out.push_back("index " + std::string(sym) + ": its directory counts " + std::to_string(n) +
+                  (n == 1 ? " entry " : " entries ") + (counted > entries ? "more" : "fewer") +
+                  " than its tree holds (rule: the count is the tree's)");
+  }
 }
 
 // The operation whose window is under way and the faults at its start.

@@ -108,7 +108,7 @@ TEST_F(Pairs, EachDamageIsNamedByItsRuleAndEntry) {
          metbpo[di].keys += 1;  // written back with the directory at the commit
          return 0;
        },
-       {"index lr: its directory counts 2 entries, its tree holds 1 (rule: the count is the tree's)"}},
+       {"index lr: its directory counts 1 entry more than its tree holds (rule: the count is the tree's)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,24 +165,30 @@ TEST_F(Pairs, AStoreOperationThatBreaksARuleAborts) {
   }
 }
 
-// A fault already in the file (an entry the administrator deleted on one
-// side) does not stop an operation that leaves it as it was, nor one that
-// mends it; the file's faults afterwards are the old ones.
+// Faults already in the file (an entry the administrator deleted on one
+// side, a damaged count) do not stop an operation that leaves them as they
+// were, nor one that mends them; the file's faults afterwards are the old
+// ones.
 TEST_F(Pairs, AFaultAlreadyThereLetsTheOperationsGoOn) {
   twoEntries();
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
   ASSERT_EQ(DELKEY(loans::FDjox, "pw", pwKey().data(), 5), 0);
+  const int di = SZUFI(loans::FDjox, "lr");
+  ASSERT_GE(di, 0);
+  metbpo[di].keys += 1;
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
   const std::vector<std::string> before = loans::JOXparyBledy();
-  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before.size(), 2u);
   loan("k2", "c3", 6, 9);
   ASSERT_EQ(loans::WPIindW(), 0);
+  reservation("k2", "c1", 6, 7);
+  ASSERT_EQ(loans::WPIindR(), 0);
   EXPECT_EQ(loans::JOXparyBledy(), before);
-  // The return of the damaged loan removes its lw entry: no fault is left.
+  // The return of the damaged loan removes its lw entry: its fault goes.
   loan("k1", "c1", 5, 7);
   loans::MOVstrWP();
   ASSERT_EQ(loans::SKRindW(), 0);
-  EXPECT_EQ(loans::JOXparyBledy(), std::vector<std::string>{});
+  EXPECT_EQ(loans::JOXparyBledy(), std::vector<std::string>{before[1]});
 }
 
 }  // namespace
