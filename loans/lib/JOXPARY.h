@@ -14,9 +14,11 @@
 // And for each of the four indexes, the count its directory keeps is the
 // number of entries its tree holds.
 //
-// The store operations' check (JOXIND.cpp).  Builds without NDEBUG (Debug,
-// the sanitizer build) walk the four indexes at the start of each store
-// operation's write window and again just before its commit; a fault found
+// The store operations' check (JOXIND.cpp, and the group prolongation's in
+// GRUMOD.cpp).  Builds without NDEBUG (Debug, the sanitizer build) walk the
+// four indexes at the start of each store operation's write window and
+// again just before its commit (under a millisecond on the tests' files; a
+// library's whole loans file makes a debug build slow); a fault found
 // at the end that was not there at the start is the operation's, and it
 // aborts, naming the loans file, the operation, the rule and the entry, as
 // the engine's checks do (btInvariantFailed).  A fault already there at the
