@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+#include "loans/lib/JOXPARY.h"
+
 namespace loans {
 
 // ------------------------------------------------------------ the databases
@@ -86,11 +88,7 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik = nullpt
 // ------------------------------------------------- forced deletion (USUwym)
 
 // One entry of an index as read: key, reference, data.
-struct AdmWpis {
-  std::string klucz;
-  int32_t odsylacz = 0;
-  std::string dane;
-};
+using AdmWpis = JoxWpis;
 // The four kinds of the forced deletion: 1 lw, 2 pw, 3 lr, 4 pr.
 const char* USUwymIndeks(int kind);
 // Starts the entries of a coded identifier: the key image before its first

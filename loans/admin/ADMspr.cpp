@@ -148,10 +148,11 @@ char vPOPspr5(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
     if (bazy.szukaj(0, book) == 0) return 'K';
     if (bazy.szukaj(1, reader) == 0) return 'C';
   }
-  AdmWpis c = adm::drugaStrona(sym, w);
-  c.odsylacz = 0;
-  if (adm::czytaj(pw ? "lw" : "pw", c, 'E') != 0) return 'Z';
-  if (w.odsylacz == 0 || c.odsylacz == 0) return 'O';
+  // The pairing rules (JOXPARY.h): of them the report knows Z and O; data
+  // that differ between the two are not among its kinds.
+  AdmWpis c;
+  const char pair = JOXpara(sym, w, &c);
+  if (pair == 'Z' || pair == 'O') return pair;
   if (!bazy.czytaj(pw ? 0 : 1, w.odsylacz)) return pw ? 'K' : 'C';
   if (!bazy.czytaj(pw ? 1 : 0, c.odsylacz)) return pw ? 'C' : 'K';
   return 0;

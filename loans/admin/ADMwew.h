@@ -15,14 +15,11 @@ constexpr int32_t kZaKluczem = INT32_MAX;
 
 // Key and data lengths of one of the six indexes: false for another symbol.
 bool wymiary(const char* sym, int* kl, int* dl);
-// A positioned search of the open loans file (modes of GETKEY: 'A' first,
-// 'N' next after w's key and reference, 'P' the one before, 'E' the exact
-// key): 0 with the entry in w, -1 none (or no such index), -2 a read
-// failure.
-int czytaj(const char* sym, AdmWpis& w, char mode);
+// A positioned search of the open loans file (JOXczytaj, JOXPARY.h).
+inline int czytaj(const char* sym, AdmWpis& w, char mode) { return JOXczytaj(sym, w, mode); }
 // The counterpart of a loan entry: the lw entry of a pw entry and the pw
-// entry of an lw entry, key and data (its reference is not known).
-AdmWpis drugaStrona(const char* sym, const AdmWpis& w);
+// entry of an lw entry, key and data (JOXdrugaStrona, JOXPARY.h).
+inline AdmWpis drugaStrona(const char* sym, const AdmWpis& w) { return JOXdrugaStrona(sym, w); }
 // An identifier decoded for a report, n characters.
 std::string dek(const uint8_t* id, int n = 32);
 // The bytes of s from at on, as the store routines take them.

@@ -48,6 +48,8 @@ bool GRUokres(char kind, int32_t value, int32_t loanDay, int16_t period, int16_t
 int GRUmod(char kind, int32_t value, AdmGru* wynik) {
   AdmGru r;
   if (OTWbazRw('w') != 0) return -1;
+  // Debug builds: the loans' pairs stay as they were (JOXPARY.h).
+  JOXparyPrzed("GRUmod");
   AdmWpis w;
   for (int rc = adm::czytaj("lw", w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj("lw", w, 'N')) {
     LoanBlock b;
@@ -88,6 +90,7 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
     }
     ++r.zmieniono;
   }
+  JOXparyPo();
   OTWbazRw('r');
   char d[16] = {}, line[160];
   BDATj(d, 2);

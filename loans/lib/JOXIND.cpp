@@ -17,6 +17,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXPARY.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -66,9 +67,19 @@ int refuse() {
   return -1;
 }
 
+// Opens the write window of store operation op: the lock taken, the file
+// reopened for writing and, in debug builds, its faults noted (JOXPARY.h).
+int window(const char* op) {
+  if (OTWbazRw('w') != 0) return -1;
+  JOXparyPrzed(op);
+  return 0;
+}
+
 // Leaves the write window: read-only again, the lock released.  A full disk
-// met inside the window ends the program now.
+// met inside the window ends the program now.  In debug builds a window
+// that commits is checked first: a fault it brought aborts (JOXPARY.h).
 int leave() {
+  if (!g_undo) JOXparyPo();
   int rc = OTWbazRw('r');
   if (g_fewFree) {
     g_fewFree = false;
@@ -161,6 +172,9 @@ int OTWbazRw(char mode) {
   mode = asciiUpper(mode);
   if (mode == 'W') mode = 'V';
   const bool toWrite = mode != 'R';
+  // A window left here commits unchecked or is undone: its start is
+  // forgotten.
+  JOXparyZapomnij();
   if (toWrite && Sema(0) != 0) return -1;
   const bool wasWriting = writing();
   const int32_t handle = FDjox;
@@ -393,7 +407,7 @@ int WPIindW() {
   MOVstrWP();
   MOVstrWS();
   MOVstrWO();
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("WPIindW") != 0) return -1;
   if (INDadde("lw", nrdok[1], 1) != 0) return refuse();
   if (INDadde("pw", nrdok[0], 1) != 0) return refuse();
   INDadde("st", nrdok[0], 1);
@@ -409,7 +423,7 @@ int WPIindW2() {
   MOVstrWS();
   MOVstrWO();
   stLoanDate();
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("WPIindW2") != 0) return -1;
   INDadde("so", 1, 1);
   closeHistory();
   // A window whose close failed did not commit: not done, not logged.
@@ -439,7 +453,7 @@ bool nextSecond(uint8_t* t) {
 int WPIindR() {
   MOVstrRP();
   MOVstrRO();
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("WPIindR") != 0) return -1;
   // A second reservation of the copy by the same reader is refused by pr;
   // another reader's in the same second takes the next free second, so
   // that the queue keeps the order the readers came in.
@@ -469,7 +483,7 @@ int WPIindR() {
 
 int SKRindW() {
   MOVstrWL();
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("SKRindW") != 0) return -1;
   // The copy's lw entry is read under the lock: another desk may have
   // returned the copy and lent it again since the desk showed this loan,
   // and that loan is not this one to close.
@@ -506,7 +520,7 @@ int SKRindR(int log) {
     return -1;
   }
   MOVstrRL();
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("SKRindR") != 0) return -1;
   if (INDadde("pr", ref, 0) != 0 || INDbrak) BLAN(485);
   int32_t readerRef = 0;
   if (INDget("lr", &readerRef, 'E') != 0) BLAN(175);
@@ -521,7 +535,7 @@ int INDmodW(const char* word) {
   // pw carries the block that lw carries; st and so are built from the
   // entry written, not taken from whatever the images held.
   MOVstrWP();
-  if (OTWbazRw('w') != 0) {
+  if (window("INDmodW") != 0) {
     CLREKRi(23);
     return 0;
   }
@@ -569,7 +583,7 @@ int INDmodW(const char* word) {
 }
 
 int WPIindSO() {
-  if (OTWbazRw('w') != 0) return 0;
+  if (window("WPIindSO") != 0) return 0;
   INDadde("so", 1, 1);
   leave();
   return 0;
@@ -585,7 +599,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
   // The identifier's places in the two images: the book's or the reader's.
   uint8_t* inR = EKRllpp == 0 ? (reservation ? PTRsygRP : PTRsygWP) : (reservation ? PTRideRP : PTRideWP);
   uint8_t* inB = EKRllpp == 0 ? (reservation ? PTRsygRL : PTRsygWL) : (reservation ? PTRideRL : PTRideWL);
-  if (OTWbazRw('w') != 0) return -1;
+  if (window("ModIdent") != 0) return -1;
   int rc = 0;
   if (INDadde(byReader, nrdok[0], 0) != 0) rc = BLAN(535);
   if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) {

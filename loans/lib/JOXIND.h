@@ -41,6 +41,10 @@
 // Messages.  No message waits for its Esc while the lock is held (JOXBLA.h):
 // an operation refused or failed inside its window is undone from the
 // journal, the lock released, and only then is the message shown.
+//
+// Checks.  In debug builds each operation's write window is checked before
+// its commit against the pairing rules of the loans file (JOXPARY.h): a
+// fault the operation brought aborts, naming it.
 #pragma once
 
 #include <cstdint>
