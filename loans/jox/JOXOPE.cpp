@@ -315,7 +315,7 @@ void bar07() {
   }
   EKRpri7(2828, "?", "INFO");
   EKRpri7(3333, "*", MZ("WOŁAJ"));
-  if (!(opcje.NIEdru1 & 4) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
+  if (!(opcje.NIEdru1 & kOpt1IgnoreCodeV) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
   if (!(restricted() && (NIEczyt & 2))) EKRpri7(4646, "R", "REZER.");
   EKRpri7(5353, "F6", "MODYF");
   EKRpri7(5959, "F7", "ZWROT");
@@ -772,7 +772,7 @@ int WYKop15a() {
   }
   CLREKRi(23);
   std::string typed = text;
-  if (opcje.NIEdru2 & (1 << 14)) {
+  if (opcje.NIEdru2 & kOpt2StripZeros) {
     size_t z = 0;
     while (z < typed.size() && typed[z] == '0') ++z;
     typed.erase(0, z);
@@ -787,7 +787,7 @@ int WYKop15a() {
       typed.clear();
   }
   if (!typed.empty()) {
-    const bool automatic = !(opcje.NIEdru2 & (1 << 13));
+    const bool automatic = !(opcje.NIEdru2 & kOpt2NoOtherDb);
     const int keyLen[2] = {identifierKeyLen(0), identifierKeyLen(1)};
     if (automatic && keyLen[start] < keyLen[1 - start] && static_cast<int>(typed.size()) > keyLen[start]) {
       focusTo(1 - start);
@@ -800,7 +800,7 @@ int WYKop15a() {
       if (!found) focusTo(1 - EKRllpp);
     }
     if (found) {
-      op() = EKRllpp == 0 && (opcje.NIEdru2 & (1 << 11)) ? 9 : 7;
+      op() = EKRllpp == 0 && (opcje.NIEdru2 & kOpt2BookStep9) ? 9 : 7;
       return 0;
     }
   }
@@ -1020,13 +1020,13 @@ int WYKop19b() {
 }
 
 int WYKop19d() {
-  if (!(opcje.NIEdru1 & 128)) PRIff();
+  if (!(opcje.NIEdru1 & kOpt1ListNoFormFeed)) PRIff();
   if (PRIflush() != 0) {
     BLANzapis(PRIerrno);  // not "Wpisano do zbioru"
     return 0;
   }
   BLAN(625);
-  if (!(opcje.NIEdru3 & 4096)) plat::view_text("joxo.txt");
+  if (!(opcje.NIEdru3 & kOpt3NoEditJoxo)) plat::view_text("joxo.txt");
   return 0;
 }
 
@@ -1078,7 +1078,7 @@ int WYKop19g() {
 int WYKope19() {
   op() = 7;
   EKRscaTi();
-  if (EKRllpp == 1 && (opcje.NIEdru2 & 64) && opcje.JAKmon) WYKop19e();
+  if (EKRllpp == 1 && (opcje.NIEdru2 & kOpt2Statement) && opcje.JAKmon) WYKop19e();
   else WYKop19g();
   EKRdisTi();
   return 0;

@@ -47,7 +47,6 @@ int g_groupKind = 0;       // 0 none, 24 return, 25 prolongation
 int g_groupDays = 0;       // the prolongation's day count
 int g_keepZwr = 0;         // the return confirmation switch before the run
 int g_groupItem = -1;      // the item a prolongation run stands on
-constexpr int kGroupPro = 0x200;
 
 bool lentStatus(char s) { return s == 'W' || s == 'P'; }
 
@@ -222,14 +221,14 @@ void selectLoan(const uint8_t* copy) {
 // The reader marks after a lend or an on-site use.
 void marksAfterLend() {
   if (opcje.NazZaz1) WPIdoZAZ(2, nrdok[1], "");
-  if (opcje.NIEdru3 & 32) WPIdoZAZ(4, nrdok[1], "");
-  if ((opcje.REJbr >= 0 || (opcje.NIEdru2 & 8)) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
+  if (opcje.NIEdru3 & kOpt3MarkEveryLend) WPIdoZAZ(4, nrdok[1], "");
+  if ((opcje.REJbr >= 0 || (opcje.NIEdru2 & kOpt2MarkAfterLend)) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
 
 // After a return or a prolongation: kind 1 when the card is not current
 // under option I letters XZ.
 void marksAfterReturn() {
-  if (opcje.REJbr >= 0 && (opcje.NIEdru1 & 8192) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
+  if (opcje.REJbr >= 0 && (opcje.NIEdru1 & kOpt1MarkAfterReturn) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
 
 // The return comment of a reader, into the mark file of kind 3.
@@ -384,7 +383,7 @@ int WYKope11() {
   const uint16_t perDay = KARdzien(StatuW);
   bool commentShown = false;
   for (int k = 0; k < 32; ++k) commentShown = commentShown || (b.comment[k] != ' ' && b.comment[k] != 0);
-  commentShown = commentShown && (opcje.NIEdru1 & 32);
+  commentShown = commentShown && (opcje.NIEdru1 & kOpt1ConfirmCommented);
   const bool fined = perDay > 0 && d > 0;
   char fine[8] = "       ";
   bool computed = false;
@@ -409,7 +408,7 @@ int WYKope11() {
   // The images of this loan again: the pw entry read by PRZYop1 holds it.
   if (PRZYop1(2) != 0) return 0;
   if (SKRindW() != 0) return 0;
-  if ((opcje.NIEdru2 & 256) && computed) {
+  if ((opcje.NIEdru2 & kOpt2LogFine) && computed) {
     WPIdoLOG(KARslowo(fine), 0);
   }
   const bool reserved = LICrez(copy) > 0;
@@ -526,7 +525,7 @@ int WYKope13() {
   MOVstrWP();
   if (MONwypi(1, 1, 0) != 0) return 0;
   BLAN(260);
-  if (!(opcje.NIEdru3 & 1024)) plat::view_text("monity.txt");
+  if (!(opcje.NIEdru3 & kOpt3NoEditMonity)) plat::view_text("monity.txt");
   if (opcje.NAZmon[0]) redraw();
   return 0;
 }
@@ -538,7 +537,7 @@ int WYKope16() {
   if (!otherShown()) return 0;
   const char s = status(0);
   if (s == 0) return 0;
-  if (!(opcje.NIEdru2 & 512) && s == ' ') return 0;
+  if (!(opcje.NIEdru2 & kOpt2ReserveFree) && s == ' ') return 0;
   if (USTsts('r') != 0) return 0;
   uint8_t copy[kIdLen];
   if (!pair(copy)) return 0;
@@ -586,7 +585,7 @@ int WYKope22() {
     if (opcje.REWbuf[0]) BLAN(495);  // "Nie można wpisać rewersu"
     return 0;
   }
-  if ((opcje.NIEdru1 & 4096) && lentStatus(status(0))) {
+  if ((opcje.NIEdru1 & kOpt1NoReceiptLent) && lentStatus(status(0))) {
     BLAN(725);
     return 0;
   }
@@ -651,7 +650,7 @@ void groupEnd() {
   g_groupKind = 0;
   g_groupDays = 0;
   g_groupItem = -1;
-  if (opcje.NIEdru3 & 2) returnComment();
+  if (opcje.NIEdru3 & kOpt3GroupComment) returnComment();
   if (WSKbaz2 > 0) BLAN(720);
   USTop(6);
 }
@@ -668,7 +667,7 @@ int nextItem(int kind) {
 
 int WYKope25a(int kind) {
   USTop(7);
-  if (EKRllpp != 1 || !(opcje.NIEdru1 & 256)) return 0;
+  if (EKRllpp != 1 || !(opcje.NIEdru1 & kOpt1GroupOffered)) return 0;
   PanelItems& r = OPIsygD[1];
   if (g_groupKind != kind) {
     // The first call: the test on the selected item, then the question.

@@ -181,7 +181,7 @@ int side(int side, const uint8_t* id) {
   if (OGRbaz.document == nullptr) return -1;
   const int found = OGRbaz.document(db, id);
   if (found != 0) {
-    if (found == -1 && (opcje.NIEdru3 & kBezBrakId) == 0) BLAN(125);  // "Brak takiego identyfikatora"
+    if (found == -1 && (opcje.NIEdru3 & kOpt3CondSkipMissing) == 0) BLAN(125);  // "Brak takiego identyfikatora"
     return -1;
   }
   const uint8_t* text = nullptr;

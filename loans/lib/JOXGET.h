@@ -19,10 +19,8 @@ namespace loans {
 // oldest first.  A queued '?' marks a point where the operator confirms.
 constexpr int kMacro = 24;
 extern int macro[kMacro + 1];
-// The desk's switches live in opcje.NIEdru1 (JOXLST.h); bit 14
-// (kPotwierdz) makes a queued '?' ask the operator (T or N) instead of
-// being dropped.  Set by the desk's group operations.
-constexpr int kPotwierdz = 1 << 14;
+// A queued '?' asks the operator (T or N) only while the desk's group
+// operations have set kPotwierdz in opcje.NIEdru1 (loans/lib/optionbits.h).
 
 // Appends a key to the queue: 0, or -1 when the queue is full (the key is
 // refused, nothing is written past the queue's end).

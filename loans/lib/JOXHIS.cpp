@@ -235,7 +235,7 @@ int HISdok(int b, const uint8_t* id, const uint8_t* book, int message) {
   if (std::strlen(shown) > 25) EKRpri1(600 + left + 5, shown + 25);
   int32_t ref = 0;
   if (findDoc(b, id, &ref) != 0) {
-    if (message && !(opcje.NIEdru3 & 512)) BLAN(125);
+    if (message && !(opcje.NIEdru3 & kOpt3HistSkipMissing)) BLAN(125);
     return -1;
   }
   // The copy (books) or the loan (readers) to mark is looked up afresh.

@@ -142,48 +142,48 @@ void lettersI(int p, int e) {
     int c = asciiUpper(at(p));
     int d = isDigit(at(p + 1)) ? at(p + 1) - '0' : -1;
     switch (c) {
-      case 'T': opcje.NIEdru1 |= 1; break;
-      case 'Q': opcje.NIEdru1 |= 2; break;
-      case 'V': opcje.NIEdru1 |= 4; break;
-      case 'L': opcje.NIEdru1 |= 8; break;
-      case 'M': opcje.NIEdru1 |= 16; break;
-      case 'K': opcje.NIEdru1 |= 32; break;
-      case 'U': opcje.NIEdru1 |= 64; break;
-      case 'F': opcje.NIEdru1 |= 128; break;
+      case 'T': opcje.NIEdru1 |= kOpt1IgnoreShiftF8; break;
+      case 'Q': opcje.NIEdru1 |= kOpt1IgnoreShiftF9; break;
+      case 'V': opcje.NIEdru1 |= kOpt1IgnoreCodeV; break;
+      case 'L': opcje.NIEdru1 |= kOpt1VisitOnRes; break;
+      case 'M': opcje.NIEdru1 |= kOpt1NoReminderCount; break;
+      case 'K': opcje.NIEdru1 |= kOpt1ConfirmCommented; break;
+      case 'U': opcje.NIEdru1 |= kOpt1RemindersRaw; break;
+      case 'F': opcje.NIEdru1 |= kOpt1ListNoFormFeed; break;
       case 'G':
-        opcje.NIEdru1 |= 256;
+        opcje.NIEdru1 |= kOpt1GroupOffered;
         opcje.POTWopu = 0;
         if (d >= 1) opcje.POTWopu = d, ++p;
         break;
-      case 'J': opcje.NIEdru1 |= 1024; break;
-      case 'I': opcje.NIEdru1 |= 2048; break;
-      case '#': opcje.NIEdru1 |= 4096; break;
+      case 'J': opcje.NIEdru1 |= kOpt1RemindersNew; break;
+      case 'I': opcje.NIEdru1 |= kOpt1HistOnProlong; break;
+      case '#': opcje.NIEdru1 |= kOpt1NoReceiptLent; break;
       case 'X':
-        if (asciiUpper(at(p + 1)) == 'Z') opcje.NIEdru1 |= 8192, ++p;
-        else opcje.NIEdru2 |= 8;
+        if (asciiUpper(at(p + 1)) == 'Z') opcje.NIEdru1 |= kOpt1MarkAfterReturn, ++p;
+        else opcje.NIEdru2 |= kOpt2MarkAfterLend;
         break;
       case 'Z':
-        if (asciiUpper(at(p + 1)) == 'X') opcje.NIEdru1 |= 8192, ++p;
-        else opcje.NIEdru2 |= 2;
+        if (asciiUpper(at(p + 1)) == 'X') opcje.NIEdru1 |= kOpt1MarkAfterReturn, ++p;
+        else opcje.NIEdru2 |= kOpt2MarkLapsedCard;
         break;
       case 0xA1:  // Ż: Mazovia, ISO and Windows, IBM Latin 2
       case 0xAF:
       case 0xBD:
-        opcje.NIEdru1 |= 8192;
+        opcje.NIEdru1 |= kOpt1MarkAfterReturn;
         break;
-      case 'W': opcje.NIEdru2 |= 1; break;
-      case 'S': opcje.NIEdru2 |= 4; break;
-      case 'H': opcje.NIEdru2 |= 16; break;
-      case 'A': opcje.NIEdru2 |= 32; break;
-      case 'Y': opcje.NIEdru2 |= 64; break;
-      case 'C': opcje.NIEdru2 |= 128; break;
-      case 'E': opcje.NIEdru2 |= 256; break;
-      case 'P': opcje.NIEdru2 |= 512; break;
-      case '!': opcje.NIEdru2 |= 1024; break;
-      case '@': opcje.NIEdru2 |= 2048; break;
-      case 'N': opcje.NIEdru2 |= 4096; break;
-      case 'O': opcje.NIEdru2 |= 8192; break;
-      case '-': opcje.NIEdru2 |= 16384; break;
+      case 'W': opcje.NIEdru2 |= kOpt2NoCardNotice; break;
+      case 'S': opcje.NIEdru2 |= kOpt2MaxReminders; break;
+      case 'H': opcje.NIEdru2 |= kOpt2LogLoh; break;
+      case 'A': opcje.NIEdru2 |= kOpt2LogLetter; break;
+      case 'Y': opcje.NIEdru2 |= kOpt2Statement; break;
+      case 'C': opcje.NIEdru2 |= kOpt2StatTmpWyn; break;
+      case 'E': opcje.NIEdru2 |= kOpt2LogFine; break;
+      case 'P': opcje.NIEdru2 |= kOpt2ReserveFree; break;
+      case '!': opcje.NIEdru2 |= kOpt2SmallLetters; break;
+      case '@': opcje.NIEdru2 |= kOpt2BookStep9; break;
+      case 'N': opcje.NIEdru2 |= kOpt2NoSeparator; break;
+      case 'O': opcje.NIEdru2 |= kOpt2NoOtherDb; break;
+      case '-': opcje.NIEdru2 |= kOpt2StripZeros; break;
       case 'D': opcje.DATjox = 1; break;
       case '*': opcje.DATjox = 2; break;
       case 'B':
@@ -206,17 +206,18 @@ void lettersJ(int p, int e) {
         MISTA[0][0] = MISTA[1][0] = 0;
         NRoper = 1;
         break;
-      case 'G': opcje.NIEdru3 |= 2; break;
-      case 'D': opcje.NIEdru3 |= 4; break;
-      case 'R': opcje.NIEdru3 |= 8; break;
-      case 'S': opcje.NIEdru3 |= 16; break;
-      case 'X': opcje.NIEdru3 |= 32; break;
-      case 'B': opcje.NIEdru3 |= 64; break;
-      case 'C': opcje.NIEdru3 |= 256; break;
-      case 'P': opcje.NIEdru3 |= 512; break;
+      case 'G': opcje.NIEdru3 |= kOpt3GroupComment; break;
+      case 'D': opcje.NIEdru3 |= kOpt3StatDate; break;
+      case 'R': opcje.NIEdru3 |= kOpt3ReceiptMessage; break;
+      case 'S': opcje.NIEdru3 |= kOpt3StatusInField; break;
+      case 'X': opcje.NIEdru3 |= kOpt3MarkEveryLend; break;
+      case 'B': opcje.NIEdru3 |= kOpt3CondSkipMissing; break;
+      case 'C': opcje.NIEdru3 |= kOpt3LogTime; break;
+      case 'P': opcje.NIEdru3 |= kOpt3HistSkipMissing; break;
       case 'N':
-        if (n >= '1' && n <= '3') opcje.NIEdru3 |= 1024 << (n - '1'), ++p;
-        else opcje.NIEdru3 |= 1024 | 2048 | 4096;
+        if (n >= '1' && n <= '3')
+          opcje.NIEdru3 |= n == '1' ? kOpt3NoEditMonity : n == '2' ? kOpt3NoEditRewersy : kOpt3NoEditJoxo, ++p;
+        else opcje.NIEdru3 |= kOpt3NoEditMonity | kOpt3NoEditRewersy | kOpt3NoEditJoxo;
         break;
       case 'E':
         if (DLBUF1 != 32000) BLAN(730);
@@ -476,13 +477,13 @@ namespace {
 // The switches the loans file's operations read, from the letters parsed.
 void loansOptions() {
   JOXopc.datjox = opcje.DATjox;
-  JOXopc.logLoh = (opcje.NIEdru2 & 16) != 0;
-  JOXopc.logLetter = (opcje.NIEdru2 & 32) != 0;
-  JOXopc.visitOnRes = (opcje.NIEdru1 & 8) != 0;
-  JOXopc.histOnMod = (opcje.NIEdru1 & 2048) != 0;
-  JOXopc.logTime = (opcje.NIEdru3 & 256) != 0;
+  JOXopc.logLoh = (opcje.NIEdru2 & kOpt2LogLoh) != 0;
+  JOXopc.logLetter = (opcje.NIEdru2 & kOpt2LogLetter) != 0;
+  JOXopc.visitOnRes = (opcje.NIEdru1 & kOpt1VisitOnRes) != 0;
+  JOXopc.histOnMod = (opcje.NIEdru1 & kOpt1HistOnProlong) != 0;
+  JOXopc.logTime = (opcje.NIEdru3 & kOpt3LogTime) != 0;
   // Letter C of option I: statistics results into "tmp.wyn" unasked.
-  WYNtmp = (opcje.NIEdru2 & 128) != 0 ? 1 : 0;
+  WYNtmp = (opcje.NIEdru2 & kOpt2StatTmpWyn) != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "loans/lib/optionbits.h"
+
 namespace loans {
 
 // ---- the program and the list header

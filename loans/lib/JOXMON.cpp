@@ -141,7 +141,7 @@ void opis(int db) {
   const int copyField = db == 0 && idEl >= 0 ? fieldOf(0, idEl) : -1;
   Wrap w;
   w.width = kan::DRUdlw[0] > 8 ? kan::DRUdlw[0] : 80;
-  w.keep = (opcje.NIEdru1 & 64) != 0;
+  w.keep = (opcje.NIEdru1 & kOpt1RemindersRaw) != 0;
   int i = 0;
   const int n = OPIdokD.count;
   while (i < n) {
@@ -351,7 +351,7 @@ int MONwypi(int compile, int count, int section) {
     // by section into REWwyn and printed to channel 0.  Under option I
     // letter U the database's letters are kept.
     JAKtxt = 0;
-    JAKtxt1 = (opcje.NIEdru1 & 64) ? 1 : 0;
+    JAKtxt1 = (opcje.NIEdru1 & kOpt1RemindersRaw) ? 1 : 0;
     TXTfd = FDmon;
     if (compile && TXTczyt(0) != 0) rc = -1;
     if (rc == 0) {
@@ -604,7 +604,7 @@ int DRUbazZ() {
       DRUwsk = keep;
       if (printed) {
         DELbazZ(recno);
-        if (opcje.NIEdru3 & 8) BLAN(570);
+        if (opcje.NIEdru3 & kOpt3ReceiptMessage) BLAN(570);
       } else {
         EKRpriM(2200, MZ("Rewersu nie wydrukowano - zostaje w kolejce"));
         wait = true;

@@ -196,7 +196,7 @@ bool subfield(int i, bool first) {
         --q;
       }
       // Option I letter N: no separator.
-      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(opcje.NIEdru2 & (1 << 12))) {
+      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(opcje.NIEdru2 & kOpt2NoSeparator)) {
         C.buf[q + 1] = static_cast<char>(kSep);
         C.atr[q + 1] = C.atr[q];
         if (C.pos < q + 2) C.pos = q + 2;

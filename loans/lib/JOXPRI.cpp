@@ -67,7 +67,7 @@ void drain(int ch) {
 }
 
 // Under option I letter U reminders keep the database's letters.
-bool keepCodePage() { return chan() == 0 && (opcje.NIEdru1 & 64) != 0; }
+bool keepCodePage() { return chan() == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw) != 0; }
 
 void closeTemplate() {
   if (FDmon > 0) plat::close(FDmon);

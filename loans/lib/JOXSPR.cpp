@@ -138,7 +138,7 @@ int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
       bool there = false;
       for (int i = from; i < to; ++i) there = there || OPIdokD.element[i] == e;
       if (!there) {
-        if (opcje.NIEdru3 & 16) return 0;  // option J letter S: only the copy's own field
+        if (opcje.NIEdru3 & kOpt3StatusInField) return 0;  // option J letter S: only the copy's own field
         from = 0;
         to = OPIdokD.count;
       }
@@ -676,7 +676,7 @@ int INFmon1() {
 }
 
 int INFmon() {
-  if (MONlic != 0 && !(opcje.NIEdru1 & 16)) {
+  if (MONlic != 0 && !(opcje.NIEdru1 & kOpt1NoReminderCount)) {
     RAMA(48, 10);
     EKRpri1(929, MZ("Wysłano monitów:"));
     prid3(946, MONlic);
@@ -684,13 +684,13 @@ int INFmon() {
     EKRdisTi();
   }
   if (opcje.REJbr >= 0 && INFmon1() != 0) {
-    if (!(opcje.NIEdru2 & 1)) {
+    if (!(opcje.NIEdru2 & kOpt2NoCardNotice)) {
       RAMA(40, 8);
       EKRpri1(930, "Karta nieaktualna!");
       CZYpotw1(1235);
       EKRdisTi();
     }
-    if (opcje.NIEdru2 & 2) WPIdoZAZ(1, nrdok[1], "");
+    if (opcje.NIEdru2 & kOpt2MarkLapsedCard) WPIdoZAZ(1, nrdok[1], "");
   }
   return 0;
 }

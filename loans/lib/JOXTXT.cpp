@@ -427,7 +427,7 @@ bool value(const uint8_t* s, int n, int width) {
   for (int k = 0; k < n; ++k) {
     int c = s[k];
     if (c == '|' || c == 0xBA) continue;
-    if (c == '~' && !(JAKtxt == 0 && (opcje.NIEdru1 & 64))) {
+    if (c == '~' && !(JAKtxt == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw))) {
       ++k;
       continue;
     }
@@ -810,7 +810,7 @@ std::string sideBySide(const char* eol) {
 int PRIrew(int flag) {
   const std::string s = sideBySide(fileFlag() ? "\n" : "\r\n");
   for (char c : s) PRIch(static_cast<uint8_t>(c));
-  if (flag == 1 && (opcje.NIEdru3 & 8)) BLAN(570);
+  if (flag == 1 && (opcje.NIEdru3 & kOpt3ReceiptMessage)) BLAN(570);
   return 0;
 }
 
@@ -829,7 +829,7 @@ int PRIrew2() {
   if (h < 0) return BLAN(430);
   if (err != 0) return BLANzapis(err);
   BLAN(565);
-  if (!(opcje.NIEdru3 & 2048)) plat::view_text("rewersy.txt");
+  if (!(opcje.NIEdru3 & kOpt3NoEditRewersy)) plat::view_text("rewersy.txt");
   return 0;
 }
 

@@ -144,7 +144,8 @@ TEST_F(DeskActions, OptionLettersSwitchOffReminderListAndOrder) {
   const struct {
     int bits;
     const char* key;
-  } cases[] = {{1, "\\FS8"}, {1, "T"}, {2, "\\FS9"}, {2, "Q"}, {4, "V"}};
+  } cases[] = {{kOpt1IgnoreShiftF8, "\\FS8"}, {kOpt1IgnoreShiftF8, "T"}, {kOpt1IgnoreShiftF9, "\\FS9"},
+                 {kOpt1IgnoreShiftF9, "Q"},        {kOpt1IgnoreCodeV, "V"}};
   for (const auto& c : cases) {
     opcje.NIEdru1 = c.bits;
     EXPECT_EQ(filtered(0, c.key, 'W'), -1) << c.key;

@@ -420,7 +420,7 @@ TEST_F(LoanConditions, MissingIdentifierRejectsWithOrWithoutMessage) {
   EXPECT_EQ(loans::BLAnr, 125);
   EXPECT_TRUE(qeltest::script_used());
   loans::BLAnr = 0;
-  loans::opcje.NIEdru3 = loans::kBezBrakId;  // option J=B
+  loans::opcje.NIEdru3 = loans::kOpt3CondSkipMissing;  // option J=B
   EXPECT_EQ(loans::CzySpe(0), -1);
   EXPECT_EQ(loans::BLAnr, 0);
   // An unreadable document fails the side without a message.

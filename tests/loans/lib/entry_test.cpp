@@ -47,6 +47,8 @@ TEST(LoansEntryOptions, KeysSetTheirSettings) {
     int (*value)();
     int expected;
   };
+  // The bits are written as numbers on purpose: they are what the letters
+  // of the list files have always set, whatever the names in optionbits.h.
   const Case cases[] = {
       {"{I=H-,J=N}", [] { return opcje.NIEdru2 & (16 | 16384); }, 16 | 16384},
       {"{I=H-,J=N}", [] { return opcje.NIEdru3; }, 1024 | 2048 | 4096},
@@ -166,14 +168,14 @@ TEST_F(LoansOutputs, OneHeaderPerOpen) {
 }
 
 TEST_F(LoansOutputs, ReminderFileRewrittenOrBare) {
-  opcje.NIEdru1 = 1024;  // option I letter J
+  opcje.NIEdru1 = kOpt1RemindersNew;  // option I letter J
   ASSERT_EQ(OTWlog(0), 0);
   ASSERT_EQ(write(FDmowy[0], "monit\n", 6), 6);
   ZAMlog();
   ASSERT_EQ(OTWlog(0), 0);
   EXPECT_EQ(slurp("monity.txt").size(), 26u) << "only the last run's header";
   ZAMlog();
-  opcje.NIEdru1 = 64;  // option I letter U
+  opcje.NIEdru1 = kOpt1RemindersRaw;  // option I letter U
   ASSERT_EQ(OTWlog(0), 0);
   EXPECT_EQ(slurp("monity"), "") << "no header";
   ZAMlog();

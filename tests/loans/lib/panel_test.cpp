@@ -397,7 +397,7 @@ TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {
   opcje.NIEdru2 = 0;
   ASSERT_EQ(compose(0, 10, -1), 0);
   EXPECT_EQ(copyLine().substr(0, 9), "W-1 (P), ") << bufferText(0);
-  opcje.NIEdru2 = 1 << 12;
+  opcje.NIEdru2 = kOpt2NoSeparator;
   ASSERT_EQ(compose(0, 10, -1), 0);
   EXPECT_EQ(copyLine().find(','), std::string::npos) << bufferText(0);
   EXPECT_NE(copyLine().find('0'), std::string::npos) << "the status subfield still shown";

@@ -101,7 +101,7 @@ TEST_F(PrintTest, DatabaseTextsGoFromTheirCodePageToWindows1250) {
 }
 
 TEST_F(PrintTest, OptionUKeepsTheDatabaseCodePageInReminders) {
-  loans::opcje.NIEdru1 = 64;
+  loans::opcje.NIEdru1 = loans::kOpt1RemindersRaw;
   wsklitM = 1;  // IBM Latin 2
   loans::DRUwsk = 0;
   for (int i = 0; i < 9; ++i) {

@@ -79,7 +79,7 @@ TEST_F(DeskPrompts, AnswersPerType) {
   for (const Case& c : cases) {
     CLREKR();
     EKRpri1(1010, "pod spodem");
-    opcje.NIEdru2 = c.bang ? 1024 : 0;
+    opcje.NIEdru2 = c.bang ? kOpt2SmallLetters : 0;
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(CZYpotw(1210, c.type), c.answer) << c.type << " " << c.keys;
     EXPECT_TRUE(qeltest::script_used()) << c.type << " " << c.keys;

@@ -221,7 +221,7 @@ TEST_F(DeskPanels, ActionKeys) {
   }
   // Shift+F8, Shift+F9 and V are passed over under option I letters T, Q, V.
   const int keep = opcje.NIEdru1;
-  opcje.NIEdru1 = 1 | 2 | 4;
+  opcje.NIEdru1 = kOpt1IgnoreShiftF8 | kOpt1IgnoreShiftF9 | kOpt1IgnoreCodeV;
   qeltest::feed_keys("t \\FS8 q \\FS9 v \\F7");
   EXPECT_EQ(SZUopr(), 65);
   opcje.NIEdru1 = keep;

@@ -43,7 +43,7 @@ class Templates : public ::testing::Test {
     loanstest::prepareDesk();
     ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
     ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
-    opcje.NIEdru3 |= 2048;  // no editor started on the receipts file
+    opcje.NIEdru3 |= kOpt3NoEditRewersy;  // no editor started on the receipts file
     DRUwsk = 2;
     opcje.DRUpfi[2] = 1;  // plain lines: LF alone, no page breaks
     kan::DRUdlt[2] = 60;
