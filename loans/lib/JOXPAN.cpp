@@ -17,6 +17,7 @@
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "storage/maskflags.h"
 
 namespace loans {
 
@@ -183,8 +184,9 @@ bool subfield(int i, bool first) {
   }
   if (!addEntry(e)) return false;
   const int entry = OPIdokP[C.d].count - 1;
-  const bool show = first ? (((mode & 0x0002) != 0) == nameFlag(e)) : (((mode & 0x0001) != 0) == nameFlag(e));
-  int labelLen = show ? ((mode & 0x2000) ? 2 : mel(e).nameLen + ((mode & 0x0004) ? 1 : 0)) : 1;
+  const uint16_t nameBit = first ? kDispHideFirstSubName : kDispHideLaterSubNames;
+  const bool show = ((mode & nameBit) != 0) == nameFlag(e);
+  int labelLen = show ? ((mode & kDispShortNames) ? 2 : mel(e).nameLen + ((mode & kDispBlankAfterName) ? 1 : 0)) : 1;
   if (!lineStart() && (labelLen > rest() || newLineFlag(e))) newLine();
   OPIdokP[C.d].label[entry] = C.pos;
   if (!show) {
@@ -203,7 +205,7 @@ bool subfield(int i, bool first) {
       }
     }
     if (!lineStart()) put(' ', EnoriZ);
-  } else if (mode & 0x2000) {
+  } else if (mode & kDispShortNames) {
     for (int k = 0; k < 2; ++k)
       if (mel(e).shortName[k]) put(static_cast<uint8_t>(mel(e).shortName[k]), EnoriZ);
   } else {
@@ -211,7 +213,7 @@ bool subfield(int i, bool first) {
       uint8_t c = static_cast<uint8_t>(mel(e).name[k]);
       put(c == kFill ? ' ' : c, EreviZ);
     }
-    if ((mode & 0x0004) && mel(e).nameLen > 0 && mel(e).name[0] != ' ' && !lineStart()) put(' ', EnoriZ);
+    if ((mode & kDispBlankAfterName) && mel(e).nameLen > 0 && mel(e).name[0] != ' ' && !lineStart()) put(' ', EnoriZ);
   }
   const uint8_t* t = reinterpret_cast<const uint8_t*>(PTRB2 + textOf(i));
   const int n = textLen(i);
@@ -230,7 +232,7 @@ bool subfield(int i, bool first) {
     while (m < n && t[m] != ' ') ++m;
     if (!lineStart() && m - k > rest()) {
       newLine();
-      if (mode & 0x0040) C.pos += 5;
+      if (mode & kDispIndentContinued) C.pos += 5;
     }
     for (; k < m && !C.stop; ++k) {
       int c = t[k];
@@ -290,15 +292,15 @@ void field(int i, int j) {
   const int keepCount = p.count;
   const int keepItems = OPIsygD[C.d].count;
   const int32_t keepPos = C.pos;
-  if (!(mode & 0x0200) && !lineStart()) newLine();
-  if (!(mode & 0x0100) && mel(e).nameLen + 3 > rest() && !lineStart()) newLine();
+  if (!(mode & kDispFieldsRunOn) && !lineStart()) newLine();
+  if (!(mode & kDispHideFieldNames) && mel(e).nameLen + 3 > rest() && !lineStart()) newLine();
   if (newLineFlag(e)) {
     if (!lineStart()) newLine();
     else if (C.pos != 0) C.pos += EKRindSZ;
   }
   if (!addEntry(e)) return;
   p.label[p.count - 1] = C.pos;
-  if (((mode & 0x0100) != 0) == nameFlag(e)) {
+  if (((mode & kDispHideFieldNames) != 0) == nameFlag(e)) {
     for (int k = 0; k < mel(e).nameLen; ++k) {
       uint8_t c = static_cast<uint8_t>(mel(e).name[k]);
       put(c == kFill ? ' ' : c, EreviZ);

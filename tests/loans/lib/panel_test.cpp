@@ -34,6 +34,7 @@
 #include "loans/lib/standardset.h"
 #include "platform/codepage.h"
 #include "storage/BAZAD.h"
+#include "storage/maskflags.h"
 #include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
@@ -285,7 +286,7 @@ TEST_F(Panels, HiddenSubfieldsLeaveNoFieldAndModeJoinsFields) {
   ASSERT_EQ(compose(0, 10, -1), 0);
   const int32_t apart = BUFmyD[0];
   const uint16_t mode = wsknazD[0];
-  wsknazD[0] = static_cast<uint16_t>(mode | 0x0200);
+  wsknazD[0] = static_cast<uint16_t>(mode | kDispFieldsRunOn);
   ASSERT_EQ(compose(0, 10, -1), 0);
   EXPECT_LT(BUFmyD[0], apart);
   wsknazD[0] = mode;
@@ -388,7 +389,7 @@ TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {
   open();
   const uint16_t mode = wsknazD[0];
   const int keepN = opcje.NIEdru2;
-  wsknazD[0] = static_cast<uint16_t>(mode | 0x0001);
+  wsknazD[0] = static_cast<uint16_t>(mode | kDispHideLaterSubNames);
   auto copyLine = [] {
     const std::string text = bufferText(0);
     const size_t at = text.find("W-1 (P)");
