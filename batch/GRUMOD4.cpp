@@ -1607,9 +1607,6 @@ constexpr int kSplitTaken = 50;       // characters gathered for the split
 constexpr int kJoinTaken = 99;        // characters gathered for the join
 constexpr int kSplitEntryLimit = 19979;
 constexpr int kSplitGrowth = 21;
-// The database-list entry's option J with the letter H: no help pages
-// before the questions.
-constexpr int kNoHelpPages = 0x400;
 
 const unsigned char* bytes(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
 
@@ -1687,7 +1684,7 @@ int LISprz89() {
 }
 
 int LISprz91() {
-  if (!(MENwskI2 & kNoHelpPages)) HLPszu("009", 0);
+  if (!(MENwskI2 & kMenI2NoHelpPages)) HLPszu("009", 0);
   const int f = SZSTRP(bytes("008"), 3);
   if (f < 0) {
     BLAD("Brak pola 008 w strukturze");
@@ -1701,7 +1698,7 @@ int LISprz91() {
 
 int LISprz81(int key) {
   if (key == 'L') return LISprz91();
-  if (!(MENwskI2 & kNoHelpPages)) HLPszu("008", 0);
+  if (!(MENwskI2 & kMenI2NoHelpPages)) HLPszu("008", 0);
   const int ldr = SZSTRP(bytes("LDR"), 3);
   const int f = SZSTRP(bytes("008"), 3);
   const int c = SZSTRQ(bytes("c"), 1, ldr);

@@ -141,7 +141,7 @@ int getzn(const char* allowed, const char* specials, int flags) {
     if (MACsta & 2) {
       k = getznM();
       played = k != -1;
-      if (played && (MENwskI & 4) && BTIMsek(10) == -1) WaitChar();
+      if (played && (MENwskI & kMenIReplayPauses) && BTIMsek(10) == -1) WaitChar();
     }
     if (!played) {
       // No macro key (none running, a pause, or macros barred): the key
@@ -255,7 +255,7 @@ int getzn4(const char* allowed, int c) {
 
 int getskr() {
   if (!FDskr) return kNoScript;
-  if ((MENwskI & 4) && BTIMsek(10) == -1) WaitChar();
+  if ((MENwskI & kMenIReplayPauses) && BTIMsek(10) == -1) WaitChar();
   for (;;) {
     if (KlaSkr == 1) {
       // Keys typed by the user, delivered and stored, up to Enter.

@@ -335,38 +335,38 @@ int MENUb9cI(int p) {
     int c = asciiUpper(at(p));
     int n = at(p + 1);
     switch (c) {
-      case 'K': MENwskI |= 0x0001; break;
-      case 'Q': MENwskI |= 0x0002; break;
-      case 'C': MENwskI |= 0x0004; break;
-      case '1': MENwskI |= 0x0008; break;
-      case 'M': MENwskI |= 0x0010; break;
-      case 'G': MENwskI |= 0x0020; break;
-      case 'Z': MENwskI |= 0x0040; break;
+      case 'K': MENwskI |= kMenIEnterStays; break;
+      case 'Q': MENwskI |= kMenISwapIndexCopy; break;
+      case 'C': MENwskI |= kMenIReplayPauses; break;
+      case '1': MENwskI |= kMenISearchFromFirst; break;
+      case 'M': MENwskI |= kMenITypingPrompt; break;
+      case 'G': MENwskI |= kMenIChangeLog; break;
+      case 'Z': MENwskI |= kMenICodeHelp; break;
       case 'X':
-        MENwskI |= 0x0080;
+        MENwskI |= kMenIListEntered;
         if (p + 1 < e && asciiUpper(n) == 'X') {
-          MENwskI |= 0x1000;
+          MENwskI |= kMenIListImported;
           ++p;
         }
         break;
-      case 'E': MENwskI |= 0x0100; break;
-      case '#': MENwskI |= 0x0200; break;
+      case 'E': MENwskI |= kMenIBarcodes; break;
+      case '#': MENwskI |= kMenINoNumbering; break;
       case 'D':
         if (p + 1 < e && n >= '0' && n <= '2') {
           MENwskI1 |= n - '0';
           ++p;
         }
         break;
-      case 'U': MENwskI1 |= 0x0004; break;
-      case 'T': MENwskI1 |= 0x0008; break;
-      case 'J': MENwskI1 |= 0x0010; break;
-      case '?': MENwskI1 |= 0x0020; break;
-      case 'B': MENwskI1 |= 0x0040; break;
-      case 'A': MENwskI1 |= 0x0080; break;
-      case 'O': MENwskI1 |= 0x0100; break;
-      case 'F': MENwskI1 |= 0x0200; break;
-      case 'N': MENwskI1 |= 0x0400; break;
-      case '!': MENwskI1 |= 0x0800; break;
+      case 'U': MENwskI1 |= kMenI1OfferUnlink; break;
+      case 'T': MENwskI1 |= kMenI1IndexLog; break;
+      case 'J': MENwskI1 |= kMenI1NoF10; break;
+      case '?': MENwskI1 |= kMenI1AskAlways; break;
+      case 'B': MENwskI1 |= kMenI1NeedLoans; break;
+      case 'A': MENwskI1 |= kMenI1ListModified; break;
+      case 'O': MENwskI1 |= kMenI1BrowseAtOnce; break;
+      case 'F': MENwskI1 |= kMenI1AuthorityCheck; break;
+      case 'N': MENwskI1 |= kMenI1AllIndexes; break;
+      case '!': MENwskI1 |= kMenI1PreviewSwitch; break;
       case '*':
         if (p + 1 < e && n >= '1' && n <= '9') {
           ILEgwz = n - '0';
@@ -415,35 +415,35 @@ int MENUb9cJ(int p) {
         wskop4 = 0;
         wskop3 = 0;
         break;
-      case 'D': MENwskIm |= 0x10; break;
-      case 'E': MENwskI2 &= ~0x20; break;
-      case 'F': MENwskI2 |= 0x20; break;
-      case 'H': MENwskI2 |= 0x400; break;
-      case 'I': MENwskI2 |= 0x08; break;
-      case 'K': MENwskIm |= 0x02; break;
+      case 'D': MENwskIm |= kMenImDateLine; break;
+      case 'E': MENwskI2 &= ~kMenI2EscTypeAhead; break;
+      case 'F': MENwskI2 |= kMenI2EscTypeAhead; break;
+      case 'H': MENwskI2 |= kMenI2NoHelpPages; break;
+      case 'I': MENwskI2 |= kMenI2IndexDisplay; break;
+      case 'K': MENwskIm |= kMenImNoJournal; break;
       case 'L': RDwe3 = 1; break;
-      case 'M': MENwskI2 |= 0x02; break;
-      case 'N': MENwskI2 |= 0x04; break;
-      case 'O': MENwskI2 &= ~0x10; break;
-      case 'P': MENwskI2 |= 0x10; break;
+      case 'M': MENwskI2 |= kMenI2NoWarunki; break;
+      case 'N': MENwskI2 |= kMenI2NoFollowUp; break;
+      case 'O': MENwskI2 &= ~kMenI2AuthorityCopy; break;
+      case 'P': MENwskI2 |= kMenI2AuthorityCopy; break;
       case 'Q':
         // Leaving the list without its access word is a matter of the list
         // file alone, never of the command line.
         if (!fromArg) CZYsysH = 1;
         break;
-      case 'T': MENwskIm |= 0x01; break;
-      case 'U': MENwskI2 |= 0x1000; break;
+      case 'T': MENwskIm |= kMenImTrialImport; break;
+      case 'U': MENwskI2 |= kMenI2NoComma; break;
       case 'V':
-        MENwskI2 |= 0x001;
+        MENwskI2 |= kMenI2MarkQuiet;
         if (p + 1 < e && at(p + 1) == '-') {
-          MENwskI2 |= 0x100;
+          MENwskI2 |= kMenI2MarkNot;
           ++p;
         }
         break;
-      case 'W': MENwskI2 |= 0x40; break;
-      case 'X': MENwskIm |= 0x04; break;
-      case 'Y': MENwskIm |= 0x40; break;
-      case 'Z': MENwskI2 |= 0x200; break;
+      case 'W': MENwskI2 |= kMenI2ShowNumbers; break;
+      case 'X': MENwskIm |= kMenImEscapesMT; break;
+      case 'Y': MENwskIm |= kMenImWidePlaceholder; break;
+      case 'Z': MENwskI2 |= kMenI2ExchangeZ; break;
       default: break;
     }
   }
@@ -652,8 +652,8 @@ int MenSpec(int position) {
       break;
     }
     case 'R':
-      if (c == '1') MENwskIm |= 0x08;
-      if (c == '0') MENwskIm &= ~0x08;
+      if (c == '1') MENwskIm |= kMenImSkip008;
+      if (c == '0') MENwskIm &= ~kMenImSkip008;
       break;
     case 'S':
       for (int k = 0; k < 3 && p < e; ++k) {
@@ -728,7 +728,7 @@ int MENUb9c(int pos) {
         }
         break;
       case 'E':
-        if (second == 'E') MENwskI |= 0x400;
+        if (second == 'E') MENwskI |= kMenIIndexAcrossDbs;
         next = MENUb9cS(v, 'E');
         break;
       case 'F':
@@ -1674,7 +1674,7 @@ int MENU1() {
   if (entering) EKRpriN1(1816, "WPROWADZANIE danych do bazy#mF2", 0);
   if (!(m & 0x200)) EKRpriN1(1916, "ROZSZERZENIE menu#wF9", 0);
   EKRpriN1(2016, "KONIEC PRACY", 3);
-  if (!(MENwskI1 & 0x0010)) EKRpri1(2056, "F10");
+  if (!(MENwskI1 & kMenI1NoF10)) EKRpri1(2056, "F10");
   return 0;
 }
 
@@ -1795,7 +1795,7 @@ int MENU6() {
     EKRpriNR(2238, "F6", "SZUK.", 1);
     EKRpriNR(2246, "F7", " LICZ ", 1);
     if (OPRBsynT() != -1) EKRpriNR(2256, "?", "relacje KHW", 1);
-    if (!(MENwskI2 & 0x02)) EKRpri1(2300, MZ("WARUNKI: F5 - dodaj, F4 - usuń, F9 - kasuj, F8 - podgląd"));
+    if (!(MENwskI2 & kMenI2NoWarunki)) EKRpri1(2300, MZ("WARUNKI: F5 - dodaj, F4 - usuń, F9 - kasuj, F8 - podgląd"));
     USTlic(0, 0);
   } else {
     int slot = 0;
@@ -1811,7 +1811,7 @@ int MENU6() {
       MENU6a();
     }
   }
-  if (MENwskI & 0x0010) {
+  if (MENwskI & kMenITypingPrompt) {
     CLREKRi(24);
     EKRpri1(2400, "_");
     EKRpri1(2425, MZ("<--- wpisz początek szukanego hasła i Enter"));

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "console/optionbits.h"
+
 // ---- Command line --------------------------------------------------------
 // The argument count of the run, the program's own path, the database-list
 // file name and the second argument (list letters and an option block; null
@@ -39,13 +41,11 @@ extern int wskmen;
 extern int NRoper;         // main-menu item / operation started by itself
 
 // ---- Switches and option targets -------------------------------------------
-extern int MENwskI;        // I= letters (0x0004: pauses in replay, ...)
+extern int MENwskI;        // I= letters
 // Switch words, one bit per option letter, cleared before every list
-// reading and set by the entry's options: MENwskI1 the second word of I=
-// (0x400 N: the index list is not cut to the entry's count, ...), MENwskI2
-// and MENwskIm letters of J= (0x40 W: the numbers given by automatic
-// numbering are shown after a write; 0x40 Y: a numbering placeholder's
-// number replaces the symbol's last character, ...).
+// reading and set by the entry's options: MENwskI and MENwskI1 letters of
+// I=, MENwskI2 and MENwskIm letters of J=.  Their bits are named in
+// console/optionbits.h (kMenI..., kMenI1..., kMenI2..., kMenIm...).
 extern int MENwskI1;
 extern int MENwskI2;
 extern int MENwskIm;

@@ -42,7 +42,7 @@ bool atLineStart(int p) { return p % kLine == 0; }
 bool marc() { return NrMARC != 0; }
 
 // Column at which continuation lines of a text begin.
-int contIndent() { return ((wsknaz & 0x0040) || marc()) ? 5 : 0; }
+int contIndent() { return ((wsknaz & kDispIndentContinued) || marc()) ? 5 : 0; }
 
 // While an export layout runs (BUFDPRexp), the edit buffer is blanked
 // line by line as the layout reaches it: positions below blankTo are
@@ -97,7 +97,7 @@ bool inMask(int e) { return e >= 0 && e < OPInaz.count; }
 // two counts are equal for every mask that fits the structure).
 bool inStructure(int e) { return e >= 0 && e < OPIstr.count && inMask(e); }
 bool hidden(int e) { return inMask(e) && (OPInaz.el[e].flags & 0x02); }
-bool ownLine(int e) { return (wsknaz & 0x0080) && inMask(e) && (OPInaz.el[e].flags & 0x01); }
+bool ownLine(int e) { return (wsknaz & kDispElementFlags) && inMask(e) && (OPInaz.el[e].flags & 0x01); }
 int orderOf(int e) { return inMask(e) ? OPInaz.el[e].order : -1; }
 // The mask name of e begins with the filler: the indicator subfield of the
 // MARC form.
@@ -176,7 +176,7 @@ bool subfieldShown(int kind, int j) {
 // ("c99"), and loads it.
 void explanations(int kind) {
   CZYkodW = 1;
-  if (!(MENwskI & 0x40) || (MACsta & 0x01) || kind != 0 || wsknaz == 0) return;
+  if (!(MENwskI & kMenICodeHelp) || (MACsta & 0x01) || kind != 0 || wsknaz == 0) return;
   char key[8];
   std::snprintf(key, sizeof key, "c%02d", nrmas);
   for (int p = HLPnrs; p < HELP.count && p < kHelpPages; ++p) {
@@ -310,8 +310,8 @@ int BRACpp(int kind, int i) {
 }
 
 int BUFDPR7(int& src, int& pos, int count) {
-  const bool drop = (wsknaz & 0x0800) || count < 0;
-  const bool escapes = (wsknaz & 0x1000) != 0;
+  const bool drop = (wsknaz & kDispHideSeparators) || count < 0;
+  const bool escapes = (wsknaz & kDispEscapesAsLetters) != 0;
   const int n = count < 0 ? ~count : count;
   const int width = lineWidth();
   bool same = false;
@@ -436,7 +436,7 @@ int BUFDPR6(int src, int pos) {
   // Without explanations, dropped bars or escapes, the words up to the
   // last blank (or the end mark) that the line's room holds are laid out
   // as they stand, as word by word would lay them.
-  const bool plain = CZYkodW != 0 && !(wsknaz & 0x1800);
+  const bool plain = CZYkodW != 0 && !(wsknaz & (kDispHideSeparators | kDispEscapesAsLetters));
   for (;;) {
     const int room = KON1(pos) - pos - 1;
     if (plain && src >= 0 && room >= 0) {
@@ -493,7 +493,7 @@ int BUFDPR5(int e, int pos) {
   if (how == 0) {
     if (pos + 1 >= DLBUF) return -1;
     const bool first = !CZYpoleN(lastEntry() - 1, 0);
-    if (first || ((wsknaz & 0x0080) && (m.flags & 0x04))) {
+    if (first || ((wsknaz & kDispElementFlags) && (m.flags & 0x04))) {
       if (!atLineStart(pos)) put(pos++, ' ');
       return pos;
     }
@@ -502,7 +502,7 @@ int BUFDPR5(int e, int pos) {
     int t = pos - 1;
     while (t > 0 && (BUFOR[t] == ' ' || BUFOR[t] == kTextEnd)) --t;
     if (t >= 0 && BUFOR[t] == ',') return pos;
-    if (!(MENwskI2 & 0x1000)) {
+    if (!(MENwskI2 & kMenI2NoComma)) {
       put(t + 1, ',');
       if (t + 1 == pos) ++pos;
     }
@@ -520,7 +520,7 @@ int BUFDPR5(int e, int pos) {
   const int n = m.nameLen > kElementNameSize ? kElementNameSize : m.nameLen;
   for (int k = 0; k < d; ++k) put(pos + k, k < n ? static_cast<uint8_t>(m.name[k]) : kFiller);
   pos += d;
-  if ((wsknaz & 0x0004) && n > 0 && m.name[0] != ' ' && static_cast<uint8_t>(m.name[0]) != kFiller &&
+  if ((wsknaz & kDispBlankAfterName) && n > 0 && m.name[0] != ' ' && static_cast<uint8_t>(m.name[0]) != kFiller &&
       !atLineStart(pos))
     ++pos;
   return pos;
@@ -561,16 +561,16 @@ int BUFDPR3(int i, int pos) {
     return pos + 3;
   }
   const int d = DLNstr(e);
-  if (!(wsknaz & 0x0200)) {
+  if (!(wsknaz & kDispFieldsRunOn)) {
     pos = BUFnl(pos);
-  } else if (!(wsknaz & 0x0100) && KON1(pos) - pos < d) {
+  } else if (!(wsknaz & kDispHideFieldNames) && KON1(pos) - pos < d) {
     pos = BUFnl(pos);
   }
   if (pos < 0) return -1;
   if (ownLine(e)) {
     pos = pos != 0 ? BUFnl(pos + 1) : BUFnl(pos);
     if (pos < 0) return -1;
-    if (wsknaz & 0x0020) pos += 2;
+    if (wsknaz & kDispIndentOwnLine) pos += 2;
   }
   if (pos >= DLBUF || !record(e, pos)) return -1;
   if (pos + d >= DLBUF) return -1;
@@ -591,7 +591,7 @@ int BUFDPR2(int i, int pos, int kind) {
     }
   }
   const int end = occurrenceEnd(i);
-  if (!(wsknaz & 0x4000)) {
+  if (!(wsknaz & kDispByOrder)) {
     for (int j = i + 1; j < end; ++j) {
       if (!subfieldShown(kind, j)) continue;
       pos = BUFDPR4(j, pos);
@@ -612,7 +612,7 @@ int BUFDPR2(int i, int pos, int kind) {
 
 int BUFDPR1(int order, int& pos, int kind) {
   for (int i = 0; i < OPIdok1.h.count && pos >= 0; ++i) {
-    if ((wsknaz & 0x4000) && orderOf(OPIdok1.e[i].element) != order) continue;
+    if ((wsknaz & kDispByOrder) && orderOf(OPIdok1.e[i].element) != order) continue;
     if (BRACpp(kind, i) < 1) continue;
     pos = BUFDPR2(i, pos, kind);
   }
@@ -640,7 +640,7 @@ int layout(int kind, bool lazy) {
   if (BUFOR3) std::memset(BUFOR3, 0, static_cast<size_t>(used));
   int pos = 0;
   doneCount = 0;
-  if (!(wsknaz & 0x4000)) {
+  if (!(wsknaz & kDispByOrder)) {
     BUFDPR1(kmin, pos, kind);
   } else {
     for (int o = nextFieldOrder(kmin - 1); o >= 0 && pos >= 0; o = nextFieldOrder(o)) BUFDPR1(o, pos, kind);

@@ -250,7 +250,7 @@ int BUFDPR0(int mode) {
   // The elements are added in stored order, with no code explanations.
   const uint16_t flags = wsknaz;
   const int explain = CZYkodW;
-  wsknaz = static_cast<uint16_t>(wsknaz & ~0x4000);
+  wsknaz = static_cast<uint16_t>(wsknaz & ~kDispByOrder);
   CZYkodW = 1;
   const int r = addElements(kind);
   wsknaz = flags;

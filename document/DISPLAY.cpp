@@ -218,10 +218,11 @@ int DISPB1a(int i, int rowStart) {
   const bool sub = CZYpoleN(i, 0) != 0;
   const bool firstSub = sub && (i == 0 || !CZYpoleN(i - 1, 0));
   if (!w) {
-    if ((wsknaz & 0x0500) && (wsknaz & 0x2007)) return 0;
+    const int subNameBits = kDispHideLaterSubNames | kDispHideFirstSubName | kDispBlankAfterName | kDispShortNames;
+    if ((wsknaz & 0x0500) && (wsknaz & subNameBits)) return 0;
     if (!sub && (wsknaz & 0x0500)) return 0;
-    if (firstSub && (wsknaz & 0x0006)) return 0;
-    if (sub && (wsknaz & 0x0004)) return 0;
+    if (firstSub && (wsknaz & (kDispHideFirstSubName | kDispBlankAfterName))) return 0;
+    if (sub && (wsknaz & kDispBlankAfterName)) return 0;
     if (JAKnaz1(i, 0) == 0) return 0;
   }
   const int pos = OPIdok.e[i].position;

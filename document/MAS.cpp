@@ -174,7 +174,7 @@ int MAS() {
   int w = EKRpri1(100, "Podaj nr maski (#A");
   if (!WSKmas) w += EKRpri1(100 + w, MZ("\"Esc\" - rozwinąć, "));
   EKRpri1(100 + w, MZ("F10 - nie zmieniać)"));
-  if (MENwskI & 0x0800) {
+  if (MENwskI & kMenIMaskNoPlus) {
     EKRpri1(2319, MZ("Plusy i minusy w masce nie mają znaczenia"));
   } else {
     EKRpri1(2100, "Uwaga: ");
@@ -515,7 +515,7 @@ int MAS3() {
 // ------------------------------------------------------ conditional field
 
 int MAS8() {
-  if (!(wsknaz & 0x0010)) return 0;
+  if (!(wsknaz & kDispConditional)) return 0;
   const bool preset = WARws2 != 0;
   if (preset) {
     WARpp = WARpp1;

@@ -376,7 +376,7 @@ int MODkey(int k) {
     return 0;
   }
   if (k < 0) return ESCAPEM(-k);
-  if (k == kKeyEsc && (MENwskI2 & 0x20) && BTIMsek(1) == -1) {
+  if (k == kKeyEsc && (MENwskI2 & kMenI2EscTypeAhead) && BTIMsek(1) == -1) {
     escDropped = true;
     return 0;
   }

@@ -308,7 +308,7 @@ int chooseNumerator() {
   for (int k = 0; k < 4; ++k) {
     if (!(symboN[k] & 15)) continue;
     char line[24];
-    if (MENwskIm & 0x40)
+    if (MENwskIm & kMenImWidePlaceholder)
       std::snprintf(line, sizeof line, "%d %.3d", k + 1, (symboN[k] / 16) % 1000);
     else
       std::snprintf(line, sizeof line, "%d %.3s...", k + 1, reinterpret_cast<const char*>(symboL + 4 * k));
@@ -732,7 +732,7 @@ int KLFUNMn(char filler) {
     ++n;
   }
   int digits = symboN[k] & 15;
-  if (MENwskIm & 0x40) --digits;
+  if (MENwskIm & kMenImWidePlaceholder) --digits;
   for (int d = 0; d < digits; ++d) text[n++] = static_cast<unsigned char>(filler);
   MODtype(text, n);
   return 0;

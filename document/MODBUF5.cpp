@@ -65,7 +65,7 @@ void presetIndex() {
   for (int k = 0; k + 1 < TABinnL && k + 1 < 60; k += 2) {
     if (TABinnN[k] != field && TABinnN[k] != element) continue;
     const int n = TABinnN[k + 1];
-    if (!(MENwskI & 0x400)) {
+    if (!(MENwskI & kMenIIndexAcrossDbs)) {
       nrind = n;
     } else if (const int p = runningIndex(n); p >= 0) {
       nrind = p;
@@ -79,8 +79,8 @@ void presetIndex() {
 bool elementIndex() {
   const int field = OPIdok.e[BUFip].element;
   const int element = OPIdok.e[BUFiq].element;
-  const int first = (MENwskI & 0x02) ? field : element;
-  const int second = (MENwskI & 0x02) ? element : field;
+  const int first = (MENwskI & kMenISwapIndexCopy) ? field : element;
+  const int second = (MENwskI & kMenISwapIndexCopy) ? element : field;
   for (int e : {first, second}) {
     const int p = indexOf(e);
     if (p >= 0) {
@@ -310,7 +310,7 @@ int KLFUNM4b() {
     r = BUFDPR0(1);
     BUFpe = 0;
     // A copy into an empty field: the empty field gives way.
-    if (r == 0 && !(MENwskI2 & 0x04) && SKPOLE(field) == 0) MODgoto(field);
+    if (r == 0 && !(MENwskI2 & kMenI2NoFollowUp) && SKPOLE(field) == 0) MODgoto(field);
   }
   CZYkodW = explain;
   wskdop2 = before;

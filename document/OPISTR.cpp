@@ -34,11 +34,11 @@ int JAKnaz1(int i, int form) {
   const DocumentDescriptor& d = formOf(form);
   if (i < 0 || i >= d.h.count || i >= kDocEntryRoom) return 0;
   const int e = d.e[i].element;
-  int kase = 0x100;  // a field
-  if (CZYpole(e)) kase = CZYpoleN(i - 1, form) ? 0x01 : 0x02;
+  int kase = kDispHideFieldNames;  // a field
+  if (CZYpole(e)) kase = CZYpoleN(i - 1, form) ? kDispHideLaterSubNames : kDispHideFirstSubName;
   int shown = (wsknaz & kase) ? 0 : 1;
-  if ((wsknaz & 0x80) && e >= 0 && e < OPInaz.count && (OPInaz.el[e].flags & 0x04)) shown = 1 - shown;
-  if (shown && (wsknaz & 0x2000)) return 2;
+  if ((wsknaz & kDispElementFlags) && e >= 0 && e < OPInaz.count && (OPInaz.el[e].flags & 0x04)) shown = 1 - shown;
+  if (shown && (wsknaz & kDispShortNames)) return 2;
   return shown;
 }
 

@@ -166,8 +166,8 @@ bool storedLayout(int slot) {
   const uint16_t keptFlags = wsknaz;
   const int keptOptions = MENwskI;
   pollit = 0;
-  wsknaz = static_cast<uint16_t>(wsknaz & ~0x1800);
-  MENwskI &= ~0x40;
+  wsknaz = static_cast<uint16_t>(wsknaz & ~(kDispHideSeparators | kDispEscapesAsLetters));
+  MENwskI &= ~kMenICodeHelp;
   BUFDPR(0);
   pollit = keptLatin;
   wsknaz = keptFlags;
@@ -207,7 +207,7 @@ int OPRBi1y() {
       // explained), while the keys are coded from the stored text: the
       // document is laid out once more with its texts as stored, which
       // gives the same entries.
-      if (pollit || (wsknaz & 0x1800) || CZYkodW == 0) relaid = storedLayout(keptSlot);
+      if (pollit || (wsknaz & (kDispHideSeparators | kDispEscapesAsLetters)) || CZYkodW == 0) relaid = storedLayout(keptSlot);
       const int start = e < OPIdok.h.count ? PTRppB[e] : BUFmy;
       int n = 0;
       while (start + n < BUFmy && BUFOR[start + n] != kTextEnd) ++n;
@@ -223,7 +223,7 @@ int OPRBi1y() {
 
       const int keptInd = nrind, keptBaz = NRbazy, keptMode = wskdop5;
       nrind = pos;
-      if (!(MENwskI1 & 0x0800)) wskdop5 = 1;
+      if (!(MENwskI1 & kMenI1PreviewSwitch)) wskdop5 = 1;
       OPRBi1ya(1);
       nrind = keptInd;
       NRbazy = keptBaz;
@@ -455,7 +455,7 @@ int OPRBi1yd(int flags) {
       return 3;
     } else if (k == kKeyF1) {
       HLPszu("sz4", scanOf(kKeyF1));
-    } else if ((k == kKeyEnter && !(MENwskI & 1)) || k == kKeyF6) {
+    } else if ((k == kKeyEnter && !(MENwskI & kMenIEnterStays)) || k == kKeyF6) {
       KURSOR(0);
       return 0;
     } else if (k == kKeyLeft) {

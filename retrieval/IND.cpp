@@ -530,7 +530,7 @@ int oneKey(int k, int& p) {
   }
   if (k >= 0) {
     p = KLUust(static_cast<unsigned char>(k), p);
-    if ((MENwskI2 & 0x08) && CZYss2 != 1) followTyping();
+    if ((MENwskI2 & kMenI2IndexDisplay) && CZYss2 != 1) followTyping();
     return 0;
   }
   WYPnind();

@@ -35,7 +35,7 @@ struct Authority {
 };
 
 bool authorityOf(Authority& a) {
-  if (!(MENwskI1 & 0x200) || EKRind[0] != 0 || CZYss2 == 1) return false;
+  if (!(MENwskI1 & kMenI1AuthorityCheck) || EKRind[0] != 0 || CZYss2 == 1) return false;
   const int r = OPRBsynT();
   if (r < 0 || r + 2 >= static_cast<int>(sizeof TABsynN / sizeof TABsynN[0])) return false;
   a.slot = TABsynN[r + 1];
@@ -76,7 +76,7 @@ void showOnRow23(const uint8_t* key) {
 // The authority search with the J=P check.
 int authoritySearch(const Authority& a, char mode) {
   int rc = DAJods(a.slot, a.symbol, INDw2, &INDn2, mode);
-  if (!(MENwskI2 & 0x10)) return rc;
+  if (!(MENwskI2 & kMenI2AuthorityCopy)) return rc;
   EKRpri1(2416, MZ("sprawdzanie kartoteki wzorcowej, F10 - przerwij"));
   const char again = forwardMode(mode) ? 'N' : 'P';
   char m = mode;
@@ -315,8 +315,8 @@ int INDdisp2(int scan) {
         break;
       }
   }
-  const bool logging = (MENwskI1 & 0x08) && scan != kKeyAltF12;
-  if (logging && (OTWlog() != 0 || FDwl == -1)) MENwskI1 &= ~0x08;
+  const bool logging = (MENwskI1 & kMenI1IndexLog) && scan != kKeyAltF12;
+  if (logging && (OTWlog() != 0 || FDwl == -1)) MENwskI1 &= ~kMenI1IndexLog;
   ListedSet listed;
   bool stop = false;
   IND0.reference = 0;
@@ -335,7 +335,7 @@ int INDdisp2(int scan) {
         break;
       }
     } else if (isPair(scan, prev, IND0.key, len)) {
-      if (!(logging && (MENwskI1 & 0x08))) {
+      if (!(logging && (MENwskI1 & kMenI1IndexLog))) {
         stop = true;
         break;
       }

@@ -741,7 +741,7 @@ int SZUkrV(int d, char mode) {
 }
 
 int SZUbla() {
-  const bool offer = (MENwskI1 & 4) && wskop1 != 'r' && KRYTdb() == 0 && KRYTile() == 1 && KRYop(0) == '=';
+  const bool offer = (MENwskI1 & kMenI1OfferUnlink) && wskop1 != 'r' && KRYTdb() == 0 && KRYTile() == 1 && KRYop(0) == '=';
   if (!offer) {
     BLANa(85, nrdok);
     return 67;

@@ -430,7 +430,7 @@ int sequentialScope() {
     if (k == kKeyEnter) return 67;
   }
   nrdok = 1;
-  if (MENwskI & 8) return 0;
+  if (MENwskI & kMenISearchFromFirst) return 0;
   CLREKRi(23);
   const int w = EKRpri1(2300, MZ("podaj początkowy nr dokumentu (#B)"));
   scanjwnL(2300 + w + 1, 1);

@@ -250,7 +250,7 @@ void WYP1wpr2(int field) {
     WYP1wpr3(field);
     return;
   }
-  int lines = 1 + ((maskOf(e).flags & 0x01) ? 1 : 0) - ((wsknaz & 0x200) ? 1 : 0);
+  int lines = 1 + ((maskOf(e).flags & 0x01) ? 1 : 0) - ((wsknaz & kDispFieldsRunOn) ? 1 : 0);
   if (lines == 0) WYP1sp(1);
   while (lines-- > 0) WYP1nl1(0);
   if (JAKnaz1(field, 1) != 0) {
@@ -269,11 +269,11 @@ void WYP1wpr1(int field) {
     const int e = elementAt(i);
     if (isMarc() && emptyName(e)) continue;
     if (written == 0) WYP1wpr2(field);
-    else if (isMarc() || !(wsknaz & 0x2000)) WYP1sp(1);
+    else if (isMarc() || !(wsknaz & kDispShortNames)) WYP1sp(1);
     int kind = -1;
     if (!isMarc()) {
       kind = JAKnaz1(i, 1);
-      if ((maskOf(e).flags & 0x01)) WYP1nl1((wsknaz & 0x40) ? 5 : 0);
+      if ((maskOf(e).flags & 0x01)) WYP1nl1((wsknaz & kDispIndentContinued) ? 5 : 0);
     }
     WYP1wpr6(e, firstWord(textAt(i)), kind, written);
     WYP1wpr7(i, noBars);
@@ -320,7 +320,7 @@ int WYP1pre() {
   NrSep = -1;
   if (isMarc()) return 0;
   USTdlu();
-  if (wsknaz & 0x4000) return 0;
+  if (wsknaz & kDispByOrder) return 0;
   if (USTsep(1) != 0) return 0;  // Enter: no separator
   const int f = SZSTRP(reinterpret_cast<const unsigned char*>(SEPwe), 3);
   if (f < 0) {
@@ -351,7 +351,7 @@ int WYP1wpr() {
     if (isMarc() && CzyNum == 2) WYP1wprn();
     WYP1wpr1(i);
   }
-  if (MENwskIm & 0x10) {
+  if (MENwskIm & kMenImDateLine) {
     WYP1wri("\n000  %a", 8);
     NrKol = 7;
     WYP1wri(OPIdok1.h.entryDate, 6);

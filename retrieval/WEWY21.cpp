@@ -303,7 +303,7 @@ int WPRjedp0(int replace, int byKey, int withKeys) {
   const int32_t number = nrdok;
   // The old keys go only now that the new form is on the disk.
   if (replacing && withKeys) dropOldKeys(number);
-  if (MENwskI & 0x1000) DOPlis(1);
+  if (MENwskI & kMenIListImported) DOPlis(1);
   if (!replacing && number < NRmin) NRmin = number;
   if (!(RDimp == kS && !replacing)) {
     nrdok = number;
@@ -325,7 +325,7 @@ int WPRjedpW() {
 }
 
 int WPRjedp() {
-  if (MENwskIm & 1) return 0;  // a trial run stores nothing
+  if (MENwskIm & kMenImTrialImport) return 0;  // a trial run stores nothing
   if (BUFCPR() != 0) return -1;
   g_in = takeRecord();
   if (RDimp >= kW) return WPRjedpW();
@@ -437,7 +437,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
       ++*count;
       EKRpri1a(1837, "$$$$$$$$", nrdok);
       EKRpri1a(1850, "$$$$$$", *count);
-      if (!(MENwskIm & 1)) countStored(level, superior);
+      if (!(MENwskIm & kMenImTrialImport)) countStored(level, superior);
     }
     if (BLwe1 > 0) {
       LOGnrd(3);  // the number and a line end

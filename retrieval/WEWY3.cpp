@@ -199,7 +199,7 @@ int WEWYjakM() {
   const bool importing = wskop2 == 'w';
   const int form = importing ? RDwe : RDwy;
   const int keptOptions = MENwskI;
-  if (form == 2) MENwskI |= 0x800;
+  if (form == 2) MENwskI |= kMenIMaskNoPlus;
   MAS();
   MENwskI = keptOptions;
   CLREKR();
@@ -254,7 +254,7 @@ int WEWYmas(int exportForm) {
   if (CZYTopi1(0, keptMask) != 0 || !read) return -1;
   WARpp = keptPp;
   WARqq = keptQq;
-  wsknaz = static_cast<uint16_t>(wsknaz & ~0x10) | (keptNames & 0x10);
+  wsknaz = static_cast<uint16_t>(wsknaz & ~kDispConditional) | (keptNames & kDispConditional);
   for (int e = 0; e < OPInaz.count; ++e) OPInaz.el[e].flags |= kMaskHidden;
   int field = -1;
   bool anySubfield = false;

@@ -1014,7 +1014,7 @@ void maskRead(int slot, int m) {
   if (slot == 0) {
     WARpp = -1;
     WARqq = -1;
-    if (m == WARmm) wsknaz |= 0x10;
+    if (m == WARmm) wsknaz |= kDispConditional;
     if (WARws2) MAS8();
   }
   nrmas = m;
@@ -1135,7 +1135,7 @@ void applyPositions(int slot, int from, int to) {
       ++front;
     }
   }
-  if (!(MENwskI1 & 0x400) && (wskop1 == 'r' || slot != 0)) {
+  if (!(MENwskI1 & kMenI1AllIndexes) && (wskop1 == 'r' || slot != 0)) {
     int keep = llind[slot] < run ? (llind[slot] < 0 ? 0 : llind[slot]) : run;
     int cut = run - keep;
     if (cut > 0) {
@@ -1519,7 +1519,7 @@ int LOGnrd(int flags) {
 }
 
 int LOGlog(int32_t number, int letter) {
-  if (!(MENwskI & 0x20) && !wsklog) return 0;
+  if (!(MENwskI & kMenIChangeLog) && !wsklog) return 0;
   if (letter == 'M' && number <= 0) {
     letter = 'W';
     number = nrdok;

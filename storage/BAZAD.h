@@ -57,6 +57,7 @@
 #include <string>
 
 #include "storage/description.h"
+#include "storage/maskflags.h"
 
 constexpr int kSlots = 6;
 constexpr int kNazBazMax = 45;  // characters of a database path without extension

@@ -205,7 +205,7 @@ namespace {
 // numbers are listed in `issued`.  A number with more digits than its
 // placeholder is refused (message 627) and the placeholder left as typed.
 void numberPlaceholders(int32_t t, std::string& issued, bool& any) {
-  const bool shifted = (MENwskIm & 0x40) != 0;
+  const bool shifted = (MENwskIm & kMenImWidePlaceholder) != 0;
   for (int k = 0; k < 4; ++k) {
     int32_t& counter = symboN[k];
     const int w = counter & 15;
@@ -295,7 +295,7 @@ int PISZbaz(int target, int32_t n) {
   bool any = false;
   int32_t counters[4];
   std::memcpy(counters, symboN, sizeof counters);
-  if (slot == 0 && !(MENwskI & 0x200)) numberPlaceholders(t, issued, any);
+  if (slot == 0 && !(MENwskI & kMenINoNumbering)) numberPlaceholders(t, issued, any);
 
   int rc;
   if (n > 0) {
@@ -318,7 +318,7 @@ int PISZbaz(int target, int32_t n) {
     return -2;
   }
   if (rc != ST_OK) FATAL(rc, 3);
-  if (any && (MENwskI2 & 0x40)) {
+  if (any && (MENwskI2 & kMenI2ShowNumbers)) {
     RAMAx(3505);
     EKRpri(7, 27, MZ(" wprowadzone numeratory "), EreviZ, 0);
     EKRpri(10, 8, issued.c_str(), EnoriZ, 0);

@@ -17,6 +17,7 @@
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
+#include "storage/maskflags.h"
 
 namespace loans {
 
@@ -114,16 +115,16 @@ bool filtered(int i, int j) {
   // Only the occurrences of the filter element's own field are filtered:
   // the other fields of the title (its title, its author) have no such
   // subfield and stay shown.
-  if (C.d != 0 || PolWar1 <= 0 || PolWar2[0] == 0) return false;
-  if (DAJpole(PolWar1) != OPIdokD.element[i]) return false;
+  if (C.d != 0 || opcje.PolWar1 <= 0 || opcje.PolWar2[0] == 0) return false;
+  if (DAJpole(opcje.PolWar1) != OPIdokD.element[i]) return false;
   int at = -1;
   for (int k = i + 1; k < j; ++k)
-    if (OPIdokD.element[k] == PolWar1) {
+    if (OPIdokD.element[k] == opcje.PolWar1) {
       at = k;
       break;
     }
-  const char* g = PolWar2 + 1;
-  switch (PolWar2[0]) {
+  const char* g = opcje.PolWar2 + 1;
+  switch (opcje.PolWar2[0]) {
     case '-': return at >= 0;
     case '+': return at < 0;
     case '=': return at < 0 || !beginsWith(at, g);
@@ -135,9 +136,9 @@ bool filtered(int i, int j) {
 uint8_t colourOf(int e, bool ident) {
   if (ident) return EnoriZ;
   const int f = DAJpole(e);
-  for (int r = 0; r < PODpps && r < 20; ++r)
-    if (PODppsT[r][0] == C.d && (PODppsT[r][1] == e || PODppsT[r][1] == f))
-      return PODppsT[r][2] > 0 && PODppsT[r][2] < 256 ? static_cast<uint8_t>(PODppsT[r][2]) : EinsiZ;
+  for (int r = 0; r < opcje.PODpps && r < 20; ++r)
+    if (opcje.PODppsT[r][0] == C.d && (opcje.PODppsT[r][1] == e || opcje.PODppsT[r][1] == f))
+      return opcje.PODppsT[r][2] > 0 && opcje.PODppsT[r][2] < 256 ? static_cast<uint8_t>(opcje.PODppsT[r][2]) : EinsiZ;
   return EnoriZ;
 }
 
@@ -183,8 +184,9 @@ bool subfield(int i, bool first) {
   }
   if (!addEntry(e)) return false;
   const int entry = OPIdokP[C.d].count - 1;
-  const bool show = first ? (((mode & 0x0002) != 0) == nameFlag(e)) : (((mode & 0x0001) != 0) == nameFlag(e));
-  int labelLen = show ? ((mode & 0x2000) ? 2 : mel(e).nameLen + ((mode & 0x0004) ? 1 : 0)) : 1;
+  const uint16_t nameBit = first ? kDispHideFirstSubName : kDispHideLaterSubNames;
+  const bool show = ((mode & nameBit) != 0) == nameFlag(e);
+  int labelLen = show ? ((mode & kDispShortNames) ? 2 : mel(e).nameLen + ((mode & kDispBlankAfterName) ? 1 : 0)) : 1;
   if (!lineStart() && (labelLen > rest() || newLineFlag(e))) newLine();
   OPIdokP[C.d].label[entry] = C.pos;
   if (!show) {
@@ -196,14 +198,14 @@ bool subfield(int i, bool first) {
         --q;
       }
       // Option I letter N: no separator.
-      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(NIEdru2 & (1 << 12))) {
+      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(opcje.NIEdru2 & kOpt2NoSeparator)) {
         C.buf[q + 1] = static_cast<char>(kSep);
         C.atr[q + 1] = C.atr[q];
         if (C.pos < q + 2) C.pos = q + 2;
       }
     }
     if (!lineStart()) put(' ', EnoriZ);
-  } else if (mode & 0x2000) {
+  } else if (mode & kDispShortNames) {
     for (int k = 0; k < 2; ++k)
       if (mel(e).shortName[k]) put(static_cast<uint8_t>(mel(e).shortName[k]), EnoriZ);
   } else {
@@ -211,7 +213,7 @@ bool subfield(int i, bool first) {
       uint8_t c = static_cast<uint8_t>(mel(e).name[k]);
       put(c == kFill ? ' ' : c, EreviZ);
     }
-    if ((mode & 0x0004) && mel(e).nameLen > 0 && mel(e).name[0] != ' ' && !lineStart()) put(' ', EnoriZ);
+    if ((mode & kDispBlankAfterName) && mel(e).nameLen > 0 && mel(e).name[0] != ' ' && !lineStart()) put(' ', EnoriZ);
   }
   const uint8_t* t = reinterpret_cast<const uint8_t*>(PTRB2 + textOf(i));
   const int n = textLen(i);
@@ -230,7 +232,7 @@ bool subfield(int i, bool first) {
     while (m < n && t[m] != ' ') ++m;
     if (!lineStart() && m - k > rest()) {
       newLine();
-      if (mode & 0x0040) C.pos += 5;
+      if (mode & kDispIndentContinued) C.pos += 5;
     }
     for (; k < m && !C.stop; ++k) {
       int c = t[k];
@@ -290,15 +292,15 @@ void field(int i, int j) {
   const int keepCount = p.count;
   const int keepItems = OPIsygD[C.d].count;
   const int32_t keepPos = C.pos;
-  if (!(mode & 0x0200) && !lineStart()) newLine();
-  if (!(mode & 0x0100) && mel(e).nameLen + 3 > rest() && !lineStart()) newLine();
+  if (!(mode & kDispFieldsRunOn) && !lineStart()) newLine();
+  if (!(mode & kDispHideFieldNames) && mel(e).nameLen + 3 > rest() && !lineStart()) newLine();
   if (newLineFlag(e)) {
     if (!lineStart()) newLine();
     else if (C.pos != 0) C.pos += EKRindSZ;
   }
   if (!addEntry(e)) return;
   p.label[p.count - 1] = C.pos;
-  if (((mode & 0x0100) != 0) == nameFlag(e)) {
+  if (((mode & kDispHideFieldNames) != 0) == nameFlag(e)) {
     for (int k = 0; k < mel(e).nameLen; ++k) {
       uint8_t c = static_cast<uint8_t>(mel(e).name[k]);
       put(c == kFill ? ' ' : c, EreviZ);

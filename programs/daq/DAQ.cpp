@@ -45,7 +45,6 @@ constexpr int kMsgEndOfFile = 230;   // "Koniec zbioru"
 constexpr int kMsgNoDocuments = 260;  // "Nie ma takich dokumentów"
 constexpr int kMsgNoFile = 285;      // "Nie ma takiego zbioru"
 
-constexpr int kJoptionK = 0x02;  // J=K: no journal
 
 }  // namespace
 
@@ -427,7 +426,7 @@ int WYKON2() {
   if (CZYTopiz(0) != 0 || CZYTopi1(0, nrmas0) != 0) return -1;
   LISPOL = 0;
   // Writes of an import go through the before-image journal unless J=K.
-  if (!(MENwskIm & kJoptionK)) wskop4 = 1;
+  if (!(MENwskIm & kMenImNoJournal)) wskop4 = 1;
   // T= gives the table + 1 (9 for no table); without it the database's.
   TABjak = TABjak > 0 ? TABjak - 1 : OPIorg.maskDisplay;
   USTLDR();

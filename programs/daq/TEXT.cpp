@@ -56,7 +56,7 @@ void putOccurrence(int f, std::string& out) {
   const bool control = name.size() >= 2 && name[0] == '0' && name[1] == '0';
   int end = f + 1;
   while (wyp::isSubfieldEntry(end)) ++end;
-  if (!(wsknaz & 0x4000)) {
+  if (!(wsknaz & kDispByOrder)) {
     for (int i = f + 1; i < end; ++i) {
       if (!wyp::hidden(wyp::elementAt(i))) putSubfield(i, control, out);
       out += ' ';

@@ -41,8 +41,6 @@ constexpr int kFieldEnd = 30;
 constexpr int kSubfieldMark = 31;
 constexpr int kRecordEnd = 29;
 constexpr int kLeader = 24;
-constexpr int kIoptionAsk = 0x20;  // I=?: the questions are always asked
-constexpr int kJoptionZ = 0x80;    // J=Z: ISO 6937 keeps the acute accents
 
 // Laying out ran out of room: the edit buffer, or the entries.
 bool g_full = false;
@@ -247,10 +245,10 @@ class Value {
         return p + n;
       }
     }
-    // The J=Z option keeps the acute of ISO 6937 as an escape.  Both ANSEL
+    // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.  Both ANSEL
     // variants read the Polish acute letters as letters: kept as escapes
     // they would be neither indexed nor shown as Polish letters.
-    const int from = WskKod1 == 1 && (MENwskI2 & kJoptionZ) ? 10 : 0;
+    const int from = WskKod1 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
     int len = 0;
     const int row = PtrKwej(p, avail, from, &len);
     if (row >= 0 && len > 0) {
@@ -701,7 +699,7 @@ int WPRfpoc() {
   WskKod1 = 1;
   WskKod1a = 1;
   RDwe4 = 0;
-  const bool always = (MENwskI1 & kIoptionAsk) != 0;
+  const bool always = (MENwskI1 & kMenI1AskAlways) != 0;
   if (!keyboardNext() && !always) return 0;
   if (!always) {
     EKRpri3(800, MZ("Poniższe pytania nie zawsze występują "));

@@ -47,8 +47,6 @@ constexpr int kCodingUtf8 = 3;
 constexpr int kMaxFieldLength = 9999;    // four digits
 constexpr int kMaxRecordLength = 99999;  // five digits
 constexpr int kDirectoryRoom = 20000;    // entries of one record
-constexpr int kJoptionX = 0x04;          // J=X: "~M" and "~T" stay escapes
-constexpr int kIoptionAsk = 0x20;        // I=?: kind 4 asks the coding
 
 // ---- the document in the record buffer
 
@@ -269,7 +267,7 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
       continue;
     }
     // 1. Apostrophe and quotes.
-    if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kJoptionX)) || next == 'G')) {
+    if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kMenImEscapesMT)) || next == 'G')) {
       w.erase(static_cast<size_t>(p), 1);
       w[static_cast<size_t>(p)] = next == 'M' ? '\'' : '"';
       continue;
@@ -736,6 +734,6 @@ int WYP4pre() {
   if (RDwy == 5) SEPfldX = '#', SEPrecX = '#', SEPsubX = '^';
   else SEPfldX = 30, SEPrecX = 29, SEPsubX = 31;
   if (RDwy == 6 || RDwy == 7) return WYP4pre1();
-  if (RDwy == 4 && (MENwskI1 & kIoptionAsk)) return askCoding(8, false);
+  if (RDwy == 4 && (MENwskI1 & kMenI1AskAlways)) return askCoding(8, false);
   return 0;
 }

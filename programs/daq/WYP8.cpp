@@ -30,8 +30,8 @@ void putValue(int i, std::string& out) {
   const int n = wyp::textLength(BUFOR1 + start);
   for (int p = start; p < start + n; ++p) {
     const uint8_t c = static_cast<uint8_t>(KODnala(BUFOR1[p], 0));
-    if ((wsknaz & 0x800) && (c == '|' || c == 0xBA)) continue;
-    if ((wsknaz & 0x1000) && c == '~' && p + 1 < start + n) {
+    if ((wsknaz & kDispHideSeparators) && (c == '|' || c == 0xBA)) continue;
+    if ((wsknaz & kDispEscapesAsLetters) && c == '~' && p + 1 < start + n) {
       if (BUFOR1[p + 1] == '{') {
         // Up to and with the "}"; the fallback letter is written next.
         int q = p + 2;

@@ -61,7 +61,7 @@ void addField(int f) {
   Column c{f, {}};
   for (int e = f + 1; e < OPIstr.count && CZYpole(e); ++e)
     if (!hidden(e)) c.subs.push_back(e);
-  if (wsknaz & 0x4000)
+  if (wsknaz & kDispByOrder)
     std::stable_sort(c.subs.begin(), c.subs.end(),
                      [](int a, int b) { return OPInaz.el[a].order < OPInaz.el[b].order; });
   g_columns.push_back(std::move(c));
@@ -76,7 +76,7 @@ void prepareColumns() {
     if (!CZYpole(e) && !hidden(e)) fields.push_back(e);
   // Ordered: by order number, kmin to kmax; fields of one number in
   // structure order (so a stable sort of those within the range).
-  if (wsknaz & 0x4000) {
+  if (wsknaz & kDispByOrder) {
     fields.erase(std::remove_if(fields.begin(), fields.end(),
                                 [](int f) { return OPInaz.el[f].order < kmin || OPInaz.el[f].order > kmax; }),
                  fields.end());

@@ -45,9 +45,6 @@ constexpr int kMsgRemoveDup = 1220;       // "Usuń indeks duplikatów"
 constexpr int kMsgCountStopped = 1405;    // counts stopped or stale: no removal
 constexpr int kMsgOperationStopped = 540; // "Operację przerwano"
 
-// PISZbaz leaves the automatic numbering alone with this bit of MENwskI.
-constexpr int kNoNumbering = 0x200;
-
 // Marks in the work table, as long as the structure, the elements that no
 // document fills (flags 1; the others 0) and returns how many.  A field is
 // removed only with all its subfields: one that no document fills but
@@ -135,7 +132,7 @@ int rewriteDocuments(const std::vector<int32_t>& map) {
   EKRpriS(800, MZ("Tego procesu nie wolno przerwać"));
   EKRpri1(2200, MZ("Opracowano dokument:#i(#f)"));
   const int keptFlags = MENwskI;
-  MENwskI |= kNoNumbering;
+  MENwskI |= kMenINoNumbering;
   int result = 0;
   int32_t count = 1;
   for (int32_t n = 1;; ++n) {

@@ -169,7 +169,7 @@ using RunLock = NUXlock;
 class PlainWrites {
  public:
   PlainWrites() : menu_(MENwskI), memoryPage_(wsklitM) {
-    MENwskI |= 0x200;
+    MENwskI |= kMenINoNumbering;
     wsklitM = wsklitB[0];
   }
   ~PlainWrites() {

@@ -94,7 +94,7 @@ int SprDupl2(int i) {
     line += value.substr(0, room) + "...";
   }
   BLAD(line.c_str());
-  if ((MENwskI & 0x20) || wsklog) {
+  if ((MENwskI & kMenIChangeLog) || wsklog) {
     // The change log beside the database; one that cannot be opened is
     // passed over, the check goes on.
     const int h = plat::open(std::string(NAZbaz) + ".log", O_WRONLY | O_APPEND | O_CREAT, 0664);

@@ -136,7 +136,7 @@ void putConverted(int c) {
   const int32_t at = in.pos - 1;  // the byte c in the input
   const int avail = static_cast<int>(std::min<int32_t>(in.size - at, 16));
   // Both ANSEL variants read the Polish acute letters as letters.
-  const int from = WskKod3 == 1 && (MENwskI2 & 0x80) ? 10 : 0;
+  const int from = WskKod3 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
   int len = 0;
   const int row = PtrKwej(in.data + at, avail, from, &len);
   if (row >= 0) {
@@ -578,7 +578,7 @@ int CzytISO() {
   MODwsk1 = 1;
   MODindX(-1);
   if (BUFCPR() != 0) return 0;
-  if (!(MENwskIm & 0x08)) {
+  if (!(MENwskIm & kMenImSkip008)) {
     UstTypD1();
     int f;
     if (TypDok != 0 && (f = Szuk008()) >= 0) Dziel008(f);

@@ -652,7 +652,7 @@ int LISdsp3() {
     std::memcpy(BUFOR + pos, line, static_cast<size_t>(n));
     pos += 80;
   }
-  const int last = (wsknaz & 0x4000) ? kmax : kmin;
+  const int last = (wsknaz & kDispByOrder) ? kmax : kmin;
   for (int order = kmin; order <= last; ++order)
     if (BUFDPR1(order, pos, 0) < 0 || pos < 0) return -1;
   BUFmy = KON(pos) + 1;

@@ -236,7 +236,8 @@ int LISisbn1() {
 
 int LISisbn2() {
   EKRpri(2, 22, MZ(" ZAZNACZANIE WG WARTOŚCI W INDEKSIE "), EreviZ, 0);
-  CzyPytV2 = MENwskI2 & kReportMode;
+  // Without extra options the mode comes from J=V and J=V- (the same bits).
+  CzyPytV2 = MENwskI2 & (kMenI2MarkQuiet | kMenI2MarkNot);
   CzyPytV4 = 0;
   if (!CzyPytV1) return 0;
   CzyPytV2 = 0;

@@ -112,7 +112,7 @@ void saveModification() {
   // undone) nothing of the save is written.
   if (rekey && KLbaz(0, -2, -1) != 0) return;
   USTdat(1);
-  if (MENwskI1 & 0x80) DOPlis(1);
+  if (MENwskI1 & kMenI1ListModified) DOPlis(1);
   if (BUFCPR() != 0) {
     BLAN(140);
     keepStoredVersion(rekey);
@@ -170,7 +170,7 @@ int WPR3() {
   if (saved == -2) BLAwewy();
   if (rc == -1) return -3;
   if (rc != 0 || saved != 0) return -1;
-  if ((MENwskI & 0x100) && KODkreQ) OPRBi1p1(-2);
+  if ((MENwskI & kMenIBarcodes) && KODkreQ) OPRBi1p1(-2);
   return 0;
 }
 
@@ -215,7 +215,7 @@ int WPR(int32_t link) {
     if (WPR1() != 0) break;
     if (nrdok) {
       EKRpri1a(2400, "poprzednio wprowadzony dokument: $$$$$$", nrdok);
-      if (MENwskI & 0x80) DOPlis(1);
+      if (MENwskI & kMenIListEntered) DOPlis(1);
     }
     const int32_t previous = nrdok;
     nrdok = 0;

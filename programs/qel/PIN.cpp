@@ -251,7 +251,7 @@ int PIN() {
   wsksz = 2;
   USTtabZ();
   KRYTileU(0);
-  const bool single = (MENwskI1 & 0x100) != 0;
+  const bool single = (MENwskI1 & kMenI1BrowseAtOnce) != 0;
   int result = 0;
   for (;;) {
     CZYss2 = 0;

@@ -325,7 +325,7 @@ int WYKON2() {
   }
   if (CZYTopiz(0) != 0) return -1;
   WYKON1f(0);
-  if ((MENwskI1 & 0x40) && FDjox < 0) {
+  if ((MENwskI1 & kMenI1NeedLoans) && FDjox < 0) {
     BLAN(1270);
     return -1;
   }
@@ -521,7 +521,7 @@ int WYKONa(int scan) {
     case kKeyF7: return 'D';
     case kKeyF8: return 'Z';
     case kKeyF9: return 'R';
-    case kKeyF10: return (MENwskI1 & 0x10) ? 'X' : 'C';
+    case kKeyF10: return (MENwskI1 & kMenI1NoF10) ? 'X' : 'C';
     case kKeyAltK: return 'Y';
     case kKeyAltT: return 'A';
     case kKeyUp: NRoper = (NRoper + 9) % kMenuItems + 1; return 'X';

@@ -42,7 +42,7 @@ TEST_F(Layout, EditFormOfOneField) {
 TEST_F(Layout, NameFlagsOfTheMask) {
   struct Case {
     unsigned flags;
-    int comma;  // MENwskI2 bit 0x1000 when 0
+    int comma;  // MENwskI2 kMenI2NoComma when 0
     std::string line0;
   } cases[] = {
       {0x0000, 1, "TYT" + F3 + "aStary dom" + E + "bopis" + E},
@@ -60,7 +60,7 @@ TEST_F(Layout, NameFlagsOfTheMask) {
     OPInaz.el[element("TYT", "a")].shortName[1] = 'y';
     OPInaz.el[element("TYT", "b")].shortName[0] = 'x';
     OPInaz.el[element("TYT", "b")].shortName[1] = 'y';
-    MENwskI2 = c.comma ? 0 : 0x1000;
+    MENwskI2 = c.comma ? 0 : kMenI2NoComma;
     ASSERT_EQ(BUFDPR(0), 0);
     EXPECT_EQ(line(0), c.line0) << std::hex << c.flags;
     EXPECT_EQ(line(1), "") << std::hex << c.flags;

@@ -66,7 +66,7 @@ class Codes : public DocTest {
            {element("G"), ""},
            {element("G", "c"), "PL DE UK ABCD AB"}});
     nrmas = 5;
-    MENwskI = 0x40;
+    MENwskI = kMenICodeHelp;
     MACsta = 0;
   }
   void TearDown() override {

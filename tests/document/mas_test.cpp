@@ -192,7 +192,7 @@ TEST_F(Masks, ChoiceScreenAndKeys) {
 
   // Restricted masks: no Esc hint, and Esc does not open the view.
   WSKmas = 1;
-  MENwskI = 0x0800;
+  MENwskI = kMenIMaskNoPlus;
   feed_keys("\\Esc 3 \\Esc \\Ente");
   ASSERT_EQ(MAS(), 0);
   EXPECT_EQ(nrmas, 7);

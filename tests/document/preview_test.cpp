@@ -413,7 +413,7 @@ TEST_F(Preview, CursorWindowTakesTheDocument) {
   EXPECT_EQ(OPRBi1ya(0), 0);
   EXPECT_EQ(IND0.reference, docs[0]);
   // Enter barred by the list option: only F6 takes it.
-  MENwskI = 1;
+  MENwskI = kMenIEnterStays;
   key("Kowalski, Jan");
   keys("\\ENTE \\F5 \\F6");
   EXPECT_EQ(OPRBi1ya(0), 0);

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     searchCommand();
   } else if (what == "deleted") {
     USUZbaz(0, qelfix::built()[3]);
-    if (argc > 2) MENwskI1 |= 4;  // U: a dead reference may be removed
+    if (argc > 2) MENwskI1 |= kMenI1OfferUnlink;  // U: a dead reference may be removed
     searchCommand();
   } else if (what == "list") {
     for (size_t k : {0u, 2u, 3u, 4u}) LISTA[LISPOL++] = qelfix::built()[k];

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   if (qelfix::open("ip", 'w') != 0) return 3;
   if (g_merge) {
     if (openAuthority() != 0) return 4;
-    MENwskI1 |= 0x200;
+    MENwskI1 |= kMenI1AuthorityCheck;
     TABsynN[0] = 1;
     TABsynN[1] = 2;
     TABsynN[2] = OPIindI.index[0];
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
   EKRind[6] = 1;
   INDmin = setting(argc, argv, "min", 0);
   INDmax = setting(argc, argv, "max", 0);
-  if (setting(argc, argv, "log", 0) == 1) MENwskI1 |= 0x08;
-  if (setting(argc, argv, "typing", 0) == 1) MENwskI2 |= 0x08;
+  if (setting(argc, argv, "log", 0) == 1) MENwskI1 |= kMenI1IndexLog;
+  if (setting(argc, argv, "typing", 0) == 1) MENwskI2 |= kMenI2IndexDisplay;
   LISPOL = 0;
   KLUust0();
   WYPnind();

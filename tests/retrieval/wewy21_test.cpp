@@ -298,7 +298,7 @@ TEST_F(Import, ATrialRunChangesNothing) {
   build("doc\n900 $a S-1\n100 $a A\n");
   const auto before = allDocs();
   const auto keysBefore = qelfix::dumpIndexes(0);
-  MENwskIm = 1;
+  MENwskIm = kMenImTrialImport;
   for (int kind = 0; kind < 6; ++kind) {
     RDimp = kind;
     RDimp1 = element("900", "a");

@@ -187,7 +187,7 @@ TEST_F(Export, ASeparatorThatNamesNoField) {
 }
 
 TEST_F(Export, TheEntryDateLine) {
-  MENwskIm = 0x10;
+  MENwskIm = kMenImDateLine;
   RDwy = 1;
   EXPECT_EQ(exportOf("doc date 991231\n650 $x a\n"), "\r\n\r\n650  %xa\r\n000  %a991231");
 }

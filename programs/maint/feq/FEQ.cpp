@@ -135,7 +135,7 @@ int WYKON2() {
   if (CZYTopiz(0) != 0 || WYKON2a() != 0) return -1;
   FDjox = -1;
   OTWbazw();
-  if ((MENwskI1 & 0x40) && FDjox < 0) {
+  if ((MENwskI1 & kMenI1NeedLoans) && FDjox < 0) {
     BLAN(1270);
     return -1;
   }

@@ -133,7 +133,7 @@ void MENUkal() {
   EKRpri1(1216, MZ("Wybieranie aktywnych odsyłaczy          F7"));
   EKRpri1(1416, MZ("Budowanie indeksu wg naszej bazy        F8"));
   EKRpri1(1616, "KONIEC PRACY");
-  if (!(MENwskI1 & 0x10)) EKRpri1(1656, "F10");
+  if (!(MENwskI1 & kMenI1NoF10)) EKRpri1(1656, "F10");
 }
 
 void arrow(int item, bool on) { EKRpri1((8 + 2 * item) * 100 + 7, on ? "=>" : "  "); }

@@ -212,7 +212,7 @@ void MENUkhw() {
   EKRpri1(1216, MZ("Obsługa listy zaznaczonych dokumentów   F8"));
   if (listHeld()) EKRpri1(1416, MZ("Wymiana pól w dokumentach               F2"));
   EKRpri1(1616, "KONIEC PRACY");
-  if (!(MENwskI1 & 0x10)) EKRpri1(1656, "F10");
+  if (!(MENwskI1 & kMenI1NoF10)) EKRpri1(1656, "F10");
   if (!listHeld() && KHWnrind[1] == 0) {
     EKRpri1(2004, MZ("Wymiana pól sterowanych wg KHW polega na:"));
     EKRpri1(2100, MZ("a) zaznaczeniu dokumentów w KHW (operacja \"Obsługa listy ...\")"));
@@ -229,7 +229,7 @@ int itemOf(int k) {
   if (k == 'H' || k == kKeyF1) return 1;
   if (k == 'Z' || k == kKeyF8) return 2;
   if (k == 'W' || k == kKeyF2) return 3;
-  if (k == 'C' || (k == kKeyF10 && !(MENwskI1 & 0x10))) return 4;
+  if (k == 'C' || (k == kKeyF10 && !(MENwskI1 & kMenI1NoF10))) return 4;
   if (k == kKeyUp) return -1;
   if (k == kKeyDown) return -2;
   if (k == kKeyEnter) return -3;

@@ -155,7 +155,7 @@ TEST_F(IsoReader, Iso6937WithoutTheLeaderSwitch) {
   EXPECT_TRUE(has(form(), "245/a=\xA6~'x")) << ::testing::PrintToString(form());
   // List option J=Z: the acute letters are kept as escapes.
   emptyForm();
-  MENwskI2 |= 0x80;
+  MENwskI2 |= kMenI2Iso6937Acute;
   ASSERT_EQ(read(r), kIsoRead);
   EXPECT_TRUE(has(form(), "245/a=~'z~'x")) << ::testing::PrintToString(form());
 }

@@ -47,7 +47,7 @@ TEST_P(ChangeLogTest, LineHasItsLayout) {
   const ChangeCase& c = GetParam();
   if (c.ln) setenv("LN", c.ln, 1);
   nrdok = c.current;
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   std::string expected = date() + "  " + time() + c.tail + "\r\n";
   ASSERT_EQ(LOGlog(c.number, c.letter), 0);
   std::string got = dbtest::readFile("kat.log");

@@ -71,7 +71,7 @@ TEST_F(Bulk, TenThousandDocumentsModifiedAndDeleted) {
   const int kDocs = 10000, kMods = 1000, kDels = 1000;
   ASSERT_EQ(qelfix::build("kat", kBase, 1014), "");
   ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   std::map<int, int> version;  // live documents and their versions
   std::vector<int32_t> num(kDocs + 1, 0);  // the number of the n-th document
   for (int n = 1; n <= kDocs; ++n) {

@@ -218,8 +218,8 @@ TEST_F(Docs, AutomaticNumbering) {
     std::string dbName = std::string("n") + std::to_string(&c - kNumbers);
     ASSERT_EQ(qelfix::build(dbName, std::string(kBase) + c.def + "\n"), "");
     ASSERT_EQ(qelfix::open(dbName, 'w'), 0);
-    MENwskIm = c.shift ? 0x40 : 0;
-    MENwskI = c.noNumbers ? 0x200 : 0;
+    MENwskIm = c.shift ? kMenImWidePlaceholder : 0;
+    MENwskI = c.noNumbers ? kMenINoNumbering : 0;
     loadDoc(std::string("245 $a ") + c.typed + "\n");
     docstest::clearMessage();
     ASSERT_EQ(PISZbaz(0, 0), 0);
@@ -238,7 +238,7 @@ TEST_F(Docs, AutomaticNumbering) {
 
 TEST_F(Docs, ChangeLogHasOneLinePerDoneOperation) {
   make();
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   loadDoc("245 $a nowy\n");
   ASSERT_EQ(PISZbaz(0, 0), 0);
   const int32_t a = nrdok;
@@ -265,7 +265,7 @@ TEST_F(Docs, ChangeLogHasOneLinePerDoneOperation) {
 // in the change log; the numbers it would have taken are not used up.
 TEST_F(Docs, FailedWritesAndDeletesReturnFailureAndAreNotLogged) {
   make("number NR 5 10\ndoc\n245 $a jest\n");
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   const int h = metrpo[SZUFD(id[0][0])].handle;
   struct Op {
     const char* what;
@@ -320,7 +320,7 @@ TEST_F(Docs, WritesInSearchWithModificationAccessReopenAroundEachWrite) {
 TEST_F(Docs, OtherSlotsAreWrittenWithoutNumberingOrLog) {
   ASSERT_EQ(qelfix::build("aux", std::string(kBase) + "number NR 5 10\n"), "");
   make("number NR 5 10\n");
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   char* nb = reinterpret_cast<char*>(BUFOR);
   std::memset(nb, 0, 300);
   std::strcpy(nb, "aux");

@@ -231,7 +231,7 @@ TEST_F(Keys, ChoosingIndexesAndEntries) {
 }
 
 TEST_F(Keys, RefusedKeyIsReportedAndTheOthersStillAdded) {
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   ASSERT_EQ(add("100 $u jedyny\n"), 0);
   const int32_t first = nrdok;
   docstest::clearMessage();
@@ -256,7 +256,7 @@ TEST_F(Keys, RefusedKeyIsReportedAndTheOthersStillAdded) {
 // A key that cannot be written is a failure: reported, the document marked
 // in the change log, never counted as done.
 TEST_F(Keys, FailedIndexWriteIsAFailure) {
-  MENwskI = 0x20;
+  MENwskI = kMenIChangeLog;
   loadDoc("100 $a tekst\n");
   ASSERT_EQ(PISZbaz(0, 0), 0);
   failIndexWrites();
