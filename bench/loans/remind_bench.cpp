@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) fail("open");
   loans::OGRwiaz();
   loans::JAKwyb0();
-  loans::DRUpfi[0] = 1;
+  loans::opcje.DRUpfi[0] = 1;
   loans::kan::DRUdlw[0] = 50;
   loans::kan::DRUkom[0] = 0;
   std::printf("files on %s; %d loans, %d readers, %d rounds\n", qelbench::fsKind(dir.path()), nLoans, nReaders,

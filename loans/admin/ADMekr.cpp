@@ -327,7 +327,7 @@ namespace {
 // identifier codes to old32.
 bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
   const int ide = nrjox[0];
-  if (IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
+  if (opcje.IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
   const int n = OPIdokD.count;
   const auto text = [&](int i) -> const uint8_t* {
@@ -339,7 +339,7 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
     int obecny = -1, dawny = -1;
     for (int j = i + 1; j < n && CZYpole(OPIdokD.element[j], 0); ++j) {
       if (OPIdokD.element[j] == ide && obecny < 0) obecny = j;
-      if (OPIdokD.element[j] == IdStK && dawny < 0) dawny = j;
+      if (OPIdokD.element[j] == opcje.IdStK && dawny < 0) dawny = j;
     }
     if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
     uint8_t k[kIdLen];

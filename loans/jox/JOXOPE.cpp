@@ -315,7 +315,7 @@ void bar07() {
   }
   EKRpri7(2828, "?", "INFO");
   EKRpri7(3333, "*", MZ("WOŁAJ"));
-  if (!(NIEdru1 & 4) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
+  if (!(opcje.NIEdru1 & kOpt1IgnoreCodeV) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
   if (!(restricted() && (NIEczyt & 2))) EKRpri7(4646, "R", "REZER.");
   EKRpri7(5353, "F6", "MODYF");
   EKRpri7(5959, "F7", "ZWROT");
@@ -743,9 +743,9 @@ int identifierKeyLen(int d) {
 // One try on the focused panel: prefix, check characters cut, look-up.
 bool tryPanel(const std::string& typed, int message) {
   const int d = EKRllpp;
-  std::string t(JOXhasTx[d], static_cast<size_t>(JOXhasLx[d] > 0 ? JOXhasLx[d] : 0));
+  std::string t(opcje.JOXhasTx[d], static_cast<size_t>(opcje.JOXhasLx[d] > 0 ? opcje.JOXhasLx[d] : 0));
   t += typed;
-  const int cut = d == 0 ? (CyfK >> 8) & 0xFF : CyfK & 0xFF;
+  const int cut = d == 0 ? (opcje.CyfK >> 8) & 0xFF : opcje.CyfK & 0xFF;
   if (cut > 0) {
     if (static_cast<int>(t.size()) <= cut) return false;
     t.resize(t.size() - static_cast<size_t>(cut));
@@ -761,33 +761,33 @@ int WYKop15a() {
   op() = NRopB[start];
   char text[80] = {};
   CLREKRi(23);
-  if (JOXhasL <= 0) EKRpri1(2300, "Podaj identyfikator:");
+  if (opcje.JOXhasL <= 0) EKRpri1(2300, "Podaj identyfikator:");
   GOTOXY2(0x1000 + 2321);
-  if (JOXhasL > 0 || restricted()) {
-    if (CyfKod > 0 && restricted()) starKeys(text, CyfKod > 32 ? 32 : CyfKod);
-    else if (CyfKod > 0) scanjwX(text, -(CyfKod > 32 ? 32 : CyfKod));
+  if (opcje.JOXhasL > 0 || restricted()) {
+    if (opcje.CyfKod > 0 && restricted()) starKeys(text, opcje.CyfKod > 32 ? 32 : opcje.CyfKod);
+    else if (opcje.CyfKod > 0) scanjwX(text, -(opcje.CyfKod > 32 ? 32 : opcje.CyfKod));
     else scanjwX(text, 32);
   } else {
     scanjw(text, 32);
   }
   CLREKRi(23);
   std::string typed = text;
-  if (NIEdru2 & (1 << 14)) {
+  if (opcje.NIEdru2 & kOpt2StripZeros) {
     size_t z = 0;
     while (z < typed.size() && typed[z] == '0') ++z;
     typed.erase(0, z);
   }
   bool found = false;
   bool switched = false;
-  if (!typed.empty() && JOXhasL > 0) {
-    const std::string suf(JOXhasT, static_cast<size_t>(JOXhasL));
+  if (!typed.empty() && opcje.JOXhasL > 0) {
+    const std::string suf(opcje.JOXhasT, static_cast<size_t>(opcje.JOXhasL));
     if (typed.size() > suf.size() && typed.compare(typed.size() - suf.size(), suf.size(), suf) == 0)
       typed.resize(typed.size() - suf.size());
     else
       typed.clear();
   }
   if (!typed.empty()) {
-    const bool automatic = !(NIEdru2 & (1 << 13));
+    const bool automatic = !(opcje.NIEdru2 & kOpt2NoOtherDb);
     const int keyLen[2] = {identifierKeyLen(0), identifierKeyLen(1)};
     if (automatic && keyLen[start] < keyLen[1 - start] && static_cast<int>(typed.size()) > keyLen[start]) {
       focusTo(1 - start);
@@ -800,7 +800,7 @@ int WYKop15a() {
       if (!found) focusTo(1 - EKRllpp);
     }
     if (found) {
-      op() = EKRllpp == 0 && (NIEdru2 & (1 << 11)) ? 9 : 7;
+      op() = EKRllpp == 0 && (opcje.NIEdru2 & kOpt2BookStep9) ? 9 : 7;
       return 0;
     }
   }
@@ -1020,13 +1020,13 @@ int WYKop19b() {
 }
 
 int WYKop19d() {
-  if (!(NIEdru1 & 128)) PRIff();
+  if (!(opcje.NIEdru1 & kOpt1ListNoFormFeed)) PRIff();
   if (PRIflush() != 0) {
     BLANzapis(PRIerrno);  // not "Wpisano do zbioru"
     return 0;
   }
   BLAN(625);
-  if (!(NIEdru3 & 4096)) plat::view_text("joxo.txt");
+  if (!(opcje.NIEdru3 & kOpt3NoEditJoxo)) plat::view_text("joxo.txt");
   return 0;
 }
 
@@ -1078,7 +1078,7 @@ int WYKop19g() {
 int WYKope19() {
   op() = 7;
   EKRscaTi();
-  if (EKRllpp == 1 && (NIEdru2 & 64) && JAKmon) WYKop19e();
+  if (EKRllpp == 1 && (opcje.NIEdru2 & kOpt2Statement) && opcje.JAKmon) WYKop19e();
   else WYKop19g();
   EKRdisTi();
   return 0;

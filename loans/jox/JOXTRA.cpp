@@ -47,7 +47,6 @@ int g_groupKind = 0;       // 0 none, 24 return, 25 prolongation
 int g_groupDays = 0;       // the prolongation's day count
 int g_keepZwr = 0;         // the return confirmation switch before the run
 int g_groupItem = -1;      // the item a prolongation run stands on
-constexpr int kGroupPro = 0x200;
 
 bool lentStatus(char s) { return s == 'W' || s == 'P'; }
 
@@ -174,7 +173,7 @@ int WYKop10a(int16_t* period) {
 int WYKop10d(int32_t* day) {
   RAMA(46, 10);
   EKRpri1(822, MZ("Podaj datę wypożyczenia (rrrr.mm.dd)"));
-  if (DATjox == 1) EKRpri1(1123, MZ("\"*\" - dziś,   \"Enter\" - rezygnacja"));
+  if (opcje.DATjox == 1) EKRpri1(1123, MZ("\"*\" - dziś,   \"Enter\" - rezygnacja"));
   else EKRpri1(1129, MZ("\"Enter\" lub \"*\" - dziś"));
   int rc = -1;
   for (;;) {
@@ -182,7 +181,7 @@ int WYKop10d(int32_t* day) {
     EKRpri1(936, "          ");
     GOTOXY2(0x1000 + 936);
     const int n = scanjw(t, 10);
-    if ((n == 1 && t[0] == '*') || (n == 0 && DATjox == 2)) {
+    if ((n == 1 && t[0] == '*') || (n == 0 && opcje.DATjox == 2)) {
       *day = 0;
       rc = 0;
       break;
@@ -221,15 +220,15 @@ void selectLoan(const uint8_t* copy) {
 
 // The reader marks after a lend or an on-site use.
 void marksAfterLend() {
-  if (NazZaz1) WPIdoZAZ(2, nrdok[1], "");
-  if (NIEdru3 & 32) WPIdoZAZ(4, nrdok[1], "");
-  if ((REJbr >= 0 || (NIEdru2 & 8)) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
+  if (opcje.NazZaz1) WPIdoZAZ(2, nrdok[1], "");
+  if (opcje.NIEdru3 & kOpt3MarkEveryLend) WPIdoZAZ(4, nrdok[1], "");
+  if ((opcje.REJbr >= 0 || (opcje.NIEdru2 & kOpt2MarkAfterLend)) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
 
 // After a return or a prolongation: kind 1 when the card is not current
 // under option I letters XZ.
 void marksAfterReturn() {
-  if (REJbr >= 0 && (NIEdru1 & 8192) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
+  if (opcje.REJbr >= 0 && (opcje.NIEdru1 & kOpt1MarkAfterReturn) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
 
 // The return comment of a reader, into the mark file of kind 3.
@@ -281,8 +280,8 @@ bool WYKop11d(int32_t d, uint16_t perDay, const LoanBlock& b, char fine[8]) {
 
 // The confirmation point of a group run: 0 go on, -1 skip this item.
 int potwierdz() {
-  if (!(NIEdru1 & kPotwierdz)) return 0;
-  const int shift = POTWopu;
+  if (!(opcje.NIEdru1 & kPotwierdz)) return 0;
+  const int shift = opcje.POTWopu;
   EKRscaTi();
   for (int r = 10 + shift; r <= 12 + shift; ++r) DISPon(r, 30, 50);
   EKRpri2((11 + shift) * 100 + 30, "  WYKONAĆ? [T/N]  ");
@@ -316,7 +315,7 @@ int WYKope10() {
   LoanBlock b;
   b.mark = 'W';
   b.day = 0;
-  if (DATjox && WYKop10d(&b.day) != 0) return 0;
+  if (opcje.DATjox && WYKop10d(&b.day) != 0) return 0;
   if (USTdat() != 0) return 0;
   if (b.day == 0) b.day = todayDay();
   int16_t period = 0;
@@ -337,7 +336,7 @@ int WYKope10() {
   redraw();
   selectLoan(copy);
   marksAfterLend();
-  if (REWjox[0]) {
+  if (opcje.REWjox[0]) {
     REWokr = period;
     std::memcpy(REWkom, comment, 32);
     REWkom[32] = 0;
@@ -384,7 +383,7 @@ int WYKope11() {
   const uint16_t perDay = KARdzien(StatuW);
   bool commentShown = false;
   for (int k = 0; k < 32; ++k) commentShown = commentShown || (b.comment[k] != ' ' && b.comment[k] != 0);
-  commentShown = commentShown && (NIEdru1 & 32);
+  commentShown = commentShown && (opcje.NIEdru1 & kOpt1ConfirmCommented);
   const bool fined = perDay > 0 && d > 0;
   char fine[8] = "       ";
   bool computed = false;
@@ -409,7 +408,7 @@ int WYKope11() {
   // The images of this loan again: the pw entry read by PRZYop1 holds it.
   if (PRZYop1(2) != 0) return 0;
   if (SKRindW() != 0) return 0;
-  if ((NIEdru2 & 256) && computed) {
+  if ((opcje.NIEdru2 & kOpt2LogFine) && computed) {
     WPIdoLOG(KARslowo(fine), 0);
   }
   const bool reserved = LICrez(copy) > 0;
@@ -446,7 +445,7 @@ int WYKope12(int kind) {
   std::memcpy(pw, OPIindWP, sizeof pw);
   if (LICrez(copy) > 0) {
     ++WSKbaz2;
-    if (!(NIEdru1 & kGroupPro)) {
+    if (!(opcje.NIEdru1 & kGroupPro)) {
       RAMA(52, 16);
       EKRpri1(627, MZ("Dokument jest przez kogoś"));
       EKRpri1(833, "ZAREZERWOWANY");
@@ -482,7 +481,7 @@ int WYKope12(int kind) {
       // or leave 16 bits is refused, never stored wrapped.
       if (OKRprz(today, b.day, n, &period) == 0) break;
       WYKblad(5);
-      if (NIEdru1 & kGroupPro) {
+      if (opcje.NIEdru1 & kGroupPro) {
         EKRdisTi();
         return 0;
       }
@@ -526,8 +525,8 @@ int WYKope13() {
   MOVstrWP();
   if (MONwypi(1, 1, 0) != 0) return 0;
   BLAN(260);
-  if (!(NIEdru3 & 1024)) plat::view_text("monity.txt");
-  if (NAZmon[0]) redraw();
+  if (!(opcje.NIEdru3 & kOpt3NoEditMonity)) plat::view_text("monity.txt");
+  if (opcje.NAZmon[0]) redraw();
   return 0;
 }
 
@@ -538,7 +537,7 @@ int WYKope16() {
   if (!otherShown()) return 0;
   const char s = status(0);
   if (s == 0) return 0;
-  if (!(NIEdru2 & 512) && s == ' ') return 0;
+  if (!(opcje.NIEdru2 & kOpt2ReserveFree) && s == ' ') return 0;
   if (USTsts('r') != 0) return 0;
   uint8_t copy[kIdLen];
   if (!pair(copy)) return 0;
@@ -549,7 +548,7 @@ int WYKope16() {
     if (BudKlr(i, book) == 0 && std::memcmp(book, copy, kIdLen) == 0) return odmowa(16);
   }
   const int place = LICrez(copy) + 1;
-  if (REWjox[1] > 0 && place > REWjox[1]) {
+  if (opcje.REWjox[1] > 0 && place > opcje.REWjox[1]) {
     RAMA(44, 12);
     EKRpri1(830, MZ("Jesteś $$$ w kolejce"));
     prild0(3, 837, place);
@@ -583,10 +582,10 @@ int WYKope22() {
   if (!REWjest()) {
     // A template named by the entry that gives no receipt (line width 0,
     // or it could not be compiled): said, not passed over.
-    if (REWbuf[0]) BLAN(495);  // "Nie można wpisać rewersu"
+    if (opcje.REWbuf[0]) BLAN(495);  // "Nie można wpisać rewersu"
     return 0;
   }
-  if ((NIEdru1 & 4096) && lentStatus(status(0))) {
+  if ((opcje.NIEdru1 & kOpt1NoReceiptLent) && lentStatus(status(0))) {
     BLAN(725);
     return 0;
   }
@@ -645,13 +644,13 @@ void queueItem(int kind) {
 }
 
 void groupEnd() {
-  NIEdru1 &= ~(kPotwierdz | kGroupPro);
+  opcje.NIEdru1 &= ~(kPotwierdz | kGroupPro);
   MACzer();
   CzyZwr = g_keepZwr;
   g_groupKind = 0;
   g_groupDays = 0;
   g_groupItem = -1;
-  if (NIEdru3 & 2) returnComment();
+  if (opcje.NIEdru3 & kOpt3GroupComment) returnComment();
   if (WSKbaz2 > 0) BLAN(720);
   USTop(6);
 }
@@ -668,7 +667,7 @@ int nextItem(int kind) {
 
 int WYKope25a(int kind) {
   USTop(7);
-  if (EKRllpp != 1 || !(NIEdru1 & 256)) return 0;
+  if (EKRllpp != 1 || !(opcje.NIEdru1 & kOpt1GroupOffered)) return 0;
   PanelItems& r = OPIsygD[1];
   if (g_groupKind != kind) {
     // The first call: the test on the selected item, then the question.
@@ -681,7 +680,7 @@ int WYKope25a(int kind) {
     const int a = CZYpotw2();
     EKRdisTi();
     if (a != 0 && a != 2) return 0;
-    if (a == 2) NIEdru1 |= kPotwierdz;
+    if (a == 2) opcje.NIEdru1 |= kPotwierdz;
     WSKbaz2 = 0;
     g_skip = 0;
     if (kind == 25) {
@@ -692,11 +691,11 @@ int WYKope25a(int kind) {
       const int d = liczba3(837, &n);
       EKRdisTi();
       if (d != 0) {
-        NIEdru1 &= ~kPotwierdz;
+        opcje.NIEdru1 &= ~kPotwierdz;
         return 0;
       }
       g_groupDays = n;
-      NIEdru1 |= kGroupPro;
+      opcje.NIEdru1 |= kGroupPro;
       g_groupItem = -1;
     } else {
       g_keepZwr = CzyZwr;

@@ -176,19 +176,19 @@ int side(int side, const uint8_t* id) {
   const char* pattern = side == 0 ? OGRjox.readerPattern : OGRjox.bookPattern;
   // Option C= for this side: +2/-2 readers, +1/-1 books.
   const int own = side == 0 ? 2 : 1;
-  const bool option = WARmonC1 == own || WARmonC1 == -own;
+  const bool option = opcje.WARmonC1 == own || opcje.WARmonC1 == -own;
   if (element < 0 && !option) return 0;
   if (OGRbaz.document == nullptr) return -1;
   const int found = OGRbaz.document(db, id);
   if (found != 0) {
-    if (found == -1 && (NIEdru3 & kBezBrakId) == 0) BLAN(125);  // "Brak takiego identyfikatora"
+    if (found == -1 && (opcje.NIEdru3 & kOpt3CondSkipMissing) == 0) BLAN(125);  // "Brak takiego identyfikatora"
     return -1;
   }
   const uint8_t* text = nullptr;
   int length = 0;
   if (option) {
-    const bool has = OGRbaz.occurrence != nullptr && OGRbaz.occurrence(WARmonC2, &text, &length) == 0;
-    if (has != (WARmonC1 > 0)) return -1;
+    const bool has = OGRbaz.occurrence != nullptr && OGRbaz.occurrence(opcje.WARmonC2, &text, &length) == 0;
+    if (has != (opcje.WARmonC1 > 0)) return -1;
   }
   if (element < 0) return 0;
   if (OGRbaz.occurrence == nullptr || OGRbaz.occurrence(element, &text, &length) != 0) return -1;
@@ -236,7 +236,7 @@ int JAKwyb0() {
 }
 
 void OGRwidoczne(uint8_t* rows) {
-  for (int r = 0; r < 25; ++r) rows[r] = r < 24 && (OGRmaska[r] & OGRwsk) != 0 ? 0 : 1;
+  for (int r = 0; r < 25; ++r) rows[r] = r < 24 && (OGRmaska[r] & opcje.OGRwsk) != 0 ? 0 : 1;
 }
 
 void OGRdoBuf() {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "loans/lib/JOXLST.h"
 #include "loans/lib/WEWYekr.h"
 
 namespace loans {
@@ -46,14 +47,11 @@ extern char OGRbuf[256];
 extern const FormField OGRpol[32];
 extern const uint8_t OGRmaska[24];
 
-// Settings of the list entry that the conditions read (JOXLST): W= hides
-// rows of the form by group bits; C= requires (WARmonC1 +1 books, +2
-// readers) or forbids (-1, -2) element WARmonC2 in the document; NIEdru3
-// bit 6 (J=B) passes a missing identifier over without message 125.
-extern int OGRwsk;
-extern int WARmonC1, WARmonC2;
-extern int NIEdru3;
-constexpr int kBezBrakId = 1 << 6;
+// Settings of the list entry that the conditions read (opcje, JOXLST.h):
+// W= hides rows of the form by group bits; C= requires (WARmonC1 +1 books,
+// +2 readers) or forbids (-1, -2) element WARmonC2 in the document; NIEdru3
+// kOpt3CondSkipMissing (J=B) passes a missing identifier over without
+// message 125.
 
 // The databases of the pair as the conditions see them, bound by the pair
 // opening (db 0 books, 1 readers).  Unbound, no element is found and every

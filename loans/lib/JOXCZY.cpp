@@ -82,7 +82,7 @@ int CZYTdok(int items, int notices) {
   const int d = db();
   if (nrdok[d] <= 0) return -1;
   if (CZYTbaz(d, nrdok[d]) != 0) return -1;
-  if ((d == 0 && IdStK > 0) || (d == 1 && IdSt > 0)) CZYTdokZ();
+  if ((d == 0 && opcje.IdStK > 0) || (d == 1 && opcje.IdSt > 0)) CZYTdokZ();
   if (d == 1 && items && DOCZjox() != 0) return -1;
   USTpanel(d);
   BUFDPR();
@@ -255,7 +255,7 @@ void movePair(int d, int iNew, int iOld) {
 
 int CZYTdokZ() {
   const int d = db();
-  int& option = d == 0 ? IdStK : IdSt;
+  int& option = d == 0 ? opcje.IdStK : opcje.IdSt;
   const int e = option;
   if (e <= 0) return 0;
   const int ident = nrjox[d ? 2 : 0];

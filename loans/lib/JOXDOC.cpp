@@ -79,7 +79,7 @@ void items(const uint8_t* id, int kind) {
     char status = 'R';
     if (!kind) {
       LoanBlock b = blokWP();
-      if (NIEdru2 & 4) MONlic = b.reminders > MONlic ? b.reminders : MONlic;
+      if (opcje.NIEdru2 & kOpt2MaxReminders) MONlic = b.reminders > MONlic ? b.reminders : MONlic;
       else MONlic += b.reminders;
       status = DniPrzetrz(b.day, b.period, today) > 0 ? 'P' : 'W';
     }

@@ -15,7 +15,6 @@
 namespace loans {
 
 int macro[kMacro + 1] = {};
-int NIEdru1 = 0;
 
 namespace {
 
@@ -29,7 +28,7 @@ int fromQueue() {
     macro[kMacro] = 0;
     --macro[0];
     if (k != '?') return k;
-    if (NIEdru1 & kPotwierdz) {
+    if (opcje.NIEdru1 & kPotwierdz) {
       // The queue waits while the operator answers from the keyboard.
       const int rest = macro[0];
       macro[0] = 0;

@@ -11,17 +11,16 @@
 // code of a special key.
 #pragma once
 
+#include "loans/lib/JOXLST.h"
+
 namespace loans {
 
 // The queue of stored keys: element 0 the number waiting, 1..24 the keys,
 // oldest first.  A queued '?' marks a point where the operator confirms.
 constexpr int kMacro = 24;
 extern int macro[kMacro + 1];
-// The desk's switches; bit 14 (kPotwierdz) makes a queued '?' ask the
-// operator (T or N) instead of being dropped.  Set by the desk's group
-// operations.
-extern int NIEdru1;
-constexpr int kPotwierdz = 1 << 14;
+// A queued '?' asks the operator (T or N) only while the desk's group
+// operations have set kPotwierdz in opcje.NIEdru1 (loans/lib/optionbits.h).
 
 // Appends a key to the queue: 0, or -1 when the queue is full (the key is
 // refused, nothing is written past the queue's end).

@@ -144,7 +144,7 @@ int composeDoc(int b, int32_t n, const uint8_t* book) {
   nrdok[b] = n;
   // A document whose loans still stand under an older identifier has them
   // moved first, as whenever a panel reads its document.
-  if ((b == 0 && IdStK > 0) || (b == 1 && IdSt > 0)) CZYTdokZ();
+  if ((b == 0 && opcje.IdStK > 0) || (b == 1 && opcje.IdSt > 0)) CZYTdokZ();
   KRYTsygL = book != nullptr;
   if (book) std::memcpy(KRYTsyg, book, kIdLen);
   if (b == 1) {
@@ -235,7 +235,7 @@ int HISdok(int b, const uint8_t* id, const uint8_t* book, int message) {
   if (std::strlen(shown) > 25) EKRpri1(600 + left + 5, shown + 25);
   int32_t ref = 0;
   if (findDoc(b, id, &ref) != 0) {
-    if (message && !(NIEdru3 & 512)) BLAN(125);
+    if (message && !(opcje.NIEdru3 & kOpt3HistSkipMissing)) BLAN(125);
     return -1;
   }
   // The copy (books) or the loan (readers) to mark is looked up afresh.

@@ -38,10 +38,10 @@ bool header(int h) {
 int OTWlog(int slot) {
   if (slot < 0 || slot > 1) return -1;
   if (FDmowy[slot] != 0) return 0;
-  bool bare = slot == 0 && (NIEdru1 & 64);
+  bool bare = slot == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw);
   const char* name = slot == 1 ? "joxo.txt" : bare ? "monity" : "monity.txt";
   int flags = O_WRONLY | O_CREAT | O_APPEND;
-  if (slot == 0 && (NIEdru1 & 1024)) flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (slot == 0 && (opcje.NIEdru1 & kOpt1RemindersNew)) flags = O_WRONLY | O_CREAT | O_TRUNC;
   int h = plat::open(name, flags, 0664);
   if (h < 0) return BLAN(440);
   if (!bare && !header(h)) {
@@ -77,7 +77,7 @@ int WPIdoZAZ(int kind, int32_t nrd, const char* text) {
     case 1:
     case 2: {
       path += ".zaz";
-      int c = kind == 1 ? NazZaz : NazZaz1;
+      int c = kind == 1 ? opcje.NazZaz : opcje.NazZaz1;
       if (c) path.back() = static_cast<char>(c);
       break;
     }

@@ -42,36 +42,7 @@ int nrmas0[2] = {-1, -1};
 uint8_t MISTA[2][32] = {};
 int liind[2] = {64, 64};
 
-char NAZpod[59] = {};
-int WARmonC1 = 0, WARmonC2 = 0;
-char REWbuf[41] = {};
-int DRUpfi[3] = {};
-int PolWar1 = -1;
-char PolWar2[6] = {};
-char JOXhasT[10] = {};
-int JOXhasL = 0;
-char JOXhasTx[2][10] = {};
-int JOXhasLx[2] = {};
-int NIEdru2 = 0, NIEdru3 = 0, DATjox = 0, POTWopu = 0;
-int REWjox[2] = {};
-int REWovr = 0;
-int CyfKod = 0;
-char OPImon[40] = {};
-int JAKmon = 0;
-int PODpps = 0;
-int PODppsT[20][3] = {};
-int PODppsW = 0;
-int REJbr = -1;
-uint8_t StatuK2[10] = {}, StatuC2[10] = {};
-int DRUdlwS[3] = {-1, -1, -1};
-int DRUkomS[1] = {-1};
-char NAZmon[49] = {};
-int DRUmonS = -1;
-int CyfK = 0;
-int OGRwsk = 0;
-char NAZskr[100] = {};
-int IdStK = 0, IdSt = 0;
-int NazZaz = 0, NazZaz1 = 0;
+LoansOptionGroup opcje;
 
 DeferredName MenNazR[kMenNaz3] = {};
 int MenNaz3 = 0;
@@ -171,55 +142,55 @@ void lettersI(int p, int e) {
     int c = asciiUpper(at(p));
     int d = isDigit(at(p + 1)) ? at(p + 1) - '0' : -1;
     switch (c) {
-      case 'T': NIEdru1 |= 1; break;
-      case 'Q': NIEdru1 |= 2; break;
-      case 'V': NIEdru1 |= 4; break;
-      case 'L': NIEdru1 |= 8; break;
-      case 'M': NIEdru1 |= 16; break;
-      case 'K': NIEdru1 |= 32; break;
-      case 'U': NIEdru1 |= 64; break;
-      case 'F': NIEdru1 |= 128; break;
+      case 'T': opcje.NIEdru1 |= kOpt1IgnoreShiftF8; break;
+      case 'Q': opcje.NIEdru1 |= kOpt1IgnoreShiftF9; break;
+      case 'V': opcje.NIEdru1 |= kOpt1IgnoreCodeV; break;
+      case 'L': opcje.NIEdru1 |= kOpt1VisitOnRes; break;
+      case 'M': opcje.NIEdru1 |= kOpt1NoReminderCount; break;
+      case 'K': opcje.NIEdru1 |= kOpt1ConfirmCommented; break;
+      case 'U': opcje.NIEdru1 |= kOpt1RemindersRaw; break;
+      case 'F': opcje.NIEdru1 |= kOpt1ListNoFormFeed; break;
       case 'G':
-        NIEdru1 |= 256;
-        POTWopu = 0;
-        if (d >= 1) POTWopu = d, ++p;
+        opcje.NIEdru1 |= kOpt1GroupOffered;
+        opcje.POTWopu = 0;
+        if (d >= 1) opcje.POTWopu = d, ++p;
         break;
-      case 'J': NIEdru1 |= 1024; break;
-      case 'I': NIEdru1 |= 2048; break;
-      case '#': NIEdru1 |= 4096; break;
+      case 'J': opcje.NIEdru1 |= kOpt1RemindersNew; break;
+      case 'I': opcje.NIEdru1 |= kOpt1HistOnProlong; break;
+      case '#': opcje.NIEdru1 |= kOpt1NoReceiptLent; break;
       case 'X':
-        if (asciiUpper(at(p + 1)) == 'Z') NIEdru1 |= 8192, ++p;
-        else NIEdru2 |= 8;
+        if (asciiUpper(at(p + 1)) == 'Z') opcje.NIEdru1 |= kOpt1MarkAfterReturn, ++p;
+        else opcje.NIEdru2 |= kOpt2MarkAfterLend;
         break;
       case 'Z':
-        if (asciiUpper(at(p + 1)) == 'X') NIEdru1 |= 8192, ++p;
-        else NIEdru2 |= 2;
+        if (asciiUpper(at(p + 1)) == 'X') opcje.NIEdru1 |= kOpt1MarkAfterReturn, ++p;
+        else opcje.NIEdru2 |= kOpt2MarkLapsedCard;
         break;
       case 0xA1:  // Ż: Mazovia, ISO and Windows, IBM Latin 2
       case 0xAF:
       case 0xBD:
-        NIEdru1 |= 8192;
+        opcje.NIEdru1 |= kOpt1MarkAfterReturn;
         break;
-      case 'W': NIEdru2 |= 1; break;
-      case 'S': NIEdru2 |= 4; break;
-      case 'H': NIEdru2 |= 16; break;
-      case 'A': NIEdru2 |= 32; break;
-      case 'Y': NIEdru2 |= 64; break;
-      case 'C': NIEdru2 |= 128; break;
-      case 'E': NIEdru2 |= 256; break;
-      case 'P': NIEdru2 |= 512; break;
-      case '!': NIEdru2 |= 1024; break;
-      case '@': NIEdru2 |= 2048; break;
-      case 'N': NIEdru2 |= 4096; break;
-      case 'O': NIEdru2 |= 8192; break;
-      case '-': NIEdru2 |= 16384; break;
-      case 'D': DATjox = 1; break;
-      case '*': DATjox = 2; break;
+      case 'W': opcje.NIEdru2 |= kOpt2NoCardNotice; break;
+      case 'S': opcje.NIEdru2 |= kOpt2MaxReminders; break;
+      case 'H': opcje.NIEdru2 |= kOpt2LogLoh; break;
+      case 'A': opcje.NIEdru2 |= kOpt2LogLetter; break;
+      case 'Y': opcje.NIEdru2 |= kOpt2Statement; break;
+      case 'C': opcje.NIEdru2 |= kOpt2StatTmpWyn; break;
+      case 'E': opcje.NIEdru2 |= kOpt2LogFine; break;
+      case 'P': opcje.NIEdru2 |= kOpt2ReserveFree; break;
+      case '!': opcje.NIEdru2 |= kOpt2SmallLetters; break;
+      case '@': opcje.NIEdru2 |= kOpt2BookStep9; break;
+      case 'N': opcje.NIEdru2 |= kOpt2NoSeparator; break;
+      case 'O': opcje.NIEdru2 |= kOpt2NoOtherDb; break;
+      case '-': opcje.NIEdru2 |= kOpt2StripZeros; break;
+      case 'D': opcje.DATjox = 1; break;
+      case '*': opcje.DATjox = 2; break;
       case 'B':
         NIEczyt = 1;
         if (d >= 1 && d <= 3) NIEczyt = 2 * d + 1, ++p;
         break;
-      case 'R': REWjox[0] = 1; break;
+      case 'R': opcje.REWjox[0] = 1; break;
       default: break;
     }
   }
@@ -235,26 +206,27 @@ void lettersJ(int p, int e) {
         MISTA[0][0] = MISTA[1][0] = 0;
         NRoper = 1;
         break;
-      case 'G': NIEdru3 |= 2; break;
-      case 'D': NIEdru3 |= 4; break;
-      case 'R': NIEdru3 |= 8; break;
-      case 'S': NIEdru3 |= 16; break;
-      case 'X': NIEdru3 |= 32; break;
-      case 'B': NIEdru3 |= 64; break;
-      case 'C': NIEdru3 |= 256; break;
-      case 'P': NIEdru3 |= 512; break;
+      case 'G': opcje.NIEdru3 |= kOpt3GroupComment; break;
+      case 'D': opcje.NIEdru3 |= kOpt3StatDate; break;
+      case 'R': opcje.NIEdru3 |= kOpt3ReceiptMessage; break;
+      case 'S': opcje.NIEdru3 |= kOpt3StatusInField; break;
+      case 'X': opcje.NIEdru3 |= kOpt3MarkEveryLend; break;
+      case 'B': opcje.NIEdru3 |= kOpt3CondSkipMissing; break;
+      case 'C': opcje.NIEdru3 |= kOpt3LogTime; break;
+      case 'P': opcje.NIEdru3 |= kOpt3HistSkipMissing; break;
       case 'N':
-        if (n >= '1' && n <= '3') NIEdru3 |= 1024 << (n - '1'), ++p;
-        else NIEdru3 |= 1024 | 2048 | 4096;
+        if (n >= '1' && n <= '3')
+          opcje.NIEdru3 |= n == '1' ? kOpt3NoEditMonity : n == '2' ? kOpt3NoEditRewersy : kOpt3NoEditJoxo, ++p;
+        else opcje.NIEdru3 |= kOpt3NoEditMonity | kOpt3NoEditRewersy | kOpt3NoEditJoxo;
         break;
       case 'E':
         if (DLBUF1 != 32000) BLAN(730);
         break;
       case 'Q': CZYsysH = 1; break;
       case 'T':
-        if (n >= '1' && n <= '9') REWjox[1] = n - '0', ++p;
+        if (n >= '1' && n <= '9') opcje.REWjox[1] = n - '0', ++p;
         break;
-      case 'V': REWovr = 1; break;
+      case 'V': opcje.REWovr = 1; break;
       default: break;
     }
   }
@@ -263,14 +235,14 @@ void lettersJ(int p, int e) {
 // K:n:m, C:n:m or W:n.
 int optionP(int p) {
   int c = asciiUpper(at(p));
-  if (c == 'W' && at(p + 1) == ':') return MENUb9cY(p + 2, &PODppsW, -1);
+  if (c == 'W' && at(p + 1) == ':') return MENUb9cY(p + 2, &opcje.PODppsW, -1);
   if ((c != 'K' && c != 'C') || at(p + 1) != ':') return valueEnd(p);
-  if (PODpps >= 20) {
+  if (opcje.PODpps >= 20) {
     refuse(p);
     return valueEnd(p);
   }
   int db = c == 'K' ? 0 : 1;
-  int* row = PODppsT[PODpps++];
+  int* row = opcje.PODppsT[opcje.PODpps++];
   row[0] = db;
   p = MENUb9cY(p + 2, &row[1], db);
   if (at(p) == ':') p = MENUb9cY(p + 1, &row[2], -1);
@@ -280,7 +252,7 @@ int optionP(int p) {
 // K:d letters or C:d letters, each ':' a new status.
 int optionS(int p) {
   int c = asciiUpper(at(p));
-  uint8_t* t = c == 'K' ? StatuK2 : c == 'C' ? StatuC2 : nullptr;
+  uint8_t* t = c == 'K' ? opcje.StatuK2 : c == 'C' ? opcje.StatuC2 : nullptr;
   int e = valueEnd(p);
   if (!t) return e;
   ++p;
@@ -340,14 +312,14 @@ int MENUb9c(int p) {
     int e = valueEnd(p);
     switch (k1) {
       case 'B':
-        if (k2 == '2') e = textValue(p, NAZpod, sizeof NAZpod);
+        if (k2 == '2') e = textValue(p, opcje.NAZpod, sizeof opcje.NAZpod);
         break;
       case 'C': {
         int db = asciiUpper(at(p)) == 'K' ? 1 : asciiUpper(at(p)) == 'C' ? 2 : 0;
         int sign = at(p + 1) == '+' ? 1 : at(p + 1) == '-' ? -1 : 0;
         if (db && sign) {
-          WARmonC1 = sign * db;
-          e = MENUb9cY(p + 2, &WARmonC2, db - 1);
+          opcje.WARmonC1 = sign * db;
+          e = MENUb9cY(p + 2, &opcje.WARmonC2, db - 1);
         }
         break;
       }
@@ -355,17 +327,17 @@ int MENUb9c(int p) {
       case 'T':
       case 'F':
         if (k2) break;
-        e = textValue(p, REWbuf, sizeof REWbuf);
-        DRUpfi[2] = k1 == 'F' ? 1 : 0;
+        e = textValue(p, opcje.REWbuf, sizeof opcje.REWbuf);
+        opcje.DRUpfi[2] = k1 == 'F' ? 1 : 0;
         break;
       case 'G':
-        if (k2 == '1') e = MENUb9cY(p, &PolWar1, 0);
-        if (k2 == '2') e = textValue(p, PolWar2, sizeof PolWar2);
+        if (k2 == '1') e = MENUb9cY(p, &opcje.PolWar1, 0);
+        if (k2 == '2') e = textValue(p, opcje.PolWar2, sizeof opcje.PolWar2);
         break;
       case 'H':
-        if (k2 == 0) e = optionH(p, JOXhasT, &JOXhasL);
-        if (k2 == 'K') e = optionH(p, JOXhasTx[0], &JOXhasLx[0]);
-        if (k2 == 'C') e = optionH(p, JOXhasTx[1], &JOXhasLx[1]);
+        if (k2 == 0) e = optionH(p, opcje.JOXhasT, &opcje.JOXhasL);
+        if (k2 == 'K') e = optionH(p, opcje.JOXhasTx[0], &opcje.JOXhasLx[0]);
+        if (k2 == 'C') e = optionH(p, opcje.JOXhasTx[1], &opcje.JOXhasLx[1]);
         break;
       case 'I':
         if (!k2) lettersI(p, e);
@@ -374,12 +346,12 @@ int MENUb9c(int p) {
         if (!k2) lettersJ(p, e);
         break;
       case 'K':
-        if (!k2) e = MENUb9cY(p, &CyfKod, -1);
+        if (!k2) e = MENUb9cY(p, &opcje.CyfKod, -1);
         break;
       case 'M':
         if (k2 == 'D' || k2 == 'F') {
-          e = textValue(p, OPImon, sizeof OPImon);
-          JAKmon = k2;
+          e = textValue(p, opcje.OPImon, sizeof opcje.OPImon);
+          opcje.JAKmon = k2;
         }
         break;
       case 'O':
@@ -400,7 +372,7 @@ int MENUb9c(int p) {
         if (!k2) e = optionP(p);
         break;
       case 'R':
-        if (!k2) e = MENUb9cY(p, &REJbr, 1);
+        if (!k2) e = MENUb9cY(p, &opcje.REJbr, 1);
         break;
       case 'S':
         if (!k2) e = optionS(p);
@@ -410,14 +382,14 @@ int MENUb9c(int p) {
         if (k2 == 'C' || k2 == 'H' || k2 == 'M' || k2 == 'E') {
           e = MENUb9cY(p, &v, -1);
           if (v < 0) v = 0;
-          if (k2 == 'E') DRUkomS[0] = v;
-          else DRUdlwS[k2 == 'C' ? 0 : k2 == 'H' ? 1 : 2] = v;
+          if (k2 == 'E') opcje.DRUkomS[0] = v;
+          else opcje.DRUdlwS[k2 == 'C' ? 0 : k2 == 'H' ? 1 : 2] = v;
         } else if (k2 == 'S') {
           if (at(p) == '0' && (at(p + 1) == ',' || at(p + 1) == '}' || endCh(at(p + 1)))) {
-            NAZmon[0] = 0;
-            DRUmonS = 0;
+            opcje.NAZmon[0] = 0;
+            opcje.DRUmonS = 0;
           } else {
-            e = textValue(p, NAZmon, sizeof NAZmon);
+            e = textValue(p, opcje.NAZmon, sizeof opcje.NAZmon);
           }
         }
         break;
@@ -427,24 +399,24 @@ int MENUb9c(int p) {
         e = MENUb9cY(p, &v, -1);
         if (v < 0) v = 0;
         v &= 0xFF;
-        if (k2 == 0) CyfK = (v << 8) | v;
-        else if (k2 == 'K') CyfK = (CyfK & 0xFF) | (v << 8);
-        else if (k2 == 'C') CyfK = (CyfK & 0xFF00) | v;
+        if (k2 == 0) opcje.CyfK = (v << 8) | v;
+        else if (k2 == 'K') opcje.CyfK = (opcje.CyfK & 0xFF) | (v << 8);
+        else if (k2 == 'C') opcje.CyfK = (opcje.CyfK & 0xFF00) | v;
         break;
       }
       case 'W':
-        if (k2 == 0) e = MENUb9cY(p, &OGRwsk, -1);
-        if (k2 == 'S') e = textValue(p, NAZskr, sizeof NAZskr);
+        if (k2 == 0) e = MENUb9cY(p, &opcje.OGRwsk, -1);
+        if (k2 == 'S') e = textValue(p, opcje.NAZskr, sizeof opcje.NAZskr);
         break;
       case 'X':
-        if (!k2) e = MENUb9cY(p, &IdStK, 0);
+        if (!k2) e = MENUb9cY(p, &opcje.IdStK, 0);
         break;
       case 'Y':
-        if (k2 == 0 && !endCh(at(p)) && at(p) != ',' && at(p) != '}') NazZaz = at(p);
-        if (k2 == '1' && !endCh(at(p)) && at(p) != ',' && at(p) != '}') NazZaz1 = at(p);
+        if (k2 == 0 && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz = at(p);
+        if (k2 == '1' && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz1 = at(p);
         break;
       case 'Z':
-        if (!k2) e = MENUb9cY(p, &IdSt, 1);
+        if (!k2) e = MENUb9cY(p, &opcje.IdSt, 1);
         break;
       default: break;
     }
@@ -456,31 +428,31 @@ int MENUb9c(int p) {
 }
 
 void MENUzer() {
-  NAZpod[0] = 0;
-  WARmonC1 = WARmonC2 = 0;
-  DRUpfi[2] = 0;
-  PolWar1 = -1;
-  PolWar2[0] = 0;
-  std::memset(JOXhasT, 0, sizeof JOXhasT);
-  JOXhasL = 0;
-  std::memset(JOXhasTx, 0, sizeof JOXhasTx);
-  JOXhasLx[0] = JOXhasLx[1] = 0;
-  NIEdru1 = NIEdru2 = NIEdru3 = DATjox = NIEczyt = POTWopu = 0;
-  REWjox[0] = REWjox[1] = 0;
-  REWovr = 0;
-  CyfKod = 0;
-  OPImon[0] = 0;
-  JAKmon = 0;
-  PODppsW = 0;
-  REJbr = -1;
-  std::memset(StatuK2, 0, sizeof StatuK2);
-  std::memset(StatuC2, 0, sizeof StatuC2);
-  DRUdlwS[0] = DRUdlwS[1] = DRUdlwS[2] = -1;
-  DRUkomS[0] = -1;
-  NAZmon[0] = 0;
-  DRUmonS = -1;
-  OGRwsk = 0;
-  NazZaz = NazZaz1 = 0;
+  opcje.NAZpod[0] = 0;
+  opcje.WARmonC1 = opcje.WARmonC2 = 0;
+  opcje.DRUpfi[2] = 0;
+  opcje.PolWar1 = -1;
+  opcje.PolWar2[0] = 0;
+  std::memset(opcje.JOXhasT, 0, sizeof opcje.JOXhasT);
+  opcje.JOXhasL = 0;
+  std::memset(opcje.JOXhasTx, 0, sizeof opcje.JOXhasTx);
+  opcje.JOXhasLx[0] = opcje.JOXhasLx[1] = 0;
+  opcje.NIEdru1 = opcje.NIEdru2 = opcje.NIEdru3 = opcje.DATjox = NIEczyt = opcje.POTWopu = 0;
+  opcje.REWjox[0] = opcje.REWjox[1] = 0;
+  opcje.REWovr = 0;
+  opcje.CyfKod = 0;
+  opcje.OPImon[0] = 0;
+  opcje.JAKmon = 0;
+  opcje.PODppsW = 0;
+  opcje.REJbr = -1;
+  std::memset(opcje.StatuK2, 0, sizeof opcje.StatuK2);
+  std::memset(opcje.StatuC2, 0, sizeof opcje.StatuC2);
+  opcje.DRUdlwS[0] = opcje.DRUdlwS[1] = opcje.DRUdlwS[2] = -1;
+  opcje.DRUkomS[0] = -1;
+  opcje.NAZmon[0] = 0;
+  opcje.DRUmonS = -1;
+  opcje.OGRwsk = 0;
+  opcje.NazZaz = opcje.NazZaz1 = 0;
   MenNaz3 = 0;
   liind[0] = liind[1] = 64;
   ::wskop3 &= ~0x40;
@@ -490,11 +462,11 @@ void MENUzer() {
 
 void MENUzerP() {
   wskmen0 = 0;
-  PODpps = 0;
-  CyfK = 0;
-  IdSt = IdStK = 0;
-  REWbuf[0] = 0;
-  NAZskr[0] = 0;
+  opcje.PODpps = 0;
+  opcje.CyfK = 0;
+  opcje.IdSt = opcje.IdStK = 0;
+  opcje.REWbuf[0] = 0;
+  opcje.NAZskr[0] = 0;
   CZYsysH = 0;
   nrmas0[0] = nrmas0[1] = -1;
   std::memset(MISTA, 0, sizeof MISTA);
@@ -504,14 +476,14 @@ namespace {
 
 // The switches the loans file's operations read, from the letters parsed.
 void loansOptions() {
-  JOXopc.datjox = DATjox;
-  JOXopc.logLoh = (NIEdru2 & 16) != 0;
-  JOXopc.logLetter = (NIEdru2 & 32) != 0;
-  JOXopc.visitOnRes = (NIEdru1 & 8) != 0;
-  JOXopc.histOnMod = (NIEdru1 & 2048) != 0;
-  JOXopc.logTime = (NIEdru3 & 256) != 0;
+  JOXopc.datjox = opcje.DATjox;
+  JOXopc.logLoh = (opcje.NIEdru2 & kOpt2LogLoh) != 0;
+  JOXopc.logLetter = (opcje.NIEdru2 & kOpt2LogLetter) != 0;
+  JOXopc.visitOnRes = (opcje.NIEdru1 & kOpt1VisitOnRes) != 0;
+  JOXopc.histOnMod = (opcje.NIEdru1 & kOpt1HistOnProlong) != 0;
+  JOXopc.logTime = (opcje.NIEdru3 & kOpt3LogTime) != 0;
   // Letter C of option I: statistics results into "tmp.wyn" unasked.
-  WYNtmp = (NIEdru2 & 128) != 0 ? 1 : 0;
+  WYNtmp = (opcje.NIEdru2 & kOpt2StatTmpWyn) != 0 ? 1 : 0;
 }
 
 }  // namespace

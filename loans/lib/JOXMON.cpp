@@ -141,7 +141,7 @@ void opis(int db) {
   const int copyField = db == 0 && idEl >= 0 ? fieldOf(0, idEl) : -1;
   Wrap w;
   w.width = kan::DRUdlw[0] > 8 ? kan::DRUdlw[0] : 80;
-  w.keep = (NIEdru1 & 64) != 0;
+  w.keep = (opcje.NIEdru1 & kOpt1RemindersRaw) != 0;
   int i = 0;
   const int n = OPIdokD.count;
   while (i < n) {
@@ -351,7 +351,7 @@ int MONwypi(int compile, int count, int section) {
     // by section into REWwyn and printed to channel 0.  Under option I
     // letter U the database's letters are kept.
     JAKtxt = 0;
-    JAKtxt1 = (NIEdru1 & 64) ? 1 : 0;
+    JAKtxt1 = (opcje.NIEdru1 & kOpt1RemindersRaw) ? 1 : 0;
     TXTfd = FDmon;
     if (compile && TXTczyt(0) != 0) rc = -1;
     if (rc == 0) {
@@ -511,14 +511,14 @@ int MONity() {
   EKRpri1(832, "wypisywanie dla:");
   Ramka(9, 13, 18, 67);
   int rc = 0;
-  if (OPImon[0] && JAKmon) {
+  if (opcje.OPImon[0] && opcje.JAKmon) {
     kan::DRUdlt[0] = 60;
     kan::DRUdlw[0] = 80;
     kan::DRUmar[0] = 0;
     kan::DRUkom[0] = 0;
     if (PRIust5() != 0) {
-      OPImon[0] = 0;
-      JAKmon = 0;
+      opcje.OPImon[0] = 0;
+      opcje.JAKmon = 0;
       kan::DRUdlw[0] = 0;
     }
   }
@@ -584,7 +584,7 @@ int DRUbazZ() {
       EKRpri1(2200, "Drukowanie rewersu");
       const int keep = DRUwsk;
       DRUwsk = 2;
-      DRUpfi[2] = 0;
+      opcje.DRUpfi[2] = 0;
       kan::DRUdlt[2] = DRUdlt;
       kan::DRUmar[2] = DRUmar;
       kan::DRUnrw = 0;
@@ -604,7 +604,7 @@ int DRUbazZ() {
       DRUwsk = keep;
       if (printed) {
         DELbazZ(recno);
-        if (NIEdru3 & 8) BLAN(570);
+        if (opcje.NIEdru3 & kOpt3ReceiptMessage) BLAN(570);
       } else {
         EKRpriM(2200, MZ("Rewersu nie wydrukowano - zostaje w kolejce"));
         wait = true;

@@ -114,16 +114,16 @@ bool filtered(int i, int j) {
   // Only the occurrences of the filter element's own field are filtered:
   // the other fields of the title (its title, its author) have no such
   // subfield and stay shown.
-  if (C.d != 0 || PolWar1 <= 0 || PolWar2[0] == 0) return false;
-  if (DAJpole(PolWar1) != OPIdokD.element[i]) return false;
+  if (C.d != 0 || opcje.PolWar1 <= 0 || opcje.PolWar2[0] == 0) return false;
+  if (DAJpole(opcje.PolWar1) != OPIdokD.element[i]) return false;
   int at = -1;
   for (int k = i + 1; k < j; ++k)
-    if (OPIdokD.element[k] == PolWar1) {
+    if (OPIdokD.element[k] == opcje.PolWar1) {
       at = k;
       break;
     }
-  const char* g = PolWar2 + 1;
-  switch (PolWar2[0]) {
+  const char* g = opcje.PolWar2 + 1;
+  switch (opcje.PolWar2[0]) {
     case '-': return at >= 0;
     case '+': return at < 0;
     case '=': return at < 0 || !beginsWith(at, g);
@@ -135,9 +135,9 @@ bool filtered(int i, int j) {
 uint8_t colourOf(int e, bool ident) {
   if (ident) return EnoriZ;
   const int f = DAJpole(e);
-  for (int r = 0; r < PODpps && r < 20; ++r)
-    if (PODppsT[r][0] == C.d && (PODppsT[r][1] == e || PODppsT[r][1] == f))
-      return PODppsT[r][2] > 0 && PODppsT[r][2] < 256 ? static_cast<uint8_t>(PODppsT[r][2]) : EinsiZ;
+  for (int r = 0; r < opcje.PODpps && r < 20; ++r)
+    if (opcje.PODppsT[r][0] == C.d && (opcje.PODppsT[r][1] == e || opcje.PODppsT[r][1] == f))
+      return opcje.PODppsT[r][2] > 0 && opcje.PODppsT[r][2] < 256 ? static_cast<uint8_t>(opcje.PODppsT[r][2]) : EinsiZ;
   return EnoriZ;
 }
 
@@ -196,7 +196,7 @@ bool subfield(int i, bool first) {
         --q;
       }
       // Option I letter N: no separator.
-      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(NIEdru2 & (1 << 12))) {
+      if (q >= 0 && C.buf[q] != ',' && q + 1 < C.len && !(opcje.NIEdru2 & kOpt2NoSeparator)) {
         C.buf[q + 1] = static_cast<char>(kSep);
         C.atr[q + 1] = C.atr[q];
         if (C.pos < q + 2) C.pos = q + 2;

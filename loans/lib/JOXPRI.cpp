@@ -67,7 +67,7 @@ void drain(int ch) {
 }
 
 // Under option I letter U reminders keep the database's letters.
-bool keepCodePage() { return chan() == 0 && (NIEdru1 & 64) != 0; }
+bool keepCodePage() { return chan() == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw) != 0; }
 
 void closeTemplate() {
   if (FDmon > 0) plat::close(FDmon);
@@ -98,21 +98,21 @@ void PRIch(int c) {
     put(c);
     ++DRUnrw;
     DRUnrk = 0;
-    if (!DRUpfi[ch] && kan::DRUdlt[ch] > 0 && DRUnrw >= kan::DRUdlt[ch]) {
+    if (!opcje.DRUpfi[ch] && kan::DRUdlt[ch] > 0 && DRUnrw >= kan::DRUdlt[ch]) {
       put('\f');
       DRUnrw = 0;
     }
     if (pending[ch].size() >= 4096) drain(ch);
     return;
   }
-  if (!DRUpfi[ch] && DRUnrk == 0)
+  if (!opcje.DRUpfi[ch] && DRUnrk == 0)
     for (int i = 0; i < kan::DRUmar[ch]; ++i) put(' ');
   put(c);
   ++DRUnrk;
 }
 
 void PRInl() {
-  if (!DRUpfi[chan()]) PRIch('\r');
+  if (!opcje.DRUpfi[chan()]) PRIch('\r');
   PRIch('\n');
 }
 
@@ -121,7 +121,7 @@ void PRIff() {
   // A page holds something when a line was ended on it or the current
   // line has characters.
   if (DRUnrw > 0 || DRUnrk > 0) put('\f');
-  if (!DRUpfi[ch]) put('\r');
+  if (!opcje.DRUpfi[ch]) put('\r');
   put('\n');
   DRUnrw = 0;
   DRUnrk = 0;
@@ -208,11 +208,11 @@ int PRIust(int kind) {
   if (kind > 1) return -1;
   // The entry's US= names a reminder template: opened once; when it opens
   // reminders use it without asking.
-  if (NAZmon[0] && FDmon <= 0 && DRUmonS != 0) {
-    const int h = plat::open(NAZmon, O_RDONLY);
+  if (opcje.NAZmon[0] && FDmon <= 0 && opcje.DRUmonS != 0) {
+    const int h = plat::open(opcje.NAZmon, O_RDONLY);
     if (h >= 0) {
       FDmon = h;
-      DRUmonS = 1;
+      opcje.DRUmonS = 1;
     }
   }
   RAMA(50, 14);
@@ -230,9 +230,9 @@ int PRIust(int kind) {
   }
   if (rc == 0) {
     EKRpri1(623, kind == 0 ? "  PARAMETRY DLA WYPISANIA MONITU  " : MZ("PARAMETRY DLA WYPISANIA WYPOŻYCZEŃ"));
-    if (kind == 0 && DRUmonS != 1) {
+    if (kind == 0 && opcje.DRUmonS != 1) {
       closeTemplate();
-      if (DRUmonS == -1) {
+      if (opcje.DRUmonS == -1) {
         EKRpriN2(720, "Monit standardowy (S) czy wg wzoru (W)", 19, -36);
         const int k = PRIodp(759, "SW", false);
         if (k == kKeyEnter) {
@@ -252,21 +252,21 @@ int PRIust(int kind) {
   }
   if (rc == 0) {
     const int ch = kind;
-    DRUpfi[ch] = 1;
+    opcje.DRUpfi[ch] = 1;
     if (OTWlog(ch) != 0) {
       rc = -1;
     } else {
       const bool tpl = ch == 0 && FDmon > 0;
       if (tpl) kan::DRUdlw[ch] = 50;
-      else if (DRUdlwS[ch] >= 0) kan::DRUdlw[ch] = DRUdlwS[ch];
+      else if (opcje.DRUdlwS[ch] >= 0) kan::DRUdlw[ch] = opcje.DRUdlwS[ch];
       else kan::DRUdlw[ch] = askWidth(kan::DRUdlw[ch]);
       kan::DRUdlt[ch] = DRUdlt;
       kan::DRUmar[ch] = DRUmar;
       if (ch == 0) {
         if (tpl) {
           kan::DRUkom[0] = 0;
-        } else if (DRUkomS[0] >= 0) {
-          kan::DRUkom[0] = DRUkomS[0];
+        } else if (opcje.DRUkomS[0] >= 0) {
+          kan::DRUkom[0] = opcje.DRUkomS[0];
         } else {
           EKRpri1(1022, MZ("Czy wypisywać dodatkowy tekst (   )"));
           EKRpri1(1053, kan::DRUkom[0] ? "tak" : "nie");
@@ -281,13 +281,13 @@ int PRIust(int kind) {
 
 int PRIust5() {
   closeTemplate();
-  const int h = plat::open(OPImon, O_RDONLY);
+  const int h = plat::open(opcje.OPImon, O_RDONLY);
   if (h < 0) {
     BLAN(425);
     return -1;
   }
   FDmon = h;
-  DRUpfi[0] = 1;
+  opcje.DRUpfi[0] = 1;
   return OTWlog(0) == 0 ? 0 : -1;
 }
 

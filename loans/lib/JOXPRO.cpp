@@ -57,7 +57,7 @@ int USTstnd() {
 
 namespace {
 
-bool smallToo() { return (NIEdru2 & 1024) != 0; }
+bool smallToo() { return (opcje.NIEdru2 & kOpt2SmallLetters) != 0; }
 
 // One key, letters upper-cased under option I '!'.
 int key() {

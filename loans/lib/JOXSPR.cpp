@@ -138,7 +138,7 @@ int statusText(int side, const uint8_t* copyKey, uint8_t* out) {
       bool there = false;
       for (int i = from; i < to; ++i) there = there || OPIdokD.element[i] == e;
       if (!there) {
-        if (NIEdru3 & 16) return 0;  // option J letter S: only the copy's own field
+        if (opcje.NIEdru3 & kOpt3StatusInField) return 0;  // option J letter S: only the copy's own field
         from = 0;
         to = OPIdokD.count;
       }
@@ -539,8 +539,8 @@ int USTsts(char op) {
   StatuW = 10 * StatuK + StatuC;
   const int shift = STSshift(op);
   if (shift < 0) return 0;
-  const int rv = ((StatuC1 | StatuC2[StatuC]) >> shift) & 3;
-  const int kv = ((StatuK1 | StatuK2[StatuK]) >> shift) & 3;
+  const int rv = ((StatuC1 | opcje.StatuC2[StatuC]) >> shift) & 3;
+  const int kv = ((StatuK1 | opcje.StatuK2[StatuK]) >> shift) & 3;
   if (rv == 0 && kv == 0) return 0;
   const Pytanie* q = pytania();
   for (int i = 0; i < 4; ++i)
@@ -664,33 +664,33 @@ int WPIsta(int panel, char letter, int redraw) {
 }
 
 int INFmon1() {
-  if (REJbr < 0) return -1;
+  if (opcje.REJbr < 0) return -1;
   if (USTdat() != 0) return -1;
   RecordKeep keep;
   if (!readDoc(1)) return -1;
   for (int i = 0; i < OPIdokD.count; ++i) {
-    if (OPIdokD.element[i] != REJbr) continue;
+    if (OPIdokD.element[i] != opcje.REJbr) continue;
     return KARTakt(textAt(i), textLen(i), reinterpret_cast<const char*>(Daty)) ? 0 : -1;
   }
   return -1;
 }
 
 int INFmon() {
-  if (MONlic != 0 && !(NIEdru1 & 16)) {
+  if (MONlic != 0 && !(opcje.NIEdru1 & kOpt1NoReminderCount)) {
     RAMA(48, 10);
     EKRpri1(929, MZ("Wysłano monitów:"));
     prid3(946, MONlic);
     CZYpotw1(1339);
     EKRdisTi();
   }
-  if (REJbr >= 0 && INFmon1() != 0) {
-    if (!(NIEdru2 & 1)) {
+  if (opcje.REJbr >= 0 && INFmon1() != 0) {
+    if (!(opcje.NIEdru2 & kOpt2NoCardNotice)) {
       RAMA(40, 8);
       EKRpri1(930, "Karta nieaktualna!");
       CZYpotw1(1235);
       EKRdisTi();
     }
-    if (NIEdru2 & 2) WPIdoZAZ(1, nrdok[1], "");
+    if (opcje.NIEdru2 & kOpt2MarkLapsedCard) WPIdoZAZ(1, nrdok[1], "");
   }
   return 0;
 }

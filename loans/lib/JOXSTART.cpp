@@ -177,20 +177,20 @@ int STApara(Haslo tryb, bool* odmowa) {
   OPIust(0);
   EKRllpp = 0;
   WYKON2c();
-  if (NAZpod[0]) {
+  if (opcje.NAZpod[0]) {
     int32_t h = 0;
-    FDpod = OPENX(NAZpod, 'R', &h) == ST_OK ? h : -1;
+    FDpod = OPENX(opcje.NAZpod, 'R', &h) == ST_OK ? h : -1;
   }
   // The key script of option WS: keys come from it (silently none when it
   // does not open).
-  if (NAZskr[0]) {
+  if (opcje.NAZskr[0]) {
     if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen(NAZskr, "rb");
+    FDskr = plat::fopen(opcje.NAZskr, "rb");
   }
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.
-  if (REWbuf[0]) {
-    int fd = plat::open(REWbuf, O_RDONLY);
+  if (opcje.REWbuf[0]) {
+    int fd = plat::open(opcje.REWbuf, O_RDONLY);
     if (fd < 0) BLAN(465);
     else plat::close(fd);
   }

@@ -469,7 +469,9 @@ int SZUopr() {
       PRIust(-1);
       continue;
     }
-    if ((code == 91 && (NIEdru1 & 1)) || (code == 92 && (NIEdru1 & 2)) || (code == 102 && (NIEdru1 & 4))) continue;
+    if ((code == 91 && (opcje.NIEdru1 & kOpt1IgnoreShiftF8)) || (code == 92 && (opcje.NIEdru1 & kOpt1IgnoreShiftF9)) ||
+        (code == 102 && (opcje.NIEdru1 & kOpt1IgnoreCodeV)))
+      continue;
     if (code != 0) return code;
   }
 }

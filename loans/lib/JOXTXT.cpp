@@ -53,7 +53,7 @@ int hex(int c) {
 }
 
 int channel() { return DRUwsk >= 0 && DRUwsk < 3 ? DRUwsk : 0; }
-bool fileFlag() { return DRUpfi[channel()] != 0; }
+bool fileFlag() { return opcje.DRUpfi[channel()] != 0; }
 int lineWidth() {
   const int w = kan::DRUdlw[channel()];
   return w > 0 ? w : 1000;
@@ -427,7 +427,7 @@ bool value(const uint8_t* s, int n, int width) {
   for (int k = 0; k < n; ++k) {
     int c = s[k];
     if (c == '|' || c == 0xBA) continue;
-    if (c == '~' && !(JAKtxt == 0 && (NIEdru1 & 64))) {
+    if (c == '~' && !(JAKtxt == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw))) {
       ++k;
       continue;
     }
@@ -810,14 +810,14 @@ std::string sideBySide(const char* eol) {
 int PRIrew(int flag) {
   const std::string s = sideBySide(fileFlag() ? "\n" : "\r\n");
   for (char c : s) PRIch(static_cast<uint8_t>(c));
-  if (flag == 1 && (NIEdru3 & 8)) BLAN(570);
+  if (flag == 1 && (opcje.NIEdru3 & kOpt3ReceiptMessage)) BLAN(570);
   return 0;
 }
 
 int PRIrew2() {
   if (Sema(0) != 0) return -1;
   const std::string s = sideBySide("\r\n");
-  const int flags = O_WRONLY | O_CREAT | (REWovr ? O_APPEND : O_TRUNC);
+  const int flags = O_WRONLY | O_CREAT | (opcje.REWovr ? O_APPEND : O_TRUNC);
   const int h = plat::open("rewersy.txt", flags, 0664);
   int err = 0;
   if (h >= 0) {
@@ -829,7 +829,7 @@ int PRIrew2() {
   if (h < 0) return BLAN(430);
   if (err != 0) return BLANzapis(err);
   BLAN(565);
-  if (!(NIEdru3 & 2048)) plat::view_text("rewersy.txt");
+  if (!(opcje.NIEdru3 & kOpt3NoEditRewersy)) plat::view_text("rewersy.txt");
   return 0;
 }
 
@@ -837,8 +837,8 @@ bool REWjest() { return TXTszab[1].length >= 0 && kan::DRUdlw[2] > 0; }
 
 int REWlad() {
   TXTszab[1].length = -1;
-  if (REWbuf[0] == 0) return 0;
-  const int h = plat::open(REWbuf, O_RDONLY);
+  if (opcje.REWbuf[0] == 0) return 0;
+  const int h = plat::open(opcje.REWbuf, O_RDONLY);
   if (h < 0) {
     BLAN(465);
     return -1;
@@ -878,7 +878,7 @@ int REWwyk() {
   kan::DRUdlw[2] = keepWidth;
   DRUwsk = keepCh;
   int out = -1;
-  if (rc >= 0) out = DRUpfi[2] ? WPIbazZ() : PRIrew2();
+  if (rc >= 0) out = opcje.DRUpfi[2] ? WPIbazZ() : PRIrew2();
   REWokr = -1;
   return out;
 }

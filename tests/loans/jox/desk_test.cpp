@@ -57,7 +57,7 @@ class DeskActions : public ::testing::Test {
     if (r != 0) return -1;
     return EKRllpp == d ? NRop[d] : 100 + NRop[1 - d];
   }
-  qeltest::SavedGlobals saved_{EKRllpp, NRop, NRopB, NIEczyt, NIEdru1, OPIsygD, KRYT, KIERsz, LewPra};
+  qeltest::SavedGlobals saved_{EKRllpp, NRop, NRopB, NIEczyt, opcje.NIEdru1, OPIsygD, KRYT, KIERsz, LewPra};
 };
 
 TEST_F(DeskActions, KeysOfTheDocumentState) {
@@ -144,11 +144,12 @@ TEST_F(DeskActions, OptionLettersSwitchOffReminderListAndOrder) {
   const struct {
     int bits;
     const char* key;
-  } cases[] = {{1, "\\FS8"}, {1, "T"}, {2, "\\FS9"}, {2, "Q"}, {4, "V"}};
+  } cases[] = {{kOpt1IgnoreShiftF8, "\\FS8"}, {kOpt1IgnoreShiftF8, "T"}, {kOpt1IgnoreShiftF9, "\\FS9"},
+                 {kOpt1IgnoreShiftF9, "Q"},        {kOpt1IgnoreCodeV, "V"}};
   for (const auto& c : cases) {
-    NIEdru1 = c.bits;
+    opcje.NIEdru1 = c.bits;
     EXPECT_EQ(filtered(0, c.key, 'W'), -1) << c.key;
-    NIEdru1 = 0;
+    opcje.NIEdru1 = 0;
     EXPECT_NE(filtered(0, c.key, 'W'), -1) << c.key;
   }
 }

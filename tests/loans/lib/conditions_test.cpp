@@ -115,11 +115,11 @@ class LoanConditions : public loanstest::LoansTest {
  protected:
   void SetUp() override {
     LoansTest::SetUp();
-    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::OGRwsk, loans::WARmonC1, loans::WARmonC2, loans::NIEdru3,
+    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::opcje.OGRwsk, loans::opcje.WARmonC1, loans::opcje.WARmonC2, loans::opcje.NIEdru3,
                     loans::OGRbuf, CZYeof);
     fake = &db_;
     loans::OGRbaz = {fakeElement, fakeDocument, fakeOccurrence};
-    loans::WARmonC1 = loans::WARmonC2 = loans::NIEdru3 = 0;
+    loans::opcje.WARmonC1 = loans::opcje.WARmonC2 = loans::opcje.NIEdru3 = 0;
     loans::JAKwyb0();
     // Readers C1 (Kowalska) and C2 (Nowak); books with a title in element 9.
     doc(1, "C1", {{3, MZ("Kowalska, Anna")}});
@@ -402,8 +402,8 @@ TEST_F(LoanConditions, LoanTestDocuments) {
     loans::OGRjox.bookElement = c.bookElement;
     std::memcpy(loans::OGRjox.readerPattern, c.readerPattern, std::strlen(c.readerPattern));
     std::memcpy(loans::OGRjox.bookPattern, c.bookPattern, std::strlen(c.bookPattern));
-    loans::WARmonC1 = c.c1;
-    loans::WARmonC2 = c.c2;
+    loans::opcje.WARmonC1 = c.c1;
+    loans::opcje.WARmonC2 = c.c2;
     db_.asked.clear();
     lw(c.book, c.reader, kToday, 30);
     EXPECT_EQ(loans::CzySpe(0), c.result);
@@ -420,11 +420,11 @@ TEST_F(LoanConditions, MissingIdentifierRejectsWithOrWithoutMessage) {
   EXPECT_EQ(loans::BLAnr, 125);
   EXPECT_TRUE(qeltest::script_used());
   loans::BLAnr = 0;
-  loans::NIEdru3 = loans::kBezBrakId;  // option J=B
+  loans::opcje.NIEdru3 = loans::kOpt3CondSkipMissing;  // option J=B
   EXPECT_EQ(loans::CzySpe(0), -1);
   EXPECT_EQ(loans::BLAnr, 0);
   // An unreadable document fails the side without a message.
-  loans::NIEdru3 = 0;
+  loans::opcje.NIEdru3 = 0;
   db_.unreadable = true;
   lw("Ż-101", "C1", kToday, 30);
   EXPECT_EQ(loans::CzySpe(0), -1);

@@ -47,54 +47,56 @@ TEST(LoansEntryOptions, KeysSetTheirSettings) {
     int (*value)();
     int expected;
   };
+  // The bits are written as numbers on purpose: they are what the letters
+  // of the list files have always set, whatever the names in optionbits.h.
   const Case cases[] = {
-      {"{I=H-,J=N}", [] { return NIEdru2 & (16 | 16384); }, 16 | 16384},
-      {"{I=H-,J=N}", [] { return NIEdru3; }, 1024 | 2048 | 4096},
-      {"{J=N2}", [] { return NIEdru3; }, 2048},
-      {"{I=TQVLMKUFJI#}", [] { return NIEdru1; }, 1 | 2 | 4 | 8 | 16 | 32 | 64 | 128 | 1024 | 2048 | 4096},
-      {"{I=XZ}", [] { return NIEdru1; }, 8192},
-      {"{I=X}", [] { return NIEdru2; }, 8},
-      {"{I=G3}", [] { return POTWopu * 1000 + (NIEdru1 & 256); }, 3256},
+      {"{I=H-,J=N}", [] { return opcje.NIEdru2 & (16 | 16384); }, 16 | 16384},
+      {"{I=H-,J=N}", [] { return opcje.NIEdru3; }, 1024 | 2048 | 4096},
+      {"{J=N2}", [] { return opcje.NIEdru3; }, 2048},
+      {"{I=TQVLMKUFJI#}", [] { return opcje.NIEdru1; }, 1 | 2 | 4 | 8 | 16 | 32 | 64 | 128 | 1024 | 2048 | 4096},
+      {"{I=XZ}", [] { return opcje.NIEdru1; }, 8192},
+      {"{I=X}", [] { return opcje.NIEdru2; }, 8},
+      {"{I=G3}", [] { return opcje.POTWopu * 1000 + (opcje.NIEdru1 & 256); }, 3256},
       {"{I=B2}", [] { return NIEczyt; }, 5},
-      {"{I=D}", [] { return DATjox; }, 1},
-      {"{I=*}", [] { return DATjox; }, 2},
-      {"{I=WSHAYCEP!@NO}", [] { return NIEdru2; }, 1 | 4 | 16 | 32 | 64 | 128 | 256 | 512 | 1024 | 2048 | 4096 | 8192},
-      {"{J=GDRSXBCP}", [] { return NIEdru3; }, 2 | 4 | 8 | 16 | 32 | 64 | 256 | 512},
-      {"{J=QT4V}", [] { return CZYsysH * 100 + REWjox[1] * 10 + REWovr; }, 141},
-      {"{K=}", [] { return CyfKod; }, -1},
-      {"{K=12}", [] { return CyfKod; }, 12},
-      {"{UH=60}", [] { return DRUdlwS[1]; }, 60},
-      {"{UA=1}", [] { return DRUdlwS[0] + DRUdlwS[1] + DRUdlwS[2] + DRUkomS[0]; }, -4},
-      {"{UE=}", [] { return DRUkomS[0]; }, 0},
-      {"{US=0}", [] { return DRUmonS; }, 0},
+      {"{I=D}", [] { return opcje.DATjox; }, 1},
+      {"{I=*}", [] { return opcje.DATjox; }, 2},
+      {"{I=WSHAYCEP!@NO}", [] { return opcje.NIEdru2; }, 1 | 4 | 16 | 32 | 64 | 128 | 256 | 512 | 1024 | 2048 | 4096 | 8192},
+      {"{J=GDRSXBCP}", [] { return opcje.NIEdru3; }, 2 | 4 | 8 | 16 | 32 | 64 | 256 | 512},
+      {"{J=QT4V}", [] { return CZYsysH * 100 + opcje.REWjox[1] * 10 + opcje.REWovr; }, 141},
+      {"{K=}", [] { return opcje.CyfKod; }, -1},
+      {"{K=12}", [] { return opcje.CyfKod; }, 12},
+      {"{UH=60}", [] { return opcje.DRUdlwS[1]; }, 60},
+      {"{UA=1}", [] { return opcje.DRUdlwS[0] + opcje.DRUdlwS[1] + opcje.DRUdlwS[2] + opcje.DRUkomS[0]; }, -4},
+      {"{UE=}", [] { return opcje.DRUkomS[0]; }, 0},
+      {"{US=0}", [] { return opcje.DRUmonS; }, 0},
       {"{O=D}", [] { return wskmen0; }, 1023 & ~4},
       {"{O=HUDPA}", [] { return wskmen0; }, 1023 & ~31},
-      {"{V=2}", [] { return CyfK; }, 0x0202},
-      {"{VK=1,VC=3}", [] { return CyfK; }, 0x0103},
-      {"{W=7}", [] { return OGRwsk; }, 7},
-      {"{R=5,Z=6,X=7}", [] { return REJbr * 100 + IdSt * 10 + IdStK; }, 567},
-      {"{G1=4}", [] { return PolWar1; }, 4},
-      {"{C=K+9}", [] { return WARmonC1 * 100 + WARmonC2; }, 109},
-      {"{C=C-9}", [] { return WARmonC1 * 100 + WARmonC2; }, -191},
-      {"{P=K:3:4,P=C:5:6}", [] { return PODpps * 10000 + PODppsT[1][0] * 100 + PODppsT[1][1] * 10 + PODppsT[1][2]; },
+      {"{V=2}", [] { return opcje.CyfK; }, 0x0202},
+      {"{VK=1,VC=3}", [] { return opcje.CyfK; }, 0x0103},
+      {"{W=7}", [] { return opcje.OGRwsk; }, 7},
+      {"{R=5,Z=6,X=7}", [] { return opcje.REJbr * 100 + opcje.IdSt * 10 + opcje.IdStK; }, 567},
+      {"{G1=4}", [] { return opcje.PolWar1; }, 4},
+      {"{C=K+9}", [] { return opcje.WARmonC1 * 100 + opcje.WARmonC2; }, 109},
+      {"{C=C-9}", [] { return opcje.WARmonC1 * 100 + opcje.WARmonC2; }, -191},
+      {"{P=K:3:4,P=C:5:6}", [] { return opcje.PODpps * 10000 + opcje.PODppsT[1][0] * 100 + opcje.PODppsT[1][1] * 10 + opcje.PODppsT[1][2]; },
        20156},
-      {"{S=K:0Zm:1W}", [] { return StatuK2[0] * 1000 + StatuK2[1]; }, (3 | 4) * 1000 + 48},
-      {"{Y=q,Y1=r}", [] { return NazZaz * 1000 + NazZaz1; }, 'q' * 1000 + 'r'},
-      {"{H=AB^}", [] { return JOXhasL * 1000 + JOXhasT[2]; }, 3000 + '^'},
-      {"{HC=12}", [] { return JOXhasLx[1]; }, 2},
-      {"{F=rew.txt}", [] { return DRUpfi[2] * 10 + (std::strcmp(REWbuf, "rew.txt") == 0); }, 11},
-      {"{D=,T=x}", [] { return DRUpfi[2] * 10 + (std::strcmp(REWbuf, "x") == 0); }, 1},
-      {"{MF=mon.txt}", [] { return JAKmon; }, 'F'},
-      {"{Q=1,K=3}", [] { return CyfKod; }, 3},
-      {"{K", [] { return CyfKod; }, 0},
-      {"K=3", [] { return CyfKod; }, 0},
+      {"{S=K:0Zm:1W}", [] { return opcje.StatuK2[0] * 1000 + opcje.StatuK2[1]; }, (3 | 4) * 1000 + 48},
+      {"{Y=q,Y1=r}", [] { return opcje.NazZaz * 1000 + opcje.NazZaz1; }, 'q' * 1000 + 'r'},
+      {"{H=AB^}", [] { return opcje.JOXhasL * 1000 + opcje.JOXhasT[2]; }, 3000 + '^'},
+      {"{HC=12}", [] { return opcje.JOXhasLx[1]; }, 2},
+      {"{F=rew.txt}", [] { return opcje.DRUpfi[2] * 10 + (std::strcmp(opcje.REWbuf, "rew.txt") == 0); }, 11},
+      {"{D=,T=x}", [] { return opcje.DRUpfi[2] * 10 + (std::strcmp(opcje.REWbuf, "x") == 0); }, 1},
+      {"{MF=mon.txt}", [] { return opcje.JAKmon; }, 'F'},
+      {"{Q=1,K=3}", [] { return opcje.CyfKod; }, 3},
+      {"{K", [] { return opcje.CyfKod; }, 0},
+      {"K=3", [] { return opcje.CyfKod; }, 0},
       {"{I=HALI*,J=C}",
        [] {
          return JOXopc.logLoh * 100000 + JOXopc.logLetter * 10000 + JOXopc.visitOnRes * 1000 +
                 JOXopc.histOnMod * 100 + JOXopc.logTime * 10 + JOXopc.datjox;
        },
        111112},
-      {"{X=\"200/a\",Z=1}", [] { return MenNaz3 * 100 + IdSt; }, 1201},
+      {"{X=\"200/a\",Z=1}", [] { return MenNaz3 * 100 + opcje.IdSt; }, 1201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -150,7 +152,7 @@ class LoansOutputs : public ::testing::Test {
 };
 
 TEST_F(LoansOutputs, OneHeaderPerOpen) {
-  NIEdru1 = 0;
+  opcje.NIEdru1 = 0;
   ASSERT_EQ(OTWlog(1), 0);
   ASSERT_EQ(OTWlog(1), 0);
   std::string one = slurp("joxo.txt");
@@ -166,25 +168,25 @@ TEST_F(LoansOutputs, OneHeaderPerOpen) {
 }
 
 TEST_F(LoansOutputs, ReminderFileRewrittenOrBare) {
-  NIEdru1 = 1024;  // option I letter J
+  opcje.NIEdru1 = kOpt1RemindersNew;  // option I letter J
   ASSERT_EQ(OTWlog(0), 0);
   ASSERT_EQ(write(FDmowy[0], "monit\n", 6), 6);
   ZAMlog();
   ASSERT_EQ(OTWlog(0), 0);
   EXPECT_EQ(slurp("monity.txt").size(), 26u) << "only the last run's header";
   ZAMlog();
-  NIEdru1 = 64;  // option I letter U
+  opcje.NIEdru1 = kOpt1RemindersRaw;  // option I letter U
   ASSERT_EQ(OTWlog(0), 0);
   EXPECT_EQ(slurp("monity"), "") << "no header";
   ZAMlog();
   unlink("monity");
-  NIEdru1 = 0;
+  opcje.NIEdru1 = 0;
 }
 
 TEST_F(LoansOutputs, ReaderMarkLines) {
   std::strcpy(NAZbazC, "czyt");
-  NazZaz = 0;
-  NazZaz1 = 'q';
+  opcje.NazZaz = 0;
+  opcje.NazZaz1 = 'q';
   WPIdoZAZ(1, 12, nullptr);
   WPIdoZAZ(1, 0, nullptr);
   WPIdoZAZ(3, 7, "uwaga");

@@ -32,12 +32,12 @@ class LoansForm : public ::testing::Test {
  protected:
   void SetUp() override {
     wsklitM = 0;
-    loans::OGRwsk = 0;
+    loans::opcje.OGRwsk = 0;
     loans::OGRbaz = {};
     loans::BLAnr = 0;
   }
   void TearDown() override { qeltest::drop_script(); }
-  qeltest::SavedGlobals saved_{wsklitM, loans::OGRjox, loans::OGRbuf, loans::OGRwsk, loans::OGRbaz, loans::BLAnr,
+  qeltest::SavedGlobals saved_{wsklitM, loans::OGRjox, loans::OGRbuf, loans::opcje.OGRwsk, loans::OGRbaz, loans::BLAnr,
                                loans::WEWYpol, loans::WEWYbuf, loans::WEWYwid, wskkur};
 };
 
@@ -130,7 +130,7 @@ TEST_F(LoansForm, ConditionFormGolden) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    loans::OGRwsk = c.w;
+    loans::opcje.OGRwsk = c.w;
     loans::JAKwyb0();
     qeltest::feed_keys("\\ENTE");
     EXPECT_EQ(loans::JAKwyb(), 0);
@@ -187,7 +187,7 @@ TEST_F(LoansForm, ConditionFormStoresWhatIsTyped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    loans::OGRwsk = c.w;
+    loans::opcje.OGRwsk = c.w;
     loans::BLAnr = 0;
     loans::JAKwyb0();
     qeltest::feed_keys(std::string(c.keys) + " \\ENTE");

@@ -24,7 +24,7 @@ class LoansKeys : public ::testing::Test {
     qeltest::drop_script();
     loans::MACzer();
   }
-  qeltest::SavedGlobals saved_{CZYeof, loans::BLAnr, loans::NIEdru1, loans::macro, ekranX, ekranY};
+  qeltest::SavedGlobals saved_{CZYeof, loans::BLAnr, loans::opcje.NIEdru1, loans::macro, ekranX, ekranY};
 };
 
 // The keys the script gives, read with everything allowed.
@@ -101,7 +101,7 @@ TEST_F(LoansKeys, QueuedQuestionMarkAsksOnlyWithTheSwitch) {
   EXPECT_EQ(loans::getzn("*", "", 0), '1');
   EXPECT_EQ(loans::getzn("*", "", 0), '2') << "without the switch '?' is dropped";
   EXPECT_EQ(loans::getzn("*", "", 0), 'x');
-  loans::NIEdru1 = loans::kPotwierdz;
+  loans::opcje.NIEdru1 = loans::kPotwierdz;
   loans::MACdod('?');
   loans::MACdod('3');
   qeltest::feed_keys("x t");

@@ -254,8 +254,8 @@ TEST_F(Panels, FieldFilterKeepsOnlyMatchingCopies) {
       {"#W-3", "W-1 W-2 W-4"},
   };
   for (const Case& c : cases) {
-    PolWar1 = h;
-    std::snprintf(PolWar2, sizeof PolWar2, "%s", c.g2);
+    opcje.PolWar1 = h;
+    std::snprintf(opcje.PolWar2, sizeof opcje.PolWar2, "%s", c.g2);
     ASSERT_EQ(compose(0, 10, -1), 0);
     std::string shown;
     for (int i = 0; i < OPIsygD[0].count; ++i) {
@@ -266,8 +266,8 @@ TEST_F(Panels, FieldFilterKeepsOnlyMatchingCopies) {
     EXPECT_EQ(shown, c.copies) << c.g2;
     EXPECT_NE(bufferText(0).find("Wesele"), std::string::npos) << c.g2 << ": the title field is not a copy field";
   }
-  PolWar1 = -1;
-  PolWar2[0] = 0;
+  opcje.PolWar1 = -1;
+  opcje.PolWar2[0] = 0;
 }
 
 TEST_F(Panels, HiddenSubfieldsLeaveNoFieldAndModeJoinsFields) {
@@ -387,21 +387,21 @@ TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {
   // entry's option I has the letter N.
   open();
   const uint16_t mode = wsknazD[0];
-  const int keepN = NIEdru2;
+  const int keepN = opcje.NIEdru2;
   wsknazD[0] = static_cast<uint16_t>(mode | 0x0001);
   auto copyLine = [] {
     const std::string text = bufferText(0);
     const size_t at = text.find("W-1 (P)");
     return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
   };
-  NIEdru2 = 0;
+  opcje.NIEdru2 = 0;
   ASSERT_EQ(compose(0, 10, -1), 0);
   EXPECT_EQ(copyLine().substr(0, 9), "W-1 (P), ") << bufferText(0);
-  NIEdru2 = 1 << 12;
+  opcje.NIEdru2 = kOpt2NoSeparator;
   ASSERT_EQ(compose(0, 10, -1), 0);
   EXPECT_EQ(copyLine().find(','), std::string::npos) << bufferText(0);
   EXPECT_NE(copyLine().find('0'), std::string::npos) << "the status subfield still shown";
-  NIEdru2 = keepN;
+  opcje.NIEdru2 = keepN;
   wsknazD[0] = mode;
 }
 

@@ -42,10 +42,10 @@ const Letters kWin = {{0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF},
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_.emplace(wsklitM, loans::NIEdru1, loans::DRUwsk, loans::DRUpfi, loans::kan::DRUdlt, loans::kan::DRUdlw,
-                   loans::kan::DRUmar, loans::kan::DRUkom, loans::kan::DRUnrw, loans::kan::DRUnrk, loans::DRUdlwS,
-                   loans::DRUkomS, loans::DRUmonS, loans::FDmon, loans::DRUdlt, loans::DRUmar, loans::REWlic);
-    loans::NIEdru1 = 0;
+    saved_.emplace(wsklitM, loans::opcje.NIEdru1, loans::DRUwsk, loans::opcje.DRUpfi, loans::kan::DRUdlt, loans::kan::DRUdlw,
+                   loans::kan::DRUmar, loans::kan::DRUkom, loans::kan::DRUnrw, loans::kan::DRUnrk, loans::opcje.DRUdlwS,
+                   loans::opcje.DRUkomS, loans::opcje.DRUmonS, loans::FDmon, loans::DRUdlt, loans::DRUmar, loans::REWlic);
+    loans::opcje.NIEdru1 = 0;
   }
   void TearDown() override {
     qeltest::drop_script();
@@ -101,7 +101,7 @@ TEST_F(PrintTest, DatabaseTextsGoFromTheirCodePageToWindows1250) {
 }
 
 TEST_F(PrintTest, OptionUKeepsTheDatabaseCodePageInReminders) {
-  loans::NIEdru1 = 64;
+  loans::opcje.NIEdru1 = loans::kOpt1RemindersRaw;
   wsklitM = 1;  // IBM Latin 2
   loans::DRUwsk = 0;
   for (int i = 0; i < 9; ++i) {
@@ -119,7 +119,7 @@ TEST_F(PrintTest, OptionUKeepsTheDatabaseCodePageInReminders) {
 
 TEST_F(PrintTest, DatabaseTextsSkipBarsAndEscapes) {
   loans::DRUwsk = 1;
-  loans::DRUpfi[1] = 1;
+  loans::opcje.DRUpfi[1] = 1;
   wsklitM = 3;
   EXPECT_EQ(written([] { loans::PRIKtek2("a|b\xBA" "c~xd", 0); }), "abc~xd");
   EXPECT_EQ(written([] { loans::PRIKtek2("a|b\xBA" "c~xd~", 1); }), "abcd");
@@ -129,7 +129,7 @@ TEST_F(PrintTest, DatabaseTextsSkipBarsAndEscapes) {
 
 TEST_F(PrintTest, FileFlagGivesPlainLines) {
   loans::DRUwsk = 0;
-  loans::DRUpfi[0] = 1;
+  loans::opcje.DRUpfi[0] = 1;
   loans::kan::DRUmar[0] = 3;
   loans::kan::DRUdlt[0] = 2;
   loans::kan::DRUnrw = loans::kan::DRUnrk = 0;
@@ -147,7 +147,7 @@ TEST_F(PrintTest, FileFlagGivesPlainLines) {
 
 TEST_F(PrintTest, PrinterChannelHasMarginCrAndPages) {
   loans::DRUwsk = 2;
-  loans::DRUpfi[2] = 0;
+  loans::opcje.DRUpfi[2] = 0;
   loans::kan::DRUmar[2] = 2;
   loans::kan::DRUdlt[2] = 2;
   loans::kan::DRUnrw = loans::kan::DRUnrk = 0;
@@ -164,7 +164,7 @@ TEST_F(PrintTest, PrinterChannelHasMarginCrAndPages) {
 
 TEST_F(PrintTest, FailedWriteIsReported) {
   loans::DRUwsk = 1;
-  loans::DRUpfi[1] = 1;
+  loans::opcje.DRUpfi[1] = 1;
   const int h = plat::open("tylko.txt", O_RDONLY | O_CREAT, 0664);
   ASSERT_GE(h, 0);
   loans::FDmowy[1] = h;
@@ -197,15 +197,15 @@ TEST_F(PrintTest, DialogAsksWhichAndTheWidth) {
     loans::ZAMlog();
     loans::kan::DRUdlw[0] = loans::kan::DRUdlw[1] = 0;
     loans::kan::DRUkom[0] = 0;
-    loans::DRUdlwS[0] = loans::DRUdlwS[1] = -1;
-    loans::DRUkomS[0] = -1;
-    loans::DRUmonS = -1;
+    loans::opcje.DRUdlwS[0] = loans::opcje.DRUdlwS[1] = -1;
+    loans::opcje.DRUkomS[0] = -1;
+    loans::opcje.DRUmonS = -1;
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(loans::PRIust(-1), c.result);
     EXPECT_TRUE(qeltest::script_used());
     if (c.channel >= 0) {
       EXPECT_EQ(loans::kan::DRUdlw[c.channel], c.width);
-      EXPECT_EQ(loans::DRUpfi[c.channel], c.result == 0 ? 1 : loans::DRUpfi[c.channel]);
+      EXPECT_EQ(loans::opcje.DRUpfi[c.channel], c.result == 0 ? 1 : loans::opcje.DRUpfi[c.channel]);
     }
     if (c.channel == 0 && c.result == 0) {
       EXPECT_EQ(loans::kan::DRUkom[0], 1);
@@ -215,9 +215,9 @@ TEST_F(PrintTest, DialogAsksWhichAndTheWidth) {
 
 TEST_F(PrintTest, EntryDefaultsAskNothing) {
   // US=0, UC=60, UE=0: no question at all.
-  loans::DRUmonS = 0;
-  loans::DRUdlwS[0] = 60;
-  loans::DRUkomS[0] = 0;
+  loans::opcje.DRUmonS = 0;
+  loans::opcje.DRUdlwS[0] = 60;
+  loans::opcje.DRUkomS[0] = 0;
   qeltest::feed_keys("");
   EXPECT_EQ(loans::PRIust(0), 0);
   EXPECT_EQ(loans::kan::DRUdlw[0], 60);
@@ -227,7 +227,7 @@ TEST_F(PrintTest, EntryDefaultsAskNothing) {
 }
 
 TEST_F(PrintTest, SearchKeysEAndCtrlF8OpenTheDialog) {
-  loans::DRUdlwS[1] = -1;
+  loans::opcje.DRUdlwS[1] = -1;
   loans::kan::DRUdlw[1] = 0;
   // E: loan lists, width 50 taken; Ctrl+F8: cancelled; then M, a code.
   qeltest::feed_keys("e W \\ENTE \\FC8 \\ENTE m");

@@ -26,11 +26,11 @@ class DeskPrompts : public ::testing::Test {
  protected:
   void SetUp() override {
     wsklitM = 0;
-    NIEdru2 = 0;
+    opcje.NIEdru2 = 0;
     CLREKR();
   }
   void TearDown() override { qeltest::drop_script(); }
-  qeltest::SavedGlobals saved_{wsklitM, LewPra, SygSlu, CzyKom, CzyTer, CzyMen, CzyLim, CzyZwr, NIEdru2};
+  qeltest::SavedGlobals saved_{wsklitM, LewPra, SygSlu, CzyKom, CzyTer, CzyMen, CzyLim, CzyZwr, opcje.NIEdru2};
 };
 
 TEST_F(DeskPrompts, SwitchesFromTheSettingsWord) {
@@ -79,7 +79,7 @@ TEST_F(DeskPrompts, AnswersPerType) {
   for (const Case& c : cases) {
     CLREKR();
     EKRpri1(1010, "pod spodem");
-    NIEdru2 = c.bang ? 1024 : 0;
+    opcje.NIEdru2 = c.bang ? kOpt2SmallLetters : 0;
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(CZYpotw(1210, c.type), c.answer) << c.type << " " << c.keys;
     EXPECT_TRUE(qeltest::script_used()) << c.type << " " << c.keys;

@@ -28,11 +28,11 @@ class RemindTest : public loanstest::LoansTest {
  protected:
   void SetUp() override {
     LoansTest::SetUp();
-    saved2_.emplace(loans::DRUwsk, loans::DRUpfi, loans::kan::DRUdlw, loans::kan::DRUkom, loans::kan::DRUnrw,
-                    loans::kan::DRUnrk, loans::NIEdru1, loans::FDmon);
-    loans::NIEdru1 = 0;
+    saved2_.emplace(loans::DRUwsk, loans::opcje.DRUpfi, loans::kan::DRUdlw, loans::kan::DRUkom, loans::kan::DRUnrw,
+                    loans::kan::DRUnrk, loans::opcje.NIEdru1, loans::FDmon);
+    loans::opcje.NIEdru1 = 0;
     loans::FDmon = -1;
-    loans::DRUpfi[0] = 1;
+    loans::opcje.DRUpfi[0] = 1;
     loans::kan::DRUdlw[0] = 50;
     loans::kan::DRUkom[0] = 0;
     loans::kan::DRUnrw = loans::kan::DRUnrk = 0;

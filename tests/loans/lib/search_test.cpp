@@ -220,11 +220,11 @@ TEST_F(DeskPanels, ActionKeys) {
     EXPECT_TRUE(qeltest::script_used()) << c.keys;
   }
   // Shift+F8, Shift+F9 and V are passed over under option I letters T, Q, V.
-  const int keep = NIEdru1;
-  NIEdru1 = 1 | 2 | 4;
+  const int keep = opcje.NIEdru1;
+  opcje.NIEdru1 = kOpt1IgnoreShiftF8 | kOpt1IgnoreShiftF9 | kOpt1IgnoreCodeV;
   qeltest::feed_keys("t \\FS8 q \\FS9 v \\F7");
   EXPECT_EQ(SZUopr(), 65);
-  NIEdru1 = keep;
+  opcje.NIEdru1 = keep;
 }
 
 // The two copies A12 and A123 of document 10 lent to C2 and returned
@@ -305,11 +305,11 @@ TEST_F(DeskPanels, LoanViewFieldsOfTheSelectedCopy) {
 // current one when the title is read for the panel.
 TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
   open(0, "lend O-1 C3 19 7 11750 30\nreserve O-1 C4 19 8 240305 100000\n");
-  const int keep = IdStK;
-  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
-  ASSERT_GT(IdStK, 0);
+  const int keep = opcje.IdStK;
+  opcje.IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  ASSERT_GT(opcje.IdStK, 0);
   show(0, 19);
-  EXPECT_EQ(IdStK, SZSTRPQ("852", 3, "o", 1, 0)) << "a sound option stays";
+  EXPECT_EQ(opcje.IdStK, SZSTRPQ("852", 3, "o", 1, 0)) << "a sound option stays";
   auto lentTo = [](const char* book) {
     std::memset(loans::OPIindWL, 0, 32);
     const std::string id = loanstest::ident(book);
@@ -329,11 +329,11 @@ TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
   // An old-identifier element outside the identifier's index: message 310
   // and the option forgotten.
   BLAnr = 0;
-  IdStK = SZSTRPQ("245", 3, "a", 1, 0);
+  opcje.IdStK = SZSTRPQ("245", 3, "a", 1, 0);
   show(0, 19);
   EXPECT_EQ(BLAnr, 310);
-  EXPECT_EQ(IdStK, 0);
-  IdStK = keep;
+  EXPECT_EQ(opcje.IdStK, 0);
+  opcje.IdStK = keep;
 }
 
 // The readers panel shown again is read again: a loan made meanwhile
@@ -363,8 +363,8 @@ TEST_F(DeskPanels, ReadersPanelShownAgainIsReadAgain) {
 // tried again and again: the loan stays under the old identifier.
 TEST_F(DeskPanels, RefusedMoveEndsTheRun) {
   open(0, "lend O-1 C3 19 7 11750 30\nlend N-1 C4 19 8 11751 30\n");
-  const int keep = IdStK;
-  IdStK = SZSTRPQ("852", 3, "o", 1, 0);
+  const int keep = opcje.IdStK;
+  opcje.IdStK = SZSTRPQ("852", 3, "o", 1, 0);
   qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC");
   show(0, 19);
   std::memset(loans::OPIindWL, 0, 32);
@@ -373,7 +373,7 @@ TEST_F(DeskPanels, RefusedMoveEndsTheRun) {
   int32_t ref = 0;
   EXPECT_EQ(INDget("lw", &ref, 'E'), 0) << "the loan under the old identifier is kept";
   EXPECT_EQ(ref, 7);
-  IdStK = keep;
+  opcje.IdStK = keep;
 }
 
 // The cursor keys of the document state move the selected copy round the

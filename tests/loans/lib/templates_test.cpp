@@ -43,9 +43,9 @@ class Templates : public ::testing::Test {
     loanstest::prepareDesk();
     ASSERT_EQ(loanstest::openPairDb(0, "kat"), 0);
     ASSERT_EQ(loanstest::openPairDb(1, "czyt"), 0);
-    NIEdru3 |= 2048;  // no editor started on the receipts file
+    opcje.NIEdru3 |= kOpt3NoEditRewersy;  // no editor started on the receipts file
     DRUwsk = 2;
-    DRUpfi[2] = 1;  // plain lines: LF alone, no page breaks
+    opcje.DRUpfi[2] = 1;  // plain lines: LF alone, no page breaks
     kan::DRUdlt[2] = 60;
     kan::DRUdlw[2] = 80;
     kan::DRUmar[2] = 0;
@@ -58,8 +58,8 @@ class Templates : public ::testing::Test {
     nrdok[1] = 6;
   }
   void TearDown() override {
-    DRUpfi[2] = 0;
-    NIEdru3 = 0;
+    opcje.DRUpfi[2] = 0;
+    opcje.NIEdru3 = 0;
     loans::ZAMbaz(1);
     loans::ZAMbaz(0);
     TXTszab[0].length = TXTszab[1].length = -1;
@@ -269,7 +269,7 @@ TEST_F(Templates, TooLongFileIsCutWithMessage735) {
 
 TEST_F(Templates, ReceiptsFileWithCopiesSideBySide) {
   pairOf("Ż-102", "C2");
-  DRUpfi[2] = 0;
+  opcje.DRUpfi[2] = 0;
   compile("$TK02$TS010Rewers$L$K\"245\"a\"$L", 1);
   EXPECT_EQ(DRUwilu, 2);
   EXPECT_EQ(DRUszer, 10);
@@ -284,7 +284,7 @@ TEST_F(Templates, ReceiptsFileWithCopiesSideBySide) {
   ASSERT_EQ(PRIrew2(), 0);
   ASSERT_TRUE(plat::read_file("rewersy.txt", out));
   EXPECT_EQ(out, "Rewers    Rewers\r\nLalka     Lalka\r\n");
-  REWovr = 1;
+  opcje.REWovr = 1;
   ASSERT_EQ(PRIrew2(), 0);
   ASSERT_TRUE(plat::read_file("rewersy.txt", out));
   EXPECT_EQ(out, "Rewers    Rewers\r\nLalka     Lalka\r\nRewers    Rewers\r\nLalka     Lalka\r\n");
@@ -295,8 +295,8 @@ TEST_F(Templates, ReceiptsFileWithCopiesSideBySide) {
 
 TEST_F(Templates, ReceiptIntoTheQueueOrTheFile) {
   pairOf("Ż-102", "C2");
-  DRUpfi[2] = 0;
-  std::strcpy(REWbuf, "rew.txt");
+  opcje.DRUpfi[2] = 0;
+  std::strcpy(opcje.REWbuf, "rew.txt");
   int h = plat::open("rew.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
   const std::string t = "Rewers $K\"245\"a\" do $DZ$L";
   plat::write(h, t.data(), static_cast<uint32_t>(t.size()));
@@ -310,7 +310,7 @@ TEST_F(Templates, ReceiptIntoTheQueueOrTheFile) {
   ASSERT_TRUE(plat::read_file("rewersy.txt", out));
   EXPECT_EQ(out, "Rewers Lalka do 2024.03.19\r\n");
   // F= queues it instead.
-  DRUpfi[2] = 1;
+  opcje.DRUpfi[2] = 1;
   ASSERT_EQ(ZALbazZ(), 0);
   ::remove("rewersy.txt");
   REWokr = 30000;
@@ -323,7 +323,7 @@ TEST_F(Templates, ReceiptIntoTheQueueOrTheFile) {
 }
 
 TEST_F(Templates, MissingReceiptTemplate) {
-  std::strcpy(REWbuf, "brak.txt");
+  std::strcpy(opcje.REWbuf, "brak.txt");
   BLAnr = 0;
   EXPECT_EQ(REWlad(), -1);
   EXPECT_EQ(BLAnr, 465);

@@ -34,9 +34,9 @@ class WalkTest : public LoansTest {
   // Sets the fixture up over the loans section given.
   void SetUpWalk(const char* loansSection) {
     LoansTest::SetUp();
-    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::WARmonC1, loans::NIEdru3, CZYeof);
+    saved2_.emplace(loans::OGRjox, loans::OGRbaz, loans::opcje.WARmonC1, loans::opcje.NIEdru3, CZYeof);
     loans::OGRbaz = {};
-    loans::WARmonC1 = 0;
+    loans::opcje.WARmonC1 = 0;
     CZYeof = 0;
     ASSERT_EQ(section(loansSection), "");
     loans::JAKwyb0();
