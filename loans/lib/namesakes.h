@@ -95,8 +95,8 @@
 // CZYTopio: the description record of database d.
 // CZYTopis: the structure of database d.
 // CZYTstdw: the loan standards of the books database.
-// FDjox: the loans file of the pair (0: not open).
-// OPIindWL: the entry image of the loans index wl.
+// FDjox: the pair's loans file as the desk opens it, 0 when not open (the core's -1).
+// OPIindWL: the loans store's entry image of wl, 112 bytes (the core's is QEL's).
 // OTWbaz0: opens the files of database d, the loans file too.
 // OTWbazw: opens a loans file by name for reading or writing.
 // OTWlog: opens the loans log of slot 0 or 1.
@@ -126,7 +126,6 @@
 // USTNRQ: the panel document's item at position p.
 // ---- index browsing and search (JOXKLU.h, JOXSZU.h, JOXHIS.h)
 // INDdisp: key entry and browsing in the focused panel's index window.
-// KIERsz: the direction of the panel's search step.
 // KLUdaj: one lookup of the panel's index by a mode letter.
 // KLUlicz: counts the documents of the cursor row's key (F7).
 // KLUpod: the cursor row's highlight in the panel's index window.
