@@ -71,7 +71,7 @@
 // HLPszu: 3-character keys, no start page, no macro state.
 // HLPwyp: names with 251 as ",", stops at row 23 with a notice.
 // ---- the list entry and options (JOXLST.h)
-// DRUdlw: a printer setting of the list header (D W), not the line width.
+// DRUdlw: the number after D W in the list header, kept apart from the print line width.
 // MENU0b: the loans list: title screen, grid, choice and the loans entry.
 // MENUb8b: the entry password check of the loans entry table.
 // MENUb9: parses the loans entry: books and readers, masks, index tokens.
