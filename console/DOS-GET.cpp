@@ -130,6 +130,24 @@ void close_script() {
 
 }  // namespace
 
+int ctrlAsAlt(int k) {
+  switch (k) {
+    case 11: return kKeyAltK;  // Ctrl+K
+    case 7: return kKeyAltG;   // Ctrl+G
+    case 22: return kKeyAltV;  // Ctrl+V
+    case 25: return kKeyAltY;  // Ctrl+Y
+    case 21: return kKeyAltU;  // Ctrl+U
+    default: return 0;
+  }
+}
+
+int remapSpecial(int k, const unsigned char* specials) {
+  if (specials[0] == 0 || k >= 0) return k;
+  for (const unsigned char* q = specials + 1; q[0] && q[1]; q += 2)
+    if (k == -q[0]) return -q[1];
+  return k;
+}
+
 bool keyboardNext() { return !(MACsta & 2) && FDskr == nullptr; }
 
 int getzn(const char* allowed, const char* specials, int flags) {
@@ -157,22 +175,8 @@ int getzn(const char* allowed, const char* specials, int flags) {
       MACsta |= 2;
       continue;
     }
-    switch (k) {
-      case 11: return kKeyAltK;  // Ctrl+K
-      case 7: return kKeyAltG;   // Ctrl+G
-      case 22: return kKeyAltV;  // Ctrl+V
-      case 25: return kKeyAltY;  // Ctrl+Y
-      case 21: return kKeyAltU;  // Ctrl+U
-      default: break;
-    }
-    if (sp[0] != 0 && k < 0) {
-      for (const unsigned char* q = sp + 1; q[0] && q[1]; q += 2) {
-        if (k == -q[0]) {
-          k = -q[1];
-          break;
-        }
-      }
-    }
+    if (const int alt = ctrlAsAlt(k)) return alt;
+    k = remapSpecial(k, sp);
     if (k == -150 || k == 18) {
       if (MACsta == 0) MACwyg();
       continue;

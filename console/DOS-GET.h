@@ -22,6 +22,14 @@ extern unsigned char SKRtt[100];
 // echoes the character, 2 upper-cases it.  Alt+M, Ctrl+R and Alt+W are
 // served here.
 int getzn(const char* allowed, const char* specials, int flags);
+// The control keys getzn hands on as Alt keys whatever the caller offers:
+// Ctrl+K, G, V, Y and U give Alt+K, G, V, Y and U; any other key 0.
+int ctrlAsAlt(int k);
+// A special key through getzn's specials string: after its first
+// character ('*' admits every special key), pairs of scan codes, the key of
+// the first becoming the key of the second.  Other keys are returned as
+// they are.
+int remapSpecial(int k, const unsigned char* specials);
 // Whether getzn's next key comes from the keyboard: no macro is being
 // replayed and no key script is open.  Waits that show something until a
 // key is typed (a running clock) wait only then.

@@ -141,7 +141,7 @@ void coreCriteria(const std::vector<Criterion>& rows, int mode) {
 std::vector<int32_t> panelHits() {
   std::vector<int32_t> hits;
   loans::nrdok[0] = 0;
-  loans::KIERsz = 1;
+  KIERsz = 1;
   loans::SZUstart(0);
   for (;;) {
     ++loans::nrdok[0];

@@ -200,7 +200,7 @@ void rysujMenu() {
   KURSOR(0);
   loans::MENUn();
   loans::StrzP(1, 60, 3);
-  loans::EKRpri1(163, loans::NAZzew);
+  loans::EKRpri1(163, NAZzew);
   Ramka(10, 15, 18, 60);
   loans::EKRpri1(816, MZ("wybierz operację, którą chcesz wykonywać"));
   loans::EKRpri3(1216, MZ("HELP operatora                          F1"), 0);
@@ -213,7 +213,7 @@ int WYKONcc() {
   if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
   const int k = loans::getzn("*", "*", 2);
   switch (k) {
-    case kKeyEnter: return loans::NRoper;
+    case kKeyEnter: return NRoper;
     case 'H':
     case kKeyF1: return 1;
     case 'A': return 2;
@@ -224,27 +224,27 @@ int WYKONcc() {
     case kKeyAltK: return 4;
     default: break;
   }
-  int cur = loans::NRoper - 1;
+  int cur = NRoper - 1;
   ruch(k, &cur, 0, 2, 12, 2, 12);
-  loans::NRoper = cur + 1;
+  NRoper = cur + 1;
   return 0;
 }
 
 // The main menu: 0 an item ran (drawn again), -1 leave the pair.
 int WYKON3() {
   rysujMenu();
-  if (loans::NRoper < 1 || loans::NRoper > 3) loans::NRoper = 1;
+  if (NRoper < 1 || NRoper > 3) NRoper = 1;
   for (;;) {
-    strzalka(2 * loans::NRoper + 10, true);
+    strzalka(2 * NRoper + 10, true);
     const int item = WYKONcc();
-    strzalka(2 * loans::NRoper + 10, false);
+    strzalka(2 * NRoper + 10, false);
     switch (item) {
       case 1:
-        loans::NRoper = 1;
+        NRoper = 1;
         loans::HLPszu("jox", 0);
         break;
       case 2:
-        loans::NRoper = 2;
+        NRoper = 2;
         // Without the right loans password the administrator's work is
         // not open to this operator.
         if (odmowa) loans::BLAN(740);
@@ -262,7 +262,7 @@ int WYKON3() {
         GOTOXY2(0x1000 + 2222);
         loans::scanjw(sym, 8);
         if (sym[0]) EKRust1(sym);
-        loans::NRoper = 1;
+        NRoper = 1;
         return 0;
       }
       default: break;

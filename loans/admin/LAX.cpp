@@ -7,6 +7,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -42,7 +43,6 @@ int32_t LISTA[kLIPlis];
 int32_t LISPOL = 0;
 int32_t LIPlis = kLIPlis;
 int32_t LISTAp = 0, LISTAk = 0;
-int NRoper = 4;
 int Szer = 17;
 
 namespace {
@@ -612,12 +612,13 @@ int WYKON2() {
 }
 
 int WYKON1() {
-  NRoper = 4;
   LISPOL = 0;
   LIPlis = kLIPlis;
   loans::MENUzerP();
   loans::MACzer();
   if (loans::MENU0b() != 0) return -1;
+  // The entry's options may have set JOX's first item meanwhile.
+  NRoper = 4;
   if (WYKON2() == 0) {
     while (WYKON3() == 0) {
     }

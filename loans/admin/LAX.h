@@ -34,8 +34,9 @@ extern int32_t LISTA[kLIPlis];
 extern int32_t LISPOL;
 extern int32_t LIPlis;
 extern int32_t LISTAp, LISTAk;
-// The main menu's position: 2 the marked list, 4 statistics, 6 end.
-extern int NRoper;
+// The main menu's position is the core's NRoper (console/MENU.h), as in
+// JOX: 2 the marked list, 4 statistics, 6 end; set to 4 once the entry is
+// chosen.
 // The results' column width: 13 with more than four rows, else 17.
 extern int Szer;
 

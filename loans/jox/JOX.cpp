@@ -62,7 +62,7 @@ int WYKONcc() {
   // come from the queue or a script).
   if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
   int k = loans::getzn("*", "*", 2);
-  int cur = loans::NRoper;
+  int cur = NRoper;
   switch (k) {
     case kKeyEnter: return cur;
     case 'H': return 1;
@@ -85,8 +85,8 @@ int WYKONcc() {
     case kKeyDown: cur = cur >= 5 ? 1 : cur + 1; break;
     default: return 0;
   }
-  arrow(loans::NRoper, false);
-  loans::NRoper = cur;
+  arrow(NRoper, false);
+  NRoper = cur;
   arrow(cur, true);
   return 0;
 }
@@ -95,18 +95,18 @@ int WYKONcc() {
 int WYKON3() {
   KURSOR(0);
   loans::MENU1();
-  if (loans::NRoper < 1 || loans::NRoper > 5) {
-    if (loans::NRoper >= 0) loans::NRoper = 1;
+  if (NRoper < 1 || NRoper > 5) {
+    if (NRoper >= 0) NRoper = 1;
   }
   int item = 0;
   bool leave = false;
-  if (loans::NRoper < 0) {
-    int v = -loans::NRoper;
+  if (NRoper < 0) {
+    int v = -NRoper;
     item = v % 100;
     leave = v >= 100;
-    loans::NRoper = 1;
+    NRoper = 1;
   }
-  arrow(loans::NRoper, true);
+  arrow(NRoper, true);
   for (;;) {
     while (item == 0) item = WYKONcc();
     const int bar = loans::wskmen0;
@@ -134,7 +134,7 @@ int WYKON3() {
         loans::scanjw(sym, 8);
         CLREKRi(22);
         if (sym[0]) EKRust1(sym);
-        loans::NRoper = 1;
+        NRoper = 1;
         return leave ? -1 : 0;
       }
       case 7:  // the receipt-printing loop, then the pair is left
@@ -143,7 +143,7 @@ int WYKON3() {
       case 10:
         if (!(bar & 16)) {
           JOXadm();
-          loans::NRoper = 1;
+          NRoper = 1;
           return leave ? -1 : 0;
         }
         break;
@@ -163,7 +163,7 @@ int WYKON3m() {
   try {
     return WYKON3();
   } catch (const loans::JOXprzerwa&) {
-    loans::NRoper = 1;
+    NRoper = 1;
     return 0;
   }
 }

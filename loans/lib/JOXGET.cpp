@@ -59,22 +59,9 @@ int getzn(const char* allowed, const char* remap, int flags) {
     if (k == kNoScript) k = getzn2();
     if (k == -1) continue;
     if (k == 13) k = kKeyEnter;
-    switch (k) {
-      case 11: return kKeyAltK;  // Ctrl+K
-      case 7: return kKeyAltG;   // Ctrl+G
-      case 22: return kKeyAltV;  // Ctrl+V
-      case 25: return kKeyAltY;  // Ctrl+Y
-      case 21: return kKeyAltU;  // Ctrl+U
-      default: break;
-    }
-    if (k < 0 && rm[0]) {
-      for (const unsigned char* q = rm + 1; q[0] && q[1]; q += 2) {
-        if (k == -q[0]) {
-          k = -q[1];
-          break;
-        }
-      }
-    }
+    // The control substitutes and the remap pairs are the core's.
+    if (const int alt = ctrlAsAlt(k)) return alt;
+    k = remapSpecial(k, rm);
     if (k == kKeyAltW) {
       SKRwyb();
       continue;

@@ -44,16 +44,6 @@ int WGtab(int byte, int from, int to, int rows) {
   return -1;
 }
 
-int TOUP(int c) { return ::TOUP(c); }
-int KODz(int c, int punct) { return ::KODz(c, punct); }
-int DEKODz(int code) { return ::DEKODz(code); }
-int KODnala(int c, int kind) { return ::KODnala(c, kind); }
-
-int KODt0(const uint8_t* text, int length, uint8_t* key, int keyLength, int punct) {
-  int start = 0;
-  return ::KODt0(text, &start, length, key, keyLength, 1, punct);
-}
-
 int KODmlac(int c, int row) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
   const int plain = WGtab(c, row, 2, 2);

@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+// Upper-casing, the key coder and its way back, and the national letters
+// on the screen are the core's: TOUP, KODz, KODt0, DEKODz, KODnala.
+#include "console/KODUJ.h"
+
 namespace loans {
 
 constexpr int kTKrows = 15;
@@ -28,28 +32,12 @@ int TKwiersz(int codepage);
 // The byte looked up in `rows` consecutive rows from row `from`: the byte
 // at the same place of the rows from row `to`; -1 when not found.
 int WGtab(int byte, int from, int to, int rows);
-// "a"-"z" and the small Polish letters of the text code page to capitals.
-int TOUP(int c);
-// One key code (the core's KODz): letters 2-52, digits 64-73, with punct
-// the punctuation 74 + its place, Polish letters their row-0 code, else 0.
-int KODz(int c, int punct);
-// The text's bytes coded into a key of keyLength bytes ("||" drops what
-// came before, "|" is passed over, "~" with the byte after it, no 0 at the
-// start or after another 0, zero-filled): the number of codes.
-int KODt0(const uint8_t* text, int length, uint8_t* key, int keyLength, int punct);
-// A code back to a character (capitals; 0 a blank; 0 for none).
-int DEKODz(int code);
 // A letter of rows row and row + 1 to its plain letter; ASCII letters,
 // digits and anything else unchanged.
 int KODmlac(int c, int row);
 // For output files: kinds 0 and 3 unchanged; kind 2 from the text code
 // page to Windows 1250; any other kind from Mazovia to Windows 1250.
 int KodZnak(int c, int kind);
-// For the screen (the core's KODnala): with the plain-letter switch off,
-// kinds 0 and 1 leave bytes unchanged; kind 0 folds the text code page's
-// letters to plain, kind 1 Mazovia's, kind 2 converts Mazovia to the text
-// code page.
-int KODnala(int c, int kind);
 // The display byte of the escape at text[*pos] (a "~"), *rest bytes
 // following it; *pos is left on the escape's last byte and *rest counts
 // down.  With the text code page 1, or nothing following, the "~" itself.

@@ -28,16 +28,9 @@
 
 namespace loans {
 
-char Has[13] = {};
-int wskcen = 0;
-int baz0 = 0;
-int wsklitO = 3;
 int wsklit1 = 0;
 int DRUmar = 0, DRUlpt = 0, DRUdlt = 0, DRUdlw = 0;
-int NRba = 0;
-int CZYsysH = 0;
 
-int NRoper = 1;
 int nrmas0[2] = {-1, -1};
 uint8_t MISTA[2][32] = {};
 int liind[2] = {64, 64};

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "console/MENU.h"
+
 #include "loans/lib/optionbits.h"
 
 namespace loans {
@@ -29,17 +31,17 @@ namespace loans {
 // The program's code character (NazwaP[0]: '6' JOX); JOX alone takes the
 // first main-menu item from the index token, LAX alone accepts an entry
 // without a readers database.
-extern char Has[13];   // access word; empty: none; '#' first: asked in a frame
-extern int wskcen;     // labels centred
-extern int baz0;       // 1 one-database mode; 2 already used (reset at the header)
-extern int wsklitO;    // code page of the list texts
+// The list's state is the core's (console/MENU.h): the access word Has
+// ('#' first: asked in a frame), wskcen (labels centred), baz0 (1
+// one-database mode, 2 already used, reset at the header), wsklitO (code
+// page of the list texts), NRba (the highlighted entry) and CZYsysH
+// (option J letter Q seen: F10 leaves without the word).
 extern int wsklit1;    // printer code page (header D I / D J)
 extern int DRUmar, DRUlpt, DRUdlt, DRUdlw;
-extern int NRba;       // the highlighted entry
-extern int CZYsysH;    // option J letter Q seen: F10 leaves without the word
 
 // ---- the entry
-extern int NRoper;       // main-menu item; negative: taken at once
+// The main-menu item is the core's NRoper (console/MENU.h): JOX's first
+// item, negative when taken at once; LAX's position in its own menu.
 extern int nrmas0[2];    // mask per database, -1 the default
 extern uint8_t MISTA[2][32];  // 1: mask barred
 extern int liind[2];     // index limit per database

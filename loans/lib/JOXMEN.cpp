@@ -8,7 +8,6 @@
 
 namespace loans {
 
-char NAZzew[17] = {};
 int wskmen0 = 0;
 int LewPra = 0;
 int NIEczyt = 0;

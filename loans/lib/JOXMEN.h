@@ -4,11 +4,12 @@
 // keys.  All return 0.
 #pragma once
 
+#include "console/MENU.h"
+
 namespace loans {
 
-// The chosen list entry's name (16 characters), shown by the main menus;
-// set by the choice of the database-list entry.
-extern char NAZzew[17];
+// The chosen list entry's name, shown by the main menus, is the core's
+// NAZzew (console/MENU.h); the choice of the database-list entry sets it.
 // Main-menu items barred by the list entry: 1 operator's help, 2 user's
 // help, 4 the desk, 8 browsing; set by the list entry.
 extern int wskmen0;

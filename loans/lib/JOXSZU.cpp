@@ -33,7 +33,6 @@ KryTable KRYT[2];
 // Each panel's desk state (the desk's state machine runs on it).
 int32_t NRop[2] = {0, 0};
 int wsklub[2];
-int KIERsz = 1;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "retrieval/SZU.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -38,8 +39,8 @@ struct KryTable {
 extern KryTable KRYT[2];
 // Per panel: 0 every criterion must hold, 1 any.
 extern int wsklub[2];
-// Direction of the step: 1 forward, -1 backward, 0 the same document.
-extern int KIERsz;
+// The direction of the step is the core's KIERsz (retrieval/SZU.h): 1
+// forward, -1 backward, 0 the same document.
 
 // The desk's panel states (0-26), kept by the desk; 7 while a panel
 // shows a document.

@@ -86,18 +86,18 @@ TEST_F(LoansCoding, ScreenConversions) {
   wsklitM = 1;
   const int maz = plat::byte_for(0, U'ł'), ibm = plat::byte_for(1, U'ł');
   pollit = 0;
-  EXPECT_EQ(loans::KODnala(ibm, 0), ibm) << "the switch off";
-  EXPECT_EQ(loans::KODnala(maz, 2), ibm) << "Mazovia to the text code page";
+  EXPECT_EQ(KODnala(ibm, 0), ibm) << "the switch off";
+  EXPECT_EQ(KODnala(maz, 2), ibm) << "Mazovia to the text code page";
   pollit = 1;
-  EXPECT_EQ(loans::KODnala(ibm, 0), 'l');
-  EXPECT_EQ(loans::KODnala(maz, 1), 'l');
-  EXPECT_EQ(loans::KODnala('x', 1), 'x');
+  EXPECT_EQ(KODnala(ibm, 0), 'l');
+  EXPECT_EQ(KODnala(maz, 1), 'l');
+  EXPECT_EQ(KODnala('x', 1), 'x');
   wsklitM = 0;
-  EXPECT_EQ(loans::TOUP(plat::byte_for(0, U'ż')), plat::byte_for(0, U'Ż'));
-  EXPECT_EQ(loans::TOUP('q'), 'Q');
-  EXPECT_EQ(loans::DEKODz(0x19), plat::byte_for(0, U'Ł'));
-  EXPECT_EQ(loans::DEKODz(64), '0');
-  EXPECT_EQ(loans::DEKODz(0), ' ');
+  EXPECT_EQ(TOUP(plat::byte_for(0, U'ż')), plat::byte_for(0, U'Ż'));
+  EXPECT_EQ(TOUP('q'), 'Q');
+  EXPECT_EQ(DEKODz(0x19), plat::byte_for(0, U'Ł'));
+  EXPECT_EQ(DEKODz(64), '0');
+  EXPECT_EQ(DEKODz(0), ' ');
 }
 
 TEST_F(LoansCoding, EscapesOfThePanelText) {
@@ -142,8 +142,9 @@ TEST_F(LoansCoding, CodePagesFromQelw) {
 
 std::vector<int> keyOf(const std::string& text, bool punct) {
   uint8_t key[32];
-  const int n = loans::KODt0(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), key, 32,
-                             punct);
+  int start = 0;
+  const int n =
+      KODt0(reinterpret_cast<const uint8_t*>(text.data()), &start, static_cast<int>(text.size()), key, 32, 1, punct);
   for (int i = n; i < 32; ++i) EXPECT_EQ(key[i], 0) << "zero-filled";
   return std::vector<int>(key, key + n);
 }
@@ -164,28 +165,6 @@ TEST_F(LoansCoding, KeysOfTexts) {
   EXPECT_EQ(keyOf(" , x", false), letters("x")) << "no 0 at the start";
   EXPECT_EQ(keyOf("x+1", true), (std::vector<int>{2 * 'x' - 192, 74, 65}));
   EXPECT_EQ(keyOf("x ", false), letters("x")) << "the trailing 0 removed";
-}
-
-TEST_F(LoansCoding, KeysEqualTheCoresCoder) {
-  const char* const corpus[] = {
-      MZ("Żeromski, Stefan"), MZ("Przedwiośnie"), "ISBN 83-01-00001-2", MZ("Łódź ; Kraków"), "abc||def|ghi",
-      "K~'e", MZ("Sienkiewicz Henryk (1846-1916)"), "[a] {b} <c> \"d\" 'e'", "12345678901234567890123456789012345",
-      "",
-  };
-  for (int m = 0; m < 4; ++m) {
-    wsklitM = static_cast<int8_t>(m);
-    for (const char* t : corpus) {
-      for (int punct = 0; punct < 2; ++punct) {
-        uint8_t mine[32], core[32];
-        const int n = static_cast<int>(std::string(t).size());
-        const int a = loans::KODt0(reinterpret_cast<const uint8_t*>(t), n, mine, 32, punct);
-        int start = 0;
-        const int b = ::KODt0(reinterpret_cast<const uint8_t*>(t), &start, n, core, 32, 1, punct);
-        EXPECT_EQ(a, b) << t;
-        EXPECT_EQ(std::string(mine, mine + 32), std::string(core, core + 32)) << t << " " << m;
-      }
-    }
-  }
 }
 
 }  // namespace

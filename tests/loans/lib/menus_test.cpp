@@ -23,9 +23,9 @@ class LoansMenus : public ::testing::Test {
     // The loans programs keep their texts in Mazovia after start-up.
     wsklitM = 0;
     std::snprintf(NazwaP, sizeof NazwaP, "%s", "6JOX");
-    std::snprintf(loans::NAZzew, sizeof loans::NAZzew, "%s", "Wypozyczalnia");
+    std::snprintf(NAZzew, sizeof NAZzew, "%s", "Wypozyczalnia");
   }
-  qeltest::SavedGlobals saved_{wsklitM, NazwaP, loans::NAZzew, loans::wskmen0, loans::LewPra, loans::NIEczyt, loans::EKRllpp};
+  qeltest::SavedGlobals saved_{wsklitM, NazwaP, NAZzew, loans::wskmen0, loans::LewPra, loans::NIEczyt, loans::EKRllpp};
 };
 
 std::string row(int r) { return qeltest::screen_row(r); }

@@ -170,11 +170,11 @@ TEST_F(DeskPanels, CountOfHits) {
   focus(0);
   criteria(0, {"Alfa", "Beta"});
   nrdok[0] = 13;
-  EXPECT_EQ(SZUlic(), 3);
+  EXPECT_EQ(loans::SZUlic(), 3);
   EXPECT_EQ(nrdok[0], 13) << "the panel's document stays";
   EXPECT_EQ(qeltest::screen_row(24), "") << "row 24 cleared";
   criteria(0, {"Beta", "Gamma"}, 1);
-  EXPECT_EQ(SZUlic(), 5);
+  EXPECT_EQ(loans::SZUlic(), 5);
 }
 
 // A document numbered 1000000 is found like any other: the end of a row is

@@ -64,7 +64,7 @@ class History : public LoansTest {
     std::string seen;
     int state = 0;
     while ((state = loans::LAXnast(state)) == 3) {
-      seen += static_cast<char>(loans::DEKODz(loans::PTRsygST[0]));
+      seen += static_cast<char>(DEKODz(loans::PTRsygST[0]));
       seen += std::to_string(loans::LAXopis.historyPos);
       if (seen.size() > 40) break;
     }
@@ -110,12 +110,12 @@ TEST_F(History, DayFilters) {
 TEST_F(History, ReaderFilter) {
   loans::PoId0 = 2;
   std::memset(loans::PoId, 0, sizeof loans::PoId);
-  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('R', 0));
-  loans::PoId[1] = static_cast<uint8_t>(loans::KODz('2', 0));
+  loans::PoId[0] = static_cast<uint8_t>(KODz('R', 0));
+  loans::PoId[1] = static_cast<uint8_t>(KODz('2', 0));
   EXPECT_EQ(walk("20240101", "20240305"), "B2E5");
   loans::PoId[1] = 0;
   EXPECT_EQ(walk("20240101", "20240305"), "B2C3E5D4") << "every reader begins with R";
-  loans::PoId[0] = static_cast<uint8_t>(loans::KODz('x', 0));
+  loans::PoId[0] = static_cast<uint8_t>(KODz('x', 0));
   EXPECT_EQ(walk("20240101", "20240305"), "");
 }
 
