@@ -12,6 +12,11 @@
 # ':'-separated list of gtest filter patterns); the normal run takes them all.
 function(qel_test name)
   cmake_parse_arguments(T "" "UNSANITIZED;SHARDS" "SOURCES;LIBS;LABELS;PROGRAMS" ${ARGN})
+  # An executable none of whose cases the sanitizer run takes is not built
+  # there (the terminal tests: two executables less to compile and link).
+  if(QEL_SANITIZE AND T_UNSANITIZED STREQUAL "*")
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
@@ -26,9 +31,7 @@ function(qel_test name)
     set(labels ${T_LABELS})
   endif()
   if(QEL_SANITIZE)
-    if(NOT T_UNSANITIZED STREQUAL "*")
-      qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}")
-    endif()
+    qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}")
   elseif(T_UNSANITIZED)
     qel_discover_tests(${name} "-${T_UNSANITIZED}" "${labels};sanitize")
     qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
