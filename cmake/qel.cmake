@@ -18,6 +18,15 @@ function(qel_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  # The precompiled GoogleTest header (tests/CMakeLists.txt), for the tests'
+  # own files only: a library file a test compiles itself stays as it is.
+  target_precompile_headers(${name} REUSE_FROM qeltestpch)
+  foreach(source ${T_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "^${QEL_ROOT}/tests/")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
