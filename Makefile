@@ -41,9 +41,17 @@ run-loans:
 	@cmake --build $(BUILD) -j $(JOBS) --target JOX JOXADM LAX joxdemo
 	@sh loans/demo/run.sh $(BUILD)/bin $(LOANS_DEMO)
 
+# The tested build keeps RelWithDebInfo's -O2 (the code under test is the
+# code shipped) with line tables only (-g1, as the sanitizer build has):
+# stack traces and nm -l (the hooks' test) need no more, and full debug
+# information made compiling its libraries and programs a quarter slower
+# and their objects four times the size for every link of them.
+TESTED_FLAGS = -O2 -g1 -DNDEBUG
+
 build:
 	@bash .ci/deps test
-	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_TESTS=ON $(if $(BENCH),-DQEL_BENCH=$(BENCH)) >/dev/null
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_TESTS=ON $(if $(BENCH),-DQEL_BENCH=$(BENCH)) \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(TESTED_FLAGS)" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$(TESTED_FLAGS)" >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 asan:

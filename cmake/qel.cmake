@@ -12,7 +12,21 @@
 # ':'-separated list of gtest filter patterns); the normal run takes them all.
 function(qel_test name)
   cmake_parse_arguments(T "" "UNSANITIZED;SHARDS" "SOURCES;LIBS;LABELS;PROGRAMS" ${ARGN})
+  # An executable none of whose cases the sanitizer run takes is not built
+  # there (the terminal tests: two executables less to compile and link).
+  if(QEL_SANITIZE AND T_UNSANITIZED STREQUAL "*")
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
+  # The precompiled GoogleTest header (tests/CMakeLists.txt), for the tests'
+  # own files only: a library file a test compiles itself stays as it is.
+  target_precompile_headers(${name} REUSE_FROM qeltestpch)
+  foreach(source ${T_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "^${QEL_ROOT}/tests/")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -26,9 +40,7 @@ function(qel_test name)
     set(labels ${T_LABELS})
   endif()
   if(QEL_SANITIZE)
-    if(NOT T_UNSANITIZED STREQUAL "*")
-      qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}")
-    endif()
+    qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}")
   elseif(T_UNSANITIZED)
     qel_discover_tests(${name} "-${T_UNSANITIZED}" "${labels};sanitize")
     qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
