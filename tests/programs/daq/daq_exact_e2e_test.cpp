@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "readers.h"
+#include "tests/programs/qel/isorecord.h"
 
 namespace {
 
@@ -25,18 +26,8 @@ using qeltest::typed;
 
 // An ISO 2709 record of the fields given as tag and data, the leader's
 // position 9 (coding) as given.
-std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields, char coding = ' ') {
-  std::string dir, data;
-  for (const auto& [tag, d] : fields) {
-    char e[16];
-    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
-    dir += e;
-    data += d + '\x1E';
-  }
-  const size_t base = 24 + dir.size() + 1;
-  char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam %c22%05zu   4500", base + data.size() + 1, coding, base);
-  return std::string(leader) + dir + '\x1E' + data + '\x1D';
+std::string isoRecord(const isotest::Fields& fields, char coding = ' ') {
+  return isotest::record(fields, "am", coding, "   ");
 }
 
 // The records of a file.

@@ -18,6 +18,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "tests/batch/audit.h"
+#include "tests/programs/qel/isorecord.h"
 
 namespace {
 
@@ -62,19 +63,7 @@ std::vector<std::string> dump(Sandbox& box, const std::string& file) {
 
 // An ISO 2709 record of the fields given as tag and data (MARC-8 by its
 // leader: kind 6 refuses a record that says Unicode).
-std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string dir, data;
-  for (const auto& [tag, d] : fields) {
-    char e[16];
-    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
-    dir += e;
-    data += d + '\x1E';
-  }
-  const size_t base = 24 + dir.size() + 1;
-  char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam  22%05zu   4500", base + data.size() + 1, base);
-  return std::string(leader) + dir + '\x1E' + data + '\x1D';
-}
+std::string isoRecord(const isotest::Fields& fields) { return isotest::record(fields, "am", ' ', "   "); }
 
 // The sample whose control fields carry subfields (001 00 $a ...): the
 // exchange record writes a 00x field as bare text, so its control fields

@@ -26,6 +26,7 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 #include "laidform.h"
+#include "tests/programs/qel/isorecord.h"
 
 namespace {
 
@@ -33,20 +34,8 @@ const bool kConsole = (qeltest::start_headless_console(400), true);
 
 // An ISO 2709 record of the fields given as tag and data, with the leader
 // type and level given.
-std::string record(const std::vector<std::pair<std::string, std::string>>& fields, const char* typeLevel = "am",
-                   char coding = ' ') {
-  std::string dir, data;
-  for (const auto& [tag, d] : fields) {
-    char e[16];
-    std::snprintf(e, sizeof e, "%s%04zu%05zu", tag.c_str(), d.size() + 1, data.size());
-    dir += e;
-    data += d + '\x1E';
-  }
-  const size_t base = 24 + dir.size() + 1;
-  const size_t length = base + data.size() + 1;
-  char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zun%s %c22%05zu 1 4500", length, typeLevel, coding, base);
-  return std::string(leader) + dir + '\x1E' + data + '\x1D';
+std::string record(const isotest::Fields& fields, const char* typeLevel = "am", char coding = ' ') {
+  return isotest::record(fields, typeLevel, coding, " 1 ");
 }
 
 class UsmarcReader : public ::testing::Test {

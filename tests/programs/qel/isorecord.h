@@ -1,5 +1,5 @@
 // ISO 2709 records for the tests, built by the rules of the format: the
-// leader (length, status n, type a, level m, UTF-8 "a" at position 9,
+// leader (length, status n, type a, level m, by default UTF-8 "a" at position 9,
 // indicator and code counts 2, base address, entry map "4500"), the
 // directory of 12-character entries (tag, 4-digit length, 5-digit start)
 // ended by a field terminator, the fields each ended by one, and the
@@ -19,7 +19,10 @@ constexpr char kRT = 0x1D;  // record terminator
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-inline std::string record(const Fields& fields, const char* typeAndLevel = "am") {
+// The leader's coding (position 9) and positions 17-19 (encoding level,
+// cataloguing form, linked-record code) may be given.
+inline std::string record(const Fields& fields, const char* typeAndLevel = "am", char coding = 'a',
+                          const char* levelAndForm = " 4 ") {
   std::string dir, data;
   for (const auto& [tag, body] : fields) {
     char entry[16];
@@ -31,7 +34,8 @@ inline std::string record(const Fields& fields, const char* typeAndLevel = "am")
   const size_t base = 24 + dir.size();
   const size_t length = base + data.size() + 1;
   char leader[40];
-  std::snprintf(leader, sizeof leader, "%05zun%.2s a22%05zu 4 4500", length % 100000, typeAndLevel, base % 100000);
+  std::snprintf(leader, sizeof leader, "%05zun%.2s %c22%05zu%.3s4500", length % 100000, typeAndLevel, coding,
+                base % 100000, levelAndForm);
   return std::string(leader) + dir + data + kRT;
 }
 
