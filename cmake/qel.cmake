@@ -18,15 +18,7 @@ function(qel_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  # The precompiled GoogleTest header (tests/CMakeLists.txt), for the tests'
-  # own files only: a library file a test compiles itself stays as it is.
-  target_precompile_headers(${name} REUSE_FROM qeltestpch)
-  foreach(source ${T_SOURCES})
-    get_filename_component(path ${source} ABSOLUTE)
-    if(NOT path MATCHES "^${QEL_ROOT}/tests/")
-      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-  endforeach()
+  qel_test_compile(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -47,6 +39,30 @@ function(qel_test name)
   else()
     qel_discover_tests(${name} "" "${labels};sanitize")
   endif()
+endfunction()
+
+# qel_test_compile(TARGET SOURCES...) - how a test executable's own files
+# are compiled.  They take the precompiled GoogleTest header
+# (tests/CMakeLists.txt); a library file a test compiles itself stays as it
+# is.  And its test files (*_test.cpp) are compiled together, a batch of
+# them to one compiler run (CMake's unity build): each parses GoogleTest,
+# the standard library and the core's headers once for the batch, not once
+# per file, which takes the tests' part of a build to about a third.  So
+# that the names of two files of a batch never meet, each test file keeps
+# all it defines in a namespace named after the file; only what the linker
+# binds by name (a hook of the core, a replaced operator new) stands outside.
+function(qel_test_compile target)
+  target_precompile_headers(${target} REUSE_FROM qeltestpch)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "^${QEL_ROOT}/tests/")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+    if(NOT path MATCHES "_test\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # The sanitizer build runs each test executable in a few processes (gtest

@@ -9,7 +9,7 @@
 
 int NrSep1 = -1;
 int NrSep2 = -1;
-std::string TUVOnr;
+std::string wyp::TUVOnr;
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string g_text;
 // The lines of one subfield occurrence (entry i) of field f.
 void putOccurrence(int f, int i, std::string& out) {
   out += '\n';
-  out += TUVOnr;
+  out += wyp::TUVOnr;
   out += " ,*";
   const std::string name = wyp::maskName(f);
   for (size_t k = 0; k < 2; ++k) out += k < name.size() ? name[k] : ' ';
@@ -93,10 +93,10 @@ void WYP3txt(std::string& out) {
     if (ha < 0 && e == NrSep1) ha = i;
     if (nr < 0 && e == NrSep2) nr = i;
   }
-  TUVOnr.clear();
+  wyp::TUVOnr.clear();
   if (nr >= 0 && wyp::isSubfieldEntry(nr + 1))
-    for (const uint8_t* t = wyp::textAt(nr + 1); *t != kTextEnd && TUVOnr.size() < 5; ++t)
-      TUVOnr += static_cast<char>(*t);
+    for (const uint8_t* t = wyp::textAt(nr + 1); *t != kTextEnd && wyp::TUVOnr.size() < 5; ++t)
+      wyp::TUVOnr += static_cast<char>(*t);
   if (ha >= 0) putField(ha, out);
   for (int i = 0; i < wyp::entries(); ++i) {
     if (wyp::isSubfieldEntry(i) || i == ha || i == nr) continue;

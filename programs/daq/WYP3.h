@@ -31,8 +31,11 @@
 // The elements of the fields "HA" and "NR" in the export mask.
 extern int NrSep1;
 extern int NrSep2;
-// The current document's number text (up to 5 characters).
+// The current document's number text (up to 5 characters).  Apart from
+// the text reader's record counter of the same name (WPRc.h).
+namespace wyp {
 extern std::string TUVOnr;
+}  // namespace wyp
 
 // Finds the fields HA and NR ("Brak pola "HA"" / "Brak pola "NR"" and -1
 // when the mask lacks one).  0 go on.

@@ -45,6 +45,8 @@
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
+namespace driver_test {
+
 namespace {
 
 // The documents refused by the delete hook below.
@@ -52,15 +54,22 @@ std::set<int32_t> g_refused;
 
 }  // namespace
 
+}  // namespace driver_test
+
+// A hook of the core, bound by the linker: defined outside the file's
+// namespace, it takes the file's names from there.
 // Deletes the current document as the cataloguing program does: its keys,
 // its record, its place in the list; the documents of g_refused are refused.
 int SKR() {
+  using namespace driver_test;
   if (g_refused.count(nrdok) || CZYTbaz(0, nrdok) != 0) return -1;
   KLbaz(0, -1, -1);
   if (USUZbaz(0, nrdok) != 0) return -1;
   USUlis();
   return 0;
 }
+
+namespace driver_test {
 
 namespace {
 
@@ -304,10 +313,17 @@ std::vector<int32_t> g_modified;
 
 }  // namespace
 
+}  // namespace driver_test
+
+// A hook of the core, bound by the linker: defined outside the file's
+// namespace, it takes the file's names from there.
 int MOD() {
+  using namespace driver_test;
   g_modified.push_back(nrdok);
   return 0;
 }
+
+namespace driver_test {
 
 namespace {
 
@@ -464,3 +480,5 @@ TEST_F(Driver, KilledRunIsRepaired) {
 }
 
 }  // namespace
+
+}  // namespace driver_test

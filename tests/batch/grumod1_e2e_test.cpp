@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace grumod1_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -181,3 +183,5 @@ TEST(BatchRun, StoppedWithF10) {
 }
 
 }  // namespace
+
+}  // namespace grumod1_e2e_test

@@ -23,6 +23,8 @@
 #include "support/inproc.h"
 #include "support/globals.h"
 
+namespace grumod1_test {
+
 namespace {
 
 // Messages wait for Esc; the console has plenty of them after the scripts.
@@ -300,3 +302,5 @@ TEST(OptionTables, AddQuestionGroups) {
 }
 
 }  // namespace
+
+}  // namespace grumod1_test

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace grumod2_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -88,3 +90,5 @@ TEST(BatchRun, ConfirmationNamesTheOperation) {
 }
 
 }  // namespace
+
+}  // namespace grumod2_e2e_test

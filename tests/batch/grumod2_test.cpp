@@ -25,6 +25,8 @@
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
+namespace grumod2_test {
+
 namespace {
 
 // 100 a and 650 x have their own indexes; 245 a and b feed the composite
@@ -532,3 +534,5 @@ TEST_F(Batch2, NumberingRefusals) {
 }
 
 }  // namespace
+
+}  // namespace grumod2_test

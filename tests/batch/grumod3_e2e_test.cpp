@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace grumod3_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -79,3 +81,5 @@ TEST(DocumentTest, LengthReportInTheLog) {
 }
 
 }  // namespace
+
+}  // namespace grumod3_e2e_test

@@ -40,6 +40,8 @@
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
+namespace grumod3_test {
+
 namespace {
 
 class Grumod3 : public docstest::DocsTest {
@@ -628,3 +630,5 @@ TEST_F(Grumod3, ActionThatDoesNotFitChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace grumod3_test

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace grumod4_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -60,3 +62,5 @@ TEST(RestructuringScreen, RefusalsShown) {
 }
 
 }  // namespace
+
+}  // namespace grumod4_e2e_test

@@ -23,6 +23,8 @@
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
+namespace grumod4_test {
+
 namespace {
 
 // 245 and 246 feed the composite title key from their a and b; 650 x and z
@@ -477,3 +479,5 @@ TEST_F(Restructuring, Field008RunsRefused) {
 }
 
 }  // namespace
+
+}  // namespace grumod4_test

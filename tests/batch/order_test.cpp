@@ -21,6 +21,8 @@
 #include "support/headless.h"
 #include "tests/support/fixture.h"
 
+namespace order_test {
+
 namespace {
 
 const bool kHeadless = (qeltest::start_headless_console(5000), true);
@@ -460,3 +462,5 @@ TEST_F(Order, WhereToInsert) {
 }
 
 }  // namespace
+
+}  // namespace order_test

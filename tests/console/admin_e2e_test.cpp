@@ -7,6 +7,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace admin_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -79,3 +81,5 @@ TEST(AdminPages, InformationBlockOfAHelpPage) {
 }
 
 }  // namespace
+
+}  // namespace admin_e2e_test

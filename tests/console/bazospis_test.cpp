@@ -17,6 +17,8 @@
 #include "storage/BAZAD.h"
 #include "support/globals.h"
 
+namespace bazospis_test {
+
 namespace {
 
 // Applying a list entry sets these globals (defaults() below); each test puts them back.
@@ -359,3 +361,5 @@ TEST_F(DatabaseList, AnEntryAppliedTwiceFillsItsTablesOnce) {
 }
 
 }  // namespace
+
+}  // namespace bazospis_test

@@ -9,6 +9,8 @@
 
 #include "support/harness.h"
 
+namespace dialog_e2e_test {
+
 namespace {
 
 std::string golden(const std::string& name) {
@@ -49,3 +51,5 @@ TEST(ReadersCard, ScreenAndHistoryAreByteExact) {
 }
 
 }  // namespace
+
+}  // namespace dialog_e2e_test

@@ -10,6 +10,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace dos_get_test {
+
 namespace {
 
 struct CtrlKey {
@@ -50,3 +52,5 @@ const CtrlKey kCtrlKeys[] = {
 INSTANTIATE_TEST_SUITE_P(CtrlKeys, Answer, ::testing::ValuesIn(kCtrlKeys));
 
 }  // namespace
+
+}  // namespace dos_get_test

@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace druk_e2e_test {
+
 namespace {
 
 const std::string kPar =
@@ -57,3 +59,5 @@ TEST(PrintHandOff, NoScriptForTheMethodMeansNoPrint) {
 }
 
 }  // namespace
+
+}  // namespace druk_e2e_test

@@ -15,6 +15,8 @@
 #include "support/fixture.h"
 #include "support/globals.h"
 
+namespace druk_test {
+
 namespace {
 
 // The list range the test sets, put back after it.
@@ -58,3 +60,5 @@ TEST_F(PrintHandOffRange, NumbersThatReadAreListed) {
 }
 
 }  // namespace
+
+}  // namespace druk_test

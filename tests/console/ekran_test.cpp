@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "support/globals.h"
 
+namespace ekran_test {
+
 namespace {
 
 class Screen : public ::testing::Test {
@@ -286,3 +288,5 @@ TEST_F(Screen, CellsAreConvertedForTheScreenWhenMemoryDiffersFromKeyboard) {
 }
 
 }  // namespace
+
+}  // namespace ekran_test

@@ -11,6 +11,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace help_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -135,3 +137,5 @@ TEST(HelpPages, SystemHelpIsLookedForHereThenByTheProgramThenAtTheRoot) {
 }
 
 }  // namespace
+
+}  // namespace help_e2e_test

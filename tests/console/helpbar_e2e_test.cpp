@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace helpbar_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -135,3 +137,5 @@ TEST(AdminMaskKeys, IgnoredWithoutTheMaskKeys) {
 }
 
 }  // namespace
+
+}  // namespace helpbar_e2e_test

@@ -8,6 +8,8 @@
 
 #include "support/harness.h"
 
+namespace keys_e2e_test {
+
 namespace {
 
 struct Probe {
@@ -391,3 +393,5 @@ TEST(Colours, GridCursorStopsAtItsCorners) {
 }
 
 }  // namespace
+
+}  // namespace keys_e2e_test

@@ -15,6 +15,8 @@
 #include "storage/BAZAD.h"
 #include "support/globals.h"
 
+namespace kod_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -356,3 +358,5 @@ TEST_F(CodePages, CodePagesFromTheEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace kod_test

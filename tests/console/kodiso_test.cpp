@@ -11,6 +11,8 @@
 
 #include "console/KODISO.h"
 
+namespace kodiso_test {
+
 namespace {
 
 struct Meaning {
@@ -289,3 +291,5 @@ TEST_F(IsoTables, Utf8EscapeEncoded) {
 }
 
 }  // namespace
+
+}  // namespace kodiso_test

@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace kodtest_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -65,3 +67,5 @@ INSTANTIATE_TEST_SUITE_P(CtrlKeys, CodePageKeys,
                          ::testing::Values("\\<C-K>", "\\<C-G>", "\\<C-V>", "\\<C-Y>", "\\<C-U>"));
 
 }  // namespace
+
+}  // namespace kodtest_e2e_test

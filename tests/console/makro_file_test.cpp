@@ -16,6 +16,8 @@
 #include "support/inproc.h"
 #include "support/globals.h"
 
+namespace makro_file_test {
+
 namespace {
 
 using qeltest::feed_keys;
@@ -147,3 +149,5 @@ TEST_F(MacroFile, OutputFileMustBeNewAndIsCreated) {
 }
 
 }  // namespace
+
+}  // namespace makro_file_test

@@ -10,6 +10,8 @@
 #include "console/MENU.h"
 #include "support/globals.h"
 
+namespace makro_test {
+
 namespace {
 
 // The macro player's state and the date form, put back after each test.
@@ -164,3 +166,5 @@ TEST_F(MacroList, SpecialKeysMoveTheBar) {
 }
 
 }  // namespace
+
+}  // namespace makro_test

@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace menu_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;  // the headless console ran out of keys
@@ -239,3 +241,5 @@ TEST(DatabaseListRun, F1ShowsTheHighlightedDatabasesOwnHelp) {
 }
 
 }  // namespace
+
+}  // namespace menu_e2e_test

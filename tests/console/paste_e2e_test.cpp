@@ -20,6 +20,8 @@
 #include "support/harness.h"
 #include "support/tmux.h"
 
+namespace paste_e2e_test {
+
 namespace {
 
 constexpr int kLatin2 = 1;
@@ -129,3 +131,5 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PastedOnATerminal, ::testing::Values("xterm-
                          });
 
 }  // namespace
+
+}  // namespace paste_e2e_test

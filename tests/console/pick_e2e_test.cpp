@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace pick_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -78,3 +80,5 @@ TEST(PickList, KeysChooseTheItem) {
 }
 
 }  // namespace
+
+}  // namespace pick_e2e_test

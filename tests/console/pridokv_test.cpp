@@ -24,6 +24,8 @@
 #include "support/inproc.h"
 #include "support/globals.h"
 
+namespace pridokv_test {
+
 namespace {
 
 class PrintText : public ::testing::Test {
@@ -111,3 +113,5 @@ TEST_F(PrintText, AFailedWriteIsReported) {
 }
 
 }  // namespace
+
+}  // namespace pridokv_test

@@ -26,6 +26,8 @@
 #include "platform/dosfile.h"
 #include "support/globals.h"
 
+namespace rozne_test {
+
 namespace {
 
 // The globals these tests set, put back after each.
@@ -339,3 +341,5 @@ TEST_F(History, FileIsReplacedOnlyWhenTheNewOneIsComplete) {
 }
 
 }  // namespace
+
+}  // namespace rozne_test

@@ -17,6 +17,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace adding_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -504,3 +506,5 @@ TEST(CopyModes, KeyLettersAndNames) {
 }
 
 }  // namespace
+
+}  // namespace adding_test

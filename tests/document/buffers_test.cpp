@@ -7,6 +7,8 @@
 #include "docfix.h"
 #include "document/BUFOR.h"
 
+namespace buffers_test {
+
 using doctest::DocTest;
 
 namespace {
@@ -17,9 +19,14 @@ int requestsRefused = 0;
 
 }  // namespace
 
+}  // namespace buffers_test
+
+// Replaces the library's own: defined outside the file's namespace, it takes
+// the file's names from there.
 // The buffers are requested without exceptions; this program answers those
 // requests itself so that a test can refuse them.
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  using namespace buffers_test;
   if (refuseRequests > 0 && n >= 4000) {
     --refuseRequests;
     ++requestsRefused;
@@ -31,6 +38,8 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
+
+namespace buffers_test {
 
 namespace {
 
@@ -139,3 +148,5 @@ TEST_F(ShortMemory, NoListAtAllRefusesEveryNumberWith790) {
 }
 
 }  // namespace
+
+}  // namespace buffers_test

@@ -13,6 +13,8 @@
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 
+namespace condition_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -181,3 +183,5 @@ TEST_F(Condition, AppliesToEveryKindButTheEditLayout) {
 }
 
 }  // namespace
+
+}  // namespace condition_test

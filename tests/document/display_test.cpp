@@ -24,6 +24,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace display_test {
+
 using doctest::DocTest;
 using doctest::element;
 using doctest::store;
@@ -623,3 +625,5 @@ TEST_F(Display, SpecialActionsLegend) {
 }
 
 }  // namespace
+
+}  // namespace display_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace editkeys_test {
+
 namespace {
 
 TEST(KeyCodes, AreMinusTheExtendedKeyCodes) {
@@ -139,3 +141,5 @@ TEST(EditorKeyMap, TheFirstKeyOfACommandIsItsPlainFunctionKey) {
 }
 
 }  // namespace
+
+}  // namespace editkeys_test

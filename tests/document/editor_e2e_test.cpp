@@ -10,6 +10,8 @@
 #include "edrun.h"
 #include "support/harness.h"
 
+namespace editor_e2e_test {
+
 namespace {
 
 using namespace edrun;
@@ -467,3 +469,5 @@ TEST(Editor, EscFollowedAtOnceByAKeyIsDropped) {
 }
 
 }  // namespace
+
+}  // namespace editor_e2e_test

@@ -30,6 +30,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
+namespace editor_property_test {
+
 namespace {
 
 using doctest::DocTest;
@@ -242,3 +244,5 @@ TEST_F(EditorProperty, ABrokenContractIsFoundBeforeTheNextKey) {
 }
 
 }  // namespace
+
+}  // namespace editor_property_test

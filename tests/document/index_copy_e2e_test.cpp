@@ -10,6 +10,8 @@
 
 #include "edrun.h"
 
+namespace index_copy_e2e_test {
+
 namespace {
 
 using namespace edrun;
@@ -350,3 +352,5 @@ TEST(IndexCopyBrowser, FieldStoreIsEmptyAfterACopy) {
 }
 
 }  // namespace
+
+}  // namespace index_copy_e2e_test

@@ -24,6 +24,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
+namespace labels_test {
+
 using doctest::DocTest;
 using doctest::element;
 using doctest::store;
@@ -376,3 +378,5 @@ doc
 }
 
 }  // namespace
+
+}  // namespace labels_test

@@ -10,6 +10,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace layout_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -254,3 +256,5 @@ TEST_F(Layout, ACutDisplayWithHiddenNamesEndsWithAnEndMark) {
 }
 
 }  // namespace
+
+}  // namespace layout_test

@@ -14,6 +14,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace layoutcodes_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -158,3 +160,5 @@ TEST_F(Codes, TheLookUpOfOneWord) {
 }
 
 }  // namespace
+
+}  // namespace layoutcodes_test

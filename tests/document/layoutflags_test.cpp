@@ -14,6 +14,8 @@
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 
+namespace layoutflags_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::Entries;
@@ -210,3 +212,5 @@ TEST_F(LayoutFlags, EveryNameInFullPacksBackToTheStoredDocument) {
 }
 
 }  // namespace
+
+}  // namespace layoutflags_test

@@ -14,6 +14,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace layoutkinds_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -197,3 +199,5 @@ TEST_F(Kinds, PositionsBeyondThirtyTwoThousand) {
 }
 
 }  // namespace
+
+}  // namespace layoutkinds_test

@@ -13,6 +13,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace lines_test {
+
 using doctest::clearMessage;
 using doctest::E;
 using doctest::EditTest;
@@ -432,3 +434,5 @@ TEST_F(Elements, DeleteTheLastFieldOccurrence) {
 }
 
 }  // namespace
+
+}  // namespace lines_test

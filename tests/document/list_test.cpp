@@ -4,6 +4,8 @@
 #include "docfix.h"
 #include "document/BUFOR.h"
 
+namespace list_test {
+
 using doctest::DocTest;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(ListTest, NoListAtAllRefusesEveryNumber) {
 }
 
 }  // namespace
+
+}  // namespace list_test

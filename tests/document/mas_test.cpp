@@ -25,6 +25,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
+namespace mas_test {
+
 namespace {
 
 using doctest::lastMessage;
@@ -671,3 +673,5 @@ TEST_F(MaskCondition, AskedWhenTheConditionalMaskIsChosen) {
 }
 
 }  // namespace
+
+}  // namespace mas_test

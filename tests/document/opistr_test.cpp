@@ -10,6 +10,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace opistr_test {
+
 using doctest::DocTest;
 using doctest::element;
 using doctest::structure;
@@ -380,3 +382,5 @@ TEST_F(Entries, TextStartsAfterTheNameArea) {
 }
 
 }  // namespace
+
+}  // namespace opistr_test

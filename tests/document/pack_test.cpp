@@ -10,6 +10,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace pack_test {
+
 using doctest::DocTest;
 using doctest::element;
 using doctest::record;
@@ -118,3 +120,5 @@ TEST_F(Pack, RecordIsPaddedToTheEightyByteStep) {
 }
 
 }  // namespace
+
+}  // namespace pack_test

@@ -30,6 +30,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
 
+namespace preview_test {
+
 using doctest::DocTest;
 using doctest::lastMessage;
 using doctest::store;
@@ -42,16 +44,23 @@ std::function<void()> onF8;
 
 }  // namespace
 
+}  // namespace preview_test
+
+// A hook of the core, bound by the linker: defined outside the file's
+// namespace, it takes the file's names from there.
 // The copy-mode hook of the window with a cursor.  Here it also stands for
 // another workstation that changes the index while the window is open.
 // It takes the place of the shared hook set's (weak) one; the test that
 // relies on it checks that it ran.
 int OPRBUFi1a(int slot) {
+  using namespace preview_test;
   ++f8Calls;
   f8Slot = slot;
   if (onF8) onF8();
   return 0;
 }
+
+namespace preview_test {
 
 namespace {
 
@@ -684,3 +693,5 @@ TEST_F(Preview, ALongChoiceListScrolls) {
 }
 
 }  // namespace
+
+}  // namespace preview_test

@@ -13,6 +13,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace reflow_test {
+
 using doctest::clearMessage;
 using doctest::E;
 using doctest::EditTest;
@@ -474,3 +476,5 @@ TEST_F(Reflow, TypingIntoRandomDocumentsKeepsTheFormSound) {
 }
 
 }  // namespace
+
+}  // namespace reflow_test

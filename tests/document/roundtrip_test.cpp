@@ -15,6 +15,8 @@
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 
+namespace roundtrip_test {
+
 using doctest::DocTest;
 
 namespace {
@@ -330,3 +332,5 @@ TEST_F(RoundTrip, GeneratedDocumentsThroughTheExportPacking) {
 }
 
 }  // namespace
+
+}  // namespace roundtrip_test

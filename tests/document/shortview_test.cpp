@@ -9,6 +9,8 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
+namespace shortview_test {
+
 using doctest::DocTest;
 using doctest::E;
 using doctest::element;
@@ -98,3 +100,5 @@ TEST_F(ShortView, OverflowKeepsTheLinesWritten) {
 }
 
 }  // namespace
+
+}  // namespace shortview_test

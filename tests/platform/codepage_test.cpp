@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace codepage_test {
+
 namespace {
 
 // The character iconv gives for one byte of a code page, 0 when none.
@@ -116,3 +118,5 @@ TEST(Utf8, DecodesAndRejects) {
 }
 
 }  // namespace
+
+}  // namespace codepage_test

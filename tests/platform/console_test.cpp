@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace console_test {
+
 namespace {
 
 // The scratch folder of the running test, shared with its death-test child
@@ -291,3 +293,5 @@ TEST_F(HeadlessConsole, APauseWaitsForTheSignalThatStops) {
 }
 
 }  // namespace
+
+}  // namespace console_test

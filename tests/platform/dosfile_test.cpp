@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace dosfile_test {
+
 namespace {
 
 class DosFile : public ::testing::Test {
@@ -361,3 +363,5 @@ TEST_F(DosFile, AHandleClosedLaterIsClosedInParentAndChild) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+}  // namespace dosfile_test

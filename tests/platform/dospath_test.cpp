@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace dospath_test {
+
 namespace {
 
 class DosPath : public ::testing::Test {
@@ -171,3 +173,5 @@ TEST_F(DosPath, ListsTheEntriesMatchingAPattern) {
     EXPECT_EQ(got, c.want) << c.path;
   }
 }
+
+}  // namespace dospath_test

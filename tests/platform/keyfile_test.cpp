@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyfile_test {
+
 namespace {
 
 using plat::Key;
@@ -85,3 +87,5 @@ TEST(KeyFile, APauseIsNoKey) {
 }
 
 }  // namespace
+
+}  // namespace keyfile_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace keymap_test {
+
 namespace {
 
 using plat::Key;
@@ -164,3 +166,5 @@ TEST(ScanCodes, FunctionAndAltKeys) {
 }
 
 }  // namespace
+
+}  // namespace keymap_test

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace process_test {
+
 namespace {
 
 std::string slurp(const std::string& p) {
@@ -56,3 +58,5 @@ TEST(Process, StartsAreRecordedForTheTests) {
 }
 
 }  // namespace
+
+}  // namespace process_test

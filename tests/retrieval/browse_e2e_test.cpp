@@ -14,6 +14,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace browse_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -381,3 +383,5 @@ TEST(Editor, F9LeavesTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace browse_e2e_test

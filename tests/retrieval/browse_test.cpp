@@ -12,6 +12,8 @@
 #include "retrieval/SZU.h"
 #include "storage/DOKUM.h"
 
+namespace browse_test {
+
 using namespace rettest;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(Duplicates, OneStepAlongTheKeyOfRowZero) {
 }
 
 }  // namespace
+
+}  // namespace browse_test

@@ -8,6 +8,8 @@
 #include "retfix.h"
 #include "retrieval/CZYKRY.h"
 
+namespace czykry_test {
+
 using namespace rettest;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(Pattern, MatchEndsWhereTheLastSegmentEnds) {
 }
 
 }  // namespace
+
+}  // namespace czykry_test

@@ -25,6 +25,8 @@
 #include "storage/NUXF.h"
 #include "tests/support/inproc.h"
 
+namespace editor_test {
+
 using namespace rettest;
 
 namespace {
@@ -364,3 +366,5 @@ TEST(AltF7, ShownForSeveralRowsOfSingleKeys) {
 }
 
 }  // namespace
+
+}  // namespace editor_test

@@ -29,6 +29,8 @@
 #include "storage/btree.h"
 #include "tests/support/fixture.h"
 
+namespace fill_test {
+
 namespace {
 
 using qelfix::Key;
@@ -289,3 +291,5 @@ TEST(IndexFill, MissingHierarchyIndexIsBuiltAndAPresentOneLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace fill_test

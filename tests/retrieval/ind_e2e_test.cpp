@@ -16,6 +16,8 @@
 #include "support/harness.h"
 #include "tests/retrieval/indcase.h"
 
+namespace ind_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -362,3 +364,5 @@ TEST(IndexBrowser, SteppingThroughALoopingIndexStopsWithTheDamageCode) {
 }
 
 }  // namespace
+
+}  // namespace ind_e2e_test

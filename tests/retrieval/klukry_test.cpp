@@ -16,6 +16,8 @@
 #include "storage/KLUCZE.h"
 #include "tests/support/fixture.h"
 
+namespace klukry_test {
+
 using namespace rettest;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(DeadReference, CountAndMarkPassOverIt) {
 }
 
 }  // namespace
+
+}  // namespace klukry_test

@@ -18,6 +18,8 @@
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
 
+namespace listfile_test {
+
 namespace {
 
 const bool kHeadless = (qeltest::start_headless_console(100), true);
@@ -117,3 +119,5 @@ TEST_F(ListFile, MissingFile) {
 }
 
 }  // namespace
+
+}  // namespace listfile_test

@@ -9,6 +9,8 @@
 #include "retfix.h"
 #include "retrieval/NUXF.h"
 
+namespace nuxkit_test {
+
 namespace {
 
 int cursorRow() {
@@ -83,3 +85,5 @@ TEST(ConsoleKit, SetNumbersOfSortKeySets) {
 }
 
 }  // namespace
+
+}  // namespace nuxkit_test

@@ -25,6 +25,8 @@
 #include "storage/DOKUM.h"
 #include "tests/support/inproc.h"
 
+namespace oprbuf_test {
+
 using namespace rettest;
 
 namespace {
@@ -351,3 +353,5 @@ TEST_P(PrintMenuKeys, AreNoChoice) {
 INSTANTIATE_TEST_SUITE_P(CtrlKeys, PrintMenuKeys, ::testing::Values(11, 7, 22, 25, 21));
 
 }  // namespace
+
+}  // namespace oprbuf_test

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace probe_e2e_test {
+
 namespace {
 
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
@@ -95,3 +97,5 @@ TEST(Search, ALoopingIndexStopsTheWalkWithTheDamageCode) {
 }
 
 }  // namespace
+
+}  // namespace probe_e2e_test

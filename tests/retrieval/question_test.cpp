@@ -18,6 +18,8 @@
 #include "storage/NUXF.h"
 #include "tests/support/inproc.h"
 
+namespace question_test {
+
 using namespace rettest;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(FileTest, TheActionIsNotCheckedWhenFixed) {
 }
 
 }  // namespace
+
+}  // namespace question_test

@@ -19,6 +19,8 @@
 #include "storage/NAZWY.h"
 #include "tests/support/inproc.h"
 
+namespace search_test {
+
 using namespace rettest;
 
 namespace {
@@ -641,3 +643,5 @@ TEST(Progress, TheDocumentBeingTestedEveryHundred) {
   EXPECT_GT(shown, 0);
   EXPECT_TRUE(modelDoc(shown) != nullptr && !modelDoc(shown)->deleted);
 }
+
+}  // namespace search_test

@@ -19,6 +19,8 @@
 #include "retrieval/SOR.h"
 #include "storage/BAZAD.h"
 
+namespace sort_test {
+
 namespace {
 
 using namespace rettest;
@@ -182,3 +184,5 @@ TEST(ListSort, NoFreeWorkFileNameLeavesTheListUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace sort_test

@@ -13,6 +13,8 @@
 #include "retrieval/SZUSUM.h"
 #include "tests/support/inproc.h"
 
+namespace stats_test {
+
 using namespace rettest;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(Screen, OverTheBase) {
 }
 
 }  // namespace
+
+}  // namespace stats_test

@@ -22,6 +22,8 @@
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
 
+namespace wewy1_test {
+
 namespace {
 
 std::string slurp(const std::string& name) {
@@ -429,3 +431,5 @@ TEST_F(ExchangeFiles, KeyListReading) {
 }
 
 }  // namespace
+
+}  // namespace wewy1_test

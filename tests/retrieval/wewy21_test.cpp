@@ -41,6 +41,8 @@
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
 
+namespace wewy21_test {
+
 namespace {
 
 // The documents the test reader hands to the driver, one per call.
@@ -57,9 +59,14 @@ std::vector<std::pair<int, int>> g_groupStarts;
 
 }  // namespace
 
+}  // namespace wewy21_test
+
+// A hook of the core, bound by the linker: defined outside the file's
+// namespace, it takes the file's names from there.
 // The import's reader: the next queued document laid out into the edit
 // buffer with its header, as a program's reader leaves it.
 int WPRjedc() {
+  using namespace wewy21_test;
   if (g_inputs.empty()) return -1;
   ++g_reads;
   g_journalPeak = std::max(g_journalPeak, static_cast<int>(btKRON.count));
@@ -71,6 +78,8 @@ int WPRjedc() {
   BUFDPR(1);
   return 0;
 }
+
+namespace wewy21_test {
 
 namespace {
 
@@ -743,3 +752,5 @@ TEST_F(Import, AnExportImportedIntoAnEmptyDatabaseGivesEqualDocuments) {
 }
 
 }  // namespace
+
+}  // namespace wewy21_test

@@ -26,6 +26,8 @@
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
 
+namespace wewy2_test {
+
 namespace {
 
 std::string slurp(const std::string& name) {
@@ -354,3 +356,5 @@ TEST_F(InputBuffer, RefillKeepsTheUnconsumedBytes) {
 }
 
 }  // namespace
+
+}  // namespace wewy2_test

@@ -20,6 +20,8 @@
 #include "tests/support/globals.h"
 #include "tests/support/inproc.h"
 
+namespace wewy3_test {
+
 namespace {
 
 class Selection : public ::testing::Test {
@@ -253,3 +255,5 @@ TEST(IndicatorTable, TheDigitAndTheBarsAnswer) {
 }
 
 }  // namespace
+
+}  // namespace wewy3_test

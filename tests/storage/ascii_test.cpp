@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace ascii_test {
+
 namespace {
 
 TEST(AsciiUpper, OnlyTheLettersAToZChange) {
@@ -38,3 +40,5 @@ TEST(AsciiUpper, OnlyTheLettersAToZChange) {
 }
 
 }  // namespace
+
+}  // namespace ascii_test

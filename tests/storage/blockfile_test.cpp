@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+namespace blockfile_test {
+
 using namespace storetest;
 
 namespace {
@@ -836,3 +838,5 @@ TEST_F(BlockFile, InformationCalls) {
 }
 
 }  // namespace
+
+}  // namespace blockfile_test

@@ -18,6 +18,8 @@
 #include <map>
 #include <string>
 
+namespace crash_test {
+
 using namespace storetest;
 
 namespace {
@@ -638,3 +640,5 @@ TEST_F(Crash, FailuresOfTheSyncsBeforeTheFirstBlockWrite) {
 }
 
 }  // namespace
+
+}  // namespace crash_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace invariant_test {
+
 using namespace storetest;
 
 namespace {
@@ -145,3 +147,5 @@ TEST_F(InvariantsDeath, ABrokenInvariantNamesTheFileAndTheOperationAndAborts) {
 }
 
 }  // namespace
+
+}  // namespace invariant_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace journal_test {
+
 using namespace storetest;
 
 namespace {
@@ -298,3 +300,5 @@ TEST_F(Journal, AFailedCloseKeepsTheJournal) {
 }
 
 }  // namespace
+
+}  // namespace journal_test

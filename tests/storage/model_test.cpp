@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace model_test {
+
 using namespace storetest;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(Model, RandomOperationsAgreeWithTheModel) {
 }
 
 }  // namespace
+
+}  // namespace model_test

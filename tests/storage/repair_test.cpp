@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace repair_test {
+
 using namespace storetest;
 
 namespace {
@@ -606,3 +608,5 @@ TEST_F(Repair, TooManyRestoredBlocksForTheList) {
 }
 
 }  // namespace
+
+}  // namespace repair_test

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace status_test {
+
 namespace {
 
 std::string printed(const char* text, int code) {
@@ -67,3 +69,5 @@ TEST(StatusText, EveryTextHasOnePlaceForTheCallersText) {
 }
 
 }  // namespace
+
+}  // namespace status_test

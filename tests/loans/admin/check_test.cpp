@@ -22,6 +22,8 @@
 #include "storage/btree.h"
 #include "support/fixture.h"
 
+namespace check_test {
+
 namespace {
 
 using admtest::AdmTest;
@@ -290,3 +292,5 @@ TEST_F(AdmTest, ReportThatCannotBeOpenedChecksNothing) {
 }
 
 }  // namespace
+
+}  // namespace check_test

@@ -13,6 +13,8 @@
 #include "platform/dosfile.h"
 #include "storage/btree.h"
 
+namespace compress_test {
+
 namespace {
 
 using admtest::AdmTest;
@@ -171,3 +173,5 @@ TEST_F(AdmTest, PuttingInPlaceWithoutRobJoxChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace compress_test

@@ -13,6 +13,8 @@
 #include "platform/dosfile.h"
 #include "storage/btree.h"
 
+namespace grumod_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -116,3 +118,5 @@ TEST(GroupProlongationDate, OnlyADayAfterTodayIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace grumod_test

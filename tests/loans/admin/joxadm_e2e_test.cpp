@@ -29,6 +29,8 @@
 #include "support/inproc.h"
 #include "support/terminals.h"
 
+namespace joxadm_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -690,3 +692,5 @@ TEST(JoxadmCompressDesk, ALoanMadeWhileTheQuestionWaitsKeepsTheCopyOut) {
 }
 
 }  // namespace
+
+}  // namespace joxadm_e2e_test

@@ -18,6 +18,8 @@
 #include "support/harness.h"
 #include "support/terminals.h"
 
+namespace lax_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -531,3 +533,5 @@ TEST(LaxTerminal, StatisticOnTheTerminalBackEnd) {
 }
 
 }  // namespace
+
+}  // namespace lax_e2e_test

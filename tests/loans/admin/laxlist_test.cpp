@@ -13,6 +13,8 @@
 
 #include "loans/admin/LAX.h"
 
+namespace laxlist_test {
+
 namespace {
 
 // The list read from a file holding text: LIS2c's result.
@@ -75,3 +77,5 @@ TEST(LaxList, FullListKeepsTheFirstNumbers) {
 }
 
 }  // namespace
+
+}  // namespace laxlist_test

@@ -15,6 +15,8 @@
 #include "platform/dosfile.h"
 #include "storage/btree.h"
 
+namespace ops_test {
+
 namespace {
 
 using admtest::AdmTest;
@@ -247,3 +249,5 @@ TEST_F(AdmTest, ReceiptQueueCreatedAndClearedLeavesTheLoansFile) {
 }
 
 }  // namespace
+
+}  // namespace ops_test

@@ -16,6 +16,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace desk_test {
+
 namespace {
 
 using namespace loans;
@@ -155,3 +157,5 @@ TEST_F(DeskActions, OptionLettersSwitchOffReminderListAndOrder) {
 }
 
 }  // namespace
+
+}  // namespace desk_test

@@ -14,6 +14,8 @@
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
 
+namespace jox_browse_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -204,3 +206,5 @@ TEST(JoxBrowse, TwoExportsAppend) {
 }
 
 }  // namespace
+
+}  // namespace jox_browse_e2e_test

@@ -10,6 +10,8 @@
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
 
+namespace jox_codepage_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -77,3 +79,5 @@ TEST(JoxCodePage, FewerLettersThenQAsksToRepeatAndTheMenuComesBack) {
 }
 
 }  // namespace
+
+}  // namespace jox_codepage_e2e_test

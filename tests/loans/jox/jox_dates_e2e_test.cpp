@@ -11,6 +11,8 @@
 #include "loans/lib/standardset.h"
 #include "support/harness.h"
 
+namespace jox_dates_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -75,3 +77,5 @@ TEST(JoxDates, ClockPast2099IsRefused) {
 }
 
 }  // namespace
+
+}  // namespace jox_dates_e2e_test

@@ -8,6 +8,8 @@
 #include "loans/lib/joxdump.h"
 #include "support/harness.h"
 
+namespace jox_demo_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -65,3 +67,5 @@ TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {
 }
 
 }  // namespace
+
+}  // namespace jox_demo_e2e_test

@@ -23,6 +23,8 @@
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
 
+namespace jox_desk_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -374,3 +376,5 @@ TEST(JoxDesk, FourDesksLendOneCopyOnce) {
 }
 
 }  // namespace
+
+}  // namespace jox_desk_e2e_test

@@ -9,6 +9,8 @@
 
 #include "support/harness.h"
 
+namespace jox_e2e_test {
+
 namespace {
 
 using qeltest::Sandbox;
@@ -69,3 +71,5 @@ TEST(JoxStart, WithItsHelpFileStartsAndEndsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace jox_e2e_test

@@ -13,6 +13,8 @@
 #include "loans/jox/joxe2e.h"
 #include "loans/lib/statstext.h"
 
+namespace jox_history_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -390,3 +392,5 @@ TEST(JoxHistoryRun, RestrictedAccessMasksTheReaders) {
 }
 
 }  // namespace
+
+}  // namespace jox_history_e2e_test

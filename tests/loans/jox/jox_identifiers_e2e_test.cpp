@@ -12,6 +12,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace jox_identifiers_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -66,3 +68,5 @@ TEST(JoxIdentifiers, ReadersApartOnlyByPunctuationKeepTheirOwnLoans) {
 }
 
 }  // namespace
+
+}  // namespace jox_identifiers_e2e_test

@@ -13,6 +13,8 @@
 #include "loans/lib/standardset.h"
 #include "support/harness.h"
 
+namespace jox_output_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -54,3 +56,5 @@ TEST(JoxOutput, FullDiskIsSaidAndNoSuccessClaimed) {
 }
 
 }  // namespace
+
+}  // namespace jox_output_e2e_test

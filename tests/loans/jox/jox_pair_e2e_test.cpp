@@ -14,6 +14,8 @@
 #include "support/harness.h"
 #include "storage/blockfile.h"
 
+namespace jox_pair_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -314,3 +316,5 @@ TEST(JoxPair, UnreadableLoanStandardsTakeTheDefaults) {
 }
 
 }  // namespace
+
+}  // namespace jox_pair_e2e_test

@@ -21,6 +21,8 @@
 #include "storage/BAZAD.h"
 #include "storage/NUXF.h"
 
+namespace jox_panels_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -719,3 +721,5 @@ TEST(JoxPanels, OptionsDialogLaysTheReadersLoansInAColumnOrSideBySide) {
 }
 
 }  // namespace
+
+}  // namespace jox_panels_e2e_test

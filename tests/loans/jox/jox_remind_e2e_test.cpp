@@ -23,6 +23,8 @@
 #include "loans/jox/joxe2e.h"
 #include "loans/lib/statstext.h"
 
+namespace jox_remind_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -452,3 +454,5 @@ TEST(JoxReceipts, MissingQueueEndsTheLoop) {
 }
 
 }  // namespace
+
+}  // namespace jox_remind_e2e_test

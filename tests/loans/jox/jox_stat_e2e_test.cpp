@@ -17,6 +17,8 @@
 #include "loans/jox/joxe2e.h"
 #include "platform/dosfile.h"
 
+namespace jox_stat_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -418,3 +420,5 @@ TEST(JoxRanking, LiveRunIsRefusedStaleFileTakenOver) {
 }
 
 }  // namespace
+
+}  // namespace jox_stat_e2e_test

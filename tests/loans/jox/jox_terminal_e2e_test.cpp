@@ -15,6 +15,8 @@
 #include "loans/jox/joxe2e.h"
 #include "support/tmux.h"
 
+namespace jox_terminal_e2e_test {
+
 namespace {
 
 using qeltest::tmux;
@@ -65,3 +67,5 @@ TEST(JoxTerminal, TheDeskFindsAReaderAndIsLeft) {
 }
 
 }  // namespace
+
+}  // namespace jox_terminal_e2e_test

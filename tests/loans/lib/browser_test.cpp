@@ -30,6 +30,8 @@
 #include "support/inproc.h"
 #include "shadowdump.h"
 
+namespace browser_test {
+
 namespace {
 
 using loanstest::golden;
@@ -282,3 +284,5 @@ TEST_F(Browser, KeyOfALargeDocumentNumberShownOnce) {
 }
 
 }  // namespace
+
+}  // namespace browser_test

@@ -26,6 +26,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace checks_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -326,3 +328,5 @@ TEST_F(LoansTest, TwoDesksNeverLendOneCopyTwice) {
 }
 
 }  // namespace
+
+}  // namespace checks_test

@@ -19,6 +19,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace classifiers_test {
+
 namespace {
 
 using statstest::inPage;
@@ -421,3 +423,5 @@ TEST_F(Cooccurrence, FullTableGivesTheQuestionMark) {
 }
 
 }  // namespace
+
+}  // namespace classifiers_test

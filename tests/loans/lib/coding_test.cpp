@@ -15,6 +15,8 @@
 #include "platform/codepage.h"
 #include "support/globals.h"
 
+namespace coding_test {
+
 namespace {
 
 const char32_t kSmall[9] = {U'ą', U'ć', U'ę', U'ł', U'ń', U'ó', U'ś', U'ź', U'ż'};
@@ -168,3 +170,5 @@ TEST_F(LoansCoding, KeysOfTexts) {
 }
 
 }  // namespace
+
+}  // namespace coding_test

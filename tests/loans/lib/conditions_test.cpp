@@ -20,6 +20,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace conditions_test {
+
 namespace {
 
 using loanstest::kToday;
@@ -443,3 +445,5 @@ TEST_F(LoanConditions, NoDatabasesBoundFailsOnlyDocumentConditions) {
 }
 
 }  // namespace
+
+}  // namespace conditions_test

@@ -8,6 +8,8 @@
 #include "console/ROZNE.h"
 #include "loans/lib/JOXDAT.h"
 
+namespace dates_test {
+
 namespace {
 
 int32_t dayOf(const char* ccyymmdd) {
@@ -164,3 +166,5 @@ TEST(LoanDates, TodayOnTheTestClock) {
 }
 
 }  // namespace
+
+}  // namespace dates_test

@@ -27,6 +27,8 @@
 #include "platform/dosfile.h"
 #include "storage/btree.h"
 
+namespace desks_test {
+
 namespace {
 
 constexpr int kDesks = 4;
@@ -210,3 +212,5 @@ TEST_F(DesksTest, FourDesksLeaveAConsistentFile) {
 }
 
 }  // namespace
+
+}  // namespace desks_test

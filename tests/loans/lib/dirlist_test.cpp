@@ -27,6 +27,8 @@
 #include "support/inproc.h"
 #include "shadowdump.h"
 
+namespace dirlist_test {
+
 namespace {
 
 using loanstest::golden;
@@ -145,3 +147,5 @@ TEST_F(DirListing, ShellCharactersAreListedAndNothingRuns) {
 }
 
 }  // namespace
+
+}  // namespace dirlist_test

@@ -21,6 +21,8 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 
+namespace entry_test {
+
 namespace {
 
 using namespace loans;
@@ -197,3 +199,5 @@ TEST_F(LoansOutputs, ReaderMarkLines) {
 }
 
 }  // namespace
+
+}  // namespace entry_test

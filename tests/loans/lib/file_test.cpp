@@ -19,6 +19,8 @@
 #include "storage/btree.h"
 #include "support/inproc.h"
 
+namespace file_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -243,3 +245,5 @@ TEST(EntryImages, CopiesBetweenThePairs) {
 }
 
 }  // namespace
+
+}  // namespace file_test

@@ -17,6 +17,8 @@
 #include "standardset.h"
 #include "support/fixture.h"
 
+namespace fixture_test {
+
 namespace {
 
 class LoansFixtureTest : public loanstest::LoansTest {};
@@ -109,3 +111,5 @@ TEST_F(LoansFixtureTest, StandardSetMatchesItsGoldenDump) {
 }
 
 }  // namespace
+
+}  // namespace fixture_test

@@ -21,6 +21,8 @@
 #include "support/inproc.h"
 #include "shadowdump.h"
 
+namespace form_test {
+
 namespace {
 
 using loanstest::golden;
@@ -214,3 +216,5 @@ TEST_F(LoansForm, UnknownSubfieldSentBackToItsField) {
 }
 
 }  // namespace
+
+}  // namespace form_test

@@ -28,6 +28,8 @@
 #include "support/inproc.h"
 #include "shadowdump.h"
 
+namespace help_test {
+
 namespace {
 
 using loanstest::golden;
@@ -287,3 +289,5 @@ TEST_F(LoansNameLists, ChoosingAName) {
 }
 
 }  // namespace
+
+}  // namespace help_test

@@ -37,6 +37,8 @@
 #include "support/inproc.h"
 #include "loans/lib/deskpair.h"
 
+namespace history_test {
+
 namespace {
 
 using namespace loans;
@@ -397,3 +399,5 @@ TEST_F(LoanHistory, DatabaseTextsLeaveOutBarsAndEscapes) {
 }
 
 }  // namespace
+
+}  // namespace history_test

@@ -16,6 +16,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace keys_test {
+
 namespace {
 
 class LoansKeys : public ::testing::Test {
@@ -227,3 +229,5 @@ TEST_F(LoansKeys, InterruptionAfterASpecialKeyAtAMessageWait) {
 }
 
 }  // namespace
+
+}  // namespace keys_test

@@ -15,6 +15,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace menus_test {
+
 namespace {
 
 class LoansMenus : public ::testing::Test {
@@ -129,3 +131,5 @@ TEST_F(LoansMenus, KeyBarSeparators) {
 }
 
 }  // namespace
+
+}  // namespace menus_test

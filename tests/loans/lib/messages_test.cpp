@@ -18,6 +18,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace messages_test {
+
 namespace {
 
 int numberOf(const char* entry) { return std::atoi(std::string(entry, 4).c_str()); }
@@ -107,3 +109,5 @@ TEST_F(LoansTest, OpenErrorIsShownInMazovia) {
 }
 
 }  // namespace
+
+}  // namespace messages_test

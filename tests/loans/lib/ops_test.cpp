@@ -20,6 +20,8 @@
 #include "storage/btree.h"
 #include "support/inproc.h"
 
+namespace ops_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -512,3 +514,5 @@ TEST_F(LoansTest, ReadWaitsForAnotherDesksWrite) {
 }
 
 }  // namespace
+
+}  // namespace ops_test

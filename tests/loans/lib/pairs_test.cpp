@@ -16,6 +16,8 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 
+namespace pairs_test {
+
 namespace {
 
 using loanstest::ident;
@@ -192,3 +194,5 @@ TEST_F(Pairs, AFaultAlreadyThereLetsTheOperationsGoOn) {
 }
 
 }  // namespace
+
+}  // namespace pairs_test

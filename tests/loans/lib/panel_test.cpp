@@ -41,6 +41,8 @@
 #include "shadowdump.h"
 #include "loans/lib/deskpair.h"
 
+namespace panel_test {
+
 namespace {
 
 using loanstest::golden;
@@ -407,3 +409,5 @@ TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {
 }
 
 }  // namespace
+
+}  // namespace panel_test

@@ -23,6 +23,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace print_test {
+
 namespace {
 
 // The nine small and nine capital letters ą ć ę ł ń ó ś ź ż in each code
@@ -237,3 +239,5 @@ TEST_F(PrintTest, SearchKeysEAndCtrlF8OpenTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace print_test

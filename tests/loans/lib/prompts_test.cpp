@@ -18,6 +18,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace prompts_test {
+
 namespace {
 
 using namespace loans;
@@ -197,3 +199,5 @@ TEST_F(DeskPrompts, CommentChangeKeepsClearsOrReplaces) {
 }
 
 }  // namespace
+
+}  // namespace prompts_test

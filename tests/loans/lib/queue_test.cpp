@@ -11,6 +11,8 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 
+namespace queue_test {
+
 namespace {
 
 class QueueTest : public loanstest::LoansTest {
@@ -103,3 +105,5 @@ TEST_F(QueueTest, MissingFile) {
 }
 
 }  // namespace
+
+}  // namespace queue_test

@@ -6,6 +6,8 @@
 
 #include "loans/lib/JOXRAN.h"
 
+namespace ranking_test {
+
 namespace {
 
 // One loan more: the count rises by one; a missing document stays missing;
@@ -20,3 +22,5 @@ TEST(RankingCounter, RisesStaysMissingAndStopsAtItsTop) {
 }
 
 }  // namespace
+
+}  // namespace ranking_test

@@ -29,6 +29,8 @@
 #include "support/inproc.h"
 #include "loans/lib/deskpair.h"
 
+namespace reader_test {
+
 namespace {
 
 using namespace loans;
@@ -188,3 +190,5 @@ TEST_F(ReaderLoans, Accessors) {
 }
 
 }  // namespace
+
+}  // namespace reader_test

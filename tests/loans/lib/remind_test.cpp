@@ -22,6 +22,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace remind_test {
+
 namespace {
 
 class RemindTest : public loanstest::LoansTest {
@@ -127,3 +129,5 @@ TEST_F(RemindTest, CountingFindsTheDocumentNumbersItself) {
 }
 
 }  // namespace
+
+}  // namespace remind_test

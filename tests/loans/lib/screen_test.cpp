@@ -20,6 +20,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace screen_test {
+
 namespace {
 
 std::string cells(int row, int column, int n) {
@@ -279,3 +281,5 @@ TEST(LoansBuffers, LargestBlocksOrTheStaticArea) {
 }
 
 }  // namespace
+
+}  // namespace screen_test

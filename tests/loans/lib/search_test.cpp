@@ -37,6 +37,8 @@
 #include "support/fixture.h"
 #include "support/inproc.h"
 
+namespace search_test {
+
 namespace {
 
 using namespace loans;
@@ -406,3 +408,5 @@ TEST_F(DeskPanels, CursorKeysMoveTheSelectedItem) {
 }
 
 }  // namespace
+
+}  // namespace search_test

@@ -19,6 +19,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace statdialog_test {
+
 namespace {
 
 class StatDialog : public ::testing::Test {
@@ -132,3 +134,5 @@ TEST_F(StatDialog, CountedSubfieldOfADatabase) {
 }
 
 }  // namespace
+
+}  // namespace statdialog_test

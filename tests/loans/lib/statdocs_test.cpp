@@ -25,6 +25,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace statdocs_test {
+
 namespace {
 
 // Structure: 1 field F with subfields 2, 3, 4; 5 field G with 6, 7.
@@ -280,3 +282,5 @@ TEST(DatabaseWalk, EveryDocumentOnce) {
 }
 
 }  // namespace
+
+}  // namespace statdocs_test

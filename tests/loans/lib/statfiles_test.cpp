@@ -20,6 +20,8 @@
 #include "statstext.h"
 #include "support/globals.h"
 
+namespace statfiles_test {
+
 namespace {
 
 using statstest::inPage;
@@ -284,3 +286,5 @@ TEST_F(StatFiles, CountersMixedRadixAndSaturating) {
 }
 
 }  // namespace
+
+}  // namespace statfiles_test

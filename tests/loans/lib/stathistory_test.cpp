@@ -30,6 +30,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace stathistory_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -321,3 +323,5 @@ TEST_F(History, ResultsOfALoansStatistic) {
 }
 
 }  // namespace
+
+}  // namespace stathistory_test

@@ -21,6 +21,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace statnames_test {
+
 namespace {
 
 // Keys that type the text, then Enter.
@@ -222,3 +224,5 @@ TEST_F(StatNames, ReadingTheInputFile) {
 }
 
 }  // namespace
+
+}  // namespace statnames_test

@@ -24,6 +24,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace statresults_test {
+
 namespace {
 
 using statstest::inPage;
@@ -302,3 +304,5 @@ TEST_F(StatWhole, HeaderResultsAndBrowser) {
 }
 
 }  // namespace
+
+}  // namespace statresults_test

@@ -20,6 +20,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace stepping_test {
+
 namespace {
 
 // Documents: books K1-K4 are 11-14, readers C1-C3 are 1-3.
@@ -182,3 +184,5 @@ TEST_F(LoanStepping, CopyBetweenTheImages) {
 }
 
 }  // namespace
+
+}  // namespace stepping_test

@@ -31,6 +31,8 @@
 #include "support/inproc.h"
 #include "loans/lib/deskpair.h"
 
+namespace templates_test {
+
 namespace {
 
 using namespace loans;
@@ -74,8 +76,8 @@ class Templates : public ::testing::Test {
   static void loanOf(const std::string& book, const std::string& reader) {
     const std::string b = loanstest::ident(qelfix::mz(book));
     const std::string r = loanstest::ident(qelfix::mz(reader));
-    std::memset(OPIindWL, 0, sizeof OPIindWL);
-    std::memcpy(OPIindWL, b.data(), 32);
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    std::memcpy(loans::OPIindWL, b.data(), 32);
     int32_t ref = 0;
     ASSERT_EQ(INDget("lw", &ref, 'E'), 0) << book;
     MOVstrWP();
@@ -83,7 +85,7 @@ class Templates : public ::testing::Test {
   }
   // The images of a receipt before any loan: book and reader only.
   static void pairOf(const std::string& book, const std::string& reader) {
-    std::memset(OPIindWL, 0, sizeof OPIindWL);
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
     std::memset(OPIindWP, 0, sizeof OPIindWP);
     std::memcpy(PTRsygWL, loanstest::ident(qelfix::mz(book)).data(), 32);
     std::memcpy(PTRideWL, loanstest::ident(qelfix::mz(reader)).data(), 32);
@@ -332,3 +334,5 @@ TEST_F(Templates, MissingReceiptTemplate) {
 }
 
 }  // namespace
+
+}  // namespace templates_test

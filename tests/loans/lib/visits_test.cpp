@@ -13,6 +13,8 @@
 #include "loanstest.h"
 #include "support/globals.h"
 
+namespace visits_test {
+
 namespace {
 
 void visit(loans::VisitGroup* g, int* n, const std::string& id) {
@@ -53,3 +55,5 @@ TEST(VisitGroups, ThirtyGroupsAndTheCountsTop) {
 }
 
 }  // namespace
+
+}  // namespace visits_test

@@ -16,6 +16,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace walkback_test {
+
 namespace {
 
 // K4 was lent in 1997, before the default conditions' first day: it never
@@ -57,3 +59,5 @@ TEST_F(LoanWalkDirection, BackwardSkipsFailingLoansBackwards) {
 }
 
 }  // namespace
+
+}  // namespace walkback_test

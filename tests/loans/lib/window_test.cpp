@@ -28,6 +28,8 @@
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
+namespace window_test {
+
 namespace {
 
 using loanstest::LoansTest;
@@ -399,3 +401,5 @@ TEST_F(LoansTest, AFilePutInTheLoansFilesPlaceIsReadAtTheNextLookUp) {
 }
 
 }  // namespace
+
+}  // namespace window_test

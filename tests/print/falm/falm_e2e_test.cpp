@@ -11,6 +11,8 @@
 
 #include "support/harness.h"
 
+namespace falm_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -514,3 +516,5 @@ TEST(Falm, KeysCompareUpToTheirFirstSep2) {
 }
 
 }  // namespace
+
+}  // namespace falm_e2e_test

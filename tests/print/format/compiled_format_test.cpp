@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace compiled_format_test {
+
 using namespace qelfmt;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(CompiledFormatFile, ValuesAndTheEscapeByte) {
     EXPECT_EQ(out, c.bytes) << c.value << " raw " << c.raw;
   }
 }
+
+}  // namespace compiled_format_test

@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace griv_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -165,3 +167,5 @@ TEST(Griv, UnreadableFilesStopTheRun) {
 }
 
 }  // namespace
+
+}  // namespace griv_e2e_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace holt_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -513,3 +515,5 @@ TEST(HoltCheck, OverlongCompiledLine) {
 }
 
 }  // namespace
+
+}  // namespace holt_e2e_test

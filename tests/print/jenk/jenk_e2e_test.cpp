@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace jenk_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -135,3 +137,5 @@ TEST(Jenk, UnreadableFilesEndTheRun) {
 }
 
 }  // namespace
+
+}  // namespace jenk_e2e_test

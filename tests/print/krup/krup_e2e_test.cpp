@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace krup_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -122,3 +124,5 @@ TEST(Krup, FullDiskStopsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace krup_e2e_test

@@ -8,6 +8,8 @@
 
 #include "support/harness.h"
 
+namespace lomb_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -101,3 +103,5 @@ TEST(Lomb, FileInASubdirectory) {
 }
 
 }  // namespace
+
+}  // namespace lomb_e2e_test

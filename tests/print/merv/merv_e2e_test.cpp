@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace merv_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -80,3 +82,5 @@ TEST(Merv, UnreadableInputStopsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace merv_e2e_test

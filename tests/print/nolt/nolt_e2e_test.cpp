@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace nolt_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -68,3 +70,5 @@ TEST(Nolt, UnreadableInputStopsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace nolt_e2e_test

@@ -9,6 +9,8 @@
 #include "qeld_support.h"
 #include "support/e2ehelp.h"
 
+namespace qeld_console_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -120,3 +122,5 @@ TEST(QeldConsole, TheSummaryIsNotDrawnOverTheHelpFilesReport) {
 }
 
 }  // namespace
+
+}  // namespace qeld_console_e2e_test

@@ -11,6 +11,8 @@
 #include "qeld_support.h"
 #include "support/fixture.h"
 
+namespace qeld_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -441,3 +443,5 @@ TEST(QeldExit, ALoopingIndexEndsThePrintByIndexWithASearchError) {
 }
 
 }  // namespace
+
+}  // namespace qeld_e2e_test

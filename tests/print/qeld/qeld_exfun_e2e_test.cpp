@@ -12,6 +12,8 @@
 
 #include "qeld_support.h"
 
+namespace qeld_exfun_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -549,3 +551,5 @@ TEST(QeldInstructions, ANameRelativeToAnotherDriveTellsOfTheMissingService) {
 }
 
 }  // namespace
+
+}  // namespace qeld_exfun_e2e_test

@@ -9,6 +9,8 @@
 
 #include "qeld_support.h"
 
+namespace qeld_format_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -138,3 +140,5 @@ TEST(QeldFormat, AFieldTheDatabaseLacksIsReportedOnceAndTheRestPrinted) {
 }
 
 }  // namespace
+
+}  // namespace qeld_format_e2e_test

@@ -14,6 +14,8 @@
 #include "print/format/compiled_format.h"
 #include "qeld_support.h"
 
+namespace qeld_fuzz_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -156,3 +158,5 @@ TEST(QeldFuzz, RandomFormatsOnlyPrintOrStopWithAFatalMessage) {
 }
 
 }  // namespace
+
+}  // namespace qeld_fuzz_e2e_test

@@ -18,6 +18,8 @@
 #include "qeld_support.h"
 #include "storage/BLADY.h"
 
+namespace qeld_kon_test {
+
 namespace {
 
 // Opens the help text as ".\qel.hlp" in a fresh directory.
@@ -127,3 +129,5 @@ TEST(QeldMacros, DatesAreTypedOneCharacterAKeyAndOtherCodesAsThemselves) {
 }
 
 }  // namespace
+
+}  // namespace qeld_kon_test

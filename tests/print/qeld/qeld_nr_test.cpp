@@ -11,6 +11,8 @@
 #include "print/qeld/DMnrpl.h"
 #include "support/inproc.h"
 
+namespace qeld_nr_test {
+
 namespace {
 
 // The results of reading the whole text as a number file: each number
@@ -93,3 +95,5 @@ TEST(QeldErrors, BladinfNamesTheMissingServiceWaitsForAKeyAndGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace qeld_nr_test

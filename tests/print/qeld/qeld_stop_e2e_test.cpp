@@ -9,6 +9,8 @@
 
 #include "qeld_support.h"
 
+namespace qeld_stop_e2e_test {
+
 namespace {
 
 using namespace qeldtest;
@@ -60,3 +62,5 @@ TEST(QeldStop, TheEndOfTheKeysLetsTheRunFinishWithTheCatalogueClosed) {
 }
 
 }  // namespace
+
+}  // namespace qeld_stop_e2e_test

@@ -10,6 +10,8 @@
 #include "qeld_support.h"
 #include "support/tmux.h"
 
+namespace qeld_terminal_test {
+
 namespace {
 
 using qeltest::tmux;
@@ -73,3 +75,5 @@ TEST(QeldTerminal, AFatalStopShowsItsPolishTextAndEndsWithOne) {
 }
 
 }  // namespace
+
+}  // namespace qeld_terminal_test

@@ -7,6 +7,8 @@
 
 #include "support/harness.h"
 
+namespace skel_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -68,3 +70,5 @@ TEST(Skel, UnreadableInputEndsWithOne) {
 }
 
 }  // namespace
+
+}  // namespace skel_e2e_test

@@ -6,6 +6,8 @@
 
 #include "support/harness.h"
 
+namespace truv_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -68,3 +70,5 @@ TEST(Truv, WorkingDirectory) {
 }
 
 }  // namespace
+
+}  // namespace truv_e2e_test

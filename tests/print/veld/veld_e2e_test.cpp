@@ -6,6 +6,8 @@
 
 #include "support/harness.h"
 
+namespace veld_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -49,3 +51,5 @@ TEST(Veld, NoPath) {
 }
 
 }  // namespace
+
+}  // namespace veld_e2e_test

@@ -17,6 +17,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace daq_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -332,3 +334,5 @@ TEST(DaqShell, ALoadedListIsExported) {
 }
 
 }  // namespace
+
+}  // namespace daq_e2e_test

@@ -15,6 +15,8 @@
 #include "readers.h"
 #include "tests/programs/qel/isorecord.h"
 
+namespace daq_exact_e2e_test {
+
 namespace {
 
 using daqread::documents;
@@ -284,3 +286,5 @@ TEST_F(DaqExact, AUnicodeLeaderIsRefusedByTheKindsThatDoNotConvert) {
 }
 
 }  // namespace
+
+}  // namespace daq_exact_e2e_test

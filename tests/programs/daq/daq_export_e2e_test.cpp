@@ -13,6 +13,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace daq_export_e2e_test {
+
 namespace {
 
 using qeltest::Command;
@@ -299,3 +301,5 @@ TEST(DaqExportBars, EveryKindWritesTheStoredBars) {
 }
 
 }  // namespace
+
+}  // namespace daq_export_e2e_test

@@ -13,6 +13,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace daq_import_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -280,3 +282,5 @@ TEST_F(DaqImport, MelvanFile) {
 }
 
 }  // namespace
+
+}  // namespace daq_import_e2e_test

@@ -9,6 +9,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace daq_screens_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -47,3 +49,5 @@ TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
 }
 
 }  // namespace
+
+}  // namespace daq_screens_e2e_test

@@ -20,6 +20,8 @@
 #include "tests/batch/audit.h"
 #include "tests/programs/qel/isorecord.h"
 
+namespace daq_usmarc_e2e_test {
+
 namespace {
 
 using qeltest::Command;
@@ -389,3 +391,5 @@ TEST_F(DaqUsmarc, TextRecordsImportAsTheBinaryOnes) {
 }
 
 }  // namespace
+
+}  // namespace daq_usmarc_e2e_test

@@ -24,6 +24,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace eks_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -116,3 +118,5 @@ TEST_F(ExportStep, AFailedWriteEndsTheExport) {
 }
 
 }  // namespace
+
+}  // namespace eks_test

@@ -8,6 +8,8 @@
 
 #include "readers.h"
 
+namespace wprc_e2e_test {
+
 namespace {
 
 using daqread::importKeys;
@@ -285,3 +287,5 @@ TEST_F(TuvoRealRoundTrip, ExportImportedAsTresvinGivesTheSameDocuments) {
 }
 
 }  // namespace
+
+}  // namespace wprc_e2e_test

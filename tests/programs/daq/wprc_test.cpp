@@ -21,6 +21,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace wprc_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -142,3 +144,5 @@ TEST_F(TextReaders, TresvinCases) {
 }
 
 }  // namespace
+
+}  // namespace wprc_test

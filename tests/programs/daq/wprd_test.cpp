@@ -25,6 +25,8 @@
 #include "laidform.h"
 #include "tests/programs/qel/isorecord.h"
 
+namespace wprd_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -220,3 +222,5 @@ TEST_F(MelvanReader, FieldsPastTheRecordAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace wprd_test

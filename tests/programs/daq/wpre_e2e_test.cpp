@@ -10,6 +10,8 @@
 
 #include "readers.h"
 
+namespace wpre_e2e_test {
+
 namespace {
 
 using daqread::importKeys;
@@ -265,3 +267,5 @@ TEST_F(DbaseReader, LongCharacterAndNumericWithDecimals) {
 }
 
 }  // namespace
+
+}  // namespace wpre_e2e_test

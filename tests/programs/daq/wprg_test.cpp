@@ -28,6 +28,8 @@
 #include "laidform.h"
 #include "tests/programs/qel/isorecord.h"
 
+namespace wprg_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -332,3 +334,5 @@ TEST_F(CdromReader, BadLinesAndLongRecords) {
 }
 
 }  // namespace
+
+}  // namespace wprg_test

@@ -9,6 +9,8 @@
 
 #include "readers.h"
 
+namespace wprh_e2e_test {
+
 namespace {
 
 using daqread::importKeys;
@@ -114,3 +116,5 @@ TEST_F(GorvexReader, ShortOrHugeRecordEndsTheInput) {
 }
 
 }  // namespace
+
+}  // namespace wprh_e2e_test

@@ -9,6 +9,8 @@
 
 #include "readers.h"
 
+namespace wprx_e2e_test {
+
 namespace {
 
 using daqread::importKeys;
@@ -116,3 +118,5 @@ TEST_F(XmlReader, OversizedRecordAndValue) {
 }
 
 }  // namespace
+
+}  // namespace wprx_e2e_test

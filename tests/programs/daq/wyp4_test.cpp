@@ -28,6 +28,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace wyp4_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -405,3 +407,5 @@ TEST_F(IsoWriter, AFailedWriteLeavesWholeRecords) {
 }
 
 }  // namespace
+
+}  // namespace wyp4_test

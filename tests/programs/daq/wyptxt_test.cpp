@@ -27,6 +27,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace wyptxt_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -482,3 +484,5 @@ TEST_F(HtmlWriter, TextBeyondTheEditBufferIsNotWritten) {
 }
 
 }  // namespace
+
+}  // namespace wyptxt_test

@@ -11,6 +11,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace help_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -129,3 +131,5 @@ TEST(ShippedHelp, EveryProgramStartsWithoutAHelpFileOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace help_e2e_test

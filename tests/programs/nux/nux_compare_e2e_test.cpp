@@ -11,6 +11,8 @@
 #include "support/harness.h"
 #include "nuxe2e.h"
 
+namespace nux_compare_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -116,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MaskCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace nux_compare_e2e_test

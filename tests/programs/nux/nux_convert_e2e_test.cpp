@@ -22,6 +22,8 @@
 #include "support/harness.h"
 #include "nuxe2e.h"
 
+namespace nux_convert_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -232,3 +234,5 @@ TEST(NuxConversion, WithoutDocumentsOnlyTheCodePageIsSet) {
 }
 
 }  // namespace
+
+}  // namespace nux_convert_e2e_test

@@ -29,6 +29,8 @@
 #include "support/inproc.h"
 #include "nuxunit.h"
 
+namespace nux_convert_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -300,3 +302,5 @@ TEST(NuxConversionInProcess, AMasksElementNamesAreConvertedOnce) {
 }
 
 }  // namespace
+
+}  // namespace nux_convert_test

@@ -22,6 +22,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace nux_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -428,3 +430,5 @@ TEST(NuxList, OneDatabaseModeEndsAfterItsDatabase) {
 }
 
 }  // namespace
+
+}  // namespace nux_e2e_test

@@ -27,6 +27,8 @@
 #include "support/harness.h"
 #include "tests/batch/audit.h"
 
+namespace nux_index_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -917,3 +919,5 @@ TEST(NuxDuplicates, FillingAndWritingBackHoldTheDatabaseLock) {
 }
 
 }  // namespace
+
+}  // namespace nux_index_e2e_test

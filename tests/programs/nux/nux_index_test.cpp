@@ -18,6 +18,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace nux_index_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -112,3 +114,5 @@ TEST(NuxIndexDeletion, TheDuplicateIndexStaysWhileItsTreeCannotBeDeleted) {
 }
 
 }  // namespace
+
+}  // namespace nux_index_test

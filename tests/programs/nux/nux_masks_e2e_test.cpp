@@ -20,6 +20,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace nux_masks_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -1158,3 +1160,5 @@ TEST(NuxMaskQel, ShowsTheNamesAndTestsTheDocumentsUnderNuxsMask) {
 }
 
 }  // namespace
+
+}  // namespace nux_masks_e2e_test

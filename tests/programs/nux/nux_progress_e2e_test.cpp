@@ -11,6 +11,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace nux_progress_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -104,3 +106,5 @@ TEST(NuxProgress, EveryPassOverTheDocumentsShowsItsCountAndWhatF10Does) {
 }
 
 }  // namespace
+
+}  // namespace nux_progress_e2e_test

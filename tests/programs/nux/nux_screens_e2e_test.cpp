@@ -9,6 +9,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace nux_screens_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -38,3 +40,5 @@ TEST(NuxScreens, TheStructurePageShowsTheIndexFilesFigures) {
 }
 
 }  // namespace
+
+}  // namespace nux_screens_e2e_test

@@ -17,6 +17,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace nux_standards_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -612,3 +614,5 @@ TEST(NuxMacros, FortyMacrosOfferNoAdding) {
 }
 
 }  // namespace
+
+}  // namespace nux_standards_e2e_test

@@ -20,6 +20,8 @@
 #include "programs/nux/NUXszu.h"
 #include "support/harness.h"
 
+namespace nux_standards_test {
+
 namespace {
 
 TEST(NuxStandards, NumberingSymbolAnswers) {
@@ -229,3 +231,5 @@ TEST(NuxMacros, KeyScriptReplaysTheMacro) {
 }
 
 }  // namespace
+
+}  // namespace nux_standards_test

@@ -21,6 +21,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace nux_structure_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -560,3 +562,5 @@ TEST(NuxKilledCheck, IsGivenUpLeavingTheFilesAsTheyWere) {
 }
 
 }  // namespace
+
+}  // namespace nux_structure_e2e_test

@@ -27,6 +27,8 @@
 #include "support/harness.h"
 #include "nuxe2e.h"
 
+namespace nux_system_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -634,3 +636,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
+
+}  // namespace nux_system_e2e_test

@@ -30,6 +30,8 @@
 #include "support/inproc.h"
 #include "nuxunit.h"
 
+namespace nux_system_test {
+
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
@@ -253,3 +255,5 @@ TEST_P(FailingWrites, LeaveDocumentsMatchingTheDescription) {
 INSTANTIATE_TEST_SUITE_P(Documents, FailingWrites, ::testing::Values(4, 300));
 
 }  // namespace
+
+}  // namespace nux_system_test

@@ -30,6 +30,8 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+namespace nux_test {
+
 namespace {
 
 // Every message waits for Esc: the scripts below give one per message, and
@@ -512,3 +514,5 @@ TEST(RewriteFailing, EveryWriteFailingInTurnEndsWholeOrPending) {
   EXPECT_GT(pending, 0);
   EXPECT_GT(done, 0);
 }
+
+}  // namespace nux_test

@@ -12,6 +12,8 @@
 #include "support/harness.h"
 #include "nuxe2e.h"
 
+namespace nux_view_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -207,3 +209,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Lookup>& i) { return std::to_string(i.index); });
 
 }  // namespace
+
+}  // namespace nux_view_e2e_test

@@ -12,6 +12,8 @@
 
 #include "support/harness.h"
 
+namespace demo_print_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -161,3 +163,5 @@ TEST(QelDemoPrint, AMarkedListPrintsAsASortedBibliography) {
 }
 
 }  // namespace
+
+}  // namespace demo_print_e2e_test

@@ -21,6 +21,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace dupl_test {
+
 namespace {
 
 const std::string kLong = "83-01-00001-1 wydanie drugie poprawione i znacznie rozszerzone";
@@ -99,3 +101,5 @@ TEST_F(Duplicates, NothingNamedNothingChecked) {
 }
 
 }  // namespace
+
+}  // namespace dupl_test

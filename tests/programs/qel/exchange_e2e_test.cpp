@@ -17,6 +17,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace exchange_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -385,3 +387,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
+
+}  // namespace exchange_e2e_test

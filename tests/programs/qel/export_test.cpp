@@ -19,6 +19,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace export_test {
+
 namespace {
 
 // Indexes, a stored question, a sort key set, a macro, a duplicate index,
@@ -116,3 +118,5 @@ TEST_F(NewTarget, NotCreatedWhenTheAnswerIsNo) {
 }
 
 }  // namespace
+
+}  // namespace export_test

@@ -21,6 +21,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace fulldisk_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullDiskCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace fulldisk_e2e_test

@@ -19,6 +19,8 @@
 #include "support/harness.h"
 #include "isorecord.h"
 
+namespace iso_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -245,3 +247,5 @@ TEST(QelIsoInput, BadLeaderRefused) {
 }
 
 }  // namespace
+
+}  // namespace iso_e2e_test

@@ -25,6 +25,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace iso_test {
+
 namespace {
 
 using isotest::field;
@@ -450,3 +452,5 @@ TEST_F(IsoReader, Fuzz) {
 }
 
 }  // namespace
+
+}  // namespace iso_test

@@ -15,6 +15,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 
+namespace lis_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -464,3 +466,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace lis_e2e_test

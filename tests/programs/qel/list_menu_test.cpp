@@ -13,6 +13,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace list_menu_test {
+
 namespace {
 
 // A key: an extended key by its scan code, or a letter (scan 0).
@@ -143,3 +145,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpecialCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
+
+}  // namespace list_menu_test

@@ -16,6 +16,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace opening_test {
+
 namespace {
 
 const char* const kCatalogue =
@@ -76,3 +78,5 @@ INSTANTIATE_TEST_SUITE_P(Slots, OtherDatabase,
                          [](const ::testing::TestParamInfo<SlotCase>& i) { return std::to_string(i.index); });
 
 }  // namespace
+
+}  // namespace opening_test

@@ -11,6 +11,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace pin_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -350,3 +352,5 @@ TEST(QelIndexes, ChooserColumns) {
 }
 
 }  // namespace
+
+}  // namespace pin_e2e_test

@@ -20,6 +20,8 @@
 #include "support/globals.h"
 #include "support/inproc.h"
 
+namespace pin_test {
+
 namespace {
 
 // Elements: 0 100, 1 100/a (indexed), 2 500, 3 500/a, 4 500/b.
@@ -345,3 +347,5 @@ TEST(SpecialOperations, LettersAndKeys) {
 }
 
 }  // namespace
+
+}  // namespace pin_test

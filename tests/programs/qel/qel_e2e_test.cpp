@@ -22,6 +22,8 @@
 #include "support/harness.h"
 #include "support/tmux.h"
 
+namespace qel_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -720,3 +722,5 @@ TEST(QelTerminal, ALostTerminalEndsQelAsAHangUpWould) {
 }
 
 }  // namespace
+
+}  // namespace qel_e2e_test

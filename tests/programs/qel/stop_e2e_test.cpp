@@ -18,6 +18,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace stop_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -184,3 +186,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace stop_e2e_test

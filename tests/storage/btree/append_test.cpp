@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace btree_append_test {
+
 using namespace bttest;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(Appends, BalancingRefusals) {
 }
 
 }  // namespace
+
+}  // namespace btree_append_test

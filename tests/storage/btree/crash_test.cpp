@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace btree_crash_test {
+
 using namespace bttest;
 
 namespace {
@@ -140,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Journal, CrashSweep, ::testing::Values('V'),
                          [](const ::testing::TestParamInfo<char>& i) { return std::string(1, i.param); });
 
 }  // namespace
+
+}  // namespace btree_crash_test

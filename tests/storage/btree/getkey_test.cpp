@@ -13,6 +13,8 @@
 
 #include "platform/dosfile.h"
 
+namespace btree_getkey_test {
+
 using namespace bttest;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(LeafSteps, AWalkReadsThePagesOfASmallFileInRuns) {
 }
 
 }  // namespace
+
+}  // namespace btree_getkey_test

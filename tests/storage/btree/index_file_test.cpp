@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace btree_index_file_test {
+
 using namespace bttest;
 
 namespace {
@@ -700,3 +702,5 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = i.param.what; *p; ++p) n += (*p == ' ') ? '_' : *p;
       return n;
     });
+
+}  // namespace btree_index_file_test

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace btree_loop_test {
+
 using namespace bttest;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(Walks, ASearchAnsweredOnTheWrongSideLeavesTheCallersPair) {
 }
 
 }  // namespace
+
+}  // namespace btree_loop_test

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace btree_model_test {
+
 using namespace bttest;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(BtreeModel, HundredThousandRandomChanges) {
 }
 
 }  // namespace
+
+}  // namespace btree_model_test

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace btree_page_check_test {
+
 using namespace bttest;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(PageCheck, AppendsOutOfOrderKeepTheIndexInOrder) {
 }
 
 }  // namespace
+
+}  // namespace btree_page_check_test

@@ -17,6 +17,8 @@
 #include <random>
 #include <string>
 
+namespace btree_readers_test {
+
 using namespace bttest;
 
 namespace {
@@ -382,3 +384,5 @@ TEST_F(Readers, AWriterClosingWhileTheReaderLooksIsNotTakenForDead) {
 }
 
 }  // namespace
+
+}  // namespace btree_readers_test

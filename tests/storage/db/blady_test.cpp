@@ -12,6 +12,8 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 
+namespace db_blady_test {
+
 namespace {
 
 // The stored document of the check-error tests: entry i holds element
@@ -21,12 +23,19 @@ unsigned char g_record[1000];
 
 }  // namespace
 
+}  // namespace db_blady_test
+
+// A hook of the core, bound by the linker: defined outside the file's
+// namespace, it takes the file's names from there.
 bool DOKentry1(int i, int32_t* element, int32_t* position) {
+  using namespace db_blady_test;
   if (i < 0 || i >= 3) return false;
   *element = kEntries[i];
   *position = kEntries[i] * 100;
   return true;
 }
+
+namespace db_blady_test {
 
 namespace {
 
@@ -159,3 +168,5 @@ TEST_F(BladyTest, AFifteenCharacterValueIsAlsoMarkedCut) {
 }
 
 }  // namespace
+
+}  // namespace db_blady_test

@@ -14,6 +14,8 @@
 #include "storage/NUXF.h"
 #include "storage/btree.h"
 
+namespace db_desc_test {
+
 using dbsample::Bytes;
 using dbsample::le16;
 using dbsample::le32;
@@ -469,3 +471,5 @@ TEST_F(DescTest, CopyingTheDescriptionToSlotOneWritesOnlyWhatItHolds) {
 }
 
 }  // namespace
+
+}  // namespace db_desc_test

@@ -17,6 +17,8 @@
 #include "storage/storetest.h"
 #include "support/harness.h"
 
+namespace db_drive_e2e_test {
+
 namespace {
 
 const std::vector<std::pair<std::string, std::string>> kEnv = {{"QELW", "MM"},
@@ -282,3 +284,5 @@ TEST(DriveDialogs, BannerSpacesTheProgramWord) {
 }
 
 }  // namespace
+
+}  // namespace db_drive_e2e_test

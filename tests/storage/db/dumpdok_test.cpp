@@ -11,6 +11,8 @@
 #include "storage/DOKUM.h"
 #include "storage/PULAPKA.h"
 
+namespace db_dumpdok_test {
+
 namespace {
 
 using Entries = std::vector<std::pair<int32_t, uint16_t>>;
@@ -61,3 +63,5 @@ TEST(DumpDok, EmptyDocumentGivesTheHeadAlone) {
 }
 
 }  // namespace
+
+}  // namespace db_dumpdok_test

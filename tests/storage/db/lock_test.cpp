@@ -19,6 +19,8 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 
+namespace db_lock_test {
+
 namespace {
 
 class LockTest : public dbtest::DbTest {
@@ -321,3 +323,5 @@ TEST_F(LockTest, MissingTmpDirectoryRefusesTheProbe) {
 }
 
 }  // namespace
+
+}  // namespace db_lock_test

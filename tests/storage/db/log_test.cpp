@@ -12,6 +12,8 @@
 #include "storage/BLADY.h"
 #include "storage/PULAPKA.h"
 
+namespace db_log_test {
+
 namespace {
 
 class LogTest : public dbtest::DbTest {
@@ -123,3 +125,5 @@ TEST_F(LogTest, UnopenableSessionLogIsReported) {
 }
 
 }  // namespace
+
+}  // namespace db_log_test

@@ -14,6 +14,8 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 
+namespace db_names_test {
+
 namespace {
 
 char* nb() { return reinterpret_cast<char*>(BUFOR); }
@@ -361,3 +363,5 @@ TEST_F(NamesTest, ElementNameIsCopiedIntoTheEditBufferWithItsFiller) {
 }
 
 }  // namespace
+
+}  // namespace db_names_test

@@ -17,6 +17,8 @@
 #include "storage/btree.h"
 #include "tests/support/fixture.h"
 
+namespace docs_bulk_test {
+
 using docstest::DocsTest;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(Bulk, TenThousandDocumentsModifiedAndDeleted) {
 }
 
 }  // namespace
+
+}  // namespace docs_bulk_test

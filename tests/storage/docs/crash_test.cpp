@@ -23,6 +23,8 @@
 #include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
+namespace docs_crash_test {
+
 using docstest::DocsTest;
 using storetest::Bytes;
 
@@ -193,3 +195,5 @@ TEST_F(SaveCrash, KilledAtEveryWriteOfASaveRun) {
 }
 
 }  // namespace
+
+}  // namespace docs_crash_test

@@ -15,6 +15,8 @@
 #include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
+namespace docs_doc_test {
+
 using docstest::DocsTest;
 using storetest::Bytes;
 
@@ -366,3 +368,5 @@ TEST_F(Docs, ReadingAnotherSlotMapsItsElements) {
 }
 
 }  // namespace
+
+}  // namespace docs_doc_test

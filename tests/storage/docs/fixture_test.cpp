@@ -9,6 +9,8 @@
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 
+namespace docs_fixture_test {
+
 using docstest::DocsTest;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(Fixture, BadInputIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace docs_fixture_test

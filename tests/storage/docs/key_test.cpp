@@ -19,6 +19,8 @@
 #include "storage/btree.h"
 #include "tests/support/fixture.h"
 
+namespace docs_key_test {
+
 using docstest::DocsTest;
 
 namespace {
@@ -340,3 +342,5 @@ TEST_F(Keys, LookUps) {
 }
 
 }  // namespace
+
+}  // namespace docs_key_test

@@ -32,6 +32,8 @@
 #include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
+namespace docs_savegroup_test {
+
 using docstest::DocsTest;
 using storetest::Bytes;
 
@@ -509,3 +511,5 @@ INSTANTIATE_TEST_SUITE_P(Changes, FullDiskSave, ::testing::Values(Change::kNew, 
                          });
 
 }  // namespace
+
+}  // namespace docs_savegroup_test

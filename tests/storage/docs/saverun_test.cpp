@@ -19,6 +19,8 @@
 #include "storage/blockfile.h"
 #include "tests/support/fixture.h"
 
+namespace docs_saverun_test {
+
 using docstest::DocsTest;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(SaveRunTest, OutsideSearchWithModificationTheRunLeavesTheOpensAsTheyAre) 
 }
 
 }  // namespace
+
+}  // namespace docs_saverun_test

@@ -25,6 +25,8 @@
 #include "support/harness.h"
 #include "support/terminals.h"
 
+namespace feq_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -396,3 +398,5 @@ TEST(FeqShared, ADocumentHeldInQelIsPassedOver) {
 }
 
 }  // namespace
+
+}  // namespace feq_e2e_test

@@ -28,6 +28,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace goz_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -1211,3 +1213,5 @@ TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
 }
 
 }  // namespace
+
+}  // namespace goz_e2e_test

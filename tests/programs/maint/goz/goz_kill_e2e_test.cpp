@@ -26,6 +26,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace goz_kill_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -389,3 +391,5 @@ TEST(GozTornJournal, TheWholeRecordsAreReplayedInBothFiles) {
 }
 
 }  // namespace
+
+}  // namespace goz_kill_e2e_test

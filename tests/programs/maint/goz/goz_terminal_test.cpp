@@ -14,6 +14,8 @@
 #include "support/harness.h"
 #include "support/tmux.h"
 
+namespace goz_terminal_test {
+
 namespace {
 
 using qeltest::tmux;
@@ -72,3 +74,5 @@ TEST(GozTerminal, TheProtocolWaitsForKeysAndEnds) {
 }
 
 }  // namespace
+
+}  // namespace goz_terminal_test

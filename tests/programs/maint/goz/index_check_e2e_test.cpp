@@ -29,6 +29,8 @@
 #include "support/harness.h"
 #include "loans/lib/loansfile.h"
 
+namespace index_check_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -838,3 +840,5 @@ TEST_F(GozCheck, AskingIndexByIndex) {
 }
 
 }  // namespace
+
+}  // namespace index_check_e2e_test

@@ -19,6 +19,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace loans_check_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -170,3 +172,5 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
 }
 
 }  // namespace
+
+}  // namespace loans_check_e2e_test

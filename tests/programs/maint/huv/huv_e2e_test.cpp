@@ -20,6 +20,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace huv_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -470,3 +472,5 @@ TEST_F(HuvBig, DerivedIndexIsTheUnionOfItsSources) {
 }
 
 }  // namespace
+
+}  // namespace huv_e2e_test

@@ -10,6 +10,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace huv_resume_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -66,3 +68,5 @@ TEST(HuvResume, AClosedTerminalLeavesTheResumePointInTheLogForTheResume) {
 }
 
 }  // namespace
+
+}  // namespace huv_resume_e2e_test

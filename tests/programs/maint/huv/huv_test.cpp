@@ -8,6 +8,8 @@
 
 #include "programs/maint/huv/HUVrob.h"
 
+namespace huv_test {
+
 namespace {
 
 using Bytes = std::string;
@@ -160,3 +162,5 @@ TEST(HuvWorkFile, SortedLines) {
 }
 
 }  // namespace
+
+}  // namespace huv_test

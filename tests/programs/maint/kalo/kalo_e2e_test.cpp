@@ -15,6 +15,8 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 
+namespace kalo_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -233,3 +235,5 @@ TEST(KaloE2E, IndexByTheCatalogueWithCompositeKeys) {
 }
 
 }  // namespace
+
+}  // namespace kalo_e2e_test

@@ -18,6 +18,8 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 
+namespace nuxw_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -382,3 +384,5 @@ TEST(NuxwE2E, ReadersWithoutStandards) {
 }
 
 }  // namespace
+
+}  // namespace nuxw_e2e_test

@@ -6,6 +6,8 @@
 
 #include "programs/maint/nuxw/NUXW.h"
 
+namespace nuxw_test {
+
 namespace {
 
 struct FineCase {
@@ -51,3 +53,5 @@ TEST(NuxwFine, EveryStoredValueShownInFull) {
 }
 
 }  // namespace
+
+}  // namespace nuxw_test

@@ -9,6 +9,8 @@
 
 #include "support/harness.h"
 
+namespace rixv_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -220,3 +222,5 @@ TEST(RixvHelp, PagesAndExitZero) {
 }
 
 }  // namespace
+
+}  // namespace rixv_e2e_test

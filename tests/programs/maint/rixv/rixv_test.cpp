@@ -6,6 +6,8 @@
 
 #include "programs/maint/rixv/MENU.h"
 
+namespace rixv_test {
+
 namespace {
 
 TEST(RixvValue, PlainTextsPass) {
@@ -26,3 +28,5 @@ TEST(RixvValue, InterpretersCharactersAndControlsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace rixv_test

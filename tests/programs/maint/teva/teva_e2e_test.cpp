@@ -24,6 +24,8 @@
 #include "support/harness.h"
 #include "support/terminals.h"
 
+namespace teva_e2e_test {
+
 namespace {
 
 using qeltest::RunResult;
@@ -438,3 +440,5 @@ TEST(TevaShared, ADocumentHeldInQelIsPassedOver) {
 }
 
 }  // namespace
+
+}  // namespace teva_e2e_test

@@ -21,6 +21,8 @@
 #include "support/harness.h"
 #include "xebcopy.h"
 
+namespace xeb_e2e_test {
+
 namespace {
 
 using qeltest::RunOptions;
@@ -360,3 +362,5 @@ TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace xeb_e2e_test

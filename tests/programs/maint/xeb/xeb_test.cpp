@@ -27,6 +27,8 @@
 #include "support/inproc.h"
 #include "xebcopy.h"
 
+namespace xeb_test {
+
 namespace {
 
 using xebtest::Copy;
@@ -247,3 +249,5 @@ INSTANTIATE_TEST_SUITE_P(Parts, FailedPartWrite, ::testing::ValuesIn(kParts),
                          });
 
 }  // namespace
+
+}  // namespace xeb_test
