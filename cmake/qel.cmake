@@ -63,6 +63,10 @@ function(qel_test_compile target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # GCC takes a fixture of a file's anonymous namespace, which a test of
+  # that same file derives from, for another file's once the two are
+  # compiled together, and warns of a type of wider linkage than its base.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # The sanitizer build runs each test executable in a few processes (gtest

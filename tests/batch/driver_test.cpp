@@ -56,10 +56,9 @@ std::set<int32_t> g_refused;
 
 }  // namespace driver_test
 
-// A hook of the core, bound by the linker: defined outside the file's
-// namespace, it takes the file's names from there.
 // Deletes the current document as the cataloguing program does: its keys,
 // its record, its place in the list; the documents of g_refused are refused.
+// Bound by name, it stands outside the file's namespace.
 int SKR() {
   using namespace driver_test;
   if (g_refused.count(nrdok) || CZYTbaz(0, nrdok) != 0) return -1;
@@ -315,8 +314,7 @@ std::vector<int32_t> g_modified;
 
 }  // namespace driver_test
 
-// A hook of the core, bound by the linker: defined outside the file's
-// namespace, it takes the file's names from there.
+// The core's hook, bound by name: it stands outside the file's namespace.
 int MOD() {
   using namespace driver_test;
   g_modified.push_back(nrdok);

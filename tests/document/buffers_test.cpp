@@ -21,10 +21,9 @@ int requestsRefused = 0;
 
 }  // namespace buffers_test
 
-// Replaces the library's own: defined outside the file's namespace, it takes
-// the file's names from there.
 // The buffers are requested without exceptions; this program answers those
 // requests itself so that a test can refuse them.
+// Bound by name, it stands outside the file's namespace.
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   using namespace buffers_test;
   if (refuseRequests > 0 && n >= 4000) {

@@ -46,12 +46,11 @@ std::function<void()> onF8;
 
 }  // namespace preview_test
 
-// A hook of the core, bound by the linker: defined outside the file's
-// namespace, it takes the file's names from there.
 // The copy-mode hook of the window with a cursor.  Here it also stands for
 // another workstation that changes the index while the window is open.
 // It takes the place of the shared hook set's (weak) one; the test that
 // relies on it checks that it ran.
+// Bound by name, it stands outside the file's namespace.
 int OPRBUFi1a(int slot) {
   using namespace preview_test;
   ++f8Calls;

@@ -61,10 +61,9 @@ std::vector<std::pair<int, int>> g_groupStarts;
 
 }  // namespace wewy21_test
 
-// A hook of the core, bound by the linker: defined outside the file's
-// namespace, it takes the file's names from there.
 // The import's reader: the next queued document laid out into the edit
 // buffer with its header, as a program's reader leaves it.
+// Bound by name, it stands outside the file's namespace.
 int WPRjedc() {
   using namespace wewy21_test;
   if (g_inputs.empty()) return -1;

@@ -25,8 +25,8 @@ unsigned char g_record[1000];
 
 }  // namespace db_blady_test
 
-// A hook of the core, bound by the linker: defined outside the file's
-// namespace, it takes the file's names from there.
+// In place of the core's own (storage/DOKentry.cpp), bound by name: it
+// stands outside the file's namespace.
 bool DOKentry1(int i, int32_t* element, int32_t* position) {
   using namespace db_blady_test;
   if (i < 0 || i >= 3) return false;
