@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <dirent.h>
+#include <spawn.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -199,29 +200,32 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
 
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setpgid(0, 0);
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    int in = ::open(in_file.c_str(), O_RDONLY);
-    int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(in);
-    close(out);
-    close(err);
-    execve(exe.c_str(), cargv.data(), cenv.data());
-    _exit(127);
-  }
+  // Started by posix_spawn, not fork: a fork of this process (large, and
+  // under the sanitizers larger still) copies its page tables and leaves
+  // every page it writes afterwards to fault once more, which cost the
+  // end-to-end tests about as much system time as the programs' own runs.
+  // The child takes its own process group, the sandbox as its folder and
+  // the three files; a failed start exits 127, as a failed exec did.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
 
   RunResult r;
   int status = 0;
+  if (spawned != 0) status = 127 << 8;  // as a child's _exit(127)
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  for (;;) {
+  while (spawned == 0) {
     pid_t w = waitpid(pid, &status, WNOHANG);
     if (w == pid) break;
     if (w < 0 && errno != EINTR) break;
