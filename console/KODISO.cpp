@@ -224,11 +224,21 @@ void pairRows(SideIndex& x) {
     }
 }
 
+// Rows that serve the writers only: in UTF-8 the Cyrillic letters of the
+// table ("~T" for the hard sign, "~t", "~M" for the soft sign, "~m": the
+// escapes of the transliteration marks, which the writers turn into
+// apostrophes) are never read back into those escapes: a Cyrillic letter is
+// read as its "~{n}" escape, which means that letter and nothing else.
+bool writeOnly(const ZnakISO* table, const ZnakISO& z) {
+  const auto lead = static_cast<uint8_t>(z.ext[0]);
+  return table == TABunik && lead >= 0xD0 && lead <= 0xD3;
+}
+
 FirstByteIndex buildIndex(const ZnakISO* table) {
   FirstByteIndex x;
   for (int i = 0; !endOfTable(table[i]); ++i) {
     addRow(x.in, table[i].in, i);
-    addRow(x.ext, table[i].ext, i);
+    if (!writeOnly(table, table[i])) addRow(x.ext, table[i].ext, i);
   }
   pairRows(x.in);
   pairRows(x.ext);
@@ -279,6 +289,8 @@ int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
   if (PtrK != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
+  // Kept bytes ("~{#", console/MARC8.h) carry no character number.
+  if (avail > 2 && text[2] == '#') return -1;
   int p = 2;
   int base = 10;
   if (p < avail && (text[p] == 'X' || text[p] == 'x')) {

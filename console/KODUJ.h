@@ -22,7 +22,12 @@ extern uint8_t pollit;
 extern const uint8_t TK[12][9];
 // The punctuation that index keys may code (74 + position).
 extern const char TK1[];
-// Plain letters for the Cyrillic code points 1040-1103 (Mazovia bytes).
+// Plain letters for the Cyrillic code points 1040-1103 (Mazovia bytes), the
+// fallback letters of their "~{n}" escapes.  None is a blank: packing a
+// value merges a blank fallback with a blank after it, and the writer then
+// drops the one left as the escape's fallback (ы and a word after it ran
+// together).  Ы and ы give Y and y, the soft and hard signs ' and " (their
+// transliteration).
 extern const uint8_t TABunikR[64];
 
 // Finds c in row a of the letter table and gives the letter at its place in

@@ -318,6 +318,9 @@ const char* const TabBla[] = {
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
     MZ("1455 Nazwy w tej masce już zmieniono"),
+    MZ("1481 Znaki MARC-8 zachowane bez odczytu: "),
+    MZ("1482 Rekordów ze znakami MARC-8 zachowanymi bez odczytu: $$$$$$"),
+    MZ("1483 W $$$$$$ dok. znaki spoza kodowania w polach 00x zastąpiono '?'"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };

@@ -36,6 +36,7 @@ constexpr int kMsgReadError = 25;    // "Błąd przy czytaniu dokumentu"
 constexpr int kMsgWriteError = 60;   // "Błąd przy wyprowadzaniu dokumentu"
 constexpr int kMsgTooLong = 665;     // "Za długi dokument"
 constexpr int kMsgWritten = 755;     // "Wyprowadzono $$$$$$ dokumentów"
+constexpr int kMsgSubstituted = 1483; // "W $$$$$$ dok. znaki spoza kodowania w polach 00x ..."
 
 constexpr int kFirstKind = 3, kLastKind = 11;
 constexpr int kTextSkipped = 67;  // the text writer could not lay the document out
@@ -203,6 +204,7 @@ int WYPzbin() {
 int WYPzbou() {
   if (PozLic < kHieDepth) NrPoz[PozLic + 1] = NrPoz[PozLic];
   Lbla = 0;
+  Lzast = 0;
   int r;
   switch (RDwy) {
     case 3: r = WYP3wpr(); break;
@@ -242,7 +244,7 @@ int WYPzb2() {
   EKRpri1(1800, "Wyprowadzono dokument nr");
   EKRpri1(1900, MZ("Wyprowadzono       dokumentów"));
   EKRpri1(1940, MZ("Przeczytano        dokumentów"));
-  int32_t read = 0, written = 0, replaced = 0;
+  int32_t read = 0, written = 0, replaced = 0, substituted = 0;
   for (;;) {
     const int r = WYPzbin();
     if (r == -1) break;
@@ -251,10 +253,12 @@ int WYPzb2() {
     EKRpri1a(1913, "$$$$$", ++written);
     EKRpri1a(1825, "$$$$$$$$", nrdok);
     if (Lbla != 0) ++replaced;
+    if (Lzast != 0) ++substituted;
   }
   CLREKRj(18, 19);
   BLANa(kMsgWritten, written);
   if (replaced > 0) BLADa(MZ("W $$$$$$ dokumentach zamieniono znak # lub ^ na spacje"), replaced);
+  if (substituted > 0) BLANa(kMsgSubstituted, substituted);
   return g_stop ? -1 : 0;
 }
 

@@ -187,7 +187,9 @@ void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
     if (q >= 0 && isIndicatorSubfield(q)) {
       const int32_t start = yyy + DLNstr(q);
       WPRdnaz(q);
-      for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : valueByte(r[k]));
+      // The fill character "|" as "!" (packing drops a "|" at a value's
+      // start or end).
+      for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : r[k] == '|' ? '!' : valueByte(r[k]));
       if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
       if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') wsk1 = r[p] - '0';
       if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') wsk2 = r[p + 1] - '0';

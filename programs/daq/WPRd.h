@@ -24,7 +24,7 @@
 // leader positions 5-8 and 17-18 (blank as "+", "|" as "!"), then per
 // directory entry its field at the start of a line: the data before the
 // first delimiter into the field's indicator subfield (blanks as ".", two
-// blank indicators none) or, without one, into its first subfield when the
+// blank indicators none, the fill character "|" as "!") or, without one, into its first subfield when the
 // field has no subfields in the data (control field: blanks as "#"); then
 // one entry per subfield named by a code of the field (any case), its
 // value with "|" after the non-filing characters that the indicator table

@@ -11,12 +11,14 @@
 #include "console/HELP.h"
 #include "console/KODISO.h"
 #include "console/KODUJ.h"
+#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "platform/codepage.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
 #include "programs/daq/WPZ.h"
@@ -123,6 +125,52 @@ const Composed kPolish[] = {
 // clears).
 void noteUsed();
 
+// The MARC-8 sets of the current record kept as bytes (their names, each
+// once), the records of the file read and those with kept bytes.
+std::vector<std::string> g_keptSets;
+int32_t g_recordNo = 0;
+int32_t g_keptRecords = 0;
+
+// The name of the set that the escape sequence at p designates, as the
+// report gives it: the sequence's characters after ESC and the set.
+std::string setName(const uint8_t* p, int n) {
+  marc8::Designation d;
+  if (!marc8::designation(p, n, &d)) return MZ("ESC bez zestawu");
+  std::string seq = "ESC ";
+  for (int k = 1; k < d.length; ++k) seq += static_cast<char>(p[k]);
+  const int f = d.set & 0xFF;
+  const char* name = MZ("nieznany");
+  if (d.set >= marc8::kTechnique1) name = f == 'g' ? MZ("symbole greckie") : f == 'b' ? MZ("indeks dolny") : MZ("indeks górny");
+  else if (d.set >= marc8::kMultibyte) name = f == '1' ? "CJK (EACC)" : MZ("wielobajtowy");
+  else if (f == '2') name = MZ("hebrajski");
+  else if (f == '3' || f == '4') name = MZ("arabski");
+  else if (f == 'N' || f == 'Q') name = MZ("cyrylica");
+  else if (f == 'S') name = MZ("grecki");
+  else if (f == 'B' || f == 'E') name = "ASCII/ANSEL";
+  return seq + " " + name;
+}
+
+void noteKept(const uint8_t* p, int n) {
+  const std::string name = setName(p, n);
+  for (const std::string& k : g_keptSets)
+    if (k == name) return;
+  g_keptSets.push_back(name);
+}
+
+// The report of a record with kept bytes: its number in the file, its sets.
+void reportKept() {
+  if (g_keptSets.empty()) return;
+  ++g_keptRecords;
+  if (BLwe != 0) {
+    BLAN1(1481);
+    std::string t = std::string(BLAtek) + MZ("rekord nr ") + std::to_string(g_recordNo);
+    for (const std::string& k : g_keptSets) t += ", " + k;
+    if (t.size() > 78) t = t.substr(0, 75) + "...";
+    BlaWej(t.c_str());
+  }
+  g_keptSets.clear();
+}
+
 bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Copies one value of a field: the bytes [p, end) with the control bytes
@@ -133,6 +181,15 @@ class Value {
   Value(bool control, int count) : control_(control), count_(count) {}
 
   void copy(const uint8_t* p, const uint8_t* end) {
+    // ANSEL is MARC-8: a value may switch to other character sets.
+    if (RDwe == 10 && WskKod1 == 2) {
+      const uint8_t* esc = static_cast<const uint8_t*>(std::memchr(p, marc8::kEsc, static_cast<size_t>(end - p)));
+      if (esc) {
+        copyMarc8(p, esc, end);
+        WPRgput(kTextEnd);
+        return;
+      }
+    }
     // Without a non-filing mark, the leading run of plain characters goes at
     // once.
     if (!control_ && count_ < 0 && yyy >= 0) {
@@ -147,6 +204,13 @@ class Value {
         p = q;
       }
     }
+    copyBytes(p, end);
+    WPRgput(kTextEnd);
+  }
+
+ private:
+  // The bytes [p, end) one character after another.
+  void copyBytes(const uint8_t* p, const uint8_t* end) {
     while (p < end && !g_full) {
       int c = *p;
       if (c < 32 || c == 254) {
@@ -164,10 +228,142 @@ class Value {
       }
       character();
     }
-    WPRgput(kTextEnd);
   }
 
- private:
+  // One unit of a part of a MARC-8 value: a character of the G0 set, or
+  // bytes of ANSEL (G1) with the row of the table that reads them.
+  struct Unit {
+    const uint8_t* at;
+    int length;
+    char32_t cp;  // G0: the character; 0 for ANSEL
+    int row;      // ANSEL: the table's row
+  };
+
+  // The part [esc, next) of a value, from an escape sequence to the next
+  // (or the value's end, when last), read into units when it is one of the
+  // sets read (ASCII, Cyrillic N and Q, Greek S) and writing its characters
+  // back gives its bytes as they are (MARC8.h: Out): so an export in ANSEL
+  // gives the record unchanged.  false when it is not.  *g0 is the G0 set in
+  // force before and after, *own whether the writer designated it.
+  bool readPart(const uint8_t* esc, const uint8_t* next, bool last, int* g0, bool* own, std::vector<Unit>& units) {
+    marc8::Designation d;
+    if (!marc8::designation(esc, static_cast<int>(next - esc), &d) || d.g != 0) return false;
+    if (d.set != marc8::kAscii && d.set != 'N' && d.set != 'Q' && d.set != 'S') return false;
+    units.clear();
+    for (const uint8_t* q = esc + d.length; q < next;) {
+      if (*q >= 0x20 && *q <= 0x7E) {
+        const char32_t cp = d.set == marc8::kAscii ? *q : marc8::setChar(d.set, *q);
+        if (cp == 0) return false;
+        units.push_back({q, 1, cp, -1});
+        ++q;
+        continue;
+      }
+      if (*q < 0xA0 || *q == 0xFF) return false;
+      // A diacritic in another set than ASCII is read alone: the byte after
+      // it is no Latin letter there.
+      int len = 0;
+      const int avail = d.set == marc8::kAscii ? static_cast<int>(next - q < 16 ? next - q : 16) : 1;
+      const int row = PtrKwej(q, avail, 0, &len);
+      if (row < 0 || len <= 0) return false;
+      units.push_back({q, len, 0, row});
+      q += len;
+    }
+    std::string again;
+    marc8::Out out(again, *g0, *own);
+    for (const Unit& u : units) {
+      if (u.cp != 0) {
+        uint8_t b = 0;
+        const char c = static_cast<char>(u.cp);
+        if (u.cp < 0x80) out.ascii(&c, 1);
+        else if (const int set = marc8::setOf(u.cp, &b)) out.inSet(set, b);
+        else return false;
+        continue;
+      }
+      // What the writer gives for the text read: the first row of that text.
+      const char* in = PtrK[u.row].in;
+      int len = 0;
+      const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(in), static_cast<int>(std::strlen(in)), &len);
+      if (row < 0) return false;
+      const std::string ext = PtrK[row].ext;
+      if (!ext.empty() && static_cast<uint8_t>(ext[0]) < 0x80) out.ascii(ext.data(), ext.size());
+      else out.ansel(ext.data(), ext.size());
+    }
+    const int after = out.g0();
+    const bool afterOwn = out.own();
+    if (last) out.end();
+    if (again.size() != static_cast<size_t>(next - esc) || std::memcmp(again.data(), esc, again.size()) != 0)
+      return false;
+    *g0 = after;
+    *own = afterOwn;
+    return true;
+  }
+
+  // A value in ANSEL with escape sequences: the part before the first one
+  // as ever, then each part from one escape sequence to the next read into
+  // the database's letters and escapes, or kept as its bytes (a KeptBytes
+  // escape, noted for the record's report).
+  void copyMarc8(const uint8_t* p, const uint8_t* esc, const uint8_t* end) {
+    copyBytes(p, esc);
+    int g0 = marc8::kAscii;
+    bool own = false;
+    std::vector<Unit> units;
+    while (esc < end && !g_full) {
+      const uint8_t* next = static_cast<const uint8_t*>(
+          std::memchr(esc + 1, marc8::kEsc, static_cast<size_t>(end - esc - 1)));
+      if (!next) next = end;
+      if (readPart(esc, next, next == end, &g0, &own, units)) {
+        for (const Unit& u : units) putUnit(u);
+      } else {
+        keep(esc, next, &g0, &own);
+      }
+      esc = next;
+    }
+  }
+
+  void putUnit(const Unit& u) {
+    if (u.cp == 0) {
+      letterAt_ = -1;
+      text(PtrK[u.row].in);
+    } else if (u.cp < 0x80) {
+      copyBytes(u.at, u.at + 1);
+      return;
+    } else {
+      letterAt_ = -1;
+      codePoint(u.cp);
+    }
+    character();
+  }
+
+  // A character of another set as the database holds it: the escape of
+  // the UTF-8 table when it has one ("~^a" for alpha), else "~{n}" with its
+  // fallback letter (every Cyrillic letter).
+  void codePoint(char32_t cp) {
+    std::string u;
+    plat::append_utf8(u, cp);
+    const ZnakISO* table = PtrK;
+    PtrK = TABunik;
+    int len = 0;
+    const int row = PtrKwej(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
+    const char* in = row >= 0 && len == static_cast<int>(u.size()) ? PtrK[row].in : nullptr;
+    PtrK = table;
+    if (in) text(in);
+    else escape(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
+  }
+
+  // Bytes of a set that is not read: kept as they are.
+  void keep(const uint8_t* esc, const uint8_t* next, int* g0, bool* own) {
+    std::string t, sink;
+    marc8::keptEscape(esc, static_cast<size_t>(next - esc), t);
+    for (char c : t) WPRgput(static_cast<uint8_t>(c));
+    letterAt_ = -1;
+    character();
+    marc8::Out out(sink, *g0, *own);
+    out.kept(esc, static_cast<size_t>(next - esc));
+    *g0 = out.g0();
+    *own = out.own();
+    noteKept(esc, static_cast<int>(next - esc));
+  }
+
   // One character written: the non-filing mark after the count-th.
   void character() {
     if (composed_) {
@@ -444,8 +640,10 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
       const bool blank = (first - p) == 2 && p[0] == ' ' && p[1] == ' ';
       if (!blank) {
         if (WPRf2(q) != 0) return;
+        // The fill character "|" as "!" (as in 00x fields): packing drops
+        // a "|" at a value's start or end.
         for (const uint8_t* k = p; k < first; ++k)
-          if (*k >= 32) WPRgput(*k == ' ' ? '.' : plainByte(*k));
+          if (*k >= 32) WPRgput(*k == ' ' ? '.' : *k == '|' ? '!' : plainByte(*k));
         WPRgput(kTextEnd);
         any = true;
         if (p[0] >= '1' && p[0] <= '9') wsk1 = p[0] - '0';
@@ -599,6 +797,8 @@ int blawej11() {
 
 int WPRgpoc() {
   WPRgnew();
+  g_recordNo = g_keptRecords = 0;
+  g_keptSets.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
   UstPtrK(WskKod1);
@@ -657,12 +857,24 @@ int WPRg() {
   static std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
+  ++g_recordNo;
+  g_keptSets.clear();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
     if (g_full) break;
     WPRgD(r.data(), f);
   }
-  return WPRgend();
+  const int end = WPRgend();
+  if (end == 0) reportKept();
+  g_keptSets.clear();
+  return end;
+}
+
+void WPRgkon() {
+  // Said whatever the error reporting: the text of those records is not
+  // read (exports in ANSEL give their bytes back).
+  if (g_keptRecords > 0 && (RDwe == 6 || RDwe == 9 || RDwe == 10)) BLANa(1482, g_keptRecords);
+  g_keptRecords = 0;
 }
 
 // ------------------------------------------------------------ preparation

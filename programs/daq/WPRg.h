@@ -24,6 +24,16 @@
 // or by the document type (RDwe4 2, with 007 cut by its category).  In
 // 00x fields a blank becomes "+" and "|" "!".
 //
+// ANSEL is read as MARC-8 (console/MARC8.h): a value may switch sets by
+// escape sequences.  A part of a value in ASCII, basic or extended Cyrillic
+// or basic Greek is read into the database's letters and escapes ("~{n}"
+// for Cyrillic, "~^" for Greek) when the writer gives its bytes back
+// unchanged; any other part (another set, or bytes the writer would write
+// otherwise) is kept as its bytes (KeptBytes), and the record is reported
+// (1481, naming its number in the file and the sets; 1482 counts such
+// records at the file's end).  The fill character "|" as an indicator is
+// stored as "!", as in 00x fields (packing would drop a "|").
+//
 // Kind 10 converts every byte above 127 by the coding's table
 // (console/KODISO.h; Polish letters in the database's code page); a "~" is
 // stored as "~~".  In UTF-8 a combining mark U+0300-U+036F is composed
@@ -57,6 +67,9 @@ int WPRgpoc();
 // One USMARC record into the edit form: 0 laid out, -1 the end of the
 // input, 1 a record skipped (reported).
 int WPRg();
+// The end of an input file of these readers: the count of records whose
+// MARC-8 text was kept as bytes, when there were any (message 1482).
+void WPRgkon();
 
 // The import's reports of these readers (through BlaWej).  -1.
 int blawej5(const char* text);

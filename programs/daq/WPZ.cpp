@@ -210,6 +210,7 @@ int WPRzb() {
   if (FDwe >= 0) plat::close(FDwe);
   FDwe = -1;
   WPRekon();
+  WPRgkon();
   if (asked && g_records == 0 && length > 0) noRecords(file);
   WPRnieznane();
   return WPRstkro() == 0 ? 0 : -1;

@@ -1,6 +1,7 @@
 // The ISO 2709 record writer (see WYP4.h).
 #include "programs/daq/WYP4.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "console/HELP.h"
 #include "console/KODISO.h"
 #include "console/KODUJ.h"
+#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -25,6 +27,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/ascii.h"
 #include "storage/description.h"
 
 int WskKod2 = 0;
@@ -35,6 +38,7 @@ int REKkre = 0;
 char SEPfldX = 30, SEPrecX = 29, SEPsubX = 31;
 char LEADER[24];
 int Lbla = 0;
+int Lzast = 0;
 
 const Pole008 TAB008a[15] = {
     {'a', 6}, {'b', 1}, {'c', 4}, {'d', 4}, {'e', 3}, {'f', 1}, {'g', 2}, {'h', 1},
@@ -43,6 +47,7 @@ const Pole008 TAB008a[15] = {
 
 namespace {
 
+constexpr int kCodingAnsel = 2;
 constexpr int kCodingUtf8 = 3;
 constexpr int kMaxFieldLength = 9999;    // four digits
 constexpr int kMaxRecordLength = 99999;  // five digits
@@ -105,46 +110,6 @@ char controlChar(uint8_t c) {
   if (REKplu && c == '+') return ' ';
   if (REKplu && c == '!') return '|';
   return static_cast<char>(c);
-}
-
-uint8_t toMazovia(uint8_t c);
-
-// One character of a control field's text at t, appended to out in the
-// output coding; the bytes it took.  Control fields carry no escapes but
-// the literal "~" (stored "~~"), so only two things change: a letter
-// beyond ASCII is written as the coding writes it in a subfield (UTF-8 the
-// code page's character, the other codings by their table: ą in ANSEL is
-// the ogonek and "a"), and with a coding "~~" is one "~".  Without a
-// coding every byte goes as stored.
-int putControl(std::string& out, const uint8_t* t) {
-  const uint8_t c = t[0];
-  if (WskKod2 != 0 && c == '~' && t[1] == '~') {
-    out += '~';
-    return 2;
-  }
-  if (WskKod2 == 0 || c < 0x80) {
-    out += controlChar(c);
-    return 1;
-  }
-  if (WskKod2 == kCodingUtf8) {
-    putUtf8(out, plat::glyph(wsklitM, c));
-    return 1;
-  }
-  const uint8_t m = toMazovia(c);
-  int len = 0;
-  const int row = WYP4wpr4(&m, 1, &len);
-  if (row >= 0) out += PtrK[row].ext;
-  else out += static_cast<char>(c);
-  return 1;
-}
-
-// n characters of a value (blanks when it is shorter or missing), as 00x
-// characters.
-void putFixed(std::string& out, const uint8_t* v, int n) {
-  int k = 0;
-  if (v)
-    for (int at = 0; k < n && v[at] != kTextEnd; ++k) at += putControl(out, v + at);
-  out.append(static_cast<size_t>(n - k), ' ');
 }
 
 // ---- value conversion
@@ -237,23 +202,175 @@ int putBaseUtf8(const std::string& w, int p, std::string& out) {
   return 1;
 }
 
-// Steps 1 to 7 over one subfield value into out.  control: the value of
-// a control field of the text export ("+" and "!" replaced first when
-// asked; "|" kept).
-void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {
+// The code point of the single character that UTF-8 bytes u hold, 0 when
+// they hold none or more than one.
+char32_t onlyCodePoint(const char* u) {
+  const auto* b = reinterpret_cast<const uint8_t*>(u);
+  const int n = b[0] < 0x80 ? 1 : b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 0;
+  if (n == 0 || std::strlen(u) != static_cast<size_t>(n)) return 0;
+  char32_t cp = n == 1 ? b[0] : b[0] & (0x7F >> n);
+  for (int k = 1; k < n; ++k) cp = cp << 6 | (b[k] & 0x3F);
+  return cp;
+}
+
+// The row of the UTF-8 table for the value w at p (whatever the coding in
+// use), with its length in *len; -1 when none.
+int unicodeRow(const std::string& w, int p, int* len) {
+  const ZnakISO* table = PtrK;
+  PtrK = TABunik;
+  const int row = tableRow(w, p, len);
+  PtrK = table;
+  return row;
+}
+
+// The bytes of the value w from p that make one stored character: a letter
+// or byte, "~~", a "~{n}" escape with its fallback letter (KeptBytes too),
+// "~N" and its byte, an escape of the UTF-8 table ("~" and a mark and a
+// letter, a sign), a bare diacritic with the character it belongs to.
+int storedLength(const std::string& w, int p) {
+  const int size = static_cast<int>(w.size());
+  if (w[static_cast<size_t>(p)] != '~' || p + 1 >= size) return 1;
+  const char next = w[static_cast<size_t>(p) + 1];
+  if (next == '{') {
+    const size_t close = w.find('}', static_cast<size_t>(p) + 2);
+    if (close == std::string::npos) return size - p;
+    return std::min(static_cast<int>(close) + 2, size) - p;
+  }
+  if (next == 'N') return std::min(3, size - p);
+  if (next == '~') return 2;
+  int len = 0;
+  const int row = unicodeRow(w, p, &len);
+  if (row < 0) return 2;
+  const char* ext = TABunik[row].ext;
+  if (combiningMark(ext, std::strlen(ext)) && p + len < size) return len + storedLength(w, p + len);
+  return len;
+}
+
+// The writer of one subfield value, or of one control field's text, in the
+// output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
+// switched for Cyrillic and Greek letters and back (console/MARC8.h).
+//
+// A control field (control) never changes its length: each stored
+// character is one character of the output, and one that the output coding
+// lacks (an escape no table row and no MARC-8 set writes, a byte no row
+// writes, kept bytes beyond ANSEL, "~N" and its byte in UTF-8) is written
+// as one substitute, "?" (U+FFFD in UTF-8), and counted in Lzast.  "~N"
+// and its byte, a byte the input could not read, is that byte again in the
+// single-byte codings.
+class ValueWriter {
+ public:
+  ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control) {}
+
+  // Steps 1 to 7 over n stored bytes.
+  void convert(const uint8_t* src, int n);
+  // Writes one stored character of v at p (of which the value holds
+  // size bytes): the bytes it took.
+  int character(const uint8_t* v, int size);
+  // Blanks (padding of 008).
+  void blanks(int n) {
+    const std::string b(static_cast<size_t>(n), ' ');
+    ascii(b.data(), b.size());
+  }
+  // The end of the value: MARC-8 back to ASCII.
+  void end() {
+    if (ansel()) m8_.end();
+  }
+
+ private:
+  bool ansel() const { return WskKod2 == kCodingAnsel; }
+  void ascii(const char* p, size_t n) {
+    if (ansel()) m8_.ascii(p, n);
+    else out_.append(p, n);
+  }
+  void ascii(char c) { ascii(&c, 1); }
+  // A table row's bytes.
+  void tableBytes(const char* ext) {
+    const size_t n = std::strlen(ext);
+    if (!ansel() || n == 0) out_.append(ext, n);
+    else if (static_cast<uint8_t>(ext[0]) < 0x80) m8_.ascii(ext, n);
+    else m8_.ansel(ext, n);
+  }
+  // One byte as stored (no row writes it).
+  void raw(uint8_t c) {
+    const char b = static_cast<char>(c);
+    if (ansel() && c >= 0x80) m8_.ansel(&b, 1);
+    else ascii(b);
+  }
+  // The stored character of len bytes at p is one the coding lacks.
+  int substitute(int len) {
+    if (WskKod2 == kCodingUtf8) putUtf8(out_, 0xFFFD);
+    else ascii('?');
+    ++Lzast;
+    return len;
+  }
+  // Kept bytes (KeptBytes at p, len bytes with its fallback).
+  void kept(const std::string& bytes, int len);
+  // ANSEL: the letter at p of a Cyrillic or Greek set, written in its set;
+  // the bytes it took, 0 when it is none.
+  int inMarc8Set(const std::string& w, int p);
+
+  std::string& out_;
+  marc8::Out m8_;
+  bool control_;
+  std::string w_;
+};
+
+void ValueWriter::kept(const std::string& bytes, int len) {
+  if (ansel()) m8_.kept(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  else if (control_) substitute(len);
+  else if (WskKod2 == kCodingUtf8) putUtf8(out_, 0xFFFD);
+  else ascii('?');
+}
+
+int ValueWriter::inMarc8Set(const std::string& w, int p) {
+  const int size = static_cast<int>(w.size());
+  char32_t cp = 0;
+  int len = 0;
+  if (w[static_cast<size_t>(p)] == '~' && p + 1 < size && w[static_cast<size_t>(p) + 1] == '{') {
+    // "~{n}": the number, decimal or hexadecimal after "x".
+    len = storedLength(w, p);
+    int q = p + 2;
+    const bool hex = q < size && (w[static_cast<size_t>(q)] == 'x' || w[static_cast<size_t>(q)] == 'X');
+    if (hex) ++q;
+    for (; q < size && w[static_cast<size_t>(q)] != '}'; ++q) {
+      const int c = static_cast<uint8_t>(w[static_cast<size_t>(q)]);
+      const int d = c >= '0' && c <= '9' ? c - '0' : hex && asciiUpper(c) >= 'A' && asciiUpper(c) <= 'F' ? asciiUpper(c) - 'A' + 10 : -1;
+      if (d < 0 || cp > 0x10FFFF) return 0;
+      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+    }
+  } else {
+    const int row = unicodeRow(w, p, &len);
+    if (row < 0) return 0;
+    cp = onlyCodePoint(TABunik[row].ext);
+  }
+  uint8_t b = 0;
+  const int set = marc8::setOf(cp, &b);
+  if (set == 0) return 0;
+  m8_.inSet(set, b);
+  return len;
+}
+
+int ValueWriter::character(const uint8_t* v, int size) {
+  w_.assign(reinterpret_cast<const char*>(v), static_cast<size_t>(size));
+  const int len = storedLength(w_, 0);
+  convert(v, len);
+  return len;
+}
+
+void ValueWriter::convert(const uint8_t* src, int n) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
-  static std::string w;
+  std::string& w = w_;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
-  if (control && REKplu)
+  if (control_ && REKplu)
     for (char& b : w) b = controlChar(static_cast<uint8_t>(b));
-  const int dropBars = REKkre && !control;
+  const int dropBars = REKkre && !control_;
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
     if (plainByte(c)) {
       // A run of bytes that no step changes goes as it stands (step 7).
       int q = p + 1;
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
-      out.append(w, static_cast<size_t>(p), static_cast<size_t>(q - p));
+      ascii(w.data() + p, static_cast<size_t>(q - p));
       p = q;
       continue;
     }
@@ -262,9 +379,26 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
     // an escape: with a coding the table writes it as one "~" (step 6),
     // without one it goes as stored.
     if (c == '~' && next == '~' && WskKod2 == 0) {
-      out += "~~";
+      out_ += "~~";
       p += 2;
       continue;
+    }
+    // Bytes kept as they came (MARC8.h): as stored without a coding.
+    std::string bytes;
+    if (WskKod2 != 0) {
+      if (const int len = marc8::keptBytes(reinterpret_cast<const uint8_t*>(w.data()) + p, static_cast<int>(w.size()) - p, &bytes)) {
+        kept(bytes, len);
+        p += len;
+        continue;
+      }
+      // A byte the input could not read ("~N" and the byte): in a control
+      // field that byte again, in UTF-8 a substitute.
+      if (control_ && c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
+        if (WskKod2 == kCodingUtf8) substitute(3);
+        else raw(static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]));
+        p += 3;
+        continue;
+      }
     }
     // 1. Apostrophe and quotes.
     if (c == '~' && (((next == 'M' || next == 'T') && !(MENwskIm & kMenImEscapesMT)) || next == 'G')) {
@@ -298,7 +432,7 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
     }
     // 5. ISIS keeps its separators out of values.
     if (RDwy == 5 && (c == '#' || c == '^')) {
-      out += ' ';
+      ascii(' ');
       ++Lbla;
       ++p;
       continue;
@@ -312,7 +446,7 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
         int consumed = 0;
         const int k = WYP4wpr4a(at, rest, &consumed, u);
         if (k > 0) {
-          out.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+          out_.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
           p += consumed;
           continue;
         }
@@ -325,25 +459,60 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
         // for) is stored before its letter, as ISO 6937 and ANSEL write
         // it; Unicode has the combining mark after its letter.
         if (WskKod2 == kCodingUtf8 && combiningMark(ext, std::strlen(ext))) {
-          const int base = putBaseUtf8(w, p + len, out);
-          out += ext;
+          const int base = putBaseUtf8(w, p + len, out_);
+          out_ += ext;
           p += len + base;
           continue;
         }
-        out += ext;
+        tableBytes(ext);
         p += len;
         continue;
       }
-      // No entry: with UTF-8 the code page's character, else the byte.
-      if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
-      else out += static_cast<char>(c);
+      // ANSEL: a Cyrillic or Greek letter in its MARC-8 set.
+      if (ansel())
+        if (const int len8 = inMarc8Set(w, p)) {
+          p += len8;
+          continue;
+        }
+      // No entry: with UTF-8 the code page's character, else the byte; in
+      // a control field a character the coding lacks is a substitute.
+      if (WskKod2 == kCodingUtf8 && c >= 0x80) {
+        putUtf8(out_, plat::glyph(wsklitM, c));
+        ++p;
+        continue;
+      }
+      if (control_) {
+        p += substitute(storedLength(w, p));
+        continue;
+      }
+      raw(c);
       ++p;
       continue;
     }
     // 7. Any other byte as it stands.
-    out += static_cast<char>(c);
+    raw(c);
     ++p;
   }
+}
+
+// Steps 1 to 7 over one subfield value into out.  control: the value of
+// a control field of the text export ("+" and "!" replaced first when
+// asked; "|" kept; a character the coding lacks is a substitute).
+void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {
+  ValueWriter v(out, control);
+  v.convert(src, n);
+  v.end();
+}
+
+// n characters of a value (blanks when it is shorter or missing), as 00x
+// characters: one output character per stored character.
+void putFixed(ValueWriter& v, const uint8_t* t, int n) {
+  int k = 0;
+  if (t) {
+    const int size = textLength(t);
+    for (int at = 0; k < n && at < size; ++k) at += v.character(t + at, size - at);
+  }
+  v.blanks(n - k);
 }
 
 // ---- fields
@@ -361,9 +530,11 @@ void putIndicators(int f, std::string& out) {
   for (int i = f + 1; isSubfieldEntry(i); ++i) {
     if (!blankName(elementAt(i))) continue;
     const uint8_t* t = textAt(i);
+    // "." a blank, "!" the fill character "|" (as the readers store it).
+    auto indicator = [](uint8_t c) { return c == '.' ? ' ' : c == '!' ? '|' : static_cast<char>(c); };
     if (t[0] != kTextEnd) {
-      ind[0] = t[0] == '.' ? ' ' : static_cast<char>(t[0]);
-      if (t[1] != kTextEnd) ind[1] = t[1] == '.' ? ' ' : static_cast<char>(t[1]);
+      ind[0] = indicator(t[0]);
+      if (t[1] != kTextEnd) ind[1] = indicator(t[1]);
     }
     break;
   }
@@ -382,7 +553,7 @@ void putIndicators(int f, std::string& out) {
 }
 
 // 008 in mode T: the subfields of TAB008a by their names.
-void put008T(int f, std::string& out) {
+void put008T(int f, ValueWriter& out) {
   for (const Pole008& p : TAB008a) {
     const uint8_t* v = nullptr;
     for (int i = f + 1; isSubfieldEntry(i) && !v; ++i)
@@ -392,7 +563,7 @@ void put008T(int f, std::string& out) {
 }
 
 // 008 in mode L: the subfields a to u by the row of the document type.
-void put008L(int f, std::string& out) {
+void put008L(int f, ValueWriter& out) {
   const char* row = Tab008L[TypDok >= 0 && TypDok <= 12 ? TypDok : 0];
   for (int k = 0; k < 21; ++k) {
     const int width = row[k] - '0';
@@ -406,12 +577,16 @@ void put008L(int f, std::string& out) {
 
 // A control field of kinds 6 and 7.
 void putControlField(int f, bool is008, std::string& out) {
-  if (is008 && REK008 == 1) return put008T(f, out);
-  if (is008 && REK008 == 2) return put008L(f, out);
-  for (int i = f + 1; isSubfieldEntry(i); ++i) {
-    if (blankName(elementAt(i))) continue;
-    for (const uint8_t* t = textAt(i); *t != kTextEnd;) t += putControl(out, t);
-  }
+  ValueWriter v(out, true);
+  if (is008 && REK008 == 1) put008T(f, v);
+  else if (is008 && REK008 == 2) put008L(f, v);
+  else
+    for (int i = f + 1; isSubfieldEntry(i); ++i) {
+      if (blankName(elementAt(i))) continue;
+      const uint8_t* t = textAt(i);
+      v.convert(t, textLength(t));
+    }
+  v.end();
 }
 
 // A data field: indicators and the subfields.

@@ -18,7 +18,10 @@
 // only the second is blank), then per subfield the delimiter, the code (the
 // first character of the subfield's name in the export mask) and the
 // converted value.  Kinds 6 and 7 write a 00x field as bare text, 008
-// built by TAB008a (mode T) or Tab008L (mode L).  The LDR field is never a
+// built by TAB008a (mode T) or Tab008L (mode L).  A control field keeps its
+// length in every coding: each stored character (a letter, an escape) is
+// one character of the coding, or one substitute, "?" (U+FFFD in UTF-8),
+// when the coding lacks it (counted in Lzast).  The LDR field is never a
 // field of the record; kinds 6 and 7 take the leader from it, and reset
 // the leader before every record.  Kind 7 pads each record with the fill
 // byte to the next multiple of the block (256 or 2048 bytes).
@@ -28,7 +31,11 @@
 // becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
 // blanks (the document counted); with a coding, every byte above "}" is
 // looked up in the coding's table (console/KODISO.h) after the database's
-// code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  With
+// code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  ANSEL is
+// written as MARC-8: a Cyrillic or Greek letter ("~{n}", "~^a") in its set
+// behind an escape sequence, bytes kept from a MARC-8 input (KeptBytes,
+// console/MARC8.h) as they came; the other codings write kept bytes as one
+// substitute.  An indicator "!" is the fill character "|".  With
 // UTF-8 the output is always valid: a byte no entry matches is written as
 // the database code page's character, and an indicator, a tag character or
 // a subfield code beyond ASCII (one byte in its place) as a blank.
@@ -65,6 +72,10 @@ extern char LEADER[24];
 // Kind 5: "#" and "^" replaced in the current document (its count for the
 // export's report).
 extern int Lbla;
+// Characters of control fields that the output coding lacks, written as a
+// substitute in the current document (the export counts the documents);
+// the export driver clears it before each document.
+extern int Lzast;
 
 // The 008 layout of mode T: subfield code and characters, 15 pairs, 40
 // characters in all.

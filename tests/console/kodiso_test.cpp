@@ -116,7 +116,10 @@ TEST_F(IsoTables, EntryCounts) {
 // Writing finds each letter or escape and gives its character's bytes
 // ("~^m" is the Greek mu before it is the micro sign); reading those bytes
 // gives the letter or escape back, or the first entry of the same
-// character where two escapes share one.
+// character where two escapes share one.  The Cyrillic letters ("~T" Ъ,
+// "~M" Ь and their small letters) are written only: read, they are no
+// entry (the readers give their "~{n}" escapes, never the apostrophe
+// escapes).
 TEST_F(IsoTables, EveryUtf8EntryBothWays) {
   UstPtrK(3);
   for (size_t k = 0; k < std::size(kUnik); ++k) {
@@ -128,6 +131,11 @@ TEST_F(IsoTables, EveryUtf8EntryBothWays) {
     size_t written = 0;
     while (s(kUnik[written].in) != in) ++written;
     EXPECT_EQ(s(PtrK[w].ext), s(kUnik[written].utf8)) << in;
+    const auto lead = static_cast<uint8_t>(out[0]);
+    if (lead >= 0xD0 && lead <= 0xD3) {
+      EXPECT_LT(PtrKwej(u(out), size(out), 0, &len), 0) << in;
+      continue;
+    }
     size_t first = 0;
     while (s(kUnik[first].utf8) != out) ++first;
     const int r = PtrKwej(u(out), size(out), 0, &len);

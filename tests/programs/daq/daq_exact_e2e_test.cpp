@@ -20,6 +20,8 @@ namespace daq_exact_e2e_test {
 namespace {
 
 using daqread::documents;
+using daqread::field;
+using daqread::records;
 using qeltest::Command;
 using qeltest::RunResult;
 using qeltest::Sandbox;
@@ -30,26 +32,6 @@ using qeltest::typed;
 // position 9 (coding) as given.
 std::string isoRecord(const isotest::Fields& fields, char coding = ' ') {
   return isotest::record(fields, "am", coding, "   ");
-}
-
-// The records of a file.
-std::vector<std::string> records(const std::string& file) {
-  std::vector<std::string> out;
-  for (size_t from = 0, at; (at = file.find('\x1D', from)) != std::string::npos; from = at + 1)
-    out.push_back(file.substr(from, at + 1 - from));
-  return out;
-}
-
-// The data of field `tag` of a record (its terminator left out), by the
-// directory.
-std::string field(const std::string& rec, const std::string& tag) {
-  const size_t base = std::stoul(rec.substr(12, 5));
-  for (size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
-    if (rec.compare(at, 3, tag) != 0) continue;
-    const size_t len = std::stoul(rec.substr(at + 3, 4)), start = std::stoul(rec.substr(at + 7, 5));
-    return rec.substr(base + start, len - 1);
-  }
-  return "(no " + tag + ")";
 }
 
 class DaqExact : public ::testing::Test {

@@ -67,6 +67,26 @@ inline std::vector<std::string> documents(const std::string& path, int32_t from)
   return out;
 }
 
+// The ISO 2709 records of a file (each up to its record terminator).
+inline std::vector<std::string> records(const std::string& file) {
+  std::vector<std::string> out;
+  for (size_t from = 0, at; (at = file.find('\x1D', from)) != std::string::npos; from = at + 1)
+    out.push_back(file.substr(from, at + 1 - from));
+  return out;
+}
+
+// The data of field `tag` of a record (its terminator left out), by the
+// directory; "(no tag)" when the record has no such field.
+inline std::string field(const std::string& rec, const std::string& tag) {
+  const size_t base = std::stoul(rec.substr(12, 5));
+  for (size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
+    if (rec.compare(at, 3, tag) != 0) continue;
+    const size_t len = std::stoul(rec.substr(at + 3, 4)), start = std::stoul(rec.substr(at + 7, 5));
+    return rec.substr(base + start, len - 1);
+  }
+  return "(no " + tag + ")";
+}
+
 // Lines given in UTF-8 as the database's bytes.
 inline std::vector<std::string> mzLines(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
