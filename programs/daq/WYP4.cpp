@@ -237,10 +237,48 @@ int putBaseUtf8(const std::string& w, int p, std::string& out) {
   return 1;
 }
 
+// Where the last character of a value went in the output: ISO 6937 and
+// ANSEL write a diacritic before its letter, and a diacritic that the
+// database stores after its letter (PtrKpo) is put in front of it there.
+struct Letters {
+  size_t start = std::string::npos;  // the last character's first byte
+  bool marked = false;               // a diacritic was written for the next one
+  std::string right;                 // written before the next character
+};
+
+// A character is written next at the end of out: where it begins (at the
+// diacritic written for it, if any), with the right half of a double
+// diacritic before it.
+void nextLetter(std::string& out, Letters& l) {
+  if (!l.marked) l.start = out.size();
+  l.marked = false;
+  if (!l.right.empty()) {
+    out.insert(l.start, l.right);
+    l.right.clear();
+  }
+}
+
+// The bytes of a table row appended for the character or diacritic it
+// writes.
+void putRow(int row, std::string& out, Letters& l) {
+  const char* ext = PtrK[row].ext;
+  if (PtrKpo(row)) {
+    out.insert(l.start == std::string::npos ? out.size() : l.start, ext);
+    l.right = PtrKpara(row);
+    return;
+  }
+  nextLetter(out, l);
+  out += ext;
+  // A diacritic begins the character that it marks (a second one before
+  // the same letter keeps that beginning).
+  l.marked = PtrKprzed(row);
+}
+
 // Steps 1 to 7 over one subfield value into out.  control: the value of
 // a control field of the text export ("+" and "!" replaced first when
 // asked; "|" kept).
 void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {
+  Letters letters;
   // A working copy: the rewrites of steps 1 and 3 act on it.
   static std::string w;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
@@ -253,7 +291,9 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
       // A run of bytes that no step changes goes as it stands (step 7).
       int q = p + 1;
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
+      nextLetter(out, letters);
       out.append(w, static_cast<size_t>(p), static_cast<size_t>(q - p));
+      if (q - p > 1) letters.start = out.size() - 1;
       p = q;
       continue;
     }
@@ -298,6 +338,7 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
     }
     // 5. ISIS keeps its separators out of values.
     if (RDwy == 5 && (c == '#' || c == '^')) {
+      nextLetter(out, letters);
       out += ' ';
       ++Lbla;
       ++p;
@@ -330,17 +371,19 @@ void convertValue(const uint8_t* src, int n, std::string& out, bool control = fa
           p += len + base;
           continue;
         }
-        out += ext;
+        putRow(row, out, letters);
         p += len;
         continue;
       }
       // No entry: with UTF-8 the code page's character, else the byte.
+      nextLetter(out, letters);
       if (WskKod2 == kCodingUtf8 && c >= 0x80) putUtf8(out, plat::glyph(wsklitM, c));
       else out += static_cast<char>(c);
       ++p;
       continue;
     }
     // 7. Any other byte as it stands.
+    nextLetter(out, letters);
     out += static_cast<char>(c);
     ++p;
   }

@@ -108,9 +108,9 @@ TEST_F(IsoTables, ChosenByCoding) {
 TEST_F(IsoTables, EntryCounts) {
   EXPECT_EQ(entries(TABunik), static_cast<int>(std::size(kUnik)));
   // Each with the literal tilde ("~~" written as one "~").
-  EXPECT_EQ(entries(TAB6937), 71);
-  EXPECT_EQ(entries(TABansel), 48);
-  EXPECT_EQ(entries(TAB1250), 92);
+  EXPECT_EQ(entries(TAB6937), 150);
+  EXPECT_EQ(entries(TABansel), 127);
+  EXPECT_EQ(entries(TAB1250), 139);
 }
 
 // Writing finds each letter or escape and gives its character's bytes
