@@ -3,7 +3,9 @@
 #include "storage/ascii.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 // UTF-8: the letters with a diacritic by escape ("~" + mark + letter), the
 // Greek letters ("~^"), superscripts, sharp s, single signs, the Polish
-// letters, the acute O and o (after the Polish ” and Û, which reading them
+// letters, the acute O and o (after the Polish O and o with the acute, which reading them
 // gives, and before the bare acute, which would take their escapes), the
 // bare combining diacritics, and the literal tilde.
 const ZnakISO TABunik[] = {
@@ -98,69 +100,162 @@ const ZnakISO TABunik[] = {
     {"q", ""},
 };
 
-// ISO 6937: the Polish letters with the acute, then single signs, the
-// ogonek and dot-above letters, signs, bare diacritics and letters of the
-// upper half; 0xFC-0xFF read as blanks; "~M" and "~T" (the Cyrillic soft
-// and hard signs) are written as apostrophes.
+// ISO 6937: the Polish letters with the acute, then every other character
+// of the coding as the database stores it (the letter of an escape, or the
+// "~{n}" escape of its code point: reading a character gives what the
+// UTF-8 table gives for it), then the older rows: single signs, the ogonek
+// and dot-above letters, signs, bare diacritics and letters of the upper
+// half; "~M" and "~T" (the Cyrillic soft and hard signs) are written as
+// apostrophes.  The older rows stand after the rows that read their
+// bytes, so that they still write what databases hold ("~G", "~D", "~*"
+// and Mazovia bytes of the same codes).
 const ZnakISO TAB6937[] = {
     {"\xC2" "c", "\x8D"}, {"\xC2" "C", "\x95"}, {"\xC2n", "\xA4"}, {"\xC2N", "\xA5"},
     {"\xC2o", "\xA2"}, {"\xC2O", "\xA3"}, {"\xC2s", "\x9E"}, {"\xC2S", "\x98"},
-    {"\xC2z", "\xA6"}, {"\xC2Z", "\xA0"}, {"\xA1", "~!"}, {"\xA3", "~$"}, {"\xA7", "~&"},
+    {"\xC2z", "\xA6"}, {"\xC2Z", "\xA0"},
+    // Signs of 0xA0-0xBF and 0xD0-0xDF.
+    {"\xA0", "~{160}x"}, {"\xA2", "~{162}x"}, {"\xA5", "~{165}x"}, {"\xA8", "~{164}x"},
+    {"\xA9", "~z"}, {"\xAA", "~{8220}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{8592}x"},
+    {"\xAD", "~{8593}x"}, {"\xAF", "~{8595}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~)2"},
+    {"\xB3", "~)3"}, {"\xB4", "~x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"},
+    {"\xB7", "~{183}x"}, {"\xB8", "~{247}x"}, {"\xB9", "~y"}, {"\xBA", "~{8221}x"},
+    {"\xBB", "~{187}x"}, {"\xBC", "~{188}x"}, {"\xBD", "~{189}x"}, {"\xBE", "~{190}x"},
+    {"\xD0", "~{8212}x"}, {"\xD1", "~)1"}, {"\xD2", "~{174}x"}, {"\xD3", "~{169}x"},
+    {"\xD4", "~{8482}x"}, {"\xD5", "~{9834}x"}, {"\xD6", "~{172}x"}, {"\xD7", "~{166}x"},
+    {"\xDC", "~{8539}x"}, {"\xDD", "~{8540}x"}, {"\xDE", "~{8541}x"}, {"\xDF", "~{8542}x"},
+    // Letters of 0xE0-0xFF and the soft hyphen.
+    {"\xE0", "~{8486}x"}, {"\xE3", "~{170}x"}, {"\xE4", "~H"}, {"\xE6", "~{306}x"},
+    {"\xE7", "~{319}x"}, {"\xEB", "~o"}, {"\xEC", "~{222}x"}, {"\xED", "~{358}x"},
+    {"\xEE", "~{330}x"}, {"\xEF", "~{329}x"}, {"\xF0", "~{312}x"}, {"\xF4", "~h"},
+    {"\xF5", "~.i"}, {"\xF6", "~{307}x"}, {"\xF7", "~{320}x"}, {"\xFC", "~{254}x"},
+    {"\xFD", "~{359}x"}, {"\xFE", "~{331}x"}, {"\xFF", "~{173}x"},
+    // The diacritics over a blank: the spacing accents.
+    {"\xC2 ", "~{180}x"}, {"\xC5 ", "~{175}x"}, {"\xC6 ", "~{728}x"}, {"\xC7 ", "~{729}x"},
+    {"\xC8 ", "~{168}x"}, {"\xCA ", "~{730}x"}, {"\xCB ", "~{184}x"}, {"\xCD ", "~{733}x"},
+    {"\xCE ", "~{731}x"}, {"\xCF ", "~{711}x"},
+    // Letters whose escape is not their diacritic's: "~9" with I and U is
+    // the ogonek, "~7" the caron, "~," with G and "~*" the cedilla.
+    {"\xCEI", "~9I"}, {"\xCEi", "~9i"}, {"\xCEU", "~9U"}, {"\xCEu", "~9u"},
+    {"\xCF" "d", "~7d"}, {"\xCFL", "~7L"}, {"\xCFl", "~7l"}, {"\xCFt", "~7t"},
+    {"\xCBG", "~,G"}, {"\xCBg", "~*g"},
+    {"\xA1", "~!"}, {"\xA3", "~$"}, {"\xA7", "~&"},
     {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBA", "~D"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
     {"\xCE" "A", "\x8F"}, {"\xCE" "e", "\x91"}, {"\xCE" "E", "\x90"}, {"\xC7z", "\xA7"},
     {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xA9", "~D"}, {"\xAC", "~L"}, {"\xAE", "~P"},
     {"\xB0", "~C"}, {"\xB0", "~C"}, {"\xB3", "\xB3"}, {"\xB5", "\xB5"}, {"\xB7", "\xB7"},
     {"\xB8", "\xB8"}, {"\xB9", "~;"}, {"\xBB", "~G"}, {"\xC1", "~0"}, {"\xC2", "~'"},
     {"\xC3", "~1"}, {"\xC4", "~2"}, {"\xC5", "~3"}, {"\xC6", "~4"}, {"\xC7", "~."},
-    {"\xC8", "~:"}, {"\xCA", "~6"}, {"\xCB", "~9"}, {"\xCC", "\xCC"}, {"\xCD", "\xCD"},
-    {"\xCE", "~,"}, {"\xCF", "~5"}, {"\xD0", "\xD0"}, {"\xE1", "~/A"}, {"\xE2", "~/D"},
-    {"\xE8", "\x9C"}, {"\xE9", "~/O"}, {"\xEA", "~/E"}, {"\xF0", "\xF0"}, {"\xF1", "~/a"},
-    {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"}, {"\xF9", "~/o"},
-    {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "}, {"\xFE", " "},
-    {"\xFF", " "}, {"'", "~M"}, {"''", "~T"}, {"~", "~~"},
+    {"\xC8", "~:"}, {"\xCA", "~6"}, {"\xCB", "~9"}, {"\xCC", "\xCC"}, {"\xCD", "~\""},
+    {"\xCD", "\xCD"}, {"\xCE", "~,"}, {"\xCF", "~5"}, {"\xD0", "\xD0"}, {"\xE1", "~/A"},
+    {"\xE2", "~/D"}, {"\xE8", "\x9C"}, {"\xE9", "~/O"}, {"\xEA", "~/E"}, {"\xF0", "\xF0"},
+    {"\xF1", "~/a"}, {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"},
+    {"\xF9", "~/o"}, {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "},
+    {"\xFE", " "}, {"\xFF", " "}, {"''", "~T"}, {"'", "~M"},
+    // Other spellings of the letters and signs above.
+    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"},
+    {"~", "~~"},
     {"q", ""},
 };
 
-// ANSEL: the Polish letters (acute, ogonek, dot above; ≈Ç and ≈Å single
-// bytes), letters of the upper half, bare diacritics and signs.
+// ANSEL: the Polish letters (acute, ogonek, dot above; the l with stroke
+// single bytes), letters of the upper half, bare diacritics and signs, then
+// every other character of the coding as the database stores it.  A
+// diacritic with no escape of its own (the hook above, the marks below,
+// the halves of the double marks) is stored after its letter as the
+// "~{n}" escape of its combining mark, in the order of Unicode (PtrKpo);
+// the right half of a double mark (0xEC, 0xFB) belongs to its left half's
+// escape and is read as nothing.
 const ZnakISO TABansel[] = {
     {"\xE2" "c", "\x8D"}, {"\xE2" "C", "\x95"}, {"\xE2n", "\xA4"}, {"\xE2N", "\xA5"},
     {"\xE2o", "\xA2"}, {"\xE2O", "\xA3"}, {"\xE2s", "\x9E"}, {"\xE2S", "\x98"},
-    {"\xE2z", "\xA6"}, {"\xE2Z", "\xA0"}, {"\xF1" "a", "\x86"}, {"\xF1" "e", "\x91"},
+    {"\xE2z", "\xA6"}, {"\xE2Z", "\xA0"},
+    // Letters whose escape would not be their diacritic's ("~9" with I and
+    // U is the ogonek, "~,G" the cedilla, "~.i" the dotless i, "~7" with d,
+    // L, l and t the caron): the letter, then its mark.
+    {"\xF0I", "I~{807}x"}, {"\xF0i", "i~{807}x"}, {"\xF0U", "U~{807}x"}, {"\xF0u", "u~{807}x"},
+    {"\xF1G", "G~{808}x"}, {"\xE7i", "i~{775}x"}, {"\xED" "d", "d~{789}x"}, {"\xEDL", "L~{789}x"},
+    {"\xEDl", "l~{789}x"}, {"\xEDt", "t~{789}x"},
+    // The letters those escapes stand for.
+    {"\xF1I", "~9I"}, {"\xF1i", "~9i"}, {"\xF1U", "~9U"}, {"\xF1u", "~9u"},
+    {"\xE9" "d", "~7d"}, {"\xE9L", "~7L"}, {"\xE9l", "~7l"}, {"\xE9t", "~7t"},
+    {"\xF0G", "~,G"}, {"\xF0g", "~*g"}, {"\xB8", "~.i"}, {"\xBA", "~/d"},
+    {"\xF1" "a", "\x86"}, {"\xF1" "e", "\x91"},
     {"\xF1" "A", "\x8F"}, {"\xF1" "E", "\x90"}, {"\xF1", "~,"}, {"\xE2", "~'"},
     {"\xB1", "\x92"}, {"\xA1", "\x9C"}, {"\xE7z", "\xA7"}, {"\xE7Z", "\xA1"}, {"\xE7", "~."},
     {"\xB2", "~/o"}, {"\xB5", "~/a"}, {"\xB6", "~/e"}, {"\xA2", "~/O"}, {"\xA5", "~/A"},
     {"\xA6", "~/E"}, {"/", "~/"}, {"\xA3", "~\\D"}, {"\xB3", "~\\d"}, {"\xE1", "~0"},
     {"\xE3", "~1"}, {"\xE4", "~2"}, {"\xE5", "~3"}, {"\xE6", "~4"}, {"\xE9", "~5"},
-    {"\xEA", "~6"}, {"\xF2", "~8"}, {"\xF0", "~9"}, {"\xE8", "~:"}, {"\xED", "~;"},
-    {"\xEE", "~\""}, {"\xF6", "~#"}, {"\xB9", "~$"}, {"\xC0", "~C"}, {"\xC5", "~?"},
-    {"\xC6", "~!"}, {"~", "~~"},
+    {"\xEA", "~6"}, {"\xF2", "~8"}, {"\xF0", "~9"}, {"\xE8", "~:"},
+    // 0xED is the high comma of "~7", which older texts wrote "~;".
+    {"\xED", "~7"}, {"\xED", "~;"}, {"\xEE", "~\""},
+    // 0xF6 is the underline; "~#" (the macron below) is written as it.
+    {"\xF6", "~{818}x"}, {"\xF6", "~#"}, {"\xB9", "~$"}, {"\xC0", "~C"}, {"\xC5", "~?"},
+    {"\xC6", "~!"},
+    // Signs and letters of 0xA0-0xC8; the controls of non-sorting and of
+    // joining.
+    {"\xA4", "~{222}x"}, {"\xA7", "~{697}x"}, {"\xA8", "~{183}x"}, {"\xA9", "~{9837}x"},
+    {"\xAA", "~{174}x"}, {"\xAB", "~{177}x"}, {"\xAC", "~{416}x"}, {"\xAD", "~{431}x"},
+    {"\xAE", "~{700}x"}, {"\xB0", "~{699}x"}, {"\xB4", "~{254}x"}, {"\xB7", "~{698}x"},
+    {"\xBC", "~{417}x"}, {"\xBD", "~{432}x"},
+    {"\xC1", "~{8467}x"}, {"\xC2", "~{8471}x"}, {"\xC3", "~{169}x"}, {"\xC4", "~{9839}x"},
+    {"\xC7", "~ss"}, {"\xC7", "~Ss"}, {"\xC7", "~SS"}, {"\xC7", "~sS"}, {"\xC8", "~e"},
+    {"\x88", "~{152}x"}, {"\x89", "~{156}x"}, {"\x8D", "~{8205}x"}, {"\x8E", "~{8204}x"},
+    // Diacritics stored after their letter: those without an escape, and
+    // (for writing) every other one as its combining mark's escape.
+    {"\xE0", "~{777}x"}, {"\xEB", "~{865}x"}, {"\xEC", ""}, {"\xEF", "~{784}x"},
+    {"\xF3", "~{804}x"}, {"\xF4", "~{805}x"}, {"\xF5", "~{819}x"}, {"\xF7", "~{806}x"},
+    {"\xF8", "~{796}x"}, {"\xF9", "~{814}x"}, {"\xFA", "~{864}x"}, {"\xFB", ""},
+    {"\xFE", "~{787}x"},
+    {"\xE1", "~{768}x"}, {"\xE2", "~{769}x"}, {"\xE3", "~{770}x"}, {"\xE4", "~{771}x"},
+    {"\xE5", "~{772}x"}, {"\xE6", "~{774}x"}, {"\xE7", "~{775}x"}, {"\xE8", "~{776}x"},
+    {"\xE9", "~{780}x"}, {"\xEA", "~{778}x"}, {"\xED", "~{789}x"}, {"\xEE", "~{779}x"},
+    {"\xF0", "~{807}x"}, {"\xF1", "~{808}x"}, {"\xF2", "~{803}x"},
+    {"~", "~~"},
     {"q", ""},
 };
 
-// Windows 1250: the Polish letters, the signs of 0x80-0xBF (0x8B, 0x9B and
-// 0xA6 read as "<", ">" and "|", 0x93 and 0x94 as a plain double quote),
-// and the accented letters of the upper half.
+// Windows 1250: the Polish letters, the acute O and o (after the Polish
+// letters, which reading their bytes gives), every other character of the
+// coding as the database stores it (the letter of an escape, or the "~{n}"
+// escape of its code point), then the older rows: the signs of 0x80-0xBF
+// (0x8B, 0x9B and 0xA6 once read as "<", ">" and "|", 0x93 and 0x94 as a
+// plain double quote, 0x92 as the caron "~7", which stands after the
+// letters written with it) and the accented letters of the upper half
+// ("~,T" and "~,t" after the cedilla T and t they stand for).
 const ZnakISO TAB1250[] = {
     {"\xB9", "\x86"}, {"\xE6", "\x8D"}, {"\xEA", "\x91"}, {"\xB3", "\x92"}, {"\xF1", "\xA4"},
     {"\xF3", "\xA2"}, {"\x9C", "\x9E"}, {"\x9F", "\xA6"}, {"\xBF", "\xA7"}, {"\xA5", "\x8F"},
     {"\xC6", "\x95"}, {"\xCA", "\x90"}, {"\xA3", "\x9C"}, {"\xD1", "\xA5"}, {"\xD3", "\xA3"},
-    {"\x8C", "\x98"}, {"\x8F", "\xA0"}, {"\xAF", "\xA1"}, {"\x89", "~%"}, {"\x8A", "~5S"},
-    {"\x8B", "<"}, {"\x8D", "~5T"}, {"\x8E", "~5Z"}, {"\x91", "~;"}, {"\x92", "~7"},
-    {"\x93", "\""}, {"\x94", "\""}, {"\x9A", "~5s"}, {"\x9B", ">"}, {"\x9D", "~7t"},
-    {"\x9E", "~5z"}, {"\xA6", "|"}, {"\xA7", "~&"}, {"\xAA", "~9S"}, {"\xB0", "~C"},
-    {"\xBA", "~9s"}, {"\xBC", "~7L"}, {"\xBE", "~7l"}, {"\xC0", "~'R"}, {"\xC1", "~'A"},
-    {"\xC2", "~1A"}, {"\xC3", "~4A"}, {"\xC4", "~:A"}, {"\xC5", "~'L"}, {"\xC7", "~9C"},
-    {"\xC8", "~5C"}, {"\xC9", "~'E"}, {"\xCB", "~:E"}, {"\xCC", "~5E"}, {"\xCD", "~'I"},
-    {"\xCE", "~1I"}, {"\xCF", "~5D"}, {"\xD0", "~\\D"}, {"\xD2", "~5N"}, {"\xD4", "~1O"},
-    {"\xD5", "~\"O"}, {"\xD6", "~:O"}, {"\xD8", "~5R"}, {"\xD9", "~6U"}, {"\xDA", "~'U"},
-    {"\xDB", "~\"U"}, {"\xDC", "~:U"}, {"\xDD", "~'Y"}, {"\xDE", "~,T"}, {"\xDF", "~ss"},
-    {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"}, {"\xE3", "~4a"}, {"\xE4", "~:a"},
-    {"\xE5", "~'l"}, {"\xE7", "~9c"}, {"\xE8", "~5c"}, {"\xE9", "~'e"}, {"\xEB", "~:e"},
-    {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"}, {"\xEF", "~7d"}, {"\xF0", "~\\d"},
-    {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"}, {"\xF6", "~:o"}, {"\xF8", "~5r"},
-    {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"}, {"\xFC", "~:u"}, {"\xFD", "~'y"},
-    {"\xFE", "~,t"}, {"~", "~~"},
+    {"\x8C", "\x98"}, {"\x8F", "\xA0"}, {"\xAF", "\xA1"},
+    {"\xD3", "~'O"}, {"\xF3", "~'o"},
+    {"\x80", "~e"}, {"\x82", "~{8218}x"}, {"\x84", "~D"}, {"\x85", "~i"}, {"\x86", "~{8224}x"},
+    {"\x87", "~{8225}x"}, {"\x89", "~{8240}x"}, {"\x8B", "~{8249}x"}, {"\x91", "~z"}, {"\x92", "~y"},
+    {"\x93", "~{8220}x"}, {"\x94", "~{8221}x"}, {"\x95", "~{8226}x"}, {"\x96", "~{8211}x"},
+    {"\x97", "~{8212}x"}, {"\x99", "~{8482}x"}, {"\x9B", "~{8250}x"}, {"\xA0", "~{160}x"},
+    {"\xA1", "~{711}x"}, {"\xA2", "~{728}x"}, {"\xA4", "~{164}x"}, {"\xA6", "~{166}x"},
+    {"\xA8", "~{168}x"}, {"\xA9", "~{169}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{172}x"},
+    {"\xAD", "~{173}x"}, {"\xAE", "~{174}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~{731}x"},
+    {"\xB4", "~{180}x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"}, {"\xB7", "~{183}x"},
+    {"\xB8", "~{184}x"}, {"\xBB", "~{187}x"}, {"\xBD", "~{733}x"}, {"\xD7", "~x"},
+    {"\xF7", "~{247}x"}, {"\xFF", "~{729}x"}, {"\xDE", "~9T"}, {"\xFE", "~9t"},
+    {"\x89", "~%"}, {"\x8A", "~5S"}, {"\x8B", "<"}, {"\x8D", "~5T"}, {"\x8E", "~5Z"},
+    {"\x91", "~;"}, {"\x93", "\""}, {"\x94", "\""}, {"\x9A", "~5s"}, {"\x9B", ">"},
+    {"\x9D", "~7t"}, {"\x9E", "~5z"}, {"\xA6", "|"}, {"\xA7", "~&"}, {"\xAA", "~9S"},
+    {"\xB0", "~C"}, {"\xBA", "~9s"}, {"\xBC", "~7L"}, {"\xBE", "~7l"},
+    {"\xC0", "~'R"}, {"\xC1", "~'A"}, {"\xC2", "~1A"}, {"\xC3", "~4A"}, {"\xC4", "~:A"},
+    {"\xC5", "~'L"}, {"\xC7", "~9C"}, {"\xC8", "~5C"}, {"\xC9", "~'E"}, {"\xCB", "~:E"},
+    {"\xCC", "~5E"}, {"\xCD", "~'I"}, {"\xCE", "~1I"}, {"\xCF", "~5D"}, {"\xD0", "~\\D"},
+    {"\xD2", "~5N"}, {"\xD4", "~1O"}, {"\xD5", "~\"O"}, {"\xD6", "~:O"}, {"\xD8", "~5R"},
+    {"\xD9", "~6U"}, {"\xDA", "~'U"}, {"\xDB", "~\"U"}, {"\xDC", "~:U"}, {"\xDD", "~'Y"},
+    {"\xDE", "~,T"}, {"\xDF", "~ss"}, {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"},
+    {"\xE3", "~4a"}, {"\xE4", "~:a"}, {"\xE5", "~'l"}, {"\xE7", "~9c"}, {"\xE8", "~5c"},
+    {"\xE9", "~'e"}, {"\xEB", "~:e"}, {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"},
+    {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
+    {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
+    {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
+    // Other spellings of the letters and signs above.
+    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},
+    {"~", "~~"},
     {"q", ""},
 };
 
@@ -196,6 +291,10 @@ struct IndexedRow {
   int16_t row;
   int16_t length;
   uint8_t second;
+  // The internal text is a "~{n}" escape with its fallback letter: the
+  // letter matches any byte (or none at the end), since texts were stored
+  // with whatever letter their reader gave.
+  bool anyFallback;
 };
 using Rows = std::vector<IndexedRow>;
 struct SideIndex {
@@ -206,10 +305,21 @@ struct FirstByteIndex {
   SideIndex in, ext;
 };
 
-void addRow(SideIndex& x, const char* pattern, int i) {
+// The length of the "~{n}" escape that begins the text, 0 when it does not
+// begin with one.
+int escapeLength(const char* t) {
+  if (t[0] != '~' || t[1] != '{') return 0;
+  int k = 2;
+  while (t[k] >= '0' && t[k] <= '9') ++k;
+  return k > 2 && t[k] == '}' ? k + 1 : 0;
+}
+
+void addRow(SideIndex& x, const char* pattern, int i, bool internal) {
   const auto b = static_cast<uint8_t>(pattern[0]);
-  x.first[b].push_back(
-      {static_cast<int16_t>(i), static_cast<int16_t>(std::strlen(pattern)), static_cast<uint8_t>(b ? pattern[1] : 0)});
+  const int n = static_cast<int>(std::strlen(pattern));
+  const int e = internal ? escapeLength(pattern) : 0;
+  x.first[b].push_back({static_cast<int16_t>(i), static_cast<int16_t>(n), static_cast<uint8_t>(b ? pattern[1] : 0),
+                        e > 0 && n == e + 1});
 }
 
 void pairRows(SideIndex& x) {
@@ -237,8 +347,8 @@ bool writeOnly(const ZnakISO* table, const ZnakISO& z) {
 FirstByteIndex buildIndex(const ZnakISO* table) {
   FirstByteIndex x;
   for (int i = 0; !endOfTable(table[i]); ++i) {
-    addRow(x.in, table[i].in, i);
-    if (!writeOnly(table, table[i])) addRow(x.ext, table[i].ext, i);
+    addRow(x.in, table[i].in, i, true);
+    if (!writeOnly(table, table[i])) addRow(x.ext, table[i].ext, i, false);
   }
   pairRows(x.in);
   pairRows(x.ext);
@@ -271,6 +381,10 @@ int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* len
     const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
     const int n = r.length;
     if (n >= 2 && (avail < 2 || data[1] != r.second)) continue;
+    if (r.anyFallback && startsWith(data, avail, pattern, n - 1)) {
+      *length = avail >= n ? n : n - 1;
+      return i;
+    }
     if (startsWith(data, avail, pattern, n)) {
       *length = n;
       return i;
@@ -282,6 +396,73 @@ int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* len
 }  // namespace
 
 int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(true, text, avail, 0, length); }
+
+bool PtrKpo(int row) {
+  if (PtrK == TABunik || row < 0) return false;
+  const char* t = PtrK[row].in;
+  const int e = escapeLength(t);
+  if (e == 0 || t[e] == 0 || t[e + 1] != 0) return false;
+  const long cp = std::strtol(t + 2, nullptr, 10);
+  return cp >= 0x300 && cp <= 0x36F;
+}
+
+const char* PtrKpara(int row) {
+  if (!PtrKpo(row) || endOfTable(PtrK[row + 1]) || PtrK[row + 1].in[0] != 0) return "";
+  return PtrK[row + 1].ext;
+}
+
+bool PtrKprzed(int row) {
+  if (row < 0) return false;
+  const auto* e = reinterpret_cast<const uint8_t*>(PtrK[row].ext);
+  if (e[0] == 0 || e[1] != 0) return false;
+  if (PtrK == TAB6937) return e[0] >= 0xC1 && e[0] <= 0xCF;
+  if (PtrK == TABansel) return e[0] >= 0xE0 && e[0] <= 0xFE;
+  return false;
+}
+
+namespace {
+
+// A character that can carry a diacritic read before it: a printable
+// ASCII byte other than "~" (whose stored form readers double).
+bool baseByte(uint8_t c) { return c > ' ' && c < '~'; }
+
+int readCharacter(const uint8_t* input, int avail, int from, std::string* text, int depth);
+
+// The character after a diacritic at input (avail bytes), appended to
+// text: the bytes it took, 0 when none follows that could carry it.
+int readBase(const uint8_t* input, int avail, int from, std::string* text, int depth) {
+  if (avail <= 0 || depth > 4) return 0;
+  if (input[0] < 0x80) {
+    if (!baseByte(input[0])) return 0;
+    *text += static_cast<char>(input[0]);
+    return 1;
+  }
+  const int n = readCharacter(input, avail, from, text, depth + 1);
+  return n < 0 ? 0 : n;
+}
+
+int readCharacter(const uint8_t* input, int avail, int from, std::string* text, int depth) {
+  int len = 0;
+  const int row = PtrKwej(input, avail, from, &len);
+  if (row < 0) return -1;
+  const char* t = PtrK[row].in;
+  if (PtrKpo(row)) {
+    // Stored after its letter, as Unicode orders a combining mark.
+    const int n = readBase(input + len, avail - len, from, text, depth);
+    *text += t;
+    return len + n;
+  }
+  *text += t;
+  if (PtrKprzed(row)) return len + readBase(input + len, avail - len, from, text, depth);
+  return len;
+}
+
+}  // namespace
+
+int PtrKznak(const uint8_t* input, int avail, int from, std::string* text) {
+  text->clear();
+  return readCharacter(input, avail, from, text, 0);
+}
 
 int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
   return firstMatch(false, input, avail, from, length);

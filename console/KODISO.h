@@ -14,13 +14,24 @@
 // So where two entries share a side, only the first is ever used for that
 // direction: the acute "~'O" and "~'o" stand after the Polish letters, so
 // that reading Ó and ó gives the Polish letters and writing the escapes
-// gives the same acute letters.  Every table ends with the literal tilde:
-// stored "~~", written as one "~".
+// gives the same acute letters.  No entry stands before a longer one that
+// its side begins (a bare diacritic after the letters written with it), so
+// every entry is reached from one side at least.  Every table ends with
+// the literal tilde: stored "~~", written as one "~".
+//
+// Every character of ISO 6937, ANSEL and Windows 1250 has an entry both
+// ways: reading it gives what the UTF-8 table gives for the same
+// character (a Polish letter, an escape, or else the "~{n}" escape of its
+// code point with the fallback letter "x"), and writing that text gives its
+// bytes again.  Those entries stand before the older ones that read the
+// same bytes otherwise, which still write the texts that databases hold.
+// An internal "~{n}" with its fallback letter matches whatever letter
+// follows the "}".
 //
 //   table     coding                   entries  external side
-//   TAB6937   ISO 6937                 71       non-spacing diacritic byte
+//   TAB6937   ISO 6937                 150      non-spacing diacritic byte
 //                                               and letter, or one byte
-//   TABansel  ANSEL                    48       combining diacritic byte and
+//   TABansel  ANSEL                    127      combining diacritic byte and
 //                                               letter, or one byte
 //   TABunik   Unicode in UTF-8         294      the character's UTF-8 bytes
 // (The UTF-8 table is counted as 307 entries in older descriptions; the
@@ -28,15 +39,17 @@
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
 // diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             92       one byte
+//   TAB1250   Windows 1250             139      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter
 // entries, so a letter without an entry of its own is written as the
-// diacritic byte followed by the letter.
+// diacritic byte followed by the letter.  ANSEL's diacritics that have no
+// escape mark of their own are stored after their letter (PtrKpo).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ZnakISO {
   const char* ext;  // the bytes in the coding
@@ -74,3 +87,22 @@ int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out);
 // with their count in *length; -1 when none.  The Cyrillic letters of the
 // UTF-8 table are not read: their escapes are the writers' (KODISO.cpp).
 int PtrKwej(const uint8_t* input, int avail, int from, int* length);
+// The row of PtrK stands after its letter: in ISO 6937 or ANSEL, a
+// diacritic that the coding writes before its letter and the database
+// stores after it as the "~{n}" escape of its combining mark (U+0300 to
+// U+036F), the order of Unicode.
+bool PtrKpo(int row);
+// For a row that stands after its letter: the bytes written before the
+// character that follows (the right half of a double diacritic, the row
+// after it with an empty text), "" for others.
+const char* PtrKpara(int row);
+// The row writes a diacritic that the coding places before its letter
+// (one byte of the non-spacing diacritics of ISO 6937 or ANSEL).
+bool PtrKprzed(int row);
+// Reading a single-byte coding: the database's text of the character
+// whose bytes start the input (avail of them there), in *text; a
+// diacritic takes the character after it with it (a printable ASCII byte
+// other than "~", or a character of the table), before it or, when the
+// row stands after its letter, after it.  The bytes taken, -1 when no row
+// from `from` on matches.
+int PtrKznak(const uint8_t* input, int avail, int from, std::string* text);

@@ -213,7 +213,9 @@ class Value {
   void copyBytes(const uint8_t* p, const uint8_t* end) {
     while (p < end && !g_full) {
       int c = *p;
-      if (c < 32 || c == 254) {
+      // 254 is a character of the single-byte codings (t with cedilla,
+      // eng, the comma above), read through their table.
+      if (c < 32 || (c == 254 && !(RDwe == 10 && WskKod1 != 3))) {
         ++p;
         continue;
       }
@@ -445,11 +447,21 @@ class Value {
     // variants read the Polish acute letters as letters: kept as escapes
     // they would be neither indexed nor shown as Polish letters.
     const int from = WskKod1 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
-    int len = 0;
-    const int row = PtrKwej(p, avail, from, &len);
-    if (row >= 0 && len > 0) {
-      text(PtrK[row].in);
-      return p + len;
+    if (WskKod1 != 3) {
+      // A diacritic comes with the character it marks.
+      static std::string t;
+      const int len = PtrKznak(p, avail, from, &t);
+      if (len > 0) {
+        text(t.c_str());
+        return p + len;
+      }
+    } else {
+      int len = 0;
+      const int row = PtrKwej(p, avail, from, &len);
+      if (row >= 0 && len > 0) {
+        text(PtrK[row].in);
+        return p + len;
+      }
     }
     if (WskKod1 == 3) {
       int32_t cp = 0;

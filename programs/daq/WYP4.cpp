@@ -246,6 +246,27 @@ int storedLength(const std::string& w, int p) {
   return len;
 }
 
+// Where the last character of a value went in the output: ISO 6937 and
+// ANSEL write a diacritic before its letter, and a diacritic that the
+// database stores after its letter (PtrKpo) is put in front of it there.
+struct Letters {
+  size_t start = std::string::npos;  // the last character's first byte
+  bool marked = false;               // a diacritic was written for the next one
+  std::string right;                 // written before the next character
+};
+
+// A character is written next at the end of out: where it begins (at the
+// diacritic written for it, if any), with the right half of a double
+// diacritic before it.
+void nextLetter(std::string& out, Letters& l) {
+  if (!l.marked) l.start = out.size();
+  l.marked = false;
+  if (!l.right.empty()) {
+    out.insert(l.start, l.right);
+    l.right.clear();
+  }
+}
+
 // The writer of one subfield value, or of one control field's text, in the
 // output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
 // switched for Cyrillic and Greek letters and back (console/MARC8.h).
@@ -309,11 +330,31 @@ class ValueWriter {
   // the bytes it took, 0 when it is none.
   int inMarc8Set(const std::string& w, int p);
 
+  // The bytes of a table row for the character or diacritic it writes; a
+  // diacritic that the database stores after its letter (PtrKpo) goes in
+  // front of the letter, where ISO 6937 and ANSEL write it.
+  void putRow(int row);
+
   std::string& out_;
   marc8::Out m8_;
   bool control_;
   std::string w_;
+  Letters letters_;
 };
+
+void ValueWriter::putRow(int row) {
+  const char* ext = PtrK[row].ext;
+  if (PtrKpo(row)) {
+    out_.insert(letters_.start == std::string::npos ? out_.size() : letters_.start, ext);
+    letters_.right = PtrKpara(row);
+    return;
+  }
+  nextLetter(out_, letters_);
+  tableBytes(ext);
+  // A diacritic begins the character that it marks (a second one before
+  // the same letter keeps that beginning).
+  letters_.marked = PtrKprzed(row);
+}
 
 void ValueWriter::kept(const std::string& bytes, int len) {
   if (ansel()) m8_.kept(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -370,7 +411,9 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       // A run of bytes that no step changes goes as it stands (step 7).
       int q = p + 1;
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
+      nextLetter(out_, letters_);
       ascii(w.data() + p, static_cast<size_t>(q - p));
+      if (q - p > 1) letters_.start = out_.size() - 1;
       p = q;
       continue;
     }
@@ -432,6 +475,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
     }
     // 5. ISIS keeps its separators out of values.
     if (RDwy == 5 && (c == '#' || c == '^')) {
+      nextLetter(out_, letters_);
       ascii(' ');
       ++Lbla;
       ++p;
@@ -464,18 +508,21 @@ void ValueWriter::convert(const uint8_t* src, int n) {
           p += len + base;
           continue;
         }
-        tableBytes(ext);
+        putRow(row);
         p += len;
         continue;
       }
       // ANSEL: a Cyrillic or Greek letter in its MARC-8 set.
-      if (ansel())
+      if (ansel()) {
+        nextLetter(out_, letters_);
         if (const int len8 = inMarc8Set(w, p)) {
           p += len8;
           continue;
         }
+      }
       // No entry: with UTF-8 the code page's character, else the byte; in
       // a control field a character the coding lacks is a substitute.
+      nextLetter(out_, letters_);
       if (WskKod2 == kCodingUtf8 && c >= 0x80) {
         putUtf8(out_, plat::glyph(wsklitM, c));
         ++p;
@@ -490,6 +537,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       continue;
     }
     // 7. Any other byte as it stands.
+    nextLetter(out_, letters_);
     raw(c);
     ++p;
   }

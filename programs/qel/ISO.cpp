@@ -125,11 +125,13 @@ uint8_t dbByte(uint8_t c) {
   return wsklitM == 0 ? c : static_cast<uint8_t>(WGtab(c, 3, 2 * wsklitM + 3, 4));
 }
 
-// One converted character of the record whose first byte c was read: a
-// byte up to 128 as it is; else the table's replacement, or the escape of
-// the UTF-8 sequence, or "~N".
+// One converted character of the record whose first byte c was read: an
+// ASCII byte as it is; else the table's replacement (in the single-byte
+// codings with the character a diacritic marks), or the escape of the
+// UTF-8 sequence, or "~N".  Byte 128 is a character of its own in Windows
+// 1250 (the euro sign), so it goes through the table too.
 void putConverted(int c) {
-  if (c <= 128) {
+  if (c < 128) {
     put(static_cast<uint8_t>(c));
     return;
   }
@@ -138,14 +140,21 @@ void putConverted(int c) {
   // Both ANSEL variants read the Polish acute letters as letters.
   const int from = WskKod3 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
   int len = 0;
+  if (WskKod3 != 3) {
+    static std::string text;
+    len = PtrKznak(in.data + at, avail, from, &text);
+    if (len > 0) {
+      in.pos = at + len;
+      for (const char r : text) put(dbByte(static_cast<uint8_t>(r)));
+      return;
+    }
+    putText("~N");
+    return;
+  }
   const int row = PtrKwej(in.data + at, avail, from, &len);
   if (row >= 0) {
     in.pos = at + len;
     for (const char* r = PtrK[row].in; *r; ++r) put(dbByte(static_cast<uint8_t>(*r)));
-    return;
-  }
-  if (WskKod3 != 3) {
-    putText("~N");
     return;
   }
   // KODuni writes the escape at yyy and leaves yyy on its last byte.

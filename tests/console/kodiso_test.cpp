@@ -108,9 +108,9 @@ TEST_F(IsoTables, ChosenByCoding) {
 TEST_F(IsoTables, EntryCounts) {
   EXPECT_EQ(entries(TABunik), static_cast<int>(std::size(kUnik)));
   // Each with the literal tilde ("~~" written as one "~").
-  EXPECT_EQ(entries(TAB6937), 71);
-  EXPECT_EQ(entries(TABansel), 48);
-  EXPECT_EQ(entries(TAB1250), 92);
+  EXPECT_EQ(entries(TAB6937), 150);
+  EXPECT_EQ(entries(TABansel), 127);
+  EXPECT_EQ(entries(TAB1250), 139);
 }
 
 // Writing finds each letter or escape and gives its character's bytes
@@ -246,6 +246,38 @@ TEST_F(IsoTables, AnselDiacritics) {
   EXPECT_EQ(s(PtrK[PtrKwej(u(acuteC), 2, 0, &len)].in), "\x8D");
   EXPECT_EQ(s(PtrK[PtrKwej(u(acuteC), 2, 10, &len)].in), "~'");
   EXPECT_EQ(len, 1);
+}
+
+// What a side of a row matches: its text, where a "~{n}" escape with its
+// fallback letter ends at its "}" (the letter matches any byte).
+std::string matched(const char* side, bool internal) {
+  std::string t = side;
+  const size_t close = t.find('}');
+  if (internal && t.compare(0, 2, "~{") == 0 && close != std::string::npos && close + 2 == t.size())
+    t.erase(close + 1);
+  return t;
+}
+
+// No row stands before a longer one whose side its own side begins (a bare
+// diacritic before the letters written with it, a sign before its longer
+// forms): the first match would always take the shorter, and the longer
+// would never be read or written.  Equal sides are rows that only the
+// other direction uses.
+TEST_F(IsoTables, NoRowShadowsALongerOne) {
+  const std::pair<const char*, const ZnakISO*> tables[] = {
+      {"TABunik", TABunik}, {"TAB6937", TAB6937}, {"TABansel", TABansel}, {"TAB1250", TAB1250}};
+  for (const auto& [name, table] : tables)
+    for (const bool internal : {true, false})
+      for (int i = 0; s(table[i].ext) != "q"; ++i) {
+        const std::string a = matched(internal ? table[i].in : table[i].ext, internal);
+        if (a.empty()) continue;
+        for (int j = i + 1; s(table[j].ext) != "q"; ++j) {
+          const std::string b = matched(internal ? table[j].in : table[j].ext, internal);
+          EXPECT_FALSE(b.size() > a.size() && b.compare(0, a.size(), a) == 0)
+              << name << (internal ? " text " : " bytes ") << "row " << i << " \"" << a << "\" before row " << j
+              << " \"" << b << "\"";
+        }
+      }
 }
 
 TEST_F(IsoTables, Utf8EscapeEncoded) {

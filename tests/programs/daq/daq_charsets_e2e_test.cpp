@@ -162,8 +162,9 @@ TEST_F(DaqCharsets, Utf8ControlFieldsKeepEveryCharacter) {
 
 // A character that the output coding lacks is one "?" in a control field:
 // the field keeps its length, and the export says in how many documents.
+// Neither Windows 1250 nor ISO 6937 has Cyrillic letters.
 TEST_F(DaqCharsets, ALackingCharacterIsOneSubstituteAndCounted) {
-  const std::string f008 = "240305s1834    pl \xC2\xA0          000 0 rus d";
+  const std::string f008 = "240305s1834    pl \xD1\x8B          000 0 rus d";
   box_.write("in.mrc", isoRecord({{"001", "Жé1"}, {"008", f008}}) + isoRecord({{"001", "k2"}}));
   const int32_t next = catalogue();
   RunResult r = import("in.mrc", kUtf8);

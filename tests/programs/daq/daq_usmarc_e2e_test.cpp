@@ -163,12 +163,7 @@ TEST_F(DaqUsmarc, SamplesInUtf8AndAnsel) {
     std::vector<std::string> got = withoutRecord(dump(box_, "o.mrc"), kSubfieldedControl);
     const std::vector<std::string> expected = withoutRecord(want, kSubfieldedControl);
     ASSERT_EQ(got.size(), expected.size());
-    for (size_t k = 0; k < got.size(); ++k) {
-      // The ANSEL table lacks a few of the samples' diacritics: those stay
-      // "~N" and their byte.
-      if (std::string(file) == "m8.mrc" && got[k].find("~N") != std::string::npos) continue;
-      EXPECT_EQ(got[k], expected[k]);
-    }
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], expected[k]);
   }
 }
 

@@ -240,7 +240,7 @@ TEST_F(UsmarcReader, Kind10Codings) {
       {3, 0, "\xCC\x81x", "~{769}xx"},                 // a mark without a letter before it
       {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{884}x"},  // modifier letters stay
       {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
-      {4, 0, "\xB9\xE6\x80", "\x86\x8D~N\x80"},        // 0x80 is a byte of the table's range
+      {4, 0, "\xB9\xE6\x80", "\x86\x8D~e"},           // 0x80 is the euro sign
       {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
       {2, 1, "\xE2o \xF1" "a", "\xA2 \x86"},           // both variants: the Polish letters
       {2, 0, "\xE2o \xF1" "a", "\xA2 \x86"},

@@ -162,6 +162,31 @@ TEST_F(IsoReader, Iso6937WithoutTheLeaderSwitch) {
   EXPECT_TRUE(has(form(), "245/a=~'z~'x")) << ::testing::PrintToString(form());
 }
 
+// The single-byte codings through their tables: in Windows 1250 byte 128
+// (the euro sign) is a character too, the right quote an apostrophe and
+// 254 the t with cedilla; ANSEL's hook above and its high comma (whose
+// escape "~7" would make a caron d) stand after their letter as the
+// escapes of the combining marks U+0309 and U+0315.
+TEST_F(IsoReader, SingleByteCodings) {
+  struct Case {
+    int coding;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {4, "5\x80 O\x92" "C \xFE", "5~e O~yC ~9t"},
+      {2, "\xE0" "a \xED" "d \xC7", "a~{777}x d~{789}x ~ss"},
+  };
+  for (const Case& c : cases) {
+    WskKod3 = c.coding;
+    emptyForm();
+    std::string r = record({{"245", field("00", std::string("$a") + c.in)}});
+    r[9] = ' ';
+    ASSERT_EQ(read(r), kIsoRead);
+    EXPECT_TRUE(has(form(), std::string("245/a=") + c.out)) << ::testing::PrintToString(form());
+  }
+}
+
 TEST_F(IsoReader, TagRules) {
   // 245ab:500xy renames the tag and the codes; 245:500 the tag only.
   const unsigned char rule[] = {5, '2', '4', '5', 'a', 'b', '5', '0', '0', 'x', 'y'};
