@@ -324,6 +324,11 @@ void USTop(int s) { op() = s; }
 // ---- the loop
 
 int WYKope() {
+  // The desk works on today: the panels' overdue letters, the reader's
+  // loans, every transaction.  A clock outside 1992-2099 (whose last two
+  // digits would pass for a day of 2000-2099) is told once, with message
+  // 275, and the desk is not entered.
+  if (USTdat() != 0) return -1;
   CLREKR();
   divider();
   for (int d = 0; d < 2; ++d) {
