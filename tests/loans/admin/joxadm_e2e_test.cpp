@@ -670,38 +670,44 @@ std::string renamed(const std::string& dump, const std::vector<std::pair<std::st
 
 const std::vector<std::string> kCorrection = {"bazospis", "{X=\"852/p\"}"};
 
-TEST(JoxadmRewrite, AChainOfRelabelledLentCopiesMovesWhole) {
-  Sandbox box;
-  // Ż-101 (lent to C1) is now Ż-102, Ż-102 (lent to C2) Ż-103, Ż-103 (lent
-  // to C4) Ż-105.
-  relabelled(box,
-             "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
-             "doc\n245 $a Lalka\n852 $h Ż-103 $s 0 $p Ż-102\n"
-             "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
-             "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
-             "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
-  const std::string before = dump(box);
-  const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
-  EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
-  EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
-  // lw and pw carry every loan under its copy's current identifier, its
-  // reader, references and loan block unchanged; reservations and the
-  // history keep the identifiers they were made under.
-  EXPECT_EQ(renamed(dump(box), {}), renamed(before, {{"Ż 103", "Ż 105"}, {"Ż 102", "Ż 103"}, {"Ż 101", "Ż 102"}}));
-}
-
-TEST(JoxadmRewrite, TwoLentCopiesThatSwappedLabelsSwapTheirLoans) {
-  Sandbox box;
-  relabelled(box,
-             "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
-             "doc\n245 $a Lalka\n852 $h Ż-101 $s 0 $p Ż-102\n"
-             "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
-             "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
-             "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
-  const std::string before = dump(box);
-  const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
-  EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
-  EXPECT_EQ(renamed(dump(box), {}), renamed(before, {{"Ż 101", "Ż 102"}, {"Ż 102", "Ż 101"}}));
+// A relabelled shelf: a chain (Ż-101, lent to C1, is now Ż-102; Ż-102,
+// lent to C2, Ż-103; Ż-103, lent to C4, Ż-105) and a swap (Ż-101 and
+// Ż-102, both lent).  Every loan moves whole.
+TEST(JoxadmRewrite, RelabelledLentCopiesMoveWhole) {
+  struct Case {
+    const char* what;
+    const char* copies;
+    std::vector<std::pair<std::string, std::string>> moves;
+  };
+  const Case cases[] = {
+      {"chain",
+       "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
+       "doc\n245 $a Lalka\n852 $h Ż-103 $s 0 $p Ż-102\n"
+       "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
+       "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+       "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n",
+       {{"Ż 103", "Ż 105"}, {"Ż 102", "Ż 103"}, {"Ż 101", "Ż 102"}}},
+      {"swap",
+       "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
+       "doc\n245 $a Lalka\n852 $h Ż-101 $s 0 $p Ż-102\n"
+       "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
+       "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+       "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n",
+       {{"Ż 101", "Ż 102"}, {"Ż 102", "Ż 101"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    relabelled(box, c.copies);
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
+    EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
+    EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
+    // lw and pw carry every loan under its copy's current identifier, its
+    // reader, references and loan block unchanged; reservations and the
+    // history keep the identifiers they were made under.
+    EXPECT_EQ(renamed(dump(box), {}), renamed(before, c.moves));
+  }
 }
 
 TEST(JoxadmRewrite, ACorrectionThatCannotMoveEveryLoanChangesNothing) {

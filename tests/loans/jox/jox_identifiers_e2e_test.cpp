@@ -78,34 +78,25 @@ namespace {
 // ------------------------------------------ a "(" inside an identifier
 
 // Copies and a reader whose identifiers hold a bracket of their own.  The
-// books' identifier index codes the brackets' contents (no flag 10), so
-// B(2)01 and B(3)01 are two copies of one title; the readers' keeps the
-// standard index (flag 10: a bracket's contents passed over), so R(7)2 is
-// coded as "R 2".
-const char* const kBracketBooks =
-    "index ID sygnatura 20 unique\n"
-    "index TY tytul 60\n"
-    "field 245 index TY\n"
-    "sub a\n"
-    "field 852\n"
-    "sub h index ID loans 04\n"
-    "sub s loans 40\n"
-    "loanstd 0 30 14 5 3 0 0 0 50\n"
-    "doc\n245 $a Przedwiośnie\n852 $h B(2)01 $s 0\n852 $h B(3)01 $s 0\n";
-const char* const kBracketReaders =
-    "index ID karta 20 flags 10 unique\n"
-    "index NA nazwisko 40\n"
-    "field 100\n"
-    "sub a index ID loans 04\n"
-    "sub n index NA\n"
-    "sub s loans 40\n"
-    "doc\n100 $a C1 $n Kowalska, Anna $s 0\n"
-    "doc\n100 $a R(7)2 $n Rybak, Ewa $s 0\n";
+// books' identifier index is the standard one without its flag 10, so that
+// it codes the brackets' contents: B(2)01 and B(3)01 are two copies of one
+// title (document 5).  The readers are the standard ones and R(7)2
+// (document 9), whose standard index (flag 10: a bracket's contents passed
+// over) codes it as "R 2".
+std::string bracketBooks() {
+  std::string s = loanstest::kStandardBooks;
+  s.erase(s.find("doc\n"));
+  s.replace(s.find(" flags 10"), 9, "");
+  return s + "doc\n245 $a Przedwiośnie\n852 $h B(2)01 $s 0\n852 $h B(3)01 $s 0\n";
+}
+std::string bracketReaders() {
+  return std::string(loanstest::kStandardReaders) + "doc\n100 $a R(7)2 $n Rybak, Ewa $s 0\n";
+}
 
 TEST(JoxIdentifiers, BracketsInsideIdentifiersOnBothSides) {
   Sandbox box;
   joxe2e::writeList(box, "Ksiazki r kat czyt");
-  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildSet(kBracketBooks, kBracketReaders, ""); }), "");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildSet(bracketBooks(), bracketReaders(), ""); }), "");
   // B(3)01 typed: its copy is the one selected and lent, to R(7)2.
   const RunResult lent = box.run("JOX", {"bazospis"}, desk("B(3)01", "R(7)2") + "\\F8 \\ENTE \\ENTE", joxe2e::clock());
   const std::string shown = lent.screen_text();
@@ -114,7 +105,7 @@ TEST(JoxIdentifiers, BracketsInsideIdentifiersOnBothSides) {
   // The reader's panel lists his loan, the book as its key holds it.
   EXPECT_NE(shown.find("B 3 01 (W)"), std::string::npos) << shown;
   std::string d = loanstest::dumpJox(box.path("kat.jox"));
-  EXPECT_NE(d.find("  book=\"B 3 01\" ref=6 reader=\"R 2\" mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("  book=\"B 3 01\" ref=9 reader=\"R 2\" mark=W"), std::string::npos) << d;
   EXPECT_NE(d.find("  reader=\"R 2\" book=\"B 3 01\" ref=5 mark=W"), std::string::npos) << d;
   EXPECT_NE(d.find("loan=240305 return=000000 book=\"B 3 01\" reader=\"R 2\" seq=0"), std::string::npos) << d;
   // The other copy is free: lent to C1, not refused as lent.
