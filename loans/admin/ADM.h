@@ -162,7 +162,8 @@ struct AdmPopide {
 // move) undoes the whole window from its journal.  A pw entry without its
 // sound lw entry is counted and the pass goes on.  Reservations and the history
 // keep their identifiers.  0 done, -1 the loans file could not be reopened
-// for writing, -2 undone (the failed loan in *wynik).
+// for writing or the window's close failed (said), -2 undone (the failed
+// loan in *wynik).
 int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik);
 
 // ------------------------------------------- reminder removal (USUmon)

@@ -86,10 +86,9 @@ int POPnum1(const char* index, const AdmBazy& bazy, const AdmPrzerwij& przerwac,
     z.usun(index, w.klucz, w.odsylacz);
     z.dodaj(index, w.klucz, nr, w.dane);
     // A refused change is undone from the journal: the entry keeps its
-    // old reference.
+    // old reference.  (A close that failed has said so itself.)
     if (z.koniec() != 0) {
-      if (z.komunikat) BLAN(z.komunikat);
-      else BLAN(bookSide ? 535 : 540);
+      if (z.blad) BLAN(z.komunikat ? z.komunikat : bookSide ? 535 : 540);
       continue;
     }
     w.odsylacz = nr;
@@ -186,11 +185,12 @@ int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik) {
   }
   // A step that could not be done undoes the whole window: no loan is
   // half moved and none lost.  Reservations and the history keep the
-  // identifiers they were made under.
-  if (z.koniec() != 0 && !r.wycofano) r.wycofano = true;
-  if (!r.wycofano) r.poprawiono = static_cast<int32_t>(loansToMove.size());
+  // identifiers they were made under.  A close that failed did not commit
+  // (and has said so).
+  const int closed = z.koniec();
+  if (!r.wycofano && closed == 0) r.poprawiono = static_cast<int32_t>(loansToMove.size());
   if (wynik) *wynik = r;
-  return r.wycofano ? -2 : 0;
+  return r.wycofano ? -2 : closed != 0 ? -1 : 0;
 }
 
 }  // namespace loans
