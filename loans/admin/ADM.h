@@ -123,9 +123,11 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
 
 // The references of one index set again to the documents that carry the
 // other identifier of each entry today: lw and lr search the reader in the
-// readers database, pw and pr the book in the books database.  1 when an
-// entry was rewritten, 0 none, -1 the loans file could not be reopened for
-// writing.  *zmienione counts the entries rewritten.
+// readers database, pw and pr the book in the books database, each entry
+// rewritten in a write window of its own (JOXokno; a refused rewrite
+// undone from its journal and shown as 535 for lw and lr, 540 for pw and
+// pr).  1 when an entry was rewritten, 0 none, -1 the loans file could not
+// be reopened for writing.  *zmienione counts the entries rewritten.
 int POPnum1(const char* index, const AdmBazy& bazy, const AdmPrzerwij& przerwac, int32_t* zmienione = nullptr);
 // Choice 1 (lw, lr) or 2 (pw, pr): 1 any rewritten (the caller shows
 // 645), 0 none (655).
@@ -138,12 +140,30 @@ int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac);
 using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32)>;
 struct AdmPopide {
   int32_t poprawiono = 0;  // loans given the current identifier
-  int32_t bezLW = 0;       // pw entries without their lw entry (left as they are)
+  // pw entries whose lw entry is missing or does not mirror them (left as
+  // they are, for the check).
+  int32_t bezLW = 0;
+  // The correction could not be done whole and was undone: nothing
+  // changed.  The loan whose move failed (identifiers decoded): its
+  // reader, the identifier it was made under and the book's current one,
+  // and the message (535 the reader side refused, 540 the book side, 110
+  // or 635 a failed write).
+  bool wycofano = false;
+  int komunikat = 0;
+  std::string czytelnik, stary, nowy;
 };
-// The identifier correction over pw in one write window: each loan whose
-// book carries its identifier as the previous one gets the current one in
-// its pw and lw keys.  A pw entry without its lw entry is counted and the
-// pass goes on.  0, or -1 the loans file could not be reopened for writing.
+// The identifier correction in one write window (JOXokno): every loan
+// whose book carries the loan's identifier as its previous one gets the
+// current one in its pw and lw keys.  The loans to move are found first;
+// then all their entries are taken out and all added again under the new
+// identifiers, so that a chain of relabelled copies (A to B while B's loan
+// moves to C) and a cycle (A to B, B to A) move whole.  A step that still
+// cannot be done (the new identifier is the key of a loan that does not
+// move) undoes the whole window from its journal.  A pw entry without its
+// sound lw entry is counted and the pass goes on.  Reservations and the history
+// keep their identifiers.  0 done, -1 the loans file could not be reopened
+// for writing or the window's close failed (said), -2 undone (the failed
+// loan in *wynik).
 int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik);
 
 // ------------------------------------------- reminder removal (USUmon)

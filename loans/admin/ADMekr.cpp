@@ -364,7 +364,23 @@ void ADMnum() {
     // names for it (option X); without one no book carries a previous
     // identifier.
     AdmPopide w;
-    if (POPide(poprzedni, &w) != 0) return;
+    const int rc = POPide(poprzedni, &w);
+    if (rc == -2) {
+      // Undone whole: the loan that could not be moved is named, as the
+      // correction shows a loan it rewrites, and nothing is said done.
+      EKRpri1(1200, MZ("Identyfikator czytelnika:"));
+      EKRpri1(1227, w.czytelnik.c_str());
+      EKRpri1(1300, MZ("Identyfikator książki:   "));
+      EKRpri1(1327, w.stary.c_str());
+      EKRpriM(1500, MZ("Nie można poprawić; zbiór pozostał bez zmian"));
+      EKRpri1(1600, MZ("zamiana:"));
+      EKRpri1(1610, w.stary.c_str());
+      EKRpri1(1700, "na:");
+      EKRpri1(1710, w.nowy.c_str());
+      BLAN(w.komunikat);
+      return;
+    }
+    if (rc != 0) return;
     BLAN(w.poprawiono ? 645 : 655);
     return;
   }

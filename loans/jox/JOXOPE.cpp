@@ -78,15 +78,16 @@ void focusTo(int d) {
 bool restricted() { return NIEczyt != 0; }
 
 // The text of item i of panel d as laid out (fillers left out), up to and
-// without its status mark; the 32-byte key of it.
+// without its status mark (an identifier's own "(" kept).
 std::string itemText(int d, int i) {
   std::string out;
   const PanelItems& items = OPIsygD[d];
   if (i < 0 || i >= items.count || !EKRbuf[d]) return out;
   const PanelItem& it = items.item[i];
-  for (int32_t p = it.row * EKRindSZ + it.column; p < it.end && p < BUFmyD[d]; ++p) {
+  const int32_t mark = PANznak(d, i);
+  for (int32_t p = it.row * EKRindSZ + it.column; p < mark && p < BUFmyD[d]; ++p) {
     const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
-    if (c == '(' || c == kEnd) break;
+    if (c == kEnd) break;
     if (c == kFill || c == kFill2) continue;
     out += static_cast<char>(c);
   }
@@ -94,13 +95,8 @@ std::string itemText(int d, int i) {
   return out;
 }
 
-bool keyOf(const std::string& text, uint8_t* key, int d) {
-  std::string t = text;
-  t += static_cast<char>(kEnd);
-  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
-}
-
-bool itemKey(int d, int i, uint8_t* key) { return keyOf(itemText(d, i), key, 0); }
+// The identifier of item i of panel d as coded when it was composed.
+bool itemKey(int d, int i, uint8_t* key) { return PANklucz(d, i, key); }
 
 // The 32-byte key of the text of panel d's document entry that starts at p
 // in its display buffer (fillers left out).
@@ -113,14 +109,12 @@ bool entryKey(int d, int32_t p, uint8_t* key) {
     if (c == kFill || c == kFill2) continue;
     t += static_cast<char>(c);
   }
-  return keyOf(t, key, d);
+  t += static_cast<char>(kEnd);
+  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
 }
 
 // The reader identifier of the readers panel's document as coded.
-bool readerKey(uint8_t* key) {
-  if (BUFide < 0 || BUFide >= OPIdokP[1].count) return false;
-  return entryKey(1, OPIdokP[1].text[BUFide], key);
-}
+bool readerKey(uint8_t* key) { return PANide(key); }
 
 char status(int d, int i) {
   const PanelItems& items = OPIsygD[d];
@@ -212,9 +206,10 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
       thisCopy = false;
       for (int k = i + 1; k < j; ++k)
         if (OPIdokD.element[k] == nrjox[0]) {
+          // Coded from the subfield text, as the panel codes its items.
           uint8_t key[kIdLen];
-          std::string t = textAt(k);
-          thisCopy = keyOf(t, key, 0) && std::memcmp(key, copy, kIdLen) == 0;
+          const auto* t = reinterpret_cast<const uint8_t*>(PTRB2 + OPIdokD.position[k]);
+          thisCopy = KLUbud(t, key, 0) == 0 && std::memcmp(key, copy, kIdLen) == 0;
           break;
         }
     }
@@ -329,6 +324,11 @@ void USTop(int s) { op() = s; }
 // ---- the loop
 
 int WYKope() {
+  // The desk works on today: the panels' overdue letters, the reader's
+  // loans, every transaction.  A clock outside 1992-2099 (whose last two
+  // digits would pass for a day of 2000-2099) is told once, with message
+  // 275, and the desk is not entered.
+  if (USTdat() != 0) return -1;
   CLREKR();
   divider();
   for (int d = 0; d < 2; ++d) {

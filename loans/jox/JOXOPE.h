@@ -37,7 +37,8 @@ namespace loans {
 extern int32_t NRop[2];
 extern int NRopB[2];
 
-// Runs the desk until the user leaves it: -1.
+// Runs the desk until the user leaves it: -1.  A clock outside 1992-2099
+// shows message 275 and the desk is not entered.
 int WYKope();
 
 // One function per state: 0 stays at the desk, nonzero leaves it.

@@ -25,56 +25,7 @@ namespace loans {
 
 namespace {
 
-constexpr uint8_t kFill = 252;
-constexpr uint8_t kEnd = 0xFD;
-constexpr uint8_t kSep = 0xFB;
-
 int db() { return EKRllpp == 1 ? 1 : 0; }
-
-// The code of a display byte for comparing identifiers (0: passed over).
-int code(uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUkod[0].punkt); }
-
-// Compares the laid-out text at buf[p] (up to its "(" or its end) with a
-// coded identifier, code by code.
-bool sameIdentifier(const char* buf, int32_t p, int32_t end, const uint8_t* id32) {
-  int k = 0;
-  for (; p < end; ++p) {
-    const uint8_t c = static_cast<uint8_t>(buf[p]);
-    if (c == '(' || c == kEnd || c == kSep) break;
-    const int v = code(c);
-    if (v == 0) continue;
-    if (k >= kIdLen || id32[k] != v) return false;
-    ++k;
-  }
-  while (k < kIdLen && id32[k] == 0) ++k;
-  return k == kIdLen;
-}
-
-// The coded book identifier of item i of the readers panel (its text
-// ends before the "(" of its status mark); false when there is none.
-bool readerItemBook(int i, uint8_t* id32) {
-  std::memset(id32, 0, kIdLen);
-  const PanelItems& it = OPIsygD[1];
-  if (i < 0 || i >= it.count || !EKRbuf[1]) return false;
-  const PanelItem& x = it.item[i];
-  const char* buf = EKRbuf[1];
-  int k = 0;
-  for (int32_t p = x.row * EKRindSZ + x.column; p < x.end && k < kIdLen; ++p) {
-    const uint8_t c = static_cast<uint8_t>(buf[p]);
-    if (c == '(' || c == kEnd || c == kSep) break;
-    const int v = code(c);
-    if (v != 0) id32[k++] = static_cast<uint8_t>(v);
-  }
-  return k > 0;
-}
-
-// The end of an entry's text in a display buffer.
-int32_t textEnd(int d, int32_t p) {
-  const char* buf = EKRbuf[d];
-  const int32_t n = BUFmyD[d];
-  while (p < n && static_cast<uint8_t>(buf[p]) != kEnd && static_cast<uint8_t>(buf[p]) != kSep) ++p;
-  return p;
-}
 
 }  // namespace
 
@@ -138,11 +89,17 @@ int CZYskr(int database, int entry, int* field, int* column, int item) {
   const int idField = DAJpole(nrjox[0]);
   if (doc.element[*field] != idField) return 0;
   uint8_t book[kIdLen];
-  if (!readerItemBook(item == -1 ? OPIsygD[1].selected : item, book)) return 1;
+  if (!PANklucz(1, item == -1 ? OPIsygD[1].selected : item, book)) return 1;
   for (int i = *field + 1; i < doc.count && (OPIstrD[0].el[doc.element[i]].flags & kElemSubfield); ++i) {
     if (doc.element[i] != nrjox[0]) continue;
-    const int32_t p = doc.text[i];
-    return sameIdentifier(EKRbuf[0], p, textEnd(0, p), book) ? 0 : 1;
+    // The copy identifier of this field is a books panel item: its key.
+    const PanelItems& copies = OPIsygD[0];
+    for (int k = 0; k < copies.count; ++k) {
+      if (copies.item[k].entry != i) continue;
+      uint8_t copy[kIdLen];
+      return PANklucz(0, k, copy) && std::memcmp(copy, book, kIdLen) == 0 ? 0 : 1;
+    }
+    return 1;
   }
   return 1;
 }

@@ -84,6 +84,7 @@ void items(const uint8_t* id, int kind) {
       status = DniPrzetrz(b.day, b.period, today) > 0 ? 'P' : 'W';
     }
     if (OPIsyg.selected == -2 && KRYTsygL && std::memcmp(book, KRYTsyg, 32) == 0) OPIsyg.selected = OPIsyg.count;
+    std::memcpy(OPIsyg.key[OPIsyg.count], book, 32);
     OPIsyg.status[OPIsyg.count++] = status;
   }
 }

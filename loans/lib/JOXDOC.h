@@ -18,12 +18,14 @@ namespace loans {
 
 constexpr int kSygMax = 700;
 // The readers panel's item list: count, selected item (-2 on entry asks for
-// the loan of the book KRYTsyg, when KRYTsygL), and a status letter per
-// item: 'W' lent, 'P' overdue, 'R' reserved.
+// the loan of the book KRYTsyg, when KRYTsygL), and per item a status
+// letter ('W' lent, 'P' overdue, 'R' reserved) and the book's identifier
+// as its pw or pr key holds it (32 coded bytes).
 struct ReaderItems {
   int count;
   int selected;
   char status[kSygMax];
+  uint8_t key[kSygMax][32];
 };
 extern ReaderItems OPIsyg;
 extern uint8_t KRYTsyg[32];

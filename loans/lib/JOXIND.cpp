@@ -630,6 +630,13 @@ int ModIdent(int reservation, const uint8_t* newId) {
   return rc;
 }
 
+int JOXokno(const char* op) { return window(op); }
+
+int JOXoknoKoniec(bool cofnij) {
+  if (cofnij) return refuse();
+  return leave();
+}
+
 void ZAMjoxF() {
   // The core's fatal close knows every write open by its table of open
   // files: the loans file's journaled open is undone with the others.

@@ -118,6 +118,17 @@ int INDget(const char* symbol, int32_t* reference, char mode);
 // .loh; a line not written is said.  0 or the message's result.
 int WPIdoLOG(const char* word, int reservation);
 
+// The write window of a change made outside the store operations (the
+// administrator's rewriting of references and identifiers), kept as theirs
+// are: JOXokno takes the lock, reopens the file for writing and, in debug
+// builds, notes its faults for the pairing check (JOXPARY.h); 0 or -1.
+// JOXoknoKoniec closes it: committed (checked first in debug builds: a
+// fault the change brought aborts), or with cofnij put back from its
+// journal as it was at JOXokno; read-only again and the lock released.  0,
+// or -1 when it did not commit (undone, or its close failed).
+int JOXokno(const char* op);
+int JOXoknoKoniec(bool cofnij);
+
 // Closes everything after a fatal error (a write open under the journal put
 // back), then releases the lock.
 void ZAMjoxF();

@@ -30,6 +30,13 @@ int BUFide = -1;
 int BUFcut = 0;
 
 namespace {
+// The coded reader identifier of the readers panel (PANide): set when its
+// first identifier subfield is composed.
+uint8_t g_ideKey[32] = {};
+bool g_ideKeyed = false;
+}  // namespace
+
+namespace {
 
 constexpr uint8_t kFill = 252;
 constexpr uint8_t kEnd = 0xFD;
@@ -142,11 +149,12 @@ uint8_t colourOf(int e, bool ident) {
   return EnoriZ;
 }
 
-// The status letter of a copy identifier text (books panel).
-char copyStatus(int i, bool* lent) {
+// The status letter of a copy identifier (books panel), coded from its
+// subfield text into key (*keyed: it codes to something).
+char copyStatus(int i, bool* lent, uint8_t* key, bool* keyed) {
   *lent = false;
-  uint8_t key[32];
-  if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + textOf(i), key, 0) != 0 || FDjox <= 0) return ' ';
+  *keyed = KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + textOf(i), key, 0) == 0;
+  if (!*keyed || FDjox <= 0) return ' ';
   std::memset(OPIindWL, 0, sizeof OPIindWL);
   std::memcpy(OPIindWL, key, 32);
   int32_t ref = 0;
@@ -184,6 +192,8 @@ bool subfield(int i, bool first) {
   }
   if (!addEntry(e)) return false;
   const int entry = OPIdokP[C.d].count - 1;
+  if (C.d == 1 && e == nrjox[2] && !g_ideKeyed)
+    g_ideKeyed = KLUbud(reinterpret_cast<const uint8_t*>(PTRB2 + textOf(i)), g_ideKey, 1) == 0;
   const uint16_t nameBit = first ? kDispHideFirstSubName : kDispHideLaterSubNames;
   const bool show = ((mode & nameBit) != 0) == nameFlag(e);
   int labelLen = show ? ((mode & kDispShortNames) ? 2 : mel(e).nameLen + ((mode & kDispBlankAfterName) ? 1 : 0)) : 1;
@@ -257,10 +267,14 @@ bool subfield(int i, bool first) {
   const int16_t col = static_cast<int16_t>(textStart % EKRindSZ);
   char status = ' ';
   bool lent = false;
+  uint8_t key[32] = {};
+  bool keyed = false;
   if (C.d == 0) {
-    status = copyStatus(i, &lent);
-  } else {
-    status = items.count < OPIsyg.count ? OPIsyg.status[items.count] : ' ';
+    status = copyStatus(i, &lent, key, &keyed);
+  } else if (items.count < OPIsyg.count) {
+    status = OPIsyg.status[items.count];
+    std::memcpy(key, OPIsyg.key[items.count], 32);
+    keyed = true;
   }
   if (rest() < 4) newLine();
   put(' ', colour);
@@ -275,10 +289,10 @@ bool subfield(int i, bool first) {
   it.column = col;
   it.end = C.pos;
   it.status = status;
-  if (C.d == 0 && lent && items.selected == -2 && KRYTsygL) {
-    uint8_t key[32];
-    if (KLUbud(t, key, 0) == 0 && std::memcmp(key, KRYTsyg, 32) == 0) items.selected = items.count;
-  }
+  it.keyed = keyed;
+  std::memcpy(it.key, key, 32);
+  if (C.d == 0 && lent && items.selected == -2 && KRYTsygL && keyed && std::memcmp(key, KRYTsyg, 32) == 0)
+    items.selected = items.count;
   ++items.count;
   return true;
 }
@@ -363,6 +377,7 @@ int BUFDPR() {
   BUFcut = 0;
   OPIdokP[d].count = 0;
   OPIsygD[d].count = 0;
+  if (d == 1) g_ideKeyed = false;
   if (!C.buf || !C.atr || C.len <= 0) return 0;
   CLRbuf();
   unsigned char keep[12];
@@ -393,6 +408,31 @@ int BUFDPR() {
   return 0;
 }
 
+bool PANklucz(int d, int i, uint8_t* key32) {
+  const PanelItems& items = OPIsygD[d == 1 ? 1 : 0];
+  if (i < 0 || i >= items.count || !items.item[i].keyed) return false;
+  std::memcpy(key32, items.item[i].key, 32);
+  return true;
+}
+
+bool PANide(uint8_t* key32) {
+  if (!g_ideKeyed || BUFide < 0) return false;
+  std::memcpy(key32, g_ideKey, 32);
+  return true;
+}
+
+int32_t PANznak(int d, int i) {
+  d = d == 1 ? 1 : 0;
+  const PanelItems& items = OPIsygD[d];
+  if (i < 0 || i >= items.count || !EKRbuf[d]) return -1;
+  const PanelItem& it = items.item[i];
+  // The mark is the item's last "(": the identifier's own come before it.
+  const int32_t from = it.row * EKRindSZ + it.column;
+  for (int32_t p = it.end - 1; p >= from; --p)
+    if (EKRbuf[d][p] == '(') return p;
+  return it.end;
+}
+
 int USTsyg(const char* typed, int n) {
   if (db() != 0) return 0;
   const PanelItems& items = OPIsygD[0];
@@ -402,13 +442,13 @@ int USTsyg(const char* typed, int n) {
   for (int i = 0; i < items.count; ++i) {
     const PanelItem& it = items.item[i];
     int32_t p = it.row * EKRindSZ + it.column;
-    const int32_t end = it.end;
+    const int32_t mark = PANznak(0, i);
     int k = 0;
     bool same = true;
     for (;;) {
       while (k < n && code(static_cast<uint8_t>(typed[k])) == 0) ++k;
-      while (p < end && buf[p] != '(' && code(static_cast<uint8_t>(buf[p])) == 0) ++p;
-      if (k >= n || p >= end || buf[p] == '(') break;
+      while (p < mark && code(static_cast<uint8_t>(buf[p])) == 0) ++p;
+      if (k >= n || p >= mark) break;
       if (code(static_cast<uint8_t>(typed[k])) != code(static_cast<uint8_t>(buf[p]))) {
         same = false;
         break;
@@ -416,7 +456,7 @@ int USTsyg(const char* typed, int n) {
       ++k;
       ++p;
     }
-    if (same && k >= n && p < end && buf[p] == '(') return i;
+    if (same && k >= n && p >= mark) return i;
   }
   return 0;
 }

@@ -53,15 +53,26 @@ void USTpanel(int d);
 
 // One item of a panel: the composed directory entry of the identifier, the
 // row and column of its text in the display buffer, the position after its
-// status mark, and the status letter (' ' free, 'W' lent, 'P' lent and
-// overdue, 'R' reserved).  Rows are kept wide: a title with hundreds of
-// copies runs past row 255 of its buffer.
+// status mark, the status letter (' ' free, 'W' lent, 'P' lent and
+// overdue, 'R' reserved) and the identifier coded as a loans key.  Rows
+// are kept wide: a title with hundreds of copies runs past row 255 of its
+// buffer.
+//
+// The key is coded when the item is composed, from what the panel shows:
+// on the books panel the copy identifier's subfield text as stored (as its
+// status letter is looked up), on the readers panel the book identifier of
+// the loan's or reservation's key.  Never from the laid-out text: an
+// identifier may hold a "(" of its own (B(2)01, II(2)-123), and the laid-out
+// text has lost what the coding passes over ("|", "~" escapes, Polish
+// letters shown plain).
 struct PanelItem {
   int16_t entry;
   int32_t row;
   int16_t column;
   int32_t end;
   char status;
+  bool keyed;           // key holds the identifier (its text codes to something)
+  uint8_t key[32];
 };
 struct PanelItems {
   int16_t count;
@@ -79,6 +90,18 @@ extern int BUFide;
 // 1 when the last composition was cut (message 0005).
 extern int BUFcut;
 
+// The coded identifier of item i of panel d (PanelItem): false when there
+// is no such item or its identifier codes to nothing.
+bool PANklucz(int d, int i, uint8_t* key32);
+// The coded reader identifier of the readers panel's document, from its
+// first composed identifier subfield as stored: false when it has none or
+// it codes to nothing.
+bool PANide(uint8_t* key32);
+// The position in panel d's display buffer of the "(" that opens item i's
+// status mark (the laid-out identifier ends before it, less its blank);
+// -1 when there is no such item.
+int32_t PANznak(int d, int i);
+
 // Composes the current document (OPIdokD in PTRB2) of the panel's database
 // EKRllpp into its display buffer under its mask: 0.
 int BUFDPR();
@@ -88,7 +111,8 @@ int32_t BUFnl(int32_t p);
 // The copy whose identifier was typed (n characters): on the books panel
 // the first item whose laid-out identifier, compared by key codes (case
 // and characters without a code left aside), ends exactly where the typed
-// text ends, before the "(" of its status mark; none, and on the readers
+// text ends, before the "(" of its status mark (a "(" inside the
+// identifier is compared as any character); none, and on the readers
 // panel always, item 0.
 int USTsyg(const char* typed, int n);
 

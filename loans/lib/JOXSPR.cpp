@@ -73,30 +73,7 @@ char selectedStatus(int panel) {
   return it.item[it.selected].status;
 }
 
-constexpr uint8_t kFill = 252, kFill2 = 253;
-
-// The coded identifier of a laid-out text in panel d's display buffer from
-// p up to its status mark or its end.
-bool shownKey(int d, int32_t p, int32_t end, uint8_t* key) {
-  if (!EKRbuf[d]) return false;
-  std::string t;
-  for (; p < end && p < BUFmyD[d]; ++p) {
-    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
-    if (c == '(' || c == kEnd) break;
-    if (c == kFill || c == kFill2) continue;
-    t += static_cast<char>(c);
-  }
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  t += static_cast<char>(kEnd);
-  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
-}
-
-bool itemKey(int d, int i, uint8_t* key) {
-  const PanelItems& items = OPIsygD[d];
-  if (i < 0 || i >= items.count) return false;
-  const PanelItem& it = items.item[i];
-  return shownKey(d, it.row * EKRindSZ + it.column, it.end, key);
-}
+bool itemKey(int d, int i, uint8_t* key) { return PANklucz(d, i, key); }
 
 // The k-th book identifier among the reader's items and its kind (0 loan,
 // 1 reservation).
@@ -451,11 +428,7 @@ int BudKll(int item, uint8_t* key32) {
 int BudKlr(int item, uint8_t* key32) { return itemKey(1, item, key32) ? 0 : -1; }
 
 int BudIde(int entry, uint8_t* key32) {
-  if (entry < 0) {
-    if (BUFide < 0 || BUFide >= OPIdokP[1].count) return -1;
-    const int32_t p = OPIdokP[1].text[BUFide];
-    return shownKey(1, p, BUFmyD[1], key32) ? 0 : -1;
-  }
+  if (entry < 0) return PANide(key32) ? 0 : -1;
   RecordKeep keep;
   if (!readDoc(1)) return -1;
   int k = 0;

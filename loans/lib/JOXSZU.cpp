@@ -479,24 +479,6 @@ int SZUopr() {
 
 namespace {
 
-// The identifier laid out at buf[p] (fillers passed over, up to its end or
-// the "(" of a status mark) coded as a loans key: false when it codes to
-// nothing.
-bool laidOutIdentifier(int d, int32_t p, uint8_t* id32) {
-  uint8_t text[200];
-  int n = 0;
-  const char* buf = EKRbuf[d];
-  for (; p < BUFmyD[d] && n < 198; ++p) {
-    const uint8_t c = static_cast<uint8_t>(buf[p]);
-    if (c == 0xFD || c == 0xFB || c == '(') break;
-    if (c == 252) continue;
-    text[n++] = c;
-  }
-  while (n > 0 && text[n - 1] == ' ') --n;
-  text[n] = 0xFD;
-  return n > 0 && KLUbud(text, id32, d) == 0;
-}
-
 bool openReturn(const uint8_t* date6) {
   for (int i = 0; i < 6; ++i)
     if (date6[i] != '0' && date6[i] != 0 && date6[i] != ' ') return false;
@@ -508,12 +490,12 @@ bool openReturn(const uint8_t* date6) {
 int CzyByloSzu(char* loanDate, char* returnDate) {
   if (!EKRbuf[0] || !EKRbuf[1] || BUFide < 0 || BUFide >= OPIdokP[1].count) return -1;
   uint8_t reader[kIdLen];
-  if (!laidOutIdentifier(1, OPIdokP[1].text[BUFide], reader)) return -1;
-  // The copies of the title on the books panel.
+  if (!PANide(reader)) return -1;
+  // The copies of the title on the books panel: its items.
   static uint8_t books[kSygMax][kIdLen];
   int nb = 0;
-  for (int i = 0; i < OPIdokP[0].count && nb < kSygMax; ++i)
-    if (OPIdokP[0].element[i] == nrjox[0] && laidOutIdentifier(0, OPIdokP[0].text[i], books[nb])) ++nb;
+  for (int i = 0; i < OPIsygD[0].count && nb < kSygMax; ++i)
+    if (PANklucz(0, i, books[nb])) ++nb;
   if (nb == 0) return -1;
   // The history from its latest loan date back.
   int32_t ref = 0;

@@ -72,12 +72,16 @@ void showValue(int pos, uint16_t v) {
 }
 
 // Asks a status digit on the row ("czytelnika" or "książki"): 0-9, or -1
-// for Enter.
+// for Enter.  The digit is typed at column 63; the question, 60 columns
+// with its "Enter" - rezygnować, ends one blank before it (from column 10
+// the digit would stand inside "rezygnować").
+constexpr int kStatusQuestion = 2;
+constexpr int kStatusDigit = 63;
 int askStatus(int row, bool book) {
-  EKRpri1(row * 100 + 10, MZ("Podaj status czytelnika (0 - domyślny, #B)"));
+  EKRpri1(row * 100 + kStatusQuestion, MZ("Podaj status czytelnika (0 - domyślny, #B)"));
   // Over "czytelnika", 13 places into the question.
-  if (book) EKRpri1(row * 100 + 23, MZ("książki    "));
-  GOTOXY2(0x1000 + row * 100 + 63);
+  if (book) EKRpri1(row * 100 + kStatusQuestion + 13, MZ("książki    "));
+  GOTOXY2(0x1000 + row * 100 + kStatusDigit);
   const int k = getznA("0123456789\n", 2);
   if (k < '0' || k > '9') return -1;
   pric0(k);
@@ -139,9 +143,11 @@ void periods() {
       setWord(entry, p, 0);
       continue;
     }
-    EKRpri1a(row * 100 + 10, MZ("$. okres, na jaki wypożyczamy (   ):"), p + 1);
-    showValue(row * 100 + 41, word(entry, p));
-    askWord(entry, p, row * 100 + 40 + 7);
+    // From column 3, as the reader limits: the current value inside the
+    // parentheses (34), the input one blank after the colon (40).
+    EKRpri1a(row * 100 + 3, MZ("$. okres, na jaki wypożyczamy (   ):"), p + 1);
+    showValue(row * 100 + 34, word(entry, p));
+    askWord(entry, p, row * 100 + 40);
     ask = word(entry, p) != 0;
   }
   // From column 0: the current fine in the parentheses (42), the input

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <regex>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loans/lib/JOXIND.h"
@@ -606,6 +608,131 @@ TEST(JoxadmRewrite, PreviousIdentifiersGiveWayToTheCurrentOnes) {
   EXPECT_EQ(after, want);
   EXPECT_NE(after.find("book=\"Ż 202\" ref=6 reader=\"C2\""), std::string::npos) << after;
   EXPECT_NE(after.find("reader=\"C2\" book=\"Ż 202\""), std::string::npos) << after;
+}
+
+// A shelf relabelled: the books database built again from its standard
+// head with the copies given (852 $h the current identifier, $p the
+// previous one), after the standard loans and a loan of Ż-103 to C4, so
+// that every copy the relabelling touches is lent.  The documents keep
+// their numbers (5 to 9).
+void relabelled(Sandbox& box, const std::string& copies) {
+  box.write("joxv.hlp", kHelp);
+  box.write("bazospis", kList);
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(loanstest::kStandardBooks,
+                                                                        "lend Ż-103 C4 7 8 11752 30\n"); }),
+            "");
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org", "KAT.BAZ", "KAT.IND", "KAT.ORG"})
+    std::remove(box.path(f).c_str());
+  std::string books = loanstest::kStandardBooks;
+  books.erase(books.find("doc\n"));
+  books.insert(books.find("sub s loans 40\n") + 15, "sub p\n");
+  books += copies;
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", books); }), "");
+}
+
+// The entries of each index of a dump in key order, with the books of
+// the loans file's lw and pw entries renamed by the table (each at most
+// once): what the identifier correction must leave.
+std::string renamed(const std::string& dump, const std::vector<std::pair<std::string, std::string>>& moves) {
+  std::string out, head;
+  std::vector<std::string> lines;
+  auto flush = [&] {
+    std::sort(lines.begin(), lines.end());
+    if (!head.empty()) out += head + "\n";
+    for (const std::string& l : lines) out += l + "\n";
+    lines.clear();
+  };
+  size_t start = 0;
+  while (start < dump.size()) {
+    size_t end = dump.find('\n', start);
+    std::string l = dump.substr(start, end - start);
+    start = end + 1;
+    if (l.rfind("  ", 0) != 0) {
+      flush();
+      head = l;
+      continue;
+    }
+    const bool loan = head.rfind("lw ", 0) == 0 || head.rfind("pw ", 0) == 0;
+    for (const auto& [from, to] : moves) {
+      const std::string a = "book=\"" + from + "\"";
+      const size_t at = l.find(a);
+      if (loan && at != std::string::npos) {
+        l.replace(at, a.size(), "book=\"" + to + "\"");
+        break;
+      }
+    }
+    // In key order: the book first in lw, the reader first in pw.
+    lines.push_back(l);
+  }
+  flush();
+  return out;
+}
+
+const std::vector<std::string> kCorrection = {"bazospis", "{X=\"852/p\"}"};
+
+// A relabelled shelf: a chain (Ż-101, lent to C1, is now Ż-102; Ż-102,
+// lent to C2, Ż-103; Ż-103, lent to C4, Ż-105) and a swap (Ż-101 and
+// Ż-102, both lent).  Every loan moves whole.
+TEST(JoxadmRewrite, RelabelledLentCopiesMoveWhole) {
+  struct Case {
+    const char* what;
+    const char* copies;
+    std::vector<std::pair<std::string, std::string>> moves;
+  };
+  const Case cases[] = {
+      {"chain",
+       "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
+       "doc\n245 $a Lalka\n852 $h Ż-103 $s 0 $p Ż-102\n"
+       "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
+       "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+       "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n",
+       {{"Ż 103", "Ż 105"}, {"Ż 102", "Ż 103"}, {"Ż 101", "Ż 102"}}},
+      {"swap",
+       "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
+       "doc\n245 $a Lalka\n852 $h Ż-101 $s 0 $p Ż-102\n"
+       "doc\n245 $a Chłopi\n852 $h Ż-103 $s 0\n"
+       "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+       "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n",
+       {{"Ż 101", "Ż 102"}, {"Ż 102", "Ż 101"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    relabelled(box, c.copies);
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
+    EXPECT_EQ(r.row(24).find("Zakończono poprawianie"), 0u) << r.screen_text();
+    EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
+    // lw and pw carry every loan under its copy's current identifier, its
+    // reader, references and loan block unchanged; reservations and the
+    // history keep the identifiers they were made under.
+    EXPECT_EQ(renamed(dump(box), {}), renamed(before, c.moves));
+  }
+}
+
+TEST(JoxadmRewrite, ACorrectionThatCannotMoveEveryLoanChangesNothing) {
+  Sandbox box;
+  // Ż-103 (C4's) could move to the free Ż-105, but Ż-101 (C1's) would land
+  // on Ż-102, whose loan to C2 does not move: its copy was relabelled
+  // Ż-106 without keeping Ż-102 as its previous identifier.
+  relabelled(box,
+             "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
+             "doc\n245 $a Lalka\n852 $h Ż-106 $s 0\n"
+             "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
+             "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+             "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
+  const std::string before = dump(box);
+  const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
+  EXPECT_EQ(r.row(24).find("Nie można zmodyfikować wypożyczenia (książka)"), 0u) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Zakończono")) << r.screen_text();
+  // The loan that could not be moved, named.
+  EXPECT_EQ(trimmed(r.row(12)), "Identyfikator czytelnika:  C1") << r.screen_text();
+  EXPECT_EQ(trimmed(r.row(13)), "Identyfikator książki:     Ż 101") << r.screen_text();
+  EXPECT_EQ(trimmed(r.row(15)), "Nie można poprawić; zbiór pozostał bez zmian") << r.screen_text();
+  EXPECT_EQ(trimmed(r.row(16)), "zamiana:  Ż 101") << r.screen_text();
+  EXPECT_EQ(trimmed(r.row(17)), "na:       Ż 102") << r.screen_text();
+  EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
+  EXPECT_EQ(dump(box), before);
 }
 
 // ------------------------------------ a desk lending during a compression

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "admtest.h"
 #include "console/mazovia.h"
@@ -181,6 +183,71 @@ TEST_F(AdmTest, IdentifierCorrectionGoesOnPastALoanWithoutItsLwEntry) {
   EXPECT_EQ(d.find("\"B2\" ref=6 reader"), std::string::npos) << d;
   // Reservations and the history keep their identifiers.
   EXPECT_NE(d.find("  book=\"B2\" date=240304"), std::string::npos) << d;
+  expectIdle();
+}
+
+// Relabelled copies, whatever title they belong to: each old identifier
+// of the table now stands in the previous-identifier subfield of the copy
+// that carries the new one.
+loans::AdmPoprzedni relabelled(std::vector<std::pair<std::string, std::string>> moves) {
+  return [moves](int32_t, const uint8_t* old, uint8_t* now) {
+    for (const auto& [from, to] : moves)
+      if (std::memcmp(ident(from).data(), old, 32) == 0) {
+        std::memcpy(now, ident(to).data(), 32);
+        return true;
+      }
+    return false;
+  };
+}
+
+TEST_F(AdmTest, IdentifierCorrectionMovesAChainOfRelabelledCopiesWhole) {
+  // B1 (lent to C1) is now B2, B2 (lent to C2) B3, B3 (lent to C4) B4;
+  // B4 was returned, so the chain ends on a free identifier.  Each loan
+  // moves once: C1's is not carried on to B3 when the pass meets it again.
+  loans::AdmPopide r;
+  ASSERT_EQ(loans::POPide(relabelled({{"B1", "B2"}, {"B2", "B3"}, {"B3", "B4"}}), &r), 0);
+  EXPECT_FALSE(r.wycofano);
+  EXPECT_EQ(r.poprawiono, 3);
+  std::string want = kDump;
+  want = with(want, "book=\"B3\" ref=8 reader=\"C4\"", "book=\"B4\" ref=8 reader=\"C4\"");
+  want = with(want, "book=\"B2\" ref=6 reader=\"C2\"", "book=\"B3\" ref=6 reader=\"C2\"");
+  want = with(want, "book=\"B1\" ref=5 reader=\"C1\"", "book=\"B2\" ref=5 reader=\"C1\"");
+  want = with(want, "reader=\"C1\" book=\"B1\" ref=5", "reader=\"C1\" book=\"B2\" ref=5");
+  want = with(want, "reader=\"C2\" book=\"B2\" ref=6", "reader=\"C2\" book=\"B3\" ref=6");
+  want = with(want, "reader=\"C4\" book=\"B3\" ref=7", "reader=\"C4\" book=\"B4\" ref=7");
+  // Reservations and the history keep the identifiers they were made under.
+  EXPECT_EQ(dump(), want);
+  expectIdle();
+}
+
+TEST_F(AdmTest, IdentifierCorrectionSwapsTwoLentCopies) {
+  loans::AdmPopide r;
+  ASSERT_EQ(loans::POPide(relabelled({{"B1", "B2"}, {"B2", "B1"}}), &r), 0);
+  EXPECT_EQ(r.poprawiono, 2);
+  const std::string c1 = " mark=W day=11752 period=30 reminders=0 latest=0 before=0 third=0 comment=\"\"\n";
+  const std::string c2 = " mark=W day=11600 period=14 reminders=0 latest=0 before=0 third=0 comment=\"\"\n";
+  std::string want = kDump;
+  want = with(want, "  book=\"B1\" ref=5 reader=\"C1\"" + c1 + "  book=\"B2\" ref=6 reader=\"C2\"" + c2,
+              "  book=\"B1\" ref=6 reader=\"C2\"" + c2 + "  book=\"B2\" ref=5 reader=\"C1\"" + c1);
+  want = with(want, "reader=\"C1\" book=\"B1\" ref=5", "reader=\"C1\" book=\"B2\" ref=5");
+  want = with(want, "reader=\"C2\" book=\"B2\" ref=6", "reader=\"C2\" book=\"B1\" ref=6");
+  EXPECT_EQ(dump(), want);
+  expectIdle();
+}
+
+TEST_F(AdmTest, IdentifierCorrectionThatCannotMoveALoanChangesNothing) {
+  // B3 (C4's) could move to the free B4, but B1 (C1's) would land on B2,
+  // whose loan to C2 stays: the whole window is undone, and the loan that
+  // could not be moved is named.
+  loans::AdmPopide r;
+  EXPECT_EQ(loans::POPide(relabelled({{"B3", "B4"}, {"B1", "B2"}}), &r), -2);
+  EXPECT_TRUE(r.wycofano);
+  EXPECT_EQ(r.poprawiono, 0);
+  EXPECT_EQ(r.komunikat, 540);
+  EXPECT_EQ(r.czytelnik, "C1");
+  EXPECT_EQ(r.stary, "B1");
+  EXPECT_EQ(r.nowy, "B2");
+  EXPECT_EQ(dump(), kDump);
   expectIdle();
 }
 

@@ -65,15 +65,42 @@ TEST(JoxDates, LoanDayIsTheClocksOwnUpTo2099) {
   }
 }
 
-// On 2100-01-01 the desk refuses with message 275 instead of taking the
-// day for 2000-01-01: a copy found is not shown; nothing is written.
-TEST(JoxDates, ClockPast2099IsRefused) {
-  Sandbox box;
-  joxe2e::standardFixture(box);
-  const std::string before = loanstest::dumpJox(box.path("kat.jox"));
-  const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " D \\ESC Ż-103 \\ENTE", at("2100-01-01 10:00:00"));
-  EXPECT_TRUE(r.screen_contains("Niepoprawna data systemowa")) << r.screen_text();
-  EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")), before);
+// The desk works on today.  On a clock outside 1992-2099 it says so with
+// message 275 and is not entered (a clock of 2100 would otherwise pass for
+// 2000, one of 1991 for no day at all): after the message the main menu
+// again, and a lend tried through the desk writes nothing.  The first and
+// the last day of the range open the desk.
+TEST(JoxDates, DeskRefusedOnAClockOutside1992To2099) {
+  struct Case {
+    const char* clock;
+    bool open;
+  };
+  const Case cases[] = {
+      {"2100-01-01 10:00:00", false},
+      {"1991-12-31 23:59:00", false},
+      {"1992-01-01 00:00:00", true},
+      {"2099-12-31 23:59:00", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    Sandbox box;
+    joxe2e::standardFixture(box);
+    const std::string before = loanstest::dumpJox(box.path("kat.jox"));
+    const RunResult d = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " D", at(c.clock));
+    if (c.open) {
+      EXPECT_TRUE(d.screen_contains("WYBIERZ INDEKS")) << d.screen_text();
+      EXPECT_EQ(joxe2e::trimmed(d.row(24)), "") << d.screen_text();
+      continue;
+    }
+    EXPECT_EQ(joxe2e::trimmed(d.row(24)), "Niepoprawna data systemowa  naciśnij \"Esc\"") << d.screen_text();
+    EXPECT_FALSE(d.screen_contains("WYBIERZ INDEKS")) << d.screen_text();
+    const RunResult menu = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " D \\ESC", at(c.clock));
+    EXPECT_TRUE(menu.screen_contains("wybierz operację, którą chcesz wykonywać")) << menu.screen_text();
+    EXPECT_EQ(joxe2e::trimmed(menu.row(24)), "") << menu.screen_text();
+    // The keys of a lend after it reach no desk.
+    box.run("JOX", {"bazospis"}, kDesk + "\\F8 \\ENTE \\ENTE", at(c.clock));
+    EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")), before);
+  }
 }
 
 }  // namespace

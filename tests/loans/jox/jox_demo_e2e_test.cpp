@@ -1,11 +1,16 @@
 // The loans desk demo of `make run-loans`, built in a fresh directory by its
 // builder: JOX starts on it, a copy is lent and returned, the loans file's
-// entries follow; JOXADM's check finds it sound and LAX counts the books.
+// entries follow; JOXADM's check finds it sound and LAX counts the books;
+// and what the README's tour and the demo's help pages say the keys do,
+// against the screens and the files they leave.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "loans/lib/joxdump.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace jox_demo_e2e_test {
@@ -64,6 +69,137 @@ TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {
   const RunResult lax = box.run("LAX", {"bazospis"}, "\\ENTE", today());
   EXPECT_NE(lax.exit_code, 2) << lax.screen_text();
   EXPECT_FALSE(lax.screen_contains("Brak")) << lax.screen_text();
+}
+
+// ------------------------------------------- what the README says it does
+
+// "F6 gives a loan a new due day, counted from today": a loan made today
+// for 30 days and given 14 is due in 14 days (its period 14).
+TEST(JoxDemo, F6CountsTheNewDueDayFromToday) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult asked = box.run("JOX", {"bazospis"}, kDesk + "\\F8 \\ENTE \\ENTE \\F6", today());
+  EXPECT_TRUE(asked.screen_contains("O ile dni (od dziś) przedłużamy")) << asked.screen_text();
+  std::string d = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  EXPECT_NE(d.find("reader=\"C2\" book=\"P 201\" ref=8 mark=W day=11752 period=30 "), std::string::npos) << d;
+  const RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\F6 1 4 \\ENTE \\ENTE" + kEnd, today());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  d = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  EXPECT_NE(d.find("reader=\"C2\" book=\"P 201\" ref=8 mark=W day=11752 period=14 "), std::string::npos) << d;
+  // The operator's help of the demo says so.
+  const RunResult help = box.run("JOX", {"bazospis"}, "\\ENTE H", today());
+  EXPECT_EQ(help.row(9), "F6 ustala nowy termin zwrotu: podana liczba dni liczy się od dziś, nie od") << help.screen_text();
+  EXPECT_EQ(help.row(10), "dawnego terminu (wypożyczenie na 30 dni z dziś, F6 i 14: termin za 14 dni).")
+      << help.screen_text();
+}
+
+// "From a found document F10 steps back: to the index browser, to the index
+// choice, and only then out of the desk; Ctrl+F10 (or X) leaves the desk
+// at once."
+TEST(JoxDemo, F10StepsBackOutOfTheDeskCtrlF10LeavesAtOnce) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const std::string found = "\\ENTE D \\ESC P-201 \\ENTE ";
+  const std::string menu = "wybierz operację, którą chcesz wykonywać";
+  struct Case {
+    const char* keys;
+    const char* shown;
+  } cases[] = {
+      {"\\F0", "PRZEGL. INDEKSU"},
+      {"\\F0 \\F0", "WYBIERZ INDEKS"},
+      {"\\F0 \\F0 \\F0", nullptr},
+      {"\\FC0", nullptr},
+      {"X", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const RunResult r = box.run("JOX", {"bazospis"}, found + c.keys, today());
+    if (c.shown) {
+      EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+      EXPECT_FALSE(r.screen_contains(menu)) << r.screen_text();
+    } else {
+      EXPECT_TRUE(r.screen_contains(menu)) << r.screen_text();
+    }
+  }
+  // The operator's help of the demo says so.
+  const RunResult help = box.run("JOX", {"bazospis"}, "\\ENTE H", today());
+  EXPECT_EQ(help.row(11), "Przy znalezionym dokumencie F10 cofa o krok: do przeglądania indeksu, do")
+      << help.screen_text();
+  EXPECT_EQ(help.row(12), "wyboru indeksu, potem wychodzi ze stanowiska; Ctrl+F10 (lub X) wychodzi")
+      << help.screen_text();
+}
+
+// The administrator's help of the demo names the keys of JOXADM's menus:
+// M opens the second menu, K there the compression.
+TEST(JoxDemo, JoxadmHelpNamesTheKeysOfItsMenus) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult help = box.run("JOXADM", {"bazospis"}, "\\ENTE A \\F1", today());
+  EXPECT_EQ(help.row(3), "w jox.log), G grupowa prolongata, M drugie menu: monity, rewersy") << help.screen_text();
+  EXPECT_EQ(help.row(4), "i K kompresja zbioru wypożyczeń.") << help.screen_text();
+  const RunResult second = box.run("JOXADM", {"bazospis"}, "\\ENTE A M", today());
+  EXPECT_TRUE(second.screen_contains("Monity, rewersy, kompresja")) << second.screen_text();
+  const RunResult compress = box.run("JOXADM", {"bazospis"}, "\\ENTE A M K", today());
+  EXPECT_TRUE(compress.screen_contains("Kompresowanie zbioru JOX polega na:")) << compress.screen_text();
+}
+
+// The statistics' help in LAX: "?" at the classifier lists the classifiers
+// as LAX takes them (2 the sex), and its two examples count what they say
+// on the demo's books.
+TEST(JoxDemo, LaxHelpListsTheClassifiersAndItsExamplesCount) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult list =
+      box.run("LAX", {"bazospis"}, "\\ENTE S N " + qeltest::typed("245") + " \\ENTE a \\ENTE ?", today());
+  EXPECT_TRUE(list.screen_contains(" 1 pierwsza litera (parametr 1-9: która litera)")) << list.screen_text();
+  EXPECT_TRUE(list.screen_contains(" 2 płeć: parametr 0 cyfra 1 lub 2, 1 litera M lub K")) << list.screen_text();
+  const RunResult shown = box.run("LAX", {"bazospis"}, "\\ENTE S \\F1", today());
+  EXPECT_TRUE(shown.screen_contains("- pole 245, podpole a, algorytm 1, parametr 1, liczyć dokumenty (D):"))
+      << shown.screen_text();
+  // 245 a, classifier 1, parameter 1, documents: the thirty titles by
+  // their first letter (P: Pan Tadeusz, Pan Wołodyjowski, Potop, Przedwiośnie).
+  const std::string out = " \\F0 \\F0 \\F0";
+  ASSERT_EQ(box.run("LAX", {"bazospis"},
+                    "\\ENTE S N " + qeltest::typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N D " +
+                        qeltest::typed("litery") + " \\ENTE" + out,
+                    today())
+                .exit_code,
+            0);
+  const std::string letters = box.read("litery.wyn");
+  EXPECT_NE(letters.find("\r\nP                         4\r\n"), std::string::npos) << letters;
+  EXPECT_NE(letters.find("\r\n  RAZEM       30\r\n"), std::string::npos) << letters;
+  EXPECT_EQ(letters.find("\r\n?"), std::string::npos) << letters;
+  // 852 s, classifier 8, parameter 1, occurrences of 852 s: the 44 copies
+  // by status, 38 ordinary and 6 of the reading room.
+  ASSERT_EQ(box.run("LAX", {"bazospis"},
+                    "\\ENTE S N " + qeltest::typed("852") + " \\ENTE s \\ENTE 8 \\ENTE 1 \\ENTE \\ENTE N P " +
+                        qeltest::typed("852") + " \\ENTE s \\ENTE " + qeltest::typed("status") + " \\ENTE" + out,
+                    today())
+                .exit_code,
+            0);
+  const std::string status = box.read("status.wyn");
+  EXPECT_NE(status.find("\r\n0                        38\r\n1                         6\r\n  RAZEM       44\r\n"),
+            std::string::npos)
+      << status;
+}
+
+// The README's loans tour starts JOXADM and LAX from the demo's directory,
+// build/demo-loans (the Makefile's LOANS_DEMO), where the programs of
+// build/bin are "../bin".
+TEST(JoxDemo, ReadmeStartsTheProgramsFromTheDemoDirectory) {
+  std::ifstream mf(qeltest::source_path("Makefile"));
+  std::stringstream m;
+  m << mf.rdbuf();
+  ASSERT_NE(m.str().find("LOANS_DEMO = $(BUILD)/demo-loans\n"), std::string::npos);
+  std::ifstream rf(qeltest::source_path("README.md"));
+  std::stringstream r;
+  r << rf.rdbuf();
+  const std::string readme = r.str();
+  const size_t from = readme.find("## The loans desk");
+  const std::string tour = readme.substr(from, readme.find("\n## ", from + 1) - from);
+  EXPECT_NE(tour.find("in `build/demo-loans` it is\n`../bin/JOXADM bazospis`"), std::string::npos) << tour;
+  EXPECT_NE(tour.find("`../bin/LAX bazospis`"), std::string::npos) << tour;
+  EXPECT_EQ(tour.find("build/bin/"), std::string::npos) << tour;
 }
 
 }  // namespace

@@ -70,3 +70,84 @@ TEST(JoxIdentifiers, ReadersApartOnlyByPunctuationKeepTheirOwnLoans) {
 }  // namespace
 
 }  // namespace jox_identifiers_e2e_test
+
+namespace jox_identifiers_e2e_test {
+
+namespace {
+
+// ------------------------------------------ a "(" inside an identifier
+
+// Copies and a reader whose identifiers hold a bracket of their own.  The
+// books' identifier index is the standard one without its flag 10, so that
+// it codes the brackets' contents: B(2)01 and B(3)01 are two copies of one
+// title (document 5).  The readers are the standard ones and R(7)2
+// (document 9), whose standard index (flag 10: a bracket's contents passed
+// over) codes it as "R 2".
+std::string bracketBooks() {
+  std::string s = loanstest::kStandardBooks;
+  s.erase(s.find("doc\n"));
+  s.replace(s.find(" flags 10"), 9, "");
+  return s + "doc\n245 $a Przedwiośnie\n852 $h B(2)01 $s 0\n852 $h B(3)01 $s 0\n";
+}
+std::string bracketReaders() {
+  return std::string(loanstest::kStandardReaders) + "doc\n100 $a R(7)2 $n Rybak, Ewa $s 0\n";
+}
+
+TEST(JoxIdentifiers, BracketsInsideIdentifiersOnBothSides) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki r kat czyt");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildSet(bracketBooks(), bracketReaders(), ""); }), "");
+  // B(3)01 typed: its copy is the one selected and lent, to R(7)2.
+  const RunResult lent = box.run("JOX", {"bazospis"}, desk("B(3)01", "R(7)2") + "\\F8 \\ENTE \\ENTE", joxe2e::clock());
+  const std::string shown = lent.screen_text();
+  EXPECT_NE(shown.find("B(2)01 ( )"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("B(3)01 (W)"), std::string::npos) << shown;
+  // The reader's panel lists his loan, the book as its key holds it.
+  EXPECT_NE(shown.find("B 3 01 (W)"), std::string::npos) << shown;
+  std::string d = loanstest::dumpJox(box.path("kat.jox"));
+  EXPECT_NE(d.find("  book=\"B 3 01\" ref=9 reader=\"R 2\" mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("  reader=\"R 2\" book=\"B 3 01\" ref=5 mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("loan=240305 return=000000 book=\"B 3 01\" reader=\"R 2\" seq=0"), std::string::npos) << d;
+  // The other copy is free: lent to C1, not refused as lent.
+  const RunResult second =
+      box.run("JOX", {"bazospis"}, desk("B(2)01", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
+  EXPECT_FALSE(second.screen_contains("Ten egzemplarz jest wypożyczony")) << second.screen_text();
+  d = loanstest::dumpJox(box.path("kat.jox"));
+  EXPECT_NE(d.find("  book=\"B 2 01\" ref=5 reader=\"C1\" mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=2\n"), std::string::npos) << d;
+  // R(7)2 returns his copy from his panel: * shows its book, F7, T.
+  const RunResult back =
+      box.run("JOX", {"bazospis"}, desk("B(2)01", "R(7)2") + "\\TBL * \\F7 T" + kEnd, joxe2e::clock());
+  EXPECT_EQ(back.exit_code, 0) << back.screen_text();
+  d = loanstest::dumpJox(box.path("kat.jox"));
+  EXPECT_EQ(d.find("reader=\"R 2\" mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("  book=\"B 2 01\" ref=5 reader=\"C1\" mark=W"), std::string::npos) << d;
+  EXPECT_NE(d.find("loan=240305 return=240305 book=\"B 3 01\" reader=\"R 2\" seq=1"), std::string::npos) << d;
+}
+
+// The standard books index (flag 10) codes II(2)-123 as "II 123": the loan
+// is stored under that key, so the panel shows the copy lent and the
+// reader's loan, and the return finds it.
+TEST(JoxIdentifiers, TextAfterABracketOfTheDefaultIndex) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki r kat czyt");
+  std::string books = loanstest::kStandardBooks;
+  books += "doc\n245 $a Pan Tadeusz\n852 $h II(2)-123 $s 0\n";
+  ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildStandardSet(books, ""); }), "");
+  const RunResult lent =
+      box.run("JOX", {"bazospis"}, desk("II(2)-123", "C4") + "\\F8 \\ENTE \\ENTE", joxe2e::clock());
+  EXPECT_NE(lent.screen_text().find("II(2)-123 (W)"), std::string::npos) << lent.screen_text();
+  EXPECT_NE(lent.screen_text().find("II 123 (W)"), std::string::npos) << lent.screen_text();
+  std::string d = loanstest::dumpJox(box.path("kat.jox"));
+  EXPECT_NE(d.find("  book=\"II 123\" ref=8 reader=\"C4\" mark=W"), std::string::npos) << d;
+  const RunResult back =
+      box.run("JOX", {"bazospis"}, desk("II(2)-123", "C4") + "\\F7 T" + kEnd, joxe2e::clock());
+  EXPECT_EQ(back.exit_code, 0) << back.screen_text();
+  d = loanstest::dumpJox(box.path("kat.jox"));
+  EXPECT_EQ(d.find("book=\"II 123\" ref=8 reader"), std::string::npos) << d;
+  EXPECT_NE(d.find("loan=240305 return=240305 book=\"II 123\" reader=\"C4\" seq=1"), std::string::npos) << d;
+}
+
+}  // namespace
+
+}  // namespace jox_identifiers_e2e_test

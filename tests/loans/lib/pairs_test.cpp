@@ -156,6 +156,16 @@ TEST_F(Pairs, AStoreOperationThatBreaksARuleAborts) {
        },
        "invariant broken: kat\\.jox after ModIdent: lw entry book=\"K3\" reader=\"C2\" ref=7: no pw entry "
        "\\(rule Z"},
+      // The administrator's window (the rewriting of references and
+      // identifiers) is checked as the store operations' are.
+      {"an administrator's window taking out one side of a loan",
+       [&] {
+         ASSERT_EQ(loans::JOXokno("POPide"), 0);
+         ASSERT_EQ(DELKEY(loans::FDjox, "pw", pwKey().data(), 5), ST_OK);
+         loans::JOXoknoKoniec(false);
+       },
+       "invariant broken: kat\\.jox after POPide: lw entry book=\"K1\" reader=\"C1\" ref=7: no pw entry "
+       "\\(rule Z"},
   };
   for (const Case& c : cases) {
     // Each from a file of its own: the one before died inside its window,

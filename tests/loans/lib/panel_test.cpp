@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
@@ -382,6 +384,36 @@ TEST_F(Panels, TypedIdentifierSelectsItsOwnCopy) {
     EXPECT_EQ(USTsyg(c.typed, static_cast<int>(std::strlen(c.typed))), c.item) << c.typed;
   EKRllpp = 1;
   EXPECT_EQ(USTsyg("A12", 3), 0) << "the readers panel";
+}
+
+// Each copy item keeps its identifier coded from the subfield text as
+// stored, as its status letter is looked up, whatever the layout made of
+// the text: a bracket of its own (the standard index, flag 10, passes over
+// a bracket's contents), a "|" left out of the layout, Polish letters
+// shown plain.  Expected codes by the key coding's rules: Ż 0x36, a
+// letter twice its place, digits from 64, one 0 between words.
+TEST_F(Panels, ItemKeysAreTheStoredIdentifiersWhateverTheLayout) {
+  open("doc\n245 $a Inne\n852 $h Ż(2)01 $s 0\n852 $h B|12 $s 0\n852 $h C(3)x $s 0\n", "lend Ż(2)01 C1 10 5 11752 30\n");
+  const uint8_t keep = pollit;
+  pollit = 1;
+  const int rc = compose(0, 10, -1);
+  pollit = keep;
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(OPIsygD[0].count, 3);
+  EXPECT_NE(bufferText(0).find("Z(2)01 (W)"), std::string::npos) << bufferText(0);
+  const std::vector<std::vector<uint8_t>> want = {{0x36, 0, 64, 65}, {4, 65, 66}, {6, 0, 48}};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<uint8_t> k(32, 0);
+    std::copy(want[i].begin(), want[i].end(), k.begin());
+    uint8_t got[32];
+    ASSERT_TRUE(PANklucz(0, i, got)) << i;
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 32), k) << i;
+  }
+  EXPECT_EQ(statuses(0), "W  ");
+  // The typed identifier selects its copy: the laid-out text compared up
+  // to the status mark, its own bracket with it.
+  EXPECT_EQ(USTsyg("C(3)x", 5), 2);
+  EXPECT_FALSE(PANklucz(0, 3, nullptr)) << "no such item";
 }
 
 TEST_F(Panels, SubfieldSeparatorLeftOutUnderOptionIN) {

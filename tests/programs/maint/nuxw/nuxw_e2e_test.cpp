@@ -247,20 +247,29 @@ const std::string kStandardsScript =
     "\\F6 o g o l n y \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE "
     "\\F0";
 
-// F3's questions keep their texts: the book status's word stands in place
-// of "czytelnika", the fine's current value inside its parentheses and the
-// input after its colon.
-TEST(NuxwE2E, StatusAndFineQuestionsKeepTheirTexts) {
+// F3's questions keep their texts and their answers stand beside them: the
+// status digit at column 63 after its question (the book status's word in
+// place of "czytelnika"), each period at column 40 after its question from
+// column 3 with the current value inside its parentheses, the fine's
+// current value inside its parentheses and its input after the colon.
+TEST(NuxwE2E, StatusPeriodAndFineQuestionsWithTheirAnswers) {
   Sandbox box;
   setUp(box);
   // Reader status 1, book status 2, period 14, no second period, a fine
   // being typed when the keys end.
-  RunResult r = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F9 \\F3 1 \\ENTE 2 \\ENTE 1 4 \\ENTE 0 \\ENTE 3");
-  EXPECT_EQ(from(r.row(4), 10).rfind("Podaj status czytelnika (0 - domyślny,", 0), 0u) << r.screen_text();
-  EXPECT_EQ(from(r.row(6), 10).rfind("Podaj status książki    (0 - domyślny,", 0), 0u) << r.screen_text();
+  const std::string keys = "\\ENTE K \\F9 \\F3 1 \\ENTE 2 \\ENTE 1 4 \\ENTE 0 \\ENTE 3";
+  RunResult r = box.run("NUXW", {"bazospis"}, keys);
+  EXPECT_EQ(r.row(4), "  Podaj status czytelnika (0 - domyślny, \"Enter\" - rezygnować) 1") << r.screen_text();
+  EXPECT_EQ(r.row(6), "  Podaj status książki    (0 - domyślny, \"Enter\" - rezygnować) 2") << r.screen_text();
+  EXPECT_EQ(r.row(10), "   1. okres, na jaki wypożyczamy (   ): 14") << r.screen_text();
+  EXPECT_EQ(r.row(11), "   2. okres, na jaki wypożyczamy (   ): 0") << r.screen_text();
   const std::string fine = r.row(15);
   EXPECT_EQ(fine.rfind("Kara za dzień zwłoki (ew. z przecinkiem) (", 0), 0u) << r.screen_text();
   EXPECT_EQ(from(fine, 47).substr(0, 7), "):    3") << r.screen_text();
+  // Saved, then asked again: the current period inside its parentheses.
+  ASSERT_EQ(box.run("NUXW", {"bazospis"}, keys + " \\ENTE \\F0" + kEnd).exit_code, 0);
+  RunResult again = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F9 \\F3 1 \\ENTE 2 \\ENTE");
+  EXPECT_EQ(again.row(10), "   1. okres, na jaki wypożyczamy ( 14):") << again.screen_text();
 }
 
 TEST(NuxwE2E, StandardsWrittenAndReadBack) {
