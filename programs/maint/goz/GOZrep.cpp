@@ -616,9 +616,36 @@ bool GOZ2c() {
   return true;
 }
 
+// Whether the file's own free chain, from the head its header gives, is
+// made of exactly the blocks the check found free, each a clean free
+// block: then it is kept in its own order and nothing of it is written, so
+// that a check of a sound file changes no byte of it.
+bool sameFreeChain() {
+  if (RRhead.freeCount != RRfreeCount) return false;
+  std::unordered_set<int32_t> found;
+  for (const Freed& f : RRfreed) found.insert(f.block);
+  int32_t walked = 0;
+  for (int32_t n = RRhead.freeHead; n != -1; ++walked) {
+    if (walked >= RRfreeCount || found.erase(n) == 0) return false;
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) return false;
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
+    n = h.nextFree;
+  }
+  return found.empty();
+}
+
 // Writes the rebuilt chain: the state M on the disk first (a stop while the
-// heads are written leaves the file for the next run), then the heads.
+// heads are written leaves the file for the next run), then the heads.  A
+// chain that holds the right blocks already is kept as it is.
 bool writeChain() {
+  if (sameFreeChain()) {
+    RRfreed.clear();
+    RRfreeHead = RRhead.freeHead;
+    RRhead.records = RRrecords;
+    return true;
+  }
   RRhead.state = 'M';
   uint8_t image[kHeaderSize] = {};
   packHeader(RRhead, image);
