@@ -828,15 +828,65 @@ bool writeRoleAndLength() {
          plat::datasync(RRfd) == 0;
 }
 
+// Whether every record of the document file, read with block data length
+// L within a file of F bytes, is a stored document as the check tests it.
+bool documentsUnder(int32_t L, int64_t F) {
+  const int32_t savedL = RRrecl, savedBlocks = lblok;
+  RRrecl = L;
+  lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
+  winCount = 0;
+  std::vector<uint8_t> rec;
+  bool documents = true;
+  for (int32_t n = 1; n <= lblok && documents; ++n) {
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) {
+      documents = false;
+      break;
+    }
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree == 0 && h.length > 0) documents = GOZget(n, rec) == 0 && GOZopi(rec);
+  }
+  RRrecl = savedL;
+  lblok = savedBlocks;
+  winCount = 0;
+  return documents;
+}
+
+// The block data length of a file of F bytes whose header's length does
+// not fit it: 0 when it cannot be known.  A length fits when the file holds
+// a whole number of its blocks, every block read with it has the head of a
+// record's block or of a free block, and (in the document file) every
+// record read with it is a document.  The one length that fits is taken.
+// Where several do (twice or four times the block always does in a file of
+// one-block documents and an even block count), the header's own length
+// stands only when the records and free blocks read with it are those the
+// header counts; otherwise which is right cannot be known.  Where none
+// does, the header's length stands when its blocks are sound but for
+// damage here and there and the file holds its block count but for a torn
+// tail (less than one block more or less): the next steps mend those.
+int32_t GOZdlugosc(int64_t F) {
+  std::vector<int32_t> fitting;
+  bool counted = false;
+  for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
+    if ((F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    const Tally t = tallyUnder(L, F, true);
+    if (!sound(t) || (RRkind == 0 && !documentsUnder(L, F))) continue;
+    fitting.push_back(L);
+    if (L == RRrecl && t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted = true;
+  }
+  if (counted) return RRrecl;
+  if (fitting.size() == 1) return fitting[0];
+  if (!fitting.empty() || RRrecl < 1 || RRrecl > kMaxBlockLen) return 0;
+  const int64_t bb = RRrecl + kBlockHead;
+  const int64_t torn = static_cast<int64_t>(RRhead.blocks) * bb - (F - kHeaderSize);
+  return plausible(tallyUnder(RRrecl, F, false)) && torn > -bb && torn < bb ? RRrecl : 0;
+}
+
 // The header checked against its file before anything is taken from it.
 // The type letter follows from the file's place in the database.  The block
 // length must fit the file's length (128 + blocks x (L + 10)); when it does
-// not, the length is kept if the blocks read with it are sound but for
-// damage here and there (a torn tail, a wrong block count: the next steps
-// mend those), else the one other length that divides the file and gives
-// sound blocks is taken.  When none
-// or several do (of several, the one whose records and free blocks are
-// those the header counts), the file is refused and nothing in it changes.
+// not, GOZdlugosc tells the length to take, and when it cannot tell, the
+// file is refused and nothing in it changes.
 // true: go on (the repaired fields are on the disk).
 bool GOZnagl() {
   const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
@@ -860,26 +910,20 @@ bool GOZnagl() {
   // one, was taken with the same block length.
   const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
   const bool fits = inRange && (RRhead.state != 'Z' ? F >= counted && (journalL == 0 || journalL == RRrecl) : F == counted);
-  if (!fits && F > kHeaderSize && !(inRange && plausible(tallyUnder(RRrecl, F, false)))) {
-    std::vector<int32_t> fitting, counted;
-    for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
-      if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
-      const Tally t = tallyUnder(L, F, true);
-      if (!sound(t)) continue;
-      fitting.push_back(L);
-      if (t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted.push_back(L);
-    }
-    if (fitting.size() > 1) fitting = counted;
-    if (fitting.size() != 1) {
+  if (!fits && F > kHeaderSize) {
+    const int32_t L = GOZdlugosc(F);
+    if (L == 0) {
       Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
       Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return false;
     }
-    Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, fitting[0]);
-    RRrecl = RRhead.blockLen = static_cast<int16_t>(fitting[0]);
-    RRwskok = 1;
-    fix = true;
+    if (L != RRrecl) {
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, L);
+      RRrecl = RRhead.blockLen = static_cast<int16_t>(L);
+      RRwskok = 1;
+      fix = true;
+    }
   } else if (!inRange) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
     return false;
