@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -644,6 +645,7 @@ bool writeChain() {
     RRfreed.clear();
     RRfreeHead = RRhead.freeHead;
     RRhead.records = RRrecords;
+    RRhead.state = 'Z';
     return true;
   }
   RRhead.state = 'M';
@@ -716,7 +718,9 @@ bool GOZ2(int kind) {
 // awaited once they are defined: a stop taken at that wait must not leave
 // an index file without any index, which no later run would define.
 void GOZ3() {
+  // Filled from the documents later in the run, whatever the options.
   GOZpuste.insert("*");
+  GOZklucze = 1;
   Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
   Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
   const int journal = wskop4;
@@ -862,8 +866,11 @@ bool documentsUnder(int32_t L, int64_t F) {
 // stands only when the records and free blocks read with it are those the
 // header counts; otherwise which is right cannot be known.  Where none
 // does, the header's length stands when its blocks are sound but for
-// damage here and there and the file holds its block count but for a torn
-// tail (less than one block more or less): the next steps mend those.
+// damage here and there and the file's length is near what its block count
+// gives with it: less than a block from it (a torn tail), or less than
+// half the file (a wrong block count); a length that is a multiple or a
+// part of the block puts the count a whole factor of 2 or more away.  The
+// next steps mend the tail, the count and the damaged blocks.
 int32_t GOZdlugosc(int64_t F) {
   std::vector<int32_t> fitting;
   bool counted = false;
@@ -878,8 +885,9 @@ int32_t GOZdlugosc(int64_t F) {
   if (fitting.size() == 1) return fitting[0];
   if (!fitting.empty() || RRrecl < 1 || RRrecl > kMaxBlockLen) return 0;
   const int64_t bb = RRrecl + kBlockHead;
-  const int64_t torn = static_cast<int64_t>(RRhead.blocks) * bb - (F - kHeaderSize);
-  return plausible(tallyUnder(RRrecl, F, false)) && torn > -bb && torn < bb ? RRrecl : 0;
+  const int64_t body = F - kHeaderSize;
+  const int64_t off = std::abs(static_cast<int64_t>(RRhead.blocks) * bb - body);
+  return plausible(tallyUnder(RRrecl, F, false)) && (off < bb || 2 * off < body) ? RRrecl : 0;
 }
 
 // The header checked against its file before anything is taken from it.
@@ -1076,6 +1084,65 @@ int GOZbt(const char* path) {
 
 namespace {
 
+// Keeps the journal of the file being repaired (when there is one) as
+// <journal>.goz, with a protocol line: one that cannot be replayed still
+// holds before-images, and the repair of the closed file would remove it.
+void keepJournal() {
+  if (!exists(RRjournal)) return;
+  const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
+  if (plat::rename(RRjournal, kept) == 0) {
+    Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
+    Lprintf0(-1, kept.c_str());
+  }
+}
+
+// An index file cut to its header or inside it holds no block: no open
+// takes it and nothing in it can be kept.  It is made again, empty (under
+// a name of its own first, then put in its place, so that a stop leaves
+// either file whole), with the block length its header gives when that
+// much of it is left, else the index files' own; the indexes are then
+// defined from the description (GOZ3) and filled from the documents later
+// in the run.  true when made; a file another process writes is left.
+bool GOZnowyInd(const char* path) {
+  if (GOZopf(path) == -2) return false;
+  closeRaw();
+  const int fd = plat::open(RRos, O_RDONLY);
+  if (fd < 0) return false;
+  uint8_t image[kHeaderSize] = {};
+  const int64_t F = plat::filelength(fd);
+  const int32_t got = F > 0 ? plat::pread(fd, image, kHeaderSize, 0) : 0;
+  plat::close(fd);
+  if (F > kHeaderSize) return false;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  const int32_t L = got >= 22 && h.blockLen >= kDirHead + kDirEntrySize && h.blockLen <= kMaxBlockLen ? h.blockLen
+                                                                                                   : DLrecB;
+  Lprintf1(0, L2("Zbiór indeksów nie zawiera żadnego bloku (długość $$$ bajtów);"), static_cast<int32_t>(F));
+  Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
+  RRwskok = 1;
+  GOZkom();
+  keepJournal();
+  std::string made = path;
+  made.back() = '$';
+  CONNAZ(made.c_str());
+  OpenFileEntry e;
+  std::memset(&e, 0, sizeof e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  plat::remove(os);
+  if (MAKEX(made.c_str(), L) != ST_OK || plat::rename(os, RRos) != 0) {
+    Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), lastErrno());
+    plat::remove(os);
+    GOZkom();
+    return false;
+  }
+  // The header names the file by its own path.
+  if (GOZopf(path) != 0) return false;
+  std::memcpy(RRhead.path, nazw, sizeof RRhead.path);
+  return GOZclf() == 0;
+}
+
 // Steps 2 to 5 on one file: open it (a file left open by a write goes to
 // btREST first, before any byte is written), the length and the block
 // count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
@@ -1124,13 +1191,7 @@ int GOZ25(const char* path) {
     // A journal that could not be replayed still holds the before-images:
     // it is kept under another name, since the repair of the closed file
     // would remove it.
-    if (journal && RRforced && exists(RRjournal)) {
-      const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
-      if (plat::rename(RRjournal, kept) == 0) {
-        Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-        Lprintf0(-1, kept.c_str());
-      }
-    }
+    if (journal && RRforced) keepJournal();
     rc = GOZopf(path);
     if (rc != 0) return openFailed(rc, true);
   }
@@ -1167,6 +1228,7 @@ int GOZ(const char* path, int kind) {
   }
   RRkind = kind;
   RRkatalog = false;
+  if (kind == 2) GOZnowyInd(path);
   const int r = GOZ25(path);
   if (r < 0) return -1;
   if (kind == 2) RRkatalog = GOZkatalog(path);

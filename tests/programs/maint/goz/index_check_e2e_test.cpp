@@ -295,8 +295,9 @@ RootView rootOf(const Sandbox& box, const std::string& file, const Tree& t) {
 
 // ------------------------------------------------------------ catalogue
 
-// A broken page of the author index: T empties it, and the second pass
-// finds it correct with height 0; N leaves it as it was.
+// A broken page of the author index: T empties it, the second pass finds
+// it correct with height 0, and the comparison with the documents fills it
+// again in the same run; N leaves it as it was.
 TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
   struct Case {
     const char* answer;
@@ -348,10 +349,9 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
       if (c.emptied) {
         std::map<std::string, int32_t> keys;
         EXPECT_EQ(audit("kat.ind", {"00", "AU", "TY"}, 0, &keys), "");
-        EXPECT_EQ(keys["AU"], 0);
+        EXPECT_EQ(keys["AU"], 60);  // an author a document
         int32_t h = 0;
         ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
-        EXPECT_EQ(INFORi1(0, h, "AU"), 0);
         EXPECT_EQ(keysOf(h, "TY"), tyKeys);
         CLOSEX(h);
       } else {
