@@ -16,9 +16,10 @@
 //
 // Order of the work on one database: GOZ(.baz, 0), GOZ(.org, 1),
 // GOZ(.ind, 2), GOZjox(); then, on request, SPRind and btREST on the .ind
-// again; then, after a write left open, documents freed or the detailed
-// check, GOZklu; then, when there is a loans file and on request, SPRjox and
-// btREST on the .jox.  No database is held open between steps.
+// again; then, after a write left open, documents freed, indexes emptied
+// or the detailed check, GOZklu, which fills what the run emptied and
+// rebuilds broken trees; then, when there is a loans file and on request,
+// SPRjox and btREST on the .jox.  No database is held open between steps.
 //
 // Protocol texts passed to the Lprintf family are in IBM Latin 2 (CP852),
 // unlike the core's Mazovia screen texts.

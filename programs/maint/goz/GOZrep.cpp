@@ -5,14 +5,19 @@
 // header and block layouts of blockfile.h (packed and unpacked there only).
 //
 // Order of the steps on one file, and why:
+//   -. An index file cut to its header or inside it holds nothing to keep
+//      and no open takes it: it is made again, empty, before anything
+//      else (its indexes are defined in step 3a's way and filled later in
+//      the run).
 //   0. The header is checked against the file before anything is taken
 //      from it: the type letter follows from the file's place in the
 //      database (a document or description file is a data file, the index
 //      and loans files are index files), and the block length must fit the
 //      file's length.  A field whose true value is certain is mended (the
-//      one block length that divides the file and gives sound blocks);
-//      otherwise the file is refused and nothing in it changes.  One header
-//      field never costs the file's records.
+//      one block length that divides the file and gives sound blocks and,
+//      in the document file, sound documents); otherwise the file is
+//      refused and nothing in it changes.  One header field never costs
+//      the file's records.
 //   1. A file found in a state other than Z goes to btREST first, before
 //      GOZ writes any byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
@@ -34,7 +39,8 @@
 //      frees nothing.  A block that holds nothing (zeros, as a tail the
 //      system filled) is freed without a copy and without a report, and
 //      counted.  The pages an index check empties are copied alike
-//      (GOZzachowaj).
+//      (GOZzachowaj).  A free chain made of exactly the free blocks found
+//      is kept in its own order: a check of a sound file writes nothing.
 // A journal that cannot be replayed is kept as <journal>.goz (the repair
 // of the closed file would remove it).  A file another process holds open
 // for writing is reported and left alone: the raw writes take the engine's

@@ -1,14 +1,17 @@
 // The detailed check of a catalogue database's indexes (SPRind): every
-// index defined in the description is walked page by page; a correct one is
-// reported with its height, key count and page count, a broken one can be
-// emptied (its definition kept) to be filled again, and one missing from
-// the index file is reported for removal with NUX.  Also the parts the
-// loans file's check shares: the walk with its log lines (SPRbadaj), the
-// journal removal (SPRkron) and the screen
-// (MENUspr).
+// index defined in the description is walked page by page, its key count
+// compared with the keys of its pages and its keys walked in key order; a
+// correct one is reported with its height, key count and page count, a
+// broken one can be emptied (its definition kept) to be filled again, and
+// one missing from the index file is reported for removal with NUX.  Also
+// the parts the loans file's check shares: the walk with its log lines
+// (SPRbadaj), the journal removal (SPRkron) and the screen (MENUspr).
 //
-// Nothing in an index changes without the answer T for it: the question is
-// read from the keyboard even under /P and /R.
+// Nothing in an index changes here without the answer T for it: the
+// question is read from the keyboard even under /P and /R.  A broken index
+// the documents feed, in a database the repair found left open by a
+// write, is not asked about: the comparison with the documents rebuilds
+// it later in the run, whatever the options.
 
 #include "programs/maint/goz/GOZ.h"
 
