@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "storage/storetest.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/smalldisk.h"
@@ -62,18 +62,7 @@ auto inside(const std::string& dir, F f) {
   return r;
 }
 
-// A UTF-8 text in IBM Latin 2, as goz.log holds it.
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using qeltest::latin2;
 
 // The keys of each index in a dump.
 std::map<std::string, int32_t> perIndex(const std::vector<qelfix::Key>& keys) {

@@ -156,18 +156,7 @@ bool sameName(std::string a, std::string b) {
   return a == b;
 }
 
-// A UTF-8 text in IBM Latin 2, as the protocol and goz.log hold it.
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using qeltest::latin2;
 
 // What must hold after every repair: each file sound, the database opens,
 // each document whole or salvaged.  lost: documents that must not read back

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -25,8 +24,10 @@
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "storage/storetest.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "indexpages.h"
 
 namespace repair_outcome_e2e_test {
 
@@ -121,46 +122,14 @@ std::string differences(const Files& a, const Files& b) {
   return out;
 }
 
-// A UTF-8 text in IBM Latin 2, as goz.log holds it.
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using qeltest::latin2;
 
 // ------------------------------------------------------ the index file
 
-// An index of the closed index file: its descriptor and page shape.
-struct Tree {
-  IndexDescriptor d{};
-  PageShape s{};
-  int32_t L = 0;
-};
+using indexpages::Tree;
 
-Tree treeOf(const char* sym) {
-  Tree t;
-  int32_t h = 0;
-  EXPECT_EQ(OPENX("kat.ind", 'R', &h), 0);
-  const int di = SZUFI(h, sym);
-  EXPECT_GE(di, 0) << sym;
-  if (di >= 0) {
-    t.d = metbpo[di];
-    t.s = shapeOf(t.d);
-  }
-  int idx = 0;
-  btFileOf(h, false, &idx);
-  t.L = metrpo[idx].blockLen;
-  CLOSEX(h);
-  return t;
-}
-
-size_t pageAt(int32_t block, int32_t L) { return 128 + static_cast<size_t>(block - 1) * static_cast<size_t>(L + 10) + 10; }
+Tree treeOf(const char* sym) { return indexpages::treeOf("kat.ind", sym); }
+size_t pageAt(int32_t block, int32_t L) { return indexpages::pageOffset(block, L, 0); }
 
 // The first two children of the root of a tree of two levels or more.
 std::pair<int32_t, int32_t> firstChildren(const Bytes& f, const Tree& t) {
@@ -480,25 +449,6 @@ void retitle(const std::vector<int32_t>& numbers) {
   qelfix::close();
 }
 
-// The writes of the whole change, counted in a child.
-int32_t writesOf(const std::vector<int32_t>& numbers) {
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) return -1;
-  const int status = storetest::runChild([&] {
-    storetest::installFaults(storetest::FaultPlan{});
-    retitle(numbers);
-    int32_t writes = 0;
-    for (const storetest::LoggedCall& c : storetest::faultLog())
-      if (c.op == static_cast<int>(plat::FileOp::Write)) ++writes;
-    (void)!::write(pipefd[1], &writes, sizeof writes);
-  });
-  int32_t writes = -1;
-  if (!WIFEXITED(status) || ::read(pipefd[0], &writes, sizeof writes) != sizeof writes) writes = -1;
-  ::close(pipefd[0]);
-  ::close(pipefd[1]);
-  return writes;
-}
-
 // The change stopped at one write in eleven (most of them among the index
 // pages its close writes back, where the trees break between pages): GOZ
 // under /R rebuilds every broken tree from the documents as they are, and
@@ -508,7 +458,7 @@ TEST(GozAfterAStopWithoutJournal, EveryTreeRebuiltUnderR) {
   const Built b = build(box, Fixture::kLarge);
   std::vector<int32_t> numbers;
   for (const auto& [n, rec] : b.records) numbers.push_back(n);
-  const int32_t writes = qeltest::inDir(box, [&] { return writesOf(numbers); });
+  const int32_t writes = qeltest::inDir(box, [&] { return storetest::writesIn([&] { retitle(numbers); }); });
   ASSERT_GT(writes, 20);
   int rebuilt = 0;
   for (int32_t nth = 1; nth <= writes; nth += 11) {
