@@ -227,8 +227,11 @@ void writeRefused(const std::string& what, int err) {
   if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
     Lprintf0(0, L2("   Brak miejsca na dysku; zmian tego indeksu nie zapisano"));
     Lprintf0(0, L2("   Zwolnij miejsce na dysku i uruchom program GOZ ponownie"));
-  } else {
+  } else if (err != 0) {
     Lprintf1(0, L2("   Błąd przy zapisie indeksu (errno =$$$$); zmian tego indeksu nie zapisano"), err);
+    Lprintf0(0, L2("   Uruchom program GOZ ponownie"));
+  } else {
+    Lprintf0(0, L2("   Błąd przy zapisie indeksu; zmian tego indeksu nie zapisano"));
     Lprintf0(0, L2("   Uruchom program GOZ ponownie"));
   }
   GOZkod = 1;
@@ -274,9 +277,13 @@ bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del
     return false;
   }
   char counts[120];
-  std::snprintf(counts, sizeof counts, L2("usunięto kluczy: %ld, dopisano: %ld"), static_cast<long>(deleted),
-                static_cast<long>(added));
-  Lprintf0(0, (line + (broken ? L2("indeks błędny, odbudowany wg dokumentów; ") : "") + counts).c_str());
+  if (broken)
+    std::snprintf(counts, sizeof counts, L2("indeks błędny, odbudowany wg dokumentów; dopisano kluczy: %ld"),
+                  static_cast<long>(added));
+  else
+    std::snprintf(counts, sizeof counts, L2("usunięto kluczy: %ld, dopisano: %ld"), static_cast<long>(deleted),
+                  static_cast<long>(added));
+  Lprintf0(0, (line + counts).c_str());
   return true;
 }
 

@@ -867,8 +867,8 @@ bool documentsUnder(int32_t L, int64_t F) {
 // a whole number of its blocks, every block read with it has the head of a
 // record's block or of a free block, and (in the document file) every
 // record read with it is a document.  The one length that fits is taken.
-// Where several do (twice or four times the block always does in a file of
-// one-block documents and an even block count), the header's own length
+// Where several do (twice the block does in a file of one-block documents
+// whose block count is even), the header's own length
 // stands only when the records and free blocks read with it are those the
 // header counts; otherwise which is right cannot be known.  Where none
 // does, the header's length stands when its blocks are sound but for
