@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,12 +44,11 @@ constexpr int kL = 502;  // the document file's block data length
 
 // Small: short documents and one of three blocks, in a document file of
 // an odd block count that 3 does not divide (so that of the multiples of
-// its block, L + 10, none divides the file).  Short: short
-// documents alone, one block each, in 36 blocks (2, 3 and 4 divide it):
-// read with twice, three or four times the block, every block still
-// begins a document or a free block.  Large: enough keys for trees of two
-// levels, an author index without duplicates, and documents under a
-// superior.
+// its block, L + 10, none divides the file).  Short: short documents
+// alone, one block each, in 36 blocks (2, 3 and 4 divide it): read with
+// twice, three or four times the block, every block still begins a
+// document or a free block.  Large: enough keys for trees of two levels,
+// an author index without duplicates, and documents under a superior.
 enum class Fixture { kSmall, kShort, kLarge };
 
 std::string description() {
