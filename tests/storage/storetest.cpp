@@ -151,6 +151,24 @@ int runChild(const std::function<void()>& fn) {
   return status;
 }
 
+int32_t writesIn(const std::function<void()>& fn) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return -1;
+  const int status = runChild([&] {
+    installFaults(FaultPlan{});
+    fn();
+    int32_t writes = 0;
+    for (const LoggedCall& c : faultLog())
+      if (c.op == static_cast<int>(plat::FileOp::Write)) ++writes;
+    (void)!::write(pipefd[1], &writes, sizeof writes);
+  });
+  int32_t writes = -1;
+  if (!WIFEXITED(status) || ::read(pipefd[0], &writes, sizeof writes) != sizeof writes) writes = -1;
+  ::close(pipefd[0]);
+  ::close(pipefd[1]);
+  return writes;
+}
+
 int runKilledAtWrite(int32_t nth, const std::function<void()>& fn, bool half) {
   return runChild([&] {
     FaultPlan plan;

@@ -74,6 +74,11 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records = 
 // the wait status.
 int runChild(const std::function<void()>& fn);
 
+// The writes (to any file) fn makes, counted in a forked child whose
+// writes are logged; -1 when the child did not end normally.  The count
+// of a run that runKilledAtWrite can stop at each write of.
+int32_t writesIn(const std::function<void()>& fn);
+
 // Runs fn in a forked child that is SIGKILLed instead of making its nth
 // write (1-based, any file), or when fn returns; the wait status.  With
 // half, the nth write puts half of its bytes into the file and fails, and

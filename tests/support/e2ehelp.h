@@ -1,8 +1,8 @@
 // Small helpers the end-to-end tests share: the exit code of a run whose
 // key file ran out, the smallest operator's help file, a program with no
 // help file beside it, keys that type a text, a command's output in the
-// sandbox, a golden file of hexadecimal bytes, and file names in the
-// sandbox regardless of case.
+// sandbox, a golden file of hexadecimal bytes, a text in IBM Latin 2, and
+// file names in the sandbox regardless of case.
 #pragma once
 
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "support/harness.h"
 
@@ -80,6 +81,20 @@ inline std::string hexGolden(const std::string& relative) {
     std::istringstream words(line.substr(0, line.find('#')));
     std::string w;
     while (words >> w) out.push_back(static_cast<char>(std::stoi(w, nullptr, 16)));
+  }
+  return out;
+}
+
+// A UTF-8 text in IBM Latin 2 (code page 852), as GOZ's protocol and its
+// log goz.log hold it.
+inline std::string latin2(const std::string& utf8) {
+  std::string out;
+  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t ch = 0;
+    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
+    out += static_cast<char>(plat::byte_for(1, ch));
+    i += n > 0 ? static_cast<size_t>(n) : 1;
   }
   return out;
 }

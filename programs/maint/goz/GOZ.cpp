@@ -33,6 +33,7 @@ int RRrc = 0;
 int NrWie = 500;
 int RRwskok = 0;
 int GOZodlozony = 0;
+int GOZkod = 0;
 std::string GOZbaza;
 
 namespace {
@@ -350,6 +351,7 @@ void oneDatabase() {
   GOZodlozony = 0;
   GOZklucze = 0;
   GOZpuste.clear();
+  GOZodmowy.clear();
   drawTitle();
   GOZ(baz.c_str(), 0);
   GOZ(org.c_str(), 1);
@@ -406,7 +408,7 @@ int endRun() {
   Lprintf0(0, "Koniec programu");
   // Shown before the terminal is given back: nothing reads a key after it.
   plat::flush();
-  return 0;
+  return GOZkod;
 }
 
 }  // namespace

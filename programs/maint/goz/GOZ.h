@@ -16,9 +16,10 @@
 //
 // Order of the work on one database: GOZ(.baz, 0), GOZ(.org, 1),
 // GOZ(.ind, 2), GOZjox(); then, on request, SPRind and btREST on the .ind
-// again; then, after a write left open, documents freed or the detailed
-// check, GOZklu; then, when there is a loans file and on request, SPRjox and
-// btREST on the .jox.  No database is held open between steps.
+// again; then, after a write left open, documents freed, indexes emptied
+// or the detailed check, GOZklu, which fills what the run emptied and
+// rebuilds broken trees; then, when there is a loans file and on request,
+// SPRjox and btREST on the .jox.  No database is held open between steps.
 //
 // Protocol texts passed to the Lprintf family are in IBM Latin 2 (CP852),
 // unlike the core's Mazovia screen texts.
@@ -106,9 +107,17 @@ extern int GOZodlozony;
 // after the repair: a file of the database was found left open by a write
 // (or with a journal beside it), or documents were freed.
 extern int GOZklucze;
-// The indexes emptied in this run, to be filled ("*": every index of the
-// index file): the comparison leaves them alone.
+// The indexes emptied in this run ("*": every index of the index file):
+// the comparison fills them from the documents; those no element feeds it
+// reports as to be filled.
 extern std::set<std::string> GOZpuste;
+// The broken indexes the user would not have emptied in this run (N to
+// the index check's question): the comparison leaves them as they are.
+extern std::set<std::string> GOZodmowy;
+// The run's exit code: 0, or 1 when a repair could not be finished for a
+// failed write (a full disk): the protocol says so, and GOZ is to be run
+// again once the cause is gone.
+extern int GOZkod;
 
 // ---------------------------------------------------------- protocol output
 // A "$" run in a message takes the next number, right-aligned, leading zeros
@@ -169,9 +178,15 @@ int SPRjox(const char* basePath);   // check of its six indexes
 // ------------------------------------------------- keys and documents
 
 // Compares the keys of the indexes with the keys the documents give and
-// mends what differs (GOZklu.cpp).  0, or -1 when the database cannot be
-// opened.
+// mends what differs, fills the indexes emptied in the run and rebuilds
+// the broken ones (GOZklu.cpp).  0, or -1 when the database cannot be
+// opened or an index could not be written (GOZkod is then 1).
 int GOZklu();
+
+// Whether elements of the structure read into slot 0 feed index number
+// index (the hierarchy index, 0, always counts): its keys are the ones
+// the documents give, and the comparison can fill it or rebuild it.
+bool GOZzasilany(int index);
 
 // ------------------------------------------------------------- index check
 
@@ -196,10 +211,20 @@ struct SPRwynik {
   int32_t failed = 0;
   int32_t parent = 0;
 };
-// Walks one index of an open index file; a failed walk is walked again
-// with goz.log as its trace file (/D with the log open).  With /D the
-// result goes to the log as the index check reports it.
-SPRwynik SPRbadaj(int32_t handle, const char* symbol);
+// Codes of a catalogue index whose pages each pass the tree check, beyond
+// the tree check's own (1 to 10): its key count is not the number of keys
+// its pages hold; a walk in key order does not meet every key of its
+// pages (keys out of order from one page to another, which no search
+// finds where they stand).
+constexpr int kSPRliczba = 11;
+constexpr int kSPRkolejnosc = 12;
+// One index of an open index file checked: its height and the tree check,
+// and with whole the key count and the walk in key order as well (codes
+// 11 and 12).  Nothing is shown or logged.
+SPRwynik SPRdrzewo(int32_t handle, const char* symbol, bool whole);
+// SPRdrzewo with the index check's log lines: with /D the result goes to
+// the log, and a failed walk is walked again with goz.log as its trace file.
+SPRwynik SPRbadaj(int32_t handle, const char* symbol, bool whole = false);
 // SPRpusty and SPRwlasne, the safe emptying, are the engine's (btree.h).
 // Whether another process holds a block file open for writing (the check
 // would wait for it to end): then "Zbiór jest zapisywany przez inny

@@ -13,17 +13,25 @@
 // that give it (the first of them holds it, the others were refused).
 // Only the indexes that elements of the structure feed, and the hierarchy
 // index, are compared: an index linked to no element (a derived one, one
-// another program fills) holds keys no document gives.  An index whose
-// tree is broken is left to the index check; one GOZ emptied in this run
-// is left to be filled.
+// another program fills) holds keys no document gives.  An index GOZ
+// emptied in this run is filled so.  An index whose tree is broken (its
+// pages, its key count, or a walk in key order that does not meet every
+// key) is emptied, its pages copied to the salvage file first, and filled
+// from the documents, unless the user answered N to emptying it in the
+// index check.
 //
-// The index file is written under a journal of its own (letter V): a stop
-// in the middle leaves it for the next run, which compares again.
+// Each index is mended as one commit: the index file written under a
+// journal of its own (letter V) and closed.  A stop in the middle leaves
+// it for the next run, which compares again.  The counts of an index are
+// shown once its close has put them on the disk; a write or a close that
+// fails (a full disk) puts the index back from the journal as it was,
+// says so, ends the mending and makes the run's exit code 1.
 #include "programs/maint/goz/GOZ.h"
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,6 +51,7 @@
 
 int GOZklucze = 0;
 std::set<std::string> GOZpuste;
+std::set<std::string> GOZodmowy;
 
 namespace {
 
@@ -54,7 +63,6 @@ struct Compared {
   char symbol[3] = {};
   int32_t keyBytes = 0;
   bool unique = false;
-  bool skipped = false;
   std::vector<std::string> given;
 };
 
@@ -209,7 +217,96 @@ bool ready() {
   return true;
 }
 
+// Whether an index was emptied in this run.
+bool emptied(const char* symbol) { return GOZpuste.count(symbol) != 0 || GOZpuste.count("*") != 0; }
+
+// A write of the index file refused: what was refused, and why (a full
+// disk, or the system's error number); the run's exit code becomes 1.
+void writeRefused(const std::string& what, int err) {
+  Lprintf0(0, what.c_str());
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+    Lprintf0(0, L2("   Brak miejsca na dysku; zmian tego indeksu nie zapisano"));
+    Lprintf0(0, L2("   Zwolnij miejsce na dysku i uruchom program GOZ ponownie"));
+  } else if (err != 0) {
+    Lprintf1(0, L2("   Błąd przy zapisie indeksu (errno =$$$$); zmian tego indeksu nie zapisano"), err);
+    Lprintf0(0, L2("   Uruchom program GOZ ponownie"));
+  } else {
+    Lprintf0(0, L2("   Błąd przy zapisie indeksu; zmian tego indeksu nie zapisano"));
+    Lprintf0(0, L2("   Uruchom program GOZ ponownie"));
+  }
+  GOZkod = 1;
+}
+
+// Lets go of the index file's write open without its commit: put back
+// from its journal as it was at the open, and opened for reading again.
+// errno kept.
+void undoIndexWrite() {
+  const int err = errno;
+  btUndoWrite(id[0][1]);
+  id[0][1] = 0;
+  OTWbazRi('r');
+  errno = err;
+}
+
+// The mending of one index as one commit: the index file opened for
+// writing, a broken tree emptied (its pages copied first), the
+// differences applied, the file closed.  true when committed (the counts
+// shown); false when a write failed, reported, the index as it was.
+bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del,
+             const std::vector<std::string>& add, const std::string& line) {
+  if (OTWbazRi('V') != 0) {
+    writeRefused(line + L2("nie można otworzyć zbioru indeksów do zapisu"), errno);
+    return false;
+  }
+  errno = 0;
+  const char* ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
+  if (broken && (!GOZzachowajIndeks(id[0][1], ind, c.symbol) || SPRpusty(id[0][1], c.symbol) != ST_OK)) {
+    undoIndexWrite();
+    writeRefused(line + L2("nie można usunąć treści indeksu"), errno);
+    return false;
+  }
+  int32_t deleted = 0, added = 0;
+  if (!mend(c, del, add, &deleted, &added)) {
+    undoIndexWrite();
+    writeRefused(line + L2("nie można zapisać indeksu"), errno);
+    return false;
+  }
+  if (OTWbazRi('r') != 0) {
+    // The close is the commit: when it fails, the write open is put back.
+    writeRefused(line + L2("nie można zamknąć zbioru indeksów"), errno);
+    return false;
+  }
+  char counts[120];
+  if (broken)
+    std::snprintf(counts, sizeof counts, L2("indeks błędny, odbudowany wg dokumentów; dopisano kluczy: %ld"),
+                  static_cast<long>(added));
+  else
+    std::snprintf(counts, sizeof counts, L2("usunięto kluczy: %ld, dopisano: %ld"), static_cast<long>(deleted),
+                  static_cast<long>(added));
+  Lprintf0(0, (line + counts).c_str());
+  return true;
+}
+
+// The indexes emptied in this run that no element feeds: the comparison
+// cannot fill them.
+void emptiedNotFed() {
+  for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
+    const IndexEntry& e = OPIind.e[i];
+    const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+    if (e.keyLen == 0 || g_of[i] >= 0 || !emptied(sym)) continue;
+    Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeks usunięty, należy go wypełnić")).c_str());
+  }
+}
+
 }  // namespace
+
+bool GOZzasilany(int index) {
+  if (index == 0) return true;
+  if (index < 0 || index >= kMaxIndexes) return false;
+  for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e)
+    if (OPIstr.el[e].index == index) return true;
+  return false;
+}
 
 int GOZklu() {
   CLREKRj(5, 25);
@@ -230,14 +327,8 @@ int GOZklu() {
   // The indexes compared: the hierarchy index and those elements feed.
   g_cmp.clear();
   std::fill(std::begin(g_of), std::end(g_of), -1);
-  std::vector<bool> fed(kMaxIndexes, false);
-  fed[0] = true;
-  for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e) {
-    const int d = OPIstr.el[e].index;
-    if (d > 0 && d < kMaxIndexes) fed[static_cast<size_t>(d)] = true;
-  }
   for (int i = 0; i < OPIind.count && i < kMaxIndexes; ++i) {
-    if (!fed[static_cast<size_t>(i)] || (i > 0 && OPIind.e[i].keyLen == 0)) continue;
+    if (!GOZzasilany(i) || (i > 0 && OPIind.e[i].keyLen == 0)) continue;
     Compared c;
     c.index = i;
     c.symbol[0] = i == 0 ? '0' : OPIind.e[i].symbol[0];
@@ -249,7 +340,6 @@ int GOZklu() {
     c.keyBytes = DLKLU(type[0], elements);
     if (c.keyBytes <= 0 || c.keyBytes > kMaxKey) continue;
     c.unique = dups == 'N';
-    c.skipped = GOZpuste.count(c.symbol) != 0 || GOZpuste.count("*") != 0;
     g_of[i] = static_cast<int>(g_cmp.size());
     g_cmp.push_back(c);
   }
@@ -263,46 +353,36 @@ int GOZklu() {
     documentKeys();
   }
 
-  bool writing = false;
   bool mended = false;
+  bool failed = false;
   std::vector<std::string> held, del, add;
   for (Compared& c : g_cmp) {
-    std::string line = "   " + nameOf(c.index) + "   ";
-    if (c.skipped) {
-      Lprintf0(0, (line + L2("indeks usunięty, należy go wypełnić")).c_str());
-      continue;
-    }
-    int32_t keys = 0, pages = 0;
-    if (INFORi2(0, id[0][1], c.symbol, &keys, &pages, 0, 0, 0) != 0 || !heldKeys(c, keys, held)) {
+    const std::string line = "   " + nameOf(c.index) + "   ";
+    // A tree that cannot be walked whole is rebuilt: none of its keys is
+    // kept, all are added again.
+    const SPRwynik tree = SPRdrzewo(id[0][1], c.symbol, true);
+    const bool broken = tree.code != 0 || !heldKeys(c, tree.keys, held);
+    if (broken && GOZodmowy.count(c.symbol) != 0) {
       Lprintf0(0, (line + L2("indeks błędny, nie porównano")).c_str());
       continue;
     }
+    if (broken) held.clear();
     differences(c, held, del, add);
-    if (del.empty() && add.empty()) {
+    if (!broken && del.empty() && add.empty()) {
       Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
       continue;
     }
-    if (!writing) {
-      if (OTWbazRi('V') != 0) {
-        Lprintf0(0, (line + L2("nie można otworzyć zbioru indeksów do zapisu")).c_str());
-        break;
-      }
-      writing = true;
-    }
-    int32_t deleted = 0, added = 0;
-    const bool ok = mend(c, del, add, &deleted, &added);
     mended = true;
-    char counts[120];
-    std::snprintf(counts, sizeof counts, L2("usunięto kluczy: %ld, dopisano: %ld"), static_cast<long>(deleted),
-                  static_cast<long>(added));
-    Lprintf0(0, (line + counts).c_str());
-    if (!ok) Lprintf0(0, L2("   Błąd przy zapisie indeksu; uruchom program GOZ ponownie"));
+    if (!mendOne(c, broken, del, add, line)) {
+      failed = true;
+      break;
+    }
   }
-  if (writing && OTWbazRi('r') != 0) Lprintf0(0, L2("Błąd przy zamykaniu zbioru indeksów"));
+  emptiedNotFed();
   ZAMbaz(0);
   g_cmp.clear();
   Lprintf0(0, L2("Zakończono porównywanie indeksów z dokumentami"));
   // A repair waits for a key; agreeing indexes do not.
   if (mended) GOZkom();
-  return 0;
+  return failed ? -1 : 0;
 }

@@ -5,14 +5,19 @@
 // header and block layouts of blockfile.h (packed and unpacked there only).
 //
 // Order of the steps on one file, and why:
+//   -. An index file cut to its header or inside it holds nothing to keep
+//      and no open takes it: it is made again, empty, before anything
+//      else (its indexes are defined in step 3a's way and filled later in
+//      the run).
 //   0. The header is checked against the file before anything is taken
 //      from it: the type letter follows from the file's place in the
 //      database (a document or description file is a data file, the index
 //      and loans files are index files), and the block length must fit the
 //      file's length.  A field whose true value is certain is mended (the
-//      one block length that divides the file and gives sound blocks);
-//      otherwise the file is refused and nothing in it changes.  One header
-//      field never costs the file's records.
+//      one block length that divides the file and gives sound blocks and,
+//      in the document file, sound documents); otherwise the file is
+//      refused and nothing in it changes.  One header field never costs
+//      the file's records.
 //   1. A file found in a state other than Z goes to btREST first, before
 //      GOZ writes any byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
@@ -34,7 +39,8 @@
 //      frees nothing.  A block that holds nothing (zeros, as a tail the
 //      system filled) is freed without a copy and without a report, and
 //      counted.  The pages an index check empties are copied alike
-//      (GOZzachowaj).
+//      (GOZzachowaj).  A free chain made of exactly the free blocks found
+//      is kept in its own order: a check of a sound file writes nothing.
 // A journal that cannot be replayed is kept as <journal>.goz (the repair
 // of the closed file would remove it).  A file another process holds open
 // for writing is reported and left alone: the raw writes take the engine's
@@ -54,6 +60,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -616,9 +623,37 @@ bool GOZ2c() {
   return true;
 }
 
+// Whether the file's own free chain, from the head its header gives, is
+// made of exactly the blocks the check found free, each a clean free
+// block: then it is kept in its own order and nothing of it is written, so
+// that a check of a sound file changes no byte of it.
+bool sameFreeChain() {
+  if (RRhead.freeCount != RRfreeCount) return false;
+  std::unordered_set<int32_t> found;
+  for (const Freed& f : RRfreed) found.insert(f.block);
+  int32_t walked = 0;
+  for (int32_t n = RRhead.freeHead; n != -1; ++walked) {
+    if (walked >= RRfreeCount || found.erase(n) == 0) return false;
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) return false;
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
+    n = h.nextFree;
+  }
+  return found.empty();
+}
+
 // Writes the rebuilt chain: the state M on the disk first (a stop while the
-// heads are written leaves the file for the next run), then the heads.
+// heads are written leaves the file for the next run), then the heads.  A
+// chain that holds the right blocks already is kept as it is.
 bool writeChain() {
+  if (sameFreeChain()) {
+    RRfreed.clear();
+    RRfreeHead = RRhead.freeHead;
+    RRhead.records = RRrecords;
+    RRhead.state = 'Z';
+    return true;
+  }
   RRhead.state = 'M';
   uint8_t image[kHeaderSize] = {};
   packHeader(RRhead, image);
@@ -689,7 +724,9 @@ bool GOZ2(int kind) {
 // awaited once they are defined: a stop taken at that wait must not leave
 // an index file without any index, which no later run would define.
 void GOZ3() {
+  // Filled from the documents later in the run, whatever the options.
   GOZpuste.insert("*");
+  GOZklucze = 1;
   Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
   Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
   const int journal = wskop4;
@@ -801,15 +838,69 @@ bool writeRoleAndLength() {
          plat::datasync(RRfd) == 0;
 }
 
+// Whether every record of the document file, read with block data length
+// L within a file of F bytes, is a stored document as the check tests it.
+bool documentsUnder(int32_t L, int64_t F) {
+  const int32_t savedL = RRrecl, savedBlocks = lblok;
+  RRrecl = L;
+  lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
+  winCount = 0;
+  std::vector<uint8_t> rec;
+  bool documents = true;
+  for (int32_t n = 1; n <= lblok && documents; ++n) {
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) {
+      documents = false;
+      break;
+    }
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree == 0 && h.length > 0) documents = GOZget(n, rec) == 0 && GOZopi(rec);
+  }
+  RRrecl = savedL;
+  lblok = savedBlocks;
+  winCount = 0;
+  return documents;
+}
+
+// The block data length of a file of F bytes whose header's length does
+// not fit it: 0 when it cannot be known.  A length fits when the file holds
+// a whole number of its blocks, every block read with it has the head of a
+// record's block or of a free block, and (in the document file) every
+// record read with it is a document.  The one length that fits is taken.
+// Where several do (twice the block does in a file of one-block documents
+// whose block count is even), the header's own length
+// stands only when the records and free blocks read with it are those the
+// header counts; otherwise which is right cannot be known.  Where none
+// does, the header's length stands when its blocks are sound but for
+// damage here and there and the file's length is near what its block count
+// gives with it: less than a block from it (a torn tail), or less than
+// half the file (a wrong block count); a length that is a multiple or a
+// part of the block puts the count a whole factor of 2 or more away.  The
+// next steps mend the tail, the count and the damaged blocks.
+int32_t GOZdlugosc(int64_t F) {
+  std::vector<int32_t> fitting;
+  bool counted = false;
+  for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
+    if ((F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    const Tally t = tallyUnder(L, F, true);
+    if (!sound(t) || (RRkind == 0 && !documentsUnder(L, F))) continue;
+    fitting.push_back(L);
+    if (L == RRrecl && t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted = true;
+  }
+  if (counted) return RRrecl;
+  if (fitting.size() == 1) return fitting[0];
+  if (!fitting.empty() || RRrecl < 1 || RRrecl > kMaxBlockLen) return 0;
+  const int64_t bb = RRrecl + kBlockHead;
+  const int64_t body = F - kHeaderSize;
+  const int64_t off = std::abs(static_cast<int64_t>(RRhead.blocks) * bb - body);
+  return plausible(tallyUnder(RRrecl, F, false)) && (off < bb || 2 * off < body) ? RRrecl : 0;
+}
+
 // The header checked against its file before anything is taken from it.
 // The type letter follows from the file's place in the database.  The block
 // length must fit the file's length (128 + blocks x (L + 10)); when it does
-// not, the length is kept if the blocks read with it are sound but for
-// damage here and there (a torn tail, a wrong block count: the next steps
-// mend those), else the one other length that divides the file and gives
-// sound blocks is taken.  When none
-// or several do (of several, the one whose records and free blocks are
-// those the header counts), the file is refused and nothing in it changes.
+// not, GOZdlugosc tells the length to take, and when it cannot tell, the
+// file is refused and nothing in it changes.
 // true: go on (the repaired fields are on the disk).
 bool GOZnagl() {
   const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
@@ -833,26 +924,20 @@ bool GOZnagl() {
   // one, was taken with the same block length.
   const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
   const bool fits = inRange && (RRhead.state != 'Z' ? F >= counted && (journalL == 0 || journalL == RRrecl) : F == counted);
-  if (!fits && F > kHeaderSize && !(inRange && plausible(tallyUnder(RRrecl, F, false)))) {
-    std::vector<int32_t> fitting, counted;
-    for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
-      if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
-      const Tally t = tallyUnder(L, F, true);
-      if (!sound(t)) continue;
-      fitting.push_back(L);
-      if (t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted.push_back(L);
-    }
-    if (fitting.size() > 1) fitting = counted;
-    if (fitting.size() != 1) {
+  if (!fits && F > kHeaderSize) {
+    const int32_t L = GOZdlugosc(F);
+    if (L == 0) {
       Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
       Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return false;
     }
-    Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, fitting[0]);
-    RRrecl = RRhead.blockLen = static_cast<int16_t>(fitting[0]);
-    RRwskok = 1;
-    fix = true;
+    if (L != RRrecl) {
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, L);
+      RRrecl = RRhead.blockLen = static_cast<int16_t>(L);
+      RRwskok = 1;
+      fix = true;
+    }
   } else if (!inRange) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
     return false;
@@ -1005,6 +1090,65 @@ int GOZbt(const char* path) {
 
 namespace {
 
+// Keeps the journal of the file being repaired (when there is one) as
+// <journal>.goz, with a protocol line: one that cannot be replayed still
+// holds before-images, and the repair of the closed file would remove it.
+void keepJournal() {
+  if (!exists(RRjournal)) return;
+  const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
+  if (plat::rename(RRjournal, kept) == 0) {
+    Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
+    Lprintf0(-1, kept.c_str());
+  }
+}
+
+// An index file cut to its header or inside it holds no block: no open
+// takes it and nothing in it can be kept.  It is made again, empty (under
+// a name of its own first, then put in its place, so that a stop leaves
+// either file whole), with the block length its header gives when that
+// much of it is left, else the index files' own; the indexes are then
+// defined from the description (GOZ3) and filled from the documents later
+// in the run.  true when made; a file another process writes is left.
+bool GOZnowyInd(const char* path) {
+  if (GOZopf(path) == -2) return false;
+  closeRaw();
+  const int fd = plat::open(RRos, O_RDONLY);
+  if (fd < 0) return false;
+  uint8_t image[kHeaderSize] = {};
+  const int64_t F = plat::filelength(fd);
+  const int32_t got = F > 0 ? plat::pread(fd, image, kHeaderSize, 0) : 0;
+  plat::close(fd);
+  if (F > kHeaderSize) return false;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  const int32_t L = got >= 22 && h.blockLen >= kDirHead + kDirEntrySize && h.blockLen <= kMaxBlockLen ? h.blockLen
+                                                                                                   : DLrecB;
+  Lprintf1(0, L2("Zbiór indeksów nie zawiera żadnego bloku (długość $$$ bajtów);"), static_cast<int32_t>(F));
+  Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
+  RRwskok = 1;
+  GOZkom();
+  keepJournal();
+  std::string made = path;
+  made.back() = '$';
+  CONNAZ(made.c_str());
+  OpenFileEntry e;
+  std::memset(&e, 0, sizeof e);
+  btSetEntryPath(e);
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  plat::remove(os);
+  if (MAKEX(made.c_str(), L) != ST_OK || plat::rename(os, RRos) != 0) {
+    Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), lastErrno());
+    plat::remove(os);
+    GOZkom();
+    return false;
+  }
+  // The header names the file by its own path.
+  if (GOZopf(path) != 0) return false;
+  std::memcpy(RRhead.path, nazw, sizeof RRhead.path);
+  return GOZclf() == 0;
+}
+
 // Steps 2 to 5 on one file: open it (a file left open by a write goes to
 // btREST first, before any byte is written), the length and the block
 // count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
@@ -1053,13 +1197,7 @@ int GOZ25(const char* path) {
     // A journal that could not be replayed still holds the before-images:
     // it is kept under another name, since the repair of the closed file
     // would remove it.
-    if (journal && RRforced && exists(RRjournal)) {
-      const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
-      if (plat::rename(RRjournal, kept) == 0) {
-        Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-        Lprintf0(-1, kept.c_str());
-      }
-    }
+    if (journal && RRforced) keepJournal();
     rc = GOZopf(path);
     if (rc != 0) return openFailed(rc, true);
   }
@@ -1096,6 +1234,7 @@ int GOZ(const char* path, int kind) {
   }
   RRkind = kind;
   RRkatalog = false;
+  if (kind == 2) GOZnowyInd(path);
   const int r = GOZ25(path);
   if (r < 0) return -1;
   if (kind == 2) RRkatalog = GOZkatalog(path);

@@ -1,14 +1,17 @@
 // The detailed check of a catalogue database's indexes (SPRind): every
-// index defined in the description is walked page by page; a correct one is
-// reported with its height, key count and page count, a broken one can be
-// emptied (its definition kept) to be filled again, and one missing from
-// the index file is reported for removal with NUX.  Also the parts the
-// loans file's check shares: the walk with its log lines (SPRbadaj), the
-// journal removal (SPRkron) and the screen
-// (MENUspr).
+// index defined in the description is walked page by page, its key count
+// compared with the keys of its pages and its keys walked in key order; a
+// correct one is reported with its height, key count and page count, a
+// broken one can be emptied (its definition kept) to be filled again, and
+// one missing from the index file is reported for removal with NUX.  Also
+// the parts the loans file's check shares: the walk with its log lines
+// (SPRbadaj), the journal removal (SPRkron) and the screen (MENUspr).
 //
-// Nothing in an index changes without the answer T for it: the question is
-// read from the keyboard even under /P and /R.
+// Nothing in an index changes here without the answer T for it: the
+// question is read from the keyboard even under /P and /R.  A broken index
+// the documents feed, in a database the repair found left open by a
+// write, is not asked about: the comparison with the documents rebuilds
+// it later in the run, whatever the options.
 
 #include "programs/maint/goz/GOZ.h"
 
@@ -71,10 +74,16 @@ bool SPRind2() {
   return OTWbazRi('V') == 0;
 }
 
-// A broken index (SPRind1): a missing one is reported, any other is
-// emptied on the answer T.  true when it was emptied and is to be checked
-// again.
-bool SPRind1(const IndexEntry& e, int code) {
+// Whether a broken index is left to the comparison with the documents,
+// which rebuilds it later in the run without a question: one the
+// documents feed, in a database the repair found left open by a write (or
+// whose documents it freed), none of whose files is left for a later run.
+bool rebuiltLater(int index) { return GOZklucze && !GOZodlozony && GOZzasilany(index); }
+
+// A broken index (SPRind1): a missing one is reported, one rebuilt later
+// from the documents is said so, any other is emptied on the answer T.
+// true when it was emptied and is to be checked again.
+bool SPRind1(int index, const IndexEntry& e, int code) {
   if (code == 2) {
     Lprintf0(-1, L2("  Brak indeksu w zbiorze .ind; należy usunąć ten indeks"));
     Lprintf0(0, L2("                   ze zbioru .org (programem NUX)"));
@@ -84,10 +93,17 @@ bool SPRind1(const IndexEntry& e, int code) {
   char text[40];
   std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d"), code);
   Lprintf0(-1, text);
+  if (rebuiltLater(index)) {
+    Lprintf0(-1, L2("); zostanie odbudowany wg dokumentów"));
+    return false;
+  }
   Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
-  if (!GOZtak(true)) return false;
-  if (!SPRind2()) return false;
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
+  if (!GOZtak(true)) {
+    GOZodmowy.insert(sym);
+    return false;
+  }
+  if (!SPRind2()) return false;
   // The pages go to the salvage file first; without their copies nothing
   // is freed.
   if (!GOZzachowajIndeks(id[0][1], indexPath().c_str(), sym)) {
@@ -125,13 +141,13 @@ void checkAll(const IndexTable& t, int ask) {
       }
     }
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
-    const SPRwynik r = SPRbadaj(id[0][1], sym);
+    const SPRwynik r = SPRbadaj(id[0][1], sym, true);
     if (r.code == 0) {
       Lprintf0(-1, "  Indeks poprawny ");
       ++i;
       continue;
     }
-    if (!SPRind1(e, r.code)) ++i;
+    if (!SPRind1(i, e, r.code)) ++i;
   }
 }
 
@@ -139,23 +155,56 @@ void checkAll(const IndexTable& t, int ask) {
 
 // ---------------------------------------------------------------- shared
 
-SPRwynik SPRbadaj(int32_t handle, const char* symbol) {
+namespace {
+
+// The keys of an index met by a walk in key order (GETKEY A, then N from
+// each answer), at most limit + 1 of them; -1 when a step fails otherwise
+// than at the end.
+int32_t walkedKeys(int32_t handle, const char* symbol, int32_t limit) {
+  uint8_t key[kMaxKey] = {};
+  int32_t ref = 0;
+  int32_t walked = 0;
+  for (char mode = 'A'; walked <= limit; mode = 'N') {
+    const int rc = GETKEY(handle, symbol, key, &ref, mode, nullptr, 0, nullptr);
+    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) break;
+    if (rc != ST_OK) return -1;
+    ++walked;
+  }
+  return walked;
+}
+
+}  // namespace
+
+SPRwynik SPRdrzewo(int32_t handle, const char* symbol, bool whole) {
   SPRwynik r;
   r.height = INFORi1(0, handle, symbol);
   int32_t keys = 0, pages = 0;
   const int rc = INFORi2(0, handle, symbol, &keys, &pages, 0, 0, 0);
+  if (rc != 0) {
+    r.code = rc < 0 ? -rc : rc;
+    r.failed = INFblaL[0];
+    r.parent = INFblaL[1];
+    return r;
+  }
+  r.keys = keys;
+  r.pages = pages;
+  if (!whole) return r;
+  int32_t counted = -1;
+  INFORB(handle, symbol, &counted);
+  if (counted != keys) r.code = kSPRliczba;
+  else if (walkedKeys(handle, symbol, keys) != keys) r.code = kSPRkolejnosc;
+  return r;
+}
+
+SPRwynik SPRbadaj(int32_t handle, const char* symbol, bool whole) {
+  const SPRwynik r = SPRdrzewo(handle, symbol, whole);
   char line[120];
-  if (rc == 0) {
-    r.keys = keys;
-    r.pages = pages;
+  if (r.code == 0) {
     std::snprintf(line, sizeof line, "                      indeks poprawny  (Wys.:%2d;    kl.:%7d;    bl.:%5d)",
-                  r.height, static_cast<int>(keys), static_cast<int>(pages));
+                  r.height, static_cast<int>(r.keys), static_cast<int>(r.pages));
     GOZlog(line, false);
     return r;
   }
-  r.code = rc < 0 ? -rc : rc;
-  r.failed = INFblaL[0];
-  r.parent = INFblaL[1];
   if (CZYlog && FDwl != -1) {
     // The walk once more with the log as its trace: a line per page visited.
     int32_t k2 = 0, p2 = 0;

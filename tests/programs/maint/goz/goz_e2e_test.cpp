@@ -156,18 +156,7 @@ bool sameName(std::string a, std::string b) {
   return a == b;
 }
 
-// A UTF-8 text in IBM Latin 2, as the protocol and goz.log hold it.
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using qeltest::latin2;
 
 // What must hold after every repair: each file sound, the database opens,
 // each document whole or salvaged.  lost: documents that must not read back
@@ -307,20 +296,37 @@ void expectLengthMended(const char* was) {
   EXPECT_TRUE(logged(std::string("Błędna długość bloku w nagłówku zbioru: jest ") + was + ", poprawiono na  502"));
 }
 
-// The indexes of an index file found damaged, defined again and empty.
-void expectIndexesDefinedAgain() {
-  EXPECT_TRUE(logged("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
-  EXPECT_TRUE(logged("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
+// The keys of each index in a dump.
+std::map<std::string, int32_t> keysPerIndex(const std::vector<qelfix::Key>& keys) {
+  std::map<std::string, int32_t> out;
+  for (const qelfix::Key& k : keys) ++out[std::get<0>(k)];
+  return out;
+}
+
+// The indexes of the closed database, by symbol: each defined, its key
+// count the keys it holds, and its duplicates letter (in the sandbox's
+// directory).
+void expectIndexes(const std::map<std::string, char>& dups) {
   ASSERT_EQ(qelfix::open("kat", 'r'), 0);
-  EXPECT_TRUE(qelfix::dumpIndexes().empty());
-  for (const char* sym : {"00", "TW", "AU"}) {
+  std::map<std::string, int32_t> held = keysPerIndex(qelfix::dumpIndexes());
+  for (const auto& [sym, letter] : dups) {
     int32_t elements = 0, count = -1, dataLen = 0;
     char type[4] = {};
     char d = 0;
-    EXPECT_EQ(INFORMd(id[0][1], sym, &elements, type, &d, &count, &dataLen), 0) << sym;
-    EXPECT_EQ(count, 0) << sym;
+    EXPECT_EQ(INFORMd(id[0][1], sym.c_str(), &elements, type, &d, &count, &dataLen), 0) << sym;
+    EXPECT_EQ(count, held[sym]) << sym;
+    EXPECT_EQ(d, letter) << sym;
   }
   qelfix::close();
+}
+
+// The indexes of an index file found damaged, defined again and filled
+// from the documents in the same run.
+void expectIndexesDefinedAgain() {
+  EXPECT_TRUE(logged("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
+  EXPECT_TRUE(logged("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
+  expectKeysOfTheDocuments();
+  expectIndexes({{"00", 'D'}, {"TW", 'D'}});
 }
 
 const Case kCases[] = {
@@ -500,20 +506,10 @@ const Case kCases[] = {
      {},
      kAll,
      [](const Catalogue&, Before&, const RunResult&) {
-       // Every index defined again, empty, the hierarchy index among them,
-       // each with the duplicates letter it had.
-       ASSERT_EQ(qelfix::open("kat", 'r'), 0);
-       EXPECT_TRUE(qelfix::dumpIndexes().empty());
-       const std::map<std::string, char> want = {{"00", 'D'}, {"TW", 'D'}, {"AU", 'N'}};
-       for (const auto& [sym, dups] : want) {
-         int32_t elements = 0, count = -1, dataLen = 0;
-         char type[4] = {};
-         char d = 0;
-         EXPECT_EQ(INFORMd(id[0][1], sym.c_str(), &elements, type, &d, &count, &dataLen), 0) << sym;
-         EXPECT_EQ(count, 0) << sym;
-         EXPECT_EQ(d, dups) << sym;
-       }
-       qelfix::close();
+       // Every index defined again, the hierarchy index among them, each
+       // with the duplicates letter it had, and filled from the documents.
+       expectKeysOfTheDocuments();
+       expectIndexes({{"00", 'D'}, {"TW", 'D'}, {"AU", 'N'}});
      }},
     // One header field damaged: the true value is certain, the field is
     // mended and no document is lost.
@@ -1169,18 +1165,10 @@ TEST(GozIndexFile, WithoutAnyIndexItsIndexesAreDefinedAgain) {
       << log;
   expectRepaired(box, c);
   inDir(box, [&] {
-    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
-    // Empty; the directory that held the duplicates letters is gone, so
-    // each takes the default, duplicates allowed.
-    for (const char* sym : {"00", "TW", "AU"}) {
-      int32_t elements = 0, count = -1, dataLen = 0;
-      char type[4] = {};
-      char d = 0;
-      EXPECT_EQ(INFORMd(id[0][1], sym, &elements, type, &d, &count, &dataLen), 0) << sym;
-      EXPECT_EQ(count, 0) << sym;
-      EXPECT_EQ(d, 'D') << sym;
-    }
-    qelfix::close();
+    // Filled from the documents; the directory that held the duplicates
+    // letters is gone, so each takes the default, duplicates allowed.
+    expectKeysOfTheDocuments();
+    expectIndexes({{"00", 'D'}, {"TW", 'D'}, {"AU", 'D'}});
     return 0;
   });
 }

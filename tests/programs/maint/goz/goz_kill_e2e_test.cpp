@@ -90,25 +90,6 @@ void save(Change change, int journal, int32_t doc) {
   qelfix::close();
 }
 
-// The writes of a whole save (any file), counted in a child.
-int32_t writesOf(Change change, int journal, int32_t doc) {
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) return -1;
-  const int status = storetest::runChild([&] {
-    storetest::installFaults(storetest::FaultPlan{});
-    save(change, journal, doc);
-    int32_t writes = 0;
-    for (const storetest::LoggedCall& c : storetest::faultLog())
-      if (c.op == static_cast<int>(plat::FileOp::Write)) ++writes;
-    (void)!::write(pipefd[1], &writes, sizeof writes);
-  });
-  int32_t writes = -1;
-  if (!WIFEXITED(status) || ::read(pipefd[0], &writes, sizeof writes) != sizeof writes) writes = -1;
-  ::close(pipefd[0]);
-  ::close(pipefd[1]);
-  return writes;
-}
-
 struct Saved {
   Bytes files[3];
 };
@@ -186,7 +167,7 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
   for (Change change : {Change::kModify, Change::kNew, Change::kDelete}) {
     const int32_t writes = inDir(box, [&] {
       restore(start);
-      return writesOf(change, journal, doc);
+      return storetest::writesIn([&] { save(change, journal, doc); });
     });
     ASSERT_GT(writes, 3) << nameOf(change);
     for (int32_t n = 1; n <= writes; ++n) {

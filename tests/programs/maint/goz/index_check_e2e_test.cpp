@@ -28,6 +28,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "loans/lib/loansfile.h"
+#include "indexpages.h"
 
 namespace index_check_e2e_test {
 
@@ -117,35 +118,10 @@ void inBox(const Sandbox& box, const std::function<void()>& f) {
 
 // ------------------------------------------------------ the index files
 
-// An index of an index file as a tree: its descriptor and the pages.
-struct Tree {
-  IndexDescriptor d{};
-  PageShape s{};
-  int32_t L = 0;
-};
-
-// The raw page of a block (its record's data).
-Bytes pageOf(const Bytes& file, int32_t block, int32_t L) { return storetest::rawBlock(file, block, L).data; }
-size_t pageOffset(int32_t block, int32_t L, int32_t within) {
-  return 128 + static_cast<size_t>(block - 1) * static_cast<size_t>(L + 10) + 10 + static_cast<size_t>(within);
-}
-
-Tree treeOf(const std::string& file, const char* sym) {
-  Tree t;
-  int32_t h = 0;
-  EXPECT_EQ(OPENX(file.c_str(), 'R', &h), 0) << file;
-  const int di = SZUFI(h, sym);
-  EXPECT_GE(di, 0) << sym;
-  if (di >= 0) {
-    t.d = metbpo[di];
-    t.s = shapeOf(t.d);
-  }
-  int idx = 0;
-  btFileOf(h, false, &idx);
-  t.L = metrpo[idx].blockLen;
-  CLOSEX(h);
-  return t;
-}
+using indexpages::pageOf;
+using indexpages::pageOffset;
+using indexpages::Tree;
+using indexpages::treeOf;
 
 // Keys of an index in order (key bytes and reference), through GETKEY.
 std::vector<std::pair<std::string, int32_t>> keysOf(int32_t h, const char* sym) {
@@ -295,8 +271,9 @@ RootView rootOf(const Sandbox& box, const std::string& file, const Tree& t) {
 
 // ------------------------------------------------------------ catalogue
 
-// A broken page of the author index: T empties it, and the second pass
-// finds it correct with height 0; N leaves it as it was.
+// A broken page of the author index: T empties it, the second pass finds
+// it correct with height 0, and the comparison with the documents fills it
+// again in the same run; N leaves it as it was.
 TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
   struct Case {
     const char* answer;
@@ -348,10 +325,9 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
       if (c.emptied) {
         std::map<std::string, int32_t> keys;
         EXPECT_EQ(audit("kat.ind", {"00", "AU", "TY"}, 0, &keys), "");
-        EXPECT_EQ(keys["AU"], 0);
+        EXPECT_EQ(keys["AU"], 60);  // an author a document
         int32_t h = 0;
         ASSERT_EQ(OPENX("kat.ind", 'R', &h), 0);
-        EXPECT_EQ(INFORi1(0, h, "AU"), 0);
         EXPECT_EQ(keysOf(h, "TY"), tyKeys);
         CLOSEX(h);
       } else {
