@@ -150,7 +150,8 @@ int runStep(int op, Run& run) {
     case 71: case 72: case 73: case 74: case 75: return LISiba3();
     case 100: return LISspeX3();
     case kPrintToFile:
-      PRIdokV();
+      // An output that takes no more ends the run after its message.
+      if (PRIdokV() != 0) CZYeof = 2;
       return 1;
     case kBarcodes:
       // The label output opens with the first document that was read.
@@ -1070,7 +1071,7 @@ int g_external = -1;
 // Closes the external file whatever way the document's step ends.
 struct ExternalClosed {
   ~ExternalClosed() {
-    if (g_external >= 0) plat::close(g_external);
+    if (g_external >= 0) plat::close_settled(g_external);
     g_external = -1;
   }
 };

@@ -182,7 +182,7 @@ int PRIdokV() {
   for (int i = 0; ok && i < DRUods; ++i) ok = printLine(kEmpty, 0);
   EKRpri1(2400, "#z#g");
   if (!ok) {
-    BLAN(60);
+    BLAwewyN(60);
     return -1;
   }
   return 0;

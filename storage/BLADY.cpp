@@ -413,6 +413,20 @@ int BLAwewy() {
   return 0;
 }
 
+int BLAwewyN(int n) {
+  ++BLAwewyL;
+  BLAN(n);
+  return 0;
+}
+
+int ZAMwyj(int h, bool reported) {
+  if (plat::close(h) == 0) return 0;
+  if (!reported) BLAwewy();
+  return -1;
+}
+
+int BLAwewyKod(int code) { return code == 0 && BLAwewyL != 0 ? 5 : code; }
+
 namespace {
 
 // The fatal stop has begun: a stop asked meanwhile must not close the files

@@ -207,7 +207,7 @@ int WPRzb() {
   }
   CLREKRj(16, 17);
   const int64_t length = FDwe >= 0 ? plat::filelength(FDwe) : 0;
-  if (FDwe >= 0) plat::close(FDwe);
+  if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   WPRekon();
   if (asked && g_records == 0 && length > 0) noRecords(file);

@@ -633,7 +633,7 @@ TEST_F(IndexFile, DepthAndOutline) {
   int out = plat::open("outline.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(out, 3);
   ASSERT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, out, 0), 0);
-  plat::close(out);
+  plat::close_settled(out);
   EXPECT_EQ(keys, 12);
   const IndexDescriptor& d = metbpo[SZUFI(h, "OU")];
   int b;
