@@ -318,6 +318,8 @@ const char* const TabBla[] = {
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
     MZ("1455 Nazwy w tej masce już zmieniono"),
+    MZ("1480 Nie ma skryptu drukowania: "),
+    MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
