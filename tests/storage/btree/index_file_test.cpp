@@ -652,6 +652,27 @@ TEST_F(IndexFile, DepthAndOutline) {
   EXPECT_EQ(std::string(got.begin(), got.end()), want);
 }
 
+// An outline the output does not take (/dev/full): the walk stops with -11
+// and errno ENOSPC, never a check that looks complete.
+TEST_F(IndexFile, AnOutlineThatCannotBeWrittenIsSaid) {
+  int32_t h = create("ix.ind", 160);
+  ASSERT_EQ(CREATXa(h, "OU", 8, "A ", 'D', 0), 0);
+  for (int i = 0; i < 12; ++i) {
+    Bytes k = key8("o" + std::to_string(10 + i));
+    ASSERT_EQ(ADDKEY(h, "OU", k.data(), 1, nullptr), 0);
+  }
+  const int full = plat::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 3);
+  int32_t keys = 0, pages = 0;
+  EXPECT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, full, 0), -11);
+  EXPECT_EQ(errno, ENOSPC);
+  plat::close_settled(full);
+  // Without the outline the same tree is sound.
+  keys = pages = 0;
+  EXPECT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, 0, 0), 0);
+  EXPECT_EQ(keys, 12);
+}
+
 // INFORi2 on trees damaged in the file: the code and the page it names.
 struct DamageCase {
   const char* what;
