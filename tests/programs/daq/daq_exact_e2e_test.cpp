@@ -6,6 +6,7 @@
 // record, an export mask of ordinary names, and a Unicode leader offered to
 // the kinds that do not convert.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -220,6 +221,22 @@ TEST_F(DaqExact, AnInputThatGivesNoRecordIsSaid) {
         << r.screen_text();
     EXPECT_EQ(documents(box_.path("kat"), next).size(), 0u);
   }
+}
+
+// An export into a file the disk does not take (a link to /dev/full,
+// appended to): the failed record is said, the export ends, and DAQ ends
+// with 5 rather than 0.
+TEST_F(DaqExact, AnExportOnAFullDiskIsSaidAndTheRunEndsWith5) {
+  const int32_t first = catalogue(kMarc);
+  box_.write("in.mrc", isoRecord({{"001", "f1"}, {"245", "10\x1F" "aPelny"}}));
+  ASSERT_EQ(import("in.mrc", "I", "").exit_code, 0);
+  ASSERT_EQ(::symlink("/dev/full", box_.path("full.mrc").c_str()), 0);
+  const std::string keys = "\\ENTE \\F4 U \\ENTE T N U T " + typed("full.mrc") + "\\ENTE T \\F7 " +
+                           std::to_string(first) + " \\ENTE " + std::to_string(first) + " \\ENTE";
+  RunResult r = box_.run("DAQ", {"bazospis"}, keys);
+  EXPECT_EQ(r.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0), 0u) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, keys + " \\ESC \\ESC \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
 }
 
 // Reported to the log (R), an input that gives no record is said in the
