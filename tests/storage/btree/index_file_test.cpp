@@ -657,10 +657,8 @@ TEST_F(IndexFile, DepthAndOutline) {
 TEST_F(IndexFile, AnOutlineThatCannotBeWrittenIsSaid) {
   int32_t h = create("ix.ind", 160);
   ASSERT_EQ(CREATXa(h, "OU", 8, "A ", 'D', 0), 0);
-  for (int i = 0; i < 12; ++i) {
-    Bytes k = key8("o" + std::to_string(10 + i));
-    ASSERT_EQ(ADDKEY(h, "OU", k.data(), 1, nullptr), 0);
-  }
+  // Twelve keys: a root and its leaves, a line of outline each.
+  for (int i = 10; i < 22; ++i) ASSERT_EQ(ADDKEY(h, "OU", key8("o" + std::to_string(i)).data(), 1, nullptr), 0);
   const int full = plat::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 3);
   int32_t keys = 0, pages = 0;
