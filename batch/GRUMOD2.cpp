@@ -68,6 +68,7 @@ struct Run {
   int32_t ordinal = 1;  // of the document in hand
   int position = 0;     // in the held list
   bool labelsOpen = false;
+  bool outputFailed = false;  // the print into a file took no more
 };
 
 // LISczyt tells a range apart by it.
@@ -150,7 +151,8 @@ int runStep(int op, Run& run) {
     case 71: case 72: case 73: case 74: case 75: return LISiba3();
     case 100: return LISspeX3();
     case kPrintToFile:
-      PRIdokV();
+      // An output that takes no more ends the run after its message.
+      if (PRIdokV() != 0) run.outputFailed = true;
       return 1;
     case kBarcodes:
       // The label output opens with the first document that was read.
@@ -305,7 +307,7 @@ int LISpro1(int code) {
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
       saves.saved();
-      if (CZYeof == 2) break;
+      if (CZYeof == 2 || run.outputFailed) break;
     }
     ++nrdok;
     if (!(got == -1 && run.source == Source::Range)) ++run.ordinal;
@@ -1070,7 +1072,7 @@ int g_external = -1;
 // Closes the external file whatever way the document's step ends.
 struct ExternalClosed {
   ~ExternalClosed() {
-    if (g_external >= 0) plat::close(g_external);
+    if (g_external >= 0) plat::close_settled(g_external);
     g_external = -1;
   }
 };

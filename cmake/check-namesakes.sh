@@ -1,26 +1,30 @@
 #!/bin/sh
-# Keeps the loans library's namesakes of the core on one list.
+# Keeps the loans side's namesakes of the core on one list.
 #
-# usage: check-namesakes.sh NM LIST LOANS-LIBRARY... -- CORE-LIBRARY...
+# usage: check-namesakes.sh [--stamp FILE] NM LIST LOANS-OBJECT... -- CORE-LIBRARY...
 #   A namesake is a function or global defined in namespace loans by the
-#   loans libraries whose name (without namespace and parameters) the core
-#   libraries also define at global scope.  LIST is the header that names
+#   loans objects (the loans libraries, the objects of JOX, JOXADM and LAX
+#   and their programs) whose name (without namespace and parameters) the
+#   core libraries also define at global scope.  LIST is the header that names
 #   each one that is meant to stay, one line "// NAME: how it differs".
 #   Fails naming every namesake the list lacks (a copy of a core routine
 #   that the loans code should call instead, or a new variant to be listed
 #   with its difference) and every listed name that is no longer a
-#   namesake (so that the list stays true).
+#   namesake (so that the list stays true).  With --stamp the file is
+#   touched when the check passes (the build's record that it ran).
+stamp=
+if [ "${1:-}" = --stamp ]; then stamp=$2; shift 2; fi
 nm_tool=$1 list=$2
 shift 2
 if [ ! -f "$list" ]; then echo "no list: $list" >&2; exit 2; fi
 loans_libs="" core_libs="" side=loans
 for lib in "$@"; do
   if [ "$lib" = "--" ]; then side=core; continue; fi
-  if [ ! -f "$lib" ]; then echo "no library: $lib" >&2; exit 2; fi
+  if [ ! -f "$lib" ]; then echo "no object or library: $lib" >&2; exit 2; fi
   if [ "$side" = loans ]; then loans_libs="$loans_libs $lib"; else core_libs="$core_libs $lib"; fi
 done
 if [ -z "$loans_libs" ] || [ -z "$core_libs" ]; then
-  echo "usage: check-namesakes.sh NM LIST LOANS-LIBRARY... -- CORE-LIBRARY..." >&2
+  echo "usage: check-namesakes.sh [--stamp FILE] NM LIST LOANS-OBJECT... -- CORE-LIBRARY..." >&2
   exit 2
 fi
 work=$(mktemp -d) || exit 2
@@ -49,3 +53,4 @@ for name in $(comm -13 "$work/namesakes" "$work/listed"); do
 done
 [ "$bad" = 0 ] || exit 1
 echo "$(wc -l < "$work/namesakes") loans namesakes of the core, all listed in $(basename "$list")"
+if [ -n "$stamp" ]; then touch "$stamp" || exit 2; fi

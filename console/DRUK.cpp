@@ -27,6 +27,13 @@ int DRUods = 2;
 int NrMARC = 0;
 int DRUnrw = 0;
 
+namespace {
+
+constexpr int kMsgNoScript = 1480;      // "Nie ma skryptu drukowania: " and its name
+constexpr int kMsgScriptFailed = 1485;  // "Skrypt drukowania zakończył się błędem ($$$): "
+
+}  // namespace
+
 int PRIdok1(int list) {
   plat::remove(".\\qeld.par");
   std::FILE* f = plat::fopen(".\\qeld.par", "w");
@@ -126,7 +133,7 @@ int PRIdok(int kind) {
   int r = PRIdok1(kind % 2);
   if (r == 0) r = PRIdok2(kind % 2);
   EKRpri1(2400, "#z#q");
-  if (r != 0) return 0;
+  if (r != 0) return -1;
   unsigned char save[4000];
   EKRscaTb(save);
   // The print-out program reads the database.  A database open for
@@ -138,14 +145,25 @@ int PRIdok(int kind) {
     OTWbazRb('r');
     OTWbazRi('r');
   }
-  if (command[0]) plat::run_script(command, {});
+  // The script is the site's: one that is not there, or that ends with a
+  // code other than 0, printed nothing that can be counted on, and says
+  // which it was.
+  const bool found = command[0] != 0 && plat::is_regular_file(command);
+  const int code = found ? plat::run_script(command, {}) : -1;
   if (lend) {
     OTWbazRb('w');
     OTWbazRi('w');
   }
   EKRdisTb(save);
-  BLAD("Przekazano do drukowania");
-  return 0;
+  if (found && code == 0) {
+    BLAD("Przekazano do drukowania");
+    return 0;
+  }
+  BLAN1(found ? kMsgScriptFailed : kMsgNoScript);
+  std::string text = std::string(BLAtek) + command;
+  if (text.size() > 78) text = text.substr(0, 75) + "...";
+  BLADa(text.c_str(), code);
+  return -1;
 }
 
 namespace {
@@ -182,7 +200,7 @@ int PRIdokV() {
   for (int i = 0; ok && i < DRUods; ++i) ok = printLine(kEmpty, 0);
   EKRpri1(2400, "#z#g");
   if (!ok) {
-    BLAN(60);
+    BLAwewyN(60);
     return -1;
   }
   return 0;

@@ -19,7 +19,12 @@ extern int DRUnrw;
 
 // Hands the current document (even kind) or the list (odd kind) to the
 // print-out program: writes qeld.par and tmp.zaz, runs the kind's print
-// script (0-1 the list script, 2-3 the card script, else DRUbatB).
+// script (0-1 the list script, 2-3 the card script, else DRUbatB) from the
+// current directory, with no arguments.  0 after "Przekazano do
+// drukowania" (or nothing to do: kinds 0-1 without a script); -1 when the
+// hand-off files failed (their message) or the script is not there (message
+// 1480) or ended with a code other than 0 (message 1485, -1 when it could
+// not be started or was killed), each naming the script.
 int PRIdok(int kind);
 // Writes the parameter file .\qeld.par: the database, the list file, the
 // numbering (for a list), line width, spacing, mask: 0, or -1 (message 400).

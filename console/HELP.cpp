@@ -258,7 +258,7 @@ int HLPotw(const char* name, int which) {
 }
 
 int HLPzam() {
-  if (FDhp1 >= 0) plat::close(FDhp1);
+  if (FDhp1 >= 0) plat::close_settled(FDhp1);
   FDhp1 = -1;
   HELP.count = static_cast<int16_t>(HLPnrs);
   return 0;
@@ -266,7 +266,7 @@ int HLPzam() {
 
 int HLPkon() {
   HLPzam();
-  if (FDhp >= 0) plat::close(FDhp);
+  if (FDhp >= 0) plat::close_settled(FDhp);
   FDhp = -1;
   return 0;
 }

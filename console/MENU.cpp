@@ -480,7 +480,7 @@ int MENUb9cB(int p, int second) {
   }
   const int h = plat::open(name, O_RDONLY);
   const int r = h >= 0 ? BUFrobC(h) : -1;
-  if (h >= 0) plat::close(h);
+  if (h >= 0) plat::close_settled(h);
   if (r != 0) BLAN(20);
   return e;
 }
@@ -956,7 +956,7 @@ bool splitLabel(int p, char* label, char* password, int* after) {
 }  // namespace
 
 int MENUb1() {
-  if (FDwe >= 0) plat::close(FDwe);
+  if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   if (!argvM || !argvM[0]) {
     BLAN(360);
@@ -1562,7 +1562,7 @@ int MENU0b01() {
   wsklitO = 3;
   if (MENUb1() != 0) return -1;
   int r = MENUb2();
-  if (FDwe >= 0) plat::close(FDwe);
+  if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   return r;
 }

@@ -554,7 +554,7 @@ int IniBuf() {
   if (h < 0) return 0;
   bool ok = plat::filelength(h) == static_cast<int64_t>(sizeof Bacb) &&
             plat::read(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb);
-  plat::close(h);
+  plat::close_settled(h);
   if (!ok) {
     std::memset(Bacb, 0, sizeof Bacb);
     return 0;

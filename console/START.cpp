@@ -102,5 +102,5 @@ int STARTloop(int (*choose)(), void (*step)(int chosen)) {
   STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
-  return 0;
+  return BLAwewyKod(0);
 }

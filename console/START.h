@@ -67,5 +67,5 @@ void STARTall(bool write);
 // and the help file's topic index is closed.  In one-database mode the run
 // ends after its database unless the list has an access word.  The normal
 // end follows: STARTkon, the screen cleared, the cursor at its foot.  The
-// program's exit code, 0.
+// program's exit code: 0, or 5 when a write failed in the run (BLAwewyKod).
 int STARTloop(int (*choose)(), void (*step)(int chosen));

@@ -81,6 +81,8 @@ int open(const std::string& path, int flags, int mode) {
 
 int close(int h) { return ::close(h); }
 
+void close_settled(int h) { ::close(h); }
+
 namespace {
 
 // The closes close_later hands over, and the one thread that makes them.

@@ -26,7 +26,15 @@ void reserve_std_handles();
 // open(2) by DOS path.  flags are the O_ flags of <fcntl.h>; O_EXCL with
 // O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
 int open(const std::string& path, int flags, int mode = 0666);
-int close(int h);
+// Closes a handle.  For a handle that was written the close is the last
+// place a failed write shows (on a network or a full disk the data may go
+// only now), so its result must be used: 0, or -1 with errno.
+[[nodiscard]] int close(int h);
+// Closes a handle whose file needs nothing more from the close: nothing was
+// written through it (an input, a probe, a lock), or what was written is on
+// the disk already (synced) or given up (a failed output, a removed work
+// file).  Nothing can be lost there, so no result is given.
+void close_settled(int h);
 // Closes a handle in the background and returns at once.  Meant for the
 // last handle of a file whose name is already removed: that close frees the
 // file's blocks, and on a disk told of every freed block it waits for the
@@ -36,12 +44,12 @@ void close_later(int h);
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);
-int32_t write(int h, const void* buf, uint32_t n);
+[[nodiscard]] int32_t write(int h, const void* buf, uint32_t n);
 // Write at an offset without moving the handle's position; short writes and
 // injected faults as for write().
-int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset);
+[[nodiscard]] int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset);
 // write() with "\n" turned into CR LF; returns the bytes taken from buf.
-int32_t write_text(int h, const void* buf, uint32_t n);
+[[nodiscard]] int32_t write_text(int h, const void* buf, uint32_t n);
 // Writes n bytes whole or not at all, for files written at their end: a
 // short or failed write is cut back to the length the file had before (the
 // position with it), so that the file ends with the last whole piece.
@@ -121,7 +129,7 @@ bool same_file(const std::string& a, const std::string& b);
 // path names another file, e.g. one renamed into its place, or none).
 bool is_open_file(int handle, const std::string& path);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
-int copy_file(const std::string& from, const std::string& to);
+[[nodiscard]] int copy_file(const std::string& from, const std::string& to);
 
 // The whole of a file, as bytes.  false (errno set) when it cannot be
 // opened or read.

@@ -46,7 +46,7 @@ int CZYTnaz1(int row, int kind, int explain) {
     CZYTnaz3();
     const int h = plat::open(ROBtmp, O_RDONLY);
     if (h >= 0) {
-      plat::close(h);
+      plat::close_settled(h);
       return 1;
     }
     if (errno == ENOENT || errno == ENOTDIR) return 0;

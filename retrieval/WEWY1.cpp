@@ -127,7 +127,7 @@ class DefaultExtension {
 const char* CZYTrodz(int kind) { return (kind >= 0 && kind < 15) ? kKinds[kind] : ""; }
 
 void LISzam() {
-  if (FDlis >= 0) plat::close(FDlis);
+  if (FDlis >= 0) plat::close_settled(FDlis);
   FDlis = -1;
   g_list = ListReader{};
 }
@@ -262,6 +262,18 @@ int WEJope() {
   }
   FDwe = h;
   return 0;
+}
+
+int WYPzam(const char* tail, uint32_t n, bool reported) {
+  if (FDwy < 0) return reported ? -1 : 0;
+  bool written = true;
+  if (!reported && n > 0) {
+    written = FDwyTxt ? plat::write_whole_text(FDwy, tail, n) : plat::write_whole(FDwy, tail, n);
+    if (!written) BLAwewy();
+  }
+  const int closed = ZAMwyj(FDwy, reported || !written);
+  FDwy = -1;
+  return written && closed == 0 && !reported ? 0 : -1;
 }
 
 int WEWYotw(int row, int kind) {
@@ -483,7 +495,7 @@ int BUFrob(int save) {
       if (result != 0) BLAN(80);
     } else {
       result = BUFrobC(FDwe);
-      plat::close(FDwe);
+      plat::close_settled(FDwe);
       FDwe = -1;
       if (result != 0) BLAN(505);
     }

@@ -93,6 +93,12 @@ int WEWYotw(int row, int kind);
 int WYPope(int ask, int flags);
 // Opens ROBtmp for binary reading as FDwe.  0, or -1 after message 350.
 int WEJope();
+// Ends the output FDwy: its last n bytes of tail written whole (in text
+// mode when FDwy was so opened), the file closed, FDwy -1.  A failed write
+// or close is reported (BLAwewy: message 105 on a full disk, else 660);
+// with `reported` (a failed write of this output was reported already)
+// nothing more is written or said.  0, or -1 when the end failed.
+int WYPzam(const char* tail, uint32_t n, bool reported);
 // The export target dialog (kind "do eksportu" at row 14): a new file is
 // created after a question, an existing one appended to after a question,
 // as the access options allow.  0 opened (NrKol reset), -1 refused.

@@ -328,7 +328,7 @@ std::string dropWriteOpen(int i) {
     for (IndexDescriptor& d : metbpo)
       if (d.handle == h) d = IndexDescriptor{};
   }
-  plat::close(h);
+  plat::close_settled(h);
   std::memset(&e, 0, sizeof e);
   return journaled;
 }
@@ -821,7 +821,7 @@ bool takeOverStale(const char* path) {
   if (h < 0) return errno == ENOENT;
   bool locked = plat::lock(h, 0, 0, true, false) == 0;
   if (!locked && (errno == EAGAIN || errno == EACCES)) {
-    plat::close(h);  // its owner holds it
+    plat::close_settled(h);  // its owner holds it
     return false;
   }
   bool stale = staleLock(h, locked);
@@ -831,7 +831,7 @@ bool takeOverStale(const char* path) {
     stale = ::fstat(h, &a) == 0 && ::stat(lp.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
             plat::remove(path) == 0;
   }
-  plat::close(h);
+  plat::close_settled(h);
   return stale;
 }
 
@@ -932,7 +932,7 @@ int Sema(int op) {
   if ((op & 0xFF) != 0) {
     // Only a lock this program holds is removed.
     if (FDsem != -1) {
-      plat::close(FDsem);
+      plat::close_settled(FDsem);
       FDsem = -1;
       std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_semPath);
       rc = SemaNrB();
@@ -982,7 +982,7 @@ int SemaNr(int op) {
     return 0;
   }
   if (FDnrd != -1) {
-    plat::close(FDnrd);
+    plat::close_settled(FDnrd);
     FDnrd = -1;
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_nrdPath);
     SemaNrB();
@@ -1425,8 +1425,24 @@ int CZYTstdw(int slot) {
 
 namespace {
 
-void writeText(int h, const std::string& s) {
-  if (h >= 0 && !s.empty()) plat::write_text(h, s.data(), static_cast<uint32_t>(s.size()));
+// A log that did not take a write is said once (BLAwewy), not at every
+// line after it: each log keeps whether its last write failed.
+struct LogState {
+  bool failed = false;
+  // Says a failure unless the last one was said; 0, or -1 on a failure.
+  int report(bool ok) {
+    const bool first = !ok && !failed;
+    failed = !ok;
+    if (first) BLAwewy();
+    return ok ? 0 : -1;
+  }
+};
+LogState g_sessionLog;
+LogState g_changeLog;
+
+// A piece of a log, whole or not at all (text mode).
+bool writeText(int h, const std::string& s) {
+  return h < 0 || s.empty() || plat::write_whole_text(h, s.data(), static_cast<uint32_t>(s.size()));
 }
 
 std::string dateText() {
@@ -1459,13 +1475,19 @@ void lineImage(int32_t number, bool showNumber) {
   }
 }
 
-void appendChangeLog(const std::string& extra) {
-  std::string path = std::string(NAZbaz) + ".log";
-  int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
-  if (h < 0) return;
-  writeText(h, std::string(ROBlog, 43) + extra);
-  plat::close(h);
+}  // namespace
+
+int LOGdop(const std::string& text) {
+  const int h = plat::open(std::string(NAZbaz) + ".log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (h < 0) return 0;
+  const bool written = writeText(h, text);
+  const bool closed = plat::close(h) == 0;
+  return g_changeLog.report(written && closed);
 }
+
+namespace {
+
+void appendChangeLog(const std::string& extra) { LOGdop(std::string(ROBlog, 43) + extra); }
 
 }  // namespace
 
@@ -1477,6 +1499,7 @@ int OTWlog() {
       return BLAN(370);
     }
   }
+  g_sessionLog.failed = false;
   std::string t = "Otwarcie logu (baza ";
   t += NAZbaz;
   t += ")";
@@ -1488,11 +1511,18 @@ int ZAMlog() {
   if (FDwl == -1) return 0;
   if (BLwe == 2) {
     LOGwpi(0, MZ("Zamknięcie logu"), 0);
-    writeText(FDwl, "\n");
+    g_sessionLog.report(writeText(FDwl, "\n"));
   }
-  plat::close(FDwl);
+  return ZAMlogF();
+}
+
+int ZAMlogF() {
+  if (FDwl == -1) return 0;
+  const bool closed = plat::close(FDwl) == 0;
   FDwl = -1;
-  return 0;
+  // A failure said already (a write of the log) is not said again.
+  if (!closed && g_sessionLog.failed) return -1;
+  return g_sessionLog.report(closed);
 }
 
 int LOGwpi(int mode, const char* text, int ending) {
@@ -1503,8 +1533,7 @@ int LOGwpi(int mode, const char* text, int ending) {
   s += text ? text : "";
   if (ending == 0) s += "\n";
   else if (ending == 3) s += std::to_string(nrdok) + "\n";
-  writeText(FDwl, s);
-  return 0;
+  return g_sessionLog.report(writeText(FDwl, s));
 }
 
 int LOGnrd(int flags) {
@@ -1514,8 +1543,7 @@ int LOGnrd(int flags) {
   if (!(flags & 2)) s += "dokument: ";
   s += std::to_string(nrdok);
   if (!(flags & 4)) s += "\n";
-  writeText(FDwl, s);
-  return 0;
+  return g_sessionLog.report(writeText(FDwl, s));
 }
 
 int LOGlog(int32_t number, int letter) {

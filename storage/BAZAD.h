@@ -330,12 +330,23 @@ int REOstdw();
 int ZERstdw(int row);
 int ZERstdn();
 
-// Session log (.\qel.log) and change log (<database>.log).
+// Session log (.\qel.log) and change log (<database>.log).  A write or
+// close of a log that fails is said once with BLAwewy (message 105 on a
+// full disk), not again until a write of that log has gone through; the
+// writers then return -1.
 int OTWlog();
 int ZAMlog();
+// Closes the session-log handle FDwl (qel.log, or a program's own log that
+// LOGwpi writes) without a closing line: 0, or -1 when the close failed
+// (said unless a failed write of the log was said already).
+int ZAMlogF();
 int LOGwpi(int mode, const char* text, int ending);
 int LOGnrd(int flags);
 int LOGlog(int32_t number, int letter);
+// Appends a text to the change log of the open database, whether the log is
+// on or not (opened, written whole, closed): 0, also when the log cannot be
+// opened (passed over); -1 after the failure's message.
+int LOGdop(const std::string& text);
 // A change-log line without letter and workstation, with the number (0
 // written as "0"), followed by the text in lines of 70 characters and an
 // empty line; written whether the change log is on or not.

@@ -318,9 +318,11 @@ const char* const TabBla[] = {
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
     MZ("1455 Nazwy w tej masce już zmieniono"),
+    MZ("1480 Nie ma skryptu drukowania: "),
     MZ("1481 Znaki MARC-8 zachowane bez odczytu: "),
     MZ("1482 Rekordów ze znakami MARC-8 zachowanymi bez odczytu: $$$$$$"),
     MZ("1483 W $$$$$$ dok. znaki spoza kodowania w polach 00x zastąpiono '?'"),
+    MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
@@ -415,6 +417,20 @@ int BLAwewy() {
   BLAN(errno == ENOSPC ? 105 : 660);
   return 0;
 }
+
+int BLAwewyN(int n) {
+  ++BLAwewyL;
+  BLAN(n);
+  return 0;
+}
+
+int ZAMwyj(int h, bool reported) {
+  if (plat::close(h) == 0) return 0;
+  if (!reported) BLAwewy();
+  return -1;
+}
+
+int BLAwewyKod(int code) { return code == 0 && BLAwewyL != 0 ? 5 : code; }
 
 namespace {
 

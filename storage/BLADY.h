@@ -49,6 +49,17 @@ int BLAwewy();
 // that ends after one does not end with 0 (QEL ends with 5, as after the
 // fatal stop), so that a batch file can tell that something was not saved.
 extern int BLAwewyL;
+// Message n for a failed write of a user's output that has a message of
+// its own (the export's 60), counted in BLAwewyL as BLAwewy counts.  0.
+int BLAwewyN(int n);
+// Closes an output file written for the user.  A close that fails (on a
+// network disk the last data may fail only there) is reported with BLAwewy
+// unless `reported` says that a failed write of the file was reported
+// already.  0, or -1 when the close failed.
+int ZAMwyj(int h, bool reported = false);
+// The exit code of a program's normal end: code, or 5 when code is 0 and
+// a write failed in this run (BLAwewyL), as after the fatal stop.
+int BLAwewyKod(int code);
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);
 // Called by every program at its start: a closed terminal (SIGHUP), SIGTERM

@@ -248,7 +248,7 @@ int markClosed(Repair& r) {
 int finish(Repair& r, int result) {
   btRESTerr = result == RS_OK || result == RS_MENDED ? 0 : r.sysErr;
   int saved = errno;
-  if (r.jfd >= 0) plat::close(r.jfd);
+  if (r.jfd >= 0) plat::close_settled(r.jfd);
   r.jfd = -1;
   if (r.fd >= 0 && plat::close(r.fd) != 0 && result == RS_OK) result = RS_CLOSE;
   r.fd = -1;
@@ -355,7 +355,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
     if (rc != RS_OK) return finish(r, rc);
     h = img;
     packHeader(h, metrda);
-    plat::close(r.jfd);
+    plat::close_settled(r.jfd);
     r.jfd = -1;
   }
 
@@ -393,7 +393,7 @@ std::string btCheckFile(const char* path, std::vector<int32_t>* records, bool al
   if (fd < 0) return "cannot be opened";
   struct Closer {
     int fd;
-    ~Closer() { plat::close(fd); }
+    ~Closer() { plat::close_settled(fd); }
   } closer{fd};
   // The whole file at once: the check reads it as it stands on the disk.
   int64_t size = plat::filelength(fd);

@@ -35,6 +35,7 @@ struct Walk {
   int32_t out;
   int32_t keys;
   int32_t pages;
+  int err;  // errno of an outline line the output did not take
 };
 
 int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
@@ -54,7 +55,12 @@ int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
     char num[16];
     std::snprintf(num, sizeof num, "%7d", static_cast<int>(page));
     line += num;
-    plat::write_text(w.out, line.data(), static_cast<uint32_t>(line.size()));
+    // An outline the output does not take ends the walk: its reader would
+    // take a cut outline for the whole tree.
+    if (!plat::write_whole_text(w.out, line.data(), static_cast<uint32_t>(line.size()))) {
+      w.err = errno;
+      return -11;
+    }
   }
   if (!pgHasSymbol(bufBT[b].page, d.symbol)) return -9;
   const int32_t n = pgCount(bufBT[b].page);
@@ -105,7 +111,7 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
   int idx;
   if (btFileOf(handle, false, &idx) != ST_OK) return -1;
   int result = 0;
-  Walk w{idx, -1, out, 0, 0};
+  Walk w{idx, -1, out, 0, 0, 0};
   int rc = btReaderRun(idx, [&]() -> int {
     w.keys = w.pages = 0;
     w.desc = SZUFI(handle, symbol);
@@ -129,6 +135,7 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
   *keyTotal += w.keys;
   *pageTotal += w.pages;
   if (result == 0) errno = 0;
+  if (result == -11) errno = w.err;
   return result;
 }
 

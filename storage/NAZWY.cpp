@@ -194,7 +194,7 @@ int CZYzbB(const std::string& member, const std::string& path) {
 int CZYzb(const char* path) {
   int h = plat::open(path, O_RDONLY);
   if (h < 0) return errno == ENOENT ? 0 : 1;
-  plat::close(h);
+  plat::close_settled(h);
   return 1;
 }
 

@@ -299,7 +299,7 @@ class OpenUndo {
     OpenFileEntry& e = metrpo[idx_];
     if (e.journalHandle != 0) WZkroEnd(idx_, e.journalMode == 1 && !keepJournal_);
     forgetEntry(idx_);
-    if (fd_ >= 0) plat::close(fd_);
+    if (fd_ >= 0) plat::close_settled(fd_);
     clearEntry(e);
     errno = saved;
   }

@@ -127,7 +127,7 @@ int WZkro0(int idx) {
   if (err == 0 && e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
     err = errno ? errno : EIO;
   if (err != 0) {
-    plat::close(jh);
+    plat::close_settled(jh);
     if (created) plat::remove(name);
     e.journalHandle = 0;
     errno = err;
@@ -207,7 +207,7 @@ int WZkroDrop(int idx) {
   static const uint8_t kNoMark[2] = {0, 0};
   int err = 0;
   if (plat::pwrite(jh, kNoMark, 2, kHeaderRead) != 2 || plat::datasync(jh) != 0) err = errno ? errno : EIO;
-  plat::close(jh);
+  plat::close_settled(jh);
   if (err != 0) {
     errno = err;
     return -1;
@@ -218,7 +218,7 @@ int WZkroDrop(int idx) {
 
 void WZkroEnd(int idx, bool removeFile) {
   OpenFileEntry& e = metrpo[idx];
-  if (e.journalHandle != 0) plat::close(e.journalHandle);
+  if (e.journalHandle != 0) plat::close_settled(e.journalHandle);
   e.journalHandle = 0;
   if (removeFile) {
     char name[kPathSize + 8];

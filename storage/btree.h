@@ -338,6 +338,9 @@ int USTODS(int desc, int bufno, int32_t pos);
 // Balancing and tree check.
 int SPRbt(int32_t handle, const char* symbol);
 int INFORi1(int32_t page, int32_t handle, const char* symbol);
+// INFORi2's codes are those of the tree check, and -11 when a line of the
+// outline could not be written whole to `out` (errno tells why; the walk
+// stops there).
 int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
             int32_t depth, int32_t out, int32_t parent);
 

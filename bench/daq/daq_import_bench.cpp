@@ -202,7 +202,7 @@ double xmlReader(int n) {
   WPRxpoc1("rec");
   int records = 0;
   while (WPRx() == 0) ++records;
-  plat::close(FDwe);
+  plat::close_settled(FDwe);
   FDwe = -1;
   const double t = qelbench::secondsSince(start);
   qelfix::close();

@@ -143,7 +143,7 @@ double readerRun(int docs) {
   while ((r = WPRg()) != -1)
     if (r == 0) ++n;
   const double t = qelbench::secondsSince(start);
-  plat::close(FDwe);
+  plat::close_settled(FDwe);
   FDwe = -1;
   qelfix::close();
   if (n != docs) throw std::runtime_error("the reader did not read every record");

@@ -156,7 +156,7 @@ struct Env {
       if (r == 0 && WYP1wpr() != 0) std::abort();
     }
     const int64_t size = plat::filelength(FDwy);
-    plat::close(FDwy);
+    plat::close_settled(FDwy);
     FDwy = -1;
     qelfix::close();
     return size;

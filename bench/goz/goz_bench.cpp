@@ -108,13 +108,13 @@ void writeFile(const std::string& name, int64_t bytes, char type) {
     }
   }
   plat::datasync(fd);
-  plat::close(fd);
+  plat::close_settled(fd);
 }
 
 int64_t sizeOf(const std::string& name) {
   const int fd = plat::open(name, O_RDONLY);
   const int64_t n = fd >= 0 ? plat::filelength(fd) : 0;
-  if (fd >= 0) plat::close(fd);
+  if (fd >= 0) plat::close_settled(fd);
   return n;
 }
 
@@ -122,7 +122,7 @@ void dropCached(const std::string& name) {
   const int fd = plat::open(name, O_RDONLY);
   if (fd < 0) return;
   plat::drop_cached(fd, 0, plat::filelength(fd));
-  plat::close(fd);
+  plat::close_settled(fd);
 }
 
 // `cat name >/dev/null`.

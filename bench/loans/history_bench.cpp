@@ -121,7 +121,7 @@ void history() {
   loans::NRopeh1 = 1;
   std::strcpy(loans::HISide, "C00000000");
   loans::HISjox3(0, 9);
-  plat::close(loans::FDeks);
+  plat::close_settled(loans::FDeks);
   loans::FDeks = -1;
 }
 

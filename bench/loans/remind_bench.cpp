@@ -130,7 +130,7 @@ void run() {
   loans::DRUwsk = 0;
   loans::kan::DRUnrw = loans::kan::DRUnrk = 0;
   readers = loans::MONzbi('Z', nullptr, 0);
-  plat::close(loans::FDmowy[0]);
+  plat::close_settled(loans::FDmowy[0]);
   loans::FDmowy[0] = 0;
 }
 

@@ -88,7 +88,7 @@ int64_t licznik(const std::string& path) {
   if (h < 0) return -1;
   uint8_t b[4] = {};
   const int32_t n = plat::pread(h, b, 4, 94);
-  plat::close(h);
+  plat::close_settled(h);
   if (n != 4) return -1;
   return static_cast<int64_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }

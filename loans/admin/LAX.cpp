@@ -157,7 +157,7 @@ int LIS2() {
     loans::BLAD(MZ("Przepełnienie listy"));
     CLREKRi(24);
   }
-  plat::close(fd);
+  plat::close_settled(fd);
   return 0;
 }
 
@@ -597,7 +597,7 @@ int WYKON2() {
   // there; the statistics never read it, so a missing one is not made.
   const int fd = plat::open(loans::PTRB0 + 2000, O_RDONLY);
   const bool jox = fd >= 0;
-  if (jox) plat::close(fd);
+  if (jox) plat::close_settled(fd);
   if (loans::OTWbaz0(0, 'r', 'r', 'r', jox ? 'r' : 0) != 0) return -1;
   loans::WYKON2m(0);
   if (loans::CZYTopi(0, loans::nrmas0[0]) != 0) {

@@ -54,7 +54,7 @@ bool HISbook = false;
 // (the history goes on on the screen only).
 void lost() {
   const int err = errno;
-  plat::close(FDeks);
+  plat::close_settled(FDeks);
   FDeks = -1;
   BLANzapis(err);
 }

@@ -135,7 +135,7 @@ int CZYTlaxNaz(const char* path) {
   const int fd = plat::open(path, O_RDONLY);
   if (fd < 0) return BLAN(455);
   const int r = CZYTlax1(fd);
-  plat::close(fd);
+  plat::close_settled(fd);
   return r == 0 ? 0 : BLAN(355);  // "Niepoprawny zbiór z opisem statystyki"
 }
 
@@ -257,7 +257,7 @@ int CZYTnaz1(int a, int kind) {
     defaultExtension();
     const int fd = plat::open(ROBtmp, O_RDONLY);
     if (fd >= 0) {
-      plat::close(fd);
+      plat::close_settled(fd);
       return 1;
     }
     if (errno == ENOENT || errno == ENOTDIR) return 0;
@@ -335,7 +335,7 @@ int CZYTlax() {
   const int fd = WEWYotw(6, 0);
   if (fd < 0) return -1;
   const int r = CZYTlax1(fd);
-  plat::close(fd);
+  plat::close_settled(fd);
   return r == 0 ? 0 : BLAN(355);  // "Niepoprawny zbiór z opisem statystyki"
 }
 

@@ -46,7 +46,7 @@ int OTWlog(int slot) {
   if (h < 0) return BLAN(440);
   if (!bare && !header(h)) {
     const int err = errno;
-    plat::close(h);
+    plat::close_settled(h);
     return BLANzapis(err);
   }
   FDmowy[slot] = h;

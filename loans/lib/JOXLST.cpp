@@ -750,7 +750,7 @@ int readList() {
     got += n;
     if (got >= kListText) break;
   }
-  plat::close(fd);
+  plat::close_settled(fd);
   r[got] = 0;
   listLen = MENUb3n(r);
   entryCount = 0;

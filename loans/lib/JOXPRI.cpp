@@ -70,7 +70,7 @@ void drain(int ch) {
 bool keepCodePage() { return chan() == 0 && (opcje.NIEdru1 & kOpt1RemindersRaw) != 0; }
 
 void closeTemplate() {
-  if (FDmon > 0) plat::close(FDmon);
+  if (FDmon > 0) plat::close_settled(FDmon);
   FDmon = -1;
 }
 

@@ -62,16 +62,16 @@ int robOpenImpl() {
   if (h < 0 && errno == EEXIST) {
     h = plat::open(kRob, O_RDWR, 0664);
     if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
-      plat::close(h);
+      plat::close_settled(h);
       BLAN(750);  // "Zbiory robocze są używane przez inny program"
       return -1;
     }
     if (h >= 0 && plat::truncate(h, 0) != 0) {
-      plat::close(h);
+      plat::close_settled(h);
       return -1;
     }
   } else if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
-    plat::close(h);
+    plat::close_settled(h);
     return -1;
   }
   if (h < 0) return -1;
@@ -83,7 +83,7 @@ int robOpenImpl() {
 void robCloseImpl() {
   if (fdRob < 0) return;
   plat::remove(kRob);
-  plat::close(fdRob);
+  plat::close_settled(fdRob);
   fdRob = -1;
 }
 
@@ -93,7 +93,7 @@ bool sorInUse() {
   const int h = plat::open(sorName(), O_RDONLY, 0);
   if (h < 0) return false;
   const bool used = plat::lock_conflicts(h, 0, 0, true) == 1;
-  plat::close(h);
+  plat::close_settled(h);
   return used;
 }
 
@@ -240,14 +240,14 @@ int LAXtysL3() {
   if (zero.fd < 0 || plat::write_text(zero.fd, head, static_cast<uint32_t>(std::strlen(head))) < 0 ||
       plat::write_text(zero.fd, head2, static_cast<uint32_t>(std::strlen(head2))) < 0) {
     BLAN(516);  // "Nie można założyć listy dokumentów z licznikiem zero"
-    if (zero.fd >= 0) plat::close(zero.fd);
+    if (zero.fd >= 0) plat::close_settled(zero.fd);
     zero.fd = -1;
   }
   int32_t h = 0;
   if (MAKEX(sorName().c_str(), 2048) != ST_OK || OPENX(sorName().c_str(), 'W', &h) != ST_OK ||
       CREATXa(h, "aa", 1, "l ", 'D', 0) != ST_OK) {
     if (h != 0) CLOSEX(h);
-    if (zero.fd >= 0) plat::close(zero.fd);
+    if (zero.fd >= 0) plat::close_settled(zero.fd);
     BLAN(515);  // "Nie można założyć zbiorów roboczych"
     return -1;
   }
@@ -276,7 +276,7 @@ int LAXtysL3() {
     }
   }
   if (CLOSEX(h) != ST_OK) failed = true;
-  if (zero.fd >= 0) plat::close(zero.fd);
+  if (zero.fd >= 0 && plat::close(zero.fd) != 0) failed = true;
   if (stopped) {
     plat::remove(zazName());
     plat::remove(sorName());
@@ -319,8 +319,8 @@ int LAXtysL4d() {
   uint8_t key[4] = {};
   int32_t ref = 0;
   for (char mode = 'Z'; rc == 0 && GETKEY(h, "aa", key, &ref, mode, nullptr, 0, nullptr) == ST_OK; mode = 'P')
-    if (!list.put(ref)) rc = -1;
-  if (list.fd >= 0) plat::close(list.fd);
+    if (!list.put(ref)) rc = -2;
+  if (list.fd >= 0 && plat::close(list.fd) != 0) rc = -2;
   CLOSEX(h);
   return rc;
 }
@@ -477,14 +477,15 @@ int LAXtysL4a() {
 }
 
 int LAXtysL4() {
-  LAXtysL4d();
+  // The list of the ranking that the disk did not take is said.
+  if (LAXtysL4d() == -2) BLAwewy();
   EKRllpp = LAXstrona;
   USTpanel(LAXstrona);
   EKRpri1(1400, MZ("Faza 4: przeglądanie dokumentów wg liczby wypożyczeń"));
   fdSorLock = plat::open(sorName(), O_RDONLY, 0);
   if (fdSorLock >= 0) plat::lock(fdSorLock, 0, 0, false, false);
   if (OPENX(sorName().c_str(), 'R', &fdSor) != ST_OK) {
-    if (fdSorLock >= 0) plat::close(fdSorLock);
+    if (fdSorLock >= 0) plat::close_settled(fdSorLock);
     fdSorLock = -1;
     BLAN(435);  // "Nie można otworzyć zbiorów roboczych"
     return 0;
@@ -494,7 +495,7 @@ int LAXtysL4() {
   const int rc = LAXtysL4a();
   CLOSEX(fdSor);
   fdSor = 0;
-  if (fdSorLock >= 0) plat::close(fdSorLock);
+  if (fdSorLock >= 0) plat::close_settled(fdSorLock);
   fdSorLock = -1;
   return rc;
 }

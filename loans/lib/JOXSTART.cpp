@@ -192,7 +192,7 @@ int STApara(Haslo tryb, bool* odmowa) {
   if (opcje.REWbuf[0]) {
     int fd = plat::open(opcje.REWbuf, O_RDONLY);
     if (fd < 0) BLAN(465);
-    else plat::close(fd);
+    else plat::close_settled(fd);
   }
   return 0;
 }

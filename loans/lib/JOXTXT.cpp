@@ -853,7 +853,7 @@ int REWlad() {
   const int rc = TXTczyt(1);
   TXTfd = -1;
   DRUwsk = keep;
-  plat::close(h);
+  plat::close_settled(h);
   if (rc != 0) {
     kan::DRUdlw[2] = 0;
     TXTszab[1].length = -1;

@@ -1,6 +1,8 @@
 // The format's descriptors, the document table and its printing order.
 #include "print/qeld/DMuid.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -344,8 +346,7 @@ int DMuid() {
 }
 
 void DMuidLog() {
-  std::FILE* f = plat::fopen(SCIEZKA("UID.LOG"), "wb");
-  if (f == nullptr) BLADFA(52);
+  std::string text;
   for (int i = 0; i < DMuidN; ++i) {
     const FormatDescriptor& d = DMuidT[i];
     const bool field = g_fieldOf[i] < 0;
@@ -354,9 +355,14 @@ void DMuidLog() {
                        g_fieldName[i] + " " + (field && !po ? "-" : DMuidNaz[i]) + " ";
     if (!field) line += std::to_string(d.klasa) + " ";
     line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), f);
+    text += line;
   }
-  std::fclose(f);
+  // Written anew in one write; one that the disk does not take whole (or
+  // whose close fails) is the write error 16.
+  const int h = plat::open(SCIEZKA("UID.LOG"), O_WRONLY | O_CREAT | O_TRUNC, 0664);
+  if (h < 0) BLADFA(52);
+  const bool written = plat::write_whole(h, text.data(), static_cast<uint32_t>(text.size()));
+  if (plat::close(h) != 0 || !written) BLADFA(16);
 }
 
 int DMuiyc() {

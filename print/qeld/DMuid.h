@@ -51,7 +51,8 @@ extern int32_t Vp[kMaxDesc + 1];
 
 // Reads the descriptors of the open format; their number.
 int DMuid();
-// Writes UID.LOG (fatal 52 when it cannot be opened).
+// Writes UID.LOG (fatal 52 when it cannot be opened, 16 when it cannot be
+// written whole or closed).
 void DMuidLog();
 // Builds the document table of the current document; its length.
 int DMuiyc();

@@ -496,5 +496,6 @@ int DAQmain(int argc, char** argv) {
   CLREKR0();
   KURSOR(20);
   GOTOXY2(0x1000);
-  return 0;
+  // A write that failed (an export, a list) ends the run with 5.
+  return BLAwewyKod(0);
 }

@@ -223,8 +223,8 @@ int WYPzbou() {
   if (r == kTextSkipped) return -2;
   if (r == kIsoWriteFailed) {
     // The output is full or failing: what was written ends with a whole
-    // record, and the export ends.
-    BLAN(kMsgWriteError);
+    // record, and the export ends (and the run does not end with 0).
+    BLAwewyN(kMsgWriteError);
     g_stop = true;
     return -2;
   }
@@ -266,17 +266,17 @@ int WYPzb1() {
   g_stop = false;
   if (WYPotw(isoKind() ? kWypBinary : 0) != 0) return -1;
   if (isoKind() && WYP4blok() != 0) {
-    BLAN(kMsgWriteError);
+    BLAwewyN(kMsgWriteError);
     g_stop = true;
   }
   while (!g_stop && WYPzb2() == 0) {
   }
-  if (RDwy == 9 && !g_stop && NrKol < EKSdlw) {
-    const std::string pad(static_cast<size_t>(EKSdlw - NrKol), ' ');
-    plat::write_text(FDwy, pad.data(), static_cast<uint32_t>(pad.size()));
-  }
-  plat::close(FDwy);
-  FDwy = -1;
+  // The fixed-length MARC text ends with its last line padded; the file is
+  // then closed, and a padding or close that fails is said (the export
+  // ends).  After a failed document nothing more is written or said.
+  std::string pad;
+  if (RDwy == 9 && NrKol < EKSdlw) pad.assign(static_cast<size_t>(EKSdlw - NrKol), ' ');
+  if (WYPzam(pad.data(), static_cast<uint32_t>(pad.size()), g_stop) != 0) g_stop = true;
   return g_stop ? -1 : 0;
 }
 

@@ -446,7 +446,8 @@ int HTMLwyp() {
     BLAN(kMsgCannotCreate);
     return kWySkipped;
   }
-  plat::close(fd);
+  // A page whose close fails may not be whole: the export says so and ends.
+  if (plat::close(fd) != 0) return kWyWriteFailed;
   HTMLodsy(name, g_xref);
   return wyp::writeWhole(FDwy, g_xref);
 }

@@ -296,7 +296,7 @@ int WPRe() {
 }
 
 int WPRekon() {
-  if (FDmem >= 0) plat::close(FDmem);
+  if (FDmem >= 0) plat::close_settled(FDmem);
   FDmem = -1;
   return 0;
 }

@@ -91,6 +91,9 @@ bool g_writable = false;
 // report once, with how often it came.  A database's own export under a mask whose names
 // are not tags would otherwise give one report per field of every record.
 std::vector<std::pair<std::string, int32_t>> g_unknownNames;
+// The Unicode records skipped in the current input file (message 0753):
+// not a name the mask lacks, so said on a line of its own.
+int32_t g_unicodeSkipped = 0;
 
 }  // namespace
 
@@ -186,10 +189,13 @@ std::string lookedFor() {
 
 // An input file that was not empty and gave no record: said, with the
 // file's name and what was looked for, whatever the error reporting (an
-// import that takes nothing is never silent).
+// import that takes nothing is never silent); with the report in the
+// session log it goes there too, whole, for whoever reads the log of an
+// unattended import.
 void noRecords(const std::string& file) {
   BLAN1(751);
   std::string t = std::string(BLAtek) + file + " (" + MZ("szukano: ") + lookedFor() + ")";
+  if (BLwe == 2) LOGwpi(0, t.c_str(), 0);
   if (t.size() > 78) t = t.substr(0, 75) + "...";
   BLAD(t.c_str());
 }
@@ -207,7 +213,7 @@ int WPRzb() {
   }
   CLREKRj(16, 17);
   const int64_t length = FDwe >= 0 ? plat::filelength(FDwe) : 0;
-  if (FDwe >= 0) plat::close(FDwe);
+  if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   WPRekon();
   WPRgkon();
@@ -229,6 +235,7 @@ int DAQwpz() {
     return 0;
   }
   g_unknownNames.clear();
+  g_unicodeSkipped = 0;
   while (WPRzb() == 0) {
   }
   // The lowest number written spans every file of the import.
@@ -252,18 +259,37 @@ void WPRnieznana(const std::string& text) {
 }
 
 void WPRnieznane() {
-  if (g_unknownNames.empty()) return;
+  if (g_unknownNames.empty() && g_unicodeSkipped == 0) return;
   const std::string times = MZ(" (razy: ");
+  std::string unicode, unicodeCount;
+  if (g_unicodeSkipped > 0) {
+    BLAN1(753);
+    unicode = BLAtek;
+    unicodeCount = times + std::to_string(g_unicodeSkipped) + ")";
+    g_unicodeSkipped = 0;
+  }
   if (BLwe == 2) {
+    if (!unicode.empty()) LOGwpi(0, (unicode + unicodeCount).c_str(), 0);
     for (const auto& [t, n] : g_unknownNames) LOGwpi(0, (t + times + std::to_string(n) + ")").c_str(), 0);
     g_unknownNames.clear();
     return;
   }
-  // One box: a line per name, as many as the screen holds.
-  constexpr int kFirst = 5, kLast = 21;
-  CLREKRj(kFirst - 1, kLast + 1);
-  EKRpri3((kFirst - 1) * 100, MZ("Pominięto dane o nazwach, których nie zna wybrana maska:"));
-  int row = kFirst;
+  // One box: the skipped Unicode records on their own line, then a line
+  // per unknown name under its heading, as many as the screen holds.
+  constexpr int kTop = 4, kLast = 21;
+  CLREKRj(kTop, kLast + 1);
+  int row = kTop;
+  if (!unicode.empty()) {
+    // The count goes on the next row when the line has no room for it.
+    if (unicode.size() + unicodeCount.size() <= 79) {
+      EKRpri3(row * 100, (unicode + unicodeCount).c_str());
+    } else {
+      EKRpri3(row * 100, unicode.substr(0, 79).c_str());
+      EKRpri1(++row * 100, unicodeCount.substr(1).c_str());
+    }
+    row += 2;
+  }
+  if (!g_unknownNames.empty()) EKRpri3(row++ * 100, MZ("Pominięto dane o nazwach, których nie zna wybrana maska:"));
   size_t shown = 0;
   for (const auto& [t, n] : g_unknownNames) {
     if (row > kLast) break;
@@ -275,7 +301,7 @@ void WPRnieznane() {
   if (shown < g_unknownNames.size())
     EKRpri1((kLast + 1) * 100, (MZ("... i jeszcze ") + std::to_string(g_unknownNames.size() - shown)).c_str());
   GETesc(0);
-  CLREKRj(kFirst - 1, kLast + 1);
+  CLREKRj(kTop, kLast + 1);
   g_unknownNames.clear();
 }
 
@@ -302,8 +328,7 @@ int blawej4(int field, int length, const char* code) {
 
 int blawejU() {
   // Noted whatever the error reporting: the records are not stored.
-  BLAN1(753);
-  WPRnieznana(BLAtek);
+  ++g_unicodeSkipped;
   return 1;
 }
 

@@ -42,9 +42,10 @@ int blawejU();
 // A name the mask does not know (the report's text): noted for the end of
 // the input file, each text once with how often it came.
 void WPRnieznana(const std::string& text);
-// The names noted, at the end of each input file (after its count): one
-// box (errors on the screen; the XML reader's always) or a line each in
-// the log.
+// The names noted, at the end of each input file (after its count), and
+// the Unicode records skipped: one box (errors on the screen; the XML
+// reader's always), the skipped records on a line of their own above the
+// heading of the names, or a line each in the log.
 void WPRnieznane();
 
 // The hook of the core's import engine: one record of the kind RDwe into the

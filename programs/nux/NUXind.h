@@ -306,10 +306,13 @@ int JEDindD1();
 // F9: after confirmation writes the document numbers of the duplicate index to
 // a list file.
 int ZAPlisD();
-// Opens the list file (extension zaz) asked for and writes the list into it.
+// Opens the list file (extension zaz) asked for and writes the list into it:
+// 0; -1 when no file was opened, or when the list could not be written or
+// closed (said with BLAwewy's message; the file is removed).
 int ZAPlisD1();
 // Writes the database name and the document numbers of "ss" in key order, nine
-// to a line, to the open list file.
+// to a line, to the open list file in one write: 0; -1 when the database could
+// not be opened; -2 after BLAwewy's message when the write failed.
 int ZAPlisD2();
 // Shift+F9: asks a field and subfield and writes each document's duplicate key
 // back into it as a new occurrence, under the database lock, logging the run.

@@ -549,7 +549,7 @@ int NUXmac3(int* chosen) {
       if (opened != 0) return 0;
       unsigned char bytes[kMACplik + 1];
       const int32_t n = plat::read(FDwe, bytes, sizeof bytes);
-      plat::close(FDwe);
+      plat::close_settled(FDwe);
       FDwe = -1;
       const int taken = MACplik(bytes, n);
       if (taken <= 0) {

@@ -154,7 +154,7 @@ int writeStretchForCommit(const Plan& p) {
   const int h = plat::open(NUXrunPath(), O_RDWR, 0664);
   if (h < 0) return -1;
   if (plat::pwrite(h, b, sizeof b, kStretchAt) != static_cast<int32_t>(sizeof b)) {
-    plat::close(h);
+    plat::close_settled(h);
     return -1;
   }
   return h;
@@ -398,7 +398,7 @@ bool closedClean(const char* path) {
   if (h < 0) return false;
   uint8_t state = 0;
   const bool read = plat::pread(h, &state, 1, kStateAt) == 1;
-  plat::close(h);
+  plat::close_settled(h);
   return read && state == 'Z';
 }
 

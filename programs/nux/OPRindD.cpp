@@ -495,11 +495,10 @@ int JEDindD() {
 
 int ZAPlisD2() {
   // The first line: the database's path with every digit as "?".
-  std::string head(NAZbaz);
-  for (char& c : head)
+  std::string out(NAZbaz);
+  for (char& c : out)
     if (c >= '0' && c <= '9') c = '?';
-  head += "\n";
-  plat::write(FDwy, head.data(), static_cast<uint32_t>(head.size()));
+  out += "\n";
   std::memcpy(BUFOR, g_paths, sizeof g_paths);
   if (OTWbaz0(0, 0, 0, 'r') != 0) {
     ZAMbaz(0);
@@ -509,7 +508,6 @@ int ZAPlisD2() {
   uint8_t key[kIndKeyRoom] = {};
   int32_t ref = 0;
   int n = 0;
-  std::string out;
   for (char mode = 'A';; mode = 'N') {
     if (GETKEY(id[0][1], kSymbol, key, &ref, mode, nullptr, 0, nullptr) != ST_OK) break;
     out += std::to_string(ref);
@@ -517,20 +515,27 @@ int ZAPlisD2() {
     if (CZYkon() != 0) break;
   }
   out += "\n\n";
-  plat::write(FDwy, out.data(), static_cast<uint32_t>(out.size()));
   ZAMbaz(0);
   CLREKRi(23);
-  return 0;
+  // The whole list in one write: a file cut short would be read back as a
+  // shorter list.
+  if (plat::write_whole(FDwy, out.data(), static_cast<uint32_t>(out.size()))) return 0;
+  BLAwewy();
+  return -2;
 }
 
 int ZAPlisD1() {
   std::strcpy(ROZdom, "zaz");
   const int rc = WEWYotw(12, 1);
   if (rc != 0) return -1;
-  ZAPlisD2();
-  plat::close(FDwy);
+  const std::string name = ROBtmp;
+  const int written = ZAPlisD2();
+  const int closed = ZAMwyj(FDwy, written == -2);
   FDwy = -1;
-  return 0;
+  if (written == 0 && closed == 0) return 0;
+  // What could not be written whole is no list: none is left behind.
+  plat::remove(name);
+  return -1;
 }
 
 int ZAPlisD() {
@@ -541,6 +546,7 @@ int ZAPlisD() {
   EKRpri1(1000, MZ("Czy zapisać listę (T - tak, #B)"));
   GOTOXY2(1033);
   if (getznA("T\n", 2) != 'T') return 0;
+  // A list that was not written has been said (the menu stays).
   ZAPlisD1();
   std::memcpy(BUFOR, g_paths, sizeof g_paths);
   return 0;

@@ -1,8 +1,6 @@
 // The duplicate check of an edited document (DUPL.h).
 #include "programs/qel/DUPL.h"
 
-#include <fcntl.h>
-
 #include <cstring>
 #include <string>
 
@@ -11,7 +9,6 @@
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
-#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -94,16 +91,10 @@ int SprDupl2(int i) {
     line += value.substr(0, room) + "...";
   }
   BLAD(line.c_str());
-  if ((MENwskI & kMenIChangeLog) || wsklog) {
-    // The change log beside the database; one that cannot be opened is
-    // passed over, the check goes on.
-    const int h = plat::open(std::string(NAZbaz) + ".log", O_WRONLY | O_APPEND | O_CREAT, 0664);
-    if (h >= 0) {
-      const std::string entry = "\n" + line + "\n";
-      plat::write_text(h, entry.data(), static_cast<uint32_t>(entry.size()));
-      plat::close(h);
-    }
-  }
+  // The change log beside the database; one that cannot be opened is
+  // passed over, one that does not take the line is said, and the check
+  // goes on.
+  if ((MENwskI & kMenIChangeLog) || wsklog) LOGdop("\n" + line + "\n");
   return 0;
 }
 

@@ -544,7 +544,7 @@ int IsoDAQwpz() {
   }
   struct Closer {
     int h;
-    ~Closer() { plat::close(h); }
+    ~Closer() { plat::close_settled(h); }
   } closer{h};
   if (WskCD == 1) ISOlic = 0;
   const int64_t length = plat::filelength(h);

@@ -316,7 +316,7 @@ int LIScot() {
 
 int LISzewZ(int flag) {
   if (LISPOL == -2 && FDlis >= 0) {
-    plat::close(FDlis);
+    plat::close_settled(FDlis);
     FDlis = -1;
   }
   if (flag || LISPOL < 0) LISPOL = 0;
@@ -435,14 +435,13 @@ int LIS2(int type, int row) {
 namespace {
 
 // Closes the print output file of a print into a file when the print
-// ends, whichever way it ends.
+// ends, whichever way it ends.  A close that fails is said, unless a write
+// of the print failed and was said already.
 struct OutputCloser {
   bool armed = false;
+  int failedBefore = BLAwewyL;
   ~OutputCloser() {
-    if (armed && FDwy >= 0) {
-      plat::close(FDwy);
-      FDwy = -1;
-    }
+    if (armed) WYPzam("", 0, BLAwewyL != failedBefore);
   }
 };
 

@@ -75,7 +75,8 @@ bool g_reportFailed = false;
 
 void closeReports() {
   for (int& h : g_report) {
-    if (h >= 0) plat::close(h);
+    // A close that fails leaves the report incomplete too.
+    if (h >= 0 && ZAMwyj(h, g_reportFailed) != 0) g_reportFailed = true;
     h = -1;
   }
 }
@@ -91,7 +92,7 @@ void putReport(int which, const std::string& s) {
   if (plat::write_text(h, s.data(), static_cast<uint32_t>(s.size())) != static_cast<int32_t>(s.size())) {
     // Once a write failed, the report is incomplete: said once, not per value.
     g_reportFailed = true;
-    BLAN(60);
+    BLAwewyN(60);
   }
 }
 
@@ -136,7 +137,7 @@ int readValues() {
     if (n <= 0) break;
     g_values.append(buf, static_cast<size_t>(n));
   }
-  plat::close(h);
+  plat::close_settled(h);
   return 0;
 }
 
@@ -205,7 +206,7 @@ int LISisbn() {
   CLREKRi(13);
   g_values.clear();
   KRYTileU(0);
-  if (CzyPytV1 && CzyPytV2 == kReportMode) BLAD(MZ("Operację wykonano"));
+  if (CzyPytV1 && CzyPytV2 == kReportMode && !g_reportFailed) BLAD(MZ("Operację wykonano"));
   return 0;
 }
 

@@ -226,10 +226,10 @@ std::string mergedRecord(const std::vector<GroupDoc>& docs, int n, int32_t ordin
   return m.text();
 }
 
+// One record whole or not at all, so that the file ends with a whole one.
 bool writeOut(const std::string& s) {
   const auto n = static_cast<uint32_t>(s.size());
-  const int32_t put = FDwyTxt ? plat::write_text(FDwy, s.data(), n) : plat::write(FDwy, s.data(), n);
-  return put == static_cast<int32_t>(n);
+  return FDwyTxt ? plat::write_whole_text(FDwy, s.data(), n) : plat::write_whole(FDwy, s.data(), n);
 }
 
 // The next group of "ss" after (key, reference) into docs: mode 'A' the
@@ -299,12 +299,14 @@ int OPRBUFi5b() {
   uint8_t key[kIndKeyRoom] = {};
   int32_t reference = 0;
   char mode = 'A';
+  bool failed = false;
   while (CZYkon() == 0) {
     const int n = nextGroup(key, &reference, mode, docs);
     if (n == 0) break;
     mode = 'N';
     if (!writeOut(mergedRecord(docs, n, DokIi + 1))) {
-      BLAN(60);
+      BLAwewyN(60);
+      failed = true;
       break;
     }
     ++DokIi;
@@ -312,9 +314,8 @@ int OPRBUFi5b() {
   }
   CZYTopi1(0, mask);
   RodSzu = 0;
-  writeOut("\n");
-  plat::close(FDwy);
-  FDwy = -1;
+  // The last line end and the close: a failure there is said too.
+  WYPzam("\n", 1, failed);
   CLREKRj(18, 21);
   return 0;
 }

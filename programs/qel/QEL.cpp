@@ -432,7 +432,7 @@ int endRun(int code) {
   STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
-  return code == 0 && BLAwewyL != 0 ? 5 : code;
+  return BLAwewyKod(code);
 }
 
 }  // namespace

@@ -475,7 +475,7 @@ int WPRbotw() {
 
 int WPRbzam() {
   if (RDwe == 2) return ZAMbaz(1);
-  if (FDwe >= 0) plat::close(FDwe);
+  if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   return 0;
 }

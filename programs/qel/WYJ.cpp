@@ -141,13 +141,11 @@ int openTarget() {
   return 0;
 }
 
-// The final line end of a text output, and the file closed.
+// The final line end of a text output, and the file closed; a failure is
+// said and stops the export (after a failed document nothing more is
+// written or said).
 void closeTextOutput() {
-  if (FDwy < 0) return;
-  if (FDwyTxt) plat::write_text(FDwy, "\n", 1);
-  else plat::write(FDwy, "\n", 1);
-  plat::close(FDwy);
-  FDwy = -1;
+  if (WYPzam("\n", 1, g_stop) != 0) g_stop = true;
 }
 
 }  // namespace
@@ -296,8 +294,9 @@ int WYPzbou() {
   if (RDwy != 2) {
     r = WYP1wpr();
     if (r == -2) {
-      // The output is full: what was written ends with a whole document.
-      BLAN(60);
+      // The output is full: what was written ends with a whole document,
+      // and the run does not end with 0.
+      BLAwewyN(60);
       g_stop = true;
       return -2;
     }

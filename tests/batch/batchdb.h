@@ -33,7 +33,7 @@ class BatchDb : public docstest::DocsTest {
     for (int& z : ZMrob) z = -1;
   }
   void TearDown() override {
-    if (FDlis >= 0) plat::close(FDlis);
+    if (FDlis >= 0) plat::close_settled(FDlis);
     FDlis = -1;
     DocsTest::TearDown();
   }

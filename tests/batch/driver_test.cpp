@@ -136,7 +136,7 @@ TEST_F(Driver, SourcesGiveTheirLogLines) {
     SCOPED_TRACE(c.name);
     make("kat" + std::to_string(++k));
     LISPOL = 0;
-    if (FDlis >= 0) plat::close(FDlis);
+    if (FDlis >= 0) plat::close_settled(FDlis);
     FDlis = -1;
     const std::string source = c.name;
     int code = 55;
@@ -295,7 +295,7 @@ TEST_F(Driver, NegativeCodeFinishesAsItsOperation) {
   searchAuthor("Ewa");
   RDpro = 1016;
   EXPECT_EQ(LISpro1(-1016), 0);
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = -1;
   std::string printed;
   ASSERT_TRUE(plat::read_file("wy.txt", printed));

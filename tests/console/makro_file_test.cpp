@@ -136,7 +136,7 @@ TEST_F(MacroFile, OutputFileMustBeNewAndIsCreated) {
   EXPECT_EQ(last_message(), 590);
   ASSERT_GE(FDwy, 0);
   EXPECT_EQ(plat::write(FDwy, "ab\n", 3), 3);
-  plat::close(FDwy);
+  EXPECT_EQ(plat::close(FDwy), 0);
   FDwy = -1;
   std::string data;
   ASSERT_TRUE(plat::read_file("nowy.txt", data));

@@ -48,7 +48,7 @@ class PrintText : public ::testing::Test {
     ASSERT_GE(FDwy, 0);
   }
   void TearDown() override {
-    if (FDwy >= 0) plat::close(FDwy);
+    if (FDwy >= 0) plat::close_settled(FDwy);
     FDwy = -1;
     qelfix::close();
     qeltest::drop_script();
@@ -100,7 +100,7 @@ TEST_F(PrintText, NothingForADocumentTheMaskHidesWhole) {
 }
 
 TEST_F(PrintText, AFailedWriteIsReported) {
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = plat::open("wy.txt", O_RDONLY);
   ASSERT_GE(FDwy, 0);
   DRUods = 2;

@@ -54,7 +54,7 @@ TEST_F(DosFile, HandlesAreNeverTheStandardOnes) {
   close(0);
   int h = plat::open(root_ + "/a", O_RDWR | O_CREAT, 0666);
   EXPECT_GE(h, 3);
-  plat::close(h);
+  plat::close_settled(h);
   dup2(saved, 0);
   close(saved);
 }
@@ -64,7 +64,7 @@ TEST_F(DosFile, ExclusiveCreateRefusesAnExistingFile) {
   ASSERT_GE(h, 3);
   EXPECT_EQ(plat::open(root_ + "/lock.tmp", O_WRONLY | O_CREAT | O_EXCL, 0666), -1);
   EXPECT_EQ(errno, EEXIST);
-  plat::close(h);
+  plat::close_settled(h);
 }
 
 TEST_F(DosFile, TextModeWritesCrLfAndReadsItBack) {
@@ -90,7 +90,7 @@ TEST_F(DosFile, TextModeWritesCrLfAndReadsItBack) {
   // A handle in text mode.
   int h = plat::open(root_ + "/h.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   EXPECT_EQ(plat::write_text(h, "1\n2", 3), 3);
-  plat::close(h);
+  plat::close_settled(h);
   EXPECT_EQ(raw("h.txt"), "1\r\n2");
 }
 
@@ -101,7 +101,7 @@ TEST_F(DosFile, LocksSurviveClosingAnotherHandleOfTheFile) {
   int c = plat::open(p, O_RDWR);
   ASSERT_EQ(plat::lock(a, 0, 1, true, false), 0);
   EXPECT_EQ(plat::lock(b, 0, 1, true, false), -1);
-  plat::close(b);  // closing another handle does not drop a's lock
+  plat::close_settled(b);  // closing another handle does not drop a's lock
   EXPECT_EQ(plat::lock(c, 0, 1, true, false), -1);
   // Asking takes nothing: the holder keeps its lock.
   EXPECT_EQ(plat::lock_conflicts(c, 0, 1, false), 1);
@@ -109,8 +109,8 @@ TEST_F(DosFile, LocksSurviveClosingAnotherHandleOfTheFile) {
   EXPECT_EQ(plat::unlock(a, 0, 1), 0);
   EXPECT_EQ(plat::lock_conflicts(c, 0, 1, true), 0);
   EXPECT_EQ(plat::lock(c, 0, 1, true, false), 0);
-  plat::close(a);
-  plat::close(c);
+  plat::close_settled(a);
+  plat::close_settled(c);
 }
 
 // A file that must never be seen without its content (a lock file naming
@@ -163,8 +163,8 @@ TEST_F(DosFile, APublishedFileAppearsWithItsContentAndLock) {
     EXPECT_EQ(errno, EEXIST);
     plat::set_fault_injector(nullptr);
     EXPECT_EQ(raw("TMP.LCK"), owner);
-    plat::close(other);
-    plat::close(h);
+    plat::close_settled(other);
+    plat::close_settled(h);
     EXPECT_EQ(names(), std::vector<std::string>{"TMP.LCK"});
     plat::remove(p);
   }
@@ -179,7 +179,7 @@ TEST_F(DosFile, APublisherKilledAtAnyStepLeavesNoFileWithoutItsContent) {
     int h = plat::create_with_content(p, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
     plat::set_fault_injector(nullptr);
     ASSERT_GE(h, 3) << way.what;
-    plat::close(h);
+    plat::close_settled(h);
     plat::remove(p);
     const int calls = publish::g_calls;
     for (int n = 1; n <= calls; ++n) {
@@ -216,7 +216,7 @@ TEST_F(DosFile, SeekAndLengthAreSixtyFourBit) {
   ASSERT_EQ(plat::lseek(h, far, SEEK_SET), far);
   ASSERT_EQ(plat::write(h, "z", 1), 1);
   EXPECT_EQ(plat::filelength(h), far + 1);
-  plat::close(h);
+  EXPECT_EQ(plat::close(h), 0);
 }
 
 int g_fail_after = 0;
@@ -236,7 +236,7 @@ TEST_F(DosFile, InjectedFaultsFailTheCallWithTheirErrno) {
   EXPECT_EQ(errno, ENOSPC);
   plat::set_fault_injector(nullptr);
   EXPECT_EQ(plat::filelength(h), 6);
-  plat::close(h);
+  plat::close_settled(h);
 }
 
 namespace together {
@@ -294,7 +294,7 @@ TEST_F(DosFile, SyncsTogetherAnswerAlikeWithProcessorsFreeOrTaken) {
     spin = false;
     for (auto& t : spinners) t.join();
   }
-  for (int f : h) plat::close(f);
+  for (int f : h) plat::close_settled(f);
 }
 
 TEST_F(DosFile, CopyRemoveRenameByDosPath) {

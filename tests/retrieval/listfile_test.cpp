@@ -34,7 +34,7 @@ class ListFile : public ::testing::Test {
     BLAtek[0] = 0;
   }
   void TearDown() override {
-    if (FDlis >= 0) plat::close(FDlis);
+    if (FDlis >= 0) plat::close_settled(FDlis);
     FDlis = -1;
   }
   // Writes the file and names it for LISnrC.

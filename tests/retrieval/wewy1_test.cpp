@@ -36,7 +36,7 @@ void spit(const std::string& name, const std::string& data) {
   const int h = plat::open(name, O_CREAT | O_WRONLY | O_TRUNC, 0664);
   ASSERT_GE(h, 0);
   ASSERT_EQ(plat::write(h, data.data(), static_cast<uint32_t>(data.size())), static_cast<int32_t>(data.size()));
-  plat::close(h);
+  EXPECT_EQ(plat::close(h), 0);
 }
 
 void setName(const char* name) {
@@ -235,7 +235,7 @@ TEST_F(ExchangeFiles, OccurrenceReading) {
   EXPECT_EQ(chars[8], 1);
   EXPECT_EQ(chars[11], -2);
   EXPECT_EQ(chars[0], -3);
-  plat::close(FDlis);
+  plat::close_settled(FDlis);
   FDlis = -1;
 }
 
@@ -285,7 +285,7 @@ TEST_F(ExchangeFiles, BufferFileBytesAndBack) {
   FDwy = plat::open("klawisze.buf", O_CREAT | O_WRONLY | O_TRUNC, 0664);
   ASSERT_GE(FDwy, 0);
   ASSERT_EQ(BUFrobP(), 0);
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = -1;
   const std::string bytes = slurp("klawisze.buf");
   ASSERT_EQ(bytes.size(), 2084u);
@@ -293,7 +293,7 @@ TEST_F(ExchangeFiles, BufferFileBytesAndBack) {
   std::memset(BufRob, 0, sizeof BufRob);
   const int h = plat::open("klawisze.buf", O_RDONLY);
   ASSERT_EQ(BUFrobC(h), 0);
-  plat::close(h);
+  plat::close_settled(h);
   unsigned char expected[kKeyBuffers][kKeyBufferSize];
   std::memcpy(expected, BufRob, sizeof expected);
   fillBuffers();
@@ -312,7 +312,7 @@ TEST_P(BadBufferFile, RefusedAndTheBuffersKept) {
   fillBuffers();
   const int h = plat::open("zly.buf", O_RDONLY);
   EXPECT_EQ(BUFrobC(h), -1) << GetParam().what;
-  plat::close(h);
+  plat::close_settled(h);
   unsigned char kept[kKeyBuffers][kKeyBufferSize];
   std::memcpy(kept, BufRob, sizeof kept);
   fillBuffers();
@@ -333,7 +333,7 @@ TEST_F(ExchangeFiles, TheFourthMagicByteIsSkipped) {
   spit("inny.buf", bytes);
   const int h = plat::open("inny.buf", O_RDONLY);
   EXPECT_EQ(BUFrobC(h), 0);
-  plat::close(h);
+  plat::close_settled(h);
 }
 
 TEST_F(ExchangeFiles, SavingOverAnExistingBufferFileIsRefused) {
@@ -425,7 +425,7 @@ TEST_F(ExchangeFiles, KeyListReading) {
     found.push_back(number);
   }
   EXPECT_EQ(found, (std::vector<int32_t>{n[0], n[1]}));
-  plat::close(FDlis);
+  plat::close_settled(FDlis);
   FDlis = -1;
   rettest::closeAll();
 }

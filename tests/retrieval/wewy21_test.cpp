@@ -735,7 +735,7 @@ TEST_F(Import, AnExportImportedIntoAnEmptyDatabaseGivesEqualDocuments) {
     ASSERT_EQ(CZYTbaz(0, d), 0);
     ASSERT_EQ(WYP1wpr(), 0);
   }
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = -1;
   std::string text;
   ASSERT_TRUE(plat::read_file("wymiana.txt", text));

@@ -56,7 +56,7 @@ class Export : public ::testing::Test {
     NrSep = -1;
   }
   void TearDown() override {
-    if (FDwy >= 0) plat::close(FDwy);
+    if (FDwy >= 0) plat::close_settled(FDwy);
     FDwy = -1;
     plat::set_fault_injector(nullptr);
     qeltest::drop_script();
@@ -74,7 +74,7 @@ class Export : public ::testing::Test {
       EXPECT_EQ(CZYTbaz(0, d), 0);
       EXPECT_EQ(WYP1wpr(), 0);
     }
-    plat::close(FDwy);
+    plat::close_settled(FDwy);
     FDwy = -1;
     return slurp("wyj.txt");
   }
@@ -175,7 +175,7 @@ TEST_F(Export, TheSeparatorFieldComesFirst) {
   nrdok = numbers_[0];
   ASSERT_EQ(CZYTbaz(0, nrdok), 0);
   ASSERT_EQ(WYP1wpr(), 0);
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = -1;
   EXPECT_EQ(slurp("wyj.txt"), "\r\n\r\n650 x B\r\n100 a A");
 }
@@ -218,7 +218,7 @@ TEST_F(Export, AFullDiskStopsAtADocument) {
   }
   plat::set_fault_injector(nullptr);
   EXPECT_EQ(results, (std::vector<int>{0, -2}));
-  plat::close(FDwy);
+  plat::close_settled(FDwy);
   FDwy = -1;
   const std::string out = slurp("wyj.txt");
   EXPECT_EQ(out, "\r\n\r\n650  %xa");
@@ -320,13 +320,13 @@ class InputBuffer : public ::testing::Test {
     WEkon = 0;
   }
   void TearDown() override {
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = -1;
   }
   void open(const std::string& data) {
     const int h = plat::open("we.txt", O_CREAT | O_WRONLY | O_TRUNC, 0664);
     ASSERT_EQ(plat::write(h, data.data(), static_cast<uint32_t>(data.size())), static_cast<int32_t>(data.size()));
-    plat::close(h);
+    EXPECT_EQ(plat::close(h), 0);
     FDwe = plat::open("we.txt", O_RDONLY);
   }
   std::string held() const { return std::string(reinterpret_cast<const char*>(rob) + rob1, rob3 - rob1); }

@@ -39,7 +39,7 @@ bool InFile::open(const std::string& path, FailHandler on_fail) {
 }
 
 void InFile::close() {
-  if (fd_ >= 0) plat::close(fd_);
+  if (fd_ >= 0) plat::close_settled(fd_);
   fd_ = -1;
   std::free(buf_);
   buf_ = nullptr;
@@ -114,8 +114,9 @@ bool InFile::seek(int64_t offset) {
   return true;
 }
 
+// An output still open here was given up (close() checks the one kept).
 OutFile::~OutFile() {
-  if (fd_ >= 0) plat::close(fd_);
+  if (fd_ >= 0) plat::close_settled(fd_);
   std::free(buf_);
 }
 
@@ -124,7 +125,7 @@ bool OutFile::open(const std::string& path, FailHandler on_fail) {
   if (fd_ < 0) return false;
   buf_ = static_cast<unsigned char*>(std::malloc(kSize));
   if (!buf_) {
-    plat::close(fd_);
+    plat::close_settled(fd_);
     fd_ = -1;
     return false;
   }

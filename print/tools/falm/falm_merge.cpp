@@ -70,7 +70,7 @@ int CompareKeys(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen) {
 // ---- the sorted-records file ---------------------------------------------------
 
 SortedRecords::~SortedRecords() {
-  if (fd_ >= 0) plat::close(fd_);
+  if (fd_ >= 0) plat::close_settled(fd_);
 }
 
 void SortedRecords::Create() {
@@ -243,7 +243,7 @@ class MergeTree::RunWriter {
     if (!keep_open_) CloseHandle();
   }
   ~RunWriter() {
-    if (fd_ >= 0) plat::close(fd_);
+    if (fd_ >= 0) plat::close_settled(fd_);
   }
   void Add(uint32_t offset) {
     if (len_ + kRunEntry > cap_) Flush();

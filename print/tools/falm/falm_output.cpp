@@ -580,7 +580,7 @@ void WriteOutput(const std::string& final_run, SortedRecords& sorted, const Earl
   if (work < 0) Fatal(3);
   struct CloseWork {
     int fd;
-    ~CloseWork() { plat::close(fd); }
+    ~CloseWork() { plat::close_settled(fd); }
   } close_work{work};
   ptools::InFile run;
   if (early.complete()) {

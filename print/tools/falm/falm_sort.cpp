@@ -152,7 +152,7 @@ class WorkReader {
  public:
   explicit WorkReader(ptools::OutFile& work) : work_(work) {}
   ~WorkReader() {
-    if (fd_ >= 0) plat::close(fd_);
+    if (fd_ >= 0) plat::close_settled(fd_);
   }
   const uint8_t* Read(const Entry& e) {
     work_.flush();

@@ -82,8 +82,7 @@ void ZAMlogS() {
   if (FDwl == -1) return;
   LOGwpi(0, MZ("Zamknięcie logu"), 0);
   LOGwpi(1, "", 0);
-  plat::close(FDwl);
-  FDwl = -1;
+  ZAMlogF();
 }
 
 // ---- opening

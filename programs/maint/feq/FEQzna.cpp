@@ -404,7 +404,7 @@ int ZNACZ(int source) {
       char buf[4096];
       int32_t n;
       while ((n = plat::read(h, buf, sizeof buf)) > 0) file.append(buf, static_cast<size_t>(n));
-      plat::close(h);
+      plat::close_settled(h);
       WYKblad(9);
       break;
     }

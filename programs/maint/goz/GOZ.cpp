@@ -298,8 +298,7 @@ void closeLog() {
   if (FDwl == -1) return;
   flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
-  plat::close(FDwl);
-  FDwl = -1;
+  ZAMlogF();
 }
 
 // The head of the screen for a database.

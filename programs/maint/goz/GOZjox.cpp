@@ -430,7 +430,7 @@ int GOZjox(const char* basePath) {
   const std::string path = joxPath(basePath);
   const int fd = plat::open(path, O_RDWR);
   if (fd < 0) return 0;  // no loans file: nothing to show
-  plat::close(fd);
+  plat::close_settled(fd);
   CZYjoxRR = 1;
   NrWie = 500;
   Lprintf0(0, ("Poprawianie zbioru " + path).c_str());

@@ -209,7 +209,7 @@ bool ready() {
     uint8_t image[kHeaderSize] = {};
     const bool read = plat::pread(fd, image, kHeaderRead, 0) == kHeaderRead;
     const bool live = btWriterLive(fd);
-    plat::close(fd);
+    plat::close_settled(fd);
     BlockFileHeader h;
     unpackHeader(image, h);
     if (!read || live || h.state != 'Z') return false;

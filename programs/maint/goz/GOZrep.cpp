@@ -158,7 +158,7 @@ int lastErrno() { return errno != 0 ? errno : EIO; }
 
 // Closes the file (no header written).
 void closeRaw() {
-  if (RRfd >= 0) plat::close(RRfd);
+  if (RRfd >= 0) plat::close_settled(RRfd);
   RRfd = -1;
   winCount = 0;
 }
@@ -321,7 +321,7 @@ bool closeSalvage() {
   if (RRsfd >= 0) {
     if (ok && plat::datasync(RRsfd) != 0) ok = RRsalvageOk = false;
     if (!ok) plat::truncate(RRsfd, RRsalvageStart);
-    plat::close(RRsfd);
+    plat::close_settled(RRsfd);
   }
   RRsfd = -1;
   RRcopies.clear();
@@ -822,7 +822,7 @@ int32_t journalBlockLen() {
   if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const bool read = plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize;
-  plat::close(fd);
+  plat::close_settled(fd);
   if (!read || journalMark(image) != kJournalMark) return 0;
   BlockFileHeader h;
   unpackHeader(image, h);

@@ -30,6 +30,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/NAZWY.h"
 #include "storage/btree.h"
 
@@ -208,7 +209,7 @@ SPRwynik SPRbadaj(int32_t handle, const char* symbol, bool whole) {
   if (CZYlog && FDwl != -1) {
     // The walk once more with the log as its trace: a line per page visited.
     int32_t k2 = 0, p2 = 0;
-    INFORi2(0, handle, symbol, &k2, &p2, 0, FDwl, 0);
+    if (INFORi2(0, handle, symbol, &k2, &p2, 0, FDwl, 0) == -11) BLAwewy();
     GOZlog("", false);
   }
   std::snprintf(line, sizeof line, L2("                      indeks błędny (rc =%2d)"), r.code);
@@ -220,7 +221,7 @@ bool SPRzajety(const char* path) {
   const int fd = plat::open(path, O_RDONLY);
   if (fd < 0) return false;
   const bool live = btWriterLive(fd);
-  plat::close(fd);
+  plat::close_settled(fd);
   if (!live) return false;
   Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
   GOZkom();

@@ -408,16 +408,21 @@ std::string readState() {
   return s;
 }
 
+// Writes menu.tmp whole.  One that could not be written is said (BLAwewy:
+// the next call would not open on the line chosen last); the choice itself
+// stands.
 void writeState(const std::string& s) {
   const int h = plat::open(kStateFile, O_WRONLY | O_CREAT | O_TRUNC);
+  bool ok;
   if (h < 0) {
     plat::remove(kStateFile);
     const int n = plat::create_with_content(kStateFile, s.data(), kStateSize, 0666, false);
-    if (n >= 0) plat::close(n);
-    return;
+    ok = n >= 0 && plat::close(n) == 0;
+  } else {
+    ok = plat::write_whole(h, s.data(), kStateSize);
+    ok = plat::close(h) == 0 && ok;
   }
-  plat::write(h, s.data(), kStateSize);
-  plat::close(h);
+  if (!ok) BLAwewy();
 }
 
 // ------------------------------------------------------------ /Z
@@ -434,9 +439,7 @@ std::string withExtension(const std::string& name, const char* ext) {
 bool writeWhole(const std::string& path, const std::string& text) {
   plat::remove(path);
   const int h = plat::create_with_content(path, text.data(), static_cast<uint32_t>(text.size()), 0666, false);
-  if (h < 0) return false;
-  plat::close(h);
-  return true;
+  return h >= 0 && plat::close(h) == 0;
 }
 
 bool variableAllowed(const std::string& v) {
@@ -599,7 +602,8 @@ int RIXVmain(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "0") == 0) {
     if (plat::exists(kStateFile)) writeState(std::string(kStateSize, '0'));
-    return endRun(0);
+    // A reset that did not reach the disk does not end with 0.
+    return endRun(BLAwewyKod(0));
   }
   // /Z: the rest of its argument and the following ones that are not
   // options, joined by blanks.

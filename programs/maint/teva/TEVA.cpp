@@ -39,6 +39,20 @@ int FDwlZ = -1;
 
 namespace {
 
+// A write to tmp.zaz failed and was said: nothing more goes there.
+bool g_listFailed = false;
+
+}  // namespace
+
+void TEVAlis(const std::string& s) {
+  if (FDwlZ < 0 || g_listFailed) return;
+  if (plat::write_whole(FDwlZ, s.data(), static_cast<uint32_t>(s.size()))) return;
+  g_listFailed = true;
+  BLAwewy();
+}
+
+namespace {
+
 // The auxiliary database names of the chosen entry: one every 1000 bytes
 // of the edit buffer from offset 1000 (the list menu writes them there).
 constexpr int kAuxArea = 1000;
@@ -171,11 +185,12 @@ int OTWlogK() {
   if (plat::exists(".\\tmp.zaz")) {
     const int h = plat::open(".\\tmp.zaz", O_RDONLY);
     const int64_t len = h >= 0 ? plat::filelength(h) : 0;
-    if (h >= 0) plat::close(h);
+    if (h >= 0) plat::close_settled(h);
     if (len > 1) plat::rename(".\\tmp.zaz", ".\\tmp1.zaz");
   }
   FDwlZ = plat::open(".\\tmp.zaz", O_RDWR | O_CREAT | O_TRUNC, 0664);
   if (FDwlZ < 0) FDwlZ = -1;
+  g_listFailed = false;
   BLwe = 2;
   const std::string t = std::string("Otwarcie logu (baza ") + NAZbaz + ")";
   LOGwpi(0, t.c_str(), 0);
@@ -183,15 +198,12 @@ int OTWlogK() {
 }
 
 void ZAMlogK() {
-  if (BLwe == 2 && FDwl != -1) {
-    LOGwpi(0, MZ("Zamknięcie logu"), 0);
-    LOGwpi(1, "", 0);
-    plat::close(FDwl);
-    FDwl = -1;
-  }
+  // The log's last lines and its close, and the list's last line end and
+  // its close: a failure is said (the session log's writer says its own).
+  if (BLwe == 2 && FDwl != -1) ZAMlog();
   if (FDwlZ >= 0) {
-    plat::write(FDwlZ, "\n", 1);
-    plat::close(FDwlZ);
+    TEVAlis("\n");
+    ZAMwyj(FDwlZ, g_listFailed);
     FDwlZ = -1;
   }
   BLwe = 1;
@@ -434,5 +446,5 @@ int TEVAmain(int argc, char** argv) {
   GOTOXY2(0x3000);
   delete[] PTRppB;
   PTRppB = nullptr;
-  return code;
+  return BLAwewyKod(code);
 }

@@ -118,7 +118,7 @@ int LIS1w(int row) {
 
 int LISzewZw() {
   if (LISPOL == -2 && FDlis >= 0) {
-    plat::close(FDlis);
+    plat::close_settled(FDlis);
     FDlis = -1;
   }
   LISPOL = 0;

@@ -184,18 +184,14 @@ bool catalogueSub(int32_t e) { return isSub(e); }
 
 // ---- the logs
 
-void toList(const std::string& s) {
-  if (FDwlZ >= 0) plat::write(FDwlZ, s.data(), static_cast<uint32_t>(s.size()));
-}
-
 // A changed document's number in khw.log and tmp.zaz, ten a line.
 void logChanged(int32_t n) {
   const std::string s = std::to_string(n) + "  ";
   LOGwpi(1, s.c_str(), 1);
-  toList(s);
+  TEVAlis(s);
   if (++g_changed % 10 == 0) {
     LOGwpi(1, "", 0);
-    toList("\n");
+    TEVAlis("\n");
   }
 }
 

@@ -351,7 +351,11 @@ int ZB0() {
   ZAMbaz(0);
   ZAMbaz(1);
   if (rc != 0) return batch ? kCannotCopy : 0;
-  if (copyHelp) plat::copy_file(help, targetStem + ".hlp");
+  if (copyHelp && plat::copy_file(help, targetStem + ".hlp") != 0) {
+    // The database is there, its help is not: said, and not a whole copy.
+    BLAwewy();
+    if (batch) return kCannotCopy;
+  }
   if (!batch) tell(MZ("Bazę założono"));
   return 0;
 }

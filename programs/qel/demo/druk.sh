@@ -20,9 +20,23 @@
 # named by the programs themselves ("*.PRN", from QELD.PAR), and every
 # expansion is quoted.
 #
-# qeldemo puts the line bin=... (the directory of the programs) below the
-# first line when it copies this script into the demo directory.
+# The programs QELD, FALM and KRUP are taken from the script's own folder
+# when they are there, else from PATH (make run puts the build's bin folder
+# on it); no directory of the build is written into the script, so a moved
+# checkout finds them again.  A print that fails (a program not found or
+# stopped) still shows why in the pager, and the script then ends with 1, so
+# that QEL says the print did not run.
 set -u
+
+here=$(dirname -- "$0")
+# The path of a program of the print chain, "" when it is nowhere.
+program() {
+  if [ -x "$here/$1" ] && [ -f "$here/$1" ]; then
+    printf '%s\n' "$here/$1"
+  else
+    command -v -- "$1" 2>/dev/null || true
+  fi
+}
 
 case "${0##*/}" in
   32katbia.bat) format=BIBL; out=bibliografia ;;
@@ -35,23 +49,30 @@ run() {
 }
 
 rm -f -- "$out.txt" "$out.prn" "$out.pso" "$out.win" druk.out druk.ekr
-failed=
-if ! run "$bin/QELD" "=$format"; then
+failed= missing=
+qeld=$(program QELD) falm=$(program FALM) krup=$(program KRUP)
+for p in "QELD:$qeld" "FALM:$falm" "KRUP:$krup"; do
+  [ -n "${p#*:}" ] || missing="$missing ${p%%:*}"
+done
+if [ -n "$missing" ]; then
+  failed="nie znaleziono:$missing"
+elif ! run "$qeld" "=$format"; then
   failed=QELD
 elif [ "$format" = BIBL ]; then
   # Keys coded 1 (Polish letters in their places), texts as they are.
-  if run "$bin/FALM" '*.PRN' "$out.pso" "$out.prn" 232 186 187 0 1 &&
-     run "$bin/KRUP" "$out.prn" "$out.win" mazwin; then :; else failed=FALM; fi
+  if run "$falm" '*.PRN' "$out.pso" "$out.prn" 232 186 187 0 1 &&
+     run "$krup" "$out.prn" "$out.win" mazwin; then :; else failed=FALM; fi
 else
-  run "$bin/KRUP" '*.PRN' "$out.win" mazwin || failed=KRUP
+  run "$krup" '*.PRN' "$out.win" mazwin || failed=KRUP
 fi
 
 if [ -z "$failed" ] && iconv -f CP1250 -t UTF-8 <"$out.win" | tr -d '\r' >"$out.txt"; then
   rm -f -- "$out.win" "$out.pso"
 else
+  failed=${failed:-iconv}
   # What the program that stopped showed, for the reader of the pager.
   {
-    printf '%s\n\n' "Drukowanie nie powiodło się (${failed:-iconv})."
+    printf '%s\n\n' "Drukowanie nie powiodło się ($failed)."
     [ -f druk.ekr ] && sed -e '/^attributes:/,$d' druk.ekr
   } >"$out.txt"
 fi
@@ -63,4 +84,4 @@ if [ -n "${PAGER:-}" ]; then
 elif command -v less >/dev/null 2>&1; then
   less -- "$out.txt"
 fi
-exit 0
+[ -z "$failed" ]

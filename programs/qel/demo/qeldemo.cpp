@@ -13,8 +13,10 @@
 // the bibliography format OPAABIBL.SFO, compiled by HOLT (found beside this
 // program) into OPEPKART.TTT and OPEPBIBL.TTT; the QELD settings files
 // USTKARTA.UST and USTBIBL.UST that choose them; and the print scripts QEL
-// runs by the names of its print menu, each a copy of druk.sh told where
-// the programs are.  The print files are made again when a compiled format
+// runs by the names of its print menu, each a copy of druk.sh, which finds
+// the programs beside itself or on PATH (never by a path of the build, so
+// that a moved checkout keeps printing).  The scripts are written anew at
+// every call; the other print files are made again when a compiled format
 // is missing (a demo directory from before they existed).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,14 +48,6 @@ bool writeScript(const std::string& name, const std::string& text) {
   return f && ::chmod(name.c_str(), 0755) == 0;
 }
 
-// A text as one shell word: in single quotes, a quote in it closed, escaped
-// and opened again.
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // The directory of this program, where the print programs are built too.
 std::string programDir(const char* argv0) {
   namespace fs = std::filesystem;
@@ -63,13 +57,14 @@ std::string programDir(const char* argv0) {
   return self.parent_path().string();
 }
 
-// druk.sh with the line that names the programs' directory after its first
-// line.
-std::string printScript(const std::string& bin) {
-  std::string text = readText("druk.sh");
-  const size_t eol = text.find('\n');
-  if (eol == std::string::npos) return "";
-  return text.substr(0, eol + 1) + "bin=" + shellQuoted(bin) + "\n" + text.substr(eol + 1);
+// The print scripts under the names of QEL's print menu.
+bool writeScripts() {
+  const std::string script = readText("druk.sh");
+  bool ok = !script.empty();
+  for (const char* name : {"vzawbaz.bat", "pzawbaz.bat", "32katkka.bat", "32katbia.bat"})
+    ok = ok && writeScript(name, script);
+  if (!ok) std::fprintf(stderr, "qeldemo: cannot write the print scripts\n");
+  return ok;
 }
 
 // Compiles a format source with HOLT for the printer EP (QELD's printer 2,
@@ -93,10 +88,6 @@ bool writePrinting(const std::string& bin) {
             writeMazovia("OPAABIBL.SFO", readText("OPAABIBL.SFO")) &&
             writeMazovia("USTKARTA.UST", readText("USTKARTA.UST")) &&
             writeMazovia("USTBIBL.UST", readText("USTBIBL.UST"));
-  const std::string script = printScript(bin);
-  ok = ok && !script.empty();
-  for (const char* name : {"vzawbaz.bat", "pzawbaz.bat", "32katkka.bat", "32katbia.bat"})
-    ok = ok && writeScript(name, script);
   if (!ok) {
     std::fprintf(stderr, "qeldemo: cannot write the print files\n");
     return false;
@@ -147,6 +138,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!writeScripts()) return 1;
   if (exists("OPEPKART.TTT") && exists("OPEPBIBL.TTT")) return 0;
   return writePrinting(bin) ? 0 : 1;
 }

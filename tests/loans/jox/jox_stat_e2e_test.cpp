@@ -416,7 +416,7 @@ TEST(JoxRanking, LiveRunIsRefusedStaleFileTakenOver) {
   RunResult live = box.run("JOX", {"bazospis"}, kRank + " Y N 1", clock());
   EXPECT_EQ(live.row(24).find("Zbiory robocze są używane przez inny program"), 0u) << live.screen_text();
   EXPECT_EQ(box.read("jox.rob"), "live");
-  plat::close(h);
+  plat::close_settled(h);
 }
 
 }  // namespace

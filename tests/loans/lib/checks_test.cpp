@@ -288,8 +288,8 @@ TEST_F(LoansTest, TwoDesksNeverLendOneCopyTwice) {
       results += rc == 0 ? "L" : loans::BLAnr == 585 ? "R" : "?";
     }
     int h = plat::open("desk" + std::to_string(n), O_WRONLY | O_CREAT | O_TRUNC, 0664);
-    plat::write(h, results.data(), static_cast<uint32_t>(results.size()));
-    plat::close(h);
+    EXPECT_EQ(plat::write(h, results.data(), static_cast<uint32_t>(results.size())), static_cast<int32_t>(results.size()));
+    EXPECT_EQ(plat::close(h), 0);
     _exit(0);
   }
   for (pid_t p : pids) {

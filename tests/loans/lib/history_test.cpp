@@ -71,7 +71,7 @@ class LoanHistory : public ::testing::Test {
   }
   void TearDown() override {
     qeltest::drop_script();
-    if (FDeks >= 0) plat::close(FDeks);
+    if (FDeks >= 0) plat::close_settled(FDeks);
     FDeks = -1;
     pair_.close();
     NRopeh = NRopeh1 = 0;
@@ -322,7 +322,7 @@ std::string LoanHistory::toFile(int kind, const std::string& identifier, const s
   EXPECT_GE(FDeks, 0);
   NRopeh1 = 1;
   EXPECT_EQ(history(kind, identifier, keys), 0);
-  plat::close(FDeks);
+  plat::close_settled(FDeks);
   FDeks = -1;
   return readFile("joxo.txt");
 }
@@ -393,7 +393,7 @@ TEST_F(LoanHistory, DatabaseTextsLeaveOutBarsAndEscapes) {
     const int h = plat::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
     ASSERT_GE(h, 0);
     Lwrite2(h, c.in.data(), static_cast<int>(c.in.size()));
-    plat::close(h);
+    plat::close_settled(h);
     EXPECT_EQ(readFile("out.txt"), c.out);
   }
 }

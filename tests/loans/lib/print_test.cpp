@@ -62,7 +62,7 @@ class PrintTest : public ::testing::Test {
     loans::FDmowy[loans::DRUwsk] = h;
     write();
     EXPECT_EQ(loans::PRIflush(), 0);
-    plat::close(h);
+    plat::close_settled(h);
     loans::FDmowy[loans::DRUwsk] = 0;
     std::FILE* f = std::fopen("kanal.txt", "rb");
     std::string s;
@@ -175,7 +175,7 @@ TEST_F(PrintTest, FailedWriteIsReported) {
   EXPECT_EQ(loans::PRIflush(), -1);
   // Reported once: the next flush starts clean.
   EXPECT_EQ(loans::PRIflush(), 0);
-  plat::close(h);
+  plat::close_settled(h);
   loans::FDmowy[1] = 0;
 }
 

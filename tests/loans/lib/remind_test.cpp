@@ -40,7 +40,7 @@ class RemindTest : public loanstest::LoansTest {
     loans::kan::DRUnrw = loans::kan::DRUnrk = 0;
   }
   void TearDown() override {
-    if (loans::FDmowy[0] > 0) plat::close(loans::FDmowy[0]);
+    if (loans::FDmowy[0] > 0) plat::close_settled(loans::FDmowy[0]);
     loans::FDmowy[0] = 0;
     saved2_.reset();
     LoansTest::TearDown();
@@ -62,7 +62,7 @@ class RemindTest : public loanstest::LoansTest {
     const int h = plat::open("monity.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
     loans::FDmowy[0] = h;
     EXPECT_EQ(loans::MONwypi(0, count, section), 0);
-    plat::close(h);
+    plat::close_settled(h);
     loans::FDmowy[0] = 0;
     std::FILE* f = std::fopen("monity.txt", "rb");
     std::string s;

@@ -70,7 +70,7 @@ class StatFiles : public ::testing::Test {
     const int fd = plat::open(path(name), O_WRONLY | O_CREAT | O_TRUNC, 0664);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(plat::write(fd, data.data(), static_cast<uint32_t>(data.size())), static_cast<int32_t>(data.size()));
-    plat::close(fd);
+    EXPECT_EQ(plat::close(fd), 0);
   }
   std::string dir_;
   qeltest::SavedGlobals saved_{loans::LAXopis, loans::LAXrodz, wsklitM};
@@ -175,7 +175,7 @@ TEST_F(StatFiles, NumberTooLongForItsColumnRefused) {
     EXPECT_FALSE(plat::exists(path("a.lax")));
     const int fd = plat::open(path("b.lax"), O_RDWR | O_CREAT | O_TRUNC, 0664);
     EXPECT_EQ(loans::PISZlax1(fd), -1);
-    plat::close(fd);
+    plat::close_settled(fd);
     EXPECT_EQ(file("b.lax"), "") << "nothing written";
   }
   // An existing file is not written over.

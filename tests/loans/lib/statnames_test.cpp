@@ -108,7 +108,7 @@ TEST_F(StatNames, BlankRefusedExistingFound) {
   const std::string jest = in("jest.lax");
   const int fd = plat::open(jest, O_WRONLY | O_CREAT, 0664);
   ASSERT_GE(fd, 0);
-  plat::close(fd);
+  plat::close_settled(fd);
   qeltest::feed_keys(typed("a b") + "\\ESC " + typed(in("jest")));
   EXPECT_EQ(loans::CZYTnaz1(10, 0), 1);
   EXPECT_EQ(ROBtmp, jest);
@@ -126,12 +126,12 @@ TEST_F(StatNames, NewAndExistingFiles) {
   std::strcpy(ROZdom, "lax");
   const int made = plat::open(in("jest.lax"), O_WRONLY | O_CREAT, 0664);
   ASSERT_GE(made, 0);
-  plat::close(made);
+  plat::close_settled(made);
   qeltest::feed_keys(typed("*jest") + "\\ESC " + typed("*x"));
   int fd = loans::WEWYotw(10, 1);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(loans::BLAnr, 580);
-  plat::close(fd);
+  plat::close_settled(fd);
   EXPECT_TRUE(plat::exists(in("x.lax")));
   loans::BLAnr = 0;
   qeltest::feed_keys(typed("*brak") + "\\ESC " + "\\ENTE");
@@ -140,7 +140,7 @@ TEST_F(StatNames, NewAndExistingFiles) {
   qeltest::feed_keys(typed("*jest"));
   fd = loans::WEWYotw(10, 2);
   ASSERT_GE(fd, 0);
-  plat::close(fd);
+  plat::close_settled(fd);
 }
 
 // A description saved through the prompt and loaded back; a second save
@@ -206,8 +206,8 @@ TEST_F(StatNames, ResultsFileOpening) {
 TEST_F(StatNames, ReadingTheInputFile) {
   const int w = plat::open(in("a"), O_WRONLY | O_CREAT, 0664);
   ASSERT_GE(w, 0);
-  plat::write(w, "abcdef", 6);
-  plat::close(w);
+  EXPECT_EQ(plat::write(w, "abcdef", 6), 6);
+  EXPECT_EQ(plat::close(w), 0);
   FDwe = plat::open(in("a"), O_RDONLY);
   ASSERT_GE(FDwe, 0);
   char buffer[5];
@@ -216,7 +216,7 @@ TEST_F(StatNames, ReadingTheInputFile) {
   EXPECT_EQ(loans::RDFDwe(buffer, sizeof buffer), 2);
   EXPECT_STREQ(buffer, "ef");
   EXPECT_EQ(loans::RDFDwe(buffer, sizeof buffer), 0);
-  plat::close(FDwe);
+  plat::close_settled(FDwe);
   FDwe = 999;  // not open
   qeltest::feed_keys("\\ESC");
   EXPECT_EQ(loans::RDFDwe(buffer, sizeof buffer), 0) << "a closed descriptor";

@@ -160,7 +160,7 @@ class StatBrowser : public StatResults {
     qeltest::feed_keys(keys);
     EXPECT_EQ(loans::LAXwyp2(fd), 0);
     EXPECT_TRUE(qeltest::script_used());
-    plat::close(fd);
+    plat::close_settled(fd);
     return qeltest::screen_row(0);
   }
 };
@@ -217,7 +217,7 @@ TEST_F(StatBrowser, LineTable) {
   EXPECT_EQ(loans::LAXwyp2a(fd, t, 2), 2);
   EXPECT_EQ(std::vector<int32_t>(t, t + 3), (std::vector<int32_t>{0, 4, -1}));
   EXPECT_EQ(loans::BLAnr, 685);
-  plat::close(fd);
+  plat::close_settled(fd);
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ class Templates : public ::testing::Test {
   }
   static void compile(const std::string& source, int kind) {
     int h = plat::open("t.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
-    plat::write(h, source.data(), static_cast<uint32_t>(source.size()));
-    plat::close(h);
+    EXPECT_EQ(plat::write(h, source.data(), static_cast<uint32_t>(source.size())), static_cast<int32_t>(source.size()));
+    EXPECT_EQ(plat::close(h), 0);
     TXTfd = plat::open("t.txt", O_RDONLY);
     EXPECT_EQ(TXTczyt(kind), 0);
-    plat::close(TXTfd);
+    plat::close_settled(TXTfd);
     TXTfd = -1;
   }
   static std::string run(int kind, int section) {
@@ -301,8 +301,8 @@ TEST_F(Templates, ReceiptIntoTheQueueOrTheFile) {
   std::strcpy(opcje.REWbuf, "rew.txt");
   int h = plat::open("rew.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
   const std::string t = "Rewers $K\"245\"a\" do $DZ$L";
-  plat::write(h, t.data(), static_cast<uint32_t>(t.size()));
-  plat::close(h);
+  EXPECT_EQ(plat::write(h, t.data(), static_cast<uint32_t>(t.size())), static_cast<int32_t>(t.size()));
+  EXPECT_EQ(plat::close(h), 0);
   ASSERT_EQ(REWlad(), 0);
   ASSERT_TRUE(REWjest());
   REWokr = 14;

@@ -2,6 +2,7 @@
 // scripts write them, fixture databases, formats compiled by HOLT; the
 // print file, QELD.LOG, UID.LOG, QELD.PAR, the screen and the exit code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -328,6 +329,18 @@ TEST(QeldLogs, QeldLogGetsARecordOfEveryRunAndUidLogTheDescriptors) {
                           std::to_string(a2 + 1) + " 245 a 0 \r\n" + "4 " + std::to_string(b2 + 1) +
                           " 245 b 0 \r\n";
   EXPECT_EQ(s.box.read("UID.LOG"), uid);
+}
+
+// UID.LOG that the disk does not take (a link to /dev/full) is the write
+// error 16: QELD stops with 1, never a run that looks complete.
+TEST(QeldLogs, UidLogOnAFullDiskIsAFatalWriteError) {
+  Catalogue s;
+  ASSERT_EQ(::symlink("/dev/full", s.box.path("UID.LOG").c_str()), 0);
+  s.box.write("QELD.PAR", par("0", "", "1", "1"));
+  const RunResult r = qeld(s.box, {}, "\\Esc");
+  EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
+  EXPECT_EQ(qeld(s.box, {}, "\\Esc \\Esc").exit_code, 1);
 }
 
 // ---- exit codes and fatal stops -----------------------------------------------

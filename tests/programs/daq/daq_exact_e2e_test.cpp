@@ -6,6 +6,7 @@
 // record, an export mask of ordinary names, and a Unicode leader offered to
 // the kinds that do not convert.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -204,6 +205,42 @@ TEST_F(DaqExact, AnInputThatGivesNoRecordIsSaid) {
   }
 }
 
+// An export into a file the disk does not take (a link to /dev/full,
+// appended to): the failed record is said, the export ends, and DAQ ends
+// with 5 rather than 0.
+TEST_F(DaqExact, AnExportOnAFullDiskIsSaidAndTheRunEndsWith5) {
+  const int32_t first = catalogue(kMarc);
+  box_.write("in.mrc", isoRecord({{"001", "f1"}, {"245", "10\x1F" "aPelny"}}));
+  ASSERT_EQ(import("in.mrc", "I", "").exit_code, 0);
+  ASSERT_EQ(::symlink("/dev/full", box_.path("full.mrc").c_str()), 0);
+  const std::string keys = "\\ENTE \\F4 U \\ENTE T N U T " + typed("full.mrc") + "\\ENTE T \\F7 " +
+                           std::to_string(first) + " \\ENTE " + std::to_string(first) + " \\ENTE";
+  RunResult r = box_.run("DAQ", {"bazospis"}, keys);
+  EXPECT_EQ(r.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0), 0u) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, keys + " \\ESC \\ESC \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
+// Reported to the log (R), an input that gives no record is said in the
+// log too, with the file's name and what was looked for: the count line of
+// an unattended import is not all its log holds.
+TEST_F(DaqExact, AnInputThatGivesNoRecordIsLoggedUnderTheReport) {
+  const std::string record =
+      "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>00000nam a2200000 a 4500</leader>"
+      "<controlfield tag=\"001\">p1</controlfield></record>";
+  box_.write("coll.xml", "<?xml version=\"1.0\"?>\n<collection>" + record + "</collection>\n");
+  const int32_t next = catalogue(kMarc);
+  box_.write("qel.log", "");
+  const RunResult r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P R X \\ENTE " + typed("coll.xml") + "\\ENTE " +
+                                                      typed("rec") + "\\ENTE \\ESC ");
+  const std::string log = box_.read("qel.log");
+  EXPECT_NE(log.find(qelfix::mz("Liczba wprowadzonych dokumentów: ")), std::string::npos) << log;
+  EXPECT_NE(log.find(qelfix::mz("Nie wczytano żadnego dokumentu z pliku coll.xml (szukano: <REC>)")), std::string::npos)
+      << log;
+  EXPECT_TRUE(r.screen_contains("Nie wczytano żadnego dokumentu z pliku coll.xml")) << r.screen_text();
+  EXPECT_EQ(documents(box_.path("kat"), next).size(), 0u);
+}
+
 // A database of ordinary names ("Tytul", "Autor"): its export under such a
 // mask says so before writing and names the mask of tags; answered N,
 // nothing is written.  Exported all the same, its import reports each
@@ -265,6 +302,28 @@ TEST_F(DaqExact, AUnicodeLeaderIsRefusedByTheKindsThatDoNotConvert) {
     ASSERT_EQ(docs.size(), 4u) << docs.size();
     EXPECT_EQ(docs[0], "001/a=u2");
   }
+}
+
+// On the screen the skipped Unicode record has a line of its own, above the
+// heading of the names the mask does not know (it is not such a name).
+TEST_F(DaqExact, ASkippedUnicodeRecordHasItsOwnLineOnTheScreen) {
+  box_.write("u.mrc", isoRecord({{"001", "u1"}, {"245", "10\x1F" "aWroc\xC5\x82" "aw"}}, 'a') +
+                          isoRecord({{"001", "u2"}, {"999", "10\x1F" "aObce"}, {"245", "10\x1F" "aPlain"}}));
+  catalogue(kMarc);
+  // Esc passes the count; the key script ends in the box of the file's end.
+  const RunResult r = import("u.mrc", "I", "", "P E", "\\ESC ");
+  int unicode = -1, heading = -1, unknown = -1;
+  for (int row = 0; row < 25; ++row) {
+    const std::string line = r.row(row);
+    if (line.find("Rekord w UNICODE (poz. 09 'a') pominięty: wybierz USMARC (Z), UNICODE (U)") == 0) unicode = row;
+    if (line.find("Pominięto dane o nazwach, których nie zna wybrana maska:") == 0) heading = row;
+    if (line.find("W danych występuje niedozwolone pole:  999") == 0) unknown = row;
+  }
+  ASSERT_GE(unicode, 0) << r.screen_text();
+  ASSERT_GE(heading, 0) << r.screen_text();
+  EXPECT_LT(unicode, heading) << r.screen_text();
+  EXPECT_GT(unknown, heading) << r.screen_text();
+  EXPECT_NE(r.row(unicode + 1).find("razy: 1"), std::string::npos) << r.screen_text();
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ class TextReaders : public ::testing::Test {
     BLwe = 0;
   }
   void TearDown() override {
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = -1;
     qelfix::close();
   }
   void input(int kind, const std::string& bytes) {
     RDwe = kind;
     std::ofstream("in.txt", std::ios::binary) << bytes;
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = plat::open("in.txt", O_RDONLY);
     ASSERT_GE(FDwe, 0);
     WPRcpoc();

@@ -52,7 +52,7 @@ class IsoReader : public ::testing::Test {
     TABjak = 8;
   }
   void TearDown() override {
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = -1;
     qelfix::close();
     TABjak = 0;
@@ -60,7 +60,7 @@ class IsoReader : public ::testing::Test {
   // Makes the bytes the input file.
   void input(const std::string& bytes) {
     std::ofstream("in.mrc", std::ios::binary) << bytes;
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = ::open("in.mrc", O_RDONLY);
     ASSERT_GE(FDwe, 0);
     WPRdpoc();

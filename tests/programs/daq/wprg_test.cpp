@@ -64,7 +64,7 @@ class UsmarcReader : public ::testing::Test {
     TABjak = 8;
   }
   void TearDown() override {
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = -1;
     qelfix::close();
     TABjak = 0;
@@ -73,7 +73,7 @@ class UsmarcReader : public ::testing::Test {
   // Makes the bytes the input file.
   void input(const std::string& bytes) {
     std::ofstream("in.mrc", std::ios::binary) << bytes;
-    if (FDwe >= 0) plat::close(FDwe);
+    if (FDwe >= 0) plat::close_settled(FDwe);
     FDwe = ::open("in.mrc", O_RDONLY);
     ASSERT_GE(FDwe, 0);
     if (RDwe == 9) WPRfpocz();

@@ -2,11 +2,14 @@
 // formats with HOLT, and a print hand-off from QEL runs the demo's print
 // script, which prints with QELD (FALM sorts the bibliography), converts the
 // print file to UTF-8 and shows it in the pager ($PAGER: here a script that
-// keeps a copy of what it was given).
+// keeps a copy of what it was given).  The script finds the programs on
+// PATH (here the build's bin folder, as make run puts it there); a print
+// whose script is missing or fails is said by QEL, naming the script.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,12 +59,21 @@ std::string print(char choice) { return std::string(" \\FC8 ") + choice + " \\ES
 // From the browse screen of a search back out of QEL.
 const char* const kLeave = " \\F0 \\F0 \\F0 \\F0";
 
-// QEL on the demo with a pager that copies the text it shows to shown.txt.
-RunResult runQel(const Sandbox& box, const std::string& keys) {
+// The folder of the built programs.
+std::string binDir() {
+  const std::string qel = qeltest::program_path("QEL");
+  return qel.substr(0, qel.rfind('/'));
+}
+
+// QEL on the demo with a pager that copies the text it shows to shown.txt;
+// PATH holds the programs' folder unless withPrograms is false.
+RunResult runQel(const Sandbox& box, const std::string& keys, bool withPrograms = true) {
   box.write("pager.sh", "#!/bin/sh\ncp \"$1\" shown.txt\n");
   ::chmod(box.path("pager.sh").c_str(), 0755);
   RunOptions o;
-  o.env = {{"PAGER", box.path("pager.sh")}};
+  const char* path = std::getenv("PATH");
+  o.env = {{"PAGER", box.path("pager.sh")},
+           {"PATH", (withPrograms ? binDir() + ":" : std::string()) + (path ? path : "/usr/bin:/bin")}};
   return box.run("QEL", {"bazospis"}, keys, o);
 }
 
@@ -83,6 +95,8 @@ TEST(QelDemoPrint, TheBuildCompilesTheFormatsAndWritesThePrintScripts) {
     struct stat st;
     ASSERT_EQ(::stat(box.path(name).c_str(), &st), 0) << name;
     EXPECT_TRUE(st.st_mode & S_IXUSR) << name;
+    // No folder of the build in the script: a moved checkout still prints.
+    EXPECT_EQ(box.read(name).find(binDir()), std::string::npos) << name;
   }
   // A demo directory from before the formats: they are made, the database
   // is kept as it is.
@@ -136,6 +150,45 @@ TEST(QelDemoPrint, AFailedPrintShowsItsReason) {
   const std::string shown = box.read("shown.txt");
   EXPECT_NE(shown.find("Drukowanie nie powiodło się (QELD)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("nie ma takiego formatu"), std::string::npos) << shown;
+}
+
+// A print line whose script is not in the catalogue's folder, and one whose
+// script fails: QEL names the script and does not claim the hand-off.
+TEST(QelDemoPrint, AMissingOrFailingScriptIsSaid) {
+  struct Case {
+    const char* what;
+    const char* script;  // the card script's text, nullptr: none
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no script", nullptr, "Nie ma skryptu drukowania: 32katkka.bat"},
+      {"a script ending with 3", "#!/bin/sh\nexit 3\n", "Skrypt drukowania zakończył się błędem (  3): 32katkka.bat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    ASSERT_TRUE(makeDemo(box));
+    std::remove(box.path("32katkka.bat").c_str());
+    if (c.script != nullptr) {
+      box.write("32katkka.bat", c.script);
+      ::chmod(box.path("32katkka.bat").c_str(), 0755);
+    }
+    // The key script ends at the message.
+    const RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\FC8 3");
+    EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Przekazano do drukowania")) << r.screen_text();
+  }
+}
+
+// The demo's script without the programs beside it or on PATH shows which
+// it did not find, and QEL says that the print failed.
+TEST(QelDemoPrint, ProgramsNotFoundAreSaid) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\FC8 3", false);
+  EXPECT_TRUE(r.screen_contains("Skrypt drukowania zakończył się błędem (  1): 32katkka.bat")) << r.screen_text();
+  const std::string shown = box.read("shown.txt");
+  EXPECT_NE(shown.find("Drukowanie nie powiodło się (nie znaleziono: QELD FALM KRUP)"), std::string::npos) << shown;
 }
 
 // Three documents marked in the order 5, 6, 7 (Żeromski, Żeromski, Prus)

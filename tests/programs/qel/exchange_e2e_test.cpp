@@ -3,6 +3,7 @@
 // into a new database, and the refusal of the open database itself as the
 // other database of an exchange.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -249,6 +250,21 @@ TEST(QelExport, MarcTextFileFromAReadOnlyDatabase) {
       "\r\n\r\n001  %ak1\r\n245  %aLalka %bpowieść\r\n650  %aPowieść polska"
       "\r\n\r\n001  %ak2\r\n245  %aChłopi\r\n");
   EXPECT_EQ(box.read("out.txt"), want);
+}
+
+// A text export into a file the disk does not take (a link to /dev/full,
+// appended to): the failed document is said, the export ends, and QEL
+// ends with 5.
+TEST(QelExport, IntoAFullDiskIsSaidAndTheRunEndsWith5) {
+  const std::string before = "\\ENTE \\F4 M \\ENTE o u t . t x t \\ENTE T \\F7 ";
+  Sandbox shown;
+  ASSERT_EQ(::symlink("/dev/full", shown.path("out.txt").c_str()), 0);
+  RunResult r = exportBoth(shown, before, "");
+  EXPECT_EQ(r.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0), 0u) << r.screen_text();
+  Sandbox box;
+  ASSERT_EQ(::symlink("/dev/full", box.path("out.txt").c_str()), 0);
+  r = exportBoth(box, before, " \\ESC \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
 }
 
 // By criteria: the standard question on the title index, one hit.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -263,6 +265,28 @@ TEST_F(ListMenu, PrintIntoAFile) {
   EXPECT_LT(out.find("Lalka"), out.find("Potop")) << out;
   EXPECT_NE(out.find("Potop"), std::string::npos) << out;
   EXPECT_EQ(out.find("Quo vadis"), std::string::npos) << out;
+}
+
+// A print into a file that the disk does not take (its first write fails
+// with ENOSPC) is said once, the print stops there, and QEL ends with 5.
+TEST_F(ListMenu, PrintIntoAFullDiskIsSaidOnceAndTheRunEndsWith5) {
+  const auto d = catalogue();
+  RunOptions o;
+  o.write_fault = "wydruk:" + std::to_string(ENOSPC) + ":1";
+  const std::string print = std::string(kToList) + numbers(d[0], d[1]) + " \\FS9 w y d r u k \\ENTE \\ENTE";
+  // Each run prints into a new file.
+  auto fresh = [&](const std::string& keys) {
+    std::remove(box_.path("wydruk").c_str());
+    return run(keys, o);
+  };
+  RunResult r = fresh(print);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp);
+  EXPECT_EQ(r.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0), 0u) << r.screen_text();
+  // Esc passes the message: the list menu, not the message again.
+  r = fresh(print + " \\ESC");
+  EXPECT_FALSE(r.screen_contains("Błąd przy wyprowadzaniu dokumentu")) << r.screen_text();
+  r = fresh(print + " \\ESC" + kLeave);
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
 }
 
 // The print parameters: a width below 30 becomes 30, a spacing above 8

@@ -216,8 +216,8 @@ void forgetInheritedFiles() {
   // anything: the parent still owns the files.
   for (int i = 0; i < kOpenFiles; ++i) {
     if (metrpo[i].handle != 0) {
-      if (metrpo[i].journalHandle != 0) plat::close(metrpo[i].journalHandle);
-      plat::close(metrpo[i].handle);
+      if (metrpo[i].journalHandle != 0) plat::close_settled(metrpo[i].journalHandle);
+      plat::close_settled(metrpo[i].handle);
     }
     std::memset(&metrpo[i], 0, sizeof metrpo[i]);
   }

@@ -633,7 +633,7 @@ TEST_F(IndexFile, DepthAndOutline) {
   int out = plat::open("outline.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(out, 3);
   ASSERT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, out, 0), 0);
-  plat::close(out);
+  plat::close_settled(out);
   EXPECT_EQ(keys, 12);
   const IndexDescriptor& d = metbpo[SZUFI(h, "OU")];
   int b;
@@ -650,6 +650,25 @@ TEST_F(IndexFile, DepthAndOutline) {
   EXPECT_EQ(pages, pgCount(bufBT[b].page) + 2);
   Bytes got = readFile("outline.txt");
   EXPECT_EQ(std::string(got.begin(), got.end()), want);
+}
+
+// An outline the output does not take (/dev/full): the walk stops with -11
+// and errno ENOSPC, never a check that looks complete.
+TEST_F(IndexFile, AnOutlineThatCannotBeWrittenIsSaid) {
+  int32_t h = create("ix.ind", 160);
+  ASSERT_EQ(CREATXa(h, "OU", 8, "A ", 'D', 0), 0);
+  // Twelve keys: a root and its leaves, a line of outline each.
+  for (int i = 10; i < 22; ++i) ASSERT_EQ(ADDKEY(h, "OU", key8("o" + std::to_string(i)).data(), 1, nullptr), 0);
+  const int full = plat::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 3);
+  int32_t keys = 0, pages = 0;
+  EXPECT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, full, 0), -11);
+  EXPECT_EQ(errno, ENOSPC);
+  plat::close_settled(full);
+  // Without the outline the same tree is sound.
+  keys = pages = 0;
+  EXPECT_EQ(INFORi2(0, h, "OU", &keys, &pages, 0, 0, 0), 0);
+  EXPECT_EQ(keys, 12);
 }
 
 // INFORi2 on trees damaged in the file: the code and the page it names.

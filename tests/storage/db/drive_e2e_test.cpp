@@ -75,7 +75,7 @@ TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsReportedBusy) {
   ASSERT_GE(h, 0);
   ASSERT_EQ(plat::lock(h, 0, 0, true, false), 0);
   auto r = drive(box, {"open", "kat", "rrr"});
-  plat::close(h);
+  plat::close_settled(h);
   EXPECT_EQ(r.exit_code, 86);
   EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta", 0), 0u) << r.row(24);
   EXPECT_EQ(r.row(21), "");

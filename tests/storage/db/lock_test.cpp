@@ -152,7 +152,7 @@ TEST_F(LockTest, ALockFileInTheWayIsTakenOverOnlyWhenNobodyCanOwnIt) {
       ASSERT_EQ(plat::lock(other, 0, 0, true, false), 0);
     }
     EXPECT_EQ(Sema(256), c.taken ? 0 : -1);
-    if (other != -1) plat::close(other);
+    if (other != -1) plat::close_settled(other);
     if (c.taken) {
       EXPECT_EQ(dbtest::readFile("TMP/kat.tmp"), me);
       EXPECT_EQ(Sema(1), 0);

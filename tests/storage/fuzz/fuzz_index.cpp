@@ -50,8 +50,8 @@ void forgetOpenFiles() {
     OpenFileEntry& e = metrpo[i];
     if (e.handle != 0) {
       btDropFile(e.handle);
-      if (e.journalHandle != 0) plat::close(e.journalHandle);
-      plat::close(e.handle);
+      if (e.journalHandle != 0) plat::close_settled(e.journalHandle);
+      plat::close_settled(e.handle);
     }
     std::memset(&e, 0, sizeof e);
     btFileReset(i);

@@ -123,7 +123,7 @@ int fuzzDaqMarcReader(const uint8_t* data, size_t size) {
     check(n < size + 2, "the reader does not come to the end");
     if (r == 0) checkForm();
   }
-  plat::close(FDwe);
+  plat::close_settled(FDwe);
   FDwe = -1;
   DLBUF = 65520;
   RDwe3 = 0;

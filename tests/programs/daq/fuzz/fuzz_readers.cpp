@@ -152,7 +152,7 @@ int fuzzDaqReaders(const uint8_t* data, size_t size) {
     check(n < static_cast<long>(size) + 2, "more records than bytes");
   }
   WPRekon();
-  plat::close(FDwe);
+  plat::close_settled(FDwe);
   FDwe = -1;
   return 0;
 }

@@ -663,7 +663,7 @@ const Case kCases[] = {
        EXPECT_EQ(storetest::diff(rd("kat.baz"), b.baz), "");
        // The writer ends: its close leaves the file as it was.
        storetest::setState("kat.baz", 'Z');
-       plat::close(b.held);
+       plat::close_settled(b.held);
        b.held = -1;
      }},
 };
@@ -686,7 +686,7 @@ TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
       return 0;
     });
   }
-  if (before.held >= 0) plat::close(before.held);
+  if (before.held >= 0) plat::close_settled(before.held);
   std::vector<int32_t> lost;
   for (Doc d : GetParam().lost) lost.push_back(c.numbers[d]);
   expectRepaired(box, c, lost);

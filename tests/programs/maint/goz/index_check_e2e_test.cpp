@@ -763,7 +763,7 @@ TEST_F(GozCheck, FileOfALiveWriterLeftAlone) {
     EXPECT_EQ(storetest::diff(storetest::readFile(box().path(file)), before), "");
     inBox(box(), [&] {
       storetest::setState(file, 'Z');
-      plat::close(held);
+      plat::close_settled(held);
     });
   }
 }

@@ -2,6 +2,8 @@
 // state file menu.tmp; the value prompt /Z and the files it writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,6 +109,25 @@ TEST(RixvMenu, ResetStartsOnTheFirstLine) {
   Sandbox bare;
   EXPECT_EQ(bare.run("RIXV", {"0"}, "").exit_code, 0);
   EXPECT_FALSE(bare.exists("menu.tmp"));
+}
+
+// menu.tmp that the disk does not take (its write fails with ENOSPC) is
+// said with message 0105; the choice still reaches the batch file as the
+// exit code, and a reset that was not written ends with 5.  (menu.tmp is
+// read too, so it cannot be a link to /dev/full.)
+TEST(RixvMenu, AStateFileOnAFullDiskIsSaid) {
+  Sandbox box;
+  box.write("menu", "SYS\r\na\r\nb\r\n");
+  box.write("menu.tmp", twenty(""));
+  qeltest::RunOptions full;
+  full.write_fault = "menu.tmp:" + std::to_string(ENOSPC) + ":1";
+  RunResult r = box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE", full);
+  EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
+  EXPECT_EQ(box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE \\ESC", full).exit_code, 2);
+  box.write("menu.tmp", twenty("000005"));
+  r = box.run("RIXV", {"0"}, "", full);
+  EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
+  EXPECT_EQ(box.run("RIXV", {"0"}, "\\ESC", full).exit_code, 5);
 }
 
 // The window of rows 9 to 23 and the arrow rows above and below it.
