@@ -72,22 +72,32 @@ void logNumber(const char* text, int32_t number) {
 // the screen that showed it along.  A log not open for the run is opened
 // for the line.
 const char kLastDocument[] = "Ostatni opracowany dokument: ";
+const char* const kFillFrom = MZ("Wypełnianie indeksów od dokumentu: ");
 void logAlways(const char* text, int32_t number) {
   const bool opened = FDwl == -1;
   if (opened && OTWlog() != 0) return;
   logNumber(text, number);
   if (opened) ZAMlog();
 }
-void keepResumePoint() { logAlways(kLastDocument, nrdok); }
+
+// The last document the run has dealt with: its keys written, or found
+// deleted or unreadable.  "Ostatni opracowany dokument" names it on the
+// screen and in the log, after a stop and after a whole pass alike (never
+// the number past the last document at which a pass ends), so that the
+// resume starts at the next one.
+int32_t g_reached = 0;
+void keepResumePoint() { logAlways(kLastDocument, g_reached); }
 
 // The point the last filling of this database reached, as the session log
 // names it (its line after the database's own "Otwarcie logu"); 0 none.
+// Only an ordinary filling's line counts: HUV's stage 1 and the structure
+// program's duplicate index log the same words for runs of their own.
 int32_t loggedResumePoint() {
   std::string text;
   if (!plat::read_file(".\\qel.log", text)) return 0;
   const std::string opening = "Otwarcie logu (baza ";
   const std::string ours = opening + NAZbaz + ")";
-  bool inOurs = false;
+  bool inOurs = false, filling = false;
   int32_t found = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -97,11 +107,19 @@ int32_t loggedResumePoint() {
     at = end + 1;
     if (line.find(opening) != std::string::npos) {
       inOurs = line.find(ours) != std::string::npos;
-    } else if (size_t p = line.find(kLastDocument); inOurs && p != std::string::npos) {
+    } else if (!inOurs) {
+      continue;
+    } else if (line.find(kFillFrom) != std::string::npos) {
+      filling = true;
+    } else if (size_t p = line.find(kLastDocument); p != std::string::npos) {
+      if (!filling) continue;
       int32_t v = 0;
       for (size_t i = p + sizeof kLastDocument - 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
         v = v * 10 + (line[i] - '0');
       found = v;
+    } else if (line.find(MZ("Wypełnianie indeksu duplikatów")) != std::string::npos ||
+               line.find(MZ("tworzenie zbioru roboczego")) != std::string::npos) {
+      filling = false;
     }
   }
   return found;
@@ -249,17 +267,21 @@ int DOPindB(int withLinks) {
   KURSOR(0);
   progressLine();
   int32_t count = 0;
+  g_reached = nrdok - 1;
   while (nrdok <= NrKonD) {
     const int rc = CZYTbaz(0, nrdok);
     if (rc == -1) return 0;
     if (rc != 0) {
       reportUnreadable();
+      g_reached = nrdok;
       if (CZYkon() != 0) return -1;
       ++nrdok;
       continue;
     }
     if (withLinks && OPIdok1.h.superior > 0) KLUhie(0, nrdok, OPIdok1.h.superior, 1);
-    if (XKLbaz(0) == -1) {
+    const int keys = XKLbaz(0);
+    g_reached = nrdok;
+    if (keys == -1) {
       DOPindw5();
       if (!logMode()) progressLine();
     }
@@ -444,16 +466,17 @@ int DOPindwA(int mode) {
     if (NrKonD == 0) return -1;
   }
   if (logMode() && OTWlog() != 0) return -1;
-  logAlways(MZ("Wypełnianie indeksów od dokumentu: "), start);
+  logAlways(kFillFrom, start);
   INDmen4b();
   nrdok = start;
+  g_reached = start - 1;
   STOPnote(keepResumePoint);
   if (kind == 0) {
     DOPindB(1);
   } else {
     for (int run = 0; g_fillIndex > 0; ++run) {
       if (run > 0) nrdok = later;
-      if (run == 1 && kind == 2) logAlways(MZ("Wypełnianie indeksów od dokumentu: "), later);
+      if (run == 1 && kind == 2) logAlways(kFillFrom, later);
       announce(g_fillIndex);
       // Hierarchy keys come with the first index only.
       if (DOPindB(run == 0 ? 1 : 0) != 0) break;
@@ -462,12 +485,11 @@ int DOPindwA(int mode) {
   }
   STOPnote(nullptr);
   keepResumePoint();
-  if (logMode()) {
-    ZAMlog();
-  } else {
-    printN(1);
-    printw1("Ostatni opracowany dokument:$$$$$$$$", nrdok);
-  }
+  if (logMode()) ZAMlog();
+  // On the screen in either routing: what the log names, the resume's
+  // question shows it again.
+  printN(1);
+  printw1("Ostatni opracowany dokument:$$$$$$$$", g_reached);
   return 0;
 }
 

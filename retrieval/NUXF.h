@@ -43,7 +43,11 @@ extern int32_t NrKonD;
 // document number too).  -1 when the database cannot be opened or closed,
 // else 0.
 int DOPindw(int mode);
-// The choice, the questions, the run and its report: -1 refused.
+// The choice, the questions, the run and its report: -1 refused.  The
+// report, "Ostatni opracowany dokument" on the screen and in qel.log (also
+// when the program is stopped from outside), names the last document the
+// run dealt with; mode 2 shows the one the log names, so that the resume
+// starts at the document after it.
 int DOPindwA(int mode);
 // The run over documents nrdok..NrKonD (withLinks: hierarchy keys too): 0
 // at the end of the range or database, -1 stopped or the journal restart

@@ -258,6 +258,49 @@ bool elementNamed(const uint8_t* text, int n, int* kind, int* el, bool* bell) {
   return false;
 }
 
+// The form as the user left it at the last checked take-in: every row on
+// the screen, those without a condition too, with its operators and value
+// as the take-in reads them; and the table the dialog then searched by
+// (-1 rows: none), by which FORModt knows that the table is still that
+// one.
+struct FormRow {
+  int kind, el, op, op2;
+  uint8_t value[kKrytValue];
+};
+struct Form {
+  int rows = 0;
+  FormRow row[kKrytCriteria];
+  int searched = -1;
+  FormRow table[kKrytCriteria];
+};
+Form g_form;
+
+FormRow tableRow(int r) {
+  FormRow f{KRYkind(r), KRYel(r), KRYop(r), KRYop2(r), {}};
+  std::memcpy(f.value, KRYval(r), kKrytValue);
+  return f;
+}
+
+// A value as the search leaves it equals the one taken in: the search
+// aligns a value right within its key (zero bytes in front), so the bytes
+// from the first non-zero to the last are compared.
+bool sameValue(const uint8_t* a, const uint8_t* b) {
+  auto span = [](const uint8_t* v, int* from, int* to) {
+    *from = 0;
+    while (*from < kKrytValue && v[*from] == 0) ++*from;
+    *to = kKrytValue;
+    while (*to > *from && v[*to - 1] == 0) --*to;
+  };
+  int af, at, bf, bt;
+  span(a, &af, &at);
+  span(b, &bf, &bt);
+  return at - af == bt - bf && std::memcmp(a + af, b + bf, static_cast<size_t>(at - af)) == 0;
+}
+
+bool sameRow(const FormRow& a, const FormRow& b) {
+  return a.kind == b.kind && a.el == b.el && a.op == b.op && a.op2 == b.op2 && sameValue(a.value, b.value);
+}
+
 // Esc Esc and a pick key: a system variable (10001..10007), any other key
 // the row on any element.
 void addVariable() {
@@ -290,17 +333,26 @@ int USTdisp() {
 int MOVkry(int check) {
   const int n = rowCount();
   int kept = 0;
+  if (check) {
+    g_form.rows = 0;
+    g_form.searched = -1;
+  }
   for (int r = 0; r < n; ++r) {
     const int line = lineOf(r);
     const int a = at(line, kOp);
-    if (check && a == kEmpty) continue;
     const int b = at(line, kOp2);
     const int op = a == kEmpty ? ' ' : a;
     const int op2 = b == kEmpty ? ' ' : b;
     uint8_t value[kKrytValue];
     takeValue(line, r, op, value);
-    if (check && !needsNoValue(op) && emptyKey(value)) continue;
     const int kind = KRYkind(r), el = KRYel(r);
+    if (check) {
+      FormRow& f = g_form.row[g_form.rows++];
+      f = FormRow{kind, el, op, op2, {}};
+      std::memcpy(f.value, value, kKrytValue);
+      if (a == kEmpty) continue;
+    }
+    if (check && !needsNoValue(op) && emptyKey(value)) continue;
     KRYnew(kept, kind, el, op, op2);
     std::memcpy(KRYval(kept), value, kKrytValue);
     ++kept;
@@ -309,6 +361,31 @@ int MOVkry(int check) {
   KRYTileU(kept);
   MOVkry1();
   return TSTkry();
+}
+
+void FORMzap() {
+  g_form.searched = rowCount();
+  for (int r = 0; r < g_form.searched; ++r) g_form.table[r] = tableRow(r);
+}
+
+int FORModt(int always) {
+  if (g_form.rows == 0) return 0;
+  if (!always) {
+    if (g_form.searched <= 0 || g_form.searched != rowCount()) return 0;
+    for (int r = 0; r < g_form.searched; ++r)
+      if (!sameRow(tableRow(r), g_form.table[r])) return 0;
+  }
+  for (int r = 0; r < g_form.rows; ++r) {
+    const FormRow& f = g_form.row[r];
+    KRYnew(r, f.kind, f.el, f.op, f.op2);
+    std::memcpy(KRYval(r), f.value, kKrytValue);
+  }
+  KRYTileU(g_form.rows);
+  // Rows, not yet a plan: the take-in of the next Enter plans them.
+  KRYTmainU(kKrytNone);
+  KRYTrangeU(kKrytNone);
+  KRYTtestU(0);
+  return 1;
 }
 
 int DOPkry(int kind, int element, int reuse) {

@@ -35,6 +35,17 @@ int OPRkry();
 // rows whose value is empty where the operator needs one, then plans and
 // validates (0, or -1 after message 445); check 0: every row, 0.
 int MOVkry(int check);
+// The form the user left at the last take-in with the check: FORMzap
+// remembers the table searched by after it (planned, synonyms put in);
+// FORModt puts the form's rows back into KRYT, those the check dropped
+// (no condition yet) included, with their values as typed, and returns 1:
+// with always 0 only while KRYT is still that table (the same rows and
+// values, as the search leaves them), so that a search repeated after its
+// hits shows the whole form, every row reachable; with always 1 at once
+// (the editor goes on after an invalid combination).  0 when nothing was
+// put back.
+void FORMzap();
+int FORModt(int always);
 // Appends a row (blank operators, empty value) and draws it; reuse 1 puts
 // it in place of a last row that is not an index row and has no operator
 // yet.  0, or -1 after message 675 when 15 rows stay in use even after the

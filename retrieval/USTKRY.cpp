@@ -553,6 +553,9 @@ int USTkry5d() {
 int USTkry() {
   while (KRYTile() == 0)
     if (USTkry1() != 0) return 68;
+  // The table searched by last: the form as the user left it, the rows
+  // without a condition too, so that another row can be filled in.
+  FORModt(0);
   USTdisp();
   int rc;
   for (;;) {
@@ -561,7 +564,8 @@ int USTkry() {
     const int line = EKRx, col = EKRy;
     if (MOVkry(1) == 0) break;
     // An invalid combination (message 445): back to the editor, with the
-    // rows as they were taken in.
+    // form as it was.
+    FORModt(1);
     USTdisp();
     EKRx = line;
     EKRy = col;
@@ -570,6 +574,7 @@ int USTkry() {
   if (rc == 67) return -1;
   if (rc == 68) return 68;
   USTsyn();
+  FORMzap();
   if (KRYTmain() != kKrytNone || KRYTrange() != kKrytNone) return 0;
   if (wskbaz) {
     nrdok = 0;

@@ -95,6 +95,40 @@ std::vector<std::pair<std::string, int32_t>> g_unknownNames;
 // not a name the mask lacks, so said on a line of its own.
 int32_t g_unicodeSkipped = 0;
 
+// What the current input file lost to the mask: the fields, subfields and
+// field indicators it does not know (and the XML reader's elements that
+// name no subfield), one each time it came, whatever the error reporting;
+// and whether their names are noted for a list.  The count stands on the
+// screen beside the import's count of documents, with where the list is.
+int32_t g_dropped = 0;
+bool g_droppedNoted = false;
+constexpr int kDroppedRow = 16;
+
+void showDropped() {
+  CLREKRi(kDroppedRow);
+  if (g_dropped == 0) return;
+  const char* where = !g_droppedNoted ? MZ("; bez wykazu (wybrano N)")
+                      : BLwe == 2     ? MZ("; wykaz w qel.log")
+                                      : MZ("; wykaz na ekranie");
+  const std::string t = MZ("Pominięto pól, podpól i wskaźników spoza maski: ") + std::to_string(g_dropped) + where;
+  EKRpri1(kDroppedRow * 100, t.c_str());
+}
+
+void dropped(bool noted) {
+  ++g_dropped;
+  g_droppedNoted = g_droppedNoted || noted;
+  showDropped();
+}
+
+void noteName(const std::string& text) {
+  for (auto& [t, n] : g_unknownNames)
+    if (t == text) {
+      ++n;
+      return;
+    }
+  g_unknownNames.emplace_back(text, 1);
+}
+
 }  // namespace
 
 int WPRjakI() {
@@ -206,6 +240,9 @@ int WPRzb() {
   if (WEJotw() != 0) return -1;
   const std::string file = ROBtmp;
   g_records = 0;
+  g_dropped = 0;
+  g_droppedNoted = false;
+  showDropped();
   bool asked = false;
   if (WPRpoc() == 0) {
     asked = true;
@@ -219,6 +256,8 @@ int WPRzb() {
   WPRgkon();
   if (asked && g_records == 0 && length > 0) noRecords(file);
   WPRnieznane();
+  // Again after the list, for the question of the next input file.
+  showDropped();
   return WPRstkro() == 0 ? 0 : -1;
 }
 
@@ -250,12 +289,8 @@ int DAQwpz() {
 int blawej2() { return BlaWej(MZ("Za długi dokument")); }
 
 void WPRnieznana(const std::string& text) {
-  for (auto& [t, n] : g_unknownNames)
-    if (t == text) {
-      ++n;
-      return;
-    }
-  g_unknownNames.emplace_back(text, 1);
+  dropped(true);
+  noteName(text);
 }
 
 void WPRnieznane() {
@@ -306,14 +341,16 @@ void WPRnieznane() {
 }
 
 int blawej3(int length, const char* name) {
+  dropped(BLwe != 0);
   if (BLwe == 0) return -1;
   std::string t = MZ("W danych występuje niedozwolone pole:  ");
   for (int k = 0; k < length; ++k) t += static_cast<unsigned char>(name[k]) < ' ' ? ' ' : name[k];
-  WPRnieznana(t);
+  noteName(t);
   return -1;
 }
 
 int blawej4(int field, int length, const char* code) {
+  dropped(BLwe != 0);
   if (BLwe == 0) return -1;
   const MaskElement& m = OPInaz.el[field];
   std::string t = MZ("W danych występuje niedozwolone podpole:  ");
@@ -322,12 +359,13 @@ int blawej4(int field, int length, const char* code) {
   t += " / ";
   const int n = length == 1 ? static_cast<int>(std::strlen(code)) : length;
   for (int k = 0; k < n; ++k) t += static_cast<unsigned char>(code[k]) < ' ' ? ' ' : code[k];
-  WPRnieznana(t);
+  noteName(t);
   return -1;
 }
 
 int blawejU() {
-  // Noted whatever the error reporting: the records are not stored.
+  // Noted whatever the error reporting: the records are not stored (a
+  // record skipped, not a field dropped: not counted with those).
   ++g_unicodeSkipped;
   return 1;
 }

@@ -28,7 +28,12 @@ int WPZ1(char mode);
 int WPRzb();
 
 // The import's shared reports (through BlaWej; nothing is built when
-// errors go nowhere).  -1.
+// errors go nowhere).  -1.  blawej3 and blawej4 report what the mask does
+// not know: a field, a subfield or a field's indicators, dropped from the
+// record; each is counted whatever the error reporting, and the count of
+// the input file stands on screen row 16 during and after its import
+// ("Pominięto pól, podpól i wskaźników spoza maski: n") with where their
+// list is: qel.log (R), the screen (E) or none (N).
 int blawej2();
 int blawej3(int length, const char* name);
 int blawej4(int field, int length, const char* code);
@@ -39,8 +44,9 @@ int blawej10();
 // Noted for the end of the input file (message 0753: choose USMARC (Z) with
 // UNICODE); 1, the record is skipped.
 int blawejU();
-// A name the mask does not know (the report's text): noted for the end of
-// the input file, each text once with how often it came.
+// An element dropped because the mask does not know its name (the report's
+// text): counted with the fields dropped, and noted for the end of the
+// input file, each text once with how often it came.
 void WPRnieznana(const std::string& text);
 // The names noted, at the end of each input file (after its count), and
 // the Unicode records skipped: one box (errors on the screen; the XML

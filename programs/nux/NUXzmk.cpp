@@ -164,7 +164,8 @@ int NUXzmk2(NUXconv& c, bool (*stop)()) {
   showProgress();
   if (rc == 1) {
     char line[48];
-    std::snprintf(line, sizeof line, "Ostatni opracowany dokument:%8d", static_cast<int>(c.next));
+    // The last document converted: the run resumes at the next one.
+    std::snprintf(line, sizeof line, "Ostatni opracowany dokument:%8d", static_cast<int>(c.next - 1));
     EKRpri1(2100, line);
     return 1;
   }

@@ -85,6 +85,11 @@ int restart(char org, char baz, char ind) {
 
 void logText(const char* text) { LOGwpi(0, text, 0); }
 
+// The last document the filling of the duplicate index dealt with: what
+// "Ostatni opracowany dokument" names, as the index filling names it (a
+// whole pass ends on the last document, not on the number past it).
+int32_t g_reached = 0;
+
 // The name of element e (12 characters, fillers as blanks).
 std::string nameOf(int e) {
   char text[13] = {};
@@ -358,6 +363,7 @@ int WYPindD1() {
   };
   line();
   int32_t count = 0;
+  g_reached = nrdok - 1;
   for (;; ++nrdok) {
     const int rc = CZYTbaz(0, nrdok);
     if (rc == -1) return 0;
@@ -370,6 +376,7 @@ int WYPindD1() {
       std::snprintf(b, sizeof b, "%7d", count);
       EKRpri1(row * 100 + 54, b);
     }
+    g_reached = nrdok;
     if (CZYkon() != 0) return -1;
     if (btKRON.count > kJournalRestart) {
       if (restart('r', 'r', 'v') != 0) return -1;
@@ -420,11 +427,11 @@ int WYPindD(int thenRemove) {
     INDmen4b();
     nrdok = start;
     rc = WYPindD1();
-    logText(("Ostatni opracowany dokument: " + std::to_string(nrdok)).c_str());
+    logText(("Ostatni opracowany dokument: " + std::to_string(g_reached)).c_str());
     ZAMlog();
     BLwe = keptBLwe;
     printN(1);
-    printw1("Ostatni opracowany dokument:$$$$$$$$", nrdok);
+    printw1("Ostatni opracowany dokument:$$$$$$$$", g_reached);
     if (ZAMbaz(0) != 0) rc = -1;
     if (rc == 0 && !thenRemove) BLAN(kMsgFillEnd);
   }

@@ -102,6 +102,7 @@ const TypeCase kTyping[] = {
     // Patterns take any character in the value; '=' values only codable ones.
     {"pattern value", {1, A245, " ", ""}, "@*a?", "@ ", "*a?" + filler(2), 34},
     {"'=' value refuses '*'", {1, A245, " ", ""}, "=a*b", "= ", "ab" + filler(2), 33},
+    {"index row refuses '*'", {0, AU, " ", ""}, "k*l", "= ", "kl" + filler(2), 33},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Typing, ::testing::ValuesIn(kTyping));
@@ -139,6 +140,40 @@ TEST(TakeIn, IncompleteRowsAreDroppedWithTheCheck) {
   EXPECT_EQ(KRYel(1), A500);
   EXPECT_EQ(KRYel(2), A900);
   EXPECT_EQ(KRYval(2)[0], KODz('x', 0));
+}
+
+// The form left at a checked take-in comes back, the rows the check
+// dropped included, while the table is the one searched by: also once the
+// search has aligned a value within its key.  A table made otherwise (the
+// same row with another value) is left as it is.
+TEST(TakeIn, TheFormComesBackWhileTheTableIsTheOneSearched) {
+  big();
+  NRszu = 34;
+  table({{0, AU, " ", ""}, {0, RK, "=", "25"}, {1, A245, " ", ""}});
+  USTdisp();
+  ASSERT_EQ(MOVkry(1), 0);
+  ASSERT_EQ(KRYTile(), 1);
+  FORMzap();
+  uint8_t typed[kKrytValue];
+  std::memcpy(typed, KRYval(0), kKrytValue);
+  SZUadj(KRYind(0), 0);
+  ASSERT_NE(std::memcmp(typed, KRYval(0), kKrytValue), 0);  // aligned right
+  ASSERT_EQ(FORModt(0), 1);
+  ASSERT_EQ(KRYTile(), 3);
+  EXPECT_EQ(KRYkind(0), 0);
+  EXPECT_EQ(KRYel(0), AU);
+  EXPECT_EQ(KRYop(0), ' ');
+  EXPECT_EQ(KRYel(1), RK);
+  EXPECT_EQ(KRYop(1), '=');
+  EXPECT_EQ(std::memcmp(KRYval(1), typed, kKrytValue), 0);
+  EXPECT_EQ(KRYel(2), A245);
+  EXPECT_EQ(KRYTmain(), kKrytNone);
+  USTdisp();
+  EXPECT_EQ(screen(5).substr(28, 5), "=  25");
+  // Another table of the same row: not the one searched.
+  table({{0, RK, "=", "26"}});
+  EXPECT_EQ(FORModt(0), 0);
+  EXPECT_EQ(KRYTile(), 1);
 }
 
 TEST(TakeIn, PatternsAndVariablesAreUpperCaseText) {

@@ -14,6 +14,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/START.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/codepage.h"
@@ -259,7 +260,9 @@ void readOptions(int argc, char** argv) {
   BLAbezEsc = CZYpyt != 0;
 }
 
-// The warning screen: true when the user goes on with T.
+// The warning screen: true when the user goes on with T.  F1 (and
+// Shift+F1: GOZ has no database of its own help yet) shows the program's
+// help page and the screen waits again; any other key ends the program.
 bool warning() {
   CLREKR();
   EKRpriS(37, "Uwaga");
@@ -273,9 +276,13 @@ bool warning() {
   EKRpri1(1200, MZ("Aby wyłączyć pojawianie się tego komunikatu należy"));
   EKRpri1(1305, MZ("wystartować program z opcją /N"));
   EKRpri1(1800, MZ("Naciśnij T aby kontynuować program, N lub inny klawisz aby go przerwać"));
-  GOTOXY2(0x1000 + 1871);
-  const int k = anyKey();
-  return k == 'T' || k == 't';
+  EKRpri1(2000, MZ("F1 - pomoc"));
+  for (;;) {
+    GOTOXY2(0x1000 + 1871);
+    const int k = anyKey();
+    if (k != kKeyF1 && k != kKeyShiftF1) return k == 'T' || k == 't';
+    HLPszu("goz", 0);
+  }
 }
 
 // The log goz.log in the current directory, in the session log's form; the

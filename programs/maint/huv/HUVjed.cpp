@@ -215,13 +215,16 @@ void stage2Reminder() {
   GETdow(2228);
 }
 
-// The pass over the documents; the number at which it stopped.
+// The pass over the documents; the last document it dealt with (0 none),
+// after a stop and after a whole pass alike: what "Ostatni opracowany
+// dokument" names, as the ordinary filling names it.
 int32_t stage1Pass() {
-  int32_t n = 1;
-  for (; n <= kLastDocument; ++n) {
+  int32_t last = 0;
+  for (int32_t n = 1; n <= kLastDocument; ++n) {
     nrdok = n;
     const int rc = CZYTbaz(0, n);
     if (rc == -1) break;
+    last = n;
     if (rc != 0) continue;
     XKLbaz(1);
     if (g_unsafeDocument >= 0 || g_work->failed()) break;
@@ -231,13 +234,10 @@ int32_t stage1Pass() {
       EKRpri1a(1221, "$$$$$$$$$$", n);
       EKRpri1a(1253, "$$$$$$$$", INJyy);
       JedGraf(1, 1, INJyy, INJlid);
-      if (CZYkon() != 0) {
-        ++n;
-        break;
-      }
+      if (CZYkon() != 0) break;
     }
   }
-  return n;
+  return last;
 }
 
 }  // namespace
@@ -306,7 +306,7 @@ int DOPjedA() {
   uint8_t control[huvrob::kControlSize];
   huvrob::packControl(c, control);
   work.put(control, huvrob::kControlSize);
-  EKRpri1a(1221, "$$$$$$$$$$", stopped - 1);
+  EKRpri1a(1221, "$$$$$$$$$$", stopped);
   EKRpri1a(1253, "$$$$$$$$", INJyy);
   JedGraf(2, 1, INJyy, INJlid);
   const std::string last = "Ostatni opracowany dokument: " + std::to_string(stopped);

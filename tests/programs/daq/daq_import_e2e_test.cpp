@@ -12,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "tests/programs/qel/isorecord.h"
 
 namespace daq_import_e2e_test {
 
@@ -279,6 +280,77 @@ TEST_F(DaqImport, MelvanFile) {
   EXPECT_NE(out.find("10\x1F" "aKsi\x91ga\x1F" "cPrus.\x1E"), std::string::npos) << out;
   EXPECT_NE(out.find(" 4\x1F" "aPowie@/s~'c.\x1E"), std::string::npos) << ::testing::PrintToString(out);
   EXPECT_EQ(records(out).size(), 2u) << out;
+}
+
+// What an import drops because the mask does not know it is counted on
+// the screen beside the count of documents, with where its list is, under
+// each error reporting.  The input drops five things by hand: the
+// indicators of 100 (its structure has no indicator subfield), 245 $b,
+// 650 twice and 500 once; both records are stored.  The line stays for the
+// question of the next input file, and a next file that drops nothing
+// shows none.
+TEST(DaqImportDropped, CountedOnTheScreenWithWhereTheListIs) {
+  const std::string dropping =
+      isotest::record({{"001", "p1"},
+                       {"100", isotest::field("1 ", "$aAutor")},
+                       {"245", isotest::field("10", "$aTytul$bPod")},
+                       {"650", isotest::field(" 4", "$aTemat")}},
+                      "am", ' ') +
+      isotest::record({{"001", "p2"},
+                       {"245", isotest::field("10", "$aDrugi")},
+                       {"650", isotest::field(" 4", "$aInny")},
+                       {"500", isotest::field("  ", "$aUwaga")}},
+                      "am", ' ');
+  const std::string clean = isotest::record({{"001", "p3"}, {"245", isotest::field("10", "$aTrzeci")}}, "am", ' ');
+  const std::string prefix = "Pominięto pól, podpól i wskaźników spoza maski: 5";
+  const std::vector<std::string> listed = {
+      "W danych występuje niedozwolone podpole:  100 / wskaźniki (razy: 1)",
+      "W danych występuje niedozwolone podpole:  245 / b (razy: 1)",
+      "W danych występuje niedozwolone pole:  650 (razy: 2)",
+      "W danych występuje niedozwolone pole:  500 (razy: 1)"};
+  struct Case {
+    const char* reporting;
+    const char* where;
+    bool logged, boxed;
+  } cases[] = {
+      {"R", "; wykaz w qel.log", true, false},
+      {"E", "; wykaz na ekranie", false, true},
+      {"N", "; bez wykazu (wybrano N)", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reporting);
+    Sandbox box;
+    box.write("bazospis", "SYS\nKatalog R kat\n");
+    box.write("daqv.hlp", kHelp);
+    box.mkdir("TMP");
+    ASSERT_EQ(qelfix::build(box.path("kat"), "field 001\nsub a\nfield 100\nsub a\nfield 245\nsub \\xFC\nsub a\n"
+                                             "doc\n001 $a k0\n"),
+              "");
+    box.write("d.mrc", dropping);
+    box.write("c.mrc", clean);
+    const std::string start = "\\ENTE \\F3 P " + std::string(c.reporting) + " I \\ENTE " + typed("d.mrc") + "\\ENTE ";
+    // At the count of documents.
+    RunResult r = box.run("DAQ", {"bazospis"}, start);
+    EXPECT_EQ(r.row(24).rfind("Wprowadzono      2  dokumentów", 0), 0u) << r.screen_text();
+    EXPECT_EQ(r.row(16), prefix + c.where) << r.screen_text();
+    // After it: the list in a box (E), then the question of the next file.
+    const std::string afterCount = c.boxed ? "\\ESC " : "";
+    if (c.boxed) {
+      r = box.run("DAQ", {"bazospis"}, start + afterCount);
+      for (const std::string& l : listed) EXPECT_TRUE(r.screen_contains(l)) << l << "\n" << r.screen_text();
+    }
+    r = box.run("DAQ", {"bazospis"}, start + afterCount + "\\ESC ");
+    EXPECT_TRUE(r.screen_contains("Nazwa zbioru do importu")) << r.screen_text();
+    EXPECT_EQ(r.row(16), prefix + c.where) << r.screen_text();
+    // A next file that drops nothing: no line at its count.
+    r = box.run("DAQ", {"bazospis"}, start + afterCount + "\\ESC " + typed("c.mrc") + "\\ENTE ");
+    EXPECT_EQ(r.row(24).rfind("Wprowadzono      1  dokumentów", 0), 0u) << r.screen_text();
+    EXPECT_EQ(r.row(16), "") << r.screen_text();
+    // The list in the log with R alone.
+    const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
+    for (const std::string& l : listed)
+      EXPECT_EQ(log.find(qelfix::mz(l.c_str())) != std::string::npos, c.logged) << l << "\n" << log;
+  }
 }
 
 }  // namespace

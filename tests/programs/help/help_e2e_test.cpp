@@ -80,6 +80,7 @@ TEST(ShippedHelp, EveryScreenThatOffersF1ShowsItsPage) {
       {"FEQ", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU FEQ"},
       {"KALO", {"kalo"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU KALO"},
       {"TEVA", {"teva"}, "\\ENTE x y", "HELP OPERATORA PROGRAMU TEVA"},
+      {"GOZ", {"kat"}, "\\F1", "PROGRAM GOZ - NAPRAWA BAZY PO AWARII"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.keys);
@@ -99,6 +100,26 @@ TEST(ShippedHelp, TheEditorsPageNamesEnterAndTab) {
   const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 \\F1");
   EXPECT_TRUE(r.screen_contains("Enter      - przejście do następnego pola")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("Tab        - przejście do następnego podpola")) << r.screen_text();
+}
+
+// The criteria's pages say what the screen does: the form comes back whole
+// after the hits, and the operators with what each row takes ("*" only in
+// a pattern, ">" for the beginning of an index key).
+TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
+  Sandbox box;
+  build(box);
+  const RunResult first = box.run("QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1");
+  EXPECT_TRUE(first.screen_contains("wraca ten sam formularz ze")) << first.screen_text();
+  EXPECT_TRUE(first.screen_contains("wszystkimi wierszami: wartość można zmienić albo wpisać w innym wierszu."))
+      << first.screen_text();
+  const RunResult second = box.run("QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1 N");
+  EXPECT_EQ(second.row(0), "     USTAWIANIE KRYTERIUM - OPERATORY") << second.screen_text();
+  for (const char* t : {">   klucze po wartości, aż do końca indeksu: >Żerom znajdzie",
+                        "@   tekst pasuje do wzorca;    ^  nie pasuje",
+                        "Np. @Żerom - tekst zaczyna się od \"Żerom\", @*romski -",
+                        "indeksu początek klucza znajduje operator >."})
+    EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();
+  EXPECT_FALSE(second.screen_contains("oznacza początek tekstu")) << second.screen_text();
 }
 
 // The programs without a screen that offers F1 start and do their work: the

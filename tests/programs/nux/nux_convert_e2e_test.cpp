@@ -203,7 +203,8 @@ TEST(NuxConversion, AStoppedConversionResumesOnlyWithItsCodes) {
   ASSERT_EQ(build(box), "");
   const std::vector<int32_t> n = inDir(box, [] { return qelfix::built(); });
   RunResult stop = box.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\<ahead> \\F0 t \\</ahead> \\ESC");
-  EXPECT_TRUE(stop.screen_contains("Ostatni opracowany dokument:")) << stop.screen_text();
+  // The last document converted: none.
+  EXPECT_TRUE(stop.screen_contains("Ostatni opracowany dokument:       0")) << stop.screen_text();
   EXPECT_EQ(codePage(box), 0);
   const auto stopped = files(box);
 

@@ -814,6 +814,11 @@ TEST(NuxDuplicates, DefinedAndFilledAsTheKeyRuleSays) {
     return 0;
   });
   EXPECT_EQ(ssEntries(box), modelEntries(false));
+  // The whole pass ends on the last document, which the log names.
+  const std::string log = box.read("qel.log");
+  EXPECT_NE(log.find("Ostatni opracowany dokument: " + std::to_string(g_dupNumbers.back()) + "\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(NuxDuplicates, SinglesRemovedAndTheGroupsListed) {

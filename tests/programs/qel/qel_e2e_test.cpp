@@ -373,6 +373,9 @@ std::string byCriteria(int row, const std::string& value) {
   return k + " " + text(value) + " \\ENTE \\ESC";
 }
 
+// Row 20 of the criteria editor.
+const char* const kCriteriaScreen = "============================    USTAW KRYTERIUM";
+
 // From a browse by number, by criteria: back to the main menu and out.
 const char* const kLeaveNumberWalk = " \\F0 \\ENTE \\F0 \\F0";
 const char* const kLeaveCriteriaWalk = " \\F0 \\F0 \\F0 \\F0";
@@ -450,7 +453,46 @@ INSTANTIATE_TEST_SUITE_P(
                        byNumber(kPotop) + " \\F7 T \\F0 " + num(kTrylogia) + " \\ENTE", "dokument     14",
                        {"l. podrz.      1"}, {"16 U", "14 M"}},
         DemoScreenCase{"SuperiorNotDeleted", "a superior with subordinates is not deleted", byNumber(kTrylogia) + " \\F7 T",
-                       "dokument     14", {"Dokument zawiera dokumenty podrzędne", "l. podrz.      2"}, {}}),
+                       "dokument     14", {"Dokument zawiera dokumenty podrzędne", "l. podrz.      2"}, {}},
+        // F10 from a hit goes back to the whole form of the question: the
+        // author's value kept, Down reaches the title row, whose value is
+        // typed as on a fresh form; both rows are searched (AND).
+        DemoScreenCase{"FormAfterASearchKeepsEveryRow", "back from a hit, the form has every row",
+                       byCriteria(0, "Żeromski Stefan") + " \\F0 \\STD " + text("Przedwiośnie"), kCriteriaScreen,
+                       {"autor                       =  ŻEROMSKI STEFAN░", "tytuł                       =  Przedwiośnie░",
+                        "hasło                       ░░ ░"},
+                       {}},
+        DemoScreenCase{"FormAfterASearchSearchesBothRows", "the author kept and a title added find that book",
+                       byCriteria(0, "Żeromski Stefan") + " \\F0 \\STD " + text("Przedwiośnie") + " \\ENTE",
+                       "dokument      5", {"aŻeromski, Stefan", "aPrzedwiośnie"}, {}},
+        DemoScreenCase{"FormAfterASearchKeepsTheAuthor", "the author kept and another's title find nothing",
+                       byCriteria(0, "Żeromski Stefan") + " \\F0 \\STD " + text("Lalka") + " \\ENTE", "",
+                       {"Nie ma takich dokumentów"}, {}},
+        // An invalid combination ('>' on two indexes, message 0445): the
+        // editor goes on with the form as it was, every row.
+        DemoScreenCase{"FormAfterAnInvalidCombination", "after message 0445 the form has every row",
+                       " \\F6 I > A \\STD > B \\ENTE \\ESC", kCriteriaScreen,
+                       {"autor                       >░ A░", "tytuł                       >░ B░",
+                        "hasło                       ░░ ░"},
+                       {}},
+        // Home, Home and a blank clear the author row; typed again, with a
+        // title below, it finds that author's book.
+        DemoScreenCase{"FormAfterASearchRetyped", "the author cleared and typed again, a title below",
+                       byCriteria(0, "Żeromski Stefan") + " \\F0 \\HOM \\SPAC " + text("Prus Bolesław") + " \\STD " +
+                           text("Lalka") + " \\ENTE",
+                       "dokument", {"aPrus, Bolesław", "aLalka"}, {}},
+        // The operators as the criteria's help gives them: '>' on an index
+        // row walks the keys from a beginning on; '@' on a field row (added
+        // with Esc and its name) takes a pattern with '*'; on an index row a
+        // '*' is no character of the value, so "Żerom*" is the key "Żerom",
+        // which no document has.
+        DemoScreenCase{"GreaterOnAnIndexRow", "'>' and a beginning on the author row", " \\F6 I > " + text("Żerom") + " \\ENTE",
+                       "dokument      5", {"aŻeromski, Stefan"}, {}},
+        DemoScreenCase{"PatternOnAFieldRow", "'@' and a pattern on the row of 100 a",
+                       " \\F6 I \\ESC " + text("100 a") + " \\ENTE @ " + text("*romski") + " \\ENTE 1 \\ENTE",
+                       "dokument      5", {"aŻeromski, Stefan"}, {}},
+        DemoScreenCase{"NoStarOnAnIndexRow", "a '*' typed on an index row is not taken",
+                       " \\F6 I " + text("Żerom*") + " \\ENTE", "", {"Nie ma takich dokumentów"}, {}}),
     [](const ::testing::TestParamInfo<DemoScreenCase>& i) { return std::string(i.param.name); });
 
 // ------------------------------------------------------- real terminals

@@ -853,6 +853,29 @@ TEST(GozOptions, WarningAnsweredTGoesOn) {
   EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
 }
 
+// F1 on the warning screen shows GOZ's page of the help file it ships (the
+// one beside the program: none lies in the directory) and the screen waits
+// again: T then goes on and the database is checked.  Shift+F1 the same.
+TEST(GozOptions, F1OnTheWarningShowsHelpAndGozGoesOn) {
+  for (const char* key : {"\\F1", "\\FS1"}) {
+    SCOPED_TRACE(key);
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    inDir(box, [&] { return plat::remove("qelv.hlp"); });
+    const RunResult help = box.run("GOZ", {"kat", "/P", "/D"}, key);
+    EXPECT_EQ(help.exit_code, qeltest::kKeysUsedUp) << help.screen_text();
+    EXPECT_TRUE(help.screen_contains("PROGRAM GOZ - NAPRAWA BAZY PO AWARII")) << help.screen_text();
+    EXPECT_TRUE(help.screen_contains("/N - bez ekranu ostrzeżenia")) << help.screen_text();
+    const RunResult back = box.run("GOZ", {"kat", "/P", "/D"}, std::string(key) + " \\ESC");
+    EXPECT_EQ(back.row(18), "Naciśnij T aby kontynuować program, N lub inny klawisz aby go przerwać");
+    EXPECT_FALSE(box.exists("goz.log"));
+    const RunResult on = runGoz(box, {"kat", "/P", "/D"}, std::string(key) + " \\ESC T");
+    EXPECT_TRUE(on.screen_contains("Koniec programu")) << on.screen_text();
+    EXPECT_NE(box.read("goz.log").find(latin2("Poprawianie zbioru kat.ind")), std::string::npos);
+    expectRepaired(box, c);
+  }
+}
+
 TEST(GozOptions, MissingDescriptionFile) {
   Sandbox box;
   makeCatalogue(box);

@@ -188,7 +188,7 @@ TEST(HuvStage1, WritesTheWorkFileByteForByte) {
                                            "0000000003\x0E\xBB\xE8", 45);
   EXPECT_EQ(box.read("huv.rob"), expected);
   EXPECT_TRUE(keysOf(box, "pus", "AU").empty());
-  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[2] + 1)),
+  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[2]) + "\r\n"),
             std::string::npos);
 }
 
@@ -450,7 +450,7 @@ TEST_F(HuvBig, Stage1StoppedWithF10CountsWhatWasWritten) {
   EXPECT_EQ(w.substr(w.size() - 45 + 32, 10), "0000001000");
   const std::vector<int32_t> doc = qelfix::built();
   ASSERT_GE(doc.size(), 201u);
-  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[199] + 1)),
+  EXPECT_NE(box.read("qel.log").find("Ostatni opracowany dokument: " + std::to_string(doc[199]) + "\r\n"),
             std::string::npos);
 }
 
