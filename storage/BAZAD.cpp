@@ -888,8 +888,9 @@ int SemaO(int quiet) {
         return 0;
       }
       // No room on the disk for the lock: no other workstation to wait for.
+      // Said as a failed write (BLAwewy): the run does not end with 0.
       if (errno == ENOSPC) {
-        BLAN(105);
+        BLAwewy();
         return -1;
       }
       if (KONczy() != 0) return -1;
@@ -973,8 +974,10 @@ int SemaNr(int op) {
     std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
     int h = takeLockFile(ROBtmp);
     if (h < 0) {
-      // Held by another workstation, or no room on the disk for the lock.
-      BLAN(errno == ENOSPC ? 105 : 150);
+      // Held by another workstation, or no room on the disk for the lock
+      // (a failed write, BLAwewy).
+      if (errno == ENOSPC) BLAwewy();
+      else BLAN(150);
       return -1;
     }
     FDnrd = h;
