@@ -169,6 +169,8 @@ void close_later(int h) {
   g_closer->wake.notify_one();
 }
 
+void wait_later_closes() { closesSettle(); }
+
 int32_t read(int h, void* buf, uint32_t n) {
   if (inject(FileOp::Read, h, n)) return -1;
   ssize_t r;
