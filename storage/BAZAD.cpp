@@ -155,6 +155,21 @@ int g_groupErr = 0;
 int g_groupWewy = 0;
 // The open group was made by a run (SaveRun::begin).
 bool g_groupOfRun = false;
+// The change-log lines written while a group is open (its documents
+// written, deleted, or left with their keys incomplete): they reach the
+// log only once the group's document file has committed, so that a save
+// that is undone leaves no line saying it was done.
+std::string g_groupLog;
+
+// Appends text to the change log <database>.log.
+void writeChangeLog(const std::string& text);
+
+// The group's held lines: written when its document file committed,
+// dropped when the save was undone.
+void endGroupLog(bool committed) {
+  if (committed && !g_groupLog.empty()) writeChangeLog(g_groupLog);
+  g_groupLog.clear();
+}
 
 int opened(int slot, int rc, int file, bool closeSlot) {
   if (rc == ST_OK) return 0;
@@ -562,6 +577,7 @@ int OTWbazGroup(int on) {
       (baz ? id[0][0] : id[0][1]) = 0;
       openSlotFile(baz, after);
     }
+    endGroupLog(false);
     if (g_groupFailed) {
       errno = err;
       reportOpen(0, g_groupCode, false);
@@ -572,6 +588,7 @@ int OTWbazGroup(int on) {
   if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
     // One file or none written: its own close.
     int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
+    endGroupLog(rb == 0);
     int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
     return rb != 0 ? rb : ri;
   }
@@ -588,11 +605,15 @@ int OTWbazGroup(int on) {
     // next close finishes the save.
     rc = btCloseTogether(files + 1, 1);
     err = errno;
+    endGroupLog(true);
   } else if (rc != ST_OK) {
     // Not on the disk: the save is undone (what either file wrote put back
     // from its journal), as a stop in the middle of it would be.
     undoWrite(files[0]);
     undoWrite(files[1]);
+    endGroupLog(false);
+  } else {
+    endGroupLog(true);
   }
   id[0][0] = id[0][1] = 0;
   openSlotFile(true, after);
@@ -669,6 +690,9 @@ int ZAMbaz(int slot) {
     if (FDjox != -1) CLOSEX(FDjox);
     FDjox = -1;
     g_bazPath0[0] = g_indPath0[0] = 0;
+    // A group still open is committed by these closes (ZAMbazF, which
+    // undoes it, has dropped its lines first).
+    endGroupLog(true);
     g_group = false;
   }
   return 0;
@@ -695,6 +719,8 @@ int btUndoWrite(int32_t handle) {
 }
 
 int ZAMbazF() {
+  // A save under way is undone: its change-log lines go with it.
+  endGroupLog(false);
   // Files open for writing are let go without their closing header: the
   // journaled ones are replayed below, the others stay marked open.
   std::vector<std::string> replay;
@@ -1432,6 +1458,14 @@ void writeText(int h, const std::string& s) {
   if (h >= 0 && !s.empty()) plat::write_text(h, s.data(), static_cast<uint32_t>(s.size()));
 }
 
+void writeChangeLog(const std::string& text) {
+  std::string path = std::string(NAZbaz) + ".log";
+  int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (h < 0) return;
+  writeText(h, text);
+  plat::close(h);
+}
+
 std::string dateText() {
   char d[16] = {};
   int n = BDAT(d, 2);
@@ -1462,12 +1496,12 @@ void lineImage(int32_t number, bool showNumber) {
   }
 }
 
+// The line in ROBlog and the extra text after it, to the change log; held
+// while a group of saves is open (g_groupLog).
 void appendChangeLog(const std::string& extra) {
-  std::string path = std::string(NAZbaz) + ".log";
-  int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
-  if (h < 0) return;
-  writeText(h, std::string(ROBlog, 43) + extra);
-  plat::close(h);
+  const std::string line = std::string(ROBlog, 43) + extra;
+  if (g_group) g_groupLog += line;
+  else writeChangeLog(line);
 }
 
 }  // namespace
