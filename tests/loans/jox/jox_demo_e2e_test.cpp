@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loans/lib/joxdump.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace jox_demo_e2e_test {
@@ -16,11 +17,7 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("joxdemo"), {box.dir()}, "", plain).exit_code == 0;
-}
+bool makeDemo(const Sandbox& box) { return qeltest::buildDemo(box, "joxdemo"); }
 
 RunOptions today() {
   RunOptions o;

@@ -7,7 +7,6 @@
 // on the same disk works.  And the log line of an operation on a log that
 // cannot be written (/dev/full): the operation is done and the message says
 // that its log line was not written.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "joxe2e.h"
 #include "loans/lib/joxdump.h"
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 #include "support/smalldisk.h"
 
@@ -27,17 +28,8 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("joxdemo"), {box.dir()}, "", plain).exit_code == 0;
-}
-
-RunOptions today() {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
-  return o;
-}
+// The day of the runs.
+RunOptions today() { return joxe2e::clock(); }
 
 // The pair chosen, the desk: P-201 on the books panel and the reader on the
 // readers panel, the focus back on the books.
@@ -72,18 +64,6 @@ const std::vector<DeskOp>& deskOps() {
   return ops;
 }
 
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") out.push_back(n);
-    }
-    closedir(d);
-  }
-  return out;
-}
-
 // What a run on the small disk left: its result, the loans file's state
 // and dump before and after, the lock files, the log, and the next desk's
 // run on the same disk.
@@ -103,7 +83,7 @@ DeskRun runSmall(const DeskOp& op, int kb, const std::string& keys) {
   DeskRun d;
   Sandbox box;
   qeltest::SmallDisk disk(box.dir(), 1 << 20);
-  if (!disk.ok() || !makeDemo(box)) {
+  if (!disk.ok() || !qeltest::buildDemo(box, "joxdemo")) {
     ADD_FAILURE() << "no demo on a small disk: " << disk.why();
     return d;
   }
@@ -118,7 +98,7 @@ DeskRun runSmall(const DeskOp& op, int kb, const std::string& keys) {
   d.r = box.run("JOX", {"bazospis"}, keys, today());
   const std::string bytes = box.read("KSIAZKI.JOX");
   d.state = bytes.size() > 28 ? bytes[28] : '?';
-  d.locks = namesIn(box.path("TMP"));
+  d.locks = qeltest::namesIn(box.path("TMP"));
   d.log = box.read("ksiazki.log");
   d.after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
   d.next = box.run("JOX", {"bazospis"}, desk("C2"), today());
@@ -221,7 +201,7 @@ TEST(JoxLog, ALogLineNotWrittenIsSaidAndTheLoanStands) {
   for (const bool toTheEnd : {false, true}) {
     SCOPED_TRACE(toTheEnd ? "to the end" : "at the message");
     Sandbox box;
-    ASSERT_TRUE(makeDemo(box));
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
     ::unlink(box.path("ksiazki.log").c_str());
     ASSERT_EQ(::symlink("/dev/full", box.path("ksiazki.log").c_str()), 0);
     const RunResult r = box.run("JOX", {"bazospis"}, kLend + (toTheEnd ? " \\ESC" + kEnd : ""), today());

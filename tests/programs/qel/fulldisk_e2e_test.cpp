@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-
 #include "document/BUFOR.h"
 #include "storage/DOKUM.h"
 #include "support/e2ehelp.h"
@@ -45,9 +43,7 @@ using qeltest::Sandbox;
 constexpr int kModified = 5;  // Przedwiośnie in the demo catalogue
 
 bool makeDemo(const Sandbox& box, const std::string& access) {
-  RunOptions plain;
-  plain.headless = false;
-  if (box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code != 0) return false;
+  if (!qeltest::buildDemo(box, "qeldemo")) return false;
   box.write("bazospis", "SYS\r\n$(4)<  Katalog demonstracyjny QEL  \r\nKatalog " + access + " katalog\r\n");
   return true;
 }
@@ -216,18 +212,6 @@ struct SmallRun {
   Catalogue after;
 };
 
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") out.push_back(n);
-    }
-    closedir(d);
-  }
-  return out;
-}
-
 // Whether the change log has a line of the letter (M modified, W entered):
 // the letter stands in column 32 of a 43-byte line.
 bool logged(const std::string& log, char letter) {
@@ -254,7 +238,7 @@ SmallRun runSmall(int kb, const std::string& keys) {
     s.states += bytes.size() > 28 ? bytes[28] : '?';
   }
   s.files = box.files();
-  s.locks = namesIn(box.path("TMP"));
+  s.locks = qeltest::namesIn(box.path("TMP"));
   s.changeLog = box.read("katalog.log");
   disk.unfill();
   // A file left open is not read (its open would stop at a message).
