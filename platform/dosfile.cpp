@@ -99,6 +99,9 @@ struct Closer {
   // memory for lost).
   std::vector<int> batch;
   Closer* inherited = nullptr;
+  // Handles handed over and not yet closed, and the signal that they are.
+  size_t pending = 0;
+  std::condition_variable settled;
 };
 
 Closer* g_closer = nullptr;
@@ -112,8 +115,24 @@ void closeLoop(Closer* c) {
       c->batch.swap(c->handles);
     }
     for (int h : c->batch) ::close(h);
+    {
+      std::lock_guard<std::mutex> hold(c->lock);
+      c->pending -= c->batch.size();
+    }
+    c->settled.notify_all();
     c->batch.clear();
   }
+}
+
+// Waits until every close handed to the background is made: true when
+// some were still pending (the space of the files they end may be free
+// now), false when none was.
+bool closesSettle() {
+  if (g_closer == nullptr || g_closerOwner != ::getpid()) return false;
+  std::unique_lock<std::mutex> hold(g_closer->lock);
+  if (g_closer->pending == 0) return false;
+  g_closer->settled.wait(hold, [] { return g_closer->pending == 0; });
+  return true;
 }
 
 }  // namespace
@@ -147,9 +166,12 @@ void close_later(int h) {
   {
     std::lock_guard<std::mutex> hold(g_closer->lock);
     g_closer->handles.push_back(h);
+    ++g_closer->pending;
   }
   g_closer->wake.notify_one();
 }
+
+void wait_later_closes() { closesSettle(); }
 
 int32_t read(int h, void* buf, uint32_t n) {
   if (inject(FileOp::Read, h, n)) return -1;
@@ -174,10 +196,19 @@ namespace {
 int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
   const char* p = static_cast<const char*>(buf);
   uint32_t done = 0;
+  bool settled = false;
   while (done < n) {
     ssize_t r = offset < 0 ? ::write(h, p + done, n - done) : ::pwrite(h, p + done, n - done, offset + done);
     if (r < 0) {
       if (errno == EINTR) continue;
+      // A full disk may only wait for the space of files this process has
+      // removed and closes in the background: once those closes are made,
+      // the write is tried again, so that it fails only on a disk really
+      // full, not by how soon a close came.
+      if (errno == ENOSPC && !settled && closesSettle()) {
+        settled = true;
+        continue;
+      }
       return done ? static_cast<int32_t>(done) : -1;
     }
     if (r == 0) break;

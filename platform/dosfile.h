@@ -41,6 +41,12 @@ void close_settled(int h);
 // device.  The close can fail only where nothing is left to lose, so no
 // result is given.
 void close_later(int h);
+// Waits until the closes handed to close_later so far are made, so that
+// the space of the files they end is free again.  A write that finds the
+// disk full while such closes are pending waits for them itself and tries
+// once more; a writer that is to meet a full disk at the same write
+// whatever the timing (the start of a write open) waits first.
+void wait_later_closes();
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);

@@ -155,6 +155,18 @@ int g_groupErr = 0;
 int g_groupWewy = 0;
 // The open group was made by a run (SaveRun::begin).
 bool g_groupOfRun = false;
+// The change-log lines written while a group is open (its documents
+// written, deleted, or left with their keys incomplete): they reach the
+// log only once the group's document file has committed, so that a save
+// that is undone leaves no line saying it was done.
+std::string g_groupLog;
+
+// The group's held lines: written when its document file committed,
+// dropped when the save was undone.
+void endGroupLog(bool committed) {
+  if (committed && !g_groupLog.empty()) LOGdop(g_groupLog);
+  g_groupLog.clear();
+}
 
 int opened(int slot, int rc, int file, bool closeSlot) {
   if (rc == ST_OK) return 0;
@@ -562,6 +574,7 @@ int OTWbazGroup(int on) {
       (baz ? id[0][0] : id[0][1]) = 0;
       openSlotFile(baz, after);
     }
+    endGroupLog(false);
     if (g_groupFailed) {
       errno = err;
       reportOpen(0, g_groupCode, false);
@@ -572,6 +585,7 @@ int OTWbazGroup(int on) {
   if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
     // One file or none written: its own close.
     int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
+    endGroupLog(rb == 0);
     int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
     return rb != 0 ? rb : ri;
   }
@@ -588,11 +602,15 @@ int OTWbazGroup(int on) {
     // next close finishes the save.
     rc = btCloseTogether(files + 1, 1);
     err = errno;
+    endGroupLog(true);
   } else if (rc != ST_OK) {
     // Not on the disk: the save is undone (what either file wrote put back
     // from its journal), as a stop in the middle of it would be.
     undoWrite(files[0]);
     undoWrite(files[1]);
+    endGroupLog(false);
+  } else {
+    endGroupLog(true);
   }
   id[0][0] = id[0][1] = 0;
   openSlotFile(true, after);
@@ -669,6 +687,9 @@ int ZAMbaz(int slot) {
     if (FDjox != -1) CLOSEX(FDjox);
     FDjox = -1;
     g_bazPath0[0] = g_indPath0[0] = 0;
+    // A group still open is committed by these closes (ZAMbazF, which
+    // undoes it, has dropped its lines first).
+    endGroupLog(true);
     g_group = false;
   }
   return 0;
@@ -695,6 +716,8 @@ int btUndoWrite(int32_t handle) {
 }
 
 int ZAMbazF() {
+  // A save under way is undone: its change-log lines go with it.
+  endGroupLog(false);
   // Files open for writing are let go without their closing header: the
   // journaled ones are replayed below, the others stay marked open.
   std::vector<std::string> replay;
@@ -888,8 +911,9 @@ int SemaO(int quiet) {
         return 0;
       }
       // No room on the disk for the lock: no other workstation to wait for.
+      // Said as a failed write (BLAwewy): the run does not end with 0.
       if (errno == ENOSPC) {
-        BLAN(105);
+        BLAwewy();
         return -1;
       }
       if (KONczy() != 0) return -1;
@@ -973,8 +997,10 @@ int SemaNr(int op) {
     std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
     int h = takeLockFile(ROBtmp);
     if (h < 0) {
-      // Held by another workstation, or no room on the disk for the lock.
-      BLAN(errno == ENOSPC ? 105 : 150);
+      // Held by another workstation, or no room on the disk for the lock
+      // (a failed write, BLAwewy).
+      if (errno == ENOSPC) BLAwewy();
+      else BLAN(150);
       return -1;
     }
     FDnrd = h;
@@ -1487,7 +1513,13 @@ int LOGdop(const std::string& text) {
 
 namespace {
 
-void appendChangeLog(const std::string& extra) { LOGdop(std::string(ROBlog, 43) + extra); }
+// The line in ROBlog and the extra text after it, to the change log; held
+// while a group of saves is open (g_groupLog).
+void appendChangeLog(const std::string& extra) {
+  const std::string line = std::string(ROBlog, 43) + extra;
+  if (g_group) g_groupLog += line;
+  else LOGdop(line);
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Crash repair of a block file: a file left in state M is put back to its
-// state at the interrupted write open by replaying its journal; then its
+// state at the interrupted write open by replaying its journal (its blocks
+// written back, the blocks the open added cut off with the file's tail, so
+// that the replay needs no new space on a full disk); then its
 // length is tested against its block count and its free list walked and,
 // when broken, mended; finally the file is marked closed (Z).
 
@@ -135,6 +137,9 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
 
   const int16_t full = journalRecordLength(r.L + kBlockHead);
   int32_t restored = 0;
+  // The blocks the open added come one after the other past its last one;
+  // they are not written back but cut off with the file's tail below.
+  int32_t added = img.blocks;
   for (;;) {
     uint8_t start[6];
     got = plat::read(r.jfd, start, 6);
@@ -155,20 +160,15 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     if (r.seen.count(n) != 0) continue;  // only the oldest image counts
     // A block added during the open is the next one past the end; any
     // other record names a block that existed.
-    bool fits = len == 6 ? (img.blocks < INT_MAX && n == img.blocks + 1) : (n >= 1 && n <= img.blocks);
+    bool fits = len == 6 ? (added < INT_MAX && n == added + 1) : (n >= 1 && n <= img.blocks);
     if (!fits) return RS_JRECORD;
     r.seen.insert(n);
     if (r.list != nullptr) r.list[restored] = n;
     ++restored;
 
-    bool ok;
+    bool ok = true;
     if (len == 6) {
-      ok = writeFreeBlock(r, n, img.freeHead);
-      if (ok) {
-        img.freeHead = n;
-        ++img.blocks;
-        ++img.freeCount;
-      }
+      added = n;
     } else if (len == 10) {
       BlockHead link = unpackBlockHead(r.record);
       ok = writeFreeBlock(r, n, link.nextFree);
@@ -178,6 +178,14 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     if (!ok) return sysFail(r, RS_WRITEBACK);
     if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
   }
+  // Back to its length at the open: the blocks the open added go with the
+  // tail, whatever of them reached the file.  Written back as free blocks
+  // they would need the space again that a full disk refused the open (an
+  // undo that must not fail where the write did); cut off they give the
+  // space back, and the file is byte for byte as at the open.
+  if (plat::filelength(r.fd) > blockOffset(img.blocks + 1, r.L) &&
+      plat::truncate(r.fd, blockOffset(img.blocks + 1, r.L)) != 0)
+    return sysFail(r, RS_WRITEBACK);
 
   return closeRestored(r, img);
 }

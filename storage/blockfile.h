@@ -351,8 +351,12 @@ int CONNAZ(const char* name);
 int USTmetrda(int32_t handle);
 
 // Crash repair: replays the journal of a file left open for writing, tests
-// its length and mends its free list.  list: list size bytes of i32 entries
-// noting the restored blocks and the free blocks walked (0: an inner list).
+// its length and mends its free list.  The replay puts back the header and
+// the blocks of the open and cuts the file back to its length at the open
+// (the blocks the open added go): it needs no new space, so it also undoes
+// a write open that a full disk stopped.  list: list size bytes of i32
+// entries noting the restored blocks and the free blocks walked (0: an
+// inner list).
 int btREST(const char* path, int32_t listSize, int32_t* list);
 // The same for one file while other files stay open in this program (the
 // repair works in a free open-file entry); the file itself must not be open

@@ -267,6 +267,12 @@ int BLAN(int n) {
 
 int BLANzapis(int err) { return BLAN(err == ENOSPC || err == EDQUOT ? 110 : 635); }
 
+int BLANlog(int err) {
+  BLAD(err == ENOSPC || err == EDQUOT ? MZ("Wykonano; nie zapisano wiersza dziennika (brak miejsca)")
+                                      : MZ("Wykonano; nie zapisano wiersza dziennika (błąd zapisu)"));
+  return -1;
+}
+
 int BLAN1(int n, int32_t value) {
   fillRuns(fetch(n) ? value : n);
   BLAD(BLAtek);

@@ -47,6 +47,10 @@ int BLAN(int n);
 // dyskowej" for a full disk, else 0635 "Wystąpił błąd wejścia - wyjścia".
 // -1.
 int BLANzapis(int err);
+// An operation done whose log line could not be written (errno err): said
+// as such, so that no one does it again, with the cause (a full disk, or a
+// failed write).  -1.
+int BLANlog(int err);
 // Message n with every run of "$" filled from its right end with the
 // value's digits, blanks once the value is used up (the value is not
 // restored between runs); a missing n shows "Nieznany błąd" with n

@@ -141,11 +141,17 @@ int Sema(int release) {
   const int mode = wskkur;
   CLREKRj(20, 25);
   int rc = -1;
+  // No room on the disk for the lock file: no other desk to wait for.
+  bool full = false;
   for (;;) {
     int attempt = 0;
     for (; attempt < 10; ++attempt) {
       if (SemaProba() == 0) {
         rc = 0;
+        break;
+      }
+      if (errno == ENOSPC || errno == EDQUOT) {
+        full = true;
         break;
       }
       if (KONczy() != 0) break;
@@ -165,6 +171,7 @@ int Sema(int release) {
   EKRdisTi();
   KURSOR(mode);
   SEMAczek = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  if (full) BLANzapis(ENOSPC);
   return rc;
 }
 
@@ -394,11 +401,12 @@ int WPIdoLOG(const char* word, int reservation) {
   std::string path = std::string(NAZbaz) + (JOXopc.logLoh ? ".loh" : ".log");
   int h = plat::open(path, O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (h < 0) return 0;  // a log that cannot be opened is skipped
-  // The operation is done; a line the log did not take whole is said.
+  // The operation is done; a line the log did not take whole is said, as
+  // a line missing from a done operation (not as the operation failed).
   int err = 0;
   if (!plat::write_whole(h, line.data(), static_cast<uint32_t>(line.size()))) err = errno;
   if (plat::close(h) != 0 && err == 0) err = errno;
-  return err != 0 ? BLANzapis(err) : 0;
+  return err != 0 ? BLANlog(err) : 0;
 }
 
 // ------------------------------------------------------------ operations

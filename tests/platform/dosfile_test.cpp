@@ -1,6 +1,7 @@
 // Files by DOS path: handles, text mode, exclusive create, locks, faults.
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -362,6 +363,32 @@ TEST_F(DosFile, AHandleClosedLaterIsClosedInParentAndChild) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A write that finds the disk full while files this process removed still
+// wait for their close in the background waits for those closes, which give
+// their space back, and goes on: a disk is full for it only when it really
+// is, not by how soon the background closes came.
+TEST_F(DosFile, AWriteOnAFullDiskWaitsForTheClosesGivenToTheBackground) {
+  constexpr uint32_t kMB = 1024 * 1024;
+  qeltest::SmallDisk disk(root_, 64 * kMB);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::vector<char> chunk(kMB, 'j');
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A file filling most of the disk, removed and closed in the background.
+    int old = plat::open(root_ + "/OLD.TM~", O_WRONLY | O_CREAT, 0666);
+    ASSERT_GE(old, 3);
+    for (int i = 0; i < 56; ++i) ASSERT_EQ(plat::write(old, chunk.data(), kMB), static_cast<int32_t>(kMB));
+    ASSERT_EQ(plat::remove(root_ + "/old.tm~"), 0);
+    plat::close_later(old);
+    // At once a file needing the space the removed one held.
+    int fresh = plat::open(root_ + "/NEW.TM~", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fresh, 3);
+    for (int i = 0; i < 32; ++i) ASSERT_EQ(plat::write(fresh, chunk.data(), kMB), static_cast<int32_t>(kMB)) << i;
+    ASSERT_EQ(plat::close(fresh), 0);
+    ASSERT_EQ(plat::remove(root_ + "/new.tm~"), 0);
+  }
 }
 
 }  // namespace dosfile_test

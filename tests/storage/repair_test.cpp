@@ -4,7 +4,9 @@
 #include "storage/storetest.h"
 
 #include "platform/dosfile.h"
+#include "support/smalldisk.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,12 +99,13 @@ TEST_F(Repair, TheReplayUndoesAnInterruptedWriteOpen) {
   Bytes f = readFile("U.DAT");
   RawHeader h1 = rawHeader(f);
   EXPECT_EQ(h1.state, 'Z');
-  EXPECT_EQ(h1.blocks, h0.blocks + 2);
-  EXPECT_EQ(h1.freeCount, h0.freeCount + 2);
+  // The two blocks appended are cut off again: the file has its length,
+  // counts and free list of the open.
+  EXPECT_EQ(f.size(), atOpen.size());
+  EXPECT_EQ(h1.blocks, h0.blocks);
+  EXPECT_EQ(h1.freeCount, h0.freeCount);
   EXPECT_EQ(h1.records, h0.records);
-  EXPECT_EQ(h1.freeHead, h0.blocks + 2);
-  EXPECT_EQ(rawBlock(f, h0.blocks + 2, L).nextFree, h0.blocks + 1);
-  EXPECT_EQ(rawBlock(f, h0.blocks + 1, L).nextFree, h0.freeHead);
+  EXPECT_EQ(h1.freeHead, h0.freeHead);
   // Every block of the open is back, the taken one free with its old link.
   EXPECT_EQ(Bytes(f.begin() + 30, f.begin() + 126), Bytes(atOpen.begin() + 30, atOpen.begin() + 126));
   for (int32_t n = 1; n <= h0.blocks; ++n) {
@@ -121,7 +124,7 @@ TEST_F(Repair, TheReplayUndoesAnInterruptedWriteOpen) {
   EXPECT_EQ(CLOSEF(h), 0);
 }
 
-TEST_F(Repair, BlocksAppendedByTheTopUpComeBackFree) {
+TEST_F(Repair, BlocksAppendedByTheTopUpAreCutOffAgain) {
   const int L = 8;
   ASSERT_EQ(MAKEF("Q.DAT", L), 0);
   int32_t h = openOk("q.dat", 'W');
@@ -145,10 +148,61 @@ TEST_F(Repair, BlocksAppendedByTheTopUpComeBackFree) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(btREST("q.dat", 0, nullptr), 0);
+  // The file as at the open: the blocks the top-up appended are cut off.
+  EXPECT_EQ(readFile("Q.DAT").size(), f.size());
   RawHeader h1 = rawHeader(readFile("Q.DAT"));
-  EXPECT_EQ(h1.blocks, h0.blocks + 12);
-  EXPECT_EQ(h1.freeCount, 15);
+  EXPECT_EQ(h1.blocks, h0.blocks);
+  EXPECT_EQ(h1.freeCount, 3);
   EXPECT_EQ(checkSound("Q.DAT", nullptr, true), "");
+}
+
+// A write open on a really full disk (every growing write fails once the
+// space is gone) that appended blocks and stopped in the middle of writing
+// them: the replay needs no new space.  It cuts the file back to its length
+// at the open instead of writing the appended blocks again as free ones, so
+// at every free size the file comes back byte for byte as it was.
+TEST_F(Repair, AReplayOnAFullDiskNeedsNoNewSpace) {
+  const int L = 1000;
+  ASSERT_EQ(::mkdir((dir + "/disk").c_str(), 0755), 0);
+  qeltest::SmallDisk disk(dir + "/disk", 256 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  makeFile("disk/F.DAT", L, 6, 0);
+  const Bytes atOpen = readFile("disk/F.DAT");
+  std::vector<int32_t> recs;
+  ASSERT_EQ(checkSound("disk/F.DAT", &recs), "");
+  int cut = 0;
+  for (int kb = 0; kb <= 64; kb += 4) {
+    SCOPED_TRACE(std::to_string(kb) + " KB free");
+    writeFile("disk/F.DAT", atOpen);
+    ::unlink("disk/F.DA~");
+    ASSERT_TRUE(disk.leaveFree(static_cast<uint64_t>(kb) * 1024));
+    // A record changed and one of 30 blocks added; the held blocks flushed
+    // as far as the disk takes them, the program stopped without a close.
+    const int status = runChild([&] {
+      int32_t h = 0, l = 0, r = 0;
+      if (OPENF("disk/f.dat", 'V', &h, &l) != 0) ::_exit(1);
+      const Bytes d = pattern(30 * L, 5);
+      if (PUTREC(h, recs[0], d.data(), L) != 0) ::_exit(2);
+      if (ADDREC(h, &r, d.data(), 30 * L, 1) != 0) ::_exit(3);
+      ::_exit(btFlushHeld(SZUFD(h)) == 0 ? 0 : 4);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    // 1: the journal could not be made, nothing was changed.
+    if (code == 1) {
+      EXPECT_EQ(readFile("disk/F.DAT"), atOpen);
+      continue;
+    }
+    ASSERT_TRUE(code == 0 || code == 4) << code;
+    if (code == 4) ++cut;
+    ASSERT_EQ(rawHeader(readFile("disk/F.DAT")).state, 'M');
+    EXPECT_EQ(btREST("disk/f.dat", 0, nullptr), 0) << "btRESTerr " << btRESTerr;
+    EXPECT_EQ(diff(readFile("disk/F.DAT"), atOpen), "");
+    EXPECT_FALSE(fileExists("disk/F.DA~"));
+  }
+  // Some sizes stopped the writing of the appended blocks half-way.
+  EXPECT_GT(cut, 0);
+  disk.unfill();
 }
 
 // A long write open: the journal grows many times, and a record that runs
@@ -177,11 +231,9 @@ TEST_F(Repair, ALongJournalIsReplayedWhole) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(btREST("g.dat", 0, nullptr), 0);
   Bytes f = readFile("G.DAT");
-  // Every block of the open is back as it was; the blocks added are free.
-  ASSERT_GT(f.size(), atOpen.size());
-  EXPECT_EQ(diff(Bytes(f.begin() + 128, f.begin() + static_cast<long>(atOpen.size())),
-                 Bytes(atOpen.begin() + 128, atOpen.end())),
-            "");
+  // Every block of the open is back as it was; the blocks added are gone.
+  ASSERT_EQ(f.size(), atOpen.size());
+  EXPECT_EQ(diff(Bytes(f.begin() + 128, f.end()), Bytes(atOpen.begin() + 128, atOpen.end())), "");
   EXPECT_EQ(checkSound("G.DAT"), "");
 }
 

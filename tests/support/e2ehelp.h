@@ -28,6 +28,23 @@ constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 // The operator's help file (qelv.hlp, daqv.hlp) with its first page only.
 inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";
 
+// A demo built by its builder (qeldemo, joxdemo) in the sandbox's folder;
+// false when the builder failed.
+inline bool buildDemo(const Sandbox& box, const std::string& builder) {
+  RunOptions plain;
+  plain.headless = false;
+  return box.run(program_path(builder), {box.dir()}, "", plain).exit_code == 0;
+}
+
+// The names in a folder (not recursive), in no order; none when it cannot
+// be read.
+inline std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
+  return out;
+}
+
 // A copy of a built program in the sandbox's folder "alone", where no help
 // file lies beside it (the build puts the programs' help files beside them
 // in bin/, where a program looks when its directory has none): the copy's

@@ -21,11 +21,7 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("joxdemo"), {box.dir()}, "", plain).exit_code == 0;
-}
+bool makeDemo(const Sandbox& box) { return qeltest::buildDemo(box, "joxdemo"); }
 
 RunOptions today() {
   RunOptions o;

@@ -299,13 +299,15 @@ TEST_F(LoansTest, NewReaderIdentifierOfAReservation) {
   EXPECT_EQ(d.find("C2"), std::string::npos) << d;
 }
 
-// The loan is done, and a log line the disk did not take is said: 0110.
+// The loan is done, and a log line the disk did not take is said as such:
+// done, its log line not written (not 0110 alone, which reads as a loan
+// that failed and would be made again).
 TEST_F(LoansTest, ALogLineOnAFullDiskIsSaid) {
   ASSERT_EQ(::symlink("/dev/full", "kat.log"), 0);
   loans::BLAtek[0] = 0;
   loan("k1", "c1", 5, 7);
   ASSERT_EQ(loans::WPIindW(), 0);
-  EXPECT_NE(std::string(loans::BLAtek).find(MZ("Brak pamięci dyskowej")), std::string::npos) << loans::BLAtek;
+  EXPECT_EQ(std::string(loans::BLAtek), MZ("Wykonano; nie zapisano wiersza dziennika (brak miejsca)"));
   EXPECT_NE(dump().find("K1"), std::string::npos);
 }
 

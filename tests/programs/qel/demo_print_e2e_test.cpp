@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/e2ehelp.h"
 #include "support/harness.h"
 
 namespace demo_print_e2e_test {
@@ -23,11 +24,7 @@ using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
-}
+bool makeDemo(const Sandbox& box) { return qeltest::buildDemo(box, "qeldemo"); }
 
 // A text as keys: every character one key, blanks spelled out, ";" (a
 // comment in a key file) escaped.

@@ -1,12 +1,22 @@
-// QEL saving on a full disk: one write of the save fails with ENOSPC (the
-// writes after it succeed), at every write of the document file, the index
-// file and their journals in turn, while a document is entered or modified
-// in the demo catalogue under a journal.  Each time the save says so
-// (message 0105 "Brak pamięci dyskowej"), the catalogue is left as it was
-// (the document as stored, the indexes equal to the keys of the documents,
-// every header closed, no journal left) and QEL, ended with F10, does not
-// end with 0.  A write past the save's last one lets the save succeed: the
+// QEL saving on a full disk.
+//
+// One write fails: one write of the save fails with ENOSPC (the writes
+// after it succeed), at every write of the document file, the index file
+// and their journals in turn, while a document is entered or modified in
+// the demo catalogue under a journal.  Each time the save says so (message
+// 0105 "Brak pamięci dyskowej"), the catalogue is left as it was (the
+// document as stored, the indexes equal to the keys of the documents, every
+// header closed, no journal left) and QEL, ended with F10, does not end
+// with 0.  A write past the save's last one lets the save succeed: the
 // sweep over a file ends there.
+//
+// A really full disk: the demo catalogue on a small disk of its own
+// (SmallDisk) with 0 to 64 KB left, where every growing write fails once the
+// space is gone, undoes included; a document of some 27 KB is saved
+// (modified or entered) in the write access under a journal.  At every size
+// the save either is done, or says so once (0105), leaves the document and
+// the keys as they were, every header closed, no journal and no lock file
+// left, and QEL goes on and ends with 5 at F10.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +30,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/smalldisk.h"
 
 namespace fulldisk_e2e_test {
 
@@ -32,9 +43,7 @@ using qeltest::Sandbox;
 constexpr int kModified = 5;  // Przedwiośnie in the demo catalogue
 
 bool makeDemo(const Sandbox& box, const std::string& access) {
-  RunOptions plain;
-  plain.headless = false;
-  if (box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code != 0) return false;
+  if (!qeltest::buildDemo(box, "qeldemo")) return false;
   box.write("bazospis", "SYS\r\n$(4)<  Katalog demonstracyjny QEL  \r\nKatalog " + access + " katalog\r\n");
   return true;
 }
@@ -176,6 +185,209 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
                       FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false}),
     [](const ::testing::TestParamInfo<FullDiskCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------------------- a small disk
+
+// The text typed into the document: words and numbers, some 27 KB.
+std::string longText() {
+  static const char* const kWords[] = {"ksiazka", "biblioteka", "katalog", "dysk",
+                                       "pelny", "zapis", "dokument", "indeks"};
+  std::string t;
+  for (int i = 0; t.size() < 27000; ++i) t += std::string(kWords[i % 8]) + std::to_string(i % 97) + " ";
+  return t;
+}
+
+// The last words typed: a saved document holds them.
+constexpr const char* kTypedEnd = "indeks62";
+
+// What one run on a small disk left: its result, the state bytes of the
+// three headers, the names in the sandbox and in its TMP folder, and the
+// catalogue read afterwards (with the disk's space given back).
+struct SmallRun {
+  RunResult r;
+  std::string states;
+  std::string changeLog;  // katalog.log
+  std::vector<std::string> files;
+  std::vector<std::string> locks;
+  Catalogue after;
+};
+
+// Whether the change log has a line of the letter (M modified, W entered):
+// the letter stands in column 32 of a 43-byte line.
+bool logged(const std::string& log, char letter) {
+  for (size_t at = 0; at < log.size(); at = log.find('\n', at) + 1) {
+    if (at + 32 < log.size() && log[at + 32] == letter) return true;
+    if (log.find('\n', at) == std::string::npos) break;
+  }
+  return false;
+}
+
+// QEL run with the keys on a fresh demo catalogue (write access under a
+// journal, lock files on) on a small disk of its own with kb KB free.
+SmallRun runSmall(int kb, const std::string& keys) {
+  SmallRun s;
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 1 << 20);
+  if (!disk.ok() || !makeDemo(box, "TKWMU") || !disk.leaveFree(static_cast<uint64_t>(kb) * 1024)) {
+    ADD_FAILURE() << "no small disk with " << kb << " KB free: " << disk.why();
+    return s;
+  }
+  s.r = box.run("QEL", {"bazospis"}, keys);
+  for (const char* f : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.ORG"}) {
+    const std::string bytes = box.read(f);
+    s.states += bytes.size() > 28 ? bytes[28] : '?';
+  }
+  s.files = box.files();
+  s.locks = qeltest::namesIn(box.path("TMP"));
+  s.changeLog = box.read("katalog.log");
+  disk.unfill();
+  // A file left open is not read (its open would stop at a message).
+  if (s.states == "ZZZ") s.after = catalogue(box);
+  return s;
+}
+
+// Where QEL waits once its message is passed, told by the screen.
+enum class Place { kList, kMenu, kDisplay, kEditor, kUnknown };
+
+Place placeOf(const RunResult& r) {
+  // By the key bar, or the title line where a message took the bar away.
+  if (r.screen_contains("F8 WYKONAJ") || r.screen_contains("F8 WPROWADŹ") || r.screen_contains("MODYFIKACJA") ||
+      r.screen_contains("WPROWADZANIE"))
+    return Place::kEditor;
+  if (r.screen_contains("F3 MOD") || r.screen_contains("WYSZUKIWANIE")) return Place::kDisplay;
+  if (r.screen_contains("KONIEC PRACY")) return Place::kMenu;
+  if (r.screen_contains("Wybierz bazę")) return Place::kList;
+  return Place::kUnknown;
+}
+
+// The keys that end QEL from a place: F10 through the menus.  An editor
+// holding the typed text (changed) gives it up first (F9, T); a new
+// document's editor then offers the next empty one, which F10 leaves, as it
+// leaves the one offered after a new document saved.
+std::string leaveFrom(Place p, bool modify, bool changed) {
+  switch (p) {
+    case Place::kEditor:
+      if (modify) return " \\F9 T" + leaveFrom(Place::kDisplay, modify, false);
+      return std::string(changed ? " \\F9 T" : "") + " \\F0" + leaveFrom(Place::kMenu, modify, false);
+    case Place::kDisplay: return " \\F0 \\ENTE" + leaveFrom(Place::kMenu, modify, false);
+    case Place::kMenu: return " \\F0" + leaveFrom(Place::kList, modify, false);
+    case Place::kList: return " \\F0";
+    default: return "";
+  }
+}
+
+bool toldFull(const RunResult& r) { return r.row(24).rfind("Brak pamięci dyskowej", 0) == 0; }
+
+struct SmallDiskCase {
+  bool modify;
+  int kb;
+};
+
+std::ostream& operator<<(std::ostream& o, const SmallDiskCase& c) {
+  return o << (c.modify ? "Modified" : "Entered") << c.kb << "KB";
+}
+
+class QelSmallDisk : public ::testing::TestWithParam<SmallDiskCase> {};
+
+TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
+  const SmallDiskCase& c = GetParam();
+  {
+    Sandbox probe;
+    qeltest::SmallDisk disk(probe.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+  }
+  Sandbox base;
+  ASSERT_TRUE(makeDemo(base, "TKWMU"));
+  const Catalogue before = catalogue(base);
+  ASSERT_TRUE(before.opened);
+
+  // The editor reached (document 5 found and opened for modification, or a
+  // new document begun), then the text typed and saved with F8.
+  const std::string toEditor = c.modify ? "\\ENTE \\F5 5 \\ENTE \\F3 \\END" : "\\ENTE \\F2";
+  std::string typed;
+  for (char ch : longText()) typed += ch == ' ' ? std::string(" \\SPAC") : std::string(" ") + ch;
+  const std::string toSave = toEditor + typed + " \\F8";
+
+  // Every run leaves the files closed, no journal and no lock file.
+  auto clean = [](const SmallRun& s) {
+    EXPECT_EQ(s.states, "ZZZ") << s.r.screen_text();
+    for (const std::string& f : s.files)
+      EXPECT_TRUE(f.back() != '~') << "journal left: " << f;
+    EXPECT_TRUE(s.locks.empty()) << "lock file left: " << s.locks.front();
+    ASSERT_TRUE(s.after.opened);
+    EXPECT_TRUE(s.after.keysWhole);
+  };
+
+  // A disk too full for the editor to be reached (the database's opening
+  // for writing, or the document's lock) says so there; else the save.
+  const SmallRun reach = runSmall(c.kb, toEditor);
+  clean(reach);
+  const bool early = toldFull(reach.r);
+  if (!early) {
+    ASSERT_EQ(placeOf(reach.r), Place::kEditor) << reach.r.screen_text();
+  }
+  const std::string upTo = early ? toEditor : toSave;
+  const SmallRun atEnd = early ? reach : runSmall(c.kb, toSave);
+  clean(atEnd);
+  const bool told = toldFull(atEnd.r);
+  const bool saved = atEnd.after.documents != before.documents;
+  if (saved) {
+    // Done: the document is the new one (a new one the last that holds
+    // text, the blocks of its chain reading as no document).
+    ASSERT_FALSE(early);
+    std::vector<std::string> docs = atEnd.after.documents;
+    while (!docs.empty() && docs.back().empty()) docs.pop_back();
+    ASSERT_FALSE(docs.empty());
+    const std::string doc = c.modify ? docs.at(kModified - 1) : docs.back();
+    EXPECT_NE(doc.find(kTypedEnd), std::string::npos);
+    EXPECT_TRUE(logged(atEnd.changeLog, c.modify ? 'M' : 'W')) << atEnd.changeLog;
+    if (!c.modify) {
+      docs.pop_back();
+      while (!docs.empty() && docs.back().empty()) docs.pop_back();
+      EXPECT_EQ(docs, before.documents);
+    }
+  } else {
+    // Not done: said, and the catalogue as it was; the change log says
+    // nothing of it.
+    EXPECT_TRUE(told) << atEnd.r.screen_text();
+    EXPECT_EQ(atEnd.after.keys, before.keys);
+    EXPECT_EQ(atEnd.changeLog, "");
+  }
+  if (!told) {
+    // Nothing to say: ended at F10 from the display or the editor's next
+    // document, with 0.
+    const Place p = placeOf(atEnd.r);
+    EXPECT_EQ(p, c.modify ? Place::kDisplay : Place::kEditor) << atEnd.r.screen_text();
+    const SmallRun whole = runSmall(c.kb, upTo + leaveFrom(p, c.modify, false));
+    clean(whole);
+    EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+    return;
+  }
+  // Said once: passed with Esc, no other message follows, and QEL waits
+  // where it can go on.
+  const SmallRun passed = runSmall(c.kb, upTo + " \\ESC");
+  clean(passed);
+  EXPECT_EQ(passed.r.row(24).find("naciśnij"), std::string::npos) << passed.r.screen_text();
+  const Place p = placeOf(passed.r);
+  ASSERT_NE(p, Place::kUnknown) << passed.r.screen_text();
+  // QEL usable: F10 ends it, with 5 for the write that failed.
+  const SmallRun whole = runSmall(c.kb, upTo + " \\ESC" + leaveFrom(p, c.modify, !saved));
+  clean(whole);
+  EXPECT_EQ(whole.r.exit_code, 5) << whole.r.screen_text();
+  EXPECT_EQ(whole.after.documents, atEnd.after.documents);
+}
+
+std::vector<SmallDiskCase> smallDiskCases() {
+  std::vector<SmallDiskCase> out;
+  for (const bool modify : {true, false})
+    for (int kb = 0; kb <= 64; kb += 4) out.push_back(SmallDiskCase{modify, kb});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, QelSmallDisk, ::testing::ValuesIn(smallDiskCases()),
+                         [](const ::testing::TestParamInfo<SmallDiskCase>& i) {
+                           return std::string(i.param.modify ? "Modified" : "Entered") + std::to_string(i.param.kb) + "KB";
+                         });
 
 }  // namespace
 

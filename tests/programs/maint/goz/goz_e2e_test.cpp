@@ -968,10 +968,11 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   EXPECT_EQ(asked, 2) << log;
 }
 
-// A full disk at each write of the repair of a document file left open
+// A full disk at each write of the replay of a document file left open
 // under a journal: a replay that cannot write stops that file's repair
 // with the file marked and its journal in place, and frees nothing; a run
-// once there is room restores every document.
+// once there is room restores every document.  The sweep ends at the
+// first write past the replay (the replay then went through).
 TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
   Sandbox box;
   const Catalogue c = makeCatalogue(box);
@@ -985,7 +986,8 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
   });
   ASSERT_EQ(storetest::rawHeader(left).state, 'M');
   int stopped = 0;
-  for (int nth = 1; nth <= 10; ++nth) {
+  bool pastReplay = false;
+  for (int nth = 1; nth <= 10 && !pastReplay; ++nth) {
     SCOPED_TRACE("the disk full at write " + std::to_string(nth) + " of kat.baz");
     inDir(box, [&] {
       wr("kat.baz", left);
@@ -997,6 +999,8 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     full.write_fault = "kat.baz:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", full);
     EXPECT_EQ(r.exit_code, 0);
+    pastReplay = box.read("goz.log").find(latin2("Nie można odtworzyć zbioru wg kroniki")) == std::string::npos;
+    if (pastReplay) break;
     inDir(box, [&] {
       EXPECT_FALSE(plat::exists("kat.goz"));
       EXPECT_FALSE(plat::exists("kat.ba~.goz"));
@@ -1019,6 +1023,7 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     });
   }
   // The replay's writes: the block images and the restored header.
+  EXPECT_TRUE(pastReplay);
   EXPECT_GE(stopped, 3);
 }
 

@@ -1,0 +1,220 @@
+// The loans desk on a really full disk: the demo pair on a small disk of its
+// own (SmallDisk) with 0 to 64 KB left, where every growing write fails once
+// the space is gone, undoes included.  A lend, a return, a prolongation and
+// a reservation at the desk: at every size each is done, or said once (0110
+// or 0635) with the loans file as it was, never a fatal stop; the desk goes
+// on, the loans file is closed (Z) with no lock left, and the next desk run
+// on the same disk works.  And the log line of an operation on a log that
+// cannot be written (/dev/full): the operation is done and the message says
+// that its log line was not written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "joxe2e.h"
+#include "loans/lib/joxdump.h"
+#include "support/e2ehelp.h"
+#include "support/harness.h"
+#include "support/smalldisk.h"
+
+namespace jox_fulldisk_e2e_test {
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+// The day of the runs.
+RunOptions today() { return joxe2e::clock(); }
+
+// The pair chosen, the desk: P-201 on the books panel and the reader on the
+// readers panel, the focus back on the books.
+std::string desk(const std::string& reader) {
+  return "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
+}
+// Out of the desk, the menu and the list.
+const std::string kEnd = " \\FC0 \\F0 \\F0";
+// P-201 lent to C2 (Enter takes the first period, Enter an empty comment).
+const std::string kLend = desk("C2") + "\\F8 \\ENTE \\ENTE";
+
+// One operation at the desk: the keys before it (run with room to spare),
+// its keys, and what its dump holds once it is done.
+struct DeskOp {
+  const char* name;
+  bool lentFirst;
+  std::string keys;
+  const char* doneHas;  // a line the dump has once the operation is done
+  const char* logWord;  // the operation word of its log line (ASCII part)
+};
+
+const std::vector<DeskOp>& deskOps() {
+  static const std::vector<DeskOp> ops = {
+      {"Lend", false, kLend, "  reader=\"C2\" book=\"P 201\" ref=", "Wypo"},
+      // The reader's loan picked on the readers panel, F7, T.
+      {"Return", true, desk("C2") + "\\TBL * \\F7 T", "  loan=240305 return=240305 book=\"P 201\" reader=\"C2\"", "Zwrot"},
+      // 14 days from today, the comment kept.
+      {"Prolongation", true, desk("C2") + "\\TBL * \\F6 1 4 \\ENTE \\ENTE", " period=14 ", "Prze"},
+      // The lent copy reserved by C3, no comment.
+      {"Reservation", true, desk("C3") + "R \\ENTE", "  reader=\"C3\" book=\"P 201\" ref=", "Rezerwacja"},
+  };
+  return ops;
+}
+
+// What a run on the small disk left: its result, the loans file's state
+// and dump before and after, the lock files, the log, and the next desk's
+// run on the same disk.
+struct DeskRun {
+  RunResult r;
+  char state = '?';
+  std::string before, after;
+  std::vector<std::string> locks;
+  std::string log;
+  RunResult next;
+};
+
+// The demo pair on a small disk with kb KB free (P-201 lent to C2 first,
+// with room, when the operation needs it); JOX run with the keys; then a
+// desk run again on the same disk, showing P-201 and C2.
+DeskRun runSmall(const DeskOp& op, int kb, const std::string& keys) {
+  DeskRun d;
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 1 << 20);
+  if (!disk.ok() || !qeltest::buildDemo(box, "joxdemo")) {
+    ADD_FAILURE() << "no demo on a small disk: " << disk.why();
+    return d;
+  }
+  if (op.lentFirst) {
+    EXPECT_EQ(box.run("JOX", {"bazospis"}, kLend + kEnd, today()).exit_code, 0);
+  }
+  d.before = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  if (!disk.leaveFree(static_cast<uint64_t>(kb) * 1024)) {
+    ADD_FAILURE() << "the disk cannot be left with " << kb << " KB";
+    return d;
+  }
+  d.r = box.run("JOX", {"bazospis"}, keys, today());
+  const std::string bytes = box.read("KSIAZKI.JOX");
+  d.state = bytes.size() > 28 ? bytes[28] : '?';
+  d.locks = qeltest::namesIn(box.path("TMP"));
+  d.log = box.read("ksiazki.log");
+  d.after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  d.next = box.run("JOX", {"bazospis"}, desk("C2"), today());
+  return d;
+}
+
+// A message on row 24: its text, "" when none waits.
+std::string message(const RunResult& r) {
+  const std::string row = r.row(24);
+  size_t at = row.find(" naciśnij \"Esc\"");
+  if (at == std::string::npos) return "";
+  while (at > 0 && row[at - 1] == ' ') --at;
+  return row.substr(0, at);
+}
+
+bool fatal(const RunResult& r) {
+  return r.screen_contains("BŁĄD FATALNY") || r.screen_contains("KONIEC PROGRAMU") ||
+         r.screen_contains("Wystąpił błąd ");
+}
+
+// The desk with the books panel's key bar, no message waiting.
+bool atDesk(const RunResult& r) { return r.screen_contains("ZWROT") && message(r).empty(); }
+
+struct DiskCase {
+  DeskOp op;
+  int kb;
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.op.name << " " << c.kb << " KB"; }
+
+class JoxSmallDisk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(JoxSmallDisk, EachOperationIsDoneOrSaidAndTheDeskGoesOn) {
+  const DiskCase& c = GetParam();
+  {
+    Sandbox probe;
+    qeltest::SmallDisk disk(probe.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+  }
+  // Every run: no fatal stop, the loans file closed, no lock left, and the
+  // next desk on the same disk opens the pair and shows the books.
+  auto sound = [](const DeskRun& d) {
+    EXPECT_FALSE(fatal(d.r)) << d.r.screen_text();
+    EXPECT_EQ(d.state, 'Z') << d.r.screen_text();
+    EXPECT_TRUE(d.locks.empty()) << "lock file left: " << d.locks.front();
+    EXPECT_FALSE(fatal(d.next)) << d.next.screen_text();
+    EXPECT_TRUE(atDesk(d.next)) << d.next.screen_text();
+    EXPECT_TRUE(d.next.screen_contains("P-201")) << d.next.screen_text();
+  };
+
+  const DeskRun at = runSmall(c.op, c.kb, c.op.keys);
+  sound(at);
+  ASSERT_FALSE(at.before.empty());
+  ASSERT_FALSE(at.after.empty());
+  const std::string said = message(at.r);
+  const bool done = at.after != at.before;
+  const bool logged = at.log.find(c.op.logWord) != std::string::npos;
+  if (done) {
+    EXPECT_NE(at.after.find(c.op.doneHas), std::string::npos) << at.after;
+    // Its log line written, or said not to be.
+    if (!logged) {
+      EXPECT_EQ(said, "Wykonano; nie zapisano wiersza dziennika (brak miejsca)") << at.r.screen_text();
+    } else {
+      EXPECT_EQ(said, "") << at.r.screen_text();
+    }
+  } else {
+    // Not done: 0110 (or 0635), the loans file and the log as they were.
+    EXPECT_TRUE(said == "Brak pamięci dyskowej" || said == "Wystąpił błąd wejścia - wyjścia") << at.r.screen_text();
+    EXPECT_FALSE(logged) << at.log;
+  }
+  if (!said.empty()) {
+    // Said once: after Esc the desk again, no other message.
+    const DeskRun passed = runSmall(c.op, c.kb, c.op.keys + " \\ESC");
+    sound(passed);
+    EXPECT_TRUE(atDesk(passed.r)) << passed.r.screen_text();
+  }
+  // The desk left with F10: the program ends as usual.
+  const DeskRun whole = runSmall(c.op, c.kb, c.op.keys + (said.empty() ? "" : " \\ESC") + kEnd);
+  sound(whole);
+  EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+  EXPECT_EQ(whole.after, at.after);
+}
+
+std::vector<DiskCase> diskCases() {
+  std::vector<DiskCase> out;
+  for (const DeskOp& op : deskOps())
+    for (int kb = 0; kb <= 64; kb += 4) out.push_back(DiskCase{op, kb});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, JoxSmallDisk, ::testing::ValuesIn(diskCases()),
+                         [](const ::testing::TestParamInfo<DiskCase>& i) {
+                           return std::string(i.param.op.name) + std::to_string(i.param.kb) + "KB";
+                         });
+
+// The log line of a lend on a log that cannot be written (the books
+// database's log is /dev/full): the loan is made, the message says that
+// its log line was not written, and the desk goes on.
+TEST(JoxLog, ALogLineNotWrittenIsSaidAndTheLoanStands) {
+  for (const bool toTheEnd : {false, true}) {
+    SCOPED_TRACE(toTheEnd ? "to the end" : "at the message");
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    ::unlink(box.path("ksiazki.log").c_str());
+    ASSERT_EQ(::symlink("/dev/full", box.path("ksiazki.log").c_str()), 0);
+    const RunResult r = box.run("JOX", {"bazospis"}, kLend + (toTheEnd ? " \\ESC" + kEnd : ""), today());
+    if (toTheEnd) {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    } else {
+      EXPECT_EQ(message(r), "Wykonano; nie zapisano wiersza dziennika (brak miejsca)") << r.screen_text();
+    }
+    EXPECT_NE(loanstest::dumpJox(box.path("KSIAZKI.JOX")).find("  reader=\"C2\" book=\"P 201\" ref="),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+
+}  // namespace jox_fulldisk_e2e_test
