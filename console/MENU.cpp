@@ -955,6 +955,13 @@ bool splitLabel(int p, char* label, char* password, int* after) {
 
 }  // namespace
 
+std::string KATprog() {
+  const std::string dir = plat::dos_dir(argvP ? argvP : "");
+  return dir.empty() ? std::string("\\") : dir;
+}
+
+bool NAZzKat(const char* name) { return name && (std::strchr(name, '\\') || std::strchr(name, '/')); }
+
 int MENUb1() {
   if (FDwe >= 0) plat::close(FDwe);
   FDwe = -1;
@@ -963,21 +970,7 @@ int MENUb1() {
     return -1;
   }
   FDwe = plat::open(argvM, O_RDONLY);
-  if (FDwe < 0 && std::strchr(argvM, '\\') == nullptr) {
-    std::string prog = argvP ? argvP : "";
-    if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-    std::string dir;
-    size_t bs = prog.rfind('\\');
-    size_t colon = prog.rfind(':');
-    if (bs != std::string::npos) {
-      dir = prog.substr(0, bs + 1);
-    } else if (colon != std::string::npos) {
-      dir = prog.substr(0, colon + 1) + "\\";
-    } else {
-      dir = "\\";
-    }
-    FDwe = plat::open(dir + argvM, O_RDONLY);
-  }
+  if (FDwe < 0 && !NAZzKat(argvM)) FDwe = plat::open(KATprog() + argvM, O_RDONLY);
   if (FDwe < 0) {
     FDwe = -1;
     BLAN(360);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/optionbits.h"
 
@@ -18,6 +19,14 @@ extern int argcM;
 extern const char* argvP;
 extern const char* argvM;
 extern const char* argvD;
+// The directory of the program's own file (argvP) in DOS form, ending in
+// "\", where its help and list files are looked for after the current
+// directory; the root "\" of the current drive when its path names none.
+std::string KATprog();
+// Whether a file name given to a program names a directory of its own ("\"
+// or "/" in it): such a name is tried only as given, never in the
+// program's directory.
+bool NAZzKat(const char* name);
 
 // ---- List state ------------------------------------------------------------
 extern char Has[13];       // access word of the list; empty: none

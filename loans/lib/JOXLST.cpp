@@ -725,13 +725,7 @@ int lineEnd(const unsigned char* t, int n, int p) {
 int openList() {
   if (!argvM || !argvM[0]) return -1;
   int fd = plat::open(argvM, O_RDONLY);
-  if (fd < 0 && std::strchr(argvM, '\\') == nullptr) {
-    std::string prog = argvP ? argvP : "";
-    if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-    size_t bs = prog.rfind('\\');
-    std::string dir = bs != std::string::npos ? prog.substr(0, bs + 1) : "\\";
-    fd = plat::open(dir + argvM, O_RDONLY);
-  }
+  if (fd < 0 && !NAZzKat(argvM)) fd = plat::open(KATprog() + argvM, O_RDONLY);
   return fd;
 }
 
