@@ -1545,7 +1545,15 @@ int MENUb2() {
         NAZzew[k] = 0;
         return 0;
       }
-      if (r != -2) BLAN(295);
+      if (r >= 0) {
+        // The first of the three files that is missing, named as the
+        // entry's path built it.
+        const int missing = (r & 1) == 0 ? kNameBaz : (r & 2) == 0 ? kNameInd : kNameOrg;
+        const std::string t = MZ("nie ma zbioru ") + NAZkrot(reinterpret_cast<const char*>(BUFOR) + missing, 14);
+        EKRpri1(2300, t.c_str());
+        BLAN(295);
+        CLREKRi(23);
+      }
     }
     if (baz0) return -1;
   }

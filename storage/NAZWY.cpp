@@ -135,9 +135,7 @@ int USTnazB2(int where) {
   const char* baz = nb + kNameBaz;
   int dot = extensionDot(baz, 100);
   if (dot < 0) return -1;
-  int nameStart = 0;
-  for (int k = 0; k < dot; ++k)
-    if (baz[k] == '\\' || baz[k] == ':') nameStart = k + 1;
+  const int nameStart = static_cast<int>(plat::dir_length(baz, static_cast<size_t>(dot)));
 
   const int end = fieldEnd(where);
   std::string out;
@@ -157,7 +155,7 @@ int USTnazB2(int where) {
       dir[0] = static_cast<char>(moved);
       dir[1] = ':';
     }
-    if (dir.back() != '\\') dir += '\\';
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     out = dir;
     out.append(baz + nameStart, static_cast<size_t>(dot + 1 - nameStart));
   }

@@ -150,8 +150,7 @@ int USTnazB(char* names) {
     return -1;
   }
   const std::string base(names, static_cast<size_t>(end));
-  size_t cut = base.find_last_of("\\:");
-  const std::string file = cut == std::string::npos ? base : base.substr(cut + 1);
+  const std::string file = plat::base_name(base);
   const char drive = base.size() > 1 && base[1] == ':' ? base[0] : plat::current_drive();
   std::string made[3];
   made[0] = base + ".baz";
@@ -166,7 +165,7 @@ int USTnazB(char* names) {
       const int shift = (dir[0] == '+' ? 1 : -1) * (dir[1] - '0');
       dir = std::string(1, static_cast<char>(drive + shift)) + ":" + dir.substr(2);
     }
-    if (dir.back() != '\\') dir += '\\';
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     made[k] = dir + file + kExt[k];
   }
   for (const std::string& m : made)

@@ -56,6 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Relative", "..\\data\\cat", "", "", "..\\data\\cat.baz", "..\\data\\cat.ind", "..\\data\\cat.org",
                  "..\\data\\cat"},
         PathCase{"StopsAtSingleDot", "data.v2", "", "", "data.baz", "data.ind", "data.org", "data"},
+        PathCase{"LinuxAbsolute", "/srv/bazy/kat", "", "", "/srv/bazy/kat.baz", "/srv/bazy/kat.ind",
+                 "/srv/bazy/kat.org", "/srv/bazy/kat"},
+        PathCase{"LinuxRelative", "../demo/kat", "", "", "../demo/kat.baz", "../demo/kat.ind", "../demo/kat.org",
+                 "../demo/kat"},
+        // The name of a Linux path is its part after the last "/": the
+        // index and description directories take it alone.
+        PathCase{"LinuxWithDirectories", "/srv/bazy/kat", "/srv/idx", "E:\\ORG", "/srv/bazy/kat.baz",
+                 "/srv/idx\\kat.ind", "E:\\ORG\\kat.org", "/srv/bazy/kat"},
+        PathCase{"LinuxDirectoryWithItsSlash", "C:\\DB\\CAT", "/srv/idx/", "", "C:\\DB\\CAT.baz",
+                 "/srv/idx/CAT.ind", "C:\\DB\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetAndDirectory", "C:\\DB\\CAT", "+1\\IDX", "E:\\ORG\\", "C:\\DB\\CAT.baz",
                  "D:\\IDX\\CAT.ind", "E:\\ORG\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetDown", "E:\\DB\\CAT", "-2", "", "E:\\DB\\CAT.baz", "C:\\CAT.ind", "E:\\DB\\CAT.org",
