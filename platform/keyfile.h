@@ -19,7 +19,8 @@
 //       \<F11> \<S-F12> \<C-F11> \<A-F12>  any F-key 1..12 with a modifier
 //       \<C-INS> \<C-DEL> \<C-TAB>, \<A-HOME> \<A-UP> \<A-PGUP> \<A-LEFT>
 //       \<A-RIGHT> \<A-END> \<A-DOWN> \<A-PGDN> \<A-INS> \<A-DEL>
-//       \<xHH>        one raw byte, hexadecimal
+//       \<xHH>        one raw byte, hexadecimal; 00 is Ctrl+Space (a blank),
+//                     never the prefix of an extended key
 //       \<eNN>        the prefix 0 and the extended code NN (decimal)
 //       \<ahead> ... \</ahead>   the keys between are type-ahead: typed before
 //                     the program asked, so its "key waiting?" polls see them

@@ -46,6 +46,12 @@ struct Key {
   }
 };
 
+// The key a single byte below 128 from a terminal stands for: DEL (127) is
+// Backspace, NUL (Ctrl+Space) a blank, as a PC keyboard gives it; any other
+// byte itself.  A byte from the terminal is never the prefix 0 of an
+// extended key, so the key after Ctrl+Space stays what it is.
+Key byte_key(uint8_t b);
+
 // The extended code of Alt+letter or Alt+digit (a-z, A-Z, 0-9, '-', '='),
 // 0 when there is none.
 uint8_t alt_scan(char c);

@@ -1,7 +1,8 @@
 // Letters that arrive in one read with what follows them (a paste, a fast
 // typist) stay letters: "Ó" (224 in IBM Latin 2, the byte an extended key
 // has for its prefix on a PC console) followed by "B" is "Ó" and "B", not
-// F8.  The probe conprobe reads keys through getzn on the headless console
+// F8.  Ctrl+Space (the byte 0) is a blank, and the key after it stays
+// itself.  The probe conprobe reads keys through getzn on the headless console
 // (the keys typed ahead, so that every poll sees the next one waiting) and
 // on real terminals in tmux (the whole text pasted at once), with the
 // keyboard and memory code page IBM Latin 2.
@@ -131,5 +132,74 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PastedOnATerminal, ::testing::Values("xterm-
                          });
 
 }  // namespace
+
+
+// Ctrl+Space (the byte 0 a terminal sends for it) before every key of one
+// byte: a blank, and the key after it stays itself (0 is never taken for
+// the prefix of an extended key: 0 then "D" was F10).
+std::vector<std::string> expectedAfterCtrlSpace() {
+  std::vector<std::string> out;
+  for (int b : oneByteKeys()) {
+    out.push_back("32");
+    out.push_back(std::to_string(delivered(b)));
+  }
+  return out;
+}
+
+TEST(CtrlSpace, IsABlankOnTheHeadlessConsole) {
+  qeltest::Sandbox box;
+  std::string keys = "\\<ahead> ";
+  for (int b : oneByteKeys()) keys += hexKey(0) + hexKey(b);
+  keys += "\\</ahead>";
+  const std::vector<std::string> want = expectedAfterCtrlSpace();
+  qeltest::RunOptions o;
+  o.env = {{"QELW", "LL"}};
+  qeltest::RunResult r = box.run("conprobe", {"keys", std::to_string(want.size()), "*", "*", "0"}, keys, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(linesOf(r.out), want);
+}
+
+class CtrlSpaceOnATerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CtrlSpaceOnATerminal, IsABlankAndTheNextKeyStaysItself) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  qeltest::Sandbox box;
+  const std::string socket = "qelnul" + std::to_string(getpid());
+  const std::vector<std::string> want = expectedAfterCtrlSpace();
+  const std::string command = "env -u QEL_CONSOLE -u QEL_KEYS -u QEL_SCREEN TERM=" + std::string(GetParam()) +
+                              " LANG=C.UTF-8 LC_ALL=C.UTF-8 QELW=LL CONPROBE_OUT=" + box.path("keys.txt") + " " +
+                              qeltest::program_path("conprobe") + " keys " + std::to_string(want.size()) +
+                              " '*' '*' 0";
+  qeltest::tmux(socket, {"new-session", "-d", "-s", "p", "-x", "80", "-y", "25", "-c", box.dir(), command});
+  std::string screen;
+  ASSERT_TRUE(qeltest::tmux_wait_for(socket, "p", "klawisze", &screen, 200)) << screen;
+  // The bytes sent as they are, in one go: 0, then the key's bytes.
+  std::vector<std::string> args = {"send-keys", "-t", "p", "-H"};
+  for (int b : oneByteKeys()) {
+    args.push_back("00");
+    for (unsigned char c : terminalText(b)) {
+      char h[4];
+      std::snprintf(h, sizeof h, "%02x", c);
+      args.push_back(h);
+    }
+  }
+  qeltest::tmux(socket, args);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = qeltest::tmux(socket, {"list-sessions", "-F", "#{session_name}"}).empty();
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  qeltest::tmux(socket, {"kill-server"});
+  EXPECT_TRUE(ended);
+  std::ifstream in(box.path("keys.txt"));
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(linesOf(got.str()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CtrlSpaceOnATerminal, ::testing::Values("xterm-256color", "linux"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "linux" ? std::string("Linux") : std::string("Xterm");
+                         });
 
 }  // namespace paste_e2e_test

@@ -104,6 +104,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequence, ::testing::ValuesIn(kCases),
                            return n;
                          });
 
+// Ctrl+Space sends NUL: a blank, as on a PC keyboard, and never the prefix
+// of an extended key: whatever follows it in the same read is decoded as
+// it would be alone.
+TEST(TerminalSequence, CtrlSpaceBeforeAnyKeyIsABlankAndTheKeyStaysItself) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = std::string(1, '\0') + c.bytes;
+    size_t used = 0;
+    EXPECT_EQ(decode(bytes, &used), Key::ch(' '));
+    EXPECT_EQ(used, 1u);
+    EXPECT_EQ(decode(bytes.substr(1), &used), c.key);
+    EXPECT_EQ(used, c.used);
+  }
+  size_t used = 0;
+  EXPECT_EQ(decode(std::string(2, '\0'), &used), Key::ch(' '));
+  EXPECT_EQ(used, 1u);
+}
+
 TEST(TerminalSequence, WaitsForTheRestOfASequence) {
   size_t used = 99;
   decode("\x1b", &used, false);
