@@ -170,8 +170,8 @@ std::vector<QueuedKey> parse_key_file(const std::string& text, int keyboard_code
       ++i;
       continue;
     }
-    int byte = byte_for(keyboard_codepage, ch);
-    if (byte >= 0) push(Key::ch(static_cast<uint8_t>(byte)));
+    // As typed on a terminal: the nearest counterpart, or the bell.
+    push(Key::typed(typed_bytes(keyboard_codepage, ch)));
     i += static_cast<size_t>(len);
   }
   return out;

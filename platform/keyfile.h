@@ -3,7 +3,8 @@
 // The notation is that of the programs' key scripts, plus forms for keys a
 // key script cannot write:
 //   - every character that is not a blank, a line end or in a comment is
-//     one key (UTF-8 letters are converted to the keyboard code page);
+//     one key (UTF-8 characters are converted to the keyboard code page as
+//     a terminal's are: the nearest counterpart, or the bell);
 //   - ";" starts a comment to the end of the line;
 //   - "\" starts a key name that runs to the next blank or line end, compared
 //     upper-cased on its first four characters:

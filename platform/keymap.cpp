@@ -150,8 +150,7 @@ size_t decode_terminal_key(const uint8_t* p, size_t n, bool complete, int keyboa
       return 1;  // a cut-off sequence: dropped
     }
     if (len < 0) return 1;
-    int byte = byte_for(keyboard_codepage, ch);
-    if (byte >= 0) *key = Key::ch(static_cast<uint8_t>(byte));
+    *key = Key::typed(typed_bytes(keyboard_codepage, ch));
     return static_cast<size_t>(len);
   }
 

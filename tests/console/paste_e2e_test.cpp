@@ -202,4 +202,31 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CtrlSpaceOnATerminal, ::testing::Values("xte
                            return std::string(i.param) == "linux" ? std::string("Linux") : std::string("Xterm");
                          });
 
+
+// A pasted character the code page has no counterpart for (the euro sign
+// in IBM Latin 2) is no key, and the terminal's bell rings for it.
+TEST(UnknownCharacter, RingsTheBellOnATerminal) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  qeltest::Sandbox box;
+  const std::string socket = "qelbell" + std::to_string(getpid());
+  const std::string command = "env -u QEL_CONSOLE -u QEL_KEYS -u QEL_SCREEN TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 "
+                              "QELW=LL CONPROBE_OUT=" + box.path("keys.txt") + " " +
+                              qeltest::program_path("conprobe") + " keys 1 '*' '*' 0; sleep 30";
+  qeltest::tmux(socket, {"new-session", "-d", "-s", "p", "-x", "80", "-y", "25", "-c", box.dir(), command});
+  std::string screen;
+  ASSERT_TRUE(qeltest::tmux_wait_for(socket, "p", "klawisze", &screen, 200)) << screen;
+  EXPECT_EQ(qeltest::tmux(socket, {"display", "-p", "-t", "p", "#{window_bell_flag}"}), "0\n");
+  qeltest::tmux(socket, {"send-keys", "-t", "p", "-l", "€a"});
+  std::string got;
+  for (int i = 0; i < 200 && got.empty(); ++i) {
+    std::ifstream in(box.path("keys.txt"));
+    std::getline(in, got);
+    if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string flag = qeltest::tmux(socket, {"display", "-p", "-t", "p", "#{window_bell_flag}"});
+  qeltest::tmux(socket, {"kill-server"});
+  EXPECT_EQ(got, "97");
+  EXPECT_EQ(flag, "1\n");
+}
+
 }  // namespace paste_e2e_test
