@@ -1236,7 +1236,13 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   return true;
 }
 
-// Path token: up to three paths into a group's area; returns the end.
+// The message that refused a database's name in the list (NAZbazKod), 0
+// none: the entry is then not applied, and only that message is shown.
+int g_nameRefused = 0;
+
+// Path token: up to three paths into a group's area; returns the end.  The
+// database's path is written in the list's code page (its letter, as the
+// labels are): its name is put in the form every program gives it.
 int pathToken(int p, unsigned char* area) {
   for (int which = 0; which < 3; ++which) {
     if (at(p) == '+') ++p;
@@ -1246,6 +1252,8 @@ int pathToken(int p, unsigned char* area) {
       ++p;
     }
     area[which * 100 + k] = 0;
+    if (which == 0 && g_nameRefused == 0)
+      g_nameRefused = NAZbazKod(reinterpret_cast<char*>(area), 100, wsklitO);
     if (which < 2 && at(p) == ' ' && at(p + 1) == '*') {
       p += 2;
       continue;
@@ -1261,6 +1269,7 @@ int MENUb9() {
   readList();
   std::memset(BUFOR, 0, 10000);
   MENbl = 0;
+  g_nameRefused = 0;
   if (NRba < 0 || NRba >= entryCount) return -1;
   if (wskmen != 1) {
     // The tables that options append to start anew with each application
@@ -1322,6 +1331,10 @@ int MENUb9() {
       MENUb9c(p);
       break;
     }
+  }
+  if (g_nameRefused != 0) {
+    BLAN(g_nameRefused);
+    return -2;
   }
   if (wskmen != 1 && argvD) {
     const char* b = std::strchr(argvD, '{');
@@ -1529,8 +1542,8 @@ int MENUb2() {
     } else {
       NRba = 0;
     }
-    if (MENUb9() != 0) {
-      BLAN(470);
+    if (const int applied = MENUb9(); applied != 0) {
+      if (applied == -1) BLAN(470);
     } else {
       char path1[101];
       std::memcpy(path1, BUFOR, 100);

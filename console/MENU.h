@@ -141,6 +141,8 @@ int MENUb2();
 int MENUb3();
 int MENUb5();
 int MENUb8b();
+// Applies entry NRba of the list: 0, -1 its line is malformed, -2 its
+// database's name was refused (NAZbazKod; the message shown).
 int MENUb9();
 // Normalises the list text t (NUL-terminated) in place; returns its length.
 int MENUb3n(unsigned char* t);

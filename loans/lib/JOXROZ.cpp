@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "loans/lib/JOXBLA.h"
@@ -137,6 +138,11 @@ int scanjwl2(int flag) {
   }
 }
 
+void NAZodmowa(int message) {
+  const char* text = BLAszu(::TabBla, -1, message);
+  BLAD(text != nullptr ? text : "");
+}
+
 int USTnazB(char* names) {
   if (!names) names = PTRB0;
   // The database path up to its extension dot, checked as the catalogue
@@ -145,8 +151,7 @@ int USTnazB(char* names) {
   const int given = static_cast<int>(strnlen(names, kPlace - 1));
   int end = 0;
   if (const int refused = ::SPRnazB(names, given, &end); refused != 0) {
-    const char* text = BLAszu(::TabBla, -1, refused);
-    BLAD(text != nullptr ? text : "");
+    NAZodmowa(refused);
     return -1;
   }
   const std::string base(names, static_cast<size_t>(end));
@@ -182,6 +187,11 @@ int USTnazB(char* names) {
 int CZYTnazB() {
   char name[61];
   if (scanjw(name, 60) == 0) return -1;
+  // Typed in the memory code page: the name as every program writes it.
+  if (const int refused = ::NAZbazKod(name, static_cast<int>(sizeof name), wsklitM); refused != 0) {
+    NAZodmowa(refused);
+    return -1;
+  }
   std::memset(PTRB0, 0, 3 * kPlace);
   std::memcpy(PTRB0, name, std::strlen(name));
   return USTnazB(PTRB0);
