@@ -42,22 +42,6 @@ void makeCatalogue(const Sandbox& box) {
   ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
 }
 
-// The keys that type a UTF-8 text one character at a time.
-std::string typing(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    out += text[i] == ' ' ? std::string("\\SPAC") : text.substr(i, n);
-    out += ' ';
-    i += n;
-  }
-  return out;
-}
-
 // The number of the document the change log says was entered last.
 int32_t enteredLast(const Sandbox& box) {
   const std::string log = box.exists("kat.log") ? box.read("kat.log") : "";
@@ -93,7 +77,7 @@ const char* const kStored = "Nowak - Jan \"Lalka\" - \"x\" 'y' ...";
 TEST(TypedCharacters, TypographicOnesAreSavedAsTheirNearest) {
   Sandbox box;
   makeCatalogue(box);
-  const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 " + typing(kTyped) + "\\F8 \\F0 \\F0 \\F0");
+  const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 " + qeltest::typedUtf8(kTyped) + "\\F8 \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(r.bells, 0);
   const int32_t n = enteredLast(box);
@@ -106,7 +90,7 @@ TEST(TypedCharacters, OneWithoutACounterpartRingsTheBell) {
   makeCatalogue(box);
   // The euro sign and a Cyrillic letter: no byte of IBM Latin 2, no plain
   // counterpart.
-  const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 " + typing("a€b Ж c") + "\\F8 \\F0 \\F0 \\F0");
+  const RunResult r = box.run("QEL", {"bazospis"}, "\\ENTE \\F2 " + qeltest::typedUtf8("a€b Ж c") + "\\F8 \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(r.bells, 2);
   EXPECT_EQ(storedTitle(box, enteredLast(box)), "ab c");

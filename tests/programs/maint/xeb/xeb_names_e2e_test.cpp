@@ -49,22 +49,10 @@ void setUp(const Sandbox& box) {
   ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
 }
 
-// Typed one character at a time (UTF-8 aware).
-std::string typing(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    out += text.substr(i, n) + " ";
-    i += n;
-  }
-  return out;
-}
-
 // QEL started without a list opens the database typed (read-only, N) and
 // shows its main menu.
 bool opensTyped(const Sandbox& box, const std::string& name) {
-  const RunResult r = box.run("QEL", {}, typing(name) + "\\ENTE N");
+  const RunResult r = box.run("QEL", {}, qeltest::typedUtf8(name) + "\\ENTE N");
   return r.screen_contains("KONIEC PRACY");
 }
 
@@ -74,7 +62,7 @@ TEST(PolishName, MadeByNuxFoundByQelTypedInAnyCase) {
   // NUX asks the name at its start, with the keyboard's code page (IBM
   // Latin 2) in memory: record length S, code page W, field 245 with a.
   const RunResult made = box.run(
-      "NUX", {}, typing("Księgi") + "\\ENTE T S W 2 4 5 \\ENTE a \\ENTE \\ENTE \\ENTE \\ESC \\F0 \\ENTE");
+      "NUX", {}, qeltest::typedUtf8("Księgi") + "\\ENTE T S W 2 4 5 \\ENTE a \\ENTE \\ENTE \\ENTE \\ESC \\F0 \\ENTE");
   ASSERT_EQ(made.exit_code, 0) << made.screen_text();
   EXPECT_EQ(madeFiles(box), kKsiegi);
   for (const char* name : {"Księgi", "KSIĘGI", "księgi"}) EXPECT_TRUE(opensTyped(box, name)) << name;
@@ -85,7 +73,7 @@ TEST(PolishName, MadeByXebTypedAfterTheSourceIsOpenFoundByQel) {
   setUp(box);
   // The new name is typed once the source is open: the memory code page
   // is then the source's, not the keyboard's.
-  const RunResult made = box.run("XEB", {"kat"}, typing("Księgi") + "\\ENTE \\ENTE");
+  const RunResult made = box.run("XEB", {"kat"}, qeltest::typedUtf8("Księgi") + "\\ENTE \\ENTE");
   EXPECT_TRUE(made.screen_contains("Bazę założono")) << made.screen_text();
   EXPECT_EQ(madeFiles(box), kKsiegi);
   EXPECT_TRUE(opensTyped(box, "księgi"));
@@ -128,7 +116,7 @@ TEST(PolishName, ANameMazoviaCannotWriteIsRefused) {
   }
   Sandbox box;
   setUp(box);
-  const RunResult r = box.run("QEL", {}, typing("kař") + "\\ENTE");
+  const RunResult r = box.run("QEL", {}, qeltest::typedUtf8("kař") + "\\ENTE");
   EXPECT_TRUE(r.screen_contains(kRefused)) << r.screen_text();
 }
 
