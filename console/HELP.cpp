@@ -60,16 +60,6 @@ int HLPbla(int kind) {
   return -1;
 }
 
-std::string progDir() {
-  std::string prog = argvP ? argvP : "";
-  if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-  size_t bs = prog.rfind('\\');
-  size_t colon = prog.rfind(':');
-  if (bs != std::string::npos) return prog.substr(0, bs + 1);
-  if (colon != std::string::npos) return prog.substr(0, colon + 1) + "\\";
-  return "\\";
-}
-
 // The system help, opened in place: current directory, program directory,
 // root of the drive.
 int HLPotw1(const char* program) {
@@ -81,7 +71,7 @@ int HLPotw1(const char* program) {
   setPlace(helpt1, HLPnaz);
   FDhp = plat::open(HLPnaz, O_RDONLY);
   if (FDhp < 0) {
-    std::string inProg = progDir() + plain;
+    std::string inProg = KATprog() + plain;
     setPlace(helpt2, inProg);
     FDhp = plat::open(inProg, O_RDONLY);
   }

@@ -955,6 +955,13 @@ bool splitLabel(int p, char* label, char* password, int* after) {
 
 }  // namespace
 
+std::string KATprog() {
+  const std::string dir = plat::dos_dir(argvP ? argvP : "");
+  return dir.empty() ? std::string("\\") : dir;
+}
+
+bool NAZzKat(const char* name) { return name && (std::strchr(name, '\\') || std::strchr(name, '/')); }
+
 int MENUb1() {
   if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
@@ -963,21 +970,7 @@ int MENUb1() {
     return -1;
   }
   FDwe = plat::open(argvM, O_RDONLY);
-  if (FDwe < 0 && std::strchr(argvM, '\\') == nullptr) {
-    std::string prog = argvP ? argvP : "";
-    if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-    std::string dir;
-    size_t bs = prog.rfind('\\');
-    size_t colon = prog.rfind(':');
-    if (bs != std::string::npos) {
-      dir = prog.substr(0, bs + 1);
-    } else if (colon != std::string::npos) {
-      dir = prog.substr(0, colon + 1) + "\\";
-    } else {
-      dir = "\\";
-    }
-    FDwe = plat::open(dir + argvM, O_RDONLY);
-  }
+  if (FDwe < 0 && !NAZzKat(argvM)) FDwe = plat::open(KATprog() + argvM, O_RDONLY);
   if (FDwe < 0) {
     FDwe = -1;
     BLAN(360);
@@ -1243,7 +1236,13 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   return true;
 }
 
-// Path token: up to three paths into a group's area; returns the end.
+// The message that refused a database's name in the list (NAZbazKod), 0
+// none: the entry is then not applied, and only that message is shown.
+int g_nameRefused = 0;
+
+// Path token: up to three paths into a group's area; returns the end.  The
+// database's path is written in the list's code page (its letter, as the
+// labels are): its name is put in the form every program gives it.
 int pathToken(int p, unsigned char* area) {
   for (int which = 0; which < 3; ++which) {
     if (at(p) == '+') ++p;
@@ -1253,6 +1252,8 @@ int pathToken(int p, unsigned char* area) {
       ++p;
     }
     area[which * 100 + k] = 0;
+    if (which == 0 && g_nameRefused == 0)
+      g_nameRefused = NAZbazKod(reinterpret_cast<char*>(area), 100, wsklitO);
     if (which < 2 && at(p) == ' ' && at(p + 1) == '*') {
       p += 2;
       continue;
@@ -1268,6 +1269,7 @@ int MENUb9() {
   readList();
   std::memset(BUFOR, 0, 10000);
   MENbl = 0;
+  g_nameRefused = 0;
   if (NRba < 0 || NRba >= entryCount) return -1;
   if (wskmen != 1) {
     // The tables that options append to start anew with each application
@@ -1329,6 +1331,10 @@ int MENUb9() {
       MENUb9c(p);
       break;
     }
+  }
+  if (g_nameRefused != 0) {
+    BLAN(g_nameRefused);
+    return -2;
   }
   if (wskmen != 1 && argvD) {
     const char* b = std::strchr(argvD, '{');
@@ -1536,8 +1542,8 @@ int MENUb2() {
     } else {
       NRba = 0;
     }
-    if (MENUb9() != 0) {
-      BLAN(470);
+    if (const int applied = MENUb9(); applied != 0) {
+      if (applied == -1) BLAN(470);
     } else {
       char path1[101];
       std::memcpy(path1, BUFOR, 100);
@@ -1552,7 +1558,15 @@ int MENUb2() {
         NAZzew[k] = 0;
         return 0;
       }
-      if (r != -2) BLAN(295);
+      if (r >= 0) {
+        // The first of the three files that is missing, named as the
+        // entry's path built it.
+        const int missing = (r & 1) == 0 ? kNameBaz : (r & 2) == 0 ? kNameInd : kNameOrg;
+        const std::string t = MZ("nie ma zbioru ") + NAZkrot(reinterpret_cast<const char*>(BUFOR) + missing, 14);
+        EKRpri1(2300, t.c_str());
+        BLAN(295);
+        CLREKRi(23);
+      }
     }
     if (baz0) return -1;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/optionbits.h"
 
@@ -18,6 +19,14 @@ extern int argcM;
 extern const char* argvP;
 extern const char* argvM;
 extern const char* argvD;
+// The directory of the program's own file (argvP) in DOS form, ending in
+// "\", where its help and list files are looked for after the current
+// directory; the root "\" of the current drive when its path names none.
+std::string KATprog();
+// Whether a file name given to a program names a directory of its own ("\"
+// or "/" in it): such a name is tried only as given, never in the
+// program's directory.
+bool NAZzKat(const char* name);
 
 // ---- List state ------------------------------------------------------------
 extern char Has[13];       // access word of the list; empty: none
@@ -132,6 +141,8 @@ int MENUb2();
 int MENUb3();
 int MENUb5();
 int MENUb8b();
+// Applies entry NRba of the list: 0, -1 its line is malformed, -2 its
+// database's name was refused (NAZbazKod; the message shown).
 int MENUb9();
 // Normalises the list text t (NUL-terminated) in place; returns its length.
 int MENUb3n(unsigned char* t);

@@ -171,6 +171,24 @@ int byte_for(int codepage, char32_t ch) {
   return -1;
 }
 
+std::string typed_bytes(int codepage, char32_t ch) {
+  const int b = byte_for(codepage, ch);
+  if (b >= 0) return std::string(1, static_cast<char>(b));
+  // The typographic characters of texts pasted from elsewhere (web
+  // catalogues, word processors) that the DOS code pages lack.
+  static const struct {
+    char32_t ch;
+    const char* plain;
+  } kNearest[] = {
+      {0x2010, "-"},   {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+      {0x2212, "-"},   {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x00AB, "\""},
+      {0x00BB, "\""},  {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2026, "..."},
+  };
+  for (const auto& n : kNearest)
+    if (n.ch == ch) return n.plain;
+  return "";
+}
+
 void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);

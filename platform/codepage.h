@@ -15,6 +15,12 @@ char32_t glyph(int codepage, uint8_t byte);
 // the code page has no such character.
 int byte_for(int codepage, char32_t ch);
 
+// What a typed or pasted character becomes in the code page: its byte, or,
+// when the code page lacks it, its nearest plain counterpart (the dashes
+// as "-", the double quotes as '"', the single quotes as "'", the
+// ellipsis as "..."); "" when it has none.
+std::string typed_bytes(int codepage, char32_t ch);
+
 // Appends the UTF-8 bytes of a character.
 void append_utf8(std::string& out, char32_t ch);
 // Decode one UTF-8 sequence: its length, 0 when more bytes are needed, -1

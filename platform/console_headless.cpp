@@ -1,7 +1,8 @@
 // The headless console: cells in memory, keys from a file, a virtual clock.
 //
 //   QEL_KEYS    the key file (notation in keyfile.h); none: no keys at all
-//   QEL_SCREEN  where the screen dump goes at the end ("-" or unset: stdout)
+//   QEL_SCREEN  where the screen dump goes at the end ("-" or unset: stdout),
+//               followed by a line "bells: N", the bells the program rang
 //   QEL_FLUSHES when set, a file to which every flush (the program showing
 //               its screen without reading a key: the progress of a long
 //               pass) appends the screen dump as it stands, each followed
@@ -75,12 +76,13 @@ class HeadlessConsole : public ConsoleBackend {
       std::fclose(f);
     }
   }
-  void bell() override {}
+  void bell() override { ++bells_; }
 
   bool key_waiting() override {
     load();
-    if (pending_second_) return true;
+    if (!pending_.empty()) return true;
     if (take_pauses()) return true;
+    take_bells();
     if (!keys_.empty() && (keys_.front().typeahead || idle_ms_ >= kIdleArrival)) return true;
     if (keys_.empty() && idle_ms_ >= kIdleArrival) {
       if (closed_input_key() != 0 && closed_reads_ < kClosedInputReads) return true;
@@ -94,11 +96,13 @@ class HeadlessConsole : public ConsoleBackend {
 
   int read_byte() override {
     load();
-    if (pending_second_) {
-      pending_second_ = false;
-      return second_;
+    if (!pending_.empty()) {
+      const int b = pending_.front();
+      pending_.pop_front();
+      return b;
     }
     if (take_pauses()) return -1;
+    take_bells();
     if (keys_.empty()) {
       // No key can come any more: the key the program asked for in that
       // case, a bounded number of times.
@@ -111,11 +115,9 @@ class HeadlessConsole : public ConsoleBackend {
     QueuedKey k = keys_.front();
     keys_.pop_front();
     clock_ms_ += 1000;
-    if (k.key.count == 2) {
-      pending_second_ = true;
-      second_ = k.key.bytes[1];
-      return 0;
-    }
+    // The key's bytes one after another: an extended key's prefix 0 and
+    // code, or the bytes a typed character stands for.
+    for (int i = 1; i < k.key.count; ++i) pending_.push_back(k.key.bytes[i]);
     return k.key.bytes[0];
   }
 
@@ -134,6 +136,8 @@ class HeadlessConsole : public ConsoleBackend {
 
   void end() override {
     std::string dump = screen_dump();
+    // The bells the program rang, for the tests.
+    dump += "bells: " + std::to_string(bells_) + "\n";
     const char* path = std::getenv("QEL_SCREEN");
     if (!path || !*path || std::string(path) == "-") {
       std::fwrite(dump.data(), 1, dump.size(), stdout);
@@ -175,6 +179,15 @@ class HeadlessConsole : public ConsoleBackend {
     return stop_requested() != 0;
   }
 
+  // The typed characters at the front of the keys that stand for nothing
+  // in the code page: each rings the bell, as on a terminal, and is gone.
+  void take_bells() {
+    while (!keys_.empty() && keys_.front().key.bell) {
+      keys_.pop_front();
+      bell();
+    }
+  }
+
   void load() {
     if (loaded_) return;
     loaded_ = true;
@@ -188,11 +201,11 @@ class HeadlessConsole : public ConsoleBackend {
 
   bool loaded_ = false;
   std::deque<QueuedKey> keys_;
-  bool pending_second_ = false;
-  int second_ = 0;
+  std::deque<uint8_t> pending_;  // the rest of the key being read
   long long clock_ms_ = 0;
   long long idle_ms_ = 0;  // slept since the last key was read
   int closed_reads_ = 0;   // reads answered with the closed-input key
+  int bells_ = 0;          // the bells rung
 };
 
 }  // namespace

@@ -126,6 +126,9 @@ class TerminalConsole : public ConsoleBackend {
         used = decode_terminal_key(raw_.data(), raw_.size(), false, keyboard_codepage(), extra_, &key);
       }
       raw_.erase(raw_.begin(), raw_.begin() + static_cast<long>(used));
+      // A character with no counterpart in the code page is not lost
+      // silently: the bell says it was not taken.
+      if (key.bell) bell();
       for (int i = 0; i < key.count; ++i) ready_.push_back(key.bytes[i]);
     }
     int b = ready_.front();

@@ -288,9 +288,22 @@ int dos_chdir(const std::string& path) {
   return 0;
 }
 
-std::string base_name(const std::string& path) {
-  size_t p = path.find_last_of("/\\:");
-  return p == std::string::npos ? path : path.substr(p + 1);
+std::string base_name(const std::string& path) { return path.substr(dir_length(path.data(), path.size())); }
+
+size_t dir_length(const char* path, size_t n) {
+  size_t d = 0;
+  for (size_t i = 0; i < n && path[i]; ++i)
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') d = i + 1;
+  return d;
+}
+
+std::string dir_part(const std::string& path) { return path.substr(0, dir_length(path.data(), path.size())); }
+
+std::string dos_dir(const std::string& path) {
+  // A Linux absolute path in its DOS form; a relative one stays relative.
+  std::string dir = dir_part(!path.empty() && path[0] == '/' ? to_dos(path) : path);
+  if (!dir.empty() && dir.back() == ':') dir += '\\';
+  return dir;
 }
 
 namespace {

@@ -49,6 +49,17 @@ std::string real_path(const std::string& path);
 
 // The last component of a DOS or Linux path ("" when it ends in a separator).
 std::string base_name(const std::string& path);
+// The length of the directory part of the first n bytes of a DOS or Linux
+// path: up to and including its last "\", "/" or ":" (0 when it has none).
+// Every split of a path into its directory and its name goes through here,
+// so that "/" is taken as "\" is.
+size_t dir_length(const char* path, size_t n);
+// The directory part of a DOS or Linux path ("" when it has none).
+std::string dir_part(const std::string& path);
+// The directory of a program's path: an absolute Linux path in its DOS form,
+// any other path as it is; ending in its separator (a drive alone, "C:",
+// gives its root "C:\"); "" when the path names no directory.
+std::string dos_dir(const std::string& path);
 
 // Whether a file name matches a DOS wildcard pattern, letters compared
 // without regard to case (ASCII): the name and the pattern are each split

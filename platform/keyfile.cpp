@@ -107,7 +107,8 @@ int bracket_form(const std::string& raw, Key* k) {
     char* end = nullptr;
     long v = std::strtol(n.c_str() + 1, &end, 16);
     if (*end || v < 0 || v > 255) return 0;
-    *k = Key::ch(static_cast<uint8_t>(v));
+    // A byte as a terminal sends it: 0 is Ctrl+Space, never a prefix.
+    *k = v == 0 ? byte_key(0) : Key::ch(static_cast<uint8_t>(v));
     return 1;
   }
   if (mod == 0 && n.size() >= 2 && n[0] == 'E') {
@@ -169,8 +170,8 @@ std::vector<QueuedKey> parse_key_file(const std::string& text, int keyboard_code
       ++i;
       continue;
     }
-    int byte = byte_for(keyboard_codepage, ch);
-    if (byte >= 0) push(Key::ch(static_cast<uint8_t>(byte)));
+    // As typed on a terminal: the nearest counterpart, or the bell.
+    push(Key::typed(typed_bytes(keyboard_codepage, ch)));
     i += static_cast<size_t>(len);
   }
   return out;

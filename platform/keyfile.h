@@ -3,7 +3,8 @@
 // The notation is that of the programs' key scripts, plus forms for keys a
 // key script cannot write:
 //   - every character that is not a blank, a line end or in a comment is
-//     one key (UTF-8 letters are converted to the keyboard code page);
+//     one key (UTF-8 characters are converted to the keyboard code page as
+//     a terminal's are: the nearest counterpart, or the bell);
 //   - ";" starts a comment to the end of the line;
 //   - "\" starts a key name that runs to the next blank or line end, compared
 //     upper-cased on its first four characters:
@@ -19,7 +20,8 @@
 //       \<F11> \<S-F12> \<C-F11> \<A-F12>  any F-key 1..12 with a modifier
 //       \<C-INS> \<C-DEL> \<C-TAB>, \<A-HOME> \<A-UP> \<A-PGUP> \<A-LEFT>
 //       \<A-RIGHT> \<A-END> \<A-DOWN> \<A-PGDN> \<A-INS> \<A-DEL>
-//       \<xHH>        one raw byte, hexadecimal
+//       \<xHH>        one raw byte, hexadecimal; 00 is Ctrl+Space (a blank),
+//                     never the prefix of an extended key
 //       \<eNN>        the prefix 0 and the extended code NN (decimal)
 //       \<ahead> ... \</ahead>   the keys between are type-ahead: typed before
 //                     the program asked, so its "key waiting?" polls see them

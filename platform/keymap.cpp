@@ -4,6 +4,8 @@
 
 namespace plat {
 
+Key byte_key(uint8_t b) { return Key::ch(b == 0x7F ? 8 : b == 0 ? ' ' : b); }
+
 uint8_t alt_scan(char c) {
   static const char* kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static const uint8_t kFirst[3] = {16, 30, 44};
@@ -138,7 +140,7 @@ size_t decode_terminal_key(const uint8_t* p, size_t n, bool complete, int keyboa
   uint8_t b = p[0];
   if (b != 0x1B) {
     if (b < 0x80) {
-      *key = Key::ch(b == 0x7F ? 8 : b);
+      *key = byte_key(b);
       return 1;
     }
     char32_t ch;
@@ -148,8 +150,7 @@ size_t decode_terminal_key(const uint8_t* p, size_t n, bool complete, int keyboa
       return 1;  // a cut-off sequence: dropped
     }
     if (len < 0) return 1;
-    int byte = byte_for(keyboard_codepage, ch);
-    if (byte >= 0) *key = Key::ch(static_cast<uint8_t>(byte));
+    *key = Key::typed(typed_bytes(keyboard_codepage, ch));
     return static_cast<size_t>(len);
   }
 

@@ -35,16 +35,36 @@ constexpr uint8_t kAlt1 = 120;      // Alt+1..Alt+9, Alt+0: 120..129
 constexpr uint8_t kAltMinus = 130, kAltEquals = 131;
 }  // namespace scan
 
-// A key: one byte, or two (0 and the extended code).
+// A key: one byte, or two (0 and the extended code), delivered in this
+// order; a typed character may also stand for up to three bytes ("..." for
+// the ellipsis), or for none with the bell (a character the code page has
+// no counterpart for).
 struct Key {
-  uint8_t bytes[2] = {0, 0};
+  uint8_t bytes[3] = {0, 0, 0};
   uint8_t count = 0;
+  bool bell = false;
   static Key ch(uint8_t c) { Key k; k.bytes[0] = c; k.count = 1; return k; }
   static Key ext(uint8_t code) { Key k; k.bytes[1] = code; k.count = 2; return k; }
+  // The bytes of a typed character (typed_bytes, codepage.h): at most
+  // three; none rings the bell.
+  static Key typed(const std::string& s) {
+    Key k;
+    for (char c : s)
+      if (k.count < 3) k.bytes[k.count++] = static_cast<uint8_t>(c);
+    k.bell = k.count == 0;
+    return k;
+  }
   bool operator==(const Key& o) const {
-    return count == o.count && bytes[0] == o.bytes[0] && bytes[1] == o.bytes[1];
+    return count == o.count && bell == o.bell && bytes[0] == o.bytes[0] && bytes[1] == o.bytes[1] &&
+           bytes[2] == o.bytes[2];
   }
 };
+
+// The key a single byte below 128 from a terminal stands for: DEL (127) is
+// Backspace, NUL (Ctrl+Space) a blank, as a PC keyboard gives it; any other
+// byte itself.  A byte from the terminal is never the prefix 0 of an
+// extended key, so the key after Ctrl+Space stays what it is.
+Key byte_key(uint8_t b);
 
 // The extended code of Alt+letter or Alt+digit (a-z, A-Z, 0-9, '-', '='),
 // 0 when there is none.
@@ -61,8 +81,9 @@ using SequenceTable = std::vector<std::pair<std::string, Key>>;
 // Returns the number of bytes used (> 0), or 0 when the bytes so far are the
 // start of a longer sequence and more may still come (`complete` false).
 // With `complete` true every byte is decided: a lone ESC is the Esc key.
-// Typed UTF-8 letters become bytes of the keyboard code page (letters it
-// lacks are dropped: the key has count 0).
+// Typed UTF-8 characters become bytes of the keyboard code page, or their
+// nearest counterpart (typed_bytes); one with none is a key of no bytes
+// with the bell.
 size_t decode_terminal_key(const uint8_t* p, size_t n, bool complete, int keyboard_codepage,
                            const SequenceTable& extra, Key* key);
 

@@ -18,12 +18,17 @@ extern char** environ;
 namespace plat {
 
 std::string program_path(const char* argv0) {
-  const std::string given = argv0 ? argv0 : "";
-  if (given.find('/') != std::string::npos) return given;
+  // The running executable, not the name it was called by: a relative name
+  // or one through a link says nothing of where the program lies once it
+  // is put in DOS form against the start directory.
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return given;
-  return std::string(self, static_cast<size_t>(n));
+  if (n > 0 && self[0] == '/') return std::string(self, static_cast<size_t>(n));
+  const std::string given = argv0 ? argv0 : "";
+  if (given.empty() || given[0] == '/' || given.find('/') == std::string::npos) return given;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return given;
+  return std::string(cwd) + "/" + given;
 }
 
 void record_spawn(const std::vector<std::string>& argv) {

@@ -25,10 +25,12 @@ int run_script(const std::string& path, const std::vector<std::string>& args);
 // recorded), -1 when it could not.
 int view_text(const std::string& path);
 
-// The path of the running program as a DOS program saw it in its argv[0],
-// always naming the program's directory: argv0 itself when it holds a "/",
-// else (a program found through PATH) the program's own file; argv0 when
-// that cannot be read.
+// The absolute Linux path of the running program's own file, whose
+// directory holds the program's help and list files however the program was
+// started: by a relative path ("build/bin/QEL", "../bin/QEL"), through a
+// link to its folder or to itself, or found through PATH.  When the system
+// cannot tell (no /proc), argv0 made absolute against the current directory
+// when it holds a "/", else argv0 itself.
 std::string program_path(const char* argv0);
 
 // Every program started through this layer is also recorded, one line per

@@ -216,10 +216,12 @@ int CZYTnazW(int kind) {
       return -1;
     }
   } else {
-    // The name up to its extension dot; one that no database can have is
-    // refused, never cut into another.
+    // The name (typed in the memory code page) in the form of every
+    // database name, up to its extension dot; one that no database can
+    // have is refused, never cut into another.
     int length = 0;
-    const int refused = SPRnazB(answer, static_cast<int>(std::strlen(answer)), &length);
+    int refused = NAZbazKod(answer, static_cast<int>(sizeof answer), wsklitM);
+    if (refused == 0) refused = SPRnazB(answer, static_cast<int>(std::strlen(answer)), &length);
     if (refused != 0) return BLAN(refused);
     const std::string name(answer, static_cast<size_t>(length));
     std::memset(nb, 0, 300);

@@ -266,9 +266,11 @@ int reportOpen(int slot, int code, bool closeSlot) {
     case ST_READONLY: BLAN(5); break;
     case ST_NOSLOT: BLAN(10); break;
     case ST_OSERR: {
-      // The system's text for the failure, shown where the operator sees it.
-      std::string t = MZ("NIE MOŻNA OTWORZYĆ BAZY: ");
-      t += std::strerror(err);
+      // What the system refused, in Polish, and the file it refused: the
+      // path as the name built it, so that a wrong one in the list shows.
+      const std::string t = MZ("NIE MOŻNA OTWORZYĆ BAZY: ") + BLAsys(err);
+      const std::string p = MZ("zbiór: ") + NAZkrot(g_openPath[file >= 1 && file <= 3 ? file : 1], 7);
+      EKRpri1(2200, p.c_str());
       EKRpri1(2300, t.c_str());
       GETesc(0);
       break;
@@ -884,12 +886,11 @@ std::string NUXnazwa() {
 bool NUXtrwa() { return plat::exists(NUXnazwa()); }
 
 int SemaNaz() {
-  int n = static_cast<int>(std::strlen(NAZbaz));
-  int p = 0;
-  for (int i = 0; i < n; ++i)
-    if (NAZbaz[i] == '\\' || NAZbaz[i] == ':') p = i + 1;
+  // The directory ends at the last "\\", "/" or ":": a Linux path keeps its
+  // lock beside it, written the same way.
+  const int p = static_cast<int>(plat::dir_length(NAZbaz, sizeof NAZbaz));
   std::string s(NAZbaz, static_cast<size_t>(p));
-  s += "TMP\\";
+  s += p > 0 && NAZbaz[p - 1] == '/' ? "TMP/" : "TMP\\";
   s.append(NAZbaz + p);
   std::snprintf(ROBtmp, sizeof ROBtmp, "%s", s.c_str());
   return p + 4;
@@ -903,6 +904,7 @@ int SemaNrB() {
 
 int SemaO(int quiet) {
   for (;;) {
+    int err = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
       int h = takeLockFile(ROBtmp);
       if (h >= 0) {
@@ -916,10 +918,17 @@ int SemaO(int quiet) {
         BLAwewy();
         return -1;
       }
+      err = errno;
       if (KONczy() != 0) return -1;
       if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
       plat::sleep_ms(100);
       CLREKRi(23);
+    }
+    // Not held by another workstation: the lock cannot be made there at
+    // all (no TMP folder, no rights), and the path says where.
+    if (err != EEXIST) {
+      EKRpri1(2100, (MZ("Nie można założyć blokady: ") + BLAsys(err)).c_str());
+      EKRpri1(2200, NAZkrot(ROBtmp, 0).c_str());
     }
     if (quiet) {
       BLAN(1265);

@@ -304,6 +304,9 @@ int SemaNr(int op);
 // (or locks off; SemaNr(1) releases it), -1 held elsewhere.
 int SemaNrProba();
 int SemaNrB();
+// The path of the lock folder in ROBtmp: NAZbaz's directory (up to its last
+// "\\", "/" or ":"), "TMP" and a separator, then NAZbaz's name; the position
+// of the name.
 int SemaNaz();
 
 // Hook, defined by each program: called when slot 0's structure and mask 0

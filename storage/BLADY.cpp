@@ -314,6 +314,7 @@ const char* const TabBla[] = {
     MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
     MZ("1415 Nazwa bazy dłuższa niż 45 znaków"),
     MZ("1420 Nazwa katalogu bazy nie może zawierać kropki"),
+    MZ("1425 W nazwie bazy jest znak, którego nie ma w kodzie Mazovia"),
     MZ("1440 Baza jest w innym kodzie niż podany"),
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
@@ -408,6 +409,29 @@ int BlaMov(int position, const char* text) {
   std::memcpy(ROBtmp + position, text, static_cast<size_t>(n));
   ROBtmp[position + n] = 0;
   return position + n;
+}
+
+std::string BLAsys(int err) {
+  switch (err) {
+    case ENOENT: return MZ("nie ma takiego zbioru lub katalogu");
+    case ENOTDIR: return MZ("nie ma takiego katalogu");
+    case EACCES:
+    case EPERM: return MZ("brak uprawnień do zbioru");
+    case EROFS: return MZ("dysk tylko do odczytu");
+    case EISDIR: return MZ("to jest katalog, nie zbiór");
+    case EMFILE:
+    case ENFILE: return MZ("za dużo otwartych zbiorów");
+    case ENAMETOOLONG: return MZ("za długa nazwa zbioru");
+    case ENOSPC: return MZ("brak miejsca na dysku");
+    case EIO: return MZ("błąd odczytu lub zapisu dysku");
+    default: return MZ("błąd systemu nr ") + std::to_string(err);
+  }
+}
+
+std::string NAZkrot(const std::string& path, int n, int width) {
+  const size_t room = width > n + 3 ? static_cast<size_t>(width - n) : 3;
+  if (path.size() <= room) return path;
+  return "..." + path.substr(path.size() - (room - 3));
 }
 
 int BLAwewyL = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The message texts, by ascending number; an entry beginning with 'q' ends
 // the table.
@@ -45,6 +46,13 @@ int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
 int BLAwewy();
+// The system's error number err said in Polish (Mazovia), for the reports
+// that name a file the system refused: "nie ma takiego zbioru" and the like,
+// "błąd systemu nr N" for a number without its own text.
+std::string BLAsys(int err);
+// A path fitted into a screen row of width columns after a text of n: as
+// it is when it fits, else "..." and its end (the name of the file).
+std::string NAZkrot(const std::string& path, int n, int width = 79);
 // The failed writes and reads BLAwewy has reported in this run: a program
 // that ends after one does not end with 0 (QEL ends with 5, as after the
 // fatal stop), so that a batch file can tell that something was not saved.

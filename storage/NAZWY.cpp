@@ -14,6 +14,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
@@ -81,10 +82,42 @@ int CZYTnazB(int row, int col) {
   }
   if (n <= 0) return -1;
   if (nb[n - 1] == '?') return 0;
+  // Typed in the memory code page: the name as every program writes it.
+  if (const int refused = NAZbazKod(nb, kNameInd, wsklitM); refused != 0) {
+    BLAN(refused);
+    return -2;
+  }
   return USTnazB(wskmen);
 }
 
 // ------------------------------------------------------ building paths
+
+int NAZbazKod(char* path, int cap, int from) {
+  constexpr int kMsgNotMazovia = 1425;  // "W nazwie bazy jest znak spoza kodu Mazovia"
+  constexpr int kMazovia = 0;
+  const size_t n = strnlen(path, static_cast<size_t>(cap));
+  const size_t start = plat::dir_length(path, n);
+  const auto* p = reinterpret_cast<const uint8_t*>(path);
+  std::string name;
+  for (size_t i = start; i < n;) {
+    char32_t ch = p[i];
+    int len = 1;
+    if (from == kNameUtf8) {
+      len = plat::decode_utf8(p + i, n - i, &ch);
+      if (len <= 0) return kMsgNotMazovia;
+    } else if (p[i] >= 0x80) {
+      ch = plat::glyph(from, p[i]);
+    }
+    const int b = plat::byte_for(kMazovia, ch);
+    if (b < 0) return kMsgNotMazovia;
+    // The Polish letters by the table (Mazovia lower to upper).
+    name += static_cast<char>(b < 0x80 ? b : WGtab(b, 3, 4, 0));
+    i += static_cast<size_t>(len);
+  }
+  std::memcpy(path + start, name.data(), name.size());
+  path[start + name.size()] = 0;
+  return 0;
+}
 
 int SPRnazB(const char* name, int n, int* length) {
   const int dot = extensionDot(name, n);
@@ -135,9 +168,7 @@ int USTnazB2(int where) {
   const char* baz = nb + kNameBaz;
   int dot = extensionDot(baz, 100);
   if (dot < 0) return -1;
-  int nameStart = 0;
-  for (int k = 0; k < dot; ++k)
-    if (baz[k] == '\\' || baz[k] == ':') nameStart = k + 1;
+  const int nameStart = static_cast<int>(plat::dir_length(baz, static_cast<size_t>(dot)));
 
   const int end = fieldEnd(where);
   std::string out;
@@ -157,7 +188,7 @@ int USTnazB2(int where) {
       dir[0] = static_cast<char>(moved);
       dir[1] = ':';
     }
-    if (dir.back() != '\\') dir += '\\';
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     out = dir;
     out.append(baz + nameStart, static_cast<size_t>(dot + 1 - nameStart));
   }

@@ -23,7 +23,8 @@ constexpr int kNameListAt = 280;
 int CLRbuf();
 // Reads a database name at the screen position: -3 only "?" was typed, -2
 // the name began with a backslash or was refused, -1 empty input, 0 the
-// name ends with "?", else the existence mask of USTnazB.
+// name ends with "?", else the existence mask of USTnazB.  The name typed
+// (in the memory code page) is put in the form of NAZbazKod.
 int CZYTnazB(int row, int col);
 // Builds the three paths from the name in the name buffer (keep: leave
 // NAZbaz as it is).  1 + 2 + 4 for the .baz, .ind and .org that exist;
@@ -39,6 +40,22 @@ int USTnazB(int keep);
 // name).  Such a name is never cut into the name of another database in
 // another place.
 int SPRnazB(const char* name, int n, int* length);
+// The one rule for the name of a database, whatever program takes it and
+// wherever it comes from (typed, the command line, a database list): the
+// name (the path's part after its last "\\", "/" or ":") is put in Mazovia,
+// the code page of the programs' own texts, and its letters outside ASCII
+// are upper-cased by the code-page table (ASCII letters are matched
+// without regard to case wherever a file is looked for, and the block
+// files are named in capitals), so that one name always finds the same
+// files.  The directory part is left as it is.
+//
+// from: the code page the name is written in (0-3, as CodePageId), or
+// kNameUtf8 for the command line.  Converts the NUL-terminated path in
+// place within cap bytes: 0, or the message that refuses the name, 1425
+// when a character of it has no place in Mazovia (or is not UTF-8); the
+// path is then left as it was.
+constexpr int kNameUtf8 = -1;
+int NAZbazKod(char* path, int cap, int from);
 // Builds the path at offset 100 or 200; the offset of its extension dot,
 // where the caller writes the extension, or -1 when it would not fit.
 int USTnazB2(int where);

@@ -76,11 +76,21 @@ int CONNAZ(const char* name) {
         continue;
       }
       if (c == '.' && nm.compare(i, 3, "..\\") == 0) {
-        // Drop the last directory, never the drive's root.
-        if (path.size() > 3 && path.back() == '\\') path.pop_back();
-        size_t cut = path.find_last_of('\\');
-        if (cut == std::string::npos || cut < 2) cut = 2;
-        path.resize(cut + 1);
+        if (path.size() <= 3) {
+          // Above the root of a drive that stands for a Linux folder (D:,
+          // the folder the program started in): that folder's parent, in
+          // the DOS form of the drive that holds it.
+          const std::string linux = plat::drive_dir(path[0]);
+          const size_t up = linux.find_last_of('/');
+          if (linux.size() > 1 && up != std::string::npos) {
+            path = plat::to_dos(up == 0 ? std::string("/") : linux.substr(0, up));
+            if (path.back() != '\\') path += '\\';
+          }
+        } else {
+          // Drop the last directory.
+          if (path.back() == '\\') path.pop_back();
+          path.resize(path.find_last_of('\\') + 1);
+        }
         i += 3;
         continue;
       }

@@ -41,14 +41,6 @@ int report(int kind) {
   return 0;
 }
 
-// The directory of the program's path, ending in "\" (or "" when none).
-std::string programDir(const char* program) {
-  std::string p = program ? program : "";
-  if (p.find('/') != std::string::npos) p = plat::to_dos(p);
-  const size_t cut = p.find_last_of("\\:");
-  return cut == std::string::npos ? "" : p.substr(0, cut + 1);
-}
-
 int hexDigit(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -152,7 +144,7 @@ int HLPotw(const char* name, int which) {
     HLPkon();
     HELP.count = 0;
     const std::string file = HLPplik();
-    const std::string places[3] = {file, programDir(name) + file, "\\" + file};
+    const std::string places[3] = {file, plat::dos_dir(name ? name : "") + file, "\\" + file};
     for (const std::string& p : places) {
       FDhp = plat::open(p, O_RDONLY);
       if (FDhp >= 0) break;

@@ -23,6 +23,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "storage/NAZWY.h"
 #include "storage/VER.h"
 #include "storage/ascii.h"
 
@@ -602,8 +603,11 @@ bool nameInto(int p, int e, char* place) {
   return true;
 }
 
+// A database's name in the entry was refused (its message shown).
+bool g_nameRefused = false;
+
 // One database's tokens from p: mask, index, names.  Returns the position
-// after its last name, -1 malformed.
+// after its last name, -1 malformed or its name refused (g_nameRefused).
 int databaseTokens(int p, int db) {
   int e = tokenEnd(p);
   if (isDigit(at(p))) {
@@ -620,6 +624,13 @@ int databaseTokens(int p, int db) {
   }
   char* base = PTRB0 + (db ? 300 : 0);
   if (!nameInto(p, e, base)) return -1;
+  // Written in the list's code page, as the labels: the name in the form
+  // every program gives a database's name.
+  if (const int refused = ::NAZbazKod(base, 100, wsklitO); refused != 0) {
+    NAZodmowa(refused);
+    g_nameRefused = true;
+    return -1;
+  }
   for (int k = 1; k <= 2 && at(e) == ' ' && at(e + 1) == '*'; ++k) {
     p = e + 2;
     e = tokenEnd(p);
@@ -686,8 +697,10 @@ int MENUb9() {
     p = e;
   }
   // 5. books, then readers
+  g_nameRefused = false;
   e = databaseTokens(p, 0);
   if (overflowAt) return -2;
+  if (g_nameRefused) return -3;
   if (e < 0) return -1;
   if (endCh(at(e)) && at(e) != ' ') {
     if (NazwaP[0] != '6' && std::strcmp(NazwaP + 1, "LAX") == 0) {
@@ -702,6 +715,7 @@ int MENUb9() {
   p = e;
   e = databaseTokens(p, 1);
   if (overflowAt) return -2;
+  if (g_nameRefused) return -3;
   if (e < 0) return -1;
 second:
   // 6. the second argument
@@ -725,13 +739,7 @@ int lineEnd(const unsigned char* t, int n, int p) {
 int openList() {
   if (!argvM || !argvM[0]) return -1;
   int fd = plat::open(argvM, O_RDONLY);
-  if (fd < 0 && std::strchr(argvM, '\\') == nullptr) {
-    std::string prog = argvP ? argvP : "";
-    if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-    size_t bs = prog.rfind('\\');
-    std::string dir = bs != std::string::npos ? prog.substr(0, bs + 1) : "\\";
-    fd = plat::open(dir + argvM, O_RDONLY);
-  }
+  if (fd < 0 && !NAZzKat(argvM)) fd = plat::open(KATprog() + argvM, O_RDONLY);
   return fd;
 }
 

@@ -119,7 +119,8 @@ extern int MenNaz3;  // total length of the records in bytes (12 each)
 // choice ended.
 int MENU0b();
 // Parses the highlighted entry: 0, -1 malformed (reported by the caller),
-// -2 refused with its column already shown.
+// -2 refused with its column already shown, -3 a database's name refused
+// (its message shown).
 int MENUb9();
 // One option group at position p of the entry's text; returns the position
 // after it (p itself when there is no group there).

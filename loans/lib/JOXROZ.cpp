@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "loans/lib/JOXBLA.h"
@@ -137,6 +138,11 @@ int scanjwl2(int flag) {
   }
 }
 
+void NAZodmowa(int message) {
+  const char* text = BLAszu(::TabBla, -1, message);
+  BLAD(text != nullptr ? text : "");
+}
+
 int USTnazB(char* names) {
   if (!names) names = PTRB0;
   // The database path up to its extension dot, checked as the catalogue
@@ -145,13 +151,11 @@ int USTnazB(char* names) {
   const int given = static_cast<int>(strnlen(names, kPlace - 1));
   int end = 0;
   if (const int refused = ::SPRnazB(names, given, &end); refused != 0) {
-    const char* text = BLAszu(::TabBla, -1, refused);
-    BLAD(text != nullptr ? text : "");
+    NAZodmowa(refused);
     return -1;
   }
   const std::string base(names, static_cast<size_t>(end));
-  size_t cut = base.find_last_of("\\:");
-  const std::string file = cut == std::string::npos ? base : base.substr(cut + 1);
+  const std::string file = plat::base_name(base);
   const char drive = base.size() > 1 && base[1] == ':' ? base[0] : plat::current_drive();
   std::string made[3];
   made[0] = base + ".baz";
@@ -166,7 +170,7 @@ int USTnazB(char* names) {
       const int shift = (dir[0] == '+' ? 1 : -1) * (dir[1] - '0');
       dir = std::string(1, static_cast<char>(drive + shift)) + ":" + dir.substr(2);
     }
-    if (dir.back() != '\\') dir += '\\';
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     made[k] = dir + file + kExt[k];
   }
   for (const std::string& m : made)
@@ -183,6 +187,11 @@ int USTnazB(char* names) {
 int CZYTnazB() {
   char name[61];
   if (scanjw(name, 60) == 0) return -1;
+  // Typed in the memory code page: the name as every program writes it.
+  if (const int refused = ::NAZbazKod(name, static_cast<int>(sizeof name), wsklitM); refused != 0) {
+    NAZodmowa(refused);
+    return -1;
+  }
   std::memset(PTRB0, 0, 3 * kPlace);
   std::memcpy(PTRB0, name, std::strlen(name));
   return USTnazB(PTRB0);

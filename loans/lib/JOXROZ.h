@@ -45,6 +45,9 @@ int scanjwl2(int flag);
 // 4 .org; -1 (message 665, the buffer unchanged) when a name would not fit
 // in its 100 bytes.
 int USTnazB(char* names = nullptr);
+// Shows the catalogue programs' message that refused a database's name
+// (SPRnazB, NAZbazKod: a number of their table) as a loans message.
+void NAZodmowa(int message);
 // Reads a database name (60 characters) at the cursor into the name buffer
 // and builds its names: USTnazB's result, -1 when nothing was typed.
 int CZYTnazB();

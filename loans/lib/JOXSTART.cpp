@@ -27,6 +27,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "platform/process.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
 #include "storage/VER.h"
@@ -41,7 +42,11 @@ bool STAnic(int argc, char** argv) {
 
 Start STAstart(int argc, char** argv, const char* program) {
   argcM = argc;
-  argvP = argv[0];
+  // The program's own file, beside which its help and list files lie,
+  // however it was started.
+  static std::string self;
+  self = plat::program_path(argv[0]);
+  argvP = self.c_str();
   argvM = argv[1];
   argvD = argc > 2 ? argv[2] : nullptr;
   NAZprog(program);

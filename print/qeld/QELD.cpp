@@ -151,7 +151,7 @@ void normalise() {
   if (printer < 0 || printer > 3) printer = 4;
   DRDY = printer == 3 ? 1 : 2;
   const std::string dbTrim = trimmed(db);
-  g_wyj = SCIEZKA(dbTrim.substr(dbTrim.find_last_of('\\') + 1) + (printer == 3 ? ".TEX" : ".PRN"));
+  g_wyj = SCIEZKA(plat::base_name(dbTrim) + (printer == 3 ? ".TEX" : ".PRN"));
   DMsposob = number(DMparT[kParMode]);
   if (DMsposob < 0 || DMsposob > 3) DMsposob = 0;
   if (DMsposob == 2 || DMsposob == 3) {
@@ -187,10 +187,9 @@ void findFormat() {
   std::string path = SCIEZKA(DMformN);
   if (!plat::exists(path)) {
     const char* dir = std::getenv("QELDFORM");
-    const std::string db = trimmed(DMparT[kParDatabase]);
-    const size_t cut = db.find_last_of("\\:");
+    const std::string db = plat::dir_part(trimmed(DMparT[kParDatabase]));
     if (dir) path = std::string(dir) + "\\" + DMformN;
-    else path = cut == std::string::npos ? std::string() : db.substr(0, cut + 1) + DMformN;
+    else path = db.empty() ? std::string() : db + DMformN;
   }
   if (path.empty() || !plat::exists(path)) {
     DMpri("\nJD,%s", DMformN.c_str());
@@ -209,8 +208,7 @@ void openDatabase() {
   // one where a format may keep its own.
   for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchronBaza(reinterpret_cast<const char*>(BUFOR) + at);
   const std::string baz = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
-  const size_t cut = baz.find_last_of("\\:");
-  DMkatBazy(cut == std::string::npos ? std::string() : baz.substr(0, cut + 1));
+  DMkatBazy(plat::dir_part(baz));
   wskop1 = wskop2 = 'r';
   if (OTWbaz0(0, 'r', 'r', 'r') != 0) startFailure("nie mozna otworzyc bazy");
   if (CZYTopi(0, 0) != 0) {
@@ -230,9 +228,7 @@ void prepareSelection() {
     std::memcpy(DMindSym, OPIind.e[OPIindI.index[pos]].symbol, 2);
   } else if (DMsposob == 2) {
     if (!name.empty() && name[0] == '*') {
-      const std::string db = trimmed(DMparT[kParDatabase]);
-      const size_t cut = db.find_last_of("\\:");
-      name = (cut == std::string::npos ? std::string() : db.substr(0, cut + 1)) + name.substr(1);
+      name = plat::dir_part(trimmed(DMparT[kParDatabase])) + name.substr(1);
     }
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name.c_str());
     DAJAREB(1, 1);

@@ -14,6 +14,7 @@
 #include "document/BUFOR.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXzam.h"
 #include "retrieval/NUXF.h"
@@ -435,10 +436,9 @@ int runPlan(Plan& p) {
 int NUXlock::take() {
   // The lock lives in the directory TMP beside the database.
   SemaNaz();
-  std::string dir(ROBtmp);
-  const size_t slash = dir.find_last_of('\\');
-  if (slash != std::string::npos) {
-    dir.erase(slash);
+  std::string dir = plat::dir_part(ROBtmp);
+  if (!dir.empty()) {
+    dir.pop_back();
     if (!plat::exists(dir)) plat::mkdir(dir);
   }
   const int saved = wskop3;

@@ -106,6 +106,31 @@ TEST_F(DosPath, RealPathFollowsEveryLink) {
   EXPECT_EQ(plat::real_path("PETLA1").compare(0, root_.size(), root_), 0);
 }
 
+// The directory part of a path ends at its last "\\", "/" or ":" alike.
+TEST(DosPathName, DirectoryPartTakesEverySeparator) {
+  const struct {
+    const char* path;
+    const char* dir;
+  } cases[] = {
+      {"C:\\BAZY\\KAT", "C:\\BAZY\\"}, {"/srv/bazy/katalog", "/srv/bazy/"}, {"../demo/katalog", "../demo/"},
+      {"..\\demo/katalog", "..\\demo/"}, {"C:KAT", "C:"},                     {"katalog", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::dir_part(c.path), c.dir) << c.path;
+    EXPECT_EQ(plat::dir_length(c.path, std::string(c.path).size()), std::string(c.dir).size()) << c.path;
+  }
+}
+
+TEST_F(DosPath, ProgramDirectoryInDosForm) {
+  // An absolute Linux path in its DOS form on the drive whose folder holds
+  // it; a relative one as it is; a bare drive at its root.
+  EXPECT_EQ(plat::dos_dir(root_ + "/Dane/QEL"), "E:\\");
+  EXPECT_EQ(plat::dos_dir("/usr/bin/QEL"), "C:\\USR\\BIN\\");
+  EXPECT_EQ(plat::dos_dir("bin/QEL"), "bin/");
+  EXPECT_EQ(plat::dos_dir("C:QEL"), "C:\\");
+  EXPECT_EQ(plat::dos_dir("QEL"), "");
+}
+
 TEST(DosPathName, BaseName) {
   EXPECT_EQ(plat::base_name("C:\\BAZY\\KAT.BAZ"), "KAT.BAZ");
   EXPECT_EQ(plat::base_name("C:KAT"), "KAT");

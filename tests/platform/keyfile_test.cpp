@@ -54,6 +54,7 @@ TEST(KeyFile, ExtendedForms) {
       {"\\<C-INS> \\<C-DEL> \\<C-TAB>", {Key::ext(146), Key::ext(147), Key::ext(148)}},
       {"\\<A-HOME> \\<A-DEL>", {Key::ext(151), Key::ext(163)}},
       {"\\<xE0> \\<e59>", {Key::ch(0xE0), Key::ext(59)}},
+      {"\\<x00> \\<x44>", {Key::ch(' '), Key::ch(0x44)}},  // Ctrl+Space and D, not F10
       {"\\<nonsense> q", {Key::ch('q')}},
   };
   for (const auto& c : cases) EXPECT_EQ(keys(c.text), c.want) << c.text;
@@ -63,6 +64,9 @@ TEST(KeyFile, Utf8LettersBecomeKeyboardBytes) {
   EXPECT_EQ(keys("ąŻ", 1), (std::vector<Key>{Key::ch(165), Key::ch(189)}));
   EXPECT_EQ(keys("ąŻ", 0), (std::vector<Key>{Key::ch(134), Key::ch(161)}));
   EXPECT_EQ(keys("ąŻ", 3), (std::vector<Key>{Key::ch(185), Key::ch(175)}));
+  // As on a terminal: the nearest counterpart of a typographic character,
+  // the bell for one with none.
+  EXPECT_EQ(keys("–„…€", 1), (std::vector<Key>{Key::ch('-'), Key::ch('"'), Key::typed("..."), Key::typed("")}));
 }
 
 TEST(KeyFile, TypeAheadRegions) {

@@ -37,6 +37,7 @@ TEST_P(TerminalSequence, DecodesToThePcKey) {
   EXPECT_EQ(k.count, c.key.count) << c.name;
   EXPECT_EQ(k.bytes[0], c.key.bytes[0]) << c.name;
   EXPECT_EQ(k.bytes[1], c.key.bytes[1]) << c.name;
+  EXPECT_EQ(k.bell, c.key.bell) << c.name;
 }
 
 const Case kCases[] = {
@@ -91,7 +92,9 @@ const Case kCases[] = {
     {"letter", "a", Key::ch('a'), 1},
     {"a-ogonek to Latin 2", "\xc4\x85", Key::ch(165), 2},
     {"Z-dot to Latin 2", "\xc5\xbb", Key::ch(189), 2},
-    {"letter Latin 2 lacks", "\xe2\x82\xac", Key{}, 3},
+    {"character without a counterpart rings", "\xe2\x82\xac", Key::typed(""), 3},
+    {"en dash as a hyphen", "\xe2\x80\x93", Key::ch('-'), 3},
+    {"ellipsis as three dots", "\xe2\x80\xa6", Key::typed("..."), 3},
     {"broken UTF-8 dropped", "\xc4" "A", Key{}, 1},
     {"unknown CSI ignored whole", "\x1b[99~", Key{}, 5},
 };
@@ -103,6 +106,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequence, ::testing::ValuesIn(kCases),
                              n += ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')) ? *p : '_';
                            return n;
                          });
+
+// Ctrl+Space sends NUL: a blank, as on a PC keyboard, and never the prefix
+// of an extended key: whatever follows it in the same read is decoded as
+// it would be alone.
+TEST(TerminalSequence, CtrlSpaceBeforeAnyKeyIsABlankAndTheKeyStaysItself) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = std::string(1, '\0') + c.bytes;
+    size_t used = 0;
+    EXPECT_EQ(decode(bytes, &used), Key::ch(' '));
+    EXPECT_EQ(used, 1u);
+    EXPECT_EQ(decode(bytes.substr(1), &used), c.key);
+    EXPECT_EQ(used, c.used);
+  }
+  size_t used = 0;
+  EXPECT_EQ(decode(std::string(2, '\0'), &used), Key::ch(' '));
+  EXPECT_EQ(used, 1u);
+}
 
 TEST(TerminalSequence, WaitsForTheRestOfASequence) {
   size_t used = 99;
@@ -137,6 +158,37 @@ TEST(TerminalSequence, TypedLettersFollowTheKeyboardCodePage) {
   EXPECT_EQ(decode(a_ogonek, &used, true, 1), Key::ch(165));  // IBM Latin 2
   EXPECT_EQ(decode(a_ogonek, &used, true, 2), Key::ch(177));  // ISO 8859-2
   EXPECT_EQ(decode(a_ogonek, &used, true, 3), Key::ch(185));  // Windows 1250
+}
+
+// The typographic characters of pasted texts: Windows 1250 has them all;
+// the other three code pages get the nearest plain character.
+TEST(TerminalSequence, TypographicCharactersBecomeTheirNearestWhereTheCodePageLacksThem) {
+  const struct {
+    const char* utf8;
+    const char* plain;    // in Mazovia, IBM Latin 2 and ISO 8859-2
+    uint8_t windows1250;  // the character's own byte there
+  } cases[] = {
+      {"\u2013", "-", 0x96},  {"\u2014", "-", 0x97},   {"\u201e", "\"", 0x84}, {"\u201d", "\"", 0x94},
+      {"\u201c", "\"", 0x93}, {"\u2018", "'", 0x91},   {"\u2019", "'", 0x92},  {"\u201a", "'", 0x82},
+      {"\u2026", "...", 0x85},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    size_t used = 0;
+    for (int cp : {0, 1, 2}) {
+      EXPECT_EQ(decode(c.utf8, &used, true, cp), Key::typed(c.plain)) << cp;
+      EXPECT_EQ(used, 3u);
+    }
+    EXPECT_EQ(decode(c.utf8, &used, true, 3), Key::ch(c.windows1250));
+  }
+  // A character with its own byte keeps it; one with no counterpart at all
+  // is no byte, with the bell.
+  size_t used = 0;
+  EXPECT_EQ(decode("\u00ab", &used, true, 1), Key::ch(0xAE));  // IBM Latin 2 has the angle quote
+  EXPECT_EQ(decode("\u00ab", &used, true, 2), Key::ch('"'));   // ISO 8859-2 has not
+  EXPECT_EQ(decode("\u20ac", &used, true, 1), Key::typed(""));
+  EXPECT_TRUE(Key::typed("").bell);
+  EXPECT_EQ(decode("\u0416", &used, true, 0), Key::typed(""));  // a Cyrillic letter
 }
 
 TEST(ScanCodes, FunctionAndAltKeys) {

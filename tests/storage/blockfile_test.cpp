@@ -95,6 +95,7 @@ TEST_F(BlockFile, FullPathsAndJournalExtensions) {
       {"e:\\data\\cat.baz", "E:\\DATA\\CAT.BAZ", "BA~"},
       {"\\top.jox", "#TOP.JOX", "JO~"},
       {"sub/dir/z.org", "$SUB\\DIR\\Z.ORG", "OR~"},
+      {"/srv/bazy/k.baz", "C:\\SRV\\BAZY\\K.BAZ", "BA~"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,6 +107,27 @@ TEST_F(BlockFile, FullPathsAndJournalExtensions) {
     for (size_t i = want.size(); i < sizeof nazw; ++i) EXPECT_EQ(nazw[i], 0);
     EXPECT_EQ(std::string(nazv, 3), c.journal);
   }
+}
+
+// D: stands for the folder the program started in; a relative name that
+// climbs above it reaches the folder's parent, in the DOS form of the drive
+// that holds it (C:, the Linux root), and a file made so lies there.
+TEST_F(BlockFile, AboveTheStartFolderIsItsParent) {
+  namespace fs = std::filesystem;
+  const std::string start = fs::current_path().string();
+  const std::string saved = plat::drive_dir('D');
+  plat::set_drive('D', start);
+  fs::create_directories("sub");
+  ASSERT_EQ(::chdir("sub"), 0);
+  EXPECT_EQ(CONNAZ("..\\..\\up.baz"), 0);
+  EXPECT_EQ(std::string(nazw), plat::to_dos(fs::path(start).parent_path().string()) + "\\UP.BAZ");
+  EXPECT_EQ(CONNAZ("../demo/k.baz"), 0);
+  EXPECT_EQ(std::string(nazw), "D:\\DEMO\\K.BAZ");
+  ASSERT_EQ(::chdir(".."), 0);
+  ASSERT_EQ(MAKEF("..\\sub2.dat", 16), 0);
+  plat::set_drive('D', saved);
+  EXPECT_TRUE(fs::exists(fs::path(start).parent_path() / "SUB2.DAT"));
+  fs::remove(fs::path(start).parent_path() / "SUB2.DAT");
 }
 
 TEST_F(BlockFile, NamesLongerThanTheirFieldAreRefused) {

@@ -1,8 +1,9 @@
 // Small helpers the end-to-end tests share: the exit code of a run whose
 // key file ran out, the smallest operator's help file, a program with no
-// help file beside it, keys that type a text, a command's output in the
-// sandbox, a golden file of hexadecimal bytes, a text in IBM Latin 2, and
-// file names in the sandbox regardless of case.
+// help file beside it, keys that type a text (ASCII, or UTF-8 with
+// blanks), a command's output in the sandbox, a golden file of hexadecimal
+// bytes, a text in IBM Latin 2, and file names in the sandbox regardless
+// of case.
 #pragma once
 
 #include <sys/wait.h>
@@ -64,6 +65,21 @@ inline std::string typed(const std::string& s) {
   for (char c : s) {
     out += c;
     out += ' ';
+  }
+  return out;
+}
+
+// A UTF-8 text typed one character at a time (a key file's words): each
+// character whole, however many bytes it has, and a blank as the key
+// \SPAC.
+inline std::string typedUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    out += text[i] == ' ' ? std::string("\\SPAC") : text.substr(i, n);
+    out += ' ';
+    i += n;
   }
   return out;
 }

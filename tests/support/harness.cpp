@@ -74,6 +74,7 @@ void parse_dump(const std::string& dump, RunResult& r) {
   if (std::getline(in, line) && line.rfind("cursor: ", 0) == 0) {
     std::sscanf(line.c_str() + 8, "%d %d %d", &r.cursor_row, &r.cursor_col, &r.cursor_size);
   }
+  if (std::getline(in, line) && line.rfind("bells: ", 0) == 0) std::sscanf(line.c_str() + 7, "%d", &r.bells);
 }
 
 }  // namespace

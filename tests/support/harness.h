@@ -54,6 +54,7 @@ struct RunResult {
   std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8
   std::vector<std::string> attrs;   // 25 rows of 80 attributes, 2 hex digits each
   int cursor_row = -1, cursor_col = -1, cursor_size = -1;  // 0-based
+  int bells = -1;  // the bells the program rang (-1: no dump)
 
   // The screen as one text, rows joined by "\n".
   std::string screen_text() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -374,8 +375,17 @@ void oneDatabase() {
 bool nextDatabase() {
   int mask;
   if (!CZYnaz.empty()) {
-    GOZbaza = CZYnaz;
-    mask = GOZnazwy();
+    // The command line's UTF-8 put in the form of every database name.
+    std::vector<char> given(CZYnaz.begin(), CZYnaz.end());
+    given.push_back(0);
+    const int refused = NAZbazKod(given.data(), static_cast<int>(given.size()), kNameUtf8);
+    if (refused != 0) {
+      BLAN(refused);
+      mask = -2;
+    } else {
+      GOZbaza = given.data();
+      mask = GOZnazwy();
+    }
   } else {
     CLREKR();
     MENUpro();

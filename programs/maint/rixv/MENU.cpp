@@ -20,6 +20,7 @@
 #include "console/mazovia.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/process.h"
 #include "storage/BLADY.h"
 #include "storage/VER.h"
 
@@ -165,14 +166,6 @@ int lineOneOptions(const std::string& opts) {
   return page;
 }
 
-// The directory of the program's own path, in DOS form.
-std::string programDir() {
-  std::string prog = argvP ? argvP : "";
-  if (prog.find('/') != std::string::npos) prog = plat::to_dos(prog);
-  const size_t bs = prog.rfind('\\');
-  return bs == std::string::npos ? std::string() : prog.substr(0, bs + 1);
-}
-
 void message(int pos, const char* text) {
   EKRpri1(pos, text);
   GETdow(2428);
@@ -185,8 +178,7 @@ bool CzytZb() {
   if (batch) name.erase(0, 1);
   std::string data;
   bool opened = plat::read_file(name, data);
-  if (!opened && name.find('\\') == std::string::npos && !programDir().empty())
-    opened = plat::read_file(programDir() + name, data);
+  if (!opened && !NAZzKat(name.c_str())) opened = plat::read_file(KATprog() + name, data);
   if (!opened) {
     message(1200, MZ("Nie można otworzyć opcjospisu"));
     return false;
@@ -587,7 +579,10 @@ int RIXVmain(int argc, char** argv) {
   // would, at the next key read.
   STOPinst();
   std::signal(SIGINT, SIG_IGN);
-  argvP = argv[0];
+  // The program's own file, where its menu file may lie, however it was
+  // started.
+  static const std::string self = plat::program_path(argv[0]);
+  argvP = self.c_str();
   EKRust();
   KURSOR(0);
   NAZprog("MENU");

@@ -56,12 +56,19 @@ char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 // no database can have (taken whole, never cut into another).
 int pathsOf(const char* name) {
   CLRbuf();
+  // The command line's UTF-8 put in the form of every database name.
+  char given[kNameInd];
+  std::snprintf(given, sizeof given, "%s", name);
+  const bool fits = std::strlen(name) < sizeof given;
   int length = 0;
-  if (const int refused = SPRnazB(name, static_cast<int>(std::strlen(name)), &length); refused != 0) {
+  int refused = fits ? NAZbazKod(given, kNameInd, kNameUtf8) : 0;
+  if (refused == 0) refused = fits ? SPRnazB(given, static_cast<int>(std::strlen(given)), &length)
+                                   : SPRnazB(name, static_cast<int>(std::strlen(name)), &length);
+  if (refused != 0) {
     BLAN(refused);
     return -2;
   }
-  std::snprintf(nameBuffer(), kNameInd, "%s", name);
+  std::snprintf(nameBuffer(), kNameInd, "%s", given);
   return USTnazB(0);
 }
 

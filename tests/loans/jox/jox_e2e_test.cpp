@@ -3,7 +3,9 @@
 // a missing help file ends with 2; with its help file it starts and ends
 // in order.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,26 @@ TEST(JoxStart, WithItsHelpFileStartsAndEndsInOrder) {
   const auto r = box.run("JOX", {"bazospis"}, "\\ESC");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(box.files(), (std::vector<std::string>{"bazospis", "joxv.hlp"})) << "nothing left behind";
+}
+
+// Each loans program started by a relative path through a link to its
+// folder finds its help file and its database list beside itself (its own
+// file), not in a folder named after the link at the root.
+TEST(JoxStart, TheProgramsFolderIsFoundWhenStartedByARelativePath) {
+  namespace fs = std::filesystem;
+  for (const char* program : {"JOX", "JOXADM", "LAX"}) {
+    SCOPED_TRACE(program);
+    Sandbox box;
+    box.mkdir("prog");
+    fs::copy_file(qeltest::program_path(program), box.path(std::string("prog/") + program));
+    box.write("prog/joxv.hlp", kHelp);
+    box.write("prog/laxv.hlp", "$Hlax\r\nHELP\r\n");
+    box.write("prog/bazospis", "SYS\n");
+    ASSERT_EQ(symlink("prog", box.path("p").c_str()), 0);
+    const auto r = box.run("/bin/sh", {"-c", "exec \"$0\" bazospis", std::string("p/") + program});
+    // The list has no entry: message 0345, so both files were read.
+    EXPECT_EQ(r.row(24).find("Niepoprawny zbiór"), 0u) << r.screen_text();
+  }
 }
 
 }  // namespace

@@ -167,6 +167,9 @@ TEST(LoansNames, ThreeFileNamesOfADatabase) {
       {"C:\\DANE\\KSIAZKI.baz", "", "-1\\", "C:\\DANE\\KSIAZKI.baz", "C:\\DANE\\KSIAZKI.ind", "B:\\KSIAZKI.org"},
       {"..\\kat", "IND", "ORG\\", "..\\kat.baz", "IND\\kat.ind", "ORG\\kat.org"},
       {"D:kat.x", "", "", "D:kat.baz", "D:kat.ind", "D:kat.org"},
+      // A Linux path's name follows its last "/".
+      {"/srv/bazy/ksiazki", "/srv/idx", "ORG/", "/srv/bazy/ksiazki.baz", "/srv/idx\\ksiazki.ind",
+       "ORG/ksiazki.org"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -4,6 +4,9 @@
 // the screen that offers it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,24 +125,39 @@ TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   EXPECT_FALSE(second.screen_contains("oznacza początek tekstu")) << second.screen_text();
 }
 
+// A start of a program that does its work once its help file is open.
+struct StartCase {
+  const char* program;
+  std::vector<std::string> args;
+  const char* keys;
+  int exit;
+  const char* shown;
+};
+
+// The programs without a screen that offers F1.
+const StartCase kStarts[] = {
+    {"HUV", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "F7:  wypełnianie wybranych indeksów"},
+    {"NUXW", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "PRZYGOTOWANIE DO WYPOŻYCZEŃ"},
+    {"GOZ", {"kat", "/N", "/P"}, "", 0, "Koniec programu"},
+    {"XEB", {"kat", "nowa"}, "", 0, ""},
+    // QELD's settings file is missing: it ends after its help file opened.
+    {"QELD", {"=brak"}, "", 1, "nie ma zbioru USTAWIEN"},
+};
+
+// The programs started and their help pages shown (F1).
+const StartCase kHelpShown[] = {
+    {"QEL", {"bazospis"}, "\\ENTE \\F1", qeltest::kKeysUsedUp, "HELP OPERATORA"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1", qeltest::kKeysUsedUp, "WYPEŁNIANIE INDEKSÓW"},
+    {"DAQ", {"bazospis"}, "\\ENTE \\F1", qeltest::kKeysUsedUp, "HELP OPERATORA PROGRAMU DAQ"},
+    {"FEQ", {"bazospis"}, "\\ENTE \\F1", qeltest::kKeysUsedUp, "HELP OPERATORA PROGRAMU FEQ"},
+    {"KALO", {"kalo"}, "\\ENTE \\F1", qeltest::kKeysUsedUp, "HELP OPERATORA PROGRAMU KALO"},
+    {"TEVA", {"teva"}, "\\ENTE x y", qeltest::kKeysUsedUp, "HELP OPERATORA PROGRAMU TEVA"},
+};
+
 // The programs without a screen that offers F1 start and do their work: the
 // help file each opens at its start was found beside it.
 TEST(ShippedHelp, EveryProgramStartsWithoutAHelpFileOfItsOwn) {
-  struct Case {
-    const char* program;
-    std::vector<std::string> args;
-    const char* keys;
-    int exit;
-    const char* shown;
-  } cases[] = {
-      {"HUV", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "F7:  wypełnianie wybranych indeksów"},
-      {"NUXW", {"bazospis"}, "\\ENTE", qeltest::kKeysUsedUp, "PRZYGOTOWANIE DO WYPOŻYCZEŃ"},
-      {"GOZ", {"kat", "/N", "/P"}, "", 0, "Koniec programu"},
-      {"XEB", {"kat", "nowa"}, "", 0, ""},
-      // QELD's settings file is missing: it ends after its help file opened.
-      {"QELD", {"=brak"}, "", 1, "nie ma zbioru USTAWIEN"},
-  };
-  for (const Case& c : cases) {
+  for (const StartCase& c : kStarts) {
     SCOPED_TRACE(c.program);
     Sandbox box;
     build(box);
@@ -148,6 +166,38 @@ TEST(ShippedHelp, EveryProgramStartsWithoutAHelpFileOfItsOwn) {
     EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
     EXPECT_FALSE(r.screen_contains("Helpa szukano")) << r.screen_text();
     expectNoHelpHere(box);
+  }
+}
+
+// Each program started by a path relative to the directory it runs in,
+// through a link to the folder of the programs, finds its help file beside
+// itself (its own file, wherever the name it was called by points), as
+// when it is started by its full path.
+TEST(ShippedHelp, EveryProgramFindsItsHelpWhenStartedByARelativePathOrALink) {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(qeltest::program_path("QEL")).parent_path();
+  std::vector<StartCase> cases(std::begin(kStarts), std::end(kStarts));
+  cases.insert(cases.end(), std::begin(kHelpShown), std::end(kHelpShown));
+  for (const StartCase& c : cases) {
+    for (const bool link : {true, false}) {
+      Sandbox box;
+      build(box);
+      ASSERT_EQ(symlink(bin.c_str(), box.path("b").c_str()), 0);
+      // Through the link, or by a path that climbs out of the directory and
+      // comes back into it ("../bin/QEL" in a folder beside bin).
+      const std::string called = (link ? std::string("b/")
+                                       : "../" + fs::path(box.dir()).filename().string() + "/b/") +
+                                 c.program;
+      SCOPED_TRACE(called);
+      // Started by the name as a shell would start it: that name is its
+      // argv[0].
+      std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\"", called};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const RunResult r = box.run("/bin/sh", args, c.keys);
+      EXPECT_EQ(r.exit_code, c.exit) << r.screen_text();
+      EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+      EXPECT_FALSE(r.screen_contains("Helpa szukano")) << r.screen_text();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -371,7 +372,9 @@ TEST(NuxStart, TheHelpBesideTheProgramIsReadWhereItLies) {
   // serves, and nothing of it is left behind (no copy, nothing to delete).
   Sandbox box;
   box.mkdir("prog");
-  ASSERT_EQ(symlink(qeltest::program_path("NUX").c_str(), box.path("prog/NUX").c_str()), 0);
+  // A copy: the program's own file lies in prog, beside the help (a link
+  // would lead to the build's folder, which has a help file of its own).
+  std::filesystem::copy_file(qeltest::program_path("NUX"), box.path("prog/NUX"));
   box.write("prog/qelv.hlp", kHelp);
   RunResult r = box.run(box.path("prog/NUX"), {}, "\\ENTE");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();

@@ -574,6 +574,23 @@ TEST(QelTerminal, MakeRunFindsADemoDocumentByCriteria) {
   EXPECT_TRUE(filesIn(box.path("demo/TMP")).empty());
 }
 
+// Ctrl+Space on a terminal sends the byte 0: a blank, never the prefix of
+// an extended key, so Ctrl+Space and "D" in the database list do not end
+// QEL as F10 would; the list stays and Enter opens the catalogue.
+TEST(QelTerminal, CtrlSpaceThenALetterDoesNotEndQel) {
+  if (!Terminals::available()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox box;
+  makeCatalogue(box);
+  Terminals t;
+  t.start("q", box.dir(), qeltest::program_path("QEL") + " bazospis");
+  ASSERT_TRUE(t.waitFor("q", "Katalog")) << t.screen();
+  t.keys("q", {"C-Space", "D", "Enter"});
+  ASSERT_TRUE(t.waitFor("q", "SZUKANIE wg numeru")) << t.screen();
+  t.keys("q", {"F10"});
+  t.keys("q", {"F10"});
+  EXPECT_TRUE(t.ended("q")) << t.screen();
+}
+
 // The fixture catalogue for two programs at once: access C (search with
 // modification), so that each opens the files for writing only around a
 // write; W, M and U allow entering, modifying and deleting and turn the

@@ -273,6 +273,15 @@ TEST_F(LockTest, LocksPathsFollowTheDatabasePath) {
   std::strcpy(NAZbaz, "CAT");
   EXPECT_EQ(SemaNaz(), 4);
   EXPECT_STREQ(ROBtmp, "TMP\\CAT");
+  // A Linux path's directory ends at its last "/", as a DOS one's at "\\".
+  std::strcpy(NAZbaz, "/srv/bazy/katalog");
+  EXPECT_EQ(SemaNaz(), 14);
+  EXPECT_STREQ(ROBtmp, "/srv/bazy/TMP/katalog");
+  std::strcpy(NAZbaz, "../demo/katalog");
+  EXPECT_EQ(SemaNaz(), 12);
+  EXPECT_STREQ(ROBtmp, "../demo/TMP/katalog");
+  std::strcpy(NAZbaz, "..\\demo/katalog");
+  EXPECT_STREQ((SemaNaz(), ROBtmp), "..\\demo/TMP/katalog");
 }
 
 TEST_F(LockTest, WithLocksOffNothingIsTouched) {

@@ -56,6 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Relative", "..\\data\\cat", "", "", "..\\data\\cat.baz", "..\\data\\cat.ind", "..\\data\\cat.org",
                  "..\\data\\cat"},
         PathCase{"StopsAtSingleDot", "data.v2", "", "", "data.baz", "data.ind", "data.org", "data"},
+        PathCase{"LinuxAbsolute", "/srv/bazy/kat", "", "", "/srv/bazy/kat.baz", "/srv/bazy/kat.ind",
+                 "/srv/bazy/kat.org", "/srv/bazy/kat"},
+        PathCase{"LinuxRelative", "../demo/kat", "", "", "../demo/kat.baz", "../demo/kat.ind", "../demo/kat.org",
+                 "../demo/kat"},
+        // The name of a Linux path is its part after the last "/": the
+        // index and description directories take it alone.
+        PathCase{"LinuxWithDirectories", "/srv/bazy/kat", "/srv/idx", "E:\\ORG", "/srv/bazy/kat.baz",
+                 "/srv/idx\\kat.ind", "E:\\ORG\\kat.org", "/srv/bazy/kat"},
+        PathCase{"LinuxDirectoryWithItsSlash", "C:\\DB\\CAT", "/srv/idx/", "", "C:\\DB\\CAT.baz",
+                 "/srv/idx/CAT.ind", "C:\\DB\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetAndDirectory", "C:\\DB\\CAT", "+1\\IDX", "E:\\ORG\\", "C:\\DB\\CAT.baz",
                  "D:\\IDX\\CAT.ind", "E:\\ORG\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetDown", "E:\\DB\\CAT", "-2", "", "E:\\DB\\CAT.baz", "C:\\CAT.ind", "E:\\DB\\CAT.org",
@@ -191,6 +201,58 @@ INSTANTIATE_TEST_SUITE_P(
         UnfitCase{"ADotInADirectoryWithSlashes", "kat.2024/nowa", kDotInDirectory},
         UnfitCase{"ADotInTheCurrentDirectorysName", "./kat", kDotInDirectory}),
     [](const ::testing::TestParamInfo<UnfitCase>& i) { return std::string(i.param.name); });
+
+// One name, one form: "Księgi" written in each code page, on the command
+// line (UTF-8) or typed in any case, becomes the same bytes: Mazovia, its
+// Polish letters in capitals (Ę 0x90), ASCII letters and the directory as
+// written.
+TEST(NameForm, EverySpellingOfANameGivesTheSameBytes) {
+  const struct {
+    const char* what;
+    const char* path;
+    int from;
+    const char* want;
+  } cases[] = {
+      {"Mazovia", "Ksi\x91gi", 0, "Ksi\x90gi"},
+      {"IBM Latin 2", "Ksi\xA9gi", 1, "Ksi\x90gi"},
+      {"ISO 8859-2", "Ksi\xEAgi", 2, "Ksi\x90gi"},
+      {"Windows 1250", "Ksi\xEAgi", 3, "Ksi\x90gi"},
+      {"UTF-8", "Księgi", kNameUtf8, "Ksi\x90gi"},
+      {"UTF-8 capitals", "KSIĘGI", kNameUtf8, "KSI\x90GI"},
+      {"every Polish letter", "ąćęłńóśźż", kNameUtf8, "\x8F\x95\x90\x9C\xA5\xA3\x98\xA0\xA1"},
+      {"a directory is left as written", "/srv/książki/żółw.baz", kNameUtf8, "/srv/książki/\xA1\xA3\x9Cw.baz"},
+      {"DOS directory", "C:\\Dane\\ksi\xA9gi", 1, "C:\\Dane\\ksi\x90gi"},
+      {"a letter of Mazovia's PC set stays", "caf\xE9", 3, "caf\x82"},
+      {"ASCII alone", "kat", 1, "kat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    char path[100] = {};
+    std::strcpy(path, c.path);
+    EXPECT_EQ(NAZbazKod(path, sizeof path, c.from), 0);
+    EXPECT_STREQ(path, c.want);
+  }
+}
+
+// A name with a character Mazovia has no byte for, or a command line that
+// is not UTF-8, is refused (1425) and left as it was.
+TEST(NameForm, ANameMazoviaCannotWriteIsRefused) {
+  const struct {
+    const char* path;
+    int from;
+  } cases[] = {
+      {"Kat€", kNameUtf8},      {"Книги", kNameUtf8}, {"ka\xC5", kNameUtf8},  // cut UTF-8
+      {"ka\xFD", 1},                                                           // ř of IBM Latin 2
+      {"ka\x9A", 3},                                                           // š of Windows 1250
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    char path[100] = {};
+    std::strcpy(path, c.path);
+    EXPECT_EQ(NAZbazKod(path, sizeof path, c.from), 1425);
+    EXPECT_STREQ(path, c.path);
+  }
+}
 
 TEST_F(NamesTest, NamesCompareWithFillersAsBlanks) {
   struct Case {
