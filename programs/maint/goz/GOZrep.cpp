@@ -56,6 +56,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -155,6 +156,15 @@ void closeRaw() {
   RRfd = -1;
   winCount = 0;
 }
+
+// The operating-system name of a file of the database (as CONNAZ builds
+// its full path).
+std::string osName(const char* path);
+
+// The files left for a later run (by their system names): a file refused
+// unchanged, or one whose journal could not be replayed or its blocks
+// copied.  No step of this run opens them for writing again.
+std::set<std::string> RRpozostawione;
 
 // The names of the salvage file's records for the file at path: the
 // file's own name (RRname), and <db>.goz beside it in the case of that
@@ -935,14 +945,18 @@ int openFailed(int rc, bool newLine) {
 
 namespace {
 
-std::string salvageNames(const char* path) {
+std::string osName(const char* path) {
   CONNAZ(path);
   OpenFileEntry e;
   std::memset(&e, 0, sizeof e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
-  const std::string full = os;
+  return os;
+}
+
+std::string salvageNames(const char* path) {
+  const std::string full = osName(path);
   const size_t slash = full.find_last_of("\\/:");
   RRname = slash == std::string::npos ? full : full.substr(slash + 1);
   const size_t dot = full.find_last_of('.');
@@ -987,7 +1001,19 @@ bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
   return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
 }
 
+void GOZpozostaw(const char* path) {
+  GOZodlozony = 1;
+  RRpozostawione.insert(osName(path));
+}
+
+bool GOZpozostawiony(const char* path) { return RRpozostawione.count(osName(path)) != 0; }
+
+void GOZpozostawZapomnij() { RRpozostawione.clear(); }
+
 int GOZbt(const char* path) {
+  // A file left for a later run is not touched again: btREST would mark it
+  // open and, failing on what made it refused, leave it so.
+  if (GOZpozostawiony(path)) return RS_OPEN;
   Ramka(10, 27, 14, 52);
   EKRpri1(1130, MZ("sprawdzanie  łańcucha"));
   EKRpri1(1233, MZ("pustych bloków"));
@@ -1005,6 +1031,73 @@ int GOZbt(const char* path) {
 
 namespace {
 
+// The last path component of a system name.
+std::string lastPart(const std::string& name) {
+  const size_t slash = name.find_last_of("\\/:");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Before the replay of the open file's journal (GOZprzedOdtworzeniem): the
+// journal checked against the file, and every block the replay would
+// overwrite with other content copied to the salvage file.  0: the
+// journal fits and the copies are on the disk; 1: there is no journal, or
+// it does not fit and is set aside (nothing is replayed, the file is
+// checked as one left without a journal); -1: the file is left for a later
+// run (the journal cannot be read or set aside, or a copy not written),
+// reported.
+int GOZprzedOdtworzeniem(const char* path) {
+  const int32_t bb = blockBytes();
+  std::vector<uint8_t> now(static_cast<size_t>(bb));
+  RRcopies.clear();
+  RRsalvageOk = true;
+  RRcopied = 0;
+  bool unread = false;
+  const int fit = btJournalFits(path, [&](int32_t n, const uint8_t* image) {
+    if (plat::pread(RRfd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, RRrecl)) != bb) {
+      unread = true;
+      return false;
+    }
+    if (std::memcmp(now.data(), image, static_cast<size_t>(bb)) == 0 || !holdsData(now.data())) return true;
+    return salvage(n, now.data());
+  });
+  const int err = btRESTerr;
+  const bool copied = closeSalvage();
+  const std::string journal = lastPart(RRjournal);
+  if (fit == RS_NOJOURNAL && err == 0) return 1;
+  if (fit == RS_JHEADER || fit == RS_JRECORD) {
+    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname +
+                 (fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)")) +
+                 L2("; nic z niej nie odtworzono"))
+                    .c_str());
+    std::string kept;
+    if (btJournalAside(path, &kept) != 0) {
+      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), lastErrno());
+      return -1;
+    }
+    Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
+    Lprintf0(-1, kept.c_str());
+    GOZkom();
+    return 1;
+  }
+  if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
+    Lprintf0(0, unread ? (L2("Nie można odczytać bloku zbioru ") + RRname).c_str()
+                       : (L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage)).c_str());
+    Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
+    return -1;
+  }
+  if (fit != RS_OK && err != 0) {
+    Lprintf1(0, (L2("Nie można odczytać kroniki ") + journal + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
+             err);
+    return -1;
+  }
+  if (RRcopied > 0) {
+    Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
+    Lprintf0(-1, lastPart(RRsalvage).c_str());
+  }
+  // Any other result is btREST's to report.
+  return 0;
+}
+
 // Steps 2 to 5 on one file: open it (a file left open by a write goes to
 // btREST first, before any byte is written), the length and the block
 // count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
@@ -1015,7 +1108,7 @@ int GOZ25(const char* path) {
   if (!GOZnagl()) {
     // Refused unchanged: the database stays unopenable until the header
     // is put right, so nothing after this file's repair may open it.
-    GOZodlozony = 1;
+    GOZpozostaw(path);
     closeRaw();
     GOZkom();
     return RRrc = -1;
@@ -1026,8 +1119,20 @@ int GOZ25(const char* path) {
   // this file may not be what it did to the database's other files.
   if (RRhead.state != 'Z' || exists(RRjournal)) GOZklucze = 1;
   if (RRhead.state != 'Z') {
-    // Left open by a write: the journal first, before any byte is written.
-    const bool journal = exists(RRjournal);
+    // Left open by a write: the journal first, before any byte is written,
+    // once it is known to be this file's and the blocks it puts back are
+    // copied.
+    bool journal = exists(RRjournal);
+    if (journal) {
+      const int before = GOZprzedOdtworzeniem(path);
+      if (before < 0) {
+        GOZpozostaw(path);
+        closeRaw();
+        GOZkom();
+        return RRrc = -1;
+      }
+      journal = before == 0;
+    }
     closeRaw();
     Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
                         : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
@@ -1043,19 +1148,20 @@ int GOZ25(const char* path) {
       else
         Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
       Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
-      GOZodlozony = 1;
+      GOZpozostaw(path);
       GOZkom();
       return RRrc = -1;
     }
-    // Without a journal, or with one that could not be replayed, the blocks
-    // the write tore are unknown: the chains are checked.
-    RRforced = !journal || (r != RS_OK && r != RS_LENGTH && r != RS_SHORT);
+    // The chains are checked whatever the options say: without a journal
+    // the blocks the write tore are unknown, and a replay gives back only
+    // what its journal holds (one cut short by damage gives a part of it).
+    RRforced = true;
     // A journal that could not be replayed still holds the before-images:
     // it is kept under another name, since the repair of the closed file
     // would remove it.
-    if (journal && RRforced && exists(RRjournal)) {
-      const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
-      if (plat::rename(RRjournal, kept) == 0) {
+    if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT && exists(RRjournal)) {
+      std::string kept;
+      if (btJournalAside(path, &kept) == 0) {
         Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
         Lprintf0(-1, kept.c_str());
       }

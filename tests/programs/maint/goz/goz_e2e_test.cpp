@@ -342,10 +342,11 @@ const Case kCases[] = {
      kAll,
      {}},
     {"LongJournalReplayed",
-     [](const Catalogue& c, Before&) {
+     [](const Catalogue& c, Before& b) {
        // A write open under a journal appended more blocks than the record
        // buffer could list (16380), then rewrote Tom A, and stopped with
        // Tom A's block torn: the whole journal must be replayed.
+       b.baz = rd("kat.baz");
        const int32_t n = c.numbers[kTomA];
        const int status = storetest::runChild([&] {
          if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
@@ -369,9 +370,14 @@ const Case kCases[] = {
      },
      {},
      kAll,
-     [](const Catalogue&, Before&, const RunResult&) {
-       // The appended blocks are free again, none salvaged as a record.
-       EXPECT_FALSE(plat::exists("kat.goz"));
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // The appended blocks are free again, none salvaged as a record:
+       // only blocks the file had at the open were copied before the
+       // replay overwrote them.
+       const int32_t blocks = storetest::rawHeader(b.baz).blocks;
+       if (!plat::exists("kat.goz")) return;
+       for (const Salvaged& r : readSalvage(rd("kat.goz"))) EXPECT_LE(r.block, blocks);
+       EXPECT_FALSE(logged("usuwany rekord:"));
      }},
     {"TruncatedTailPadded",
      [](const Catalogue&, Before& b) {
@@ -939,14 +945,31 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
     for (const char* f : {"kat.baz", "kat.org", "kat.ind"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
     return 0;
   });
-  // Under /R all the same the document file's record chains were checked:
-  // the question is asked (and answered N) for the other two files only.
+  // Under /R all the same the document file's record chains were checked,
+  // and so were the index file's, replayed by its own journal: the
+  // question is asked (and answered N) for the description file only.
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
   const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać  N");
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
-  EXPECT_EQ(asked, 2) << log;
+  EXPECT_EQ(asked, 1) << log;
+}
+
+// Nothing freed: the salvage file holds only the copies made before a
+// replay, of blocks the journal names (in the sandbox's directory).
+void expectOnlyReplayCopies(const Bytes& journal) {
+  EXPECT_FALSE(logged("usuwany rekord:"));
+  if (!plat::exists("kat.goz")) return;
+  std::vector<int32_t> named;
+  for (size_t p = 128; p + 6 <= journal.size();) {
+    const int16_t len = storetest::le16(journal, p);
+    if (len <= 0) break;
+    named.push_back(storetest::le32(journal, p + 2));
+    p += static_cast<size_t>(len) + 2;
+  }
+  for (const Salvaged& r : readSalvage(rd("kat.goz")))
+    EXPECT_NE(std::find(named.begin(), named.end(), r.block), named.end()) << r.block;
 }
 
 // A full disk at each write of the repair of a document file left open
@@ -979,7 +1002,7 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", full);
     EXPECT_EQ(r.exit_code, 0);
     inDir(box, [&] {
-      EXPECT_FALSE(plat::exists("kat.goz"));
+      expectOnlyReplayCopies(journal);
       EXPECT_FALSE(plat::exists("kat.ba~.goz"));
       if (storetest::rawHeader(rd("kat.baz")).state == 'M') {
         ++stopped;
@@ -994,7 +1017,7 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     runGoz(box, {"kat", "/N", "/P", "/D"});
     expectRepaired(box, c);
     inDir(box, [&] {
-      EXPECT_FALSE(plat::exists("kat.goz"));
+      expectOnlyReplayCopies(journal);
       ::unlink("kat.goz");
       return 0;
     });
