@@ -164,9 +164,11 @@ void replayedContent(Repair& r, int16_t len, int32_t freeHead) {
 }
 
 // Whether a journal's header image and the header of a file left open are
-// the same header: every byte alike but the state and the four bytes from
-// 94, the change counter an index file's write open adds one to (in a
-// document file the auto-numbering set, which only the last close writes).
+// the same header: every byte alike but the state, and the four bytes from
+// 94 alike or one more in the file.  In an index file they are the change
+// counter, which its write open adds one to right after marking the file
+// open (a stop may come before or after); in a document file the
+// auto-numbering set, which only the last close writes.
 bool sameHeader(const uint8_t* image, const uint8_t* own) {
   constexpr int kCounterAt = kHeaderTail;
   constexpr int kCounterSize = 4;
@@ -174,7 +176,12 @@ bool sameHeader(const uint8_t* image, const uint8_t* own) {
     if (i == kStateAt || (i >= kCounterAt && i < kCounterAt + kCounterSize)) continue;
     if (image[i] != own[i]) return false;
   }
-  return true;
+  uint32_t was = 0, is = 0;
+  for (int i = kCounterSize - 1; i >= 0; --i) {
+    was = was << 8 | image[kCounterAt + i];
+    is = is << 8 | own[kCounterAt + i];
+  }
+  return is == was || is == was + 1u;
 }
 
 // Checks the journal (open in r.jfd) against the file, whose first 126

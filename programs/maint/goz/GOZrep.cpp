@@ -626,6 +626,15 @@ bool GOZ2c() {
   return true;
 }
 
+// Links the free blocks (sorted by number) in rising order, the lowest at
+// the head, as a new file has them: the chain a check writes is the same
+// whatever order the blocks were found in, so a second check of a file
+// changes none of its bytes.
+void rankChain() {
+  for (size_t i = 0; i < RRfreed.size(); ++i) RRfreed[i].nextFree = i + 1 < RRfreed.size() ? RRfreed[i + 1].block : -1;
+  RRfreeHead = RRfreed.empty() ? -1 : RRfreed[0].block;
+}
+
 // Writes the rebuilt chain: the state M on the disk first (a stop while the
 // heads are written leaves the file for the next run), then the heads.
 bool writeChain() {
@@ -634,6 +643,7 @@ bool writeChain() {
   packHeader(RRhead, image);
   if (plat::pwrite(RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(RRfd) != 0) return false;
   std::sort(RRfreed.begin(), RRfreed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
+  rankChain();
   bool ok = true;
   for (const Freed& f : RRfreed) {
     uint8_t head[kBlockHead];
