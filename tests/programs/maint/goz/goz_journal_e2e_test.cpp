@@ -79,7 +79,7 @@ std::string catalogue(bool other) {
   const char* authors[] = {"Prus, Bolesław", "Żeromski, Stefan", "Reymont, Władysław"};
   for (int i = 0; i < (other ? 2 : 3); ++i)
     t += "doc\n245 $a Tytuł " + std::to_string(i) + (other ? "x" : "") + "\n100 $a " + authors[i] + "\n";
-  for (char c : std::string(other ? "PQRST" : "ABCD"))
+  for (char c : std::string(other ? "PQR" : "ABCD"))
     t += std::string("doc\n245 $a Tom ") + c + "\n500 $a " + longText(1200, c) + "\n";
   return t;
 }
