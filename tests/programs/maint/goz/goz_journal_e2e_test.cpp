@@ -246,6 +246,8 @@ struct Row {
   int touched;
   // The row's own checks after the first run.
   std::function<void(const Before&)> check;
+  // The first run's answers (the second answers every question yes).
+  const char* answers = "/P";
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -328,6 +330,10 @@ const Row kRows[] = {
      Outcome::kRepaired, nullptr, kTomA, expectSetAside},
     {"DocumentJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired, nullptr, kTomA,
      [](const Before&) {}},
+    // Answered no, the question whether to check a file is not asked of a
+    // file replayed: it is checked.
+    {"DocumentJournalCutInsideItsRecordsAnsweredNo", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired,
+     nullptr, kTomA, [](const Before&) {}, "/R"},
     {"IndexJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kInd); }, Outcome::kRepaired, nullptr, kTomA,
      [](const Before&) {}},
     {"ReplayCopiesTheBlocksItOverwrites",
@@ -448,7 +454,7 @@ TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
   });
   if (HasFatalFailure()) return;
 
-  const RunResult first = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  const RunResult first = box.run("GOZ", {"kat", "/N", row.answers, "/D"});
   EXPECT_EQ(first.exit_code, 0) << first.screen_text();
   std::map<std::string, Bytes> after;
   inDir(box, [&] {
