@@ -17,9 +17,17 @@
 //      GOZ writes any byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
 //      the state Z first would make btREST skip the journal and keep the
-//      torn blocks.  A state M without a journal (a write open without one,
-//      or a journal lost) leaves blocks nobody can put back: such a file
-//      always gets the record-chain check, whatever the options say.
+//      torn blocks.  The journal is first checked against the file
+//      (btJournalFits: its header image is the file's header, its records
+//      blocks the file could have held); one that does not fit, such as
+//      another database's left in the folder, is set aside (.GOZ) and
+//      nothing of it is replayed.  Every block the replay overwrites with
+//      other content is copied to the salvage file first.  A state M
+//      without a journal (a write open without one, or a journal lost or
+//      set aside) leaves blocks nobody can put back, and a replay gives
+//      back only what its journal holds (a journal cut by damage, a part):
+//      a file found in state M always gets the record-chain check,
+//      whatever the options say.
 //   2. The length (padding a torn tail) and the block count.
 //   3. The state Z, and btREST again for the free chain.
 //   3a. The index file's directory is walked; a damaged one (a record
@@ -35,8 +43,10 @@
 //      system filled) is freed without a copy and without a report, and
 //      counted.  The pages an index check empties are copied alike
 //      (GOZzachowaj).
-// A journal that cannot be replayed is kept as <journal>.goz (the repair
-// of the closed file would remove it).  A file another process holds open
+// A journal that cannot be replayed is kept as <journal>.GOZ (the repair
+// of the closed file would remove it).  A file refused unchanged, or left
+// for a later run, is not handed to btREST again in the same run: btREST
+// marks a file open before its checks and leaves it so when they fail.  A file another process holds open
 // for writing is reported and left alone: the raw writes take the engine's
 // write lock first.
 //
