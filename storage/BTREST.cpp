@@ -164,11 +164,16 @@ void replayedContent(Repair& r, int16_t len, int32_t freeHead) {
 }
 
 // Whether a journal's header image and the header of a file left open are
-// the same header: every byte alike but the state, and the four bytes from
-// 94 alike or one more in the file.  In an index file they are the change
-// counter, which its write open adds one to right after marking the file
-// open (a stop may come before or after); in a document file the
-// auto-numbering set, which only the last close writes.
+// the same header: every byte alike but the state and the four bytes from
+// 94, which in the file must not be below the image's.  In an index file
+// those are the change counter, which every write open adds one to right
+// after marking the file open, and which never goes back: a journal
+// cannot have been taken at a count the file has not reached.  (The count
+// may be more than one ahead: a journal of an earlier open of the same
+// save may stand beside the file of a later one when the system stopped
+// before the removal of the one and the creation of the other reached the
+// disk, and it is this file's all the same.)  In a document file they
+// belong to the auto-numbering set, which only the last close writes.
 bool sameHeader(const uint8_t* image, const uint8_t* own) {
   constexpr int kCounterAt = kHeaderTail;
   constexpr int kCounterSize = 4;
@@ -181,7 +186,9 @@ bool sameHeader(const uint8_t* image, const uint8_t* own) {
     was = was << 8 | image[kCounterAt + i];
     is = is << 8 | own[kCounterAt + i];
   }
-  return is == was || is == was + 1u;
+  // Counted round: the file's count reached from the image's in fewer than
+  // half the counts there are.
+  return is - was < 0x80000000u;
 }
 
 // Checks the journal (open in r.jfd) against the file, whose first 126

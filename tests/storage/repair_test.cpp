@@ -655,6 +655,7 @@ TEST_F(Repair, AJournalThatDoesNotFitItsFileWritesNothing) {
          setLe32(j, 0, le32(j, 0) + 1);
        }},
       {"another auto-numbering set", 24, [](Bytes& j, const Bytes&) { j[110] ^= 0x01; }},
+      {"a change count the file has not reached", 24, [](Bytes& j, const Bytes&) { j[94] += 1; }},
       {"a block in use whose length exceeds a block", 26,
        [](Bytes& j, const Bytes& atOpen) { addRecord(j, 6, [&] {
          Bytes b = blockImage(atOpen, 6, L);
@@ -703,6 +704,7 @@ TEST_F(Repair, TheFitCheckNamesTheBlocksTheReplayOverwrites) {
   writeFile("P.DA~", jf.j);
   Bytes f = readFile("P.DAT");
   f.resize(f.size() + L + 10, 0x33);
+  f[94] += 2;  // the change count of two opens since the journal's
   writeFile("P.DAT", f);
   std::vector<std::pair<int32_t, Bytes>> named;
   EXPECT_EQ(btJournalFits("p.dat",
