@@ -27,6 +27,7 @@
 #include "support/fixture.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 
 namespace goz_e2e_test {
 
@@ -156,18 +157,7 @@ bool sameName(std::string a, std::string b) {
   return a == b;
 }
 
-// A UTF-8 text in IBM Latin 2, as the protocol and goz.log hold it.
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using gozhelp::latin2;
 
 // What must hold after every repair: each file sound, the database opens,
 // each document whole or salvaged.  lost: documents that must not read back
@@ -962,12 +952,7 @@ void expectOnlyReplayCopies(const Bytes& journal) {
   EXPECT_FALSE(logged("usuwany rekord:"));
   if (!plat::exists("kat.goz")) return;
   std::vector<int32_t> named;
-  for (size_t p = 128; p + 6 <= journal.size();) {
-    const int16_t len = storetest::le16(journal, p);
-    if (len <= 0) break;
-    named.push_back(storetest::le32(journal, p + 2));
-    p += static_cast<size_t>(len) + 2;
-  }
+  for (size_t p : gozhelp::journalRecords(journal)) named.push_back(storetest::le32(journal, p + 2));
   for (const Salvaged& r : readSalvage(rd("kat.goz")))
     EXPECT_NE(std::find(named.begin(), named.end(), r.block), named.end()) << r.block;
 }

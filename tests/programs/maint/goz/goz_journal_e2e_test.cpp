@@ -21,7 +21,6 @@
 #include "document/BUFOR.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loansfile.h"
-#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -31,6 +30,7 @@
 #include "storage/storetest.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 
 namespace goz_journal_e2e_test {
 
@@ -148,17 +148,7 @@ void saveStopped(int32_t tomA) {
   ASSERT_EQ(stateOf(kInd.file), 'M');
 }
 
-// The start of each record of a journal, up to its end.
-std::vector<size_t> journalRecords(const Bytes& j) {
-  std::vector<size_t> out;
-  for (size_t p = 128; p + 6 <= j.size();) {
-    const int16_t len = storetest::le16(j, p);
-    if (len <= 0) break;
-    out.push_back(p);
-    p += static_cast<size_t>(len) + 2;
-  }
-  return out;
-}
+using gozhelp::journalRecords;
 
 // The first record of a journal whose image is a whole block.
 size_t wholeImageRecord(const Bytes& j) {
@@ -170,18 +160,7 @@ size_t wholeImageRecord(const Bytes& j) {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
-// A UTF-8 text as goz.log holds it (IBM Latin 2).
-std::string latin2(const std::string& utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t ch = 0;
-    const int n = plat::decode_utf8(p + i, utf8.size() - i, &ch);
-    out += static_cast<char>(plat::byte_for(1, ch));
-    i += n > 0 ? static_cast<size_t>(n) : 1;
-  }
-  return out;
-}
+using gozhelp::latin2;
 
 bool logged(const std::string& utf8) {
   const Bytes log = rd("goz.log");

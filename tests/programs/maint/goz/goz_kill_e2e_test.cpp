@@ -27,6 +27,7 @@
 #include "storage/storetest.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 
 namespace goz_kill_e2e_test {
 
@@ -366,17 +367,7 @@ TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
   });
 }
 
-// The start of each record of a journal, up to its end mark.
-std::vector<size_t> journalRecords(const Bytes& j) {
-  std::vector<size_t> out;
-  for (size_t p = 128; p + 6 <= j.size();) {
-    const int16_t len = storetest::le16(j, p);
-    if (len <= 0) break;
-    out.push_back(p);
-    p += static_cast<size_t>(len) + 2;
-  }
-  return out;
-}
+using gozhelp::journalRecords;
 
 // The change stopped before any close, then each journal cut in the middle
 // of its last record and that record's block given back its content of
