@@ -46,9 +46,9 @@
 // A journal that cannot be replayed is kept as <journal>.GOZ (the repair
 // of the closed file would remove it).  A file refused unchanged, or left
 // for a later run, is not handed to btREST again in the same run: btREST
-// marks a file open before its checks and leaves it so when they fail.  A file another process holds open
-// for writing is reported and left alone: the raw writes take the engine's
-// write lock first.
+// marks a file open before its checks and leaves it so when they fail.  A
+// file another process holds open for writing is reported and left alone:
+// the raw writes take the engine's write lock first.
 //
 // The salvage file <db>.goz is a sequence of records, little-endian:
 //   +0  4 bytes  "GOZ" and 0x1A
@@ -1085,8 +1085,9 @@ int GOZprzedOdtworzeniem(const char* path) {
   const std::string journal = lastPart(RRjournal);
   if (fit == RS_NOJOURNAL && err == 0) return 1;
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
-    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname +
-                 (fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)")) +
+    const char* why =
+        fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
+    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname + why +
                  L2("; nic z niej nie odtworzono"))
                     .c_str());
     std::string kept;
@@ -1100,8 +1101,10 @@ int GOZprzedOdtworzeniem(const char* path) {
     return 1;
   }
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
-    Lprintf0(0, unread ? (L2("Nie można odczytać bloku zbioru ") + RRname).c_str()
-                       : (L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage)).c_str());
+    const std::string what =
+        unread ? L2("Nie można odczytać bloku zbioru ") + RRname
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage);
+    Lprintf0(0, what.c_str());
     Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
     return -1;
   }
