@@ -134,6 +134,10 @@ int readOrgRecord(int slot, int32_t rec, int32_t room, int32_t* length) {
 // reopen around a write leaves the other files open).
 int reportOpen(int slot, int code, bool closeSlot);
 
+// Writes the session-log line of a journal set aside beside the file at
+// path (the log is opened for the line when it is closed).
+void logJournalAside(const char* path, const std::string& kept);
+
 // Saves grouped into one commit (access c): the write opens stay open.
 bool g_group = false;
 // A save is under way (between the start and the end of a SaveGroup).
@@ -185,6 +189,24 @@ int opened(int slot, int rc, int file, bool closeSlot) {
   return -1;
 }
 
+// A journal beside a closed file holds nothing to replay: a writer stopped
+// between creating it and marking the file open left it, and every write
+// open under a new journal would fail on it (536).  The open is made
+// again once the journal is set aside (.GOZ) with a line in the session
+// log; a journal that cannot be set aside leaves the open's failure.
+template <class Open>
+int openPastStaleJournal(const char* path, Open open) {
+  int rc = open();
+  if (rc != ST_NOJOURNAL || errno != EEXIST) return rc;
+  std::string kept;
+  if (btStaleJournalAside(path, &kept) != 0) {
+    errno = EEXIST;
+    return rc;
+  }
+  logJournalAside(path, kept);
+  return open();
+}
+
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   char L = asciiUpper(letter);
   bool keep = true;
@@ -198,7 +220,7 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   L = TYPtoup(slot, L);
   int32_t h = 0, bl = 0;
   noteOpenPath(1, path);
-  int rc = OPENF(path, L, &h, &bl);
+  int rc = openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); });
   if (rc == ST_OK) {
     id[slot][2] = h;
     DLrec = bl;
@@ -210,7 +232,7 @@ int openBaz(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0, bl = 0;
   noteOpenPath(2, path);
-  int rc = OPENF(path, L, &h, &bl);
+  int rc = openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); });
   if (rc == ST_OK) {
     id[slot][0] = h;
     DLrec = bl;
@@ -226,7 +248,7 @@ int openInd(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0;
   noteOpenPath(3, path);
-  int rc = OPENX(path, L, &h);
+  int rc = openPastStaleJournal(path, [&] { return OPENX(path, L, &h); });
   if (rc == ST_OK) {
     id[slot][1] = h;
     if (slot == 0) std::snprintf(g_indPath0, sizeof g_indPath0, "%s", path);
@@ -251,6 +273,16 @@ int reportOpen(int slot, int code, bool closeSlot) {
     EKRpri1(2203, g_openPath[file == 4 ? 1 : file]);
     if (status == ST_NOTCLOSED) BLAN(47);
     else BLANa(49, code);
+    KURSOR(mode);
+    errno = err;
+    return -1;
+  }
+  if (file >= 1 && file <= 4 && status == ST_NOJOURNAL && err == EEXIST) {
+    // A journal in the way that could not be set aside: the file and the
+    // program that clears it are named.
+    EKRpri1(2100, MZ("Obok zbioru leży kronika; należy naprawić bazę programem GOZ; zbiór:"));
+    EKRpri1(2203, g_openPath[file == 4 ? 1 : file]);
+    BLAN(46);
     KURSOR(mode);
     errno = err;
     return -1;
@@ -1521,6 +1553,23 @@ int LOGdop(const std::string& text) {
 }
 
 namespace {
+
+void logJournalAside(const char* path, const std::string& kept) {
+  const bool opened = FDwl == -1;
+  if (opened) {
+    FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+    if (FDwl < 0) {
+      FDwl = -1;
+      return;
+    }
+  }
+  std::string t = MZ("Kronika obok zamkniętego zbioru ");
+  t += path;
+  t += MZ(" odłożona jako ");
+  t += kept;
+  LOGwpi(0, t.c_str(), 0);
+  if (opened) ZAMlogF();
+}
 
 // The line in ROBlog and the extra text after it, to the change log; held
 // while a group of saves is open (g_groupLog).

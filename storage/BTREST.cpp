@@ -35,6 +35,8 @@ struct Repair {
 };
 
 Repair g_rep;
+// The fit of a journal checked apart from a repair (btJournalFits).
+Repair g_fit;
 
 // Ends the repair on a failed file call: its errno is kept for btRESTerr.
 int sysFail(Repair& r, int code) {
@@ -58,13 +60,6 @@ bool writeAt(int fd, int64_t off, const void* buf, int32_t n) {
     return false;
   }
   return true;
-}
-
-// Writes block n as a free block with the given link and zero data.
-bool writeFreeBlock(Repair& r, int32_t n, int32_t nextFree) {
-  std::memset(r.block, 0, static_cast<size_t>(r.L + kBlockHead));
-  packBlockHead(BlockHead{nextFree, 0, 0}, r.block);
-  return writeAt(r.fd, blockOffset(n, r.L), r.block, r.L + kBlockHead);
 }
 
 // Whether a journal holds no record: nothing past its header image (its
@@ -96,9 +91,171 @@ int closeRestored(Repair& r, BlockFileHeader& img) {
   return RS_OK;
 }
 
-// Replays the journal into the file and writes the restored header.  img
-// receives the restored header.  0 or a repair result.
-int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockFileHeader& img) {
+// ------------------------------------------------------ the journal's fit
+//
+// A journal is replayed only when all of it fits the file, checked before
+// any byte is written (a journal found unfit half-way would leave the file
+// half replayed).  A journal of another file, of another database left in
+// the folder, or of an earlier life of this file (a copy restored beside
+// it) must never be written over the file.  What ties a journal to its
+// file:
+//   - its header image is the file's header as the write open found it,
+//     and the open wrote that header back with the state M alone changed
+//     (no header is written again before the last close, which writes the
+//     state Z): the two agree in every byte but the state;
+//   - its records name blocks the file had at the open (a block added
+//     during the open is the next one past the end, in order);
+//   - each image is a block the file could have held: a block in use has
+//     the head of a record's block (its length within the block, its link
+//     within the file), a free block's link is the end of the list or a
+//     block of the file.
+
+// How a journal stands against its file (the header bytes the repair read).
+enum class Fit { kRecords, kNothing };
+
+// Reads the record at pos: its length and block into len and n and the
+// rest into r.record.  false at the end of the journal (a zero length, its
+// end, or a record cut short by the stop: its block was never written, the
+// records before it are the whole journal); *rc a repair result when the
+// record cannot be read or its length fits no record.
+bool readRecord(Repair& r, int64_t& pos, int16_t& len, int32_t& n, int* rc) {
+  *rc = RS_OK;
+  uint8_t start[6];
+  int32_t got = plat::pread(r.jfd, start, 6, pos);
+  if (got < 0) {
+    *rc = sysFail(r, RS_JRECORD);
+    return false;
+  }
+  if (got != 6) return false;
+  unpackJournalRecordStart(start, len, n);
+  if (len == 0) return false;
+  if (len != 6 && len != 10 && len != journalRecordLength(r.L + kBlockHead)) {
+    *rc = RS_JRECORD;
+    return false;
+  }
+  got = plat::pread(r.jfd, r.record, static_cast<uint32_t>(len - 4), pos + 6);
+  if (got < 0) {
+    *rc = sysFail(r, RS_JRECORD);  // the journal itself cannot be read
+    return false;
+  }
+  if (got != len - 4 || journalRecordTrailer(r.record, len) != len) return false;
+  pos += 6 + (len - 4);
+  return true;
+}
+
+// Whether the image of a record of block n is one the file could have
+// held at the open whose header is img.
+bool imageFits(const Repair& r, const BlockFileHeader& img, int16_t len, int32_t n) {
+  if (len == 6) return true;
+  const BlockHead h = unpackBlockHead(r.record);
+  if (len == 10) return h.nextFree == -1 || (h.nextFree >= 1 && h.nextFree <= img.blocks && h.nextFree != n);
+  const int32_t length = h.length < 0 ? -h.length : h.length;
+  return h.nextFree == 0 && length >= 1 && length <= r.L && h.next >= 0 && h.next <= img.blocks && h.next != n;
+}
+
+// The content the replay writes for a record of block n (L + 10 bytes
+// into r.block): the image of a block in use, or a free block with its
+// link (the old one, or for an added block the free head given).
+void replayedContent(Repair& r, int16_t len, int32_t freeHead) {
+  if (len != 6 && len != 10) {
+    std::memcpy(r.block, r.record, static_cast<size_t>(r.L + kBlockHead));
+    return;
+  }
+  std::memset(r.block, 0, static_cast<size_t>(r.L + kBlockHead));
+  packBlockHead(BlockHead{len == 10 ? unpackBlockHead(r.record).nextFree : freeHead, 0, 0}, r.block);
+}
+
+// Whether a journal's header image and the header of a file left open are
+// the same header: every byte alike but the state and the four bytes from
+// 94, which in the file must not be below the image's.  In an index file
+// those are the change counter, which every write open adds one to right
+// after marking the file open, and which never goes back: a journal
+// cannot have been taken at a count the file has not reached.  (The count
+// may be more than one ahead: a journal of an earlier open of the same
+// save may stand beside the file of a later one when the system stopped
+// before the removal of the one and the creation of the other reached the
+// disk, and it is this file's all the same.)  In a document file they
+// belong to the auto-numbering set, which only the last close writes.
+bool sameHeader(const uint8_t* image, const uint8_t* own) {
+  constexpr int kCounterAt = kHeaderTail;
+  constexpr int kCounterSize = 4;
+  for (int i = 0; i < kHeaderRead; ++i) {
+    if (i == kStateAt || (i >= kCounterAt && i < kCounterAt + kCounterSize)) continue;
+    if (image[i] != own[i]) return false;
+  }
+  uint32_t was = 0, is = 0;
+  for (int i = kCounterSize - 1; i >= 0; --i) {
+    was = was << 8 | image[kCounterAt + i];
+    is = is << 8 | own[kCounterAt + i];
+  }
+  // Counted round: the file's count reached from the image's in fewer than
+  // half the counts there are.
+  return is - was < 0x80000000u;
+}
+
+// Checks the journal (open in r.jfd) against the file, whose first 126
+// header bytes are own, writing nothing.  img receives the header image.
+// kNothing: the journal holds no record (a write open under a new journal
+// stopped before its first flush: no block was written).  each, when given,
+// receives every block of the file the replay overwrites (the blocks it
+// had at the open; the oldest record of each) with the content the replay
+// writes there; false from it stops the check (RS_FILEOPEN).  0 or a
+// repair result: 24 an image that is not this file's header, 26 a record
+// that does not fit, 30 more blocks than the caller's list takes.
+int checkFit(Repair& r, const uint8_t* own, BlockFileHeader& img, Fit* fit, const JournalBlockFn* each) {
+  uint8_t head[kJournalStart] = {};
+  int32_t got = plat::pread(r.jfd, head, kJournalStart, 0);
+  if (got < 0) return sysFail(r, RS_JHEADER);
+  if ((got != kJournalStart || journalMark(head) != kJournalMark) && noRecord(r.jfd)) {
+    *fit = Fit::kNothing;
+    return RS_OK;
+  }
+  *fit = Fit::kRecords;
+  // Without its mark the image cannot be trusted.
+  if (got != kJournalStart || journalMark(head) != kJournalMark) return RS_JHEADER;
+  uint8_t image[kHeaderSize] = {};
+  std::memcpy(image, head, kHeaderRead);
+  unpackHeader(image, img);
+  if (img.state != 'Z' || !sameHeader(image, own)) return RS_JHEADER;
+  // The file never shrinks, so its length still holds the blocks it had at
+  // the open, whose header passed every check of an open.
+  if (btCheckHeader(img, plat::filelength(r.fd)) != ST_OK) return RS_JHEADER;
+
+  r.seen.clear();
+  int32_t blocks = img.blocks;
+  int32_t restored = 0;
+  int rc = RS_OK;
+  int16_t len;
+  int32_t n;
+  for (int64_t pos = kJournalStart; readRecord(r, pos, len, n, &rc);) {
+    if (r.seen.count(n) != 0) continue;  // only the oldest image counts
+    // A block added during the open is the next one past the end; any
+    // other record names a block that existed.
+    const bool fits = len == 6 ? (blocks < INT_MAX && n == blocks + 1) : (n >= 1 && n <= img.blocks);
+    if (!fits || !imageFits(r, img, len, n)) return RS_JRECORD;
+    if (len == 6) ++blocks;
+    r.seen.insert(n);
+    ++restored;
+    if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
+    if (each != nullptr && *each && len != 6) {
+      replayedContent(r, len, -1);
+      if (!(*each)(n, r.block)) return RS_FILEOPEN;
+    }
+  }
+  return rc;
+}
+
+// Replays the journal into the file and writes the restored header.  own:
+// the file's first 126 header bytes as read; img receives the restored
+// header.  0 or a repair result; nothing is written unless the whole
+// journal fits the file.
+int replay(Repair& r, const OpenFileEntry& e, const uint8_t* own, BlockFileHeader& img) {
+  BlockFileHeader ownHead;
+  {
+    uint8_t image[kHeaderSize] = {};
+    std::memcpy(image, own, kHeaderRead);
+    unpackHeader(image, ownHead);
+  }
   char name[kPathSize + 8];
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   r.jfd = plat::open(name, O_RDONLY);
@@ -107,77 +264,39 @@ int replay(Repair& r, const OpenFileEntry& e, const BlockFileHeader& own, BlockF
     // disk, while the system had written its state M back: no block was
     // written, the file is as it was at the open but for its state.
     if (errno == ENOENT && journaledOpenMarked(r.fd)) {
-      img = own;
+      img = ownHead;
       return closeRestored(r, img);
     }
     return sysFail(r, RS_NOJOURNAL);
   }
 
-  uint8_t head[kJournalStart] = {};
-  int32_t got = plat::read(r.jfd, head, kJournalStart);
-  if (got < 0) return sysFail(r, RS_JHEADER);
-  if ((got != kJournalStart || journalMark(head) != kJournalMark) && noRecord(r.jfd)) {
+  Fit fit = Fit::kRecords;
+  int rc = checkFit(r, own, img, &fit, nullptr);
+  if (rc != RS_OK) return rc;
+  if (fit == Fit::kNothing) {
     // A write open under a new journal stopped before its first flush: no
     // block was written (a flush puts its records on the disk first), so
     // the file is as it was at the open but for its state.
-    img = own;
+    img = ownHead;
     return closeRestored(r, img);
   }
-  // Without its mark, or not describing this file as it was at a write open,
-  // the image cannot be trusted: the file is left for repair by hand.
-  if (got != kJournalStart || journalMark(head) != kJournalMark) return RS_JHEADER;
-  uint8_t image[kHeaderSize] = {};
-  std::memcpy(image, head, kHeaderRead);
-  unpackHeader(image, img);
-  // The file never shrinks, so its length still holds the blocks it had at
-  // the open, whose header passed every check of an open.
-  if (img.blockLen != own.blockLen || img.type != own.type || img.state != 'Z' ||
-      btCheckHeader(img, plat::filelength(r.fd)) != ST_OK)
-    return RS_JHEADER;
 
-  const int16_t full = journalRecordLength(r.L + kBlockHead);
+  r.seen.clear();
   int32_t restored = 0;
-  // The blocks the open added come one after the other past its last one;
-  // they are not written back but cut off with the file's tail below.
-  int32_t added = img.blocks;
-  for (;;) {
-    uint8_t start[6];
-    got = plat::read(r.jfd, start, 6);
-    if (got < 0) return sysFail(r, RS_JRECORD);
-    if (got != 6) break;  // the end of the journal
-    int16_t len;
-    int32_t n;
-    unpackJournalRecordStart(start, len, n);
-    if (len == 0) break;
-    if (len != 6 && len != 10 && len != full) return RS_JRECORD;
-    got = plat::read(r.jfd, r.record, static_cast<uint32_t>(len - 4));
-    if (got < 0) return sysFail(r, RS_JRECORD);  // the journal itself cannot be read
-    // A record cut short by the stop, in the zeros after it or at the
-    // journal's end: its block is written only once its record is whole
-    // on the disk, so the block was never overwritten.  The records before
-    // it are the whole journal.
-    if (got != len - 4 || journalRecordTrailer(r.record, len) != len) break;
-    if (r.seen.count(n) != 0) continue;  // only the oldest image counts
-    // A block added during the open is the next one past the end; any
-    // other record names a block that existed.
-    bool fits = len == 6 ? (added < INT_MAX && n == added + 1) : (n >= 1 && n <= img.blocks);
-    if (!fits) return RS_JRECORD;
+  int16_t len;
+  int32_t n;
+  for (int64_t pos = kJournalStart; readRecord(r, pos, len, n, &rc);) {
+    if (r.seen.count(n) != 0) continue;
     r.seen.insert(n);
     if (r.list != nullptr) r.list[restored] = n;
     ++restored;
-
-    bool ok = true;
-    if (len == 6) {
-      added = n;
-    } else if (len == 10) {
-      BlockHead link = unpackBlockHead(r.record);
-      ok = writeFreeBlock(r, n, link.nextFree);
-    } else {
-      ok = writeAt(r.fd, blockOffset(n, r.L), r.record, r.L + kBlockHead);
-    }
-    if (!ok) return sysFail(r, RS_WRITEBACK);
-    if (r.list != nullptr && restored >= r.cap - 2) return RS_LISTFULL;
+    // A block the open added (the next one past the end) is not written
+    // back: it goes with the file's tail below.
+    if (len == 6) continue;
+    replayedContent(r, len, img.freeHead);
+    if (!writeAt(r.fd, blockOffset(n, r.L), r.block, r.L + kBlockHead)) return sysFail(r, RS_WRITEBACK);
   }
+  if (rc != RS_OK) return rc;
   // Back to its length at the open: the blocks the open added go with the
   // tail, whatever of them reached the file.  Written back as free blocks
   // they would need the space again that a full disk refused the open (an
@@ -304,6 +423,90 @@ int btRESTone(const char* path) {
 
 namespace {
 
+// The operating-system names of the file at path and of its journal.
+void fileNames(const char* path, char* os, char* journal) {
+  CONNAZ(path);
+  OpenFileEntry e{};
+  btSetEntryPath(e);
+  btOsName(e.path, e.dotPos, os);
+  btJournalName(e.path, e.dotPos, e.journalExt, journal);
+}
+
+}  // namespace
+
+int btJournalFits(const char* path, const JournalBlockFn& each) {
+  btRESTerr = 0;
+  Repair& r = g_fit;
+  r.fd = r.jfd = -1;
+  r.sysErr = 0;
+  r.list = nullptr;
+  r.cap = 0;
+  char os[kPathSize + 8], journal[kPathSize + 8];
+  fileNames(path, os, journal);
+  if (btPathTooLong()) return RS_OPEN;
+  int rc = RS_OK;
+  uint8_t own[kHeaderSize] = {};
+  BlockFileHeader h;
+  r.fd = plat::open(os, O_RDONLY);
+  if (r.fd < 0) {
+    rc = sysFail(r, RS_OPEN);
+  } else if (!readAt(r.fd, 0, own, kHeaderRead)) {
+    rc = sysFail(r, RS_HEADER);
+  } else if (unpackHeader(own, h), h.blockLen < 1 || h.blockLen > kMaxBlockLen) {
+    rc = RS_HEADER;
+  } else if ((r.jfd = plat::open(journal, O_RDONLY)) < 0) {
+    rc = errno == ENOENT ? RS_NOJOURNAL : sysFail(r, RS_NOJOURNAL);
+  } else {
+    r.L = h.blockLen;
+    Fit fit = Fit::kRecords;
+    BlockFileHeader img;
+    rc = checkFit(r, own, img, &fit, &each);
+  }
+  if (r.jfd >= 0) plat::close(r.jfd);
+  if (r.fd >= 0) plat::close(r.fd);
+  r.jfd = r.fd = -1;
+  r.seen.clear();
+  btRESTerr = rc == RS_OK ? 0 : r.sysErr;
+  return rc;
+}
+
+int btJournalAside(const char* path, std::string* kept) {
+  char os[kPathSize + 8], journal[kPathSize + 8];
+  fileNames(path, os, journal);
+  // A name no earlier journal set aside holds: none is overwritten.
+  std::string to = std::string(journal) + ".GOZ";
+  for (int k = 1; plat::exists(to); ++k) {
+    if (k > 99) {
+      errno = EEXIST;
+      return -1;
+    }
+    to = std::string(journal) + ".GOZ" + std::to_string(k);
+  }
+  if (plat::rename(journal, to) != 0) return -1;
+  if (kept != nullptr) *kept = to;
+  return 0;
+}
+
+int btStaleJournalAside(const char* path, std::string* kept) {
+  char os[kPathSize + 8], journal[kPathSize + 8];
+  fileNames(path, os, journal);
+  if (btPathTooLong() || !plat::exists(journal)) return 1;
+  const int fd = plat::open(os, O_RDWR);
+  if (fd < 0) return -1;
+  // Under the writer's lock: no other process is between creating its
+  // journal and marking the file open, nor writes the file.
+  int rc = 1;
+  uint8_t image[kHeaderSize] = {};
+  if (btTakeWriteLock(fd) == 0 && readAt(fd, 0, image, kHeaderRead) && image[kStateAt] == 'Z')
+    rc = btJournalAside(path, kept);
+  const int err = errno;
+  plat::close(fd);
+  errno = err;
+  return rc;
+}
+
+namespace {
+
 int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
   Repair& r = g_rep;
   r.slot = slot;
@@ -359,7 +562,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
 
   if (stateRead != 'Z') {
     BlockFileHeader img;
-    int rc = replay(r, e, h, img);
+    int rc = replay(r, e, image, img);
     if (rc != RS_OK) return finish(r, rc);
     h = img;
     packHeader(h, metrda);

@@ -74,6 +74,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,32 @@ int btRESTone(const char* path);
 // repair that failed on the system is to be run again once the cause is
 // gone; the file keeps its state and its journal meanwhile.
 extern int btRESTerr;
+// The journal of a file left open, checked against the file before a
+// replay, without writing anything (the check btREST makes before it
+// writes a byte): its header image must be the file's header but for the
+// state, its records must name blocks the file had at the open (or the
+// blocks added past it, in order), and each image must be a block the
+// file could have held.  each, when set, receives every block of the file
+// the replay would overwrite (added blocks aside; the oldest record of
+// each) with the L + 10 bytes the replay writes there; false from it stops
+// the check.  RS_OK when it fits (also a journal that holds no record),
+// else RS_NOJOURNAL (none beside the file), RS_JHEADER (its header image is
+// not this file's), RS_JRECORD (a record that does not fit), RS_OPEN,
+// RS_HEADER, RS_FILEOPEN (stopped by each); btRESTerr as after btREST.
+using JournalBlockFn = std::function<bool(int32_t block, const uint8_t* image)>;
+int btJournalFits(const char* path, const JournalBlockFn& each);
+// Sets the journal of the file at path aside: renamed to its name with
+// ".GOZ" added (".GOZ1", ".GOZ2" ... when that is taken), so that it is
+// neither replayed nor in the way of a write open, and nothing of it is
+// lost.  0 with the new name in kept, or -1 with errno.
+int btJournalAside(const char* path, std::string* kept);
+// A journal beside a closed file (state Z) holds nothing to replay: a
+// writer stopped between creating it and marking the file open left it.
+// When no other process writes the file (its writer's lock is taken for
+// the look), the journal is set aside (btJournalAside).  0 set aside (kept
+// names it), 1 nothing to do (no journal, the file not closed, or its lock
+// held or unknown), -1 with errno when it could not be set aside.
+int btStaleJournalAside(const char* path, std::string* kept);
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.

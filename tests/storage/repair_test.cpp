@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace repair_test {
 
@@ -657,6 +660,153 @@ TEST_F(Repair, TooManyRestoredBlocksForTheList) {
   int32_t big[10];
   EXPECT_EQ(btREST("t.dat", sizeof big, big), 0);
   EXPECT_EQ(blockImage(readFile("T.DAT"), 6, L), blockImage(file, 6, L));
+}
+
+// ------------------------------------------------- a journal's fit
+
+// A file of 5 one-block records (blocks 5 to 9; 1 to 4 free) and the
+// journal of a write open of it that changed block 5 and took block 1 off
+// the free list, as the repair finds them: the file in state M.
+struct Journaled {
+  Bytes atOpen;  // the file at the open (state Z)
+  Bytes j;
+};
+Journaled journaledFile(const std::string& name, const std::string& journal) {
+  const int L = 16;
+  makeFile(name, L, 5, 0);
+  Journaled r;
+  r.atOpen = readFile(name);
+  r.j = journalFor(r.atOpen);
+  addRecord(r.j, 5, blockImage(r.atOpen, 5, L));
+  const Bytes free1 = blockImage(r.atOpen, 1, L);
+  addRecord(r.j, 1, Bytes(free1.begin(), free1.begin() + 4));
+  writeFile(journal, r.j);
+  Bytes f = r.atOpen;
+  f[128 + 10 + 3] ^= 0x55;                          // block 1 now holds data
+  setLe32(f, 128, 0);
+  setLe16(f, 128 + 8, 7);
+  f[128 + 4 * 26 + 10] ^= 0x55;                     // block 5 changed
+  f[28] = 'M';
+  writeFile(name, f);
+  return r;
+}
+
+// A journal that does not belong to its file, or one record of it that
+// the file could not have held, is refused before any byte is written:
+// neither the file nor the journal changes, whatever records come first.
+TEST_F(Repair, AJournalThatDoesNotFitItsFileWritesNothing) {
+  const int L = 16;
+  const struct {
+    const char* what;
+    int result;
+    std::function<void(Bytes& journal, const Bytes& atOpen)> unfit;
+  } cases[] = {
+      {"the image of another database's file of the same name and length", 24,
+       [](Bytes& j, const Bytes&) {
+         setLe32(j, 4, le32(j, 4) + 1);  // counts of another file
+         setLe32(j, 0, le32(j, 0) + 1);
+       }},
+      {"another auto-numbering set", 24, [](Bytes& j, const Bytes&) { j[110] ^= 0x01; }},
+      {"a change count the file has not reached", 24, [](Bytes& j, const Bytes&) { j[94] += 1; }},
+      {"a block in use whose length exceeds a block", 26,
+       [](Bytes& j, const Bytes& atOpen) { addRecord(j, 6, [&] {
+         Bytes b = blockImage(atOpen, 6, L);
+         setLe16(b, 8, L + 1);
+         return b;
+       }()); }},
+      {"a block in use linked outside the file", 26,
+       [](Bytes& j, const Bytes& atOpen) { addRecord(j, 7, [&] {
+         Bytes b = blockImage(atOpen, 7, L);
+         setLe32(b, 4, 40);
+         return b;
+       }()); }},
+      {"a free block linked outside the file", 26,
+       [](Bytes& j, const Bytes&) { addRecord(j, 2, Bytes{40, 0, 0, 0}); }},
+      {"a block the file did not have", 26,
+       [](Bytes& j, const Bytes& atOpen) { addRecord(j, 11, blockImage(atOpen, 6, L)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink("F.DAT");
+    Journaled jf = journaledFile("F.DAT", "F.DA~");
+    c.unfit(jf.j, jf.atOpen);
+    jf.j.resize(4096, 0);
+    writeFile("F.DA~", jf.j);
+    const Bytes left = readFile("F.DAT");
+    int called = 0;
+    EXPECT_EQ(btJournalFits("f.dat", [&](int32_t, const uint8_t*) { return ++called > 0; }), c.result);
+    EXPECT_EQ(btREST("f.dat", 0, nullptr), c.result);
+    EXPECT_EQ(diff(readFile("F.DAT"), left), "");
+    EXPECT_EQ(diff(readFile("F.DA~"), jf.j), "");
+  }
+}
+
+// A journal that fits: the check names every block of the file the replay
+// overwrites, the oldest record of each, with what the replay writes there
+// (a free block's link and nothing else); a block added during the open is
+// not one of the file's.  The replay then writes exactly that.
+TEST_F(Repair, TheFitCheckNamesTheBlocksTheReplayOverwrites) {
+  const int L = 16;
+  Journaled jf = journaledFile("P.DAT", "P.DA~");
+  Bytes later = blockImage(jf.atOpen, 5, L);
+  later[12] ^= 0x11;
+  addRecord(jf.j, 5, later);                 // a later image of block 5
+  addRecord(jf.j, 10, Bytes());              // a block added past the end
+  jf.j.resize(4096, 0);
+  writeFile("P.DA~", jf.j);
+  Bytes f = readFile("P.DAT");
+  f.resize(f.size() + L + 10, 0x33);
+  f[94] += 2;  // the change count of two opens since the journal's
+  writeFile("P.DAT", f);
+  std::vector<std::pair<int32_t, Bytes>> named;
+  EXPECT_EQ(btJournalFits("p.dat",
+                          [&](int32_t n, const uint8_t* image) {
+                            named.emplace_back(n, Bytes(image, image + L + 10));
+                            return true;
+                          }),
+            0);
+  Bytes freed(L + 10, 0);
+  setLe32(freed, 0, 2);  // block 1's link at the open
+  const std::vector<std::pair<int32_t, Bytes>> want = {{5, blockImage(jf.atOpen, 5, L)}, {1, freed}};
+  EXPECT_EQ(named, want);
+  EXPECT_EQ(btREST("p.dat", 0, nullptr), 0);
+  const Bytes after = readFile("P.DAT");
+  for (const auto& [n, image] : want) EXPECT_EQ(blockImage(after, n, L), image) << n;
+}
+
+// A journal beside a closed file is set aside under a name no earlier one
+// holds, unless the file is not closed or another process writes it.
+TEST_F(Repair, AStaleJournalIsSetAsideOnlyBesideAClosedFileNoOneWrites) {
+  makeFile("A.DAT", 16, 2, 0);
+  const Bytes j1 = journalFor(readFile("A.DAT"));
+  Bytes j2 = j1;
+  j2[40] ^= 1;
+  std::string kept;
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 1);  // no journal
+  writeFile("A.DA~", j1);
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 0);
+  EXPECT_EQ(readFile(kept), j1);
+  EXPECT_EQ(kept.substr(kept.size() - 9), "A.DA~.GOZ");
+  writeFile("A.DA~", j2);
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 0);
+  EXPECT_EQ(kept.substr(kept.size() - 10), "A.DA~.GOZ1");
+  EXPECT_EQ(readFile("A.DA~.GOZ"), j1);
+  EXPECT_EQ(readFile(kept), j2);
+  EXPECT_FALSE(fileExists("A.DA~"));
+  // Beside a file left open it is the repair's.
+  writeFile("A.DA~", j1);
+  setState("A.DAT", 'M');
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 1);
+  EXPECT_TRUE(fileExists("A.DA~"));
+  // While another writer holds the file.
+  setState("A.DAT", 'Z');
+  const int held = plat::open("A.DAT", O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(btTakeWriteLock(held), 0);
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 1);
+  EXPECT_TRUE(fileExists("A.DA~"));
+  plat::close(held);
+  EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 0);
 }
 
 }  // namespace

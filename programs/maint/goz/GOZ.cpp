@@ -327,7 +327,8 @@ void detailedChecks(const std::string& ind) {
   else if (CZYpyt == 0) answer = getznA("TtNn?", 0);
   if (answer >= 'a') answer -= 0x20;
   show(-1, std::string(1, static_cast<char>(answer)));
-  if (answer != 'N') {
+  // An index file left for a later run is neither checked nor written.
+  if (answer != 'N' && !GOZpozostawiony(ind.c_str())) {
     GOZnazwy();
     SPRind(answer == '?' ? 1 : 0);
     GOZbt(ind.c_str());
@@ -342,10 +343,10 @@ void detailedChecks(const std::string& ind) {
   if (!CZYjoxRR) return;
   drawTitle();
   Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
-  if (GOZtak(false)) {
+  const std::string jox = GOZbaza + ".jox";
+  if (GOZtak(false) && !GOZpozostawiony(jox.c_str())) {
     GOZnazwy();
     SPRjox(GOZbaza.c_str());
-    const std::string jox = GOZbaza + ".jox";
     GOZbt(jox.c_str());
   }
 }
@@ -356,6 +357,7 @@ void oneDatabase() {
   const std::string baz = nb + kNameBaz, ind = nb + kNameInd, org = nb + kNameOrg;
   GOZlog("Sprawdzanie bazy", true);
   GOZodlozony = 0;
+  GOZpozostawZapomnij();
   GOZklucze = 0;
   GOZpuste.clear();
   GOZodmowy.clear();

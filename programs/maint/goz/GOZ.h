@@ -160,8 +160,16 @@ extern std::string GOZbaza;
 // process holds it open for writing: it is left alone).
 int GOZ(const char* path, int kind);
 // Runs the storage engine's repair routine on path in the progress frame;
-// its result (4, a mended free chain, is reported and becomes 0).
+// its result (4, a mended free chain, is reported and becomes 0).  A file
+// left for a later run is not touched: RS_OPEN.
 int GOZbt(const char* path);
+// A file of the database left for a later run (refused unchanged, or its
+// journal not replayed): GOZodlozony is set, and no step of this run opens
+// the file for writing again.  GOZpozostawiony asks; GOZpozostawZapomnij
+// starts a new database.
+void GOZpozostaw(const char* path);
+bool GOZpozostawiony(const char* path);
+void GOZpozostawZapomnij();
 
 // -------------------------------------------------------------- loans file
 

@@ -22,9 +22,17 @@
 //      GOZ writes any byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
 //      the state Z first would make btREST skip the journal and keep the
-//      torn blocks.  A state M without a journal (a write open without one,
-//      or a journal lost) leaves blocks nobody can put back: such a file
-//      always gets the record-chain check, whatever the options say.
+//      torn blocks.  The journal is first checked against the file
+//      (btJournalFits: its header image is the file's header, its records
+//      blocks the file could have held); one that does not fit, such as
+//      another database's left in the folder, is set aside (.GOZ) and
+//      nothing of it is replayed.  Every block the replay overwrites with
+//      other content is copied to the salvage file first.  A state M
+//      without a journal (a write open without one, or a journal lost or
+//      set aside) leaves blocks nobody can put back, and a replay gives
+//      back only what its journal holds (a journal cut by damage, a part):
+//      a file found in state M always gets the record-chain check,
+//      whatever the options say.
 //   2. The length (padding a torn tail) and the block count.
 //   3. The state Z, and btREST again for the free chain.
 //   3a. The index file's directory is walked; a damaged one (a record
@@ -41,10 +49,12 @@
 //      counted.  The pages an index check empties are copied alike
 //      (GOZzachowaj).  A free chain made of exactly the free blocks found
 //      is kept in its own order: a check of a sound file writes nothing.
-// A journal that cannot be replayed is kept as <journal>.goz (the repair
-// of the closed file would remove it).  A file another process holds open
-// for writing is reported and left alone: the raw writes take the engine's
-// write lock first.
+// A journal that cannot be replayed is kept as <journal>.GOZ (the repair
+// of the closed file would remove it).  A file refused unchanged, or left
+// for a later run, is not handed to btREST again in the same run: btREST
+// marks a file open before its checks and leaves it so when they fail.  A
+// file another process holds open for writing is reported and left alone:
+// the raw writes take the engine's write lock first.
 //
 // The salvage file <db>.goz is a sequence of records, little-endian:
 //   +0  4 bytes  "GOZ" and 0x1A
@@ -63,6 +73,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -162,6 +173,15 @@ void closeRaw() {
   RRfd = -1;
   winCount = 0;
 }
+
+// The operating-system name of a file of the database (as CONNAZ builds
+// its full path).
+std::string osName(const char* path);
+
+// The files left for a later run (by their system names): a file refused
+// unchanged, or one whose journal could not be replayed or its blocks
+// copied.  No step of this run opens them for writing again.
+std::set<std::string> RRpozostawione;
 
 // The names of the salvage file's records for the file at path: the
 // file's own name (RRname), and <db>.goz beside it in the case of that
@@ -643,6 +663,15 @@ bool sameFreeChain() {
   return found.empty();
 }
 
+// Links the free blocks (sorted by number) in rising order, the lowest at
+// the head, as a new file has them: the chain a check writes is the same
+// whatever order the blocks were found in, so a second check of a file
+// changes none of its bytes.
+void rankChain() {
+  for (size_t i = 0; i < RRfreed.size(); ++i) RRfreed[i].nextFree = i + 1 < RRfreed.size() ? RRfreed[i + 1].block : -1;
+  RRfreeHead = RRfreed.empty() ? -1 : RRfreed[0].block;
+}
+
 // Writes the rebuilt chain: the state M on the disk first (a stop while the
 // heads are written leaves the file for the next run), then the heads.  A
 // chain that holds the right blocks already is kept as it is.
@@ -659,6 +688,7 @@ bool writeChain() {
   packHeader(RRhead, image);
   if (plat::pwrite(RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(RRfd) != 0) return false;
   std::sort(RRfreed.begin(), RRfreed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
+  rankChain();
   bool ok = true;
   for (const Freed& f : RRfreed) {
     uint8_t head[kBlockHead];
@@ -1020,14 +1050,18 @@ int openFailed(int rc, bool newLine) {
 
 namespace {
 
-std::string salvageNames(const char* path) {
+std::string osName(const char* path) {
   CONNAZ(path);
   OpenFileEntry e;
   std::memset(&e, 0, sizeof e);
   btSetEntryPath(e);
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
-  const std::string full = os;
+  return os;
+}
+
+std::string salvageNames(const char* path) {
+  const std::string full = osName(path);
   const size_t slash = full.find_last_of("\\/:");
   RRname = slash == std::string::npos ? full : full.substr(slash + 1);
   const size_t dot = full.find_last_of('.');
@@ -1072,7 +1106,19 @@ bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
   return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
 }
 
+void GOZpozostaw(const char* path) {
+  GOZodlozony = 1;
+  RRpozostawione.insert(osName(path));
+}
+
+bool GOZpozostawiony(const char* path) { return RRpozostawione.count(osName(path)) != 0; }
+
+void GOZpozostawZapomnij() { RRpozostawione.clear(); }
+
 int GOZbt(const char* path) {
+  // A file left for a later run is not touched again: btREST would mark it
+  // open and, failing on what made it refused, leave it so.
+  if (GOZpozostawiony(path)) return RS_OPEN;
   Ramka(10, 27, 14, 52);
   EKRpri1(1130, MZ("sprawdzanie  łańcucha"));
   EKRpri1(1233, MZ("pustych bloków"));
@@ -1090,13 +1136,14 @@ int GOZbt(const char* path) {
 
 namespace {
 
-// Keeps the journal of the file being repaired (when there is one) as
-// <journal>.goz, with a protocol line: one that cannot be replayed still
-// holds before-images, and the repair of the closed file would remove it.
-void keepJournal() {
+// Keeps the journal of the file at path being repaired (when there is
+// one) as <journal>.GOZ, with a protocol line: one that cannot be replayed
+// still holds before-images, and the repair of the closed file would
+// remove it.
+void keepJournal(const char* path) {
   if (!exists(RRjournal)) return;
-  const std::string kept = RRjournal + (RRname.back() >= 'A' && RRname.back() <= 'Z' ? ".GOZ" : ".goz");
-  if (plat::rename(RRjournal, kept) == 0) {
+  std::string kept;
+  if (btJournalAside(path, &kept) == 0) {
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
     Lprintf0(-1, kept.c_str());
   }
@@ -1127,7 +1174,7 @@ bool GOZnowyInd(const char* path) {
   Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
   RRwskok = 1;
   GOZkom();
-  keepJournal();
+  keepJournal(path);
   std::string made = path;
   made.back() = '$';
   CONNAZ(made.c_str());
@@ -1149,6 +1196,76 @@ bool GOZnowyInd(const char* path) {
   return GOZclf() == 0;
 }
 
+// The last path component of a system name.
+std::string lastPart(const std::string& name) {
+  const size_t slash = name.find_last_of("\\/:");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Before the replay of the open file's journal (GOZprzedOdtworzeniem): the
+// journal checked against the file, and every block the replay would
+// overwrite with other content copied to the salvage file.  0: the
+// journal fits and the copies are on the disk; 1: there is no journal, or
+// it does not fit and is set aside (nothing is replayed, the file is
+// checked as one left without a journal); -1: the file is left for a later
+// run (the journal cannot be read or set aside, or a copy not written),
+// reported.
+int GOZprzedOdtworzeniem(const char* path) {
+  const int32_t bb = blockBytes();
+  std::vector<uint8_t> now(static_cast<size_t>(bb));
+  RRcopies.clear();
+  RRsalvageOk = true;
+  RRcopied = 0;
+  bool unread = false;
+  const int fit = btJournalFits(path, [&](int32_t n, const uint8_t* image) {
+    if (plat::pread(RRfd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, RRrecl)) != bb) {
+      unread = true;
+      return false;
+    }
+    if (std::memcmp(now.data(), image, static_cast<size_t>(bb)) == 0 || !holdsData(now.data())) return true;
+    return salvage(n, now.data());
+  });
+  const int err = btRESTerr;
+  const bool copied = closeSalvage();
+  const std::string journal = lastPart(RRjournal);
+  if (fit == RS_NOJOURNAL && err == 0) return 1;
+  if (fit == RS_JHEADER || fit == RS_JRECORD) {
+    const char* why =
+        fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
+    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname + why +
+                 L2("; nic z niej nie odtworzono"))
+                    .c_str());
+    std::string kept;
+    if (btJournalAside(path, &kept) != 0) {
+      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), lastErrno());
+      return -1;
+    }
+    Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
+    Lprintf0(-1, kept.c_str());
+    GOZkom();
+    return 1;
+  }
+  if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
+    const std::string what =
+        unread ? L2("Nie można odczytać bloku zbioru ") + RRname
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage);
+    Lprintf0(0, what.c_str());
+    Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
+    return -1;
+  }
+  if (fit != RS_OK && err != 0) {
+    Lprintf1(0, (L2("Nie można odczytać kroniki ") + journal + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
+             err);
+    return -1;
+  }
+  if (RRcopied > 0) {
+    Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
+    Lprintf0(-1, lastPart(RRsalvage).c_str());
+  }
+  // Any other result is btREST's to report.
+  return 0;
+}
+
 // Steps 2 to 5 on one file: open it (a file left open by a write goes to
 // btREST first, before any byte is written), the length and the block
 // count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
@@ -1159,7 +1276,7 @@ int GOZ25(const char* path) {
   if (!GOZnagl()) {
     // Refused unchanged: the database stays unopenable until the header
     // is put right, so nothing after this file's repair may open it.
-    GOZodlozony = 1;
+    GOZpozostaw(path);
     closeRaw();
     GOZkom();
     return RRrc = -1;
@@ -1170,8 +1287,20 @@ int GOZ25(const char* path) {
   // this file may not be what it did to the database's other files.
   if (RRhead.state != 'Z' || exists(RRjournal)) GOZklucze = 1;
   if (RRhead.state != 'Z') {
-    // Left open by a write: the journal first, before any byte is written.
-    const bool journal = exists(RRjournal);
+    // Left open by a write: the journal first, before any byte is written,
+    // once it is known to be this file's and the blocks it puts back are
+    // copied.
+    bool journal = exists(RRjournal);
+    if (journal) {
+      const int before = GOZprzedOdtworzeniem(path);
+      if (before < 0) {
+        GOZpozostaw(path);
+        closeRaw();
+        GOZkom();
+        return RRrc = -1;
+      }
+      journal = before == 0;
+    }
     closeRaw();
     Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
                         : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
@@ -1187,17 +1316,18 @@ int GOZ25(const char* path) {
       else
         Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
       Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
-      GOZodlozony = 1;
+      GOZpozostaw(path);
       GOZkom();
       return RRrc = -1;
     }
-    // Without a journal, or with one that could not be replayed, the blocks
-    // the write tore are unknown: the chains are checked.
-    RRforced = !journal || (r != RS_OK && r != RS_LENGTH && r != RS_SHORT);
+    // The chains are checked whatever the options say: without a journal
+    // the blocks the write tore are unknown, and a replay gives back only
+    // what its journal holds (one cut short by damage gives a part of it).
+    RRforced = true;
     // A journal that could not be replayed still holds the before-images:
     // it is kept under another name, since the repair of the closed file
     // would remove it.
-    if (journal && RRforced) keepJournal();
+    if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
     rc = GOZopf(path);
     if (rc != 0) return openFailed(rc, true);
   }

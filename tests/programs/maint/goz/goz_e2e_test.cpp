@@ -27,6 +27,7 @@
 #include "support/fixture.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 
 namespace goz_e2e_test {
 
@@ -348,10 +349,11 @@ const Case kCases[] = {
      kAll,
      {}},
     {"LongJournalReplayed",
-     [](const Catalogue& c, Before&) {
+     [](const Catalogue& c, Before& b) {
        // A write open under a journal appended more blocks than the record
        // buffer could list (16380), then rewrote Tom A, and stopped with
        // Tom A's block torn: the whole journal must be replayed.
+       b.baz = rd("kat.baz");
        const int32_t n = c.numbers[kTomA];
        const int status = storetest::runChild([&] {
          if (qelfix::open("kat", 'w', 1) != 0) _exit(1);
@@ -375,9 +377,14 @@ const Case kCases[] = {
      },
      {},
      kAll,
-     [](const Catalogue&, Before&, const RunResult&) {
-       // The appended blocks are free again, none salvaged as a record.
-       EXPECT_FALSE(plat::exists("kat.goz"));
+     [](const Catalogue&, Before& b, const RunResult&) {
+       // The appended blocks are free again, none salvaged as a record:
+       // only blocks the file had at the open were copied before the
+       // replay overwrote them.
+       const int32_t blocks = storetest::rawHeader(b.baz).blocks;
+       if (!plat::exists("kat.goz")) return;
+       for (const Salvaged& r : readSalvage(rd("kat.goz"))) EXPECT_LE(r.block, blocks);
+       EXPECT_FALSE(logged("usuwany rekord:"));
      }},
     {"TruncatedTailPadded",
      [](const Catalogue&, Before& b) {
@@ -958,14 +965,26 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
     for (const char* f : {"kat.baz", "kat.org", "kat.ind"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
     return 0;
   });
-  // Under /R all the same the document file's record chains were checked:
-  // the question is asked (and answered N) for the other two files only.
+  // Under /R all the same the document file's record chains were checked,
+  // and so were the index file's, replayed by its own journal: the
+  // question is asked (and answered N) for the description file only.
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
   const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać  N");
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
-  EXPECT_EQ(asked, 2) << log;
+  EXPECT_EQ(asked, 1) << log;
+}
+
+// Nothing freed: the salvage file holds only the copies made before a
+// replay, of blocks the journal names (in the sandbox's directory).
+void expectOnlyReplayCopies(const Bytes& journal) {
+  EXPECT_FALSE(logged("usuwany rekord:"));
+  if (!plat::exists("kat.goz")) return;
+  std::vector<int32_t> named;
+  for (size_t p : gozhelp::journalRecords(journal)) named.push_back(storetest::le32(journal, p + 2));
+  for (const Salvaged& r : readSalvage(rd("kat.goz")))
+    EXPECT_NE(std::find(named.begin(), named.end(), r.block), named.end()) << r.block;
 }
 
 // A full disk at each write of the replay of a document file left open
@@ -1002,7 +1021,7 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     pastReplay = box.read("goz.log").find(latin2("Nie można odtworzyć zbioru wg kroniki")) == std::string::npos;
     if (pastReplay) break;
     inDir(box, [&] {
-      EXPECT_FALSE(plat::exists("kat.goz"));
+      expectOnlyReplayCopies(journal);
       EXPECT_FALSE(plat::exists("kat.ba~.goz"));
       if (storetest::rawHeader(rd("kat.baz")).state == 'M') {
         ++stopped;
@@ -1017,7 +1036,7 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     runGoz(box, {"kat", "/N", "/P", "/D"});
     expectRepaired(box, c);
     inDir(box, [&] {
-      EXPECT_FALSE(plat::exists("kat.goz"));
+      expectOnlyReplayCopies(journal);
       ::unlink("kat.goz");
       return 0;
     });

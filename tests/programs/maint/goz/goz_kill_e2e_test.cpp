@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "storage/storetest.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 
 namespace goz_kill_e2e_test {
 
@@ -115,19 +118,82 @@ std::string documentText(int32_t n) {
   return std::string(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
 }
 
-// After the repair: every file sound and closed, the document old or new,
-// the indexes equal to the keys rebuilt from the documents.
-void expectConsistent(const std::string& oldText, int32_t doc) {
+// Every document of the open database that reads, by number.
+std::map<int32_t, std::string> documentsRead() {
+  std::map<int32_t, std::string> out;
+  for (int32_t n = 1;; ++n) {
+    const int rc = CZYTbaz(0, n);
+    if (rc == -1) break;
+    if (rc == 0) out[n] = std::string(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+  }
+  return out;
+}
+
+// What a stopped save may leave of the document it changed: its form
+// before the save, its form after it, no document (a deletion done, or a
+// new one never written).
+enum class Form { kOld, kNew, kNone };
+
+const char* nameOf(Form f) { return f == Form::kOld ? "old" : f == Form::kNew ? "new" : "none"; }
+
+// The forms each kind of change may leave, and no other.
+const struct {
+  Change change;
+  std::vector<Form> allowed;
+} kOutcomes[] = {
+    {Change::kModify, {Form::kOld, Form::kNew}},
+    {Change::kDelete, {Form::kOld, Form::kNone}},
+    {Change::kNew, {Form::kNone, Form::kNew}},
+};
+
+// The database as it stood before the save: every document's text.
+struct Forms {
+  std::map<int32_t, std::string> before;
+  std::string changedBefore;  // "" for a new document
+  std::string changedAfter;   // "" for a deletion
+};
+
+// After the repair: every file sound and closed, the indexes equal to the
+// keys rebuilt from the documents, every document the save did not touch
+// as it was, and the one it changed in a form its kind of change allows.
+void expectConsistent(Change change, const Forms& forms, int32_t doc) {
   for (const char* f : kFiles) EXPECT_EQ(storetest::checkSound(f, nullptr, true), "") << f;
   for (const char* j : kJournals) EXPECT_FALSE(plat::exists(j)) << j;
   ASSERT_EQ(qelfix::open("kat", 'r'), 0);
   const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
-  if (doc != 0) {
-    const std::string now = documentText(doc);
-    EXPECT_TRUE(now == oldText || now.find("Nowak") != std::string::npos || now.empty()) << now;
-  }
+  std::map<int32_t, std::string> now = documentsRead();
   qelfix::close();
   EXPECT_EQ(held, qelfix::rebuiltKeys("kat", "scr"));
+  std::string changed;
+  bool present = false;
+  if (change == Change::kNew) {
+    for (auto it = now.begin(); it != now.end();) {
+      if (forms.before.count(it->first) != 0) {
+        ++it;
+        continue;
+      }
+      EXPECT_FALSE(present) << "a second new document " << it->first;
+      present = true;
+      changed = it->second;
+      it = now.erase(it);
+    }
+  } else if (now.count(doc) != 0) {
+    present = true;
+    changed = now[doc];
+    now.erase(doc);
+  }
+  std::map<int32_t, std::string> untouched = forms.before;
+  untouched.erase(doc);
+  EXPECT_EQ(now, untouched);
+  Form form = Form::kNone;
+  if (present && !forms.changedBefore.empty() && changed == forms.changedBefore) form = Form::kOld;
+  else if (present && !forms.changedAfter.empty() && changed == forms.changedAfter) form = Form::kNew;
+  else if (present) ADD_FAILURE() << "the changed document in no form of the save: " << changed;
+  for (const auto& o : kOutcomes) {
+    if (o.change != change) continue;
+    EXPECT_NE(std::find(o.allowed.begin(), o.allowed.end(), form), o.allowed.end())
+        << nameOf(change) << " left " << nameOf(form);
+  }
 }
 
 // The journal (0 off, 1 V) and GOZ's answers: /P checks the indexes in
@@ -156,20 +222,32 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
   });
   ASSERT_EQ(numbers.size(), 6u);
   const int32_t doc = numbers[2];
-  std::string oldText;
+  Forms forms;
   inDir(box, [&] {
     EXPECT_EQ(qelfix::open("kat", 'r'), 0);
-    oldText = documentText(doc);
+    forms.before = documentsRead();
     qelfix::close();
     return 0;
   });
+  ASSERT_EQ(forms.before.size(), 6u);
   int mended = 0;
   for (Change change : {Change::kModify, Change::kNew, Change::kDelete}) {
+    // The whole save, once: the changed document's form after it.
     const int32_t writes = inDir(box, [&] {
       restore(start);
       return storetest::writesIn([&] { save(change, journal, doc); });
     });
     ASSERT_GT(writes, 3) << nameOf(change);
+    forms.changedBefore = change == Change::kNew ? "" : forms.before.at(doc);
+    forms.changedAfter.clear();
+    inDir(box, [&] {
+      EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+      for (const auto& [n, text] : documentsRead())
+        if (change == Change::kNew ? forms.before.count(n) == 0 : n == doc) forms.changedAfter = text;
+      qelfix::close();
+      return 0;
+    });
+    ASSERT_EQ(forms.changedAfter.empty(), change == Change::kDelete) << nameOf(change);
     for (int32_t n = 1; n <= writes; ++n) {
       SCOPED_TRACE(std::string(nameOf(change)) + " killed at write " + std::to_string(n) + " of " +
                    std::to_string(writes));
@@ -182,7 +260,7 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
       const RunResult r = box.run("GOZ", {"kat", "/N", GetParam().answers, "/D"});
       EXPECT_EQ(r.exit_code, 0) << r.screen_text();
       inDir(box, [&] {
-        expectConsistent(oldText, change == Change::kNew ? 0 : doc);
+        expectConsistent(change, forms, change == Change::kNew ? 0 : doc);
         const std::string log = box.read("goz.log");
         if (log.find("dopisano") != std::string::npos) ++mended;
         return 0;
@@ -270,17 +348,7 @@ TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
   });
 }
 
-// The start of each record of a journal, up to its end mark.
-std::vector<size_t> journalRecords(const Bytes& j) {
-  std::vector<size_t> out;
-  for (size_t p = 128; p + 6 <= j.size();) {
-    const int16_t len = storetest::le16(j, p);
-    if (len <= 0) break;
-    out.push_back(p);
-    p += static_cast<size_t>(len) + 2;
-  }
-  return out;
-}
+using gozhelp::journalRecords;
 
 // The change stopped before any close, then each journal cut in the middle
 // of its last record and that record's block given back its content of

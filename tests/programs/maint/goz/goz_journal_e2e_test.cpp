@@ -1,0 +1,471 @@
+// GOZ and the journals it finds: a journal of another database left in the
+// folder beside each file of the set, a journal that names what its file
+// could not have held, one cut inside its records, one replayed over
+// blocks that are copied first, and a file whose header GOZ refuses.  The
+// real GOZ binary runs headless (`GOZ kat /N /P /D`) over a catalogue with
+// a loans file; each row has its outcome: repaired, with every document
+// the damage did not touch read back byte for byte, or refused, with every
+// file byte for byte as it was.  After every row a second run changes no
+// byte of any file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/BUFOR.h"
+#include "loans/lib/joxdump.h"
+#include "loans/lib/loansfile.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "storage/storetest.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "gozhelp.h"
+
+namespace goz_journal_e2e_test {
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using storetest::Bytes;
+
+const char* const kHelp = "$Hqel1\r\nHELP\r\n";
+// The files of the set, their journals and kinds.
+struct SetFile {
+  const char* file;
+  const char* journal;
+  bool index;
+};
+const SetFile kBaz = {"KAT.BAZ", "KAT.BA~", false};
+const SetFile kInd = {"KAT.IND", "KAT.IN~", true};
+const SetFile kOrg = {"KAT.ORG", "KAT.OR~", false};
+const SetFile kJox = {"KAT.JOX", "KAT.JO~", true};
+const SetFile kSet[] = {kBaz, kInd, kOrg, kJox};
+
+std::string longText(size_t n, char seed) {
+  std::string s;
+  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
+  s.resize(n);
+  return s;
+}
+
+// This database: short documents and documents of three blocks.  The
+// other database of the same name (left its journals in the folder) has
+// other documents and one index more, so that none of its files is this
+// one's.
+std::string catalogue(bool other) {
+  std::string t =
+      "index TW tytul 30 flags 0A\n"
+      "index AU autor 40 flags 02\n";
+  if (other) t += "index UW uwagi 40\nmask 1 Krotka hide 500\nmacro 1 Makro tekst makra\n";
+  t +=
+      "field 245\n"
+      "sub a index TW\n"
+      "field 100\n"
+      "sub a index AU\n"
+      "field 500\n";
+  t += other ? "sub a index UW\n" : "sub a\n";
+  const char* authors[] = {"Prus, Bolesław", "Żeromski, Stefan", "Reymont, Władysław"};
+  for (int i = 0; i < (other ? 2 : 3); ++i)
+    t += "doc\n245 $a Tytuł " + std::to_string(i) + (other ? "x" : "") + "\n100 $a " + authors[i] + "\n";
+  for (char c : std::string(other ? "PQR" : "ABCD"))
+    t += std::string("doc\n245 $a Tom ") + c + "\n500 $a " + longText(1200, c) + "\n";
+  return t;
+}
+
+// Tom A, the third-block document a save changes, by its place.
+constexpr size_t kTomA = 3;
+
+// A file's state letter.
+char stateOf(const char* file) { return storetest::rawHeader(storetest::readFile(file)).state; }
+
+// The first record of a file (its first block in use that heads a record).
+int32_t firstRecord(const char* file) {
+  const Bytes f = storetest::readFile(file);
+  const auto h = storetest::rawHeader(f);
+  for (int32_t n = 1; n <= h.blocks; ++n) {
+    const auto b = storetest::rawBlock(f, n, h.L);
+    if (b.nextFree == 0 && b.length > 0) return n;
+  }
+  return 0;
+}
+
+// In a child: the file opened for writing under a journal made for the
+// open, its first record rewritten with a byte changed, the blocks written
+// and the process stopped before any close (the file in state M beside its
+// journal).
+void leaveOpen(const SetFile& f) {
+  const int32_t n = firstRecord(f.file);
+  ASSERT_NE(n, 0) << f.file;
+  const int status = storetest::runChild([&] {
+    int32_t h = 0, L = 0;
+    if ((f.index ? OPENX(f.file, 'V', &h) : OPENF(f.file, 'V', &h, &L)) != 0) ::_exit(1);
+    std::vector<uint8_t> buf(70000);
+    int32_t len = static_cast<int32_t>(buf.size());
+    if (GETREC(h, n, buf.data(), &len) != 0) ::_exit(2);
+    buf[static_cast<size_t>(len) - 1] ^= 0x01;
+    if (PUTREC(h, n, buf.data(), len) > ST_FEWFREE) ::_exit(3);
+    if (btFlushAllHeld() != 0) ::_exit(4);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << f.file;
+  ASSERT_EQ(stateOf(f.file), 'M');
+  ASSERT_TRUE(plat::exists(f.journal));
+}
+
+// In a child: Tom A saved longer (its keys out, the document, its keys
+// in), each file under its own journal, the blocks written and the process
+// stopped before any close: both files in state M beside their journals.
+void saveStopped(int32_t tomA) {
+  const int status = storetest::runChild([&] {
+    if (qelfix::open("kat", 'w', 1) != 0) ::_exit(1);
+    if (CZYTbaz(0, tomA) != 0) ::_exit(2);
+    nrdok = tomA;
+    if (KLbaz(0, -1, -1) != 0) ::_exit(3);
+    qelfix::Document d;
+    qelfix::parseDocument("245 $a Tom nowy\n100 $a Nowak, Jan\n500 $a " + longText(2000, 'N') + "\n", d);
+    qelfix::load(d);
+    nrdok = tomA;
+    if (PISZbaz(0, tomA) != 0 || KLbaz(1, -1, -1) != 0) ::_exit(4);
+    if (btFlushAllHeld() != 0) ::_exit(5);
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(stateOf(kBaz.file), 'M');
+  ASSERT_EQ(stateOf(kInd.file), 'M');
+}
+
+using gozhelp::journalRecords;
+
+// The first record of a journal whose image is a whole block.
+size_t wholeImageRecord(const Bytes& j) {
+  for (size_t p : journalRecords(j))
+    if (storetest::le16(j, p) > 10) return p;
+  return 0;
+}
+
+Bytes rd(const char* f) { return storetest::readFile(f); }
+void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
+
+using gozhelp::latin2;
+
+bool logged(const std::string& utf8) {
+  const Bytes log = rd("goz.log");
+  return std::string(log.begin(), log.end()).find(latin2(utf8)) != std::string::npos;
+}
+
+// The salvage file's records: the block and its image.
+std::vector<std::pair<int32_t, Bytes>> salvaged() {
+  std::vector<std::pair<int32_t, Bytes>> out;
+  if (!plat::exists("kat.goz")) return out;
+  const Bytes s = rd("kat.goz");
+  for (size_t p = 0; p + 12 <= s.size();) {
+    const int32_t block = storetest::le32(s, p + 4);
+    const size_t L = static_cast<size_t>(storetest::le16(s, p + 8));
+    const size_t n = static_cast<size_t>(storetest::le16(s, p + 10));
+    if (p + 12 + n + L + 10 > s.size()) {
+      ADD_FAILURE() << "salvage record cut short at " << p;
+      break;
+    }
+    out.emplace_back(block, Bytes(s.begin() + static_cast<long>(p + 12 + n), s.begin() + static_cast<long>(p + 22 + n + L)));
+    p += 12 + n + L + 10;
+  }
+  return out;
+}
+
+// Every file of the set and the salvage file, as bytes.
+std::map<std::string, Bytes> everyFile() {
+  std::map<std::string, Bytes> out;
+  for (const SetFile& f : kSet) out[f.file] = rd(f.file);
+  if (plat::exists("kat.goz")) out["kat.goz"] = rd("kat.goz");
+  return out;
+}
+
+// ------------------------------------------------------------ the rows
+
+// The database as it stood before the damage.
+struct Before {
+  std::vector<int32_t> numbers;         // the documents, by their place
+  std::map<int32_t, Bytes> records;     // every document's record
+  std::vector<qelfix::Key> keys;        // every key of every index
+  std::string loans;                    // the loans file's dump
+  std::map<std::string, Bytes> files;   // every file of the set
+  Bytes journal;                        // the journal the damage left
+  Bytes torn;                           // a block as the damage left it
+  int32_t tornBlock = 0;
+};
+
+enum class Outcome {
+  kRepaired,  // every file sound; every document the damage did not touch whole
+  kRefused,   // the damaged file byte for byte as the damage left it
+};
+
+struct Row {
+  const char* name;
+  std::function<void(Before&)> damage;  // in the sandbox's directory
+  Outcome outcome;
+  // The file a refusal leaves as it was (nullptr for a repair).
+  const char* refused;
+  // The document the damage touched (by place), -1 none: it may read back
+  // old, be replaced by the save's form, or be gone with its first block
+  // in the salvage file.
+  int touched;
+  // The row's own checks after the first run.
+  std::function<void(const Before&)> check;
+  // The first run's answers (the second answers every question yes).
+  const char* answers = "/P";
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+// A journal another database of the same name left beside one of this
+// database's files, found in state M: the journal is set aside, whole,
+// nothing of it is replayed, and the file is repaired without it.
+Row foreign(const char* name, const SetFile& f) {
+  return {name,
+          [f](Before& b) {
+            // The other database, stopped in a write of this file; its
+            // journal stays in the folder.
+            for (const SetFile& g : kSet) ::unlink(g.file);
+            ASSERT_EQ(qelfix::build("kat", catalogue(true)), "");
+            ASSERT_EQ(loanstest::makeLoansFile("kat", 5), "");
+            ASSERT_EQ(loanstest::deskOperation("kat", 'W', 0), 0);
+            leaveOpen(f);
+            b.journal = rd(f.journal);
+            for (const SetFile& g : kSet) ::unlink(g.journal);
+            // This database copied back, its file left open (as copied in
+            // the middle of a write, its content whole).
+            for (const auto& [name, bytes] : b.files) wr(name.c_str(), bytes);
+            storetest::setState(f.file, 'M');
+            wr(f.journal, b.journal);
+          },
+          Outcome::kRepaired, nullptr, -1,
+          [f](const Before& b) {
+            EXPECT_FALSE(plat::exists(f.journal));
+            EXPECT_EQ(rd((std::string(f.journal) + ".GOZ").c_str()), b.journal);
+            EXPECT_TRUE(logged(std::string("Kronika ") + f.journal + " nie pasuje do zbioru " + f.file))
+                << rd("goz.log").size();
+            // Nothing replayed, nothing freed.
+            EXPECT_FALSE(plat::exists("kat.goz"));
+          }};
+}
+
+// This database's own journal of a stopped save, one record of it changed
+// by damage.
+void damagedRecord(Before& b, const std::function<void(Bytes& journal, size_t record)>& change) {
+  saveStopped(b.numbers[kTomA]);
+  Bytes j = rd(kBaz.journal);
+  const size_t at = wholeImageRecord(j);
+  ASSERT_NE(at, 0u);
+  change(j, at);
+  wr(kBaz.journal, j);
+  b.journal = j;
+}
+
+// The journal was set aside: the file was checked without it.
+void expectSetAside(const Before& b) {
+  EXPECT_FALSE(plat::exists(kBaz.journal));
+  EXPECT_EQ(rd("KAT.BA~.GOZ"), b.journal);
+  EXPECT_TRUE(logged("Kronika KAT.BA~ nie pasuje do zbioru KAT.BAZ"));
+}
+
+// A journal cut inside its records: its file replayed in part.
+void cutJournal(Before& b, const SetFile& f) {
+  saveStopped(b.numbers[kTomA]);
+  Bytes j = rd(f.journal);
+  const std::vector<size_t> recs = journalRecords(j);
+  ASSERT_GE(recs.size(), 2u) << f.journal;
+  // Inside the last record but one: the last is lost whole.
+  j.resize(recs[recs.size() - 2] + 3);
+  wr(f.journal, j);
+}
+
+const Row kRows[] = {
+    foreign("ForeignJournalOfTheDocumentFile", kBaz),
+    foreign("ForeignJournalOfTheIndexFile", kInd),
+    foreign("ForeignJournalOfTheDescriptionFile", kOrg),
+    foreign("ForeignJournalOfTheLoansFile", kJox),
+    {"ABlockInUseLongerThanABlock",
+     [](Before& b) { damagedRecord(b, [](Bytes& j, size_t at) { storetest::setLe16(j, at + 6 + 8, 0x7000); }); },
+     Outcome::kRepaired, nullptr, kTomA, expectSetAside},
+    {"ABlockInUseLinkedOutsideTheFile",
+     [](Before& b) { damagedRecord(b, [](Bytes& j, size_t at) { storetest::setLe32(j, at + 6 + 4, 1 << 24); }); },
+     Outcome::kRepaired, nullptr, kTomA, expectSetAside},
+    {"ARecordOfABlockTheFileDidNotHave",
+     [](Before& b) { damagedRecord(b, [](Bytes& j, size_t at) { storetest::setLe32(j, at + 2, 1 << 24); }); },
+     Outcome::kRepaired, nullptr, kTomA, expectSetAside},
+    {"DocumentJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired, nullptr, kTomA,
+     [](const Before&) {}},
+    // Answered no, the question whether to check a file is not asked of a
+    // file replayed: it is checked.
+    {"DocumentJournalCutInsideItsRecordsAnsweredNo", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired,
+     nullptr, kTomA, [](const Before&) {}, "/R"},
+    {"IndexJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kInd); }, Outcome::kRepaired, nullptr, kTomA,
+     [](const Before&) {}},
+    {"ReplayCopiesTheBlocksItOverwrites",
+     [](Before& b) {
+       // Tom A's first block torn after the save's blocks were written.
+       saveStopped(b.numbers[kTomA]);
+       Bytes f = rd(kBaz.file);
+       const int L = storetest::rawHeader(f).L;
+       b.tornBlock = b.numbers[kTomA];
+       const size_t off = 128 + static_cast<size_t>(b.tornBlock - 1) * static_cast<size_t>(L + 10);
+       for (size_t i = 200; i < 400; ++i) f[off + 10 + i] = 0xEE;
+       wr(kBaz.file, f);
+       b.torn = Bytes(f.begin() + static_cast<long>(off), f.begin() + static_cast<long>(off + L + 10));
+     },
+     Outcome::kRepaired, nullptr, -1,
+     [](const Before& b) {
+       // The replay put Tom A back; the torn block it overwrote is in the
+       // salvage file as it stood.
+       bool kept = false;
+       for (const auto& [block, image] : salvaged()) kept = kept || (block == b.tornBlock && image == b.torn);
+       EXPECT_TRUE(kept);
+       EXPECT_FALSE(logged("usuwany rekord:"));
+     }},
+    {"IndexFileWithABlockLengthNoneCanTell",
+     [](Before&) {
+       // The index file's block length changed, and a block damaged so
+       // that no other length gives sound blocks: it is refused.
+       Bytes f = rd(kInd.file);
+       const auto h = storetest::rawHeader(f);
+       storetest::setLe16(f, 20, static_cast<int16_t>(h.L + 2));
+       storetest::setLe16(f, 128 + 8, 0x7000);
+       wr(kInd.file, f);
+     },
+     Outcome::kRefused, kInd.file, -1,
+     [](const Before&) { EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono")); }},
+    {"DocumentFileWithABlockLengthNoneCanTell",
+     [](Before& b) {
+       Bytes f = rd(kBaz.file);
+       storetest::setLe16(f, 20, 0);
+       storetest::setLe16(f, 128 + static_cast<size_t>(b.numbers[0] - 1) * (502 + 10) + 8, 0x7000);
+       wr(kBaz.file, f);
+     },
+     Outcome::kRefused, kBaz.file, -1,
+     [](const Before&) { EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono")); }},
+};
+
+class GozJournals : public ::testing::TestWithParam<Row> {};
+
+// The documents of the database: every record that reads, by number.
+std::map<int32_t, Bytes> records() {
+  std::map<int32_t, Bytes> out;
+  if (qelfix::open("kat", 'r') != 0) return out;
+  std::vector<uint8_t> buf(70000);
+  const int32_t blocks = storetest::rawHeader(rd(kBaz.file)).blocks;
+  for (int32_t n = 1; n <= blocks; ++n) {
+    int32_t len = static_cast<int32_t>(buf.size());
+    if (GETREC(id[0][0], n, buf.data(), &len) == 0) out[n] = Bytes(buf.begin(), buf.begin() + len);
+  }
+  qelfix::close();
+  return out;
+}
+
+// A repaired database: every file sound and closed, every document the
+// damage did not touch whole, the one it touched old, new or salvaged, the
+// keys those of the documents, the loans as they were.
+void expectRepaired(const Row& row, const Before& b) {
+  for (const SetFile& f : kSet) EXPECT_EQ(storetest::checkSound(f.file), "") << f.file;
+  for (const SetFile& f : kSet) EXPECT_FALSE(plat::exists(f.journal)) << f.journal;
+  const std::map<int32_t, Bytes> now = records();
+  const int32_t touched = row.touched >= 0 ? b.numbers[static_cast<size_t>(row.touched)] : 0;
+  for (const auto& [n, rec] : b.records) {
+    if (n == touched) continue;
+    const auto it = now.find(n);
+    EXPECT_TRUE(it != now.end() && it->second == rec) << "document " << n << " not kept";
+  }
+  if (touched != 0 && now.count(touched) == 0) {
+    // Gone only with its first block salvaged.
+    bool found = false;
+    for (const auto& [block, image] : salvaged()) found = found || block == touched;
+    EXPECT_TRUE(found) << "document " << touched << " gone without a copy";
+  }
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
+  qelfix::close();
+  EXPECT_EQ(held, qelfix::rebuiltKeys("kat", "scr"));
+  if (row.touched < 0) {
+    EXPECT_EQ(held, b.keys);
+  }
+  EXPECT_EQ(loanstest::dumpJox("kat.jox"), b.loans);
+}
+
+TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
+  const Row& row = GetParam();
+  Sandbox box;
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  Before b;
+  inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", catalogue(false)), "");
+    EXPECT_EQ(loanstest::makeLoansFile("kat", 3), "");
+    b.numbers = qelfix::built();
+    b.records = records();
+    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+    b.keys = qelfix::dumpIndexes();
+    qelfix::close();
+    b.loans = loanstest::dumpJox("kat.jox");
+    b.files = everyFile();
+    return 0;
+  });
+  ASSERT_EQ(b.numbers.size(), 7u);
+  ASSERT_EQ(b.records.size(), 7u);
+  ASSERT_FALSE(b.loans.empty());
+  std::map<std::string, Bytes> damaged;
+  inDir(box, [&] {
+    row.damage(b);
+    damaged = everyFile();
+    return 0;
+  });
+  if (HasFatalFailure()) return;
+
+  const RunResult first = box.run("GOZ", {"kat", "/N", row.answers, "/D"});
+  EXPECT_EQ(first.exit_code, 0) << first.screen_text();
+  std::map<std::string, Bytes> after;
+  inDir(box, [&] {
+    if (row.check) row.check(b);
+    if (row.outcome == Outcome::kRefused) {
+      // The refused file as it was, and the others, sound, as they were;
+      // nothing freed.
+      for (const auto& [name, bytes] : damaged) EXPECT_EQ(storetest::diff(rd(name.c_str()), bytes), "") << name;
+      for (const SetFile& f : kSet) {
+        if (f.file == std::string(row.refused)) continue;
+        EXPECT_EQ(storetest::checkSound(f.file), "") << f.file;
+      }
+      EXPECT_FALSE(plat::exists("kat.goz"));
+    } else {
+      expectRepaired(row, b);
+    }
+    after = everyFile();
+    return 0;
+  });
+
+  // A second run finds nothing to change.
+  const RunResult second = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(second.exit_code, 0) << second.screen_text();
+  inDir(box, [&] {
+    for (const auto& [name, bytes] : after) EXPECT_EQ(storetest::diff(rd(name.c_str()), bytes), "") << name;
+    return 0;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, GozJournals, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace goz_journal_e2e_test
