@@ -1117,7 +1117,7 @@ bool GOZnowyInd(const char* path) {
   uint8_t image[kHeaderSize] = {};
   const int64_t F = plat::filelength(fd);
   const int32_t got = F > 0 ? plat::pread(fd, image, kHeaderSize, 0) : 0;
-  plat::close(fd);
+  plat::close_settled(fd);
   if (F > kHeaderSize) return false;
   BlockFileHeader h;
   unpackHeader(image, h);
