@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -108,10 +109,25 @@ int RunResult::attr(int row, int column) const {
 
 std::string program_path(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  return std::string(QEL_BIN_DIR) + "/" + name;
+  const char* other = std::getenv("QEL_TEST_BIN_DIR");
+  return std::string(other && *other ? other : QEL_BIN_DIR) + "/" + name;
 }
 
 std::string source_path(const std::string& relative) { return std::string(QEL_SOURCE_DIR) + "/" + relative; }
+
+bool faults_reach(const std::string& program) {
+  // A program loaded by the dynamic loader names it in a PT_INTERP header.
+  std::ifstream in(program_path(program), std::ios::binary);
+  Elf64_Ehdr eh{};
+  if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) return false;
+  for (int i = 0; i < eh.e_phnum; ++i) {
+    Elf64_Phdr ph{};
+    in.seekg(static_cast<std::streamoff>(eh.e_phoff + static_cast<uint64_t>(i) * eh.e_phentsize));
+    if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph)) return false;
+    if (ph.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
 
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
@@ -175,7 +191,8 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     env.push_back("QEL_SCREEN=" + screen_file);
   }
   std::vector<std::pair<std::string, std::string>> extra = options.env;
-  if (!options.read_fault.empty() || !options.write_signal.empty() || !options.write_fault.empty()) {
+  if (!options.read_fault.empty() || !options.write_signal.empty() || !options.write_fault.empty() ||
+      !options.close_fault.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
     // refuse to start after it.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -183,6 +200,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     if (!options.read_fault.empty()) extra.emplace_back("QEL_READ_FAULT", options.read_fault);
     if (!options.write_signal.empty()) extra.emplace_back("QEL_WRITE_SIGNAL", options.write_signal);
     if (!options.write_fault.empty()) extra.emplace_back("QEL_WRITE_FAULT", options.write_fault);
+    if (!options.close_fault.empty()) extra.emplace_back("QEL_CLOSE_FAULT", options.close_fault);
     extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");
   }
   for (const auto& [k, v] : extra) {

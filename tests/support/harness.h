@@ -42,6 +42,9 @@ struct RunOptions {
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
   // fails with ERRNO and writes nothing (readfault.c).
   std::string write_fault;
+  // "NAME:ERRNO": every close of the program's file NAME (any case) closes
+  // it and then fails with ERRNO (readfault.c).
+  std::string close_fault;
 };
 
 struct RunResult {
@@ -65,10 +68,17 @@ struct RunResult {
   int attr(int row, int column) const;
 };
 
-// Path of a built program (the build's bin/ folder).
+// Path of a built program: the build's bin/ folder, or the folder that the
+// variable QEL_TEST_BIN_DIR names (the tests run against another build's
+// programs, e.g. an older commit's).
 std::string program_path(const std::string& name);
 // Path of a file under the source tree.
 std::string source_path(const std::string& relative);
+// Whether the fault hooks of RunOptions (read_fault, write_signal,
+// write_fault, close_fault: a library preloaded into the program) reach a
+// program of the build: not when it is linked statically (QELD in the
+// normal build).
+bool faults_reach(const std::string& program);
 
 class Sandbox {
  public:

@@ -1,9 +1,10 @@
-/* Read errors on demand for the end-to-end tests, preloaded into a program
- * under test (RunOptions::read_fault), and a signal at the first write of a
- * file (RunOptions::write_signal, at the end).  QEL_READ_FAULT=NAME:OFFSET makes
- * every read of a file whose name ends with "/NAME" fail with EIO once the
- * file position reaches OFFSET; a read that would cross OFFSET returns the
- * bytes before it.  OFFSET 0 makes the file unreadable from its first byte.
+/* Faults on demand for the end-to-end tests, preloaded into a program under
+ * test: read errors (RunOptions::read_fault), a signal at the first write
+ * of a file, a failing write and a failing close (write_signal, write_fault
+ * and close_fault, further down).  QEL_READ_FAULT=NAME:OFFSET makes every
+ * read of a file whose name ends with "/NAME" fail with EIO once the file
+ * position reaches OFFSET; a read that would cross OFFSET returns the bytes
+ * before it.  OFFSET 0 makes the file unreadable from its first byte.
  * Other files read as usual. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -141,3 +142,21 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) { return pwrite(fd, buf, count, offset); }
+
+/* QEL_CLOSE_FAULT=NAME:ERRNO: every close of a handle of a file whose name
+ * ends with "/NAME" (any case) closes it and then fails with ERRNO, as the
+ * close of a file on a network or a full disk does when the data held back
+ * until then cannot be written; other closes as usual. */
+typedef int (*close_fn)(int);
+
+int close(int fd) {
+  static close_fn real = NULL;
+  if (!real) real = (close_fn)dlsym(RTLD_NEXT, "close");
+  const char* wanted = getenv("QEL_CLOSE_FAULT");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const int fails = colon && colon != wanted && names(fd, wanted, (size_t)(colon - wanted));
+  const int rc = real(fd);
+  if (!fails || rc != 0) return rc;
+  errno = atoi(colon + 1);
+  return -1;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -341,6 +342,21 @@ TEST(QeldLogs, UidLogOnAFullDiskIsAFatalWriteError) {
   EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
   EXPECT_EQ(qeld(s.box, {}, "\\Esc \\Esc").exit_code, 1);
+}
+
+// UID.LOG whose close fails once its write went through is the same write
+// error 16.  (The close fault is preloaded, which a program linked
+// statically, as QELD is in the normal build, does not take.)
+TEST(QeldLogs, UidLogWhoseCloseFailsIsAFatalWriteError) {
+  if (!qeltest::faults_reach("QELD")) GTEST_SKIP() << "QELD is linked statically";
+  Catalogue s;
+  qeltest::RunOptions o;
+  o.close_fault = "UID.LOG:" + std::to_string(EIO);
+  s.box.write("QELD.PAR", par("0", "", "1", "1"));
+  const RunResult r = s.box.run("QELD", {}, "\\Esc", o);
+  EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
+  EXPECT_EQ(s.box.run("QELD", {}, "\\Esc \\Esc", o).exit_code, 1);
 }
 
 // ---- exit codes and fatal stops -----------------------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -219,6 +220,63 @@ TEST_F(DaqExact, AnExportOnAFullDiskIsSaidAndTheRunEndsWith5) {
   EXPECT_EQ(r.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0), 0u) << r.screen_text();
   r = box_.run("DAQ", {"bazospis"}, keys + " \\ESC \\ESC \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
+// An export whose close fails once every record went through (the range's
+// count is said, F10 ends the output): said with message 0660, and DAQ
+// ends with 5 rather than 0.
+TEST_F(DaqExact, AnExportWhoseCloseFailsIsSaidAndTheRunEndsWith5) {
+  const std::string k0 = std::to_string(catalogue(kMarc) - 1);
+  qeltest::RunOptions o;
+  o.close_fault = "out.mrc:" + std::to_string(EIO);
+  const std::string keys =
+      "\\ENTE \\F4 U \\ENTE T N U T " + typed("out.mrc") + "\\ENTE T \\F7 " + k0 + " \\ENTE " + k0 + " \\ENTE \\ESC \\F0";
+  RunResult r = box_.run("DAQ", {"bazospis"}, keys, o);
+  EXPECT_EQ(r.row(24).rfind("Wystąpił błąd wejścia - wyjścia", 0), 0u) << r.screen_text();
+  std::remove(box_.path("out.mrc").c_str());
+  r = box_.run("DAQ", {"bazospis"}, keys + " \\ESC \\F0 \\F0", o);
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
+// The fixed-length MARC text (M) whose writes fail one at a time
+// (ENOSPC), each write in turn: the record's write is said with message
+// 0060 right after the range, the padding of its last line at the end of
+// the output (F10) with message 0105; either way DAQ ends with 5.  A fault
+// past the last write leaves the export whole, the run ending with 0.
+TEST_F(DaqExact, EachWriteOfAFixedLengthTextThatFailsIsSaid) {
+  const std::string k0 = std::to_string(catalogue(kMarc) - 1);
+  int recordsFailed = 0, padsFailed = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth));
+    ASSERT_LT(nth, 10);
+    qeltest::RunOptions o;
+    o.write_fault = "out.txt:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
+    auto run = [&](const std::string& more) {
+      std::remove(box_.path("out.txt").c_str());
+      return box_.run("DAQ", {"bazospis"},
+                      "\\ENTE \\F4 M \\ENTE " + typed("out.txt") + "\\ENTE T \\F7 " + k0 + " \\ENTE " + k0 +
+                          " \\ENTE" + more,
+                      o);
+    };
+    if (run("").row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0) == 0) {
+      ++recordsFailed;
+      EXPECT_EQ(run(" \\ESC \\ESC \\F0 \\F0 \\F0").exit_code, 5);
+      continue;
+    }
+    const RunResult atEnd = run(" \\ESC \\F0");
+    if (atEnd.row(24).rfind("Brak pamięci dyskowej", 0) == 0) {
+      ++padsFailed;
+      EXPECT_EQ(run(" \\ESC \\F0 \\ESC \\F0 \\F0").exit_code, 5);
+      continue;
+    }
+    EXPECT_EQ(run(" \\ESC \\F0 \\ENTE \\F0 \\F0").exit_code, 0) << atEnd.screen_text();
+    // Whole: the last line padded to 80 characters.
+    const std::string out = box_.read("out.txt");
+    EXPECT_EQ(out.size() - out.rfind('\n') - 1, 80u) << out;
+    break;
+  }
+  EXPECT_EQ(recordsFailed, 1);
+  EXPECT_EQ(padsFailed, 1);
 }
 
 // Reported to the log (R), an input that gives no record is said in the

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/smalldisk.h"
 #include "tests/batch/audit.h"
 
 namespace nux_index_e2e_test {
@@ -836,6 +839,40 @@ TEST(NuxDuplicates, SinglesRemovedAndTheGroupsListed) {
   for (size_t i = 0; i < groups.size(); ++i) want += std::to_string(groups[i].doc) + ((i + 1) % 9 == 0 ? "\n" : ", ");
   want += "\n\n";
   EXPECT_EQ(box.read(qeltest::actual(box, "lista.zaz")), want);
+}
+
+// A list that cannot be written whole, on a disk left full once the index
+// was filled (the file is made, its write fails), or whose close fails
+// after the write went through: said with message 0105 or 0660, no list
+// file is left behind, and NUX ends with 5.
+TEST(NuxDuplicates, AListThatCannotBeWrittenIsSaidAndNotLeft) {
+  struct Case {
+    const char* what;
+    bool fullDisk;  // else the close fails
+    const char* message;
+  };
+  for (const Case& c : {Case{"a full disk", true, "Brak pamięci dyskowej"},
+                        Case{"a failed close", false, "Wystąpił błąd wejścia - wyjścia"}}) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    std::unique_ptr<qeltest::SmallDisk> disk;
+    if (c.fullDisk) {
+      disk = std::make_unique<qeltest::SmallDisk>(box.dir(), 4 << 20);
+      if (!disk->ok()) GTEST_SKIP() << disk->why();
+    }
+    buildDup(box);
+    ASSERT_EQ(box.run("NUX", {}, kIndexes + kDefineDup + "\\FS7 N 1 \\ENTE \\ESC " + kDupLeave).exit_code, 0);
+    RunOptions o;
+    if (c.fullDisk) ASSERT_TRUE(disk->leaveFree(0));
+    else o.close_fault = "lista.zaz:" + std::to_string(EIO);
+    const std::string list = kIndexes + "\\F9 \\F9 T " + typed("lista") + "\\ENTE";
+    RunResult r = box.run("NUX", {}, list + " \\ESC " + kDupLeave, o);
+    EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+    EXPECT_FALSE(box.exists(qeltest::actual(box, "lista.zaz")));
+    // The message, where the run above passed it with Esc.
+    r = box.run("NUX", {}, list, o);
+    EXPECT_EQ(r.row(24).rfind(c.message, 0), 0u) << r.screen_text();
+  }
 }
 
 // The keys written back into the documents as 100/a, an element that feeds

@@ -111,23 +111,34 @@ TEST(RixvMenu, ResetStartsOnTheFirstLine) {
   EXPECT_FALSE(bare.exists("menu.tmp"));
 }
 
-// menu.tmp that the disk does not take (its write fails with ENOSPC) is
-// said with message 0105; the choice still reaches the batch file as the
-// exit code, and a reset that was not written ends with 5.  (menu.tmp is
-// read too, so it cannot be a link to /dev/full.)
-TEST(RixvMenu, AStateFileOnAFullDiskIsSaid) {
-  Sandbox box;
-  box.write("menu", "SYS\r\na\r\nb\r\n");
-  box.write("menu.tmp", twenty(""));
-  qeltest::RunOptions full;
-  full.write_fault = "menu.tmp:" + std::to_string(ENOSPC) + ":1";
-  RunResult r = box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE", full);
-  EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
-  EXPECT_EQ(box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE \\ESC", full).exit_code, 2);
-  box.write("menu.tmp", twenty("000005"));
-  r = box.run("RIXV", {"0"}, "", full);
-  EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
-  EXPECT_EQ(box.run("RIXV", {"0"}, "\\ESC", full).exit_code, 5);
+// menu.tmp that the disk does not take (its write fails with ENOSPC), or
+// whose close fails once the write went through, is said with message 0105
+// or 0660; the choice still reaches the batch file as the exit code, and a
+// reset that was not written ends with 5.  (menu.tmp is read too, so it
+// cannot be a link to /dev/full.)
+TEST(RixvMenu, AStateFileNotWrittenIsSaid) {
+  struct Case {
+    const char* what;
+    qeltest::RunOptions fault;
+    const char* message;
+  };
+  Case cases[] = {{"a full disk", {}, "Brak pamięci dyskowej"},
+                  {"a failed close", {}, "Wystąpił błąd wejścia - wyjścia"}};
+  cases[0].fault.write_fault = "menu.tmp:" + std::to_string(ENOSPC) + ":1";
+  cases[1].fault.close_fault = "menu.tmp:" + std::to_string(EIO);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    box.write("menu", "SYS\r\na\r\nb\r\n");
+    box.write("menu.tmp", twenty(""));
+    RunResult r = box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE", c.fault);
+    EXPECT_TRUE(r.screen_contains(c.message)) << r.screen_text();
+    EXPECT_EQ(box.run("RIXV", {"menu", "2"}, "\\STD \\ENTE \\ESC", c.fault).exit_code, 2);
+    box.write("menu.tmp", twenty("000005"));
+    r = box.run("RIXV", {"0"}, "", c.fault);
+    EXPECT_TRUE(r.screen_contains(c.message)) << r.screen_text();
+    EXPECT_EQ(box.run("RIXV", {"0"}, "\\ESC", c.fault).exit_code, 5);
+  }
 }
 
 // The window of rows 9 to 23 and the arrow rows above and below it.

@@ -397,8 +397,33 @@ TEST(TevaE2E, StopWithF10) {
   EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, P.; $9 A2 | 245 $a Inny"));
 }
 
-
-
+// khw.log or tmp.zaz that the disk does not take (a link to /dev/full):
+// said with message 0105 at the first write that fails (khw.log's opening
+// line, tmp.zaz's first changed document), not again at each later one,
+// and TEVA ends with 5.
+TEST(TevaE2E, ALogOnAFullDiskIsSaidAndTheRunEndsWith5) {
+  struct Case {
+    const char* file;
+    std::string toMessage;  // the keys up to the message
+    std::string after;      // on from it to the end of the run
+  };
+  const std::string exchange = "\\F8 \\F6 \\F0 \\F2";
+  for (const Case& c : {Case{"khw.log", "\\ENTE", " \\ESC " + exchange + " \\ESC C \\F0"},
+                        Case{"tmp.zaz", "\\ENTE " + exchange, " \\ESC \\ESC C \\F0"}}) {
+    SCOPED_TRACE(c.file);
+    for (const bool whole : {false, true}) {
+      Sandbox box;
+      build(box, kAuthorities, kCatalogue);
+      ASSERT_EQ(::symlink("/dev/full", box.path(c.file).c_str()), 0);
+      const RunResult r = box.run("TEVA", {"bazospis"}, c.toMessage + (whole ? c.after : ""));
+      if (whole) {
+        EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+      } else {
+        EXPECT_EQ(r.row(24).rfind("Brak pamięci dyskowej", 0), 0u) << r.screen_text();
+      }
+    }
+  }
+}
 
 // While QEL modifies a document, TEVA passes over it and names it in
 // khw.log, changing the others; QEL's save afterwards is kept whole.

@@ -1,0 +1,215 @@
+// QEL's outputs that the disk does not take.  On a full disk (a link to
+// /dev/full in the output's place): the duplicate report appended to the
+// change log, the export of the duplicate groups and the session log of an
+// import.  With a close that fails after every write went through: the
+// text export, the print into a file and the export of the duplicate
+// groups.  And a text export whose writes fail one at a time.  Each
+// failure is said with its numbered message, and QEL, ended with F10, ends
+// with 5, never with 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace outputs_e2e_test {
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+// Titles and ISBNs indexed, and the duplicate index "ss" fed by 035: the
+// first and the third document are duplicates of each other.
+const char* const kCatalogue =
+    "index TW tytul 30 flags 0A\n"
+    "index IS isbn 20 flags 00\n"
+    "index ss dublety 20\n"
+    "field 035\n"
+    "sub a index ss\n"
+    "field 020\n"
+    "sub a index IS\n"
+    "field 245\n"
+    "sub a index TW\n"
+    "sub b\n"
+    "doc\n"
+    "035 $a A1\n"
+    "020 $a 83-01-00001-1\n"
+    "245 $a Lalka\n"
+    "doc\n"
+    "035 $a B2\n"
+    "020 $a 83-01-00002-2\n"
+    "245 $a Potop\n"
+    "doc\n"
+    "035 $a A1\n"
+    "020 $a 83-01-00003-3\n"
+    "245 $a Lalka $b wydanie drugie\n";
+
+// Two MARC text records for an import.
+const char* const kMarc = "\r\n001  %am1\r\n245  %aPierwszy\r\n\r\n001  %am2\r\n245  %aDrugi\r\n";
+
+// The catalogue "kat" under one database-list entry: its access letters
+// and option block; the numbers of its documents.
+std::vector<int32_t> catalogue(const Sandbox& box, const std::string& entry) {
+  box.write("bazospis", "SYS\nKatalog " + entry + " kat\n");
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("in.txt", kMarc);
+  box.mkdir("TMP");
+  EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  return qelfix::built();
+}
+
+std::string n(int32_t v) { return std::to_string(v); }
+
+// A link to /dev/full in the output's place, or a close that fails with
+// EIO after the real close.
+enum class Fault { kFullDisk, kFailedClose };
+
+// One output and how it fails: the entry it needs, the file, the keys up to
+// the failure's message and on to the end of the run (F10 out of every
+// menu), and the message.
+struct Output {
+  const char* name;
+  Fault fault;
+  const char* entry;
+  const char* file;
+  // Keys from the start to the failure, given the documents' numbers.
+  std::string (*keys)(const std::vector<int32_t>& docs);
+  std::string leave;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& o, const Output& c) { return o << c.name; }
+
+// The duplicate check of a document being modified (Alt+F9) finds its own
+// ISBN and says so; Esc passes the report, whose copy the change log does
+// not take.
+std::string duplicateReport(const std::vector<int32_t>& docs) {
+  return "\\ENTE \\F5 " + n(docs[1]) + " \\ENTE \\F3 \\<A-F9> \\ESC";
+}
+// "#" in the index chooser browses the duplicate index, "#" there exports
+// its groups into a file named and created or appended to (T).
+std::string duplicateGroups(const std::vector<int32_t>&) {
+  return "\\ENTE \\F7 # # " + qeltest::typed("dupl.txt") + "\\ENTE T";
+}
+// An import whose errors go to the session log (R): the log's opening
+// line is not taken.  The import goes on after the message (its kind and
+// file named), and the log's later lines are not said again.
+std::string importLogged(const std::vector<int32_t>&) { return "\\ENTE \\F4 P R"; }
+const std::string kImportOn =
+    " \\ESC M \\ENTE \\ENTE " + qeltest::typed("in.txt") + "\\ENTE \\ESC \\ENTE \\F0 \\F0 \\F0";
+// A MARC text export of the range of all documents into a new file (T);
+// Esc passes the count, F10 ends the output, which is then closed.
+std::string textExport(const std::vector<int32_t>& docs) {
+  return "\\ENTE \\F4 M \\ENTE " + qeltest::typed("out.txt") + "\\ENTE T \\F7 " + n(docs.front()) + " \\ENTE " +
+         n(docs.back()) + " \\ENTE \\ESC \\F0";
+}
+// The list menu: the range of all documents marked and made numbers, then
+// printed into the new file "wydruk" (Shift+F9).
+std::string printIntoAFile(const std::vector<int32_t>& docs) {
+  return "\\ENTE \\F8 \\F4 " + n(docs.front()) + " \\ENTE " + n(docs.back()) + " \\ENTE \\F4 \\FS9 " +
+         qeltest::typed("wydruk") + "\\ENTE \\ENTE";
+}
+
+const char* const kFull = "Brak pamięci dyskowej";
+const char* const kIo = "Wystąpił błąd wejścia - wyjścia";
+
+class QelOutput : public ::testing::TestWithParam<Output> {};
+
+// Each run in a fresh sandbox: up to the message (the keys run out
+// there), and on to the end.
+TEST_P(QelOutput, NotWrittenIsSaidAndTheRunEndsWith5) {
+  const Output& c = GetParam();
+  for (const bool whole : {false, true}) {
+    Sandbox box;
+    const std::vector<int32_t> docs = catalogue(box, c.entry);
+    RunOptions o;
+    if (c.fault == Fault::kFullDisk) {
+      ASSERT_EQ(::symlink("/dev/full", box.path(c.file).c_str()), 0);
+    } else {
+      o.close_fault = std::string(c.file) + ":" + std::to_string(EIO);
+    }
+    const RunResult r = box.run("QEL", {"bazospis"}, c.keys(docs) + (whole ? c.leave : std::string()), o);
+    if (whole) {
+      EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+    } else {
+      EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+      EXPECT_EQ(r.row(24).rfind(c.message, 0), 0u) << r.screen_text();
+    }
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<Output>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnAFullDisk, QelOutput,
+    ::testing::Values(Output{"DuplicateReportInTheChangeLog", Fault::kFullDisk, "TWMU {YS=\"020/a\",I=G}", "kat.log",
+                             duplicateReport, " \\ESC \\F0 \\F0 \\ENTE \\F0 \\F0", kFull},
+                      Output{"DuplicateGroupsExport", Fault::kFullDisk, "T", "dupl.txt", duplicateGroups,
+                             " \\ESC \\F0 \\F0 \\F0 \\F0", "Błąd przy wyprowadzaniu dokumentu"},
+                      Output{"SessionLogOfAnImport", Fault::kFullDisk, "TWMU", "qel.log", importLogged, kImportOn,
+                             kFull}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    WhoseCloseFails, QelOutput,
+    ::testing::Values(Output{"TextExport", Fault::kFailedClose, "R", "out.txt", textExport,
+                             " \\ESC \\F0 \\F0 \\F0", kIo},
+                      Output{"PrintIntoAFile", Fault::kFailedClose, "TWMU", "wydruk", printIntoAFile,
+                             " \\ESC \\F0 \\F0 \\F0", kIo},
+                      Output{"DuplicateGroupsExport", Fault::kFailedClose, "T", "dupl.txt", duplicateGroups,
+                             " \\ESC \\F0 \\F0 \\F0 \\F0", kIo}),
+    caseName);
+
+// A text export whose writes fail one at a time (ENOSPC), each write in
+// turn: a document's write is said with message 0060 "Błąd przy
+// wyprowadzaniu dokumentu" right after the range, the final line end's at
+// the end of the output (F10) with message 0105; either way QEL ends with
+// 5.  A fault past the last write leaves the export whole and the run
+// ending with 0, which ends the sweep.
+TEST(QelTextExport, EachWriteThatFailsIsSaid) {
+  const std::string kDocumentFailed = "Błąd przy wyprowadzaniu dokumentu";
+  int documentsFailed = 0, endsFailed = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth));
+    ASSERT_LT(nth, 10);
+    RunOptions o;
+    o.write_fault = "out.txt:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
+    // Each run in a fresh sandbox, with keys that end at a message or,
+    // for a whole run, out of every menu.
+    auto run = [&](const std::string& more) {
+      Sandbox box;
+      const std::vector<int32_t> docs = catalogue(box, "R");
+      const std::string keys = "\\ENTE \\F4 M \\ENTE " + qeltest::typed("out.txt") + "\\ENTE T \\F7 " +
+                               n(docs.front()) + " \\ENTE " + n(docs.back()) + " \\ENTE";
+      return box.run("QEL", {"bazospis"}, keys + more, o);
+    };
+    if (run("").row(24).rfind(kDocumentFailed, 0) == 0) {
+      // The export stopped there; Esc passes the message and the count.
+      ++documentsFailed;
+      EXPECT_EQ(run(" \\ESC \\ESC \\F0 \\F0 \\F0").exit_code, 5);
+      continue;
+    }
+    const RunResult atEnd = run(" \\ESC \\F0");
+    if (atEnd.row(24).rfind(kFull, 0) == 0) {
+      ++endsFailed;
+      EXPECT_EQ(run(" \\ESC \\F0 \\ESC \\F0 \\F0 \\F0").exit_code, 5);
+      continue;
+    }
+    EXPECT_EQ(run(" \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0").exit_code, 0) << atEnd.screen_text();
+    break;
+  }
+  EXPECT_EQ(documentsFailed, 3);
+  EXPECT_EQ(endsFailed, 1);
+}
+
+}  // namespace
+
+}  // namespace outputs_e2e_test
