@@ -256,7 +256,11 @@ void giveBack() {
 }
 
 TEST(LoansBuffers, LargestBlocksOrTheStaticArea) {
-  qeltest::SavedGlobals saved{loans::DajPam};
+  // The buffers of the tests before it come back (DajBufory never frees
+  // them): a test after it in the same process finds them as they were,
+  // not the static area's smaller ones.
+  qeltest::SavedGlobals saved{loans::DajPam, loans::PTRB2, loans::DLBUF1, loans::PTRBX, loans::PTRBY,
+                              loans::PTRB0,  loans::PTRB1, loans::DLBUFk, loans::DLBUFc, loans::PTRBS};
   g_limit = 1u << 30;
   loans::DajPam = upTo;
   loans::DajBufory();
