@@ -176,6 +176,12 @@ TEST(JoxDemo, LaxHelpListsTheClassifiersAndItsExamplesCount) {
   const RunResult shown = box.run("LAX", {"bazospis"}, "\\ENTE S \\F1", today());
   EXPECT_TRUE(shown.screen_contains("- pole 245, podpole a, algorytm 1, parametr 1, liczyć dokumenty (D):"))
       << shown.screen_text();
+  // How the rows end and where the results go, as the runs below take them.
+  EXPECT_TRUE(shown.screen_contains("pola kończy opis (N - bez zapisywania).  Wyniki w zbiorze .wyn o nazwie"))
+      << shown.screen_text();
+  const RunResult named = box.run(
+      "LAX", {"bazospis"}, "\\ENTE S N " + qeltest::typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N D", today());
+  EXPECT_TRUE(named.screen_contains("Podaj nazwę zbioru dla wyników statystyki")) << named.screen_text();
   // 245 a, classifier 1, parameter 1, documents: the thirty titles by
   // their first letter (P: Pan Tadeusz, Pan Wołodyjowski, Potop, Przedwiośnie).
   const std::string out = " \\F0 \\F0 \\F0";
