@@ -49,7 +49,7 @@ int MENU1() {
   mainFrame();
   if (!(wskmen0 & 1)) EKRpriN2(1016, "HELP operatora                          F1", 0, -40);
   if (!(wskmen0 & 2)) EKRpriN2(1216, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5, -32);
-  if (!(wskmen0 & 4)) EKRpriN1(1416, MZ("Udostępnianie"), 1000);
+  if (!(wskmen0 & 4)) EKRpriN1(1416, MZ("Udostępnianie"), -1);
   if (!(wskmen0 & 8)) EKRpriN1(1616, MZ("Przeglądanie, monity, statystyka, ..."), 1000);
   EKRpriN2(1816, kF10, 5, -40);
   return 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <chrono>
 #include <cstring>
@@ -116,6 +117,49 @@ TEST(JoxadmStart, PairOpenedMenusLeftInOrder) {
   const RunResult end = box.run("JOXADM", {"bazospis"}, kOpen + " A M X \\F0 \\F0");
   EXPECT_EQ(end.exit_code, 0) << end.screen_text();
   EXPECT_EQ(dump(box), before) << "looking changes nothing";
+}
+
+// The letter each menu item marks is the key that takes it: the marked
+// cells of an item's text, in the colour that differs from its other
+// cells, are exactly its key's letter.
+struct MenuItem {
+  int row;
+  char key;
+};
+
+// The characters of a screen row, one per column (the row is UTF-8).
+std::vector<std::string> cells(const std::string& row) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < row.size();) {
+    const unsigned char c = static_cast<unsigned char>(row[i]);
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    out.push_back(row.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+void expectMarkedKeys(const RunResult& r, const std::vector<MenuItem>& items) {
+  const int plain = r.attr(items.front().row, 17);
+  for (const MenuItem& item : items) {
+    SCOPED_TRACE(r.row(item.row));
+    const std::vector<std::string> row = cells(r.row(item.row));
+    std::string marked;
+    for (size_t col = 16; col < row.size() && row[col] != "\xe2\x95\x91"; ++col)
+      if (r.attr(item.row, static_cast<int>(col)) != plain) marked += row[col];
+    ASSERT_EQ(marked.size(), 1u) << marked;
+    EXPECT_EQ(std::toupper(static_cast<unsigned char>(marked[0])), item.key);
+  }
+}
+
+TEST(JoxadmStart, EachMenuMarksTheKeyOfItsItems) {
+  Sandbox box;
+  fixture(box);
+  expectMarkedKeys(box.run("JOXADM", {"bazospis"}, kOpen), {{12, 'H'}, {14, 'A'}, {16, 'C'}});
+  expectMarkedKeys(box.run("JOXADM", {"bazospis"}, kOpen + " A"),
+                   {{5, 'H'}, {7, 'U'}, {9, 'P'}, {11, 'B'}, {13, 'T'}, {15, 'N'}, {17, 'G'}, {19, 'M'}, {21, 'C'}});
+  expectMarkedKeys(box.run("JOXADM", {"bazospis"}, kOpen + " A M"),
+                   {{7, 'H'}, {9, 'U'}, {11, 'M'}, {13, 'Z'}, {15, 'P'}, {17, 'K'}, {19, 'C'}});
 }
 
 // ------------------------------------------------------------- password

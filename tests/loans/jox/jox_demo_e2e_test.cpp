@@ -69,6 +69,30 @@ TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {
 
 // ------------------------------------------- what the README says it does
 
+// "`D` opens the desk": the main menu marks on each item the letter of its
+// key (D the desk, P the browsing; U is the user's help), in the colour
+// that differs from the item's other cells.
+TEST(JoxDemo, MainMenuMarksTheKeysTheTourGives) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE", today());
+  const struct {
+    int row;
+    const char* text;
+    size_t key;  // the key's column in the text
+  } items[] = {{14, "Udostępnianie", 1}, {16, "Przeglądanie", 0}};
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.text);
+    // At column 16, inside the frame: 15 blanks and the frame's line.
+    ASSERT_EQ(r.row(item.row).find(std::string("\xe2\x95\x91") + item.text), 15u) << r.screen_text();
+    const int plain = r.attr(item.row, 16 + 10);
+    for (int col = 16; col < 16 + 12; ++col)
+      EXPECT_EQ(r.attr(item.row, col) != plain, static_cast<size_t>(col - 16) == item.key) << col;
+  }
+  // D takes the desk.
+  EXPECT_TRUE(box.run("JOX", {"bazospis"}, "\\ENTE D", today()).screen_contains("WYBIERZ INDEKS"));
+}
+
 // "F6 gives a loan a new due day, counted from today": a loan made today
 // for 30 days and given 14 is due in 14 days (its period 14).
 TEST(JoxDemo, F6CountsTheNewDueDayFromToday) {
@@ -152,6 +176,12 @@ TEST(JoxDemo, LaxHelpListsTheClassifiersAndItsExamplesCount) {
   const RunResult shown = box.run("LAX", {"bazospis"}, "\\ENTE S \\F1", today());
   EXPECT_TRUE(shown.screen_contains("- pole 245, podpole a, algorytm 1, parametr 1, liczyć dokumenty (D):"))
       << shown.screen_text();
+  // How the rows end and where the results go, as the runs below take them.
+  EXPECT_TRUE(shown.screen_contains("pola kończy opis (N - bez zapisywania).  Wyniki w zbiorze .wyn o nazwie"))
+      << shown.screen_text();
+  const RunResult named = box.run(
+      "LAX", {"bazospis"}, "\\ENTE S N " + qeltest::typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N D", today());
+  EXPECT_TRUE(named.screen_contains("Podaj nazwę zbioru dla wyników statystyki")) << named.screen_text();
   // 245 a, classifier 1, parameter 1, documents: the thirty titles by
   // their first letter (P: Pan Tadeusz, Pan Wołodyjowski, Potop, Przedwiośnie).
   const std::string out = " \\F0 \\F0 \\F0";

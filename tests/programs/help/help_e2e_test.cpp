@@ -107,7 +107,8 @@ TEST(ShippedHelp, TheEditorsPageNamesEnterAndTab) {
 
 // The criteria's pages say what the screen does: the form comes back whole
 // after the hits, and the operators with what each row takes ("*" only in
-// a pattern, ">" for the beginning of an index key).
+// a pattern, ">" for the beginning of an index key), and the number a
+// field row's search asks.
 TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   Sandbox box;
   build(box);
@@ -120,7 +121,9 @@ TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   for (const char* t : {">   klucze po wartości, aż do końca indeksu: >Żerom znajdzie",
                         "@   tekst pasuje do wzorca;    ^  nie pasuje",
                         "Np. @Żerom - tekst zaczyna się od \"Żerom\", @*romski -",
-                        "indeksu początek klucza znajduje operator >."})
+                        "indeksu początek klucza znajduje operator >.",
+                        "Szukanie z wierszem pola czyta dokumenty od numeru, o który program pyta",
+                        "(\"podaj początkowy nr dokumentu\"): 1 - od początku, Enter - powrót."})
     EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();
   EXPECT_FALSE(second.screen_contains("oznacza początek tekstu")) << second.screen_text();
 }

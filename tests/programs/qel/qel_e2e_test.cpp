@@ -491,6 +491,14 @@ INSTANTIATE_TEST_SUITE_P(
         DemoScreenCase{"PatternOnAFieldRow", "'@' and a pattern on the row of 100 a",
                        " \\F6 I \\ESC " + text("100 a") + " \\ENTE @ " + text("*romski") + " \\ENTE 1 \\ENTE",
                        "dokument      5", {"aŻeromski, Stefan"}, {}},
+        // A field row is searched by reading the documents: from the
+        // number asked; Enter alone there goes back to the form.
+        DemoScreenCase{"PatternAsksWhereToStart", "a field row's search asks the first document's number",
+                       " \\F6 I \\ESC " + text("100 a") + " \\ENTE @ " + text("*romski") + " \\ENTE", "",
+                       {"podaj początkowy nr dokumentu (\"Enter\" - rezygnować)"}, {}},
+        DemoScreenCase{"PatternStartLeftEmpty", "Enter at the first number goes back to the form",
+                       " \\F6 I \\ESC " + text("100 a") + " \\ENTE @ " + text("*romski") + " \\ENTE \\ENTE",
+                       kCriteriaScreen, {"100           a             @  *ROMSKI░"}, {}},
         DemoScreenCase{"NoStarOnAnIndexRow", "a '*' typed on an index row is not taken",
                        " \\F6 I " + text("Żerom*") + " \\ENTE", "", {"Nie ma takich dokumentów"}, {}}),
     [](const ::testing::TestParamInfo<DemoScreenCase>& i) { return std::string(i.param.name); });
