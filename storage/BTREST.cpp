@@ -462,8 +462,8 @@ int btJournalFits(const char* path, const JournalBlockFn& each) {
     BlockFileHeader img;
     rc = checkFit(r, own, img, &fit, &each);
   }
-  if (r.jfd >= 0) plat::close(r.jfd);
-  if (r.fd >= 0) plat::close(r.fd);
+  if (r.jfd >= 0) plat::close_settled(r.jfd);
+  if (r.fd >= 0) plat::close_settled(r.fd);
   r.jfd = r.fd = -1;
   r.seen.clear();
   btRESTerr = rc == RS_OK ? 0 : r.sysErr;
@@ -500,7 +500,7 @@ int btStaleJournalAside(const char* path, std::string* kept) {
   if (btTakeWriteLock(fd) == 0 && readAt(fd, 0, image, kHeaderRead) && image[kStateAt] == 'Z')
     rc = btJournalAside(path, kept);
   const int err = errno;
-  plat::close(fd);
+  plat::close_settled(fd);
   errno = err;
   return rc;
 }

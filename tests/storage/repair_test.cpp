@@ -805,7 +805,7 @@ TEST_F(Repair, AStaleJournalIsSetAsideOnlyBesideAClosedFileNoOneWrites) {
   ASSERT_EQ(btTakeWriteLock(held), 0);
   EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 1);
   EXPECT_TRUE(fileExists("A.DA~"));
-  plat::close(held);
+  plat::close_settled(held);
   EXPECT_EQ(btStaleJournalAside("a.dat", &kept), 0);
 }
 
