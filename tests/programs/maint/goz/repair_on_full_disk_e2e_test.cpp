@@ -64,12 +64,7 @@ const char* const kHelp = "$Hqel1\r\nHELP\r\n";
 const char* const kFiles[] = {"kat.baz", "kat.ind", "kat.org"};
 const char* const kJournals[] = {"kat.ba~", "kat.in~", "kat.or~"};
 
-std::string longText(size_t n, char seed) {
-  std::string s;
-  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
-  s.resize(n);
-  return s;
-}
+using gozhelp::longText;
 
 // Trees of two levels in both indexes, documents under a superior, and two
 // documents of three blocks (Tom A, Tom B) by their places.
@@ -103,16 +98,7 @@ std::string fixtureText() {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
-// Runs f with dir as the current directory.
-template <class F>
-auto inside(const std::string& dir, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir;
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
+using qeltest::inDir;
 
 // Every file of the database's folder (its journals and the salvage file
 // with them) by name, the filler and the folder TMP aside.
@@ -189,24 +175,12 @@ std::vector<qelfix::Key> ofIndex(const std::vector<qelfix::Key>& keys, const std
 
 using qeltest::latin2;
 
-// The salvage file's records.
+// The salvage file's records, and the blocks they are copies of.
 int32_t salvageRecords(std::set<int32_t>* blocks = nullptr) {
-  if (!plat::exists("kat.goz")) return 0;
-  const Bytes s = rd("kat.goz");
-  int32_t count = 0;
-  for (size_t p = 0; p + 12 <= s.size();) {
-    const int32_t block = storetest::le32(s, p + 4);
-    const size_t L = static_cast<size_t>(storetest::le16(s, p + 8));
-    const size_t n = static_cast<size_t>(storetest::le16(s, p + 10));
-    if (p + 12 + n + L + 10 > s.size()) {
-      ADD_FAILURE() << "salvage record cut short at " << p;
-      break;
-    }
-    if (blocks) blocks->insert(block);
-    ++count;
-    p += 12 + n + L + 10;
-  }
-  return count;
+  const auto records = gozhelp::salvaged();
+  if (blocks)
+    for (const auto& [block, image] : records) blocks->insert(block);
+  return static_cast<int32_t>(records.size());
 }
 
 // The copies a protocol says are in the salvage file.
@@ -256,28 +230,11 @@ struct Built {
   std::string loans, loansAfter;
 };
 
-// In a child: Tom A saved longer (its keys out, the document, its keys
-// in) in one write open of the database with journal (1) or without (0);
-// with stop, the blocks are written and the child stopped before any
-// close, else the database is closed.
+// Tom A saved longer (its keys out, the document, its keys in) in one
+// write open, with journal (1) or without (0); with stop the child that
+// saves it stops before any close.
 void saveTomA(const Built& b, int journal, bool stop) {
-  const int32_t tomA = b.numbers[kTomA];
-  const int status = storetest::runChild([&] {
-    if (qelfix::open("kat", 'w', journal) != 0) ::_exit(1);
-    if (CZYTbaz(0, tomA) != 0) ::_exit(2);
-    nrdok = tomA;
-    if (KLbaz(0, -1, -1) != 0) ::_exit(3);
-    qelfix::Document d;
-    qelfix::parseDocument("245 $a Tom nowy\n100 $a Nowak, Jan\n500 $a " + longText(3000, 'N') + "\n", d);
-    qelfix::load(d);
-    nrdok = tomA;
-    if (PISZbaz(0, tomA) != 0 || KLbaz(1, -1, -1) != 0) ::_exit(4);
-    if (stop && btFlushAllHeld() != 0) ::_exit(5);
-    if (!stop) qelfix::close();
-    ::_exit(0);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(gozhelp::saveStoppedOrClosed(b.numbers[kTomA], 3000, journal, stop), 0);
 }
 
 // The save stopped before its closes: the document and index files open
@@ -371,45 +328,20 @@ void tornTail(Built&) {
 // change places (each leaf in order, the tree not); in an index file left
 // open by a write without a journal the tree is rebuilt from the documents
 // without a question.
-void keysExchanged(const char* sym) {
-  const indexpages::Tree t = indexpages::treeOf("kat.ind", sym);
-  Bytes f = rd("kat.ind");
-  const uint8_t* root = f.data() + indexpages::pageOffset(t.d.root, t.L, 0);
-  ASSERT_GE(pgCount(root), 1);
-  const int32_t c0 = pgLeft(root, t.s, 0), c1 = pgLeft(root, t.s, 1);
-  ASSERT_NE(c0, 0) << "the root is a leaf";
-  const int32_t n0 = pgCount(f.data() + indexpages::pageOffset(c0, t.L, 0));
-  ASSERT_GE(n0, 2);
-  uint8_t* k1 = pgKey(f.data() + indexpages::pageOffset(c0, t.L, 0), t.s, n0 - 1);
-  uint8_t* k2 = pgKey(f.data() + indexpages::pageOffset(c1, t.L, 0), t.s, 0);
-  for (int32_t k = 0; k < t.s.kb; ++k) std::swap(k1[k], k2[k]);
-  wr("kat.ind", f);
-}
 void treeBroken(Built&) {
-  keysExchanged("TW");
+  indexpages::keysAcrossLeaves("kat.ind", "TW");
   storetest::setState("kat.ind", 'M');
 }
 
 // The same in a closed index file: the detailed check finds the tree
 // broken and, on the answer T, empties it (its pages copied first); the
 // comparison then fills it from the documents.
-void treeBrokenInAClosedFile(Built&) { keysExchanged("AU"); }
+void treeBrokenInAClosedFile(Built&) { indexpages::keysAcrossLeaves("kat.ind", "AU"); }
 
 // A page of the index file made a continuation block of nothing: the
 // index file is emptied (its pages copied first), its indexes defined
 // again and filled from the documents.
-void indexFileDamaged(Built&) {
-  Bytes f = rd("kat.ind");
-  const storetest::RawHeader h = storetest::rawHeader(f);
-  for (int32_t n = 1; n <= h.blocks; ++n) {
-    const storetest::RawBlock blk = storetest::rawBlock(f, n, h.L);
-    if (blk.nextFree != 0 || blk.length <= 0 || n == h.firstDir) continue;
-    storetest::setLe16(f, 128 + static_cast<size_t>(n - 1) * (h.L + 10) + 8, -5);
-    wr("kat.ind", f);
-    return;
-  }
-  ADD_FAILURE() << "no page";
-}
+void indexFileDamaged(Built&) { indexpages::pageMadeContinuation("kat.ind"); }
 
 // A loans file of three loans, and a desk lending one more stopped (its
 // process killed) at the last of its writes that leaves the loans file open
@@ -520,7 +452,7 @@ TEST_P(GozOnAFillingDisk, CompletesOrSaysTheDiskIsFull) {
   box.mkdir("db/TMP");
   Built b;
   std::map<std::string, Bytes> damaged;
-  inside(db, [&] {
+  inDir(db, [&] {
     EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
     b.numbers = qelfix::built();
     b.records = documents();
@@ -528,7 +460,7 @@ TEST_P(GozOnAFillingDisk, CompletesOrSaysTheDiskIsFull) {
     return 0;
   });
   ASSERT_EQ(b.records.size(), static_cast<size_t>(kDocuments + 1));
-  inside(db, [&] {
+  inDir(db, [&] {
     start.damage(b);
     return 0;
   });
@@ -557,7 +489,7 @@ TEST_P(GozOnAFillingDisk, CompletesOrSaysTheDiskIsFull) {
     EXPECT_TRUE(everyEmptyingAccounted(log)) << log;
     int32_t copies = 0;
     const std::map<std::string, Bytes> after = folder(db);
-    inside(db, [&] {
+    inDir(db, [&] {
       // A file not repaired is left for the next run, marked open, or is
       // as the damage left it.
       for (const char* f : kFiles) {
@@ -591,7 +523,7 @@ TEST_P(GozOnAFillingDisk, CompletesOrSaysTheDiskIsFull) {
     ::unlink(box.path("goz.log").c_str());
     const RunResult again = box.run("GOZ", {"db/kat", "/N", "/P", "/D"}, start.keys);
     EXPECT_EQ(again.exit_code, 0) << again.screen_text();
-    inside(db, [&] {
+    inDir(db, [&] {
       EXPECT_EQ(salvageRecords(), copies + copiesSaid(box.read("goz.log")));
       expectRepaired(b, start);
       return 0;
