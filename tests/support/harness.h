@@ -109,16 +109,21 @@ class Sandbox {
   std::string dir_;
 };
 
-// Runs f in the sandbox's directory and comes back (the fixture builder and
-// the audits work on relative names); f's result.
+// Runs f in the directory dir and comes back (the fixture builder and the
+// audits work on relative names); f's result.
 template <class F>
-auto inDir(const Sandbox& box, F f) {
+auto inDir(const std::string& dir, F f) {
   char old[4096];
   if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(box.dir().c_str()) != 0) ADD_FAILURE() << "chdir " << box.dir();
+  if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir;
   auto r = f();
   if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
   return r;
+}
+// The same in the sandbox's directory.
+template <class F>
+auto inDir(const Sandbox& box, F f) {
+  return inDir(box.dir(), f);
 }
 
 }  // namespace qeltest

@@ -100,8 +100,9 @@ extern int RRrc;         // result of the last step
 extern int NrWie;        // screen row (times 100) of the next protocol line
 extern int RRwskok;      // 1 when the file being repaired was found damaged
 // 1 when a file of the database was left for a later run (its journal
-// could not be replayed for a failed file call, or its header was refused
-// unchanged): the database cannot be opened until then.
+// could not be replayed for a failed file call, its header was refused
+// unchanged, or its length or chains could not be mended for a failed
+// write): the database cannot be taken as repaired until then.
 extern int GOZodlozony;
 // 1 when the keys of the indexes are to be compared with the documents
 // after the repair: a file of the database was found left open by a write
@@ -115,8 +116,8 @@ extern std::set<std::string> GOZpuste;
 // the index check's question): the comparison leaves them as they are.
 extern std::set<std::string> GOZodmowy;
 // The run's exit code: 0, or 1 when a repair could not be finished for a
-// failed write (a full disk): the protocol says so, and GOZ is to be run
-// again once the cause is gone.
+// failed write (a full disk) or file call: the protocol says so, and GOZ
+// is to be run again once the cause is gone.
 extern int GOZkod;
 
 // ---------------------------------------------------------- protocol output
@@ -171,6 +172,20 @@ void GOZpozostaw(const char* path);
 bool GOZpozostawiony(const char* path);
 void GOZpozostawZapomnij();
 
+// A step that a failed write stopped (a full disk): whether the system's
+// error number err means a full disk (or a quota or size limit reached).
+bool GOZpelny(int err);
+// The closing line of such a step's report: "Zwolnij miejsce na dysku i
+// uruchom program GOZ ponownie" after a full disk, "Uruchom program GOZ
+// ponownie" after another failure; the run's exit code becomes 1.
+void GOZponownie(int err);
+// Marks the block file at path open (state M) on the disk, a byte written
+// in place (no new space): the next run takes the file up as one a write
+// left open, whatever the answers (its chains checked, the keys compared
+// with the documents and broken trees rebuilt without a question).  true
+// when the file is so marked; a file another process writes is left.
+bool GOZoznacz(const char* path);
+
 // -------------------------------------------------------------- loans file
 
 // Steps 2 to 5 of GOZ for the loans file: the length, the block count, the
@@ -190,6 +205,16 @@ int SPRjox(const char* basePath);   // check of its six indexes
 // the broken ones (GOZklu.cpp).  0, or -1 when the database cannot be
 // opened or an index could not be written (GOZkod is then 1).
 int GOZklu();
+
+// A write of the index file of slot 0 refused: the line what, and why (a
+// full disk, or the system's error number), with "Zwolnij miejsce na dysku
+// i uruchom program GOZ ponownie" (or "Uruchom program GOZ ponownie"); the
+// run's exit code becomes 1.
+void GOZodmowa(const std::string& what, int err);
+// Lets go of the write open of slot 0's index file without its commit:
+// put back from its journal as it was at the open, and opened for reading
+// again.  errno kept.
+void GOZcofnij();
 
 // Whether elements of the structure read into slot 0 feed index number
 // index (the hierarchy index, 0, always counts): its keys are the ones

@@ -220,11 +220,11 @@ bool ready() {
 // Whether an index was emptied in this run.
 bool emptied(const char* symbol) { return GOZpuste.count(symbol) != 0 || GOZpuste.count("*") != 0; }
 
-// A write of the index file refused: what was refused, and why (a full
-// disk, or the system's error number); the run's exit code becomes 1.
-void writeRefused(const std::string& what, int err) {
+}  // namespace
+
+void GOZodmowa(const std::string& what, int err) {
   Lprintf0(0, what.c_str());
-  if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+  if (GOZpelny(err)) {
     Lprintf0(0, L2("   Brak miejsca na dysku; zmian tego indeksu nie zapisano"));
     Lprintf0(0, L2("   Zwolnij miejsce na dysku i uruchom program GOZ ponownie"));
   } else if (err != 0) {
@@ -237,16 +237,15 @@ void writeRefused(const std::string& what, int err) {
   GOZkod = 1;
 }
 
-// Lets go of the index file's write open without its commit: put back
-// from its journal as it was at the open, and opened for reading again.
-// errno kept.
-void undoIndexWrite() {
+void GOZcofnij() {
   const int err = errno;
   btUndoWrite(id[0][1]);
   id[0][1] = 0;
   OTWbazRi('r');
   errno = err;
 }
+
+namespace {
 
 // The mending of one index as one commit: the index file opened for
 // writing, a broken tree emptied (its pages copied first), the
@@ -255,25 +254,25 @@ void undoIndexWrite() {
 bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del,
              const std::vector<std::string>& add, const std::string& line) {
   if (OTWbazRi('V') != 0) {
-    writeRefused(line + L2("nie można otworzyć zbioru indeksów do zapisu"), errno);
+    GOZodmowa(line + L2("nie można otworzyć zbioru indeksów do zapisu"), errno);
     return false;
   }
   errno = 0;
   const char* ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
   if (broken && (!GOZzachowajIndeks(id[0][1], ind, c.symbol) || SPRpusty(id[0][1], c.symbol) != ST_OK)) {
-    undoIndexWrite();
-    writeRefused(line + L2("nie można usunąć treści indeksu"), errno);
+    GOZcofnij();
+    GOZodmowa(line + L2("nie można usunąć treści indeksu"), errno);
     return false;
   }
   int32_t deleted = 0, added = 0;
   if (!mend(c, del, add, &deleted, &added)) {
-    undoIndexWrite();
-    writeRefused(line + L2("nie można zapisać indeksu"), errno);
+    GOZcofnij();
+    GOZodmowa(line + L2("nie można zapisać indeksu"), errno);
     return false;
   }
   if (OTWbazRi('r') != 0) {
     // The close is the commit: when it fails, the write open is put back.
-    writeRefused(line + L2("nie można zamknąć zbioru indeksów"), errno);
+    GOZodmowa(line + L2("nie można zamknąć zbioru indeksów"), errno);
     return false;
   }
   char counts[120];
@@ -317,6 +316,7 @@ int GOZklu() {
     Lprintf0(0, L2("Baza jest zapisywana lub nie została naprawiona; indeksów nie porównano"));
     return -1;
   }
+  const std::string ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
   if (OTWbaz0(0, 'r', 'r', 'r') != 0 || CZYTopi(0, 0) != 0) {
     ZAMbaz(0);
     Lprintf0(0, L2("Nie można otworzyć bazy; indeksów nie porównano"));
@@ -381,6 +381,13 @@ int GOZklu() {
   emptiedNotFed();
   ZAMbaz(0);
   g_cmp.clear();
+  // What the run owes the next (the keys of a write left open or of freed
+  // documents, indexes emptied and not filled, trees to rebuild) would be
+  // lost on a closed index file: the next run would ask before a broken
+  // tree is emptied, and under /R would compare nothing.  The file is
+  // marked open, so that the next run takes the comparison up whatever
+  // the answers.
+  if (failed && (GOZklucze || !GOZpuste.empty())) GOZoznacz(ind.c_str());
   Lprintf0(0, L2("Zakończono porównywanie indeksów z dokumentami"));
   // A repair waits for a key; agreeing indexes do not.
   if (mended) GOZkom();

@@ -33,7 +33,9 @@
 //      back only what its journal holds (a journal cut by damage, a part):
 //      a file found in state M always gets the record-chain check,
 //      whatever the options say.
-//   2. The length (padding a torn tail) and the block count.
+//   2. The length (padding a torn tail) and the block count.  Blanks that
+//      cannot be written (a full disk) are cut off again and the file is
+//      left for a later run as it was found.
 //   3. The state Z, and btREST again for the free chain.
 //   3a. The index file's directory is walked; a damaged one (a record
 //      without its mark, outside the file or met twice) empties the file,
@@ -44,11 +46,15 @@
 //      copy is on the disk are the blocks freed, under the state M (a GOZ
 //      stopped while freeing leaves the file for the next run, which checks
 //      its chains).  When a copy cannot be written the check stops and
-//      frees nothing.  A block that holds nothing (zeros, as a tail the
+//      frees nothing; a file found left open is marked open again, so that
+//      the next run checks it whatever the answers, and is left for it.  A block that holds nothing (zeros, as a tail the
 //      system filled) is freed without a copy and without a report, and
 //      counted.  The pages an index check empties are copied alike
 //      (GOZzachowaj).  A free chain made of exactly the free blocks found
 //      is kept in its own order: a check of a sound file writes nothing.
+// A step stopped by a failed write says so ("Zwolnij miejsce na dysku i
+// uruchom program GOZ ponownie" after a full disk) and makes the run's exit
+// code 1.
 // A journal that cannot be replayed is kept as <journal>.GOZ (the repair
 // of the closed file would remove it).  A file refused unchanged, or left
 // for a later run, is not handed to btREST again in the same run: btREST
@@ -145,10 +151,22 @@ std::string RRcopies;
 int RRsfd = -1;
 int64_t RRsalvageStart = 0;
 bool RRsalvageOk = true;
+int RRsalvageErr = 0;  // the errno of the salvage file's failed call
 int32_t RRcopied = 0;
+
+// Starts the salvage copies of a step.
+void startCopies() {
+  RRcopies.clear();
+  RRsalvageOk = true;
+  RRsalvageErr = 0;
+  RRcopied = 0;
+}
 
 // The check was asked by the state the file was found in.
 bool RRforced = false;
+// The record-chain check stopped before it freed anything (a salvage copy
+// not written): the file is left for a later run.
+bool RRprzerwany = false;
 // The file's role in the database set: 0 documents, 1 description, 2
 // indexes, 3 the loans file.  It decides the header's type letter and
 // whether a damaged file is emptied, never the letter the header holds.
@@ -304,12 +322,21 @@ bool flushCopies() {
   if (RRcopies.empty()) return RRsalvageOk;
   if (!RRsalvageOk) return false;
   if (RRsfd < 0) {
+    errno = 0;
     RRsfd = plat::open(RRsalvage, O_WRONLY | O_APPEND | O_CREAT, 0664);
-    if (RRsfd < 0) return RRsalvageOk = false;
+    if (RRsfd < 0) {
+      RRsalvageErr = lastErrno();
+      return RRsalvageOk = false;
+    }
     RRsalvageStart = plat::filelength(RRsfd);
   }
+  errno = 0;
   const int32_t done = plat::write(RRsfd, RRcopies.data(), static_cast<uint32_t>(RRcopies.size()));
-  if (done != static_cast<int32_t>(RRcopies.size())) RRsalvageOk = false;
+  if (done != static_cast<int32_t>(RRcopies.size())) {
+    // A short write gives no reason of its own: the disk is full.
+    RRsalvageErr = done < 0 ? lastErrno() : ENOSPC;
+    RRsalvageOk = false;
+  }
   RRcopies.clear();
   return RRsalvageOk;
 }
@@ -339,7 +366,10 @@ bool salvage(int32_t n, const uint8_t* image) {
 bool closeSalvage() {
   bool ok = flushCopies();
   if (RRsfd >= 0) {
-    if (ok && plat::datasync(RRsfd) != 0) ok = RRsalvageOk = false;
+    if (ok && plat::datasync(RRsfd) != 0) {
+      RRsalvageErr = lastErrno();
+      ok = RRsalvageOk = false;
+    }
     if (!ok) plat::truncate(RRsfd, RRsalvageStart);
     plat::close_settled(RRsfd);
   }
@@ -352,6 +382,7 @@ void salvageFailed() {
   Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
   Lprintf0(-1, RRsalvage.c_str());
   Lprintf0(0, L2("Sprawdzanie zbioru przerwane, nic nie zwolniono"));
+  GOZponownie(RRsalvageErr);
   RRwskok = 1;
   GOZkom();
 }
@@ -443,8 +474,21 @@ bool GOZpus1(int32_t n, const uint8_t* image) {
 
 // ------------------------------------------------------------------ steps
 
+// The state of a file found left open by a write put back on the disk (a
+// byte in place) before a step that cannot be finished leaves it: the next
+// run takes it up as this one did, its chains checked whatever the answers
+// and the keys compared with the documents.
+void keepOpenMark() {
+  if (!RRforced || RRfd < 0) return;
+  const char open = 'M';
+  if (plat::pwrite(RRfd, &open, 1, kStateAt) != 1 || plat::datasync(RRfd) != 0)
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+}
+
 // Length: the file made a whole number of blocks, the block count set.
-void GOZ1() {
+// false when the blanks that make its last block whole cannot be written
+// (reported): the file is as it was.
+bool GOZ1() {
   const int64_t F = plat::filelength(RRfd);
   const int32_t bb = blockBytes();
   if (F - kHeaderSize <= 0) {
@@ -452,21 +496,28 @@ void GOZ1() {
     RRwskok = 1;
     GOZkom();
     lblok = 0;
-    return;
+    return true;
   }
   int64_t body = F - kHeaderSize;
   const int64_t rest = body % bb;
   if (rest != 0) {
     const int32_t add = static_cast<int32_t>(bb - rest);
     const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
-    if (plat::pwrite(RRfd, blanks.data(), static_cast<uint32_t>(add), F) == add) {
+    errno = 0;
+    const int32_t put = plat::pwrite(RRfd, blanks.data(), static_cast<uint32_t>(add), F);
+    if (put == add) {
       Lprintf0(0, L2("Niepoprawna długość zbioru: "));
       Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
       body += add;
     } else {
-      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1),
-               lastErrno());
+      // A short write gives no reason of its own: the disk is full.  What
+      // part of the blanks was written is cut off again.
+      const int err = put < 0 && errno != 0 ? errno : ENOSPC;
+      plat::truncate(RRfd, F);
+      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1), err);
+      GOZponownie(err);
       RRwskok = 1;
+      return false;
     }
     GOZkom();
   }
@@ -478,6 +529,7 @@ void GOZ1() {
     RRhead.blocks = lblok;
     GOZkom();
   }
+  return true;
 }
 
 // Follows the chain of the record whose first block is first.
@@ -716,8 +768,7 @@ bool GOZ2(int kind) {
   RRrecords = 0;
   RRfreeCount = 0;
   RRfreeHead = -1;
-  RRsalvageOk = true;
-  RRcopied = 0;
+  startCopies();
   RRzera = 0;
   RRxx = -1;
   bool done = GOZ2a(kind) && GOZ2b();
@@ -733,9 +784,14 @@ bool GOZ2(int kind) {
   }
   if (!closeSalvage()) done = false;
   if (!done) {
-    // Nothing was freed: the file stays as btREST left it.
+    // Nothing was freed: the file stays as btREST left it, but for the
+    // state of a file found left open by a write, which is put back: the
+    // next run checks its chains whatever the answers (and compares the
+    // keys with the documents), as this one would have.
     salvageFailed();
+    keepOpenMark();
     closeRaw();
+    RRprzerwany = true;
     return false;
   }
   if (RRcopied > 0) {
@@ -1078,9 +1134,9 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   if (blocks.empty()) return true;
   salvageNames(path);
   RRrecl = idx >= 0 ? metrpo[idx].blockLen : 0;
-  RRcopies.clear();
+  startCopies();
   RRsalvageOk = idx >= 0;
-  RRcopied = 0;
+  if (idx < 0) RRsalvageErr = EBADF;
   for (int32_t n : blocks) {
     if (!RRsalvageOk) break;
     if (DAJBLO(idx, n) != ST_OK) continue;  // nothing of it can be read, nothing kept
@@ -1091,6 +1147,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
     Lprintf0(-1, RRsalvage.c_str());
     Lprintf0(0, L2("Treści indeksu nie usunięto"));
     GOZkom();
+    errno = RRsalvageErr;
     return false;
   }
   if (RRcopied > 0) {
@@ -1104,6 +1161,28 @@ bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
   int idx = 0, di = 0;
   if (btIndexOf(handle, symbol, false, &idx, &di) != ST_OK) return true;  // nothing will be freed
   return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
+}
+
+bool GOZpelny(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+void GOZponownie(int err) {
+  Lprintf0(0, GOZpelny(err) ? L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie")
+                            : L2("Uruchom program GOZ ponownie"));
+  GOZkod = 1;
+}
+
+bool GOZoznacz(const char* path) {
+  const std::string os = osName(path);
+  const int fd = plat::open(os, O_RDWR);
+  if (fd < 0) return false;
+  bool ok = false;
+  uint8_t state = 0;
+  if (btTakeWriteLock(fd) == 0 && plat::pread(fd, &state, 1, kStateAt) == 1) {
+    const uint8_t open = 'M';
+    ok = state == open || (plat::pwrite(fd, &open, 1, kStateAt) == 1 && plat::datasync(fd) == 0);
+  }
+  plat::close_settled(fd);
+  return ok;
 }
 
 void GOZpozostaw(const char* path) {
@@ -1155,17 +1234,19 @@ void keepJournal(const char* path) {
 // either file whole), with the block length its header gives when that
 // much of it is left, else the index files' own; the indexes are then
 // defined from the description (GOZ3) and filled from the documents later
-// in the run.  true when made; a file another process writes is left.
-bool GOZnowyInd(const char* path) {
-  if (GOZopf(path) == -2) return false;
+// in the run.  1 made; 0 not to be made (a file that holds blocks, or one
+// another process writes); -1 it could not be made (reported, the run's
+// exit code 1): the file is as it was, left for a later run.
+int GOZnowyInd(const char* path) {
+  if (GOZopf(path) == -2) return 0;
   closeRaw();
   const int fd = plat::open(RRos, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const int64_t F = plat::filelength(fd);
   const int32_t got = F > 0 ? plat::pread(fd, image, kHeaderSize, 0) : 0;
   plat::close_settled(fd);
-  if (F > kHeaderSize) return false;
+  if (F > kHeaderSize) return 0;
   BlockFileHeader h;
   unpackHeader(image, h);
   const int32_t L = got >= 22 && h.blockLen >= kDirHead + kDirEntrySize && h.blockLen <= kMaxBlockLen ? h.blockLen
@@ -1184,16 +1265,29 @@ bool GOZnowyInd(const char* path) {
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
   plat::remove(os);
+  errno = 0;
   if (MAKEX(made.c_str(), L) != ST_OK || plat::rename(os, RRos) != 0) {
-    Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), lastErrno());
+    const int err = lastErrno();
+    Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), err);
     plat::remove(os);
+    GOZponownie(err);
     GOZkom();
-    return false;
+    return -1;
   }
   // The header names the file by its own path.
-  if (GOZopf(path) != 0) return false;
-  std::memcpy(RRhead.path, nazw, sizeof RRhead.path);
-  return GOZclf() == 0;
+  errno = 0;
+  bool written = GOZopf(path) == 0;
+  if (written) {
+    std::memcpy(RRhead.path, nazw, sizeof RRhead.path);
+    written = GOZclf() == 0;
+  }
+  if (!written) {
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZponownie(lastErrno());
+    GOZkom();
+    return -1;
+  }
+  return 1;
 }
 
 // The last path component of a system name.
@@ -1213,9 +1307,7 @@ std::string lastPart(const std::string& name) {
 int GOZprzedOdtworzeniem(const char* path) {
   const int32_t bb = blockBytes();
   std::vector<uint8_t> now(static_cast<size_t>(bb));
-  RRcopies.clear();
-  RRsalvageOk = true;
-  RRcopied = 0;
+  startCopies();
   bool unread = false;
   const int fit = btJournalFits(path, [&](int32_t n, const uint8_t* image) {
     if (plat::pread(RRfd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, RRrecl)) != bb) {
@@ -1250,7 +1342,13 @@ int GOZprzedOdtworzeniem(const char* path) {
         unread ? L2("Nie można odczytać bloku zbioru ") + RRname
                : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage);
     Lprintf0(0, what.c_str());
-    Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
+    if (!unread && GOZpelny(RRsalvageErr)) {
+      Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
+      Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
+    } else {
+      Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
+    }
+    GOZkod = 1;
     return -1;
   }
   if (fit != RS_OK && err != 0) {
@@ -1311,11 +1409,12 @@ int GOZ25(const char* path) {
       // for the repair.  Nothing more is done to it: the next run replays
       // it whole once the cause is gone.
       const int err = btRESTerr;
-      if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+      if (GOZpelny(err))
         Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
       else
         Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
       Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
+      GOZkod = 1;
       GOZpozostaw(path);
       GOZkom();
       return RRrc = -1;
@@ -1332,7 +1431,15 @@ int GOZ25(const char* path) {
     if (rc != 0) return openFailed(rc, true);
   }
 
-  GOZ1();
+  if (!GOZ1()) {
+    // Nothing more is done to the file in this run (its state on the disk
+    // is the one it was found in): the next run takes it up again.
+    keepOpenMark();
+    GOZpozostaw(path);
+    closeRaw();
+    GOZkom();
+    return RRrc = -1;
+  }
   RRhead.state = 'Z';
   if (GOZclf() != 0) {
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
@@ -1364,7 +1471,12 @@ int GOZ(const char* path, int kind) {
   }
   RRkind = kind;
   RRkatalog = false;
-  if (kind == 2) GOZnowyInd(path);
+  RRprzerwany = false;
+  if (kind == 2 && GOZnowyInd(path) < 0) {
+    GOZpozostaw(path);
+    RRrc = -1;
+    return -1;
+  }
   const int r = GOZ25(path);
   if (r < 0) return -1;
   if (kind == 2) RRkatalog = GOZkatalog(path);
@@ -1389,16 +1501,22 @@ int GOZ(const char* path, int kind) {
       RRwskok = 1;
     }
     if (emptied) GOZ3();
+    // Chains left unchecked: nothing after this file's repair may take
+    // the file as repaired.
+    if (RRprzerwany) GOZpozostaw(path);
   }
   // An index file without any index, not even the hierarchy index, is one
   // a run stopped (killed) between emptying it and defining its indexes
   // again: they are defined now.
-  if (kind == 2 && !emptied && directory == 0) {
+  if (kind == 2 && !emptied && directory == 0 && !RRprzerwany) {
     RRdups.clear();
     GOZ3();
   }
-  Lprintf0(0, L2("Zakończono poprawianie (sprawdzanie) tego zbioru"));
-  GOZkom();
+  // A file left for a later run is not said to be done.
+  if (!RRprzerwany) {
+    Lprintf0(0, L2("Zakończono poprawianie (sprawdzanie) tego zbioru"));
+    GOZkom();
+  }
   RRrc = 0;
   return 0;
 }

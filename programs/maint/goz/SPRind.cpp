@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -104,16 +105,33 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     GOZodmowy.insert(sym);
     return false;
   }
-  if (!SPRind2()) return false;
+  // Each failed write is reported and the index left as it was (the write
+  // open let go without its commit); the run's exit code says so.
+  errno = 0;
+  if (!SPRind2()) {
+    GOZodmowa(L2("Nie można otworzyć zbioru indeksów do zapisu"), errno);
+    return false;
+  }
   // The pages go to the salvage file first; without their copies nothing
   // is freed.
   if (!GOZzachowajIndeks(id[0][1], indexPath().c_str(), sym)) {
+    const int err = errno;
     OTWbazRi('r');
+    GOZponownie(err);
     return false;
   }
-  SPRpusty(id[0][1], sym);
+  errno = 0;
+  if (SPRpusty(id[0][1], sym) != ST_OK) {
+    GOZcofnij();
+    GOZodmowa(L2("Nie można usunąć treści indeksu"), errno);
+    return false;
+  }
+  if (OTWbazRi('r') != 0) {
+    // The close is the commit: when it fails, the write open is put back.
+    GOZodmowa(L2("Nie można zamknąć zbioru indeksów"), errno);
+    return false;
+  }
   GOZpuste.insert(sym);
-  if (OTWbazRi('r') != 0) return false;
   GOZlog(L2("Indeks usunięty, należy go potem wypełnić"), false);
   Lprintf0(0, L2("Indeks należy wypełnić"));
   GOZkom();

@@ -51,16 +51,7 @@ std::string fixtureText() {
   return t;
 }
 
-// Runs f with dir as the current directory.
-template <class F>
-auto inside(const std::string& dir, F f) {
-  char old[4096];
-  if (!getcwd(old, sizeof old)) old[0] = 0;
-  if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir;
-  auto r = f();
-  if (old[0] && chdir(old) != 0) ADD_FAILURE() << "chdir back";
-  return r;
-}
+using qeltest::inDir;
 
 using qeltest::latin2;
 
@@ -93,7 +84,7 @@ TEST(GozKeyMending, OnADiskThatFillsUp) {
   box.mkdir("db/TMP");
   Bytes files[3];
   std::vector<qelfix::Key> keys;
-  inside(db, [&] {
+  inDir(db, [&] {
     EXPECT_EQ(qelfix::build("pelna", fixtureText()), "");
     EXPECT_EQ(qelfix::open("pelna", 'r'), 0);
     keys = qelfix::dumpIndexes();
@@ -117,7 +108,7 @@ TEST(GozKeyMending, OnADiskThatFillsUp) {
   for (uint64_t free = 0; !done && free <= (1 << 20); free += 4096) {
     SCOPED_TRACE(std::to_string(free) + " bytes free");
     disk.unfill();
-    inside(db, [&] {
+    inDir(db, [&] {
       for (int i = 0; i < 3; ++i) storetest::writeFile(kFiles[i], files[i]);
       ::unlink("kat.in~");
       ::unlink("kat.goz");
@@ -144,7 +135,7 @@ TEST(GozKeyMending, OnADiskThatFillsUp) {
     // mending: an index not counted holds no key yet.  A commit refused by
     // the disk whose undo needs room too leaves the index file marked open
     // with its journal, for the next run to put back.
-    inside(db, [&] {
+    inDir(db, [&] {
       for (const char* f : {"kat.baz", "kat.org"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
       if (const std::string ind = storetest::checkSound("kat.ind"); !ind.empty()) {
         EXPECT_EQ(ind, "state M");
@@ -170,7 +161,7 @@ TEST(GozKeyMending, OnADiskThatFillsUp) {
     // Once there is room, a run finishes the repair.
     const RunResult again = box.run("GOZ", {"db/kat", "/N", "/P", "/D"});
     EXPECT_EQ(again.exit_code, 0) << again.screen_text();
-    inside(db, [&] {
+    inDir(db, [&] {
       for (const char* f : kFiles) EXPECT_EQ(storetest::checkSound(f), "") << f;
       if (storetest::checkSound("kat.ind") != "") return 0;
       EXPECT_EQ(qelfix::open("kat", 'r'), 0);

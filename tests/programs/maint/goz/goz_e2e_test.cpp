@@ -1017,8 +1017,9 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     qeltest::RunOptions full;
     full.write_fault = "kat.baz:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", full);
-    EXPECT_EQ(r.exit_code, 0);
     pastReplay = box.read("goz.log").find(latin2("Nie można odtworzyć zbioru wg kroniki")) == std::string::npos;
+    // A replay the disk stopped ends the run with exit code 1.
+    EXPECT_EQ(r.exit_code, pastReplay ? 0 : 1);
     if (pastReplay) break;
     inDir(box, [&] {
       expectOnlyReplayCopies(journal);
@@ -1232,9 +1233,12 @@ TEST(GozSalvage, CopyThatCannotBeWrittenStopsBeforeFreeing) {
     return 0;
   });
   box.mkdir("kat.goz");  // no salvage file can be written
-  runGoz(box, {"kat", "/N", "/P", "/D"});
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Sprawdzanie zbioru przerwane, nic nie zwolniono")), std::string::npos) << log;
+  // The check was not finished: the run says so and ends with exit code 1.
+  EXPECT_NE(log.find(latin2("Uruchom program GOZ ponownie")), std::string::npos) << log;
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   inDir(box, [&] {
     // Length and count mended before the check; no block freed.
     const Bytes f = rd("kat.baz");

@@ -53,12 +53,7 @@ const SetFile kOrg = {"KAT.ORG", "KAT.OR~", false};
 const SetFile kJox = {"KAT.JOX", "KAT.JO~", true};
 const SetFile kSet[] = {kBaz, kInd, kOrg, kJox};
 
-std::string longText(size_t n, char seed) {
-  std::string s;
-  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
-  s.resize(n);
-  return s;
-}
+using gozhelp::longText;
 
 // This database: short documents and documents of three blocks.  The
 // other database of the same name (left its journals in the folder) has
@@ -125,25 +120,11 @@ void leaveOpen(const SetFile& f) {
   ASSERT_TRUE(plat::exists(f.journal));
 }
 
-// In a child: Tom A saved longer (its keys out, the document, its keys
-// in), each file under its own journal, the blocks written and the process
-// stopped before any close: both files in state M beside their journals.
+// In a child: Tom A saved longer, each file under its own journal, the
+// blocks written and the process stopped before any close: both files in
+// state M beside their journals.
 void saveStopped(int32_t tomA) {
-  const int status = storetest::runChild([&] {
-    if (qelfix::open("kat", 'w', 1) != 0) ::_exit(1);
-    if (CZYTbaz(0, tomA) != 0) ::_exit(2);
-    nrdok = tomA;
-    if (KLbaz(0, -1, -1) != 0) ::_exit(3);
-    qelfix::Document d;
-    qelfix::parseDocument("245 $a Tom nowy\n100 $a Nowak, Jan\n500 $a " + longText(2000, 'N') + "\n", d);
-    qelfix::load(d);
-    nrdok = tomA;
-    if (PISZbaz(0, tomA) != 0 || KLbaz(1, -1, -1) != 0) ::_exit(4);
-    if (btFlushAllHeld() != 0) ::_exit(5);
-    ::_exit(0);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(gozhelp::saveStoppedOrClosed(tomA, 2000, 1, true), 0);
   ASSERT_EQ(stateOf(kBaz.file), 'M');
   ASSERT_EQ(stateOf(kInd.file), 'M');
 }
@@ -167,24 +148,7 @@ bool logged(const std::string& utf8) {
   return std::string(log.begin(), log.end()).find(latin2(utf8)) != std::string::npos;
 }
 
-// The salvage file's records: the block and its image.
-std::vector<std::pair<int32_t, Bytes>> salvaged() {
-  std::vector<std::pair<int32_t, Bytes>> out;
-  if (!plat::exists("kat.goz")) return out;
-  const Bytes s = rd("kat.goz");
-  for (size_t p = 0; p + 12 <= s.size();) {
-    const int32_t block = storetest::le32(s, p + 4);
-    const size_t L = static_cast<size_t>(storetest::le16(s, p + 8));
-    const size_t n = static_cast<size_t>(storetest::le16(s, p + 10));
-    if (p + 12 + n + L + 10 > s.size()) {
-      ADD_FAILURE() << "salvage record cut short at " << p;
-      break;
-    }
-    out.emplace_back(block, Bytes(s.begin() + static_cast<long>(p + 12 + n), s.begin() + static_cast<long>(p + 22 + n + L)));
-    p += 12 + n + L + 10;
-  }
-  return out;
-}
+using gozhelp::salvaged;
 
 // Every file of the set and the salvage file, as bytes.
 std::map<std::string, Bytes> everyFile() {

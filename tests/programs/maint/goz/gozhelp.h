@@ -1,14 +1,28 @@
 // What the GOZ tests share: a protocol text as goz.log holds it (IBM
-// Latin 2), and where the records of a journal start.
+// Latin 2), where the records of a journal start, the records of the
+// salvage file, a long text for documents of several blocks, and a save of
+// one document stopped before its closes.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "document/BUFOR.h"
+#include "platform/dosfile.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
+#include "storage/blockfile.h"
 #include "storage/storetest.h"
 #include "support/e2ehelp.h"
+#include "support/fixture.h"
 
 namespace gozhelp {
 
@@ -25,6 +39,60 @@ inline std::vector<size_t> journalRecords(const storetest::Bytes& j) {
     p += static_cast<size_t>(len) + 2;
   }
   return out;
+}
+
+// The records of the salvage file "kat.goz" in the current directory: the
+// block and its image (none when there is no such file).
+inline std::vector<std::pair<int32_t, storetest::Bytes>> salvaged() {
+  using storetest::Bytes;
+  std::vector<std::pair<int32_t, Bytes>> out;
+  if (!plat::exists("kat.goz")) return out;
+  const Bytes s = storetest::readFile("kat.goz");
+  for (size_t p = 0; p + 12 <= s.size();) {
+    const int32_t block = storetest::le32(s, p + 4);
+    const size_t L = static_cast<size_t>(storetest::le16(s, p + 8));
+    const size_t n = static_cast<size_t>(storetest::le16(s, p + 10));
+    if (p + 12 + n + L + 10 > s.size()) {
+      ADD_FAILURE() << "salvage record cut short at " << p;
+      break;
+    }
+    out.emplace_back(block, Bytes(s.begin() + static_cast<long>(p + 12 + n), s.begin() + static_cast<long>(p + 22 + n + L)));
+    p += 12 + n + L + 10;
+  }
+  return out;
+}
+
+// A text of n characters in words made from seed.
+inline std::string longText(size_t n, char seed) {
+  std::string s;
+  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
+  s.resize(n);
+  return s;
+}
+
+// In a child: document n of the database "kat" in the current directory
+// saved as "Tom nowy" with a text of textLength characters (its keys out,
+// the document, its keys in) in one write open, with journal (1, each file
+// under its own) or without (0).  With stop the blocks are written and the
+// child stopped before any close (the files open, beside their journals),
+// else the database is closed.  The child's exit code: 0 done, else the
+// step that failed.
+inline int saveStoppedOrClosed(int32_t n, size_t textLength, int journal, bool stop) {
+  const int status = storetest::runChild([&] {
+    if (qelfix::open("kat", 'w', journal) != 0) ::_exit(1);
+    if (CZYTbaz(0, n) != 0) ::_exit(2);
+    nrdok = n;
+    if (KLbaz(0, -1, -1) != 0) ::_exit(3);
+    qelfix::Document d;
+    qelfix::parseDocument("245 $a Tom nowy\n100 $a Nowak, Jan\n500 $a " + longText(textLength, 'N') + "\n", d);
+    qelfix::load(d);
+    nrdok = n;
+    if (PISZbaz(0, n) != 0 || KLbaz(1, -1, -1) != 0) ::_exit(4);
+    if (stop && btFlushAllHeld() != 0) ::_exit(5);
+    if (!stop) qelfix::close();
+    ::_exit(0);
+  });
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace gozhelp

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "storage/blockfile.h"
 #include "storage/btree.h"
@@ -48,6 +49,52 @@ inline Tree treeOf(const std::string& file, const char* sym) {
   t.L = metrpo[idx].blockLen;
   CLOSEX(h);
   return t;
+}
+
+// The first two children of the root of a tree of two levels or more, in
+// the file's bytes f.
+inline std::pair<int32_t, int32_t> firstChildren(const Bytes& f, const Tree& t) {
+  const uint8_t* root = f.data() + pageOffset(t.d.root, t.L, 0);
+  EXPECT_GE(pgCount(root), 1);
+  EXPECT_NE(pgLeft(root, t.s, 0), 0) << "the root is a leaf";
+  return {pgLeft(root, t.s, 0), pgLeft(root, t.s, 1)};
+}
+
+// Exchanges the key bytes of two entries (block, position) of a tree.
+inline void exchangeKeys(Bytes& f, const Tree& t, int32_t b1, int32_t i1, int32_t b2, int32_t i2) {
+  uint8_t* k1 = pgKey(f.data() + pageOffset(b1, t.L, 0), t.s, i1);
+  uint8_t* k2 = pgKey(f.data() + pageOffset(b2, t.L, 0), t.s, i2);
+  for (int32_t k = 0; k < t.s.kb; ++k) std::swap(k1[k], k2[k]);
+}
+
+// The last key of the root's first leaf of index sym in the closed index
+// file and the first key of its second change places: each leaf is still
+// in order, the tree is not (a walk in key order cannot pass from one leaf
+// to the next).
+inline void keysAcrossLeaves(const std::string& file, const char* sym) {
+  const Tree t = treeOf(file, sym);
+  Bytes f = storetest::readFile(file);
+  const auto [c0, c1] = firstChildren(f, t);
+  const int32_t n0 = pgCount(f.data() + pageOffset(c0, t.L, 0));
+  ASSERT_GE(n0, 2);
+  ASSERT_GE(pgCount(f.data() + pageOffset(c1, t.L, 0)), 2);
+  exchangeKeys(f, t, c0, n0 - 1, c1, 0);
+  storetest::writeFile(file, f);
+}
+
+// A page of the closed index file made a continuation block of nothing:
+// the block check finds the index file damaged.
+inline void pageMadeContinuation(const std::string& file) {
+  Bytes f = storetest::readFile(file);
+  const storetest::RawHeader h = storetest::rawHeader(f);
+  for (int32_t n = 1; n <= h.blocks; ++n) {
+    const storetest::RawBlock b = storetest::rawBlock(f, n, h.L);
+    if (b.nextFree != 0 || b.length <= 0 || n == h.firstDir) continue;
+    storetest::setLe16(f, 128 + static_cast<size_t>(n - 1) * (h.L + 10) + 8, -5);
+    storetest::writeFile(file, f);
+    return;
+  }
+  ADD_FAILURE() << "no page";
 }
 
 }  // namespace indexpages

@@ -26,6 +26,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "gozhelp.h"
 #include "indexpages.h"
 
 namespace repair_outcome_e2e_test {
@@ -62,12 +63,7 @@ std::string description() {
          "sub a\n";
 }
 
-std::string longText(size_t n, char seed) {
-  std::string s;
-  while (s.size() < n) s += std::string("tekst ") + seed + std::to_string(s.size()) + " ";
-  s.resize(n);
-  return s;
-}
+using gozhelp::longText;
 
 std::string fixtureText(Fixture f) {
   std::string t = description();
@@ -129,42 +125,16 @@ using indexpages::Tree;
 Tree treeOf(const char* sym) { return indexpages::treeOf("kat.ind", sym); }
 size_t pageAt(int32_t block, int32_t L) { return indexpages::pageOffset(block, L, 0); }
 
-// The first two children of the root of a tree of two levels or more.
-std::pair<int32_t, int32_t> firstChildren(const Bytes& f, const Tree& t) {
-  const uint8_t* root = f.data() + pageAt(t.d.root, t.L);
-  EXPECT_GE(pgCount(root), 1);
-  EXPECT_NE(pgLeft(root, t.s, 0), 0) << "the root is a leaf";
-  return {pgLeft(root, t.s, 0), pgLeft(root, t.s, 1)};
-}
-
-// Exchanges the key bytes of two entries (block, position) of a tree.
-void exchangeKeys(Bytes& f, const Tree& t, int32_t b1, int32_t i1, int32_t b2, int32_t i2) {
-  uint8_t* k1 = pgKey(f.data() + pageAt(b1, t.L), t.s, i1);
-  uint8_t* k2 = pgKey(f.data() + pageAt(b2, t.L), t.s, i2);
-  for (int32_t k = 0; k < t.s.kb; ++k) std::swap(k1[k], k2[k]);
-}
-
-// The last key of the root's first leaf and the first key of its second
-// change places: each leaf is still in order, the tree is not (a walk in
-// key order cannot pass from one leaf to the next).
-void keysAcrossLeaves(const char* sym) {
-  const Tree t = treeOf(sym);
-  Bytes f = rd("kat.ind");
-  const auto [c0, c1] = firstChildren(f, t);
-  const int32_t n0 = pgCount(f.data() + pageAt(c0, t.L));
-  ASSERT_GE(n0, 2);
-  ASSERT_GE(pgCount(f.data() + pageAt(c1, t.L)), 2);
-  exchangeKeys(f, t, c0, n0 - 1, c1, 0);
-  wr("kat.ind", f);
-}
+// Two keys of index sym exchanged across its first two leaves.
+void keysAcrossLeaves(const char* sym) { indexpages::keysAcrossLeaves("kat.ind", sym); }
 
 // The first two keys of the root's second leaf change places (the tree
 // check's code 6).
 void disorderLeaf(const char* sym) {
   const Tree t = treeOf(sym);
   Bytes f = rd("kat.ind");
-  const int32_t c1 = firstChildren(f, t).second;
-  exchangeKeys(f, t, c1, 0, c1, 1);
+  const int32_t c1 = indexpages::firstChildren(f, t).second;
+  indexpages::exchangeKeys(f, t, c1, 0, c1, 1);
   wr("kat.ind", f);
 }
 
@@ -182,21 +152,6 @@ void shiftKeyCount(const char* sym, int32_t delta) {
     return;
   }
   ADD_FAILURE() << "no index " << sym << " in the first directory record";
-}
-
-// A page of the index file made a continuation block of nothing: the
-// block check finds the index file damaged.
-void pageMadeContinuation() {
-  Bytes f = rd("kat.ind");
-  const storetest::RawHeader h = storetest::rawHeader(f);
-  for (int32_t n = 1; n <= h.blocks; ++n) {
-    const storetest::RawBlock b = storetest::rawBlock(f, n, h.L);
-    if (b.nextFree != 0 || b.length <= 0 || n == h.firstDir) continue;
-    storetest::setLe16(f, 128 + static_cast<size_t>(n - 1) * (h.L + 10) + 8, -5);
-    wr("kat.ind", f);
-    return;
-  }
-  ADD_FAILURE() << "no page";
 }
 
 void cutIndexFile(size_t length) {
@@ -364,7 +319,7 @@ const Row kRows[] = {
      "indeks błędny, nie porównano", "N"},
     // Emptied in the run (the index file by the block check, one index by
     // the detailed check): filled in the same run.
-    {"DamagedIndexFileFilledInTheSameRun", Fixture::kLarge, pageMadeContinuation, "/P", "", Outcome::kRepaired,
+    {"DamagedIndexFileFilledInTheSameRun", Fixture::kLarge, [] { indexpages::pageMadeContinuation("kat.ind"); }, "/P", "", Outcome::kRepaired,
      "Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"},
     {"EmptiedIndexFilledInTheSameRun", Fixture::kLarge, [] { disorderLeaf("AU"); }, "/P", "T", Outcome::kRepaired,
      "  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  T"},
