@@ -374,6 +374,7 @@ std::string dropWriteOpen(int i) {
     for (IndexDescriptor& d : metbpo)
       if (d.handle == h) d = IndexDescriptor{};
   }
+  btLetGoWriteLock(h);
   plat::close_settled(h);
   std::memset(&e, 0, sizeof e);
   return journaled;

@@ -377,6 +377,7 @@ int finish(Repair& r, int result) {
   int saved = errno;
   if (r.jfd >= 0) plat::close_settled(r.jfd);
   r.jfd = -1;
+  if (r.fd >= 0) btLetGoWriteLock(r.fd);
   if (r.fd >= 0 && plat::close(r.fd) != 0 && result == RS_OK) result = RS_CLOSE;
   r.fd = -1;
   std::memset(&metrpo[r.slot], 0, sizeof metrpo[r.slot]);

@@ -182,6 +182,8 @@ int btTakeWriteLock(int fd) {
   return -1;
 }
 
+void btLetGoWriteLock(int fd) { plat::unlock(fd, 0, 0); }
+
 bool btWriterLive(int fd) {
   // Only asks: taking a lock here, even briefly, would make a writer that
   // opens at that instant see the file as busy.
@@ -561,6 +563,7 @@ namespace {
 // is given up): 0, or 512 with errno when the system's close failed.
 int releaseEntry(int idx) {
   OpenFileEntry& e = metrpo[idx];
+  if (e.access == 2) btLetGoWriteLock(e.handle);
   int rc = plat::close(e.handle);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);

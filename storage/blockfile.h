@@ -499,6 +499,12 @@ bool btPathTooLong();
 // by another process, -1 no lock support.
 int btTakeWriteLock(int fd);
 bool btWriterLive(int fd);
+// Lets go of the write lock of fd, before its handle is closed.  The lock
+// belongs to the open file, and the close of the handle does not always end
+// that at once: a sync handed to the system (datasync_together) keeps the
+// file a moment longer, and with it the lock, so that the next write open
+// of the file, in this process or another, would find it held.
+void btLetGoWriteLock(int fd);
 // Tells why a file whose header was just read in state M is in that state,
 // for an open that holds no write lock of its own.  The header and the lock
 // are two looks, not one: a writer may close between them, and a new one

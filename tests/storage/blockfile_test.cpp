@@ -235,6 +235,44 @@ TEST_F(BlockFile, FilesClosedTogether) {
   EXPECT_NE(::access("B.DA~", F_OK), 0);
 }
 
+// The write lock belongs to the open file, and closing the handle does not
+// always end that at once: a sync handed to the system keeps the file a
+// moment longer.  A second reference to the file (dup) stands for that
+// moment here; the next write open must not find the lock held.
+TEST_F(BlockFile, AClosedWriteOpenLeavesNoLockBehind) {
+  struct Way {
+    const char* name;
+    char letter;
+    bool together;
+  };
+  for (const Way& w : {Way{"CLOSEF W", 'W', false}, Way{"CLOSEF V", 'V', false}, Way{"btCloseFiles V", 'V', true}}) {
+    SCOPED_TRACE(w.name);
+    std::filesystem::remove("K.DAT");
+    std::filesystem::remove("J.DAT");
+    ASSERT_EQ(MAKEF("K.DAT", 16), 0);
+    ASSERT_EQ(MAKEF("J.DAT", 16), 0);
+    const int32_t a = openOk("k.dat", w.letter);
+    const int32_t b = openOk("j.dat", w.letter);
+    int32_t rec = 0;
+    const Bytes d = pattern(10, 5);
+    ASSERT_EQ(ADDREC(a, &rec, d.data(), 10, 0), 0);
+    ASSERT_EQ(ADDREC(b, &rec, d.data(), 10, 0), 0);
+    const int kept = ::dup(metrpo[SZUFD(a)].handle);
+    ASSERT_GE(kept, 0);
+    if (w.together) {
+      const int32_t both[] = {a, b};
+      ASSERT_EQ(btCloseFiles(both, 2), 0);
+    } else {
+      ASSERT_EQ(CLOSEF(a), 0);
+      ASSERT_EQ(CLOSEF(b), 0);
+    }
+    int32_t again = 0, L = 0;
+    EXPECT_EQ(OPENF("k.dat", 'W', &again, &L), 0);
+    if (again != 0) EXPECT_EQ(CLOSEF(again), 0);
+    ::close(kept);
+  }
+}
+
 TEST_F(BlockFile, FifteenFilesAtMost) {
   std::vector<int32_t> handles;
   for (int i = 0; i < 16; ++i) {
