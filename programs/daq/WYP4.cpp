@@ -402,8 +402,17 @@ void ValueWriter::convert(const uint8_t* src, int n) {
   // A working copy: the rewrites of steps 1 and 3 act on it.
   std::string& w = w_;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
+  // "+" and "!" standing for a blank and the fill character; the byte
+  // after a "~" belongs to its escape ("~!" is the inverted exclamation
+  // mark) and stays.
   if (control_ && REKplu)
-    for (char& b : w) b = controlChar(static_cast<uint8_t>(b));
+    for (size_t k = 0; k < w.size(); ++k) {
+      if (w[k] == '~') {
+        ++k;
+        continue;
+      }
+      w[k] = controlChar(static_cast<uint8_t>(w[k]));
+    }
   const int dropBars = REKkre && !control_;
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);

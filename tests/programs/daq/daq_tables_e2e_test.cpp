@@ -59,9 +59,11 @@ std::vector<Character> fixture(const std::string& file) {
   return out;
 }
 
-// The values of the fields 500 (after their indicators and the code of
-// subfield a) of the ISO 2709 records in the file, in order.
-std::vector<std::string> values500(const std::string& file) {
+// The values of the fields of the tag in the ISO 2709 records of the
+// file, in order: a data field's after its indicators and the code of
+// subfield a, a control field's whole.
+std::vector<std::string> valuesOf(const std::string& file, const char* tag) {
+  const bool control = tag[0] == '0' && tag[1] == '0';
   std::vector<std::string> out;
   for (size_t at = 0; at + 24 < file.size();) {
     const size_t length = std::stoul(file.substr(at, 5));
@@ -69,9 +71,12 @@ std::vector<std::string> values500(const std::string& file) {
     const std::string r = file.substr(at, length);
     for (size_t d = 24; d + 12 <= base && r[d] != isotest::kFT; d += 12) {
       const size_t n = std::stoul(r.substr(d + 3, 4)), start = std::stoul(r.substr(d + 7, 5));
-      if (r.compare(d, 3, "500") != 0) continue;
+      if (r.compare(d, 3, tag) != 0) continue;
       const std::string f = r.substr(base + start, n);
-      out.push_back(f.size() >= 5 ? f.substr(4, f.size() - 5) : "?" + f);
+      if (control)
+        out.push_back(f.empty() ? "?" : f.substr(0, f.size() - 1));
+      else
+        out.push_back(f.size() >= 5 ? f.substr(4, f.size() - 5) : "?" + f);
     }
     at += length;
   }
@@ -91,7 +96,7 @@ std::string importKeys(const std::string& file, const std::string& coding) {
   return "\\ENTE \\F3 P N Z \\ENTE " + coding + " N " + typed(file) + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0";
 }
 
-const char* const kStructure = "field 001\nsub a\nfield 500\nsub \\xFC\nsub a\n";
+const char* const kStructure = "field 001\nsub a\nfield 007\nsub a\nfield 500\nsub \\xFC\nsub a\n";
 
 class DaqTables : public ::testing::Test {
  protected:
@@ -105,47 +110,55 @@ class DaqTables : public ::testing::Test {
     EXPECT_EQ(qelfix::build(box_.path("kat"), kStructure + docs), "");
     return qelfix::built().back() + 1;
   }
-  // The values imported as kind 10 in the coding and exported in the
-  // codings asked, each export's field 500 values.
-  std::vector<std::vector<std::string>> roundTrip(const std::vector<std::string>& values, const std::string& coding,
-                                                  const std::vector<std::string>& exports) {
+  // The values imported as kind 10 in the coding, each in a subfield of a
+  // field 500 and as a control field 007, and exported in the codings
+  // asked: each export's file.
+  std::vector<std::string> roundTrip(const std::vector<std::string>& values, const std::string& coding,
+                                     const std::vector<std::string>& exports) {
     const int32_t next = catalogue("doc\n001 $a k0\n");
     // A hundred characters to a record, each in a field of its own.
     std::string input;
     for (size_t k = 0; k < values.size(); k += 100) {
       isotest::Fields fields = {{"001", "c" + std::to_string(k)}};
-      for (size_t j = k; j < values.size() && j < k + 100; ++j)
+      for (size_t j = k; j < values.size() && j < k + 100; ++j) {
+        fields.push_back({"007", values[j]});
         fields.push_back({"500", std::string("  \x1F" "a") + values[j]});
+      }
       input += isotest::record(fields, "am", ' ');
     }
     box_.write("in.mrc", input);
     RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("in.mrc", coding));
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-    std::vector<std::vector<std::string>> out;
+    std::vector<std::string> out;
     for (const std::string& e : exports) {
       r = box_.run("DAQ", {"bazospis"}, exportKeys("o" + e + ".mrc", e, next, next + 400));
       EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-      out.push_back(values500(box_.read("o" + e + ".mrc")));
+      out.push_back(box_.read("o" + e + ".mrc"));
     }
     return out;
   }
-  // Every character of the fixture through the coding (letter): the same
-  // bytes back, and the decoder's text in UTF-8.
+  // Every character of the fixture through the coding (letter), in a
+  // subfield and in a control field: the same bytes back, and the
+  // decoder's text in UTF-8.
   void everyCharacter(const std::string& file, const std::string& coding) {
     const std::vector<Character> chars = fixture(file);
     ASSERT_GT(chars.size(), 100u) << file;
     std::vector<std::string> values;
     for (const Character& c : chars) values.push_back(c.bytes);
-    const auto out = roundTrip(values, coding, {coding, "U"});
-    ASSERT_EQ(out[0].size(), chars.size());
-    ASSERT_EQ(out[1].size(), chars.size());
-    int wrong = 0;
-    for (size_t k = 0; k < chars.size() && wrong < 40; ++k) {
-      const Character& c = chars[k];
-      const bool same = out[0][k] == c.bytes, utf8 = out[1][k] == c.utf8 || out[1][k] == c.nfc;
-      EXPECT_TRUE(same) << file << " " << hex(c.bytes) << " written back as " << hex(out[0][k]);
-      EXPECT_TRUE(utf8) << file << " " << hex(c.bytes) << " in UTF-8 " << out[1][k] << ", not " << c.utf8;
-      wrong += !same || !utf8;
+    const std::vector<std::string> files = roundTrip(values, coding, {coding, "U"});
+    for (const char* tag : {"500", "007"}) {
+      SCOPED_TRACE(tag);
+      const std::vector<std::string> same = valuesOf(files[0], tag), utf8 = valuesOf(files[1], tag);
+      ASSERT_EQ(same.size(), chars.size());
+      ASSERT_EQ(utf8.size(), chars.size());
+      int wrong = 0;
+      for (size_t k = 0; k < chars.size() && wrong < 40; ++k) {
+        const Character& c = chars[k];
+        const bool back = same[k] == c.bytes, decoded = utf8[k] == c.utf8 || utf8[k] == c.nfc;
+        EXPECT_TRUE(back) << file << " " << hex(c.bytes) << " written back as " << hex(same[k]);
+        EXPECT_TRUE(decoded) << file << " " << hex(c.bytes) << " in UTF-8 " << utf8[k] << ", not " << c.utf8;
+        wrong += !back || !decoded;
+      }
     }
   }
   Sandbox box_;
@@ -171,7 +184,8 @@ TEST_F(DaqTables, Windows1250ApostropheCaronAndCedilla) {
   };
   std::vector<std::string> values;
   for (const Case& c : cases) values.push_back(c.w1250);
-  const auto out = roundTrip(values, "W", {"W", "U"});
+  const std::vector<std::string> files = roundTrip(values, "W", {"W", "U"});
+  const std::vector<std::string> out[] = {valuesOf(files[0], "500"), valuesOf(files[1], "500")};
   ASSERT_EQ(out[0].size(), std::size(cases));
   ASSERT_EQ(out[1].size(), std::size(cases));
   for (size_t k = 0; k < std::size(cases); ++k) {
@@ -189,7 +203,7 @@ TEST_F(DaqTables, StoredEscapesInWindows1250) {
   RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "W", next - 1, next - 1));
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const std::vector<std::string> want = {"\xD3\xF3", "\xEF\x9D\xBE\xBC", "\xDE\xFE\xDE\xFE", "O\x92" "Connor"};
-  EXPECT_EQ(values500(box_.read("o.mrc")), want);
+  EXPECT_EQ(valuesOf(box_.read("o.mrc"), "500"), want);
 }
 
 }  // namespace
