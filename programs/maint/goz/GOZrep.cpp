@@ -238,16 +238,19 @@ int GOZopf(const char* path) {
   return 0;
 }
 
-// Writes the 128-byte header and closes the file: 0, or -1 when the write
-// or its sync failed.
+// Writes the 128-byte header and closes the file: 0, or -1 with errno when
+// the write or its sync failed.
 int GOZclf() {
   if (RRfd < 0) return -1;
   uint8_t image[kHeaderSize] = {};
   packHeader(RRhead, image);
   image[kJournaledAt] = image[kJournaledAt + 1] = 0;
   int rc = 0;
+  errno = 0;
   if (plat::pwrite(RRfd, image, kHeaderSize, 0) != kHeaderSize || plat::datasync(RRfd) != 0) rc = -1;
+  const int err = errno;
   closeRaw();
+  errno = err;
   return rc;
 }
 
@@ -1083,7 +1086,10 @@ bool GOZkatalog(const char* path) {
     Lprintf0(0, L2("Niepoprawna liczba indeksów w nagłówku: "));
     Lprintf2(-1, L2("jest $$$$, poprawiono na $$$$"), RRhead.indexCount, total);
     RRhead.indexCount = static_cast<int16_t>(total);
-    if (GOZclf() != 0) Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    if (GOZclf() != 0) {
+      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      GOZponownie(lastErrno());
+    }
     GOZkom();
     return false;
   }
@@ -1443,6 +1449,7 @@ int GOZ25(const char* path) {
   RRhead.state = 'Z';
   if (GOZclf() != 0) {
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZponownie(lastErrno());
     RRwskok = 1;
     GOZkom();
   }
@@ -1498,6 +1505,7 @@ int GOZ(const char* path, int kind) {
     emptied = GOZ2(kind);
     if (RRfd >= 0 && GOZclf() != 0) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      GOZponownie(lastErrno());
       RRwskok = 1;
     }
     if (emptied) GOZ3();

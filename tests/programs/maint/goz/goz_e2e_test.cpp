@@ -1017,9 +1017,12 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
     qeltest::RunOptions full;
     full.write_fault = "kat.baz:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", full);
-    pastReplay = box.read("goz.log").find(latin2("Nie można odtworzyć zbioru wg kroniki")) == std::string::npos;
-    // A replay the disk stopped ends the run with exit code 1.
-    EXPECT_EQ(r.exit_code, pastReplay ? 0 : 1);
+    const std::string said = box.read("goz.log");
+    pastReplay = said.find(latin2("Nie można odtworzyć zbioru wg kroniki")) == std::string::npos;
+    // A replay the disk stopped ends the run with exit code 1, as does a
+    // header the disk refused after it.
+    const bool header = said.find(latin2("Błąd przy zapisie nagłówka zbioru")) != std::string::npos;
+    EXPECT_EQ(r.exit_code, pastReplay && !header ? 0 : 1);
     if (pastReplay) break;
     inDir(box, [&] {
       expectOnlyReplayCopies(journal);
@@ -1045,6 +1048,27 @@ TEST(GozJournal, AReplayOnAFullDiskKeepsTheJournalAndFreesNothing) {
   // The replay's writes: the block images and the restored header.
   EXPECT_TRUE(pastReplay);
   EXPECT_GE(stopped, 3);
+}
+
+// A header that the disk refuses (an I/O error at the first write of each
+// file of a sound database, which is its header) is said, the run ends
+// with exit code 1 and says to run GOZ again; that run finds every
+// document and ends with 0.
+TEST(GozHeaders, AHeaderNotWrittenEndsTheRunWithOne) {
+  for (const char* file : {"kat.baz", "kat.ind"}) {
+    SCOPED_TRACE(file);
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    qeltest::RunOptions failing;
+    failing.write_fault = std::string(file) + ":" + std::to_string(EIO) + ":1";
+    const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", failing);
+    const std::string log = box.read("goz.log");
+    EXPECT_NE(log.find(latin2("Błąd przy zapisie nagłówka zbioru")), std::string::npos) << log;
+    EXPECT_NE(log.find(latin2("Uruchom program GOZ ponownie")), std::string::npos) << log;
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    runGoz(box, {"kat", "/N", "/P", "/D"});
+    expectRepaired(box, c);
+  }
 }
 
 // ------------------------------------------------------------ hot keys
