@@ -484,8 +484,12 @@ bool GOZpus1(int32_t n, const uint8_t* image) {
 void keepOpenMark() {
   if (!RRforced || RRfd < 0) return;
   const char open = 'M';
-  if (plat::pwrite(RRfd, &open, 1, kStateAt) != 1 || plat::datasync(RRfd) != 0)
+  if (plat::pwrite(RRfd, &open, 1, kStateAt) != 1 || plat::datasync(RRfd) != 0) {
+    // The step that stopped has said to run GOZ again; the run ends with 1
+    // all the same.
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZkod = 1;
+  }
 }
 
 // Length: the file made a whole number of blocks, the block count set.
@@ -1035,6 +1039,7 @@ bool GOZnagl() {
     GOZkom();
     if (!writeRoleAndLength()) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      GOZponownie(lastErrno());
       return false;
     }
   }

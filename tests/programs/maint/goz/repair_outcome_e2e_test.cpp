@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -378,6 +379,31 @@ TEST_P(GozOutcome, RepairedOrRefusedAndASecondRunChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, GozOutcome, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The mended block length that the disk refuses to write: said, the run
+// ends with 1 and says to run GOZ again; that run mends it.
+TEST(GozLengthNotWritten, EndsWithOneAndTheNextRunMendsIt) {
+  Sandbox box;
+  const Built b = build(box, Fixture::kSmall);
+  if (HasFatalFailure()) return;
+  qeltest::inDir(box, [] {
+    setBlockLength(2 * kL + 10);
+    return 0;
+  });
+  qeltest::RunOptions failing;
+  failing.write_fault = "kat.baz:" + std::to_string(EIO) + ":1";
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", failing);
+  const std::string log = box.read("goz.log");
+  EXPECT_NE(log.find(latin2("Błąd przy zapisie nagłówka zbioru")), std::string::npos) << log;
+  EXPECT_NE(log.find(latin2("Uruchom program GOZ ponownie")), std::string::npos) << log;
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  const RunResult again = runGoz(box, "/P", "");
+  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+  qeltest::inDir(box, [&] {
+    expectRepaired(b);
+    return 0;
+  });
+}
 
 // ------------------------------------------------- a write without journal
 
