@@ -40,7 +40,8 @@ struct RunOptions {
   // itself (readfault.c).
   std::string write_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
-  // fails with ERRNO and writes nothing (readfault.c).
+  // fails with ERRNO and writes nothing (readfault.c); QEL_FAULT_MARK=PATH
+  // among env makes the file PATH when it strikes.
   std::string write_fault;
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).

@@ -9,6 +9,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -107,6 +108,8 @@ static int names(int fd, const char* wanted, size_t name_len) {
 /* QEL_WRITE_FAULT=NAME:ERRNO:NTH: the NTH write (counted from 1) to a file
  * whose name ends with "/NAME" (any case) fails with ERRNO and writes
  * nothing, as a write to a full disk does; the writes after it succeed.
+ * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
+ * so that a sweep over NTH knows when it has passed the last write.
  * The errno of the failure, 0 for a write to make. */
 static int write_fault(int fd) {
   static int seen = 0;
@@ -114,7 +117,13 @@ static int write_fault(int fd) {
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* nth = colon ? strchr(colon + 1, ':') : NULL;
   if (!nth || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return 0;
-  return ++seen == atoi(nth + 1) ? atoi(colon + 1) : 0;
+  if (++seen != atoi(nth + 1)) return 0;
+  const char* mark = getenv("QEL_FAULT_MARK");
+  if (mark) {
+    const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (m >= 0) close(m);
+  }
+  return atoi(colon + 1);
 }
 
 ssize_t write(int fd, const void* buf, size_t count) {

@@ -331,7 +331,7 @@ void detailedChecks(const std::string& ind) {
   if (answer != 'N' && !GOZpozostawiony(ind.c_str())) {
     GOZnazwy();
     SPRind(answer == '?' ? 1 : 0);
-    GOZbt(ind.c_str());
+    GOZbtPonownie(ind.c_str());
   }
   // The keys against the documents: with the detailed check, and whenever
   // the repair found a write left open or freed documents.  Not while a
@@ -347,7 +347,7 @@ void detailedChecks(const std::string& ind) {
   if (GOZtak(false) && !GOZpozostawiony(jox.c_str())) {
     GOZnazwy();
     SPRjox(GOZbaza.c_str());
-    GOZbt(jox.c_str());
+    GOZbtPonownie(jox.c_str());
   }
 }
 

@@ -164,6 +164,10 @@ int GOZ(const char* path, int kind);
 // its result (4, a mended free chain, is reported and becomes 0).  A file
 // left for a later run is not touched: RS_OPEN.
 int GOZbt(const char* path);
+// GOZbt where nothing else reports a failed file call of the repair (a full
+// disk, a write refused): the file is not damaged, and the run says to be
+// made again (GOZponownie).
+int GOZbtPonownie(const char* path);
 // A file of the database left for a later run (refused unchanged, or its
 // journal not replayed): GOZodlozony is set, and no step of this run opens
 // the file for writing again.  GOZpozostawiony asks; GOZpozostawZapomnij

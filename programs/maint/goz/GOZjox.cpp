@@ -47,6 +47,9 @@ constexpr int32_t DLkluSO = 38;
 // The loans file being checked and its handle (0 while closed).
 std::string g_path;
 int32_t g_h = 0;
+// A write of the mend of the index being checked failed (said, and the
+// exit code 1): nothing more is offered for that index in this run.
+bool g_failed = false;
 
 std::string joxPath(const char* basePath) { return std::string(basePath) + ".jox"; }
 
@@ -61,6 +64,38 @@ bool reopenRead() {
     return false;
   }
   return true;
+}
+
+// The changes of the write open of SPRjox6 committed (the file's close),
+// then the file opened for reading again: true when they are on the disk.
+// A close that fails puts the file back from its journal, as it was before
+// the answer T, says why after what (the full disk by name) and makes the
+// exit code 1.
+bool commitRead(const std::string& what) {
+  const int32_t h = g_h;
+  g_h = 0;
+  errno = 0;
+  if (h != 0 && CLOSEX(h) != ST_OK) {
+    const int err = errno;
+    btUndoWrite(h);
+    reopenRead();
+    GOZodmowa(what, err);
+    g_failed = true;
+    return false;
+  }
+  return reopenRead();
+}
+
+// The write open of SPRjox6 let go after a change that failed: the file
+// put back from its journal and opened for reading again, the failure
+// said as by commitRead.
+void undoRead(const std::string& what) {
+  const int err = errno;
+  btUndoWrite(g_h);
+  g_h = 0;
+  reopenRead();
+  GOZodmowa(what, err);
+  g_failed = true;
 }
 
 // ------------------------------------------------- journal and reopening
@@ -80,8 +115,11 @@ bool SPRjox6() {
     GOZkom();
   }
   if (OPENX(g_path.c_str(), 'V', &g_h) != ST_OK) {
+    const int err = errno;
     g_h = 0;
     reopenRead();
+    GOZodmowa(L2("   nie można otworzyć zbioru wypożyczeń do zapisu"), err);
+    g_failed = true;
     return false;
   }
   return true;
@@ -225,7 +263,7 @@ bool replace(const char* sym, const IndexDescriptor& d, Collect& w, const std::v
 
 // The rebuild on the file open for writing: true when done.  When it fails
 // half-way the write open is let go unclosed and its journal replayed, so
-// the file is as it was before the answer T.
+// the file is as it was before the answer T, and the failure is said.
 bool rebuild(const char* sym, const SPRwynik& r) {
   int idx, di;
   if (btIndexOf(g_h, sym, true, &idx, &di) != ST_OK) return false;
@@ -239,12 +277,12 @@ bool rebuild(const char* sym, const SPRwynik& r) {
   const std::vector<int32_t> lost = SPRwlasne(g_h, sym, r.failed, -1, w.seen, nullptr);
   // The pages of the broken subtree, whose entries are lost, are copied
   // to the salvage file before they are freed.
+  errno = 0;
   if (GOZzachowaj(g_h, g_path.c_str(), lost) && replace(sym, d, w, lost)) {
     reportSpan(w);
     return true;
   }
-  ZAMbazF();
-  g_h = 0;
+  undoRead(std::string("   ") + sym + L2("  nie można zapisać indeksu"));
   return false;
 }
 
@@ -254,7 +292,8 @@ bool SPRjox2(const char* sym, const SPRwynik& r) {
   Lprintf0(0, L2("Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  "));
   if (!SPRjox6()) return false;
   bool done = rebuild(sym, r);
-  if (!reopenRead()) done = false;
+  if (done) done = commitRead(std::string("   ") + sym + L2("  nie można zapisać indeksu"));
+  else reopenRead();
   Lprintf0(0, done ? L2("Indeks poprawiono") : L2("Indeksu nie można naprawić"));
   GOZkom();
   if (done) GOZlog(L2("Usunięto jeden blok"), false);
@@ -279,7 +318,7 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   // A broken root has no parent to cut it out of: only emptying is offered.
   if (stat && pageCode && r.parent != 0) {
     if (SPRjox2(sym, r)) return true;
-    if (g_h == 0) return false;
+    if (g_h == 0 || g_failed) return false;
   }
   Lprintf0(0, L2("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
   if (stat) {
@@ -296,8 +335,12 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
     reopenRead();
     return false;
   }
-  SPRpusty(g_h, sym);
-  if (!reopenRead()) return false;
+  errno = 0;
+  if (SPRpusty(g_h, sym) != ST_OK) {
+    undoRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"));
+    return false;
+  }
+  if (!commitRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"))) return false;
   GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);
   Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić programem JOX"));
   GOZkom();
@@ -320,7 +363,7 @@ bool SPRjox7(const char* sym, int32_t counted, int32_t inTree) {
   int idx, di;
   bool done = btIndexOf(g_h, sym, true, &idx, &di) == ST_OK;
   if (done) metbpo[di].keys = inTree;
-  if (!reopenRead()) return false;
+  if (!commitRead(std::string("   ") + sym + L2("  nie można zapisać liczby kluczy"))) return false;
   GOZlog(done ? L2("Liczbę kluczy poprawiono") : L2("Liczby kluczy nie można poprawić"), false);
   Lprintf0(0, done ? L2("Liczbę kluczy poprawiono") : L2("Liczby kluczy nie można poprawić"));
   GOZkom();
@@ -436,6 +479,12 @@ int GOZjox(const char* basePath) {
   Lprintf0(0, ("Poprawianie zbioru " + path).c_str());
   const int rc = GOZnapraw(path.c_str());
   if (rc == -1) return 0;
+  // A repair stopped by a failed file call has said to run GOZ again: the
+  // file is not damaged.
+  if (rc != 0 && btRESTerr != 0) {
+    GOZkom();
+    return 0;
+  }
   Lprintf0(0, rc == 0 ? L2("Zbiór jest odtworzony, jeśli trzeba usuń kronikę")
                       : L2("Zbiór błędny, należy go odtworzyć z kopii"));
   GOZkom();
@@ -464,6 +513,7 @@ int SPRjox(const char* basePath) {
     Lprintf0(0, (std::string("   ") + sym + "  ").c_str());
     GOZlog(sym, true);
     const SPRwynik r = SPRbadaj(g_h, sym);
+    g_failed = false;
     if (r.code == 0) {
       int32_t keys = 0;
       INFORB(g_h, sym, &keys);

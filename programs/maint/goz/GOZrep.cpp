@@ -1208,7 +1208,10 @@ void GOZpozostawZapomnij() { RRpozostawione.clear(); }
 int GOZbt(const char* path) {
   // A file left for a later run is not touched again: btREST would mark it
   // open and, failing on what made it refused, leave it so.
-  if (GOZpozostawiony(path)) return RS_OPEN;
+  if (GOZpozostawiony(path)) {
+    btRESTerr = 0;
+    return RS_OPEN;
+  }
   Ramka(10, 27, 14, 52);
   EKRpri1(1130, MZ("sprawdzanie  łańcucha"));
   EKRpri1(1233, MZ("pustych bloków"));
@@ -1222,6 +1225,12 @@ int GOZbt(const char* path) {
   }
   if (rc != RS_OK) Lprintf1(0, L2("Zbiór nie został odtworzony (btREST =$$)"), rc);
   return rc;
+}
+
+int GOZbtPonownie(const char* path) {
+  const int r = GOZbt(path);
+  if (r != RS_OK && btRESTerr != 0) GOZponownie(btRESTerr);
+  return r;
 }
 
 namespace {
@@ -1459,7 +1468,7 @@ int GOZ25(const char* path) {
     GOZkom();
   }
 
-  return GOZbt(path);
+  return GOZbtPonownie(path);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -702,6 +703,105 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
             "")
       << log;
   inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });
+}
+
+// The three mends of the loans check on a disk that refuses a write (an
+// I/O error: a full disk's write is tried again once journals closed in
+// the background have given their space back): the rebuild of a broken
+// statistics page, the emptying of a broken root and the key count set
+// right, each with the write that fails swept over every write of the
+// loans file and of its journal.  A run whose write failed says to run GOZ
+// again and ends with 1, every index as before the mend (the mended one
+// too) where the mend was not made; the next run mends it.  A run past the
+// last write mends it at once.
+TEST_F(GozCheck, LoansMendsOnADiskThatRefusesAWrite) {
+  struct Row {
+    const char* name;
+    int history;  // loans in the file
+    const char* sym;
+    std::function<void(const Tree&)> damage;  // in the sandbox's directory
+    const char* done;                         // the protocol line of the mend
+  };
+  const Row rows[] = {
+      {"rebuild", 200, "SO",
+       [&](const Tree& t) { disorder("kat.jox", t, rootOf(box(), "kat.jox", t).children[1]); },
+       "Indeks poprawiono"},
+      {"emptying", 120, "ST", [&](const Tree& t) { disorder("kat.jox", t, t.d.root); }, "Indeks usunięty"},
+      {"count", 120, "SO",
+       [](const Tree&) {
+         int32_t h = 0;
+         ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+         int idx = 0, di = 0;
+         ASSERT_EQ(btIndexOf(h, "SO", true, &idx, &di), 0);
+         metbpo[di].keys += 1;
+         ASSERT_EQ(CLOSEX(h), 0);
+       },
+       "Liczbę kluczy poprawiono"},
+  };
+  const char* const kFiles[] = {"kat.baz", "kat.ind", "kat.org", "kat.jox"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fresh();
+    build(catalogue(8));
+    Tree t;
+    std::map<std::string, int32_t> before;
+    inBox(box(), [&] {
+      makeLoans("kat.jox", row.history);
+      EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &before), "");
+      t = treeOf("kat.jox", row.sym);
+    });
+    inBox(box(), [&] { row.damage(t); });
+    std::map<std::string, Bytes> damaged;
+    for (const char* f : kFiles) damaged[f] = storetest::readFile(box().path(f));
+    for (const char* file : {"kat.jox", "kat.jo~"}) {
+      bool past = false;
+      for (int nth = 1; nth <= 400 && !past; ++nth) {
+        SCOPED_TRACE(std::string("write ") + std::to_string(nth) + " of " + file);
+        for (const auto& [f, bytes] : damaged) storetest::writeFile(box().path(f), bytes);
+        for (const char* f : {"kat.jo~", "kat.goz", "goz.log", "hit", "kat.jo~.goz"}) ::unlink(box().path(f).c_str());
+        qeltest::RunOptions failing;
+        failing.write_fault = std::string(file) + ":" + std::to_string(EIO) + ":" + std::to_string(nth);
+        failing.env = {{"QEL_FAULT_MARK", box().path("hit")}};
+        const RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, "T\n", failing);
+        past = !box().exists("hit");
+        const std::string log = box().read("goz.log");
+        std::map<std::string, int32_t> keys;
+        if (past) {
+          EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+          EXPECT_TRUE(logHas(log, row.done)) << log;
+          inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), ""); });
+          continue;
+        }
+        EXPECT_EQ(r.exit_code, 1) << log;
+        EXPECT_TRUE(logHas(log, "Uruchom program GOZ ponownie")) << log;
+        if (!logHas(log, row.done)) {
+          // Not mended: every index as before the mend, the file sound or
+          // left marked open for the next run.
+          inBox(box(), [&] {
+            if (storetest::rawHeader(storetest::readFile("kat.jox")).state != 'Z') return;
+            int32_t h = 0;
+            ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
+            for (const std::string& sym : kLoanSyms) {
+              int32_t count = -1;
+              INFORB(h, sym.c_str(), &count);
+              const bool counted = std::string(row.name) == "count" && sym == "SO";
+              EXPECT_EQ(count, before[sym] + (counted ? 1 : 0)) << sym;
+            }
+            CLOSEX(h);
+          });
+        }
+        ::unlink(box().path("goz.log").c_str());
+        const RunResult again = box().run("GOZ", {"kat", "/N", "/P", "/D"}, "T\n");
+        EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+        inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), ""); });
+        EXPECT_EQ(keys["PW"], before["PW"]);
+        if (std::string(row.name) == "emptying") {
+          EXPECT_EQ(keys["ST"], 0);
+        }
+      }
+      EXPECT_TRUE(past);
+    }
+  }
 }
 
 // The loans file's block layer: a wrong block count in its header is
