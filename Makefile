@@ -21,7 +21,13 @@ CONFIGURE = cmake -S . -G Ninja
 # them, as CI (CI=true) does, so that a benchmark that no longer links or
 # runs fails there.
 BENCH ?= $(if $(filter true,$(CI)),ON)
-CTEST = ctest --output-on-failure --timeout 1200 -j$(JOBS)
+CTEST = ctest --output-on-failure --timeout 1200
+# The tests wait for the disk (every save syncs its journal) and for the
+# programs they start: more run at once than there are processors, the
+# normal build's tests a quarter faster on two, the sanitizer build's a
+# little.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+SAN_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 
 .PHONY: all build asan test run run-loans bench clean
 
@@ -63,8 +69,8 @@ asan:
 # (every test but those labelled long, the benchmarks' smoke runs among
 # them), whose summary ends the output.  The long ones: ctest -L long.
 test: build asan
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L sanitize
-	cd $(BUILD) && $(CTEST) -LE long
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -j$(SAN_JOBS) -L sanitize
+	cd $(BUILD) && $(CTEST) -j$(TEST_JOBS) -LE long
 
 bench:
 	@bash .ci/deps bench

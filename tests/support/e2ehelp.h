@@ -7,6 +7,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,11 +31,40 @@ constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
 inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";
 
 // A demo built by its builder (qeldemo, joxdemo) in the sandbox's folder;
-// false when the builder failed.
+// false when the builder failed.  A demo is the same wherever it is made
+// (its files name no folder): the builder runs once in a test process, in
+// a folder of its own, and each sandbox after the first gets a copy, which
+// costs far less than a run of the builder (the sanitizer build's most).
 inline bool buildDemo(const Sandbox& box, const std::string& builder) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(program_path(builder), {box.dir()}, "", plain).exit_code == 0;
+  // The folder of each builder's demo, removed by the process that made
+  // it (a child made by fork that ends through exit leaves it alone).
+  struct Built {
+    pid_t owner = ::getpid();
+    std::vector<std::pair<std::string, Sandbox*>> demos;
+    ~Built() {
+      for (auto& d : demos)
+        if (::getpid() == owner) delete d.second;
+    }
+  };
+  static Built built;
+  Sandbox* demo = nullptr;
+  for (auto& d : built.demos)
+    if (d.first == builder) demo = d.second;
+  if (demo == nullptr) {
+    auto* made = new Sandbox;
+    RunOptions plain;
+    plain.headless = false;
+    if (made->run(program_path(builder), {made->dir()}, "", plain).exit_code != 0) {
+      delete made;
+      return false;
+    }
+    built.demos.emplace_back(builder, made);
+    demo = made;
+  }
+  std::error_code ec;
+  std::filesystem::copy(demo->dir(), box.dir(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
 }
 
 // The names in a folder (not recursive), in no order; none when it cannot

@@ -148,11 +148,7 @@ std::string hostName() {
 // ------------------------------------------------------------ the demo
 
 // The demo catalogue of `make run`, built in the sandbox by its builder.
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
-}
+bool makeDemo(const Sandbox& box) { return qeltest::buildDemo(box, "qeldemo"); }
 
 TEST(QelDemo, EnterADocumentThenLeave) {
   Sandbox box;

@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "storage/ascii.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -28,11 +29,7 @@ using qeltest::Sandbox;
 
 constexpr int kKeysEnded = 0;  // no signal: the key file runs out
 
-bool makeDemo(const Sandbox& box) {
-  RunOptions plain;
-  plain.headless = false;
-  return box.run(qeltest::program_path("qeldemo"), {box.dir()}, "", plain).exit_code == 0;
-}
+bool makeDemo(const Sandbox& box) { return qeltest::buildDemo(box, "qeldemo"); }
 
 // Whether the document file holds the text (a document saved with it).
 bool stored(const Sandbox& box, const std::string& text) {
