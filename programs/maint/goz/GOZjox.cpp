@@ -66,29 +66,10 @@ bool reopenRead() {
   return true;
 }
 
-// The changes of the write open of SPRjox6 committed (the file's close),
-// then the file opened for reading again: true when they are on the disk.
-// A close that fails puts the file back from its journal, as it was before
-// the answer T, says why after what (the full disk by name) and makes the
-// exit code 1.
-bool commitRead(const std::string& what) {
-  const int32_t h = g_h;
-  g_h = 0;
-  errno = 0;
-  if (h != 0 && CLOSEX(h) != ST_OK) {
-    const int err = errno;
-    btUndoWrite(h);
-    reopenRead();
-    GOZodmowa(what, err);
-    g_failed = true;
-    return false;
-  }
-  return reopenRead();
-}
-
-// The write open of SPRjox6 let go after a change that failed: the file
-// put back from its journal and opened for reading again, the failure
-// said as by commitRead.
+// The write open of SPRjox6 let go after a change or a close that failed:
+// the file put back from its journal, as it was before the answer T, and
+// opened for reading again; the failure said after what (the full disk by
+// name), the exit code 1.
 void undoRead(const std::string& what) {
   const int err = errno;
   btUndoWrite(g_h);
@@ -96,6 +77,21 @@ void undoRead(const std::string& what) {
   reopenRead();
   GOZodmowa(what, err);
   g_failed = true;
+}
+
+// The changes of the write open of SPRjox6 committed (the file's close),
+// then the file opened for reading again: true when they are on the disk.
+// A close that fails is undone as by undoRead.
+bool commitRead(const std::string& what) {
+  const int32_t h = g_h;
+  g_h = 0;
+  errno = 0;
+  if (h != 0 && CLOSEX(h) != ST_OK) {
+    g_h = h;
+    undoRead(what);
+    return false;
+  }
+  return reopenRead();
 }
 
 // ------------------------------------------------- journal and reopening
