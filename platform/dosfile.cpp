@@ -68,6 +68,19 @@ void set_fault_injector(FaultInjector injector) { g_injector = injector; }
 
 bool faults_injected() { return g_injector != nullptr; }
 
+namespace {
+// The errno of the run's first failed write; 0 while none failed.
+int g_writeFailure = 0;
+}  // namespace
+
+void note_write_failure(int err) {
+  if (g_writeFailure == 0) g_writeFailure = err != 0 ? err : EIO;
+}
+
+int write_failure() { return g_writeFailure; }
+
+bool disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
 int open(const std::string& path, int flags, int mode) {
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;

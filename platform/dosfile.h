@@ -26,6 +26,22 @@ void reserve_std_handles();
 // open(2) by DOS path.  flags are the O_ flags of <fcntl.h>; O_EXCL with
 // O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
 int open(const std::string& path, int flags, int mode = 0666);
+// The run's first failed write, kept for the program's end.  The checked
+// writer, the closes and syncs, the storage engine's commit and close and
+// the checked stdio outputs note each failure here; every program's exit
+// path reads it, so that a run in which anything was not written never
+// ends with 0 or under a "done" message.
+// Notes a failed write, sync or close (its errno; 0 counts as EIO).  The
+// first failure stays.
+void note_write_failure(int err);
+// 0 while every write of the run has landed, else the errno of the first
+// that did not.
+int write_failure();
+// Whether an errno means there is no room for the data: a full disk
+// (ENOSPC), a full quota (EDQUOT) or a file past its size limit (EFBIG).
+// The one place that tells a full disk from other failures.
+bool disk_full(int err);
+
 // Closes a handle.  For a handle that was written the close is the last
 // place a failed write shows (on a network or a full disk the data may go
 // only now), so its result must be used: 0, or -1 with errno.
