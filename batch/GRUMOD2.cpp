@@ -271,7 +271,7 @@ int LISpisz() {
   static std::vector<unsigned char> texts;
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
   if (PISZbaz(16, nrdok) == 0) return 0;
-  BLAN(70);
+  BLAwewyN(70);
   // The stored version stays: its keys replace those of the version that
   // was not written.
   std::memcpy(BUFOR1, texts.data(), texts.size());

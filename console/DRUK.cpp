@@ -1,6 +1,7 @@
 // Print hand-off.
 #include "console/DRUK.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,7 +39,8 @@ int PRIdok1(int list) {
   plat::remove(".\\qeld.par");
   std::FILE* f = plat::fopen(".\\qeld.par", "w");
   if (!f) {
-    BLAN(400);
+    // The hand-off not made: a failed write of the run.
+    BLAwewyN(400);
     return -1;
   }
   std::string s;
@@ -66,7 +68,11 @@ int PRIdok1(int list) {
   bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
-    BLAN(400);
+    // Not whole: the print-out program must not read it.
+    const int err = errno;
+    plat::remove(".\\qeld.par");
+    errno = err;
+    BLAwewyN(400);
     return -1;
   }
   return 0;
@@ -76,7 +82,7 @@ int PRIdok2(int list) {
   plat::remove("tmp.zaz");
   std::FILE* f = plat::fopen(".\\tmp.zaz", "w+");
   if (!f) {
-    BLAN(355);
+    BLAwewyN(355);
     return -1;
   }
   bool ok = true;
@@ -117,7 +123,11 @@ int PRIdok2(int list) {
   }
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
-    BLAN(50);
+    // A list cut short would print fewer documents: none is left.
+    const int err = errno;
+    plat::remove("tmp.zaz");
+    errno = err;
+    BLAwewyN(50);
     return -1;
   }
   return 0;

@@ -571,7 +571,10 @@ int ZapBuf() {
   for (int i = 0; i < 6; ++i)
     if (Bacl[i] >= 0 && Bacl[i] < 12) history_line(i, Bacl[i])[0] = 0;
   // The history goes to a new file first and replaces the old one only when
-  // it is complete, so a crash never leaves a damaged or lost history.
+  // it is complete, so a crash never leaves a damaged or lost history.  It
+  // is no work of the user's: a history the disk does not take leaves the
+  // old one, and no write of the run has failed.
+  plat::WriteTrial extra;
   const char* tmp = ".\\qel.in~";
   int h = plat::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0664);
   if (h < 0) return 0;

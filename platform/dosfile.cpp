@@ -69,15 +69,48 @@ void set_fault_injector(FaultInjector injector) { g_injector = injector; }
 bool faults_injected() { return g_injector != nullptr; }
 
 namespace {
-// The errno of the run's first failed write; 0 while none failed.
+// The errno of the run's first failed write (0 while none), and how many
+// failures the run noted.
 int g_writeFailure = 0;
+int g_writeFailures = 0;
+// The innermost write trial, nullptr while none.
+WriteTrial* g_trial = nullptr;
+}  // namespace
+
+struct TrialAccess {
+  static void take(WriteTrial& t, int err) {
+    if (t.first_ == 0) t.first_ = err;
+  }
+};
+
+namespace {
+// A failure for the run: the first stays.
+void latch(int err) {
+  if (g_writeFailure == 0) g_writeFailure = err != 0 ? err : EIO;
+  ++g_writeFailures;
+}
 }  // namespace
 
 void note_write_failure(int err) {
-  if (g_writeFailure == 0) g_writeFailure = err != 0 ? err : EIO;
+  if (err == 0) err = EIO;
+  if (g_trial != nullptr) TrialAccess::take(*g_trial, err);
+  else latch(err);
 }
 
 int write_failure() { return g_writeFailure; }
+
+int write_failures() { return g_writeFailures; }
+
+void forget_write_failures() {
+  g_writeFailure = 0;
+  g_writeFailures = 0;
+}
+
+WriteTrial::WriteTrial() : outer_(g_trial) { g_trial = this; }
+
+WriteTrial::~WriteTrial() { g_trial = outer_; }
+
+void WriteTrial::fail() { latch(first_ != 0 ? first_ : errno); }
 
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
@@ -92,7 +125,13 @@ int open(const std::string& path, int flags, int mode) {
   return lift(fd);
 }
 
-int close(int h) { return ::close(h); }
+int close(int h) {
+  if (::close(h) == 0) return 0;
+  const int err = errno;
+  note_write_failure(err);
+  errno = err;
+  return -1;
+}
 
 void close_settled(int h) { ::close(h); }
 
@@ -241,16 +280,26 @@ int32_t faulty_write(int h, const void* buf, uint32_t n, int64_t offset) {
   }
   return raw_write(h, buf, n, offset);
 }
+
+// The checked write's outcome: one that did not take all n bytes is noted
+// (a short write leaves no reason of its own: the disk is full).
+int32_t noted(int32_t put, uint32_t n) {
+  if (put == static_cast<int32_t>(n)) return put;
+  const int err = errno != 0 ? errno : ENOSPC;
+  note_write_failure(err);
+  errno = err;
+  return put;
+}
 }  // namespace
 
-int32_t write(int h, const void* buf, uint32_t n) { return faulty_write(h, buf, n, -1); }
+int32_t write(int h, const void* buf, uint32_t n) { return noted(faulty_write(h, buf, n, -1), n); }
 
 int32_t pwrite(int h, const void* buf, uint32_t n, int64_t offset) {
   if (offset < 0) {
     errno = EINVAL;
     return -1;
   }
-  return faulty_write(h, buf, n, offset);
+  return noted(faulty_write(h, buf, n, offset), n);
 }
 
 int32_t write_text(int h, const void* buf, uint32_t n) {
@@ -316,8 +365,11 @@ int discard_range(int h, int64_t offset, int64_t length) {
 }
 
 int datasync(int h) {
-  if (inject(FileOp::Sync, h, 0)) return -1;
-  return ::fdatasync(h);
+  if (!inject(FileOp::Sync, h, 0) && ::fdatasync(h) == 0) return 0;
+  const int err = errno;
+  note_write_failure(err);
+  errno = err;
+  return -1;
 }
 
 namespace {
@@ -432,16 +484,16 @@ int datasync_together(const int* handles, int count) {
       break;
     }
   }
+  int err = refused;
   for (int e : errs)
     if (e != 0) {
-      errno = e;
-      return -1;
+      err = e;
+      break;
     }
-  if (refused != 0) {
-    errno = refused;
-    return -1;
-  }
-  return 0;
+  if (err == 0) return 0;
+  note_write_failure(err);
+  errno = err;
+  return -1;
 }
 
 int64_t coarse_clock_ns() {
@@ -482,6 +534,23 @@ bool fill_new(int fd, const void* data, uint32_t n, bool lock_whole) {
 // The file system has no unnamed files, or no links: the next way is tried.
 bool unsupported(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL || e == EPERM || e == ENOSYS; }
 
+// A new file's name that could not be made: a failure of the write unless
+// the name exists (a lock held by another) or the way is not supported
+// here (the next way is tried).  errno kept.
+void linkFailed() {
+  const int e = errno;
+  if (e != EEXIST && e != ENOENT && !unsupported(e)) note_write_failure(e);
+  errno = e;
+}
+
+// A new file that could not be opened: a failure of the write only when
+// the disk has no room for it (no free inode).  errno kept.
+void openFailed() {
+  const int e = errno;
+  if (disk_full(e)) note_write_failure(e);
+  errno = e;
+}
+
 // Closes the handle of a failed step, keeping errno; -1.
 int drop(int fd) {
   int e = errno;
@@ -495,14 +564,20 @@ int drop(int fd) {
 int publish_unnamed(const std::string& p, const void* data, uint32_t n, int mode, bool lock_whole) {
   int fd = -1;
   if (!inject(FileOp::Open, -1, 0)) fd = lift(::open(dir_of(p).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-  if (fd < 0) return unsupported(errno) ? -2 : -1;
+  if (fd < 0) {
+    if (unsupported(errno)) return -2;
+    openFailed();
+    return -1;
+  }
   if (!fill_new(fd, data, n, lock_whole)) return drop(fd);
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (!inject(FileOp::Link, fd, 0) &&
       ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0)
     return fd;
   drop(fd);
-  return unsupported(errno) || errno == ENOENT ? -2 : -1;  // ENOENT: no /proc
+  if (unsupported(errno) || errno == ENOENT) return -2;  // ENOENT: no /proc
+  linkFailed();
+  return -1;
 }
 
 // A temporary file beside p, linked to p and unlinked again.  -2 when the
@@ -515,7 +590,10 @@ int publish_named(const std::string& p, const void* data, uint32_t n, int mode, 
   ::unlink(tmp.c_str());
   int fd = -1;
   if (!inject(FileOp::Open, -1, 0)) fd = lift(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    openFailed();
+    return -1;
+  }
   int rc = fd;
   if (!fill_new(fd, data, n, lock_whole)) {
     rc = drop(fd);
@@ -526,6 +604,7 @@ int publish_named(const std::string& p, const void* data, uint32_t n, int mode, 
     bool made = errno == EEXIST && ::fstat(fd, &st) == 0 && st.st_nlink == 2;
     if (!made) {
       rc = unsupported(errno) ? -2 : -1;
+      if (rc == -1) linkFailed();
       drop(fd);
     }
   }
@@ -545,7 +624,10 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
   if (fd != -2) return fd;
   // No links at all: the name comes first and the content just after it.
   fd = open(path, O_WRONLY | O_CREAT | O_EXCL, mode);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    openFailed();
+    return -1;
+  }
   if (!fill_new(fd, data, n, lock_whole)) {
     int e = errno;
     ::close(fd);
@@ -596,24 +678,38 @@ bool is_open_file(int handle, const std::string& path) {
 int copy_file(const std::string& from, const std::string& to) {
   int in = open(from, O_RDONLY);
   if (in < 0) return -1;
+  // From here on the copy not made whole is a failed write.
   int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) {
     int e = errno;
     ::close(in);
+    note_write_failure(e);
     errno = e;
     return -1;
   }
   char buf[65536];
   int rc = 0;
+  int e = 0;
   for (;;) {
     int32_t n = read(in, buf, sizeof buf);
-    if (n < 0) { rc = -1; break; }
+    if (n < 0) {
+      e = errno;
+      note_write_failure(e);
+      rc = -1;
+      break;
+    }
     if (n == 0) break;
-    if (write(out, buf, static_cast<uint32_t>(n)) != n) { rc = -1; break; }
+    if (write(out, buf, static_cast<uint32_t>(n)) != n) {
+      e = errno;
+      rc = -1;
+      break;
+    }
   }
-  int e = errno;
   ::close(in);
-  if (::close(out) != 0) rc = -1;
+  if (close(out) != 0 && rc == 0) {
+    e = errno;
+    rc = -1;
+  }
   errno = e;
   return rc;
 }
@@ -695,7 +791,7 @@ int text_seek(void* c, off64_t* pos, int whence) {
 
 int text_close(void* c) {
   auto* t = static_cast<TextCookie*>(c);
-  int r = ::close(t->fd);
+  int r = close(t->fd);
   delete t;
   return r;
 }

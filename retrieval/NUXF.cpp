@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "console/DOS-EKR.h"
@@ -87,6 +88,14 @@ void logAlways(const char* text, int32_t number) {
 // resume starts at the next one.
 int32_t g_reached = 0;
 void keepResumePoint() { logAlways(kLastDocument, g_reached); }
+// The first document of the journal's stretch (since the last close): a
+// close that fails puts the stretch back, and the run reached only the
+// document before it.
+int32_t g_stretchFrom = 0;
+// A stretch put back: the point reached goes back to its start.
+void stretchUndone() {
+  if (g_reached >= g_stretchFrom) g_reached = g_stretchFrom - 1;
+}
 
 // The point the last filling of this database reached, as the session log
 // names it (its line after the database's own "Otwarcie logu"); 0 none.
@@ -170,8 +179,11 @@ int XOPRkey3() {
     const int rc = ADDKEY(id[0][1], OPIind.e[q.index].symbol, q.key, nrdok, noData);
     if (rc == ST_OK || rc == ST_PAIREXISTS) continue;
     if (rc == ST_OSERR) {
+      // Said once: the disk takes none of the keys after it either, and
+      // the fill stops at this document.
       BLAwewy();
-      continue;
+      result = -1;
+      break;
     }
     if (rc == ST_KEYEXISTS) {
       result = -1;
@@ -256,7 +268,13 @@ int DOPindw5() {
 }
 
 int DOPkron() {
-  ZAMbaz(0);
+  // The close commits the stretch up to this document; one that fails has
+  // put it back (said).
+  if (ZAMbaz(0) != 0) {
+    stretchUndone();
+    return -1;
+  }
+  g_stretchFrom = nrdok + 1;
   std::memcpy(BUFOR, g_paths, sizeof g_paths);
   if (OTWbaz0(0, 'r', 'r', 'v') != 0) return -1;
   if (logMode()) logNumber("Start kroniki - dokument: ", nrdok);
@@ -268,6 +286,9 @@ int DOPindB(int withLinks) {
   progressLine();
   int32_t count = 0;
   g_reached = nrdok - 1;
+  // A write that failed (said where it failed) stops the fill: the disk
+  // takes no more keys.
+  const int failures = plat::write_failures();
   while (nrdok <= NrKonD) {
     const int rc = CZYTbaz(0, nrdok);
     if (rc == -1) return 0;
@@ -280,6 +301,7 @@ int DOPindB(int withLinks) {
     }
     if (withLinks && OPIdok1.h.superior > 0) KLUhie(0, nrdok, OPIdok1.h.superior, 1);
     const int keys = XKLbaz(0);
+    if (plat::write_failures() != failures) return -1;
     g_reached = nrdok;
     if (keys == -1) {
       DOPindw5();
@@ -465,11 +487,19 @@ int DOPindwA(int mode) {
     NrKonD = askNumber(MZ("Podaj końcowy numer dokumentu (\"Enter\" gdy rezygnować)      "));
     if (NrKonD == 0) return -1;
   }
+  const int failures = plat::write_failures();
   if (logMode() && OTWlog() != 0) return -1;
   logAlways(kFillFrom, start);
+  // The log, where the fill keeps where it got to, not written (said): the
+  // disk takes nothing more, and the fill does not begin.
+  if (plat::write_failures() != failures) {
+    if (logMode()) ZAMlog();
+    return -2;
+  }
   INDmen4b();
   nrdok = start;
   g_reached = start - 1;
+  g_stretchFrom = start;
   STOPnote(keepResumePoint);
   if (kind == 0) {
     DOPindB(1);
@@ -481,16 +511,37 @@ int DOPindwA(int mode) {
       // Hierarchy keys come with the first index only.
       if (DOPindB(run == 0 ? 1 : 0) != 0) break;
       if (DOPindw7() != 0) break;
+      // An index whose keys are all written commits before the next one
+      // begins: a failure later never puts back an index already done.
+      if (DOPkron() != 0) break;
+      g_stretchFrom = later;
     }
   }
   STOPnote(nullptr);
-  keepResumePoint();
-  if (logMode()) ZAMlog();
+  // The last stretch commits here (a close that fails puts it back, said),
+  // before the point reached is named.  A write that failed on the way
+  // left it with a document's keys in part: it is put back instead.
+  if (plat::write_failures() != failures && id[0][0] != 0) {
+    ZAMbazF();
+    stretchUndone();
+  } else if (id[0][0] != 0 && ZAMbaz(0) != 0) {
+    stretchUndone();
+  }
+  {
+    // A failure said on the way is not said again for the log's last
+    // lines (on a full disk they fail as well).
+    std::optional<LOGcicho> quiet;
+    if (plat::write_failures() != failures) quiet.emplace();
+    keepResumePoint();
+    if (logMode()) ZAMlog();
+  }
   // On the screen in either routing: what the log names, the resume's
   // question shows it again.
   printN(1);
   printw1("Ostatni opracowany dokument:$$$$$$$$", g_reached);
-  return 0;
+  // A write that failed on the way: the fill is not done (said where it
+  // failed).
+  return plat::write_failures() != failures ? -2 : 0;
 }
 
 int DOPindw(int mode) {
@@ -500,7 +551,7 @@ int DOPindw(int mode) {
   GOTOXY2(700);
   EKRpri1(628, MZ(" WYPEŁNIANIE INDEKSÓW "));
   const int rc = DOPindwA(mode);
-  if (ZAMbaz(0) != 0) return -1;
+  if (ZAMbaz(0) != 0 || rc == -2) return -1;
   if (rc == 0) BLAN(855);
   return 0;
 }

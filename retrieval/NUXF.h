@@ -41,19 +41,25 @@ extern int32_t NrKonD;
 // The fill command (mode bits 0-2: 0 choose indexes, 1 all indexes one
 // after another, 2 the same from a chosen index; bit 3: ask the last
 // document number too).  -1 when the database cannot be opened or closed,
-// else 0.
+// or a write failed (said where it failed; "Koniec wypełniania indeksów"
+// is then not shown), else 0.
 int DOPindw(int mode);
-// The choice, the questions, the run and its report: -1 refused.  The
-// report, "Ostatni opracowany dokument" on the screen and in qel.log (also
-// when the program is stopped from outside), names the last document the
-// run dealt with; mode 2 shows the one the log names, so that the resume
-// starts at the document after it.
+// The choice, the questions, the run and its report: -1 refused, -2 a
+// write failed on the way (said where it failed: the fill stopped there).
+// The report, "Ostatni opracowany dokument" on the screen and in qel.log
+// (also when the program is stopped from outside), names the last document
+// whose keys are on the disk: a journal's stretch that a failed close put
+// back is not counted.  Mode 2 shows the one the log names, so that the
+// resume starts at the document after it.  Each index of a run commits
+// before the next one begins, and the last at the end of the run.
 int DOPindwA(int mode);
 // The run over documents nrdok..NrKonD (withLinks: hierarchy keys too): 0
-// at the end of the range or database, -1 stopped or the journal restart
-// failed.
+// at the end of the range or database, -1 stopped, a write failed, or the
+// journal restart failed.
 int DOPindB(int withLinks);
-// Closes and reopens slot 0 to start a new journal.  0 or -1.
+// Closes slot 0, committing the journal's stretch, and reopens it to start
+// a new journal.  0, or -1 (the close failed and put the stretch back,
+// said; or the open failed, said).
 int DOPkron();
 // Makes sure the hierarchy index exists.  0 or -1.
 int CZYhie();

@@ -2,6 +2,7 @@
 // standard question and question files.
 #include "retrieval/USTKRY.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -263,7 +264,13 @@ int PISZkry(int check) {
     std::FILE* f = plat::fopen(ROBtmp, "w");
     bool ok = f != nullptr && writeQuestion(f);
     if (f != nullptr && std::fclose(f) != 0) ok = false;
-    if (!ok) BLAN(75);
+    if (!ok) {
+      // The file was new: one not written whole is not left.
+      const int err = errno;
+      if (f != nullptr) plat::remove(ROBtmp);
+      errno = err;
+      BLAwewyN(75);
+    }
   }
   USTdisp();
   return 0;

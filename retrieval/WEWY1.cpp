@@ -248,7 +248,8 @@ int WYPope(int ask, int flags) {
   if (flags & kWypTrunc) of |= O_TRUNC;
   const int h = plat::open(ROBtmp, of, 0664);
   if (h < 0) {
-    BLAN(355);
+    // The output not made: a failed write of the run.
+    BLAwewyN(355);
     return -1;
   }
   FDwy = h;
@@ -303,7 +304,7 @@ int WEWYotw(int row, int kind) {
     FDwy = plat::open(ROBtmp, O_WRONLY | O_CREAT | O_EXCL, 0664);
     if (FDwy < 0) {
       FDwy = -1;
-      BLAN(355);
+      BLAwewyN(355);
       return -1;
     }
     FDwyTxt = 0;
@@ -456,7 +457,7 @@ int LISnrP() {
   // Shortened first: a longer older file would leave a tail of its numbers.
   const int h = plat::open(ROBtmp, O_CREAT | O_WRONLY | O_TRUNC, 0664);
   if (h < 0) {
-    BLAN(355);
+    BLAwewyN(355);
     return -1;
   }
   const bool ok = plat::write(h, text.data(), static_cast<uint32_t>(text.size())) == static_cast<int32_t>(text.size());
@@ -464,7 +465,7 @@ int LISnrP() {
   if (!ok || !closed) {
     // A list cut short would be read back as a shorter list: none is left.
     plat::remove(ROBtmp);
-    BLAN(50);
+    BLAwewyN(50);
     return -1;
   }
   return 0;
@@ -494,7 +495,7 @@ int BUFrob(int save) {
       result = BUFrobP();
       if (plat::close(FDwy) != 0) result = -1;
       FDwy = -1;
-      if (result != 0) BLAN(80);
+      if (result != 0) BLAwewyN(80);
     } else {
       result = BUFrobC(FDwe);
       plat::close_settled(FDwe);

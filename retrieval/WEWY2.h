@@ -139,10 +139,13 @@ extern int32_t syn[2];
 // The import options dialog: kind, error reporting, the duplicate signal,
 // the identifier and the field ranges.  0, or -1 when cancelled.
 int WPRjak0();
-// Imports every batch: 0.
+// Imports every batch: 0, or -1 when a write failed (said where it failed)
+// and the import stopped there.
 int WPRall();
-// One batch: the stored documents and those with errors are added to the
-// counts.
+// One batch: the stored documents (those on the disk: a group whose
+// commit failed is not counted) and those with errors are added to the
+// counts.  0, or -1 when a write failed (said where it failed): the batch
+// stopped at it.
 int WPRall1(int32_t* count, int32_t* errors);
 // The hierarchy level of a MARC input from 001 $b: G 0, P 1, S 2, else -1.
 int WPRall2();

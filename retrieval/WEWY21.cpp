@@ -8,6 +8,7 @@
 // removed only after its new form was written, so a failed write leaves
 // document and keys as they were.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
+#include "platform/dosfile.h"
 #include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
@@ -419,8 +421,22 @@ void countStored(int level, int32_t superior) {
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
-  // The documents stored go to the disk in groups, each one commit.
+  // The documents stored go to the disk in groups, each one commit (in the
+  // write access under a journal, where the files stay open for writing,
+  // at each journal restart and at the end of the batch); those of a group
+  // whose commit failed are not on the disk and are not counted.
   SaveRun saves;
+  int32_t held = 0;  // counted, and not yet committed
+  auto committed = [&](int rc) {
+    if (rc != 0) *count -= held;
+    held = 0;
+    return rc == 0;
+  };
+  const bool writeOpen = wskop1 == 'w' && wskop4 != 0;
+  // A write that failed (said where it failed): the disk takes no more,
+  // and the import stops there rather than fail at every document after.
+  const int failures = plat::write_failures();
+  bool stopped = false;
   while (CZYkon() == 0) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
@@ -432,26 +448,45 @@ int WPRall1(int32_t* count, int32_t* errors) {
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
     saves.begin();
     const int stored = WPRjedp();
-    saves.saved();
     if (stored == 0) {
       ++*count;
+      ++held;
       EKRpri1a(1837, "$$$$$$$$", nrdok);
       EKRpri1a(1850, "$$$$$$", *count);
       if (!(MENwskIm & kMenImTrialImport)) countStored(level, superior);
     }
+    const int rc = saves.saved();
+    if (rc != 0 || (!writeOpen && !saves.holding())) committed(rc);
     if (BLwe1 > 0) {
       LOGnrd(3);  // the number and a line end
       ++*errors;
       EKRpri1a(1940, MZ("w tym z błędami: $$$$$$"), *errors);
     }
     nrdok = kept;
+    if (plat::write_failures() != failures) {
+      stopped = true;
+      break;
+    }
     if (BLwe2 == 2) break;
-    if (btKRON.count > kJournalRestart && WPRstkro() != 0) break;
+    if (btKRON.count > kJournalRestart) {
+      if (writeOpen ? !committed(OTWbazCommit()) : WPRstkro() != 0) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  if (plat::write_failures() != failures) {
+    // What a write failed in is put back whole: no document is left with
+    // part of its keys.
+    if (writeOpen || saves.holding()) committed(writeOpen ? OTWbazUndo() : saves.undo());
+    return -1;
   }
   // However the batch ended, the pending subordinate counts are written.
   if (RDwe == 1) WPRall3(0);
-  saves.end();
-  return 0;
+  if (saves.holding()) committed(saves.end());
+  if (writeOpen) committed(OTWbazCommit());
+  if (plat::write_failures() != failures) stopped = true;
+  return stopped ? -1 : 0;
 }
 
 int WPRall() {
@@ -463,13 +498,18 @@ int WPRall() {
     if (RDwe == 2 && WPRbjak() == -1) break;
     EKRpri1(1800, MZ("Wprowadzono/wymieniono:  dokument nr#l(#J)"));
     int32_t count = 0, errors = 0;
-    WPRall1(&count, &errors);
+    const int stopped = WPRall1(&count, &errors);
     CLREKRj(18, 20);
     if (BLwe == 2) {
       const std::string line = MZ("Liczba wprowadzonych dokumentów: ") + std::to_string(count);
       LOGwpi(0, line.c_str(), 0);
     }
     BLANa(750, count);
+    if (stopped != 0) {
+      nrdok = kept;
+      WskSygnMod = 0;
+      return -1;
+    }
     if (RDwe != 2 || BLwe2 == 2) break;
   }
   nrdok = kept;

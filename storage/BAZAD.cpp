@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,9 +150,9 @@ bool g_indexFirst = false;
 // first.
 bool g_runGroup = false;
 // A write open needed by the group's save could not be made (its code and
-// errno kept, to be reported at the group's end), or a write failure was
-// reported (BLAwewy's count moved past the one at
-// the group's start): the save is undone at the group's end.  A run's
+// errno kept, to be reported at the group's end), or a write failed (the
+// run's count of failures, plat::write_failures, moved past the one at the
+// group's start): the save is undone at the group's end.  A run's
 // group commits what it holds all the same.
 bool g_groupFailed = false;
 int g_groupCode = 0;  // the failed open's code (status + 1000 x file)
@@ -165,16 +166,39 @@ bool g_groupOfRun = false;
 // that is undone leaves no line saying it was done.
 std::string g_groupLog;
 
+// Writes change-log lines of saves that are on the disk: a log that does
+// not take them is said as what it is (the save done), never as a save
+// that failed.  0 or -1.
+int logSaved(const std::string& lines);
+
 // The group's held lines: written when its document file committed,
 // dropped when the save was undone.
 void endGroupLog(bool committed) {
-  if (committed && !g_groupLog.empty()) LOGdop(g_groupLog);
+  if (committed && !g_groupLog.empty()) logSaved(g_groupLog);
   g_groupLog.clear();
 }
+
+// The opens that follow a failed close said already (reopen): a write
+// open that fails there too is not said again.
+bool g_quietOpen = false;
+// The opens for writing that follow a commit (a save on the disk): one
+// that finds no room is said as what it is, the save done and the writes
+// after it not possible, never as a save that failed (message 105); and
+// once for both files.
+bool g_afterCommit = false;
 
 int opened(int slot, int rc, int file, bool closeSlot) {
   if (rc == ST_OK) return 0;
   if (rc == ST_FEWFREE) FATAL(0, 0);
+  if (g_quietOpen) return -1;
+  if (g_afterCommit && plat::disk_full(errno) && (rc == ST_OSERR || rc == ST_NOJOURNAL)) {
+    const int err = errno;
+    plat::note_write_failure(err);
+    BLAD((MZ("Zapisano; dalszy zapis niemożliwy: ") + BLAsys(err)).c_str());
+    g_quietOpen = true;
+    errno = err;
+    return -1;
+  }
   if (g_group) {
     // A reopen of a save: reported at the group's end, once the save is
     // undone and a stop from outside is no longer held back.
@@ -289,7 +313,7 @@ int reportOpen(int slot, int code, bool closeSlot) {
   }
   // No room on the disk (for the journal, or the mark of the write open):
   // said as such, and counted as a failed write.
-  if (err == ENOSPC && (status == ST_OSERR || status == ST_NOJOURNAL)) status = -1;
+  if (plat::disk_full(err) && (status == ST_OSERR || status == ST_NOJOURNAL)) status = -1;
   switch (status) {
     case -1:
       errno = err;
@@ -392,17 +416,25 @@ void undoWrite(int32_t h) {
   errno = err;
 }
 
-// After the close of slot 0's .baz and .ind (their handles before it): the
-// write access under a journal commits each save, and what its last write
-// open holds and cannot close is reported and undone, rather than left
-// open for the repair.
-void undoUnclosed(const int32_t* handles) {
-  if (wskop1 != 'w' || wskop4 == 0) return;
-  for (int i = 0; i < 2; ++i) {
-    if (!writeOpen(handles[i])) continue;
-    BLAwewy();
+// After the closes of a slot's files (their handles before them, whether
+// each was open for writing, and each close's status): a write open whose
+// last close failed did not commit, and is let go rather than left open
+// for the repair: put back from its journal when it has one (a file
+// written without one stays open for writing, and only the repair puts it
+// right).  The failure is said once (BLAwewy, errno of the first); true
+// when there was one.
+bool undoUnclosed(const int32_t* handles, const bool* writing, const int* status, const int* errs) {
+  int err = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!writing[i] || status[i] == ST_OK || status[i] == ST_FEWFREE) continue;
+    if (err == 0) err = errs[i] != 0 ? errs[i] : EIO;
     undoWrite(handles[i]);
   }
+  if (err == 0) return false;
+  errno = err;
+  BLAwewy();
+  errno = err;
+  return true;
 }
 
 // Opens one of slot 0's files (closed) with a letter, falling back to
@@ -424,9 +456,11 @@ int openSlotFile(bool baz, char letter) {
 
 // Reopens one of slot 0's files with a letter, falling back to reading.
 // -2 (errno set) when the file was open for writing and its close failed:
-// what the write open wrote may not be on the disk (the file stays open
-// and the next close tries again).  Inside a group of saves a write open
-// stays as it is.
+// what the write open wrote is not on the disk.  A file written under a
+// journal is put back from it (one written without stays open for
+// writing, and its next close tries again); the failure is said here
+// (BLAwewy), once, and a write open that fails after it is not said again.
+// Inside a group of saves a write open stays as it is.
 int reopen(bool baz, char letter) {
   const int32_t before = baz ? id[0][0] : id[0][1];
   const bool writing = writeOpen(before);
@@ -440,13 +474,23 @@ int reopen(bool baz, char letter) {
     id[0][1] = 0;
   }
   const int closeErr = errno;
-  if (writing && closed != ST_OK) undoWrite(before);
-  int rc = openSlotFile(baz, letter);
-  if (writing && closed != ST_OK) {
-    errno = closeErr;
-    return -2;
+  if (!writing) return openSlotFile(baz, letter);
+  if (closed == ST_OK) {
+    // Committed: a write open that cannot be made again is said as such.
+    g_afterCommit = true;
+    const int rc = openSlotFile(baz, letter);
+    g_afterCommit = false;
+    g_quietOpen = false;
+    return rc;
   }
-  return rc;
+  undoWrite(before);
+  errno = closeErr;
+  BLAwewy();
+  g_quietOpen = true;
+  openSlotFile(baz, letter);
+  g_quietOpen = false;
+  errno = closeErr;
+  return -2;
 }
 }  // namespace
 
@@ -491,7 +535,11 @@ int MAKbaz() {
   if (rc == ST_OK) rc = MAKEF(nb + kNameBaz, DLrec);
   if (rc == ST_OK) rc = MAKEX(nb + kNameInd, DLrecB);
   if (rc != ST_OK) {
-    BLAN(385);
+    // The new database not made: a file the system did not create or
+    // write is a failed write of the run; a block length out of range is a
+    // refusal only.
+    if (rc == ST_OSERR) BLAwewyN(385);
+    else BLAN(385);
     return -1;
   }
   return 0;
@@ -556,7 +604,7 @@ int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter) {
 }
 
 SaveGroup::~SaveGroup() {
-  if (open_ && OTWbazGroup(0) == -2) BLAwewy();
+  if (open_) OTWbazGroup(0);
 }
 
 int SaveGroup::end() {
@@ -569,7 +617,7 @@ int OTWbazGroup(int on) {
     // A save of its own inside a run (a deletion with its order): what the
     // run's group holds is committed first.
     g_runGroup = false;
-    if (OTWbazGroup(0) != 0) BLAwewy();
+    OTWbazGroup(0);
   }
   g_runGroup = false;
   // A stop asked from outside waits for the save to end (its questions
@@ -579,7 +627,7 @@ int OTWbazGroup(int on) {
   if (on) {
     g_groupFailed = false;
     g_groupErr = 0;
-    g_groupWewy = BLAwewyL;
+    g_groupWewy = plat::write_failures();
     g_groupOfRun = false;
     // Access w under a journal keeps its files open for writing between
     // saves; each save is a commit of its own there too (closed and opened
@@ -589,10 +637,15 @@ int OTWbazGroup(int on) {
     g_indexFirst = on == 2;
     return 0;
   }
-  if (!g_group) return 0;
+  if (!g_group) {
+    // The save's lines, held while it ran: written now that it is on the
+    // disk (no journal to undo it) and a stop is no longer held back.
+    endGroupLog(true);
+    return 0;
+  }
   g_group = false;
   const char after = wskop1 == 'c' ? 'r' : 'w';
-  if (!g_groupOfRun && (g_groupFailed || BLAwewyL != g_groupWewy)) {
+  if (!g_groupOfRun && (g_groupFailed || plat::write_failures() != g_groupWewy)) {
     // A save that failed on its way (reported): what it wrote is undone,
     // each file written under a journal put back from it; a file written
     // without one is closed as it stands.
@@ -628,9 +681,18 @@ int OTWbazGroup(int on) {
   // after it: after a crash keys are never there without their document.
   keepAutoNumbers();
   const int32_t files[2] = {g_indexFirst ? id[0][1] : id[0][0], g_indexFirst ? id[0][0] : id[0][1]};
-  int rc = btCloseTogether(files, 2);
-  int err = errno;
-  if (rc != ST_OK && SZUFD(files[0]) < 0) {
+  int rc;
+  int err;
+  bool firstCommitted;
+  {
+    // A failure that the second try below gets past is not the run's.
+    plat::WriteTrial trial;
+    rc = btCloseTogether(files, 2);
+    err = errno;
+    firstCommitted = rc != ST_OK && SZUFD(files[0]) < 0;
+    if (rc != ST_OK && !firstCommitted) trial.fail();
+  }
+  if (firstCommitted) {
     // The first file has committed and only the second's closing header
     // failed (its blocks are on the disk): the save goes forward, its close
     // tried once more.  Failing again it stays open for writing, and its
@@ -648,8 +710,18 @@ int OTWbazGroup(int on) {
     endGroupLog(true);
   }
   id[0][0] = id[0][1] = 0;
+  if (rc != ST_OK) {
+    // Said once, here; the write opens that fail after it are not said.
+    errno = err;
+    BLAwewy();
+    g_quietOpen = true;
+  } else {
+    g_afterCommit = true;
+  }
   openSlotFile(true, after);
   openSlotFile(false, after);
+  g_quietOpen = false;
+  g_afterCommit = false;
   if (rc != ST_OK) {
     errno = err;
     return -2;
@@ -680,12 +752,43 @@ int SaveRun::saved() {
 int SaveRun::end() {
   if (!(g_group && g_runGroup)) return 0;
   g_runGroup = false;
-  const int rc = OTWbazGroup(0);
-  if (rc != 0) BLAwewy();
-  return rc;
+  return OTWbazGroup(0);
+}
+
+bool SaveRun::holding() const { return g_group && g_runGroup; }
+
+int SaveRun::undo() {
+  if (!(g_group && g_runGroup)) return 0;
+  g_runGroup = false;
+  // Ended as a save of its own: one that failed on its way is undone.
+  g_groupOfRun = false;
+  return OTWbazGroup(0);
 }
 
 bool OTWbazInGroup() { return g_group; }
+
+int OTWbazCommit() {
+  if (wskop1 != 'w' || wskop4 == 0) return 0;
+  SaveGroup commit;
+  return commit.end();
+}
+
+int OTWbazUndo() {
+  if (wskop1 != 'w' || wskop4 == 0) return 0;
+  bool undone = false;
+  for (const bool baz : {true, false}) {
+    int32_t& h = baz ? id[0][0] : id[0][1];
+    const int idx = writeOpen(h) ? SZUFD(h) : -1;
+    if (idx < 0 || metrpo[idx].journalMode == 0) continue;
+    undoWrite(h);
+    h = 0;
+    openSlotFile(baz, 'w');
+    undone = true;
+  }
+  // Its change-log lines go with it.
+  endGroupLog(false);
+  return undone ? -3 : 0;
+}
 
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
@@ -696,25 +799,33 @@ int OTWblad(int slot, int code) { return reportOpen(slot, code, true); }
 
 int ZAMbazT(int slot) {
   if (slot < 0 || slot >= kSlots || id[slot][0] == 0) return 0;
-  if (slot == 0) closeBaz0();
-  else CLOSEF(id[slot][0]);
-  return 0;
+  if (slot == 0) return closeBaz0();
+  return CLOSEF(id[slot][0]);
 }
 
 int ZAMbazO(int slot) {
   if (slot < 0 || slot >= kSlots) return 0;
-  if (id[slot][2] != 0) CLOSEF(id[slot][2]);
+  const int rc = id[slot][2] != 0 ? CLOSEF(id[slot][2]) : ST_OK;
   id[slot][2] = 0;
-  return 0;
+  return rc;
 }
 
 int ZAMbaz(int slot) {
   if (slot < 0 || slot >= kSlots) return 0;
-  ZAMbazO(slot);
-  ZAMbazT(slot);
-  if (id[slot][1] != 0) CLOSEX(id[slot][1]);
-  // (The closes leave the handles as they were.)
-  if (slot == 0) undoUnclosed(id[0]);
+  // Handles in the order .baz, .ind, .org; the closes leave them as they
+  // were until the end.
+  const int32_t handles[3] = {id[slot][0], id[slot][1], id[slot][2]};
+  bool writing[3];
+  for (int i = 0; i < 3; ++i) writing[i] = writeOpen(handles[i]);
+  int status[3] = {ST_OK, ST_OK, ST_OK};
+  int errs[3] = {0, 0, 0};
+  status[2] = ZAMbazO(slot);
+  errs[2] = errno;
+  status[0] = ZAMbazT(slot);
+  errs[0] = errno;
+  if (id[slot][1] != 0) status[1] = CLOSEX(id[slot][1]);
+  errs[1] = errno;
+  const bool failed = undoUnclosed(handles, writing, status, errs);
   id[slot][0] = id[slot][1] = id[slot][2] = 0;
   if (slot == 0) {
     // What the reader left out belongs to the description closed here.
@@ -723,16 +834,18 @@ int ZAMbaz(int slot) {
     FDjox = -1;
     g_bazPath0[0] = g_indPath0[0] = 0;
     // A group still open is committed by these closes (ZAMbazF, which
-    // undoes it, has dropped its lines first).
-    endGroupLog(true);
+    // undoes it, has dropped its lines first), unless they failed.
+    endGroupLog(!failed);
     g_group = false;
   }
-  return 0;
+  return failed ? -1 : 0;
 }
 
 int ZAMbazX() {
-  for (int s = 0; s < kSlots; ++s) ZAMbaz(s);
-  return 0;
+  int rc = 0;
+  for (int s = 0; s < kSlots; ++s)
+    if (ZAMbaz(s) != 0) rc = -1;
+  return rc;
 }
 
 int btUndoWrite(int32_t handle) {
@@ -808,7 +921,7 @@ int GETjox(int32_t* reference, int which) {
     rc = GETKEY(FDjox, "pw", OPIindWL, reference, 'N', nullptr, 100, OPIindWL + 64);
   }
   if (rc == ST_OK) return 0;
-  if (rc == ST_OSERR) BLAwewy();
+  if (rc == ST_OSERR) BLAczyt();
   return -1;
 }
 
@@ -939,19 +1052,29 @@ int SemaO(int quiet) {
   for (;;) {
     int err = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-      int h = takeLockFile(ROBtmp);
+      int h;
+      {
+        // Asked quietly (whether this workstation may write at all), the
+        // lock is a probe: a lock that cannot be made there is said as
+        // such below, and no write of the run has failed.
+        std::optional<plat::WriteTrial> probe;
+        if (quiet) probe.emplace();
+        h = takeLockFile(ROBtmp);
+      }
       if (h >= 0) {
         FDsem = h;
         std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
         return 0;
       }
+      err = errno;
       // No room on the disk for the lock: no other workstation to wait for.
-      // Said as a failed write (BLAwewy): the run does not end with 0.
-      if (errno == ENOSPC) {
+      // For a write under way said as a failed write (BLAwewy): the run does
+      // not end with 0.
+      if (plat::disk_full(err)) {
+        if (quiet) break;
         BLAwewy();
         return -1;
       }
-      err = errno;
       if (KONczy() != 0) return -1;
       if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
       plat::sleep_ms(100);
@@ -1041,7 +1164,7 @@ int SemaNr(int op) {
     if (h < 0) {
       // Held by another workstation, or no room on the disk for the lock
       // (a failed write, BLAwewy).
-      if (errno == ENOSPC) BLAwewy();
+      if (plat::disk_full(errno)) BLAwewy();
       else BLAN(150);
       return -1;
     }
@@ -1493,15 +1616,27 @@ int CZYTstdw(int slot) {
 
 namespace {
 
+// While LOGcicho scopes are open: a log's failure is noted, not said.
+int g_logsQuiet = 0;
+
 // A log that did not take a write is said once (BLAwewy), not at every
 // line after it: each log keeps whether its last write failed.
 struct LogState {
   bool failed = false;
   // Says a failure unless the last one was said; 0, or -1 on a failure.
-  int report(bool ok) {
+  // Lines of saves on the disk (afterSave) say that the save was done.
+  int report(bool ok, bool afterSave = false) {
     const bool first = !ok && !failed;
     failed = !ok;
-    if (first) BLAwewy();
+    const int err = errno;
+    if (first && g_logsQuiet > 0) {
+      plat::note_write_failure(err);
+    } else if (first && afterSave) {
+      plat::note_write_failure(err);
+      BLAD((MZ("Zapisano; dziennika zmian nie zapisano: ") + BLAsys(err)).c_str());
+    } else if (first) {
+      BLAwewy();
+    }
     return ok ? 0 : -1;
   }
 };
@@ -1545,13 +1680,28 @@ void lineImage(int32_t number, bool showNumber) {
 
 }  // namespace
 
-int LOGdop(const std::string& text) {
+LOGcicho::LOGcicho() { ++g_logsQuiet; }
+
+LOGcicho::~LOGcicho() { --g_logsQuiet; }
+
+namespace {
+
+// Appends text to the change log (opened, written whole, closed): 0, also
+// when the log cannot be opened (passed over); -1 after the failure's
+// message.
+int appendLog(const std::string& text, bool afterSave) {
   const int h = plat::open(std::string(NAZbaz) + ".log", O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (h < 0) return 0;
   const bool written = writeText(h, text);
   const bool closed = plat::close(h) == 0;
-  return g_changeLog.report(written && closed);
+  return g_changeLog.report(written && closed, afterSave);
 }
+
+int logSaved(const std::string& lines) { return appendLog(lines, true); }
+
+}  // namespace
+
+int LOGdop(const std::string& text) { return appendLog(text, false); }
 
 namespace {
 
@@ -1573,11 +1723,12 @@ void logJournalAside(const char* path, const std::string& kept) {
 }
 
 // The line in ROBlog and the extra text after it, to the change log; held
-// while a group of saves is open (g_groupLog).
-void appendChangeLog(const std::string& extra) {
+// while a save is under way (g_groupLog), to be written at its end.  A
+// line of a save (saved) that the log does not take says the save done.
+void appendChangeLog(const std::string& extra, bool saved) {
   const std::string line = std::string(ROBlog, 43) + extra;
-  if (g_group) g_groupLog += line;
-  else LOGdop(line);
+  if (g_group || g_saving) g_groupLog += line;
+  else appendLog(line, saved);
 }
 
 }  // namespace
@@ -1648,7 +1799,8 @@ int LOGlog(int32_t number, int letter) {
   if (const char* ln = std::getenv("LN")) {
     for (int i = 0; i < 8 && ln[i]; ++i) ROBlog[34 + i] = ln[i];
   }
-  appendChangeLog("");
+  // W, M, U and B follow a document's write that reached the file.
+  appendChangeLog("", letter == 'W' || letter == 'M' || letter == 'U' || letter == 'B');
   return 0;
 }
 
@@ -1658,5 +1810,5 @@ void LOGlogLine(const char* text, int32_t number) {
   std::string t = text ? text : "";
   for (size_t i = 0; i < t.size(); i += 70) extra += t.substr(i, 70) + "\n";
   extra += "\n";
-  appendChangeLog(extra);
+  appendChangeLog(extra, false);
 }

@@ -181,7 +181,9 @@ char TYPtoup(int slot, char letter);
 // when closing the write open failed, so that its writes are not on the
 // disk: a file written under a journal is then put back from it, as it was
 // at the write open (one written without stays open for writing and its
-// next close tries again).
+// next close tries again).  That failure is said here (BLAwewy), once: the
+// caller does not say it again, nor is a write open that fails after it
+// said.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
 // Saves as one commit (access c): after OTWbazGroup(1) or (2) the write
@@ -197,23 +199,34 @@ int OTWbazRi(char letter);
 // the close failed: the save is not on the disk and is undone (each file
 // written under a journal put back from it, as after a failed OTWbazRb),
 // unless the first file had committed and only the second's closing header
-// failed: its close is then tried once more (0 when it succeeds), and
-// failing again it stays open for writing, its next close finishing the
-// save; -3 (errno set) when the save failed on its way and was undone
-// the same way without a commit, the failure reported already: a write
-// failure (BLAwewy), or a write open that could not be made (reported
-// here, once the save is undone; a reopen inside a group reports nothing
-// itself).  A run's group (SaveRun) commits what it holds in spite of a
-// failure on its way.
+// failed: its close is then tried once more (0 when it succeeds, and the
+// first failure is not the run's), and failing again it stays open for
+// writing, its next close finishing the save.  The -2 is said here
+// (BLAwewy), once; the caller does not say it again.  -3 (errno set) when
+// the save failed on its way and was undone the same way without a
+// commit, the failure reported already: a write failure (BLAwewy), or a
+// write open that could not be made (reported here, once the save is
+// undone; a reopen inside a group reports nothing itself).  A run's group
+// (SaveRun) commits what it holds in spite of a failure on its way.
 int OTWbazGroup(int on);
+// In access w under a journal, where slot 0's files stay open for writing
+// between saves: commits what they hold as one save (OTWbazGroup(0) of a
+// group just opened: the document file first) and opens them for writing
+// again.  0 (also in other accesses, where nothing is held), or -2 (errno
+// set): not on the disk, undone and said.
+int OTWbazCommit();
+// The same files' writes since their last commit put back from their
+// journals (a run that a write failed in: nothing of it is left in part),
+// and the files opened for writing again.  0 when nothing was held, -3
+// when undone.
+int OTWbazUndo();
 // Whether a group of saves keeps slot 0's write opens open now (access c,
 // between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
 // meanwhile reaches the disk at the group's end, which reports a failure.
 bool OTWbazInGroup();
 // The scope of a group of saves: end() ends it with the result of
-// OTWbazGroup(0) (a -2 for the caller to report with BLAwewy); a scope
-// left without end() ends it too, a -2 then shown as a write error
-// (message of BLAwewy).  A group that deletes documents is made with
+// OTWbazGroup(0) (its failure said already); a scope left without end()
+// ends it too.  A group that deletes documents is made with
 // SaveGroup::kDeletion.
 class SaveGroup {
  public:
@@ -235,8 +248,9 @@ class SaveGroup {
 // the group when it is full; end() ends the open group (the scope's end
 // does too).  A SaveGroup made inside the run (a deletion, with its own
 // order) commits what the run's group holds first; the run opens a new
-// group at its next document.  A failed commit is shown as a write error
-// (message of BLAwewy): saved() and end() give 0, or -2 (errno set).
+// group at its next document.  A failed commit is said as a write error
+// (message of BLAwewy) by the commit: saved() and end() give 0, or -2
+// (errno set): the documents of the group are not on the disk.
 class SaveRun {
  public:
   explicit SaveRun(int perGroup = 100);
@@ -246,6 +260,14 @@ class SaveRun {
   void begin();
   int saved();
   int end();
+  // Whether the run's group is open (documents saved since its last
+  // commit wait for the next).
+  bool holding() const;
+  // Ends the open group as a single save would end: when a write failed
+  // on its way (said there) it is undone rather than committed, so that no
+  // document is left with part of its keys.  The result of OTWbazGroup(0):
+  // -3 when undone.
+  int undo();
   // Journaled blocks after which a group ends, as the import restarts
   // (kBulkJournal of the block library).
   static constexpr int kLongJournalBlocks = 8192;
@@ -333,6 +355,16 @@ int REOstdw();
 int ZERstdw(int row);
 int ZERstdn();
 
+// A scope inside which a log's failed write or close is noted for the run
+// (plat::note_write_failure) but not said: a step whose own failure was
+// said already writes its last lines so, and the user is told once.
+class LOGcicho {
+ public:
+  LOGcicho();
+  ~LOGcicho();
+  LOGcicho(const LOGcicho&) = delete;
+  LOGcicho& operator=(const LOGcicho&) = delete;
+};
 // Session log (.\qel.log) and change log (<database>.log).  A write or
 // close of a log that fails is said once with BLAwewy (message 105 on a
 // full disk), not again until a write of that log has gone through; the

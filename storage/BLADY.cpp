@@ -389,7 +389,10 @@ int GETesc(int column) {
   do {
     k = getzn("*", "*", 0);
   } while (k != 27 && k != -1 && k != -113);
-  CLREKRi(24);
+  // A message answered for a stop from outside (a save under way is let
+  // finish, its questions answered with Esc) stays on its row: the program
+  // ends with it on the screen.
+  if (plat::stop_requested() == 0) CLREKRi(24);
   if (k < 0) CZYeof = 2;
   return 0;
 }
@@ -412,6 +415,7 @@ int BlaMov(int position, const char* text) {
 }
 
 std::string BLAsys(int err) {
+  if (plat::disk_full(err)) return MZ("brak miejsca na dysku");
   switch (err) {
     case ENOENT: return MZ("nie ma takiego zbioru lub katalogu");
     case ENOTDIR: return MZ("nie ma takiego katalogu");
@@ -422,7 +426,6 @@ std::string BLAsys(int err) {
     case EMFILE:
     case ENFILE: return MZ("za dużo otwartych zbiorów");
     case ENAMETOOLONG: return MZ("za długa nazwa zbioru");
-    case ENOSPC: return MZ("brak miejsca na dysku");
     case EIO: return MZ("błąd odczytu lub zapisu dysku");
     default: return MZ("błąd systemu nr ") + std::to_string(err);
   }
@@ -434,16 +437,20 @@ std::string NAZkrot(const std::string& path, int n, int width) {
   return "..." + path.substr(path.size() - (room - 3));
 }
 
-int BLAwewyL = 0;
-
 int BLAwewy() {
-  ++BLAwewyL;
-  BLAN(errno == ENOSPC ? 105 : 660);
+  const int err = errno;
+  plat::note_write_failure(err);
+  BLAN(plat::disk_full(err) ? 105 : 660);
+  return 0;
+}
+
+int BLAczyt() {
+  BLAN(plat::disk_full(errno) ? 105 : 660);
   return 0;
 }
 
 int BLAwewyN(int n) {
-  ++BLAwewyL;
+  plat::note_write_failure(errno);
   BLAN(n);
   return 0;
 }
@@ -454,7 +461,7 @@ int ZAMwyj(int h, bool reported) {
   return -1;
 }
 
-int BLAwewyKod(int code) { return code == 0 && BLAwewyL != 0 ? 5 : code; }
+int BLAwewyKod(int code) { return code == 0 && plat::write_failure() != 0 ? 5 : code; }
 
 namespace {
 

@@ -45,7 +45,14 @@ int BlaMov(int position, const char* text);
 int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
+// Says a failed write by errno: message 105 when there is no room for the
+// data (plat::disk_full), else 660; the failure is noted in the run's latch
+// (plat::note_write_failure), so that the run does not end with 0.  0.
 int BLAwewy();
+// Says a failed read (a record that cannot be read, a damaged chain) with
+// the message BLAwewy would show; nothing was to be written, so nothing is
+// noted in the run's latch.  0.
+int BLAczyt();
 // The system's error number err said in Polish (Mazovia), for the reports
 // that name a file the system refused: "nie ma takiego zbioru" and the like,
 // "błąd systemu nr N" for a number without its own text.
@@ -53,12 +60,9 @@ std::string BLAsys(int err);
 // A path fitted into a screen row of width columns after a text of n: as
 // it is when it fits, else "..." and its end (the name of the file).
 std::string NAZkrot(const std::string& path, int n, int width = 79);
-// The failed writes and reads BLAwewy has reported in this run: a program
-// that ends after one does not end with 0 (QEL ends with 5, as after the
-// fatal stop), so that a batch file can tell that something was not saved.
-extern int BLAwewyL;
 // Message n for a failed write of a user's output that has a message of
-// its own (the export's 60), counted in BLAwewyL as BLAwewy counts.  0.
+// its own (the export's 60, "cannot create" of an output), noted in the
+// run's latch as BLAwewy notes it.  0.
 int BLAwewyN(int n);
 // Closes an output file written for the user.  A close that fails (on a
 // network disk the last data may fail only there) is reported with BLAwewy
@@ -66,7 +70,8 @@ int BLAwewyN(int n);
 // already.  0, or -1 when the close failed.
 int ZAMwyj(int h, bool reported = false);
 // The exit code of a program's normal end: code, or 5 when code is 0 and
-// a write failed in this run (BLAwewyL), as after the fatal stop.
+// a write failed in this run (the latch, plat::write_failure), as after
+// the fatal stop.
 int BLAwewyKod(int code);
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);

@@ -279,6 +279,17 @@ int OPENX(const char* path, char letter, int32_t* handle) {
   return ST_OK;
 }
 
+namespace {
+// A last close of a write open that failed before its commit: a failed
+// write of the run (plat::note_write_failure).  rc.
+int closeFailed(int rc) {
+  const int err = errno;
+  plat::note_write_failure(err);
+  errno = err;
+  return rc;
+}
+}  // namespace
+
 int CLOSEX(int32_t handle) {
   int idx = SZUFD(handle);
   if (idx < 0) return ST_NOTOPEN;
@@ -292,7 +303,7 @@ int CLOSEX(int32_t handle) {
     return rc;
   }
   int rc = btFlushFile(h);
-  if (rc != ST_OK) return rc;
+  if (rc != ST_OK) return e.access == 2 ? closeFailed(rc) : rc;
   if (e.access != 2) {
     releaseDescriptors(h);
     btFileReset(idx);
@@ -303,7 +314,7 @@ int CLOSEX(int32_t handle) {
     return rc;
   }
   rc = writeDirectory(idx);
-  if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+  if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
   wskext = 1;
   rc = CLOSEF(handle);
   wskext = 0;
@@ -336,7 +347,7 @@ int btCloseTogether(const int32_t* handles, int count) {
     if (e.type == 'B') {
       int rc = btFlushFile(e.handle);
       if (rc == ST_OK) rc = writeDirectory(x);
-      if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+      if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
     }
     idx[n] = x;
     index[n] = e.type == 'B';

@@ -132,7 +132,7 @@ int CZYTbaz(int slot, int32_t n) {
     BUFmy1 = len;
     if (MOVopi1() != 0) {
       errno = 0;
-      BLAwewy();
+      BLAczyt();
       return 1;
     }
     BUF1wsk = 0;
@@ -141,7 +141,7 @@ int CZYTbaz(int slot, int32_t n) {
     return 0;
   }
   if (rc == ST_OSERR) {
-    BLAwewy();
+    BLAczyt();
     return 1;
   }
   if (rc == ST_NORECORD) return 1;
@@ -150,7 +150,7 @@ int CZYTbaz(int slot, int32_t n) {
   // counts as unreadable, so a scan over the database goes on.
   if (rc >= ST_FREEHEAD && rc <= ST_PUTCHAIN) {
     errno = 0;
-    BLAwewy();
+    BLAczyt();
     return 1;
   }
   FATAL(rc, 2);
@@ -258,20 +258,24 @@ void numberPlaceholders(int32_t t, std::string& issued, bool& any) {
 // In access c slot 0's .baz is open for writing around each write: 0, or
 // the failure of OTWbazRb.  In access w it stays open for writing, unless
 // its write open could not be made again after a save (a full disk): it is
-// then open for reading only and nothing is written (-1).
+// then open for reading only, and the write open is tried again now (-1
+// when it fails, said; nothing is written).
 int reopenBaz(int slot, char letter) {
   if (slot != 0) return 0;
   if (wskop1 == 'c') return OTWbazRb(letter);
   const int idx = wskop1 == 'w' && letter == 'w' && id[0][0] != 0 ? SZUFD(id[0][0]) : -1;
-  return idx >= 0 && metrpo[idx].access != 2 ? -1 : 0;
+  if (idx < 0 || metrpo[idx].access == 2) return 0;
+  return OTWbazRb('w') == 0 ? 0 : -1;
 }
 
 // Ends the write of a record that gave rc: in access c the write open
 // closes here, and only that close puts the record on the disk, so a close
-// that failed makes the write a failure (512, errno set).
-int endWrite(int slot, int rc) {
+// that failed makes the write a failure (512, errno set), said already by
+// the reopen (*said).
+int endWrite(int slot, int rc, bool* said) {
   int err = errno;
-  if (reopenBaz(slot, 'r') == -2 && (rc == ST_OK || rc == ST_FEWFREE)) return ST_OSERR;
+  *said = reopenBaz(slot, 'r') == -2;
+  if (*said && (rc == ST_OK || rc == ST_FEWFREE)) return ST_OSERR;
   errno = err;
   return rc;
 }
@@ -306,7 +310,8 @@ int PISZbaz(int target, int32_t n) {
     if (rc == ST_OK || rc == ST_FEWFREE) nrdok = rec;
   }
   if (banner) CLREKRi(23);
-  rc = endWrite(slot, rc);
+  bool said = false;
+  rc = endWrite(slot, rc, &said);
   const int err = errno;
   // Only a write that reached the file is logged.
   if (slot == 0 && (rc == ST_OK || rc == ST_FEWFREE)) LOGlog(n, 'M');
@@ -314,7 +319,7 @@ int PISZbaz(int target, int32_t n) {
   if (rc == ST_OSERR) {
     // Nothing was written: the numbers go back for the next write.
     std::memcpy(symboN, counters, sizeof counters);
-    BLAwewy();
+    if (!said) BLAwewy();
     return -2;
   }
   if (rc != ST_OK) FATAL(rc, 3);
@@ -331,12 +336,13 @@ int PISZbaz(int target, int32_t n) {
 int USUZbaz(int slot, int32_t n) {
   if (slot < 0 || slot >= kSlots) return -2;
   if (reopenBaz(slot, 'w') != 0) return -1;
-  int rc = endWrite(slot, DELREC(id[slot][0], n));
+  bool said = false;
+  int rc = endWrite(slot, DELREC(id[slot][0], n), &said);
   const int err = errno;
   if (rc == ST_OK) LOGlog(n, 'U');
   errno = err;
   if (rc == ST_OSERR) {
-    BLAwewy();
+    if (!said) BLAwewy();
     return -2;
   }
   if (rc != ST_OK) FATAL(rc, 5);

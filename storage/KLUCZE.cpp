@@ -34,12 +34,13 @@ int32_t get32(const uint8_t* p) {
 }
 
 // (In access w the write open of slot 0's .ind may be missing, as that of
-// its .baz: DOKUM.cpp's reopenBaz.)
+// its .baz: DOKUM.cpp's reopenBaz; it is tried again.)
 bool reopenInd(int slot, char letter) {
   if (slot != 0) return true;
   if (wskop1 == 'c') return OTWbazRi(letter) == 0;
   const int idx = wskop1 == 'w' && letter == 'w' && id[0][1] != 0 ? SZUFD(id[0][1]) : -1;
-  return !(idx >= 0 && metrpo[idx].access != 2);
+  if (idx < 0 || metrpo[idx].access == 2) return true;
+  return OTWbazRi('w') == 0;
 }
 
 // Ends the key changes of a slot: the changed index pages go to the file
@@ -55,9 +56,11 @@ int endKeyWrites(int slot) {
   const bool grouped = slot == 0 && OTWbazInGroup();
   int rc = idx >= 0 && metrpo[idx].access == 2 && !grouped ? btWriteBackFile(static_cast<int16_t>(h)) : ST_OK;
   int err = errno;
+  // A failed close of the write open is said by the reopen.
+  bool said = false;
   if (slot == 0 && wskop1 == 'c') {
-    int r = OTWbazRi('r');
-    if (r == -2 && rc == ST_OK) {
+    said = OTWbazRi('r') == -2;
+    if (said && rc == ST_OK) {
       rc = ST_OSERR;
       err = errno;
     }
@@ -65,7 +68,7 @@ int endKeyWrites(int slot) {
   errno = err;
   if (rc == ST_OK) return 0;
   if (rc == ST_OSERR) {
-    BLAwewy();
+    if (!said) BLAwewy();
     return -1;
   }
   FATAL(rc, 7);

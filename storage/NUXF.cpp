@@ -28,13 +28,20 @@ int writeRecord(int slot, int op, int32_t* rec, const uint8_t* data, int32_t len
   return ZAPbla(rc);
 }
 
+// A description write that failed: its message n, noted as a failed write
+// of the run (BLAwewyN).  -1.
+int refused(int n) {
+  BLAwewyN(n);
+  return -1;
+}
+
 // An optional record kept by its number in OPIorg: the three operations
 // with their messages; a delete clears the number.
 int optional(int slot, int op, int32_t* number, const uint8_t* data, int32_t length, int addMsg, int rewriteMsg,
              int deleteMsg) {
   int32_t rec = *number;
   int rc = writeRecord(slot, op, &rec, data, length);
-  if (rc != 0) return BLAN(op == 0 ? addMsg : (op == 1 ? rewriteMsg : deleteMsg));
+  if (rc != 0) return refused(op == 0 ? addMsg : (op == 1 ? rewriteMsg : deleteMsg));
   *number = op == 2 ? 0 : rec;
   return 0;
 }
@@ -80,7 +87,7 @@ int ZAPopio(int slot, int rewrite) {
   packOrgRecord(r, buf);
   int32_t rec = kOrgRecordNo;
   int rc = writeRecord(slot, rewrite ? 1 : 0, &rec, buf, kOrgSize);
-  if (rc != 0) return BLAN(rewrite ? 415 : 310);
+  if (rc != 0) return refused(rewrite ? 415 : 310);
   if (!rewrite && rec != kOrgRecordNo) return BLAN(525);
   return 0;
 }
@@ -130,7 +137,7 @@ int ZAPopjm(int slot, int32_t* record, int op) {
   g_out[n] = 0;
   int32_t rec = *record;
   int rc = writeRecord(slot, op, &rec, g_out, n + 1);
-  if (rc != 0) return BLAN(op == 0 ? 860 : (op == 1 ? 910 : 895));
+  if (rc != 0) return refused(op == 0 ? 860 : (op == 1 ? 910 : 895));
   if (op == 0) *record = rec;
   return 0;
 }
@@ -181,17 +188,17 @@ int ZAPopiX() {
   uint8_t org[kOrgSize];
   packOrgRecord(OPIorg, org);
   int32_t rec = 0;
-  if (!done(ADDREC(h, &rec, org, kOrgSize, 0)) || rec != kOrgRecordNo) return BLAN(385);
+  if (!done(ADDREC(h, &rec, org, kOrgSize, 0)) || rec != kOrgRecordNo) return refused(385);
   int32_t n = packStructure(OPIstr, g_out);
-  if (!done(ADDREC(h, &rec, g_out, n, 0))) return BLAN(385);
+  if (!done(ADDREC(h, &rec, g_out, n, 0))) return refused(385);
   OPIorg.structRec = rec;
   n = packMask(OPInaz, g_out);
-  if (!done(ADDREC(h, &rec, g_out, n, 0))) return BLAN(385);
+  if (!done(ADDREC(h, &rec, g_out, n, 0))) return refused(385);
   OPIorg.maskRec[0] = rec;
   n = packIndexTable(OPIind, g_out);
-  if (!done(ADDREC(h, &rec, g_out, n, 0))) return BLAN(385);
+  if (!done(ADDREC(h, &rec, g_out, n, 0))) return refused(385);
   OPIorg.indexRec = rec;
   packOrgRecord(OPIorg, org);
-  if (!done(PUTREC(h, kOrgRecordNo, org, kOrgSize))) return BLAN(385);
+  if (!done(PUTREC(h, kOrgRecordNo, org, kOrgSize))) return refused(385);
   return 0;
 }

@@ -3,7 +3,8 @@
 // the record numbers of new records in OPIorg; the caller rewrites the
 // OrgRecord afterwards to store them.  Operation 0 adds, 1 rewrites, 2
 // deletes.  A write that leaves 3 or fewer free blocks shows message 245 and
-// counts as done.
+// counts as done; one that fails shows the writer's message and is a
+// failed write of the run (BLAwewyN: the run does not end with 0).
 #pragma once
 
 #include <cstdint>

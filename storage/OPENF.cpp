@@ -462,6 +462,9 @@ int markOpen(int idx, int fd, BlockFileHeader& h, OpenUndo& undo) {
 // A file left with 3 or fewer is not opened for writing.
 int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
   OpenFileEntry& e = metrpo[idx];
+  // A block that cannot be added is no failure of the run while enough
+  // are free without it: the open goes on.
+  plat::WriteTrial trial;
   int topUpErr = 0;
   if (e.freeCount <= 3 && e.records >= 1) {
     bool added = false;
@@ -488,12 +491,14 @@ int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
       packHeader(h, metrda);
       if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
         if (errno == 0) errno = EIO;
+        trial.fail();
         return ST_OSERR;
       }
     }
   }
   if (e.freeCount <= 3) {
     errno = topUpErr ? topUpErr : ENOSPC;
+    trial.fail();
     return ST_OSERR;
   }
   return ST_OK;
@@ -620,7 +625,7 @@ int g_syncWithCommit = -1;
 // 0, or 512 with errno: a failure leaves the file where it struck and the
 // files after it open (a later close finishes them); the files before it
 // are closed.
-int commitClose(const int* idx, int count) {
+int commitSteps(const int* idx, int count) {
   // The outside file to sync with this commit's journals, taken now: a
   // commit that fails before that sync forgets it too.
   const int also = g_syncWithCommit;
@@ -654,6 +659,18 @@ int commitClose(const int* idx, int count) {
   }
   if (result == ST_OK) errno = 0;
   return result;
+}
+
+// The commit of commitSteps; a commit that failed is a failed write of
+// the run (plat::note_write_failure), whatever failed in it.
+int commitClose(const int* idx, int count) {
+  const int rc = commitSteps(idx, count);
+  if (rc != ST_OK) {
+    const int err = errno;
+    plat::note_write_failure(err);
+    errno = err;
+  }
+  return rc;
 }
 
 // Lowers the open count of entry idx: true when this was its last close.

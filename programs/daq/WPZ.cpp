@@ -165,7 +165,12 @@ int WPRjakI() {
   }
 }
 
-int WPZ1(char mode) { return OTWbazRb(mode) + OTWbazRi(mode); }
+int WPZ1(char mode) {
+  // A write open that failed is said once: the index file is left alone.
+  const int baz = OTWbazRb(mode);
+  if (baz != 0 && mode == 'w') return baz;
+  return baz + OTWbazRi(mode);
+}
 
 int DAQwpz0() {
   g_writable = false;

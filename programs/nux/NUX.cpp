@@ -95,9 +95,14 @@ int writeDescription() {
   id[0][2] = 0;
   closed = (id[0][1] == 0 || CLOSEX(id[0][1]) == ST_OK) && closed;
   id[0][1] = 0;
-  ZAMbaz(0);
-  if (!closed) return BLAN(kMsgCannotCreate);
-  return 0;
+  const bool rest = ZAMbaz(0) == 0;
+  // Not on the disk whole: a failed write of the run (a failed close of
+  // the rest was said by ZAMbaz).
+  if (!closed) {
+    BLAwewyN(kMsgCannotCreate);
+    return -1;
+  }
+  return rest ? 0 : -1;
 }
 
 // The offset just after the first "(" followed by the letter in a text.

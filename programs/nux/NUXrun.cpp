@@ -33,6 +33,13 @@ constexpr int kMsgWriteFailed = 70;   // "Błąd przy zapisywaniu dokumentu"
 constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są puste"
 constexpr int kMsgConversionPending = 1450;  // "Baza w trakcie zmiany kodu; ..."
 
+// A write of the run that failed (the run file, or a stretch's commit):
+// message 70, noted as a failed write of the run (BLAwewyN).  -1.
+int writeFailed() {
+  BLAwewyN(kMsgWriteFailed);
+  return -1;
+}
+
 // The run file's layout (NUXrun.h).
 constexpr char kMagic[4] = {'N', 'U', 'X', 0x1A};
 constexpr int kPhaseAt = 5;
@@ -309,9 +316,10 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map, int (*change)() =
     }
     if (failed) {
       // The run stops here: the stretch goes back through its journal, so
-      // that no document is left half written, and stays to be done.
+      // that no document is left half written, and stays to be done.  A
+      // document not written was said by the writer (PISZbaz).
       ZAMbazF();
-      BLAN(failed);
+      if (failed != kMsgWriteFailed) BLAN(failed);
       return -1;
     }
     // The stretch is named before its commit, and passed after it: the run
@@ -321,13 +329,13 @@ int rewriteDocuments(Plan& p, const std::vector<int32_t>& map, int (*change)() =
     int runFile = -1;
     if (p.witness != 0 && (runFile = writeStretchForCommit(p)) < 0) {
       ZAMbazF();
-      return BLAN(kMsgWriteFailed);
+      return writeFailed();
     }
     btSyncWithCommit(runFile);
     int closed = closeFile(0);
     btSyncWithCommit(-1);
     if (runFile >= 0 && plat::close(runFile) != 0) closed = -1;
-    if (closed != 0) return BLAN(kMsgWriteFailed);
+    if (closed != 0) return writeFailed();
     // The run file names this stretch until the next one that changes
     // documents: a stretch that changed none needs no record, as doing it
     // again changes nothing.
@@ -497,7 +505,7 @@ int NUXrun(RunOperation op, int oldCount, int (*check)()) {
   // documents are checked: from then on QEL keeps away from them.
   if (writeWhole(p) != 0) {
     plat::remove(NUXrunPath());
-    return BLAN(kMsgWriteFailed);
+    return writeFailed();
   }
   if (check) {
     const int checked = OTWbaz0(0, 0, 'r', 0) != 0 ? -1 : check();
@@ -509,7 +517,7 @@ int NUXrun(RunOperation op, int oldCount, int (*check)()) {
     p.phase = 1;
     if (writePhase(p) != 0) {
       plat::remove(NUXrunPath());
-      return BLAN(kMsgWriteFailed);
+      return writeFailed();
     }
   }
   return runPlan(p);
@@ -624,11 +632,11 @@ int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)()) {
     if (settleStretch(p) != 0) return -1;
   } else {
     p.next = c.next;
-    if (kept ? writePoint(p) != 0 : writeWhole(p) != 0) return BLAN(kMsgWriteFailed);
+    if (kept ? writePoint(p) != 0 : writeWhole(p) != 0) return writeFailed();
   }
   const std::vector<int32_t> none;
   const int rc = rewriteDocuments(p, none, change, stop);
   c.next = p.next;
-  if (rc == 1 && writePoint(p) != 0) return BLAN(kMsgWriteFailed);
+  if (rc == 1 && writePoint(p) != 0) return writeFailed();
   return rc;
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -361,13 +362,20 @@ void writeQeld(const std::string& list) {
   plat::remove(".\\qeld.par");
   const int h = plat::open(".\\qeld.par", O_CREAT | O_WRONLY | O_TRUNC, 0664);
   if (h < 0) {
-    BLAN(400);
+    // The hand-off not made: a failed write of the run.
+    BLAwewyN(400);
     return;
   }
   const std::string s = LISqeld(list);
   const bool ok = plat::write(h, s.data(), static_cast<uint32_t>(s.size())) == static_cast<int32_t>(s.size());
   const bool closed = plat::close(h) == 0;
-  if (!ok || !closed) BLAN(400);
+  if (!ok || !closed) {
+    // Not whole: the print-out program must not read it.
+    const int err = errno;
+    plat::remove(".\\qeld.par");
+    errno = err;
+    BLAwewyN(400);
+  }
 }
 
 }  // namespace
@@ -439,9 +447,9 @@ namespace {
 // of the print failed and was said already.
 struct OutputCloser {
   bool armed = false;
-  int failedBefore = BLAwewyL;
+  int failedBefore = plat::write_failures();
   ~OutputCloser() {
-    if (armed) WYPzam("", 0, BLAwewyL != failedBefore);
+    if (armed) WYPzam("", 0, plat::write_failures() != failedBefore);
   }
 };
 

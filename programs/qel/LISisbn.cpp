@@ -172,7 +172,10 @@ int askReport(int row, int kind, int which) {
     if (k != 'T') continue;
     const int h = WYPbaza(ROBtmp) ? -1 : plat::open(ROBtmp, O_CREAT | O_WRONLY | O_APPEND, 0664);
     if (h < 0) {
-      BLAN(355);
+      // The report not made: a failed write of the run; another name may
+      // be given.
+      if (!WYPbaza(ROBtmp)) BLAwewyN(355);
+      else BLAN(355);
       continue;
     }
     g_report[which] = h;

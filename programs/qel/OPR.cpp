@@ -128,7 +128,6 @@ void saveModification() {
   const bool written = PISZbaz(16, nrdok) == 0;
   if (written && rekey) KLbaz(1, -2, -1);
   const int saved = save.end();
-  if (saved == -2) BLAwewy();
   // Not written, or not on the disk (the document and its new keys undone):
   // the old keys that their own commit took out go back.
   if (!written || saved != 0) keepStoredVersion(rekey);
@@ -167,7 +166,6 @@ int WPR3() {
   // A save that failed on its way, or did not reach the disk, is undone
   // whole (the new document and its keys); the editor again, with the text.
   const int saved = save.end();
-  if (saved == -2) BLAwewy();
   if (rc == -1) return -3;
   if (rc != 0 || saved != 0) return -1;
   if ((MENwskI & kMenIBarcodes) && KODkreQ) OPRBi1p1(-2);
@@ -342,7 +340,6 @@ int SKR() {
   // A deletion that failed on its way, or did not reach the disk, is
   // undone whole.
   const int saved = save.end();
-  if (saved == -2) BLAwewy();
   if (!deleted || saved != 0) {
     wsknaz = naz;
     return -1;

@@ -310,7 +310,7 @@ int WYPzbou() {
     r = WYP2wpr(&link, OPIdok1.h.subordinates);
     if (r == 0) NrPoz[PozLic] = link;
   }
-  if (r != 0 && r != kSkipped) BLAN(60);
+  if (r != 0 && r != kSkipped) BLAwewyN(60);
   return r == 0 ? 0 : -2;
 }
 

@@ -32,6 +32,7 @@ class DosFile : public ::testing::Test {
   }
   void TearDown() override {
     plat::set_fault_injector(nullptr);
+    plat::forget_write_failures();
     std::system(("rm -rf " + root_).c_str());
   }
   std::string raw(const std::string& name) {
@@ -389,6 +390,212 @@ TEST_F(DosFile, AWriteOnAFullDiskWaitsForTheClosesGivenToTheBackground) {
     ASSERT_EQ(plat::close(fresh), 0);
     ASSERT_EQ(plat::remove(root_ + "/new.tm~"), 0);
   }
+  // The writes that waited and went on failed nothing of the run.
+  EXPECT_EQ(plat::write_failure(), 0);
+}
+
+// ------------------------------------------------ the run's write failures
+
+// Each checked output that fails notes its errno in the run's latch, the
+// first failure staying; the same calls that succeed note nothing.  The
+// failures: /dev/full (ENOSPC), a sync refused by the injector (EIO), a
+// handle that is not open (EBADF).
+namespace latch {
+int g_refuse = 0;  // the errno the injector gives syncs and writes, 0 none
+
+int inject(plat::FileOp op, int, uint32_t, uint32_t*) {
+  return op == plat::FileOp::Sync || op == plat::FileOp::Write ? g_refuse : 0;
+}
+
+struct Output {
+  const char* name;
+  // The call on a fresh file of the sandbox: true when it succeeded.
+  bool (*call)(const std::string& path);
+};
+
+int openOut(const std::string& path) { return plat::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+
+const Output kOutputs[] = {
+    {"write", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::write(h, "abc", 3) == 3;
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"pwrite", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::pwrite(h, "abc", 3, 0) == 3;
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"write_text", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::write_text(h, "a\nb", 3) == 3;
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"write_whole", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::write_whole(h, "abc", 3);
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"write_whole_text", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::write_whole_text(h, "a\nb", 3);
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"datasync", [](const std::string& p) {
+       const int h = openOut(p);
+       const bool ok = plat::datasync(h) == 0;
+       plat::close_settled(h);
+       return ok;
+     }},
+    {"datasync_together", [](const std::string& p) {
+       const int h[2] = {openOut(p), openOut(p + "2")};
+       const bool ok = plat::datasync_together(h, 2) == 0;
+       plat::close_settled(h[0]);
+       plat::close_settled(h[1]);
+       return ok;
+     }},
+    {"copy_file", [](const std::string& p) {
+       const std::string from = p + ".src";
+       std::ofstream(from) << "abc";
+       return plat::copy_file(from, p) == 0;
+     }},
+    {"create_with_content", [](const std::string& p) {
+       const int h = plat::create_with_content(p + ".new", "abc", 3, 0666, false);
+       if (h >= 0) plat::close_settled(h);
+       return h >= 0;
+     }},
+    {"text stream", [](const std::string& p) {
+       std::FILE* f = plat::fopen(p, "w");
+       if (f == nullptr) return false;
+       const bool put = std::fputs("abc\n", f) >= 0;
+       return std::fclose(f) == 0 && put;
+     }},
+};
+
+std::ostream& operator<<(std::ostream& o, const Output& c) { return o << c.name; }
+
+}  // namespace latch
+
+class WriteLatch : public DosFile, public ::testing::WithParamInterface<latch::Output> {
+ protected:
+  void TearDown() override {
+    latch::g_refuse = 0;
+    DosFile::TearDown();
+  }
+};
+
+TEST_P(WriteLatch, AFailureIsNotedTheFirstStays) {
+  const latch::Output& c = GetParam();
+  ASSERT_TRUE(c.call(root_ + "/ok"));
+  EXPECT_EQ(plat::write_failure(), 0);
+  EXPECT_EQ(plat::write_failures(), 0);
+  // Writes refused with EIO (syncs too): the first failure.
+  latch::g_refuse = EIO;
+  plat::set_fault_injector(latch::inject);
+  EXPECT_FALSE(c.call(root_ + "/refused"));
+  plat::set_fault_injector(nullptr);
+  latch::g_refuse = 0;
+  EXPECT_EQ(plat::write_failure(), EIO);
+  const int after = plat::write_failures();
+  EXPECT_GE(after, 1);
+  // A later failure of another kind counts, and the first stays.
+  EXPECT_EQ(plat::close(-1), -1);
+  EXPECT_EQ(plat::write_failure(), EIO);
+  EXPECT_EQ(plat::write_failures(), after + 1);
+}
+
+// Where the output itself is /dev/full, writing it fails with ENOSPC, a
+// full disk.
+TEST_F(DosFile, AnOutputOnDevFullIsAFullDisk) {
+  ASSERT_EQ(::symlink("/dev/full", (root_ + "/full").c_str()), 0);
+  for (const char* name : {"write", "pwrite", "write_text", "write_whole", "write_whole_text", "copy_file",
+                           "text stream"}) {
+    SCOPED_TRACE(name);
+    const latch::Output* c = nullptr;
+    for (const latch::Output& o : latch::kOutputs)
+      if (std::string(o.name) == name) c = &o;
+    ASSERT_NE(c, nullptr);
+    plat::forget_write_failures();
+    EXPECT_FALSE(c->call(root_ + "/full"));
+    EXPECT_EQ(plat::write_failure(), ENOSPC);
+    EXPECT_TRUE(plat::disk_full(plat::write_failure()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WriteLatch, ::testing::ValuesIn(latch::kOutputs),
+                         [](const ::testing::TestParamInfo<latch::Output>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
+// A close that fails (a handle not open) is noted; one whose file needs
+// nothing more (close_settled) is not.
+TEST_F(DosFile, AFailedCloseIsNoted) {
+  plat::close_settled(-1);
+  EXPECT_EQ(plat::write_failure(), 0);
+  EXPECT_EQ(plat::close(-1), -1);
+  EXPECT_EQ(plat::write_failure(), EBADF);
+}
+
+// Reads, opens that find nothing and a name that exists already are no
+// failed writes.
+TEST_F(DosFile, ReadsOpensAndTakenNamesAreNoFailedWrites) {
+  char b[4];
+  EXPECT_LT(plat::read(-1, b, sizeof b), 0);
+  EXPECT_LT(plat::open(root_ + "/none/x", O_WRONLY | O_CREAT, 0666), 0);
+  const int h = plat::create_with_content(root_ + "/lock", "x", 1, 0666, true);
+  ASSERT_GE(h, 3);
+  EXPECT_LT(plat::create_with_content(root_ + "/lock", "y", 1, 0666, true), 0);
+  EXPECT_EQ(errno, EEXIST);
+  plat::close_settled(h);
+  EXPECT_LT(plat::copy_file(root_ + "/none", root_ + "/y"), 0);
+  EXPECT_EQ(plat::write_failure(), 0);
+  EXPECT_EQ(plat::write_failures(), 0);
+}
+
+// Inside a trial the failures are the trial's: let go, nothing counts for
+// the run; given up (fail), the trial's first failure is the run's.  Trials
+// nest, the innermost taking the failures.
+TEST_F(DosFile, ATrialKeepsItsFailuresUntilItIsGivenUp) {
+  ASSERT_EQ(::symlink("/dev/full", (root_ + "/full").c_str()), 0);
+  const int h = latch::openOut(root_ + "/full");
+  ASSERT_GE(h, 3);
+  {
+    plat::WriteTrial outer;
+    {
+      plat::WriteTrial inner;
+      EXPECT_LT(plat::write(h, "abc", 3), 0);
+      EXPECT_EQ(inner.failure(), ENOSPC);
+    }
+    EXPECT_EQ(outer.failure(), 0);
+    EXPECT_EQ(plat::write_failure(), 0);
+    EXPECT_EQ(plat::close(-1), -1);
+    EXPECT_EQ(outer.failure(), EBADF);
+  }
+  EXPECT_EQ(plat::write_failure(), 0);
+  EXPECT_EQ(plat::write_failures(), 0);
+  {
+    plat::WriteTrial trial;
+    EXPECT_LT(plat::write(h, "abc", 3), 0);
+    EXPECT_LT(plat::write(h, "abc", 3), 0);
+    trial.fail();
+  }
+  EXPECT_EQ(plat::write_failure(), ENOSPC);
+  EXPECT_EQ(plat::write_failures(), 1);
+  plat::close_settled(h);
+}
+
+// The one test of a full disk.
+TEST(DiskFull, NamesNoRoomForTheDataOnly) {
+  for (int e : {ENOSPC, EDQUOT, EFBIG}) EXPECT_TRUE(plat::disk_full(e)) << e;
+  for (int e : {0, EIO, EACCES, EROFS, EBADF, ENOENT}) EXPECT_FALSE(plat::disk_full(e)) << e;
 }
 
 }  // namespace dosfile_test

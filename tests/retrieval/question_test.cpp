@@ -226,6 +226,36 @@ TEST_F(FileTest, AnExistingFileIsRefused) {
   EXPECT_FALSE(slurp("q2.pyt").empty());
 }
 
+// A question file the disk does not take (every write refused with
+// ENOSPC, as on a full disk, or the close): message 0075, the failure
+// counted for the run (it does not end with 0), and the file, which did
+// not exist, not left half written.
+namespace refused {
+int g_errno = 0;
+int writes(plat::FileOp op, int, uint32_t, uint32_t*) { return op == plat::FileOp::Write ? g_errno : 0; }
+}  // namespace refused
+
+TEST_F(FileTest, ANotWrittenFileIsSaidCountedAndNotLeft) {
+  for (const int err : {ENOSPC, EIO}) {
+    SCOPED_TRACE(err);
+    ::remove("q1.pyt");
+    plat::forget_write_failures();
+    table({{1, A100, "=", "Ab"}, {2, 10005, ">=", "3"}}, 2);
+    USTdisp();
+    keys("q1\\Enter \\Esc");
+    refused::g_errno = err;
+    plat::set_fault_injector(refused::writes);
+    BLAtek[0] = 0;
+    EXPECT_EQ(PISZkry(0), 0);
+    plat::set_fault_injector(nullptr);
+    EXPECT_EQ(qeltest::last_message(), 75);
+    EXPECT_EQ(plat::write_failure(), err);
+    EXPECT_EQ(BLAwewyKod(0), 5);
+    EXPECT_FALSE(plat::exists("q1.pyt"));
+  }
+  plat::forget_write_failures();
+}
+
 TEST_F(FileTest, AnEmptyQuestionIsNotWritten) {
   table({});
   USTdisp();

@@ -118,9 +118,9 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
     return -2;
   }
   KLbaz(1, -1, -1);
-  // -3: a failure on the way, reported already; the save is undone either way.
+  // Not on the disk (-2), or a failure on the way (-3): said already, and
+  // the save is undone either way.
   const int saved = save.end();
-  if (saved == -2) BLAwewy();
   if (saved != 0) {
     return -2;
   }

@@ -312,10 +312,13 @@ int DOPjedA() {
   const std::string last = "Ostatni opracowany dokument: " + std::to_string(stopped);
   LOGwpi(0, last.c_str(), 0);
   EKRpri1a(1500, "Ostatni opracowany dokument: $$$$$$$$", stopped);
-  ZAMbaz(0);
+  const bool closed = ZAMbaz(0) == 0;
   const bool written = work.close();
   ZAMlog();
   if (!written) return JedBlad(MZ("Błąd zapisu zbioru roboczego \"huv.rob\"")), 0;
+  // A close of the database that failed is said already: no end message
+  // over it.
+  if (!closed) return 0;
   if (!CZYkom) {
     JedBlad(MZ("Koniec tworzenia zbioru roboczego"));
     stage2Reminder();
@@ -485,7 +488,13 @@ int DOPjedB() {
   const std::string fault = stage3Lines(in, symbol);
   EKRpri1a(1221, "$$$$$$$$$$", INJyy);
   if (fault.empty()) JedGraf(2, 3, INJyy, INJlik);
-  ZAMbaz(0);
+  // The close commits the keys: one that fails has put them back (said),
+  // and the index is not filled.
+  if (ZAMbaz(0) != 0) {
+    ZAMlog();
+    HUVrestorePaths();
+    return -1;
+  }
   if (!fault.empty()) {
     LOGwpi(0, fault.c_str(), 0);
     ZAMlog();

@@ -356,7 +356,13 @@ int LaczI() {
   EKRpri1a(1232, "/ $$$$$$$$$$", total);
   const std::string fault = fillDerived(sources, n, bytes, symbol, total);
   if (fault.empty()) JedGraf(2, 3, total, total);
-  ZAMbaz(0);
+  // The close commits the keys: one that fails has put them back (said),
+  // and the index is not filled.
+  if (ZAMbaz(0) != 0) {
+    ZAMlog();
+    HUVrestorePaths();
+    return -1;
+  }
   if (!fault.empty()) {
     LOGwpi(0, fault.c_str(), 0);
     JedBlad(fault.c_str());

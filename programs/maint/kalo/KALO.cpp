@@ -393,5 +393,6 @@ int KALOmain(int argc, char** argv) {
   GOTOXY2(0x3000);
   delete[] PTRppB;
   PTRppB = nullptr;
-  return code;
+  // A write that failed in the run does not end it with 0.
+  return BLAwewyKod(code);
 }

@@ -266,9 +266,9 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   KLbaz(1, -1, -1);
-  // -3: a failure on the way, reported already; the save is undone either way.
+  // Not on the disk (-2), or a failure on the way (-3): said already, and
+  // the save is undone either way.
   const int saved = save.end();
-  if (saved == -2) BLAwewy();
   if (saved != 0) {
     return;
   }

@@ -120,25 +120,27 @@ int askName(int row, const char* what) {
 
 // One optional part: read from the source, added to the new description;
 // its number in the OrgRecord copy becomes the new record's, or 0 when it
-// could not be read or written (the writer shows its own message), so the
-// new OrgRecord never names a record that is not there.
+// could not be read, so the new OrgRecord never names a record that is not
+// there.  0, or -1 when it could not be written (the writer has said so):
+// the copy stops there.
 template <class Read, class Write>
-void copyPart(int32_t& number, Read read, Write write) {
-  if (number == 0) return;
+int copyPart(int32_t& number, Read read, Write write) {
+  if (number == 0) return 0;
   if (read() != 0) {
     number = 0;
-    return;
+    return 0;
   }
-  if (write() != 0) number = 0;
+  return write() == 0 ? 0 : -1;
 }
 
 // The macros: each named entry's text a new record, its number text
-// renumbered; entries whose text cannot be read or written are cleared.
-void copyMacros() {
-  if (OPIorg.macroRec == 0) return;
+// renumbered; entries whose text cannot be read are cleared.  0, or -1 at
+// the first text or directory that could not be written (said).
+int copyMacros() {
+  if (OPIorg.macroRec == 0) return 0;
   if (CZYTopim(0) != 0) {
     OPIorg.macroRec = 0;
-    return;
+    return 0;
   }
   MacroDirectory d;
   unpackMacroDirectory(HLPbuf, d);
@@ -152,7 +154,8 @@ void copyMacros() {
       if (c >= '0' && c <= '9') rec = rec * 10 + (c - '0');
     int32_t copy = 0;
     std::memset(rob, 0, kMacroTextMax + 1);
-    if (rec > 0 && CZYTopjM(0, &rec, rob) == 0 && ZAPopjm(1, &copy, 0) == 0) {
+    if (rec > 0 && CZYTopjM(0, &rec, rob) == 0) {
+      if (ZAPopjm(1, &copy, 0) != 0) return -1;
       char num[8];
       std::snprintf(num, sizeof num, "%5d", copy);
       std::memcpy(e.record, num, 5);
@@ -163,16 +166,17 @@ void copyMacros() {
   }
   if (!any) {
     OPIorg.macroRec = 0;
-    return;
+    return 0;
   }
   packMacroDirectory(d, HLPbuf);
-  if (ZAPopim(1, 0) != 0) OPIorg.macroRec = 0;
+  return ZAPopim(1, 0) == 0 ? 0 : -1;
 }
 
 // The masks, each as stored; mask 0 is the one every database has.  Then
 // the list of their names, which the mask choice shows: without it the
-// copy's masks would be offered without names.  A list that cannot be read
-// or written is left out.
+// copy's masks would be offered without names.  A mask or list that cannot
+// be read is left out; one that cannot be written fails the copy (-1, said
+// by the writer).
 int copyMasks() {
   for (int m = 0; m < kMasks; ++m) {
     if (OPIorg.maskRec[m] == 0) continue;
@@ -181,15 +185,15 @@ int copyMasks() {
       OPIorg.maskRec[m] = 0;
       continue;
     }
-    if (ZAPopin(1, 0, m) != 0) {
-      if (m == 0) return -1;
-      OPIorg.maskRec[m] = 0;
-    }
+    if (ZAPopin(1, 0, m) != 0) return -1;
   }
   const bool listed = OPIorg.maskNameRec != 0 && CZYTopit(0) == 0;
   OPIorg.maskNameRec = 0;
-  if (listed) ZAPopit(1);
-  return 0;
+  if (!listed) return 0;
+  ZAPopit(1);
+  if (rcini == ST_OK || rcini == ST_FEWFREE) return 0;
+  BLAwewyN(315);  // "Nie można dodać opisu nazw"
+  return -1;
 }
 
 // Prints a failed index definition on the console and goes on.
@@ -238,13 +242,15 @@ int ZBwy(const OrgRecord& source) {
   OPIorg = source;
   wsklitB[1] = static_cast<int8_t>(source.codePage);
   if (ZAPopio(1, 0) != 0) return -1;
-  copyPart(OPIorg.questionRec, [] { return CZYTopip(0); }, [] { return ZAPopip(1, 0); });
-  copyPart(OPIorg.sortRec, [] { return CZYTopir(0); }, [] { return ZAPopir(1, 0); });
-  copyMacros();
+  // A part that cannot be written stops the copy at once: said once by its
+  // writer, and the copy goes.
+  if (copyPart(OPIorg.questionRec, [] { return CZYTopip(0); }, [] { return ZAPopip(1, 0); }) != 0) return -1;
+  if (copyPart(OPIorg.sortRec, [] { return CZYTopir(0); }, [] { return ZAPopir(1, 0); }) != 0) return -1;
+  if (copyMacros() != 0) return -1;
   if (CZYTopis(0) != 0 || ZAPopis(1, 0) != 0) return -1;
   if (CZYTopii(0, &OPIind1) != 0 || ZAPopii(1, 0) != 0) return -1;
-  copyPart(OPIorg.loanRec, [] { return CZYTstdw(0); }, [] { return ZAPstdw(1, 0); });
-  copyPart(OPIorg.dupRec, [] { return CZYTdup(0); }, [] { return ZAPdup(1, 0); });
+  if (copyPart(OPIorg.loanRec, [] { return CZYTstdw(0); }, [] { return ZAPstdw(1, 0); }) != 0) return -1;
+  if (copyPart(OPIorg.dupRec, [] { return CZYTdup(0); }, [] { return ZAPdup(1, 0); }) != 0) return -1;
   if (copyMasks() != 0) return -1;
   // Masks of a forced macro that bars older programs are stored negated.
   OrgRecord kept = OPIorg;
@@ -254,22 +260,15 @@ int ZBwy(const OrgRecord& source) {
   OPIorg = kept;
   if (rc != 0) return -1;
   defineIndexes();
-  // Both closed; the new document file alone into slot 0 for its numbering
-  // symbols and counters, which its close writes into its header.
+  // Both closed (a close of the new files that fails is said); the new
+  // document file alone into slot 0 for its numbering symbols and
+  // counters, which its close writes into its header.
   ZAMbaz(0);
-  bool closed = CLOSEF(id[1][2]) == ST_OK;
-  id[1][2] = 0;
-  closed = CLOSEX(id[1][1]) == ST_OK && closed;
-  id[1][1] = 0;
-  closed = CLOSEF(id[1][0]) == ST_OK && closed;
-  id[1][0] = 0;
-  if (!closed) return -1;
+  if (ZAMbaz(1) != 0) return -1;
   if (OTWbazb(bazPath.c_str(), 0, 'w') != 0) return -1;
   std::memcpy(symboL, XsymboL, sizeof symboL);
   std::memcpy(symboN, XsymboN, sizeof symboN);
-  ZAMbazT(0);
-  id[0][0] = 0;
-  return 0;
+  return ZAMbaz(0) == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -348,21 +347,29 @@ int ZB0() {
   // The help file, copied when the source has one.
   const std::string help = sourceStem + ".hlp";
   const bool copyHelp = plat::exists(help);
+  const std::string newHelp = targetStem + ".hlp";
+  const bool helpExisted = plat::exists(newHelp);
 
   int rc;
   {
     MadeFiles made(1);
+    // A part the disk did not take (said by its writer) leaves the copy
+    // without it: not the source's structure, and removed.
+    const int failures = plat::write_failures();
     rc = ZBwy(sourceOrg);
+    if (rc == 0 && plat::write_failures() != failures) rc = -1;
+    // The help file is part of the copy: one the disk does not take leaves
+    // the copy unfinished, and it is removed whole, the help with it.
+    if (rc == 0 && copyHelp && plat::copy_file(help, newHelp) != 0) {
+      BLAwewy();
+      if (!helpExisted) plat::remove(newHelp);
+      rc = -1;
+    }
     if (rc == 0) made.keep();
   }
   ZAMbaz(0);
   ZAMbaz(1);
   if (rc != 0) return batch ? kCannotCopy : 0;
-  if (copyHelp && plat::copy_file(help, targetStem + ".hlp") != 0) {
-    // The database is there, its help is not: said, and not a whole copy.
-    BLAwewy();
-    if (batch) return kCannotCopy;
-  }
   if (!batch) tell(MZ("Bazę założono"));
   return 0;
 }
@@ -402,6 +409,8 @@ constexpr ProgramStart kStart = {
 // screen.
 int endRun(int code) {
   STARTkon();
+  // A write that failed in the run does not end it with 0.
+  code = BLAwewyKod(code);
   if (code != 0) {
     EKRpri1(2300, MZ("Były błędy"));
     GOTOXY2(0x1000 + 2400);

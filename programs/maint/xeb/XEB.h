@@ -15,15 +15,17 @@
 // sets, the macros (each text a new record, the directory renumbered), the
 // structure, the index table, the loan standards, the duplicate-search
 // record and the masks, and the OrgRecord again with the new record
-// numbers.  An optional part that cannot be read or written is dropped:
-// the new OrgRecord never names a record that was not written (a failed
-// write is reported by the writer's message).  The indexes are defined
+// numbers.  An optional part that cannot be read is dropped: the new
+// OrgRecord never names a record that was not written.  A part that cannot
+// be written (said by the writer's message) fails the copy.  The indexes are defined
 // empty; the automatic numbering symbols are carried over, their counts
 // restarted at 1 with the same number of digits; the database's help
 // file is copied by plat::copy_file.
 //
-// A copy that fails removes exactly the files it created (MadeFiles), so
-// that a retry does not find the new name taken.
+// A copy that fails removes exactly the files it created (MadeFiles, and
+// the help file), so that no half-made database is left and a retry does
+// not find the new name taken: the copy is whole, help included, or not
+// there at all.
 //
 // Exit codes with two names: 0 done, 1 no source, 2 the new name is
 // taken, 3 the data could not be copied, 4 the record length is unknown.

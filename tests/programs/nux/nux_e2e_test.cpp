@@ -198,13 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
 // --------------------------------------------------------- failed creation
 
 // The keys up to the creation refused (385) show the refusal; Esc and an
-// empty name then end NUX with nothing made but the input history.
-void expectCreationRefused(const Sandbox& box, const std::string& upTo385) {
+// empty name then end NUX with nothing made but the input history, with
+// the exit code given: 5 when a file of the new database could not be made
+// (a failed write of the run), 0 when only a length was refused.
+void expectCreationRefused(const Sandbox& box, const std::string& upTo385, int exitCode) {
   RunResult shown = box.run("NUX", {}, upTo385);
   EXPECT_EQ(shown.exit_code, kKeysUsedUp);
   EXPECT_TRUE(shown.screen_contains("Nie można założyć bazy")) << shown.screen_text();
   RunResult r = box.run("NUX", {}, upTo385 + " \\ESC \\ENTE");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, exitCode) << r.screen_text();
   EXPECT_EQ(filesLower(box), (std::vector<std::string>{"qel.ini", "qelv.hlp"}));
 }
 
@@ -212,7 +214,7 @@ TEST(NuxCreateFails, InAMissingDirectoryNothingIsMadeAndTheNameIsAskedAgain) {
   Sandbox box;
   withHelp(box);
   const std::string upTo385 = "b r a k \\\\ k a t \\ENTE T S";
-  expectCreationRefused(box, upTo385);
+  expectCreationRefused(box, upTo385, 5);
 }
 
 TEST(NuxCreateFails, ALengthTheBlockFilesCannotTakeLeavesNothing) {
@@ -221,7 +223,7 @@ TEST(NuxCreateFails, ALengthTheBlockFilesCannotTakeLeavesNothing) {
   Sandbox box;
   withHelp(box);
   const std::string upTo385 = "kat \\ENTE T X 5 0 0 0 \\ENTE";
-  expectCreationRefused(box, upTo385);
+  expectCreationRefused(box, upTo385, 0);
 }
 
 TEST(NuxCreateFails, TheFilesMadeBeforeTheFailureAreRemoved) {
@@ -232,7 +234,7 @@ TEST(NuxCreateFails, TheFilesMadeBeforeTheFailureAreRemoved) {
   withHelp(box);
   ASSERT_EQ(symlink("nowhere/x", box.path("KAT.IND").c_str()), 0);
   RunResult r = box.run("NUX", {}, "kat \\ENTE T S \\ESC \\ENTE");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
   EXPECT_EQ(filesLower(box), (std::vector<std::string>{"kat.ind", "qel.ini", "qelv.hlp"}));
   char target[64] = {};
   EXPECT_GT(readlink(box.path("KAT.IND").c_str(), target, sizeof target - 1), 0) << "the link stays";
@@ -256,7 +258,7 @@ TEST(NuxCreateFails, InAReadOnlyDirectoryNothingIsMade) {
   ASSERT_EQ(chmod(box.path("ro").c_str(), 0555), 0);
   RunResult r = box.run("NUX", {}, "r o \\\\ k a t \\ENTE T S \\ESC \\ENTE");
   chmod(box.path("ro").c_str(), 0755);
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
   EXPECT_EQ(box.files(), (std::vector<std::string>{"qel.ini", "qelv.hlp", "ro"}));
 }
 

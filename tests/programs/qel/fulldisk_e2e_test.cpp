@@ -11,12 +11,16 @@
 // sweep over a file ends there.
 //
 // A really full disk: the demo catalogue on a small disk of its own
-// (SmallDisk) with 0 to 64 KB left, where every growing write fails once the
+// (TightBox) with 0 to 64 KB left, where every growing write fails once the
 // space is gone, undoes included; a document of some 27 KB is saved
-// (modified or entered) in the write access under a journal.  At every size
-// the save either is done, or says so once (0105), leaves the document and
-// the keys as they were, every header closed, no journal and no lock file
-// left, and QEL goes on and ends with 5 at F10.
+// (modified or entered) in the write access under a journal, and entered
+// in the write access without one.  At every size the save either is done,
+// or says so once (0105), leaves the document and the keys as they were,
+// every header closed, no journal and no lock file left, and QEL goes on
+// and ends with 5 at F10.  0105 is never said of a save that is on the
+// disk: when the files cannot be opened for writing again after it, that
+// is said instead ("Zapisano; dalszy zapis niemożliwy"), and QEL ends
+// with 5 as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +34,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
-#include "support/smalldisk.h"
+#include "support/fullsweep.h"
 
 namespace fulldisk_e2e_test {
 
@@ -136,7 +140,11 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       ASSERT_TRUE(makeDemo(box, c.access));
       const RunResult atSave = box.run("QEL", {"bazospis"}, save, o);
       EXPECT_EQ(atSave.exit_code, qeltest::kKeysUsedUp) << atSave.screen_text();
-      const bool told = atSave.row(24).rfind("Brak pamięci dyskowej", 0) == 0;
+      // 0105 for a save not on the disk; after one that is, a write open
+      // that cannot be made again is said as that.
+      const bool toldFull = atSave.row(24).rfind("Brak pamięci dyskowej", 0) == 0;
+      const bool toldAfter = atSave.row(24).rfind("Zapisano; dalszy zapis niemożliwy", 0) == 0;
+      const bool told = toldFull || toldAfter;
       // The whole run, ended with F10.
       Sandbox run;
       ASSERT_TRUE(makeDemo(run, c.access));
@@ -161,13 +169,14 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       }
       if (saved) {
         // Saved, then the files could not be opened for writing again (the
-        // write access): said, and the end is not 0 either.
+        // write access): said as that, and the end is not 0 either.
         EXPECT_TRUE(std::string(c.access)[0] == 'T') << atSave.screen_text();
+        EXPECT_TRUE(toldAfter) << atSave.screen_text();
         EXPECT_NE(r.exit_code, 0) << r.screen_text();
         continue;
       }
       ++failedSaves;
-      EXPECT_TRUE(told) << atSave.screen_text();
+      EXPECT_TRUE(toldFull) << atSave.screen_text();
       EXPECT_EQ(after.keys, before.keys);
       EXPECT_NE(r.exit_code, 0) << r.screen_text();
       EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
@@ -222,16 +231,13 @@ bool logged(const std::string& log, char letter) {
   return false;
 }
 
-// QEL run with the keys on a fresh demo catalogue (write access under a
-// journal, lock files on) on a small disk of its own with kb KB free.
-SmallRun runSmall(int kb, const std::string& keys) {
+// QEL run with the keys on a fresh demo catalogue (the access letters of
+// its list entry, lock files on) on a small disk of its own with kb KB
+// free.
+SmallRun runSmall(const char* access, int kb, const std::string& keys) {
   SmallRun s;
-  Sandbox box;
-  qeltest::SmallDisk disk(box.dir(), 1 << 20);
-  if (!disk.ok() || !makeDemo(box, "TKWMU") || !disk.leaveFree(static_cast<uint64_t>(kb) * 1024)) {
-    ADD_FAILURE() << "no small disk with " << kb << " KB free: " << disk.why();
-    return s;
-  }
+  qeltest::TightBox box;
+  if (!box.ok() || !makeDemo(box, access) || !box.leave(kb)) return s;
   s.r = box.run("QEL", {"bazospis"}, keys);
   for (const char* f : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.ORG"}) {
     const std::string bytes = box.read(f);
@@ -240,7 +246,7 @@ SmallRun runSmall(int kb, const std::string& keys) {
   s.files = box.files();
   s.locks = qeltest::namesIn(box.path("TMP"));
   s.changeLog = box.read("katalog.log");
-  disk.unfill();
+  box.unfill();
   // A file left open is not read (its open would stop at a message).
   if (s.states == "ZZZ") s.after = catalogue(box);
   return s;
@@ -277,14 +283,19 @@ std::string leaveFrom(Place p, bool modify, bool changed) {
 }
 
 bool toldFull(const RunResult& r) { return r.row(24).rfind("Brak pamięci dyskowej", 0) == 0; }
+// Said after a save that is on the disk: what failed after it (the files
+// cannot be opened for writing again, the change log does not take the
+// save's line).
+bool toldAfterSave(const RunResult& r) { return r.row(24).rfind("Zapisano; ", 0) == 0; }
 
 struct SmallDiskCase {
+  const char* access;  // under a journal (TKWMU) or without one (TWMU)
   bool modify;
   int kb;
 };
 
 std::ostream& operator<<(std::ostream& o, const SmallDiskCase& c) {
-  return o << (c.modify ? "Modified" : "Entered") << c.kb << "KB";
+  return o << c.access << (c.modify ? "Modified" : "Entered") << c.kb << "KB";
 }
 
 class QelSmallDisk : public ::testing::TestWithParam<SmallDiskCase> {};
@@ -292,14 +303,14 @@ class QelSmallDisk : public ::testing::TestWithParam<SmallDiskCase> {};
 TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   const SmallDiskCase& c = GetParam();
   {
-    Sandbox probe;
-    qeltest::SmallDisk disk(probe.dir(), 1 << 20);
-    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    qeltest::TightBox probe;
+    if (!probe.ok()) GTEST_SKIP() << probe.why();
   }
   Sandbox base;
-  ASSERT_TRUE(makeDemo(base, "TKWMU"));
+  ASSERT_TRUE(makeDemo(base, c.access));
   const Catalogue before = catalogue(base);
   ASSERT_TRUE(before.opened);
+  auto runSmall = [&c](int kb, const std::string& keys) { return fulldisk_e2e_test::runSmall(c.access, kb, keys); };
 
   // The editor reached (document 5 found and opened for modification, or a
   // new document begun), then the text typed and saved with F8.
@@ -322,6 +333,18 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   // for writing, or the document's lock) says so there; else the save.
   const SmallRun reach = runSmall(c.kb, toEditor);
   clean(reach);
+  // No room even for a lock file when the database is chosen: the probe of
+  // whether this workstation may write says so (1265) and the database is
+  // opened for reading.  Nothing is saved, and no write of the run failed:
+  // F10 ends it with 0.
+  if (reach.r.row(24).rfind("Bazy nie można modyfikować", 0) == 0) {
+    EXPECT_NE(reach.r.screen_text().find("brak miejsca na dysku"), std::string::npos) << reach.r.screen_text();
+    EXPECT_EQ(reach.after.documents, before.documents);
+    const SmallRun whole = runSmall(c.kb, "\\ENTE \\ESC \\F0 \\F0");
+    clean(whole);
+    EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+    return;
+  }
   const bool early = toldFull(reach.r);
   if (!early) {
     ASSERT_EQ(placeOf(reach.r), Place::kEditor) << reach.r.screen_text();
@@ -330,7 +353,18 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   const SmallRun atEnd = early ? reach : runSmall(c.kb, toSave);
   clean(atEnd);
   const bool told = toldFull(atEnd.r);
-  const bool saved = atEnd.after.documents != before.documents;
+  // Blocks a failed write added without a journal read as no document:
+  // what is stored are the documents up to the last that holds text.
+  auto stored = [](std::vector<std::string> docs) {
+    while (!docs.empty() && docs.back().empty()) docs.pop_back();
+    return docs;
+  };
+  const bool saved = stored(atEnd.after.documents) != stored(before.documents);
+  // 0105 only for a save that is not on the disk; one that is, and what
+  // failed after it, is said as that.
+  EXPECT_FALSE(saved && told) << atEnd.r.screen_text();
+  const bool toldAfter = toldAfterSave(atEnd.r);
+  EXPECT_TRUE(saved || !toldAfter) << atEnd.r.screen_text();
   if (saved) {
     // Done: the document is the new one (a new one the last that holds
     // text, the blocks of its chain reading as no document).
@@ -340,7 +374,10 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
     ASSERT_FALSE(docs.empty());
     const std::string doc = c.modify ? docs.at(kModified - 1) : docs.back();
     EXPECT_NE(doc.find(kTypedEnd), std::string::npos);
-    EXPECT_TRUE(logged(atEnd.changeLog, c.modify ? 'M' : 'W')) << atEnd.changeLog;
+    // Logged, or the log's failure said as that.
+    EXPECT_TRUE(logged(atEnd.changeLog, c.modify ? 'M' : 'W') ||
+                atEnd.r.row(24).rfind("Zapisano; dziennika zmian nie zapisano", 0) == 0)
+        << atEnd.changeLog << atEnd.r.screen_text();
     if (!c.modify) {
       docs.pop_back();
       while (!docs.empty() && docs.back().empty()) docs.pop_back();
@@ -350,10 +387,11 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
     // Not done: said, and the catalogue as it was; the change log says
     // nothing of it.
     EXPECT_TRUE(told) << atEnd.r.screen_text();
+    EXPECT_EQ(stored(atEnd.after.documents), stored(before.documents));
     EXPECT_EQ(atEnd.after.keys, before.keys);
     EXPECT_EQ(atEnd.changeLog, "");
   }
-  if (!told) {
+  if (!told && !toldAfter) {
     // Nothing to say: ended at F10 from the display or the editor's next
     // document, with 0.
     const Place p = placeOf(atEnd.r);
@@ -374,19 +412,22 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   const SmallRun whole = runSmall(c.kb, upTo + " \\ESC" + leaveFrom(p, c.modify, !saved));
   clean(whole);
   EXPECT_EQ(whole.r.exit_code, 5) << whole.r.screen_text();
-  EXPECT_EQ(whole.after.documents, atEnd.after.documents);
+  EXPECT_EQ(stored(whole.after.documents), stored(atEnd.after.documents));
 }
 
+// The document of some 27 KB needs no more than 64 KB free to be saved.
 std::vector<SmallDiskCase> smallDiskCases() {
   std::vector<SmallDiskCase> out;
   for (const bool modify : {true, false})
-    for (int kb = 0; kb <= 64; kb += 4) out.push_back(SmallDiskCase{modify, kb});
+    for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TKWMU", modify, kb});
+  for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TWMU", false, kb});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, QelSmallDisk, ::testing::ValuesIn(smallDiskCases()),
                          [](const ::testing::TestParamInfo<SmallDiskCase>& i) {
-                           return std::string(i.param.modify ? "Modified" : "Entered") + std::to_string(i.param.kb) + "KB";
+                           const std::string journal = std::string(i.param.access) == "TWMU" ? "NoJournal" : "";
+                           return journal + (i.param.modify ? "Modified" : "Entered") + std::to_string(i.param.kb) + "KB";
                          });
 
 }  // namespace

@@ -233,6 +233,53 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BlockedPrint,
                                            BlockedCase{"Marc", " \\FC9"}),
                          [](const auto& info) { return info.param.name; });
 
+// A hand-off file the disk does not take (its first write fails with
+// ENOSPC, as on a full disk): the print through the script (F9) and the
+// hand-off when the database is left (J2).  Said with its message, the
+// script not run, no hand-off file left half written for the print-out
+// program, and QEL, ended with F10, does not end with 0.
+struct HandOffCase {
+  std::string name;
+  std::string head;     // the list's first line
+  std::string options;  // the entry's option block
+  std::string file;     // the file whose first write fails
+  std::string toMessage;  // from the list menu with two numbers listed
+  std::string leave;    // after Esc, out of the program
+  std::string message;
+};
+
+void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.name; }
+
+class HandOffNotWritten : public ListMenu, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffNotWritten, IsSaidNotRunAndNotLeft) {
+  const HandOffCase& c = GetParam();
+  const auto d = catalogue(c.head, c.options);
+  box_.write("druk.bat", "echo run >> wywolania\n");
+  RunOptions o;
+  o.write_fault = c.file + ":" + std::to_string(ENOSPC) + ":1";
+  const std::string keys = std::string(kToList) + numbers(d[3], d[4]) + c.toMessage;
+  RunResult r = run(keys, o);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.row(24).rfind(c.message, 0), 0u) << r.screen_text();
+  r = run(keys + " \\ESC" + c.leave, o);
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_FALSE(box_.exists("wywolania"));
+  EXPECT_FALSE(box_.exists(c.file)) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnAFullDisk, HandOffNotWritten,
+    ::testing::Values(HandOffCase{"PrintParameters", "SYS", "{DW=druk}", "qeld.par", " \\F9 \\ENTE", kLeave,
+                                  "Nie można założyć \"qeld.par\""},
+                      HandOffCase{"PrintList", "SYS", "{DW=druk}", "tmp.zaz", " \\F9 \\ENTE", kLeave,
+                                  "Błąd przy pisaniu listy"},
+                      HandOffCase{"ParametersOnLeaving", "SYS J2", "", "qeld.par", " \\F0 \\F0", " \\F0",
+                                  "Nie można założyć \"qeld.par\""},
+                      HandOffCase{"ListOnLeaving", "SYS J2", "", "tmp.zaz", " \\F0 \\F0", " \\F0",
+                                  "Błąd przy pisaniu listy"}),
+    [](const auto& info) { return info.param.name; });
+
 // The special action "us" deletes the listed documents; the others stay,
 // and the index file agrees with the documents afterwards.
 TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {

@@ -299,6 +299,11 @@ TEST_F(LockTest, WithLocksOffNothingIsTouched) {
 // A full disk leaves no room for a lock file: each lock says so at once
 // (message 105), without the attempts and the question of a lock another
 // workstation holds, and without blaming the network rights.
+// No room for a lock file: said at once, without the retries of a lock
+// held elsewhere.  The database lock and the document lock of a write are
+// failed writes of the run (0105, noted in its latch); the probe of whether
+// this workstation may write at all is no write of the run: it says that
+// the database cannot be modified and why, and notes nothing.
 TEST_F(LockTest, AFullDiskIsSaidAtOnce) {
   plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t*) {
     return op == plat::FileOp::Write || op == plat::FileOp::Link ? ENOSPC : 0;
@@ -306,20 +311,28 @@ TEST_F(LockTest, AFullDiskIsSaidAtOnce) {
   struct Case {
     const char* what;
     int (*take)();
-  } cases[] = {{"the probe of the database lock", [] { return Sema(256); }},
-               {"the database lock", [] { return Sema(0); }},
-               {"the document lock", [] {
+    const char* message;
+    bool counted;
+  } cases[] = {{"the probe of the database lock", [] { return Sema(256); },
+                MZ("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"), false},
+               {"the database lock", [] { return Sema(0); }, MZ("Brak pamięci dyskowej"), true},
+               {"the document lock",
+                [] {
                   nrdok = 77;
                   return SemaNr(0);
-                }}};
+                },
+                MZ("Brak pamięci dyskowej"), true}};
   for (const Case& c : cases) {
+    plat::forget_write_failures();
     std::strcpy(BLAtek, "-");
     const std::time_t start = std::time(nullptr);
     EXPECT_EQ(c.take(), -1) << c.what;
-    EXPECT_EQ(dbtest::lastMessage(), MZ("Brak pamięci dyskowej")) << c.what;
+    EXPECT_EQ(dbtest::lastMessage(), c.message) << c.what;
     EXPECT_LE(std::time(nullptr) - start, 1) << c.what;
+    EXPECT_EQ(plat::write_failure(), c.counted ? ENOSPC : 0) << c.what;
   }
   plat::set_fault_injector(nullptr);
+  plat::forget_write_failures();
   EXPECT_EQ(FDsem, -1);
   EXPECT_EQ(FDnrd, -1);
   EXPECT_TRUE(dbtest::listDir("TMP").empty());

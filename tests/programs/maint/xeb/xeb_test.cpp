@@ -1,6 +1,7 @@
 // XEB in-process: a description part whose write fails is reported by its
-// message and dropped, and the new OrgRecord names only records that were
-// written; everything else is copied as the source has it.  Each copy runs
+// message, and the copy, which would lack it, is removed whole and ends
+// with 3; the copy made again without the fault has every part as the
+// source has it.  Each copy runs
 // in a child process (the program's start-up and the fault injector stay
 // there), the parent reads the result back through the core.
 #include <gtest/gtest.h>
@@ -111,8 +112,6 @@ struct PartCase {
   std::string (*stored)(const Copy&);
   int from;
   int length;
-  // The source's description as the copy must have it: without the part.
-  void (*drop)(Copy&);
 };
 
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.what; }
@@ -126,43 +125,15 @@ std::string macroText(const Copy& c) {
 }
 
 const PartCase kParts[] = {
-    {"stored questions", 870, [](const Copy& c) { return c.questions; }, 0, 0,
-     [](Copy& c) {
-       c.org.questionRec = 0;
-       c.questions.clear();
-     }},
-    {"sort key sets", 865, [](const Copy& c) { return c.sorts; }, 0, 0,
-     [](Copy& c) {
-       c.org.sortRec = 0;
-       c.sorts.clear();
-     }},
+    {"stored questions", 870, [](const Copy& c) { return c.questions; }, 0, 0},
+    {"sort key sets", 865, [](const Copy& c) { return c.sorts; }, 0, 0},
     // The directory's entries begin with their record number, which the
     // copy renumbers: the first entry's name and password mark it.
-    {"macro directory", 860, [](const Copy& c) { return c.macroDirectory; }, 5, 45,
-     [](Copy& c) {
-       c.org.macroRec = 0;
-       c.macroDirectory.clear();
-       c.macros.clear();
-     }},
-    {"one macro's text", 860, macroText, 0, 0,
-     [](Copy& c) {
-       std::erase_if(c.macros, [](const auto& m) { return m.first.compare(0, kSecondMacro.size(), kSecondMacro) == 0; });
-     }},
-    {"a mask", 315, [](const Copy& c) { return c.masks[4]; }, 0, 0,
-     [](Copy& c) {
-       c.org.maskRec[4] = 0;
-       c.masks[4].clear();
-     }},
-    {"loan standards", 880, [](const Copy& c) { return c.standards; }, 0, 0,
-     [](Copy& c) {
-       c.org.loanRec = 0;
-       c.standards.clear();
-     }},
-    {"duplicate search", 875, [](const Copy& c) { return c.dup; }, 0, 0,
-     [](Copy& c) {
-       c.org.dupRec = 0;
-       c.dup.clear();
-     }},
+    {"macro directory", 860, [](const Copy& c) { return c.macroDirectory; }, 5, 45},
+    {"one macro's text", 860, macroText, 0, 0},
+    {"a mask", 315, [](const Copy& c) { return c.masks[4]; }, 0, 0},
+    {"loan standards", 880, [](const Copy& c) { return c.standards; }, 0, 0},
+    {"duplicate search", 875, [](const Copy& c) { return c.dup; }, 0, 0},
 };
 
 class FailedPartWrite : public ::testing::TestWithParam<PartCase> {
@@ -201,43 +172,35 @@ TEST_P(FailedPartWrite, IsReportedAndDroppedAndNothingElseIsLost) {
   ASSERT_EQ(marked, 1);
 
   const Outcome o = copyFailing();
-  // The copy is made, the part's write failed and its message shown.
-  EXPECT_EQ(o.code, 0);
+  // The part's write failed and its message was shown; a copy with a part
+  // the disk did not take is not the source's structure: it is not left,
+  // and the run ends with 3 (the data could not be copied), never 0.
+  EXPECT_EQ(o.code, 3);
   EXPECT_GT(o.failed, 0) << "no write of the part was failed";
   EXPECT_EQ(o.message, c.message);
+  for (const char* f : {"dst.org", "dst.baz", "dst.ind", "dst.or~", "dst.ba~", "dst.in~"})
+    EXPECT_FALSE(plat::exists(f)) << f;
 
-  Copy want = s;
-  c.drop(want);
+  // A copy without the fault is whole: every part the source has.
+  char prog[] = "XEB", src[] = "src", dst[] = "dst";
+  char* argv[] = {prog, src, dst, nullptr};
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) _exit(XEBmain(3, argv));
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   const Copy d = xebtest::readCopy("dst");
   ASSERT_TRUE(d.opened);
-
-  // Every record the new OrgRecord names reads back, and a part is named
-  // exactly when the source's is and it was not dropped.
-  const std::pair<const char*, int32_t OrgRecord::*> numbers[] = {
-      {"structure", &OrgRecord::structRec}, {"index table", &OrgRecord::indexRec},
-      {"questions", &OrgRecord::questionRec}, {"sort sets", &OrgRecord::sortRec},
-      {"macro directory", &OrgRecord::macroRec}, {"standards", &OrgRecord::loanRec},
-      {"duplicates", &OrgRecord::dupRec}, {"mask names", &OrgRecord::maskNameRec}};
-  for (const auto& [what, n] : numbers) EXPECT_EQ(d.org.*n != 0, want.org.*n != 0) << what;
-  for (int m = 0; m < kMasks; ++m) EXPECT_EQ(d.org.maskRec[m] != 0, want.org.maskRec[m] != 0) << "mask " << m;
   const std::vector<std::pair<std::string, std::string>> got = records(d);
-  const std::vector<std::pair<std::string, std::string>> expected = records(want);
+  const std::vector<std::pair<std::string, std::string>> expected = records(s);
   ASSERT_EQ(got.size(), expected.size());
-  // The records as the source has them; the macro directory's record
-  // numbers are the copy's own (its entries are compared as macros).
   for (size_t i = 0; i < got.size(); ++i) {
     if (got[i].first == "macro directory") EXPECT_EQ(got[i].second.empty(), expected[i].second.empty());
     else EXPECT_EQ(got[i].second, expected[i].second) << got[i].first;
   }
-  for (size_t i = 0; i < d.macroRecords.size(); ++i) {
-    EXPECT_GT(d.macroRecords[i], 0) << d.macros[i].first;
-    EXPECT_FALSE(d.macros[i].second.empty()) << d.macros[i].first;
-  }
-
-  // The indexes are all defined and the copy opens.
-  EXPECT_EQ(d.keys.size(), s.keys.size());
-  EXPECT_EQ(qelfix::open("dst", 'r'), 0);
-  qelfix::close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, FailedPartWrite, ::testing::ValuesIn(kParts),
