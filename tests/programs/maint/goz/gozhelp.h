@@ -20,6 +20,7 @@
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "storage/storetest.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
@@ -93,6 +94,32 @@ inline int saveStoppedOrClosed(int32_t n, size_t textLength, int journal, bool s
     ::_exit(0);
   });
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every index of the closed index file of the database name is a sound
+// tree: its pages pass the tree check, and its key count, the keys of its
+// pages and the keys a walk in key order meets are one number.  "" or what
+// is wrong.
+inline std::string treesSound(const std::string& name) {
+  std::string out;
+  if (qelfix::open(name, 'r') != 0) return "the database does not open";
+  std::vector<std::string> symbols = {"00"};
+  for (int i = 1; i < OPIind.count; ++i) symbols.emplace_back(OPIind.e[i].symbol, 2);
+  for (const std::string& sym : symbols) {
+    int32_t keys = 0, pages = 0, count = -1;
+    const int rc = INFORi2(0, id[0][1], sym.c_str(), &keys, &pages, 0, 0, 0);
+    INFORB(id[0][1], sym.c_str(), &count);
+    int32_t walked = 0;
+    uint8_t key[kMaxKey] = {};
+    int32_t ref = 0;
+    for (char mode = 'A'; GETKEY(id[0][1], sym.c_str(), key, &ref, mode, nullptr, 0, nullptr) == 0; mode = 'N')
+      ++walked;
+    if (rc != 0 || keys != count || walked != count)
+      out += sym + ": check " + std::to_string(rc) + ", pages hold " + std::to_string(keys) + ", counted " +
+             std::to_string(count) + ", walked " + std::to_string(walked) + "; ";
+  }
+  qelfix::close();
+  return out;
 }
 
 }  // namespace gozhelp
