@@ -895,6 +895,9 @@ struct Tally {
   int64_t bad = 0;
   int32_t firsts = 0;
   int32_t frees = 0;
+  // Bad heads that would be good but for a link past the blocks read (a
+  // chain that ran into a part of the file now gone).
+  int32_t past = 0;
 };
 Tally tallyUnder(int32_t L, int64_t F, bool strict) {
   Tally t;
@@ -919,13 +922,19 @@ Tally tallyUnder(int32_t L, int64_t F, bool strict) {
       const BlockHead h = unpackBlockHead(buf.data() + k * bb);
       if (h.nextFree == 0 && h.next == 0 && h.length == 0) continue;
       bool good;
+      bool beyond;
       if (h.nextFree == 0) {
-        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0 && h.next <= nb;
+        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0;
+        beyond = good && h.next > nb;
+        good = good && !beyond;
         if (good && h.length > 0) ++t.firsts;
       } else {
-        good = (h.nextFree == -1 || (h.nextFree >= 1 && h.nextFree <= nb)) && h.next == 0 && h.length == 0;
+        good = (h.nextFree == -1 || h.nextFree >= 1) && h.next == 0 && h.length == 0;
+        beyond = good && h.nextFree > nb;
+        good = good && !beyond;
         if (good) ++t.frees;
       }
+      if (beyond) ++t.past;
       ++(good ? t.good : t.bad);
     }
     if (strict ? t.bad > 0 : t.bad > 16 && t.bad * 8 > t.good) return t;
@@ -984,24 +993,46 @@ bool documentsUnder(int32_t L, int64_t F) {
   return documents;
 }
 
+// Whether the free chain the header gives (its head and count), walked in
+// the file read with block data length L, is made of clean free blocks and
+// ends after exactly the count.
+bool freeChainUnder(int32_t L, int64_t F) {
+  const int64_t bb = L + kBlockHead;
+  const int64_t nb = (F - kHeaderSize) / bb;
+  std::unordered_set<int32_t> seen;
+  int32_t n = RRhead.freeHead;
+  for (int32_t walked = 0;; ++walked) {
+    if (n == -1) return walked == RRhead.freeCount;
+    if (n < 1 || n > nb || walked >= RRhead.freeCount || !seen.insert(n).second) return false;
+    uint8_t head[kBlockHead];
+    if (plat::pread(RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
+    n = h.nextFree;
+  }
+}
+
 // A block data length the file may have been written with, and what its
 // blocks say of it: read with it, the file holds a whole number of blocks
 // and each is sound (in the document file every record a document too),
-// and how many of the header's two counts (records, free blocks) the blocks
-// read with it give again, 0 to 2.  A wrong length that reads as sound
-// blocks (one-block documents read with a multiple of the block) does not
-// give the counts: they are the header's witness of the length.
+// and how many of the header's witnesses it meets, 0 to 3: the record
+// count, the free-block count, and the free chain from the header's head.
+// A wrong length that reads as sound blocks (one-block documents read with
+// a multiple of the block, or short ones with half of it) does not meet
+// them all.
 struct Dlugosc {
   int32_t L = 0;
   bool whole = false;
   int counts = 0;
 };
+constexpr int kAllCounts = 3;
 
 Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
   Dlugosc d;
   d.L = L;
   d.whole = (F - kHeaderSize) % (L + kBlockHead) == 0 && sound(t) && (RRkind != 0 || documentsUnder(L, F));
-  d.counts = (t.firsts == RRhead.records ? 1 : 0) + (t.frees == RRhead.freeCount ? 1 : 0);
+  d.counts = (t.firsts == RRhead.records ? 1 : 0) + (t.frees == RRhead.freeCount ? 1 : 0) +
+             (freeChainUnder(L, F) ? 1 : 0);
   return d;
 }
 
@@ -1009,19 +1040,20 @@ Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
 // one, or 0 when it cannot be known.  found: the state the file was found
 // in (not Z: a write open left the header's counts as they were at its
 // open, and may have appended blocks).
-//   1. The header's length whose blocks are sound and give both counts is
-//      taken at once.
+//   1. The header's length whose blocks are sound and meet every witness
+//      of the header (its counts and its free chain) is taken at once.
 //   2. Else every length whose blocks the file holds and read soundly
 //      enough (damage here and there) is weighed: the one length whose
-//      blocks are whole and give both counts is taken.
+//      blocks are whole and meet every witness is taken.
 //   3. Else the header's length stands when its blocks read soundly enough
-//      and no other length gives more of the counts, and either it gives
-//      one of them (the other damaged), or the file is shorter than its
-//      header counts (cut: the blocks present are read, the rest is gone),
-//      or a write left it open (its counts stale), or its length and block
-//      count agree with the file and no other length gives any count.
-//   4. Else the one other length whose blocks are whole and give a count
-//      (or any, in a file a write left open) is taken.
+//      and no other length meets more witnesses, and either it meets one
+//      (the others damaged), or the file is shorter than its header counts
+//      (cut: the blocks present are read, the rest is gone), or a write
+//      left it open (its counts stale), or its length and block count
+//      agree with the file and no other length meets any.
+//   4. Else the one other length whose blocks are whole and meet the most
+//      witnesses, one at least (or none, in a file a write left open), is
+//      taken.
 // Otherwise which length is right cannot be known.  A length taken so is
 // the one the documents read with are the documents the file holds.
 int32_t GOZdlugosc(int64_t F, char found) {
@@ -1033,7 +1065,7 @@ int32_t GOZdlugosc(int64_t F, char found) {
     const Tally t = tallyUnder(RRrecl, F, false);
     if (plausible(t)) {
       all.push_back(weighed(RRrecl, t, F));
-      if (all.back().whole && all.back().counts == 2) return RRrecl;
+      if (all.back().whole && all.back().counts == kAllCounts) return RRrecl;
     }
   }
   for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
@@ -1043,12 +1075,12 @@ int32_t GOZdlugosc(int64_t F, char found) {
   }
   if (inRange && !all.empty() && all.front().L == RRrecl) own = &all.front();
 
-  int best = 0;  // the most counts another length gives
+  int best = 0;  // the most witnesses another length meets
   const Dlugosc* both = nullptr;
   int bothCount = 0;
   for (const Dlugosc& d : all) {
     if (&d != own) best = std::max(best, d.counts);
-    if (d.whole && d.counts == 2) {
+    if (d.whole && d.counts == kAllCounts) {
       both = &d;
       ++bothCount;
     }
@@ -1062,14 +1094,18 @@ int32_t GOZdlugosc(int64_t F, char found) {
     return 0;
   }
   const Dlugosc* one = nullptr;
-  int oneCount = 0;
+  int top = -1, atTop = 0;
   for (const Dlugosc& d : all) {
-    if (d.whole && (d.counts >= 1 || found != 'Z')) {
+    if (!d.whole) continue;
+    if (d.counts > top) {
+      top = d.counts;
       one = &d;
-      ++oneCount;
+      atTop = 1;
+    } else if (d.counts == top) {
+      ++atTop;
     }
   }
-  return oneCount == 1 ? one->L : 0;
+  return atTop == 1 && (top >= 1 || found != 'Z') ? one->L : 0;
 }
 
 // GOZ25's result for an index file whose block length cannot be known.
@@ -1123,8 +1159,10 @@ Naglowek GOZnagl() {
       RRwskok = 1;
       fix = true;
     } else if (F < counted && RRhead.state == 'Z') {
-      // Cut short: the blocks past the end are gone with their records.
-      RRobciety = true;
+      // Cut short: cut inside a block, or chains run past the end; the
+      // blocks past it are gone with their records.  (A block count too
+      // large alone leaves whole blocks and no link past them.)
+      RRobciety = (F - kHeaderSize) % (RRrecl + kBlockHead) != 0 || tallyUnder(RRrecl, F, false).past > 0;
     }
   } else if (!inRange) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);

@@ -258,12 +258,12 @@ const Row kRows[] = {
     {"HalvedBlockLengthMended", Fixture::kSmall, [] { setBlockLength((kL + 10) / 2 - 10); }, "/P", "",
      Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest   246, poprawiono na  502"},
     // Short documents alone: the doubled and the quadrupled length fit the
-    // file as well as 502 does, every document read with them sound: which
-    // is right cannot be known, and nothing is changed.
-    {"DoubledBlockLengthOfShortDocumentsRefused", Fixture::kShort, [] { setBlockLength(2 * kL + 10); }, "/P", "",
-     Outcome::kRefused, "nie można ustalić właściwej długości bloku - zbioru nie zmieniono"},
-    {"QuadrupledBlockLengthOfShortDocumentsRefused", Fixture::kShort, [] { setBlockLength(4 * kL + 30); }, "/P",
-     "", Outcome::kRefused, "nie można ustalić właściwej długości bloku - zbioru nie zmieniono"},
+    // file as well as 502 does, every document read with them sound; only
+    // 502 gives the header's record and free-block counts.
+    {"DoubledBlockLengthOfShortDocumentsMended", Fixture::kShort, [] { setBlockLength(2 * kL + 10); }, "/P", "",
+     Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest  1014, poprawiono na  502"},
+    {"QuadrupledBlockLengthOfShortDocumentsMended", Fixture::kShort, [] { setBlockLength(4 * kL + 30); }, "/P",
+     "", Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest  2038, poprawiono na  502"},
     // The index file cut to its header or inside it: made again, its
     // indexes defined from the description and filled from the documents.
     {"IndexFileCutToItsHeader", Fixture::kLarge, [] { cutIndexFile(128); }, "/P", "", Outcome::kRepaired, ""},
