@@ -114,8 +114,14 @@ extern int GOZklucze;
 // compares the keys whatever the answers.  GOZklu removes it once every
 // index is mended.  false when the mark cannot be made (reported).
 bool GOZdoPorownania();
-// At the start of a database: a mark left by a stopped run sets GOZklucze.
+// At the start of a database: a mark left by a stopped run sets GOZklucze
+// and GOZdokoncz.
 void GOZznacznik();
+// 1 when a repair a stopped run left unfinished is taken up: the record
+// chains of every file are checked whatever the answers (the run may have
+// been stopped before a freeing it had decided on), then the keys
+// compared.
+extern int GOZdokoncz;
 // The indexes emptied in this run ("*": every index of the index file):
 // the comparison fills them from the documents; those no element feeds it
 // reports as to be filled.

@@ -244,8 +244,11 @@ bool GOZdoPorownania() {
   return true;
 }
 
+int GOZdokoncz = 0;
+
 void GOZznacznik() {
   g_oznaczono = plat::exists(znacznik());
+  GOZdokoncz = g_oznaczono ? 1 : 0;
   if (!g_oznaczono) return;
   GOZklucze = 1;
   Lprintf0(0, L2("Poprzednia naprawa tej bazy nie została dokończona; klucze indeksów"));

@@ -843,12 +843,13 @@ bool GOZ4(int32_t h) {
 
 // Defines the indexes of the emptied index file again, empty: the
 // hierarchy index, then every index of the description, in one write open
-// under a journal whose close is the commit (a close that fails, on a full
-// disk, puts the file back as it was: emptied, which the next run takes up
-// again).  The key is awaited once they are defined: a stop taken at that
-// wait must not leave an index file without any index, which no later run
-// would define.  false when they could not be defined (reported, the run's
-// exit code 1).
+// without a journal (the emptied file's free blocks take the directory:
+// no new space is needed).  Its close is the commit; a close that fails
+// (a full disk) leaves the file marked open, its indexes undefined, for
+// the next run, which empties it and defines them again.  The key is
+// awaited once they are defined: a stop taken at that wait must not leave
+// an index file without any index, which no later run would define.
+// false when they could not be defined (reported, the run's exit code 1).
 bool GOZ3() {
   // Filled from the documents later in the run, whatever the options.
   GOZpuste.insert("*");
@@ -856,28 +857,29 @@ bool GOZ3() {
   Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
   Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
   const int journal = wskop4;
-  wskop4 = 1;
+  wskop4 = 0;
   GOZnazwy();
-  bool ok = OTWbaz0(0, 'r', 'r', 'w') == 0 && CZYTopi(0, 0) == 0;
+  errno = 0;
+  bool ok = OTWbaz0(0, 'r', 'r', 'w') == 0;
+  int err = errno;
+  ok = ok && CZYTopi(0, 0) == 0;
   if (!ok) Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), -1);
-  if (ok && !GOZ4(id[0][1])) {
-    ok = false;
-    GOZcofnij();
-  } else if (ok) {
+  const bool defined = ok && GOZ4(id[0][1]);
+  if (ok) {
     errno = 0;
-    // The close is the commit: when it fails, the write open is put back.
     if (OTWbazRi('r') != 0) {
+      // Not committed: the file is let go of as it is, marked open.
+      err = lastErrno();
       ok = false;
-      const int err = lastErrno();
       Lprintf0(0, L2("Nie można zapisać katalogu indeksów"));
-      GOZniezrobione(RRname, L2("indeksów nie zdefiniowano"), err, false);
+      ZAMbazF();
     }
   }
   ZAMbaz(0);
   wskop4 = journal;
-  if (!ok && GOZkod == 0) GOZniezrobione(RRname, L2("indeksów nie zdefiniowano"), 0, false);
+  if (!ok || !defined) GOZniezrobione(RRname, L2("indeksów nie zdefiniowano"), ok ? 0 : err, false);
   GOZkom();
-  return ok;
+  return ok && defined;
 }
 
 // ------------------------------------------------------- the header check
@@ -1046,11 +1048,11 @@ Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
 //      enough (damage here and there) is weighed: the one length whose
 //      blocks are whole and meet every witness is taken.
 //   3. Else the header's length stands when its blocks read soundly enough
-//      and no other length meets more witnesses, and either it meets one
-//      (the others damaged), or the file is shorter than its header counts
-//      (cut: the blocks present are read, the rest is gone), or a write
-//      left it open (its counts stale), or its length and block count
-//      agree with the file and no other length meets any.
+//      and a write left the file open (its counts stale); or when no other
+//      length meets more witnesses, and either it meets one (the others
+//      damaged), or the file is shorter than its header counts (cut: the
+//      blocks present are read, the rest is gone), or its length and block
+//      count agree with the file and no other length meets any.
 //   4. Else the one other length whose blocks are whole and meet the most
 //      witnesses, one at least (or none, in a file a write left open), is
 //      taken.
@@ -1089,8 +1091,12 @@ int32_t GOZdlugosc(int64_t F, char found) {
   if (own != nullptr) {
     const bool cut = F < counted;
     const bool stale = found != 'Z';
+    // A file a write left open holds counts of the write's start (or of a
+    // repair stopped half-way): only a length that meets every witness
+    // outweighs its own.
+    if (stale) return RRrecl;
     if (own->counts >= 1 && best <= own->counts) return RRrecl;
-    if (own->counts == 0 && best == 0 && (cut || stale || (F == counted && own->whole))) return RRrecl;
+    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return RRrecl;
     return 0;
   }
   const Dlugosc* one = nullptr;
@@ -1429,16 +1435,20 @@ std::string otherName(const char* path, const char* ext, std::string* given) {
 // rename, so that a stop or a full disk leaves the old file as it was.
 // 0, or -1 with errno (the file made removed).
 int zalozInd(const char* path, const std::string& made, const std::string& madeOs, int32_t L) {
+  // What a run stopped here left of the file made, and of its journal.
+  const std::string madeJournal = otherName(path, ".i$~", nullptr);
   plat::remove(madeOs);
+  plat::remove(madeJournal);
   errno = 0;
-  if (MAKEX(made.c_str(), L) != ST_OK) return -1;
+  int rc = MAKEX(made.c_str(), L) == ST_OK ? 0 : -1;
+  int err = errno;
   // The indexes: the hierarchy index, then those of the description, each
   // with the duplicates letter the old directory gave it (RRdups).
-  int rc = GOZnazwy() < 0 || OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, 0) != 0 ? -1 : 0;
+  if (rc == 0) rc = GOZnazwy() < 0 || OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, 0) != 0 ? -1 : 0;
   int32_t h = 0;
   if (rc == 0) rc = OPENX(made.c_str(), 'V', &h) == ST_OK ? 0 : -1;
   if (rc == 0 && !GOZ4(h)) rc = -1;
-  int err = errno;
+  if (rc != 0 && err == 0) err = errno;
   if (h != 0) {
     errno = 0;
     // The close writes the directory: a close that fails is undone.
@@ -1475,6 +1485,7 @@ int zalozInd(const char* path, const std::string& made, const std::string& madeO
   }
   if (rc != 0) {
     plat::remove(madeOs);
+    plat::remove(madeJournal);
     errno = err != 0 ? err : EIO;
   }
   return rc;
@@ -1774,7 +1785,7 @@ int GOZ(const char* path, int kind) {
   int rc;
   // A file found cut short lost the blocks past its end: the chains that
   // ran into them are checked whatever the answers.
-  bool check = r != RS_OK || RRforced || RRkatalog || RRobciety;
+  bool check = r != RS_OK || RRforced || RRkatalog || RRobciety || GOZdokoncz;
   if (!check) {
     Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  "));
     check = GOZtak(false, true);
