@@ -124,7 +124,9 @@ std::vector<int32_t> breakLongDocuments() {
 
 struct Kill {
   const char* name;
-  const char* file;  // the file whose writes GOZ is killed at
+  // The files at whose writes GOZ is killed: the operation's own, and
+  // those that follow it before the keys are mended.
+  std::vector<const char*> files;
   // The damage (in the sandbox's folder): the documents it costs.
   std::vector<int32_t> (*damage)();
   const char* keys;  // the answers of the killed run
@@ -135,11 +137,11 @@ void PrintTo(const Kill& k, std::ostream* os) { *os << k.name; }
 const Kill kKills[] = {
     // Documents freed by the record-chain check (/P answers T), their keys
     // then deleted.
-    {"Freeing", "kat.baz", breakLongDocuments, ""},
+    {"Freeing", {"kat.baz", "kat.org"}, breakLongDocuments, ""},
     // An index whose tree is broken, in a closed index file: the detailed
     // check empties it on T (its pages copied first), the comparison fills
     // it from the documents.
-    {"EmptyingAndFilling", "kat.ind",
+    {"EmptyingAndFilling", {"kat.ind"},
      [] {
        indexpages::keysAcrossLeaves("kat.ind", "TW");
        return std::vector<int32_t>();
@@ -169,18 +171,19 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
     return 0;
   });
   ASSERT_EQ(built.size(), 100u);
-  bool past = false;
   int killed = 0;
   int finished = 0;  // kills whose keys the run under /R mended
+  for (const char* file : k.files) {
+  bool past = false;
   for (int nth = 1; nth <= 300 && !past; ++nth) {
-    SCOPED_TRACE(std::string("killed at write ") + std::to_string(nth) + " of " + k.file);
+    SCOPED_TRACE(std::string("killed at write ") + std::to_string(nth) + " of " + file);
     qeltest::inDir(box, [&] {
       putBack(damaged);
       for (const char* f : {"kat.goz", "kat.gzk", "goz.log", "hit", "kat.ba~", "kat.in~", "kat.or~"}) plat::remove(f);
       return 0;
     });
     qeltest::RunOptions kill;
-    kill.write_fault = std::string(k.file) + ":-" + std::to_string(SIGKILL) + ":" + std::to_string(nth);
+    kill.write_fault = std::string(file) + ":-" + std::to_string(SIGKILL) + ":" + std::to_string(nth);
     kill.env = {{"QEL_FAULT_MARK", box.path("hit")}};
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys, kill);
     past = !box.exists("hit");
@@ -223,7 +226,8 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
     }
     if (HasFailure()) return;
   }
-  EXPECT_TRUE(past);
+  EXPECT_TRUE(past) << file;
+  }
   EXPECT_GT(killed, 3);
   EXPECT_GT(finished, 0);
 }
