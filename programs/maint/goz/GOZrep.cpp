@@ -1419,13 +1419,7 @@ std::string otherName(const char* path, const char* ext, std::string* given) {
   const size_t dot = made.find_last_of('.');
   made = (dot == std::string::npos ? made : made.substr(0, dot)) + ext;
   if (given) *given = made;
-  CONNAZ(made.c_str());
-  OpenFileEntry e;
-  std::memset(&e, 0, sizeof e);
-  btSetEntryPath(e);
-  char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  return os;
+  return osName(made.c_str());
 }
 
 // Makes the index file at path again, under the name given first (its

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,48 @@ inline std::vector<std::pair<int32_t, storetest::Bytes>> salvaged() {
     p += 12 + n + L + 10;
   }
   return out;
+}
+
+// The description of the test catalogues: a title index (TW) and an author
+// index (AU) fed by 245 $a and 100 $a, and a note field 500 $a that feeds
+// none.
+inline constexpr const char* kDescription =
+    "index TW tytul 40\n"
+    "index AU autor 30\n"
+    "field 245\n"
+    "sub a index TW\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "field 500\n"
+    "sub a\n";
+
+// Every document of the closed database "kat" in the current directory that
+// reads, by number.
+inline std::map<int32_t, storetest::Bytes> documents() {
+  std::map<int32_t, storetest::Bytes> out;
+  if (qelfix::open("kat", 'r') != 0) return out;
+  std::vector<uint8_t> buf(70000);
+  const int32_t blocks = storetest::rawHeader(storetest::readFile("kat.baz")).blocks;
+  for (int32_t n = 1; n <= blocks; ++n) {
+    int32_t len = static_cast<int32_t>(buf.size());
+    if (GETREC(id[0][0], n, buf.data(), &len) == 0) out[n] = storetest::Bytes(buf.begin(), buf.begin() + len);
+  }
+  qelfix::close();
+  return out;
+}
+
+// Every key the indexes of the closed database "kat" hold, and the keys its
+// documents give (rebuilt in a scratch database, removed after).
+inline std::vector<qelfix::Key> heldKeys() {
+  if (qelfix::open("kat", 'r') != 0) return {};
+  std::vector<qelfix::Key> k = qelfix::dumpIndexes();
+  qelfix::close();
+  return k;
+}
+inline std::vector<qelfix::Key> givenKeys() {
+  std::vector<qelfix::Key> k = qelfix::rebuiltKeys("kat", "scr");
+  for (const char* f : {"scr.baz", "scr.ind", "scr.org"}) plat::remove(f);
+  return k;
 }
 
 // A text of n characters in words made from seed.

@@ -40,15 +40,7 @@ const char* const kHelp = "$Hqel1\r\nHELP\r\n";
 enum class Base { kCatalogue, kDemo };
 
 std::string catalogueText() {
-  std::string t =
-      "index TW tytul 40\n"
-      "index AU autor 30\n"
-      "field 245\n"
-      "sub a index TW\n"
-      "field 100\n"
-      "sub a index AU\n"
-      "field 500\n"
-      "sub a\n";
+  std::string t = gozhelp::kDescription;
   char line[96];
   for (int i = 0; i < 50; ++i) {
     std::snprintf(line, sizeof line, "doc\n245 $a Tytul %02d\n100 $a Autor %02d\n", i, i % 7);

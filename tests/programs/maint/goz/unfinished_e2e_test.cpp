@@ -41,18 +41,10 @@ using gozhelp::latin2;
 
 // Trees of two levels in both indexes, and documents of three blocks at
 // every 25th place among short ones.
-std::string fixtureText(int documents) {
-  std::string t =
-      "index TW tytul 40\n"
-      "index AU autor 30\n"
-      "field 245\n"
-      "sub a index TW\n"
-      "field 100\n"
-      "sub a index AU\n"
-      "field 500\n"
-      "sub a\n";
+std::string fixtureText(int n) {
+  std::string t = gozhelp::kDescription;
   char line[96];
-  for (int i = 0; i < documents; ++i) {
+  for (int i = 0; i < n; ++i) {
     std::snprintf(line, sizeof line, "doc\n245 $a Tytul%03d\n100 $a Autor%03d\n", 500 - i, i);
     t += line;
     if (i % 25 == 3) t += "500 $a " + gozhelp::longText(1200, 'a' + i % 26) + "\n";
@@ -78,31 +70,9 @@ std::string changed(const std::map<std::string, Bytes>& a, const std::map<std::s
   return out;
 }
 
-// Every document of the closed database that reads, by number.
-std::map<int32_t, Bytes> documents() {
-  std::map<int32_t, Bytes> out;
-  if (qelfix::open("kat", 'r') != 0) return out;
-  std::vector<uint8_t> buf(70000);
-  const int32_t blocks = storetest::rawHeader(rd("kat.baz")).blocks;
-  for (int32_t n = 1; n <= blocks; ++n) {
-    int32_t len = static_cast<int32_t>(buf.size());
-    if (GETREC(id[0][0], n, buf.data(), &len) == 0) out[n] = Bytes(buf.begin(), buf.begin() + len);
-  }
-  qelfix::close();
-  return out;
-}
-
-std::vector<qelfix::Key> held() {
-  if (qelfix::open("kat", 'r') != 0) return {};
-  std::vector<qelfix::Key> k = qelfix::dumpIndexes();
-  qelfix::close();
-  return k;
-}
-std::vector<qelfix::Key> given() {
-  std::vector<qelfix::Key> k = qelfix::rebuiltKeys("kat", "scr");
-  for (const char* f : {"scr.baz", "scr.ind", "scr.org"}) plat::remove(f);
-  return k;
-}
+using gozhelp::documents;
+std::vector<qelfix::Key> held() { return gozhelp::heldKeys(); }
+std::vector<qelfix::Key> given() { return gozhelp::givenKeys(); }
 
 // ------------------------------------------------- GOZ killed in its work
 
@@ -372,17 +342,22 @@ TEST(GozStrayJournal, SetAsideBesideEachClosedFileOfTheSet) {
 
 // ----------------------------------------------------- the log and keys
 
+// A sandbox with a sound catalogue "kat" of n documents.
+void soundCatalogue(const Sandbox& box, int n) {
+  box.write("qelv.hlp", kHelp);
+  box.mkdir("TMP");
+  qeltest::inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("kat", fixtureText(n)), "");
+    return 0;
+  });
+}
+
 // goz.log on a full disk: no line of it is written, and the run ends with
 // 1 though the repair itself is done.
 TEST(GozLogOnAFullDisk, TheRunEndsWithOne) {
   if (!plat::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Sandbox box;
-  box.write("qelv.hlp", kHelp);
-  box.mkdir("TMP");
-  qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText(10)), "");
-    return 0;
-  });
+  soundCatalogue(box, 10);
   ASSERT_EQ(::symlink("/dev/full", box.path("goz.log").c_str()), 0);
   const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
   EXPECT_EQ(r.exit_code, 1) << r.screen_text();
@@ -394,12 +369,7 @@ TEST(GozLogOnAFullDisk, TheRunEndsWithOne) {
 // wait takes Enter too.)
 TEST(GozQuestions, EnterAnswersEachQuestionWithItsDefault) {
   Sandbox box;
-  box.write("qelv.hlp", kHelp);
-  box.mkdir("TMP");
-  qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText(10)), "");
-    return 0;
-  });
+  soundCatalogue(box, 10);
   std::string keys;
   for (int i = 0; i < 60; ++i) keys += "\\Enter ";
   const RunResult r = box.run("GOZ", {"kat", "/N", "/D"}, keys);
