@@ -20,6 +20,9 @@
 // or the detailed check, GOZklu, which fills what the run emptied and
 // rebuilds broken trees; then, when there is a loans file and on request,
 // SPRjox and btREST on the .jox.  No database is held open between steps.
+// A repair that owes the keys marks itself (<db>.gzk) before its first
+// change and clears the mark once the keys are mended: a run stopped in
+// between is finished by the next, whatever its answers.
 //
 // Protocol texts passed to the Lprintf family are in IBM Latin 2 (CP852),
 // unlike the core's Mazovia screen texts.

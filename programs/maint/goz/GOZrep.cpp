@@ -1120,7 +1120,7 @@ constexpr int kNowyIndeks = -3;
 // What the header check found.
 enum class Naglowek {
   kGood,     // go on (the repaired fields are on the disk)
-  kRefused,  // refused unchanged (reported)
+  kRefused,  // its repair could not be written (reported, the exit code 1)
   kLength,   // no block length can be known (reported, nothing changed)
 };
 
@@ -1172,7 +1172,7 @@ Naglowek GOZnagl() {
     }
   } else if (!inRange) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
-    return Naglowek::kRefused;
+    return Naglowek::kLength;
   }
   if (fix) {
     GOZkom();
@@ -1584,7 +1584,9 @@ int GOZprzedOdtworzeniem(const char* path) {
                     .c_str());
     std::string kept;
     if (btJournalAside(path, &kept) != 0) {
-      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), lastErrno());
+      const int err = lastErrno();
+      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), err);
+      GOZniezrobione(RRname, L2("kroniki nie odłożono"), err, false);
       return -1;
     }
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
@@ -1609,6 +1611,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   if (fit != RS_OK && err != 0) {
     Lprintf1(0, (L2("Nie można odczytać kroniki ") + journal + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
              err);
+    GOZniezrobione(RRname, L2("kroniki nie zastosowano"), err, false);
     return -1;
   }
   if (RRcopied > 0) {
@@ -1635,7 +1638,7 @@ int GOZ25(const char* path) {
     closeRaw();
     if (n == Naglowek::kLength && RRkind == 2) return RRrc = kNowyIndeks;
     GOZpozostaw(path);
-    if (GOZkod == 0) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+    if (n == Naglowek::kLength) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
     GOZkom();
     return RRrc = -1;
   }
@@ -1672,7 +1675,6 @@ int GOZ25(const char* path) {
     if (journal) {
       const int before = GOZprzedOdtworzeniem(path);
       if (before < 0) {
-        if (GOZkod == 0) GOZniezrobione(RRname, L2("kroniki nie zastosowano"), 0, false);
         GOZpozostaw(path);
         closeRaw();
         GOZkom();
