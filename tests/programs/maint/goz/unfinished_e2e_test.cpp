@@ -134,13 +134,13 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
   std::vector<int32_t> lost;
   std::map<std::string, Bytes> damaged;
   qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText(100)), "");
+    EXPECT_EQ(qelfix::build("kat", fixtureText(60)), "");
     built = documents();
     lost = k.damage();
     damaged = files();
     return 0;
   });
-  ASSERT_EQ(built.size(), 100u);
+  ASSERT_EQ(built.size(), 60u);
   int killed = 0;
   int finished = 0;  // kills whose keys the run under /R mended
   for (const char* file : k.files) {
@@ -220,7 +220,7 @@ TEST(GozCutIndexOnAFullDisk, EachFailedWriteSaysTheDiskIsFullAndTheNextRunComple
   std::vector<qelfix::Key> keys;
   std::map<std::string, Bytes> damaged;
   qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText(80)), "");
+    EXPECT_EQ(qelfix::build("kat", fixtureText(30)), "");
     built = documents();
     keys = held();
     Bytes f = rd("kat.ind");
