@@ -1,5 +1,6 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
 #include "console/KODISO.h"
+#include "console/MARC8.h"
 #include "storage/ascii.h"
 
 #include <array>
@@ -117,7 +118,7 @@ const ZnakISO TAB6937[] = {
     {"\xA0", "~{160}x"}, {"\xA2", "~{162}x"}, {"\xA5", "~{165}x"}, {"\xA8", "~{164}x"},
     {"\xA9", "~z"}, {"\xAA", "~{8220}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{8592}x"},
     {"\xAD", "~{8593}x"}, {"\xAF", "~{8595}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~)2"},
-    {"\xB3", "~)3"}, {"\xB4", "~x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"},
+    {"\xB3", "~)3"}, {"\xB4", "~x"}, {"\xB5", "~^m"}, {"\xB6", "~{182}x"},
     {"\xB7", "~{183}x"}, {"\xB8", "~{247}x"}, {"\xB9", "~y"}, {"\xBA", "~{8221}x"},
     {"\xBB", "~{187}x"}, {"\xBC", "~{188}x"}, {"\xBD", "~{189}x"}, {"\xBE", "~{190}x"},
     {"\xD0", "~{8212}x"}, {"\xD1", "~)1"}, {"\xD2", "~{174}x"}, {"\xD3", "~{169}x"},
@@ -139,9 +140,9 @@ const ZnakISO TAB6937[] = {
     {"\xCF" "d", "~7d"}, {"\xCFL", "~7L"}, {"\xCFl", "~7l"}, {"\xCFt", "~7t"},
     {"\xCBG", "~,G"}, {"\xCBg", "~*g"},
     {"\xA1", "~!"}, {"\xA3", "~$"}, {"\xA7", "~&"},
-    {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBA", "~D"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
+    {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
     {"\xCE" "A", "\x8F"}, {"\xCE" "e", "\x91"}, {"\xCE" "E", "\x90"}, {"\xC7z", "\xA7"},
-    {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xA9", "~D"}, {"\xAC", "~L"}, {"\xAE", "~P"},
+    {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xAC", "~L"}, {"\xAE", "~P"},
     {"\xB0", "~C"}, {"\xB0", "~C"}, {"\xB3", "\xB3"}, {"\xB5", "\xB5"}, {"\xB7", "\xB7"},
     {"\xB8", "\xB8"}, {"\xB9", "~;"}, {"\xBB", "~G"}, {"\xC1", "~0"}, {"\xC2", "~'"},
     {"\xC3", "~1"}, {"\xC4", "~2"}, {"\xC5", "~3"}, {"\xC6", "~4"}, {"\xC7", "~."},
@@ -151,8 +152,10 @@ const ZnakISO TAB6937[] = {
     {"\xF1", "~/a"}, {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"},
     {"\xF9", "~/o"}, {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "},
     {"\xFE", " "}, {"\xFF", " "}, {"''", "~T"}, {"'", "~M"},
-    // Other spellings of the letters and signs above.
-    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"},
+    // Other spellings of the letters and signs above: the micro sign as
+    // it was read before ("~^m" is what the UTF-8 table reads it as), the
+    // Greek capital omega as the ohm sign (Unicode's same character).
+    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xB5", "~{181}x"}, {"\xE0", "~^W"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -235,7 +238,7 @@ const ZnakISO TAB1250[] = {
     {"\xA1", "~{711}x"}, {"\xA2", "~{728}x"}, {"\xA4", "~{164}x"}, {"\xA6", "~{166}x"},
     {"\xA8", "~{168}x"}, {"\xA9", "~{169}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{172}x"},
     {"\xAD", "~{173}x"}, {"\xAE", "~{174}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~{731}x"},
-    {"\xB4", "~{180}x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"}, {"\xB7", "~{183}x"},
+    {"\xB4", "~{180}x"}, {"\xB5", "~^m"}, {"\xB6", "~{182}x"}, {"\xB7", "~{183}x"},
     {"\xB8", "~{184}x"}, {"\xBB", "~{187}x"}, {"\xBD", "~{733}x"}, {"\xD7", "~x"},
     {"\xF7", "~{247}x"}, {"\xFF", "~{729}x"}, {"\xDE", "~9T"}, {"\xFE", "~9t"},
     {"\x89", "~%"}, {"\x8A", "~5S"}, {"\x8B", "<"}, {"\x8D", "~5T"}, {"\x8E", "~5Z"},
@@ -253,8 +256,9 @@ const ZnakISO TAB1250[] = {
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
     {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
-    // Other spellings of the letters and signs above.
-    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},
+    // Other spellings of the letters and signs above (the micro sign as it
+    // was read before).
+    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"}, {"\xB5", "~{181}x"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -418,6 +422,27 @@ bool PtrKprzed(int row) {
   if (PtrK == TAB6937) return e[0] >= 0xC1 && e[0] <= 0xCF;
   if (PtrK == TABansel) return e[0] >= 0xE0 && e[0] <= 0xFE;
   return false;
+}
+
+bool ISO6937para(uint8_t mark, uint8_t letter) {
+  if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
+  // The diacritic's combining mark: its bare escape in the UTF-8 table.
+  const char* escape = nullptr;
+  for (int i = 0; !endOfTable(TAB6937[i]) && !escape; ++i)
+    if (static_cast<uint8_t>(TAB6937[i].ext[0]) == mark && TAB6937[i].ext[1] == 0 && TAB6937[i].in[0] == '~' &&
+        std::strlen(TAB6937[i].in) == 2)
+      escape = TAB6937[i].in;
+  if (!escape) return false;
+  char32_t cp = 0;
+  for (int i = 0; !endOfTable(TABunik[i]) && cp == 0; ++i) {
+    if (std::strcmp(TABunik[i].in, escape) != 0) continue;
+    const auto* u = reinterpret_cast<const uint8_t*>(TABunik[i].ext);
+    if ((u[0] & 0xE0) == 0xC0) cp = static_cast<char32_t>((u[0] & 0x1F) << 6 | (u[1] & 0x3F));
+  }
+  const char32_t composed = cp != 0 ? marc8::compose(letter, cp) : 0;
+  if (composed < 0xC0 || composed > 0x17F) return false;
+  const int l = asciiUpper(letter);
+  return cp != 0x306 || l == 'A' || l == 'G' || l == 'U';
 }
 
 namespace {

@@ -99,6 +99,12 @@ const char* PtrKpara(int row);
 // The row writes a diacritic that the coding places before its letter
 // (one byte of the non-spacing diacritics of ISO 6937 or ANSEL).
 bool PtrKprzed(int row);
+// ISO 6937: whether its non-spacing diacritic byte `mark` (0xC1-0xCF)
+// followed by the byte `letter` is one character of the coding (a reader
+// such as iconv refuses any other pair).  The coding puts its diacritics
+// on the Latin letters that Latin-1 and Latin Extended-A have with them,
+// the breve only on a, g and u.
+bool ISO6937para(uint8_t mark, uint8_t letter);
 // Reading a single-byte coding: the database's text of the character
 // whose bytes start the input (avail of them there), in *text; a
 // diacritic takes the character after it with it (a printable ASCII byte
