@@ -118,7 +118,7 @@ const ZnakISO TAB6937[] = {
     {"\xA0", "~{160}x"}, {"\xA2", "~{162}x"}, {"\xA5", "~{165}x"}, {"\xA8", "~{164}x"},
     {"\xA9", "~z"}, {"\xAA", "~{8220}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{8592}x"},
     {"\xAD", "~{8593}x"}, {"\xAF", "~{8595}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~)2"},
-    {"\xB3", "~)3"}, {"\xB4", "~x"}, {"\xB5", "~^m"}, {"\xB6", "~{182}x"},
+    {"\xB3", "~)3"}, {"\xB4", "~x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"},
     {"\xB7", "~{183}x"}, {"\xB8", "~{247}x"}, {"\xB9", "~y"}, {"\xBA", "~{8221}x"},
     {"\xBB", "~{187}x"}, {"\xBC", "~{188}x"}, {"\xBD", "~{189}x"}, {"\xBE", "~{190}x"},
     {"\xD0", "~{8212}x"}, {"\xD1", "~)1"}, {"\xD2", "~{174}x"}, {"\xD3", "~{169}x"},
@@ -152,10 +152,10 @@ const ZnakISO TAB6937[] = {
     {"\xF1", "~/a"}, {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"},
     {"\xF9", "~/o"}, {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "},
     {"\xFE", " "}, {"\xFF", " "}, {"''", "~T"}, {"'", "~M"},
-    // Other spellings of the letters and signs above: the micro sign as
-    // it was read before ("~^m" is what the UTF-8 table reads it as), the
-    // Greek capital omega as the ohm sign (Unicode's same character).
-    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xB5", "~{181}x"}, {"\xE0", "~^W"},
+    // Other spellings of the letters and signs above: the escape of the
+    // micro sign ("~^m", as the UTF-8 table reads it) and the Greek capital
+    // omega as the ohm sign (Unicode's same character).
+    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xB5", "~^m"}, {"\xE0", "~^W"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -238,7 +238,7 @@ const ZnakISO TAB1250[] = {
     {"\xA1", "~{711}x"}, {"\xA2", "~{728}x"}, {"\xA4", "~{164}x"}, {"\xA6", "~{166}x"},
     {"\xA8", "~{168}x"}, {"\xA9", "~{169}x"}, {"\xAB", "~{171}x"}, {"\xAC", "~{172}x"},
     {"\xAD", "~{173}x"}, {"\xAE", "~{174}x"}, {"\xB1", "~{177}x"}, {"\xB2", "~{731}x"},
-    {"\xB4", "~{180}x"}, {"\xB5", "~^m"}, {"\xB6", "~{182}x"}, {"\xB7", "~{183}x"},
+    {"\xB4", "~{180}x"}, {"\xB5", "~{181}x"}, {"\xB6", "~{182}x"}, {"\xB7", "~{183}x"},
     {"\xB8", "~{184}x"}, {"\xBB", "~{187}x"}, {"\xBD", "~{733}x"}, {"\xD7", "~x"},
     {"\xF7", "~{247}x"}, {"\xFF", "~{729}x"}, {"\xDE", "~9T"}, {"\xFE", "~9t"},
     {"\x89", "~%"}, {"\x8A", "~5S"}, {"\x8B", "<"}, {"\x8D", "~5T"}, {"\x8E", "~5Z"},
@@ -256,9 +256,9 @@ const ZnakISO TAB1250[] = {
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
     {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
-    // Other spellings of the letters and signs above (the micro sign as it
-    // was read before).
-    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"}, {"\xB5", "~{181}x"},
+    // Other spellings of the letters and signs above (the escape of the
+    // micro sign, as the UTF-8 table reads it).
+    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"}, {"\xB5", "~^m"},
     {"~", "~~"},
     {"q", ""},
 };

@@ -304,6 +304,17 @@ class Value {
     return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
   }
 
+  // The text begins with an escape of the UTF-8 table (of a letter with its
+  // diacritic): it stands for that character, not for its parts.
+  static bool escapeOfAnother(const std::string& t) {
+    const ZnakISO* table = PtrK;
+    PtrK = TABunik;
+    int len = 0;
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
+    PtrK = table;
+    return row >= 0 && len == static_cast<int>(t.size());
+  }
+
   // The escape of a combining mark alone ("~'" for the acute), nullptr
   // when it has none.
   static const char* bareEscape(char32_t mark) {
@@ -344,10 +355,11 @@ class Value {
       const int letter = c < 0x80 ? -1 : unicodeRow(c);
       const char* form = letter >= 0 ? TABunik[letter].in : nullptr;
       const bool shortEscape = form && form[0] == '~' && form[1] != '{' && std::strlen(form) == 3;
-      if (bare && (asciiLetter(static_cast<int>(c)) || shortEscape)) {
-        text(bare);
-        if (shortEscape) text(form);
-        else WPRgput(static_cast<int>(c));
+      // Not where the escape and the letter are the table's escape of
+      // another character ("~.i" is the dotless i, "~7L" L with the caron).
+      const std::string both = bare ? std::string(bare) + (shortEscape ? form : std::string(1, static_cast<char>(c))) : "";
+      if (bare && (asciiLetter(static_cast<int>(c)) || shortEscape) && !escapeOfAnother(both)) {
+        text(both.c_str());
         return;
       }
     }
