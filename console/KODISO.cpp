@@ -108,8 +108,10 @@ const ZnakISO TABunik[] = {
 // and dot-above letters, signs, bare diacritics and letters of the upper
 // half; "~M" and "~T" (the Cyrillic soft and hard signs) are written as
 // apostrophes.  The older rows stand after the rows that read their
-// bytes, so that they still write what databases hold ("~G", "~D", "~*"
-// and Mazovia bytes of the same codes).
+// bytes, so that they still write what databases hold ("~G", "~*" and
+// Mazovia bytes of the same codes).  The low double quote "~D" has no
+// row: ISO 6937 has no such character (0xBA is the closing quote), and a
+// writer writes it as a substitute.
 const ZnakISO TAB6937[] = {
     {"\xC2" "c", "\x8D"}, {"\xC2" "C", "\x95"}, {"\xC2n", "\xA4"}, {"\xC2N", "\xA5"},
     {"\xC2o", "\xA2"}, {"\xC2O", "\xA3"}, {"\xC2s", "\x9E"}, {"\xC2S", "\x98"},

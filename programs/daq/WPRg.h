@@ -39,15 +39,12 @@
 // character "|" as an indicator is stored as "!", as in 00x fields
 // (packing would drop a "|").
 //
-// Kind 10 converts every byte above 127 by the coding's table
-// (console/KODISO.h; Polish letters in the database's code page); a "~" is
-// stored as "~~".  In UTF-8 a combining mark U+0300-U+036F is composed
-// with the plain letter before it: into the Polish letter, or the "~"
-// accent escape in front of the letter; other characters that the table
-// lacks become "~{n}" escapes (KODuni), a byte that starts no sequence "~N"
-// followed by the byte.  Other codings write an unmatched byte as "~N" and
-// the byte.  Everything written goes through one bounded writer: a record
-// that does not fit the edit form is reported and skipped.
+// Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
+// table (console/KODISO.h; Polish letters in the database's code page; a
+// diacritic with the letter it marks), a byte no row reads as "~N" and the
+// byte; UTF-8 and ANSEL are read as characters (above); a "~" is stored as
+// "~~".  Everything written goes through one bounded writer: a record that
+// does not fit the edit form is reported and skipped.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 // UTF-8 record into each coding), the outputs read back by yaz-marcdump.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -436,6 +437,39 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N I N " + typed("out.txt") + "\\ENTE T \\F7 " + n1 +
                                         " \\ENTE " + n1 + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
   EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x\" µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
+}
+
+// Bytes that no MARC-8 set in force reads (C1 controls beside ANSEL's
+// own) are stored as "~N" and the byte and said: the record's number and
+// the bytes (in the session log the whole list, longer than a screen
+// row), and the count of such records at the file's end, in the log too.
+// Exported in ANSEL they are the bytes again.
+TEST_F(DaqCharsets, UnreadMarc8BytesAreSaid) {
+  std::string bytes;
+  for (int b = 0x80; b <= 0x9F; ++b)
+    if (b < 0x88 || b > 0x8E) bytes += static_cast<char>(b);
+  box_.write("in.mrc", isoRecord({{"001", "u1"}}) + isoRecord({{"001", "u2"}, {"245", isotest::field("00", "$ax" + bytes + "y")}}));
+  const int32_t next = catalogue();
+  RunResult r = import("in.mrc", kAnsel, "R", true);
+  EXPECT_TRUE(r.screen_contains("Rekord\xC3\xB3w z bajtami MARC-8 bez znaku:      1")) << r.screen_text();
+  const std::string log = box_.read("qel.log");
+  std::string list = ", bajty";
+  for (char c : bytes) {
+    char h[4];
+    std::snprintf(h, sizeof h, " %02X", static_cast<unsigned char>(c));
+    list += h;
+  }
+  ASSERT_GT(list.size(), 60u);
+  const std::string said = qelfix::mz("Bajty MARC-8 bez znaku w żadnym zestawie (zapisane ~N): rekord nr 2") + list;
+  const size_t at = log.find(said);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_TRUE(log[at + said.size()] == '\r' || log[at + said.size()] == '\n') << log;
+  EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami MARC-8 bez znaku: 1")), std::string::npos) << log;
+  r = exportIso("a.mrc", kAnsel, next, next + 40);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<std::string> out = records(box_.read("a.mrc"));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(field(out[1], "245"), "00\x1F" "ax" + bytes + "y");
 }
 
 // The fill character "|" as an indicator is kept by the USMARC readers
