@@ -316,13 +316,13 @@ void nextLetter(std::string& out, Letters& l) {
 // output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
 // switched for Cyrillic and Greek letters and back (console/MARC8.h).
 //
-// A control field (control) never changes its length: each stored
-// character is one character of the output, and one that the output coding
-// lacks (an escape no table row and no MARC-8 set writes, a byte no row
-// writes, kept bytes beyond ANSEL, "~N" and its byte in UTF-8) is written
-// as one substitute, "?" (U+FFFD in UTF-8), and counted in Lzast.  "~N"
-// and its byte, a byte the input could not read, is that byte again in the
-// single-byte codings.
+// A stored character that the output coding lacks (a character that no
+// table row and no MARC-8 set writes, kept bytes beyond ANSEL, "~N" and its
+// byte in UTF-8) is written as one substitute, "?" (U+FFFD in UTF-8), and
+// counted in Lzast; so a control field (control) never changes its length,
+// where also an escape of no table or a byte no row writes is one
+// substitute.  "~N" and its byte, a byte the input could not read, is that
+// byte again in the single-byte codings.
 class ValueWriter {
  public:
   ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control) {}
