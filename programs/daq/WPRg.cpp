@@ -152,12 +152,18 @@ bool isMark(char32_t c) {
 }
 
 // The UTF-8 bytes of the value's bytes [p, end) as characters: each
-// character, or marc8::kUnread + the byte for a byte that starts none;
+// character, or marc8::kUnread + the byte for a byte that starts none (254
+// left out);
 // blanks and combining marks that end the value after a no-break space
 // (the form a mark standing on no letter is written in) as a mark after
 // marc8::kDangling.
 void utf8Characters(const uint8_t* p, const uint8_t* end, std::u32string& out) {
   while (p < end) {
+    // The byte 254 is not stored (it starts no character of UTF-8).
+    if (*p == 254) {
+      ++p;
+      continue;
+    }
     int32_t cp = 0;
     const int avail = static_cast<int>(end - p < 8 ? end - p : 8);
     const int n = *p < 0x80 ? 1 : utf8(p, avail, &cp);

@@ -284,6 +284,34 @@ char32_t storedChar(const std::string& w, int p, int len) {
   return composed != 0 ? composed : cp;
 }
 
+// The row of the coding's table that writes the character cp, -1 when
+// none: the row of a form the UTF-8 table reads as cp ("~e" for the euro
+// sign, "~4a" for a with the breve), or of the diacritic's escape and the
+// letter of its decomposition.
+int rowOfChar(char32_t cp) {
+  std::string u, form;
+  plat::append_utf8(u, cp);
+  int len = 0;
+  for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
+    if (u != TABunik[i].ext) continue;
+    form = TABunik[i].in;
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    if (row >= 0 && len == static_cast<int>(form.size())) return row;
+  }
+  char32_t first = 0, mark = 0;
+  if (!marc8::decompose(cp, &first, &mark) || mark == 0 || first >= 0x80) return -1;
+  std::string m;
+  plat::append_utf8(m, mark);
+  for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
+    const char* in = TABunik[i].in;
+    if (m != TABunik[i].ext || in[0] != '~' || in[1] == 0 || in[2] != 0) continue;
+    form = std::string(in) + static_cast<char>(first);
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    if (row >= 0 && len == static_cast<int>(form.size())) return row;
+  }
+  return -1;
+}
+
 // In ISO 6937, whether the diacritic byte ext[0] and the stored letter at
 // p of w make one character of the coding.
 bool combines(const char* ext, const std::string& w, int p) {
@@ -612,6 +640,13 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       const int size = storedLength(w, p);
       const char32_t cp = storedChar(w, p, size);
       if (ansel() && cp != 0 && marc8Char(cp)) {
+        p += size;
+        continue;
+      }
+      // The character in another of its stored forms ("~{8364}E" as "~e").
+      const int other = cp != 0 && !ansel() && WskKod2 != kCodingUtf8 ? rowOfChar(cp) : -1;
+      if (other >= 0) {
+        putRow(other);
         p += size;
         continue;
       }
