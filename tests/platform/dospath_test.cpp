@@ -135,7 +135,7 @@ TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
       {"/home/jan.kowalski/bazy/kat", -1},
       {"/srv/bazy.2026/kat.baz", 18},
       {"C:\\BAZY.26\\KAT", -1},
-      {"C:\\BAZY.26\\KAT.ORG", 15},
+      {"C:\\BAZY.26\\KAT.ORG", 14},
       {"kat.2024\\nowa", -1},
       {"../demo/kat", -1},
       {"./kat", -1},

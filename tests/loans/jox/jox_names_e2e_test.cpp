@@ -41,7 +41,9 @@ TEST(JoxNames, ABooksDatabaseWithAPolishNameIsFound) {
 // absolute paths with the lock letters and by relative ones without them,
 // and finds a copy; JOXADM and LAX open it and show their main menus.
 TEST(JoxNames, APairInFoldersWithADotOpensInEveryLoansProgram) {
-  const char* const kDir = "j.kowalski/b.2026";
+  // The loans list takes a name of at most 38 characters: the sandbox's
+  // own path is 19, so the folders are short.
+  const char* const kDir = "j.k/b.2026";
   struct Case {
     const char* program;
     bool absolute;
@@ -60,7 +62,7 @@ TEST(JoxNames, APairInFoldersWithADotOpensInEveryLoansProgram) {
     Sandbox box;
     joxe2e::standardFixture(box);
     box.write("laxv.hlp", "$Hlax\r\nHELP\r\n");
-    box.mkdir("j.kowalski");
+    box.mkdir("j.k");
     box.mkdir(kDir);
     box.mkdir(std::string(kDir) + "/TMP");
     int moved = 0;

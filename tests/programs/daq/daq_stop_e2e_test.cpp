@@ -44,7 +44,7 @@ std::string input(int first, int last) {
   for (int i = first; i <= last; ++i) {
     char id[8];
     std::snprintf(id, sizeof id, "r%02d", i);
-    out += isotest::record({{"001", id}, {"245", isotest::field("00", "$aTytul " + std::to_string(i))}});
+    out += isotest::record({{"001", id}, {"245", isotest::field("00", "$aTytul " + std::to_string(i))}}, "am", ' ');
   }
   return out;
 }
@@ -76,13 +76,14 @@ TEST(DaqStop, AStoppedImportLogsWhereToResume) {
     box.mkdir("TMP");
     ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
     box.write("in.mrc", input(1, kRecords));
-    // The stop comes with the write of a document past eight blocks beyond
-    // the document file's end (the four the write open secures among them).
-    const std::string baz = box.read("KAT.BAZ");
-    const int block = (static_cast<unsigned char>(baz[20]) | static_cast<unsigned char>(baz[21]) << 8) + 10;
+    // The import looks at the keyboard before each record: keys typed ahead
+    // (not F10) let five records pass, and the stop comes at the sixth look.
     RunOptions o;
-    o.write_signal = "KAT.BAZ:" + std::to_string(sig) + ":" + std::to_string(baz.size() + 8 * block);
-    const RunResult cut = box.run("DAQ", {"bazospis"}, importKeys("in.mrc"), o);
+    o.signal_at_pause = sig;
+    const RunResult cut = box.run(
+        "DAQ", {"bazospis"},
+        "\\ENTE \\F3 P N I \\ENTE " + typed("in.mrc") + "\\ENTE \\<ahead> x x x x x \\</ahead> \\<pause>", o);
+    EXPECT_TRUE(cut.signal_sent) << cut.screen_text();
     EXPECT_EQ(cut.exit_code, 128 + sig) << cut.screen_text();
 
     // What was stored: the first records, one document each.

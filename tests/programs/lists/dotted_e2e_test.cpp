@@ -110,6 +110,16 @@ TEST(DottedFolders, EveryProgramOpensTheListsEntry) {
   }
 }
 
+// The index-filling program given its list by its absolute path with its
+// option after it: the path is the list, not an option.
+TEST(DottedFolders, HuvTakesItsListByItsAbsolutePathBeforeItsOption) {
+  Sandbox box;
+  makeDatabases(box);
+  box.write("work/bazospis", "SYS\nKatalog T " + pathOf(box, "kat", true) + "\n");
+  const RunResult r = runInWork(box, "HUV", {box.path("work/bazospis"), "/N"}, "\\ENTE");
+  EXPECT_TRUE(r.screen_contains("F7:  wypełnianie wybranych indeksów")) << r.screen_text();
+}
+
 // A document entered and saved through such an entry: the change log
 // beside the database has its line, the locks were made in the TMP folder
 // beside it and are gone, and nothing was made where QEL runs.

@@ -63,7 +63,7 @@ const char* const kCard =
 // The settings file: the database and the list from qeld.par, printer 2
 // (EP), the format KART, no summary.
 const char* const kSettings =
-    "Baza:@\r\nSposob wybierania:@\r\nLista:@\r\nDruk:2\r\nx:x\r\nKonwersja:0\r\nFormat:KART\r\n"
+    "Baza:@\r\nSposob wybierania:@\r\nLista:@\r\nDruk:2\r\nx:x\r\nKonwersja:3\r\nFormat:KART\r\n"
     "Od dokumentu:1\r\nLiczba dokumentow:*\r\nKopie:N\r\nParametr 1:@\r\nParametr 2:@\r\nTytul:##\r\nx:x\r\n";
 
 // The card line's script: QELD with the settings KART, found on PATH, as
@@ -103,7 +103,7 @@ TEST(PrintByTheDocs, ACardOfACatalogueOutsideQelsFolder) {
     o.env = {{"PATH", binDir() + ":" + (sysPath ? sysPath : "/usr/bin:/bin")}};
     const RunResult r =
         box.run("/bin/sh", {"-c", "cd work && exec \"$0\" bazospis", qeltest::program_path("QEL")},
-                "\\ENTE \\F5 * \\ENTE \\FC8 3 \\ESC \\F0 \\F0 \\F0 \\F0", o);
+                "\\ENTE \\F5 5 \\ENTE \\FC8 3 \\ESC \\F0 \\F0 \\F0 \\F0", o);
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     ASSERT_TRUE(box.exists("work/KAT.PRN")) << box.read("work/druk.out") << r.screen_text();
     const std::string card = box.read("work/KAT.PRN");
