@@ -1622,6 +1622,14 @@ int ZAMlogF() {
   return g_sessionLog.report(closed);
 }
 
+int LOGzaw(const char* text) {
+  const bool opened = FDwl == -1;
+  if (opened && OTWlog() != 0) return -1;
+  LOGwpi(0, text, 0);
+  if (opened) ZAMlog();
+  return 0;
+}
+
 int LOGwpi(int mode, const char* text, int ending) {
   if (FDwl == -1) return 0;
   std::string s;

@@ -356,6 +356,12 @@ int ZAMlog();
 int ZAMlogF();
 int LOGwpi(int mode, const char* text, int ending);
 int LOGnrd(int flags);
+// One line of the session log with its date, whatever the routing of the
+// errors: the lines that say where a long run got to (a filling's or an
+// import's resume point), which a closed terminal must not take along with
+// the screen.  A log not open for the run is opened for the line and
+// closed again.  0, or -1 when qel.log cannot be opened (message 370).
+int LOGzaw(const char* text);
 int LOGlog(int32_t number, int letter);
 // Appends a text to the change log of the open database, whether the log is
 // on or not (opened, written whole, closed): 0, also when the log cannot be

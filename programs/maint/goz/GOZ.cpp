@@ -250,11 +250,12 @@ namespace {
 // ---------------------------------------------------------------- options
 
 // Options in any place and either case, only the letter after "/" counts;
-// the last other argument is the database name.
+// the last other argument is the database name.  A database named by its
+// absolute path (/srv/bazy/katalog) is a name, not an option (STARTopcja).
 void readOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (a[0] != '/') {
+    if (!STARTopcja(a)) {
       CZYnaz = a;
       continue;
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 #include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -902,20 +903,61 @@ TEST(GozOptions, MissingDescriptionFile) {
   EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
 }
 
-// A name no database can have is refused with its message, never cut
-// into "kat", which would be repaired in its place.
-TEST(GozOptions, ANameNoDatabaseCanHaveIsRefused) {
+// A dot in a directory's name is that directory's: "kat.2024/nowa" names
+// the database "nowa" there (none here), never "kat", which would be
+// repaired in its place.
+TEST(GozOptions, ADottedDirectoryIsNeverCutIntoAnotherName) {
   Sandbox box;
   makeCatalogue(box);
   box.mkdir("kat.2024");
   const std::string baz = box.read("KAT.BAZ");
-  const RunResult shown = box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "");
-  EXPECT_TRUE(shown.screen_contains("Nazwa katalogu bazy nie może zawierać kropki")) << shown.screen_text();
+  // The database named is not there: the run ends with 1.
   EXPECT_EQ(box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC").exit_code, 1);
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
   EXPECT_EQ(log.find(latin2("Poprawianie zbioru")), std::string::npos) << log;
   EXPECT_EQ(box.read("KAT.BAZ"), baz);
+}
+
+// The unattended repair of a database in a folder with a dot in its name,
+// named by its absolute path (or a relative one) among the options in any
+// order: the path is the database, never an option, and its files are
+// repaired there (the document file, left open by a failure, closed).
+TEST(GozOptions, APathAmongTheOptionsInAnyOrderIsTheDatabase) {
+  const char* const kDir = "j.kowalski/b.2026";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the database's path
+    bool absolute;
+  };
+  const Case cases[] = {
+      {"the path first", {"@", "/N", "/P", "/D"}, true},
+      {"the path among the options", {"/N", "@", "/P", "/D"}, true},
+      {"the path last", {"/D", "/P", "/N", "@"}, true},
+      {"a relative path last", {"/n", "/p", "/d", "@"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    makeCatalogue(box);
+    std::filesystem::create_directories(box.path(kDir));
+    for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"})
+      std::filesystem::rename(box.path(f), box.path(std::string(kDir) + "/" + f));
+    const std::string baz = std::string(kDir) + "/KAT.BAZ";
+    Bytes b = storetest::readFile(box.path(baz).c_str());
+    b[28] = 'M';  // left open by a failure
+    storetest::writeFile(box.path(baz).c_str(), b);
+    const std::string path = c.absolute ? box.path(std::string(kDir) + "/kat") : std::string(kDir) + "/kat";
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a == "@") a = path;
+    const RunResult r = runGoz(box, args);
+    EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+    const std::string log = box.read("goz.log");
+    for (const char* ext : {".baz", ".org", ".ind"})
+      EXPECT_NE(log.find("Poprawianie zbioru " + path + ext), std::string::npos) << ext << "\n" << log;
+    EXPECT_EQ(storetest::readFile(box.path(baz).c_str())[28], 'Z');
+  }
 }
 
 TEST(GozOptions, WithoutHelpFileExitCode2) {
