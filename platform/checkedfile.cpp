@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -120,6 +121,27 @@ void CheckedFile::abandon() {
   buf_.clear();
   if (fd_ >= 0) close_settled(fd_);
   fd_ = -1;
+}
+
+int replace_with_content(const std::string& path, const void* data, uint32_t n) {
+  const std::string temp = path + "." + std::to_string(::getpid()) + "~";
+  const int h = plat::open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (h < 0) return -1;
+  const bool written = write_whole(h, data, n);
+  int err = errno;
+  if (!written) {
+    close_settled(h);
+  } else if (plat::close(h) != 0) {
+    err = errno;
+  } else if (rename(temp, path) == 0) {
+    return 0;
+  } else {
+    err = errno;
+  }
+  remove(temp);
+  note_write_failure(err);
+  errno = err;
+  return -2;
 }
 
 bool may_replace(const std::string& path) {

@@ -9,6 +9,8 @@
 //   flush) goes to the file whole or not at all (write_whole): a log or a
 //   label file on a full disk ends with its last whole line or label,
 //   never with half of one.
+// - replace_with_content: a small file (a parameter file) rewritten whole
+//   or not at all, so that a later run still finds it as it was.
 // - may_replace: whether an output may be written under another name and
 //   renamed over its own once complete (no partial output under its name).
 // - read_file_upto: an input read to its end or to a limit, never without
@@ -73,6 +75,13 @@ class CheckedFile {
   std::string buf_;
   std::string path_;
 };
+
+// Rewrites the file path with n bytes of data: they go to a file beside it
+// ("<path>.<process>~"), which takes path's name only when written whole and
+// closed.  0; -1 with errno when the file beside cannot be created (nothing
+// noted); -2 with errno when a write, the close or the rename failed (noted
+// in the run's latch).  path is as it was unless 0.
+[[nodiscard]] int replace_with_content(const std::string& path, const void* data, uint32_t n);
 
 // Whether a complete output written beside path (under another name) may
 // take its place by a rename: true when nothing is there or a plain file;

@@ -96,6 +96,28 @@ TEST(CheckedFile, ADiskThatFillsKeepsTheLastWholePiece) {
   }
 }
 
+// A rewrite the disk does not take whole leaves the file as it was and no
+// file beside it; with room it replaces the file.
+TEST(ReplaceWithContent, WholeOrNotAtAll) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 128 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  box.write("QELD.PAR", "old#");
+  const std::string data(10000, 'n');
+  ASSERT_TRUE(disk.leaveFree(4096));
+  EXPECT_EQ(plat::replace_with_content(box.path("QELD.PAR"), data.data(), 10000), -2);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_NE(plat::write_failure(), 0);
+  EXPECT_EQ(box.read("QELD.PAR"), "old#");
+  disk.unfill();
+  EXPECT_EQ(box.files(), std::vector<std::string>({"QELD.PAR"}));
+  EXPECT_EQ(plat::replace_with_content(box.path("QELD.PAR"), data.data(), 10000), 0);
+  EXPECT_EQ(box.read("QELD.PAR"), data);
+  EXPECT_EQ(box.files(), std::vector<std::string>({"QELD.PAR"}));
+  EXPECT_EQ(plat::replace_with_content(box.path("no/QELD.PAR"), data.data(), 10000), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(ReadFileUpto, ReadsToTheEndOrToTheLimit) {
   Sandbox box;
   box.write("SHORT", "0102");
