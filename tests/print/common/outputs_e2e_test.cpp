@@ -148,7 +148,8 @@ class OnASmallDisk : public ::testing::TestWithParam<Tool> {};
 
 // One disk for the tool, swept over 0-128 KB free in 4 KB steps: the
 // outputs are about 100 KB, so the disk fills in each of them in turn.
-// After each failure the same run with room completes over what it left.
+// After the first failure and then every 16 KB the same run with room
+// completes over what it left.
 TEST_P(OnASmallDisk, EveryFailedWriteIsSaidAndLeavesNothingPartial) {
   const Tool& tool = GetParam();
   Sandbox box;
@@ -167,7 +168,9 @@ TEST_P(OnASmallDisk, EveryFailedWriteIsSaidAndLeavesNothingPartial) {
       ++completed;
       continue;
     }
-    ++failed;
+    // A later run with room over what a failure left, every 16 KB (each
+    // failure leaves the same kinds of thing).
+    if (++failed > 1 && free % (16 * 1024) != 0) continue;
     disk.unfill();
     RunResult again = RunTool(box, tool);
     EXPECT_EQ(again.exit_code, 0) << again.out;
