@@ -34,12 +34,17 @@
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
 
-std::FILE* DMlog = nullptr;
+namespace {
+// "Błąd zapisu; prawdopodobnie nie ma miejsca na dysku".
+constexpr int kWriteError = 16;
+}  // namespace
+
+plat::CheckedFile DMlog;
 
 void DMlogLinia(const std::string& text) {
-  if (DMlog == nullptr) return;
-  std::fprintf(DMlog, "%s\n", text.c_str());
-  std::fflush(DMlog);
+  if (!DMlog.is_open()) return;
+  DMlog.format("%s\n", text.c_str());
+  if (!DMlog.flush()) BLADFA(kWriteError);
 }
 
 namespace {
@@ -79,8 +84,7 @@ std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_o
 // The streams still open when the program ends (a fatal stop leaves them
 // as they are): closed at its exit, so that what they hold reaches the files.
 void closeAtExit() {
-  if (DMlog != nullptr) std::fclose(DMlog);
-  DMlog = nullptr;
+  DMlog.abandon();
   if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
   DMnrPlik = nullptr;
   DMwyjZam();
@@ -258,13 +262,15 @@ void prepareSelection() {
   if (!DMwyjOtw(g_wyj.c_str(), true)) BLADFA(36);
   DMkpost();
   if (!DMwyjZam()) BLADFA(37);
-  if (!DMparPisz(SCIEZKA("QELD.PAR"), DTdEk)) BLADFA(39);
+  if (const int r = DMparPisz(SCIEZKA("QELD.PAR"), DTdEk); r != 0) BLADFA(r == -2 ? kWriteError : 39);
   if (DMpomin > 0) DMlogLinia("Pominieto dokumentow: " + std::to_string(DMpomin));
   const std::string end = timeText().substr(11);
-  std::fprintf(DMlog, "Czas startu: %s\n", g_start.c_str());
-  std::fprintf(DMlog, "Czas konca: %s\n", end.c_str());
-  std::fclose(DMlog);
-  DMlog = nullptr;
+  DMlog.format("Czas startu: %s\n", g_start.c_str());
+  DMlog.format("Czas konca: %s\n", end.c_str());
+  if (!DMlog.close()) BLADFA(kWriteError);
+  // A write of the run that failed on its way without stopping it: the run
+  // is not done.
+  if (plat::write_failure() != 0) BLADFA(kWriteError);
   DMpri("\nCzas startu: %s", g_start.c_str());
   DMpri(MZ("\nCzas końca: %s"), end.c_str());
   HLPkon();
@@ -298,11 +304,10 @@ int main(int argc, char** argv) {
   HLPotwQ(argv[0]);
   readParameters(argc, argv);
   DMchron(SCIEZKA("QELD.PAR"));
-  DMlog = plat::fopen(SCIEZKA("QELD.LOG"), "a");
-  if (DMlog == nullptr) BLADFA(77);
-  std::fprintf(DMlog, "**** DATA: %s\n", started.c_str());
-  std::fprintf(DMlog, "DURAD, %s\n", DMwersja);
-  std::fflush(DMlog);
+  if (!DMlog.open(SCIEZKA("QELD.LOG"), "a")) BLADFA(77);
+  DMlog.format("**** DATA: %s\n", started.c_str());
+  DMlog.format("DURAD, %s\n", DMwersja);
+  if (!DMlog.flush()) BLADFA(kWriteError);
   normalise();
   findFormat();
   openDatabase();

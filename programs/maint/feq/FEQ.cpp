@@ -353,5 +353,6 @@ int FEQmain(int argc, char** argv) {
   GOTOXY2(0x3000);
   delete[] PTRppB;
   PTRppB = nullptr;
-  return code;
+  // A run in which a write failed (said) does not end with 0.
+  return BLAwewyKod(code);
 }
