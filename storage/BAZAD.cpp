@@ -189,13 +189,9 @@ int opened(int slot, int rc, int file, bool closeSlot) {
   return -1;
 }
 
-// A journal beside a closed file holds nothing to replay: a writer stopped
-// between creating it and marking the file open left it, and every write
-// open under a new journal would fail on it (536).  The open is made
-// again once the journal is set aside (.GOZ) with a line in the session
-// log; a journal that cannot be set aside leaves the open's failure.
-template <class Open>
-int openPastStaleJournal(const char* path, Open open) {
+}  // namespace
+
+int openPastStaleJournal(const char* path, const std::function<int()>& open) {
   int rc = open();
   if (rc != ST_NOJOURNAL || errno != EEXIST) return rc;
   std::string kept;
@@ -206,6 +202,8 @@ int openPastStaleJournal(const char* path, Open open) {
   logJournalAside(path, kept);
   return open();
 }
+
+namespace {
 
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   char L = asciiUpper(letter);

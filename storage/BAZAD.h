@@ -54,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "storage/description.h"
@@ -183,6 +184,15 @@ char TYPtoup(int slot, char letter);
 // at the write open (one written without stays open for writing and its
 // next close tries again).
 int OTWbazRb(char letter);
+// A write open (open, a status) of the block or index file at path that
+// finds a journal beside the closed file: that journal holds nothing to
+// replay (a writer stopped between creating it and marking the file open,
+// or after its close before the journal went), and every write open under
+// a new journal would fail on it (536).  It is set aside (.GOZ) with a line
+// in the session log and the open made again; one that cannot be set aside
+// leaves the open's failure.  Every write open of a database file, and of
+// the loans file, goes through it.
+int openPastStaleJournal(const char* path, const std::function<int()>& open);
 int OTWbazRi(char letter);
 // Saves as one commit (access c): after OTWbazGroup(1) or (2) the write
 // opens that the writes of documents and keys make of slot 0's .baz and .ind

@@ -186,8 +186,7 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 
 // Copy modes: 0 all (T), 1 without entries of books missing from the
 // books database (K), 2 without entries of readers missing from the
-// readers database (C).
-constexpr const char* kRobJox = "rob.jox";
+// readers database (C).  The new file is kRobJox (JOXPLIK.h).
 // The progress of the copy: index i (0-5 in the order of the copy, pw, lw,
 // pr, lr, st, so) with symbol starts (done -1), has handled done of its
 // total entries (left out ones counted too), or is complete (done ==
@@ -199,19 +198,23 @@ extern std::function<void(int i, const char* symbol, int32_t done, int32_t total
 // the lock released, wstawic is asked whether to put rob.jox in the loans
 // file's place (DOPjedZamiana: not when a desk wrote the loans file
 // since).  0 done; -1 rob.jox could not be created (an existing one is not
-// touched); 1 it could not be reopened; 2 a copy failed or was stopped
+// touched); -2 making rob.jox failed (errno: the disk refused a write; the
+// part made removed); 1 it could not be reopened; 2 a copy failed or was stopped
 // (rob.jox removed); 3 done but not put in place; 4 not put in place
 // because a desk wrote the loans file after the copy (rob.jox removed: the
 // compression is to be run again).
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
-// <books>.jxs (the journal's <books>.jo~ stays the journal's).
+// <books>.jxs (JOXkopia(); the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
-// Puts rob.jox in the place of the loans file under the lock: the loans
-// file is renamed to DOPjedKopia() (an existing backup is replaced), rob.jox
-// to the loans file's name, and the file opened read-only again.  0; -1
-// (no rob.jox, the lock refused, or the renaming taken back; the loans
-// file open again); -2 the loans file was written since rob.jox was copied
+// Puts rob.jox in the place of the loans file under the lock, so that
+// after a stop at any step the loans file is the old one or the new one:
+// the old file first gets its second name DOPjedKopia() (an existing
+// backup is replaced), then rob.jox is renamed over the loans file (which
+// keeps its name as it is on the disk, case included), then the folders'
+// entries are synced; the file is opened read-only again.  0; -1 (no
+// rob.jox, the lock refused, or a step failed: the loans file is the old
+// one, open again); -2 the loans file was written since rob.jox was copied
 // from it (nothing renamed: the copy would lose those changes).
 int DOPjedZamiana();
 

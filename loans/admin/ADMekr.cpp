@@ -309,8 +309,11 @@ void ADMhis() {
   EKRpri2(2200, MZ("UWAGA: "));
   EKRpri1(2207, MZ(" Ten proces może trwać długo, ale można go przerwać"));
   int32_t usuniete = 0;
-  LAXusu3(index, yymmdd, przerwij, &usuniete);
+  // A batch the disk refused (said) is undone and stops the purge: the
+  // count is of the deletions kept.
+  const bool all = LAXusu3(index, yymmdd, przerwij, &usuniete) == 0;
   CLREKRi(22);
+  if (!all) EKRpri1(1500, MZ("Usuwanie przerwano z powodu błędu"));
   EKRpri1(1600, MZ("Usunięto zapisów:"));
   prid1(1619, usuniete);
   czekaj(22);
@@ -539,15 +542,20 @@ void ADMkom() {
     if (p % 10 == 0) EKRpri1(row + 36, "0");
   };
   const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  const int err = errno;
   DOPjedPostep = nullptr;
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
     return;
   }
+  if (rc == -2) {
+    BLANzapis(err);
+    return;
+  }
   // Done: rob.jox gone means it was put in place; still there, the
   // administrator declined (or the renaming failed) and does it by hand.
-  const bool wstawiony = !plat::exists(kRobJox) && !plat::exists("ROB.JOX");
+  const bool wstawiony = !plat::exists(kRobJox);
   if (rc == 0 && wstawiony) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
     EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + DOPjedKopia()).c_str());

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "loans/admin/ADM.h"
@@ -18,6 +20,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
@@ -34,14 +37,18 @@ struct Kopia {
 constexpr Kopia kKopia[] = {{"pw", 32, 0}, {"lw", 0, 32}, {"pr", 32, 0},
                             {"lr", 0, 44}, {"st", 12, 44}, {"so", -1, 6}};
 
-// Creates rob.jox with the six indexes: its handle, or 0.
+// Creates rob.jox with the six indexes: its handle, or 0 (errno 0 when
+// rob.jox was there already, else the failure's).  A file it began is
+// removed again: a full disk leaves no empty rob.jox to refuse the next
+// compression.
 int32_t DOPjedB1() {
+  errno = 0;
   if (plat::exists(kRobJox)) return 0;  // an existing file is not touched
-  if (MAKEX(kRobJox, kJoxPage) != ST_OK) return 0;
   int32_t h = 0;
-  if (OPENX(kRobJox, 'W', &h) != ST_OK) {
-    plat::remove(kRobJox);
-    return 0;
+  int err = 0;
+  if (MAKEX(kRobJox, kJoxPage) != ST_OK || OPENX(kRobJox, 'W', &h) != ST_OK) {
+    err = errno ? errno : EIO;
+    h = 0;
   }
   const struct {
     const char* sym;
@@ -49,11 +56,14 @@ int32_t DOPjedB1() {
   } defs[] = {{"lw", DLkluWL, DLdodWL}, {"pw", DLkluWP, DLdodWP}, {"lr", DLkluRL, DLdodRL},
               {"pr", DLkluRP, DLdodRP}, {"st", DLkluST, DLdodST}, {"so", DLkluSO, DLdodSO}};
   for (const auto& d : defs) {
-    if (CREATXa(h, d.sym, d.kl, "a ", 'N', d.dl) != ST_OK) {
-      CLOSEX(h);
-      plat::remove(kRobJox);
-      return 0;
-    }
+    if (h == 0 || CREATXa(h, d.sym, d.kl, "a ", 'N', d.dl) == ST_OK) continue;
+    err = errno ? errno : EIO;
+    CLOSEX(h);
+    h = 0;
+  }
+  if (h == 0) {
+    plat::remove(kRobJox);
+    errno = err;
   }
   return h;
 }
@@ -96,24 +106,50 @@ int64_t licznik(const std::string& path) {
 // The loans file's counter when rob.jox was copied from it, -1 none.
 int64_t g_licznik = -1;
 
-// The renames, the lock held by the caller: 0 or -1.
+// A copied file's data to the disk: 0, or -1 (noted as a failed write).
+int zsynchronizuj(const std::string& path) {
+  const int h = plat::open(path, O_RDONLY);
+  int rc = h < 0 || plat::datasync(h) != 0 ? -1 : 0;
+  if (rc != 0) plat::note_write_failure(errno);
+  if (h >= 0) plat::close_settled(h);
+  return rc;
+}
+
+// The swap, the lock held by the caller: 0 or -1.  Each step leaves a
+// loans file under its name: the old one until the rename, which puts the
+// new one there in one step.
 int zamien() {
   const std::string jox = JOXnaz();
   const std::string kopia = DOPjedKopia();
+  // The name as it is on the disk: the new file takes it, case included.
+  const std::string naDysku = plat::to_linux(jox);
   const int32_t was = FDjox;
   if (was > 0 && ZAMjox() != ST_OK) {
     OTWbazw(jox.c_str(), 'R');
     return -1;
   }
-  int rc = -1;
   if (plat::exists(kopia)) plat::remove(kopia);
-  if (plat::rename(jox, kopia) == 0) {
-    if (plat::rename(kRobJox, jox) == 0) rc = 0;
-    else plat::rename(kopia, jox);  // taken back
+  // The old file's second name first, on the disk before the new file
+  // takes the first: after a power cut the old loans stay reachable.
+  // Where the file system has no links it is copied (and synced).
+  int rc = plat::link(jox, kopia);
+  if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK))
+    rc = plat::copy_file(jox, kopia) == 0 ? zsynchronizuj(kopia) : -1;
+  if (rc == 0 && plat::sync_directory(kopia) != 0) {
+    plat::note_write_failure(errno);
+    rc = -1;
   }
+  if (rc == 0) rc = plat::rename(kRobJox, naDysku);
+  // The rename to the disk: until then a power cut may bring back the old
+  // file under the loans file's name (and rob.jox beside it).
+  if (rc == 0 && (plat::sync_directory(naDysku) != 0 || plat::sync_directory(kRobJox) != 0)) {
+    plat::note_write_failure(errno);
+    rc = -1;  // in place, but not known to last: said as not done
+  }
+  if (rc != 0 && plat::exists(kRobJox)) plat::remove(kopia);  // nothing changed
   if (was > 0) OTWbazw(jox.c_str(), 'R');
   if (rc == 0) g_licznik = -1;
-  return rc;
+  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -131,8 +167,12 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   }
   const int32_t h = DOPjedB1();
   if (h == 0) {
+    const int err = errno;
     Sema(1);
-    return -1;  // Nie można założyć zbioru roboczego "rob.jox"
+    errno = err;
+    // An existing rob.jox: "Nie można założyć zbioru roboczego"; the disk
+    // refused a write: that is said.
+    return err == 0 ? -1 : -2;
   }
   g_licznik = licznik(JOXnaz());
   int result = 0;
@@ -175,7 +215,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   return result;
 }
 
-std::string DOPjedKopia() { return std::string(NAZbaz) + ".jxs"; }
+std::string DOPjedKopia() { return JOXkopia(); }
 
 int DOPjedZamiana() {
   if (!plat::exists(kRobJox)) return -1;

@@ -12,6 +12,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
 #include "storage/btree.h"
 
 namespace loans {
@@ -61,7 +62,7 @@ struct Zapis {
     }
     blad = true;
     bladPW = (sym[0] | 0x20) == 'p';
-    if (rc == ST_OSERR) komunikat = errno == ENOSPC ? 110 : 635;
+    if (rc == ST_OSERR) komunikat = plat::disk_full(errno) ? 110 : 635;
   }
 };
 

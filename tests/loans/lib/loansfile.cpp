@@ -70,14 +70,16 @@ int fill(const std::string& books, int count) {
 
 int g_kill = 0;
 int g_writes = 0;
+bool g_syncs = false;
 
 int killAtWrite(plat::FileOp op, int, uint32_t, uint32_t*) {
-  if (op == plat::FileOp::Write && ++g_writes == g_kill) raise(SIGKILL);
+  const bool step = op == plat::FileOp::Write || (g_syncs && op == plat::FileOp::Sync);
+  if (step && ++g_writes == g_kill) raise(SIGKILL);
   return 0;
 }
 
 // In the child: 0 done, else the step that failed.
-int operation(const std::string& books, char op, int kill) {
+int operation(const std::string& books, char op, int kill, bool syncs) {
   std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
   wskop3 = 0x40;
   loans::JOXopc = {};
@@ -106,6 +108,7 @@ int operation(const std::string& books, char op, int kill) {
   }
   g_kill = kill;
   g_writes = 0;
+  g_syncs = syncs;
   if (kill > 0) plat::set_fault_injector(killAtWrite);
   const int rc = op == 'W' ? loans::WPIindW() : loans::SKRindW();
   plat::set_fault_injector(nullptr);
@@ -115,7 +118,7 @@ int operation(const std::string& books, char op, int kill) {
 
 }  // namespace
 
-int deskOperation(const std::string& books, char op, int kill) {
+int deskOperation(const std::string& books, char op, int kill, bool syncs) {
   const pid_t p = fork();
   if (p < 0) return -1;
   if (p == 0) {
@@ -123,7 +126,7 @@ int deskOperation(const std::string& books, char op, int kill) {
     setenv("QEL_SCREEN", "/dev/null", 1);
     setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
     unsetenv("QEL_KEYS");
-    _exit(operation(books, op, kill));
+    _exit(operation(books, op, kill, syncs));
   }
   int status = 0;
   if (waitpid(p, &status, 0) != p) return -1;

@@ -23,8 +23,9 @@ std::string makeLoansFile(const std::string& books, int count);
 // work (the lock file in TMP) and the loans file written as the desk writes
 // it: op 'W' lends book "B9" to reader "R1", op 'Z' returns the loan of
 // book "B1" (as makeLoansFile made it).  With kill > 0 the child is killed
-// (SIGKILL) just before its kill-th write of any file.  0 done, 1 killed,
-// a negative number when it failed (minus the step that failed).
-int deskOperation(const std::string& books, char op, int kill);
+// (SIGKILL) just before its kill-th write of any file (with syncs, its
+// kill-th write or sync).  0 done, 1 killed, a negative number when it
+// failed (minus the step that failed).
+int deskOperation(const std::string& books, char op, int kill, bool syncs = false);
 
 }  // namespace loanstest
