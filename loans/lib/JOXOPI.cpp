@@ -62,7 +62,10 @@ int firstWith(int d, uint8_t flag) {
 void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
 
 int OTWbla(int d, const char* name, const char* text, int code) {
-  BLAD(JOXtekstOtw(name, code, text).c_str());
+  // The engine's line above the message, which says what failed.
+  CLREKRi(23);
+  EKRpri1(2300, JOXtekstOtw(name, code).c_str());
+  BLAD(text);
   ZAMbaz(d);
   return -1;
 }

@@ -346,14 +346,14 @@ void showOpenError(const char* name, int rc, int err) {
   std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
   CLREKRi(22);
   EKRpri(22, 0, text, EnoriZ, 0);
-  BLAD(JOXtekstOtw(name, rc, MZ("BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ")).c_str());
+  BLAD((JOXtekstOtw(name, rc) + MZ(" - BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ")).c_str());
 }
 
 }  // namespace
 
-std::string JOXtekstOtw(const char* name, int rc, const char* tail) {
+std::string JOXtekstOtw(const char* name, int rc) {
   // The engine's text of the status with the file's name (a status it has
-  // no text for by its number), on one line: its line ends become " - ".
+  // no text for by its number), on one line: its line ends become blanks.
   std::string engine;
   if (const char* format = BERRORtxt(rc)) {
     engine = format;
@@ -364,7 +364,7 @@ std::string JOXtekstOtw(const char* name, int rc, const char* tail) {
   for (char& c : engine)
     if (c == '\n') c = ' ';
   while (!engine.empty() && engine.back() == ' ') engine.pop_back();
-  return engine + " - " + tail;
+  return engine;
 }
 
 const char* const kJoxNaprawa = MZ("Zbiór wypożyczeń należy naprawić programem GOZ");

@@ -189,9 +189,9 @@ const char* JOXnaz();
 constexpr const char* kRobJox = "rob.jox";
 // The old loans file's name after a compression: <books>.jxs.
 std::string JOXkopia();
-// The text of a failed open of file name: the engine's text of status rc
-// with the name in its place, on one line, then " - " and tail.
-std::string JOXtekstOtw(const char* name, int rc, const char* tail);
+// The engine's text of a failed open of file name with status rc: its
+// "%s" filled with the name, on one line.
+std::string JOXtekstOtw(const char* name, int rc);
 // Asks whether to create the loans file name, which is missing, and creates
 // it with its six indexes (message 690).  Never asked while a compression's
 // file lies beside it (kRobJox or JOXkopia()): the loans are there, not

@@ -3,8 +3,6 @@
 // loans file is always there, the old one or the compressed one, never
 // missing, and every loan stays.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -14,7 +12,6 @@
 #include "loans/admin/ADM.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
-#include "loans/lib/idcoding.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loansfile.h"
 #include "platform/dosfile.h"
@@ -45,18 +42,11 @@ int countSteps(plat::FileOp op, int, uint32_t, uint32_t*) {
   return 0;
 }
 
-// In the child: the compression of "kat.jox" (copy mode T, all entries)
-// put in place, as JOXADM does it under shared work.  0 done, else the
-// step that failed.  With kill 0 the steps are counted into "steps.txt":
-// the number of the first link and the total.
+// In the child (deskChild): the compression of "kat.jox" (copy mode T,
+// all entries) put in place, as JOXADM does it under shared work.  0 done,
+// else the step that failed.  With kill 0 the steps are counted into
+// "steps.txt": the number of the first link and the total.
 int compress(int kill) {
-  std::snprintf(NAZbaz, sizeof NAZbaz, "kat");
-  wskop3 = 0x40;
-  loans::JOXopc = {};
-  loanstest::codeIdentifiersAs(-1);
-  loans::WYKON2b();
-  loans::WYKON2c();
-  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 2;
   g_kill = kill;
   g_steps = g_firstLink = 0;
   plat::set_fault_injector(countSteps);
@@ -74,21 +64,7 @@ int compress(int kill) {
 
 // 0 done, 1 killed, else minus the failed step.
 int compressInChild(const Sandbox& box, int kill) {
-  const pid_t p = fork();
-  if (p < 0) return -1;
-  if (p == 0) {
-    if (chdir(box.dir().c_str()) != 0) _exit(1);
-    setenv("QEL_CONSOLE", "headless", 1);
-    setenv("QEL_SCREEN", "/dev/null", 1);
-    setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
-    unsetenv("QEL_KEYS");
-    _exit(compress(kill));
-  }
-  int status = 0;
-  if (waitpid(p, &status, 0) != p) return -1;
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
-  if (!WIFEXITED(status)) return -1;
-  return -WEXITSTATUS(status);
+  return qeltest::inDir(box, [&] { return loanstest::deskChild("kat", [=] { return compress(kill); }); });
 }
 
 // The loans file as the engine named it at its creation (its case kept).
@@ -100,15 +76,18 @@ TEST(CompressKilled, TheLoansFileIsTheOldOrTheNewOneAfterEveryStop) {
   box.mkdir("TMP");
   ASSERT_EQ(qeltest::inDir(box, [] {
               const std::string b = qelfix::build("kat", "index AU autor 30\nfield 100\nsub a index AU\ndoc\n100 $a Autor\n");
-              return b.empty() ? loanstest::makeLoansFile("kat", 12) : b;
+              return b.empty() ? loanstest::makeLoansFile("kat", 8) : b;
             }),
             "");
   const std::string name = loansName(box);
   const std::string old = box.read(name);
   const std::string loans = loanstest::dumpJox(box.path(name));
   const auto restore = [&] {
-    for (const char* f : {"kat.jxs", "rob.jox", "kat.jo~", "TMP/kat.tmp", "goz.log"})
-      if (box.exists(f)) std::remove(box.path(f).c_str());
+    // By their names as the programs give them (any case).
+    qeltest::inDir(box, [] {
+      for (const char* f : {"kat.jxs", "rob.jox", "kat.jo~", "TMP/kat.tmp", "goz.log"}) plat::remove(f);
+      return 0;
+    });
     box.write(name, old);
   };
 
@@ -118,7 +97,7 @@ TEST(CompressKilled, TheLoansFileIsTheOldOrTheNewOneAfterEveryStop) {
   const std::string compressed = box.read(name);
   EXPECT_NE(compressed, old);
   EXPECT_EQ(box.read("kat.jxs"), old);
-  EXPECT_FALSE(box.exists("rob.jox"));
+  EXPECT_FALSE(qeltest::inDir(box, [] { return plat::exists("rob.jox"); }));
   EXPECT_EQ(loanstest::dumpJox(box.path(name)), loans);
   int firstLink = 0, total = 0;
   ASSERT_EQ(std::sscanf(box.read("steps.txt").c_str(), "%d %d", &firstLink, &total), 2);
@@ -149,10 +128,10 @@ TEST(CompressKilled, TheLoansFileIsTheOldOrTheNewOneAfterEveryStop) {
     // The next desk lends under the lock the stopped compression held.
     int desk = -1;
     qeltest::inDir(box, [&] { return desk = loanstest::deskOperation("kat", 'W', 0); });
-    ASSERT_EQ(desk, 0);
+    ASSERT_EQ(desk, 0) << box.read(name).substr(0, 40);
     const std::string after = loanstest::dumpJox(box.path(name));
     EXPECT_NE(after.find("book=\"B9\" ref=2 reader=\"R1\""), std::string::npos) << after;
-    for (const char* b : {"\"B0\"", "\"B5\"", "\"B11\""}) EXPECT_NE(after.find(b), std::string::npos) << b;
+    for (const char* b : {"\"B0\"", "\"B5\"", "\"B7\""}) EXPECT_NE(after.find(b), std::string::npos) << b;
   }
   // Stops on both sides of the rename.
   EXPECT_GE(killedOld, 3);

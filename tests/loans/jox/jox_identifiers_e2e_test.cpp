@@ -171,13 +171,13 @@ TEST(JoxIdentifiers, OwnCopyWithBracketsIsTheOneTheReferenceNames) {
     ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, loanstest::kStandardReaders, ""); }), "");
     const std::string other = std::string(c.lent) == "B 3 01" ? "B(2)01" : "B(3)01";
     const RunResult r =
-        box.run("JOX", {"bazospis"}, desk(other, "C1") + "O \F8 \ENTE \ENTE" + kEnd, joxe2e::clock());
+        box.run("JOX", {"bazospis"}, desk(other, "C1") + "O \\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     const std::string d = loanstest::dumpJox(box.path("kat.jox"));
     EXPECT_NE(d.find(std::string("  book=\"") + c.lent + "\" ref=5 reader=\"C1\" mark=W"), std::string::npos) << d;
     EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=1\n"), std::string::npos) << d;
   }
-
+}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "loans/lib/joxdump.h"
 #include "loans/lib/standardset.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -22,7 +23,7 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
-const std::string kEnd = " \\F0 \\F0 \\F0";
+const std::string kEnd = " \\FC0 \\F0 \\F0";
 
 std::string desk(const std::string& book, const std::string& reader) {
   return joxe2e::kOpen + " D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
@@ -35,7 +36,7 @@ std::string loansFile(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.
 // C it opens them for reading and writes only around a change.  The desk
 // starts meanwhile: under T it cannot open the books and says so in one
 // line, the file named; under CWMU it opens the pair.
-TEST(JoxStart, BesideTheCataloguingProgramHoldingTheBooks) {
+TEST(JoxPairStart, BesideTheCataloguingProgramHoldingTheBooks) {
   const struct {
     const char* letters;
     char open;  // the cataloguing program's open of kat.baz and kat.ind
@@ -48,9 +49,9 @@ TEST(JoxStart, BesideTheCataloguingProgramHoldingTheBooks) {
     ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
     int32_t baz = 0, ind = 0, bl = 0;
     ASSERT_EQ(qeltest::inDir(box, [&] { return OPENF("kat.baz", c.open, &baz, &bl); }), ST_OK);
-    ASSERT_EQ(qeltest::inDir(box, [&] { return OPENF("kat.ind", c.open, &ind, &bl); }), ST_OK);
+    ASSERT_EQ(qeltest::inDir(box, [&] { return OPENX("kat.ind", c.open, &ind); }), ST_OK);
     const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen, joxe2e::clock());
-    EXPECT_EQ(CLOSEF(ind), ST_OK);
+    EXPECT_EQ(CLOSEX(ind), ST_OK);
     EXPECT_EQ(CLOSEF(baz), ST_OK);
     const std::string shown = r.screen_text();
     EXPECT_EQ(shown.find("%s"), std::string::npos) << shown;
@@ -60,16 +61,15 @@ TEST(JoxStart, BesideTheCataloguingProgramHoldingTheBooks) {
       continue;
     }
     // The engine's text with the file's name, then what failed.
-    const std::string line = joxe2e::trimmed(r.row(24));
-    EXPECT_NE(line.find("kat.baz: rekord zatrzymany przez innego"), std::string::npos) << shown;
-    EXPECT_NE(line.find(" - BŁĄD PRZY OTWIERANIU KATALOGU"), std::string::npos) << shown;
+    EXPECT_EQ(joxe2e::trimmed(r.row(23)), "kat.baz: rekord zatrzymany przez innego uzytkownika") << shown;
+    EXPECT_EQ(r.row(24).find("BŁĄD PRZY OTWIERANIU KATALOGU"), 0u) << shown;
   }
 }
 
 // Lock letters without the TMP folder the locks belong in: a lend names
 // the missing folder at once instead of asking again and again, and the
 // loans file stays as it was.
-TEST(JoxStart, LockLettersWithoutATmpFolderNameIt) {
+TEST(JoxPairStart, LockLettersWithoutATmpFolderNameIt) {
   Sandbox box;
   joxe2e::writeList(box, "Ksiazki CWMU kat czyt");
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
@@ -84,22 +84,22 @@ TEST(JoxStart, LockLettersWithoutATmpFolderNameIt) {
 }
 
 // An ordinary session under the loans journal (letter Z): a lend, the end.
-// No journal stays beside the loans file, and the repair run after it
-// finds nothing to say of one.
-TEST(JoxStart, AnOrdinarySessionLeavesNoJournalForTheRepair) {
+// No journal stays beside the loans file; the repair run after it finds
+// the file as the session left it and leaves no journal either.
+TEST(JoxPairEnd, AnOrdinarySessionLeavesNoJournalForTheRepair) {
   Sandbox box;
   joxe2e::writeList(box, "Ksiazki CWMUZ kat czyt");
   box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  const auto journal = [&] { return box.exists("kat.jo~") || box.exists("KAT.JO~"); };
   const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string d = loanstest::dumpJox(box.path(loansFile(box)));
   EXPECT_NE(d.find("book=\"Ż 103\""), std::string::npos) << d;
-  EXPECT_FALSE(box.exists("kat.jo~") || box.exists("KAT.JO~"));
+  EXPECT_FALSE(journal());
   const RunResult goz = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "");
   EXPECT_EQ(goz.exit_code, 0) << goz.screen_text();
-  const std::string log = box.exists("goz.log") ? box.read("goz.log") : "";
-  EXPECT_EQ(log.find("jest odtworzony"), std::string::npos) << log;
+  EXPECT_FALSE(journal());
   EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), d);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
@@ -78,15 +79,9 @@ int killAtWrite(plat::FileOp op, int, uint32_t, uint32_t*) {
   return 0;
 }
 
-// In the child: 0 done, else the step that failed.
-int operation(const std::string& books, char op, int kill, bool syncs) {
-  std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
-  wskop3 = 0x40;
-  loans::JOXopc = {};
-  loanstest::codeIdentifiersAs(-1);
-  loans::WYKON2b();
-  loans::WYKON2c();
-  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 2;
+// In the child, the loans file open as deskChild opens it: 0 done, else
+// the step that failed.
+int operation(char op, int kill, bool syncs) {
   if (op == 'W') {
     std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
     ident("B9", loans::PTRsygWL);
@@ -118,7 +113,7 @@ int operation(const std::string& books, char op, int kill, bool syncs) {
 
 }  // namespace
 
-int deskOperation(const std::string& books, char op, int kill, bool syncs) {
+int deskChild(const std::string& books, const std::function<int()>& work) {
   const pid_t p = fork();
   if (p < 0) return -1;
   if (p == 0) {
@@ -126,13 +121,24 @@ int deskOperation(const std::string& books, char op, int kill, bool syncs) {
     setenv("QEL_SCREEN", "/dev/null", 1);
     setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
     unsetenv("QEL_KEYS");
-    _exit(operation(books, op, kill, syncs));
+    std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
+    wskop3 = 0x40;
+    loans::JOXopc = {};
+    loanstest::codeIdentifiersAs(-1);
+    loans::WYKON2b();
+    loans::WYKON2c();
+    if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) _exit(2);
+    _exit(work());
   }
   int status = 0;
   if (waitpid(p, &status, 0) != p) return -1;
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
   if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 0 ? 0 : -WEXITSTATUS(status);
+}
+
+int deskOperation(const std::string& books, char op, int kill, bool syncs) {
+  return deskChild(books, [=] { return operation(op, kill, syncs); });
 }
 
 std::string makeLoansFile(const std::string& books, int count) {
