@@ -129,17 +129,35 @@ void closeHistory() {
 
 namespace {
 
+// The lock file's path and the length of its folder's part.
+std::string SemaPlik(size_t* folder) {
+  SemaNaz();
+  std::string path = ROBtmp;
+  path += ".tmp";
+  *folder = plat::dir_length(path.c_str(), path.size() + 1);
+  return path;
+}
+
+// A failed attempt at the lock (err) that no retry can mend: ENOENT when
+// the folder of the lock files is missing, err itself when the system
+// refuses the file there (rights, a read-only disk); 0 when the lock may
+// be another desk's (it is waited for).
+int SemaNigdy(int err) {
+  size_t folder = 0;
+  const std::string path = SemaPlik(&folder);
+  if (folder > 0 && !plat::is_directory(path.substr(0, folder))) return ENOENT;
+  return err == EACCES || err == EPERM || err == EROFS ? err : 0;
+}
+
 // The lock file cannot be made (err): the folder it belongs in named, as
 // the cataloguing side names it (a missing TMP folder of the books
 // database, say).
 void SemaNieMozna(int err) {
-  SemaNaz();
-  std::string path = ROBtmp;
-  path += ".tmp";
+  size_t folder = 0;
+  const std::string path = SemaPlik(&folder);
   std::string text = MZ("Nie można założyć blokady: ") + BLAsys(err);
   if (err == ENOENT) {
-    const size_t end = plat::dir_length(path.c_str(), path.size() + 1);
-    text = MZ("Nie ma katalogu na blokady: ") + NAZkrot(path.substr(0, end), 0, 50);
+    text = MZ("Nie ma katalogu na blokady: ") + NAZkrot(path.substr(0, folder), 0, 50);
   } else {
     text += " " + NAZkrot(path, 0, 30);
   }
@@ -180,10 +198,7 @@ int Sema(int release) {
         full = errno;
         break;
       }
-      if (errno != EEXIST) {
-        cannot = errno;
-        break;
-      }
+      if ((cannot = SemaNigdy(errno)) != 0) break;
       if (KONczy() != 0) break;
       EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać"), EnoriZ, 0);
       // A real pause: the desk holding the lock needs time, not turns.

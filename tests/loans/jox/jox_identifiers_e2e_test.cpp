@@ -158,7 +158,7 @@ TEST(JoxIdentifiers, OwnCopyWithBracketsIsTheOneTheReferenceNames) {
   const struct {
     const char* reference;  // 500 $r as entered
     const char* lent;       // the copy lent, as its key holds it
-  } cases[] = {{"B(3)01", "B 3 01"}, {"B(2)01(P)", "B 2 01"}, {"B(3)01  ", "B 3 01"}};
+  } cases[] = {{"Ż(3)01", "Ż 3 01"}, {"Ż(2)01(P)", "Ż 2 01"}, {"Ż(3)01  ", "Ż 3 01"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
     Sandbox box;
@@ -167,9 +167,9 @@ TEST(JoxIdentifiers, OwnCopyWithBracketsIsTheOneTheReferenceNames) {
     books.erase(books.find("doc\n"));
     books.replace(books.find(" flags 10"), 9, "");
     books.insert(books.find("loanstd"), "field 500\nsub r loans 10\n");
-    books += std::string("doc\n245 $a Przedwiośnie\n852 $h B(2)01 $s 0\n852 $h B(3)01 $s 0\n500 $r ") + c.reference + "\n";
+    books += std::string("doc\n245 $a Przedwiośnie\n852 $h Ż(2)01 $s 0\n852 $h Ż(3)01 $s 0\n500 $r ") + c.reference + "\n";
     ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, loanstest::kStandardReaders, ""); }), "");
-    const std::string other = std::string(c.lent) == "B 3 01" ? "B(2)01" : "B(3)01";
+    const std::string other = std::string(c.lent) == "Ż 3 01" ? "Ż(2)01" : "Ż(3)01";
     const RunResult r =
         box.run("JOX", {"bazospis"}, desk(other, "C1") + "O \\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
