@@ -153,12 +153,16 @@ TEST(JoxIdentifiers, TextAfterABracketOfTheDefaultIndex) {
 // A title whose reference subfield (500 $r, loans flag 10) names one of
 // its copies, identifiers with brackets coded whole.  O on the books panel
 // selects the copy the reference names, keyed from the subfield as
-// stored, as every other operation keys it; F8 lends that copy.
-TEST(JoxIdentifiers, OwnCopyWithBracketsIsTheOneTheReferenceNames) {
+// stored, as every other operation keys it; F8 lends that copy.  The
+// screen lays some references out otherwise than they code: it leaves out
+// the "||" after which the key starts ("egz. Ż(3)01" on the panel, the key
+// of "Ż(3)01") and shows the escape "~~" as one "~", which the key skips.
+TEST(JoxIdentifiers, OwnCopyIsTheOneTheReferenceNamesAsStored) {
   const struct {
     const char* reference;  // 500 $r as entered
     const char* lent;       // the copy lent, as its key holds it
-  } cases[] = {{"Ż(3)01", "Ż 3 01"}, {"Ż(2)01(P)", "Ż 2 01"}, {"Ż(3)01  ", "Ż 3 01"}};
+  } cases[] = {{"Ż(3)01", "Ż 3 01"}, {"Ż(2)01(P)", "Ż 2 01"}, {"Ż(3)01  ", "Ż 3 01"},
+               {"egz. ||Ż(3)01", "Ż 3 01"}, {"Ż(2)~~01", "Ż 2 01"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
     Sandbox box;
