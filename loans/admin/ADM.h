@@ -133,24 +133,34 @@ int POPnum1(const char* index, const AdmBazy& bazy, const AdmPrzerwij& przerwac,
 // 645), 0 none (655).
 int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac);
 
+// The previous and the current identifier of a book as its document keeps
+// them (the subfields' texts up to their end marks, in the database's code
+// page): the identifiers as the cataloguer typed them, where the coded key
+// has lost their punctuation.
+struct AdmTeksty {
+  std::string dawny, obecny;
+};
 // The current identifier of a book whose document carries the previous
 // identifier old32 (the first field occurrence in document order whose
 // previous-identifier subfield codes to old32): true with the current
-// identifier's 32 coded bytes in new32.
-using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32)>;
+// identifier's 32 coded bytes in new32 and, when teksty is given, both
+// identifiers' texts there.
+using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty* teksty)>;
 struct AdmPopide {
   int32_t poprawiono = 0;  // loans given the current identifier
   // pw entries whose lw entry is missing or does not mirror them (left as
   // they are, for the check).
   int32_t bezLW = 0;
   // The correction could not be done whole and was undone: nothing
-  // changed.  The loan whose move failed (identifiers decoded): its
-  // reader, the identifier it was made under and the book's current one,
-  // and the message (535 the reader side refused, 540 the book side, 110
-  // or 635 a failed write).
+  // changed.  The loan whose move failed: its reader and the identifier it
+  // was made under, decoded from its key; the same identifier and the
+  // book's current one as the book's document keeps them (AdmTeksty); and
+  // the message (535 the reader side refused, 540 the book side, 110 or
+  // 635 a failed write).
   bool wycofano = false;
   int komunikat = 0;
-  std::string czytelnik, stary, nowy;
+  std::string czytelnik, stary;
+  AdmTeksty teksty;
 };
 // The identifier correction in one write window (JOXokno): every loan
 // whose book carries the loan's identifier as its previous one gets the

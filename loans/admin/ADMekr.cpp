@@ -327,8 +327,8 @@ namespace {
 // occurrence holds old32 as its previous identifier (the element of list
 // option X): the first occurrence, in document order, with both the
 // identifier subfield and the previous-identifier subfield whose previous
-// identifier codes to old32.
-bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
+// identifier codes to old32.  Both texts as stored into teksty.
+bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty* teksty) {
   const int ide = nrjox[0];
   if (opcje.IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
@@ -336,6 +336,12 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
   const auto text = [&](int i) -> const uint8_t* {
     const int32_t p = OPIdokD.position[i];
     return p >= 0 && p < OPIdokD.textEnd ? b + p : nullptr;
+  };
+  // An element's text as the document keeps it, up to its end mark.
+  const auto stored = [&](const uint8_t* t) {
+    std::string s;
+    for (; t < b + OPIdokD.textEnd && *t != 0xFD; ++t) s.push_back(static_cast<char>(*t));
+    return s;
   };
   for (int i = 0; i < n; ++i) {
     if (CZYpole(OPIdokD.element[i], 0)) continue;  // a subfield: not a field occurrence's start
@@ -347,7 +353,12 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
     if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
     uint8_t k[kIdLen];
     if (KLUbud(text(dawny), k, 0) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
-    return KLUbud(text(obecny), new32, 0) == 0;
+    if (KLUbud(text(obecny), new32, 0) != 0) return false;
+    if (teksty) {
+      teksty->dawny = stored(text(dawny));
+      teksty->obecny = stored(text(obecny));
+    }
+    return true;
   }
   return false;
 }
@@ -370,16 +381,17 @@ void ADMnum() {
     const int rc = POPide(poprzedni, &w);
     if (rc == -2) {
       // Undone whole: the loan that could not be moved is named, as the
-      // correction shows a loan it rewrites, and nothing is said done.
+      // correction shows a loan it rewrites (its entry decoded, the change
+      // as the book keeps both identifiers), and nothing is said done.
       EKRpri1(1200, MZ("Identyfikator czytelnika:"));
       EKRpri1(1227, w.czytelnik.c_str());
       EKRpri1(1300, MZ("Identyfikator książki:   "));
       EKRpri1(1327, w.stary.c_str());
       EKRpriM(1500, MZ("Nie można poprawić; zbiór pozostał bez zmian"));
       EKRpri1(1600, MZ("zamiana:"));
-      EKRpri1(1610, w.stary.c_str());
+      EKRpri1(1610, w.teksty.dawny.c_str());
       EKRpri1(1700, "na:");
-      EKRpri1(1710, w.nowy.c_str());
+      EKRpri1(1710, w.teksty.obecny.c_str());
       BLAN(w.komunikat);
       return;
     }

@@ -754,29 +754,39 @@ TEST(JoxadmRewrite, RelabelledLentCopiesMoveWhole) {
   }
 }
 
+// The refused change is named by the identifiers as the book keeps them
+// (as the cataloguer typed them), the loan's entry above it decoded from
+// its keys.
 TEST(JoxadmRewrite, ACorrectionThatCannotMoveEveryLoanChangesNothing) {
-  Sandbox box;
-  // Ż-103 (C4's) could move to the free Ż-105, but Ż-101 (C1's) would land
-  // on Ż-102, whose loan to C2 does not move: its copy was relabelled
-  // Ż-106 without keeping Ż-102 as its previous identifier.
-  relabelled(box,
-             "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
-             "doc\n245 $a Lalka\n852 $h Ż-106 $s 0\n"
-             "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
-             "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
-             "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
-  const std::string before = dump(box);
-  const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
-  EXPECT_EQ(r.row(24).find("Nie można zmodyfikować wypożyczenia (książka)"), 0u) << r.screen_text();
-  EXPECT_FALSE(r.screen_contains("Zakończono")) << r.screen_text();
-  // The loan that could not be moved, named.
-  EXPECT_EQ(trimmed(r.row(12)), "Identyfikator czytelnika:  C1") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(13)), "Identyfikator książki:     Ż 101") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(15)), "Nie można poprawić; zbiór pozostał bez zmian") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(16)), "zamiana:  Ż 101") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(17)), "na:       Ż 102") << r.screen_text();
-  EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
-  EXPECT_EQ(dump(box), before);
+  const struct {
+    const char* previous;  // Ż-101's copy: its previous identifier (852 $p)
+    const char* current;   // its identifier now (852 $h), the key of Ż-102
+  } cases[] = {{"Ż-101", "Ż-102"}, {"ż.101", "Ż/102(P)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previous);
+    Sandbox box;
+    // Ż-103 (C4's) could move to the free Ż-105, but Ż-101 (C1's) would land
+    // on Ż-102, whose loan to C2 does not move: its copy was relabelled
+    // Ż-106 without keeping Ż-102 as its previous identifier.
+    relabelled(box, std::string("doc\n245 $a Przedwiośnie\n852 $h ") + c.current + " $s 0 $p " + c.previous +
+                        "\n"
+                        "doc\n245 $a Lalka\n852 $h Ż-106 $s 0\n"
+                        "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
+                        "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+                        "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
+    EXPECT_EQ(r.row(24).find("Nie można zmodyfikować wypożyczenia (książka)"), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Zakończono")) << r.screen_text();
+    // The loan that could not be moved, named.
+    EXPECT_EQ(trimmed(r.row(12)), "Identyfikator czytelnika:  C1") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(13)), "Identyfikator książki:     Ż 101") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(15)), "Nie można poprawić; zbiór pozostał bez zmian") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(16)), std::string("zamiana:  ") + c.previous) << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(17)), std::string("na:       ") + c.current) << r.screen_text();
+    EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
+    EXPECT_EQ(dump(box), before);
+  }
 }
 
 // ------------------------------------ a desk lending during a compression
