@@ -208,8 +208,9 @@ extern std::function<void(int i, const char* symbol, int32_t done, int32_t total
 // the lock released, wstawic is asked whether to put rob.jox in the loans
 // file's place (DOPjedZamiana: not when a desk wrote the loans file
 // since).  0 done; -1 rob.jox could not be created (an existing one is not
-// touched); -2 making rob.jox failed (errno: the disk refused a write; the
-// part made removed); 1 it could not be reopened; 2 a copy failed or was stopped
+// touched); -2 making or filling rob.jox failed on a write (errno: the
+// disk's refusal, noted as the run's failed write; the part made removed);
+// 1 it could not be reopened; 2 a copy failed or was stopped
 // (rob.jox removed); 3 done but not put in place; 4 not put in place
 // because a desk wrote the loans file after the copy (rob.jox removed: the
 // compression is to be run again).

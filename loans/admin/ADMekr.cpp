@@ -556,13 +556,15 @@ void ADMkom() {
   const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
   const int err = errno;
   DOPjedPostep = nullptr;
+  if (rc == -2) {
+    // rob.jox not written whole (and removed): the write is said, 0110 on
+    // a full disk, below the progress of the copy as far as it went.
+    BLANzapis(err);
+    return;
+  }
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
-    return;
-  }
-  if (rc == -2) {
-    BLANzapis(err);
     return;
   }
   // Done: rob.jox gone means it was put in place; still there, the

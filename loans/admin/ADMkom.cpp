@@ -37,10 +37,27 @@ struct Kopia {
 constexpr Kopia kKopia[] = {{"pw", 32, 0}, {"lw", 0, 32}, {"pr", 32, 0},
                             {"lr", 0, 44}, {"st", 12, 44}, {"so", -1, 6}};
 
+// The errno of the first write of rob.jox that failed in this compression
+// (0: none).  A copy that stops on it is said as a failed write, and the
+// run ends as one whose write failed.
+int g_blad = 0;
+
+// A storage result of a write to rob.jox: true done; false failed, an
+// operating system's failure (a full disk) kept in g_blad and the run's
+// latch.
+bool zapis(int rc) {
+  if (rc == ST_OK) return true;
+  if (rc == ST_OSERR && g_blad == 0) {
+    g_blad = errno ? errno : EIO;
+    plat::note_write_failure(g_blad);
+  }
+  return false;
+}
+
 // Creates rob.jox with the six indexes: its handle, or 0 (errno 0 when
-// rob.jox was there already, else the failure's).  A file it began is
-// removed again: a full disk leaves no empty rob.jox to refuse the next
-// compression.
+// rob.jox was there already, else the failure's, noted as a failed write).
+// A file it began is removed again: a full disk leaves no empty rob.jox to
+// refuse the next compression.
 int32_t DOPjedB1() {
   errno = 0;
   if (plat::exists(kRobJox)) return 0;  // an existing file is not touched
@@ -63,12 +80,15 @@ int32_t DOPjedB1() {
   }
   if (h == 0) {
     plat::remove(kRobJox);
+    g_blad = err;
+    plat::note_write_failure(err);
     errno = err;
   }
   return h;
 }
 
-// Copies one index (number i of the copy): 0, or -1 failed or stopped.
+// Copies one index (number i of the copy): 0, or -1 failed or stopped (a
+// failed write kept by zapis).
 int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
   KONusu();
   int32_t total = 0, done = 0;
@@ -84,7 +104,7 @@ int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, co
       const std::string all = w.klucz + w.dane;
       if (bazy.szukaj(mode == 1 ? 0 : 1, adm::u(all, static_cast<size_t>(pos))) == 0) continue;
     }
-    if (ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()) != ST_OK) return -1;  // "Błąd ADDKEYx"
+    if (!zapis(ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()))) return -1;  // "Błąd ADDKEYx"
   }
   if (rc != -1) return -1;
   if (DOPjedPostep) DOPjedPostep(i, k.sym, total, total);
@@ -165,6 +185,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
     Sema(1);
     return -1;
   }
+  g_blad = 0;
   const int32_t h = DOPjedB1();
   if (h == 0) {
     const int err = errno;
@@ -182,20 +203,26 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
       break;
     }
   }
-  if (CLOSEX(h) != ST_OK && result == 0) result = 2;
+  if (!zapis(CLOSEX(h)) && result == 0) result = 2;
   if (result == 0) {
     int32_t h2 = 0;
-    if (OPENX(kRobJox, 'W', &h2) != ST_OK) {
+    if (!zapis(OPENX(kRobJox, 'W', &h2))) {
       result = 1;
     } else {
       for (const Kopia& k : kKopia)
-        if (SPRbt(h2, k.sym) != ST_OK) result = 2;
-      if (CLOSEX(h2) != ST_OK) result = 2;
+        if (!zapis(SPRbt(h2, k.sym))) result = 2;
+      if (!zapis(CLOSEX(h2))) result = 2;
     }
   }
   if (result != 0) {
     plat::remove(kRobJox);
     g_licznik = -1;
+  }
+  if (result != 0 && g_blad != 0) {
+    // rob.jox could not be written whole: gone, and said as the write.
+    Sema(1);
+    errno = g_blad;
+    return -2;
   }
   // The question waits for the administrator: never with the lock held.
   // The renames take it again, and a desk's change made meanwhile keeps

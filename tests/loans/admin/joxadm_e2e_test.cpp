@@ -24,12 +24,14 @@
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/inproc.h"
+#include "support/smalldisk.h"
 #include "support/terminals.h"
 
 namespace joxadm_e2e_test {
@@ -386,6 +388,49 @@ TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
   const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A M K x" + " \\F0" + kOut);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+}
+
+// A compression whose rob.jox the disk cannot hold, on a small disk of its
+// own swept over its free space in steps of 4 KB (a page) up to the first
+// size where the copy fits: below it rob.jox, begun or not, is removed;
+// the failed write is said (0110, never "Nie można założyć zbioru
+// roboczego", which is for a rob.jox found there) below the copy's
+// progress as far as it went; the loans file is as it was; and JOXADM ends
+// with 1.  Among the sizes are some where rob.jox was made and its copy
+// then failed (the progress of the first index shown).
+TEST(JoxadmCompress, ARobJoxTheDiskCannotHoldIsRemovedAndTheWriteSaid) {
+  const std::string keys = kOpen + " A M K T";
+  int failed = 0, copying = 0;
+  bool fits = false;
+  for (int kb = 0; kb <= 256 && !fits; kb += 4) {
+    SCOPED_TRACE(std::to_string(kb) + " KB free");
+    Sandbox box;
+    qeltest::SmallDisk disk(box.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    fixture(box);
+    const std::string before = dump(box);
+    plat::wait_later_closes();  // the fixture's files all closed: their space settled
+    ASSERT_TRUE(disk.leaveFree(static_cast<uint64_t>(kb) * 1024));
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
+    if (r.screen_contains("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,")) {
+      fits = true;
+      break;
+    }
+    ++failed;
+    if (r.screen_contains("indeks: pw")) ++copying;
+    EXPECT_EQ(r.row(24).find("Brak pamięci dyskowej"), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Nie można założyć")) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("poprawnie")) << r.screen_text();
+    EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    EXPECT_EQ(dump(box), before);
+    const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\F0" + kOut);
+    EXPECT_EQ(end.exit_code, 1) << end.screen_text();
+    EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    EXPECT_EQ(dump(box), before);
+  }
+  EXPECT_TRUE(fits);
+  EXPECT_GT(copying, 0) << "rob.jox made and its copy failing is among the sizes";
+  EXPECT_GT(failed, copying) << "rob.jox not made is among them";
 }
 
 }  // namespace
