@@ -189,9 +189,13 @@ int opened(int slot, int rc, int file, bool closeSlot) {
   return -1;
 }
 
-}  // namespace
-
-int openPastStaleJournal(const char* path, const std::function<int()>& open) {
+// A journal beside a closed file holds nothing to replay: a writer stopped
+// between creating it and marking the file open left it, and every write
+// open under a new journal would fail on it (536).  The open is made
+// again once the journal is set aside (.GOZ) with a line in the session
+// log; a journal that cannot be set aside leaves the open's failure.
+template <class Open>
+int openPastStaleJournal(const char* path, Open open) {
   int rc = open();
   if (rc != ST_NOJOURNAL || errno != EEXIST) return rc;
   std::string kept;
@@ -202,6 +206,10 @@ int openPastStaleJournal(const char* path, const std::function<int()>& open) {
   logJournalAside(path, kept);
   return open();
 }
+
+}  // namespace
+
+int OTWpoKronice(const char* path, const std::function<int()>& open) { return openPastStaleJournal(path, open); }
 
 namespace {
 
@@ -1612,6 +1620,14 @@ int ZAMlogF() {
   // A failure said already (a write of the log) is not said again.
   if (!closed && g_sessionLog.failed) return -1;
   return g_sessionLog.report(closed);
+}
+
+int LOGzaw(const char* text) {
+  const bool opened = FDwl == -1;
+  if (opened && OTWlog() != 0) return -1;
+  LOGwpi(0, text, 0);
+  if (opened) ZAMlog();
+  return 0;
 }
 
 int LOGwpi(int mode, const char* text, int ending) {

@@ -392,7 +392,7 @@ int OTWbazw(const char* name, char mode) {
   // database file's write open does), so that a desk stopped around a
   // write does not keep every later write refused until the repair.
   const auto openx = [&] { return OPENX(name, letter, &h); };
-  const auto open = [&] { return letter == 'R' ? openx() : openPastStaleJournal(name, openx); };
+  const auto open = [&] { return letter == 'R' ? openx() : OTWpoKronice(name, openx); };
   int rc = open();
   // A read open that meets another desk's write open waits for its close
   // (the writer holds the lock only for one operation); one that finds the

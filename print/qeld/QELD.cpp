@@ -95,7 +95,28 @@ void closeAtExit() {
   std::exit(1);
 }
 
-// Steps 4 and 5: QELD.PAR and the settings file of the argument.
+// The folder of the database the parameters name ("" when its path has
+// none): the catalogue's own folder, where its settings file and compiled
+// formats may lie beside it.
+std::string databaseFolder() { return plat::dir_part(trimmed(DMparT[kParDatabase])); }
+
+// A file looked for in the current directory, then in QELDFORM when it is
+// set, then in the catalogue's folder: "" when it is in none.  The folder
+// comes last, so that a setup that found its files before finds the same.
+std::string lookFor(const std::string& file) {
+  const std::string here = SCIEZKA(file);
+  if (plat::exists(here)) return here;
+  if (const char* dir = std::getenv("QELDFORM")) {
+    const std::string there = std::string(dir) + "\\" + file;
+    if (plat::exists(there)) return there;
+  }
+  const std::string folder = databaseFolder();
+  if (!folder.empty() && plat::exists(folder + file)) return folder + file;
+  return std::string();
+}
+
+// Steps 4 and 5: QELD.PAR and the settings file of the argument (looked for
+// beside the database QELD.PAR names too).
 void readParameters(int argc, char** argv) {
   const std::string par = SCIEZKA("QELD.PAR");
   const bool parRead = plat::exists(par);
@@ -104,16 +125,11 @@ void readParameters(int argc, char** argv) {
   const std::string arg = argv[1];
   if (arg.size() > kArgMax) BLADFA(198);
   if (arg[0] != '=') BLADFA(502);
-  const std::string file = "UST" + arg.substr(1) + ".UST";
-  std::string path = SCIEZKA(file);
-  if (!plat::exists(path)) {
-    const char* dir = std::getenv("QELDFORM");
-    path = dir ? std::string(dir) + "\\" + file : std::string();
-    if (path.empty() || !plat::exists(path)) {
-      DMpri("\nJD,nie ma zbioru USTAWIEN");
-      CZYTznX0();
-      std::exit(1);
-    }
+  const std::string path = lookFor("UST" + arg.substr(1) + ".UST");
+  if (path.empty()) {
+    DMpri("\nJD,nie ma zbioru USTAWIEN");
+    CZYTznX0();
+    std::exit(1);
   }
   DMustCzyt(path, parRead);
 }
@@ -184,14 +200,8 @@ void normalise() {
 // Step 8: the format in the current directory, else in QELDFORM, else in
 // the database's directory.
 void findFormat() {
-  std::string path = SCIEZKA(DMformN);
-  if (!plat::exists(path)) {
-    const char* dir = std::getenv("QELDFORM");
-    const std::string db = plat::dir_part(trimmed(DMparT[kParDatabase]));
-    if (dir) path = std::string(dir) + "\\" + DMformN;
-    else path = db.empty() ? std::string() : db + DMformN;
-  }
-  if (path.empty() || !plat::exists(path)) {
+  const std::string path = lookFor(DMformN);
+  if (path.empty()) {
     DMpri("\nJD,%s", DMformN.c_str());
     startFailure("nie ma takiego formatu");
   }

@@ -16,6 +16,7 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "platform/dosfile.h"
@@ -601,9 +602,10 @@ int RIXVmain(int argc, char** argv) {
     return endRun(BLAwewyKod(0));
   }
   // /Z: the rest of its argument and the following ones that are not
-  // options, joined by blanks.
+  // options, joined by blanks.  A menu file named by its absolute path
+  // (/zasoby/menu) is no option (STARTopcja).
   for (int i = 1; i < argc; ++i) {
-    if ((argv[i][0] == '/' || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
+    if ((STARTopcja(argv[i]) || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
       std::string arg = argv[i] + 2;
       for (int j = i + 1; j < argc && argv[j][0] != '/' && argv[j][0] != '-'; ++j) arg += std::string(" ") + argv[j];
       return endRun(valuePrompt(arg));
@@ -612,7 +614,7 @@ int RIXVmain(int argc, char** argv) {
   NazMenu = argv[1];
   if (argc > 2 && argv[2][0] >= '1' && argv[2][0] <= '9') NrPozM = argv[2][0] - '0';
   for (int i = 2; i < argc; ++i)
-    if (argv[i][0] == '/' || argv[i][0] == '-') commandOption(argv[i]);
+    if (STARTopcja(argv[i]) || argv[i][0] == '-') commandOption(argv[i]);
   std::string state;
   if (NrPozM != 0) {
     state = readState();
