@@ -153,6 +153,20 @@ void show(int row, const std::string& l2) {
 
 }  // namespace
 
+std::string L2nazwa(const std::string& name) {
+  constexpr int kMazovia = 0, kLatin2 = 1;
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int b = plat::byte_for(kLatin2, plat::glyph(kMazovia, c));
+    out += static_cast<char>(b > 0 ? b : '?');
+  }
+  return out;
+}
+
 int Lprintf0(int row, const char* text) {
   show(row, fillNumbers(text, nullptr, 0));
   return 0;

@@ -383,7 +383,7 @@ bool closeSalvage() {
 
 void salvageFailed() {
   Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-  Lprintf0(-1, RRsalvage.c_str());
+  Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   Lprintf0(0, L2("Sprawdzanie zbioru przerwane, nic nie zwolniono"));
   GOZponownie(RRsalvageErr);
   RRwskok = 1;
@@ -803,7 +803,7 @@ bool GOZ2(int kind) {
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   if (RRzera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), RRzera);
   if (!writeChain()) emptied = false;
@@ -1155,7 +1155,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (!closeSalvage()) {
     Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
     Lprintf0(0, L2("Treści indeksu nie usunięto"));
     GOZkom();
     errno = RRsalvageErr;
@@ -1163,7 +1163,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   return true;
 }
@@ -1244,7 +1244,7 @@ void keepJournal(const char* path) {
   std::string kept;
   if (btJournalAside(path, &kept) == 0) {
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
   }
 }
 
@@ -1344,7 +1344,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
     const char* why =
         fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
-    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname + why +
+    Lprintf0(0, (L2("Kronika ") + L2nazwa(journal) + L2(" nie pasuje do zbioru ") + L2nazwa(RRname) + why +
                  L2("; nic z niej nie odtworzono"))
                     .c_str());
     std::string kept;
@@ -1353,14 +1353,14 @@ int GOZprzedOdtworzeniem(const char* path) {
       return -1;
     }
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
     GOZkom();
     return 1;
   }
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
     const std::string what =
-        unread ? L2("Nie można odczytać bloku zbioru ") + RRname
-               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage);
+        unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(RRname)
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(lastPart(RRsalvage));
     Lprintf0(0, what.c_str());
     if (!unread && GOZpelny(RRsalvageErr)) {
       Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
@@ -1378,7 +1378,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, lastPart(RRsalvage).c_str());
+    Lprintf0(-1, L2nazwa(lastPart(RRsalvage)).c_str());
   }
   // Any other result is btREST's to report.
   return 0;
@@ -1483,7 +1483,7 @@ int GOZ(const char* path, int kind) {
   CLREKRj(5, 25);
   NrWie = 500;
   std::string title = L2("Poprawianie zbioru ");
-  title += path;
+  title += L2nazwa(path);
   unlogged(title.c_str());
   GOZlog(title.c_str(), true);
   if (!CZYpyt) {
