@@ -36,10 +36,10 @@ const char* const kCatalogue =
     "doc\n"
     "245 $a Lalka\n";
 
-void makeCatalogue(const Sandbox& box) {
+void makeCatalogue(const Sandbox& box, const char* text = kCatalogue) {
   box.write("qelv.hlp", kHelp);
   box.write("bazospis", "SYS\nKatalog T kat\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  ASSERT_EQ(qeltest::inDir(box, [text] { return qelfix::build("kat", text); }), "");
 }
 
 // The number of the document the change log says was entered last.
@@ -143,12 +143,6 @@ const char* const kIndexed =
     "doc\n"
     "245 $a Lalka...\n";
 
-void makeIndexed(const Sandbox& box) {
-  box.write("qelv.hlp", kHelp);
-  box.write("bazospis", "SYS\nKatalog T kat\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kIndexed); }), "");
-}
-
 struct RowCase {
   const char* name;
   int row;              // 0 the title row, 1 the subject row
@@ -180,7 +174,7 @@ class CriteriaRows : public ::testing::TestWithParam<RowCase> {};
 TEST_P(CriteriaRows, FindTheDocumentAsEntered) {
   const RowCase& c = GetParam();
   Sandbox box;
-  makeIndexed(box);
+  makeCatalogue(box, kIndexed);
   for (const bool pasted : {false, true}) {
     const RunResult r = box.run("QEL", {"bazospis"}, onRow(c, pasted));
     const std::string how = pasted ? "pasted" : "typed";
