@@ -207,6 +207,12 @@ int openPastStaleJournal(const char* path, Open open) {
   return open();
 }
 
+}  // namespace
+
+int OTWpoKronice(const char* path, const std::function<int()>& open) { return openPastStaleJournal(path, open); }
+
+namespace {
+
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   char L = asciiUpper(letter);
   bool keep = true;

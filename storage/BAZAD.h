@@ -54,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "storage/description.h"
@@ -163,6 +164,16 @@ class MadeFiles {
 // Opens the files of the name buffer's database into the slot, each with
 // its letter (0 leaves that file alone): 0, -1 after the failure's message.
 int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
+// A write open (open: the engine's OPENF or OPENX call of the block file at
+// path) made past a journal beside the file while it is closed: such a
+// journal holds nothing to replay (a writer stopped between creating it and
+// marking the file open, or between its commit and the journal's removal,
+// left it), and every write open under a new journal would fail on it
+// (536).  It is set aside as <journal>.GOZ with a line in the session log
+// and the open made again; one that cannot be set aside leaves the open's
+// failure.  open's result.  Every write open of the database's files goes
+// so, and so may any other block file's (the loans file's).
+int OTWpoKronice(const char* path, const std::function<int()>& open);
 // Opens the .org at path into the slot; letters A, B, C (V, W, R) keep
 // OPIorg as it is.  0, or -1: the failure shown and the slot closed.
 int OTWbazo(const char* path, int slot, char letter);

@@ -119,10 +119,17 @@ void newLine() {
 std::string g_logLine;
 bool g_logPending = false;
 
+// A line of goz.log that was not written (a full disk): the run's write
+// failure, so that it ends with 1.  rc: the log writer's result.
+int logged(int rc) {
+  if (rc != 0) plat::note_write_failure(errno);
+  return rc;
+}
+
 void flushLogLine() {
   if (!g_logPending) return;
   g_logPending = false;
-  LOGwpi(1, g_logLine.c_str(), 0);
+  logged(LOGwpi(1, g_logLine.c_str(), 0));
   g_logLine.clear();
 }
 
@@ -205,7 +212,7 @@ int Sprintf(const char* text, const char* name) {
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
   flushLogLine();
-  return LOGwpi(newEntry ? 0 : 1, text, 0);
+  return logged(LOGwpi(newEntry ? 0 : 1, text, 0));
 }
 
 namespace {
@@ -229,11 +236,14 @@ int PriGet(const char* text) {
   return 0;
 }
 
-bool GOZtak(bool always) {
+bool GOZtak(bool always, bool enter) {
   bool yes;
   if (!always && CZYpyt == 1) yes = true;
   else if (!always && CZYpyt == 2) yes = false;
-  else yes = (getznA("TtNn", 0) | 0x20) == 't';
+  else {
+    const int k = getznA("TtNn\n", 0);
+    yes = k == kKeyEnter ? enter : (k | 0x20) == 't';
+  }
   show(-1, yes ? "T" : "N");
   return yes;
 }
@@ -330,7 +340,7 @@ void closeLog() {
   if (FDwl == -1) return;
   flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
-  ZAMlogF();
+  logged(ZAMlogF());
 }
 
 // The head of the screen for a database.
@@ -348,7 +358,9 @@ void detailedChecks(const std::string& ind) {
   Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));
   int answer = 'N';
   if (CZYpyt == 1) answer = 'T';
-  else if (CZYpyt == 0) answer = getznA("TtNn?", 0);
+  else if (CZYpyt == 0) answer = getznA("TtNn?\n", 0);
+  // Enter: the whole check, which changes nothing without another T.
+  if (answer == kKeyEnter) answer = 'T';
   if (answer >= 'a') answer -= 0x20;
   show(-1, std::string(1, static_cast<char>(answer)));
   // An index file left for a later run is neither checked nor written.
@@ -368,7 +380,7 @@ void detailedChecks(const std::string& ind) {
   drawTitle();
   Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
   const std::string jox = GOZbaza + ".jox";
-  if (GOZtak(false) && !GOZpozostawiony(jox.c_str())) {
+  if (GOZtak(false, true) && !GOZpozostawiony(jox.c_str())) {
     GOZnazwy();
     SPRjox(GOZbaza.c_str());
     GOZbtPonownie(jox.c_str());
@@ -386,6 +398,7 @@ void oneDatabase() {
   GOZpuste.clear();
   GOZodmowy.clear();
   drawTitle();
+  GOZznacznik();
   GOZ(baz.c_str(), 0);
   GOZ(org.c_str(), 1);
   GOZ(ind.c_str(), 2);
@@ -428,6 +441,8 @@ bool nextDatabase() {
     if (!CZYnaz.empty() && mask != -2) drawTitle();
     NrWie = 1000;
     Lprintf0(0, "Taka baza nie istnieje");
+    // The database named on the command line was not repaired.
+    if (!CZYnaz.empty()) GOZkod = 1;
     GOZkom();
   } else {
     oneDatabase();
@@ -450,7 +465,9 @@ int endRun() {
   Lprintf0(0, "Koniec programu");
   // Shown before the terminal is given back: nothing reads a key after it.
   plat::flush();
-  return GOZkod;
+  // A write that failed anywhere in the run (the protocol's log included)
+  // ends it with 1, as a repair left undone does.
+  return GOZkod != 0 ? GOZkod : plat::write_failure() != 0 ? 1 : 0;
 }
 
 }  // namespace

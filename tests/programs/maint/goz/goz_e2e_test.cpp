@@ -229,6 +229,8 @@ struct Case {
   std::vector<Doc> kept;  // documents that must read back whole
   // The case's own checks after the run (in the sandbox's directory).
   std::function<void(const Catalogue&, Before&, const RunResult&)> check;
+  // The run's exit code: 1 when a file is left unrepaired.
+  int exitCode = 0;
 };
 
 // In a child process: record n rewritten under a journal, its first 600
@@ -668,11 +670,14 @@ const Case kCases[] = {
                  std::string::npos)
            << r.screen_text();
        EXPECT_EQ(storetest::diff(rd("kat.baz"), b.baz), "");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(latin2("gdy program, który go zapisuje, zakończy pracę")),
+                 std::string::npos);
        // The writer ends: its close leaves the file as it was.
        storetest::setState("kat.baz", 'Z');
        plat::close_settled(b.held);
        b.held = -1;
-     }},
+     },
+     1},
 };
 
 class GozHarness : public ::testing::TestWithParam<Case> {};
@@ -686,7 +691,8 @@ TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
     return 0;
   });
   if (HasFatalFailure()) return;
-  const RunResult r = runGoz(box, {"kat", "/N", "/P", "/D"});
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(r.exit_code, GetParam().exitCode) << r.screen_text();
   if (GetParam().check) {
     inDir(box, [&] {
       GetParam().check(c, before, r);
@@ -738,11 +744,14 @@ TEST(GozHeader, RefusedWhenNoBlockLengthIsCertain) {
       damaged = f;
       return 0;
     });
-    runGoz(box, {"kat", "/N", "/P", "/D"});
+    // The refusal names the file, says what to do, and ends the run with 1.
+    EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/P", "/D"}).exit_code, 1);
     inDir(box, [&] {
       EXPECT_EQ(storetest::diff(rd("kat.baz"), damaged), "");
       EXPECT_FALSE(plat::exists("kat.goz"));
       EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      EXPECT_TRUE(logged(" nie został naprawiony: jego nagłówka nie można poprawić"));
+      EXPECT_TRUE(logged("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie"));
       return 0;
     });
   }
@@ -781,13 +790,13 @@ TEST(GozLog, LinesOfASoundDatabaseUnderR) {
       {true, "Otwarcie logu"},
       {true, "Sprawdzanie bazy"},
       {true, "Poprawianie zbioru kat.baz"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {true, "Poprawianie zbioru kat.org"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {true, "Poprawianie zbioru kat.ind"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {false, "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  N"},
       {true, "Zamknięcie logu"},
@@ -887,7 +896,9 @@ TEST(GozOptions, MissingDescriptionFile) {
   Sandbox box;
   makeCatalogue(box);
   inDir(box, [&] { return plat::remove("kat.org"); });
-  const RunResult r = runGoz(box, {"kat", "/N", "/P"});
+  // The database named was not repaired: the run ends with 1.
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
 }
 
@@ -900,7 +911,7 @@ TEST(GozOptions, ANameNoDatabaseCanHaveIsRefused) {
   const std::string baz = box.read("KAT.BAZ");
   const RunResult shown = box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "");
   EXPECT_TRUE(shown.screen_contains("Nazwa katalogu bazy nie może zawierać kropki")) << shown.screen_text();
-  runGoz(box, {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC");
+  EXPECT_EQ(box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC").exit_code, 1);
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
   EXPECT_EQ(log.find(latin2("Poprawianie zbioru")), std::string::npos) << log;
@@ -932,7 +943,7 @@ TEST(GozOptions, WithoutPTheProtocolWaitsForKeys) {
   EXPECT_EQ(r.exit_code, plat::kExitKeysExhausted);
   EXPECT_EQ(r.row(5), "Poprawianie zbioru kat.baz");
   EXPECT_EQ(r.row(6), "Po każdym wypisanym komunikacie naciśnij jakiś klawisz");
-  EXPECT_EQ(r.row(7), "Zbiór jest odtworzony, czy sprawdzać");
+  EXPECT_EQ(r.row(7), "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]");
 }
 
 TEST(GozOptions, NameGivenWithItsExtension) {
@@ -995,7 +1006,7 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   // question is asked (and answered N) for the description file only.
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
-  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać  N");
+  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N");
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
   EXPECT_EQ(asked, 1) << log;
