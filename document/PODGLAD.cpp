@@ -28,6 +28,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 
 std::FILE* FDkre1 = nullptr;
 plat::CheckedFile FDkre2;
@@ -234,11 +235,9 @@ int OPRBi1y() {
       while (start + n < BUFmy && BUFOR[start + n] != kTextEnd) ++n;
       std::memset(IND0.key, 0, sizeof IND0.key);
       int from = 0;
-      // Coded as the index's keys are coded when documents are written
-      // (its flag byte steers the coder), so that the value finds itself.
-      const uint8_t flags = OPIind.e[k].flags;
-      const int punct = (flags & kIdxPunct) ? 1 : 0;
-      const int len = KODt0(BUFOR + start, &from, n, IND0.key, kIndKeyRoom, (flags & 0x7F) * 256 + 1, punct);
+      // Coded as the index's keys are coded when documents are written,
+      // so that the value finds itself.
+      const int len = KLkod(k, BUFOR + start, &from, n, IND0.key, kIndKeyRoom);
       if (len > 0) KODadj(IND0.key, len, k);
       IND0.reference = 0;
 

@@ -315,6 +315,7 @@ const char* const TabBla[] = {
     MZ("1415 Nazwa bazy dłuższa niż 45 znaków"),
     MZ("1420 Nazwa katalogu bazy nie może zawierać kropki"),
     MZ("1425 W nazwie bazy jest znak, którego nie ma w kodzie Mazovia"),
+    MZ("1430 Bazospis zapisano w UTF-8; ma być w kodzie "),
     MZ("1440 Baza jest w innym kodzie niż podany"),
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),

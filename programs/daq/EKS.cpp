@@ -164,7 +164,9 @@ int EKSwyp0() {
 }
 
 int WYPjak() {
-  CLREKRj(5, 11);
+  // The menu's rows and those below it to the output file's prompt (row
+  // 14): the answers of the kind's questions are done with.
+  CLREKRj(5, 14);
   EKRpri1(516, MZ("wybierz sposób wybierania dokumentów"));
   EKRpri1(716, "F5:  wg numeru");
   EKRpri1(916, "F7:  od numeru do numeru");

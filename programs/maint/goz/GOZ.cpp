@@ -21,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
@@ -159,6 +160,29 @@ void show(int row, const std::string& l2) {
 }
 
 }  // namespace
+
+std::string L2nazwa(const std::string& name) {
+  constexpr int kMazovia = 0, kLatin2 = 1;
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  const size_t dir = plat::dir_length(name.c_str(), name.size());
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    char32_t ch = p[i];
+    int len = 1;
+    // The folders are the system's (UTF-8); the name is in Mazovia.
+    if (p[i] >= 0x80) {
+      len = i < dir ? plat::decode_utf8(p + i, name.size() - i, &ch) : 0;
+      if (len <= 0) {
+        len = 1;
+        ch = plat::glyph(kMazovia, p[i]);
+      }
+    }
+    const int b = plat::byte_for(kLatin2, ch);
+    out += static_cast<char>(b > 0 ? b : '?');
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
 
 int Lprintf0(int row, const char* text) {
   show(row, fillNumbers(text, nullptr, 0));

@@ -146,6 +146,11 @@ extern int GOZkod;
 // (write them as L2("...")); they are shown converted for the screen and
 // logged as they are.
 
+// A name on the disk (a database's path, a file's name) in IBM Latin 2,
+// for a protocol text: its folders as the system names them (UTF-8), its
+// last part in Mazovia, as every program puts a database's name; a
+// character Latin 2 has not becomes "?".
+std::string L2nazwa(const std::string& name);
 // A protocol message with no, one and two numbers.
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);

@@ -472,7 +472,7 @@ int GOZjox(const char* basePath) {
   plat::close_settled(fd);
   CZYjoxRR = 1;
   NrWie = 500;
-  Lprintf0(0, ("Poprawianie zbioru " + path).c_str());
+  Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
   const int rc = GOZnapraw(path.c_str());
   if (rc == -1) return 0;
   // A repair stopped by a failed file call has said to run GOZ again: the

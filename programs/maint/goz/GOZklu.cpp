@@ -236,7 +236,7 @@ bool GOZdoPorownania() {
   if (fd < 0 || plat::datasync(fd) != 0 || plat::close(fd) != 0) {
     const int err = errno != 0 ? errno : EIO;
     if (fd >= 0) plat::remove(znacznik());
-    Lprintf1(0, (L2("Nie można założyć zbioru ") + znacznik() + L2(" (errno =$$$$)")).c_str(), err);
+    Lprintf1(0, (L2("Nie można założyć zbioru ") + L2nazwa(znacznik()) + L2(" (errno =$$$$)")).c_str(), err);
     GOZponownie(err);
     return false;
   }

@@ -387,7 +387,7 @@ bool closeSalvage() {
 
 void salvageFailed() {
   Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-  Lprintf0(-1, RRsalvage.c_str());
+  Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   Lprintf0(0, L2("Sprawdzanie zbioru przerwane, nic nie zwolniono"));
   GOZponownie(RRsalvageErr);
   RRwskok = 1;
@@ -807,7 +807,7 @@ bool GOZ2(int kind) {
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   if (RRzera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), RRzera);
   // Documents freed, or the index file emptied: the keys are owed from
@@ -1252,12 +1252,12 @@ int openFailed(int rc, bool newLine) {
   const int err = lastErrno();
   if (rc == -2) {
     Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
-    Lprintf0(0, (L2("Zbiór ") + RRname + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
+    Lprintf0(0, (L2("Zbiór ") + L2nazwa(RRname) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
     Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
     GOZkod = 1;
   } else {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
-    Lprintf1(0, (L2("Nie można otworzyć zbioru ") + RRname + L2(" (errno =$$$$)")).c_str(), err);
+    Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(RRname) + L2(" (errno =$$$$)")).c_str(), err);
     GOZniezrobione(RRname, L2("zbioru nie można otworzyć"), err, false);
   }
   GOZkom();
@@ -1307,7 +1307,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (!closeSalvage()) {
     Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
     Lprintf0(0, L2("Treści indeksu nie usunięto"));
     GOZkom();
     errno = RRsalvageErr;
@@ -1315,7 +1315,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   return true;
 }
@@ -1332,7 +1332,7 @@ std::string GOZnazwaPliku(const std::string& name) {
 }
 
 void GOZniezrobione(const std::string& file, const std::string& why, int err, bool restore) {
-  Lprintf0(0, (L2("Zbiór ") + file + L2(" nie został naprawiony: ") + why).c_str());
+  Lprintf0(0, (L2("Zbiór ") + L2nazwa(file) + L2(" nie został naprawiony: ") + why).c_str());
   if (!restore) {
     GOZponownie(err);
     return;
@@ -1409,7 +1409,7 @@ void keepJournal(const char* path) {
   std::string kept;
   if (btJournalAside(path, &kept) == 0) {
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
   }
 }
 
@@ -1536,7 +1536,7 @@ int GOZnowyInd(const char* path, bool unreadable) {
       GOZkom();
       return -1;
     }
-    Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + GOZnazwaPliku(kept)).c_str());
+    Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
   }
   RRdups.clear();
   std::string made;
@@ -1579,7 +1579,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
     const char* why =
         fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
-    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname + why +
+    Lprintf0(0, (L2("Kronika ") + L2nazwa(journal) + L2(" nie pasuje do zbioru ") + L2nazwa(RRname) + why +
                  L2("; nic z niej nie odtworzono"))
                     .c_str());
     std::string kept;
@@ -1590,14 +1590,14 @@ int GOZprzedOdtworzeniem(const char* path) {
       return -1;
     }
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
     GOZkom();
     return 1;
   }
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
     const std::string what =
-        unread ? L2("Nie można odczytać bloku zbioru ") + RRname
-               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + GOZnazwaPliku(RRsalvage);
+        unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(RRname)
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(GOZnazwaPliku(RRsalvage));
     Lprintf0(0, what.c_str());
     if (!unread && plat::disk_full(RRsalvageErr)) {
       Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
@@ -1609,14 +1609,14 @@ int GOZprzedOdtworzeniem(const char* path) {
     return -1;
   }
   if (fit != RS_OK && err != 0) {
-    Lprintf1(0, (L2("Nie można odczytać kroniki ") + journal + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
+    Lprintf1(0, (L2("Nie można odczytać kroniki ") + L2nazwa(journal) + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
              err);
     GOZniezrobione(RRname, L2("kroniki nie zastosowano"), err, false);
     return -1;
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, GOZnazwaPliku(RRsalvage).c_str());
+    Lprintf0(-1, L2nazwa(GOZnazwaPliku(RRsalvage)).c_str());
   }
   // Any other result is btREST's to report.
   return 0;
@@ -1654,9 +1654,9 @@ int GOZ25(const char* path) {
     GOZdoPorownania();
     std::string kept;
     if (btJournalAside(path, &kept) == 0) {
-      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + RRname + L2(" odłożona jako ") + GOZnazwaPliku(kept)).c_str());
+      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
     } else {
-      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + GOZnazwaPliku(RRjournal) + L2(" (errno =$$$$)")).c_str(), lastErrno());
+      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(GOZnazwaPliku(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
       GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
       GOZpozostaw(path);
       closeRaw();
@@ -1746,7 +1746,7 @@ int GOZ(const char* path, int kind) {
   CLREKRj(5, 25);
   NrWie = 500;
   std::string title = L2("Poprawianie zbioru ");
-  title += path;
+  title += L2nazwa(path);
   unlogged(title.c_str());
   GOZlog(title.c_str(), true);
   if (!CZYpyt) {

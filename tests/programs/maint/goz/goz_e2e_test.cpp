@@ -997,6 +997,31 @@ TEST(GozOptions, NameGivenWithItsExtension) {
     EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
 }
 
+// A database whose name has Polish letters, in a folder whose name has
+// them too, given on the command line: the folder is the system's (UTF-8),
+// the name is in Mazovia (as every program puts it, the Polish letters in
+// capitals); both are shown and logged in the protocol's IBM Latin 2,
+// letter for letter.
+TEST(GozOptions, ANameWithPolishLettersIsShownAsItIs) {
+  Sandbox box;
+  makeCatalogue(box);
+  // The files as the name rule names them: Ę 0x90 and Ó 0xA3 in Mazovia.
+  box.mkdir("Łódź");
+  int moved = 0;
+  for (const std::string& f : box.files()) {
+    if (f.size() < 4 || f.compare(0, 4, "KAT.") != 0) continue;
+    EXPECT_EQ(std::rename(box.path(f).c_str(), box.path("Łódź/KSI\x90GOZBI\xA3R" + f.substr(3)).c_str()), 0) << f;
+    ++moved;
+  }
+  ASSERT_EQ(moved, 3);
+  const RunResult r = box.run("GOZ", {"Łódź/Księgozbiór", "/N"}, "x");
+  EXPECT_EQ(r.row(5), "Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz") << r.screen_text();
+  runGoz(box, {"Łódź/Księgozbiór", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  for (const char* f : {"Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz", "Poprawianie zbioru Łódź/KsiĘgozbiÓr.ind"})
+    EXPECT_NE(log.find(latin2(f)), std::string::npos) << f << "\n" << log;
+}
+
 TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   Sandbox box;
   const Catalogue c = makeCatalogue(box);
