@@ -1,5 +1,8 @@
 # make run    build QEL and start it on the demo catalogue (built when missing)
 # make run-loans  build the loans programs and start JOX on the loans demo pair
+# make programs   build every program (and the help files they ship) into
+#             $(BUILD)/bin: those make run builds and all the others the
+#             manuals in docs/ use
 # make test   build normally and with AddressSanitizer + UBSan, run the tests
 #             (with the benchmarks' smoke runs where they are configured)
 # make bench  build the benchmarks and run each; a table of their ratios ends it
@@ -29,7 +32,7 @@ CTEST = ctest --output-on-failure --timeout 1200
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SAN_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 
-.PHONY: all build asan test run run-loans bench clean
+.PHONY: all build asan test run run-loans programs bench clean
 
 all: build
 
@@ -46,6 +49,14 @@ run-loans:
 	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target JOX JOXADM LAX joxdemo
 	@sh loans/demo/run.sh $(BUILD)/bin $(LOANS_DEMO)
+
+# Every program, as make run builds QEL (the tests and benchmarks are not
+# built); they land in $(BUILD)/bin, their help files beside them.
+programs:
+	@bash .ci/deps run
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+	@echo "Programy: $(BUILD)/bin"
 
 # The tested build keeps RelWithDebInfo's -O2 (the code under test is the
 # code shipped) with line tables only (-g1, as the sanitizer build has):

@@ -68,7 +68,7 @@ struct Run {
   int32_t ordinal = 1;  // of the document in hand
   int position = 0;     // in the held list
   bool labelsOpen = false;
-  bool outputFailed = false;  // the print into a file took no more
+  bool outputFailed = false;  // the print into a file, or the labels, took no more
 };
 
 // LISczyt tells a range apart by it.
@@ -155,8 +155,9 @@ int runStep(int op, Run& run) {
       if (PRIdokV() != 0) run.outputFailed = true;
       return 1;
     case kBarcodes:
-      // The label output opens with the first document that was read.
-      OPRBi1p1(run.labelsOpen ? -4 : -3);
+      // The label output opens with the first document that was read; one
+      // the disk does not take ends the run after its message.
+      if (OPRBi1p1(run.labelsOpen ? -4 : -3) == kLabelsNotWritten) run.outputFailed = true;
       run.labelsOpen = true;
       return 1;
     default: return -1;

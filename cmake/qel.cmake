@@ -140,9 +140,11 @@ function(qel_test_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# qel_program(NAME SOURCES...) - one deliverable; the binary lands in bin/.
+# qel_program(NAME SOURCES...) - one deliverable; the binary lands in bin/,
+# and the target programs (make programs) builds it.
 function(qel_program name)
   add_executable(${name} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QEL_PROGRAMS ${name})
   target_include_directories(${name} PRIVATE ${QEL_ROOT})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -229,16 +229,10 @@ int HLPotw(const char* name, int which) {
   }
   HLPzam();
   if (!name) return -1;
+  // The database's path up to its extension dot (one in a directory above
+  // it belongs to that directory).
   std::string base(name);
-  for (size_t i = 0; i < base.size(); ++i) {
-    if (base[i] != '.') continue;
-    bool before = i > 0 && base[i - 1] == '.';
-    bool after = i + 1 < base.size() && base[i + 1] == '.';
-    if (!before && !after) {
-      base.resize(i);
-      break;
-    }
-  }
+  base.resize(plat::ext_dot(base.c_str(), base.size()));
   int fd = plat::open(base + ".hlp", O_RDONLY);
   if (fd < 0) return -1;
   FDhp1 = fd;

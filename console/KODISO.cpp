@@ -1,5 +1,6 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
 #include "console/KODISO.h"
+#include "console/MARC8.h"
 #include "storage/ascii.h"
 
 #include <array>
@@ -107,8 +108,10 @@ const ZnakISO TABunik[] = {
 // and dot-above letters, signs, bare diacritics and letters of the upper
 // half; "~M" and "~T" (the Cyrillic soft and hard signs) are written as
 // apostrophes.  The older rows stand after the rows that read their
-// bytes, so that they still write what databases hold ("~G", "~D", "~*"
-// and Mazovia bytes of the same codes).
+// bytes, so that they still write what databases hold ("~G", "~*" and
+// Mazovia bytes of the same codes).  The low double quote "~D" has no
+// row: ISO 6937 has no such character (0xBA is the closing quote), and a
+// writer writes it as a substitute.
 const ZnakISO TAB6937[] = {
     {"\xC2" "c", "\x8D"}, {"\xC2" "C", "\x95"}, {"\xC2n", "\xA4"}, {"\xC2N", "\xA5"},
     {"\xC2o", "\xA2"}, {"\xC2O", "\xA3"}, {"\xC2s", "\x9E"}, {"\xC2S", "\x98"},
@@ -139,9 +142,9 @@ const ZnakISO TAB6937[] = {
     {"\xCF" "d", "~7d"}, {"\xCFL", "~7L"}, {"\xCFl", "~7l"}, {"\xCFt", "~7t"},
     {"\xCBG", "~,G"}, {"\xCBg", "~*g"},
     {"\xA1", "~!"}, {"\xA3", "~$"}, {"\xA7", "~&"},
-    {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBA", "~D"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
+    {"\xAA", "~G"}, {"\xAB", "~)"}, {"\xBF", "~?"}, {"\xCE" "a", "\x86"},
     {"\xCE" "A", "\x8F"}, {"\xCE" "e", "\x91"}, {"\xCE" "E", "\x90"}, {"\xC7z", "\xA7"},
-    {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xA9", "~D"}, {"\xAC", "~L"}, {"\xAE", "~P"},
+    {"\xC7Z", "\xA1"}, {"\xA8", "~*"}, {"\xAC", "~L"}, {"\xAE", "~P"},
     {"\xB0", "~C"}, {"\xB0", "~C"}, {"\xB3", "\xB3"}, {"\xB5", "\xB5"}, {"\xB7", "\xB7"},
     {"\xB8", "\xB8"}, {"\xB9", "~;"}, {"\xBB", "~G"}, {"\xC1", "~0"}, {"\xC2", "~'"},
     {"\xC3", "~1"}, {"\xC4", "~2"}, {"\xC5", "~3"}, {"\xC6", "~4"}, {"\xC7", "~."},
@@ -151,8 +154,10 @@ const ZnakISO TAB6937[] = {
     {"\xF1", "~/a"}, {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"},
     {"\xF9", "~/o"}, {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "},
     {"\xFE", " "}, {"\xFF", " "}, {"''", "~T"}, {"'", "~M"},
-    // Other spellings of the letters and signs above.
-    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"},
+    // Other spellings of the letters and signs above: the escape of the
+    // micro sign ("~^m", as the UTF-8 table reads it) and the Greek capital
+    // omega as the ohm sign (Unicode's same character).
+    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xB5", "~^m"}, {"\xE0", "~^W"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -253,8 +258,9 @@ const ZnakISO TAB1250[] = {
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
     {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
-    // Other spellings of the letters and signs above.
-    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},
+    // Other spellings of the letters and signs above (the escape of the
+    // micro sign, as the UTF-8 table reads it).
+    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"}, {"\xB5", "~^m"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -418,6 +424,27 @@ bool PtrKprzed(int row) {
   if (PtrK == TAB6937) return e[0] >= 0xC1 && e[0] <= 0xCF;
   if (PtrK == TABansel) return e[0] >= 0xE0 && e[0] <= 0xFE;
   return false;
+}
+
+bool ISO6937para(uint8_t mark, uint8_t letter) {
+  if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return false;
+  // The diacritic's combining mark: its bare escape in the UTF-8 table.
+  const char* escape = nullptr;
+  for (int i = 0; !endOfTable(TAB6937[i]) && !escape; ++i)
+    if (static_cast<uint8_t>(TAB6937[i].ext[0]) == mark && TAB6937[i].ext[1] == 0 && TAB6937[i].in[0] == '~' &&
+        std::strlen(TAB6937[i].in) == 2)
+      escape = TAB6937[i].in;
+  if (!escape) return false;
+  char32_t cp = 0;
+  for (int i = 0; !endOfTable(TABunik[i]) && cp == 0; ++i) {
+    if (std::strcmp(TABunik[i].in, escape) != 0) continue;
+    const auto* u = reinterpret_cast<const uint8_t*>(TABunik[i].ext);
+    if ((u[0] & 0xE0) == 0xC0) cp = static_cast<char32_t>((u[0] & 0x1F) << 6 | (u[1] & 0x3F));
+  }
+  const char32_t composed = cp != 0 ? marc8::compose(letter, cp) : 0;
+  if (composed < 0xC0 || composed > 0x17F) return false;
+  const int l = asciiUpper(letter);
+  return cp != 0x306 || l == 'A' || l == 'G' || l == 'U';
 }
 
 namespace {

@@ -39,7 +39,7 @@
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
 // diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             139      one byte
+//   TAB1250   Windows 1250             140      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter
@@ -99,6 +99,12 @@ const char* PtrKpara(int row);
 // The row writes a diacritic that the coding places before its letter
 // (one byte of the non-spacing diacritics of ISO 6937 or ANSEL).
 bool PtrKprzed(int row);
+// ISO 6937: whether its non-spacing diacritic byte `mark` (0xC1-0xCF)
+// followed by the byte `letter` is one character of the coding (a reader
+// such as iconv refuses any other pair).  The coding puts its diacritics
+// on the Latin letters that Latin-1 and Latin Extended-A have with them,
+// the breve only on a, g and u.
+bool ISO6937para(uint8_t mark, uint8_t letter);
 // Reading a single-byte coding: the database's text of the character
 // whose bytes start the input (avail of them there), in *text; a
 // diacritic takes the character after it with it (a printable ASCII byte

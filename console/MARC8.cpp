@@ -1,79 +1,13 @@
-// MARC-8 escape sequences, the Cyrillic and Greek sets, the set-switching
-// writer and the escape of kept bytes (see MARC8.h).
+// MARC-8 escape sequences, the reading of a value by its designations, the
+// set-switching writer and the escape of kept bytes (see MARC8.h).
 #include "console/MARC8.h"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
 namespace marc8 {
 
 namespace {
-
-// The character sets of MARC-8 by byte 0x20-0x7E (index b - 0x20).
-using Set = std::array<char32_t, 95>;
-
-// Basic Cyrillic (ISO 5427): ASCII's blank, digits and signs at 0x20-0x3F,
-// the Russian letters from 0x40, lower case then upper case (Ъ has no place
-// among the capitals: it is in the extended set).
-Set basicCyrillic() {
-  Set s{};
-  for (int b = 0x20; b < 0x40; ++b) s[static_cast<size_t>(b - 0x20)] = static_cast<char32_t>(b);
-  static const char32_t kLetters[] =
-      U"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧ";
-  for (int k = 0; kLetters[k]; ++k) s[static_cast<size_t>(0x40 + k - 0x20)] = kLetters[k];
-  return s;
-}
-
-struct Place {
-  uint8_t b;
-  char32_t cp;
-};
-
-Set fromPlaces(const Place* p, size_t n) {
-  Set s{};
-  s[0] = U' ';
-  for (size_t k = 0; k < n; ++k) s[static_cast<size_t>(p[k].b - 0x20)] = p[k].cp;
-  return s;
-}
-
-// Extended Cyrillic (ISO 5427 extension): the letters of the other
-// Cyrillic alphabets, the old letters, and Ъ.
-Set extendedCyrillic() {
-  static const Place kPlaces[] = {
-      {0x40, U'ґ'}, {0x41, U'ђ'}, {0x42, U'ѓ'}, {0x43, U'є'}, {0x44, U'ё'}, {0x45, U'ѕ'}, {0x46, U'і'},
-      {0x47, U'ї'}, {0x48, U'ј'}, {0x49, U'љ'}, {0x4A, U'њ'}, {0x4B, U'ћ'}, {0x4C, U'ќ'}, {0x4D, U'ў'},
-      {0x4E, U'џ'}, {0x50, U'ѣ'}, {0x51, U'ѳ'}, {0x52, U'ѵ'}, {0x53, U'ѫ'}, {0x5B, U'['}, {0x5D, U']'},
-      {0x5F, U'_'}, {0x60, U'Ґ'}, {0x61, U'Ђ'}, {0x62, U'Ѓ'}, {0x63, U'Є'}, {0x64, U'Ё'}, {0x65, U'Ѕ'},
-      {0x66, U'І'}, {0x67, U'Ї'}, {0x68, U'Ј'}, {0x69, U'Љ'}, {0x6A, U'Њ'}, {0x6B, U'Ћ'}, {0x6C, U'Ќ'},
-      {0x6D, U'Ў'}, {0x6E, U'Џ'}, {0x6F, U'Ъ'}, {0x70, U'Ѣ'}, {0x71, U'Ѳ'}, {0x72, U'Ѵ'}, {0x73, U'Ѫ'},
-  };
-  return fromPlaces(kPlaces, sizeof kPlaces / sizeof kPlaces[0]);
-}
-
-// Basic Greek (ISO 5428), without its seven combining marks at 0x21-0x27
-// (they stand before their letter; the program does not read them).
-Set basicGreek() {
-  static const Place kPlaces[] = {
-      {0x30, U'«'}, {0x31, U'»'}, {0x32, U'“'}, {0x33, U'”'}, {0x34, U'ʹ'}, {0x35, U'͵'}, {0x3B, U'·'},
-      {0x3F, U';'}, {0x41, U'Α'}, {0x42, U'Β'}, {0x44, U'Γ'}, {0x45, U'Δ'}, {0x46, U'Ε'}, {0x47, U'Ϛ'},
-      {0x48, U'Ϝ'}, {0x49, U'Ζ'}, {0x4A, U'Η'}, {0x4B, U'Θ'}, {0x4C, U'Ι'}, {0x4D, U'Κ'}, {0x4E, U'Λ'},
-      {0x4F, U'Μ'}, {0x50, U'Ν'}, {0x51, U'Ξ'}, {0x52, U'Ο'}, {0x53, U'Π'}, {0x54, U'Ϟ'}, {0x55, U'Ρ'},
-      {0x56, U'Σ'}, {0x58, U'Τ'}, {0x59, U'Υ'}, {0x5A, U'Φ'}, {0x5B, U'Χ'}, {0x5C, U'Ψ'}, {0x5D, U'Ω'},
-      {0x5E, U'Ϡ'}, {0x61, U'α'}, {0x62, U'β'}, {0x63, U'ϐ'}, {0x64, U'γ'}, {0x65, U'δ'}, {0x66, U'ε'},
-      {0x67, U'ϛ'}, {0x68, U'ϝ'}, {0x69, U'ζ'}, {0x6A, U'η'}, {0x6B, U'θ'}, {0x6C, U'ι'}, {0x6D, U'κ'},
-      {0x6E, U'λ'}, {0x6F, U'μ'}, {0x70, U'ν'}, {0x71, U'ξ'}, {0x72, U'ο'}, {0x73, U'π'}, {0x74, U'ϟ'},
-      {0x75, U'ρ'}, {0x76, U'σ'}, {0x77, U'ς'}, {0x78, U'τ'}, {0x79, U'υ'}, {0x7A, U'φ'}, {0x7B, U'χ'},
-      {0x7C, U'ψ'}, {0x7D, U'ω'}, {0x7E, U'ϡ'},
-  };
-  return fromPlaces(kPlaces, sizeof kPlaces / sizeof kPlaces[0]);
-}
-
-const Set& setTable(int set) {
-  static const Set n = basicCyrillic(), q = extendedCyrillic(), s = basicGreek(), none{};
-  if (set == 'N') return n;
-  if (set == 'Q') return q;
-  if (set == 'S') return s;
-  return none;
-}
 
 bool finalByte(uint8_t c) { return c >= 0x30 && c <= 0x7E; }
 
@@ -83,6 +17,38 @@ int hexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The set of the tables a designated set reads from.
+int tableSet(int set) { return set & 0xFF; }
+
+// The preferred code of each character, by the character.
+const std::vector<const Kod*>& byChar() {
+  static const std::vector<const Kod*> v = [] {
+    std::vector<const Kod*> r;
+    for (int k = 0; k < kKodyN; ++k)
+      if (kKody[k].flags & kPreferred) r.push_back(&kKody[k]);
+    std::sort(r.begin(), r.end(), [](const Kod* a, const Kod* b) { return a->ucs < b->ucs; });
+    return r;
+  }();
+  return v;
+}
+
+// The decompositions by their second half: first and mark to cp.
+struct Compose {
+  uint32_t first, mark, cp;
+};
+const std::vector<Compose>& compositions() {
+  static const std::vector<Compose> v = [] {
+    std::vector<Compose> r;
+    for (int k = 0; k < kRozkladN; ++k)
+      if (kRozklad[k].second != 0 && kRozklad[k].composes) r.push_back({kRozklad[k].first, kRozklad[k].second, kRozklad[k].cp});
+    std::sort(r.begin(), r.end(), [](const Compose& a, const Compose& b) {
+      return a.first != b.first ? a.first < b.first : a.mark != b.mark ? a.mark < b.mark : a.cp < b.cp;
+    });
+    return r;
+  }();
+  return v;
 }
 
 }  // namespace
@@ -115,29 +81,110 @@ bool designation(const uint8_t* p, int n, Designation* d) {
   return false;
 }
 
-char32_t setChar(int set, uint8_t b) {
-  if (b < 0x20 || b > 0x7E) return 0;
-  return setTable(set)[static_cast<size_t>(b - 0x20)];
+const Kod* kod(int set, uint32_t code) {
+  const Kod* end = kKody + kKodyN;
+  const Kod* k = std::lower_bound(kKody, end, Kod{static_cast<uint8_t>(set), 0, code, 0}, [](const Kod& a, const Kod& b) {
+    return a.set != b.set ? a.set < b.set : a.code < b.code;
+  });
+  return k != end && k->set == set && k->code == code ? k : nullptr;
 }
 
-int setOf(char32_t cp, uint8_t* byte) {
-  if (cp < 0x80) return 0;
-  for (int set : {'N', 'Q', 'S'}) {
-    const Set& s = setTable(set);
-    for (size_t k = 0; k < s.size(); ++k)
-      if (s[k] == cp) {
-        *byte = static_cast<uint8_t>(k + 0x20);
-        return set;
+const Kod* kodOf(char32_t cp) {
+  const std::vector<const Kod*>& v = byChar();
+  const auto k = std::lower_bound(v.begin(), v.end(), cp, [](const Kod* a, char32_t c) { return a->ucs < c; });
+  return k != v.end() && (*k)->ucs == cp ? *k : nullptr;
+}
+
+bool decompose(char32_t cp, char32_t* first, char32_t* mark) {
+  const Rozklad* end = kRozklad + kRozkladN;
+  const Rozklad* r = std::lower_bound(kRozklad, end, cp, [](const Rozklad& a, char32_t c) { return a.cp < c; });
+  if (r == end || r->cp != cp) return false;
+  *first = r->first;
+  *mark = r->second;
+  return true;
+}
+
+char32_t compose(char32_t first, char32_t mark) {
+  const std::vector<Compose>& v = compositions();
+  const auto c = std::lower_bound(v.begin(), v.end(), Compose{first, mark, 0}, [](const Compose& a, const Compose& b) {
+    return a.first != b.first ? a.first < b.first : a.mark < b.mark;
+  });
+  return c != v.end() && c->first == first && c->mark == mark ? c->cp : 0;
+}
+
+void decode(const uint8_t* p, size_t n, std::u32string& out) {
+  int g0 = kAscii, g1 = kAnsel;
+  // Combining marks read before their character, in their order.
+  std::u32string marks;
+  auto character = [&](char32_t c) {
+    out += c;
+    out += marks;
+    marks.clear();
+  };
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = p[i];
+    if (b == kEsc) {
+      Designation d;
+      if (designation(p + i, static_cast<int>(n - i), &d)) {
+        (d.g == 0 ? g0 : g1) = d.set;
+        i += static_cast<size_t>(d.length);
+      } else {
+        out += kUnread + b;
+        ++i;
       }
+      continue;
+    }
+    if (b == ' ') {
+      character(U' ');
+      ++i;
+      continue;
+    }
+    // A character of a multibyte set is three bytes of the same half, any
+    // of 0x21-0x7F first (EACC's row 0x7F holds punctuation), the second
+    // and third any (the tables have 0x20 and 0x14 there): a blank only
+    // where a character begins.
+    const auto multibyte = [](int set) { return set >= kMultibyte && set < kTechnique1; };
+    int set = 0;
+    bool high = false;
+    if (b >= 0x21 && (b <= 0x7E || (b == 0x7F && multibyte(g0)))) set = g0;
+    else if (b >= 0xA1 && (b <= 0xFE || multibyte(g1))) set = g1, high = true;
+    else if (b >= 0x88 && b <= 0x8E) set = kAnsel;
+    const size_t len = multibyte(set) ? 3 : 1;
+    uint32_t code = 0;
+    for (size_t k = 0; k < len && set != 0; ++k) {
+      const uint8_t c = i + k < n ? p[i + k] : 0;
+      if (k > 0 && (i + k >= n || (c >= 0x80) != high)) set = 0;
+      code = code << 8 | (b >= 0x88 && b <= 0x8E ? c : c & 0x7F);
+    }
+    const Kod* k = set != 0 ? kod(tableSet(set), code) : nullptr;
+    if (!k) {
+      out += kUnread + b;
+      ++i;
+      continue;
+    }
+    i += len;
+    if (k->flags & kRightHalf) continue;
+    if (k->flags & kCombining) marks += static_cast<char32_t>(k->ucs);
+    else character(static_cast<char32_t>(k->ucs));
   }
-  return 0;
+  if (!marks.empty()) {
+    out += kDangling;
+    out += marks;
+  }
 }
 
 void Out::toG0(int set) {
   if (g0_ == set) return;
   out_ += static_cast<char>(kEsc);
-  out_ += '(';
-  out_ += static_cast<char>(set);
+  if (set >= kTechnique1) {
+    out_ += static_cast<char>(set & 0xFF);
+  } else if (set >= kMultibyte) {
+    out_ += '$';
+    out_ += static_cast<char>(set & 0xFF);
+  } else {
+    out_ += '(';
+    out_ += static_cast<char>(set);
+  }
   g0_ = set;
   own_ = set != kAscii;
 }
@@ -153,11 +200,21 @@ void Out::ansel(const char* p, size_t n) {
   out_.append(p, n);
 }
 
-void Out::inSet(int set, uint8_t b) {
+void Out::put(const Kod& k) {
+  if (k.set == kAnsel) {
+    out_ += static_cast<char>(k.code >= 0x80 ? k.code : k.code | 0x80);
+    return;
+  }
+  const int set = k.set == 'g' || k.set == 'b' || k.set == 'p' ? kTechnique1 + k.set
+                  : k.set == '1'                             ? kMultibyte + k.set
+                                                             : k.set;
   toG0(set);
-  out_ += static_cast<char>(b);
+  if (set >= kMultibyte && set < kTechnique1) {
+    out_ += static_cast<char>(k.code >> 16 & 0xFF);
+    out_ += static_cast<char>(k.code >> 8 & 0xFF);
+  }
+  out_ += static_cast<char>(k.code & 0xFF);
 }
-
 void Out::kept(const uint8_t* p, size_t n) {
   out_.append(reinterpret_cast<const char*>(p), n);
   for (size_t k = 0; k < n; ++k) {

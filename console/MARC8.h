@@ -1,31 +1,41 @@
 // MARC-8 in ANSEL exchange records: the escape sequences that switch a
-// value to another character set, the three sets that the exchange program
-// reads into the database's letters (basic Cyrillic "N", extended Cyrillic
-// "Q", basic Greek "S"), the writer's set switching, and the escape that
-// keeps bytes of a set the program does not read.
+// value to another character set, the reading of a value by its
+// designations, the writer's set switching, and the escape that keeps
+// bytes as they came (the form older imports stored).
 //
-// A value in MARC-8 starts with ASCII as its G0 set (bytes 0x20-0x7E) and
-// ANSEL as its G1 set (0xA0-0xFE).  An escape sequence (ESC, 0x1B, then
-// intermediate and final bytes) designates another set until the next one
-// or the end of the value:
+// A value in MARC-8 starts with ASCII as its G0 set (bytes 0x21-0x7E) and
+// ANSEL as its G1 set (0xA1-0xFE); the blank 0x20 is a blank in every set.
+// An escape sequence (ESC, 0x1B, then intermediate and final bytes)
+// designates another set until the next one or the end of the value:
 //   ESC ( F, ESC , F        G0 = the one-byte set F
 //   ESC ) F, ESC - F        G1 = the one-byte set F
 //   ESC $ F, ESC $ ( F,
-//   ESC $ , F               G0 = the multibyte set F (F "1": CJK, EACC)
+//   ESC $ , F               G0 = the multibyte set F (F "1": CJK, EACC;
+//                           three bytes a character)
 //   ESC $ ) F, ESC $ - F    G1 = the multibyte set F
 //   ESC g, ESC b, ESC p     G0 = Greek symbols, subscripts, superscripts
 //   ESC s                   G0 = ASCII
 // F is "B" ASCII, "E" ANSEL, "N" and "Q" Cyrillic, "S" Greek, "2" Hebrew,
-// "3" and "4" Arabic, "1" CJK.  Every value begins again in ASCII and
-// ANSEL (YAZ reads each subfield so).
+// "3" and "4" Arabic, "1" CJK.  A byte of G1 is read as the byte less 0x80
+// in its set; 0x88-0x8E are ANSEL's controls whatever G1 holds.  Every
+// value begins again in ASCII and ANSEL (as YAZ and MARC::Charset read
+// each subfield).  A combining mark stands before the character it marks,
+// also across escape sequences; the right half of a double diacritic is
+// read as nothing (its left half is the whole mark).
 //
-// Writing (Out): an ASCII character is written in the ASCII set, a letter
-// of N, Q or S in its set (N before Q), bytes of ANSEL (G1: diacritics,
-// letters) with ASCII as G0; G0 is switched by ESC ( F only when the
-// character needs another set than the one in force, and the value ends in
-// ASCII.  So a text comes out as YAZ writes it.
+// The sets are the LC code tables, generated into MARC8tab.cpp by
+// MARC8tab.py from the tables Perl's MARC::Charset ships, with the
+// canonical decompositions of Unicode (from Python's unicodedata) that
+// the writer uses for a character no set holds whole (a letter with its
+// diacritic, written as the diacritic and the letter).
 //
-// KeptBytes, the text escape of bytes kept as they came:
+// Writing (Out): an ASCII character in the ASCII set, a code of ANSEL as
+// its G1 byte, a code of another set in that set as G0; G0 is switched
+// only when the character needs another set than the one in force, and
+// the value ends in ASCII.  So a text comes out as YAZ writes it.
+//
+// KeptBytes, the text escape of bytes kept as they came (older imports
+// stored MARC-8 they did not read so):
 //   "~{#" + two upper-case hexadecimal digits per byte + "}" + "?"
 // The number braces of "~{n}" with "#" in place of the number: index keys,
 // the editor's display and packing treat it as any "~{n}" escape (the "?"
@@ -62,13 +72,54 @@ struct Designation {
 // sequence of MARC-8.
 bool designation(const uint8_t* p, int n, Designation* d);
 
-// The character of byte b (0x20-0x7E) of the one-byte set ('N', 'Q' or
-// 'S'), 0 when the set has none there.  Characters of ASCII (blank, digits
-// and signs that Cyrillic sets share with it) are given as themselves.
-char32_t setChar(int set, uint8_t b);
-// The set ('N', 'Q' or 'S') and byte of a character beyond ASCII, 0 when
-// none of the three has it.
-int setOf(char32_t cp, uint8_t* byte);
+// One code of the LC tables: its set (the final byte F, or 'g', 'b', 'p'),
+// its code (the byte 0x21-0x7E of the set as G0; 0x88-0x8E for ANSEL's
+// controls; three such bytes for CJK, the first in the high byte) and its
+// character.
+struct Kod {
+  uint8_t set;
+  uint8_t flags;
+  uint32_t code;
+  uint32_t ucs;
+};
+enum : uint8_t {
+  kCombining = 1,  // a combining mark, written before its character
+  kLeftHalf = 2,   // the left half of a double diacritic
+  kRightHalf = 4,  // the right half: read as nothing
+  kPreferred = 8,  // the code a writer takes for the character
+};
+// A canonical decomposition: cp is first followed by the combining mark
+// second (0 for a decomposition to one character); composes: canonical
+// composition gives cp back (not for the characters Unicode excludes).
+struct Rozklad {
+  uint32_t cp, first, second;
+  uint8_t composes;
+};
+extern const Kod kKody[];  // by set, then code
+extern const int kKodyN;
+extern const Rozklad kRozklad[];  // by cp
+extern const int kRozkladN;
+
+// The code of the set (as above) and code, nullptr when the set has none.
+const Kod* kod(int set, uint32_t code);
+// The code a writer takes for the character, nullptr when no set has it.
+const Kod* kodOf(char32_t cp);
+// One step of the character's canonical decomposition: false when it has
+// none (*mark is 0 for a decomposition to one character).
+bool decompose(char32_t cp, char32_t* first, char32_t* mark);
+// The character that first followed by the combining mark composes into
+// (canonical composition), 0 when none.
+char32_t compose(char32_t first, char32_t mark);
+
+// What decode gives beside characters: a byte that no set in force reads
+// (kUnread + the byte), and kDangling before combining marks that no
+// character followed (the value ended after them).
+constexpr char32_t kUnread = 0x200000;
+constexpr char32_t kDangling = 0x300000;
+// The characters of one value's bytes (n at p), read by the designations,
+// appended to out in Unicode's order: each character followed by the
+// combining marks that stood before it in the bytes.
+void decode(const uint8_t* p, size_t n, std::u32string& out);
 
 // The writer of one value's bytes in MARC-8 (see above).
 class Out {
@@ -82,8 +133,11 @@ class Out {
   // Bytes of ANSEL (G1, with an ASCII letter after a diacritic when the
   // table writes a letter so): G0 goes back to ASCII first.
   void ansel(const char* p, size_t n);
-  // Byte b of the one-byte set ('N', 'Q' or 'S').
-  void inSet(int set, uint8_t b);
+  // One code of the tables: ASCII and ANSEL as above (ANSEL alone, G0
+  // left as it is), any other set as G0.
+  void put(const Kod& k);
+  // G0 = the set (as designations name it), when it is not in force.
+  void designate(int set) { toG0(set); }
   // Bytes kept as they came: written as they are; the sets they designate
   // are the sets in force after them.
   void kept(const uint8_t* p, size_t n);

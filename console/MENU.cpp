@@ -16,6 +16,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
+#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "retrieval/SZU.h"
@@ -922,12 +923,23 @@ int lineEnd(int p) {
 
 int entryCount = 0;
 
-// Recodes a label between code pages (the Polish letters only).
+// A byte of the list's text in the memory code page (the Polish letters
+// only are recoded).
+int recoded(int c) {
+  if (wsklitO == wsklitM) return c;
+  if (wsklitO < 0 || wsklitO > 3 || wsklitM < 0 || wsklitM > 3) return c;
+  return WGtab(c, 2 * wsklitO + 3, 2 * wsklitM + 3, 4);
+}
+
+// A byte of a label in the memory code page, in Mazovia.
+int toMazovia(int c) {
+  if (wsklitM <= 0 || wsklitM > 3) return c;
+  return WGtab(c, 2 * wsklitM + 3, 3, 4);
+}
+
+// Recodes a label from the list's code page.
 void recodeLabel(char* s) {
-  if (wsklitO == 0 && wsklitM == 0) return;
-  if (wsklitO < 0 || wsklitO > 3 || wsklitM < 0 || wsklitM > 3) return;
-  for (; *s; ++s)
-    *s = static_cast<char>(WGtab(static_cast<unsigned char>(*s), 2 * wsklitO + 3, 2 * wsklitM + 3, 4));
+  for (; *s; ++s) *s = static_cast<char>(recoded(static_cast<unsigned char>(*s)));
 }
 
 // Label (and password) of the entry line at p; false when too long.
@@ -954,6 +966,34 @@ bool splitLabel(int p, char* label, char* password, int* after) {
 }
 
 }  // namespace
+
+const char* MENUkodNaz(int cp) {
+  switch (cp) {
+    case 0: return "Mazovia";
+    case 1: return "IBM Latin 2";
+    case 2: return "ISO 8859-2";
+    default: return "Windows 1250";
+  }
+}
+
+bool MENUutf8(const unsigned char* text, int n) {
+  static const char32_t kPolish[] = {U'ą', U'ć', U'ę', U'ł', U'ń', U'ó', U'ś', U'ź', U'ż',
+                                     U'Ą', U'Ć', U'Ę', U'Ł', U'Ń', U'Ó', U'Ś', U'Ź', U'Ż'};
+  for (int i = 0; i < n; ++i) {
+    if (text[i] < 0xC0) continue;
+    char32_t ch = 0;
+    if (plat::decode_utf8(text + i, static_cast<size_t>(n - i), &ch) < 2) continue;
+    for (char32_t p : kPolish)
+      if (ch == p) return true;
+  }
+  return false;
+}
+
+std::string MENUutf8Tekst() {
+  constexpr int kMsgListInUtf8 = 1430;  // "Bazospis zapisano w UTF-8; ma być w kodzie " and its name
+  BLAN1(kMsgListInUtf8);
+  return std::string(BLAtek) + MENUkodNaz(wsklitO);
+}
 
 std::string KATprog() {
   const std::string dir = plat::dos_dir(argvP ? argvP : "");
@@ -1333,7 +1373,10 @@ int MENUb9() {
     }
   }
   if (g_nameRefused != 0) {
+    // The name is read in the list's code page: the line above says which.
+    EKRpri1(2300, (MZ("bazospis czytany w kodzie ") + std::string(MENUkodNaz(wsklitO))).c_str());
     BLAN(g_nameRefused);
+    CLREKRi(23);
     return -2;
   }
   if (wskmen != 1 && argvD) {
@@ -1387,7 +1430,7 @@ void screenTexts() {
     if (col < 0) col = 0;
     for (int i = 0; i < len && col + i < 80; ++i) {
       int cell = row * 80 + col + i;
-      if (cell < 1999) EKRdisCi(cell, T[q + i], attr);
+      if (cell < 1999) EKRdisCi(cell, recoded(T[q + i]), attr);
     }
     p = e + 1;
   }
@@ -1532,8 +1575,11 @@ int MENUb2() {
   if (n < 0) return -1;
   KURSOR(0);
   MENUb5();
-  if (wsklitO != 0)
-    for (int k = 0; k < entryCount; ++k) recodeLabel(reinterpret_cast<char*>(entryRec(k)));
+  if (MENUutf8(T, Tlen)) {
+    BLADa(MENUutf8Tekst().c_str(), 0);
+    return -1;
+  }
+  for (int k = 0; k < entryCount; ++k) recodeLabel(reinterpret_cast<char*>(entryRec(k)));
   if (!baz0) MENUb7();
   for (;;) {
     if (!baz0) {
@@ -1554,7 +1600,10 @@ int MENUb2() {
         HLPotw(path1, 1);
         const char* lab = reinterpret_cast<const char*>(BUFOR) + 5000;
         int k = 0;
-        for (; k < 16 && lab[k]; ++k) NAZzew[k] = lab[k] == '^' ? ' ' : lab[k];
+        // In Mazovia, as the program texts it is shown among: the memory
+        // code page is the database's once it is open.
+        for (; k < 16 && lab[k]; ++k)
+          NAZzew[k] = lab[k] == '^' ? ' ' : static_cast<char>(toMazovia(static_cast<unsigned char>(lab[k])));
         NAZzew[k] = 0;
         return 0;
       }

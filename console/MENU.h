@@ -28,6 +28,21 @@ std::string KATprog();
 // program's directory.
 bool NAZzKat(const char* name);
 
+// ---- The list's code page ---------------------------------------------------
+// The list's texts (labels, screen-text lines, paths) are in the code page
+// its letters give (M, L, I, W; Windows 1250 without one), and are shown
+// through the conversion from it.  No letter names UTF-8: a list an editor
+// saved so is known by a Polish letter written in UTF-8, two bytes none of
+// the four code pages has as a Polish letter, and is refused with a
+// message naming the code page the list is read in.
+// The name of code page cp (0 Mazovia .. 3 Windows 1250).
+const char* MENUkodNaz(int cp);
+// Whether the n bytes of a list hold a Polish letter written in UTF-8.
+bool MENUutf8(const unsigned char* text, int n);
+// The text of message 1430, which refuses such a list, with the name of
+// the code page the list's letters give (wsklitO).
+std::string MENUutf8Tekst();
+
 // ---- List state ------------------------------------------------------------
 extern char Has[13];       // access word of the list; empty: none
 extern int wsklitO;        // code page of the labels
@@ -42,7 +57,9 @@ extern int NRba;           // highlighted or chosen entry; -1 after F10
 // end of the choice, and later the input files of the exchange layer;
 // RDFDwe reads from it.
 extern int FDwe;
-extern char NAZzew[17];    // label of the chosen entry, "^" as blank
+// Label of the chosen entry, "^" as blank, in Mazovia (the code page of the
+// program texts it is shown among, whatever the database's).
+extern char NAZzew[17];
 extern int CZYsysH;        // J=Q: F10 leaves the list without its word
 // 1 while a second database is chosen (set by the caller of the list): no
 // entry's options are applied, and the name reading keeps NAZbaz.

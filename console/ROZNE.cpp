@@ -216,13 +216,20 @@ int BTIMsek(int n) {
 }
 
 int DTIM(int pos, int flags) {
+  char date[16];
+  BDAT(date, 9);
+  date[2] = '/';
+  date[5] = '/';
+  return DTIMd(pos, flags, date);
+}
+
+int DTIMd(int pos, int flags, const char* date) {
   if (flags == 0) flags = 2;
   char text[32];
   int n = 0;
   if (flags & 1) {
-    n = BDAT(text, 9);
-    text[2] = '/';
-    text[5] = '/';
+    std::memcpy(text, date, 10);
+    n = 10;
     if (flags & 2) text[n++] = ' ';
   }
   if (!(flags & 1) || (flags & 2)) {
@@ -234,12 +241,14 @@ int DTIM(int pos, int flags) {
   return 0;
 }
 
-int WypZeg(int pos, int flags) {
+int WypZeg(int pos, int flags) { return WypZegR(pos, flags, DTIM); }
+
+int WypZegR(int pos, int flags, int (*draw)(int pos, int flags)) {
   int shown = -1;
   while (!plat::kbhit()) {
     std::tm t = plat::local_time();
     if (t.tm_min != shown) {
-      DTIM(pos, flags);
+      draw(pos, flags);
       shown = t.tm_min;
       plat::flush();
     }

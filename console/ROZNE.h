@@ -25,11 +25,17 @@ int BTIM1();
 int BTIMsek(int n);
 int BTIM3(int start, int limit);
 int DTIM(int pos, int flags);
+// DTIM with the date given (10 characters DD/MM/CCYY) in place of today's
+// by the date forms: for a program whose date line takes its century
+// otherwise (the loans programs keep the clock's own year).
+int DTIMd(int pos, int flags, const char* date);
 int WypDat(int pos);
 // Until a key is waiting, redraws DTIM(pos, flags) whenever the minute
 // changes (WypDat is this with the date and hours:minutes); the key stays
 // unread.  0.
 int WypZeg(int pos, int flags);
+// WypZeg drawing the clock through draw(pos, flags) in place of DTIM.
+int WypZegR(int pos, int flags, int (*draw)(int pos, int flags));
 int DatyBiZn();
 int DISPdat(int pos);
 

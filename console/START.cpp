@@ -14,6 +14,7 @@
 #include "console/ROZNE.h"
 #include "console/TESTKOD.h"
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "platform/process.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -66,6 +67,12 @@ int STARTprog(const ProgramStart& program, int argc, char** argv) {
   if (program.history) IniBuf();
   STOPend(STARTkon);
   return kStartGoOn;
+}
+
+bool STARTopcja(const char* word) {
+  if (word == nullptr || word[0] != '/') return false;
+  if (std::strchr(word + 1, '/') != nullptr) return false;
+  return !plat::exists(word);
 }
 
 void STARTkon() {

@@ -49,6 +49,14 @@ constexpr int kStartGoOn = -1;
 // kStartGoOn, or the exit code with which the program ends at once.
 int STARTprog(const ProgramStart& program, int argc, char** argv);
 
+// Whether a word of the command line is an option of a program whose
+// options begin with "/" (GOZ /N, HUV /N, RIXV /S): it begins with "/" and
+// is not a path.  A word that holds a second "/" (/srv/bazy/katalog) or
+// that names an existing file or folder is a path, whatever the letter
+// after its first "/": so a database or a list named by its absolute path
+// is never taken for an option, in any place among the options.
+bool STARTopcja(const char* word);
+
 // The end work of a normal end, which a stop from outside runs too: the
 // help file closed (opened where it lies, never copied, so no copy is left
 // to remove), the input history saved where it was loaded, then the

@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
 
 const char* const TABkop[5] = {"Ddokument", "Ppole", "Qpodpole", MZ("1wartość"), "Xtekst"};
@@ -194,13 +195,11 @@ bool keyMatches(int off, int n) {
   const IndexEntry& ix = OPIind.e[k];
   const int keyLen = ix.keyLen > kIndKeyRoom ? kIndKeyRoom : ix.keyLen;
   if (keyLen <= 0) return false;
-  const int options = (ix.flags & 0x7F) * 256 + 1;
-  const int punct = (ix.flags & 0x02) ? 1 : 0;
   const uint8_t* text = BUFOR1 + off;
   int start = 0;
   do {
     uint8_t key[kIndKeyRoom] = {};
-    const int len = KODt0(text, &start, n - start, key, kIndKeyRoom, options, punct);
+    const int len = KLkod(k, text, &start, n - start, key, kIndKeyRoom);
     if (len != 0) {
       KODadj(key, len, k);
       if (std::memcmp(key, IND0.key, static_cast<size_t>(keyLen)) == 0) return true;

@@ -277,11 +277,10 @@ int DISPB0() {
     EKRpri1a(2053, " dok. z innej bazy: $$$$$$", h.superior == INT32_MIN ? INT32_MAX : -h.superior);
   if (h.subordinates != 0) EKRpri1a(2161, "  l. podrz.  $$$$$", h.subordinates);
   if (NAZzew[0] != 0) {
-    char label[16];
-    int n = 0;
-    for (; n < 16 && NAZzew[n]; ++n) label[n] = NAZzew[n] == '^' ? ' ' : NAZzew[n];
+    // The label is in Mazovia, shown as the program texts are.
     EKRpri1(2457, "baza:");
-    showRaw(rowCell(24, 63), label, n, EnoriZ);
+    for (int n = 0; n < 16 && NAZzew[n]; ++n)
+      EKRdisNa(rowCell(24, 63) + n, NAZzew[n] == '^' ? ' ' : static_cast<unsigned char>(NAZzew[n]), EnoriZ, 1);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "document/PODGLAD.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,15 +21,17 @@
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 
 std::FILE* FDkre1 = nullptr;
-std::FILE* FDkre2 = nullptr;
+plat::CheckedFile FDkre2;
 
 namespace {
 
@@ -175,12 +178,31 @@ bool storedLayout(int slot) {
   return true;
 }
 
-void closeLabels(bool show) {
-  const bool written = FDkre2 != nullptr;
+// The label output the disk did not take: said once (counted, so that the
+// program does not end as done) and given up.  A "kody.tmp" left with part
+// of its labels goes, so that no partial file is shown or kept; "kody.kre"
+// keeps the labels of the documents before, each written whole.
+void labelsFailed() {
+  errno = FDkre2.error();
+  BLAwewy();
+  FDkre2.abandon();
   if (FDkre1) std::fclose(FDkre1);
-  if (FDkre2) std::fclose(FDkre2);
-  FDkre1 = FDkre2 = nullptr;
-  if (show && written && !KODkreF) plat::view_text("kody.tmp");
+  FDkre1 = nullptr;
+  if (!KODkreF) plat::remove("kody.tmp");
+}
+
+// Closes the template and the output; shows "kody.tmp" when asked and all
+// of it was written.  false when the output's close failed (said).
+bool closeLabels(bool show) {
+  if (FDkre1) std::fclose(FDkre1);
+  FDkre1 = nullptr;
+  if (!FDkre2.is_open()) return true;
+  if (!FDkre2.close()) {
+    labelsFailed();
+    return false;
+  }
+  if (show && !KODkreF) plat::view_text("kody.tmp");
+  return true;
 }
 
 }  // namespace
@@ -213,11 +235,9 @@ int OPRBi1y() {
       while (start + n < BUFmy && BUFOR[start + n] != kTextEnd) ++n;
       std::memset(IND0.key, 0, sizeof IND0.key);
       int from = 0;
-      // Coded as the index's keys are coded when documents are written
-      // (its flag byte steers the coder), so that the value finds itself.
-      const uint8_t flags = OPIind.e[k].flags;
-      const int punct = (flags & kIdxPunct) ? 1 : 0;
-      const int len = KODt0(BUFOR + start, &from, n, IND0.key, kIndKeyRoom, (flags & 0x7F) * 256 + 1, punct);
+      // Coded as the index's keys are coded when documents are written,
+      // so that the value finds itself.
+      const int len = KLkod(k, BUFOR + start, &from, n, IND0.key, kIndKeyRoom);
       if (len > 0) KODadj(IND0.key, len, k);
       IND0.reference = 0;
 
@@ -615,19 +635,15 @@ int OPRBi1p() {
 }
 
 int OPRBi1p1(int start) {
-  if (start == -5) {
-    closeLabels(true);
-    return 0;
-  }
+  if (start == -5) return closeLabels(true) ? 0 : kLabelsNotWritten;
   if (start == -4) {
-    if (FDkre1 == nullptr || FDkre2 == nullptr) return -1;
+    if (FDkre1 == nullptr || !FDkre2.is_open()) return -1;
   } else {
-    closeLabels(false);
+    if (!closeLabels(false)) return kLabelsNotWritten;
     const std::string name(KODkreZ, strnlen(KODkreZ, sizeof KODkreZ));
     FDkre1 = name.empty() ? nullptr : plat::fopen(name, "rb");
     if (FDkre1 == nullptr) return -1;
-    FDkre2 = KODkreF ? plat::fopen("kody.kre", "ab") : plat::fopen("kody.tmp", "w");
-    if (FDkre2 == nullptr) {
+    if (!FDkre2.open(KODkreF ? "kody.kre" : "kody.tmp", KODkreF ? "ab" : "w")) {
       std::fclose(FDkre1);
       FDkre1 = nullptr;
       return 0;
@@ -655,19 +671,23 @@ int OPRBi1p1(int start) {
         if (d != EOF) std::ungetc(d, FDkre1);
         if (d == '\n') continue;
       }
-      std::fputc(c, FDkre2);
+      FDkre2.put(static_cast<char>(c));
     }
   }
+  // The document's labels go to the file together: whole, or none of them.
+  if (!FDkre2.flush()) {
+    labelsFailed();
+    return kLabelsNotWritten;
+  }
   if (start == -3 || start == -4) return 0;
-  closeLabels(true);
-  return 0;
+  return closeLabels(true) ? 0 : kLabelsNotWritten;
 }
 
 int OPRBi1p2(int field) {
   int next = 0;
   const int element = OPRBi1p3(&next);
   if (element == -1) {
-    std::fputc('(', FDkre2);
+    FDkre2.put('(');
     return 0;
   }
   int most = 0;
@@ -696,9 +716,9 @@ int OPRBi1p2(int field) {
   int src = OPIdok1.e[found].position;
   for (int k = 0; k < most && src < BUFmy1 && BUFOR1[src] != kTextEnd; ++k, ++src) {
     int c = BUFOR1[src];
-    if (c == '"' || c == '\\') std::fputc('\\', FDkre2);
+    if (c == '"' || c == '\\') FDkre2.put('\\');
     if (convert) c = WGtab(c, 2 * wsklitM + 3, 1, 4);
-    std::fputc(c, FDkre2);
+    FDkre2.put(static_cast<char>(c));
   }
   return 0;
 }

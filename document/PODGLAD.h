@@ -24,10 +24,17 @@
 
 #include <cstdio>
 
-// The open label template and label output, nullptr while closed (kept
-// open across the documents of a batch run).
+#include "platform/checkedfile.h"
+
+// The open label template (nullptr while closed) and label output, kept
+// open across the documents of a batch run.  A document's labels go to the
+// output together, whole or not at all.
 extern std::FILE* FDkre1;
-extern std::FILE* FDkre2;
+extern plat::CheckedFile FDkre2;
+// OPRBi1p1's answer when the labels did not reach their file: the failed
+// write was said (BLAwewy, counted for the program's exit code) and the
+// output given up (a partial "kody.tmp" removed).
+constexpr int kLabelsNotWritten = -2;
 
 // The preview from the shown document: choose a value, show the documents
 // of its key.  Needs PTRppB.  0.
@@ -70,7 +77,8 @@ int OPRBi1p();
 // label of that entry; -2 every entry, then close; -3 open the files and
 // write every entry, keeping them open; -4 every entry into the open
 // files; -5 only close.  -1 when the template cannot be opened (or, for
-// -4, is not open), else 0.
+// -4, is not open), kLabelsNotWritten when the output did not take them,
+// else 0.
 int OPRBi1p1(int start);
 // One placeholder after "(" in the template, for the label of the field
 // occurrence at stored entry `field`.  0.

@@ -257,7 +257,7 @@ int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
       // removed and closes in the background: once those closes are made,
       // the write is tried again, so that it fails only on a disk really
       // full, not by how soon a close came.
-      if (errno == ENOSPC && !settled && closesSettle()) {
+      if (disk_full(errno) && !settled && closesSettle()) {
         settled = true;
         continue;
       }
@@ -641,7 +641,26 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
 int remove(const std::string& path) { return ::unlink(to_linux(path).c_str()); }
 
 int rename(const std::string& from, const std::string& to) {
+  if (inject(FileOp::Rename, -1, 0)) return -1;
   return ::rename(to_linux(from).c_str(), to_linux(to).c_str());
+}
+
+int link(const std::string& from, const std::string& to) {
+  if (inject(FileOp::Link, -1, 0)) return -1;
+  return ::link(to_linux(from).c_str(), to_linux(to).c_str());
+}
+
+int sync_directory(const std::string& path) {
+  std::string dir = to_linux(path);
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = inject(FileOp::Sync, fd, 0) ? -1 : ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return rc;
 }
 
 int mkdir(const std::string& path) { return ::mkdir(to_linux(path).c_str(), 0777); }

@@ -186,6 +186,14 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
 // with errno.
 int remove(const std::string& path);
 int rename(const std::string& from, const std::string& to);
+// A second name for an existing file (a hard link), by DOS paths: 0, or -1
+// with errno (EEXIST when to exists; EPERM or EOPNOTSUPP where the file
+// system has no links).
+int link(const std::string& from, const std::string& to);
+// The directory that holds path (a file's name, existing or not): its
+// entries to the disk, so that a name made, removed or renamed there lasts
+// a power cut.  0, or -1 with errno.
+int sync_directory(const std::string& path);
 int mkdir(const std::string& path);
 // Removes an empty directory.
 int rmdir(const std::string& path);
@@ -222,8 +230,9 @@ int lock_conflicts(int h, int64_t offset, int64_t length, bool exclusive);
 // without touching the file.  A write may instead be cut short: the injector
 // sets *short_write to the byte count to write before failing.  nullptr
 // removes it.
-// Link is the step of create_with_content that gives the new file its name.
-enum class FileOp { Open, Read, Write, Seek, Sync, Link };
+// Link is the step of create_with_content that gives the new file its name,
+// and link(); Rename is rename(); sync_directory() asks as Sync.
+enum class FileOp { Open, Read, Write, Seek, Sync, Link, Rename };
 using FaultInjector = int (*)(FileOp op, int handle, uint32_t count, uint32_t* short_write);
 // Sets the injector (nullptr removes it).
 void set_fault_injector(FaultInjector injector);

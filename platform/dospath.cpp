@@ -299,6 +299,18 @@ size_t dir_length(const char* path, size_t n) {
 
 std::string dir_part(const std::string& path) { return path.substr(0, dir_length(path.data(), path.size())); }
 
+size_t ext_dot(const char* path, size_t n) {
+  size_t end = 0;
+  while (end < n && path[end]) ++end;
+  for (size_t i = dir_length(path, end); i < end; ++i) {
+    if (path[i] != '.') continue;
+    const bool before = i > 0 && path[i - 1] == '.';
+    const bool after = i + 1 < end && path[i + 1] == '.';
+    if (!before && !after) return i;
+  }
+  return n;
+}
+
 std::string dos_dir(const std::string& path) {
   // A Linux absolute path in its DOS form; a relative one stays relative.
   std::string dir = dir_part(!path.empty() && path[0] == '/' ? to_dos(path) : path);

@@ -11,6 +11,7 @@
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 
 int wsklub = 0;
 uint8_t KRYT[kKrytHead + kKrytRows * kKrytRowSize];
@@ -347,6 +348,26 @@ int KRYind(int r) {
 int KRYkod(int r) {
   if (KRYkind(r) == 1 && !CZYpole(KRYel(r))) return -1;
   return KRYkind(r) <= 1 ? KRYind(r) : -1;
+}
+
+int KRYpunct(int r) {
+  const int k = KRYkod(r);
+  return k >= 0 && (OPIind.e[k].flags & kIdxPunct) ? 1 : 0;
+}
+
+void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out) {
+  std::memset(out, 0, kKrytValue);
+  int start = 0;
+  if (KRYkind(r) == 0 && KRYkod(r) >= 0) {
+    // The first key the text gives: a leading separator of a word index
+    // gives an empty one before it.
+    int len = 0;
+    do {
+      len = KLkod(KRYkod(r), text, &start, n - start, out, kKrytTyped);
+    } while (len == 0 && start > 0 && start < n);
+    return;
+  }
+  KODt0(text, &start, n, out, kKrytTyped, 1, KRYpunct(r));
 }
 
 int CzyZnOK(int c) {

@@ -132,6 +132,17 @@ int KRYind(int r);
 // The index whose key coding the value of a kind 0 or 1 row follows (the
 // index of a kind 0 row, the index of a kind 1 row's subfield); -1 none.
 int KRYkod(int r);
+// 1 when the value of row r codes punctuation (its KRYkod index keeps it),
+// else 0: what the editor takes as a character of the value.
+int KRYpunct(int r);
+// The value of row r for a text of n bytes, coded into out (kKrytValue
+// bytes, zero-filled, at most kKrytTyped codes): an index row as its index
+// codes its keys (the first key the text gives: one word of a word index,
+// the text before a bracket the index leaves out, ...), so that a value
+// typed as the text stands in a document finds it; a field or subfield row
+// the whole text, with the punctuation of its subfield's index, as the
+// document test compares it.
+void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out);
 
 // The text of stored entry i (OPIdok1 over BUFOR1) and its length up to the
 // 0xFD end; nullptr when the entry lies outside the record's texts.

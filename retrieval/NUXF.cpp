@@ -74,12 +74,7 @@ void logNumber(const char* text, int32_t number) {
 // for the line.
 const char kLastDocument[] = "Ostatni opracowany dokument: ";
 const char* const kFillFrom = MZ("Wypełnianie indeksów od dokumentu: ");
-void logAlways(const char* text, int32_t number) {
-  const bool opened = FDwl == -1;
-  if (opened && OTWlog() != 0) return;
-  logNumber(text, number);
-  if (opened) ZAMlog();
-}
+void logAlways(const char* text, int32_t number) { LOGzaw((text + std::to_string(number)).c_str()); }
 
 // The last document the run has dealt with: its keys written, or found
 // deleted or unreadable.  "Ostatni opracowany dokument" names it on the

@@ -112,6 +112,10 @@ int NUXodp1();
 int NUXescp(int current);
 int NUXescq(int current);
 int NUXtani(int no);
+// A T/N question's answer keys, printed after it with the one Enter gives
+// in capitals ("[T/n] " when Enter answers yes, "[t/N] " when no), and its
+// answer: T, N or Enter, echoed as its letter.  0 yes, 1 no.
+int NUXtak(int enterYes);
 int NUXplmi(int minus);
 int NUXdisR(int element);
 

@@ -205,6 +205,17 @@ int NUXescq(int current) {
 }
 
 int NUXtani(int no) { return printw(no == 0 ? "(tak)  " : "(nie)  "); }
+int NUXtak(int enterYes) {
+  printw(enterYes ? "[T/n] " : "[t/N] ");
+  const int mode = wskkur;
+  KURSOR(1);
+  int k = getznA("TN\n", 2);
+  if (k == kKeyEnter) k = enterYes ? 'T' : 'N';
+  pric0(k);
+  KURSOR(mode);
+  return k == 'T' ? 0 : 1;
+}
+
 int NUXplmi(int minus) { return printw(minus == 0 ? "(+)  " : "(-)  "); }
 
 int NUXdisR(int element) {

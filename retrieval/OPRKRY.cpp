@@ -49,6 +49,9 @@ bool hasOperator(int line) { return at(line, kOp) != kEmpty; }
 // The operators that take no second character.
 bool single(int c) { return c == '=' || c == '#' || c == '!' || c == '^' || c == '@'; }
 bool codable(int c) { return KODz(c, 0) != 0; }
+// A character the value of row r codes: letters and digits, and the
+// punctuation of an index that keeps it.
+bool codableIn(int r, int c) { return KODz(c, KRYpunct(r)) != 0; }
 bool pattern(int c) { return c == '@' || c == '^'; }
 
 // The operators a row of this kind admits.
@@ -78,21 +81,41 @@ void placeCursor() {
   GOTOXY2(EKRx * 100 + EKRy);
 }
 
+// A character typed on the operator cell that begins a value: the
+// operator becomes '=', the character the value's first.
+void valueBegun(int c) {
+  const int line = EKRx;
+  const int before = at(line, kOp);
+  const bool wasBlank = before != kEmpty && JAKIopR(before) > 7;  // no value shown
+  setAt(line, kOp, '=');
+  setAt(line, kOp2, ' ');
+  if (wasBlank) emptyValue(line, curRow());
+  setAt(line, kValue, c);
+  EKRy = kValue + 1;
+  USTir(0);
+}
+
 // A character typed on the screen, taken by the column it is typed on.
 void typed(int c) {
   const int r = curRow();
   if (r < 0 || r >= rowCount()) return;
   if (EKRy == kOp) {
     // A character that cannot be coded (and the digit 1) is an operator.
-    if ((!codable(c) || c == '1') && !admitted(r, c)) return;
+    if (!codable(c) || c == '1') {
+      if (admitted(r, c)) REPLACK(c);
+      // One the row does not admit still begins a value of an index that
+      // keeps punctuation (a quote, a dash).
+      else if (c != '1' && codableIn(r, c)) valueBegun(c);
+      return;
+    }
     REPLACK(c);
     return;
   }
   if (EKRy == kOp2) {
-    if (c == ' ' || c == '=' || codable(c)) REPLACK(c);
+    if (c == ' ' || c == '=' || codableIn(r, c)) REPLACK(c);
     return;
   }
-  if (pattern(at(EKRx, kOp)) ? c < 32 : !(c == ' ' || codable(c))) return;
+  if (pattern(at(EKRx, kOp)) ? c < 32 : !(c == ' ' || codableIn(r, c))) return;
   if (insrep == 0) INSERTK(c);
   else REPLACK(c);
 }
@@ -137,10 +160,7 @@ void takeValue(int line, int r, int op, uint8_t out[kKrytValue]) {
   }
   for (int k = 0; k < w; ++k)
     if (cells[k] == kEmpty) cells[k] = ' ';
-  const int index = KRYkod(r);
-  const int punct = index >= 0 && (OPIind.e[index].flags & kIdxPunct) ? 1 : 0;
-  int start = 0;
-  KODt0(cells, &start, w, out, kKrytTyped, 1, punct);
+  KRYkoduj(r, cells, w, out);
 }
 
 // An operator that needs no value: blank, '>' and those above '@'.
@@ -470,13 +490,7 @@ int REPLACK(int c) {
       DISPkry1(r);
       return 0;
     }
-    // The start of a value.
-    setAt(line, kOp, '=');
-    setAt(line, kOp2, ' ');
-    if (wasBlank) emptyValue(line, r);
-    setAt(line, kValue, c);
-    EKRy = kValue + 1;
-    USTir(0);
+    valueBegun(c);
     return 0;
   }
   if (EKRy == kOp2) {

@@ -192,9 +192,7 @@ int USTsyn() {
         const void* end = std::memchr(BUFOR1, kTextEnd, static_cast<size_t>(limit));
         int len = end ? static_cast<int>(static_cast<const uint8_t*>(end) - BUFOR1) : limit;
         if (len > kKrytTyped) len = kKrytTyped;
-        std::memset(KRYval(r), 0, kKrytValue);
-        int start = 0;
-        KODt0(BUFOR1, &start, len, KRYval(r), kKrytTyped, 1, (OPIind.e[k].flags & kIdxPunct) ? 1 : 0);
+        KRYkoduj(r, BUFOR1, len, KRYval(r));
       }
     }
     KRYdokU(r, 0);

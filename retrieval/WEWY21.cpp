@@ -418,9 +418,48 @@ void countStored(int level, int32_t superior) {
 
 }  // namespace
 
+namespace {
+
+// Where an import got to, for the line a stop from outside leaves in the
+// session log (the librarian resumes from there instead of looking for the
+// last document and cutting the input by hand): the input it reads, the
+// records taken from it so far, and the last document stored with the
+// record it came from; "on the disk" is the last one whose save has
+// committed (a run's group of saves not yet committed is undone by the
+// stop, its documents with it).
+struct ImportPoint {
+  int32_t document = 0;  // 0: none stored yet
+  int32_t record = 0;    // the input's records up to and including it
+};
+std::string g_source;  // the input file, or the database read from
+int32_t g_records = 0;
+ImportPoint g_stored, g_onDisk;
+
+// The stop's note: "Import przerwany: ostatni zapisany dokument: 512
+// (rekord 40 zbioru: rec.mrc); wznowić od rekordu: 41".
+void keepImportPoint() {
+  const ImportPoint& p = OTWbazInGroup() ? g_onDisk : g_stored;
+  std::string line = MZ("Import przerwany: ");
+  if (p.document > 0) {
+    line += MZ("ostatni zapisany dokument: ") + std::to_string(p.document) + " (rekord " +
+            std::to_string(p.record) + " zbioru: " + g_source + ")";
+  } else {
+    line += MZ("nie zapisano dokumentu ze zbioru: ") + g_source;
+  }
+  line += MZ("; wznowić od rekordu: ") + std::to_string(p.record + 1);
+  LOGzaw(line.c_str());
+}
+
+}  // namespace
+
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
+  g_records = 0;
+  g_stored = g_onDisk = ImportPoint{};
+  // A stop from outside (a closed terminal, SIGTERM) names in qel.log the
+  // last document stored and the record to resume from.
+  STOPnote(keepImportPoint);
   // The documents stored go to the disk in groups, each one commit (in the
   // write access under a journal, where the files stay open for writing,
   // at each journal restart and at the end of the batch); those of a group
@@ -428,7 +467,12 @@ int WPRall1(int32_t* count, int32_t* errors) {
   SaveRun saves;
   int32_t held = 0;  // counted, and not yet committed
   auto committed = [&](int rc) {
-    if (rc != 0) *count -= held;
+    if (rc != 0) {
+      *count -= held;
+      g_stored = g_onDisk;
+    } else {
+      g_onDisk = g_stored;
+    }
     held = 0;
     return rc == 0;
   };
@@ -442,12 +486,14 @@ int WPRall1(int32_t* count, int32_t* errors) {
     EKRpri1(1874, "(C)");
     const int r = WPRjedc();
     if (r == -1) break;
+    ++g_records;
     if (r != 0) continue;
     int level = -1;
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
     saves.begin();
     const int stored = WPRjedp();
+    if (stored == 0 && !(MENwskIm & kMenImTrialImport)) g_stored = ImportPoint{nrdok, g_records};
     if (stored == 0) {
       ++*count;
       ++held;
@@ -457,6 +503,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
     }
     const int rc = saves.saved();
     if (rc != 0 || (!writeOpen && !saves.holding())) committed(rc);
+    if (!OTWbazInGroup()) g_onDisk = g_stored;
     if (BLwe1 > 0) {
       LOGnrd(3);  // the number and a line end
       ++*errors;
@@ -479,12 +526,14 @@ int WPRall1(int32_t* count, int32_t* errors) {
     // What a write failed in is put back whole: no document is left with
     // part of its keys.
     if (writeOpen || saves.holding()) committed(writeOpen ? OTWbazUndo() : saves.undo());
+    STOPnote(nullptr);
     return -1;
   }
   // However the batch ended, the pending subordinate counts are written.
   if (RDwe == 1) WPRall3(0);
   if (saves.holding()) committed(saves.end());
   if (writeOpen) committed(OTWbazCommit());
+  STOPnote(nullptr);
   if (plat::write_failures() != failures) stopped = true;
   return stopped ? -1 : 0;
 }
@@ -701,6 +750,8 @@ int WPRjak0() {
 }
 
 int WEJlog(int fromDatabase) {
+  // The input, for the line of a stopped import, whatever the routing.
+  g_source = fromDatabase ? reinterpret_cast<const char*>(BUFOR + kNameBaz) : ROBtmp;
   if (BLwe != 2) return 0;
   std::string line = "Import \"";
   line += kKindNames[RDimp >= 0 && RDimp < 6 ? RDimp : 0];

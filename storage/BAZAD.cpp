@@ -231,6 +231,12 @@ int openPastStaleJournal(const char* path, Open open) {
   return open();
 }
 
+}  // namespace
+
+int OTWpoKronice(const char* path, const std::function<int()>& open) { return openPastStaleJournal(path, open); }
+
+namespace {
+
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   char L = asciiUpper(letter);
   bool keep = true;
@@ -1765,6 +1771,14 @@ int ZAMlogF() {
   // A failure said already (a write of the log) is not said again.
   if (!closed && g_sessionLog.failed) return -1;
   return g_sessionLog.report(closed);
+}
+
+int LOGzaw(const char* text) {
+  const bool opened = FDwl == -1;
+  if (opened && OTWlog() != 0) return -1;
+  LOGwpi(0, text, 0);
+  if (opened) ZAMlog();
+  return 0;
 }
 
 int LOGwpi(int mode, const char* text, int ending) {

@@ -54,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "storage/description.h"
@@ -163,6 +164,16 @@ class MadeFiles {
 // Opens the files of the name buffer's database into the slot, each with
 // its letter (0 leaves that file alone): 0, -1 after the failure's message.
 int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
+// A write open (open: the engine's OPENF or OPENX call of the block file at
+// path) made past a journal beside the file while it is closed: such a
+// journal holds nothing to replay (a writer stopped between creating it and
+// marking the file open, or between its commit and the journal's removal,
+// left it), and every write open under a new journal would fail on it
+// (536).  It is set aside as <journal>.GOZ with a line in the session log
+// and the open made again; one that cannot be set aside leaves the open's
+// failure.  open's result.  Every write open of the database's files goes
+// so, and so may any other block file's (the loans file's).
+int OTWpoKronice(const char* path, const std::function<int()>& open);
 // Opens the .org at path into the slot; letters A, B, C (V, W, R) keep
 // OPIorg as it is.  0, or -1: the failure shown and the slot closed.
 int OTWbazo(const char* path, int slot, char letter);
@@ -377,6 +388,12 @@ int ZAMlog();
 int ZAMlogF();
 int LOGwpi(int mode, const char* text, int ending);
 int LOGnrd(int flags);
+// One line of the session log with its date, whatever the routing of the
+// errors: the lines that say where a long run got to (a filling's or an
+// import's resume point), which a closed terminal must not take along with
+// the screen.  A log not open for the run is opened for the line and
+// closed again.  0, or -1 when qel.log cannot be opened (message 370).
+int LOGzaw(const char* text);
 int LOGlog(int32_t number, int letter);
 // Appends a text to the change log of the open database, whether the log is
 // on or not (opened, written whole, closed): 0, also when the log cannot be

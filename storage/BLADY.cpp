@@ -315,14 +315,15 @@ const char* const TabBla[] = {
     MZ("1415 Nazwa bazy dłuższa niż 45 znaków"),
     MZ("1420 Nazwa katalogu bazy nie może zawierać kropki"),
     MZ("1425 W nazwie bazy jest znak, którego nie ma w kodzie Mazovia"),
+    MZ("1430 Bazospis zapisano w UTF-8; ma być w kodzie "),
     MZ("1440 Baza jest w innym kodzie niż podany"),
     MZ("1445 Przerwana zamiana kodu ma inne kody; wznów ją z tymi samymi"),
     MZ("1450 Baza w trakcie zmiany kodu; dokończ ją (Shift + F9)"),
     MZ("1455 Nazwy w tej masce już zmieniono"),
     MZ("1480 Nie ma skryptu drukowania: "),
-    MZ("1481 Znaki MARC-8 zachowane bez odczytu: "),
-    MZ("1482 Rekordów ze znakami MARC-8 zachowanymi bez odczytu: $$$$$$"),
-    MZ("1483 W $$$$$$ dok. znaki spoza kodowania w polach 00x zastąpiono '?'"),
+    MZ("1481 Bajty MARC-8 bez znaku w żadnym zestawie (zapisane ~N): "),
+    MZ("1482 Rekordów z bajtami MARC-8 bez znaku: $$$$$$"),
+    MZ("1483 Znaki spoza kodowania zastąpione w $$$$$$ dok.: "),
     MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
     MZ("9999 Drukarka niedostępna"),
     "q",
@@ -379,6 +380,16 @@ int BLADa(const char* text, int32_t value) {
 }
 
 int BLAD(const char* text) { return BLADa(text, 0); }
+
+std::string BLAliczba(int n, int32_t value) {
+  BLAN1(n);
+  std::string t = BLAtek;
+  const size_t at = t.find('$');
+  if (at == std::string::npos) return t;
+  size_t to = at;
+  while (to < t.size() && t[to] == '$') ++to;
+  return t.replace(at, to - at, std::to_string(value));
+}
 
 int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.

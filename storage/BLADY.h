@@ -37,6 +37,9 @@ int BLAN1(int n);
 int BLAN(int n);
 int BLANa(int n, int32_t value);
 int BLAD(const char* text);
+// The text of message n with its run of "$" replaced by the number (as a
+// log line gives it).
+std::string BLAliczba(int n, int32_t value);
 int BLADa(const char* text, int32_t value);
 int GETesc(int column);
 int GETdow(int position);

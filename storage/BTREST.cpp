@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -488,22 +489,36 @@ int btJournalAside(const char* path, std::string* kept) {
   return 0;
 }
 
-int btStaleJournalAside(const char* path, std::string* kept) {
+namespace {
+
+// The journal of a closed file, under its writer's lock, handed to act:
+// act's result, or 1 (no journal, the file not closed, its lock held or
+// unknown), -1 with errno when the file cannot be opened.  Under the lock
+// no other process is between creating its journal and marking the file
+// open, nor writes the file: the journal holds nothing to replay.
+int closedFileJournal(const char* path, const std::function<int(const char* journal)>& act) {
   char os[kPathSize + 8], journal[kPathSize + 8];
   fileNames(path, os, journal);
   if (btPathTooLong() || !plat::exists(journal)) return 1;
   const int fd = plat::open(os, O_RDWR);
   if (fd < 0) return -1;
-  // Under the writer's lock: no other process is between creating its
-  // journal and marking the file open, nor writes the file.
   int rc = 1;
   uint8_t image[kHeaderSize] = {};
-  if (btTakeWriteLock(fd) == 0 && readAt(fd, 0, image, kHeaderRead) && image[kStateAt] == 'Z')
-    rc = btJournalAside(path, kept);
+  if (btTakeWriteLock(fd) == 0 && readAt(fd, 0, image, kHeaderRead) && image[kStateAt] == 'Z') rc = act(journal);
   const int err = errno;
   plat::close_settled(fd);
   errno = err;
   return rc;
+}
+
+}  // namespace
+
+int btStaleJournalAside(const char* path, std::string* kept) {
+  return closedFileJournal(path, [&](const char*) { return btJournalAside(path, kept); });
+}
+
+int btIdleJournalRemove(const char* path) {
+  return closedFileJournal(path, [](const char* journal) { return plat::remove(journal); });
 }
 
 namespace {

@@ -126,17 +126,28 @@ int OPRkey(int slot, int index, int32_t document, int add) {
   FATAL(rc, 7);
 }
 
-int KLkeys(int index, const uint8_t* text, KeySink sink, void* ctx) {
-  if (index < 0 || index >= kMaxIndexes) return 0;
+int KLkod(int index, const uint8_t* text, int* start, int n, uint8_t* out, int max) {
+  if (index < 0 || index >= kMaxIndexes) {
+    *start = 0;
+    std::memset(out, 0, static_cast<size_t>(max));
+    return 0;
+  }
+  // The flag byte steers the coder: words, brackets and semicolons by its
+  // bits in the options word, punctuation by its own bit.
   const uint8_t flags = OPIind.e[index].flags;
   const int options = (flags & 0x7F) * 256 + 1;
   const int punct = (flags & kIdxPunct) ? 1 : 0;
+  return KODt0(text, start, n, out, max, options, punct);
+}
+
+int KLkeys(int index, const uint8_t* text, KeySink sink, void* ctx) {
+  if (index < 0 || index >= kMaxIndexes) return 0;
   int n = 0;
   while (text[n] != kTextEnd) ++n;
   int result = 0;
   int start = 0;
   do {
-    int len = KODt0(text, &start, n - start, KLUCZ, kKeyRoom, options, punct);
+    int len = KLkod(index, text, &start, n - start, KLUCZ, kKeyRoom);
     if (len != 0) {
       KODadj(KLUCZ, len, index);
       result = worse(result, sink(index, ctx));

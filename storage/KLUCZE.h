@@ -30,6 +30,15 @@ extern uint8_t robind[kCompositeRoom + 4];
 int KLbaz(int add, int which, int entry);
 // The composite keys of the field occurrence at directory entry `entry`.
 int KLba1(int add, int entry);
+// One key of a text as index `index` codes its keys: the key coder with the
+// index's flag byte as its options (one key per word, brackets, semicolons)
+// and its punctuation bit, from *start over n characters into out (max
+// bytes, zero-filled); *start moves to where the next key of the same text
+// begins, 0 when none.  The key's length (0 for none); right alignment is
+// the caller's.  Key upkeep, the index filling and the value of a criteria
+// row of that index all code through it, so that a value typed as a text
+// stands in the index finds it.
+int KLkod(int index, const uint8_t* text, int* start, int n, uint8_t* out, int max);
 // Every key a text (ended by 0xFD) gives in an index, coded as key upkeep
 // codes them (the key coder with the index's flags, then right alignment),
 // handed one by one in KLUCZ to sink; the lowest sink result, 0 for none.

@@ -34,21 +34,16 @@ char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 // The end of the path field that starts at an offset.
 int fieldEnd(int where) { return where == kNameOrg ? kNameListAt : where + 100; }
 
-// Position of the extension dot of a path: the first dot whose neighbours
-// are not dots; -1 when there is none.
+// Position of the extension dot of a path: the first lone dot of its
+// name; -1 when there is none.  Dots in the directories above the name
+// are theirs.
 int extensionDot(const char* p, int limit) {
-  for (int i = 0; i < limit && p[i]; ++i) {
-    if (p[i] != '.') continue;
-    bool before = i > 0 && p[i - 1] == '.';
-    bool after = i + 1 < limit && p[i + 1] == '.';
-    if (!before && !after) return i;
-  }
-  return -1;
+  const size_t dot = plat::ext_dot(p, static_cast<size_t>(limit));
+  return dot < static_cast<size_t>(limit) ? static_cast<int>(dot) : -1;
 }
 
-// Messages of names that no database can have.
-constexpr int kMsgNameTooLong = 1415;     // "Nazwa bazy dłuższa niż 45 znaków"
-constexpr int kMsgDotInDirectory = 1420;  // "Nazwa katalogu bazy nie może zawierać kropki"
+// The message of a name no database can have.
+constexpr int kMsgNameTooLong = 1415;  // "Nazwa bazy dłuższa niż 45 znaków"
 
 // True when the block files could hold the path: its full form (current
 // directory included) fits their 64-character path field.
@@ -123,10 +118,6 @@ int SPRnazB(const char* name, int n, int* length) {
   const int dot = extensionDot(name, n);
   const int stem = dot < 0 ? n : dot;
   if (stem > kNazBazMax) return kMsgNameTooLong;
-  if (dot >= 0) {
-    for (int i = dot + 1; i < n; ++i)
-      if (name[i] == '\\' || name[i] == '/') return kMsgDotInDirectory;
-  }
   *length = stem;
   return 0;
 }

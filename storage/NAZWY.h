@@ -32,13 +32,12 @@ int CZYTnazB(int row, int col);
 // path would not fit its field or the block files' 64-character path.
 int USTnazB(int keep);
 // Checks a database name of n characters as typed against what a stored
-// database name can be: the path up to its extension dot (the first dot
-// not paired with a neighbouring dot; ".." stays in the path) of at most
-// 45 characters.  0 with that length in *length, or the message that
-// refuses the name: 1415 a path longer than 45 characters, 1420 an
-// extension dot followed by more of the path (a dot in a directory's
-// name).  Such a name is never cut into the name of another database in
-// another place.
+// database name can be: the path up to its extension dot (the first dot of
+// the name after its last "\\", "/" or ":" not paired with a neighbouring
+// dot; the directories above it are taken as they are, dots and all) of
+// at most 45 characters.  0 with that length in *length, or the message
+// that refuses the name, 1415 a path longer than 45 characters: such a
+// name is never cut into the name of another database in another place.
 int SPRnazB(const char* name, int n, int* length);
 // The one rule for the name of a database, whatever program takes it and
 // wherever it comes from (typed, the command line, a database list): the

@@ -66,16 +66,21 @@ int CONNAZ(const char* name) {
     ++i;
   }
 
+  // The extension dot is the name's own (plat::ext_dot): a dot in a
+  // directory above it is part of that directory's name.  "." and ".."
+  // are taken only as whole directory names.
+  const size_t ext = plat::ext_dot(nm.c_str(), nm.size());
   int dot = -1;
   int extLen = 0;
   while (i < nm.size()) {
     char c = nm[i];
+    const bool partStart = i == 0 || nm[i - 1] == '\\' || nm[i - 1] == ':';
     if (dot < 0) {
-      if (c == '.' && nm.compare(i, 2, ".\\") == 0) {
+      if (partStart && c == '.' && nm.compare(i, 2, ".\\") == 0) {
         i += 2;
         continue;
       }
-      if (c == '.' && nm.compare(i, 3, "..\\") == 0) {
+      if (partStart && c == '.' && nm.compare(i, 3, "..\\") == 0) {
         if (path.size() <= 3) {
           // Above the root of a drive that stands for a Linux folder (D:,
           // the folder the program started in): that folder's parent, in
@@ -94,7 +99,7 @@ int CONNAZ(const char* name) {
         i += 3;
         continue;
       }
-      if (c == '.') {
+      if (i == ext) {
         dot = static_cast<int>(path.size());
         path += '.';
       } else {

@@ -395,6 +395,12 @@ int btJournalAside(const char* path, std::string* kept);
 // names it), 1 nothing to do (no journal, the file not closed, or its lock
 // held or unknown), -1 with errno when it could not be set aside.
 int btStaleJournalAside(const char* path, std::string* kept);
+// A journal kept between write opens (letter X) beside a closed file, at
+// the clean end of its program's work on the file: removed, when no other
+// process writes the file (as btStaleJournalAside looks), so that no idle
+// journal stays beside the file for the repair to puzzle over; the next X
+// open makes it anew.  0 removed, 1 nothing to do, -1 with errno.
+int btIdleJournalRemove(const char* path);
 
 // Prints the line for a status on the standard error stream, text in place
 // of %s; 512 prints text and the system's message for errno.  Always 0.

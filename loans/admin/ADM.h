@@ -133,24 +133,34 @@ int POPnum1(const char* index, const AdmBazy& bazy, const AdmPrzerwij& przerwac,
 // 645), 0 none (655).
 int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac);
 
+// The previous and the current identifier of a book as its document keeps
+// them (the subfields' texts up to their end marks, in the database's code
+// page): the identifiers as the cataloguer typed them, where the coded key
+// has lost their punctuation.
+struct AdmTeksty {
+  std::string dawny, obecny;
+};
 // The current identifier of a book whose document carries the previous
 // identifier old32 (the first field occurrence in document order whose
 // previous-identifier subfield codes to old32): true with the current
-// identifier's 32 coded bytes in new32.
-using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32)>;
+// identifier's 32 coded bytes in new32 and, when teksty is given, both
+// identifiers' texts there.
+using AdmPoprzedni = std::function<bool(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty* teksty)>;
 struct AdmPopide {
   int32_t poprawiono = 0;  // loans given the current identifier
   // pw entries whose lw entry is missing or does not mirror them (left as
   // they are, for the check).
   int32_t bezLW = 0;
   // The correction could not be done whole and was undone: nothing
-  // changed.  The loan whose move failed (identifiers decoded): its
-  // reader, the identifier it was made under and the book's current one,
-  // and the message (535 the reader side refused, 540 the book side, 110
-  // or 635 a failed write).
+  // changed.  The loan whose move failed: its reader and the identifier it
+  // was made under, decoded from its key; the same identifier and the
+  // book's current one as the book's document keeps them (AdmTeksty); and
+  // the message (535 the reader side refused, 540 the book side, 110 or
+  // 635 a failed write).
   bool wycofano = false;
   int komunikat = 0;
-  std::string czytelnik, stary, nowy;
+  std::string czytelnik, stary;
+  AdmTeksty teksty;
 };
 // The identifier correction in one write window (JOXokno): every loan
 // whose book carries the loan's identifier as its previous one gets the
@@ -186,8 +196,7 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 
 // Copy modes: 0 all (T), 1 without entries of books missing from the
 // books database (K), 2 without entries of readers missing from the
-// readers database (C).
-constexpr const char* kRobJox = "rob.jox";
+// readers database (C).  The new file is kRobJox (JOXPLIK.h).
 // The progress of the copy: index i (0-5 in the order of the copy, pw, lw,
 // pr, lr, st, so) with symbol starts (done -1), has handled done of its
 // total entries (left out ones counted too), or is complete (done ==
@@ -199,19 +208,24 @@ extern std::function<void(int i, const char* symbol, int32_t done, int32_t total
 // the lock released, wstawic is asked whether to put rob.jox in the loans
 // file's place (DOPjedZamiana: not when a desk wrote the loans file
 // since).  0 done; -1 rob.jox could not be created (an existing one is not
-// touched); 1 it could not be reopened; 2 a copy failed or was stopped
+// touched); -2 making or filling rob.jox failed on a write (errno: the
+// disk's refusal, noted as the run's failed write; the part made removed);
+// 1 it could not be reopened; 2 a copy failed or was stopped
 // (rob.jox removed); 3 done but not put in place; 4 not put in place
 // because a desk wrote the loans file after the copy (rob.jox removed: the
 // compression is to be run again).
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
-// <books>.jxs (the journal's <books>.jo~ stays the journal's).
+// <books>.jxs (JOXkopia(); the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
-// Puts rob.jox in the place of the loans file under the lock: the loans
-// file is renamed to DOPjedKopia() (an existing backup is replaced), rob.jox
-// to the loans file's name, and the file opened read-only again.  0; -1
-// (no rob.jox, the lock refused, or the renaming taken back; the loans
-// file open again); -2 the loans file was written since rob.jox was copied
+// Puts rob.jox in the place of the loans file under the lock, so that
+// after a stop at any step the loans file is the old one or the new one:
+// the old file first gets its second name DOPjedKopia() (an existing
+// backup is replaced), then rob.jox is renamed over the loans file (which
+// keeps its name as it is on the disk, case included), then the folders'
+// entries are synced; the file is opened read-only again.  0; -1 (no
+// rob.jox, the lock refused, or a step failed: the loans file is the old
+// one, open again); -2 the loans file was written since rob.jox was copied
 // from it (nothing renamed: the copy would lose those changes).
 int DOPjedZamiana();
 

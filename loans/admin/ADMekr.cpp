@@ -309,8 +309,11 @@ void ADMhis() {
   EKRpri2(2200, MZ("UWAGA: "));
   EKRpri1(2207, MZ(" Ten proces może trwać długo, ale można go przerwać"));
   int32_t usuniete = 0;
-  LAXusu3(index, yymmdd, przerwij, &usuniete);
+  // A batch the disk refused (said) is undone and stops the purge: the
+  // count is of the deletions kept.
+  const bool all = LAXusu3(index, yymmdd, przerwij, &usuniete) == 0;
   CLREKRi(22);
+  if (!all) EKRpri1(1500, MZ("Usuwanie przerwano z powodu błędu"));
   EKRpri1(1600, MZ("Usunięto zapisów:"));
   prid1(1619, usuniete);
   czekaj(22);
@@ -324,8 +327,8 @@ namespace {
 // occurrence holds old32 as its previous identifier (the element of list
 // option X): the first occurrence, in document order, with both the
 // identifier subfield and the previous-identifier subfield whose previous
-// identifier codes to old32.
-bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
+// identifier codes to old32.  Both texts as stored into teksty.
+bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty* teksty) {
   const int ide = nrjox[0];
   if (opcje.IdStK <= 0 || ide <= 0 || bookDoc <= 0 || CZYTbaz(0, bookDoc) != 0) return false;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
@@ -333,6 +336,12 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
   const auto text = [&](int i) -> const uint8_t* {
     const int32_t p = OPIdokD.position[i];
     return p >= 0 && p < OPIdokD.textEnd ? b + p : nullptr;
+  };
+  // An element's text as the document keeps it, up to its end mark.
+  const auto stored = [&](const uint8_t* t) {
+    std::string s;
+    for (; t < b + OPIdokD.textEnd && *t != 0xFD; ++t) s.push_back(static_cast<char>(*t));
+    return s;
   };
   for (int i = 0; i < n; ++i) {
     if (CZYpole(OPIdokD.element[i], 0)) continue;  // a subfield: not a field occurrence's start
@@ -344,7 +353,12 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32) {
     if (obecny < 0 || dawny < 0 || !text(obecny) || !text(dawny)) continue;
     uint8_t k[kIdLen];
     if (KLUbud(text(dawny), k, 0) != 0 || std::memcmp(k, old32, kIdLen) != 0) continue;
-    return KLUbud(text(obecny), new32, 0) == 0;
+    if (KLUbud(text(obecny), new32, 0) != 0) return false;
+    if (teksty) {
+      teksty->dawny = stored(text(dawny));
+      teksty->obecny = stored(text(obecny));
+    }
+    return true;
   }
   return false;
 }
@@ -367,16 +381,17 @@ void ADMnum() {
     const int rc = POPide(poprzedni, &w);
     if (rc == -2) {
       // Undone whole: the loan that could not be moved is named, as the
-      // correction shows a loan it rewrites, and nothing is said done.
+      // correction shows a loan it rewrites (its entry decoded, the change
+      // as the book keeps both identifiers), and nothing is said done.
       EKRpri1(1200, MZ("Identyfikator czytelnika:"));
       EKRpri1(1227, w.czytelnik.c_str());
       EKRpri1(1300, MZ("Identyfikator książki:   "));
       EKRpri1(1327, w.stary.c_str());
       EKRpriM(1500, MZ("Nie można poprawić; zbiór pozostał bez zmian"));
       EKRpri1(1600, MZ("zamiana:"));
-      EKRpri1(1610, w.stary.c_str());
+      EKRpri1(1610, w.teksty.dawny.c_str());
       EKRpri1(1700, "na:");
-      EKRpri1(1710, w.nowy.c_str());
+      EKRpri1(1710, w.teksty.obecny.c_str());
       BLAN(w.komunikat);
       return;
     }
@@ -539,7 +554,14 @@ void ADMkom() {
     if (p % 10 == 0) EKRpri1(row + 36, "0");
   };
   const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  const int err = errno;
   DOPjedPostep = nullptr;
+  if (rc == -2) {
+    // rob.jox not written whole (and removed): the write is said, 0110 on
+    // a full disk, below the progress of the copy as far as it went.
+    BLANzapis(err);
+    return;
+  }
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
@@ -547,7 +569,7 @@ void ADMkom() {
   }
   // Done: rob.jox gone means it was put in place; still there, the
   // administrator declined (or the renaming failed) and does it by hand.
-  const bool wstawiony = !plat::exists(kRobJox) && !plat::exists("ROB.JOX");
+  const bool wstawiony = !plat::exists(kRobJox);
   if (rc == 0 && wstawiony) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
     EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + DOPjedKopia()).c_str());

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "loans/admin/ADM.h"
@@ -18,6 +20,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
@@ -34,14 +37,35 @@ struct Kopia {
 constexpr Kopia kKopia[] = {{"pw", 32, 0}, {"lw", 0, 32}, {"pr", 32, 0},
                             {"lr", 0, 44}, {"st", 12, 44}, {"so", -1, 6}};
 
-// Creates rob.jox with the six indexes: its handle, or 0.
+// The errno of the first write of rob.jox that failed in this compression
+// (0: none).  A copy that stops on it is said as a failed write, and the
+// run ends as one whose write failed.
+int g_blad = 0;
+
+// A storage result of a write to rob.jox: true done; false failed, an
+// operating system's failure (a full disk) kept in g_blad and the run's
+// latch.
+bool zapis(int rc) {
+  if (rc == ST_OK) return true;
+  if (rc == ST_OSERR && g_blad == 0) {
+    g_blad = errno ? errno : EIO;
+    plat::note_write_failure(g_blad);
+  }
+  return false;
+}
+
+// Creates rob.jox with the six indexes: its handle, or 0 (errno 0 when
+// rob.jox was there already, else the failure's, noted as a failed write).
+// A file it began is removed again: a full disk leaves no empty rob.jox to
+// refuse the next compression.
 int32_t DOPjedB1() {
+  errno = 0;
   if (plat::exists(kRobJox)) return 0;  // an existing file is not touched
-  if (MAKEX(kRobJox, kJoxPage) != ST_OK) return 0;
   int32_t h = 0;
-  if (OPENX(kRobJox, 'W', &h) != ST_OK) {
-    plat::remove(kRobJox);
-    return 0;
+  int err = 0;
+  if (MAKEX(kRobJox, kJoxPage) != ST_OK || OPENX(kRobJox, 'W', &h) != ST_OK) {
+    err = errno ? errno : EIO;
+    h = 0;
   }
   const struct {
     const char* sym;
@@ -49,16 +73,22 @@ int32_t DOPjedB1() {
   } defs[] = {{"lw", DLkluWL, DLdodWL}, {"pw", DLkluWP, DLdodWP}, {"lr", DLkluRL, DLdodRL},
               {"pr", DLkluRP, DLdodRP}, {"st", DLkluST, DLdodST}, {"so", DLkluSO, DLdodSO}};
   for (const auto& d : defs) {
-    if (CREATXa(h, d.sym, d.kl, "a ", 'N', d.dl) != ST_OK) {
-      CLOSEX(h);
-      plat::remove(kRobJox);
-      return 0;
-    }
+    if (h == 0 || CREATXa(h, d.sym, d.kl, "a ", 'N', d.dl) == ST_OK) continue;
+    err = errno ? errno : EIO;
+    CLOSEX(h);
+    h = 0;
+  }
+  if (h == 0) {
+    plat::remove(kRobJox);
+    g_blad = err;
+    plat::note_write_failure(err);
+    errno = err;
   }
   return h;
 }
 
-// Copies one index (number i of the copy): 0, or -1 failed or stopped.
+// Copies one index (number i of the copy): 0, or -1 failed or stopped (a
+// failed write kept by zapis).
 int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
   KONusu();
   int32_t total = 0, done = 0;
@@ -74,7 +104,7 @@ int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, co
       const std::string all = w.klucz + w.dane;
       if (bazy.szukaj(mode == 1 ? 0 : 1, adm::u(all, static_cast<size_t>(pos))) == 0) continue;
     }
-    if (ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()) != ST_OK) return -1;  // "Błąd ADDKEYx"
+    if (!zapis(ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()))) return -1;  // "Błąd ADDKEYx"
   }
   if (rc != -1) return -1;
   if (DOPjedPostep) DOPjedPostep(i, k.sym, total, total);
@@ -96,24 +126,50 @@ int64_t licznik(const std::string& path) {
 // The loans file's counter when rob.jox was copied from it, -1 none.
 int64_t g_licznik = -1;
 
-// The renames, the lock held by the caller: 0 or -1.
+// A copied file's data to the disk: 0, or -1 (noted as a failed write).
+int zsynchronizuj(const std::string& path) {
+  const int h = plat::open(path, O_RDONLY);
+  int rc = h < 0 || plat::datasync(h) != 0 ? -1 : 0;
+  if (rc != 0) plat::note_write_failure(errno);
+  if (h >= 0) plat::close_settled(h);
+  return rc;
+}
+
+// The swap, the lock held by the caller: 0 or -1.  Each step leaves a
+// loans file under its name: the old one until the rename, which puts the
+// new one there in one step.
 int zamien() {
   const std::string jox = JOXnaz();
   const std::string kopia = DOPjedKopia();
+  // The name as it is on the disk: the new file takes it, case included.
+  const std::string naDysku = plat::to_linux(jox);
   const int32_t was = FDjox;
   if (was > 0 && ZAMjox() != ST_OK) {
     OTWbazw(jox.c_str(), 'R');
     return -1;
   }
-  int rc = -1;
   if (plat::exists(kopia)) plat::remove(kopia);
-  if (plat::rename(jox, kopia) == 0) {
-    if (plat::rename(kRobJox, jox) == 0) rc = 0;
-    else plat::rename(kopia, jox);  // taken back
+  // The old file's second name first, on the disk before the new file
+  // takes the first: after a power cut the old loans stay reachable.
+  // Where the file system has no links it is copied (and synced).
+  int rc = plat::link(jox, kopia);
+  if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK))
+    rc = plat::copy_file(jox, kopia) == 0 ? zsynchronizuj(kopia) : -1;
+  if (rc == 0 && plat::sync_directory(kopia) != 0) {
+    plat::note_write_failure(errno);
+    rc = -1;
   }
+  if (rc == 0) rc = plat::rename(kRobJox, naDysku);
+  // The rename to the disk: until then a power cut may bring back the old
+  // file under the loans file's name (and rob.jox beside it).
+  if (rc == 0 && (plat::sync_directory(naDysku) != 0 || plat::sync_directory(kRobJox) != 0)) {
+    plat::note_write_failure(errno);
+    rc = -1;  // in place, but not known to last: said as not done
+  }
+  if (rc != 0 && plat::exists(kRobJox)) plat::remove(kopia);  // nothing changed
   if (was > 0) OTWbazw(jox.c_str(), 'R');
   if (rc == 0) g_licznik = -1;
-  return rc;
+  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -129,10 +185,15 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
     Sema(1);
     return -1;
   }
+  g_blad = 0;
   const int32_t h = DOPjedB1();
   if (h == 0) {
+    const int err = errno;
     Sema(1);
-    return -1;  // Nie można założyć zbioru roboczego "rob.jox"
+    errno = err;
+    // An existing rob.jox: "Nie można założyć zbioru roboczego"; the disk
+    // refused a write: that is said.
+    return err == 0 ? -1 : -2;
   }
   g_licznik = licznik(JOXnaz());
   int result = 0;
@@ -142,20 +203,26 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
       break;
     }
   }
-  if (CLOSEX(h) != ST_OK && result == 0) result = 2;
+  if (!zapis(CLOSEX(h)) && result == 0) result = 2;
   if (result == 0) {
     int32_t h2 = 0;
-    if (OPENX(kRobJox, 'W', &h2) != ST_OK) {
+    if (!zapis(OPENX(kRobJox, 'W', &h2))) {
       result = 1;
     } else {
       for (const Kopia& k : kKopia)
-        if (SPRbt(h2, k.sym) != ST_OK) result = 2;
-      if (CLOSEX(h2) != ST_OK) result = 2;
+        if (!zapis(SPRbt(h2, k.sym))) result = 2;
+      if (!zapis(CLOSEX(h2))) result = 2;
     }
   }
   if (result != 0) {
     plat::remove(kRobJox);
     g_licznik = -1;
+  }
+  if (result != 0 && g_blad != 0) {
+    // rob.jox could not be written whole: gone, and said as the write.
+    Sema(1);
+    errno = g_blad;
+    return -2;
   }
   // The question waits for the administrator: never with the lock held.
   // The renames take it again, and a desk's change made meanwhile keeps
@@ -175,7 +242,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   return result;
 }
 
-std::string DOPjedKopia() { return std::string(NAZbaz) + ".jxs"; }
+std::string DOPjedKopia() { return JOXkopia(); }
 
 int DOPjedZamiana() {
   if (!plat::exists(kRobJox)) return -1;

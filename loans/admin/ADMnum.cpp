@@ -12,6 +12,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
 #include "storage/btree.h"
 
 namespace loans {
@@ -61,7 +62,7 @@ struct Zapis {
     }
     blad = true;
     bladPW = (sym[0] | 0x20) == 'p';
-    if (rc == ST_OSERR) komunikat = errno == ENOSPC ? 110 : 635;
+    if (rc == ST_OSERR) komunikat = plat::disk_full(errno) ? 110 : 635;
   }
 };
 
@@ -109,11 +110,13 @@ int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
 
 namespace {
 
-// One loan of the identifier correction: its pw and lw entries as read and
-// the book's current identifier (32 coded bytes).
+// One loan of the identifier correction: its pw and lw entries as read,
+// the book's current identifier (32 coded bytes) and both identifiers as
+// the book keeps them.
 struct Przeniesienie {
   AdmWpis pw, lw;
   std::string nowy;
+  AdmTeksty teksty;
 };
 
 // The loans whose book carries the loan's identifier as its previous one.
@@ -130,15 +133,16 @@ std::vector<Przeniesienie> plan(const AdmPoprzedni& poprzedni, AdmPopide& r) {
       continue;
     }
     uint8_t nowy[kIdLen];
-    if (!poprzedni || !poprzedni(w.odsylacz, adm::u(w.klucz, kIdLen), nowy)) continue;
+    AdmTeksty teksty;
+    if (!poprzedni || !poprzedni(w.odsylacz, adm::u(w.klucz, kIdLen), nowy, &teksty)) continue;
     if (std::memcmp(nowy, w.klucz.data() + kIdLen, kIdLen) == 0) continue;
-    out.push_back({w, l, std::string(reinterpret_cast<const char*>(nowy), kIdLen)});
+    out.push_back({w, l, std::string(reinterpret_cast<const char*>(nowy), kIdLen), teksty});
   }
   return out;
 }
 
-// The identifiers of a loan that could not be moved, decoded, for the
-// operator.
+// The identifiers of a loan that could not be moved, for the operator:
+// from its keys decoded, and as the book keeps them.
 void nazwij(const Przeniesienie& p, int komunikat, AdmPopide& r) {
   const auto dekoduj = [](const std::string& s, size_t at) {
     std::string t = adm::dek(adm::u(s, at));
@@ -149,7 +153,7 @@ void nazwij(const Przeniesienie& p, int komunikat, AdmPopide& r) {
   r.komunikat = komunikat;
   r.czytelnik = dekoduj(p.pw.klucz, 0);
   r.stary = dekoduj(p.pw.klucz, kIdLen);
-  r.nowy = dekoduj(p.nowy, 0);
+  r.teksty = p.teksty;
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r) {
     if (r.kod == 2 || !pyt.usunac || !pyt.usunac(nazwa(sym), r.kod)) return -1;
     if (OTWbazRw('w') != 0) return -1;  // "Nie można usunąć indeksu"
     const int e = SPRpusty(FDjox, sym);
-    OTWbazRw('r');
-    if (e != ST_OK) return -1;
+    // The close commits the emptying: one that failed (said) undid it.
+    if (OTWbazRw('r') != 0 || e != ST_OK) return -1;
     LOGwpiL(g_log, MZ("              indeks usunięty, należy go potem wypełnić"), 1);
     r.stan = 1;
   }
@@ -130,7 +130,13 @@ void vPOPspr3(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     }
     ADDKEY(FDjox, sym, n.klucz.data(), ref, n.dane.data());
   }
-  OTWbazRw('r');
+  // The close commits the refill: one that failed (said) undid it, and the
+  // index stays empty.
+  if (OTWbazRw('r') != 0) {
+    LOGwpiL(g_log, MZ("Nie zapisano wypełnienia indeksu"), 1);
+    s.wypelniono = false;
+    return;
+  }
   LOGwpiL(g_log, stopped ? "Przerwano wypełnianie indeksu" : MZ("Wypełniono indeks"), 1);
   s.wypelniono = !stopped;
 }
@@ -225,12 +231,14 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       continue;
     }
     const int d = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
-    if (d == ST_OK && !jestPW(sym) && pwKsiazki(w.klucz)) ++*left;
-    OTWbazRw('r');
-    if (d != ST_OK) {
-      BLAN(45);
+    // The close commits the deletion: one that failed (said) undid it, and
+    // the entry stays, counted as not mended.
+    const bool kept = OTWbazRw('r') == 0;
+    if (d != ST_OK || !kept) {
+      if (d != ST_OK) BLAN(45);
       continue;
     }
+    if (!jestPW(sym) && pwKsiazki(w.klucz)) ++*left;
     ++r.usunieto;
     LOGwpiL(g_log, "  ***", 0);
   }

@@ -55,7 +55,8 @@ int USUwymUsun(int kind, const AdmWpis& w) {
   if (sym == nullptr) return -2;
   if (OTWbazRw('w') != 0) return -1;
   const int rc = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
-  OTWbazRw('r');
+  // The window's close is its commit: one that failed undid the deletion.
+  if (OTWbazRw('r') != 0) return -2;
   return rc == ST_OK ? 0 : -2;
 }
 
@@ -108,6 +109,7 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
       result = -1;
       break;
     }
+    int32_t batch = 0;
     for (int32_t i = 0; i < partia; ++i) {
       AdmWpis w;
       if (adm::czytaj(sym, w, 'A') != 0 || std::memcmp(w.klucz.data(), yymmdd, 6) > 0) {
@@ -119,10 +121,16 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
         more = false;
         break;
       }
-      ++n;
+      ++batch;
     }
-    // The lock is released between batches: the desks lend meanwhile.
-    OTWbazRw('r');
+    // The lock is released between batches: the desks lend meanwhile.  The
+    // close is the batch's commit: one that failed (said) undid the batch,
+    // whose deletions are not counted, and the purge stops.
+    if (OTWbazRw('r') != 0) {
+      result = -2;
+      break;
+    }
+    n += batch;
   }
   if (usuniete) *usuniete = n;
   return result;

@@ -91,7 +91,14 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
     ++r.zmieniono;
   }
   JOXparyPo();
-  OTWbazRw('r');
+  // The window's close is its commit: one that failed (said) undid every
+  // change, and nothing is counted as moved.
+  if (OTWbazRw('r') != 0) {
+    r.bledy += r.zmieniono;
+    r.zmieniono = 0;
+    if (wynik) *wynik = r;
+    return -1;
+  }
   char d[16] = {}, line[160];
   BDATj(d, 2);
   std::string what;

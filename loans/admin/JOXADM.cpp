@@ -210,7 +210,7 @@ void rysujMenu() {
 
 // One key of the main menu: the item taken, 0 to read on.
 int WYKONcc() {
-  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
+  if (keyboardNext() && loans::macro[0] == 0) loans::WypDat(2330);
   const int k = loans::getzn("*", "*", 2);
   switch (k) {
     case kKeyEnter: return NRoper;

@@ -541,7 +541,7 @@ void strzalka(int pos, bool on) {
 
 // One key of the main menu: 1 take the highlighted item, 0 move only.
 int WYKONcc() {
-  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
+  if (keyboardNext() && loans::macro[0] == 0) loans::WypDat(2330);
   GOTOXY2(2479);
   const int k = loans::getzn("*", "*", 2);
   switch (k) {

@@ -60,7 +60,7 @@ void JOXadm() {
 int WYKONcc() {
   // The date and a running clock while the operator thinks (not while keys
   // come from the queue or a script).
-  if (keyboardNext() && loans::macro[0] == 0) WypDat(2330);
+  if (keyboardNext() && loans::macro[0] == 0) loans::WypDat(2330);
   int k = loans::getzn("*", "*", 2);
   int cur = NRoper;
   switch (k) {

@@ -52,10 +52,8 @@ constexpr int kActF6 = 64, kActF7 = 65, kActF8 = 66, kActF9 = 67, kActF10 = 68, 
 // Results of the index dialogs (JOXKLU.h).
 constexpr int kPicked = -1, kTab = 9, kEsc = 27, kSearch = 64, kF10 = 68;
 
-// Loans flags of a structure element: shown in loan views, the book's
-// reference to a copy identifier.
+// The loans flag of a structure element shown in loan views.
 constexpr uint8_t kFlagShown = 0x08;
-constexpr uint8_t kFlagReference = 0x10;
 
 constexpr uint8_t kFill = 252, kFill2 = 253, kSep = 251, kEnd = 0xFD;
 
@@ -97,21 +95,6 @@ std::string itemText(int d, int i) {
 
 // The identifier of item i of panel d as coded when it was composed.
 bool itemKey(int d, int i, uint8_t* key) { return PANklucz(d, i, key); }
-
-// The 32-byte key of the text of panel d's document entry that starts at p
-// in its display buffer (fillers left out).
-bool entryKey(int d, int32_t p, uint8_t* key) {
-  if (!EKRbuf[d]) return false;
-  std::string t;
-  for (; p < BUFmyD[d]; ++p) {
-    const uint8_t c = static_cast<uint8_t>(EKRbuf[d][p]);
-    if (c == kEnd) break;
-    if (c == kFill || c == kFill2) continue;
-    t += static_cast<char>(c);
-  }
-  t += static_cast<char>(kEnd);
-  return KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, d) == 0;
-}
 
 // The reader identifier of the readers panel's document as coded.
 bool readerKey(uint8_t* key) { return PANide(key); }
@@ -816,16 +799,10 @@ int WYKope15() { return WYKop15a(); }
 int WYKope17() {
   op() = 7;
   if (EKRllpp != 0) return 0;
-  const PanelDocument& doc = OPIdokP[0];
-  for (int i = 0; i < doc.count; ++i) {
-    const int e = doc.element[i];
-    if (e < 0 || e >= OPIstrD[0].count || !CZYpole(e, 0) || !(OPIstrD[0].el[e].flags & kFlagReference)) continue;
-    uint8_t key[kIdLen];
-    if (entryKey(0, doc.text[i], key)) {
-      selectByKey(0, key);
-      showSelected();
-    }
-    break;
+  uint8_t key[kIdLen];
+  if (PANodsylacz(key)) {
+    selectByKey(0, key);
+    showSelected();
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 
@@ -207,8 +208,10 @@ void closeFatal() {
   ZAMjoxF();
 }
 
-// Message 230 and the end of the process.
+// Message 230 and the end of the process; an end that would be 0 is 1 when
+// a write of the run failed.
 [[noreturn]] void finish(int exitCode) {
+  if (exitCode == 0 && plat::write_failure() != 0) exitCode = 1;
   BLAN(230);
   GOTOXY2(0x3000);
   std::exit(exitCode);
@@ -265,11 +268,11 @@ int BLAN(int n) {
   return -1;
 }
 
-int BLANzapis(int err) { return BLAN(err == ENOSPC || err == EDQUOT ? 110 : 635); }
+int BLANzapis(int err) { return BLAN(plat::disk_full(err) ? 110 : 635); }
 
 int BLANlog(int err) {
-  BLAD(err == ENOSPC || err == EDQUOT ? MZ("Wykonano; nie zapisano wiersza dziennika (brak miejsca)")
-                                      : MZ("Wykonano; nie zapisano wiersza dziennika (błąd zapisu)"));
+  BLAD(plat::disk_full(err) ? MZ("Wykonano; nie zapisano wiersza dziennika (brak miejsca)")
+                             : MZ("Wykonano; nie zapisano wiersza dziennika (błąd zapisu)"));
   return -1;
 }
 
@@ -285,7 +288,7 @@ int WYKblad(int code) {
 }
 
 int BLAwewy() {
-  BLAN(errno == ENOSPC ? 110 : 635);
+  BLANzapis(errno);
   return 0;
 }
 

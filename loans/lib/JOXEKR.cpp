@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "console/DOS-EKR.h"
+#include "console/ROZNE.h"
+#include "loans/lib/JOXDAT.h"
+#include "platform/console.h"
 
 namespace loans {
 
@@ -158,5 +161,14 @@ int arrow(int row, int column, int n, int head, bool headFirst) {
 int StrzP(int row, int column, int n) { return arrow(row, column, n, 16, false); }
 int StrzL(int row, int column, int n) { return arrow(row, column, n, 17, true); }
 int Strz0(int row, int column, int n) { return arrow(row, column, n, -1, false); }
+
+int DTIM(int pos, int flags) {
+  char d[8];
+  DatDzis(plat::local_time(), d);
+  const char date[10] = {d[6], d[7], '/', d[4], d[5], '/', d[0], d[1], d[2], d[3]};
+  return ::DTIMd(pos, flags, date);
+}
+
+int WypDat(int pos) { return ::WypZegR(pos, 7, DTIM); }
 
 }  // namespace loans

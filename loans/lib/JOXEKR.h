@@ -8,7 +8,8 @@
 // Every printer keeps the cursor where it was and returns the number of
 // cells written.  Cursor, clearing, frames, scrolling, the screen save and
 // the colours are the core's (GOTOXY2, CLREKR, CLREKRi, CLREKR1O, Ramka,
-// EKRmovO, EKRscaTi, EKRdisTi, EKRust1); dates are the core's BDATk and DTIM.
+// EKRmovO, EKRscaTi, EKRdisTi, EKRust1); date forms are the core's BDATk,
+// the date line the loans' own (DTIM, WypDat: the clock's own year).
 #pragma once
 
 #include <cstdint>
@@ -69,5 +70,15 @@ int DISPrev0(int row, int from, int to);
 int StrzP(int row, int column, int n);  // right arrow
 int StrzL(int row, int column, int n);  // left arrow
 int Strz0(int row, int column, int n);  // n blanks
+
+// The date or time at pos as the core's DTIM prints them (flags: bit 0 the
+// date, with bit 1 also the time, bit 2 hours and minutes only; 0 counts
+// as 2), the date DD/MM/CCYY with the clock's own year: 2099 stays 2099
+// and a clock past it shows its year (the operations that need today say
+// 0275), never the core's century guess from two digits.
+int DTIM(int pos, int flags);
+// Until a key is waiting, redraws DTIM(pos, 7) whenever the minute
+// changes; the key stays unread.  0.
+int WypDat(int pos);
 
 }  // namespace loans

@@ -162,9 +162,10 @@ int HLPotw(const char* name, int which) {
   }
   HLPzam();
   if (!name) return -1;
+  // The books database's path up to its extension dot (one in a directory
+  // above it belongs to that directory).
   std::string base(name);
-  const size_t dot = base.find('.');
-  if (dot != std::string::npos) base.resize(dot);
+  base.resize(plat::ext_dot(base.c_str(), base.size()));
   const int fd = plat::open(base + ".hlp", O_RDONLY);
   if (fd < 0) return -1;
   FDhp1 = fd;

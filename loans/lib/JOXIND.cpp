@@ -20,7 +20,9 @@
 #include "loans/lib/JOXPARY.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/btree.h"
 #include "storage/ascii.h"
 
@@ -125,6 +127,45 @@ void closeHistory() {
 
 // ------------------------------------------------------------ lock, reopen
 
+namespace {
+
+// The lock file's path and the length of its folder's part.
+std::string SemaPlik(size_t* folder) {
+  SemaNaz();
+  std::string path = ROBtmp;
+  path += ".tmp";
+  *folder = plat::dir_length(path.c_str(), path.size() + 1);
+  return path;
+}
+
+// A failed attempt at the lock (err) that no retry can mend: ENOENT when
+// the folder of the lock files is missing, err itself when the system
+// refuses the file there (rights, a read-only disk); 0 when the lock may
+// be another desk's (it is waited for).
+int SemaNigdy(int err) {
+  size_t folder = 0;
+  const std::string path = SemaPlik(&folder);
+  if (folder > 0 && !plat::is_directory(path.substr(0, folder))) return ENOENT;
+  return err == EACCES || err == EPERM || err == EROFS ? err : 0;
+}
+
+// The lock file cannot be made (err): the folder it belongs in named, as
+// the cataloguing side names it (a missing TMP folder of the books
+// database, say).
+void SemaNieMozna(int err) {
+  size_t folder = 0;
+  const std::string path = SemaPlik(&folder);
+  std::string text = MZ("Nie można założyć blokady: ") + BLAsys(err);
+  if (err == ENOENT) {
+    text = MZ("Nie ma katalogu na blokady: ") + NAZkrot(path.substr(0, folder), 0, 50);
+  } else {
+    text += " " + NAZkrot(path, 0, 30);
+  }
+  BLAD(text.c_str());
+}
+
+}  // namespace
+
 int Sema(int release) {
   if (release) {
     const int rc = ::Sema(1);
@@ -142,7 +183,10 @@ int Sema(int release) {
   CLREKRj(20, 25);
   int rc = -1;
   // No room on the disk for the lock file: no other desk to wait for.
-  bool full = false;
+  int full = 0;
+  // Not held by another desk: the lock cannot be made there at all (no TMP
+  // folder, no rights), and no retry can help.
+  int cannot = 0;
   for (;;) {
     int attempt = 0;
     for (; attempt < 10; ++attempt) {
@@ -150,10 +194,11 @@ int Sema(int release) {
         rc = 0;
         break;
       }
-      if (errno == ENOSPC || errno == EDQUOT) {
-        full = true;
+      if (plat::disk_full(errno)) {
+        full = errno;
         break;
       }
+      if ((cannot = SemaNigdy(errno)) != 0) break;
       if (KONczy() != 0) break;
       EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać"), EnoriZ, 0);
       // A real pause: the desk holding the lock needs time, not turns.
@@ -171,7 +216,8 @@ int Sema(int release) {
   EKRdisTi();
   KURSOR(mode);
   SEMAczek = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-  if (full) BLANzapis(ENOSPC);
+  if (full != 0) BLANzapis(full);
+  if (cannot != 0) SemaNieMozna(cannot);
   return rc;
 }
 
@@ -206,7 +252,7 @@ int OTWbazRw(char mode) {
       FDjox = handle;
       if (btUndoWrite(handle) != ST_OK) FATAL(closed, 7);
       FDjox = 0;
-      BLAN(err == ENOSPC ? 110 : 635);
+      BLAN(plat::disk_full(err) ? 110 : 635);
       undone = true;
     } else if (closed != ST_OK) {
       BLAN(635);
@@ -265,7 +311,7 @@ int wynik(const char* symbol, int rc) {
     case ST_OSERR:
       // Not written: the window is undone, the message shown after it.
       g_undo = true;
-      BLAN(errno == ENOSPC ? 110 : 635);
+      BLAN(plat::disk_full(errno) ? 110 : 635);
       return -2;
     case ST_FEWFREE:
       g_fewFree = true;
@@ -331,7 +377,7 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
         return -1;
       case ST_OSERR:
         if (writing()) g_undo = true;
-        BLAN(errno == ENOSPC ? 110 : 635);
+        BLAN(plat::disk_full(errno) ? 110 : 635);
         return 67;
       case ST_BUSY:
         // Another desk's write open outlasted the engine's wait: wait again,
@@ -561,7 +607,7 @@ int INDmodW(const char* word) {
   const int modW = same ? MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) : ST_NOKEY;
   const int modP = modW == ST_OK ? MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) : ST_NOKEY;
   if (modW != ST_OK || modP != ST_OK) {
-    if ((modW == ST_OK ? modP : modW) == ST_OSERR) BLAN(errno == ENOSPC ? 110 : 635);
+    if ((modW == ST_OK ? modP : modW) == ST_OSERR) BLAN(plat::disk_full(errno) ? 110 : 635);
     else BLAN(modW != ST_OK ? 540 : 535);
     refuse();
     CLREKRi(23);

@@ -852,6 +852,10 @@ int cellPos(int k) {
   return pos;
 }
 
+// A byte of the list's text (in its code page, wsklitO) in Mazovia, the
+// code page the loans programs print from.
+int fromList(int c) { return WGtab(c, 2 * wsklitO + 3, 3, 4); }
+
 void screenTexts() {
   const unsigned char* r = rob();
   int p = lineEnd(r, listLen, 0) + 1;
@@ -872,7 +876,9 @@ void screenTexts() {
     int len = e - q;
     if (len > 78) len = 78;
     int col = (78 - len) / 2;
-    for (int i = 0; i < len; ++i) EKRdisCi(row * 80 + col + i, r[q + i], attr);
+    std::string text;
+    for (int i = 0; i < len; ++i) text += static_cast<char>(fromList(r[q + i]));
+    EKRpri(row, col, text.c_str(), attr);
     p = e + 1;
   }
 }
@@ -988,10 +994,12 @@ int MENU0b() {
   if (readList() < 0) return -1;
   KURSOR(0);
   header();
-  if (wsklitO != 0)
-    for (int k = 0; k < entryCount; ++k)
-      for (unsigned char* s = entryRec(k); *s; ++s)
-        *s = static_cast<unsigned char>(WGtab(*s, 2 * wsklitO + 3, 3, 4));
+  if (::MENUutf8(rob(), listLen)) {
+    BLAD(::MENUutf8Tekst().c_str());
+    return -1;
+  }
+  for (int k = 0; k < entryCount; ++k)
+    for (unsigned char* s = entryRec(k); *s; ++s) *s = static_cast<unsigned char>(fromList(*s));
   if (!baz0) grid();
   for (;;) {
     if (baz0) NRba = 0;
@@ -1008,7 +1016,8 @@ int MENU0b() {
         if (l >= 3) std::memcpy(PTRB0 + 2000 + l - 3, "jox", 3);
         HLPotw(PTRB0, 1);
         int k = 0;
-        for (; k < 16 && PTRB0[4000 + k]; ++k) NAZzew[k] = PTRB0[4000 + k] == '^' ? ' ' : PTRB0[4000 + k];
+        for (; k < 16 && PTRB0[4000 + k]; ++k)
+          NAZzew[k] = PTRB0[4000 + k] == '^' ? ' ' : static_cast<char>(fromList(static_cast<uint8_t>(PTRB0[4000 + k])));
         NAZzew[k] = 0;
         return 0;
       }

@@ -61,11 +61,11 @@ int firstWith(int d, uint8_t flag) {
 
 void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
 
-int OTWbla(int d, const char* text, int code) {
-  const char* t = BERRORtxt(code);
-  std::string s = t ? t : "";
-  s += text;
-  BLAD(s.c_str());
+int OTWbla(int d, const char* name, const char* text, int code) {
+  // The engine's line above the message, which says what failed.
+  CLREKRi(23);
+  EKRpri1(2300, JOXtekstOtw(name, code).c_str());
+  BLAD(text);
   ZAMbaz(d);
   return -1;
 }
@@ -76,16 +76,16 @@ int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
     OPIorgD[d] = OrgRecord{};
     int32_t bl = 0;
     int rc = OPENF(names + 200, asciiUpper(opis), &id[d][2], &bl);
-    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU ZBIORU ORG"), rc);
+    if (rc != ST_OK) return OTWbla(d, names + 200, MZ("BŁĄD PRZY OTWIERANIU ZBIORU ORG"), rc);
   }
   if (dok) {
     int32_t bl = 0;
     int rc = OPENF(names, asciiUpper(dok), &id[d][0], &bl);
-    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU KATALOGU"), rc);
+    if (rc != ST_OK) return OTWbla(d, names, MZ("BŁĄD PRZY OTWIERANIU KATALOGU"), rc);
   }
   if (ind) {
     int rc = OPENX(names + 100, asciiUpper(ind), &id[d][1]);
-    if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY OTWIERANIU INDEKSU"), rc);
+    if (rc != ST_OK) return OTWbla(d, names + 100, MZ("BŁĄD PRZY OTWIERANIU INDEKSU"), rc);
   }
   if (d == 0 && jox) {
     if (OTWbazw(names + 2000, jox) != 0) {
@@ -114,7 +114,13 @@ int ZAMbaz(int d) {
   if (id[d][1] > 0) CLOSEX(id[d][1]);
   if (id[d][2] > 0) CLOSEF(id[d][2]);
   id[d][0] = id[d][1] = id[d][2] = 0;
-  if (d == 0) ZAMjox();
+  if (d == 0) {
+    ZAMjox();
+    // The pair's work ends here: the loans file's journal kept between
+    // write opens (access letter Z) holds nothing once the file is closed,
+    // and goes (another desk's next write open makes it anew).
+    if (JOXopc.journal && NAZbaz[0] != 0) btIdleJournalRemove(JOXnaz());
+  }
   if (BUF1baz == d + 1) BUF1baz = 0, BUF1nrd = 0;
   return 0;
 }
@@ -122,7 +128,10 @@ int ZAMbaz(int d) {
 int CZYTopio(int d) {
   int32_t len = 0;
   int rc = readOrg(d, kOrgRecordNo, kOrgSize + 1, &len);
-  if (rc != ST_OK) return OTWbla(d, MZ("\nBŁĄD PRZY CZYTANIU METRYKI ZBIORU ORG"), rc);
+  if (rc != ST_OK) {
+    const std::string org = std::string(d ? NAZbazC : NAZbazK) + ".org";
+    return OTWbla(d, org.c_str(), MZ("BŁĄD PRZY CZYTANIU METRYKI ZBIORU ORG"), rc);
+  }
   if (len != kOrgSize || !unpackOrgRecord(rec, OPIorgD[d])) return BLAN(280);
   wsklitD[d] = static_cast<int8_t>(OPIorgD[d].codePage);
   orgMaskRecordsAbsolute(OPIorgD[d]);

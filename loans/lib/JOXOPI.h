@@ -53,9 +53,9 @@ void OPIust(int d);
 int OTWbaz0(int d, char opis, char dok, char ind, char jox);
 // Closes the three files of d (and for d 0 the loans file).  0.
 int ZAMbaz(int d);
-// An open failure: the engine's text of code followed by text shown, the
-// files of d closed.  -1.
-int OTWbla(int d, const char* text, int code);
+// An open failure of file name: the engine's text of code (JOXtekstOtw)
+// on row 23, then text as the message, the files of d closed.  -1.
+int OTWbla(int d, const char* name, const char* text, int code);
 // Reads the description of d with the mask chosen (-1 default): 0, -1.
 int CZYTopi(int d, int mask);
 // Reads d's OrgRecord, dropping the masks the list entry bars: 0, -1

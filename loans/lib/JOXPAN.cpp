@@ -30,10 +30,15 @@ int BUFide = -1;
 int BUFcut = 0;
 
 namespace {
-// The coded reader identifier of the readers panel (PANide): set when its
-// first identifier subfield is composed.
-uint8_t g_ideKey[32] = {};
-bool g_ideKeyed = false;
+// Per panel, the identifier its document names, coded from the subfield
+// as stored when it is composed (never from the laid-out text, whose
+// blanks, fillers and marks are the screen's): on the readers panel the
+// reader's own identifier (PANide), on the books panel the copy that the
+// document's first reference subfield names (PANodsylacz).
+uint8_t g_firstKey[2][32] = {};
+bool g_firstKeyed[2] = {};
+// The loans flag of a books element that refers to a copy identifier.
+constexpr uint8_t kFlagReference = 0x10;
 }  // namespace
 
 namespace {
@@ -192,8 +197,10 @@ bool subfield(int i, bool first) {
   }
   if (!addEntry(e)) return false;
   const int entry = OPIdokP[C.d].count - 1;
-  if (C.d == 1 && e == nrjox[2] && !g_ideKeyed)
-    g_ideKeyed = KLUbud(reinterpret_cast<const uint8_t*>(PTRB2 + textOf(i)), g_ideKey, 1) == 0;
+  const bool names =
+      C.d == 1 ? e == nrjox[2] : e >= 0 && e < OPIstrD[0].count && (OPIstrD[0].el[e].flags & kFlagReference) != 0;
+  if (names && !g_firstKeyed[C.d])
+    g_firstKeyed[C.d] = KLUbud(reinterpret_cast<const uint8_t*>(PTRB2 + textOf(i)), g_firstKey[C.d], C.d) == 0;
   const uint16_t nameBit = first ? kDispHideFirstSubName : kDispHideLaterSubNames;
   const bool show = ((mode & nameBit) != 0) == nameFlag(e);
   int labelLen = show ? ((mode & kDispShortNames) ? 2 : mel(e).nameLen + ((mode & kDispBlankAfterName) ? 1 : 0)) : 1;
@@ -377,7 +384,7 @@ int BUFDPR() {
   BUFcut = 0;
   OPIdokP[d].count = 0;
   OPIsygD[d].count = 0;
-  if (d == 1) g_ideKeyed = false;
+  g_firstKeyed[d] = false;
   if (!C.buf || !C.atr || C.len <= 0) return 0;
   CLRbuf();
   unsigned char keep[12];
@@ -416,8 +423,14 @@ bool PANklucz(int d, int i, uint8_t* key32) {
 }
 
 bool PANide(uint8_t* key32) {
-  if (!g_ideKeyed || BUFide < 0) return false;
-  std::memcpy(key32, g_ideKey, 32);
+  if (!g_firstKeyed[1] || BUFide < 0) return false;
+  std::memcpy(key32, g_firstKey[1], 32);
+  return true;
+}
+
+bool PANodsylacz(uint8_t* key32) {
+  if (!g_firstKeyed[0]) return false;
+  std::memcpy(key32, g_firstKey[0], 32);
   return true;
 }
 

@@ -97,6 +97,10 @@ bool PANklucz(int d, int i, uint8_t* key32);
 // first composed identifier subfield as stored: false when it has none or
 // it codes to nothing.
 bool PANide(uint8_t* key32);
+// The coded copy identifier that the books panel's document refers to, from
+// its first composed subfield with the reference flag as stored: false
+// when it has none or it codes to nothing.
+bool PANodsylacz(uint8_t* key32);
 // The position in panel d's display buffer of the "(" that opens item i's
 // status mark (the laid-out identifier ends before it, less its blank);
 // -1 when there is no such item.

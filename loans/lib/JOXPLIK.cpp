@@ -278,9 +278,21 @@ int MAKEind() {
   return MAKEind1("so", DLkluSO, DLdodSO);
 }
 
+std::string JOXkopia() { return std::string(NAZbaz) + ".jxs"; }
+
 int MAKEjox(const char* name) {
-  CLREKR();
   FDjox = 0;
+  // A compression's file beside a missing loans file holds the loans: the
+  // administrator puts it back, and no empty file is made in its place.
+  for (const std::string& kept : {JOXkopia(), std::string(kRobJox)}) {
+    if (!plat::exists(kept)) continue;
+    char text[200];
+    std::snprintf(text, sizeof text, MZ("Brak zbioru wypożyczeń, a jest zbiór \"%s\": należy go przenazwać na %s"),
+                  kept.c_str(), name);
+    BLAD(text);
+    return -1;
+  }
+  CLREKR();
   EKRpri(10, 0, MZ("Baza nie zawiera zbioru dla wypożyczeń;"), EnoriZ, 0);
   EKRpri(10, 40, MZ("czy założyć:"), EnoriZ, 0);
   GOTOXY2(0x1000 + 1053);
@@ -334,21 +346,26 @@ void showOpenError(const char* name, int rc, int err) {
   std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
   CLREKRi(22);
   EKRpri(22, 0, text, EnoriZ, 0);
+  BLAD((JOXtekstOtw(name, rc) + MZ(" - BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ")).c_str());
+}
+
+}  // namespace
+
+std::string JOXtekstOtw(const char* name, int rc) {
   // The engine's text of the status with the file's name (a status it has
-  // no text for by its number), on the message line before the message.
+  // no text for by its number), on one line: its line ends become blanks.
   std::string engine;
   if (const char* format = BERRORtxt(rc)) {
     engine = format;
     if (const size_t at = engine.find("%s"); at != std::string::npos) engine.replace(at, 2, name);
-    while (!engine.empty() && (engine.back() == '\n' || engine.back() == ' ')) engine.pop_back();
   } else {
     engine = std::string(name) + ": rc = " + std::to_string(rc);
   }
-  engine += MZ(" - BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ");
-  BLAD(engine.c_str());
+  for (char& c : engine)
+    if (c == '\n') c = ' ';
+  while (!engine.empty() && engine.back() == ' ') engine.pop_back();
+  return engine;
 }
-
-}  // namespace
 
 const char* const kJoxNaprawa = MZ("Zbiór wypożyczeń należy naprawić programem GOZ");
 
@@ -371,7 +388,12 @@ int OTWbazw(const char* name, char mode) {
   // changed.  Under the access letter Z the journal stays between opens.
   if (mode == 'V') letter = JOXopc.journal ? 'X' : 'V';
   int32_t h = 0;
-  int rc = OPENX(name, letter, &h);
+  // A write open sets aside a journal left beside the closed file (as a
+  // database file's write open does), so that a desk stopped around a
+  // write does not keep every later write refused until the repair.
+  const auto openx = [&] { return OPENX(name, letter, &h); };
+  const auto open = [&] { return letter == 'R' ? openx() : OTWpoKronice(name, openx); };
+  int rc = open();
   // A read open that meets another desk's write open waits for its close
   // (the writer holds the lock only for one operation); one that finds the
   // file left open looks again for a moment before it gives up.
@@ -391,7 +413,7 @@ int OTWbazw(const char* name, char mode) {
   if (waited) CLREKRi(23);
   if (rc == ST_OSERR && errno == ENOENT) {
     if (MAKEjox(name) != 0) return -1;
-    rc = OPENX(name, letter, &h);
+    rc = open();
   }
   const int err = errno;
   if (rc == ST_NOTCLOSED || (rc == ST_NOJOURNAL && err == EEXIST)) {
@@ -401,10 +423,10 @@ int OTWbazw(const char* name, char mode) {
     BLAD(kJoxNaprawa);
     return -1;
   }
-  if (rc == ST_NOJOURNAL || (rc == ST_OSERR && err == ENOSPC)) {
+  if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::disk_full(err))) {
     // No room for the journal (or the file): not written, said so.
     FDjox = 0;
-    BLAN(err == ENOSPC ? 110 : 635);
+    BLAN(plat::disk_full(err) ? 110 : 635);
     return -1;
   }
   if (rc != ST_OK) {

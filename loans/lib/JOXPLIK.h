@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/description.h"
 
@@ -182,9 +183,20 @@ extern int32_t FDjox;
 extern int32_t FDpod;
 // Path of the loans file of the books database (the core's NAZbaz + ".jox").
 const char* JOXnaz();
-
+// The compression's files: its new loans file, made in the current
+// directory, and the name the old loans file keeps beside the books
+// database (<books>.jxs) once the new one has taken its place.
+constexpr const char* kRobJox = "rob.jox";
+// The old loans file's name after a compression: <books>.jxs.
+std::string JOXkopia();
+// The engine's text of a failed open of file name with status rc: its
+// "%s" filled with the name, on one line.
+std::string JOXtekstOtw(const char* name, int rc);
 // Asks whether to create the loans file name, which is missing, and creates
-// it with its six indexes (message 690).  0, or -1 (declined or failed).
+// it with its six indexes (message 690).  Never asked while a compression's
+// file lies beside it (kRobJox or JOXkopia()): the loans are there, not
+// lost, and an empty file would hide them; that is said instead.  0, or -1
+// (declined, failed or refused).
 int MAKEjox(const char* name);
 // Defines the six indexes in the loans file open in FDjox.  0 or -1.
 int MAKEind();

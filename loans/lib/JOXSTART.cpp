@@ -112,7 +112,8 @@ int STAmain(int argc, char** argv, const char* nazwa, const char* program, void 
   }
   bufory();
   STAprzebieg(wykon1);
-  return 0;
+  // A run in which a write failed (said when it failed) never ends with 0.
+  return plat::write_failure() != 0 ? 1 : 0;
 }
 
 void STAkon() {

@@ -34,12 +34,17 @@
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
 
-std::FILE* DMlog = nullptr;
+namespace {
+// "Błąd zapisu; prawdopodobnie nie ma miejsca na dysku".
+constexpr int kWriteError = 16;
+}  // namespace
+
+plat::CheckedFile DMlog;
 
 void DMlogLinia(const std::string& text) {
-  if (DMlog == nullptr) return;
-  std::fprintf(DMlog, "%s\n", text.c_str());
-  std::fflush(DMlog);
+  if (!DMlog.is_open()) return;
+  DMlog.format("%s\n", text.c_str());
+  if (!DMlog.flush()) BLADFA(kWriteError);
 }
 
 namespace {
@@ -79,8 +84,7 @@ std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_o
 // The streams still open when the program ends (a fatal stop leaves them
 // as they are): closed at its exit, so that what they hold reaches the files.
 void closeAtExit() {
-  if (DMlog != nullptr) std::fclose(DMlog);
-  DMlog = nullptr;
+  DMlog.abandon();
   if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
   DMnrPlik = nullptr;
   DMwyjZam();
@@ -95,7 +99,28 @@ void closeAtExit() {
   std::exit(1);
 }
 
-// Steps 4 and 5: QELD.PAR and the settings file of the argument.
+// The folder of the database the parameters name ("" when its path has
+// none): the catalogue's own folder, where its settings file and compiled
+// formats may lie beside it.
+std::string databaseFolder() { return plat::dir_part(trimmed(DMparT[kParDatabase])); }
+
+// A file looked for in the current directory, then in QELDFORM when it is
+// set, then in the catalogue's folder: "" when it is in none.  The folder
+// comes last, so that a setup that found its files before finds the same.
+std::string lookFor(const std::string& file) {
+  const std::string here = SCIEZKA(file);
+  if (plat::exists(here)) return here;
+  if (const char* dir = std::getenv("QELDFORM")) {
+    const std::string there = std::string(dir) + "\\" + file;
+    if (plat::exists(there)) return there;
+  }
+  const std::string folder = databaseFolder();
+  if (!folder.empty() && plat::exists(folder + file)) return folder + file;
+  return std::string();
+}
+
+// Steps 4 and 5: QELD.PAR and the settings file of the argument (looked for
+// beside the database QELD.PAR names too).
 void readParameters(int argc, char** argv) {
   const std::string par = SCIEZKA("QELD.PAR");
   const bool parRead = plat::exists(par);
@@ -104,16 +129,11 @@ void readParameters(int argc, char** argv) {
   const std::string arg = argv[1];
   if (arg.size() > kArgMax) BLADFA(198);
   if (arg[0] != '=') BLADFA(502);
-  const std::string file = "UST" + arg.substr(1) + ".UST";
-  std::string path = SCIEZKA(file);
-  if (!plat::exists(path)) {
-    const char* dir = std::getenv("QELDFORM");
-    path = dir ? std::string(dir) + "\\" + file : std::string();
-    if (path.empty() || !plat::exists(path)) {
-      DMpri("\nJD,nie ma zbioru USTAWIEN");
-      CZYTznX0();
-      std::exit(1);
-    }
+  const std::string path = lookFor("UST" + arg.substr(1) + ".UST");
+  if (path.empty()) {
+    DMpri("\nJD,nie ma zbioru USTAWIEN");
+    CZYTznX0();
+    std::exit(1);
   }
   DMustCzyt(path, parRead);
 }
@@ -184,14 +204,8 @@ void normalise() {
 // Step 8: the format in the current directory, else in QELDFORM, else in
 // the database's directory.
 void findFormat() {
-  std::string path = SCIEZKA(DMformN);
-  if (!plat::exists(path)) {
-    const char* dir = std::getenv("QELDFORM");
-    const std::string db = plat::dir_part(trimmed(DMparT[kParDatabase]));
-    if (dir) path = std::string(dir) + "\\" + DMformN;
-    else path = db.empty() ? std::string() : db + DMformN;
-  }
-  if (path.empty() || !plat::exists(path)) {
+  const std::string path = lookFor(DMformN);
+  if (path.empty()) {
     DMpri("\nJD,%s", DMformN.c_str());
     startFailure("nie ma takiego formatu");
   }
@@ -248,13 +262,15 @@ void prepareSelection() {
   if (!DMwyjOtw(g_wyj.c_str(), true)) BLADFA(36);
   DMkpost();
   if (!DMwyjZam()) BLADFA(37);
-  if (!DMparPisz(SCIEZKA("QELD.PAR"), DTdEk)) BLADFA(39);
+  if (const int r = DMparPisz(SCIEZKA("QELD.PAR"), DTdEk); r != 0) BLADFA(r == -2 ? kWriteError : 39);
   if (DMpomin > 0) DMlogLinia("Pominieto dokumentow: " + std::to_string(DMpomin));
   const std::string end = timeText().substr(11);
-  std::fprintf(DMlog, "Czas startu: %s\n", g_start.c_str());
-  std::fprintf(DMlog, "Czas konca: %s\n", end.c_str());
-  std::fclose(DMlog);
-  DMlog = nullptr;
+  DMlog.format("Czas startu: %s\n", g_start.c_str());
+  DMlog.format("Czas konca: %s\n", end.c_str());
+  if (!DMlog.close()) BLADFA(kWriteError);
+  // A write of the run that failed on its way without stopping it: the run
+  // is not done.
+  if (plat::write_failure() != 0) BLADFA(kWriteError);
   DMpri("\nCzas startu: %s", g_start.c_str());
   DMpri(MZ("\nCzas końca: %s"), end.c_str());
   HLPkon();
@@ -288,11 +304,10 @@ int main(int argc, char** argv) {
   HLPotwQ(argv[0]);
   readParameters(argc, argv);
   DMchron(SCIEZKA("QELD.PAR"));
-  DMlog = plat::fopen(SCIEZKA("QELD.LOG"), "a");
-  if (DMlog == nullptr) BLADFA(77);
-  std::fprintf(DMlog, "**** DATA: %s\n", started.c_str());
-  std::fprintf(DMlog, "DURAD, %s\n", DMwersja);
-  std::fflush(DMlog);
+  if (!DMlog.open(SCIEZKA("QELD.LOG"), "a")) BLADFA(77);
+  DMlog.format("**** DATA: %s\n", started.c_str());
+  DMlog.format("DURAD, %s\n", DMwersja);
+  if (!DMlog.flush()) BLADFA(kWriteError);
   normalise();
   findFormat();
   openDatabase();

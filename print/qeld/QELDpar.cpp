@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/KODUJ.h"
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/qeld/BLADFA.h"
@@ -186,7 +187,7 @@ void DMparLit(std::string& text) {
   }
 }
 
-bool DMparPisz(const std::string& path, int conversion) {
+int DMparPisz(const std::string& path, int conversion) {
   static const int kFields[] = {kParDatabase, kParMode,  kParList,  kParPrinter, 0,          kParConversion,
                                 kParFormat,   kParFrom,  kParCount, kParCopies,  kParParam1, kParParam2};
   std::string out;
@@ -195,8 +196,7 @@ bool DMparPisz(const std::string& path, int conversion) {
     DMparLit(v);
     out += v + "#";
   }
-  std::FILE* f = plat::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  // Whole or not at all: a run stopped by a full disk leaves QELD.PAR as it
+  // was, for the run again.
+  return plat::replace_with_content(path, out.data(), static_cast<uint32_t>(out.size()));
 }

@@ -67,8 +67,10 @@ void DMparCzyt(const std::string& path);
 // Reads a settings file (fatal 99 when it cannot be opened); a value
 // beginning with "@" keeps the parameter of QELD.PAR when parRead.
 void DMustCzyt(const std::string& path, bool parRead);
-// Writes QELD.PAR anew with fields 1-12; false when it cannot be written.
-bool DMparPisz(const std::string& path, int conversion);
+// Writes QELD.PAR anew with fields 1-12, whole or not at all (the file is
+// as it was unless 0): 0; -1 when it cannot be created; -2 when a write
+// failed (noted in the run's latch).
+[[nodiscard]] int DMparPisz(const std::string& path, int conversion);
 // The parameter letter table: nine bytes replaced by the lower-case Polish
 // letters of Mazovia, in place.
 void DMparLit(std::string& text);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -36,7 +37,7 @@ constexpr int kMsgReadError = 25;    // "Błąd przy czytaniu dokumentu"
 constexpr int kMsgWriteError = 60;   // "Błąd przy wyprowadzaniu dokumentu"
 constexpr int kMsgTooLong = 665;     // "Za długi dokument"
 constexpr int kMsgWritten = 755;     // "Wyprowadzono $$$$$$ dokumentów"
-constexpr int kMsgSubstituted = 1483; // "W $$$$$$ dok. znaki spoza kodowania w polach 00x ..."
+constexpr int kMsgSubstituted = 1483; // "Znaki spoza kodowania zastąpione w $$$$$$ dok.: "
 
 constexpr int kFirstKind = 3, kLastKind = 11;
 constexpr int kTextSkipped = 67;  // the text writer could not lay the document out
@@ -63,6 +64,33 @@ bool isoKind() { return RDwy >= 4 && RDwy <= 7; }
 
 // Set when the output could not be written: the export ends.
 bool g_stop = false;
+
+// The characters that the writers of one selection replaced (a character
+// the output coding lacks, bytes kept as they came): how many, in which
+// documents.  Said after the selection on the screen (as much of the list
+// as the row holds) and in the session log (the whole list).
+struct Substitutes {
+  int32_t characters = 0;
+  std::vector<int32_t> documents;
+
+  void note(int32_t document, int32_t count) {
+    characters += count;
+    documents.push_back(document);
+  }
+  void say() const {
+    if (documents.empty()) return;
+    std::string t = BLAliczba(kMsgSubstituted, static_cast<int32_t>(documents.size())) + std::to_string(characters) +
+                    MZ(" znaków, nr");
+    for (int32_t d : documents) t += " " + std::to_string(d);
+    const bool opened = FDwl == -1;
+    if (OTWlog() == 0) {
+      LOGwpi(0, t.c_str(), 0);
+      if (opened) ZAMlogF();
+    }
+    if (t.size() > 78) t = t.substr(0, 75) + "...";
+    BLAD(t.c_str());
+  }
+};
 
 void drawKinds() {
   CLREKR();
@@ -136,7 +164,9 @@ int EKSwyp0() {
 }
 
 int WYPjak() {
-  CLREKRj(5, 11);
+  // The menu's rows and those below it to the output file's prompt (row
+  // 14): the answers of the kind's questions are done with.
+  CLREKRj(5, 14);
   EKRpri1(516, MZ("wybierz sposób wybierania dokumentów"));
   EKRpri1(716, "F5:  wg numeru");
   EKRpri1(916, "F7:  od numeru do numeru");
@@ -244,7 +274,8 @@ int WYPzb2() {
   EKRpri1(1800, "Wyprowadzono dokument nr");
   EKRpri1(1900, MZ("Wyprowadzono       dokumentów"));
   EKRpri1(1940, MZ("Przeczytano        dokumentów"));
-  int32_t read = 0, written = 0, replaced = 0, substituted = 0;
+  int32_t read = 0, written = 0, replaced = 0;
+  Substitutes substituted;
   for (;;) {
     const int r = WYPzbin();
     if (r == -1) break;
@@ -253,12 +284,12 @@ int WYPzb2() {
     EKRpri1a(1913, "$$$$$", ++written);
     EKRpri1a(1825, "$$$$$$$$", nrdok);
     if (Lbla != 0) ++replaced;
-    if (Lzast != 0) ++substituted;
+    if (Lzast != 0) substituted.note(nrdok, Lzast);
   }
   CLREKRj(18, 19);
   BLANa(kMsgWritten, written);
   if (replaced > 0) BLADa(MZ("W $$$$$$ dokumentach zamieniono znak # lub ^ na spacje"), replaced);
-  if (substituted > 0) BLANa(kMsgSubstituted, substituted);
+  substituted.say();
   return g_stop ? -1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // The USMARC readers of the import (see WPRg.h).
 #include "programs/daq/WPRg.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -107,71 +108,77 @@ int utf8(const uint8_t* p, int avail, int32_t* cp) {
   return n;
 }
 
-// The Polish letters that a plain letter and a combining mark compose
-// into: the letter, the mark and the composed letter's UTF-8 bytes.
-struct Composed {
-  char letter;
-  int32_t mark;
-  const char* utf8;
-};
-const Composed kPolish[] = {
-    {'a', 0x328, "\xC4\x85"}, {'A', 0x328, "\xC4\x84"}, {'c', 0x301, "\xC4\x87"}, {'C', 0x301, "\xC4\x86"},
-    {'e', 0x328, "\xC4\x99"}, {'E', 0x328, "\xC4\x98"}, {'n', 0x301, "\xC5\x84"}, {'N', 0x301, "\xC5\x83"},
-    {'o', 0x301, "\xC3\xB3"}, {'O', 0x301, "\xC3\x93"}, {'s', 0x301, "\xC5\x9B"}, {'S', 0x301, "\xC5\x9A"},
-    {'z', 0x301, "\xC5\xBA"}, {'Z', 0x301, "\xC5\xB9"}, {'z', 0x307, "\xC5\xBC"}, {'Z', 0x307, "\xC5\xBB"},
-};
-
 // Notes that the edit buffer was written up to yyy (what the next record
 // clears).
 void noteUsed();
 
-// The MARC-8 sets of the current record kept as bytes (their names, each
-// once), the records of the file read and those with kept bytes.
-std::vector<std::string> g_keptSets;
+// The bytes of the current record that no MARC-8 set in force reads (each
+// once), the records of the file read and those with such bytes.
+std::string g_unread;
 int32_t g_recordNo = 0;
-int32_t g_keptRecords = 0;
+int32_t g_unreadRecords = 0;
 
-// The name of the set that the escape sequence at p designates, as the
-// report gives it: the sequence's characters after ESC and the set.
-std::string setName(const uint8_t* p, int n) {
-  marc8::Designation d;
-  if (!marc8::designation(p, n, &d)) return MZ("ESC bez zestawu");
-  std::string seq = "ESC ";
-  for (int k = 1; k < d.length; ++k) seq += static_cast<char>(p[k]);
-  const int f = d.set & 0xFF;
-  const char* name = MZ("nieznany");
-  if (d.set >= marc8::kTechnique1) name = f == 'g' ? MZ("symbole greckie") : f == 'b' ? MZ("indeks dolny") : MZ("indeks górny");
-  else if (d.set >= marc8::kMultibyte) name = f == '1' ? "CJK (EACC)" : MZ("wielobajtowy");
-  else if (f == '2') name = MZ("hebrajski");
-  else if (f == '3' || f == '4') name = MZ("arabski");
-  else if (f == 'N' || f == 'Q') name = MZ("cyrylica");
-  else if (f == 'S') name = MZ("grecki");
-  else if (f == 'B' || f == 'E') name = "ASCII/ANSEL";
-  return seq + " " + name;
+void noteUnread(uint8_t b) {
+  char t[8];
+  std::snprintf(t, sizeof t, " %02X", b);
+  if (g_unread.find(t) == std::string::npos) g_unread += t;
 }
 
-void noteKept(const uint8_t* p, int n) {
-  const std::string name = setName(p, n);
-  for (const std::string& k : g_keptSets)
-    if (k == name) return;
-  g_keptSets.push_back(name);
-}
-
-// The report of a record with kept bytes: its number in the file, its sets.
-void reportKept() {
-  if (g_keptSets.empty()) return;
-  ++g_keptRecords;
+// The report of a record with unread bytes: its number in the file and the
+// bytes (the whole list in the session log, what the row holds on the
+// screen).
+void reportUnread() {
+  if (g_unread.empty()) return;
+  ++g_unreadRecords;
   if (BLwe != 0) {
     BLAN1(1481);
-    std::string t = std::string(BLAtek) + MZ("rekord nr ") + std::to_string(g_recordNo);
-    for (const std::string& k : g_keptSets) t += ", " + k;
-    if (t.size() > 78) t = t.substr(0, 75) + "...";
+    std::string t = std::string(BLAtek) + MZ("rekord nr ") + std::to_string(g_recordNo) + ", bajty" + g_unread;
+    if (BLwe != 2 && t.size() > 78) t = t.substr(0, 75) + "...";
     BlaWej(t.c_str());
   }
-  g_keptSets.clear();
+  g_unread.clear();
 }
 
 bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A combining mark: one of the MARC-8 sets' marks, or of the blocks of
+// combining marks.
+bool isMark(char32_t c) {
+  if ((c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+      (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F))
+    return true;
+  const marc8::Kod* k = c >= 0x80 && c < marc8::kUnread ? marc8::kodOf(c) : nullptr;
+  return k && (k->flags & marc8::kCombining);
+}
+
+// The UTF-8 bytes of the value's bytes [p, end) as characters: each
+// character, or marc8::kUnread + the byte for a byte that starts none (254
+// left out);
+// blanks and combining marks that end the value after a no-break space
+// (the form a mark standing on no letter is written in) as a mark after
+// marc8::kDangling.
+void utf8Characters(const uint8_t* p, const uint8_t* end, std::u32string& out) {
+  while (p < end) {
+    // The byte 254 is not stored (it starts no character of UTF-8).
+    if (*p == 254) {
+      ++p;
+      continue;
+    }
+    int32_t cp = 0;
+    const int avail = static_cast<int>(end - p < 8 ? end - p : 8);
+    const int n = *p < 0x80 ? 1 : utf8(p, avail, &cp);
+    if (*p < 0x80) cp = *p;
+    if (n == 0) {
+      out += marc8::kUnread + *p++;
+      continue;
+    }
+    out += static_cast<char32_t>(cp);
+    p += n;
+  }
+  size_t k = out.size();
+  while (k > 0 && isMark(out[k - 1])) --k;
+  if (k < out.size() && k > 0 && out[k - 1] == 0xA0) out[k - 1] = marc8::kDangling;
+}
 
 // Copies one value of a field: the bytes [p, end) with the control bytes
 // left out, 254 dropped, blanks and "|" of 00x fields as "+" and "!", a
@@ -181,41 +188,45 @@ class Value {
   Value(bool control, int count) : control_(control), count_(count) {}
 
   void copy(const uint8_t* p, const uint8_t* end) {
-    // ANSEL is MARC-8: a value may switch to other character sets.
-    if (RDwe == 10 && WskKod1 == 2) {
-      const uint8_t* esc = static_cast<const uint8_t*>(std::memchr(p, marc8::kEsc, static_cast<size_t>(end - p)));
-      if (esc) {
-        copyMarc8(p, esc, end);
-        WPRgput(kTextEnd);
-        return;
-      }
-    }
+    // UTF-8 and ANSEL (MARC-8) are read as characters.
+    const bool ansel = RDwe == 10 && WskKod1 == 2;
+    const bool unicode = ansel || (RDwe == 10 && WskKod1 == 3);
     // Without a non-filing mark, the leading run of plain characters goes at
-    // once.
+    // once (in UTF-8 and MARC-8 but its last one, which a combining mark
+    // after it may mark).
     if (!control_ && count_ < 0 && yyy >= 0) {
       const uint8_t* q = p;
       while (q < end && *q >= 32 && *q < 127 && *q != '~' && *q != '|') ++q;
+      if (unicode && q < end && q > p) --q;
       const int32_t n = static_cast<int32_t>(q - p);
       if (n > 1 && yyy + n < DLBUF - 2) {
         std::memcpy(BUFOR + yyy, p, static_cast<size_t>(n));
         yyy += n;
         written_ += n;
-        letterAt_ = asciiLetter(q[-1]) ? yyy - 1 : -1;
         p = q;
       }
     }
-    copyBytes(p, end);
+    if (unicode) {
+      static std::u32string u;
+      u.clear();
+      if (ansel) marc8::decode(p, static_cast<size_t>(end - p), u);
+      else utf8Characters(p, end, u);
+      copyCharacters(u);
+    } else {
+      copyBytes(p, end);
+    }
     WPRgput(kTextEnd);
   }
 
  private:
-  // The bytes [p, end) one character after another.
+  // The bytes [p, end) one character after another (a single-byte
+  // coding, or bytes as they are).
   void copyBytes(const uint8_t* p, const uint8_t* end) {
     while (p < end && !g_full) {
       int c = *p;
       // 254 is a character of the single-byte codings (t with cedilla,
       // eng, the comma above), read through their table.
-      if (c < 32 || (c == 254 && !(RDwe == 10 && WskKod1 != 3))) {
+      if (c < 32 || (c == 254 && RDwe != 10)) {
         ++p;
         continue;
       }
@@ -223,159 +234,177 @@ class Value {
       if (RDwe == 10 && c > 127) {
         p = convert(p, end);
       } else {
-        if (RDwe == 10 && c == '~') WPRgput('~');
-        letterAt_ = asciiLetter(c) ? yyy : -1;
-        WPRgput(plainByte(c));
+        plain(c);
         ++p;
       }
       character();
     }
   }
 
-  // One unit of a part of a MARC-8 value: a character of the G0 set, or
-  // bytes of ANSEL (G1) with the row of the table that reads them.
-  struct Unit {
-    const uint8_t* at;
-    int length;
-    char32_t cp;  // G0: the character; 0 for ANSEL
-    int row;      // ANSEL: the table's row
-  };
+  // A byte below 128 as the database holds it: a "~" doubled (in a
+  // coding), the edit form's own marks as blanks.
+  void plain(int c) {
+    if (RDwe == 10 && c == '~') WPRgput('~');
+    WPRgput(plainByte(c));
+  }
 
-  // The part [esc, next) of a value, from an escape sequence to the next
-  // (or the value's end, when last), read into units when it is one of the
-  // sets read (ASCII, Cyrillic N and Q, Greek S) and writing its characters
-  // back gives its bytes as they are (MARC8.h: Out): so an export in ANSEL
-  // gives the record unchanged.  false when it is not.  *g0 is the G0 set in
-  // force before and after, *own whether the writer designated it.
-  bool readPart(const uint8_t* esc, const uint8_t* next, bool last, int* g0, bool* own, std::vector<Unit>& units) {
-    marc8::Designation d;
-    if (!marc8::designation(esc, static_cast<int>(next - esc), &d) || d.g != 0) return false;
-    if (d.set != marc8::kAscii && d.set != 'N' && d.set != 'Q' && d.set != 'S') return false;
-    units.clear();
-    for (const uint8_t* q = esc + d.length; q < next;) {
-      if (*q >= 0x20 && *q <= 0x7E) {
-        const char32_t cp = d.set == marc8::kAscii ? *q : marc8::setChar(d.set, *q);
-        if (cp == 0) return false;
-        units.push_back({q, 1, cp, -1});
-        ++q;
+  // Characters (UTF-8 and MARC-8 read): each with the combining marks
+  // after it as one stored character (storeCharacter); a byte that starts
+  // no character as "~N" and the byte; marks that stand on no character as
+  // their bare escapes ("~'") where they have one.
+  void copyCharacters(const std::u32string& u) {
+    bool dangling = false;
+    for (size_t i = 0; i < u.size() && !g_full;) {
+      const char32_t c = u[i];
+      if (c >= marc8::kUnread && c < marc8::kDangling) {
+        const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
+        if (RDwe == 10 && WskKod1 == 2) noteUnread(b);
+        WPRgput('~');
+        WPRgput('N');
+        WPRgput(plainByte(b));
+        character();
+        ++i;
         continue;
       }
-      if (*q < 0xA0 || *q == 0xFF) return false;
-      // A diacritic in another set than ASCII is read alone: the byte after
-      // it is no Latin letter there.
-      int len = 0;
-      const int avail = d.set == marc8::kAscii ? static_cast<int>(next - q < 16 ? next - q : 16) : 1;
-      const int row = PtrKwej(q, avail, 0, &len);
-      if (row < 0 || len <= 0) return false;
-      units.push_back({q, len, 0, row});
-      q += len;
-    }
-    std::string again;
-    marc8::Out out(again, *g0, *own);
-    for (const Unit& u : units) {
-      if (u.cp != 0) {
-        uint8_t b = 0;
-        const char c = static_cast<char>(u.cp);
-        if (u.cp < 0x80) out.ascii(&c, 1);
-        else if (const int set = marc8::setOf(u.cp, &b)) out.inSet(set, b);
-        else return false;
+      if (c == marc8::kDangling) {
+        dangling = true;
+        ++i;
         continue;
       }
-      // What the writer gives for the text read: the first row of that text.
-      const char* in = PtrK[u.row].in;
-      int len = 0;
-      const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(in), static_cast<int>(std::strlen(in)), &len);
-      if (row < 0) return false;
-      const std::string ext = PtrK[row].ext;
-      if (!ext.empty() && static_cast<uint8_t>(ext[0]) < 0x80) out.ascii(ext.data(), ext.size());
-      else out.ansel(ext.data(), ext.size());
-    }
-    const int after = out.g0();
-    const bool afterOwn = out.own();
-    if (last) out.end();
-    if (again.size() != static_cast<size_t>(next - esc) || std::memcmp(again.data(), esc, again.size()) != 0)
-      return false;
-    *g0 = after;
-    *own = afterOwn;
-    return true;
-  }
-
-  // A value in ANSEL with escape sequences: the part before the first one
-  // as ever, then each part from one escape sequence to the next read into
-  // the database's letters and escapes, or kept as its bytes (a KeptBytes
-  // escape, noted for the record's report).
-  void copyMarc8(const uint8_t* p, const uint8_t* esc, const uint8_t* end) {
-    copyBytes(p, esc);
-    int g0 = marc8::kAscii;
-    bool own = false;
-    std::vector<Unit> units;
-    while (esc < end && !g_full) {
-      const uint8_t* next = static_cast<const uint8_t*>(
-          std::memchr(esc + 1, marc8::kEsc, static_cast<size_t>(end - esc - 1)));
-      if (!next) next = end;
-      if (readPart(esc, next, next == end, &g0, &own, units)) {
-        for (const Unit& u : units) putUnit(u);
-      } else {
-        keep(esc, next, &g0, &own);
+      if (c < 32 || (isMark(c) && !dangling)) {
+        // A control byte is not stored; a mark with no character before
+        // it is stored as "~{n}".
+        if (c >= 32) {
+          markAfter(c);
+          character();
+        }
+        ++i;
+        continue;
       }
-      esc = next;
+      if (dangling) {
+        const char* bare = bareEscape(c);
+        if (bare) text(bare);
+        else markAfter(c);
+        character();
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < u.size() && isMark(u[j])) ++j;
+      storeCharacter(c, u.data() + i + 1, j - i - 1);
+      character();
+      i = j;
     }
   }
 
-  void putUnit(const Unit& u) {
-    if (u.cp == 0) {
-      letterAt_ = -1;
-      text(PtrK[u.row].in);
-    } else if (u.cp < 0x80) {
-      copyBytes(u.at, u.at + 1);
-      return;
-    } else {
-      letterAt_ = -1;
-      codePoint(u.cp);
-    }
-    character();
-  }
-
-  // A character of another set as the database holds it: the escape of
-  // the UTF-8 table when it has one ("~^a" for alpha), else "~{n}" with its
-  // fallback letter (every Cyrillic letter).
-  void codePoint(char32_t cp) {
+  // The row of the UTF-8 table that reads the character exactly, -1 when
+  // none.
+  static int unicodeRow(char32_t cp) {
     std::string u;
     plat::append_utf8(u, cp);
     const ZnakISO* table = PtrK;
     PtrK = TABunik;
     int len = 0;
     const int row = PtrKwej(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
-    const char* in = row >= 0 && len == static_cast<int>(u.size()) ? PtrK[row].in : nullptr;
     PtrK = table;
-    if (in) text(in);
-    else escape(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
+    return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
   }
 
-  // Bytes of a set that is not read: kept as they are.
-  void keep(const uint8_t* esc, const uint8_t* next, int* g0, bool* own) {
-    std::string t, sink;
-    marc8::keptEscape(esc, static_cast<size_t>(next - esc), t);
-    for (char c : t) WPRgput(static_cast<uint8_t>(c));
-    letterAt_ = -1;
-    character();
-    marc8::Out out(sink, *g0, *own);
-    out.kept(esc, static_cast<size_t>(next - esc));
-    *g0 = out.g0();
-    *own = out.own();
-    noteKept(esc, static_cast<int>(next - esc));
+  // The text begins with an escape of the UTF-8 table (of a letter with its
+  // diacritic): it stands for that character, not for its parts.
+  static bool escapeOfAnother(const std::string& t) {
+    const ZnakISO* table = PtrK;
+    PtrK = TABunik;
+    int len = 0;
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
+    PtrK = table;
+    return row >= 0 && len == static_cast<int>(t.size());
+  }
+
+  // The escape of a combining mark alone ("~'" for the acute), nullptr
+  // when it has none.
+  static const char* bareEscape(char32_t mark) {
+    const int row = unicodeRow(mark);
+    const char* in = row >= 0 ? TABunik[row].in : nullptr;
+    return in && in[0] == '~' && in[1] != 0 && in[1] != '{' && in[2] == 0 ? in : nullptr;
+  }
+
+  // One character with the combining marks after it, stored one way
+  // whichever coding brought it and whether it came composed or not:
+  //   a character the table reads whole, without marks, as the table has
+  //   it (a Polish letter, "~'e", "~^a"); one the table lacks taken apart
+  //   into its letter and marks (Unicode's canonical decomposition);
+  //   a letter with one mark: the table's form of the composed letter,
+  //   else the mark's escape before the letter's form, where both have one
+  //   ("~8v" for v with the dot below, "~'~^i" for the Greek eta with the
+  //   acute);
+  //   else the character composed with its marks as far as Unicode
+  //   composes them, in the table's form or as "~{n}" with its fallback
+  //   letter, each mark left after it as "~{n}".
+  void storeCharacter(char32_t c, const char32_t* marks, size_t n) {
+    if (n == 0 && c < 0x80) {
+      plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
+      return;
+    }
+    if (n == 0 && unicodeRow(c) >= 0) return codePoint(c);
+    std::u32string m(marks, n);
+    char32_t first = 0, mark = 0;
+    while (marc8::decompose(c, &first, &mark) && mark != 0) {
+      m.insert(m.begin(), mark);
+      c = first;
+    }
+    if (m.size() == 1) {
+      const char32_t composed = marc8::compose(c, m[0]);
+      const int row = composed != 0 ? unicodeRow(composed) : -1;
+      if (row >= 0) return text(TABunik[row].in);
+      const char* bare = bareEscape(m[0]);
+      const int letter = c < 0x80 ? -1 : unicodeRow(c);
+      const char* form = letter >= 0 ? TABunik[letter].in : nullptr;
+      const bool shortEscape = form && form[0] == '~' && form[1] != '{' && std::strlen(form) == 3;
+      // Not where the escape and the letter are the table's escape of
+      // another character ("~.i" is the dotless i, "~7L" L with the caron).
+      const std::string both = bare ? std::string(bare) + (shortEscape ? form : std::string(1, static_cast<char>(c))) : "";
+      if (bare && (asciiLetter(static_cast<int>(c)) || shortEscape) && !escapeOfAnother(both)) {
+        text(both.c_str());
+        return;
+      }
+    }
+    size_t k = 0;
+    for (; k < m.size(); ++k) {
+      const char32_t composed = marc8::compose(c, m[k]);
+      if (composed == 0) break;
+      c = composed;
+    }
+    if (c < 0x80) plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
+    else codePoint(c);
+    for (; k < m.size(); ++k) markAfter(m[k]);
+  }
+
+  // A combining mark stored after the character it marks: "~{n}" (the
+  // table's bare escapes mark the character after them).
+  void markAfter(char32_t mark) {
+    std::string u;
+    plat::append_utf8(u, mark);
+    escape(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
+  }
+
+  // A character beyond ASCII as the database holds it: the row of the
+  // UTF-8 table when it has one ("~^a" for alpha, a Polish letter), else
+  // "~{n}" with its fallback letter (every Cyrillic letter).
+  void codePoint(char32_t cp) {
+    const int row = unicodeRow(cp);
+    if (row >= 0) {
+      text(TABunik[row].in);
+      return;
+    }
+    std::string u;
+    plat::append_utf8(u, cp);
+    escape(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
   }
 
   // One character written: the non-filing mark after the count-th.
   void character() {
-    if (composed_) {
-      composed_ = false;
-      return;
-    }
-    if (++written_ == count_) {
-      WPRgput('|');
-      letterAt_ = -1;
-    }
+    if (++written_ == count_) WPRgput('|');
   }
 
   void text(const char* t) {
@@ -394,84 +423,19 @@ class Value {
     noteUsed();
   }
 
-  // A combining mark after a plain letter: the Polish letter, or the
-  // accent escape in front of the letter.  false when it cannot be.
-  bool compose(int32_t mark, const uint8_t* p, int n) {
-    if (letterAt_ < 0 || letterAt_ != yyy - 1) return false;
-    const int letter = BUFOR[letterAt_];
-    int len = 0;
-    for (const Composed& k : kPolish)
-      if (k.letter == letter && k.mark == mark) {
-        const int row = PtrKwej(reinterpret_cast<const uint8_t*>(k.utf8), 2, 0, &len);
-        if (row < 0 || std::strlen(PtrK[row].in) != 1) return false;
-        BUFOR[letterAt_] = static_cast<uint8_t>(dbByte(static_cast<uint8_t>(PtrK[row].in[0])));
-        return true;
-      }
-    const int row = PtrKwej(p, n, 0, &len);
-    if (row < 0 || len != n) return false;
-    const char* accent = PtrK[row].in;
-    if (accent[0] != '~' || accent[1] == 0 || accent[2] != 0) return false;
-    noteUsed();
-    yyy = letterAt_;
-    WPRgput('~');
-    WPRgput(accent[1]);
-    WPRgput(letter);
-    return true;
-  }
-
-  // One character of a byte above 127 at p: the table's replacement, the
-  // composition of a combining mark, or an escape.  Where the next
-  // character begins.
+  // One character of a single-byte coding at p, a byte above 127: the
+  // table's replacement (a diacritic with the character it marks), or "~N"
+  // and the byte.  Where the next character begins.
   const uint8_t* convert(const uint8_t* p, const uint8_t* end) {
     const int avail = static_cast<int>(end - p < 16 ? end - p : 16);
-    const int letterAt = letterAt_;
-    letterAt_ = -1;
-    if (WskKod1 == 3) {
-      int32_t cp = 0;
-      const int n = utf8(p, avail, &cp);
-      if (n > 0 && cp >= 0x300 && cp <= 0x36F) {
-        letterAt_ = letterAt;
-        const bool done = compose(cp, p, n);
-        letterAt_ = -1;
-        if (done) {
-          composed_ = true;
-          return p + n;
-        }
-      }
-      if (n > 0 && cp >= 0x2B0 && cp <= 0x37F) {
-        escape(p, avail);
-        return p + n;
-      }
-    }
-    // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.  Both ANSEL
-    // variants read the Polish acute letters as letters: kept as escapes
-    // they would be neither indexed nor shown as Polish letters.
+    // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.
     const int from = WskKod1 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
-    if (WskKod1 != 3) {
-      // A diacritic comes with the character it marks.
-      static std::string t;
-      const int len = PtrKznak(p, avail, from, &t);
-      if (len > 0) {
-        text(t.c_str());
-        return p + len;
-      }
-    } else {
-      int len = 0;
-      const int row = PtrKwej(p, avail, from, &len);
-      if (row >= 0 && len > 0) {
-        text(PtrK[row].in);
-        return p + len;
-      }
+    static std::string t;
+    const int len = PtrKznak(p, avail, from, &t);
+    if (len > 0) {
+      text(t.c_str());
+      return p + len;
     }
-    if (WskKod1 == 3) {
-      int32_t cp = 0;
-      const int n = utf8(p, avail, &cp);
-      if (n > 0) {
-        escape(p, avail);
-        return p + n;
-      }
-    }
-    // A byte that starts no character: "~N" and the byte.
     WPRgput('~');
     WPRgput('N');
     WPRgput(plainByte(p[0]));
@@ -481,8 +445,6 @@ class Value {
   bool control_;
   int count_;
   int written_ = 0;
-  int letterAt_ = -1;
-  bool composed_ = false;
 };
 
 // ---- the structure
@@ -809,8 +771,8 @@ int blawej11() {
 
 int WPRgpoc() {
   WPRgnew();
-  g_recordNo = g_keptRecords = 0;
-  g_keptSets.clear();
+  g_recordNo = g_unreadRecords = 0;
+  g_unread.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
   UstPtrK(WskKod1);
@@ -870,23 +832,26 @@ int WPRg() {
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
   ++g_recordNo;
-  g_keptSets.clear();
+  g_unread.clear();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
     if (g_full) break;
     WPRgD(r.data(), f);
   }
   const int end = WPRgend();
-  if (end == 0) reportKept();
-  g_keptSets.clear();
+  if (end == 0) reportUnread();
+  g_unread.clear();
   return end;
 }
 
 void WPRgkon() {
-  // Said whatever the error reporting: the text of those records is not
-  // read (exports in ANSEL give their bytes back).
-  if (g_keptRecords > 0 && (RDwe == 6 || RDwe == 9 || RDwe == 10)) BLANa(1482, g_keptRecords);
-  g_keptRecords = 0;
+  // Said whatever the error reporting (those bytes are stored as "~N" and
+  // the byte), and with the report in the session log there too.
+  if (g_unreadRecords > 0 && RDwe == 10) {
+    if (BLwe == 2) LOGwpi(0, BLAliczba(1482, g_unreadRecords).c_str(), 0);
+    BLANa(1482, g_unreadRecords);
+  }
+  g_unreadRecords = 0;
 }
 
 // ------------------------------------------------------------ preparation

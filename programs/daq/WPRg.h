@@ -24,25 +24,27 @@
 // or by the document type (RDwe4 2, with 007 cut by its category).  In
 // 00x fields a blank becomes "+" and "|" "!".
 //
-// ANSEL is read as MARC-8 (console/MARC8.h): a value may switch sets by
-// escape sequences.  A part of a value in ASCII, basic or extended Cyrillic
-// or basic Greek is read into the database's letters and escapes ("~{n}"
-// for Cyrillic, "~^" for Greek) when the writer gives its bytes back
-// unchanged; any other part (another set, or bytes the writer would write
-// otherwise) is kept as its bytes (KeptBytes), and the record is reported
-// (1481, naming its number in the file and the sets; 1482 counts such
-// records at the file's end).  The fill character "|" as an indicator is
-// stored as "!", as in 00x fields (packing would drop a "|").
+// ANSEL is read as MARC-8 (console/MARC8.h): by its designations, every
+// character of every set as the LC code tables give it, the combining
+// marks after their character (Unicode's order).  UTF-8 and MARC-8 are
+// stored one way (Value::storeCharacter): a letter of ASCII with one mark
+// as the table's composed letter or the mark's escape before the letter
+// ("~8v"), anything else composed as far as Unicode composes it, as the
+// table's form or "~{n}" with its fallback letter.  A mark that ends the
+// value standing on no character (in UTF-8: on a no-break space) is stored
+// as its bare escape ("~'") at the value's end.  A byte that no set in
+// force reads is stored as "~N" and the byte, and the record is reported
+// (1481, naming its number in the file and the bytes; 1482 counts such
+// records at the file's end, also in the session log).  The fill
+// character "|" as an indicator is stored as "!", as in 00x fields
+// (packing would drop a "|").
 //
-// Kind 10 converts every byte above 127 by the coding's table
-// (console/KODISO.h; Polish letters in the database's code page); a "~" is
-// stored as "~~".  In UTF-8 a combining mark U+0300-U+036F is composed
-// with the plain letter before it: into the Polish letter, or the "~"
-// accent escape in front of the letter; other characters that the table
-// lacks become "~{n}" escapes (KODuni), a byte that starts no sequence "~N"
-// followed by the byte.  Other codings write an unmatched byte as "~N" and
-// the byte.  Everything written goes through one bounded writer: a record
-// that does not fit the edit form is reported and skipped.
+// Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
+// table (console/KODISO.h; Polish letters in the database's code page; a
+// diacritic with the letter it marks), a byte no row reads as "~N" and the
+// byte; UTF-8 and ANSEL are read as characters (above); a "~" is stored as
+// "~~".  Everything written goes through one bounded writer: a record that
+// does not fit the edit form is reported and skipped.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +69,8 @@ int WPRgpoc();
 // One USMARC record into the edit form: 0 laid out, -1 the end of the
 // input, 1 a record skipped (reported).
 int WPRg();
-// The end of an input file of these readers: the count of records whose
-// MARC-8 text was kept as bytes, when there were any (message 1482).
+// The end of an input file of these readers: the count of records with
+// MARC-8 bytes that no set read, when there were any (message 1482).
 void WPRgkon();
 
 // The import's reports of these readers (through BlaWej).  -1.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "batch/GRUMOD4.h"
 #include "console/DOS-EKR.h"
@@ -47,6 +49,7 @@ const Pole008 TAB008a[15] = {
 
 namespace {
 
+constexpr int kCodingIso6937 = 1;
 constexpr int kCodingAnsel = 2;
 constexpr int kCodingUtf8 = 3;
 constexpr int kMaxFieldLength = 9999;    // four digits
@@ -246,6 +249,76 @@ int storedLength(const std::string& w, int p) {
   return len;
 }
 
+// The character that the stored text of len bytes at p names: the number
+// of "~{n}", the character of a row of the UTF-8 table (a diacritic with
+// the letter after it composed, when Unicode composes them), a byte beyond
+// ASCII as the database's code page has it; 0 when it names none (kept
+// bytes, "~N", an escape of no table).
+char32_t storedChar(const std::string& w, int p, int len) {
+  const int size = static_cast<int>(w.size());
+  const uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
+  if (c >= 0x80) return len == 1 ? plat::glyph(wsklitM, c) : 0;
+  if (c != '~') return c > ' ' && c < 0x7F && len == 1 ? c : 0;
+  if (p + 1 >= size) return 0;
+  if (w[static_cast<size_t>(p) + 1] == '{') {
+    int q = p + 2;
+    const bool hex = q < size && (w[static_cast<size_t>(q)] == 'x' || w[static_cast<size_t>(q)] == 'X');
+    if (hex) ++q;
+    char32_t cp = 0;
+    for (; q < size && w[static_cast<size_t>(q)] != '}'; ++q) {
+      const int d = asciiUpper(static_cast<uint8_t>(w[static_cast<size_t>(q)]));
+      const int v = d >= '0' && d <= '9' ? d - '0' : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+      if (v < 0 || cp > 0x10FFFF) return 0;
+      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
+    }
+    return q < size && cp > 0 && cp <= 0x10FFFF ? cp : 0;
+  }
+  int n = 0;
+  const int row = unicodeRow(w, p, &n);
+  if (row < 0) return 0;
+  const char32_t cp = onlyCodePoint(TABunik[row].ext);
+  if (n >= len) return cp;
+  // A diacritic with the character after it.
+  const char32_t base = storedChar(w, p + n, len - n);
+  const char32_t composed = base != 0 ? marc8::compose(base, cp) : 0;
+  return composed != 0 ? composed : cp;
+}
+
+// The row of the coding's table that writes the character cp, -1 when
+// none: the row of a form the UTF-8 table reads as cp ("~e" for the euro
+// sign, "~4a" for a with the breve), or of the diacritic's escape and the
+// letter of its decomposition.
+int rowOfChar(char32_t cp) {
+  std::string u, form;
+  plat::append_utf8(u, cp);
+  int len = 0;
+  for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
+    if (u != TABunik[i].ext) continue;
+    form = TABunik[i].in;
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    if (row >= 0 && len == static_cast<int>(form.size())) return row;
+  }
+  char32_t first = 0, mark = 0;
+  if (!marc8::decompose(cp, &first, &mark) || mark == 0 || first >= 0x80) return -1;
+  std::string m;
+  plat::append_utf8(m, mark);
+  for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
+    const char* in = TABunik[i].in;
+    if (m != TABunik[i].ext || in[0] != '~' || in[1] == 0 || in[2] != 0) continue;
+    form = std::string(in) + static_cast<char>(first);
+    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    if (row >= 0 && len == static_cast<int>(form.size())) return row;
+  }
+  return -1;
+}
+
+// In ISO 6937, whether the diacritic byte ext[0] and the stored letter at
+// p of w make one character of the coding.
+bool combines(const char* ext, const std::string& w, int p) {
+  if (p >= static_cast<int>(w.size())) return false;
+  return ISO6937para(static_cast<uint8_t>(ext[0]), static_cast<uint8_t>(w[static_cast<size_t>(p)]));
+}
+
 // Where the last character of a value went in the output: ISO 6937 and
 // ANSEL write a diacritic before its letter, and a diacritic that the
 // database stores after its letter (PtrKpo) is put in front of it there.
@@ -271,13 +344,13 @@ void nextLetter(std::string& out, Letters& l) {
 // output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
 // switched for Cyrillic and Greek letters and back (console/MARC8.h).
 //
-// A control field (control) never changes its length: each stored
-// character is one character of the output, and one that the output coding
-// lacks (an escape no table row and no MARC-8 set writes, a byte no row
-// writes, kept bytes beyond ANSEL, "~N" and its byte in UTF-8) is written
-// as one substitute, "?" (U+FFFD in UTF-8), and counted in Lzast.  "~N"
-// and its byte, a byte the input could not read, is that byte again in the
-// single-byte codings.
+// A stored character that the output coding lacks (a character that no
+// table row and no MARC-8 set writes, kept bytes beyond ANSEL, "~N" and its
+// byte in UTF-8) is written as one substitute, "?" (U+FFFD in UTF-8), and
+// counted in Lzast; so a control field (control) never changes its length,
+// where also an escape of no table or a byte no row writes is one
+// substitute.  "~N" and its byte, a byte the input could not read, is that
+// byte again in the single-byte codings.
 class ValueWriter {
  public:
   ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control) {}
@@ -326,9 +399,12 @@ class ValueWriter {
   }
   // Kept bytes (KeptBytes at p, len bytes with its fallback).
   void kept(const std::string& bytes, int len);
-  // ANSEL: the letter at p of a Cyrillic or Greek set, written in its set;
-  // the bytes it took, 0 when it is none.
-  int inMarc8Set(const std::string& w, int p);
+  // ANSEL: the character in the MARC-8 sets: whole, or as its diacritics
+  // before its letter; false when a part of it is in none.
+  bool marc8Char(char32_t cp);
+  // ANSEL: one code, a combining mark that stands after its letter
+  // (stored so) put in front of the letter, where MARC-8 has it.
+  void marc8Code(const marc8::Kod& k, bool markAfter);
 
   // The bytes of a table row for the character or diacritic it writes; a
   // diacritic that the database stores after its letter (PtrKpo) goes in
@@ -345,7 +421,10 @@ class ValueWriter {
 void ValueWriter::putRow(int row) {
   const char* ext = PtrK[row].ext;
   if (PtrKpo(row)) {
-    out_.insert(letters_.start == std::string::npos ? out_.size() : letters_.start, ext);
+    if (letters_.start == std::string::npos || letters_.start > out_.size()) letters_.start = out_.size();
+    out_.insert(letters_.start, ext);
+    // A second mark of the same letter after the first, as they came.
+    letters_.start += std::strlen(ext);
     letters_.right = PtrKpara(row);
     return;
   }
@@ -358,37 +437,59 @@ void ValueWriter::putRow(int row) {
 
 void ValueWriter::kept(const std::string& bytes, int len) {
   if (ansel()) m8_.kept(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  else if (control_) substitute(len);
-  else if (WskKod2 == kCodingUtf8) putUtf8(out_, 0xFFFD);
-  else ascii('?');
+  else substitute(len);
 }
 
-int ValueWriter::inMarc8Set(const std::string& w, int p) {
-  const int size = static_cast<int>(w.size());
-  char32_t cp = 0;
-  int len = 0;
-  if (w[static_cast<size_t>(p)] == '~' && p + 1 < size && w[static_cast<size_t>(p) + 1] == '{') {
-    // "~{n}": the number, decimal or hexadecimal after "x".
-    len = storedLength(w, p);
-    int q = p + 2;
-    const bool hex = q < size && (w[static_cast<size_t>(q)] == 'x' || w[static_cast<size_t>(q)] == 'X');
-    if (hex) ++q;
-    for (; q < size && w[static_cast<size_t>(q)] != '}'; ++q) {
-      const int c = static_cast<uint8_t>(w[static_cast<size_t>(q)]);
-      const int d = c >= '0' && c <= '9' ? c - '0' : hex && asciiUpper(c) >= 'A' && asciiUpper(c) <= 'F' ? asciiUpper(c) - 'A' + 10 : -1;
-      if (d < 0 || cp > 0x10FFFF) return 0;
-      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
-    }
-  } else {
-    const int row = unicodeRow(w, p, &len);
-    if (row < 0) return 0;
-    cp = onlyCodePoint(TABunik[row].ext);
+void ValueWriter::marc8Code(const marc8::Kod& k, bool markAfter) {
+  const size_t codeLength = k.set == '1' ? 3 : 1;
+  if (markAfter && letters_.start != std::string::npos && letters_.start < out_.size()) {
+    // Before the letter: in ANSEL (G1) or the set in force its byte, in
+    // another set behind its designation and back (the mark holds across
+    // escape sequences).
+    std::string code;
+    marc8::Out in(code, m8_.g0());
+    in.put(k);
+    in.designate(m8_.g0());
+    out_.insert(letters_.start, code);
+    // A second mark of the same letter after the first, as they came.
+    letters_.start += code.size();
+    return;
   }
-  uint8_t b = 0;
-  const int set = marc8::setOf(cp, &b);
-  if (set == 0) return 0;
-  m8_.inSet(set, b);
-  return len;
+  m8_.put(k);
+  if (!markAfter) letters_.start = out_.size() - codeLength;
+}
+
+bool ValueWriter::marc8Char(char32_t cp) {
+  if (const marc8::Kod* k = marc8::kodOf(cp)) {
+    // A mark stored after its letter keeps that letter's place.
+    const bool mark = (k->flags & marc8::kCombining) != 0;
+    if (!mark) nextLetter(out_, letters_);
+    marc8Code(*k, mark);
+    return true;
+  }
+  // The letter and its diacritics (all of them in the sets).
+  std::vector<const marc8::Kod*> marks;
+  char32_t first = 0, mark = 0;
+  while (marc8::decompose(cp, &first, &mark)) {
+    if (mark != 0) {
+      const marc8::Kod* k = marc8::kodOf(mark);
+      if (!k || !(k->flags & marc8::kCombining)) return false;
+      marks.insert(marks.begin(), k);
+    }
+    cp = first;
+  }
+  const marc8::Kod* base = marc8::kodOf(cp);
+  if (!base || (base->flags & marc8::kCombining) || marks.empty()) return false;
+  nextLetter(out_, letters_);
+  // The character begins at its first diacritic (after a set's escape).
+  marks.push_back(base);
+  size_t start = std::string::npos;
+  for (const marc8::Kod* k : marks) {
+    m8_.put(*k);
+    if (start == std::string::npos) start = out_.size() - (k->set == '1' ? 3 : 1);
+  }
+  letters_.start = start;
+  return true;
 }
 
 int ValueWriter::character(const uint8_t* v, int size) {
@@ -443,9 +544,10 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         p += len;
         continue;
       }
-      // A byte the input could not read ("~N" and the byte): in a control
-      // field that byte again, in UTF-8 a substitute.
-      if (control_ && c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
+      // A byte the input could not read ("~N" and the byte): that byte
+      // again, in UTF-8 a substitute.
+      if (c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
+        nextLetter(out_, letters_);
         if (WskKod2 == kCodingUtf8) substitute(3);
         else raw(static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]));
         p += 3;
@@ -513,32 +615,49 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         // it; Unicode has the combining mark after its letter.
         if (WskKod2 == kCodingUtf8 && combiningMark(ext, std::strlen(ext))) {
           const int base = putBaseUtf8(w, p + len, out_);
+          // A mark that ends the value on no character stands on a
+          // no-break space (so it marks no letter before it).
+          if (base == 0 && p + len >= static_cast<int>(w.size())) out_ += "\xC2\xA0";
           out_ += ext;
           p += len + base;
+          continue;
+        }
+        // ISO 6937 combines a diacritic with some letters only: before any
+        // other character (or none) the two are one character the coding
+        // lacks.
+        if (WskKod2 == kCodingIso6937 && PtrKprzed(row) && !combines(ext, w, p + len)) {
+          nextLetter(out_, letters_);
+          p += substitute(storedLength(w, p));
           continue;
         }
         putRow(row);
         p += len;
         continue;
       }
-      // ANSEL: a Cyrillic or Greek letter in its MARC-8 set.
-      if (ansel()) {
-        nextLetter(out_, letters_);
-        if (const int len8 = inMarc8Set(w, p)) {
-          p += len8;
-          continue;
-        }
+      // No entry: in ANSEL any character of the MARC-8 sets; with UTF-8
+      // the code page's character; a character that the coding lacks is a
+      // counted substitute; bytes that name no character as they are.
+      const int size = storedLength(w, p);
+      const char32_t cp = storedChar(w, p, size);
+      if (ansel() && cp != 0 && marc8Char(cp)) {
+        p += size;
+        continue;
       }
-      // No entry: with UTF-8 the code page's character, else the byte; in
-      // a control field a character the coding lacks is a substitute.
+      // The character in another of its stored forms ("~{8364}E" as "~e").
+      const int other = cp != 0 && !ansel() && WskKod2 != kCodingUtf8 ? rowOfChar(cp) : -1;
+      if (other >= 0) {
+        putRow(other);
+        p += size;
+        continue;
+      }
       nextLetter(out_, letters_);
       if (WskKod2 == kCodingUtf8 && c >= 0x80) {
         putUtf8(out_, plat::glyph(wsklitM, c));
         ++p;
         continue;
       }
-      if (control_) {
-        p += substitute(storedLength(w, p));
+      if (control_ || cp != 0) {
+        p += substitute(size);
         continue;
       }
       raw(c);

@@ -32,13 +32,20 @@
 // blanks (the document counted); with a coding, every byte above "}" is
 // looked up in the coding's table (console/KODISO.h) after the database's
 // code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  ANSEL is
-// written as MARC-8: a Cyrillic or Greek letter ("~{n}", "~^a") in its set
-// behind an escape sequence, bytes kept from a MARC-8 input (KeptBytes,
-// console/MARC8.h) as they came; the other codings write kept bytes as one
-// substitute.  An indicator "!" is the fill character "|".  With
-// UTF-8 the output is always valid: a byte no entry matches is written as
-// the database code page's character, and an indicator, a tag character or
-// a subfield code beyond ASCII (one byte in its place) as a blank.
+// written as MARC-8: any character of its sets that no row writes (a
+// "~{n}", "~^a") in its set behind an escape sequence, or, when no set
+// holds it whole, as its diacritics before its letter; a diacritic stored
+// after its letter goes before it; bytes kept from a MARC-8 input
+// (KeptBytes, console/MARC8.h) as they came.  In every coding a stored
+// character that the coding lacks (one the UTF-8 table or a "~{n}" names,
+// kept bytes outside ANSEL, in ISO 6937 a diacritic before a letter that
+// the coding does not combine it with) is one substitute, "?" (U+FFFD in
+// UTF-8), counted in Lzast.  A diacritic that ends a value on no letter
+// stands on a no-break space in UTF-8.  An indicator "!" is the fill
+// character "|".  With UTF-8 the output is always valid: a byte no entry
+// matches is written as the database code page's character, and an
+// indicator, a tag character or a subfield code beyond ASCII (one byte in
+// its place) as a blank.
 //
 // Guards the digit fields cannot hold: a field of 10000 bytes or more or a
 // record of 100000 or more is not written at all (kTooLong: the caller
@@ -72,9 +79,10 @@ extern char LEADER[24];
 // Kind 5: "#" and "^" replaced in the current document (its count for the
 // export's report).
 extern int Lbla;
-// Characters of control fields that the output coding lacks, written as a
-// substitute in the current document (the export counts the documents);
-// the export driver clears it before each document.
+// Characters that the output coding lacks, written as a substitute in the
+// current document (the export says how many, in which documents); the
+// export driver clears it before each document, and the delimited export
+// counts there the escapes it writes for characters outside the code page.
 extern int Lzast;
 
 // The 008 layout of mode T: subfield code and characters, 15 pairs, 40

@@ -36,11 +36,13 @@ int LePr = 0, UKD = 0, Slo = 0, Sre = 0, Naw = 0, Konk = 0;
 
 namespace {
 
-// A T/N question on a new line of the output area; true for T.
-bool ask(const char* question) {
+// A T/N question on a new line of the output area, its keys named and
+// Enter the answer `current` (what the index has, or a new index's
+// default); true for T.
+bool ask(const char* question, bool current) {
   printN(1);
   printw(question);
-  return CZYtak1() == 0;  // echoes the answer
+  return NUXtak(current ? 1 : 0) == 0;  // echoes the answer
 }
 
 bool entryComposite() { return Iii >= 0 && Iii < kMaxIndexes && (OPIind.e[Iii].flags & kIdxComposite); }
@@ -48,40 +50,44 @@ bool entryComposite() { return Iii >= 0 && Iii < kMaxIndexes && (OPIind.e[Iii].f
 }  // namespace
 
 int INDdup() {
-  dupl = ask(MZ("czy wartości w indeksie mogą występować wielokrotnie  ")) ? 'D' : 'N';
+  dupl = ask(MZ("czy wartości w indeksie mogą występować wielokrotnie  "), dupl != 'N') ? 'D' : 'N';
   return 0;
 }
 
-int INDkon() { return ask(MZ("czy indeks ma być złożeniem wielu podpól  ")) ? 1 : 0; }
+int INDkon() { return ask(MZ("czy indeks ma być złożeniem wielu podpól  "), false) ? 1 : 0; }
 
 int INDadj() {
-  LePr = entryComposite() ? 0 : ask(MZ("czy wartości w indeksie mają być adiustowane do prawej strony  ")) ? 1 : 0;
+  LePr = entryComposite() ? 0
+         : ask(MZ("czy wartości w indeksie mają być adiustowane do prawej strony  "), LePr != 0) ? 1
+                                                                                             : 0;
   return 0;
 }
 
 int INDukd() {
-  UKD = dupl != 'N' && LePr != 1 && ask(MZ("czy do ind. wprowadzać znaki specjalne (przecinek, kropka itp.) ")) ? 1 : 0;
+  UKD = dupl != 'N' && LePr != 1 && ask(MZ("czy do ind. wprowadzać znaki specjalne (przecinek, kropka itp.) "), UKD != 0)
+            ? 1
+            : 0;
   return 0;
 }
 
 int INDslo() {
-  Slo = !UKD && ask(MZ("czy do indeksu wpisywać poszczególne słowa (zamiast całego tekstu) ")) ? 1 : 0;
+  Slo = !UKD && ask(MZ("czy do indeksu wpisywać poszczególne słowa (zamiast całego tekstu) "), Slo != 0) ? 1 : 0;
   return 0;
 }
 
 int INDsre(int words) {
-  Sre = !UKD && words == 0 && !entryComposite() && ask(MZ("czy średnik zastępuje powtórzenie podpola  ")) ? 1 : 0;
+  Sre = !UKD && words == 0 && !entryComposite() && ask(MZ("czy średnik zastępuje powtórzenie podpola  "), Sre != 0) ? 1 : 0;
   return 0;
 }
 
 int INDnaw() {
-  Naw = !UKD && ask(MZ("czy przy wpisywaniu do indeksu pomijać tekst w nawiasach   ")) ? 1 : 0;
+  Naw = !UKD && ask(MZ("czy przy wpisywaniu do indeksu pomijać tekst w nawiasach   "), Naw != 0) ? 1 : 0;
   return 0;
 }
 
 int INDkok(int composite) {
   // N sets the bit: single runs only.
-  Konk = !UKD && composite && !ask(MZ("czy konkatenować pojedyncze ciągi  ")) ? 1 : 0;
+  Konk = !UKD && composite && !ask(MZ("czy konkatenować pojedyncze ciągi  "), Konk == 0) ? 1 : 0;
   return 0;
 }
 

@@ -105,11 +105,14 @@ int NUXdru() {
   printN(2);
   printw(MZ("Odpowiedz \"t\" lub \"n\":"));
   printN(1);
+  // Enter keeps the current answer.
   printw(MZ("Czy numerować strony:"));
-  pages = CZYtak1() == 0;
+  printw(" ");
+  pages = NUXtak(pages ? 1 : 0) == 0;
   printN(1);
   printw(MZ("Czy numerować dokumenty:"));
-  documents = CZYtak1() == 0;
+  printw(" ");
+  documents = NUXtak(documents ? 1 : 0) == 0;
   OPIorg.printSettings = NUXdruWord(width, blank, documents, pages);
   KURSOR(0);
   return 0;

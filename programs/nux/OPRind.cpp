@@ -1,6 +1,7 @@
 // The index menu (F4 of the main menu) and the definitions: defining,
 // deleting, emptying and dropping the root of indexes, and modifying their
 // properties and key length.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -183,6 +184,24 @@ int DOPind2() {
   return -1;
 }
 
+namespace {
+
+// The display order of an index defined with F3 in entry `entry`: 0 while
+// no index has been put in order (the list follows the entry numbers),
+// else one above the highest order set, so that the new index comes after
+// those set in order (and before those put last with Shift+F3).
+uint8_t orderOfNew(int entry) {
+  int highest = 0;
+  for (int k = 1; k < OPIind.count && k < kMaxIndexes; ++k) {
+    if (k == entry || OPIind.e[k].keyLen == 0) continue;
+    const int o = OPIind.e[k].order;
+    if (o < kOrderLast && o > highest) highest = o;
+  }
+  return static_cast<uint8_t>(highest == 0 ? 0 : std::min(highest + 1, kOrderLast - 1));
+}
+
+}  // namespace
+
 int DOPind(int atEnd) {
   if (OPRindO() != 0) return -1;
   CLREKR();
@@ -217,6 +236,9 @@ int DOPind(int atEnd) {
       if (atEnd) e.order = kOrderLast;
       continue;
     }
+    // A new index's answers by Enter: duplicates allowed, simple, not
+    // adjusted.
+    dupl = 'D';
     INDdup();
     const int composite = INDkon();
     e.flags = composite ? kIdxComposite : 0;
@@ -233,7 +255,7 @@ int DOPind(int atEnd) {
     e.symbol[0] = sym[0];
     e.symbol[1] = sym[1];
     e.flags = static_cast<uint8_t>(INDflags(composite));
-    if (!atEnd) e.order = 0;
+    if (!atEnd) e.order = orderOfNew(Iii);
     if (Iii >= OPIind.count) OPIind.count = static_cast<int16_t>(Iii + 1);
     NUXstat = CREATXa(id[0][1], sym, dkl, "a ", dupl, 0);
     if (NUXstat != 0) {
@@ -429,7 +451,7 @@ int MODind(int mode) {
     if (!linked(k)) {
       printw(MZ("Czy zmienić indeks na "));
       printw((flags & kIdxComposite) ? "prosty   " : MZ("złożony  "));
-      if (CZYtak1() == 0) flags ^= kIdxComposite;
+      if (NUXtak(0) == 0) flags ^= kIdxComposite;  // Enter: the kind stays
     }
     // The current entry's composite bit guides the questions.
     const uint8_t saved = OPIind.e[k].flags;

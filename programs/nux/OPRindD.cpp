@@ -405,7 +405,7 @@ int WYPindD(int thenRemove) {
     GOTOXY(7, 0);
     KURSOR(1);
     printw(MZ("Czy wartości puste też wprowadzać (T lub N)   "));
-    CzyPus = CZYtak1() == 0 ? 1 : 0;
+    CzyPus = NUXtak(0) == 0 ? 1 : 0;  // Enter: empty values left out
     printN(1);
     printw(MZ("Podaj początkowy numer dokumentu (\"Enter\" - rezygnować)   "));
     char text[12] = {};

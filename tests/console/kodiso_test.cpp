@@ -110,7 +110,7 @@ TEST_F(IsoTables, EntryCounts) {
   // Each with the literal tilde ("~~" written as one "~").
   EXPECT_EQ(entries(TAB6937), 150);
   EXPECT_EQ(entries(TABansel), 127);
-  EXPECT_EQ(entries(TAB1250), 139);
+  EXPECT_EQ(entries(TAB1250), 140);
 }
 
 // Writing finds each letter or escape and gives its character's bytes
@@ -205,12 +205,14 @@ void expectAsIconv(const ZnakISO* table, const char* coding, const std::vector<s
   EXPECT_GE(compared, atLeast) << coding;
 }
 
-// ISO 6937 writes "~G" and "~D" as its opening and closing double quotes;
-// "~7" stands for the apostrophe-like caron in Windows 1250.
-// "~M" and "~T" (the Cyrillic soft and hard signs) are written as
-// apostrophes.
-TEST_F(IsoTables, Iso6937AsIconv) { expectAsIconv(TAB6937, "ISO_6937", {"~G", "~D", "~M", "~T"}, 30); }
-TEST_F(IsoTables, Windows1250AsIconv) { expectAsIconv(TAB1250, "CP1250", {"~7"}, 70); }
+// ISO 6937 writes "~G" as its closing double quote; "~7" stands for the
+// apostrophe-like caron in Windows 1250.  "~M" and "~T" (the Cyrillic soft
+// and hard signs) are written as apostrophes.  "~^m" (the micro sign, read
+// from UTF-8 as such; the Greek mu has the same escape) is written as the
+// micro sign of ISO 6937 and Windows 1250, "~^W" (the Greek capital omega)
+// as ISO 6937's ohm sign, Unicode's same character.
+TEST_F(IsoTables, Iso6937AsIconv) { expectAsIconv(TAB6937, "ISO_6937", {"~G", "~M", "~T", "~^m", "~^W"}, 30); }
+TEST_F(IsoTables, Windows1250AsIconv) { expectAsIconv(TAB1250, "CP1250", {"~7", "~^m"}, 70); }
 
 // ANSEL (not known to iconv): a letter with a diacritic is the standard's
 // combining byte followed by the base letter.

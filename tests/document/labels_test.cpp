@@ -2,6 +2,9 @@
 // "kody.tmp" (text mode, then shown in the viewer) or appended to
 // "kody.kre", for one document, for every label element of it, and across
 // the documents of a batch run.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "tests/support/fixture.h"
 #include "tests/support/inproc.h"
@@ -100,7 +104,7 @@ TEST_F(Labels, PlaceholdersAreFilledAndTheFileIsShown) {
   const std::string two = "T=Lodz ;B=say \\\"hi\\\" \\\\ ok;(x;H=H2;K=K002;M=!\r\nEND\r\n";
   EXPECT_EQ(slurp("kody.tmp"), one + two);
   EXPECT_EQ(FDkre1, nullptr);
-  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_FALSE(FDkre2.is_open());
   EXPECT_NE(spawns().find("podglad\t"), std::string::npos) << spawns();
   EXPECT_NE(spawns().find("kody.tmp"), std::string::npos) << spawns();
 }
@@ -169,7 +173,7 @@ TEST_F(Labels, ABatchRunWritesIntoTheOpenFiles) {
   document("Tytuł", "K001", "K002");
   ASSERT_EQ(OPRBi1p1(-3), 0);
   EXPECT_NE(FDkre1, nullptr);
-  EXPECT_NE(FDkre2, nullptr);
+  EXPECT_TRUE(FDkre2.is_open());
   document("Tytuł", "K003", "K004");
   ASSERT_EQ(OPRBi1p1(-4), 0);
   document("Tytuł", "K005", "K006");
@@ -177,7 +181,7 @@ TEST_F(Labels, ABatchRunWritesIntoTheOpenFiles) {
   EXPECT_EQ(spawns(), "") << "nothing is shown before the end of the run";
   ASSERT_EQ(OPRBi1p1(-5), 0);
   EXPECT_EQ(FDkre1, nullptr);
-  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_FALSE(FDkre2.is_open());
   EXPECT_EQ(slurp("kody.tmp"), "K001\r\nK002\r\nK003\r\nK004\r\nK005\r\nK006\r\n");
   std::string log = spawns();
   EXPECT_NE(log.find("kody.tmp"), std::string::npos);
@@ -201,8 +205,59 @@ TEST_F(Labels, MissingTemplateOrOutput) {
   ASSERT_EQ(plat::mkdir("kody.tmp"), 0);
   EXPECT_EQ(OPRBi1p1(-2), 0);
   EXPECT_EQ(FDkre1, nullptr);
-  EXPECT_EQ(FDkre2, nullptr);
+  EXPECT_FALSE(FDkre2.is_open());
   EXPECT_EQ(spawns(), "");
+}
+
+// A label output the disk does not take (a link to /dev/full): the failed
+// write is said once (0105, counted for the program's exit code), nothing
+// partial is kept, and a batch run ends at the document that failed.  The
+// labels of the documents before stay in "kody.kre", each whole.
+TEST_F(Labels, AnOutputTheDiskDoesNotTakeIsSaidAndCounted) {
+  write("etyk.txt", ph(K) + "\r\n");
+  for (int appended : {1, 0}) {
+    SCOPED_TRACE(appended);
+    KODkreF = appended;
+    const char* output = appended ? "kody.kre" : "kody.tmp";
+    plat::remove(output);
+    ASSERT_EQ(::symlink("/dev/full", output), 0);
+    document("Tytuł", "K001", "K002");
+    const int counted = plat::write_failures();
+    qeltest::feed_keys("\\ESC");
+    EXPECT_EQ(OPRBi1p1(-2), kLabelsNotWritten);
+    EXPECT_EQ(qeltest::last_message(), 105);
+    EXPECT_GT(plat::write_failures(), counted);
+    EXPECT_NE(plat::write_failure(), 0);
+    EXPECT_EQ(FDkre1, nullptr);
+    EXPECT_FALSE(FDkre2.is_open());
+    EXPECT_EQ(spawns(), "") << "nothing shown";
+    plat::remove(output);
+  }
+  // A batch run into "kody.kre" on a disk that fills at the third document
+  // (its write fails): the first two documents' labels stay, the third's
+  // are not half there, and the run is told to end.
+  KODkreF = 1;
+  write("kody.kre", "");
+  document("Tytuł", "K001", "K002");
+  ASSERT_EQ(OPRBi1p1(-3), 0);
+  document("Tytuł", "K003", "K004");
+  ASSERT_EQ(OPRBi1p1(-4), 0);
+  plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t* short_write) {
+    if (op != plat::FileOp::Write) return 0;
+    *short_write = 3;  // part of "K005\r\n" lands before the disk is full
+    return ENOSPC;
+  });
+  document("Tytuł", "K005", "K006");
+  const int counted = plat::write_failures();
+  qeltest::feed_keys("\\ESC");
+  EXPECT_EQ(OPRBi1p1(-4), kLabelsNotWritten);
+  plat::set_fault_injector(nullptr);
+  const int noted = plat::write_failures();
+  EXPECT_GT(noted, counted);
+  EXPECT_EQ(OPRBi1p1(-4), -1) << "the output was given up";
+  EXPECT_EQ(OPRBi1p1(-5), 0);
+  EXPECT_EQ(plat::write_failures(), noted) << "said once";
+  EXPECT_EQ(slurp("kody.kre"), "K001\r\nK002\r\nK003\r\nK004\r\n");
 }
 
 // ---- labels for the document on screen: choose a barcode, or "*"

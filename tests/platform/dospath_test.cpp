@@ -121,6 +121,36 @@ TEST(DosPathName, DirectoryPartTakesEverySeparator) {
   }
 }
 
+// The extension dot is the name's own: the first lone dot after the last
+// separator.  Dots in the directories above stay theirs, ".." and "." are
+// never an extension.
+TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
+  const struct {
+    const char* path;
+    int dot;  // -1: none
+  } cases[] = {
+      {"katalog", -1},
+      {"katalog.baz", 7},
+      {"data.v2.baz", 4},
+      {"/home/jan.kowalski/bazy/kat", -1},
+      {"/srv/bazy.2026/kat.baz", 18},
+      {"C:\\BAZY.26\\KAT", -1},
+      {"C:\\BAZY.26\\KAT.ORG", 14},
+      {"kat.2024\\nowa", -1},
+      {"../demo/kat", -1},
+      {"./kat", -1},
+      {"..", -1},
+      {"a..b", -1},
+      {"C:KAT.IND", 5},
+  };
+  for (const auto& c : cases) {
+    const size_t n = std::string(c.path).size();
+    EXPECT_EQ(plat::ext_dot(c.path, n), c.dot < 0 ? n : static_cast<size_t>(c.dot)) << c.path;
+  }
+  // Only the first n bytes count.
+  EXPECT_EQ(plat::ext_dot("kat.baz", 3), 3u);
+}
+
 TEST_F(DosPath, ProgramDirectoryInDosForm) {
   // An absolute Linux path in its DOS form on the drive whose folder holds
   // it; a relative one as it is; a bare drive at its root.

@@ -4,8 +4,10 @@
 // of the help pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
@@ -101,8 +103,19 @@ const TypeCase kTyping[] = {
     {"'<' then a value", {0, RK, " ", ""}, "<5", "< ", "5" + filler(7), 32},
     // Patterns take any character in the value; '=' values only codable ones.
     {"pattern value", {1, A245, " ", ""}, "@*a?", "@ ", "*a?" + filler(2), 34},
-    {"'=' value refuses '*'", {1, A245, " ", ""}, "=a*b", "= ", "ab" + filler(2), 33},
+    {"'=' value refuses '*'", {1, A100, " ", ""}, "=a*b", "= ", "ab" + filler(2), 33},
     {"index row refuses '*'", {0, AU, " ", ""}, "k*l", "= ", "kl" + filler(2), 33},
+    // Punctuation is a character of the value where the row's index keeps
+    // it (tytul), also as the first one typed on the operator cell; not
+    // where it does not (autor).  An operator the row admits stays one.
+    {"quote begins a value of a punctuation index", {0, TY, " ", ""}, "\"Quo", "= ", "\"Quo" + filler(2), 35},
+    {"dash begins a value of a punctuation index", {0, TY, " ", ""}, "-x", "= ", "-x" + filler(2), 33},
+    {"quote, dash and stop in its value", {0, TY, " ", ""}, "a\"b-c.", "= ", "a\"b-c." + filler(2), 37},
+    {"'>' stays the operator there", {0, TY, " ", ""}, ">\"a", "> ", "\"a" + filler(2), 33},
+    {"'1' is still no value there", {0, TY, " ", ""}, "1", filler(2), filler(40), 28},
+    {"subfield row of that index", {1, A245, " ", ""}, "vadis\"", "= ", "vadis\"" + filler(2), 37},
+    {"'*' a character of its '=' value", {1, A245, " ", ""}, "=a*b", "= ", "a*b" + filler(2), 34},
+    {"quote refused by an index without", {0, AU, " ", ""}, "\"a-b.", "= ", "ab" + filler(2), 33},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Typing, ::testing::ValuesIn(kTyping));
@@ -175,6 +188,54 @@ TEST(TakeIn, TheFormComesBackWhileTheTableIsTheOneSearched) {
   EXPECT_EQ(FORModt(0), 0);
   EXPECT_EQ(KRYTile(), 1);
 }
+
+// An index row's value is coded as its index codes its keys: a word
+// index (hasla) takes the first word typed, a leading blank or quote
+// passed over; an index that keeps punctuation (tytul) keeps the quote,
+// the dash and the full stop; a subfield row of a word index keeps the
+// whole text (the document test compares it with whole texts).  The
+// expected keys are written out from the collation codes.
+struct CodedCase {
+  const char* what;
+  Row row;
+  const char* keys;
+  std::vector<uint8_t> value;
+};
+
+void PrintTo(const CodedCase& c, std::ostream* os) { *os << c.what; }
+
+class Coded : public ::testing::TestWithParam<CodedCase> {
+ protected:
+  void TearDown() override { qeltest::drop_script(); }
+};
+
+TEST_P(Coded, AsTheIndexCodesItsKeys) {
+  const CodedCase& c = GetParam();
+  big();
+  NRszu = 34;
+  table({c.row});
+  USTdisp();
+  keys(std::string(c.keys) + " \\F9");
+  ASSERT_EQ(OPRkry(), 67);
+  ASSERT_EQ(MOVkry(1), 0);
+  ASSERT_EQ(KRYTile(), 1) << c.what;
+  std::vector<uint8_t> want(kKrytValue, 0);
+  std::copy(c.value.begin(), c.value.end(), want.begin());
+  EXPECT_EQ(std::vector<uint8_t>(KRYval(0), KRYval(0) + kKrytValue), want) << c.what;
+}
+
+// Codes: Q 34, U 42, O 30, V 44, A 2, D 8, I 18, S 38, separator 0,
+// '"' 83, '-' 75, '.' 80.
+const CodedCase kCoded[] = {
+    {"two words on a word index", {0, HA, " ", ""}, "Quo\\SPAC vadis", {34, 42, 30}},
+    {"a quote before the word there", {0, HA, " ", ""}, "=\\SPAC \"vadis\"", {44, 2, 8, 18, 38}},
+    {"quotes kept by a punctuation index", {0, TY, " ", ""}, "\"Quo\\SPAC vadis\"",
+     {83, 34, 42, 30, 0, 44, 2, 8, 18, 38, 83}},
+    {"dash and stop kept there", {0, TY, " ", ""}, "a\\SPAC -\\SPAC d.", {2, 0, 75, 0, 8, 80}},
+    {"whole text on a subfield row", {1, X650, " ", ""}, "Quo\\SPAC vadis", {34, 42, 30, 0, 44, 2, 8, 18, 38}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Coded, ::testing::ValuesIn(kCoded));
 
 TEST(TakeIn, PatternsAndVariablesAreUpperCaseText) {
   big();

@@ -138,28 +138,31 @@ class MaskMapping : public ::testing::Test {
 };
 
 // Another database's name is taken whole: one that no database can have
-// is refused with its message, never cut into the name of "kat", which
-// exists.
+// (a path longer than 45 characters, 1415) is refused with its message,
+// never cut into the name of "kat", which exists; a dot in a folder's name
+// is the folder's, so "kat.2024/nowa" names "nowa" there (none of its
+// files exists), never "kat".
 TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
   ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\n"), "");
-  // The keys as a key script writes them ("\\ " a backslash); the
-  // messages: 1420 a dot in a directory's name, 1415 a path longer than 45
-  // characters.
+  // The keys as a key script writes them ("\\ " a backslash).
   struct Case {
     std::string keys;
-    int message;
+    int result;   // the existence mask, -1 refused
+    int message;  // 0 none
+    const char* baz;  // the document file's path built, "" not looked at
   };
   const Case cases[] = {
-      {"kat.2024/nowa", 1420},
-      {"kat.2024\\\\ nowa", 1420},
-      {"kat" + std::string(43, 'x'), 1415},
+      {"kat.2024/nowa", 0, 0, "kat.2024/nowa.baz"},
+      {"kat.2024\\\\ nowa", 0, 0, "kat.2024\\nowa.baz"},
+      {"kat" + std::string(43, 'x'), -1, 1415, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     BLAtek[0] = 0;
     rettest::keys(c.keys + "\\ENTE \\ESC");
-    EXPECT_EQ(CZYTnazW(0), -1);
+    EXPECT_EQ(CZYTnazW(0), c.result);
     EXPECT_EQ(qeltest::last_message(), c.message);
+    if (*c.baz) EXPECT_STREQ(reinterpret_cast<const char*>(BUFOR), c.baz);
   }
 }
 

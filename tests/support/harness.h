@@ -41,7 +41,9 @@ struct RunOptions {
   std::string write_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
   // fails with ERRNO and writes nothing (readfault.c); QEL_FAULT_MARK=PATH
-  // among env makes the file PATH when it strikes.
+  // among env makes the file PATH when it strikes.  ERRNO -SIG: the
+  // program sends itself the signal SIG in place of that write (-9: killed
+  // there).
   std::string write_fault;
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).

@@ -110,6 +110,9 @@ static int names(int fd, const char* wanted, size_t name_len) {
  * nothing, as a write to a full disk does; the writes after it succeed.
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
  * so that a sweep over NTH knows when it has passed the last write.
+ * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
+ * place of the NTH write (after the mark is made): SIGKILL there stops
+ * the program at that write, nothing of it written.
  * The errno of the failure, 0 for a write to make. */
 static int write_fault(int fd) {
   static int seen = 0;
@@ -123,7 +126,9 @@ static int write_fault(int fd) {
     const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m >= 0) close(m);
   }
-  return atoi(colon + 1);
+  const int err = atoi(colon + 1);
+  if (err < 0) kill(getpid(), -err);
+  return err;
 }
 
 ssize_t write(int fd, const void* buf, size_t count) {

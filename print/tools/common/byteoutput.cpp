@@ -1,5 +1,6 @@
 // Buffered byte files of the print utilities; every write is checked, so a
-// full disk stops the run instead of leaving a short output.
+// full disk stops the run instead of leaving a short output, and a failure
+// is noted in the run's latch.
 #include <fcntl.h>
 
 #include <algorithm>
@@ -140,6 +141,8 @@ void OutFile::flush() {
   if (len_ == 0 || fd_ < 0) return;
   int32_t n = plat::write(fd_, buf_, static_cast<uint32_t>(len_));
   if (n != static_cast<int32_t>(len_)) {
+    // A short write leaves no reason of its own: the disk is full.
+    plat::note_write_failure(n < 0 ? errno : ENOSPC);
     len_ = 0;
     if (on_fail_) on_fail_(*this);
     return;
@@ -155,7 +158,9 @@ void OutFile::write(const void* data, size_t n) {
     flush();
     while (n > 0 && fd_ >= 0) {
       uint32_t piece = static_cast<uint32_t>(std::min<size_t>(n, 1u << 30));
-      if (plat::write(fd_, p, piece) != static_cast<int32_t>(piece)) {
+      const int32_t put = plat::write(fd_, p, piece);
+      if (put != static_cast<int32_t>(piece)) {
+        plat::note_write_failure(put < 0 ? errno : ENOSPC);
         if (on_fail_) on_fail_(*this);
         return;
       }
@@ -179,16 +184,14 @@ void OutFile::close() {
   if (fd_ < 0) return;
   flush();
   int r = plat::close(fd_);
+  if (r != 0) plat::note_write_failure(errno);
   fd_ = -1;
   std::free(buf_);
   buf_ = nullptr;
   if (r != 0 && on_fail_) on_fail_(*this);
 }
 
-void ByteOutputFailed(const OutFile&) {
-  Say("\nBlad zapisu, prawdopodobnie nie ma miejsca na dysku");
-  FatalStop(1);
-}
+void ByteOutputFailed(const OutFile&) { WriteFailed(); }
 
 bool OpenByteOutput(OutFile& f, const std::string& path) { return f.open(path, ByteOutputFailed); }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dosfile.h"
 #include "print/tools/common/printtools.h"
 
 namespace ptools {
@@ -83,6 +84,16 @@ void FatalStop(int number) {
   Say("\nBląd fatalny - %d, naciśnij esc\n", number);
   WaitKey();
   std::exit(1);
+}
+
+void WriteFailed() {
+  Say("\nBlad zapisu, prawdopodobnie nie ma miejsca na dysku");
+  FatalStop(1);
+}
+
+int EndCode(int code) {
+  if (plat::write_failure() != 0) WriteFailed();
+  return code;
 }
 
 }  // namespace ptools

@@ -1,10 +1,12 @@
 // The common frame of the text filters GRIV, JENK and KRUP: run log lines,
-// the input chosen through QELD.PAR, and in-place processing through a
-// temporary file that replaces the input only when it is complete.
+// the input chosen through QELD.PAR, and the output written to a temporary
+// file that takes its place (or the input's, in place) only when complete.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -22,24 +24,12 @@ std::string TimeYearText(const std::string& date_time) {
   return date_time.size() > 11 ? date_time.substr(11) : date_time;
 }
 
-namespace {
-// The run log stays open for the whole run; any end closes it.
-std::FILE* g_log = nullptr;
-void CloseLog() {
-  if (g_log) std::fclose(g_log);
-  g_log = nullptr;
-}
-}  // namespace
-
 Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
-  log_ = plat::fopen("QELD.LOG", "a");
-  if (!log_) FatalStop(texts.log_fatal);
-  g_log = log_;
-  std::atexit(CloseLog);
+  if (!log_.open("QELD.LOG", "a")) FatalStop(texts.log_fatal);
   std::string now = DateTimeText();
-  std::fprintf(log_, "**** DATA: %s\n", now.c_str());
-  std::fprintf(log_, "%s%s\n", texts.log_title, texts.version);
-  std::fflush(log_);
+  log_.format("**** DATA: %s\n", now.c_str());
+  log_.format("%s%s\n", texts.log_title, texts.version);
+  if (!log_.flush()) WriteFailed();
   start_ = TimeYearText(now);
   Say(texts.screen_title, texts.version);
 
@@ -56,24 +46,26 @@ Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
   input_ = PathCompletion(in);
   if (!out.empty() && out[0] == '*') {
     in_place_ = true;
+    target_ = input_;
     output_ = DirectoryPart(input_) + "AXAXAX.ZZZ";
     DiscardAtExit(output_);
   } else {
-    output_ = PathCompletion(out);
+    target_ = PathCompletion(out);
+    output_ = WorkingName(target_);
   }
 }
 
 namespace {
-// The temporary file of an in-place run until it has replaced its target.
-std::string g_discard;
+// The temporary files of the run until they have replaced their targets.
+std::vector<std::string> g_discard;
 void Discard() {
-  if (!g_discard.empty()) plat::remove(g_discard);
+  for (const std::string& name : g_discard) plat::remove(name);
 }
 }  // namespace
 
 void DiscardAtExit(const std::string& temp) {
   if (g_discard.empty()) std::atexit(Discard);
-  g_discard = temp;
+  g_discard.push_back(temp);
 }
 
 bool ReplaceFile(const std::string& temp, const std::string& target) {
@@ -82,30 +74,40 @@ bool ReplaceFile(const std::string& temp, const std::string& target) {
   if (::stat(plat::to_linux(target).c_str(), &st) == 0)
     ::chmod(plat::to_linux(temp).c_str(), st.st_mode & 07777);
   if (plat::rename(temp, target) != 0) return false;
-  if (temp == g_discard) g_discard.clear();
+  g_discard.erase(std::remove(g_discard.begin(), g_discard.end(), temp), g_discard.end());
   return true;
 }
 
-void Frame::FinishInPlace(bool fatal_on_error) {
-  if (!in_place_) return;
-  if (!ReplaceFile(output_, input_)) {
-    if (fatal_on_error) {
-      Say("\nNie mozna otworzyc zbioru wejsciowego: %s", input_.c_str());
-      FatalStop(10);
-    }
-    Say("\nNie mozna otworzyc zbioru wejsciowego");
-    std::exit(1);
+std::string WorkingName(const std::string& target) {
+  if (!plat::may_replace(target)) return target;
+  const std::string working = DirectoryPart(target) + "AXAXAX.ZZZ";
+  DiscardAtExit(working);
+  return working;
+}
+
+bool CommitOutput(const std::string& working, const std::string& target) {
+  return working == target || ReplaceFile(working, target);
+}
+
+void Frame::FinishOutput(bool fatal_on_error) {
+  if (CommitOutput(output_, target_)) return;
+  const char* what = in_place_ ? "wejsciowego" : "wyjsciowego";
+  if (fatal_on_error) {
+    Say("\nNie mozna otworzyc zbioru %s: %s", what, target_.c_str());
+    FatalStop(in_place_ ? 10 : 9);
   }
+  Say("\nNie mozna otworzyc zbioru %s", what);
+  std::exit(in_place_ ? 1 : 2);
 }
 
 void Frame::End() {
   std::string end = TimeYearText(DateTimeText());
-  std::fprintf(log_, "Czas startu: %s\n", start_.c_str());
-  std::fprintf(log_, "Czas konca: %s\n", end.c_str());
-  CloseLog();
+  log_.format("Czas startu: %s\n", start_.c_str());
+  log_.format("Czas konca: %s\n", end.c_str());
+  if (!log_.close()) WriteFailed();
   Say("\nCzas startu: %s", start_.c_str());
   Say("\nCzas końca: %s", end.c_str());
-  std::exit(0);
+  std::exit(EndCode(0));
 }
 
 std::string ListName(int argc, char** argv, const char* extension) {

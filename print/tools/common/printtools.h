@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/checkedfile.h"
+
 namespace ptools {
 
 // ---- keys -----------------------------------------------------------------
@@ -32,6 +34,14 @@ bool InputEnded();
 
 // printf to the screen (standard output), flushed at once.
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A write the disk did not take (an output, the run log): shows "\nBlad
+// zapisu, prawdopodobnie nie ma miejsca na dysku" and stops with fatal 1.
+[[noreturn]] void WriteFailed();
+// The exit code of a run that went through to its end: code, unless a
+// write of the run failed (the run's latch, plat::write_failure) without
+// stopping it; then WriteFailed(), so that no such run ends as done.
+int EndCode(int code);
 
 // ---- byte files ------------------------------------------------------------
 
@@ -141,9 +151,12 @@ bool ReadInputLine(InFile& in, std::string& line, size_t max, int number);
 
 // The files of the TeX post-processors MERV and NOLT: the whole input into
 // data (one that cannot be opened or read shows "\nNie mozna otworzyc zbioru
-// wejsciowego" and stops with fatal 3), then the output opened (else
-// "\nNie mozna otworzyc zbioru wyjsc." and fatal 4).
+// wejsciowego" and stops with fatal 3), then the output opened under its
+// working name (else "\nNie mozna otworzyc zbioru wyjsc." and fatal 4).
 void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out);
+// Their end: the output closed and put in its place (else the same text
+// and fatal 4).
+void FinishOutput(OutFile& out, const std::string& output);
 
 // ---- names -----------------------------------------------------------------
 
@@ -162,13 +175,23 @@ std::string DirectoryPart(const std::string& name);
 // characters.
 bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name);
 
-// The temporary file of an in-place run: removed at any end of the program
-// (a fatal stop included) unless it has taken the place of its target, so
-// that a failed run leaves the input as it was and no temporary file.
+// The temporary files of a run (an in-place run's, an output's until it is
+// complete): removed at any end of the program (a fatal stop included)
+// unless they have taken the place of their targets, so that a failed run
+// leaves its input as it was, no partial output and no temporary file.
 void DiscardAtExit(const std::string& temp);
 // A complete temporary file takes the place of target (rename, keeping the
 // target's permissions); false when that fails.
 bool ReplaceFile(const std::string& temp, const std::string& target);
+// Where an output named target is written until it is complete: the
+// temporary file "AXAXAX.ZZZ" in target's directory (discarded at any end
+// unless CommitOutput has put it in target's place), so that a run that
+// stops leaves no partial output under target's name; target itself when
+// its name is not one to replace (a device, a pipe, a link).
+std::string WorkingName(const std::string& target);
+// The complete working file (closed) takes its target's place: true, at
+// once when the two are one name; false when the rename fails.
+bool CommitOutput(const std::string& working, const std::string& target);
 
 // Leading-digits number: optional blanks and sign, then digits (text that is
 // not a number gives 0).
@@ -193,26 +216,31 @@ struct FrameTexts {
 class Frame {
  public:
   // Steps 1 to 4: the log lines, the title, the input name (through
-  // QELD.PAR for "*") and the output name ("*": in place through a
-  // temporary file beside the input).  Both names are completed.
+  // QELD.PAR for "*") and the output name ("*": in place).  Both names are
+  // completed.  The program writes to a temporary file beside its target
+  // (the output, or the input in place), which takes the target's place
+  // only when complete.  A log that cannot be opened stops the run with the
+  // program's fatal number, one that cannot be written with WriteFailed().
   Frame(const FrameTexts& texts, int argc, char** argv);
 
   const std::string& input() const { return input_; }
-  // Where the program writes: the output, or the temporary file.
+  // Where the program writes: the temporary file (or an output that is a
+  // device).
   const std::string& output() const { return output_; }
   bool in_place() const { return in_place_; }
 
-  // In place: the temporary file (already closed) replaces the input.  On
-  // failure: the message and fatal 10, or, with fatal_on_error false, the
-  // message and exit code 1 (JENK).
-  void FinishInPlace(bool fatal_on_error = true);
-  // The closing log lines and times; exit code 0.
+  // The temporary file (already closed) takes its target's place.  On
+  // failure: "\nNie mozna otworzyc zbioru wejsciowego: " (in place) or
+  // "... wyjsciowego: " and the name, and fatal 10 or 9; with
+  // fatal_on_error false (JENK), the text alone and exit code 1 or 2.
+  void FinishOutput(bool fatal_on_error = true);
+  // The closing log lines and times; exit code 0 (EndCode).
   [[noreturn]] void End();
 
  private:
-  std::FILE* log_ = nullptr;
+  plat::CheckedFile log_;
   std::string start_;
-  std::string input_, output_;
+  std::string input_, output_, target_;
   bool in_place_ = false;
 };
 

@@ -12,7 +12,15 @@ void ReadInputOpenOutput(const std::string& input, std::string& data, const std:
     Say("\nNie mozna otworzyc zbioru wejsciowego");
     FatalStop(3);
   }
-  if (!OpenByteOutput(out, output)) {
+  if (!OpenByteOutput(out, WorkingName(output))) {
+    Say("\nNie mozna otworzyc zbioru wyjsc.");
+    FatalStop(4);
+  }
+}
+
+void FinishOutput(OutFile& out, const std::string& output) {
+  out.close();
+  if (!CommitOutput(out.path(), output)) {
     Say("\nNie mozna otworzyc zbioru wyjsc.");
     FatalStop(4);
   }

@@ -21,6 +21,9 @@ Run g;
 namespace {
 
 const char* const kVersion = "Wer.19";
+// "błąd zapisu, prawdopodobnie brak miejsca na dysku": a write of the
+// output, or of the run log, that did not land.
+constexpr int kWriteFailed = 21;
 
 struct Text {
   int number;
@@ -158,9 +161,11 @@ void Fatal(int number) {
   ptools::Say("\n%s", text);
   ptools::Say("\nBląd fatalny - %d, naciśnij esc\n", number);
   ptools::WaitKey();
-  if (g.log) {
-    std::fprintf(g.log, "%s\n", text);
-    std::fclose(g.log);
+  // The text is added to the log when it can be: a log that cannot take it
+  // was the failure said just now.
+  if (g.log.is_open()) {
+    g.log.format("%s\n", text);
+    (void)g.log.close();
   }
   std::exit(1);
 }
@@ -174,12 +179,11 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
   // The run log and the title.
-  g.log = plat::fopen("QELD.LOG", "a");
-  if (!g.log) Fatal(74);
+  if (!g.log.open("QELD.LOG", "a")) Fatal(74);
   std::string now = ptools::DateTimeText();
-  std::fprintf(g.log, "**** DATA: %s\n", now.c_str());
-  std::fprintf(g.log, "Sortowanie WIN - %s\n", kVersion);
-  std::fflush(g.log);
+  g.log.format("**** DATA: %s\n", now.c_str());
+  g.log.format("Sortowanie WIN - %s\n", kVersion);
+  if (!g.log.flush()) Fatal(kWriteFailed);
   g.start_text = ptools::TimeYearText(now);
   Say("\nSortowanie WIN - %s\n", kVersion);
 
@@ -222,7 +226,10 @@ int main(int argc, char** argv) {
   }
   a.input = Complete(a.input);
   a.work = Complete(a.work);
-  if (!a.output.empty()) a.output = Complete(a.output);
+  if (!a.output.empty()) {
+    a.output = Complete(a.output);
+    g.output_work = ptools::WorkingName(a.output);
+  }
 
   ptools::InFile in;
   if (!in.open(a.input, [](const ptools::InFile&) { Fatal(1); })) Fatal(1);
@@ -236,12 +243,16 @@ int main(int argc, char** argv) {
   std::string final_run = SortAndMerge(in, work, sorted, early);
   in.close();
   WriteOutput(final_run, sorted, early);
+  if (!ptools::CommitOutput(g.output_work, a.output)) Fatal(5);
 
   std::string end = ptools::TimeYearText(ptools::DateTimeText());
-  std::fprintf(g.log, "Czas startu: %s\n", g.start_text.c_str());
-  std::fprintf(g.log, "Czas konca: %s\n", end.c_str());
-  std::fclose(g.log);
+  g.log.format("Czas startu: %s\n", g.start_text.c_str());
+  g.log.format("Czas konca: %s\n", end.c_str());
+  if (!g.log.close()) Fatal(kWriteFailed);
   Say("\nCzas startu: %s", g.start_text.c_str());
   Say("\nCzas końca: %s", end.c_str());
+  // A write that failed without stopping the run (one of the output written
+  // during the merge, written again after it) still ends it with 1.
+  if (plat::write_failure() != 0) Fatal(kWriteFailed);
   return 0;
 }

@@ -44,7 +44,10 @@ struct Args {
 
 struct Run {
   Args args;
-  std::FILE* log = nullptr;
+  // Where the output is written until complete (ptools::WorkingName); it
+  // takes the output's name at the end of the run.
+  std::string output_work;
+  plat::CheckedFile log;
   std::string start_text;            // time-and-year part of the start
   std::vector<std::string> inserts;  // insert texts of the input's head
   int64_t records_end = -1;          // input offset after the sep1 that ends the records
@@ -54,7 +57,8 @@ struct Run {
 extern Run g;
 
 // Shows the message, "Bląd fatalny - N", waits for a key, appends the text
-// to the run log and ends with exit code 1.
+// to the run log and ends with exit code 1.  A run log that cannot be
+// written stops the run with fatal 21 (a failed write).
 [[noreturn]] void Fatal(int number);
 // The message text of a fatal number.
 const char* FatalText(int number);

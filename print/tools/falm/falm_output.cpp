@@ -522,16 +522,17 @@ EarlyOutput::~EarlyOutput() = default;
 void EarlyOutput::Begin(const std::vector<std::string>& others) {
   const Args& a = g.args;
   if (a.output.empty()) return;
-  if (plat::exists(a.output)) {
-    if (!plat::is_regular_file(a.output)) return;
-    if (plat::same_file(a.output, a.input) || plat::same_file(a.output, a.work)) return;
+  for (const std::string& output : {a.output, g.output_work}) {
+    if (!plat::exists(output)) continue;
+    if (!plat::is_regular_file(output)) return;
+    if (plat::same_file(output, a.input) || plat::same_file(output, a.work)) return;
     for (const std::string& name : others)
-      if (plat::same_file(a.output, name)) return;
+      if (plat::same_file(output, name)) return;
   }
   g_early = true;
   state_ = std::make_unique<State>();
   try {
-    if (!state_->in.open(a.input, InputFailed) || !state_->out.open(a.output, OutputFailed)) throw LeftOff{};
+    if (!state_->in.open(a.input, InputFailed) || !state_->out.open(g.output_work, OutputFailed)) throw LeftOff{};
     CopyHead(state_->in, state_->out);
   } catch (const LeftOff&) {
     LeaveOff();
@@ -594,7 +595,7 @@ void WriteOutput(const std::string& final_run, SortedRecords& sorted, const Earl
   ptools::InFile in;
   if (!in.open(a.input, InputFailed)) Fatal(4);
   ptools::OutFile out;
-  if (a.output.empty() || !out.open(a.output, OutputFailed)) Fatal(5);
+  if (a.output.empty() || !out.open(g.output_work, OutputFailed)) Fatal(5);
   CopyHead(in, out);
 
   if (!run.open(final_run, [](const ptools::InFile&) { Fatal(72); })) Fatal(72);

@@ -347,6 +347,6 @@ int main(int argc, char** argv) {
   Say("\n");
   in.close();
   out.close();
-  frame.FinishInPlace();
+  frame.FinishOutput();
   frame.End();
 }

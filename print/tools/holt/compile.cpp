@@ -8,8 +8,10 @@
 // "^" switches it on again.
 #include "print/tools/holt/holt.h"
 
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "print/format/compiled_format.h"
+#include "print/tools/common/printtools.h"
 
 #include <cstdio>
 #include <string>
@@ -24,12 +26,12 @@ using namespace qelfmt;
 
 class Compiler {
  public:
-  Compiler(Run& run, std::string work, std::FILE* out)
+  Compiler(Run& run, std::string work, plat::CheckedFile& out)
       : run_(run), w_(std::move(work)), out_(out), table_(tag_table(run.variant)) {}
 
   void run() {
     auto header = pack_header(run_.variant);
-    std::fwrite(header.data(), 1, header.size(), out_);
+    out_.write(header.data(), header.size());
     run_.field_name = "N.N.";
     run_.subfield_name = "N.N.";
     while (p_ < w_.size()) {
@@ -48,8 +50,8 @@ class Compiler {
   }
 
  private:
-  void put(uint8_t b) { std::fputc(b, out_); }
-  void put(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), out_); }
+  void put(uint8_t b) { out_.put(static_cast<char>(b)); }
+  void put(std::string_view bytes) { out_.write(bytes); }
 
   void collect(char c) {
     if (collecting_field_) {
@@ -212,7 +214,7 @@ class Compiler {
   Run& run_;
   std::string w_;
   size_t p_ = 0;
-  std::FILE* out_;
+  plat::CheckedFile& out_;
   std::span<const TagRow> table_;
 
   bool on_ = true;
@@ -230,12 +232,16 @@ class Compiler {
 
 void compile(Run& run) {
   std::string work = read_whole(run, run.work, kWorkOpen, format("Nie mozna otworzyc zbioru wejsc.: %s", run.work.c_str()));
-  std::FILE* out = plat::fopen(run.output, "wb");
-  if (!out) fatal(run, kOutputCreate, format("Nie mozna otworzyc zbioru wyjsc.: %s", run.output.c_str()));
+  // The format is written under a working name and takes its own only
+  // when whole: a run that stops leaves no partial format for QELD to use.
+  const std::string working = ptools::WorkingName(run.output);
+  plat::CheckedFile out;
+  if (!out.open(working, "wb"))
+    fatal(run, kOutputCreate, format("Nie mozna otworzyc zbioru wyjsc.: %s", run.output.c_str()));
   Compiler(run, std::move(work), out).run();
-  bool failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0 || failed)
-    fatal(run, kWriteFailed, format("\nBlad zapisu zbioru: %s", run.output.c_str()));
+  if (!out.close()) fatal(run, kWriteFailed, format("\nBlad zapisu zbioru: %s", run.output.c_str()));
+  if (!ptools::CommitOutput(working, run.output))
+    fatal(run, kOutputCreate, format("Nie mozna otworzyc zbioru wyjsc.: %s", run.output.c_str()));
 }
 
 }  // namespace holt

@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     say(format("\nNie mozna usunac zbioru roboczego: %s", std::strerror(errno)));
 
   int errors = check(run);
+  // A write that failed without a word on its way ends the run as failed.
+  if (plat::write_failure() != 0)
+    fatal(run, kWriteFailed, format("\nBlad zapisu zbioru: %s", run.output.c_str()));
   if (errors > 0)
     say(format("\nwykryto %d bledow w formacie wynikowym", errors));
   else

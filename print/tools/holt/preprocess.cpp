@@ -13,6 +13,7 @@
 // value "^" stands for a blank.
 #include "print/tools/holt/holt.h"
 
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 
@@ -181,9 +182,9 @@ void replace(const Run& run, const std::vector<Definition>& defs, const std::vec
 void preprocess(Run& run) {
   Source src(read_whole(run, run.source, kSourceOpen, format("\nNie mozna otworzyc zbioru wejsc.:%s", run.source.c_str())));
   // A source that is itself the work file would be overwritten and removed.
-  std::FILE* out = plat::to_linux(run.source) == plat::to_linux(run.work) ? nullptr
-                                                                        : plat::fopen(run.work, "wb");
-  if (!out) fatal(run, kWorkCreate, format("Nie mozna otworzyc zbioru wyjsc. %s", run.work.c_str()));
+  plat::CheckedFile out;
+  if (plat::to_linux(run.source) == plat::to_linux(run.work) || !out.open(run.work, "wb"))
+    fatal(run, kWorkCreate, format("Nie mozna otworzyc zbioru wyjsc. %s", run.work.c_str()));
 
   std::vector<Definition> defs = read_definitions(run, src);
   say("\nPREPROCESOR");
@@ -205,11 +206,11 @@ void preprocess(Run& run) {
     ++count;
     if (count == 1 || count % 100 == 0) say("*");
     replace(run, defs, inserts, line, number);
-    std::fwrite(line.data(), 1, line.size(), out);
+    out.write(line);
   };
   while (!src.at_end()) {
     std::string ends = src.take_line_ends();
-    std::fwrite(ends.data(), 1, ends.size(), out);
+    out.write(ends);
     if (src.at_end()) break;
     int number = src.line_number();
     std::string line = src.take_line();
@@ -222,9 +223,11 @@ void preprocess(Run& run) {
     }
     emit(line, number);
   }
-  bool failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0 || failed)
+  // A work file the disk did not take whole is of no use to anyone: it goes.
+  if (!out.close()) {
+    plat::remove(run.work);
     fatal(run, kWriteFailed, format("\nBlad zapisu zbioru: %s", run.work.c_str()));
+  }
 }
 
 }  // namespace holt

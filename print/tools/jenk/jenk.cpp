@@ -171,6 +171,6 @@ int main(int argc, char** argv) {
   Say("\n");
   in.close();
   out.close();
-  frame.FinishInPlace(false);
+  frame.FinishOutput(false);
   frame.End();
 }

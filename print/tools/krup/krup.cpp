@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
   for (int c; (c = in.get()) >= 0;) ByteOutput(out, map[c]);
   in.close();
   out.close();
-  frame.FinishInPlace();
+  frame.FinishOutput();
   frame.End();
 }

@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
     Say("\nNie mozna otworzyc zbioru wejsciowego: %s", file.c_str());
     FatalStop(10);
   }
-  return 0;
+  return EndCode(0);
 }

@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
     }
   }
   out.write(data.data() + copy_from, data.size() - copy_from);
-  out.close();
-  return 0;
+  FinishOutput(out, output);
+  return EndCode(0);
 }

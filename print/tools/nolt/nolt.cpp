@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
     copy_from = pos = i + 1;
   }
   out.write(data.data() + copy_from, data.size() - copy_from);
-  out.close();
-  return 0;
+  FinishOutput(out, output);
+  return EndCode(0);
 }

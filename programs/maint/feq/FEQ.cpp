@@ -353,6 +353,6 @@ int FEQmain(int argc, char** argv) {
   GOTOXY2(0x3000);
   delete[] PTRppB;
   PTRppB = nullptr;
-  // A write that failed in the run does not end it with 0.
+  // A run in which a write failed (said) does not end with 0.
   return BLAwewyKod(code);
 }

@@ -9,6 +9,7 @@
 // that would not fit its record once marked is refused (template 13),
 // never cut.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -72,12 +73,46 @@ void logHeld() {
   LOGwpi(0, line.c_str(), 0);
 }
 
+// changeDocument's answer when the disk did not take the save: the
+// operation ends there (every later save would fail alike).
+constexpr int kSaveLost = -3;
+
+// The run's failed writes (plat::write_failures) when the running
+// operation began.
+int g_saidBefore = 0;
+
+// Every marker operation begins here.
+void beginOperation() {
+  CLREKR();
+  g_saidBefore = plat::write_failures();
+}
+
+// A save the disk did not take, undone whole: template 13 in the log, and
+// the failed write said on the screen as itself (0105) unless a write of
+// this operation was said already (its log line, on the same full disk):
+// once, and the operation ends with it, so that it is not said again for
+// every copy.  A failure that was noted but not said (unsaid: the lock
+// the disk had no room for) is said here all the same.
+int saveLost(bool unsaid = false) {
+  const int err = errno;
+  const int keep = WskSyg;
+  WskSyg = 0;
+  WYKblad(13);
+  WskSyg = keep;
+  errno = err;
+  if (unsaid || plat::write_failures() == g_saidBefore) BLAwewy();
+  return kSaveLost;
+}
+
 // Document n changed by `change` (which tells whether it changed it) and
 // written: 1 written, 0 nothing to change, -1 not read (template 14 when
-// asked), -2 passed over or not written (logged).  The document is read
+// asked), -2 passed over or not written (logged), kSaveLost when a write
+// of its save failed: its lock, a write the storage engine said (BLAwewy),
+// or a save undone for want of room (saveLost).  The document is read
 // again under its lock before the change is made for good.
 int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool reportUnread) {
   nrdok = n;
+  const int said = plat::write_failures();
   if (CZYTbaz(0, n) != 0) {
     if (reportUnread) WYKblad(14);
     return -1;
@@ -88,6 +123,8 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   }
   Held held;
   if (SemaNrProba() != 0) {
+    // No room for the lock is a failed write, not a document held.
+    if (plat::disk_full(errno)) return saveLost(true);
     logHeld();
     return -2;
   }
@@ -100,6 +137,7 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   Doc after = before;
   if (!change(after)) return 0;
   if (wskop1 == 'r' || !entriesFit(after) || Sema(0) != 0) {
+    if (plat::write_failures() != said) return saveLost();
     WYKblad(13);
     return -2;
   }
@@ -114,16 +152,16 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
     putEntries(before);
     KLbaz(1, -1, -1);
     save.end();
+    if (plat::write_failures() != said) return saveLost();
     WYKblad(13);
     return -2;
   }
   KLbaz(1, -1, -1);
-  // Not on the disk (-2), or a failure on the way (-3): said already, and
-  // the save is undone either way.
+  // -2: not on the disk, undone (said here); -3: a failure on the way,
+  // reported already; the save is undone either way.
   const int saved = save.end();
-  if (saved != 0) {
-    return -2;
-  }
+  if (saved == -2 || saved == -3 || plat::write_failures() != said) return saveLost();
+  if (saved != 0) return -2;
   return 1;
 }
 
@@ -294,19 +332,20 @@ const char* identifierSymbol() {
 // ---- one identifier
 
 // Marks the copy of the identifier: found by its index, its occurrence in
-// the document, the marker and the extra subfield.
-void markIdentifier(const std::string& ident, int extra, int32_t seq) {
+// the document, the marker and the extra subfield.  false when the
+// operation is to end (a save the disk did not take).
+bool markIdentifier(const std::string& ident, int extra, int32_t seq) {
   FEQident = ident;
   const std::string key = identifierKey(ident);
   if (key == std::string(kKeyRoom, '\0')) {
     WYKblad(10);
-    return;
+    return true;
   }
   std::string k = key;
   int32_t ref = 0;
   if (DAJods(0, identifierSymbol(), k.data(), &ref, 'E') != 0) {
     WYKblad(10);
-    return;
+    return true;
   }
   bool missing = false, other = false;
   std::string present;
@@ -331,10 +370,11 @@ void markIdentifier(const std::string& ident, int extra, int32_t seq) {
         return false;
       },
       true);
-  if (r == -1) return;
+  if (r == kSaveLost) return false;
+  if (r == -1) return true;
   if (missing) WYKblad(11);
   if (other) WYKblad(12, present.c_str(), 2);
-  if (r < 0 || missing || other) return;
+  if (r < 0 || missing || other) return true;
   EKRpri1(1800, "Zaznaczono identyfikator");
   CLREKR1O(30, 79, 18, 18);
   EKRpri1(1830, ident.c_str());
@@ -342,12 +382,14 @@ void markIdentifier(const std::string& ident, int extra, int32_t seq) {
   char line[48];
   std::snprintf(line, sizeof line, "%6d  (%5d/?)", static_cast<int>(ref), static_cast<int>(seq));
   EKRpri1(2222, line);
+  return true;
 }
 
 // ---- the walk over every document
 
 // Runs the change over documents 1 to the last, with the progress line;
-// the user may stop between documents.
+// the user may stop between documents, and a save the disk did not take
+// ends the walk.
 void walkAll(const std::function<bool(Doc&)>& change) {
   int32_t documents = 0, indexes = 0;
   DAJinf(0, &documents, &indexes);
@@ -364,14 +406,14 @@ void walkAll(const std::function<bool(Doc&)>& change) {
     if (r == -1) break;
     if (r != 0) continue;
     ++read;
-    changeDocument(n, change, false);
+    if (changeDocument(n, change, false) == kSaveLost) break;
   }
 }
 
 }  // namespace
 
 int ZNACZ(int source) {
-  CLREKR();
+  beginOperation();
   WYKblad(source + 1);
   WskSyg = 1;
   if (source == 0) {
@@ -442,13 +484,13 @@ int ZNACZ(int source) {
       }
       if (ident.empty()) break;
     }
-    markIdentifier(ident, extra, seq);
+    if (!markIdentifier(ident, extra, seq)) break;
   }
   return 0;
 }
 
 int USU() {
-  CLREKR();
+  beginOperation();
   EKRpri1(130, MZ("Kasowanie znaczników"));
   Ramka(7, 18, 13, 62);
   EKRpri1(827, MZ("#I USUNĄĆ"));
@@ -474,7 +516,7 @@ int USU() {
 }
 
 int DOPbra() {
-  CLREKR();
+  beginOperation();
   WYKblad(15);
   EKRpri1(317, MZ(" DOPISYWANIE ZNACZNIKÓW GDY ICH NIE MA "));
   EKRpri1(425, "(#B)");
@@ -495,7 +537,7 @@ int DOPbra() {
 }
 
 int DOPwar() {
-  CLREKR();
+  beginOperation();
   WskSyg = 1;
   EKRpri1(219, MZ(" WARUNKOWE DOPISYWANIE ZNACZNIKÓW "));
   EKRpri1(411, MZ("We wszystkich odpowiedziach: #B"));

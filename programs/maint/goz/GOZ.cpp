@@ -21,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
@@ -118,10 +119,17 @@ void newLine() {
 std::string g_logLine;
 bool g_logPending = false;
 
+// A line of goz.log that was not written (a full disk): the run's write
+// failure, so that it ends with 1.  rc: the log writer's result.
+int logged(int rc) {
+  if (rc != 0) plat::note_write_failure(errno);
+  return rc;
+}
+
 void flushLogLine() {
   if (!g_logPending) return;
   g_logPending = false;
-  LOGwpi(1, g_logLine.c_str(), 0);
+  logged(LOGwpi(1, g_logLine.c_str(), 0));
   g_logLine.clear();
 }
 
@@ -153,6 +161,29 @@ void show(int row, const std::string& l2) {
 
 }  // namespace
 
+std::string L2nazwa(const std::string& name) {
+  constexpr int kMazovia = 0, kLatin2 = 1;
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  const size_t dir = plat::dir_length(name.c_str(), name.size());
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    char32_t ch = p[i];
+    int len = 1;
+    // The folders are the system's (UTF-8); the name is in Mazovia.
+    if (p[i] >= 0x80) {
+      len = i < dir ? plat::decode_utf8(p + i, name.size() - i, &ch) : 0;
+      if (len <= 0) {
+        len = 1;
+        ch = plat::glyph(kMazovia, p[i]);
+      }
+    }
+    const int b = plat::byte_for(kLatin2, ch);
+    out += static_cast<char>(b > 0 ? b : '?');
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
 int Lprintf0(int row, const char* text) {
   show(row, fillNumbers(text, nullptr, 0));
   return 0;
@@ -181,7 +212,7 @@ int Sprintf(const char* text, const char* name) {
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
   flushLogLine();
-  return LOGwpi(newEntry ? 0 : 1, text, 0);
+  return logged(LOGwpi(newEntry ? 0 : 1, text, 0));
 }
 
 namespace {
@@ -205,11 +236,14 @@ int PriGet(const char* text) {
   return 0;
 }
 
-bool GOZtak(bool always) {
+bool GOZtak(bool always, bool enter) {
   bool yes;
   if (!always && CZYpyt == 1) yes = true;
   else if (!always && CZYpyt == 2) yes = false;
-  else yes = (getznA("TtNn", 0) | 0x20) == 't';
+  else {
+    const int k = getznA("TtNn\n", 0);
+    yes = k == kKeyEnter ? enter : (k | 0x20) == 't';
+  }
   show(-1, yes ? "T" : "N");
   return yes;
 }
@@ -240,11 +274,12 @@ namespace {
 // ---------------------------------------------------------------- options
 
 // Options in any place and either case, only the letter after "/" counts;
-// the last other argument is the database name.
+// the last other argument is the database name.  A database named by its
+// absolute path (/srv/bazy/katalog) is a name, not an option (STARTopcja).
 void readOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (a[0] != '/') {
+    if (!STARTopcja(a)) {
       CZYnaz = a;
       continue;
     }
@@ -306,7 +341,7 @@ void closeLog() {
   if (FDwl == -1) return;
   flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
-  ZAMlogF();
+  logged(ZAMlogF());
 }
 
 // The head of the screen for a database.
@@ -324,7 +359,9 @@ void detailedChecks(const std::string& ind) {
   Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));
   int answer = 'N';
   if (CZYpyt == 1) answer = 'T';
-  else if (CZYpyt == 0) answer = getznA("TtNn?", 0);
+  else if (CZYpyt == 0) answer = getznA("TtNn?\n", 0);
+  // Enter: the whole check, which changes nothing without another T.
+  if (answer == kKeyEnter) answer = 'T';
   if (answer >= 'a') answer -= 0x20;
   show(-1, std::string(1, static_cast<char>(answer)));
   // An index file left for a later run is neither checked nor written.
@@ -344,7 +381,7 @@ void detailedChecks(const std::string& ind) {
   drawTitle();
   Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
   const std::string jox = GOZbaza + ".jox";
-  if (GOZtak(false) && !GOZpozostawiony(jox.c_str())) {
+  if (GOZtak(false, true) && !GOZpozostawiony(jox.c_str())) {
     GOZnazwy();
     SPRjox(GOZbaza.c_str());
     GOZbtPonownie(jox.c_str());
@@ -362,6 +399,7 @@ void oneDatabase() {
   GOZpuste.clear();
   GOZodmowy.clear();
   drawTitle();
+  GOZznacznik();
   GOZ(baz.c_str(), 0);
   GOZ(org.c_str(), 1);
   GOZ(ind.c_str(), 2);
@@ -404,6 +442,8 @@ bool nextDatabase() {
     if (!CZYnaz.empty() && mask != -2) drawTitle();
     NrWie = 1000;
     Lprintf0(0, "Taka baza nie istnieje");
+    // The database named on the command line was not repaired.
+    if (!CZYnaz.empty()) GOZkod = 1;
     GOZkom();
   } else {
     oneDatabase();
@@ -426,7 +466,9 @@ int endRun() {
   Lprintf0(0, "Koniec programu");
   // Shown before the terminal is given back: nothing reads a key after it.
   plat::flush();
-  return GOZkod;
+  // A write that failed anywhere in the run (the protocol's log included)
+  // ends it with 1, as a repair left undone does.
+  return GOZkod != 0 ? GOZkod : plat::write_failure() != 0 ? 1 : 0;
 }
 
 }  // namespace

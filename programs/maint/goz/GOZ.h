@@ -20,6 +20,9 @@
 // or the detailed check, GOZklu, which fills what the run emptied and
 // rebuilds broken trees; then, when there is a loans file and on request,
 // SPRjox and btREST on the .jox.  No database is held open between steps.
+// A repair that owes the keys marks itself (<db>.gzk) before its first
+// change and clears the mark once the keys are mended: a run stopped in
+// between is finished by the next, whatever its answers.
 //
 // Protocol texts passed to the Lprintf family are in IBM Latin 2 (CP852),
 // unlike the core's Mazovia screen texts.
@@ -108,6 +111,20 @@ extern int GOZodlozony;
 // after the repair: a file of the database was found left open by a write
 // (or with a journal beside it), or documents were freed.
 extern int GOZklucze;
+// The keys are owed: GOZklucze set and, before the first change that owes
+// them, the database's mark of a repair under way made (<db>.gzk, empty):
+// a run stopped before the keys are mended leaves it, and the next run
+// compares the keys whatever the answers.  GOZklu removes it once every
+// index is mended.  false when the mark cannot be made (reported).
+bool GOZdoPorownania();
+// At the start of a database: a mark left by a stopped run sets GOZklucze
+// and GOZdokoncz.
+void GOZznacznik();
+// 1 when a repair a stopped run left unfinished is taken up: the record
+// chains of every file are checked whatever the answers (the run may have
+// been stopped before a freeing it had decided on), then the keys
+// compared.
+extern int GOZdokoncz;
 // The indexes emptied in this run ("*": every index of the index file):
 // the comparison fills them from the documents; those no element feeds it
 // reports as to be filled.
@@ -129,6 +146,11 @@ extern int GOZkod;
 // (write them as L2("...")); they are shown converted for the screen and
 // logged as they are.
 
+// A name on the disk (a database's path, a file's name) in IBM Latin 2,
+// for a protocol text: its folders as the system names them (UTF-8), its
+// last part in Mazovia, as every program puts a database's name; a
+// character Latin 2 has not becomes "?".
+std::string L2nazwa(const std::string& name);
 // A protocol message with no, one and two numbers.
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);
@@ -142,10 +164,11 @@ int GOZkom();
 // Prints text followed by "; naciśnij jakiś klawisz" and waits (not with /P
 // or /R).
 int PriGet(const char* text);
-// A T/N question at the cursor: true for T.  /P answers T and /R answers N
-// without reading a key, unless always is set (questions that change an
-// index are always asked).
-bool GOZtak(bool always);
+// A T/N question at the cursor: true for T; Enter gives enter (T for a
+// question whether to check, N for one whether to change an index).  /P
+// answers T and /R answers N without reading a key, unless always is set
+// (questions that change an index are always asked).
+bool GOZtak(bool always, bool enter);
 // The current database's three paths put back into the name buffer (the
 // edit buffer, which the steps may use for other work) before a step opens
 // the database through the storage engine (OTWbaz0 reads them there); the
@@ -176,13 +199,17 @@ void GOZpozostaw(const char* path);
 bool GOZpozostawiony(const char* path);
 void GOZpozostawZapomnij();
 
-// A step that a failed write stopped (a full disk): whether the system's
-// error number err means a full disk (or a quota or size limit reached).
-bool GOZpelny(int err);
 // The closing line of such a step's report: "Zwolnij miejsce na dysku i
 // uruchom program GOZ ponownie" after a full disk, "Uruchom program GOZ
 // ponownie" after another failure; the run's exit code becomes 1.
 void GOZponownie(int err);
+// The last path component of a name (a file's name in the protocol).
+std::string GOZnazwaPliku(const std::string& name);
+// A file of the database refused or left for a later run: the line that
+// names it (its last path component) and why, then what to do next:
+// restore it from a copy (restore), else GOZponownie(err).  The run's exit
+// code becomes 1.
+void GOZniezrobione(const std::string& file, const std::string& why, int err, bool restore);
 // Marks the block file at path open (state M) on the disk, a byte written
 // in place (no new space): the next run takes the file up as one a write
 // left open, whatever the answers (its chains checked, the keys compared

@@ -101,7 +101,7 @@ bool commitRead(const std::string& what) {
 // (SPRjox6).  false on any other answer or when the write open fails (the
 // file is then open for reading again when it can be).
 bool SPRjox6() {
-  if (!GOZtak(true)) return false;
+  if (!GOZtak(true, false)) return false;
   CLOSEX(g_h);
   g_h = 0;
   if (SPRkron(g_path.c_str()) > 0) {
@@ -472,7 +472,7 @@ int GOZjox(const char* basePath) {
   plat::close_settled(fd);
   CZYjoxRR = 1;
   NrWie = 500;
-  Lprintf0(0, ("Poprawianie zbioru " + path).c_str());
+  Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
   const int rc = GOZnapraw(path.c_str());
   if (rc == -1) return 0;
   // A repair stopped by a failed file call has said to run GOZ again: the
@@ -483,6 +483,8 @@ int GOZjox(const char* basePath) {
   }
   Lprintf0(0, rc == 0 ? L2("Zbiór jest odtworzony, jeśli trzeba usuń kronikę")
                       : L2("Zbiór błędny, należy go odtworzyć z kopii"));
+  // Not repaired: the run says so by its exit code.
+  if (rc != 0) GOZkod = 1;
   GOZkom();
   return 0;
 }

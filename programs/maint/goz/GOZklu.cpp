@@ -217,14 +217,47 @@ bool ready() {
   return true;
 }
 
+// The mark of a repair whose keys are owed: <db>.gzk beside the database.
+std::string znacznik() { return GOZbaza + ".gzk"; }
+bool g_oznaczono = false;  // made (or found) for this database
+
 // Whether an index was emptied in this run.
 bool emptied(const char* symbol) { return GOZpuste.count(symbol) != 0 || GOZpuste.count("*") != 0; }
 
 }  // namespace
 
+bool GOZdoPorownania() {
+  GOZklucze = 1;
+  if (g_oznaczono) return true;
+  // Empty, so that a full disk does not keep it from being made; on the
+  // disk before the change it stands for.
+  errno = 0;
+  const int fd = plat::open(znacznik(), O_WRONLY | O_CREAT, 0664);
+  if (fd < 0 || plat::datasync(fd) != 0 || plat::close(fd) != 0) {
+    const int err = errno != 0 ? errno : EIO;
+    if (fd >= 0) plat::remove(znacznik());
+    Lprintf1(0, (L2("Nie można założyć zbioru ") + L2nazwa(znacznik()) + L2(" (errno =$$$$)")).c_str(), err);
+    GOZponownie(err);
+    return false;
+  }
+  g_oznaczono = true;
+  return true;
+}
+
+int GOZdokoncz = 0;
+
+void GOZznacznik() {
+  g_oznaczono = plat::exists(znacznik());
+  GOZdokoncz = g_oznaczono ? 1 : 0;
+  if (!g_oznaczono) return;
+  GOZklucze = 1;
+  Lprintf0(0, L2("Poprzednia naprawa tej bazy nie została dokończona; klucze indeksów"));
+  Lprintf0(0, L2("zostaną porównane z dokumentami"));
+}
+
 void GOZodmowa(const std::string& what, int err) {
   Lprintf0(0, what.c_str());
-  if (GOZpelny(err)) {
+  if (plat::disk_full(err)) {
     Lprintf0(0, L2("   Brak miejsca na dysku; zmian tego indeksu nie zapisano"));
     Lprintf0(0, L2("   Zwolnij miejsce na dysku i uruchom program GOZ ponownie"));
   } else if (err != 0) {
@@ -314,12 +347,22 @@ int GOZklu() {
   GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
   if (GOZnazwy() < 0 || !ready()) {
     Lprintf0(0, L2("Baza jest zapisywana lub nie została naprawiona; indeksów nie porównano"));
+    GOZponownie(0);
     return -1;
   }
   const std::string ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
-  if (OTWbaz0(0, 'r', 'r', 'r') != 0 || CZYTopi(0, 0) != 0) {
+  const bool opened = OTWbaz0(0, 'r', 'r', 'r') == 0;
+  if (!opened || CZYTopi(0, 0) != 0) {
     ZAMbaz(0);
     Lprintf0(0, L2("Nie można otworzyć bazy; indeksów nie porównano"));
+    // A description the repair of its file could not keep whole (records
+    // lost with a part of the file) is the copy's to give back.
+    if (opened) {
+      const std::string org = GOZnazwaPliku(reinterpret_cast<const char*>(BUFOR) + kNameOrg);
+      GOZniezrobione(org, L2("opisu bazy nie można odczytać"), 0, true);
+    } else {
+      GOZponownie(0);
+    }
     GOZkom();
     return -1;
   }
@@ -388,6 +431,11 @@ int GOZklu() {
   // marked open, so that the next run takes the comparison up whatever
   // the answers.
   if (failed && (GOZklucze || !GOZpuste.empty())) GOZoznacz(ind.c_str());
+  // Every index mended: the repair is done, and its mark goes.
+  if (!failed && g_oznaczono) {
+    if (plat::remove(znacznik()) == 0 || !plat::exists(znacznik())) g_oznaczono = false;
+    else GOZponownie(errno);
+  }
   Lprintf0(0, L2("Zakończono porównywanie indeksów z dokumentami"));
   // A repair waits for a key; agreeing indexes do not.
   if (mended) GOZkom();

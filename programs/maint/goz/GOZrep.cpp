@@ -164,6 +164,10 @@ void startCopies() {
 
 // The check was asked by the state the file was found in.
 bool RRforced = false;
+// The file was found shorter than its header counts, its block length
+// intact: the blocks past its end are gone, and the record chains that
+// ran into them are checked whatever the answers.
+bool RRobciety = false;
 // The record-chain check stopped before it freed anything (a salvage copy
 // not written): the file is left for a later run.
 bool RRprzerwany = false;
@@ -383,7 +387,7 @@ bool closeSalvage() {
 
 void salvageFailed() {
   Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-  Lprintf0(-1, RRsalvage.c_str());
+  Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   Lprintf0(0, L2("Sprawdzanie zbioru przerwane, nic nie zwolniono"));
   GOZponownie(RRsalvageErr);
   RRwskok = 1;
@@ -803,52 +807,79 @@ bool GOZ2(int kind) {
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   if (RRzera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), RRzera);
+  // Documents freed, or the index file emptied: the keys are owed from
+  // the first block written on.
+  if ((kind == 0 && RRwskok) || emptied) GOZdoPorownania();
   if (!writeChain()) emptied = false;
-  // Documents freed: their keys leave the indexes.
-  if (kind == 0 && RRwskok) GOZklucze = 1;
   return emptied;
 }
 
-// Defines the indexes of the emptied index file again, empty: the
-// hierarchy index, then every index of the description.  The key is
-// awaited once they are defined: a stop taken at that wait must not leave
-// an index file without any index, which no later run would define.
-void GOZ3() {
-  // Filled from the documents later in the run, whatever the options.
-  GOZpuste.insert("*");
-  GOZklucze = 1;
-  Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
-  Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
-  const int journal = wskop4;
-  wskop4 = 0;
-  GOZnazwy();
-  if (OTWbaz0(0, 'r', 'r', 'w') != 0 || CZYTopi(0, 0) != 0) {
-    Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), -1);
-    ZAMbaz(0);
-    wskop4 = journal;
-    GOZkom();
-    return;
-  }
-  auto GOZ4 = [](int rc) {
+// Defines on the open index file h the hierarchy index, then every index
+// of the description read into slot 0, each with the duplicates letter the
+// directory read before the file was emptied gave it (D when none): false
+// when one could not be defined (reported).
+bool GOZ4(int32_t h) {
+  bool ok = true;
+  auto GOZ4 = [&](int rc) {
     if (rc == ST_OK || rc == ST_FEWFREE) return;
     Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), rc);
     GOZkom();
+    ok = false;
   };
-  GOZ4(CREATXa(id[0][1], "00", 1, "l ", 'D', 0));
+  GOZ4(CREATXa(h, "00", 1, "l ", 'D', 0));
   for (int i = 1; i < OPIind.count; ++i) {
     const IndexEntry& e = OPIind.e[i];
     if (e.keyLen == 0) continue;
     const auto d = RRdups.find(std::string(e.symbol, 2));
     const char dups = d == RRdups.end() ? 'D' : d->second;
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
-    GOZ4(CREATXa(id[0][1], sym, e.keyLen, "a ", dups, 0));
+    GOZ4(CREATXa(h, sym, e.keyLen, "a ", dups, 0));
+  }
+  return ok;
+}
+
+// Defines the indexes of the emptied index file again, empty: the
+// hierarchy index, then every index of the description, in one write open
+// without a journal (the emptied file's free blocks take the directory:
+// no new space is needed).  Its close is the commit; a close that fails
+// (a full disk) leaves the file marked open, its indexes undefined, for
+// the next run, which empties it and defines them again.  The key is
+// awaited once they are defined: a stop taken at that wait must not leave
+// an index file without any index, which no later run would define.
+// false when they could not be defined (reported, the run's exit code 1).
+bool GOZ3() {
+  // Filled from the documents later in the run, whatever the options.
+  GOZpuste.insert("*");
+  GOZdoPorownania();
+  Lprintf0(0, L2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"));
+  Lprintf0(0, L2("Pamiętaj, żeby je później uzupełnić!"));
+  const int journal = wskop4;
+  wskop4 = 0;
+  GOZnazwy();
+  errno = 0;
+  bool ok = OTWbaz0(0, 'r', 'r', 'w') == 0;
+  int err = errno;
+  ok = ok && CZYTopi(0, 0) == 0;
+  if (!ok) Lprintf1(0, L2("Błąd przy zakładaniu indeksu ($$$$)"), -1);
+  const bool defined = ok && GOZ4(id[0][1]);
+  if (ok) {
+    errno = 0;
+    if (OTWbazRi('r') != 0) {
+      // Not committed: the file is let go of as it is, marked open.
+      err = lastErrno();
+      ok = false;
+      Lprintf0(0, L2("Nie można zapisać katalogu indeksów"));
+      ZAMbazF();
+    }
   }
   ZAMbaz(0);
   wskop4 = journal;
+  if (!ok || !defined) GOZniezrobione(RRname, L2("indeksów nie zdefiniowano"), ok ? 0 : err, false);
   GOZkom();
+  return ok && defined;
 }
 
 // ------------------------------------------------------- the header check
@@ -866,6 +897,9 @@ struct Tally {
   int64_t bad = 0;
   int32_t firsts = 0;
   int32_t frees = 0;
+  // Bad heads that would be good but for a link past the blocks read (a
+  // chain that ran into a part of the file now gone).
+  int32_t past = 0;
 };
 Tally tallyUnder(int32_t L, int64_t F, bool strict) {
   Tally t;
@@ -890,13 +924,19 @@ Tally tallyUnder(int32_t L, int64_t F, bool strict) {
       const BlockHead h = unpackBlockHead(buf.data() + k * bb);
       if (h.nextFree == 0 && h.next == 0 && h.length == 0) continue;
       bool good;
+      bool beyond;
       if (h.nextFree == 0) {
-        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0 && h.next <= nb;
+        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0;
+        beyond = good && h.next > nb;
+        good = good && !beyond;
         if (good && h.length > 0) ++t.firsts;
       } else {
-        good = (h.nextFree == -1 || (h.nextFree >= 1 && h.nextFree <= nb)) && h.next == 0 && h.length == 0;
+        good = (h.nextFree == -1 || h.nextFree >= 1) && h.next == 0 && h.length == 0;
+        beyond = good && h.nextFree > nb;
+        good = good && !beyond;
         if (good) ++t.frees;
       }
+      if (beyond) ++t.past;
       ++(good ? t.good : t.bad);
     }
     if (strict ? t.bad > 0 : t.bad > 16 && t.bad * 8 > t.good) return t;
@@ -955,47 +995,141 @@ bool documentsUnder(int32_t L, int64_t F) {
   return documents;
 }
 
-// The block data length of a file of F bytes whose header's length does
-// not fit it: 0 when it cannot be known.  A length fits when the file holds
-// a whole number of its blocks, every block read with it has the head of a
-// record's block or of a free block, and (in the document file) every
-// record read with it is a document.  The one length that fits is taken.
-// Where several do (twice the block does in a file of one-block documents
-// whose block count is even), the header's own length
-// stands only when the records and free blocks read with it are those the
-// header counts; otherwise which is right cannot be known.  Where none
-// does, the header's length stands when its blocks are sound but for
-// damage here and there and the file's length is near what its block count
-// gives with it: less than a block from it (a torn tail), or less than
-// half the file (a wrong block count); a length that is a multiple or a
-// part of the block puts the count a whole factor of 2 or more away.  The
-// next steps mend the tail, the count and the damaged blocks.
-int32_t GOZdlugosc(int64_t F) {
-  std::vector<int32_t> fitting;
-  bool counted = false;
-  for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
-    if ((F - kHeaderSize) % (L + kBlockHead) != 0) continue;
-    const Tally t = tallyUnder(L, F, true);
-    if (!sound(t) || (RRkind == 0 && !documentsUnder(L, F))) continue;
-    fitting.push_back(L);
-    if (L == RRrecl && t.firsts == RRhead.records && t.frees == RRhead.freeCount) counted = true;
+// Whether the free chain the header gives (its head and count), walked in
+// the file read with block data length L, is made of clean free blocks and
+// ends after exactly the count.
+bool freeChainUnder(int32_t L, int64_t F) {
+  const int64_t bb = L + kBlockHead;
+  const int64_t nb = (F - kHeaderSize) / bb;
+  std::unordered_set<int32_t> seen;
+  int32_t n = RRhead.freeHead;
+  for (int32_t walked = 0;; ++walked) {
+    if (n == -1) return walked == RRhead.freeCount;
+    if (n < 1 || n > nb || walked >= RRhead.freeCount || !seen.insert(n).second) return false;
+    uint8_t head[kBlockHead];
+    if (plat::pread(RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
+    n = h.nextFree;
   }
-  if (counted) return RRrecl;
-  if (fitting.size() == 1) return fitting[0];
-  if (!fitting.empty() || RRrecl < 1 || RRrecl > kMaxBlockLen) return 0;
-  const int64_t bb = RRrecl + kBlockHead;
-  const int64_t body = F - kHeaderSize;
-  const int64_t off = std::abs(static_cast<int64_t>(RRhead.blocks) * bb - body);
-  return plausible(tallyUnder(RRrecl, F, false)) && (off < bb || 2 * off < body) ? RRrecl : 0;
 }
+
+// A block data length the file may have been written with, and what its
+// blocks say of it: read with it, the file holds a whole number of blocks
+// and each is sound (in the document file every record a document too),
+// and how many of the header's witnesses it meets, 0 to 3: the record
+// count, the free-block count, and the free chain from the header's head.
+// A wrong length that reads as sound blocks (one-block documents read with
+// a multiple of the block, or short ones with half of it) does not meet
+// them all.
+struct Dlugosc {
+  int32_t L = 0;
+  bool whole = false;
+  int counts = 0;
+};
+constexpr int kAllCounts = 3;
+
+Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
+  Dlugosc d;
+  d.L = L;
+  d.whole = (F - kHeaderSize) % (L + kBlockHead) == 0 && sound(t) && (RRkind != 0 || documentsUnder(L, F));
+  d.counts = (t.firsts == RRhead.records ? 1 : 0) + (t.frees == RRhead.freeCount ? 1 : 0) +
+             (freeChainUnder(L, F) ? 1 : 0);
+  return d;
+}
+
+// The block data length of a file of F bytes: the header's own, a mended
+// one, or 0 when it cannot be known.  found: the state the file was found
+// in (not Z: a write open left the header's counts as they were at its
+// open, and may have appended blocks).
+//   1. The header's length whose blocks are sound and meet every witness
+//      of the header (its counts and its free chain) is taken at once.
+//   2. Else every length whose blocks the file holds and read soundly
+//      enough (damage here and there) is weighed: the one length whose
+//      blocks are whole and meet every witness is taken.
+//   3. Else the header's length stands when its blocks read soundly enough
+//      and a write left the file open (its counts stale); or when no other
+//      length meets more witnesses, and either it meets one (the others
+//      damaged), or the file is shorter than its header counts (cut: the
+//      blocks present are read, the rest is gone), or its length and block
+//      count agree with the file and no other length meets any.
+//   4. Else the one other length whose blocks are whole and meet the most
+//      witnesses, one at least (or none, in a file a write left open), is
+//      taken.
+// Otherwise which length is right cannot be known.  A length taken so is
+// the one the documents read with are the documents the file holds.
+int32_t GOZdlugosc(int64_t F, char found) {
+  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
+  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead) : -1;
+  std::vector<Dlugosc> all;
+  const Dlugosc* own = nullptr;
+  if (inRange) {
+    const Tally t = tallyUnder(RRrecl, F, false);
+    if (plausible(t)) {
+      all.push_back(weighed(RRrecl, t, F));
+      if (all.back().whole && all.back().counts == kAllCounts) return RRrecl;
+    }
+  }
+  for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
+    if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    const Tally t = tallyUnder(L, F, false);
+    if (plausible(t)) all.push_back(weighed(L, t, F));
+  }
+  if (inRange && !all.empty() && all.front().L == RRrecl) own = &all.front();
+
+  int best = 0;  // the most witnesses another length meets
+  const Dlugosc* both = nullptr;
+  int bothCount = 0;
+  for (const Dlugosc& d : all) {
+    if (&d != own) best = std::max(best, d.counts);
+    if (d.whole && d.counts == kAllCounts) {
+      both = &d;
+      ++bothCount;
+    }
+  }
+  if (bothCount == 1) return both->L;
+  if (own != nullptr) {
+    const bool cut = F < counted;
+    const bool stale = found != 'Z';
+    // A file a write left open holds counts of the write's start (or of a
+    // repair stopped half-way): only a length that meets every witness
+    // outweighs its own.
+    if (stale) return RRrecl;
+    if (own->counts >= 1 && best <= own->counts) return RRrecl;
+    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return RRrecl;
+    return 0;
+  }
+  const Dlugosc* one = nullptr;
+  int top = -1, atTop = 0;
+  for (const Dlugosc& d : all) {
+    if (!d.whole) continue;
+    if (d.counts > top) {
+      top = d.counts;
+      one = &d;
+      atTop = 1;
+    } else if (d.counts == top) {
+      ++atTop;
+    }
+  }
+  return atTop == 1 && (top >= 1 || found != 'Z') ? one->L : 0;
+}
+
+// GOZ25's result for an index file whose block length cannot be known.
+constexpr int kNowyIndeks = -3;
+
+// What the header check found.
+enum class Naglowek {
+  kGood,     // go on (the repaired fields are on the disk)
+  kRefused,  // its repair could not be written (reported, the exit code 1)
+  kLength,   // no block length can be known (reported, nothing changed)
+};
 
 // The header checked against its file before anything is taken from it.
 // The type letter follows from the file's place in the database.  The block
-// length must fit the file's length (128 + blocks x (L + 10)); when it does
-// not, GOZdlugosc tells the length to take, and when it cannot tell, the
-// file is refused and nothing in it changes.
-// true: go on (the repaired fields are on the disk).
-bool GOZnagl() {
+// length must be the one the file's blocks were written with (GOZdlugosc),
+// whatever the state; when it cannot be known the file is refused and
+// nothing in it changes.  A file found cut short is noted (RRobciety).
+Naglowek GOZnagl() {
   const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
   bool fix = false;
   if (RRhead.type != role) {
@@ -1011,39 +1145,44 @@ bool GOZnagl() {
   const int64_t F = plat::filelength(RRfd);
   const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
   const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
-  // A file left open for writing may be longer than its header counts (the
-  // blocks the write appended, which its journal frees again): its length
-  // fits when it holds the counted blocks and the journal, when there is
-  // one, was taken with the same block length.
+  // A file left open for writing beside its journal may be longer than its
+  // header counts (the blocks the write appended, which the journal frees
+  // again): the journal's copy of the header, taken at the open, is a
+  // second witness of the length.
   const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
-  const bool fits = inRange && (RRhead.state != 'Z' ? F >= counted && (journalL == 0 || journalL == RRrecl) : F == counted);
-  if (!fits && F > kHeaderSize) {
-    const int32_t L = GOZdlugosc(F);
+  const bool witnessed = inRange && journalL == RRrecl && F >= counted;
+  if (!witnessed && F > kHeaderSize) {
+    const int32_t L = GOZdlugosc(F, RRhead.state);
     if (L == 0) {
       Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
       Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
-      return false;
+      return Naglowek::kLength;
     }
     if (L != RRrecl) {
       Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, L);
       RRrecl = RRhead.blockLen = static_cast<int16_t>(L);
       RRwskok = 1;
       fix = true;
+    } else if (F < counted && RRhead.state == 'Z') {
+      // Cut short: cut inside a block, or chains run past the end; the
+      // blocks past it are gone with their records.  (A block count too
+      // large alone leaves whole blocks and no link past them.)
+      RRobciety = (F - kHeaderSize) % (RRrecl + kBlockHead) != 0 || tallyUnder(RRrecl, F, false).past > 0;
     }
   } else if (!inRange) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
-    return false;
+    return Naglowek::kLength;
   }
   if (fix) {
     GOZkom();
     if (!writeRoleAndLength()) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
       GOZponownie(lastErrno());
-      return false;
+      return Naglowek::kRefused;
     }
   }
-  return true;
+  return Naglowek::kGood;
 }
 
 // The index directory of the index file at path, walked in the raw file:
@@ -1058,7 +1197,9 @@ bool GOZkatalog(const char* path) {
   lblok = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / blockBytes(), kMaxBlocks)) : 0;
   std::unordered_set<int32_t> seen;
   int32_t total = 0;
-  bool damaged = false;
+  // Pages without a directory: a write open of the file stopped before its
+  // last close, or a header that lost the directory's place.
+  bool damaged = RRhead.firstDir == 0 && RRhead.records > 0;
   for (int32_t r = RRhead.firstDir; r != 0 && !damaged;) {
     const uint8_t* b = r >= 1 && r <= lblok && seen.insert(r).second ? WZb(r) : nullptr;
     if (b == nullptr) {
@@ -1105,9 +1246,20 @@ bool GOZkatalog(const char* path) {
 bool exists(const std::string& name) { return plat::exists(name); }
 
 // Reports a failed open of the file.
+// Reports a failed open of the file: the file is left unrepaired, and the
+// run ends with 1.
 int openFailed(int rc, bool newLine) {
-  if (rc == -2) Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
-  else Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
+  const int err = lastErrno();
+  if (rc == -2) {
+    Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+    Lprintf0(0, (L2("Zbiór ") + L2nazwa(RRname) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
+    Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
+    GOZkod = 1;
+  } else {
+    Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
+    Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(RRname) + L2(" (errno =$$$$)")).c_str(), err);
+    GOZniezrobione(RRname, L2("zbioru nie można otworzyć"), err, false);
+  }
   GOZkom();
   RRrc = -1;
   return -1;
@@ -1155,7 +1307,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (!closeSalvage()) {
     Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
     Lprintf0(0, L2("Treści indeksu nie usunięto"));
     GOZkom();
     errno = RRsalvageErr;
@@ -1163,7 +1315,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, RRsalvage.c_str());
+    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
   }
   return true;
 }
@@ -1174,10 +1326,23 @@ bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
   return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
 }
 
-bool GOZpelny(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+std::string GOZnazwaPliku(const std::string& name) {
+  const size_t slash = name.find_last_of("\\/:");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void GOZniezrobione(const std::string& file, const std::string& why, int err, bool restore) {
+  Lprintf0(0, (L2("Zbiór ") + L2nazwa(file) + L2(" nie został naprawiony: ") + why).c_str());
+  if (!restore) {
+    GOZponownie(err);
+    return;
+  }
+  Lprintf0(0, L2("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie"));
+  GOZkod = 1;
+}
 
 void GOZponownie(int err) {
-  Lprintf0(0, GOZpelny(err) ? L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie")
+  Lprintf0(0, plat::disk_full(err) ? L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie")
                             : L2("Uruchom program GOZ ponownie"));
   GOZkod = 1;
 }
@@ -1244,20 +1409,93 @@ void keepJournal(const char* path) {
   std::string kept;
   if (btJournalAside(path, &kept) == 0) {
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
   }
 }
 
+// The system name of a file at path (as given) with another extension.
+std::string otherName(const char* path, const char* ext, std::string* given) {
+  std::string made = path;
+  const size_t dot = made.find_last_of('.');
+  made = (dot == std::string::npos ? made : made.substr(0, dot)) + ext;
+  if (given) *given = made;
+  return osName(made.c_str());
+}
+
+// Makes the index file at path again, under the name given first (its
+// journal, made beside it, has a name of its own too): an empty index file
+// of block length L, its indexes defined from the description, its header
+// naming path.  Only then is it put in place of the file at path, in one
+// rename, so that a stop or a full disk leaves the old file as it was.
+// 0, or -1 with errno (the file made removed).
+int zalozInd(const char* path, const std::string& made, const std::string& madeOs, int32_t L) {
+  // What a run stopped here left of the file made, and of its journal.
+  const std::string madeJournal = otherName(path, ".i$~", nullptr);
+  plat::remove(madeOs);
+  plat::remove(madeJournal);
+  errno = 0;
+  int rc = MAKEX(made.c_str(), L) == ST_OK ? 0 : -1;
+  int err = errno;
+  // The indexes: the hierarchy index, then those of the description, each
+  // with the duplicates letter the old directory gave it (RRdups).
+  if (rc == 0) rc = GOZnazwy() < 0 || OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, 0) != 0 ? -1 : 0;
+  int32_t h = 0;
+  if (rc == 0) rc = OPENX(made.c_str(), 'V', &h) == ST_OK ? 0 : -1;
+  if (rc == 0 && !GOZ4(h)) rc = -1;
+  if (rc != 0 && err == 0) err = errno;
+  if (h != 0) {
+    errno = 0;
+    // The close writes the directory: a close that fails is undone.
+    if (rc != 0 || CLOSEX(h) != ST_OK) {
+      if (rc == 0) err = lastErrno();
+      btUndoWrite(h);
+      rc = -1;
+    }
+  }
+  ZAMbaz(0);
+  // The header names the file by the path it will have.
+  if (rc == 0) {
+    CONNAZ(path);
+    const int fd = plat::open(madeOs, O_RDWR);
+    BlockFileHeader head;
+    uint8_t image[kHeaderSize] = {};
+    errno = 0;
+    rc = fd >= 0 && plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize ? 0 : -1;
+    if (rc == 0) {
+      unpackHeader(image, head);
+      std::memcpy(head.path, nazw, sizeof head.path);
+      packHeader(head, image);
+      rc = plat::pwrite(fd, image, kHeaderSize, 0) == kHeaderSize && plat::datasync(fd) == 0 ? 0 : -1;
+    }
+    if (rc != 0) err = lastErrno();
+    if (fd >= 0 && plat::close(fd) != 0 && rc == 0) {
+      err = lastErrno();
+      rc = -1;
+    }
+  }
+  if (rc == 0 && plat::rename(madeOs, RRos) != 0) {
+    err = lastErrno();
+    rc = -1;
+  }
+  if (rc != 0) {
+    plat::remove(madeOs);
+    plat::remove(madeJournal);
+    errno = err != 0 ? err : EIO;
+  }
+  return rc;
+}
+
 // An index file cut to its header or inside it holds no block: no open
-// takes it and nothing in it can be kept.  It is made again, empty (under
-// a name of its own first, then put in its place, so that a stop leaves
-// either file whole), with the block length its header gives when that
-// much of it is left, else the index files' own; the indexes are then
-// defined from the description (GOZ3) and filled from the documents later
-// in the run.  1 made; 0 not to be made (a file that holds blocks, or one
-// another process writes); -1 it could not be made (reported, the run's
-// exit code 1): the file is as it was, left for a later run.
-int GOZnowyInd(const char* path) {
+// takes it and nothing in it can be kept.  One whose block length cannot
+// be known (unreadable) holds pages no length reads: it is kept whole as
+// <file>.GOZ first.  Either is made again (zalozInd), with the block
+// length its header gives when that much of it is left and it can be
+// trusted, else the index files' own; its indexes are filled from the
+// documents later in the run.  1 made; 0 not to be made (a file that holds
+// blocks, or one another process writes); -1 it could not be made
+// (reported, the run's exit code 1): the file is as it was, left for a
+// later run.
+int GOZnowyInd(const char* path, bool unreadable) {
   if (GOZopf(path) == -2) return 0;
   closeRaw();
   const int fd = plat::open(RRos, O_RDONLY);
@@ -1266,54 +1504,51 @@ int GOZnowyInd(const char* path) {
   const int64_t F = plat::filelength(fd);
   const int32_t got = F > 0 ? plat::pread(fd, image, kHeaderSize, 0) : 0;
   plat::close_settled(fd);
-  if (F > kHeaderSize) return 0;
+  if (F > kHeaderSize && !unreadable) return 0;
   BlockFileHeader h;
   unpackHeader(image, h);
-  const int32_t L = got >= 22 && h.blockLen >= kDirHead + kDirEntrySize && h.blockLen <= kMaxBlockLen ? h.blockLen
-                                                                                                   : DLrecB;
-  Lprintf1(0, L2("Zbiór indeksów nie zawiera żadnego bloku (długość $$$ bajtów);"), static_cast<int32_t>(F));
-  Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
+  const int32_t L = !unreadable && got >= 22 && h.blockLen >= kDirHead + kDirEntrySize && h.blockLen <= kMaxBlockLen
+                        ? h.blockLen
+                        : DLrecB;
+  if (unreadable) {
+    Lprintf0(0, L2("Zbiór indeksów zostanie założony ponownie, indeksy zdefiniowane i wypełnione"));
+    Lprintf0(0, L2("wg dokumentów"));
+  } else {
+    Lprintf1(0, L2("Zbiór indeksów nie zawiera żadnego bloku (długość $$$ bajtów);"), static_cast<int32_t>(F));
+    Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
+  }
   RRwskok = 1;
   GOZkom();
+  // The keys are owed from the first change on.
+  GOZdoPorownania();
+  GOZpuste.insert("*");
   keepJournal(path);
-  std::string made = path;
-  made.back() = '$';
-  CONNAZ(made.c_str());
-  OpenFileEntry e;
-  std::memset(&e, 0, sizeof e);
-  btSetEntryPath(e);
-  char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  plat::remove(os);
-  errno = 0;
-  if (MAKEX(made.c_str(), L) != ST_OK || plat::rename(os, RRos) != 0) {
+  if (unreadable) {
+    // Nothing of it is lost: the whole file is kept under another name.
+    std::string kept = RRos + ".GOZ";
+    for (int k = 1; exists(kept) && k < 100; ++k) kept = RRos + ".GOZ" + std::to_string(k);
+    errno = 0;
+    if (exists(kept) || plat::copy_file(RRos, kept) != 0) {
+      const int err = lastErrno();
+      plat::remove(kept);
+      Lprintf1(0, L2("Nie można zachować kopii zbioru indeksów (errno =$$$$)"), err);
+      GOZniezrobione(RRname, L2("kopii nie zapisano, zbioru nie zmieniono"), err, false);
+      GOZkom();
+      return -1;
+    }
+    Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
+  }
+  RRdups.clear();
+  std::string made;
+  const std::string madeOs = otherName(path, ".i$$", &made);
+  if (zalozInd(path, made, madeOs, L) != 0) {
     const int err = lastErrno();
     Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), err);
-    plat::remove(os);
-    GOZponownie(err);
-    GOZkom();
-    return -1;
-  }
-  // The header names the file by its own path.
-  errno = 0;
-  bool written = GOZopf(path) == 0;
-  if (written) {
-    std::memcpy(RRhead.path, nazw, sizeof RRhead.path);
-    written = GOZclf() == 0;
-  }
-  if (!written) {
-    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
-    GOZponownie(lastErrno());
+    GOZniezrobione(RRname, L2("zbioru indeksów nie założono ponownie"), err, false);
     GOZkom();
     return -1;
   }
   return 1;
-}
-
-// The last path component of a system name.
-std::string lastPart(const std::string& name) {
-  const size_t slash = name.find_last_of("\\/:");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 // Before the replay of the open file's journal (GOZprzedOdtworzeniem): the
@@ -1339,30 +1574,32 @@ int GOZprzedOdtworzeniem(const char* path) {
   });
   const int err = btRESTerr;
   const bool copied = closeSalvage();
-  const std::string journal = lastPart(RRjournal);
+  const std::string journal = GOZnazwaPliku(RRjournal);
   if (fit == RS_NOJOURNAL && err == 0) return 1;
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
     const char* why =
         fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
-    Lprintf0(0, (L2("Kronika ") + journal + L2(" nie pasuje do zbioru ") + RRname + why +
+    Lprintf0(0, (L2("Kronika ") + L2nazwa(journal) + L2(" nie pasuje do zbioru ") + L2nazwa(RRname) + why +
                  L2("; nic z niej nie odtworzono"))
                     .c_str());
     std::string kept;
     if (btJournalAside(path, &kept) != 0) {
-      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), lastErrno());
+      const int err = lastErrno();
+      Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), err);
+      GOZniezrobione(RRname, L2("kroniki nie odłożono"), err, false);
       return -1;
     }
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
-    Lprintf0(-1, kept.c_str());
+    Lprintf0(-1, L2nazwa(kept).c_str());
     GOZkom();
     return 1;
   }
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
     const std::string what =
-        unread ? L2("Nie można odczytać bloku zbioru ") + RRname
-               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + lastPart(RRsalvage);
+        unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(RRname)
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(GOZnazwaPliku(RRsalvage));
     Lprintf0(0, what.c_str());
-    if (!unread && GOZpelny(RRsalvageErr)) {
+    if (!unread && plat::disk_full(RRsalvageErr)) {
       Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
       Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
     } else {
@@ -1372,13 +1609,14 @@ int GOZprzedOdtworzeniem(const char* path) {
     return -1;
   }
   if (fit != RS_OK && err != 0) {
-    Lprintf1(0, (L2("Nie można odczytać kroniki ") + journal + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
+    Lprintf1(0, (L2("Nie można odczytać kroniki ") + L2nazwa(journal) + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
              err);
+    GOZniezrobione(RRname, L2("kroniki nie zastosowano"), err, false);
     return -1;
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, lastPart(RRsalvage).c_str());
+    Lprintf0(-1, L2nazwa(GOZnazwaPliku(RRsalvage)).c_str());
   }
   // Any other result is btREST's to report.
   return 0;
@@ -1389,21 +1627,46 @@ int GOZprzedOdtworzeniem(const char* path) {
 // count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
 // when the file cannot be opened (reported, a key awaited).
 int GOZ25(const char* path) {
+  RRobciety = false;
   int rc = GOZopf(path);
   if (rc != 0) return openFailed(rc, false);
-  if (!GOZnagl()) {
+  const Naglowek n = GOZnagl();
+  if (n != Naglowek::kGood) {
     // Refused unchanged: the database stays unopenable until the header
-    // is put right, so nothing after this file's repair may open it.
-    GOZpozostaw(path);
+    // is put right, so nothing after this file's repair may open it.  An
+    // index file is made again instead (GOZ).
     closeRaw();
+    if (n == Naglowek::kLength && RRkind == 2) return RRrc = kNowyIndeks;
+    GOZpozostaw(path);
+    if (n == Naglowek::kLength) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
     GOZkom();
     return RRrc = -1;
   }
 
   RRforced = false;
-  // A write left open, or one whose journal is still there: what it did to
-  // this file may not be what it did to the database's other files.
-  if (RRhead.state != 'Z' || exists(RRjournal)) GOZklucze = 1;
+  // A journal beside a closed file holds nothing to replay (a writer
+  // stopped between creating it and marking the file open, or between its
+  // commit and the journal's removal left it): it is set aside as a write
+  // open sets it aside, never removed unseen.
+  if (RRhead.state == 'Z' && exists(RRjournal)) {
+    // Its writer may have stopped between the commits of a save: the keys
+    // are compared with the documents.
+    GOZdoPorownania();
+    std::string kept;
+    if (btJournalAside(path, &kept) == 0) {
+      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
+    } else {
+      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(GOZnazwaPliku(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
+      GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
+      GOZpozostaw(path);
+      closeRaw();
+      GOZkom();
+      return RRrc = -1;
+    }
+  }
+  // A write left open: what it did to this file may not be what it did to
+  // the database's other files.  The keys are owed from here on.
+  if (RRhead.state != 'Z') GOZdoPorownania();
   if (RRhead.state != 'Z') {
     // Left open by a write: the journal first, before any byte is written,
     // once it is known to be this file's and the blocks it puts back are
@@ -1429,7 +1692,7 @@ int GOZ25(const char* path) {
       // for the repair.  Nothing more is done to it: the next run replays
       // it whole once the cause is gone.
       const int err = btRESTerr;
-      if (GOZpelny(err))
+      if (plat::disk_full(err))
         Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
       else
         Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
@@ -1483,7 +1746,7 @@ int GOZ(const char* path, int kind) {
   CLREKRj(5, 25);
   NrWie = 500;
   std::string title = L2("Poprawianie zbioru ");
-  title += path;
+  title += L2nazwa(path);
   unlogged(title.c_str());
   GOZlog(title.c_str(), true);
   if (!CZYpyt) {
@@ -1493,24 +1756,38 @@ int GOZ(const char* path, int kind) {
   RRkind = kind;
   RRkatalog = false;
   RRprzerwany = false;
-  if (kind == 2 && GOZnowyInd(path) < 0) {
+  if (kind == 2 && GOZnowyInd(path, false) < 0) {
     GOZpozostaw(path);
     RRrc = -1;
     return -1;
   }
-  const int r = GOZ25(path);
+  int r = GOZ25(path);
+  if (r == kNowyIndeks) {
+    // An index file whose block length cannot be known is made again from
+    // the description (kept whole beside it first) and filled from the
+    // documents.
+    if (GOZnowyInd(path, true) < 0) {
+      GOZpozostaw(path);
+      RRrc = -1;
+      return -1;
+    }
+    r = GOZ25(path);
+  }
   if (r < 0) return -1;
   if (kind == 2) RRkatalog = GOZkatalog(path);
   // The first directory record as the file holds it (the check below
   // changes it only when it empties the file).
   const int32_t directory = RRhead.firstDir;
   int rc;
-  bool check = r != RS_OK || RRforced || RRkatalog;
+  // A file found cut short lost the blocks past its end: the chains that
+  // ran into them are checked whatever the answers.
+  bool check = r != RS_OK || RRforced || RRkatalog || RRobciety || GOZdokoncz;
   if (!check) {
-    Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać  "));
-    check = GOZtak(false);
+    Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  "));
+    check = GOZtak(false, true);
   }
   bool emptied = false;
+  bool defined = true;
   if (check) {
     rc = GOZopf(path);
     if (rc != 0) return openFailed(rc, true);
@@ -1522,7 +1799,7 @@ int GOZ(const char* path, int kind) {
       GOZponownie(lastErrno());
       RRwskok = 1;
     }
-    if (emptied) GOZ3();
+    if (emptied) defined = GOZ3();
     // Chains left unchecked: nothing after this file's repair may take
     // the file as repaired.
     if (RRprzerwany) GOZpozostaw(path);
@@ -1532,7 +1809,11 @@ int GOZ(const char* path, int kind) {
   // again: they are defined now.
   if (kind == 2 && !emptied && directory == 0 && !RRprzerwany) {
     RRdups.clear();
-    GOZ3();
+    defined = GOZ3();
+  }
+  if (!defined) {
+    GOZpozostaw(path);
+    RRprzerwany = true;
   }
   // A file left for a later run is not said to be done.
   if (!RRprzerwany) {

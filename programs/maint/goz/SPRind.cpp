@@ -26,6 +26,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/keys.h"
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -101,10 +102,13 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
   }
   Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
-  if (!GOZtak(true)) {
+  if (!GOZtak(true, false)) {
     GOZodmowy.insert(sym);
     return false;
   }
+  // The emptied index is filled from the documents: owed from the first
+  // change on, a stop before the filling included.
+  GOZdoPorownania();
   // Each failed write is reported and the index left as it was (the write
   // open let go without its commit); the run's exit code says so.
   errno = 0;
@@ -151,7 +155,9 @@ void checkAll(const IndexTable& t, int ask) {
     Lprintf0(0, ("   " + name + "   ").c_str());
     GOZlog(name.c_str(), true);
     if (ask) {
-      int k = getznA("TtNnQq", 0) & ~0x20;
+      int k = getznA("TtNnQq\n", 0);
+      // Enter checks the index, as T does.
+      k = k == kKeyEnter ? 'T' : k & ~0x20;
       Lprintf0(-1, std::string(1, static_cast<char>(k)).c_str());
       if (k == 'Q') break;
       if (k == 'N') {

@@ -139,10 +139,11 @@ constexpr ProgramStart kStart = {
     .word = "HUV", .ident = "2HUV", .area = 3, .help = ".\\qelv.hlp", .noHelp = 2,
     .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
-// Takes the arguments that begin with "/" off the end of the list: /N sets
-// CZYkom, any other is dropped.
+// Takes the options (arguments that begin with "/" and are not paths,
+// STARTopcja) off the end of the list: /N sets CZYkom, any other is
+// dropped.  A list file named by its absolute path stays the list.
 int takeOptions(int argc, char** argv) {
-  while (argc > 1 && argv[argc - 1][0] == '/' && argv[argc - 1][1] != '?') {
+  while (argc > 1 && STARTopcja(argv[argc - 1]) && argv[argc - 1][1] != '?') {
     const char* a = argv[argc - 1];
     if ((a[1] == 'N' || a[1] == 'n') && a[2] == 0) CZYkom = 1;
     --argc;

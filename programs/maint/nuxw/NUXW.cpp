@@ -34,6 +34,21 @@ void restorePaths() { std::memcpy(BUFOR, g_paths, sizeof g_paths); }
 
 bool books() { return WskKsCz == 0; }
 
+// The readers database of a pair's entry: the loans programs' entry names
+// the books database first and the readers database second (the second
+// group's path), so "Czytelnicy" on such an entry prepares the second
+// database; an entry of one database prepares that one either way.  The
+// second path becomes the first (its own index and description places
+// with it) and the file names are built again: false when the name is
+// refused (the message shown).
+bool pairReaders() {
+  char* b = reinterpret_cast<char*>(BUFOR);
+  constexpr int kGroup2 = 1000;
+  if (b[kGroup2] == 0 || b[kGroup2] == ' ') return true;
+  std::memcpy(b, b + kGroup2, kNameListAt);
+  return USTnazB(0) >= 0;
+}
+
 // The menu of one database.
 void drawMenu() {
   CLREKR();
@@ -78,6 +93,10 @@ void prepare() {
   WskKsCz = k == 'K' ? 0 : 1;
   if (MACnrI != 0 && MACwybV() != 0) return;
   restorePaths();
+  if (!books()) {
+    if (!pairReaders()) return;
+    keepPaths();
+  }
   for (;;) {
     drawMenu();
     if (menuKey() != 0) return;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,10 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/START.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "platform/process.h"
@@ -176,14 +179,15 @@ bool CzytZb() {
   std::string name = NazMenu;
   const bool batch = !name.empty() && name[0] == '*';
   if (batch) name.erase(0, 1);
+  // Read to its end or to the limit: a name that is a device (as
+  // /dev/zero) gives the limit, never a read without end.
   std::string data;
-  bool opened = plat::read_file(name, data);
-  if (!opened && !NAZzKat(name.c_str())) opened = plat::read_file(KATprog() + name, data);
+  bool opened = plat::read_file_upto(name, kFileMax, data);
+  if (!opened && !NAZzKat(name.c_str())) opened = plat::read_file_upto(KATprog() + name, kFileMax, data);
   if (!opened) {
     message(1200, MZ("Nie można otworzyć opcjospisu"));
     return false;
   }
-  if (data.size() > kFileMax) data.resize(kFileMax);
   std::vector<std::string> all = splitLines(data);
   if (batch) all = batchMenu(all);
   if (all.size() < 2 || all[0].size() < 3 || all[0][1] == ' ' || all[0][2] == ' ') {
@@ -391,9 +395,12 @@ int WybNaz() {
 
 // ------------------------------------------------------------ menu.tmp
 
+// The state: its first 20 characters, '0' where missing or not a digit.
+// Only those are read (menu.tmp on a device, as /dev/full, reads without
+// end).
 std::string readState() {
   std::string s;
-  if (!plat::read_file(kStateFile, s)) s.clear();
+  if (!plat::read_file_upto(kStateFile, kStateSize, s)) s.clear();
   s.resize(kStateSize, '0');
   for (char& c : s)
     if (c < '0' || c > '9') c = '0';
@@ -414,7 +421,10 @@ void writeState(const std::string& s) {
     ok = plat::write_whole(h, s.data(), kStateSize);
     ok = plat::close(h) == 0 && ok;
   }
-  if (!ok) BLAwewy();
+  if (!ok) {
+    plat::note_write_failure(errno);
+    BLAwewy();
+  }
 }
 
 // ------------------------------------------------------------ /Z
@@ -427,11 +437,40 @@ std::string withExtension(const std::string& name, const char* ext) {
   return (hasExt ? name.substr(0, dot) : name) + ext;
 }
 
-// Writes a file whole, replacing what was there: true when written.
-bool writeWhole(const std::string& path, const std::string& text) {
+// The results of writeWhole.
+constexpr int kWritten = 0;
+constexpr int kNotCreated = -1;  // the file could not be made (errno)
+constexpr int kWriteFailed = -2;  // the disk did not take it (errno; noted)
+
+// Writes a file whole, replacing what was there; the name appears only
+// with the whole content (none after a failure).
+int writeWhole(const std::string& path, const std::string& text) {
   plat::remove(path);
   const int h = plat::create_with_content(path, text.data(), static_cast<uint32_t>(text.size()), 0666, false);
-  return h >= 0 && plat::close(h) == 0;
+  if (h >= 0 && plat::close(h) == 0) return kWritten;
+  const int err = errno;
+  if (h >= 0) plat::remove(path);
+  // The content is written as the file is made: a full disk or a failed
+  // write or close is a write that failed, anything else a file that could
+  // not be made.
+  const bool written = h >= 0 || plat::disk_full(err) || err == EIO;
+  if (written) plat::note_write_failure(err);
+  errno = err;
+  return written ? kWriteFailed : kNotCreated;
+}
+
+// Writes the two files of /Z, both or neither (a batch file that calls the
+// one finds no stale other): kWritten, or the failure of the first that
+// failed, with its errno.
+int writeBoth(const std::string& bat, const std::string& batText, const std::string& sh, const std::string& shText) {
+  int r = writeWhole(bat, batText);
+  if (r == kWritten) r = writeWhole(sh, shText);
+  if (r == kWritten) return r;
+  const int err = errno;
+  plat::remove(bat);
+  plat::remove(sh);
+  errno = err;
+  return r;
 }
 
 bool variableAllowed(const std::string& v) {
@@ -478,11 +517,10 @@ int valuePrompt(const std::string& arg) {
   }
   const std::string bat = withExtension(fields[2], ".bat");
   const std::string sh = withExtension(fields[2], ".sh");
-  if (!writeWhole(bat, "set " + fields[1] + "=" + v) || !writeWhole(sh, "export " + fields[1] + "='" + v + "'\n")) {
-    BLAN(kMsgCannotWrite);
-    return 1;
-  }
-  return 0;
+  const int r = writeBoth(bat, "set " + fields[1] + "=" + v, sh, "export " + fields[1] + "='" + v + "'\n");
+  if (r == kNotCreated) BLAN(kMsgCannotWrite);
+  if (r == kWriteFailed) BLAwewy();
+  return r == kWritten ? 0 : 1;
 }
 
 // ------------------------------------------------------------ help
@@ -601,9 +639,10 @@ int RIXVmain(int argc, char** argv) {
     return endRun(BLAwewyKod(0));
   }
   // /Z: the rest of its argument and the following ones that are not
-  // options, joined by blanks.
+  // options, joined by blanks.  A menu file named by its absolute path
+  // (/zasoby/menu) is no option (STARTopcja).
   for (int i = 1; i < argc; ++i) {
-    if ((argv[i][0] == '/' || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
+    if ((STARTopcja(argv[i]) || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
       std::string arg = argv[i] + 2;
       for (int j = i + 1; j < argc && argv[j][0] != '/' && argv[j][0] != '-'; ++j) arg += std::string(" ") + argv[j];
       return endRun(valuePrompt(arg));
@@ -612,7 +651,7 @@ int RIXVmain(int argc, char** argv) {
   NazMenu = argv[1];
   if (argc > 2 && argv[2][0] >= '1' && argv[2][0] <= '9') NrPozM = argv[2][0] - '0';
   for (int i = 2; i < argc; ++i)
-    if (argv[i][0] == '/' || argv[i][0] == '-') commandOption(argv[i]);
+    if (STARTopcja(argv[i]) || argv[i][0] == '-') commandOption(argv[i]);
   std::string state;
   if (NrPozM != 0) {
     state = readState();

@@ -25,7 +25,14 @@
 // "export VAR='value'" and a line end, for a POSIX shell.  A value that
 // holds a control character or a character a command interpreter acts on
 // (& | < > ^ % ; $ " ' \ `) is refused with message 0510, and an empty
-// value too: exit code 1; written, 0.
+// value too: exit code 1; written, 0.  The two files are written both or
+// neither: a file that cannot be made is said with message 0355, one the
+// disk does not take with 0105 (0660 for another failed write), and
+// neither file is left: exit code 1.
+//
+// The menu file is read to its end or to its limit (149999 bytes), and
+// menu.tmp to its 20 characters, so that a name that is a device never
+// reads without end.
 #pragma once
 
 #include <string>

@@ -24,12 +24,14 @@
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/inproc.h"
+#include "support/smalldisk.h"
 #include "support/terminals.h"
 
 namespace joxadm_e2e_test {
@@ -386,6 +388,49 @@ TEST(JoxadmCompress, OtherKeyGivesUpWithoutAFile) {
   const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A M K x" + " \\F0" + kOut);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+}
+
+// A compression whose rob.jox the disk cannot hold, on a small disk of its
+// own swept over its free space in steps of 4 KB (a page) up to the first
+// size where the copy fits: below it rob.jox, begun or not, is removed;
+// the failed write is said (0110, never "Nie można założyć zbioru
+// roboczego", which is for a rob.jox found there) below the copy's
+// progress as far as it went; the loans file is as it was; and JOXADM ends
+// with 1.  Among the sizes are some where rob.jox was made and its copy
+// then failed (the progress of the first index shown).
+TEST(JoxadmCompress, ARobJoxTheDiskCannotHoldIsRemovedAndTheWriteSaid) {
+  const std::string keys = kOpen + " A M K T";
+  int failed = 0, copying = 0;
+  bool fits = false;
+  for (int kb = 0; kb <= 256 && !fits; kb += 4) {
+    SCOPED_TRACE(std::to_string(kb) + " KB free");
+    Sandbox box;
+    qeltest::SmallDisk disk(box.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    fixture(box);
+    const std::string before = dump(box);
+    plat::wait_later_closes();  // the fixture's files all closed: their space settled
+    ASSERT_TRUE(disk.leaveFree(static_cast<uint64_t>(kb) * 1024));
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
+    if (r.screen_contains("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,")) {
+      fits = true;
+      break;
+    }
+    ++failed;
+    if (r.screen_contains("indeks: pw")) ++copying;
+    EXPECT_EQ(r.row(24).find("Brak pamięci dyskowej"), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Nie można założyć")) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("poprawnie")) << r.screen_text();
+    EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    EXPECT_EQ(dump(box), before);
+    const RunResult end = box.run("JOXADM", {"bazospis"}, keys + " \\ESC \\F0" + kOut);
+    EXPECT_EQ(end.exit_code, 1) << end.screen_text();
+    EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    EXPECT_EQ(dump(box), before);
+  }
+  EXPECT_TRUE(fits);
+  EXPECT_GT(copying, 0) << "rob.jox made and its copy failing is among the sizes";
+  EXPECT_GT(failed, copying) << "rob.jox not made is among them";
 }
 
 }  // namespace
@@ -754,29 +799,39 @@ TEST(JoxadmRewrite, RelabelledLentCopiesMoveWhole) {
   }
 }
 
+// The refused change is named by the identifiers as the book keeps them
+// (as the cataloguer typed them), the loan's entry above it decoded from
+// its keys.
 TEST(JoxadmRewrite, ACorrectionThatCannotMoveEveryLoanChangesNothing) {
-  Sandbox box;
-  // Ż-103 (C4's) could move to the free Ż-105, but Ż-101 (C1's) would land
-  // on Ż-102, whose loan to C2 does not move: its copy was relabelled
-  // Ż-106 without keeping Ż-102 as its previous identifier.
-  relabelled(box,
-             "doc\n245 $a Przedwiośnie\n852 $h Ż-102 $s 0 $p Ż-101\n"
-             "doc\n245 $a Lalka\n852 $h Ż-106 $s 0\n"
-             "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
-             "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
-             "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
-  const std::string before = dump(box);
-  const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
-  EXPECT_EQ(r.row(24).find("Nie można zmodyfikować wypożyczenia (książka)"), 0u) << r.screen_text();
-  EXPECT_FALSE(r.screen_contains("Zakończono")) << r.screen_text();
-  // The loan that could not be moved, named.
-  EXPECT_EQ(trimmed(r.row(12)), "Identyfikator czytelnika:  C1") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(13)), "Identyfikator książki:     Ż 101") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(15)), "Nie można poprawić; zbiór pozostał bez zmian") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(16)), "zamiana:  Ż 101") << r.screen_text();
-  EXPECT_EQ(trimmed(r.row(17)), "na:       Ż 102") << r.screen_text();
-  EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
-  EXPECT_EQ(dump(box), before);
+  const struct {
+    const char* previous;  // Ż-101's copy: its previous identifier (852 $p)
+    const char* current;   // its identifier now (852 $h), the key of Ż-102
+  } cases[] = {{"Ż-101", "Ż-102"}, {"ż.101", "Ż/102(P)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previous);
+    Sandbox box;
+    // Ż-103 (C4's) could move to the free Ż-105, but Ż-101 (C1's) would land
+    // on Ż-102, whose loan to C2 does not move: its copy was relabelled
+    // Ż-106 without keeping Ż-102 as its previous identifier.
+    relabelled(box, std::string("doc\n245 $a Przedwiośnie\n852 $h ") + c.current + " $s 0 $p " + c.previous +
+                        "\n"
+                        "doc\n245 $a Lalka\n852 $h Ż-106 $s 0\n"
+                        "doc\n245 $a Chłopi\n852 $h Ż-105 $s 0 $p Ż-103\n"
+                        "doc\n245 $a Ferdydurke\n852 $h Ż-104 $s 0\n"
+                        "doc\n245 $a Encyklopedia\n852 $h C-001 $s 1\n");
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", kCorrection, kOpen + " A N 3");
+    EXPECT_EQ(r.row(24).find("Nie można zmodyfikować wypożyczenia (książka)"), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Zakończono")) << r.screen_text();
+    // The loan that could not be moved, named.
+    EXPECT_EQ(trimmed(r.row(12)), "Identyfikator czytelnika:  C1") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(13)), "Identyfikator książki:     Ż 101") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(15)), "Nie można poprawić; zbiór pozostał bez zmian") << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(16)), std::string("zamiana:  ") + c.previous) << r.screen_text();
+    EXPECT_EQ(trimmed(r.row(17)), std::string("na:       ") + c.current) << r.screen_text();
+    EXPECT_EQ(box.run("JOXADM", kCorrection, kOpen + " A N 3 \\ESC" + kOut).exit_code, 0);
+    EXPECT_EQ(dump(box), before);
+  }
 }
 
 // ------------------------------------ a desk lending during a compression

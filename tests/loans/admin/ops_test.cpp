@@ -166,7 +166,7 @@ TEST_F(AdmTest, IdentifierCorrectionGoesOnPastALoanWithoutItsLwEntry) {
   drop("lw", ident("B1"), 5);
   // B1 (document 5) and B2 (document 6) now carry B11 and B12, keeping
   // their old identifiers as the previous ones.
-  loans::AdmPoprzedni prev = [](int32_t doc, const uint8_t* old, uint8_t* now) {
+  loans::AdmPoprzedni prev = [](int32_t doc, const uint8_t* old, uint8_t* now, loans::AdmTeksty*) {
     const char* was = doc == 5 ? "B1" : doc == 6 ? "B2" : nullptr;
     if (was == nullptr || std::memcmp(ident(was).data(), old, 32) != 0) return false;
     std::memcpy(now, ident(doc == 5 ? "B11" : "B12").data(), 32);
@@ -190,10 +190,11 @@ TEST_F(AdmTest, IdentifierCorrectionGoesOnPastALoanWithoutItsLwEntry) {
 // of the table now stands in the previous-identifier subfield of the copy
 // that carries the new one.
 loans::AdmPoprzedni relabelled(std::vector<std::pair<std::string, std::string>> moves) {
-  return [moves](int32_t, const uint8_t* old, uint8_t* now) {
+  return [moves](int32_t, const uint8_t* old, uint8_t* now, loans::AdmTeksty* teksty) {
     for (const auto& [from, to] : moves)
       if (std::memcmp(ident(from).data(), old, 32) == 0) {
         std::memcpy(now, ident(to).data(), 32);
+        if (teksty) *teksty = {from, to};
         return true;
       }
     return false;
@@ -246,7 +247,8 @@ TEST_F(AdmTest, IdentifierCorrectionThatCannotMoveALoanChangesNothing) {
   EXPECT_EQ(r.komunikat, 540);
   EXPECT_EQ(r.czytelnik, "C1");
   EXPECT_EQ(r.stary, "B1");
-  EXPECT_EQ(r.nowy, "B2");
+  EXPECT_EQ(r.teksty.dawny, "B1");
+  EXPECT_EQ(r.teksty.obecny, "B2");
   EXPECT_EQ(dump(), kDump);
   expectIdle();
 }

@@ -1,6 +1,7 @@
 // JOX end to end on clocks of the loans dates' last decade: a loan's day
 // is the clock's own (the century always 20, never read as 19xx), and a
-// clock past 2099 is refused with "Niepoprawna data systemowa".
+// clock past 2099 is refused with "Niepoprawna data systemowa"; the
+// menus' date line shows the clock's own year.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,41 @@ TEST(JoxDates, DeskRefusedOnAClockOutside1992To2099) {
     // The keys of a lend after it reach no desk.
     box.run("JOX", {"bazospis"}, kDesk + "\\F8 \\ENTE \\ENTE", at(c.clock));
     EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")), before);
+  }
+}
+
+// The main menu's date line (row 23, column 30: the date and the clock's
+// hours and minutes) shows the clock's own date, its year whole: 2090-2099
+// are not taken for 1990-1999, and a clock past 2099 shows its year, not
+// 2000 (the operations that need today refuse it with message 275).
+TEST(JoxDates, MenuDateLineIsTheClocksOwn) {
+  struct Case {
+    const char* clock;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"1992-01-01 00:00:00", "01/01/1992 00:00"},
+      {"2090-01-01 10:00:00", "01/01/2090 10:00"},
+      {"2099-12-31 23:59:00", "31/12/2099 23:59"},
+      {"2100-01-01 00:00:00", "01/01/2100 00:00"},
+  };
+  Sandbox box;
+  joxe2e::standardFixture(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen, at(c.clock));
+    EXPECT_TRUE(r.screen_contains("wybierz operację, którą chcesz wykonywać")) << r.screen_text();
+    EXPECT_EQ(joxe2e::trimmed(r.row(23)), std::string(30, ' ') + c.line) << r.screen_text();
+  }
+  // The administrator's and the statistics program's menus have the same
+  // line.
+  box.write("laxv.hlp", "$Hstb\r\nHELP statystyki\r\n");
+  for (const char* program : {"JOXADM", "LAX"}) {
+    SCOPED_TRACE(program);
+    const RunResult r =
+        box.run(program, {"bazospis"}, std::string(program) == "LAX" ? "\\ENTE" : joxe2e::kOpen, at(cases[2].clock));
+    EXPECT_TRUE(r.screen_contains("KONIEC PRACY")) << r.screen_text();
+    EXPECT_EQ(joxe2e::trimmed(r.row(23)), std::string(30, ' ') + cases[2].line) << r.screen_text();
   }
 }
 

@@ -55,6 +55,17 @@ TEST(JoxDemo, BuiltThenALendAndAReturn) {
   d = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
   EXPECT_EQ(d.find("reader=\"C2\" book=\"P 201\""), std::string::npos) << d;
   EXPECT_NE(d.find("loan=240305 return=240305 book=\"P 201\" reader=\"C2\""), std::string::npos) << d;
+  // The sessions ended cleanly: the loans journal (letter Z) went with them.
+  EXPECT_FALSE(box.exists("KSIAZKI.JO~"));
+}
+
+// F1 on the desk's key bar: the help page of the desk's keys.
+TEST(JoxDemo, F1OnTheDeskShowsItsKeys) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const RunResult r = box.run("JOX", {"bazospis"}, kDesk + "\\F1", today());
+  EXPECT_TRUE(r.screen_contains("klawisze stanowiska wypożyczeń")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Tab - drugi panel")) << r.screen_text();
 }
 
 TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {

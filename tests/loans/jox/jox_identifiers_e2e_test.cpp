@@ -148,6 +148,41 @@ TEST(JoxIdentifiers, TextAfterABracketOfTheDefaultIndex) {
   EXPECT_NE(d.find("loan=240305 return=240305 book=\"II 123\" reader=\"C4\" seq=1"), std::string::npos) << d;
 }
 
+// ------------------------------------------ the document's own copy
+
+// A title whose reference subfield (500 $r, loans flag 10) names one of
+// its copies, identifiers with brackets coded whole.  O on the books panel
+// selects the copy the reference names, keyed from the subfield as
+// stored, as every other operation keys it; F8 lends that copy.  The
+// screen lays some references out otherwise than they code: it leaves out
+// the "||" after which the key starts ("egz. Ż(3)01" on the panel, the key
+// of "Ż(3)01") and shows the escape "~~" as one "~", which the key skips.
+TEST(JoxIdentifiers, OwnCopyIsTheOneTheReferenceNamesAsStored) {
+  const struct {
+    const char* reference;  // 500 $r as entered
+    const char* lent;       // the copy lent, as its key holds it
+  } cases[] = {{"Ż(3)01", "Ż 3 01"}, {"Ż(2)01(P)", "Ż 2 01"}, {"Ż(3)01  ", "Ż 3 01"},
+               {"egz. ||Ż(3)01", "Ż 3 01"}, {"Ż(2)~~01", "Ż 2 01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    Sandbox box;
+    joxe2e::writeList(box, "Ksiazki r kat czyt");
+    std::string books = loanstest::kStandardBooks;
+    books.erase(books.find("doc\n"));
+    books.replace(books.find(" flags 10"), 9, "");
+    books.insert(books.find("loanstd"), "field 500\nsub r loans 10\n");
+    books += std::string("doc\n245 $a Przedwiośnie\n852 $h Ż(2)01 $s 0\n852 $h Ż(3)01 $s 0\n500 $r ") + c.reference + "\n";
+    ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, loanstest::kStandardReaders, ""); }), "");
+    const std::string other = std::string(c.lent) == "Ż 3 01" ? "Ż(2)01" : "Ż(3)01";
+    const RunResult r =
+        box.run("JOX", {"bazospis"}, desk(other, "C1") + "O \\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const std::string d = loanstest::dumpJox(box.path("kat.jox"));
+    EXPECT_NE(d.find(std::string("  book=\"") + c.lent + "\" ref=5 reader=\"C1\" mark=W"), std::string::npos) << d;
+    EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=1\n"), std::string::npos) << d;
+  }
+}
+
 }  // namespace
 
 }  // namespace jox_identifiers_e2e_test

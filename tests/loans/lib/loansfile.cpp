@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
@@ -70,21 +71,17 @@ int fill(const std::string& books, int count) {
 
 int g_kill = 0;
 int g_writes = 0;
+bool g_syncs = false;
 
 int killAtWrite(plat::FileOp op, int, uint32_t, uint32_t*) {
-  if (op == plat::FileOp::Write && ++g_writes == g_kill) raise(SIGKILL);
+  const bool step = op == plat::FileOp::Write || (g_syncs && op == plat::FileOp::Sync);
+  if (step && ++g_writes == g_kill) raise(SIGKILL);
   return 0;
 }
 
-// In the child: 0 done, else the step that failed.
-int operation(const std::string& books, char op, int kill) {
-  std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
-  wskop3 = 0x40;
-  loans::JOXopc = {};
-  loanstest::codeIdentifiersAs(-1);
-  loans::WYKON2b();
-  loans::WYKON2c();
-  if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) return 2;
+// In the child, the loans file open as deskChild opens it: 0 done, else
+// the step that failed.
+int operation(char op, int kill, bool syncs) {
   if (op == 'W') {
     std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
     ident("B9", loans::PTRsygWL);
@@ -106,6 +103,7 @@ int operation(const std::string& books, char op, int kill) {
   }
   g_kill = kill;
   g_writes = 0;
+  g_syncs = syncs;
   if (kill > 0) plat::set_fault_injector(killAtWrite);
   const int rc = op == 'W' ? loans::WPIindW() : loans::SKRindW();
   plat::set_fault_injector(nullptr);
@@ -115,7 +113,7 @@ int operation(const std::string& books, char op, int kill) {
 
 }  // namespace
 
-int deskOperation(const std::string& books, char op, int kill) {
+int deskChild(const std::string& books, const std::function<int()>& work) {
   const pid_t p = fork();
   if (p < 0) return -1;
   if (p == 0) {
@@ -123,13 +121,24 @@ int deskOperation(const std::string& books, char op, int kill) {
     setenv("QEL_SCREEN", "/dev/null", 1);
     setenv("QEL_CLOCK", "2024-03-05 09:07:45", 1);
     unsetenv("QEL_KEYS");
-    _exit(operation(books, op, kill));
+    std::snprintf(NAZbaz, sizeof NAZbaz, "%s", books.c_str());
+    wskop3 = 0x40;
+    loans::JOXopc = {};
+    loanstest::codeIdentifiersAs(-1);
+    loans::WYKON2b();
+    loans::WYKON2c();
+    if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) _exit(2);
+    _exit(work());
   }
   int status = 0;
   if (waitpid(p, &status, 0) != p) return -1;
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return 1;
   if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 0 ? 0 : -WEXITSTATUS(status);
+}
+
+int deskOperation(const std::string& books, char op, int kill, bool syncs) {
+  return deskChild(books, [=] { return operation(op, kill, syncs); });
 }
 
 std::string makeLoansFile(const std::string& books, int count) {

@@ -5,6 +5,7 @@
 // and environment.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace loanstest {
@@ -23,8 +24,17 @@ std::string makeLoansFile(const std::string& books, int count);
 // work (the lock file in TMP) and the loans file written as the desk writes
 // it: op 'W' lends book "B9" to reader "R1", op 'Z' returns the loan of
 // book "B1" (as makeLoansFile made it).  With kill > 0 the child is killed
-// (SIGKILL) just before its kill-th write of any file.  0 done, 1 killed,
-// a negative number when it failed (minus the step that failed).
-int deskOperation(const std::string& books, char op, int kill);
+// (SIGKILL) just before its kill-th write of any file (with syncs, its
+// kill-th write or sync).  0 done, 1 killed, a negative number when it
+// failed (minus the step that failed).
+int deskOperation(const std::string& books, char op, int kill, bool syncs = false);
+
+// work run in a child process on the headless console with the tests'
+// clock, the loans library set up as a desk sets it up for "<books>.jox"
+// in the current directory (shared work, identifiers coded plainly, no
+// journal kept between opens) and the file open read-only.  0 when work
+// gave 0, 1 killed (SIGKILL), else minus the child's exit code (2: the
+// file could not be opened).
+int deskChild(const std::string& books, const std::function<int()>& work);
 
 }  // namespace loanstest

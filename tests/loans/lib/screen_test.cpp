@@ -170,6 +170,10 @@ TEST(LoansNames, ThreeFileNamesOfADatabase) {
       // A Linux path's name follows its last "/".
       {"/srv/bazy/ksiazki", "/srv/idx", "ORG/", "/srv/bazy/ksiazki.baz", "/srv/idx\\ksiazki.ind",
        "ORG/ksiazki.org"},
+      // A dot in a folder's name is the folder's; the name's own ends it.
+      {"/srv/bazy.2026/ksiazki", "", "", "/srv/bazy.2026/ksiazki.baz", "/srv/bazy.2026/ksiazki.ind",
+       "/srv/bazy.2026/ksiazki.org"},
+      {"kat.2024\\nowa.v2", "", "", "kat.2024\\nowa.baz", "kat.2024\\nowa.ind", "kat.2024\\nowa.org"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -192,7 +196,6 @@ TEST(LoansNames, NamesNoDatabaseCanHaveAreRefused) {
     const char* name;
     const char* message;
   } cases[] = {
-      {"kat.2024\\nowa", MZ("Nazwa katalogu bazy nie może zawierać kropki")},
       {"biblioteka_miejska\\katalogi_glowne\\ksiegozbior", MZ("Nazwa bazy dłuższa niż 45 znaków")},
   };
   for (const auto& c : cases) {

@@ -441,14 +441,17 @@ TEST(Falm, OutputLeftOffLateIsWholeFromTheWorkFile) {
   EXPECT_TRUE(box.read("OUT.PRN") == "HEAD\r\n" + expected + "plainTAIL\r\n");
 }
 
-// An output named as the final run takes the place of that run when the
-// output phase creates it: the phase then finds no records to write.
+// An output named as the final run is written beside it and takes its
+// name only when complete: the run is read whole, and the output holds
+// every record in order (not the empty run an output created over it
+// would leave).
 TEST(Falm, OutputNamedAsTheFinalRun) {
   Sandbox box;
   box.write("IN.PRN", Prn({{"b", "two"}, {"a", "one"}}));
   RunResult r = Falm(box, {"IN.PRN", "W.PSO", "XVXA0.MER"});
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(box.read("XVXA0.MER"), "HEAD\r\nTAIL\r\n");
+  EXPECT_EQ(box.read("XVXA0.MER"), "HEAD\r\nonetwoTAIL\r\n");
+  EXPECT_FALSE(box.exists("AXAXAX.ZZZ"));
 }
 
 TEST(Falm, WriteErrorsStopTheRun) {

@@ -12,6 +12,7 @@
 
 #include "qeld_support.h"
 #include "support/fixture.h"
+#include "support/smalldisk.h"
 
 namespace qeld_e2e_test {
 
@@ -357,6 +358,78 @@ TEST(QeldLogs, UidLogWhoseCloseFailsIsAFatalWriteError) {
   EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
   EXPECT_EQ(s.box.run("QELD", {}, "\\Esc \\Esc", o).exit_code, 1);
+}
+
+// QELD.LOG that the disk does not take is the write error 16 at the start:
+// nothing is printed, QELD.PAR stays, exit code 1 (it ended with 0, its
+// lines lost without a word).
+TEST(QeldLogs, QeldLogOnAFullDiskIsAFatalWriteError) {
+  Catalogue s;
+  ASSERT_EQ(::symlink("/dev/full", s.box.path("QELD.LOG").c_str()), 0);
+  const std::string before = par("0", "", "1", "1");
+  s.box.write("QELD.PAR", before);
+  const RunResult r = qeld(s.box, {}, "\\Esc \\Esc");
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
+  EXPECT_FALSE(s.box.exists("KAT.PRN"));
+  EXPECT_EQ(s.box.read("QELD.PAR"), before);
+}
+
+size_t count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+  return n;
+}
+
+// QELD on a small disk of its own, 0-16 KB free in 4 KB steps (its outputs
+// are of a few hundred bytes: a page each): QELD.LOG's page is nearly full,
+// so its opening lines fit and its closing lines do not, and the print
+// file, UID.LOG and the new QELD.PAR each need a page.  When all lands:
+// exit code 0, the cards, the log's closing lines.  Otherwise: one fatal
+// stop and exit code 1 (a log whose closing lines were lost ended with 0),
+// the log in whole lines, QELD.PAR whole (as it was or as rewritten), and
+// the same run with room completes.
+TEST(QeldLogs, EveryOutputOnASmallDiskLandsOrIsSaid) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 512 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::vector<int32_t> d = build(box, "KAT", kCatalogue);
+  box.write("qel.hlp", helpFile());
+  compile(box, "KART", kCard);
+  const std::string expected = printed(cards(d), {0, 1, 2});
+  const std::string opening = "**** DATA: Mon Mar  2 09:00:00 2026\r\n\r\nDURAD, Wer.WG.4\r\n";
+  // The earlier runs' lines: the page less the opening lines and 10 bytes.
+  const std::string earlier = std::string(4096 - opening.size() - 12, '.') + "\r\n";
+  int failed = 0, completed = 0;
+  for (uint64_t free = 0; free <= 16 * 1024; free += 4096) {
+    SCOPED_TRACE(free);
+    disk.unfill();
+    for (const char* name : {"KAT.PRN", "UID.LOG"}) ::unlink(box.path(name).c_str());
+    box.write("QELD.LOG", earlier);
+    box.write("QELD.PAR", par("0", ""));
+    ASSERT_TRUE(disk.leaveFree(free));
+    const RunResult r = qeld(box, {}, "\\Esc \\Esc");
+    const std::string log = box.read("QELD.LOG");
+    EXPECT_EQ(parFields(box.read("QELD.PAR")).size(), 12u);
+    if (r.exit_code == 0) {
+      ++completed;
+      EXPECT_EQ(box.read("KAT.PRN"), expected);
+      EXPECT_EQ(count(log, "Czas konca: "), 1u) << log.substr(earlier.size());
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_EQ(count(r.screen_text(), "fatalny"), 1u) << r.screen_text();
+    EXPECT_EQ(count(log, "Czas konca: "), 0u);
+    EXPECT_EQ(log.compare(log.size() - 2, 2, "\r\n"), 0) << "whole lines: " << log.substr(earlier.size());
+    disk.unfill();
+    const RunResult again = qeld(box, {}, "\\Esc \\Esc");
+    EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+    EXPECT_EQ(box.read("KAT.PRN"), expected);
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(completed, 0);
 }
 
 // ---- exit codes and fatal stops -----------------------------------------------

@@ -8,6 +8,8 @@
 // UTF-8 record into each coding), the outputs read back by yaz-marcdump.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,7 +179,8 @@ TEST_F(DaqCharsets, ALackingCharacterIsOneSubstituteAndCounted) {
     SCOPED_TRACE(c.coding.yaz);
     // The key script ends at the report, so that it stays on the screen.
     r = exportIso("out.mrc", c.coding, next, next + 40, true);
-    EXPECT_TRUE(r.screen_contains("W      1 dok. znaki spoza kodowania w polach 00x")) << r.screen_text();
+    const std::string said = "Znaki spoza kodowania zast\xC4\x85pione w 1 dok.: 2 znak\xC3\xB3w, nr " + std::to_string(next);
+    EXPECT_TRUE(r.screen_contains(said)) << r.screen_text();
     const std::vector<std::string> out = records(box_.read("out.mrc"));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(field(out[0], "001"), c.e001);
@@ -210,45 +213,263 @@ TEST_F(DaqCharsets, CyrillicRoundTripsThroughUtf8AndAnsel) {
   EXPECT_EQ(lines("m.mrc", kAnsel), "001 c1\n245 10 $a " + a + " $b " + b + "\n\n");
 }
 
-// MARC-8 records (written by YAZ) read as ANSEL: Cyrillic and Greek into
-// the database's escapes, Korean (the CJK set) kept as its bytes and
-// reported with the record's number and the set; exported in ANSEL the
-// file is the input byte for byte, in UTF-8 the text YAZ reads from it.
-TEST_F(DaqCharsets, Marc8EscapeSequences) {
-  box_.write("r1.mrc", isoRecord({{"001", "r1"}, {"100", isotest::field("1 ", "$aЗабара, Олена")},
-                                  {"245", isotest::field("10", "$aΑθήνα :$bκαι Ελλάς")}}));
-  box_.write("r2.mrc", isoRecord({{"001", "r2"}, {"245", isotest::field("10", "$a조선 ;$b문학")}}));
-  box_.write("r3.mrc", isoRecord({{"001", "r3"}, {"245", isotest::field("00", "$aŻółw")}}));
-  convert("r1.mrc", kAnsel, "m1.mrc");
-  convert("r2.mrc", kAnsel, "m2.mrc", false);
-  convert("r3.mrc", kAnsel, "m3.mrc");
-  ASSERT_EQ(sh(box_, "cat m1.mrc m2.mrc m3.mrc > in.mrc").status, 0);
-  ASSERT_NE(box_.read("in.mrc").find("\x1B(NzABARA\x1B(B, \x1B(NoLENA\x1B(B"), std::string::npos);
-  ASSERT_NE(box_.read("in.mrc").find("\x1B$1"), std::string::npos);
-  const int32_t next = catalogue();
-  RunResult r = import("in.mrc", kAnsel, "R", true);
-  EXPECT_TRUE(r.screen_contains("Rekordów ze znakami MARC-8 zachowanymi bez odczytu:      1")) << r.screen_text();
-  const std::string log = box_.read("qel.log");
-  EXPECT_NE(log.find("Znaki MARC-8 zachowane bez odczytu: rekord nr 2, ESC $1 CJK (EACC)"), std::string::npos) << log;
-  EXPECT_EQ(log.find("rekord nr 1,"), std::string::npos) << log;
-  // Stored: the Cyrillic as escapes, the Greek as the Greek escapes.
-  const std::vector<std::string> docs = documents(box_.path("kat"), next);
-  std::string all;
-  for (const std::string& d : docs) all += d + "\n";
-  EXPECT_NE(all.find("100/a=~{1047}Z~{1072}a~{1073}b~{1072}a~{1088}r~{1072}a, ~{1054}O"), std::string::npos) << all;
-  EXPECT_NE(all.find("245/a=~^A~^t~'~^i~^n~^a"), std::string::npos) << all;
-  EXPECT_NE(all.find("245/a=~{#"), std::string::npos) << all;
-  // Back to ANSEL: the input's bytes.
-  r = exportIso("m.mrc", kAnsel, next, next + 40);
+// The fields of an ISO 2709 file as charsets/marc8.py gives them ("tag",
+// a tab and the text, NFC): of UTF-8 records (`how` "--utf8"), or of
+// MARC-8 records as MARC::Charset reads them ("--read").
+std::string marc8Fields(Sandbox& box, const std::string& how, const std::string& file) {
+  Command r = sh(box, "python3 " + qeltest::source_path("tests/programs/daq/charsets/marc8.py") + " " + how + " " + file);
+  EXPECT_EQ(r.status, 0) << r.out;
+  return r.out;
+}
+
+// The text of marc8Fields as the database keeps it, by the rules of the
+// stored form: ” is stored as the escape that every export writes as a
+// plain double quote, and packing drops a data field's leading and
+// trailing blanks and makes every run of blanks one.
+std::string asStored(const std::string& fields) {
+  std::string out;
+  std::istringstream in(fields);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (line.compare(0, 2, "00") == 0) {
+      out += line + "\n";
+      continue;
+    }
+    std::string text = line.substr(tab + 1), packed;
+    for (size_t at; (at = text.find("\xE2\x80\x9D")) != std::string::npos;) text.replace(at, 3, "\"");
+    for (char c : text)
+      if (c != ' ' || (!packed.empty() && packed.back() != ' ')) packed += c;
+    while (!packed.empty() && packed.back() == ' ') packed.pop_back();
+    out += line.substr(0, tab + 1) + packed + "\n";
+  }
+  return out;
+}
+
+// Every code of every MARC-8 set as LC writes the sets (blanks and
+// punctuation inside a set, ESC s, extended sets as G1), LC's Cyrillic
+// texts, diacritics before and after escape sequences, MARC::Charset's
+// MARC-8 of several scripts and a control field with a Cyrillic run
+// (charsets/marc8.py writes them with the text the LC tables give):
+// imported as ANSEL, exported in UTF-8 every field is that text, nothing
+// kept unread (but for the rules of the stored form: asStored); exported in
+// ANSEL (DAQ's MARC-8), MARC::Charset reads the same text, and imported
+// again it comes back the same.
+TEST_F(DaqCharsets, EveryCodeOfEveryMarc8SetIsRead) {
+  Command g = sh(box_, "python3 " + qeltest::source_path("tests/programs/daq/charsets/marc8.py") + " sets 2>/dev/null");
+  ASSERT_EQ(g.status, 0) << g.out;
+  const std::string want = asStored(box_.read("sets.txt"));
+  ASSERT_NE(want.find("500\tСудьбы разведчиков.\n"), std::string::npos);
+  ASSERT_NE(want.find("500\tобЪект\n"), std::string::npos);
+  // Documents are numbered by their first block: long ones far apart.
+  constexpr int32_t kAll = 99999;
+  const std::string structure = "field 001\nsub a\nfield 008\nsub a\nfield 500\nsub \\xFC\nsub a\n";
+  int32_t next = catalogue(structure);
+  RunResult r = import("sets.mrc", kAnsel, "R", true);
+  EXPECT_FALSE(r.screen_contains("bez znaku")) << r.screen_text();
+  std::string stored;
+  for (const std::string& d : documents(box_.path("kat"), next)) stored += d + "\n";
+  const size_t unread = stored.find("~N");
+  EXPECT_EQ(unread, std::string::npos) << stored.substr(unread < 200 ? 0 : unread - 200, 400);
+  EXPECT_EQ(stored.find("~{#"), std::string::npos);
+  r = exportIso("u.mrc", kUtf8, next, next + kAll);
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  EXPECT_EQ(box_.read("m.mrc"), box_.read("in.mrc"));
-  // In UTF-8: the text of the records read; the Korean one a substitute.
+  EXPECT_EQ(marc8Fields(box_, "--utf8", "u.mrc"), want);
+  // DAQ's own MARC-8.
+  r = exportIso("a.mrc", kAnsel, next, next + kAll, true);
+  EXPECT_FALSE(r.screen_contains("zast")) << r.screen_text();
+  EXPECT_EQ(marc8Fields(box_, "--read", "a.mrc"), want);
+  next = catalogue(structure);
+  r = import("a.mrc", kAnsel);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  r = exportIso("u2.mrc", kUtf8, next, next + kAll);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(marc8Fields(box_, "--utf8", "u2.mrc"), want);
+}
+
+// Texts that older exports wrote as escape text in ANSEL (Greek with
+// accents, Vietnamese letters, ALA-LC letters with a dot below, sub- and
+// superscripts, Hebrew, Arabic, CJK), imported from UTF-8 and exported in
+// ANSEL: YAZ and MARC::Charset read the text; nothing is replaced; the
+// ANSEL imported again is stored as the UTF-8 was, byte for byte (one
+// stored form whichever coding brought a character).
+TEST_F(DaqCharsets, AnselWritesEveryMarc8Character) {
+  const std::vector<std::string> texts = {
+      "Αθήνα, Παπαδόπουλος",
+      "ả ạ ẹ ọ ẻ ỏ ẽ ẑ ȧ ȯ ǒ ǫ ȩ ḁ Ả Ạ Ẹ Ọ Ẻ Ỏ Ẽ Ẑ Ȧ Ȯ Ǒ Ǫ Ȩ Ḁ",
+      "Daṿid ḳ ḍ ṛ ṇ ṃ ḷ ẓ",
+      "H₂O m² x³",
+      "שָׁלוֹם",
+      "العربية",
+      "中文 日本語",
+  };
+  isotest::Fields fields = {{"001", "t1"}};
+  std::string want;
+  for (const std::string& t : texts) {
+    fields.push_back({"245", isotest::field("00", "$a" + t)});
+    want += "245\t" + t + "\n";
+  }
+  box_.write("in.mrc", isoRecord(fields));
+  const int32_t first = catalogue();
+  RunResult r = import("in.mrc", kUtf8);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  r = exportIso("a.mrc", kAnsel, first, first + 40, true);
+  EXPECT_FALSE(r.screen_contains("zast")) << r.screen_text();
+  EXPECT_EQ(box_.read("a.mrc").find("~{"), std::string::npos);
+  const std::string got = marc8Fields(box_, "--read", "a.mrc");
+  EXPECT_EQ(got, "001\tt1\n" + want);
+  // YAZ reads the same.
+  const std::string yaz = lines("a.mrc", kAnsel);
+  for (const std::string& t : texts) EXPECT_NE(yaz.find("$a " + t + "\n"), std::string::npos) << t << "\n" << yaz;
+  const std::vector<std::string> fromUtf8 = documents(box_.path("kat"), first);
+  const int32_t second = catalogue();
+  r = import("a.mrc", kAnsel);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(box_.path("kat"), second), fromUtf8);
+  // The letter with the dot below is stored as its escape and letter (an
+  // index key then holds the letter), from either coding.
+  std::string stored;
+  for (const std::string& d : fromUtf8) stored += d + "\n";
+  EXPECT_NE(stored.find("245/a=Da~8vid ~8k ~8d ~8r ~8n ~8m ~8l ~8z"), std::string::npos) << stored;
+}
+
+// Diacritics stay with their letters: before and after an escape
+// sequence, beside a Cyrillic part, and a diacritic that ends a value
+// standing on no letter.  Imported from MARC-8, exported in ANSEL and
+// imported again (twice), and through UTF-8, the stored documents are the
+// same; exported in UTF-8 the text is MARC::Charset's (the dangling mark
+// on a no-break space, where MARC::Charset and YAZ drop it).
+TEST_F(DaqCharsets, DiacriticsStayWithTheirLetters) {
+  const std::string esc = "\x1B";
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"Lo\xE2", "Lo\xC2\xA0\xCC\x81"},
+      {esc + "(NA" + esc + "s\xEF" "a", "аa\xCC\x90"},
+      {esc + "(NA\xF2" "B" + esc + "s", "аб\xCC\xA3"},
+      {"a\xE2" + esc + "(NB" + esc + "s", "aб\xCC\x81"},
+      {"Da\xF2vid, Lo \xE2", "Daṿid, Lo \xC2\xA0\xCC\x81"},
+      {"x\xF2 y", "x \xCC\xA3y"},
+  };
+  isotest::Fields fields = {{"001", "d1"}};
+  std::string want = "001\td1\n";
+  for (const auto& [marc8, text] : values) {
+    fields.push_back({"245", isotest::field("00", "$a" + marc8)});
+    want += "245\t" + text + "\n";
+  }
+  box_.write("in.mrc", isoRecord(fields));
+  int32_t next = catalogue();
+  RunResult r = import("in.mrc", kAnsel);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<std::string> first = documents(box_.path("kat"), next);
   r = exportIso("u.mrc", kUtf8, next, next + 40);
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  const std::string got = lines("u.mrc", kUtf8);
-  EXPECT_NE(got.find("100 1  $a Забара, Олена\n245 10 $a Αθήνα : $b και Ελλάς\n"), std::string::npos) << got;
-  EXPECT_NE(got.find("245 00 $a Żółw\n"), std::string::npos) << got;
-  EXPECT_NE(got.find("245 10 $a \xEF\xBF\xBD"), std::string::npos) << got;
+  box_.write("want.txt", want);
+  const std::string nfcWant =
+      sh(box_, "python3 -c 'import unicodedata; print(unicodedata.normalize(\"NFC\", open(\"want.txt\").read()), end=\"\")'").out;
+  EXPECT_EQ(marc8Fields(box_, "--utf8", "u.mrc"), nfcWant);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    r = exportIso("a.mrc", kAnsel, next, next + 40);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    next = catalogue();
+    r = import("a.mrc", kAnsel);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(documents(box_.path("kat"), next), first);
+  }
+  next = catalogue();
+  r = import("u.mrc", kUtf8);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(box_.path("kat"), next), first);
+}
+
+// Every export that replaces a character says how many, in which
+// documents, on the screen and in the session log: bytes that an older
+// import kept as they came, a Cyrillic letter, the low double quote, the
+// s with a breve (which ISO 6937 does not combine), the Greek capital
+// omega; each coding writes what it has (ISO 6937 and Windows 1250 their
+// micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic and Greek sets).
+// ISO 6937 writes a substitute that iconv (YAZ) reads, so the subfield is
+// read whole.
+TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
+  // A document with bytes kept as they came (as older imports of MARC-8
+  // stored them), then one imported from UTF-8.
+  sh(box_, "rm -f KAT.* kat.* qel.log");
+  box_.write("bazospis", "SYS\nKatalog R {I=?} kat\n");
+  ASSERT_EQ(qelfix::build(box_.path("kat"), std::string(kStructure) + "doc\n001 $a s2\n245 $a k~{#E0E1}?t\n"), "");
+  const int32_t kept = qelfix::built().back(), next = kept + 1;
+  box_.write("in.mrc", isoRecord({{"001", "s1"}, {"245", isotest::field("00", "$aЖ „x” µΩ res\xCC\x86" "enja")}}));
+  RunResult r = import("in.mrc", kUtf8);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  struct Case {
+    char kind;
+    std::string dialog;
+    int documents, characters;
+    std::string written;  // the first document's text (after "$a" in ISO kinds)
+  };
+  const std::string n1 = std::to_string(next), n2 = std::to_string(kept);
+  const Case cases[] = {
+      {'U', "T N I N", 2, 4, "? ?x\" \xB5\xE0 re?enja"},
+      {'U', "T N W N", 2, 4, "? \x84x\" \xB5? re?enja"},
+      // ANSEL: Ж 0x76 of basic Cyrillic, μ 0x6F and Ω 0x5D of basic Greek
+      // (the LC tables), the breve 0xE6 before its letter.
+      {'U', "T N A N", 1, 1, "\x1B(Nv\x1B(B ?x\" \x1B(So]\x1B(B re\xE6senja"},
+      {'U', "T N U N", 1, 1, "Ж „x\" μΩ res\xCC\x86" "enja"},
+      {'R', "\\; \\ENTE W / N", 2, 2, ""},
+      {'T', "N U N N", 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + c.dialog);
+    sh(box_, "rm -f out.txt qel.log");
+    r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 " + std::string(1, c.kind) + " \\ENTE " + c.dialog + " " +
+                                          typed("out.txt") + "\\ENTE T \\F7 " + n2 + " \\ENTE " + n1 + " \\ENTE \\ESC ");
+    std::string said = "Znaki spoza kodowania zast\xC4\x85pione w " + std::to_string(c.documents) + " dok.: " +
+                       std::to_string(c.characters) + " znak\xC3\xB3w, nr ";
+    // Which documents: the kept bytes' (n2) where the coding lacks them.
+    const bool keptOnly = c.kind == 'T' || (c.kind == 'U' && c.dialog == "T N U N");
+    said += c.documents == 2 ? n2 + " " + n1 : keptOnly ? n2 : n1;
+    EXPECT_TRUE(r.screen_contains(said)) << said << "\n" << r.screen_text();
+    EXPECT_NE(box_.read("qel.log").find(qelfix::mz(said)), std::string::npos) << box_.read("qel.log");
+    if (c.written.empty()) continue;
+    const std::vector<std::string> out = records(box_.read("out.txt"));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(field(out[1], "245"), "00\x1F" "a" + c.written);
+  }
+  // YAZ reads ISO 6937's substitutes: the subfield whole.
+  sh(box_, "rm -f out.txt");
+  r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N I N " + typed("out.txt") + "\\ENTE T \\F7 " + n1 +
+                                        " \\ENTE " + n1 + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+  EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x\" µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
+}
+
+// Bytes that no MARC-8 set in force reads (C1 controls beside ANSEL's
+// own) are stored as "~N" and the byte and said: the record's number and
+// the bytes (in the session log the whole list, longer than a screen
+// row), and the count of such records at the file's end, in the log too.
+// Exported in ANSEL they are the bytes again.
+TEST_F(DaqCharsets, UnreadMarc8BytesAreSaid) {
+  std::string bytes;
+  for (int b = 0x80; b <= 0x9F; ++b)
+    if (b < 0x88 || b > 0x8E) bytes += static_cast<char>(b);
+  box_.write("in.mrc", isoRecord({{"001", "u1"}}) + isoRecord({{"001", "u2"}, {"245", isotest::field("00", "$ax" + bytes + "y")}}));
+  const int32_t next = catalogue();
+  RunResult r = import("in.mrc", kAnsel, "R", true);
+  EXPECT_TRUE(r.screen_contains("Rekord\xC3\xB3w z bajtami MARC-8 bez znaku:      1")) << r.screen_text();
+  const std::string log = box_.read("qel.log");
+  std::string list = ", bajty";
+  for (char c : bytes) {
+    char h[4];
+    std::snprintf(h, sizeof h, " %02X", static_cast<unsigned char>(c));
+    list += h;
+  }
+  ASSERT_GT(list.size(), 60u);
+  const std::string said = qelfix::mz("Bajty MARC-8 bez znaku w żadnym zestawie (zapisane ~N): rekord nr 2") + list;
+  const size_t at = log.find(said);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_TRUE(log[at + said.size()] == '\r' || log[at + said.size()] == '\n') << log;
+  EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami MARC-8 bez znaku: 1")), std::string::npos) << log;
+  r = exportIso("a.mrc", kAnsel, next, next + 40);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<std::string> out = records(box_.read("a.mrc"));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(field(out[1], "245"), "00\x1F" "ax" + bytes + "y");
 }
 
 // The fill character "|" as an indicator is kept by the USMARC readers

@@ -120,7 +120,9 @@ TEST_F(DaqTextExport, TuvoGolden) {
 // row per document (the title holding ";" and quotes comes back whole,
 // the two authors joined by "/").
 TEST_F(DaqTextExport, RelationalReadByPythonCsv) {
-  const std::string out = run('R', "\\; \\ENTE W / N", "kat.csv");
+  // The euro sign, outside the code page, is written as its escape: a
+  // substitute the export says (a second message).
+  const std::string out = run('R', "\\; \\ENTE W / N", "kat.csv", 0, 2, "\\ESC ");
   EXPECT_EQ(out, golden("kat.csv.hex"));
   const Command c = sh(box_,
                        "python3 -c 'import csv,sys\n"

@@ -48,6 +48,21 @@ TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
   EXPECT_EQ(r.row(4), "Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):");
 }
 
+// The selection menu of an export comes on rows 5 to 11 once the kind's
+// questions are answered: their answers are gone from rows 5 to 13, the
+// menu's last line ("F10: koniec", row 11) whole, the output file's name
+// below kept.  The relational kind asks on rows 6 to 11.
+TEST(DaqScreens, TheSelectionMenuIsNotDrawnOverTheAnswers) {
+  const RunResult r = kindMenu("\\ENTE \\F4 R \\ENTE \\ENTE \\ENTE 1 T o u t . t x t \\ENTE T");
+  ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  const char* const menu[] = {"                wybierz sposób wybierania dokumentów", "",
+                              "                F5:  wg numeru", "",
+                              "                F7:  od numeru do numeru", "",
+                              "                F10: koniec", "", ""};
+  for (int row = 5; row <= 13; ++row) EXPECT_EQ(r.row(row), menu[row - 5]) << "row " << row << "\n" << r.screen_text();
+  EXPECT_EQ(r.row(15), "out.txt") << r.screen_text();
+}
+
 }  // namespace
 
 }  // namespace daq_screens_e2e_test

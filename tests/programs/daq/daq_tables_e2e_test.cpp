@@ -7,12 +7,14 @@
 // apostrophe, caron and cedilla letters, and stored escapes written in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/KODISO.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -94,6 +96,22 @@ std::string exportKeys(const std::string& file, const std::string& coding, int32
 // report, the coding's letter and 008 whole.
 std::string importKeys(const std::string& file, const std::string& coding) {
   return "\\ENTE \\F3 P N Z \\ENTE " + coding + " N " + typed(file) + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0";
+}
+
+// ISO 6937's pairs of a non-spacing diacritic and a letter, as the writer
+// tells them (ISO6937para), are the pairs iconv reads as one character.
+TEST(Iso6937Pairs, AsIconvReadsThem) {
+  std::vector<std::string> pairs;
+  for (const Character& c : fixture("iso6937.tsv"))
+    if (c.bytes.size() == 2 && c.bytes[1] != ' ') pairs.push_back(c.bytes);
+  ASSERT_GT(pairs.size(), 100u);
+  for (int mark = 0xC1; mark <= 0xCF; ++mark)
+    for (int letter = 'A'; letter <= 'z'; ++letter) {
+      if (letter > 'Z' && letter < 'a') continue;
+      const std::string pair{static_cast<char>(mark), static_cast<char>(letter)};
+      const bool iconv = std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
+      EXPECT_EQ(ISO6937para(static_cast<uint8_t>(mark), static_cast<uint8_t>(letter)), iconv) << hex(pair);
+    }
 }
 
 const char* const kStructure = "field 001\nsub a\nfield 007\nsub a\nfield 500\nsub \\xFC\nsub a\n";

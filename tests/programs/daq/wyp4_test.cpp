@@ -301,9 +301,10 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
 }
 
 // ISO 6937 and ANSEL write a non-spacing diacritic before its letter; UTF-8
-// writes the combining mark after it.
+// writes the combining mark after it.  ISO 6937 has no w with the acute
+// (iconv refuses C2 77): there the two are one substitute.
 TEST_F(IsoWriter, BareDiacriticBeforeItsLetterOnlyOutsideUtf8) {
-  const std::pair<int, const char*> cases[] = {{1, "\xC2w"}, {2, "\xE2w"}, {3, "w\xCC\x81"}};
+  const std::pair<int, const char*> cases[] = {{1, "?"}, {2, "\xE2w"}, {3, "w\xCC\x81"}};
   for (const auto& [c, written] : cases) {
     coding(c);
     EXPECT_EQ(field(record("245 $a ~'w\n"), "245"), std::string("  ") + SF + "a" + written) << c;

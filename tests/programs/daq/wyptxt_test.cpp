@@ -288,7 +288,8 @@ TEST_F(TextWriters, TextOrderedPasses) {
 }
 
 // UTF-8: Polish letters, escapes and "~{n}" are valid UTF-8; Windows 1250
-// and ISO 6937 bytes of the same letters.
+// and ISO 6937 bytes of the same letters; the euro sign in Windows 1250 as
+// its byte (0x80), in ISO 6937, which has none, as a substitute.
 TEST_F(TextWriters, TextCodings) {
   show({k100});
   const std::string value = "100 $a żółć ~'e ~{8364}E";
@@ -298,8 +299,8 @@ TEST_F(TextWriters, TextCodings) {
   };
   const Case cases[] = {
       {3, "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xC3\xA9 \xE2\x82\xAC \n"},
-      {4, "\xBF\xF3\xB3\xE6 \xE9 ~{8364}E \n"},
-      {1, "\xC7z\xC2o\xF8\xC2\x63 \xC2\x65 ~{8364}E \n"},
+      {4, "\xBF\xF3\xB3\xE6 \xE9 \x80 \n"},
+      {1, "\xC7z\xC2o\xF8\xC2\x63 \xC2\x65 ? \n"},
   };
   for (const Case& c : cases) {
     WskKod2 = c.coding;

@@ -106,9 +106,9 @@ TEST(ShippedHelp, TheEditorsPageNamesEnterAndTab) {
 }
 
 // The criteria's pages say what the screen does: the form comes back whole
-// after the hits, and the operators with what each row takes ("*" only in
-// a pattern, ">" for the beginning of an index key), and the number a
-// field row's search asks.
+// after the hits, and the operators with what each row takes ("*" a
+// pattern's, other values coded as their index's keys, ">" for the
+// beginning of an index key), and the number a field row's search asks.
 TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   Sandbox box;
   build(box);
@@ -121,7 +121,9 @@ TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   for (const char* t : {">   klucze po wartości, aż do końca indeksu: >Żerom znajdzie",
                         "@   tekst pasuje do wzorca;    ^  nie pasuje",
                         "Np. @Żerom - tekst zaczyna się od \"Żerom\", @*romski -",
-                        "indeksu początek klucza znajduje operator >.",
+                        "zawiera \"romski\".  Inną wartość wiersz koduje jak klucze swojego indeksu:",
+                        "znak przestankowy (\" - . * itd.) zostaje, gdy indeks go zachowuje, inaczej",
+                        "jest pominięty; wiersz indeksu słów bierze pierwsze słowo.  Początek: >.",
                         "Szukanie z wierszem pola czyta dokumenty od numeru, o który program pyta",
                         "(\"podaj początkowy nr dokumentu\"): 1 - od początku, Enter - powrót."})
     EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();

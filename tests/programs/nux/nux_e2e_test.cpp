@@ -311,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
         // into 45 of its characters.
         NameCase{"a path longer than 45 characters", "katalogi_glowne/ksiegozbior_biblioteki_miejskiej \\ENTE",
                  "Nazwa bazy dłuższa niż 45 znaków", ""},
-        NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nazwa katalogu bazy nie może zawierać kropki",
+        // A dot in a directory's name is that directory's: the database
+        // there is offered, under its own name.
+        NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T]",
                  ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
 

@@ -176,9 +176,46 @@ TEST(NuxIndexes, DefineTakesTheFirstFreeEntryAndItsNumberAsSymbol) {
   EXPECT_EQ(entrySymbol(e), "03");
   EXPECT_EQ(e.keyLen, 30);
   EXPECT_EQ(e.flags, 0);
-  EXPECT_EQ(e.order, 0);
   EXPECT_EQ(s.trees.at("03"), (Tree{30, 'A', 'D', 0}));
 }
+
+// The index questions name their keys, the one Enter gives in capitals:
+// for a new index its default (values may repeat, simple, not adjusted),
+// for a modified one what it has (so Enter to every question leaves it
+// and its keys as they were), and Enter keeps an index's kind.
+TEST(NuxIndexes, QuestionsNameTheirKeysAndEnterAnswersThem) {
+  Sandbox box;
+  buildFixture(box);
+  const RunResult asked = box.run("NUX", {}, kIndexes + "\\F3 " + typed("miejsce") + "\\ENTE \\ENTE");
+  EXPECT_TRUE(asked.screen_contains("czy wartości w indeksie mogą występować wielokrotnie  [T/n] T"))
+      << asked.screen_text();
+  EXPECT_TRUE(asked.screen_contains("czy indeks ma być złożeniem wielu podpól  [t/N]")) << asked.screen_text();
+  const RunResult defined =
+      box.run("NUX", {}, kIndexes + "\\F3 " + typed("miejsce") + "\\ENTE \\ENTE \\ENTE \\ENTE 3 0 \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(defined.exit_code, 0) << defined.screen_text();
+  const State before = readState(box);
+  expectAgree(before);
+  ASSERT_EQ(entryName(before.ind.e[3]), "miejsce");
+  EXPECT_EQ(before.ind.e[3].keyLen, 30);
+  EXPECT_EQ(before.ind.e[3].flags, 0);
+  EXPECT_EQ(before.trees.at("03"), (Tree{30, 'A', 'D', 0}));
+  ASSERT_EQ(before.trees.at("AU").keys, 12);
+  // autor (punctuation kept): its length again, Enter to the three
+  // questions it is asked, Q at tytul.  Then miejsce, which no element
+  // feeds: Enter to whether it becomes composite, its length, Enter to the
+  // six questions of a simple index.
+  const RunResult modified = box.run(
+      "NUX", {}, kIndexes + "\\F4 T 4 0 \\ENTE \\ENTE \\ENTE \\ENTE Q \\F4 N N T \\ENTE 3 0 \\ENTE \\ENTE \\ENTE \\ENTE "
+                            "\\ENTE \\ENTE \\ENTE " + kLeave);
+  ASSERT_EQ(modified.exit_code, 0) << modified.screen_text();
+  const State after = readState(box);
+  expectAgree(after);
+  EXPECT_EQ(after.ind.e[1].flags, before.ind.e[1].flags);
+  EXPECT_EQ(after.trees.at("AU"), before.trees.at("AU"));
+  EXPECT_EQ(after.ind.e[3].flags, 0);
+  EXPECT_EQ(after.trees.at("03"), before.trees.at("03"));
+}
+
 
 }  // namespace
 
@@ -198,6 +235,45 @@ void PrintTo(const OpCase& c, std::ostream* os) { *os << c.what; }
 
 const std::string kDefinePlace = "\\F3 " + typed("miejsce") + "\\ENTE T N N 3 0 \\ENTE \\ENTE ";
 const std::string kDefineEdition = "\\F3 " + typed("wydanie") + "\\ENTE T T 4 0 \\ENTE \\ENTE ";
+
+// A new index defined with F3 is displayed after the indexes set in order
+// (the fixture's are 1 and 2), so that it is the last row of the standard
+// question, below the author's; while no order is set (Shift+F8 cancelled
+// it) it is listed by its entry number (order 0).  Before those put last
+// with Shift+F3 (64) in both cases.
+TEST(NuxIndexes, ANewIndexIsDisplayedAfterThoseInOrder) {
+  struct Case {
+    const char* what;
+    std::string keys;  // in the index menu, before "miejsce" is defined
+    int entry;         // the new index's entry
+    int order;         // its display order
+  } cases[] = {
+      {"in order", "", 3, 3},
+      {"no order set", "\\FS8 ", 3, 0},
+      // "rok" in entry 3 with 64; the entry taken for the next name is
+      // left free (Enter), the first free one for F3.
+      {"one put last", "\\FS3 " + typed("rok") + "\\ENTE T N N 4 \\ENTE \\ENTE ", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    buildFixture(box);
+    RunResult r = box.run("NUX", {}, kIndexes + c.keys + kDefinePlace + kLeave);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    const State s = readState(box);
+    expectAgree(s);
+    ASSERT_EQ(entryName(s.ind.e[c.entry]), "miejsce");
+    EXPECT_EQ(s.ind.e[c.entry].order, c.order);
+  }
+  // The standard question: a row per index in display order.
+  Sandbox box;
+  buildFixture(box);
+  ASSERT_EQ(box.run("NUX", {}, kIndexes + kDefinePlace + kLeave).exit_code, 0);
+  const RunResult q = box.run("QEL", {}, "kat \\ENTE N \\F6 I");
+  EXPECT_EQ(q.row(4).rfind("autor", 0), 0u) << q.screen_text();
+  EXPECT_EQ(q.row(5).rfind("tytul", 0), 0u) << q.screen_text();
+  EXPECT_EQ(q.row(6).rfind("miejsce", 0), 0u) << q.screen_text();
+}
 
 class NuxIndexOperation : public ::testing::TestWithParam<OpCase> {};
 
@@ -488,9 +564,9 @@ TEST(NuxFilling, FillsALinkedIndexAsTheDocumentsGiveIt) {
     return 0;
   });
   EXPECT_FALSE(box.exists("TMP/kat.tmp")) << "the lock stays after the run";
-  // The new index (display order 0) comes first in the chooser, its keys
-  // beside it.
-  RunResult qel = box.run("QEL", {}, "kat \\ENTE N \\F7");
+  // The new index comes after those in order in the chooser (the third),
+  // its keys beside it.
+  RunResult qel = box.run("QEL", {}, "kat \\ENTE N \\F7 \\STD \\STD");
   EXPECT_TRUE(qel.screen_contains("miejsce")) << qel.screen_text();
   EXPECT_TRUE(qel.screen_contains("WARSZAWA")) << qel.screen_text();
 }

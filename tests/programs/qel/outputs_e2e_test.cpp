@@ -1,7 +1,7 @@
 // QEL's outputs that the disk does not take.  On a full disk (a link to
 // /dev/full in the output's place): the duplicate report appended to the
-// change log, the export of the duplicate groups and the session log of an
-// import.  With a close that fails after every write went through: the
+// change log, the export of the duplicate groups, the session log of an
+// import and the barcode label of a new document.  With a close that fails after every write went through: the
 // text export, the print into a file and the export of the duplicate
 // groups.  And a text export whose writes fail one at a time.  Each
 // failure is said with its numbered message, and QEL, ended with F10, ends
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/BAZAD.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -167,6 +168,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Output{"DuplicateGroupsExport", Fault::kFailedClose, "T", "dupl.txt", duplicateGroups,
                              " \\ESC \\F0 \\F0 \\F0 \\F0", kIo}),
     caseName);
+
+// The barcode label of a new document (list options FK=, I=E): appended to
+// "kody.kre" once the document is entered.  With room the label is there
+// and the run ends with 0; on a full disk (a link to /dev/full) the
+// document is entered all the same, the label's failed write is said once
+// (one Esc passes it: the F10 keys after it would not pass a second
+// message) and the run ends with 5.
+TEST(QelBarcodeLabels, ALabelTheDiskDoesNotTakeIsSaidAndCounted) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    Sandbox box;
+    const std::vector<int32_t> docs = catalogue(box, "TWMU {FK=\"035/a\":etyk.txt,I=E}");
+    box.write("etyk.txt", "[(1)]\r\n");
+    if (full) {
+      ASSERT_EQ(::symlink("/dev/full", box.path("kody.kre").c_str()), 0);
+    }
+    const std::string enter = "\\ENTE \\F2 N o w y \\F8";
+    const RunResult r = box.run("QEL", {"bazospis"}, enter + (full ? " \\ESC" : "") + " \\F0 \\F0 \\F0");
+    const int32_t stored = qeltest::inDir(box, [] {
+      int32_t documents = 0, indexes = 0;
+      if (qelfix::open("kat", 'r') == 0) {
+        DAJinf(0, &documents, &indexes);
+        qelfix::close();
+      }
+      return documents;
+    });
+    EXPECT_EQ(stored, static_cast<int32_t>(docs.size()) + 1) << "the document is entered";
+    if (!full) {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_EQ(box.read("kody.kre"), "[Nowy]\r\n");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+    const RunResult shown = box.run("QEL", {"bazospis"}, enter);
+    EXPECT_EQ(shown.row(24).rfind(kFull, 0), 0u) << shown.screen_text();
+  }
+}
 
 // A text export whose writes fail one at a time (ENOSPC), each write in
 // turn: a document's write is said with message 0060 "Błąd przy

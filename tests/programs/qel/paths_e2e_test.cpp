@@ -3,6 +3,7 @@
 // was started in: the database opens, and with the letters W, M or U its
 // lock files are made in the TMP folder beside it; a failure names the
 // path it could not use, in Polish.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,13 +43,25 @@ void makeCatalogue(const Sandbox& box, const std::string& dir, bool tmp = true) 
   ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build(dir + "/kat", kCatalogue); }), "");
 }
 
+// QEL's drives for a relative path: D: is the folder it starts in, and a
+// path that climbs above D: goes on in C:, by default the whole Linux tree,
+// where the database's DOS path (64 characters at most) would carry the
+// sandbox's own path.  C: is put at the sandbox, so that the path is as
+// long wherever the machine keeps its temporary files.
+RunOptions drivesInSandbox(const Sandbox& box) {
+  RunOptions o;
+  o.env = {{"QEL_DRIVES", "C=" + box.dir()}};
+  return o;
+}
+
 // QEL run in the sandbox's folder "work" (its list and help there) by its
 // full path.
-RunResult runInWork(const Sandbox& box, const std::string& entry, const std::string& keys) {
+RunResult runInWork(const Sandbox& box, const std::string& entry, const std::string& keys,
+                    const RunOptions& options = {}) {
   box.mkdir("work");
   box.write("work/qelv.hlp", kHelp);
   box.write("work/bazospis", "SYS\n" + entry + "\n");
-  return box.run("/bin/sh", {"-c", "cd work && exec \"$0\" bazospis", qeltest::program_path("QEL")}, keys);
+  return box.run("/bin/sh", {"-c", "cd work && exec \"$0\" bazospis", qeltest::program_path("QEL")}, keys, options);
 }
 
 // The letters of the change log's lines (column 32 of each).
@@ -65,12 +78,34 @@ std::string changeLetters(const Sandbox& box, const std::string& log) {
   return out;
 }
 
+// An absolute path that names the sandbox's folder and stays short wherever
+// the machine keeps its temporary files (a database path holds at most 45
+// characters): the folder held open by this process and named through its
+// descriptor, "/proc/<pid>/fd/<n>".
+class ShortRoot {
+ public:
+  explicit ShortRoot(const Sandbox& box) : fd_(::open(box.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << box.dir();
+    path_ = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd_);
+  }
+  ~ShortRoot() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ShortRoot(const ShortRoot&) = delete;
+  ShortRoot& operator=(const ShortRoot&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
 // A new document typed and saved, then the end.
 const char* const kEnterOne = "\\ENTE \\F2 N o w y \\F8 \\F0 \\F0 \\F0";
 
 struct PathCase {
   const char* what;
-  const char* path;    // the entry's path; "@" stands for the sandbox
+  const char* path;    // the entry's path; "@" stands for the sandbox (ShortRoot)
   const char* access;  // the access letter and its modifiers
 };
 
@@ -86,9 +121,12 @@ TEST_P(ListPath, OpensAndSavesWithItsLocksBesideIt) {
   const PathCase& c = GetParam();
   Sandbox box;
   makeCatalogue(box, "srv/bazy");
+  const ShortRoot root(box);
   std::string path = c.path;
-  if (path[0] == '@') path = box.dir() + path.substr(1);
-  const RunResult r = runInWork(box, std::string("Katalog ") + c.access + " " + path, kEnterOne);
+  const bool absolute = path[0] == '@';
+  if (absolute) path = root.path() + path.substr(1);
+  const RunResult r = runInWork(box, std::string("Katalog ") + c.access + " " + path, kEnterOne,
+                                absolute ? RunOptions() : drivesInSandbox(box));
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(changeLetters(box, "srv/bazy/kat.log"), "W") << r.screen_text();
   EXPECT_TRUE(box.exists("srv/bazy/TMP"));
@@ -115,15 +153,19 @@ std::string hostName() {
 
 // The lock is the one beside the database: held there by a live program
 // (this test), it keeps QEL from writing (message 1265, the database opened
-// read-only), whether the path is absolute or relative.
+// read-only), whether the path is absolute or relative.  One catalogue for
+// both: the fixture builds in this process, whose drives are set where it
+// first builds.
 TEST(ListPathLock, ALockHeldBesideTheDatabaseKeepsItReadOnly) {
+  Sandbox box;
+  makeCatalogue(box, "srv/bazy");
+  box.write("srv/bazy/TMP/kat.tmp", hostName() + " " + std::to_string(getpid()) + "\n");
+  const ShortRoot root(box);
   for (const char* path : {"@/srv/bazy/kat", "../srv/bazy/kat"}) {
     SCOPED_TRACE(path);
-    Sandbox box;
-    makeCatalogue(box, "srv/bazy");
-    box.write("srv/bazy/TMP/kat.tmp", hostName() + " " + std::to_string(getpid()) + "\n");
-    const std::string p = path[0] == '@' ? box.dir() + (path + 1) : std::string(path);
-    const RunResult r = runInWork(box, "Katalog TWMU " + p, "\\ENTE");
+    const bool absolute = path[0] == '@';
+    const std::string p = absolute ? root.path() + (path + 1) : std::string(path);
+    const RunResult r = runInWork(box, "Katalog TWMU " + p, "\\ENTE", absolute ? RunOptions() : drivesInSandbox(box));
     EXPECT_EQ(r.row(24).find("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"), 0u) << r.screen_text();
     EXPECT_EQ(r.row(21), "") << "held, not impossible to make";
     EXPECT_TRUE(box.exists("srv/bazy/TMP/kat.tmp"));
@@ -135,10 +177,11 @@ TEST(ListPathLock, ALockHeldBesideTheDatabaseKeepsItReadOnly) {
 TEST(ListPathLock, AMissingLockFolderIsNamed) {
   Sandbox box;
   makeCatalogue(box, "srv/bazy", false);
-  const RunResult r = runInWork(box, "Katalog TWMU " + box.dir() + "/srv/bazy/kat", "\\ENTE");
+  const ShortRoot root(box);
+  const RunResult r = runInWork(box, "Katalog TWMU " + root.path() + "/srv/bazy/kat", "\\ENTE");
   EXPECT_EQ(r.row(24).find("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"), 0u) << r.screen_text();
   EXPECT_EQ(r.row(21), "Nie można założyć blokady: nie ma takiego zbioru lub katalogu") << r.screen_text();
-  EXPECT_EQ(r.row(22), box.dir() + "/srv/bazy/TMP/kat.tmp") << r.screen_text();
+  EXPECT_EQ(r.row(22), root.path() + "/srv/bazy/TMP/kat.tmp") << r.screen_text();
 }
 
 // A file of the database the system refuses is named with the reason in
@@ -146,7 +189,7 @@ TEST(ListPathLock, AMissingLockFolderIsNamed) {
 TEST(ListPathOpen, AFileThatCannotBeOpenedIsNamedInPolish) {
   Sandbox box;
   makeCatalogue(box, "srv/bazy");
-  RunOptions o;
+  RunOptions o = drivesInSandbox(box);
   o.read_fault = "KAT.ORG:0";
   box.mkdir("work");
   box.write("work/qelv.hlp", kHelp);
@@ -160,7 +203,7 @@ TEST(ListPathOpen, AFileThatCannotBeOpenedIsNamedInPolish) {
 // An entry whose database is not there names the first file missing.
 TEST(ListPathOpen, AMissingDatabaseIsNamed) {
   Sandbox box;
-  const RunResult r = runInWork(box, "Katalog TWMU ../srv/bazy/kat", "\\ENTE");
+  const RunResult r = runInWork(box, "Katalog TWMU ../srv/bazy/kat", "\\ENTE", drivesInSandbox(box));
   EXPECT_EQ(r.row(24).find("Nie ma takiej bazy"), 0u) << r.screen_text();
   EXPECT_EQ(r.row(23), "nie ma zbioru ../srv/bazy/kat.baz") << r.screen_text();
 }

@@ -36,10 +36,10 @@ const char* const kCatalogue =
     "doc\n"
     "245 $a Lalka\n";
 
-void makeCatalogue(const Sandbox& box) {
+void makeCatalogue(const Sandbox& box, const char* text = kCatalogue) {
   box.write("qelv.hlp", kHelp);
   box.write("bazospis", "SYS\nKatalog T kat\n");
-  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  ASSERT_EQ(qeltest::inDir(box, [text] { return qelfix::build("kat", text); }), "");
 }
 
 // The number of the document the change log says was entered last.
@@ -118,6 +118,83 @@ TEST(QelTerminal, TypographicCharactersPasted) {
   EXPECT_TRUE(t.ended("q")) << t.screen();
   EXPECT_EQ(storedTitle(box, enteredLast(box)), kStored);
 }
+
+// ------------------------------------------------ the criteria's rows
+
+// A catalogue whose title index keeps a key per word with its punctuation
+// and whose subject index keeps punctuation in whole headings (as the demo
+// catalogue's do), with texts as a paste from a web catalogue saves them
+// (their typographic characters already turned into their nearest).
+const char* const kIndexed =
+    "index TW tytuł 30 flags 0A\n"
+    "index SU hasło 40 flags 02\n"
+    "field 245\n"
+    "sub a index TW\n"
+    "field 650\n"
+    "sub a index SU\n"
+    "doc\n"
+    "245 $a \"Quo vadis\"\n"
+    "650 $a Powieść polska - 19 w.\n"
+    "doc\n"
+    "245 $a Quo vadis\n"
+    "650 $a Powieść polska\n"
+    "doc\n"
+    "245 $a 'Faraon'\n"
+    "doc\n"
+    "245 $a Lalka...\n";
+
+struct RowCase {
+  const char* name;
+  int row;              // 0 the title row, 1 the subject row
+  const char* value;    // UTF-8, typed or pasted as it is
+  const char* found;    // the title (the first line) of the one document found
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+// From the main menu: the standard question, the value on its row (typed
+// one character at a time, or pasted: all of it typed ahead), the search,
+// and F5 from the first hit to the next: the end of the hits when it is
+// the only one.
+std::string onRow(const RowCase& c, bool pasted) {
+  std::string k = "\\ENTE \\F6 I";
+  for (int i = 0; i < c.row; ++i) k += " \\STD";
+  const std::string value = qeltest::typedUtf8(c.value);
+  k += pasted ? " \\<ahead> " + value + "\\</ahead> " : " " + value;
+  return k + " \\ENTE \\F5";
+}
+
+class CriteriaRows : public ::testing::TestWithParam<RowCase> {};
+
+// A value typed or pasted as the text stands in the document is coded as
+// the row's index codes its keys: a quote, a dash, a full stop and an
+// ellipsis are kept where the index keeps punctuation, so the document is
+// found, and only that one (a word with a quote is another key than the
+// word alone).
+TEST_P(CriteriaRows, FindTheDocumentAsEntered) {
+  const RowCase& c = GetParam();
+  Sandbox box;
+  makeCatalogue(box, kIndexed);
+  for (const bool pasted : {false, true}) {
+    const RunResult r = box.run("QEL", {"bazospis"}, onRow(c, pasted));
+    const std::string how = pasted ? "pasted" : "typed";
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << how << "\n" << r.screen_text();
+    EXPECT_EQ(r.row(0), std::string("245   a") + c.found) << how << "\n" << r.screen_text();
+    EXPECT_EQ(r.row(24).rfind("Koniec zbioru", 0), 0u) << how << "\n" << r.screen_text();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typographic, CriteriaRows,
+    ::testing::Values(RowCase{"ClosingQuote", 0, "vadis”", "\"Quo vadis\""},
+                      RowCase{"OpeningLowQuote", 0, "„Quo", "\"Quo vadis\""},
+                      RowCase{"OpeningHighQuote", 0, "“Quo", "\"Quo vadis\""},
+                      RowCase{"PlainWord", 0, "vadis", "Quo vadis"},
+                      RowCase{"SingleQuotes", 0, "‘Faraon’", "'Faraon'"},
+                      RowCase{"Ellipsis", 0, "Lalka…", "Lalka..."},
+                      RowCase{"EnDash", 1, "Powieść polska – 19 w.", "\"Quo vadis\""},
+                      RowCase{"EmDash", 1, "Powieść polska — 19 w.", "\"Quo vadis\""}),
+    [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

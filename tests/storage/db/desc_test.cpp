@@ -403,7 +403,10 @@ TEST_F(DescTest, NewerLoanStandardsAreKeptOlderDamagedOnesDeleted) {
 
 TEST_F(DescTest, AnotherSlotAppendsItsIndexesAfterSlotZero) {
   ASSERT_EQ(CZYTopi(0, 0), 0);
+  // The name buffer as a caller lays it out: the name, and no directories
+  // at 100 and 200 (slot 0's paths there would be taken for them).
   char* nb = reinterpret_cast<char*>(BUFOR);
+  std::memset(nb, 0, 300);
   std::strcpy(nb, "kat");
   ASSERT_EQ(USTnazB(1), 7);
   ASSERT_EQ(OTWbaz0(2, 'r', 'r', 'r'), 0);

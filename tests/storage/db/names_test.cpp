@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "D:\\IDX\\CAT.ind", "E:\\ORG\\CAT.org", "C:\\DB\\CAT"},
         PathCase{"DriveOffsetDown", "E:\\DB\\CAT", "-2", "", "E:\\DB\\CAT.baz", "C:\\CAT.ind", "E:\\DB\\CAT.org",
                  "E:\\DB\\CAT"},
+        // Only the name after the last separator is a DOS name: a dot in a
+        // directory above it is that directory's, with either separator,
+        // absolute or relative; the name's own dot still ends it.
+        PathCase{"DottedHomeDirectory", "/home/jan.kowalski/bazy/kat", "", "", "/home/jan.kowalski/bazy/kat.baz",
+                 "/home/jan.kowalski/bazy/kat.ind", "/home/jan.kowalski/bazy/kat.org", "/home/jan.kowalski/bazy/kat"},
+        PathCase{"DottedDirectoryAndExtension", "/srv/bazy.2026/kat.baz", "", "", "/srv/bazy.2026/kat.baz",
+                 "/srv/bazy.2026/kat.ind", "/srv/bazy.2026/kat.org", "/srv/bazy.2026/kat"},
+        PathCase{"DottedRelativeDirectory", "kat.2024/nowa", "", "", "kat.2024/nowa.baz", "kat.2024/nowa.ind",
+                 "kat.2024/nowa.org", "kat.2024/nowa"},
+        PathCase{"DottedDosDirectory", "kat.2024\\nowa.v2", "", "", "kat.2024\\nowa.baz", "kat.2024\\nowa.ind",
+                 "kat.2024\\nowa.org", "kat.2024\\nowa"},
+        PathCase{"TheCurrentDirectory", "./kat", "", "", "./kat.baz", "./kat.ind", "./kat.org", "./kat"},
+        PathCase{"DottedDirectoryWithAnIndexDirectory", "/srv/bazy.2026/kat", "/srv/idx.1", "", "/srv/bazy.2026/kat.baz",
+                 "/srv/idx.1\\kat.ind", "/srv/bazy.2026/kat.org", "/srv/bazy.2026/kat"},
         PathCase{"FortyFiveCharactersFit", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP", "", "",
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.baz",
                  "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP.ind",
@@ -161,19 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 // A name no database can have (its path before the extension dot longer
-// than the 45 characters of a stored name, or a single dot inside the
-// path, which would be taken for the extension dot) is refused with its
-// message: never cut into the name of another database, in another
-// directory or under another name.
+// than the 45 characters of a stored name) is refused with its message:
+// never cut into the name of another database, in another directory or
+// under another name.
 struct UnfitCase {
   const char* name;
   std::string input;
   const char* message;
 };
 
-// The messages as shown (in the program's own code page).
+// The message as shown (in the program's own code page).
 const char* const kTooLong = MZ("Nazwa bazy dłuższa niż 45 znaków");
-const char* const kDotInDirectory = MZ("Nazwa katalogu bazy nie może zawierać kropki");
 
 void PrintTo(const UnfitCase& c, std::ostream* os) { *os << c.input; }
 
@@ -197,9 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnfitCase{"FortySixCharacters", "C:\\abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ", kTooLong},
         UnfitCase{"ALongPathOfDirectories", "..\\biblioteka_miejska\\katalogi_glowne\\ksiegozbior", kTooLong},
         UnfitCase{"LongBeforeItsExtension", std::string(46, 'k') + ".baz", kTooLong},
-        UnfitCase{"ADotInADirectory", "kat.2024\\nowa", kDotInDirectory},
-        UnfitCase{"ADotInADirectoryWithSlashes", "kat.2024/nowa", kDotInDirectory},
-        UnfitCase{"ADotInTheCurrentDirectorysName", "./kat", kDotInDirectory}),
+        // A dotted directory counts in the length as any other.
+        UnfitCase{"LongThroughADottedDirectory", "/home/jan.kowalski/biblioteka/katalogi/ksiegozbior", kTooLong}),
     [](const ::testing::TestParamInfo<UnfitCase>& i) { return std::string(i.param.name); });
 
 // One name, one form: "Księgi" written in each code page, on the command

@@ -148,6 +148,33 @@ TEST_F(JournalAside, OneThatCannotBeSetAsideIsNamedWithTheRepairProgram) {
   EXPECT_EQ(storetest::readFile("KAT.BA~"), Bytes(4096, 0));
 }
 
+// Any block file's write open goes past a journal beside it while it is
+// closed, the loans file's (an index file of its own) as the database's:
+// without the routine the open fails on the journal, with it the journal
+// is set aside byte for byte with a line in the session log naming the
+// file, and the open is made.
+TEST_F(JournalAside, AnyWriteOpenGoesPastAJournalBesideTheClosedFile) {
+  ASSERT_EQ(MAKEX("KAT.JOX", 2048), ST_OK);
+  const Bytes file = storetest::readFile("KAT.JOX");
+  Bytes journal(file.begin(), file.begin() + 126);
+  journal.push_back(126);
+  journal.push_back(0);
+  journal.resize(4096, 0);
+  storetest::writeFile("KAT.JO~", journal);
+  int32_t h = 0;
+  EXPECT_EQ(OPENX("KAT.JOX", 'V', &h), ST_NOJOURNAL);
+  ::unlink("qel.log");
+  EXPECT_EQ(OTWpoKronice("KAT.JOX", [&] { return OPENX("KAT.JOX", 'V', &h); }), ST_OK);
+  EXPECT_EQ(CLOSEX(h), ST_OK);
+  EXPECT_EQ(storetest::readFile("KAT.JO~.GOZ"), journal);
+  EXPECT_FALSE(plat::exists("KAT.JO~"));
+  EXPECT_EQ(storetest::checkSound("KAT.JOX"), "");
+  const std::vector<std::string> log = docstest::lines("qel.log");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log.back().find(qelfix::mz("Kronika obok zamkniętego zbioru ")), std::string::npos) << log.back();
+  EXPECT_NE(log.back().find("KAT.JOX"), std::string::npos) << log.back();
+}
+
 }  // namespace
 
 }  // namespace journal_aside_test

@@ -23,6 +23,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/smalldisk.h"
 #include "support/terminals.h"
 
 namespace feq_e2e_test {
@@ -322,6 +323,75 @@ TEST(FeqE2E, NoRoomToGrow) {
   std::snprintf(num, sizeof num, "%10d", static_cast<int>(docs[5]));
   EXPECT_TRUE(logHas(box, std::string("Błąd przy zapisywaniu dokumentu ") + num)) << log(box);
   expectIndexesWhole(box);
+}
+
+// Twenty copies marked where missing on a small disk of its own, 4-32 KB
+// free in 4 KB steps (the saves' journal needs a few pages; with none the
+// database does not open, which is that opening's own case), the log's
+// page with room for its lines.
+// When a save is not taken, the failed write is said once (0105; one Esc
+// passes it, the F10 keys after it would not pass a second message), not
+// once per copy, the run ends with 5, every copy is marked or as it was,
+// the indexes whole, and the same run with room marks the rest.
+TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  std::string text = "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n";
+  std::vector<std::string> plain;
+  for (int i = 0; i < 20; ++i) {
+    plain.push_back("B-" + std::to_string(100 + i));
+    text += "doc\n245 $a Tom " + std::to_string(i) + "\n852 $h " + plain.back() + "\n";
+  }
+  const auto docs = build(box, text);
+  const std::string keys = "\\ENTE \\F8 0 \\ENTE";
+  // The identifier of each copy (the text before the first "|").
+  auto idents = [&] {
+    std::vector<std::string> out;
+    for (const std::string& c : copies(box, docs)) out.push_back(c.substr(0, c.find('|')));
+    return out;
+  };
+  int failed = 0;
+  for (uint64_t free = 4096; free <= 32 * 1024; free += 4096) {
+    SCOPED_TRACE(free);
+    disk.unfill();
+    box.run("FEQ", {"bazospis"}, "\\ENTE \\F2 T A K \\ENTE" + kEnd);  // the markers off again
+    ASSERT_EQ(idents(), plain);
+    // The log's page has room for the run's lines: the saves are what the
+    // disk refuses.
+    box.write("feq.log", "\r\n");
+    ASSERT_TRUE(disk.leaveFree(free));
+    const RunResult r = box.run("FEQ", {"bazospis"}, keys + " \\ESC" + kEnd);
+    disk.unfill();
+    const std::vector<std::string> now = idents();
+    int marked = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+      marked += now[i] == plain[i] + " ++";
+      EXPECT_TRUE(now[i] == plain[i] || now[i] == plain[i] + " ++") << now[i];
+    }
+    expectIndexesWhole(box);
+    if (r.exit_code == 0) {
+      EXPECT_EQ(marked, 20);
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 5) << "said once: " << r.screen_text();
+    if (++failed == 1) {
+      // The message itself, on the screen where the run stops without its
+      // Esc.
+      box.run("FEQ", {"bazospis"}, "\\ENTE \\F2 T A K \\ENTE" + kEnd);
+      box.write("feq.log", "\r\n");
+      ASSERT_TRUE(disk.leaveFree(free));
+      const RunResult message = box.run("FEQ", {"bazospis"}, keys);
+      disk.unfill();
+      EXPECT_EQ(message.row(24).find("Brak pamięci dyskowej"), 0u) << message.screen_text();
+    }
+    const RunResult again = box.run("FEQ", {"bazospis"}, keys + kEnd);
+    EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+    std::vector<std::string> all = plain;
+    for (std::string& a : all) a += " ++";
+    EXPECT_EQ(idents(), all);
+  }
+  EXPECT_GT(failed, 0);
 }
 
 // F7: "*" starts the browse at the last existing document.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 #include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,8 @@ struct Case {
   std::vector<Doc> kept;  // documents that must read back whole
   // The case's own checks after the run (in the sandbox's directory).
   std::function<void(const Catalogue&, Before&, const RunResult&)> check;
+  // The run's exit code: 1 when a file is left unrepaired.
+  int exitCode = 0;
 };
 
 // In a child process: record n rewritten under a journal, its first 600
@@ -668,11 +671,14 @@ const Case kCases[] = {
                  std::string::npos)
            << r.screen_text();
        EXPECT_EQ(storetest::diff(rd("kat.baz"), b.baz), "");
+       EXPECT_NE(std::string(log.begin(), log.end()).find(latin2("gdy program, który go zapisuje, zakończy pracę")),
+                 std::string::npos);
        // The writer ends: its close leaves the file as it was.
        storetest::setState("kat.baz", 'Z');
        plat::close_settled(b.held);
        b.held = -1;
-     }},
+     },
+     1},
 };
 
 class GozHarness : public ::testing::TestWithParam<Case> {};
@@ -686,7 +692,8 @@ TEST_P(GozHarness, RepairsAndKeepsEveryDocument) {
     return 0;
   });
   if (HasFatalFailure()) return;
-  const RunResult r = runGoz(box, {"kat", "/N", "/P", "/D"});
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(r.exit_code, GetParam().exitCode) << r.screen_text();
   if (GetParam().check) {
     inDir(box, [&] {
       GetParam().check(c, before, r);
@@ -738,11 +745,14 @@ TEST(GozHeader, RefusedWhenNoBlockLengthIsCertain) {
       damaged = f;
       return 0;
     });
-    runGoz(box, {"kat", "/N", "/P", "/D"});
+    // The refusal names the file, says what to do, and ends the run with 1.
+    EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/P", "/D"}).exit_code, 1);
     inDir(box, [&] {
       EXPECT_EQ(storetest::diff(rd("kat.baz"), damaged), "");
       EXPECT_FALSE(plat::exists("kat.goz"));
       EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      EXPECT_TRUE(logged(" nie został naprawiony: jego nagłówka nie można poprawić"));
+      EXPECT_TRUE(logged("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie"));
       return 0;
     });
   }
@@ -781,13 +791,13 @@ TEST(GozLog, LinesOfASoundDatabaseUnderR) {
       {true, "Otwarcie logu"},
       {true, "Sprawdzanie bazy"},
       {true, "Poprawianie zbioru kat.baz"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {true, "Poprawianie zbioru kat.org"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {true, "Poprawianie zbioru kat.ind"},
-      {false, "Zbiór jest odtworzony, czy sprawdzać  N"},
+      {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
       {false, "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  N"},
       {true, "Zamknięcie logu"},
@@ -887,24 +897,67 @@ TEST(GozOptions, MissingDescriptionFile) {
   Sandbox box;
   makeCatalogue(box);
   inDir(box, [&] { return plat::remove("kat.org"); });
-  const RunResult r = runGoz(box, {"kat", "/N", "/P"});
+  // The database named was not repaired: the run ends with 1.
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(r.screen_contains("Taka baza nie istnieje")) << r.screen_text();
 }
 
-// A name no database can have is refused with its message, never cut
-// into "kat", which would be repaired in its place.
-TEST(GozOptions, ANameNoDatabaseCanHaveIsRefused) {
+// A dot in a directory's name is that directory's: "kat.2024/nowa" names
+// the database "nowa" there (none here), never "kat", which would be
+// repaired in its place.
+TEST(GozOptions, ADottedDirectoryIsNeverCutIntoAnotherName) {
   Sandbox box;
   makeCatalogue(box);
   box.mkdir("kat.2024");
   const std::string baz = box.read("KAT.BAZ");
-  const RunResult shown = box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "");
-  EXPECT_TRUE(shown.screen_contains("Nazwa katalogu bazy nie może zawierać kropki")) << shown.screen_text();
-  runGoz(box, {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC");
+  // The database named is not there: the run ends with 1.
+  EXPECT_EQ(box.run("GOZ", {"kat.2024/nowa", "/N", "/P", "/D"}, "\\ESC \\ESC \\ESC").exit_code, 1);
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Taka baza nie istnieje")), std::string::npos) << log;
   EXPECT_EQ(log.find(latin2("Poprawianie zbioru")), std::string::npos) << log;
   EXPECT_EQ(box.read("KAT.BAZ"), baz);
+}
+
+// The unattended repair of a database in a folder with a dot in its name,
+// named by its absolute path (or a relative one) among the options in any
+// order: the path is the database, never an option, and its files are
+// repaired there (the document file, left open by a failure, closed).
+TEST(GozOptions, APathAmongTheOptionsInAnyOrderIsTheDatabase) {
+  const char* const kDir = "j.kowalski/b.2026";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the database's path
+    bool absolute;
+  };
+  const Case cases[] = {
+      {"the path first", {"@", "/N", "/P", "/D"}, true},
+      {"the path among the options", {"/N", "@", "/P", "/D"}, true},
+      {"the path last", {"/D", "/P", "/N", "@"}, true},
+      {"a relative path last", {"/n", "/p", "/d", "@"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    makeCatalogue(box);
+    std::filesystem::create_directories(box.path(kDir));
+    for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"})
+      std::filesystem::rename(box.path(f), box.path(std::string(kDir) + "/" + f));
+    const std::string baz = std::string(kDir) + "/KAT.BAZ";
+    Bytes b = storetest::readFile(box.path(baz).c_str());
+    b[28] = 'M';  // left open by a failure
+    storetest::writeFile(box.path(baz).c_str(), b);
+    const std::string path = c.absolute ? box.path(std::string(kDir) + "/kat") : std::string(kDir) + "/kat";
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a == "@") a = path;
+    const RunResult r = runGoz(box, args);
+    EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
+    const std::string log = box.read("goz.log");
+    for (const char* ext : {".baz", ".org", ".ind"})
+      EXPECT_NE(log.find("Poprawianie zbioru " + path + ext), std::string::npos) << ext << "\n" << log;
+    EXPECT_EQ(storetest::readFile(box.path(baz).c_str())[28], 'Z');
+  }
 }
 
 TEST(GozOptions, WithoutHelpFileExitCode2) {
@@ -932,7 +985,7 @@ TEST(GozOptions, WithoutPTheProtocolWaitsForKeys) {
   EXPECT_EQ(r.exit_code, plat::kExitKeysExhausted);
   EXPECT_EQ(r.row(5), "Poprawianie zbioru kat.baz");
   EXPECT_EQ(r.row(6), "Po każdym wypisanym komunikacie naciśnij jakiś klawisz");
-  EXPECT_EQ(r.row(7), "Zbiór jest odtworzony, czy sprawdzać");
+  EXPECT_EQ(r.row(7), "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]");
 }
 
 TEST(GozOptions, NameGivenWithItsExtension) {
@@ -942,6 +995,31 @@ TEST(GozOptions, NameGivenWithItsExtension) {
   const std::string log = box.read("goz.log");
   for (const char* f : {"Poprawianie zbioru KAT.baz", "Poprawianie zbioru KAT.org", "Poprawianie zbioru KAT.ind"})
     EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
+}
+
+// A database whose name has Polish letters, in a folder whose name has
+// them too, given on the command line: the folder is the system's (UTF-8),
+// the name is in Mazovia (as every program puts it, the Polish letters in
+// capitals); both are shown and logged in the protocol's IBM Latin 2,
+// letter for letter.
+TEST(GozOptions, ANameWithPolishLettersIsShownAsItIs) {
+  Sandbox box;
+  makeCatalogue(box);
+  // The files as the name rule names them: Ę 0x90 and Ó 0xA3 in Mazovia.
+  box.mkdir("Łódź");
+  int moved = 0;
+  for (const std::string& f : box.files()) {
+    if (f.size() < 4 || f.compare(0, 4, "KAT.") != 0) continue;
+    EXPECT_EQ(std::rename(box.path(f).c_str(), box.path("Łódź/KSI\x90GOZBI\xA3R" + f.substr(3)).c_str()), 0) << f;
+    ++moved;
+  }
+  ASSERT_EQ(moved, 3);
+  const RunResult r = box.run("GOZ", {"Łódź/Księgozbiór", "/N"}, "x");
+  EXPECT_EQ(r.row(5), "Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz") << r.screen_text();
+  runGoz(box, {"Łódź/Księgozbiór", "/N", "/P", "/D"});
+  const std::string log = box.read("goz.log");
+  for (const char* f : {"Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz", "Poprawianie zbioru Łódź/KsiĘgozbiÓr.ind"})
+    EXPECT_NE(log.find(latin2(f)), std::string::npos) << f << "\n" << log;
 }
 
 TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
@@ -970,7 +1048,7 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
   // question is asked (and answered N) for the description file only.
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
-  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać  N");
+  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N");
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
   EXPECT_EQ(asked, 1) << log;

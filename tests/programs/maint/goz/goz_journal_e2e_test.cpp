@@ -301,17 +301,24 @@ const Row kRows[] = {
        EXPECT_FALSE(logged("usuwany rekord:"));
      }},
     {"IndexFileWithABlockLengthNoneCanTell",
-     [](Before&) {
+     [](Before& b) {
        // The index file's block length changed, and a block damaged so
-       // that no other length gives sound blocks: it is refused.
+       // that no other length gives sound blocks: it is kept whole beside
+       // the database and made again from the description, its indexes
+       // filled from the documents.
        Bytes f = rd(kInd.file);
        const auto h = storetest::rawHeader(f);
        storetest::setLe16(f, 20, static_cast<int16_t>(h.L + 2));
        storetest::setLe16(f, 128 + 8, 0x7000);
        wr(kInd.file, f);
+       b.files[kInd.file] = f;
      },
-     Outcome::kRefused, kInd.file, -1,
-     [](const Before&) { EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono")); }},
+     Outcome::kRepaired, "", -1,
+     [](const Before& b) {
+       EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+       EXPECT_TRUE(logged("Dotychczasowy zbiór indeksów zachowano jako KAT.IND.GOZ"));
+       EXPECT_EQ(rd("KAT.IND.GOZ"), b.files.at(kInd.file));
+     }},
     {"DocumentFileWithABlockLengthNoneCanTell",
      [](Before& b) {
        Bytes f = rd(kBaz.file);
@@ -320,7 +327,11 @@ const Row kRows[] = {
        wr(kBaz.file, f);
      },
      Outcome::kRefused, kBaz.file, -1,
-     [](const Before&) { EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono")); }},
+     [](const Before&) {
+       EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+       EXPECT_TRUE(logged("Zbiór KAT.BAZ nie został naprawiony: jego nagłówka nie można poprawić"));
+       EXPECT_TRUE(logged("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie"));
+     }},
 };
 
 class GozJournals : public ::testing::TestWithParam<Row> {};
@@ -397,8 +408,10 @@ TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
   });
   if (HasFatalFailure()) return;
 
+  // A refused file ends each run with 1.
+  const int exitCode = row.outcome == Outcome::kRefused ? 1 : 0;
   const RunResult first = box.run("GOZ", {"kat", "/N", row.answers, "/D"});
-  EXPECT_EQ(first.exit_code, 0) << first.screen_text();
+  EXPECT_EQ(first.exit_code, exitCode) << first.screen_text();
   std::map<std::string, Bytes> after;
   inDir(box, [&] {
     if (row.check) row.check(b);
@@ -420,7 +433,7 @@ TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
 
   // A second run finds nothing to change.
   const RunResult second = box.run("GOZ", {"kat", "/N", "/P", "/D"});
-  EXPECT_EQ(second.exit_code, 0) << second.screen_text();
+  EXPECT_EQ(second.exit_code, exitCode) << second.screen_text();
   inDir(box, [&] {
     for (const auto& [name, bytes] : after) EXPECT_EQ(storetest::diff(rd(name.c_str()), bytes), "") << name;
     return 0;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "storage/storetest.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
@@ -62,6 +64,48 @@ inline std::vector<std::pair<int32_t, storetest::Bytes>> salvaged() {
   return out;
 }
 
+// The description of the test catalogues: a title index (TW) and an author
+// index (AU) fed by 245 $a and 100 $a, and a note field 500 $a that feeds
+// none.
+inline constexpr const char* kDescription =
+    "index TW tytul 40\n"
+    "index AU autor 30\n"
+    "field 245\n"
+    "sub a index TW\n"
+    "field 100\n"
+    "sub a index AU\n"
+    "field 500\n"
+    "sub a\n";
+
+// Every document of the closed database "kat" in the current directory that
+// reads, by number.
+inline std::map<int32_t, storetest::Bytes> documents() {
+  std::map<int32_t, storetest::Bytes> out;
+  if (qelfix::open("kat", 'r') != 0) return out;
+  std::vector<uint8_t> buf(70000);
+  const int32_t blocks = storetest::rawHeader(storetest::readFile("kat.baz")).blocks;
+  for (int32_t n = 1; n <= blocks; ++n) {
+    int32_t len = static_cast<int32_t>(buf.size());
+    if (GETREC(id[0][0], n, buf.data(), &len) == 0) out[n] = storetest::Bytes(buf.begin(), buf.begin() + len);
+  }
+  qelfix::close();
+  return out;
+}
+
+// Every key the indexes of the closed database "kat" hold, and the keys its
+// documents give (rebuilt in a scratch database, removed after).
+inline std::vector<qelfix::Key> heldKeys() {
+  if (qelfix::open("kat", 'r') != 0) return {};
+  std::vector<qelfix::Key> k = qelfix::dumpIndexes();
+  qelfix::close();
+  return k;
+}
+inline std::vector<qelfix::Key> givenKeys() {
+  std::vector<qelfix::Key> k = qelfix::rebuiltKeys("kat", "scr");
+  for (const char* f : {"scr.baz", "scr.ind", "scr.org"}) plat::remove(f);
+  return k;
+}
+
 // A text of n characters in words made from seed.
 inline std::string longText(size_t n, char seed) {
   std::string s;
@@ -93,6 +137,32 @@ inline int saveStoppedOrClosed(int32_t n, size_t textLength, int journal, bool s
     ::_exit(0);
   });
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every index of the closed index file of the database name is a sound
+// tree: its pages pass the tree check, and its key count, the keys of its
+// pages and the keys a walk in key order meets are one number.  "" or what
+// is wrong.
+inline std::string treesSound(const std::string& name) {
+  std::string out;
+  if (qelfix::open(name, 'r') != 0) return "the database does not open";
+  std::vector<std::string> symbols = {"00"};
+  for (int i = 1; i < OPIind.count; ++i) symbols.emplace_back(OPIind.e[i].symbol, 2);
+  for (const std::string& sym : symbols) {
+    int32_t keys = 0, pages = 0, count = -1;
+    const int rc = INFORi2(0, id[0][1], sym.c_str(), &keys, &pages, 0, 0, 0);
+    INFORB(id[0][1], sym.c_str(), &count);
+    int32_t walked = 0;
+    uint8_t key[kMaxKey] = {};
+    int32_t ref = 0;
+    for (char mode = 'A'; GETKEY(id[0][1], sym.c_str(), key, &ref, mode, nullptr, 0, nullptr) == 0; mode = 'N')
+      ++walked;
+    if (rc != 0 || keys != count || walked != count)
+      out += sym + ": check " + std::to_string(rc) + ", pages hold " + std::to_string(keys) + ", counted " +
+             std::to_string(count) + ", walked " + std::to_string(walked) + "; ";
+  }
+  qelfix::close();
+  return out;
 }
 
 }  // namespace gozhelp

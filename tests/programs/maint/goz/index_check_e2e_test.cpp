@@ -226,9 +226,9 @@ class GozCheck : public ::testing::Test {
     inBox(box(), [&] { ASSERT_EQ(qelfix::build("kat", text), ""); });
   }
 
-  RunResult goz(const std::string& keys) {
+  RunResult goz(const std::string& keys, int exitCode = 0) {
     RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, keys);
-    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(r.exit_code, exitCode) << r.screen_text();
     return r;
   }
 
@@ -519,10 +519,13 @@ TEST_F(GozCheck, UnreadableDescriptionEndsTheCheckWithoutAKey) {
       ASSERT_EQ(PUTREC(h, r.*c.record, shortRecord, sizeof shortRecord), ST_OK);
       ASSERT_EQ(CLOSEF(h), ST_OK);
     });
-    const RunResult r = goz("");
+    // The keys cannot be compared without the description: the run says
+    // to restore the description file and ends with 1.
+    const RunResult r = goz("", 1);
     EXPECT_FALSE(r.screen_contains("naciśnij")) << r.screen_text();
     const std::string log = box().read("goz.log");
     EXPECT_TRUE(logHas(log, "BŁĄD PRZY OTW. ZBIORU")) << log;
+    EXPECT_TRUE(logHas(log, "Zbiór kat.org nie został naprawiony: opisu bazy nie można odczytać")) << log;
     EXPECT_FALSE(logHas(log, "Szczegółowe badanie indeksów")) << log;
     EXPECT_TRUE(logHas(log, "Zamknięcie logu")) << log;
   }
@@ -854,8 +857,11 @@ TEST_F(GozCheck, FileOfALiveWriterLeftAlone) {
     options.timeout_seconds = 30;
     const RunResult r = box().run("GOZ", {"kat", "/N", "/P", "/D"}, "", options);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 0);
+    // Not checked: the run says to run GOZ again once the writer ends, and
+    // ends with 1.
+    EXPECT_EQ(r.exit_code, 1);
     const std::string log = box().read("goz.log");
+    EXPECT_TRUE(logHas(log, "gdy program, który go zapisuje, zakończy pracę")) << log;
     const std::string busy = l2("Zbiór jest zapisywany przez inny program - pominięto");
     size_t times = 0;
     for (size_t at = log.find(busy); at != std::string::npos; at = log.find(busy, at + 1)) ++times;

@@ -72,15 +72,7 @@ constexpr size_t kTomA = 20;
 constexpr size_t kTomB = 41;
 constexpr int kDocuments = 60;
 std::string fixtureText() {
-  std::string t =
-      "index TW tytul 40\n"
-      "index AU autor 30\n"
-      "field 245\n"
-      "sub a index TW\n"
-      "field 100\n"
-      "sub a index AU\n"
-      "field 500\n"
-      "sub a\n";
+  std::string t = gozhelp::kDescription;
   char line[96];
   for (int i = 0; i < kDocuments; ++i) {
     if (i == static_cast<int>(kTomA) || i == static_cast<int>(kTomB) - 1) {
@@ -140,32 +132,9 @@ bool allSound() {
   return true;
 }
 
-// Every document of the sound database: its record by number.
-std::map<int32_t, Bytes> documents() {
-  std::map<int32_t, Bytes> out;
-  if (qelfix::open("kat", 'r') != 0) return out;
-  std::vector<uint8_t> buf(70000);
-  const int32_t blocks = storetest::rawHeader(rd("kat.baz")).blocks;
-  for (int32_t n = 1; n <= blocks; ++n) {
-    int32_t len = static_cast<int32_t>(buf.size());
-    if (GETREC(id[0][0], n, buf.data(), &len) == 0) out[n] = Bytes(buf.begin(), buf.begin() + len);
-  }
-  qelfix::close();
-  return out;
-}
-
-// Every key of the sound database, and the keys its documents give.
-std::vector<qelfix::Key> held() {
-  if (qelfix::open("kat", 'r') != 0) return {};
-  std::vector<qelfix::Key> k = qelfix::dumpIndexes();
-  qelfix::close();
-  return k;
-}
-std::vector<qelfix::Key> given() {
-  std::vector<qelfix::Key> k = qelfix::rebuiltKeys("kat", "scr");
-  for (const char* f : {"scr.baz", "scr.ind", "scr.org"}) plat::remove(f);
-  return k;
-}
+using gozhelp::documents;
+std::vector<qelfix::Key> held() { return gozhelp::heldKeys(); }
+std::vector<qelfix::Key> given() { return gozhelp::givenKeys(); }
 std::vector<qelfix::Key> ofIndex(const std::vector<qelfix::Key>& keys, const std::string& sym) {
   std::vector<qelfix::Key> out;
   for (const qelfix::Key& k : keys)

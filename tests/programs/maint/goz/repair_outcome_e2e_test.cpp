@@ -218,30 +218,7 @@ Built build(const Sandbox& box, Fixture f) {
   return b;
 }
 
-// Every index of the closed index file is a sound tree: its pages pass the
-// tree check, and its key count, the keys of its pages and the keys a walk
-// in key order meets are one number.  "" or what is wrong.
-std::string treesSound() {
-  std::string out;
-  if (qelfix::open("kat", 'r') != 0) return "the database does not open";
-  std::vector<std::string> symbols = {"00"};
-  for (int i = 1; i < OPIind.count; ++i) symbols.emplace_back(OPIind.e[i].symbol, 2);
-  for (const std::string& sym : symbols) {
-    int32_t keys = 0, pages = 0, count = -1;
-    const int rc = INFORi2(0, id[0][1], sym.c_str(), &keys, &pages, 0, 0, 0);
-    INFORB(id[0][1], sym.c_str(), &count);
-    int32_t walked = 0;
-    uint8_t key[kMaxKey] = {};
-    int32_t ref = 0;
-    for (char mode = 'A'; GETKEY(id[0][1], sym.c_str(), key, &ref, mode, nullptr, 0, nullptr) == 0; mode = 'N')
-      ++walked;
-    if (rc != 0 || keys != count || walked != count)
-      out += sym + ": check " + std::to_string(rc) + ", pages hold " + std::to_string(keys) + ", counted " +
-             std::to_string(count) + ", walked " + std::to_string(walked) + "; ";
-  }
-  qelfix::close();
-  return out;
-}
+std::string treesSound() { return gozhelp::treesSound("kat"); }
 
 void expectRepaired(const Built& b) {
   // (A file that is not sound would stop this process at the open's
@@ -281,12 +258,12 @@ const Row kRows[] = {
     {"HalvedBlockLengthMended", Fixture::kSmall, [] { setBlockLength((kL + 10) / 2 - 10); }, "/P", "",
      Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest   246, poprawiono na  502"},
     // Short documents alone: the doubled and the quadrupled length fit the
-    // file as well as 502 does, every document read with them sound: which
-    // is right cannot be known, and nothing is changed.
-    {"DoubledBlockLengthOfShortDocumentsRefused", Fixture::kShort, [] { setBlockLength(2 * kL + 10); }, "/P", "",
-     Outcome::kRefused, "nie można ustalić właściwej długości bloku - zbioru nie zmieniono"},
-    {"QuadrupledBlockLengthOfShortDocumentsRefused", Fixture::kShort, [] { setBlockLength(4 * kL + 30); }, "/P",
-     "", Outcome::kRefused, "nie można ustalić właściwej długości bloku - zbioru nie zmieniono"},
+    // file as well as 502 does, every document read with them sound; only
+    // 502 gives the header's record and free-block counts.
+    {"DoubledBlockLengthOfShortDocumentsMended", Fixture::kShort, [] { setBlockLength(2 * kL + 10); }, "/P", "",
+     Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest  1014, poprawiono na  502"},
+    {"QuadrupledBlockLengthOfShortDocumentsMended", Fixture::kShort, [] { setBlockLength(4 * kL + 30); }, "/P",
+     "", Outcome::kRepaired, "Błędna długość bloku w nagłówku zbioru: jest  2038, poprawiono na  502"},
     // The index file cut to its header or inside it: made again, its
     // indexes defined from the description and filled from the documents.
     {"IndexFileCutToItsHeader", Fixture::kLarge, [] { cutIndexFile(128); }, "/P", "", Outcome::kRepaired, ""},

@@ -392,6 +392,39 @@ TEST(NuxwE2E, ReadersWithoutStandards) {
   EXPECT_EQ(d.org.loanRec, 0);
 }
 
+// The loans demo's pair entry names the books database and then the
+// readers database: K prepares the first, C the second, and each one's F1
+// reminder shows its own subfields.  Setting the readers' status subfield
+// changes the readers' reminder, not the books'.
+TEST(NuxwPair, EachDatabaseOfTheDemoPairHasItsOwnReminder) {
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+  box.write("qelv.hlp", kHelp);
+  const struct {
+    const char* kind;
+    const char* identifier;  // the row of "Identyfikator:"
+    const char* status;
+  } cases[] = {{"K", "852 / h", "852 / s"}, {"C", "100 / a", "100 / s"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const RunResult r = box.run("NUXW", {"bazospis"}, std::string("\\ENTE ") + c.kind + " \\F7 \\F1");
+    const std::string shown = r.screen_text();
+    EXPECT_NE(r.row(1).find(c.identifier), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.status), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(std::string(c.kind) == "K" ? "100 / a" : "852 /"), std::string::npos) << shown;
+  }
+  // The readers' status moved to 100 $n (F6, T to change it): their
+  // reminder follows, the books' keeps 852 $s.
+  const RunResult set = box.run("NUXW", {"bazospis"}, "\\ENTE C \\F7 \\F6 T 1 0 0 \\ENTE n \\ENTE \\F0" + kEnd);
+  EXPECT_EQ(set.exit_code, 0) << set.screen_text();
+  const RunResult readers = box.run("NUXW", {"bazospis"}, "\\ENTE C \\F7 \\F1");
+  EXPECT_TRUE(readers.screen_contains("100 / n")) << readers.screen_text();
+  EXPECT_FALSE(readers.screen_contains("100 / s")) << readers.screen_text();
+  const RunResult books = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F7 \\F1");
+  EXPECT_TRUE(books.screen_contains("852 / s")) << books.screen_text();
+  EXPECT_NE(books.row(1).find("852 / h"), std::string::npos) << books.screen_text();
+}
+
 }  // namespace
 
 }  // namespace nuxw_e2e_test

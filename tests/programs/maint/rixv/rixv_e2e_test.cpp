@@ -1,6 +1,7 @@
 // RIXV end to end: menu files and keys against the exit code and the
 // state file menu.tmp; the value prompt /Z and the files it writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/smalldisk.h"
 
 namespace rixv_e2e_test {
 
@@ -114,8 +116,7 @@ TEST(RixvMenu, ResetStartsOnTheFirstLine) {
 // menu.tmp that the disk does not take (its write fails with ENOSPC), or
 // whose close fails once the write went through, is said with message 0105
 // or 0660; the choice still reaches the batch file as the exit code, and a
-// reset that was not written ends with 5.  (menu.tmp is read too, so it
-// cannot be a link to /dev/full.)
+// reset that was not written ends with 5.
 TEST(RixvMenu, AStateFileNotWrittenIsSaid) {
   struct Case {
     const char* what;
@@ -139,6 +140,28 @@ TEST(RixvMenu, AStateFileNotWrittenIsSaid) {
     EXPECT_TRUE(r.screen_contains(c.message)) << r.screen_text();
     EXPECT_EQ(box.run("RIXV", {"0"}, "\\ESC", c.fault).exit_code, 5);
   }
+}
+
+// menu.tmp on a full device (a link to /dev/full, which reads as endless
+// zero bytes): its 20 characters are read, the choice made, and the state
+// that the device does not take is said once; the choice still reaches the
+// batch file.  (It was read without end: the run is kept within 1 GB, so
+// that such a read fails at once.  The sanitizers' run-time takes more
+// than that: the normal build only.)
+TEST(RixvMenu, AStateFileOnAFullDeviceIsReadToItsLimit) {
+  Sandbox box;
+  box.write("menu", "SYS\r\na\r\nb\r\n");
+  ASSERT_EQ(::symlink("/dev/full", box.path("menu.tmp").c_str()), 0);
+  auto rixv = [&](const std::string& keys) {
+    qeltest::RunOptions o;
+    o.timeout_seconds = 20;
+    return box.run("/bin/sh", {"-c", "ulimit -v 1048576; exec \"$0\" menu 3", qeltest::program_path("RIXV")}, keys, o);
+  };
+  const RunResult shown = rixv("\\STD \\ENTE");
+  EXPECT_FALSE(shown.timed_out);
+  EXPECT_EQ(shown.row(24).find("Brak pamięci dyskowej"), 0u) << shown.screen_text();
+  const RunResult r = rixv("\\STD \\ENTE \\ESC");
+  EXPECT_EQ(r.exit_code, 2) << r.screen_text();
 }
 
 // The window of rows 9 to 23 and the arrow rows above and below it.
@@ -242,6 +265,40 @@ TEST(RixvValuePrompt, RefusalsWriteNothing) {
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
     EXPECT_FALSE(box.exists("ustaw.bat"));
     EXPECT_FALSE(box.exists("ustaw.sh"));
+  }
+}
+
+// /Z on a small disk of its own with 0, 4 and 8 KB free (each file takes a
+// page): the two files are written both or neither; a disk that does not
+// take one is said as the failed write it is (0105, not 0355 "cannot open
+// the output"), exit code 1; the same run with room writes both.
+TEST(RixvValuePrompt, BothFilesOrNeitherOnASmallDisk) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::vector<std::string> arg = {"/ZPodaj^kod#KOD#ustaw#"};
+  for (uint64_t free : {0u, 4096u, 8192u}) {
+    SCOPED_TRACE(free);
+    disk.unfill();
+    ::unlink(box.path("ustaw.bat").c_str());
+    ::unlink(box.path("ustaw.sh").c_str());
+    ASSERT_TRUE(disk.leaveFree(free));
+    const RunResult shown = box.run("RIXV", arg, "x \\ENTE");
+    const RunResult r = box.run("RIXV", arg, "x \\ENTE \\ESC");
+    if (r.exit_code == 0) {
+      EXPECT_EQ(free, 8192u);
+      EXPECT_EQ(box.read("ustaw.bat"), "set KOD=x");
+      EXPECT_EQ(box.read("ustaw.sh"), "export KOD='x'\n");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_EQ(shown.row(24).find("Brak pamięci dyskowej"), 0u) << shown.screen_text();
+    EXPECT_FALSE(box.exists("ustaw.bat"));
+    EXPECT_FALSE(box.exists("ustaw.sh"));
+    disk.unfill();
+    EXPECT_EQ(box.run("RIXV", arg, "y \\ENTE").exit_code, 0);
+    EXPECT_EQ(box.read("ustaw.bat"), "set KOD=y");
+    EXPECT_EQ(box.read("ustaw.sh"), "export KOD='y'\n");
   }
 }
 

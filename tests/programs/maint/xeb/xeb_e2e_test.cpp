@@ -320,26 +320,22 @@ std::vector<std::string> tree(const Sandbox& box) {
 }
 
 // A name that no database can have (a path over 45 characters before its
-// extension, a dot in a directory's name) is refused with its message,
-// taken whole: never cut into another database's name, in another place.
-// With two names the copy ends with 1 for such a source and 3 for such a
-// new name, and nothing is made anywhere.
+// extension) is refused with its message, taken whole: never cut into
+// another database's name, in another place.  With two names the copy
+// ends with 1 for such a source and 3 for such a new name, and nothing is
+// made anywhere.
 TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
   const char* const kTooLong = "Nazwa bazy dłuższa niż 45 znaków";
-  const char* const kDot = "Nazwa katalogu bazy nie może zawierać kropki";
   struct Case {
     const char* what;
     std::string source, target;
     const char* message;
     int code;
   };
-  // Cut after 45 characters the first new name would name "ksiegozbio" in
-  // a directory that exists; cut at its dot the second would name "dst".
+  // Cut after 45 characters the new name would name "ksiegozbio" in a
+  // directory that exists.
   const Case cases[] = {
       {"a long new name", "src", "biblioteka_miejska/katalogi_glowne/ksiegozbior_nowy", kTooLong, 3},
-      {"a dot in the new name's directory", "src", "dst.2024/nowa", kDot, 3},
-      {"the same with a backslash", "src", "dst.2024\\nowa", kDot, 3},
-      {"a dot in the source's directory", "src.2024/nowa", "dst", kDot, 1},
       {"a long source name", "biblioteka_miejska/katalogi_glowne/src_zrodlowa", "dst", kTooLong, 1},
   };
   for (const Case& c : cases) {
@@ -358,6 +354,42 @@ TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
     EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
     EXPECT_TRUE(r.screen_contains("Były błędy")) << r.screen_text();
     EXPECT_EQ(tree(box), before);
+  }
+}
+
+// Folders with a dot in their names are taken as they are, only the
+// database's own name is a DOS name: a copy from and into such folders, by
+// absolute and relative paths and either separator, ends with 0 and makes
+// the new database there, under its own name, with the source's structure.
+TEST(XebCopy, FoldersWithADotAreTakenAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::string source, target;  // "@" at the start stands for the sandbox
+  };
+  const Case cases[] = {
+      {"into a dotted folder", "src", "dst.2024/nowa"},
+      {"the same with a backslash", "src", "dst.2024\\nowa"},
+      {"from a dotted folder, by absolute paths", "@/src.2024/src", "@/jan.kowalski/nowa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    box.mkdir("dst.2024");
+    box.mkdir("jan.kowalski");
+    box.mkdir("src.2024");
+    for (const char* f : {"SRC.BAZ", "SRC.IND", "SRC.ORG"})
+      std::filesystem::copy_file(box.path(f), box.path(std::string("src.2024/") + f));
+    auto at = [&box](const std::string& n) { return n[0] == '@' ? box.dir() + n.substr(1) : n; };
+    const RunResult r = box.run("XEB", {at(c.source), at(c.target)}, "");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    std::string made = c.target[0] == '@' ? c.target.substr(2) : c.target;
+    for (char& ch : made)
+      if (ch == '\\') ch = '/';
+    const Copy d = readRaw(box, made);
+    ASSERT_TRUE(d.opened) << made;
+    EXPECT_EQ(d.structure, readRaw(box, "src").structure);
+    EXPECT_FALSE(box.exists("dst.baz")) << "never cut at the folder's dot";
   }
 }
 

@@ -1,0 +1,108 @@
+// JOX end to end at the edges of its work on a pair: started while the
+// cataloguing program holds the books database under the access letters of
+// a single workstation (T) or of several (CWMU), with lock letters but no
+// TMP folder for the locks, and the end of an ordinary session under the
+// loans journal (letter Z) with the repair run after it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "loans/jox/joxe2e.h"
+#include "loans/lib/joxdump.h"
+#include "loans/lib/standardset.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace jox_start_e2e_test {
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const std::string kEnd = " \\FC0 \\F0 \\F0";
+
+std::string desk(const std::string& book, const std::string& reader) {
+  return joxe2e::kOpen + " D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
+}
+
+std::string loansFile(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox"; }
+
+// The cataloguing program on the books database: under T it holds the
+// document and index files open for writing for its whole session; under
+// C it opens them for reading and writes only around a change.  The desk
+// starts meanwhile: under T it cannot open the books and says so in one
+// line, the file named; under CWMU it opens the pair.
+TEST(JoxPairStart, BesideTheCataloguingProgramHoldingTheBooks) {
+  const struct {
+    const char* letters;
+    char open;  // the cataloguing program's open of kat.baz and kat.ind
+    bool opens;
+  } cases[] = {{"TWMU", 'W', false}, {"CWMU", 'R', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letters);
+    Sandbox box;
+    joxe2e::writeList(box, std::string("Ksiazki ") + c.letters + " kat czyt");
+    ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+    int32_t baz = 0, ind = 0, bl = 0;
+    ASSERT_EQ(qeltest::inDir(box, [&] { return OPENF("kat.baz", c.open, &baz, &bl); }), ST_OK);
+    ASSERT_EQ(qeltest::inDir(box, [&] { return OPENX("kat.ind", c.open, &ind); }), ST_OK);
+    const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen, joxe2e::clock());
+    EXPECT_EQ(CLOSEX(ind), ST_OK);
+    EXPECT_EQ(CLOSEF(baz), ST_OK);
+    const std::string shown = r.screen_text();
+    EXPECT_EQ(shown.find("%s"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("◙"), std::string::npos) << shown;
+    if (c.opens) {
+      EXPECT_TRUE(r.screen_contains("Udostępnianie")) << shown;
+      continue;
+    }
+    // The engine's text with the file's name, then what failed.
+    EXPECT_EQ(joxe2e::trimmed(r.row(23)), "kat.baz: rekord zatrzymany przez innego uzytkownika") << shown;
+    EXPECT_EQ(r.row(24).find("BŁĄD PRZY OTWIERANIU KATALOGU"), 0u) << shown;
+  }
+}
+
+// Lock letters without the TMP folder the locks belong in: a lend names
+// the missing folder at once instead of asking again and again, and the
+// loans file stays as it was.
+TEST(JoxPairStart, LockLettersWithoutATmpFolderNameIt) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki CWMU kat czyt");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  ASSERT_EQ(qeltest::inDir(box, [] { return ::rmdir("TMP"); }), 0);
+  const std::string before = loanstest::dumpJox(box.path(loansFile(box)));
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE", joxe2e::clock());
+  const std::string line = joxe2e::trimmed(r.row(24));
+  EXPECT_EQ(line.find("Nie ma katalogu na blokady: "), 0u) << r.screen_text();
+  EXPECT_NE(line.find("TMP"), std::string::npos) << line;
+  EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
+  EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), before);
+}
+
+// An ordinary session under the loans journal (letter Z): a lend, the end.
+// No journal stays beside the loans file; the repair run after it finds
+// the file as the session left it and leaves no journal either.
+TEST(JoxPairEnd, AnOrdinarySessionLeavesNoJournalForTheRepair) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki CWMUZ kat czyt");
+  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  const auto journal = [&] { return box.exists("kat.jo~") || box.exists("KAT.JO~"); };
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string d = loanstest::dumpJox(box.path(loansFile(box)));
+  EXPECT_NE(d.find("book=\"Ż 103\""), std::string::npos) << d;
+  EXPECT_FALSE(journal());
+  const RunResult goz = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "");
+  EXPECT_EQ(goz.exit_code, 0) << goz.screen_text();
+  EXPECT_FALSE(journal());
+  EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), d);
+}
+
+}  // namespace
+
+}  // namespace jox_start_e2e_test
