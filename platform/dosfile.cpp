@@ -257,7 +257,7 @@ int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
       // removed and closes in the background: once those closes are made,
       // the write is tried again, so that it fails only on a disk really
       // full, not by how soon a close came.
-      if (disk_full(errno) && !settled && closesSettle()) {
+      if (errno == ENOSPC && !settled && closesSettle()) {
         settled = true;
         continue;
       }

@@ -1,5 +1,6 @@
 // Split of the work file into four parts, merge of the four sorted parts,
 // and the derived index (see HUV.h).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "programs/maint/huv/HUV.h"
 #include "programs/maint/huv/HUVrob.h"
@@ -52,7 +54,7 @@ struct File {
 
 // Copies one part: its records from the input (the part marks dropped) up
 // to n records or the input's end.  true when the input has ended.
-bool copyPart(std::FILE* in, std::FILE* out, int32_t n, int row) {
+bool copyPart(std::FILE* in, plat::CheckedFile& out, int32_t n, int row) {
   int32_t records = 0;
   int c;
   bool started = false;
@@ -62,7 +64,7 @@ bool copyPart(std::FILE* in, std::FILE* out, int32_t n, int row) {
       EKRpri1(row * 100 + 8, "*");
       started = true;
     }
-    putc(c, out);
+    out.put(static_cast<char>(c));
     if (c == huvrob::kRecordEnd && ++records % kStarEvery == 0 && records < n)
       EKRpri1(row * 100 + 8 + records / kStarEvery, "*");
   }
@@ -72,6 +74,16 @@ bool copyPart(std::FILE* in, std::FILE* out, int32_t n, int row) {
   if (c == EOF) return true;
   ungetc(c, in);
   return false;
+}
+
+// A work file not made, or not written whole: said (text), noted as a
+// failed write of the run, and the files of this step removed, so that
+// the step can be run again once there is room.  0.
+int workFileFailed(const char* text, int err, std::initializer_list<const char*> made) {
+  plat::note_write_failure(err);
+  for (const char* name : made) plat::remove(name);
+  JedBlad(text);
+  return 0;
 }
 
 }  // namespace
@@ -93,16 +105,20 @@ int Dziel() {
   const int32_t n = count / 4 + 3;
   std::rewind(in.f);
   EKRpri1(808, std::string(static_cast<size_t>(n / kStarEvery + 1), '-').c_str());
+  // Every part is new: none of them may be there before the split.
+  for (const char* name : kPartNames)
+    if (plat::exists(name)) return JedBlad(MZ("Jeden ze zbiorów huw/hux/huy/huz istnieje")), 0;
+  const std::initializer_list<const char*> parts = {kPartNames[0], kPartNames[1], kPartNames[2], kPartNames[3]};
   for (int p = 0; p < kParts; ++p) {
     const int row = 9 + p;
     EKRpri1(row * 100, kPartNames[p] + 2);
-    if (plat::exists(kPartNames[p])) return JedBlad(MZ("Jeden ze zbiorów huw/hux/huy/huz istnieje")), 0;
-    File out(plat::fopen(kPartNames[p], "ab"));
-    if (!out.f) return JedBlad(MZ("Nie można założyć jednego ze zbiorów huw/hux/huy/huz")), 0;
-    putc(huvrob::kPartMark, out.f);
-    const bool ended = copyPart(in.f, out.f, n, row);
-    putc(huvrob::kPartMark, out.f);
-    if (!out.close()) return JedBlad(MZ("Błąd zapisu jednego ze zbiorów huw/hux/huy/huz")), 0;
+    plat::CheckedFile out;
+    if (!out.open(kPartNames[p], "ab"))
+      return workFileFailed(MZ("Nie można założyć jednego ze zbiorów huw/hux/huy/huz"), errno, parts);
+    out.put(static_cast<char>(huvrob::kPartMark));
+    const bool ended = copyPart(in.f, out, n, row);
+    out.put(static_cast<char>(huvrob::kPartMark));
+    if (!out.close()) return workFileFailed(MZ("Błąd zapisu jednego ze zbiorów huw/hux/huy/huz"), out.error(), parts);
     if (ended) break;
   }
   JedBlad(MZ("Dzielenie zakończono"));
@@ -148,23 +164,23 @@ int Lacz() {
     if (!files.back()->f) return JedBlad(MZ("Nie można otworzyć jednego ze zbiorów huw/hux/huy/huz")), 0;
     parts[p].f = files.back()->f;
   }
-  File out(plat::fopen(".\\huv1.rob", "ab"));
-  if (!out.f) return JedBlad(MZ("Nie można założyć zbioru huv1.rob")), 0;
+  plat::CheckedFile out;
+  if (!out.open(".\\huv1.rob", "ab")) return workFileFailed(MZ("Nie można założyć zbioru huv1.rob"), errno, {".\\huv1.rob"});
   // The control text heads the last part.
   char text[huvrob::kControlText];
   const size_t got = std::fread(text, 1, sizeof text, parts[kParts - 1].f);
-  std::fwrite(text, 1, got, out.f);
+  out.write(text, got);
   for (SortedPart& p : parts) p.next();
   for (int32_t lines = 0;; ++lines) {
     int best = -1;
     for (int p = 0; p < kParts; ++p)
       if (!parts[p].ended && (best < 0 || before(parts[p].line, parts[best].line))) best = p;
     if (best < 0) break;
-    std::fwrite(parts[best].line.data(), 1, parts[best].line.size(), out.f);
+    out.write(parts[best].line);
     if (lines % kStarEvery == 0) EKRpri1(808 + lines / kStarEvery % 72, "*");
     parts[best].next();
   }
-  if (!out.close()) return JedBlad(MZ("Błąd zapisu zbioru huv1.rob")), 0;
+  if (!out.close()) return workFileFailed(MZ("Błąd zapisu zbioru huv1.rob"), out.error(), {".\\huv1.rob"});
   JedBlad(MZ("Łączenie zakończono"));
   return 0;
 }

@@ -175,10 +175,12 @@ TEST_P(JoxSmallDisk, EachOperationIsDoneOrSaidAndTheDeskGoesOn) {
     sound(passed);
     EXPECT_TRUE(atDesk(passed.r)) << passed.r.screen_text();
   }
-  // The desk left with F10: the program ends as usual.
+  // The desk left with F10: the program ends as usual, and not with 0
+  // after a write that failed (said).
   const DeskRun whole = runSmall(c.op, c.kb, c.op.keys + (said.empty() ? "" : " \\ESC") + kEnd);
   sound(whole);
-  EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+  if (said.empty()) EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+  else EXPECT_NE(whole.r.exit_code, 0) << whole.r.screen_text();
   EXPECT_EQ(whole.after, at.after);
 }
 
@@ -196,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(FreeSizes, JoxSmallDisk, ::testing::ValuesIn(diskCases(
 
 // The log line of a lend on a log that cannot be written (the books
 // database's log is /dev/full): the loan is made, the message says that
-// its log line was not written, and the desk goes on.
+// its log line was not written, and the desk goes on; the run does not end
+// with 0.
 TEST(JoxLog, ALogLineNotWrittenIsSaidAndTheLoanStands) {
   for (const bool toTheEnd : {false, true}) {
     SCOPED_TRACE(toTheEnd ? "to the end" : "at the message");
@@ -206,7 +209,7 @@ TEST(JoxLog, ALogLineNotWrittenIsSaidAndTheLoanStands) {
     ASSERT_EQ(::symlink("/dev/full", box.path("ksiazki.log").c_str()), 0);
     const RunResult r = box.run("JOX", {"bazospis"}, kLend + (toTheEnd ? " \\ESC" + kEnd : ""), today());
     if (toTheEnd) {
-      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_NE(r.exit_code, 0) << r.screen_text();
     } else {
       EXPECT_EQ(message(r), "Wykonano; nie zapisano wiersza dziennika (brak miejsca)") << r.screen_text();
     }

@@ -18,6 +18,7 @@
 #include "storage/btree.h"
 #include "support/fixture.h"
 #include "support/e2ehelp.h"
+#include "support/fullsweep.h"
 #include "support/harness.h"
 
 namespace huv_e2e_test {
@@ -435,6 +436,67 @@ TEST_F(HuvBig, SplitSortAndMergeGiveTheSameIndex) {
   const Keys keys = keysOf(box, "pus", "SL");
   EXPECT_EQ(keys.size(), 10000u);
   EXPECT_EQ(keys, keysOf(box, "ref", "SL"));
+}
+
+// The split and the merge on a disk with room for about half of what they
+// write: the failure is said, the run does not end with 0, none of the
+// step's files is left (it would refuse the next run), and with room the
+// step is run again and completes.
+TEST_F(HuvBig, ASplitOrMergeTheDiskDoesNotTakeLeavesNoPartAndRunsAgain) {
+  emptyCopy("pus");
+  RunResult r = huv(box, "pus", stage1("slowa"));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const char* parts[] = {"huw", "hux", "huy", "huz"};
+  qeltest::TightBox tight(4 << 20);
+  if (!tight.ok()) GTEST_SKIP() << tight.why();
+  // pus with its work file (not the other databases of the fixture).
+  for (const std::string& name : box.files())
+    if (name != "TMP" && name.rfind("KAT.", 0) != 0 && name.rfind("REF.", 0) != 0) tight.write(name, box.read(name));
+  tight.mkdir("TMP");
+  struct Step {
+    const char* keys;
+    const char* message;
+    std::vector<std::string> made;
+    bool merge;
+  };
+  const Step steps[] = {
+      {"\\FA7 A", "Błąd zapisu jednego ze zbiorów huw/hux/huy/huz", {"huw.rob", "hux.rob", "huy.rob", "huz.rob"},
+       false},
+      {"\\FA7 B", "Błąd zapisu zbioru huv1.rob", {"huv1.rob"}, true},
+  };
+  qeltest::RunOptions stop;
+  stop.signal_at_pause = SIGTERM;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    // Room for about half of what the step writes (whole pages).
+    size_t bytes = step.merge ? 0 : tight.read("huv.rob").size();
+    if (step.merge) {
+      // The sorted parts the merge reads, made with room.
+      for (const char* part : parts) {
+        r = biru(tight, std::string(part) + ".rob", std::string(part) + "1.rob");
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        bytes += tight.read(std::string(part) + "1.rob").size();
+      }
+    }
+    const int half = static_cast<int>(bytes / 2048) / 4 * 4;
+    // Stopped at the message, then run to the end.
+    ASSERT_TRUE(tight.leave(half));
+    r = tight.run("HUV", {"/N"}, std::string("pus\\ENTE ") + step.keys + " \\<pause>", stop);
+    tight.unfill();
+    EXPECT_TRUE(r.screen_contains(step.message)) << r.screen_text();
+    ASSERT_TRUE(tight.leave(half));
+    r = huv(tight, "pus", std::string(step.keys) + " \\ESC");
+    tight.unfill();
+    EXPECT_NE(r.exit_code, 0) << r.screen_text();
+    for (const std::string& name : step.made) EXPECT_FALSE(tight.exists(name)) << name;
+    r = huv(tight, "pus", std::string(step.keys) + " \\ESC");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    for (const std::string& name : step.made) EXPECT_TRUE(tight.exists(name)) << name;
+  }
+  // The parts made again are those of a split with room from the start.
+  r = huv(box, "pus", "\\FA7 A \\ESC");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  for (const char* part : parts) EXPECT_EQ(tight.read(std::string(part) + ".rob"), box.read(std::string(part) + ".rob"));
 }
 
 TEST_F(HuvBig, Stage1StoppedWithF10CountsWhatWasWritten) {
