@@ -3,6 +3,7 @@
 #include "platform/dospath.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <pthread.h>
 #include <signal.h>
 #include <linux/aio_abi.h>
@@ -244,6 +245,20 @@ int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {
 }
 
 namespace {
+// Whether the file system of handle h has less room than want bytes and a
+// margin: a write refused for want of space there may get it from the
+// closes under way.  A refusal on a file system with room (a fault of one
+// write, not a full disk) is not tried again, whatever closes are pending.
+// errno kept.
+bool roomShort(int h, uint32_t want) {
+  constexpr uint64_t kMargin = 1u << 20;
+  const int e = errno;
+  struct statvfs s {};
+  const bool shortOf = ::fstatvfs(h, &s) != 0 || static_cast<uint64_t>(s.f_bavail) * s.f_frsize < want + kMargin;
+  errno = e;
+  return shortOf;
+}
+
 // Writes n bytes at the handle's position (offset < 0) or at offset.
 int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
   const char* p = static_cast<const char*>(buf);
@@ -256,8 +271,9 @@ int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
       // A full disk may only wait for the space of files this process has
       // removed and closes in the background: once those closes are made,
       // the write is tried again, so that it fails only on a disk really
-      // full, not by how soon a close came.
-      if (errno == ENOSPC && !settled && closesSettle()) {
+      // full, not by how soon a close came.  (No write open waits for them
+      // beforehand: that wait cost each save the close of its journals.)
+      if (errno == ENOSPC && !settled && roomShort(h, n - done) && closesSettle()) {
         settled = true;
         continue;
       }

@@ -107,9 +107,10 @@ void close_settled(int h);
 void close_later(int h);
 // Waits until the closes handed to close_later so far are made, so that
 // the space of the files they end is free again.  A write that finds the
-// disk full while such closes are pending waits for them itself and tries
-// once more; a writer that is to meet a full disk at the same write
-// whatever the timing (the start of a write open) waits first.
+// disk full (ENOSPC) while such closes are pending waits for them itself
+// and tries once more, when its file system really is short of room (less
+// free than the write and a margin of 1 MB): a refusal on a file system
+// with room, a fault of one write, fails at once whatever the timing.
 void wait_later_closes();
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.

@@ -532,10 +532,10 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
   if (idx < 0) return ST_NOSLOT;
 
   OpenFileEntry& e = metrpo[idx];
-  // The space of the journals that earlier write opens removed comes back
-  // first (their last closes are made in the background): a full disk then
-  // fails this open's writes at the same place whatever the timing.
-  if (write) plat::wait_later_closes();
+  // (The space of the journals that earlier write opens removed, whose
+  // last closes are made in the background, is waited for by a write that
+  // finds the disk full, not here: a wait at every write open costs each
+  // save the close of its journals.)
   // Nothing of an earlier file in this entry stays (nor of one a parent
   // process had there before a fork).
   forgetEntry(idx);

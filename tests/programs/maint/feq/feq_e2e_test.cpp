@@ -394,6 +394,34 @@ TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
   EXPECT_GT(failed, 0);
 }
 
+// A page free for the lock and none for the saves' journal: the database
+// is not opened for writing, which is said (0105) and is a failed write of
+// the run: FEQ does not end with 0, no copy is marked, and with room the
+// run marks them.
+TEST(FeqE2E, NoRoomToOpenForWritingIsSaidAndTheRunDoesNotEndWith0) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::string text =
+      "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n"
+      "doc\n245 $a Tom 1\n852 $h B-1\ndoc\n245 $a Tom 2\n852 $h B-2\n";
+  const auto docs = build(box, text);
+  const std::string keys = "\\ENTE \\F8 0 \\ENTE";
+  box.write("feq.log", "\r\n");
+  ASSERT_TRUE(disk.leaveFree(4096));
+  const RunResult message = box.run("FEQ", {"bazospis"}, keys);
+  disk.unfill();
+  EXPECT_EQ(message.row(24).find("Brak pamięci dyskowej"), 0u) << message.screen_text();
+  ASSERT_TRUE(disk.leaveFree(4096));
+  const RunResult r = box.run("FEQ", {"bazospis"}, keys + " \\ESC" + kEnd);
+  disk.unfill();
+  EXPECT_NE(r.exit_code, 0) << r.screen_text();
+  for (const std::string& c : copies(box, docs)) EXPECT_EQ(c.find("++"), std::string::npos) << c;
+  const RunResult again = box.run("FEQ", {"bazospis"}, keys + kEnd);
+  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+  for (const std::string& c : copies(box, docs)) EXPECT_NE(c.find(" ++"), std::string::npos) << c;
+}
+
 // F7: "*" starts the browse at the last existing document.
 TEST(FeqE2E, SearchByNumberFromTheLast) {
   Sandbox box;
