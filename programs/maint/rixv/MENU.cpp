@@ -598,10 +598,12 @@ void commandOption(const char* a) {
   }
 }
 
+// The run's end: code, the choice; 0 (nothing chosen) turns to 5 when a
+// write of the run failed (its state file, said).
 int endRun(int code) {
   CLREKR0();
   GOTOXY2(0x3000);
-  return code;
+  return BLAwewyKod(code);
 }
 
 }  // namespace
@@ -636,7 +638,7 @@ int RIXVmain(int argc, char** argv) {
   if (std::strcmp(argv[1], "0") == 0) {
     if (plat::exists(kStateFile)) writeState(std::string(kStateSize, '0'));
     // A reset that did not reach the disk does not end with 0.
-    return endRun(BLAwewyKod(0));
+    return endRun(0);
   }
   // /Z: the rest of its argument and the following ones that are not
   // options, joined by blanks.  A menu file named by its absolute path

@@ -162,6 +162,9 @@ TEST(RixvMenu, AStateFileOnAFullDeviceIsReadToItsLimit) {
   EXPECT_EQ(shown.row(24).find("Brak pamięci dyskowej"), 0u) << shown.screen_text();
   const RunResult r = rixv("\\STD \\ENTE \\ESC");
   EXPECT_EQ(r.exit_code, 2) << r.screen_text();
+  // Nothing chosen (F10), the state not written (said): not 0 either.
+  const RunResult none = rixv("\\F0 \\ESC");
+  EXPECT_NE(none.exit_code, 0) << none.screen_text();
 }
 
 // The window of rows 9 to 23 and the arrow rows above and below it.
