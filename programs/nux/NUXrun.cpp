@@ -144,9 +144,13 @@ int writeRunFile(const std::string& path, int64_t at, const uint8_t* bytes, size
   return plat::close(h) == 0 && ok ? 0 : -1;
 }
 
+// The run file made anew.  One the disk did not take whole is removed: a
+// run file that names nothing would only be taken for a run under way.
 int writeWhole(const Plan& p) {
   const std::vector<uint8_t> b = packPlan(p);
-  return writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true);
+  if (writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true) == 0) return 0;
+  plat::remove(NUXrunPath());
+  return -1;
 }
 
 int writePhase(const Plan& p) {

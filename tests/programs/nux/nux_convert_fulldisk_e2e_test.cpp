@@ -1,0 +1,142 @@
+// NUX's code-page conversion on a full disk: the database on a small disk
+// of its own, swept over 0 to 128 KB free.  At every size the conversion
+// is done (exit 0, the code page set, every document converted, no run
+// file left) or said and not ended with 0: every document is then as it
+// was or converted, never half written, and a later run with room finishes
+// it (resumed by its run file when one was left).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "storage/blockfile.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/fullsweep.h"
+#include "support/harness.h"
+#include "nuxe2e.h"
+
+namespace nux_convert_fulldisk_e2e_test {
+
+namespace {
+
+using qeltest::RunResult;
+using qeltest::Sandbox;
+using qeltest::TightBox;
+
+const std::string kSystem = "kat \\ENTE T \\FS9 ";
+const std::string kEnd = "\\F0 \\F0 \\ENTE";
+
+// Two hundred documents with Polish letters (Mazovia 0xA7 is "ż", 0x86 "ą"),
+// each a few hundred bytes, so that the conversion commits more than one
+// stretch of blocks.
+std::string fixture() {
+  std::string s = "field 245\nsub a\nsub b\n";
+  for (int i = 0; i < 200; ++i)
+    s += "doc date 200101\n245 $a Zażółć " + std::to_string(i) + " $b " + std::string(300, 'x') + " ąę\n";
+  return s;
+}
+
+std::vector<std::string> records(const Sandbox& box, const std::vector<int32_t>& numbers) {
+  return qeltest::inDir(box, [&] {
+    std::vector<std::string> out;
+    if (qelfix::open("kat", 'r') != 0) return out;
+    std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
+    for (int32_t n : numbers) {
+      int32_t len = DLBUF;
+      out.push_back(GETREC(id[0][0], n, b.data(), &len) == ST_OK ? std::string(b.begin(), b.begin() + len) : "");
+    }
+    qelfix::close();
+    return out;
+  });
+}
+
+int codePage(const Sandbox& box) {
+  return qeltest::inDir(box, [] {
+    if (qelfix::open("kat", 'r') != 0) return -1;
+    const int page = OPIorg.codePage;
+    qelfix::close();
+    return page;
+  });
+}
+
+// The numbers of the documents that are not as wanted.
+std::vector<int32_t> differing(const std::vector<std::string>& now, const std::vector<std::string>& want,
+                               const std::vector<int32_t>& numbers) {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (i >= now.size() || now[i] != want[i]) out.push_back(numbers[i]);
+  return out;
+}
+
+// Whether the conversion's run file is there (its name's case as the
+// database's path gives it).
+bool runFileLeft(const Sandbox& box) {
+  const std::vector<std::string> names = qeltest::filesLower(box);
+  return std::find(names.begin(), names.end(), "kat.nux") != names.end();
+}
+
+class NuxConvertFullDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(NuxConvertFullDisk, DoneOrSaidAndFinishedByTheNextRun) {
+  // The records the conversion gives, from a run with room.
+  static std::vector<std::string> converted;
+  static std::vector<std::string> original;
+  static std::vector<int32_t> numbers;
+  static int bells = 0;
+  if (converted.empty()) {
+    Sandbox ref;
+    nuxe2e::withHelp(ref);
+    ASSERT_EQ(qeltest::inDir(ref, [] { return qelfix::build("kat", fixture()); }), "");
+    numbers = qeltest::inDir(ref, [] { return qelfix::built(); });
+    original = records(ref, numbers);
+    const RunResult r = ref.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\ESC " + kEnd);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    bells = r.bells;
+    converted = records(ref, numbers);
+    ASSERT_NE(converted, original);
+  }
+
+  TightBox box;
+  if (!box.ok()) GTEST_SKIP() << box.why();
+  nuxe2e::withHelp(box);
+  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", fixture()); }), "");
+  ASSERT_TRUE(box.leave(GetParam()));
+  const RunResult r = box.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\ESC " + kEnd);
+  box.unfill();
+  const bool pending = runFileLeft(box);
+  const std::vector<std::string> now = records(box, numbers);
+  if (r.exit_code == 0) {
+    // Nothing said but what a run with room says.
+    EXPECT_EQ(r.bells, bells) << r.screen_text();
+    EXPECT_FALSE(pending) << r.screen_text();
+    EXPECT_EQ(codePage(box), 3) << r.screen_text();
+    EXPECT_EQ(differing(now, converted, numbers), std::vector<int32_t>{}) << r.screen_text();
+    return;
+  }
+  EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  ASSERT_EQ(now.size(), numbers.size());
+  for (size_t i = 0; i < now.size(); ++i)
+    EXPECT_TRUE(now[i] == original[i] || now[i] == converted[i]) << "document " << numbers[i];
+
+  // With room: a run file left is resumed with the same codes, else the
+  // conversion is asked again.
+  const std::string keys = pending ? "\\F5 M W \\ESC " : "\\F5 1 \\ENTE M W \\ESC ";
+  const RunResult later = box.run("NUX", {}, kSystem + keys + kEnd);
+  EXPECT_EQ(later.exit_code, 0) << later.screen_text();
+  EXPECT_EQ(codePage(box), 3) << later.screen_text();
+  EXPECT_EQ(differing(records(box, numbers), converted, numbers), std::vector<int32_t>{});
+  EXPECT_FALSE(runFileLeft(box));
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, NuxConvertFullDisk, ::testing::ValuesIn(qeltest::freeSizes()),
+                         qeltest::freeSizeName);
+
+}  // namespace
+
+}  // namespace nux_convert_fulldisk_e2e_test
