@@ -20,6 +20,7 @@
 #include "storage/blockfile.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "nuxconv.h"
 #include "nuxe2e.h"
 
 namespace nux_convert_e2e_test {
@@ -81,17 +82,7 @@ std::string build(const Sandbox& box) {
 
 // The stored records of the documents, raw.
 std::vector<std::string> records(const Sandbox& box, const std::vector<int32_t>& numbers) {
-  return inDir(box, [&] {
-    std::vector<std::string> out;
-    if (qelfix::open("kat", 'r') != 0) return out;
-    std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
-    for (int32_t n : numbers) {
-      int32_t len = DLBUF;
-      out.push_back(GETREC(id[0][0], n, b.data(), &len) == ST_OK ? std::string(b.begin(), b.begin() + len) : "");
-    }
-    qelfix::close();
-    return out;
-  });
+  return qeltest::inDir(box, [&] { return nuxconv::records(numbers); });
 }
 
 // The subfield texts of a stored record, in entry order, and its header.
@@ -113,12 +104,7 @@ std::vector<std::string> texts(const std::string& rec, DocumentHeader* header = 
 }
 
 int codePage(const Sandbox& box) {
-  return inDir(box, [] {
-    if (qelfix::open("kat", 'r') != 0) return -1;
-    const int page = OPIorg.codePage;
-    qelfix::close();
-    return page;
-  });
+  return qeltest::inDir(box, [] { return nuxconv::codePage(); });
 }
 
 const std::vector<std::string> kFiles = {"KAT.BAZ", "KAT.IND", "KAT.ORG"};

@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "document/BUFOR.h"
-#include "storage/BAZAD.h"
-#include "storage/DOKUM.h"
-#include "storage/blockfile.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "nuxconv.h"
 #include "nuxe2e.h"
 
 namespace nux_convert_fulldisk_e2e_test {
@@ -43,26 +40,11 @@ std::string fixture() {
 }
 
 std::vector<std::string> records(const Sandbox& box, const std::vector<int32_t>& numbers) {
-  return qeltest::inDir(box, [&] {
-    std::vector<std::string> out;
-    if (qelfix::open("kat", 'r') != 0) return out;
-    std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
-    for (int32_t n : numbers) {
-      int32_t len = DLBUF;
-      out.push_back(GETREC(id[0][0], n, b.data(), &len) == ST_OK ? std::string(b.begin(), b.begin() + len) : "");
-    }
-    qelfix::close();
-    return out;
-  });
+  return qeltest::inDir(box, [&] { return nuxconv::records(numbers); });
 }
 
 int codePage(const Sandbox& box) {
-  return qeltest::inDir(box, [] {
-    if (qelfix::open("kat", 'r') != 0) return -1;
-    const int page = OPIorg.codePage;
-    qelfix::close();
-    return page;
-  });
+  return qeltest::inDir(box, [] { return nuxconv::codePage(); });
 }
 
 // The numbers of the documents that are not as wanted.

@@ -27,6 +27,7 @@
 #include "support/fixture.h"
 #include "support/headless.h"
 #include "support/inproc.h"
+#include "nuxconv.h"
 #include "nuxunit.h"
 
 namespace nux_convert_test {
@@ -52,24 +53,8 @@ using nuxunit::fileBytes;
 // The name buffer on "kat" as the database choice leaves it.
 void choose() { nuxunit::chooseKat(); }
 
-std::vector<std::string> records(const std::vector<int32_t>& numbers) {
-  std::vector<std::string> out;
-  if (qelfix::open("kat", 'r') != 0) return out;
-  std::vector<uint8_t> b(static_cast<size_t>(DLBUF));
-  for (int32_t n : numbers) {
-    int32_t len = DLBUF;
-    out.push_back(GETREC(id[0][0], n, b.data(), &len) == ST_OK ? std::string(b.begin(), b.begin() + len) : "");
-  }
-  qelfix::close();
-  return out;
-}
-
-int codePage() {
-  if (qelfix::open("kat", 'r') != 0) return -1;
-  const int page = OPIorg.codePage;
-  qelfix::close();
-  return page;
-}
+using nuxconv::codePage;
+using nuxconv::records;
 
 // The stop is asked before each document number from the first on; it
 // says yes before number g_limit + 1.
