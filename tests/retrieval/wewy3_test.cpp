@@ -162,7 +162,9 @@ TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
     rettest::keys(c.keys + "\\ENTE \\ESC");
     EXPECT_EQ(CZYTnazW(0), c.result);
     EXPECT_EQ(qeltest::last_message(), c.message);
-    if (*c.baz) EXPECT_STREQ(reinterpret_cast<const char*>(BUFOR), c.baz);
+    if (*c.baz) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(BUFOR), c.baz);
+    }
   }
 }
 

@@ -268,7 +268,9 @@ TEST_F(BlockFile, AClosedWriteOpenLeavesNoLockBehind) {
     }
     int32_t again = 0, L = 0;
     EXPECT_EQ(OPENF("k.dat", 'W', &again, &L), 0);
-    if (again != 0) EXPECT_EQ(CLOSEF(again), 0);
+    if (again != 0) {
+      EXPECT_EQ(CLOSEF(again), 0);
+    }
     ::close(kept);
   }
 }

@@ -268,7 +268,9 @@ void expectMended(const Param& p, const Db& db, const std::map<std::string, Byte
     EXPECT_TRUE(it != now.end() && it->second == rec) << "document " << n << " lost or changed";
   }
   for (const auto& [n, rec] : now) EXPECT_TRUE(db.docs.count(n) != 0) << "document " << n << " appeared";
-  if (cut.empty() || cut == "ind") EXPECT_EQ(now.size(), db.docs.size());
+  if (cut.empty() || cut == "ind") {
+    EXPECT_EQ(now.size(), db.docs.size());
+  }
   // Every index holds the keys of the documents there are.
   if (cut.empty() || cut == "ind") {
     ASSERT_EQ(qelfix::open(db.name, 'r'), 0);

@@ -258,8 +258,9 @@ TEST(GozCutIndexOnAFullDisk, EachFailedWriteSaysTheDiskIsFullAndTheNextRunComple
         qeltest::inDir(box, [&] {
           EXPECT_FALSE(plat::exists("kat.i$$"));
           const Bytes ind = rd("kat.ind");
-          if (storetest::checkSound("kat.ind") != "")
+          if (storetest::checkSound("kat.ind") != "") {
             EXPECT_TRUE(ind == damaged.at("kat.ind") || storetest::rawHeader(ind).state == 'M');
+          }
           return 0;
         });
       } else {
@@ -324,7 +325,9 @@ TEST(GozStrayJournal, SetAsideBesideEachClosedFileOfTheSet) {
     qeltest::inDir(box, [&] {
       EXPECT_FALSE(plat::exists(row.journal));
       EXPECT_TRUE(plat::exists(kept));
-      if (plat::exists(kept)) EXPECT_EQ(rd(kept), journal);
+      if (plat::exists(kept)) {
+        EXPECT_EQ(rd(kept), journal);
+      }
       for (const auto& [name, bytes] : before) EXPECT_EQ(storetest::diff(rd(name), bytes), "") << name;
       EXPECT_EQ(loanstest::dumpJox("KAT.JOX"), loans);
       EXPECT_FALSE(plat::exists("KAT.GZK"));
