@@ -71,9 +71,11 @@ build:
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(TESTED_FLAGS)" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$(TESTED_FLAGS)" >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-asan:
+# The sanitizer build's end-to-end tests are the normal build's executables
+# run against its own programs (QEL_E2E_FROM): the normal build comes first.
+asan: build
 	@bash .ci/deps test
-	@$(CONFIGURE) -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_TESTS=ON >/dev/null
+	@$(CONFIGURE) -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_TESTS=ON "-DQEL_E2E_FROM=$(abspath $(BUILD))" >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 # The sanitizer run first (the tests labelled sanitize), then the normal one

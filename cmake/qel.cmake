@@ -17,6 +17,25 @@ function(qel_test name)
   if(QEL_SANITIZE AND T_UNSANITIZED STREQUAL "*")
     return()
   endif()
+  # In the sanitizer build an end-to-end executable of the normal build
+  # (QEL_E2E_FROM, its folder) drives this build's programs: what the
+  # sanitizers watch there is the programs, and the test's own code is not
+  # compiled a second time (a fifth of the sanitizer build).  The storage
+  # layer's drives its own multi-process driver, which stays sanitized.
+  if(QEL_SANITIZE AND QEL_E2E_FROM AND name MATCHES "_e2e_tests$" AND NOT name STREQUAL "storage_e2e_tests")
+    if(T_PROGRAMS)
+      add_custom_target(${name}_programs ALL)
+      add_dependencies(${name}_programs ${T_PROGRAMS})
+    endif()
+    set(labels unit)
+    if(T_LABELS)
+      set(labels ${T_LABELS})
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    qel_test_shards(${name} "${T_UNSANITIZED}" "${labels};sanitize" "${T_SHARDS}"
+      "${QEL_E2E_FROM}/${rel}/${name}")
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   qel_test_compile(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
@@ -78,6 +97,14 @@ endfunction()
 # leave no state behind (fixtures restore the globals they change); a failing
 # shard's output names its case.
 function(qel_test_shards target unsanitized labels shards)
+  # ARGV4: the executable of another build to run in place of the target,
+  # with this build's programs (QEL_TEST_BIN_DIR).
+  set(command ${target})
+  set(env)
+  if(ARGC GREATER 4)
+    set(command ${ARGV4})
+    set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;")
+  endif()
   set(args)
   if(unsanitized)
     set(args "--gtest_filter=-${unsanitized}")
@@ -92,9 +119,9 @@ function(qel_test_shards target unsanitized labels shards)
   endif()
   math(EXPR last "${shards}-1")
   foreach(i RANGE ${last})
-    add_test(NAME ${target}/${i} COMMAND ${target} ${args})
+    add_test(NAME ${target}/${i} COMMAND ${command} ${args})
     set_tests_properties(${target}/${i} PROPERTIES LABELS "${labels}" COST ${cost}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "${env}GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
 
