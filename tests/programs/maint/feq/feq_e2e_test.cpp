@@ -371,7 +371,7 @@ TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
     }
     expectIndexesWhole(box);
     if (r.exit_code == 0) {
-      EXPECT_EQ(marked, 20);
+      EXPECT_EQ(marked, 20) << r.screen_text();
       continue;
     }
     EXPECT_EQ(r.exit_code, 5) << "said once: " << r.screen_text();
@@ -392,6 +392,42 @@ TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
     EXPECT_EQ(idents(), all);
   }
   EXPECT_GT(failed, 0);
+}
+
+// No room even for the database's lock: the run is read-only, which FEQ
+// says at the start; a change asked for after that is a save the disk did
+// not take, said once, and the run does not end with 0.
+TEST(FeqE2E, NoRoomForTheDatabaseLockMakesAChangeALostSave) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  std::string text = "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n";
+  std::vector<std::string> plain;
+  for (int i = 0; i < 5; ++i) {
+    plain.push_back("B-" + std::to_string(100 + i));
+    text += "doc\n245 $a Tom " + std::to_string(i) + "\n852 $h " + plain.back() + "\n";
+  }
+  const auto docs = build(box, text);
+  auto idents = [&] {
+    std::vector<std::string> out;
+    for (const std::string& c : copies(box, docs)) out.push_back(c.substr(0, c.find('|')));
+    return out;
+  };
+  box.write("feq.log", "\r\n");
+  ASSERT_TRUE(disk.leaveFree(0));
+  const RunResult start = box.run("FEQ", {"bazospis"}, "\\ENTE");
+  EXPECT_NE(start.row(24).find("Bazy nie można modyfikować"), std::string::npos) << start.screen_text();
+  const RunResult told = box.run("FEQ", {"bazospis"}, "\\ENTE \\ESC \\F8 0 \\ENTE");
+  EXPECT_EQ(told.row(24).find("Brak pamięci dyskowej"), 0u) << told.screen_text();
+  const RunResult r = box.run("FEQ", {"bazospis"}, "\\ENTE \\ESC \\F8 0 \\ENTE \\ESC" + kEnd);
+  disk.unfill();
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_EQ(idents(), plain);
+  const RunResult again = box.run("FEQ", {"bazospis"}, "\\ENTE \\F8 0 \\ENTE" + kEnd);
+  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+  std::vector<std::string> all = plain;
+  for (std::string& a : all) a += " ++";
+  EXPECT_EQ(idents(), all);
 }
 
 // A page free for the lock and none for the saves' journal: the database
