@@ -325,6 +325,27 @@ TEST(FeqE2E, NoRoomToGrow) {
   expectIndexesWhole(box);
 }
 
+// A catalogue of n documents, each with one copy "B-100", "B-101", ...
+// under a unique identifier index, for the runs on a small disk.
+struct Copies {
+  std::vector<int32_t> docs;
+  std::vector<std::string> plain;  // the identifiers as built
+  Copies(const Sandbox& box, int n) {
+    std::string text = "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n";
+    for (int i = 0; i < n; ++i) {
+      plain.push_back("B-" + std::to_string(100 + i));
+      text += "doc\n245 $a Tom " + std::to_string(i) + "\n852 $h " + plain.back() + "\n";
+    }
+    docs = build(box, text);
+  }
+  // The identifier of each copy now (the text before the first "|").
+  std::vector<std::string> idents(const Sandbox& box) const {
+    std::vector<std::string> out;
+    for (const std::string& c : copies(box, docs)) out.push_back(c.substr(0, c.find('|')));
+    return out;
+  }
+};
+
 // Twenty copies marked where missing on a small disk of its own, 4-32 KB
 // free in 4 KB steps (the saves' journal needs a few pages; with none the
 // database does not open, which is that opening's own case), the log's
@@ -337,20 +358,10 @@ TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
   Sandbox box;
   qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
   if (!disk.ok()) GTEST_SKIP() << disk.why();
-  std::string text = "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n";
-  std::vector<std::string> plain;
-  for (int i = 0; i < 20; ++i) {
-    plain.push_back("B-" + std::to_string(100 + i));
-    text += "doc\n245 $a Tom " + std::to_string(i) + "\n852 $h " + plain.back() + "\n";
-  }
-  const auto docs = build(box, text);
+  const Copies cat(box, 20);
+  const std::vector<std::string>& plain = cat.plain;
   const std::string keys = "\\ENTE \\F8 0 \\ENTE";
-  // The identifier of each copy (the text before the first "|").
-  auto idents = [&] {
-    std::vector<std::string> out;
-    for (const std::string& c : copies(box, docs)) out.push_back(c.substr(0, c.find('|')));
-    return out;
-  };
+  auto idents = [&] { return cat.idents(box); };
   int failed = 0;
   for (uint64_t free = 4096; free <= 32 * 1024; free += 4096) {
     SCOPED_TRACE(free);
@@ -401,18 +412,9 @@ TEST(FeqE2E, NoRoomForTheDatabaseLockMakesAChangeALostSave) {
   Sandbox box;
   qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
   if (!disk.ok()) GTEST_SKIP() << disk.why();
-  std::string text = "index ID sygnatura 20 unique\nfield 245\nsub a\nfield 852\nsub h index ID loans 04\n";
-  std::vector<std::string> plain;
-  for (int i = 0; i < 5; ++i) {
-    plain.push_back("B-" + std::to_string(100 + i));
-    text += "doc\n245 $a Tom " + std::to_string(i) + "\n852 $h " + plain.back() + "\n";
-  }
-  const auto docs = build(box, text);
-  auto idents = [&] {
-    std::vector<std::string> out;
-    for (const std::string& c : copies(box, docs)) out.push_back(c.substr(0, c.find('|')));
-    return out;
-  };
+  const Copies cat(box, 5);
+  const std::vector<std::string>& plain = cat.plain;
+  auto idents = [&] { return cat.idents(box); };
   box.write("feq.log", "\r\n");
   ASSERT_TRUE(disk.leaveFree(0));
   const RunResult start = box.run("FEQ", {"bazospis"}, "\\ENTE");
