@@ -127,7 +127,9 @@ int replace_with_content(const std::string& path, const void* data, uint32_t n) 
   const std::string temp = path + "." + std::to_string(::getpid()) + "~";
   const int h = plat::open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (h < 0) return -1;
-  const bool written = write_whole(h, data, n);
+  // On the disk before it takes the name, so that a power cut leaves the
+  // old file or the new one.
+  const bool written = write_whole(h, data, n) && datasync(h) == 0;
   int err = errno;
   if (!written) {
     close_settled(h);
@@ -148,27 +150,6 @@ bool may_replace(const std::string& path) {
   struct stat st;
   if (::lstat(to_linux(path).c_str(), &st) != 0) return errno == ENOENT;
   return S_ISREG(st.st_mode);
-}
-
-bool read_file_upto(const std::string& path, size_t max, std::string& data) {
-  data.clear();
-  const int h = plat::open(path, O_RDONLY);
-  if (h < 0) return false;
-  char buf[65536];
-  while (data.size() < max) {
-    const size_t want = max - data.size() < sizeof buf ? max - data.size() : sizeof buf;
-    const int32_t n = plat::read(h, buf, static_cast<uint32_t>(want));
-    if (n < 0) {
-      const int err = errno;
-      close_settled(h);
-      errno = err;
-      return false;
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  close_settled(h);
-  return true;
 }
 
 }  // namespace plat

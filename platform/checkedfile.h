@@ -13,8 +13,8 @@
 //   or not at all, so that a later run still finds it as it was.
 // - may_replace: whether an output may be written under another name and
 //   renamed over its own once complete (no partial output under its name).
-// - read_file_upto: an input read to its end or to a limit, never without
-//   end (a device such as /dev/full or /dev/zero named as a file).
+// (An input read to a limit, never without end: read_file_upto in
+// platform/dosfile.h.)
 //
 // Like a stream, a CheckedFile keeps its first failure: the writes after it
 // are dropped, and flush() and close() answer false.  Their answers must be
@@ -88,10 +88,5 @@ class CheckedFile {
 // false for a directory, a device, a pipe or a link, whose name is not an
 // output's to replace (an output there is written to it directly).
 bool may_replace(const std::string& path);
-
-// Reads a file from its start into data, to its end or until max bytes are
-// read, whichever comes first.  false (errno set) when it cannot be opened
-// or a read fails.
-bool read_file_upto(const std::string& path, size_t max, std::string& data);
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -749,23 +750,28 @@ int copy_file(const std::string& from, const std::string& to) {
   return rc;
 }
 
-bool read_file(const std::string& path, std::string& data) {
+bool read_file_upto(const std::string& path, size_t max, std::string& data) {
   data.clear();
-  int h = open(path, O_RDONLY);
+  const int h = plat::open(path, O_RDONLY);
   if (h < 0) return false;
   char buf[65536];
-  bool ok = true;
-  for (;;) {
-    int32_t n = read(h, buf, sizeof buf);
-    if (n < 0) { ok = false; break; }
+  while (data.size() < max) {
+    const size_t want = max - data.size() < sizeof buf ? max - data.size() : sizeof buf;
+    const int32_t n = plat::read(h, buf, static_cast<uint32_t>(want));
+    if (n < 0) {
+      const int err = errno;
+      close_settled(h);
+      errno = err;
+      return false;
+    }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
   }
-  int e = errno;
-  ::close(h);
-  errno = e;
-  return ok;
+  close_settled(h);
+  return true;
 }
+
+bool read_file(const std::string& path, std::string& data) { return read_file_upto(path, SIZE_MAX, data); }
 
 namespace {
 

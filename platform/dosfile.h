@@ -213,6 +213,11 @@ bool is_open_file(int handle, const std::string& path);
 // The whole of a file, as bytes.  false (errno set) when it cannot be
 // opened or read.
 bool read_file(const std::string& path, std::string& data);
+// Reads a file from its start into data, to its end or until max bytes are
+// read, whichever comes first (an input such as a device named as a file
+// is never read without end).  false (errno set) when it cannot be opened
+// or a read fails.
+bool read_file_upto(const std::string& path, size_t max, std::string& data);
 
 // Stream open by DOS path; text mode unless mode has "b" (see above).
 std::FILE* fopen(const std::string& path, const char* mode);

@@ -252,7 +252,7 @@ int OTWbazRw(char mode) {
       FDjox = handle;
       if (btUndoWrite(handle) != ST_OK) FATAL(closed, 7);
       FDjox = 0;
-      BLAN(plat::disk_full(err) ? 110 : 635);
+      BLANzapis(err);
       undone = true;
     } else if (closed != ST_OK) {
       BLAN(635);
@@ -311,7 +311,7 @@ int wynik(const char* symbol, int rc) {
     case ST_OSERR:
       // Not written: the window is undone, the message shown after it.
       g_undo = true;
-      BLAN(plat::disk_full(errno) ? 110 : 635);
+      BLANzapis(errno);
       return -2;
     case ST_FEWFREE:
       g_fewFree = true;
@@ -377,7 +377,7 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
         return -1;
       case ST_OSERR:
         if (writing()) g_undo = true;
-        BLAN(plat::disk_full(errno) ? 110 : 635);
+        BLANzapis(errno);
         return 67;
       case ST_BUSY:
         // Another desk's write open outlasted the engine's wait: wait again,
@@ -607,7 +607,7 @@ int INDmodW(const char* word) {
   const int modW = same ? MODKEY(FDjox, "lw", OPIindWL, nrdok[1], PTRdodWL) : ST_NOKEY;
   const int modP = modW == ST_OK ? MODKEY(FDjox, "pw", OPIindWP, nrdok[0], PTRdodWP) : ST_NOKEY;
   if (modW != ST_OK || modP != ST_OK) {
-    if ((modW == ST_OK ? modP : modW) == ST_OSERR) BLAN(plat::disk_full(errno) ? 110 : 635);
+    if ((modW == ST_OK ? modP : modW) == ST_OSERR) BLANzapis(errno);
     else BLAN(modW != ST_OK ? 540 : 535);
     refuse();
     CLREKRi(23);

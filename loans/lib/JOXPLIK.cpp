@@ -426,7 +426,7 @@ int OTWbazw(const char* name, char mode) {
   if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::disk_full(err))) {
     // No room for the journal (or the file): not written, said so.
     FDjox = 0;
-    BLAN(plat::disk_full(err) ? 110 : 635);
+    BLANzapis(err);
     return -1;
   }
   if (rc != ST_OK) {

@@ -141,8 +141,6 @@ void OutFile::flush() {
   if (len_ == 0 || fd_ < 0) return;
   int32_t n = plat::write(fd_, buf_, static_cast<uint32_t>(len_));
   if (n != static_cast<int32_t>(len_)) {
-    // A short write leaves no reason of its own: the disk is full.
-    plat::note_write_failure(n < 0 ? errno : ENOSPC);
     len_ = 0;
     if (on_fail_) on_fail_(*this);
     return;
@@ -158,9 +156,7 @@ void OutFile::write(const void* data, size_t n) {
     flush();
     while (n > 0 && fd_ >= 0) {
       uint32_t piece = static_cast<uint32_t>(std::min<size_t>(n, 1u << 30));
-      const int32_t put = plat::write(fd_, p, piece);
-      if (put != static_cast<int32_t>(piece)) {
-        plat::note_write_failure(put < 0 ? errno : ENOSPC);
+      if (plat::write(fd_, p, piece) != static_cast<int32_t>(piece)) {
         if (on_fail_) on_fail_(*this);
         return;
       }
@@ -184,7 +180,6 @@ void OutFile::close() {
   if (fd_ < 0) return;
   flush();
   int r = plat::close(fd_);
-  if (r != 0) plat::note_write_failure(errno);
   fd_ = -1;
   std::free(buf_);
   buf_ = nullptr;

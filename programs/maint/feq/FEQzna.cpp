@@ -123,8 +123,8 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   }
   Held held;
   if (SemaNrProba() != 0) {
-    // No room for the lock is a failed write, not a document held.
-    if (plat::disk_full(errno)) return saveLost(true);
+    // A lock the disk did not take is a failed write, not a document held.
+    if (plat::write_failures() != said) return saveLost(true);
     logHeld();
     return -2;
   }

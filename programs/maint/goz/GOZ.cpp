@@ -119,17 +119,10 @@ void newLine() {
 std::string g_logLine;
 bool g_logPending = false;
 
-// A line of goz.log that was not written (a full disk): the run's write
-// failure, so that it ends with 1.  rc: the log writer's result.
-int logged(int rc) {
-  if (rc != 0) plat::note_write_failure(errno);
-  return rc;
-}
-
 void flushLogLine() {
   if (!g_logPending) return;
   g_logPending = false;
-  logged(LOGwpi(1, g_logLine.c_str(), 0));
+  LOGwpi(1, g_logLine.c_str(), 0);
   g_logLine.clear();
 }
 
@@ -212,7 +205,7 @@ int Sprintf(const char* text, const char* name) {
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
   flushLogLine();
-  return logged(LOGwpi(newEntry ? 0 : 1, text, 0));
+  return LOGwpi(newEntry ? 0 : 1, text, 0);
 }
 
 namespace {
@@ -341,7 +334,7 @@ void closeLog() {
   if (FDwl == -1) return;
   flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
-  logged(ZAMlogF());
+  ZAMlogF();
 }
 
 // The head of the screen for a database.

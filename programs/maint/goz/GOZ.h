@@ -203,8 +203,6 @@ void GOZpozostawZapomnij();
 // uruchom program GOZ ponownie" after a full disk, "Uruchom program GOZ
 // ponownie" after another failure; the run's exit code becomes 1.
 void GOZponownie(int err);
-// The last path component of a name (a file's name in the protocol).
-std::string GOZnazwaPliku(const std::string& name);
 // A file of the database refused or left for a later run: the line that
 // names it (its last path component) and why, then what to do next:
 // restore it from a copy (restore), else GOZponownie(err).  The run's exit

@@ -41,6 +41,7 @@
 #include "console/KODUJ.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -358,7 +359,7 @@ int GOZklu() {
     // A description the repair of its file could not keep whole (records
     // lost with a part of the file) is the copy's to give back.
     if (opened) {
-      const std::string org = GOZnazwaPliku(reinterpret_cast<const char*>(BUFOR) + kNameOrg);
+      const std::string org = plat::base_name(reinterpret_cast<const char*>(BUFOR) + kNameOrg);
       GOZniezrobione(org, L2("opisu bazy nie można odczytać"), 0, true);
     } else {
       GOZponownie(0);

@@ -88,6 +88,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -1326,11 +1327,6 @@ bool GOZzachowajIndeks(int32_t handle, const char* path, const char* symbol) {
   return GOZzachowaj(handle, path, SPRwlasne(handle, symbol, metbpo[di].root, 0, {}, nullptr));
 }
 
-std::string GOZnazwaPliku(const std::string& name) {
-  const size_t slash = name.find_last_of("\\/:");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 void GOZniezrobione(const std::string& file, const std::string& why, int err, bool restore) {
   Lprintf0(0, (L2("Zbiór ") + L2nazwa(file) + L2(" nie został naprawiony: ") + why).c_str());
   if (!restore) {
@@ -1536,7 +1532,7 @@ int GOZnowyInd(const char* path, bool unreadable) {
       GOZkom();
       return -1;
     }
-    Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
+    Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + L2nazwa(plat::base_name(kept))).c_str());
   }
   RRdups.clear();
   std::string made;
@@ -1574,7 +1570,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   });
   const int err = btRESTerr;
   const bool copied = closeSalvage();
-  const std::string journal = GOZnazwaPliku(RRjournal);
+  const std::string journal = plat::base_name(RRjournal);
   if (fit == RS_NOJOURNAL && err == 0) return 1;
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
     const char* why =
@@ -1597,7 +1593,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
     const std::string what =
         unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(RRname)
-               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(GOZnazwaPliku(RRsalvage));
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(plat::base_name(RRsalvage));
     Lprintf0(0, what.c_str());
     if (!unread && plat::disk_full(RRsalvageErr)) {
       Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
@@ -1616,7 +1612,7 @@ int GOZprzedOdtworzeniem(const char* path) {
   }
   if (RRcopied > 0) {
     Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, L2nazwa(GOZnazwaPliku(RRsalvage)).c_str());
+    Lprintf0(-1, L2nazwa(plat::base_name(RRsalvage)).c_str());
   }
   // Any other result is btREST's to report.
   return 0;
@@ -1654,9 +1650,9 @@ int GOZ25(const char* path) {
     GOZdoPorownania();
     std::string kept;
     if (btJournalAside(path, &kept) == 0) {
-      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(GOZnazwaPliku(kept))).c_str());
+      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(plat::base_name(kept))).c_str());
     } else {
-      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(GOZnazwaPliku(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
+      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(plat::base_name(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
       GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
       GOZpozostaw(path);
       closeRaw();
