@@ -82,11 +82,7 @@ struct Substitutes {
     std::string t = BLAliczba(kMsgSubstituted, static_cast<int32_t>(documents.size())) + std::to_string(characters) +
                     MZ(" znaków, nr");
     for (int32_t d : documents) t += " " + std::to_string(d);
-    const bool opened = FDwl == -1;
-    if (OTWlog() == 0) {
-      LOGwpi(0, t.c_str(), 0);
-      if (opened) ZAMlogF();
-    }
+    LOGzaw(t.c_str());
     if (t.size() > 78) t = t.substr(0, 75) + "...";
     BLAD(t.c_str());
   }
