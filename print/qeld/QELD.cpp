@@ -177,7 +177,8 @@ void normalise() {
   if (DMsposob == 2 || DMsposob == 3) {
     std::string& list = DMparT[kParList];
     list = upper(list);
-    if (list.find('.') == std::string::npos) list += ".ZAZ";
+    // The folders above the list's name may hold dots of their own.
+    if (plat::ext_dot(list.c_str(), list.size()) == list.size()) list += ".ZAZ";
   }
   DMparT[kParFormat] = upper(DMparT[kParFormat]);
   DMformN = std::string("OP") + code + DMparT[kParFormat] + ".TTT";

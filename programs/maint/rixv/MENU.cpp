@@ -421,10 +421,7 @@ void writeState(const std::string& s) {
     ok = plat::write_whole(h, s.data(), kStateSize);
     ok = plat::close(h) == 0 && ok;
   }
-  if (!ok) {
-    plat::note_write_failure(errno);
-    BLAwewy();
-  }
+  if (!ok) BLAwewy();
 }
 
 // ------------------------------------------------------------ /Z
@@ -445,18 +442,17 @@ constexpr int kWriteFailed = -2;  // the disk did not take it (errno; noted)
 // Writes a file whole, replacing what was there; the name appears only
 // with the whole content (none after a failure).
 int writeWhole(const std::string& path, const std::string& text) {
+  const int before = plat::write_failures();
   plat::remove(path);
   const int h = plat::create_with_content(path, text.data(), static_cast<uint32_t>(text.size()), 0666, false);
   if (h >= 0 && plat::close(h) == 0) return kWritten;
   const int err = errno;
   if (h >= 0) plat::remove(path);
-  // The content is written as the file is made: a full disk or a failed
-  // write or close is a write that failed, anything else a file that could
-  // not be made.
-  const bool written = h >= 0 || plat::disk_full(err) || err == EIO;
-  if (written) plat::note_write_failure(err);
   errno = err;
-  return written ? kWriteFailed : kNotCreated;
+  // The content is written as the file is made: what the platform noted as
+  // a failed write (a full disk, a failed write, link or close) is one,
+  // anything else a file that could not be made.
+  return plat::write_failures() != before ? kWriteFailed : kNotCreated;
 }
 
 // Writes the two files of /Z, both or neither (a batch file that calls the
@@ -646,7 +642,7 @@ int RIXVmain(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if ((STARTopcja(argv[i]) || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
       std::string arg = argv[i] + 2;
-      for (int j = i + 1; j < argc && argv[j][0] != '/' && argv[j][0] != '-'; ++j) arg += std::string(" ") + argv[j];
+      for (int j = i + 1; j < argc && !STARTopcja(argv[j]) && argv[j][0] != '-'; ++j) arg += std::string(" ") + argv[j];
       return endRun(valuePrompt(arg));
     }
   }

@@ -123,6 +123,26 @@ TEST(QeldSelection, ModesFromAndCountPrintTheRightDocuments) {
   }
 }
 
+// A list or number file named without its extension gets ".ZAZ", also in a
+// folder whose name holds a dot.
+TEST(QeldSelection, AListInADottedFolderGetsItsExtension) {
+  for (const char* mode : {"2", "3"}) {
+    SCOPED_TRACE(mode);
+    Catalogue s;
+    s.box.mkdir("LISTY.2026");
+    const std::vector<int32_t> numbers = {s.d[2], s.d[0]};
+    if (std::string(mode) == "2") {
+      s.box.write("LISTY.2026/WYBOR.ZAZ", handOffList("KAT", numbers));
+    } else {
+      s.box.write("LISTY.2026/WYBOR.ZAZ", "KAT?\r\n" + std::to_string(numbers[0]) + ", " + std::to_string(numbers[1]) + "\r\n");
+    }
+    s.box.write("QELD.PAR", par(mode, "LISTY.2026\\WYBOR"));
+    RunResult r = qeld(s.box, {}, "\\Esc");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(s.box.read("KAT.PRN"), printed(s.c, {2, 0})) << r.screen_text();
+  }
+}
+
 // 4294967301 is 2^32 + 5: cut to 32 bits it selected document 5 (the first
 // of the catalogue).  A number no document can have makes the number file
 // unusable: refused before anything is printed, as a missing file is.

@@ -240,6 +240,10 @@ TEST(RixvValuePrompt, WritesTheBatchAndShellFiles) {
   EXPECT_EQ(joined.exit_code, 0) << joined.screen_text();
   EXPECT_EQ(box.read("inny.bat"), "set KOD=x");
   EXPECT_EQ(box.read("inny.sh"), "export KOD='x'\n");
+  // A following word that is an absolute path is no option either.
+  RunResult path = box.run("RIXV", {"/ZWpisz^kod", "/srv/bazy/kat^lub^inny#KOD#sciezka#"}, "y \\ENTE");
+  EXPECT_EQ(path.exit_code, 0) << path.screen_text();
+  EXPECT_EQ(box.read("sciezka.bat"), "set KOD=y");
 }
 
 TEST(RixvValuePrompt, RefusalsWriteNothing) {
