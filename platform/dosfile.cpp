@@ -161,6 +161,17 @@ struct Closer {
 Closer* g_closer = nullptr;
 pid_t g_closerOwner = 0;
 
+// A removed file's blocks go back at its close here even where something
+// else still holds the file a moment longer (the system's worker that ran
+// an asynchronous sync of it, a child process between its start and the
+// program it runs): a wait for these closes is a wait for their space.
+void emptyRemoved(int h) {
+  struct stat st;
+  if (::fstat(h, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0 && ::ftruncate(h, 0) != 0) {
+    // Nothing more to do: the space comes back when the last holder lets go.
+  }
+}
+
 void closeLoop(Closer* c) {
   for (;;) {
     {
@@ -168,7 +179,10 @@ void closeLoop(Closer* c) {
       c->wake.wait(hold, [c] { return !c->handles.empty(); });
       c->batch.swap(c->handles);
     }
-    for (int h : c->batch) ::close(h);
+    for (int h : c->batch) {
+      emptyRemoved(h);
+      ::close(h);
+    }
     {
       std::lock_guard<std::mutex> hold(c->lock);
       c->pending -= c->batch.size();

@@ -394,6 +394,34 @@ TEST_F(DosFile, AWriteOnAFullDiskWaitsForTheClosesGivenToTheBackground) {
   EXPECT_EQ(plat::write_failure(), 0);
 }
 
+// The same when something else holds the removed file a moment after its
+// close (here a child process started before the removal): the background
+// close gives its space back all the same.
+TEST_F(DosFile, ARemovedFileStillHeldElsewhereGivesItsSpaceBackAtItsBackgroundClose) {
+  constexpr uint32_t kMB = 1024 * 1024;
+  qeltest::SmallDisk disk(root_, 64 * kMB);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::vector<char> chunk(kMB, 'j');
+  int old = plat::open(root_ + "/OLD.TM~", O_WRONLY | O_CREAT, 0666);
+  ASSERT_GE(old, 3);
+  for (int i = 0; i < 56; ++i) ASSERT_EQ(plat::write(old, chunk.data(), kMB), static_cast<int32_t>(kMB));
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    usleep(500 * 1000);
+    _exit(0);
+  }
+  ASSERT_EQ(plat::remove(root_ + "/old.tm~"), 0);
+  plat::close_later(old);
+  int fresh = plat::open(root_ + "/NEW.TM~", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ASSERT_GE(fresh, 3);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(plat::write(fresh, chunk.data(), kMB), static_cast<int32_t>(kMB)) << i;
+  EXPECT_EQ(plat::close(fresh), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_EQ(plat::write_failure(), 0);
+}
+
 // ------------------------------------------------ the run's write failures
 
 // Each checked output that fails notes its errno in the run's latch, the
