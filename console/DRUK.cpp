@@ -151,19 +151,13 @@ int PRIdok(int kind) {
   // no other program may read them then: while the command runs they are
   // closed and open for reading only, and open for writing again after it.
   const bool lend = wskop2 == 'w' && id[0][0] != 0;
-  if (lend) {
-    OTWbazRb('r');
-    OTWbazRi('r');
-  }
+  if (lend) OTWbazRbi('r');
   // The script is the site's: one that is not there, or that ends with a
   // code other than 0, printed nothing that can be counted on, and says
   // which it was.
   const bool found = command[0] != 0 && plat::is_regular_file(command);
   const int code = found ? plat::run_script(command, {}) : -1;
-  if (lend) {
-    OTWbazRb('w');
-    OTWbazRi('w');
-  }
+  if (lend) OTWbazRbi('w');
   EKRdisTb(save);
   if (found && code == 0) {
     BLAD("Przekazano do drukowania");

@@ -25,6 +25,20 @@
 
 namespace plat {
 
+namespace {
+// A write past the file-size limit the program was started under (ulimit
+// -f) fails with EFBIG, as any failed write does, and takes the same way:
+// undone, closed, said, a nonzero end.  The signal the system sends for it
+// would otherwise end the program on the spot, its files open for the
+// repair.  Set before main, in every program (each writes through here).
+const bool g_fileLimitIsAWriteFailure = [] {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  return sigaction(SIGXFSZ, &sa, nullptr) == 0;
+}();
+}  // namespace
+
 void reserve_std_handles() {
   static bool done = false;
   if (done) return;
@@ -114,7 +128,9 @@ WriteTrial::~WriteTrial() { g_trial = outer_; }
 
 void WriteTrial::fail() { latch(first_ != 0 ? first_ : errno); }
 
-bool disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+bool store_failed(int err) { return disk_full(err) || err == EFBIG || err == EIO || err == EROFS; }
 
 int open(const std::string& path, int flags, int mode) {
   reserve_std_handles();
@@ -575,10 +591,11 @@ void linkFailed() {
 }
 
 // A new file that could not be opened: a failure of the write only when
-// the disk has no room for it (no free inode).  errno kept.
+// the disk did not take it (no room, no free inode, a failing or a
+// read-only disk), not a refusal of rights.  errno kept.
 void openFailed() {
   const int e = errno;
-  if (disk_full(e)) note_write_failure(e);
+  if (store_failed(e)) note_write_failure(e);
   errno = e;
 }
 
@@ -670,6 +687,20 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
 }
 
 int remove(const std::string& path) { return ::unlink(to_linux(path).c_str()); }
+
+int remove_freeing(const std::string& path) {
+  const std::string p = to_linux(path);
+  const int fd = lift(::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    // Nothing more to do: the space comes back when the last holder lets go.
+  }
+  const int rc = ::unlink(p.c_str());
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  errno = err;
+  return rc;
+}
 
 int rename(const std::string& from, const std::string& to) {
   if (inject(FileOp::Rename, -1, 0)) return -1;

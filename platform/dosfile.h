@@ -63,10 +63,17 @@ int write_failures();
 // Forgets the failures noted: for tests that run several cases in one
 // process.
 void forget_write_failures();
-// Whether an errno means there is no room for the data: a full disk
-// (ENOSPC), a full quota (EDQUOT) or a file past its size limit (EFBIG).
-// The one place that tells a full disk from other failures.
+// Whether an errno means there is no room on the disk for the data: a
+// full disk (ENOSPC) or a full quota (EDQUOT).  The one place that tells a
+// full disk (said as such: "Brak pamięci dyskowej") from other failures.
 bool disk_full(int err);
+// Whether an errno means the disk did not take a write, whatever the
+// cause: a full disk (disk_full), a file past its size limit (EFBIG), a
+// failing disk (EIO) or one that takes no writes (EROFS).  Each is a failed
+// write and takes the same way (undone, said, a nonzero end), where an
+// open or a create that meets it is no mere refusal; only its wording
+// differs.
+bool store_failed(int err);
 
 // The scope of writes whose failures are not the run's: while a trial
 // lives (trials nest; the innermost takes them), the failures that this
@@ -186,6 +193,14 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
 // Remove a file, rename one, make a directory, each by DOS path: 0, or -1
 // with errno.
 int remove(const std::string& path);
+// Removes a file of this program's own (a journal, a run file: no other
+// process reads it) and gives its space back at once: its content is cut
+// to nothing before its name goes.  A removed file's space comes back only
+// when the last hold on it ends, and the system's worker of a sync issued
+// together (datasync_together) may hold it a moment after the sync has
+// answered; a write that meets a full disk must not depend on that moment.
+// 0, or -1 with errno of the removal.
+int remove_freeing(const std::string& path);
 int rename(const std::string& from, const std::string& to);
 // A second name for an existing file (a hard link), by DOS paths: 0, or -1
 // with errno (EEXIST when to exists; EPERM or EOPNOTSUPP where the file

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,7 +196,9 @@ int32_t findByIdentifier() {
 // with the duplicate signal on, asks whether the import goes on.
 void addKeys() {
   EKRpri1(1875, "I");
-  if (KLbaz(1, -1, -1) == 0) return;
+  // A key the index could not take (-2) is a failed write, said where it
+  // failed; only a refused one (-1) is the document's error.
+  if (KLbaz(1, -1, -1) != -1) return;
   report(805);
   report(806);
   if (BLwe2 == 1) {
@@ -351,10 +354,7 @@ int WPRjedp() {
 
 // ---------------------------------------------------------------- the run
 
-int WPRstkro() {
-  if (OTWbazRb('w') != 0 || OTWbazRi('w') != 0) return -1;
-  return 0;
-}
+int WPRstkro() { return OTWbazRbi('w') == 0 ? 0 : -1; }
 
 int WPRall2() {
   if (RDwe != 1) return -1;
@@ -425,20 +425,54 @@ namespace {
 // last document and cutting the input by hand): the input it reads, the
 // records taken from it so far, and the last document stored with the
 // record it came from; "on the disk" is the last one whose save has
-// committed (a run's group of saves not yet committed is undone by the
-// stop, its documents with it).
+// committed.
 struct ImportPoint {
   int32_t document = 0;  // 0: none stored yet
   int32_t record = 0;    // the input's records up to and including it
 };
+
+// The batch under way: its documents go to the disk in groups, each one
+// commit of the document and index files (in the write access under a
+// journal, where the files stay open for writing, at each journal restart
+// and at the end of the batch; in the search with modification, a run's
+// group of saves).  A group is on the disk whole or not at all: its
+// documents count, and the point to resume from moves past them, only once
+// it has committed.
+struct Batch {
+  int32_t* count = nullptr;
+  int32_t held = 0;   // counted, and not yet committed
+  bool writeOpen = false;  // access w under a journal
+  int failures = 0;   // the run's failed writes when the batch began
+  int32_t commits = 0;  // OTWbazCommits at the last end of a group
+  SaveRun* saves = nullptr;
+  ImportPoint stored, onDisk;
+  // The end of a group: committed (rc 0), or not on the disk (its
+  // documents taken off the count).  True when committed.
+  bool committed(int rc) {
+    commits = OTWbazCommits();
+    if (rc != 0) {
+      *count -= held;
+      stored = onDisk;
+    } else {
+      onDisk = stored;
+    }
+    held = 0;
+    return rc == 0;
+  }
+};
+Batch* g_batch = nullptr;
 std::string g_source;  // the input file, or the database read from
 int32_t g_records = 0;
-ImportPoint g_stored, g_onDisk;
 
-// The stop's note: "Import przerwany: ostatni zapisany dokument: 512
-// (rekord 40 zbioru: rec.mrc); wznowić od rekordu: 41".
-void keepImportPoint() {
-  const ImportPoint& p = OTWbazInGroup() ? g_onDisk : g_stored;
+// The note of an import that ended before its input did (stopped from
+// outside; or by a write that failed, in the report of the session log),
+// naming what the disk holds: "Import
+// przerwany: ostatni zapisany dokument: 512 (rekord 40 zbioru: rec.mrc);
+// wznowić od rekordu: 41".  After a failed write, said already, a log that
+// cannot take the note is not said again (failed).
+void notePoint(const ImportPoint& p, bool failed) {
+  std::optional<LOGcicho> quiet;
+  if (failed) quiet.emplace();
   std::string line = MZ("Import przerwany: ");
   if (p.document > 0) {
     line += MZ("ostatni zapisany dokument: ") + std::to_string(p.document) + " (rekord " +
@@ -450,36 +484,48 @@ void keepImportPoint() {
   LOGzaw(line.c_str());
 }
 
+// The stop's note.  What the write opens of the write access hold is
+// committed first (or, when a write of it failed, put back), so that the
+// note names what the disk holds; a run's group of saves not yet committed
+// is undone by the stop, its documents with it.
+void keepImportPoint() {
+  Batch& b = *g_batch;
+  if (b.writeOpen && b.held > 0) {
+    // A commit made since (the stop came at a message of the write opens
+    // after it) holds the group; after a failed write (the stop came at its
+    // message) the group is put back, whatever failed; else it commits now.
+    if (OTWbazCommits() != b.commits) {
+      b.committed(0);
+    } else if (plat::write_failures() != b.failures) {
+      OTWbazUndo();
+      b.committed(-3);
+    } else {
+      b.committed(OTWbazRbi('r') == 0 ? 0 : -2);
+    }
+  }
+  notePoint(b.onDisk, plat::write_failures() != b.failures);
+}
+
 }  // namespace
 
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
   g_records = 0;
-  g_stored = g_onDisk = ImportPoint{};
+  SaveRun saves;
+  Batch b;
+  b.count = count;
+  b.writeOpen = wskop1 == 'w' && wskop4 != 0;
+  b.saves = &saves;
+  g_batch = &b;
   // A stop from outside (a closed terminal, SIGTERM) names in qel.log the
   // last document stored and the record to resume from.
   STOPnote(keepImportPoint);
-  // The documents stored go to the disk in groups, each one commit (in the
-  // write access under a journal, where the files stay open for writing,
-  // at each journal restart and at the end of the batch); those of a group
-  // whose commit failed are not on the disk and are not counted.
-  SaveRun saves;
-  int32_t held = 0;  // counted, and not yet committed
-  auto committed = [&](int rc) {
-    if (rc != 0) {
-      *count -= held;
-      g_stored = g_onDisk;
-    } else {
-      g_onDisk = g_stored;
-    }
-    held = 0;
-    return rc == 0;
-  };
-  const bool writeOpen = wskop1 == 'w' && wskop4 != 0;
   // A write that failed (said where it failed): the disk takes no more,
   // and the import stops there rather than fail at every document after.
   const int failures = plat::write_failures();
+  b.failures = failures;
+  b.commits = OTWbazCommits();
   bool stopped = false;
   while (CZYkon() == 0) {
     BLwe1 = 0;
@@ -493,17 +539,17 @@ int WPRall1(int32_t* count, int32_t* errors) {
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
     saves.begin();
     const int stored = WPRjedp();
-    if (stored == 0 && !(MENwskIm & kMenImTrialImport)) g_stored = ImportPoint{nrdok, g_records};
+    if (stored == 0 && !(MENwskIm & kMenImTrialImport)) b.stored = ImportPoint{nrdok, g_records};
     if (stored == 0) {
       ++*count;
-      ++held;
+      ++b.held;
       EKRpri1a(1837, "$$$$$$$$", nrdok);
       EKRpri1a(1850, "$$$$$$", *count);
       if (!(MENwskIm & kMenImTrialImport)) countStored(level, superior);
     }
+    // A document of an access without groups is on the disk once stored.
     const int rc = saves.saved();
-    if (rc != 0 || (!writeOpen && !saves.holding())) committed(rc);
-    if (!OTWbazInGroup()) g_onDisk = g_stored;
+    if (rc != 0 || (!b.writeOpen && !saves.holding())) b.committed(rc);
     if (BLwe1 > 0) {
       LOGnrd(3);  // the number and a line end
       ++*errors;
@@ -516,25 +562,41 @@ int WPRall1(int32_t* count, int32_t* errors) {
     }
     if (BLwe2 == 2) break;
     if (btKRON.count > kJournalRestart) {
-      if (writeOpen ? !committed(OTWbazCommit()) : WPRstkro() != 0) {
+      const int restart = b.writeOpen ? OTWbazCommit() : WPRstkro();
+      if (b.writeOpen) b.committed(restart);
+      // Committed, but the files could not be opened for writing again:
+      // the import ends with what is on the disk.
+      if (restart != 0 || plat::write_failures() != failures) {
         stopped = true;
         break;
       }
     }
   }
   if (plat::write_failures() != failures) {
-    // What a write failed in is put back whole: no document is left with
-    // part of its keys.
-    if (writeOpen || saves.holding()) committed(writeOpen ? OTWbazUndo() : saves.undo());
+    // What a write failed in is put back whole: the documents of the group
+    // and their keys, in both files.
+    if (b.writeOpen) {
+      OTWbazUndo();
+      b.committed(-3);
+    } else if (saves.holding()) {
+      b.committed(saves.undo());
+    }
     STOPnote(nullptr);
+    g_batch = nullptr;
+    if (BLwe == 2) notePoint(b.onDisk, true);
     return -1;
   }
   // However the batch ended, the pending subordinate counts are written.
   if (RDwe == 1) WPRall3(0);
-  if (saves.holding()) committed(saves.end());
-  if (writeOpen) committed(OTWbazCommit());
+  if (saves.holding()) b.committed(saves.end());
+  if (b.writeOpen) b.committed(OTWbazCommit());
   STOPnote(nullptr);
-  if (plat::write_failures() != failures) stopped = true;
+  g_batch = nullptr;
+  if (plat::write_failures() != failures) {
+    // The last commit failed: put back, and said where it failed.
+    if (BLwe == 2) notePoint(b.onDisk, true);
+    stopped = true;
+  }
   return stopped ? -1 : 0;
 }
 

@@ -187,11 +187,20 @@ bool g_quietOpen = false;
 // once for both files.
 bool g_afterCommit = false;
 
-int opened(int slot, int rc, int file, bool closeSlot) {
+int opened(int slot, int rc, int file, bool closeSlot, char letter) {
   if (rc == ST_OK) return 0;
   if (rc == ST_FEWFREE) FATAL(0, 0);
+  // A write open that the disk did not take (no room for its journal or
+  // its mark, a failing or a read-only disk) is a failed write of the run,
+  // whatever says it.
+  const bool notTaken = (rc == ST_OSERR || rc == ST_NOJOURNAL) && plat::store_failed(errno);
+  if (notTaken && asciiUpper(letter) != 'R') {
+    const int err = errno;
+    plat::note_write_failure(err);
+    errno = err;
+  }
   if (g_quietOpen) return -1;
-  if (g_afterCommit && plat::disk_full(errno) && (rc == ST_OSERR || rc == ST_NOJOURNAL)) {
+  if (g_afterCommit && notTaken) {
     const int err = errno;
     plat::note_write_failure(err);
     BLAD((MZ("Zapisano; dalszy zapis niemożliwy: ") + BLAsys(err)).c_str());
@@ -255,7 +264,7 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
     id[slot][2] = h;
     DLrec = bl;
   }
-  return opened(slot, rc, 1, closeSlot);
+  return opened(slot, rc, 1, closeSlot, L);
 }
 
 int openBaz(const char* path, int slot, char letter, bool closeSlot) {
@@ -271,7 +280,7 @@ int openBaz(const char* path, int slot, char letter, bool closeSlot) {
       std::snprintf(g_bazPath0, sizeof g_bazPath0, "%s", path);
     }
   }
-  return opened(slot, rc, 2, closeSlot);
+  return opened(slot, rc, 2, closeSlot, L);
 }
 
 int openInd(const char* path, int slot, char letter, bool closeSlot) {
@@ -283,7 +292,7 @@ int openInd(const char* path, int slot, char letter, bool closeSlot) {
     id[slot][1] = h;
     if (slot == 0) std::snprintf(g_indPath0, sizeof g_indPath0, "%s", path);
   }
-  return opened(slot, rc, 3, closeSlot);
+  return opened(slot, rc, 3, closeSlot, L);
 }
 
 int reportOpen(int slot, int code, bool closeSlot) {
@@ -386,15 +395,12 @@ bool writeOpen(int32_t h) {
 }
 
 
-// Lets go of the write open of table entry i without its closing header:
-// what it holds in memory never reaches the file, and the file's handle
-// is closed.  The file's system name when it was written under a journal
-// (whose replay puts it back as it was at the write open), else "".
-std::string dropWriteOpen(int i) {
+// Lets go of the write open of table entry i without its closing header
+// (a file written without a journal, which nothing can put back: it stays
+// marked open, for the repair); what it holds in memory never reaches the
+// file, and the file's handle is closed.
+void dropWriteOpen(int i) {
   OpenFileEntry& e = metrpo[i];
-  char os[kPathSize + 8];
-  btOsName(e.path, e.dotPos, os);
-  std::string journaled = e.journalMode != 0 ? os : "";
   const int16_t h = e.handle;
   WZkroEnd(i, false);
   btHeldDrop(i);
@@ -407,18 +413,19 @@ std::string dropWriteOpen(int i) {
   btLetGoWriteLock(h);
   plat::close_settled(h);
   std::memset(&e, 0, sizeof e);
-  return journaled;
 }
 
 // Undoes a write open of slot 0 whose commit (its last close) failed, so
 // that a save that did not reach the disk leaves nothing of itself: a file
 // written under a journal is let go and put back from it, closed as it was
-// at the write open (the caller clears the slot's handle).  A file written without a journal cannot be put back:
-// it stays open for writing, and its next close tries again.  errno kept.
+// at the write open (btUndoOpen; the engine's failed close has done so
+// already, and then there is nothing left to do).  A file written without
+// a journal cannot be put back: it stays open for writing, and its next
+// close tries again.  The caller clears the slot's handle.  errno kept.
 void undoWrite(int32_t h) {
   if (h == 0) return;
   const int err = errno;
-  btUndoWrite(h);
+  btUndoOpen(h);
   errno = err;
 }
 
@@ -448,9 +455,10 @@ bool undoUnclosed(const int32_t* handles, const bool* writing, const int* status
 // errno is that of the failed open.
 int openSlotFile(bool baz, char letter) {
   const std::string p = slotPath(baz);
-  wskop2 = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  const bool write = asciiUpper(letter) != 'R';
+  wskop2 = write ? 'w' : 'r';
   int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
-  if (rc != 0 && (letter == 'w' || letter == 'W')) {
+  if (rc != 0 && write) {
     const int err = errno;
     wskop2 = 'r';
     if (baz) openBaz(p.c_str(), 0, 'r', false);
@@ -460,17 +468,84 @@ int openSlotFile(bool baz, char letter) {
   return rc;
 }
 
+// The commits of slot 0's two files as one made so far (OTWbazCommits).
+int32_t g_pairCommits = 0;
+
+// The letter a write open of a file was made with (W, V or X), to make it
+// again.
+char writeLetter(int32_t h) {
+  const int mode = metrpo[SZUFD(h)].journalMode;
+  return mode == 1 ? 'V' : mode == 2 ? 'X' : 'W';
+}
+
+// Slot 0's document and index files open for writing together hold one
+// group of changes (documents and their keys): they commit as one, all or
+// nothing (btCloseTogether: when the commit fails, or a write of either
+// failed before it, the engine puts both back from their journals).  A
+// document written commits before the index file, a document deleted
+// after it (indexFirst): after a crash keys are never there without their
+// document.  The slot's handles are cleared; the status of the commit,
+// errno set.
+int commitPair(bool indexFirst) {
+  keepAutoNumbers();
+  const int32_t files[2] = {indexFirst ? id[0][1] : id[0][0], indexFirst ? id[0][0] : id[0][1]};
+  const int rc = btCloseTogether(files, 2);
+  const int err = errno;
+  id[0][0] = id[0][1] = 0;
+  if (rc == ST_OK) ++g_pairCommits;
+  errno = err;
+  return rc;
+}
+
+// Reopens slot 0's files, both open for writing, with a letter each after
+// their commit as one (commitPair): the result of the .baz's reopen, as
+// reopen gives it, and in *ind the .ind's.
+int reopenPair(char bazLetter, char indLetter, int* ind) {
+  const int32_t before[2] = {id[0][0], id[0][1]};
+  const int closed = commitPair(false);
+  const int closeErr = errno;
+  if (closed == ST_OK) {
+    // Committed: a write open that cannot be made again is said as such.
+    g_afterCommit = true;
+    const int rb = openSlotFile(true, bazLetter);
+    *ind = openSlotFile(false, indLetter);
+    g_afterCommit = false;
+    g_quietOpen = false;
+    return rb;
+  }
+  undoWrite(before[0]);
+  undoWrite(before[1]);
+  errno = closeErr;
+  BLAwewy();
+  g_quietOpen = true;
+  openSlotFile(true, bazLetter);
+  openSlotFile(false, indLetter);
+  g_quietOpen = false;
+  errno = closeErr;
+  *ind = -2;
+  return -2;
+}
+
 // Reopens one of slot 0's files with a letter, falling back to reading.
 // -2 (errno set) when the file was open for writing and its close failed:
 // what the write open wrote is not on the disk.  A file written under a
 // journal is put back from it (one written without stays open for
 // writing, and its next close tries again); the failure is said here
 // (BLAwewy), once, and a write open that fails after it is not said again.
-// Inside a group of saves a write open stays as it is.
+// While the other file of the slot is open for writing too, the two close
+// as one commit (reopenPair), and the other is opened for writing again
+// as it was.  Inside a group of saves a write open stays as it is.
 int reopen(bool baz, char letter) {
   const int32_t before = baz ? id[0][0] : id[0][1];
+  const int32_t other = baz ? id[0][1] : id[0][0];
   const bool writing = writeOpen(before);
   if (g_group && writing) return 0;
+  if (writing && writeOpen(other)) {
+    const char again = writeLetter(other);
+    int ind = 0;
+    const int rb = baz ? reopenPair(letter, again, &ind) : reopenPair(again, letter, &ind);
+    return baz ? rb : ind;
+  }
   int closed = ST_OK;
   if (baz) {
     if (id[0][0] != 0) closed = closeBaz0();
@@ -683,41 +758,13 @@ int OTWbazGroup(int on) {
     int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
     return rb != 0 ? rb : ri;
   }
-  // A document written commits before the index file, a document deleted
-  // after it: after a crash keys are never there without their document.
-  keepAutoNumbers();
-  const int32_t files[2] = {g_indexFirst ? id[0][1] : id[0][0], g_indexFirst ? id[0][0] : id[0][1]};
-  int rc;
-  int err;
-  bool firstCommitted;
-  {
-    // A failure that the second try below gets past is not the run's.
-    plat::WriteTrial trial;
-    rc = btCloseTogether(files, 2);
-    err = errno;
-    firstCommitted = rc != ST_OK && SZUFD(files[0]) < 0;
-    if (rc != ST_OK && !firstCommitted) trial.fail();
-  }
-  if (firstCommitted) {
-    // The first file has committed and only the second's closing header
-    // failed (its blocks are on the disk): the save goes forward, its close
-    // tried once more.  Failing again it stays open for writing, and its
-    // next close finishes the save.
-    rc = btCloseTogether(files + 1, 1);
-    err = errno;
-    endGroupLog(true);
-  } else if (rc != ST_OK) {
-    // Not on the disk: the save is undone (what either file wrote put back
-    // from its journal), as a stop in the middle of it would be.
-    undoWrite(files[0]);
-    undoWrite(files[1]);
-    endGroupLog(false);
-  } else {
-    endGroupLog(true);
-  }
-  id[0][0] = id[0][1] = 0;
+  // Both written: one commit, all or nothing.
+  const int rc = commitPair(g_indexFirst);
+  const int err = errno;
+  endGroupLog(rc == ST_OK);
   if (rc != ST_OK) {
-    // Said once, here; the write opens that fail after it are not said.
+    // Not on the disk, and put back: said once, here; the write opens that
+    // fail after it are not said.
     errno = err;
     BLAwewy();
     g_quietOpen = true;
@@ -773,6 +820,8 @@ int SaveRun::undo() {
 
 bool OTWbazInGroup() { return g_group; }
 
+int32_t OTWbazCommits() { return g_pairCommits; }
+
 int OTWbazCommit() {
   if (wskop1 != 'w' || wskop4 == 0) return 0;
   SaveGroup commit;
@@ -799,6 +848,17 @@ int OTWbazUndo() {
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
 
+int OTWbazRbi(char letter) {
+  if (!g_group && writeOpen(id[0][0]) && writeOpen(id[0][1])) {
+    int ri = 0;
+    const int rb = reopenPair(letter, letter, &ri);
+    return rb != 0 ? rb : ri;
+  }
+  const int rb = reopen(true, letter);
+  if (rb != 0 && (letter == 'w' || letter == 'W')) return rb;
+  const int ri = reopen(false, letter);
+  return rb != 0 ? rb : ri;
+}
 int OTWblad(int slot, int code) { return reportOpen(slot, code, true); }
 
 // ------------------------------------------------------------- closing
@@ -827,10 +887,17 @@ int ZAMbaz(int slot) {
   int errs[3] = {0, 0, 0};
   status[2] = ZAMbazO(slot);
   errs[2] = errno;
-  status[0] = ZAMbazT(slot);
-  errs[0] = errno;
-  if (id[slot][1] != 0) status[1] = CLOSEX(id[slot][1]);
-  errs[1] = errno;
+  if (slot == 0 && writing[0] && writing[1]) {
+    // The documents and their keys written since the last commit: both
+    // files commit, or neither.
+    status[0] = status[1] = commitPair(false);
+    errs[0] = errs[1] = errno;
+  } else {
+    status[0] = ZAMbazT(slot);
+    errs[0] = errno;
+    if (id[slot][1] != 0) status[1] = CLOSEX(id[slot][1]);
+    errs[1] = errno;
+  }
   const bool failed = undoUnclosed(handles, writing, status, errs);
   id[slot][0] = id[slot][1] = id[slot][2] = 0;
   if (slot == 0) {
@@ -854,33 +921,17 @@ int ZAMbazX() {
   return rc;
 }
 
-int btUndoWrite(int32_t handle) {
-  const int i = SZUFD(handle);
-  if (i < 0 || metrpo[i].access != 2 || metrpo[i].journalMode == 0) return ST_NOTOPEN;
-  const std::string path = dropWriteOpen(i);
-  // The replay reads the file's header into the shared image: the image of
-  // the files that stay open is put back after it.
-  uint8_t header[kHeaderSize];
-  std::memcpy(header, metrda, sizeof header);
-  const int err = errno;
-  const int rc = btRESTone(path.c_str());
-  std::memcpy(metrda, header, sizeof header);
-  errno = err;
-  return rc == RS_OK || rc == RS_MENDED ? ST_OK : ST_NOTCLOSED;
-}
-
 int ZAMbazF() {
   // A save under way is undone: its change-log lines go with it.
   endGroupLog(false);
-  // Files open for writing are let go without their closing header: the
-  // journaled ones are replayed below, the others stay marked open.
-  std::vector<std::string> replay;
+  // Files open for writing are let go without their closing header (what
+  // a write open holds in memory never reaches the file): the journaled
+  // ones put back from their journals, the others left marked open.
   for (int i = 0; i < kOpenFiles; ++i) {
     OpenFileEntry& e = metrpo[i];
     if (e.handle == 0 || e.access != 2) continue;
-    // What the write open holds in memory never reaches the file.
-    std::string journaled = dropWriteOpen(i);
-    if (!journaled.empty()) replay.push_back(std::move(journaled));
+    if (e.journalMode != 0) btUndoOpen(e.handle);
+    else dropWriteOpen(i);
   }
   for (int s = 0; s < kSlots; ++s)
     for (int f = 0; f < 3; ++f)
@@ -888,7 +939,6 @@ int ZAMbazF() {
   if (FDjox != -1 && SZUFD(FDjox) < 0) FDjox = -1;
   ZAMbazX();
   CLOSEG();
-  for (const std::string& path : replay) btREST(path.c_str(), 0, nullptr);
   return 0;
 }
 
@@ -1744,6 +1794,9 @@ int OTWlog() {
     FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
     if (FDwl < 0) {
       FDwl = -1;
+      // A log the disk cannot make (full, failing, read-only) is a failed
+      // write of the run; one refused for rights is the message alone.
+      if (plat::store_failed(errno)) plat::note_write_failure(errno);
       return BLAN(370);
     }
   }

@@ -197,6 +197,11 @@ char TYPtoup(int slot, char letter);
 // said.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
+// Both of slot 0's files reopened with a letter (the .baz, then the .ind;
+// the results as for OTWbazRb, the first failure; a write open that fails
+// for the .baz leaves the .ind alone).  Two files open for writing commit
+// as one (all or nothing) before they are opened again.
+int OTWbazRbi(char letter);
 // Saves as one commit (access c): after OTWbazGroup(1) or (2) the write
 // opens that the writes of documents and keys make of slot 0's .baz and .ind
 // stay open; OTWbazGroup(0) closes them together and reopens both for
@@ -235,6 +240,12 @@ int OTWbazUndo();
 // between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
 // meanwhile reaches the disk at the group's end, which reports a failure.
 bool OTWbazInGroup();
+// How many times slot 0's document and index files, both written, have
+// committed as one in this run: a caller that holds changes of theirs
+// tells by it whether a commit was made since it looked (its changes on
+// the disk), where it cannot ask the commit itself (a stop taken at a
+// message of the write opens that follow it).
+int32_t OTWbazCommits();
 // The scope of a group of saves: end() ends it with the result of
 // OTWbazGroup(0) (its failure said already); a scope left without end()
 // ends it too.  A group that deletes documents is made with
@@ -303,12 +314,6 @@ int ZAMbazX();
 // closed as clean: one written under a journal is put back to its state at
 // the write open, one written without stays marked open for the repair.
 int ZAMbazF();
-// Lets go of one file open for writing under a journal without committing
-// it: the open is put back from its journal as it was at the open and the
-// file closed.  ST_OK; ST_NOTOPEN for a handle not open for writing under a
-// journal (nothing done); ST_NOTCLOSED when the replay failed (the file is
-// left marked for the repair).
-int btUndoWrite(int32_t handle);
 // Closes every slot for a program stopped where it waits for a key: as
 // ZAMbazX, except that a save under way (a SaveGroup not ended) is undone
 // as by ZAMbazF.

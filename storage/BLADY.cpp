@@ -433,6 +433,7 @@ std::string BLAsys(int err) {
     case EACCES:
     case EPERM: return MZ("brak uprawnień do zbioru");
     case EROFS: return MZ("dysk tylko do odczytu");
+    case EFBIG: return MZ("zbiór przekroczył dopuszczalną wielkość");
     case EISDIR: return MZ("to jest katalog, nie zbiór");
     case EMFILE:
     case ENFILE: return MZ("za dużo otwartych zbiorów");

@@ -518,7 +518,7 @@ int btStaleJournalAside(const char* path, std::string* kept) {
 }
 
 int btIdleJournalRemove(const char* path) {
-  return closedFileJournal(path, [](const char* journal) { return plat::remove(journal); });
+  return closedFileJournal(path, [](const char* journal) { return plat::remove_freeing(journal); });
 }
 
 namespace {
@@ -605,7 +605,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
     // would only make the next write open fail.
     char name[kPathSize + 8];
     btJournalName(e.path, e.dotPos, e.journalExt, name);
-    plat::remove(name);
+    plat::remove_freeing(name);
   }
   return finish(r, result);
 }

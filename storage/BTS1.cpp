@@ -40,9 +40,32 @@ FileView g_view[kOpenFiles];
 
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
 
+void releaseDescriptors(int16_t handle);
+
+// What this layer keeps of an index file whose write open the block layer
+// undoes: its cached pages (changed ones dropped unwritten), descriptors
+// and view.
+void letGo(int16_t handle, int idx) {
+  btDropFile(handle);
+  releaseDescriptors(handle);
+  btFileReset(idx);
+}
+
 void installHooks() {
   btPageFreed = btFreed;
   btCloseIndex = CLOSEX;
+  btIndexLetGo = letGo;
+}
+
+// The pages or the directory of a write open could not be written: under
+// a journal the open is marked failed (its close then puts it back rather
+// than commit it without them).  True when it has a journal.
+bool pagesLost(int idx, int rc) {
+  OpenFileEntry& e = metrpo[idx];
+  if (e.journalMode == 0) return false;
+  if (rc != ST_OSERR && errno == 0) errno = EIO;
+  btWriteFailed(idx, ST_OSERR);
+  return true;
 }
 
 void releaseDescriptors(int16_t handle) {
@@ -160,7 +183,7 @@ int bumpCounter(int idx) {
   setTailCounter(e.tail, static_cast<int32_t>(static_cast<uint32_t>(tailCounter(e.tail)) + 1u));
   if (plat::pwrite(e.handle, e.tail, 4, kCounterOffset) != 4) {
     if (errno == 0) errno = EIO;
-    return ST_OSERR;
+    return btWriteFailed(idx, ST_OSERR);
   }
   return ST_OK;
 }
@@ -303,6 +326,15 @@ int CLOSEX(int32_t handle) {
     return rc;
   }
   int rc = btFlushFile(h);
+  if (rc != ST_OK && e.access == 2 && pagesLost(idx, rc)) {
+    // The close puts the file back as it was at the open.
+    const int err = errno;
+    wskext = 1;
+    CLOSEF(handle);
+    wskext = 0;
+    errno = err;
+    return closeFailed(rc);
+  }
   if (rc != ST_OK) return e.access == 2 ? closeFailed(rc) : rc;
   if (e.access != 2) {
     releaseDescriptors(h);
@@ -314,6 +346,13 @@ int CLOSEX(int32_t handle) {
     return rc;
   }
   rc = writeDirectory(idx);
+  if (rc != ST_OK && pagesLost(idx, rc)) {
+    const int err = errno;
+    wskext = 1;
+    CLOSEF(handle);
+    wskext = 0;
+    errno = err;
+  }
   if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
   wskext = 1;
   rc = CLOSEF(handle);
@@ -335,6 +374,8 @@ int btCloseTogether(const int32_t* handles, int count) {
   const int valid = btEntriesOf(handles, count, all);
   if (valid != ST_OK) return valid;
   int n = 0;
+  int first = ST_OK;  // the pages or directory that could not be written
+  int firstErr = 0;
   for (int i = 0; i < count; ++i) {
     const int x = all[i];
     OpenFileEntry& e = metrpo[x];
@@ -347,13 +388,23 @@ int btCloseTogether(const int32_t* handles, int count) {
     if (e.type == 'B') {
       int rc = btFlushFile(e.handle);
       if (rc == ST_OK) rc = writeDirectory(x);
-      if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
+      // Under a journal the file stays in the commit, marked failed: the
+      // commit then puts back every file of it, not this one alone.
+      if (rc != ST_OK && !pagesLost(x, rc)) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
+      if (rc != ST_OK && first == ST_OK) {
+        first = passesOn(rc) ? rc : ST_DIRWRITE;
+        firstErr = errno;
+      }
     }
     idx[n] = x;
     index[n] = e.type == 'B';
     group[n++] = handles[i];
   }
   int rc = btCloseFiles(group, n);
+  if (first != ST_OK) {
+    rc = first;
+    errno = firstErr;
+  }
   // The descriptors of every index file that is closed go (a close that
   // failed can be repeated and writes the same directory again).
   for (int i = 0; i < n; ++i)

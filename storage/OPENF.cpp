@@ -24,6 +24,7 @@ int16_t INFbla[2];
 int32_t INFblaL[2];
 void (*btPageFreed)(int16_t handle, int32_t block) = nullptr;
 int (*btCloseIndex)(int32_t handle) = nullptr;
+void (*btIndexLetGo)(int16_t handle, int idx) = nullptr;
 
 namespace {
 
@@ -301,6 +302,41 @@ void forgetEntry(int idx) {
   btAheadDrop(idx);
 }
 
+// Puts the closed file at the system path os back from its journal (the
+// repair of one file, in an entry of its own): ST_OK, or ST_NOTCLOSED when
+// the replay could not be made.  The shared header image is the one of
+// the files that stay open, and stays so; errno kept.
+int replayFile(const char* os) {
+  uint8_t image[kHeaderSize];
+  std::memcpy(image, metrda, sizeof image);
+  char name[kPathSize + 1];
+  std::memcpy(name, nazw, sizeof name);
+  const int err = errno;
+  const int rc = btRESTone(os);
+  std::memcpy(metrda, image, sizeof image);
+  std::memcpy(nazw, name, sizeof name);
+  errno = err;
+  return rc == RS_OK || rc == RS_MENDED ? ST_OK : ST_NOTCLOSED;
+}
+
+// Lets go of the write open of entry idx without its commit and puts its
+// file back from its journal (btUndoOpen).
+int undoOpen(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  const int16_t h = e.handle;
+  // What the index layer keeps of the file goes first: no changed page of
+  // it may reach the file, or another file given the same handle later.
+  if (e.type == 'B' && btIndexLetGo) btIndexLetGo(h, idx);
+  if (e.journalHandle != 0) WZkroEnd(idx, false);
+  forgetEntry(idx);
+  btLetGoWriteLock(h);
+  plat::close_settled(h);
+  clearEntry(e);
+  return replayFile(os);
+}
+
 // The cleanup of an open under way: unless the open is kept, leaving its
 // scope releases what the open took so far (the journal, the data file and
 // the entry), keeping errno.  A V journal goes too unless the file may
@@ -314,10 +350,21 @@ class OpenUndo {
     if (kept_) return;
     int saved = errno;
     OpenFileEntry& e = metrpo[idx_];
+    // A file that may carry the state M already is put back from its
+    // journal at once (it holds the header as the open found it), so that
+    // an open that failed half-way leaves the file closed as it was, not
+    // waiting for the repair.
+    const bool replay = keepJournal_ && e.journalMode != 0 && e.journalHandle != 0;
+    char os[kPathSize + 8] = {};
+    if (replay) btOsName(e.path, e.dotPos, os);
     if (e.journalHandle != 0) WZkroEnd(idx_, e.journalMode == 1 && !keepJournal_);
     forgetEntry(idx_);
-    if (fd_ >= 0) plat::close_settled(fd_);
+    if (fd_ >= 0) {
+      btLetGoWriteLock(fd_);
+      plat::close_settled(fd_);
+    }
     clearEntry(e);
+    if (replay) replayFile(os);
     errno = saved;
   }
   // The data file is open: a failure from now on closes it.
@@ -611,6 +658,35 @@ int writeClosedHeader(int idx) {
 // The handle of btSyncWithCommit, -1 none.
 int g_syncWithCommit = -1;
 
+// Puts a file whose closing header is written back in the state its write
+// open gave it: the journal's header image (the header as the open found
+// it) with the state M, synced.  The journal is still beside the file, and
+// the file reads as open for writing again, to be put back from it.  0, or
+// 512 with errno.
+int markOpenAgain(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  // The journal is open for writing only: its header image is read through
+  // a handle of its own.
+  char name[kPathSize + 8];
+  btJournalName(e.path, e.dotPos, e.journalExt, name);
+  uint8_t image[kJournalStart];
+  errno = 0;
+  const int jh = e.journalMode != 0 ? plat::open(name, O_RDONLY) : -1;
+  const bool read = jh >= 0 && plat::pread(jh, image, kJournalStart, 0) == kJournalStart;
+  const int err = errno;
+  if (jh >= 0) plat::close_settled(jh);
+  if (!read || journalMark(image) != kJournalMark) {
+    errno = err != 0 ? err : EIO;
+    return ST_OSERR;
+  }
+  image[kStateAt] = 'M';
+  if (plat::pwrite(e.handle, image, kHeaderRead, 0) != kHeaderRead) {
+    if (errno == 0) errno = EIO;
+    return ST_OSERR;
+  }
+  return plat::datasync(e.handle) == 0 ? ST_OK : ST_OSERR;
+}
+
 // The last closes of the write opens of entries idx[0..count), as one
 // commit whose syncs the files share.  Each file goes through the steps of
 // a close; the files take each step together:
@@ -623,13 +699,19 @@ int g_syncWithCommit = -1;
 //   4. the data reaches the disk (a file never reads as closed while its
 //      blocks are half-written);
 //   5. one file after the other, in the order given, its header in state
-//      Z is written and synced, and only then does its journal go: a file
-//      is closed on the disk before the next one is, so after a crash a
-//      later file is never in its new state while an earlier one is put
-//      back to its old.
-// 0, or 512 with errno: a failure leaves the file where it struck and the
-// files after it open (a later close finishes them); the files before it
-// are closed.
+//      Z is written and synced: a file is closed on the disk before the
+//      next one is, so after a crash a later file is never in its new
+//      state while an earlier one is put back to its old;
+//   6. only when every file reads as closed do the journals go: until
+//      then a failure can still put back every file of the commit, the
+//      ones already closed included (marked open again from their
+//      journals, markOpenAgain), so that the commit is all or nothing.
+// 0, or 512 with errno: a failure leaves every file open for writing and
+// in state M, none of them committed (the caller puts them back).  Only
+// where a file already closed cannot be marked open again does the commit
+// go forward instead (the others closed too, when they can be: a disk
+// that refuses every write may leave one file closed and the others open,
+// as a crash between two closing headers does).
 int commitSteps(const int* idx, int count) {
   // The outside file to sync with this commit's journals, taken now: a
   // commit that fails before that sync forgets it too.
@@ -654,27 +736,73 @@ int commitSteps(const int* idx, int count) {
     if (!synced[i]) data[n++] = e.handle;
   }
   if (plat::datasync_together(data, n) != 0) return ST_OSERR;
-  int result = ST_OK;
+  {
+    // The failures of the closing headers count for the run only when the
+    // commit gives up (a commit put back is noted by its caller).
+    plat::WriteTrial trial;
+    int closed = 0;
+    while (closed < count && writeClosedHeader(idx[closed]) == ST_OK) ++closed;
+    if (closed < count) {
+      const int err = errno;
+      // The file whose closing header failed may hold it all the same (its
+      // write taken, its sync not): it is marked open again with the
+      // files before it.
+      int back = 0;
+      while (back <= closed && markOpenAgain(idx[back]) == ST_OK) ++back;
+      if (back > closed) {
+        errno = err;
+        return ST_OSERR;
+      }
+      // A file that stays closed keeps its changes: the others keep theirs
+      // too when their closing headers can be written now.
+      closed = 0;
+      while (closed < count && writeClosedHeader(idx[closed]) == ST_OK) ++closed;
+      if (closed < count) {
+        trial.fail();
+        errno = err;
+        return ST_OSERR;
+      }
+    }
+  }
+  // Committed.  A system close that fails now loses nothing (every file is
+  // synced): it is noted for the run by the close, and the commit stands.
   for (int i = 0; i < count; ++i) {
     OpenFileEntry& e = metrpo[idx[i]];
-    if (writeClosedHeader(idx[i]) != ST_OK) return ST_OSERR;
     if (e.journalHandle != 0) WZkroDone(idx[i]);
-    int rc = releaseEntry(idx[i]);
-    if (rc != ST_OK) result = rc;
+    releaseEntry(idx[i]);
   }
-  if (result == ST_OK) errno = 0;
-  return result;
+  errno = 0;
+  return ST_OK;
 }
 
-// The commit of commitSteps; a commit that failed is a failed write of
-// the run (plat::note_write_failure), whatever failed in it.
+// The commit of commitSteps, all or nothing: a write open in which a write
+// failed before does not commit (nor do the others of the commit), and a
+// commit that failed is undone: every file of it written under a journal
+// and still open is put back from its journal (a file written without one
+// stays open, for its next close).  A commit that failed is a failed write
+// of the run (plat::note_write_failure), whatever failed in it.
 int commitClose(const int* idx, int count) {
-  const int rc = commitSteps(idx, count);
-  if (rc != ST_OK) {
-    const int err = errno;
-    plat::note_write_failure(err);
-    errno = err;
+  int rc = ST_OK;
+  int err = 0;
+  for (int i = 0; i < count && rc == ST_OK; ++i) {
+    const OpenFileEntry& e = metrpo[idx[i]];
+    if (e.journalMode != 0 && e.failed != 0) {
+      rc = ST_OSERR;
+      err = e.failed;
+    }
   }
+  if (rc == ST_OK) {
+    rc = commitSteps(idx, count);
+    err = errno;
+  }
+  if (rc == ST_OK) return ST_OK;
+  if (err == 0) err = EIO;
+  plat::note_write_failure(err);
+  for (int i = 0; i < count; ++i) {
+    const OpenFileEntry& e = metrpo[idx[i]];
+    if (e.handle != 0 && e.access == 2 && e.journalMode != 0 && undoOpen(idx[i]) != ST_OK) rc = ST_NOTCLOSED;
+  }
+  errno = err;
   return rc;
 }
 
@@ -705,6 +833,19 @@ int CLOSEF(int32_t handle) {
 }
 
 void btSyncWithCommit(int handle) { g_syncWithCommit = handle; }
+
+int btWriteFailed(int idx, int st) {
+  if (st != ST_OSERR || idx < 0 || idx >= kOpenFiles) return st;
+  OpenFileEntry& e = metrpo[idx];
+  if (e.handle != 0 && e.access == 2 && e.journalMode != 0 && e.failed == 0) e.failed = errno != 0 ? errno : EIO;
+  return st;
+}
+
+int btUndoOpen(int32_t handle) {
+  const int idx = SZUFD(handle);
+  if (idx < 0 || metrpo[idx].access != 2 || metrpo[idx].journalMode == 0) return ST_NOTOPEN;
+  return undoOpen(idx);
+}
 
 int btEntriesOf(const int32_t* handles, int count, int* idx) {
   // No more files can be open than the table holds: a longer list repeats one.

@@ -274,7 +274,9 @@ int WZblo(int idx, int32_t n, bool write) {
     return ST_OK;
   }
   int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size, isNew);
-  if (rc != ST_OK) return rc;
+  // A block not written leaves the operation that wrote it half done: the
+  // write open will not commit.
+  if (rc != ST_OK) return btWriteFailed(idx, rc);
   if (kCheckInvariants && idx == g_writtenIdx) g_written.push_back(WrittenBlock{n, unpackBlockHead(bufor)});
   // The file grows only once the new block is really written (or held).
   if (isNew) ++e.blocks;
@@ -411,13 +413,13 @@ int btHeldWrite(int idx) {
 int btFlushHeld(int idx) {
   bool due = false;
   int rc = btHeldJournal(idx, &due);
-  if (rc != ST_OK) return rc;
+  if (rc != ST_OK) return btWriteFailed(idx, rc);
   if (metrpo[idx].held == 0 && !due) return ST_OK;
   // The journal first, on the disk, then the blocks it protects; the first
   // flush of a V open also puts the state M on the disk before them.
   rc = btJournalSync(&idx, &due, 1);
-  if (rc != ST_OK) return rc;
-  return btHeldWrite(idx);
+  if (rc != ST_OK) return btWriteFailed(idx, rc);
+  return btWriteFailed(idx, btHeldWrite(idx));
 }
 
 int btFlushAllHeld() {

@@ -128,7 +128,7 @@ int WZkro0(int idx) {
     err = errno ? errno : EIO;
   if (err != 0) {
     plat::close_settled(jh);
-    if (created) plat::remove(name);
+    if (created) plat::remove_freeing(name);
     e.journalHandle = 0;
     errno = err;
     return -1;
@@ -223,7 +223,7 @@ void WZkroEnd(int idx, bool removeFile) {
   if (removeFile) {
     char name[kPathSize + 8];
     btJournalName(e.path, e.dotPos, e.journalExt, name);
-    plat::remove(name);
+    plat::remove_freeing(name);
   }
   btKRONdrop(idx);
 }

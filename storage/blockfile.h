@@ -246,6 +246,9 @@ struct OpenFileEntry {
                          // journal's header image and the state M are
                          // written but not yet synced; both are, before
                          // the first block is written or the header closed
+  int32_t failed;        // a journaled write open: the errno of the first
+                         // of its writes or syncs that failed, 0 while none.
+                         // Such an open never commits (see CLOSEF)
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
@@ -303,19 +306,46 @@ int MAKEF(const char* path, int32_t blockLen);
 // a new or kept journal: its handle and block length, a status.
 int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen);
 // Closes a block file (a write open flushed, synced and marked closed,
-// then its journal ended): a status.
+// then its journal ended): a status.  A write open under a journal commits
+// whole or not at all: when one of its writes failed before (its entry's
+// failed), or a step of the close fails, the close puts the file back from
+// its journal as it was at the open and lets it go: 512 with the errno of
+// the failure (769, errno the same, when the replay could not be made: the
+// file is left in state M with its journal, for the repair).  A write open
+// without a journal whose close fails stays open, and its next close tries
+// again.
 int CLOSEF(int32_t handle);
 // Closes the files of several handles at once (each as CLOSEF would, type
 // B included: the index layer has written an index file's pages and
 // directory first).  The last closes of write opens among them are one
 // commit whose syncs the files share, and they reach the disk in the order
 // given: a file reads as closed only once every file before it does (a
-// document file is given before the index file that holds its keys).  0, or
-// the status of the first failure (515 when a handle is not open; 512 with
-// errno when a close failed: that file and those after it stay open, a
-// later close finishes them).  A handle given twice is not open the second
-// time: 515 before any file is closed.
+// document file is given before the index file that holds its keys).  The
+// commit is all or nothing: when a write of any of its journaled files
+// failed before, or any step fails (the closing header of the last file
+// included), every journaled file of it is put back and let go as CLOSEF
+// puts back one, so that no file of the group keeps its changes while
+// another loses them.  0, or the status of the first failure (515 when a
+// handle is not open; 512 with errno when the commit failed, 769 when a
+// file of it could not be put back; a file written without a journal
+// stays open, for its next close).  A failure of the system's close of a
+// file after the commit loses nothing (the files are synced): it is noted
+// for the run, and the commit answers 0.  A handle
+// given twice is not open the second time: 515 before any file is closed.
 int btCloseFiles(const int32_t* handles, int count);
+// Marks the write open of entry idx as failed (a write of it did not reach
+// the file): it will not commit.  st, for the caller to return.
+int btWriteFailed(int idx, int st);
+// Lets go of the write open of a file without committing it: what it holds
+// in memory is dropped, the handle closed and the file put back from its
+// journal as it was at the write open (btRESTone).  ST_OK put back;
+// ST_NOTCLOSED when the replay could not be made (left in state M with its
+// journal, for the repair); ST_NOTOPEN for a handle that is not a write
+// open under a journal (nothing done).  errno kept.
+int btUndoOpen(int32_t handle);
+// Set by the index layer: lets go of what it keeps of an index file whose
+// write open is undone (its cached pages, changed or not, its descriptors).
+extern void (*btIndexLetGo)(int16_t handle, int idx);
 // A file outside the block library (a program's run file) whose writes must
 // be on the disk before the files of the next commit read as closed: its
 // sync is issued together with the journals' sync of the next last close of

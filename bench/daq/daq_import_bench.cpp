@@ -178,14 +178,14 @@ double bareSave(int n, bool restarts) {
     if (!qelfix::parseDocument(document(i), docs[static_cast<size_t>(i - 1)])) throw std::runtime_error("bad document");
   if (qelfix::open("PEER", restarts ? 'r' : 'w', 1) != 0) throw std::runtime_error("cannot open PEER");
   const auto start = std::chrono::steady_clock::now();
-  if (restarts && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0)) throw std::runtime_error("cannot reopen PEER");
+  if (restarts && OTWbazRbi('w') != 0) throw std::runtime_error("cannot reopen PEER");
   for (const qelfix::Document& d : docs) {
     if (!qelfix::load(d)) throw std::runtime_error("bad document");
     if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) throw std::runtime_error("cannot save");
-    if (restarts && btKRON.count > kBulkJournal && (OTWbazRb('w') != 0 || OTWbazRi('w') != 0))
+    if (restarts && btKRON.count > kBulkJournal && OTWbazRbi('w') != 0)
       throw std::runtime_error("cannot restart the journal");
   }
-  if (restarts && (OTWbazRb('r') != 0 || OTWbazRi('r') != 0)) throw std::runtime_error("cannot reopen PEER");
+  if (restarts && OTWbazRbi('r') != 0) throw std::runtime_error("cannot reopen PEER");
   const double t = qelbench::secondsSince(start);
   qelfix::close();
   return t;

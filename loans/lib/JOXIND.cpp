@@ -194,7 +194,7 @@ int Sema(int release) {
         rc = 0;
         break;
       }
-      if (plat::disk_full(errno)) {
+      if (plat::store_failed(errno)) {
         full = errno;
         break;
       }
@@ -235,7 +235,7 @@ int OTWbazRw(char mode) {
   bool undone = false;
   if (wasWriting && g_undo) {
     // Refused or failed: the window is put back as it was at its open.
-    if (btUndoWrite(handle) != ST_NOTOPEN) {
+    if (btUndoOpen(handle) != ST_NOTOPEN) {
       FDjox = 0;
       undone = true;
     }
@@ -247,10 +247,11 @@ int OTWbazRw(char mode) {
     const int err = errno;
     if (closed != ST_OK && wasWriting) {
       // Not committed: a journaled open is put back as it was at its open
-      // and the operation reported as not done; one without a journal is
-      // left for the repair as after a fatal error.
+      // (its failed close has done so) and the operation reported as not
+      // done; one without a journal, or one whose replay failed, is left
+      // for the repair as after a fatal error.
       FDjox = handle;
-      if (btUndoWrite(handle) != ST_OK) FATAL(closed, 7);
+      if (closed == ST_NOTCLOSED || (SZUFD(handle) >= 0 && btUndoOpen(handle) != ST_OK)) FATAL(closed, 7);
       FDjox = 0;
       BLANzapis(err);
       undone = true;

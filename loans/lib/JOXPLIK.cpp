@@ -423,8 +423,9 @@ int OTWbazw(const char* name, char mode) {
     BLAD(kJoxNaprawa);
     return -1;
   }
-  if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::disk_full(err))) {
-    // No room for the journal (or the file): not written, said so.
+  if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::store_failed(err))) {
+    // No room for the journal (or the file), or a disk that takes no
+    // writes: not written, said so.
     FDjox = 0;
     BLANzapis(err);
     return -1;

@@ -167,9 +167,7 @@ int WPRjakI() {
 
 int WPZ1(char mode) {
   // A write open that failed is said once: the index file is left alone.
-  const int baz = OTWbazRb(mode);
-  if (baz != 0 && mode == 'w') return baz;
-  return baz + OTWbazRi(mode);
+  return OTWbazRbi(mode);
 }
 
 int DAQwpz0() {
@@ -249,9 +247,12 @@ int WPRzb() {
   g_droppedNoted = false;
   showDropped();
   bool asked = false;
+  bool failed = false;
   if (WPRpoc() == 0) {
     asked = true;
-    WPRall();
+    // A write that failed (said, and what it failed in put back) ends the
+    // import: no next input file is asked for.
+    failed = WPRall() != 0 && plat::write_failure() != 0;
   }
   CLREKRj(16, 17);
   const int64_t length = FDwe >= 0 ? plat::filelength(FDwe) : 0;
@@ -263,6 +264,7 @@ int WPRzb() {
   WPRnieznane();
   // Again after the list, for the question of the next input file.
   showDropped();
+  if (failed) return -1;
   return WPRstkro() == 0 ? 0 : -1;
 }
 

@@ -149,7 +149,7 @@ int writeRunFile(const std::string& path, int64_t at, const uint8_t* bytes, size
 int writeWhole(const Plan& p) {
   const std::vector<uint8_t> b = packPlan(p);
   if (writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true) == 0) return 0;
-  plat::remove(NUXrunPath());
+  plat::remove_freeing(NUXrunPath());
   return -1;
 }
 
@@ -436,7 +436,7 @@ int runPlan(Plan& p) {
   if (rewriteDocuments(p, map) != 0) return -1;
   if (rewriteDescription(p) != 0) return -1;
   // The new description is on the disk: the run is over.
-  plat::remove(NUXrunPath());
+  plat::remove_freeing(NUXrunPath());
   return 0;
 }
 
@@ -508,19 +508,19 @@ int NUXrun(RunOperation op, int oldCount, int (*check)()) {
   // The plan is on the disk before the first change, and before the
   // documents are checked: from then on QEL keeps away from them.
   if (writeWhole(p) != 0) {
-    plat::remove(NUXrunPath());
+    plat::remove_freeing(NUXrunPath());
     return writeFailed();
   }
   if (check) {
     const int checked = OTWbaz0(0, 0, 'r', 0) != 0 ? -1 : check();
     ZAMbaz(0);
     if (checked != 0) {
-      plat::remove(NUXrunPath());
+      plat::remove_freeing(NUXrunPath());
       return -2;
     }
     p.phase = 1;
     if (writePhase(p) != 0) {
-      plat::remove(NUXrunPath());
+      plat::remove_freeing(NUXrunPath());
       return writeFailed();
     }
   }
@@ -533,13 +533,13 @@ int NUXrunFinish() {
   Plan p;
   if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) {
     // Not whole: it was being written before the first change.
-    plat::remove(NUXrunPath());
+    plat::remove_freeing(NUXrunPath());
     return 0;
   }
   if (p.phase == 0) {
     // Stopped while the documents were checked: nothing was changed, and
     // the change is given up.
-    plat::remove(NUXrunPath());
+    plat::remove_freeing(NUXrunPath());
     return 0;
   }
   RunLock lock;
@@ -615,7 +615,7 @@ int NUXconvWrite(const NUXconv& c) {
   return writeWhole(p);
 }
 
-void NUXconvDone() { plat::remove(NUXrunPath()); }
+void NUXconvDone() { plat::remove_freeing(NUXrunPath()); }
 
 int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)()) {
   ZAMbaz(0);

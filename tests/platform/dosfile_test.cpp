@@ -620,10 +620,12 @@ TEST_F(DosFile, ATrialKeepsItsFailuresUntilItIsGivenUp) {
   plat::close_settled(h);
 }
 
-// The one test of a full disk.
+// The one test of a full disk, and of a disk that did not take a write.
 TEST(DiskFull, NamesNoRoomForTheDataOnly) {
-  for (int e : {ENOSPC, EDQUOT, EFBIG}) EXPECT_TRUE(plat::disk_full(e)) << e;
-  for (int e : {0, EIO, EACCES, EROFS, EBADF, ENOENT}) EXPECT_FALSE(plat::disk_full(e)) << e;
+  for (int e : {ENOSPC, EDQUOT}) EXPECT_TRUE(plat::disk_full(e)) << e;
+  for (int e : {0, EFBIG, EIO, EACCES, EROFS, EBADF, ENOENT}) EXPECT_FALSE(plat::disk_full(e)) << e;
+  for (int e : {ENOSPC, EDQUOT, EFBIG, EIO, EROFS}) EXPECT_TRUE(plat::store_failed(e)) << e;
+  for (int e : {0, EACCES, EPERM, EEXIST, EBADF, ENOENT}) EXPECT_FALSE(plat::store_failed(e)) << e;
 }
 
 }  // namespace dosfile_test

@@ -448,8 +448,10 @@ TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
 
 // Failures of single file calls during the operations of a V open.  The
 // open holds the blocks it writes until its close: a failure of the
-// journal or of a block write strikes the close, which then leaves the file
-// open to be closed again; a failure of a read strikes the operation.
+// journal or of a block write strikes the close, which then puts the file
+// back from its journal as it was at the open (nothing of the open is
+// committed) and lets it go; a failure of a read strikes the operation,
+// which may be made again, and the close commits.
 struct OpFault {
   const char* what;
   plat::FileOp op;
@@ -489,7 +491,9 @@ int doAction(int32_t h, int action, const std::vector<int32_t>& recs, int32_t* a
 
 TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
   for (const OpFault& c : kOpFaults) {
+    // A close that fails leaves nothing open to stop.
     for (bool crash : {true, false}) {
+      if (c.atClose && crash) continue;
       SCOPED_TRACE(std::string(c.what) + (crash ? ", then a stop" : ", then a close"));
       ::unlink(kName);
       ::unlink(kJournal);
@@ -514,15 +518,21 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
         removeFaults();
         if (rc != 512) ::_exit(11);
         if (err != c.err) ::_exit(12);
+        // The failed close let the file go.
+        if (c.atClose) ::_exit(SZUFD(h) < 0 ? 0 : 17);
         // A failed block read does not count a new block.
         if (c.action == 1 && metrpo[idx].blocks > blocksBefore + 1) ::_exit(13);
-        if (!c.atClose && doAction(h, c.action, recs, &added) != 0) ::_exit(14);
+        if (doAction(h, c.action, recs, &added) != 0) ::_exit(14);
         if (!crash && CLOSEF(h) != 0) ::_exit(15);
         ::_exit(0);
       });
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), 0);
-      if (crash) {
+      if (c.atClose) {
+        // Put back whole: closed as it was at the open.
+        EXPECT_EQ(rawHeader(readFile(kName)).state, 'Z');
+        EXPECT_EQ(diff(readFile(kName), atOpen), "");
+      } else if (crash) {
         EXPECT_EQ(rawHeader(readFile(kName)).state, 'M');
         EXPECT_EQ(btREST(kName, 0, nullptr), 0);
         EXPECT_EQ(diff(readFile(kName), atOpen), "");
@@ -561,7 +571,9 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
       {"journal cannot be cleared", plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', false},
       {"journal header image", plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', false},
       {"state M not written", plat::FileOp::Write, 3, EIO, false, 512, 'Z', false},
-      {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'M', true},
+      // The state M may be on the disk: the failed open puts the file back
+      // from its journal at once, rather than leave it for the repair.
+      {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'Z', false},
   };
   for (const OpenFault& c : cases) {
     SCOPED_TRACE(c.what);
@@ -597,7 +609,8 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
 
 // A V open syncs its journal's header image and its state M only when it
 // first writes blocks (or at its close): a failure of either sync fails the
-// close before any block is written, and the next close finishes the job.
+// close before any block is written, and the close puts the file back as
+// it was at the open (its header: nothing else was written).
 TEST_F(Crash, FailuresOfTheSyncsBeforeTheFirstBlockWrite) {
   const struct {
     const char* what;
@@ -622,20 +635,10 @@ TEST_F(Crash, FailuresOfTheSyncsBeforeTheFirstBlockWrite) {
     EXPECT_EQ(CLOSEF(h), 512);
     EXPECT_EQ(errno, EIO);
     removeFaults();
-    // Nothing but the header was written.
-    const Bytes after = readFile(kName);
-    ASSERT_EQ(after.size(), atOpen.size());
-    EXPECT_EQ(diff(Bytes(after.begin() + 128, after.end()), Bytes(atOpen.begin() + 128, atOpen.end())), "");
-    EXPECT_TRUE(fileExists(kJournal));
-    EXPECT_EQ(CLOSEF(h), 0);
+    EXPECT_LT(SZUFD(h), 0);
     EXPECT_FALSE(fileExists(kJournal));
+    EXPECT_EQ(diff(readFile(kName), atOpen), "");
     EXPECT_EQ(checkSound(kName), "");
-    Bytes back(40);
-    int32_t len = 40;
-    h = openOk(kName, 'R');
-    ASSERT_EQ(GETREC(h, rec, back.data(), &len), 0);
-    EXPECT_EQ(back, d);
-    EXPECT_EQ(CLOSEF(h), 0);
   }
 }
 

@@ -269,12 +269,15 @@ TEST_F(Journal, BeforeImagesReachTheDiskBeforeTheBlocksTheyProtect) {
   EXPECT_EQ(checkSound("O.DAT"), "");
 }
 
-TEST_F(Journal, AFailedCloseKeepsTheJournal) {
+TEST_F(Journal, AFailedCloseIsUndone) {
   // The first sync of the close fails (the data), then the one after the
-  // header: either way the journal stays and the file stays open.
+  // header: either way the close puts the file back from its journal as it
+  // was at the open, lets it go and removes the journal; nothing of the
+  // open is committed, and no close is left to finish it.
   for (int which = 1; which <= 2; ++which) {
     SCOPED_TRACE(which);
     ASSERT_EQ(MAKEF("K.DAT", 16), 0);
+    const Bytes atOpen = readFile("K.DAT");
     int32_t h = openOk("k.dat", 'V');
     Bytes d = pattern(16, 10);
     int32_t rec = 0;
@@ -288,12 +291,10 @@ TEST_F(Journal, AFailedCloseKeepsTheJournal) {
     EXPECT_EQ(CLOSEF(h), 512);
     EXPECT_EQ(errno, EIO);
     removeFaults();
-    EXPECT_TRUE(fileExists("K.DA~"));
-    ASSERT_GE(SZUFD(h), 0);
-    EXPECT_EQ(metrpo[SZUFD(h)].openCount, 0);
-    // Closing again finishes the job.
-    EXPECT_EQ(CLOSEF(h), 0);
+    EXPECT_LT(SZUFD(h), 0);
     EXPECT_FALSE(fileExists("K.DA~"));
+    EXPECT_EQ(rawHeader(readFile("K.DAT")).state, 'Z');
+    EXPECT_EQ(diff(readFile("K.DAT"), atOpen), "");
     EXPECT_EQ(checkSound("K.DAT"), "");
     ::unlink("K.DAT");
   }

@@ -49,6 +49,8 @@ class TightBox : public Sandbox {
   // Gives the disk's space back (the filler removed), so that the checks
   // after a run may read and open what it left.
   void unfill() { disk_.unfill(); }
+  // The disk read-only (every write fails with EROFS) or writable again.
+  bool readOnly(bool on) { return disk_.readOnly(on); }
 
  private:
   SmallDisk disk_;

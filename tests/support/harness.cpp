@@ -211,6 +211,12 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   }
   std::string exe = program_path(program);
   std::vector<std::string> argv{exe};
+  if (options.file_limit > 0) {
+    // prlimit sets the limit and starts the program with its own name as
+    // its first argument, as the program is started without it.
+    argv = {"/usr/bin/prlimit", "--fsize=" + std::to_string(options.file_limit), "--", exe};
+    exe = argv.front();
+  }
   argv.insert(argv.end(), args.begin(), args.end());
 
   std::vector<char*> cargv, cenv;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,8 @@ struct RunOptions {
   // itself (readfault.c).
   std::string write_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
-  // fails with ERRNO and writes nothing (readfault.c); QEL_FAULT_MARK=PATH
+  // fails with ERRNO and writes nothing (readfault.c; "NAME:ERRNO:NTH@0"
+  // counts only the writes of the file's header); QEL_FAULT_MARK=PATH
   // among env makes the file PATH when it strikes.  ERRNO -SIG: the
   // program sends itself the signal SIG in place of that write (-9: killed
   // there).
@@ -48,6 +50,10 @@ struct RunOptions {
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;
+  // A file-size limit in bytes (RLIMIT_FSIZE, as "ulimit -f" sets it) the
+  // program runs under: a write past it fails with EFBIG (its SIGXFSZ as
+  // the program takes it); 0 none.
+  int64_t file_limit = 0;
 };
 
 struct RunResult {

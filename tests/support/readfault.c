@@ -108,18 +108,22 @@ static int names(int fd, const char* wanted, size_t name_len) {
 /* QEL_WRITE_FAULT=NAME:ERRNO:NTH: the NTH write (counted from 1) to a file
  * whose name ends with "/NAME" (any case) fails with ERRNO and writes
  * nothing, as a write to a full disk does; the writes after it succeed.
+ * NAME:ERRNO:NTH@OFFSET counts only the writes at that offset of the file
+ * (@0: its header, written at each open for writing and each commit).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
  * so that a sweep over NTH knows when it has passed the last write.
  * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
  * The errno of the failure, 0 for a write to make. */
-static int write_fault(int fd) {
+static int write_fault(int fd, long long at) {
   static int seen = 0;
   const char* wanted = getenv("QEL_WRITE_FAULT");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* nth = colon ? strchr(colon + 1, ':') : NULL;
   if (!nth || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return 0;
+  const char* offset = strchr(nth + 1, '@');
+  if (offset && at != atoll(offset + 1)) return 0;
   if (++seen != atoi(nth + 1)) return 0;
   const char* mark = getenv("QEL_FAULT_MARK");
   if (mark) {
@@ -134,8 +138,9 @@ static int write_fault(int fd) {
 ssize_t write(int fd, const void* buf, size_t count) {
   static write_fn real = NULL;
   if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
-  signal_on_write(fd, (long long)lseek(fd, 0, SEEK_CUR));
-  const int err = write_fault(fd);
+  const long long at = (long long)lseek(fd, 0, SEEK_CUR);
+  signal_on_write(fd, at);
+  const int err = write_fault(fd, at);
   if (err) {
     errno = err;
     return -1;
@@ -147,7 +152,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static pwrite_fn real = NULL;
   if (!real) real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
   signal_on_write(fd, (long long)offset);
-  const int err = write_fault(fd);
+  const int err = write_fault(fd, (long long)offset);
   if (err) {
     errno = err;
     return -1;

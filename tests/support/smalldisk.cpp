@@ -62,6 +62,12 @@ uint64_t SmallDisk::freeBytes() const {
 
 void SmallDisk::unfill() { ::unlink(fillerPath(dir_).c_str()); }
 
+bool SmallDisk::readOnly(bool on) {
+  if (!mounted_) return false;
+  const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (on ? MS_RDONLY : 0);
+  return mount("tmpfs", dir_.c_str(), "tmpfs", flags, nullptr) == 0;
+}
+
 bool SmallDisk::leaveFree(uint64_t bytes) {
   if (!mounted_) return false;
   unfill();

@@ -41,6 +41,9 @@ class SmallDisk {
   bool leaveFree(uint64_t bytes);
   // Removes the filler: all the disk's space is free again.
   void unfill();
+  // Mounts the disk again read-only (every write and create fails with
+  // EROFS), or writable again: false when the remount fails.
+  bool readOnly(bool on);
 
  private:
   std::string dir_;

@@ -72,7 +72,7 @@ bool reopenRead() {
 // name), the exit code 1.
 void undoRead(const std::string& what) {
   const int err = errno;
-  btUndoWrite(g_h);
+  btUndoOpen(g_h);
   g_h = 0;
   reopenRead();
   GOZodmowa(what, err);

@@ -273,7 +273,7 @@ void GOZodmowa(const std::string& what, int err) {
 
 void GOZcofnij() {
   const int err = errno;
-  btUndoWrite(id[0][1]);
+  btUndoOpen(id[0][1]);
   id[0][1] = 0;
   OTWbazRi('r');
   errno = err;

@@ -1444,7 +1444,7 @@ int zalozInd(const char* path, const std::string& made, const std::string& madeO
     // The close writes the directory: a close that fails is undone.
     if (rc != 0 || CLOSEX(h) != ST_OK) {
       if (rc == 0) err = lastErrno();
-      btUndoWrite(h);
+      btUndoOpen(h);
       rc = -1;
     }
   }

@@ -422,10 +422,10 @@ TEST_F(SaveGroupCrash, AFailedCommitIsUndone) {
 // A full disk at any write of a save: the write fails with ENOSPC (the
 // writes after it succeed).  The save, made as the cataloguing program
 // makes it, says that it failed and leaves the database as it was: closed,
-// no journal, the document as stored with its keys.  Only the last write,
-// the closing header of the file that commits second, comes after the
-// first file's commit: the save then goes forward, that close tried once
-// more, and succeeds.
+// no journal, the document as stored with its keys.  The last write too,
+// the closing header of the file that commits second, after the first
+// file's header: the first file is marked open again and put back with
+// the second, never left with a change the other lacks.
 int g_failAt = 0;  // the write (1-based, to one of kFiles) that fails
 int g_writes = 0;
 
@@ -494,11 +494,11 @@ TEST_P(FullDiskSave, AtEveryWriteTheSaveFailsAndChangesNothing) {
     const bool failed = saveOrFail();
     plat::set_fault_injector(nullptr);
     qelfix::close();
-    EXPECT_EQ(failed, k < writes);
+    EXPECT_TRUE(failed);
     for (const char* f : {"KAT.BAZ", "KAT.IND"}) EXPECT_EQ(storetest::rawHeader(storetest::readFile(f)).state, 'Z') << f;
     EXPECT_FALSE(storetest::fileExists("KAT.BA~"));
     EXPECT_FALSE(storetest::fileExists("KAT.IN~"));
-    EXPECT_EQ(verdict(), k < writes ? "old" : lastVerdict());
+    EXPECT_EQ(verdict(), "old");
     if (HasFailure()) break;
   }
 }
