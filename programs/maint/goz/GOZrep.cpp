@@ -8,7 +8,8 @@
 //   -. An index file cut to its header or inside it holds nothing to keep
 //      and no open takes it: it is made again, empty, before anything
 //      else (its indexes are defined in step 3a's way and filled later in
-//      the run).
+//      the run).  Any other file so cut holds nothing a run could mend:
+//      it is refused as it lies, to be restored from a copy.
 //   0. The header is checked against the file before anything is taken
 //      from it: the type letter follows from the file's place in the
 //      database (a document or description file is a data file, the index
@@ -211,9 +212,16 @@ std::set<std::string> RRpozostawione;
 // name (RRsalvage).  The file's system name.
 std::string salvageNames(const char* path);
 
-// Opens the file for reading and writing and reads its header: 0, -1 when
-// it cannot be opened or its header read, -2 when another process holds it
-// open for writing (nothing is read or written then).
+// GOZopf's result for a file shorter than its header: nothing of it can be
+// read, and nothing of it can be mended (no block is left).
+constexpr int kKrotszy = -3;
+// The length of the file GOZopf found shorter than its header.
+int64_t RRkrotki = 0;
+
+// Opens the file for reading and writing and reads its header: 0; -1 when
+// it cannot be opened or its header read, errno the reason; -2 when
+// another process holds it open for writing (nothing is read or written
+// then); kKrotszy when the file is shorter than its header.
 int GOZopf(const char* path) {
   closeRaw();
   RRos = salvageNames(path);
@@ -225,6 +233,9 @@ int GOZopf(const char* path) {
   btJournalName(e.path, e.dotPos, e.journalExt, os);
   RRjournal = os;
 
+  // errno is the reason of this open's failure, never one left by an
+  // earlier call.
+  errno = 0;
   RRfd = plat::open(RRos, O_RDWR);
   if (RRfd < 0) return -1;
   // Raw writes go under the lock of a live writer, which the engine's
@@ -234,9 +245,14 @@ int GOZopf(const char* path) {
     return -2;
   }
   uint8_t image[kHeaderSize] = {};
-  if (plat::pread(RRfd, image, kHeaderRead, 0) != kHeaderRead) {
+  errno = 0;
+  const int32_t got = plat::pread(RRfd, image, kHeaderRead, 0);
+  if (got != kHeaderRead) {
+    const int err = got < 0 && errno != 0 ? errno : EIO;
+    RRkrotki = plat::filelength(RRfd);
     closeRaw();
-    return -1;
+    errno = err;
+    return got < 0 ? -1 : kKrotszy;
   }
   unpackHeader(image, RRhead);
   RRrecl = RRhead.blockLen;
@@ -1123,6 +1139,8 @@ enum class Naglowek {
   kGood,     // go on (the repaired fields are on the disk)
   kRefused,  // its repair could not be written (reported, the exit code 1)
   kLength,   // no block length can be known (reported, nothing changed)
+  kNoBlock,  // a document, description or loans file cut to its header
+             // (reported, nothing changed)
 };
 
 // The header checked against its file before anything is taken from it.
@@ -1131,6 +1149,15 @@ enum class Naglowek {
 // whatever the state; when it cannot be known the file is refused and
 // nothing in it changes.  A file found cut short is noted (RRobciety).
 Naglowek GOZnagl() {
+  const int64_t F = plat::filelength(RRfd);
+  // No block is left to read a length from, nor a record to keep: only a
+  // copy gives the file back.  (An index file is made again, GOZnowyInd.)
+  if (F <= kHeaderSize && RRkind != 2) {
+    Lprintf1(0, L2("Zbiór nie zawiera żadnego bloku (długość $$$ bajtów) - zbioru nie zmieniono"),
+             static_cast<int32_t>(F));
+    RRwskok = 1;
+    return Naglowek::kNoBlock;
+  }
   const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
   bool fix = false;
   if (RRhead.type != role) {
@@ -1143,7 +1170,6 @@ Naglowek GOZnagl() {
     RRwskok = 1;
     fix = true;
   }
-  const int64_t F = plat::filelength(RRfd);
   const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
   const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
   // A file left open for writing beside its journal may be longer than its
@@ -1246,16 +1272,23 @@ bool GOZkatalog(const char* path) {
 
 bool exists(const std::string& name) { return plat::exists(name); }
 
-// Reports a failed open of the file.
-// Reports a failed open of the file: the file is left unrepaired, and the
-// run ends with 1.
-int openFailed(int rc, bool newLine) {
+// Reports a failed open of the file at path: the file is left unrepaired,
+// and the run ends with 1.  A file shorter than its header holds nothing a
+// run of GOZ could mend: it is to be restored from a copy, and no later
+// step of the run touches it.
+int openFailed(const char* path, int rc, bool newLine) {
   const int err = lastErrno();
   if (rc == -2) {
     Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
     Lprintf0(0, (L2("Zbiór ") + L2nazwa(RRname) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
     Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
     GOZkod = 1;
+  } else if (rc == kKrotszy) {
+    Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
+    Lprintf1(0, L2("Zbiór jest krótszy niż jego nagłówek (długość $$$ bajtów) - zbioru nie zmieniono"),
+             static_cast<int32_t>(RRkrotki));
+    GOZniezrobione(RRname, L2("obcięty w nagłówku"), 0, true);
+    GOZpozostaw(path);
   } else {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
     Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(RRname) + L2(" (errno =$$$$)")).c_str(), err);
@@ -1625,7 +1658,7 @@ int GOZprzedOdtworzeniem(const char* path) {
 int GOZ25(const char* path) {
   RRobciety = false;
   int rc = GOZopf(path);
-  if (rc != 0) return openFailed(rc, false);
+  if (rc != 0) return openFailed(path, rc, false);
   const Naglowek n = GOZnagl();
   if (n != Naglowek::kGood) {
     // Refused unchanged: the database stays unopenable until the header
@@ -1635,6 +1668,7 @@ int GOZ25(const char* path) {
     if (n == Naglowek::kLength && RRkind == 2) return RRrc = kNowyIndeks;
     GOZpozostaw(path);
     if (n == Naglowek::kLength) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+    if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
     GOZkom();
     return RRrc = -1;
   }
@@ -1707,7 +1741,7 @@ int GOZ25(const char* path) {
     // would remove it.
     if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
     rc = GOZopf(path);
-    if (rc != 0) return openFailed(rc, true);
+    if (rc != 0) return openFailed(path, rc, true);
   }
 
   if (!GOZ1()) {
@@ -1786,7 +1820,7 @@ int GOZ(const char* path, int kind) {
   bool defined = true;
   if (check) {
     rc = GOZopf(path);
-    if (rc != 0) return openFailed(rc, true);
+    if (rc != 0) return openFailed(path, rc, true);
     lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(RRfd) - kHeaderSize) / blockBytes(), kMaxBlocks));
     if (lblok < 0) lblok = 0;
     emptied = GOZ2(kind);
