@@ -34,6 +34,12 @@
 //      back only what its journal holds (a journal cut by damage, a part):
 //      a file found in state M always gets the record-chain check,
 //      whatever the options say.
+//   1a. The description file: the records the database needs (record 5
+//      and every record it names) must read whole from the file as it
+//      lies.  Nothing else holds them, so a file cut past one of them, or
+//      with one's chain broken, is refused as it lies (restore it from a
+//      copy) before any byte is written: freeing what is left would only
+//      hide the loss.  A cut that took free blocks only is mended.
 //   2. The length (padding a torn tail) and the block count.  Blanks that
 //      cannot be written (a full disk) are cut off again and the file is
 //      left for a later run as it was found.
@@ -1212,6 +1218,95 @@ Naglowek GOZnagl() {
   return Naglowek::kGood;
 }
 
+// ------------------------------------------------ the description's records
+
+// Reads the record that starts at block first of the open file as it lies,
+// F bytes long (a file cut inside a block holds that block's head and the
+// data before the cut): true, its bytes in out, when every block of its
+// chain is there up to the end of its data, in use, the first a record's
+// first block and the others continuations, and none was met before
+// (blocks: those of the records read so far).
+bool recordInFile(int32_t first, int64_t F, std::unordered_set<int32_t>& blocks, std::vector<uint8_t>& out) {
+  out.clear();
+  for (int32_t n = first;;) {
+    if (n < 1 || n > kMaxBlocks || !blocks.insert(n).second) return false;
+    const int64_t at = blockOffset(n, RRrecl);
+    uint8_t head[kBlockHead];
+    if (at + kBlockHead > F || plat::pread(RRfd, head, kBlockHead, at) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    const bool wrong = n == first ? h.length < 1 || h.length > RRrecl : h.length >= 0 || h.length < -RRrecl;
+    if (h.nextFree != 0 || wrong) return false;
+    const int32_t len = h.length < 0 ? -h.length : h.length;
+    const size_t was = out.size();
+    out.resize(was + static_cast<size_t>(len));
+    if (at + kBlockHead + len > F ||
+        plat::pread(RRfd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
+      return false;
+    if (h.next == 0) return true;
+    n = h.next;
+  }
+}
+
+// The records of the open description file that the database needs: the
+// OrgRecord (record 5) and every record it names: the structure and the
+// index table, which every database has, and, where it names them, the
+// sort keys, the questions, the macro directory and the text of each macro
+// listed there, the mask names, the loan standards, the duplicate index
+// and each mask.  Nothing else holds their content: one that cannot be
+// read whole from the file as it lies is lost, and no repair of the file
+// gives it back.  How many are lost (the OrgRecord lost counts as one:
+// nothing else can be known then); 0 when every one is whole.
+int32_t GOZopisBraki() {
+  const int64_t F = plat::filelength(RRfd);
+  std::unordered_set<int32_t> blocks;
+  std::vector<uint8_t> rec;
+  OrgRecord org;
+  if (!recordInFile(kOrgRecordNo, F, blocks, rec) || rec.size() != kOrgSize || !unpackOrgRecord(rec.data(), org))
+    return 1;
+  orgMaskRecordsAbsolute(org);
+  int32_t lost = (org.structRec == 0 ? 1 : 0) + (org.indexRec == 0 ? 1 : 0);
+  std::vector<int32_t> named;
+  for (int32_t r : {org.structRec, org.indexRec, org.sortRec, org.questionRec, org.macroRec, org.maskNameRec,
+                    org.loanRec, org.dupRec})
+    if (r != 0) named.push_back(r);
+  for (int32_t r : org.maskRec)
+    if (r != 0) named.push_back(r);
+  std::set<int32_t> read;
+  for (size_t i = 0; i < named.size(); ++i) {
+    const int32_t r = named[i];
+    if (!read.insert(r).second) continue;
+    if (!recordInFile(r, F, blocks, rec)) {
+      ++lost;
+      continue;
+    }
+    if (r != org.macroRec || rec.size() != kMacroDirSize) continue;
+    MacroDirectory d;
+    unpackMacroDirectory(rec.data(), d);
+    for (const MacroEntry& e : d.e)
+      if (macroNamed(e) && macroTextRecord(e) != 0) named.push_back(macroTextRecord(e));
+  }
+  return lost;
+}
+
+// The description file at path (open) refused when records the database
+// needs are lost (GOZopisBraki): the protocol says so, and that only a copy
+// gives them back; the file is left as it lies for the rest of the run.
+// true when refused.
+bool GOZopisOdmowa(const char* path) {
+  const int32_t lost = GOZopisBraki();
+  if (lost == 0) return false;
+  const int64_t F = plat::filelength(RRfd);
+  const bool cut = F < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes() ||
+                   (F - kHeaderSize) % blockBytes() != 0;
+  Lprintf1(0, cut ? L2("Zbiór obcięty; brak w nim rekordów opisu bazy: $$$$$ - zbioru nie zmieniono")
+                  : L2("Uszkodzone rekordy opisu bazy: $$$$$ - zbioru nie zmieniono"),
+           lost);
+  GOZniezrobione(RRname, L2("brak w nim rekordów, których baza potrzebuje"), 0, true);
+  RRwskok = 1;
+  GOZpozostaw(path);
+  return true;
+}
+
 // The index directory of the index file at path, walked in the raw file:
 // true when it is damaged (a record outside the file, free, a continuation,
 // without its mark, with more entries than it holds or a descriptor whose
@@ -1664,10 +1759,18 @@ int GOZ25(const char* path) {
     // Refused unchanged: the database stays unopenable until the header
     // is put right, so nothing after this file's repair may open it.  An
     // index file is made again instead (GOZ).
+    if (n == Naglowek::kLength && RRkind == 2) {
+      closeRaw();
+      return RRrc = kNowyIndeks;
+    }
+    // A description shorter than its header counts, read with the header's
+    // block length: the records the cut took are what is to be said.
+    const bool cut = RRrecl >= 1 && RRrecl <= kMaxBlockLen &&
+                     plat::filelength(RRfd) < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes();
+    const bool lost = n == Naglowek::kLength && RRkind == 1 && cut && GOZopisOdmowa(path);
     closeRaw();
-    if (n == Naglowek::kLength && RRkind == 2) return RRrc = kNowyIndeks;
     GOZpozostaw(path);
-    if (n == Naglowek::kLength) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+    if (n == Naglowek::kLength && !lost) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
     if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
     GOZkom();
     return RRrc = -1;
@@ -1742,6 +1845,16 @@ int GOZ25(const char* path) {
     if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
     rc = GOZopf(path);
     if (rc != 0) return openFailed(path, rc, true);
+  }
+
+  // The description holds records nothing else holds: one that a cut or
+  // other damage took from it cannot be rebuilt, and freeing what is left
+  // of it would hide the loss (the database would not open, or would lack
+  // its questions, masks or macros).  The file is refused as it lies.
+  if (RRkind == 1 && GOZopisOdmowa(path)) {
+    closeRaw();
+    GOZkom();
+    return RRrc = -1;
   }
 
   if (!GOZ1()) {
