@@ -1187,8 +1187,11 @@ Naglowek GOZnagl() {
   if (!witnessed && F > kHeaderSize) {
     const int32_t L = GOZdlugosc(F, RRhead.state);
     if (L == 0) {
+      // An index file is made again (GOZ, GOZnowyInd), which says so; any
+      // other file is refused as it is.
       Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
-      Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      Lprintf0(0, RRkind == 2 ? L2("nie można ustalić właściwej długości bloku")
+                              : L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return Naglowek::kLength;
     }
@@ -1672,6 +1675,8 @@ int GOZnowyInd(const char* path, bool unreadable) {
     GOZkom();
     return -1;
   }
+  // What was said it would be done is done.
+  Lprintf0(0, L2("Zbiór indeksów założono ponownie, indeksy zdefiniowano wg opisu bazy"));
   return 1;
 }
 
