@@ -18,6 +18,7 @@
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/description.h"
 #include "console/MENU.h"
 
 int MACsta = 0;
@@ -38,12 +39,16 @@ constexpr int kLoadKey = kKeyF3;  // F3 in the list: a macro from a file
 
 const unsigned char* entry(int e) { return HLPbuf + e * kEntry; }
 
+// Entry e of the directory as the description's layout reads it.
+MacroEntry entryOf(int e) {
+  MacroDirectory d;
+  unpackMacroDirectory(HLPbuf, d);
+  return d.e[e];
+}
+
 bool defined(int e) {
   if (e < 0 || e >= kMacroCount) return false;
-  const unsigned char* name = entry(e) + 5;
-  for (int i = 0; i < 40; ++i)
-    if (name[i] != ' ' && name[i] != 0) return true;
-  return false;
+  return macroNamed(entryOf(e));
 }
 
 int defined_count() {
@@ -214,10 +219,7 @@ int MACwybC() {
 
 int MACwyXX() {
   if (MACnr < 1 || MACnr > kMacroCount) return -1;
-  const unsigned char* e = entry(MACnr - 1);
-  int32_t record = 0;
-  for (int i = 0; i < 5; ++i)
-    if (e[i] >= '0' && e[i] <= '9') record = record * 10 + (e[i] - '0');
+  int32_t record = macroTextRecord(entryOf(MACnr - 1));
   if (CZYTopjM(0, &record, HLPbuf) != 0) return -1;
   std::memset(HLPbuf + kTextMax, 0, sizeof HLPbuf - kTextMax);
   start_replay();
@@ -285,10 +287,7 @@ int WykMakAC() {
     BLAD(MZ("Nie ma makro"));
     return 0;
   }
-  const unsigned char* e = entry(MACnrAC - 1);
-  int32_t record = 0;
-  for (int i = 0; i < 5; ++i)
-    if (e[i] >= '0' && e[i] <= '9') record = record * 10 + (e[i] - '0');
+  int32_t record = macroTextRecord(entryOf(MACnrAC - 1));
   if (CZYTopjM(0, &record, HLPbuf) != 0) return 0;
   std::memset(HLPbuf + kTextMax, 0, sizeof HLPbuf - kTextMax);
   // Find the end; the macro ends with the editor's save key (F8: entering

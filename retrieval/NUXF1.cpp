@@ -461,9 +461,7 @@ int MACwybV() {
   if (CZYTopim(0) == 0) {
     MacroDirectory d;
     unpackMacroDirectory(HLPbuf, d);
-    int32_t record = 0;
-    for (char c : d.e[MACnrI - 1].record)
-      if (c >= '0' && c <= '9') record = record * 10 + (c - '0');
+    int32_t record = macroTextRecord(d.e[MACnrI - 1]);
     if (record > 0 && CZYTopjM(0, &record, HLPbuf) == 0) {
       MAClic = 0;
       MAClicD = -1;

@@ -1679,12 +1679,15 @@ int g_logsQuiet = 0;
 // line after it: each log keeps whether its last write failed.
 struct LogState {
   bool failed = false;
+  // The errno of the log's first failed write or close in the run.
+  int firstErr = 0;
   // Says a failure unless the last one was said; 0, or -1 on a failure.
   // Lines of saves on the disk (afterSave) say that the save was done.
   int report(bool ok, bool afterSave = false) {
     const bool first = !ok && !failed;
     failed = !ok;
     const int err = errno;
+    if (!ok && firstErr == 0) firstErr = err != 0 ? err : EIO;
     if (first && g_logsQuiet > 0) {
       plat::note_write_failure(err);
     } else if (first && afterSave) {
@@ -1833,6 +1836,8 @@ int LOGzaw(const char* text) {
   if (opened) ZAMlog();
   return 0;
 }
+
+int LOGblad() { return g_sessionLog.firstErr; }
 
 int LOGwpi(int mode, const char* text, int ending) {
   if (FDwl == -1) return 0;

@@ -391,6 +391,11 @@ int ZAMlog();
 // LOGwpi writes) without a closing line: 0, or -1 when the close failed
 // (said unless a failed write of the log was said already).
 int ZAMlogF();
+// The errno of the first write or close of the session-log handle FDwl
+// that failed in the run, 0 while none did: a program whose log is its
+// protocol (GOZ) says at its end that the protocol was not written, and
+// why.
+int LOGblad();
 int LOGwpi(int mode, const char* text, int ending);
 int LOGnrd(int flags);
 // One line of the session log with its date, whatever the routing of the

@@ -301,6 +301,19 @@ void unpackMacroDirectory(const uint8_t* in, MacroDirectory& d) {
   std::memcpy(d.spare, in + kMacroEntrySize * kMacros, 100);
 }
 
+int32_t macroTextRecord(const MacroEntry& e) {
+  int32_t record = 0;
+  for (char c : e.record)
+    if (c >= '0' && c <= '9') record = record * 10 + (c - '0');
+  return record;
+}
+
+bool macroNamed(const MacroEntry& e) {
+  for (char c : e.name)
+    if (c != ' ' && c != 0) return true;
+  return false;
+}
+
 // ----------------------------------------------------- LoanStandards
 
 void packLoanStandards(const LoanStandards& s, uint8_t* out) {

@@ -211,6 +211,11 @@ struct MacroDirectory {
 // The macro directory record (2100 bytes), packed and unpacked.
 void packMacroDirectory(const MacroDirectory& d, uint8_t* out2100);
 void unpackMacroDirectory(const uint8_t* in2100, MacroDirectory& d);
+// The record number of an entry's MacroText: its decimal digits (blanks
+// and other characters passed over), 0 for none.
+int32_t macroTextRecord(const MacroEntry& e);
+// Whether an entry holds a macro: its name is not blank.
+bool macroNamed(const MacroEntry& e);
 
 // ----------------------------------------------------- LoanStandards
 

@@ -2,6 +2,7 @@
 // databases, the protocol output and the log (see GOZ.h).
 #include "programs/maint/goz/GOZ.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -314,12 +315,20 @@ bool warning() {
   }
 }
 
+// The errno of the open of goz.log that failed, 0 when it opened (or was
+// not asked for).
+int g_logOpenErr = 0;
+
 // The log goz.log in the current directory, in the session log's form; the
 // core's session-log writer serves it (its handle is the program's log).
+// A log asked for and not made is an output the run failed to write.
 void openLog() {
   if (!CZYlog) return;
+  errno = 0;
   FDwl = plat::open(".\\goz.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (FDwl < 0) {
+    g_logOpenErr = errno != 0 ? errno : EIO;
+    plat::note_write_failure(g_logOpenErr);
     FDwl = -1;
     CZYlog = 0;
     EKRpri1(2400, MZ("Nie można otworzyć zbioru \"goz.log\""));
@@ -335,6 +344,16 @@ void closeLog() {
   flushLogLine();
   GOZlog(L2("Zamknięcie logu"), true);
   ZAMlogF();
+}
+
+// The protocol asked for with /D and not written whole (goz.log not made,
+// or a write or its close failed): said on row 21 with the reason, below
+// the end of the work, where the user looks last.
+void protocolLost() {
+  const int err = g_logOpenErr != 0 ? g_logOpenErr : LOGblad();
+  if (err == 0) return;
+  CLREKRi(21);
+  EKRpri1(2100, (MZ("Protokół nie został zapisany do zbioru \"goz.log\": ") + BLAsys(err)).c_str());
 }
 
 // The head of the screen for a database.
@@ -400,6 +419,7 @@ void oneDatabase() {
   detailedChecks(ind);
   CLREKR();
   EKRpri1(2000, MZ("Zakończono sprawdzanie tej bazy"));
+  protocolLost();
   if (!CZYpyt) anyKey();
 }
 
@@ -455,6 +475,8 @@ constexpr ProgramStart kStart = {
 // The end of a run.
 int endRun() {
   STARTkon();
+  // The log's close (in the shared end work) may be its first failure.
+  protocolLost();
   NrWie = 2200;
   Lprintf0(0, "Koniec programu");
   // Shown before the terminal is given back: nothing reads a key after it.

@@ -105,7 +105,9 @@ extern int RRwskok;      // 1 when the file being repaired was found damaged
 // 1 when a file of the database was left for a later run (its journal
 // could not be replayed for a failed file call, its header was refused
 // unchanged, or its length or chains could not be mended for a failed
-// write): the database cannot be taken as repaired until then.
+// write) or refused as it lies (cut to or inside its header, or a
+// description that lost records the database needs, to be restored from
+// a copy): the database cannot be taken as repaired until then.
 extern int GOZodlozony;
 // 1 when the keys of the indexes are to be compared with the documents
 // after the repair: a file of the database was found left open by a write

@@ -8,7 +8,8 @@
 //   -. An index file cut to its header or inside it holds nothing to keep
 //      and no open takes it: it is made again, empty, before anything
 //      else (its indexes are defined in step 3a's way and filled later in
-//      the run).
+//      the run).  Any other file so cut holds nothing a run could mend:
+//      it is refused as it lies, to be restored from a copy.
 //   0. The header is checked against the file before anything is taken
 //      from it: the type letter follows from the file's place in the
 //      database (a document or description file is a data file, the index
@@ -33,6 +34,12 @@
 //      back only what its journal holds (a journal cut by damage, a part):
 //      a file found in state M always gets the record-chain check,
 //      whatever the options say.
+//   1a. The description file: the records the database needs (record 5
+//      and every record it names) must read whole from the file as it
+//      lies.  Nothing else holds them, so a file cut past one of them, or
+//      with one's chain broken, is refused as it lies (restore it from a
+//      copy) before any byte is written: freeing what is left would only
+//      hide the loss.  A cut that took free blocks only is mended.
 //   2. The length (padding a torn tail) and the block count.  Blanks that
 //      cannot be written (a full disk) are cut off again and the file is
 //      left for a later run as it was found.
@@ -211,9 +218,16 @@ std::set<std::string> RRpozostawione;
 // name (RRsalvage).  The file's system name.
 std::string salvageNames(const char* path);
 
-// Opens the file for reading and writing and reads its header: 0, -1 when
-// it cannot be opened or its header read, -2 when another process holds it
-// open for writing (nothing is read or written then).
+// GOZopf's result for a file shorter than its header: nothing of it can be
+// read, and nothing of it can be mended (no block is left).
+constexpr int kKrotszy = -3;
+// The length of the file GOZopf found shorter than its header.
+int64_t RRkrotki = 0;
+
+// Opens the file for reading and writing and reads its header: 0; -1 when
+// it cannot be opened or its header read, errno the reason; -2 when
+// another process holds it open for writing (nothing is read or written
+// then); kKrotszy when the file is shorter than its header.
 int GOZopf(const char* path) {
   closeRaw();
   RRos = salvageNames(path);
@@ -225,6 +239,9 @@ int GOZopf(const char* path) {
   btJournalName(e.path, e.dotPos, e.journalExt, os);
   RRjournal = os;
 
+  // errno is the reason of this open's failure, never one left by an
+  // earlier call.
+  errno = 0;
   RRfd = plat::open(RRos, O_RDWR);
   if (RRfd < 0) return -1;
   // Raw writes go under the lock of a live writer, which the engine's
@@ -234,9 +251,14 @@ int GOZopf(const char* path) {
     return -2;
   }
   uint8_t image[kHeaderSize] = {};
-  if (plat::pread(RRfd, image, kHeaderRead, 0) != kHeaderRead) {
+  errno = 0;
+  const int32_t got = plat::pread(RRfd, image, kHeaderRead, 0);
+  if (got != kHeaderRead) {
+    const int err = got < 0 && errno != 0 ? errno : EIO;
+    RRkrotki = plat::filelength(RRfd);
     closeRaw();
-    return -1;
+    errno = err;
+    return got < 0 ? -1 : kKrotszy;
   }
   unpackHeader(image, RRhead);
   RRrecl = RRhead.blockLen;
@@ -1123,6 +1145,8 @@ enum class Naglowek {
   kGood,     // go on (the repaired fields are on the disk)
   kRefused,  // its repair could not be written (reported, the exit code 1)
   kLength,   // no block length can be known (reported, nothing changed)
+  kNoBlock,  // a document, description or loans file cut to its header
+             // (reported, nothing changed)
 };
 
 // The header checked against its file before anything is taken from it.
@@ -1131,6 +1155,15 @@ enum class Naglowek {
 // whatever the state; when it cannot be known the file is refused and
 // nothing in it changes.  A file found cut short is noted (RRobciety).
 Naglowek GOZnagl() {
+  const int64_t F = plat::filelength(RRfd);
+  // No block is left to read a length from, nor a record to keep: only a
+  // copy gives the file back.  (An index file is made again, GOZnowyInd.)
+  if (F <= kHeaderSize && RRkind != 2) {
+    Lprintf1(0, L2("Zbiór nie zawiera żadnego bloku (długość $$$ bajtów) - zbioru nie zmieniono"),
+             static_cast<int32_t>(F));
+    RRwskok = 1;
+    return Naglowek::kNoBlock;
+  }
   const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
   bool fix = false;
   if (RRhead.type != role) {
@@ -1143,7 +1176,6 @@ Naglowek GOZnagl() {
     RRwskok = 1;
     fix = true;
   }
-  const int64_t F = plat::filelength(RRfd);
   const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
   const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
   // A file left open for writing beside its journal may be longer than its
@@ -1155,8 +1187,11 @@ Naglowek GOZnagl() {
   if (!witnessed && F > kHeaderSize) {
     const int32_t L = GOZdlugosc(F, RRhead.state);
     if (L == 0) {
+      // An index file is made again (GOZ, GOZnowyInd), which says so; any
+      // other file is refused as it is.
       Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
-      Lprintf0(0, L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      Lprintf0(0, RRkind == 2 ? L2("nie można ustalić właściwej długości bloku")
+                              : L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return Naglowek::kLength;
     }
@@ -1184,6 +1219,95 @@ Naglowek GOZnagl() {
     }
   }
   return Naglowek::kGood;
+}
+
+// ------------------------------------------------ the description's records
+
+// Reads the record that starts at block first of the open file as it lies,
+// F bytes long (a file cut inside a block holds that block's head and the
+// data before the cut): true, its bytes in out, when every block of its
+// chain is there up to the end of its data, in use, the first a record's
+// first block and the others continuations, and none was met before
+// (blocks: those of the records read so far).
+bool recordInFile(int32_t first, int64_t F, std::unordered_set<int32_t>& blocks, std::vector<uint8_t>& out) {
+  out.clear();
+  for (int32_t n = first;;) {
+    if (n < 1 || n > kMaxBlocks || !blocks.insert(n).second) return false;
+    const int64_t at = blockOffset(n, RRrecl);
+    uint8_t head[kBlockHead];
+    if (at + kBlockHead > F || plat::pread(RRfd, head, kBlockHead, at) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    const bool wrong = n == first ? h.length < 1 || h.length > RRrecl : h.length >= 0 || h.length < -RRrecl;
+    if (h.nextFree != 0 || wrong) return false;
+    const int32_t len = h.length < 0 ? -h.length : h.length;
+    const size_t was = out.size();
+    out.resize(was + static_cast<size_t>(len));
+    if (at + kBlockHead + len > F ||
+        plat::pread(RRfd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
+      return false;
+    if (h.next == 0) return true;
+    n = h.next;
+  }
+}
+
+// The records of the open description file that the database needs: the
+// OrgRecord (record 5) and every record it names: the structure and the
+// index table, which every database has, and, where it names them, the
+// sort keys, the questions, the macro directory and the text of each macro
+// listed there, the mask names, the loan standards, the duplicate index
+// and each mask.  Nothing else holds their content: one that cannot be
+// read whole from the file as it lies is lost, and no repair of the file
+// gives it back.  How many are lost (the OrgRecord lost counts as one:
+// nothing else can be known then); 0 when every one is whole.
+int32_t GOZopisBraki() {
+  const int64_t F = plat::filelength(RRfd);
+  std::unordered_set<int32_t> blocks;
+  std::vector<uint8_t> rec;
+  OrgRecord org;
+  if (!recordInFile(kOrgRecordNo, F, blocks, rec) || rec.size() != kOrgSize || !unpackOrgRecord(rec.data(), org))
+    return 1;
+  orgMaskRecordsAbsolute(org);
+  int32_t lost = (org.structRec == 0 ? 1 : 0) + (org.indexRec == 0 ? 1 : 0);
+  std::vector<int32_t> named;
+  for (int32_t r : {org.structRec, org.indexRec, org.sortRec, org.questionRec, org.macroRec, org.maskNameRec,
+                    org.loanRec, org.dupRec})
+    if (r != 0) named.push_back(r);
+  for (int32_t r : org.maskRec)
+    if (r != 0) named.push_back(r);
+  std::set<int32_t> read;
+  for (size_t i = 0; i < named.size(); ++i) {
+    const int32_t r = named[i];
+    if (!read.insert(r).second) continue;
+    if (!recordInFile(r, F, blocks, rec)) {
+      ++lost;
+      continue;
+    }
+    if (r != org.macroRec || rec.size() != kMacroDirSize) continue;
+    MacroDirectory d;
+    unpackMacroDirectory(rec.data(), d);
+    for (const MacroEntry& e : d.e)
+      if (macroNamed(e) && macroTextRecord(e) != 0) named.push_back(macroTextRecord(e));
+  }
+  return lost;
+}
+
+// The description file at path (open) refused when records the database
+// needs are lost (GOZopisBraki): the protocol says so, and that only a copy
+// gives them back; the file is left as it lies for the rest of the run.
+// true when refused.
+bool GOZopisOdmowa(const char* path) {
+  const int32_t lost = GOZopisBraki();
+  if (lost == 0) return false;
+  const int64_t F = plat::filelength(RRfd);
+  const bool cut = F < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes() ||
+                   (F - kHeaderSize) % blockBytes() != 0;
+  Lprintf1(0, cut ? L2("Zbiór obcięty; brak w nim rekordów opisu bazy: $$$$$ - zbioru nie zmieniono")
+                  : L2("Uszkodzone rekordy opisu bazy: $$$$$ - zbioru nie zmieniono"),
+           lost);
+  GOZniezrobione(RRname, L2("brak w nim rekordów, których baza potrzebuje"), 0, true);
+  RRwskok = 1;
+  GOZpozostaw(path);
+  return true;
 }
 
 // The index directory of the index file at path, walked in the raw file:
@@ -1246,16 +1370,23 @@ bool GOZkatalog(const char* path) {
 
 bool exists(const std::string& name) { return plat::exists(name); }
 
-// Reports a failed open of the file.
-// Reports a failed open of the file: the file is left unrepaired, and the
-// run ends with 1.
-int openFailed(int rc, bool newLine) {
+// Reports a failed open of the file at path: the file is left unrepaired,
+// and the run ends with 1.  A file shorter than its header holds nothing a
+// run of GOZ could mend: it is to be restored from a copy, and no later
+// step of the run touches it.
+int openFailed(const char* path, int rc, bool newLine) {
   const int err = lastErrno();
   if (rc == -2) {
     Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
     Lprintf0(0, (L2("Zbiór ") + L2nazwa(RRname) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
     Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
     GOZkod = 1;
+  } else if (rc == kKrotszy) {
+    Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
+    Lprintf1(0, L2("Zbiór jest krótszy niż jego nagłówek (długość $$$ bajtów) - zbioru nie zmieniono"),
+             static_cast<int32_t>(RRkrotki));
+    GOZniezrobione(RRname, L2("obcięty w nagłówku"), 0, true);
+    GOZpozostaw(path);
   } else {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
     Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(RRname) + L2(" (errno =$$$$)")).c_str(), err);
@@ -1544,6 +1675,8 @@ int GOZnowyInd(const char* path, bool unreadable) {
     GOZkom();
     return -1;
   }
+  // What was said it would be done is done.
+  Lprintf0(0, L2("Zbiór indeksów założono ponownie, indeksy zdefiniowano wg opisu bazy"));
   return 1;
 }
 
@@ -1625,16 +1758,25 @@ int GOZprzedOdtworzeniem(const char* path) {
 int GOZ25(const char* path) {
   RRobciety = false;
   int rc = GOZopf(path);
-  if (rc != 0) return openFailed(rc, false);
+  if (rc != 0) return openFailed(path, rc, false);
   const Naglowek n = GOZnagl();
   if (n != Naglowek::kGood) {
     // Refused unchanged: the database stays unopenable until the header
     // is put right, so nothing after this file's repair may open it.  An
     // index file is made again instead (GOZ).
+    if (n == Naglowek::kLength && RRkind == 2) {
+      closeRaw();
+      return RRrc = kNowyIndeks;
+    }
+    // A description shorter than its header counts, read with the header's
+    // block length: the records the cut took are what is to be said.
+    const bool cut = RRrecl >= 1 && RRrecl <= kMaxBlockLen &&
+                     plat::filelength(RRfd) < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes();
+    const bool lost = n == Naglowek::kLength && RRkind == 1 && cut && GOZopisOdmowa(path);
     closeRaw();
-    if (n == Naglowek::kLength && RRkind == 2) return RRrc = kNowyIndeks;
     GOZpozostaw(path);
-    if (n == Naglowek::kLength) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+    if (n == Naglowek::kLength && !lost) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+    if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
     GOZkom();
     return RRrc = -1;
   }
@@ -1707,7 +1849,17 @@ int GOZ25(const char* path) {
     // would remove it.
     if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
     rc = GOZopf(path);
-    if (rc != 0) return openFailed(rc, true);
+    if (rc != 0) return openFailed(path, rc, true);
+  }
+
+  // The description holds records nothing else holds: one that a cut or
+  // other damage took from it cannot be rebuilt, and freeing what is left
+  // of it would hide the loss (the database would not open, or would lack
+  // its questions, masks or macros).  The file is refused as it lies.
+  if (RRkind == 1 && GOZopisOdmowa(path)) {
+    closeRaw();
+    GOZkom();
+    return RRrc = -1;
   }
 
   if (!GOZ1()) {
@@ -1786,7 +1938,7 @@ int GOZ(const char* path, int kind) {
   bool defined = true;
   if (check) {
     rc = GOZopf(path);
-    if (rc != 0) return openFailed(rc, true);
+    if (rc != 0) return openFailed(path, rc, true);
     lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(RRfd) - kHeaderSize) / blockBytes(), kMaxBlocks));
     if (lblok < 0) lblok = 0;
     emptied = GOZ2(kind);

@@ -146,12 +146,8 @@ int copyMacros() {
   unpackMacroDirectory(HLPbuf, d);
   bool any = false;
   for (MacroEntry& e : d.e) {
-    bool named = false;
-    for (char c : e.name) named = named || (c != ' ' && c != 0);
-    if (!named) continue;
-    int32_t rec = 0;
-    for (char c : e.record)
-      if (c >= '0' && c <= '9') rec = rec * 10 + (c - '0');
+    if (!macroNamed(e)) continue;
+    int32_t rec = macroTextRecord(e);
     int32_t copy = 0;
     std::memset(rob, 0, kMacroTextMax + 1);
     if (rec > 0 && CZYTopjM(0, &rec, rob) == 0) {

@@ -473,6 +473,36 @@ TEST_F(DescTest, CopyingTheDescriptionToSlotOneWritesOnlyWhatItHolds) {
   ZAMbaz(1);
 }
 
+// A macro directory entry as stored: the record number of its text in
+// five characters, written right-aligned with blanks ("%5d"), and its name.
+struct MacroEntryCase {
+  const char* record;
+  const char* name;
+  int32_t text;
+  bool named;
+};
+
+TEST(MacroEntryRead, TheTextsRecordAndWhetherTheEntryHoldsAMacro) {
+  const MacroEntryCase cases[] = {
+      {"   20", "Makro", 20, true},
+      {"12345", "M", 12345, true},
+      {"     ", "Makro", 0, true},
+      {"   20", "", 20, false},
+      {"\0\0\0\0\0", "", 0, false},
+  };
+  for (const MacroEntryCase& c : cases) {
+    MacroEntry e;
+    std::memcpy(e.record, c.record, 5);
+    std::memset(e.name, ' ', sizeof e.name);
+    std::memcpy(e.name, c.name, std::strlen(c.name));
+    EXPECT_EQ(macroTextRecord(e), c.text) << c.record;
+    EXPECT_EQ(macroNamed(e), c.named) << c.name;
+  }
+  MacroEntry zeros;
+  std::memset(&zeros, 0, sizeof zeros);
+  EXPECT_FALSE(macroNamed(zeros));
+}
+
 }  // namespace
 
 }  // namespace db_desc_test

@@ -257,6 +257,18 @@ void cutJournal(Before& b, const SetFile& f) {
   wr(f.journal, j);
 }
 
+// An index file whose block length no length of its blocks confirms,
+// kept whole beside the database and made again: the log says what was
+// done (the file made again), never that it was left unchanged.
+void madeAgain(const Before& b) {
+  EXPECT_TRUE(logged("Długość zbioru nie zgadza się z nagłówkiem"));
+  EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku"));
+  EXPECT_FALSE(logged("zbioru nie zmieniono"));
+  EXPECT_TRUE(logged("Dotychczasowy zbiór indeksów zachowano jako KAT.IND.GOZ"));
+  EXPECT_TRUE(logged("Zbiór indeksów założono ponownie, indeksy zdefiniowano wg opisu bazy"));
+  EXPECT_EQ(rd("KAT.IND.GOZ"), b.files.at(kInd.file));
+}
+
 const Row kRows[] = {
     foreign("ForeignJournalOfTheDocumentFile", kBaz),
     foreign("ForeignJournalOfTheIndexFile", kInd),
@@ -313,12 +325,20 @@ const Row kRows[] = {
        wr(kInd.file, f);
        b.files[kInd.file] = f;
      },
-     Outcome::kRepaired, "", -1,
-     [](const Before& b) {
-       EXPECT_TRUE(logged("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
-       EXPECT_TRUE(logged("Dotychczasowy zbiór indeksów zachowano jako KAT.IND.GOZ"));
-       EXPECT_EQ(rd("KAT.IND.GOZ"), b.files.at(kInd.file));
-     }},
+     Outcome::kRepaired, "", -1, madeAgain},
+    {"IndexFileTwoBlocksTooLong",
+     [](Before& b) {
+       // Two blocks' worth of bytes past the index file's last block (4,116
+       // bytes with its 2048-byte blocks), which read as no block: its own
+       // length does not match the file, and no other length reads sound
+       // blocks.  The file is made again, as above.
+       Bytes f = rd(kInd.file);
+       const auto h = storetest::rawHeader(f);
+       for (int i = 0; i < 2 * (h.L + 10); ++i) f.push_back(static_cast<uint8_t>(0x41 + i % 26));
+       wr(kInd.file, f);
+       b.files[kInd.file] = f;
+     },
+     Outcome::kRepaired, "", -1, madeAgain},
     {"DocumentFileWithABlockLengthNoneCanTell",
      [](Before& b) {
        Bytes f = rd(kBaz.file);

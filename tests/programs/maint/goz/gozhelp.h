@@ -1,7 +1,7 @@
 // What the GOZ tests share: a protocol text as goz.log holds it (IBM
 // Latin 2), where the records of a journal start, the records of the
-// salvage file, a long text for documents of several blocks, and a save of
-// one document stopped before its closes.
+// salvage file and of a block file, a long text for documents of several
+// blocks, and a save of one document stopped before its closes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,6 +60,28 @@ inline std::vector<std::pair<int32_t, storetest::Bytes>> salvaged() {
     }
     out.emplace_back(block, Bytes(s.begin() + static_cast<long>(p + 12 + n), s.begin() + static_cast<long>(p + 22 + n + L)));
     p += 12 + n + L + 10;
+  }
+  return out;
+}
+
+// Every record of a block file's bytes (documents of the .baz, the
+// description of the .org), by number: the first blocks of records, each
+// followed through its chain.  Sound files only are read so.
+inline std::map<int32_t, storetest::Bytes> recordsOf(const storetest::Bytes& f) {
+  std::map<int32_t, storetest::Bytes> out;
+  const storetest::RawHeader h = storetest::rawHeader(f);
+  for (int32_t n = 1; n <= h.blocks; ++n) {
+    const storetest::RawBlock first = storetest::rawBlock(f, n, h.L);
+    if (first.nextFree != 0 || first.length <= 0) continue;
+    storetest::Bytes rec;
+    int steps = 0;
+    for (int32_t b = n; b != 0 && steps <= h.blocks; ++steps) {
+      const storetest::RawBlock blk = storetest::rawBlock(f, b, h.L);
+      const int len = blk.length < 0 ? -blk.length : blk.length;
+      rec.insert(rec.end(), blk.data.begin(), blk.data.begin() + len);
+      b = blk.next;
+    }
+    out[n] = rec;
   }
   return out;
 }

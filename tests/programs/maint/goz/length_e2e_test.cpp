@@ -5,9 +5,8 @@
 // must be the one the file was written with: every document its blocks
 // hold reads back byte for byte, every index holds exactly the keys the
 // documents give, every file is sound, and a second run changes no byte.
+// A description cut past the records it needs is refused as it lies.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,27 +63,8 @@ struct Db {
 
 const char* const kExts[] = {"baz", "ind", "org"};
 
-// Every record of a block file's bytes (documents of the .baz, the
-// description of the .org), by number: the first blocks of records, each
-// followed through its chain.  Sound files only are read so.
-std::map<int32_t, Bytes> recordsOf(const Bytes& f) {
-  std::map<int32_t, Bytes> out;
-  const storetest::RawHeader h = storetest::rawHeader(f);
-  for (int32_t n = 1; n <= h.blocks; ++n) {
-    const storetest::RawBlock first = storetest::rawBlock(f, n, h.L);
-    if (first.nextFree != 0 || first.length <= 0) continue;
-    Bytes rec;
-    int steps = 0;
-    for (int32_t b = n; b != 0 && steps <= h.blocks; ++steps) {
-      const storetest::RawBlock blk = storetest::rawBlock(f, b, h.L);
-      const int len = blk.length < 0 ? -blk.length : blk.length;
-      rec.insert(rec.end(), blk.data.begin(), blk.data.begin() + len);
-      b = blk.next;
-    }
-    out[n] = rec;
-  }
-  return out;
-}
+using gozhelp::recordsOf;
+
 std::map<int32_t, Bytes> records(const std::string& file) {
   if (storetest::checkSound(file) != "") return {};
   return recordsOf(rd(file));
@@ -300,41 +280,32 @@ TEST_P(GozLength, EveryDocumentItsBlocksHoldIsKept) {
     return 0;
   });
   if (HasFailure()) return;
-  // A description file cut past a record the description needs: the
-  // database cannot be read whole again but from a copy, which the run
-  // says, and it ends with 1; what the cut left is mended all the same.
-  // (Whether the description can be read is the engine's to say, in this
-  // process, once the file is sound.)
+  // A description file cut past a record the description needs is
+  // refused as it lies: nothing holds those records elsewhere, so the run
+  // says to restore the file from a copy, and ends with 1.  Every record
+  // of a description as its builder makes it is one the database needs,
+  // and a cut half-way takes some (expectMended's check for the other
+  // files says so of theirs).
   const RunResult r = box.run("GOZ", {db.name, "/N", "/P", "/D"});
   const std::string log = box.read("goz.log");
-  bool descriptionLost = false;
-  if (std::string(p.row.cut) == "org") {
-    descriptionLost = qeltest::inDir(box, [&] {
-      if (storetest::checkSound(db.file("org").c_str()) != "") return true;
-      // In a child: an open that cannot read the description ends it.
-      const int status = storetest::runChild([&] {
-        if (qelfix::open(db.name, 'r') != 0) ::_exit(3);
-        qelfix::close();
-      });
-      return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    });
-  }
+  const bool descriptionLost = std::string(p.row.cut) == "org";
   EXPECT_EQ(r.exit_code, descriptionLost ? 1 : 0) << log;
   qeltest::inDir(box, [&] {
     if (!descriptionLost) {
       expectMended(p, db, damaged);
       return 0;
     }
-    EXPECT_NE(log.find(gozhelp::latin2("Zbiór " + db.name + ".org nie został naprawiony: opisu bazy nie można "
-                                       "odczytać")),
+    std::map<int32_t, Bytes> in, out;
+    splitByCut(db.files.at("org"), damaged.at("org").size(), recordsOf(db.files.at("org")), &in, &out);
+    EXPECT_FALSE(out.empty()) << "the cut took no record";
+    const std::string org = qeltest::actual(box, db.file("org"));
+    EXPECT_NE(log.find(gozhelp::latin2("Zbiór " + org + " nie został naprawiony: brak w nim rekordów, których "
+                                       "baza potrzebuje")),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(gozhelp::latin2("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie")), std::string::npos);
-    for (const char* e : kExts) EXPECT_EQ(storetest::checkSound(db.file(e).c_str()), "") << e;
-    std::map<int32_t, Bytes> in, out;
-    splitByCut(db.files.at("org"), damaged.at("org").size(), recordsOf(db.files.at("org")), &in, &out);
-    const std::map<int32_t, Bytes> now = records(db.file("org"));
-    for (const auto& [n, rec] : in) EXPECT_TRUE(now.count(n) != 0 && now.at(n) == rec) << "org record " << n;
+    EXPECT_EQ(storetest::diff(rd(db.file("org")), damaged.at("org")), "");
+    for (const char* e : {"baz", "ind"}) EXPECT_EQ(storetest::checkSound(db.file(e).c_str()), "") << e;
     EXPECT_EQ(records(db.file("baz")), db.docs);
     return 0;
   });

@@ -3,8 +3,8 @@
 // and filled again, then run under /R, then once more (which must change
 // no byte); the remaking of a cut index file with one of its writes
 // failing on a full disk; a journal left beside each closed file of the
-// set; the protocol's log on a full disk; and the questions answered with
-// Enter.
+// set; the protocol's log on a full disk or not made; and the questions
+// answered with Enter.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include "storage/storetest.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
+#include "support/fullsweep.h"
 #include "support/harness.h"
 #include "gozhelp.h"
 #include "indexpages.h"
@@ -366,6 +367,45 @@ TEST(GozLogOnAFullDisk, TheRunEndsWithOne) {
   EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("Koniec programu")) << r.screen_text();
 }
+
+// The protocol asked for with /D and not written (goz.log where every
+// write fails, or a folder in its place that no open makes a file of):
+// the run ends with 1, and the screen's last lines say, below the end of
+// the work, that the protocol was not written and why.
+struct LostLog {
+  const char* name;
+  bool directory;  // a folder in goz.log's place, else /dev/full
+  const char* why;
+};
+
+void PrintTo(const LostLog& l, std::ostream* os) { *os << l.name; }
+
+const LostLog kLostLogs[] = {
+    {"OnAFullDevice", false, "brak miejsca na dysku"},
+    {"AFolderInItsPlace", true, "to jest katalog, nie zbiór"},
+};
+
+class GozLostLog : public ::testing::TestWithParam<LostLog> {};
+
+TEST_P(GozLostLog, TheScreenSaysTheProtocolWasNotWritten) {
+  const LostLog& l = GetParam();
+  Sandbox box;
+  soundCatalogue(box, 10);
+  if (l.directory) {
+    box.mkdir("goz.log");
+  } else {
+    if (!plat::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(qeltest::onFullDevice(box, "goz.log"));
+  }
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_EQ(r.row(20), "Zakończono sprawdzanie tej bazy") << r.screen_text();
+  EXPECT_EQ(r.row(21), std::string("Protokół nie został zapisany do zbioru \"goz.log\": ") + l.why) << r.screen_text();
+  EXPECT_EQ(r.row(22), "Koniec programu") << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, GozLostLog, ::testing::ValuesIn(kLostLogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without /P or /R each question is answered with Enter: the questions
 // whether to check take it as T, each named with its keys.  (Every key
