@@ -81,14 +81,17 @@ int number(const std::string& s) {
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
-// The streams still open when the program ends (a fatal stop leaves them
-// as they are): closed at its exit, so that what they hold reaches the files.
+// The files still open when the program ends after a stop (a fatal stop
+// leaves them as they are): closed at its exit, so that what they hold
+// reaches the files.  Their results change nothing: such a run does not
+// end with 0.  A run that goes to its end closes every output itself
+// (finish) before its exit code is chosen.
 void closeAtExit() {
   DMlog.abandon();
   if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
   DMnrPlik = nullptr;
-  DMwyjZam();
-  DMwyjAZam();
+  (void)DMwyjZam();
+  (void)DMwyjAZam();
   DMzamCicho();
 }
 
@@ -263,6 +266,10 @@ void prepareSelection() {
   if (!DMwyjOtw(g_wyj.c_str(), true)) BLADFA(36);
   DMkpost();
   if (!DMwyjZam()) BLADFA(37);
+  // The alternative outputs the format left open, after the epilogue that
+  // may still write to them: a run whose output did not land whole is not
+  // done, and QELD.PAR stays for the run again.
+  if (!DMwyjAZam()) BLADFA(kWriteError);
   if (const int r = DMparPisz(SCIEZKA("QELD.PAR"), DTdEk); r != 0) BLADFA(r == -2 ? kWriteError : 39);
   if (DMpomin > 0) DMlogLinia("Pominieto dokumentow: " + std::to_string(DMpomin));
   const std::string end = timeText().substr(11);
