@@ -169,6 +169,9 @@ int PRIdok(int kind) {
     BLAD("Przekazano do drukowania");
     return 0;
   }
+  // The print asked for was not made (a script that stopped on a full
+  // disk is one): a failed output of the run, which its exit code reads.
+  plat::note_write_failure(EIO);
   BLAN1(found ? kMsgScriptFailed : kMsgNoScript);
   std::string text = std::string(BLAtek) + command;
   if (text.size() > 78) text = text.substr(0, 75) + "...";
