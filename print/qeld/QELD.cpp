@@ -254,8 +254,11 @@ void prepareSelection() {
     DMpri("\nDl.listy:%d", LISPOL);
   } else if (DMsposob == 3) {
     // Every number is checked before anything is printed: a file with a
-    // number no document can have is refused whole.
-    DMnrPlik = plat::fopen(SCIEZKA(name), "rb");
+    // number no document can have is refused whole.  Only a plain file is
+    // read (a device or a pipe, which may never end, is refused as a file
+    // that is not there).
+    const std::string path = SCIEZKA(name);
+    if (plat::is_regular_file(path)) DMnrPlik = plat::fopen(path, "rb");
     if (DMnrPlik == nullptr || DMnrSprawdz() != 0) startFailure(kNrPlikBlad);
   }
 }

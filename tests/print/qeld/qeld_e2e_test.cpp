@@ -2,6 +2,7 @@
 // scripts write them, fixture databases, formats compiled by HOLT; the
 // print file, QELD.LOG, UID.LOG, QELD.PAR, the screen and the exit code.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -508,6 +509,56 @@ TEST_P(QeldAlternativeOutputs, LandWholeOrAreSaid) {
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, QeldAlternativeOutputs, ::testing::ValuesIn(qeltest::freeSizes(40, 4)),
                          qeltest::freeSizeName);
+
+// ---- inputs read to a limit ----------------------------------------------------
+
+// An endless file (/dev/zero) in the place of each input QELD reads ends
+// the run at once with that input's own refusal, never a read without end
+// (the harness's timeout would end it): QELD.PAR has a field longer than
+// allowed (501), the settings file cannot be read (99), the compiled
+// format cannot be opened (53), the number file of mode 3 is refused as
+// one that is not there.
+TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
+  struct Case {
+    const char* input;
+    std::vector<std::string> args;
+    std::string par;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"QELD.PAR", {}, "", "fatalny - 501"},
+      {"USTX.UST", {"=X"}, par("0", ""), "fatalny - 99"},
+      {"OPEPKART.TTT", {}, par("0", ""), "nie można otworzyć formatu"},
+      {"numery.zaz", {}, par("3", "numery"), "brak zewn.listy zazn."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Catalogue s;
+    if (!c.par.empty()) s.box.write("QELD.PAR", c.par);
+    ::unlink(s.box.path(c.input).c_str());
+    ASSERT_EQ(::symlink("/dev/zero", s.box.path(c.input).c_str()), 0);
+    qeltest::RunOptions o;
+    o.timeout_seconds = 30;
+    const RunResult r = s.box.run("QELD", c.args, "\\Esc \\Esc \\Esc", o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
+  }
+}
+
+// SIGTERM while QELD waits in the read of QELD.PAR (a pipe whose writer
+// writes nothing) ends it there, as a stop at a key read does.
+TEST(QeldInputs, AStopDuringTheReadOfQeldParIsTaken) {
+  Catalogue s;
+  qeltest::RunOptions o;
+  o.fifo_signal = "QELD.PAR:" + std::to_string(SIGTERM);
+  o.timeout_seconds = 30;
+  const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc", o);
+  EXPECT_TRUE(r.signal_sent);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_FALSE(s.box.exists("KAT.PRN"));
+}
 
 // ---- exit codes and fatal stops -----------------------------------------------
 
