@@ -172,11 +172,7 @@ int PRIdok(int kind) {
   // The print asked for was not made (a script that stopped on a full
   // disk is one): a failed output of the run, which its exit code reads.
   plat::note_write_failure(EIO);
-  BLAN1(found ? kMsgScriptFailed : kMsgNoScript);
-  std::string text = std::string(BLAtek) + command;
-  if (text.size() > 78) text = text.substr(0, 75) + "...";
-  BLADa(text.c_str(), code);
-  return -1;
+  return BLANnaz(found ? kMsgScriptFailed : kMsgNoScript, command, code);
 }
 
 namespace {
