@@ -504,6 +504,11 @@ bool g_changed = false;
 
 constexpr int kMaxChars = 60;
 constexpr int kListBytes = 5000;
+// The replacement-list file is read to this limit, never to the end of
+// whatever bears its name: its pairs hold at most kListBytes, and its
+// blanks, line ends and comment lines have ample room beyond.  A longer
+// file is a list too long, as one whose pairs do not fit.
+constexpr size_t kListFileMax = 256 * 1024;
 
 // What a change did to one subfield occurrence.
 enum class Outcome { Unchanged, Changed, Emptied, Skipped, StopDocument, Refused };
@@ -725,9 +730,13 @@ int LISmod2c() {
       continue;
     }
     std::string bytes;
-    if (!plat::read_file(name, bytes)) {
+    if (!plat::read_file_upto(name, kListFileMax + 1, bytes)) {
       BLAN(350);
       continue;
+    }
+    if (bytes.size() > kListFileMax) {
+      BLAD(MZ("Za długa lista zamian"));
+      return -1;
     }
     if (!LISmodList(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), g_mod.pairs))
       return -1;

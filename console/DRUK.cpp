@@ -12,6 +12,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
 #include "retrieval/WEWY1.h"
@@ -37,8 +38,8 @@ constexpr int kMsgScriptFailed = 1485;  // "Skrypt drukowania zakończył się b
 
 int PRIdok1(int list) {
   plat::remove(".\\qeld.par");
-  std::FILE* f = plat::fopen(".\\qeld.par", "w");
-  if (!f) {
+  plat::CheckedFile f;
+  if (!f.open(".\\qeld.par", "w")) {
     // The hand-off not made: a failed write of the run.
     BLAwewyN(400);
     return -1;
@@ -65,11 +66,10 @@ int PRIdok1(int list) {
   int n = OPInaz.count > 0 ? OPInaz.count : 0;
   for (int i = 0; i < n; ++i) s += (OPInaz.el[i].flags & 2) ? '2' : '0';
   s += " OPInaz.POLE [kk].wsk\n#";
-  bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
+  f.write(s);
+  if (!f.close()) {
     // Not whole: the print-out program must not read it.
-    const int err = errno;
+    const int err = f.error();
     plat::remove(".\\qeld.par");
     errno = err;
     BLAwewyN(400);
@@ -80,13 +80,12 @@ int PRIdok1(int list) {
 
 int PRIdok2(int list) {
   plat::remove("tmp.zaz");
-  std::FILE* f = plat::fopen(".\\tmp.zaz", "w+");
-  if (!f) {
+  plat::CheckedFile f;
+  if (!f.open(".\\tmp.zaz", "w")) {
     BLAwewyN(355);
     return -1;
   }
-  bool ok = true;
-  auto put = [&](const std::string& t) { ok = ok && std::fwrite(t.data(), 1, t.size(), f) == t.size(); };
+  auto put = [&](const std::string& t) { f.write(t); };
   std::string path(NAZbaz, static_cast<size_t>(NAZbazDL > 0 && NAZbazDL < 64 ? NAZbazDL : 0));
   for (char& c : path)
     if (c >= '0' && c <= '9') c = '?';
@@ -121,10 +120,9 @@ int PRIdok2(int list) {
     }
     put("\n");
   }
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
+  if (!f.close()) {
     // A list cut short would print fewer documents: none is left.
-    const int err = errno;
+    const int err = f.error();
     plat::remove("tmp.zaz");
     errno = err;
     BLAwewyN(50);
@@ -163,11 +161,10 @@ int PRIdok(int kind) {
     BLAD("Przekazano do drukowania");
     return 0;
   }
-  BLAN1(found ? kMsgScriptFailed : kMsgNoScript);
-  std::string text = std::string(BLAtek) + command;
-  if (text.size() > 78) text = text.substr(0, 75) + "...";
-  BLADa(text.c_str(), code);
-  return -1;
+  // The print asked for was not made (a script that stopped on a full
+  // disk is one): a failed output of the run, which its exit code reads.
+  plat::note_write_failure(EIO);
+  return BLANnaz(found ? kMsgScriptFailed : kMsgNoScript, command, code);
 }
 
 namespace {

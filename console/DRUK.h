@@ -24,7 +24,9 @@ extern int DRUnrw;
 // drukowania" (or nothing to do: kinds 0-1 without a script); -1 when the
 // hand-off files failed (their message) or the script is not there (message
 // 1480) or ended with a code other than 0 (message 1485, -1 when it could
-// not be started or was killed), each naming the script.
+// not be started or was killed), each naming the script.  A print not made
+// is noted in the run's latch (plat::note_write_failure): the program does
+// not end with 0 after it.
 int PRIdok(int kind);
 // Writes the parameter file .\qeld.par: the database, the list file, the
 // numbering (for a list), line width, spacing, mask: 0, or -1 (message 400).

@@ -157,6 +157,14 @@ bool helpNamesElement(const unsigned char* names, int n, int e) {
   return false;
 }
 
+namespace {
+// A help file is indexed to this length: 2500 pages, of each of which the
+// first 2100 bytes are shown, come to 5 MB.  What lies beyond (a file of
+// any size, a device or a pipe that never ends) is not indexed, as pages
+// past the 2500th are not (help error 3).
+constexpr int32_t kHelpFileMax = 32 << 20;
+}  // namespace
+
 int HLPind(int fd, int keyLength, int (*report)(int kind)) {
   plat::lseek(fd, 0, SEEK_SET);
   static unsigned char chunk[65536];
@@ -170,6 +178,10 @@ int HLPind(int fd, int keyLength, int (*report)(int kind)) {
   char key[4];
   int keyLen = -1;
   for (;;) {
+    if (offset >= kHelpFileMax) {
+      report(3);
+      return 0;
+    }
     int32_t n = plat::read(fd, chunk, sizeof chunk);
     if (n < 0) return report(1);
     if (n == 0) break;

@@ -39,8 +39,9 @@ int HLPotw(const char* name, int which);
 // Indexes the pages of the open help file fd into HELP from HELP.count on:
 // each "$H" that starts a line (after blanks only) begins a page, its next
 // keyLength characters (1-4) its key; "$$" is one "$".  The index never
-// grows past kHelpPages: the pages after are left out and report(3) is
-// called once; a read error calls report(1) and gives its result.  0.
+// grows past kHelpPages, nor is a file read past 32 MB: what lies after is
+// left out and report(3) is called once; a read error calls report(1) and
+// gives its result.  0.
 int HLPind(int fd, int keyLength, int (*report)(int kind));
 // Shows the pages of a topic ("qel", "otw", or with a start page digit).
 int HLPszu(const char* topic, int which);

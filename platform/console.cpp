@@ -141,8 +141,8 @@ bool kbhit() {
   if (stop_requested() == 0 && st().backend->key_waiting()) {
     if (stop_requested() == 0) return true;
   }
-  if (stop_requested() == 0 || stop_held()) return false;
-  stop_program(stop_requested());
+  take_stop();
+  return false;
 }
 
 int getch() {

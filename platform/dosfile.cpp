@@ -132,16 +132,46 @@ bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
 bool store_failed(int err) { return disk_full(err) || err == EFBIG || err == EIO || err == EROFS; }
 
-int open(const std::string& path, int flags, int mode) {
+namespace {
+
+// An input read whole may wait without end on a pipe or a device (an open
+// of a pipe waits for its writer, a read for its next bytes): with
+// stoppable, a stop asked meanwhile is taken there, as at a key read,
+// nothing being written then.  The stop layer sets the way it is taken
+// (set_read_stop); nullptr while none.
+void (*g_readStop)() = nullptr;
+
+// open(2) by DOS path, tried again when a signal interrupts it; with
+// stoppable, a stop asked is taken first.
+int openLoop(const std::string& path, int flags, int mode, bool stoppable) {
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;
   std::string p = to_linux(path);
   int fd;
   do {
+    if (stoppable && g_readStop) g_readStop();
     fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return lift(fd);
 }
+
+// read(2), tried again when a signal interrupts it; with stoppable, a stop
+// asked is taken first.
+int32_t readLoop(int h, void* buf, uint32_t n, bool stoppable) {
+  if (inject(FileOp::Read, h, n)) return -1;
+  ssize_t r;
+  do {
+    if (stoppable && g_readStop) g_readStop();
+    r = ::read(h, buf, n);
+  } while (r < 0 && errno == EINTR);
+  return static_cast<int32_t>(r);
+}
+
+}  // namespace
+
+int open(const std::string& path, int flags, int mode) { return openLoop(path, flags, mode, false); }
+
+void set_read_stop(void (*take)()) { g_readStop = take; }
 
 int close(int h) {
   if (::close(h) == 0) return 0;
@@ -257,14 +287,7 @@ void close_later(int h) {
 
 void wait_later_closes() { closesSettle(); }
 
-int32_t read(int h, void* buf, uint32_t n) {
-  if (inject(FileOp::Read, h, n)) return -1;
-  ssize_t r;
-  do {
-    r = ::read(h, buf, n);
-  } while (r < 0 && errno == EINTR);
-  return static_cast<int32_t>(r);
-}
+int32_t read(int h, void* buf, uint32_t n) { return readLoop(h, buf, n, false); }
 
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {
   if (inject(FileOp::Read, h, n)) return -1;
@@ -797,12 +820,12 @@ int copy_file(const std::string& from, const std::string& to) {
 
 bool read_file_upto(const std::string& path, size_t max, std::string& data) {
   data.clear();
-  const int h = plat::open(path, O_RDONLY);
+  const int h = openLoop(path, O_RDONLY, 0, true);
   if (h < 0) return false;
   char buf[65536];
   while (data.size() < max) {
     const size_t want = max - data.size() < sizeof buf ? max - data.size() : sizeof buf;
-    const int32_t n = plat::read(h, buf, static_cast<uint32_t>(want));
+    const int32_t n = readLoop(h, buf, static_cast<uint32_t>(want), true);
     if (n < 0) {
       const int err = errno;
       close_settled(h);

@@ -225,14 +225,24 @@ bool is_open_file(int handle, const std::string& path);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
 [[nodiscard]] int copy_file(const std::string& from, const std::string& to);
 
-// The whole of a file, as bytes.  false (errno set) when it cannot be
-// opened or read.
+// The whole of a file, as bytes, without a limit: for a file that ends by
+// its nature (a plain file the caller checked, is_regular_file, or made
+// itself).  An input that may be anything is read with read_file_upto.
+// false (errno set) when it cannot be opened or read.
 bool read_file(const std::string& path, std::string& data);
 // Reads a file from its start into data, to its end or until max bytes are
 // read, whichever comes first (an input such as a device named as a file
-// is never read without end).  false (errno set) when it cannot be opened
-// or a read fails.
+// is never read without end).  The one reader of a program's inputs read
+// whole: each caller gives the limit its format allows and, to tell a file
+// longer than that, asks for one byte more.  A stop asked while it waits
+// (an open of a pipe, a read of a pipe or a device) ends the program there
+// (take_stop, once the program catches stop signals), unless held
+// (hold_stop).  false (errno set) when it cannot be opened or a read fails.
 bool read_file_upto(const std::string& path, size_t max, std::string& data);
+// How read_file_upto takes a stop while it waits: set by the stop layer
+// (install_stop_signals, platform/stop.h) when the program starts to catch
+// stop signals; nullptr, none, is the default.
+void set_read_stop(void (*take)());
 
 // Stream open by DOS path; text mode unless mode has "b" (see above).
 std::FILE* fopen(const std::string& path, const char* mode);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/console.h"
+#include "platform/dosfile.h"
 
 namespace plat {
 namespace {
@@ -27,6 +28,8 @@ extern "C" void on_stop_signal(int sig) {
 void install_stop_signals() {
   if (g_installed) return;
   g_installed = true;
+  // A read of an input that waits (a pipe, a device) takes a stop too.
+  set_read_stop(take_stop);
   struct sigaction sa {};
   sa.sa_handler = on_stop_signal;
   sigemptyset(&sa.sa_mask);
@@ -62,6 +65,13 @@ void set_stop_handler(StopHandler handler) { g_handler = handler; }
 bool stopping() { return g_stopping; }
 void hold_stop(bool on) { g_held = on; }
 bool stop_held() { return g_held; }
+
+void take_stop() {
+  // While the handler runs (it may read a file on its way out) the stop is
+  // being taken already.
+  const int reason = stop_requested();
+  if (reason != 0 && !stop_held() && !stopping()) stop_program(reason);
+}
 
 void stop_program(int reason) {
   if (g_stopping) {

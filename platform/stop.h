@@ -6,9 +6,12 @@
 // way.  The console looks at the flag at its key reads and polls (getch,
 // kbhit) and ends the program there, through the stop handler the
 // program's core set: where the program waits for the operator or checks
-// for a key between two pieces of work, never inside a write.  While the
-// handler runs, reads answer Esc (at most kClosedInputReads times) and
-// polls find nothing, so a message it shows cannot wait forever.
+// for a key between two pieces of work, never inside a write.  The reader
+// of inputs read whole (read_file_upto, platform/dosfile.h) does the same
+// where it may wait without end, on a pipe or a device named as a file
+// (install_stop_signals hands it take_stop).  While the handler runs,
+// reads answer Esc (at most kClosedInputReads times) and polls find
+// nothing, so a message it shows cannot wait forever.
 #pragma once
 
 namespace plat {
@@ -17,7 +20,8 @@ namespace plat {
 constexpr int kStopKeysEnded = -1;
 
 // Catch SIGHUP and SIGTERM into the flag (one the program was started
-// with ignored stays ignored).  Idempotent.
+// with ignored stays ignored), and have the reader of inputs take a stop
+// while it waits (set_read_stop).  Idempotent.
 void install_stop_signals();
 // Ctrl+C (SIGINT) asks for the stop as a stop signal does, for a program
 // that ends on it where it next reads a key rather than ignoring it.
@@ -42,6 +46,11 @@ bool stop_held();
 // process with stop_exit_code(reason); must not return.
 using StopHandler = void (*)(int reason);
 void set_stop_handler(StopHandler handler);
+// A place where a stop asked may be taken (a wait on an input, a long
+// piece of work that reads no key): ends the program for it (stop_program)
+// unless nobody asked, it is held, or the program is ending for it
+// already.
+void take_stop();
 // End the program for a stop: the console is put back (the headless one
 // writes its screen dump as it stands), then the handler runs; without one,
 // or when it returns, the process exits with stop_exit_code(reason).

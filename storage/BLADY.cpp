@@ -325,6 +325,7 @@ const char* const TabBla[] = {
     MZ("1482 Rekordów z bajtami MARC-8 bez znaku: $$$$$$"),
     MZ("1483 Znaki spoza kodowania zastąpione w $$$$$$ dok.: "),
     MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
+    MZ("1490 Zbiór dłuższy, niż może być zbiór tego rodzaju: "),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
@@ -447,6 +448,13 @@ std::string NAZkrot(const std::string& path, int n, int width) {
   const size_t room = width > n + 3 ? static_cast<size_t>(width - n) : 3;
   if (path.size() <= room) return path;
   return "..." + path.substr(path.size() - (room - 3));
+}
+
+int BLANnaz(int n, const std::string& name, int32_t value) {
+  BLAN1(n);
+  const std::string text = std::string(BLAtek) + NAZkrot(name, static_cast<int>(std::strlen(BLAtek)), 78);
+  BLADa(text.c_str(), value);
+  return -1;
 }
 
 int BLAwewy() {

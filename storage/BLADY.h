@@ -63,6 +63,10 @@ std::string BLAsys(int err);
 // A path fitted into a screen row of width columns after a text of n: as
 // it is when it fits, else "..." and its end (the name of the file).
 std::string NAZkrot(const std::string& path, int n, int width = 79);
+// Message n followed by a file's name (fitted to the row as NAZkrot fits
+// it), its run of "$" replaced by value: the messages that name the file
+// they are about (1480, 1485, 1490).  -1.
+int BLANnaz(int n, const std::string& name, int32_t value = 0);
 // Message n for a failed write of a user's output that has a message of
 // its own (the export's 60, "cannot create" of an output), noted in the
 // run's latch as BLAwewy notes it.  0.

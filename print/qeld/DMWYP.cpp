@@ -8,6 +8,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "document/BUFOR.h"
+#include "platform/stop.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMuid.h"
 #include "print/qeld/DMnrpl.h"
@@ -177,6 +178,9 @@ int DMnrSprawdz() {
   int32_t number = 0;
   int r;
   do {
+    // A long file is read with no key asked for: a stop asked meanwhile
+    // is taken here.
+    plat::take_stop();
     r = WCZYTnrP(DMnrPlik, &number);
   } while (r == kNrCzyt);
   if (r == kNrOdmowa) return -1;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/format/compiled_format.h"
@@ -26,9 +27,11 @@ char wopa[kAltOutputs + 1] = "0000";
 namespace {
 
 // Output 0 the print file, 1-4 the alternative outputs, each with the
-// bytes not yet written to it (a buffer of our own: the stream's own costs
-// more than the printing of a byte).
-std::FILE* g_out[kAltOutputs + 1] = {};
+// bytes not yet written to it (a buffer of our own: the checked writer's
+// own costs more than the printing of a byte).  Each goes to its file
+// through the checked writer, which notes a failed write or close in the
+// run's latch.
+plat::CheckedFile g_out[kAltOutputs + 1];
 constexpr size_t kOutBuffer = 65536;
 struct Pending {
   unsigned char bytes[kOutBuffer];
@@ -39,18 +42,18 @@ Pending g_pending[kAltOutputs + 1];
 // Writes what output k holds; false when the write fails.
 bool flush(int k) {
   Pending& p = g_pending[k];
-  const bool ok = p.n == 0 || std::fwrite(p.bytes, 1, p.n, g_out[k]) == p.n;
+  g_out[k].write(p.bytes, p.n);
   p.n = 0;
-  return ok;
+  return g_out[k].flush();
 }
 
 // Closes output k after writing what it holds; false when either fails.
 bool closeOut(int k) {
-  if (g_out[k] == nullptr) return true;
-  const bool written = flush(k);
-  const bool ok = std::fclose(g_out[k]) == 0 && written;
-  g_out[k] = nullptr;
-  return ok;
+  if (!g_out[k].is_open()) return true;
+  Pending& p = g_pending[k];
+  g_out[k].write(p.bytes, p.n);
+  p.n = 0;
+  return g_out[k].close();
 }
 
 // The bytes that do not fit what output k holds: written with it first.
@@ -58,7 +61,8 @@ bool closeOut(int k) {
   Pending& p = g_pending[k];
   if (!flush(k)) BLADFA(16);
   if (n > kOutBuffer) {
-    if (std::fwrite(bytes, 1, n, g_out[k]) != n) BLADFA(16);
+    g_out[k].write(bytes, n);
+    if (!g_out[k].flush()) BLADFA(16);
     return;
   }
   std::memcpy(p.bytes, bytes, n);
@@ -106,7 +110,7 @@ std::unordered_map<std::string, std::string> g_dozwolone;  // names checked and 
 
 // Writes a byte to the current output; a failed write is fatal 16.
 void PUTCKN(int c) {
-  if (g_out[wskwyj] == nullptr) BLADFA(wskwyj == 0 ? 16 : 85);
+  if (!g_out[wskwyj].is_open()) BLADFA(wskwyj == 0 ? 16 : 85);
   Pending& p = g_pending[wskwyj];
   if (p.n == kOutBuffer && !flush(wskwyj)) BLADFA(16);
   p.bytes[p.n++] = static_cast<unsigned char>(c);
@@ -158,7 +162,7 @@ void DMpcpT(const char* text) {
 void DMpcpN(const unsigned char* bytes, int32_t n) {
   // Into a print file of printer kind, the runs without "mlf" and "mcr"
   // are written as they are.
-  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+  if (DRDY != 2 || !g_out[wskwyj].is_open()) {
     for (int32_t i = 0; i < n; ++i) DMpcp1(bytes[i]);
     return;
   }
@@ -178,7 +182,7 @@ void DMpcpN(const unsigned char* bytes, int32_t n) {
 
 void DMpcpRun(const unsigned char* bytes, int32_t n) {
   if (n <= 0) return;
-  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+  if (DRDY != 2 || !g_out[wskwyj].is_open()) {
     DMpcpN(bytes, n);
     return;
   }
@@ -191,7 +195,7 @@ void DMpcpRun(const unsigned char* bytes, int32_t n) {
 
 void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n, int32_t sinceLf) {
   if (n <= 0) return;
-  if (DRDY != 2 || g_out[wskwyj] == nullptr) {
+  if (DRDY != 2 || !g_out[wskwyj].is_open()) {
     DMpcpN(raw, n);
     return;
   }
@@ -222,24 +226,24 @@ void DMpcpL(int64_t v) {
 }
 
 bool DMwyjOtw(const char* path, bool append) {
-  g_out[0] = plat::fopen(path, append ? "ab" : "wb");
-  return g_out[0] != nullptr;
+  g_pending[0].n = 0;
+  return g_out[0].open(path, append ? "ab" : "wb");
 }
 
 bool DMwyjZam() { return closeOut(0); }
 
 void DMopen(int n, const std::string& name) {
   altNr(n);
-  if (g_out[n] != nullptr) BLADFA(86);
+  if (g_out[n].is_open()) BLADFA(86);
   const std::string path = DMplik(name, 88);
-  g_out[n] = plat::fopen(path, "wb");
-  if (g_out[n] == nullptr) BLADFA(88);
+  g_pending[n].n = 0;
+  if (!g_out[n].open(path, "wb")) BLADFA(88);
   wopa[n - 1] = '1';
 }
 
 void DMclose(int n) {
   altNr(n);
-  if (g_out[n] == nullptr) BLADFA(89);
+  if (!g_out[n].is_open()) BLADFA(89);
   const bool ok = closeOut(n);
   wopa[n - 1] = '0';
   // Output that was going there goes back to the print file.
@@ -249,18 +253,20 @@ void DMclose(int n) {
 
 void DMwyjA(int n) {
   altNr(n);
-  if (g_out[n] == nullptr) BLADFA(90);
+  if (!g_out[n].is_open()) BLADFA(90);
   wskwyj = n;
 }
 
 void DMwyjk() { wskwyj = 0; }
 
-void DMwyjAZam() {
+bool DMwyjAZam() {
+  bool ok = true;
   for (int n = 1; n <= kAltOutputs; ++n) {
-    closeOut(n);
+    ok = closeOut(n) && ok;
     wopa[n - 1] = '0';
   }
   wskwyj = 0;
+  return ok;
 }
 
 std::string DMplik(const std::string& name, int fatal) {

@@ -43,9 +43,10 @@ void DMpcpRun(const unsigned char* bytes, int32_t n);
 // DMpcpN's on the raw bytes.
 void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n, int32_t sinceLf);
 
-// The print file (output 0); false when it cannot be opened / closed.
+// The print file (output 0); false when it cannot be opened, or when a
+// write or the close failed (noted in the run's latch).
 bool DMwyjOtw(const char* path, bool append);
-bool DMwyjZam();
+[[nodiscard]] bool DMwyjZam();
 // The alternative outputs: open under a checked name (fatal 86 already
 // open, 88 not created or refused), close (89 not open), switch to (90 not
 // open), back to the print file.  Fatal 91 for n outside 1-4.
@@ -53,8 +54,11 @@ void DMopen(int n, const std::string& name);
 void DMclose(int n);
 void DMwyjA(int n);
 void DMwyjk();
-// Closes every alternative output (the end of the program).
-void DMwyjAZam();
+// Closes every alternative output the format left open: false when a
+// write or a close failed (noted in the run's latch).  The end of the run
+// reads it before the run is called done; an output left to the end of the
+// process would lose its failure there.
+[[nodiscard]] bool DMwyjAZam();
 
 // A file a format names, completed with the current directory and checked
 // where it leads once its symbolic links are followed: a ".." component, a

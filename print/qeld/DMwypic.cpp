@@ -498,18 +498,21 @@ void DMnazwy() {
   Drejs[33] = JAKnaz1(l.last, 1) != 0 ? 1 : 0;
 }
 
+namespace {
+// The largest compiled format read.
+constexpr size_t kFormatMax = 16 << 20;
+}  // namespace
+
 void DMotw(int fatal) {
   // The format is read once: every document runs the same bytes, and
   // reading them from memory spares a file open and the seeks of every
   // section of every document.
   if (!g_fmtRead) {
-    std::FILE* f = plat::fopen(DMformN, "rb");
-    if (f == nullptr) BLADFA(fatal);
-    char buf[65536];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) g_fmt.append(buf, got);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    if (!ok) BLADFA(fatal);
+    // Read to a limit far above any format HOLT makes (4999 descriptors
+    // and their sections come to a few hundred KB): whatever bears the
+    // format's name is never read without end.  One longer cannot be
+    // opened as a format.
+    if (!plat::read_file_upto(DMformN, kFormatMax + 1, g_fmt) || g_fmt.size() > kFormatMax) BLADFA(fatal);
     g_fmtRead = true;
     ++g_tablesAge;
   }

@@ -81,14 +81,17 @@ int number(const std::string& s) {
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
-// The streams still open when the program ends (a fatal stop leaves them
-// as they are): closed at its exit, so that what they hold reaches the files.
+// The files still open when the program ends after a stop (a fatal stop
+// leaves them as they are): closed at its exit, so that what they hold
+// reaches the files.  Their results change nothing: such a run does not
+// end with 0.  A run that goes to its end closes every output itself
+// (finish) before its exit code is chosen.
 void closeAtExit() {
   DMlog.abandon();
   if (DMnrPlik != nullptr) std::fclose(DMnrPlik);
   DMnrPlik = nullptr;
-  DMwyjZam();
-  DMwyjAZam();
+  (void)DMwyjZam();
+  (void)DMwyjAZam();
   DMzamCicho();
 }
 
@@ -251,8 +254,11 @@ void prepareSelection() {
     DMpri("\nDl.listy:%d", LISPOL);
   } else if (DMsposob == 3) {
     // Every number is checked before anything is printed: a file with a
-    // number no document can have is refused whole.
-    DMnrPlik = plat::fopen(SCIEZKA(name), "rb");
+    // number no document can have is refused whole.  Only a plain file is
+    // read (a device or a pipe, which may never end, is refused as a file
+    // that is not there).
+    const std::string path = SCIEZKA(name);
+    if (plat::is_regular_file(path)) DMnrPlik = plat::fopen(path, "rb");
     if (DMnrPlik == nullptr || DMnrSprawdz() != 0) startFailure(kNrPlikBlad);
   }
 }
@@ -263,6 +269,10 @@ void prepareSelection() {
   if (!DMwyjOtw(g_wyj.c_str(), true)) BLADFA(36);
   DMkpost();
   if (!DMwyjZam()) BLADFA(37);
+  // The alternative outputs the format left open, after the epilogue that
+  // may still write to them: a run whose output did not land whole is not
+  // done, and QELD.PAR stays for the run again.
+  if (!DMwyjAZam()) BLADFA(kWriteError);
   if (const int r = DMparPisz(SCIEZKA("QELD.PAR"), DTdEk); r != 0) BLADFA(r == -2 ? kWriteError : 39);
   if (DMpomin > 0) DMlogLinia("Pominieto dokumentow: " + std::to_string(DMpomin));
   const std::string end = timeText().substr(11);

@@ -26,6 +26,18 @@ constexpr size_t kLongField = 5000;   // fields 17-23
 constexpr int kParFields = 23;
 constexpr int kSettingsLines = 14;
 
+// QELD.PAR is read to this limit, never to the end of whatever bears its
+// name (a device, a pipe, a file of any size).  Its 16 short and 7 long
+// fields with their "#" come to 43,023 bytes; the CR and LF bytes that
+// the long fields skip are not counted there, so the limit leaves them
+// room.  What follows field 23 is never read; a field still open at the
+// limit is one longer than allowed (fatal 501).
+constexpr size_t kParFileMax = 256 * 1024;
+// A settings file is read to this limit: 14 lines of a label, a value and
+// the rest of the line, far less than this.  One whose 14 lines do not end
+// within it cannot be read (fatal 99, as one that cannot be opened).
+constexpr size_t kSettingsFileMax = 64 * 1024;
+
 std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 void setRegister(char* reg, const std::string& text) {
@@ -35,8 +47,9 @@ void setRegister(char* reg, const std::string& text) {
 }
 
 // The fields of QELD.PAR that end with their "#" before the end of the
-// file, as the rules of their numbers read them.
-std::vector<std::string> parFields(const std::string& data) {
+// file, as the rules of their numbers read them; atLimit: data ends at the
+// limit of the read, not at the end of the file.
+std::vector<std::string> parFields(const std::string& data, bool atLimit) {
   std::vector<std::string> fields;
   size_t i = 0;
   while (static_cast<int>(fields.size()) < kParFields) {
@@ -54,6 +67,7 @@ std::vector<std::string> parFields(const std::string& data) {
       f += c;
       if (f.size() > (longField ? kLongField : kShortField)) BLADFA(501);
     }
+    if (!ended && atLimit) BLADFA(501);
     if (!ended) break;
     if (longField) f = f.substr(0, f.find(' '));
     fields.push_back(f);
@@ -142,8 +156,10 @@ std::string SCIEZKA(const std::string& name) {
 
 void DMparCzyt(const std::string& path) {
   std::string data;
-  if (!plat::read_file(path, data)) BLADFA(0);
-  const std::vector<std::string> f = parFields(data);
+  if (!plat::read_file_upto(path, kParFileMax + 1, data)) BLADFA(0);
+  const bool atLimit = data.size() > kParFileMax;
+  if (atLimit) data.resize(kParFileMax);
+  const std::vector<std::string> f = parFields(data, atLimit);
   for (size_t k = 1; k <= f.size(); ++k) {
     const std::string& v = f[k - 1];
     if (k <= 12) DMparT[k] = cut(v, kParamMax);
@@ -156,10 +172,16 @@ void DMparCzyt(const std::string& path) {
 
 void DMustCzyt(const std::string& path, bool parRead) {
   std::string data;
-  if (!plat::read_file(path, data)) BLADFA(99);
+  if (!plat::read_file_upto(path, kSettingsFileMax + 1, data)) BLADFA(99);
+  const bool atLimit = data.size() > kSettingsFileMax;
+  if (atLimit) data.resize(kSettingsFileMax);
   size_t i = 0;
   std::string label, value;
-  for (int line = 1; line <= kSettingsLines && settingsLine(data, i, label, value); ++line) {
+  for (int line = 1; line <= kSettingsLines; ++line) {
+    if (!settingsLine(data, i, label, value)) {
+      if (atLimit) BLADFA(99);
+      break;
+    }
     if (line == kSettingsLines) break;
     if (!value.empty() && value[0] == '?') {
       DMpri("\n%s", label.c_str());

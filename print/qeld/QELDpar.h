@@ -1,7 +1,7 @@
 // The parameter files of the print-out program: the hand-off file
-// "QELD.PAR" (read whole, rewritten with its first 12 fields), the settings
-// files "UST" + name + ".UST", and the completion of file names with the
-// current directory.  The byte layouts of both files are read and written
+// "QELD.PAR" (read to a limit, rewritten with its first 12 fields), the
+// settings files "UST" + name + ".UST", and the completion of file names
+// with the current directory.  The byte layouts of both files are read and written
 // here only.
 //
 // QELD.PAR is a sequence of fields, each ended by "#":
@@ -61,11 +61,13 @@ void DMparDefaults();
 // directory ("E:NAME") would need that drive's current directory, which is
 // not known: BLADINF tells of it and the result is "" (no file).
 std::string SCIEZKA(const std::string& name);
-// Reads QELD.PAR (fatal 0 when it cannot be opened, 501 for a field too
-// long): parameters 1-12, the hand-off text registers and the mask fields.
+// Reads QELD.PAR to a limit its fields allow (fatal 0 when it cannot be
+// opened or read, 501 for a field too long, also one still open at the
+// limit): parameters 1-12, the hand-off text registers and the mask fields.
 void DMparCzyt(const std::string& path);
-// Reads a settings file (fatal 99 when it cannot be opened); a value
-// beginning with "@" keeps the parameter of QELD.PAR when parRead.
+// Reads a settings file to a limit (fatal 99 when it cannot be opened or
+// read, or its lines run past the limit); a value beginning with "@" keeps
+// the parameter of QELD.PAR when parRead.
 void DMustCzyt(const std::string& path, bool parRead);
 // Writes QELD.PAR anew with fields 1-12, whole or not at all (the file is
 // as it was unless 0): 0; -1 when it cannot be created; -2 when a write

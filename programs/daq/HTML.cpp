@@ -454,7 +454,10 @@ int HTMLwyp() {
 
 int HTMLpr2(const std::string& path) {
   std::string data;
-  if (!plat::is_regular_file(path) || !plat::read_file(path, data)) {
+  // Read to one byte past what the work buffer takes, which tells a
+  // description too long.
+  const size_t room = DLBUF > 0 ? static_cast<size_t>(DLBUF) : 0;
+  if (!plat::is_regular_file(path) || !plat::read_file_upto(path, room + 1, data)) {
     BLAN(kMsgCannotRead);
     return -1;
   }

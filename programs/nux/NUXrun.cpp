@@ -32,6 +32,7 @@ namespace {
 constexpr int kMsgWriteFailed = 70;   // "Błąd przy zapisywaniu dokumentu"
 constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są puste"
 constexpr int kMsgConversionPending = 1450;  // "Baza w trakcie zmiany kodu; ..."
+constexpr int kMsgTooLong = 1490;            // "Zbiór dłuższy, niż może być ...: " and the name
 
 // A write of the run that failed (the run file, or a stretch's commit):
 // message 70, noted as a failed write of the run (BLAwewyN).  -1.
@@ -134,6 +135,17 @@ bool unpackPlan(const std::string& s, Plan& p) {
     std::memcpy(t.name, e + 3, kElementNameSize);
   }
   return true;
+}
+
+// The longest run file: the table holds at most one entry per element.
+constexpr size_t kRunFileMax = kTableAt + kEntrySize * static_cast<size_t>(kMaxElements);
+
+// The run file into bytes, read to the length a run file can have, never
+// to the end of whatever bears its name (a device, a pipe): 0; -1 it
+// cannot be read; -2 it is longer, so no run file of this program.
+int readRunFile(std::string& bytes) {
+  if (!plat::read_file_upto(NUXrunPath(), kRunFileMax + 1, bytes)) return -1;
+  return bytes.size() > kRunFileMax ? -2 : 0;
 }
 
 // Writes bytes at an offset of the run file and syncs them: 0 or -1.
@@ -531,7 +543,11 @@ int NUXrunFinish() {
   if (!NUXrunPending()) return 0;
   std::string bytes;
   Plan p;
-  if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) {
+  const int read = readRunFile(bytes);
+  // Not a run file this program wrote: the database is refused, and the
+  // file is left to whoever made it.
+  if (read == -2) return BLANnaz(kMsgTooLong, NUXrunPath());
+  if (read != 0 || !unpackPlan(bytes, p)) {
     // Not whole: it was being written before the first change.
     plat::remove_freeing(NUXrunPath());
     return 0;
@@ -561,7 +577,7 @@ namespace {
 int readPlan(Plan& p) {
   if (!NUXrunPending()) return 0;
   std::string bytes;
-  if (!plat::read_file(NUXrunPath(), bytes) || !unpackPlan(bytes, p)) return -1;
+  if (readRunFile(bytes) != 0 || !unpackPlan(bytes, p)) return -1;
   return 1;
 }
 

@@ -122,22 +122,27 @@ void report(int pass, bool found) {
   }
 }
 
-// Reads the whole values file named in ROBtmp: 0, or -1 after message 350.
+// The values file is read to this limit, never to the end of whatever
+// bears its name (a device, a pipe): a value a line, each looked up as a
+// key of at most 72 bytes, and 16 MB hold some 200,000 of the longest,
+// far past the 64000 documents a marked list takes.
+constexpr size_t kValuesFileMax = 16 << 20;
+constexpr int kMsgTooLong = 1490;  // "Zbiór dłuższy, niż może być ...: " and the name
+
+// Reads the whole values file named in ROBtmp: 0, or -1 after message 350
+// (it cannot be opened or read: a read that fails is never taken for the
+// file's end) or 1490 (longer than the limit).
 int readValues() {
-  const int h = plat::open(ROBtmp, O_RDONLY);
-  if (h < 0) {
+  g_at = 0;
+  if (!plat::read_file_upto(ROBtmp, kValuesFileMax + 1, g_values)) {
+    g_values.clear();
     BLAN(350);
     return -1;
   }
-  g_values.clear();
-  g_at = 0;
-  char buf[8192];
-  for (;;) {
-    const int32_t n = plat::read(h, buf, sizeof buf);
-    if (n <= 0) break;
-    g_values.append(buf, static_cast<size_t>(n));
+  if (g_values.size() > kValuesFileMax) {
+    g_values.clear();
+    return BLANnaz(kMsgTooLong, ROBtmp);
   }
-  plat::close_settled(h);
   return 0;
 }
 

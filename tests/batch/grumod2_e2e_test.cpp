@@ -2,6 +2,7 @@
 // replacement-list file's errors as the screen shows them, naming the pair
 // by its number among the pairs, and the confirmation of a change.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,6 +41,26 @@ TEST(ReplacementList, ErrorsNameThePair) {
     EXPECT_EQ(r.out, "rc -1 1 2 3 4 5 6\n");
     EXPECT_EQ(again.read("kat.log"), "");
   }
+}
+
+// A replacement-list file that never ends (/dev/zero in its place) is read
+// only to the limit a list can reach and refused as a list too long; after
+// Esc the operation does not start (it was read without end).
+TEST(ReplacementList, AnEndlessFileIsAListTooLong) {
+  qeltest::RunOptions o;
+  o.timeout_seconds = 30;
+  qeltest::Sandbox box;
+  ASSERT_EQ(::symlink("/dev/zero", box.path("zam.txt").c_str()), 0);
+  auto r = box.run("lisprobe", {"run", "2"}, kListKeys, o);
+  EXPECT_FALSE(r.timed_out);
+  ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
+  EXPECT_EQ(r.row(24).rfind("Za długa lista zamian", 0), 0u) << r.row(24);
+  qeltest::Sandbox again;
+  ASSERT_EQ(::symlink("/dev/zero", again.path("zam.txt").c_str()), 0);
+  r = again.run("lisprobe", {"run", "2"}, std::string(kListKeys) + " \\ESC", o);
+  EXPECT_FALSE(r.timed_out);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "rc -1 1 2 3 4 5 6\n");
 }
 
 // A change to confirm: the document shown, the question, the keys, and the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/fullsweep.h"
 #include "support/harness.h"
 
 namespace druk_e2e_test {
@@ -56,6 +57,48 @@ TEST(PrintHandOff, NoScriptForTheMethodMeansNoPrint) {
   EXPECT_FALSE(box.exists("qeld.par"));
   EXPECT_FALSE(box.exists("tmp.zaz"));
   EXPECT_EQ(r.row(24), "");
+}
+
+// The hand-off files on a small disk of their own, 0-8 KB free (each
+// needs a page): both land whole and the script runs once, or the first
+// that did not land is said (400 for qeld.par, 50 for tmp.zaz), neither is
+// left behind for the print-out program to read, and the script does not
+// run.  The keys end at the message that closes the hand-off.
+TEST(PrintHandOff, OnASmallDiskTheFilesLandOrAreSaid) {
+  const std::string zaz = "C:\\BAZY\\KAT?\r\n1234\r\n";
+  int said = 0, done = 0;
+  for (int kb = 0; kb <= 8; kb += 4) {
+    SCOPED_TRACE(kb);
+    qeltest::TightBox box;
+    if (!box.ok()) GTEST_SKIP() << box.why();
+    qeltest::Sandbox logs;
+    box.write("druk.bat", "true\n");
+    qeltest::RunOptions o;
+    o.env.push_back({"MENPROBE_DRUBAT", "druk.bat"});
+    o.env.push_back({"QEL_SPAWN_LOG", logs.path("spawn.log")});
+    ASSERT_TRUE(box.leave(kb));
+    auto r = box.run("menprobe", {"-print", "0", "C:\\BAZY\\KAT2", "1234"}, "", o);
+    box.unfill();
+    const bool ran = logs.exists("spawn.log");
+    if (r.row(24).rfind("Przekazano do drukowania", 0) == 0) {
+      ++done;
+      EXPECT_EQ(box.read("qeld.par"), kPar);
+      EXPECT_EQ(box.read("tmp.zaz"), zaz);
+      EXPECT_TRUE(ran);
+      continue;
+    }
+    ++said;
+    const bool par = r.row(24).rfind("Nie można założyć \"qeld.par\"", 0) == 0;
+    EXPECT_TRUE(par || r.row(24).rfind("Błąd przy pisaniu listy", 0) == 0) << r.screen_text();
+    EXPECT_EQ(box.exists("qeld.par"), !par);
+    if (!par) {
+      EXPECT_EQ(box.read("qeld.par"), kPar);
+    }
+    EXPECT_FALSE(box.exists("tmp.zaz"));
+    EXPECT_FALSE(ran);
+  }
+  EXPECT_GT(said, 0);
+  EXPECT_GT(done, 0);
 }
 
 }  // namespace

@@ -96,6 +96,19 @@ TEST(HelpPages, TwoDigitsPickTheNumberedItem) {
 
 // The program is copied into its own folder so that its directory can
 // hold a help file; the root of the drive is another folder.
+// A help file that never ends (/dev/zero in its place) is indexed only to
+// the length a help file can use, and said as one with more pages than are
+// taken; the program goes on (it read without end at its start).
+TEST(HelpPages, AnEndlessHelpFileIsIndexedToItsLimit) {
+  qeltest::Sandbox box;
+  ASSERT_EQ(::symlink("/dev/zero", box.path("qelv.hlp").c_str()), 0);
+  qeltest::RunOptions o;
+  o.timeout_seconds = 30;
+  auto r = box.run("menprobe", {"-help", "abc"}, "", o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.row(24).rfind("Za dużo stron helpa - nie wszystkie będą wczytane", 0), 0u) << r.screen_text();
+}
+
 TEST(HelpPages, SystemHelpIsLookedForHereThenByTheProgramThenAtTheRoot) {
   struct Case {
     bool here, prog, root;

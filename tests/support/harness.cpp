@@ -209,6 +209,13 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
               env.end());
     env.push_back(k + "=" + v);
   }
+  // The named pipe of fifo_signal, in the file's place.
+  std::pair<std::string, int> fifo;
+  if (const size_t colon = options.fifo_signal.rfind(':'); colon != std::string::npos) {
+    fifo = {options.fifo_signal.substr(0, colon), std::atoi(options.fifo_signal.c_str() + colon + 1)};
+    unlink(path(fifo.first).c_str());
+    if (mkfifo(path(fifo.first).c_str(), 0666) != 0) ADD_FAILURE() << "mkfifo " << fifo.first;
+  }
   std::string exe = program_path(program);
   std::vector<std::string> argv{exe};
   if (options.file_limit > 0) {
@@ -250,6 +257,9 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   RunResult r;
   int status = 0;
   if (spawned != 0) status = 127 << 8;  // as a child's _exit(127)
+  // The named pipe's writing end: opened (without waiting) once the
+  // program holds the reading end, closed when the program has ended.
+  int fifo_writer = -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (spawned == 0) {
     pid_t w = waitpid(pid, &status, WNOHANG);
@@ -258,6 +268,13 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     if (options.signal_at_pause != 0 && !r.signal_sent && access(screen_file.c_str(), F_OK) == 0) {
       kill(pid, options.signal_at_pause);
       r.signal_sent = true;
+    }
+    if (!fifo.first.empty() && !r.signal_sent) {
+      fifo_writer = open(path(fifo.first).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fifo_writer >= 0) {
+        kill(pid, fifo.second);
+        r.signal_sent = true;
+      }
     }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(-pid, SIGKILL);
@@ -268,6 +285,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (fifo_writer >= 0) close(fifo_writer);
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   r.out = slurp(out_file);

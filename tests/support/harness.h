@@ -54,13 +54,19 @@ struct RunOptions {
   // program runs under: a write past it fails with EFBIG (its SIGXFSZ as
   // the program takes it); 0 none.
   int64_t file_limit = 0;
+  // "NAME:SIG": the sandbox's file NAME is made a named pipe that never
+  // ends; once the program opens it to read, the harness opens its writing
+  // end (kept open, nothing written, so that the program's read waits) and
+  // sends the program the signal SIG (signal_sent tells).  For a stop
+  // asked while an input is read.
+  std::string fifo_signal;
 };
 
 struct RunResult {
   int exit_code = -1;     // the exit status; -1 when killed by a signal
   int signal = 0;         // the signal that killed it, 0 when none
   bool timed_out = false;
-  bool signal_sent = false;  // signal_at_pause was sent
+  bool signal_sent = false;  // signal_at_pause or fifo_signal was sent
   std::string out;        // standard output
   std::string err;        // standard error
   std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8

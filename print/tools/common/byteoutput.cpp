@@ -20,9 +20,10 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(const std::string& path, FailHandler on_fail) {
   close();
-  // A directory opens for reading but has no bytes to read.
-  if (plat::is_directory(path)) {
-    errno = EISDIR;
+  // Only a plain file is read: a directory opens for reading but has no
+  // bytes to read, and a device or a pipe may never end.
+  if (!plat::is_regular_file(path)) {
+    errno = plat::is_directory(path) ? EISDIR : plat::exists(path) ? EINVAL : ENOENT;
     return false;
   }
   fd_ = plat::open(path, O_RDONLY);

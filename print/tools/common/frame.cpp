@@ -37,7 +37,7 @@ Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
   std::string out = argc > 2 ? argv[2] : "AAAAAA.BBB";
   if (!in.empty() && in[0] == '*') {
     std::string par, name;
-    if (!ReadAll(PathCompletion("QELD.PAR"), par)) {
+    if (!ReadQeldPar(PathCompletion("QELD.PAR"), par)) {
       Say("\nBrak zbioru QELD.PAR");
       FatalStop(2);
     }

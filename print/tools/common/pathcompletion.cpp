@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 
+#include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "print/tools/common/printtools.h"
 
@@ -21,12 +22,18 @@ std::string DirectoryPart(const std::string& name) {
   return p == std::string::npos ? std::string() : name.substr(0, p + 1);
 }
 
+bool ReadQeldPar(const std::string& path, std::string& par) {
+  // Field 1 with its "#" is all that NameFromQeldPar takes: the rest of the
+  // file (whatever bears its name: a device, a pipe) is never read.
+  return plat::read_file_upto(path, kQeldParName + 1, par);
+}
+
 bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name) {
   std::string ext = "PRN";
   size_t dot = argument.rfind('.');
   if (dot != std::string::npos) ext = argument.substr(dot + 1);
   size_t hash = par.find('#');
-  if (hash == std::string::npos || hash > 45) return false;
+  if (hash == std::string::npos || hash > kQeldParName) return false;
   std::string field = par.substr(0, hash);
   size_t slash = field.find_last_of("\\/");
   std::string base = slash == std::string::npos ? field : field.substr(slash + 1);

@@ -45,8 +45,9 @@ int EndCode(int code);
 
 // ---- byte files ------------------------------------------------------------
 
-// The whole content of a file; false when it cannot be opened or read (a
-// directory, a read error): never a shorter content taken for the whole.
+// The whole content of a plain file; false when it cannot be opened or
+// read (a directory, a read error; a device or a pipe, which may never
+// end): never a shorter content taken for the whole.
 bool ReadAll(const std::string& path, std::string& data);
 
 // Sequential reader with a large buffer.  A read that fails calls the
@@ -61,7 +62,8 @@ class InFile {
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
 
-  // False when the file cannot be opened or is a directory.
+  // False when the file cannot be opened or is not a plain file (a
+  // directory; a device or a pipe, which may never end).
   bool open(const std::string& path, FailHandler on_fail);
   void close();
   bool is_open() const { return fd_ >= 0; }
@@ -168,11 +170,16 @@ std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fat
 // The directory part of a name, up to and including its last "\", "/" or
 // ":" ("" when none).
 std::string DirectoryPart(const std::string& name);
+// The longest field 1 of QELD.PAR taken (the database path before its "#").
+constexpr size_t kQeldParName = 45;
+// The start of QELD.PAR into par, as far as NameFromQeldPar reads it
+// (field 1 and its "#"); false when it cannot be opened or read.
+bool ReadQeldPar(const std::string& path, std::string& par);
 // The name of the print file that QELD.PAR selects: the base name of its
 // field 1 (up to "#", at most 45 characters), a "." and the extension of
 // the argument (the text after its last "."; "PRN" when none).  par is the
-// file's content.  Returns false when field 1 has no "#" within 45
-// characters.
+// file's content (its start, ReadQeldPar).  Returns false when field 1 has
+// no "#" within 45 characters.
 bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name);
 
 // The temporary files of a run (an in-place run's, an output's until it is

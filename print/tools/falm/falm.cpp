@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   // "*" takes the database name from QELD.PAR.
   if (!a.input.empty() && a.input[0] == '*') {
     std::string par, name;
-    if (!ptools::ReadAll(Complete("QELD.PAR"), par)) Fatal(23);
+    if (!ptools::ReadQeldPar(Complete("QELD.PAR"), par)) Fatal(23);
     if (ptools::NameFromQeldPar(par, a.input, name)) a.input = name;
   }
   a.input = Complete(a.input);

@@ -89,8 +89,10 @@ std::string format(const char* fmt, ...) {
 void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 std::string read_whole(const Run& run, const std::string& path, int number, const std::string& message) {
+  // A plain file ends; a device or a pipe may never end, and is refused as
+  // a file that cannot be opened.
   std::string data;
-  if (!plat::read_file(path, data)) fatal(run, number, message);
+  if (!plat::is_regular_file(path) || !plat::read_file(path, data)) fatal(run, number, message);
   return data;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -172,21 +173,36 @@ void warning() {
 
 // ---- the logs
 
+namespace {
+
+// The numbers of the last run's changed documents not yet taken up (a
+// tmp.zaz of more than its line end) are kept as tmp1.zaz before tmp.zaz
+// is made anew: 0.  When the rename fails it is said, as a failed write
+// of the run, and -1: tmp.zaz must then stay as it is.
+int keepLastList() {
+  if (!plat::exists(".\\tmp.zaz")) return 0;
+  const int h = plat::open(".\\tmp.zaz", O_RDONLY);
+  const int64_t len = h >= 0 ? plat::filelength(h) : 0;
+  if (h >= 0) plat::close_settled(h);
+  if (len <= 1 || plat::rename(".\\tmp.zaz", ".\\tmp1.zaz") == 0) return 0;
+  const int err = errno;
+  plat::note_write_failure(err);
+  BLAD((MZ("Nie można przemianować tmp.zaz na tmp1.zaz: ") + BLAsys(err)).c_str());
+  return -1;
+}
+
+}  // namespace
+
 int OTWlogK() {
   if (FDwl != -1) return -1;
+  // Before khw.log is opened: a cycle that cannot keep the last list ends
+  // here, with neither log touched.
+  if (keepLastList() != 0) return -1;
   FDwl = plat::open(".\\khw.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (FDwl < 0) {
     FDwl = -1;
     BLAN(370);
     return -1;
-  }
-  // The numbers of the last run's changed documents not yet taken up are
-  // kept, not truncated away.
-  if (plat::exists(".\\tmp.zaz")) {
-    const int h = plat::open(".\\tmp.zaz", O_RDONLY);
-    const int64_t len = h >= 0 ? plat::filelength(h) : 0;
-    if (h >= 0) plat::close_settled(h);
-    if (len > 1) plat::rename(".\\tmp.zaz", ".\\tmp1.zaz");
   }
   FDwlZ = plat::open(".\\tmp.zaz", O_RDWR | O_CREAT | O_TRUNC, 0664);
   if (FDwlZ < 0) FDwlZ = -1;

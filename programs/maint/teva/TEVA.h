@@ -8,10 +8,13 @@
 //      (read opens, each document written under its lock as one save
 //      group with its keys: access c), the authority databases of the
 //      entry read-only in slots 2-5 and one of them chosen, the link table
-//      of option HW= checked (UstHW), khw.log and tmp.zaz opened, the main
-//      menu until it is left (an unsaved list offered for saving)
+//      of option HW= checked (UstHW), the last run's tmp.zaz kept as
+//      tmp1.zaz (a failed rename is said and ends the cycle, tmp.zaz as it
+//      was), khw.log and tmp.zaz opened, the main menu until it is left
+//      (an unsaved list offered for saving)
 //   -> end (help closed, an external list file closed, exit code of the
-//      last database: 0, or 1 when it could not be set up).
+//      last database: 0, or 1 when it could not be set up; 5 when a write
+//      of the run failed).
 //
 // Modules:
 //   TEVA.cpp     start-up, the database cycle, the opening, UstHW, the logs,
@@ -52,7 +55,8 @@ int LISzewZw();
 // menu go.
 int WYKONend(int row);
 
-// The field exchange over the whole list.  0.
+// The field exchange over the whole list; a write that fails ends it,
+// said where it failed, without "Wymianę haseł zakończono".  0.
 int OPR();
 
 // The exchange of one catalogue document against one authority document:

@@ -8,6 +8,13 @@
 // passed over and named in khw.log, as is one that would not fit the
 // record once changed or whose authority document or field exceeds the
 // work areas.  Nothing is ever cut.
+//
+// A write of the exchange that fails (a lock that the disk has no room
+// for, a document's save, a line of khw.log or tmp.zaz) is said where it
+// fails and ends the exchange after that document: every document changed
+// later would be missing from the record of the changes, and on a full
+// disk every later write fails too.  Such a lock is never taken for one
+// another workstation holds.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +48,11 @@ constexpr int kKeptBytes = 200;
 int32_t g_changed = 0;  // LicMod: catalogue documents changed in this run
 int g_stopped = 0;      // WSKkom1
 int32_t g_last = 0;     // WSKnrd
+// The run's failed writes when the exchange began (plat::write_failures).
+int g_failuresBefore = 0;
+
+// Whether a write failed since the exchange began.
+bool writeFailed() { return plat::write_failures() != g_failuresBefore; }
 
 struct Row {
   int aut, cat, count;
@@ -217,8 +229,12 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
   EKRpri1(2263, shown);
   nrdok = n;
   Held held;
+  const int failures = plat::write_failures();
   if (SemaNrProba() != 0) {
-    logSkipped(n, MZ("Dokument zajęty przez innego użytkownika, pominięto"));
+    // The lock not made (no room for it) is a failed write, not a
+    // document held elsewhere.
+    if (plat::write_failures() != failures) BLAwewy();
+    else logSkipped(n, MZ("Dokument zajęty przez innego użytkownika, pominięto"));
     return;
   }
   held.document = true;
@@ -241,8 +257,10 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     logSkipped(n, MZ("Dokument po wymianie nie mieści się w rekordzie, pominięto"));
     return;
   }
+  const int beforeLock = plat::write_failures();
   if (Sema(0) != 0) {
-    logSkipped(n, MZ("Baza zajęta, dokument pominięto"));
+    // A lock the disk had no room for was said by Sema as a failed write.
+    if (plat::write_failures() == beforeLock) logSkipped(n, MZ("Baza zajęta, dokument pominięto"));
     return;
   }
   held.database = true;
@@ -340,6 +358,7 @@ int OPR1(int32_t seq, int32_t count, int32_t n, bool range) {
     std::memcpy(k, key, sizeof k);
     if (DAJods(0, symbol, k, &ref, 'M') != 0) return 0;
     OPR2(ref, authority, number);
+    if (writeFailed()) return -1;
   }
 }
 
@@ -360,6 +379,7 @@ int OPR() {
     BLAN(1350);
     return 0;
   }
+  g_failuresBefore = plat::write_failures();
   LOGwpi(1, "\nAktualizacja wg KHW ", 0);
   LOGwpi(1, MZ("Liczby są numerami zmodyfikowanych dokumentów "), 0);
   g_changed = 0;
@@ -372,6 +392,9 @@ int OPR() {
   int32_t next = LISTAp - 1;
   int32_t taken = 0;
   for (int32_t seq = 1;; ++seq) {
+    // Nothing is changed without its record: a failed write of the
+    // record's header lines, or of a document before, ends the exchange.
+    if (writeFailed()) break;
     if (CZYkon() != 0) {
       g_stopped = 1;
       break;
@@ -401,11 +424,13 @@ int OPR() {
   nrdok = g_last;
   LOGnrd(7);
   nrdok = kept;
-  if (g_stopped) {
+  const bool failed = writeFailed();
+  if (g_stopped || failed) {
     LOGwpi(1, MZ("\nPrzetwarzanie przerwano, być może ten dokument nie był do końca"), 1);
     LOGwpi(1, MZ("\n    opracowany, następne przetwarzanie trzeba zacząć od tego numeru\n"), 1);
   }
   LISzewZw();
-  BLAN(1300);
+  // The failure was said where it happened; the exchange is not done.
+  if (!failed) BLAN(1300);
   return 0;
 }

@@ -2,6 +2,7 @@
 // scripts write them, fixture databases, formats compiled by HOLT; the
 // print file, QELD.LOG, UID.LOG, QELD.PAR, the screen and the exit code.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "qeld_support.h"
 #include "support/fixture.h"
+#include "support/fullsweep.h"
 #include "support/smalldisk.h"
 
 namespace qeld_e2e_test {
@@ -450,6 +452,112 @@ TEST(QeldLogs, EveryOutputOnASmallDiskLandsOrIsSaid) {
   }
   EXPECT_GT(failed, 0);
   EXPECT_GT(completed, 0);
+}
+
+// The alternative outputs of a format on a small disk of its own, 0-40 KB
+// free in 4 KB steps.  Each kind writes 20,000 bytes (200 lines of 98
+// letters and CR LF) to its output, each a way an output reaches the end
+// of the run: opened by Open and left open by the format, opened by Openz
+// under the name in a text register, written by the epilogue and left
+// open, and one that the epilogue closes with Oclose.  The print file, the
+// logs and QELD.PAR need a page each.  When all lands: exit code 0 and the
+// output whole.  Otherwise one fatal stop and exit code 1, with QELD.PAR
+// as it was: a run that ended with 0 and the output cut short (those left
+// open were closed at the exit of the process, their results dropped)
+// fails here.
+class QeldAlternativeOutputs : public ::testing::TestWithParam<int> {};
+
+TEST_P(QeldAlternativeOutputs, LandWholeOrAreSaid) {
+  const std::string line = "<Opetl><40>" + std::string(98, 'x') + "<crlf><fi>";
+  const std::string lines = "<Osre><40><199>" + line;
+  struct Kind {
+    const char* name;
+    std::string prologue, document, epilogue;
+  };
+  const Kind kinds[] = {
+      {"Open, left open", "<Open><1><7>ALT.TXT", "<Owyj><1>" + lines + "<Owyjk><0>", ""},
+      {"Openz, written by the epilogue, left open", "<Ozlad><50><7>ALT.TXT<Openz><3><50>", "",
+       "<Owyj><3>" + lines + "<Owyjk><0>"},
+      {"Open, closed by the epilogue", "<Open><4><7>ALT.TXT", "<Owyj><4>" + lines + "<Owyjk><0>", "<Oclose><4>"},
+  };
+  std::string whole;
+  for (int i = 0; i < 200; ++i) whole += std::string(98, 'x') + "\r\n";
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    qeltest::TightBox box;
+    if (!box.ok()) GTEST_SKIP() << box.why();
+    build(box, "KAT", kCatalogue);
+    box.write("qel.hlp", helpFile());
+    compile(box, "ALT", k.prologue + "S<K><PD>" + k.document + "<K><Np>100<K><KD><K><EP>" + k.epilogue + "E");
+    const std::string before = fullPar({"KAT", "0", "", "2", "", "3", "ALT", "1", "1", "N", "", ""});
+    box.write("QELD.PAR", before);
+    ASSERT_TRUE(box.leave(GetParam()));
+    const RunResult r = qeld(box, {}, "\\Esc \\Esc");
+    box.unfill();
+    if (r.exit_code == 0) {
+      const std::string alt = box.read("ALT.TXT");
+      EXPECT_EQ(alt.size(), whole.size());
+      EXPECT_TRUE(alt == whole);
+      EXPECT_EQ(box.read("KAT.PRN"), "SE");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_EQ(count(r.screen_text(), "fatalny"), 1u) << r.screen_text();
+    EXPECT_EQ(box.read("QELD.PAR"), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, QeldAlternativeOutputs, ::testing::ValuesIn(qeltest::freeSizes(40, 4)),
+                         qeltest::freeSizeName);
+
+// ---- inputs read to a limit ----------------------------------------------------
+
+// An endless file (/dev/zero) in the place of each input QELD reads ends
+// the run at once with that input's own refusal, never a read without end
+// (the harness's timeout would end it): QELD.PAR has a field longer than
+// allowed (501), the settings file cannot be read (99), the compiled
+// format cannot be opened (53), the number file of mode 3 is refused as
+// one that is not there.
+TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
+  struct Case {
+    const char* input;
+    std::vector<std::string> args;
+    std::string par;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"QELD.PAR", {}, "", "fatalny - 501"},
+      {"USTX.UST", {"=X"}, par("0", ""), "fatalny - 99"},
+      {"OPEPKART.TTT", {}, par("0", ""), "nie można otworzyć formatu"},
+      {"numery.zaz", {}, par("3", "numery"), "brak zewn.listy zazn."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Catalogue s;
+    if (!c.par.empty()) s.box.write("QELD.PAR", c.par);
+    ::unlink(s.box.path(c.input).c_str());
+    ASSERT_EQ(::symlink("/dev/zero", s.box.path(c.input).c_str()), 0);
+    qeltest::RunOptions o;
+    o.timeout_seconds = 30;
+    const RunResult r = s.box.run("QELD", c.args, "\\Esc \\Esc \\Esc", o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
+  }
+}
+
+// SIGTERM while QELD waits in the read of QELD.PAR (a pipe whose writer
+// writes nothing) ends it there, as a stop at a key read does.
+TEST(QeldInputs, AStopDuringTheReadOfQeldParIsTaken) {
+  Catalogue s;
+  qeltest::RunOptions o;
+  o.fifo_signal = "QELD.PAR:" + std::to_string(SIGTERM);
+  o.timeout_seconds = 30;
+  const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc", o);
+  EXPECT_TRUE(r.signal_sent);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_FALSE(s.box.exists("KAT.PRN"));
 }
 
 // ---- exit codes and fatal stops -----------------------------------------------

@@ -7,6 +7,7 @@
 // the database meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -559,6 +560,61 @@ TEST(NuxKilledCheck, IsGivenUpLeavingTheFilesAsTheyWere) {
   after.erase("kat.nux");
   for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
   EXPECT_EQ(after.size(), before.size());
+}
+
+// ------------------------------------------------ the run file's place
+
+// The database's files but its run file, byte for byte.
+std::map<std::string, std::string> withoutRunFile(const Sandbox& box) {
+  std::map<std::string, std::string> out;
+  for (const std::string& f : box.files())
+    if (f != "kat.nux" && (f.compare(0, 4, "kat.") == 0 || f.compare(0, 4, "KAT.") == 0)) out[f] = box.read(f);
+  return out;
+}
+
+// An endless file (/dev/zero) in the place of the run file is read only to
+// the length a run file can have: message 1490 names it, the database is
+// refused before its structure menu, and the file is left as it is (it
+// was read without end, SIGTERM not taken meanwhile).
+TEST(NuxRunFile, AnEndlessFileInItsPlaceIsRefused) {
+  Sandbox box;
+  buildFixture(box, 5);
+  const auto before = withoutRunFile(box);
+  ASSERT_EQ(::symlink("/dev/zero", box.path("kat.nux").c_str()), 0);
+  RunOptions o;
+  o.timeout_seconds = 30;
+  // The keys end at the message.
+  const RunResult said = box.run("NUX", {}, "kat \\ENTE T", o);
+  EXPECT_FALSE(said.timed_out);
+  EXPECT_EQ(said.row(24).rfind("Zbiór dłuższy, niż może być zbiór tego rodzaju: ", 0), 0u) << said.screen_text();
+  EXPECT_NE(said.row(24).find("kat.nux"), std::string::npos) << said.screen_text();
+  // Answered: the name asked again, an empty one ends the run.
+  const RunResult left = box.run("NUX", {}, "kat \\ENTE T \\ESC \\ENTE", o);
+  EXPECT_FALSE(left.timed_out);
+  EXPECT_EQ(left.exit_code, 0) << left.screen_text();
+  EXPECT_FALSE(left.screen_contains("F1: przeglądanie struktury bazy")) << left.screen_text();
+  std::string target(64, 0);
+  ASSERT_GT(::readlink(box.path("kat.nux").c_str(), target.data(), target.size()), 0);
+  EXPECT_EQ(target.c_str(), std::string("/dev/zero"));
+  EXPECT_EQ(withoutRunFile(box), before);
+}
+
+// SIGTERM while NUX waits in the read of the run file (a pipe whose writer
+// writes nothing) ends it there, as a stop at a key read does: nothing of
+// the database changed, no lock left.
+TEST(NuxRunFile, AStopDuringItsReadIsTaken) {
+  Sandbox box;
+  buildFixture(box, 5);
+  const auto before = withoutRunFile(box);
+  RunOptions o;
+  o.fifo_signal = "kat.nux:" + std::to_string(SIGTERM);
+  o.timeout_seconds = 30;
+  const RunResult r = box.run("NUX", {}, "kat \\ENTE T \\ESC \\ENTE", o);
+  EXPECT_TRUE(r.signal_sent);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_EQ(withoutRunFile(box), before);
+  EXPECT_FALSE(box.exists("TMP/kat.tmp"));
 }
 
 }  // namespace

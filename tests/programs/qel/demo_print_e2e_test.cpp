@@ -137,20 +137,24 @@ TEST(QelDemoPrint, CatalogueTextNeverReachesTheShell) {
   for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(box.exists(name)) << name;
 }
 
-// A print that fails shows why in the pager, and QEL goes on.
+// A print that fails shows why in the pager, and QEL goes on; the run
+// does not end with 0.
 TEST(QelDemoPrint, AFailedPrintShowsItsReason) {
   Sandbox box;
   ASSERT_TRUE(makeDemo(box));
   std::remove(box.path("OPEPKART.TTT").c_str());
   RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave);
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
   const std::string shown = box.read("shown.txt");
   EXPECT_NE(shown.find("Drukowanie nie powiodło się (QELD)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("nie ma takiego formatu"), std::string::npos) << shown;
 }
 
 // A print line whose script is not in the catalogue's folder, and one whose
-// script fails: QEL names the script and does not claim the hand-off.
+// script fails (also one stopped by a full disk): QEL names the script,
+// does not claim the hand-off, and its run, left as usual afterwards, ends
+// with 5 (it ended with 0, the print lost without a trace in the exit
+// code).
 TEST(QelDemoPrint, AMissingOrFailingScriptIsSaid) {
   struct Case {
     const char* what;
@@ -160,6 +164,8 @@ TEST(QelDemoPrint, AMissingOrFailingScriptIsSaid) {
   const Case cases[] = {
       {"no script", nullptr, "Nie ma skryptu drukowania: 32katkka.bat"},
       {"a script ending with 3", "#!/bin/sh\nexit 3\n", "Skrypt drukowania zakończył się błędem (  3): 32katkka.bat"},
+      {"a script whose print file meets a full disk", "#!/bin/sh\nprintf 'karta' >/dev/full\n",
+       "Skrypt drukowania zakończył się błędem (  1): 32katkka.bat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +180,8 @@ TEST(QelDemoPrint, AMissingOrFailingScriptIsSaid) {
     const RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\FC8 3");
     EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
     EXPECT_FALSE(r.screen_contains("Przekazano do drukowania")) << r.screen_text();
+    const RunResult left = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave);
+    EXPECT_EQ(left.exit_code, 5) << left.screen_text();
   }
 }
 

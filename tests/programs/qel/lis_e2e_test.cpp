@@ -392,6 +392,20 @@ TEST_F(ListMenu, MarkingByValuesMarksTheFoundDocuments) {
   EXPECT_EQ(box_.read("znalezione.zaz"), listFile({d[0], d[3], d[4]}));
 }
 
+// A values file that never ends (/dev/zero in its place) is read only to
+// the limit a values file can reach and refused with message 1490 naming
+// it; nothing is marked (it was read without end).
+TEST_F(ListMenu, MarkingByValuesFromAnEndlessFileIsRefused) {
+  catalogue();
+  ASSERT_EQ(::symlink("/dev/zero", box_.path("wartosci").c_str()), 0);
+  RunOptions o;
+  o.timeout_seconds = 30;
+  RunResult r = run(std::string(kToList) + markByValues(""), o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.row(24).rfind("Zbiór dłuższy, niż może być zbiór tego rodzaju: ", 0), 0u) << r.screen_text();
+  EXPECT_NE(r.row(24).find("wartosci"), std::string::npos) << r.screen_text();
+}
+
 // Answer 3: every value looked up, not found ones reported, nothing marked.
 TEST_F(ListMenu, MarkingByValuesOnlyReporting) {
   catalogue();

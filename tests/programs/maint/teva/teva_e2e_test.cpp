@@ -21,6 +21,7 @@
 #include "storage/DOKUM.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
+#include "support/fullsweep.h"
 #include "support/harness.h"
 #include "support/terminals.h"
 
@@ -424,6 +425,124 @@ TEST(TevaE2E, ALogOnAFullDiskIsSaidAndTheRunEndsWith5) {
     }
   }
 }
+
+// tmp.zaz on /dev/full: the first changed document's number does not land
+// there, so the exchange ends after that document (the documents after it
+// would be changed with no record in tmp.zaz); khw.log names it and the
+// stop, and "Wymianę haseł zakończono" is not said after the failure.
+TEST(TevaE2E, AFailedWriteEndsTheExchangeWithoutTheDoneMessage) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  ASSERT_TRUE(qeltest::onFullDevice(box, "tmp.zaz"));
+  // The keys end once the failure is answered: whatever the exchange says
+  // after it stays on the screen.
+  const RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F6 \\F0 \\F2 \\ESC");
+  EXPECT_EQ(r.row(24).find("Wymianę haseł zakończono"), std::string::npos) << r.screen_text();
+  EXPECT_EQ(r.bells, 1) << r.screen_text();
+  // The first authority document's catalogue document changed and named,
+  // the others as they were.
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny"));
+  EXPECT_EQ(shown(box, f.catalogue[3]), qelfix::mz("100 $a Nowak $9 A2 | 100 $a N. P. $9 A2 | 245 $a Dwa"));
+  EXPECT_EQ(shown(box, f.catalogue[2]), qelfix::mz("100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy"));
+  const std::string log = logBody(box);
+  EXPECT_NE(log.find(qelfix::mz("Liczby są numerami zmodyfikowanych dokumentów \n") + std::to_string(f.catalogue[1]) +
+                     "  \n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(qelfix::mz("Przetwarzanie przerwano")), std::string::npos) << log;
+  expectIndexesWhole(box);
+}
+
+// The last run's list of changed documents (tmp.zaz) is kept as tmp1.zaz;
+// when the rename fails (tmp1.zaz is a folder here) it is said, tmp.zaz
+// stays as it was, the cycle ends before the menu and the run ends with 5
+// (tmp.zaz was emptied and written anew, and the run ended with 0).
+TEST(TevaE2E, AFailedRenameOfTheLastListKeepsIt) {
+  Sandbox box;
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  box.write("tmp.zaz", "kat\n12, 13\n");
+  box.mkdir("tmp1.zaz");
+  box.write("tmp1.zaz/x", "x");
+  const RunResult said = box.run("TEVA", {"bazospis"}, "\\ENTE");
+  EXPECT_NE(said.row(24).find("Nie można przemianować tmp.zaz na tmp1.zaz: to jest katalog, nie zbiór"),
+            std::string::npos)
+      << said.screen_text();
+  // The message answered, the list of databases is left.
+  const RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\ESC \\F0");
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_EQ(box.read("tmp.zaz"), "kat\n12, 13\n");
+  EXPECT_EQ(box.read("tmp1.zaz/x"), "x");
+  EXPECT_FALSE(box.exists("khw.log"));
+  EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, P.; $9 A2 | 245 $a Inny"));
+}
+
+// The exchange on a small disk of its own, 0-24 KB free in 4 KB steps,
+// with the last run's list in tmp.zaz.  When all lands: exit code 0, the
+// documents changed, tmp.zaz listing them and the last list in tmp1.zaz.
+// Otherwise the failure said (a bell) and exit code 5; each document as it
+// was or as changed, with its keys; tmp.zaz names changed documents only;
+// the last list kept; and khw.log never names a document as held by
+// another user or the database as busy, which no one else uses here (a
+// lock the disk had no room for was logged as such).
+class TevaSmallDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(TevaSmallDisk, TheExchangeLandsOrIsSaid) {
+  qeltest::TightBox box;
+  if (!box.ok()) GTEST_SKIP() << box.why();
+  const Fixture f = build(box, kAuthorities, kCatalogue);
+  ASSERT_EQ(f.catalogue.size(), 6u);
+  const std::string last = "kat\n12, 13\n";
+  box.write("tmp.zaz", last);
+  const char* const before[] = {"100 $a Kowalski, Jan. $9 A1 | 245 $a Równy", "100 $a Nowak, P.; $9 A2 | 245 $a Inny",
+                                "100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy",
+                                "100 $a Nowak $9 A2 | 100 $a N. P. $9 A2 | 245 $a Dwa",
+                                "100 $a Zieliński, Adam $9 A3 | 245 $a Krótszy",
+                                "100 $a Kowalski, Jan $9 A1 | 245 $a Kolejność"};
+  const char* const after[] = {before[0], "100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny",
+                               "100 $a Zieliński, Adam. $b 1950- $9 A3 $x uwaga | 245 $a Obcy",
+                               "100 $a Nowak, Piotr $9 A2 | 100 $a Nowak, Piotr. $9 A2 | 245 $a Dwa", before[4],
+                               before[5]};
+  ASSERT_TRUE(box.leave(GetParam()));
+  // Each message waits for Esc (one, or none, per later Esc); F10 after it
+  // ends the run where an earlier one was taken by a message.
+  const RunResult r = box.run("TEVA", {"bazospis"},
+                              "\\ENTE \\F8 \\F6 \\F0 \\F2 \\ESC \\ESC \\ESC \\ESC C \\F0 \\ESC \\F0 \\ESC \\F0");
+  box.unfill();
+  auto n = [&](int k) { return std::to_string(f.catalogue[static_cast<size_t>(k)]); };
+  const std::string log = logBody(box);
+  if (r.exit_code == 0) {
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(shown(box, f.catalogue[static_cast<size_t>(k)]), qelfix::mz(after[k])) << k;
+    EXPECT_EQ(box.read("tmp.zaz"), n(1) + "  " + n(3) + "  " + n(2) + "  \n");
+    EXPECT_EQ(box.read("tmp1.zaz"), last);
+    EXPECT_NE(log.find(qelfix::mz("Zamknięcie logu")), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+    EXPECT_GE(r.bells, 1);
+    std::string changed;
+    for (int k = 0; k < 6; ++k) {
+      const std::string doc = shown(box, f.catalogue[static_cast<size_t>(k)]);
+      EXPECT_TRUE(doc == qelfix::mz(before[k]) || doc == qelfix::mz(after[k])) << k << ": " << doc;
+      if (doc != qelfix::mz(before[k])) changed += " " + n(k) + " ";
+    }
+    const std::string list = box.exists("tmp.zaz") ? box.read("tmp.zaz") : "";
+    if (list != last) {
+      size_t at = 0;
+      for (int32_t v; at < list.size(); at += std::to_string(v).size()) {
+        at = list.find_first_of("0123456789", at);
+        if (at == std::string::npos) break;
+        v = std::atoi(list.c_str() + at);
+        EXPECT_NE(changed.find(" " + std::to_string(v) + " "), std::string::npos) << list;
+      }
+      EXPECT_EQ(box.exists("tmp1.zaz") ? box.read("tmp1.zaz") : "", last);
+    }
+    EXPECT_EQ(log.find(qelfix::mz("Baza zajęta")), std::string::npos) << log;
+    EXPECT_EQ(log.find(qelfix::mz("zajęty przez innego użytkownika")), std::string::npos) << log;
+  }
+  expectIndexesWhole(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, TevaSmallDisk, ::testing::ValuesIn(qeltest::freeSizes(24, 4)),
+                         qeltest::freeSizeName);
 
 // While QEL modifies a document, TEVA passes over it and names it in
 // khw.log, changing the others; QEL's save afterwards is kept whole.
