@@ -422,6 +422,52 @@ TEST_F(DosFile, ARemovedFileStillHeldElsewhereGivesItsSpaceBackAtItsBackgroundCl
   EXPECT_EQ(plat::write_failure(), 0);
 }
 
+// A file closed here and removed while something else still holds it (the
+// system's worker of a sync issued together holds a journal so a moment
+// after the sync answered; here a child process started before the
+// removal): removed with remove_freeing its space is back at once, and a
+// write that needs it succeeds; the plain removal leaves the space to the
+// last holder, whenever it lets go.
+TEST_F(DosFile, AFileRemovedFreeingGivesItsSpaceBackWhileStillHeldElsewhere) {
+  constexpr uint32_t kMB = 1024 * 1024;
+  qeltest::SmallDisk disk(root_, 64 * kMB);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::vector<char> chunk(kMB, 'j');
+  for (const bool freeing : {true, false}) {
+    SCOPED_TRACE(freeing ? "remove_freeing" : "remove");
+    plat::forget_write_failures();
+    int old = plat::open(root_ + "/OLD.BA~", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(old, 3);
+    for (int i = 0; i < 56; ++i) ASSERT_EQ(plat::write(old, chunk.data(), kMB), static_cast<int32_t>(kMB));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      // Holds its copy of the handle until the parent has written.
+      char c;
+      close(pipeEnds[1]);
+      (void)!read(pipeEnds[0], &c, 1);
+      _exit(0);
+    }
+    close(pipeEnds[0]);
+    plat::close_settled(old);
+    ASSERT_EQ(freeing ? plat::remove_freeing(root_ + "/old.ba~") : plat::remove(root_ + "/old.ba~"), 0);
+    EXPECT_FALSE(plat::exists(root_ + "/old.ba~"));
+    int fresh = plat::open(root_ + "/NEW.TM~", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fresh, 3);
+    bool written = true;
+    for (int i = 0; i < 32 && written; ++i) written = plat::write(fresh, chunk.data(), kMB) == static_cast<int32_t>(kMB);
+    EXPECT_EQ(written, freeing);
+    plat::close_settled(fresh);
+    ASSERT_EQ(plat::remove(root_ + "/new.tm~"), 0);
+    close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  }
+  plat::forget_write_failures();
+}
+
 // ------------------------------------------------ the run's write failures
 
 // Each checked output that fails notes its errno in the run's latch, the
