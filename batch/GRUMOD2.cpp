@@ -296,8 +296,12 @@ int LISpro1(int code) {
   if (op < kFirstPrintCode) LOGlog(0, 'G');
   WskSygnMod = 1;
   // The documents a step changes go to the disk in groups, each one commit
-  // (a deletion commits on its own, in its order).
-  SaveRun saves;
+  // (a deletion commits on its own, in its order), also where the files
+  // stay open for writing: a write that fails puts back its group alone.
+  SaveRun saves(100, true);
+  // A write that failed (said where it failed) ends the run: the disk
+  // takes no more, and the group it failed in is put back whole.
+  const int failures = plat::write_failures();
   while (CZYkon() == 0) {
     NrWyst = 0;
     if (!nextDocument(run)) break;
@@ -307,8 +311,9 @@ int LISpro1(int code) {
     if (got == 0) {
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
+      if (plat::write_failures() != failures) break;
       saves.saved();
-      if (CZYeof == 2 || run.outputFailed) break;
+      if (CZYeof == 2 || run.outputFailed || plat::write_failures() != failures) break;
     }
     ++nrdok;
     if (!(got == -1 && run.source == Source::Range)) ++run.ordinal;
@@ -316,7 +321,8 @@ int LISpro1(int code) {
     // that emptied it) has left the list: the next one moved into its place.
     if (!(run.source == Source::List && LISPOL < listBefore)) ++run.position;
   }
-  saves.end();
+  if (plat::write_failures() != failures) saves.undo();
+  else saves.end();
   finishOperation(op);
   WskSygnMod = 0;
   if (op < kFirstPrintCode) LOGlog(0, 'X');

@@ -784,12 +784,13 @@ int OTWbazGroup(int on) {
 
 static_assert(SaveRun::kLongJournalBlocks == kBulkJournal, "a run's groups end as the import's");
 
-SaveRun::SaveRun(int perGroup) : perGroup_(perGroup > 0 ? perGroup : 1) {}
+SaveRun::SaveRun(int perGroup, bool writeAccess) : perGroup_(perGroup > 0 ? perGroup : 1), writeAccess_(writeAccess) {}
 
 SaveRun::~SaveRun() { end(); }
 
 void SaveRun::begin() {
-  if (wskop1 != 'c' || (g_group && g_runGroup)) return;
+  const bool grouped = wskop1 == 'c' || (writeAccess_ && wskop1 == 'w' && wskop4 != 0);
+  if (!grouped || (g_group && g_runGroup)) return;
   OTWbazGroup(SaveGroup::kWriting);
   g_runGroup = g_group;
   g_groupOfRun = g_group;

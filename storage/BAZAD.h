@@ -263,9 +263,11 @@ class SaveGroup {
   bool open_ = true;
 };
 // The saves of a run that writes many documents (an import, a batch
-// change), grouped: in access c a group of up to perGroup documents, or
-// fewer when the journal's list grows long, is one SaveGroup (kWriting),
-// committed as one; in other accesses it does nothing.  begin() before a
+// change), grouped: in access c (and, when asked, in access w under a
+// journal, whose files stay open for writing) a group of up to perGroup
+// documents, or fewer when the journal's list grows long, is one
+// SaveGroup (kWriting), committed as one; in other accesses it does
+// nothing.  begin() before a
 // document's save opens a group when none is open; saved() after it ends
 // the group when it is full; end() ends the open group (the scope's end
 // does too).  A SaveGroup made inside the run (a deletion, with its own
@@ -275,7 +277,7 @@ class SaveGroup {
 // (errno set): the documents of the group are not on the disk.
 class SaveRun {
  public:
-  explicit SaveRun(int perGroup = 100);
+  explicit SaveRun(int perGroup = 100, bool writeAccess = false);
   ~SaveRun();
   SaveRun(const SaveRun&) = delete;
   SaveRun& operator=(const SaveRun&) = delete;
@@ -296,6 +298,7 @@ class SaveRun {
 
  private:
   int perGroup_;
+  bool writeAccess_;
   int saved_ = 0;
 };
 // Shows why an open failed (code: status + 1000 * the file, 1 .org, 2 .baz,

@@ -395,9 +395,11 @@ TEST_F(Grumod3, LoopingChainEnds) {
   EXPECT_EQ(changes(), "G M3 M2 X");
 }
 
-// The write of the first document attached fails: the hierarchy key added
-// for it goes again after the run and the superior does not count it, so
-// the index agrees with the stored links.
+// The write of the first document attached fails (the disk is full): the
+// run ends there, a write that fails being a failed write of the run and
+// not of one document, and the hierarchy key added for it goes again after
+// the run: nothing is attached, the superior counts nothing, and the index
+// agrees with the stored links.
 TEST_F(Grumod3, FailedWritesLeaveNoHierarchyKeys) {
   make(std::string(kSeries) + "doc\n100 $a Ewa\ndoc\n100 $a Jan\ndoc\n100 $a Ola\n");
   LISPOL = 2;
@@ -408,17 +410,19 @@ TEST_F(Grumod3, FailedWritesLeaveNoHierarchyKeys) {
   EXPECT_EQ(LISpro(11), 0);
   storetest::removeFaults();
   EXPECT_EQ(docstest::lastMessage(), 70);
-  EXPECT_EQ(ZMrob[1], 1);
+  EXPECT_EQ(ZMrob[1], 0);
   const struct {
     int32_t superior, subordinates;
-  } after[] = {{0, 1}, {0, 0}, {at(1), 0}};
+  } after[] = {{0, 0}, {0, 0}, {0, 0}};
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE(p);
     ASSERT_EQ(CZYTbaz(0, at(p)), 0);
     EXPECT_EQ(OPIdok1.h.superior, after[p - 1].superior);
     EXPECT_EQ(OPIdok1.h.subordinates, after[p - 1].subordinates);
   }
-  EXPECT_EQ(changes(), "G M3 M1 X");
+  // The superior is written with its count as every run ends.
+  EXPECT_EQ(changes(), "G M1 X");
+  plat::forget_write_failures();
   expectAudit();
 }
 
