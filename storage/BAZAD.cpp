@@ -1112,8 +1112,8 @@ int SemaO(int quiet) {
       int h;
       {
         // Asked quietly (whether this workstation may write at all), the
-        // lock is a probe: a lock that cannot be made there is said as
-        // such below, and no write of the run has failed.
+        // lock is a probe: a lock refused there (no rights, a read-only
+        // disk) is said as such below, and no write of the run has failed.
         std::optional<plat::WriteTrial> probe;
         if (quiet) probe.emplace();
         h = takeLockFile(ROBtmp);
@@ -1124,11 +1124,12 @@ int SemaO(int quiet) {
         return 0;
       }
       err = errno;
-      // No room on the disk for the lock: no other workstation to wait for.
-      // For a write under way said as a failed write (BLAwewy): the run does
-      // not end with 0.
+      // No room on the disk for the lock: no other workstation to wait for,
+      // and no rights to check.  Said as the full disk it is, the probe's
+      // too, and counted as a failed write (BLAwewy, outside the probe's
+      // trial): the run does not end with 0.
       if (plat::disk_full(err)) {
-        if (quiet) break;
+        errno = err;
         BLAwewy();
         return -1;
       }

@@ -332,7 +332,11 @@ int DAJinf(int slot, int32_t* documents, int32_t* indexes);
 std::string NUXnazwa();
 bool NUXtrwa();
 
-// Lock files in TMP beside the database.
+// Lock files in TMP beside the database.  A lock the disk has no room for
+// is a failed write, said as the full disk (BLAwewy: 0105) and counted,
+// also when asked quietly (Sema(256), whether this workstation may write);
+// one refused for rights or a read-only disk is said as that (1265 for the
+// quiet probe).
 int Sema(int op);
 int SemaO(int quiet);
 // One attempt at the database lock (TMP\<name>.tmp of NAZbaz, a stale one
@@ -342,7 +346,8 @@ int SemaProba();
 int SemaNr(int op);
 // One attempt at the lock of document nrdok, nothing shown (for the batch
 // programs that pass over a document another workstation holds): 0 held
-// (or locks off; SemaNr(1) releases it), -1 held elsewhere.
+// (or locks off; SemaNr(1) releases it), -1 held elsewhere, or not made
+// for want of room (then a failed write noted, plat::write_failures).
 int SemaNrProba();
 int SemaNrB();
 // The path of the lock folder in ROBtmp: NAZbaz's directory (up to its last

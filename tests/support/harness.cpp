@@ -129,9 +129,21 @@ bool faults_reach(const std::string& program) {
   return false;
 }
 
-Sandbox::Sandbox() {
+namespace {
+
+// The folder the sandboxes are made in: TMPDIR when a sandbox there keeps
+// to kSandboxPathMax and holds no blank, else /tmp (see harness.h).
+std::string sandboxBase() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qeltest-XXXXXX";
+  const std::string base = tmp && *tmp ? tmp : "/tmp";
+  if (base.size() + kSandboxName.size() > kSandboxPathMax || base.find(' ') != std::string::npos) return "/tmp";
+  return base;
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  std::string tmpl = sandboxBase() + std::string(kSandboxName);
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,17 @@ std::string source_path(const std::string& relative);
 // program of the build: not when it is linked statically (QELD in the
 // normal build).
 bool faults_reach(const std::string& program);
+
+// Where a sandbox lives.  Its path is at most kSandboxPathMax characters
+// and holds no blank, wherever TMPDIR points, so that a test may write it
+// into a database list (whose words blanks separate, and whose databases'
+// paths are at most 45 characters, the loans list's 38) or a command line:
+// the sandboxes are made in TMPDIR when that keeps to it (/tmp, /var/tmp,
+// /dev/shm), else in /tmp.  The block files keep a database's full path in
+// 64 characters, so a sandbox under a long TMPDIR would leave its
+// databases no room.
+constexpr std::string_view kSandboxName = "/qeltest-XXXXXX";
+constexpr size_t kSandboxPathMax = 23;
 
 class Sandbox {
  public:

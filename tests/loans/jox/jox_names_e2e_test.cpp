@@ -41,9 +41,10 @@ TEST(JoxNames, ABooksDatabaseWithAPolishNameIsFound) {
 // absolute paths with the lock letters and by relative ones without them,
 // and finds a copy; JOXADM and LAX open it and show their main menus.
 TEST(JoxNames, APairInFoldersWithADotOpensInEveryLoansProgram) {
-  // The loans list takes a name of at most 38 characters: the sandbox's
-  // own path is 19, so the folders are short.
-  const char* const kDir = "j.k/b.2026";
+  // The loans list takes a name of at most 38 characters: the folders are
+  // short enough for the sandbox's own path (harness.h).
+  constexpr char kDir[] = "j.k/b.26";
+  static_assert(qeltest::kSandboxPathMax + sizeof "/" + sizeof kDir + sizeof "/czyt" - 3 <= 38);
   struct Case {
     const char* program;
     bool absolute;

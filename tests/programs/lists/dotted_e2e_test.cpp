@@ -22,9 +22,11 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 
 // The folder of the databases, inside the sandbox, and the folder the
-// programs run in, beside it.  The sandbox's own path is 21 characters, so
-// the absolute path of a database stays within the 45 of a stored name.
-const char* const kDir = "j.kowalski/b.2026";
+// programs run in, beside it.  The sandbox's own path is short enough
+// (harness.h) for the absolute path of a database to stay within the 45 of
+// a stored name.
+constexpr char kDir[] = "j.kowalski/b.2026";
+static_assert(qeltest::kSandboxPathMax + sizeof "/" + sizeof kDir + sizeof "/kat" - 3 <= 45);
 
 // A catalogue with the change log on, an index on the title, and a copy
 // identifier with the loans flag (the stocktaking program's); and an

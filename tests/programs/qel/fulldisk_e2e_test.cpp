@@ -334,17 +334,10 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   const SmallRun reach = runSmall(c.kb, toEditor);
   clean(reach);
   // No room even for a lock file when the database is chosen: the probe of
-  // whether this workstation may write says so (1265) and the database is
-  // opened for reading.  Nothing is saved, and no write of the run failed:
-  // F10 ends it with 0.
-  if (reach.r.row(24).rfind("Bazy nie można modyfikować", 0) == 0) {
-    EXPECT_NE(reach.r.screen_text().find("brak miejsca na dysku"), std::string::npos) << reach.r.screen_text();
-    EXPECT_EQ(reach.after.documents, before.documents);
-    const SmallRun whole = runSmall(c.kb, "\\ENTE \\ESC \\F0 \\F0");
-    clean(whole);
-    EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
-    return;
-  }
+  // whether this workstation may write finds the full disk, which is said
+  // as such (0105, a failed write: the run ends with 5 below), never as
+  // missing rights (1265).
+  EXPECT_NE(reach.r.row(24).rfind("Bazy nie można modyfikować", 0), 0u) << reach.r.screen_text();
   const bool early = toldFull(reach.r);
   if (!early) {
     ASSERT_EQ(placeOf(reach.r), Place::kEditor) << reach.r.screen_text();
@@ -429,6 +422,37 @@ INSTANTIATE_TEST_SUITE_P(FreeSizes, QelSmallDisk, ::testing::ValuesIn(smallDiskC
                            const std::string journal = std::string(i.param.access) == "TWMU" ? "NoJournal" : "";
                            return journal + (i.param.modify ? "Modified" : "Entered") + std::to_string(i.param.kb) + "KB";
                          });
+
+// A document to be modified in the search with modification (CKWMU) on a
+// disk with no room left: the probe of the database's lock when the
+// database is chosen finds no room for the lock file, which is said as the
+// full disk (0105), not as missing rights (1265).  The database is then
+// opened for searching only, so the modification asked for after it
+// changes nothing; QEL ends with 5 for the write that failed, its files
+// closed and no lock file left.
+TEST(QelSmallDiskLock, NoRoomForTheLockIsSaidAsTheFullDisk) {
+  {
+    qeltest::TightBox probe;
+    if (!probe.ok()) GTEST_SKIP() << probe.why();
+  }
+  Sandbox base;
+  ASSERT_TRUE(makeDemo(base, "CKWMU"));
+  const Catalogue before = catalogue(base);
+  ASSERT_TRUE(before.opened);
+  const SmallRun chosen = runSmall("CKWMU", 0, "\\ENTE");
+  EXPECT_TRUE(toldFull(chosen.r)) << chosen.r.screen_text();
+  EXPECT_FALSE(chosen.r.screen_contains("Bazy nie można modyfikować")) << chosen.r.screen_text();
+  // Document 5 found, the change allowed (Shift+F2), modified (F3), saved
+  // (F8); then F10 through the display, the menu and the list.
+  const SmallRun whole =
+      runSmall("CKWMU", 0, "\\ENTE \\ESC \\F5 5 \\ENTE \\FS2 \\F3 \\END abc \\F8 \\ESC \\F0 \\ENTE \\F0 \\F0");
+  EXPECT_EQ(whole.r.exit_code, 5) << whole.r.screen_text();
+  EXPECT_EQ(whole.states, "ZZZ");
+  EXPECT_TRUE(whole.locks.empty());
+  ASSERT_TRUE(whole.after.opened);
+  EXPECT_EQ(whole.after.documents, before.documents);
+  EXPECT_EQ(whole.after.keys, before.keys);
+}
 
 }  // namespace
 

@@ -296,40 +296,57 @@ TEST_F(LockTest, WithLocksOffNothingIsTouched) {
   EXPECT_FALSE(dbtest::fileExists("TMP"));
 }
 
-// A full disk leaves no room for a lock file: each lock says so at once
-// (message 105), without the attempts and the question of a lock another
-// workstation holds, and without blaming the network rights.
-// No room for a lock file: said at once, without the retries of a lock
-// held elsewhere.  The database lock and the document lock of a write are
-// failed writes of the run (0105, noted in its latch); the probe of whether
-// this workstation may write at all is no write of the run: it says that
-// the database cannot be modified and why, and notes nothing.
-TEST_F(LockTest, AFullDiskIsSaidAtOnce) {
-  plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t*) {
-    return op == plat::FileOp::Write || op == plat::FileOp::Link ? ENOSPC : 0;
-  });
+// The errno the lock files' creates fail with, and at which step: no room
+// fails the content's write or the name's link, a refusal of the file
+// system (no rights, a read-only disk) the create itself.
+int g_lockErr = 0;
+int lockFault(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (plat::disk_full(g_lockErr)) return op == plat::FileOp::Write || op == plat::FileOp::Link ? g_lockErr : 0;
+  return op == plat::FileOp::Open ? g_lockErr : 0;
+}
+
+// No room for a lock file (a full disk, a full quota): said at once as the
+// full disk (0105), without the retries of a lock held elsewhere and
+// without blaming the network rights, and a failed write of the run (noted
+// in its latch), whichever lock it was: the database lock and the document
+// lock of a write, and the probe of whether this workstation may write at
+// all.  A lock the file system refuses (no rights, a read-only disk) is no
+// want of room: the probe says that the database cannot be modified
+// (1265) and notes nothing.
+TEST_F(LockTest, NoRoomForALockIsSaidAtOnceAsTheFullDisk) {
+  plat::set_fault_injector(lockFault);
+  const char* const full = MZ("Brak pamięci dyskowej");
+  const char* const rights = MZ("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe");
+  auto probe = [] { return Sema(256); };
+  auto database = [] { return Sema(0); };
+  auto document = [] {
+    nrdok = 77;
+    return SemaNr(0);
+  };
   struct Case {
     const char* what;
     int (*take)();
+    int err;
     const char* message;
     bool counted;
-  } cases[] = {{"the probe of the database lock", [] { return Sema(256); },
-                MZ("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"), false},
-               {"the database lock", [] { return Sema(0); }, MZ("Brak pamięci dyskowej"), true},
-               {"the document lock",
-                [] {
-                  nrdok = 77;
-                  return SemaNr(0);
-                },
-                MZ("Brak pamięci dyskowej"), true}};
+  } cases[] = {{"the probe of the database lock", probe, ENOSPC, full, true},
+               {"the probe of the database lock", probe, EDQUOT, full, true},
+               {"the database lock", database, ENOSPC, full, true},
+               {"the database lock", database, EDQUOT, full, true},
+               {"the document lock", document, ENOSPC, full, true},
+               {"the document lock", document, EDQUOT, full, true},
+               {"the probe of the database lock", probe, EACCES, rights, false},
+               {"the probe of the database lock", probe, EROFS, rights, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::strerror(c.err));
+    g_lockErr = c.err;
     plat::forget_write_failures();
     std::strcpy(BLAtek, "-");
     const std::time_t start = std::time(nullptr);
-    EXPECT_EQ(c.take(), -1) << c.what;
-    EXPECT_EQ(dbtest::lastMessage(), c.message) << c.what;
-    EXPECT_LE(std::time(nullptr) - start, 1) << c.what;
-    EXPECT_EQ(plat::write_failure(), c.counted ? ENOSPC : 0) << c.what;
+    EXPECT_EQ(c.take(), -1);
+    EXPECT_EQ(dbtest::lastMessage(), c.message);
+    if (c.counted) EXPECT_LE(std::time(nullptr) - start, 1);
+    EXPECT_EQ(plat::write_failure(), c.counted ? c.err : 0);
   }
   plat::set_fault_injector(nullptr);
   plat::forget_write_failures();

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -405,32 +407,82 @@ TEST(FeqE2E, ASaveTheDiskDoesNotTakeIsSaidOnce) {
   EXPECT_GT(failed, 0);
 }
 
-// No room even for the database's lock: the run is read-only, which FEQ
-// says at the start; a change asked for after that is a save the disk did
-// not take, said once, and the run does not end with 0.
-TEST(FeqE2E, NoRoomForTheDatabaseLockMakesAChangeALostSave) {
-  Sandbox box;
-  qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
-  if (!disk.ok()) GTEST_SKIP() << disk.why();
-  const Copies cat(box, 5);
-  const std::vector<std::string>& plain = cat.plain;
-  auto idents = [&] { return cat.idents(box); };
-  box.write("feq.log", "\r\n");
-  ASSERT_TRUE(disk.leaveFree(0));
-  const RunResult start = box.run("FEQ", {"bazospis"}, "\\ENTE");
-  EXPECT_NE(start.row(24).find("Bazy nie można modyfikować"), std::string::npos) << start.screen_text();
-  const RunResult told = box.run("FEQ", {"bazospis"}, "\\ENTE \\ESC \\F8 0 \\ENTE");
-  EXPECT_EQ(told.row(24).find("Brak pamięci dyskowej"), 0u) << told.screen_text();
-  const RunResult r = box.run("FEQ", {"bazospis"}, "\\ENTE \\ESC \\F8 0 \\ENTE \\ESC" + kEnd);
-  disk.unfill();
-  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
-  EXPECT_EQ(idents(), plain);
-  const RunResult again = box.run("FEQ", {"bazospis"}, "\\ENTE \\F8 0 \\ENTE" + kEnd);
-  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
-  std::vector<std::string> all = plain;
-  for (std::string& a : all) a += " ++";
-  EXPECT_EQ(idents(), all);
+// No room for the database's lock when the database is chosen (the probe
+// of whether this workstation may write at all): a lock file the disk
+// cannot hold is the full disk, said as such (0105) and a failed write of
+// the run, never the missing rights of 1265.  FEQ goes on read-only; a
+// change asked for after that is a save the disk did not take, said once
+// more; the run ends with 5 and marks nothing, and the same run with room
+// marks every copy.  At 0 KB with a page of feq.log already there, and at
+// 0 and 4 KB with no log yet, whose first lines take what room there is.
+struct NoLockRoom {
+  int kb;
+  bool logPage;  // feq.log holds a page before the run
+};
+
+std::ostream& operator<<(std::ostream& o, const NoLockRoom& c) {
+  return o << c.kb << " KB" << (c.logPage ? ", a page of the log" : ", no log");
 }
+
+class NoRoomForTheDatabaseLock : public ::testing::TestWithParam<NoLockRoom> {};
+
+TEST_P(NoRoomForTheDatabaseLock, IsSaidAsTheFullDiskAndAChangeIsALostSave) {
+  const NoLockRoom& c = GetParam();
+  // Each run on a small disk of its own, with the case's room left; then,
+  // with the room back, `after` looks at what it left.
+  auto run = [&c](const std::string& keys, const std::function<void(const Sandbox&, const Copies&)>& after) {
+    Sandbox box;
+    qeltest::SmallDisk disk(box.dir(), 1024 * 1024);
+    if (!disk.ok()) return RunResult{};
+    const Copies cat(box, 5);
+    if (c.logPage) box.write("feq.log", "\r\n");
+    EXPECT_TRUE(disk.leaveFree(static_cast<uint64_t>(c.kb) * 1024));
+    const RunResult r = box.run("FEQ", {"bazospis"}, keys);
+    disk.unfill();
+    if (after) after(box, cat);
+    return r;
+  };
+  {
+    Sandbox probe;
+    qeltest::SmallDisk disk(probe.dir(), 1024 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+  }
+  // The messages the choice of the database brings, one Esc more each
+  // time until none waits: every one the full disk.
+  std::string start = "\\ENTE";
+  int said = 0;
+  for (;; ++said) {
+    ASSERT_LT(said, 4);
+    const RunResult r = run(start, nullptr);
+    if (r.row(24).find("naciśnij") == std::string::npos) break;
+    EXPECT_EQ(r.row(24).find("Brak pamięci dyskowej"), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Bazy nie można modyfikować")) << r.screen_text();
+    start += " \\ESC";
+  }
+  EXPECT_GT(said, 0);
+  // Every copy marked where missing: a save the disk did not take.
+  const std::string change = start + " \\F8 0 \\ENTE";
+  const RunResult told = run(change, nullptr);
+  EXPECT_EQ(told.row(24).find("Brak pamięci dyskowej"), 0u) << told.screen_text();
+  // Said once (the F10 keys after its Esc end the run), nothing marked, no
+  // lock file left; with room the same run marks every copy.
+  const RunResult r = run(change + " \\ESC" + kEnd, [](const Sandbox& box, const Copies& cat) {
+    EXPECT_EQ(cat.idents(box), cat.plain);
+    EXPECT_TRUE(qeltest::namesIn(box.path("TMP")).empty());
+    const RunResult again = box.run("FEQ", {"bazospis"}, "\\ENTE \\F8 0 \\ENTE" + kEnd);
+    EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+    std::vector<std::string> all = cat.plain;
+    for (std::string& a : all) a += " ++";
+    EXPECT_EQ(cat.idents(box), all);
+  });
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, NoRoomForTheDatabaseLock,
+                         ::testing::Values(NoLockRoom{0, true}, NoLockRoom{0, false}, NoLockRoom{4, false}),
+                         [](const ::testing::TestParamInfo<NoLockRoom>& i) {
+                           return "Free" + std::to_string(i.param.kb) + "KB" + (i.param.logPage ? "LogPage" : "NoLog");
+                         });
 
 // A page free for the lock and none for the saves' journal: the database
 // is not opened for writing, which is said (0105) and is a failed write of
@@ -532,6 +584,7 @@ TEST(FeqShared, ADocumentHeldInQelIsPassedOver) {
   EXPECT_EQ(after.find(" ++"), std::string::npos) << after;
   expectIndexesWhole(box);
 }
+
 
 }  // namespace
 
