@@ -300,7 +300,9 @@ TEST_F(LockTest, WithLocksOffNothingIsTouched) {
 // fails the content's write or the name's link, a refusal of the file
 // system (no rights, a read-only disk) the create itself.
 int g_lockErr = 0;
+int g_lockCreates = 0;  // the creates of lock files tried
 int lockFault(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Open) ++g_lockCreates;
   if (plat::disk_full(g_lockErr)) return op == plat::FileOp::Write || op == plat::FileOp::Link ? g_lockErr : 0;
   return op == plat::FileOp::Open ? g_lockErr : 0;
 }
@@ -342,10 +344,14 @@ TEST_F(LockTest, NoRoomForALockIsSaidAtOnceAsTheFullDisk) {
     g_lockErr = c.err;
     plat::forget_write_failures();
     std::strcpy(BLAtek, "-");
-    const std::time_t start = std::time(nullptr);
+    g_lockCreates = 0;
     EXPECT_EQ(c.take(), -1);
     EXPECT_EQ(dbtest::lastMessage(), c.message);
-    if (c.counted) EXPECT_LE(std::time(nullptr) - start, 1);
+    // No room is not waited for: one attempt, not the rounds of a lock
+    // held elsewhere.
+    if (c.counted) {
+      EXPECT_LE(g_lockCreates, 2);
+    }
     EXPECT_EQ(plat::write_failure(), c.counted ? c.err : 0);
   }
   plat::set_fault_injector(nullptr);
