@@ -497,33 +497,44 @@ int commitPair(bool indexFirst) {
   return rc;
 }
 
+// Opens slot 0's files again after the close of their write opens
+// (closed: its status, closeErr its errno; before: the handles closed,
+// 0 for a file not closed): letters[0] for the .baz, letters[1] for the
+// .ind, 0 leaving the file as it is; results: the opens' results.  After
+// a commit a write open that cannot be made again is said as such; after
+// a failed close what it wrote is put back (a file written without a
+// journal stays open for writing, and its next close tries again), the
+// failure said here, once, and the opens that fail after it are not said.
+// 0, or -2 (errno set) after a failed close.
+int openAfterClose(int closed, int closeErr, const int32_t before[2], const char letters[2], int results[2]) {
+  const bool committed = closed == ST_OK;
+  if (committed) {
+    g_afterCommit = true;
+  } else {
+    for (int f = 0; f < 2; ++f) undoWrite(before[f]);
+    errno = closeErr;
+    BLAwewy();
+    g_quietOpen = true;
+  }
+  for (int f = 0; f < 2; ++f) results[f] = letters[f] != 0 ? openSlotFile(f == 0, letters[f]) : 0;
+  g_afterCommit = false;
+  g_quietOpen = false;
+  if (committed) return 0;
+  errno = closeErr;
+  return -2;
+}
+
 // Reopens slot 0's files, both open for writing, with a letter each after
 // their commit as one (commitPair): the result of the .baz's reopen, as
 // reopen gives it, and in *ind the .ind's.
 int reopenPair(char bazLetter, char indLetter, int* ind) {
   const int32_t before[2] = {id[0][0], id[0][1]};
   const int closed = commitPair(false);
-  const int closeErr = errno;
-  if (closed == ST_OK) {
-    // Committed: a write open that cannot be made again is said as such.
-    g_afterCommit = true;
-    const int rb = openSlotFile(true, bazLetter);
-    *ind = openSlotFile(false, indLetter);
-    g_afterCommit = false;
-    g_quietOpen = false;
-    return rb;
-  }
-  undoWrite(before[0]);
-  undoWrite(before[1]);
-  errno = closeErr;
-  BLAwewy();
-  g_quietOpen = true;
-  openSlotFile(true, bazLetter);
-  openSlotFile(false, indLetter);
-  g_quietOpen = false;
-  errno = closeErr;
-  *ind = -2;
-  return -2;
+  const char letters[2] = {bazLetter, indLetter};
+  int results[2];
+  const int rc = openAfterClose(closed, errno, before, letters, results);
+  *ind = rc != 0 ? rc : results[1];
+  return rc != 0 ? rc : results[0];
 }
 
 // Reopens one of slot 0's files with a letter, falling back to reading.
@@ -554,25 +565,14 @@ int reopen(bool baz, char letter) {
     closed = CLOSEX(id[0][1]);
     id[0][1] = 0;
   }
-  const int closeErr = errno;
   if (!writing) return openSlotFile(baz, letter);
-  if (closed == ST_OK) {
-    // Committed: a write open that cannot be made again is said as such.
-    g_afterCommit = true;
-    const int rc = openSlotFile(baz, letter);
-    g_afterCommit = false;
-    g_quietOpen = false;
-    return rc;
-  }
-  undoWrite(before);
-  errno = closeErr;
-  BLAwewy();
-  g_quietOpen = true;
-  openSlotFile(baz, letter);
-  g_quietOpen = false;
-  errno = closeErr;
-  return -2;
+  const int32_t was[2] = {baz ? before : 0, baz ? 0 : before};
+  const char letters[2] = {baz ? letter : '\0', baz ? '\0' : letter};
+  int results[2];
+  const int rc = openAfterClose(closed, errno, was, letters, results);
+  return rc != 0 ? rc : results[baz ? 0 : 1];
 }
+
 }  // namespace
 
 // ------------------------------------------------------------ creating
@@ -758,28 +758,15 @@ int OTWbazGroup(int on) {
     int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
     return rb != 0 ? rb : ri;
   }
-  // Both written: one commit, all or nothing.
+  // Both written: one commit, all or nothing (put back and said when it
+  // fails).
+  const int32_t before[2] = {id[0][0], id[0][1]};
   const int rc = commitPair(g_indexFirst);
   const int err = errno;
   endGroupLog(rc == ST_OK);
-  if (rc != ST_OK) {
-    // Not on the disk, and put back: said once, here; the write opens that
-    // fail after it are not said.
-    errno = err;
-    BLAwewy();
-    g_quietOpen = true;
-  } else {
-    g_afterCommit = true;
-  }
-  openSlotFile(true, after);
-  openSlotFile(false, after);
-  g_quietOpen = false;
-  g_afterCommit = false;
-  if (rc != ST_OK) {
-    errno = err;
-    return -2;
-  }
-  return 0;
+  const char letters[2] = {after, after};
+  int results[2];
+  return openAfterClose(rc, err, before, letters, results);
 }
 
 static_assert(SaveRun::kLongJournalBlocks == kBulkJournal, "a run's groups end as the import's");

@@ -10,8 +10,6 @@
 // ended at the failure (a full disk fails the writes after it too), with
 // every group before it on the disk.
 #include <gtest/gtest.h>
-#include <linux/limits.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <set>
@@ -52,12 +50,8 @@ std::string documents() {
 
 // Whether a handle is one of the database's files or their journals.
 bool ours(int handle) {
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return false;
-  const std::string path(target, static_cast<size_t>(n));
-  const std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
+  const std::string name = storetest::handleName(handle);
+  const std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
   return ext == ".BAZ" || ext == ".IND" || ext == ".BA~" || ext == ".IN~";
 }
 

@@ -13,9 +13,6 @@
 
 #include "platform/dosfile.h"
 
-#include <linux/limits.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -34,12 +31,7 @@ const char* const kJournals[] = {"A.DA~", "B.DA~"};
 
 // Whether a handle is one of the two files or their journals.
 bool ours(int handle) {
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return false;
-  const std::string path(target, static_cast<size_t>(n));
-  const std::string base = path.substr(path.rfind('/') + 1);
+  const std::string base = handleName(handle);
   for (int f = 0; f < 2; ++f)
     if (base == kFiles[f] || base == kJournals[f]) return true;
   return false;

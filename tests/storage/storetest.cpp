@@ -241,4 +241,13 @@ const std::vector<LoggedCall>& faultLog() { return g_log; }
 
 void clearFaultLog() { g_log.clear(); }
 
+std::string handleName(int handle) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n <= 0) return "";
+  const std::string path(target, static_cast<size_t>(n));
+  return path.substr(path.rfind('/') + 1);
+}
+
 }  // namespace storetest

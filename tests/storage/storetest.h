@@ -85,6 +85,10 @@ int32_t writesIn(const std::function<void()>& fn);
 // the child is killed right after it.
 int runKilledAtWrite(int32_t nth, const std::function<void()>& fn, bool half = false);
 
+// The name (without its folder) of the file an open handle is of, "" when
+// it names none: for fault injectors that pick the calls of some files.
+std::string handleName(int handle);
+
 // Opens, asserting success.
 int32_t openOk(const std::string& name, char letter, int32_t* L = nullptr);
 Bytes pattern(int32_t length, uint32_t seed);

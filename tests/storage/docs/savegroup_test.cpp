@@ -104,12 +104,7 @@ std::vector<Step> g_steps;
 int g_killAt = 0;  // kill at this step (1-based), 0 never
 
 std::string fileOf(int handle) {
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
-  ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return "";
-  std::string path(target, static_cast<size_t>(n));
-  std::string base = path.substr(path.rfind('/') + 1);
+  const std::string base = storetest::handleName(handle);
   for (const char* f : kFiles)
     if (base == f) return base;
   return "";

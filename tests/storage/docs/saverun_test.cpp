@@ -33,18 +33,10 @@ std::string docText(int n) {
 // file, the first of a commit naming the file that closes first.
 std::vector<std::string> g_journalSyncs;
 
-std::string baseName(int handle) {
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", handle);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return "";
-  const std::string path(target, static_cast<size_t>(n));
-  return path.substr(path.rfind('/') + 1);
-}
 
 int recorder(plat::FileOp op, int handle, uint32_t, uint32_t*) {
   if (op != plat::FileOp::Sync) return 0;
-  const std::string f = baseName(handle);
+  const std::string f = storetest::handleName(handle);
   if (f == "KAT.BA~" || f == "KAT.IN~") g_journalSyncs.push_back(f);
   return 0;
 }
