@@ -60,6 +60,18 @@
 // Reads see the held blocks.  A write open without a journal (W) writes its
 // blocks at once.
 //
+// Failures.  A write open under a journal in which a write or a sync
+// failed (its entry's failed) is never committed: its close puts it back
+// from its journal.  The commit of several files (btCloseFiles) writes
+// their closing headers one after the other and ends their journals only
+// once every one reads as closed, so that a failure at any step, the last
+// closing header included, can still put back every file of it (those
+// already closed marked open again from their journals).  A crash between
+// two closing headers leaves the files before it closed (their journals,
+// beside closed files, are set aside unreplayed) and the files after it in
+// state M, as the order of the headers intends; so does a disk that takes
+// no write at all from there on (neither the way back nor the way on).
+//
 // Invariants (per open-file entry e of a journaled write open):
 //   - every held block of e is in the journal set;
 //   - blocks e.markDone < n <= e.markTop are in the set; their marks are due;

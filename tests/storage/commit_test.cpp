@@ -121,7 +121,6 @@ TEST_F(Commit, AFailureAtAnyStepLeavesBothFilesOldElseBothAreNew) {
   for (const Size& size : kSizes) {
     // The calls of a group that nothing stops, and both files after it.
     prepare(size.records);
-    const Files before = current();
     g_calls = 0;
     g_failAt = 0;
     plat::set_fault_injector(failOne);
@@ -136,6 +135,7 @@ TEST_F(Commit, AFailureAtAnyStepLeavesBothFilesOldElseBothAreNew) {
         SCOPED_TRACE(std::string(size.name) + ", " + e.name + " at call " + std::to_string(k) + " of " +
                      std::to_string(calls));
         prepare(size.records);
+        const Files prepared = current();
         plat::forget_write_failures();
         g_calls = 0;
         g_failAt = k;
@@ -157,7 +157,7 @@ TEST_F(Commit, AFailureAtAnyStepLeavesBothFilesOldElseBothAreNew) {
           // A failure is never a commit, and the run knows of it.
           EXPECT_NE(rc, ST_OK);
           EXPECT_NE(plat::write_failure(), 0);
-          for (int f = 0; f < 2; ++f) EXPECT_EQ(diff(now.of[f], before.of[f]), "") << kFiles[f];
+          for (int f = 0; f < 2; ++f) EXPECT_EQ(diff(now.of[f], prepared.of[f]), "") << kFiles[f];
         }
         if (HasFailure()) return;
       }
@@ -171,7 +171,6 @@ TEST_F(Commit, AFailureAtAnyStepLeavesBothFilesOldElseBothAreNew) {
 // put back with the second.
 TEST_F(Commit, TheLastClosingHeaderFailingPutsTheFirstFileBackToo) {
   prepare(12);
-  const Files before = current();
   g_syncsToo = false;
   g_calls = 0;
   g_failAt = 0;
@@ -179,7 +178,10 @@ TEST_F(Commit, TheLastClosingHeaderFailingPutsTheFirstFileBackToo) {
   ASSERT_EQ(changeAndCommit(6), ST_OK);
   plat::set_fault_injector(nullptr);
   const int writes = g_calls;
+  // Unused bytes of a block keep what the buffer held before, so the
+  // files are compared with what this second preparation wrote.
   prepare(12);
+  const Files before = current();
   g_calls = 0;
   g_failAt = writes;
   g_err = EIO;
