@@ -47,6 +47,9 @@ void fillChunk(const void* data, int32_t i, int32_t k, int32_t length, int32_t L
   packBlockHead(BlockHead{0, next, static_cast<int16_t>(i == 0 ? len : -len)}, bufor);
   std::memcpy(bufor + kBlockHead, static_cast<const uint8_t*>(data) + static_cast<size_t>(i) * L,
               static_cast<size_t>(len));
+  // The rest of a short last chunk's block is zeros, never what the buffer
+  // held of another record or another file.
+  std::memset(bufor + kBlockHead + len, 0, static_cast<size_t>(L - len));
 }
 
 // Writes chunks k - 1 down to from of a record of length bytes, each to a
