@@ -9,11 +9,15 @@
 //   0x20 Sre   a semicolon separates values as a repetition would
 //   0x40 Konk  composite keys joined as single runs only (N sets it)
 //   0x80       keys out of date: set elsewhere, never asked, not kept
-// The conditions under which each question is asked exclude: special
-// characters with duplicates not allowed or with right adjustment; words,
-// brackets, semicolon or concatenation with special characters; semicolon
-// with words or with a composite index; adjustment with a composite index;
-// concatenation with a simple index.
+// The conditions under which each question is asked exclude, for an index
+// that does not have them yet: special characters with duplicates not
+// allowed or with right adjustment; brackets, semicolon or concatenation
+// with special characters; semicolon with words or with a composite index;
+// adjustment with a composite index; concatenation with a simple index.
+// Words are asked with special characters too: a title index keeps its
+// punctuation in each word.  A property the index has is always asked,
+// Enter keeping it, so that no answer the user did not give changes an
+// index (a unique ISBN index keeping its hyphens, say).
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -57,37 +61,41 @@ int INDdup() {
 int INDkon() { return ask(MZ("czy indeks ma być złożeniem wielu podpól  "), false) ? 1 : 0; }
 
 int INDadj() {
-  LePr = entryComposite() ? 0
-         : ask(MZ("czy wartości w indeksie mają być adiustowane do prawej strony  "), LePr != 0) ? 1
-                                                                                             : 0;
+  LePr = (!entryComposite() || LePr) &&
+                 ask(MZ("czy wartości w indeksie mają być adiustowane do prawej strony  "), LePr != 0)
+             ? 1
+             : 0;
   return 0;
 }
 
 int INDukd() {
-  UKD = dupl != 'N' && LePr != 1 && ask(MZ("czy do ind. wprowadzać znaki specjalne (przecinek, kropka itp.) "), UKD != 0)
+  UKD = ((dupl != 'N' && LePr != 1) || UKD) &&
+                ask(MZ("czy do ind. wprowadzać znaki specjalne (przecinek, kropka itp.) "), UKD != 0)
             ? 1
             : 0;
   return 0;
 }
 
 int INDslo() {
-  Slo = !UKD && ask(MZ("czy do indeksu wpisywać poszczególne słowa (zamiast całego tekstu) "), Slo != 0) ? 1 : 0;
+  Slo = ask(MZ("czy do indeksu wpisywać poszczególne słowa (zamiast całego tekstu) "), Slo != 0) ? 1 : 0;
   return 0;
 }
 
 int INDsre(int words) {
-  Sre = !UKD && words == 0 && !entryComposite() && ask(MZ("czy średnik zastępuje powtórzenie podpola  "), Sre != 0) ? 1 : 0;
+  Sre = ((!UKD && words == 0 && !entryComposite()) || Sre) && ask(MZ("czy średnik zastępuje powtórzenie podpola  "), Sre != 0)
+            ? 1
+            : 0;
   return 0;
 }
 
 int INDnaw() {
-  Naw = !UKD && ask(MZ("czy przy wpisywaniu do indeksu pomijać tekst w nawiasach   "), Naw != 0) ? 1 : 0;
+  Naw = (!UKD || Naw) && ask(MZ("czy przy wpisywaniu do indeksu pomijać tekst w nawiasach   "), Naw != 0) ? 1 : 0;
   return 0;
 }
 
 int INDkok(int composite) {
   // N sets the bit: single runs only.
-  Konk = !UKD && composite && !ask(MZ("czy konkatenować pojedyncze ciągi  "), Konk == 0) ? 1 : 0;
+  Konk = ((!UKD && composite) || Konk) && !ask(MZ("czy konkatenować pojedyncze ciągi  "), Konk == 0) ? 1 : 0;
   return 0;
 }
 

@@ -90,14 +90,17 @@ int INDdup();
 // Asks whether the index is composed of several subfields: 1 composite, 0
 // simple.
 int INDkon();
+// Each property question below is asked as well, whatever its condition, when
+// the index has the property now (its answer global set), Enter keeping it;
+// one not asked leaves its answer clear.
 // Asks, for a simple index, whether values are right-adjusted in the key; sets
 // LePr.
 int INDadj();
 // Asks, unless values may not repeat or are right-adjusted, whether special
 // characters are kept in keys; sets UKD.
 int INDukd();
-// Asks, unless special characters are kept, whether each word is a key of its
-// own; sets Slo.
+// Asks whether each word is a key of its own (with special characters kept
+// too, each word keeping its punctuation); sets Slo.
 int INDslo();
 // Asks, for a simple index without words or special characters, whether a
 // semicolon separates values as a repetition would; sets Sre.

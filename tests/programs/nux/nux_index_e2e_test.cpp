@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -200,12 +202,12 @@ TEST(NuxIndexes, QuestionsNameTheirKeysAndEnterAnswersThem) {
   EXPECT_EQ(before.ind.e[3].flags, 0);
   EXPECT_EQ(before.trees.at("03"), (Tree{30, 'A', 'D', 0}));
   ASSERT_EQ(before.trees.at("AU").keys, 12);
-  // autor (punctuation kept): its length again, Enter to the three
+  // autor (punctuation kept): its length again, Enter to the four
   // questions it is asked, Q at tytul.  Then miejsce, which no element
   // feeds: Enter to whether it becomes composite, its length, Enter to the
   // six questions of a simple index.
   const RunResult modified = box.run(
-      "NUX", {}, kIndexes + "\\F4 T 4 0 \\ENTE \\ENTE \\ENTE \\ENTE Q \\F4 N N T \\ENTE 3 0 \\ENTE \\ENTE \\ENTE \\ENTE "
+      "NUX", {}, kIndexes + "\\F4 T 4 0 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE Q \\F4 N N T \\ENTE 3 0 \\ENTE \\ENTE \\ENTE \\ENTE "
                             "\\ENTE \\ENTE \\ENTE " + kLeave);
   ASSERT_EQ(modified.exit_code, 0) << modified.screen_text();
   const State after = readState(box);
@@ -214,6 +216,194 @@ TEST(NuxIndexes, QuestionsNameTheirKeysAndEnterAnswersThem) {
   EXPECT_EQ(after.trees.at("AU"), before.trees.at("AU"));
   EXPECT_EQ(after.ind.e[3].flags, 0);
   EXPECT_EQ(after.trees.at("03"), before.trees.at("03"));
+}
+
+// ------------------------------------------- Enter keeps an index as it is
+
+// Every kind of index the flag byte holds, each fed by a field of its own
+// and holding keys.  The questions a modification asks are those of its
+// kind, and every property the index has: Enter to each of them, after its
+// own length, must leave the description file byte for byte and the index
+// with its keys.
+struct KeptCase {
+  const char* name;
+  int keyLen;
+  uint8_t flags;
+  bool unique;
+  int questions;  // asked after the length, Enter answering each
+};
+
+const KeptCase kKept[] = {
+    // Simple: duplicates, adjustment, special characters, words, semicolon,
+    // brackets, as each applies.
+    {"calosc", 30, 0x00, false, 6},
+    {"znaki", 30, kIdxPunct, false, 4},  // special kept: no semicolon or brackets
+    {"slowa", 30, kIdxPerWord, false, 5},  // words: no semicolon
+    {"tytul", 30, kIdxPerWord | kIdxPunct, false, 4},  // the demo's title: words keeping punctuation
+    {"prawo", 10, kIdxRightAlign, false, 5},  // right-adjusted: no special
+    {"nawiasy", 30, kIdxSkipParens, false, 6},
+    {"srednik", 30, kIdxSemicolon, false, 6},
+    {"slownaw", 30, kIdxPerWord | kIdxSkipParens, false, 5},
+    {"isbn", 20, kIdxPunct, true, 4},  // special kept though values may not repeat
+    {"jedyny", 30, 0x00, true, 5},     // values may not repeat: no special
+    {"znnaw", 30, kIdxPunct | kIdxSkipParens, false, 5},
+    {"prznaki", 20, kIdxPunct | kIdxRightAlign, false, 4},
+    {"prslowa", 20, kIdxPerWord | kIdxRightAlign, false, 4},
+    {"stare", 30, kIdxPerWord | kIdxOutdated, false, 5},  // keys out of date
+    // Composite: no adjustment or semicolon; concatenation.
+    {"zlozony", 40, kIdxComposite, false, 5},
+    {"ciagi", 40, kIdxComposite | kIdxSeparator, false, 5},
+    {"zlslowa", 40, kIdxComposite | kIdxPerWord, false, 5},
+    {"zlznaki", 40, kIdxComposite | kIdxPunct, false, 3},
+};
+
+// The fixture: kKept's indexes in entries 1, 2, ... (symbols IA, IB ...),
+// each fed by field 5NN of its own (a composite one by its subfields a and
+// b); two documents filling every field.
+std::string keptFixture() {
+  std::string t;
+  const size_t n = std::size(kKept);
+  auto sym = [](size_t i) { return "I" + std::string(1, static_cast<char>('A' + i)); };
+  for (size_t i = 0; i < n; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", kKept[i].flags);
+    t += "index " + sym(i) + " " + kKept[i].name + " " + std::to_string(kKept[i].keyLen) + " flags " + hex +
+         (kKept[i].unique ? " unique" : "") + "\n";
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const std::string field = std::to_string(501 + i);
+    if (kKept[i].flags & kIdxComposite) t += "field " + field + " index " + sym(i) + "\nsub a key 0/1\nsub b key 0/2\n";
+    else t += "field " + field + "\nsub a index " + sym(i) + "\nsub b\n";
+  }
+  for (const char* text : {"\"Quo vadis\". Powieść (wyd. 2); tom 1896", "Lalka, t. 1 (1890); Prus 1887"}) {
+    t += "doc\n";
+    for (size_t i = 0; i < n; ++i) t += std::to_string(501 + i) + " $a " + text + " $b tom\n";
+  }
+  return t;
+}
+
+// The index file of database `name` as its keys and directory stand: every
+// write open counts in its header (bytes 94-97), which is left out.
+std::string indexBytes(const Sandbox& box, const std::string& name) {
+  std::string b = box.read(qeltest::actual(box, name + ".ind"));
+  if (b.size() >= 98) b.replace(94, 4, 4, '\0');
+  return b;
+}
+
+class NuxIndexKept : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(NuxIndexKept, EnterToEveryQuestionLeavesTheIndexAsItWas) {
+  const size_t k = GetParam();
+  const KeptCase& c = kKept[k];
+  Sandbox box;
+  buildFixture(box, 0, keptFixture());
+  const State before = readState(box);
+  const int entry = static_cast<int>(k) + 1;
+  const IndexEntry& e = before.ind.e[entry];
+  ASSERT_EQ(entryName(e), c.name);
+  ASSERT_EQ(e.flags, c.flags);
+  const std::string sym = entrySymbol(e);
+  ASSERT_GT(before.trees.at(sym).keys, 0) << c.name;
+  const std::string org = box.read(qeltest::actual(box, "kat.org"));
+  const std::string ind = indexBytes(box, "kat");
+  ASSERT_FALSE(org.empty() || ind.empty());
+  // N to the indexes before it, T, its own length, Enter to each question,
+  // Q at the next one.
+  std::string keys = "\\F4 ";
+  for (int i = 1; i < entry; ++i) keys += "N ";
+  keys += "T " + typed(std::to_string(e.keyLen)) + "\\ENTE ";
+  for (int i = 0; i < c.questions; ++i) keys += "\\ENTE ";
+  const RunResult r = box.run("NUX", {}, kIndexes + keys + "Q " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State after = readState(box);
+  expectAgree(after);
+  EXPECT_EQ(after.ind.e[entry].flags, e.flags) << c.name;
+  EXPECT_EQ(after.trees.at(sym), before.trees.at(sym)) << c.name;
+  EXPECT_TRUE(box.read(qeltest::actual(box, "kat.org")) == org) << c.name << ": the description file changed";
+  EXPECT_TRUE(indexBytes(box, "kat") == ind) << c.name << ": the index file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, NuxIndexKept, ::testing::Range<size_t>(0, std::size(kKept)),
+                         [](const ::testing::TestParamInfo<size_t>& i) {
+                           return std::string(kKept[i.param].name);
+                         });
+
+// A word index keeping punctuation, as the demo's titles are: defined with
+// F3, given its properties with F4 while it is new and empty, linked and
+// filled; QEL then finds a title by a word as it stands, quote and all.
+TEST(NuxIndexKept, AWordIndexKeepingPunctuationDefinedAndFound) {
+  Sandbox box;
+  buildFixture(box, 0,
+               "index AU autor 40 flags 02\n"
+               "field 100\n"
+               "sub a index AU\n"
+               "field 245\n"
+               "sub a\n"
+               "doc\n"
+               "100 $a Sienkiewicz, Henryk\n"
+               "245 $a \"Quo vadis\"\n"
+               "doc\n"
+               "100 $a Prus, Bolesław\n"
+               "245 $a Quo vadis\n");
+  // F3: duplicates T, simple, not adjusted, 30.  F4: autor N; tytul T,
+  // Enter keeps it simple, 30, Enter to duplicates and adjustment, T to
+  // special characters and to words.
+  const std::string define = "\\F3 " + typed("tytul") + "\\ENTE T N N 3 0 \\ENTE \\ENTE " +
+                             "\\F4 N T \\ENTE 3 0 \\ENTE \\ENTE \\ENTE T T ";
+  const std::string link = "\\F6 " + typed("tytul") + "\\ENTE 2 4 5 \\ENTE a \\ENTE \\ENTE \\ENTE \\ENTE ";
+  const std::string fill = "\\F7 \\F4 N T E 1 \\ENTE \\ESC \\F0 ";
+  const RunResult r = box.run("NUX", {}, kIndexes + define + link + fill + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const State s = readState(box);
+  expectAgree(s);
+  ASSERT_EQ(entryName(s.ind.e[2]), "tytul");
+  EXPECT_EQ(s.ind.e[2].flags, kIdxPunct | kIdxPerWord);
+  EXPECT_EQ(s.trees.at("02").keys, 4);  // "Quo, vadis", Quo, vadis
+  // The standard question's second row: a word as the title holds it.
+  struct Find {
+    std::string word;
+    std::string found;
+  } finds[] = {{"vadis\"", "a\"Quo vadis\""}, {"\"Quo", "a\"Quo vadis\""}, {"vadis", "aQuo vadis"}};
+  for (const Find& f : finds) {
+    const RunResult q = box.run("QEL", {}, "kat \\ENTE N \\F6 I \\STD " + typed(f.word) + "\\ENTE \\ESC");
+    EXPECT_TRUE(q.screen_contains(f.found)) << f.word << "\n" << q.screen_text();
+  }
+}
+
+// The demo catalogue: its title index (words keeping punctuation) modified
+// with Enter to every question keeps its keys, and QEL still finds
+// Przedwiośnie by its title.
+TEST(NuxIndexKept, TheDemoTitleIndexKeptAndSearched) {
+  Sandbox box;
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  std::ifstream in(qeltest::source_path("programs/qel/demo/katalog.txt"), std::ios::binary);
+  ASSERT_TRUE(in) << "the demo's text";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  qeltest::inDir(box, [&] {
+    EXPECT_EQ(qelfix::build("katalog", text), "");
+    return 0;
+  });
+  const std::string org = box.read(qeltest::actual(box, "katalog.org"));
+  const std::string ind = indexBytes(box, "katalog");
+  ASSERT_FALSE(org.empty() || ind.empty());
+  // autor N; tytuł T, 30, Enter to duplicates, adjustment, special
+  // characters and words; hasło N; isbn T, 20, Enter to duplicates,
+  // adjustment, special characters and words; Q.
+  const RunResult r = box.run("NUX", {},
+                              "katalog \\ENTE T \\F4 \\F4 N T 3 0 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE "
+                              "N T 2 0 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE Q " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_TRUE(box.read(qeltest::actual(box, "katalog.org")) == org) << "the description file changed";
+  EXPECT_TRUE(indexBytes(box, "katalog") == ind) << "the index file changed";
+  const RunResult q = box.run("QEL", {}, "katalog \\ENTE N \\F6 I \\STD " + qeltest::typedUtf8("Przedwiośnie") + "\\ENTE \\ESC");
+  EXPECT_TRUE(q.screen_contains("aPrzedwiośnie")) << q.screen_text();
+  // The words question follows special characters, Enter its answer the
+  // index's.
+  const RunResult asked = box.run("NUX", {}, "katalog \\ENTE T \\F4 \\F4 N T 3 0 \\ENTE \\ENTE \\ENTE \\ENTE");
+  EXPECT_TRUE(asked.screen_contains("czy do ind. wprowadzać znaki specjalne (przecinek, kropka itp.) [T/n] T"))
+      << asked.screen_text();
+  EXPECT_TRUE(asked.screen_contains("czy do indeksu wpisywać poszczególne słowa (zamiast całego tekstu) [T/n]"))
+      << asked.screen_text();
 }
 
 
@@ -373,8 +563,27 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(a.ind.e[2].flags, 0);
                  EXPECT_EQ(a.trees.at("TY"), (Tree{30, 'A', 'N', 0}));
                }},
-        OpCase{"special characters: nothing more asked", "\\F4 N T 3 0 \\ENTE T N T ",
+        // Special characters kept: words asked, whole text answered, and
+        // nothing more.
+        OpCase{"special characters, whole text", "\\F4 N T 3 0 \\ENTE T N T N ",
                [](const State&, const State& a) { EXPECT_EQ(a.ind.e[2].flags, kIdxPunct); }},
+        OpCase{"special characters in words", "\\F4 N T 3 0 \\ENTE T N T T ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[2].flags, kIdxPunct | kIdxPerWord);
+                 EXPECT_EQ(a.trees.at("TY"), (Tree{30, 'A', 'D', 0}));
+               }},
+        // autor keeps special characters: asked though values may no longer
+        // repeat, and kept (an ISBN index) or dropped as answered.
+        OpCase{"no duplicates: special characters kept", "\\F4 T 4 0 \\ENTE N N T N Q ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[1].flags, kIdxPunct);
+                 EXPECT_EQ(a.trees.at("AU"), (Tree{40, 'A', 'N', 0}));
+               }},
+        OpCase{"no duplicates: special characters dropped", "\\F4 T 4 0 \\ENTE N N N N N N Q ",
+               [](const State&, const State& a) {
+                 EXPECT_EQ(a.ind.e[1].flags, 0);
+                 EXPECT_EQ(a.trees.at("AU"), (Tree{40, 'A', 'N', 0}));
+               }},
         OpCase{"right adjustment: no special characters asked", "\\F4 N T 3 0 \\ENTE T T N N N ",
                [](const State&, const State& a) { EXPECT_EQ(a.ind.e[2].flags, kIdxRightAlign); }},
         OpCase{"the length only", "\\FS4 N T 2 0 \\ENTE ",
