@@ -1086,6 +1086,16 @@ int SemaNaz() {
   return p + 4;
 }
 
+int SemaKat() {
+  const int prefix = SemaNaz();
+  const std::string dir(ROBtmp, static_cast<size_t>(prefix > 0 ? prefix - 1 : 0));
+  if (dir.empty() || plat::is_directory(dir)) return 0;
+  if (plat::mkdir(dir) == 0) return 1;
+  if (!plat::store_failed(errno)) return 0;
+  BLAwewy();
+  return -1;
+}
+
 int SemaNrB() {
   for (int i = 0; i < 5; ++i)
     if (plat::remove(ROBtmp) == 0 || errno == ENOENT) return 0;
@@ -1117,6 +1127,14 @@ int SemaO(int quiet) {
       // trial): the run does not end with 0.
       if (plat::disk_full(err)) {
         errno = err;
+        BLAwewy();
+        return -1;
+      }
+      // A failing or a read-only disk: no other workstation to wait for
+      // either.  The probe says it below as the reason this workstation
+      // may not write; for a write under way it is a failed write.
+      if (plat::store_failed(err)) {
+        if (quiet) break;
         BLAwewy();
         return -1;
       }
@@ -1207,9 +1225,9 @@ int SemaNr(int op) {
     std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
     int h = takeLockFile(ROBtmp);
     if (h < 0) {
-      // Held by another workstation, or no room on the disk for the lock
+      // Held by another workstation, or a disk that did not take the lock
       // (a failed write, BLAwewy).
-      if (plat::disk_full(errno)) BLAwewy();
+      if (plat::store_failed(errno)) BLAwewy();
       else BLAN(150);
       return -1;
     }

@@ -354,6 +354,11 @@ int SemaNrB();
 // "\\", "/" or ":"), "TMP" and a separator, then NAZbaz's name; the position
 // of the name.
 int SemaNaz();
+// Makes the lock folder of the database (SemaNaz's path) when it is
+// missing: 1 made, 0 there already (or not made for a reason the lock's
+// own attempt then says), -1 a disk that did not take it (a failed write
+// of the run, said: BLAwewy).
+int SemaKat();
 
 // Hook, defined by each program: called when slot 0's structure and mask 0
 // have been read, to find where the ISO 2709 leader lives in the structure.

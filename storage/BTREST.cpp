@@ -33,6 +33,7 @@ struct Repair {
   int slot = 0;                      // the open-file entry the repair works in
   uint8_t block[kBlockHead + kMaxBlockLen];
   uint8_t record[kBlockHead + kMaxBlockLen + 8];
+  uint8_t held[kBlockHead + kMaxBlockLen];  // what the file holds of a block
 };
 
 Repair g_rep;
@@ -61,6 +62,23 @@ bool writeAt(int fd, int64_t off, const void* buf, int32_t n) {
     return false;
   }
   return true;
+}
+
+// Writes the content of a block back (r.block, n bytes at off): only the
+// bytes the file does not hold already.  The undo of a write open must not
+// fail where its writes did: a block journaled and then never written (its
+// write failed and wrote nothing, as every write past the file-size limit
+// the program runs under fails), or written in part up to that limit,
+// differs from its image in no byte the failing write could not reach.
+// true, or false with errno.
+bool writeBack(Repair& r, int64_t off, int32_t n) {
+  int32_t first = 0, last = n;
+  if (plat::pread(r.fd, r.held, static_cast<uint32_t>(n), off) == n) {
+    while (first < n && r.held[first] == r.block[first]) ++first;
+    while (last > first && r.held[last - 1] == r.block[last - 1]) --last;
+    if (first == last) return true;
+  }
+  return writeAt(r.fd, off + first, r.block + first, last - first);
 }
 
 // Whether a journal holds no record: nothing past its header image (its
@@ -295,7 +313,7 @@ int replay(Repair& r, const OpenFileEntry& e, const uint8_t* own, BlockFileHeade
     // back: it goes with the file's tail below.
     if (len == 6) continue;
     replayedContent(r, len, img.freeHead);
-    if (!writeAt(r.fd, blockOffset(n, r.L), r.block, r.L + kBlockHead)) return sysFail(r, RS_WRITEBACK);
+    if (!writeBack(r, blockOffset(n, r.L), r.L + kBlockHead)) return sysFail(r, RS_WRITEBACK);
   }
   if (rc != RS_OK) return rc;
   // Back to its length at the open: the blocks the open added go with the

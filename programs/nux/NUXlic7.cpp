@@ -76,7 +76,9 @@ class HeldLock {
   HeldLock() {
     const int prefix = SemaNaz();
     dir_.assign(ROBtmp, static_cast<size_t>(prefix > 0 ? prefix - 1 : 0));
-    if (!dir_.empty() && !plat::is_directory(dir_)) made_ = plat::mkdir(dir_) == 0;
+    const int made = SemaKat();
+    made_ = made == 1;
+    if (made < 0) return;
     const int kept = wskop3;
     wskop3 |= 0x40;
     held_ = Sema(0) == 0;

@@ -14,7 +14,6 @@
 #include "document/BUFOR.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
-#include "platform/dospath.h"
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXzam.h"
 #include "retrieval/NUXF.h"
@@ -459,12 +458,7 @@ int runPlan(Plan& p) {
 // under an index change of the index screens).
 int NUXlock::take() {
   // The lock lives in the directory TMP beside the database.
-  SemaNaz();
-  std::string dir = plat::dir_part(ROBtmp);
-  if (!dir.empty()) {
-    dir.pop_back();
-    if (!plat::exists(dir)) plat::mkdir(dir);
-  }
+  if (SemaKat() < 0) return -1;
   const int saved = wskop3;
   wskop3 |= 0x40;
   const int rc = Sema(0);

@@ -5,6 +5,9 @@
 
 #include "platform/dosfile.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -296,6 +299,58 @@ TEST_F(Journal, AFailedCloseIsUndone) {
     EXPECT_EQ(rawHeader(readFile("K.DAT")).state, 'Z');
     EXPECT_EQ(diff(readFile("K.DAT"), atOpen), "");
     EXPECT_EQ(checkSound("K.DAT"), "");
+    ::unlink("K.DAT");
+  }
+}
+
+TEST_F(Journal, AWriteOpenUndoneUnderAFileSizeLimitComesBackWhole) {
+  // Under a file-size limit (ulimit -f, SIGXFSZ ignored) the write of a
+  // block past it fails with EFBIG, and would again when its before-image
+  // was written back: the commit fails and its undo must not.  The block
+  // changed lies past the limit, or across it (the part below the limit
+  // written).  Either way the failed close puts the file back byte for
+  // byte as at the open, lets it go and removes the journal.
+  constexpr int32_t kL = 512;
+  for (const int64_t cut : {int64_t{0}, int64_t{5}, int64_t{kL}}) {
+    SCOPED_TRACE(cut);
+    ASSERT_EQ(MAKEF("K.DAT", kL), 0);
+    // Eighty records of one block each; the 70th lies past the journal's
+    // first growth (24 KB), which the limit must leave room for.
+    int32_t changed = 0;
+    {
+      const int32_t h = openOk("k.dat", 'W');
+      for (int r = 1; r <= 80; ++r) {
+        Bytes d = pattern(400, static_cast<uint32_t>(r));
+        int32_t rec = 0;
+        ASSERT_LE(ADDREC(h, &rec, d.data(), 400, 0), ST_FEWFREE);
+        if (r == 70) changed = rec;
+      }
+      ASSERT_EQ(CLOSEF(h), 0);
+    }
+    const Bytes atOpen = readFile("K.DAT");
+    // The record's block: where its bytes lie, past the block's head.
+    const Bytes was = pattern(400, 70);
+    const auto at = std::search(atOpen.begin(), atOpen.end(), was.begin(), was.end());
+    ASSERT_NE(at, atOpen.end());
+    const int64_t block = (at - atOpen.begin()) - kBlockHead;
+    ASSERT_GT(block, 24576);
+    const int32_t h = openOk("k.dat", 'V');
+    Bytes d = pattern(400, 999);
+    ASSERT_EQ(PUTREC(h, changed, d.data(), 400), 0);
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(block + cut);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int rc = CLOSEF(h);
+    const int err = errno;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_EQ(rc, 512);
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_LT(SZUFD(h), 0);
+    EXPECT_FALSE(fileExists("K.DA~"));
+    EXPECT_EQ(rawHeader(readFile("K.DAT")).state, 'Z');
+    EXPECT_EQ(diff(readFile("K.DAT"), atOpen), "");
     ::unlink("K.DAT");
   }
 }

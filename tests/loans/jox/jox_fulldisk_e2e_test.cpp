@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -217,6 +219,101 @@ TEST(JoxLog, ALogLineNotWrittenIsSaidAndTheLoanStands) {
               std::string::npos);
   }
 }
+
+// A lend meeting a write that fails otherwise than for want of room: past
+// a file-size limit, an I/O error at a write of the loans file or of its
+// journal, a read-only disk.  The lend is said not done in plain words
+// (never as a full disk), the loans file is as it was and closed (Z) with
+// no journal and no lock left, the run ended with F10 does not end with
+// 0, and the next desk opens the pair.
+struct Failure {
+  std::string name;
+  int64_t limit;      // a file-size limit, 0 none
+  std::string fault;  // an injected write failure
+  bool readOnly;      // the disk read-only for the run
+};
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
+class JoxFailedWrite : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(JoxFailedWrite, TheLendIsSaidNotDoneAndTheNextDeskOpens) {
+  const Failure& c = GetParam();
+  RunOptions o = today();
+  o.file_limit = c.limit;
+  o.write_fault = c.fault;
+  // The demo pair on a disk of its own, JOX run with the keys in the
+  // case's condition; what it left; the next desk, with no failure.
+  struct Left {
+    RunResult r;
+    char state = '?';
+    std::string before, after;
+    std::vector<std::string> files, locks;
+    RunResult next;
+  };
+  auto run = [&](const std::string& keys) {
+    Left l;
+    Sandbox box;
+    qeltest::SmallDisk disk(box.dir(), 4 << 20);
+    if (!disk.ok() || !qeltest::buildDemo(box, "joxdemo")) {
+      ADD_FAILURE() << "no demo on a small disk: " << disk.why();
+      return l;
+    }
+    l.before = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+    if (c.readOnly) {
+      EXPECT_TRUE(disk.readOnly(true));
+    }
+    l.r = box.run("JOX", {"bazospis"}, keys, o);
+    disk.readOnly(false);
+    const std::string bytes = box.read("KSIAZKI.JOX");
+    l.state = bytes.size() > 28 ? bytes[28] : '?';
+    l.files = box.files();
+    l.locks = qeltest::namesIn(box.path("TMP"));
+    l.after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+    l.next = box.run("JOX", {"bazospis"}, desk("C2"), today());
+    return l;
+  };
+  {
+    Sandbox probe;
+    qeltest::SmallDisk disk(probe.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+  }
+  const Left at = run(kLend);
+  const Left whole = run(kLend + " \\ESC" + kEnd);
+  // Said: the lend's failure, or the pair's opening for it, plainly.
+  const std::string said = message(at.r);
+  EXPECT_TRUE(said.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 || said.find("dysk tylko do odczytu") != std::string::npos ||
+              said.find("błąd odczytu lub zapisu dysku") != std::string::npos ||
+              said.find("zbiór przekroczył dopuszczalną wielkość") != std::string::npos)
+      << at.r.screen_text();
+  EXPECT_FALSE(at.r.screen_contains("Brak pamięci dyskowej")) << at.r.screen_text();
+  EXPECT_NE(whole.r.exit_code, 0) << whole.r.screen_text();
+  EXPECT_NE(whole.r.exit_code, qeltest::kKeysUsedUp) << whole.r.screen_text();
+  EXPECT_EQ(whole.r.signal, 0);
+  for (const Left* l : {&at, &whole}) {
+    EXPECT_FALSE(l->r.screen_contains("BŁĄD FATALNY")) << l->r.screen_text();
+    EXPECT_EQ(l->state, 'Z') << l->r.screen_text();
+    EXPECT_EQ(l->after, l->before);
+    for (const std::string& f : l->files) EXPECT_NE(f.back(), '~') << "journal left: " << f;
+    EXPECT_TRUE(l->locks.empty()) << "lock file left: " << l->locks.front();
+    EXPECT_TRUE(atDesk(l->next)) << l->next.screen_text();
+    EXPECT_TRUE(l->next.screen_contains("P-201")) << l->next.screen_text();
+  }
+}
+
+std::vector<Failure> failures() {
+  std::vector<Failure> out;
+  for (const int kb : {12, 16, 20}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false});
+  for (const int nth : {1, 2, 3, 4})
+    out.push_back({"LoansWrite" + std::to_string(nth) + "Eio", 0, "KSIAZKI.JOX:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  for (const int nth : {1, 2, 3})
+    out.push_back({"JournalWrite" + std::to_string(nth) + "Eio", 0, "KSIAZKI.JO~:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  out.push_back({"ReadOnly", 0, "", true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, JoxFailedWrite, ::testing::ValuesIn(failures()),
+                         [](const ::testing::TestParamInfo<Failure>& i) { return i.param.name; });
 
 }  // namespace
 

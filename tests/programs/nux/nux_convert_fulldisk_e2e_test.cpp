@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,122 @@ TEST_P(NuxConvertFullDisk, DoneOrSaidAndFinishedByTheNextRun) {
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, NuxConvertFullDisk, ::testing::ValuesIn(qeltest::freeSizes()),
                          qeltest::freeSizeName);
+
+}  // namespace
+
+}  // namespace nux_convert_fulldisk_e2e_test
+
+namespace nux_convert_fulldisk_e2e_test {
+
+namespace {
+
+// The conversion meeting a write that fails otherwise than for want of
+// room: past a file-size limit, an I/O error at a write of the document
+// file or of its journal, a read-only disk.  Each is said plainly (a full
+// disk's words only for a full disk), the run does not end with 0, the
+// three files are left closed with no journal beside them, every document
+// is as it was or converted, and a later run (no GOZ between) finishes the
+// conversion.
+struct Failure {
+  const char* name;
+  int64_t limit = 0;      // a file-size limit, 0 none
+  std::string fault;      // an injected write failure
+  bool readOnly = false;  // the disk read-only for the run
+};
+
+std::ostream& operator<<(std::ostream& o, const Failure& f) { return o << f.name; }
+
+class NuxConvertFailedWrite : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(NuxConvertFailedWrite, SaidPlainlyClosedAndFinishedByTheNextRun) {
+  const Failure& c = GetParam();
+  // The records before and after a conversion with room.
+  static std::vector<int32_t> numbers;
+  static std::vector<std::string> original, converted;
+  if (converted.empty()) {
+    Sandbox ref;
+    nuxe2e::withHelp(ref);
+    ASSERT_EQ(qeltest::inDir(ref, [] { return qelfix::build("kat", fixture()); }), "");
+    numbers = qeltest::inDir(ref, [] { return qelfix::built(); });
+    original = records(ref, numbers);
+    ASSERT_EQ(ref.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\ESC " + kEnd).exit_code, 0);
+    converted = records(ref, numbers);
+  }
+  qeltest::RunOptions o;
+  o.file_limit = c.limit;
+  o.write_fault = c.fault;
+  // The database on a disk of its own brought to the case's condition,
+  // NUX run with the keys.
+  auto run = [&](TightBox& box, const std::string& keys) {
+    nuxe2e::withHelp(box);
+    EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", fixture()); }), "");
+    if (c.readOnly) {
+      EXPECT_TRUE(box.readOnly(true));
+    }
+    const RunResult r = box.run("NUX", {}, keys, o);
+    box.readOnly(false);
+    return r;
+  };
+  // Up to the failure's message, and the whole run.
+  const std::string toMessage = kSystem + "\\F5 1 \\ENTE M W";
+  TightBox first(4 << 20);
+  if (!first.ok()) GTEST_SKIP() << first.why();
+  const RunResult said = run(first, toMessage);
+  TightBox box(4 << 20);
+  const RunResult r = run(box, toMessage + " \\ESC \\ESC \\ESC " + kEnd + " \\ESC \\F0 \\ENTE");
+  // Said by the writer, as the conversion's own failed write (0070), or as
+  // the journal that could not be made.
+  EXPECT_TRUE(said.screen_contains("Wystąpił błąd wejścia - wyjścia") ||
+              said.screen_contains("nie można założyć kroniki") ||
+              said.screen_contains("Błąd przy zapisywaniu dokumentu") ||
+              said.screen_contains(c.readOnly ? "dysk tylko do odczytu" : "błąd odczytu lub zapisu dysku") ||
+              said.screen_contains("zbiór przekroczył dopuszczalną wielkość"))
+      << said.screen_text();
+  EXPECT_FALSE(said.screen_contains("Brak pamięci dyskowej")) << said.screen_text();
+  EXPECT_NE(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.signal, 0);
+  bool closed = true;
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, f));
+    ASSERT_GT(bytes.size(), 28u) << f;
+    EXPECT_EQ(bytes[28], 'Z') << f << "\n" << r.screen_text();
+    closed = closed && bytes[28] == 'Z';
+  }
+  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
+  // (A file left open would end the reading below.)
+  ASSERT_TRUE(closed);
+  const std::vector<std::string> now = records(box, numbers);
+  ASSERT_EQ(now.size(), numbers.size());
+  for (size_t i = 0; i < now.size(); ++i)
+    EXPECT_TRUE(now[i] == original[i] || now[i] == converted[i]) << "document " << numbers[i];
+
+  const std::string keys = runFileLeft(box) ? "\\F5 M W \\ESC " : "\\F5 1 \\ENTE M W \\ESC ";
+  const RunResult later = box.run("NUX", {}, kSystem + keys + kEnd);
+  EXPECT_EQ(later.exit_code, 0) << later.screen_text();
+  EXPECT_EQ(codePage(box), 3) << later.screen_text();
+  EXPECT_EQ(differing(records(box, numbers), converted, numbers), std::vector<int32_t>{});
+  EXPECT_FALSE(runFileLeft(box));
+}
+
+std::vector<Failure> failures() {
+  std::vector<Failure> out;
+  for (const int kb : {8, 64, 96}) out.push_back({"Limit", int64_t{kb} * 1024, "", false});
+  for (const int nth : {1, 2, 3, 10, 40})
+    out.push_back({"Eio", 0, "KAT.BAZ:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  for (const int nth : {1, 2, 3, 5})
+    out.push_back({"JournalEio", 0, "KAT.BA~:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  out.push_back({"ReadOnly", 0, "", true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, NuxConvertFailedWrite, ::testing::ValuesIn(failures()),
+                         [](const ::testing::TestParamInfo<Failure>& i) {
+                           const Failure& f = i.param;
+                           std::string tail = f.limit ? std::to_string(f.limit / 1024) + "KB" : "";
+                           if (!f.fault.empty()) tail = f.fault.substr(f.fault.rfind(':') + 1);
+                           return std::string(f.name) + tail;
+                         });
 
 }  // namespace
 

@@ -1,32 +1,38 @@
-// QEL saving on a full disk.
+// QEL saving on a full disk, past a file-size limit, on a failing disk and
+// on a read-only one.
 //
-// One write fails: one write of the save fails with ENOSPC (the writes
-// after it succeed), at every write of the document file, the index file
-// and their journals in turn, while a document is entered or modified in
-// the demo catalogue under a journal.  Each time the save says so (message
-// 0105 "Brak pamięci dyskowej"), the catalogue is left as it was (the
-// document as stored, the indexes equal to the keys of the documents, every
-// header closed, no journal left) and QEL, ended with F10, does not end
-// with 0.  A write past the save's last one lets the save succeed: the
-// sweep over a file ends there.
+// One write fails: one write of the save fails with ENOSPC, EFBIG, EIO or
+// EROFS (the writes after it succeed), at every write of the document
+// file, the index file, their journals and the change log in turn, while
+// a document is entered or modified in the demo catalogue under a
+// journal.  Each time the save says so (a full disk as 0105 "Brak pamięci
+// dyskowej", the rest as "Wystąpił błąd wejścia - wyjścia"), the catalogue
+// is left as it was (the document as stored, the indexes equal to the keys
+// of the documents, every header closed, no journal left) and QEL, ended
+// with F10, does not end with 0.  A write past the save's last one lets
+// the save succeed: the sweep over a file ends there.
 //
 // A really full disk: the demo catalogue on a small disk of its own
 // (TightBox) with 0 to 64 KB left, where every growing write fails once the
 // space is gone, undoes included; a document of some 27 KB is saved
 // (modified or entered) in the write access under a journal, and entered
-// in the write access without one.  At every size the save either is done,
-// or says so once (0105), leaves the document and the keys as they were,
-// every header closed, no journal and no lock file left, and QEL goes on
-// and ends with 5 at F10.  0105 is never said of a save that is on the
-// disk: when the files cannot be opened for writing again after it, that
-// is said instead ("Zapisano; dalszy zapis niemożliwy"), and QEL ends
-// with 5 as well.
+// in the write access without one.  The same under a file-size limit of
+// 16 to 64 KB, and on the disk made read-only.  At every size the save
+// either is done, or says so once, leaves the document and the keys as
+// they were, every header closed, no journal and no lock file left, and
+// QEL goes on and ends with 5 at F10.  The failure is never said of a save
+// that is on the disk: when the files cannot be opened for writing again
+// after it, that is said instead ("Zapisano; dalszy zapis niemożliwy"),
+// and QEL ends with 5 as well.  A read-only disk may instead be said when
+// the database is chosen, as the reason it cannot be modified: it is then
+// only read, and F10 ends QEL with 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/BUFOR.h"
@@ -95,10 +101,29 @@ struct FullDiskCase {
 
 std::ostream& operator<<(std::ostream& o, const FullDiskCase& c) { return o << c.name; }
 
-class QelFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+// The failure a write meets: its errno, and the words that say a save it
+// undid (a full disk as one, the rest plainly).
+struct WriteFailure {
+  const char* name;
+  int err;
+  const char* said;
+  const char* reason;  // the system's reason, as the program words it
+};
+
+void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
+
+// The message that waits for Esc: row 24, or the row above it when row 24
+// holds only the prompt to press Esc.
+std::string message(const RunResult& r) {
+  const std::string last = r.row(24);
+  return last.rfind(" naciśnij", 0) == 0 ? r.row(23) : last;
+}
+
+class QelFullDisk : public ::testing::TestWithParam<std::tuple<FullDiskCase, WriteFailure>> {};
 
 TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
-  const FullDiskCase& c = GetParam();
+  const FullDiskCase& c = std::get<0>(GetParam());
+  const WriteFailure& w = std::get<1>(GetParam());
   const bool searchWithModification = c.access[0] == 'C';
   // The save: the document found by number (in the search with
   // modification Shift+F2 first allows the change) and modified, or a new
@@ -118,12 +143,13 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
   ASSERT_TRUE(before.opened);
   ASSERT_TRUE(before.keysWhole);
   int failedSaves = 0;
-  for (const char* file : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.BA~", "KATALOG.IN~"}) {
+  // The files of the save, their journals, and the change log.
+  for (const char* file : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.BA~", "KATALOG.IN~", "KATALOG.LOG"}) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(file) + ", write " + std::to_string(nth));
       ASSERT_LT(nth, 100);
       RunOptions o;
-      o.write_fault = std::string(file) + ":" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
+      o.write_fault = std::string(file) + ":" + std::to_string(w.err) + ":" + std::to_string(nth);
       // In the write access the files are opened for writing with the
       // database: a write that fails there comes before the save.  (The
       // search with modification writes nothing before it.)
@@ -140,11 +166,26 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       ASSERT_TRUE(makeDemo(box, c.access));
       const RunResult atSave = box.run("QEL", {"bazospis"}, save, o);
       EXPECT_EQ(atSave.exit_code, qeltest::kKeysUsedUp) << atSave.screen_text();
-      // 0105 for a save not on the disk; after one that is, a write open
-      // that cannot be made again is said as that.
-      const bool toldFull = atSave.row(24).rfind("Brak pamięci dyskowej", 0) == 0;
-      const bool toldAfter = atSave.row(24).rfind("Zapisano; dalszy zapis niemożliwy", 0) == 0;
-      const bool told = toldFull || toldAfter;
+      // The save undone said as the failure it met (a full disk as 0105,
+      // the rest plainly); after one that is on the disk, a write open that
+      // cannot be made again, or a change log that does not take its line,
+      // is said as that, with the system's reason.
+      const std::string said = message(atSave);
+      // (A write open the disk refused names the system's reason, or the
+      // journal it could not make.)
+      const bool toldUndone = said.rfind(w.said, 0) == 0 ||
+                              said.rfind(std::string("NIE MOŻNA OTWORZYĆ BAZY: ") + w.reason, 0) == 0 ||
+                              said.rfind("NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki", 0) == 0;
+      const bool toldReopen = said.rfind("Zapisano; dalszy zapis niemożliwy: ", 0) == 0;
+      const bool toldLog = said.rfind("Zapisano; dziennika zmian nie zapisano: ", 0) == 0;
+      const bool toldAfter = toldReopen || toldLog;
+      const bool told = toldUndone || toldAfter;
+      if (toldAfter) {
+        EXPECT_NE(said.find(w.reason), std::string::npos) << said;
+      }
+      if (w.err != ENOSPC) {
+        EXPECT_EQ(said.find("Brak pamięci dyskowej"), std::string::npos) << said;
+      }
       // The whole run, ended with F10.
       Sandbox run;
       ASSERT_TRUE(makeDemo(run, c.access));
@@ -169,14 +210,20 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       }
       if (saved) {
         // Saved, then the files could not be opened for writing again (the
-        // write access): said as that, and the end is not 0 either.
-        EXPECT_TRUE(std::string(c.access)[0] == 'T') << atSave.screen_text();
+        // write access), or the change log did not take the save's line:
+        // said as that, and the end is not 0 either.
         EXPECT_TRUE(toldAfter) << atSave.screen_text();
+        if (toldReopen) {
+          EXPECT_TRUE(std::string(c.access)[0] == 'T') << atSave.screen_text();
+        }
+        if (toldLog) {
+          EXPECT_STREQ(file, "KATALOG.LOG") << atSave.screen_text();
+        }
         EXPECT_NE(r.exit_code, 0) << r.screen_text();
         continue;
       }
       ++failedSaves;
-      EXPECT_TRUE(toldFull) << atSave.screen_text();
+      EXPECT_TRUE(toldUndone) << atSave.screen_text();
       EXPECT_EQ(after.keys, before.keys);
       EXPECT_NE(r.exit_code, 0) << r.screen_text();
       EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
@@ -186,14 +233,27 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
   EXPECT_GT(failedSaves, 4);
 }
 
+// A write failing for want of room (on a full disk, or as the write of a
+// file past its size limit does), on a failing disk, on one that takes no
+// writes: the same way, only the words differ.
+const WriteFailure kWriteFailures[] = {
+    {"NoRoom", ENOSPC, "Brak pamięci dyskowej", "brak miejsca na dysku"},
+    {"PastTheSizeLimit", EFBIG, "Wystąpił błąd wejścia - wyjścia", "zbiór przekroczył dopuszczalną wielkość"},
+    {"IoError", EIO, "Wystąpił błąd wejścia - wyjścia", "błąd odczytu lub zapisu dysku"},
+    {"ReadOnly", EROFS, "Wystąpił błąd wejścia - wyjścia", "dysk tylko do odczytu"},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Saves, QelFullDisk,
-    ::testing::Values(FullDiskCase{"ModifiedInTheSearchWithModification", "CKWMU", true, false},
-                      FullDiskCase{"EnteredInTheSearchWithModification", "CKWMU", false, false},
-                      FullDiskCase{"ModifiedUnderAKeptJournal", "CZWMU", true, true},
-                      FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
-                      FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false}),
-    [](const ::testing::TestParamInfo<FullDiskCase>& i) { return std::string(i.param.name); });
+    ::testing::Combine(::testing::Values(FullDiskCase{"ModifiedInTheSearchWithModification", "CKWMU", true, false},
+                                         FullDiskCase{"EnteredInTheSearchWithModification", "CKWMU", false, false},
+                                         FullDiskCase{"ModifiedUnderAKeptJournal", "CZWMU", true, true},
+                                         FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
+                                         FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false}),
+                       ::testing::ValuesIn(kWriteFailures)),
+    [](const ::testing::TestParamInfo<std::tuple<FullDiskCase, WriteFailure>>& i) {
+      return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
+    });
 
 // ------------------------------------------------------- a small disk
 
@@ -231,14 +291,29 @@ bool logged(const std::string& log, char letter) {
   return false;
 }
 
+// The condition of the disk a run meets: kb KB free (-1: all of the small
+// disk's space), a file-size limit (0 none), or the disk made read-only.
+struct DiskCondition {
+  int kb = -1;
+  int64_t limit = 0;
+  bool readOnly = false;
+};
+
 // QEL run with the keys on a fresh demo catalogue (the access letters of
-// its list entry, lock files on) on a small disk of its own with kb KB
-// free.
-SmallRun runSmall(const char* access, int kb, const std::string& keys) {
+// its list entry, lock files on) on a small disk of its own brought to the
+// condition.
+SmallRun runSmall(const char* access, const DiskCondition& d, const std::string& keys) {
   SmallRun s;
   qeltest::TightBox box;
-  if (!box.ok() || !makeDemo(box, access) || !box.leave(kb)) return s;
-  s.r = box.run("QEL", {"bazospis"}, keys);
+  if (!box.ok() || !makeDemo(box, access) || (d.kb >= 0 && !box.leave(d.kb))) return s;
+  if (d.readOnly && !box.readOnly(true)) {
+    ADD_FAILURE() << "the disk cannot be made read-only";
+    return s;
+  }
+  RunOptions o;
+  o.file_limit = d.limit;
+  s.r = box.run("QEL", {"bazospis"}, keys, o);
+  box.readOnly(false);
   for (const char* f : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.ORG"}) {
     const std::string bytes = box.read(f);
     s.states += bytes.size() > 28 ? bytes[28] : '?';
@@ -269,20 +344,32 @@ Place placeOf(const RunResult& r) {
 // The keys that end QEL from a place: F10 through the menus.  An editor
 // holding the typed text (changed) gives it up first (F9, T); a new
 // document's editor then offers the next empty one, which F10 leaves, as it
-// leaves the one offered after a new document saved.
+// leaves the one offered after a new document saved.  Esc after the menu's
+// F10 passes a message of the database's close (the commit of a write
+// open that cannot reach the disk either, under a file-size limit below
+// the index file's directory), and does nothing at the list.
 std::string leaveFrom(Place p, bool modify, bool changed) {
   switch (p) {
     case Place::kEditor:
       if (modify) return " \\F9 T" + leaveFrom(Place::kDisplay, modify, false);
       return std::string(changed ? " \\F9 T" : "") + " \\F0" + leaveFrom(Place::kMenu, modify, false);
     case Place::kDisplay: return " \\F0 \\ENTE" + leaveFrom(Place::kMenu, modify, false);
-    case Place::kMenu: return " \\F0" + leaveFrom(Place::kList, modify, false);
+    case Place::kMenu: return " \\F0 \\ESC" + leaveFrom(Place::kList, modify, false);
     case Place::kList: return " \\F0";
     default: return "";
   }
 }
 
-bool toldFull(const RunResult& r) { return r.row(24).rfind("Brak pamięci dyskowej", 0) == 0; }
+// Said as a save (or a write open) that the disk did not take: a full disk
+// as 0105, a file past its size limit and a read-only disk plainly, or
+// with the system's reason where a write open was refused.
+bool toldFailed(const RunResult& r, const DiskCondition& d) {
+  const std::string said = message(r);
+  if (d.kb >= 0) return said.rfind("Brak pamięci dyskowej", 0) == 0;
+  const std::string reason = d.readOnly ? "dysk tylko do odczytu" : "zbiór przekroczył dopuszczalną wielkość";
+  return said.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
+         said.rfind("NIE MOŻNA OTWORZYĆ BAZY: " + reason, 0) == 0;
+}
 // Said after a save that is on the disk: what failed after it (the files
 // cannot be opened for writing again, the change log does not take the
 // save's line).
@@ -291,12 +378,19 @@ bool toldAfterSave(const RunResult& r) { return r.row(24).rfind("Zapisano; ", 0)
 struct SmallDiskCase {
   const char* access;  // under a journal (TKWMU) or without one (TWMU)
   bool modify;
-  int kb;
+  DiskCondition disk;
 };
 
-std::ostream& operator<<(std::ostream& o, const SmallDiskCase& c) {
-  return o << c.access << (c.modify ? "Modified" : "Entered") << c.kb << "KB";
+// The case's name: the save, and the disk's condition.
+std::string caseName(const SmallDiskCase& c) {
+  const std::string save =
+      std::string(std::string(c.access) == "TWMU" ? "NoJournal" : "") + (c.modify ? "Modified" : "Entered");
+  if (c.disk.readOnly) return save + "ReadOnly";
+  if (c.disk.limit > 0) return save + "Limit" + std::to_string(c.disk.limit / 1024) + "KB";
+  return save + std::to_string(c.disk.kb) + "KB";
 }
+
+std::ostream& operator<<(std::ostream& o, const SmallDiskCase& c) { return o << caseName(c); }
 
 class QelSmallDisk : public ::testing::TestWithParam<SmallDiskCase> {};
 
@@ -310,7 +404,14 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   ASSERT_TRUE(makeDemo(base, c.access));
   const Catalogue before = catalogue(base);
   ASSERT_TRUE(before.opened);
-  auto runSmall = [&c](int kb, const std::string& keys) { return fulldisk_e2e_test::runSmall(c.access, kb, keys); };
+  auto runSmall = [&c](const std::string& keys) { return fulldisk_e2e_test::runSmall(c.access, c.disk, keys); };
+  auto toldFull = [&c](const RunResult& r) {
+    // A full disk's words only for a full disk.
+    if (c.disk.kb < 0) {
+      EXPECT_EQ(r.screen_text().find("Brak pamięci dyskowej"), std::string::npos) << r.screen_text();
+    }
+    return toldFailed(r, c.disk);
+  };
 
   // The editor reached (document 5 found and opened for modification, or a
   // new document begun), then the text typed and saved with F8.
@@ -331,19 +432,30 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
 
   // A disk too full for the editor to be reached (the database's opening
   // for writing, or the document's lock) says so there; else the save.
-  const SmallRun reach = runSmall(c.kb, toEditor);
+  const SmallRun reach = runSmall(toEditor);
   clean(reach);
   // No room even for a lock file when the database is chosen: the probe of
   // whether this workstation may write finds the full disk, which is said
   // as such (0105, a failed write: the run ends with 5 below), never as
-  // missing rights (1265).
-  EXPECT_NE(reach.r.row(24).rfind("Bazy nie można modyfikować", 0), 0u) << reach.r.screen_text();
+  // missing rights (1265).  A read-only disk is said there as the reason
+  // the database cannot be modified, and it is opened for reading: nothing
+  // is saved, no write of the run failed, and F10 ends it with 0.
+  if (c.disk.kb >= 0) {
+    EXPECT_NE(reach.r.row(24).rfind("Bazy nie można modyfikować", 0), 0u) << reach.r.screen_text();
+  } else if (reach.r.row(24).rfind("Bazy nie można modyfikować", 0) == 0) {
+    EXPECT_NE(reach.r.screen_text().find("dysk tylko do odczytu"), std::string::npos) << reach.r.screen_text();
+    EXPECT_EQ(reach.after.documents, before.documents);
+    const SmallRun whole = runSmall("\\ENTE \\ESC \\F0 \\F0");
+    clean(whole);
+    EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+    return;
+  }
   const bool early = toldFull(reach.r);
   if (!early) {
     ASSERT_EQ(placeOf(reach.r), Place::kEditor) << reach.r.screen_text();
   }
   const std::string upTo = early ? toEditor : toSave;
-  const SmallRun atEnd = early ? reach : runSmall(c.kb, toSave);
+  const SmallRun atEnd = early ? reach : runSmall(toSave);
   clean(atEnd);
   const bool told = toldFull(atEnd.r);
   // Blocks a failed write added without a journal read as no document:
@@ -389,39 +501,47 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
     // document, with 0.
     const Place p = placeOf(atEnd.r);
     EXPECT_EQ(p, c.modify ? Place::kDisplay : Place::kEditor) << atEnd.r.screen_text();
-    const SmallRun whole = runSmall(c.kb, upTo + leaveFrom(p, c.modify, false));
+    const SmallRun whole = runSmall(upTo + leaveFrom(p, c.modify, false));
     clean(whole);
     EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
     return;
   }
   // Said once: passed with Esc, no other message follows, and QEL waits
   // where it can go on.
-  const SmallRun passed = runSmall(c.kb, upTo + " \\ESC");
+  const SmallRun passed = runSmall(upTo + " \\ESC");
   clean(passed);
   EXPECT_EQ(passed.r.row(24).find("naciśnij"), std::string::npos) << passed.r.screen_text();
   const Place p = placeOf(passed.r);
   ASSERT_NE(p, Place::kUnknown) << passed.r.screen_text();
   // QEL usable: F10 ends it, with 5 for the write that failed.
-  const SmallRun whole = runSmall(c.kb, upTo + " \\ESC" + leaveFrom(p, c.modify, !saved));
+  const SmallRun whole = runSmall(upTo + " \\ESC" + leaveFrom(p, c.modify, !saved));
   clean(whole);
   EXPECT_EQ(whole.r.exit_code, 5) << whole.r.screen_text();
   EXPECT_EQ(stored(whole.after.documents), stored(atEnd.after.documents));
 }
 
 // The document of some 27 KB needs no more than 64 KB free to be saved.
+// Under a file-size limit the index file (28 KB) and the document file
+// (18 KB, some 45 KB with the document) are the ones that meet it.
 std::vector<SmallDiskCase> smallDiskCases() {
   std::vector<SmallDiskCase> out;
   for (const bool modify : {true, false})
-    for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TKWMU", modify, kb});
-  for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TWMU", false, kb});
+    for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TKWMU", modify, {kb, 0, false}});
+  for (int kb : qeltest::freeSizes(64)) out.push_back(SmallDiskCase{"TWMU", false, {kb, 0, false}});
+  // Without a journal nothing puts back a block written in place: only
+  // the limits above the files' sizes, where a new document's growth meets
+  // them as it meets a full disk.
+  for (const bool modify : {true, false}) {
+    for (int kb = 16; kb <= 64; kb += 4) out.push_back(SmallDiskCase{"TKWMU", modify, {-1, int64_t{kb} * 1024, false}});
+    out.push_back(SmallDiskCase{"TKWMU", modify, {-1, 0, true}});
+  }
+  for (int kb = 32; kb <= 64; kb += 4) out.push_back(SmallDiskCase{"TWMU", false, {-1, int64_t{kb} * 1024, false}});
+  out.push_back(SmallDiskCase{"TWMU", false, {-1, 0, true}});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, QelSmallDisk, ::testing::ValuesIn(smallDiskCases()),
-                         [](const ::testing::TestParamInfo<SmallDiskCase>& i) {
-                           const std::string journal = std::string(i.param.access) == "TWMU" ? "NoJournal" : "";
-                           return journal + (i.param.modify ? "Modified" : "Entered") + std::to_string(i.param.kb) + "KB";
-                         });
+                         [](const ::testing::TestParamInfo<SmallDiskCase>& i) { return caseName(i.param); });
 
 // A document to be modified in the search with modification (CKWMU) on a
 // disk with no room left: the probe of the database's lock when the
@@ -439,13 +559,13 @@ TEST(QelSmallDiskLock, NoRoomForTheLockIsSaidAsTheFullDisk) {
   ASSERT_TRUE(makeDemo(base, "CKWMU"));
   const Catalogue before = catalogue(base);
   ASSERT_TRUE(before.opened);
-  const SmallRun chosen = runSmall("CKWMU", 0, "\\ENTE");
-  EXPECT_TRUE(toldFull(chosen.r)) << chosen.r.screen_text();
+  const SmallRun chosen = runSmall("CKWMU", DiskCondition{0, 0, false}, "\\ENTE");
+  EXPECT_TRUE(toldFailed(chosen.r, DiskCondition{0, 0, false})) << chosen.r.screen_text();
   EXPECT_FALSE(chosen.r.screen_contains("Bazy nie można modyfikować")) << chosen.r.screen_text();
   // Document 5 found, the change allowed (Shift+F2), modified (F3), saved
   // (F8); then F10 through the display, the menu and the list.
   const SmallRun whole =
-      runSmall("CKWMU", 0, "\\ENTE \\ESC \\F5 5 \\ENTE \\FS2 \\F3 \\END abc \\F8 \\ESC \\F0 \\ENTE \\F0 \\F0");
+      runSmall("CKWMU", DiskCondition{0, 0, false}, "\\ENTE \\ESC \\F5 5 \\ENTE \\FS2 \\F3 \\END abc \\F8 \\ESC \\F0 \\ENTE \\F0 \\F0");
   EXPECT_EQ(whole.r.exit_code, 5) << whole.r.screen_text();
   EXPECT_EQ(whole.states, "ZZZ");
   EXPECT_TRUE(whole.locks.empty());

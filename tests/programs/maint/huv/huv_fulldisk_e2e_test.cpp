@@ -9,7 +9,9 @@
 // it, fills the rest.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,103 @@ TEST_P(HuvFullDisk, TheFillEndsOrIsSaidOnceAndKeepsWhatItCommitted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, HuvFullDisk, ::testing::ValuesIn(qeltest::freeSizes()), qeltest::freeSizeName);
+
+// The fill meeting a write that fails otherwise than for want of room:
+// past a file-size limit, an I/O error at a write of the index file or of
+// its journal, or at the index file's header (its write open and the
+// close that commits the fill), a read-only disk.  Each is
+// said plainly (never as a full disk), HUV does not end with 0, the files
+// are left closed with no journal beside them holding the keys of the
+// documents up to the last one done, and a later run (no GOZ between)
+// fills the rest.
+struct Failure {
+  std::string name;
+  int64_t limit;       // a file-size limit, 0 none
+  std::string fault;   // an injected write failure
+  bool readOnly;       // the disk read-only for the run
+};
+
+std::ostream& operator<<(std::ostream& o, const Failure& f) { return o << f.name; }
+
+class HuvFailedWrite : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
+  const Failure& c = GetParam();
+  static Keys all;
+  if (all.empty()) {
+    Sandbox whole;
+    prepare(whole, true);
+    all = keysOf(whole, "kat");
+    ASSERT_FALSE(all.empty());
+  }
+  qeltest::RunOptions o;
+  o.file_limit = c.limit;
+  o.write_fault = c.fault;
+  // A fresh database on a disk of its own in the case's condition, HUV run
+  // with the keys.
+  auto run = [&](TightBox& box, const std::string& keys) {
+    prepare(box);
+    if (c.readOnly) {
+      EXPECT_TRUE(box.readOnly(true));
+    }
+    const RunResult r = box.run("HUV", {}, keys, o);
+    box.readOnly(false);
+    return r;
+  };
+  TightBox first;
+  if (!first.ok()) GTEST_SKIP() << first.why();
+  // Up to the first message, and the whole run.
+  const RunResult said = run(first, fill(1));
+  TightBox box;
+  const RunResult r = run(box, fill(1) + " \\ESC \\F0 \\ENTE");
+  // The message: row 24, or row 23 when row 24 holds only the prompt to
+  // press Esc.  A write open the disk refused names the system's reason.
+  const std::string message = said.row(24).rfind(" naciśnij", 0) == 0 ? said.row(23) : said.row(24);
+  EXPECT_TRUE(message.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
+              message.rfind("NIE MOŻNA OTWORZYĆ BAZY: ", 0) == 0)
+      << said.screen_text();
+  EXPECT_FALSE(said.screen_contains("Brak pamięci dyskowej")) << said.screen_text();
+  EXPECT_FALSE(said.screen_contains("Koniec wypełniania")) << said.screen_text();
+  EXPECT_NE(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.signal, 0);
+  bool closed = true;
+  for (const char* f : {"pus.ind", "pus.baz", "pus.org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, f));
+    ASSERT_GT(bytes.size(), 28u) << f;
+    EXPECT_EQ(bytes[28], 'Z') << f << "\n" << r.screen_text();
+    closed = closed && bytes[28] == 'Z';
+  }
+  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
+  // (A file left open would end the reading below.)
+  ASSERT_TRUE(closed);
+  const int32_t done = lastDone(box);
+  Keys upTo;
+  for (const qelfix::Key& k : all)
+    if (std::get<2>(k) <= done) upTo.push_back(k);
+  EXPECT_EQ(keysOf(box, "pus"), upTo) << "last done " << done << "\n" << r.screen_text();
+  const RunResult later = box.run("HUV", {}, fill(done + 1) + kLeave);
+  EXPECT_EQ(later.exit_code, 0) << later.screen_text();
+  EXPECT_EQ(keysOf(box, "pus"), all);
+}
+
+std::vector<Failure> failures() {
+  std::vector<Failure> out;
+  for (const int kb : {8, 16, 24, 32}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false});
+  for (const int nth : {1, 2, 3, 10})
+    out.push_back({"IndexWrite" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  for (const int nth : {1, 2, 3})
+    out.push_back({"JournalWrite" + std::to_string(nth) + "Eio", 0, "PUS.IN~:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+  // The index file's header, written at its write open (1) and at the
+  // close that commits the fill (2).
+  for (const int nth : {1, 2})
+    out.push_back({"IndexHeader" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth) + "@0", false});
+  out.push_back({"ReadOnly", 0, "", true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, HuvFailedWrite, ::testing::ValuesIn(failures()),
+                         [](const ::testing::TestParamInfo<Failure>& i) { return i.param.name; });
 
 }  // namespace
 
