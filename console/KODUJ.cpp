@@ -230,7 +230,10 @@ int KODadj(uint8_t* key, int len, int index) {
   if (index < 0 || index >= kMaxIndexes) return 0;
   const IndexEntry& e = OPIind.e[index];
   if (!(e.flags & kIdxRightAlign)) return 0;
-  int L = e.keyLen;
+  return KODadjL(key, len, e.keyLen);
+}
+
+int KODadjL(uint8_t* key, int len, int L) {
   if (L <= 0 || L > kMaxKeyLength) return 0;
   if (len > L) len = L;
   while (len > 0 && key[len - 1] == 0) --len;

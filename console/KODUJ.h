@@ -60,6 +60,8 @@ int KODt0(const uint8_t* text, int* start, int n, uint8_t* out, int max, int fla
 // Right-aligns a key in its index's key length (zeros before it) when the
 // index asks for right alignment.
 int KODadj(uint8_t* key, int len, int index);
+// The same within a key length L, for an index that aligns right.
+int KODadjL(uint8_t* key, int len, int L);
 // The position of the next character after pos that gives a key code
 // ("~{...}" passed over): len when there is none.
 int KODkol(const uint8_t* text, int len, int pos);

@@ -357,17 +357,13 @@ int KRYpunct(int r) {
 
 void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out) {
   std::memset(out, 0, kKrytValue);
-  int start = 0;
-  if (KRYkind(r) == 0 && KRYkod(r) >= 0) {
-    // The first key the text gives: a leading separator of a word index
-    // gives an empty one before it.
-    int len = 0;
-    do {
-      len = KLkod(KRYkod(r), text, &start, n - start, out, kKrytTyped);
-    } while (len == 0 && start > 0 && start < n);
-    return;
-  }
-  KODt0(text, &start, n, out, kKrytTyped, 1, KRYpunct(r));
+  // An index row as its index codes its keys; a field or subfield row the
+  // whole text, with the punctuation of its subfield's index.  The walk
+  // aligns the value (SZUadj), so it stays as typed here.
+  KeyCoding c;
+  if (KRYkind(r) == 0 && KRYkod(r) >= 0) c = KLjak(KRYkod(r));
+  else c.punct = KRYpunct(r);
+  KLwar(c, text, n, out, kKrytTyped, false);
 }
 
 int CzyZnOK(int c) {

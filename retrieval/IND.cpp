@@ -267,10 +267,9 @@ int CzytKluE(int level) {
     std::memset(IND0.text, ' ', sizeof IND0.text);
     EKRscaT((firstRow() + KLUnr) * 80 + left(), reinterpret_cast<char*>(IND0.text), w);
     if (level >= 1) {
-      int start = 0;
-      KODt0(IND0.text, &start, w, IND0.key, kIndKeyRoom, 1, punctuation());
+      const int k = currentEntry();
+      KLwar(k >= 0 ? KLjak(k) : KeyCoding{}, IND0.text, w, IND0.key, kIndKeyRoom, level >= 2);
       IND0.reference = 0;
-      if (level >= 2) rightAlign(IND0.key);
     }
   }
   if (level >= 3) std::memcpy(IND0.saved, IND0.key, sizeof IND0.saved);

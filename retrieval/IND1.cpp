@@ -51,12 +51,6 @@ bool authorityOf(Authority& a) {
 
 bool forwardMode(char mode) { return std::strchr(">AFGMNE", mode) != nullptr; }
 
-int punctuationOfCurrent() {
-  if (CZYss2 == 1 || nrind < 0 || nrind >= OPIindI.count) return 0;
-  const int k = OPIindI.index[nrind];
-  return k < kMaxIndexes && (OPIind.e[k].flags & kIdxPunct) ? 1 : 0;
-}
-
 // The significant length of a zero-padded code string.
 int codesLength(const uint8_t* codes, int room) {
   int n = room;
@@ -120,11 +114,7 @@ int KLUdajV1(const char* /*symbol*/, int slot, int mode) {
       ++n;
     }
     uint8_t key[kIndKeyRoom] = {};
-    int start = 0;
-    const int flags = OPIind.e[k].flags;
-    const int kl = KODt0(text, &start, kIndKeyRoom, key, kIndKeyRoom, 1, (flags & kIdxPunct) ? 1 : 0);
-    if (kl == 0) continue;
-    KODadj(key, kl, k);
+    if (KLwar(k, text, n, key, kIndKeyRoom, true) == 0) continue;
     if (DAJods1(own, ownSymbol, key) == 0) return 0;
   }
   return -1;
@@ -198,18 +188,10 @@ int INDzob() {
   if (startsWith(t, n, next, tez, 3)) from = wordEnd(t, n, next);
   int last = n;
   while (last > from && t[last - 1] == ' ') --last;
-  // The referenced key: the characters coded one by one, blanks as when
-  // typed (none at the start, one between words).
+  // The referenced key, made as the current index makes its keys.
   uint8_t key[kIndKeyRoom] = {};
-  int len = 0;
-  const int punct = punctuationOfCurrent();
-  for (int i = from; i < last && len < kIndKeyRoom; ++i) {
-    const int code = KODz(t[i], punct);
-    if (code == 0 && (len == 0 || key[len - 1] == 0)) continue;
-    key[len++] = static_cast<uint8_t>(code);
-  }
-  if (len == 0) return 10;
-  if (CZYss2 != 1) KODadj(key, len, OPIindI.index[nrind]);
+  const int own = CZYss2 == 1 || nrind < 0 || nrind >= OPIindI.count ? -1 : OPIindI.index[nrind];
+  if (KLwar(own >= 0 ? KLjak(own) : KeyCoding{}, t + from, last - from, key, kIndKeyRoom, true) == 0) return 10;
   KLUwypOd(key);
   WYPnind();
   return 0;

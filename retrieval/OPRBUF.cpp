@@ -27,6 +27,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 #include "storage/lebytes.h"
 
 uint8_t OPIpod[1 + kSpans * 3];
@@ -35,6 +36,11 @@ int nrjox = -1;
 int nrjoxO = -1;
 int nrjox1 = 0;
 int wprmod1 = -1;
+
+int JOXklu(const uint8_t* text, uint8_t* key32) {
+  const int k = nrjox >= 0 && nrjox < OPIstr.count ? OPIstr.el[nrjox].index : 0;
+  return KLsyg(k > 0 ? KLjak(k) : KeyCoding{}, text, key32);
+}
 
 namespace {
 
@@ -268,12 +274,7 @@ bool loanKey(int i) {
   std::memset(OPIindWL, 0, 64);
   int n = 0;
   const uint8_t* t = KRYtext(i, &n);
-  if (t == nullptr) return false;
-  int start = 0;
-  KODt0(t, &start, n, OPIindWL, 32, 1, 0);
-  for (int k = 0; k < 32; ++k)
-    if (OPIindWL[k] != 0) return true;
-  return false;
+  return t != nullptr && JOXklu(t, OPIindWL) == 0;
 }
 
 // The number of loans of the copy: entries of "pw" whose first identifier

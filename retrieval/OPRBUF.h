@@ -84,6 +84,11 @@ extern uint8_t ROBszu[kROBszuText + kROBszuMax];
 extern int nrjox;
 extern int nrjoxO;
 extern int nrjox1;
+// The loans file's key of a copy identifier of the current database (slot
+// 0), from its subfield text ended by 0xFD: made as the loans programs make
+// it, by the coding of the identifier element's own index (KLsyg).  0, or
+// -1 when the text codes to nothing.
+int JOXklu(const uint8_t* text, uint8_t* key32);
 
 // How the hook WPR stores new documents: -1 normal, 0 after Ctrl+F2 in a
 // document view.

@@ -52,6 +52,15 @@ bool codable(int c) { return KODz(c, 0) != 0; }
 // A character the value of row r codes: letters and digits, and the
 // punctuation of an index that keeps it.
 bool codableIn(int r, int c) { return KODz(c, KRYpunct(r)) != 0; }
+// A character the value of a row takes: one it codes, and one its index
+// makes a separator of, as of a blank (a dash, a quote, an apostrophe of an
+// index that keeps no punctuation), so that "P-201" typed as the record
+// holds it is coded as "P 201" is, not run together as "P201".
+// (A system variable's number or date takes only what it codes.)
+bool takenIn(int r, int c) {
+  if (c == ' ' || codableIn(r, c)) return true;
+  return KRYkind(r) != 2 && c > 32 && c != 127 && c != kEmpty && c < 252;
+}
 bool pattern(int c) { return c == '@' || c == '^'; }
 
 // The operators a row of this kind admits.
@@ -115,7 +124,7 @@ void typed(int c) {
     if (c == ' ' || c == '=' || codableIn(r, c)) REPLACK(c);
     return;
   }
-  if (pattern(at(EKRx, kOp)) ? c < 32 : !(c == ' ' || codableIn(r, c))) return;
+  if (pattern(at(EKRx, kOp)) ? c < 32 : !takenIn(r, c)) return;
   if (insrep == 0) INSERTK(c);
   else REPLACK(c);
 }

@@ -26,6 +26,7 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
 #include "storage/ascii.h"
@@ -409,17 +410,19 @@ int LISnrC3(int32_t* number) {
     int c = listByte();
     while (c == ' ' || c == '\n' || c == '\r') c = listByte();
     if (c < 0) return -1;
+    // The value up to a blank or the line's end, looked up as the current
+    // index makes its keys.
+    uint8_t word[kIndKeyRoom];
     int n = 0;
-    for (; c >= 0 && c != ' ' && c != '\n' && c != '\r'; c = listByte()) {
-      const int code = KODz(c, 0);
-      if (code == 0 && (n == 0 || IND0.saved[n - 1] == 0)) continue;
-      if (n < kIndKeyRoom) IND0.saved[n++] = static_cast<uint8_t>(code);
-    }
+    for (; c >= 0 && c != ' ' && c != '\n' && c != '\r'; c = listByte())
+      if (n < kIndKeyRoom) word[n++] = static_cast<uint8_t>(c);
     if (c >= 0) listUnread();
     nrdok = 0;
-    std::memcpy(IND0.key, IND0.saved, sizeof IND0.key);
+    const int k = nrind >= 0 && nrind < OPIindI.count ? OPIindI.index[nrind] : -1;
+    const KeyCoding coding = k >= 0 ? KLjak(k) : KeyCoding{};
+    KLwar(coding, word, n, IND0.saved, kIndKeyRoom, false);
+    KLwar(coding, word, n, IND0.key, kIndKeyRoom, true);
     IND0.reference = 0;
-    if (nrind >= 0 && nrind < OPIindI.count) KODadj(IND0.key, n, OPIindI.index[nrind]);
     if (KLUdaj('E') == 0) {
       nrdok = IND0.reference;
       *number = nrdok;

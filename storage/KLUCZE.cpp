@@ -126,18 +126,55 @@ int OPRkey(int slot, int index, int32_t document, int add) {
   FATAL(rc, 7);
 }
 
+KeyCoding KLjak(const IndexEntry* e) {
+  KeyCoding c;
+  if (e == nullptr) return c;
+  // The flag byte steers the coder: words, brackets and semicolons by its
+  // bits in the options word, punctuation by its own bit.
+  c.options = (e->flags & 0x7F) * 256 + 1;
+  c.punct = (e->flags & kIdxPunct) ? 1 : 0;
+  c.keyLen = e->keyLen;
+  c.rightAlign = (e->flags & kIdxRightAlign) != 0;
+  return c;
+}
+
+KeyCoding KLjak(int index) { return KLjak(index >= 0 && index < kMaxIndexes ? &OPIind.e[index] : nullptr); }
+
 int KLkod(int index, const uint8_t* text, int* start, int n, uint8_t* out, int max) {
   if (index < 0 || index >= kMaxIndexes) {
     *start = 0;
     std::memset(out, 0, static_cast<size_t>(max));
     return 0;
   }
-  // The flag byte steers the coder: words, brackets and semicolons by its
-  // bits in the options word, punctuation by its own bit.
-  const uint8_t flags = OPIind.e[index].flags;
-  const int options = (flags & 0x7F) * 256 + 1;
-  const int punct = (flags & kIdxPunct) ? 1 : 0;
-  return KODt0(text, start, n, out, max, options, punct);
+  const KeyCoding c = KLjak(index);
+  return KODt0(text, start, n, out, max, c.options, c.punct);
+}
+
+int KLwar(const KeyCoding& c, const uint8_t* text, int n, uint8_t* out, int room, bool align) {
+  std::memset(out, 0, static_cast<size_t>(room));
+  if (n <= 0) return 0;
+  int start = 0;
+  int len = 0;
+  do {
+    len = KODt0(text, &start, n - start, out, room, c.options, c.punct);
+  } while (len == 0 && start > 0 && start < n);
+  if (align && len > 0 && c.rightAlign && c.keyLen > 0 && c.keyLen <= room) KODadjL(out, len, c.keyLen);
+  return len;
+}
+
+int KLwar(int index, const uint8_t* text, int n, uint8_t* out, int room, bool align) {
+  return KLwar(KLjak(index), text, n, out, room, align);
+}
+
+int KLsyg(const KeyCoding& c, const uint8_t* text, uint8_t* key32) {
+  int n = 0;
+  while (text[n] != kTextEnd && text[n] != 0xFB) ++n;
+  if (n >= 3 && text[n - 3] == '(' && text[n - 1] == ')' &&
+      (text[n - 2] == 'P' || text[n - 2] == 'R' || text[n - 2] == 'W' || text[n - 2] == ' '))
+    n -= 3;
+  if (KLwar(c, text, n, key32, kLoanIdLen, true) > 0) return 0;
+  std::memset(key32, 0, kLoanIdLen);
+  return -1;
 }
 
 int KLkeys(int index, const uint8_t* text, KeySink sink, void* ctx) {

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "storage/description.h"
+
 constexpr int kKeyRoom = 72;         // bytes of a coded key
 constexpr int kCompositeRoom = 500;  // bytes of a composite key's text
 
@@ -39,6 +41,42 @@ int KLba1(int add, int entry);
 // row of that index all code through it, so that a value typed as a text
 // stands in the index finds it.
 int KLkod(int index, const uint8_t* text, int* start, int n, uint8_t* out, int max);
+
+// How an index codes the keys of its texts, from its IndexTable entry: the
+// key coder's options word (the flag byte's word, bracket and semicolon
+// bits), its punctuation bit, and right alignment within its key length.
+// Without an entry: plain coding (options 1, no punctuation, no
+// alignment).
+struct KeyCoding {
+  int options = 1;
+  int punct = 0;
+  int keyLen = 0;
+  bool rightAlign = false;
+};
+KeyCoding KLjak(const IndexEntry* e);
+// The coding of entry `index` of slot 0's table (plain for none).
+KeyCoding KLjak(int index);
+// The key a value is looked up by, made as the index makes the keys of its
+// texts: the first key the value gives under coding c (one word of a word
+// index - a leading separator gives an empty key first -, the text before
+// a bracket the index leaves out, a character the index keeps no
+// punctuation for a separator as a blank is), at most `room` codes into out
+// (zero-filled), and with align set right-aligned within the key length
+// when the index asks for it (and the key length fits the room).  Its
+// length before the alignment, 0 for none.  Every look-up of a typed,
+// pasted or stored value goes through it: the criteria row, the lent-copy
+// check, the loans view, the loans programs, the index browser.
+int KLwar(const KeyCoding& c, const uint8_t* text, int n, uint8_t* out, int room, bool align);
+// The same for entry `index` of slot 0's table.
+int KLwar(int index, const uint8_t* text, int n, uint8_t* out, int room, bool align);
+// The 32-byte key of a copy's or a reader's identifier in the loans file,
+// from its subfield text (ended by 0xFD or 0xFB) as the identifier index
+// codes it (c): a trailing "(P)", "(R)", "(W)" or "( )" is dropped, the
+// rest made by KLwar (aligned).  0, or -1 when it codes to nothing (key32
+// zero).  The loans programs key the file by it, and the cataloguing
+// side's lent-copy check and loans view look it up by it.
+constexpr int kLoanIdLen = 32;
+int KLsyg(const KeyCoding& c, const uint8_t* text, uint8_t* key32);
 // Every key a text (ended by 0xFD) gives in an index, coded as key upkeep
 // codes them (the key coder with the index's flags, then right alignment),
 // handed one by one in KLUCZ to sink; the lowest sink result, 0 for none.

@@ -451,7 +451,7 @@ int USTsyg(const char* typed, int n) {
   const PanelItems& items = OPIsygD[0];
   const char* buf = EKRbuf[0];
   if (!buf) return 0;
-  auto code = [](uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUkod[0].punkt); };
+  auto code = [](uint8_t c) { return c >= 251 ? 0 : KODz(c, KLUkod[0].punct); };
   for (int i = 0; i < items.count; ++i) {
     const PanelItem& it = items.item[i];
     int32_t p = it.row * EKRindSZ + it.column;

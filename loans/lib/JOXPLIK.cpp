@@ -43,7 +43,7 @@ uint8_t *PTRdatSO, *PTRideSO;
 uint8_t *ptrk, *ptro;
 
 LoansOptions JOXopc;
-IdCoding KLUkod[2];
+KeyCoding KLUkod[2];
 int32_t FDjox = 0;
 int32_t FDpod = -1;
 
@@ -212,41 +212,11 @@ void MOVstrRO() {
 
 // ------------------------------------------------------------ identifiers
 
-void KLUust(int d, const IndexEntry* e) {
-  IdCoding& k = KLUkod[d ? 1 : 0];
-  k = IdCoding{};
-  if (!e) return;
-  k.opcje = (e->flags & 0x7F) * 256 + 1;
-  k.punkt = (e->flags & kIdxPunct) ? 1 : 0;
-  k.keyLen = e->keyLen;
-  k.rightAlign = (e->flags & kIdxRightAlign) != 0;
-}
+static_assert(kIdLen == kLoanIdLen, "the loans file's identifiers are the core's loans keys");
 
-int KLUbud(const uint8_t* text, uint8_t* key32, int d) {
-  const IdCoding& k = KLUkod[d ? 1 : 0];
-  int n = 0;
-  while (text[n] != 0xFD && text[n] != 0xFB) ++n;
-  if (n >= 3 && text[n - 3] == '(' && text[n - 1] == ')' &&
-      (text[n - 2] == 'P' || text[n - 2] == 'R' || text[n - 2] == 'W' || text[n - 2] == ' '))
-    n -= 3;
-  int start = 0;
-  int len = n > 0 ? KODt0(text, &start, n, key32, kIdLen, k.opcje, k.punkt) : 0;
-  if (len <= 0) {
-    std::memset(key32, 0, kIdLen);
-    return -1;
-  }
-  // Right alignment as the catalogue's index keys have it (the core's
-  // KODadj), within a key length that fits the identifier.
-  if (k.rightAlign && k.keyLen > 0 && k.keyLen <= kIdLen) {
-    while (len > 0 && key32[len - 1] == 0) --len;
-    if (len > k.keyLen) len = k.keyLen;
-    if (len > 0 && len < k.keyLen) {
-      std::memmove(key32 + (k.keyLen - len), key32, static_cast<size_t>(len));
-      std::memset(key32, 0, static_cast<size_t>(k.keyLen - len));
-    }
-  }
-  return 0;
-}
+void KLUust(int d, const IndexEntry* e) { KLUkod[d ? 1 : 0] = KLjak(e); }
+
+int KLUbud(const uint8_t* text, uint8_t* key32, int d) { return KLsyg(KLUkod[d ? 1 : 0], text, key32); }
 
 void KLUdek(const uint8_t* key, char* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = static_cast<char>(DEKODz(key[i]));

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/KLUCZE.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -154,24 +155,19 @@ extern LoansOptions JOXopc;
 // ------------------------------------------------------------ identifiers
 
 // Coding of identifiers: each side's identifiers (0 books, 1 readers) with
-// the options and punctuation of its own identifier index, so that an
+// the core's coding of its own identifier index (KLjak), so that an
 // identifier codes to the bytes of that catalogue's own index key: a
 // readers' index that keeps punctuation tells "A-1" from "A.1" even when
 // the books' index does not.  KLUust takes them from an index table entry
 // (nullptr: plain coding, options 1, no punctuation, no alignment).
-struct IdCoding {
-  int opcje = 1;          // the options word of KODt0
-  int punkt = 0;          // 1: punctuation coded
-  int keyLen = 0;         // the index's key length
-  bool rightAlign = false;
-};
-extern IdCoding KLUkod[2];
+extern KeyCoding KLUkod[2];
 // Sets side d's identifier coding from the index table entry e (nullptr:
 // plain coding).
 void KLUust(int d, const IndexEntry* e);
 // The 32-byte identifier of side d of a subfield text (ended by 0xFD or
-// 0xFB): a trailing "(P)", "(R)", "(W)" or "( )" is dropped, the rest coded
-// and zero-filled; -1 when it codes to nothing.
+// 0xFB): the core's KLsyg under side d's coding - a trailing "(P)", "(R)",
+// "(W)" or "( )" dropped, the rest coded and zero-filled; -1 when it codes
+// to nothing.  The cataloguing side looks a copy up by the same routine.
 int KLUbud(const uint8_t* text, uint8_t* key32, int d);
 // An identifier decoded for showing (code 0 as a blank), n characters.
 void KLUdek(const uint8_t* key, char* out, int n);

@@ -93,17 +93,9 @@ int INDkod(int d, int pos, const uint8_t* text, int n, uint8_t* key, int room) {
   std::memset(key, 0, static_cast<size_t>(room));
   const IndexEntry* e = INDopis(d, pos);
   if (!e || n <= 0) return 0;
-  const int flags = (e->flags & 0x7F) * 256 + 1;
-  const int punct = (e->flags & kIdxPunct) ? 1 : 0;
+  // At most the index's key length, as the index keeps its keys.
   const int len = e->keyLen > 0 && e->keyLen < room ? e->keyLen : room;
-  int start = 0;
-  int got = ::KODt0(text, &start, n, key, len, flags, punct);
-  if (got < 0) got = 0;
-  if ((e->flags & kIdxRightAlign) && got > 0 && got < len) {
-    std::memmove(key + (len - got), key, static_cast<size_t>(got));
-    std::memset(key, 0, static_cast<size_t>(len - got));
-  }
-  return got;
+  return KLwar(KLjak(e), text, n, key, len, true);
 }
 
 void SZUadj1(int r) {
@@ -112,11 +104,7 @@ void SZUadj1(int r) {
   const IndexEntry* e = INDopis(d, row.index);
   if (!e || !(e->flags & kIdxRightAlign)) return;
   const int len = e->keyLen > 0 && e->keyLen <= 72 ? e->keyLen : 72;
-  int n = len;
-  while (n > 0 && row.key[n - 1] == 0) --n;
-  if (n == 0 || n == len) return;
-  std::memmove(row.key + (len - n), row.key, static_cast<size_t>(n));
-  std::memset(row.key, 0, static_cast<size_t>(len - n));
+  KODadjL(row.key, len, len);
 }
 
 int SZUdajo(int r, char mode) {

@@ -66,9 +66,7 @@ int readById(int db, const uint8_t* id32) {
 // A text coded as identifiers and the filter text are (index-key codes,
 // with the options of the books' identifier index).
 int coded(const uint8_t* text, int n, uint8_t* out, int room) {
-  int start = 0;
-  const int k = ::KODt0(text, &start, n, out, room, KLUkod[0].opcje, KLUkod[0].punkt);
-  return k > 0 ? k : 0;
+  return KLwar(KLUkod[0], text, n, out, room, false);
 }
 
 }  // namespace

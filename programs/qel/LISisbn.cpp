@@ -14,6 +14,7 @@
 // Report files are text files: each "\n" is written as CR LF.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/KLUCZE.h"
 
 int CzyPytV1 = 0;
 int CzyPytV2 = 0;
@@ -191,10 +193,10 @@ int askReport(int row, int kind, int which) {
   return result;
 }
 
-// The current index's definition flags.
-int indexFlags() {
-  if (nrind < 0 || nrind >= OPIindI.count) return 0;
-  return OPIind.e[OPIindI.index[nrind]].flags;
+// How the current index codes its keys.
+KeyCoding indexCoding() {
+  if (nrind < 0 || nrind >= OPIindI.count) return KeyCoding{};
+  return KLjak(OPIindI.index[nrind]);
 }
 
 }  // namespace
@@ -222,19 +224,23 @@ int LISisbn1() {
   const std::string& v = g_values;
   while (g_at < v.size() && (v[g_at] == '\r' || v[g_at] == '\n' || v[g_at] == ' ')) ++g_at;
   if (g_at >= v.size()) return -1;
-  std::memset(IND0.key, 0, sizeof IND0.key);
-  const int punct = indexFlags() & kIdxPunct;
+  const KeyCoding coding = indexCoding();
+  const size_t from = g_at;
   int n = 0, before = 0;
   for (; g_at < v.size() && v[g_at] != '\r' && v[g_at] != '\n'; ++g_at) {
     const unsigned char c = static_cast<unsigned char>(v[g_at]);
-    const int code = KODz(c, punct);
-    // A run without codes (punctuation) leaves one separator, none first.
+    const int code = KODz(c, coding.punct);
+    // The value as the report shows it: a run without codes (punctuation)
+    // as one character, none first.
     if (n >= kKeptMost || (code == 0 && before == 0)) continue;
-    IND0.key[n] = static_cast<uint8_t>(code);
     g_raw[n++] = static_cast<char>(c);
     before = code;
   }
   CzyPytV3 = n;
+  // The key it is looked up by, as the index makes its keys.
+  const size_t len = std::min<size_t>(g_at - from, 4 * kKeptMost);
+  KLwar(coding, reinterpret_cast<const uint8_t*>(v.data() + from), static_cast<int>(len), IND0.key, kIndKeyRoom,
+        false);
   std::memcpy(IND0.saved, IND0.key, sizeof IND0.saved);
   nrdok = 0;
   IND0.reference = 0;

@@ -286,15 +286,11 @@ int CZYjox() {
   int32_t element = 0, position = 0;
   for (int i = 0; DOKentry1(i, &element, &position); ++i) {
     if (element != nrjox) continue;
-    const uint8_t* text = BUFOR1 + position;
-    int n = 0;
-    while (n < 32 && text[n] != kTextEnd) ++n;
-    if (n == 0) continue;
-    std::memset(OPIindWL, 0, 32);
-    int start = 0;
-    KODt0(text, &start, n, OPIindWL, 32, 0, 0);
+    // The copy's key as the loans programs key the loans file.
+    std::memset(OPIindWL, 0, 64);
+    if (position < 0 || position >= DLBUF || JOXklu(BUFOR1 + position, OPIindWL) != 0) continue;
     int32_t reference = 0;
-    if (OPIindWL[0] != 0 && GETjox(&reference, 0) == 0) return -1;
+    if (GETjox(&reference, 0) == 0) return -1;
   }
   return 0;
 }

@@ -83,14 +83,14 @@ void typedStart() {
   CLREKRi(24);
   GOTOXY2(2400);
   KURSOR(1);
-  const IndexEntry* x = entryAt(nrind);
-  const int punct = x && (x->flags & kIdxPunct) ? 1 : 0;
   int n = 0;
   std::memset(IND0.key, 0, sizeof IND0.key);
   for (;;) {
     const int c = getzn("*", "", 0);
     if (c == 10) break;
-    if (c == 8 || c == ' ' || (c > 0 && KODz(c, punct) != 0)) n = KLUust(static_cast<unsigned char>(c), n);
+    // As in the browser: a character the index has no code for is a
+    // separator, as a blank is ("P-201" is the key "P 201").
+    if (c == 8 || (c >= 32 && c < 256 && c != 127)) n = KLUust(static_cast<unsigned char>(c), n);
   }
   std::memcpy(KLUost, IND0.key, sizeof KLUost);
   USTtab2a(n);

@@ -29,6 +29,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 
 namespace {
 
@@ -41,23 +42,15 @@ IndexPosition g_before;
 
 int listCount() { return std::clamp<int>(OPIindI.count, 0, kMaxIndexes); }
 
-// The key length and punctuation option of the index at list position p.
+// The IndexTable entry of the index at list position p.
 const IndexEntry* indexAt(int p) {
   if (p < 0 || p >= listCount() || OPIindI.index[p] >= kMaxIndexes) return nullptr;
   return &OPIind.e[OPIindI.index[p]];
 }
 
-int punctuationAt(int p) {
-  const IndexEntry* x = indexAt(p);
-  return x && (x->flags & kIdxPunct) ? 1 : 0;
-}
-
 // Codes a text of n characters into the key of IND0 for list position p.
 void keyFromText(const uint8_t* text, int n, int p) {
-  std::memset(IND0.key, 0, sizeof IND0.key);
-  int start = 0;
-  const int len = KODt0(text, &start, n, IND0.key, kIndKeyRoom, 1, punctuationAt(p));
-  if (p >= 0 && p < listCount()) KODadj(IND0.key, len, OPIindI.index[p]);
+  KLwar(KLjak(indexAt(p)), text, n, IND0.key, kIndKeyRoom, true);
   IND0.reference = 0;
 }
 

@@ -101,13 +101,16 @@ const TypeCase kTyping[] = {
     // '<' and '>' take a second character.
     {"'<=' on an index row", {0, RK, " ", ""}, "<=5", "<=", "5" + filler(7), 32},
     {"'<' then a value", {0, RK, " ", ""}, "<5", "< ", "5" + filler(7), 32},
-    // Patterns take any character in the value; '=' values only codable ones.
+    // Patterns take any character in the value; '=' values also those
+    // their index makes a separator of, as of a blank.
     {"pattern value", {1, A245, " ", ""}, "@*a?", "@ ", "*a?" + filler(2), 34},
-    {"'=' value refuses '*'", {1, A100, " ", ""}, "=a*b", "= ", "ab" + filler(2), 33},
-    {"index row refuses '*'", {0, AU, " ", ""}, "k*l", "= ", "kl" + filler(2), 33},
+    {"'*' divides an '=' value", {1, A100, " ", ""}, "=a*b", "= ", "a*b" + filler(1), 34},
+    {"'*' divides an index row's value", {0, AU, " ", ""}, "k*l", "= ", "k*l" + filler(1), 34},
     // Punctuation is a character of the value where the row's index keeps
-    // it (tytul), also as the first one typed on the operator cell; not
-    // where it does not (autor).  An operator the row admits stays one.
+    // it (tytul), also as the first one typed on the operator cell; where
+    // it does not (autor) it divides the value's words, and on the
+    // operator cell it begins nothing.  An operator the row admits stays
+    // one.
     {"quote begins a value of a punctuation index", {0, TY, " ", ""}, "\"Quo", "= ", "\"Quo" + filler(2), 35},
     {"dash begins a value of a punctuation index", {0, TY, " ", ""}, "-x", "= ", "-x" + filler(2), 33},
     {"quote, dash and stop in its value", {0, TY, " ", ""}, "a\"b-c.", "= ", "a\"b-c." + filler(2), 37},
@@ -115,7 +118,8 @@ const TypeCase kTyping[] = {
     {"'1' is still no value there", {0, TY, " ", ""}, "1", filler(2), filler(40), 28},
     {"subfield row of that index", {1, A245, " ", ""}, "vadis\"", "= ", "vadis\"" + filler(2), 37},
     {"'*' a character of its '=' value", {1, A245, " ", ""}, "=a*b", "= ", "a*b" + filler(2), 34},
-    {"quote refused by an index without", {0, AU, " ", ""}, "\"a-b.", "= ", "ab" + filler(2), 33},
+    {"quote passed over, dash and stop divide in an index without", {0, AU, " ", ""}, "\"a-b.", "= ",
+     "a-b." + filler(1), 35},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, Typing, ::testing::ValuesIn(kTyping));
@@ -224,8 +228,8 @@ TEST_P(Coded, AsTheIndexCodesItsKeys) {
   EXPECT_EQ(std::vector<uint8_t>(KRYval(0), KRYval(0) + kKrytValue), want) << c.what;
 }
 
-// Codes: Q 34, U 42, O 30, V 44, A 2, D 8, I 18, S 38, separator 0,
-// '"' 83, '-' 75, '.' 80.
+// Codes: Q 34, U 42, O 30, V 44, A 2, D 8, I 18, S 38, P 32, N 28, E 10,
+// L 24, digits 64.., separator 0, '"' 83, '-' 75, '.' 80.
 const CodedCase kCoded[] = {
     {"two words on a word index", {0, HA, " ", ""}, "Quo\\SPAC vadis", {34, 42, 30}},
     {"a quote before the word there", {0, HA, " ", ""}, "=\\SPAC \"vadis\"", {44, 2, 8, 18, 38}},
@@ -233,6 +237,11 @@ const CodedCase kCoded[] = {
      {83, 34, 42, 30, 0, 44, 2, 8, 18, 38, 83}},
     {"dash and stop kept there", {0, TY, " ", ""}, "a\\SPAC -\\SPAC d.", {2, 0, 75, 0, 8, 80}},
     {"whole text on a subfield row", {1, X650, " ", ""}, "Quo\\SPAC vadis", {34, 42, 30, 0, 44, 2, 8, 18, 38}},
+    // Where the index keeps no punctuation a dash, an apostrophe or a full
+    // stop divides words as in the index's keys.
+    {"a dash divides on an index without", {0, AU, " ", ""}, "P-201", {32, 0, 66, 64, 65}},
+    {"an apostrophe ends a word index's word", {0, HA, " ", ""}, "O'Neill", {30}},
+    {"a dash divides a subfield row's text", {1, X650, " ", ""}, "Quo-vadis.", {34, 42, 30, 0, 44, 2, 8, 18, 38}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Coded, ::testing::ValuesIn(kCoded));

@@ -123,7 +123,7 @@ TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
                         "Np. @Żerom - tekst zaczyna się od \"Żerom\", @*romski -",
                         "zawiera \"romski\".  Inną wartość wiersz koduje jak klucze swojego indeksu:",
                         "znak przestankowy (\" - . * itd.) zostaje, gdy indeks go zachowuje, inaczej",
-                        "jest pominięty; wiersz indeksu słów bierze pierwsze słowo.  Początek: >.",
+                        "dzieli jak spacja; wiersz indeksu słów bierze pierwsze słowo.  Początek: >.",
                         "Szukanie z wierszem pola czyta dokumenty od numeru, o który program pyta",
                         "(\"podaj początkowy nr dokumentu\"): 1 - od początku, Enter - powrót."})
     EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();

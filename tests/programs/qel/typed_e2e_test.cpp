@@ -196,6 +196,84 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"EmDash", 1, "Powieść polska — 19 w.", "\"Quo vadis\""}),
     [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
+// ------------------------------------------------ every kind of index
+
+// A value typed or pasted as the record holds it (a dash, an apostrophe, a
+// typographic one, Polish letters, case) is found on every kind of index:
+// a character the index keeps no punctuation for divides words as a blank
+// does, as in the index's keys.
+// One text in five fields, each feeding an index of another kind, in the
+// order of the standard question's rows: 0 whole texts, 1 a key per word,
+// 2 punctuation kept, 3 words with punctuation, 4 right-aligned.
+const char* const kRowKinds =
+    "index T0 caly 30\n"
+    "index T1 slowa 30 flags 08\n"
+    "index T2 znaki 30 flags 02\n"
+    "index T3 slowaznaki 30 flags 0A\n"
+    "index T4 wrownane 30 flags 01\n";
+
+std::string everyKind() {
+  std::string t = kRowKinds;
+  for (int f = 0; f < 5; ++f) t += "field " + std::to_string(245 + f) + "\nsub a index T" + std::to_string(f) + "\n";
+  for (const char* title : {"O'Neill", "Quo-vadis", "Ż-107", "P-201", "Łódź  żółć"}) {
+    t += "doc\n";
+    for (int f = 0; f < 5; ++f) t += std::to_string(245 + f) + " $a " + title + "\n";
+  }
+  return t;
+}
+
+struct TypedValue {
+  const char* name;
+  const char* value;  // UTF-8, as typed or pasted
+  const char* found;  // the record's text
+};
+
+void PrintTo(const TypedValue& c, std::ostream* os) { *os << c.name; }
+
+const TypedValue kOnEveryIndex[] = {
+    {"Apostrophe", "O'Neill", "O'Neill"},
+    {"RightSingleQuote", "O’Neill", "O'Neill"},
+    {"LeftSingleQuoteLowerCase", "o‘neill", "O'Neill"},
+    {"Dash", "Quo-vadis", "Quo-vadis"},
+    {"EnDash", "Quo–vadis", "Quo-vadis"},
+    {"EmDashLowerCase", "quo—vadis", "Quo-vadis"},
+    {"PolishLetterDash", "Ż-107", "Ż-107"},
+    {"PolishLowerEnDash", "ż–107", "Ż-107"},
+    {"Identifier", "P-201", "P-201"},
+    {"IdentifierLowerCase", "p-201", "P-201"},
+    {"PolishUpperCaseOneBlank", "ŁÓDŹ ŻÓŁĆ", "Łódź  żółć"},
+};
+
+class TypedOnEveryIndex : public ::testing::TestWithParam<TypedValue> {};
+
+// The value on each row, typed and pasted (typed ahead), then the search:
+// the one document holding the text is found (F5 from it: the end of the
+// hits).
+TEST_P(TypedOnEveryIndex, FindsTheRecordHoldingIt) {
+  const TypedValue& c = GetParam();
+  Sandbox box;
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", "SYS\nKatalog T kat\n");
+  const std::string text = everyKind();
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", text); }), "");
+  const std::string value = qeltest::typedUtf8(c.value);
+  for (int row = 0; row < 5; ++row) {
+    for (const bool pasted : {false, true}) {
+      std::string k = "\\ENTE \\F6 I";
+      for (int i = 0; i < row; ++i) k += " \\STD";
+      k += pasted ? " \\<ahead> " + value + "\\</ahead> " : " " + value;
+      const RunResult r = box.run("QEL", {"bazospis"}, k + " \\ENTE \\F5");
+      const std::string how = std::string(pasted ? "pasted" : "typed") + " on row " + std::to_string(row);
+      EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << how << "\n" << r.screen_text();
+      EXPECT_EQ(r.row(0), std::string("245   a") + c.found) << how << "\n" << r.screen_text();
+      EXPECT_EQ(r.row(24).rfind("Koniec zbioru", 0), 0u) << how << "\n" << r.screen_text();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TypedOnEveryIndex, ::testing::ValuesIn(kOnEveryIndex),
+                         [](const ::testing::TestParamInfo<TypedValue>& i) { return std::string(i.param.name); });
+
 }  // namespace
 
 }  // namespace typed_e2e_test

@@ -1,0 +1,143 @@
+// A copy on loan seen from the catalogue, end to end: JOX lends a copy
+// whose identifier has a dash (P-201) under an identifier index with each
+// combination of the punctuation, word and alignment flags; QEL then
+// refuses to delete the document holding it ("Książka wypożyczona") and
+// its loans view shows the loan, for the loans file is keyed as the
+// identifier index codes the identifier and QEL looks it up so.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document/BUFOR.h"
+#include "loans/lib/standardset.h"
+#include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+
+namespace jox_lent_e2e_test {
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+// The books: the copy P-201 in "Lalka", Ż-107 in "Chłopi"; the identifier
+// index with flags `flags` (hexadecimal, as the fixture builder reads
+// them).
+std::string books(int flags) {
+  char index[64];
+  std::snprintf(index, sizeof index, "index ID sygnatura 20 flags %02X unique\n", flags);
+  return std::string(index) +
+         "index TY tytul 60\n"
+         "field 245 index TY\n"
+         "sub a\n"
+         "field 852\n"
+         "sub h index ID loans 04\n"
+         "sub s loans 40\n"
+         "loanstd 0 30 14 5 3 0 0 0 50\n"
+         "loanstd 1 0 0 0 0 0 0 0 0\n"
+         "loanstatus 0 zwykły\n"
+         "loanstatus 1 czytelnia\n"
+         "loanpass ab12\n"
+         "doc\n245 $a Lalka\n852 $h P-201 $s 0\n"
+         "doc\n245 $a Chłopi\n852 $h Ż-107 $s 0\n";
+}
+
+RunOptions onTheDay() {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2024-03-05 09:07:45"}};
+  return o;
+}
+
+// The number of the document whose first text is `title`, -1 none.
+int32_t numberOf(const Sandbox& box, const std::string& title) {
+  return qeltest::inDir(box, [&] {
+    int32_t found = -1;
+    if (qelfix::open("kat", 'r') != 0) return found;
+    const std::string want = qelfix::mz(title);
+    for (int32_t n = 1; n < 40 && found < 0; ++n) {
+      if (CZYTbaz(0, n) != 0 || OPIdok1.h.count == 0) continue;
+      std::string t;
+      for (int32_t q = OPIdok1.e[0].position; q < BUFmy1 && BUFOR1[q] != kTextEnd; ++q) t += static_cast<char>(BUFOR1[q]);
+      if (t == want) found = n;
+    }
+    qelfix::close();
+    return found;
+  });
+}
+
+// The pair (books "kat", readers "czyt"), an empty loans file, JOX's list
+// (bazospis) and QEL's (qellist: the books for writing).
+void lendingPair(Sandbox& box, int flags) {
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", "SYS\nKsiazki r kat czyt\n");
+  box.write("qellist", "SYS\nKsiazki T kat\n");
+  const std::string b = books(flags);
+  ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(b, loanstest::kStandardReaders, ""); }), "");
+}
+
+class LentCopy : public ::testing::TestWithParam<int> {};
+
+// JOX lends P-201 to C2; QEL's delete of its document (F5, the number, F7,
+// T) is refused, the document stays, and the loans view shows the loan
+// (lent on the day, due 30 days later), not "---".
+TEST_P(LentCopy, QelRefusesToDeleteItAndShowsTheLoan) {
+  Sandbox box;
+  lendingPair(box, GetParam());
+  const RunResult lent = box.run(
+      "JOX", {"bazospis"},
+      "\\ENTE  a b 1 2 D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0", onTheDay());
+  ASSERT_EQ(lent.exit_code, 0) << lent.screen_text();
+  const int32_t n = numberOf(box, "Lalka");
+  ASSERT_GT(n, 0);
+  const std::string found = "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE ";
+
+  const RunResult view = box.run("QEL", {"qellist"}, found + "/", onTheDay());
+  EXPECT_TRUE(view.screen_contains("Identyfikator")) << view.screen_text();
+  bool shown = false;
+  for (int row = 1; row < 20; ++row) {
+    const std::string l = view.row(row);
+    if (l.rfind("P-201", 0) != 0) continue;
+    shown = true;
+    EXPECT_EQ(l.find("---"), std::string::npos) << view.screen_text();
+    EXPECT_NE(l.find("2024.03.05"), std::string::npos) << view.screen_text();
+    EXPECT_NE(l.find("2024.04.04"), std::string::npos) << view.screen_text();
+  }
+  EXPECT_TRUE(shown) << view.screen_text();
+
+  const RunResult del = box.run("QEL", {"qellist"}, found + "\\F7 T", onTheDay());
+  EXPECT_TRUE(del.screen_contains("Książka wypożyczona")) << del.screen_text();
+  EXPECT_EQ(numberOf(box, "Lalka"), n) << "the lent copy's document was deleted";
+  // The copy not lent goes as ever.
+  const int32_t other = numberOf(box, "Chłopi");
+  ASSERT_GT(other, 0);
+  const RunResult gone =
+      box.run("QEL", {"qellist"}, "\\ENTE \\F5 " + std::to_string(other) + " \\ENTE \\F7 T", onTheDay());
+  EXPECT_FALSE(gone.screen_contains("Książka wypożyczona")) << gone.screen_text();
+  EXPECT_EQ(numberOf(box, "Chłopi"), -1) << gone.screen_text();
+}
+
+// Every combination of right alignment (01), punctuation (02) and a key per
+// word (08), parentheses skipped (10) as the demo's identifier index.
+std::vector<int> identifierFlags() {
+  std::vector<int> v;
+  for (int m = 0; m < 8; ++m) v.push_back(0x10 | ((m & 1) ? 0x01 : 0) | ((m & 2) ? 0x02 : 0) | ((m & 4) ? 0x08 : 0));
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(IdentifierIndex, LentCopy, ::testing::ValuesIn(identifierFlags()),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "flags%02X", i.param);
+                           return std::string(name);
+                         });
+
+}  // namespace
+
+}  // namespace jox_lent_e2e_test
