@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -178,4 +179,56 @@ int close(int fd) {
   if (!fails || rc != 0) return rc;
   errno = atoi(colon + 1);
   return -1;
+}
+
+/* QEL_CALL_FAULT=CALL:ERRNO:NTH: the NTH call (counted from 1) of CALL,
+ * one of "link", "rename" and "dirsync" (an fsync of a directory: the
+ * step that puts a file's new name on the disk), fails with ERRNO and does
+ * nothing; the calls before and after it are made as usual.  The steps by
+ * which a program puts a new file in an old one's place. */
+static int call_fault(const char* call) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_CALL_FAULT");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
+  if (!nth || (size_t)(colon - wanted) != strlen(call) || strncmp(wanted, call, strlen(call)) != 0) return 0;
+  if (++seen != atoi(nth + 1)) return 0;
+  return atoi(colon + 1);
+}
+
+typedef int (*link_fn)(const char*, const char*);
+typedef int (*fsync_fn)(int);
+
+int link(const char* from, const char* to) {
+  static link_fn real = NULL;
+  if (!real) real = (link_fn)dlsym(RTLD_NEXT, "link");
+  const int err = call_fault("link");
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(from, to);
+}
+
+int rename(const char* from, const char* to) {
+  static link_fn real = NULL;
+  if (!real) real = (link_fn)dlsym(RTLD_NEXT, "rename");
+  const int err = call_fault("rename");
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(from, to);
+}
+
+int fsync(int fd) {
+  static fsync_fn real = NULL;
+  if (!real) real = (fsync_fn)dlsym(RTLD_NEXT, "fsync");
+  struct stat st;
+  const int err = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? call_fault("dirsync") : 0;
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(fd);
 }
