@@ -51,9 +51,9 @@ struct RunOptions {
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;
-  // "CALL:ERRNO:NTH": the NTH call of CALL ("link", "rename", or
-  // "dirsync", an fsync of a directory) fails with ERRNO and does nothing
-  // (readfault.c).
+  // "CALL:ERRNO:NTH": the NTH call of CALL ("link", "linkat", "rename",
+  // or "dirsync", an fsync of a directory) fails with ERRNO and does
+  // nothing (readfault.c).
   std::string call_fault;
   // A file-size limit in bytes (RLIMIT_FSIZE, as "ulimit -f" sets it) the
   // program runs under: a write past it fails with EFBIG (its SIGXFSZ as

@@ -355,6 +355,28 @@ TEST(JoxadmCompressFaults, AStopFromOutsideLeavesNoRobJox) {
   EXPECT_FALSE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
 }
 
+// Shared work: the first attempt at the books lock fails (the lock file's
+// name not given, ETIMEDOUT, as on a network disk) and the next one takes
+// it.  The compression is done and put in place, and the run ends with 0:
+// an attempt a retry got past is no failed write of the run.
+TEST(JoxadmCompressFaults, ALockAttemptARetryGetsPastIsNoFailure) {
+  const Fixture fix;
+  ASSERT_EQ(fix.built(), "");
+  if (!qeltest::faults_reach("JOXADM")) GTEST_SKIP() << "JOXADM is linked statically";
+  Sandbox box;
+  fix.into(box, fix.loansFile());
+  box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
+  RunOptions o;
+  o.call_fault = "linkat:110:1";
+  o.env = {{"QEL_FAULT_MARK", box.path("struck")}};
+  const RunResult r = box.run("JOXADM", {"bazospis"}, kCompress + kOut, o);
+  if (!box.exists("struck")) GTEST_SKIP() << "the lock file is named otherwise on this file system";
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_TRUE(box.exists("kat.jxs") || box.exists("KAT.JXS"));
+  EXPECT_EQ(loansOf(loanstest::dumpJox(box.path(fix.name()))), loansOf(loanstest::dumpJox(box.path("kat.jxs"))));
+  EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP"));
+}
+
 }  // namespace
 
 }  // namespace joxadm_damaged_e2e_test
