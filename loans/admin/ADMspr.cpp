@@ -15,6 +15,12 @@
 // normally leaves pw and lw in step, each removal logged under its pass.
 // An entry the operator chose to keep is not asked about again in a later
 // round.
+//
+// An index that cannot be read whole is damage, never an empty index: a
+// damaged tree is emptied (on request) only while the other index can
+// refill it, and no entry is judged against an index left missing,
+// damaged or empty, where every sound entry would seem to lack its
+// counterpart.
 
 #include <fcntl.h>
 
@@ -78,9 +84,6 @@ void linia(const char* sym, const AdmWpis& w, char kind, int code = 4) {
   LOGwpiL(g_log, adm::dek(first) + " " + adm::dek(second) + kind, code);
 }
 
-// Whether an index can be read whole: 0 sound, 2 missing, else its code.
-int kodDrzewa(const char* sym) { return adm::kodIndeksu(sym); }
-
 // The structure of one index: 0 sound, 1 damaged and emptied, -1 missing
 // or left damaged.  A damaged tree is offered for emptying only while the
 // other index is sound (drugi): only then can it be refilled; emptied beside
@@ -88,7 +91,7 @@ int kodDrzewa(const char* sym) { return adm::kodIndeksu(sym); }
 // them from.
 int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r, bool drugi) {
   LOGwpiL(g_log, nazwa(sym), 0);
-  r.kod = kodDrzewa(sym);
+  r.kod = adm::kodIndeksu(sym);
   if (r.kod == 0) {
     LOGwpiL(g_log, "            indeks poprawny  ", 1);
     r.stan = 0;
@@ -299,9 +302,9 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
   glowa();
   int pusty = 0;
   bool stop = false;
-  // Both trees first: whether the other one is sound decides whether a
+  // Both indexes first: whether the other one is sound decides whether a
   // damaged one may be emptied.
-  const bool sprawny[2] = {kodDrzewa("pw") == 0, kodDrzewa("lw") == 0};
+  const bool sprawny[2] = {adm::kodIndeksu("pw") == 0, adm::kodIndeksu("lw") == 0};
   for (const char* sym : {"pw", "lw"}) {
     if (pyt.przerwac && pyt.przerwac()) {
       stop = true;

@@ -160,12 +160,13 @@ TEST(JoxadmDamaged, CheckAndCompressionKeepEveryLoanOrEndNonzeroWithTheFileUntou
       if (jox == sound) continue;
       SCOPED_TRACE(d.name + (zero ? " zeroed" : " changed"));
       fix.into(box, jox);
-      const RunResult open = box.run("JOXADM", {"bazospis"}, kOpen);
-      if (open.screen_contains("Nie można otworzyć zbioru")) {
+      const RunResult check = box.run("JOXADM", {"bazospis"}, kCheck + kOut);
+      // No report: the pair was not opened ("Nie można otworzyć zbioru"),
+      // and nothing ran on the file.
+      if (!box.exists("jox.log")) {
         EXPECT_TRUE(box.read(fix.name()) == jox);
         continue;
       }
-      const RunResult check = box.run("JOXADM", {"bazospis"}, kCheck + kOut);
       const RunResult compress = box.run("JOXADM", {"bazospis"}, kCompress + kOut);
       const std::string now = box.exists(fix.name()) ? box.read(fix.name()) : "(missing)";
       if (loansOf(loanstest::dumpJox(box.path(fix.name()))) == loans) {
