@@ -126,14 +126,14 @@ int32_t walkedKeys(int32_t handle, const char* symbol, int32_t limit) {
 
 }  // namespace
 
-int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages) {
+int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk) {
   *keys = *pages = 0;
   const int rc = INFORi2(0, handle, symbol, keys, pages, 0, 0, 0);
   if (rc != 0) return rc < 0 ? -rc : rc;
   int32_t counted = -1;
   INFORB(handle, symbol, &counted);
   if (counted != *keys) return kTreeCount;
-  if (walkedKeys(handle, symbol, *keys) != *keys) return kTreeWalk;
+  if (walk && walkedKeys(handle, symbol, *keys) != *keys) return kTreeWalk;
   return 0;
 }
 

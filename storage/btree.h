@@ -351,10 +351,11 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
 // sound, else the tree check's code made positive (2: no such index), or
 // kTreeCount, or kTreeWalk.  *keys and *pages: the tree's totals.  The
 // one check of an index's soundness for the programs that repair or copy
-// an index file (GOZ, JOXADM).
+// an index file (GOZ, JOXADM).  Without walk the walk is left to a caller
+// that walks the index itself next and counts what it meets.
 constexpr int kTreeCount = 11;
 constexpr int kTreeWalk = 12;
-int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages);
+int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk = true);
 
 // Empties an index of a file open for writing, keeping its definition.
 // Only pages that surely are the index's own are freed: reached from its

@@ -116,7 +116,8 @@ int zly(const char* sym, int kod, int32_t zapisow, int32_t odczytano) {
 // missing from an older file (they are made on first use).
 int DOPjedSpr() {
   for (const Kopia& k : kKopia) {
-    const int rc = adm::kodIndeksu(k.sym);
+    // The walk in key order is the copy's own (DOPjedB2 counts it).
+    const int rc = adm::kodIndeksu(k.sym, false);
     const bool loan = k.sym[1] == 'w';
     if (rc == 0 || (rc == 2 && !loan)) continue;
     int32_t total = 0;

@@ -22,8 +22,9 @@ constexpr int kZlaDefinicja = 13;
 // Whether one index of the open loans file can be read whole, for the
 // check and the compression: 0 sound; 2 not in the file; kZlaDefinicja;
 // else the code of the whole check of its tree (btCheckWhole: its pages,
-// its key count, a walk in key order).
-int kodIndeksu(const char* sym);
+// its key count, a walk in key order; without walk, the caller walks the
+// index next and counts what it meets).
+int kodIndeksu(const char* sym, bool walk = true);
 // A positioned search of the open loans file (JOXczytaj, JOXPARY.h).
 inline int czytaj(const char* sym, AdmWpis& w, char mode) { return JOXczytaj(sym, w, mode); }
 // The counterpart of a loan entry: the lw entry of a pw entry and the pw
