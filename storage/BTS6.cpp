@@ -106,6 +106,37 @@ int INFORi1(int32_t page, int32_t handle, const char* symbol) {
   return result;
 }
 
+namespace {
+
+// The entries a walk in key order meets (from 'A' on, a step after each
+// answer), at most limit + 1 of them; -1 when a step fails otherwise than
+// at the end.
+int32_t walkedKeys(int32_t handle, const char* symbol, int32_t limit) {
+  uint8_t key[kMaxKey] = {};
+  int32_t ref = 0;
+  int32_t walked = 0;
+  for (char mode = 'A'; walked <= limit; mode = 'N') {
+    const int rc = GETKEY(handle, symbol, key, &ref, mode, nullptr, 0, nullptr);
+    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) break;
+    if (rc != ST_OK) return -1;
+    ++walked;
+  }
+  return walked;
+}
+
+}  // namespace
+
+int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk) {
+  *keys = *pages = 0;
+  const int rc = INFORi2(0, handle, symbol, keys, pages, 0, 0, 0);
+  if (rc != 0) return rc < 0 ? -rc : rc;
+  int32_t counted = -1;
+  INFORB(handle, symbol, &counted);
+  if (counted != *keys) return kTreeCount;
+  if (walk && walkedKeys(handle, symbol, *keys) != *keys) return kTreeWalk;
+  return 0;
+}
+
 int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
             int32_t depth, int32_t out, int32_t parent) {
   int idx;

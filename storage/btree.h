@@ -344,6 +344,19 @@ int INFORi1(int32_t page, int32_t handle, const char* symbol);
 int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal, int32_t* pageTotal,
             int32_t depth, int32_t out, int32_t parent);
 
+// The whole check of one index: the tree check of its pages (INFORi2 from
+// the root), then its key count against the keys its pages hold, then a
+// walk in key order that must meet every one of them (keys out of order
+// from one page to another, which no search finds where they stand).  0
+// sound, else the tree check's code made positive (2: no such index), or
+// kTreeCount, or kTreeWalk.  *keys and *pages: the tree's totals.  The
+// one check of an index's soundness for the programs that repair or copy
+// an index file (GOZ, JOXADM).  Without walk the walk is left to a caller
+// that walks the index itself next and counts what it meets.
+constexpr int kTreeCount = 11;
+constexpr int kTreeWalk = 12;
+int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk = true);
+
 // Empties an index of a file open for writing, keeping its definition.
 // Only pages that surely are the index's own are freed: reached from its
 // root, naming the page they were reached from as their parent, each met

@@ -76,14 +76,23 @@ struct AdmSpr {
   AdmSprIndeks pw, lw;
   bool wypelniono = false;  // an empty index was refilled
   int logBlad = 0;          // errno of a failed write to jox.log (0 none)
+  // The loan indexes found missing or damaged and not rebuilt ("PW", "LW",
+  // "PW i LW"): their entries were not checked (empty: the check ran whole).
+  std::string bledny;
 };
 
 // The whole check: the structure of pw then lw (emptying a damaged one on
-// request, refilling the one empty index from the other on request), then
-// every entry of pw and of lw against the other index and both databases;
+// request while the other is sound, refilling the one empty index from the
+// other on request), then, unless an index is left missing, damaged or
+// emptied (AdmSpr::bledny), every entry of pw and of lw against the other
+// index and both databases;
 // everything found appended to "jox.log" in the current directory.  0, or
 // -1 when jox.log cannot be opened (message 480, nothing checked).
 int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik = nullptr);
+// What a check that left indexes bledny (AdmSpr::bledny) says, on the
+// screen and in jox.log: "Indeks LW błędny - zapisów nie sprawdzono; ..."
+// (Mazovia).
+std::string ADMsprBledny(const std::string& bledny);
 
 // ------------------------------------------------- forced deletion (USUwym)
 
@@ -203,18 +212,41 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 // total after the last).  Set by the program; left empty, nothing is
 // shown.
 extern std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
+// What a compression came to beyond its result (DOPjedA).
+struct AdmKom {
+  // Result 5: the index of the loans file that cannot be read whole, its
+  // symbol as the check names it ("PW"), with the tree check's code (2: not
+  // in the file's directory), or with code 0 the entries its directory
+  // counts (zapisow) against those its tree gave up (odczytano).
+  std::string indeks;
+  int kod = 0;
+  int32_t zapisow = 0, odczytano = 0;
+  // Results 3 and 6: the step of the putting in place that failed, as the
+  // screen names it ("przy " and this text), and its errno (0: said where
+  // it failed, as a refused lock is).
+  const char* krok = nullptr;
+  int blad = 0;
+};
 // The compression into "rob.jox" in the current directory, the books lock
-// held for the whole copy and its balancing.  After a complete copy, with
-// the lock released, wstawic is asked whether to put rob.jox in the loans
-// file's place (DOPjedZamiana: not when a desk wrote the loans file
-// since).  0 done; -1 rob.jox could not be created (an existing one is not
+// held for the whole copy and its balancing.  A loans file whose six trees
+// cannot all be read whole (lw or pw missing, a tree check's fault, a read
+// that fails, fewer entries read than counted) is not copied.  After a
+// complete copy, with the lock released, wstawic is asked whether to put
+// rob.jox in the loans file's place (DOPjedZamiana: not when a desk wrote
+// the loans file since).  A stop from outside meanwhile removes rob.jox.
+// 0 done; -1 rob.jox could not be created (an existing one is not
 // touched); -2 making or filling rob.jox failed on a write (errno: the
-// disk's refusal, noted as the run's failed write; the part made removed);
-// 1 it could not be reopened; 2 a copy failed or was stopped
-// (rob.jox removed); 3 done but not put in place; 4 not put in place
-// because a desk wrote the loans file after the copy (rob.jox removed: the
-// compression is to be run again).
-int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
+// disk's refusal, noted as the run's failed write; the part made
+// removed); -3 the lock could not be taken (said by the lock); 1 it could
+// not be reopened; 2 a copy failed or was stopped (rob.jox removed); 3
+// done but not put in place, a step failed (*opis: which; the loans file
+// is the old one, rob.jox kept); 4 not put in place because a desk wrote
+// the loans file after the copy (rob.jox removed: the compression is to
+// be run again); 5 the loans file is damaged (*opis: its index; nothing
+// copied, no rob.jox); 6 put in place, the old file kept as the backup,
+// but the folder's entries could not be synced (*opis: the step).
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {},
+            AdmKom* opis = nullptr);
 // The name the old loans file keeps when rob.jox is put in its place:
 // <books>.jxs (JOXkopia(); the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
@@ -226,7 +258,9 @@ std::string DOPjedKopia();
 // entries are synced; the file is opened read-only again.  0; -1 (no
 // rob.jox, the lock refused, or a step failed: the loans file is the old
 // one, open again); -2 the loans file was written since rob.jox was copied
-// from it (nothing renamed: the copy would lose those changes).
+// from it (nothing renamed: the copy would lose those changes); -3 the new
+// file is in place and the old one kept, but the folder's entries could
+// not be synced after the rename.
 int DOPjedZamiana();
 
 // --------------------------------------------- group prolongation (GRUmod)

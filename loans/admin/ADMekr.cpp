@@ -169,10 +169,15 @@ void ADMspr() {
     prid4(r * 100 + 65, p->usunieto);
     r += 2;
   }
-  // A report that could not be written whole ends with that, not with
-  // "Koniec sprawdzania".
+  // A damaged index whose entries could not be checked is named, and the
+  // run does not end with 0; a report that could not be written whole
+  // ends with that; neither with "Koniec sprawdzania".
+  if (!wynik.bledny.empty()) {
+    NIEwyk();
+    BLAD(ADMsprBledny(wynik.bledny).c_str());
+  }
   if (wynik.logBlad != 0) BLANzapis(wynik.logBlad);
-  else BLAN(240);
+  else if (wynik.bledny.empty()) BLAN(240);
 }
 
 // ------------------------------------------------------- forced deletion
@@ -553,7 +558,11 @@ void ADMkom() {
     prild0(1, row + 36, p % 10);
     if (p % 10 == 0) EKRpri1(row + 36, "0");
   };
-  const int rc = DOPjedA(mode, ADMbazy(), przerwij, wstawic);
+  // F10 answered yes: a stop the administrator asked for, not a failure.
+  bool przerwano = false;
+  const AdmPrzerwij przerwac = [&przerwano] { return przerwano = przerwij(); };
+  AdmKom opis;
+  const int rc = DOPjedA(mode, ADMbazy(), przerwac, wstawic, &opis);
   const int err = errno;
   DOPjedPostep = nullptr;
   if (rc == -2) {
@@ -562,26 +571,62 @@ void ADMkom() {
     BLANzapis(err);
     return;
   }
+  // Every other end that did not leave the new file in place or ready to
+  // be put there by hand ends the run nonzero, its cause said.
+  if (rc != 0 && !(rc == 2 && przerwano)) NIEwyk();
+  // The lock not taken: said by the lock, nothing else was done.
+  if (rc == -3) return;
   CLREKR();
   if (rc == -1) {
     BLAD(MZ("Nie można założyć zbioru roboczego \"rob.jox\""));
     return;
   }
-  // Done: rob.jox gone means it was put in place; still there, the
-  // administrator declined (or the renaming failed) and does it by hand.
-  const bool wstawiony = !plat::exists(kRobJox);
-  if (rc == 0 && wstawiony) {
+  const bool robJox = plat::exists(kRobJox);
+  const std::string kopia = DOPjedKopia();
+  // The failed step of the putting in place with the system's reason.
+  const std::string blad =
+      MZ("Błąd przy ") + std::string(opis.krok ? opis.krok : "") + (opis.blad ? ": " + BLAsys(opis.blad) : std::string());
+  if (rc == 0 && !robJox) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
-    EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + DOPjedKopia()).c_str());
-  } else if (rc == 0 || rc == 3) {
+    EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + kopia).c_str());
+  } else if (rc == 0) {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie. Teraz należy:"));
     EKRpri1(600, MZ("   - przechować (na wszelki wypadek) aktualny zbiór jox,"));
     EKRpri1(800, MZ("   - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"));
     EKRpri1(1000, MZ("   - sprawdzić działanie wypożyczalni (np. obejrzeć wypożyczenia, coś"));
     EKRpri1(1100, MZ("       wypożyczyć i zwrócić)."));
+  } else if (rc == 3) {
+    // The loans file is the old one; what else is on the disk is told as
+    // it is there.
+    EKRpri1(400, MZ("Kompresja wykonana, ale zbioru \"rob.jox\" nie wstawiono na miejsce zbioru jox."));
+    EKRpri1(600, blad.c_str());
+    EKRpri1(800, MZ("Zbiór jox pozostał bez zmian."));
+    EKRpri1(900, robJox ? MZ("Zbiór \"rob.jox\" zachowano; można go przenazwać na aktualny zbiór jox.")
+                        : MZ("Zbioru \"rob.jox\" nie ma - kompresję należy powtórzyć."));
+    if (plat::exists(kopia)) EKRpri1(1000, (MZ("Poprzedni zbiór jox jest też zachowany jako ") + kopia).c_str());
+  } else if (rc == 6) {
+    EKRpri1(400, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + kopia).c_str());
+    EKRpri1(600, blad.c_str());
+    EKRpri1(800, MZ("Zmiana może nie przetrwać awarii zasilania: po niej zbiór jox"));
+    EKRpri1(900, (MZ("może okazać się poprzednim; wtedy należy go zastąpić zbiorem ") + kopia + ".").c_str());
   } else if (rc == 4) {
     EKRpri1(800, MZ("Zbiór jox zmieniono po skopiowaniu (wypożyczalnia pracowała);"));
     EKRpri1(900, MZ("zbiór \"rob.jox\" usunięto - kompresję należy powtórzyć"));
+  } else if (rc == 5) {
+    // A damaged loans file: nothing was copied.
+    EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
+    std::string t = MZ("Indeks ") + opis.indeks + MZ(" zbioru jox jest błędny");
+    if (opis.kod == 2) {
+      t += MZ(" (brak indeksu w zbiorze)");
+    } else if (opis.kod != 0) {
+      char c[24];
+      std::snprintf(c, sizeof c, " (rc = %2d)", opis.kod);
+      t += c;
+    } else {
+      t += MZ(" (zapisów: ") + std::to_string(opis.zapisow) + MZ(", odczytano: ") + std::to_string(opis.odczytano) + ")";
+    }
+    EKRpri1(1000, t.c_str());
+    EKRpri1(1100, MZ("Zbiór jox pozostał bez zmian; należy go sprawdzić i naprawić."));
   } else {
     EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
   }

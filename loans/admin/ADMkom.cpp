@@ -7,6 +7,12 @@
 // rob.jox can be put in the loans file's place, the old file kept under a
 // backup name, unless a desk wrote the loans file since the copy.  Desks
 // that have the old file open notice the new one before their next read.
+//
+// A loans file whose indexes cannot all be read whole is not copied: an
+// index it cannot read would be copied as an empty one, and the copy put
+// in place would hold fewer entries than the file it replaces.  Every end
+// that leaves no new file in place says which step failed and what is on
+// the disk.
 
 #include <fcntl.h>
 
@@ -14,6 +20,7 @@
 
 #include <string>
 
+#include "console/mazovia.h"
 #include "loans/admin/ADM.h"
 #include "loans/admin/ADMwew.h"
 #include "loans/lib/JOXGET.h"
@@ -22,6 +29,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/btree.h"
 
 namespace loans {
@@ -87,8 +95,42 @@ int32_t DOPjedB1() {
   return h;
 }
 
-// Copies one index (number i of the copy): 0, or -1 failed or stopped (a
-// failed write kept by zapis).
+// The index of the loans file that could not be read whole, kept for the
+// caller (AdmKom).
+AdmKom g_opis;
+
+// An index of the loans file that cannot be read whole: noted, -1.
+int zly(const char* sym, int kod, int32_t zapisow, int32_t odczytano) {
+  g_opis.indeks = {static_cast<char>(sym[0] & ~0x20), static_cast<char>(sym[1] & ~0x20)};
+  g_opis.kod = kod;
+  g_opis.zapisow = zapisow;
+  g_opis.odczytano = odczytano;
+  return -1;
+}
+
+// The six indexes of the loans file checked whole (adm::kodIndeksu)
+// before anything is copied: 0,
+// or -1 for the first that is damaged (noted by zly).  lw and pw are in
+// every loans file: missing, they are damage (a directory that cannot be
+// read shows no index at all), never an empty index.  The others may be
+// missing from an older file (they are made on first use).
+int DOPjedSpr() {
+  for (const Kopia& k : kKopia) {
+    // The walk in key order is the copy's own (DOPjedB2 counts it).
+    const int rc = adm::kodIndeksu(k.sym, false);
+    const bool loan = k.sym[1] == 'w';
+    if (rc == 0 || (rc == 2 && !loan)) continue;
+    int32_t total = 0;
+    INFORB(FDjox, k.sym, &total);
+    return zly(k.sym, rc, total, 0);
+  }
+  return 0;
+}
+
+// Copies one index (number i of the copy): 0, -1 failed or stopped (a
+// failed write kept by zapis), -2 the index could not be read whole (noted
+// by zly): a read failed, or fewer entries were read than its directory
+// counts.
 int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
   KONusu();
   int32_t total = 0, done = 0;
@@ -98,7 +140,8 @@ int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, co
   int rc = adm::czytaj(k.sym, w, 'A');
   for (; rc == 0; rc = adm::czytaj(k.sym, w, 'N')) {
     if (przerwac && przerwac()) return -1;
-    if (DOPjedPostep) DOPjedPostep(i, k.sym, ++done, total);
+    ++done;
+    if (DOPjedPostep) DOPjedPostep(i, k.sym, done, total);
     const int pos = mode == 1 ? k.book : mode == 2 ? k.reader : -1;
     if (pos >= 0) {
       const std::string all = w.klucz + w.dane;
@@ -106,10 +149,27 @@ int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, co
     }
     if (!zapis(ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()))) return -1;  // "Błąd ADDKEYx"
   }
-  if (rc != -1) return -1;
+  // An index whose tree gives up fewer entries than its directory counts
+  // is damaged: its copy would lose the rest without a word.
+  if (rc != -1 || done != total) return zly(k.sym, 0, total, done) - 1;
   if (DOPjedPostep) DOPjedPostep(i, k.sym, total, total);
   return 0;
 }
+
+// Whether rob.jox (open, handle h) holds the entries copied into it: each
+// index the count added.
+bool DOPjedIle(int32_t h, const int32_t* dodane) {
+  for (int i = 0; i < 6; ++i) {
+    int32_t n = -1;
+    INFORB(h, kKopia[i].sym, &n);
+    if (n != dodane[i]) return false;
+  }
+  return true;
+}
+
+// A stop from outside (a hang-up, a signal) during the compression: the
+// unfinished rob.jox goes, as the screen promises.
+void DOPjedStop() { plat::remove(kRobJox); }
 
 // The change counter of an index file's header (bytes 94-97): every write
 // open moves it.  -1 when it cannot be read.
@@ -135,16 +195,40 @@ int zsynchronizuj(const std::string& path) {
   return rc;
 }
 
-// The swap, the lock held by the caller: 0 or -1.  Each step leaves a
-// loans file under its name: the old one until the rename, which puts the
-// new one there in one step.
+// The step of the swap that failed last (its name for the screen) and its
+// errno; the swap's result then tells what is on the disk.
+const char* g_krok = nullptr;
+int g_krokBlad = 0;
+
+// Notes the failed step of the swap (errno its cause): -1.
+int krok(const char* name) {
+  g_krok = name;
+  g_krokBlad = errno ? errno : EIO;
+  return -1;
+}
+// The same for a sync, which is a failed write of the run too.
+int krokZapisu(const char* name) {
+  krok(name);
+  plat::note_write_failure(g_krokBlad);
+  return -1;
+}
+
+// The swap, the lock held by the caller: 0, -1 the loans file is the old
+// one (rob.jox kept), or -3 the new one is in place (the old one kept as
+// the backup) but the folder's entries could not be synced: a power cut
+// may still bring the old one back.  Each step leaves a loans file under
+// its name: the old one until the rename, which puts the new one there in
+// one step.
 int zamien() {
   const std::string jox = JOXnaz();
   const std::string kopia = DOPjedKopia();
   // The name as it is on the disk: the new file takes it, case included.
   const std::string naDysku = plat::to_linux(jox);
+  g_krok = nullptr;
+  g_krokBlad = 0;
   const int32_t was = FDjox;
   if (was > 0 && ZAMjox() != ST_OK) {
+    krok(MZ("zamknięciu zbioru jox"));
     OTWbazw(jox.c_str(), 'R');
     return -1;
   }
@@ -155,35 +239,39 @@ int zamien() {
   int rc = plat::link(jox, kopia);
   if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK))
     rc = plat::copy_file(jox, kopia) == 0 ? zsynchronizuj(kopia) : -1;
-  if (rc == 0 && plat::sync_directory(kopia) != 0) {
-    plat::note_write_failure(errno);
-    rc = -1;
-  }
-  if (rc == 0) rc = plat::rename(kRobJox, naDysku);
+  if (rc != 0) rc = krok(MZ("zachowaniu zbioru jox jako kopii"));
+  if (rc == 0 && plat::sync_directory(kopia) != 0) rc = krokZapisu(MZ("zapisie katalogu kopii"));
+  if (rc == 0 && plat::rename(kRobJox, naDysku) != 0) rc = krok(MZ("przenazwaniu \"rob.jox\""));
   // The rename to the disk: until then a power cut may bring back the old
   // file under the loans file's name (and rob.jox beside it).
   if (rc == 0 && (plat::sync_directory(naDysku) != 0 || plat::sync_directory(kRobJox) != 0)) {
-    plat::note_write_failure(errno);
-    rc = -1;  // in place, but not known to last: said as not done
+    rc = krokZapisu(MZ("zapisie katalogu zbioru jox"));
+    if (!plat::exists(kRobJox)) rc = -3;  // in place, but not known to last
   }
-  if (rc != 0 && plat::exists(kRobJox)) plat::remove(kopia);  // nothing changed
+  if (rc == -1 && plat::exists(kRobJox)) plat::remove(kopia);  // nothing changed
   if (was > 0) OTWbazw(jox.c_str(), 'R');
-  if (rc == 0) g_licznik = -1;
-  return rc == 0 ? 0 : -1;
+  if (rc == 0 || rc == -3) g_licznik = -1;
+  return rc;
 }
 
-}  // namespace
-
-std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
-
-int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic) {
-  if (Sema(0) != 0) return -1;
+// The compression itself (DOPjedA).
+int DOPjedA1(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic) {
+  g_krok = nullptr;
+  g_krokBlad = 0;
+  // The lock not taken: said by the lock itself.
+  if (Sema(0) != 0) return -3;
   // Under the lock the loans file is opened afresh, so that the copy reads
   // every change the desks made before it.
   ZAMjox();
   if (OTWbazw(JOXnaz(), 'R') != 0) {
     Sema(1);
-    return -1;
+    return -3;
+  }
+  // A damaged loans file is not copied: its copy would be put in place
+  // with the entries it could not read lost.
+  if (DOPjedSpr() != 0) {
+    Sema(1);
+    return 5;
   }
   g_blad = 0;
   const int32_t h = DOPjedB1();
@@ -195,13 +283,18 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
     // refused a write: that is said.
     return err == 0 ? -1 : -2;
   }
+  // From here a stop from outside leaves no rob.jox behind.
+  STOPnote(DOPjedStop);
   g_licznik = licznik(JOXnaz());
   int result = 0;
+  int32_t dodane[6] = {};
   for (int i = 0; i < 6; ++i) {
-    if (DOPjedB2(h, kKopia[i], i, mode, bazy, przerwac) != 0) {
-      result = 2;
+    const int rc = DOPjedB2(h, kKopia[i], i, mode, bazy, przerwac);
+    if (rc != 0) {
+      result = rc == -2 ? 5 : 2;
       break;
     }
+    INFORB(h, kKopia[i].sym, &dodane[i]);
   }
   if (!zapis(CLOSEX(h)) && result == 0) result = 2;
   if (result == 0) {
@@ -211,6 +304,8 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
     } else {
       for (const Kopia& k : kKopia)
         if (!zapis(SPRbt(h2, k.sym))) result = 2;
+      // What was added is what the new file holds.
+      if (result == 0 && !DOPjedIle(h2, dodane)) result = 2;
       if (!zapis(CLOSEX(h2))) result = 2;
     }
   }
@@ -235,6 +330,8 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
       plat::remove(kRobJox);
       g_licznik = -1;
       result = 4;
+    } else if (rc == -3) {
+      result = 6;
     } else if (rc != 0) {
       result = 3;
     }
@@ -242,11 +339,34 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   return result;
 }
 
+}  // namespace
+
+std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
+
+int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic,
+            AdmKom* opis) {
+  g_opis = AdmKom();
+  const int result = DOPjedA1(mode, bazy, przerwac, wstawic);
+  const int err = errno;
+  STOPnote(nullptr);
+  g_opis.krok = g_krok;
+  g_opis.blad = g_krokBlad;
+  if (opis) *opis = g_opis;
+  errno = err;
+  return result;
+}
+
 std::string DOPjedKopia() { return JOXkopia(); }
 
 int DOPjedZamiana() {
-  if (!plat::exists(kRobJox)) return -1;
-  if (Sema(0) != 0) return -1;
+  g_krok = nullptr;
+  g_krokBlad = 0;
+  if (!plat::exists(kRobJox)) return krok(MZ("odszukaniu \"rob.jox\""));
+  if (Sema(0) != 0) {
+    // Said by the lock itself.
+    g_krok = MZ("założeniu blokady");
+    return -1;
+  }
   // A loans file written since the copy would lose those changes.
   if (g_licznik < 0 || licznik(JOXnaz()) != g_licznik) {
     Sema(1);

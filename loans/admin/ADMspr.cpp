@@ -15,6 +15,12 @@
 // normally leaves pw and lw in step, each removal logged under its pass.
 // An entry the operator chose to keep is not asked about again in a later
 // round.
+//
+// An index that cannot be read whole is damage, never an empty index: a
+// damaged tree is emptied (on request) only while the other index can
+// refill it, and no entry is judged against an index left missing,
+// damaged or empty, where every sound entry would seem to lack its
+// counterpart.
 
 #include <fcntl.h>
 
@@ -79,12 +85,13 @@ void linia(const char* sym, const AdmWpis& w, char kind, int code = 4) {
 }
 
 // The structure of one index: 0 sound, 1 damaged and emptied, -1 missing
-// or left damaged.
-int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r) {
+// or left damaged.  A damaged tree is offered for emptying only while the
+// other index is sound (drugi): only then can it be refilled; emptied beside
+// a damaged other one, its loans would be lost with nothing to rebuild
+// them from.
+int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r, bool drugi) {
   LOGwpiL(g_log, nazwa(sym), 0);
-  int32_t keys = 0, pages = 0;
-  const int rc = INFORi2(0, FDjox, sym, &keys, &pages, 0, 0, 0);
-  r.kod = rc < 0 ? -rc : rc;
+  r.kod = adm::kodIndeksu(sym);
   if (r.kod == 0) {
     LOGwpiL(g_log, "            indeks poprawny  ", 1);
     r.stan = 0;
@@ -93,7 +100,10 @@ int vPOPspr1(const char* sym, const AdmSprPytania& pyt, AdmSprIndeks& r) {
     std::snprintf(t, sizeof t, "%2d", r.kod);
     LOGwpiL(g_log, MZ("            indeks błędny, rc = ") + std::string(t), 1);
     r.stan = -1;
-    if (r.kod == 2 || !pyt.usunac || !pyt.usunac(nazwa(sym), r.kod)) return -1;
+    // Missing, or defined otherwise than a loans index: its directory entry
+    // is damaged, and an emptied tree would not be refilled under it.
+    if (r.kod == 2 || r.kod == adm::kZlaDefinicja) return -1;
+    if (!drugi || !pyt.usunac || !pyt.usunac(nazwa(sym), r.kod)) return -1;
     if (OTWbazRw('w') != 0) return -1;  // "Nie można usunąć indeksu"
     const int e = SPRpusty(FDjox, sym);
     // The close commits the emptying: one that failed (said) undid it.
@@ -128,7 +138,12 @@ void vPOPspr3(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       ++r.pominieto;
       continue;
     }
-    ADDKEY(FDjox, sym, n.klucz.data(), ref, n.dane.data());
+    // An addition refused: the refill is not whole, and the index is
+    // left for the repair as one not refilled.
+    if (ADDKEY(FDjox, sym, n.klucz.data(), ref, n.dane.data()) != ST_OK) {
+      stopped = true;
+      break;
+    }
   }
   // The close commits the refill: one that failed (said) undid it, and the
   // index stays empty.
@@ -154,9 +169,12 @@ char vPOPspr5(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
     if (bazy.szukaj(0, book) == 0) return 'K';
     if (bazy.szukaj(1, reader) == 0) return 'C';
   }
+  // A counterpart that cannot be read is no missing one: the other index
+  // is damaged, and the pass stops there.
+  AdmWpis c = adm::drugaStrona(sym, w);
+  if (JOXczytaj(JOXparaIndeks(sym), c, 'E') == -2) return 'R';
   // The pairing rules (JOXPARY.h): of them the report knows Z and O; data
   // that differ between the two are not among its kinds.
-  AdmWpis c;
   const char pair = JOXpara(sym, w, &c);
   if (pair == 'Z' || pair == 'O') return pair;
   if (!bazy.czytaj(pw ? 0 : 1, w.odsylacz)) return pw ? 'K' : 'C';
@@ -174,6 +192,13 @@ bool pwKsiazki(const std::string& book) {
   return false;
 }
 
+// Adds an index's name to the list of damaged ones ("PW", "PW i LW").
+void dodaj(std::string* bledny, const char* name) {
+  if (bledny->find(name) != std::string::npos) return;
+  if (!bledny->empty()) *bledny += " i ";
+  *bledny += name;
+}
+
 // The faulty entries kept by the operator during one check (index symbol,
 // key and reference), passed over by the later rounds.
 std::set<std::string> g_zostawione;
@@ -182,10 +207,11 @@ std::string znak(const char* sym, const AdmWpis& w) {
   return std::string(sym, 2) + w.klucz + std::string(reinterpret_cast<const char*>(&w.odsylacz), sizeof w.odsylacz);
 }
 
-// The entry pass over one index: true when it was stopped (Q or F10).
-// *left counts the lw entries deleted while a pw entry still names their
-// book.
-bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r, int* left) {
+// The entry pass over one index: true when it was stopped (Q or F10, or
+// an index that cannot be read: its name added to *bledny).  *left counts
+// the lw entries deleted while a pw entry still names their book.
+bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSprIndeks& r, int* left,
+              std::string* bledny) {
   LOGwpiL(g_log, jestPW(sym) ? MZ("Czytelnik                        Książka  ")
                              : MZ("Książka                          Czytelnik"), 8);
   char staly = 0;  // the standing answer: 'N' keep, 'T' delete
@@ -195,7 +221,8 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
   AdmWpis w;
   std::string first, second;  // the identifiers of the entry shown last
   bool stopped = false;
-  for (int rc = adm::czytaj(sym, w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(sym, w, 'N')) {
+  int rc = adm::czytaj(sym, w, 'A');
+  for (; rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj(sym, w, 'N')) {
     if (pyt.przerwac && pyt.przerwac()) {
       stopped = true;
       break;
@@ -209,6 +236,11 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       pyt.postep(sym, done, total, first, second, r);
     }
     const char kind = vPOPspr5(sym, w, bazy);
+    if (kind == 'R') {
+      dodaj(bledny, nazwa(JOXparaIndeks(sym)));
+      stopped = true;
+      break;
+    }
     if (kind == 0 || g_zostawione.count(znak(sym, w)) != 0) continue;
     ++r.bledow;
     linia(sym, w, kind);
@@ -242,12 +274,22 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     ++r.usunieto;
     LOGwpiL(g_log, "  ***", 0);
   }
+  // Its own tree could not be read on: the pass ends there, said.
+  if (rc == -2) {
+    dodaj(bledny, nazwa(sym));
+    stopped = true;
+  }
   // The counts after the last entry.
   if (pyt.postep && done > 0) pyt.postep(sym, done, total, first, second, r);
   return stopped;
 }
 
 }  // namespace
+
+std::string ADMsprBledny(const std::string& bledny) {
+  return (bledny.size() > 2 ? MZ("Indeksy ") + bledny + MZ(" błędne") : MZ("Indeks ") + bledny + MZ(" błędny")) +
+         MZ(" - zapisów nie sprawdzono; zbiór jox należy naprawić");
+}
 
 int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
   AdmSpr s;
@@ -260,28 +302,38 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
   glowa();
   int pusty = 0;
   bool stop = false;
+  // Both indexes first: whether the other one is sound decides whether a
+  // damaged one may be emptied.
+  const bool sprawny[2] = {adm::kodIndeksu("pw") == 0, adm::kodIndeksu("lw") == 0};
   for (const char* sym : {"pw", "lw"}) {
     if (pyt.przerwac && pyt.przerwac()) {
       stop = true;
       break;
     }
     AdmSprIndeks& r = jestPW(sym) ? s.pw : s.lw;
-    const int st = vPOPspr1(sym, pyt, r);
+    const int st = vPOPspr1(sym, pyt, r, sprawny[jestPW(sym) ? 1 : 0]);
     if (st >= 0 && r.zapisow == 0) pusty += jestPW(sym) ? 1 : 2;
   }
   if (!stop && (pusty == 1 || pusty == 2)) {
     const char* sym = pusty == 1 ? "pw" : "lw";
     if (pyt.wypelnic && pyt.wypelnic(nazwa(sym))) vPOPspr3(sym, bazy, pyt, pusty == 1 ? s.pw : s.lw, s);
   }
+  // An index missing, left damaged, or emptied and not refilled: its
+  // entries are not there to compare with, and every entry of the other
+  // would look like one without its counterpart.  The entries are not
+  // checked; the damaged index is named.
+  for (const AdmSprIndeks* r : {&s.pw, &s.lw})
+    if (r->stan == -1 || (r->stan == 1 && !s.wypelniono)) dodaj(&s.bledny, r == &s.pw ? "PW" : "LW");
   g_zostawione.clear();
-  for (;;) {
+  while (s.bledny.empty()) {
     // What the pw pass leaves, the lw pass after it meets; what the lw
     // pass leaves in pw needs another round.
     int leftPw = 0, leftLw = 0;
-    const bool stopPw = vPOPspr4("pw", bazy, pyt, s.pw, &leftPw);
-    const bool stopLw = vPOPspr4("lw", bazy, pyt, s.lw, &leftLw);
+    const bool stopPw = vPOPspr4("pw", bazy, pyt, s.pw, &leftPw, &s.bledny);
+    const bool stopLw = s.bledny.empty() && vPOPspr4("lw", bazy, pyt, s.lw, &leftLw, &s.bledny);
     if (stopPw || stopLw || leftLw == 0) break;
   }
+  if (!s.bledny.empty()) LOGwpiL(g_log, ADMsprBledny(s.bledny), 5);
   g_zostawione.clear();
   if (plat::close(g_log) != 0 && g_logBlad == 0) g_logBlad = errno;
   g_log = -1;

@@ -18,6 +18,18 @@ bool wymiary(const char* sym, int* kl, int* dl) {
   return INDimg(sym, &k, kl, &d, dl);
 }
 
+int kodIndeksu(const char* sym, bool walk) {
+  int kl = 0, dl = 0;
+  if (!wymiary(sym, &kl, &dl)) return 2;
+  int32_t elements = 0, count = 0, dataLen = 0;
+  char type[2] = {}, dups = 0;
+  const int rc = INFORMd(FDjox, sym, &elements, type, &dups, &count, &dataLen);
+  if (rc == ST_NOINDEX) return 2;
+  if (rc != ST_OK || elements != kl || dataLen != dl || type[0] != 'A' || dups != 'N') return kZlaDefinicja;
+  int32_t keys = 0, pages = 0;
+  return btCheckWhole(FDjox, sym, &keys, &pages, walk);
+}
+
 std::string dek(const uint8_t* id, int n) {
   char t[64];
   KLUdek(id, t, n);

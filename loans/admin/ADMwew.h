@@ -15,6 +15,16 @@ constexpr int32_t kZaKluczem = INT32_MAX;
 
 // Key and data lengths of one of the six indexes: false for another symbol.
 bool wymiary(const char* sym, int* kl, int* dl);
+// The code of an index of the loans file defined otherwise than the loans
+// file defines it (key or data length, key type, duplicates letter): its
+// descriptor in the directory is damaged.
+constexpr int kZlaDefinicja = 13;
+// Whether one index of the open loans file can be read whole, for the
+// check and the compression: 0 sound; 2 not in the file; kZlaDefinicja;
+// else the code of the whole check of its tree (btCheckWhole: its pages,
+// its key count, a walk in key order; without walk, the caller walks the
+// index next and counts what it meets).
+int kodIndeksu(const char* sym, bool walk = true);
 // A positioned search of the open loans file (JOXczytaj, JOXPARY.h).
 inline int czytaj(const char* sym, AdmWpis& w, char mode) { return JOXczytaj(sym, w, mode); }
 // The counterpart of a loan entry: the lw entry of a pw entry and the pw

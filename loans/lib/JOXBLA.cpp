@@ -208,10 +208,13 @@ void closeFatal() {
   ZAMjoxF();
 }
 
+// An operation of the run not done (NIEwyk).
+bool g_niewykonane = false;
+
 // Message 230 and the end of the process; an end that would be 0 is 1 when
-// a write of the run failed.
+// a write of the run failed or an operation was not done.
 [[noreturn]] void finish(int exitCode) {
-  if (exitCode == 0 && plat::write_failure() != 0) exitCode = 1;
+  if (exitCode == 0 && (plat::write_failure() != 0 || g_niewykonane)) exitCode = 1;
   BLAN(230);
   GOTOXY2(0x3000);
   std::exit(exitCode);
@@ -311,6 +314,10 @@ void FATAL(int code, int place) {
   CLREKRi(24);
   finish(5);
 }
+
+void NIEwyk() { g_niewykonane = true; }
+
+bool NIEwykonano() { return g_niewykonane; }
 
 void KONIEC() {
   KURSOR(0);

@@ -73,4 +73,12 @@ int BLAwewy();
 // with the cursor shown, exit code 0.
 [[noreturn]] void KONIEC();
 
+// An operation that did not do what the operator asked of it, for a cause
+// said on the screen (a compression not put in place, a check that found
+// the loans file damaged): the run ends with 1, as after a failed write,
+// not with 0.
+void NIEwyk();
+// Whether the run noted one (NIEwyk).
+bool NIEwykonano();
+
 }  // namespace loans

@@ -187,13 +187,25 @@ int Sema(int release) {
   // Not held by another desk: the lock cannot be made there at all (no TMP
   // folder, no rights), and no retry can help.
   int cannot = 0;
+  // A failed write of an attempt (the lock file's name or content) counts
+  // for the run only when the lock is given up: one a retry gets past is
+  // no failure of the run.
+  int failed = 0;
   for (;;) {
     int attempt = 0;
     for (; attempt < 10; ++attempt) {
-      if (SemaProba() == 0) {
+      int got = 0, err = 0;
+      {
+        plat::WriteTrial trial;
+        got = SemaProba();
+        err = errno;
+        if (got != 0 && trial.failure() != 0) failed = trial.failure();
+      }
+      if (got == 0) {
         rc = 0;
         break;
       }
+      errno = err;
       if (plat::store_failed(errno)) {
         full = errno;
         break;
@@ -216,8 +228,14 @@ int Sema(int release) {
   EKRdisTi();
   KURSOR(mode);
   SEMAczek = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  if (rc != 0 && failed != 0) plat::note_write_failure(failed);
   if (full != 0) BLANzapis(full);
-  if (cannot != 0) SemaNieMozna(cannot);
+  // A lock that cannot be made at all: the operation waiting for it is
+  // not done, and the run does not end with 0.
+  if (cannot != 0) {
+    SemaNieMozna(cannot);
+    NIEwyk();
+  }
   return rc;
 }
 

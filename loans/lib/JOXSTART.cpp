@@ -112,8 +112,9 @@ int STAmain(int argc, char** argv, const char* nazwa, const char* program, void 
   }
   bufory();
   STAprzebieg(wykon1);
-  // A run in which a write failed (said when it failed) never ends with 0.
-  return plat::write_failure() != 0 ? 1 : 0;
+  // A run in which a write failed or an operation was not done (said when
+  // it happened) never ends with 0.
+  return plat::write_failure() != 0 || NIEwykonano() ? 1 : 0;
 }
 
 void STAkon() {

@@ -51,6 +51,10 @@ struct RunOptions {
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;
+  // "CALL:ERRNO:NTH": the NTH call of CALL ("link", "linkat", "rename",
+  // or "dirsync", an fsync of a directory) fails with ERRNO and does
+  // nothing (readfault.c).
+  std::string call_fault;
   // A file-size limit in bytes (RLIMIT_FSIZE, as "ulimit -f" sets it) the
   // program runs under: a write past it fails with EFBIG (its SIGXFSZ as
   // the program takes it); 0 none.
@@ -91,9 +95,9 @@ std::string program_path(const std::string& name);
 // Path of a file under the source tree.
 std::string source_path(const std::string& relative);
 // Whether the fault hooks of RunOptions (read_fault, write_signal,
-// write_fault, close_fault: a library preloaded into the program) reach a
-// program of the build: not when it is linked statically (QELD in the
-// normal build).
+// write_fault, close_fault, call_fault: a library preloaded into the
+// program) reach a program of the build: not when it is linked statically
+// (QELD in the normal build).
 bool faults_reach(const std::string& program);
 
 // Where a sandbox lives.  Its path is at most kSandboxPathMax characters

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -178,4 +179,76 @@ int close(int fd) {
   if (!fails || rc != 0) return rc;
   errno = atoi(colon + 1);
   return -1;
+}
+
+/* QEL_CALL_FAULT=CALL:ERRNO:NTH: the NTH call (counted from 1) of CALL,
+ * one of "link", "linkat" (the name given to a file made without one, as
+ * a lock file is), "rename" and "dirsync" (an fsync of a directory: the
+ * step that puts a file's new name on the disk), fails with ERRNO and does
+ * nothing; the calls before and after it are made as usual.  The steps by
+ * which a program puts a new file in an old one's place.  QEL_FAULT_MARK
+ * as for QEL_WRITE_FAULT. */
+static int call_fault(const char* call) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_CALL_FAULT");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
+  if (!nth || (size_t)(colon - wanted) != strlen(call) || strncmp(wanted, call, strlen(call)) != 0) return 0;
+  if (++seen != atoi(nth + 1)) return 0;
+  const char* mark = getenv("QEL_FAULT_MARK");
+  if (mark) {
+    const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (m >= 0) close(m);
+  }
+  return atoi(colon + 1);
+}
+
+typedef int (*link_fn)(const char*, const char*);
+typedef int (*fsync_fn)(int);
+
+int link(const char* from, const char* to) {
+  static link_fn real = NULL;
+  if (!real) real = (link_fn)dlsym(RTLD_NEXT, "link");
+  const int err = call_fault("link");
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(from, to);
+}
+
+typedef int (*linkat_fn)(int, const char*, int, const char*, int);
+
+int linkat(int fromdir, const char* from, int todir, const char* to, int flags) {
+  static linkat_fn real = NULL;
+  if (!real) real = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
+  const int err = call_fault("linkat");
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(fromdir, from, todir, to, flags);
+}
+
+int rename(const char* from, const char* to) {
+  static link_fn real = NULL;
+  if (!real) real = (link_fn)dlsym(RTLD_NEXT, "rename");
+  const int err = call_fault("rename");
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(from, to);
+}
+
+int fsync(int fd) {
+  static fsync_fn real = NULL;
+  if (!real) real = (fsync_fn)dlsym(RTLD_NEXT, "fsync");
+  struct stat st;
+  const int err = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? call_fault("dirsync") : 0;
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  return real(fd);
 }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "console/mazovia.h"
+#include "storage/btree.h"
 
 // ------------------------------------------------------ protocol texts
 
@@ -280,8 +281,8 @@ struct SPRwynik {
 // its pages hold; a walk in key order does not meet every key of its
 // pages (keys out of order from one page to another, which no search
 // finds where they stand).
-constexpr int kSPRliczba = 11;
-constexpr int kSPRkolejnosc = 12;
+constexpr int kSPRliczba = kTreeCount;
+constexpr int kSPRkolejnosc = kTreeWalk;
 // One index of an open index file checked: its height and the tree check,
 // and with whole the key count and the walk in key order as well (codes
 // 11 and 12).  Nothing is shown or logged.

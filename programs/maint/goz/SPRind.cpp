@@ -180,44 +180,23 @@ void checkAll(const IndexTable& t, int ask) {
 
 // ---------------------------------------------------------------- shared
 
-namespace {
-
-// The keys of an index met by a walk in key order (GETKEY A, then N from
-// each answer), at most limit + 1 of them; -1 when a step fails otherwise
-// than at the end.
-int32_t walkedKeys(int32_t handle, const char* symbol, int32_t limit) {
-  uint8_t key[kMaxKey] = {};
-  int32_t ref = 0;
-  int32_t walked = 0;
-  for (char mode = 'A'; walked <= limit; mode = 'N') {
-    const int rc = GETKEY(handle, symbol, key, &ref, mode, nullptr, 0, nullptr);
-    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) break;
-    if (rc != ST_OK) return -1;
-    ++walked;
-  }
-  return walked;
-}
-
-}  // namespace
-
 SPRwynik SPRdrzewo(int32_t handle, const char* symbol, bool whole) {
   SPRwynik r;
   r.height = INFORi1(0, handle, symbol);
   int32_t keys = 0, pages = 0;
-  const int rc = INFORi2(0, handle, symbol, &keys, &pages, 0, 0, 0);
-  if (rc != 0) {
+  if (!whole) {
+    const int rc = INFORi2(0, handle, symbol, &keys, &pages, 0, 0, 0);
     r.code = rc < 0 ? -rc : rc;
+  } else {
+    r.code = btCheckWhole(handle, symbol, &keys, &pages);
+  }
+  if (r.code != 0 && r.code != kSPRliczba && r.code != kSPRkolejnosc) {
     r.failed = INFblaL[0];
     r.parent = INFblaL[1];
     return r;
   }
   r.keys = keys;
   r.pages = pages;
-  if (!whole) return r;
-  int32_t counted = -1;
-  INFORB(handle, symbol, &counted);
-  if (counted != keys) r.code = kSPRliczba;
-  else if (walkedKeys(handle, symbol, keys) != keys) r.code = kSPRkolejnosc;
   return r;
 }
 

@@ -283,6 +283,36 @@ TEST_F(AdmTest, DamagedTreeLeftWhenTheAnswerIsN) {
   EXPECT_EQ(r.lw.stan, -1);
   EXPECT_FALSE(offered);
   EXPECT_NE(readLog().find(mz("LW            indeks błędny, rc =  6\n")), std::string::npos);
+  // Left damaged, it is named, and no entry is checked against it.
+  EXPECT_EQ(r.bledny, "LW");
+  EXPECT_EQ(r.pw.bledow + r.lw.bledow, 0);
+}
+
+// Both loan trees damaged: neither can be refilled from the other, so
+// neither is offered for emptying, no entry is offered for deletion, and
+// the file stays as it was.
+TEST_F(AdmTest, BothTreesDamagedNeitherIsEmptiedNorAnyEntryOffered) {
+  swapRootKeys("pw");
+  swapRootKeys("lw");
+  const std::string before = dump();
+  loans::AdmSprPytania p;
+  int emptying = 0, entries = 0;
+  p.usunac = [&](const char*, int) { return ++emptying > 0; };
+  p.wypelnic = [](const char*) { return true; };
+  p.blad = [&](const char*, char) {
+    ++entries;
+    return 'T';
+  };
+  loans::AdmSpr r;
+  ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+  EXPECT_EQ(emptying, 0);
+  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(r.bledny, "PW i LW");
+  EXPECT_EQ(dump(), before);
+  EXPECT_NE(readLog().find(mz("Indeksy PW i LW błędne - zapisów nie sprawdzono; zbiór jox należy naprawić")),
+            std::string::npos)
+      << readLog();
+  expectIdle();
 }
 
 TEST_F(AdmTest, ReportThatCannotBeOpenedChecksNothing) {

@@ -870,7 +870,8 @@ TEST(JoxadmCompressDesk, ALoanMadeWhileTheQuestionWaitsKeepsTheCopyOut) {
   // Shared work (W): the administrator and the desk take the books lock.
   box.write("bazospis", "SYS\nKsiazki W kat czyt\n");
   qeltest::Terminals t;
-  t.start("a", box.dir(), qeltest::program_path("JOXADM") + " bazospis");
+  // Its exit code kept in rc.txt.
+  t.start("a", box.dir(), "sh -c '" + qeltest::program_path("JOXADM") + " bazospis; echo $? > rc.txt'");
   ASSERT_TRUE(t.waitFor("a", "Ksiazki")) << t.screen();
   t.keys("a", {"Enter"});
   ASSERT_TRUE(t.waitFor("a", "Podaj hasło")) << t.screen();
@@ -915,6 +916,8 @@ TEST(JoxadmCompressDesk, ALoanMadeWhileTheQuestionWaitsKeepsTheCopyOut) {
     t.keys("a", {"F10"});
   }
   EXPECT_TRUE(t.ended("a")) << t.screen();
+  // The compression was not done: the run does not end with 0.
+  EXPECT_EQ(box.read("rc.txt"), "1\n");
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ TEST(JoxPairStart, LockLettersWithoutATmpFolderNameIt) {
   EXPECT_NE(line.find("TMP"), std::string::npos) << line;
   EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
   EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), before);
+  // The lend not done: the run does not end with 0.
+  const RunResult end =
+      box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE \\ESC" + kEnd, joxe2e::clock());
+  EXPECT_EQ(end.exit_code, 1) << end.screen_text();
+  EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), before);
 }
 
 // An ordinary session under the loans journal (letter Z): a lend, the end.
