@@ -216,7 +216,7 @@ extern std::function<void(int i, const char* symbol, int32_t done, int32_t total
 // compression is to be run again).
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {});
 // The name the old loans file keeps when rob.jox is put in its place:
-// <books>.jxs (JOXkopia(); the journal's <books>.jo~ stays the journal's).
+// <books>.jxs (JOXkopia(JOXnaz()); the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
 // Puts rob.jox in the place of the loans file under the lock, so that
 // after a stop at any step the loans file is the old one or the new one:

@@ -242,7 +242,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   return result;
 }
 
-std::string DOPjedKopia() { return JOXkopia(); }
+std::string DOPjedKopia() { return JOXkopia(JOXnaz()); }
 
 int DOPjedZamiana() {
   if (!plat::exists(kRobJox)) return -1;

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
@@ -278,14 +280,81 @@ int MAKEind() {
   return MAKEind1("so", DLkluSO, DLdodSO);
 }
 
-std::string JOXkopia() { return std::string(NAZbaz) + ".jxs"; }
+std::string JOXkopia(const std::string& jox) {
+  // The books database's path is the loans file's without its extension.
+  size_t end = jox.size();
+  const size_t dot = jox.rfind('.');
+  if (dot != std::string::npos && jox.find_first_of("/\\:", dot) == std::string::npos) end = dot;
+  return jox.substr(0, end) + ".jxs";
+}
+
+std::vector<std::string> JOXkopie(const std::string& jox) {
+  std::vector<std::string> kept;
+  for (const std::string& k : {JOXkopia(jox), std::string(kRobJox)})
+    if (plat::exists(k)) kept.push_back(k);
+  return kept;
+}
+
+namespace {
+
+// The latest day a loans file records, YYMMDD ("" when it records none or
+// cannot be read): the loan and return dates of its history, the dates of
+// its visits and reservations, the loan days of its current loans.
+std::string ostatniDzien(const std::string& path) {
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return "";
+  std::string latest;
+  const auto note = [&](const uint8_t* d) {
+    const std::string day(reinterpret_cast<const char*>(d), 6);
+    if (day != "000000" && day > latest) latest = day;
+  };
+  uint8_t key[kMaxKey] = {};
+  uint8_t data[kMaxDataLen] = {};
+  int32_t ref = 0;
+  const auto walk = [&](const char* symbol, const std::function<void()>& each) {
+    for (int rc = GETKEY(h, symbol, key, &ref, 'A', nullptr, kMaxDataLen, data); rc == ST_OK;
+         rc = GETKEY(h, symbol, key, &ref, 'N', nullptr, kMaxDataLen, data))
+      each();
+  };
+  walk("st", [&] {
+    note(key);
+    note(key + 6);
+  });
+  if (GETKEY(h, "so", key, &ref, 'Z', nullptr, 0, nullptr) == ST_OK) note(key);
+  walk("lr", [&] { note(key + 32); });
+  walk("lw", [&] {
+    char d[6];
+    LoanBlock b;
+    unpackLoanBlock(data + 32, b);
+    if (DatBi6(b.day, d) == 0) note(reinterpret_cast<const uint8_t*>(d));
+  });
+  CLOSEX(h);
+  return latest;
+}
+
+}  // namespace
+
+std::string JOXnajnowsza(const std::string& jox) {
+  std::string best, bestDay;
+  int64_t bestTime = 0;
+  for (const std::string& k : JOXkopie(jox)) {
+    const std::string day = ostatniDzien(k);
+    const int64_t time = plat::modified(k);
+    if (best.empty() || day > bestDay || (day == bestDay && time > bestTime)) {
+      best = k;
+      bestDay = day;
+      bestTime = time;
+    }
+  }
+  return best;
+}
 
 int MAKEjox(const char* name) {
   FDjox = 0;
   // A compression's file beside a missing loans file holds the loans: the
   // administrator puts it back, and no empty file is made in its place.
-  for (const std::string& kept : {JOXkopia(), std::string(kRobJox)}) {
-    if (!plat::exists(kept)) continue;
+  // Of two, the one that holds the latest loans is named.
+  if (const std::string kept = JOXnajnowsza(name); !kept.empty()) {
     char text[200];
     std::snprintf(text, sizeof text, MZ("Brak zbioru wypożyczeń, a jest zbiór \"%s\": należy go przenazwać na %s"),
                   kept.c_str(), name);

@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/description.h"
 
@@ -187,16 +188,26 @@ const char* JOXnaz();
 // directory, and the name the old loans file keeps beside the books
 // database (<books>.jxs) once the new one has taken its place.
 constexpr const char* kRobJox = "rob.jox";
-// The old loans file's name after a compression: <books>.jxs.
-std::string JOXkopia();
+// The old loans file's name after a compression, from the loans file's own
+// name jox (<books>.jox): <books>.jxs, beside it.
+std::string JOXkopia(const std::string& jox);
+// The kept copies of the loans file jox that exist: JOXkopia(jox) and
+// kRobJox, in that order.
+std::vector<std::string> JOXkopie(const std::string& jox);
+// Of JOXkopie(jox), the one that holds the latest loans; "" when there is
+// none.  The copies are weighed by the latest day each records (its loan
+// and return dates, visits, reservations and current loans' days); a copy
+// that cannot be read records none.  Of copies that record the same day
+// (the days have no time of day), the one written last.
+std::string JOXnajnowsza(const std::string& jox);
 // The engine's text of a failed open of file name with status rc: its
 // "%s" filled with the name, on one line.
 std::string JOXtekstOtw(const char* name, int rc);
 // Asks whether to create the loans file name, which is missing, and creates
 // it with its six indexes (message 690).  Never asked while a compression's
-// file lies beside it (kRobJox or JOXkopia()): the loans are there, not
-// lost, and an empty file would hide them; that is said instead.  0, or -1
-// (declined, failed or refused).
+// file lies beside it (JOXkopie): the loans are there, not lost, and an
+// empty file would hide them; the copy to put back (JOXnajnowsza) is named
+// instead.  0, or -1 (declined, failed or refused).
 int MAKEjox(const char* name);
 // Defines the six indexes in the loans file open in FDjox.  0 or -1.
 int MAKEind();
