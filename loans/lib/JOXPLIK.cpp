@@ -1,5 +1,7 @@
 #include "loans/lib/JOXPLIK.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -410,6 +412,48 @@ int addMissing(const char* symbol, int keyLen) {
   return MAKEind1(symbol, keyLen, 0);
 }
 
+// The journal kept between write opens (access letter Z), held by this
+// program from its write open to the pair's close: an open of it with a
+// shared lock, by which another program tells a live desk's journal from
+// one that a stopped desk left.  -1 none.
+int g_kronika = -1;
+
+std::string kronika(const char* name) {
+  std::string j = name;
+  if (!j.empty()) j.back() = '~';
+  return j;
+}
+
+bool trzymana(const std::string& journal) { return g_kronika >= 0 && plat::is_open_file(g_kronika, journal); }
+
+// Before a write open that takes a kept journal over: one beside the closed
+// file that no live program holds was left by a program that stopped, and
+// is set aside (with its line in the session log) as a write open under a
+// new journal sets it aside.
+void odlozPozostawiona(const char* name) {
+  const std::string journal = kronika(name);
+  if (!plat::exists(journal) || trzymana(journal)) return;
+  const int h = plat::open(journal, O_RDONLY);
+  if (h < 0) return;
+  const int held = plat::lock_conflicts(h, 0, 0, true);
+  plat::close_settled(h);
+  if (held == 0) ODLkronike(name);
+}
+
+// After a write open under a kept journal: the journal held.
+void trzymaj(const char* name) {
+  const std::string journal = kronika(name);
+  if (trzymana(journal)) return;
+  JOXpuscKronike();
+  const int h = plat::open(journal, O_RDONLY);
+  if (h < 0) return;
+  if (plat::lock(h, 0, 0, false, false) != 0) {
+    plat::close_settled(h);
+    return;
+  }
+  g_kronika = h;
+}
+
 void showOpenError(const char* name, int rc, int err) {
   char text[160];
   std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
@@ -462,6 +506,7 @@ int OTWbazw(const char* name, char mode) {
   // write does not keep every later write refused until the repair.
   const auto openx = [&] { return OPENX(name, letter, &h); };
   const auto open = [&] { return letter == 'R' ? openx() : OTWpoKronice(name, openx); };
+  if (letter == 'X') odlozPozostawiona(name);
   int rc = open();
   // A read open that meets another desk's write open waits for its close
   // (the writer holds the lock only for one operation); one that finds the
@@ -508,9 +553,15 @@ int OTWbazw(const char* name, char mode) {
   g_otwarty = h;
   g_nazwa = name;
   if (letter == 'R') return 0;
+  if (letter == 'X') trzymaj(name);
   WYKON2b();
   if (addMissing("st", DLkluST) != 0 || addMissing("so", DLkluSO) != 0) return -1;
   return 0;
+}
+
+void JOXpuscKronike() {
+  if (g_kronika >= 0) plat::close_settled(g_kronika);
+  g_kronika = -1;
 }
 
 bool JOXwymieniony() {

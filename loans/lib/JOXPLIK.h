@@ -215,8 +215,10 @@ int MAKEind();
 // 0, or -1 with message 510.
 int MAKEind1(const char* symbol, int keyLen, int dataLen);
 // Opens the loans file into FDjox: mode 'R' read-only, 'V' for writing
-// under a journal (kept between opens, 'X', when the access has letter Z),
-// 'W' for writing without one (the creation); a missing file goes through
+// under a journal (kept between opens, 'X', when the access has letter Z:
+// one found beside the closed file that no live program holds is set
+// aside first, as under a new journal), 'W' for writing without one (the
+// creation); a missing file goes through
 // the creation dialog.  A read open waits for another program's write open
 // to end, showing that it waits (F10 stops the wait: message 555); a file
 // left open by a program stopped inside a write is refused with
@@ -234,6 +236,11 @@ bool JOXczeka(int round);
 // Whether the loans file open read-only is no longer the file at its path
 // (another file was put in its place, as the compression does).
 bool JOXwymieniony();
+// Lets go of the loans file's journal kept between write opens (access
+// letter Z), which a write open of this program holds from then on so
+// that no other program takes it for one a stopped desk left; the pair's
+// close lets go of it before it removes the journal.
+void JOXpuscKronike();
 // Closes FDjox: 0, or the engine's status when the close of a write open
 // failed (its changes may not be on the disk).
 int ZAMjox();
