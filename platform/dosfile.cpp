@@ -767,6 +767,12 @@ bool is_regular_file(const std::string& path) {
   return ::stat(to_linux(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t modified(const std::string& path) {
+  struct stat st;
+  if (::stat(to_linux(path).c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(to_linux(a).c_str(), &sa) == 0 && ::stat(to_linux(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

@@ -217,6 +217,9 @@ bool exists(const std::string& path);
 bool is_directory(const std::string& path);
 // True when the path names a plain file (not a directory, a device or a pipe).
 bool is_regular_file(const std::string& path);
+// When the file's content last changed, in nanoseconds since the epoch;
+// -1 (errno set) when it cannot be looked at.
+int64_t modified(const std::string& path);
 // True when both paths name one existing file (links and case included).
 bool same_file(const std::string& a, const std::string& b);
 // True when the open handle is the file the path names now (false when the

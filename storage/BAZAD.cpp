@@ -244,6 +244,13 @@ int openPastStaleJournal(const char* path, Open open) {
 
 int OTWpoKronice(const char* path, const std::function<int()>& open) { return openPastStaleJournal(path, open); }
 
+int ODLkronike(const char* path) {
+  std::string kept;
+  const int rc = btStaleJournalAside(path, &kept);
+  if (rc == 0) logJournalAside(path, kept);
+  return rc;
+}
+
 namespace {
 
 int openOrg(const char* path, int slot, char letter, bool closeSlot) {

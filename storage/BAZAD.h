@@ -174,6 +174,12 @@ int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter);
 // failure.  open's result.  Every write open of the database's files goes
 // so, and so may any other block file's (the loans file's).
 int OTWpoKronice(const char* path, const std::function<int()>& open);
+// The journal beside the closed file path set aside as OTWpoKronice sets it
+// aside (<journal>.GOZ, a line in the session log), for a write open that
+// would take it over as its own (a journal kept between opens) when it
+// knows that no live program keeps it.  0 set aside, 1 nothing to do, -1
+// when it could not be set aside (errno).
+int ODLkronike(const char* path);
 // Opens the .org at path into the slot; letters A, B, C (V, W, R) keep
 // OPIorg as it is.  0, or -1: the failure shown and the slot closed.
 int OTWbazo(const char* path, int slot, char letter);

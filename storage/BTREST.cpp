@@ -536,7 +536,13 @@ int btStaleJournalAside(const char* path, std::string* kept) {
 }
 
 int btIdleJournalRemove(const char* path) {
-  return closedFileJournal(path, [](const char* journal) { return plat::remove_freeing(journal); });
+  return closedFileJournal(path, [](const char* journal) {
+    // Another program that keeps it between its opens holds it shared.
+    const int h = plat::open(journal, O_RDONLY);
+    const int held = h < 0 ? 0 : plat::lock_conflicts(h, 0, 0, true);
+    if (h >= 0) plat::close_settled(h);
+    return held == 1 ? 1 : plat::remove_freeing(journal);
+  });
 }
 
 namespace {

@@ -441,7 +441,9 @@ int btStaleJournalAside(const char* path, std::string* kept);
 // the clean end of its program's work on the file: removed, when no other
 // process writes the file (as btStaleJournalAside looks), so that no idle
 // journal stays beside the file for the repair to puzzle over; the next X
-// open makes it anew.  0 removed, 1 nothing to do, -1 with errno.
+// open makes it anew.  A journal another program holds (a shared lock on
+// it: it keeps it between its own opens) stays.  0 removed, 1 nothing to
+// do, -1 with errno.
 int btIdleJournalRemove(const char* path);
 
 // Prints the line for a status on the standard error stream, text in place

@@ -248,7 +248,7 @@ struct AdmKom {
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {},
             AdmKom* opis = nullptr);
 // The name the old loans file keeps when rob.jox is put in its place:
-// <books>.jxs (JOXkopia(); the journal's <books>.jo~ stays the journal's).
+// <books>.jxs (JOXkopia(JOXnaz()); the journal's <books>.jo~ stays the journal's).
 std::string DOPjedKopia();
 // Puts rob.jox in the place of the loans file under the lock, so that
 // after a stop at any step the loans file is the old one or the new one:

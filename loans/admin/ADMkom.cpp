@@ -356,7 +356,7 @@ int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const st
   return result;
 }
 
-std::string DOPjedKopia() { return JOXkopia(); }
+std::string DOPjedKopia() { return JOXkopia(JOXnaz()); }
 
 int DOPjedZamiana() {
   g_krok = nullptr;

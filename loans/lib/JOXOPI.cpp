@@ -119,6 +119,7 @@ int ZAMbaz(int d) {
     // The pair's work ends here: the loans file's journal kept between
     // write opens (access letter Z) holds nothing once the file is closed,
     // and goes (another desk's next write open makes it anew).
+    JOXpuscKronike();
     if (JOXopc.journal && NAZbaz[0] != 0) btIdleJournalRemove(JOXnaz());
   }
   if (BUF1baz == d + 1) BUF1baz = 0, BUF1nrd = 0;

@@ -1,11 +1,15 @@
 #include "loans/lib/JOXPLIK.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
@@ -248,14 +252,81 @@ int MAKEind() {
   return MAKEind1("so", DLkluSO, DLdodSO);
 }
 
-std::string JOXkopia() { return std::string(NAZbaz) + ".jxs"; }
+std::string JOXkopia(const std::string& jox) {
+  // The books database's path is the loans file's without its extension.
+  size_t end = jox.size();
+  const size_t dot = jox.rfind('.');
+  if (dot != std::string::npos && jox.find_first_of("/\\:", dot) == std::string::npos) end = dot;
+  return jox.substr(0, end) + ".jxs";
+}
+
+std::vector<std::string> JOXkopie(const std::string& jox) {
+  std::vector<std::string> kept;
+  for (const std::string& k : {JOXkopia(jox), std::string(kRobJox)})
+    if (plat::exists(k)) kept.push_back(k);
+  return kept;
+}
+
+namespace {
+
+// The latest day a loans file records, YYMMDD ("" when it records none or
+// cannot be read): the loan and return dates of its history, the dates of
+// its visits and reservations, the loan days of its current loans.
+std::string ostatniDzien(const std::string& path) {
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return "";
+  std::string latest;
+  const auto note = [&](const uint8_t* d) {
+    const std::string day(reinterpret_cast<const char*>(d), 6);
+    if (day != "000000" && day > latest) latest = day;
+  };
+  uint8_t key[kMaxKey] = {};
+  uint8_t data[kMaxDataLen] = {};
+  int32_t ref = 0;
+  const auto walk = [&](const char* symbol, const std::function<void()>& each) {
+    for (int rc = GETKEY(h, symbol, key, &ref, 'A', nullptr, kMaxDataLen, data); rc == ST_OK;
+         rc = GETKEY(h, symbol, key, &ref, 'N', nullptr, kMaxDataLen, data))
+      each();
+  };
+  walk("st", [&] {
+    note(key);
+    note(key + 6);
+  });
+  if (GETKEY(h, "so", key, &ref, 'Z', nullptr, 0, nullptr) == ST_OK) note(key);
+  walk("lr", [&] { note(key + 32); });
+  walk("lw", [&] {
+    char d[6];
+    LoanBlock b;
+    unpackLoanBlock(data + 32, b);
+    if (DatBi6(b.day, d) == 0) note(reinterpret_cast<const uint8_t*>(d));
+  });
+  CLOSEX(h);
+  return latest;
+}
+
+}  // namespace
+
+std::string JOXnajnowsza(const std::string& jox) {
+  std::string best, bestDay;
+  int64_t bestTime = 0;
+  for (const std::string& k : JOXkopie(jox)) {
+    const std::string day = ostatniDzien(k);
+    const int64_t time = plat::modified(k);
+    if (best.empty() || day > bestDay || (day == bestDay && time > bestTime)) {
+      best = k;
+      bestDay = day;
+      bestTime = time;
+    }
+  }
+  return best;
+}
 
 int MAKEjox(const char* name) {
   FDjox = 0;
   // A compression's file beside a missing loans file holds the loans: the
   // administrator puts it back, and no empty file is made in its place.
-  for (const std::string& kept : {JOXkopia(), std::string(kRobJox)}) {
-    if (!plat::exists(kept)) continue;
+  // Of two, the one that holds the latest loans is named.
+  if (const std::string kept = JOXnajnowsza(name); !kept.empty()) {
     char text[200];
     std::snprintf(text, sizeof text, MZ("Brak zbioru wypożyczeń, a jest zbiór \"%s\": należy go przenazwać na %s"),
                   kept.c_str(), name);
@@ -311,6 +382,48 @@ int addMissing(const char* symbol, int keyLen) {
   return MAKEind1(symbol, keyLen, 0);
 }
 
+// The journal kept between write opens (access letter Z), held by this
+// program from its write open to the pair's close: an open of it with a
+// shared lock, by which another program tells a live desk's journal from
+// one that a stopped desk left.  -1 none.
+int g_kronika = -1;
+
+std::string kronika(const char* name) {
+  std::string j = name;
+  if (!j.empty()) j.back() = '~';
+  return j;
+}
+
+bool trzymana(const std::string& journal) { return g_kronika >= 0 && plat::is_open_file(g_kronika, journal); }
+
+// Before a write open that takes a kept journal over: one beside the closed
+// file that no live program holds was left by a program that stopped, and
+// is set aside (with its line in the session log) as a write open under a
+// new journal sets it aside.
+void odlozPozostawiona(const char* name) {
+  const std::string journal = kronika(name);
+  if (!plat::exists(journal) || trzymana(journal)) return;
+  const int h = plat::open(journal, O_RDONLY);
+  if (h < 0) return;
+  const int held = plat::lock_conflicts(h, 0, 0, true);
+  plat::close_settled(h);
+  if (held == 0) ODLkronike(name);
+}
+
+// After a write open under a kept journal: the journal held.
+void trzymaj(const char* name) {
+  const std::string journal = kronika(name);
+  if (trzymana(journal)) return;
+  JOXpuscKronike();
+  const int h = plat::open(journal, O_RDONLY);
+  if (h < 0) return;
+  if (plat::lock(h, 0, 0, false, false) != 0) {
+    plat::close_settled(h);
+    return;
+  }
+  g_kronika = h;
+}
+
 void showOpenError(const char* name, int rc, int err) {
   char text[160];
   std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
@@ -363,6 +476,7 @@ int OTWbazw(const char* name, char mode) {
   // write does not keep every later write refused until the repair.
   const auto openx = [&] { return OPENX(name, letter, &h); };
   const auto open = [&] { return letter == 'R' ? openx() : OTWpoKronice(name, openx); };
+  if (letter == 'X') odlozPozostawiona(name);
   int rc = open();
   // A read open that meets another desk's write open waits for its close
   // (the writer holds the lock only for one operation); one that finds the
@@ -409,9 +523,15 @@ int OTWbazw(const char* name, char mode) {
   g_otwarty = h;
   g_nazwa = name;
   if (letter == 'R') return 0;
+  if (letter == 'X') trzymaj(name);
   WYKON2b();
   if (addMissing("st", DLkluST) != 0 || addMissing("so", DLkluSO) != 0) return -1;
   return 0;
+}
+
+void JOXpuscKronike() {
+  if (g_kronika >= 0) plat::close_settled(g_kronika);
+  g_kronika = -1;
 }
 
 bool JOXwymieniony() {

@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/KLUCZE.h"
 #include "storage/description.h"
@@ -183,16 +184,26 @@ const char* JOXnaz();
 // directory, and the name the old loans file keeps beside the books
 // database (<books>.jxs) once the new one has taken its place.
 constexpr const char* kRobJox = "rob.jox";
-// The old loans file's name after a compression: <books>.jxs.
-std::string JOXkopia();
+// The old loans file's name after a compression, from the loans file's own
+// name jox (<books>.jox): <books>.jxs, beside it.
+std::string JOXkopia(const std::string& jox);
+// The kept copies of the loans file jox that exist: JOXkopia(jox) and
+// kRobJox, in that order.
+std::vector<std::string> JOXkopie(const std::string& jox);
+// Of JOXkopie(jox), the one that holds the latest loans; "" when there is
+// none.  The copies are weighed by the latest day each records (its loan
+// and return dates, visits, reservations and current loans' days); a copy
+// that cannot be read records none.  Of copies that record the same day
+// (the days have no time of day), the one written last.
+std::string JOXnajnowsza(const std::string& jox);
 // The engine's text of a failed open of file name with status rc: its
 // "%s" filled with the name, on one line.
 std::string JOXtekstOtw(const char* name, int rc);
 // Asks whether to create the loans file name, which is missing, and creates
 // it with its six indexes (message 690).  Never asked while a compression's
-// file lies beside it (kRobJox or JOXkopia()): the loans are there, not
-// lost, and an empty file would hide them; that is said instead.  0, or -1
-// (declined, failed or refused).
+// file lies beside it (JOXkopie): the loans are there, not lost, and an
+// empty file would hide them; the copy to put back (JOXnajnowsza) is named
+// instead.  0, or -1 (declined, failed or refused).
 int MAKEjox(const char* name);
 // Defines the six indexes in the loans file open in FDjox.  0 or -1.
 int MAKEind();
@@ -200,8 +211,10 @@ int MAKEind();
 // 0, or -1 with message 510.
 int MAKEind1(const char* symbol, int keyLen, int dataLen);
 // Opens the loans file into FDjox: mode 'R' read-only, 'V' for writing
-// under a journal (kept between opens, 'X', when the access has letter Z),
-// 'W' for writing without one (the creation); a missing file goes through
+// under a journal (kept between opens, 'X', when the access has letter Z:
+// one found beside the closed file that no live program holds is set
+// aside first, as under a new journal), 'W' for writing without one (the
+// creation); a missing file goes through
 // the creation dialog.  A read open waits for another program's write open
 // to end, showing that it waits (F10 stops the wait: message 555); a file
 // left open by a program stopped inside a write is refused with
@@ -219,6 +232,11 @@ bool JOXczeka(int round);
 // Whether the loans file open read-only is no longer the file at its path
 // (another file was put in its place, as the compression does).
 bool JOXwymieniony();
+// Lets go of the loans file's journal kept between write opens (access
+// letter Z), which a write open of this program holds from then on so
+// that no other program takes it for one a stopped desk left; the pair's
+// close lets go of it before it removes the journal.
+void JOXpuscKronike();
 // Closes FDjox: 0, or the engine's status when the close of a write open
 // failed (its changes may not be on the disk).
 int ZAMjox();

@@ -389,11 +389,16 @@ void detailedChecks(const std::string& ind) {
     drawTitle();
     GOZklu();
   }
-  if (!CZYjoxRR) return;
+  if (!CZYjoxRR || GOZjoxNienaprawiony()) return;
   drawTitle();
-  Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
   const std::string jox = GOZbaza + ".jox";
-  if (GOZtak(false, true) && !GOZpozostawiony(jox.c_str())) {
+  // A broken index seen already is checked without the question.
+  bool check = GOZjoxBledny();
+  if (!check) {
+    Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
+    check = GOZtak(false, true);
+  }
+  if (check && !GOZpozostawiony(jox.c_str())) {
     GOZnazwy();
     SPRjox(GOZbaza.c_str());
     GOZbtPonownie(jox.c_str());

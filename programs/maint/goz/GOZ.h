@@ -228,6 +228,12 @@ int GOZnapraw(const char* path);
 
 // basePath: the database's path without extension (GOZbaza).
 int GOZjox(const char* basePath);   // block-layer repair of <db>.jox
+// The loans file the last GOZjox refused (its indexes cannot be found): it
+// is left as it is, its indexes unchecked.
+bool GOZjoxNienaprawiony();
+// The loans file the last GOZjox found with an index whose first key
+// cannot be read: its indexes are checked without the question.
+bool GOZjoxBledny();
 int SPRjox(const char* basePath);   // check of its six indexes
 
 // ------------------------------------------------- keys and documents

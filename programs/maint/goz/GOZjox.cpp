@@ -51,6 +51,13 @@ int32_t g_h = 0;
 // exit code 1): nothing more is offered for that index in this run.
 bool g_failed = false;
 
+// The loans file found unrepairable in this run: its indexes are not
+// checked, and the run ends with 1.
+bool g_nienaprawiony = false;
+// A broken index of the check left as it was (emptying refused or not
+// done): the run says what to do and ends with 1.
+bool g_zostawiony = false;
+
 std::string joxPath(const char* basePath) { return std::string(basePath) + ".jox"; }
 
 bool statistics(const char* sym) { return sym[0] == 'S'; }
@@ -324,7 +331,10 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
     Lprintf0(0, L2("       JOX) może okazać się niemożliwe"));
   }
   Lprintf0(-1, L2("; czy usunąć treść indeksu [T/N]  "));
-  if (!SPRjox6()) return false;
+  if (!SPRjox6()) {
+    g_zostawiony = true;
+    return false;
+  }
   // The pages go to the salvage file first; without their copies nothing
   // is freed.
   if (!GOZzachowajIndeks(g_h, g_path.c_str(), sym)) {
@@ -459,6 +469,30 @@ void SPRjox8() {
   }
 }
 
+// A broken index seen by the first look (its first key cannot be read):
+// the indexes are checked whatever the answer to the question.
+bool g_bledny = false;
+
+// The first look at the loans file's indexes after its block layer was
+// put right: 0 every index reads its first key; 1 the file does not open
+// as an index file, or its directory lacks the loans by book (LW) or by
+// reader (PW), which every loans file has from its creation (the others
+// may be defined later); 2 an index cannot read its first key.
+int indeksy(const std::string& path) {
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return 1;
+  int rc = SZUFI(h, "LW") >= 0 && SZUFI(h, "PW") >= 0 ? 0 : 1;
+  for (int i = 0; rc == 0 && kSymbols[i][0] != 'q'; ++i) {
+    uint8_t key[kMaxKey] = {};
+    uint8_t data[kMaxDataLen] = {};
+    int32_t ref = 0;
+    const int r = GETKEY(h, kSymbols[i], key, &ref, 'A', nullptr, kMaxDataLen, data);
+    if (r != ST_OK && r != ST_EMPTYINDEX && r != ST_NOINDEX) rc = 2;
+  }
+  CLOSEX(h);
+  return rc;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- file repair
@@ -466,6 +500,8 @@ void SPRjox8() {
 int GOZjox(const char* basePath) {
   CLREKRj(5, 25);
   CZYjoxRR = 0;
+  g_nienaprawiony = false;
+  g_bledny = false;
   const std::string path = joxPath(basePath);
   const int fd = plat::open(path, O_RDWR);
   if (fd < 0) return 0;  // no loans file: nothing to show
@@ -481,13 +517,36 @@ int GOZjox(const char* basePath) {
     GOZkom();
     return 0;
   }
-  Lprintf0(0, rc == 0 ? L2("Zbiór jest odtworzony, jeśli trzeba usuń kronikę")
-                      : L2("Zbiór błędny, należy go odtworzyć z kopii"));
+  // The block layer put right, the loans are reachable only through the
+  // index directory: a file whose loans by book or by reader cannot be
+  // found there is not repaired, whatever its blocks say.
+  const int look = rc == 0 ? indeksy(path) : 0;
+  g_bledny = look == 2;
+  if (look == 1) {
+    Lprintf0(0, L2("Zbiór błędny, należy go odtworzyć z kopii"));
+    GOZniezrobione(path, L2("nie można odnaleźć jego indeksów"), 0, true);
+    g_nienaprawiony = true;
+    GOZkom();
+    return 0;
+  }
+  // The journal is named only when one lies beside the file.
+  if (g_bledny)
+    Lprintf0(0, L2("Indeks zbioru błędny; indeksy zostaną sprawdzone"));
+  else if (rc == 0)
+    Lprintf0(0, plat::exists(path.substr(0, path.size() - 1) + "~")
+                    ? L2("Zbiór jest odtworzony, jeśli trzeba usuń kronikę")
+                    : L2("Zbiór jest odtworzony"));
+  else
+    Lprintf0(0, L2("Zbiór błędny, należy go odtworzyć z kopii"));
   // Not repaired: the run says so by its exit code.
   if (rc != 0) GOZkod = 1;
   GOZkom();
   return 0;
 }
+
+bool GOZjoxNienaprawiony() { return g_nienaprawiony; }
+
+bool GOZjoxBledny() { return g_bledny; }
 
 // ------------------------------------------------------------ index check
 
@@ -499,6 +558,7 @@ int SPRjox(const char* basePath) {
     g_h = 0;
     return 0;
   }
+  g_zostawiony = false;
   GOZlog(L2("Szczegółowe badanie indeksów JOX"), true);
   MENUspr();
   bool stopped = false;
@@ -528,6 +588,11 @@ int SPRjox(const char* basePath) {
   if (g_h != 0 && !stopped) SPRjox8();
   if (g_h != 0) CLOSEX(g_h);
   g_h = 0;
+  if (g_zostawiony) {
+    // A broken index left as it was: its loans are not all to be found.
+    GOZniezrobione(g_path, L2("jego błędnych indeksów nie usunięto"), 0, true);
+    GOZkom();
+  }
   SPRkoniec();
   return 0;
 }

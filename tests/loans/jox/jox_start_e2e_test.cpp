@@ -4,12 +4,22 @@
 // TMP folder for the locks, and the end of an ordinary session under the
 // loans journal (letter Z) with the repair run after it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 
 #include "loans/jox/joxe2e.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
+#include "loans/lib/loansfile.h"
+#include "platform/dosfile.h"
 #include "loans/lib/standardset.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
@@ -106,6 +116,82 @@ TEST(JoxPairEnd, AnOrdinarySessionLeavesNoJournalForTheRepair) {
   EXPECT_EQ(goz.exit_code, 0) << goz.screen_text();
   EXPECT_FALSE(journal());
   EXPECT_EQ(loanstest::dumpJox(box.path(loansFile(box))), d);
+}
+
+// A desk stopped (killed) after a write under the loans journal kept
+// between opens leaves the journal beside the closed loans file.  The next
+// desk sets it aside as <journal>.GOZ with its line in qel.log, under the
+// loans journal (Z) as without it, then lends and ends with no journal
+// left; the journal's bytes are kept in the .GOZ file.
+TEST(JoxPairStart, AJournalAStoppedDeskLeftIsSetAsideUnderEveryAccess) {
+  for (const char* letters : {"CWMU", "CWMUZ"}) {
+    SCOPED_TRACE(letters);
+    Sandbox box;
+    joxe2e::writeList(box, std::string("Ksiazki ") + letters + " kat czyt");
+    ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+    const int stopped = qeltest::inDir(box, [] {
+      return loanstest::deskChild("kat", [] {
+        loans::JOXopc.journal = true;
+        return loans::OTWbazRw('w') == 0 && loans::OTWbazRw('r') == 0 ? 0 : 3;
+      });
+    });
+    ASSERT_EQ(stopped, 0);
+    const std::string journal = box.exists("KAT.JO~") ? "KAT.JO~" : "kat.jo~";
+    ASSERT_TRUE(box.exists(journal));
+    const std::string left = box.read(journal);
+    const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_NE(loanstest::dumpJox(box.path(loansFile(box))).find("book=\"Ż 103\""), std::string::npos);
+    EXPECT_FALSE(box.exists(journal));
+    ASSERT_TRUE(box.exists(journal + ".GOZ"));
+    EXPECT_EQ(box.read(journal + ".GOZ"), left);
+    const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
+    EXPECT_NE(log.find("Kronika obok zamkni"), std::string::npos) << log;
+  }
+}
+
+// Under the loans journal (Z) a desk keeps the journal between its writes:
+// a desk that starts and ends meanwhile neither sets it aside nor removes
+// it; the keeping desk's own end removes it.
+TEST(JoxPairStart, TheJournalALiveDeskKeepsStays) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki CWMUZ kat czyt");
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  // The keeping desk: a write, then it waits for "koniec" and closes the pair.
+  const pid_t keeper = fork();
+  ASSERT_GE(keeper, 0);
+  if (keeper == 0) {
+    const int rc = qeltest::inDir(box, [] {
+      return loanstest::deskChild("kat", [] {
+        loans::JOXopc.journal = true;
+        if (loans::OTWbazRw('w') != 0 || loans::OTWbazRw('r') != 0) return 3;
+        const int ready = plat::open("gotowe", O_WRONLY | O_CREAT, 0664);
+        if (ready < 0) return 4;
+        plat::close_settled(ready);
+        for (int i = 0; i < 6000 && !plat::exists("koniec"); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        loans::ZAMbaz(0);
+        return 0;
+      });
+    });
+    _exit(rc == 0 ? 0 : 1);
+  }
+  for (int i = 0; i < 6000 && !box.exists("gotowe"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(box.exists("gotowe"));
+  const std::string journal = box.exists("KAT.JO~") ? "KAT.JO~" : "kat.jo~";
+  ASSERT_TRUE(box.exists(journal));
+  const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, joxe2e::clock());
+  const bool kept = box.exists(journal);
+  box.write("koniec", "");
+  int status = 0;
+  ASSERT_EQ(waitpid(keeper, &status, 0), keeper);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(loanstest::dumpJox(box.path(loansFile(box))).find("book=\"Ż 103\""), std::string::npos);
+  EXPECT_TRUE(kept) << "removed while its desk keeps it";
+  EXPECT_FALSE(box.exists(journal + ".GOZ"));
+  EXPECT_FALSE(box.exists("qel.log") && box.read("qel.log").find("Kronika obok zamkni") != std::string::npos);
+  EXPECT_FALSE(box.exists(journal)) << "left after the keeping desk's end";
 }
 
 }  // namespace

@@ -567,7 +567,7 @@ TEST_F(GozCheck, SoundLoansFile) {
 // A broken leaf of ST or SO below the root: T rebuilds the index from the
 // entries kept, reports the span of dates lost and checks it again; the
 // other entries all stay, no page is left behind.  N to the rebuild and N
-// to the emptying leave the file as it was.
+// to the emptying leave the file as it was, and the run ends with 1.
 TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
   struct Case {
     const char* sym;
@@ -603,7 +603,8 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
     disorder("kat.jox", t, leaf);
     const Bytes broken = storetest::readFile(box().path("kat.jox"));
 
-    goz(c.rebuild ? "T\n" : "N\nN\n");
+    // N and N leave the index broken: the run ends with 1.
+    goz(c.rebuild ? "T\n" : "N\nN\n", c.rebuild ? 0 : 1);
     const std::string log = box().read("goz.log");
     if (c.rebuild) {
       EXPECT_EQ(inOrder(log, {"Szczegółowe badanie indeksów JOX", c.sym, "                      indeks błędny (rc = 6)",
@@ -825,7 +826,8 @@ TEST_F(GozCheck, LoansFileBlockLayerRepaired) {
   char count[128];
   std::snprintf(count, sizeof count, "Niepoprawna liczba rekordów w zbiorze: jest %7d, poprawiono na %7d",
                 static_cast<int>(blocks + 2), static_cast<int>(blocks));
-  EXPECT_EQ(inOrder(log, {"Poprawianie zbioru kat.jox", count, "Zbiór jest odtworzony, jeśli trzeba usuń kronikę",
+  // No journal beside the file: none to remove is named.
+  EXPECT_EQ(inOrder(log, {"Poprawianie zbioru kat.jox", count, "Zbiór jest odtworzony",
                           "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  T"}),
             "")
       << log;

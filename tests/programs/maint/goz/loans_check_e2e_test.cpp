@@ -10,12 +10,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loansfile.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
+#include "storage/storetest.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -44,6 +46,15 @@ std::string l2(const std::string& utf8) {
 }
 
 bool logHas(const std::string& log, const std::string& utf8) { return log.find(l2(utf8)) != std::string::npos; }
+
+// Whether the log says a file restored other than by the question whether
+// to check it, which each catalogue file's repair asks: the loans file's.
+bool loansRestored(const std::string& log) {
+  const std::string said = l2("Zbiór jest odtworzony");
+  for (size_t at = log.find(said); at != std::string::npos; at = log.find(said, at + 1))
+    if (log.compare(at + said.size(), 5, ", czy") != 0) return true;
+  return false;
+}
 
 void inBox(const Sandbox& box, const std::function<void()>& f) {
   char old[4096];
@@ -169,6 +180,88 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
     EXPECT_EQ(inTree, 3);
     CLOSEX(h);
   });
+}
+
+// The loans file's header, its index directory and each index's root
+// zeroed, one at a time, on a file of current loans, under /P and /R: GOZ
+// either repairs it with every loan kept, or leaves it as it was and ends
+// with 1, naming it and saying to restore it from a copy.  A file it did
+// not repair is never reported as restored ("Zbiór jest odtworzony"); a
+// broken index is found whatever the answers (N to emptying it).
+TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
+  Sandbox clean;
+  catalogueWithLoans(clean);
+  // The loans file as the engine named it (its case kept).
+  const std::string name = clean.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox";
+  const std::string original = clean.read(name);
+  const std::string loans = dumpIn(clean);
+  const storetest::Bytes bytes(original.begin(), original.end());
+  const auto head = storetest::rawHeader(bytes);
+  const int32_t L = head.L;
+  const size_t blockBytes = static_cast<size_t>(L) + 10;
+  const auto blockAt = [&](int32_t n) { return 128 + static_cast<size_t>(n - 1) * blockBytes; };
+  // The directory record (one block: six entries of 88 bytes) and the root
+  // of each of its indexes.
+  const int32_t dir = storetest::le32(bytes, 8);
+  ASSERT_GT(dir, 0);
+  const size_t dirData = blockAt(dir) + 10;
+  const int16_t count = storetest::le16(bytes, dirData + 4);
+  ASSERT_EQ(count, 6);
+
+  struct Damage {
+    std::string name;
+    size_t at;
+    size_t len;
+  };
+  std::vector<Damage> rows = {
+      {"block count", 0, 4},     {"record count", 4, 4}, {"index directory's block", 8, 4},
+      {"free-block count", 12, 4}, {"free-chain head", 16, 4}, {"block length", 20, 2},
+      {"index count", 22, 2},    {"state", 28, 1},       {"type", 29, 1},
+      {"index directory", blockAt(dir), blockBytes},
+  };
+  for (int i = 0; i < count; ++i) {
+    const size_t entry = dirData + 12 + static_cast<size_t>(i) * 88;
+    const int32_t root = storetest::le32(bytes, entry);
+    if (root > 0) rows.push_back({"root of index " + std::to_string(i), blockAt(root), blockBytes});
+  }
+  // /P and /R alike: a broken index is found whatever the answers.
+  for (const char* answers : {"/P", "/R"}) {
+    for (const Damage& d : rows) {
+      SCOPED_TRACE(d.name + " " + answers);
+      Sandbox box;
+      catalogueWithLoans(box);
+      std::string damaged = original;
+      ASSERT_LE(d.at + d.len, damaged.size());
+      damaged.replace(d.at, d.len, std::string(d.len, '\0'));
+      box.write(name, damaged);
+      // N to every question whether to empty a broken index (asked also
+      // under /P): the loans are not thrown away.
+      const RunResult r = box.run("GOZ", {"kat", "/N", answers, "/D"}, "N N N N N N N N");
+      const std::string log = box.read("goz.log");
+      const std::string now = box.read(name);
+      if (r.exit_code == 0) {
+        EXPECT_EQ(dumpIn(box), loans) << log;
+      } else {
+        EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+        EXPECT_EQ(now, damaged) << "not repaired, yet changed\n" << log;
+        EXPECT_TRUE(logHas(log, "Zbiór kat.jox nie został naprawiony")) << log;
+        EXPECT_TRUE(logHas(log, "Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie")) << log;
+        EXPECT_FALSE(loansRestored(log)) << log;
+      }
+    }
+  }
+}
+
+// A pair worked on without the loans journal: the repair of its loans file
+// says nothing of a journal to remove.
+TEST(GozLoans, NoJournalNoAdviceToRemoveIt) {
+  Sandbox box;
+  catalogueWithLoans(box);
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string log = box.read("goz.log");
+  EXPECT_TRUE(loansRestored(log)) << log;
+  EXPECT_FALSE(logHas(log, "usuń kronikę")) << log;
 }
 
 }  // namespace
