@@ -106,9 +106,12 @@ int chooseAuthority(const std::vector<std::string>& names) {
 
 int WYKON2() {
   // Read opens; each document is written under its lock with the files
-  // reopened for writing around it (access c).
+  // reopened for writing around it (access c), under the before-image
+  // journal whether the entry asks for it or not: a document and its keys
+  // are one group, put back in both files when a write of it fails.
   wskop1 = 'c';
   wskop2 = 'r';
+  if (wskop4 == 0) wskop4 = 1;
   if (OTWbaz0(0, 'r', 'r', 'r') != 0 || CZYTopi(0, nrmas0) != 0) return -1;
   nrmas0 = nrmas;
   WYKON2m(0);
@@ -201,6 +204,10 @@ int OTWlogK() {
   FDwl = plat::open(".\\khw.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (FDwl < 0) {
     FDwl = -1;
+    // A log the disk cannot make (full, failing, read-only) is a failed
+    // write of the run; one refused for rights is the message alone.
+    const int err = errno;
+    if (plat::store_failed(err)) plat::note_write_failure(err);
     BLAN(370);
     return -1;
   }

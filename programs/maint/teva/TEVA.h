@@ -6,11 +6,13 @@
 //   history)
 //   -> per database chosen from the list: the catalogue opened in slot 0
 //      (read opens, each document written under its lock as one save
-//      group with its keys: access c), the authority databases of the
-//      entry read-only in slots 2-5 and one of them chosen, the link table
-//      of option HW= checked (UstHW), the last run's tmp.zaz kept as
-//      tmp1.zaz (a failed rename is said and ends the cycle, tmp.zaz as it
-//      was), khw.log and tmp.zaz opened, the main menu until it is left
+//      group with its keys, under the journal: access c), the authority
+//      databases of the entry read-only in slots 2-5 and one of them
+//      chosen, the link table of option HW= checked (UstHW), the last
+//      run's tmp.zaz kept as tmp1.zaz (a failed rename is said and ends
+//      the cycle, tmp.zaz as it was), khw.log and tmp.zaz opened (a
+//      khw.log the disk cannot make is a failed write of the run), the
+//      main menu until it is left
 //      (an unsaved list offered for saving)
 //   -> end (help closed, an external list file closed, exit code of the
 //      last database: 0, or 1 when it could not be set up; 5 when a write

@@ -4,10 +4,12 @@
 // linked field occurrences from the authority document.
 //
 // Each changed catalogue document is written under its document lock, with
-// its keys, as one save group; a document another workstation holds is
-// passed over and named in khw.log, as is one that would not fit the
-// record once changed or whose authority document or field exceeds the
-// work areas.  Nothing is ever cut.
+// its keys, as one save group under the journal: a write of it that fails
+// puts it back in both files, and only a document on the disk is named as
+// changed (or repaired) in khw.log and tmp.zaz.  A document another
+// workstation holds is passed over and named in khw.log, as is one that
+// would not fit the record once changed or whose authority document or
+// field exceeds the work areas.  Nothing is ever cut.
 //
 // A write of the exchange that fails (a lock that the disk has no room
 // for, a document's save, a line of khw.log or tmp.zaz) is said where it
@@ -264,10 +266,6 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   held.database = true;
-  if (disorder) {
-    LOGwpi(1, MZ("\n\nPoprawiono niepoprawną kolejność podpól w dokumencie: "), 1);
-    LOGwpi(1, (std::to_string(n) + "\n\n").c_str(), 1);
-  }
   // The old keys, the document and its new keys as one commit.
   SaveGroup save;
   KLbaz(0, -1, -1);
@@ -289,6 +287,12 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
   const int saved = save.end();
   if (saved != 0) {
     return;
+  }
+  // Logged once the document is on the disk: a save undone repaired
+  // nothing.
+  if (disorder) {
+    LOGwpi(1, MZ("\n\nPoprawiono niepoprawną kolejność podpól w dokumencie: "), 1);
+    LOGwpi(1, (std::to_string(n) + "\n\n").c_str(), 1);
   }
   logChanged(n);
 }

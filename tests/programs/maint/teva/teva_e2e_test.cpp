@@ -6,11 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -476,6 +479,17 @@ TEST(TevaE2E, AFailedRenameOfTheLastListKeepsIt) {
   EXPECT_EQ(shown(box, f.catalogue[1]), qelfix::mz("100 $a Nowak, P.; $9 A2 | 245 $a Inny"));
 }
 
+// The catalogue documents shown before the exchange and after it.
+const char* const kBefore[] = {"100 $a Kowalski, Jan. $9 A1 | 245 $a Równy", "100 $a Nowak, P.; $9 A2 | 245 $a Inny",
+                               "100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy",
+                               "100 $a Nowak $9 A2 | 100 $a N. P. $9 A2 | 245 $a Dwa",
+                               "100 $a Zieliński, Adam $9 A3 | 245 $a Krótszy",
+                               "100 $a Kowalski, Jan $9 A1 | 245 $a Kolejność"};
+const char* const kAfter[] = {kBefore[0], "100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny",
+                              "100 $a Zieliński, Adam. $b 1950- $9 A3 $x uwaga | 245 $a Obcy",
+                              "100 $a Nowak, Piotr $9 A2 | 100 $a Nowak, Piotr. $9 A2 | 245 $a Dwa", kBefore[4],
+                              kBefore[5]};
+
 // The exchange on a small disk of its own, 0-24 KB free in 4 KB steps,
 // with the last run's list in tmp.zaz.  When all lands: exit code 0, the
 // documents changed, tmp.zaz listing them and the last list in tmp1.zaz.
@@ -493,15 +507,8 @@ TEST_P(TevaSmallDisk, TheExchangeLandsOrIsSaid) {
   ASSERT_EQ(f.catalogue.size(), 6u);
   const std::string last = "kat\n12, 13\n";
   box.write("tmp.zaz", last);
-  const char* const before[] = {"100 $a Kowalski, Jan. $9 A1 | 245 $a Równy", "100 $a Nowak, P.; $9 A2 | 245 $a Inny",
-                                "100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy",
-                                "100 $a Nowak $9 A2 | 100 $a N. P. $9 A2 | 245 $a Dwa",
-                                "100 $a Zieliński, Adam $9 A3 | 245 $a Krótszy",
-                                "100 $a Kowalski, Jan $9 A1 | 245 $a Kolejność"};
-  const char* const after[] = {before[0], "100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny",
-                               "100 $a Zieliński, Adam. $b 1950- $9 A3 $x uwaga | 245 $a Obcy",
-                               "100 $a Nowak, Piotr $9 A2 | 100 $a Nowak, Piotr. $9 A2 | 245 $a Dwa", before[4],
-                               before[5]};
+  const char* const* const before = kBefore;
+  const char* const* const after = kAfter;
   ASSERT_TRUE(box.leave(GetParam()));
   // Each message waits for Esc (one, or none, per later Esc); F10 after it
   // ends the run where an earlier one was taken by a message.
@@ -543,6 +550,196 @@ TEST_P(TevaSmallDisk, TheExchangeLandsOrIsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, TevaSmallDisk, ::testing::ValuesIn(qeltest::freeSizes(24, 4)),
                          qeltest::freeSizeName);
+
+// Whether the texts of catalogue document n lie in entry order (scramble
+// puts them out of it, the exchange writes them back in it).
+bool textsInOrder(const Sandbox& box, int32_t n) {
+  return inDir(box, [&] {
+    bool in = false;
+    if (qelfix::open("kat", 'r') != 0) return false;
+    if (CZYTbaz(0, n) == 0) {
+      in = true;
+      for (int i = 1; i < OPIdok1.h.count; ++i) in = in && OPIdok1.e[i].position >= OPIdok1.e[i - 1].position;
+    }
+    qelfix::close();
+    return in;
+  });
+}
+
+// The numbers of a text, in order.
+std::vector<int32_t> numbersIn(const std::string& text) {
+  std::vector<int32_t> out;
+  for (size_t at = text.find_first_of("0123456789"); at != std::string::npos;) {
+    const size_t end = text.find_first_not_of("0123456789", at);
+    out.push_back(std::stoi(text.substr(at, end - at)));
+    at = end == std::string::npos ? end : text.find_first_of("0123456789", end);
+  }
+  return out;
+}
+
+// The numbers khw.log names as changed, in its order (the lines naming a
+// document repaired or passed over left out).
+std::vector<int32_t> loggedChanged(const std::string& log) {
+  const std::string head = qelfix::mz("Liczby są numerami zmodyfikowanych dokumentów ");
+  const size_t from = log.find(head);
+  if (from == std::string::npos) return {};
+  const size_t to = std::min(log.find("Ostatnio opracowywany", from), log.size());
+  std::string numbers;
+  size_t p = from + head.size();
+  while (p < to) {
+    size_t e = log.find('\n', p);
+    if (e == std::string::npos || e > to) e = to;
+    const std::string line = log.substr(p, e - p);
+    if (line.find(':') == std::string::npos) numbers += line + " ";
+    p = e + 1;
+  }
+  return numbersIn(numbers);
+}
+
+// The exchange meeting a write that fails otherwise than for want of room:
+// past a file-size limit, an I/O error at a write of the document file, of
+// the index file or of their journals (also at the closing header that
+// commits a document with its keys), a read-only disk.  The failure is
+// said plainly (never as a full disk) and TEVA ends with 5; the document
+// whose save failed is put back in both files, so that each document is as
+// it was or as changed, with its keys; tmp.zaz and khw.log name exactly the
+// documents changed on the disk (an order repair only when it is there),
+// the last list is kept; the files are closed with no journal or lock left,
+// and the next run (no GOZ between) does the rest.
+struct FailedWrite {
+  std::string name;
+  int64_t limit;      // a file-size limit, 0 none
+  std::string fault;  // an injected write failure
+  bool readOnly;      // the disk read-only for the run
+  bool lastList;      // tmp.zaz holds the last run's list
+  std::string said;   // the message's beginning; empty: a failed write's
+};
+
+std::ostream& operator<<(std::ostream& o, const FailedWrite& c) { return o << c.name; }
+
+class TevaFailedWrite : public ::testing::TestWithParam<FailedWrite> {};
+
+TEST_P(TevaFailedWrite, UndoneSaidAndTheNextRunDoesTheRest) {
+  const FailedWrite& c = GetParam();
+  qeltest::RunOptions o;
+  o.file_limit = c.limit;
+  o.write_fault = c.fault;
+  const std::string last = "kat\n12, 13\n";
+  const std::string exchange = "\\ENTE \\F8 \\F6 \\F0 \\F2";
+  Fixture f;
+  // A fresh catalogue (document 5's texts out of entry order) on a disk of
+  // its own in the case's condition, TEVA run with the keys.
+  auto run = [&](qeltest::TightBox& box, const std::string& keys) {
+    f = build(box, kAuthorities, kCatalogue);
+    scramble(box, f.catalogue[5]);
+    if (c.lastList) box.write("tmp.zaz", last);
+    if (c.readOnly) {
+      EXPECT_TRUE(box.readOnly(true));
+    }
+    const RunResult r = box.run("TEVA", {"bazospis"}, keys, o);
+    box.readOnly(false);
+    return r;
+  };
+  qeltest::TightBox first;
+  if (!first.ok()) GTEST_SKIP() << first.why();
+  // Up to the first message, and the whole run.
+  const RunResult said = run(first, exchange);
+  qeltest::TightBox box;
+  const RunResult r = run(box, exchange + " \\ESC \\ESC \\ESC \\ESC C \\F0 \\ESC \\F0 \\ESC \\F0");
+
+  // The message: row 24, or row 23 when row 24 holds only the prompt to
+  // press Esc.  A write open the disk refused names the system's reason,
+  // or the journal it could not make.
+  const std::string message = said.row(24).rfind(" naciśnij", 0) == 0 ? said.row(23) : said.row(24);
+  if (c.said.empty()) {
+    const std::string reason = c.limit > 0 ? "zbiór przekroczył dopuszczalną wielkość" : "błąd odczytu lub zapisu dysku";
+    EXPECT_TRUE(message.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
+                message.rfind("NIE MOŻNA OTWORZYĆ BAZY: " + reason, 0) == 0 ||
+                message.rfind("NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki", 0) == 0)
+        << said.screen_text();
+  } else {
+    EXPECT_EQ(message.rfind(c.said, 0), 0u) << said.screen_text();
+  }
+  EXPECT_FALSE(said.screen_contains("Brak pamięci dyskowej")) << said.screen_text();
+  EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.bells, 1) << r.screen_text();
+
+  bool closed = true;
+  for (const char* name : {"kat.baz", "kat.ind", "kat.org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, name));
+    ASSERT_GT(bytes.size(), 28u) << name;
+    EXPECT_EQ(bytes[28], 'Z') << name;
+    closed = closed && bytes[28] == 'Z';
+  }
+  for (const std::string& name : box.files()) EXPECT_NE(name.back(), '~') << "journal left: " << name;
+  const std::vector<std::string> locks = qeltest::namesIn(box.path("TMP"));
+  EXPECT_TRUE(locks.empty()) << "lock file left: " << locks.front();
+  // (A file left open would end the reading below.)
+  ASSERT_TRUE(closed);
+  std::vector<int32_t> changed;
+  for (size_t k = 0; k < 6; ++k) {
+    const std::string doc = shown(box, f.catalogue[k]);
+    EXPECT_TRUE(doc == qelfix::mz(kBefore[k]) || doc == qelfix::mz(kAfter[k])) << k << ": " << doc;
+    if (doc != qelfix::mz(kBefore[k]) || (k == 5 && textsInOrder(box, f.catalogue[k])))
+      changed.push_back(f.catalogue[k]);
+  }
+  const std::string list = box.exists("tmp.zaz") ? box.read("tmp.zaz") : "";
+  const std::string log = logBody(box);
+  if (list != last) {
+    std::vector<int32_t> listed = numbersIn(list);
+    EXPECT_EQ(loggedChanged(log), listed) << log;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, changed) << list;
+    if (c.lastList) {
+      EXPECT_EQ(box.exists("tmp1.zaz") ? box.read("tmp1.zaz") : "", last);
+    }
+  } else {
+    EXPECT_TRUE(changed.empty());
+    EXPECT_FALSE(box.exists("khw.log"));
+  }
+  EXPECT_EQ(log.find(qelfix::mz("Poprawiono")) != std::string::npos, textsInOrder(box, f.catalogue[5])) << log;
+  EXPECT_EQ(log.find(qelfix::mz("Baza zajęta")), std::string::npos) << log;
+  EXPECT_EQ(log.find(qelfix::mz("zajęty przez innego użytkownika")), std::string::npos) << log;
+  expectIndexesWhole(box);
+
+  // The next run, with no failure, does the rest.
+  const RunResult next = box.run("TEVA", {"bazospis"}, kExchangeAll + " \\F0");
+  EXPECT_EQ(next.exit_code, 0) << next.screen_text();
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(shown(box, f.catalogue[k]), qelfix::mz(kAfter[k])) << k;
+  EXPECT_TRUE(textsInOrder(box, f.catalogue[5]));
+  expectIndexesWhole(box);
+}
+
+std::vector<FailedWrite> failedWrites() {
+  const std::string eio = ":" + std::to_string(EIO) + ":";
+  std::vector<FailedWrite> out;
+  // A limit below the index file, and two over it that its journal or its
+  // growth passes.
+  for (const int kb : {8, 16, 24}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false, true, ""});
+  // Write 1 of the document file is the first document's write open, 2
+  // its record, 3 its commit; the later ones fall in a later document,
+  // after others have committed.
+  for (const int nth : {1, 2, 3, 10})
+    out.push_back({"DocumentWrite" + std::to_string(nth) + "Eio", 0, "KAT.BAZ" + eio + std::to_string(nth), false, true, ""});
+  for (const int nth : {1, 3, 12})
+    out.push_back({"IndexWrite" + std::to_string(nth) + "Eio", 0, "KAT.IND" + eio + std::to_string(nth), false, true, ""});
+  // The closing headers that commit the first document with its keys.
+  out.push_back({"DocumentCommitEio", 0, "KAT.BAZ" + eio + "2@0", false, true, ""});
+  out.push_back({"IndexCommitEio", 0, "KAT.IND" + eio + "2@0", false, true, ""});
+  out.push_back({"DocumentJournalWrite2Eio", 0, "KAT.BA~" + eio + "2", false, true, ""});
+  out.push_back({"IndexJournalWrite2Eio", 0, "KAT.IN~" + eio + "2", false, true, ""});
+  out.push_back({"IndexJournalWrite10Eio", 0, "KAT.IN~" + eio + "10", false, true, ""});
+  // Read-only: khw.log cannot be made (0370), or before it the last list
+  // cannot be kept.
+  out.push_back({"ReadOnly", 0, "", true, false, "Nie można otworzyć zbioru"});
+  out.push_back({"ReadOnlyLastList", 0, "", true, true,
+                 "Nie można przemianować tmp.zaz na tmp1.zaz: dysk tylko do odczytu"});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, TevaFailedWrite, ::testing::ValuesIn(failedWrites()),
+                         [](const ::testing::TestParamInfo<FailedWrite>& i) { return i.param.name; });
 
 // While QEL modifies a document, TEVA passes over it and names it in
 // khw.log, changing the others; QEL's save afterwards is kept whole.
