@@ -53,6 +53,7 @@ struct KeyCoding {
   int keyLen = 0;
   bool rightAlign = false;
 };
+// The coding of the index whose table entry is e (plain for none).
 KeyCoding KLjak(const IndexEntry* e);
 // The coding of entry `index` of slot 0's table (plain for none).
 KeyCoding KLjak(int index);
