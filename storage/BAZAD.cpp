@@ -240,6 +240,14 @@ int openPastStaleJournal(const char* path, Open open) {
   return open();
 }
 
+// An open of a database file with the wait for another program's write
+// open shown (BAZczeka); row 23 cleared after a wait that was shown.
+template <class Open>
+int openShown(Open open) {
+  const BAZczekaj shown;
+  return open();
+}
+
 }  // namespace
 
 int OTWpoKronice(const char* path, const std::function<int()>& open) { return openPastStaleJournal(path, open); }
@@ -266,7 +274,7 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   L = TYPtoup(slot, L);
   int32_t h = 0, bl = 0;
   noteOpenPath(1, path);
-  int rc = openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); });
+  int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); }); });
   if (rc == ST_OK) {
     id[slot][2] = h;
     DLrec = bl;
@@ -278,7 +286,7 @@ int openBaz(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0, bl = 0;
   noteOpenPath(2, path);
-  int rc = openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); });
+  int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); }); });
   if (rc == ST_OK) {
     id[slot][0] = h;
     DLrec = bl;
@@ -294,7 +302,7 @@ int openInd(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0;
   noteOpenPath(3, path);
-  int rc = openPastStaleJournal(path, [&] { return OPENX(path, L, &h); });
+  int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENX(path, L, &h); }); });
   if (rc == ST_OK) {
     id[slot][1] = h;
     if (slot == 0) std::snprintf(g_indPath0, sizeof g_indPath0, "%s", path);
@@ -958,6 +966,7 @@ int OTWbazw() {
   if (dot == std::string::npos) dot = p.size();
   p = p.substr(0, dot) + ".jox";
   int32_t h = 0;
+  const BAZczekaj shown;
   FDjox = OPENX(p.c_str(), 'r', &h) == ST_OK ? h : -1;
   return 0;
 }
@@ -1063,12 +1072,61 @@ int takeLockFile(const char* path) {
   for (int round = 0; round < 3; ++round) {
     int h = plat::create_with_content(path, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
     if (h >= 0) return h;
-    if (errno != EEXIST || !takeOverStale(path)) return -1;
+    if (errno != EEXIST) return -1;
+    if (!takeOverStale(path)) {
+      // Held by its owner: the lock is another program's for the moment,
+      // whatever the look at its owner met on the way (EAGAIN of its lock).
+      errno = EEXIST;
+      return -1;
+    }
   }
+  errno = EEXIST;
   return -1;
 }
 
 bool locksOn() { return (wskop3 & 0x40) != 0; }
+
+}  // namespace
+
+namespace {
+// Whether BAZczeka has shown its notice since the last BAZczekaj began.
+bool g_waitShown = false;
+}  // namespace
+
+bool BAZczeka(int32_t call) {
+  if (call == 0) {
+    EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
+    plat::flush();
+    g_waitShown = true;
+  }
+  return KONczy() == 0;
+}
+
+BAZczekaj::BAZczekaj() : keep_(btReaderWaits) {
+  btReaderWaits = BAZczeka;
+  g_waitShown = false;
+}
+
+BAZczekaj::~BAZczekaj() {
+  btReaderWaits = keep_;
+  if (g_waitShown) CLREKRi(23);
+  g_waitShown = false;
+}
+
+namespace {
+
+// About 20 ms of the probe's wait for a lock another program holds (held:
+// the waits so far), shown by BAZczeka; the notice stays from one to the
+// next (Sema puts the screen back).  False when the wait has lasted too
+// long or the operator gave it up.
+bool SemaCzeka(int32_t held) {
+  bool (*keep)(int32_t) = btReaderWaits;
+  btReaderWaits = BAZczeka;
+  bool on = true;
+  for (int32_t step = held * 20; on && step < held * 20 + 20; ++step) on = btWriterWait(step);
+  btReaderWaits = keep;
+  return on;
+}
 
 }  // namespace
 
@@ -1110,6 +1168,7 @@ int SemaNrB() {
 }
 
 int SemaO(int quiet) {
+  int32_t held = 0;
   for (;;) {
     int err = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -1143,6 +1202,18 @@ int SemaO(int quiet) {
       if (plat::store_failed(err)) {
         if (quiet) break;
         BLAwewy();
+        return -1;
+      }
+      // Asked quietly, a lock another program holds for a moment is waited
+      // for (shown while it lasts): the rights are judged only on a lock
+      // that cannot be made at all.
+      if (quiet && err == EEXIST) {
+        if (SemaCzeka(held++)) {
+          --attempt;
+          continue;
+        }
+        CLREKRi(23);
+        BLAD(MZ("baza chwilowo zajęta"));
         return -1;
       }
       if (KONczy() != 0) return -1;

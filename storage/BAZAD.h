@@ -344,7 +344,30 @@ bool NUXtrwa();
 // one refused for rights or a read-only disk is said as that (1265 for the
 // quiet probe).
 int Sema(int op);
+// The taking loop.  A lock held by another program is waited for in series
+// of 10 attempts with the operator's choice after each; asked quietly (the
+// probe), for as long as that program holds it, shown as the wait for a
+// writer is (BAZczeka), "baza chwilowo zajęta" said when it lasts or the
+// operator stops it (F10), and 1265 kept for a lock that cannot be made.
 int SemaO(int quiet);
+// The wait for another program that holds the database for a moment (its
+// write open of a file met by an open, its lock file met by the probe):
+// the engine's wait (btWriterWait) with, from its first call on (about 20
+// ms into the wait), "baza chwilowo zajęta, #P" on row 23; false when the
+// operator pressed F10.
+bool BAZczeka(int32_t call);
+// While it lives, the engine's waits for a writer are shown by BAZczeka;
+// row 23 is cleared after one that was shown.
+class BAZczekaj {
+ public:
+  BAZczekaj();
+  ~BAZczekaj();
+  BAZczekaj(const BAZczekaj&) = delete;
+  BAZczekaj& operator=(const BAZczekaj&) = delete;
+
+ private:
+  bool (*keep_)(int32_t);
+};
 // One attempt at the database lock (TMP\<name>.tmp of NAZbaz, a stale one
 // taken over), nothing shown: 0 held (FDsem; Sema(1) releases it), -1 not.
 // For programs that wait between attempts in their own way (the loans desk).

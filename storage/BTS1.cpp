@@ -8,9 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 uint8_t bdblok[kMaxBlockLen];
 
@@ -417,8 +415,6 @@ int btCloseTogether(const int32_t* handles, int count) {
 
 // --------------------------------------------------- readers and writers
 
-bool (*btReaderWaits)(int32_t call) = nullptr;
-
 int btReaderBegin(int idx) {
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 0) return ST_OK;
@@ -427,7 +423,7 @@ int btReaderBegin(int idx) {
     v.reads = btPageReads;
     return ST_OK;
   }
-  for (int32_t round = 0; round < 200000; ++round) {
+  for (int32_t round = 0; round < kWriterWaitSteps; ++round) {
     HeaderLook look;
     int rc = lookAtHeader(idx, look);
     if (rc != ST_OK) return rc;
@@ -443,8 +439,7 @@ int btReaderBegin(int idx) {
         if (why != ST_OK && why != ST_BUSY) return why;
         if (why == ST_OK) continue;  // the writer has closed: look again
       }
-      if (btReaderWaits && round % 20 == 19 && !btReaderWaits(round / 20)) return ST_BUSY;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!btWriterWait(round)) return ST_BUSY;
       continue;
     }
     if (v.valid && look.counter == v.counter) {

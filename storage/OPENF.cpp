@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 OpenFileEntry metrpo[kOpenFiles];
 uint8_t metrda[kHeaderSize];
@@ -556,14 +558,10 @@ int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
   return ST_OK;
 }
 
-}  // namespace
-
-int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
+// One open of the file (OPENF without its wait for a writer).
+int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* blockLen) {
   errno = 0;
   *handle = 0;
-  bool write;
-  char mode;
-  if (!openMode(letter, &write, &mode)) return ST_BADLETTER;
   CONNAZ(path);
   if (g_pathTooLong) {
     errno = ENAMETOOLONG;
@@ -610,6 +608,38 @@ int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
   *blockLen = e.blockLen;
   errno = 0;
   return ST_OK;
+}
+
+}  // namespace
+
+bool (*btReaderWaits)(int32_t call) = nullptr;
+
+bool btWriterWait(int32_t step) {
+  if (step >= kWriterWaitSteps) return false;
+  if (btReaderWaits && step % 20 == 19 && !btReaderWaits(step / 20)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen) {
+  errno = 0;
+  *handle = 0;
+  bool write;
+  char mode;
+  if (!openMode(letter, &write, &mode)) return ST_BADLETTER;
+  // A read open that meets another program's write open waits for its
+  // close (that program holds the file only for one save).
+  const int ext = wskext;
+  for (int32_t step = 0;; ++step) {
+    wskext = ext;
+    const int rc = openOnce(path, write, mode, handle, blockLen);
+    if (rc != ST_BUSY || write) return rc;
+    if (!btWriterWait(step)) {
+      wskext = 0;
+      errno = 0;
+      return rc;
+    }
+  }
 }
 
 // ------------------------------------------------------------------- CLOSEF

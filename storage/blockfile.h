@@ -21,10 +21,13 @@
 //
 // Live writers.  A process that holds a file open for writing holds an
 // exclusive lock on the whole file (an open-file-description lock).  An open
-// that finds the header in state M while that lock is held answers 264
-// (busy: another process is writing it; try again later) instead of 769
-// (left open by a crash, must be repaired); btREST refuses a file whose lock
-// is held (result 12).
+// that finds the header in state M while that lock is held waits for that
+// writer's close, as a reader does (btWriterWait), and answers 264 (busy:
+// another process is writing it; try again later) only when the wait is
+// given up, never 769 (left open by a crash, must be repaired); a write
+// open that finds the lock held answers 264 at once (its caller holds the
+// database's lock file, and the writer is one that does not take it).
+// btREST refuses a file whose lock is held (result 12).
 //
 // A write open with a journal (letters V and X) holds the blocks it writes
 // in memory and pays for the journal in few syncs.  The life of one block:
@@ -549,6 +552,17 @@ bool btPathTooLong();
 // by another process, -1 no lock support.
 int btTakeWriteLock(int fd);
 bool btWriterLive(int fd);
+// One step of a wait for another program's write open (a read open that
+// met it, a reader's operation, a lock another program holds for a
+// moment): a pause of about 1 ms; every 20th step (about every 20 ms)
+// btReaderWaits is called with the number of the call (0, 1, ...).  False
+// when that gives the wait up, or after kWriterWaitSteps steps: the caller
+// answers 264.
+constexpr int32_t kWriterWaitSteps = 200000;
+bool btWriterWait(int32_t step);
+// The program's part in that wait (showing it, letting the operator stop
+// it): false gives the wait up.  nullptr (the default): the wait is silent.
+extern bool (*btReaderWaits)(int32_t call);
 // Lets go of the write lock of fd, before its handle is closed.  The lock
 // belongs to the open file, and the close of the handle does not always end
 // that at once: a sync handed to the system (datasync_together) keeps the

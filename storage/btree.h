@@ -498,11 +498,7 @@ void btForgetAppend(int desc);
 // another program to end and take its changes; after it, true when the
 // operation saw a file that did not change meanwhile.
 int btReaderBegin(int idx);
-// Called while a reader waits for another program's write open, about every
-// 20 ms, with the number of the call (0, 1, ...): false gives the wait up
-// and the operation answers 264.  nullptr (the default): the reader waits
-// silently.
-extern bool (*btReaderWaits)(int32_t call);
+// (While it waits for a write open: btWriterWait, blockfile.h.)
 bool btReaderStillValid(int idx);
 void btReaderForget(int idx);
 // Runs op under btReaderBegin / btReaderStillValid, repeating it when a

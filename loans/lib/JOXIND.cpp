@@ -349,28 +349,14 @@ int INDadde(const char* symbol, int32_t reference, int add) {
 
 namespace {
 
-// The rounds of a look-up's wait for another desk's write open (the
-// engine's wait), and whether the operator gave it up.
-int32_t g_waits = 0;
+// Whether the operator gave up the last look-up's wait for another desk's
+// write open (the engine's wait).
 bool g_givenUp = false;
-
-bool czekaj(int32_t call) {
-  g_waits = call + 1;
-  if (JOXczeka(call + 1)) return true;
-  g_givenUp = true;
-  return false;
-}
 
 // The engine's search with the wait shown on the screen.
 int szukaj(const char* symbol, uint8_t* key, int32_t* reference, char mode, int dataMax, uint8_t* data) {
-  g_waits = 0;
-  g_givenUp = false;
-  bool (*keep)(int32_t) = btReaderWaits;
-  btReaderWaits = czekaj;
-  const int rc = GETKEY(FDjox, symbol, key, reference, mode, nullptr, dataMax, data);
-  btReaderWaits = keep;
-  if (g_waits > 1 && !g_givenUp) CLREKRi(23);
-  return rc;
+  return JOXczekajac([&] { return GETKEY(FDjox, symbol, key, reference, mode, nullptr, dataMax, data); },
+                     &g_givenUp);
 }
 
 }  // namespace

@@ -62,9 +62,16 @@ int firstWith(int d, uint8_t flag) {
 void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
 
 int OTWbla(int d, const char* name, const char* text, int code) {
-  // The engine's line above the message, which says what failed.
+  // The engine's line above the message, which says what failed; a file
+  // another program went on writing for longer than the open waited (or
+  // the operator stopped the wait) is named as busy, not as failed.
   CLREKRi(23);
-  EKRpri1(2300, JOXtekstOtw(name, code).c_str());
+  if (code == ST_BUSY) {
+    EKRpri1(2300, name);
+    text = MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta");
+  } else {
+    EKRpri1(2300, JOXtekstOtw(name, code).c_str());
+  }
   BLAD(text);
   ZAMbaz(d);
   return -1;
@@ -75,16 +82,16 @@ int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
   if (opis) {
     OPIorgD[d] = OrgRecord{};
     int32_t bl = 0;
-    int rc = OPENF(names + 200, asciiUpper(opis), &id[d][2], &bl);
+    int rc = JOXczekajac([&] { return OPENF(names + 200, asciiUpper(opis), &id[d][2], &bl); });
     if (rc != ST_OK) return OTWbla(d, names + 200, MZ("BŁĄD PRZY OTWIERANIU ZBIORU ORG"), rc);
   }
   if (dok) {
     int32_t bl = 0;
-    int rc = OPENF(names, asciiUpper(dok), &id[d][0], &bl);
+    int rc = JOXczekajac([&] { return OPENF(names, asciiUpper(dok), &id[d][0], &bl); });
     if (rc != ST_OK) return OTWbla(d, names, MZ("BŁĄD PRZY OTWIERANIU KATALOGU"), rc);
   }
   if (ind) {
-    int rc = OPENX(names + 100, asciiUpper(ind), &id[d][1]);
+    int rc = JOXczekajac([&] { return OPENX(names + 100, asciiUpper(ind), &id[d][1]); });
     if (rc != ST_OK) return OTWbla(d, names + 100, MZ("BŁĄD PRZY OTWIERANIU INDEKSU"), rc);
   }
   if (d == 0 && jox) {

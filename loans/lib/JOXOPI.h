@@ -49,7 +49,10 @@ extern int SygSlu;
 void OPIust(int d);
 
 // Opens the files of d whose mode is not 0 (names from PTRB0 after
-// USTnazB: +0 .baz, +100 .ind, +200 .org; loans file +2000): 0, -1.
+// USTnazB: +0 .baz, +100 .ind, +200 .org; loans file +2000): 0, -1.  A
+// file another program is writing for a moment (a save of the cataloguing
+// program) is waited for, the wait shown (JOXczekajac); one it goes on
+// writing longer, or whose wait the operator stops, is said busy.
 int OTWbaz0(int d, char opis, char dok, char ind, char jox);
 // Closes the three files of d (and for d 0 the loans file).  0.
 int ZAMbaz(int d);

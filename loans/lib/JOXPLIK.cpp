@@ -22,6 +22,7 @@
 #include "storage/btree.h"
 #include "storage/lebytes.h"
 #include "storage/ascii.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "console/DOS-GET.h"
 
@@ -365,7 +366,6 @@ namespace {
 
 // How long a read waits for another desk's write open: 20 ms rounds, five
 // minutes in all; the operator may stop it earlier with F10.
-constexpr int kBusyRounds = 15000;
 // How long a file found in state M is looked at again before it counts as
 // left by a stopped writer: a desk that undoes its write open lets go of
 // the file for the moment of its replay.
@@ -454,13 +454,48 @@ const char* const kJoxNaprawa = MZ("Zbiór wypożyczeń należy naprawić progra
 
 bool JOXczeka(int round) {
   if (round == 0) return true;
-  if (round == 1) EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), EnoriZ, 0);
+  if (round == 1) {
+    EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), EnoriZ, 0);
+    plat::flush();
+  }
   if (KONczy() != 0) {
     CLREKRi(23);
     return false;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return true;
+}
+
+namespace {
+
+// The state of the wait JOXczekajac shows: its calls and whether the
+// operator gave it up.
+int32_t g_czekano = 0;
+bool g_poddano = false;
+
+bool czekaj(int32_t call) {
+  g_czekano = call + 1;
+  if (JOXczeka(call + 1)) return true;
+  g_poddano = true;
+  return false;
+}
+
+}  // namespace
+
+int JOXczekajac(const std::function<int()>& op, bool* poddano) {
+  bool (*keep)(int32_t) = btReaderWaits;
+  const int32_t czekanoWczesniej = g_czekano;
+  const bool poddanoWczesniej = g_poddano;
+  g_czekano = 0;
+  g_poddano = false;
+  btReaderWaits = czekaj;
+  const int rc = op();
+  btReaderWaits = keep;
+  if (g_czekano > 0 && !g_poddano) CLREKRi(23);
+  if (poddano) *poddano = g_poddano;
+  g_czekano = czekanoWczesniej;
+  g_poddano = poddanoWczesniej;
+  return rc;
 }
 
 int OTWbazw(const char* name, char mode) {
@@ -477,24 +512,22 @@ int OTWbazw(const char* name, char mode) {
   const auto openx = [&] { return OPENX(name, letter, &h); };
   const auto open = [&] { return letter == 'R' ? openx() : OTWpoKronice(name, openx); };
   if (letter == 'X') odlozPozostawiona(name);
-  int rc = open();
   // A read open that meets another desk's write open waits for its close
-  // (the writer holds the lock only for one operation); one that finds the
-  // file left open looks again for a moment before it gives up.
-  bool waited = false;
-  for (int round = 0; letter == 'R' && (rc == ST_BUSY || rc == ST_NOTCLOSED); ++round) {
-    if (rc == ST_BUSY ? round >= kBusyRounds : round >= kLeftRounds) break;
-    if (rc == ST_BUSY && !JOXczeka(round)) {
-      CLREKRi(23);
-      FDjox = 0;
-      BLAN(555);
-      return -1;
-    }
-    if (rc == ST_NOTCLOSED) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    waited = waited || round > 0;
-    rc = OPENX(name, letter, &h);
+  // (the writer holds the lock only for one operation), showing the wait;
+  // one that finds the file left open looks again for a moment before it
+  // gives up.
+  bool poddano = false;
+  const auto read = [&] { return JOXczekajac(openx, &poddano); };
+  int rc = letter == 'R' ? read() : open();
+  for (int round = 0; letter == 'R' && rc == ST_NOTCLOSED && round < kLeftRounds; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rc = read();
   }
-  if (waited) CLREKRi(23);
+  if (rc == ST_BUSY && poddano) {
+    FDjox = 0;
+    BLAN(555);
+    return -1;
+  }
   if (rc == ST_OSERR && errno == ENOENT) {
     if (MAKEjox(name) != 0) return -1;
     rc = open();

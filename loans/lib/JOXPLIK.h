@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,11 @@ extern const char* const kJoxNaprawa;
 // on row 23 and a pause of 20 ms; false (row 23 cleared) when the operator
 // pressed F10.
 bool JOXczeka(int round);
+// Runs op (an open or a look-up of the engine) with the engine's wait for
+// another program's write open (btWriterWait) shown by JOXczeka; row 23
+// cleared after a wait that was shown.  *poddano (when given): whether
+// the operator gave the wait up (op then answered 264).
+int JOXczekajac(const std::function<int()>& op, bool* poddano = nullptr);
 // Whether the loans file open read-only is no longer the file at its path
 // (another file was put in its place, as the compression does).
 bool JOXwymieniony();

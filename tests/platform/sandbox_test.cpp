@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/harness.h"
 
@@ -62,6 +64,33 @@ TEST(SandboxPlace, KeepsToItsLimitsWhereverTmpdirPoints) {
   }
   if (madeLong) ::rmdir(longDir.c_str());
   if (madeBlank) ::rmdir(blank.c_str());
+}
+
+// A write held by the fault library (RunOptions::write_pause) until the
+// test lets it go, while another run works in the same sandbox under its
+// own tag: the held write is made whole after the go, nothing of it before,
+// and each run keeps its own output.
+TEST(SandboxRun, AWriteIsHeldUntilTheTestLetsItGo) {
+  qeltest::Sandbox box;
+  qeltest::RunOptions held;
+  held.run_tag = "held";
+  held.write_pause = "f:2:" + box.path("hit") + ":" + box.path("go");
+  qeltest::RunResult first;
+  std::thread t([&] { first = box.run("/bin/sh", {"-c", "printf a > f; printf b >> f; echo held"}, "", held); });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!box.exists("hit") && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(box.exists("hit"));
+  EXPECT_EQ(box.read("f"), "a");
+  qeltest::RunOptions other;
+  other.run_tag = "other";
+  const qeltest::RunResult second = box.run("/bin/sh", {"-c", "echo other"}, "", other);
+  EXPECT_EQ(box.read("f"), "a");
+  box.write("go", "");
+  t.join();
+  EXPECT_EQ(box.read("f"), "ab");
+  EXPECT_EQ(first.out, "held\n");
+  EXPECT_EQ(second.out, "other\n");
 }
 
 }  // namespace

@@ -372,11 +372,19 @@ TEST_F(Crash, ALiveWriterIsBusyNotBroken) {
       w.start(letter);
       Bytes during = readFile(kName);
       ASSERT_EQ(rawHeader(during).state, 'M');
+      // A write open is refused at once; a read open waits for the
+      // writer's close, answering 264 only when its wait is given up.
+      static int32_t waits = 0;
+      bool (*keep)(int32_t) = btReaderWaits;
+      btReaderWaits = [](int32_t call) { return (waits = call + 1) < 3; };
       for (char c : {'R', 'W', 'V', 'X'}) {
         int32_t h = 0, L = 0;
+        waits = 0;
         EXPECT_EQ(OPENF(kName, c, &h, &L), 264) << c;
         EXPECT_EQ(h, 0);
+        EXPECT_EQ(waits, c == 'R' ? 3 : 0) << c;
       }
+      btReaderWaits = keep;
       EXPECT_EQ(btREST(kName, 0, nullptr), 12);
       EXPECT_EQ(diff(readFile(kName), during), "");
       EXPECT_EQ(fileExists(kJournal), letter == 'V');
@@ -405,8 +413,9 @@ TEST_F(Crash, ALiveWriterIsBusyNotBroken) {
 }
 
 // A reader that opens while another process ends its write open must never
-// take the file for one left open by a crash: it sees the file closed (0)
-// or still being written (264), whatever the moment.
+// take the file for one left open by a crash: it sees the file closed (0),
+// waiting for the write open's close when it meets one, whatever the
+// moment.
 TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
   std::vector<int32_t> recs = prepare(true);
   auto* stop = static_cast<std::atomic<int>*>(
@@ -441,8 +450,7 @@ TEST_F(Crash, AReadOpenRacingTheEndOfAWriteOpenIsNeverToldToRepair) {
   ::munmap(stop, sizeof(std::atomic<int>));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(answers[769], 0);
-  EXPECT_EQ(answers[0] + answers[264], 10000);
+  EXPECT_EQ(answers[0], 10000);
   EXPECT_EQ(checkSound(kName), "");
 }
 

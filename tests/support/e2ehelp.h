@@ -3,7 +3,7 @@
 // help file beside it, keys that type a text (ASCII, or UTF-8 with
 // blanks), a command's output in the sandbox, a golden file of hexadecimal
 // bytes, a text in IBM Latin 2, and file names in the sandbox regardless
-// of case.
+// of case, and whether a run left its block files closed and no journal.
 #pragma once
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +182,24 @@ inline std::string actual(const Sandbox& box, const std::string& name) {
   for (const std::string& f : box.files())
     if (lower(f) == lower(name)) return f;
   return name;
+}
+
+// After a run: each of the block files (found without regard to case)
+// reads as closed (state Z at byte 28) and no journal lies in the sandbox;
+// what is wrong is a failure, shown with the run's screen.  Whether all
+// the files read as closed (the reading of a file left open would end a
+// test).
+inline bool closedNoJournal(const Sandbox& box, std::initializer_list<const char*> files, const std::string& screen) {
+  bool closed = true;
+  for (const char* f : files) {
+    const std::string bytes = box.read(actual(box, f));
+    EXPECT_GT(bytes.size(), 28u) << f;
+    const bool z = bytes.size() > 28 && bytes[28] == 'Z';
+    EXPECT_TRUE(z) << f << " not closed\n" << screen;
+    closed = closed && z;
+  }
+  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
+  return closed;
 }
 
 }  // namespace qeltest

@@ -186,8 +186,9 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
                        const std::string& keys, const RunOptions& options) const {
   std::string meta = dir_ + ".meta";
   ::mkdir(meta.c_str(), 0777);
-  const std::string key_file = meta + "/keys", screen_file = meta + "/screen",
-                    out_file = meta + "/stdout", err_file = meta + "/stderr", in_file = meta + "/stdin";
+  const std::string tag = meta + "/" + options.run_tag;
+  const std::string key_file = tag + "keys", screen_file = tag + "screen", out_file = tag + "stdout",
+                    err_file = tag + "stderr", in_file = tag + "stdin";
   spit(key_file, keys);
   spit(in_file, options.stdin_data);
   unlink(screen_file.c_str());
@@ -204,7 +205,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   }
   std::vector<std::pair<std::string, std::string>> extra = options.env;
   if (!options.read_fault.empty() || !options.write_signal.empty() || !options.write_fault.empty() ||
-      !options.close_fault.empty() || !options.call_fault.empty()) {
+      !options.write_pause.empty() || !options.close_fault.empty() || !options.call_fault.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
     // refuse to start after it.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -212,6 +213,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     if (!options.read_fault.empty()) extra.emplace_back("QEL_READ_FAULT", options.read_fault);
     if (!options.write_signal.empty()) extra.emplace_back("QEL_WRITE_SIGNAL", options.write_signal);
     if (!options.write_fault.empty()) extra.emplace_back("QEL_WRITE_FAULT", options.write_fault);
+    if (!options.write_pause.empty()) extra.emplace_back("QEL_WRITE_PAUSE", options.write_pause);
     if (!options.close_fault.empty()) extra.emplace_back("QEL_CLOSE_FAULT", options.close_fault);
     if (!options.call_fault.empty()) extra.emplace_back("QEL_CALL_FAULT", options.call_fault);
     extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");

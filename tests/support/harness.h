@@ -48,6 +48,11 @@ struct RunOptions {
   // program sends itself the signal SIG in place of that write (-9: killed
   // there).
   std::string write_fault;
+  // "NAME:NTH:MARK:GO": the NTH write to the program's file NAME (any
+  // case) makes the file MARK and waits, nothing written yet, until the
+  // file GO exists (readfault.c; paths without a colon).  The program is
+  // held there while the test runs another beside it (run_tag).
+  std::string write_pause;
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;
@@ -65,6 +70,10 @@ struct RunOptions {
   // sends the program the signal SIG (signal_sent tells).  For a stop
   // asked while an input is read.
   std::string fifo_signal;
+  // The run's own name among programs run at once in one sandbox (each
+  // from its own thread): its key file, screen dump and outputs are kept
+  // apart under it.  Empty: the sandbox's one set.
+  std::string run_tag;
 };
 
 struct RunResult {

@@ -1,7 +1,8 @@
 /* Faults on demand for the end-to-end tests, preloaded into a program under
  * test: read errors (RunOptions::read_fault), a signal at the first write
- * of a file, a failing write and a failing close (write_signal, write_fault
- * and close_fault, further down).  QEL_READ_FAULT=NAME:OFFSET makes every
+ * of a file, a failing write, a write held until a test lets it go and a
+ * failing close (write_signal, write_fault, write_pause and close_fault,
+ * further down).  QEL_READ_FAULT=NAME:OFFSET makes every
  * read of a file whose name ends with "/NAME" fail with EIO once the file
  * position reaches OFFSET; a read that would cross OFFSET returns the bytes
  * before it.  OFFSET 0 makes the file unreadable from its first byte.
@@ -136,9 +137,31 @@ static int write_fault(int fd, long long at) {
   return err;
 }
 
+/* QEL_WRITE_PAUSE=NAME:NTH:MARK:GO: the NTH write (counted from 1) to a
+ * file whose name ends with "/NAME" (any case) first makes the file MARK
+ * and then waits, nothing of it written yet, until the file GO exists;
+ * then it is made as usual.  The program is held at that very write while
+ * a test starts another program beside it, and goes on when the test
+ * says so. */
+static void write_pause(int fd) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_WRITE_PAUSE");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
+  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
+  if (!go || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return;
+  if (++seen != atoi(colon + 1)) return;
+  char mark[4096];
+  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
+  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (m >= 0) close(m);
+  while (access(go + 1, F_OK) != 0) usleep(2000);
+}
+
 ssize_t write(int fd, const void* buf, size_t count) {
   static write_fn real = NULL;
   if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
+  write_pause(fd);
   const long long at = (long long)lseek(fd, 0, SEEK_CUR);
   signal_on_write(fd, at);
   const int err = write_fault(fd, at);
@@ -152,6 +175,7 @@ ssize_t write(int fd, const void* buf, size_t count) {
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static pwrite_fn real = NULL;
   if (!real) real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
+  write_pause(fd);
   signal_on_write(fd, (long long)offset);
   const int err = write_fault(fd, (long long)offset);
   if (err) {

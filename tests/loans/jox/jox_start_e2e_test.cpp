@@ -30,6 +30,7 @@ namespace jox_start_e2e_test {
 
 namespace {
 
+using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
@@ -44,8 +45,9 @@ std::string loansFile(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.
 // The cataloguing program on the books database: under T it holds the
 // document and index files open for writing for its whole session; under
 // C it opens them for reading and writes only around a change.  The desk
-// starts meanwhile: under T it cannot open the books and says so in one
-// line, the file named; under CWMU it opens the pair.
+// starts meanwhile: under T it waits for the books, showing so, and when
+// the operator gives the wait up (F10) says the books busy, the file
+// named; under CWMU it opens the pair.
 TEST(JoxPairStart, BesideTheCataloguingProgramHoldingTheBooks) {
   const struct {
     const char* letters;
@@ -60,7 +62,9 @@ TEST(JoxPairStart, BesideTheCataloguingProgramHoldingTheBooks) {
     int32_t baz = 0, ind = 0, bl = 0;
     ASSERT_EQ(qeltest::inDir(box, [&] { return OPENF("kat.baz", c.open, &baz, &bl); }), ST_OK);
     ASSERT_EQ(qeltest::inDir(box, [&] { return OPENX("kat.ind", c.open, &ind); }), ST_OK);
-    const RunResult r = box.run("JOX", {"bazospis"}, joxe2e::kOpen, joxe2e::clock());
+    RunOptions o = joxe2e::clock();
+    o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+    const RunResult r = box.run("JOX", {"bazospis"}, c.opens ? joxe2e::kOpen : "\\ENTE \\<ahead> \\F0 \\</ahead>", o);
     EXPECT_EQ(CLOSEX(ind), ST_OK);
     EXPECT_EQ(CLOSEF(baz), ST_OK);
     const std::string shown = r.screen_text();
@@ -70,9 +74,10 @@ TEST(JoxPairStart, BesideTheCataloguingProgramHoldingTheBooks) {
       EXPECT_TRUE(r.screen_contains("Udostępnianie")) << shown;
       continue;
     }
-    // The engine's text with the file's name, then what failed.
-    EXPECT_EQ(joxe2e::trimmed(r.row(23)), "kat.baz: rekord zatrzymany przez innego uzytkownika") << shown;
-    EXPECT_EQ(r.row(24).find("BŁĄD PRZY OTWIERANIU KATALOGU"), 0u) << shown;
+    // The wait shown, then the file named as busy.
+    EXPECT_NE(box.read("waits").find("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), std::string::npos);
+    EXPECT_EQ(joxe2e::trimmed(r.row(23)), "kat.baz") << shown;
+    EXPECT_EQ(r.row(24).find("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta"), 0u) << shown;
   }
 }
 

@@ -195,16 +195,8 @@ TEST_P(NuxConvertFailedWrite, SaidPlainlyClosedAndFinishedByTheNextRun) {
   EXPECT_NE(r.exit_code, 0) << r.screen_text();
   EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
   EXPECT_EQ(r.signal, 0);
-  bool closed = true;
-  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
-    const std::string bytes = box.read(qeltest::actual(box, f));
-    ASSERT_GT(bytes.size(), 28u) << f;
-    EXPECT_EQ(bytes[28], 'Z') << f << "\n" << r.screen_text();
-    closed = closed && bytes[28] == 'Z';
-  }
-  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
   // (A file left open would end the reading below.)
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(qeltest::closedNoJournal(box, {"kat.baz", "kat.ind", "kat.org"}, r.screen_text()));
   const std::vector<std::string> now = records(box, numbers);
   ASSERT_EQ(now.size(), numbers.size());
   for (size_t i = 0; i < now.size(); ++i)

@@ -152,10 +152,11 @@ std::string hostName() {
 }
 
 // The lock is the one beside the database: held there by a live program
-// (this test), it keeps QEL from writing (message 1265, the database opened
-// read-only), whether the path is absolute or relative.  One catalogue for
-// both: the fixture builds in this process, whose drives are set where it
-// first builds.
+// (this test), QEL's open waits for it, showing so, whether the path is
+// absolute or relative; when the operator gives the wait up (F10) the
+// database is busy, not refused for rights, and opened read-only.  One
+// catalogue for both: the fixture builds in this process, whose drives are
+// set where it first builds.
 TEST(ListPathLock, ALockHeldBesideTheDatabaseKeepsItReadOnly) {
   Sandbox box;
   makeCatalogue(box, "srv/bazy");
@@ -165,8 +166,12 @@ TEST(ListPathLock, ALockHeldBesideTheDatabaseKeepsItReadOnly) {
     SCOPED_TRACE(path);
     const bool absolute = path[0] == '@';
     const std::string p = absolute ? root.path() + (path + 1) : std::string(path);
-    const RunResult r = runInWork(box, "Katalog TWMU " + p, "\\ENTE", absolute ? RunOptions() : drivesInSandbox(box));
-    EXPECT_EQ(r.row(24).find("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"), 0u) << r.screen_text();
+    RunOptions o = absolute ? RunOptions() : drivesInSandbox(box);
+    o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+    ::unlink(box.path("waits").c_str());
+    const RunResult r = runInWork(box, "Katalog TWMU " + p, "\\ENTE \\<ahead> \\F0 \\</ahead>", o);
+    EXPECT_NE(box.read("waits").find("baza chwilowo zajęta, proszę czekać"), std::string::npos);
+    EXPECT_EQ(r.row(24).find("baza chwilowo zajęta"), 0u) << r.screen_text();
     EXPECT_EQ(r.row(21), "") << "held, not impossible to make";
     EXPECT_TRUE(box.exists("srv/bazy/TMP/kat.tmp"));
   }

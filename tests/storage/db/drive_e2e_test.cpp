@@ -67,16 +67,22 @@ TEST_F(DriveTest, FileLeftOpenAfterACrashAsksForTheRepair) {
   EXPECT_NE(r.out.find("open -1"), std::string::npos);
 }
 
-TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsReportedBusy) {
+TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsWaitedForAndReportedBusy) {
   // This process plays the writer: it holds the file's write lock and the
-  // header says open for writing.
+  // header says open for writing.  The open waits for it, showing so,
+  // until the operator gives up (F10, typed ahead): the file is busy, not
+  // broken.
   setState(box, "KAT.IND", 'M');
   int h = plat::open(box.path("KAT.IND"), O_RDWR);
   ASSERT_GE(h, 0);
   ASSERT_EQ(plat::lock(h, 0, 0, true, false), 0);
-  auto r = drive(box, {"open", "kat", "rrr"});
+  qeltest::RunOptions options;
+  options.env = kEnv;
+  options.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+  auto r = box.run(DBDRIVE, {"open", "kat", "rrr"}, "\\<ahead> \\F0 \\</ahead>", options);
   plat::close_settled(h);
   EXPECT_EQ(r.exit_code, 86);
+  EXPECT_NE(box.read("waits").find("baza chwilowo zajęta, proszę czekać"), std::string::npos);
   EXPECT_EQ(r.row(24).rfind("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta", 0), 0u) << r.row(24);
   EXPECT_EQ(r.row(21), "");
 }

@@ -8,9 +8,11 @@
 #include <utime.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "console/mazovia.h"
 #include "dbtest.h"
@@ -98,16 +100,29 @@ TEST_F(LockTest, DatabaseLockIsHeldByOneProcessAtATime) {
   std::string owner = dbtest::readFile("TMP/kat.tmp");
   EXPECT_NE(owner.find(" " + std::to_string(other)), std::string::npos) << owner;
 
-  std::strcpy(BLAtek, "-");
-  EXPECT_EQ(Sema(256), -1);
-  EXPECT_EQ(dbtest::lastMessage(), MZ("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"));
+  EXPECT_EQ(SemaProba(), -1);
   EXPECT_EQ(FDsem, -1);
   // A release by a program that does not hold the lock leaves it alone.
   EXPECT_EQ(Sema(1), 0);
   EXPECT_EQ(dbtest::listDir("TMP"), std::vector<std::string>{"kat.tmp"});
 
-  kill_holder(other);  // its lock file stays behind: a stale lock
+  // The probe (may this workstation write?) waits for the lock the other
+  // holds, showing so, and never takes it for missing rights.  The other
+  // ends meanwhile, once the wait shows (killed: its lock file stays
+  // behind, a stale lock), and the probe takes the lock.
+  ASSERT_EQ(setenv("QEL_FLUSHES", "waits", 1), 0);
+  std::thread ender([&] {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (dbtest::readFile("waits").find("baza chwilowo zajęta") == std::string::npos &&
+           std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill_holder(other);
+  });
+  std::strcpy(BLAtek, "-");
   EXPECT_EQ(Sema(256), 0);
+  ender.join();
+  unsetenv("QEL_FLUSHES");
+  EXPECT_EQ(dbtest::lastMessage(), "-");
   EXPECT_NE(FDsem, -1);
   EXPECT_NE(dbtest::readFile("TMP/kat.tmp").find(" " + std::to_string(getpid())), std::string::npos);
   EXPECT_EQ(Sema(1), 0);
@@ -151,7 +166,7 @@ TEST_F(LockTest, ALockFileInTheWayIsTakenOverOnlyWhenNobodyCanOwnIt) {
       other = plat::open("TMP/kat.tmp", O_RDWR);
       ASSERT_EQ(plat::lock(other, 0, 0, true, false), 0);
     }
-    EXPECT_EQ(Sema(256), c.taken ? 0 : -1);
+    EXPECT_EQ(SemaProba(), c.taken ? 0 : -1);
     if (other != -1) plat::close_settled(other);
     if (c.taken) {
       EXPECT_EQ(dbtest::readFile("TMP/kat.tmp"), me);

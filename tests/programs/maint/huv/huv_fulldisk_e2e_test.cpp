@@ -202,16 +202,8 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
   EXPECT_NE(r.exit_code, 0) << r.screen_text();
   EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
   EXPECT_EQ(r.signal, 0);
-  bool closed = true;
-  for (const char* f : {"pus.ind", "pus.baz", "pus.org"}) {
-    const std::string bytes = box.read(qeltest::actual(box, f));
-    ASSERT_GT(bytes.size(), 28u) << f;
-    EXPECT_EQ(bytes[28], 'Z') << f << "\n" << r.screen_text();
-    closed = closed && bytes[28] == 'Z';
-  }
-  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
   // (A file left open would end the reading below.)
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(qeltest::closedNoJournal(box, {"pus.ind", "pus.baz", "pus.org"}, r.screen_text()));
   const int32_t done = lastDone(box);
   Keys upTo;
   for (const qelfix::Key& k : all)

@@ -1,0 +1,248 @@
+// Desks and the cataloguing program on the demo pair at once, as a library
+// with several workstations and a desk runs it (CWMUZ, CWMU): one of them
+// held at one of its writes (QEL's save, a desk's lend) while another
+// starts.  The other waits for it, showing "baza chwilowo zajęta", or
+// starts at once; it never takes the moment for a failed open or for
+// missing rights, and works once the first has gone on.  Every loan and
+// document is kept.
+//
+// The held program is stopped inside its write by the fault library
+// (RunOptions::write_pause) and let go when the other shows its wait or
+// has ended: the test waits on files, never on time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "loans/lib/joxdump.h"
+#include "support/e2ehelp.h"
+#include "support/harness.h"
+
+namespace jox_shared_e2e_test {
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+const char* const kWait = "baza chwilowo zajęta";
+
+RunOptions run(const std::string& tag) {
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
+  o.run_tag = tag;
+  return o;
+}
+
+// The pair chosen and the desk opened: its index choice shows.
+const std::string kDeskStart = "\\ENTE D";
+// A lend at the desk: the copy to the reader, the first period, no
+// comment; out of the desk, the menu and the list.
+std::string lend(const std::string& copy, const std::string& reader) {
+  return "\\ENTE D \\ESC " + copy + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+}
+// QEL on the books: a new document saved, then out of the entering, the
+// menu and the list.
+std::string enter(const std::string& text) { return "\\ENTE \\F2 " + text + " \\F8 \\F0 \\F0 \\F0"; }
+
+// A program run beside the test (from a thread of its own).
+class Beside {
+ public:
+  Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o)
+      : thread_([this, &box, program, keys, o] {
+          result_ = box.run(program, {"bazospis"}, keys, o);
+          done_ = true;
+        }) {}
+  ~Beside() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool done() const { return done_; }
+  RunResult join() {
+    thread_.join();
+    return result_;
+  }
+
+ private:
+  RunResult result_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Waits until what is awaited holds (a file appears, a program ends); a
+// bound against a test that would hang, far beyond any run.
+bool until(const std::function<bool()>& awaited) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!awaited()) {
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+struct Held {
+  const char* program;  // the held one
+  std::string keys;
+  const char* file;     // held at its nth write of this file
+  const char* other;    // started meanwhile
+  std::string otherKeys;
+};
+
+// What one case leaves: the other's run, the held one's, and whether it
+// was held at all (false: the held program has fewer writes of the file).
+struct Outcome {
+  bool held = false;
+  RunResult first, other;
+  std::string waits;  // the screens the other showed while it waited
+};
+
+// The demo pair under the letters, the held program stopped at its nth
+// write of the file while the other runs; let go once the other shows its
+// wait or has ended.
+Outcome runHeld(const Sandbox& box, const char* letters, const Held& c, int nth) {
+  box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
+  Outcome out;
+  RunOptions held = run("held");
+  held.write_pause = std::string(c.file) + ":" + std::to_string(nth) + ":" + box.path("hit") + ":" + box.path("go");
+  Beside first(box, c.program, c.keys, held);
+  EXPECT_TRUE(until([&] { return box.exists("hit") || first.done(); }));
+  out.held = box.exists("hit");
+  if (!out.held) {
+    out.first = first.join();
+    return out;
+  }
+  RunOptions o = run("other");
+  o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+  Beside other(box, c.other, c.otherKeys, o);
+  EXPECT_TRUE(until([&] {
+    return other.done() || (box.exists("waits") && box.read("waits").find(kWait) != std::string::npos);
+  }));
+  if (box.exists("waits")) out.waits = box.read("waits");
+  box.write("go", "");
+  out.other = other.join();
+  out.first = first.join();
+  return out;
+}
+
+// The loan of the copy to the reader is in the loans file.
+bool lent(const Sandbox& box, const std::string& reader, const std::string& copy) {
+  const std::string d = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  return d.find("reader=\"" + reader + "\" book=\"" + copy + "\"") != std::string::npos;
+}
+
+// The last document of the books, as QEL shows it: its first line.
+std::string lastDocument(const Sandbox& box) {
+  return box.run("QEL", {"bazospis"}, "\\ENTE \\F5 * \\ENTE", run("look")).row(0);
+}
+
+void expectNoRefusal(const RunResult& r) {
+  const std::string s = r.screen_text();
+  for (const char* text : {"BŁĄD PRZY OTWIERANIU", "rekord zatrzymany", "uprawnienia sieciowe", "Nie można założyć blokady",
+                           "Baza niedostępna"})
+    EXPECT_EQ(s.find(text), std::string::npos) << text << "\n" << s;
+}
+
+const char* const kLetters[] = {"CWMUZ", "CWMU"};
+
+// QEL's save held at each of its writes of the books' files and their
+// journals; a desk starts meanwhile: it opens the pair (waiting while the
+// books are being written), and lends once QEL is done.
+TEST(JoxShared, ADeskStartsBesideASaveHeldAtEachWrite) {
+  if (!qeltest::faults_reach("QEL")) GTEST_SKIP() << "QEL is linked statically";
+  int waited = 0;  // cases in which the desk waited for the books
+  for (const char* letters : kLetters) {
+    for (const char* file : {"KSIAZKI.BA~", "KSIAZKI.BAZ", "KSIAZKI.IN~", "KSIAZKI.IND"}) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + file + " write " + std::to_string(nth));
+        Sandbox box;
+        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+        const Outcome o = runHeld(box, letters, {"QEL", enter("Zazolc"), file, "JOX", kDeskStart}, nth);
+        if (!o.held) {
+          // The journals are written under Z only; the files always.
+          if (std::string(file).back() != '~') {
+            EXPECT_GT(nth, 1) << "never written: " << o.first.screen_text();
+          }
+          break;
+        }
+        waited += !o.waits.empty();
+        EXPECT_TRUE(o.other.screen_contains("Wybierz indeks i naciśnij")) << o.other.screen_text() << o.waits;
+        expectNoRefusal(o.other);
+        EXPECT_EQ(o.first.exit_code, 0) << o.first.screen_text();
+        const RunResult after = box.run("JOX", {"bazospis"}, lend("P-201", "C2"), run("after"));
+        EXPECT_EQ(after.exit_code, 0) << after.screen_text();
+        EXPECT_TRUE(lent(box, "C2", "P 201"));
+        EXPECT_EQ(lastDocument(box).rfind("100   aZazolc", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
+      }
+    }
+  }
+  EXPECT_GT(waited, 0);
+}
+
+// A desk's lend held at each of its writes of the loans file and its
+// journal; QEL starts meanwhile and saves a document: it waits for the
+// lock the desk holds (never "sprawdź uprawnienia sieciowe", never
+// read-only), and both the loan and the document are kept.
+TEST(JoxShared, QelStartsAndSavesBesideALendHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "JOX is linked statically";
+  int waited = 0;  // cases in which QEL waited for the desk
+  for (const char* letters : kLetters) {
+    for (const char* file : {"KSIAZKI.JOX", "KSIAZKI.JO~"}) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + file + " write " + std::to_string(nth));
+        Sandbox box;
+        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+        const Outcome o = runHeld(box, letters, {"JOX", lend("P-201", "C2"), file, "QEL", enter("Zazolc")}, nth);
+        if (!o.held) {
+          if (std::string(file).back() != '~') {
+            EXPECT_GT(nth, 1) << "never written: " << o.first.screen_text();
+          }
+          break;
+        }
+        waited += !o.waits.empty();
+        EXPECT_EQ(o.other.exit_code, 0) << o.other.screen_text();
+        expectNoRefusal(o.other);
+        EXPECT_EQ(o.first.exit_code, 0) << o.first.screen_text();
+        EXPECT_TRUE(lent(box, "C2", "P 201"));
+        EXPECT_EQ(lastDocument(box).rfind("100   aZazolc", 0), 0u);
+        EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
+      }
+    }
+  }
+  EXPECT_GT(waited, 0);
+}
+
+// Two desks: one's lend held at each of its writes of the loans file; the
+// other starts meanwhile (waiting while the loans file is written), and
+// lends another copy once the first is done.
+TEST(JoxShared, ADeskStartsBesideAnotherDesksLendHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "JOX is linked statically";
+  for (const char* letters : kLetters) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(letters) + " write " + std::to_string(nth));
+      Sandbox box;
+      ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+      const Outcome o = runHeld(box, letters, {"JOX", lend("P-201", "C2"), "KSIAZKI.JOX", "JOX", kDeskStart}, nth);
+      if (!o.held) {
+        EXPECT_GT(nth, 1) << "never written: " << o.first.screen_text();
+        break;
+      }
+      EXPECT_TRUE(o.other.screen_contains("Wybierz indeks i naciśnij")) << o.other.screen_text() << o.waits;
+      expectNoRefusal(o.other);
+      EXPECT_EQ(o.first.exit_code, 0) << o.first.screen_text();
+      const RunResult after = box.run("JOX", {"bazospis"}, lend("P-202", "C1"), run("after"));
+      EXPECT_EQ(after.exit_code, 0) << after.screen_text();
+      EXPECT_TRUE(lent(box, "C2", "P 201"));
+      EXPECT_TRUE(lent(box, "C1", "P 202"));
+      EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace jox_shared_e2e_test
