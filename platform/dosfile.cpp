@@ -325,9 +325,13 @@ int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
       // A full disk may only wait for the space of files this process has
       // removed and closes in the background: once those closes are made,
       // the write is tried again, so that it fails only on a disk really
-      // full, not by how soon a close came.  (No write open waits for them
-      // beforehand: that wait cost each save the close of its journals.)
-      if (errno == ENOSPC && !settled && roomShort(h, n - done) && closesSettle()) {
+      // full, not by how soon a close came.  Tried again even when none is
+      // pending any more: the last may have ended between the refusal and
+      // the look, its space given back after the write was refused.  (No
+      // write open waits for them beforehand: that wait cost each save the
+      // close of its journals.)
+      if (errno == ENOSPC && !settled && roomShort(h, n - done)) {
+        closesSettle();
         settled = true;
         continue;
       }
