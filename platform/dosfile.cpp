@@ -301,9 +301,8 @@ int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {
 namespace {
 // Whether the file system of handle h has less room than want bytes and a
 // margin: a write refused for want of space there may get it from the
-// closes under way.  A refusal on a file system with room (a fault of one
-// write, not a full disk) is not tried again, whatever closes are pending.
-// errno kept.
+// closes under way.  A refusal on a file system with room does not wait
+// for them, whatever closes are pending.  errno kept.
 bool roomShort(int h, uint32_t want) {
   constexpr uint64_t kMargin = 1u << 20;
   const int e = errno;
@@ -325,13 +324,15 @@ int32_t raw_write(int h, const void* buf, uint32_t n, int64_t offset) {
       // A full disk may only wait for the space of files this process has
       // removed and closes in the background: once those closes are made,
       // the write is tried again, so that it fails only on a disk really
-      // full, not by how soon a close came.  Tried again even when none is
-      // pending any more: the last may have ended between the refusal and
-      // the look, its space given back after the write was refused.  (No
-      // write open waits for them beforehand: that wait cost each save the
-      // close of its journals.)
-      if (errno == ENOSPC && !settled && roomShort(h, n - done)) {
-        closesSettle();
+      // full, not by how soon a close came.  Tried again once whatever the
+      // look finds: the last close may have ended between the refusal and
+      // the look, its space given back after the write was refused (the
+      // disk then has room, and nothing is left to wait for).  Only a disk
+      // still short of room waits for the closes.  (No write open waits
+      // for them beforehand: that wait cost each save the close of its
+      // journals.)
+      if (errno == ENOSPC && !settled) {
+        if (roomShort(h, n - done)) closesSettle();
         settled = true;
         continue;
       }
