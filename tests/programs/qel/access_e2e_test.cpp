@@ -82,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"ReadingOnTheNextDocument", "CWMU", " \\FS2 \\F5 \\F4", false, false, false}),
     [](const ::testing::TestParamInfo<BarCase>& i) { return std::string(i.param.name); });
 
+// The subordinates' view (Ctrl+F6 on Trylogia, 14: Ogniem i mieczem, 15,
+// and Potop, 16) starts for reading under C as well; Shift+F2 there
+// switches to writing and steps on as the last step did, and F4 goes back
+// with the writing kept.
+TEST(SharedAccess, ShiftF2InTheSubordinatesViewStepsOn) {
+  Sandbox box;
+  makeDemo(box, "CWMU");
+  const std::string view = found(14) + " \\FC6";
+  const RunResult reading = box.run("QEL", {"bazospis"}, view);
+  EXPECT_EQ(reading.row(20).rfind("dokument     15", 0), 0u) << reading.screen_text();
+  EXPECT_EQ(reading.row(22).find("F3 MOD"), std::string::npos) << reading.row(22);
+  const RunResult switched = box.run("QEL", {"bazospis"}, view + " \\FS2");
+  EXPECT_EQ(switched.row(20).rfind("dokument     16", 0), 0u) << switched.screen_text();
+  EXPECT_NE(switched.row(22).find("F3 MOD"), std::string::npos) << switched.row(22);
+  const RunResult back = box.run("QEL", {"bazospis"}, view + " \\FS2 \\F4");
+  EXPECT_EQ(back.row(20).rfind("dokument     15", 0), 0u) << back.screen_text();
+  EXPECT_NE(back.row(22).find("F3 MOD"), std::string::npos) << back.row(22);
+}
+
 // A document's stored record, "" when it cannot be read (deleted).
 std::string stored(const Sandbox& box, int32_t n) {
   return qeltest::inDir(box, [n] {
@@ -124,8 +143,9 @@ TEST(SharedAccess, ModifyAndDeleteUnderCWMUByTheDocumentedKeys) {
 }
 
 // F1 on a found document gives the keys as they are under each letter:
-// under C, Shift+F2 before a change.
-TEST(SharedAccess, TheFoundDocumentsHelpGivesShiftF2) {
+// under C, Shift+F2 before a change.  So does F1 at the question how to
+// open a database named without a list.
+TEST(SharedAccess, TheHelpGivesShiftF2UnderC) {
   Sandbox box;
   makeDemo(box, "CWMU");
   const RunResult r = box.run("QEL", {"bazospis"}, found(5) + " \\F1");
@@ -134,6 +154,10 @@ TEST(SharedAccess, TheFoundDocumentsHelpGivesShiftF2) {
                         "maskę; Shift+F2 przełącza czytanie i pisanie - przed każdą zmianą,",
                         "U usuwać; CWMU - wszystko."})
     EXPECT_TRUE(r.screen_contains(t)) << t << "\n" << r.screen_text();
+  const RunResult open = box.run("QEL", {}, qeltest::typed("katalog") + "\\ENTE \\F1");
+  EXPECT_TRUE(open.screen_contains("OTWIERANIE BAZY")) << open.screen_text();
+  EXPECT_TRUE(open.screen_contains("pokazuje się do czytania: Shift+F2 przed każdą zmianą pozwala"))
+      << open.screen_text();
 }
 
 }  // namespace
