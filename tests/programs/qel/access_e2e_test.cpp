@@ -2,9 +2,9 @@
 // database list, as docs/QEL.md and the found document's help page give
 // them: under T at once; under C (search with modification) the document
 // is shown for reading, Shift+F2 switches it to writing, and the letters
-// W, M and U allow entering, modifying and deleting.  On the demo
-// catalogue with its entry's letters changed, the real QEL on the headless
-// console.
+// W, M and U allow entering, modifying and deleting; and F1 in each view
+// of a document shows that view's page.  On the demo catalogue with its
+// entry's letters changed, the real QEL on the headless console.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -99,6 +99,32 @@ TEST(SharedAccess, ShiftF2InTheSubordinatesViewStepsOn) {
   const RunResult back = box.run("QEL", {"bazospis"}, view + " \\FS2 \\F4");
   EXPECT_EQ(back.row(20).rfind("dokument     15", 0), 0u) << back.screen_text();
   EXPECT_NE(back.row(22).find("F3 MOD"), std::string::npos) << back.row(22);
+}
+
+// F1 in each view of a found document shows the page of that view: the
+// found document, its superior (Shift+F6 on Ogniem i mieczem, 15), the
+// subordinates (Ctrl+F6 on Trylogia, 14) and the marked list seen as one
+// text (the list menu's Shift+F8).
+TEST(SharedAccess, EachViewOfADocumentShowsItsOwnHelpPage) {
+  struct Case {
+    std::string keys;
+    const char* heading;
+    const char* line;
+  } cases[] = {
+      {found(5) + " \\F1", "ZNALEZIONY DOKUMENT", "F6        - zaznaczenie dokumentu (lista dokumentów zaznaczonych)"},
+      {found(15) + " \\FS6 \\F1", "DOKUMENT NADRZĘDNY", "Oglądasz dokument nadrzędny dokumentu znalezionego."},
+      {found(14) + " \\FC6 \\F1", "DOKUMENTY PODRZĘDNE", "F4 / F5 - poprzedni / następny dokument podrzędny"},
+      {found(5) + " \\F6 \\F5 \\F6 \\F0 \\ENTE \\F8 \\FS8 \\F1", "OGLĄDANIE LISTY",
+       "PgDn, +, Enter    - 19 wierszy dalej"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    Sandbox box;
+    makeDemo(box, "CWMU");
+    const RunResult r = box.run("QEL", {"bazospis"}, c.keys);
+    EXPECT_EQ(r.row(0), std::string("     ") + c.heading) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.line)) << r.screen_text();
+  }
 }
 
 // A document's stored record, "" when it cannot be read (deleted).
