@@ -3,7 +3,8 @@
 // help file beside it, keys that type a text (ASCII, or UTF-8 with
 // blanks), a command's output in the sandbox, a golden file of hexadecimal
 // bytes, a text in IBM Latin 2, and file names in the sandbox regardless
-// of case, and whether a run left its block files closed and no journal.
+// of case, whether a run left its block files closed and no journal, and
+// a database's change log line by line.
 #pragma once
 
 #include <sys/wait.h>
@@ -200,6 +201,25 @@ inline bool closedNoJournal(const Sandbox& box, std::initializer_list<const char
   }
   for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
   return closed;
+}
+
+// A database's change log (<database>.log) as "number letter" per line
+// (columns 21-30 and 32): "20 W" entered, "5 M" modified, "5 U" deleted;
+// none when there is no log.
+inline std::vector<std::string> changeLog(const Sandbox& box, const std::string& file) {
+  std::vector<std::string> out;
+  if (!box.exists(file)) return out;
+  const std::string log = box.read(file);
+  for (size_t p = 0; p + 33 <= log.size();) {
+    const size_t e = log.find('\n', p);
+    const std::string line = log.substr(p, e == std::string::npos ? std::string::npos : e - p);
+    std::string num = line.substr(21, 10);
+    num.erase(0, num.find_first_not_of(' '));
+    out.push_back(num + " " + line.substr(32, 1));
+    if (e == std::string::npos) break;
+    p = e + 1;
+  }
+  return out;
 }
 
 }  // namespace qeltest

@@ -1,8 +1,8 @@
 // The loans desk demo of `make run-loans`, built in a fresh directory by its
 // builder: JOX starts on it, a copy is lent and returned, the loans file's
 // entries follow; JOXADM's check finds it sound and LAX counts the books;
-// and what the README's tour and the demo's help pages say the keys do,
-// against the screens and the files they leave.
+// and what the loans tour (docs/JOX.md) and the demo's help pages say the
+// keys do, against the screens and the files they leave.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -78,7 +78,7 @@ TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {
   EXPECT_FALSE(lax.screen_contains("Brak")) << lax.screen_text();
 }
 
-// ------------------------------------------- what the README says it does
+// -------------------------------------- what the loans tour says it does
 
 // "`D` opens the desk": the main menu marks on each item the letter of its
 // key (D the desk, P the browsing; U is the user's help), in the colour
@@ -220,20 +220,21 @@ TEST(JoxDemo, LaxHelpListsTheClassifiersAndItsExamplesCount) {
       << status;
 }
 
-// The README's loans tour starts JOXADM and LAX from the demo's directory,
-// build/demo-loans (the Makefile's LOANS_DEMO), where the programs of
-// build/bin are "../bin".
-TEST(JoxDemo, ReadmeStartsTheProgramsFromTheDemoDirectory) {
+// The loans tour (docs/JOX.md, its first session; the README points there)
+// starts JOXADM and LAX from the demo's directory, build/demo-loans (the
+// Makefile's LOANS_DEMO), where the programs of build/bin are "../bin".
+TEST(JoxDemo, TheTourStartsTheProgramsFromTheDemoDirectory) {
   std::ifstream mf(qeltest::source_path("Makefile"));
   std::stringstream m;
   m << mf.rdbuf();
   ASSERT_NE(m.str().find("LOANS_DEMO = $(BUILD)/demo-loans\n"), std::string::npos);
-  std::ifstream rf(qeltest::source_path("README.md"));
+  std::ifstream rf(qeltest::source_path("docs/JOX.md"));
   std::stringstream r;
   r << rf.rdbuf();
-  const std::string readme = r.str();
-  const size_t from = readme.find("## The loans desk");
-  const std::string tour = readme.substr(from, readme.find("\n## ", from + 1) - from);
+  const std::string page = r.str();
+  const size_t from = page.find("## A first session");
+  ASSERT_NE(from, std::string::npos);
+  const std::string tour = page.substr(from, page.find("\n## ", from + 1) - from);
   EXPECT_NE(tour.find("in `build/demo-loans` it is\n`../bin/JOXADM bazospis`"), std::string::npos) << tour;
   EXPECT_NE(tour.find("`../bin/LAX bazospis`"), std::string::npos) << tour;
   EXPECT_EQ(tour.find("build/bin/"), std::string::npos) << tour;

@@ -106,9 +106,10 @@ TEST(ShippedHelp, TheEditorsPageNamesEnterAndTab) {
 }
 
 // The criteria's pages say what the screen does: the form comes back whole
-// after the hits, and the operators with what each row takes ("*" a
-// pattern's, other values coded as their index's keys, ">" for the
-// beginning of an index key), and the number a field row's search asks.
+// after the hits; the operators of an index row, with the range row that
+// stands alone, and what each row takes (other values coded as their
+// index's keys, ">" for the beginning of an index key); then the field
+// row's operators, "*" a pattern's, and the number its search asks.
 TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   Sandbox box;
   build(box);
@@ -119,15 +120,23 @@ TEST(ShippedHelp, TheCriteriaPagesSayWhatTheScreenTakes) {
   const RunResult second = box.run("QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1 N");
   EXPECT_EQ(second.row(0), "     USTAWIANIE KRYTERIUM - OPERATORY") << second.screen_text();
   for (const char* t : {">   klucze po wartości, aż do końca indeksu: >Żerom znajdzie",
-                        "@   tekst pasuje do wzorca;    ^  nie pasuje",
+                        "Wiersz indeksu z > lub < (albo przedział) stoi sam: pozostałe wiersze",
+                        "wiersze łączy I lub I* (F6), nie LUB; inaczej \"Niepoprawnie ustawione",
+                        "(Home, Home, spacja), zanim wpiszesz wartość w innym wierszu indeksu.",
+                        "Wartość inną niż wzorzec wiersz koduje jak klucze swojego indeksu:",
+                        "znak przestankowy (\" - . * itd.) zostaje, gdy indeks go zachowuje,",
+                        "inaczej dzieli jak spacja; wiersz indeksu słów bierze pierwsze słowo.",
+                        "Początek klucza: >."})
+    EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();
+  const RunResult third = box.run("QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1 N N");
+  for (const char* t : {"@   tekst pasuje do wzorca;    ^  nie pasuje",
                         "Np. @Żerom - tekst zaczyna się od \"Żerom\", @*romski -",
-                        "zawiera \"romski\".  Inną wartość wiersz koduje jak klucze swojego indeksu:",
-                        "znak przestankowy (\" - . * itd.) zostaje, gdy indeks go zachowuje, inaczej",
-                        "dzieli jak spacja; wiersz indeksu słów bierze pierwsze słowo.  Początek: >.",
+                        "zawiera \"romski\".",
                         "Szukanie z wierszem pola czyta dokumenty od numeru, o który program pyta",
                         "(\"podaj początkowy nr dokumentu\"): 1 - od początku, Enter - powrót."})
-    EXPECT_TRUE(second.screen_contains(t)) << t << "\n" << second.screen_text();
-  EXPECT_FALSE(second.screen_contains("oznacza początek tekstu")) << second.screen_text();
+    EXPECT_TRUE(third.screen_contains(t)) << t << "\n" << third.screen_text();
+  for (const RunResult* r : {&second, &third})
+    EXPECT_FALSE(r->screen_contains("oznacza początek tekstu")) << r->screen_text();
 }
 
 // A start of a program that does its work once its help file is open.

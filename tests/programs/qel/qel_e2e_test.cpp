@@ -80,23 +80,7 @@ void expectIndexesWhole(const Sandbox& box, const std::string& name) {
   EXPECT_EQ(stored, rebuilt);
 }
 
-// The change log's lines as "number letter" (columns 21-30 and 32).
-std::vector<std::string> changeLog(const Sandbox& box, const std::string& file) {
-  std::vector<std::string> out;
-  if (!box.exists(file)) return out;
-  const std::string log = box.read(file);
-  for (size_t p = 0; p + 33 <= log.size();) {
-    const size_t e = log.find('\n', p);
-    const std::string line = log.substr(p, e == std::string::npos ? std::string::npos : e - p);
-    std::string num = line.substr(21, 10);
-    num.erase(0, num.find_first_not_of(' '));
-    out.push_back(num + " " + line.substr(32, 1));
-    if (e == std::string::npos) break;
-    p = e + 1;
-  }
-  return out;
-}
-
+using qeltest::changeLog;
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> out;
