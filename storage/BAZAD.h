@@ -21,8 +21,10 @@
 //                  (MAKEF, MAKEX), the reopen for writing around a save
 //                  and SaveGroup (btCloseTogether: the document file closed
 //                  before or after its index file as one commit), ZAMbazF
-//                  after a fatal error, btREST when a file was left open,
-//                  lock files, reading the description (CZYTopi*), logs
+//                  after a fatal error, btREST when a file was left open;
+//                  its parts BAZADsem.cpp lock files, BAZADopi.cpp reading
+//                  the description (CZYTopi*), BAZADlog.cpp logs, and what
+//                  they share, BAZADint.h
 //   descformat.cpp description.h: the byte layouts of the .org records
 //   NUXF.cpp       NUXF.h: writing the description records (ADDREC,
 //                  PUTREC, DELREC on the .org)

@@ -122,8 +122,8 @@ std::string lookFor(const std::string& file) {
   return std::string();
 }
 
-// Steps 4 and 5: QELD.PAR and the settings file of the argument (looked for
-// beside the database QELD.PAR names too).
+// Reads QELD.PAR and the settings file of the argument (looked for beside
+// the database QELD.PAR names too).
 void readParameters(int argc, char** argv) {
   const std::string par = SCIEZKA("QELD.PAR");
   const bool parRead = plat::exists(par);
@@ -163,7 +163,7 @@ void setTextRegister(int r, const std::string& text) {
   std::snprintf(Drejt[r], kTextReg, "%s", text.c_str());
 }
 
-// Step 7: the parameters turned into the run's settings.
+// Turns the parameters into the run's settings.
 void normalise() {
   summary();
   std::string& db = DMparT[kParDatabase];
@@ -205,7 +205,7 @@ void normalise() {
   setTextRegister(1, DMparT[kParParam2]);
 }
 
-// Step 8: the format in the current directory, else in QELDFORM, else in
+// Finds the format in the current directory, else in QELDFORM, else in
 // the database's directory.
 void findFormat() {
   const std::string path = lookFor(DMformN);
@@ -216,7 +216,7 @@ void findFormat() {
   DMformN = path;
 }
 
-// Step 9: the database, read-only, with its description under mask 0.
+// Opens the database, read-only, with its description under mask 0.
 void openDatabase() {
   const std::string db = trimmed(DMparT[kParDatabase]);
   std::memset(BUFOR, 0, 300);  // the three name slots of the database's files
@@ -236,7 +236,8 @@ void openDatabase() {
   }
 }
 
-// Step 10: the index, the marked list or the number file.
+// Prepares what selects the documents: the index, the marked list or the
+// number file.
 void prepareSelection() {
   std::string name = trimmed(DMparT[kParList]);
   if (DMsposob == 1) {

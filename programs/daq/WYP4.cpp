@@ -171,7 +171,7 @@ bool combiningMark(const char* u, size_t n) {
 // it belongs to, appended to out: a letter, digit or sign of ASCII, a letter
 // of the table, a "~{n}" escape or the code page's character.  The bytes
 // taken, or 0 when nothing there can carry the mark (the end, a blank,
-// another mark, a byte that steps 1 to 5 rewrite).
+// another mark, a byte the conversion rewrites before the table).
 int putBaseUtf8(const std::string& w, int p, std::string& out) {
   if (p >= static_cast<int>(w.size())) return 0;
   const uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
@@ -341,7 +341,7 @@ void nextLetter(std::string& out, Letters& l) {
 }
 
 // The writer of one subfield value, or of one control field's text, in the
-// output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
+// output coding (the conversion WYP4.h describes).  In ANSEL it writes MARC-8: the G0 set is
 // switched for Cyrillic and Greek letters and back (console/MARC8.h).
 //
 // A stored character that the output coding lacks (a character that no
@@ -355,7 +355,7 @@ class ValueWriter {
  public:
   ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control) {}
 
-  // Steps 1 to 7 over n stored bytes.
+  // Converts n stored bytes.
   void convert(const uint8_t* src, int n);
   // Writes one stored character of v at p (of which the value holds
   // size bytes): the bytes it took.
@@ -500,7 +500,7 @@ int ValueWriter::character(const uint8_t* v, int size) {
 }
 
 void ValueWriter::convert(const uint8_t* src, int n) {
-  // A working copy: the rewrites of steps 1 and 3 act on it.
+  // A working copy: the rewrites before the table act on it.
   std::string& w = w_;
   w.assign(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
   // "+" and "!" standing for a blank and the fill character; the byte
@@ -518,7 +518,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
   for (int p = 0; p < static_cast<int>(w.size());) {
     uint8_t c = static_cast<uint8_t>(w[static_cast<size_t>(p)]);
     if (plainByte(c)) {
-      // A run of bytes that no step changes goes as it stands (step 7).
+      // A run of bytes that nothing changes goes as it stands.
       int q = p + 1;
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
       nextLetter(out_, letters_);
@@ -529,7 +529,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
     }
     const uint8_t next = p + 1 < static_cast<int>(w.size()) ? static_cast<uint8_t>(w[static_cast<size_t>(p) + 1]) : 0;
     // A literal "~" (stored "~~") is one character and never the start of
-    // an escape: with a coding the table writes it as one "~" (step 6),
+    // an escape: with a coding the table writes it as one "~",
     // without one it goes as stored.
     if (c == '~' && next == '~' && WskKod2 == 0) {
       out_ += "~~";
@@ -671,7 +671,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
   }
 }
 
-// Steps 1 to 7 over one subfield value into out.  control: the value of
+// Converts one subfield value into out.  control: the value of
 // a control field of the text export ("+" and "!" replaced first when
 // asked; "|" kept; a character the coding lacks is a substitute).
 void convertValue(const uint8_t* src, int n, std::string& out, bool control = false) {

@@ -112,8 +112,7 @@ int WYP4rec(std::string& out);
 // kIsoWriteFailed (the file cut back to the record boundary).
 int WYP4wpr();
 // One subfield value (n bytes) converted as the record's values are
-// (steps 1 to 7: the escapes, the marks, the coding's table, "~{n}" in
-// UTF-8), appended to out; control: a control field's value of the text
+// (the escapes, the marks, the coding's table, "~{n}" in UTF-8), appended to out; control: a control field's value of the text
 // export, where "+" and "!" are replaced first when REKplu is set and "|"
 // is kept.
 void WYP4val(const uint8_t* value, int n, bool control, std::string& out);

@@ -263,7 +263,10 @@ bool sameStructure(int slot) {
   return true;
 }
 
-// Steps 9.1 to 9.4 for one slot: 0 opened (or none left), -1 give up.
+// Opens the next auxiliary database into slot (a failed open offers to go
+// on without it), refused when it is a database a lower slot holds, and
+// notes whether its structure reads as the main one's: 0 opened (or none
+// left), -1 give up.
 int openAuxiliary(int slot) {
   while (auxNameWaiting()) {
     if (WYKON2a(slot) == 0) break;
@@ -280,7 +283,7 @@ int openAuxiliary(int slot) {
   return 0;
 }
 
-// Step 4 of the opening: the mask-0 copy with the subfield flags.
+// Keeps a copy of mask 0, each element flagged when it is a subfield.
 void keepMaskCopy() {
   OPInazP.reset(new (std::nothrow) MaskRecord(OPInaz));
   if (!OPInazP) return;
@@ -288,7 +291,8 @@ void keepMaskCopy() {
     OPInazP->el[e].flags = isSubfield(e) ? 1 : 0;
 }
 
-// Step 8: the element table and the slot states before the auxiliaries.
+// Clears the element table and the slot states before the auxiliary
+// databases are opened.
 void startElementTable() {
   std::memset(BUFOR1, 0, static_cast<size_t>(DLBUF));
   OPIstrL[0] = OPIstr.count;
@@ -426,8 +430,8 @@ void startState() {
   PTRppB = new uint16_t[20000]();
 }
 
-// Step 8: the end of a run.  A run in which a write failed (a save that
-// did not reach the disk) does not end with 0.
+// Ends a run: the console put back and the screen cleared.  A run in which
+// a write failed (a save that did not reach the disk) does not end with 0.
 int endRun(int code) {
   STARTkon();
   CLREKR0();

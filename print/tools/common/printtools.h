@@ -222,7 +222,7 @@ struct FrameTexts {
 
 class Frame {
  public:
-  // Steps 1 to 4: the log lines, the title, the input name (through
+  // Starts a run: the log lines, the title, the input name (through
   // QELD.PAR for "*") and the output name ("*": in place).  Both names are
   // completed.  The program writes to a temporary file beside its target
   // (the output, or the input in place), which takes the target's place

@@ -8,6 +8,8 @@
 //   GOZrep.cpp   repair of one block file (.baz, .org, .ind): length,
 //                header, free chain through btREST, record chains, index
 //                re-definition; the raw block access and the salvage file
+//                (its parts GOZrepblk.cpp, GOZrepkro.cpp, GOZrepnag.cpp,
+//                and what they share, GOZrepint.h)
 //   GOZjox.cpp   the loans file: its block-layer repair and the check of
 //                its six indexes, with the rebuild of a broken statistics
 //                index

@@ -1,0 +1,414 @@
+// GOZrep's checks of a file before anything is taken from it: its header
+// against the file (the type letter by the file's role, the block length
+// the one its blocks were written with, mended only when it is certain),
+// and, in the description file, every record the database needs readable
+// whole as the file lies.
+#include "programs/maint/goz/GOZ.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "programs/maint/goz/GOZrepint.h"
+#include "storage/DOKUM.h"
+#include "storage/blockfile.h"
+#include "storage/description.h"
+
+namespace gozrep {
+
+// The block heads of the file read with block data length L, within a
+// file of (F - 128) / (L + 10) blocks: good, the heads of a record's block
+// or of a clean free block; bad, any other; heads of zeros (a tail the
+// system filled) count as neither.  firsts and frees count the first
+// blocks of records and the free blocks among the good ones.  The file is
+// read in growing steps; the tally stops at the first bad head when strict,
+// else once the bad heads are plainly more than damage here and there, so
+// a wrong length costs little.
+struct Tally {
+  int64_t good = 0;
+  int64_t bad = 0;
+  int32_t firsts = 0;
+  int32_t frees = 0;
+  // Bad heads that would be good but for a link past the blocks read (a
+  // chain that ran into a part of the file now gone).
+  int32_t past = 0;
+};
+Tally tallyUnder(int32_t L, int64_t F, bool strict) {
+  Tally t;
+  const int64_t bb = L + kBlockHead;
+  const int64_t nb = (F - kHeaderSize) / bb;
+  if (nb < 1 || nb > kMaxBlocks) {
+    t.bad = 1;
+    return t;
+  }
+  std::vector<uint8_t> buf;
+  int64_t step = std::max<int64_t>(1, (64 << 10) / bb);
+  const int64_t most = std::max<int64_t>(1, kWindow / bb);
+  for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
+    const int64_t count = std::min<int64_t>(step, nb - first + 1);
+    buf.resize(static_cast<size_t>(count * bb));
+    if (plat::pread(RRfd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
+        static_cast<int32_t>(buf.size())) {
+      ++t.bad;
+      return t;
+    }
+    for (int64_t k = 0; k < count; ++k) {
+      const BlockHead h = unpackBlockHead(buf.data() + k * bb);
+      if (h.nextFree == 0 && h.next == 0 && h.length == 0) continue;
+      bool good;
+      bool beyond;
+      if (h.nextFree == 0) {
+        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0;
+        beyond = good && h.next > nb;
+        good = good && !beyond;
+        if (good && h.length > 0) ++t.firsts;
+      } else {
+        good = (h.nextFree == -1 || h.nextFree >= 1) && h.next == 0 && h.length == 0;
+        beyond = good && h.nextFree > nb;
+        good = good && !beyond;
+        if (good) ++t.frees;
+      }
+      if (beyond) ++t.past;
+      ++(good ? t.good : t.bad);
+    }
+    if (strict ? t.bad > 0 : t.bad > 16 && t.bad * 8 > t.good) return t;
+  }
+  return t;
+}
+// Every head good (and one at least).
+bool sound(const Tally& t) { return t.good > 0 && t.bad == 0; }
+// Good heads with no more bad ones than damage here and there leaves.
+bool plausible(const Tally& t) { return t.good > 0 && t.bad * 8 <= t.good; }
+
+// The block length in the header image of the file's journal, 0 when there
+// is no journal or its image is not complete.
+int32_t journalBlockLen() {
+  const int fd = plat::open(RRjournal, O_RDONLY);
+  if (fd < 0) return 0;
+  uint8_t image[kHeaderSize] = {};
+  const bool read = plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize;
+  plat::close_settled(fd);
+  if (!read || journalMark(image) != kJournalMark) return 0;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  return h.blockLen >= 1 && h.blockLen <= kMaxBlockLen ? h.blockLen : 0;
+}
+
+// Writes the header's block length and type letter (all that the check
+// below repairs) at once, before btREST reads them: true when on the disk.
+bool writeRoleAndLength() {
+  uint8_t image[kHeaderSize] = {};
+  packHeader(RRhead, image);
+  return plat::pwrite(RRfd, image + 20, 2, 20) == 2 && plat::pwrite(RRfd, image + 29, 1, 29) == 1 &&
+         plat::datasync(RRfd) == 0;
+}
+
+// Whether every record of the document file, read with block data length
+// L within a file of F bytes, is a stored document as the check tests it.
+bool documentsUnder(int32_t L, int64_t F) {
+  const int32_t savedL = RRrecl, savedBlocks = lblok;
+  RRrecl = L;
+  lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
+  winCount = 0;
+  std::vector<uint8_t> rec;
+  bool documents = true;
+  for (int32_t n = 1; n <= lblok && documents; ++n) {
+    const uint8_t* b = WZb(n);
+    if (b == nullptr) {
+      documents = false;
+      break;
+    }
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree == 0 && h.length > 0) documents = GOZget(n, rec) == 0 && GOZopi(rec);
+  }
+  RRrecl = savedL;
+  lblok = savedBlocks;
+  winCount = 0;
+  return documents;
+}
+
+// Whether the free chain the header gives (its head and count), walked in
+// the file read with block data length L, is made of clean free blocks and
+// ends after exactly the count.
+bool freeChainUnder(int32_t L, int64_t F) {
+  const int64_t bb = L + kBlockHead;
+  const int64_t nb = (F - kHeaderSize) / bb;
+  std::unordered_set<int32_t> seen;
+  int32_t n = RRhead.freeHead;
+  for (int32_t walked = 0;; ++walked) {
+    if (n == -1) return walked == RRhead.freeCount;
+    if (n < 1 || n > nb || walked >= RRhead.freeCount || !seen.insert(n).second) return false;
+    uint8_t head[kBlockHead];
+    if (plat::pread(RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
+    n = h.nextFree;
+  }
+}
+
+// A block data length the file may have been written with, and what its
+// blocks say of it: read with it, the file holds a whole number of blocks
+// and each is sound (in the document file every record a document too),
+// and how many of the header's witnesses it meets, 0 to 3: the record
+// count, the free-block count, and the free chain from the header's head.
+// A wrong length that reads as sound blocks (one-block documents read with
+// a multiple of the block, or short ones with half of it) does not meet
+// them all.
+struct Dlugosc {
+  int32_t L = 0;
+  bool whole = false;
+  int counts = 0;
+};
+constexpr int kAllCounts = 3;
+
+Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
+  Dlugosc d;
+  d.L = L;
+  d.whole = (F - kHeaderSize) % (L + kBlockHead) == 0 && sound(t) && (RRkind != 0 || documentsUnder(L, F));
+  d.counts = (t.firsts == RRhead.records ? 1 : 0) + (t.frees == RRhead.freeCount ? 1 : 0) +
+             (freeChainUnder(L, F) ? 1 : 0);
+  return d;
+}
+
+// The block data length of a file of F bytes: the header's own, a mended
+// one, or 0 when it cannot be known.  found: the state the file was found
+// in (not Z: a write open left the header's counts as they were at its
+// open, and may have appended blocks).
+//   1. The header's length whose blocks are sound and meet every witness
+//      of the header (its counts and its free chain) is taken at once.
+//   2. Else every length whose blocks the file holds and read soundly
+//      enough (damage here and there) is weighed: the one length whose
+//      blocks are whole and meet every witness is taken.
+//   3. Else the header's length stands when its blocks read soundly enough
+//      and a write left the file open (its counts stale); or when no other
+//      length meets more witnesses, and either it meets one (the others
+//      damaged), or the file is shorter than its header counts (cut: the
+//      blocks present are read, the rest is gone), or its length and block
+//      count agree with the file and no other length meets any.
+//   4. Else the one other length whose blocks are whole and meet the most
+//      witnesses, one at least (or none, in a file a write left open), is
+//      taken.
+// Otherwise which length is right cannot be known.  A length taken so is
+// the one the documents read with are the documents the file holds.
+int32_t GOZdlugosc(int64_t F, char found) {
+  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
+  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead) : -1;
+  std::vector<Dlugosc> all;
+  const Dlugosc* own = nullptr;
+  if (inRange) {
+    const Tally t = tallyUnder(RRrecl, F, false);
+    if (plausible(t)) {
+      all.push_back(weighed(RRrecl, t, F));
+      if (all.back().whole && all.back().counts == kAllCounts) return RRrecl;
+    }
+  }
+  for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
+    if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    const Tally t = tallyUnder(L, F, false);
+    if (plausible(t)) all.push_back(weighed(L, t, F));
+  }
+  if (inRange && !all.empty() && all.front().L == RRrecl) own = &all.front();
+
+  int best = 0;  // the most witnesses another length meets
+  const Dlugosc* both = nullptr;
+  int bothCount = 0;
+  for (const Dlugosc& d : all) {
+    if (&d != own) best = std::max(best, d.counts);
+    if (d.whole && d.counts == kAllCounts) {
+      both = &d;
+      ++bothCount;
+    }
+  }
+  if (bothCount == 1) return both->L;
+  if (own != nullptr) {
+    const bool cut = F < counted;
+    const bool stale = found != 'Z';
+    // A file a write left open holds counts of the write's start (or of a
+    // repair stopped half-way): only a length that meets every witness
+    // outweighs its own.
+    if (stale) return RRrecl;
+    if (own->counts >= 1 && best <= own->counts) return RRrecl;
+    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return RRrecl;
+    return 0;
+  }
+  const Dlugosc* one = nullptr;
+  int top = -1, atTop = 0;
+  for (const Dlugosc& d : all) {
+    if (!d.whole) continue;
+    if (d.counts > top) {
+      top = d.counts;
+      one = &d;
+      atTop = 1;
+    } else if (d.counts == top) {
+      ++atTop;
+    }
+  }
+  return atTop == 1 && (top >= 1 || found != 'Z') ? one->L : 0;
+}
+
+// The header checked against its file before anything is taken from it.
+// The type letter follows from the file's place in the database.  The block
+// length must be the one the file's blocks were written with (GOZdlugosc),
+// whatever the state; when it cannot be known the file is refused and
+// nothing in it changes.  A file found cut short is noted (RRobciety).
+Naglowek GOZnagl() {
+  const int64_t F = plat::filelength(RRfd);
+  // No block is left to read a length from, nor a record to keep: only a
+  // copy gives the file back.  (An index file is made again, GOZnowyInd.)
+  if (F <= kHeaderSize && RRkind != 2) {
+    Lprintf1(0, L2("Zbiór nie zawiera żadnego bloku (długość $$$ bajtów) - zbioru nie zmieniono"),
+             static_cast<int32_t>(F));
+    RRwskok = 1;
+    return Naglowek::kNoBlock;
+  }
+  const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
+  bool fix = false;
+  if (RRhead.type != role) {
+    Lprintf0(0, L2("Błędny typ zbioru w nagłówku: "));
+    char text[40];
+    const unsigned char was = static_cast<unsigned char>(RRhead.type);
+    std::snprintf(text, sizeof text, L2("jest '%c', poprawiono na '%c'"), was >= 0x20 && was < 0x7F ? was : '?', role);
+    Lprintf0(-1, text);
+    RRhead.type = role;
+    RRwskok = 1;
+    fix = true;
+  }
+  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
+  const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
+  // A file left open for writing beside its journal may be longer than its
+  // header counts (the blocks the write appended, which the journal frees
+  // again): the journal's copy of the header, taken at the open, is a
+  // second witness of the length.
+  const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
+  const bool witnessed = inRange && journalL == RRrecl && F >= counted;
+  if (!witnessed && F > kHeaderSize) {
+    const int32_t L = GOZdlugosc(F, RRhead.state);
+    if (L == 0) {
+      // An index file is made again (GOZ, GOZnowyInd), which says so; any
+      // other file is refused as it is.
+      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
+      Lprintf0(0, RRkind == 2 ? L2("nie można ustalić właściwej długości bloku")
+                              : L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
+      RRwskok = 1;
+      return Naglowek::kLength;
+    }
+    if (L != RRrecl) {
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, L);
+      RRrecl = RRhead.blockLen = static_cast<int16_t>(L);
+      RRwskok = 1;
+      fix = true;
+    } else if (F < counted && RRhead.state == 'Z') {
+      // Cut short: cut inside a block, or chains run past the end; the
+      // blocks past it are gone with their records.  (A block count too
+      // large alone leaves whole blocks and no link past them.)
+      RRobciety = (F - kHeaderSize) % (RRrecl + kBlockHead) != 0 || tallyUnder(RRrecl, F, false).past > 0;
+    }
+  } else if (!inRange) {
+    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
+    return Naglowek::kLength;
+  }
+  if (fix) {
+    GOZkom();
+    if (!writeRoleAndLength()) {
+      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+      GOZponownie(lastErrno());
+      return Naglowek::kRefused;
+    }
+  }
+  return Naglowek::kGood;
+}
+
+// ------------------------------------------------ the description's records
+
+// Reads the record that starts at block first of the open file as it lies,
+// F bytes long (a file cut inside a block holds that block's head and the
+// data before the cut): true, its bytes in out, when every block of its
+// chain is there up to the end of its data, in use, the first a record's
+// first block and the others continuations, and none was met before
+// (blocks: those of the records read so far).
+bool recordInFile(int32_t first, int64_t F, std::unordered_set<int32_t>& blocks, std::vector<uint8_t>& out) {
+  out.clear();
+  for (int32_t n = first;;) {
+    if (n < 1 || n > kMaxBlocks || !blocks.insert(n).second) return false;
+    const int64_t at = blockOffset(n, RRrecl);
+    uint8_t head[kBlockHead];
+    if (at + kBlockHead > F || plat::pread(RRfd, head, kBlockHead, at) != kBlockHead) return false;
+    const BlockHead h = unpackBlockHead(head);
+    const bool wrong = n == first ? h.length < 1 || h.length > RRrecl : h.length >= 0 || h.length < -RRrecl;
+    if (h.nextFree != 0 || wrong) return false;
+    const int32_t len = h.length < 0 ? -h.length : h.length;
+    const size_t was = out.size();
+    out.resize(was + static_cast<size_t>(len));
+    if (at + kBlockHead + len > F ||
+        plat::pread(RRfd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
+      return false;
+    if (h.next == 0) return true;
+    n = h.next;
+  }
+}
+
+// The records of the open description file that the database needs: the
+// OrgRecord (record 5) and every record it names: the structure and the
+// index table, which every database has, and, where it names them, the
+// sort keys, the questions, the macro directory and the text of each macro
+// listed there, the mask names, the loan standards, the duplicate index
+// and each mask.  Nothing else holds their content: one that cannot be
+// read whole from the file as it lies is lost, and no repair of the file
+// gives it back.  How many are lost (the OrgRecord lost counts as one:
+// nothing else can be known then); 0 when every one is whole.
+int32_t GOZopisBraki() {
+  const int64_t F = plat::filelength(RRfd);
+  std::unordered_set<int32_t> blocks;
+  std::vector<uint8_t> rec;
+  OrgRecord org;
+  if (!recordInFile(kOrgRecordNo, F, blocks, rec) || rec.size() != kOrgSize || !unpackOrgRecord(rec.data(), org))
+    return 1;
+  orgMaskRecordsAbsolute(org);
+  int32_t lost = (org.structRec == 0 ? 1 : 0) + (org.indexRec == 0 ? 1 : 0);
+  std::vector<int32_t> named;
+  for (int32_t r : {org.structRec, org.indexRec, org.sortRec, org.questionRec, org.macroRec, org.maskNameRec,
+                    org.loanRec, org.dupRec})
+    if (r != 0) named.push_back(r);
+  for (int32_t r : org.maskRec)
+    if (r != 0) named.push_back(r);
+  std::set<int32_t> read;
+  for (size_t i = 0; i < named.size(); ++i) {
+    const int32_t r = named[i];
+    if (!read.insert(r).second) continue;
+    if (!recordInFile(r, F, blocks, rec)) {
+      ++lost;
+      continue;
+    }
+    if (r != org.macroRec || rec.size() != kMacroDirSize) continue;
+    MacroDirectory d;
+    unpackMacroDirectory(rec.data(), d);
+    for (const MacroEntry& e : d.e)
+      if (macroNamed(e) && macroTextRecord(e) != 0) named.push_back(macroTextRecord(e));
+  }
+  return lost;
+}
+
+// The description file at path (open) refused when records the database
+// needs are lost (GOZopisBraki): the protocol says so, and that only a copy
+// gives them back; the file is left as it lies for the rest of the run.
+// true when refused.
+bool GOZopisOdmowa(const char* path) {
+  const int32_t lost = GOZopisBraki();
+  if (lost == 0) return false;
+  const int64_t F = plat::filelength(RRfd);
+  const bool cut = F < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes() ||
+                   (F - kHeaderSize) % blockBytes() != 0;
+  Lprintf1(0, cut ? L2("Zbiór obcięty; brak w nim rekordów opisu bazy: $$$$$ - zbioru nie zmieniono")
+                  : L2("Uszkodzone rekordy opisu bazy: $$$$$ - zbioru nie zmieniono"),
+           lost);
+  GOZniezrobione(RRname, L2("brak w nim rekordów, których baza potrzebuje"), 0, true);
+  RRwskok = 1;
+  GOZpozostaw(path);
+  return true;
+}
+
+}  // namespace gozrep

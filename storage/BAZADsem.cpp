@@ -1,0 +1,370 @@
+// Lock files of a database, and the waits for another program's write.
+//
+// A lock file holds its owner ("host pid") and the owner keeps a lock on the
+// whole file while it holds it.  The file appears under its name only with
+// the owner line in it and already locked (plat::create_with_content), so a
+// taker stopped at any step leaves either no lock file or one that names
+// it.  A lock file is stale, and the next taker removes it (only while it
+// can lock the file and the path still names that file) and creates its
+// own, when its owner ran on this host and no longer runs, or when it names
+// no owner at all (left empty by a program that wrote the name before the
+// owner) and is older than kOwnerlessStale seconds.  A lock of another host
+// is never taken over.
+#include "storage/BAZAD.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "console/DOS-GET.h"
+#include "console/KODUJ.h"
+#include "console/MAKRO.h"
+#include "console/MENU.h"
+#include "console/ROZNE.h"
+#include "console/mazovia.h"
+#include "document/BUFOR.h"
+#include "document/MAS.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/stop.h"
+#include "platform/dospath.h"
+#include "storage/BAZADint.h"
+#include "storage/BLADY.h"
+#include "storage/DOKUM.h"
+#include "storage/NAZWY.h"
+#include "storage/NUXF.h"
+#include "storage/ascii.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
+
+using namespace bazad;
+
+namespace {
+
+// Paths of the lock files held, so that a release removes what was taken.
+char g_semPath[256];
+char g_nrdPath[256];
+
+// How old a lock file that names no owner must be before it is taken over:
+// a program that creates the name before writing the owner fills it in far
+// sooner.
+constexpr int kOwnerlessStale = 5;
+
+std::string hostName() {
+  char h[256] = {};
+  if (::gethostname(h, sizeof h - 1) != 0) return "?";
+  return h;
+}
+
+// The owner a lock file names; false when it names none.
+bool lockOwner(const char* content, std::string& host, long& pid) {
+  char h[256] = {};
+  pid = 0;
+  if (std::sscanf(content, "%255s %ld", h, &pid) != 2 || pid <= 0) return false;
+  host = h;
+  return true;
+}
+
+// Is the lock file behind the open handle h stale?  locked: this program
+// holds the file's whole-file lock now.
+bool staleLock(int h, bool locked) {
+  char content[300] = {};
+  int32_t n = plat::read(h, content, sizeof content - 1);
+  std::string host;
+  long pid = 0;
+  if (n > 0 && lockOwner(content, host, pid))
+    return host == hostName() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  struct stat st;
+  return locked && ::fstat(h, &st) == 0 && std::time(nullptr) - st.st_mtime >= kOwnerlessStale;
+}
+
+// Removes the lock file at path when it is stale; true when the create may
+// be tried again.
+bool takeOverStale(const char* path) {
+  int h = plat::open(path, O_RDWR);
+  if (h < 0) return errno == ENOENT;
+  bool locked = plat::lock(h, 0, 0, true, false) == 0;
+  if (!locked && (errno == EAGAIN || errno == EACCES)) {
+    plat::close_settled(h);  // its owner holds it
+    return false;
+  }
+  bool stale = staleLock(h, locked);
+  if (stale) {
+    struct stat a, b;
+    std::string lp = plat::to_linux(path);
+    stale = ::fstat(h, &a) == 0 && ::stat(lp.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+            plat::remove(path) == 0;
+  }
+  plat::close_settled(h);
+  return stale;
+}
+
+// Creates the lock file with its owner line: its handle, or -1.
+int takeLockFile(const char* path) {
+  std::string owner = hostName() + " " + std::to_string(static_cast<long>(::getpid())) + "\n";
+  for (int round = 0; round < 3; ++round) {
+    int h = plat::create_with_content(path, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
+    if (h >= 0) return h;
+    if (errno != EEXIST) return -1;
+    if (!takeOverStale(path)) {
+      // Held by its owner: the lock is another program's for the moment,
+      // whatever the look at its owner met on the way (EAGAIN of its lock).
+      errno = EEXIST;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool locksOn() { return (wskop3 & 0x40) != 0; }
+
+}  // namespace
+
+namespace {
+// Whether BAZczeka has shown its notice since the last BAZczekaj began.
+bool g_waitShown = false;
+}  // namespace
+
+bool BAZczeka(int32_t call) {
+  if (call == 0) {
+    EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
+    plat::flush();
+    g_waitShown = true;
+  }
+  return KONczy() == 0;
+}
+
+BAZczekaj::BAZczekaj() : keep_(btReaderWaits) {
+  btReaderWaits = BAZczeka;
+  g_waitShown = false;
+}
+
+BAZczekaj::~BAZczekaj() {
+  btReaderWaits = keep_;
+  if (g_waitShown) CLREKRi(23);
+  g_waitShown = false;
+}
+
+namespace {
+
+// About 20 ms of the probe's wait for a lock another program holds (held:
+// the waits so far), shown by BAZczeka; the notice stays from one to the
+// next (Sema puts the screen back).  False when the wait has lasted too
+// long or the operator gave it up.
+bool SemaCzeka(int32_t held) {
+  bool (*keep)(int32_t) = btReaderWaits;
+  btReaderWaits = BAZczeka;
+  bool on = true;
+  for (int32_t step = held * 20; on && step < held * 20 + 20; ++step) on = btWriterWait(step);
+  btReaderWaits = keep;
+  return on;
+}
+
+}  // namespace
+
+std::string NUXnazwa() {
+  std::string p(nameBuffer() + kNameBaz);
+  const size_t dot = p.rfind('.');
+  const size_t slash = p.find_last_of("\\/:");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  return p + ".nux";
+}
+
+bool NUXtrwa() { return plat::exists(NUXnazwa()); }
+
+int SemaNaz() {
+  // The directory ends at the last "\\", "/" or ":": a Linux path keeps its
+  // lock beside it, written the same way.
+  const int p = static_cast<int>(plat::dir_length(NAZbaz, sizeof NAZbaz));
+  std::string s(NAZbaz, static_cast<size_t>(p));
+  s += p > 0 && NAZbaz[p - 1] == '/' ? "TMP/" : "TMP\\";
+  s.append(NAZbaz + p);
+  std::snprintf(ROBtmp, sizeof ROBtmp, "%s", s.c_str());
+  return p + 4;
+}
+
+int SemaKat() {
+  const int prefix = SemaNaz();
+  const std::string dir(ROBtmp, static_cast<size_t>(prefix > 0 ? prefix - 1 : 0));
+  if (dir.empty() || plat::is_directory(dir)) return 0;
+  if (plat::mkdir(dir) == 0) return 1;
+  if (!plat::store_failed(errno)) return 0;
+  BLAwewy();
+  return -1;
+}
+
+int SemaNrB() {
+  for (int i = 0; i < 5; ++i)
+    if (plat::remove(ROBtmp) == 0 || errno == ENOENT) return 0;
+  return -1;
+}
+
+int SemaO(int quiet) {
+  int32_t held = 0;
+  for (;;) {
+    int err = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      int h;
+      {
+        // Asked quietly (whether this workstation may write at all), the
+        // lock is a probe: a lock refused there (no rights, a read-only
+        // disk) is said as such below, and no write of the run has failed.
+        std::optional<plat::WriteTrial> probe;
+        if (quiet) probe.emplace();
+        h = takeLockFile(ROBtmp);
+      }
+      if (h >= 0) {
+        FDsem = h;
+        std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
+        return 0;
+      }
+      err = errno;
+      // No room on the disk for the lock: no other workstation to wait for,
+      // and no rights to check.  Said as the full disk it is, the probe's
+      // too, and counted as a failed write (BLAwewy, outside the probe's
+      // trial): the run does not end with 0.
+      if (plat::disk_full(err)) {
+        errno = err;
+        BLAwewy();
+        return -1;
+      }
+      // A failing or a read-only disk: no other workstation to wait for
+      // either.  The probe says it below as the reason this workstation
+      // may not write; for a write under way it is a failed write.
+      if (plat::store_failed(err)) {
+        if (quiet) break;
+        BLAwewy();
+        return -1;
+      }
+      // Asked quietly, a lock another program holds for a moment is waited
+      // for (shown while it lasts): the rights are judged only on a lock
+      // that cannot be made at all.
+      if (quiet && err == EEXIST) {
+        if (SemaCzeka(held++)) {
+          --attempt;
+          continue;
+        }
+        CLREKRi(23);
+        BLAD(MZ("baza chwilowo zajęta"));
+        return -1;
+      }
+      if (KONczy() != 0) return -1;
+      if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
+      plat::sleep_ms(100);
+      CLREKRi(23);
+    }
+    // Not held by another workstation: the lock cannot be made there at
+    // all (no TMP folder, no rights), and the path says where.
+    if (err != EEXIST) {
+      EKRpri1(2100, (MZ("Nie można założyć blokady: ") + BLAsys(err)).c_str());
+      EKRpri1(2200, NAZkrot(ROBtmp, 0).c_str());
+    }
+    if (quiet) {
+      BLAN(1265);
+      return -1;
+    }
+    EKRpri2(2300, MZ("Baza niedostępna; czy próbę powtórzyć [T/N]"));
+    GOTOXY2(0x1000 + 2345);
+    if (CZYtak1() != 0) return -1;
+    CLREKRi(23);
+  }
+}
+
+int SemaProba() {
+  if (FDsem != -1) return 0;
+  SemaNaz();
+  std::strncat(ROBtmp, ".tmp", sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+  int h = takeLockFile(ROBtmp);
+  if (h < 0) return -1;
+  FDsem = h;
+  std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
+  return 0;
+}
+
+int Sema(int op) {
+  // With locks off nothing is taken; a lock still held is let go all the same.
+  if (!locksOn() && ((op & 0xFF) == 0 || FDsem == -1)) return 0;
+  EKRscaTi();
+  int pos = 0;
+  DAJXY1(&pos);
+  int mode = wskkur;
+  CLREKRj(20, 25);
+  GOTOXY2(2200);
+  int rc = 0;
+  if ((op & 0xFF) != 0) {
+    // Only a lock this program holds is removed.
+    if (FDsem != -1) {
+      plat::close_settled(FDsem);
+      FDsem = -1;
+      std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_semPath);
+      rc = SemaNrB();
+    }
+  } else {
+    SemaNaz();
+    std::strncat(ROBtmp, ".tmp", sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+    rc = FDsem != -1 ? 0 : SemaO(op);
+  }
+  GOTOXY2(pos);
+  EKRdisTi();
+  KURSOR(mode);
+  return rc;
+}
+
+int SemaNrProba() {
+  if (!locksOn() || FDnrd != -1) return 0;
+  SemaNaz();
+  char num[24];
+  std::snprintf(num, sizeof num, ".%d", nrdok);
+  std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+  const int h = takeLockFile(ROBtmp);
+  if (h < 0) return -1;
+  FDnrd = h;
+  std::snprintf(g_nrdPath, sizeof g_nrdPath, "%s", ROBtmp);
+  return 0;
+}
+
+int SemaNr(int op) {
+  if (!locksOn() && (op == 0 || FDnrd == -1)) return 0;
+  if (op == 0) {
+    if (FDnrd != -1) return 0;
+    // The document lock carries the database's name, so that two databases
+    // in one directory do not share document locks.
+    SemaNaz();
+    char num[24];
+    std::snprintf(num, sizeof num, ".%d", nrdok);
+    std::strncat(ROBtmp, num, sizeof ROBtmp - std::strlen(ROBtmp) - 1);
+    int h = takeLockFile(ROBtmp);
+    if (h < 0) {
+      // Held by another workstation, or a disk that did not take the lock
+      // (a failed write, BLAwewy).
+      if (plat::store_failed(errno)) BLAwewy();
+      else BLAN(150);
+      return -1;
+    }
+    FDnrd = h;
+    std::snprintf(g_nrdPath, sizeof g_nrdPath, "%s", ROBtmp);
+    return 0;
+  }
+  if (FDnrd != -1) {
+    plat::close_settled(FDnrd);
+    FDnrd = -1;
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", g_nrdPath);
+    SemaNrB();
+  }
+  return 0;
+}
