@@ -10,15 +10,16 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
-#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "platform/codepage.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
@@ -31,7 +32,6 @@
 #include "storage/DOKUM.h"
 #include "storage/ascii.h"
 #include "storage/description.h"
-#include "console/keys.h"
 
 int RDwe1 = 0;
 int RDwe4 = 0;

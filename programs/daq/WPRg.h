@@ -24,7 +24,7 @@
 // or by the document type (RDwe4 2, with 007 cut by its category).  In
 // 00x fields a blank becomes "+" and "|" "!".
 //
-// ANSEL is read as MARC-8 (console/MARC8.h): by its designations, every
+// ANSEL is read as MARC-8 (exchange/MARC8.h): by its designations, every
 // character of every set as the LC code tables give it, the combining
 // marks after their character (Unicode's order).  UTF-8 and MARC-8 are
 // stored one way (Value::storeCharacter): a letter of ASCII with one mark
@@ -40,7 +40,7 @@
 // (packing would drop a "|").
 //
 // Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
-// table (console/KODISO.h; Polish letters in the database's code page; a
+// table (exchange/KODISO.h; Polish letters in the database's code page; a
 // diacritic with the letter it marks), a byte no row reads as "~N" and the
 // byte; UTF-8 and ANSEL are read as characters (above); a "~" is stored as
 // "~~".  Everything written goes through one bounded writer: a record that

@@ -11,9 +11,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
-#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -21,6 +19,8 @@
 #include "document/BUFOR.h"
 #include "document/MAS.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -342,7 +342,7 @@ void nextLetter(std::string& out, Letters& l) {
 
 // The writer of one subfield value, or of one control field's text, in the
 // output coding (steps 1 to 7).  In ANSEL it writes MARC-8: the G0 set is
-// switched for Cyrillic and Greek letters and back (console/MARC8.h).
+// switched for Cyrillic and Greek letters and back (exchange/MARC8.h).
 //
 // A stored character that the output coding lacks (a character that no
 // table row and no MARC-8 set writes, kept bytes beyond ANSEL, "~N" and its

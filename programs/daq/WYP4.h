@@ -30,13 +30,13 @@
 // "~G" '"'; "~(" dropped, "~)" dropped unless a digit 1-3 follows; "~;x"
 // becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
 // blanks (the document counted); with a coding, every byte above "}" is
-// looked up in the coding's table (console/KODISO.h) after the database's
+// looked up in the coding's table (exchange/KODISO.h) after the database's
 // code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  ANSEL is
 // written as MARC-8: any character of its sets that no row writes (a
 // "~{n}", "~^a") in its set behind an escape sequence, or, when no set
 // holds it whole, as its diacritics before its letter; a diacritic stored
 // after its letter goes before it; bytes kept from a MARC-8 input
-// (KeptBytes, console/MARC8.h) as they came.  In every coding a stored
+// (KeptBytes, exchange/MARC8.h) as they came.  In every coding a stored
 // character that the coding lacks (one the UTF-8 table or a "~{n}" names,
 // kept bytes outside ANSEL, in ISO 6937 a diacritic before a letter that
 // the coding does not combine it with) is one substitute, "?" (U+FFFD in

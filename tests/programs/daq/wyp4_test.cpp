@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WYP4.h"

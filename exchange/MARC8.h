@@ -1,7 +1,8 @@
 // MARC-8 in ANSEL exchange records: the escape sequences that switch a
 // value to another character set, the reading of a value by its
-// designations, the writer's set switching, and the escape that keeps
-// bytes as they came (the form older imports stored).
+// designations (MARC8read.cpp), the writer's set switching
+// (MARC8write.cpp), and the escape that keeps bytes as they came (the form
+// older imports stored).
 //
 // A value in MARC-8 starts with ASCII as its G0 set (bytes 0x21-0x7E) and
 // ANSEL as its G1 set (0xA1-0xFE); the blank 0x20 is a blank in every set.

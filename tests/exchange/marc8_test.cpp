@@ -1,4 +1,4 @@
-// MARC-8 read by its designations (console/MARC8.h): the sets an escape
+// MARC-8 read by its designations (exchange/MARC8.h): the sets an escape
 // sequence designates as G0 or G1, the returns to ASCII, the multibyte CJK
 // set, blanks inside a set, combining marks before their character (also
 // across escape sequences) given after it, a mark that ends the value, the
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/MARC8.h"
+#include "exchange/MARC8.h"
 
 namespace marc8_test {
 

@@ -1,6 +1,6 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
-#include "console/KODISO.h"
-#include "console/MARC8.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "storage/ascii.h"
 
 #include <array>
@@ -497,7 +497,7 @@ int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
   if (PtrK != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
-  // Kept bytes ("~{#", console/MARC8.h) carry no character number.
+  // Kept bytes ("~{#", exchange/MARC8.h) carry no character number.
   if (avail > 2 && text[2] == '#') return -1;
   int p = 2;
   int base = 10;

@@ -80,7 +80,7 @@ int WYP4wpr4(const uint8_t* text, int avail, int* length);
 // closed before the end runs to the end.  What is written is always valid
 // UTF-8: a number below 128 is that ASCII character, a control character
 // (below 32, or 127), a surrogate or a number beyond U+10FFFF is U+FFFD.
-// Kept bytes ("~{#", console/MARC8.h) are no number: -1.
+// Kept bytes ("~{#", exchange/MARC8.h) are no number: -1.
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out);
 // Reading: the index of the first entry of PtrK from row `from` on whose
 // external bytes equal the input's next bytes (of which avail are there),

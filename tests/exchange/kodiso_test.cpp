@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KODISO.h"
+#include "exchange/KODISO.h"
 
 namespace kodiso_test {
 
