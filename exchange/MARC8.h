@@ -156,8 +156,6 @@ class Out {
   bool own_;  // the G0 in force was designated by this writer
 };
 
-// KeptBytes: appends the escape of the n bytes at p to out.
-void keptEscape(const uint8_t* p, size_t n, std::string& out);
 // KeptBytes at t (avail bytes there): the length of the escape with its
 // fallback letter, and its bytes in *bytes (when not null); 0 when t holds
 // no such escape.

@@ -9,12 +9,6 @@
 
 namespace marc8 {
 
-namespace {
-
-const char kHex[] = "0123456789ABCDEF";
-
-}  // namespace
-
 void Out::toG0(int set) {
   if (g0_ == set) return;
   out_ += static_cast<char>(kEsc);
@@ -72,15 +66,6 @@ void Out::kept(const uint8_t* p, size_t n) {
 
 void Out::end() {
   if (g0_ != kAscii && own_) toG0(kAscii);
-}
-
-void keptEscape(const uint8_t* p, size_t n, std::string& out) {
-  out += "~{#";
-  for (size_t k = 0; k < n; ++k) {
-    out += kHex[p[k] >> 4];
-    out += kHex[p[k] & 15];
-  }
-  out += "}?";
 }
 
 }  // namespace marc8
