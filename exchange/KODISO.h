@@ -29,7 +29,7 @@
 // follows the "}".
 //
 //   table     coding                   entries  external side
-//   TAB6937   ISO 6937                 150      non-spacing diacritic byte
+//   TAB6937   ISO 6937                 149      non-spacing diacritic byte
 //                                               and letter, or one byte
 //   TABansel  ANSEL                    127      combining diacritic byte and
 //                                               letter, or one byte
@@ -39,7 +39,7 @@
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
 // diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             140      one byte
+//   TAB1250   Windows 1250             139      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter

@@ -383,9 +383,11 @@ TEST_F(DaqCharsets, DiacriticsStayWithTheirLetters) {
 // Every export that replaces a character says how many, in which
 // documents, on the screen and in the session log: bytes that an older
 // import kept as they came, a Cyrillic letter, the low double quote, the
-// s with a breve (which ISO 6937 does not combine), the Greek capital
-// omega; each coding writes what it has (ISO 6937 and Windows 1250 their
-// micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic and Greek sets).
+// s with a breve (which ISO 6937 does not combine), the micro sign, the
+// Greek capital omega; each coding writes what it has (ISO 6937 and
+// Windows 1250 their micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic
+// and Greek sets, which have no micro sign; the delimited export the
+// micro sign's escape, outside its code page).
 // ISO 6937 writes a substitute that iconv (YAZ) reads, so the subfield is
 // read whole.
 TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
@@ -408,11 +410,11 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   const Case cases[] = {
       {'U', "T N I N", 2, 4, "? ?x\" \xB5\xE0 re?enja"},
       {'U', "T N W N", 2, 4, "? \x84x\" \xB5? re?enja"},
-      // ANSEL: Ж 0x76 of basic Cyrillic, μ 0x6F and Ω 0x5D of basic Greek
-      // (the LC tables), the breve 0xE6 before its letter.
-      {'U', "T N A N", 1, 1, "\x1B(Nv\x1B(B ?x\" \x1B(So]\x1B(B re\xE6senja"},
-      {'U', "T N U N", 1, 1, "Ж „x\" μΩ res\xCC\x86" "enja"},
-      {'R', "\\; \\ENTE W / N", 2, 2, ""},
+      // ANSEL: Ж 0x76 of basic Cyrillic, Ω 0x5D of basic Greek (the LC
+      // tables), the breve 0xE6 before its letter.
+      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\" ?\x1B(S]\x1B(B re\xE6senja"},
+      {'U', "T N U N", 1, 1, "Ж „x\" µΩ res\xCC\x86" "enja"},
+      {'R', "\\; \\ENTE W / N", 2, 3, ""},
       {'T', "N U N N", 1, 1, ""},
   };
   for (const Case& c : cases) {

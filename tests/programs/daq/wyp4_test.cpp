@@ -257,10 +257,11 @@ TEST_F(IsoWriter, ValueConversionInUtf8) {
       {"an unmatched byte is the code page's letter", "\\x80\\x87", "Çç", 0},
       {"a lone tilde stays", "a~", "a~", 0},
       // A bare diacritic stored before its letter: Unicode puts the
-      // combining mark after the letter it belongs to.
-      {"a bare mark follows its letter", "~'w ~4k", "w\xCC\x81 k\xCC\x86", 0},
+      // combining mark after the letter it belongs to, composed with it
+      // where Unicode composes the two (NFC).
+      {"a bare mark follows its letter", "~'w ~4k", "\xE1\xBA\x83 k\xCC\x86", 0},
       {"after a Polish letter", "~'ł", "\xC5\x82\xCC\x81", 0},
-      {"after a letter of the table and a numeric escape", "~:~/o~0~{x6E}n", "\xC3\xB8\xCC\x88n\xCC\x80", 0},
+      {"after a letter of the table and a numeric escape", "~:~/o~0~{x6E}n", "\xC3\xB8\xCC\x88\xC7\xB9", 0},
   };
   RDwy = 4;
   coding(3);
@@ -301,10 +302,11 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
 }
 
 // ISO 6937 and ANSEL write a non-spacing diacritic before its letter; UTF-8
-// writes the combining mark after it.  ISO 6937 has no w with the acute
-// (iconv refuses C2 77): there the two are one substitute.
+// writes the letter with its mark, here the one character ẃ (NFC).  ISO
+// 6937 has no w with the acute (iconv refuses C2 77): there the two are one
+// substitute.
 TEST_F(IsoWriter, BareDiacriticBeforeItsLetterOnlyOutsideUtf8) {
-  const std::pair<int, const char*> cases[] = {{1, "?"}, {2, "\xE2w"}, {3, "w\xCC\x81"}};
+  const std::pair<int, const char*> cases[] = {{1, "?"}, {2, "\xE2w"}, {3, "\xE1\xBA\x83"}};
   for (const auto& [c, written] : cases) {
     coding(c);
     EXPECT_EQ(field(record("245 $a ~'w\n"), "245"), std::string("  ") + SF + "a" + written) << c;
