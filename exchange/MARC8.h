@@ -28,7 +28,8 @@
 // MARC8tab.py from the tables Perl's MARC::Charset ships, with the
 // canonical decompositions of Unicode (from Python's unicodedata) that
 // the writer uses for a character no set holds whole (a letter with its
-// diacritic, written as the diacritic and the letter).
+// diacritic, written as the diacritic and the letter), and the canonical
+// combining classes that put a letter's marks in Unicode's order.
 //
 // Writing (Out): an ASCII character in the ASCII set, a code of ANSEL as
 // its G1 byte, a code of another set in that set as G0; G0 is switched
@@ -100,6 +101,14 @@ extern const Kod kKody[];  // by set, then code
 extern const int kKodyN;
 extern const Rozklad kRozklad[];  // by cp
 extern const int kRozkladN;
+// The canonical combining class of a combining mark (those of class 0 are
+// not listed).
+struct Klasa {
+  uint32_t cp;
+  uint8_t ccc;
+};
+extern const Klasa kKlasy[];  // by cp
+extern const int kKlasyN;
 
 // The code of the set (as above) and code, nullptr when the set has none.
 const Kod* kod(int set, uint32_t code);
@@ -111,6 +120,12 @@ bool decompose(char32_t cp, char32_t* first, char32_t* mark);
 // The character that first followed by the combining mark composes into
 // (canonical composition), 0 when none.
 char32_t compose(char32_t first, char32_t mark);
+// The canonical combining class of the character (0 for a letter).
+int combiningClass(char32_t cp);
+// The marks that follow one character in canonical order: by their
+// combining class, marks of one class in the order they came (a mark of
+// class 0 stays where it is).
+void canonicalOrder(std::u32string& marks);
 
 // What decode gives beside characters: a byte that no set in force reads
 // (kUnread + the byte), and kDangling before combining marks that no

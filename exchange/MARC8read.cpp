@@ -117,6 +117,23 @@ char32_t compose(char32_t first, char32_t mark) {
   return c != v.end() && c->first == first && c->mark == mark ? c->cp : 0;
 }
 
+int combiningClass(char32_t cp) {
+  const Klasa* end = kKlasy + kKlasyN;
+  const Klasa* k = std::lower_bound(kKlasy, end, cp, [](const Klasa& a, char32_t c) { return a.cp < c; });
+  return k != end && k->cp == cp ? k->ccc : 0;
+}
+
+void canonicalOrder(std::u32string& marks) {
+  // Each run of marks with a class (one of class 0 stays where it is).
+  const auto byClass = [](char32_t a, char32_t b) { return combiningClass(a) < combiningClass(b); };
+  for (auto run = marks.begin(); run != marks.end();) {
+    auto stop = run;
+    while (stop != marks.end() && combiningClass(*stop) != 0) ++stop;
+    std::stable_sort(run, stop, byClass);
+    run = stop == marks.end() ? stop : stop + 1;
+  }
+}
+
 void decode(const uint8_t* p, size_t n, std::u32string& out) {
   int g0 = kAscii, g1 = kAnsel;
   // Combining marks read before their character, in their order.

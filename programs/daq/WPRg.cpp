@@ -339,8 +339,9 @@ class Value {
   //   ("~8v" for v with the dot below, "~'~^i" for the Greek eta with the
   //   acute);
   //   else the character composed with its marks as far as Unicode
-  //   composes them, in the table's form or as "~{n}" with its fallback
-  //   letter, each mark left after it as "~{n}".
+  //   composes them (the marks in canonical order first), in the table's
+  //   form or as "~{n}" with its fallback letter, each mark left after it
+  //   as "~{n}".
   void storeCharacter(char32_t c, const char32_t* marks, size_t n) {
     if (n == 0 && c < 0x80) {
       plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
@@ -353,6 +354,8 @@ class Value {
       m.insert(m.begin(), mark);
       c = first;
     }
+    // The marks in Unicode's order, whichever order the input had them in.
+    marc8::canonicalOrder(m);
     if (m.size() == 1) {
       const char32_t composed = marc8::compose(c, m[0]);
       const int row = composed != 0 ? unicodeRow(composed) : -1;
@@ -369,15 +372,23 @@ class Value {
         return;
       }
     }
-    size_t k = 0;
-    for (; k < m.size(); ++k) {
-      const char32_t composed = marc8::compose(c, m[k]);
-      if (composed == 0) break;
-      c = composed;
+    // Canonical composition: a mark composes with the character unless a
+    // mark left before it has its class or a higher one.
+    std::u32string left;
+    int blocking = -1;
+    for (const char32_t k : m) {
+      const int cc = marc8::combiningClass(k);
+      const char32_t composed = blocking < cc ? marc8::compose(c, k) : 0;
+      if (composed != 0) {
+        c = composed;
+        continue;
+      }
+      left += k;
+      blocking = cc == 0 ? 256 : cc;
     }
     if (c < 0x80) plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
     else codePoint(c);
-    for (; k < m.size(); ++k) markAfter(m[k]);
+    for (const char32_t k : left) markAfter(k);
   }
 
   // A combining mark stored after the character it marks: "~{n}" (the

@@ -5,7 +5,8 @@
 // the machine has the versions the file records.  With another version of
 // one source, the table of the other is still compared; the decompositions
 // under another Unicode are compared for the characters both versions
-// have (a canonical decomposition never changes once given).
+// have (a canonical decomposition and a combining class never change once
+// given).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,22 +90,25 @@ TEST(Marc8Tables, GeneratedFromTheIndependentSourcesOfTheRecordedVersions) {
     EXPECT_TRUE(generated == committed) << "exchange/MARC8tab.cpp differs from what MARC8tab.py writes";
     return;
   }
-  const std::string kody = "const Kod kKody[]", rozklad = "const Rozklad kRozklad[]", end = "}  // namespace";
+  const std::string kody = "const Kod kKody[]", rozklad = "const Rozklad kRozklad[]", klasy = "const Klasa kKlasy[]",
+                    end = "}  // namespace";
   if (charset == charsetThere)
     EXPECT_TRUE(section(generated, kody, rozklad) == section(committed, kody, rozklad))
         << "the MARC-8 sets differ from what MARC::Charset " << charset << " gives";
   else
     std::printf("MARC::Charset %s here, the file records %s: its sets are not compared\n", charset.c_str(),
                 charsetThere.c_str());
-  const std::map<std::string, std::string> mine = rows(section(generated, rozklad, end));
-  const std::map<std::string, std::string> theirs = rows(section(committed, rozklad, end));
-  ASSERT_GT(theirs.size(), 1000u);
   int compared = 0;
-  for (const auto& [cp, row] : theirs) {
-    const auto m = mine.find(cp);
-    if (m == mine.end()) continue;
-    ++compared;
-    EXPECT_EQ(m->second, row) << "Unicode " << unicode << " here, the file records " << unicodeThere;
+  for (const auto& [from, to] : {std::pair{rozklad, klasy}, std::pair{klasy, end}}) {
+    const std::map<std::string, std::string> mine = rows(section(generated, from, to));
+    const std::map<std::string, std::string> theirs = rows(section(committed, from, to));
+    ASSERT_GT(theirs.size(), 500u) << from;
+    for (const auto& [cp, row] : theirs) {
+      const auto m = mine.find(cp);
+      if (m == mine.end()) continue;
+      ++compared;
+      EXPECT_EQ(m->second, row) << "Unicode " << unicode << " here, the file records " << unicodeThere;
+    }
   }
   if (unicode != unicodeThere)
     std::printf("Unicode %s here, the file records %s: %d decompositions of both compared\n", unicode.c_str(),

@@ -255,6 +255,44 @@ TEST_F(UsmarcReader, Kind10Codings) {
   }
 }
 
+// One character is stored in one form whichever coding brought it and in
+// whichever order its marks came: the marks in Unicode's canonical order,
+// composed with their letter as far as Unicode composes them; the micro
+// sign as the micro sign.  So canonically equal texts get one index key.
+TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
+  struct Arrival {
+    int coding;
+    std::string bytes;
+  };
+  const std::vector<std::vector<Arrival>> texts = {
+      // a with the dot below and the acute (no one character has both).
+      {{3, "a\xCC\xA3\xCC\x81"}, {3, "a\xCC\x81\xCC\xA3"}, {3, "\xE1\xBA\xA1\xCC\x81"},
+       {3, "\xC3\xA1\xCC\xA3"}, {2, "\xE2\xF2" "a"}, {2, "\xF2\xE2" "a"}},
+      // The micro sign.
+      {{3, "\xC2\xB5"}, {1, "\xB5"}, {4, "\xB5"}},
+      // o with the horn and the acute (Vietnamese).
+      {{3, "\xE1\xBB\x9B"}, {3, "o\xCC\x9B\xCC\x81"}, {3, "o\xCC\x81\xCC\x9B"}, {3, "\xC6\xA1\xCC\x81"},
+       {2, "\xE2\xBC"}},
+      // a with the macron and the acute, which Unicode keeps in that order.
+      {{3, "\xC4\x81\xCC\x81"}, {3, "a\xCC\x84\xCC\x81"}, {2, "\xE5\xE2" "a"}},
+      // e with the acute.
+      {{3, "\xC3\xA9"}, {3, "e\xCC\x81"}, {1, "\xC2" "e"}, {2, "\xE2" "e"}, {4, "\xE9"}},
+  };
+  RDwe = 10;
+  WskKod1a = 0;
+  for (const std::vector<Arrival>& text : texts) {
+    std::string first;
+    for (const Arrival& a : text) {
+      WskKod1 = a.coding;
+      input(record({{"500", std::string("\x1F" "a") + a.bytes}}));
+      ASSERT_EQ(WPRg(), 0) << a.bytes;
+      const std::string stored = of("500");
+      if (first.empty()) first = stored;
+      EXPECT_EQ(stored, first) << "coding " << a.coding << ": " << a.bytes;
+    }
+  }
+}
+
 // The non-filing mark of the indicator table counts characters, not
 // bytes; 00x blanks become "+".
 TEST_F(UsmarcReader, NonFilingCountAfterConversion) {
