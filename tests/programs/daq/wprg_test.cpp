@@ -13,11 +13,13 @@
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRf.h"
 #include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
+#include "programs/daq/WYP4.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -290,6 +292,37 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
       if (first.empty()) first = stored;
       EXPECT_EQ(stored, first) << "coding " << a.coding << ": " << a.bytes;
     }
+  }
+}
+
+// MARC-8 read and written again by the export is the same bytes: marks
+// stacked on one letter, marks that end a value on no letter, a tone mark
+// on a Vietnamese horn letter, each in its order; marks of different
+// classes come back in Unicode's canonical order (the dot below before the
+// acute), which is the same text.
+TEST_F(UsmarcReader, AnselMarksComeBackInTheirOrder) {
+  const std::pair<std::string, std::string> values[] = {
+      {"\xE5\xE2" "a", "\xE5\xE2" "a"},       {"\xE2\xE5" "a", "\xE2\xE5" "a"},
+      {"\xE2\xF2" "a", "\xF2\xE2" "a"},       {"ab\xE5\xE2", "ab\xE5\xE2"},
+      {"ab\xE1\xE2", "ab\xE1\xE2"},           {"\xE2\xBC", "\xE2\xBC"},
+      {"\xF2\xAD", "\xF2\xAD"},               {"x \xE2\xE5" "e y", "x \xE2\xE5" "e y"},
+      {"\xE3\xE2" "a\xE3\xE1" "e", "\xE3\xE2" "a\xE3\xE1" "e"},
+  };
+  RDwe = 10;
+  WskKod1 = 2;
+  WskKod1a = 0;
+  for (const auto& [in, back] : values) {
+    input(record({{"500", std::string("\x1F" "a") + in}}));
+    ASSERT_EQ(WPRg(), 0) << in;
+    const std::string laid = of("500");
+    ASSERT_EQ(laid.compare(0, 6, "500/a="), 0) << laid;
+    const std::string stored = laid.substr(6, laid.size() - 7);
+    WskKod2 = 2;
+    UstPtrK(2);
+    std::string out;
+    WYP4val(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, out);
+    WskKod2 = 0;
+    EXPECT_EQ(out, back) << "stored " << stored;
   }
 }
 
