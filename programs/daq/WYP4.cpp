@@ -361,7 +361,7 @@ bool combiningChar(char32_t cp) { return cp >= 0x300 && cp <= 0x36F; }
 // counted in Lzast; so a control field (control) never changes its length,
 // where also an escape of no table or a byte no row writes is one
 // substitute.  "~N" and its byte, a byte the input could not read, is that
-// byte again in the single-byte codings.
+// byte again in ANSEL, a substitute in the other codings.
 class ValueWriter {
  public:
   ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control), valueStart_(out.size()) {}
@@ -617,7 +617,11 @@ bool ValueWriter::marc8Char(char32_t cp) {
 
 int ValueWriter::character(const uint8_t* v, int size) {
   w_.assign(reinterpret_cast<const char*>(v), static_cast<size_t>(size));
-  const int len = storedLength(w_, 0);
+  int len = storedLength(w_, 0);
+  // The combining marks stored after the letter are of its character.
+  for (int more; len < size && w_[static_cast<size_t>(len)] == '~' && w_[static_cast<size_t>(len) + 1] == '{' &&
+                 combiningChar(storedChar(w_, len, more = storedLength(w_, len)));)
+    len += more;
   convert(v, len);
   return len;
 }

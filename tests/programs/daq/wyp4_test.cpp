@@ -192,6 +192,19 @@ TEST_F(IsoWriter, Field008ByGivenSubfields) {
   //            a      b c    d    e   f g  h m n o         i p j   k
   EXPECT_EQ(field(r, "008"), "240305s1834    pl |abc d123456789efpol d");
   EXPECT_EQ(field(r, "008").size(), 40u);
+  // A letter with the marks stored after it is one character of its
+  // place, in every coding: written whole, or one substitute.
+  const std::pair<int, const char*> codings[] = {{1, "\xC2" "e\xC8" "e?"}, {4, "\xE9\xEB?"}, {2, "\xE2" "e\xE8" "e\xE2\xE2" "e"}};
+  for (const auto& [coding, written] : codings) {
+    RDwy = 6;
+    REK008 = 1;
+    REKplu = 1;
+    WskKod2 = coding;
+    UstPtrK(coding);
+    EXPECT_EQ(field(record("008 $a 240305 $b s $c 1834 $d ++++ $e e~{769}xe~{776}xe~{769}x~{769}x\n"), "008"),
+              std::string("240305s1834    ") + written + std::string(22, ' '))
+        << coding;
+  }
 }
 
 // 008 in mode L by the document type from LDR c and d: type 11 (c "m")
