@@ -128,10 +128,13 @@ int combiningClass(char32_t cp);
 void canonicalOrder(std::u32string& marks);
 
 // What decode gives beside characters: a byte that no set in force reads
-// (kUnread + the byte), and kDangling before combining marks that no
-// character followed (the value ended after them).
+// (kUnread + the byte), before it the designation of that byte's half when
+// it is not the value's first (kDesignated + 0x1000 * g + the set), and
+// kDangling before combining marks that no character followed (the value
+// ended after them).
 constexpr char32_t kUnread = 0x200000;
 constexpr char32_t kDangling = 0x300000;
+constexpr char32_t kDesignated = 0x400000;
 // The characters of one value's bytes (n at p), read by the designations,
 // appended to out in Unicode's order: each character followed by the
 // combining marks that stood before it in the bytes.
@@ -171,6 +174,10 @@ class Out {
   bool own_;  // the G0 in force was designated by this writer
 };
 
+// The escape sequence that designates the set as G0 (g 0) or G1.
+std::string designationBytes(int g, int set);
+// KeptBytes: appends the escape of the n bytes at p to out.
+void keptEscape(const uint8_t* p, size_t n, std::string& out);
 // KeptBytes at t (avail bytes there): the length of the escape with its
 // fallback letter, and its bytes in *bytes (when not null); 0 when t holds
 // no such escape.

@@ -180,6 +180,10 @@ void decode(const uint8_t* p, size_t n, std::u32string& out) {
     }
     const Kod* k = set != 0 ? kod(tableSet(set), code) : nullptr;
     if (!k) {
+      // The set that did not read it, so that the byte can be kept with
+      // its designation.
+      const bool right = b >= 0x80;
+      if (right ? g1 != kAnsel : g0 != kAscii) out += kDesignated + (right ? 0x1000 : 0) + static_cast<char32_t>(right ? g1 : g0);
       out += kUnread + b;
       ++i;
       continue;

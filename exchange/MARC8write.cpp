@@ -9,18 +9,39 @@
 
 namespace marc8 {
 
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string designationBytes(int g, int set) {
+  std::string d(1, static_cast<char>(kEsc));
+  if (set >= kTechnique1) {
+    d += static_cast<char>(set & 0xFF);
+  } else if (set >= kMultibyte) {
+    d += '$';
+    if (g != 0) d += ')';
+    d += static_cast<char>(set & 0xFF);
+  } else {
+    d += g == 0 ? '(' : ')';
+    d += static_cast<char>(set);
+  }
+  return d;
+}
+
+void keptEscape(const uint8_t* p, size_t n, std::string& out) {
+  out += "~{#";
+  for (size_t k = 0; k < n; ++k) {
+    out += kHex[p[k] >> 4];
+    out += kHex[p[k] & 15];
+  }
+  out += "}?";
+}
+
 void Out::toG0(int set) {
   if (g0_ == set) return;
-  out_ += static_cast<char>(kEsc);
-  if (set >= kTechnique1) {
-    out_ += static_cast<char>(set & 0xFF);
-  } else if (set >= kMultibyte) {
-    out_ += '$';
-    out_ += static_cast<char>(set & 0xFF);
-  } else {
-    out_ += '(';
-    out_ += static_cast<char>(set);
-  }
+  out_ += designationBytes(0, set);
   g0_ = set;
   own_ = set != kAscii;
 }

@@ -254,14 +254,37 @@ class Value {
   // their bare escapes ("~'") where they have one.
   void copyCharacters(const std::u32string& u) {
     bool dangling = false;
+    std::string designation;
+    int g1 = 0;  // the designation is of G1
     for (size_t i = 0; i < u.size() && !g_full;) {
       const char32_t c = u[i];
+      if (c >= marc8::kDesignated) {
+        g1 = (c - marc8::kDesignated) >> 12;
+        designation = marc8::designationBytes(g1, (c - marc8::kDesignated) & 0xFFF);
+        ++i;
+        continue;
+      }
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
-        if (RDwe == 10 && WskKod1 == 2) noteUnread(b);
-        WPRgput('~');
-        WPRgput('N');
-        WPRgput(plainByte(b));
+        const bool marc8 = RDwe == 10 && WskKod1 == 2;
+        if (marc8) noteUnread(b);
+        if (marc8 && (!designation.empty() || plainByte(b) != b)) {
+          // A MARC-8 byte of a set not read, or one the form cannot hold:
+          // kept as it came, with the designation in force, so that the
+          // export writes it back as it was (G1 back to ANSEL after it,
+          // where the export writes ANSEL).
+          designation += static_cast<char>(b);
+          if (g1 && !designation.empty()) designation += marc8::designationBytes(1, marc8::kAnsel);
+          std::string kept;
+          marc8::keptEscape(reinterpret_cast<const uint8_t*>(designation.data()), designation.size(), kept);
+          text(kept.c_str());
+        } else {
+          WPRgput('~');
+          WPRgput('N');
+          WPRgput(plainByte(b));
+        }
+        designation.clear();
+        g1 = 0;
         character();
         ++i;
         continue;

@@ -32,8 +32,13 @@
 // ("~8v"), anything else composed as far as Unicode composes it, as the
 // table's form or "~{n}" with its fallback letter.  A mark that ends the
 // value standing on no character (in UTF-8: on a no-break space) is stored
-// as its bare escape ("~'") at the value's end.  A byte that no set in
-// force reads is stored as "~N" and the byte, and the record is reported
+// as its bare escape ("~'") at the value's end.  The marks of a character
+// go in Unicode's canonical order first, so that one text has one stored
+// form whatever order its marks came in.  A byte that no set in force
+// reads is stored as "~N" and the byte (in MARC-8, where a set other than
+// the value's first did not read it or the byte is one the form cannot
+// hold, as bytes kept as they came with that set's designation: KeptBytes,
+// exchange/MARC8.h, which ANSEL writes back), and the record is reported
 // (1481, naming its number in the file and the bytes; 1482 counts such
 // records at the file's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields

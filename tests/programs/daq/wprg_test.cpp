@@ -297,9 +297,9 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
 
 // MARC-8 read and written again by the export is the same bytes: marks
 // stacked on one letter, marks that end a value on no letter, a tone mark
-// on a Vietnamese horn letter, each in its order; marks of different
-// classes come back in Unicode's canonical order (the dot below before the
-// acute), which is the same text.
+// on a Vietnamese horn letter, each in its order, bytes that no set in
+// force reads; marks of different classes come back in Unicode's canonical
+// order (the dot below before the acute), which is the same text.
 TEST_F(UsmarcReader, AnselMarksComeBackInTheirOrder) {
   const std::pair<std::string, std::string> values[] = {
       {"\xE5\xE2" "a", "\xE5\xE2" "a"},       {"\xE2\xE5" "a", "\xE2\xE5" "a"},
@@ -307,6 +307,10 @@ TEST_F(UsmarcReader, AnselMarksComeBackInTheirOrder) {
       {"ab\xE1\xE2", "ab\xE1\xE2"},           {"\xE2\xBC", "\xE2\xBC"},
       {"\xF2\xAD", "\xF2\xAD"},               {"x \xE2\xE5" "e y", "x \xE2\xE5" "e y"},
       {"\xE3\xE2" "a\xE3\xE1" "e", "\xE3\xE2" "a\xE3\xE1" "e"},
+      // Bytes no set in force reads: with their designation, read again as
+      // the same bytes no set reads.
+      {"a\x1B" "bO", "a\x1B" "bO"}, {"a\xFF" "b", "a\xFF" "b"}, {"\x1B$1!0", "\x1B$1!\x1B$10"},
+      {"\x1B)Q\xA1" "a", "\x1B)Q\xA1\x1B)Ea"},
   };
   RDwe = 10;
   WskKod1 = 2;
