@@ -619,9 +619,11 @@ int ValueWriter::character(const uint8_t* v, int size) {
   w_.assign(reinterpret_cast<const char*>(v), static_cast<size_t>(size));
   int len = storedLength(w_, 0);
   // The combining marks stored after the letter are of its character.
-  for (int more; len < size && w_[static_cast<size_t>(len)] == '~' && w_[static_cast<size_t>(len) + 1] == '{' &&
-                 combiningChar(storedChar(w_, len, more = storedLength(w_, len)));)
+  while (len + 1 < size && w_[static_cast<size_t>(len)] == '~' && w_[static_cast<size_t>(len) + 1] == '{') {
+    const int more = storedLength(w_, len);
+    if (!combiningChar(storedChar(w_, len, more))) break;
     len += more;
+  }
   convert(v, len);
   return len;
 }
