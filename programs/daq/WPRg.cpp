@@ -305,9 +305,20 @@ class Value {
         continue;
       }
       if (dangling) {
+        // Its bare escape; a mark of ANSEL that has none is kept as its
+        // byte (stored after the last letter, it would mark that letter).
         const char* bare = bareEscape(c);
-        if (bare) text(bare);
-        else markAfter(c);
+        const marc8::Kod* k = bare || !(RDwe == 10 && WskKod1 == 2) ? nullptr : marc8::kodOf(c);
+        if (bare) {
+          text(bare);
+        } else if (k && k->set == marc8::kAnsel) {
+          const uint8_t b = static_cast<uint8_t>(k->code | 0x80);
+          std::string kept;
+          marc8::keptEscape(&b, 1, kept);
+          text(kept.c_str());
+        } else {
+          markAfter(c);
+        }
         character();
         ++i;
         continue;

@@ -32,7 +32,8 @@
 // ("~8v"), anything else composed as far as Unicode composes it, as the
 // table's form or "~{n}" with its fallback letter.  A mark that ends the
 // value standing on no character (in UTF-8: on a no-break space) is stored
-// as its bare escape ("~'") at the value's end.  The marks of a character
+// as its bare escape ("~'") at the value's end (read from MARC-8, a mark
+// of ANSEL without one as its byte, kept as it came).  The marks of a character
 // go in Unicode's canonical order first, so that one text has one stored
 // form whatever order its marks came in.  A byte that no set in force
 // reads is stored as "~N" and the byte (in MARC-8, where a set other than

@@ -426,6 +426,7 @@ TEST_F(UsmarcReader, AnselMarksComeBackInTheirOrder) {
       {"\xE5\xE2" "a", "\xE5\xE2" "a"},       {"\xE2\xE5" "a", "\xE2\xE5" "a"},
       {"\xE2\xF2" "a", "\xF2\xE2" "a"},       {"ab\xE5\xE2", "ab\xE5\xE2"},
       {"ab\xE1\xE2", "ab\xE1\xE2"},           {"\xE2\xBC", "\xE2\xBC"},
+      {"ab\xE0", "ab\xE0"},                     {"ab\xE0\xE2", "ab\xE0\xE2"},
       {"\xF2\xAD", "\xF2\xAD"},               {"x \xE2\xE5" "e y", "x \xE2\xE5" "e y"},
       {"\xE3\xE2" "a\xE3\xE1" "e", "\xE3\xE2" "a\xE3\xE1" "e"},
       // Bytes no set in force reads: with their designation, read again as
