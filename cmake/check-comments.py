@@ -3,10 +3,10 @@
 #
 # usage: check-comments.py [--stamp STAMP] ROOT [FILE...]
 #   Scans FILE..., or without them every .h under the folders of the
-#   product (storage/ console/ document/ retrieval/ batch/ platform/
-#   programs/ print/ loans/; tests/ and bench/ are not scanned), and fails,
-#   naming file:line and the routine, for each function declared or defined
-#   at namespace scope without a comment.  Writes STAMP when none is found.
+#   product (storage/ console/ exchange/ document/ retrieval/ batch/
+#   platform/ programs/ print/ loans/; tests/ and bench/ are not scanned),
+#   and fails, naming file:line and the routine, for each function
+#   declared or defined at namespace scope without a comment.  Writes STAMP when none is found.
 #   Run by the build (the top CMakeLists), so such a declaration stops it.
 #
 # The rule.  A function declaration at namespace scope (in a namespace, in
@@ -25,8 +25,8 @@ import os
 import re
 import sys
 
-FOLDERS = ("storage", "console", "document", "retrieval", "batch", "platform",
-           "programs", "print", "loans")
+FOLDERS = ("storage", "console", "exchange", "document", "retrieval", "batch",
+           "platform", "programs", "print", "loans")
 
 # Kinds of lines, for the walk up from a declaration.
 BLANK, COMMENT, DECL, OTHER = range(4)

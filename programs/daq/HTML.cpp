@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "console/DOS-EKR.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/WYPtxt.h"

@@ -10,15 +10,16 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
-#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
+#include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "platform/codepage.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
@@ -31,7 +32,6 @@
 #include "storage/DOKUM.h"
 #include "storage/ascii.h"
 #include "storage/description.h"
-#include "console/keys.h"
 
 int RDwe1 = 0;
 int RDwe4 = 0;
@@ -254,14 +254,37 @@ class Value {
   // their bare escapes ("~'") where they have one.
   void copyCharacters(const std::u32string& u) {
     bool dangling = false;
+    std::string designation;
+    int g1 = 0;  // the designation is of G1
     for (size_t i = 0; i < u.size() && !g_full;) {
       const char32_t c = u[i];
+      if (c >= marc8::kDesignated) {
+        g1 = (c - marc8::kDesignated) >> 12;
+        designation = marc8::designationBytes(g1, (c - marc8::kDesignated) & 0xFFF);
+        ++i;
+        continue;
+      }
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
-        if (RDwe == 10 && WskKod1 == 2) noteUnread(b);
-        WPRgput('~');
-        WPRgput('N');
-        WPRgput(plainByte(b));
+        const bool marc8 = RDwe == 10 && WskKod1 == 2;
+        if (marc8) noteUnread(b);
+        if (marc8 && (!designation.empty() || plainByte(b) != b)) {
+          // A MARC-8 byte of a set not read, or one the form cannot hold:
+          // kept as it came, with the designation in force, so that the
+          // export writes it back as it was (G1 back to ANSEL after it,
+          // where the export writes ANSEL).
+          designation += static_cast<char>(b);
+          if (g1 && !designation.empty()) designation += marc8::designationBytes(1, marc8::kAnsel);
+          std::string kept;
+          marc8::keptEscape(reinterpret_cast<const uint8_t*>(designation.data()), designation.size(), kept);
+          text(kept.c_str());
+        } else {
+          WPRgput('~');
+          WPRgput('N');
+          WPRgput(plainByte(b));
+        }
+        designation.clear();
+        g1 = 0;
         character();
         ++i;
         continue;
@@ -282,9 +305,20 @@ class Value {
         continue;
       }
       if (dangling) {
+        // Its bare escape; a mark of ANSEL that has none is kept as its
+        // byte (stored after the last letter, it would mark that letter).
         const char* bare = bareEscape(c);
-        if (bare) text(bare);
-        else markAfter(c);
+        const marc8::Kod* k = bare || !(RDwe == 10 && WskKod1 == 2) ? nullptr : marc8::kodOf(c);
+        if (bare) {
+          text(bare);
+        } else if (k && k->set == marc8::kAnsel) {
+          const uint8_t b = static_cast<uint8_t>(k->code | 0x80);
+          std::string kept;
+          marc8::keptEscape(&b, 1, kept);
+          text(kept.c_str());
+        } else {
+          markAfter(c);
+        }
         character();
         ++i;
         continue;
@@ -339,8 +373,9 @@ class Value {
   //   ("~8v" for v with the dot below, "~'~^i" for the Greek eta with the
   //   acute);
   //   else the character composed with its marks as far as Unicode
-  //   composes them, in the table's form or as "~{n}" with its fallback
-  //   letter, each mark left after it as "~{n}".
+  //   composes them (the marks in canonical order first), in the table's
+  //   form or as "~{n}" with its fallback letter, each mark left after it
+  //   as "~{n}".
   void storeCharacter(char32_t c, const char32_t* marks, size_t n) {
     if (n == 0 && c < 0x80) {
       plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
@@ -353,6 +388,8 @@ class Value {
       m.insert(m.begin(), mark);
       c = first;
     }
+    // The marks in Unicode's order, whichever order the input had them in.
+    marc8::canonicalOrder(m);
     if (m.size() == 1) {
       const char32_t composed = marc8::compose(c, m[0]);
       const int row = composed != 0 ? unicodeRow(composed) : -1;
@@ -369,15 +406,23 @@ class Value {
         return;
       }
     }
-    size_t k = 0;
-    for (; k < m.size(); ++k) {
-      const char32_t composed = marc8::compose(c, m[k]);
-      if (composed == 0) break;
-      c = composed;
+    // Canonical composition: a mark composes with the character unless a
+    // mark left before it has its class or a higher one.
+    std::u32string left;
+    int blocking = -1;
+    for (const char32_t k : m) {
+      const int cc = marc8::combiningClass(k);
+      const char32_t composed = blocking < cc ? marc8::compose(c, k) : 0;
+      if (composed != 0) {
+        c = composed;
+        continue;
+      }
+      left += k;
+      blocking = cc == 0 ? 256 : cc;
     }
     if (c < 0x80) plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
     else codePoint(c);
-    for (; k < m.size(); ++k) markAfter(m[k]);
+    for (const char32_t k : left) markAfter(k);
   }
 
   // A combining mark stored after the character it marks: "~{n}" (the

@@ -24,7 +24,7 @@
 // or by the document type (RDwe4 2, with 007 cut by its category).  In
 // 00x fields a blank becomes "+" and "|" "!".
 //
-// ANSEL is read as MARC-8 (console/MARC8.h): by its designations, every
+// ANSEL is read as MARC-8 (exchange/MARC8.h): by its designations, every
 // character of every set as the LC code tables give it, the combining
 // marks after their character (Unicode's order).  UTF-8 and MARC-8 are
 // stored one way (Value::storeCharacter): a letter of ASCII with one mark
@@ -32,15 +32,21 @@
 // ("~8v"), anything else composed as far as Unicode composes it, as the
 // table's form or "~{n}" with its fallback letter.  A mark that ends the
 // value standing on no character (in UTF-8: on a no-break space) is stored
-// as its bare escape ("~'") at the value's end.  A byte that no set in
-// force reads is stored as "~N" and the byte, and the record is reported
+// as its bare escape ("~'") at the value's end (read from MARC-8, a mark
+// of ANSEL without one as its byte, kept as it came).  The marks of a character
+// go in Unicode's canonical order first, so that one text has one stored
+// form whatever order its marks came in.  A byte that no set in force
+// reads is stored as "~N" and the byte (in MARC-8, where a set other than
+// the value's first did not read it or the byte is one the form cannot
+// hold, as bytes kept as they came with that set's designation: KeptBytes,
+// exchange/MARC8.h, which ANSEL writes back), and the record is reported
 // (1481, naming its number in the file and the bytes; 1482 counts such
 // records at the file's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields
 // (packing would drop a "|").
 //
 // Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
-// table (console/KODISO.h; Polish letters in the database's code page; a
+// table (exchange/KODISO.h; Polish letters in the database's code page; a
 // diacritic with the letter it marks), a byte no row reads as "~N" and the
 // byte; UTF-8 and ANSEL are read as characters (above); a "~" is stored as
 // "~~".  Everything written goes through one bounded writer: a record that

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/DOS-EKR.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
@@ -16,6 +15,7 @@
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -24,8 +24,8 @@
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
-#include "storage/description.h"
 #include "storage/ascii.h"
+#include "storage/description.h"
 
 char XMLzna[24] = "";
 

@@ -11,9 +11,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/HELP.h"
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
-#include "console/MARC8.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -21,6 +19,8 @@
 #include "document/BUFOR.h"
 #include "document/MAS.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -285,13 +285,16 @@ char32_t storedChar(const std::string& w, int p, int len) {
 }
 
 // The row of the coding's table that writes the character cp, -1 when
-// none: the row of a form the UTF-8 table reads as cp ("~e" for the euro
-// sign, "~4a" for a with the breve), or of the diacritic's escape and the
-// letter of its decomposition.
+// none: the row of its "~{n}" escape, of a form the UTF-8 table reads as
+// cp ("~e" for the euro sign, "~4a" for a with the breve), or of the
+// diacritic's escape and the letter of its decomposition.
 int rowOfChar(char32_t cp) {
-  std::string u, form;
-  plat::append_utf8(u, cp);
+  std::string u, form = "~{" + std::to_string(cp) + "}x";
   int len = 0;
+  if (const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+      row >= 0 && len == static_cast<int>(form.size()))
+    return row;
+  plat::append_utf8(u, cp);
   for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
     if (u != TABunik[i].ext) continue;
     form = TABunik[i].in;
@@ -324,7 +327,9 @@ bool combines(const char* ext, const std::string& w, int p) {
 // database stores after its letter (PtrKpo) is put in front of it there.
 struct Letters {
   size_t start = std::string::npos;  // the last character's first byte
+  size_t base = std::string::npos;   // its letter, after the diacritics before it
   bool marked = false;               // a diacritic was written for the next one
+  bool substituted = false;          // the last character is a counted substitute
   std::string right;                 // written before the next character
 };
 
@@ -334,15 +339,21 @@ struct Letters {
 void nextLetter(std::string& out, Letters& l) {
   if (!l.marked) l.start = out.size();
   l.marked = false;
+  l.substituted = false;
   if (!l.right.empty()) {
     out.insert(l.start, l.right);
     l.right.clear();
   }
+  l.base = out.size();
 }
+
+// A combining mark (U+0300 to U+036F), as the database stores one after
+// its letter.
+bool combiningChar(char32_t cp) { return cp >= 0x300 && cp <= 0x36F; }
 
 // The writer of one subfield value, or of one control field's text, in the
 // output coding (the conversion WYP4.h describes).  In ANSEL it writes MARC-8: the G0 set is
-// switched for Cyrillic and Greek letters and back (console/MARC8.h).
+// switched for Cyrillic and Greek letters and back (exchange/MARC8.h).
 //
 // A stored character that the output coding lacks (a character that no
 // table row and no MARC-8 set writes, kept bytes beyond ANSEL, "~N" and its
@@ -350,10 +361,10 @@ void nextLetter(std::string& out, Letters& l) {
 // counted in Lzast; so a control field (control) never changes its length,
 // where also an escape of no table or a byte no row writes is one
 // substitute.  "~N" and its byte, a byte the input could not read, is that
-// byte again in the single-byte codings.
+// byte again in ANSEL, a substitute in the other codings.
 class ValueWriter {
  public:
-  ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control) {}
+  ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control), valueStart_(out.size()) {}
 
   // Converts n stored bytes.
   void convert(const uint8_t* src, int n);
@@ -395,8 +406,21 @@ class ValueWriter {
     if (WskKod2 == kCodingUtf8) putUtf8(out_, 0xFFFD);
     else ascii('?');
     ++Lzast;
+    letters_.substituted = true;
     return len;
   }
+  // A combining mark stored after its letter, written before it (ISO 6937
+  // and ANSEL: the diacritic's bytes): after the diacritics already there,
+  // so that the marks keep their order.  Where the coding cannot put it on
+  // that letter, the letter and its marks are one substitute.
+  void markAfter(const std::string& bytes, const char* right);
+  // The last character and the marks stored after it are one substitute:
+  // no mark is left without its letter.
+  void substituteLetter();
+  // ISO 6937 and Windows 1250: the last character written and the mark
+  // stored after it, when Unicode composes the two into a character of the
+  // coding, written again as that character; false when not.
+  bool recompose(char32_t mark);
   // Kept bytes (KeptBytes at p, len bytes with its fallback).
   void kept(const std::string& bytes, int len);
   // ANSEL: the character in the MARC-8 sets: whole, or as its diacritics
@@ -411,28 +435,124 @@ class ValueWriter {
   // front of the letter, where ISO 6937 and ANSEL write it.
   void putRow(int row);
 
+  // UTF-8: one character, composed with the character before it when
+  // Unicode composes the two (the output is in NFC: a letter stored with
+  // its marks after it is written whole), a character whose canonical
+  // equivalent is another one as that one.
+  void utf8Char(char32_t ch);
+
   std::string& out_;
   marc8::Out m8_;
   bool control_;
+  size_t valueStart_;  // where the value begins in out_
   std::string w_;
   Letters letters_;
 };
 
+void ValueWriter::utf8Char(char32_t ch) {
+  char32_t first = 0, mark = 0;
+  if (marc8::decompose(ch, &first, &mark) && mark == 0) ch = first;
+  size_t at = out_.size();
+  while (at > valueStart_ && (static_cast<uint8_t>(out_[at - 1]) & 0xC0) == 0x80) --at;
+  if (at > valueStart_) {
+    --at;
+    const char32_t before = onlyCodePoint(out_.c_str() + at);
+    const char32_t composed = before != 0 ? marc8::compose(before, ch) : 0;
+    if (composed != 0) {
+      out_.erase(at);
+      ch = composed;
+    }
+  }
+  putUtf8(out_, ch);
+}
+
+bool ValueWriter::recompose(char32_t mark) {
+  if (letters_.substituted || letters_.start == std::string::npos || letters_.start >= out_.size()) return false;
+  const auto* last = reinterpret_cast<const uint8_t*>(out_.data()) + letters_.start;
+  const int bytes = static_cast<int>(out_.size() - letters_.start);
+  int len = 0;
+  const int read = PtrKwej(last, bytes, 0, &len);
+  char32_t cp = 0;
+  if (read >= 0 && len == bytes) {
+    const std::string in = PtrK[read].in;
+    if (in.size() == 1 && static_cast<uint8_t>(in[0]) >= 0x80) return false;
+    cp = storedChar(in, 0, static_cast<int>(in.size()));
+  } else if (bytes == 1 && last[0] > ' ' && last[0] < 0x7F) {
+    cp = last[0];
+  }
+  const char32_t composed = cp != 0 ? marc8::compose(cp, mark) : 0;
+  const int row = composed != 0 ? rowOfChar(composed) : -1;
+  if (row < 0 || PtrKpo(row) || PtrKprzed(row)) return false;
+  out_.erase(letters_.start);
+  letters_.right.clear();
+  letters_.base = letters_.start;
+  tableBytes(PtrK[row].ext);
+  return true;
+}
+
+void ValueWriter::substituteLetter() {
+  // A letter already substituted takes its marks with it.
+  if (letters_.substituted) return;
+  if (letters_.start == std::string::npos || letters_.start > out_.size() || ansel()) {
+    // No letter before the mark (or, in MARC-8, one whose bytes would take
+    // set switches with them): the mark alone is the substitute.
+    nextLetter(out_, letters_);
+    substitute(0);
+    return;
+  }
+  out_.erase(letters_.start);
+  letters_.right.clear();
+  letters_.base = letters_.start;
+  substitute(0);
+}
+
+void ValueWriter::markAfter(const std::string& bytes, const char* right) {
+  const bool letter = letters_.start != std::string::npos && letters_.base != std::string::npos &&
+                      letters_.base <= out_.size() && !letters_.substituted;
+  // ISO 6937: one diacritic, on a letter it combines with.
+  const bool fits = WskKod2 == kCodingIso6937
+                        ? letter && letters_.base == letters_.start && letters_.base + 1 == out_.size() &&
+                              ISO6937para(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(out_.back()))
+                        : ansel() && letter;
+  if (!fits) {
+    substituteLetter();
+    return;
+  }
+  out_.insert(letters_.base, bytes);
+  letters_.base += bytes.size();
+  letters_.right = right;
+}
+
 void ValueWriter::putRow(int row) {
   const char* ext = PtrK[row].ext;
   if (PtrKpo(row)) {
-    if (letters_.start == std::string::npos || letters_.start > out_.size()) letters_.start = out_.size();
-    out_.insert(letters_.start, ext);
-    // A second mark of the same letter after the first, as they came.
-    letters_.start += std::strlen(ext);
-    letters_.right = PtrKpara(row);
+    markAfter(ext, PtrKpara(row));
     return;
   }
   nextLetter(out_, letters_);
+  // ISO 6937 writes the hard and soft signs ("~M" and "~T" kept as the
+  // Cyrillic letters, J=X) as apostrophes: substitutes, and in a control
+  // field one character.
+  const char* in = PtrK[row].in;
+  if (WskKod2 == kCodingIso6937 && in[0] == '~' && (in[1] == 'M' || in[1] == 'T') && in[2] == 0) {
+    if (control_ && ext[0] != 0 && ext[1] != 0) {
+      substitute(0);
+      return;
+    }
+    ++Lzast;
+    letters_.substituted = true;
+  }
   tableBytes(ext);
   // A diacritic begins the character that it marks (a second one before
-  // the same letter keeps that beginning).
+  // the same letter keeps that beginning); a row of diacritics and a letter
+  // has its letter after them.
   letters_.marked = PtrKprzed(row);
+  const auto* e = reinterpret_cast<const uint8_t*>(ext);
+  for (size_t k = 0; e[k] != 0 && e[k + 1] != 0; ++k) {
+    const bool diacritic = WskKod2 == kCodingIso6937 ? e[k] >= 0xC1 && e[k] <= 0xCF : ansel() && e[k] >= 0xE0;
+    if (!diacritic) break;
+    letters_.base = letters_.start + k + 1;
+  }
 }
 
 void ValueWriter::kept(const std::string& bytes, int len) {
@@ -440,9 +560,9 @@ void ValueWriter::kept(const std::string& bytes, int len) {
   else substitute(len);
 }
 
-void ValueWriter::marc8Code(const marc8::Kod& k, bool markAfter) {
+void ValueWriter::marc8Code(const marc8::Kod& k, bool after) {
   const size_t codeLength = k.set == '1' ? 3 : 1;
-  if (markAfter && letters_.start != std::string::npos && letters_.start < out_.size()) {
+  if (after) {
     // Before the letter: in ANSEL (G1) or the set in force its byte, in
     // another set behind its designation and back (the mark holds across
     // escape sequences).
@@ -450,13 +570,11 @@ void ValueWriter::marc8Code(const marc8::Kod& k, bool markAfter) {
     marc8::Out in(code, m8_.g0());
     in.put(k);
     in.designate(m8_.g0());
-    out_.insert(letters_.start, code);
-    // A second mark of the same letter after the first, as they came.
-    letters_.start += code.size();
+    markAfter(code, "");
     return;
   }
   m8_.put(k);
-  if (!markAfter) letters_.start = out_.size() - codeLength;
+  letters_.start = letters_.base = out_.size() - codeLength;
 }
 
 bool ValueWriter::marc8Char(char32_t cp) {
@@ -467,7 +585,9 @@ bool ValueWriter::marc8Char(char32_t cp) {
     marc8Code(*k, mark);
     return true;
   }
-  // The letter and its diacritics (all of them in the sets).
+  // The letter and its diacritics (all of them in the sets): taken apart
+  // until a letter of the sets is left (ơ and ư of ANSEL under a
+  // Vietnamese tone mark).
   std::vector<const marc8::Kod*> marks;
   char32_t first = 0, mark = 0;
   while (marc8::decompose(cp, &first, &mark)) {
@@ -477,6 +597,8 @@ bool ValueWriter::marc8Char(char32_t cp) {
       marks.insert(marks.begin(), k);
     }
     cp = first;
+    const marc8::Kod* whole = marc8::kodOf(cp);
+    if (whole && !(whole->flags & marc8::kCombining)) break;
   }
   const marc8::Kod* base = marc8::kodOf(cp);
   if (!base || (base->flags & marc8::kCombining) || marks.empty()) return false;
@@ -489,12 +611,19 @@ bool ValueWriter::marc8Char(char32_t cp) {
     if (start == std::string::npos) start = out_.size() - (k->set == '1' ? 3 : 1);
   }
   letters_.start = start;
+  letters_.base = out_.size() - (base->set == '1' ? 3 : 1);
   return true;
 }
 
 int ValueWriter::character(const uint8_t* v, int size) {
   w_.assign(reinterpret_cast<const char*>(v), static_cast<size_t>(size));
-  const int len = storedLength(w_, 0);
+  int len = storedLength(w_, 0);
+  // The combining marks stored after the letter are of its character.
+  while (len + 1 < size && w_[static_cast<size_t>(len)] == '~' && w_[static_cast<size_t>(len) + 1] == '{') {
+    const int more = storedLength(w_, len);
+    if (!combiningChar(storedChar(w_, len, more))) break;
+    len += more;
+  }
   convert(v, len);
   return len;
 }
@@ -523,7 +652,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
       nextLetter(out_, letters_);
       ascii(w.data() + p, static_cast<size_t>(q - p));
-      if (q - p > 1) letters_.start = out_.size() - 1;
+      if (q - p > 1) letters_.start = letters_.base = out_.size() - 1;
       p = q;
       continue;
     }
@@ -545,10 +674,11 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         continue;
       }
       // A byte the input could not read ("~N" and the byte): that byte
-      // again, in UTF-8 a substitute.
+      // again in ANSEL, where it came from; in the other codings the byte
+      // is another character: a substitute.
       if (c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
         nextLetter(out_, letters_);
-        if (WskKod2 == kCodingUtf8) substitute(3);
+        if (!ansel()) substitute(3);
         else raw(static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]));
         p += 3;
         continue;
@@ -601,7 +731,10 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         int consumed = 0;
         const int k = WYP4wpr4a(at, rest, &consumed, u);
         if (k > 0) {
-          out_.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+          const std::string bytes(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
+          const char32_t ch = onlyCodePoint(bytes.c_str());
+          if (ch != 0) utf8Char(ch);
+          else out_ += bytes;
           p += consumed;
           continue;
         }
@@ -614,12 +747,21 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         // for) is stored before its letter, as ISO 6937 and ANSEL write
         // it; Unicode has the combining mark after its letter.
         if (WskKod2 == kCodingUtf8 && combiningMark(ext, std::strlen(ext))) {
-          const int base = putBaseUtf8(w, p + len, out_);
-          // A mark that ends the value on no character stands on a
-          // no-break space (so it marks no letter before it).
-          if (base == 0 && p + len >= static_cast<int>(w.size())) out_ += "\xC2\xA0";
-          out_ += ext;
-          p += len + base;
+          // The marks stored before the same letter, in their order.
+          std::u32string marks(1, onlyCodePoint(ext));
+          int q = p + len;
+          for (int more = 0; q < static_cast<int>(w.size()); q += more) {
+            const int r = tableRow(w, q, &more);
+            if (r < 0 || !combiningMark(PtrK[r].ext, std::strlen(PtrK[r].ext))) break;
+            marks += onlyCodePoint(PtrK[r].ext);
+          }
+          const int base = putBaseUtf8(w, q, out_);
+          // Marks on no character (at the value's end, before a blank or a
+          // sign) stand on a no-break space, so that they mark no letter
+          // before them.
+          if (base == 0) out_ += "\xC2\xA0";
+          for (const char32_t m : marks) utf8Char(m);
+          p = q + base;
           continue;
         }
         // ISO 6937 combines a diacritic with some letters only: before any
@@ -638,7 +780,41 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       // the code page's character; a character that the coding lacks is a
       // counted substitute; bytes that name no character as they are.
       const int size = storedLength(w, p);
-      const char32_t cp = storedChar(w, p, size);
+      char32_t cp = storedChar(w, p, size);
+      // A combining mark stored after its letter: before the letter where
+      // the coding puts that diacritic on it, else the letter and its marks
+      // are one substitute (Windows 1250 has no non-spacing diacritic).
+      if (combiningChar(cp) && WskKod2 != kCodingUtf8) {
+        // A bare diacritic with a letter it does not compose with (its own
+        // row would have written it): one character the coding lacks.
+        if (w[static_cast<size_t>(p) + 1] != '{') {
+          nextLetter(out_, letters_);
+          p += substitute(size);
+          continue;
+        }
+        const int bare = WskKod2 == kCodingIso6937 ? rowOfChar(cp) : -1;
+        if (ansel()) {
+          if (!marc8Char(cp)) substituteLetter();
+        } else if (!recompose(cp)) {
+          if (bare >= 0 && PtrKprzed(bare)) markAfter(PtrK[bare].ext, "");
+          else substituteLetter();
+        }
+        p += size;
+        continue;
+      }
+      // A character whose canonical equivalent is another one (the Greek
+      // question mark is ";", the ano teleia the middle dot) is written as
+      // that one.
+      char32_t first = 0, mark = 0;
+      if (cp != 0 && marc8::decompose(cp, &first, &mark) && mark == 0) {
+        if (first < 0x80) {
+          nextLetter(out_, letters_);
+          ascii(static_cast<char>(first));
+          p += size;
+          continue;
+        }
+        cp = first;
+      }
       if (ansel() && cp != 0 && marc8Char(cp)) {
         p += size;
         continue;

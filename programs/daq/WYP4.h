@@ -30,18 +30,23 @@
 // "~G" '"'; "~(" dropped, "~)" dropped unless a digit 1-3 follows; "~;x"
 // becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
 // blanks (the document counted); with a coding, every byte above "}" is
-// looked up in the coding's table (console/KODISO.h) after the database's
+// looked up in the coding's table (exchange/KODISO.h) after the database's
 // code page is taken to Mazovia, and "~{n}" is encoded in UTF-8.  ANSEL is
 // written as MARC-8: any character of its sets that no row writes (a
 // "~{n}", "~^a") in its set behind an escape sequence, or, when no set
-// holds it whole, as its diacritics before its letter; a diacritic stored
-// after its letter goes before it; bytes kept from a MARC-8 input
-// (KeptBytes, console/MARC8.h) as they came.  In every coding a stored
-// character that the coding lacks (one the UTF-8 table or a "~{n}" names,
-// kept bytes outside ANSEL, in ISO 6937 a diacritic before a letter that
-// the coding does not combine it with) is one substitute, "?" (U+FFFD in
-// UTF-8), counted in Lzast.  A diacritic that ends a value on no letter
-// stands on a no-break space in UTF-8.  An indicator "!" is the fill
+// holds it whole, as its diacritics before the letter the sets hold (ơ
+// under a tone mark); a diacritic stored after its letter goes before it,
+// after the letter's other diacritics; bytes kept from a MARC-8 input
+// (KeptBytes, exchange/MARC8.h) as they came.  A letter with its marks is
+// one character in every coding: written whole where the coding has it
+// (precomposed; in ISO 6937 one diacritic on a letter it combines with;
+// in ANSEL any), else one substitute for all of it; no diacritic is left
+// without its letter.  In every coding a stored character that the coding
+// lacks (one the UTF-8 table or a "~{n}" names, kept bytes and "~N" with
+// its byte outside ANSEL) is one substitute, "?" (U+FFFD in UTF-8),
+// counted in Lzast.  UTF-8 is written in NFC; a character whose canonical
+// equivalent is another one is written as that one.  Diacritics that stand
+// on no letter stand on a no-break space in UTF-8.  An indicator "!" is the fill
 // character "|".  With UTF-8 the output is always valid: a byte no entry
 // matches is written as the database code page's character, and an
 // indicator, a tag character or a subfield code beyond ASCII (one byte in

@@ -31,15 +31,18 @@ void putValue(int i, std::string& out) {
   for (int p = start; p < start + n; ++p) {
     const uint8_t c = static_cast<uint8_t>(KODnala(BUFOR1[p], 0));
     if ((wsknaz & kDispHideSeparators) && (c == '|' || c == 0xBA)) continue;
-    // A character outside the code page ("~{n}", or bytes kept as they
-    // came) is written as its escape or its fallback letter: a substitute,
-    // counted for the export's report.  A literal "~" ("~~") is none.
+    // A character outside the code page ("~{n}", bytes kept as they came,
+    // a byte read as "~N") is written as its escape or its fallback
+    // letter: a substitute, counted for the export's report.  A literal "~" ("~~") is none.
     if (c == '~' && p + 1 < start + n && BUFOR1[p + 1] == '~' && !(wsknaz & kDispEscapesAsLetters)) {
       out += "~~";
       ++p;
       continue;
     }
     if (c == '~' && p + 1 < start + n && BUFOR1[p + 1] == '{') ++Lzast;
+    // A byte an import could not read ("~N" and the byte) is no character
+    // of the code page either.
+    if (c == '~' && p + 2 < start + n && BUFOR1[p + 1] == 'N') ++Lzast;
     if ((wsknaz & kDispEscapesAsLetters) && c == '~' && p + 1 < start + n) {
       if (BUFOR1[p + 1] == '{') {
         // Up to and with the "}"; the fallback letter is written next.

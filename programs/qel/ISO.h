@@ -9,7 +9,7 @@
 // bytes as wide as DLNstr gives, and for a subfield its text ended by 0xFD.
 // The directory gives only the tags; the fields are read in directory order
 // up to their terminators.  Bytes above 128 go through the character table
-// of the coding (console/KODISO.h); what no entry matches becomes a "~{n}"
+// of the coding (exchange/KODISO.h); what no entry matches becomes a "~{n}"
 // escape (UTF-8) or "~N".
 //
 // A record is taken whole or not at all: a leader that names no record

@@ -383,9 +383,11 @@ TEST_F(DaqCharsets, DiacriticsStayWithTheirLetters) {
 // Every export that replaces a character says how many, in which
 // documents, on the screen and in the session log: bytes that an older
 // import kept as they came, a Cyrillic letter, the low double quote, the
-// s with a breve (which ISO 6937 does not combine), the Greek capital
-// omega; each coding writes what it has (ISO 6937 and Windows 1250 their
-// micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic and Greek sets).
+// s with a breve (which ISO 6937 does not combine), the micro sign, the
+// Greek capital omega; each coding writes what it has (ISO 6937 and
+// Windows 1250 their micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic
+// and Greek sets, which have no micro sign; the delimited export the
+// micro sign's escape, outside its code page).
 // ISO 6937 writes a substitute that iconv (YAZ) reads, so the subfield is
 // read whole.
 TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
@@ -408,11 +410,11 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   const Case cases[] = {
       {'U', "T N I N", 2, 4, "? ?x\" \xB5\xE0 re?enja"},
       {'U', "T N W N", 2, 4, "? \x84x\" \xB5? re?enja"},
-      // ANSEL: Ж 0x76 of basic Cyrillic, μ 0x6F and Ω 0x5D of basic Greek
-      // (the LC tables), the breve 0xE6 before its letter.
-      {'U', "T N A N", 1, 1, "\x1B(Nv\x1B(B ?x\" \x1B(So]\x1B(B re\xE6senja"},
-      {'U', "T N U N", 1, 1, "Ж „x\" μΩ res\xCC\x86" "enja"},
-      {'R', "\\; \\ENTE W / N", 2, 2, ""},
+      // ANSEL: Ж 0x76 of basic Cyrillic, Ω 0x5D of basic Greek (the LC
+      // tables), the breve 0xE6 before its letter.
+      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\" ?\x1B(S]\x1B(B re\xE6senja"},
+      {'U', "T N U N", 1, 1, "Ж „x\" µΩ res\xCC\x86" "enja"},
+      {'R', "\\; \\ENTE W / N", 2, 3, ""},
       {'T', "N U N N", 1, 1, ""},
   };
   for (const Case& c : cases) {
@@ -437,6 +439,61 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N I N " + typed("out.txt") + "\\ENTE T \\F7 " + n1 +
                                         " \\ENTE " + n1 + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
   EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x\" µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
+}
+
+// Letters with their combining marks imported from UTF-8 and exported:
+// in ISO 6937 each is written whole where the coding has it, else it is
+// one counted substitute, and iconv and YAZ read the value whole (no
+// diacritic dangling on a substitute, a blank, another diacritic or the
+// next letter); in ANSEL the Vietnamese horn letters with a tone mark are
+// written and read back by MARC::Charset; in UTF-8 the text comes back
+// composed (NFC), the micro sign as the micro sign.
+TEST_F(DaqCharsets, LettersWithTheirMarksAreWrittenWholeOrSaid) {
+  const int32_t first = catalogue();
+  const std::string lc = "\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA e\xCC\x81\xCC\x81 Lo \xCC\x81x "
+                         "s'ouvre a\xCC\x81\xCC\x81 ta voix \xCE\xB7\xCC\x81 \xC2\xB5";
+  const std::string vietnamese = "\xE1\xBB\x9B \xE1\xBB\x9D \xE1\xBB\x9F \xE1\xBB\xA1 \xE1\xBB\xA3 "
+                                 "\xE1\xBB\xA9 \xE1\xBB\xAB \xE1\xBB\xAD \xE1\xBB\xAF \xE1\xBB\xB1 "
+                                 "\xE1\xBB\x9A \xE1\xBB\xB0";
+  box_.write("in.mrc", isoRecord({{"001", "v1"}, {"245", isotest::field("00", "$a" + lc)}}) +
+                           isoRecord({{"001", "v2"}, {"245", isotest::field("00", "$a" + vietnamese)}}));
+  RunResult r = import("in.mrc", kUtf8);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+
+  // ISO 6937: за́мок is five substitutes (а́ one), then one for é with a
+  // second acute, for the acute on the blank, for á with a second acute,
+  // for η with the acute: 9.
+  r = exportIso("out.iso", kIso6937, first, first);
+  const std::string said = "Znaki spoza kodowania zast\xC4\x85pione w 1 dok.: 9 znak\xC3\xB3w, nr " + std::to_string(first);
+  EXPECT_TRUE(r.screen_contains(said)) << said << "\n" << r.screen_text();
+  std::vector<std::string> out = records(box_.read("out.iso"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(field(out[0], "245"), "00\x1F" "a????? ? Lo?x s'ouvre ? ta voix ? \xB5");
+  Command iconv = sh(box_, "iconv -f ISO_6937 -t UTF-8 out.iso > /dev/null");
+  EXPECT_EQ(iconv.status, 0) << iconv.out;
+  EXPECT_NE(lines("out.iso", kIso6937).find("$a ????? ? Lo?x s'ouvre ? ta voix ? µ"), std::string::npos)
+      << lines("out.iso", kIso6937);
+
+  // ANSEL: each tone mark before the horn letter, nothing substituted;
+  // MARC::Charset reads the text back.
+  r = exportIso("out.ans", kAnsel, first + 1, first + 1);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Znaki spoza kodowania")) << r.screen_text();
+  out = records(box_.read("out.ans"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(field(out[0], "245"), "00\x1F" "a\xE2\xBC \xE1\xBC \xE0\xBC \xE4\xBC \xF2\xBC \xE2\xBD \xE1\xBD "
+                                  "\xE0\xBD \xE4\xBD \xF2\xBD \xE2\xAC \xF2\xAD");
+  box_.write("value.m8", field(out[0], "245").substr(4));
+  Command perl = sh(box_, "perl -MMARC::Charset=marc8_to_utf8 -MUnicode::Normalize -e 'local $/; binmode STDOUT, "
+                          "\":utf8\"; print NFC(marc8_to_utf8(<STDIN>))' < value.m8");
+  EXPECT_EQ(perl.out, vietnamese);
+
+  // UTF-8: composed, the micro sign itself.
+  r = exportIso("out.utf", kUtf8, first, first);
+  out = records(box_.read("out.utf"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(field(out[0], "245"), "00\x1F" "a\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA \xC3\xA9\xCC\x81 Lo "
+                                  "\xCC\x81x s'ouvre \xC3\xA1\xCC\x81 ta voix \xCE\xAE \xC2\xB5");
 }
 
 // Bytes that no MARC-8 set in force reads (C1 controls beside ANSEL's

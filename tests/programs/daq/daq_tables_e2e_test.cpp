@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KODISO.h"
+#include "exchange/KODISO.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"

@@ -3,8 +3,10 @@
 // form, over a fixture database.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,11 +15,14 @@
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
+#include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRf.h"
 #include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
+#include "programs/daq/WYP4.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -252,6 +257,198 @@ TEST_F(UsmarcReader, Kind10Codings) {
     input(record({{"500", std::string("\x1F" "a") + c.in}}));
     ASSERT_EQ(WPRg(), 0) << c.in;
     EXPECT_EQ(of("500"), std::string("500/a=") + c.out + "\n") << c.in;
+  }
+}
+
+// One character is stored in one form whichever coding brought it and in
+// whichever order its marks came: the marks in Unicode's canonical order,
+// composed with their letter as far as Unicode composes them; the micro
+// sign as the micro sign.  So canonically equal texts get one index key.
+TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
+  struct Arrival {
+    int coding;
+    std::string bytes;
+  };
+  const std::vector<std::vector<Arrival>> texts = {
+      // a with the dot below and the acute (no one character has both).
+      {{3, "a\xCC\xA3\xCC\x81"}, {3, "a\xCC\x81\xCC\xA3"}, {3, "\xE1\xBA\xA1\xCC\x81"},
+       {3, "\xC3\xA1\xCC\xA3"}, {2, "\xE2\xF2" "a"}, {2, "\xF2\xE2" "a"}},
+      // The micro sign.
+      {{3, "\xC2\xB5"}, {1, "\xB5"}, {4, "\xB5"}},
+      // o with the horn and the acute (Vietnamese).
+      {{3, "\xE1\xBB\x9B"}, {3, "o\xCC\x9B\xCC\x81"}, {3, "o\xCC\x81\xCC\x9B"}, {3, "\xC6\xA1\xCC\x81"},
+       {2, "\xE2\xBC"}},
+      // a with the macron and the acute, which Unicode keeps in that order.
+      {{3, "\xC4\x81\xCC\x81"}, {3, "a\xCC\x84\xCC\x81"}, {2, "\xE5\xE2" "a"}},
+      // e with the acute.
+      {{3, "\xC3\xA9"}, {3, "e\xCC\x81"}, {1, "\xC2" "e"}, {2, "\xE2" "e"}, {4, "\xE9"}},
+  };
+  RDwe = 10;
+  WskKod1a = 0;
+  for (const std::vector<Arrival>& text : texts) {
+    std::string first;
+    for (const Arrival& a : text) {
+      WskKod1 = a.coding;
+      input(record({{"500", std::string("\x1F" "a") + a.bytes}}));
+      ASSERT_EQ(WPRg(), 0) << a.bytes;
+      const std::string stored = of("500");
+      if (first.empty()) first = stored;
+      EXPECT_EQ(stored, first) << "coding " << a.coding << ": " << a.bytes;
+    }
+  }
+}
+
+// Every letter of the Latin, Greek, Cyrillic and Vietnamese blocks, bare
+// and with one and two combining marks, arriving in UTF-8 composed (NFC),
+// decomposed (NFD) and with its marks of different classes in reverse
+// order (the same text), in MARC-8 as MARC::Charset writes it, and in
+// ISO 6937 (glibc's iconv) and Windows 1250 (Python's codec) where they
+// have it: one stored form.
+TEST_F(UsmarcReader, EveryLetterIsStoredOneWayWhateverItCameIn) {
+  std::vector<char32_t> letters;
+  for (char32_t c = 'A'; c <= 'z'; ++c)
+    if (c <= 'Z' || c >= 'a') letters.push_back(c);
+  for (char32_t c = 0xC0; c <= 0x24F; ++c) letters.push_back(c);
+  for (char32_t c = 0x386; c <= 0x3CE; ++c) letters.push_back(c);
+  for (char32_t c = 0x400; c <= 0x45F; ++c) letters.push_back(c);
+  for (char32_t c = 0x1EA0; c <= 0x1EF9; ++c) letters.push_back(c);
+  {
+    std::ofstream f("texts.txt", std::ios::binary);
+    for (char32_t l : letters)
+      for (const char* m : {"", "\u0301", "\u0308", "\u0323", "\u0323\u0302", "\u0304\u0301"}) {
+        std::string t;
+        plat::append_utf8(t, l);
+        f << t << m << "\n";
+      }
+  }
+  // One file a form, a line a text.
+  const std::string py =
+      "import unicodedata as u\n"
+      "t = open('texts.txt', encoding='utf-8').read().split('\\n')[:-1]\n"
+      "def rev(x):\n"
+      "    d = u.normalize('NFD', x)\n"
+      "    return d[0] + ''.join(sorted(d[1:], key=lambda m: -u.combining(m)))\n"
+      "def enc(x, c):\n"
+      "    try:\n"
+      "        return u.normalize('NFC', x).encode(c).decode('latin-1')\n"
+      "    except Exception:\n"
+      "        return ''\n"
+      "for name, f in (('nfc', lambda x: u.normalize('NFC', x)), ('nfd', lambda x: u.normalize('NFD', x)),\n"
+      "                ('rev', rev), ('cp1250', lambda x: enc(x, 'cp1250'))):\n"
+      "    enc_ = 'latin-1' if name == 'cp1250' else 'utf-8'\n"
+      "    open(name + '.txt', 'w', encoding=enc_).write('\\n'.join(f(x) for x in t) + '\\n')\n";
+  std::ofstream("forms.py") << py;
+  ASSERT_EQ(std::system("python3 forms.py"), 0);
+  ASSERT_EQ(std::system("perl -MMARC::Charset=utf8_to_marc8 -e 'binmode STDIN, \":utf8\"; while (<STDIN>) "
+                        "{ chomp; print utf8_to_marc8($_), \"\\n\" }' < nfd.txt > marc8.txt"),
+            0);
+  auto lines = [](const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(f, l);) v.push_back(l);
+    return v;
+  };
+  // MARC::Charset writes a mark of a letter of another G1 set (the
+  // extended Cyrillic) after designating that set as G1, where the mark's
+  // byte is no longer ANSEL's: such texts are left out of its arrivals.
+  std::vector<std::string> marc8 = lines("marc8.txt");
+  for (std::string& m : marc8)
+    for (size_t at = m.find("\x1B)"); at != std::string::npos; at = m.find("\x1B)", at + 1))
+      if (at + 2 < m.size() && m[at + 2] != 'E') m.clear();
+  const std::vector<std::string> nfc = lines("nfc.txt");
+  ASSERT_GT(nfc.size(), 3000u);
+  // ISO 6937 by glibc's iconv, from NFC.
+  std::vector<std::string> iso;
+  iconv_t cd = iconv_open("ISO_6937", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (const std::string& t : nfc) {
+    std::string in = t, out(64, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    size_t il = in.size(), ol = out.size();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+    iso.push_back(whole ? out.substr(0, out.size() - ol) : "");
+  }
+  iconv_close(cd);
+  // The stored forms of the texts arriving in one coding (an empty
+  // arrival: the coding lacks the text).
+  RDwe = 10;
+  WskKod1a = 0;
+  auto stored = [&](int coding, const std::vector<std::string>& arrivals) {
+    WskKod1 = coding;
+    std::vector<std::string> forms;
+    for (size_t at = 0; at < arrivals.size(); at += 200) {
+      isotest::Fields fields;
+      for (size_t k = at; k < arrivals.size() && k < at + 200; ++k)
+        fields.push_back({"500", std::string("\x1F" "a") + (arrivals[k].empty() ? "-" : arrivals[k])});
+      input(record(fields));
+      EXPECT_EQ(WPRg(), 0);
+      const std::string all = of("500");
+      for (size_t b = 0, nl; b < all.size(); b = nl + 1) {
+        nl = all.find('\n', b);
+        forms.push_back(all.substr(b + 6, nl - b - 6));
+      }
+    }
+    return forms;
+  };
+  const std::vector<std::string> one = stored(3, nfc);
+  ASSERT_EQ(one.size(), nfc.size());
+  struct Arrival {
+    const char* name;
+    int coding;
+    std::vector<std::string> bytes;
+  };
+  const Arrival arrivals[] = {{"UTF-8 NFD", 3, lines("nfd.txt")},      {"UTF-8 marks out of order", 3, lines("rev.txt")},
+                              {"MARC-8", 2, marc8},       {"ISO 6937", 1, iso},
+                              {"Windows 1250", 4, lines("cp1250.txt")}};
+  for (const Arrival& a : arrivals) {
+    ASSERT_EQ(a.bytes.size(), nfc.size()) << a.name;
+    const std::vector<std::string> forms = stored(a.coding, a.bytes);
+    ASSERT_EQ(forms.size(), nfc.size()) << a.name;
+    int compared = 0;
+    for (size_t k = 0; k < nfc.size(); ++k) {
+      if (a.bytes[k].empty()) continue;
+      ++compared;
+      EXPECT_EQ(forms[k], one[k]) << a.name << ": " << nfc[k];
+    }
+    EXPECT_GT(compared, 100) << a.name;
+  }
+}
+
+// MARC-8 read and written again by the export is the same bytes: marks
+// stacked on one letter, marks that end a value on no letter, a tone mark
+// on a Vietnamese horn letter, each in its order, bytes that no set in
+// force reads; marks of different classes come back in Unicode's canonical
+// order (the dot below before the acute), which is the same text.
+TEST_F(UsmarcReader, AnselMarksComeBackInTheirOrder) {
+  const std::pair<std::string, std::string> values[] = {
+      {"\xE5\xE2" "a", "\xE5\xE2" "a"},       {"\xE2\xE5" "a", "\xE2\xE5" "a"},
+      {"\xE2\xF2" "a", "\xF2\xE2" "a"},       {"ab\xE5\xE2", "ab\xE5\xE2"},
+      {"ab\xE1\xE2", "ab\xE1\xE2"},           {"\xE2\xBC", "\xE2\xBC"},
+      {"ab\xE0", "ab\xE0"},                     {"ab\xE0\xE2", "ab\xE0\xE2"},
+      {"\xF2\xAD", "\xF2\xAD"},               {"x \xE2\xE5" "e y", "x \xE2\xE5" "e y"},
+      {"\xE3\xE2" "a\xE3\xE1" "e", "\xE3\xE2" "a\xE3\xE1" "e"},
+      // Bytes no set in force reads: with their designation, read again as
+      // the same bytes no set reads.
+      {"a\x1B" "bO", "a\x1B" "bO"}, {"a\xFF" "b", "a\xFF" "b"}, {"\x1B$1!0", "\x1B$1!\x1B$10"},
+      {"\x1B)Q\xA1" "a", "\x1B)Q\xA1\x1B)Ea"},
+  };
+  RDwe = 10;
+  WskKod1 = 2;
+  WskKod1a = 0;
+  for (const auto& [in, back] : values) {
+    input(record({{"500", std::string("\x1F" "a") + in}}));
+    ASSERT_EQ(WPRg(), 0) << in;
+    const std::string laid = of("500");
+    ASSERT_EQ(laid.compare(0, 6, "500/a="), 0) << laid;
+    const std::string stored = laid.substr(6, laid.size() - 7);
+    WskKod2 = 2;
+    UstPtrK(2);
+    std::string out;
+    WYP4val(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, out);
+    WskKod2 = 0;
+    EXPECT_EQ(out, back) << "stored " << stored;
   }
 }
 

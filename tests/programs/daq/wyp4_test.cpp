@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WYP4.h"
@@ -192,6 +192,19 @@ TEST_F(IsoWriter, Field008ByGivenSubfields) {
   //            a      b c    d    e   f g  h m n o         i p j   k
   EXPECT_EQ(field(r, "008"), "240305s1834    pl |abc d123456789efpol d");
   EXPECT_EQ(field(r, "008").size(), 40u);
+  // A letter with the marks stored after it is one character of its
+  // place, in every coding: written whole, or one substitute.
+  const std::pair<int, const char*> codings[] = {{1, "\xC2" "e\xC8" "e?"}, {4, "\xE9\xEB?"}, {2, "\xE2" "e\xE8" "e\xE2\xE2" "e"}};
+  for (const auto& [coding, written] : codings) {
+    RDwy = 6;
+    REK008 = 1;
+    REKplu = 1;
+    WskKod2 = coding;
+    UstPtrK(coding);
+    EXPECT_EQ(field(record("008 $a 240305 $b s $c 1834 $d ++++ $e e~{769}xe~{776}xe~{769}x~{769}x\n"), "008"),
+              std::string("240305s1834    ") + written + std::string(22, ' '))
+        << coding;
+  }
 }
 
 // 008 in mode L by the document type from LDR c and d: type 11 (c "m")
@@ -257,10 +270,11 @@ TEST_F(IsoWriter, ValueConversionInUtf8) {
       {"an unmatched byte is the code page's letter", "\\x80\\x87", "Çç", 0},
       {"a lone tilde stays", "a~", "a~", 0},
       // A bare diacritic stored before its letter: Unicode puts the
-      // combining mark after the letter it belongs to.
-      {"a bare mark follows its letter", "~'w ~4k", "w\xCC\x81 k\xCC\x86", 0},
+      // combining mark after the letter it belongs to, composed with it
+      // where Unicode composes the two (NFC).
+      {"a bare mark follows its letter", "~'w ~4k", "\xE1\xBA\x83 k\xCC\x86", 0},
       {"after a Polish letter", "~'ł", "\xC5\x82\xCC\x81", 0},
-      {"after a letter of the table and a numeric escape", "~:~/o~0~{x6E}n", "\xC3\xB8\xCC\x88n\xCC\x80", 0},
+      {"after a letter of the table and a numeric escape", "~:~/o~0~{x6E}n", "\xC3\xB8\xCC\x88\xC7\xB9", 0},
   };
   RDwy = 4;
   coding(3);
@@ -301,10 +315,11 @@ TEST_F(IsoWriter, OtherCodingsAndBars) {
 }
 
 // ISO 6937 and ANSEL write a non-spacing diacritic before its letter; UTF-8
-// writes the combining mark after it.  ISO 6937 has no w with the acute
-// (iconv refuses C2 77): there the two are one substitute.
+// writes the letter with its mark, here the one character ẃ (NFC).  ISO
+// 6937 has no w with the acute (iconv refuses C2 77): there the two are one
+// substitute.
 TEST_F(IsoWriter, BareDiacriticBeforeItsLetterOnlyOutsideUtf8) {
-  const std::pair<int, const char*> cases[] = {{1, "?"}, {2, "\xE2w"}, {3, "w\xCC\x81"}};
+  const std::pair<int, const char*> cases[] = {{1, "?"}, {2, "\xE2w"}, {3, "\xE1\xBA\x83"}};
   for (const auto& [c, written] : cases) {
     coding(c);
     EXPECT_EQ(field(record("245 $a ~'w\n"), "245"), std::string("  ") + SF + "a" + written) << c;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/KODISO.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "exchange/KODISO.h"
 #include "programs/daq/HTML.h"
 #include "programs/daq/HTMLopis.h"
 #include "programs/daq/TEXT.h"

@@ -1,6 +1,13 @@
-// MARC-8 escape sequences, the reading of a value by its designations, the
-// set-switching writer and the escape of kept bytes (see MARC8.h).
-#include "console/MARC8.h"
+// The MARC-8 reader: escape sequences, the codes of the LC tables and the
+// canonical decompositions looked up, a value read by its designations,
+// and the escape of kept bytes found in a stored text (see MARC8.h).
+//
+// Contract: decode appends one character per code read, each followed by
+// the combining marks that stood before it; a byte no set in force reads
+// is kUnread + the byte, marks the value ended on follow kDangling.  The
+// lookups take the generated tables (MARC8tab.cpp) as they are sorted:
+// kKody by set and code, kRozklad by character.
+#include "exchange/MARC8.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,8 +17,6 @@ namespace marc8 {
 namespace {
 
 bool finalByte(uint8_t c) { return c >= 0x30 && c <= 0x7E; }
-
-const char kHex[] = "0123456789ABCDEF";
 
 int hexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -112,6 +117,23 @@ char32_t compose(char32_t first, char32_t mark) {
   return c != v.end() && c->first == first && c->mark == mark ? c->cp : 0;
 }
 
+int combiningClass(char32_t cp) {
+  const Klasa* end = kKlasy + kKlasyN;
+  const Klasa* k = std::lower_bound(kKlasy, end, cp, [](const Klasa& a, char32_t c) { return a.cp < c; });
+  return k != end && k->cp == cp ? k->ccc : 0;
+}
+
+void canonicalOrder(std::u32string& marks) {
+  // Each run of marks with a class (one of class 0 stays where it is).
+  const auto byClass = [](char32_t a, char32_t b) { return combiningClass(a) < combiningClass(b); };
+  for (auto run = marks.begin(); run != marks.end();) {
+    auto stop = run;
+    while (stop != marks.end() && combiningClass(*stop) != 0) ++stop;
+    std::stable_sort(run, stop, byClass);
+    run = stop == marks.end() ? stop : stop + 1;
+  }
+}
+
 void decode(const uint8_t* p, size_t n, std::u32string& out) {
   int g0 = kAscii, g1 = kAnsel;
   // Combining marks read before their character, in their order.
@@ -158,6 +180,10 @@ void decode(const uint8_t* p, size_t n, std::u32string& out) {
     }
     const Kod* k = set != 0 ? kod(tableSet(set), code) : nullptr;
     if (!k) {
+      // The set that did not read it, so that the byte can be kept with
+      // its designation.
+      const bool right = b >= 0x80;
+      if (right ? g1 != kAnsel : g0 != kAscii) out += kDesignated + (right ? 0x1000 : 0) + static_cast<char32_t>(right ? g1 : g0);
       out += kUnread + b;
       ++i;
       continue;
@@ -171,74 +197,6 @@ void decode(const uint8_t* p, size_t n, std::u32string& out) {
     out += kDangling;
     out += marks;
   }
-}
-
-void Out::toG0(int set) {
-  if (g0_ == set) return;
-  out_ += static_cast<char>(kEsc);
-  if (set >= kTechnique1) {
-    out_ += static_cast<char>(set & 0xFF);
-  } else if (set >= kMultibyte) {
-    out_ += '$';
-    out_ += static_cast<char>(set & 0xFF);
-  } else {
-    out_ += '(';
-    out_ += static_cast<char>(set);
-  }
-  g0_ = set;
-  own_ = set != kAscii;
-}
-
-void Out::ascii(const char* p, size_t n) {
-  if (n == 0) return;
-  toG0(kAscii);
-  out_.append(p, n);
-}
-
-void Out::ansel(const char* p, size_t n) {
-  toG0(kAscii);
-  out_.append(p, n);
-}
-
-void Out::put(const Kod& k) {
-  if (k.set == kAnsel) {
-    out_ += static_cast<char>(k.code >= 0x80 ? k.code : k.code | 0x80);
-    return;
-  }
-  const int set = k.set == 'g' || k.set == 'b' || k.set == 'p' ? kTechnique1 + k.set
-                  : k.set == '1'                             ? kMultibyte + k.set
-                                                             : k.set;
-  toG0(set);
-  if (set >= kMultibyte && set < kTechnique1) {
-    out_ += static_cast<char>(k.code >> 16 & 0xFF);
-    out_ += static_cast<char>(k.code >> 8 & 0xFF);
-  }
-  out_ += static_cast<char>(k.code & 0xFF);
-}
-void Out::kept(const uint8_t* p, size_t n) {
-  out_.append(reinterpret_cast<const char*>(p), n);
-  for (size_t k = 0; k < n; ++k) {
-    Designation d;
-    if (p[k] != kEsc || !designation(p + k, static_cast<int>(n - k), &d)) continue;
-    if (d.g == 0) {
-      g0_ = d.set;
-      own_ = false;
-    }
-    k += static_cast<size_t>(d.length - 1);
-  }
-}
-
-void Out::end() {
-  if (g0_ != kAscii && own_) toG0(kAscii);
-}
-
-void keptEscape(const uint8_t* p, size_t n, std::string& out) {
-  out += "~{#";
-  for (size_t k = 0; k < n; ++k) {
-    out += kHex[p[k] >> 4];
-    out += kHex[p[k] & 15];
-  }
-  out += "}?";
 }
 
 int keptBytes(const uint8_t* t, int avail, std::string* bytes) {

@@ -1,4 +1,4 @@
-// MARC-8 read by its designations (console/MARC8.h): the sets an escape
+// MARC-8 read by its designations (exchange/MARC8.h): the sets an escape
 // sequence designates as G0 or G1, the returns to ASCII, the multibyte CJK
 // set, blanks inside a set, combining marks before their character (also
 // across escape sequences) given after it, a mark that ends the value, the
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/MARC8.h"
+#include "exchange/MARC8.h"
 
 namespace marc8_test {
 
@@ -48,6 +48,11 @@ TEST(Marc8Decode, ByTheDesignations) {
       {"a mark that ends the value", "Lo\xE2", U"Lo" + std::u32string(1, marc8::kDangling) + U"\u0301"},
       {"the double tilde's right half is read as nothing", "\xFA" "a\xFB" "b", U"a\u0360b"},
       {"a byte no set reads", "a\x80" "b", U"a" + std::u32string(1, marc8::kUnread + 0x80) + U"b"},
+      // Beside a byte that a designated set does not read, that set.
+      {"a byte the subscripts lack", E + "bO",
+       std::u32string{marc8::kDesignated + marc8::kTechnique1 + 'b', marc8::kUnread + 'O'}},
+      {"a byte a G1 set lacks", E + ")Q\xA1" "a",
+       std::u32string{marc8::kDesignated + 0x1000 + 'Q', marc8::kUnread + 0xA1, U'a'}},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.bytes), c.text) << c.name;
 }

@@ -1,6 +1,6 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
-#include "console/KODISO.h"
-#include "console/MARC8.h"
+#include "exchange/KODISO.h"
+#include "exchange/MARC8.h"
 #include "storage/ascii.h"
 
 #include <array>
@@ -77,7 +77,7 @@ const ZnakISO TABunik[] = {
     {"\xCE\xBD", "~^n"}, {"\xCE\xBE", "~^x"}, {"\xCE\xBF", "~^o"}, {"\xCF\x80", "~^p"},
     {"\xCF\x81", "~^r"}, {"\xCF\x83", "~^s"}, {"\xCF\x84", "~^u"}, {"\xCF\x85", "~^y"},
     {"\xCF\x86", "~^f"}, {"\xCF\x87", "~^h"}, {"\xCF\x88", "~^q"}, {"\xCF\x89", "~^w"},
-    {"\xC2\xB5", "~^m"}, {"\xE2\x88\x8F", "~^v"}, {"\xE2\x88\x91", "~^V"}, {"\xC2\xB9", "~)1"},
+    {"\xC2\xB5", "~{181}x"}, {"\xE2\x88\x8F", "~^v"}, {"\xE2\x88\x91", "~^V"}, {"\xC2\xB9", "~)1"},
     {"\xC2\xB2", "~)2"}, {"\xC2\xB3", "~)3"}, {"\xC3\x9F", "~ss"}, {"\xC3\x9F", "~Ss"},
     {"\xC3\x9F", "~SS"}, {"\xC3\x9F", "~sS"}, {"\xC2\xA1", "~!"}, {"\xC2\xA3", "~$"},
     {"\xC2\xA7", "~&"}, {"\xC2\xB0", "~C"}, {"\xC2\xBA", "~o"}, {"\xE2\x82\xAC", "~e"},
@@ -154,10 +154,10 @@ const ZnakISO TAB6937[] = {
     {"\xF1", "~/a"}, {"\xF3", "~/d"}, {"\xF2", "~\\d"}, {"\xF5", "\xF5"}, {"\xF8", "\x92"},
     {"\xF9", "~/o"}, {"\xFA", "~/e"}, {"\xFB", "~ss"}, {"\xFC", " "}, {"\xFD", " "},
     {"\xFE", " "}, {"\xFF", " "}, {"''", "~T"}, {"'", "~M"},
-    // Other spellings of the letters and signs above: the escape of the
-    // micro sign ("~^m", as the UTF-8 table reads it) and the Greek capital
-    // omega as the ohm sign (Unicode's same character).
-    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xB5", "~^m"}, {"\xE0", "~^W"},
+    // Other spellings of the letters and signs above: sharp s, and the
+    // Greek capital omega as the ohm sign (Unicode's same character).  The
+    // Greek small mu ("~^m") is not the micro sign: the coding lacks it.
+    {"\xFB", "~Ss"}, {"\xFB", "~SS"}, {"\xFB", "~sS"}, {"\xE0", "~^W"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -258,9 +258,9 @@ const ZnakISO TAB1250[] = {
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
     {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
-    // Other spellings of the letters and signs above (the escape of the
-    // micro sign, as the UTF-8 table reads it).
-    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"}, {"\xB5", "~^m"},
+    // Other spellings of sharp s.  The Greek small mu ("~^m") is not the
+    // micro sign: the coding lacks it.
+    {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},
     {"~", "~~"},
     {"q", ""},
 };
@@ -497,7 +497,7 @@ int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
   if (PtrK != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
-  // Kept bytes ("~{#", console/MARC8.h) carry no character number.
+  // Kept bytes ("~{#", exchange/MARC8.h) carry no character number.
   if (avail > 2 && text[2] == '#') return -1;
   int p = 2;
   int base = 10;

@@ -29,7 +29,7 @@
 // follows the "}".
 //
 //   table     coding                   entries  external side
-//   TAB6937   ISO 6937                 150      non-spacing diacritic byte
+//   TAB6937   ISO 6937                 149      non-spacing diacritic byte
 //                                               and letter, or one byte
 //   TABansel  ANSEL                    127      combining diacritic byte and
 //                                               letter, or one byte
@@ -39,7 +39,7 @@
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
 // diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             140      one byte
+//   TAB1250   Windows 1250             139      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter
@@ -80,7 +80,7 @@ int WYP4wpr4(const uint8_t* text, int avail, int* length);
 // closed before the end runs to the end.  What is written is always valid
 // UTF-8: a number below 128 is that ASCII character, a control character
 // (below 32, or 127), a surrogate or a number beyond U+10FFFF is U+FFFD.
-// Kept bytes ("~{#", console/MARC8.h) are no number: -1.
+// Kept bytes ("~{#", exchange/MARC8.h) are no number: -1.
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out);
 // Reading: the index of the first entry of PtrK from row `from` on whose
 // external bytes equal the input's next bytes (of which avail are there),

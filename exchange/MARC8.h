@@ -1,7 +1,8 @@
 // MARC-8 in ANSEL exchange records: the escape sequences that switch a
 // value to another character set, the reading of a value by its
-// designations, the writer's set switching, and the escape that keeps
-// bytes as they came (the form older imports stored).
+// designations (MARC8read.cpp), the writer's set switching
+// (MARC8write.cpp), and the escape that keeps bytes as they came (the form
+// older imports stored).
 //
 // A value in MARC-8 starts with ASCII as its G0 set (bytes 0x21-0x7E) and
 // ANSEL as its G1 set (0xA1-0xFE); the blank 0x20 is a blank in every set.
@@ -27,7 +28,8 @@
 // MARC8tab.py from the tables Perl's MARC::Charset ships, with the
 // canonical decompositions of Unicode (from Python's unicodedata) that
 // the writer uses for a character no set holds whole (a letter with its
-// diacritic, written as the diacritic and the letter).
+// diacritic, written as the diacritic and the letter), and the canonical
+// combining classes that put a letter's marks in Unicode's order.
 //
 // Writing (Out): an ASCII character in the ASCII set, a code of ANSEL as
 // its G1 byte, a code of another set in that set as G0; G0 is switched
@@ -99,6 +101,14 @@ extern const Kod kKody[];  // by set, then code
 extern const int kKodyN;
 extern const Rozklad kRozklad[];  // by cp
 extern const int kRozkladN;
+// The canonical combining class of a combining mark (those of class 0 are
+// not listed).
+struct Klasa {
+  uint32_t cp;
+  uint8_t ccc;
+};
+extern const Klasa kKlasy[];  // by cp
+extern const int kKlasyN;
 
 // The code of the set (as above) and code, nullptr when the set has none.
 const Kod* kod(int set, uint32_t code);
@@ -110,12 +120,21 @@ bool decompose(char32_t cp, char32_t* first, char32_t* mark);
 // The character that first followed by the combining mark composes into
 // (canonical composition), 0 when none.
 char32_t compose(char32_t first, char32_t mark);
+// The canonical combining class of the character (0 for a letter).
+int combiningClass(char32_t cp);
+// The marks that follow one character in canonical order: by their
+// combining class, marks of one class in the order they came (a mark of
+// class 0 stays where it is).
+void canonicalOrder(std::u32string& marks);
 
 // What decode gives beside characters: a byte that no set in force reads
-// (kUnread + the byte), and kDangling before combining marks that no
-// character followed (the value ended after them).
+// (kUnread + the byte), before it the designation of that byte's half when
+// it is not the value's first (kDesignated + 0x1000 * g + the set), and
+// kDangling before combining marks that no character followed (the value
+// ended after them).
 constexpr char32_t kUnread = 0x200000;
 constexpr char32_t kDangling = 0x300000;
+constexpr char32_t kDesignated = 0x400000;
 // The characters of one value's bytes (n at p), read by the designations,
 // appended to out in Unicode's order: each character followed by the
 // combining marks that stood before it in the bytes.
@@ -155,6 +174,8 @@ class Out {
   bool own_;  // the G0 in force was designated by this writer
 };
 
+// The escape sequence that designates the set as G0 (g 0) or G1.
+std::string designationBytes(int g, int set);
 // KeptBytes: appends the escape of the n bytes at p to out.
 void keptEscape(const uint8_t* p, size_t n, std::string& out);
 // KeptBytes at t (avail bytes there): the length of the escape with its

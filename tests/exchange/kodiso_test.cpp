@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KODISO.h"
+#include "exchange/KODISO.h"
 
 namespace kodiso_test {
 
@@ -63,7 +63,7 @@ const Meaning kUnik[] = {
     {"~^i", "η"}, {"~^t", "θ"}, {"~^j", "ι"}, {"~^k", "κ"}, {"~^l", "λ"}, {"~^m", "μ"},
     {"~^n", "ν"}, {"~^x", "ξ"}, {"~^o", "ο"}, {"~^p", "π"}, {"~^r", "ρ"}, {"~^s", "σ"},
     {"~^u", "τ"}, {"~^y", "υ"}, {"~^f", "φ"}, {"~^h", "χ"}, {"~^q", "ψ"}, {"~^w", "ω"},
-    {"~^m", "µ"}, {"~^v", "∏"}, {"~^V", "∑"}, {"~)1", "¹"}, {"~)2", "²"}, {"~)3", "³"},
+    {"~{181}x", "µ"}, {"~^v", "∏"}, {"~^V", "∑"}, {"~)1", "¹"}, {"~)2", "²"}, {"~)3", "³"},
     {"~ss", "ß"}, {"~Ss", "ß"}, {"~SS", "ß"}, {"~sS", "ß"}, {"~!", "¡"}, {"~$", "£"},
     {"~&", "§"}, {"~C", "°"}, {"~o", "º"}, {"~e", "€"}, {"~i", "…"}, {"~?", "¿"},
     {"~x", "×"}, {"~H", "Ħ"}, {"~h", "ħ"}, {"~D", "„"}, {"~G", "”"}, {"~y", "’"},
@@ -108,13 +108,14 @@ TEST_F(IsoTables, ChosenByCoding) {
 TEST_F(IsoTables, EntryCounts) {
   EXPECT_EQ(entries(TABunik), static_cast<int>(std::size(kUnik)));
   // Each with the literal tilde ("~~" written as one "~").
-  EXPECT_EQ(entries(TAB6937), 150);
+  EXPECT_EQ(entries(TAB6937), 149);
   EXPECT_EQ(entries(TABansel), 127);
-  EXPECT_EQ(entries(TAB1250), 140);
+  EXPECT_EQ(entries(TAB1250), 139);
 }
 
 // Writing finds each letter or escape and gives its character's bytes
-// ("~^m" is the Greek mu before it is the micro sign); reading those bytes
+// ("~^m" is the Greek mu, the micro sign is stored as its own "~{181}x",
+// as the other codings read it); reading those bytes
 // gives the letter or escape back, or the first entry of the same
 // character where two escapes share one.  The Cyrillic letters ("~T" Ъ,
 // "~M" Ь and their small letters) are written only: read, they are no
@@ -207,12 +208,10 @@ void expectAsIconv(const ZnakISO* table, const char* coding, const std::vector<s
 
 // ISO 6937 writes "~G" as its closing double quote; "~7" stands for the
 // apostrophe-like caron in Windows 1250.  "~M" and "~T" (the Cyrillic soft
-// and hard signs) are written as apostrophes.  "~^m" (the micro sign, read
-// from UTF-8 as such; the Greek mu has the same escape) is written as the
-// micro sign of ISO 6937 and Windows 1250, "~^W" (the Greek capital omega)
-// as ISO 6937's ohm sign, Unicode's same character.
-TEST_F(IsoTables, Iso6937AsIconv) { expectAsIconv(TAB6937, "ISO_6937", {"~G", "~M", "~T", "~^m", "~^W"}, 30); }
-TEST_F(IsoTables, Windows1250AsIconv) { expectAsIconv(TAB1250, "CP1250", {"~7", "~^m"}, 70); }
+// and hard signs) are written as apostrophes.  "~^W" (the Greek capital
+// omega) is written as ISO 6937's ohm sign, Unicode's same character.
+TEST_F(IsoTables, Iso6937AsIconv) { expectAsIconv(TAB6937, "ISO_6937", {"~G", "~M", "~T", "~^W"}, 30); }
+TEST_F(IsoTables, Windows1250AsIconv) { expectAsIconv(TAB1250, "CP1250", {"~7"}, 70); }
 
 // ANSEL (not known to iconv): a letter with a diacritic is the standard's
 // combining byte followed by the base letter.
