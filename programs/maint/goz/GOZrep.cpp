@@ -1413,12 +1413,9 @@ std::string osName(const char* path) {
 
 std::string salvageNames(const char* path) {
   const std::string full = osName(path);
-  const size_t slash = full.find_last_of("\\/:");
-  RRname = slash == std::string::npos ? full : full.substr(slash + 1);
-  const size_t dot = full.find_last_of('.');
+  RRname = plat::base_name(full);
   const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
-  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
-              (upper ? ".GOZ" : ".goz");
+  RRsalvage = full.substr(0, plat::ext_dot(full.c_str(), full.size())) + (upper ? ".GOZ" : ".goz");
   return full;
 }
 
@@ -1543,8 +1540,7 @@ void keepJournal(const char* path) {
 // The system name of a file at path (as given) with another extension.
 std::string otherName(const char* path, const char* ext, std::string* given) {
   std::string made = path;
-  const size_t dot = made.find_last_of('.');
-  made = (dot == std::string::npos ? made : made.substr(0, dot)) + ext;
+  made = made.substr(0, plat::ext_dot(made.c_str(), made.size())) + ext;
   if (given) *given = made;
   return osName(made.c_str());
 }

@@ -95,9 +95,7 @@ int WYKON2() {
     BLAN(1360);
     return -1;
   }
-  std::memset(BUFOR, 0, kAuxArea);
-  std::memcpy(BUFOR, name.data(), std::min<size_t>(name.size(), kAuxArea - 1));
-  bool opened = USTnazB(1) == 7;
+  bool opened = USTnazBn(name, 1) == 7;
   if (opened) NazwKHW = reinterpret_cast<const char*>(BUFOR) + kNameInd;
   opened = opened && OTWbaz0(2, 'r', 'r', 'r') == 0 && CZYTopio(2) == 0 && CZYTopis(2) == 0;
   if (opened) EOPIstr = OPIstr;

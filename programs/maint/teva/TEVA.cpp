@@ -75,9 +75,7 @@ std::string auxName(int k) {
 
 // One authority database into the slot: 0, or -1.
 int openAuthority(int slot, const std::string& name) {
-  std::memset(BUFOR, 0, kAuxArea);
-  std::memcpy(BUFOR, name.data(), std::min<size_t>(name.size(), kAuxArea - 1));
-  if (USTnazB(1) != 7) return -1;
+  if (USTnazBn(name, 1) != 7) return -1;
   if (OTWbaz0(slot, 'r', 'r', 'r') != 0) return -1;
   if (CZYTopio(slot) != 0 || CZYTopis(slot) != 0 || CZYTopii(slot, &OPIind1) != 0) return -1;
   if (WYKON2m(slot) != 0) return -1;
