@@ -370,27 +370,5 @@ int WYBOR(int kind) {
 }
 
 int KALOmain(int argc, char** argv) {
-  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
-  EKRdlw = 80;
-  for (auto& b : BufRob) b[0] = 0;
-  PTRppB = new uint16_t[20000]();
-  int code = 0;
-  baz0 = 0;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = WYKON1();
-    if (r == -1) break;
-    code = r;
-    if (baz0 == 1) break;
-    baz0 = 2;
-  }
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  delete[] PTRppB;
-  PTRppB = nullptr;
-  // A write that failed in the run does not end it with 0.
-  return BLAwewyKod(code);
+  return WYKONprog({&kStart, WYKON1, true, true, nullptr, nullptr}, argc, argv);
 }
