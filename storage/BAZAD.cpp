@@ -1132,7 +1132,9 @@ bool SemaCzeka(int32_t held) {
 
 std::string NUXnazwa() {
   std::string p(nameBuffer() + kNameBaz);
-  p.resize(plat::ext_dot(p.c_str(), p.size()));
+  const size_t dot = p.rfind('.');
+  const size_t slash = p.find_last_of("\\/:");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
   return p + ".nux";
 }
 

@@ -1413,9 +1413,12 @@ std::string osName(const char* path) {
 
 std::string salvageNames(const char* path) {
   const std::string full = osName(path);
-  RRname = plat::base_name(full);
+  const size_t slash = full.find_last_of("\\/:");
+  RRname = slash == std::string::npos ? full : full.substr(slash + 1);
+  const size_t dot = full.find_last_of('.');
   const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
-  RRsalvage = full.substr(0, plat::ext_dot(full.c_str(), full.size())) + (upper ? ".GOZ" : ".goz");
+  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
+              (upper ? ".GOZ" : ".goz");
   return full;
 }
 
@@ -1540,7 +1543,8 @@ void keepJournal(const char* path) {
 // The system name of a file at path (as given) with another extension.
 std::string otherName(const char* path, const char* ext, std::string* given) {
   std::string made = path;
-  made = made.substr(0, plat::ext_dot(made.c_str(), made.size())) + ext;
+  const size_t dot = made.find_last_of('.');
+  made = (dot == std::string::npos ? made : made.substr(0, dot)) + ext;
   if (given) *given = made;
   return osName(made.c_str());
 }
