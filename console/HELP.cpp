@@ -305,13 +305,13 @@ int HLPdsp(int page, int descriptor) {
   return 0;
 }
 
-int HLPdsp1() {
+int HLPdsp1(const HelpLayout& layout) {
   int row = 0, col = 0;
   int attr = EnoriZ;
   bool hidden = false;
   int shown = 0;
   auto put = [&](int c) {
-    if (row > 23) return;
+    if (row > 23 || (!layout.lastColumnGoesOn && col > 79)) return;
     int cc = col > 79 ? 79 : col;
     if (!hidden) {
       EKRdisNa(row * 80 + cc, c, attr, 1);
@@ -335,10 +335,18 @@ int HLPdsp1() {
       continue;
     }
     int d = HLPbufS[++i];
+    if (!layout.functionsAndHiding && (d == 'X' || d == 'P' || d == 'Y')) {
+      put(d);
+      continue;
+    }
     switch (d) {
       case '(': attr = EinsiZ; break;
       case '<': attr = EreviZ; break;
       case '[': attr = EmrniZ; break;
+      case '{':
+        if (layout.braceAttribute) attr = EinsiZ | 0x80;
+        else put(d);
+        break;
       case ')':
       case '>':
       case ']':
@@ -353,8 +361,9 @@ int HLPdsp1() {
         break;
       case 'F':
         if (i + 2 < HLPtekDL) {
-          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '1' && !hidden) HLP01();
-          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '2' && !hidden) HLP02();
+          const bool call = layout.functionsAndHiding && !hidden;
+          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '1' && call) HLP01();
+          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '2' && call) HLP02();
           i += 2;
         }
         break;

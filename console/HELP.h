@@ -51,7 +51,19 @@ int HLPdsp(int page, int descriptor);
 // alternatives separated by "$", each a name or "(" field name ")" name,
 // "^" standing for the filler) names element e.
 bool helpNamesElement(const unsigned char* names, int n, int e);
-int HLPdsp1();
+// How a page's marks are taken: the core programs' pages and the loans
+// programs'.
+struct HelpLayout {
+  bool lastColumnGoesOn;  // past column 79 the text goes on over column 79 (else it is dropped)
+  bool braceAttribute;    // "${" starts the insert attribute with blinking (else "{" is shown)
+  bool functionsAndHiding;  // "$F01"/"$F02" call HLP01/HLP02 and "$X", "$P", "$Y" hide text
+                            // (else "$F" and its two digits are passed over, the letters shown)
+};
+inline constexpr HelpLayout kCoreHelpLayout{true, false, true};
+inline constexpr HelpLayout kLoansHelpLayout{false, true, false};
+// Shows the page text of HLPbufS (read by HLPdsp) laid out by its marks:
+// the number of non-blank characters shown.
+int HLPdsp1(const HelpLayout& layout = kCoreHelpLayout);
 // The help bar and its keys: 127 close, a page step, 0 redraw, or -60 / -61
 // (F2 / F3 on administrator pages while HLPmas is set).  The bar's clock
 // runs while the next key is awaited from the keyboard.

@@ -1503,15 +1503,6 @@ bool MENUb8c() {
   return ok;
 }
 
-int nextWith(int from, int c) {
-  for (int s = 1; s <= entryCount; ++s) {
-    int k = (from + s) % entryCount;
-    const char* label = reinterpret_cast<const char*>(entryRec(k));
-    if (asciiUpper(static_cast<unsigned char>(label[0])) == c) return k;
-  }
-  return (from + 1) % entryCount;
-}
-
 // Help of the highlighted entry's database.
 void entryHelp() {
   if (MENUb9() != 0) return;
@@ -1532,17 +1523,6 @@ void MENUb8() {
       case kKeyEnter:
         if (MENUb8b() == -1) return;
         break;
-      case kKeyTab:
-      case kKeyRight: n = (NRba + 1) % entryCount; break;
-      case kKeyShiftTab:
-      case kKeyCtrlTab:
-      case kKeyLeft: n = (NRba + entryCount - 1) % entryCount; break;
-      case kKeyDown: if (NRba + 4 < entryCount) n = NRba + 4; break;
-      case kKeyUp: if (NRba - 4 >= 0) n = NRba - 4; break;
-      case kKeyHome:
-      case kKeyPgUp: n = 0; break;
-      case kKeyEnd:
-      case kKeyPgDn: n = entryCount - 1; break;
       case kKeyF1:
       case kKeyShiftF1:
         if (wskmen != 1) entryHelp();
@@ -1550,15 +1530,36 @@ void MENUb8() {
       case kKeyF10:
         if (MENUb8c()) return;
         break;
-      default:
-        if ((k >= 'A' && k <= 'Z') || isDigit(k)) n = nextWith(NRba, k);
-        break;
+      default: n = MENUb8k(k, NRba, entryCount, [](int e) -> const unsigned char* { return entryRec(e); }); break;
     }
     NRba = n;
   }
 }
 
 }  // namespace
+
+int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {
+  switch (key) {
+    case kKeyTab:
+    case kKeyRight: return (at + 1) % count;
+    case kKeyShiftTab:
+    case kKeyCtrlTab:
+    case kKeyLeft: return (at + count - 1) % count;
+    case kKeyDown: return at + 4 < count ? at + 4 : at;
+    case kKeyUp: return at - 4 >= 0 ? at - 4 : at;
+    case kKeyHome:
+    case kKeyPgUp: return 0;
+    case kKeyEnd:
+    case kKeyPgDn: return count - 1;
+    default: break;
+  }
+  if (!((key >= 'A' && key <= 'Z') || isDigit(key))) return at;
+  for (int s = 1; s <= count; ++s) {
+    const int k = (at + s) % count;
+    if (asciiUpper(label(k)[0]) == key) return k;
+  }
+  return (at + 1) % count;
+}
 
 int MENUb8b() {
   if (NRba < 0 || NRba >= entryCount) return 0;

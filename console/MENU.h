@@ -158,6 +158,13 @@ int MENUb2();
 int MENUb3();
 int MENUb5();
 int MENUb8b();
+// The entry a key moves to in the grid of the list's count entries, four
+// to a row, from entry at: Tab and Right the next, Left, Shift+Tab and
+// Ctrl+Tab the previous (both round the ends), Down and Up a row below or
+// above when there is one, Home and PgUp the first, End and PgDn the last,
+// a capital letter or a digit the next entry whose label (label(k))
+// begins with it (else the next one); at for any other key.
+int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int));
 // Applies entry NRba of the list: 0, -1 its line is malformed, -2 its
 // database's name was refused (NAZbazKod; the message shown).
 int MENUb9();

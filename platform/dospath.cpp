@@ -355,11 +355,10 @@ bool dos_match(const std::string& name, const std::string& pattern) {
 }
 
 std::vector<DosDirEntry> dos_list(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\:");
-  const std::string dir_part = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? path : path.substr(cut + 1);
+  const std::string where = dir_part(path);
+  std::string pattern = base_name(path);
   if (pattern.empty()) pattern = "*";
-  const std::string dir = to_linux(dir_part.empty() ? "." : dir_part);
+  const std::string dir = to_linux(where.empty() ? "." : where);
   std::vector<DosDirEntry> out;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return out;

@@ -12,6 +12,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BLADY.h"
 #include "storage/ascii.h"
 
@@ -33,7 +34,11 @@ int CZYTnaz1(int row, int kind, int explain) {
       BLAN(250);
       continue;
     }
-    const char* dot = std::strrchr(ROBtmp, '.');
+    // The extension is the name's own: a dot in a directory above it
+    // ("X.BAZ\\NOTATKI") is part of that directory's name.
+    const size_t len = std::strlen(ROBtmp);
+    const size_t at = plat::ext_dot(ROBtmp, len);
+    const char* dot = at < len ? ROBtmp + at : nullptr;
     if (n >= 4 && dot && std::strlen(dot) >= 4) {
       const char ext[4] = {asciiUpper(dot[1]), asciiUpper(dot[2]),
                            asciiUpper(dot[3]), 0};

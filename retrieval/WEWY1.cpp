@@ -138,10 +138,8 @@ void LISzam() {
 int CZYTnaz2() {
   if (ROBtmp[0] == '*') {
     // The directory of the current database in front of the name.
-    int dir = 0;
-    for (int i = 0; i < NAZbazDL && i < static_cast<int>(sizeof NAZbaz) && NAZbaz[i]; ++i)
-      if (NAZbaz[i] == '\\' || NAZbaz[i] == ':' || NAZbaz[i] == '/') dir = i + 1;
-    std::string name = std::string(NAZbaz, static_cast<size_t>(dir)) + (ROBtmp + 1);
+    const size_t limit = NAZbazDL < 0 ? 0 : std::min(static_cast<size_t>(NAZbazDL), sizeof NAZbaz);
+    std::string name = std::string(NAZbaz, plat::dir_length(NAZbaz, limit)) + (ROBtmp + 1);
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", name.c_str());
   } else if (ROBtmp[0] == '@') {
     std::snprintf(ROBtmp, sizeof ROBtmp, "%s", NAZbaz);

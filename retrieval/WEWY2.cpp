@@ -435,6 +435,19 @@ int WYPhie() {
   return WskHie2;
 }
 
+int WYPhieZb() {
+  PozLic = 0;
+  // A link below 0 names a document of another database: no hierarchy
+  // here to walk, ask about or clear.
+  if (OPIdok1.h.superior <= 0 && OPIdok1.h.subordinates == 0) return 0;
+  const int h = WYPhie();
+  if (h == 0) return 0;
+  if (h == -1) return -2;
+  RodSzu1 = RodSzu;
+  RodSzu = 0;
+  return 0;
+}
+
 int WYPzbh() {
   // At the top the walk starts afresh (a walk left half-way by its caller
   // leaves nothing behind).

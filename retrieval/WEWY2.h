@@ -88,6 +88,12 @@ extern int RodSzu1;
 // What happens to a selected document with links: 0 copy, -1 skip, 2 start
 // a walk at it (copied first).
 int WYPhie();
+// The export loop's step for a selected document just read (not one of a
+// walk): the walk's position is reset; a document with neither a superior
+// in this database (a link above 0) nor subordinates is written as it is,
+// any other as WYPhie decides, a walk started at it keeping the choice in
+// RodSzu1.  0 write it, -2 skip it.
+int WYPhieZb();
 // The next document of the walk below NrNaj into nrdok, depth-first with
 // subordinates in ascending number (called with nrdok == NrNaj it starts
 // the walk): 0, -1 at its end, -2 after a read error (message 430).  A

@@ -4,6 +4,7 @@
 #include "storage/ascii.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -154,6 +155,22 @@ int USTnazB(int keep) {
   return mask;
 }
 
+int USTnazBn(const std::string& name, int keep, int from) {
+  std::string given = name;
+  given.push_back(0);
+  int refused = from == kNameAsIs ? 0 : NAZbazKod(given.data(), static_cast<int>(given.size()), from);
+  int length = 0;
+  if (refused == 0) refused = SPRnazB(given.data(), static_cast<int>(std::strlen(given.data())), &length);
+  if (refused != 0) {
+    BLAN(refused);
+    return -2;
+  }
+  char* nb = nameBuffer();
+  std::memset(nb, 0, kNameGroup);
+  std::snprintf(nb, kNameInd, "%s", given.c_str());
+  return USTnazB(keep);
+}
+
 int USTnazB2(int where) {
   char* nb = nameBuffer();
   const char* baz = nb + kNameBaz;
@@ -195,9 +212,7 @@ int CZYzbB(const std::string& member, const std::string& path) {
   // The member's path as written: the journals and the change log are made
   // beside it, the locks in TMP in its directory, wherever links lead.
   std::string base = plat::to_linux(member);
-  const size_t slash = base.rfind('/');
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > slash) base.erase(dot);
+  base.resize(plat::ext_dot(base.c_str(), base.size()));
   const std::string target = lowerAscii(plat::real_path(path));
   static const char* const kExt[] = {".baz", ".ind", ".org", ".ba~", ".in~", ".or~", ".jox", ".jo~", ".log"};
   for (const char* e : kExt) {
@@ -205,11 +220,10 @@ int CZYzbB(const std::string& member, const std::string& path) {
     if (lowerAscii(plat::real_path(f)) == target || plat::same_file(f, path)) return 1;
   }
   // The lock files: TMP\<name>.tmp, TMP\<document number>.
-  const size_t cut = target.rfind('/');
-  const std::string dir = target.substr(0, cut), name = target.substr(cut + 1);
-  const std::string tmp = lowerAscii(plat::real_path(base.substr(0, slash + 1) + "TMP"));
-  if (dir != tmp || name.empty()) return 0;
-  if (name == lowerAscii(base.substr(slash + 1)) + ".tmp") return 1;
+  const std::string dir = plat::dir_part(target), name = plat::base_name(target);
+  const std::string tmp = lowerAscii(plat::real_path(plat::dir_part(base) + "TMP"));
+  if (dir != tmp + "/" || name.empty()) return 0;
+  if (name == lowerAscii(plat::base_name(base)) + ".tmp") return 1;
   return name.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
 }
 

@@ -31,6 +31,18 @@ int CZYTnazB(int row, int col);
 // -2 after a message when the name is refused by SPRnazB, or (1390) when a
 // path would not fit its field or the block files' 64-character path.
 int USTnazB(int keep);
+// The paths of the database name given, whatever entry point takes it:
+// put in the form of every database name when from is a code page
+// (NAZbazKod; kNameAsIs: already in it), taken whole (SPRnazB: a name no
+// database can have is refused, never cut into the name of another), then
+// written into the name buffer's first group (its kNameGroup bytes: the
+// three name slots and the preferred-index list of a database-list entry,
+// cleared: no directories of its own, no preferred indexes) and the paths
+// built from it (USTnazB with keep).  USTnazB's result, or -2 after the
+// message that refuses the name.
+constexpr int kNameAsIs = -2;
+constexpr int kNameGroup = 1000;
+int USTnazBn(const std::string& name, int keep, int from = kNameAsIs);
 // Checks a database name of n characters as typed against what a stored
 // database name can be: the path up to its extension dot (the first dot of
 // the name after its last "\\", "/" or ":" not paired with a neighbouring

@@ -41,75 +41,6 @@ int report(int kind) {
   return 0;
 }
 
-int hexDigit(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
-}
-
-// Shows the page text of HLPbufS (read by the core's HLPdsp): the number
-// of non-blank characters shown.
-int showPage() {
-  int row = 0, col = 0, shown = 0;
-  int attr = EnoriZ;
-  auto put = [&](int c) {
-    if (row > 23 || col > 79) return;
-    EKRdisNa(row * 80 + col, c, attr, 1);
-    if (c != ' ') ++shown;
-    ++col;
-  };
-  for (int i = 0; i < HLPtekDL; ++i) {
-    const int c = HLPbufS[i];
-    if (c == '\n') {
-      ++row;
-      col = 0;
-      continue;
-    }
-    if (c == '\t') {
-      for (int k = 0; k < 8; ++k) put(' ');
-      continue;
-    }
-    if (c != '$' || i + 1 >= HLPtekDL) {
-      put(c);
-      continue;
-    }
-    const int d = HLPbufS[++i];
-    const bool two = i + 2 < HLPtekDL;
-    switch (d) {
-      case '<': attr = EreviZ; break;
-      case '[': attr = EmrniZ; break;
-      case '(': attr = EinsiZ; break;
-      case '{': attr = EinsiZ | 0x80; break;
-      case '>':
-      case ']':
-      case ')':
-      case '}': attr = EnoriZ; break;
-      case 'F':
-        // Help functions 01 and 04 come with the database-list entry and
-        // the search criteria; nothing is shown for them yet.
-        if (two) i += 2;
-        break;
-      case 'L':
-        if (two) {
-          const int r = (HLPbufS[i + 1] - '0') * 10 + (HLPbufS[i + 2] - '0');
-          row = r < 0 ? 0 : r;
-          col = 0;
-          i += 2;
-        }
-        break;
-      case '\\':
-        if (two) {
-          put(hexDigit(HLPbufS[i + 1]) * 16 + hexDigit(HLPbufS[i + 2]));
-          i += 2;
-        }
-        break;
-      default: put(d); break;
-    }
-  }
-  return shown;
-}
-
 void barKey(int pos, const char* key, const char* label) {
   EKRpri2(pos, key);
   EKRpri1(pos + static_cast<int>(std::strlen(key)), label);
@@ -175,7 +106,7 @@ int HLPotw(const char* name, int which) {
 
 int HLPdsp(int page, int fd) {
   if (::HLPdsp(page, fd) != 0) return -1;
-  return showPage();
+  return HLPdsp1(kLoansHelpLayout);
 }
 
 int HLPcdd(int has_previous, int has_next, int page) {

@@ -15,6 +15,7 @@
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -201,11 +202,8 @@ const char* kindWords(int kind) {
 // the last slash of a path written the Linux way).
 void intoBooksDirectory() {
   if (ROBtmp[0] != '*') return;
-  const char* last = nullptr;
-  for (const char* p = NAZbaz; *p; ++p)
-    if (*p == '\\' || *p == ':' || *p == '/') last = p;
   char name[256];
-  const int dir = last ? static_cast<int>(last - NAZbaz) + 1 : 0;
+  const size_t dir = plat::dir_length(NAZbaz, sizeof NAZbaz);
   std::memcpy(name, NAZbaz, dir);
   std::strncpy(name + dir, ROBtmp + 1, sizeof name - dir - 1);
   name[sizeof name - 1] = 0;

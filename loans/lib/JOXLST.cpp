@@ -928,38 +928,12 @@ int choose() {
       case kKeyEnter:
         if (MENUb8b() == 0) return 0;
         break;
-      case kKeyTab:
-      case kKeyRight: n = (NRba + 1) % entryCount; break;
-      case kKeyLeft:
-      case kKeyShiftTab:
-      case kKeyCtrlTab: n = (NRba + entryCount - 1) % entryCount; break;
-      case kKeyDown:
-        if (entryCount - NRba >= 5) n = NRba + 4;
-        break;
-      case kKeyUp:
-        if (NRba >= 4) n = NRba - 4;
-        break;
-      case kKeyHome:
-      case kKeyPgUp: n = 0; break;
-      case kKeyEnd:
-      case kKeyPgDn: n = entryCount - 1; break;
       case kKeyF1:
       case kKeyShiftF1: entryHelp(); break;
       case kKeyF10:
         if (MENUb8c()) return -1;
         break;
-      default:
-        if ((k >= 'A' && k <= 'Z') || isDigit(k)) {
-          n = (NRba + 1) % entryCount;
-          for (int s = 1; s <= entryCount; ++s) {
-            int j = (NRba + s) % entryCount;
-            if (asciiUpper(entryRec(j)[0]) == k) {
-              n = j;
-              break;
-            }
-          }
-        }
-        break;
+      default: n = ::MENUb8k(k, NRba, entryCount, [](int e) -> const unsigned char* { return entryRec(e); }); break;
     }
     NRba = n;
   }

@@ -24,6 +24,7 @@
 #include "storage/ascii.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "console/DOS-GET.h"
 
 namespace loans {
@@ -255,10 +256,7 @@ int MAKEind() {
 
 std::string JOXkopia(const std::string& jox) {
   // The books database's path is the loans file's without its extension.
-  size_t end = jox.size();
-  const size_t dot = jox.rfind('.');
-  if (dot != std::string::npos && jox.find_first_of("/\\:", dot) == std::string::npos) end = dot;
-  return jox.substr(0, end) + ".jxs";
+  return jox.substr(0, plat::ext_dot(jox.c_str(), jox.size())) + ".jxs";
 }
 
 std::vector<std::string> JOXkopie(const std::string& jox) {

@@ -219,9 +219,7 @@ void findFormat() {
 // Opens the database, read-only, with its description under mask 0.
 void openDatabase() {
   const std::string db = trimmed(DMparT[kParDatabase]);
-  std::memset(BUFOR, 0, 300);  // the three name slots of the database's files
-  std::snprintf(reinterpret_cast<char*>(BUFOR), 100, "%s", db.c_str());
-  if (USTnazB(0) != 7) startFailure("nie ma zbiorow bazy");
+  if (USTnazBn(db, 0) != 7) startFailure("nie ma zbiorow bazy");
   // No format may write or copy the database's files; its directory is
   // one where a format may keep its own.
   for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchronBaza(reinterpret_cast<const char*>(BUFOR) + at);

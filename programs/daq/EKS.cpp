@@ -217,14 +217,7 @@ int WYPzbin() {
     return -2;
   }
   if (RodSzu == 0) return 0;
-  PozLic = 0;
-  if (OPIdok1.h.superior <= 0 && OPIdok1.h.subordinates == 0) return 0;
-  const int h = WYPhie();
-  if (h == 0) return 0;
-  if (h == -1) return -2;
-  RodSzu1 = RodSzu;
-  RodSzu = 0;
-  return 0;
+  return WYPhieZb();
 }
 
 int WYPzbou() {

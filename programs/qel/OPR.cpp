@@ -358,17 +358,7 @@ int SZn() {
   }
   zilu = 0;
   wsksz = 0;
-  while (!wskmen2) {
-    CLREKR();
-    EKRpri1(1200, MZ("Podaj #M(\"*\" - ostatni dokument, #C"));
-    nrdok = 0;
-    if (scanjwnL(1300, 3) < 0) {
-      nrdok = documents;
-      SZnA();
-    }
-    if (nrdok <= 0) break;
-    SZnwalk();
-  }
+  SZnpyt(documents);
   return 0;
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/qelshell/SHELL.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 
 namespace {
 
@@ -54,4 +56,20 @@ void putEntries(const std::vector<DocEntry>& d) {
   if (t == 0) BUFOR1[t++] = kTextEnd;
   OPIdok1.h.count = n;
   BUFmy1 = t;
+}
+
+bool PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, SaveGroup& save) {
+  KLbaz(0, -1, -1);
+  putEntries(after);
+  char today[16];
+  BDAT(today, 1);
+  std::memcpy(OPIdok1.h.modDate, today, 6);
+  if (PISZbaz(0, n) != 0) {
+    putEntries(before);
+    KLbaz(1, -1, -1);
+    save.end();
+    return false;
+  }
+  KLbaz(1, -1, -1);
+  return true;
 }

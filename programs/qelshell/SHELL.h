@@ -7,9 +7,11 @@
 //   USTinwi.cpp   USTinwi (the offered indexes)
 //   LISgru.cpp    LISgru (a range as the list)
 //   SZnA.cpp      SZnA (the last existing document)
-//   SZnwalk.cpp   SZnwalk (the walk from a number)
+//   SZnwalk.cpp   SZnwalk, SZnpyt (the walk from a number, the number asked)
 //   WYKON1z.cpp   WYKON1z (the settings a database cycle starts from)
-//   DOKent.cpp    takeEntries, entriesFit, putEntries (the record buffer as entries)
+//   DOKent.cpp    takeEntries, entriesFit, putEntries, PISZent (the record buffer
+//                 as entries, and a document written from them)
+//   WYKONprog.cpp WYKONprog (the run of TEVA, KALO and FEQ over their databases)
 //   REFS.cpp      OPRBsynX2, OPRBsynT: the hooks of the authority look-ups
 //                 (one archive member, so both come together; a program
 //                 that wants other bodies defines both itself, and the
@@ -19,6 +21,28 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct ProgramStart;
+
+// How TEVA, KALO and FEQ run (WYKONprog).
+struct ShellProgram {
+  const ProgramStart* start;  // the program's start (STARTprog)
+  int (*entry)();             // one database's work (WYKON1): -1 ends the run
+  bool clearIndexModes;       // MENwskI and MENwskI1 cleared before each database
+  bool oneDatabaseEndsAlways;  // one database (baz0 1) ends the run after it, even
+                               // under the list's access word
+  int (*prepare)();           // after the buffers: 0, or the code the run ends with
+                              // at once (null: none)
+  void (*finish)();           // after the last database, before the screen is put
+                              // back (null: none)
+};
+// The run of TEVA, KALO and FEQ: the start (STARTprog), the edit buffers
+// made ready, the program's work for one database after another until it
+// ends the run (or, in one-database mode, after the first), and the screen
+// put back.  The exit code: STARTprog's when it ends the run at once,
+// prepare's, else the last database's result, never 0 after a write that
+// failed.
+int WYKONprog(const ShellProgram& program, int argc, char** argv);
 
 // Whether two slots hold files of one database (one handle per file name).
 bool sameDatabase(int a, int b);
@@ -50,6 +74,11 @@ int SZnA();
 // from the end; ends when a screen is left with F9 or F10 or the menu
 // asks, or when there is nothing (message 0260).
 void SZnwalk();
+// Finding by number: the number asked on rows 12 and 13 ("*": the last
+// readable document, looked for from documents, the count the file has)
+// and the walk from it, again until no number is given or the menu asks
+// (wskmen2).
+void SZnpyt(int32_t documents);
 
 // The settings every database cycle starts from: the list, the option
 // tables, the barred masks, the print and menu defaults.
@@ -74,3 +103,10 @@ std::vector<DocEntry> takeEntries(bool (*sub)(int32_t), bool* disorder);
 bool entriesFit(const std::vector<DocEntry>& d);
 // The entries into the record buffer (texts of the catalogue's subfields).
 void putEntries(const std::vector<DocEntry>& d);
+// Writes document n of slot 0 with the entries after in place of before
+// (the record buffer's), within the caller's save group: its keys out, the
+// entries in, today as its date of change, written, its keys in again.
+// False when it could not be written: the entries before and their keys
+// are put back and the save group ended (the caller says why).
+class SaveGroup;
+bool PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, SaveGroup& save);

@@ -1,9 +1,11 @@
 // The walk through the documents from a number asked for: forward, back
-// at the end, until a browse screen ends it.
+// at the end, until a browse screen ends it; and the question of the number.
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/MENU.h"
+#include "console/ROZNE.h"
 #include "console/keys.h"
+#include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "programs/qelshell/SHELL.h"
 #include "retrieval/SZU.h"
@@ -11,6 +13,20 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+
+void SZnpyt(int32_t documents) {
+  while (!wskmen2) {
+    CLREKR();
+    EKRpri1(1200, MZ("Podaj #M(\"*\" - ostatni dokument, #C"));
+    nrdok = 0;
+    if (scanjwnL(1300, 3) < 0) {
+      nrdok = documents;
+      SZnA();
+    }
+    if (nrdok <= 0) break;
+    SZnwalk();
+  }
+}
 
 void SZnwalk() {
   KIERsz = 1;

@@ -128,6 +128,7 @@ TEST_P(NameRefusal, DatabaseExtensions) {
 const RefusalCase kRefusals[] = {
     {"kat.org", true}, {"KAT.Baz", true}, {"kat.bazz", true}, {"x.IND", true},
     {"kat.or", false}, {"kat.txt", false}, {"a.o", false},
+    {"X.BAZ/notatki", false}, {"d:/x.ind/lista", false}, {"x.d/kat.ORG", true},
 };
 INSTANTIATE_TEST_SUITE_P(Refusals, NameRefusal, ::testing::ValuesIn(kRefusals));
 

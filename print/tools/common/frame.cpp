@@ -47,7 +47,7 @@ Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
   if (!out.empty() && out[0] == '*') {
     in_place_ = true;
     target_ = input_;
-    output_ = DirectoryPart(input_) + "AXAXAX.ZZZ";
+    output_ = plat::dir_part(input_) + "AXAXAX.ZZZ";
     DiscardAtExit(output_);
   } else {
     target_ = PathCompletion(out);
@@ -80,7 +80,7 @@ bool ReplaceFile(const std::string& temp, const std::string& target) {
 
 std::string WorkingName(const std::string& target) {
   if (!plat::may_replace(target)) return target;
-  const std::string working = DirectoryPart(target) + "AXAXAX.ZZZ";
+  const std::string working = plat::dir_part(target) + "AXAXAX.ZZZ";
   DiscardAtExit(working);
   return working;
 }
@@ -112,7 +112,7 @@ void Frame::End() {
 
 std::string ListName(int argc, char** argv, const char* extension) {
   std::string name = argc > 3 ? argv[3] : "PLTEX.CEX";
-  if (name.find('.', DirectoryPart(name).size()) == std::string::npos) name += extension;
+  if (plat::ext_dot(name.c_str(), name.size()) == name.size()) name += extension;
   return PathCompletion(name);
 }
 

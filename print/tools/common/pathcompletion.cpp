@@ -17,11 +17,6 @@ std::string PathCompletion(const std::string& name, size_t max_dir, int fatal_nu
   return dir + name;
 }
 
-std::string DirectoryPart(const std::string& name) {
-  size_t p = name.find_last_of("\\/:");
-  return p == std::string::npos ? std::string() : name.substr(0, p + 1);
-}
-
 bool ReadQeldPar(const std::string& path, std::string& par) {
   // Field 1 with its "#" is all that NameFromQeldPar takes: the rest of the
   // file (whatever bears its name: a device, a pipe) is never read.
@@ -30,14 +25,12 @@ bool ReadQeldPar(const std::string& path, std::string& par) {
 
 bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name) {
   std::string ext = "PRN";
-  size_t dot = argument.rfind('.');
-  if (dot != std::string::npos) ext = argument.substr(dot + 1);
+  const size_t dot = plat::ext_dot(argument.c_str(), argument.size());
+  if (dot < argument.size()) ext = argument.substr(dot + 1);
   size_t hash = par.find('#');
   if (hash == std::string::npos || hash > kQeldParName) return false;
   std::string field = par.substr(0, hash);
-  size_t slash = field.find_last_of("\\/");
-  std::string base = slash == std::string::npos ? field : field.substr(slash + 1);
-  name = base + "." + ext;
+  name = plat::base_name(field) + "." + ext;
   return true;
 }
 

@@ -167,9 +167,6 @@ void FinishOutput(OutFile& out, const std::string& output);
 // max_dir characters; when it cannot be read the program stops with fatal
 // fatal_number.  The filters use 79 and fatal 6.
 std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fatal_number = 6);
-// The directory part of a name, up to and including its last "\", "/" or
-// ":" ("" when none).
-std::string DirectoryPart(const std::string& name);
 // The longest field 1 of QELD.PAR taken (the database path before its "#").
 constexpr size_t kQeldParName = 45;
 // The start of QELD.PAR into par, as far as NameFromQeldPar reads it

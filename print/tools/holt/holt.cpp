@@ -56,7 +56,7 @@ std::string complete(const Run& run, const std::string& name) {
 // to its first "." (a directory in front of the name plays no part).
 std::string format_name(const std::string& source) {
   std::string base = plat::base_name(source);
-  std::string stem = base.substr(0, base.find('.'));
+  std::string stem = base.substr(0, plat::ext_dot(base.c_str(), base.size()));
   return stem.size() > 4 ? stem.substr(4) : std::string();
 }
 

@@ -5,6 +5,7 @@
 // temporary file beside the file, which replaces it once it is complete.
 #include <string>
 
+#include "platform/dospath.h"
 #include "print/tools/common/printtools.h"
 
 namespace {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   std::string file = PathCompletion(argc > 1 ? argv[1] : "XXXXX.YYY");
   std::string old_text = argc > 2 ? argv[2] : "";
   std::string new_text = argc > 3 ? argv[3] : "";
-  std::string temp = DirectoryPart(file) + "AXAXAX.ZZZ";
+  std::string temp = plat::dir_part(file) + "AXAXAX.ZZZ";
   temp = PathCompletion(temp);
 
   InFile in;

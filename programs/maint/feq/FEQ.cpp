@@ -158,17 +158,7 @@ void SZn() {
   zilu = 0;
   wsksz = 0;
   wskmen2 = 0;
-  while (!wskmen2) {
-    CLREKR();
-    EKRpri1(1200, MZ("Podaj #M(\"*\" - ostatni dokument, #C"));
-    nrdok = 0;
-    if (scanjwnL(1300, 3) < 0) {
-      nrdok = documents;
-      SZnA();
-    }
-    if (nrdok <= 0) break;
-    SZnwalk();
-  }
+  SZnpyt(documents);
 }
 
 // ---- the main menu
@@ -327,32 +317,10 @@ int WYKblad(int code, const char* data, int n) {
 }
 
 int FEQmain(int argc, char** argv) {
-  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
-  // Ctrl+C ends the run at its next key read: between documents.
-  plat::stop_on_interrupt();
-  EKRdlw = 80;
-  for (auto& b : BufRob) b[0] = 0;
-  PTRppB = new uint16_t[20000]();
-  if (OTWlogS() != 0) {
-    STARTkon();
-    CLREKR0();
-    return 16;
-  }
-  int code = 0;
-  baz0 = 0;
-  for (;;) {
-    MACnrI = 0;
-    const int r = WYKON1();
-    if (r == -1) break;
-    code = r;
-    if (!Has[0] && baz0 == 1) break;
-    baz0 = 2;
-  }
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  delete[] PTRppB;
-  PTRppB = nullptr;
-  // A run in which a write failed (said) does not end with 0.
-  return BLAwewyKod(code);
+  const auto prepare = [] {
+    // Ctrl+C ends the run at its next key read: between documents.
+    plat::stop_on_interrupt();
+    return OTWlogS() != 0 ? 16 : 0;
+  };
+  return WYKONprog({&kStart, WYKON1, false, false, prepare, nullptr}, argc, argv);
 }

@@ -143,20 +143,11 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   }
   held.database = true;
   SaveGroup save;
-  KLbaz(0, -1, -1);
-  putEntries(after);
-  char today[16];
-  BDAT(today, 1);
-  std::memcpy(OPIdok1.h.modDate, today, 6);
-  if (PISZbaz(0, n) != 0) {
-    putEntries(before);
-    KLbaz(1, -1, -1);
-    save.end();
+  if (!PISZent(n, after, before, save)) {
     if (plat::write_failures() != said) return saveLost();
     WYKblad(13);
     return -2;
   }
-  KLbaz(1, -1, -1);
   // -2: not on the disk, undone (said here); -3: a failure on the way,
   // reported already; the save is undone either way.
   const int saved = save.end();

@@ -246,18 +246,7 @@ bool GOZtak(bool always, bool enter) {
 
 int GOZnazwy() {
   CLRbuf();
-  char* nb = reinterpret_cast<char*>(BUFOR);
-  // The name taken whole: one no database can have is refused, never cut
-  // into the name of another database to repair.
-  int length = 0;
-  if (const int refused = SPRnazB(GOZbaza.data(), static_cast<int>(GOZbaza.size()), &length); refused != 0) {
-    BLAN(refused);
-    return -2;
-  }
-  const size_t n = std::min(GOZbaza.size(), static_cast<size_t>(kNameInd - 5));
-  std::memcpy(nb, GOZbaza.data(), n);
-  nb[n] = 0;
-  const int mask = USTnazB(0);
+  const int mask = USTnazBn(GOZbaza, 0);
   // The path without the extension a user may have typed with the name.
   if (mask >= 0) GOZbaza.assign(NAZbaz, static_cast<size_t>(NAZbazDL > 0 ? NAZbazDL : 0));
   return mask;

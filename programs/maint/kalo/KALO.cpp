@@ -95,9 +95,7 @@ int WYKON2() {
     BLAN(1360);
     return -1;
   }
-  std::memset(BUFOR, 0, kAuxArea);
-  std::memcpy(BUFOR, name.data(), std::min<size_t>(name.size(), kAuxArea - 1));
-  bool opened = USTnazB(1) == 7;
+  bool opened = USTnazBn(name, 1) == 7;
   if (opened) NazwKHW = reinterpret_cast<const char*>(BUFOR) + kNameInd;
   opened = opened && OTWbaz0(2, 'r', 'r', 'r') == 0 && CZYTopio(2) == 0 && CZYTopis(2) == 0;
   if (opened) EOPIstr = OPIstr;
@@ -372,27 +370,5 @@ int WYBOR(int kind) {
 }
 
 int KALOmain(int argc, char** argv) {
-  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
-  EKRdlw = 80;
-  for (auto& b : BufRob) b[0] = 0;
-  PTRppB = new uint16_t[20000]();
-  int code = 0;
-  baz0 = 0;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = WYKON1();
-    if (r == -1) break;
-    code = r;
-    if (baz0 == 1) break;
-    baz0 = 2;
-  }
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  delete[] PTRppB;
-  PTRppB = nullptr;
-  // A write that failed in the run does not end it with 0.
-  return BLAwewyKod(code);
+  return WYKONprog({&kStart, WYKON1, true, true, nullptr, nullptr}, argc, argv);
 }

@@ -426,12 +426,9 @@ void writeState(const std::string& s) {
 
 // ------------------------------------------------------------ /Z
 
-// Replaces the file name's extension (from its last ".") by ext.
+// Replaces the file name's extension by ext.
 std::string withExtension(const std::string& name, const char* ext) {
-  const size_t dot = name.rfind('.');
-  const size_t sep = name.find_last_of("\\/:");
-  const bool hasExt = dot != std::string::npos && (sep == std::string::npos || dot > sep);
-  return (hasExt ? name.substr(0, dot) : name) + ext;
+  return name.substr(0, plat::ext_dot(name.c_str(), name.size())) + ext;
 }
 
 // The results of writeWhole.

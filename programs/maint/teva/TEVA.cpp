@@ -75,9 +75,7 @@ std::string auxName(int k) {
 
 // One authority database into the slot: 0, or -1.
 int openAuthority(int slot, const std::string& name) {
-  std::memset(BUFOR, 0, kAuxArea);
-  std::memcpy(BUFOR, name.data(), std::min<size_t>(name.size(), kAuxArea - 1));
-  if (USTnazB(1) != 7) return -1;
+  if (USTnazBn(name, 1) != 7) return -1;
   if (OTWbaz0(slot, 'r', 'r', 'r') != 0) return -1;
   if (CZYTopio(slot) != 0 || CZYTopis(slot) != 0 || CZYTopii(slot, &OPIind1) != 0) return -1;
   if (WYKON2m(slot) != 0) return -1;
@@ -446,28 +444,10 @@ int UstHW() {
 }
 
 int TEVAmain(int argc, char** argv) {
-  if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
-  KHWnrind[1] = 0;
-  EKRdlw = 80;
-  for (auto& b : BufRob) b[0] = 0;
-  PTRppB = new uint16_t[20000]();
-  int code = 0;
-  baz0 = 0;
-  for (;;) {
-    MACnrI = 0;
-    MENwskI1 = 0;
-    MENwskI = 0;
-    const int r = WYKON1();
-    if (r == -1) break;
-    code = r;
-    if (!Has[0] && baz0 == 1) break;
-    baz0 = 2;
-  }
-  LISzewZw();
-  STARTkon();
-  CLREKR0();
-  GOTOXY2(0x3000);
-  delete[] PTRppB;
-  PTRppB = nullptr;
-  return BLAwewyKod(code);
+  const auto prepare = [] {
+    KHWnrind[1] = 0;
+    return 0;
+  };
+  const auto finish = [] { LISzewZw(); };
+  return WYKONprog({&kStart, WYKON1, true, false, prepare, finish}, argc, argv);
 }

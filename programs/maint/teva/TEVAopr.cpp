@@ -268,20 +268,11 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
   held.database = true;
   // The old keys, the document and its new keys as one commit.
   SaveGroup save;
-  KLbaz(0, -1, -1);
-  putEntries(doc);
-  char today[16];
-  BDAT(today, 1);
-  std::memcpy(OPIdok1.h.modDate, today, 6);
-  if (PISZbaz(0, n) != 0) {
+  if (!PISZent(n, doc, before, save)) {
     // Not written: the stored version keeps its keys.
-    putEntries(before);
-    KLbaz(1, -1, -1);
-    save.end();
     logSkipped(n, MZ("Błąd przy zapisywaniu dokumentu"));
     return;
   }
-  KLbaz(1, -1, -1);
   // Not on the disk (-2), or a failure on the way (-3): said already, and
   // the save is undone either way.
   const int saved = save.end();

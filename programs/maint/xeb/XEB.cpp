@@ -18,6 +18,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
@@ -57,26 +58,13 @@ char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 int pathsOf(const char* name) {
   CLRbuf();
   // The command line's UTF-8 put in the form of every database name.
-  char given[kNameInd];
-  std::snprintf(given, sizeof given, "%s", name);
-  const bool fits = std::strlen(name) < sizeof given;
-  int length = 0;
-  int refused = fits ? NAZbazKod(given, kNameInd, kNameUtf8) : 0;
-  if (refused == 0) refused = fits ? SPRnazB(given, static_cast<int>(std::strlen(given)), &length)
-                                   : SPRnazB(name, static_cast<int>(std::strlen(name)), &length);
-  if (refused != 0) {
-    BLAN(refused);
-    return -2;
-  }
-  std::snprintf(nameBuffer(), kNameInd, "%s", given);
-  return USTnazB(0);
+  return USTnazBn(name, 0, kNameUtf8);
 }
 
 // The path without its extension (the .org path's).
 std::string stem() {
   std::string p = nameBuffer() + kNameOrg;
-  const size_t dot = p.rfind('.');
-  return dot == std::string::npos ? p : p.substr(0, dot);
+  return p.substr(0, plat::ext_dot(p.c_str(), p.size()));
 }
 
 // The name-hint call of the name prompts: no hints in this program.

@@ -257,10 +257,7 @@ std::vector<int32_t> g_built;
 }  // namespace
 
 bool setNameBuffer(const std::string& name) {
-  char* nb = reinterpret_cast<char*>(BUFOR);
-  std::memset(nb, 0, 300);
-  std::snprintf(nb, 100, "%s", name.c_str());
-  return USTnazB(0) >= 0;
+  return USTnazBn(name, 0) >= 0;
 }
 
 std::string mz(const std::string& s) {

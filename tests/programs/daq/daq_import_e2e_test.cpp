@@ -110,6 +110,28 @@ TEST_F(DaqImport, TwoFilesInOneImport) {
   EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc") + box_.read("c.mrc") + box_.read("a.mrc"));
 }
 
+// A file without an extension in a folder whose name has a dot ("X.BAZ")
+// is no database file: the export writes it and the import reads it back.
+// A database extension of the name itself is still refused.
+TEST_F(DaqImport, AFolderNamedLikeADatabaseFileHoldsExchangeFiles) {
+  box_.mkdir("X.BAZ");
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("X.BAZ/dane", numbers_[0], numbers_[2]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Niepoprawna nazwa")) << r.screen_text();
+  ASSERT_TRUE(box_.exists("X.BAZ/dane")) << r.screen_text();
+  r = box_.run("DAQ", {"bazospis"}, exportKeys("a.mrc", numbers_[0], numbers_[2]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box_.read("X.BAZ/dane"), box_.read("a.mrc"));
+  r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F3 P N I \\ENTE " + typed("X.BAZ/dane") + "\\ENTE");
+  EXPECT_TRUE(r.screen_contains("Wprowadzono      3  dokument")) << r.screen_text();
+  const int32_t next = numbers_[2] + 1;
+  r = box_.run("DAQ", {"bazospis"}, exportKeys("b.mrc", next, next + 2));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(box_.read("b.mrc"), box_.read("a.mrc"));
+  r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 I \\ENTE " + typed("X.D/kat.Baz") + "\\ENTE");
+  EXPECT_TRUE(r.screen_contains("Niepoprawna nazwa")) << r.screen_text();
+}
+
 // The records of a file, each up to its record terminator.
 std::vector<std::string> records(const std::string& file) {
   std::vector<std::string> out;

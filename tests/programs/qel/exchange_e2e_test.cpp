@@ -343,6 +343,27 @@ TEST(QelExport, WithNumbersTheLinksNameTheSources) {
   EXPECT_EQ(l[0].subordinates, 0);
 }
 
+// A document whose link names its source in another database (below 0)
+// and that has no subordinates is no part of a hierarchy here: it is
+// exported as it is, with no hierarchy question.
+TEST(QelExport, ALinkToAnotherDatabaseAsksNoHierarchyQuestion) {
+  Sandbox box;
+  RunResult r = exportBoth(box, "\\ENTE \\F4 B \\ENTE T n o w a \\ENTE T \\ENTE \\F7 ",
+                           " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto l = links(box.path("nowa"));
+  ASSERT_EQ(l.size(), 2u);
+  ASSERT_LT(l[0].superior, 0);
+  box.write("bazospis", "SYS\nNowa R nowa\n");
+  r = box.run("QEL", {"bazospis"},
+              "\\ENTE \\F4 M \\ENTE o u t . t x t \\ENTE T \\F7 " + rangeKeys(l[0].number, l[1].number) +
+                  " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("powiązane hierarchicznie")) << r.screen_text();
+  EXPECT_EQ(box.read("out.txt"), qelfix::mz("\r\n\r\n001  %ak1\r\n245  %aLalka %bpowieść\r\n650  %aPowieść polska"
+                                            "\r\n\r\n001  %ak2\r\n245  %aChłopi\r\n"));
+}
+
 TEST(QelExport, IntoANewDatabaseRemindsOfTheIndexes) {
   Sandbox box;
   RunResult r = exportBoth(box, kToNewDatabase, " \\ESC \\F0");

@@ -53,15 +53,12 @@ constexpr int kL = 502;  // the document file's block data length
 // an author index without duplicates, and documents under a superior.
 enum class Fixture { kSmall, kShort, kLarge };
 
+// The catalogues' description, its author index without duplicates.
 std::string description() {
-  return "index TW tytul 40\n"
-         "index AU autor 30 unique\n"
-         "field 245\n"
-         "sub a index TW\n"
-         "field 100\n"
-         "sub a index AU\n"
-         "field 500\n"
-         "sub a\n";
+  std::string d = gozhelp::kDescription;
+  const std::string author = "index AU autor 30\n";
+  d.insert(d.find(author) + author.size() - 1, " unique");
+  return d;
 }
 
 using gozhelp::longText;
