@@ -452,7 +452,10 @@ std::string NAZkrot(const std::string& path, int n, int width) {
 
 int BLANnaz(int n, const std::string& name, int32_t value) {
   BLAN1(n);
-  const std::string text = std::string(BLAtek) + NAZkrot(name, static_cast<int>(std::strlen(BLAtek)), 78);
+  // A message that does not end in a blank gets ": " before the name.
+  std::string head = BLAtek;
+  if (!head.empty() && head.back() != ' ') head += ": ";
+  const std::string text = head + NAZkrot(name, static_cast<int>(head.size()), 78);
   BLADa(text.c_str(), value);
   return -1;
 }

@@ -40,6 +40,32 @@ TEST(StartOptions, APathIsNeverAnOption) {
   rmdir(dir);
 }
 
+// An option whose argument is free text (RIXV's /Z) is that option with
+// any "/" in its argument; other letters keep the path rule, and an
+// existing file or folder stays a path.
+TEST(StartOptions, AFreeTextArgumentIsKeptWhole) {
+  char dir[] = "/tmp/qelopcjaXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const struct {
+    std::string word;
+    bool option;
+  } cases[] = {
+      {"/ZData^(dd/mm/rr)#DATA#ustaw#", true},
+      {"/ZPodaj#KOD#wyniki/ustaw#", true},
+      {"/zPodaj#KOD#/tmp/ustaw#", true},        // either case
+      {"/Z/", true},
+      {"/S/x", false},                          // not the free-text letter
+      {"/srv/bazy/katalog", false},
+      {dir, false},                             // an existing folder
+      {"/Z", true},
+      {"Z/x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(STARTopcja(c.word.c_str(), "Z"), c.option) << c.word;
+  // Without a free-text letter a second "/" makes a path.
+  EXPECT_FALSE(STARTopcja("/ZPodaj#KOD#wyniki/ustaw#"));
+  rmdir(dir);
+}
+
 }  // namespace
 
 }  // namespace start_test

@@ -122,6 +122,23 @@ TEST(DottedFolders, HuvTakesItsListByItsAbsolutePathBeforeItsOption) {
   EXPECT_TRUE(r.screen_contains("F7:  wypełnianie wybranych indeksów")) << r.screen_text();
 }
 
+// Its option first and the list by its absolute path after it: /N is the
+// option and the path the list, in either order; a list that is not there
+// is named in the message.
+TEST(DottedFolders, HuvTakesItsOptionBeforeAListByItsAbsolutePath) {
+  Sandbox box;
+  makeDatabases(box);
+  box.write("work/bazospis", "SYS\nKatalog T " + pathOf(box, "kat", true) + "\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/N", box.path("work/bazospis")},
+                                               std::vector<std::string>{"/n", box.path("work/bazospis"), "/P"}}) {
+    const RunResult r = runInWork(box, "HUV", args, "\\ENTE");
+    EXPECT_TRUE(r.screen_contains("F7:  wypełnianie wybranych indeksów")) << r.screen_text();
+  }
+  const RunResult missing = runInWork(box, "HUV", {"/N", box.path("work/brak")}, "\\ENTE");
+  EXPECT_TRUE(missing.screen_contains("Nie można otworzyć zbioru z nazwami: ")) << missing.screen_text();
+  EXPECT_TRUE(missing.screen_contains("work/brak")) << missing.screen_text();
+}
+
 // A document entered and saved through such an entry: the change log
 // beside the database has its line, the locks were made in the TMP folder
 // beside it and are gone, and nothing was made where QEL runs.
