@@ -312,7 +312,7 @@ const char* const TabBla[] = {
     MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
     MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
-    MZ("1415 Nazwa bazy dłuższa niż 45 znaków"),
+    MZ("1415 Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)"),
     MZ("1420 Nazwa katalogu bazy nie może zawierać kropki"),
     MZ("1425 W nazwie bazy jest znak, którego nie ma w kodzie Mazovia"),
     MZ("1430 Bazospis zapisano w UTF-8; ma być w kodzie "),
