@@ -50,6 +50,9 @@ TEST_P(LoansList, InItsCodePageShownAndInUtf8Refused) {
   const std::string label = "►Wypożyczalnia";
   ASSERT_GE(bar.size(), label.size()) << chosen.screen_text();
   EXPECT_EQ(bar.substr(bar.size() - label.size()), label) << chosen.screen_text();
+  // A blank between the arrow's head and the label, as in every program.
+  EXPECT_EQ(chosen.row(1).find(label), std::string::npos) << chosen.screen_text();
+  EXPECT_NE(chosen.row(1).find("► "), std::string::npos) << chosen.screen_text();
   box.write("bazospis", kUtf8);
   const RunResult refused = box.run(c.program, {"bazospis"});
   EXPECT_EQ(refused.row(24).rfind("Bazospis zapisano w UTF-8; ma być w kodzie Windows 1250", 0), 0u)
