@@ -486,6 +486,12 @@ int valuePrompt(const std::string& arg) {
       message(1200, "Niepoprawny parametr Z");
       return 1;
     }
+    // The prompt is cut to its room; a variable or a file name that does
+    // not fit is refused, never cut into the name of another.
+    if (f > 0 && hash - at > limits[f]) {
+      message(1200, "Niepoprawny parametr Z");
+      return 1;
+    }
     fields[f] = arg.substr(at, hash - at).substr(0, limits[f]);
     for (char& c : fields[f])
       if (c == '^') c = ' ';

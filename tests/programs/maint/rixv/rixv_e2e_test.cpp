@@ -287,6 +287,10 @@ TEST(RixvValuePrompt, RefusalsWriteNothing) {
       {"an empty value", "/ZPodaj#KOD#ustaw#", "\\ENTE", ""},
       {"a field without its #", "/ZPodaj#KOD#ustaw", "", "Niepoprawny parametr Z"},
       {"a variable name no shell takes", "/ZPodaj#K D#ustaw#", "", "Niepoprawny parametr Z"},
+      // Longer than the 19 and 12 characters they may have: cut, they would
+      // name another variable or another file.
+      {"a variable name of 20 characters", "/ZPodaj#KOD_KODU_KODOWANIA_X#ustaw#", "", "Niepoprawny parametr Z"},
+      {"a file name of 13 characters", "/ZPodaj#KOD#ustawienia_ko#", "", "Niepoprawny parametr Z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
