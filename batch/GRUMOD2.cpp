@@ -69,7 +69,12 @@ struct Run {
   int position = 0;     // in the held list
   bool labelsOpen = false;
   bool outputFailed = false;  // the print into a file, or the labels, took no more
+  int32_t changed = 0;  // documents written changed (for code 1: deleted)
 };
+
+// What the last run that changes documents did, until the menu it returns
+// to takes it (LISwynik).
+std::string g_result;
 
 // LISczyt tells a range apart by it.
 Source g_source = Source::List;
@@ -164,13 +169,19 @@ int runStep(int op, Run& run) {
   }
 }
 
+bool writeWorkingCopy();
+
 // One document read into the working copy: its step, and when the step
 // changed it, its sorted occurrences put in order and the document written.
 // A document the delete step deleted is not written: it is gone.
 void handleDocument(int op, Run& run) {
-  if (runStep(op, run) != 0 || op == kDelete) return;
+  if (runStep(op, run) != 0) return;
+  if (op == kDelete) {
+    ++run.changed;
+    return;
+  }
   if (op != 55 && op != 56) LISprzW3(0, 1);
-  LISpisz();
+  if (writeWorkingCopy()) ++run.changed;
 }
 
 const char* progressLabel(int op) {
@@ -266,12 +277,20 @@ int LISczyt(int32_t ordinal, int32_t total) {
 }
 
 int LISpisz() {
+  writeWorkingCopy();
+  return 0;
+}
+
+namespace {
+
+// LISpisz's work: true when the document was written.
+bool writeWorkingCopy() {
   BDAT(OPIdok1.h.modDate, 1);
   // The texts the step's keys were made from: the writer packs the entries
   // behind them and fills the numbering placeholders in place.
   static std::vector<unsigned char> texts;
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
-  if (PISZbaz(16, nrdok) == 0) return 0;
+  if (PISZbaz(16, nrdok) == 0) return true;
   BLAwewyN(70);
   // The stored version stays: its keys replace those of the version that
   // was not written.
@@ -279,7 +298,15 @@ int LISpisz() {
   BUFmy1 = static_cast<int>(texts.size());
   KLbaz(0, -1, -1);
   if (CZYTbaz(0, nrdok) == 0) KLbaz(1, -1, -1);
-  return 0;
+  return false;
+}
+
+}  // namespace
+
+std::string LISwynik() {
+  std::string r;
+  r.swap(g_result);
+  return r;
 }
 
 int LISpro1(int code) {
@@ -324,6 +351,10 @@ int LISpro1(int code) {
   if (plat::write_failures() != failures) saves.undo();
   else saves.end();
   finishOperation(op);
+  // The count of a run that changes documents (a macro's actions save
+  // themselves, uncounted), for the menu it returns to.
+  if (op < kFirstPrintCode && op != kMacro)
+    g_result = (op == kDelete ? MZ("Skreślono dokumentów: ") : MZ("Zmieniono dokumentów: ")) + std::to_string(run.changed);
   WskSygnMod = 0;
   if (op < kFirstPrintCode) LOGlog(0, 'X');
   // A stop asked for at once ended this run only: the next long operation

@@ -68,6 +68,12 @@ int LISczyt(int32_t ordinal, int32_t total);
 // date.  On a failure message 70 follows the writer's own, and the index
 // keys of the document are put back to those of its stored version.  0.
 int LISpisz();
+// What the last run of an operation that changes documents did, in the
+// words the menu it returns to shows: "Zmieniono dokumentów: " (for code 1
+// "Skreślono dokumentów: ") and the count of documents written changed (or
+// deleted); empty when no such run ended since the last call (a macro run,
+// whose actions save themselves, is not counted).  Taken once.
+std::string LISwynik();
 
 // ----------------------------------- operations on the text of documents
 //

@@ -1013,7 +1013,7 @@ int MENUb1() {
   if (FDwe < 0 && !NAZzKat(argvM)) FDwe = plat::open(KATprog() + argvM, O_RDONLY);
   if (FDwe < 0) {
     FDwe = -1;
-    BLAN(360);
+    BLANnaz(360, argvM);
     return -1;
   }
   return 0;

@@ -1,6 +1,7 @@
 // The start-up the programs share, and its end work (see START.h).
 #include "console/START.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -69,10 +70,11 @@ int STARTprog(const ProgramStart& program, int argc, char** argv) {
   return kStartGoOn;
 }
 
-bool STARTopcja(const char* word) {
-  if (word == nullptr || word[0] != '/') return false;
-  if (std::strchr(word + 1, '/') != nullptr) return false;
-  return !plat::exists(word);
+bool STARTopcja(const char* word, const char* wholeArg) {
+  if (word == nullptr || word[0] != '/' || plat::exists(word)) return false;
+  const unsigned char letter = static_cast<unsigned char>(word[1]);
+  const bool whole = letter != 0 && wholeArg != nullptr && std::strchr(wholeArg, std::toupper(letter)) != nullptr;
+  return whole || std::strchr(word + 1, '/') == nullptr;
 }
 
 void STARTkon() {

@@ -51,11 +51,15 @@ int STARTprog(const ProgramStart& program, int argc, char** argv);
 
 // Whether a word of the command line is an option of a program whose
 // options begin with "/" (GOZ /N, HUV /N, RIXV /S): it begins with "/" and
-// is not a path.  A word that holds a second "/" (/srv/bazy/katalog) or
-// that names an existing file or folder is a path, whatever the letter
-// after its first "/": so a database or a list named by its absolute path
-// is never taken for an option, in any place among the options.
-bool STARTopcja(const char* word);
+// is not a path.  A word that names an existing file or folder is a path,
+// and so is one that holds a second "/" (/srv/bazy/katalog): so a database
+// or a list named by its absolute path is never taken for an option, in any
+// place among the options.  The one exception is an option whose argument
+// is free text, whose letter (either case) is in wholeArg (RIXV's /Z: a
+// prompt, a variable and a file name, "/" in any of them, as in
+// "/ZData^(dd/mm/rr)#DATA#wyniki/ustaw#"): such a word is that option, kept
+// whole, unless it names an existing file or folder.
+bool STARTopcja(const char* word, const char* wholeArg = "");
 
 // The end work of a normal end, which a stop from outside runs too: the
 // help file closed (opened where it lies, never copied, so no copy is left

@@ -331,13 +331,13 @@ int WYPotw(int flags) {
     }
     int open = -1;
     if (r == 0) {
-      if ((wskop3 & 0x90) || askYes(1600, MZ("Taki zbiór nie istnieje, czy zakładać (N/T)")))
+      if ((wskop3 & 0x90) || askYes(1600, MZ("Taki zbiór nie istnieje, czy zakładać (N/T, Enter = N)")))
         open = WYPope(0, flags);
     } else if (wskop3 & 0x10) {
       BLAN(185);
     } else if (wskop3 & 0x80) {
       open = WYPope(0, flags | kWypTrunc);
-    } else if (askYes(1600, MZ("Taki zbiór istnieje, czy dopisywać (N/T)"))) {
+    } else if (askYes(1600, MZ("Taki zbiór istnieje, czy dopisywać (N/T, Enter = N)"))) {
       open = WYPope(0, flags | kWypAppend);
     }
     CLREKRi(16);

@@ -312,7 +312,7 @@ const char* const TabBla[] = {
     MZ("1400 Zestaw sortowania nr $$: klucz malejący poza elementem 8191"),
     MZ("1405 Liczenie niepełne lub nieaktualne, pól nie usunięto"),
     MZ("1410 Indeksu nie usunięto, pozostaje w opisie bazy"),
-    MZ("1415 Nazwa bazy dłuższa niż 45 znaków"),
+    MZ("1415 Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)"),
     MZ("1420 Nazwa katalogu bazy nie może zawierać kropki"),
     MZ("1425 W nazwie bazy jest znak, którego nie ma w kodzie Mazovia"),
     MZ("1430 Bazospis zapisano w UTF-8; ma być w kodzie "),
@@ -452,7 +452,10 @@ std::string NAZkrot(const std::string& path, int n, int width) {
 
 int BLANnaz(int n, const std::string& name, int32_t value) {
   BLAN1(n);
-  const std::string text = std::string(BLAtek) + NAZkrot(name, static_cast<int>(std::strlen(BLAtek)), 78);
+  // A message that does not end in a blank gets ": " before the name.
+  std::string head = BLAtek;
+  if (!head.empty() && head.back() != ' ') head += ": ";
+  const std::string text = head + NAZkrot(name, static_cast<int>(head.size()), 78);
   BLADa(text.c_str(), value);
   return -1;
 }

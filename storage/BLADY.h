@@ -65,7 +65,9 @@ std::string BLAsys(int err);
 std::string NAZkrot(const std::string& path, int n, int width = 79);
 // Message n followed by a file's name (fitted to the row as NAZkrot fits
 // it), its run of "$" replaced by value: the messages that name the file
-// they are about (1480, 1485, 1490).  -1.
+// they are about (1480, 1485, 1490, and 360 the list that cannot be
+// opened); ": " between a message that does not end in a blank and the
+// name.  -1.
 int BLANnaz(int n, const std::string& name, int32_t value = 0);
 // Message n for a failed write of a user's output that has a message of
 // its own (the export's 60, "cannot create" of an output), noted in the

@@ -44,7 +44,7 @@ int extensionDot(const char* p, int limit) {
 }
 
 // The message of a name no database can have.
-constexpr int kMsgNameTooLong = 1415;  // "Nazwa bazy dłuższa niż 45 znaków"
+constexpr int kMsgNameTooLong = 1415;  // "Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)"
 
 // True when the block files could hold the path: its full form (current
 // directory included) fits their 64-character path field.

@@ -199,7 +199,10 @@ int ADMorg() {
 void rysujMenu() {
   KURSOR(0);
   loans::MENUn();
-  loans::StrzP(1, 60, 3);
+  // The title runs to column 59: an arrow of two cells and a blank before
+  // the entry's name, which stands at column 63 as in JOX and LAX, never
+  // touching it.
+  loans::StrzP(1, 60, 2);
   loans::EKRpri1(163, NAZzew);
   Ramka(10, 15, 18, 60);
   loans::EKRpri1(816, MZ("wybierz operację, którą chcesz wykonywać"));

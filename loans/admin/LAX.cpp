@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -31,6 +33,7 @@
 #include "loans/lib/JOXSTART.h"
 #include "loans/lib/JOXWYN.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -470,9 +473,13 @@ int LAXwyp0() {
   const char form[11] = {d[0], d[1], d[2], d[3], '.', d[4], d[5], '.', d[6], d[7], 0};
   put(17, form);
   if (naglowek(-1, 27) != 0 || loans::PISZwyn1(-1, 0) != 0) return -1;
+  // The title names the counted database: its path's last part, without
+  // folders and extension.
   puste();
-  put(0, "Statystyka dla bazy");
-  if (naglowek(0, 19) != 0 || loans::PISZwyn1(-1, 0) != 0) return -1;
+  std::string title = std::string("Statystyka dla bazy ") + plat::base_name(loans::NAZbazK);
+  title.resize(std::min<size_t>(title.size(), loans::kWynLine - 1));
+  put(0, title.c_str());
+  if (naglowek(0, static_cast<int>(title.size())) != 0 || loans::PISZwyn1(-1, 0) != 0) return -1;
   if (loans::LAXele > 0) {
     char field[13], sub[13];
     loans::LAXnazEl(0, loans::LAXpole(0, loans::LAXele), field);

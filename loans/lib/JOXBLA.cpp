@@ -271,6 +271,13 @@ int BLAN(int n) {
   return -1;
 }
 
+int BLANnaz(int n, const std::string& name) {
+  if (!fetch(n)) fillRuns(n);
+  const std::string head = std::string(BLAtek) + ": ";
+  BLAD((head + ::NAZkrot(name, static_cast<int>(head.size()), 78)).c_str());
+  return -1;
+}
+
 int BLANzapis(int err) { return BLAN(plat::disk_full(err) ? 110 : 635); }
 
 int BLANlog(int err) {

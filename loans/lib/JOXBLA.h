@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace loans {
 
@@ -43,6 +44,10 @@ void BLADpo();
 int BLADa(const char* text, int32_t number);
 // Message n ("Nieznany błąd (   n)" when the table lacks it); -1.
 int BLAN(int n);
+// Message n, ": " and a file's name (fitted to the row as the core's
+// NAZkrot fits it): the messages about a file that name it (0420 the list
+// that cannot be opened).  -1.
+int BLANnaz(int n, const std::string& name);
 // The message of a write that failed with errno err: 0110 "Brak pamięci
 // dyskowej" for a full disk, else 0635 "Wystąpił błąd wejścia - wyjścia".
 // -1.

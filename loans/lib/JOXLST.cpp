@@ -47,7 +47,11 @@ constexpr int kListText = 149999;
 constexpr int kEntryRow = 64;
 // Grid rows 9 to 23, four entries a row.
 constexpr int kMaxEntries = 60;
-constexpr int kNameLen = 38;
+// A name's place in the entry (100 bytes) less its end.  The database's
+// own limit, 45 characters as every program takes a database's name, is
+// checked where its files are named (USTnazB), with the message that says
+// it; here only what would not fit the place is refused.
+constexpr int kNameLen = 99;
 
 // The list file's text.
 unsigned char robBuf[kListText + 1];
@@ -591,7 +595,7 @@ void indexToken(int p, int e, int db) {
   }
 }
 
-// One name into place (38 characters at most).
+// One name into place (kNameLen characters at most).
 bool nameInto(int p, int e, char* place) {
   if (at(p) == '+') ++p;
   if (e - p > kNameLen) {
@@ -747,7 +751,7 @@ int openList() {
 int readList() {
   int fd = openList();
   if (fd < 0) {
-    BLAN(420);
+    BLANnaz(420, argvM ? argvM : "");
     return -1;
   }
   unsigned char* r = rob();

@@ -100,9 +100,11 @@ int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
       return -1;
     }
   }
-  // The base path: the description's name without its extension.
+  // The base path: the description's name without its extension, of at
+  // most 45 characters as every program takes a database's path (its place
+  // holds 45); the extension is not counted.
   size_t n = std::strlen(names + 200);
-  if (n > 45 || n < 4) {
+  if (n < 4 || n - 4 > 45) {
     ZAMbaz(d);
     return BLAN(665);
   }

@@ -334,8 +334,10 @@ int MAKEjox(const char* name) {
   }
   CLREKR();
   EKRpri(10, 0, MZ("Baza nie zawiera zbioru dla wypożyczeń;"), EnoriZ, 0);
-  EKRpri(10, 40, MZ("czy założyć:"), EnoriZ, 0);
-  GOTOXY2(0x1000 + 1053);
+  // T or N, nothing else (Enter neither): said beside the question.
+  const int w = EKRpri(10, 40, MZ("czy założyć:"), EnoriZ, 0);
+  const int keys = EKRpri(10, 40 + w + 1, "[T/N]", EnoriZ, 0);
+  GOTOXY2(0x1000 + 1000 + 40 + w + 1 + keys + 1);
   if (CZYtak1() != 0) return -1;
   if (MAKEX(name, kJoxPage) != ST_OK) {
     BLAN(525);

@@ -22,6 +22,7 @@
 // BLAD: the text as given, on row 24 in the loans colours, then the Esc wait.
 // BLADa: text, a blank and the number as given in a work line; no "$" run filled.
 // BLAN: looks n up in the loans table (TabBla); "Nieznany błąd ($$$$)" when missing.
+// BLANnaz: message n of the loans table (TabBla), ": " and the name.
 // BLAN1: takes the value as a parameter and fills every "$" run from the right.
 // BLAtek: the message line of the loans table's texts, 96 characters.
 // BLAwewy: messages 0110 and 0635 of the loans table; no count of failed writes.

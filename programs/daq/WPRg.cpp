@@ -939,7 +939,7 @@ int WPRfpoc() {
     EKRpri3(800, MZ("Poniższe pytania nie zawsze występują "));
     EKRpri1(838, MZ("(dla wyjaśnienia naciśnij '@')"));
   }
-  EKRpri1(1000, MZ("Kodowanie ('?' - help):, "));
+  EKRpri1(1000, MZ("Kodowanie ('?' - help): "));
   EKRpriN2(1100, "UNICODE (U), ISO 6937 (I), ", 9, 24);
   EKRpriN3(1127, "ANSEL (A lub B) czy Win 1250 (W)", 7, 13, 30);
   const int coding = answer(10, "UIABW", "kod");

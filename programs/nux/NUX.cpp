@@ -192,14 +192,13 @@ int ZB0() {
     return 2;
   }
   if (r == 0) {
-    GOTOXY2(845);
-    EKRpri1(800, MZ("Nie ma takiej bazy. Czy ją zakładać? [N/T]  "));
+    // Enter, as any answer but T, creates nothing.
+    GOTOXY2(800 + EKRpri1(800, MZ("Nie ma takiej bazy. Czy ją zakładać? [N/T, Enter = N]  ")) + 1);
     if (CZYtak() != 0) return 2;
     return ZB1() == 0 ? 0 : 2;
   }
   if (r == kAllFiles) {
-    GOTOXY2(845);
-    EKRpri1(800, MZ("Jest taka baza. Czy ją reorganizować? [N/T]  "));
+    GOTOXY2(800 + EKRpri1(800, MZ("Jest taka baza. Czy ją reorganizować? [N/T, Enter = N]  ")) + 1);
     return CZYtak() == 0 ? 0 : 2;
   }
   BLAN(kMsgSomeFilesOnly);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "batch/GRUMOD2.h"
 #include "console/DOS-EKR.h"
@@ -310,6 +311,8 @@ int LIScot() {
     EKRpri1(row * 100 + 8 + w2 + 1, MZ("(?: help dla działań specjalnych)"));
     DispSpec((row + 2) * 100 + 8);
   }
+  // What the group operation just ended did, on the message row.
+  if (const std::string done = LISwynik(); !done.empty()) EKRpri1(2400, done.c_str());
   return 0;
 }
 

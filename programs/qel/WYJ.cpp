@@ -154,8 +154,9 @@ void closeTextOutput() {
 
 int WYPczyOK(int exists) {
   if (wskop3 & 0x10) return exists ? BLAN(190) : 0;
-  EKRpri1(1600, exists ? MZ("Taka baza istnieje, czy dopisywać (N/T)") : MZ("Takiej bazy nie ma, czy założyć (N/T)"));
-  GOTOXY2(1641 | 0x1000);
+  const int w = EKRpri1(1600, exists ? MZ("Taka baza istnieje, czy dopisywać (N/T, Enter = N)")
+                                     : MZ("Takiej bazy nie ma, czy założyć (N/T, Enter = N)"));
+  GOTOXY2((1600 + w + 2) | 0x1000);
   const int yes = CZYtak() == 0;
   CLREKRi(16);
   return yes ? 0 : -1;

@@ -384,7 +384,7 @@ void detailedChecks(const std::string& ind) {
   // A broken index seen already is checked without the question.
   bool check = GOZjoxBledny();
   if (!check) {
-    Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  "));
+    Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE, Enter = T)  "));
     check = GOZtak(false, true);
   }
   if (check && !GOZpozostawiony(jox.c_str())) {

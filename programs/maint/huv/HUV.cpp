@@ -140,15 +140,22 @@ constexpr ProgramStart kStart = {
     .list = true, .keys = true, .history = true, .call = nullptr, .own = nullptr};
 
 // Takes the options (arguments that begin with "/" and are not paths,
-// STARTopcja) off the end of the list: /N sets CZYkom, any other is
-// dropped.  A list file named by its absolute path stays the list.
+// STARTopcja) out of the list, in any place: /N sets CZYkom, any other is
+// dropped; the other arguments close up in their order, so that the first
+// is the list and the second the option block (HUV /N /srv/bazy/bazospis
+// opens that list).  A list file named by its absolute path stays the
+// list; "/?" (the key codes) stays where it is.
 int takeOptions(int argc, char** argv) {
-  while (argc > 1 && STARTopcja(argv[argc - 1]) && argv[argc - 1][1] != '?') {
-    const char* a = argv[argc - 1];
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!STARTopcja(a) || a[1] == '?') {
+      argv[kept++] = argv[i];
+      continue;
+    }
     if ((a[1] == 'N' || a[1] == 'n') && a[2] == 0) CZYkom = 1;
-    --argc;
   }
-  return argc;
+  return kept;
 }
 
 // The database chosen by the list's menu, or by its name alone.

@@ -483,6 +483,12 @@ int valuePrompt(const std::string& arg) {
       message(1200, "Niepoprawny parametr Z");
       return 1;
     }
+    // The prompt is cut to its room; a variable or a file name that does
+    // not fit is refused, never cut into the name of another.
+    if (f > 0 && hash - at > limits[f]) {
+      message(1200, "Niepoprawny parametr Z");
+      return 1;
+    }
     fields[f] = arg.substr(at, hash - at).substr(0, limits[f]);
     for (char& c : fields[f])
       if (c == '^') c = ' ';
@@ -571,6 +577,9 @@ void MENUm() {
   for (int r = 2; r <= 4; ++r) putText(r, 0, std::string(80, '*'));
 }
 
+// The option whose argument is free text: the value prompt's /Z.
+constexpr const char* kWholeArg = "Z";
+
 // An option of the command line: letter and number from the third
 // character.
 void commandOption(const char* a) {
@@ -634,19 +643,21 @@ int RIXVmain(int argc, char** argv) {
     return endRun(0);
   }
   // /Z: the rest of its argument and the following ones that are not
-  // options, joined by blanks.  A menu file named by its absolute path
-  // (/zasoby/menu) is no option (STARTopcja).
+  // options, joined by blanks; its argument is free text, kept whole with
+  // any "/" in it (a date format, a file in a folder).  A menu file named
+  // by its absolute path (/zasoby/menu) is no option (STARTopcja).
   for (int i = 1; i < argc; ++i) {
-    if ((STARTopcja(argv[i]) || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
+    if ((STARTopcja(argv[i], kWholeArg) || argv[i][0] == '-') && upper(static_cast<unsigned char>(argv[i][1])) == 'Z') {
       std::string arg = argv[i] + 2;
-      for (int j = i + 1; j < argc && !STARTopcja(argv[j]) && argv[j][0] != '-'; ++j) arg += std::string(" ") + argv[j];
+      for (int j = i + 1; j < argc && !STARTopcja(argv[j], kWholeArg) && argv[j][0] != '-'; ++j)
+        arg += std::string(" ") + argv[j];
       return endRun(valuePrompt(arg));
     }
   }
   NazMenu = argv[1];
   if (argc > 2 && argv[2][0] >= '1' && argv[2][0] <= '9') NrPozM = argv[2][0] - '0';
   for (int i = 2; i < argc; ++i)
-    if (STARTopcja(argv[i]) || argv[i][0] == '-') commandOption(argv[i]);
+    if (STARTopcja(argv[i], kWholeArg) || argv[i][0] == '-') commandOption(argv[i]);
   std::string state;
   if (NrPozM != 0) {
     state = readState();

@@ -82,7 +82,7 @@ std::string results(const std::vector<std::string>& lines) {
   fields.replace(34, 10, "    liczba");
   subs[0] = 'a';
   subs[17] = 's';
-  std::string s = "Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy\r\n\r\n" + std::string(34, ' ') + "\r\n" + fields +
+  std::string s = "Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy ksi\r\n\r\n" + std::string(34, ' ') + "\r\n" + fields +
                   "\r\n" + subs + "\r\n" + std::string(50, '-') + "\r\n";
   for (const std::string& l : lines) s += l + "\r\n";
   return s;
@@ -205,7 +205,7 @@ TEST(LaxStatistics, WholeDatabaseGivesTheGoldenResults) {
   const RunResult shown = box.run("LAX", {"bazospis"}, kOpen + twoRows("wynik"));
   // The browser shows the file from its first line.
   EXPECT_EQ(shown.row(0), "Opracowano dnia: 2026.03.02") << shown.screen_text();
-  EXPECT_EQ(shown.row(2), "Statystyka dla bazy") << shown.screen_text();
+  EXPECT_EQ(shown.row(2), "Statystyka dla bazy ksi") << shown.screen_text();
   EXPECT_TRUE(shown.screen_contains("  RAZEM")) << shown.screen_text();
   const RunResult r = box.run("LAX", {"bazospis"}, kOpen + twoRows("wynik2") + kLeave);
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
@@ -296,7 +296,7 @@ TEST(LaxDescription, OccurrencesOfASubfieldCounted) {
     return l + "\r\n";
   };
   // The header's letters in Windows 1250.
-  const std::string want = std::string("Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy\r\n\r\n") +
+  const std::string want = std::string("Opracowano dnia: 2026.03.02\r\n\r\nStatystyka dla bazy ksi\r\n\r\n") +
                            "Wyniki dotycz\xB9 pola 852 podpola s\r\n\r\n" + std::string(17, ' ') +
                            "\r\n" + fields + "\r\n" + subs + "\r\n" + std::string(33, '-') + "\r\n" + one("?", 1) +
                            one("A", 1) + one("C", 1) + one("F", 2) + one("L", 5) + "  RAZEM       10\r\n";

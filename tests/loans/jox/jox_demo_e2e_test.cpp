@@ -68,6 +68,29 @@ TEST(JoxDemo, F1OnTheDeskShowsItsKeys) {
   EXPECT_TRUE(r.screen_contains("Tab - drugi panel")) << r.screen_text();
 }
 
+// F1 where the desk's screens before a document offer it: the index
+// choice, the key browser and (Ctrl+F1) its criteria each show a page of
+// their own.
+TEST(JoxDemo, F1OnTheIndexScreensShowsTheirPages) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  const struct {
+    const char* keys;
+    const char* heading;
+    const char* line;
+  } cases[] = {
+      {"\\ENTE D \\F1", "wybór indeksu", "Enter wybiera go"},
+      {"\\ENTE D \\ENTE \\F1", "przeglądanie indeksu", "F7 liczy dokumenty"},
+      {"\\ENTE D \\ENTE \\FC1", "kryteria szukania", "F5 przy przeglądaniu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const RunResult r = box.run("JOX", {"bazospis"}, c.keys, today());
+    EXPECT_TRUE(r.screen_contains(c.heading)) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.line)) << r.screen_text();
+  }
+}
+
 TEST(JoxDemo, JoxadmAndLaxOnTheSamePair) {
   Sandbox box;
   ASSERT_TRUE(makeDemo(box));

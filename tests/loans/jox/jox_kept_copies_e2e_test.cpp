@@ -95,6 +95,23 @@ TEST(LoansFileMissing, BesideKeptCopiesTheNewestIsNamedAndNoneIsMade) {
   }
 }
 
+// With no copy beside it, the missing loans file is offered with the keys
+// the question takes; N makes nothing, T makes the file.
+TEST(LoansFileMissing, WithoutACopyTheQuestionSaysItsKeys) {
+  for (const char* program : {"JOX", "JOXADM"}) {
+    SCOPED_TRACE(program);
+    Sandbox box;
+    joxe2e::standardFixture(box);
+    box.write("joxv.hlp", kHelp);
+    std::remove(box.path(loansName(box)).c_str());
+    const RunResult asked = box.run(program, {"bazospis"}, joxe2e::kOpen, joxe2e::clock());
+    EXPECT_EQ(asked.row(10), "Baza nie zawiera zbioru dla wypożyczeń; czy założyć: [T/N]") << asked.screen_text();
+    EXPECT_FALSE(box.exists("kat.jox") || box.exists("KAT.JOX"));
+    box.run(program, {"bazospis"}, joxe2e::kOpen + " T \\ESC", joxe2e::clock());
+    EXPECT_TRUE(box.exists("kat.jox") || box.exists("KAT.JOX"));
+  }
+}
+
 }  // namespace
 
 }  // namespace jox_kept_copies_e2e_test

@@ -5,6 +5,7 @@
 // list is read in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "loans/jox/joxe2e.h"
@@ -49,11 +50,49 @@ TEST_P(LoansList, InItsCodePageShownAndInUtf8Refused) {
   const std::string label = "►Wypożyczalnia";
   ASSERT_GE(bar.size(), label.size()) << chosen.screen_text();
   EXPECT_EQ(bar.substr(bar.size() - label.size()), label) << chosen.screen_text();
+  // A blank between the arrow's head and the label, as in every program.
+  EXPECT_EQ(chosen.row(1).find(label), std::string::npos) << chosen.screen_text();
+  EXPECT_NE(chosen.row(1).find("► "), std::string::npos) << chosen.screen_text();
   box.write("bazospis", kUtf8);
   const RunResult refused = box.run(c.program, {"bazospis"});
   EXPECT_EQ(refused.row(24).rfind("Bazospis zapisano w UTF-8; ma być w kodzie Windows 1250", 0), 0u)
       << refused.screen_text();
   EXPECT_FALSE(refused.screen_contains("Wybierz bazę")) << refused.screen_text();
+}
+
+// A pair named by paths of up to 45 characters, as every program takes a
+// database's name, opens; a longer one is refused with the message that
+// names the limit.  The paths are absolute, through a folder that is a
+// link to the sandbox, whose name sets the length.
+TEST_P(LoansList, APairPathOfUpTo45CharactersOpens) {
+  const ProgramCase& c = GetParam();
+  Sandbox box;
+  joxe2e::standardFixture(box);
+  box.write("laxv.hlp", joxe2e::kHelp);
+  const size_t root = box.path("x").size() - 1;  // the sandbox's path and its "/"
+  const std::string within(45 - root - sizeof "/czyt" + 1, 'k');  // ".../czyt": 45 characters
+  const std::string over = within + "kk";                          // ".../kat": 46
+  std::filesystem::create_directory_symlink(".", box.path(within));
+  std::filesystem::create_directory_symlink(".", box.path(over));
+  ASSERT_EQ((box.path(within) + "/czyt").size(), 45u);
+  ASSERT_GT((box.path(within) + "/kat").size(), 38u);
+  box.write("bazospis", "SYS\nWypozyczalnia r " + box.path(within) + "/kat " + box.path(within) + "/czyt\n");
+  const RunResult opened = box.run(c.program, {"bazospis"}, c.keys);
+  EXPECT_FALSE(opened.screen_contains("Niepoprawny opis bazy")) << opened.screen_text();
+  EXPECT_NE(opened.row(1).find("Wypozyczalnia"), std::string::npos) << opened.screen_text();
+  box.write("bazospis", "SYS\nWypozyczalnia r " + box.path(over) + "/kat " + box.path(within) + "/czyt\n");
+  const RunResult refused = box.run(c.program, {"bazospis"}, c.keys);
+  EXPECT_TRUE(refused.screen_contains("Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)")) << refused.screen_text();
+}
+
+// A list that cannot be opened is named in the message.
+TEST_P(LoansList, AMissingListIsNamed) {
+  const ProgramCase& c = GetParam();
+  Sandbox box;
+  joxe2e::standardFixture(box);
+  box.write("laxv.hlp", joxe2e::kHelp);
+  const RunResult r = box.run(c.program, {"brak/bazospis"});
+  EXPECT_NE(r.row(24).find("Nie można otworzyć bazospisu: brak/bazospis"), std::string::npos) << r.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LoansList,

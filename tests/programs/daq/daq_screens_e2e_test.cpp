@@ -48,6 +48,30 @@ TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
   EXPECT_EQ(r.row(4), "Podaj postać danych (F1 - help, F3 - zmiana tablicy wskaźników, F10 - koniec):");
 }
 
+// The coding question of a USMARC import (after the mask question) ends
+// with its colon.
+TEST(DaqScreens, TheCodingQuestionEndsWithItsColon) {
+  const RunResult r = kindMenu("\\ENTE \\F3 S N Z \\ENTE");
+  ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.row(10), "Kodowanie ('?' - help):") << r.screen_text();
+}
+
+// A new output file is made only on T: the question says what Enter gives,
+// and Enter makes nothing and asks for the name again.
+TEST(DaqScreens, TheNewFileQuestionSaysEnterIsNo) {
+  const std::string toName = "\\ENTE \\F4 R \\ENTE \\ENTE \\ENTE 1 T o u t . t x t \\ENTE";
+  const RunResult asked = kindMenu(toName.c_str());
+  ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(16), "Taki zbiór nie istnieje, czy zakładać (N/T, Enter = N)") << asked.screen_text();
+  Sandbox box;
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kCatalogue); }), "");
+  const RunResult enter = box.run("DAQ", {"bazospis"}, toName + " \\ENTE");
+  EXPECT_FALSE(box.exists("out.txt")) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("wybierz sposób wybierania dokumentów")) << enter.screen_text();
+}
+
 // The selection menu of an export comes on rows 5 to 11 once the kind's
 // questions are answered: their answers are gone from rows 5 to 13, the
 // menu's last line ("F10: koniec", row 11) whole, the output file's name

@@ -75,6 +75,8 @@ TEST(ShippedHelp, EveryScreenThatOffersF1ShowsItsPage) {
       {"QEL", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA"},
       {"QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1", "USTAWIANIE KRYTERIUM"},
       {"QEL", {"bazospis"}, "\\ENTE \\F2 \\F1", "EDYCJA DOKUMENTU"},
+      {"QEL", {"bazospis"}, "\\ENTE \\F8 \\F1", "LISTA DOKUMENTÓW ZAZNACZONYCH"},
+      {"QEL", {"bazospis"}, "\\ENTE \\F8 > ?", "NUMERY ISBN"},
       {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1", "WYPEŁNIANIE INDEKSÓW"},
       {"DAQ", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU DAQ"},
       {"DAQ", {"bazospis"}, "\\ENTE \\F4 \\F1", "SPOSÓB WYPISYWANIA DANYCH"},

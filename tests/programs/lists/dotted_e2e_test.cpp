@@ -122,6 +122,45 @@ TEST(DottedFolders, HuvTakesItsListByItsAbsolutePathBeforeItsOption) {
   EXPECT_TRUE(r.screen_contains("F7:  wypełnianie wybranych indeksów")) << r.screen_text();
 }
 
+// Its option first and the list by its absolute path after it: /N is the
+// option and the path the list, in either order; a list that is not there
+// is named in the message.
+TEST(DottedFolders, HuvTakesItsOptionBeforeAListByItsAbsolutePath) {
+  Sandbox box;
+  makeDatabases(box);
+  box.write("work/bazospis", "SYS\nKatalog T " + pathOf(box, "kat", true) + "\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/N", box.path("work/bazospis")},
+                                               std::vector<std::string>{"/n", box.path("work/bazospis"), "/P"}}) {
+    const RunResult r = runInWork(box, "HUV", args, "\\ENTE");
+    EXPECT_TRUE(r.screen_contains("F7:  wypełnianie wybranych indeksów")) << r.screen_text();
+  }
+  const RunResult missing = runInWork(box, "HUV", {"/N", box.path("work/brak")}, "\\ENTE");
+  EXPECT_TRUE(missing.screen_contains("Nie można otworzyć zbioru z nazwami: ")) << missing.screen_text();
+  EXPECT_TRUE(missing.screen_contains("work/brak")) << missing.screen_text();
+}
+
+// A folder whose name has a blank cannot stand in an entry (its words are
+// separated by blanks): a drive letter mapped to it names the database,
+// as the manual says.
+TEST(BlankFolders, ADriveLetterNamesTheFolder) {
+  Sandbox box;
+  // A long name too: past the 45 characters of a path in an entry.
+  const std::string folder = "moje bazy " + std::string(40, 'k');
+  std::filesystem::create_directories(box.path(folder + "/TMP"));
+  box.mkdir("work");
+  ASSERT_EQ(qeltest::inDir(box.path(folder), [] { return qelfix::build("kat", kCatalogue); }), "");
+  box.write("work/bazospis", "SYS\nKatalog TWMU E:\\kat\n");
+  std::vector<std::string> args = {"-c", "cd work && exec \"$0\" \"$@\"", qeltest::program_path("QEL"), "bazospis"};
+  qeltest::RunOptions drive;
+  drive.env = {{"QEL_DRIVES", "E=" + box.path(folder)}};
+  const RunResult r = box.run("/bin/sh", args, "\\ENTE \\F1", drive);
+  EXPECT_TRUE(r.screen_contains("HELP OPERATORA")) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Nie ma takiej bazy")) << r.screen_text();
+  // The entry names the database: its main menu.
+  const RunResult menu = box.run("/bin/sh", args, "\\ENTE", drive);
+  EXPECT_TRUE(menu.screen_contains("KONIEC PRACY")) << menu.screen_text();
+}
+
 // A document entered and saved through such an entry: the change log
 // beside the database has its line, the locks were made in the TMP folder
 // beside it and are gone, and nothing was made where QEL runs.

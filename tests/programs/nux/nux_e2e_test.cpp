@@ -297,8 +297,9 @@ TEST_P(NuxName, AnswersAndLeavesTheFilesAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Dialog, NuxName,
     ::testing::Values(
-        NameCase{"a missing database is offered", "kat \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T]", ""},
+        NameCase{"a missing database is offered", "kat \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T, Enter = N]", ""},
         NameCase{"N asks the name again", "kat \\ENTE N", "podaj nazwę bazy (\"Enter\" - kończyć)", ""},
+        NameCase{"Enter answers N", "kat \\ENTE \\ENTE", "podaj nazwę bazy (\"Enter\" - kończyć)", ""},
         NameCase{"only some files exist", "kat \\ENTE", "Tylko niektóre zbiory istnieją", "kat.baz"},
         NameCase{"only the index file exists", "kat \\ENTE", "Tylko niektóre zbiory istnieją", "kat.ind"},
         NameCase{"a name ending in ?", "k a t ? \\ENTE", "Niepoprawna nazwa", ""},
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Nazwa bazy dłuższa niż 45 znaków", ""},
         // A dot in a directory's name is that directory's: the database
         // there is offered, under its own name.
-        NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T]",
+        NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T, Enter = N]",
                  ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
 
@@ -322,7 +323,7 @@ TEST(NuxName, AnExistingDatabaseLeadsToItsMainMenu) {
   withHelp(box);
   ASSERT_EQ(inDir(box, [] { return qelfix::build("kat", "field 245\nsub a\ndoc\n245 $a Lalka\n"); }), "");
   RunResult asked = box.run("NUX", {}, "kat \\ENTE");
-  EXPECT_TRUE(asked.screen_contains("Jest taka baza. Czy ją reorganizować? [N/T]")) << asked.screen_text();
+  EXPECT_TRUE(asked.screen_contains("Jest taka baza. Czy ją reorganizować? [N/T, Enter = N]")) << asked.screen_text();
   RunResult menu = box.run("NUX", {}, "kat \\ENTE T");
   EXPECT_EQ(menu.exit_code, kKeysUsedUp);
   EXPECT_TRUE(menu.screen_contains("F10:koniec modyfikacji struktury tej bazy")) << menu.screen_text();

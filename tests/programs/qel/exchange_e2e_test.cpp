@@ -282,6 +282,18 @@ TEST(QelExport, ByCriteria) {
 // 0 of the target, the range.
 const std::string kToNewDatabase = "\\ENTE \\F4 B \\ENTE N N n o w a \\ENTE T \\ENTE \\F7 ";
 
+// The question before a new database is made says what Enter gives, and
+// Enter makes nothing.
+TEST(QelExport, TheNewDatabaseQuestionSaysEnterIsNo) {
+  Sandbox box;
+  makeCatalogue(box, "R");
+  const std::string toQuestion = "\\ENTE \\F4 B \\ENTE N N n o w a \\ENTE";
+  const RunResult asked = box.run("QEL", {"bazospis"}, toQuestion);
+  EXPECT_EQ(asked.row(16), "Takiej bazy nie ma, czy założyć (N/T, Enter = N)") << asked.screen_text();
+  box.run("QEL", {"bazospis"}, toQuestion + " \\ENTE");
+  for (const char* f : {"nowa.baz", "nowa.ind", "nowa.org", "NOWA.BAZ"}) EXPECT_FALSE(box.exists(f)) << f;
+}
+
 TEST(QelExport, IntoANewDatabaseReadableWithOnlyTheHierarchyIndex) {
   Sandbox box;
   RunResult r = exportBoth(box, kToNewDatabase, " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");

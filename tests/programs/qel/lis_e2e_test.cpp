@@ -280,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Błąd przy pisaniu listy"}),
     [](const auto& info) { return info.param.name; });
 
+// A group operation ends saying how many documents it changed: the list
+// menu it returns to shows the count of the documents deleted.
+TEST_F(ListMenu, AGroupDeletionEndsWithItsCount) {
+  const auto d = catalogue();
+  RunResult r = run(std::string(kToList) + numbers(d[0], d[1]) + " u s T A K");
+  EXPECT_EQ(r.row(24), "Skreślono dokumentów: 2") << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Działania na liście")) << r.screen_text();
+}
+
 // The special action "us" deletes the listed documents; the others stay,
 // and the index file agrees with the documents afterwards.
 TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {

@@ -185,7 +185,7 @@ struct UnfitCase {
 };
 
 // The message as shown (in the program's own code page).
-const char* const kTooLong = MZ("Nazwa bazy dłuższa niż 45 znaków");
+const char* const kTooLong = MZ("Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)");
 
 void PrintTo(const UnfitCase& c, std::ostream* os) { *os << c.input; }
 

@@ -557,7 +557,7 @@ TEST_F(GozCheck, SoundLoansFile) {
   inBox(box(), [&] { makeLoans("kat.jox", 120); });
   goz("");
   const std::string log = box().read("goz.log");
-  std::vector<std::string> want = {"Poprawianie zbioru kat.jox", "Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE)  T",
+  std::vector<std::string> want = {"Poprawianie zbioru kat.jox", "Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE, Enter = T)  T",
                                    "Szczegółowe badanie indeksów JOX"};
   for (const std::string& s : kLoanSyms) want.insert(want.end(), {s, "  Indeks poprawny "});
   EXPECT_EQ(inOrder(log, want), "") << log;

@@ -246,6 +246,33 @@ TEST(RixvValuePrompt, WritesTheBatchAndShellFiles) {
   EXPECT_EQ(box.read("sciezka.bat"), "set KOD=y");
 }
 
+// A "/" in the argument of /Z (a date format in the prompt, the files in a
+// folder) keeps it the value prompt's: both files are written, where the
+// argument names them.
+TEST(RixvValuePrompt, ASlashInTheArgumentKeepsItWhole) {
+  const struct {
+    std::vector<std::string> args;
+    const char* prompt;
+    const char* file;  // the file named, without its extension
+  } cases[] = {
+      {{"/ZData^(dd/mm/rr)#DATA#ustaw#"}, "Data (dd/mm/rr)", "ustaw"},
+      {{"/ZPodaj^kod#DATA#wyn/ustaw#"}, "Podaj kod", "wyn/ustaw"},
+      {{"/ZOd^dnia^dd/mm/rr", "i^dalej#DATA#wyn/od#"}, "Od dnia dd/mm/rr i dalej", "wyn/od"},
+      {{"-ZData^(dd/mm/rr)#DATA#wyn/ustaw#"}, "Data (dd/mm/rr)", "wyn/ustaw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Sandbox box;
+    box.mkdir("wyn");
+    const RunResult shown = box.run("RIXV", c.args, "1");
+    EXPECT_TRUE(shown.screen_contains(c.prompt)) << shown.screen_text();
+    const RunResult r = box.run("RIXV", c.args, "1 2 / 0 4 \\ENTE");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(box.read(std::string(c.file) + ".bat"), "set DATA=12/04");
+    EXPECT_EQ(box.read(std::string(c.file) + ".sh"), "export DATA='12/04'\n");
+  }
+}
+
 TEST(RixvValuePrompt, RefusalsWriteNothing) {
   struct Case {
     const char* what;
@@ -260,6 +287,10 @@ TEST(RixvValuePrompt, RefusalsWriteNothing) {
       {"an empty value", "/ZPodaj#KOD#ustaw#", "\\ENTE", ""},
       {"a field without its #", "/ZPodaj#KOD#ustaw", "", "Niepoprawny parametr Z"},
       {"a variable name no shell takes", "/ZPodaj#K D#ustaw#", "", "Niepoprawny parametr Z"},
+      // Longer than the 19 and 12 characters they may have: cut, they would
+      // name another variable or another file.
+      {"a variable name of 20 characters", "/ZPodaj#KOD_KODU_KODOWANIA_X#ustaw#", "", "Niepoprawny parametr Z"},
+      {"a file name of 13 characters", "/ZPodaj#KOD#ustawienia_ko#", "", "Niepoprawny parametr Z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

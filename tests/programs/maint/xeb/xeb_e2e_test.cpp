@@ -325,7 +325,7 @@ std::vector<std::string> tree(const Sandbox& box) {
 // ends with 1 for such a source and 3 for such a new name, and nothing is
 // made anywhere.
 TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
-  const char* const kTooLong = "Nazwa bazy dłuższa niż 45 znaków";
+  const char* const kTooLong = "Nazwa bazy dłuższa niż 45 znaków (liczą się też katalogi)";
   struct Case {
     const char* what;
     std::string source, target;
