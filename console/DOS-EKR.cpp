@@ -156,12 +156,6 @@ int DAJXY(int* column, int* row) {
   return 0;
 }
 
-int q20() {
-  CLREKRj(20, 25);
-  GOTOXY2(2000);
-  return 0;
-}
-
 int BUCZ() {
   if (dzwon != 1) plat::bell();
   return 0;
@@ -300,17 +294,9 @@ int EKRpriN3(int pos, const char* text, int o1, int o2, int o3) {
   int o[] = {o1, o2, o3};
   return hot(pos, text, o, 3);
 }
-int EKRpriN4(int pos, const char* text, int o1, int o2, int o3, int o4) {
-  int o[] = {o1, o2, o3, o4};
-  return hot(pos, text, o, 4);
-}
 int EKRpriN5(int pos, const char* text, int o1, int o2, int o3, int o4, int o5) {
   int o[] = {o1, o2, o3, o4, o5};
   return hot(pos, text, o, 5);
-}
-int EKRpriN6(int pos, const char* text, int o1, int o2, int o3, int o4, int o5, int o6) {
-  int o[] = {o1, o2, o3, o4, o5, o6};
-  return hot(pos, text, o, 6);
 }
 
 int EKRpriNR(int pos, const char* key, const char* label, int flag) {
@@ -382,12 +368,6 @@ int EKRdisCi(int cell, int c, int attribute) {
 int EKRdisNa(int cell, int c, int attribute, int flag) {
   put(cell, KODnala(c, text_mode()), attribute);
   if (flag) cursor_back();
-  return 0;
-}
-
-int EKRdisNa1(int cell, int c) {
-  put(cell, c, EnoriZ);
-  cursor_back();
   return 0;
 }
 

@@ -39,8 +39,6 @@ int KURSOR(int mode);
 // (0-based).
 int DAJXY1(int* pos);
 int DAJXY(int* column, int* row);
-// Clears rows 20-24 and puts the cursor at the start of row 20.
-int q20();
 // Rings the bell unless it is off (dzwon 1).
 int BUCZ();
 
@@ -76,9 +74,7 @@ int EKRpri3(int pos, const char* text);
 int EKRpriN1(int pos, const char* text, int o1);
 int EKRpriN2(int pos, const char* text, int o1, int o2);
 int EKRpriN3(int pos, const char* text, int o1, int o2, int o3);
-int EKRpriN4(int pos, const char* text, int o1, int o2, int o3, int o4);
 int EKRpriN5(int pos, const char* text, int o1, int o2, int o3, int o4, int o5);
-int EKRpriN6(int pos, const char* text, int o1, int o2, int o3, int o4, int o5, int o6);
 // Prints a key and its label, one normal and one reversed (flag 1: the key
 // normal): the cells taken.
 int EKRpriNR(int pos, const char* key, const char* label, int flag);
@@ -99,9 +95,8 @@ int prib1(int n);
 int EKRdisC(int cell, int c);
 int EKRdisCi(int cell, int c, int attribute);
 // Puts a program text character into a cell, converted for the memory code
-// page; flag 1 puts the cursor back.  EKRdisNa1: a byte as it is.
+// page; flag 1 puts the cursor back.
 int EKRdisNa(int cell, int c, int attribute, int flag);
-int EKRdisNa1(int cell, int c);
 // Puts n bytes from the cell on, as they are.
 int EKRdisT(int cell, const char* bytes, int n);
 // The character in a cell, and n characters from a cell into buffer.

@@ -596,7 +596,6 @@ int ZapBuf() {
 // ---------------------------------------------------------- yes and no
 
 int CZYtak() { return yes_no(true); }
-int CZYtak4() { return yes_no(false); }
 
 int CZYtak1() {
   int mode = wskkur;
@@ -763,11 +762,6 @@ int prinld1(int pos, int width, int32_t value) {
   if (w > 12) w = 12;
   if (pos != -1) GOTOXY2(pos);
   for (int k = 12 - w; k < 12; ++k) pric0(static_cast<unsigned char>(digits[k]));
-  return 0;
-}
-
-int MOVtek(const void* from, void* to, int n) {
-  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
   return 0;
 }
 

@@ -76,7 +76,6 @@ int ZapBuf();
 
 // Yes/no questions.
 int CZYtak();
-int CZYtak4();
 int CZYtak1();
 int CZYtak2();
 int CZYtak3(int* flag, int pos);
@@ -100,7 +99,6 @@ int WypTek0(int pos);
 int itoa0(uint32_t value, char* buffer, int n);
 int ltoa0(int32_t value, char* buffer, int n);
 int prinld1(int pos, int width, int32_t value);
-int MOVtek(const void* from, void* to, int n);
 int MIN(int a, int b);
 int MAX(int a, int b);
 int isdigin(int c);

@@ -89,7 +89,6 @@ void gotoxy(int column, int row) {
 int wherex() { return st().col; }
 int wherey() { return st().row; }
 void textattr(uint8_t attribute) { st().attr = attribute; }
-uint8_t gettextattr() { return st().attr; }
 
 void clrscr() {
   State& s = st();

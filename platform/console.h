@@ -57,7 +57,6 @@ int wherey();
 // Attribute of later output: PC text attribute (low nibble foreground, bits
 // 4-6 background, bit 7 blink).
 void textattr(uint8_t attribute);
-uint8_t gettextattr();
 // Clear the whole screen in the current attribute; cursor to (1,1).
 void clrscr();
 // Write one byte at the cursor in the current attribute and advance; past

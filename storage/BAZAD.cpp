@@ -661,6 +661,59 @@ int SaveGroup::end() {
   return OTWbazGroup(0);
 }
 
+namespace {
+
+// Ends a group whose save failed on its way (reported): what it wrote is
+// undone, each file written under a journal put back from it; a file
+// written without one is closed as it stands.  The files are opened again
+// with the letter after.  -3.
+int undoGroup(char after) {
+  const int err = g_groupFailed ? g_groupErr : ENOSPC;
+  for (const bool baz : {true, false}) {
+    const int32_t h = baz ? id[0][0] : id[0][1];
+    if (!writeOpen(h)) continue;
+    const int idx = SZUFD(h);
+    if (metrpo[idx].journalMode == 0) {
+      reopen(baz, after);
+      continue;
+    }
+    undoWrite(h);
+    (baz ? id[0][0] : id[0][1]) = 0;
+    openSlotFile(baz, after);
+  }
+  endGroupLog(false);
+  if (g_groupFailed) {
+    errno = err;
+    reportOpen(0, g_groupCode, false);
+  }
+  errno = err;
+  return -3;
+}
+
+// Ends a group whose save did not fail: the files written commit, both as
+// one (put back and said when it fails), and are opened again with the
+// letter after.  0; a failed reopen's result, or -2 after a failed commit.
+int commitGroup(char after) {
+  if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
+    // One file or none written: its own close.
+    int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
+    endGroupLog(rb == 0);
+    int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
+    return rb != 0 ? rb : ri;
+  }
+  // Both written: one commit, all or nothing (put back and said when it
+  // fails).
+  const int32_t before[2] = {id[0][0], id[0][1]};
+  const int rc = commitPair(g_indexFirst);
+  const int err = errno;
+  endGroupLog(rc == ST_OK);
+  const char letters[2] = {after, after};
+  int results[2];
+  return openAfterClose(rc, err, before, letters, results);
+}
+
+}  // namespace
+
 int OTWbazGroup(int on) {
   if (on && g_group && g_runGroup) {
     // A save of its own inside a run (a deletion with its order): what the
@@ -694,47 +747,8 @@ int OTWbazGroup(int on) {
   }
   g_group = false;
   const char after = wskop1 == 'c' ? 'r' : 'w';
-  if (!g_groupOfRun && (g_groupFailed || plat::write_failures() != g_groupWewy)) {
-    // A save that failed on its way (reported): what it wrote is undone,
-    // each file written under a journal put back from it; a file written
-    // without one is closed as it stands.
-    const int err = g_groupFailed ? g_groupErr : ENOSPC;
-    for (const bool baz : {true, false}) {
-      const int32_t h = baz ? id[0][0] : id[0][1];
-      if (!writeOpen(h)) continue;
-      const int idx = SZUFD(h);
-      if (metrpo[idx].journalMode == 0) {
-        reopen(baz, after);
-        continue;
-      }
-      undoWrite(h);
-      (baz ? id[0][0] : id[0][1]) = 0;
-      openSlotFile(baz, after);
-    }
-    endGroupLog(false);
-    if (g_groupFailed) {
-      errno = err;
-      reportOpen(0, g_groupCode, false);
-    }
-    errno = err;
-    return -3;
-  }
-  if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
-    // One file or none written: its own close.
-    int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
-    endGroupLog(rb == 0);
-    int ri = writeOpen(id[0][1]) ? reopen(false, after) : 0;
-    return rb != 0 ? rb : ri;
-  }
-  // Both written: one commit, all or nothing (put back and said when it
-  // fails).
-  const int32_t before[2] = {id[0][0], id[0][1]};
-  const int rc = commitPair(g_indexFirst);
-  const int err = errno;
-  endGroupLog(rc == ST_OK);
-  const char letters[2] = {after, after};
-  int results[2];
-  return openAfterClose(rc, err, before, letters, results);
+  if (!g_groupOfRun && (g_groupFailed || plat::write_failures() != g_groupWewy)) return undoGroup(after);
+  return commitGroup(after);
 }
 
 static_assert(SaveRun::kLongJournalBlocks == kBulkJournal, "a run's groups end as the import's");

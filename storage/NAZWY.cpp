@@ -271,8 +271,3 @@ int PORNAZ(const char* a, const char* b, int la, int lb) {
   }
   return 0;
 }
-
-int prinaz(int n, const char* name) {
-  for (int i = 0; i < n; ++i) pric0(TOSP(static_cast<unsigned char>(name[i])));
-  return 0;
-}

@@ -90,5 +90,3 @@ int MOVNAZ(int element, int position, int pad);
 // Compares two names: 2 a < b, 1 a > b, 0 equal, 3 b longer (non-blank
 // excess), 4 a longer.
 int PORNAZ(const char* a, const char* b, int la, int lb);
-// Prints n characters of a name at the cursor.
-int prinaz(int n, const char* name);

@@ -15,7 +15,8 @@
 //                 change counter and the reader's view of other writers
 //   BTS2.cpp      CREATXa, DELETX, INFORB, INFORT, INFORMd, SZUFI, DLKLU
 //   BTS3.cpp      the page cache: CZYTBL, ZWOBUF, USTODS
-//   BTS4.cpp      key order and page search: PORKL, MOVKL, SZUZAP, DAJZAP
+//   BTS4.cpp      key order and page search: PORKLA, PORKLB, PORKLU, SZUZAP,
+//                 DAJZAP
 //   BTS5.cpp      walking the tree: DAJA, DAJZ, DAJN, DAJP
 //   BTS6.cpp      INFORi1, INFORi2: depth and tree check
 //   BTS7.cpp      SPRwlasne, SPRpusty: the safe emptying of a damaged index
@@ -315,15 +316,10 @@ int MODKEY(int32_t handle, const char* symbol, const void* key, int32_t ref, con
 int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mode, void* sixth,
            int32_t wanted, void* data);
 
-// Key order: 1 when (key1, ref1) orders first, 2 when after, 0 equal, -1 for
-// a key type other than A, B, L, U.  desc is an index of metbpo.
-int PORKL(int desc, const void* key1, const void* key2, int32_t ref1, int32_t ref2);
 // Key comparisons of each type over n key bytes: <0, 0, >0.
 int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n);
-int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
-int MOVKL(const void* src, void* dst, int32_t length);
 
 // The page cache.  idx is an open-file entry (metrpo).  A page of a file
 // open for reading only is copied from the file's mapping where it can be

@@ -326,11 +326,4 @@ void NIEwyk() { g_niewykonane = true; }
 
 bool NIEwykonano() { return g_niewykonane; }
 
-void KONIEC() {
-  KURSOR(0);
-  ZAMjox();
-  ZAMbazX();
-  finish(0);
-}
-
 }  // namespace loans

@@ -7,14 +7,13 @@
 // Every operation that shows a message returns -1, so that a caller can
 // report and fail in one statement (BLAD and BLADa return 0).
 //
-// Ending.  FATAL, OVDYSK and KONIEC never return.  FATAL and OVDYSK first
+// Ending.  FATAL and OVDYSK never return.  They first
 // close every file as the core's fatal stop does (a file open for writing
 // is put back from its journal, or left marked for the repair, never closed
 // as clean in the middle of a change) and release a held lock, and only
 // then show their messages and wait: another desk is never kept waiting
 // behind a message, and a stop from outside during the wait finds nothing
-// open.  They end the process with exit code 5; KONIEC, the orderly end,
-// closes the databases and ends with 0.
+// open.  They end the process with exit code 5.
 #pragma once
 
 #include <cstdint>
@@ -66,17 +65,14 @@ int BLAN1(int n, int32_t value);
 int WYKblad(int code);
 // A failed write: 110 when the device is full (errno), else 635; 0.
 int BLAwewy();
-// The disk is nearly full: message 10, then the end as KONIEC (exit 5).
+// The disk is nearly full: message 10, then message 230 and the end (exit 5).
 [[noreturn]] void OVDYSK();
 // The fatal stop: code is the storage status of the failed operation,
 // place the caller (2 reading a document, 7 adding a key to the loans
 // file, 8 reading a description, 9 reading a key of the loans file).
 // Message 155, then "Wystąpił błąd" with the code and place and a wait
-// for a character key, then the end as KONIEC (exit 5).
+// for a character key, then message 230 and the end (exit 5).
 [[noreturn]] void FATAL(int code, int place);
-// The orderly end: the databases closed, message 230, the screen cleared
-// with the cursor shown, exit code 0.
-[[noreturn]] void KONIEC();
 
 // An operation that did not do what the operator asked of it, for a cause
 // said on the screen (a compression not put in place, a check that found

@@ -659,8 +659,6 @@ void entryLine(int k) {
 
 }  // namespace
 
-int MENUile() { return entryCount; }
-
 int MENUb9() {
   MENUzer();
   std::memset(PTRB0, 0, 10000);

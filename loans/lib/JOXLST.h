@@ -128,8 +128,6 @@ int MENUb9c(int p);
 // Parses the option text as the entry's group would be (tests, second
 // argument): 0 or -2.
 int MENUb9text(const char* text);
-// The number of entries of the table.
-int MENUile();
 // Resets every setting the entry sets (before each parse).
 void MENUzer();
 // Resets the settings kept per pair.

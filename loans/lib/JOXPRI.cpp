@@ -157,19 +157,8 @@ void PRIKtek2(const char* text, int flag) {
   }
 }
 
-void PRItek2(const char* text, int flag) { PRIKtek2(text, flag); }
-
 void PRIKtek3(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) PRIch(*p);
-}
-
-void PRItek3Z(const char* text) {
-  const size_t n = std::strlen(text);
-  if (REWlic < 0) REWlic = 0;
-  const size_t room = static_cast<size_t>(kRewRoom - REWlic);
-  const size_t k = n < room ? n : room;
-  std::memcpy(REWwyn + REWlic, text, k);
-  REWlic += static_cast<int32_t>(k);
 }
 
 int PRIodp(int pos, const char* letters, bool esc) {

@@ -49,8 +49,6 @@ void PRIKtek1(const char* text);
 // A database text (kind 2), "|" and 0xBA skipped; with bit 0 of flag a
 // "~" and the byte after it skipped too.
 void PRIKtek2(const char* text, int flag);
-// Writes the same as PRIKtek2.
-void PRItek2(const char* text, int flag);
 // Raw bytes.
 void PRIKtek3(const char* text);
 // Hands what the current channel holds to its file: 0, or -1 when a write
@@ -59,8 +57,6 @@ void PRIKtek3(const char* text);
 // (BLANzapis(PRIerrno)) and claims no success.
 int PRIflush();
 extern int PRIerrno;
-// Appends the text unchanged to the receipt text buffer REWwyn.
-void PRItek3Z(const char* text);
 // One key at pos (the cursor shown there): a letter among those given
 // (letters upper-cased), Enter, or Esc when esc; other keys are passed
 // over.  The key.

@@ -233,8 +233,6 @@ HeaderStatus unpack_header(const uint8_t* bytes, size_t size, FormatHeader& head
   return HeaderStatus::Ok;
 }
 
-std::span<const PrinterCode> printer_codes() { return kPrinters; }
-
 bool is_printer_code(std::string_view code) {
   for (const auto& p : kPrinters)
     if (p.code == code) return true;

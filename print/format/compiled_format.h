@@ -68,8 +68,7 @@ struct PrinterCode {
   std::string_view section;  // the source section of its own ("" when none)
 };
 
-// "X1", "X2", "EP", "TX", "CI", "EQ".
-std::span<const PrinterCode> printer_codes();
+// The printer codes are "X1", "X2", "EP", "TX", "CI", "EQ"; the default one.
 inline constexpr std::string_view kDefaultPrinter = "TX";
 // True for one of the six codes (exact, upper case).
 bool is_printer_code(std::string_view code);

@@ -53,8 +53,6 @@ int TBnr(int n) {
   return n;
 }
 
-unsigned char* TBdane(int n) { return TBuf + pTBuf[TBnr(n)]; }
-
 void TBdopisz(int n, unsigned char c) {
   TBnr(n);
   if (bTBuf[n] >= kTBuf[n]) {

@@ -37,8 +37,6 @@ extern int32_t DKOL;  // row length (1024 at start-up)
 void TBinit();
 // Buffer number n checked (fatal 62 outside 0-31); n.
 int TBnr(int n);
-// The first byte of buffer n.
-unsigned char* TBdane(int n);
 // Appends a byte to buffer n; a full buffer shows its number and length
 // and is fatal 7.
 void TBdopisz(int n, unsigned char c);

@@ -23,14 +23,6 @@ std::string DMslowo(int width);
 
 // ---- key-reading wrappers: one getzn call each
 int CZYTznX0();
-int CZYTznX2();
-int CZYTznA0();
-int CZYTznA2();
-int CZYTttX0(const char* allowed);
-int CZYTttX2(const char* allowed);
-int CZYTttA0(const char* allowed);
-int CZYTttA2(const char* allowed);
-int CZYTttA3(const char* allowed);
 
 // ---- help file and numbered messages
 

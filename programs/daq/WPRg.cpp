@@ -764,8 +764,6 @@ void WPRgnew() {
     g_dbByte[c] = static_cast<uint8_t>(c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4));
 }
 
-bool WPRgfull() { return g_full; }
-
 int WPRf2(int e) {
   if (g_full) return -1;
   if (iii >= kDocEntryRoom - 1) {

@@ -96,8 +96,6 @@ void WPRgnew();
 int WPRf2(int e);
 // One byte into the edit buffer at yyy (nothing once the buffer is full).
 void WPRgput(int c);
-// Whether laying out ran out of room (entries or the edit buffer).
-bool WPRgfull();
 // Makes at least n unread bytes of the input file available in rob from
 // rob1 (fewer at its end): the unread rest moves to the front and the
 // buffer is filled.  The bytes available.

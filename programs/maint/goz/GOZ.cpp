@@ -195,14 +195,6 @@ int Lprintf2(int row, const char* text, int32_t n1, int32_t n2) {
   return 0;
 }
 
-int Sprintf(const char* text, const char* name) {
-  if (!CZYlog) return 0;
-  std::string s = text;
-  const size_t at = s.find("%s");
-  if (at != std::string::npos) s.replace(at, 2, name ? name : "");
-  return GOZlog(s.c_str(), false);
-}
-
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
   flushLogLine();
@@ -353,8 +345,8 @@ void drawTitle() {
   g_pos = NrWie;
 }
 
-// Steps 4 and 5 of the work on a database: the detailed index checks on
-// request.
+// The detailed checks of the indexes of a database, on request, after its
+// files are repaired.
 void detailedChecks(const std::string& ind) {
   NrWie += 300;
   Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));

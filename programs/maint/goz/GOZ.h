@@ -160,8 +160,6 @@ std::string L2nazwa(const std::string& name);
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);
 int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);
-// A message with "%s" filled with name, written to the log only (/D).
-int Sprintf(const char* text, const char* name);
 // Logs text as a new entry (newEntry) or a continuation; nothing without /D.
 int GOZlog(const char* text, bool newEntry);
 // Waits for a key with a beep after an error or a repair; not with /P or /R.
@@ -222,8 +220,8 @@ bool GOZoznacz(const char* path);
 
 // -------------------------------------------------------------- loans file
 
-// Steps 2 to 5 of GOZ for the loans file: the length, the block count, the
-// closed mark and the storage engine's repair routine, without the question
+// The repair of the loans file as GOZ repairs a file before its record
+// chains: the length, the block count, the closed mark and the storage engine's repair routine, without the question
 // and without the record-chain check.  GOZbt's result, or -1 when the file
 // cannot be opened ("BŁĄD PRZY OTW. ZBIORU" shown, a key awaited).
 int GOZnapraw(const char* path);

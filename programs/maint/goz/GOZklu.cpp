@@ -341,17 +341,18 @@ bool GOZzasilany(int index) {
   return false;
 }
 
-int GOZklu() {
-  CLREKRj(5, 25);
-  NrWie = 500;
-  Lprintf0(0, L2("Porównywanie indeksów z dokumentami"));
-  GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
+namespace {
+
+// Opens the database read-only with its description for the comparison,
+// the path of its index file in ind: false when it cannot be (reported,
+// the run's exit code 1).
+bool openForComparison(std::string& ind) {
   if (GOZnazwy() < 0 || !ready()) {
     Lprintf0(0, L2("Baza jest zapisywana lub nie została naprawiona; indeksów nie porównano"));
     GOZponownie(0);
-    return -1;
+    return false;
   }
-  const std::string ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
+  ind = reinterpret_cast<const char*>(BUFOR) + kNameInd;
   const bool opened = OTWbaz0(0, 'r', 'r', 'r') == 0;
   if (!opened || CZYTopi(0, 0) != 0) {
     ZAMbaz(0);
@@ -365,10 +366,14 @@ int GOZklu() {
       GOZponownie(0);
     }
     GOZkom();
-    return -1;
+    return false;
   }
+  return true;
+}
 
-  // The indexes compared: the hierarchy index and those elements feed.
+// Chooses the indexes compared: the hierarchy index and those elements
+// feed, each with its key length and whether it holds duplicates.
+void chooseCompared() {
   g_cmp.clear();
   std::fill(std::begin(g_of), std::end(g_of), -1);
   for (int i = 0; i < OPIind.count && i < kMaxIndexes; ++i) {
@@ -387,8 +392,10 @@ int GOZklu() {
     g_of[i] = static_cast<int>(g_cmp.size());
     g_cmp.push_back(c);
   }
+}
 
-  // Every document's keys.
+// Gathers every document's keys.
+void gatherDocumentKeys() {
   for (int32_t n = 1;; ++n) {
     const int rc = CZYTbaz(0, n);
     if (rc == -1) break;
@@ -396,9 +403,11 @@ int GOZklu() {
     nrdok = n;
     documentKeys();
   }
+}
 
-  bool mended = false;
-  bool failed = false;
+// Compares each chosen index with the documents' keys and mends it (mended
+// set when one was changed): false when a mend failed, the rest left.
+bool compareEach(bool& mended) {
   std::vector<std::string> held, del, add;
   for (Compared& c : g_cmp) {
     const std::string line = "   " + nameOf(c.index) + "   ";
@@ -417,11 +426,24 @@ int GOZklu() {
       continue;
     }
     mended = true;
-    if (!mendOne(c, broken, del, add, line)) {
-      failed = true;
-      break;
-    }
+    if (!mendOne(c, broken, del, add, line)) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int GOZklu() {
+  CLREKRj(5, 25);
+  NrWie = 500;
+  Lprintf0(0, L2("Porównywanie indeksów z dokumentami"));
+  GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
+  std::string ind;
+  if (!openForComparison(ind)) return -1;
+  chooseCompared();
+  gatherDocumentKeys();
+  bool mended = false;
+  const bool failed = !compareEach(mended);
   emptiedNotFed();
   ZAMbaz(0);
   g_cmp.clear();

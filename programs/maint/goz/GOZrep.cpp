@@ -457,106 +457,121 @@ int GOZprzedOdtworzeniem(const char* path) {
   return 0;
 }
 
-// Steps 2 to 5 on one file: open it (a file left open by a write goes to
-// btREST first, before any byte is written), the length and the block
-// count, the state Z, and btREST for the free chain.  GOZbt's result, or -1
-// when the file cannot be opened (reported, a key awaited).
-int GOZ25(const char* path) {
-  RRobciety = false;
-  int rc = GOZopf(path);
-  if (rc != 0) return openFailed(path, rc, false);
-  const Naglowek n = GOZnagl();
-  if (n != Naglowek::kGood) {
-    // Refused unchanged: the database stays unopenable until the header
-    // is put right, so nothing after this file's repair may open it.  An
-    // index file is made again instead (GOZ).
-    if (n == Naglowek::kLength && RRkind == 2) {
-      closeRaw();
-      return RRrc = kNowyIndeks;
-    }
-    // A description shorter than its header counts, read with the header's
-    // block length: the records the cut took are what is to be said.
-    const bool cut = RRrecl >= 1 && RRrecl <= kMaxBlockLen &&
-                     plat::filelength(RRfd) < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes();
-    const bool lost = n == Naglowek::kLength && RRkind == 1 && cut && GOZopisOdmowa(path);
+// A file whose header check did not pass (n): an index file whose block
+// length cannot be known is made again (kNowyIndeks); any other is refused
+// unchanged and left for a later run (-1, reported).
+int headerRefused(const char* path, Naglowek n) {
+  // Refused unchanged: the database stays unopenable until the header
+  // is put right, so nothing after this file's repair may open it.  An
+  // index file is made again instead (GOZ).
+  if (n == Naglowek::kLength && RRkind == 2) {
     closeRaw();
+    return RRrc = kNowyIndeks;
+  }
+  // A description shorter than its header counts, read with the header's
+  // block length: the records the cut took are what is to be said.
+  const bool cut = RRrecl >= 1 && RRrecl <= kMaxBlockLen &&
+                   plat::filelength(RRfd) < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes();
+  const bool lost = n == Naglowek::kLength && RRkind == 1 && cut && GOZopisOdmowa(path);
+  closeRaw();
+  GOZpozostaw(path);
+  if (n == Naglowek::kLength && !lost) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
+  if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
+  GOZkom();
+  return RRrc = -1;
+}
+
+// A journal beside a closed file holds nothing to replay (a writer
+// stopped between creating it and marking the file open, or between its
+// commit and the journal's removal left it): it is set aside as a write
+// open sets it aside, never removed unseen.  true when it is set aside;
+// false when it cannot be (reported, the file left for a later run).
+bool staleJournalAside(const char* path) {
+  // Its writer may have stopped between the commits of a save: the keys
+  // are compared with the documents.
+  GOZdoPorownania();
+  std::string kept;
+  if (btJournalAside(path, &kept) == 0) {
+    Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(plat::base_name(kept))).c_str());
+  } else {
+    Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(plat::base_name(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
+    GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
     GOZpozostaw(path);
-    if (n == Naglowek::kLength && !lost) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
-    if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
+    closeRaw();
+    GOZkom();
+    return false;
+  }
+  return true;
+}
+
+// A file left open by a write: its journal first, before any byte is
+// written, once it is known to be this file's and the blocks it puts back
+// are copied; then btREST, and the file opened again with its chains to be
+// checked whatever the options say.  0, or -1 when the file is left for a
+// later run or cannot be opened again (reported).
+int replayLeftOpen(const char* path) {
+  bool journal = exists(RRjournal);
+  if (journal) {
+    const int before = GOZprzedOdtworzeniem(path);
+    if (before < 0) {
+      GOZpozostaw(path);
+      closeRaw();
+      GOZkom();
+      return RRrc = -1;
+    }
+    journal = before == 0;
+  }
+  closeRaw();
+  Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
+                      : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
+  const int r = GOZbt(path);
+  if (journal && r != RS_OK && btRESTerr != 0) {
+    // The replay stopped on a failed file call (a full disk): the
+    // journal still holds every before-image, and the file stays marked
+    // for the repair.  Nothing more is done to it: the next run replays
+    // it whole once the cause is gone.
+    const int err = btRESTerr;
+    if (plat::disk_full(err))
+      Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
+    else
+      Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
+    Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
+    GOZkod = 1;
+    GOZpozostaw(path);
     GOZkom();
     return RRrc = -1;
   }
+  // The chains are checked whatever the options say: without a journal
+  // the blocks the write tore are unknown, and a replay gives back only
+  // what its journal holds (one cut short by damage gives a part of it).
+  RRforced = true;
+  // A journal that could not be replayed still holds the before-images:
+  // it is kept under another name, since the repair of the closed file
+  // would remove it.
+  if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
+  const int rc = GOZopf(path);
+  if (rc != 0) return openFailed(path, rc, true);
+  return 0;
+}
+
+// The repair of one file before its record chains: open it (a file left
+// open by a write goes to btREST first, before any byte is written), the
+// length and the block count, the state Z, and btREST for the free chain.
+// GOZbt's result, or -1 when the file cannot be opened (reported, a key
+// awaited).
+int GOZ25(const char* path) {
+  RRobciety = false;
+  const int rc = GOZopf(path);
+  if (rc != 0) return openFailed(path, rc, false);
+  const Naglowek n = GOZnagl();
+  if (n != Naglowek::kGood) return headerRefused(path, n);
 
   RRforced = false;
-  // A journal beside a closed file holds nothing to replay (a writer
-  // stopped between creating it and marking the file open, or between its
-  // commit and the journal's removal left it): it is set aside as a write
-  // open sets it aside, never removed unseen.
-  if (RRhead.state == 'Z' && exists(RRjournal)) {
-    // Its writer may have stopped between the commits of a save: the keys
-    // are compared with the documents.
-    GOZdoPorownania();
-    std::string kept;
-    if (btJournalAside(path, &kept) == 0) {
-      Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(plat::base_name(kept))).c_str());
-    } else {
-      Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(plat::base_name(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
-      GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
-      GOZpozostaw(path);
-      closeRaw();
-      GOZkom();
-      return RRrc = -1;
-    }
-  }
+  if (RRhead.state == 'Z' && exists(RRjournal) && !staleJournalAside(path)) return RRrc = -1;
   // A write left open: what it did to this file may not be what it did to
   // the database's other files.  The keys are owed from here on.
   if (RRhead.state != 'Z') GOZdoPorownania();
-  if (RRhead.state != 'Z') {
-    // Left open by a write: the journal first, before any byte is written,
-    // once it is known to be this file's and the blocks it puts back are
-    // copied.
-    bool journal = exists(RRjournal);
-    if (journal) {
-      const int before = GOZprzedOdtworzeniem(path);
-      if (before < 0) {
-        GOZpozostaw(path);
-        closeRaw();
-        GOZkom();
-        return RRrc = -1;
-      }
-      journal = before == 0;
-    }
-    closeRaw();
-    Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
-                        : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
-    const int r = GOZbt(path);
-    if (journal && r != RS_OK && btRESTerr != 0) {
-      // The replay stopped on a failed file call (a full disk): the
-      // journal still holds every before-image, and the file stays marked
-      // for the repair.  Nothing more is done to it: the next run replays
-      // it whole once the cause is gone.
-      const int err = btRESTerr;
-      if (plat::disk_full(err))
-        Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
-      else
-        Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
-      Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
-      GOZkod = 1;
-      GOZpozostaw(path);
-      GOZkom();
-      return RRrc = -1;
-    }
-    // The chains are checked whatever the options say: without a journal
-    // the blocks the write tore are unknown, and a replay gives back only
-    // what its journal holds (one cut short by damage gives a part of it).
-    RRforced = true;
-    // A journal that could not be replayed still holds the before-images:
-    // it is kept under another name, since the repair of the closed file
-    // would remove it.
-    if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
-    rc = GOZopf(path);
-    if (rc != 0) return openFailed(path, rc, true);
-  }
+  if (RRhead.state != 'Z' && replayLeftOpen(path) != 0) return -1;
 
   // The description holds records nothing else holds: one that a cut or
   // other damage took from it cannot be rebuilt, and freeing what is left
@@ -590,7 +605,7 @@ int GOZ25(const char* path) {
 
 }  // namespace
 
-// The loans file: steps 2 to 5 alone.
+// The loans file: its repair before the record chains, alone.
 int GOZnapraw(const char* path) {
   RRkind = 3;
   return GOZ25(path);
