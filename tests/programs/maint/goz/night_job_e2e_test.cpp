@@ -5,7 +5,8 @@
 // and goz.log say so and what to do, nothing of the index is changed, the
 // log's dates are the real ones, standard output stays empty, and the run
 // ends with 1.  The same run on a terminal (a key script) answering T
-// empties the index and ends with 0.
+// empties the index and ends with 0.  (The warning screen a run without
+// /N cannot pass is in the table of the programs without a terminal.)
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -27,14 +28,14 @@ using qeltest::RunResult;
 using qeltest::Sandbox;
 using storetest::Bytes;
 
-// The demo with 200 bytes of the title index's root page overwritten;
-// the bytes of the index file as damaged.
+// The demo with 200 bytes of a page of the title index overwritten (the
+// first page below its root); the bytes of the index file as damaged.
 Bytes damagedDemo(const Sandbox& box) {
   EXPECT_TRUE(qeltest::buildDemo(box, "qeldemo"));
   const std::string ind = box.path("KATALOG.IND");
   const indexpages::Tree t = indexpages::treeOf(ind, "TW");
   Bytes f = storetest::readFile(ind);
-  const size_t at = indexpages::pageOffset(t.d.root, t.L, 100);
+  const size_t at = indexpages::pageOffset(indexpages::firstChildren(f, t).first, t.L, 0);
   EXPECT_LT(at + 200, f.size());
   for (size_t i = 0; i < 200 && at + i < f.size(); ++i) f[at + i] = 0xEE;
   storetest::writeFile(ind, f);
@@ -58,9 +59,9 @@ TEST(GozNightJob, ABrokenIndexIsLeftSaidAndTheRunEndsWithOne) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 1) << log << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 400);
-  EXPECT_NE(log.find(latin2("; czy usunąć treść indeksu [T/N]  N\n")), std::string::npos) << log;
-  EXPECT_NE(log.find(latin2("Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:\n"
-                            "uruchom program GOZ na terminalu i odpowiedz na to pytanie T\n")),
+  EXPECT_NE(log.find(latin2("; czy usunąć treść indeksu [T/N]  N\r\n")), std::string::npos) << log;
+  EXPECT_NE(log.find(latin2("Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:\r\n"
+                            "uruchom program GOZ na terminalu i odpowiedz na to pytanie T\r\n")),
             std::string::npos)
       << log;
   EXPECT_NE(log.find(latin2("Zamknięcie logu")), std::string::npos) << log;
@@ -75,26 +76,6 @@ TEST(GozNightJob, ABrokenIndexIsLeftSaidAndTheRunEndsWithOne) {
   const RunResult t = box.run("GOZ", {"katalog", "/N", "/P", "/D"}, "T");
   EXPECT_EQ(t.exit_code, 0) << box.read("goz.log");
   EXPECT_EQ(storetest::checkSound(box.path("KATALOG.IND").c_str()), "");
-}
-
-// A run that cannot go on without an answer (the warning screen without
-// /N) ends at once with 1, opens nothing, and names the question on
-// standard error; standard output stays empty.
-TEST(GozNightJob, TheWarningScreenUnansweredEndsTheRunWithOne) {
-  Sandbox box;
-  const Bytes damaged = damagedDemo(box);
-  if (HasFailure()) return;
-  RunOptions cron;
-  cron.headless = false;
-  const RunResult r = box.run("GOZ", {box.path("KATALOG"), "/P", "/D"}, "", cron);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 400);
-  EXPECT_NE(r.err.find("GOZ: brak terminala; pytanie bez odpowiedzi: \"Naciśnij T aby kontynuować program"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(box.exists("goz.log"));
-  EXPECT_EQ(storetest::readFile(box.path("KATALOG.IND")), damaged);
 }
 
 }  // namespace
