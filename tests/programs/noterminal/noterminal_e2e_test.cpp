@@ -104,6 +104,12 @@ TEST_P(WithoutATerminal, RealClockNothingOnStdoutAndTheQuestionSaid) {
     const qeltest::Stamps stamps = qeltest::stampsAgainst(text, before, after);
     EXPECT_GE(stamps.count, 1) << text;
     EXPECT_EQ(stamps.outside, "") << text;
+    // A session log open when the question was left says so too.
+    if (*c.question) {
+      EXPECT_NE(text.find("Brak terminala: pytanie bez odpowiedzi; program przerwany, uruchom go na terminalu"),
+                std::string::npos)
+          << text;
+    }
   }
   // The value asked by /Z is written nowhere.
   EXPECT_FALSE(box.exists("wynik.bat"));
