@@ -245,6 +245,12 @@ int WypZeg(int pos, int flags) { return WypZegR(pos, flags, DTIM); }
 
 int WypZegR(int pos, int flags, int (*draw)(int pos, int flags)) {
   int shown = -1;
+  // Without a terminal no key comes: the clock is shown once, and the read
+  // that follows says the question is left unanswered.
+  if (plat::console_input_closed()) {
+    draw(pos, flags);
+    return 0;
+  }
   while (!plat::kbhit()) {
     std::tm t = plat::local_time();
     if (t.tm_min != shown) {

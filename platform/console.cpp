@@ -30,6 +30,7 @@ struct State {
 State* g_state = nullptr;
 bool g_starting = false;
 int g_closed_key = 0;
+int g_no_input_exit = kExitNoInput;
 int g_stop_reads = 0;  // reads answered while the stop handler runs
 int g_held_reads = 0;  // reads answered while a save held the stop back
 
@@ -61,6 +62,11 @@ void console_end() {
   g_state->ended = true;
   g_state->backend->end();
 }
+
+bool console_input_closed() { return st().backend->closed(); }
+
+void set_no_input_exit_code(int code) { g_no_input_exit = code; }
+int no_input_exit_code() { return g_no_input_exit; }
 
 void console_release() {
   if (g_state && !g_state->ended) g_state->backend->release();

@@ -8,6 +8,11 @@
 //             the key file named by QEL_KEYS (see keyfile.h), time from a
 //             virtual clock, and the screen is dumped to the file named by
 //             QEL_SCREEN when the program ends or runs out of keys.
+// A program started without a terminal (from cron, its input a file or
+// /dev/null) and without QEL_CONSOLE gets the closed console: the cells in
+// memory, the real clock, no keys at all, and no screen dump unless
+// QEL_SCREEN names where it goes ("-": standard output).  A key asked there
+// cannot be answered (see console_input_closed).
 //
 // Bytes are put on the screen as they are; the glyph each byte shows is the
 // one of the current screen code page (set_screen_codepage).  The last cell
@@ -23,10 +28,18 @@ namespace plat {
 // waiting for a key.
 constexpr int kExitKeysExhausted = 86;
 
+// The exit code of a program that ended at a key asked on the closed
+// console (no terminal, no key file) unless it sets its own: the question
+// was left unanswered, and the program did not do what it was asked.
+constexpr int kExitNoInput = 1;
+void set_no_input_exit_code(int code);
+int no_input_exit_code();
+
 // What a wait for a key gets once no key can come any more: a headless
-// console whose key file is used up, which is also the console of a program
+// console whose key file is used up, or the closed console of a program
 // started without a terminal.  0 (the default): the program ends with
-// kExitKeysExhausted.  A byte (a batch program sets Esc): every such read
+// kExitKeysExhausted (the closed console: with no_input_exit_code(), the
+// question left unanswered said on standard error).  A byte (a batch program sets Esc): every such read
 // returns it and an idle poll sees it waiting, so the program goes on as if
 // the operator had pressed it; after kClosedInputReads of them the program
 // ends as with 0 all the same, so a loop that ignores the byte cannot hang.
@@ -43,6 +56,11 @@ void console_init();
 // also run at exit.
 void console_end();
 bool console_is_headless();
+// Whether the console is the closed one: no terminal and no key file, so
+// that no key can ever be read.  A program answers its questions there by
+// their safe defaults instead of reading a key, and says so; a key read all
+// the same ends it (kStopNoInput).  Starts the console.
+bool console_input_closed();
 // Lend the terminal to a program run in the foreground (a print script and
 // its pager): the terminal back end leaves its screen mode, and takes the
 // terminal back afterwards with the whole screen drawn again.  Nothing
@@ -80,20 +98,26 @@ bool kbhit();
 // Read one key byte: a character byte, or 0 followed by the extended key
 // code on the next call.  Waits.  Only 0 is a prefix: the back ends tell
 // keys and letters apart, so a letter (224 is one in IBM Latin 2) stays a
-// letter whatever arrives with it in one read, as a paste does.  A headless console with no keys left ends
-// the program with kExitKeysExhausted, through the program's stop handler
-// (stop.h); so does a stop asked by a signal, with its own exit code.  A
-// terminal found gone by a read or a poll (end of input, EIO), its hang-up
-// signal not delivered, ends the program as that signal (SIGHUP) does.
+// letter whatever arrives with it in one read, as a paste does.  A
+// headless console with no keys left ends the program with
+// kExitKeysExhausted, through the program's stop handler (stop.h); the
+// closed console ends it with no_input_exit_code(), the question said on
+// standard error (the screen, the cursor's row marked); a stop asked by a
+// signal ends it with its own exit code.  A terminal found gone by a read
+// or a poll (end of input, EIO), its hang-up signal not delivered, ends
+// the program as that signal (SIGHUP) does.
 int getch();
 
 // Sound the bell.
 void bell();
 
-// Local date and time (virtual on the headless console).
+// Local date and time (virtual on the headless console, real on the
+// closed one).
 std::tm local_time();
 // Let time pass (virtual on the headless console).  Wait loops that poll
-// kbhit() sleep between the polls.
+// kbhit() sleep between the polls; on the closed console a poll of such a
+// loop that has slept 30 seconds since the program last read a key ends
+// the program as a read does, so that no wait for a key goes on forever.
 void sleep_ms(int ms);
 
 // The screen code page the glyph tables use: 0 Mazovia, 1 IBM Latin 2

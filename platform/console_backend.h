@@ -31,12 +31,17 @@ class ConsoleBackend {
   virtual void release() {}
   virtual void reclaim() {}
   virtual bool headless() const = 0;
+  // No terminal and no key file: no key can ever be read.
+  virtual bool closed() const { return false; }
 };
 
 // The back end without a terminal (QEL_CONSOLE=headless: keys from the key
-// file, the screen dumped), and the one on the terminal, which falls back
-// to a headless one without keys when there is no terminal.
+// file, the screen dumped, a virtual clock), the closed one (no terminal
+// and no key file: no keys, the real clock, a dump only where QEL_SCREEN
+// asks for one), and the one on the terminal, which falls back to the
+// closed one when there is no terminal.
 std::unique_ptr<ConsoleBackend> make_headless_backend();
+std::unique_ptr<ConsoleBackend> make_closed_backend();
 std::unique_ptr<ConsoleBackend> make_terminal_backend();
 
 // The dump of the shadow screen written by the headless back end: 25 rows of

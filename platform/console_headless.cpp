@@ -17,6 +17,13 @@
 // it.  With no keys left by then the program ends as when a read runs out.
 // Long operations, which poll without sleeping, see only type-ahead keys;
 // short timed waits (a few seconds) see none.
+//
+// The closed console (a program started without a terminal and without
+// QEL_CONSOLE) is the same with no keys: the real clock, real sleeps, no
+// dump unless QEL_SCREEN names where it goes, and no flushes.  A read of a
+// key there ends the program with kStopNoInput and says on standard error
+// which question was left unanswered: the screen, the cursor's row marked.
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/keyfile.h"
@@ -24,8 +31,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <deque>
@@ -41,7 +50,7 @@ constexpr int kPauseSeconds = 60;          // the longest wait of a \<pause>
 
 class HeadlessConsole : public ConsoleBackend {
  public:
-  HeadlessConsole() {
+  explicit HeadlessConsole(bool closed) : closed_(closed) {
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 2;
@@ -67,6 +76,7 @@ class HeadlessConsole : public ConsoleBackend {
   void move_cursor(int, int) override {}
   void cursor_size(int) override {}
   void flush() override {
+    if (closed_) return;
     const char* path = std::getenv("QEL_FLUSHES");
     if (!path || !*path) return;
     const std::string dump = screen_dump();
@@ -87,7 +97,8 @@ class HeadlessConsole : public ConsoleBackend {
     if (keys_.empty() && idle_ms_ >= kIdleArrival) {
       if (closed_input_key() != 0 && closed_reads_ < kClosedInputReads) return true;
       // The keys have ended: the read that follows ends the program.
-      request_stop(kStopKeysEnded);
+      if (closed_) no_key();
+      else request_stop(kStopKeysEnded);
       return true;
     }
     clock_ms_ += 10;
@@ -106,7 +117,7 @@ class HeadlessConsole : public ConsoleBackend {
     if (keys_.empty()) {
       // No key can come any more: the key the program asked for in that
       // case, a bounded number of times.
-      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) return -1;
+      if (closed_input_key() == 0 || ++closed_reads_ > kClosedInputReads) return no_key();
       idle_ms_ = 0;
       clock_ms_ += 1000;
       return closed_input_key();
@@ -122,8 +133,13 @@ class HeadlessConsole : public ConsoleBackend {
   }
 
   std::tm now() override {
-    time_t secs = static_cast<time_t>(clock_ms_ / 1000);
     std::tm t{};
+    if (closed_) {
+      const time_t secs = std::time(nullptr);
+      localtime_r(&secs, &t);
+      return t;
+    }
+    time_t secs = static_cast<time_t>(clock_ms_ / 1000);
     gmtime_r(&secs, &t);
     return t;
   }
@@ -132,13 +148,20 @@ class HeadlessConsole : public ConsoleBackend {
     if (ms <= 0) return;
     clock_ms_ += ms;
     idle_ms_ += ms;
+    if (closed_) {
+      timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+      while (nanosleep(&ts, &ts) != 0 && errno == EINTR && stop_requested() == 0) {
+      }
+    }
   }
 
   void end() override {
+    const char* path = std::getenv("QEL_SCREEN");
+    // Without a terminal the screen goes only where it was asked for.
+    if (closed_ && (!path || !*path)) return;
     std::string dump = screen_dump();
     // The bells the program rang, for the tests.
     dump += "bells: " + std::to_string(bells_) + "\n";
-    const char* path = std::getenv("QEL_SCREEN");
     if (!path || !*path || std::string(path) == "-") {
       std::fwrite(dump.data(), 1, dump.size(), stdout);
       std::fflush(stdout);
@@ -165,8 +188,40 @@ class HeadlessConsole : public ConsoleBackend {
   }
 
   bool headless() const override { return true; }
+  bool closed() const override { return closed_; }
 
  private:
+  // A read that no key can answer: on the closed console the question is
+  // said on standard error (once), for whoever reads a night job's output.
+  int no_key() {
+    if (closed_ && !said_) {
+      said_ = true;
+      // The screen as it stands, the row of the cursor (where a question
+      // waits for its answer) marked.
+      const char* self = program_invocation_short_name;
+      std::fprintf(stderr, "%s: brak terminala; pytanie bez odpowiedzi na ekranie:\n", self);
+      const int at = wherey() - 1;
+      for (int r = 0; r < 25; ++r) {
+        const std::string text = row_text(r);
+        if (!text.empty() || r == at) std::fprintf(stderr, "%s %s\n", r == at ? ">" : " ", text.c_str());
+      }
+      std::fprintf(stderr, "%s: program przerwany, uruchom go na terminalu\n", self);
+      std::fflush(stderr);
+    }
+    if (closed_) request_stop(kStopNoInput);
+    return -1;
+  }
+
+  // A row of the screen in UTF-8 without its leading and trailing blanks.
+  static std::string row_text(int row) {
+    std::string text;
+    const int cp = screen_codepage();
+    for (int k = 0; k < 80; ++k) append_utf8(text, glyph(cp, cell_char(row, k)));
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
   // The pauses at the front of the keys: each writes the screen dump and
   // waits for a stop to be asked.  True when one was.
   bool take_pauses() {
@@ -191,6 +246,7 @@ class HeadlessConsole : public ConsoleBackend {
   void load() {
     if (loaded_) return;
     loaded_ = true;
+    if (closed_) return;
     const char* path = std::getenv("QEL_KEYS");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);
@@ -206,10 +262,13 @@ class HeadlessConsole : public ConsoleBackend {
   long long idle_ms_ = 0;  // slept since the last key was read
   int closed_reads_ = 0;   // reads answered with the closed-input key
   int bells_ = 0;          // the bells rung
+  const bool closed_;      // the closed console: no terminal, no key file
+  bool said_ = false;      // the unanswered question was said
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> make_headless_backend() { return std::make_unique<HeadlessConsole>(); }
+std::unique_ptr<ConsoleBackend> make_headless_backend() { return std::make_unique<HeadlessConsole>(false); }
+std::unique_ptr<ConsoleBackend> make_closed_backend() { return std::make_unique<HeadlessConsole>(true); }
 
 }  // namespace plat

@@ -293,10 +293,9 @@ class TerminalConsole : public ConsoleBackend {
 std::unique_ptr<ConsoleBackend> make_terminal_backend() {
   auto t = std::make_unique<TerminalConsole>();
   if (t->start()) return t;
-  // No terminal to run on: a headless console with no keys, so the program
-  // ends at its first question instead of hanging.
-  std::fputs("QEL: brak terminala; konsola bez ekranu\n", stderr);
-  return make_headless_backend();
+  // No terminal to run on (a night job): the closed console, which reads
+  // no key, keeps the real time and writes nothing on standard output.
+  return make_closed_backend();
 }
 
 }  // namespace plat

@@ -89,7 +89,9 @@ int view_text(const std::string& path) {
   if (!viewer || !*viewer) viewer = std::getenv("VISUAL");
   if (!viewer || !*viewer) viewer = std::getenv("EDITOR");
   if (!viewer || !*viewer) viewer = "less";
-  if (console_is_headless()) {
+  // Without a terminal nobody can look at the text: the viewer is not run
+  // (it would only copy the text to standard output).
+  if (console_is_headless() || console_input_closed()) {
     record_spawn({viewer, p});
     return 0;
   }

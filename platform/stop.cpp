@@ -58,7 +58,10 @@ void request_stop(int reason) {
   if (g_reason == 0) g_reason = reason;
 }
 
-int stop_exit_code(int reason) { return reason > 0 ? 128 + reason : kExitKeysExhausted; }
+int stop_exit_code(int reason) {
+  if (reason == kStopNoInput) return no_input_exit_code();
+  return reason > 0 ? 128 + reason : kExitKeysExhausted;
+}
 
 void set_stop_handler(StopHandler handler) { g_handler = handler; }
 

@@ -16,8 +16,11 @@
 
 namespace plat {
 
-// The reason of a stop that is not a signal: the keys have ended.
+// The reasons of a stop that is not a signal: the keys have ended (a key
+// file used up), or a key was asked of a program started without a
+// terminal and without a key file, where no key can ever come.
 constexpr int kStopKeysEnded = -1;
+constexpr int kStopNoInput = -2;
 
 // Catch SIGHUP and SIGTERM into the flag (one the program was started
 // with ignored stays ignored), and have the reader of inputs take a stop
@@ -26,12 +29,15 @@ void install_stop_signals();
 // Ctrl+C (SIGINT) asks for the stop as a stop signal does, for a program
 // that ends on it where it next reads a key rather than ignoring it.
 void stop_on_interrupt();
-// 0: nobody asked to stop; else the signal number or kStopKeysEnded.
+// 0: nobody asked to stop; else the signal number, kStopKeysEnded or
+// kStopNoInput.
 int stop_requested();
 // Ask for the stop (the first reason stays).
 void request_stop(int reason);
-// The exit code of a stop: kExitKeysExhausted when the keys ended, 128 +
-// the signal number for a signal (as a shell reports a process it ended).
+// The exit code of a stop: kExitKeysExhausted when the keys ended, the
+// program's code for a question nobody can answer (set_no_input_exit_code,
+// console.h) for kStopNoInput, 128 + the signal number for a signal (as a
+// shell reports a process it ended).
 int stop_exit_code(int reason);
 
 // A save under way holds the stop back: while held, a read answers Esc (at

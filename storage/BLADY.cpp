@@ -510,6 +510,10 @@ void (*g_stopNote)() = nullptr;
 
 // A stop asked from outside, taken at a key read.
 void onStop(int reason) {
+  // Without a terminal a question nobody can answer ended the run: the
+  // session log says so too, with what to do.
+  if (reason == plat::kStopNoInput && !g_fatal)
+    LOGwpi(0, "Brak terminala: pytanie bez odpowiedzi; program przerwany, uruchom go na terminalu", 0);
   if (!g_fatal && g_stopNote) {
     void (*note)() = g_stopNote;
     g_stopNote = nullptr;

@@ -1,10 +1,11 @@
 // Small helpers the end-to-end tests share: the exit code of a run whose
-// key file ran out, the smallest operator's help file, a program with no
-// help file beside it, keys that type a text (ASCII, or UTF-8 with
-// blanks), a command's output in the sandbox, a golden file of hexadecimal
-// bytes, a text in IBM Latin 2, and file names in the sandbox regardless
-// of case, whether a run left its block files closed and no journal, and
-// a database's change log line by line.
+// key file ran out, the dates of a log against the real clock, the
+// smallest operator's help file, a program with no help file beside it,
+// keys that type a text (ASCII, or UTF-8 with blanks), a command's output
+// in the sandbox, a golden file of hexadecimal bytes, a text in IBM Latin
+// 2, and file names in the sandbox regardless of case, whether a run left
+// its block files closed and no journal, and a database's change log line
+// by line.
 #pragma once
 
 #include <sys/wait.h>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +31,42 @@ namespace qeltest {
 
 // A run that used up its key file ends with this code.
 constexpr int kKeysUsedUp = plat::kExitKeysExhausted;
+
+// The date and time stamps of a log against the clock read before and
+// after the run that wrote them (both in the local time): the session
+// log's and goz.log's "YYYY.MM.DD  HH:MM:SS" and QELD.LOG's "Mon Mar  2
+// 09:00:00 2026".  How many there are, and those more than a minute
+// outside that span, one per line.
+struct Stamps {
+  int count = 0;
+  std::string outside;
+};
+inline Stamps stampsAgainst(const std::string& log, std::time_t before, std::time_t after) {
+  static const std::regex kLog(R"((\d{4})\.(\d{2})\.(\d{2})  (\d{2}):(\d{2}):(\d{2}))");
+  static const std::regex kCtime(R"([A-Z][a-z]{2} ([A-Z][a-z]{2}) +(\d{1,2}) (\d{2}):(\d{2}):(\d{2}) (\d{4}))");
+  static const std::string kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  Stamps s;
+  auto check = [&](const std::string& text, int year, int month, int day, int h, int m, int sec) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = sec;
+    t.tm_isdst = -1;
+    const std::time_t at = std::mktime(&t);
+    ++s.count;
+    if (at < before - 60 || at > after + 60) s.outside += text + "\n";
+  };
+  for (std::sregex_iterator i(log.begin(), log.end(), kLog), end; i != end; ++i)
+    check(i->str(), std::stoi((*i)[1]), std::stoi((*i)[2]), std::stoi((*i)[3]), std::stoi((*i)[4]),
+          std::stoi((*i)[5]), std::stoi((*i)[6]));
+  for (std::sregex_iterator i(log.begin(), log.end(), kCtime), end; i != end; ++i)
+    check(i->str(), std::stoi((*i)[6]), static_cast<int>(kMonths.find((*i)[1].str()) / 3) + 1, std::stoi((*i)[2]),
+          std::stoi((*i)[3]), std::stoi((*i)[4]), std::stoi((*i)[5]));
+  return s;
+}
 
 // The operator's help file (qelv.hlp, daqv.hlp) with its first page only.
 inline constexpr const char* kOperatorHelp = "$Hqel1\r\nHELP operatora\r\n";

@@ -208,8 +208,10 @@ int anyKey() { return getzn("*", "*", 0); }
 
 }  // namespace
 
+bool GOZbezTerminala() { return plat::console_input_closed(); }
+
 int GOZkom() {
-  if (CZYpyt) return 0;
+  if (CZYpyt || GOZbezTerminala()) return 0;
   BUCZ();
   anyKey();
   return 0;
@@ -217,20 +219,32 @@ int GOZkom() {
 
 int PriGet(const char* text) {
   show(-1, std::string(text) + L2("; naciśnij jakiś klawisz"));
-  if (CZYpyt) return 0;
+  if (CZYpyt || GOZbezTerminala()) return 0;
   anyKey();
   return 0;
 }
 
 bool GOZtak(bool always, bool enter) {
   bool yes;
+  bool unanswered = false;
   if (!always && CZYpyt == 1) yes = true;
   else if (!always && CZYpyt == 2) yes = false;
-  else {
+  else if (GOZbezTerminala()) {
+    // Nobody to ask: Enter's answer, which checks and changes nothing.
+    yes = enter;
+    unanswered = true;
+  } else {
     const int k = getznA("TtNn\n", 0);
     yes = k == kKeyEnter ? enter : (k | 0x20) == 't';
   }
   show(-1, yes ? "T" : "N");
+  if (unanswered && !yes) {
+    // A change only a person may allow is left undone: the protocol (and
+    // the log) say so and what to do, and the run ends with 1.
+    Lprintf0(0, L2("Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:"));
+    Lprintf0(0, L2("uruchom program GOZ na terminalu i odpowiedz na to pytanie T"));
+    GOZkod = 1;
+  }
   return yes;
 }
 
@@ -352,7 +366,7 @@ void detailedChecks(const std::string& ind) {
   Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));
   int answer = 'N';
   if (CZYpyt == 1) answer = 'T';
-  else if (CZYpyt == 0) answer = getznA("TtNn?\n", 0);
+  else if (CZYpyt == 0) answer = GOZbezTerminala() ? kKeyEnter : getznA("TtNn?\n", 0);
   // Enter: the whole check, which changes nothing without another T.
   if (answer == kKeyEnter) answer = 'T';
   if (answer >= 'a') answer -= 0x20;
@@ -406,7 +420,7 @@ void oneDatabase() {
   CLREKR();
   EKRpri1(2000, MZ("Zakończono sprawdzanie tej bazy"));
   protocolLost();
-  if (!CZYpyt) anyKey();
+  if (!CZYpyt && !GOZbezTerminala()) anyKey();
 }
 
 // One database name: from the command line, or typed.  false when the run
@@ -482,6 +496,9 @@ int GOZmain(int argc, char** argv) {
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   MACsta = 0;
   MAClic = 0;
+  // Without a terminal the core's messages wait for no Esc either: the
+  // protocol keeps them.
+  if (GOZbezTerminala()) BLAbezEsc = 1;
   KURSOR(20);
   if (!CZYkom && !warning()) {
     HLPkon();

@@ -162,15 +162,21 @@ int Lprintf1(int row, const char* text, int32_t n);
 int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);
 // Logs text as a new entry (newEntry) or a continuation; nothing without /D.
 int GOZlog(const char* text, bool newEntry);
-// Waits for a key with a beep after an error or a repair; not with /P or /R.
+// Started without a terminal (a night job): no key can be read, so nothing
+// waits for one and every question takes Enter's answer.
+bool GOZbezTerminala();
+// Waits for a key with a beep after an error or a repair; not with /P or
+// /R, nor without a terminal.
 int GOZkom();
 // Prints text followed by "; naciśnij jakiś klawisz" and waits (not with /P
-// or /R).
+// or /R, nor without a terminal).
 int PriGet(const char* text);
 // A T/N question at the cursor: true for T; Enter gives enter (T for a
 // question whether to check, N for one whether to change an index).  /P
 // answers T and /R answers N without reading a key, unless always is set
-// (questions that change an index are always asked).
+// (questions that change an index are always asked).  Without a terminal
+// the answer is enter; a change so refused is said with what to do, and
+// the run ends with 1 (GOZkod).
 bool GOZtak(bool always, bool enter);
 // The current database's three paths put back into the name buffer (the
 // edit buffer, which the steps may use for other work) before a step opens

@@ -241,7 +241,7 @@ int SPRkron(const char* path) {
 }
 
 void SPRkoniec() {
-  if (!CZYpyt) getzn("*", "*", 0);
+  if (!CZYpyt && !GOZbezTerminala()) getzn("*", "*", 0);
   CLREKRj(kCheckFirstRow, kCheckWarnRow);
   CLREKRi(kCheckWarnRow);
 }

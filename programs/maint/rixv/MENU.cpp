@@ -21,6 +21,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "platform/checkedfile.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "platform/process.h"
@@ -654,6 +655,9 @@ int RIXVmain(int argc, char** argv) {
       return endRun(valuePrompt(arg));
     }
   }
+  // Without a terminal nothing can be chosen: the run ends with 0, as after
+  // F10, never with a line's number a batch file would act on.
+  plat::set_no_input_exit_code(0);
   NazMenu = argv[1];
   if (argc > 2 && argv[2][0] >= '1' && argv[2][0] <= '9') NrPozM = argv[2][0] - '0';
   for (int i = 2; i < argc; ++i)

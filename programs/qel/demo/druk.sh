@@ -43,9 +43,10 @@ case "${0##*/}" in
   *) format=KARTA; out=karta ;;
 esac
 
-# A program of the run; its screen goes to druk.ekr, its output to druk.out.
+# A program of the run, without the terminal: no keys, the real clock; its
+# screen goes to druk.ekr, its output to druk.out.
 run() {
-  QEL_CONSOLE=headless QEL_KEYS= QEL_SCREEN=druk.ekr "$@" </dev/null >>druk.out 2>&1
+  QEL_KEYS= QEL_SCREEN=druk.ekr "$@" </dev/null >>druk.out 2>&1
 }
 
 rm -f -- "$out.txt" "$out.prn" "$out.pso" "$out.win" druk.out druk.ekr
