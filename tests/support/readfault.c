@@ -109,7 +109,8 @@ static int names(int fd, const char* wanted, size_t name_len) {
 
 /* QEL_WRITE_FAULT=NAME:ERRNO:NTH: the NTH write (counted from 1) to a file
  * whose name ends with "/NAME" (any case) fails with ERRNO and writes
- * nothing, as a write to a full disk does; the writes after it succeed.
+ * nothing, as a write to a full disk does; the writes after it succeed
+ * (but for the same write tried again at once: below).
  * NAME:ERRNO:NTH@OFFSET counts only the writes at that offset of the file
  * (@0: its header, written at each open for writing and each commit).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
@@ -137,6 +138,32 @@ static int write_fault(int fd, long long at) {
   return err;
 }
 
+/* A full disk stays full for the same write tried again at once: the
+ * write that follows a failure of QEL_WRITE_FAULT with ENOSPC or EDQUOT on
+ * the same handle, at the same offset and of the same length, fails the
+ * same way (and counts as no write of its own).  The checked writer tries
+ * a write refused for space once more, as the space of a file closed
+ * meanwhile may have come back; here nothing has come back. */
+static int refused_fd = -1;
+static long long refused_at;
+static size_t refused_count;
+static int refused_err;
+
+static int refused_again(int fd, long long at, size_t count) {
+  const int again = refused_err && fd == refused_fd && at == refused_at && count == refused_count;
+  const int err = again ? refused_err : 0;
+  refused_err = 0;
+  return err;
+}
+
+static void note_refused(int fd, long long at, size_t count, int err) {
+  if (err != ENOSPC && err != EDQUOT) return;
+  refused_fd = fd;
+  refused_at = at;
+  refused_count = count;
+  refused_err = err;
+}
+
 /* QEL_WRITE_PAUSE=NAME:NTH:MARK:GO: the NTH write (counted from 1) to a
  * file whose name ends with "/NAME" (any case) first makes the file MARK
  * and then waits, nothing of it written yet, until the file GO exists;
@@ -161,11 +188,17 @@ static void write_pause(int fd) {
 ssize_t write(int fd, const void* buf, size_t count) {
   static write_fn real = NULL;
   if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
-  write_pause(fd);
   const long long at = (long long)lseek(fd, 0, SEEK_CUR);
+  const int again = refused_again(fd, at, count);
+  if (again) {
+    errno = again;
+    return -1;
+  }
+  write_pause(fd);
   signal_on_write(fd, at);
   const int err = write_fault(fd, at);
   if (err) {
+    note_refused(fd, at, count, err);
     errno = err;
     return -1;
   }
@@ -175,10 +208,16 @@ ssize_t write(int fd, const void* buf, size_t count) {
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static pwrite_fn real = NULL;
   if (!real) real = (pwrite_fn)dlsym(RTLD_NEXT, "pwrite");
+  const int again = refused_again(fd, (long long)offset, count);
+  if (again) {
+    errno = again;
+    return -1;
+  }
   write_pause(fd);
   signal_on_write(fd, (long long)offset);
   const int err = write_fault(fd, (long long)offset);
   if (err) {
+    note_refused(fd, (long long)offset, count, err);
     errno = err;
     return -1;
   }
