@@ -179,9 +179,7 @@ bool SemaCzeka(int32_t held) {
 
 std::string NUXnazwa() {
   std::string p(nameBuffer() + kNameBaz);
-  const size_t dot = p.rfind('.');
-  const size_t slash = p.find_last_of("\\/:");
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  p.erase(plat::ext_dot(p.c_str(), p.size()));
   return p + ".nux";
 }
 

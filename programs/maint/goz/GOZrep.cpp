@@ -249,8 +249,7 @@ void keepJournal(const char* path) {
 // The system name of a file at path (as given) with another extension.
 std::string otherName(const char* path, const char* ext, std::string* given) {
   std::string made = path;
-  const size_t dot = made.find_last_of('.');
-  made = (dot == std::string::npos ? made : made.substr(0, dot)) + ext;
+  made = made.substr(0, plat::ext_dot(made.c_str(), made.size())) + ext;
   if (given) *given = made;
   return osName(made.c_str());
 }

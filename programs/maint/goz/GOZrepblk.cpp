@@ -28,6 +28,7 @@
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -150,12 +151,9 @@ std::set<std::string> RRpozostawione;
 // name (RRsalvage).  The file's system name.
 std::string salvageNames(const char* path) {
   const std::string full = osName(path);
-  const size_t slash = full.find_last_of("\\/:");
-  RRname = slash == std::string::npos ? full : full.substr(slash + 1);
-  const size_t dot = full.find_last_of('.');
+  RRname = plat::base_name(full);
   const bool upper = !RRname.empty() && RRname.back() >= 'A' && RRname.back() <= 'Z';
-  RRsalvage = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? full : full.substr(0, dot)) +
-              (upper ? ".GOZ" : ".goz");
+  RRsalvage = full.substr(0, plat::ext_dot(full.c_str(), full.size())) + (upper ? ".GOZ" : ".goz");
   return full;
 }
 
