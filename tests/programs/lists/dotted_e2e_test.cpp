@@ -146,9 +146,13 @@ TEST(BlankFolders, ADriveLetterNamesTheFolder) {
   Sandbox box;
   // A long name too: past the 45 characters of a path in an entry.
   const std::string folder = "moje bazy " + std::string(40, 'k');
+  // Made in a short folder and moved there: the fixture's own path rules
+  // would refuse the long one.
+  box.mkdir("made");
+  ASSERT_EQ(qeltest::inDir(box.path("made"), [] { return qelfix::build("kat", kCatalogue); }), "");
+  std::filesystem::rename(box.path("made"), box.path(folder));
   std::filesystem::create_directories(box.path(folder + "/TMP"));
   box.mkdir("work");
-  ASSERT_EQ(qeltest::inDir(box.path(folder), [] { return qelfix::build("kat", kCatalogue); }), "");
   box.write("work/bazospis", "SYS\nKatalog TWMU E:\\kat\n");
   std::vector<std::string> args = {"-c", "cd work && exec \"$0\" \"$@\"", qeltest::program_path("QEL"), "bazospis"};
   qeltest::RunOptions drive;
