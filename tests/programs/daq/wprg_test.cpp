@@ -31,6 +31,7 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 #include "laidform.h"
+#include "sweepletters.h"
 #include "tests/programs/qel/isorecord.h"
 
 namespace wprg_test {
@@ -305,13 +306,7 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
 // ISO 6937 (glibc's iconv) and Windows 1250 (Python's codec) where they
 // have it: one stored form.
 TEST_F(UsmarcReader, EveryLetterIsStoredOneWayWhateverItCameIn) {
-  std::vector<char32_t> letters;
-  for (char32_t c = 'A'; c <= 'z'; ++c)
-    if (c <= 'Z' || c >= 'a') letters.push_back(c);
-  for (char32_t c = 0xC0; c <= 0x24F; ++c) letters.push_back(c);
-  for (char32_t c = 0x386; c <= 0x3CE; ++c) letters.push_back(c);
-  for (char32_t c = 0x400; c <= 0x45F; ++c) letters.push_back(c);
-  for (char32_t c = 0x1EA0; c <= 0x1EF9; ++c) letters.push_back(c);
+  const std::vector<char32_t> letters = daqtest::sweepLetters();
   {
     std::ofstream f("texts.txt", std::ios::binary);
     for (char32_t l : letters)

@@ -22,6 +22,7 @@
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WYP4.h"
 #include "support/harness.h"
+#include "sweepletters.h"
 
 namespace wyp4_marks_test {
 
@@ -178,13 +179,7 @@ TEST(ValueMarks, HardAndSoftSignsAreCountedAndKeepTheControlFieldsLength) {
 // and it reads back as the same text (canonically) or the writer counted
 // a substitute.
 TEST(ValueMarks, EveryLetterWithNoneOneOrTwoMarksInEveryCoding) {
-  std::vector<char32_t> letters;
-  for (char32_t c = 'A'; c <= 'z'; ++c)
-    if (c <= 'Z' || c >= 'a') letters.push_back(c);
-  for (char32_t c = 0xC0; c <= 0x24F; ++c) letters.push_back(c);
-  for (char32_t c = 0x386; c <= 0x3CE; ++c) letters.push_back(c);
-  for (char32_t c = 0x400; c <= 0x45F; ++c) letters.push_back(c);
-  for (char32_t c = 0x1EA0; c <= 0x1EF9; ++c) letters.push_back(c);
+  const std::vector<char32_t> letters = daqtest::sweepLetters();
   const std::vector<std::u32string> markings = {U"", U"\u0301", U"\u0308", U"\u0323", U"\u0300",
                                                 U"\u0323\u0302", U"\u0304\u0301", U"\u0301\u0301"};
   std::vector<std::u32string> texts;
