@@ -3,6 +3,7 @@
 #include "storage/NAZWY.h"
 #include "storage/ascii.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,12 @@ int NAZbazKod(char* path, int cap, int from) {
     name += static_cast<char>(b < 0x80 ? b : WGtab(b, 3, 4, 0));
     i += static_cast<size_t>(len);
   }
+  // A name with a letter outside ASCII in capitals whole: the bytes of its
+  // block files, for the screen and for every file named from it (kept
+  // copies, logs, locks).
+  const bool outsideAscii =
+      std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (outsideAscii) name = asciiUpper(name);
   std::memcpy(path + start, name.data(), name.size());
   path[start + name.size()] = 0;
   return 0;

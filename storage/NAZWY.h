@@ -55,10 +55,13 @@ int SPRnazB(const char* name, int n, int* length);
 // wherever it comes from (typed, the command line, a database list): the
 // name (the path's part after its last "\\", "/" or ":") is put in Mazovia,
 // the code page of the programs' own texts, and its letters outside ASCII
-// are upper-cased by the code-page table (ASCII letters are matched
-// without regard to case wherever a file is looked for, and the block
-// files are named in capitals), so that one name always finds the same
-// files.  The directory part is left as it is.
+// are upper-cased by the code-page table, so that one name always finds
+// the same files.  Those letters are matched byte for byte, the ASCII
+// letters without regard to case, and the block files are named in
+// capitals: a name with a character outside ASCII is written in capitals
+// whole, so that it is shown, and every file named from it is named, in
+// the bytes of the database's own files; a name of ASCII letters alone
+// stays as written.  The directory part is left as it is.
 //
 // from: the code page the name is written in (0-3, as CodePageId), or
 // kNameUtf8 for the command line.  Converts the NUL-terminated path in

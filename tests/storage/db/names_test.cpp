@@ -214,9 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnfitCase>& i) { return std::string(i.param.name); });
 
 // One name, one form: "Księgi" written in each code page, on the command
-// line (UTF-8) or typed in any case, becomes the same bytes: Mazovia, its
-// Polish letters in capitals (Ę 0x90), ASCII letters and the directory as
-// written.
+// line (UTF-8) or typed in any case, becomes the same bytes: Mazovia, in
+// capitals whole as the block files name its files (Ę 0x90); a name of
+// ASCII letters alone is matched without regard to case and stays as
+// written, and so does the directory.
 TEST(NameForm, EverySpellingOfANameGivesTheSameBytes) {
   const struct {
     const char* what;
@@ -224,17 +225,19 @@ TEST(NameForm, EverySpellingOfANameGivesTheSameBytes) {
     int from;
     const char* want;
   } cases[] = {
-      {"Mazovia", "Ksi\x91gi", 0, "Ksi\x90gi"},
-      {"IBM Latin 2", "Ksi\xA9gi", 1, "Ksi\x90gi"},
-      {"ISO 8859-2", "Ksi\xEAgi", 2, "Ksi\x90gi"},
-      {"Windows 1250", "Ksi\xEAgi", 3, "Ksi\x90gi"},
-      {"UTF-8", "Księgi", kNameUtf8, "Ksi\x90gi"},
+      {"Mazovia", "Ksi\x91gi", 0, "KSI\x90GI"},
+      {"IBM Latin 2", "Ksi\xA9gi", 1, "KSI\x90GI"},
+      {"ISO 8859-2", "Ksi\xEAgi", 2, "KSI\x90GI"},
+      {"Windows 1250", "Ksi\xEAgi", 3, "KSI\x90GI"},
+      {"UTF-8", "Księgi", kNameUtf8, "KSI\x90GI"},
+      {"UTF-8 small letters", "księgi", kNameUtf8, "KSI\x90GI"},
       {"UTF-8 capitals", "KSIĘGI", kNameUtf8, "KSI\x90GI"},
       {"every Polish letter", "ąćęłńóśźż", kNameUtf8, "\x8F\x95\x90\x9C\xA5\xA3\x98\xA0\xA1"},
-      {"a directory is left as written", "/srv/książki/żółw.baz", kNameUtf8, "/srv/książki/\xA1\xA3\x9Cw.baz"},
-      {"DOS directory", "C:\\Dane\\ksi\xA9gi", 1, "C:\\Dane\\ksi\x90gi"},
-      {"a letter of Mazovia's PC set stays", "caf\xE9", 3, "caf\x82"},
+      {"a directory is left as written", "/srv/książki/żółw.baz", kNameUtf8, "/srv/książki/\xA1\xA3\x9CW.BAZ"},
+      {"DOS directory", "C:\\Dane\\ksi\xA9gi", 1, "C:\\Dane\\KSI\x90GI"},
+      {"a letter of Mazovia's PC set stays", "caf\xE9", 3, "CAF\x82"},
       {"ASCII alone", "kat", 1, "kat"},
+      {"ASCII alone, mixed case", "Kat2", kNameUtf8, "Kat2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -998,11 +998,11 @@ TEST(GozOptions, NameGivenWithItsExtension) {
 }
 
 // A database whose name has Polish letters, in a folder whose name has
-// them too, given on the command line: the folder is the system's (UTF-8),
-// the name is in Mazovia (as every program puts it, the Polish letters in
-// capitals); both are shown and logged in the protocol's IBM Latin 2,
-// letter for letter.
-TEST(GozOptions, ANameWithPolishLettersIsShownAsItIs) {
+// them too, given on the command line in any case: the folder is the
+// system's (UTF-8), the name is in Mazovia in capitals whole (as every
+// program puts it, the bytes of its files); both are shown and logged in
+// the protocol's IBM Latin 2, letter for letter, in that one spelling.
+TEST(GozOptions, ANameWithPolishLettersIsShownAsItsFilesAreNamed) {
   Sandbox box;
   makeCatalogue(box);
   // The files as the name rule names them: Ę 0x90 and Ó 0xA3 in Mazovia.
@@ -1014,12 +1014,16 @@ TEST(GozOptions, ANameWithPolishLettersIsShownAsItIs) {
     ++moved;
   }
   ASSERT_EQ(moved, 3);
-  const RunResult r = box.run("GOZ", {"Łódź/Księgozbiór", "/N"}, "x");
-  EXPECT_EQ(r.row(5), "Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz") << r.screen_text();
-  runGoz(box, {"Łódź/Księgozbiór", "/N", "/P", "/D"});
-  const std::string log = box.read("goz.log");
-  for (const char* f : {"Poprawianie zbioru Łódź/KsiĘgozbiÓr.baz", "Poprawianie zbioru Łódź/KsiĘgozbiÓr.ind"})
-    EXPECT_NE(log.find(latin2(f)), std::string::npos) << f << "\n" << log;
+  for (const char* name : {"Łódź/Księgozbiór", "Łódź/księgozbiór", "Łódź/KSIĘGOZBIÓR", "Łódź/kSIęgOzbiór"}) {
+    SCOPED_TRACE(name);
+    const RunResult r = box.run("GOZ", {name, "/N"}, "x");
+    EXPECT_EQ(r.row(5), "Poprawianie zbioru Łódź/KSIĘGOZBIÓR.baz") << r.screen_text();
+    box.write("goz.log", "");
+    runGoz(box, {name, "/N", "/P", "/D"});
+    const std::string log = box.read("goz.log");
+    for (const char* f : {"Poprawianie zbioru Łódź/KSIĘGOZBIÓR.baz", "Poprawianie zbioru Łódź/KSIĘGOZBIÓR.ind"})
+      EXPECT_NE(log.find(latin2(f)), std::string::npos) << f << "\n" << log;
+  }
 }
 
 TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
