@@ -438,7 +438,11 @@ std::string BLAsys(int err) {
     case EISDIR: return MZ("to jest katalog, nie zbiór");
     case EMFILE:
     case ENFILE: return MZ("za dużo otwartych zbiorów");
-    case ENAMETOOLONG: return MZ("za długa nazwa zbioru");
+    // A block file's path is refused before the system sees it, past the
+    // 64 characters of its field: said with that limit.
+    case ENAMETOOLONG:
+      return btPathTooLong() ? MZ("ścieżka zbioru z bieżącym katalogiem dłuższa niż 64 znaki")
+                             : MZ("za długa nazwa zbioru");
     case EIO: return MZ("błąd odczytu lub zapisu dysku");
     default: return MZ("błąd systemu nr ") + std::to_string(err);
   }

@@ -312,6 +312,11 @@ INSTANTIATE_TEST_SUITE_P(
         // into 45 of its characters.
         NameCase{"a path longer than 45 characters", "katalogi_glowne/ksiegozbior_biblioteki_miejskiej \\ENTE",
                  "Nazwa bazy dłuższa niż 45 znaków", ""},
+        // A name within its 45 characters whose files' full path (the
+        // sandbox's folder, 16 characters at the least, before it) is
+        // longer than the block files' 64 is refused with that limit.
+        NameCase{"a full path longer than 64 characters", "folder_o_dlugiej_nazwie_dla_zbiorow_bazy/kat \\ENTE",
+                 "Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki", ""},
         // A dot in a directory's name is that directory's: the database
         // there is offered, under its own name.
         NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T, Enter = N]",
