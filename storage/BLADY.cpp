@@ -611,8 +611,7 @@ int blawej9() {
   }
   if (BLwe2) {
     CLREKRi(24);
-    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
-    GOTOXY2(2431);
+    GOTOXY2(2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 3);
     BLwe2 = CZYtak() == 0 ? 2 : 0;
     CLREKRi(24);
   }

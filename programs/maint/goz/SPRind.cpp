@@ -100,7 +100,7 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     Lprintf0(-1, L2("); zostanie odbudowany wg dokumentów"));
     return false;
   }
-  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
+  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N, Enter = N]  "));
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
   if (!GOZtak(true, false)) {
     GOZodmowy.insert(sym);
@@ -280,7 +280,7 @@ int SPRind(int ask) {
   const IndexTable table = OPIind;
   GOZlog(L2("Szczegółowe badanie indeksów"), true);
   MENUspr();
-  if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]"));
+  if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]"));
   checkAll(table, ask);
   ZAMbaz(0);
   SPRkoniec();

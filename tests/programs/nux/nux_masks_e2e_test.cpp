@@ -699,6 +699,33 @@ TEST(NuxMaskInStep, TooFewNamesAreAskedAfterEachName) {
   EXPECT_TRUE(shown.screen_contains("245")) << shown.screen_text();
 }
 
+TEST(NuxMaskInStep, TooManyNamesAreAskedWithWhatEnterGives) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.count = 7;
+    m.el[6] = m.el[0];
+  });
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE ");
+  EXPECT_TRUE(shown.screen_contains("Za dużo nazw; po każdej nazwie powiedz, czy ją usunąć [N/T/Q, Enter = N]:"))
+      << shown.screen_text();
+}
+
+// The name display questions show the present answer, and Enter, as their
+// keys say, keeps it.
+TEST(NuxMaskNames, TheQuestionsSayEnterKeepsTheAnswerShown) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  const std::string before = readMasks(box, "kat").bytes[1];
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F2 ");
+  EXPECT_TRUE(shown.screen_contains("Czy wypisywać nazwy pól? (tak) [N/T, Enter = T]") ||
+              shown.screen_contains("Czy wypisywać nazwy pól? (nie) [N/T, Enter = N]"))
+      << shown.screen_text();
+  RunResult r = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F2 \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\ENTE " + kLeave);
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(readMasks(box, "kat").bytes[1], before);
+}
+
 // ------------------------------------- the golden mask and QEL reading it
 
 std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }
