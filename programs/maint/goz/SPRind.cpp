@@ -100,7 +100,7 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     Lprintf0(-1, L2("); zostanie odbudowany wg dokumentów"));
     return false;
   }
-  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N, Enter = N]  "));
+  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
   if (!GOZtak(true, false)) {
     GOZodmowy.insert(sym);

@@ -312,16 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
         // into 45 of its characters.
         NameCase{"a path longer than 45 characters", "katalogi_glowne/ksiegozbior_biblioteki_miejskiej \\ENTE",
                  "Nazwa bazy dłuższa niż 45 znaków", ""},
-        // A name within its 45 characters whose files' full path (the
-        // sandbox's folder, 16 characters at the least, before it) is
-        // longer than the block files' 64 is refused with that limit.
-        NameCase{"a full path longer than 64 characters", "folder_o_dlugiej_nazwie_dla_zbiorow_bazy/kat \\ENTE",
-                 "Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki", ""},
         // A dot in a directory's name is that directory's: the database
         // there is offered, under its own name.
         NameCase{"a dot in a directory's name", "kat.2024/nowa \\ENTE", "Nie ma takiej bazy. Czy ją zakładać? [N/T, Enter = N]",
                  ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
+
+// A name within its 45 characters that climbs above the folder NUX was
+// started in has the whole path before it: past the block files' 64
+// characters it is refused with that limit.
+TEST(NuxName, AFullPathPastTheBlockFilesLimitIsRefusedWithIt) {
+  Sandbox box;
+  const std::string deep = "folder_o_dlugiej_nazwie_dla_zbiorow_bazy/b";
+  box.mkdir("folder_o_dlugiej_nazwie_dla_zbiorow_bazy");
+  box.mkdir(deep);
+  const RunResult r = box.run("/bin/sh", {"-c", "cd " + deep + " && exec \"$0\"", qeltest::program_path("NUX")},
+                              "../kat \\ENTE");
+  EXPECT_TRUE(r.screen_contains("Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki")) << r.screen_text();
+  EXPECT_FALSE(box.exists(deep + "/../kat.baz"));
+}
 
 TEST(NuxName, AnExistingDatabaseLeadsToItsMainMenu) {
   Sandbox box;

@@ -274,15 +274,14 @@ RootView rootOf(const Sandbox& box, const std::string& file, const Tree& t) {
 
 // A broken page of the author index: T empties it, the second pass finds
 // it correct with height 0, and the comparison with the documents fills it
-// again in the same run; N, and Enter as the question says, leave it as it
-// was.
+// again in the same run; N, and Enter, leave it as it was.
 TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
   struct Case {
     const char* keys;    // the answer typed
     const char* answer;  // the answer shown
     bool emptied;
   };
-  for (const Case c : {Case{"T", "T", true}, Case{"N", "N", false}, Case{"\n", "N", false}}) {
+  for (const Case c : {Case{"T", "T", true}, Case{"N", "N", false}, Case{"\\ENTE", "N", false}}) {
     SCOPED_TRACE(c.keys);
     fresh();
     build(catalogue(60));
@@ -313,7 +312,7 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
     std::snprintf(trace[2], sizeof trace[2], "**%7d", static_cast<int>(root.children[1]));
     std::vector<std::string> want = {"Szczegółowe badanie indeksów", kAutor, trace[0], trace[1], trace[2],
                                      "                      indeks błędny (rc = 6)",
-                                     std::string("  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N, Enter = N]  ") + c.answer};
+                                     std::string("  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  ") + c.answer};
     if (c.emptied) {
       want.insert(want.end(), {"Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić", kAutor,
                                "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)"});
@@ -461,7 +460,7 @@ TEST_F(GozCheck, EmptyingLeavesAnotherIndexsPageAlone) {
 
   goz("T\n");
   const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10); czy usunąć treść indeksu [T/N, Enter = N]  T",
+  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10); czy usunąć treść indeksu [T/N]  T",
                           "Indeks należy wypełnić", kAutor,
                           "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", kTytul,
                           "  Indeks poprawny "}),
