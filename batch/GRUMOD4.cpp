@@ -559,8 +559,8 @@ int LISprzP1b() {
     char prefix[104] = {};
     plen = std::min(scanjwS(prefix, 20), 20);
     if (plen <= 0) return -1;
-    EKRpri1(2000, MZ("Czy utożsamiać małe i duże litery (T/N) "));
-    fold = askYesNo(2041);
+    EKRpri1(2000, MZ("Czy utożsamiać małe i duże litery (T/N, Enter = rezygnacja) "));
+    fold = askYesNo(2061);
     if (fold == 0) return -1;
     for (int i = 0; i < plen; ++i)
       ZMrob3[i] = static_cast<char>(fold == 'T' ? TOUP(static_cast<unsigned char>(prefix[i])) : prefix[i]);
@@ -815,13 +815,13 @@ int LISprzW1(int mode) {
   ZMrob[1 + count] = -1;
   IgnUpp = 0;
   if (mode == 0) return LISsyg(16);  // the test reports; the run changes nothing
-  EKRpri1(1500, MZ("Czy usuwać wielokrotne ([T/N])"));
-  const int drop = askYesNo(1542);
+  EKRpri1(1500, MZ("Czy usuwać wielokrotne ([T/N, Enter = rezygnacja])"));
+  const int drop = askYesNo(1562);
   if (drop == 0) return -1;
   if (drop == 'T') {
     RDpro = 56;
-    EKRpri1(1600, MZ("Czy utożsamiać małe i duże litery ([T/N])"));
-    const int fold = askYesNo(1642);
+    EKRpri1(1600, MZ("Czy utożsamiać małe i duże litery ([T/N, Enter = rezygnacja])"));
+    const int fold = askYesNo(1662);
     if (fold == 0) return -1;
     IgnUpp = fold == 'T' ? 1 : 0;
   }

@@ -177,8 +177,9 @@ void SZUsum5(int zero) {
 
 int SZUsum3() {
   for (int k = 0; k < kStatCount; ++k) ZMrob[k] = 0;
-  EKRpri1(600, MZ("Czy brak podpola traktować jako zero"));
-  GOTOXY2(637 | 0x1000);
+  // T or N only (Enter neither): said beside the question.
+  EKRpri1(600, MZ("Czy brak podpola traktować jako zero [T/N]"));
+  GOTOXY2(643 | 0x1000);
   const int zero = CZYtak1() == 0 ? 1 : 0;
   SZUbar(3, "Dotychczas opracowano#J");
   if (KRYTtest() == -1) {

@@ -202,8 +202,7 @@ void addKeys() {
   report(805);
   report(806);
   if (BLwe2 == 1) {
-    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
-    GOTOXY2(2430 | 0x1000);
+    GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
     BLwe2 = CZYtak() == 0 ? 0 : 2;
     CLREKRi(24);
   }

@@ -211,17 +211,17 @@ int WEWYjakM() {
 
 int WEWYpre(int exportForm) {
   if (!exportForm && RDimp >= 2) return 0;
-  EKRpri1(1200, MZ("Czy eksportować z numerem dokumentu (dla późniejszej wymiany) [T/N]"));
+  EKRpri1(1200, MZ("Czy eksportować z numerem dokumentu (dla późniejszej wymiany) [T/N, Enter = N]"));
   if (!exportForm) EKRpri1(1204, " im");
-  if (answerYes(1269)) {
+  if (answerYes(1279)) {  // the row's last column
     WskNrd1 = 1;
     WskNrd3 = 1;
     WskOvr1 = 2;
     return 0;
   }
   WskNrd1 = 0;
-  EKRpri1(1300, MZ("Czy zachować datę wprowadzenia i modyfikacji [T/N]"));
-  WskNrd3 = answerYes(1352) ? 1 : 0;
+  EKRpri1(1300, MZ("Czy zachować datę wprowadzenia i modyfikacji [T/N, Enter = N]"));
+  WskNrd3 = answerYes(1363) ? 1 : 0;
   return 0;
 }
 

@@ -438,7 +438,11 @@ std::string BLAsys(int err) {
     case EISDIR: return MZ("to jest katalog, nie zbiór");
     case EMFILE:
     case ENFILE: return MZ("za dużo otwartych zbiorów");
-    case ENAMETOOLONG: return MZ("za długa nazwa zbioru");
+    // A block file's path is refused before the system sees it, past the
+    // 64 characters of its field: said with that limit.
+    case ENAMETOOLONG:
+      return btPathTooLong() ? MZ("ścieżka zbioru z bieżącym katalogiem dłuższa niż 64 znaki")
+                             : MZ("za długa nazwa zbioru");
     case EIO: return MZ("błąd odczytu lub zapisu dysku");
     default: return MZ("błąd systemu nr ") + std::to_string(err);
   }
@@ -607,8 +611,7 @@ int blawej9() {
   }
   if (BLwe2) {
     CLREKRi(24);
-    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
-    GOTOXY2(2431);
+    GOTOXY2(2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 3);
     BLwe2 = CZYtak() == 0 ? 2 : 0;
     CLREKRi(24);
   }

@@ -149,9 +149,14 @@ int USTnazB(int keep) {
   if (dot >= 0) std::memcpy(nb + dot + 1, "ind", 4);
   int dot2 = dot >= 0 ? USTnazB2(kNameOrg) : -1;
   if (dot2 >= 0) std::memcpy(nb + dot2 + 1, "org", 4);
-  if (dot < 0 || dot2 < 0 || !fitsBlockPath(nb + kNameBaz) || !fitsBlockPath(nb + kNameInd) ||
-      !fitsBlockPath(nb + kNameOrg)) {
+  if (dot < 0 || dot2 < 0) {
     BLAN(1390);
+    return -2;
+  }
+  if (!fitsBlockPath(nb + kNameBaz) || !fitsBlockPath(nb + kNameInd) || !fitsBlockPath(nb + kNameOrg)) {
+    // Said with its limit: the name itself may be short, the folder it is
+    // opened from makes the path too long.
+    BLAD(MZ("Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki"));
     return -2;
   }
 

@@ -28,8 +28,9 @@ int CLRbuf();
 int CZYTnazB(int row, int col);
 // Builds the three paths from the name in the name buffer (keep: leave
 // NAZbaz as it is).  1 + 2 + 4 for the .baz, .ind and .org that exist;
-// -2 after a message when the name is refused by SPRnazB, or (1390) when a
-// path would not fit its field or the block files' 64-character path.
+// -2 after a message when the name is refused by SPRnazB, (1390) when a
+// path would not fit its field, or (said with its limit) when a full path,
+// current directory included, would not fit the block files' 64 characters.
 int USTnazB(int keep);
 // The paths of the database name given, whatever entry point takes it:
 // put in the form of every database name when from is a code page

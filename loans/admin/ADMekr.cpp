@@ -126,8 +126,8 @@ void ADMspr() {
     }
   };
   pyt.wypelnic = [](const char*) {
-    EKRpri1(1400, MZ("Czy wypełnić pusty indeks [T/N]"));
-    const bool tak = odp(1434, "TN", true) == 'T';
+    EKRpri1(1400, MZ("Czy wypełnić pusty indeks [T/N, Enter = N]"));
+    const bool tak = odp(1445, "TN", true) == 'T';
     CLREKRi(14);
     return tak;
   };
@@ -309,8 +309,8 @@ void ADMhis() {
     czekaj(22);
     return;
   }
-  EKRpri1(1300, MZ("Czy usunąć [T/N]"));
-  if (odp(1318, "TN", true) != 'T') return;
+  EKRpri1(1300, MZ("Czy usunąć [T/N, Enter = N]"));
+  if (odp(1329, "TN", true) != 'T') return;
   EKRpri2(2200, MZ("UWAGA: "));
   EKRpri1(2207, MZ(" Ten proces może trwać długo, ale można go przerwać"));
   int32_t usuniete = 0;

@@ -232,9 +232,9 @@ int EXPjoxA() {
 }
 
 int EXPjoxB(int readerOrder) {
-  const bool longLine = askYes(800, MZ("Czy eksportować informacje o monitach i komentarze [T/N]"), 862);
+  const bool longLine = askYes(800, MZ("Czy eksportować informacje o monitach i komentarze [T/N, Enter = N]"), 873);
   const int length = longLine ? 138 : 88;
-  const bool associated = hasAssociated() && askYes(900, MZ("Czy eksportować podpola stowarzyszone [T/N]"), 962);
+  const bool associated = hasAssociated() && askYes(900, MZ("Czy eksportować podpola stowarzyszone [T/N, Enter = N]"), 973);
   EKRpri1(1000, MZ("Początkowy identyfikator "));
   EKRpri1(1025, readerOrder ? "czytelnika" : MZ("książki"));
   EKRpri1(1035, MZ(" (\"Enter\" gdy od początku)"));

@@ -88,10 +88,10 @@ int TEXTpre() {
   if (plus < 0) return -1;
   REKplu = plus == 'T';
   if (WYP4kod(9, true) != 0) return -1;
-  const int bars = WYP4ask(10, MZ("Czy usuwać kreski pionowe (T lub N)"), "TN");
+  const int bars = WYP4ask(10, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
   if (bars < 0) return -1;
   REKkre = bars == 'T';
-  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N]?"), "TN");
+  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
   CzyNazIm = names == 'T';
   wyp::prepareColumns();
   return 0;

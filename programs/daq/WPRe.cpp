@@ -272,8 +272,7 @@ int WPRepoc() {
   if (unmatched < 0) return -1;
   if (unmatched > 0) {
     CLREKRi(18);
-    EKRpri1(1800, MZ("Były błędy, czy pomimo tego importować dane (N/T)"));
-    GOTOXY2(0x1000 + 1850);
+    GOTOXY2(0x1000 + 1800 + EKRpri1(1800, MZ("Były błędy, czy pomimo tego importować dane (N/T, Enter = N)")) + 1);
     if (CZYtak() != 0) return -1;
   }
   if (g_anyMemo && WPRepoc1() != 0) {

@@ -1156,7 +1156,7 @@ int WYP4pre1() {
     if (len < 0) return -1;
     const int fill = ask(row++, MZ("Rekordy uzupełniać spacjami (S) czy bin. zerami (Z)"), "SZ");
     if (fill < 0) return -1;
-    const int empty = ask(row++, MZ("Czy na początku wypisać pusty rekord (T lub N)"), "TN");
+    const int empty = ask(row++, MZ("Czy na początku wypisać pusty rekord (T lub N, Enter = rezygnacja)"), "TN");
     if (empty < 0) return -1;
     REKdlu4 = (len == '1' ? 8 : 0) + (fill == 'S' ? 4 : 0) + (empty == 'T' ? 3 : 1);
   }
@@ -1179,7 +1179,7 @@ int WYP4pre1() {
   ++row;
   if (REK008 == 2 && UST008() != 0) return -1;
   if (askCoding(row++, true) != 0) return -1;
-  const int bars = ask(row++, MZ("Czy usuwać kreski pionowe (T lub N)"), "TN");
+  const int bars = ask(row++, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
   if (bars < 0) return -1;
   REKkre = bars == 'T';
   return 0;
@@ -1246,7 +1246,7 @@ int WYP4nazwy() {
     hint = MZ("Żadna maska bazy nie ma takich nazw: import pliku ich nie odczyta");
   }
   EKRpri1(600, hint.substr(0, 79).c_str());
-  const int k = WYP4ask(7, MZ("Czy mimo to eksportować (T lub N)"), "TN");
+  const int k = WYP4ask(7, MZ("Czy mimo to eksportować (T lub N, Enter = N)"), "TN");
   CLREKRj(5, 7);
   return k == 'T' ? 0 : -1;
 }

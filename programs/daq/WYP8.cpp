@@ -102,7 +102,7 @@ int WYP8pre() {
       pric0(k);
     }
   }
-  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N]?"), "TN");
+  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
   CzyNazIm = names == 'T';
   wyp::prepareColumns();
   return 0;

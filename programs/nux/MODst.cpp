@@ -388,7 +388,7 @@ int MODmas0a() {
 
 int MODmas0b() {
   printN(1);
-  printw(MZ("Za dużo nazw; po każdej nazwie powiedz, czy ją usunąć [N/T/Q]:"));
+  printw(MZ("Za dużo nazw; po każdej nazwie powiedz, czy ją usunąć [N/T/Q, Enter = N]:"));
   for (int e = 0; e < OPInaz.count && OPInaz.count > OPIstr.count;) {
     showName(e);
     const int a = CZYtak();

@@ -99,9 +99,10 @@ int readName(const std::vector<int>& set, char* out) {
 
 // ------------------------------------------------------------ questions
 
+// Enter keeps the answer shown, and the keys say it.
 int MODstCZY(unsigned bit) {
   printw(has(bit) ? "(nie)" : "(tak)");
-  printw(" [N/T]  ");
+  printw(has(bit) ? " [N/T, Enter = N]  " : " [N/T, Enter = T]  ");
   const int k = CZYtak2();
   const bool before = has(bit);
   if (k == 'T') set(bit, false);
@@ -111,7 +112,7 @@ int MODstCZY(unsigned bit) {
 
 int MODstCZX(unsigned bit) {
   printw(has(bit) ? "(tak)" : "(nie)");
-  printw(" [N/T]  ");
+  printw(has(bit) ? " [N/T, Enter = T]  " : " [N/T, Enter = N]  ");
   const int k = CZYtak2();
   const bool before = has(bit);
   if (k == 'T') set(bit, true);

@@ -204,7 +204,7 @@ void NUXwarRecord(int32_t field, int32_t subfield, const char* text, uint8_t out
 int NUXms1() {
   for (;;) {
     printN(1);
-    printw(MZ("Czy budować i zapisać warunki dla maski warunkowej ([T/N])  "));
+    printw(MZ("Czy budować i zapisać warunki dla maski warunkowej ([T/N, Enter = N])  "));
     if (CZYtak() != 0) return 0;
     // The box (RAMAx keeps the screen for EKRdisTi).
     RAMAx(2808);

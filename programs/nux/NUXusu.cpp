@@ -332,7 +332,7 @@ int USU(int subfields, int inside) {
     if ((subfields ? USUopiq() : USUopip()) != 0) return -1;
     if (!anyMarked()) return -2;
     printN(1);
-    printw(MZ("Czy akceptujesz dokonane skreślenia [N/T]   "));
+    printw(MZ("Czy akceptujesz dokonane skreślenia [N/T, Enter = N]   "));
     if (CZYtak() == 0) break;
     heading();
   }

@@ -172,9 +172,10 @@ int askReport(int row, int kind, int which) {
   for (;;) {
     const int r = CZYTnaz1(row, kind, 0);
     if (r != 0 && r != 1) break;
-    EKRpri1((row + 2) * 100, r == 0 ? MZ("Taki zbiór nie istnieje, czy zakładać (N/T)")
-                                    : MZ("Taki zbiór istnieje, czy dopisywać (N/T)"));
-    const int k = getznA("NT", 2);
+    // Enter answers N, as in the export's question of the same words.
+    EKRpri1((row + 2) * 100, r == 0 ? MZ("Taki zbiór nie istnieje, czy zakładać (N/T, Enter = N)")
+                                    : MZ("Taki zbiór istnieje, czy dopisywać (N/T, Enter = N)"));
+    const int k = getznA("NT\n", 2);
     CLREKRi(row + 2);
     if (k != 'T') continue;
     const int h = WYPbaza(ROBtmp) ? -1 : plat::open(ROBtmp, O_CREAT | O_WRONLY | O_APPEND, 0664);

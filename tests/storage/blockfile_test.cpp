@@ -4,8 +4,10 @@
 #include "storage/blockfile.h"
 #include "storage/storetest.h"
 
+#include "console/mazovia.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "storage/BLADY.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -134,6 +136,8 @@ TEST_F(BlockFile, NamesLongerThanTheirFieldAreRefused) {
   std::string longName(70, 'x');
   EXPECT_EQ(MAKEF((longName + ".dat").c_str(), 16), 512);
   EXPECT_EQ(errno, ENAMETOOLONG);
+  // The reason a message gives says the limit.
+  EXPECT_EQ(BLAsys(errno), MZ("ścieżka zbioru z bieżącym katalogiem dłuższa niż 64 znaki"));
   int32_t h = 0, L = 0;
   EXPECT_EQ(OPENF((longName + ".dat").c_str(), 'R', &h, &L), 512);
   EXPECT_EQ(errno, ENAMETOOLONG);

@@ -237,7 +237,7 @@ int CzyInne(int kind) {
       char text[24] = {};
       if (scanjw(text, 20) <= 0) return -1;
       g_cond.text = text;
-      EKRpri1(1800, MZ("Czy utożsamiać małe i duże litery (T/N) "));
+      EKRpri1(1800, MZ("Czy utożsamiać małe i duże litery (T/N, Enter = rezygnacja) "));
       int a;
       do {
         a = getzn("*", "*", 0);
@@ -251,7 +251,7 @@ int CzyInne(int kind) {
 }
 
 void CzySyg() {
-  EKRpri1(1300, MZ("Czy sygnalizować błędy na ekranie [T/N]"));
+  EKRpri1(1300, MZ("Czy sygnalizować błędy na ekranie [T/N, Enter = N]"));
   int k = getzn("*", "*", 0);
   k = asciiUpper(k);
   WskSyg = k == 'T' ? 1 : 0;

@@ -292,7 +292,7 @@ bool rebuild(const char* sym, const SPRwynik& r) {
 // The repair of a broken page of a statistics index (SPRjox2, SPRjox3):
 // true when repaired (the index is checked again).
 bool SPRjox2(const char* sym, const SPRwynik& r) {
-  Lprintf0(0, L2("Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  "));
+  Lprintf0(0, L2("Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]  "));
   if (!SPRjox6()) return false;
   bool done = rebuild(sym, r);
   if (done) done = commitRead(std::string("   ") + sym + L2("  nie można zapisać indeksu"));
@@ -326,11 +326,14 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   Lprintf0(0, L2("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
   if (stat) {
     Lprintf0(0, L2("       jest niemożliwe"));
+    Lprintf0(-1, L2("; czy usunąć treść indeksu [T/N, Enter = N]  "));
   } else {
+    // The question on a row of its own: after this reason it would pass
+    // the screen's 80 columns.
     Lprintf0(-1, " (przez program");
-    Lprintf0(0, L2("       JOX) może okazać się niemożliwe"));
+    Lprintf0(0, L2("       JOX) może okazać się niemożliwe;"));
+    Lprintf0(0, L2("       czy usunąć treść indeksu [T/N, Enter = N]  "));
   }
-  Lprintf0(-1, L2("; czy usunąć treść indeksu [T/N]  "));
   if (!SPRjox6()) {
     g_zostawiony = true;
     return false;
@@ -364,7 +367,7 @@ bool SPRjox7(const char* sym, int32_t counted, int32_t inTree) {
   std::snprintf(line, sizeof line, "                      liczba kluczy niezgodna (opis:%7d;    drzewo:%7d)",
                 static_cast<int>(counted), static_cast<int>(inTree));
   GOZlog(line, false);
-  Lprintf0(0, L2("czy poprawić liczbę kluczy [T/N]  "));
+  Lprintf0(0, L2("czy poprawić liczbę kluczy [T/N, Enter = N]  "));
   if (!SPRjox6()) return false;
   int idx, di;
   bool done = btIndexOf(g_h, sym, true, &idx, &di) == ST_OK;

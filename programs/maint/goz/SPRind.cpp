@@ -280,7 +280,7 @@ int SPRind(int ask) {
   const IndexTable table = OPIind;
   GOZlog(L2("Szczegółowe badanie indeksów"), true);
   MENUspr();
-  if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]"));
+  if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]"));
   checkAll(table, ask);
   ZAMbaz(0);
   SPRkoniec();

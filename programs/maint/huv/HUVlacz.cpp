@@ -277,8 +277,7 @@ int chooseSources(int target, int32_t targetBytes, Source* s, int32_t* total) {
   }
   if (n == 0) return 0;
   if (n == 1) return BLAD(MZ("Łączenie jednego indeksu jest niedozwolone")), 0;
-  EKRpri1(2000, MZ("Czy akceptujesz wybrane indeksy [N/T]   "));
-  GOTOXY2(0x1000 + 2040);
+  GOTOXY2(0x1000 + 2000 + EKRpri1(2000, MZ("Czy akceptujesz wybrane indeksy [N/T, Enter = N]   ")));
   return CZYtak() == 0 ? n : 0;
 }
 

@@ -131,7 +131,7 @@ void assign(const FlagKind& k) {
     EKRpri1(2310, MZ("są wyświetlane przez program QEL przy podglądaniu wypożyczalni"));
   }
   if (anyCarries(k.flag)) {
-    const std::string q = std::string(k.already) + MZ(" czy zmieniać? [N/T]  ");
+    const std::string q = std::string(k.already) + MZ(" czy zmieniać? [N/T, Enter = N]  ");
     EKRpri1(300, q.c_str());
     GOTOXY2(0x1000 + 300 + static_cast<int>(q.size()));
     if (CZYtak() != 0) return;

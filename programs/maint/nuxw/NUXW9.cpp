@@ -205,7 +205,8 @@ void switches() {
     if (k == 'T' || k == 'N') pric0(k);
   }
   OPIstd.setting2 = static_cast<int16_t>(bits);
-  const char* q = OPIorg.loanPassword[0] ? MZ("Czy zmienić (usunąć) hasło") : MZ("Czy wprowadzić hasło");
+  const char* q = OPIorg.loanPassword[0] ? MZ("Czy zmienić (usunąć) hasło [T/N, Enter = N]")
+                                          : MZ("Czy wprowadzić hasło [T/N, Enter = N]");
   EKRpri1(2005, q);
   GOTOXY2(0x1000 + 2006 + static_cast<int>(std::strlen(q)));
   if (getznA("TN\n", 2) != 'T') return;

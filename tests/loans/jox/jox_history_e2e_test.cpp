@@ -269,13 +269,21 @@ TEST(JoxExport, AssociatedSubfieldsOfTheLentCopy) {
     Sandbox box;
     fixture(box);
     RunResult r = box.run("JOX", {"bazospis"}, kMenu + " E K N T \\ENTE", clock());
-    EXPECT_EQ(r.row(9), "Czy eksportować podpola stowarzyszone [T/N]") << r.screen_text();
+    EXPECT_EQ(r.row(8), "Czy eksportować informacje o monitach i komentarze [T/N, Enter = N]") << r.screen_text();
+    EXPECT_EQ(r.row(9), "Czy eksportować podpola stowarzyszone [T/N, Enter = N]") << r.screen_text();
     EXPECT_EQ(box.read("joxo.txt"), head + body + qelfix::mz("  Półka 7") + "\r\n" + rest);
   }
   {
     Sandbox box;
     fixture(box);
     box.run("JOX", {"bazospis"}, kMenu + " E K N N \\ENTE", clock());
+    EXPECT_EQ(box.read("joxo.txt"), head + body + "\r\n" + rest);
+  }
+  {
+    // Enter, as both questions say, answers N.
+    Sandbox box;
+    fixture(box);
+    box.run("JOX", {"bazospis"}, kMenu + " E K \\ENTE \\ENTE \\ENTE", clock());
     EXPECT_EQ(box.read("joxo.txt"), head + body + "\r\n" + rest);
   }
 }

@@ -315,7 +315,7 @@ TEST_F(DaqExact, OrdinaryNamesAreSaidBeforeTheExportAndOnceAtTheImport) {
   RunResult r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 I \\ENTE ");
   EXPECT_TRUE(r.screen_contains("Nazwy maski nie są etykietami pól i kodami podpól: \"Tytul\"")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("Żadna maska bazy nie ma takich nazw")) << r.screen_text();
-  EXPECT_TRUE(r.screen_contains("Czy mimo to eksportować (T lub N)")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Czy mimo to eksportować (T lub N, Enter = N)")) << r.screen_text();
   // Answered N: nothing written.
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 I \\ENTE N " + typed("x.mrc") + "\\ENTE \\F0 \\F0 \\F0");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();

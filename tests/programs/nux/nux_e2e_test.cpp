@@ -318,6 +318,20 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::to_string(i.index); });
 
+// A name within its 45 characters that climbs above the folder NUX was
+// started in has the whole path before it: past the block files' 64
+// characters it is refused with that limit.
+TEST(NuxName, AFullPathPastTheBlockFilesLimitIsRefusedWithIt) {
+  Sandbox box;
+  const std::string deep = "folder_o_dlugiej_nazwie_dla_zbiorow_bazy/b";
+  box.mkdir("folder_o_dlugiej_nazwie_dla_zbiorow_bazy");
+  box.mkdir(deep);
+  const RunResult r = box.run("/bin/sh", {"-c", "cd " + deep + " && exec \"$0\"", qeltest::program_path("NUX")},
+                              "../kat \\ENTE");
+  EXPECT_TRUE(r.screen_contains("Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki")) << r.screen_text();
+  EXPECT_FALSE(box.exists(deep + "/../kat.baz"));
+}
+
 TEST(NuxName, AnExistingDatabaseLeadsToItsMainMenu) {
   Sandbox box;
   withHelp(box);

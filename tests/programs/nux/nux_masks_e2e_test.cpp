@@ -699,6 +699,29 @@ TEST(NuxMaskInStep, TooFewNamesAreAskedAfterEachName) {
   EXPECT_TRUE(shown.screen_contains("245")) << shown.screen_text();
 }
 
+TEST(NuxMaskInStep, TooManyNamesAreAskedWithWhatEnterGives) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  reshape(box, 1, [](MaskRecord& m) {
+    m.count = 7;
+    m.el[6] = m.el[0];
+  });
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE ");
+  EXPECT_TRUE(shown.screen_contains("Za dużo nazw; po każdej nazwie powiedz, czy ją usunąć [N/T/Q, Enter = N]:"))
+      << shown.screen_text();
+}
+
+// The name display questions show the present answer, and their keys say
+// that Enter keeps it.
+TEST(NuxMaskNames, TheQuestionsSayEnterKeepsTheAnswerShown) {
+  Sandbox box;
+  build(box, "kat", fixtureText(false, kTwoMasks));
+  RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE \\F2 ");
+  EXPECT_TRUE(shown.screen_contains("Czy wypisywać nazwy pól? (tak) [N/T, Enter = T]") ||
+              shown.screen_contains("Czy wypisywać nazwy pól? (nie) [N/T, Enter = N]"))
+      << shown.screen_text();
+}
+
 // ------------------------------------- the golden mask and QEL reading it
 
 std::string golden(const std::string& file) { return qeltest::hexGolden("tests/programs/nux/golden/" + file); }

@@ -326,6 +326,9 @@ std::vector<ChangeCase> changeCases() {
       // N at the acceptance question: the marking again, the marks kept.
       {"one subfield, accepted at the second asking",
        "\\FA3 T A K \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 N \\F0 T ", {{"245/c"}, {}}},
+      // Enter there, as the question says, answers N.
+      {"one subfield, Enter at the acceptance question",
+       "\\FA3 T A K \\ENTE \\ENTE \\ENTE \\ENTE T \\F0 \\ENTE \\F0 T ", {{"245/c"}, {}}},
       {"subfields of two fields, one named in the references",
        "\\FA3 T A K \\ENTE T \\ENTE \\ENTE T \\ENTE T \\F0 T ",
        {{"100/d", "245/c", "260/b"}, {}}},

@@ -294,6 +294,30 @@ TEST(QelExport, TheNewDatabaseQuestionSaysEnterIsNo) {
   for (const char* f : {"nowa.baz", "nowa.ind", "nowa.org", "NOWA.BAZ"}) EXPECT_FALSE(box.exists(f)) << f;
 }
 
+// The questions of an export into a database say what Enter gives, and
+// Enter is taken as N: after the number question the dates are asked (only
+// N asks them), after the dates the target's name.
+TEST(QelExport, TheTargetQuestionsSayEnterIsNo) {
+  struct Case {
+    const char* keys;
+    int row;
+    const char* shown;
+  };
+  const std::string toExport = "\\ENTE \\F4 B \\ENTE";
+  for (const Case& c : {
+           Case{"", 12, "Czy eksportować z numerem dokumentu (dla późniejszej wymiany) [T/N, Enter = N]"},
+           Case{" \\ENTE", 13, "Czy zachować datę wprowadzenia i modyfikacji [T/N, Enter = N]"},
+           Case{" \\ENTE \\ENTE n o w a \\ENTE", 16, "Takiej bazy nie ma, czy założyć (N/T, Enter = N)"},
+       }) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    makeCatalogue(box, "R");
+    const RunResult r = box.run("QEL", {"bazospis"}, toExport + c.keys);
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    EXPECT_EQ(r.row(c.row), c.shown) << r.screen_text();
+  }
+}
+
 TEST(QelExport, IntoANewDatabaseReadableWithOnlyTheHierarchyIndex) {
   Sandbox box;
   RunResult r = exportBoth(box, kToNewDatabase, " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");

@@ -479,6 +479,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\n99-99-99999-9"}),
     [](const auto& info) { return info.param.name; });
 
+// A new report file is made only on T: the question says what Enter gives,
+// and Enter makes nothing and asks for the name again.
+TEST_F(ListMenu, TheReportFileQuestionSaysEnterIsNo) {
+  catalogue();
+  box_.write("wartosci", kValues);
+  const std::string toQuestion = std::string(kToList) + markByValues(" 4 1") + " r a p o r t \\ENTE";
+  RunResult asked = run(toQuestion);
+  EXPECT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(11), "Taki zbiór nie istnieje, czy zakładać (N/T, Enter = N)") << asked.screen_text();
+  RunResult enter = run(toQuestion + " \\ENTE");
+  EXPECT_EQ(enter.exit_code, kKeysUsedUp) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("Taki zbiór")) << enter.screen_text();
+  EXPECT_FALSE(box_.exists("raport"));
+  // Asked again, the name given with T makes the report.
+  run(toQuestion + " \\ENTE r a p o r t \\ENTE T");
+  EXPECT_TRUE(box_.exists("raport"));
+}
+
 // Ctrl+K, G, V, Y and U reach every dialog as Alt keys; at the marking
 // questions they are no answer: the question waits for one of its digits
 // (the answer's text is shown on row 4, the order's on row 5).

@@ -274,14 +274,15 @@ RootView rootOf(const Sandbox& box, const std::string& file, const Tree& t) {
 
 // A broken page of the author index: T empties it, the second pass finds
 // it correct with height 0, and the comparison with the documents fills it
-// again in the same run; N leaves it as it was.
+// again in the same run; N, and Enter, leave it as it was.
 TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
   struct Case {
-    const char* answer;
+    const char* keys;    // the answer typed
+    const char* answer;  // the answer shown
     bool emptied;
   };
-  for (const Case c : {Case{"T", true}, Case{"N", false}}) {
-    SCOPED_TRACE(c.answer);
+  for (const Case c : {Case{"T", "T", true}, Case{"N", "N", false}, Case{"\\ENTE", "N", false}}) {
+    SCOPED_TRACE(c.keys);
     fresh();
     build(catalogue(60));
     Tree au, ty;
@@ -301,7 +302,7 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
     disorder("kat.ind", au, root.children[1]);
     const Bytes broken = storetest::readFile(box().path("kat.ind"));
 
-    goz(std::string(c.answer) + "\n");
+    goz(std::string(c.keys) + "\n");
     const std::string log = box().read("goz.log");
     // The failed walk again, as a trace of the pages visited: a line per
     // page, a "*" per level and its block in 7 characters.
@@ -609,7 +610,7 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
     if (c.rebuild) {
       EXPECT_EQ(inOrder(log, {"Szczegółowe badanie indeksów JOX", c.sym, "                      indeks błędny (rc = 6)",
                               "  Indeks błędny (rc = 6(",
-                              "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  T",
+                              "Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]  T",
                               "Usuwamy część informacji z okresu: " + shown(root.keys[0]) + " - " +
                                   shown(root.keys[1]),
                               "Indeks poprawiono",
@@ -629,9 +630,9 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
         CLOSEX(h);
       });
     } else {
-      EXPECT_EQ(inOrder(log, {"Czy naprawić indeks usuwając część informacji ze statystyki [T/N]  N",
+      EXPECT_EQ(inOrder(log, {"Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]  N",
                               "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
-                              "       jest niemożliwe; czy usunąć treść indeksu [T/N]  N"}),
+                              "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  N"}),
                 "")
           << log;
       EXPECT_FALSE(logHas(log, "Usuwamy"));
@@ -671,7 +672,7 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     const std::string code = "(rc = " + std::to_string(c.code);
     EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + "(",
                             "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
-                            "       jest niemożliwe; czy usunąć treść indeksu [T/N]  T", "Indeks usunięty",
+                            "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T", "Indeks usunięty",
                             "Indeks usunięty", "ST",
                             "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
                             "  Indeks poprawny "}),
@@ -701,7 +702,8 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6(",
                           "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie (przez program",
-                          "       JOX) może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  T",
+                          "       JOX) może okazać się niemożliwe;",
+                          "       czy usunąć treść indeksu [T/N, Enter = N]  T",
                           "Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić programem JOX", "LW",
                           "  Indeks poprawny "}),
             "")
@@ -895,7 +897,7 @@ TEST_F(GozCheck, LoansCheckScreenAtTheRebuildQuestion) {
   const char* const indexes[] = {"PW", "LW", "PR", "LR", "ST"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(4 + i), std::string("   ") + indexes[i] + "    Indeks poprawny") << i;
   EXPECT_EQ(r.row(9), "   SO    Indeks błędny (rc = 6(");
-  EXPECT_EQ(r.row(10), "Czy naprawić indeks usuwając część informacji ze statystyki [T/N]");
+  EXPECT_EQ(r.row(10), "Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]");
   EXPECT_EQ(r.row(22), "UWAGA: Sprawdzanie każdego indeksu może trwać kilka minut; naciśnięcie F10");
   EXPECT_EQ(r.row(23), "       umożliwi przerwanie programu po sprawdzeniu opracowywanego indeksu");
   EXPECT_NE(r.attr(22, 0), r.attr(22, 10));  // "UWAGA:" stands out
@@ -913,7 +915,7 @@ TEST_F(GozCheck, AskingIndexByIndex) {
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {"Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  ?",
-                          "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q]", kAutor, "T", "  Indeks poprawny ",
+                          "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]", kAutor, "T", "  Indeks poprawny ",
                           kTytul, "Q", "Zamknięcie logu"}),
             "")
       << log;

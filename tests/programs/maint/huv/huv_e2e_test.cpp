@@ -533,6 +533,18 @@ TEST_F(HuvBig, DerivedIndexIsTheUnionOfItsSources) {
   EXPECT_EQ(keysOf(box, "kat", "DE"), Keys(expected.begin(), expected.end()));
 }
 
+// The question before the sources are joined says what Enter gives, and
+// Enter joins nothing.
+TEST_F(HuvBig, TheJoinQuestionSaysEnterIsNo) {
+  const std::string choose = "\\F8 \\ENTE pochodny\\ENTE autor\\ENTE tytul\\ENTE krotki\\ENTE \\ENTE";
+  const RunResult asked = box.run("HUV", {"/N"}, "kat\\ENTE " + choose);
+  EXPECT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(20), "Czy akceptujesz wybrane indeksy [N/T, Enter = N]") << asked.screen_text();
+  const RunResult r = huv(box, "kat", choose + " \\ENTE");
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_TRUE(keysOf(box, "kat", "DE").empty());
+}
+
 }  // namespace
 
 }  // namespace huv_e2e_test

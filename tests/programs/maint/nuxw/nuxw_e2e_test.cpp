@@ -201,9 +201,10 @@ TEST(NuxwE2E, StatusNameShownAsTyped) {
   EXPECT_EQ(r.row(7).substr(11, 4), "$1#a") << r.screen_text();
 }
 
-// "czy zmieniać?": N keeps the first identifier, T replaces it.
+// "czy zmieniać?": N, and Enter as the question says, keep the first
+// identifier, T replaces it.
 TEST(NuxwE2E, SecondIdentifier) {
-  for (const char* answer : {"N", "T"}) {
+  for (const char* answer : {"N", "T", "\\ENTE"}) {
     SCOPED_TRACE(answer);
     Sandbox box;
     setUp(box);
@@ -216,7 +217,27 @@ TEST(NuxwE2E, SecondIdentifier) {
     EXPECT_EQ(second.exit_code, 0) << second.screen_text();
     const Description d = readBack(box);
     ASSERT_TRUE(d.opened);
-    EXPECT_EQ(d.flags.at(1) & kIdentifier, answer[0] == 'N' ? kIdentifier : 0);
+    EXPECT_EQ(d.flags.at(1) & kIdentifier, answer[0] == 'T' ? 0 : kIdentifier);
+  }
+}
+
+// The yes/no questions say what Enter gives, on their rows.
+TEST(NuxwE2E, QuestionsSayWhatEnterGives) {
+  struct Case {
+    const char* keys;
+    int row;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"\\ENTE K \\F7 \\F2", 3, "Identyfikator był określony; czy zmieniać? [N/T, Enter = N]"},
+           Case{"\\ENTE K \\F9 \\F2 T N \\ENTE N T \\ENTE", 20, "     Czy wprowadzić hasło [T/N, Enter = N]"},
+       }) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    setUp(box);
+    ASSERT_EQ(box.run("NUXW", {"bazospis"}, "\\ENTE K \\F7 \\F2 1 0 0 \\ENTE a \\ENTE \\F0" + kEnd).exit_code, 0);
+    const RunResult r = box.run("NUXW", {"bazospis"}, c.keys);
+    EXPECT_EQ(r.row(c.row), c.shown) << r.screen_text();
   }
 }
 
