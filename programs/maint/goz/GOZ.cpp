@@ -363,7 +363,10 @@ void drawTitle() {
 // files are repaired.
 void detailedChecks(const std::string& ind) {
   NrWie += 300;
-  Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  "));
+  // The keys on a row of their own: with Enter's answer they would pass
+  // the screen's 80 columns.
+  Lprintf0(0, L2("Czy sprawdzić indeksy bardziej szczegółowo"));
+  Lprintf0(0, L2("       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  "));
   int answer = 'N';
   if (CZYpyt == 1) answer = 'T';
   else if (CZYpyt == 0) answer = GOZbezTerminala() ? kKeyEnter : getznA("TtNn?\n", 0);

@@ -100,7 +100,10 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     Lprintf0(-1, L2("); zostanie odbudowany wg dokumentów"));
     return false;
   }
-  Lprintf0(-1, L2("); czy usunąć treść indeksu [T/N]  "));
+  // The question on a row of its own: beside the index's name, the code
+  // and its keys it would pass the screen's 80 columns.
+  Lprintf0(-1, ");");
+  Lprintf0(0, L2("       czy usunąć treść indeksu [T/N, Enter = N]  "));
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
   if (!GOZtak(true, false)) {
     GOZodmowy.insert(sym);

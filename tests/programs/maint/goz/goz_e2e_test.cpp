@@ -799,7 +799,8 @@ TEST(GozLog, LinesOfASoundDatabaseUnderR) {
       {true, "Poprawianie zbioru kat.ind"},
       {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
       {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
-      {false, "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  N"},
+      {false, "Czy sprawdzić indeksy bardziej szczegółowo"},
+      {false, "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  N"},
       {true, "Zamknięcie logu"},
   };
   ASSERT_EQ(lines.size(), want.size()) << box.read("goz.log");

@@ -53,7 +53,7 @@ TEST(GozTerminal, TheProtocolWaitsForKeysAndEnds) {
     steps.emplace_back("Zbiór jest odtworzony, czy sprawdzać", "n");
     steps.emplace_back("Zakończono poprawianie (sprawdzanie) tego zbioru", "x");
   }
-  steps.emplace_back("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)", "n");
+  steps.emplace_back("(T = TAK, N = NIE, ? = wyrywkowo, Enter = T)", "n");
   steps.emplace_back("Zakończono sprawdzanie tej bazy", "x");
   for (size_t i = 0; i < steps.size(); ++i) {
     const bool shown = qeltest::tmux_wait_for(socket, "goz", steps[i].first, &screen, 200);

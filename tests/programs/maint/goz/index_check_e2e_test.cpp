@@ -26,6 +26,7 @@
 #include "storage/description.h"
 #include "storage/storetest.h"
 #include "platform/dosfile.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "loans/lib/loansfile.h"
@@ -312,7 +313,8 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
     std::snprintf(trace[2], sizeof trace[2], "**%7d", static_cast<int>(root.children[1]));
     std::vector<std::string> want = {"Szczegółowe badanie indeksów", kAutor, trace[0], trace[1], trace[2],
                                      "                      indeks błędny (rc = 6)",
-                                     std::string("  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  ") + c.answer};
+                                     "  Indeks błędny (rc = 6);",
+                                     std::string("       czy usunąć treść indeksu [T/N, Enter = N]  ") + c.answer};
     if (c.emptied) {
       want.insert(want.end(), {"Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić", kAutor,
                                "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)"});
@@ -341,6 +343,52 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
         EXPECT_EQ(again.d.keys, au.d.keys);
       }
     });
+  }
+}
+
+// The screen at the questions of the detailed check (the keys run out
+// there): whether to check in detail, its keys and Enter's answer on a row
+// below it; whether to empty the broken index, on a row below its name and
+// code.  Each row whole within the 80 columns, also beside the answer T of
+// the index-by-index check.
+TEST_F(GozCheck, TheCheckQuestionsSayEnterWithinTheRow) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;     // the answers before the emptying question
+    const char* nameRow;  // the index's row
+  };
+  // Without /P each file's repair waits after its messages and asks whether
+  // to check the chains (N).
+  const std::string files = "x N x x N x x N x ";
+  for (const Case& c : {Case{"under /P", {"kat", "/N", "/P"}, "", "   autor            Indeks błędny (rc = 6);"},
+                        Case{"index by index", {"kat", "/N"}, files + "? T",
+                             "   autor          T  Indeks błędny (rc = 6);"}}) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    build(catalogue(60));
+    Tree au;
+    inBox(box(), [&] { au = treeOf("kat.ind", "AU"); });
+    const RootView root = rootOf(box(), "kat.ind", au);
+    ASSERT_GE(root.children.size(), 2u);
+    disorder("kat.ind", au, root.children[1]);
+    if (c.args.size() == 2) {
+      const RunResult asked = box().run("GOZ", c.args, files);
+      EXPECT_EQ(asked.exit_code, qeltest::kKeysUsedUp);
+      int at = 0;
+      while (at < 24 && asked.row(at) != "Czy sprawdzić indeksy bardziej szczegółowo") ++at;
+      ASSERT_LT(at, 24) << asked.screen_text();
+      EXPECT_EQ(asked.row(at + 1), "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)") << asked.screen_text();
+    }
+    const RunResult r = box().run("GOZ", c.args, c.keys);
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp);
+    EXPECT_EQ(r.row(3), "Sprawdzanie indeksu:") << r.screen_text();
+    int row = 4;
+    if (c.args.size() == 2) {
+      EXPECT_EQ(r.row(row++), "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]") << r.screen_text();
+    }
+    EXPECT_EQ(r.row(row), c.nameRow) << r.screen_text();
+    EXPECT_EQ(r.row(row + 1), "       czy usunąć treść indeksu [T/N, Enter = N]") << r.screen_text();
   }
 }
 
@@ -460,7 +508,7 @@ TEST_F(GozCheck, EmptyingLeavesAnotherIndexsPageAlone) {
 
   goz("T\n");
   const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10); czy usunąć treść indeksu [T/N]  T",
+  EXPECT_EQ(inOrder(log, {kAutor, "  Indeks błędny (rc = 10);", "       czy usunąć treść indeksu [T/N, Enter = N]  T",
                           "Indeks należy wypełnić", kAutor,
                           "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", kTytul,
                           "  Indeks poprawny "}),
@@ -830,7 +878,8 @@ TEST_F(GozCheck, LoansFileBlockLayerRepaired) {
                 static_cast<int>(blocks + 2), static_cast<int>(blocks));
   // No journal beside the file: none to remove is named.
   EXPECT_EQ(inOrder(log, {"Poprawianie zbioru kat.jox", count, "Zbiór jest odtworzony",
-                          "Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  T"}),
+                          "Czy sprawdzić indeksy bardziej szczegółowo",
+                          "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  T"}),
             "")
       << log;
   const size_t jox = log.find(l2("Poprawianie zbioru kat.jox"));
@@ -914,7 +963,8 @@ TEST_F(GozCheck, AskingIndexByIndex) {
   const RunResult r = box().run("GOZ", {"kat", "/N", "/D"}, file + file + file + "? T Q x x");
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {"Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  ?",
+  EXPECT_EQ(inOrder(log, {"Czy sprawdzić indeksy bardziej szczegółowo",
+                          "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  ?",
                           "Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]", kAutor, "T", "  Indeks poprawny ",
                           kTytul, "Q", "Zamknięcie logu"}),
             "")

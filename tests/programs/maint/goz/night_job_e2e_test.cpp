@@ -59,8 +59,8 @@ TEST(GozNightJob, ABrokenIndexIsLeftSaidAndTheRunEndsWithOne) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 1) << log << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 400);
-  EXPECT_NE(log.find(latin2("; czy usunąć treść indeksu [T/N]  N\r\n")), std::string::npos) << log;
-  EXPECT_NE(log.find(latin2("Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:\r\n"
+  EXPECT_NE(log.find(latin2(");\r\n       czy usunąć treść indeksu [T/N, Enter = N]  N\r\n"
+                            "Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:\r\n"
                             "uruchom program GOZ na terminalu i odpowiedz na to pytanie T\r\n")),
             std::string::npos)
       << log;

@@ -177,7 +177,7 @@ std::set<std::string> indexesSaid(const std::string& log) {
 // ("Indeks należy wypełnić") or to be left for a run once the disk has
 // room, before the comparison with the documents begins.
 bool everyEmptyingAccounted(const std::string& log) {
-  const std::string asked = latin2("czy usunąć treść indeksu [T/N]  T");
+  const std::string asked = latin2("czy usunąć treść indeksu [T/N, Enter = N]  T");
   for (size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
     const size_t end = log.find(latin2("Porównywanie indeksów z dokumentami"), at);
     const std::string after = log.substr(at, end == std::string::npos ? std::string::npos : end - at);

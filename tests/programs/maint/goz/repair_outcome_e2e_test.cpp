@@ -269,9 +269,9 @@ const Row kRows[] = {
     // Trees whose pages each pass the tree check: the detailed check finds
     // them broken all the same, T empties them and the run fills them.
     {"KeysExchangedAcrossLeaves", Fixture::kLarge, [] { keysAcrossLeaves("TW"); }, "/P", "T", Outcome::kRepaired,
-     "  Indeks błędny (rc = 12); czy usunąć treść indeksu [T/N]  T"},
+     "  Indeks błędny (rc = 12);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
     {"KeyCountOfTheDirectoryWrong", Fixture::kLarge, [] { shiftKeyCount("AU", 5); }, "/P", "T", Outcome::kRepaired,
-     "  Indeks błędny (rc = 11); czy usunąć treść indeksu [T/N]  T"},
+     "  Indeks błędny (rc = 11);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
     // Left by a write without a journal: under /R too the broken trees are
     // rebuilt from the documents, without a question.
     {"BrokenTreesOfAStoppedWriteUnderR", Fixture::kLarge,
@@ -297,7 +297,7 @@ const Row kRows[] = {
     {"DamagedIndexFileFilledInTheSameRun", Fixture::kLarge, [] { indexpages::pageMadeContinuation("kat.ind"); }, "/P", "", Outcome::kRepaired,
      "Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"},
     {"EmptiedIndexFilledInTheSameRun", Fixture::kLarge, [] { disorderLeaf("AU"); }, "/P", "T", Outcome::kRepaired,
-     "  Indeks błędny (rc = 6); czy usunąć treść indeksu [T/N]  T"},
+     "  Indeks błędny (rc = 6);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
     // Nothing wrong: the record chains checked, the free chains kept as
     // they are.
     {"SoundDatabaseUntouched", Fixture::kLarge, [] {}, "/P", "", Outcome::kUntouched, ""},

@@ -422,7 +422,8 @@ TEST(GozQuestions, EnterAnswersEachQuestionWithItsDefault) {
   int answered = 0;
   for (size_t at = log.find(checked); at != std::string::npos; at = log.find(checked, at + 1)) ++answered;
   EXPECT_EQ(answered, 3) << log;
-  EXPECT_NE(log.find(latin2("Czy sprawdzić indeksy bardziej szczegółowo (T = TAK, N = NIE, ? = wyrywkowo)  T")),
+  EXPECT_NE(log.find(latin2("Czy sprawdzić indeksy bardziej szczegółowo\r\n"
+                            "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  T")),
             std::string::npos)
       << log;
   EXPECT_NE(log.find(latin2("Szczegółowe badanie indeksów")), std::string::npos) << log;
