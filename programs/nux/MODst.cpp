@@ -362,7 +362,10 @@ int MODmas0a() {
   printw(MZ("Za mało nazw"));
   printN(1);
   printw(MZ("Po każdej nazwie powiedz, czy dopisać nową nazwę po tej nazwie"));
-  printw(" [N/T/Q]:");
+  // The keys on a row of their own: with Enter's answer beside the
+  // question they would pass the screen's 80 columns.
+  printN(1);
+  printw("[N/T/Q, Enter = N]:");
   for (int e = 0; e < OPInaz.count && OPInaz.count < OPIstr.count; ++e) {
     showName(e);
     const int a = CZYtak();

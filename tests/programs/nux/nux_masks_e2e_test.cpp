@@ -672,6 +672,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StepCase{"an empty name is one filler", [](MaskRecord& m) { m.count = 5; }, "N N N N T \\ENTE \\F0 ",
                  [](const std::string& o) { return inserted(without(o, {5}), 5, newEntry("")); }},
+        // Enter is N, as the keys say: no name after the first four.
+        StepCase{"Enter adds no name", [](MaskRecord& m) { m.count = 5; }, "\\ENTE \\ENTE \\ENTE \\ENTE T \\ENTE \\F0 ",
+                 [](const std::string& o) { return inserted(without(o, {5}), 5, newEntry("")); }},
         // Q leaves it short; no menu; written as it is.
         StepCase{"Q leaves it short", [](MaskRecord& m) { m.count = 5; }, "N Q ",
                  [](const std::string& o) { return without(o, {5}); }},
@@ -694,8 +697,12 @@ TEST(NuxMaskInStep, TooFewNamesAreAskedAfterEachName) {
   build(box, "kat", fixtureText(false, kTwoMasks));
   reshape(box, 1, [](MaskRecord& m) { m.count = 5; });
   RunResult shown = box.run("NUX", {}, kOpen + "\\F4 1 \\ENTE N N ");
-  EXPECT_TRUE(shown.screen_contains("Za mało nazw")) << shown.screen_text();
-  EXPECT_TRUE(shown.screen_contains("czy dopisać nową nazwę po tej nazwie [N/T/Q]:")) << shown.screen_text();
+  // The question, then its keys and Enter's answer on a row of their own.
+  int at = 0;
+  while (at < 24 && shown.row(at) != "Za mało nazw") ++at;
+  ASSERT_LT(at, 23) << shown.screen_text();
+  EXPECT_EQ(shown.row(at + 1), "Po każdej nazwie powiedz, czy dopisać nową nazwę po tej nazwie") << shown.screen_text();
+  EXPECT_EQ(shown.row(at + 2), "[N/T/Q, Enter = N]:") << shown.screen_text();
   EXPECT_TRUE(shown.screen_contains("245")) << shown.screen_text();
 }
 
