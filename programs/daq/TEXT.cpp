@@ -84,14 +84,12 @@ void putOccurrence(int f, std::string& out) {
 
 int TEXTpre() {
   REKplu = REKkre = WskKod2 = 0;
-  const int plus = WYP4ask(8, MZ("Czy w polach 00x zamieniać '+' na spację i '!' na '|' (T lub N)"), "TN");
-  if (plus < 0) return -1;
-  REKplu = plus == 'T';
-  if (WYP4kod(9, true) != 0) return -1;
-  const int bars = WYP4ask(10, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
+  if (WYP4plu(8) != 0) return -1;
+  if (WYP4kod(10, true) != 0) return -1;
+  const int bars = WYP4ask(11, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
   if (bars < 0) return -1;
   REKkre = bars == 'T';
-  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
+  const int names = WYP4ask(12, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
   CzyNazIm = names == 'T';
   wyp::prepareColumns();
   return 0;

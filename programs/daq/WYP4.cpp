@@ -1120,6 +1120,17 @@ int WYP4ask(int row, const char* text, const char* answers) {
   }
 }
 
+int WYP4plu(int row) {
+  // The keys on the row below: with Enter's answer beside the question they
+  // would pass the screen's 80 columns.
+  CLREKRi(row);
+  EKRpri1(row * 100, MZ("Czy w polach 00x zamieniać '+' na spację i '!' na '|'"));
+  const int k = WYP4ask(row + 1, MZ("(T lub N, Enter = rezygnacja)"), "TN");
+  if (k < 0) return -1;
+  REKplu = k == 'T';
+  return 0;
+}
+
 int WYP4kod(int row, bool enterAbandons) {
   const char* text = MZ("Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)");
   int k;
@@ -1160,9 +1171,8 @@ int WYP4pre1() {
     if (empty < 0) return -1;
     REKdlu4 = (len == '1' ? 8 : 0) + (fill == 'S' ? 4 : 0) + (empty == 'T' ? 3 : 1);
   }
-  const int plus = ask(row++, MZ("Czy w polach 00x zamieniać '+' na spację i '!' na '|' (T lub N)"), "TN");
-  if (plus < 0) return -1;
-  REKplu = plus == 'T';
+  if (WYP4plu(row) != 0) return -1;
+  row += 2;
   for (;;) {
     CLREKRj(row, row);
     EKRpri1((row + 1) * 100, MZ("z zadanych podpól (T), wg typu dok. (L) lub z kolejnych podpól (N)"));

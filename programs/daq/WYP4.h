@@ -124,6 +124,10 @@ void WYP4val(const uint8_t* value, int n, bool control, std::string& out);
 // One question on row `row`: the key among `answers` (upper-cased), or -1
 // for Enter (the export is abandoned) and F10.
 int WYP4ask(int row, const char* text, const char* answers);
+// The question whether to put a blank for '+' and '|' for '!' in the
+// fields 00x, on rows `row` and `row` + 1 (REKplu set): 0, or -1 when Enter
+// (the export is abandoned) or F10.
+int WYP4plu(int row);
 // The coding question on row `row` (WskKod2, PtrK and the leader's
 // position 9 set): 0, or -1 when Enter abandons (enterAbandons).
 int WYP4kod(int row, bool enterAbandons);

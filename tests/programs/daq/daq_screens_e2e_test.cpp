@@ -72,6 +72,33 @@ TEST(DaqScreens, TheNewFileQuestionSaysEnterIsNo) {
   EXPECT_FALSE(enter.screen_contains("wybierz sposób wybierania dokumentów")) << enter.screen_text();
 }
 
+// The question whether to replace '+' and '!' in the fields 00x, asked by
+// the ISO kinds with the leader and by the text: its keys and Enter's
+// answer on the row below it, and Enter abandons the export (the next
+// question is not asked).
+TEST(DaqScreens, TheSignQuestionSaysEnterAbandonsTheExport) {
+  struct Case {
+    const char* keys;  // to the question
+    int row;
+    const char* next;  // the question after it
+  };
+  for (const Case& c : {Case{"\\ENTE \\F4 U \\ENTE", 8, "Pole 008"},
+                        Case{"\\ENTE \\F4 D \\ENTE 1 S T", 11, "Pole 008"},
+                        Case{"\\ENTE \\F4 T \\ENTE", 8, "Nie kodować"}}) {
+    SCOPED_TRACE(c.keys);
+    const RunResult asked = kindMenu(c.keys);
+    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row), "Czy w polach 00x zamieniać '+' na spację i '!' na '|'") << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row + 1), "(T lub N, Enter = rezygnacja)") << asked.screen_text();
+    const RunResult answered = kindMenu((std::string(c.keys) + " T").c_str());
+    EXPECT_EQ(answered.row(c.row + 1), "(T lub N, Enter = rezygnacja) T") << answered.screen_text();
+    EXPECT_TRUE(answered.screen_contains(c.next)) << answered.screen_text();
+    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
+    EXPECT_FALSE(enter.screen_contains(c.next)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains("Czy w polach 00x")) << enter.screen_text();
+  }
+}
+
 // The selection menu of an export comes on rows 5 to 11 once the kind's
 // questions are answered: their answers are gone from rows 5 to 13, the
 // menu's last line ("F10: koniec", row 11) whole, the output file's name
