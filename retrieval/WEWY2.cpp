@@ -400,21 +400,29 @@ int nextUnder(int32_t superior, int32_t after, int32_t* next) {
 }  // namespace
 
 int WYPhie() {
+  static const char* const kKeys = "[T/N, Enter = N]";
   if (WskNrd1) return 0;
+  // The keys of the two questions of two rows, with Enter's answer, on a
+  // row of their own below them: beside the questions they would pass the
+  // screen's 80 columns.
   if (WskHie1 == 0) {
     EKRpri1(1500, MZ("Wśród wybieranych dokumentów są dokumenty powiązane hierarchicznie; czy przyjąć"));
-    WskHie1 = askAt(1600, MZ("ogólną zasadę wybierania (T), czy o każdym decydować indywidualnie (N)?"), 1673) ? 1 : 2;
+    EKRpri1(1600, MZ("ogólną zasadę wybierania (T), czy o każdym decydować indywidualnie (N)?"));
+    WskHie1 = askAt(1700, kKeys, 1717) ? 1 : 2;
     WskHie2 = 0;
-    CLREKRj(15, 17);
+    CLREKRj(15, 18);
   }
   if (WskHie1 == 1) {
     if (WskHie2 <= 0) {
       EKRpri1(1500, MZ("Podaj zasadę generalną: czy pomijać dokumenty podrzędne, a kopiować nadrzędne"));
-      if (askAt(1600, MZ("wraz ze wszystkiemi podrzędnymi (T), czy traktować je niezależnie (N)? "), 1671))
+      EKRpri1(1600, MZ("wraz ze wszystkiemi podrzędnymi (T), czy traktować je niezależnie (N)? "));
+      if (askAt(1700, kKeys, 1717)) {
         WskHie2 = 1;
-      else
-        WskHie2 = askAt(1700, MZ("Czy kopiować te dokumenty (T), czy je pomijać (N)?"), 1751) ? 2 : 3;
-      CLREKRj(15, 17);
+      } else {
+        CLREKRi(17);
+        WskHie2 = askAt(1700, MZ("Czy kopiować te dokumenty (T), czy je pomijać (N)? [T/N, Enter = N]"), 1768) ? 2 : 3;
+      }
+      CLREKRj(15, 18);
     }
     if (WskHie2 == 1) {
       if (OPIdok1.h.superior != 0) return -1;
@@ -428,10 +436,11 @@ int WYPhie() {
     return -1;
   }
   clearLinks();
-  EKRpri1a(1500, MZ("Dokument $$$$$$ ma dok. nadrzędne i/lub podrzędne, czy go kopiować (T/N)? "), nrdok);
-  GOTOXY2(1574 | 0x1000);
-  WskHie2 = CZYtak() == 0 ? 0 : -1;
-  CLREKRi(15);
+  // The question on a row of its own below the document's number: with
+  // Enter's answer it would pass the screen's 80 columns.
+  EKRpri1a(1500, MZ("Dokument $$$$$$ ma dok. nadrzędne i/lub podrzędne,"), nrdok);
+  WskHie2 = askAt(1600, MZ("czy go kopiować (T/N, Enter = N)? "), 1634) ? 0 : -1;
+  CLREKRj(15, 17);
   return WskHie2;
 }
 

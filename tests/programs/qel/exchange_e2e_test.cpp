@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -362,6 +363,74 @@ TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
   EXPECT_EQ(l[2].superior, l[0].number);
   EXPECT_EQ(l[3].superior, 0);
   EXPECT_EQ(l[3].subordinates, 0);
+}
+
+// The hierarchy questions of an export, on rows 15 to 17: each says its
+// keys and what Enter gives, within the 80 columns, and Enter is N.  The
+// superior (first), a document alone, its two subordinates.
+struct Hierarchy {
+  Sandbox box;
+  std::string range;
+  int32_t superior = 0;
+  Hierarchy() {
+    box.write("bazospis", "SYS\nKatalog R kat\n");
+    box.write("qelv.hlp", kHelp);
+    box.mkdir("TMP");
+    EXPECT_EQ(qelfix::build(box.path("kat"),
+                            "field 245\nsub a\ndoc\n245 $a Trylogia\ndoc\n245 $a Inna\n"
+                            "doc sup 1\n245 $a Ogniem i mieczem\ndoc sup 1\n245 $a Potop\n"),
+              "");
+    const auto built = qelfix::built();
+    superior = built[0];
+    range = rangeKeys(built[0], built[3]);
+  }
+  RunResult exportWith(const std::string& answers, const std::string& end = "") const {
+    return box.run("QEL", {"bazospis"}, kToNewDatabase + range + answers + end);
+  }
+};
+
+TEST(QelExportHierarchy, TheQuestionsSayTheirKeysAndEnter) {
+  const Hierarchy h;
+  struct Case {
+    const char* answers;
+    std::vector<std::string> rows;  // 15, 16, 17
+  };
+  char asked[64];
+  std::snprintf(asked, sizeof asked, "Dokument %6d ma dok. nadrzędne i/lub podrzędne,", static_cast<int>(h.superior));
+  for (const Case& c : {
+           Case{"",
+                {"Wśród wybieranych dokumentów są dokumenty powiązane hierarchicznie; czy przyjąć",
+                 "ogólną zasadę wybierania (T), czy o każdym decydować indywidualnie (N)?", "[T/N, Enter = N]"}},
+           Case{" T",
+                {"Podaj zasadę generalną: czy pomijać dokumenty podrzędne, a kopiować nadrzędne",
+                 "wraz ze wszystkiemi podrzędnymi (T), czy traktować je niezależnie (N)?", "[T/N, Enter = N]"}},
+           // Enter to the rule is N: the next question.
+           Case{" T \\ENTE",
+                {"Podaj zasadę generalną: czy pomijać dokumenty podrzędne, a kopiować nadrzędne",
+                 "wraz ze wszystkiemi podrzędnymi (T), czy traktować je niezależnie (N)?",
+                 "Czy kopiować te dokumenty (T), czy je pomijać (N)? [T/N, Enter = N]"}},
+           // Enter to the first question is N: each document is asked.
+           Case{" \\ENTE",
+                {asked, "czy go kopiować (T/N, Enter = N)?", ""}},
+       }) {
+    SCOPED_TRACE(c.answers);
+    const RunResult r = h.exportWith(c.answers);
+    EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.screen_text();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.row(15 + i), c.rows[i]) << r.screen_text();
+  }
+}
+
+// Enter skips: to the question whether to copy the linked documents under
+// the one rule, and to each document's own question.  The document alone
+// is exported either way.
+TEST(QelExportHierarchy, EnterSkipsTheLinkedDocuments) {
+  for (const char* answers : {" T \\ENTE \\ENTE", " \\ENTE \\ENTE \\ENTE \\ENTE"}) {
+    SCOPED_TRACE(answers);
+    const Hierarchy h;
+    const RunResult r = h.exportWith(answers, " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(documents(h.box.path("nowa")), mzLines({"245/a=Inna", "--"}));
+  }
 }
 
 // With document numbers each new document names its source, negated, and
