@@ -238,7 +238,11 @@ int COPdok() {
   if (slot < 0) return cancel();
   bool withNumber = false;
   if (superior == 0 && subordinates == 0 && wskdop3 == 0 && how == 'Z' && slot != 0) {
-    EKRpri1(1318, MZ("czy kopiować z numerem dokumentu (T lub N)"));
+    // The keys on the row below, the answer after them: with Enter's answer
+    // beside the question they would pass the frame and the screen's 80
+    // columns.
+    EKRpri1(1318, MZ("czy kopiować z numerem dokumentu"));
+    GOTOXY2(0x1000 + 1418 + EKRpri1(1418, MZ("(T lub N, Enter = rezygnacja)")) + 1);
     const int k = answer("TN");
     if (k == kKeyEnter) return cancel();
     withNumber = k == 'T';

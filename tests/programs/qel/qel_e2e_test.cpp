@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "storage/DOKUM.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "platform/console.h"
@@ -250,6 +251,45 @@ INSTANTIATE_TEST_SUITE_P(
 // The number the next new document of the fixture gets: each document is
 // one block, numbered after the last.
 int32_t nextNumber(const std::vector<int32_t>& built) { return built.back() + 1; }
+
+// A document of the auxiliary database copied into a new one (Ctrl+F6,
+// its number, P): the question whether to copy it with its number stands
+// in the frame on row 13, its keys and Enter's answer below it on row 14.
+// T links the copy to its source (the number negated), N copies it alone,
+// Enter gives the copy up.
+TEST(QelEntering, TheCopyWithNumberQuestionSaysEnterGivesUp) {
+  Sandbox box;
+  const auto built = makeCatalogue(box);
+  EXPECT_EQ(inDir(box, [] { return qelfix::build("inna", kFixture); }), "");
+  const int32_t source = qelfix::built().front();
+  box.write("bazospis", "SYS\nKatalog T kat inna\n");
+  const std::string toQuestion = "\\ENTE \\F2 \\FC6 " + qeltest::typed(std::to_string(source)) + "\\ENTE P";
+  const RunResult asked = box.run("QEL", {"bazospis"}, toQuestion);
+  EXPECT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(13).find("czy kopiować z numerem dokumentu"), 18u) << asked.screen_text();
+  EXPECT_EQ(asked.row(14).find("(T lub N, Enter = rezygnacja)"), 18u) << asked.screen_text();
+
+  const RunResult givenUp = box.run("QEL", {"bazospis"}, toQuestion + " \\ENTE");
+  EXPECT_FALSE(givenUp.screen_contains("KOPIOWANIE DOKUMENTU Z INNEGO")) << givenUp.screen_text();
+  EXPECT_FALSE(givenUp.screen_contains("Przedwiośnie")) << givenUp.screen_text();
+
+  // The copy saved: its link to the source with T, none with N.
+  const int32_t n = nextNumber(built);
+  for (const auto& [answer, superior] : {std::pair<const char*, int32_t>{"T", -source}, {"N", 0}}) {
+    SCOPED_TRACE(answer);
+    const RunResult r = box.run("QEL", {"bazospis"}, toQuestion + " " + answer + " \\F8 \\F0 \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const int32_t saved = answer[0] == 'T' ? n : n + 1;
+    const int32_t link = inDir(box, [&] {
+      int32_t l = 1;
+      if (qelfix::open("kat", 'r') != 0) return l;
+      if (CZYTbaz(0, saved) == 0) l = OPIdok1.h.superior;
+      qelfix::close();
+      return l;
+    });
+    EXPECT_EQ(link, superior);
+  }
+}
 
 void plantLock(const Sandbox& box, int32_t n, long pid) {
   box.write("TMP/kat." + std::to_string(n), hostName() + " " + std::to_string(pid) + "\n");
