@@ -525,8 +525,13 @@ void ADMkom() {
     for (int r = 21; r <= 24; ++r) CLREKRi(r);
     EKRpri1(2100, MZ("Kompresja wykonana poprawnie."));
     EKRpri1(2200, MZ("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,"));
-    EKRpri1(2300, (MZ("a aktualny zachować jako ") + kopia + " [T/N]").c_str());
-    return odp(2360, "TN", true) == 'T';
+    // The keys and Enter's answer after the backup's name, or below it on
+    // row 24 when a long name leaves them no room within the 80 columns.
+    const int w = EKRpri1(2300, (MZ("a aktualny zachować jako ") + kopia).c_str());
+    const char* const klawisze = "[T/N, Enter = N]";
+    int pos = w + 1 + static_cast<int>(std::strlen(klawisze)) + 2 <= 80 ? 2300 + w + 1 : 2400;
+    pos += EKRpri1(pos, klawisze) + 1;
+    return odp(pos, "TN", true) == 'T';
   };
   // The progress of each index's copy on two rows: a bar of 80 shaded
   // cells filled as the entries go, the count done of the index's entries

@@ -355,6 +355,43 @@ TEST(JoxadmCompress, CopyTPutInPlaceKeepsTheOldFile) {
   EXPECT_EQ(loanstest::dumpJox(box.path(box.exists("rob.jox") ? "rob.jox" : "ROB.JOX")), before);
 }
 
+// The question whether to put rob.jox in place says its keys and Enter's
+// answer after the backup's name, or on row 24 when a long name leaves
+// them no room within the 80 columns; Enter leaves rob.jox beside the
+// loans file, which stays as it was, and says what to do by hand.
+TEST(JoxadmCompress, TheSwapQuestionSaysEnterIsNo) {
+  struct Case {
+    const char* folder;  // of the loans pair ("" the sandbox's)
+    const char* row23;
+    const char* row24;
+  };
+  for (const Case& c : {Case{"", "a aktualny zachować jako kat.jxs [T/N, Enter = N]", ""},
+                        Case{"wypozyczalnia_miejska_centralna",
+                             "a aktualny zachować jako wypozyczalnia_miejska_centralna/kat.jxs", "[T/N, Enter = N]"}}) {
+    SCOPED_TRACE(c.folder);
+    Sandbox box;
+    const std::string dir = c.folder[0] ? std::string(c.folder) + "/" : "";
+    box.write("joxv.hlp", kHelp);
+    box.write("bazospis", "SYS\nKsiazki r " + dir + "kat " + dir + "czyt\n");
+    if (!dir.empty()) box.mkdir(c.folder);
+    ASSERT_EQ(qeltest::inDir(box.path(dir.empty() ? "." : c.folder), [] { return loanstest::buildStandardSet(); }),
+              "");
+    const std::string jox = box.path(dir + "kat.jox");
+    const std::string before = loanstest::dumpJox(jox);
+    const std::string keys = kOpen + " A M K T";
+    const RunResult asked = box.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_EQ(asked.row(22), "Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,") << asked.screen_text();
+    EXPECT_EQ(asked.row(23), c.row23) << asked.screen_text();
+    EXPECT_EQ(asked.row(24), c.row24) << asked.screen_text();
+    for (const char* f : {"rob.jox", "ROB.JOX"}) std::remove(box.path(f).c_str());
+    const RunResult r = box.run("JOXADM", {"bazospis"}, keys + " \\ENTE");
+    EXPECT_TRUE(r.screen_contains("Kompresja wykonana poprawnie. Teraz należy:")) << r.screen_text();
+    EXPECT_TRUE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    EXPECT_FALSE(box.exists(dir + "kat.jxs") || box.exists(dir + "KAT.JXS"));
+    EXPECT_EQ(loanstest::dumpJox(jox), before);
+  }
+}
+
 TEST(JoxadmCompress, ProgressOfEachIndexStaysWhileTheSwapIsAsked) {
   Sandbox box;
   fixture(box);
