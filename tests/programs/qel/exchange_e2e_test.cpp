@@ -335,39 +335,9 @@ TEST(QelExport, IntoANewDatabaseReadableWithOnlyTheHierarchyIndex) {
   qelfix::close();
 }
 
-// A superior document with two subordinates, exported with them: the links
-// in the target point at the superior's new number.
-TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
-  Sandbox box;
-  box.write("bazospis", "SYS\nKatalog R kat\n");
-  box.write("qelv.hlp", kHelp);
-  box.mkdir("TMP");
-  ASSERT_EQ(qelfix::build(box.path("kat"),
-                          "field 245\nsub a\ndoc\n245 $a Trylogia\ndoc\n245 $a Inna\n"
-                          "doc sup 1\n245 $a Ogniem i mieczem\ndoc sup 1\n245 $a Potop\n"),
-            "");
-  const auto built = qelfix::built();
-  const std::string range = rangeKeys(built[0], built[3]);
-  // The hierarchy questions: one rule for all (T), superiors with all
-  // their subordinates (T).
-  RunResult r = box.run("QEL", {"bazospis"},
-                        kToNewDatabase + range + " T T \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-  EXPECT_EQ(documents(box.path("nowa")),
-            mzLines({"245/a=Trylogia", "--", "245/a=Ogniem i mieczem", "--", "245/a=Potop", "--", "245/a=Inna", "--"}));
-  const auto l = links(box.path("nowa"));
-  ASSERT_EQ(l.size(), 4u);
-  EXPECT_EQ(l[0].superior, 0);
-  EXPECT_EQ(l[0].subordinates, 2);
-  EXPECT_EQ(l[1].superior, l[0].number);
-  EXPECT_EQ(l[2].superior, l[0].number);
-  EXPECT_EQ(l[3].superior, 0);
-  EXPECT_EQ(l[3].subordinates, 0);
-}
-
-// The hierarchy questions of an export, on rows 15 to 17: each says its
-// keys and what Enter gives, within the 80 columns, and Enter is N.  The
-// superior (first), a document alone, its two subordinates.
+// The catalogue "kat" of a hierarchy, read-only under its list entry: the
+// superior (first), a document alone, the superior's two subordinates;
+// the keys of its export into the new database "nowa" over the four.
 struct Hierarchy {
   Sandbox box;
   std::string range;
@@ -389,6 +359,28 @@ struct Hierarchy {
   }
 };
 
+// A superior document with two subordinates, exported with them: the links
+// in the target point at the superior's new number.
+TEST(QelExport, AHierarchyIntoANewDatabaseIsRelinked) {
+  const Hierarchy h;
+  // The hierarchy questions: one rule for all (T), superiors with all
+  // their subordinates (T).
+  RunResult r = h.exportWith(" T T", " \\ESC \\F0 \\ESC \\ENTE \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(documents(h.box.path("nowa")),
+            mzLines({"245/a=Trylogia", "--", "245/a=Ogniem i mieczem", "--", "245/a=Potop", "--", "245/a=Inna", "--"}));
+  const auto l = links(h.box.path("nowa"));
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[0].superior, 0);
+  EXPECT_EQ(l[0].subordinates, 2);
+  EXPECT_EQ(l[1].superior, l[0].number);
+  EXPECT_EQ(l[2].superior, l[0].number);
+  EXPECT_EQ(l[3].superior, 0);
+  EXPECT_EQ(l[3].subordinates, 0);
+}
+
+// The hierarchy questions of an export, on rows 15 to 17: each says its
+// keys and what Enter gives, within the 80 columns, and Enter is N.
 TEST(QelExportHierarchy, TheQuestionsSayTheirKeysAndEnter) {
   const Hierarchy h;
   struct Case {
