@@ -150,12 +150,6 @@ int DAJXY1(int* pos) {
   return *pos;
 }
 
-int DAJXY(int* column, int* row) {
-  *column = ekranX - 1;
-  *row = ekranY - 1;
-  return 0;
-}
-
 int BUCZ() {
   if (dzwon != 1) plat::bell();
   return 0;
@@ -306,17 +300,6 @@ int EKRpriNR(int pos, const char* key, const char* label, int flag) {
   return w1 + w2;
 }
 
-int EKRpriV(int row, int column, const char* text) {
-  if (!text) return 0;
-  int cell = row * 80 + column;
-  int n = 0;
-  const int mode = text_mode();
-  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q, ++n)
-    put(cell + n, KODnala(*q, mode), EnoriZ);
-  cursor_back();
-  return n;
-}
-
 int EKRpri0(int pos, const char* text, int n) {
   int cell = rrcc_cell(pos);
   int k = 0;
@@ -397,16 +380,6 @@ int DISPpod1(int row, int column, int n) {
   for (int k = 0; k < n; ++k) paint(cell + k, EinsiZ);
   cursor_back();
   return 0;
-}
-
-int DISPrev1(int row, int column, int n) {
-  int cell = row * 80 + column;
-  if (n < 0 && in_screen(cell) && ekranS[cell] == EinsiZ) {
-    for (int k = 0; k < -n; ++k) paint(cell + k, EinsiZ);
-    cursor_back();
-    return 0;
-  }
-  return DISPonof(row, column, n);
 }
 
 void EKRscaTb(unsigned char* save) {

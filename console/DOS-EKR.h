@@ -35,10 +35,8 @@ int EKRust1(char* text);
 int GOTOXY2(int pos);
 // Sets the cursor: 0 hidden, 1 a line, 2 a block.
 int KURSOR(int mode);
-// The cursor's position as RRCC (also the result), and as column and row
-// (0-based).
+// The cursor's position as RRCC (also the result).
 int DAJXY1(int* pos);
-int DAJXY(int* column, int* row);
 // Rings the bell unless it is off (dzwon 1).
 int BUCZ();
 
@@ -78,8 +76,6 @@ int EKRpriN5(int pos, const char* text, int o1, int o2, int o3, int o4, int o5);
 // Prints a key and its label, one normal and one reversed (flag 1: the key
 // normal): the cells taken.
 int EKRpriNR(int pos, const char* key, const char* label, int flag);
-// Prints text as it is, without mark-up: the cells taken.
-int EKRpriV(int row, int column, const char* text);
 // Prints up to n characters of a program text, without mark-up.
 int EKRpri0(int pos, const char* text, int n);
 
@@ -106,9 +102,6 @@ int EKRscaT(int cell, char* buffer, int n);
 int DISPonof(int row, int column, int n);
 // Highlights n cells.
 int DISPpod1(int row, int column, int n);
-// As DISPonof, except that cells turned normal stay highlighted when the
-// first of them is.
-int DISPrev1(int row, int column, int n);
 
 // Saves the whole screen in EKRANc, and puts it back.
 int EKRscaTi();

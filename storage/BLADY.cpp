@@ -14,7 +14,6 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
-#include "console/ROZNE.h"
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -602,20 +601,6 @@ int blawej99(int n) {
     BlaWej(BLAtek);
   }
   return -1;
-}
-
-int blawej9() {
-  if (BLwe == 2) {
-    blawej99(805);
-    --BLwe1;  // the pair is one error
-  }
-  if (BLwe2) {
-    CLREKRi(24);
-    GOTOXY2(2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 3);
-    BLwe2 = CZYtak() == 0 ? 2 : 0;
-    CLREKRi(24);
-  }
-  return 0;
 }
 
 namespace {

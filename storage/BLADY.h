@@ -46,7 +46,6 @@ int GETdow(int position);
 int BlaWej(const char* text);
 int BlaMov(int position, const char* text);
 int blawej99(int n);
-int blawej9();
 int bladok(int element, int subelement, int kind);
 // Says a failed write by errno: message 105 when there is no room for the
 // data (plat::disk_full), else 660; the failure is noted in the run's latch

@@ -248,12 +248,6 @@ int CZYzb(const char* path) {
 
 // -------------------------------------------------------- element names
 
-int DAJDNP(const char* name) {
-  int n = 12;
-  while (n > 0 && TOSP(static_cast<unsigned char>(name[n - 1])) == ' ') --n;
-  return n;
-}
-
 int MOVNAZ(int element, int position, int pad) {
   if (element < 0 || element >= OPInaz.count) return 0;
   const MaskElement& e = OPInaz.el[element];

@@ -86,8 +86,6 @@ int CZYzb(const char* path);
 // without regard to case, an existing file also by its identity (a second
 // hard link is the same file).
 int CZYzbB(const std::string& member, const std::string& path);
-// Length of a 12-character name without its trailing blanks.
-int DAJDNP(const char* name);
 // Copies an element's name from the current mask into the edit buffer at
 // BUFxy + position; pad: fill with 252 up to its name area.
 int MOVNAZ(int element, int position, int pad);

@@ -13,7 +13,7 @@
 // Modules:
 //   BTS1.cpp      MAKEX, OPENX, CLOSEX: index files, the directory, the
 //                 change counter and the reader's view of other writers
-//   BTS2.cpp      CREATXa, DELETX, INFORB, INFORT, INFORMd, SZUFI, DLKLU
+//   BTS2.cpp      CREATXa, DELETX, INFORB, INFORMd, SZUFI, DLKLU
 //   BTS3.cpp      the page cache: CZYTBL, ZWOBUF, USTODS
 //   BTS4.cpp      key order and page search: PORKLA, PORKLB, PORKLU, SZUZAP,
 //                 DAJZAP
@@ -300,7 +300,6 @@ int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* ke
             int32_t dataLen);
 int DELETX(int32_t handle, const char* symbol, int32_t mode);
 int INFORB(int32_t handle, const char* symbol, int32_t* count);
-int INFORT(int32_t handle, const char* symbol);
 int INFORMd(int32_t handle, const char* symbol, int32_t* elements, char* keyType2, char* dups,
             int32_t* count, int32_t* dataLen);
 int SZUFI(int32_t handle, const char* symbol);

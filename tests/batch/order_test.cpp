@@ -144,12 +144,15 @@ TEST_F(Order, Collation) {
       {MZ("ą"), "az", 1, 0, kAfter},
       {MZ("Ł"), "l", 1, 0, kAfter},
       {"ab,cd", "ab cd", 1, 0, kRepeated},  // punctuation is one separator
+      {"ab  cd", "ab c", 1, 0, kAfter},     // and so is a run of it
+      {"a b c", "A-B  C", 1, 0, kInOrder},  // case-free, the run one separator: kept
       {"ab, cd", "ab cd", 1, 0, kInOrder},  // equal in collation, other length: kept
       {"ab, cd", "ab cd", 0, 0, kInOrder},
       {"ab, cd", "ab cd", 2, 0, kInOrder},
       {"a|c", "ab", 1, 0, kAfter},     // "|" between letters does not separate
       {"a~{x}c", "ab", 1, 0, kAfter},  // nor does an escape
       {"  ab", "ab", 1, 0, kInOrder},  // leading characters without a code skipped
+      {"~{65}b", "c", 1, 0, kInOrder},  // a leading escape gives no codes
       {"ab~{1}", "ab", 2, 0, kAfter},  // equal in collation: the longer after
       {"ab", "ab~{1}", 2, 0, kInOrder},
       {"ab", "ab", 2, 0, kRepeated},

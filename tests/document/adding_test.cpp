@@ -389,10 +389,7 @@ TEST_F(Adding, ReservedSpaceFitsUnderEveryDisplayFlag) {
   }
 }
 
-TEST_F(Adding, SizeCountsTheSoftBreaks) {
-  names();
-  BUFiq = BUFip = 0;
-  OPIdok.h.count = 0;
+TEST_F(Adding, AddedLinesCountTheSoftBreaks) {
   struct Case {
     std::string text;
     int size;
@@ -405,10 +402,14 @@ TEST_F(Adding, SizeCountsTheSoftBreaks) {
       {std::string(71, 'z') + " " + std::string(71, 'y'), 160},
   };
   for (const Case& k : cases) {
+    edited();
+    const int used = BUFmy, count = OPIdok.h.count;
     store({{TYT, ""}, {a, k.text}});
-    int count = 0;
-    EXPECT_EQ(BUFile(1, count), k.size) << k.text.size();
-    EXPECT_EQ(count, 2);
+    doctest::clearMessage();
+    ASSERT_EQ(BUFDPR0(1), 0);
+    EXPECT_EQ(lastMessage(), 0) << k.text.size();
+    EXPECT_EQ(BUFmy - used, k.size) << k.text.size();
+    EXPECT_EQ(OPIdok.h.count - count, 2) << k.text.size();
   }
 }
 

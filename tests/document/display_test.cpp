@@ -242,9 +242,10 @@ TEST_F(Display, WindowIsCutAtTheScreenEdge) {
   EXPECT_EQ(row(20), "");
 }
 
-// Scrolled windows: BUFpe picks the first line; DISPBn redraws from a line
-// inside the window to its bottom and ignores lines outside it.
-TEST_F(Display, ScrolledWindowAndPartialRedraw) {
+// Scrolled windows: BUFpe picks the first line; DISPB1 redraws a line
+// inside the window on its row, ignores lines outside it and clears the row
+// of a line past the used part.
+TEST_F(Display, ScrolledWindowAndOneLineRedrawn) {
   for (int n = 0; n < 30; ++n) {
     std::string t = "L" + std::to_string(n);
     std::memcpy(BUFOR + n * 80, t.data(), t.size());
@@ -258,16 +259,16 @@ TEST_F(Display, ScrolledWindowAndPartialRedraw) {
   BUFOR[10 * 80 + 1] = 'X';
   BUFOR[12 * 80 + 1] = 'Y';
   BUFOR[30 * 80] = 'Q';  // beyond BUFmy
-  EXPECT_EQ(DISPBn(4), 0);
-  EXPECT_EQ(row(5), "L10");
-  EXPECT_EQ(DISPBn(12), 0);
-  EXPECT_EQ(row(5), "L10");
+  const std::vector<std::string> before = rows(0, 25);
+  EXPECT_EQ(DISPB1(4), 0);
+  EXPECT_EQ(DISPB1(25), 0);
+  EXPECT_EQ(rows(0, 25), before);
+  EXPECT_EQ(DISPB1(12), 0);
+  EXPECT_EQ(row(5), "L10");  // only the line asked for is redrawn
   EXPECT_EQ(row(7), "LY2");
-  EXPECT_EQ(row(6), "L11");
-  EXPECT_EQ(DISPBn(25), 0);
-  EXPECT_EQ(row(19), "L24");
   BUFpe = 15;
-  DISPBn(29);
+  DISPB1(29);
+  DISPB1(30);
   EXPECT_EQ(row(14), "L29");
   EXPECT_EQ(row(15), "");
 }

@@ -98,7 +98,9 @@ TEST_F(IndexFile, SecondOpenSharesTheHandle) {
   ASSERT_EQ(OPENX("ix.ind", 'W', &again), 0);
   EXPECT_EQ(again, w);
   EXPECT_EQ(CLOSEX(again), 0);  // only the count drops
-  EXPECT_EQ(INFORT(w, "AB"), 'D');
+  int32_t keys = -1;
+  EXPECT_EQ(INFORB(w, "AB", &keys), 'D');
+  EXPECT_EQ(keys, 0);
   EXPECT_EQ(CLOSEX(w), 0);
   EXPECT_EQ(rawFile("ix.ind").indexes.size(), 1u);
 }
@@ -183,7 +185,8 @@ TEST_F(IndexFile, CreateRefusedOnReadOnlyOrDuplicateSymbol) {
   ASSERT_EQ(CLOSEX(h), 0);
   h = open("ix.ind", 'R');
   EXPECT_EQ(CREATXa(h, "CD", 8, "A ", 'D', 0), ST_READONLY);
-  EXPECT_EQ(INFORT(h, "ZZ"), ST_NOINDEX);
+  int32_t keys = 0;
+  EXPECT_EQ(INFORB(h, "ZZ", &keys), ST_NOINDEX);
 }
 
 TEST_F(IndexFile, TwentyFourIndexesSurviveReopenInTwoDirectoryRecords) {
@@ -586,7 +589,8 @@ TEST_F(IndexFile, EmptyIndexDeletedInModeZero) {
   int32_t h = create("ix.ind", 512);
   ASSERT_EQ(CREATXa(h, "E0", 8, "A ", 'D', 0), 0);
   EXPECT_EQ(DELETX(h, "E0", 0), 0);
-  EXPECT_EQ(INFORT(h, "E0"), ST_NOINDEX);
+  int32_t keys = 0;
+  EXPECT_EQ(INFORB(h, "E0", &keys), ST_NOINDEX);
   EXPECT_EQ(DELETX(h, "E0", 0), ST_NOINDEX);
 }
 

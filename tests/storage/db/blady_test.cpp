@@ -120,8 +120,6 @@ TEST_F(BladyTest, ErrorsGoWhereBLweSays) {
   EXPECT_EQ(blawej99(806), -1);
   EXPECT_EQ(blawej99(805), -1);
   EXPECT_EQ(BLwe1, 4);
-  blawej9();
-  EXPECT_EQ(BLwe1, 5);  // the pair counts once
   BLwe = 0;
   BlaWej("nigdzie");
   EXPECT_EQ(blawej99(0), -1);
@@ -129,8 +127,6 @@ TEST_F(BladyTest, ErrorsGoWhereBLweSays) {
   BLwe = 2;
   BLAN(725);
   EXPECT_EQ(logged(), std::string("pierwszy|") + MZ("Brak ojca") + "|" +
-                          MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
-                          MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|" +
                           MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
                           MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|");
 }

@@ -289,9 +289,6 @@ TEST_F(NamesTest, NamesCompareWithFillersAsBlanks) {
       {"ab", "abc", 2, 3, 3},  {"abc", "ab", 3, 2, 4},  {"ab\xFD", "ab", 3, 2, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PORNAZ(c.a, c.b, c.la, c.lb), c.result) << c.a << "/" << c.b;
-  EXPECT_EQ(DAJDNP("ab\xFC\xFD        "), 2);
-  EXPECT_EQ(DAJDNP("            "), 0);
-  EXPECT_EQ(DAJDNP("abcdefghijkl"), 12);
 }
 
 TEST_F(NamesTest, OpenFillsTheSlotAndCloseClearsIt) {
