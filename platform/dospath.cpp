@@ -282,12 +282,6 @@ std::string to_dos(const std::string& linux_path) {
 
 std::string dos_getcwd() { return to_dos(real_cwd()); }
 
-int dos_chdir(const std::string& path) {
-  std::string p = to_linux(path);
-  if (::chdir(p.c_str()) != 0) return -1;
-  return 0;
-}
-
 std::string base_name(const std::string& path) { return path.substr(dir_length(path.data(), path.size())); }
 
 size_t dir_length(const char* path, size_t n) {
