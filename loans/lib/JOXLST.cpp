@@ -178,7 +178,7 @@ void lettersI(int p, int e) {
       case 'E': opcje.NIEdru2 |= kOpt2LogFine; break;
       case 'P': opcje.NIEdru2 |= kOpt2ReserveFree; break;
       case '!': opcje.NIEdru2 |= kOpt2SmallLetters; break;
-      case '@': opcje.NIEdru2 |= kOpt2BookStep9; break;
+      case '@': opcje.NIEdru2 |= kOpt2BookToBorrower; break;
       case 'N': opcje.NIEdru2 |= kOpt2NoSeparator; break;
       case 'O': opcje.NIEdru2 |= kOpt2NoOtherDb; break;
       case '-': opcje.NIEdru2 |= kOpt2StripZeros; break;
