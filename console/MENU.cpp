@@ -143,6 +143,12 @@ int valueEnd(int p) { return listBlock().valueEnd(p); }
 // A decimal number; empty gives 0.  Digit runs are read in full but the
 // value stops growing at 9 digits.
 int readNum(int p, int32_t* out) { return MENUb9cY1(listBlock(), p, out); }
+// The number at p (empty 0).
+int32_t numberAt(int p) {
+  int32_t n;
+  readNum(p, &n);
+  return n;
+}
 
 // A quoted element name "FFF/s" at p, followed by more of the token.
 bool quotedName(int p) {
@@ -769,31 +775,18 @@ int setListKey(const OptionKey& k) {
     case 'I': next = MENUb9cI(v); break;
     case 'J': next = MENUb9cJ(v); break;
     case 'K': next = MENUb9cK(v); break;
-    case 'L': {
-      int32_t n;
-      readNum(v, &n);
-      MACnrI = n;
-      break;
-    }
+    case 'L': MACnrI = numberAt(v); break;
     case 'M': {
-      bool neg = at(v) == '-';
-      int32_t n;
-      readNum(neg ? v + 1 : v, &n);
+      const bool neg = at(v) == '-';
+      const int32_t n = numberAt(neg ? v + 1 : v);
       MACnr = neg ? -100 - n : -n;
       break;
     }
-    case 'N': {
-      int32_t n;
-      readNum(v, &n);
-      nrind = n;
-      break;
-    }
+    case 'N': nrind = numberAt(v); break;
     case 'O': next = MENUb9cO(v); break;
     case 'P':
       if (second == 'P') {
-        int32_t n;
-        readNum(v, &n);
-        PODppK[0] = n;
+        PODppK[0] = numberAt(v);
       } else if (PODpp0 >= 3) {
         MENbl = 1;
       } else {
@@ -801,12 +794,7 @@ int setListKey(const OptionKey& k) {
         ++PODpp0;
       }
       break;
-    case 'Q': {
-      int32_t n;
-      readNum(v, &n);
-      INDkro = n;
-      break;
-    }
+    case 'Q': INDkro = numberAt(v); break;
     case 'S':
       if (second >= '1' && second <= '4') {
         next = MENUb9cST(v, second);
@@ -833,16 +821,10 @@ int setListKey(const OptionKey& k) {
         next = MENUb9cW(v);
       }
       break;
-    case 'X': {
-      int32_t n;
-      readNum(v, &n);
-      WARmm = n;
-      break;
-    }
+    case 'X': WARmm = numberAt(v); break;
     case 'Y': next = MenSpec(eq); break;
     case 'Z': {
-      int32_t n;
-      readNum(v, &n);
+      const int32_t n = numberAt(v);
       if (n >= 0 && n <= 2 && isDigit(at(v))) wskdop5 = n + 100;
       break;
     }
