@@ -106,12 +106,6 @@ std::string drive_dir(char letter) {
   return drives().dir[letter - 'A'];
 }
 
-void set_drive(char letter, const std::string& linux_dir) {
-  letter = up(letter);
-  if (letter < 'A' || letter > 'Z') return;
-  drives().dir[letter - 'A'] = linux_dir;
-}
-
 char current_drive() { return drives().current; }
 
 std::string resolve_ci(const std::string& linux_path) {

@@ -21,7 +21,6 @@ namespace plat {
 
 // The Linux directory a drive letter stands for ("" when none).
 std::string drive_dir(char letter);
-void set_drive(char letter, const std::string& linux_dir);
 char current_drive();
 
 // The current directory in DOS form, e.g. "D:\" or "D:\DANE".
