@@ -21,11 +21,17 @@ namespace {
 
 constexpr int kUnset = -7;
 
-// One setting, named by its key, when the block changed it.
+// One setting, named by its key, when the block changed it; a second
+// value of the same key after a ":".
 void put(std::string& s, const char* key, int value) {
   if (value == kUnset) return;
   if (!s.empty()) s += ' ';
   s += key + std::to_string(value);
+}
+void put(std::string& s, const char* key, int value, int second) {
+  if (value == kUnset) return;
+  put(s, key, value);
+  s += ":" + std::to_string(second);
 }
 
 // What the list's reader sets: X WARmm, N nrind, L MACnrI, W PODwie (n:m),
@@ -43,9 +49,9 @@ std::string listReads(const char* block) {
   put(s, "X", WARmm);
   put(s, "N", nrind);
   put(s, "L", MACnrI);
-  if (PODwie[0] != kUnset) put(s, "W", PODwie[0]), s += ":" + std::to_string(PODwie[1]);
+  put(s, "W", PODwie[0], PODwie[1]);
   put(s, "Z", wskdop5);
-  if (TABinnL != kUnset) put(s, "E", TABinnL), s += ":" + std::to_string(TABinnN[1]);
+  put(s, "E", TABinnL, TABinnN[1]);
   put(s, "P", PODpp0 ? PODpp0 : kUnset);
   put(s, "n", MenNaz.count ? MenNaz.count : kUnset);
   return s;
