@@ -135,24 +135,19 @@ unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The end of a single value: the next ",", "}", blank, LF or the text end.
-int valueEnd(int p) {
-  while (!endCh(at(p)) && at(p) != ',' && at(p) != '}') ++p;
-  return p;
-}
+// The text being parsed as an option block of the list.
+OptionBlock listBlock() { return {T, Tlen, kListOptions}; }
+
+int valueEnd(int p) { return listBlock().valueEnd(p); }
 
 // A decimal number; empty gives 0.  Digit runs are read in full but the
 // value stops growing at 9 digits.
-int readNum(int p, int32_t* out) {
-  int32_t v = 0;
-  int n = 0;
-  while (isDigit(at(p))) {
-    if (n < 9) v = v * 10 + (at(p) - '0');
-    ++n;
-    ++p;
-  }
-  *out = v;
-  return p;
+int readNum(int p, int32_t* out) { return MENUb9cY1(listBlock(), p, out); }
+// The number at p (empty 0).
+int32_t numberAt(int p) {
+  int32_t n;
+  readNum(p, &n);
+  return n;
 }
 
 // A quoted element name "FFF/s" at p, followed by more of the token.
@@ -690,140 +685,157 @@ static int MENUb9cYY(int p, int keep) {
   return e;
 }
 
-int MENUb9c(int pos) {
-  if (at(pos) != '{') return pos - 1;
-  int end = pos;
-  while (!endCh(at(end))) ++end;
-  if (wskmen == 1) return end;
-  int i = pos + 1;
-  while (i < end) {
-    int eq = i;
-    while (eq < end && at(eq) != '=' && at(eq) != '}') ++eq;
-    if (eq >= end || at(eq) == '}') break;
-    int c1 = eq - 2 > pos ? asciiUpper(at(eq - 2)) : 0;
-    int c2 = asciiUpper(at(eq - 1));
-    int key, second;
-    if (c1 >= 'A' && c1 <= 'Z') {
-      key = c1;
-      second = c2;
-    } else {
-      key = c2;
-      second = 0;
-    }
-    int v = eq + 1;
-    int next = v;
-    if (NazwaP[0] == 'D' && eq - 3 > pos && asciiUpper(at(eq - 3)) == 'Y' && c1 == 'Y' && (c2 == 'N' || c2 == 'M')) {
-      next = MENUb9cYY(v, c2 == 'N');
-      i = next > eq ? next : eq + 1;
-      continue;
-    }
-    switch (key) {
-      case 'A': next = MENUb9cS(v, 'A'); break;
-      case 'B': next = MENUb9cB(v, second == 'Z' || second == 'C' ? second : 0); break;
-      case 'C': next = MENUb9cC(v); break;
-      case 'D':
-        if (second == 'K') {
-          next = MENUb9cF(v, 0);
-        } else {
-          next = MENUb9cD(v, (second == '0' || second == 'W' || second == 'P') ? second : 0);
-        }
-        break;
-      case 'E':
-        if (second == 'E') MENwskI |= kMenIIndexAcrossDbs;
-        next = MENUb9cS(v, 'E');
-        break;
-      case 'F':
-        if (second == 'K') next = MENUb9cF(v, 1);
-        break;
-      case 'H':
-        if (second == 'W') next = MENUb9cS(v, 'H');
-        break;
-      case 'I': next = MENUb9cI(v); break;
-      case 'J': next = MENUb9cJ(v); break;
-      case 'K': next = MENUb9cK(v); break;
-      case 'L': {
-        int32_t n;
-        readNum(v, &n);
-        MACnrI = n;
-        break;
-      }
-      case 'M': {
-        bool neg = at(v) == '-';
-        int32_t n;
-        readNum(neg ? v + 1 : v, &n);
-        MACnr = neg ? -100 - n : -n;
-        break;
-      }
-      case 'N': {
-        int32_t n;
-        readNum(v, &n);
-        nrind = n;
-        break;
-      }
-      case 'O': next = MENUb9cO(v); break;
-      case 'P':
-        if (second == 'P') {
-          int32_t n;
-          readNum(v, &n);
-          PODppK[0] = n;
-        } else if (PODpp0 >= 3) {
-          MENbl = 1;
-        } else {
-          MENUb9cY2(v, 0, &PODpp[PODpp0]);
-          ++PODpp0;
-        }
-        break;
-      case 'Q': {
-        int32_t n;
-        readNum(v, &n);
-        INDkro = n;
-        break;
-      }
-      case 'S':
-        if (second >= '1' && second <= '4') {
-          next = MENUb9cST(v, second);
-        } else if (second == 'T') {
-          next = MENUb9cST(v, 'T');
-        } else {
-          next = MENUb9cS(v, 'S');
-        }
-        break;
-      case 'T': next = MENUb9cT(v); break;
-      case 'W':
-        if (second == 'S') {
-          char name[128];
-          next = fileValue(v, name, sizeof name);
-          if (name[0]) {
-            if (FDskr) std::fclose(FDskr);
-            FDskr = plat::fopen(name, "rb");
-          }
-        } else if (second == 'M') {
-          char name[128];
-          next = fileValue(v, name, sizeof name);
-          if (name[0]) readCondition(name);
-        } else {
-          next = MENUb9cW(v);
-        }
-        break;
-      case 'X': {
-        int32_t n;
-        readNum(v, &n);
-        WARmm = n;
-        break;
-      }
-      case 'Y': next = MenSpec(eq); break;
-      case 'Z': {
-        int32_t n;
-        readNum(v, &n);
-        if (n >= 0 && n <= 2 && isDigit(at(v))) wskdop5 = n + 100;
-        break;
-      }
-      default: break;
-    }
-    i = next > eq ? next : eq + 1;
+// ---- The block reader ----------------------------------------------------------
+int MENUb9cY1(const OptionBlock& block, int p, int32_t* out) {
+  int32_t v = 0;
+  int n = 0;
+  while (isDigit(block.at(p))) {
+    if (block.rules.ninthDigitCounted ? n < 9 : v < 100000000) v = v * 10 + (block.at(p) - '0');
+    ++n;
+    ++p;
   }
-  return end;
+  *out = v;
+  return p;
 }
+
+int MENUb9c(const OptionBlock& block, int pos, OptionKeySetter set) {
+  const bool list = block.rules.keyBeforeEquals;
+  if (block.at(pos) != '{') return list ? pos - 1 : pos;
+  int end = pos;
+  while (!endCh(block.at(end))) ++end;
+  int i = pos + 1;
+  for (;;) {
+    OptionKey k{0, 0, 0, pos};
+    if (list) {
+      // The next "=" before the block's end or a "}", and the key before it.
+      int eq = i;
+      while (eq < end && block.at(eq) != '=' && block.at(eq) != '}') ++eq;
+      if (eq >= end || block.at(eq) == '}') break;
+      const int c1 = eq - 2 > pos ? asciiUpper(block.at(eq - 2)) : 0;
+      const int c2 = asciiUpper(block.at(eq - 1));
+      const bool two = c1 >= 'A' && c1 <= 'Z';
+      k = {two ? c1 : c2, two ? c2 : 0, eq, pos};
+    } else {
+      // The item's key at its start, or the item passed over.
+      if (endCh(block.at(i)) || block.at(i) == '}') break;
+      if (block.at(i + 1) == '=') {
+        k = {asciiUpper(block.at(i)), 0, i + 1, pos};
+      } else if (block.at(i + 2) == '=') {
+        k = {asciiUpper(block.at(i)), asciiUpper(block.at(i + 1)), i + 2, pos};
+      } else {
+        i = block.valueEnd(i);
+        if (block.at(i) == ',') ++i;
+        continue;
+      }
+    }
+    const int next = set ? set(k) : k.eq + 1;
+    if (list) {
+      i = next > k.eq ? next : k.eq + 1;
+    } else {
+      i = block.valueEnd(next > k.eq + 1 ? next : k.eq + 1);
+      if (block.at(i) == ',') ++i;
+    }
+  }
+  if (list) return end;
+  return block.at(i) == '}' ? i + 1 : i;
+}
+
+namespace {
+
+// One key of a list block.
+int setListKey(const OptionKey& k) {
+  const int key = k.key, second = k.second, eq = k.eq;
+  int v = eq + 1;
+  int next = v;
+  // YYN and YYM of the authority-field exchange program.
+  if (NazwaP[0] == 'D' && eq - 3 > k.start && asciiUpper(at(eq - 3)) == 'Y' && key == 'Y' &&
+      (second == 'N' || second == 'M'))
+    return MENUb9cYY(v, second == 'N');
+  switch (key) {
+    case 'A': next = MENUb9cS(v, 'A'); break;
+    case 'B': next = MENUb9cB(v, second == 'Z' || second == 'C' ? second : 0); break;
+    case 'C': next = MENUb9cC(v); break;
+    case 'D':
+      if (second == 'K') {
+        next = MENUb9cF(v, 0);
+      } else {
+        next = MENUb9cD(v, (second == '0' || second == 'W' || second == 'P') ? second : 0);
+      }
+      break;
+    case 'E':
+      if (second == 'E') MENwskI |= kMenIIndexAcrossDbs;
+      next = MENUb9cS(v, 'E');
+      break;
+    case 'F':
+      if (second == 'K') next = MENUb9cF(v, 1);
+      break;
+    case 'H':
+      if (second == 'W') next = MENUb9cS(v, 'H');
+      break;
+    case 'I': next = MENUb9cI(v); break;
+    case 'J': next = MENUb9cJ(v); break;
+    case 'K': next = MENUb9cK(v); break;
+    case 'L': MACnrI = numberAt(v); break;
+    case 'M': {
+      const bool neg = at(v) == '-';
+      const int32_t n = numberAt(neg ? v + 1 : v);
+      MACnr = neg ? -100 - n : -n;
+      break;
+    }
+    case 'N': nrind = numberAt(v); break;
+    case 'O': next = MENUb9cO(v); break;
+    case 'P':
+      if (second == 'P') {
+        PODppK[0] = numberAt(v);
+      } else if (PODpp0 >= 3) {
+        MENbl = 1;
+      } else {
+        MENUb9cY2(v, 0, &PODpp[PODpp0]);
+        ++PODpp0;
+      }
+      break;
+    case 'Q': INDkro = numberAt(v); break;
+    case 'S':
+      if (second >= '1' && second <= '4') {
+        next = MENUb9cST(v, second);
+      } else if (second == 'T') {
+        next = MENUb9cST(v, 'T');
+      } else {
+        next = MENUb9cS(v, 'S');
+      }
+      break;
+    case 'T': next = MENUb9cT(v); break;
+    case 'W':
+      if (second == 'S') {
+        char name[128];
+        next = fileValue(v, name, sizeof name);
+        if (name[0]) {
+          if (FDskr) std::fclose(FDskr);
+          FDskr = plat::fopen(name, "rb");
+        }
+      } else if (second == 'M') {
+        char name[128];
+        next = fileValue(v, name, sizeof name);
+        if (name[0]) readCondition(name);
+      } else {
+        next = MENUb9cW(v);
+      }
+      break;
+    case 'X': WARmm = numberAt(v); break;
+    case 'Y': next = MenSpec(eq); break;
+    case 'Z': {
+      const int32_t n = numberAt(v);
+      if (n >= 0 && n <= 2 && isDigit(at(v))) wskdop5 = n + 100;
+      break;
+    }
+    default: break;
+  }
+  return next;
+}
+
+}  // namespace
+
+int MENUb9c(int pos) { return MENUb9c(listBlock(), pos, wskmen == 1 ? nullptr : setListKey); }
 
 int MENUb9d(const char* block, int from_command_line) {
   const unsigned char* keepT = T;

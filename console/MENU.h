@@ -172,6 +172,58 @@ int MENUb9();
 int MENUb3n(unsigned char* t);
 // An option block at position pos of the list text.
 int MENUb9c(int pos);
+// The one reader of option blocks "{KEY=value,...}": the list's (and the
+// second argument's) and the loans entry's.  The two have always found
+// their keys and ended their numbers each in its own way, and each keeps
+// its way, on malformed blocks too; its rules say which.
+struct OptionBlockRules {
+  // true, the list's: the walk looks for each "=" in turn; the key is the
+  // two characters before it, or the one before it when the first of them
+  // is no letter A-Z, and text between a value and the next key is passed
+  // over.  The block runs to its blank or line end, which the walk
+  // returns; a "}" ends the walk; with no "{" the position before it is
+  // returned.  false, the loans entry's: an item begins with its key of one
+  // or two characters and its "="; an item without one is passed over up to
+  // its ","; the walk goes on after each value's end and one ","; it stops
+  // at a blank, a line end or a "}" and returns the position after the "}"
+  // (the position itself with no "{").
+  bool keyBeforeEquals;
+  // How far a digit run's value grows: true, the list's, up to its ninth
+  // digit, leading zeros counted; false, the loans entry's, until it has
+  // nine significant digits.
+  bool ninthDigitCounted;
+};
+inline constexpr OptionBlockRules kListOptions{true, true};
+inline constexpr OptionBlockRules kLoansOptions{false, false};
+// A block's text (len bytes; a position outside reads as 0) and its rules.
+struct OptionBlock {
+  const unsigned char* text;
+  int len;
+  OptionBlockRules rules;
+  unsigned char at(int p) const { return (p >= 0 && p < len) ? text[p] : 0; }
+  // The end of a single value: the next ",", "}", blank, LF or the end.
+  int valueEnd(int p) const {
+    while (at(p) != 0 && at(p) != ' ' && at(p) != '\n' && at(p) != ',' && at(p) != '}') ++p;
+    return p;
+  }
+};
+// One key found: its first character and its second (0 for a key of one
+// character), both upper-cased, the position of its "=" and that of the
+// block's "{".
+struct OptionKey {
+  int key;
+  int second;
+  int eq;
+  int start;
+};
+// Applies one key: the position where its value ended.
+using OptionKeySetter = int (*)(const OptionKey& k);
+// Walks the block at pos by its rules, each key found to set (nullptr: the
+// block is passed over and nothing set): the position the rules return.
+int MENUb9c(const OptionBlock& block, int pos, OptionKeySetter set);
+// The digit run at p: its value into *out (0 when there is none), grown as
+// the rules say; the position after the run.
+int MENUb9cY1(const OptionBlock& block, int p, int32_t* out);
 // Applies the option block of a text (used for the second argument).
 int MENUb9d(const char* block, int from_command_line);
 int MenSpec(int position);

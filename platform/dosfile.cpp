@@ -285,8 +285,6 @@ void close_later(int h) {
   g_closer->wake.notify_one();
 }
 
-void wait_later_closes() { closesSettle(); }
-
 int32_t read(int h, void* buf, uint32_t n) { return readLoop(h, buf, n, false); }
 
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset) {

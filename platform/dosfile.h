@@ -110,15 +110,13 @@ void close_settled(int h);
 // last handle of a file whose name is already removed: that close frees the
 // file's blocks, and on a disk told of every freed block it waits for the
 // device.  The close can fail only where nothing is left to lose, so no
-// result is given.
-void close_later(int h);
-// Waits until the closes handed to close_later so far are made, so that
-// the space of the files they end is free again.  A write that finds the
-// disk full (ENOSPC) while such closes are pending waits for them itself
-// and tries once more, when its file system really is short of room (less
+// result is given.  The closes are made in the order handed over.  A write
+// that finds the disk full (ENOSPC) while such closes are pending waits
+// for them, so that the space of the files they end is free again, and
+// tries once more, when its file system really is short of room (less
 // free than the write and a margin of 1 MB): a refusal on a file system
 // with room, a fault of one write, fails at once whatever the timing.
-void wait_later_closes();
+void close_later(int h);
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);

@@ -106,12 +106,6 @@ std::string drive_dir(char letter) {
   return drives().dir[letter - 'A'];
 }
 
-void set_drive(char letter, const std::string& linux_dir) {
-  letter = up(letter);
-  if (letter < 'A' || letter > 'Z') return;
-  drives().dir[letter - 'A'] = linux_dir;
-}
-
 char current_drive() { return drives().current; }
 
 std::string resolve_ci(const std::string& linux_path) {
@@ -281,12 +275,6 @@ std::string to_dos(const std::string& linux_path) {
 }
 
 std::string dos_getcwd() { return to_dos(real_cwd()); }
-
-int dos_chdir(const std::string& path) {
-  std::string p = to_linux(path);
-  if (::chdir(p.c_str()) != 0) return -1;
-  return 0;
-}
 
 std::string base_name(const std::string& path) { return path.substr(dir_length(path.data(), path.size())); }
 

@@ -21,13 +21,10 @@ namespace plat {
 
 // The Linux directory a drive letter stands for ("" when none).
 std::string drive_dir(char letter);
-void set_drive(char letter, const std::string& linux_dir);
 char current_drive();
 
 // The current directory in DOS form, e.g. "D:\" or "D:\DANE".
 std::string dos_getcwd();
-// Change the current directory (DOS or Linux form).  0, or -1 with errno.
-int dos_chdir(const std::string& path);
 
 // A DOS or Linux path as the Linux path of the file it names.
 std::string to_linux(const std::string& path);

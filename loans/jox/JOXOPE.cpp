@@ -783,7 +783,7 @@ int WYKop15a() {
       if (!found) focusTo(1 - EKRllpp);
     }
     if (found) {
-      op() = EKRllpp == 0 && (opcje.NIEdru2 & kOpt2BookStep9) ? 9 : 7;
+      op() = EKRllpp == 0 && (opcje.NIEdru2 & kOpt2BookToBorrower) ? 9 : 7;
       return 0;
     }
   }

@@ -70,40 +70,6 @@ int CZYTide(const char* text, int length, int message) {
   return 0;
 }
 
-int CZYskr(int database, int entry, int* field, int* column, int item) {
-  const int d = database == 1 ? 1 : 0;
-  const PanelDocument& doc = OPIdokP[d];
-  if (entry < 0 || entry >= doc.count) return 1;
-  const int e = doc.element[entry];
-  if (e < 0 || e >= OPIstrD[d].count) return 1;
-  const uint8_t flags = OPIstrD[d].el[e].flags;
-  if (!(flags & kElemSubfield)) {
-    if (field) *field = entry;
-    if (column) *column = 0;
-    return 1;
-  }
-  if (!(flags & 0x08)) return 1;
-  if (d != 0 || item == -2 || !field || *field < 0 || *field >= doc.count) return 0;
-  // Inside the field of the copy identifiers only the subfields of the
-  // copy lent to the reader's selected item are shown.
-  const int idField = DAJpole(nrjox[0]);
-  if (doc.element[*field] != idField) return 0;
-  uint8_t book[kIdLen];
-  if (!PANklucz(1, item == -1 ? OPIsygD[1].selected : item, book)) return 1;
-  for (int i = *field + 1; i < doc.count && (OPIstrD[0].el[doc.element[i]].flags & kElemSubfield); ++i) {
-    if (doc.element[i] != nrjox[0]) continue;
-    // The copy identifier of this field is a books panel item: its key.
-    const PanelItems& copies = OPIsygD[0];
-    for (int k = 0; k < copies.count; ++k) {
-      if (copies.item[k].entry != i) continue;
-      uint8_t copy[kIdLen];
-      return PANklucz(0, k, copy) && std::memcmp(copy, book, kIdLen) == 0 ? 0 : 1;
-    }
-    return 1;
-  }
-  return 1;
-}
-
 int DISPllpp(int panel) {
   const int keep = EKRllpp;
   const int d = panel == 1 ? 1 : 0;

@@ -16,12 +16,6 @@ int CZYTdok(int items, int notices);
 // Finds and shows the document of the identifier typed into text (length
 // characters); message 1 reports an unknown identifier.  0, -1.
 int CZYTide(const char* text, int length, int message);
-// Whether entry `entry` of the composed document of database `database` is
-// shown in loan views: 0 shown, 1 skipped.  *field carries the field entry
-// the entry belongs to and *column the column count between calls; item
-// is the copy whose subfields are shown (-2 all, -1 the readers panel's
-// selected item).
-int CZYskr(int database, int entry, int* field, int* column, int item);
 // Asks one identifier (side 1 a copy, 0 a reader) under a title; the
 // answer (at most 32 characters and a NUL) goes to answer.  Its length, 0
 // cancelled, 72 taken from the index browser.

@@ -27,12 +27,6 @@ int num(const char* s, int n) {
 
 void setDay(int32_t day) { std::memcpy(Daty + 8, &day, sizeof day); }
 
-int32_t getDay() {
-  int32_t d;
-  std::memcpy(&d, Daty + 8, sizeof d);
-  return d;
-}
-
 }  // namespace
 
 int DatyZnBi() {
@@ -95,11 +89,6 @@ int MovDat86(const char* src, char* dst) {
   return 0;
 }
 
-int OblDat(const char* text, int n) {
-  if (!digits(text, n)) return -1;
-  return num(text, n);
-}
-
 int DatBi6(int32_t day, char* yymmdd) {
   if (day < 0 || day > kLastDay) return -1;
   unsigned char keep[12];
@@ -109,19 +98,6 @@ int DatBi6(int32_t day, char* yymmdd) {
   if (rc == 0) MovDat86(reinterpret_cast<const char*>(Daty), yymmdd);
   std::memcpy(Daty, keep, sizeof keep);
   return rc == 0 ? 0 : -1;
-}
-
-int Dat6Bi(const char* yymmdd, int32_t* day) {
-  if (!digits(yymmdd, 6)) return -1;
-  unsigned char keep[12];
-  std::memcpy(keep, Daty, sizeof keep);
-  Daty[0] = '2';
-  Daty[1] = '0';
-  std::memcpy(Daty + 2, yymmdd, 6);
-  int rc = DatyZnBi();
-  if (rc == 0) *day = getDay();
-  std::memcpy(Daty, keep, sizeof keep);
-  return rc;
 }
 
 int DatTyp(const char* text, int n) {

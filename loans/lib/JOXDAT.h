@@ -37,14 +37,10 @@ int DatDzis(const std::tm& t, char* ccyymmdd);
 int BDATj(char* out, int form);
 // Characters 2-7 of a CCYYMMDD date: YYMMDD.
 int MovDat86(const char* src, char* dst);
-// The value of a 2- or 4-digit decimal text; -1 at a non-digit.
-int OblDat(const char* text, int n);
 
 // A day number as six characters YYMMDD (no terminator): 0, or -1 outside
 // 0-39446 (nothing written).
 int DatBi6(int32_t day, char* yymmdd);
-// Six characters YYMMDD to a day number: 0, or -1 when not a valid date.
-int Dat6Bi(const char* yymmdd, int32_t* day);
 // A typed date rrrr.mm.dd (exactly 10 characters, '.' at 4 and 7) into
 // Daty with its day number: 0, or -1 (the caller shows message 270).
 int DatTyp(const char* text, int n);

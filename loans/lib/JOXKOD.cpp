@@ -44,12 +44,6 @@ int WGtab(int byte, int from, int to, int rows) {
   return -1;
 }
 
-int KODmlac(int c, int row) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-  const int plain = WGtab(c, row, 2, 2);
-  return plain < 0 ? c : plain;
-}
-
 int KodZnak(int c, int kind) {
   if (kind == 0 || kind == 3) return c;
   const int from = kind == 2 ? TKwiersz(wsklitM) : 4;

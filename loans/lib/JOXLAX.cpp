@@ -121,25 +121,6 @@ int CZYTlax1(int fd) {
   return n == 0 ? -1 : 0;
 }
 
-int PISZlaxNaz(const char* path) {
-  char probe[kLaxLine];
-  for (int i = 0; i < LAXopis.n && i < kLaxRows; ++i)
-    if (!packRow(i, probe)) return BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
-  const int fd = plat::open(path, O_RDWR | O_CREAT | O_EXCL, 0664);
-  if (fd < 0) return BLAN(460);
-  int r = PISZlax1(fd);
-  if (plat::close(fd) != 0) r = -1;
-  return r == 0 ? 0 : BLAN(60);
-}
-
-int CZYTlaxNaz(const char* path) {
-  const int fd = plat::open(path, O_RDONLY);
-  if (fd < 0) return BLAN(455);
-  const int r = CZYTlax1(fd);
-  plat::close_settled(fd);
-  return r == 0 ? 0 : BLAN(355);  // "Niepoprawny zbiór z opisem statystyki"
-}
-
 namespace {
 // The results file could not be written (its message shown): the later
 // writes of the run give up at once, and no second message comes.

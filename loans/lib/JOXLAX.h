@@ -63,13 +63,6 @@ int PISZlax1(int fd);
 // description (header, count 1-6, a missing row, no row of the statistics
 // kind's database left).
 int CZYTlax1(int fd);
-// The whole of a file as the dialog does it, without the questions: create
-// (the file must not exist) and write; open and read.  0 or -1; a failed
-// save shows message 60, an invalid file message 355.
-int PISZlaxNaz(const char* path);
-// Reads the description file path into LAXopis: 0, or -1 (message 455 when
-// it cannot be opened, 355 when it is no description).
-int CZYTlaxNaz(const char* path);
 
 // ---- results file
 

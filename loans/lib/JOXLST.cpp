@@ -77,10 +77,10 @@ void refuse(int p) {
   if (!overflowAt) overflowAt = p + 1;
 }
 
-int valueEnd(int p) {
-  while (!endCh(at(p)) && at(p) != ',' && at(p) != '}') ++p;
-  return p;
-}
+// The text being parsed as an option block of the loans entry.
+OptionBlock optionText() { return {T, Tlen, kLoansOptions}; }
+
+int valueEnd(int p) { return optionText().valueEnd(p); }
 
 // A text value into out (room n - 1 characters): refused when longer.
 int textValue(int p, char* out, int n) {
@@ -125,10 +125,7 @@ int MENUb9cY(int p, int* setting, int db) {
     return p;
   }
   int32_t v = 0;
-  while (isDigit(at(p))) {
-    if (v < 100000000) v = v * 10 + (at(p) - '0');
-    ++p;
-  }
+  p = ::MENUb9cY1(optionText(), p, &v);
   *setting = v;
   return p;
 }
@@ -178,7 +175,7 @@ void lettersI(int p, int e) {
       case 'E': opcje.NIEdru2 |= kOpt2LogFine; break;
       case 'P': opcje.NIEdru2 |= kOpt2ReserveFree; break;
       case '!': opcje.NIEdru2 |= kOpt2SmallLetters; break;
-      case '@': opcje.NIEdru2 |= kOpt2BookStep9; break;
+      case '@': opcje.NIEdru2 |= kOpt2BookToBorrower; break;
       case 'N': opcje.NIEdru2 |= kOpt2NoSeparator; break;
       case 'O': opcje.NIEdru2 |= kOpt2NoOtherDb; break;
       case '-': opcje.NIEdru2 |= kOpt2StripZeros; break;
@@ -288,142 +285,127 @@ int optionH(int p, char* text, int* len) {
   return e;
 }
 
-}  // namespace
-
-int MENUb9c(int p) {
-  if (at(p) != '{') return p;
-  ++p;
-  while (!endCh(at(p)) && at(p) != '}') {
-    // The key: one or two characters before '='.
-    int k1 = asciiUpper(at(p));
-    int k2 = 0;
-    if (at(p + 1) == '=') {
-      p += 2;
-    } else if (at(p + 2) == '=') {
-      k2 = asciiUpper(at(p + 1));
-      p += 3;
-    } else {
-      p = valueEnd(p);
-      if (at(p) == ',') ++p;
-      continue;
+// One key of an entry's block: its value starts after the "=".
+int setKey(const OptionKey& k) {
+  const int k1 = k.key, k2 = k.second;
+  const int p = k.eq + 1;
+  int e = valueEnd(p);
+  switch (k1) {
+    case 'B':
+      if (k2 == '2') e = textValue(p, opcje.NAZpod, sizeof opcje.NAZpod);
+      break;
+    case 'C': {
+      int db = asciiUpper(at(p)) == 'K' ? 1 : asciiUpper(at(p)) == 'C' ? 2 : 0;
+      int sign = at(p + 1) == '+' ? 1 : at(p + 1) == '-' ? -1 : 0;
+      if (db && sign) {
+        opcje.WARmonC1 = sign * db;
+        e = MENUb9cY(p + 2, &opcje.WARmonC2, db - 1);
+      }
+      break;
     }
-    int e = valueEnd(p);
-    switch (k1) {
-      case 'B':
-        if (k2 == '2') e = textValue(p, opcje.NAZpod, sizeof opcje.NAZpod);
-        break;
-      case 'C': {
-        int db = asciiUpper(at(p)) == 'K' ? 1 : asciiUpper(at(p)) == 'C' ? 2 : 0;
-        int sign = at(p + 1) == '+' ? 1 : at(p + 1) == '-' ? -1 : 0;
-        if (db && sign) {
-          opcje.WARmonC1 = sign * db;
-          e = MENUb9cY(p + 2, &opcje.WARmonC2, db - 1);
-        }
-        break;
+    case 'D':
+    case 'T':
+    case 'F':
+      if (k2) break;
+      e = textValue(p, opcje.REWbuf, sizeof opcje.REWbuf);
+      opcje.DRUpfi[2] = k1 == 'F' ? 1 : 0;
+      break;
+    case 'G':
+      if (k2 == '1') e = MENUb9cY(p, &opcje.PolWar1, 0);
+      if (k2 == '2') e = textValue(p, opcje.PolWar2, sizeof opcje.PolWar2);
+      break;
+    case 'H':
+      if (k2 == 0) e = optionH(p, opcje.JOXhasT, &opcje.JOXhasL);
+      if (k2 == 'K') e = optionH(p, opcje.JOXhasTx[0], &opcje.JOXhasLx[0]);
+      if (k2 == 'C') e = optionH(p, opcje.JOXhasTx[1], &opcje.JOXhasLx[1]);
+      break;
+    case 'I':
+      if (!k2) lettersI(p, e);
+      break;
+    case 'J':
+      if (!k2) lettersJ(p, e);
+      break;
+    case 'K':
+      if (!k2) e = MENUb9cY(p, &opcje.CyfKod, -1);
+      break;
+    case 'M':
+      if (k2 == 'D' || k2 == 'F') {
+        e = textValue(p, opcje.OPImon, sizeof opcje.OPImon);
+        opcje.JAKmon = k2;
       }
-      case 'D':
-      case 'T':
-      case 'F':
-        if (k2) break;
-        e = textValue(p, opcje.REWbuf, sizeof opcje.REWbuf);
-        opcje.DRUpfi[2] = k1 == 'F' ? 1 : 0;
-        break;
-      case 'G':
-        if (k2 == '1') e = MENUb9cY(p, &opcje.PolWar1, 0);
-        if (k2 == '2') e = textValue(p, opcje.PolWar2, sizeof opcje.PolWar2);
-        break;
-      case 'H':
-        if (k2 == 0) e = optionH(p, opcje.JOXhasT, &opcje.JOXhasL);
-        if (k2 == 'K') e = optionH(p, opcje.JOXhasTx[0], &opcje.JOXhasLx[0]);
-        if (k2 == 'C') e = optionH(p, opcje.JOXhasTx[1], &opcje.JOXhasLx[1]);
-        break;
-      case 'I':
-        if (!k2) lettersI(p, e);
-        break;
-      case 'J':
-        if (!k2) lettersJ(p, e);
-        break;
-      case 'K':
-        if (!k2) e = MENUb9cY(p, &opcje.CyfKod, -1);
-        break;
-      case 'M':
-        if (k2 == 'D' || k2 == 'F') {
-          e = textValue(p, opcje.OPImon, sizeof opcje.OPImon);
-          opcje.JAKmon = k2;
+      break;
+    case 'O':
+      if (k2) break;
+      wskmen0 = 1023;
+      for (int q = p; q < e; ++q) {
+        switch (asciiUpper(at(q))) {
+          case 'H': wskmen0 &= ~1; break;
+          case 'U': wskmen0 &= ~2; break;
+          case 'D': wskmen0 &= ~4; break;
+          case 'P': wskmen0 &= ~8; break;
+          case 'A': wskmen0 &= ~16; break;
+          default: break;
         }
-        break;
-      case 'O':
-        if (k2) break;
-        wskmen0 = 1023;
-        for (int q = p; q < e; ++q) {
-          switch (asciiUpper(at(q))) {
-            case 'H': wskmen0 &= ~1; break;
-            case 'U': wskmen0 &= ~2; break;
-            case 'D': wskmen0 &= ~4; break;
-            case 'P': wskmen0 &= ~8; break;
-            case 'A': wskmen0 &= ~16; break;
-            default: break;
-          }
-        }
-        break;
-      case 'P':
-        if (!k2) e = optionP(p);
-        break;
-      case 'R':
-        if (!k2) e = MENUb9cY(p, &opcje.REJbr, 1);
-        break;
-      case 'S':
-        if (!k2) e = optionS(p);
-        break;
-      case 'U': {
-        int v = 0;
-        if (k2 == 'C' || k2 == 'H' || k2 == 'M' || k2 == 'E') {
-          e = MENUb9cY(p, &v, -1);
-          if (v < 0) v = 0;
-          if (k2 == 'E') opcje.DRUkomS[0] = v;
-          else opcje.DRUdlwS[k2 == 'C' ? 0 : k2 == 'H' ? 1 : 2] = v;
-        } else if (k2 == 'S') {
-          if (at(p) == '0' && (at(p + 1) == ',' || at(p + 1) == '}' || endCh(at(p + 1)))) {
-            opcje.NAZmon[0] = 0;
-            opcje.DRUmonS = 0;
-          } else {
-            e = textValue(p, opcje.NAZmon, sizeof opcje.NAZmon);
-          }
-        }
-        break;
       }
-      case 'V': {
-        int v = 0;
+      break;
+    case 'P':
+      if (!k2) e = optionP(p);
+      break;
+    case 'R':
+      if (!k2) e = MENUb9cY(p, &opcje.REJbr, 1);
+      break;
+    case 'S':
+      if (!k2) e = optionS(p);
+      break;
+    case 'U': {
+      int v = 0;
+      if (k2 == 'C' || k2 == 'H' || k2 == 'M' || k2 == 'E') {
         e = MENUb9cY(p, &v, -1);
         if (v < 0) v = 0;
-        v &= 0xFF;
-        if (k2 == 0) opcje.CyfK = (v << 8) | v;
-        else if (k2 == 'K') opcje.CyfK = (opcje.CyfK & 0xFF) | (v << 8);
-        else if (k2 == 'C') opcje.CyfK = (opcje.CyfK & 0xFF00) | v;
-        break;
+        if (k2 == 'E') opcje.DRUkomS[0] = v;
+        else opcje.DRUdlwS[k2 == 'C' ? 0 : k2 == 'H' ? 1 : 2] = v;
+      } else if (k2 == 'S') {
+        if (at(p) == '0' && (at(p + 1) == ',' || at(p + 1) == '}' || endCh(at(p + 1)))) {
+          opcje.NAZmon[0] = 0;
+          opcje.DRUmonS = 0;
+        } else {
+          e = textValue(p, opcje.NAZmon, sizeof opcje.NAZmon);
+        }
       }
-      case 'W':
-        if (k2 == 0) e = MENUb9cY(p, &opcje.OGRwsk, -1);
-        if (k2 == 'S') e = textValue(p, opcje.NAZskr, sizeof opcje.NAZskr);
-        break;
-      case 'X':
-        if (!k2) e = MENUb9cY(p, &opcje.IdStK, 0);
-        break;
-      case 'Y':
-        if (k2 == 0 && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz = at(p);
-        if (k2 == '1' && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz1 = at(p);
-        break;
-      case 'Z':
-        if (!k2) e = MENUb9cY(p, &opcje.IdSt, 1);
-        break;
-      default: break;
+      break;
     }
-    p = valueEnd(e > p ? e : p);
-    if (at(p) == ',') ++p;
+    case 'V': {
+      int v = 0;
+      e = MENUb9cY(p, &v, -1);
+      if (v < 0) v = 0;
+      v &= 0xFF;
+      if (k2 == 0) opcje.CyfK = (v << 8) | v;
+      else if (k2 == 'K') opcje.CyfK = (opcje.CyfK & 0xFF) | (v << 8);
+      else if (k2 == 'C') opcje.CyfK = (opcje.CyfK & 0xFF00) | v;
+      break;
+    }
+    case 'W':
+      if (k2 == 0) e = MENUb9cY(p, &opcje.OGRwsk, -1);
+      if (k2 == 'S') e = textValue(p, opcje.NAZskr, sizeof opcje.NAZskr);
+      break;
+    case 'X':
+      if (!k2) e = MENUb9cY(p, &opcje.IdStK, 0);
+      break;
+    case 'Y':
+      if (k2 == 0 && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz = at(p);
+      if (k2 == '1' && !endCh(at(p)) && at(p) != ',' && at(p) != '}') opcje.NazZaz1 = at(p);
+      break;
+    case 'Z':
+      if (!k2) e = MENUb9cY(p, &opcje.IdSt, 1);
+      break;
+    default: break;
   }
-  if (at(p) == '}') ++p;
-  return p;
+  return e;
 }
+
+}  // namespace
+
+int MENUb9c(int p) { return ::MENUb9c(optionText(), p, setKey); }
 
 void MENUzer() {
   opcje.NAZpod[0] = 0;

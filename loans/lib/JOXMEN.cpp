@@ -207,15 +207,4 @@ int MENUlax(int hint) {
   return 0;
 }
 
-int MENUusW3(int level) {
-  CLREKR1O(0, 80, 20, 25);
-  MENUsep2(MZ("USUWANIE Z INDEKSÓW"));
-  if (level == 1 || level == 2) {
-    EKRpri1(2230, "Enter: ");
-    EKRpri2(2237, " REZYGNACJA ");
-  }
-  if (level == 2) EKRpri7(100, " F1", " HELP ");
-  return 0;
-}
-
 }  // namespace loans

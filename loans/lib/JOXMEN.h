@@ -65,8 +65,5 @@ int MENU21();
 int MENU22();
 // The statistics bar (print, end), with hint 1 the paging keys.
 int MENUlax(int hint);
-// The bar of the deletion from the history indexes; level 1 or 2 adds
-// Enter give-up, 2 also F1 help.
-int MENUusW3(int level);
 
 }  // namespace loans

@@ -433,11 +433,6 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
 
 }  // namespace
 
-int MONzbi(char mode, const uint8_t* from, int count) {
-  bool compiled = false;
-  return collective(mode, from, count, &compiled);
-}
-
 namespace {
 
 // A typed reader identifier coded into a 32-byte key: false when it is

@@ -27,11 +27,6 @@ extern bool MONzapisBlad;
 // Counts one reminder in the current loan: 0, or -1 when it could not be
 // written.
 int MONmodd();
-// The body of a collective run without its questions: mode 'Z' every
-// reader, 'P' from the reader whose coded identifier is from on, 'W' the
-// one reader from; count 1 counts each loan's reminder.  Channel 0 must be
-// set up.  The number of readers written.
-int MONzbi(char mode, const uint8_t* from, int count);
 // Prints the queued receipts until F10.
 int DRUbazZ();
 

@@ -469,12 +469,6 @@ int CZYsyg() {
   return std::memcmp(copy, book, 32) == 0 ? 0 : -1;
 }
 
-int CZYrez() {
-  uint8_t key[32];
-  std::memcpy(key, PTRsygWL, 32);
-  return LICrez(key) > 0 ? 0 : -1;
-}
-
 int BADsta(int panel, int type) {
   const char s = selectedStatus(panel);
   if (s == 0) return -1;

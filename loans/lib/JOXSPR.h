@@ -99,8 +99,6 @@ int CZYstd(int loans, int overdue, int days);
 int BADsta1();
 // The books panel's copy is the readers panel's selected item: 0, -1.
 int CZYsyg();
-// 0 when the copy of the lw image has a reservation, read from the file.
-int CZYrez();
 // The coded identifier of the books panel's copy item (the selected one
 // when item is -1): 0, -1.
 int BudKll(int item, uint8_t* key32);

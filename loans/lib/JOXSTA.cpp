@@ -124,17 +124,6 @@ int LAXczyN(int reader) {
   return std::memcmp(id, PoId, n) == 0 ? 0 : 1;
 }
 
-int LAXnast(int state) {
-  for (;;) {
-    state = LAXzwr ? LAXdajZ(state) : LAXdaj(state);
-    if (state < 0) return -1;
-    if (LAXczyN(1) != 0) continue;
-    const bool sameDay = std::memcmp(PTRdrwST, PTRdrzST, 6) == 0;
-    if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
-    return 3;
-  }
-}
-
 int LAXrodzaj(int letter) {
   const char* const kLetters = "WZVXYKC";
   const char* p = letter > 0 && letter < 256 ? std::strchr(kLetters, letter) : nullptr;

@@ -77,10 +77,6 @@ int LAXczyN(int reader);
 // reads the book's document through the loans desk's identifier look-up
 // (JOXTYS).
 int LAXczyNpod();
-// The next loan a loans statistic counts: LAXdajZ under returns, else
-// LAXdaj, passing over the entries that the identifier filter (readers)
-// or the day filter rejects.  3, or -1 at the end.
-int LAXnast(int state);
 
 // ---- classifying a loan
 
@@ -110,9 +106,10 @@ int OPRdokW1(int row);
 // database (kind 2).  Sets LAXrodz, LAXzwr, LAXdzien and PoId0: 0, or -1
 // for another letter (nothing changed).
 int LAXrodzaj(int letter);
-// Walks the loans of the period (LAXnast's filters), showing the loan date
-// at (21, 31) and the count at (21, 42), and classifies each (OPRdokW):
-// 0 done, -1 stopped by the operator.
+// Walks the loans of the period (LAXdajZ under returns, else LAXdaj),
+// passing over those the identifier filter (readers) or the day filter
+// rejects, showing the loan date at (21, 31) and the count at (21, 42),
+// and classifies each (OPRdokW): 0 done, -1 stopped by the operator.
 int LAXtysW();
 
 // ---- the period

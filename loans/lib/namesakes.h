@@ -76,7 +76,7 @@
 // MENU0b: the loans list: title screen, grid, choice and the loans entry.
 // MENUb8b: the entry password check of the loans entry table.
 // MENUb9: parses the loans entry: books and readers, masks, index tokens.
-// MENUb9c: the loans option keys and letters (opcje).
+// MENUb9c: the loans option keys and letters (opcje), read by the core's block reader with the loans rules.
 // MISTA: barred masks per database, 32 each.
 // nrmas0: the mask per database (two).
 // ---- menus and title screen (JOXMEN.h)

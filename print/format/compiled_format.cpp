@@ -282,15 +282,4 @@ const OperandDescriptor& operand_descriptor(int opcode) {
   return descriptors()[static_cast<size_t>(opcode >= 0 && opcode < kOpcodeCount ? opcode : 0)];
 }
 
-std::string_view opcode_mnemonic(int opcode) {
-  if (opcode < 0 || opcode >= kOpcodeCount) return "";
-  return kMnemonics[static_cast<size_t>(opcode)];
-}
-
-int opcode_of(std::string_view mnemonic) {
-  for (int op = 0; op < kOpcodeCount; ++op)
-    if (kMnemonics[static_cast<size_t>(op)] == mnemonic) return op;
-  return -1;
-}
-
 }  // namespace qelfmt

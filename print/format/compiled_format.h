@@ -164,9 +164,6 @@ struct OperandDescriptor {
 
 // opcode 0 to 92.
 const OperandDescriptor& operand_descriptor(int opcode);
-std::string_view opcode_mnemonic(int opcode);
-// -1 when the name is no mnemonic.
-int opcode_of(std::string_view mnemonic);
 
 // ---- Descriptors -----------------------------------------------------------
 

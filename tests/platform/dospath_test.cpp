@@ -2,6 +2,7 @@
 #include "platform/dospath.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,35 +10,46 @@
 #include <fstream>
 #include <string>
 
+#include "support/freshprocess.h"
+
 namespace dospath_test {
 
 namespace {
 
+// The cases run in a process of their own, started in root_ with drive D:
+// for root_ and E: for root_/Dane (QEL_DRIVES), as a program is started:
+// the drive table is read once per process.  Each case begins with
+// ranElsewhere(), which in the test's own process runs it there.
 class DosPath : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (qeltest::in_fresh_process()) {
+      root_ = plat::drive_dir('D');
+      return;
+    }
     char tmpl[] = "/tmp/qeldos-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath(tmpl, real), nullptr);
+    root_ = real;
     ASSERT_EQ(::mkdir((root_ + "/Dane").c_str(), 0777), 0);
     ASSERT_EQ(::mkdir((root_ + "/Dane/sub").c_str(), 0777), 0);
     std::ofstream(root_ + "/Dane/Kat.BAZ") << "x";
     std::ofstream(root_ + "/qel.ini") << "x";
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    plat::set_drive('D', root_);
-    plat::set_drive('E', root_ + "/Dane");
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    std::system(("rm -rf " + root_).c_str());
+    if (!qeltest::in_fresh_process()) std::system(("rm -rf " + root_).c_str());
   }
-  std::string root_, old_cwd_;
+  bool ranElsewhere() {
+    if (qeltest::in_fresh_process()) return false;
+    qeltest::run_in_fresh_process(root_, {{"QEL_DRIVES", "D=" + root_ + ";E=" + root_ + "/Dane"}});
+    return true;
+  }
+  std::string root_;
 };
 
 TEST_F(DosPath, MapsDosFormsToLinuxPaths) {
+  if (ranElsewhere()) return;
   struct Case {
     std::string in, want;
   };
@@ -61,15 +73,16 @@ TEST_F(DosPath, MapsDosFormsToLinuxPaths) {
 }
 
 TEST_F(DosPath, CurrentDirectoryIsShortWhateverTheLinuxDepth) {
+  if (ranElsewhere()) return;
   EXPECT_EQ(plat::dos_getcwd(), "D:\\");
-  ASSERT_EQ(plat::dos_chdir("dane\\SUB"), 0);
+  ASSERT_EQ(::chdir(plat::to_linux("dane\\SUB").c_str()), 0);
   EXPECT_EQ(plat::dos_getcwd(), "E:\\SUB");  // the drive with the longest root
   EXPECT_EQ(plat::to_linux("X.TXT"), root_ + "/Dane/sub/X.TXT");
   EXPECT_LE(plat::dos_getcwd().size(), 64u);
-  EXPECT_EQ(plat::dos_chdir("NO\\SUCH"), -1);
 }
 
 TEST_F(DosPath, LinuxPathsHaveADosForm) {
+  if (ranElsewhere()) return;
   EXPECT_EQ(plat::to_dos(root_ + "/Dane/Kat.BAZ"), "E:\\KAT.BAZ");
   EXPECT_EQ(plat::to_dos(root_), "D:\\");
   EXPECT_EQ(plat::to_dos("/usr/share"), "C:\\USR\\SHARE");
@@ -79,6 +92,7 @@ TEST_F(DosPath, LinuxPathsHaveADosForm) {
 
 // Where a name leads once every link on the way is followed.
 TEST_F(DosPath, RealPathFollowsEveryLink) {
+  if (ranElsewhere()) return;
   ASSERT_EQ(::symlink("Dane/Kat.BAZ", (root_ + "/plik").c_str()), 0);
   ASSERT_EQ(::symlink("Dane/sub/../Kat.BAZ", (root_ + "/okrezny").c_str()), 0);
   ASSERT_EQ(::symlink("Dane", (root_ + "/katalog").c_str()), 0);
@@ -152,6 +166,7 @@ TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
 }
 
 TEST_F(DosPath, ProgramDirectoryInDosForm) {
+  if (ranElsewhere()) return;
   // An absolute Linux path in its DOS form on the drive whose folder holds
   // it; a relative one as it is; a bare drive at its root.
   EXPECT_EQ(plat::dos_dir(root_ + "/Dane/QEL"), "E:\\");
@@ -201,6 +216,7 @@ TEST(DosMatch, PatternsAsDirReadsThem) {
 }  // namespace
 
 TEST_F(DosPath, ListsTheEntriesMatchingAPattern) {
+  if (ranElsewhere()) return;
   ASSERT_EQ(::mkdir((root_ + "/Dane/old.lax").c_str(), 0777), 0);
   std::ofstream(root_ + "/Dane/stat1.LAX") << "x";
   std::ofstream(root_ + "/Dane/Stat2.lax") << "x";

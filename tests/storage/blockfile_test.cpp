@@ -8,6 +8,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BLADY.h"
+#include "support/freshprocess.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,11 +115,16 @@ TEST_F(BlockFile, FullPathsAndJournalExtensions) {
 // D: stands for the folder the program started in; a relative name that
 // climbs above it reaches the folder's parent, in the DOS form of the drive
 // that holds it (C:, the Linux root), and a file made so lies there.
+// The case runs in a process of its own started in the test's folder, as
+// a program is started there: the drive table is read once per process.
 TEST_F(BlockFile, AboveTheStartFolderIsItsParent) {
   namespace fs = std::filesystem;
-  const std::string start = fs::current_path().string();
-  const std::string saved = plat::drive_dir('D');
-  plat::set_drive('D', start);
+  if (!qeltest::in_fresh_process()) {
+    qeltest::run_in_fresh_process(dir, {{"QEL_DRIVES", "D=" + dir}});
+    return;
+  }
+  const std::string start = plat::drive_dir('D');
+  ASSERT_EQ(::chdir(start.c_str()), 0);
   fs::create_directories("sub");
   ASSERT_EQ(::chdir("sub"), 0);
   EXPECT_EQ(CONNAZ("..\\..\\up.baz"), 0);
@@ -127,7 +133,6 @@ TEST_F(BlockFile, AboveTheStartFolderIsItsParent) {
   EXPECT_EQ(std::string(nazw), "D:\\DEMO\\K.BAZ");
   ASSERT_EQ(::chdir(".."), 0);
   ASSERT_EQ(MAKEF("..\\sub2.dat", 16), 0);
-  plat::set_drive('D', saved);
   EXPECT_TRUE(fs::exists(fs::path(start).parent_path() / "SUB2.DAT"));
   fs::remove(fs::path(start).parent_path() / "SUB2.DAT");
 }

@@ -226,10 +226,6 @@ TEST_F(LoansTest, ReservationQueuePlace) {
   EXPECT_EQ(loans::LICrez(key("k1")) + 1, 3);
   EXPECT_EQ(loans::LICrez(key("k2")), 1);
   EXPECT_EQ(loans::LICrez(key("k3")), 0);
-  std::memcpy(loans::PTRsygWL, key("k2"), 32);
-  EXPECT_EQ(loans::CZYrez(), 0);
-  std::memcpy(loans::PTRsygWL, key("k3"), 32);
-  EXPECT_EQ(loans::CZYrez(), -1);
 }
 
 TEST_F(LoansTest, ACopyLentSinceItWasShownIsRefusedUnderTheLock) {

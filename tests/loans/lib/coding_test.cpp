@@ -68,16 +68,10 @@ TEST_F(LoansCoding, OutputFilesAndPlainLetters) {
       EXPECT_EQ(loans::KodZnak(ibm, 2), win) << "from the text code page " << j;
       EXPECT_EQ(loans::KodZnak(maz, 0), maz);
       EXPECT_EQ(loans::KodZnak(maz, 3), maz);
-      const int plain = ch == kSmall[j] ? kPlain[j] : kPlain[j] - 32;
-      EXPECT_EQ(loans::KODmlac(ibm, loans::TKwiersz(1)), plain) << j;
-      EXPECT_EQ(loans::KODmlac(maz, loans::TKwiersz(0)), plain) << j;
     }
   }
   EXPECT_EQ(loans::KodZnak(0xA6, 1), 0x9F) << "Mazovia ź";
   EXPECT_EQ(loans::KodZnak(0xE9, 1), 0xE9) << "no letter: unchanged";
-  EXPECT_EQ(loans::KODmlac('Q', 4), 'Q');
-  EXPECT_EQ(loans::KODmlac('7', 4), '7');
-  EXPECT_EQ(loans::KODmlac(0xE9, 4), 0xE9);
   EXPECT_EQ(loans::TOSP(251), ',');
   EXPECT_EQ(loans::TOSP(252), ' ');
   EXPECT_EQ(loans::TOSP(253), ' ');

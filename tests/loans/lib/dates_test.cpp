@@ -66,38 +66,12 @@ TEST(LoanDates, EveryDayRoundTrips) {
   EXPECT_EQ(DatyBiZn(), -1);
 }
 
-// The century of a six-character date is always 20: "96" is 2096, never
-// 1996 (a loan made in 2096 is not overdue at once).
-TEST(LoanDates, SixCharactersHaveCenturyTwenty) {
-  struct Case {
-    const char* text;
-    int32_t day;
-  };
-  // 2092-01-01: 100 x 365 + 25 leap days before it; 2096-02-28: 104 x 365
-  // + 26 + 31 + 27.
-  const Case cases[] = {
-      {"920101", 36525},  {"960228", 38044}, {"991231", 39446}, {"000101", 2922}, {"240305", 11752},
-      {"911231", 36524},  {"000229", 2981},  {"990229", -1},    {"9a0101", -1},
-  };
-  for (const Case& c : cases) {
-    int32_t d = -1;
-    int rc = loans::Dat6Bi(c.text, &d);
-    if (c.day < 0) {
-      EXPECT_EQ(rc, -1) << c.text;
-    } else {
-      EXPECT_EQ(rc, 0) << c.text;
-      EXPECT_EQ(d, c.day) << c.text;
-    }
-  }
-}
-
 TEST(LoanDates, SixCharactersRoundTripFrom2000To2099) {
   for (int32_t n = dayOf("20000101"); n <= loans::kLastDay; ++n) {
     char six[6];
     ASSERT_EQ(loans::DatBi6(n, six), 0);
-    int32_t back = -1;
-    ASSERT_EQ(loans::Dat6Bi(six, &back), 0);
-    ASSERT_EQ(back, n) << std::string(six, 6);
+    // The six characters are the date of 2000-2099 whose day it is.
+    ASSERT_EQ(dayOf(("20" + std::string(six, 6)).c_str()), n) << std::string(six, 6);
   }
   char six[6];
   EXPECT_EQ(loans::DatBi6(-1, six), -1);
@@ -112,12 +86,6 @@ TEST(LoanDates, TypedDates) {
   for (const char* bad : {"2024-03-05", "2024.3.05", "2023.02.29", "1991.12.31", "2024.03.0x"})
     EXPECT_EQ(loans::DatTyp(bad, static_cast<int>(std::strlen(bad))), -1) << bad;
   EXPECT_EQ(loans::DatTyp("2024.03.05 ", 11), -1);
-}
-
-TEST(LoanDates, OblDat) {
-  EXPECT_EQ(loans::OblDat("0a", 2), -1);
-  EXPECT_EQ(loans::OblDat("2012", 4), 2012);
-  EXPECT_EQ(loans::OblDat("07", 2), 7);
 }
 
 TEST(LoanDates, OpenEndedLoanHasNoDueDayAndIsNeverOverdue) {

@@ -105,15 +105,11 @@ TEST_F(LoansMenus, SubMenuBox) {
 
 TEST_F(LoansMenus, KeyBarSeparators) {
   CLREKR();
-  loans::MENUusW3(0);
+  loans::MENUsep2(MZ("USUWANIE Z INDEKSÓW"));
   EXPECT_EQ(row(20), std::string(30, '=') + MZ("USUWANIE Z INDEKSÓW") + std::string(31, '='));
   EXPECT_EQ(row(21), std::string(74, ' ') + " F10");
   EXPECT_EQ(row(22), std::string(73, ' ') + MZ(" KOŃCZ"));
   EXPECT_EQ(row(23), "");
-  loans::MENUusW3(2);
-  EXPECT_EQ(from(22, 30).substr(0, 19), "Enter:  REZYGNACJA ");
-  EXPECT_EQ(row(21).substr(0, 4), "  F1");
-  EXPECT_EQ(row(22).substr(0, 6), " HELP ");
   // The title over the current panel's half (LewPra 1: books on the left,
   // 0: readers on the left), or the restricted-access hint.
   loans::EKRllpp = 1;

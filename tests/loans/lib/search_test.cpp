@@ -278,31 +278,6 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   NRop[1] = 0;
 }
 
-TEST_F(DeskPanels, LoanViewFieldsOfTheSelectedCopy) {
-  open(0, kTwoLoans + std::string("lend A1 C2 10 6 11752 30\n"));
-  show(1, 6);
-  show(0, 10);
-  // The subfields flagged for loan views: in the copies' field only those
-  // of the copy of the reader's selected item.
-  auto shown = [](int item) {
-    std::string s;
-    int field = -1, column = 0;
-    for (int i = 0; i < OPIdokP[0].count; ++i)
-      if (CZYskr(0, i, &field, &column, item) == 0) s += std::to_string(i) + " ";
-    return s;
-  };
-  // The three copies' status subfields, and nothing else.
-  const std::string all = shown(-2);
-  const int statuses = static_cast<int>(std::count(all.begin(), all.end(), ' '));
-  EXPECT_EQ(statuses, 3) << all;
-  // The reader's items: Ż-102 (of another title) and A1, the third copy.
-  ASSERT_EQ(OPIsygD[1].count, 2);
-  const std::string third = all.substr(all.rfind(' ', all.size() - 2) + 1);
-  const std::string a = shown(0), b = shown(1);
-  EXPECT_TRUE((a.empty() && b == third) || (b.empty() && a == third)) << a << "|" << b << "|" << all;
-  EXPECT_EQ(shown(-1), OPIsygD[1].selected == 0 ? a : b) << "the selected item by default";
-}
-
 // Loans and reservations kept under a copy's older identifier move to the
 // current one when the title is read for the panel.
 TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {

@@ -100,7 +100,8 @@ TEST_F(StatDialog, ProductLimitSaveAndReload) {
   EXPECT_EQ(std::memcmp(loans::LAXopis.element, entered.element, sizeof entered.element), 0);
   EXPECT_EQ(std::memcmp(loans::LAXopis.parameter, entered.parameter, sizeof entered.parameter), 0);
   EXPECT_EQ(std::memcmp(loans::LAXopis.classCount, entered.classCount, sizeof entered.classCount), 0);
-  ASSERT_EQ(loans::PISZlaxNaz((dir_.path() + "/again.lax").c_str()), 0);
+  qeltest::feed_keys("a g a i n \\ENTE ");
+  ASSERT_EQ(loans::PISZlax(12), 0);
   std::string again;
   ASSERT_TRUE(plat::read_file(dir_.path() + "/again.lax", again));
   EXPECT_EQ(again, saved);

@@ -17,8 +17,11 @@
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXSTA.h"
 #include "platform/dosfile.h"
+#include "retrieval/WEWY1.h"
+#include "storage/BAZAD.h"
 #include "statstext.h"
 #include "support/globals.h"
+#include "support/inproc.h"
 
 namespace statfiles_test {
 
@@ -48,12 +51,30 @@ class StatFiles : public ::testing::Test {
     loans::LAXopis = {};
     loans::LAXrodz = 0;
     loans::BLAnr = 0;
+    std::snprintf(NAZbaz, sizeof NAZbaz, "%s/kat", dir);
+    wsklitM = 0;  // the loans programs' internal code page
   }
   void TearDown() override {
+    qeltest::drop_script();
     for (const char* f : {"a.lax", "b.lax", "r.wyn"}) ::unlink((dir_ + "/" + f).c_str());
     ::rmdir(dir_.c_str());
   }
   std::string path(const char* name) const { return dir_ + "/" + name; }
+  // The description saved and loaded as the statistics dialog does it: the
+  // name typed at its prompt, "*" for the database's directory.
+  static int save(const char* name) {
+    qeltest::feed_keys(typed(name));
+    return loans::PISZlax(12);
+  }
+  static int load(const char* name) {
+    qeltest::feed_keys(typed(name));
+    return loans::CZYTlax();
+  }
+  static std::string typed(const char* name) {
+    std::string k = "* ";
+    for (const char* c = name; *c; ++c) k += std::string(1, *c) + " ";
+    return k + "\\ENTE ";
+  }
   void row(int i, int db, int alg, int el, int par) {
     auto& o = loans::LAXopis;
     o.database[i] = static_cast<uint8_t>(db);
@@ -73,7 +94,7 @@ class StatFiles : public ::testing::Test {
     EXPECT_EQ(plat::close(fd), 0);
   }
   std::string dir_;
-  qeltest::SavedGlobals saved_{loans::LAXopis, loans::LAXrodz, wsklitM};
+  qeltest::SavedGlobals saved_{loans::LAXopis, loans::LAXrodz, wsklitM, NAZbaz, ROZdom, ROBtmp};
 };
 
 // The bytes of a saved description: the header and one line a row.
@@ -81,7 +102,7 @@ TEST_F(StatFiles, SavedBytes) {
   loans::LAXopis.n = 2;
   row(0, 0, 5, 12, 3);
   row(1, 1, 12, 5, 0);
-  ASSERT_EQ(loans::PISZlaxNaz(path("a.lax").c_str()), 0);
+  ASSERT_EQ(save("a.lax"), 0);
   const std::string header = std::string("LAX       2") + '\0' + "       \n";
   const std::string row0 = std::string("0") + '\0' + "   5" + '\0' + "   12" + '\0' + "  3" + '\0' + "  \n";
   EXPECT_EQ(header, laxLine({{0, "LAX"}, {10, "2"}}).replace(3, 1, " "));
@@ -96,13 +117,13 @@ TEST_F(StatFiles, ReadAndWrittenBackByteForByte) {
                             laxLine({{0, "1"}, {5, "6"}, {10, "0"}, {15, "19"}}) +
                             laxLine({{0, "0"}, {5, "12"}, {10, "5"}, {15, "0"}});
   put("a.lax", bytes);
-  ASSERT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), 0);
+  ASSERT_EQ(load("a.lax"), 0);
   EXPECT_EQ(loans::LAXopis.n, 3);
   EXPECT_EQ(loans::LAXopis.element[0], 9999);
   EXPECT_EQ(loans::LAXopis.parameter[0], 999);
   EXPECT_EQ(loans::LAXopis.database[1], 1);
   EXPECT_EQ(loans::LAXopis.classifier[2], 12);
-  ASSERT_EQ(loans::PISZlaxNaz(path("b.lax").c_str()), 0);
+  ASSERT_EQ(save("b.lax"), 0);
   EXPECT_EQ(file("b.lax"), bytes);
 }
 
@@ -131,11 +152,11 @@ TEST_F(StatFiles, MalformedFilesRefused) {
     SCOPED_TRACE(b.why);
     put("a.lax", b.bytes);
     loans::BLAnr = 0;
-    EXPECT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), -1);
+    EXPECT_EQ(load("a.lax"), -1);
     EXPECT_EQ(loans::BLAnr, 355);
   }
   put("a.lax", h2 + r + r);
-  EXPECT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), 0) << "the same lines well formed";
+  EXPECT_EQ(load("a.lax"), 0) << "the same lines well formed";
 }
 
 // A statistic of one database keeps the rows of that database only; none
@@ -146,16 +167,16 @@ TEST_F(StatFiles, RowsOfTheOtherDatabaseDropped) {
   const std::string readers = laxLine({{0, "1"}, {5, "4"}, {10, "21"}, {15, "10"}});
   put("a.lax", h2 + books + readers);
   loans::LAXrodz = 2;
-  ASSERT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), 0);
+  ASSERT_EQ(load("a.lax"), 0);
   EXPECT_EQ(loans::LAXopis.n, 1);
   EXPECT_EQ(loans::LAXopis.database[0], 1);
   EXPECT_EQ(loans::LAXopis.element[0], 21);
   EXPECT_EQ(loans::LAXopis.parameter[0], 10);
   put("a.lax", h2 + books + books);
-  EXPECT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), -1);
+  EXPECT_EQ(load("a.lax"), -1);
   EXPECT_EQ(loans::BLAnr, 355);
   loans::LAXrodz = 0;
-  ASSERT_EQ(loans::CZYTlaxNaz(path("a.lax").c_str()), 0);
+  ASSERT_EQ(load("a.lax"), 0);
   EXPECT_EQ(loans::LAXopis.n, 2) << "loans statistics keep both databases";
 }
 
@@ -170,7 +191,7 @@ TEST_F(StatFiles, NumberTooLongForItsColumnRefused) {
     loans::LAXopis.n = 1;
     row(0, 0, 8, l.el, l.par);
     loans::BLAnr = 0;
-    EXPECT_EQ(loans::PISZlaxNaz(path("a.lax").c_str()), -1);
+    EXPECT_EQ(save("a.lax"), -1);
     EXPECT_EQ(loans::BLAnr, 60);
     EXPECT_FALSE(plat::exists(path("a.lax")));
     const int fd = plat::open(path("b.lax"), O_RDWR | O_CREAT | O_TRUNC, 0664);
@@ -182,7 +203,9 @@ TEST_F(StatFiles, NumberTooLongForItsColumnRefused) {
   loans::LAXopis.n = 1;
   row(0, 0, 8, 9999, 999);
   put("a.lax", "keep");
-  EXPECT_EQ(loans::PISZlaxNaz(path("a.lax").c_str()), -1);
+  qeltest::feed_keys(typed("a.lax") + "\\ESC \\ENTE ");
+  EXPECT_EQ(loans::PISZlax(12), -1);
+  EXPECT_EQ(loans::BLAnr, 580);
   EXPECT_EQ(file("a.lax"), "keep");
 }
 

@@ -36,6 +36,17 @@ namespace {
 
 using loanstest::LoansTest;
 
+// The statistics walk's look-up of a book document, standing in: records
+// the book and its reference, and reads nothing.
+std::string walkSeen;
+int recordBook(int db, const uint8_t* id) {
+  if (db == 0 && walkSeen.size() <= 40) {
+    walkSeen += static_cast<char>(DEKODz(id[0]));
+    walkSeen += std::to_string(loans::LAXopis.historyPos);
+  }
+  return -1;
+}
+
 class History : public LoansTest {
  protected:
   void SetUp() override {
@@ -58,22 +69,23 @@ class History : public LoansTest {
     loans::PoId0 = 1;
     loans::PoIdN = 0;
   }
-  // The book identifiers' first letters of the entries the walk gives, with
-  // the reference of each.
+  // The book identifiers' first letters of the entries the statistics walk
+  // classifies, with the reference of each: the walk asks for each one's
+  // book document (recordBook).
   std::string walk(const char* from, const char* to) {
     std::memcpy(loans::LAXopis.from, from, 8);
     std::memcpy(loans::LAXopis.to, to, 8);
-    std::string seen;
-    int state = 0;
-    while ((state = loans::LAXnast(state)) == 3) {
-      seen += static_cast<char>(DEKODz(loans::PTRsygST[0]));
-      seen += std::to_string(loans::LAXopis.historyPos);
-      if (seen.size() > 40) break;
-    }
-    return seen;
+    loans::LAXopis.n = 1;
+    loans::LAXopis.database[0] = 0;
+    loans::LAXczytId = recordBook;
+    CZYeof = 0;
+    walkSeen.clear();
+    EXPECT_EQ(loans::LAXtysW(), 0);
+    return walkSeen;
   }
-  qeltest::SavedGlobals savedStats_{loans::LAXopis, loans::LAXzwr, loans::LAXdzien, loans::PoId0, loans::PoIdN,
-                                    loans::PoId};
+  qeltest::SavedGlobals savedStats_{loans::LAXopis, loans::LAXzwr,    loans::LAXdzien, loans::PoId0,
+                                    loans::PoIdN,   loans::PoId,      loans::LAXczytId, CZYeof,
+                                    loans::LAXlicz};
 };
 
 TEST_F(History, LoansMadeInThePeriod) {

@@ -56,8 +56,8 @@ class Templates : public ::testing::Test {
     REWsep = 0;
     TXTlic = 0;
     JAKtxt1 = 0;
-    nrdok[0] = 6;
-    nrdok[1] = 6;
+    loans::nrdok[0] = 6;
+    loans::nrdok[1] = 6;
   }
   void TearDown() override {
     opcje.DRUpfi[2] = 0;
@@ -210,7 +210,7 @@ TEST_F(Templates, IdentifierAndCopySelectors) {
   EXPECT_EQ(fill("$I|$C\"100\"n\"", 1), "\xAF 103|\xAF" "ak, \xA3ucja");
   // "N": copies not lent (Ż-103 of Chłopi); "I": the loaned copy's occurrence.
   pairOf("Ż-103", "C2");
-  nrdok[0] = 7;
+  loans::nrdok[0] = 7;
   EXPECT_EQ(fill("[$K\"852\"h\"/N1]", 1), "[\xAF-103]");
   EXPECT_EQ(fill("[$K\"852\"s\"/I]", 1), "[0]");
   EXPECT_EQ(fill("[$K\"852\"h\"/2]", 1), "[]");

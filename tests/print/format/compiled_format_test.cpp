@@ -22,6 +22,11 @@ std::string bytes_of(int variant, std::string_view tag) {
   return std::string(tag_table(variant)[static_cast<size_t>(r)].text());
 }
 
+// The mnemonic of an opcode: the name of its row in the tag table.
+std::string_view mnemonic(int opcode) {
+  return tag_table(0)[static_cast<size_t>(kFirstInstructionRow + opcode)].name;
+}
+
 std::string b(std::initializer_list<int> v) {
   std::string s;
   for (int x : v) s += static_cast<char>(x);
@@ -62,7 +67,7 @@ TEST(CompiledFormatTables, VariantsMoveOnlyTheCollidingBytes) {
   std::map<std::string, std::string> expected[3];
   expected[1] = {{"PD", b({0xAE})}, {"PwsK", b({0xAF})}, {"Npp", b({0xAC})}, {"PPwp", b({0x80})}};
   for (int op = 0; op < kOpcodeCount; ++op)
-    expected[1][std::string(opcode_mnemonic(op))] = b({0xAD, op});
+    expected[1][std::string(mnemonic(op))] = b({0xAD, op});
   expected[2] = {{"Pbr", b({0xE3})}, {"PPo", b({0xE0})}, {"sep", b({0xE1})}, {"cr", b({0xE2})},
                  {"crlf", b({0xE2, 0xB0})}};
   for (int v = 1; v < kVariantCount; ++v) {
@@ -128,13 +133,14 @@ TEST(CompiledFormatTables, ControlBytesFollowTheTables) {
 TEST(CompiledFormatInstructions, MnemonicsInOpcodeOrder) {
   const std::pair<int, const char*> anchors[] = {
       {0, "Ozer"}, {6, "Ofun"}, {27, "Ozlad"}, {48, "Oaryt"}, {65, "OzmT"}, {69, "Opetl"}, {92, "Ozdbm"}};
-  for (auto [op, name] : anchors) EXPECT_EQ(opcode_mnemonic(op), name);
+  for (auto [op, name] : anchors) EXPECT_EQ(mnemonic(op), name);
   for (int op = 0; op < kOpcodeCount; ++op) {
-    EXPECT_EQ(opcode_of(opcode_mnemonic(op)), op);
-    EXPECT_EQ(bytes_of(0, opcode_mnemonic(op)), b({0x9D, op}));
+    EXPECT_EQ(tag_table(0)[static_cast<size_t>(kFirstInstructionRow + op)].kind, TagKind::Instruction);
+    EXPECT_EQ(find_tag(mnemonic(op)), kFirstInstructionRow + op);
+    EXPECT_EQ(bytes_of(0, mnemonic(op)), b({0x9D, op}));
   }
-  EXPECT_EQ(opcode_of("Onie"), -1);
-  EXPECT_EQ(opcode_mnemonic(93), "");
+  EXPECT_EQ(find_tag("Onie"), -1);
+  EXPECT_EQ(tag_table(0)[kRowSep].kind, TagKind::Control);
 }
 
 TEST(CompiledFormatInstructions, OperandDescriptors) {

@@ -75,7 +75,7 @@ class Mutator {
   // A random O-instruction with operands of about the right shape.
   std::string instruction() {
     const int op = pick(qelfmt::kOpcodeCount);
-    std::string s = "<" + std::string(qelfmt::opcode_mnemonic(op)) + ">";
+    std::string s = "<" + std::string(qelfmt::tag_table(0)[static_cast<size_t>(qelfmt::kFirstInstructionRow + op)].name) + ">";
     const qelfmt::OperandDescriptor& d = qelfmt::operand_descriptor(op);
     if (d.kind == qelfmt::kCountedText) {
       if (d.fixed) s += number();
