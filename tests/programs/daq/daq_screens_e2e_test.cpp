@@ -99,6 +99,31 @@ TEST(DaqScreens, TheSignQuestionSaysEnterAbandonsTheExport) {
   }
 }
 
+// The questions of the ISO kinds' dialog that Enter abandons say so on
+// their row, and Enter abandons the export (the next question is not asked).
+TEST(DaqScreens, TheIsoDialogsQuestionsSayEnterAbandonsTheExport) {
+  struct Case {
+    const char* keys;  // to the question
+    int row;
+    const char* question;
+    const char* next;  // the question after it
+  };
+  for (const Case& c : {Case{"\\ENTE \\F4 D \\ENTE", 8,
+                             "Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja", "Rekordy"},
+                        Case{"\\ENTE \\F4 D \\ENTE 1", 9,
+                             "Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja", "pusty rekord"},
+                        Case{"\\ENTE \\F4 U \\ENTE T", 10, "Pole 008 ('?' - help, Enter = rezygnacja):",
+                             "Nie kodować"}}) {
+    SCOPED_TRACE(c.keys);
+    const RunResult asked = kindMenu(c.keys);
+    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
+    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
+    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains(c.next)) << enter.screen_text();
+  }
+}
+
 // The selection menu of an export comes on rows 5 to 11 once the kind's
 // questions are answered: their answers are gone from rows 5 to 13, the
 // menu's last line ("F10: koniec", row 11) whole, the output file's name
