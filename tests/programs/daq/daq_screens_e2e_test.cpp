@@ -53,7 +53,28 @@ TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
 TEST(DaqScreens, TheCodingQuestionEndsWithItsColon) {
   const RunResult r = kindMenu("\\ENTE \\F3 S N Z \\ENTE");
   ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
-  EXPECT_EQ(r.row(10), "Kodowanie ('?' - help):") << r.screen_text();
+  EXPECT_EQ(r.row(10), "Kodowanie ('?' - help, Enter = rezygnacja):") << r.screen_text();
+}
+
+// The coding and the field 008 questions of a USMARC import say that Enter
+// gives the import up, and Enter does (the next question is not asked, and
+// the import's heading is gone).
+TEST(DaqScreens, TheUsmarcImportQuestionsSayEnterGivesUp) {
+  struct Case {
+    const char* keys;  // to the question
+    int row;
+    const char* question;
+  };
+  for (const Case& c : {Case{"\\ENTE \\F3 S N Z \\ENTE", 10, "Kodowanie ('?' - help, Enter = rezygnacja):"},
+                        Case{"\\ENTE \\F3 S N Z \\ENTE U", 12, "Pole 008 ('?' - help, Enter = rezygnacja):"}}) {
+    SCOPED_TRACE(c.keys);
+    const RunResult asked = kindMenu(c.keys);
+    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
+    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
+    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains("Import danych")) << enter.screen_text();
+  }
 }
 
 // A new output file is made only on T: the question says what Enter gives,
