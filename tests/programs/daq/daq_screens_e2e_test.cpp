@@ -145,6 +145,26 @@ TEST(DaqScreens, TheIsoDialogsQuestionsSayEnterAbandonsTheExport) {
   }
 }
 
+// The relational kind's question whether to take only a field's first
+// occurrence fills its row: its keys and Enter's answer (the first
+// occurrence) stand on the row below, the answer after them.  W asks for
+// the separator of the occurrences on the next row; Enter does not, and the
+// names question follows.
+TEST(DaqScreens, TheOccurrenceQuestionSaysEnterTakesTheFirst) {
+  const std::string toQuestion = "\\ENTE \\F4 R \\ENTE \\ENTE";
+  const RunResult asked = kindMenu(toQuestion.c_str());
+  ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(9), "Uwzględnić tylko 1. wystąpienie pola (1) czy łączyć wszystkie wystąpienia (W)")
+      << asked.screen_text();
+  EXPECT_EQ(asked.row(10), "(1 lub W, Enter = 1)") << asked.screen_text();
+  const RunResult all = kindMenu((toQuestion + " W").c_str());
+  EXPECT_EQ(all.row(10), "(1 lub W, Enter = 1) W") << all.screen_text();
+  EXPECT_EQ(all.row(11), "Podaj znak rozdzielający podpola (\"Enter\" gdy spacja)") << all.screen_text();
+  const RunResult enter = kindMenu((toQuestion + " \\ENTE").c_str());
+  EXPECT_FALSE(enter.screen_contains("Podaj znak rozdzielający")) << enter.screen_text();
+  EXPECT_EQ(enter.row(12), "Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?") << enter.screen_text();
+}
+
 // The selection menu of an export comes on rows 5 to 11 once the kind's
 // questions are answered: their answers are gone from rows 5 to 13, the
 // menu's last line ("F10: koniec", row 11) whole, the output file's name
