@@ -56,27 +56,6 @@ TEST(DaqScreens, TheCodingQuestionEndsWithItsColon) {
   EXPECT_EQ(r.row(10), "Kodowanie ('?' - help, Enter = rezygnacja):") << r.screen_text();
 }
 
-// The coding and the field 008 questions of a USMARC import say that Enter
-// gives the import up, and Enter does (the next question is not asked, and
-// the import's heading is gone).
-TEST(DaqScreens, TheUsmarcImportQuestionsSayEnterGivesUp) {
-  struct Case {
-    const char* keys;  // to the question
-    int row;
-    const char* question;
-  };
-  for (const Case& c : {Case{"\\ENTE \\F3 S N Z \\ENTE", 10, "Kodowanie ('?' - help, Enter = rezygnacja):"},
-                        Case{"\\ENTE \\F3 S N Z \\ENTE U", 12, "Pole 008 ('?' - help, Enter = rezygnacja):"}}) {
-    SCOPED_TRACE(c.keys);
-    const RunResult asked = kindMenu(c.keys);
-    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
-    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
-    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
-    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
-    EXPECT_FALSE(enter.screen_contains("Import danych")) << enter.screen_text();
-  }
-}
-
 // A new output file is made only on T: the question says what Enter gives,
 // and Enter makes nothing and asks for the name again.
 TEST(DaqScreens, TheNewFileQuestionSaysEnterIsNo) {
@@ -120,28 +99,34 @@ TEST(DaqScreens, TheSignQuestionSaysEnterAbandonsTheExport) {
   }
 }
 
-// The questions of the ISO kinds' dialog that Enter abandons say so on
-// their row, and Enter abandons the export (the next question is not asked).
-TEST(DaqScreens, TheIsoDialogsQuestionsSayEnterAbandonsTheExport) {
+// The questions that Enter gives an import or an export up at say so on
+// their row: the ISO export kinds' record length, filling and field 008,
+// the USMARC import's coding and field 008.  Enter gives the transfer up
+// (the next question is not asked).
+TEST(DaqScreens, TheQuestionsEnterGivesUpSaySo) {
   struct Case {
     const char* keys;  // to the question
     int row;
     const char* question;
-    const char* next;  // the question after it
+    const char* gone;  // on the screen once answered, not after Enter
   };
   for (const Case& c : {Case{"\\ENTE \\F4 D \\ENTE", 8,
                              "Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja", "Rekordy"},
                         Case{"\\ENTE \\F4 D \\ENTE 1", 9,
                              "Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja", "pusty rekord"},
                         Case{"\\ENTE \\F4 U \\ENTE T", 10, "Pole 008 ('?' - help, Enter = rezygnacja):",
-                             "Nie kodować"}}) {
+                             "Nie kodować"},
+                        Case{"\\ENTE \\F3 S N Z \\ENTE", 10, "Kodowanie ('?' - help, Enter = rezygnacja):",
+                             "Import danych"},
+                        Case{"\\ENTE \\F3 S N Z \\ENTE U", 12, "Pole 008 ('?' - help, Enter = rezygnacja):",
+                             "Import danych"}}) {
     SCOPED_TRACE(c.keys);
     const RunResult asked = kindMenu(c.keys);
     ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
     EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
     const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
     EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
-    EXPECT_FALSE(enter.screen_contains(c.next)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains(c.gone)) << enter.screen_text();
   }
 }
 
