@@ -153,10 +153,8 @@ int JAKAbaz(int p, int a, int keys) {
     list += static_cast<char>('0' + offered[k] - 1);
   }
   EKRpri1(p + 31, list.c_str());
-  int end = p + (w > 31 ? w : 31) + static_cast<int>(list.size());
   if (keys != 0) EKRpri1(keys, kGivesUp);
-  else end += 1 + EKRpri1(end + 1, kGivesUp);
-  GOTOXY2((end + 1) | 0x1000);
+  GOTOXY2((p + (w > 31 ? w : 31) + static_cast<int>(list.size()) + 1) | 0x1000);
   for (;;) {
     const int k = getzn("*", "*", 2);
     if (k == kKeyEnter) return -1;
