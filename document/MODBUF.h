@@ -275,8 +275,10 @@ void MODrange(int& from, int& to);
 
 // Asks at RRCC p for the database to copy from: 0 the active one (also
 // when none other is open), an auxiliary one's slot, -1 Enter.  a 0 leaves
-// out those whose structure is not mapped onto slot 0's.
-int JAKAbaz(int p, int a);
+// out those whose structure is not mapped onto slot 0's.  Enter's answer
+// stands at RRCC keys when it is not 0 (the list test's dialog says it on
+// its first row).
+int JAKAbaz(int p, int a, int keys = 0);
 // Tests the stored document against the current mask (obligatory and
 // single elements, forbidden character classes): the errors, each reported.
 int TSTdokB(int stop);

@@ -124,9 +124,19 @@ int answer(const char* keys) {
   }
 }
 
+// What Enter does to a choice of database: gives the choice up.
+constexpr const char* kGivesUp = "(Enter = rezygnacja)";
+
+// The copy dialog's questions say their keys on row 14, below the last of
+// them: beside a question they would pass the frame.
+constexpr int kCopyKeys = 1418;
+
+// Blanks the keys of the copy dialog's last question (the longest keys).
+void clearCopyKeys() { EKRpri1(kCopyKeys, std::string(29, ' ').c_str()); }
+
 }  // namespace
 
-int JAKAbaz(int p, int a) {
+int JAKAbaz(int p, int a, int keys) {
   int offered[4];
   int count = 0;
   for (int s = 2; s <= 5; ++s) {
@@ -143,6 +153,7 @@ int JAKAbaz(int p, int a) {
     list += static_cast<char>('0' + offered[k] - 1);
   }
   EKRpri1(p + 31, list.c_str());
+  if (keys != 0) EKRpri1(keys, kGivesUp);
   GOTOXY2((p + (w > 31 ? w : 31) + static_cast<int>(list.size()) + 1) | 0x1000);
   for (;;) {
     const int k = getzn("*", "*", 2);
@@ -212,8 +223,10 @@ int TSTdokW() {
 
 int COPdok1() {
   if (!MODhasText()) return 'Z';
-  EKRpri1(1118, MZ("Dopisać dokument czy Zastąpić"));
+  GOTOXY2(0x1000 + 1118 + EKRpri1(1118, MZ("Dopisać dokument czy Zastąpić")) + 1);
+  EKRpri1(kCopyKeys, MZ("(D lub Z, Enter = rezygnacja)"));
   const int k = answer("DZ");
+  clearCopyKeys();
   return k == kKeyEnter ? -1 : k;
 }
 
@@ -234,15 +247,15 @@ int COPdok() {
   if (number <= 0) return cancel();
   const int how = COPdok1();
   if (how < 0) return cancel();
-  const int slot = JAKAbaz(1218, 0);
+  const int slot = JAKAbaz(1218, 0, kCopyKeys);
   if (slot < 0) return cancel();
   bool withNumber = false;
   if (superior == 0 && subordinates == 0 && wskdop3 == 0 && how == 'Z' && slot != 0) {
-    // The keys on the row below, the answer after them: with Enter's answer
-    // beside the question they would pass the frame and the screen's 80
-    // columns.
+    // The answer after the keys: with Enter's answer beside the question
+    // they would pass the frame and the screen's 80 columns.
     EKRpri1(1318, MZ("czy kopiować z numerem dokumentu"));
-    GOTOXY2(0x1000 + 1418 + EKRpri1(1418, MZ("(T lub N, Enter = rezygnacja)")) + 1);
+    clearCopyKeys();
+    GOTOXY2(0x1000 + kCopyKeys + EKRpri1(kCopyKeys, MZ("(T lub N, Enter = rezygnacja)")) + 1);
     const int k = answer("TN");
     if (k == kKeyEnter) return cancel();
     withNumber = k == 'T';

@@ -654,7 +654,7 @@ int INDmen4e(int linking) {
 
 int INDmen4f() {
   MENUsep(MZ(" ODWIĄZANIE Z IND."), 0, 0);
-  EKRpri1(2100, MZ("Dla każdego elementu indeksu odpowiedz, czy go usunąć"));
+  EKRpri1(2100, MZ("Dla każdego elementu indeksu odpowiedz, czy go usunąć [T/N/Q, Enter = N]"));
   EKRpriNR(2200, " T ", MZ(" usuń z indeksu "), 1);
   EKRpriNR(2222, " N ", " nie usuwaj ", 1);
   EKRpriNR(2268, " Q ", MZ(" kończ "), 1);

@@ -63,6 +63,12 @@ void czekaj(int row) {
 
 bool przerwij() { return CZYkon() != 0; }
 
+// Row 0 of a screen each of whose questions Enter gives up says so.
+void enterGivesUp() {
+  EKRpri2(0, MZ("Uwaga: "));
+  EKRpri1(8, MZ("\"Enter\" w odpowiedzi na dowolne pytanie oznacza rezygnację"));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the databases
@@ -185,8 +191,7 @@ void ADMspr() {
 void ADMusu() {
   for (;;) {
     CLREKR();
-    EKRpri2(0, MZ("Uwaga: "));
-    EKRpri1(8, MZ("\"Enter\" w odpowiedzi na dowolne pytanie oznacza rezygnację"));
+    enterGivesUp();
     EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
     EKRpri3(305, MZ("1: usuwać wypożyczenie \"po stronie\" książki"), 0);
     EKRpri3(405, MZ("2: usuwać wypożyczenie \"po stronie\" czytelnika"), 0);
@@ -283,6 +288,7 @@ void ADMhis() {
     BLAN(180);
     return;
   }
+  enterGivesUp();
   EKRpri1(600, MZ("Z jakiego indeksu usuwać zapisy (wybierz odpowiednią cyfrę):"));
   if (ma[0]) EKRpri3(705, MZ("1: z indeksu dla statystyki i historii"), 0);
   if (ma[1]) EKRpri3(805, MZ("2: z indeksu dla liczby wypożyczeń"), 0);
@@ -372,6 +378,7 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty*
 
 void ADMnum() {
   CLREKR();
+  enterGivesUp();
   EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
   EKRpri3(305, MZ("1: wpisać numery \"po stronie\" książki"), 0);
   EKRpri3(405, MZ("2: wpisać numery \"po stronie\" czytelnika"), 0);
@@ -412,6 +419,7 @@ void ADMnum() {
 
 void ADMgru() {
   CLREKR();
+  enterGivesUp();
   EKRpriS(126, MZ("Grupowa prolongata wypożyczeń"));
   EKRpri1(305, MZ("Przedłużyć:"));
   EKRpri3(410, MZ("o stałą liczbę dni (S)"), 20);

@@ -318,13 +318,13 @@ int DISPlax() {
 }
 
 int LAXqqq() {
-  EKRpri(3, 0, MZ("Czy wczytać opis statystyki [T/N]"), EnoriZ);
+  const int asked = EKRpri(3, 0, MZ("Czy wczytać opis statystyki [T/N, Enter = rezygnacja]"), EnoriZ);
   EKRpri(4, 5, MZ("(F1 - help operatora, Shift + F1 - help użytkownika,"), EnoriZ);
   EKRpri(4, 58, "F10 - rezygnuj)", EnoriZ);
   KURSOR(1);
   int k = 0;
   for (;;) {
-    GOTOXY2(337);
+    GOTOXY2(300 + asked + 1);
     k = loans::getzn("*", "*", 2);
     if (k == kKeyF1) loans::HLPszu("stb", 0);
     else if (k == kKeyShiftF1) loans::HLPszu("stb", 1);
@@ -351,11 +351,11 @@ int LAXqqq() {
   }
   DISPlax();
   const int n = loans::LAXopis.n;
-  EKRpri(n + 9, 0, MZ("Liczyć dokumenty (D) czy wystąpienia podpola (P)"), EnoriZ);
+  const int counted = EKRpri(n + 9, 0, MZ("Liczyć dokumenty (D) czy wystąpienia podpola (P), Enter = rezygnacja"), EnoriZ);
   EKRpri(n + 9, 18, "D", EreviZ);
   EKRpri(n + 9, 46, "P", EreviZ);
   for (;;) {
-    GOTOXY2((n + 9) * 100 + 51);
+    GOTOXY2((n + 9) * 100 + counted + 1);
     k = loans::getzn("*", "*", 2);
     if (k == kKeyF1 || k == '?') {
       loans::HLPszu("stb", 0);

@@ -173,6 +173,10 @@ int PRIodp(int pos, const char* letters, bool esc) {
 
 namespace {
 
+// The frame's bottom row says that Enter gives the parameters up while a
+// question that Enter gives up waits, and is blanked after it.
+void enterGivesUp(bool shown) { EKRpri2(1530, shown ? " Enter - rezygnacja " : "                    "); }
+
 // The width question: the current value offered, 50 when it is 0; Enter
 // keeps it, Esc asks a number, clamped to 20..80.
 int askWidth(int current) {
@@ -209,13 +213,13 @@ int PRIust(int kind) {
   if (kind < 0) {
     EKRpri1(829, MZ("Ustawić parametry dla"));
     EKRpriN2(925, MZ("monitów (M) czy wypożyczeń (W)"), 9, -27);
-    EKRpri2(1530, " Enter - rezygnacja ");
+    enterGivesUp(true);
     const int k = PRIodp(850, "MW", false);
     if (k == kKeyEnter) rc = -1;
     else kind = k == 'M' ? 0 : 1;
     EKRpri(8, 29, "                           ", EnoriZ);
     EKRpri(9, 25, "                               ", EnoriZ);
-    EKRpri(15, 30, "                    ", EreviZ);
+    enterGivesUp(false);
   }
   if (rc == 0) {
     EKRpri1(623, kind == 0 ? "  PARAMETRY DLA WYPISANIA MONITU  " : MZ("PARAMETRY DLA WYPISANIA WYPOŻYCZEŃ"));
@@ -223,7 +227,9 @@ int PRIust(int kind) {
       closeTemplate();
       if (opcje.DRUmonS == -1) {
         EKRpriN2(720, "Monit standardowy (S) czy wg wzoru (W)", 19, -36);
+        enterGivesUp(true);
         const int k = PRIodp(759, "SW", false);
+        enterGivesUp(false);
         if (k == kKeyEnter) {
           rc = -1;
         } else if (k == 'W') {

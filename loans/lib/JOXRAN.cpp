@@ -443,8 +443,10 @@ int LAXtysL4a() {
       case 'C': return 0;
       case 'X': return -1;
       case 'S': {
-        EKRpri1(2100, MZ("Szukać wg identyfikatora (I) czy liczby wypożyczeń (L)"));
-        GOTOXY2(0x1000 + 2158);
+        // Over the key bar's numbers, which the menu puts back: the whole
+        // row, so that none stands after the words.
+        CLREKRi(21);
+        GOTOXY2(0x1000 + 2100 + EKRpri1(2100, MZ("Szukać wg identyfikatora (I) czy liczby wypożyczeń (L), Enter = rezygnacja")) + 1);
         int k = 0;
         while (k != 'I' && k != 'L' && k != kKeyEnter) k = getzn("*", "*", 2);
         letter = 'F';  // the same entry

@@ -192,13 +192,13 @@ int WPRf() {
 int WPR9pre() {
   RDwe1 = 0;
   NRsep = -1;
-  const char* kinds = MZ("Dane tekstowe (T), USMARC - stała lub zmienna długość (Z)");
+  const char* kinds = MZ("Dane tekstowe (T), USMARC - stała lub zmienna długość (Z), Enter = rezygnacja");
   const int t = static_cast<int>(std::strstr(kinds, "(T)") - kinds) + 1;
   const int z = static_cast<int>(std::strstr(kinds, "(Z)") - kinds) + 1;
-  EKRpriN2(1200, kinds, t, z);
+  const int w = EKRpriN2(1200, kinds, t, z);
   int k;
   for (;;) {
-    GOTOXY2(0x1000 + 1260);
+    GOTOXY2(0x1000 + 1200 + w + 1);
     k = getzn("TZStzs\n", "*", 2);
     if (k == kKeyEnter || k == kKeyF10 || k == kKeyCtrlF10) return -1;
     k = k > 0 && k < 128 ? asciiUpper(k) : 0;

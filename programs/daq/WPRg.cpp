@@ -937,7 +937,7 @@ int WPRfpoc() {
     EKRpri3(800, MZ("Poniższe pytania nie zawsze występują "));
     EKRpri1(838, MZ("(dla wyjaśnienia naciśnij '@')"));
   }
-  EKRpri1(1000, MZ("Kodowanie ('?' - help): "));
+  EKRpri1(1000, MZ("Kodowanie ('?' - help, Enter = rezygnacja): "));
   EKRpriN2(1100, "UNICODE (U), ISO 6937 (I), ", 9, 24);
   EKRpriN3(1127, "ANSEL (A lub B) czy Win 1250 (W)", 7, 13, 30);
   const int coding = answer(10, "UIABW", "kod");
@@ -946,7 +946,7 @@ int WPRfpoc() {
   if (coding == 'A') WskKod1 = 2, WskKod1a = 1;
   if (coding == 'B') WskKod1 = 2, WskKod1a = 0;
   if (coding == 'W') WskKod1 = 4;
-  EKRpri1(1200, MZ("Pole 008 ('?' - help):"));
+  EKRpri1(1200, MZ("Pole 008 ('?' - help, Enter = rezygnacja):"));
   EKRpriN3(1300, MZ("do kolejnych podpól (T), wg typu dok. (L) lub jako całość (N)"), 21, 40, 59);
   const int f008 = answer(12, "TLN", "008");
   if (f008 < 0) return -1;

@@ -1163,9 +1163,9 @@ int askCoding(int row, bool enterAbandons) { return WYP4kod(row, enterAbandons);
 int WYP4pre1() {
   int row = 8;
   if (RDwy == 7) {
-    const int len = ask(row++, MZ("Określ długość rekordów: (1) 256b. lub (2) 2048b."), "12");
+    const int len = ask(row++, MZ("Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja"), "12");
     if (len < 0) return -1;
-    const int fill = ask(row++, MZ("Rekordy uzupełniać spacjami (S) czy bin. zerami (Z)"), "SZ");
+    const int fill = ask(row++, MZ("Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja"), "SZ");
     if (fill < 0) return -1;
     const int empty = ask(row++, MZ("Czy na początku wypisać pusty rekord (T lub N, Enter = rezygnacja)"), "TN");
     if (empty < 0) return -1;
@@ -1176,7 +1176,7 @@ int WYP4pre1() {
   for (;;) {
     CLREKRj(row, row);
     EKRpri1((row + 1) * 100, MZ("z zadanych podpól (T), wg typu dok. (L) lub z kolejnych podpól (N)"));
-    const int k = ask(row, MZ("Pole 008 ('?' - help):"), "TLN?/");
+    const int k = ask(row, MZ("Pole 008 ('?' - help, Enter = rezygnacja):"), "TLN?/");
     if (k < 0) return -1;
     if (k == '?' || k == '/') {
       HLPszu("08e", 0);

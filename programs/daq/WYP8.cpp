@@ -88,21 +88,26 @@ int WYP8pre() {
   char text[128] = {};
   const int n = scanjwS(text, 8);
   WYP8sep = n > 0 ? std::string(text, static_cast<size_t>(n > 8 ? 8 : n)) : std::string(" * ");
-  const int one = WYP4ask(9, MZ("Uwzględnić tylko 1. wystąpienie pola (1) czy łączyć wszystkie wystąpienia (W)"), "1W");
+  // The keys on the row below, the answer after them: with Enter's answer
+  // beside the question they would pass the screen's 80 columns.  Enter
+  // (and F10) takes the first occurrence.
+  CLREKRi(9);
+  EKRpri1(900, MZ("Uwzględnić tylko 1. wystąpienie pola (1) czy łączyć wszystkie wystąpienia (W)"));
+  const int one = WYP4ask(10, MZ("(1 lub W, Enter = 1)"), "1W");
   WYP8jed = one != 'W';
   WYP8occ = ' ';
   if (!WYP8jed) {
     const char* q = MZ("Podaj znak rozdzielający podpola (\"Enter\" gdy spacja)");
-    CLREKRj(10, 10);
-    EKRpri1(1000, q);
-    GOTOXY2(0x1000 + 1000 + static_cast<int>(std::strlen(q)) + 1);
+    CLREKRi(11);
+    EKRpri1(1100, q);
+    GOTOXY2(0x1000 + 1100 + static_cast<int>(std::strlen(q)) + 1);
     const int k = getzn("*", "*", 0);
     if (k > ' ' && k < 256) {
       WYP8occ = static_cast<char>(k);
       pric0(k);
     }
   }
-  const int names = WYP4ask(11, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
+  const int names = WYP4ask(12, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
   CzyNazIm = names == 'T';
   wyp::prepareColumns();
   return 0;

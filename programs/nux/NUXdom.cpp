@@ -123,6 +123,8 @@ int NUXkod() {
   CLREKR();
   EKRpri2(226, MZ(" USTAWIENIE WEWNĘTRZNEGO KODU BAZY "));
   EKRpri1(500, MZ("Podaj kod: Mazovia (M), IBM Latin 2 (L), ISO Latin 2 (I) lub Windows 1250 (W):"));
+  // The question fills its row: Enter's answer on the row below.
+  GOTOXY2(0x1000 + 600 + EKRpri1(600, MZ("(Enter = bez zmian)")) + 1);
   KURSOR(1);
   const int k = getznA("MLIW\n", 2);
   KURSOR(0);

@@ -536,7 +536,7 @@ int askValue(int pos) {
 int LISpar() {
   CLREKR();
   EKRpri1(126, "USTAW PARAMETRY DRUKARKI");
-  EKRpri1(300, MZ("Jak drukować: za pomocą WORDA (W) czy PDF (P)"));
+  EKRpri1(300, MZ("Jak drukować: za pomocą WORDA (W) czy PDF (P), Enter = rezygnacja"));
   const int k = getznA("WP\n", 2);
   if (k == kKeyEnter) return 0;
   DRUjak[0] = k == 'W' ? 0 : 1;

@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
   int mode = argc > 1 ? LeadNumber(argv[1]) : 1;
 
   static const char* const kQuestions[] = {
-      "\nCzy drukowac? (T,N)", "\nCzy kontynuowac? (T,N)", "\nCzy pol-automat? (T,N)",
-      "\nCzy zmiana globalna? (T,N)", "\nCzy przeniesc do schowka? (T,N)"};
+      "\nCzy drukowac? (T,N, Enter = N)", "\nCzy kontynuowac? (T,N, Enter = N)",
+      "\nCzy pol-automat? (T,N, Enter = N)", "\nCzy zmiana globalna? (T,N, Enter = N)",
+      "\nCzy przeniesc do schowka? (T,N, Enter = N)"};
   if (mode >= 2 && mode <= 6) {
     Say("%s", kQuestions[mode - 2]);
     int key = ReadKey(false);
@@ -51,6 +52,6 @@ int main(int argc, char** argv) {
   Say("\nUzywajac innego katalogu roboczego       ");
   Say("\nryzykujesz, ze beda z niego usuniete     ");
   Say("\nwszyskie pliki *.sfo, *.ttt, mar*.*, 2*.bat, *. ");
-  Say("\nCzy nadal chcesz pracowac w katalogu: %s (T,N)", dir.c_str());
+  Say("\nCzy nadal chcesz pracowac w katalogu: %s (T,N, Enter = N)", dir.c_str());
   return ReadKey(false) == 'T' ? 0 : 1;
 }

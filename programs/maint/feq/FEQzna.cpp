@@ -160,13 +160,13 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
 
 // The marker choice: 0 chosen (Rzna set), -1 abandoned.
 int DAJzna() {
-  EKRpri1(600, "Wybierz znacznik");
+  const int w = EKRpri1(600, "Wybierz znacznik (Enter = rezygnacja)");
   EKRpri1(1115, MZ("Uwaga:  znacznik \"+!\" zarezerwowany dla wypożyczeń"));
   for (int c = 0; c < 16; ++c) {
     char cell[6] = {' ', c == kLoanMarker ? ' ' : "0123456789abcdef"[c], ' ', kAlphabet[c / 4], kAlphabet[c % 4], 0};
     EKRpri1((8 + c / 8) * 100 + 10 * (c % 8), cell);
   }
-  GOTOXY2(0x1000 + 620);
+  GOTOXY2(0x1000 + 600 + w + 1);
   for (;;) {
     int k = getzn("*", "*", 0);
     if (k == kKeyEnter || k == kKeyEsc || k == kKeyF10 || k == kKeyReadError) return -1;
@@ -220,7 +220,7 @@ int CzyInne(int kind) {
       continue;
     }
     if (kind != 2) return e;
-    EKRpri1(1400, MZ("Określ warunek:"));
+    EKRpri1(1400, MZ("Określ warunek (Enter = rezygnacja):"));
     EKRpri1(1505, MZ("podpole istnieje (I), brak podpola (B)"));
     EKRpri1(1605, MZ("początek równy (T), początek różny (R)"));
     int k;

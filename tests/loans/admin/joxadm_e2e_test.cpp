@@ -309,6 +309,35 @@ TEST(JoxadmCheck, BrokenDocumentRecordStopsWithFive) {
   EXPECT_FALSE(box.exists("TMP/kat.tmp") || box.exists("TMP/KAT.TMP")) << "no lock left";
 }
 
+// The administrator's screens whose every question Enter gives up (the
+// purge, the document numbers, the group prolongation) say so on row 0, as
+// the removal of entries does; Enter at the first question leaves the
+// loans as they were and the administrator's menu comes back.
+TEST(JoxadmScreens, EnterGivesUpIsSaidWhereItHolds) {
+  struct Case {
+    const char* name;
+    const char* key;
+    int row;
+    const char* question;
+  };
+  for (const Case& c : {Case{"purge", "T", 6, "Z jakiego indeksu usuwać zapisy (wybierz odpowiednią cyfrę):"},
+                        Case{"numbers", "N", 2, "Co robić (wybierz odpowiednią cyfrę):"},
+                        Case{"prolongation", "G", 3, "Przedłużyć:"}}) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    const std::string keys = kOpen + " A " + c.key;
+    const RunResult asked = box.run("JOXADM", {"bazospis"}, keys);
+    EXPECT_EQ(asked.row(0), "Uwaga:  \"Enter\" w odpowiedzi na dowolne pytanie oznacza rezygnację") << asked.screen_text();
+    EXPECT_NE(asked.row(c.row).find(c.question), std::string::npos) << asked.screen_text();
+    const RunResult enter = box.run("JOXADM", {"bazospis"}, keys + " \\ENTE");
+    EXPECT_TRUE(enter.screen_contains("Działania administratora")) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
+    EXPECT_EQ(dump(box), before);
+  }
+}
+
 // ---------------------------------------------------------------- purge
 
 TEST(JoxadmPurge, BadDatesRefusedNothingPurged) {

@@ -199,6 +199,38 @@ std::vector<std::string> wholeDatabase() {
   };
 }
 
+// The statistic's two questions that Enter gives up say so within the 80
+// columns: whether to read a kept description (Enter back to the menu, as
+// F10) and what to count (Enter back to the description's first question).
+TEST(LaxStatistics, TheQuestionsSayEnterGivesUp) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int row;
+    const char* question;
+    const char* afterEnter;  // on the screen after Enter, the question gone
+  };
+  const std::string described = " S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE " + typed("852") +
+                                " \\ENTE s \\ENTE 2 \\ENTE 0 \\ENTE \\ENTE N";
+  const Case cases[] = {
+      {"read a description", " S", 3, "Czy wczytać opis statystyki [T/N, Enter = rezygnacja]", "Statystyka"},
+      {"what to count", described, 11, "Liczyć dokumenty (D) czy wystąpienia podpola (P), Enter = rezygnacja",
+       "Czy wczytać opis statystyki"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fixture(box);
+    const RunResult asked = box.run("LAX", {"bazospis"}, kOpen + c.keys);
+    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
+    const RunResult enter = box.run("LAX", {"bazospis"}, kOpen + c.keys + " \\ENTE");
+    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains("Liczyć dokumenty")) << enter.screen_text();
+    EXPECT_TRUE(enter.screen_contains(c.afterEnter)) << enter.screen_text();
+    EXPECT_FALSE(box.exists("wynik.wyn"));
+  }
+}
+
 TEST(LaxStatistics, WholeDatabaseGivesTheGoldenResults) {
   Sandbox box;
   fixture(box);

@@ -241,6 +241,24 @@ TEST(JoxRemind, DialogScreens) {
   EXPECT_EQ(back.row(0).find("Czy określono warunki"), 0u) << back.screen_text();
 }
 
+// The kind of reminder: while it waits the frame's bottom says that Enter
+// gives the parameters up, as the choice between reminders and loans
+// does; Enter gives them up, and S goes on to the width, where Enter
+// accepts, with the words gone.
+TEST(JoxRemind, TheKindQuestionSaysEnterGivesUp) {
+  Sandbox box;
+  fixture(box);
+  RunResult kind = box.run("JOX", {"bazospis"}, kReminders + " E", clock());
+  EXPECT_EQ(kind.row(7).substr(20), "Monit standardowy (S) czy wg wzoru (W)") << kind.screen_text();
+  EXPECT_EQ(kind.row(15).find(" Enter - rezygnacja"), 30u) << kind.screen_text();
+  RunResult enter = box.run("JOX", {"bazospis"}, kReminders + " E \\ENTE", clock());
+  EXPECT_FALSE(enter.screen_contains("PARAMETRY DLA WYPISANIA MONITU")) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("liczba znaków w wierszu")) << enter.screen_text();
+  RunResult width = box.run("JOX", {"bazospis"}, kReminders + " E S", clock());
+  EXPECT_EQ(width.row(15).find("rezygnacja"), std::string::npos) << width.screen_text();
+  EXPECT_EQ(width.row(10).substr(23), "liczba znaków w wierszu:    50") << width.screen_text();
+}
+
 TEST(JoxRemind, TemplateChosenInTheDialog) {
   // Sections: the reader, each loan, the closing ("$*" between them); the
   // template's own line ends are dropped, "$L1" makes one.

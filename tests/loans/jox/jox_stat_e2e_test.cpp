@@ -329,6 +329,27 @@ TEST(JoxRanking, BrowserSearches) {
   }
 }
 
+// The browser's search asks by what it searches: its row says that Enter
+// gives the search up, and Enter leaves the browser at the book it showed.
+TEST(JoxRanking, TheSearchQuestionSaysEnterGivesUp) {
+  // Each run in a sandbox of its own: a run whose keys run out leaves its
+  // sorted file, which the next would offer.
+  auto run = [](const std::string& keys) {
+    Sandbox box;
+    fixture(box);
+    return box.run("JOX", {"bazospis"}, keys, clock());
+  };
+  const std::string toQuestion = kRank + " V" + kWide + " /";
+  RunResult asked = run(toQuestion);
+  EXPECT_EQ(asked.row(21), "Szukać wg identyfikatora (I) czy liczby wypożyczeń (L), Enter = rezygnacja")
+      << asked.screen_text();
+  RunResult enter = run(toQuestion + " \\ENTE");
+  EXPECT_FALSE(enter.screen_contains("Szukać wg")) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("Podaj")) << enter.screen_text();
+  EXPECT_TRUE(enter.screen_contains("Encyklopedia")) << enter.screen_text();
+  EXPECT_EQ(enter.row(24), "Książka była wypożyczana     1 razy") << enter.screen_text();
+}
+
 // A ranking given up at the period leaves no sorted file behind: the next
 // one does not offer an empty file to browse.
 TEST(JoxRanking, GivenUpLeavesNoSortedFile) {

@@ -27,10 +27,15 @@ TEST(Truv, Questions) {
     std::string question;
   };
   const std::vector<Case> cases = {
-      {"2", "n", 1, "\nCzy drukowac? (T,N)"},  {"2", "t", 0, "\nCzy drukowac? (T,N)"},
-      {"3", "T", 0, "\nCzy kontynuowac? (T,N)"}, {"4", "x", 1, "\nCzy pol-automat? (T,N)"},
-      {"5", "t", 0, "\nCzy zmiana globalna? (T,N)"}, {"6", "T", 0, "\nCzy przeniesc do schowka? (T,N)"},
-      {"6", "", 1, "\nCzy przeniesc do schowka? (T,N)"}, {"7", "T", 1, ""},
+      {"2", "n", 1, "\nCzy drukowac? (T,N, Enter = N)"},
+      {"2", "t", 0, "\nCzy drukowac? (T,N, Enter = N)"},
+      {"2", "\n", 1, "\nCzy drukowac? (T,N, Enter = N)"},
+      {"3", "T", 0, "\nCzy kontynuowac? (T,N, Enter = N)"},
+      {"4", "x", 1, "\nCzy pol-automat? (T,N, Enter = N)"},
+      {"5", "t", 0, "\nCzy zmiana globalna? (T,N, Enter = N)"},
+      {"6", "T", 0, "\nCzy przeniesc do schowka? (T,N, Enter = N)"},
+      {"6", "", 1, "\nCzy przeniesc do schowka? (T,N, Enter = N)"},
+      {"7", "T", 1, ""},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -63,10 +68,11 @@ TEST(Truv, WorkingDirectory) {
   r = InDirectory(box, "other", "T");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("\nKatalogiem roboczym powinien byc REZOZOZ."), std::string::npos);
-  EXPECT_NE(r.out.find("\\other (T,N)"), std::string::npos);
+  EXPECT_NE(r.out.find("\\other (T,N, Enter = N)"), std::string::npos);
   // Only the capital T counts here.
   EXPECT_EQ(InDirectory(box, "other", "t").exit_code, 1);
   EXPECT_EQ(InDirectory(box, "other", "").exit_code, 1);
+  EXPECT_EQ(InDirectory(box, "other", "\n").exit_code, 1);
 }
 
 }  // namespace

@@ -271,6 +271,23 @@ TEST_F(DaqImport, TheKindMenu) {
   }
 }
 
+// A CD ROM import asks first whether the data are text or USMARC: its row
+// says that Enter gives the import up, within the 80 columns, and Enter
+// does give it up; T goes on to the text's first field.
+TEST_F(DaqImport, TheCdRomKindQuestionSaysEnterGivesUp) {
+  const std::string toQuestion = "\\ENTE \\F3 P N C \\ENTE";
+  const char* const question = "Dane tekstowe (T), USMARC - stała lub zmienna długość (Z), Enter = rezygnacja";
+  RunResult asked = box_.run("DAQ", {"bazospis"}, toQuestion);
+  EXPECT_EQ(asked.exit_code, plat::kExitKeysExhausted) << asked.screen_text();
+  EXPECT_EQ(asked.row(12), question) << asked.screen_text();
+  RunResult enter = box_.run("DAQ", {"bazospis"}, toQuestion + " \\ENTE");
+  EXPECT_FALSE(enter.screen_contains("Dane tekstowe")) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("Import danych")) << enter.screen_text();
+  RunResult text = box_.run("DAQ", {"bazospis"}, toQuestion + " T");
+  EXPECT_EQ(text.row(12), std::string(question) + " T") << text.screen_text();
+  EXPECT_TRUE(text.screen_contains("Podaj nazwę pola rozpoczynającego nowy dokument")) << text.screen_text();
+}
+
 // A MELVAN file (kind 8) imported: its records exported again as kind 4
 // hold the values with the "@" codes turned into Polish letters.
 TEST_F(DaqImport, MelvanFile) {

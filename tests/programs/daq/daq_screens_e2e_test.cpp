@@ -53,7 +53,7 @@ TEST(DaqScreens, TheImportKindMenuHeadingIsInPolishLetters) {
 TEST(DaqScreens, TheCodingQuestionEndsWithItsColon) {
   const RunResult r = kindMenu("\\ENTE \\F3 S N Z \\ENTE");
   ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
-  EXPECT_EQ(r.row(10), "Kodowanie ('?' - help):") << r.screen_text();
+  EXPECT_EQ(r.row(10), "Kodowanie ('?' - help, Enter = rezygnacja):") << r.screen_text();
 }
 
 // A new output file is made only on T: the question says what Enter gives,
@@ -97,6 +97,57 @@ TEST(DaqScreens, TheSignQuestionSaysEnterAbandonsTheExport) {
     EXPECT_FALSE(enter.screen_contains(c.next)) << enter.screen_text();
     EXPECT_FALSE(enter.screen_contains("Czy w polach 00x")) << enter.screen_text();
   }
+}
+
+// The questions that Enter gives an import or an export up at say so on
+// their row: the ISO export kinds' record length, filling and field 008,
+// the USMARC import's coding and field 008.  Enter gives the transfer up
+// (the next question is not asked).
+TEST(DaqScreens, TheQuestionsEnterGivesUpSaySo) {
+  struct Case {
+    const char* keys;  // to the question
+    int row;
+    const char* question;
+    const char* gone;  // on the screen once answered, not after Enter
+  };
+  for (const Case& c : {Case{"\\ENTE \\F4 D \\ENTE", 8,
+                             "Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja", "Rekordy"},
+                        Case{"\\ENTE \\F4 D \\ENTE 1", 9,
+                             "Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja", "pusty rekord"},
+                        Case{"\\ENTE \\F4 U \\ENTE T", 10, "Pole 008 ('?' - help, Enter = rezygnacja):",
+                             "Nie kodować"},
+                        Case{"\\ENTE \\F3 S N Z \\ENTE", 10, "Kodowanie ('?' - help, Enter = rezygnacja):",
+                             "Import danych"},
+                        Case{"\\ENTE \\F3 S N Z \\ENTE U", 12, "Pole 008 ('?' - help, Enter = rezygnacja):",
+                             "Import danych"}}) {
+    SCOPED_TRACE(c.keys);
+    const RunResult asked = kindMenu(c.keys);
+    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
+    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
+    EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains(c.gone)) << enter.screen_text();
+  }
+}
+
+// The relational kind's question whether to take only a field's first
+// occurrence fills its row: its keys and Enter's answer (the first
+// occurrence) stand on the row below, the answer after them.  W asks for
+// the separator of the occurrences on the next row; Enter does not, and the
+// names question follows.
+TEST(DaqScreens, TheOccurrenceQuestionSaysEnterTakesTheFirst) {
+  const std::string toQuestion = "\\ENTE \\F4 R \\ENTE \\ENTE";
+  const RunResult asked = kindMenu(toQuestion.c_str());
+  ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(9), "Uwzględnić tylko 1. wystąpienie pola (1) czy łączyć wszystkie wystąpienia (W)")
+      << asked.screen_text();
+  EXPECT_EQ(asked.row(10), "(1 lub W, Enter = 1)") << asked.screen_text();
+  const RunResult all = kindMenu((toQuestion + " W").c_str());
+  EXPECT_EQ(all.row(10), "(1 lub W, Enter = 1) W") << all.screen_text();
+  EXPECT_EQ(all.row(11), "Podaj znak rozdzielający podpola (\"Enter\" gdy spacja)") << all.screen_text();
+  const RunResult enter = kindMenu((toQuestion + " \\ENTE").c_str());
+  EXPECT_FALSE(enter.screen_contains("Podaj znak rozdzielający")) << enter.screen_text();
+  EXPECT_EQ(enter.row(12), "Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?") << enter.screen_text();
 }
 
 // The selection menu of an export comes on rows 5 to 11 once the kind's

@@ -465,6 +465,15 @@ TEST(NuxIndexes, ANewIndexIsDisplayedAfterThoseInOrder) {
   EXPECT_EQ(q.row(6).rfind("miejsce", 0), 0u) << q.screen_text();
 }
 
+// The unlinking question (Shift+F6 on an emptied index) says its keys and
+// that Enter keeps the element in the index, within the 80 columns.
+TEST(NuxIndexScreens, TheUnlinkQuestionSaysEnterKeepsTheLink) {
+  Sandbox box;
+  buildFixture(box);
+  const RunResult r = box.run("NUX", {}, kIndexes + "\\F7 \\F2 N T \\F0 \\FS6 " + typed("tytul") + "\\ENTE");
+  EXPECT_EQ(r.row(21), "Dla każdego elementu indeksu odpowiedz, czy go usunąć [T/N/Q, Enter = N]") << r.screen_text();
+}
+
 class NuxIndexOperation : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(NuxIndexOperation, KeepsDefinitionsTreesAndLinksInStep) {
@@ -630,6 +639,9 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(a.str.el[kTitle].index, 0);
                  EXPECT_EQ(a.trees.at("TY").keys, 0);
                }},
+        OpCase{"unlink from an emptied index: Enter keeps the link",
+               "\\F7 \\F2 N T \\F0 \\FS6 " + typed("tytul") + "\\ENTE \\ENTE \\ENTE ",
+               [](const State&, const State& a) { EXPECT_EQ(a.str.el[kTitle].index, 2); }},
         OpCase{"unlink a composite group", kDefineEdition + "\\F6 " + typed("wydanie") + "\\ENTE 2 6 0 \\ENTE a \\ENTE b \\ENTE \\ENTE \\ENTE \\FS6 " + typed("wydanie") + "\\ENTE T \\ENTE ",
                [](const State&, const State& a) {
                  EXPECT_EQ(a.str.el[kPlaceField].index, 0);

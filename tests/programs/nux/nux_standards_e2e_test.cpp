@@ -86,6 +86,23 @@ RunResult run(Sandbox& box, const std::string& keys) {
   return r;
 }
 
+// The internal code of a database without documents (F6): the question
+// fills its row, Enter's answer stands on the row below; a letter sets the
+// code, and Enter then leaves it as it was.
+TEST(NuxStandards, TheCodeQuestionSaysEnterLeavesTheCode) {
+  Sandbox box;
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  EXPECT_EQ(inDir(box, [] { return qelfix::build("kat", "index TY tytul 60\nfield 245\nsub a index TY\n"); }), "");
+  const RunResult asked = box.run("NUX", {}, kStandards + "\\F6");
+  EXPECT_EQ(asked.row(5), "Podaj kod: Mazovia (M), IBM Latin 2 (L), ISO Latin 2 (I) lub Windows 1250 (W):")
+      << asked.screen_text();
+  EXPECT_EQ(asked.row(6), "(Enter = bez zmian)") << asked.screen_text();
+  run(box, "\\F6 W ");
+  EXPECT_EQ(readBack(box).o.codePage, 3);
+  run(box, "\\F6 \\ENTE ");
+  EXPECT_EQ(readBack(box).o.codePage, 3);
+}
+
 // ------------------------------------------------------------ OrgRecord
 
 TEST(NuxStandards, PrinterDefaultsWord) {

@@ -497,6 +497,23 @@ TEST_F(ListMenu, TheReportFileQuestionSaysEnterIsNo) {
   EXPECT_TRUE(box_.exists("raport"));
 }
 
+// The printer settings (Alt+F9) begin with the way of printing: its row
+// says that Enter gives the settings up, and Enter leaves them to the list
+// menu untouched; W or P goes on to the values.
+TEST_F(ListMenu, TheWayOfPrintingSaysEnterGivesUp) {
+  catalogue();
+  const std::string toQuestion = std::string(kToList) + " \\<A-F9>";
+  RunResult asked = run(toQuestion);
+  EXPECT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+  EXPECT_EQ(asked.row(3), "Jak drukować: za pomocą WORDA (W) czy PDF (P), Enter = rezygnacja") << asked.screen_text();
+  RunResult enter = run(toQuestion + " \\ENTE");
+  EXPECT_EQ(enter.exit_code, kKeysUsedUp) << enter.screen_text();
+  EXPECT_FALSE(enter.screen_contains("Podaj nowe")) << enter.screen_text();
+  EXPECT_TRUE(enter.screen_contains("zmień parametry wydruku")) << enter.screen_text();
+  RunResult word = run(toQuestion + " W");
+  EXPECT_TRUE(word.screen_contains("Podaj nowe")) << word.screen_text();
+}
+
 // Ctrl+K, G, V, Y and U reach every dialog as Alt keys; at the marking
 // questions they are no answer: the question waits for one of its digits
 // (the answer's text is shown on row 4, the order's on row 5).

@@ -291,6 +291,49 @@ TEST(QelEntering, TheCopyWithNumberQuestionSaysEnterGivesUp) {
   }
 }
 
+// The copy dialog's other questions: whether the copy is added to the
+// edited text or replaces it (asked when the document has text) and which
+// database it comes from.  Each says its keys and that Enter gives the copy
+// up on row 14 inside the frame, with nothing left there of the keys of the
+// question before, and Enter gives the copy up.
+TEST(QelEntering, TheCopyDialogsQuestionsSayEnterGivesUp) {
+  Sandbox box;
+  makeCatalogue(box);
+  EXPECT_EQ(inDir(box, [] { return qelfix::build("inna", kFixture); }), "");
+  const int32_t source = qelfix::built().front();
+  box.write("bazospis", "SYS\nKatalog T kat inna\n");
+  const std::string number = " \\FC6 " + qeltest::typed(std::to_string(source)) + "\\ENTE";
+  const std::string withText = "\\ENTE \\F2 C h ł o p i" + number;
+  struct Case {
+    const char* name;
+    std::string keys;
+    int row;
+    const char* question;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"added or replacing", withText, 11, "Dopisać dokument czy Zastąpić", "(D lub Z, Enter = rezygnacja)"},
+      {"which database", "\\ENTE \\F2" + number, 12, "z bazy Aktywnej czy Pomocniczej", "(Enter = rezygnacja)"},
+      {"which database after it", withText + " Z", 12, "z bazy Aktywnej czy Pomocniczej", "(Enter = rezygnacja)"},
+      {"with its number after both", withText + " Z P", 13, "czy kopiować z numerem dokumentu",
+       "(T lub N, Enter = rezygnacja)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult asked = box.run("QEL", {"bazospis"}, c.keys);
+    EXPECT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row).find(c.question), 18u) << asked.screen_text();
+    // Within the frame (the row is given without its trailing blanks).
+    std::string keys = (asked.row(14) + std::string(80, ' ')).substr(18, 47);
+    keys.erase(keys.find_last_not_of(' ') + 1);
+    EXPECT_EQ(keys, c.said) << asked.screen_text();
+
+    const RunResult givenUp = box.run("QEL", {"bazospis"}, c.keys + " \\ENTE");
+    EXPECT_FALSE(givenUp.screen_contains("KOPIOWANIE DOKUMENTU Z INNEGO")) << givenUp.screen_text();
+    EXPECT_FALSE(givenUp.screen_contains("Przedwiośnie")) << givenUp.screen_text();
+  }
+}
+
 void plantLock(const Sandbox& box, int32_t n, long pid) {
   box.write("TMP/kat." + std::to_string(n), hostName() + " " + std::to_string(pid) + "\n");
 }

@@ -246,6 +246,29 @@ TEST(FeqE2E, ConditionalMarkers) {
   }
 }
 
+// The questions of the conditional marking that Enter gives up say so:
+// the marker's and the condition's; Enter gives the marking up and no copy
+// is marked.
+TEST(FeqE2E, TheMarkingQuestionsSayEnterGivesUp) {
+  struct Case {
+    const char* keys;  // to the question
+    int row;
+    const char* question;
+  };
+  for (const Case& c : {Case{"\\ENTE \\F9", 6, "Wybierz znacznik (Enter = rezygnacja)"},
+                        Case{"\\ENTE \\F9 1 c \\ENTE", 14, "Określ warunek (Enter = rezygnacja):"}}) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    const auto docs = build(box);
+    const RunResult asked = box.run("FEQ", {"bazospis"}, c.keys);
+    EXPECT_EQ(asked.row(c.row), c.question) << asked.screen_text();
+    const RunResult enter = box.run("FEQ", {"bazospis"}, std::string(c.keys) + " \\ENTE" + kEnd);
+    EXPECT_EQ(enter.exit_code, 0) << enter.screen_text();
+    EXPECT_EQ(copyOf(box, docs[0]).substr(0, 5), "A-101") << copyOf(box, docs[0]);
+    EXPECT_EQ(copyOf(box, docs[0]).find("+-"), std::string::npos) << copyOf(box, docs[0]);
+  }
+}
+
 // From the keyboard: the same identifier twice keeps one marker and the
 // extra subfield one too; another marker on a marked copy is refused with
 // the template 12 line; an unknown identifier gets template 10.
