@@ -86,10 +86,10 @@ int TEXTpre() {
   REKplu = REKkre = WskKod2 = 0;
   if (WYP4plu(8) != 0) return -1;
   if (WYP4kod(10, true) != 0) return -1;
-  const int bars = WYP4ask(11, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
+  const int bars = WYP4ask(12, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
   if (bars < 0) return -1;
   REKkre = bars == 'T';
-  const int names = WYP4ask(12, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
+  const int names = WYP4ask(13, MZ("Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]?"), "TN");
   CzyNazIm = names == 'T';
   wyp::prepareColumns();
   return 0;

@@ -1135,7 +1135,11 @@ int WYP4kod(int row, bool enterAbandons) {
   const char* text = MZ("Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)");
   int k;
   if (enterAbandons) {
-    k = WYP4ask(row, text, "UNITAW");
+    // The keys and Enter's answer on the row below: beside the question
+    // they would pass the screen's 80 columns.
+    CLREKRi(row);
+    EKRpri1(row * 100, text);
+    k = WYP4ask(row + 1, MZ("(N, U, I, T, A lub W, Enter = rezygnacja)"), "UNITAW");
     if (k < 0) return -1;
   } else {
     CLREKRj(row, row);
@@ -1159,9 +1163,12 @@ namespace {
 int ask(int row, const char* text, const char* answers) { return WYP4ask(row, text, answers); }
 int askCoding(int row, bool enterAbandons) { return WYP4kod(row, enterAbandons); }
 
-// The dialog of kinds 6 and 7.
+// The dialog of kinds 6 and 7.  Every question and its answer keeps a row
+// of its own above the output file's prompt (row 14): kind 7's three
+// record questions start the dialog higher, from row 5, and both kinds go
+// on from the same row.
 int WYP4pre1() {
-  int row = 8;
+  int row = RDwy == 7 ? 5 : 8;
   if (RDwy == 7) {
     const int len = ask(row++, MZ("Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja"), "12");
     if (len < 0) return -1;
@@ -1188,7 +1195,8 @@ int WYP4pre1() {
   CLREKRj(row + 1, row + 1);
   ++row;
   if (REK008 == 2 && UST008() != 0) return -1;
-  if (askCoding(row++, true) != 0) return -1;
+  if (askCoding(row, true) != 0) return -1;
+  row += 2;
   const int bars = ask(row++, MZ("Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja)"), "TN");
   if (bars < 0) return -1;
   REKkre = bars == 'T';

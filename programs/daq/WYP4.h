@@ -129,7 +129,8 @@ int WYP4ask(int row, const char* text, const char* answers);
 // (the export is abandoned) or F10.
 int WYP4plu(int row);
 // The coding question on row `row` (WskKod2, PtrK and the leader's
-// position 9 set): 0, or -1 when Enter abandons (enterAbandons).
+// position 9 set): 0, or -1 when Enter abandons (enterAbandons; its keys
+// and Enter's answer then on row `row` + 1).
 int WYP4kod(int row, bool enterAbandons);
 // Kind 7 with the empty first block asked for: when the output file is
 // empty, one block of the fill byte.  0, or kIsoWriteFailed.

@@ -83,7 +83,7 @@ TEST(DaqScreens, TheSignQuestionSaysEnterAbandonsTheExport) {
     const char* next;  // the question after it
   };
   for (const Case& c : {Case{"\\ENTE \\F4 U \\ENTE", 8, "Pole 008"},
-                        Case{"\\ENTE \\F4 D \\ENTE 1 S T", 11, "Pole 008"},
+                        Case{"\\ENTE \\F4 D \\ENTE 1 S T", 8, "Pole 008"},
                         Case{"\\ENTE \\F4 T \\ENTE", 8, "Nie kodować"}}) {
     SCOPED_TRACE(c.keys);
     const RunResult asked = kindMenu(c.keys);
@@ -110,9 +110,9 @@ TEST(DaqScreens, TheQuestionsEnterGivesUpSaySo) {
     const char* question;
     const char* gone;  // on the screen once answered, not after Enter
   };
-  for (const Case& c : {Case{"\\ENTE \\F4 D \\ENTE", 8,
+  for (const Case& c : {Case{"\\ENTE \\F4 D \\ENTE", 5,
                              "Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja", "Rekordy"},
-                        Case{"\\ENTE \\F4 D \\ENTE 1", 9,
+                        Case{"\\ENTE \\F4 D \\ENTE 1", 6,
                              "Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja", "pusty rekord"},
                         Case{"\\ENTE \\F4 U \\ENTE T", 10, "Pole 008 ('?' - help, Enter = rezygnacja):",
                              "Nie kodować"},
@@ -128,6 +128,63 @@ TEST(DaqScreens, TheQuestionsEnterGivesUpSaySo) {
     EXPECT_FALSE(enter.screen_contains(c.question)) << enter.screen_text();
     EXPECT_FALSE(enter.screen_contains(c.gone)) << enter.screen_text();
   }
+}
+
+// The coding question of the text and of the ISO kinds with the leader
+// fills its row: its keys and Enter's answer stand on the row below, the
+// answer after them, and the questions after it follow on rows of their
+// own above the output file's prompt (row 14), nothing written over.  Enter
+// gives the export up: no further question, no file name asked.
+TEST(DaqScreens, TheCodingQuestionSaysEnterGivesTheExportUp) {
+  struct Case {
+    const char* keys;  // to the coding question
+    int row;
+    const char* rest;  // the answers after the coding, to the file's name
+    const char* last;  // the last question's row, answered
+  };
+  const std::string question = "Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)";
+  const std::string keys = "(N, U, I, T, A lub W, Enter = rezygnacja)";
+  const std::string bars = "Czy usuwać kreski pionowe (T lub N, Enter = rezygnacja) N";
+  for (const Case& c : {Case{"\\ENTE \\F4 T \\ENTE T", 10, " N N",
+                             "Czy treść podpól poprzedzać nazwą podpola [T/N, Enter = N]? N"},
+                        Case{"\\ENTE \\F4 U \\ENTE T N", 11, " N", nullptr},
+                        Case{"\\ENTE \\F4 D \\ENTE 1 S T T N", 11, " N", nullptr}}) {
+    SCOPED_TRACE(c.keys);
+    const RunResult asked = kindMenu(c.keys);
+    ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row), question) << asked.screen_text();
+    EXPECT_EQ(asked.row(c.row + 1), keys) << asked.screen_text();
+    // Answered to the output file's prompt: every question and its answer
+    // still whole on its row.
+    const RunResult named = kindMenu((std::string(c.keys) + " U" + c.rest).c_str());
+    ASSERT_EQ(named.exit_code, qeltest::kKeysUsedUp) << named.screen_text();
+    EXPECT_EQ(named.row(c.row), question) << named.screen_text();
+    EXPECT_EQ(named.row(c.row + 1), keys + " U") << named.screen_text();
+    EXPECT_EQ(named.row(c.row + 2), bars) << named.screen_text();
+    if (c.last) {
+      EXPECT_EQ(named.row(c.row + 3), c.last) << named.screen_text();
+    }
+    EXPECT_EQ(named.row(14).rfind("Nazwa zbioru ", 0), 0u) << named.screen_text();
+    const RunResult enter = kindMenu((std::string(c.keys) + " \\ENTE").c_str());
+    EXPECT_FALSE(enter.screen_contains("Czy usuwać kreski")) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains("Nazwa zbioru")) << enter.screen_text();
+  }
+}
+
+// The fixed-length kind asks its record questions from row 5: with the sign
+// and field 008 questions after them they all stand above the output
+// file's prompt, each answer on its question's row.
+TEST(DaqScreens, TheFixedLengthDialogStandsAboveTheFilePrompt) {
+  const RunResult r = kindMenu("\\ENTE \\F4 D \\ENTE 1 S T T N U N");
+  ASSERT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+  const char* const rows[] = {"Określ długość rekordów: (1) 256b. lub (2) 2048b., Enter = rezygnacja 1",
+                              "Rekordy uzupełniać spacjami (S) czy bin. zerami (Z), Enter = rezygnacja S",
+                              "Czy na początku wypisać pusty rekord (T lub N, Enter = rezygnacja) T",
+                              "Czy w polach 00x zamieniać '+' na spację i '!' na '|'",
+                              "(T lub N, Enter = rezygnacja) T",
+                              "Pole 008 ('?' - help, Enter = rezygnacja): N"};
+  for (int row = 5; row <= 10; ++row) EXPECT_EQ(r.row(row), rows[row - 5]) << "row " << row << "\n" << r.screen_text();
+  EXPECT_EQ(r.row(14).rfind("Nazwa zbioru ", 0), 0u) << r.screen_text();
 }
 
 // The relational kind's question whether to take only a field's first
