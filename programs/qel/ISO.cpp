@@ -637,18 +637,22 @@ int ISOczytN1() {
   return 0;
 }
 
-// The coding.
+// The coding.  The question fills the frame's row: Enter's answer stands
+// on the row below it, the answer after it, and the question starts a row
+// higher than its result so that the hints keep their rows inside the
+// frame.
 int ISOczytN2() {
   for (;;) {
-    EKRpri1(913, MZ("Aktualne kodowanie: ('?' - patrz help): "));
-    EKRpri1(953, codingName());
-    EKRpri1(1013, MZ("Podaj kod (UTF8, ISO 6937, ANSEL (A lub B), Win 1250):"));
+    EKRpri1(813, MZ("Aktualne kodowanie: ('?' - patrz help): "));
+    EKRpri1(853, codingName());
+    EKRpri1(913, MZ("Podaj kod (UTF8, ISO 6937, ANSEL (A lub B), Win 1250):"));
+    const int at = EKRpri1(1013, MZ("(Enter = bez zmian)"));
     EKRpri1(1113, MZ("Prawdopodobnie:"));
     EKRpri1(1216, MZ("UTF8:     Aleph, VOSTEL2, Innopac,"));
     EKRpri1(1316, MZ("          QEL (VeTu), QELWWW, Dorel, VIRTUA"));
     EKRpri1(1416, MZ("ANSEL:    Horizon"));
     EKRpri1(1516, MZ("Win 1250: Sowa"));
-    GOTOXY2(1068 | 0x1000);
+    GOTOXY2((1013 + at + 1) | 0x1000);
     const int k = dialogKey();
     KURSOR(0);
     if (k == '?' || k == '/') {
@@ -667,7 +671,8 @@ int ISOczytN2() {
     else if (k != kKeyEnter) continue;
     break;
   }
-  CLREKRj(9, 16);
+  // The frame's inside only: its sides stay.
+  CLREKR1O(11, 69, 8, 16);
   EKRpri1(913, MZ("Aktualne kodowanie: "));
   EKRpri1(933, codingName());
   return 0;

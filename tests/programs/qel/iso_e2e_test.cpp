@@ -207,6 +207,41 @@ TEST(QelIsoInput, SettingsDialog) {
   EXPECT_EQ(linesOf(docs[0], "245").size(), 3u);
 }
 
+// The coding question fills the frame's row: Enter's answer stands on the
+// row below it, the hints under it keep their rows inside the frame, and
+// Enter keeps the coding shown (the next question follows).
+TEST(QelIsoInput, TheCodingQuestionSaysEnterKeepsTheCoding) {
+  Sandbox box;
+  makeCatalogue(box, firstRecord());
+  const std::string toCoding = "\\Ente \\F2 \\<S-F9> \\Ente";
+  RunResult asked = box.run("QEL", {"bazospis"}, toCoding);
+  ASSERT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+  // The frame's inside, columns 13 to 68.
+  auto inside = [](const RunResult& r, int row) {
+    std::string t = r.row(row).size() > 13 ? r.row(row).substr(13, 56) : "";
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  const std::string shown = inside(asked, 8);
+  ASSERT_EQ(shown.rfind("Aktualne kodowanie: ('?' - patrz help): ", 0), 0u) << asked.screen_text();
+  const char* const rows[] = {"Podaj kod (UTF8, ISO 6937, ANSEL (A lub B), Win 1250):",
+                              "(Enter = bez zmian)",
+                              "Prawdopodobnie:",
+                              "   UTF8:     Aleph, VOSTEL2, Innopac,",
+                              "             QEL (VeTu), QELWWW, Dorel, VIRTUA",
+                              "   ANSEL:    Horizon",
+                              "   Win 1250: Sowa"};
+  for (int row = 9; row <= 15; ++row) EXPECT_EQ(inside(asked, row), rows[row - 9]) << "row " << row << "\n" << asked.screen_text();
+  // Enter: the coding shown is kept, the number of records asked.
+  RunResult kept = box.run("QEL", {"bazospis"}, toCoding + " \\Ente");
+  ASSERT_EQ(kept.exit_code, kKeysUsedUp) << kept.screen_text();
+  EXPECT_EQ(inside(kept, 9), "Aktualne kodowanie: " + shown.substr(40)) << kept.screen_text();
+  EXPECT_EQ(inside(kept, 11).rfind("Liczba dokumentów w zbiorze:", 0), 0u) << kept.screen_text();
+  // The frame's sides stay beside the rows the question used.
+  for (int row = 8; row <= 15; ++row)
+    for (int column : {9, 70}) EXPECT_EQ(kept.attr(row, column), kept.attr(4, column)) << row << " " << column;
+}
+
 // The first record's ISBN is in the database already: the check after the
 // load reports it and appends the report to the change log.
 TEST(QelIsoInput, DuplicateIsbnReported) {
