@@ -103,8 +103,8 @@ void showSigns(int e) {
 // The bar of the name dialogs.
 void MENUnpq(int subfields) {
   printN(1);
-  printw(subfields ? MZ("czy zmienić nazwę wymienionego podpola:       ")
-                   : MZ("czy zmienić nazwę wymienionego pola:       "));
+  printw(subfields ? MZ("czy zmienić nazwę wymienionego podpola: (\"Enter\" - bez zmian)")
+                   : MZ("czy zmienić nazwę wymienionego pola: (\"Enter\" - bez zmian)"));
   NUXmen00(subfields ? MZ("ZMIANA NAZW PODPÓL") : MZ("ZMIANA NAZW PÓL"), subfields);
   EKRpriNR(2107, "T", MZ(" ZMIEŃ NAZWĘ "), 1);
   EKRpriNR(2127, "N", " NIE ZMIENIAJ ", 1);

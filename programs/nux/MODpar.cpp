@@ -148,6 +148,9 @@ int MODkro() {
   GOTOXY(7, 0);
   printw(MZ("czy zmieniać krotność (w nawiasie aktualna krotność,"));
   printw(MZ(" 99 gdy podpole pomijać):"));
+  // Enter's answer on a row of its own: the question fills its row.
+  printN(1);
+  printw(MZ("(\"Enter\" - bez zmian)"));
   walkSubfields(MODkro1,
                 [](int e, bool) {
                   printw(MZ("   podaj nową krotność "));
@@ -183,7 +186,7 @@ int MODsor() {
   EKRpri2(621, MZ(" OKREŚLENIE SORTOWANYCH PODPÓL "));
   KURSOR(1);
   GOTOXY(7, 0);
-  printw(MZ("czy sortować podpole (w nawiasie aktualny stan)"));
+  printw(MZ("czy sortować podpole (w nawiasie aktualny stan) (\"Enter\" - bez zmian)"));
   walkSubfields(MODsor1,
                 [](int e, bool yes) {
                   if (yes) OPIstr.el[e].flags |= kElemSorted;

@@ -39,8 +39,10 @@ std::vector<int> listOf(bool subfields) {
   return out;
 }
 
-// The key bar of the element dialogs.
+// The key bar of the element dialogs, and after the dialog's question
+// (the cursor stands after it) Enter's answer: the bar has no room for it.
 void bar(const char* label, const char* title) {
+  printw(MZ(" (\"Enter\" - bez zmian)"));
   NUXmen00(label, 0);
   EKRpri2(323, title);
   EKRpriNR(2307, "T +", " TAK ", 1);

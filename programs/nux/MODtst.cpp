@@ -109,7 +109,7 @@ int MODtst3(int key) {
 
 int MENUobp0() {
   title(MZ(" USTALANIE OBOWIĄZKOWYCH PÓL I PODPÓL "));
-  printw(MZ("Czy pole / podpole jest obowiązkowe?"));
+  printw(MZ("Czy pole / podpole jest obowiązkowe? (\"Enter\" - bez zmian)"));
   NUXmen00(MZ("OBOWIĄZKOWOŚĆ"), 1);
   EKRpriNR(2107, "T", MZ(" OBOWIĄZKOWE "), 1);
   EKRpriNR(2127, "N", " OPCJONALNE ", 1);
@@ -118,7 +118,7 @@ int MENUobp0() {
 
 int MENUobp1() {
   title(MZ(" USTALANIE KROTNOŚCI PÓL I PODPÓL "));
-  printw(MZ("Czy pole / podpole może wystąpić tylko raz?"));
+  printw(MZ("Czy pole / podpole może wystąpić tylko raz? (\"Enter\" - bez zmian)"));
   NUXmen00(MZ("POWTARZALNOŚĆ"), 1);
   EKRpriNR(2107, "T", MZ(" JEDNOKROTNE "), 1);
   EKRpriNR(2127, "N", MZ(" WIELOKROTNE "), 1);

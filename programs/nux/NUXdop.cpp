@@ -180,7 +180,7 @@ MaskRecord g_keptMask;
 
 int MENUdop() {
   printN(1);
-  printw(MZ("czy dopisać pole po wymienionym polu:"));
+  printw(MZ("czy dopisać pole po wymienionym polu: (\"Enter\" - bez zmian)"));
   NUXmen00(MZ(" DOPISYWANIE  PÓL "), 0);
   EKRpriNR(2107, "T", " DOPISZ POLE ", 1);
   EKRpriNR(2137, "N", MZ(" NIE DOPISUJ "), 1);
@@ -189,7 +189,7 @@ int MENUdop() {
 
 int MENUdoq() {
   printN(1);
-  printw(MZ("czy dopisać podpole po wymienionym podpolu:"));
+  printw(MZ("czy dopisać podpole po wymienionym podpolu: (\"Enter\" - bez zmian)"));
   NUXmen00(MZ("DOPISYWANIE PODPÓL"), 1);
   EKRpriNR(2107, "T", " DOPISZ PODPOLE ", 1);
   EKRpriNR(2137, "N", MZ(" NIE DOPISUJ "), 1);

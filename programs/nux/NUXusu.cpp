@@ -171,7 +171,7 @@ int MENUusp() {
   printw(MZ("czy skreślać wymienione pole (plus w nawiasie oznacza, że pole"));
   printw(" zaznaczono");
   printN(1);
-  printw(MZ("do pozostawienia, a minus - do skreślenia):"));
+  printw(MZ("do pozostawienia, a minus - do skreślenia): (\"Enter\" - bez zmian)"));
   NUXmen00(MZ("  SKREŚLANIE PÓL  "), 0);
   EKRpriNR(2107, "T", MZ(" SKREŚL POLE "), 1);
   EKRpriNR(2137, "N", MZ(" NIE SKREŚLAJ "), 1);
@@ -183,7 +183,7 @@ int MENUusq() {
   printw(MZ("czy skreślać wymienione podpole (plus w nawiasie oznacza, że"));
   printw(" podpole zaznaczono");
   printN(1);
-  printw(MZ("do pozostawienia, a minus - do skreślenia):"));
+  printw(MZ("do pozostawienia, a minus - do skreślenia): (\"Enter\" - bez zmian)"));
   NUXmen00(MZ("SKREŚLANIE  PODPÓL"), 1);
   EKRpriNR(2107, "T", MZ(" SKREŚL PODPOLE "), 1);
   EKRpriNR(2137, "N", MZ(" NIE SKREŚLAJ "), 1);
