@@ -259,6 +259,25 @@ TEST(JoxRemind, TheKindQuestionSaysEnterGivesUp) {
   EXPECT_EQ(width.row(10).substr(23), "liczba znaków w wierszu:    50") << width.screen_text();
 }
 
+// The way of writing reminders or notices: its last line says that Enter
+// gives the run up, within the 80 columns, the line of choices above it
+// whole; Enter writes nothing and asks nothing more.
+TEST(JoxRemind, TheWayQuestionSaysEnterGivesUp) {
+  for (const char* kind : {" T", " Z"}) {
+    SCOPED_TRACE(kind);
+    Sandbox box;
+    fixture(box);
+    RunResult asked = box.run("JOX", {"bazospis"}, kReminders + kind, clock());
+    EXPECT_EQ(asked.row(8), "   zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)")
+        << asked.screen_text();
+    EXPECT_EQ(asked.row(9), "   zbiorcze poczynając od wybranego czytelnika (P), Enter = rezygnacja") << asked.screen_text();
+    RunResult enter = box.run("JOX", {"bazospis"}, kReminders + kind + " \\ENTE", clock());
+    EXPECT_FALSE(enter.screen_contains("wypisywanie dla:")) << enter.screen_text();
+    EXPECT_FALSE(enter.screen_contains("PARAMETRY DLA WYPISANIA MONITU")) << enter.screen_text();
+    EXPECT_FALSE(box.exists("monity.txt"));
+  }
+}
+
 TEST(JoxRemind, TemplateChosenInTheDialog) {
   // Sections: the reader, each loan, the closing ("$*" between them); the
   // template's own line ends are dropped, "$L1" makes one.
