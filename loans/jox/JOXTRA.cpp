@@ -283,9 +283,9 @@ int potwierdz() {
   if (!(opcje.NIEdru1 & kPotwierdz)) return 0;
   const int shift = opcje.POTWopu;
   EKRscaTi();
-  for (int r = 10 + shift; r <= 12 + shift; ++r) DISPon(r, 30, 50);
-  EKRpri2((11 + shift) * 100 + 30, "  WYKONAĆ? [T/N]  ");
-  const int k = getzn("TtNn", "", 2);
+  for (int r = 10 + shift; r <= 12 + shift; ++r) DISPon(r, 26, 55);
+  EKRpri2((11 + shift) * 100 + 26, MZ("  WYKONAĆ? [T/N, Enter = N]  "));
+  const int k = getzn("TtNn\n", "", 2);
   EKRdisTi();
   if (k == 'T') return 0;
   if (g_groupKind == 24) ++g_skip;
@@ -402,7 +402,12 @@ int WYKope11() {
       answer = CZYpotw(1121, 3);
     }
     EKRdisTi();
-    if (answer < 0) return 0;
+    if (answer < 0) {
+      // A group return goes on with the next loan, as after N at the
+      // confirmation point: this one would be asked again without end.
+      if (g_groupKind == 24) ++g_skip;
+      return 0;
+    }
   }
   if (potwierdz() != 0) return 0;
   // The images of this loan again: the pw entry read by PRZYop1 holds it.

@@ -29,10 +29,12 @@ int fromQueue() {
     --macro[0];
     if (k != '?') return k;
     if (opcje.NIEdru1 & kPotwierdz) {
-      // The queue waits while the operator answers from the keyboard.
+      // The queue waits while the operator answers from the keyboard: T,
+      // N, or Enter, which every question asked here takes for no.
       const int rest = macro[0];
       macro[0] = 0;
-      const int answer = getzn("TN", "", 3);
+      const int answer = getzn("TN\n", "", 2);
+      if (answer != kKeyEnter) pric0(answer);
       macro[0] = rest;
       return answer;
     }

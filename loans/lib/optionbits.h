@@ -24,7 +24,7 @@ constexpr int kOpt1MarkAfterReturn = 1 << 13; // XZ, ZX: a return or prolongatio
 // The desk's own switches in the same word, set by its group operations,
 // not by a letter:
 constexpr int kGroupPro = 1 << 9;    // the group run under way is a prolongation
-constexpr int kPotwierdz = 1 << 14;  // a queued '?' asks the operator (T or N) instead of being dropped
+constexpr int kPotwierdz = 1 << 14;  // a queued '?' asks the operator (T, N, or Enter for no) instead of being dropped
 
 // ---- NIEdru2 (option I)
 constexpr int kOpt2NoCardNotice = 1 << 0;     // W: "Karta nieaktualna!" is not shown

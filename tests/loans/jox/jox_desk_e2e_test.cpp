@@ -289,6 +289,36 @@ TEST(JoxDesk, GroupReturnOfAllTheReadersLoans) {
                               log("Ż 103", "C1", "Zwrot"));
 }
 
+// A group return with confirmations (P) for a reader whose status asks
+// before a return (S=C:0z): the status question takes the run's T, and
+// the return's own question ("NIE - Enter") is left to the operator.
+// Enter there is no: the loan stays, the run goes on past it and ends.
+// The confirmation point of a return that is asked says Enter's answer,
+// and Enter skips that loan too.
+TEST(JoxDesk, GroupReturnWithConfirmationsTakesEnterAsNo) {
+  struct Case {
+    const char* options;
+    const char* question;  // on the screen while the operator is asked
+    const char* keys;      // its keys there
+  };
+  for (const Case& c : {Case{" {I=G,S=C:0z}", "Czy na pewno ZWROT", "NIE - Enter"},
+                        Case{" {I=G}", "WYKONAĆ? [T/N, Enter = N]", "WYKONAĆ? [T/N, Enter = N]"}}) {
+    SCOPED_TRACE(c.options);
+    Sandbox box;
+    fixture(box, c.options);
+    const std::string before = dump(box);
+    const std::string logBefore = logLines(box);
+    const std::string keys = desk("Ż-103", "C2") + "\\TBL # P";
+    const RunResult asked = box.run("JOX", {"bazospis"}, keys, clock());
+    EXPECT_TRUE(asked.screen_contains(c.question)) << asked.screen_text();
+    EXPECT_TRUE(asked.screen_contains(c.keys)) << asked.screen_text();
+    const RunResult r = box.run("JOX", {"bazospis"}, keys + " \\ENTE" + kEnd, clock());
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(dump(box), before);
+    EXPECT_EQ(logLines(box), logBefore);
+  }
+}
+
 TEST(JoxDesk, GroupProlongation) {
   Sandbox box;
   fixture(box, " {I=G}");
