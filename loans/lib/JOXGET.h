@@ -19,8 +19,9 @@ namespace loans {
 // oldest first.  A queued '?' marks a point where the operator confirms.
 constexpr int kMacro = 24;
 extern int macro[kMacro + 1];
-// A queued '?' asks the operator (T, N, or Enter for no) only while the desk's group
-// operations have set kPotwierdz in opcje.NIEdru1 (loans/lib/optionbits.h).
+// A queued '?' asks the operator (T, N, or Enter for no) only while the
+// desk's group operations have set kPotwierdz in opcje.NIEdru1
+// (loans/lib/optionbits.h).
 
 // Appends a key to the queue: 0, or -1 when the queue is full (the key is
 // refused, nothing is written past the queue's end).
