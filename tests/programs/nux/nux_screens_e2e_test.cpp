@@ -16,19 +16,21 @@ namespace {
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
+// The help, a work folder and the database "kat" built from text.
+void catalogue(const Sandbox& box, const std::string& text) {
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", text); }), "");
+}
+
 TEST(NuxScreens, TheStructurePageShowsTheIndexFilesFigures) {
   Sandbox box;
-  box.write("qelv.hlp", qeltest::kOperatorHelp);
   box.write("bazospis", "SYS\nKatalog TWMU kat\n");
-  box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [] {
-              return qelfix::build("kat",
-                                   "index AU autor 40\n"
-                                   "field 100\nsub a index AU\n"
-                                   "doc\n100 $a Prus\n"
-                                   "doc\n100 $a Sienkiewicz\n");
-            }),
-            "");
+  catalogue(box,
+            "index AU autor 40\n"
+            "field 100\nsub a index AU\n"
+            "doc\n100 $a Prus\n"
+            "doc\n100 $a Sienkiewicz\n");
   const RunResult nux = box.run("NUX", {}, "kat \\ENTE T \\F1 \\F1");
   ASSERT_EQ(nux.exit_code, qeltest::kKeysUsedUp) << nux.screen_text();
   ASSERT_EQ(nux.row(2).rfind("Dł. bloku w indeksach:", 0), 0u) << nux.screen_text();
@@ -64,17 +66,12 @@ TEST(NuxScreens, TheStepThroughQuestionsSayEnterLeavesTheElement) {
       {"\\F3 \\F3", "czy sortować podpole (w nawiasie aktualny stan) (\"Enter\" - bez zmian)"},
   };
   Sandbox box;
-  box.write("qelv.hlp", qeltest::kOperatorHelp);
-  box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [] {
-              return qelfix::build("kat",
-                                   "index AU autor 40\n"
-                                   "field 100\nsub a index AU\nsub b\n"
-                                   "field 245\nsub a\nsub b\n"
-                                   "mask 1 Pierwsza\n"
-                                   "doc\n100 $a Prus\n");
-            }),
-            "");
+  catalogue(box,
+            "index AU autor 40\n"
+            "field 100\nsub a index AU\nsub b\n"
+            "field 245\nsub a\nsub b\n"
+            "mask 1 Pierwsza\n"
+            "doc\n100 $a Prus\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const std::string keys = std::string("kat \\ENTE T ") + c.keys;
