@@ -419,7 +419,7 @@ int MODnazs(int allAlike) {
   EKRpri1(608, MZ("w nawiasie podano aktualne znaki umowne; jeśli znak"));
   EKRpri1(708, MZ("umowny ma być pominięty, to w odpowiedzi należy podać \"Enter\""));
   GOTOXY2(900);
-  printw(MZ("Czy zmienić znaki umowne wymienionego podpola:"));
+  printw(MZ("Czy zmienić znaki umowne wymienionego podpola: (\"Enter\" - bez zmian)"));
   MODnazE(1, [](int e) {
     NUXpolx(fieldOf(e), e, 0);
     showSigns(e);

@@ -58,6 +58,7 @@ TEST(NuxScreens, TheStepThroughQuestionsSayEnterLeavesTheElement) {
       {"\\F8 \\F4 1 \\ENTE \\F7", "Czy wyświetlać wymienione podpole? (\"Enter\" - bez zmian)"},
       {"\\F8 \\F4 1 \\ENTE \\F4 \\F1", "czy zmienić nazwę wymienionego pola: (\"Enter\" - bez zmian)"},
       {"\\F8 \\F4 1 \\ENTE \\F4 \\F4", "czy zmienić nazwę wymienionego podpola: (\"Enter\" - bez zmian)"},
+      {"\\F8 \\F4 1 \\ENTE \\F4 \\F7", "Czy zmienić znaki umowne wymienionego podpola: (\"Enter\" - bez zmian)"},
       {"\\F2 \\FA2 T A K", "do pozostawienia, a minus - do skreślenia): (\"Enter\" - bez zmian)"},
       {"\\F2 \\FA3 T A K", "do pozostawienia, a minus - do skreślenia): (\"Enter\" - bez zmian)"},
       {"\\F2 \\FA4 T A K", "czy dopisać pole po wymienionym polu: (\"Enter\" - bez zmian)"},
