@@ -441,10 +441,10 @@ TEST_F(Driver, KilledRunIsRepaired) {
     run(&inRun);
     (void)!::write(pipefd[1], &inRun, sizeof inRun);
   });
+  ::close(pipefd[1]);
   int32_t inRun = 0;
   ASSERT_EQ(::read(pipefd[0], &inRun, sizeof inRun), static_cast<ssize_t>(sizeof inRun));
   ::close(pipefd[0]);
-  ::close(pipefd[1]);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_GT(inRun, 10);
   ASSERT_EQ(qelfix::open("kat", 'r'), 0);

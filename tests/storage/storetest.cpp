@@ -137,9 +137,28 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records, b
   return btCheckFile(name.c_str(), records, allowOrphans);
 }
 
+// The closes handed to the background thread are all made first: its
+// start and its work may take the allocator's locks, and the sanitizer's
+// allocator, unlike the C library's, is not made safe across fork (a child
+// forked then waits for ever for a lock that no thread of its own holds).
+// The closes are made in the order handed over: the end of a pipe's
+// writing end, handed over last, says the thread is through with them.
+void settleBackgroundCloses() {
+  int p[2];
+  if (::pipe(p) != 0) return;
+  plat::close_later(p[1]);
+  char c;
+  ssize_t r;
+  do {
+    r = ::read(p[0], &c, 1);
+  } while (r > 0 || (r < 0 && errno == EINTR));
+  ::close(p[0]);
+}
+
 int runChild(const std::function<void()>& fn) {
   std::fflush(stdout);
   std::fflush(stderr);
+  settleBackgroundCloses();
   pid_t pid = ::fork();
   if (pid == 0) {
     fn();
@@ -162,10 +181,12 @@ int32_t writesIn(const std::function<void()>& fn) {
       if (c.op == static_cast<int>(plat::FileOp::Write)) ++writes;
     (void)!::write(pipefd[1], &writes, sizeof writes);
   });
+  // The writing end closed first: a child that ended without writing
+  // gives the end of the pipe, not a wait for ever.
+  ::close(pipefd[1]);
   int32_t writes = -1;
   if (!WIFEXITED(status) || ::read(pipefd[0], &writes, sizeof writes) != sizeof writes) writes = -1;
   ::close(pipefd[0]);
-  ::close(pipefd[1]);
   return writes;
 }
 
