@@ -3,6 +3,7 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/blockfile.h"
+#include "support/smalldisk.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -137,28 +138,10 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records, b
   return btCheckFile(name.c_str(), records, allowOrphans);
 }
 
-// The closes handed to the background thread are all made first: its
-// start and its work may take the allocator's locks, and the sanitizer's
-// allocator, unlike the C library's, is not made safe across fork (a child
-// forked then waits for ever for a lock that no thread of its own holds).
-// The closes are made in the order handed over: the end of a pipe's
-// writing end, handed over last, says the thread is through with them.
-void settleBackgroundCloses() {
-  int p[2];
-  if (::pipe(p) != 0) return;
-  plat::close_later(p[1]);
-  char c;
-  ssize_t r;
-  do {
-    r = ::read(p[0], &c, 1);
-  } while (r > 0 || (r < 0 && errno == EINTR));
-  ::close(p[0]);
-}
-
 int runChild(const std::function<void()>& fn) {
   std::fflush(stdout);
   std::fflush(stderr);
-  settleBackgroundCloses();
+  (void)qeltest::waitForHandedCloses();
   pid_t pid = ::fork();
   if (pid == 0) {
     fn();

@@ -2,6 +2,8 @@
 // mount namespace, with a filler file.
 #include "support/smalldisk.h"
 
+#include "platform/dosfile.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -89,6 +91,18 @@ bool SmallDisk::leaveFree(uint64_t bytes) {
   }
   if (::close(fd) != 0) good = false;
   return good && freeBytes() == bytes;
+}
+
+bool waitForHandedCloses() {
+  int p[2];
+  if (::pipe(p) != 0) return false;
+  plat::close_later(p[1]);
+  char c;
+  ssize_t n;
+  while ((n = ::read(p[0], &c, 1)) > 0 || (n < 0 && errno == EINTR)) {
+  }
+  ::close(p[0]);
+  return true;
 }
 
 }  // namespace qeltest

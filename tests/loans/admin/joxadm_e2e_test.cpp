@@ -56,21 +56,6 @@ void fixture(Sandbox& box) {
   ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
 }
 
-// Waits until the closes the fixture handed to the background are made, so
-// that the space of its files is settled.  The closes are made in the
-// order handed over: one more handed over now, a pipe's writing end, is
-// made after them, and the pipe's reader sees its end only then.
-void waitForHandedCloses() {
-  int p[2];
-  ASSERT_EQ(::pipe(p), 0);
-  plat::close_later(p[1]);
-  char c;
-  ssize_t n;
-  while ((n = ::read(p[0], &c, 1)) > 0 || (n < 0 && errno == EINTR)) {
-  }
-  ::close(p[0]);
-}
-
 std::string loansName(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox"; }
 std::string dump(const Sandbox& box) { return loanstest::dumpJox(box.path(loansName(box))); }
 
@@ -491,7 +476,7 @@ TEST(JoxadmCompress, ARobJoxTheDiskCannotHoldIsRemovedAndTheWriteSaid) {
     if (!disk.ok()) GTEST_SKIP() << disk.why();
     fixture(box);
     const std::string before = dump(box);
-    waitForHandedCloses();
+    ASSERT_TRUE(qeltest::waitForHandedCloses());
     ASSERT_TRUE(disk.leaveFree(static_cast<uint64_t>(kb) * 1024));
     const RunResult r = box.run("JOXADM", {"bazospis"}, keys);
     if (r.screen_contains("Czy zbiór \"rob.jox\" wstawić na miejsce aktualnego zbioru jox,")) {
