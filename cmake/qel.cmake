@@ -20,9 +20,8 @@ function(qel_test name)
   # In the sanitizer build an end-to-end executable of the normal build
   # (QEL_E2E_FROM, its folder) drives this build's programs: what the
   # sanitizers watch there is the programs, and the test's own code is not
-  # compiled a second time (a fifth of the sanitizer build).  The storage
-  # layer's drives its own multi-process driver, which stays sanitized.
-  if(QEL_SANITIZE AND QEL_E2E_FROM AND name MATCHES "_e2e_tests$" AND NOT name STREQUAL "storage_e2e_tests")
+  # compiled a second time (a fifth of the sanitizer build).
+  if(QEL_SANITIZE AND QEL_E2E_FROM AND name MATCHES "_e2e_tests$")
     if(T_PROGRAMS)
       add_custom_target(${name}_programs ALL)
       add_dependencies(${name}_programs ${T_PROGRAMS})
@@ -36,13 +35,7 @@ function(qel_test name)
       "${QEL_E2E_FROM}/${rel}/${name}")
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
-  qel_test_compile(${name} ${T_SOURCES})
-  target_include_directories(${name} PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    QEL_SOURCE_DIR="${QEL_ROOT}")
+  qel_test_executable(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
   if(T_PROGRAMS)
     add_dependencies(${name} ${T_PROGRAMS})
   endif()
@@ -57,6 +50,47 @@ function(qel_test name)
     qel_discover_tests(${name} "${T_UNSANITIZED}" "${labels}")
   else()
     qel_discover_tests(${name} "" "${labels};sanitize")
+  endif()
+endfunction()
+
+# qel_test_executable(NAME SOURCES... LIBS libs...) - a test executable:
+# its own files (qel_test_compile) and the libraries under test.  The tests'
+# own code is built alike in both builds (-O0, no sanitizer: tests/
+# CMakeLists.txt), so it is compiled once: the normal build compiles it into
+# an object library, NAME_code, and lists the objects in NAME.objects; the
+# sanitizer build links those objects (QEL_E2E_FROM, when the list is there)
+# with its own sanitized libraries.  That was a seventh of the two builds'
+# compiling on a fresh clone.  The objects name the normal build's program
+# folder (QEL_BIN_DIR): the sanitizer build runs them with its own
+# (QEL_TEST_BIN_DIR, qel_test_shards).
+function(qel_test_executable name)
+  cmake_parse_arguments(E "" "" "SOURCES;LIBS" ${ARGN})
+  if(QEL_SANITIZE AND QEL_E2E_FROM)
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(list "${QEL_E2E_FROM}/${rel}/${name}.objects")
+    if(EXISTS ${list})
+      file(READ ${list} objects)
+      set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+      add_executable(${name} ${objects})
+      set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+      target_link_libraries(${name} PRIVATE ${E_LIBS} GTest::gtest GTest::gtest_main)
+      return()
+    endif()
+  endif()
+  add_library(${name}_code OBJECT ${E_SOURCES})
+  qel_test_compile(${name}_code ${E_SOURCES})
+  target_include_directories(${name}_code PRIVATE ${QEL_ROOT} ${QEL_ROOT}/tests)
+  target_link_libraries(${name}_code PRIVATE ${E_LIBS} GTest::gtest)
+  target_compile_definitions(${name}_code PRIVATE
+    QEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    QEL_SOURCE_DIR="${QEL_ROOT}")
+  add_executable(${name} $<TARGET_OBJECTS:${name}_code>)
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_link_libraries(${name} PRIVATE ${E_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT QEL_SANITIZE)
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.objects
+      CONTENT "$<TARGET_OBJECTS:${name}_code>")
   endif()
 endfunction()
 
@@ -99,11 +133,12 @@ endfunction()
 function(qel_test_shards target unsanitized labels shards)
   # ARGV4: the executable of another build to run in place of the target,
   # with this build's programs (QEL_TEST_BIN_DIR).
+  # Every shard runs this build's programs, also where the test's own code
+  # is the normal build's (qel_test_executable).
   set(command ${target})
-  set(env)
+  set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;")
   if(ARGC GREATER 4)
     set(command ${ARGV4})
-    set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;")
   endif()
   set(args)
   if(unsanitized)

@@ -12,7 +12,7 @@
 
 #include "batch/GRUMOD1.h"
 #include "batchtest.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "retrieval/WEWY1.h"

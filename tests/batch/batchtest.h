@@ -20,7 +20,7 @@
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
 #include "storage/storetest.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "tests/support/fixture.h"
 
 namespace batchtest {

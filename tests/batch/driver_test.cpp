@@ -27,7 +27,7 @@
 #include "console/mazovia.h"
 #include "batchdb.h"
 #include "batchtest.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"

@@ -18,7 +18,7 @@
 
 #include "batch/GRUMOD2.h"
 #include "batchdb.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"

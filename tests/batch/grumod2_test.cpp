@@ -14,7 +14,7 @@
 #include "batch/GRUMOD2.h"
 #include "batchdb.h"
 #include "console/mazovia.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "document/MAS.h"
 #include "document/OPISTR.h"

@@ -23,7 +23,7 @@
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "batchtest.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"

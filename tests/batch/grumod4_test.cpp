@@ -14,7 +14,7 @@
 #include "batch/GRUMOD2.h"
 #include "batch/GRUMOD4.h"
 #include "console/MENU.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"

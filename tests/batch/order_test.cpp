@@ -17,7 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
-#include "docstest.h"
+#include "storage/docs/docstest.h"
 #include "support/headless.h"
 #include "tests/support/fixture.h"
 

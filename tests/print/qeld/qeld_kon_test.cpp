@@ -78,7 +78,7 @@ TEST(QeldMessages, AHelpWithoutTwentySixMessagePagesIsRefused) {
 // check and give every numbered message of the core its text.
 TEST(QeldMessages, TheShippedHelpFileHasEveryMessage) {
   plat::set_closed_input_key(27);
-  std::ifstream in(std::string(QEL_BIN_DIR) + "/qel.hlp", std::ios::binary);
+  std::ifstream in(qeltest::program_path("qel.hlp"), std::ios::binary);
   ASSERT_TRUE(in) << "qel.hlp is not beside the programs";
   std::stringstream text;
   text << in.rdbuf();

@@ -28,7 +28,7 @@ qeltest::RunResult drive(const qeltest::Sandbox& box, const std::vector<std::str
                          const std::string& keys = "") {
   qeltest::RunOptions options;
   options.env = kEnv;
-  return box.run(DBDRIVE, args, keys, options);
+  return box.run("dbdrive", args, keys, options);
 }
 
 int32_t le32(const std::string& b, size_t off) {
@@ -79,7 +79,7 @@ TEST_F(DriveTest, FileBeingWrittenByALiveProcessIsWaitedForAndReportedBusy) {
   qeltest::RunOptions options;
   options.env = kEnv;
   options.env.emplace_back("QEL_FLUSHES", box.path("waits"));
-  auto r = box.run(DBDRIVE, {"open", "kat", "rrr"}, "\\<ahead> \\F0 \\</ahead>", options);
+  auto r = box.run("dbdrive", {"open", "kat", "rrr"}, "\\<ahead> \\F0 \\</ahead>", options);
   plat::close_settled(h);
   EXPECT_EQ(r.exit_code, 86);
   EXPECT_NE(box.read("waits").find("baza chwilowo zajęta, proszę czekać"), std::string::npos);
