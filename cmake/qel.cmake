@@ -136,7 +136,9 @@ function(qel_test_shards target unsanitized labels shards)
   # Every shard runs this build's programs, also where the test's own code
   # is the normal build's (qel_test_executable).
   set(command ${target})
-  set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;")
+  # QEL_SANITIZER_RUN: the tests' sweeps take their smaller size
+  # (qeltest::scaled).
+  set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QEL_SANITIZER_RUN=1;")
   if(ARGC GREATER 4)
     set(command ${ARGV4})
   endif()

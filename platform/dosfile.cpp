@@ -249,10 +249,22 @@ bool closesSettle() {
   return true;
 }
 
+// A process about to fork waits for its closes under way: the child then
+// holds no copy of a handle its parent has handed over (the space of a
+// removed file would wait for the child's end), and the closer's thread is
+// idle, outside every call, when the child is copied (a sanitized child
+// could otherwise find a lock of the runtime copied held by that thread).
+// Registered once; a child keeps it (and settles only a closer of its own).
+void settleBeforeFork() { closesSettle(); }
+bool g_forkHandled = false;
+
 }  // namespace
 
 void close_later(int h) {
   const pid_t self = ::getpid();
+  if (!g_forkHandled) {
+    g_forkHandled = ::pthread_atfork(settleBeforeFork, nullptr, nullptr) == 0;
+  }
   if (g_closerOwner != self) {
     // Never destroyed: its thread runs until the process ends.
     auto* c = new Closer;

@@ -115,7 +115,8 @@ void close_settled(int h);
 // for them, so that the space of the files they end is free again, and
 // tries once more, when its file system really is short of room (less
 // free than the write and a margin of 1 MB): a refusal on a file system
-// with room, a fault of one write, fails at once whatever the timing.
+// with room, a fault of one write, fails at once whatever the timing.  A
+// fork waits for the closes under way: the child has none of those handles.
 void close_later(int h);
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.

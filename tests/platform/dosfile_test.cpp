@@ -366,6 +366,33 @@ TEST_F(DosFile, AHandleClosedLaterIsClosedInParentAndChild) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A fork waits for the closes handed to the background: the child holds
+// none of those handles (a removed file's space would wait for its end).
+TEST_F(DosFile, AForkWaitsForTheClosesUnderWay) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<int> handed;
+    for (int i = 0; i < 64; ++i) {
+      int h = plat::open(root_ + "/H" + std::to_string(i) + ".TM~", O_WRONLY | O_CREAT, 0666);
+      ASSERT_GE(h, 3);
+      handed.push_back(h);
+    }
+    for (int h : handed) plat::close_later(h);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int open = 0;
+      for (int h : handed) open += fcntl(h, F_GETFD) != -1;
+      _exit(open == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child held handles handed over before the fork";
+    for (int h : handed) EXPECT_TRUE(closedSoon(h));
+  }
+}
+
 // A write that finds the disk full while files this process removed still
 // wait for their close in the background waits for those closes, which give
 // their space back, and goes on: a disk is full for it only when it really

@@ -6,6 +6,7 @@
 #include "storage/storetest.h"
 
 #include "platform/dosfile.h"
+#include "support/harness.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -120,7 +122,11 @@ TEST_F(Crash, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewState) {
       Bytes afterRun = readFile(kName);
       ASSERT_EQ(checkSound(kName), "");
 
+      // Every write; in the sanitizer build's run the first and last few,
+      // those round the closing header and every third between.
+      const bool every = !qeltest::sanitizer_run();
       for (int32_t n = 1; n <= writes; ++n) {
+        if (!every && n > 4 && n < writes - 3 && std::abs(n - closedAt) > 2 && n % 3 != 0) continue;
         SCOPED_TRACE("killed at write " + std::to_string(n));
         writeFile(kName, atOpen);
         ::unlink(kJournal);
@@ -228,8 +234,10 @@ TEST_F(Crash, AWriteOpenLongerThanTheHeldBlocksIsUndoneWhole) {
   ASSERT_EQ(checkSound(kName), "");
   ASSERT_NE(afterRun, atOpen);
 
+  // The sanitizer build's run takes every 97th block write, not every 29th.
+  const int32_t stride = qeltest::scaled(29, 97);
   auto swept = [&](int32_t n) {
-    if (n <= 8 || n > writes - 8 || n % 29 == 0) return true;
+    if (n <= 8 || n > writes - 8 || n % stride == 0) return true;
     for (int32_t d = -3; d <= 3; ++d) {
       int32_t i = n + d;
       if (i >= 1 && i <= writes && sizes[static_cast<size_t>(i - 1)] != L + 10) return true;

@@ -3,7 +3,6 @@
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/blockfile.h"
-#include "support/smalldisk.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -141,7 +140,6 @@ std::string checkSound(const std::string& name, std::vector<int32_t>* records, b
 int runChild(const std::function<void()>& fn) {
   std::fflush(stdout);
   std::fflush(stderr);
-  (void)qeltest::waitForHandedCloses();
   pid_t pid = ::fork();
   if (pid == 0) {
     fn();

@@ -115,6 +115,13 @@ std::string program_path(const std::string& name) {
 
 std::string source_path(const std::string& relative) { return std::string(QEL_SOURCE_DIR) + "/" + relative; }
 
+bool sanitizer_run() {
+  const char* run = std::getenv("QEL_SANITIZER_RUN");
+  return run && *run && std::strcmp(run, "0") != 0;
+}
+
+int32_t scaled(int32_t full, int32_t small) { return sanitizer_run() ? small : full; }
+
 bool faults_reach(const std::string& program) {
   // A program loaded by the dynamic loader names it in a PT_INTERP header.
   std::ifstream in(program_path(program), std::ios::binary);

@@ -103,6 +103,13 @@ struct RunResult {
 std::string program_path(const std::string& name);
 // Path of a file under the source tree.
 std::string source_path(const std::string& relative);
+// Whether this is the sanitizer build's run (QEL_SANITIZER_RUN, set on its
+// tests), where a program takes several times its normal time to start,
+// run and end: its sweeps and large runs take a smaller size there, the
+// same paths at fewer points, and the normal run keeps the full size.
+bool sanitizer_run();
+// full in the normal run, small in the sanitizer build's.
+int32_t scaled(int32_t full, int32_t small);
 // Whether the fault hooks of RunOptions (read_fault, write_signal,
 // write_fault, close_fault, call_fault: a library preloaded into the
 // program) reach a program of the build: not when it is linked statically

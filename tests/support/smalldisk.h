@@ -52,11 +52,8 @@ class SmallDisk {
 };
 
 // Waits until every close handed to plat::close_later so far is made, so
-// that the space of the files they end is free again and the background
-// thread is through with them (a test forks only then: the sanitizer's
-// allocator, unlike the C library's, is not made safe across fork, and a
-// child forked while that thread held one of its locks would wait for ever).
-// The closes are made in the order handed over: one more handed over now, a
+// that the space of the files they end is free again (a fork waits for them
+// by itself).  The closes are made in the order handed over: one more handed over now, a
 // pipe's writing end, is made after them, and the pipe's reader sees its
 // end only then.  False when no pipe could be made (nothing waited for).
 bool waitForHandedCloses();

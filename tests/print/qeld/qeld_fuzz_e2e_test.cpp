@@ -124,7 +124,8 @@ int envInt(const char* name, int fallback) {
 }
 
 TEST(QeldFuzz, RandomFormatsOnlyPrintOrStopWithAFatalMessage) {
-  const int runs = envInt("QELD_FUZZ_RUNS", 100);
+  // A hundred formats (forty in the sanitizer build's run).
+  const int runs = envInt("QELD_FUZZ_RUNS", qeltest::scaled(100, 40));
   Mutator m(static_cast<uint32_t>(envInt("QELD_FUZZ_SEED", 30)));
   Sandbox box;
   build(box, "FUZ", kFixture);

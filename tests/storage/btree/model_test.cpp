@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "support/harness.h"
+
 namespace btree_model_test {
 
 using namespace bttest;
@@ -178,8 +180,9 @@ class BtreeModel : public BtTest {
   }
 };
 
+// (20,000 in the sanitizer build's run.)
 TEST_F(BtreeModel, HundredThousandRandomChanges) {
-  const int kSteps = 100000;
+  const int kSteps = qeltest::scaled(100000, 20000);
   for (int n = 1; n <= kSteps; ++n) {
     size_t i = static_cast<size_t>(rnd(0, static_cast<int32_t>(models.size()) - 1));
     std::string fault = step(i);

@@ -16,6 +16,7 @@
 #include "storage/KLUCZE.h"
 #include "storage/btree.h"
 #include "tests/support/fixture.h"
+#include "tests/support/harness.h"
 
 namespace docs_bulk_test {
 
@@ -69,8 +70,9 @@ std::string expectedImage(int n, int v, int32_t superior) {
 
 class Bulk : public DocsTest {};
 
+// (2,000 documents in the sanitizer build's run: twenty groups still.)
 TEST_F(Bulk, TenThousandDocumentsModifiedAndDeleted) {
-  const int kDocs = 10000, kMods = 1000, kDels = 1000;
+  const int kDocs = qeltest::scaled(10000, 2000), kMods = kDocs / 10, kDels = kDocs / 10;
   ASSERT_EQ(qelfix::build("kat", kBase, 1014), "");
   ASSERT_EQ(qelfix::open("kat", 'c', 1), 0);
   MENwskI = kMenIChangeLog;
