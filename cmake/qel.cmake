@@ -131,13 +131,11 @@ endfunction()
 # leave no state behind (fixtures restore the globals they change); a failing
 # shard's output names its case.
 function(qel_test_shards target unsanitized labels shards)
-  # ARGV4: the executable of another build to run in place of the target,
-  # with this build's programs (QEL_TEST_BIN_DIR).
-  # Every shard runs this build's programs, also where the test's own code
-  # is the normal build's (qel_test_executable).
+  # ARGV4: the executable of another build to run in place of the target.
+  # Every shard runs this build's programs (QEL_TEST_BIN_DIR), also where
+  # the test's own code is the normal build's (qel_test_executable), and
+  # its sweeps at their smaller size (QEL_SANITIZER_RUN, qeltest::scaled).
   set(command ${target})
-  # QEL_SANITIZER_RUN: the tests' sweeps take their smaller size
-  # (qeltest::scaled).
   set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QEL_SANITIZER_RUN=1;")
   if(ARGC GREATER 4)
     set(command ${ARGV4})
