@@ -1,5 +1,11 @@
 # Small helpers shared by the CMakeLists of the tree.
 
+# What every test of the sanitizer build's run is given: this build's
+# programs (QEL_TEST_BIN_DIR), also where the test's own code is the normal
+# build's (qel_test_executable), and its sweeps at their smaller size
+# (QEL_SANITIZER_RUN, qeltest::scaled).
+set(QEL_SANITIZER_TEST_ENV "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QEL_SANITIZER_RUN=1")
+
 # qel_test(NAME SOURCES... LIBS libs... [LABELS labels...] [PROGRAMS targets...]
 #          [UNSANITIZED gtest-patterns] [SHARDS n])
 # A GoogleTest executable registered with CTest, one CTest test per test
@@ -132,11 +138,8 @@ endfunction()
 # shard's output names its case.
 function(qel_test_shards target unsanitized labels shards)
   # ARGV4: the executable of another build to run in place of the target.
-  # Every shard runs this build's programs (QEL_TEST_BIN_DIR), also where
-  # the test's own code is the normal build's (qel_test_executable), and
-  # its sweeps at their smaller size (QEL_SANITIZER_RUN, qeltest::scaled).
   set(command ${target})
-  set(env "QEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QEL_SANITIZER_RUN=1;")
+  set(env "${QEL_SANITIZER_TEST_ENV};")
   if(ARGC GREATER 4)
     set(command ${ARGV4})
   endif()

@@ -53,9 +53,10 @@ class SmallDisk {
 
 // Waits until every close handed to plat::close_later so far is made, so
 // that the space of the files they end is free again (a fork waits for them
-// by itself).  The closes are made in the order handed over: one more handed over now, a
-// pipe's writing end, is made after them, and the pipe's reader sees its
-// end only then.  False when no pipe could be made (nothing waited for).
+// by itself).  The closes are made in the order handed over: one more
+// handed over now, a pipe's writing end, is made after them, and the
+// pipe's reader sees its end only then.  False when no pipe could be made
+// (nothing waited for).
 bool waitForHandedCloses();
 
 }  // namespace qeltest
