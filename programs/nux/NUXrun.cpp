@@ -16,10 +16,12 @@
 #include "platform/dosfile.h"
 #include "programs/nux/NUXdop.h"
 #include "programs/nux/NUXzam.h"
+#include "retrieval/CZYKRY.h"
 #include "retrieval/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
 #include "storage/NUXF.h"
 #include "storage/blockfile.h"
@@ -588,6 +590,89 @@ int writePoint(Plan& p) {
   return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
 }
 
+// ---- the keys of the documents a stopped conversion converted
+//
+// While a conversion is pending the description records the source code
+// page, so that a repair run meanwhile (GOZ compares every index with the
+// documents) derives the keys of the documents already converted from
+// their bytes read as the source code page, and puts those keys in the
+// index.  A resumed conversion therefore makes the keys of the converted
+// documents again: for each, the keys its bytes give read as the source
+// code page are deleted and the keys they give as the target code page
+// added.  Whichever of the two the index held (the repair's, or the right
+// ones when no repair ran), it ends with the right ones, and doing it
+// again changes nothing: a stop in the middle of it is resumed by doing it
+// all again.  The index file is written under its journal, stretch by
+// stretch as the documents are.
+
+// The key in KLUCZ added to or deleted from index `index` for nrdok (a
+// sink of KLkeys): 0, or -2 when the index could not be written.
+int rekeySink(int index, void* add) {
+  const int32_t h = id[0][1];
+  const char* symbol = OPIind.e[index].symbol;
+  static const uint8_t noData[4] = {};
+  const int rc = *static_cast<int*>(add) != 0 ? ADDKEY(h, symbol, KLUCZ, nrdok, noData) : DELKEY(h, symbol, KLUCZ, nrdok);
+  // A key already there, or not there to delete, is as wanted; one an
+  // index without duplicates holds for another document stays its.
+  if (rc == ST_OK || rc == ST_PAIREXISTS || rc == ST_NOKEY || rc == ST_KEYEXISTS) return 0;
+  return -2;
+}
+
+// Every key of the document in the record buffer, its texts read as code
+// page `page`, added (add 1) or deleted: 0, or -2 a key write failed.
+int rekeyDocument(int page, int add) {
+  const int8_t memoryPage = wsklitM;
+  wsklitM = static_cast<int8_t>(page);
+  int result = 0;
+  for (int i = 0; i < OPIdok1.h.count && result == 0; ++i) {
+    const int32_t el = OPIdok1.e[i].element;
+    if (el < 0 || el >= OPIstr.count || el >= kMaxElements) continue;
+    const int d = OPIstr.el[el].index;
+    if (d <= 0 || d >= kMaxIndexes || OPIind.e[d].keyLen == 0) continue;
+    if (OPIind.e[d].flags & kIdxComposite) {
+      result = KLfieldKeys(i, rekeySink, &add);
+      continue;
+    }
+    int len = 0;
+    const uint8_t* text = KRYtext(i, &len);
+    if (text != nullptr) result = KLkeys(d, text, rekeySink, &add);
+  }
+  wsklitM = memoryPage;
+  return result;
+}
+
+// The keys of documents 1 to p.next - 1 made again for the target code
+// page (the database's files closed before and after).  0, or -1 (said;
+// the index stretch under way put back by its journal).
+int rekeyConverted(const Plan& p) {
+  if (p.next <= 1) return 0;
+  PlainWrites plain;
+  const int source = p.conv[0], target = p.conv[1];
+  int32_t n = 1;
+  while (n < p.next) {
+    if (OTWbaz0(0, 0, 'r', 'v') != 0) return -1;
+    for (; n < p.next; ++n) {
+      const int rc = CZYTbaz(0, n);
+      if (rc == -1) {
+        n = p.next;
+        break;
+      }
+      if (rc != 0) continue;
+      nrdok = n;
+      if (rekeyDocument(source, 0) != 0 || rekeyDocument(target, 1) != 0) {
+        ZAMbazF();
+        return writeFailed();
+      }
+      if (btKRON.count > kStretchBlocks) {
+        ++n;
+        break;
+      }
+    }
+    if (closeFile(1) != 0) return writeFailed();
+  }
+  return 0;
+}
+
 void toPlan(const NUXconv& c, Plan& p) {
   p.conv[0] = static_cast<uint8_t>(c.source);
   p.conv[1] = static_cast<uint8_t>(c.target);
@@ -627,7 +712,29 @@ int NUXconvWrite(const NUXconv& c) {
 
 void NUXconvDone() { plat::remove_freeing(NUXrunPath()); }
 
+namespace {
+
+// A stop asked from outside (SIGTERM, SIGHUP, the keys ended at a message)
+// is taken at a key read or poll of the conversion, with a stretch of
+// documents (or of index keys) written and not committed: closing the
+// files as clean then would commit documents the run file does not name,
+// and the resume would convert them again.  The stretch is put back
+// through its journal instead, as after a kill, and the resume does it
+// again from the point the run file names.
+void undoStretch() { ZAMbazF(); }
+
+class StopUndoes {
+ public:
+  StopUndoes() { STOPnote(undoStretch); }
+  ~StopUndoes() { STOPnote(nullptr); }
+  StopUndoes(const StopUndoes&) = delete;
+  StopUndoes& operator=(const StopUndoes&) = delete;
+};
+
+}  // namespace
+
 int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)()) {
+  StopUndoes undo;
   ZAMbaz(0);
   RunLock lock;
   if (lock.take() != 0) return -1;
@@ -644,6 +751,7 @@ int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)()) {
   toPlan(c, p);
   if (resumed) {
     if (settleStretch(p) != 0) return -1;
+    if (rekeyConverted(p) != 0) return -1;
   } else {
     p.next = c.next;
     if (kept ? writePoint(p) != 0 : writeWhole(p) != 0) return writeFailed();

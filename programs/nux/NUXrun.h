@@ -122,4 +122,9 @@ void NUXconvDone();
 // written back), 0 when not; stop() is asked before each document.  0 the
 // end of the documents reached, 1 stopped (c.next the first document not
 // converted, kept in the run file), -1 failed (the run stays pending).
+// A stop from outside (SIGTERM, SIGHUP) taken meanwhile puts the stretch
+// under way back through its journal, as a kill would.  A resumed
+// conversion first makes the index keys of the documents already
+// converted again for the target code page: a repair run meanwhile (GOZ)
+// derived them from the converted bytes read as the source code page.
 int NUXrunConvert(NUXconv& c, int (*change)(), bool (*stop)());

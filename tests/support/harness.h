@@ -46,7 +46,9 @@ struct RunOptions {
   // counts only the writes of the file's header); QEL_FAULT_MARK=PATH
   // among env makes the file PATH when it strikes.  ERRNO -SIG: the
   // program sends itself the signal SIG in place of that write (-9: killed
-  // there).
+  // there).  "NAME:ERRNO:NTH+": that write and every later one fail (a
+  // disk gone read-only); a NAME ending with "*" matches every file whose
+  // name starts with the rest ("KAT.*").
   std::string write_fault;
   // "NAME:NTH:MARK:GO": the NTH write to the program's file NAME (any
   // case) makes the file MARK and waits, nothing written yet, until the

@@ -107,6 +107,19 @@ static int names(int fd, const char* wanted, size_t name_len) {
          strncasecmp(target + (size_t)n - name_len, wanted, name_len) == 0;
 }
 
+/* Whether fd is a file whose name starts with the n bytes of prefix (any
+ * case). */
+static int starts(int fd, const char* prefix, size_t n) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t len = readlink(link, target, sizeof target - 1);
+  if (len <= 0) return 0;
+  target[len] = 0;
+  const char* base = strrchr(target, '/');
+  base = base ? base + 1 : target;
+  return strncasecmp(base, prefix, n) == 0;
+}
+
 /* QEL_WRITE_FAULT=NAME:ERRNO:NTH: the NTH write (counted from 1) to a file
  * whose name ends with "/NAME" (any case) fails with ERRNO and writes
  * nothing, as a write to a full disk does; the writes after it succeed
@@ -115,6 +128,10 @@ static int names(int fd, const char* wanted, size_t name_len) {
  * (@0: its header, written at each open for writing and each commit).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
  * so that a sweep over NTH knows when it has passed the last write.
+ * NAME:ERRNO:NTH+ fails the NTH write and every later one, as a disk gone
+ * read-only does; a NAME ending with "*" stands for every file whose name
+ * starts with what comes before it ("KAT.*": a database's files, their
+ * journals and its run files).
  * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
@@ -124,10 +141,19 @@ static int write_fault(int fd, long long at) {
   const char* wanted = getenv("QEL_WRITE_FAULT");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* nth = colon ? strchr(colon + 1, ':') : NULL;
-  if (!nth || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return 0;
+  if (!nth || colon == wanted) return 0;
+  const int prefix = colon[-1] == '*';
+  if (prefix ? !starts(fd, wanted, (size_t)(colon - wanted) - 1) : !names(fd, wanted, (size_t)(colon - wanted)))
+    return 0;
   const char* offset = strchr(nth + 1, '@');
   if (offset && at != atoll(offset + 1)) return 0;
-  if (++seen != atoi(nth + 1)) return 0;
+  const char* tail = nth + 1 + strspn(nth + 1, "0123456789");
+  if (*tail == '+') {
+    if (++seen < atoi(nth + 1)) return 0;
+    if (seen > atoi(nth + 1)) return atoi(colon + 1);
+  } else if (++seen != atoi(nth + 1)) {
+    return 0;
+  }
   const char* mark = getenv("QEL_FAULT_MARK");
   if (mark) {
     const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
