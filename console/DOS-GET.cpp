@@ -58,7 +58,8 @@ void SKRwyb() {
   ROZdom[0] = 0;
   if (CZYTnaz1(20, 12, 0) != -1) {
     if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen(ROBtmp, "rb");
+    // A plain file only: a pipe or a device is refused at once.
+    FDskr = plat::fopen_plain(ROBtmp);
   }
   EKRdisTb(save);
   KURSOR(mode);

@@ -69,16 +69,18 @@ int HLPotw1(const char* program) {
   const char* bare = HLPnaz[0] == '.' ? HLPnaz + 1 : HLPnaz;  // "\qelv.hlp"
   const char* plain = bare[0] == '\\' ? bare + 1 : bare;
   setPlace(helpt1, HLPnaz);
-  FDhp = plat::open(HLPnaz, O_RDONLY);
+  // Plain files only: a pipe or a device in a help file's place is
+  // passed over without waiting in the open.
+  FDhp = plat::open_plain(HLPnaz);
   if (FDhp < 0) {
     std::string inProg = KATprog() + plain;
     setPlace(helpt2, inProg);
-    FDhp = plat::open(inProg, O_RDONLY);
+    FDhp = plat::open_plain(inProg);
   }
   if (FDhp < 0) {
     std::string root = std::string("\\") + plain;
     setPlace(helpt3, root);
-    FDhp = plat::open(root, O_RDONLY);
+    FDhp = plat::open_plain(root);
   }
   if (FDhp < 0) {
     FDhp = -1;
@@ -245,7 +247,7 @@ int HLPotw(const char* name, int which) {
   // it belongs to that directory).
   std::string base(name);
   base.resize(plat::ext_dot(base.c_str(), base.size()));
-  int fd = plat::open(base + ".hlp", O_RDONLY);
+  int fd = plat::open_plain(base + ".hlp");
   if (fd < 0) return -1;
   FDhp1 = fd;
   HELP.count = static_cast<int16_t>(HLPnrs);

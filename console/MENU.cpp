@@ -2,6 +2,7 @@
 #include "console/MENU.h"
 #include "console/keys.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,8 +129,6 @@ int fromArg = 0;
 int MENbl = 0;
 // The second argument's option block, with its closing brace.
 unsigned char argBlock[1024];
-
-constexpr int kListText = 149999;
 
 unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
@@ -588,7 +587,7 @@ int MENUb9cW(int p) {
 
 // The mask condition record of WM=.
 static void readCondition(const char* name) {
-  std::FILE* f = plat::fopen(name, "rb");
+  std::FILE* f = plat::fopen_plain(name);
   if (!f) return;
   unsigned char b[24] = {};
   size_t n = std::fread(b, 1, sizeof b, f);
@@ -811,7 +810,8 @@ int setListKey(const OptionKey& k) {
         next = fileValue(v, name, sizeof name);
         if (name[0]) {
           if (FDskr) std::fclose(FDskr);
-          FDskr = plat::fopen(name, "rb");
+          // A plain file only: a pipe or a device is refused at once.
+          FDskr = plat::fopen_plain(name);
         }
       } else if (second == 'M') {
         char name[128];
@@ -859,9 +859,28 @@ int MENUb9d(const char* block, int from_command_line) {
 }
 
 // ---- Reading the list ----------------------------------------------------------
+static_assert(kListRoom <= kRobSize, "the list is read into rob");
+
+int32_t MENUczytL(int fd, unsigned char* t) {
+  int32_t got = 0;
+  while (got < kListRead) {
+    const int32_t n = plat::read(fd, t + got, static_cast<uint32_t>(kListRead - got));
+    if (n < 0) {
+      const int err = errno;
+      t[0] = 0;
+      errno = err;
+      return -1;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  t[got] = 0;
+  return got;
+}
+
 int MENUb3n(unsigned char* t) {
   int n = 0;
-  while (n < kListText && t[n] != 0 && t[n] != 26) ++n;
+  while (n < kListRead && t[n] != 0 && t[n] != 26) ++n;
   // Tabs and carriage returns; then leading blanks and empty lines go, runs
   // of blanks become one outside screen-text lines.
   int w = 0;
@@ -915,14 +934,8 @@ int readList() {
   rob[0] = 0;
   if (FDwe < 0) return 0;
   plat::lseek(FDwe, 0, SEEK_SET);
-  int32_t got = 0;
-  for (;;) {
-    int32_t n = RDFDwe(reinterpret_cast<char*>(rob) + got, kListText - got);
-    if (n <= 0) break;
-    got += n;
-    if (got >= kListText) break;
-  }
-  rob[got] = 0;
+  // A read error: message 15 (a bad handle) or 210, and an empty text.
+  if (MENUczytL(FDwe, rob) < 0) BLAN(errno == EBADF ? 15 : 210);
   T = rob;
   Tlen = MENUb3n(rob);
   return Tlen;
@@ -1021,8 +1034,10 @@ int MENUb1() {
     BLAN(360);
     return -1;
   }
-  FDwe = plat::open(argvM, O_RDONLY);
-  if (FDwe < 0 && !NAZzKat(argvM)) FDwe = plat::open(KATprog() + argvM, O_RDONLY);
+  // A plain file only: a pipe or a device named in its place is refused
+  // without waiting in the open.
+  FDwe = plat::open_plain(argvM);
+  if (FDwe < 0 && !NAZzKat(argvM)) FDwe = plat::open_plain(KATprog() + argvM);
   if (FDwe < 0) {
     FDwe = -1;
     BLANnaz(360, argvM);

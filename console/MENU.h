@@ -169,7 +169,18 @@ int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int));
 // database's name was refused (NAZbazKod; the message shown).
 int MENUb9();
 // Normalises the list text t (NUL-terminated) in place; returns its length.
+// It may add a line end after the last byte, and the zero after that.
 int MENUb3n(unsigned char* t);
+// The room of a buffer the list is read into (the list buffer rob's), and
+// the most bytes of the file read: two less, so that the line end and the
+// zero MENUb3n may add after the last byte fit.  The rest of a longer file
+// is ignored.
+constexpr int kListRoom = 150000;
+constexpr int kListRead = kListRoom - 2;
+// The one reader of the list: from the open handle fd's present position
+// into t (kListRoom bytes), at most kListRead bytes, ended by a zero.  The
+// bytes read, or -1 (errno set, t empty) when a read failed.
+int32_t MENUczytL(int fd, unsigned char* t);
 // An option block at position pos of the list text.
 int MENUb9c(int pos);
 // The one reader of option blocks "{KEY=value,...}": the list's (and the

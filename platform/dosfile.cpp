@@ -171,6 +171,32 @@ int32_t readLoop(int h, void* buf, uint32_t n, bool stoppable) {
 
 int open(const std::string& path, int flags, int mode) { return openLoop(path, flags, mode, false); }
 
+int open_plain(const std::string& path) {
+  // Opened without waiting (a pipe nobody writes would hold an open for
+  // reading until a writer came), and looked at through the handle, so
+  // that what is checked is what is read.
+  const int h = openLoop(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false);
+  if (h < 0) return -1;
+  struct stat st;
+  if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(h);
+    errno = EINVAL;
+    return -1;
+  }
+  // Reads of a plain file never wait: the flag goes only for form's sake.
+  const int fl = ::fcntl(h, F_GETFL);
+  if (fl >= 0) ::fcntl(h, F_SETFL, fl & ~O_NONBLOCK);
+  return h;
+}
+
+std::FILE* fopen_plain(const std::string& path) {
+  const int h = open_plain(path);
+  if (h < 0) return nullptr;
+  std::FILE* f = ::fdopen(h, "rb");
+  if (f == nullptr) ::close(h);
+  return f;
+}
+
 void set_read_stop(void (*take)()) { g_readStop = take; }
 
 int close(int h) {

@@ -26,6 +26,14 @@ void reserve_std_handles();
 // open(2) by DOS path.  flags are the O_ flags of <fcntl.h>; O_EXCL with
 // O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
 int open(const std::string& path, int flags, int mode = 0666);
+// Opens an input that must be a plain file, for reading: a pipe, a device
+// or a directory in its place is refused (-1, errno EINVAL) without waiting
+// in the open for a writer that may never come.  A handle >= 3, or -1 with
+// errno.
+int open_plain(const std::string& path);
+// The same as a binary stream for reading; nullptr (errno set) when it
+// cannot be opened or is no plain file.
+std::FILE* fopen_plain(const std::string& path);
 // The run's first failed write, kept for the program's end.  The checked
 // writer, the closes and syncs, the storage engine's commit and close and
 // the checked stdio outputs note each failure here; every program's exit

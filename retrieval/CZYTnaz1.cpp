@@ -49,7 +49,10 @@ int CZYTnaz1(int row, int kind, int explain) {
     }
     CZYTnaz2();
     CZYTnaz3();
-    const int h = plat::open(ROBtmp, O_RDONLY);
+    // Whether the file is there: opened without waiting, so that a pipe
+    // nobody writes does not hold the prompt (what the file must be is
+    // for its reader to say).
+    const int h = plat::open(ROBtmp, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (h >= 0) {
       plat::close_settled(h);
       return 1;

@@ -77,7 +77,7 @@ int HLPotw(const char* name, int which) {
     const std::string file = HLPplik();
     const std::string places[3] = {file, plat::dos_dir(name ? name : "") + file, "\\" + file};
     for (const std::string& p : places) {
-      FDhp = plat::open(p, O_RDONLY);
+      FDhp = plat::open_plain(p);
       if (FDhp >= 0) break;
     }
     if (FDhp < 0) {
@@ -97,7 +97,7 @@ int HLPotw(const char* name, int which) {
   // above it belongs to that directory).
   std::string base(name);
   base.resize(plat::ext_dot(base.c_str(), base.size()));
-  const int fd = plat::open(base + ".hlp", O_RDONLY);
+  const int fd = plat::open_plain(base + ".hlp");
   if (fd < 0) return -1;
   FDhp1 = fd;
   HLPind(FDhp1, kKeyLength, report);

@@ -43,7 +43,6 @@ int MenNaz3 = 0;
 
 namespace {
 
-constexpr int kListText = 149999;
 constexpr int kEntryRow = 64;
 // Grid rows 9 to 23, four entries a row.
 constexpr int kMaxEntries = 60;
@@ -53,8 +52,8 @@ constexpr int kMaxEntries = 60;
 // it; here only what would not fit the place is refused.
 constexpr int kNameLen = 99;
 
-// The list file's text.
-unsigned char robBuf[kListText + 1];
+// The list file's text (with the room its normalisation adds).
+unsigned char robBuf[kListRoom];
 unsigned char* rob() { return robBuf; }
 
 // The text being parsed (one entry line or an option text) and its length;
@@ -722,8 +721,10 @@ int lineEnd(const unsigned char* t, int n, int p) {
 
 int openList() {
   if (!argvM || !argvM[0]) return -1;
-  int fd = plat::open(argvM, O_RDONLY);
-  if (fd < 0 && !NAZzKat(argvM)) fd = plat::open(KATprog() + argvM, O_RDONLY);
+  // A plain file only: a pipe or a device named in its place is refused
+  // without waiting in the open.
+  int fd = plat::open_plain(argvM);
+  if (fd < 0 && !NAZzKat(argvM)) fd = plat::open_plain(KATprog() + argvM);
   return fd;
 }
 
@@ -735,15 +736,9 @@ int readList() {
     return -1;
   }
   unsigned char* r = rob();
-  int got = 0;
-  for (;;) {
-    int32_t n = plat::read(fd, r + got, static_cast<uint32_t>(kListText - got));
-    if (n <= 0) break;
-    got += n;
-    if (got >= kListText) break;
-  }
+  // A read error leaves the text empty.
+  MENUczytL(fd, r);
   plat::close_settled(fd);
-  r[got] = 0;
   listLen = MENUb3n(r);
   entryCount = 0;
   int p = lineEnd(r, listLen, 0) + 1;

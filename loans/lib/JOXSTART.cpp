@@ -189,10 +189,10 @@ int STApara(Haslo tryb, bool* odmowa) {
     FDpod = OPENX(opcje.NAZpod, 'R', &h) == ST_OK ? h : -1;
   }
   // The key script of option WS: keys come from it (silently none when it
-  // does not open).
+  // does not open, or is no plain file: a pipe is never waited for).
   if (opcje.NAZskr[0]) {
     if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen(opcje.NAZskr, "rb");
+    FDskr = plat::fopen_plain(opcje.NAZskr);
   }
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.

@@ -136,7 +136,9 @@ constexpr int kMsgTooLong = 1490;  // "Zbiór dłuższy, niż może być ...: " 
 // file's end) or 1490 (longer than the limit).
 int readValues() {
   g_at = 0;
-  if (!plat::read_file_upto(ROBtmp, kValuesFileMax + 1, g_values)) {
+  // A plain file only: a pipe or a device in its place is refused
+  // without waiting in the open.
+  if (!plat::is_regular_file(ROBtmp) || !plat::read_file_upto(ROBtmp, kValuesFileMax + 1, g_values)) {
     g_values.clear();
     BLAN(350);
     return -1;

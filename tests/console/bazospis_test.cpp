@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -358,6 +360,52 @@ TEST_F(DatabaseList, AnEntryAppliedTwiceFillsItsTablesOnce) {
   FDwe = -1;
   argvM = nullptr;
   std::remove(tmpl);
+}
+
+// The one reader of the list and its normalisation at the list's bound: a
+// list of up to kListRead bytes is read whole, a longer one to kListRead
+// bytes; the line end the normalisation adds to a last line without one,
+// and the zero after it, stay inside a buffer of kListRoom bytes (a heap
+// block of exactly that size: the sanitizer build tells a byte past it).
+// Sizes: below, at and one past the bound, the buffer's size, twice that;
+// each without a final line end and with one, and an empty file.
+TEST(ListReader, BoundedWithWhatItsNormalisationAdds) {
+  struct Case {
+    size_t size;
+    bool lineEnd;
+  };
+  std::vector<Case> cases = {{0, false}};
+  for (size_t size : {size_t{100}, size_t(kListRead - 1), size_t(kListRead), size_t(kListRead + 1),
+                      size_t(kListRoom - 1), size_t(kListRoom), size_t(2 * kListRoom)})
+    for (bool lineEnd : {false, true}) cases.push_back({size, lineEnd});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.lineEnd ? " ended" : " not ended"));
+    // A screen-text line keeps its bytes: nothing is squeezed out, so the
+    // text reaches the bound as it stands.
+    std::string list = "SYS 1\nKatalog T kat\n$ ";
+    if (c.size == 0) list.clear();
+    else if (c.size < list.size()) list.resize(c.size);
+    else list += std::string(c.size - list.size() - (c.lineEnd ? 1 : 0), 'x') + (c.lineEnd ? "\n" : "");
+    ASSERT_EQ(list.size(), c.size);
+    char tmpl[] = "/tmp/bazospisXXXXXX";
+    const int fd = mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kListRoom]);
+    const int32_t got = MENUczytL(fd, buffer.get());
+    close(fd);
+    std::remove(tmpl);
+    const size_t read = std::min(c.size, static_cast<size_t>(kListRead));
+    EXPECT_EQ(got, static_cast<int32_t>(read));
+    const int n = MENUb3n(buffer.get());
+    // What was read, with a line end when it had none.
+    std::string want = list.substr(0, read);
+    if (!want.empty() && want.back() != '\n') want += '\n';
+    ASSERT_EQ(n, static_cast<int>(want.size()));
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(n)) == want);
+    EXPECT_EQ(buffer[static_cast<size_t>(n)], 0);
+  }
 }
 
 }  // namespace

@@ -96,17 +96,43 @@ TEST(HelpPages, TwoDigitsPickTheNumberedItem) {
 
 // The program is copied into its own folder so that its directory can
 // hold a help file; the root of the drive is another folder.
-// A help file that never ends (/dev/zero in its place) is indexed only to
-// the length a help file can use, and said as one with more pages than are
-// taken; the program goes on (it read without end at its start).
-TEST(HelpPages, AnEndlessHelpFileIsIndexedToItsLimit) {
+// A help file longer than a help file can use (a huge plain file, 64 MB
+// of zeros) is indexed only to that length, and said as one with more
+// pages than are taken; the program goes on.
+TEST(HelpPages, AHugeHelpFileIsIndexedToItsLimit) {
   qeltest::Sandbox box;
-  ASSERT_EQ(::symlink("/dev/zero", box.path("qelv.hlp").c_str()), 0);
+  box.write("qelv.hlp", "");
+  ASSERT_EQ(::truncate(box.path("qelv.hlp").c_str(), 64 << 20), 0);
   qeltest::RunOptions o;
-  o.timeout_seconds = 30;
+  o.timeout_seconds = 60;
   auto r = box.run("menprobe", {"-help", "abc"}, "", o);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.row(24).rfind("Za dużo stron helpa - nie wszystkie będą wczytane", 0), 0u) << r.screen_text();
+}
+
+// A help file must be a plain file: a device (one that never ends), a pipe
+// nobody writes or a folder in its place is passed over at once, as a help
+// file that is not there (the next place is looked at: the program's own
+// folder), never read nor waited for; the program goes on to its list.
+TEST(HelpPages, AHelpFileThatIsNoPlainFileIsPassedOverAtOnce) {
+  for (const char* kind : {"device", "pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    qeltest::Sandbox box;
+    const std::string path = box.path("qelv.hlp");
+    if (std::string(kind) == "device") {
+      ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    }
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (std::string(kind) == "folder") box.mkdir("qelv.hlp");
+    qeltest::RunOptions o;
+    o.timeout_seconds = 60;
+    auto r = box.run("menprobe", {"bazospis"}, "", o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_FALSE(r.screen_contains("Za dużo stron helpa")) << r.screen_text();
+    EXPECT_EQ(r.row(24).rfind("Nie można otworzyć zbioru z nazwami: bazospis", 0), 0u) << r.screen_text();
+  }
 }
 
 TEST(HelpPages, SystemHelpIsLookedForHereThenByTheProgramThenAtTheRoot) {

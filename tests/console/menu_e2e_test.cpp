@@ -3,8 +3,12 @@
 // console.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "support/harness.h"
@@ -108,6 +112,70 @@ TEST(DatabaseListRun, ErrorsAreReportedWithTheListMessages) {
   // A list file that is not there.
   auto missing = box.run("menprobe", {"brak"});
   EXPECT_NE(missing.row(24).find("Nie można otworzyć zbioru z nazwami"), std::string::npos);
+}
+
+// The list and the key script its entry names, as inputs: a list at its
+// bound (149,998 bytes, the last line without a line end) and one and two
+// bytes past it is read to the bound, its entry taken (the sanitizer build
+// tells a byte written past the list buffer); an empty list is refused as
+// a list with no entry; a pipe nobody writes, a device or a folder in the
+// list's place is refused at once as a list that cannot be opened, and in
+// the key script's place passed over (no keys from it): never read without
+// end nor waited for.
+TEST(DatabaseListRun, TheListAndItsKeyScriptAsInputs) {
+  enum Form { kPlain, kPipe, kDevice, kFolder };
+  struct Case {
+    const char* name;
+    std::string list;  // the list's text (for a plain list)
+    Form listForm;
+    Form scriptForm;
+    const char* said;  // on row 24, or "" for the entry chosen
+  };
+  // A list of n bytes: its entry, then a screen-text line (kept byte for
+  // byte by the normalisation) that fills it to n, with no line end.
+  auto sized = [](size_t n, const std::string& entry) {
+    std::string t = "SYS 1\n" + entry + "\n$ ";
+    return t + std::string(n - t.size(), 'x');
+  };
+  const std::string entry = "Katalog T {WS=skrypt} kat";
+  const std::vector<Case> cases = {
+      {"at the bound", sized(149998, entry), kPlain, kPlain, ""},
+      {"one past", sized(149999, entry), kPlain, kPlain, ""},
+      {"two past", sized(150000, entry), kPlain, kPlain, ""},
+      {"empty", "", kPlain, kPlain, "Niepoprawny zbiór"},
+      {"a pipe", "", kPipe, kPlain, "Nie można otworzyć zbioru z nazwami"},
+      {"a device", "", kDevice, kPlain, "Nie można otworzyć zbioru z nazwami"},
+      {"a folder", "", kFolder, kPlain, "Nie można otworzyć zbioru z nazwami"},
+      {"the key script a pipe", "SYS 1\n" + entry + "\n", kPlain, kPipe, ""},
+      {"the key script a device", "SYS 1\n" + entry + "\n", kPlain, kDevice, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qeltest::Sandbox box;
+    withHelp(box);
+    database(box, "kat");
+    auto make = [&](const std::string& name, Form form, const std::string& text) {
+      const std::string path = box.path(name);
+      switch (form) {
+        case kPlain: box.write(name, text); break;
+        case kPipe: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+        case kDevice: ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); break;
+        case kFolder: box.mkdir(name); break;
+      }
+    };
+    make("bazospis", c.listForm, c.list);
+    make("skrypt", c.scriptForm, "");
+    qeltest::RunOptions o;
+    o.timeout_seconds = 60;
+    auto r = box.run("menprobe", {"bazospis"}, "x", o);
+    EXPECT_FALSE(r.timed_out);
+    if (c.said[0] == 0) {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text() << r.err;
+      EXPECT_EQ(r.out, "chosen 0 [Katalog] kat\n");
+    } else {
+      EXPECT_NE(r.row(24).find(c.said), std::string::npos) << r.screen_text();
+    }
+  }
 }
 
 TEST(DatabaseListRun, PasswordAndAccessWordMustBeTypedWhole) {

@@ -6,9 +6,11 @@
 #include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,51 @@ TEST(ReadFileUpto, ReadsToTheEndOrToTheLimit) {
     std::string data = "junk";
     EXPECT_EQ(plat::read_file_upto(c.path, c.max, data), c.ok);
     EXPECT_EQ(data, c.expected);
+  }
+}
+
+// An input that must be a plain file: anything else is refused (EINVAL)
+// at once - a pipe nobody writes does not hold the open -, a plain file
+// (also through a link) is opened for reading and reads as written.
+TEST(OpenPlain, APlainFileOrNothingAndNeverAWait) {
+  Sandbox box;
+  box.write("PLAIN", "0102");
+  box.write("EMPTY", "");
+  box.mkdir("DIR");
+  ASSERT_EQ(::mkfifo(box.path("PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(box.path("PLAIN").c_str(), box.path("LINK").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", box.path("ZERO").c_str()), 0);
+  struct Case {
+    std::string path;
+    int err;  // 0: opened
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {box.path("PLAIN"), 0, "0102"},      {box.path("LINK"), 0, "0102"},    {box.path("EMPTY"), 0, ""},
+      {box.path("PIPE"), EINVAL, ""},      {box.path("ZERO"), EINVAL, ""},   {"/dev/null", EINVAL, ""},
+      {box.path("DIR"), EINVAL, ""},       {box.path("NONE"), ENOENT, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    const int h = plat::open_plain(c.path);
+    if (c.err != 0) {
+      EXPECT_LT(h, 0);
+      EXPECT_EQ(errno, c.err);
+      std::FILE* f = plat::fopen_plain(c.path);
+      EXPECT_EQ(f, nullptr);
+      if (f) std::fclose(f);
+      continue;
+    }
+    ASSERT_GE(h, 3);
+    char buf[16] = {};
+    EXPECT_EQ(plat::read(h, buf, sizeof buf), static_cast<int32_t>(c.content.size()));
+    EXPECT_EQ(std::string(buf), c.content);
+    plat::close_settled(h);
+    std::FILE* f = plat::fopen_plain(c.path);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), c.content.size());
+    std::fclose(f);
   }
 }
 

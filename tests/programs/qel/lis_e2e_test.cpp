@@ -3,6 +3,7 @@
 // through the print script, a blocked print, a batch operation over the
 // list, and marking documents by values read from a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,9 +389,11 @@ const char* const kValues = "83-01-00001-1\r\n\r\n   99-99-99999-9\n83-01-00004-
 
 // The keys of marking by values from the list menu: "v" (or ">" for the
 // extra options), the options, the index, the values file.
-std::string markByValues(const std::string& options) {
+std::string markByValues(const std::string& options, const std::string& file = "wartosci") {
   const bool extra = !options.empty();
-  return std::string(extra ? " >" : " v") + options + " i s b n \\ENTE w a r t o s c i \\ENTE";
+  std::string typed;
+  for (char c : file) typed += std::string(" ") + c;
+  return std::string(extra ? " >" : " v") + options + " i s b n \\ENTE" + typed + " \\ENTE";
 }
 
 TEST_F(ListMenu, MarkingByValuesMarksTheFoundDocuments) {
@@ -401,18 +404,44 @@ TEST_F(ListMenu, MarkingByValuesMarksTheFoundDocuments) {
   EXPECT_EQ(box_.read("znalezione.zaz"), listFile({d[0], d[3], d[4]}));
 }
 
-// A values file that never ends (/dev/zero in its place) is read only to
-// the limit a values file can reach and refused with message 1490 naming
-// it; nothing is marked (it was read without end).
-TEST_F(ListMenu, MarkingByValuesFromAnEndlessFileIsRefused) {
+// A values file longer than a values file can be (a huge plain file, of
+// zeros) is read only to that limit and refused with message 1490 naming
+// it; nothing is marked.
+TEST_F(ListMenu, MarkingByValuesFromAHugeFileIsRefused) {
   catalogue();
-  ASSERT_EQ(::symlink("/dev/zero", box_.path("wartosci").c_str()), 0);
+  box_.write("wartosci", "");
+  ASSERT_EQ(::truncate(box_.path("wartosci").c_str(), (16 << 20) + 1), 0);
   RunOptions o;
-  o.timeout_seconds = 30;
+  o.timeout_seconds = 60;
   RunResult r = run(std::string(kToList) + markByValues(""), o);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.row(24).rfind("Zbiór dłuższy, niż może być zbiór tego rodzaju: ", 0), 0u) << r.screen_text();
   EXPECT_NE(r.row(24).find("wartosci"), std::string::npos) << r.screen_text();
+}
+
+// The values file must be a plain file: a device (one that never ends), a
+// pipe nobody writes or a folder in its place is refused at once with
+// message 350, never read nor waited for; nothing is marked.
+TEST_F(ListMenu, MarkingByValuesFromNoPlainFileIsRefusedAtOnce) {
+  catalogue();
+  int round = 0;
+  for (const char* kind : {"device", "pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    const std::string name = "wart" + std::to_string(round++);
+    const std::string path = box_.path(name);
+    if (std::string(kind) == "device") {
+      ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    }
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (std::string(kind) == "folder") box_.mkdir(name);
+    RunOptions o;
+    o.timeout_seconds = 60;
+    RunResult r = run(std::string(kToList) + markByValues("", name), o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.row(24).rfind("Nie można otworzyć zbioru wejściowego", 0), 0u) << r.screen_text();
+  }
 }
 
 // Answer 3: every value looked up, not found ones reported, nothing marked.
