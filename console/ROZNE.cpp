@@ -923,3 +923,20 @@ int WYBkol() {
   GETdow(2230);
   return 0;
 }
+
+int LICZdz(const char* text, int32_t max, int32_t* value, int* used) {
+  int n = 0;
+  int64_t v = 0;
+  bool over = false;
+  for (; text[n] >= '0' && text[n] <= '9'; ++n) {
+    // Held once past the bound: later digits change nothing.
+    if (!over) v = v * 10 + (text[n] - '0');
+    if (v > max) over = true;
+  }
+  if (used) *used = n;
+  *value = 0;
+  if (n == 0) return 0;
+  if (over) return -1;
+  *value = static_cast<int32_t>(v);
+  return 1;
+}

@@ -37,6 +37,14 @@ int WypZeg(int pos, int flags);
 int WypZegR(int pos, int flags, int (*draw)(int pos, int flags));
 int DatyBiZn();
 
+// The one reader of a decimal number taken from an input (a parameter or
+// settings file, a list, a typed answer): the run of digits at the start
+// of text, read whole, its value into *value when it is at most max (>= 0).
+// 1 read; 0 no digit there (*value 0); -1 refused: the value passes max
+// (a run of any length: it never wraps).  *used, when given: the digits
+// the run holds.
+int LICZdz(const char* text, int32_t max, int32_t* value, int* used = nullptr);
+
 // Line input.
 int scanjw(char* text, int width);
 // The line editor of scanjw with its keys from elsewhere (the loans

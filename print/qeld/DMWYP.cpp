@@ -1,12 +1,14 @@
 // The document loop and the four selection modes.
 #include "print/qeld/DMWYP.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "platform/stop.h"
 #include "print/qeld/BLADFA.h"
@@ -147,8 +149,14 @@ int WYPnr() {
 // number typed.
 int DMpkop() {
   if (KONczy() != 0) return -1;
-  DMpri("\nPodaj liczbe kopii, nacisnij ENTER:");
-  return std::atoi(DMslowo(10).c_str());
+  // A number past what a signed 32-bit value holds is refused and asked
+  // again.
+  for (;;) {
+    DMpri("\nPodaj liczbe kopii, nacisnij ENTER:");
+    int32_t copies = 0;
+    if (LICZdz(DMslowo(10).c_str(), INT32_MAX, &copies) >= 0) return copies;
+    if (KONczy() != 0) return -1;
+  }
 }
 
 // Prints the current document with its copies: 0 go on, 1 stop the loop.

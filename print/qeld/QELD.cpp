@@ -1,6 +1,7 @@
 // The print-out program QELD: start-up, parameters, the run and its end.
 #include "print/qeld/QELD.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -70,11 +72,17 @@ std::string upper(std::string s) {
   return s;
 }
 
-int number(const std::string& s) {
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') break;
-    v = v * 10 + (c - '0');
+[[noreturn]] void startFailure(const char* text);
+
+// The number at the start of a parameter's value (0 when it starts with
+// no digit).  A number past what a signed 32-bit value holds is refused:
+// the run does not start (message with the parameter's name).
+int number(const std::string& s, const char* name) {
+  int32_t v = 0;
+  if (LICZdz(s.c_str(), INT32_MAX, &v) < 0) {
+    static std::string text;
+    text = std::string("za duza liczba: ") + name;
+    startFailure(text.c_str());
   }
   return v;
 }
@@ -168,14 +176,14 @@ void normalise() {
   summary();
   std::string& db = DMparT[kParDatabase];
   db = upper(db);
-  int printer = number(DMparT[kParPrinter]);
+  int printer = number(DMparT[kParPrinter], "Druk");
   static const char* const kCodes[] = {"X1", "CI", "EP", "TX"};
   const char* code = printer >= 0 && printer <= 3 ? kCodes[printer] : "EQ";
   if (printer < 0 || printer > 3) printer = 4;
   DRDY = printer == 3 ? 1 : 2;
   const std::string dbTrim = trimmed(db);
   g_wyj = SCIEZKA(plat::base_name(dbTrim) + (printer == 3 ? ".TEX" : ".PRN"));
-  DMsposob = number(DMparT[kParMode]);
+  DMsposob = number(DMparT[kParMode], "Sposob wybierania");
   if (DMsposob < 0 || DMsposob > 3) DMsposob = 0;
   if (DMsposob == 2 || DMsposob == 3) {
     std::string& list = DMparT[kParList];
@@ -188,18 +196,18 @@ void normalise() {
   const std::string& from = DMparT[kParFrom];
   nrdok = kFirstDocument;
   if (!from.empty() && (from[0] == 's' || from[0] == 'S')) {
-    const int first = number(from.substr(1));
+    const int first = number(from.substr(1), "Od dokumentu");
     nrdok = first > kFirstDocument ? first : kFirstDocument;
     DMsposob = 0;
     Doddok = 0;
   } else {
-    const int n = number(from);
+    const int n = number(from, "Od dokumentu");
     Doddok = n > 0 ? n - 1 : 0;
   }
   const std::string& count = DMparT[kParCount];
-  Dliczd = !count.empty() && count[0] == '*' ? kAllDocuments : number(count);
+  Dliczd = !count.empty() && count[0] == '*' ? kAllDocuments : number(count, "Liczba dokumentow");
   DMpytKop = !DMparT[kParCopies].empty() && (DMparT[kParCopies][0] == 'T' || DMparT[kParCopies][0] == 't');
-  DTdEk = number(DMparT[kParConversion]);
+  DTdEk = number(DMparT[kParConversion], "Konwersja");
   if (DTdEk > 5) DTdEk = 3;
   setTextRegister(0, DMparT[kParParam1]);
   setTextRegister(1, DMparT[kParParam2]);

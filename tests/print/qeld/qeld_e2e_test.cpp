@@ -2,6 +2,8 @@
 // scripts write them, fixture databases, formats compiled by HOLT; the
 // print file, QELD.LOG, UID.LOG, QELD.PAR, the screen and the exit code.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -558,6 +560,75 @@ TEST(QeldInputs, AStopDuringTheReadOfQeldParIsTaken) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
   EXPECT_FALSE(s.box.exists("KAT.PRN"));
+}
+
+// The number file of mode 3 must be a plain file: a pipe nobody writes or
+// a device in its place is refused at once as a file that is not there,
+// never waited for.
+TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
+  for (const char* kind : {"pipe", "device", "folder"}) {
+    SCOPED_TRACE(kind);
+    Catalogue s;
+    s.box.write("QELD.PAR", par("3", "numery"));
+    const std::string path = s.box.path("NUMERY.ZAZ");
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (std::string(kind) == "device") {
+      ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0);
+    }
+    if (std::string(kind) == "folder") s.box.mkdir("NUMERY.ZAZ");
+    qeltest::RunOptions o;
+    o.timeout_seconds = 30;
+    const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc \\Esc", o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("brak zewn.listy zazn.")) << r.screen_text();
+  }
+}
+
+// ---- numbers of the parameters -------------------------------------------------
+
+// Every numeric field of QELD.PAR, and the settings file's "Sposob
+// wybierania", is read with a bound: the largest signed 32-bit value is
+// taken, a number past it (ten digits and more) refused - the run does not
+// start, its message names the field, QELD.PAR stays as it was.
+TEST(QeldParameters, ANumberPastItsBoundIsRefused) {
+  const std::string over = "99999999999", huge = std::string(40, '9'), bound = "2147483647";
+  struct Case {
+    int field;  // of the twelve of QELD.PAR
+    const char* name;
+  } fields[] = {{1, "Sposob wybierania"}, {3, "Druk"}, {5, "Konwersja"}, {7, "Od dokumentu"}, {8, "Liczba dokumentow"}};
+  for (const Case& c : fields) {
+    for (const std::string& value : {bound, std::string("2147483648"), over, huge}) {
+      SCOPED_TRACE(std::string(c.name) + " " + value);
+      std::vector<std::string> f = {"KAT", "0", "", "2", "T", "3", "KART", "1", "*", "N", "", ""};
+      f[static_cast<size_t>(c.field)] = value;
+      Catalogue s;
+      s.box.write("QELD.PAR", fullPar(f));
+      const std::string before = s.box.read("QELD.PAR");
+      const RunResult r = qeld(s.box, {}, "\\Esc \\Esc \\Esc");
+      const std::string said = std::string("za duza liczba: ") + c.name;
+      if (value == bound) {
+        EXPECT_FALSE(r.screen_contains(said)) << r.screen_text();
+        continue;
+      }
+      EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+      EXPECT_TRUE(r.screen_contains(said)) << r.screen_text();
+      EXPECT_EQ(s.box.read("QELD.PAR"), before);
+      EXPECT_FALSE(s.box.exists("KAT.PRN"));
+    }
+  }
+  // The settings file's mode.
+  for (const std::string& value : {over, huge}) {
+    SCOPED_TRACE("settings " + value);
+    Catalogue s;
+    s.box.write("USTKART.UST", settings({"KAT", value, "", "2", "", "3", "KART", "1", "*", "N", "", ""}));
+    const RunResult r = qeld(s.box, {"=KART"}, "\\Esc \\Esc \\Esc");
+    EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("za duza liczba: Sposob wybierania")) << r.screen_text();
+    EXPECT_FALSE(s.box.exists("KAT.PRN"));
+  }
 }
 
 // ---- exit codes and fatal stops -----------------------------------------------

@@ -2,11 +2,15 @@
 // notice of a system service the program does not have.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "console/mazovia.h"
 #include "platform/console.h"
+#include "platform/stop.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMnrpl.h"
 #include "support/inproc.h"
@@ -66,6 +70,34 @@ TEST(QeldNumberFile, NumbersOutsideTheDocumentNumbersAreRefused) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
     EXPECT_EQ(readAll(k.text), k.expected);
+  }
+}
+
+// A huge number file is read with no key asked for: a stop asked meanwhile
+// (SIGTERM) ends the program with 143 within the first 64 KB of a run of
+// bytes, not after the whole file.  A file of 1 MB shows it (zeros, no
+// digit in them; one run of digits as long).
+TEST(QeldNumberFile, AStopIsTakenWhileAHugeFileIsRead) {
+  for (const char digit : {'\0', '7'}) {
+    SCOPED_TRACE(digit == 0 ? "zeros" : "digits");
+    EXPECT_EXIT(
+        {
+          std::FILE* f = std::tmpfile();
+          if (f == nullptr) std::_Exit(3);
+          if (digit != 0) {
+            const std::string run(1 << 20, digit);
+            std::fwrite(run.data(), 1, run.size(), f);
+          } else if (::ftruncate(::fileno(f), 1 << 20) != 0) {
+            std::_Exit(3);
+          }
+          std::rewind(f);
+          plat::request_stop(SIGTERM);
+          int32_t n = 0;
+          WCZYTnrP(f, &n);
+          // Read to the end: the stop was not taken.
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
   }
 }
 
