@@ -111,27 +111,37 @@ TEST(HelpPages, AHugeHelpFileIsIndexedToItsLimit) {
 }
 
 // A help file must be a plain file: a device (one that never ends), a pipe
-// nobody writes or a folder in its place is passed over at once, as a help
-// file that is not there (the next place is looked at: the program's own
-// folder), never read nor waited for; the program goes on to its list.
+// nobody writes or a folder in its place (the current directory's) is
+// passed over at once, as a help file that is not there: the next place,
+// the program's own folder, gives the help; never read nor waited for.
 TEST(HelpPages, AHelpFileThatIsNoPlainFileIsPassedOverAtOnce) {
   for (const char* kind : {"device", "pipe", "folder"}) {
     SCOPED_TRACE(kind);
     qeltest::Sandbox box;
-    const std::string path = box.path("qelv.hlp");
+    box.mkdir("prog");
+    box.mkdir("root");
+    box.mkdir("root/work");
+    const std::string exe = box.path("prog/menprobe");
+    const std::string cmd = "cp '" + qeltest::program_path("menprobe") + "' '" + exe + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    box.write("prog/qelv.hlp", "$Habc1\nprogram\n");
+    const std::string path = box.path("root/work/qelv.hlp");
     if (std::string(kind) == "device") {
       ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
     }
     if (std::string(kind) == "pipe") {
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     }
-    if (std::string(kind) == "folder") box.mkdir("qelv.hlp");
+    if (std::string(kind) == "folder") box.mkdir("root/work/qelv.hlp");
     qeltest::RunOptions o;
+    o.env.push_back({"QEL_DRIVES", "D=" + box.path("root")});
     o.timeout_seconds = 60;
-    auto r = box.run("menprobe", {"bazospis"}, "", o);
+    const std::string wrapper = box.path("run.sh");
+    box.write("run.sh", "#!/bin/sh\ncd '" + box.path("root/work") + "' && exec '" + exe + "' -help abc\n");
+    chmod(wrapper.c_str(), 0755);
+    auto r = box.run(wrapper, {}, "", o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_FALSE(r.screen_contains("Za dużo stron helpa")) << r.screen_text();
-    EXPECT_EQ(r.row(24).rfind("Nie można otworzyć zbioru z nazwami: bazospis", 0), 0u) << r.screen_text();
+    EXPECT_EQ(r.row(0), "program") << r.screen_text();
   }
 }
 
