@@ -161,9 +161,11 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
     metbpo[di].keys += 1;
     ASSERT_EQ(CLOSEX(h), 0);
   });
-  // T: the question of the count, asked also under /P.
+  // T: the question of the count, asked also under /P.  The loans by
+  // book and by reader disagree: the run ends with 1 until JOXADM puts
+  // them right.
   const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "T");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   const std::string log = box.read("goz.log");
   EXPECT_TRUE(logHas(log, "liczba kluczy niezgodna (opis:      4;    drzewo:      3)")) << log;
   EXPECT_TRUE(logHas(log, "Liczbę kluczy poprawiono")) << log;
