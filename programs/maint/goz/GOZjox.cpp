@@ -599,6 +599,26 @@ int GOZjox(const char* basePath) {
     return 0;  // no loans file: nothing else to show
   }
   plat::close_settled(fd);
+  // A journal kept between a desk's writes (access letter Z) that a live
+  // desk holds is that desk's, not one a stopped program left: the file
+  // is not repaired under it, and nothing is set aside.
+  {
+    std::string journal = path;
+    journal.back() = '~';
+    const int j = plat::open(journal, O_RDONLY);
+    if (j >= 0) {
+      const int held = plat::lock_conflicts(j, 0, 0, true);
+      plat::close_settled(j);
+      if (held == 1) {
+        Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
+        Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+        GOZlog(L2("Kronika zbioru wypożyczeń używana przez inny program - pominięto"), false);
+        GOZkod = 1;
+        GOZkom();
+        return 0;
+      }
+    }
+  }
   CZYjoxRR = 1;
   NrWie = 500;
   Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());

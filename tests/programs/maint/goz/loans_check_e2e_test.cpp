@@ -3,6 +3,7 @@
 // headless as `GOZ kat /N /P /D`, its protocol read from goz.log, the loans
 // file dumped afterwards.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -348,6 +349,29 @@ TEST(GozLoans, DamageJudgedAgainstTheTwinNeverCostsALoanWithExitZero) {
       EXPECT_TRUE(box.read(name) == once);
     }
   }
+}
+
+// A desk open under the access letter Z holds the loans file's journal
+// between its writes (a shared lock on it): GOZ leaves the file and the
+// journal alone, sets nothing aside, says the file is in use and ends with
+// 1.  Once nobody holds it, the journal left is taken up as ever.
+TEST(GozLoans, AJournalADeskHoldsIsNotSetAside) {
+  Sandbox box;
+  catalogueWithLoans(box);
+  const std::string name = box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox";
+  const std::string journal = name.substr(0, name.size() - 1) + "~";
+  box.write(journal, "");
+  const std::string before = box.read(name);
+  const int h = plat::open(box.path(journal), O_RDONLY);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(plat::lock(h, 0, 0, false, false), 0);
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "");
+  plat::close_settled(h);
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(box.exists(journal));
+  for (const std::string& f : box.files()) EXPECT_EQ(f.find(".GOZ"), std::string::npos) << f;
+  EXPECT_TRUE(box.read(name) == before);
+  EXPECT_TRUE(logHas(box.read("goz.log"), "Zbiór jest zapisywany przez inny program - pominięto"));
 }
 
 // A pair worked on without the loans journal: the repair of its loans file
