@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "document/PODGLAD.h"
 #include "platform/dosfile.h"
 #include "retrieval/CZYKRY.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
@@ -171,6 +173,11 @@ int runStep(int op, Run& run) {
 
 bool writeWorkingCopy();
 
+// The copies of the document being worked on that the loans file holds
+// (lent or reserved), taken from its stored version when it was read: the
+// step may not change or remove their identifiers.
+std::set<std::string> g_trzymane;
+
 // One document read into the working copy: its step, and when the step
 // changed it, its sorted occurrences put in order and the document written.
 // A document the delete step deleted is not written: it is gone.
@@ -290,8 +297,17 @@ bool writeWorkingCopy() {
   // behind them and fills the numbering placeholders in place.
   static std::vector<unsigned char> texts;
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
-  if (PISZbaz(16, nrdok) == 0) return true;
-  BLAwewyN(70);
+  // A copy the loans file holds lost its identifier: the document is not
+  // written, said as the deletion of a lent copy is.
+  bool trzymany = false;
+  if (!g_trzymane.empty()) {
+    const std::set<std::string> now = JOXegzemplarze();
+    for (const std::string& c : g_trzymane) trzymany = trzymany || now.count(c) == 0;
+  }
+  g_trzymane.clear();
+  if (trzymany) BLAN(715);  // "Książka wypożyczona"
+  else if (PISZbaz(16, nrdok) == 0) return true;
+  else BLAwewyN(70);
   // The stored version stays: its keys replace those of the version that
   // was not written.
   std::memcpy(BUFOR1, texts.data(), texts.size());
@@ -336,6 +352,7 @@ int LISpro1(int code) {
     const int got = LISczyt(run.ordinal, run.total);
     if (got == -2) break;
     if (got == 0) {
+      if (op < kFirstPrintCode && op != kDelete) g_trzymane = JOXtrzymane();
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
       if (plat::write_failures() != failures) break;

@@ -3,6 +3,7 @@
 #include "retrieval/OPRBUF.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/lebytes.h"
+#include "storage/btree.h"
 
 uint8_t OPIpod[1 + kSpans * 3];
 uint8_t ROBszu[kROBszuText + kROBszuMax];
@@ -40,6 +42,51 @@ int wprmod1 = -1;
 int JOXklu(const uint8_t* text, uint8_t* key32) {
   const int k = nrjox >= 0 && nrjox < OPIstr.count ? OPIstr.el[nrjox].index : 0;
   return KLsyg(k > 0 ? KLjak(k) : KeyCoding{}, text, key32);
+}
+
+// The loans-file keys of the copies of the document in the record buffer
+// (slot 0 of a books database with its loans file; none otherwise).
+std::set<std::string> JOXegzemplarze() {
+  std::set<std::string> copies;
+  if (FDjox < 0 || nrjox < 0 || NRbazy != 0) return copies;
+  int32_t element = 0, position = 0;
+  for (int i = 0; DOKentry1(i, &element, &position); ++i) {
+    if (element != nrjox) continue;
+    // The copy's key as the loans programs key the loans file.
+    uint8_t key[kLoanIdLen] = {};
+    if (position < 0 || position >= DLBUF || JOXklu(BUFOR1 + position, key) != 0) continue;
+    copies.insert(std::string(reinterpret_cast<const char*>(key), kLoanIdLen));
+  }
+  return copies;
+}
+
+// Whether the loans file holds the copy (its key): lent (an entry of the
+// loans by book) or reserved (a reservation by book, keyed by the copy,
+// the date and the time).  A loans file that cannot be read counts as
+// holding it: nothing is changed that a loan may hang on.
+bool JOXtrzymany(const std::string& copy) {
+  uint8_t key[kMaxKey] = {};
+  uint8_t data[kMaxDataLen + 1] = {};
+  int32_t ref = 0;
+  std::memcpy(key, copy.data(), kLoanIdLen);
+  int rc = GETKEY(FDjox, "lw", key, &ref, 'E', nullptr, 0, data);
+  if (rc == ST_OK) return true;
+  if (rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX) return true;
+  std::memset(key, 0, sizeof key);
+  std::memcpy(key, copy.data(), kLoanIdLen);
+  ref = 0;
+  rc = GETKEY(FDjox, "lr", key, &ref, 'F', nullptr, 0, data);
+  if (rc == ST_OK) return std::memcmp(key, copy.data(), kLoanIdLen) == 0;
+  return rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX;
+}
+
+// The copies of the document in the record buffer that the loans file
+// holds, lent or reserved.
+std::set<std::string> JOXtrzymane() {
+  std::set<std::string> held;
+  for (const std::string& c : JOXegzemplarze())
+    if (JOXtrzymany(c)) held.insert(c);
+  return held;
 }
 
 namespace {

@@ -37,6 +37,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "console/keys.h"
 
@@ -89,6 +91,16 @@ extern int nrjox1;
 // it, by the coding of the identifier element's own index (KLsyg).  0, or
 // -1 when the text codes to nothing.
 int JOXklu(const uint8_t* text, uint8_t* key32);
+// The loans-file keys of the copies of the document in the record buffer
+// (slot 0 of a books database with its loans file open; none otherwise).
+std::set<std::string> JOXegzemplarze();
+// Whether the loans file holds the copy (its 32-byte key): lent or
+// reserved.  A loans file that cannot be read counts as holding it.
+bool JOXtrzymany(const std::string& copy);
+// The copies of the document in the record buffer that the loans file
+// holds, lent or reserved: a save may not change or remove their
+// identifiers, and the document may not be deleted (message 715).
+std::set<std::string> JOXtrzymane();
 
 // How the hook WPR stores new documents: -1 normal, 0 after Ctrl+F2 in a
 // document view.

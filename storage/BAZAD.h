@@ -358,6 +358,14 @@ int SemaO(int quiet);
 // ms into the wait), "baza chwilowo zajęta, #P" on row 23; false when the
 // operator pressed F10.
 bool BAZczeka(int32_t call);
+// The clock of a wait shown to the operator (BAZczeka, the desk's
+// JOXczeka), one round of about 20 ms each call (first: the wait's first
+// round): the time passes on the console's clock - virtual on the headless
+// console, so that a wait there ends as any prompt does when its key file
+// runs out - and the wait is bounded by it: false once kBAZczekaSekund
+// have passed since the first round.
+constexpr int kBAZczekaSekund = 200;
+bool BAZczekaCzas(bool first);
 // While it lives, the engine's waits for a writer are shown by BAZczeka;
 // row 23 is cleared after one that was shown.
 class BAZczekaj {

@@ -140,13 +140,22 @@ namespace {
 bool g_waitShown = false;
 }  // namespace
 
+bool BAZczekaCzas(bool first) {
+  static std::time_t start = 0;
+  std::tm t = plat::local_time();
+  const std::time_t now = std::mktime(&t);
+  if (first) start = now;
+  plat::sleep_ms(20);
+  return now - start < kBAZczekaSekund;
+}
+
 bool BAZczeka(int32_t call) {
   if (call == 0) {
     EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
     plat::flush();
     g_waitShown = true;
   }
-  return KONczy() == 0;
+  return KONczy() == 0 && BAZczekaCzas(call == 0);
 }
 
 BAZczekaj::BAZczekaj() : keep_(btReaderWaits) {

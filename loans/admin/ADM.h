@@ -48,6 +48,7 @@ struct AdmSprIndeks {
   int32_t zapisow = 0;   // entries after the structure check
   int32_t bledow = 0;    // faulty entries of the entry pass
   int32_t usunieto = 0;  // of them deleted
+  int32_t odtworzono = 0;  // of them mended from the other side (the loan kept)
   int32_t pominieto = 0; // entries a refill of this index left out (no document)
 };
 // The answers the check asks for.

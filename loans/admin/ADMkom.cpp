@@ -26,6 +26,7 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
@@ -113,17 +114,26 @@ int zly(const char* sym, int kod, int32_t zapisow, int32_t odczytano) {
 // or -1 for the first that is damaged (noted by zly).  lw and pw are in
 // every loans file: missing, they are damage (a directory that cannot be
 // read shows no index at all), never an empty index.  The others may be
-// missing from an older file (they are made on first use).
+// missing from an older file (they are made on first use), but not one of
+// a pair whose twin is there, nor beside a symbol of the directory that is
+// none of the six (JOXbrakDozwolony).
 int DOPjedSpr() {
   for (const Kopia& k : kKopia) {
     // The walk in key order is the copy's own (DOPjedB2 counts it).
-    const int rc = adm::kodIndeksu(k.sym, false);
-    const bool loan = k.sym[1] == 'w';
-    if (rc == 0 || (rc == 2 && !loan)) continue;
+    int rc = adm::kodIndeksu(k.sym, false);
+    if (rc == 0 || (rc == 2 && JOXbrakDozwolony(FDjox, k.sym))) continue;
+    // Absent beside a damaged symbol of the directory: its entry is the
+    // damaged one, the index hidden under another name.
+    if (rc == 2 && JOXobcySymbol(FDjox)) rc = adm::kZlaDefinicja;
     int32_t total = 0;
     INFORB(FDjox, k.sym, &total);
     return zly(k.sym, rc, total, 0);
   }
+  // Every index of the layout there, and a symbol beside them that is none
+  // of them (or one twice): an index the copy would drop.
+  int32_t keys = 0;
+  if (const std::string obcy = JOXobcy(FDjox, &keys); !obcy.empty())
+    return zly(obcy.c_str(), adm::kZlaDefinicja, keys, 0);
   return 0;
 }
 

@@ -20,7 +20,9 @@
 // damaged tree is emptied (on request) only while the other index can
 // refill it, and no entry is judged against an index left missing,
 // damaged or empty, where every sound entry would seem to lack its
-// counterpart.
+// counterpart.  One index empty while the other holds loans was emptied
+// (here or by the recovery program): unless it is refilled whole, its
+// twin's entries are not judged, whatever the answer to the refill.
 
 #include <fcntl.h>
 
@@ -72,6 +74,7 @@ void glowa() {
   LOGwpiL(g_log, MZ("K:    brak dokumentu w bazie książek"), 4);
   LOGwpiL(g_log, MZ("C:    brak dokumentu w bazie czytelników"), 4);
   LOGwpiL(g_log, MZ("***:  usunięto"), 4);
+  LOGwpiL(g_log, MZ("+++:  odtworzono z drugiej strony"), 4);
   LOGwpiL(g_log, MZ("Szczegółowe badanie indeksów JOX"), 9);
 }
 
@@ -177,8 +180,9 @@ char vPOPspr5(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
   // that differ between the two are not among its kinds.
   const char pair = JOXpara(sym, w, &c);
   if (pair == 'Z' || pair == 'O') return pair;
+  // Its own reference only: a counterpart's that does not read is the
+  // counterpart's fault, met in its own pass (and mended from this entry).
   if (!bazy.czytaj(pw ? 0 : 1, w.odsylacz)) return pw ? 'K' : 'C';
-  if (!bazy.czytaj(pw ? 1 : 0, c.odsylacz)) return pw ? 'C' : 'K';
   return 0;
 }
 
@@ -190,6 +194,92 @@ bool pwKsiazki(const std::string& book) {
   for (int rc = adm::czytaj("pw", p, 'A'); rc == 0; p.odsylacz = adm::kZaKluczem, rc = adm::czytaj("pw", p, 'N'))
     if (p.klucz.compare(32, 32, book, 0, 32) == 0) return true;
   return false;
+}
+
+// Whether some pw entry refers to the book document doc (not 0): the
+// identifier index may key fewer bytes than the loans file, so that an
+// identifier damaged past them still finds the book.
+bool pwDokumentu(int32_t doc) {
+  if (doc == 0) return false;
+  AdmWpis p;
+  for (int rc = adm::czytaj("pw", p, 'A'); rc == 0; p.odsylacz = adm::kZaKluczem, rc = adm::czytaj("pw", p, 'N'))
+    if (p.odsylacz == doc) return true;
+  return false;
+}
+
+// Whether an entry of lw or pw is sound in itself: its book and reader
+// are in their databases and its reference reads (lw: the reader's
+// document, pw: the book's).
+bool zdrowyWpis(const char* sym, const AdmWpis& w, const AdmBazy& bazy) {
+  const bool pw = jestPW(sym);
+  const uint8_t* reader = pw ? u(w.klucz) : u(w.dane);
+  const uint8_t* book = pw ? u(w.klucz, 32) : u(w.klucz);
+  return bazy.szukaj(0, book) != 0 && bazy.szukaj(1, reader) != 0 && bazy.czytaj(pw ? 0 : 1, w.odsylacz);
+}
+
+// Whether some lw entry's book is the book document doc (not 0).
+bool lwDokumentu(int32_t doc, const AdmBazy& bazy) {
+  if (doc == 0) return false;
+  AdmWpis l;
+  for (int rc = adm::czytaj("lw", l, 'A'); rc == 0; l.odsylacz = adm::kZaKluczem, rc = adm::czytaj("lw", l, 'N'))
+    if (bazy.szukaj(0, u(l.klucz)) == doc) return true;
+  return false;
+}
+
+// Adds the counterpart of the sound entry t of index sym (its key and data
+// mirrored, its reference looked up): true when added.
+bool dodajLustro(const char* sym, const AdmWpis& t, const AdmBazy& bazy) {
+  const AdmWpis c = adm::drugaStrona(sym, t);
+  // lw takes the reader's document, pw the book's.
+  const int32_t ref = jestPW(sym) ? bazy.szukaj(1, u(t.klucz)) : bazy.szukaj(0, u(t.klucz));
+  return ref != 0 && ADDKEY(FDjox, JOXparaIndeks(sym), c.klucz.data(), ref, c.dane.data()) == ST_OK;
+}
+
+// The faulty entry w of index sym (its kind letter) mended from its twin
+// instead of deleted, inside the write window: a loan with one sound side
+// is kept.  'Z' (the counterpart missing): the counterpart is made from
+// w, which is sound, unless the other index holds the copy under another
+// entry (lw's book in some pw entry: which of the two is right cannot be
+// told; the entry goes as before).  'K', 'C', 'O' (w itself is faulty):
+// w is rewritten from a sound twin - pw from the lw entry of its book, lw
+// from the one sound pw entry of its book.  1 mended, 0 not (the entry
+// is then deleted), 2 left as it is (which side is right cannot be
+// told), -1 a write failed.
+int odtworz(const char* sym, const AdmWpis& w, char kind, const AdmBazy& bazy) {
+  const bool pw = jestPW(sym);
+  if (kind == 'Z') {
+    const std::string book = pw ? w.klucz.substr(32, 32) : w.klucz;
+    if (!pw && pwKsiazki(book)) return 0;
+    // The other index holds the same book document under an identifier
+    // that differs from this one only where the identifier index does not
+    // look (one of the two damaged): which one is right cannot be told,
+    // and neither is deleted.
+    const int32_t doc = bazy.szukaj(0, u(book));
+    if (pw ? lwDokumentu(doc, bazy) : pwDokumentu(doc)) return 2;
+    return dodajLustro(sym, w, bazy) ? 1 : 0;
+  }
+  AdmWpis twin;
+  bool found = false;
+  if (pw) {
+    twin.klucz = w.klucz.substr(32, 32);
+    found = adm::czytaj("lw", twin, 'E') == 0 && zdrowyWpis("lw", twin, bazy);
+  } else {
+    int sound = 0;
+    AdmWpis p;
+    for (int rc = adm::czytaj("pw", p, 'A'); rc == 0; p.odsylacz = adm::kZaKluczem, rc = adm::czytaj("pw", p, 'N'))
+      if (p.klucz.compare(32, 32, w.klucz, 0, 32) == 0 && zdrowyWpis("pw", p, bazy)) {
+        twin = p;
+        ++sound;
+      }
+    found = sound == 1;
+  }
+  if (!found) return 0;
+  if (DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz) != ST_OK) return -1;
+  // The twin's own counterpart may be there already (w was a second,
+  // damaged copy of it): then the deletion alone mends.
+  AdmWpis c = adm::drugaStrona(pw ? "lw" : "pw", twin);
+  if (adm::czytaj(sym, c, 'E') == 0) return 1;
+  return dodajLustro(pw ? "lw" : "pw", twin, bazy) ? 1 : -1;
 }
 
 // Adds an index's name to the list of damaged ones ("PW", "PW i LW").
@@ -262,12 +352,25 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       --r.bledow;  // left: it counts as correct
       continue;
     }
-    const int d = DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz);
-    // The close commits the deletion: one that failed (said) undid it, and
+    // A loan with one sound side is mended from it, not deleted.
+    const int m = odtworz(sym, w, kind, bazy);
+    if (m == 2) {
+      const bool closed = OTWbazRw('r') == 0;  // nothing written
+      (void)closed;
+      g_zostawione.insert(znak(sym, w));
+      continue;
+    }
+    const int d = m == 0 ? DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz) : m == 1 ? ST_OK : ST_OSERR;
+    // The close commits the change: one that failed (said) undid it, and
     // the entry stays, counted as not mended.
     const bool kept = OTWbazRw('r') == 0;
     if (d != ST_OK || !kept) {
       if (d != ST_OK) BLAN(45);
+      continue;
+    }
+    if (m == 1) {
+      ++r.odtworzono;
+      LOGwpiL(g_log, "  +++", 0);
       continue;
     }
     if (!jestPW(sym) && pwKsiazki(w.klucz)) ++*left;
@@ -322,8 +425,12 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
   // entries are not there to compare with, and every entry of the other
   // would look like one without its counterpart.  The entries are not
   // checked; the damaged index is named.
-  for (const AdmSprIndeks* r : {&s.pw, &s.lw})
-    if (r->stan == -1 || (r->stan == 1 && !s.wypelniono)) dodaj(&s.bledny, r == &s.pw ? "PW" : "LW");
+  // One index empty beside the other holding loans (emptied here, or by
+  // GOZ before) and not refilled whole, whatever the answer: the same.
+  for (const AdmSprIndeks* r : {&s.pw, &s.lw}) {
+    const bool pusta = (pusty == 1 && r == &s.pw) || (pusty == 2 && r == &s.lw);
+    if (r->stan == -1 || ((r->stan == 1 || pusta) && !s.wypelniono)) dodaj(&s.bledny, r == &s.pw ? "PW" : "LW");
+  }
   g_zostawione.clear();
   while (s.bledny.empty()) {
     // What the pw pass leaves, the lw pass after it meets; what the lw

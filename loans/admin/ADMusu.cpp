@@ -86,20 +86,40 @@ namespace {
 
 const char* historia(int index) { return index == 0 ? "st" : "so"; }
 
+// Whether the entry's date (its key's first six characters) is on or
+// before the day: compared as dates (Dat6Bi), not as texts.
+bool doDnia(const AdmWpis& w, int32_t day) {
+  const int32_t d = Dat6Bi(w.klucz.data());
+  return d >= 0 && d <= day;
+}
+
+// The first entry of sym dated on or before the day, into w: true when
+// there is one.  In key order the years 2000-2091 come first and those of
+// 1992-1999 (keys 92-99) after them: the first entry of each part is
+// looked at.
+bool pierwszyDoDnia(const char* sym, int32_t day, AdmWpis& w) {
+  if (adm::czytaj(sym, w, 'A') != 0) return false;
+  if (doDnia(w, day)) return true;
+  w.klucz.assign(w.klucz.size(), '\0');
+  w.klucz.replace(0, 2, "92");
+  w.odsylacz = 0;
+  return adm::czytaj(sym, w, 'F') == 0 && doDnia(w, day);
+}
+
 }  // namespace
 
 int32_t LAXusuIle(int index, const char* yymmdd) {
+  const int32_t day = Dat6Bi(yymmdd);
   int32_t n = 0;
   AdmWpis w;
-  for (int rc = adm::czytaj(historia(index), w, 'A'); rc == 0; rc = adm::czytaj(historia(index), w, 'N')) {
-    if (std::memcmp(w.klucz.data(), yymmdd, 6) > 0) break;
-    ++n;
-  }
+  for (int rc = adm::czytaj(historia(index), w, 'A'); rc == 0; rc = adm::czytaj(historia(index), w, 'N'))
+    if (doDnia(w, day)) ++n;
   return n;
 }
 
 int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t* usuniete, int32_t partia) {
   const char* sym = historia(index);
+  const int32_t day = Dat6Bi(yymmdd);
   int32_t n = 0;
   int result = 0;
   if (partia < 1) partia = 1;
@@ -112,7 +132,7 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
     int32_t batch = 0;
     for (int32_t i = 0; i < partia; ++i) {
       AdmWpis w;
-      if (adm::czytaj(sym, w, 'A') != 0 || std::memcmp(w.klucz.data(), yymmdd, 6) > 0) {
+      if (!pierwszyDoDnia(sym, day, w)) {
         more = false;
         break;
       }

@@ -7,6 +7,7 @@
 
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -18,17 +19,7 @@ bool wymiary(const char* sym, int* kl, int* dl) {
   return INDimg(sym, &k, kl, &d, dl);
 }
 
-int kodIndeksu(const char* sym, bool walk) {
-  int kl = 0, dl = 0;
-  if (!wymiary(sym, &kl, &dl)) return 2;
-  int32_t elements = 0, count = 0, dataLen = 0;
-  char type[2] = {}, dups = 0;
-  const int rc = INFORMd(FDjox, sym, &elements, type, &dups, &count, &dataLen);
-  if (rc == ST_NOINDEX) return 2;
-  if (rc != ST_OK || elements != kl || dataLen != dl || type[0] != 'A' || dups != 'N') return kZlaDefinicja;
-  int32_t keys = 0, pages = 0;
-  return btCheckWhole(FDjox, sym, &keys, &pages, walk);
-}
+int kodIndeksu(const char* sym, bool walk) { return JOXzdrowy(FDjox, sym, walk); }
 
 std::string dek(const uint8_t* id, int n) {
   char t[64];

@@ -18,9 +18,10 @@ bool wymiary(const char* sym, int* kl, int* dl);
 // The code of an index of the loans file defined otherwise than the loans
 // file defines it (key or data length, key type, duplicates letter): its
 // descriptor in the directory is damaged.
-constexpr int kZlaDefinicja = 13;
+constexpr int kZlaDefinicja = 13;  // kJoxZlaDefinicja (JOXUKL.h)
 // Whether one index of the open loans file can be read whole, for the
-// check and the compression: 0 sound; 2 not in the file; kZlaDefinicja;
+// check and the compression (JOXzdrowy, JOXUKL.h: the one check GOZ uses
+// too): 0 sound; 2 not in the file; kZlaDefinicja;
 // else the code of the whole check of its tree (btCheckWhole: its pages,
 // its key count, a walk in key order; without walk, the caller walks the
 // index next and counts what it meets).

@@ -280,6 +280,11 @@ int WYKON1() {
   if (loans::STApara(loans::Haslo::Zawsze, &odmowa) == 0) {
     while (WYKON3() == 0) {
     }
+  } else {
+    // A pair that does not open (its loans file damaged, a database
+    // missing): nothing the administrator asked for ran, and the run
+    // ends nonzero.
+    loans::NIEwyk();
   }
   loans::STAzam();
   odmowa = false;

@@ -100,6 +100,23 @@ int DatBi6(int32_t day, char* yymmdd) {
   return rc == 0 ? 0 : -1;
 }
 
+int32_t Dat6Bi(const char* yymmdd) {
+  if (!digits(yymmdd, 6)) return -1;
+  char today[8];
+  DatDzis(plat::local_time(), today);
+  const int yy = num(yymmdd, 2);
+  const int thisYear = num(today, 4);
+  const bool past = yy >= 92 && 2000 + yy > thisYear;
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  std::memcpy(Daty, past ? "19" : "20", 2);
+  std::memcpy(Daty + 2, yymmdd, 6);
+  int32_t day = -1;
+  if (DatyZnBi() == 0) std::memcpy(&day, Daty + 8, sizeof day);
+  std::memcpy(Daty, keep, sizeof keep);
+  return day;
+}
+
 int DatTyp(const char* text, int n) {
   if (n != 10 || text[4] != '.' || text[7] != '.') return -1;
   if (!digits(text, 4) || !digits(text + 5, 2) || !digits(text + 8, 2)) return -1;

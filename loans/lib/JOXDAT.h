@@ -41,6 +41,13 @@ int MovDat86(const char* src, char* dst);
 // A day number as six characters YYMMDD (no terminator): 0, or -1 outside
 // 0-39446 (nothing written).
 int DatBi6(int32_t day, char* yymmdd);
+// A six-character date of a key (YYMMDD) as a day number, read in the
+// desk's window 1992-2099: YY is 20YY, unless YY is 92-99 and 20YY lies
+// after this year (the keys record what has happened: a loan, a return,
+// a visit, a reservation), then 19YY.  -1 when it is no date of the
+// window.  Every comparison of such dates goes through it: as texts, 99
+// (1999) would come after every year 2000-2091.
+int32_t Dat6Bi(const char* yymmdd);
 // A typed date rrrr.mm.dd (exactly 10 characters, '.' at 4 and 7) into
 // Daty with its day number: 0, or -1 (the caller shows message 270).
 int DatTyp(const char* text, int n);

@@ -268,16 +268,18 @@ std::vector<std::string> JOXkopie(const std::string& jox) {
 
 namespace {
 
-// The latest day a loans file records, YYMMDD ("" when it records none or
-// cannot be read): the loan and return dates of its history, the dates of
-// its visits and reservations, the loan days of its current loans.
-std::string ostatniDzien(const std::string& path) {
+// The latest day a loans file records, as a day number (-1 when it
+// records none or cannot be read): the loan and return dates of its
+// history, the dates of its visits and reservations, the loan days of its
+// current loans.  Dates of keys are compared as dates (Dat6Bi), never as
+// texts.
+int32_t ostatniDzien(const std::string& path) {
   int32_t h = 0;
-  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return "";
-  std::string latest;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return -1;
+  int32_t latest = -1;
   const auto note = [&](const uint8_t* d) {
-    const std::string day(reinterpret_cast<const char*>(d), 6);
-    if (day != "000000" && day > latest) latest = day;
+    const int32_t day = Dat6Bi(reinterpret_cast<const char*>(d));
+    if (day > latest) latest = day;
   };
   uint8_t key[kMaxKey] = {};
   uint8_t data[kMaxDataLen] = {};
@@ -291,25 +293,46 @@ std::string ostatniDzien(const std::string& path) {
     note(key);
     note(key + 6);
   });
-  if (GETKEY(h, "so", key, &ref, 'Z', nullptr, 0, nullptr) == ST_OK) note(key);
+  // The visits in key order end with the latest date of 2000-2091; one
+  // of 1992-1999 sorts after them: every visit is looked at.
+  walk("so", [&] { note(key); });
   walk("lr", [&] { note(key + 32); });
   walk("lw", [&] {
-    char d[6];
     LoanBlock b;
     unpackLoanBlock(data + 32, b);
-    if (DatBi6(b.day, d) == 0) note(reinterpret_cast<const uint8_t*>(d));
+    if (b.day >= 0 && b.day <= kLastDay && b.day > latest) latest = b.day;
   });
   CLOSEX(h);
   return latest;
 }
 
+// Whether a kept copy is whole: it opens, and its six indexes read to
+// their ends.  A rob.jox a compression was killed while writing is not.
+bool calaKopia(const std::string& path) {
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return false;
+  bool whole = SZUFI(h, "lw") >= 0 && SZUFI(h, "pw") >= 0;
+  for (const char* sym : {"lw", "pw", "lr", "pr", "st", "so"}) {
+    if (!whole) break;
+    if (SZUFI(h, sym) < 0) continue;
+    int32_t keys = 0, pages = 0;
+    whole = btCheckWhole(h, sym, &keys, &pages) == 0;
+  }
+  CLOSEX(h);
+  return whole;
+}
+
 }  // namespace
 
 std::string JOXnajnowsza(const std::string& jox) {
-  std::string best, bestDay;
+  std::string best;
+  int32_t bestDay = -1;
   int64_t bestTime = 0;
   for (const std::string& k : JOXkopie(jox)) {
-    const std::string day = ostatniDzien(k);
+    // A copy that is not whole (a compression killed while writing it) is
+    // never the one to put back.
+    if (!calaKopia(k)) continue;
+    const int32_t day = ostatniDzien(k);
     const int64_t time = plat::modified(k);
     if (best.empty() || day > bestDay || (day == bestDay && time > bestTime)) {
       best = k;
@@ -330,6 +353,12 @@ int MAKEjox(const char* name) {
     std::snprintf(text, sizeof text, MZ("Brak zbioru wypożyczeń, a jest zbiór \"%s\": należy go przenazwać na %s"),
                   kept.c_str(), name);
     BLAD(text);
+    return -1;
+  }
+  // Only a copy that is not whole (a compression killed while writing it):
+  // neither it nor an empty file takes the loans file's place.
+  if (!JOXkopie(name).empty()) {
+    BLAD(MZ("Brak zbioru wypożyczeń, a zbiór po kompresji jest niepełny: należy go odtworzyć z kopii"));
     return -1;
   }
   CLREKR();
@@ -458,11 +487,11 @@ bool JOXczeka(int round) {
     EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), EnoriZ, 0);
     plat::flush();
   }
-  if (KONczy() != 0) {
+  // The wait's time on the console's clock, bounded by it (BAZczekaCzas).
+  if (KONczy() != 0 || !BAZczekaCzas(round == 1)) {
     CLREKRi(23);
     return false;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return true;
 }
 

@@ -192,10 +192,12 @@ std::string JOXkopia(const std::string& jox);
 // kRobJox, in that order.
 std::vector<std::string> JOXkopie(const std::string& jox);
 // Of JOXkopie(jox), the one that holds the latest loans; "" when there is
-// none.  The copies are weighed by the latest day each records (its loan
-// and return dates, visits, reservations and current loans' days); a copy
-// that cannot be read records none.  Of copies that record the same day
-// (the days have no time of day), the one written last.
+// none.  Only a whole copy counts (it opens and its indexes read whole: a
+// rob.jox left by a killed compression is never named).  The copies are
+// weighed by the latest day each records (its loan and return dates,
+// visits, reservations and current loans' days), compared as dates of the
+// window 1992-2099 (Dat6Bi), never as texts.  Of copies that record the
+// same day (the days have no time of day), the one written last.
 std::string JOXnajnowsza(const std::string& jox);
 // The engine's text of a failed open of file name with status rc: its
 // "%s" filled with the name, on one line.
@@ -227,8 +229,9 @@ int OTWbazw(const char* name, char mode);
 extern const char* const kJoxNaprawa;
 // One round of a read's wait for another program's write open: from the
 // second round on "baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"
-// on row 23 and a pause of 20 ms; false (row 23 cleared) when the operator
-// pressed F10.
+// on row 23 and a pause of 20 ms on the console's clock (BAZczekaCzas);
+// false (row 23 cleared) when the operator pressed F10 or the wait has
+// lasted its time.
 bool JOXczeka(int round);
 // Runs op (an open or a look-up of the engine) with the engine's wait for
 // another program's write open (btWriterWait) shown by JOXczeka; row 23

@@ -74,8 +74,20 @@ void LAXklasy(int32_t index, int16_t* classes) {
 }
 
 int LAXdaj3(const uint8_t* date6, const char* date8) {
-  const int c = std::memcmp(date6, date8 + 2, 6);
-  return c == 0 ? 0 : c < 0 ? 1 : 2;
+  // As dates of the window (Dat6Bi): as texts a day of 1999 would come
+  // after every day of 2000-2091.
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  std::memcpy(Daty, date8, 8);
+  int32_t bound = -1;
+  if (DatyZnBi() == 0) std::memcpy(&bound, Daty + 8, sizeof bound);
+  std::memcpy(Daty, keep, sizeof keep);
+  const int32_t day = Dat6Bi(reinterpret_cast<const char*>(date6));
+  if (day < 0 || bound < 0) {
+    const int c = std::memcmp(date6, date8 + 2, 6);
+    return c == 0 ? 0 : c < 0 ? 1 : 2;
+  }
+  return day == bound ? 0 : day < bound ? 1 : 2;
 }
 
 namespace {

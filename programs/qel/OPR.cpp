@@ -107,6 +107,9 @@ void keepStoredVersion(bool keysRemoved) {
 // document as it was, which the record buffer then holds again.
 void saveModification() {
   WykMakAC();
+  // The stored version is in the record buffer: its copies the loans file
+  // holds.
+  const std::set<std::string> held = JOXtrzymane();
   const bool rekey = MODwsk2 != 0;
   // The old keys go in a commit of their own: when it fails (reported, and
   // undone) nothing of the save is written.
@@ -118,6 +121,17 @@ void saveModification() {
     keepStoredVersion(rekey);
     return;
   }
+  // A copy the loans file holds (lent or reserved) keeps its identifier:
+  // changed or removed, its loan would name a copy that no longer exists
+  // and the copy would seem free.  Refused as the deletion of a lent copy
+  // is, the stored document kept.
+  const std::set<std::string> now = JOXegzemplarze();
+  for (const std::string& c : held)
+    if (now.count(c) == 0) {
+      BLAN(715);  // "Książka wypożyczona"
+      keepStoredVersion(rekey);
+      return;
+    }
   BLwe = 1;
   LISprzW3(0, 1);
   // The old keys went in a commit of their own; the document and its new
@@ -283,16 +297,8 @@ int MOD() {
 int CZYjox() {
   if (FDjox < 0 || nrjox < 0 || NRbazy != 0) return 0;
   if (CZYTbaz0() != 0) return 0;
-  int32_t element = 0, position = 0;
-  for (int i = 0; DOKentry1(i, &element, &position); ++i) {
-    if (element != nrjox) continue;
-    // The copy's key as the loans programs key the loans file.
-    std::memset(OPIindWL, 0, 64);
-    if (position < 0 || position >= DLBUF || JOXklu(BUFOR1 + position, OPIindWL) != 0) continue;
-    int32_t reference = 0;
-    if (GETjox(&reference, 0) == 0) return -1;
-  }
-  return 0;
+  // A copy lent or reserved keeps its document.
+  return JOXtrzymane().empty() ? 0 : -1;
 }
 
 int SKR() {

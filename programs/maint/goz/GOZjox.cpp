@@ -31,6 +31,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
+#include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -57,6 +58,20 @@ bool g_nienaprawiony = false;
 // A broken index of the check left as it was (emptying refused or not
 // done): the run says what to do and ends with 1.
 bool g_zostawiony = false;
+// Indexes of the loans file that the run cannot mend: both sides of a pair
+// damaged, a reservations index damaged (nothing refills it), an index
+// defined otherwise than the loans file defines it.  Left as they are; the
+// run names them, advises a copy and ends with 1.
+std::string g_doKopii;
+// Loans indexes emptied in this run: refilled from their twins by JOXADM's
+// check, named at the end of the run, which ends with 1 until then.
+std::string g_doWypelnienia;
+
+void dopisz(std::string& list, const char* sym) {
+  if (list.find(sym) != std::string::npos) return;
+  if (!list.empty()) list += ", ";
+  list += sym;
+}
 
 std::string joxPath(const char* basePath) { return std::string(basePath) + ".jox"; }
 
@@ -310,7 +325,16 @@ bool SPRjox2(const char* sym, const SPRwynik& r) {
 bool SPRjox1(const char* sym, const SPRwynik& r) {
   if (r.code == 2) {
     Lprintf0(-1, "  Brak indeksu w zbiorze .jox");
+    // Absent where the loans file needs it (its twin is there, or the
+    // directory holds a damaged symbol): the directory is damaged.
+    if (!loans::JOXbrakDozwolony(g_h, sym)) dopisz(g_doKopii, sym);
     PriGet("");
+    return false;
+  }
+  if (r.code == loans::kJoxZlaDefinicja) {
+    Lprintf0(-1, L2("  Indeks zdefiniowany błędnie"));
+    GOZlog(L2("                      indeks zdefiniowany błędnie"), false);
+    dopisz(g_doKopii, sym);
     return false;
   }
   char text[40];
@@ -322,6 +346,25 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   if (stat && pageCode && r.parent != 0) {
     if (SPRjox2(sym, r)) return true;
     if (g_h == 0 || g_failed) return false;
+  }
+  // A loans or reservations index is judged only against its twin read
+  // whole: emptied beside a damaged twin, or with nothing to refill it from,
+  // its entries would be lost.  Reservations have nothing that refills
+  // them; loans are refilled by JOXADM's check from their twin.
+  if (!stat) {
+    const char* twin = loans::JOXblizniak(sym);
+    int32_t twinKeys = 0;
+    const bool twinSound = loans::JOXzdrowy(g_h, twin, true, &twinKeys) == 0;
+    const bool loansPair = sym[1] == 'W';
+    if (!loansPair || !twinSound || (twinKeys == 0 && loans::JOXkluczy(g_h, sym) > 0)) {
+      Lprintf0(0, loansPair ? (twinSound ? L2("UWAGA: drugi indeks pary jest pusty; indeksu nie usunięto")
+                                         : L2("UWAGA: oba indeksy pary są błędne; indeksu nie usunięto"))
+                            : L2("UWAGA: indeksu rezerwacji nie można wypełnić; indeksu nie usunięto"));
+      GOZlog(L2("Indeksu nie usunięto, zbiór należy odtworzyć z kopii"), false);
+      dopisz(g_doKopii, sym);
+      GOZkom();
+      return false;
+    }
   }
   Lprintf0(0, L2("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
   if (stat) {
@@ -351,7 +394,8 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   }
   if (!commitRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"))) return false;
   GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);
-  Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić programem JOX"));
+  Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić sprawdzeniem w programie JOXADM"));
+  if (!stat) dopisz(g_doWypelnienia, sym);
   GOZkom();
   return true;
 }
@@ -368,7 +412,11 @@ bool SPRjox7(const char* sym, int32_t counted, int32_t inTree) {
                 static_cast<int>(counted), static_cast<int>(inTree));
   GOZlog(line, false);
   Lprintf0(0, L2("czy poprawić liczbę kluczy [T/N, Enter = N]  "));
-  if (!SPRjox6()) return false;
+  if (!SPRjox6()) {
+    // Left as it was: the run ends with 1.
+    g_zostawiony = true;
+    return false;
+  }
   int idx, di;
   bool done = btIndexOf(g_h, sym, true, &idx, &di) == ST_OK;
   if (done) metbpo[di].keys = inTree;
@@ -465,11 +513,40 @@ void SPRjox8() {
     Lprintf2(-1, L2("  Historia niezgodna: wypożyczeń bez ST $$$$$$, ST bez wypożyczeń $$$$$$"), withoutOpen,
              withoutLoan);
   }
-  if (withoutPw + withoutLw + withoutOpen + withoutLoan > 0) {
+  // The reservations: lr (book, date, time | reader, comment) against pr
+  // (reader, book | date, time, comment), each as reader, book, date,
+  // time, comment.
+  int32_t withoutPr = 0, withoutLr = 0;
+  std::vector<Entry> lr, pr;
+  if (wpisy("LR", lr) && wpisy("PR", pr) && (!lr.empty() || !pr.empty())) {
+    std::set<Bytes> byBookR, byReaderR;
+    for (const Entry& e : lr) {
+      if (e.key.size() < 44 || e.data.size() < 64) continue;
+      Bytes k(e.data.begin(), e.data.begin() + 32);
+      k.insert(k.end(), e.key.begin(), e.key.begin() + 44);
+      k.insert(k.end(), e.data.begin() + 32, e.data.begin() + 64);
+      byBookR.insert(k);
+    }
+    for (const Entry& e : pr) {
+      if (e.key.size() < 64 || e.data.size() < 44) continue;
+      Bytes k(e.key.begin(), e.key.begin() + 64);
+      k.insert(k.end(), e.data.begin(), e.data.begin() + 44);
+      byReaderR.insert(k);
+    }
+    for (const Bytes& k : byBookR) withoutPr += byReaderR.count(k) == 0 ? 1 : 0;
+    for (const Bytes& k : byReaderR) withoutLr += byBookR.count(k) == 0 ? 1 : 0;
+    Lprintf0(0, "   LR-PR");
+    GOZlog("LR-PR", true);
+    if (withoutPr == 0 && withoutLr == 0) Lprintf0(-1, L2("  Rezerwacje zgodne "));
+    else Lprintf2(-1, L2("  Rezerwacje niezgodne: bez PR $$$$$$, bez LR $$$$$$"), withoutPr, withoutLr);
+  }
+  if (withoutPw + withoutLw + withoutOpen + withoutLoan + withoutPr + withoutLr > 0) {
     Lprintf0(0, L2("UWAGA: zbiór wypożyczeń należy poprawić programem JOXADM"));
     GOZlog(L2("Zbiór wypożyczeń niezgodny, należy go poprawić programem JOXADM"), false);
     GOZkom();
   }
+  // The two sides of a pair that disagree: the loans file is not whole.
+  if (withoutPw + withoutLw + withoutPr + withoutLr > 0) GOZkod = 1;
 }
 
 // A broken index seen by the first look (its first key cannot be read):
@@ -477,20 +554,19 @@ void SPRjox8() {
 bool g_bledny = false;
 
 // The first look at the loans file's indexes after its block layer was
-// put right: 0 every index reads its first key; 1 the file does not open
-// as an index file, or its directory lacks the loans by book (LW) or by
-// reader (PW), which every loans file has from its creation (the others
-// may be defined later); 2 an index cannot read its first key.
+// put right: 0 every index is sound; 1 the file does not open as an index
+// file, or its directory lacks the loans by book (LW) or by reader (PW),
+// which every loans file has from its creation, or holds a symbol that is
+// none of the loans file's (an index hidden under a damaged name); 2 an
+// index fails the loans file's soundness check (JOXUKL.h: its definition,
+// its tree whole, key order included), or one the layout needs is absent.
 int indeksy(const std::string& path) {
   int32_t h = 0;
   if (OPENX(path.c_str(), 'R', &h) != ST_OK) return 1;
-  int rc = SZUFI(h, "LW") >= 0 && SZUFI(h, "PW") >= 0 ? 0 : 1;
+  int rc = SZUFI(h, "LW") >= 0 && SZUFI(h, "PW") >= 0 && !loans::JOXobcySymbol(h) ? 0 : 1;
   for (int i = 0; rc == 0 && kSymbols[i][0] != 'q'; ++i) {
-    uint8_t key[kMaxKey] = {};
-    uint8_t data[kMaxDataLen] = {};
-    int32_t ref = 0;
-    const int r = GETKEY(h, kSymbols[i], key, &ref, 'A', nullptr, kMaxDataLen, data);
-    if (r != ST_OK && r != ST_EMPTYINDEX && r != ST_NOINDEX) rc = 2;
+    const int r = loans::JOXzdrowy(h, kSymbols[i]);
+    if (r != 0 && !(r == 2 && loans::JOXbrakDozwolony(h, kSymbols[i]))) rc = 2;
   }
   CLOSEX(h);
   return rc;
@@ -507,8 +583,42 @@ int GOZjox(const char* basePath) {
   g_bledny = false;
   const std::string path = joxPath(basePath);
   const int fd = plat::open(path, O_RDWR);
-  if (fd < 0) return 0;  // no loans file: nothing to show
+  if (fd < 0) {
+    // No loans file, but a copy a compression kept beside it: the loans
+    // are in the copy, and the database is not whole without them.
+    for (const std::string& k : {std::string(basePath) + ".jxs", std::string("rob.jox")}) {
+      if (!plat::exists(k)) continue;
+      Lprintf0(0, (L2("Brak zbioru ") + L2nazwa(path) + L2(", a jest zbiór ") + L2nazwa(k) +
+                   L2(": odtwórz zbiór wypożyczeń z kopii"))
+                      .c_str());
+      GOZlog((L2("Brak zbioru wypożyczeń, a jest zbiór ") + L2nazwa(k)).c_str(), false);
+      GOZkod = 1;
+      GOZkom();
+      break;
+    }
+    return 0;  // no loans file: nothing else to show
+  }
   plat::close_settled(fd);
+  // A journal kept between a desk's writes (access letter Z) that a live
+  // desk holds is that desk's, not one a stopped program left: the file
+  // is not repaired under it, and nothing is set aside.
+  {
+    std::string journal = path;
+    journal.back() = '~';
+    const int j = plat::open(journal, O_RDONLY);
+    if (j >= 0) {
+      const int held = plat::lock_conflicts(j, 0, 0, true);
+      plat::close_settled(j);
+      if (held == 1) {
+        Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
+        Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
+        GOZlog(L2("Kronika zbioru wypożyczeń używana przez inny program - pominięto"), false);
+        GOZkod = 1;
+        GOZkom();
+        return 0;
+      }
+    }
+  }
   CZYjoxRR = 1;
   NrWie = 500;
   Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
@@ -562,6 +672,8 @@ int SPRjox(const char* basePath) {
     return 0;
   }
   g_zostawiony = false;
+  g_doKopii.clear();
+  g_doWypelnienia.clear();
   GOZlog(L2("Szczegółowe badanie indeksów JOX"), true);
   MENUspr();
   bool stopped = false;
@@ -573,17 +685,22 @@ int SPRjox(const char* basePath) {
     const char* sym = kSymbols[i];
     Lprintf0(0, (std::string("   ") + sym + "  ").c_str());
     GOZlog(sym, true);
-    const SPRwynik r = SPRbadaj(g_h, sym);
+    // The loans file's one soundness check (JOXUKL.h): the definition
+    // against the layout, then the tree whole, key order included.
+    const int def = loans::JOXzdrowy(g_h, sym, false);
+    SPRwynik r;
+    if (def == 2 || def == loans::kJoxZlaDefinicja) r.code = def;
+    else r = SPRbadaj(g_h, sym, true);
     g_failed = false;
     if (r.code == 0) {
+      Lprintf0(-1, "  Indeks poprawny ");
+      ++i;
+      continue;
+    }
+    if (r.code == kSPRliczba) {
       int32_t keys = 0;
       INFORB(g_h, sym, &keys);
-      if (keys == r.keys) {
-        Lprintf0(-1, "  Indeks poprawny ");
-        ++i;
-      } else if (!SPRjox7(sym, keys, r.keys)) {
-        ++i;
-      }
+      if (!SPRjox7(sym, keys, r.keys)) ++i;
       continue;
     }
     if (!SPRjox1(sym, r)) ++i;
@@ -591,9 +708,23 @@ int SPRjox(const char* basePath) {
   if (g_h != 0 && !stopped) SPRjox8();
   if (g_h != 0) CLOSEX(g_h);
   g_h = 0;
-  if (g_zostawiony) {
+  if (!g_doKopii.empty()) {
+    // Nothing of these indexes was changed: the file as it was.
+    GOZniezrobione(g_path, L2("indeksy ") + g_doKopii + L2(" błędne"), 0, true);
+    GOZkom();
+  } else if (g_zostawiony) {
     // A broken index left as it was: its loans are not all to be found.
     GOZniezrobione(g_path, L2("jego błędnych indeksów nie usunięto"), 0, true);
+    GOZkom();
+  }
+  if (!g_doWypelnienia.empty()) {
+    // Emptied: its loans are in its twin until JOXADM's check refills it.
+    Lprintf0(0, (L2("Indeksy ") + g_doWypelnienia +
+                 L2(" usunięte: wypełnij je sprawdzeniem zapisów w programie JOXADM"))
+                    .c_str());
+    GOZlog((L2("Indeksy ") + g_doWypelnienia + L2(" usunięte, należy je wypełnić programem JOXADM")).c_str(),
+           false);
+    GOZkod = 1;
     GOZkom();
   }
   SPRkoniec();

@@ -46,7 +46,7 @@ std::string head() {
   return mz("\n\n********************************\n2024.03.05  TIME\n\nObjaśnienia:\n"
             "Z:    brak zapisu po drugiej stronie\nO:    odsyłacz do dokumentu 0\n"
             "K:    brak dokumentu w bazie książek\nC:    brak dokumentu w bazie czytelników\n"
-            "***:  usunięto\n\nSzczegółowe badanie indeksów JOX\n");
+            "***:  usunięto\n+++:  odtworzono z drugiej strony\n\nSzczegółowe badanie indeksów JOX\n");
 }
 const std::string kSoundTrees = "PW            indeks poprawny  \nLW            indeks poprawny  \n";
 std::string pwHead() { return mz("\n\nCzytelnik                        Książka  "); }
@@ -64,29 +64,33 @@ loans::AdmSprPytania answers(std::vector<char>* asked, std::string given) {
   return p;
 }
 
-TEST_F(AdmTest, DamagedEntriesReportedAndDeletedThenASecondCheckIsClean) {
+// A loan missing one of its two entries is made whole again from the
+// entry that is there (T), never deleted: the side that holds it is sound.
+// An entry whose reader is gone from the readers database has no sound
+// twin (its twin names the same reader): it goes.
+TEST_F(AdmTest, DamagedEntriesReportedAndMendedOrDeletedThenASecondCheckIsClean) {
   drop("lw", loanstest::ident("B1"), 5);                              // pw C1/B1 without its lw
   drop("pw", loanstest::ident("C2") + loanstest::ident("B2"), 6);     // lw B2 without its pw
   readers.erase("C3");                                                // C3's card is gone
   std::vector<char> asked;
-  // pw: Y deletes this and the later faulty ones; lw: T, then T.
+  // pw: Y mends or deletes this and the later faulty ones; lw: T, then T.
   loans::AdmSpr r;
   ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "YTT"), &r), 0);
   EXPECT_EQ(std::string(asked.begin(), asked.end()), "ZZC");
   EXPECT_EQ(readLog(), head() + kSoundTrees + pwHead() +                //
-                           "\n" + id("C1") + " " + id("B1") + "Z  ***" +  //
+                           "\n" + id("C1") + " " + id("B1") + "Z  +++" +  //
                            "\n" + id("C3") + " " + id("B5") + "C  ***" +  // the standing answer
                            lwHead() +                                   //
-                           "\n" + id("B2") + " " + id("C2") + "Z  ***" +  //
+                           "\n" + id("B2") + " " + id("C2") + "Z  +++" +  //
                            "\n" + id("B5") + " " + id("C3") + "C  ***");
   EXPECT_EQ(r.pw.bledow, 2);
-  EXPECT_EQ(r.pw.usunieto, 2);
-  EXPECT_EQ(r.lw.usunieto, 2);
-  // Only the faulty entries went; their counterparts (where there were
-  // any) were not touched by the pass of the other index.
-  const std::string d = dump();
-  EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=1\n  book=\"B3\""), std::string::npos) << d;
-  EXPECT_NE(d.find("pw key=64 data=47 dups=N keys=1\n  reader=\"C4\" book=\"B3\""), std::string::npos) << d;
+  EXPECT_EQ(r.pw.usunieto, 1);
+  EXPECT_EQ(r.pw.odtworzono, 1);
+  EXPECT_EQ(r.lw.usunieto, 1);
+  EXPECT_EQ(r.lw.odtworzono, 1);
+  // The two loans whole again, as they were; only C3's loan went.
+  EXPECT_EQ(dump(), admtest::without(admtest::kDump, {"book=\"B5\" ref=7 reader=\"C3\"",
+                                                      "reader=\"C3\" book=\"B5\" ref=9"}));
   expectIdle();
 
   const std::string first = readLog();
@@ -95,6 +99,85 @@ TEST_F(AdmTest, DamagedEntriesReportedAndDeletedThenASecondCheckIsClean) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(readLog(), first + head() + kSoundTrees + pwHead() + lwHead());
   EXPECT_EQ(r.pw.bledow + r.lw.bledow, 0);
+}
+
+// One byte of one side's entry damaged, the other side intact: with every
+// answer T the damaged entry is rewritten from its twin and the loan kept.
+// A row per field of each side's entry: the reader or the book of the key,
+// the reference, the reader of lw's data.
+TEST_F(AdmTest, ADamagedEntryWithASoundTwinIsRewrittenFromIt) {
+  struct Row {
+    const char* name;
+    const char* sym;
+    std::string key;
+    int32_t ref;
+    int at;  // the byte changed: in key + data; -1 the reference
+  };
+  const std::string c4b3 = loanstest::ident("C4") + loanstest::ident("B3");
+  const std::vector<Row> rows = {
+      {"pw reader", "pw", c4b3, 7, 1},        {"pw book", "pw", c4b3, 7, 33},
+      {"pw reference", "pw", c4b3, 7, -1},    {"lw book", "lw", loanstest::ident("B3"), 8, 1},
+      {"lw reference", "lw", loanstest::ident("B3"), 8, -1}, {"lw reader", "lw", loanstest::ident("B3"), 8, 33},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(loans::OTWbazRw('w'), 0);
+    std::string key = row.key;
+    int32_t ref = row.ref;
+    char data[100] = {};
+    const int dl = row.sym[0] == 'p' ? 47 : 79;
+    ASSERT_EQ(GETKEY(loans::FDjox, row.sym, key.data(), &ref, 'E', nullptr, dl, data), 0);
+    ASSERT_EQ(DELKEY(loans::FDjox, row.sym, key.data(), ref), 0);
+    std::string all = key + std::string(data, static_cast<size_t>(dl));
+    if (row.at < 0) ref = 77;
+    else all[static_cast<size_t>(row.at)] = 'Q';
+    ASSERT_EQ(ADDKEY(loans::FDjox, row.sym, all.data(), ref, all.data() + key.size()), 0);
+    ASSERT_EQ(loans::OTWbazRw('r'), 0);
+    std::vector<char> asked;
+    loans::AdmSpr r;
+    ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "TTTTTTTT"), &r), 0);
+    EXPECT_EQ(dump(), admtest::kDump) << readLog();
+    EXPECT_EQ(r.pw.odtworzono + r.lw.odtworzono, 1) << readLog();
+    plat::remove("jox.log");
+  }
+}
+
+// GOZ emptied lw (its tree was damaged) and said to refill it: the check's
+// refill answered N or Enter (its default) offers no sound pw loan for
+// deletion as one "without its other side", names lw and changes nothing;
+// answered T it refills lw and the loans are whole.
+TEST_F(AdmTest, AnIndexEmptiedBeforeIsNeverTheGroundOfADeletion) {
+  for (const char* sym : {"lw", "pw"}) {
+    for (const bool refill : {false, true}) {
+      SCOPED_TRACE(std::string(sym) + (refill ? " refilled" : " not refilled"));
+      TearDown();
+      SetUp();
+      ASSERT_EQ(loans::OTWbazRw('w'), 0);
+      ASSERT_EQ(SPRpusty(loans::FDjox, sym), 0);
+      ASSERT_EQ(loans::OTWbazRw('r'), 0);
+      const std::string emptied = dump();
+      loans::AdmSprPytania p;
+      int offered = 0;
+      p.wypelnic = [&](const char*) { return refill; };
+      p.blad = [&](const char*, char) {
+        ++offered;
+        return 'T';
+      };
+      loans::AdmSpr r;
+      ASSERT_EQ(loans::POPspr(bazy(), p, &r), 0);
+      EXPECT_EQ(offered, 0);
+      if (refill) {
+        EXPECT_EQ(r.bledny, "");
+        EXPECT_EQ(dump(), admtest::kDump);
+      } else {
+        EXPECT_EQ(r.bledny, sym[0] == 'l' ? "LW" : "PW");
+        EXPECT_EQ(dump(), emptied);
+      }
+      plat::remove("jox.log");
+    }
+  }
 }
 
 TEST_F(AdmTest, EntryPassReportsItsProgress) {
@@ -114,12 +197,14 @@ TEST_F(AdmTest, EntryPassReportsItsProgress) {
   const auto step = [](const char* pass, const char* done, const char* a, const char* b, const char* counts) {
     return std::string(pass) + " " + done + " " + id(a) + "|" + id(b) + " " + counts;
   };
+  // The loan is mended (its lw entry made again from pw): one error, none
+  // deleted, and the lw pass meets four entries.
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      "pw -1/4 | 0 0", step("pw", "1/4", "C1", "B1", "0 0"), step("pw", "2/4", "C2", "B2", "1 1"),
-                      step("pw", "3/4", "C3", "B5", "1 1"), step("pw", "4/4", "C4", "B3", "1 1"),
-                      step("pw", "4/4", "C4", "B3", "1 1"), "lw -1/3 | 0 0", step("lw", "1/3", "B2", "C2", "0 0"),
-                      step("lw", "2/3", "B3", "C4", "0 0"), step("lw", "3/3", "B5", "C3", "0 0"),
-                      step("lw", "3/3", "B5", "C3", "0 0")}));
+                      "pw -1/4 | 0 0", step("pw", "1/4", "C1", "B1", "0 0"), step("pw", "2/4", "C2", "B2", "1 0"),
+                      step("pw", "3/4", "C3", "B5", "1 0"), step("pw", "4/4", "C4", "B3", "1 0"),
+                      step("pw", "4/4", "C4", "B3", "1 0"), "lw -1/4 | 0 0", step("lw", "1/4", "B1", "C1", "0 0"),
+                      step("lw", "2/4", "B2", "C2", "0 0"), step("lw", "3/4", "B3", "C4", "0 0"),
+                      step("lw", "4/4", "B5", "C3", "0 0"), step("lw", "4/4", "B5", "C3", "0 0")}));
 }
 
 TEST_F(AdmTest, StandingKeepAnswerAsksNoMoreAndIsClearedForTheNextIndex) {
@@ -148,10 +233,12 @@ TEST_F(AdmTest, ReferenceAboveAMillionIsSteppedPast) {
 }
 
 // lw's entry of B1 names reader C2 while pw holds C1/B1: the pw pass finds
-// C1/B1 sound (lw has B1), the lw pass finds B1/C2 without its pw entry and
-// deletes it.  The pw entry C1/B1 is then without its lw entry: the same
-// check meets it again, reports it under a second pw pass and deletes it,
-// so that one run leaves the file sound.  An entry kept is asked once.
+// C1/B1 sound (lw has B1), the lw pass finds B1/C2 without its pw entry;
+// pw names the copy under another reader, so which one is right cannot be
+// told, and T deletes it.  The pw entry C1/B1 is then without its lw
+// entry: the same check meets it again under a second pw pass and makes
+// its lw entry again, so that one run leaves the file sound and the copy
+// lent to one reader.  An entry kept is asked once.
 TEST_F(AdmTest, RepairLeavesNoCounterpartOfADeletedEntryBehind) {
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
   std::string key = loanstest::ident("B1");
@@ -172,13 +259,12 @@ TEST_F(AdmTest, RepairLeavesNoCounterpartOfADeletedEntryBehind) {
                            "\n" + id("B1") + " " + id("C2") + "Z  ***" +   //
                            "\n" + id("B5") + " " + id("C3") + "C" +        //
                            pwHead() +                                     //
-                           "\n" + id("C1") + " " + id("B1") + "Z  ***" +   //
+                           "\n" + id("C1") + " " + id("B1") + "Z  +++" +   //
                            lwHead());
-  EXPECT_EQ(r.pw.usunieto, 1);
+  EXPECT_EQ(r.pw.odtworzono, 1);
   EXPECT_EQ(r.lw.usunieto, 1);
-  const std::string d = dump();
-  EXPECT_EQ(d.find("book=\"B1\" ref=5 reader="), std::string::npos) << d;
-  EXPECT_EQ(d.find("reader=\"C1\" book=\"B1\" ref="), std::string::npos) << d;
+  // B1 lent to C1 alone, as pw had it.
+  EXPECT_EQ(dump(), admtest::kDump);
 
   // A second check finds only the entries kept.
   asked.clear();

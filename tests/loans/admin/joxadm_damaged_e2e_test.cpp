@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <tuple>
 #include <cstdio>
 #include <string>
@@ -82,6 +84,22 @@ std::string loansOf(const std::string& dump) {
     const std::string line = dump.substr(at, end - at);
     if (!line.empty() && line[0] != ' ') index = line.substr(0, 2);
     else if (index == "lw" || index == "pw") out += index + line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// The entries of one index of a dump ("lw", "pw", "lr", "pr"), "" when it
+// cannot be read.
+std::string entriesOf(const std::string& dump, const std::string& sym) {
+  std::string out, index;
+  size_t at = 0;
+  while (at < dump.size()) {
+    size_t end = dump.find('\n', at);
+    if (end == std::string::npos) end = dump.size();
+    const std::string line = dump.substr(at, end - at);
+    if (!line.empty() && line[0] != ' ') index = line.substr(0, 2);
+    else if (index == sym) out += line + "\n";
     at = end + 1;
   }
   return out;
@@ -165,6 +183,7 @@ TEST(JoxadmDamaged, CheckAndCompressionKeepEveryLoanOrEndNonzeroWithTheFileUntou
       // and nothing ran on the file.
       if (!box.exists("jox.log")) {
         EXPECT_TRUE(box.read(fix.name()) == jox);
+        EXPECT_NE(check.exit_code, 0) << check.screen_text();
         continue;
       }
       const RunResult compress = box.run("JOXADM", {"bazospis"}, kCompress + kOut);
@@ -183,6 +202,90 @@ TEST(JoxadmDamaged, CheckAndCompressionKeepEveryLoanOrEndNonzeroWithTheFileUntou
   // loan (harmless, or a loan index the check rebuilt from the other).
   EXPECT_GT(refused, 0);
   EXPECT_GT(kept, 0);
+}
+
+// The number of random damages of the table below: a few in every run,
+// QEL_LOANS_DAMAGE of them under the label long.
+int damageCases() {
+  const char* v = std::getenv("QEL_LOANS_DAMAGE");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : 9;
+}
+
+// One random byte of the loans file changed to another value (not only
+// zeros): in the header, in the index directory (its head and every byte
+// of every index's entry, the symbol included) or in a page of an index.
+// Each damaged file goes through GOZ /P answering T, answering N and
+// without a terminal, GOZ once more (it changes no byte), JOXADM's check
+// answering Enter to all and then T to all, and the compression.  After
+// them every loan and reservation of the side left undamaged is there (lw
+// or pw as it was, lr or pr as it was), or GOZ and the compression ended
+// nonzero and the file is byte for byte the damaged one.
+TEST(JoxadmDamaged, RandomByteChangesThroughGozTheCheckAndTheCompression) {
+  const Fixture fix;
+  ASSERT_EQ(fix.built(), "");
+  const std::string sound = fix.loansFile();
+  Sandbox box;
+  fix.into(box, sound);
+  const std::string original = loanstest::dumpJox(box.path(fix.name()));
+  ASSERT_NE(entriesOf(original, "lr"), "") << original;
+  const size_t dir = block(i32(sound, 8)) + 10;
+  const size_t entries = static_cast<size_t>(static_cast<uint8_t>(sound[dir + 4]));
+  const int32_t blocks = i32(sound, 0);
+  std::mt19937 rng(103);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  std::string enterAll = kOpen + " A P";
+  for (int i = 0; i < 20; ++i) enterAll += " \\ENTE";
+  int refused = 0, kept = 0;
+  for (int n = 0; n < damageCases(); ++n) {
+    size_t at = 0;
+    switch (n % 3) {
+      case 0: at = n % 6 == 0 ? pick(32) : dir + pick(12); break;
+      case 1: at = dir + 12 + pick(entries * 88 < 24 ? 24 : entries * 88) / 88 * 88 + pick(24); break;
+      default: {
+        int32_t b = 1 + static_cast<int32_t>(pick(static_cast<size_t>(blocks)));
+        if (block(b) + 10 == dir) b = b == blocks ? 1 : b + 1;
+        at = block(b) + 10 + pick(64);
+        break;
+      }
+    }
+    std::string damaged = sound;
+    if (at >= damaged.size()) continue;
+    damaged[at] = static_cast<char>(damaged[at] ^ (1 + pick(255)));
+    for (const char* mode : {"T", "N", "-"}) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " answered " + mode);
+      fix.into(box, damaged);
+      RunOptions o;
+      std::string keys;
+      if (mode[0] == '-') o.headless = false;
+      else
+        for (int k = 0; k < 16; ++k) keys += std::string(k ? " " : "") + mode;
+      const RunResult goz = box.run("GOZ", {"kat", "/N", "/P", "/D"}, keys, o);
+      const std::string once = box.read(fix.name());
+      box.run("GOZ", {"kat", "/N", "/P", "/D"}, keys, o);
+      EXPECT_TRUE(box.read(fix.name()) == once) << "a second GOZ changed the file";
+      box.run("JOXADM", {"bazospis"}, enterAll + kOut);
+      box.run("JOXADM", {"bazospis"}, kCheck + kOut);
+      const RunResult compress = box.run("JOXADM", {"bazospis"}, kCompress + kOut);
+      const std::string now = box.exists(fix.name()) ? box.read(fix.name()) : "(missing)";
+      const std::string d = loanstest::dumpJox(box.path(fix.name()));
+      const auto same = [&](const char* sym) { return entriesOf(d, sym) == entriesOf(original, sym); };
+      if ((same("lw") || same("pw")) && (same("lr") || same("pr"))) {
+        ++kept;
+        continue;
+      }
+      ++refused;
+      // The header's state byte aside: a file GOZ could not repair is
+      // marked open on the disk (state M) so that the next run takes it
+      // up again, as it does for every block file.
+      std::string unmarked = now;
+      if (unmarked.size() > 28 && damaged.size() > 28) unmarked[28] = damaged[28];
+      EXPECT_TRUE(unmarked == damaged) << "loans lost and the file changed\n" << goz.screen_text() << d;
+      EXPECT_NE(goz.exit_code, 0) << goz.screen_text();
+      EXPECT_NE(compress.exit_code, 0) << compress.screen_text();
+    }
+  }
+  EXPECT_GT(kept, 0);
+  (void)refused;
 }
 
 // The lw index gone from the directory (its symbol changed) while pw is

@@ -228,7 +228,7 @@ std::string reportHead() {
       "\n\n********************************\nDATE  TIME\n\nObjaśnienia:\n"
       "Z:    brak zapisu po drugiej stronie\nO:    odsyłacz do dokumentu 0\n"
       "K:    brak dokumentu w bazie książek\nC:    brak dokumentu w bazie czytelników\n"
-      "***:  usunięto\n\nSzczegółowe badanie indeksów JOX\n"
+      "***:  usunięto\n+++:  odtworzono z drugiej strony\n\nSzczegółowe badanie indeksów JOX\n"
       "PW            indeks poprawny  \nLW            indeks poprawny  \n");
 }
 const std::string kPwHead = qelfix::mz("\n\nCzytelnik                        Książka  ");
@@ -238,7 +238,8 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   Sandbox box;
   fixture(box);
   // lw in key order begins with the reading-room copy C-001 (lent to C3):
-  // its pw entry is left without its counterpart.
+  // its pw entry is left without its counterpart, which T makes again
+  // from it (the loan is kept).
   ASSERT_EQ(dropFirst(box, "lw"), "");
   const RunResult asked = box.run("JOXADM", {"bazospis"}, kOpen + " A P");
   EXPECT_TRUE(at(asked.row(14), 0, "Błąd: brak zapisu po drugiej stronie")) << asked.screen_text();
@@ -251,9 +252,9 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   box.write("jox.log", "");  // the run stopped at the question: its report is cut short
   const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A P T");
   EXPECT_EQ(r.row(24).find("Koniec sprawdzania"), 0u) << r.screen_text();
-  EXPECT_EQ(logOf(box), reportHead() + kPwHead + "\n" + id("C3") + " " + id("C 001") + "Z  ***" + kLwHead);
+  EXPECT_EQ(logOf(box), reportHead() + kPwHead + "\n" + id("C3") + " " + id("C 001") + "Z  +++" + kLwHead);
   const std::string repaired = dump(box);
-  EXPECT_EQ(repaired.find("C-001\" reader=\"C3\""), std::string::npos) << repaired;
+  EXPECT_NE(repaired.find("book=\"C 001\" ref=7 reader=\"C3\""), std::string::npos) << repaired;
   box.write("jox.log", "");
   const RunResult again = box.run("JOXADM", {"bazospis"}, kOpen + " A P \\ESC" + kOut);
   EXPECT_EQ(again.exit_code, 0) << again.screen_text();

@@ -123,6 +123,71 @@ TEST_P(LentCopy, QelRefusesToDeleteItAndShowsTheLoan) {
   EXPECT_EQ(numberOf(box, "Chłopi"), -1) << gone.screen_text();
 }
 
+// The loans file's bytes, "" when it cannot be read.
+std::string loansBytes(const Sandbox& box) {
+  for (const char* n : {"kat.jox", "KAT.JOX"})
+    if (box.exists(n)) return box.read(n);
+  return "";
+}
+
+// A document's stored record, "" when it cannot be read (deleted).
+std::string stored(const Sandbox& box, int32_t n) {
+  return qeltest::inDir(box, [n] {
+    std::string rec;
+    if (qelfix::open("kat", 'r') != 0) return std::string("not opened");
+    if (CZYTbaz(0, n) == 0) rec.assign(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+    qelfix::close();
+    return rec;
+  });
+}
+
+// A cataloguer's paths that would change or remove a copy identifier the
+// loans file holds, or delete its document: the copy Ż-102 of "Lalka" is
+// lent (and reserved), Ż-103 of "Chłopi" only reserved.  Under each access
+// letter of QEL's list: the identifier changed in the editor and saved
+// (F8), and the document deleted (F7 T).  Each is refused with "Książka
+// wypożyczona", the document and the loans file stay as they were.  A
+// copy the loans file does not hold changes and goes as ever.
+TEST(LentCopyCataloguer, ChangingOrDeletingAHeldCopyIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "CWMU", "CWMUZ", "TWMUZ"}) {
+    // Ferdydurke's copy Ż-104 was returned: it changes and goes as ever.
+    for (const char* title : {"Lalka", "Chłopi", "Ferdydurke"}) {
+      for (const bool remove : {false, true}) {
+        SCOPED_TRACE(std::string(letters) + " " + title + (remove ? " deleted" : " identifier changed"));
+        Sandbox box;
+        box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+        box.write("qelv.hlp", qeltest::kOperatorHelp);
+        box.write("qellist", std::string("SYS\nKsiazki ") + letters + " kat\n");
+        ASSERT_EQ(qeltest::inDir(box, [] {
+                    return loanstest::buildStandardSet(loanstest::kStandardBooks,
+                                                       "reserve Ż-103 C2 7 6 240305 101500\n");
+                  }),
+                  "");
+        const int32_t n = numberOf(box, title);
+        ASSERT_GT(n, 0);
+        const std::string before = stored(box, n), loans = loansBytes(box);
+        const bool shared = letters[0] == 'C';
+        const std::string open = "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE" + (shared ? " \\FS2" : "");
+        // The identifier is the second field's first subfield: from the
+        // line's end back over the second subfield, a character typed in
+        // before its last one (Ż-102 becomes Ż-1092).
+        const std::string keys = remove ? open + " \\F7 T"
+                                        : open + " \\F3 \\STD \\END \\STL \\STL \\STL " + qeltest::typed("9") + " \\F8";
+        const RunResult r = box.run("QEL", {"qellist"}, keys, onTheDay());
+        EXPECT_TRUE(loansBytes(box) == loans);
+        if (std::string(title) == "Ferdydurke") {
+          EXPECT_FALSE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+          if (remove) EXPECT_EQ(stored(box, n), "") << r.screen_text();
+          else EXPECT_NE(stored(box, n).find(qelfix::mz("Ż-1094")), std::string::npos) << r.screen_text();
+          continue;
+        }
+        EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+        EXPECT_EQ(stored(box, n), before) << r.screen_text();
+      }
+    }
+  }
+}
+
 // Every combination of right alignment (01), punctuation (02) and a key per
 // word (08), parentheses skipped (10) as the demo's identifier index.
 std::vector<int> identifierFlags() {

@@ -746,14 +746,17 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
     t = treeOf("kat.jox", "LW");
   });
   disorder("kat.jox", t, t.d.root);
-  goz("T\n");
+  // Emptied beside its sound twin: the run ends with 1 until JOXADM's
+  // check refills it.
+  goz("T\n", 1);
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6(",
                           "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie (przez program",
                           "       JOX) może okazać się niemożliwe;",
                           "       czy usunąć treść indeksu [T/N, Enter = N]  T",
-                          "Indeks usunięty, należy go potem wypełnić", "Indeks należy wypełnić programem JOX", "LW",
-                          "  Indeks poprawny "}),
+                          "Indeks usunięty, należy go potem wypełnić",
+                          "Indeks należy wypełnić sprawdzeniem w programie JOXADM", "LW", "  Indeks poprawny ",
+                          "Indeksy LW usunięte, należy je wypełnić programem JOXADM"}),
             "")
       << log;
   inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms), ""); });

@@ -3,6 +3,7 @@
 // headless as `GOZ kat /N /P /D`, its protocol read from goz.log, the loans
 // file dumped afterwards.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ namespace loans_check_e2e_test {
 
 namespace {
 
+using qeltest::RunOptions;
 using qeltest::RunResult;
 using qeltest::Sandbox;
 
@@ -161,9 +163,11 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
     metbpo[di].keys += 1;
     ASSERT_EQ(CLOSEX(h), 0);
   });
-  // T: the question of the count, asked also under /P.
+  // T: the question of the count, asked also under /P.  The loans by
+  // book and by reader disagree: the run ends with 1 until JOXADM puts
+  // them right.
   const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "T");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   const std::string log = box.read("goz.log");
   EXPECT_TRUE(logHas(log, "liczba kluczy niezgodna (opis:      4;    drzewo:      3)")) << log;
   EXPECT_TRUE(logHas(log, "Liczbę kluczy poprawiono")) << log;
@@ -250,6 +254,124 @@ TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
       }
     }
   }
+}
+
+// The loans file's damage that GOZ must judge against the twin, each on a
+// file of 40 loans (several pages an index), under /P answering T and
+// without a terminal:
+//  - lw's keys out of order from one page to the next (the last key of its
+//    first leaf past its parent's key; every page sound by itself): found,
+//    emptied on T (pw is sound) and named for JOXADM to refill, exit 1;
+//  - lw and pw both damaged: neither emptied, the file as it was, exit 1,
+//    restore from a copy;
+//  - the reservations by book renamed in the directory (its twin pr
+//    there): the directory is damaged, the file as it was, exit 1.
+// Never exit 0 with a loan gone from both sides.
+TEST(GozLoans, DamageJudgedAgainstTheTwinNeverCostsALoanWithExitZero) {
+  const auto outOfOrder = [](int32_t h, const char* sym) {
+    int idx = 0, di = 0;
+    ASSERT_EQ(btIndexOf(h, sym, true, &idx, &di), 0);
+    const PageShape s = shapeOf(metbpo[di]);
+    int b = 0;
+    ASSERT_EQ(CZYTBL(idx, metbpo[di].root, &b), 0);
+    const int32_t leaf = pgLeft(bufBT[b].page, s, 0);
+    ASSERT_GT(leaf, 0) << "one page only";
+    ASSERT_EQ(CZYTBL(idx, leaf, &b), 0);
+    uint8_t* page = bufBT[b].page;
+    pgKey(page, s, pgCount(page) - 1)[0] = 0xFE;
+    bufBT[b].state = PB_CHANGED;
+  };
+  const auto swapRoot = [](int32_t h, const char* sym) {
+    int idx = 0, di = 0;
+    ASSERT_EQ(btIndexOf(h, sym, true, &idx, &di), 0);
+    const PageShape s = shapeOf(metbpo[di]);
+    int b = 0;
+    ASSERT_EQ(CZYTBL(idx, metbpo[di].root, &b), 0);
+    uint8_t* page = bufBT[b].page;
+    std::string k0(reinterpret_cast<char*>(pgKey(page, s, 0)), static_cast<size_t>(s.kb));
+    std::memcpy(pgKey(page, s, 0), pgKey(page, s, 1), static_cast<size_t>(s.kb));
+    std::memcpy(pgKey(page, s, 1), k0.data(), k0.size());
+    bufBT[b].state = PB_CHANGED;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(int32_t)> damage;
+    bool emptied;  // T empties lw (then named for the refill)
+  };
+  const std::vector<Row> rows = {
+      {"lw out of order across pages", [&](int32_t h) { outOfOrder(h, "lw"); }, true},
+      {"lw and pw both damaged", [&](int32_t h) { swapRoot(h, "lw"); swapRoot(h, "pw"); }, false},
+      {"lr renamed", [](int32_t h) {
+         const int di = SZUFI(h, "lr");
+         ASSERT_GE(di, 0);
+         metbpo[di].symbol[1] = 'X';
+       }, false},
+  };
+  for (const Row& row : rows) {
+    for (const bool terminal : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (terminal ? " answered T" : " without a terminal"));
+      Sandbox box;
+      box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+      box.mkdir("TMP");
+      inBox(box, [] {
+        ASSERT_EQ(qelfix::build("kat", "index AU autor 30\nfield 100\nsub a index AU\ndoc\n100 $a Autor\n"), "");
+        ASSERT_EQ(loanstest::makeLoansFile("kat", 40), "");
+      });
+      const std::string loans = dumpIn(box);
+      inBox(box, [&] {
+        int32_t h = 0;
+        ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+        row.damage(h);
+        ASSERT_EQ(btWriteBackFile(static_cast<int16_t>(h)), 0);
+        ASSERT_EQ(CLOSEX(h), 0);
+      });
+      const std::string name = box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox";
+      const std::string damaged = box.read(name);
+      RunOptions o;
+      o.headless = terminal;
+      const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, terminal ? "T T T T T T T T" : "", o);
+      const std::string log = box.read("goz.log");
+      EXPECT_NE(r.exit_code, 0) << log;
+      const std::string d = dumpIn(box);
+      if (row.emptied && terminal) {
+        EXPECT_TRUE(logHas(log, "Indeksy LW usunięte: wypełnij je sprawdzeniem zapisów w programie JOXADM")) << log;
+        // Every loan is in pw, which refills lw.
+        const auto pwOf = [](const std::string& dump) { return dump.substr(dump.find("pw key="), dump.find("lr key=") - dump.find("pw key=")); };
+        EXPECT_EQ(pwOf(d), pwOf(loans)) << d;
+      } else {
+        EXPECT_TRUE(box.read(name) == damaged) << log;
+        EXPECT_TRUE(logHas(log, "Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie")) << log;
+      }
+      // A second run changes nothing and ends nonzero as well.
+      const std::string once = box.read(name);
+      const RunResult again = box.run("GOZ", {"kat", "/N", "/P", "/D"}, terminal ? "T T T T T T T T" : "", o);
+      EXPECT_NE(again.exit_code, 0);
+      EXPECT_TRUE(box.read(name) == once);
+    }
+  }
+}
+
+// A desk open under the access letter Z holds the loans file's journal
+// between its writes (a shared lock on it): GOZ leaves the file and the
+// journal alone, sets nothing aside, says the file is in use and ends with
+// 1.  Once nobody holds it, the journal left is taken up as ever.
+TEST(GozLoans, AJournalADeskHoldsIsNotSetAside) {
+  Sandbox box;
+  catalogueWithLoans(box);
+  const std::string name = box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox";
+  const std::string journal = name.substr(0, name.size() - 1) + "~";
+  box.write(journal, "");
+  const std::string before = box.read(name);
+  const int h = plat::open(box.path(journal), O_RDONLY);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(plat::lock(h, 0, 0, false, false), 0);
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "");
+  plat::close_settled(h);
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(box.exists(journal));
+  for (const std::string& f : box.files()) EXPECT_EQ(f.find(".GOZ"), std::string::npos) << f;
+  EXPECT_TRUE(box.read(name) == before);
+  EXPECT_TRUE(logHas(box.read("goz.log"), "Zbiór jest zapisywany przez inny program - pominięto"));
 }
 
 // A pair worked on without the loans journal: the repair of its loans file
