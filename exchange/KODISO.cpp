@@ -82,7 +82,7 @@ const ZnakISO TABunik[] = {
     {"\xC3\x9F", "~SS"}, {"\xC3\x9F", "~sS"}, {"\xC2\xA1", "~!"}, {"\xC2\xA3", "~$"},
     {"\xC2\xA7", "~&"}, {"\xC2\xB0", "~C"}, {"\xC2\xBA", "~o"}, {"\xE2\x82\xAC", "~e"},
     {"\xE2\x80\xA6", "~i"}, {"\xC2\xBF", "~?"}, {"\xC3\x97", "~x"}, {"\xC4\xA6", "~H"},
-    {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
+    {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~{8221}x"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
     {"\xE2\x80\x98", "~z"}, {"\xE2\x86\x92", "~P"}, {"\xD0\xAA", "~T"}, {"\xD1\x8A", "~t"},
     {"\xD0\xAC", "~M"}, {"\xD1\x8C", "~m"}, {"s\xCC\x84", "~3s"},
     {"\xC4\x85", "\x86"}, {"\xC4\x87", "\x8D"}, {"\xC4\x99", "\x91"},
@@ -225,8 +225,9 @@ const ZnakISO TABansel[] = {
 // escape of its code point), then the older rows: the signs of 0x80-0xBF
 // (0x8B, 0x9B and 0xA6 once read as "<", ">" and "|", 0x93 and 0x94 as a
 // plain double quote, 0x92 as the caron "~7", which stands after the
-// letters written with it) and the accented letters of the upper half
-// ("~,T" and "~,t" after the cedilla T and t they stand for).
+// letters written with it) and the accented letters of the upper half.
+// "~,T" and "~,t" are T and t with the ogonek, which the coding lacks (a
+// counted substitute), not its cedilla T and t ("~9T", "~9t").
 const ZnakISO TAB1250[] = {
     {"\xB9", "\x86"}, {"\xE6", "\x8D"}, {"\xEA", "\x91"}, {"\xB3", "\x92"}, {"\xF1", "\xA4"},
     {"\xF3", "\xA2"}, {"\x9C", "\x9E"}, {"\x9F", "\xA6"}, {"\xBF", "\xA7"}, {"\xA5", "\x8F"},
@@ -252,12 +253,12 @@ const ZnakISO TAB1250[] = {
     {"\xCC", "~5E"}, {"\xCD", "~'I"}, {"\xCE", "~1I"}, {"\xCF", "~5D"}, {"\xD0", "~\\D"},
     {"\xD2", "~5N"}, {"\xD4", "~1O"}, {"\xD5", "~\"O"}, {"\xD6", "~:O"}, {"\xD8", "~5R"},
     {"\xD9", "~6U"}, {"\xDA", "~'U"}, {"\xDB", "~\"U"}, {"\xDC", "~:U"}, {"\xDD", "~'Y"},
-    {"\xDE", "~,T"}, {"\xDF", "~ss"}, {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"},
+    {"\xDF", "~ss"}, {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"},
     {"\xE3", "~4a"}, {"\xE4", "~:a"}, {"\xE5", "~'l"}, {"\xE7", "~9c"}, {"\xE8", "~5c"},
     {"\xE9", "~'e"}, {"\xEB", "~:e"}, {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"},
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
-    {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
+    {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\x92", "~7"},
     // Other spellings of sharp s.  The Greek small mu ("~^m") is not the
     // micro sign: the coding lacks it.
     {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},

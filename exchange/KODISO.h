@@ -33,13 +33,15 @@
 //                                               and letter, or one byte
 //   TABansel  ANSEL                    127      combining diacritic byte and
 //                                               letter, or one byte
-//   TABunik   Unicode in UTF-8         294      the character's UTF-8 bytes
+//   TABunik   Unicode in UTF-8         295      the character's UTF-8 bytes
 // (The UTF-8 table is counted as 307 entries in older descriptions; the
 // characters they list add up to the 293 held here: 178 letters with a
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
-// diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             139      one byte
+// diacritics and the 18 Polish letters; and the literal tilde, and the
+// right double quote read as "~{8221}x", the form the other codings read
+// it in, ahead of the older "~G" that it still writes.)
+//   TAB1250   Windows 1250             137      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter

@@ -331,6 +331,13 @@ class Value {
     }
   }
 
+  // The character's canonical equivalent when that is one character, else
+  // the character.
+  static char32_t singleton(char32_t c) {
+    for (char32_t first = 0, mark = 0; marc8::decompose(c, &first, &mark) && mark == 0;) c = first;
+    return c;
+  }
+
   // The row of the UTF-8 table that reads the character exactly, -1 when
   // none.
   static int unicodeRow(char32_t cp) {
@@ -377,12 +384,18 @@ class Value {
   //   form or as "~{n}" with its fallback letter, each mark left after it
   //   as "~{n}".
   void storeCharacter(char32_t c, const char32_t* marks, size_t n) {
+    // A character whose canonical equivalent is another single one (the
+    // Greek question mark is ";", the ano teleia the middle dot, the
+    // numeral sign the modifier prime) is stored as that one, as NFC has
+    // it: canonically equal texts have one stored form.
+    c = singleton(c);
     if (n == 0 && c < 0x80) {
       plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
       return;
     }
     if (n == 0 && unicodeRow(c) >= 0) return codePoint(c);
     std::u32string m(marks, n);
+    for (char32_t& k : m) k = singleton(k);
     char32_t first = 0, mark = 0;
     while (marc8::decompose(c, &first, &mark) && mark != 0) {
       m.insert(m.begin(), mark);

@@ -347,9 +347,11 @@ void nextLetter(std::string& out, Letters& l) {
   l.base = out.size();
 }
 
-// A combining mark (U+0300 to U+036F), as the database stores one after
-// its letter.
-bool combiningChar(char32_t cp) { return cp >= 0x300 && cp <= 0x36F; }
+// A combining mark, as the database stores one after its letter: a mark
+// of the combining block (U+0300 to U+036F) or any mark of a combining
+// class (Hebrew points, Arabic vowel signs, ...), so that a letter with
+// its points is one character, written whole or one substitute.
+bool combiningChar(char32_t cp) { return (cp >= 0x300 && cp <= 0x36F) || marc8::combiningClass(cp) != 0; }
 
 // The writer of one subfield value, or of one control field's text, in the
 // output coding (the conversion WYP4.h describes).  In ANSEL it writes MARC-8: the G0 set is
@@ -382,6 +384,16 @@ class ValueWriter {
   }
 
  private:
+  // The next character is written at the end of out_: in MARC-8 the
+  // escape sequence to its G0 set goes first (set: as designations name
+  // it, kAnsel for a code of G1 that needs none), so that the character
+  // begins after it: the marks put in front of the letter later, or the
+  // letter taken away for a substitute, never split an escape sequence
+  // nor take one with them.
+  void startLetter(int set = marc8::kAscii) {
+    if (ansel() && set != marc8::kAnsel) m8_.designate(set);
+    nextLetter(out_, letters_);
+  }
   bool ansel() const { return WskKod2 == kCodingAnsel; }
   void ascii(const char* p, size_t n) {
     if (ansel()) m8_.ascii(p, n);
@@ -493,10 +505,11 @@ bool ValueWriter::recompose(char32_t mark) {
 void ValueWriter::substituteLetter() {
   // A letter already substituted takes its marks with it.
   if (letters_.substituted) return;
-  if (letters_.start == std::string::npos || letters_.start > out_.size() || ansel()) {
-    // No letter before the mark (or, in MARC-8, one whose bytes would take
-    // set switches with them): the mark alone is the substitute.
-    nextLetter(out_, letters_);
+  if (letters_.start == std::string::npos || letters_.start > out_.size()) {
+    // No letter before the mark: the mark alone is the substitute.  (In
+    // MARC-8 a letter begins after the escape sequence of its set, so
+    // taking it away leaves the sets in force as the writer holds them.)
+    startLetter();
     substitute(0);
     return;
   }
@@ -529,7 +542,7 @@ void ValueWriter::putRow(int row) {
     markAfter(ext, PtrKpara(row));
     return;
   }
-  nextLetter(out_, letters_);
+  startLetter();
   // ISO 6937 writes the hard and soft signs ("~M" and "~T" kept as the
   // Cyrillic letters, J=X) as apostrophes: substitutes, and in a control
   // field one character.
@@ -556,8 +569,16 @@ void ValueWriter::putRow(int row) {
 }
 
 void ValueWriter::kept(const std::string& bytes, int len) {
-  if (ansel()) m8_.kept(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  else substitute(len);
+  if (ansel()) {
+    m8_.kept(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // Kept bytes are no letter a mark after them could be put on (nor
+    // taken away with): such a mark stands on nothing.
+    letters_.start = letters_.base = std::string::npos;
+    letters_.substituted = false;
+  } else {
+    startLetter();
+    substitute(len);
+  }
 }
 
 void ValueWriter::marc8Code(const marc8::Kod& k, bool after) {
@@ -581,7 +602,7 @@ bool ValueWriter::marc8Char(char32_t cp) {
   if (const marc8::Kod* k = marc8::kodOf(cp)) {
     // A mark stored after its letter keeps that letter's place.
     const bool mark = (k->flags & marc8::kCombining) != 0;
-    if (!mark) nextLetter(out_, letters_);
+    if (!mark) startLetter(marc8::setOf(*k));
     marc8Code(*k, mark);
     return true;
   }
@@ -602,7 +623,7 @@ bool ValueWriter::marc8Char(char32_t cp) {
   }
   const marc8::Kod* base = marc8::kodOf(cp);
   if (!base || (base->flags & marc8::kCombining) || marks.empty()) return false;
-  nextLetter(out_, letters_);
+  startLetter(marc8::setOf(*base));
   // The character begins at its first diacritic (after a set's escape).
   marks.push_back(base);
   size_t start = std::string::npos;
@@ -650,7 +671,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       // A run of bytes that nothing changes goes as it stands.
       int q = p + 1;
       while (q < static_cast<int>(w.size()) && plainByte(static_cast<uint8_t>(w[static_cast<size_t>(q)]))) ++q;
-      nextLetter(out_, letters_);
+      startLetter();
       ascii(w.data() + p, static_cast<size_t>(q - p));
       if (q - p > 1) letters_.start = letters_.base = out_.size() - 1;
       p = q;
@@ -677,7 +698,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       // again in ANSEL, where it came from; in the other codings the byte
       // is another character: a substitute.
       if (c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
-        nextLetter(out_, letters_);
+        startLetter();
         if (!ansel()) substitute(3);
         else raw(static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]));
         p += 3;
@@ -716,7 +737,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
     }
     // 5. ISIS keeps its separators out of values.
     if (RDwy == 5 && (c == '#' || c == '^')) {
-      nextLetter(out_, letters_);
+      startLetter();
       ascii(' ');
       ++Lbla;
       ++p;
@@ -768,7 +789,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         // other character (or none) the two are one character the coding
         // lacks.
         if (WskKod2 == kCodingIso6937 && PtrKprzed(row) && !combines(ext, w, p + len)) {
-          nextLetter(out_, letters_);
+          startLetter();
           p += substitute(storedLength(w, p));
           continue;
         }
@@ -788,7 +809,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         // A bare diacritic with a letter it does not compose with (its own
         // row would have written it): one character the coding lacks.
         if (w[static_cast<size_t>(p) + 1] != '{') {
-          nextLetter(out_, letters_);
+          startLetter();
           p += substitute(size);
           continue;
         }
@@ -808,7 +829,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       char32_t first = 0, mark = 0;
       if (cp != 0 && marc8::decompose(cp, &first, &mark) && mark == 0) {
         if (first < 0x80) {
-          nextLetter(out_, letters_);
+          startLetter();
           ascii(static_cast<char>(first));
           p += size;
           continue;
@@ -826,7 +847,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         p += size;
         continue;
       }
-      nextLetter(out_, letters_);
+      startLetter();
       if (WskKod2 == kCodingUtf8 && c >= 0x80) {
         putUtf8(out_, plat::glyph(wsklitM, c));
         ++p;
@@ -841,7 +862,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       continue;
     }
     // 7. Any other byte as it stands.
-    nextLetter(out_, letters_);
+    startLetter();
     raw(c);
     ++p;
   }

@@ -223,8 +223,7 @@ std::string marc8Fields(Sandbox& box, const std::string& how, const std::string&
 }
 
 // The text of marc8Fields as the database keeps it, by the rules of the
-// stored form: ” is stored as the escape that every export writes as a
-// plain double quote, and packing drops a data field's leading and
+// stored form: packing drops a data field's leading and
 // trailing blanks and makes every run of blanks one.
 std::string asStored(const std::string& fields) {
   std::string out;
@@ -236,7 +235,6 @@ std::string asStored(const std::string& fields) {
       continue;
     }
     std::string text = line.substr(tab + 1), packed;
-    for (size_t at; (at = text.find("\xE2\x80\x9D")) != std::string::npos;) text.replace(at, 3, "\"");
     for (char c : text)
       if (c != ' ' || (!packed.empty() && packed.back() != ' ')) packed += c;
     while (!packed.empty() && packed.back() == ' ') packed.pop_back();
@@ -386,8 +384,9 @@ TEST_F(DaqCharsets, DiacriticsStayWithTheirLetters) {
 // s with a breve (which ISO 6937 does not combine), the micro sign, the
 // Greek capital omega; each coding writes what it has (ISO 6937 and
 // Windows 1250 their micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic
-// and Greek sets, which have no micro sign; the delimited export the
-// micro sign's escape, outside its code page).
+// and Greek sets, which have no micro sign; the right double quote each
+// coding's own, ANSEL's in the Arabic set; the delimited export the
+// escapes of the micro sign and the quote, outside its code page).
 // ISO 6937 writes a substitute that iconv (YAZ) reads, so the subfield is
 // read whole.
 TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
@@ -408,13 +407,13 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   };
   const std::string n1 = std::to_string(next), n2 = std::to_string(kept);
   const Case cases[] = {
-      {'U', "T N I N", 2, 4, "? ?x\" \xB5\xE0 re?enja"},
-      {'U', "T N W N", 2, 4, "? \x84x\" \xB5? re?enja"},
+      {'U', "T N I N", 2, 4, "? ?x\xBA \xB5\xE0 re?enja"},
+      {'U', "T N W N", 2, 4, "? \x84x\x94 \xB5? re?enja"},
       // ANSEL: Ж 0x76 of basic Cyrillic, Ω 0x5D of basic Greek (the LC
       // tables), the breve 0xE6 before its letter.
-      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\" ?\x1B(S]\x1B(B re\xE6senja"},
-      {'U', "T N U N", 1, 1, "Ж „x\" µΩ res\xCC\x86" "enja"},
-      {'R', "\\; \\ENTE W / N", 2, 3, ""},
+      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\x1B(3y\x1B(B ?\x1B(S]\x1B(B re\xE6senja"},
+      {'U', "T N U N", 1, 1, "Ж „x” µΩ res\xCC\x86" "enja"},
+      {'R', "\\; \\ENTE W / N", 2, 4, ""},
       {'T', "N U N N", 1, 1, ""},
   };
   for (const Case& c : cases) {
@@ -438,7 +437,7 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   sh(box_, "rm -f out.txt");
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N I N " + typed("out.txt") + "\\ENTE T \\F7 " + n1 +
                                         " \\ENTE " + n1 + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
-  EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x\" µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
+  EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x” µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
 }
 
 // Letters with their combining marks imported from UTF-8 and exported:

@@ -244,7 +244,9 @@ TEST_F(UsmarcReader, Kind10Codings) {
       // Decomposed: o + acute, z + dot above, e + ogonek, e + acute, a + grave.
       {3, 0, "Lo\xCC\x81" "dz\xCC\x87 e\xCC\xA8 e\xCC\x81 a\xCC\x80", "L\xA2" "d\xA7 \x91 ~'e ~0a"},
       {3, 0, "\xCC\x81x", "~{769}xx"},                 // a mark without a letter before it
-      {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{884}x"},  // modifier letters stay
+      // A modifier letter stays; the Greek numeral sign is the modifier
+      // prime, its canonical equivalent.
+      {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{697}x"},
       {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
       {4, 0, "\xB9\xE6\x80", "\x86\x8D~e"},           // 0x80 is the euro sign
       {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
@@ -264,7 +266,9 @@ TEST_F(UsmarcReader, Kind10Codings) {
 // One character is stored in one form whichever coding brought it and in
 // whichever order its marks came: the marks in Unicode's canonical order,
 // composed with their letter as far as Unicode composes them; the micro
-// sign as the micro sign.  So canonically equal texts get one index key.
+// sign as the micro sign, a character whose canonical equivalent is
+// another single one as that one, the right double quote as itself.  So
+// canonically equal texts get one index key.
 TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
   struct Arrival {
     int coding;
@@ -283,6 +287,13 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
       {{3, "\xC4\x81\xCC\x81"}, {3, "a\xCC\x84\xCC\x81"}, {2, "\xE5\xE2" "a"}},
       // e with the acute.
       {{3, "\xC3\xA9"}, {3, "e\xCC\x81"}, {1, "\xC2" "e"}, {2, "\xE2" "e"}, {4, "\xE9"}},
+      // The right double quote.
+      {{3, "\xE2\x80\x9D"}, {1, "\xBA"}, {4, "\x94"}},
+      // The Greek question mark is the semicolon, the ano teleia the middle
+      // dot, the numeral sign the modifier prime (singletons).
+      {{3, ";"}, {3, "\xCD\xBE"}, {1, ";"}, {4, ";"}, {2, ";"}},
+      {{3, "\xC2\xB7"}, {3, "\xCE\x87"}, {1, "\xB7"}, {4, "\xB7"}},
+      {{3, "\xCA\xB9"}, {3, "\xCD\xB4"}},
   };
   RDwe = 10;
   WskKod1a = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,62 @@ TEST(ValueMarks, ALetterWithItsMarksIsWholeOrOneSubstitute) {
   }
 }
 
+// Set switches, horns, points and the ogonek T, in data and control
+// fields: after a character of another G0 set the escape back to ASCII
+// stands whole before the marks of the next letter; a letter with a mark
+// the coding lacks (a horn on another letter than o and u, a Hebrew point
+// or Arabic vowel sign outside MARC-8, the ogonek on T) is one counted
+// substitute, its other marks with it, and a control field keeps its
+// length; the right double quote is itself.
+TEST(ValueMarks, SetSwitchesHornsPointsAndTheOgonekT) {
+  struct Case {
+    const char* what;
+    int coding;
+    std::string stored, written;
+    int substitutes;
+  };
+  const Case cases[] = {
+      // ANSEL: alpha (ESC g), then a letter whose marks are stored after it.
+      {"alpha, then N acute with the diaeresis below", kAnsel, esc(0x3B1) + "~'N" + esc(0x324),
+       "\x1Bga\x1B(B\xE2\xF3N", 0},
+      {"alpha, then N with the acute and the dot below", kAnsel, esc(0x3B1) + "N" + esc(0x301) + esc(0x323),
+       "\x1Bga\x1B(B\xE2\xF2N", 0},
+      {"a Cyrillic letter, then e with two marks", kAnsel, esc(0x416) + "e" + esc(0x301) + esc(0x308),
+       "\x1B(Nv\x1B(B\xE2\xE8" "e", 0},
+      {"a Hebrew letter with its point", kAnsel, esc(0x5E2) + esc(0x5B8), "\x1B(2\x41\x72\x1B(B", 0},
+      // ANSEL: horns beside o and u.
+      {"F with the horn", kAnsel, "F" + esc(0x31B), "?", 1},
+      {"w with the horn and the acute", kAnsel, "w" + esc(0x31B) + esc(0x301), "?", 1},
+      {"w with the acute and the horn", kAnsel, "w" + esc(0x301) + esc(0x31B), "?", 1},
+      {"z with the ogonek and the horn", kAnsel, "z" + esc(0x328) + esc(0x31B), "?", 1},
+      {"alpha, then x with the acute and the horn", kAnsel, "a" + esc(0x3B1) + "x" + esc(0x301) + esc(0x31B) + "y",
+       "a\x1Bga\x1B(B?y", 1},
+      // ISO 6937 and Windows 1250: a Hebrew letter with its point, an
+      // Arabic letter with its vowel sign.
+      {"a Hebrew letter with its point", kIso6937, "a" + esc(0x5E2) + esc(0x5B8) + "b", "a?b", 1},
+      {"a Hebrew letter with two points", kIso6937, esc(0x5D1) + esc(0x5BC) + esc(0x5B8), "?", 1},
+      {"an Arabic letter with its vowel sign", kIso6937, esc(0x628) + esc(0x64E), "?", 1},
+      {"a Hebrew letter with its point", kCp1250, "a" + esc(0x5E2) + esc(0x5B8) + "b", "a?b", 1},
+      {"an Arabic letter with its vowel sign", kCp1250, esc(0x628) + esc(0x64E) + "c", "?c", 1},
+      // T and t with the ogonek, in both stored forms; the cedilla T.
+      {"T and t with the ogonek as escapes", kCp1250, "~,T~,t", "??", 2},
+      {"T with a combining ogonek", kCp1250, "T" + esc(0x328), "?", 1},
+      {"T and t with the cedilla", kCp1250, "~9T~9t", "\xDE\xFE", 0},
+      {"T with a combining ogonek", kIso6937, "T" + esc(0x328), "?", 1},
+      {"T with the ogonek as an escape", kAnsel, "~,T", "\xF1T", 0},
+      // The right double quote.
+      {"the right double quote", kUtf8, esc(0x201D), "\xE2\x80\x9D", 0},
+      {"the right double quote", kCp1250, esc(0x201D), "\x94", 0},
+      {"the right double quote", kIso6937, esc(0x201D), "\xBA", 0},
+  };
+  for (const Case& c : cases)
+    for (const bool control : {false, true}) {
+      const Written w = write(c.coding, c.stored, control);
+      EXPECT_EQ(w.bytes, c.written) << c.what << " (" << c.coding << (control ? ", control)" : ")");
+      EXPECT_EQ(w.substitutes, c.substitutes) << c.what << " (" << c.coding << (control ? ", control)" : ")");
+    }
+}
+
 // The hard and soft signs (J=X): ISO 6937 writes them as apostrophes, and
 // counts them; in a control field the hard sign's two apostrophes are one
 // substitute, so that the field keeps its length.
@@ -249,6 +306,284 @@ TEST(ValueMarks, EveryLetterWithNoneOneOrTwoMarksInEveryCoding) {
     whole += same;
   }
   EXPECT_GT(whole, 1000);
+}
+
+// ---- the property sweep: random texts of every script, written in every
+// coding and read back by independent readers.
+
+enum Script { kLatin, kGreek, kCyrillic, kHebrew, kArabic, kVietnamese, kCjk, kSymbols, kScripts };
+const char* const kScriptNames[kScripts] = {"Latin", "Greek", "Cyrillic", "Hebrew", "Arabic", "Vietnamese", "CJK", "symbols"};
+
+bool isMarkChar(char32_t c) { return (c >= 0x300 && c <= 0x36F) || marc8::combiningClass(c) != 0; }
+
+template <typename T>
+T pick(std::mt19937& r, const std::vector<T>& v) {
+  return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(r)];
+}
+
+std::vector<char32_t> range(char32_t from, char32_t to) {
+  std::vector<char32_t> v;
+  for (char32_t c = from; c <= to; ++c) v.push_back(c);
+  return v;
+}
+
+// One character of the script: a letter with the marks it takes (Latin
+// 0 to 3 different marks in random order, Hebrew 0 to 2 points, Arabic 0
+// or 1 vowel sign).
+std::u32string randomCharacter(Script s, std::mt19937& r) {
+  static const std::vector<char32_t> latin = [] {
+    std::vector<char32_t> v = range('A', 'Z');
+    for (char32_t c = 'a'; c <= 'z'; ++c) v.push_back(c);
+    for (char32_t c : {0xE9, 0xF8, 0x142, 0x141, 0x17C, 0xDF, 0x111}) v.push_back(c);
+    return v;
+  }();
+  static const std::vector<char32_t> latinMarks = {0x300, 0x301, 0x302, 0x303, 0x304, 0x306, 0x307, 0x308, 0x309,
+                                                   0x30A, 0x30B, 0x30C, 0x31B, 0x323, 0x324, 0x327, 0x328, 0x331};
+  static const std::vector<char32_t> greek = [] {
+    std::vector<char32_t> v = range(0x391, 0x3A1);
+    for (char32_t c : range(0x3A3, 0x3A9)) v.push_back(c);
+    for (char32_t c : range(0x3AC, 0x3C9)) v.push_back(c);
+    v.push_back(0x386);
+    return v;
+  }();
+  static const std::vector<char32_t> cyrillic = [] {
+    std::vector<char32_t> v = range(0x410, 0x44F);
+    v.push_back(0x401);
+    v.push_back(0x451);
+    return v;
+  }();
+  static const std::vector<char32_t> hebrew = range(0x5D0, 0x5EA);
+  static const std::vector<char32_t> points = {0x5B0, 0x5B1, 0x5B2, 0x5B4, 0x5B5, 0x5B6, 0x5B7, 0x5B8, 0x5B9, 0x5BC};
+  static const std::vector<char32_t> arabic = [] {
+    std::vector<char32_t> v = range(0x628, 0x63A);
+    for (char32_t c : range(0x641, 0x64A)) v.push_back(c);
+    return v;
+  }();
+  static const std::vector<char32_t> vowels = range(0x64E, 0x652);
+  static const std::vector<char32_t> vietnamese = range(0x1EA0, 0x1EF9);
+  static const std::vector<char32_t> cjk = {0x4E00, 0x4E01, 0x4E03, 0x4E07, 0x4E09, 0x4E0A, 0x4E0B, 0x4E0D,
+                                            0x4E16, 0x4E2D, 0x5927, 0x5B66, 0x65E5, 0x672C, 0x6587};
+  static const std::vector<char32_t> symbols = {'0', '5', '9', '.', ',', ';', ':', '-', '(', ')', '/', '\'',
+                                                0xA9, 0xA3, 0xB0, 0xB1, 0x20AC, 0x2122, 0x2014, 0x201C, 0x201D,
+                                                0x201E, 0x2018, 0x2019, 0xAB, 0xBB, 0xA7, 0xB6, 0xB5, 0xB7, 0xBF,
+                                                0xA1, 0x266D, 0x266F, 0x37E, 0x387, 0x374};
+  std::uniform_int_distribution<int> d(0, 99);
+  std::u32string t;
+  switch (s) {
+    case kLatin: {
+      t += pick(r, latin);
+      std::vector<char32_t> marks = latinMarks;
+      std::shuffle(marks.begin(), marks.end(), r);
+      const int n = d(r) % 4;
+      for (int k = 0; k < n; ++k) t += marks[static_cast<size_t>(k)];
+      break;
+    }
+    case kGreek: t += pick(r, greek); break;
+    case kCyrillic: t += pick(r, cyrillic); break;
+    case kHebrew: {
+      t += pick(r, hebrew);
+      std::vector<char32_t> p = points;
+      std::shuffle(p.begin(), p.end(), r);
+      const int n = d(r) % 3;
+      for (int k = 0; k < n; ++k) t += p[static_cast<size_t>(k)];
+      break;
+    }
+    case kArabic:
+      t += pick(r, arabic);
+      if (d(r) % 2) t += pick(r, vowels);
+      break;
+    case kVietnamese: t += pick(r, vietnamese); break;
+    case kCjk: t += pick(r, cjk); break;
+    default: t += pick(r, symbols); break;
+  }
+  return t;
+}
+
+// 1 to 3 characters of the script.
+std::u32string randomRun(Script s, std::mt19937& r) {
+  std::u32string t;
+  const int n = std::uniform_int_distribution<int>(1, 3)(r);
+  for (int k = 0; k < n; ++k) t += randomCharacter(s, r);
+  return t;
+}
+
+// Characters: each a letter with the marks after it, in canonical
+// decomposition with its marks in canonical order.
+std::vector<std::u32string> characters(const std::u32string& text) {
+  std::vector<std::u32string> out;
+  for (char32_t c : nfd(text)) {
+    if (isMarkChar(c) && !out.empty()) out.back() += c;
+    else out.emplace_back(1, c);
+  }
+  for (std::u32string& ch : out) {
+    std::u32string marks = ch.substr(1);
+    marc8::canonicalOrder(marks);
+    ch = ch.substr(0, 1) + marks;
+  }
+  return out;
+}
+
+bool substituteChar(const std::u32string& c) { return c == U"?" || c == U"\uFFFD"; }
+
+std::string hex(const std::string& b) {
+  std::string h;
+  char t[4];
+  for (unsigned char c : b) {
+    std::snprintf(t, sizeof t, "%02X ", c);
+    h += t;
+  }
+  return h;
+}
+
+// The texts of the sweep: for every ordered pair of scripts, runs of the
+// first and the second (a set switch between them in MARC-8) and of a
+// random third, sometimes with a blank between; seeded, so a failure is
+// the same failure again.
+struct SweepText {
+  std::u32string text;
+  unsigned scripts;  // bit per Script
+};
+std::vector<SweepText> sweepTexts() {
+  std::vector<SweepText> texts;
+  std::mt19937 r(1483);
+  for (int round = 0; round < 8; ++round)
+    for (int a = 0; a < kScripts; ++a)
+      for (int b = 0; b < kScripts; ++b) {
+        const int c = static_cast<int>(r() % kScripts);
+        std::u32string t = randomRun(static_cast<Script>(a), r);
+        if (r() % 4 == 0) t += U' ';
+        t += randomRun(static_cast<Script>(b), r);
+        if (r() % 4 == 0) t += U' ';
+        t += randomRun(static_cast<Script>(c), r);
+        texts.push_back({t, 1u << a | 1u << b | 1u << c});
+      }
+  return texts;
+}
+
+// The stored form of a text as an import stores what no table row reads:
+// ASCII as it is, every other character its "~{n}" escape.
+std::string storedText(const std::u32string& t) {
+  std::string s;
+  for (char32_t c : t) s += c < 0x80 ? std::string(1, static_cast<char>(c)) : esc(c);
+  return s;
+}
+
+// What one reader read back against what was written: every character
+// itself or a substitute, as many as the text has (so a control field
+// keeps its length), the substitutes as many as counted.  ISO 6937 writes
+// the capital Cyrillic soft and hard signs (the escapes "~M" and "~T") as
+// one and two apostrophes, counted (in a control field the hard sign is
+// one substitute): signs.
+void checkReadBack(const std::u32string& text, const Written& w, const std::string& read, const std::string& where,
+                   bool signs = false, bool control = false) {
+  std::vector<std::u32string> want;
+  std::vector<bool> counted;
+  for (const std::u32string& c : characters(text)) {
+    const bool soft = c == U"\u042C", hard = c == U"\u042A";
+    if (signs && (soft || (hard && !control))) {
+      for (int k = soft ? 1 : 2; k > 0; --k) {
+        want.push_back(U"'");
+        counted.push_back(k == 1);
+      }
+      continue;
+    }
+    want.push_back(c);
+    counted.push_back(false);
+  }
+  const std::vector<std::u32string> got = characters(decodeUtf8(read));
+  const std::string what = where + ": " + utf8(text) + " written " + hex(w.bytes) + "read " + read;
+  ASSERT_EQ(got.size(), want.size()) << what;
+  int substitutes = 0;
+  for (size_t k = 0; k < want.size(); ++k) {
+    substitutes += counted[k];
+    if (got[k] == want[k]) continue;
+    EXPECT_TRUE(substituteChar(got[k])) << what << " (character " << k << ")";
+    ++substitutes;
+  }
+  EXPECT_EQ(substitutes, w.substitutes) << what;
+}
+
+// Every text of the sweep, in data and control fields, written in ISO
+// 6937, Windows 1250 and UTF-8 (read back by glibc's iconv) and in ANSEL
+// (read back as MARC-8 by Perl's MARC::Charset and by YAZ).
+TEST(ValueSweep, EveryCharacterComesBackAsItselfOrCounted) {
+  REKplu = REKkre = 0;
+  MENwskIm = 0;
+  const std::vector<SweepText> texts = sweepTexts();
+  struct Coding {
+    int coding;
+    const char* iconv;
+  };
+  for (const bool control : {false, true}) {
+    for (const Coding cd : {Coding{kIso6937, "ISO_6937"}, Coding{kCp1250, "CP1250"}, Coding{kUtf8, "UTF-8"}}) {
+      for (const SweepText& st : texts) {
+        const std::u32string& t = st.text;
+        const Written w = write(cd.coding, storedText(t), control);
+        const std::string read = viaIconv(cd.iconv, w.bytes);
+        ASSERT_NE(read, "<no iconv>");
+        const std::string where = std::string(cd.iconv) + (control ? " control" : " data");
+        ASSERT_NE(read, "<refused>") << where << ": " << utf8(t) << " written " << hex(w.bytes);
+        checkReadBack(t, w, read, where, cd.coding == kIso6937, control);
+        if (cd.coding == kUtf8) {
+          EXPECT_EQ(w.substitutes, 0) << where << ": " << utf8(t);
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+    // MARC-8: the values one after another, each ended by the field
+    // terminator (a control byte, no code of any set).
+    qeltest::ScratchDir dir;
+    const std::string in = dir.path() + "/ansel";
+    std::vector<Written> written;
+    {
+      std::ofstream f(in, std::ios::binary);
+      for (const SweepText& t : texts) {
+        written.push_back(write(kAnsel, storedText(t.text), control));
+        f << written.back().bytes << '\x1E';
+      }
+    }
+    // YAZ's tables lack codes of the East Asian set (the trade mark sign,
+    // some ideographs), it reads Hebrew points and Arabic vowel signs after
+    // their letter, and a letter's marks that follow a letter with two
+    // marks it puts on that letter: it checks the texts of the other
+    // scripts by their characters without the marks (every value whole,
+    // every control field its length).
+    struct Reader {
+      const char* name;
+      std::string command;
+      unsigned skipped;  // texts with these scripts are not checked
+      bool letters;      // only the characters without their marks
+    };
+    const Reader readers[] = {
+        {"MARC::Charset",
+         "perl -MMARC::Charset=marc8_to_utf8 -e 'local $/; my $t = <STDIN>; binmode STDOUT, \":utf8\"; "
+         "print join(\"\\x1E\", map { marc8_to_utf8($_) } split(/\\x1E/, $t, -1));' < " + in, 0, false},
+        {"yaz-iconv", "yaz-iconv -f marc8 -t utf8 " + in, 1u << kArabic | 1u << kHebrew | 1u << kCjk | 1u << kSymbols, true},
+    };
+    for (const Reader& reader : readers) {
+      const std::string out = dir.path() + "/utf8";
+      ASSERT_EQ(std::system((reader.command + " > " + out).c_str()), 0) << reader.name;
+      std::ifstream f(out, std::ios::binary);
+      const std::string where = std::string("MARC-8 by ") + reader.name + (control ? " control" : " data");
+      for (size_t k = 0; k < texts.size(); ++k) {
+        std::string value;
+        ASSERT_TRUE(std::getline(f, value, '\x1E')) << where << " " << k;
+        if (texts[k].scripts & reader.skipped) continue;
+        if (!reader.letters) {
+          checkReadBack(texts[k].text, written[k], value, where, false, control);
+        } else {
+          std::u32string want, got;
+          for (const std::u32string& c : characters(texts[k].text)) want += c[0];
+          for (const std::u32string& c : characters(decodeUtf8(value))) got += c[0];
+          EXPECT_EQ(got.size(), want.size()) << where << ": " << utf8(texts[k].text) << " read " << value;
+          for (size_t i = 0; i < want.size() && i < got.size(); ++i) {
+            EXPECT_TRUE(got[i] == want[i] || got[i] == U'?') << where << ": " << utf8(texts[k].text) << " read " << value;
+          }
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
 }
 
 }  // namespace
