@@ -36,6 +36,7 @@
 int RDwe1 = 0;
 int RDwe4 = 0;
 int WskKod1 = 1;
+bool WskKod1lid = false;
 int NRsep = -1;
 
 namespace {
@@ -112,8 +113,8 @@ int utf8(const uint8_t* p, int avail, int32_t* cp) {
 // clears).
 void noteUsed();
 
-// The bytes of the current record that no MARC-8 set in force reads (each
-// once), the records of the file read and those with such bytes.
+// The bytes of the current record that the coding does not read (in
+// MARC-8 no set in force; each once), the records of the file read and those with such bytes.
 std::string g_unread;
 int32_t g_recordNo = 0;
 int32_t g_unreadRecords = 0;
@@ -267,7 +268,7 @@ class Value {
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
         const bool marc8 = RDwe == 10 && WskKod1 == 2;
-        if (marc8) noteUnread(b);
+        noteUnread(b);
         if (marc8 && (!designation.empty() || plainByte(b) != b)) {
           // A MARC-8 byte of a set not read, or one the form cannot hold:
           // kept as it came, with the designation in force, so that the
@@ -494,6 +495,7 @@ class Value {
       text(t.c_str());
       return p + len;
     }
+    noteUnread(p[0]);
     WPRgput('~');
     WPRgput('N');
     WPRgput(plainByte(p[0]));
@@ -825,9 +827,32 @@ int blawej11() {
 
 // ------------------------------------------------------------ reading
 
+namespace {
+
+// The coding last taken from a leader in this file (0 none yet).
+int g_leaderCoding = 0;
+
+// When nobody was asked the coding: the record's own, from its leader's
+// position 9 ("a" UTF-8, anything else MARC-8), named in the session log
+// for the file's first record and whenever it changes.
+void codingOfLeader(uint8_t position9) {
+  const int coding = position9 == 'a' ? 3 : 2;
+  WskKod1 = coding;
+  WskKod1a = 1;
+  UstPtrK(WskKod1);
+  if (coding == g_leaderCoding) return;
+  g_leaderCoding = coding;
+  const std::string t = MZ("Kodowanie wg pozycji 9 nagłówka od rekordu nr ") + std::to_string(g_recordNo) + ": " +
+                        (coding == 3 ? "UTF-8" : "MARC-8 (ANSEL)");
+  LOGwpi(0, t.c_str(), 0);
+}
+
+}  // namespace
+
 int WPRgpoc() {
   WPRgnew();
   g_recordNo = g_unreadRecords = 0;
+  g_leaderCoding = 0;
   g_unread.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
@@ -888,6 +913,7 @@ int WPRg() {
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
   ++g_recordNo;
+  if (RDwe == 10 && WskKod1lid) codingOfLeader(r[9]);
   g_unread.clear();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
@@ -945,7 +971,8 @@ int WPRfpoc() {
   WskKod1a = 1;
   RDwe4 = 0;
   const bool always = (MENwskI1 & kMenI1AskAlways) != 0;
-  if (!keyboardNext() && !always) return 0;
+  WskKod1lid = !keyboardNext() && !always;
+  if (WskKod1lid) return 0;
   if (!always) {
     EKRpri3(800, MZ("Poniższe pytania nie zawsze występują "));
     EKRpri1(838, MZ("(dla wyjaśnienia naciśnij '@')"));
