@@ -63,7 +63,14 @@ extern const ZnakISO TABansel[];
 extern const ZnakISO TABunik[];
 extern const ZnakISO TAB1250[];
 
-// The table of the coding in use, set by UstPtrK.
+// The table of an ISO coding number (as WskKod3 holds it): 1 ISO 6937,
+// 2 ANSEL, 3 UTF-8, anything else Windows 1250.  The routines below take
+// the table of the coding they convert in; each has an older form that
+// takes the coding in force from PtrK.
+const ZnakISO* tableOf(int coding);
+
+// The table of the coding in force, set by UstPtrK: the older forms read
+// it (QEL's and DAQ's readers and writers pass their table instead).
 extern const ZnakISO* PtrK;
 
 // Sets PtrK for the ISO coding number (WskKod3): 1 ISO 6937, 2 ANSEL,
@@ -114,3 +121,12 @@ bool ISO6937para(uint8_t mark, uint8_t letter);
 // row stands after its letter, after it.  The bytes taken, -1 when no row
 // from `from` on matches.
 int PtrKznak(const uint8_t* input, int avail, int from, std::string* text);
+
+// The same routines with the table passed.
+int WYP4wpr4(const ZnakISO* table, const uint8_t* text, int avail, int* length);
+int WYP4wpr4a(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out);
+int PtrKwej(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length);
+bool PtrKpo(const ZnakISO* table, int row);
+const char* PtrKpara(const ZnakISO* table, int row);
+bool PtrKprzed(const ZnakISO* table, int row);
+int PtrKznak(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);

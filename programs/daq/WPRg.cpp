@@ -344,22 +344,16 @@ class Value {
   static int unicodeRow(char32_t cp) {
     std::string u;
     plat::append_utf8(u, cp);
-    const ZnakISO* table = PtrK;
-    PtrK = TABunik;
     int len = 0;
-    const int row = PtrKwej(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
-    PtrK = table;
+    const int row = PtrKwej(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
     return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
   }
 
   // The text begins with an escape of the UTF-8 table (of a letter with its
   // diacritic): it stands for that character, not for its parts.
   static bool escapeOfAnother(const std::string& t) {
-    const ZnakISO* table = PtrK;
-    PtrK = TABunik;
     int len = 0;
-    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
-    PtrK = table;
+    const int row = WYP4wpr4(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
     return row >= 0 && len == static_cast<int>(t.size());
   }
 
@@ -490,7 +484,7 @@ class Value {
     // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.
     const int from = WskKod1 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
     static std::string t;
-    const int len = PtrKznak(p, avail, from, &t);
+    const int len = PtrKznak(tableOf(WskKod1), p, avail, from, &t);
     if (len > 0) {
       text(t.c_str());
       return p + len;
@@ -839,7 +833,6 @@ void codingOfLeader(uint8_t position9) {
   const int coding = position9 == 'a' ? 3 : 2;
   WskKod1 = coding;
   WskKod1a = 1;
-  UstPtrK(WskKod1);
   if (coding == g_leaderCoding) return;
   g_leaderCoding = coding;
   const std::string t = MZ("Kodowanie wg pozycji 9 nagłówka od rekordu nr ") + std::to_string(g_recordNo) + ": " +
@@ -856,7 +849,6 @@ int WPRgpoc() {
   g_unread.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
-  UstPtrK(WskKod1);
   return 0;
 }
 

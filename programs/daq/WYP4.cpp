@@ -124,16 +124,16 @@ uint8_t toMazovia(uint8_t c) {
 }
 
 // The length of the longest internal text of the coding's table.
-int longestPattern() {
+int longestPattern(const ZnakISO* table) {
   static const ZnakISO* measured = nullptr;
   static int longest = 0;
-  if (measured != PtrK) {
+  if (measured != table) {
     longest = 1;
-    for (int i = 0; !(PtrK[i].ext[0] == 'q' && PtrK[i].ext[1] == 0); ++i) {
-      const int n = static_cast<int>(std::strlen(PtrK[i].in));
+    for (int i = 0; !(table[i].ext[0] == 'q' && table[i].ext[1] == 0); ++i) {
+      const int n = static_cast<int>(std::strlen(table[i].in));
       if (n > longest) longest = n;
     }
-    measured = PtrK;
+    measured = table;
   }
   return longest;
 }
@@ -145,19 +145,19 @@ bool plainByte(uint8_t c) { return c < 0x7E && c != '|' && c != '#' && c != '^';
 // The row of the coding's table whose internal text starts the value w at
 // p (matched in Mazovia, where the tables' letters are), with its length
 // in *len; -1 when none.
-int tableRow(const std::string& w, int p, int* len) {
+int tableRow(const ZnakISO* table, const std::string& w, int p, int* len) {
   static std::string m;
   const int rest = static_cast<int>(w.size()) - p;
   // No pattern is longer than the table's longest, so only that much is
   // turned.
-  const int span = rest < longestPattern() ? rest : longestPattern();
+  const int span = rest < longestPattern(table) ? rest : longestPattern(table);
   const uint8_t* from = reinterpret_cast<const uint8_t*>(w.data()) + p;
   if (wsklitM != 0) {
     m.assign(w, static_cast<size_t>(p), static_cast<size_t>(span));
     for (char& b : m) b = static_cast<char>(toMazovia(static_cast<uint8_t>(b)));
     from = reinterpret_cast<const uint8_t*>(m.data());
   }
-  return WYP4wpr4(from, span, len);
+  return WYP4wpr4(table, from, span, len);
 }
 
 // UTF-8 bytes of one combining diacritical mark (U+0300 to U+036F).
@@ -186,16 +186,16 @@ int putBaseUtf8(const std::string& w, int p, std::string& out) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(w.data()) + p;
   uint8_t u[8];
   int consumed = 0;
-  const int k = WYP4wpr4a(at, static_cast<int>(w.size()) - p, &consumed, u);
+  const int k = WYP4wpr4a(TABunik, at, static_cast<int>(w.size()) - p, &consumed, u);
   if (k > 0) {
     if (combiningMark(reinterpret_cast<const char*>(u), static_cast<size_t>(k))) return 0;
     out.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
     return consumed;
   }
   int len = 0;
-  const int row = tableRow(w, p, &len);
+  const int row = tableRow(TABunik, w, p, &len);
   if (row >= 0) {
-    const char* ext = PtrK[row].ext;
+    const char* ext = TABunik[row].ext;
     if (combiningMark(ext, std::strlen(ext))) return 0;
     out += ext;
     return len;
@@ -218,13 +218,7 @@ char32_t onlyCodePoint(const char* u) {
 
 // The row of the UTF-8 table for the value w at p (whatever the coding in
 // use), with its length in *len; -1 when none.
-int unicodeRow(const std::string& w, int p, int* len) {
-  const ZnakISO* table = PtrK;
-  PtrK = TABunik;
-  const int row = tableRow(w, p, len);
-  PtrK = table;
-  return row;
-}
+int unicodeRow(const std::string& w, int p, int* len) { return tableRow(TABunik, w, p, len); }
 
 // The bytes of the value w from p that make one stored character: a letter
 // or byte, "~~", a "~{n}" escape with its fallback letter (KeptBytes too),
@@ -288,17 +282,17 @@ char32_t storedChar(const std::string& w, int p, int len) {
 // none: the row of its "~{n}" escape, of a form the UTF-8 table reads as
 // cp ("~e" for the euro sign, "~4a" for a with the breve), or of the
 // diacritic's escape and the letter of its decomposition.
-int rowOfChar(char32_t cp) {
+int rowOfChar(const ZnakISO* table, char32_t cp) {
   std::string u, form = "~{" + std::to_string(cp) + "}x";
   int len = 0;
-  if (const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+  if (const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
       row >= 0 && len == static_cast<int>(form.size()))
     return row;
   plat::append_utf8(u, cp);
   for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
     if (u != TABunik[i].ext) continue;
     form = TABunik[i].in;
-    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
     if (row >= 0 && len == static_cast<int>(form.size())) return row;
   }
   char32_t first = 0, mark = 0;
@@ -309,7 +303,7 @@ int rowOfChar(char32_t cp) {
     const char* in = TABunik[i].in;
     if (m != TABunik[i].ext || in[0] != '~' || in[1] == 0 || in[2] != 0) continue;
     form = std::string(in) + static_cast<char>(first);
-    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
     if (row >= 0 && len == static_cast<int>(form.size())) return row;
   }
   return -1;
@@ -366,7 +360,8 @@ bool combiningChar(char32_t cp) { return (cp >= 0x300 && cp <= 0x36F) || marc8::
 // byte again in ANSEL, a substitute in the other codings.
 class ValueWriter {
  public:
-  ValueWriter(std::string& out, bool control) : out_(out), m8_(out), control_(control), valueStart_(out.size()) {}
+  ValueWriter(std::string& out, bool control)
+      : out_(out), m8_(out), table_(tableOf(WskKod2)), control_(control), valueStart_(out.size()) {}
 
   // Converts n stored bytes.
   void convert(const uint8_t* src, int n);
@@ -455,6 +450,7 @@ class ValueWriter {
 
   std::string& out_;
   marc8::Out m8_;
+  const ZnakISO* table_;  // the output coding's table
   bool control_;
   size_t valueStart_;  // where the value begins in out_
   std::string w_;
@@ -483,22 +479,22 @@ bool ValueWriter::recompose(char32_t mark) {
   const auto* last = reinterpret_cast<const uint8_t*>(out_.data()) + letters_.start;
   const int bytes = static_cast<int>(out_.size() - letters_.start);
   int len = 0;
-  const int read = PtrKwej(last, bytes, 0, &len);
+  const int read = PtrKwej(table_, last, bytes, 0, &len);
   char32_t cp = 0;
   if (read >= 0 && len == bytes) {
-    const std::string in = PtrK[read].in;
+    const std::string in = table_[read].in;
     if (in.size() == 1 && static_cast<uint8_t>(in[0]) >= 0x80) return false;
     cp = storedChar(in, 0, static_cast<int>(in.size()));
   } else if (bytes == 1 && last[0] > ' ' && last[0] < 0x7F) {
     cp = last[0];
   }
   const char32_t composed = cp != 0 ? marc8::compose(cp, mark) : 0;
-  const int row = composed != 0 ? rowOfChar(composed) : -1;
-  if (row < 0 || PtrKpo(row) || PtrKprzed(row)) return false;
+  const int row = composed != 0 ? rowOfChar(table_, composed) : -1;
+  if (row < 0 || PtrKpo(table_, row) || PtrKprzed(table_, row)) return false;
   out_.erase(letters_.start);
   letters_.right.clear();
   letters_.base = letters_.start;
-  tableBytes(PtrK[row].ext);
+  tableBytes(table_[row].ext);
   return true;
 }
 
@@ -537,16 +533,16 @@ void ValueWriter::markAfter(const std::string& bytes, const char* right) {
 }
 
 void ValueWriter::putRow(int row) {
-  const char* ext = PtrK[row].ext;
-  if (PtrKpo(row)) {
-    markAfter(ext, PtrKpara(row));
+  const char* ext = table_[row].ext;
+  if (PtrKpo(table_, row)) {
+    markAfter(ext, PtrKpara(table_, row));
     return;
   }
   startLetter();
   // ISO 6937 writes the hard and soft signs ("~M" and "~T" kept as the
   // Cyrillic letters, J=X) as apostrophes: substitutes, and in a control
   // field one character.
-  const char* in = PtrK[row].in;
+  const char* in = table_[row].in;
   if (WskKod2 == kCodingIso6937 && in[0] == '~' && (in[1] == 'M' || in[1] == 'T') && in[2] == 0) {
     if (control_ && ext[0] != 0 && ext[1] != 0) {
       substitute(0);
@@ -559,7 +555,7 @@ void ValueWriter::putRow(int row) {
   // A diacritic begins the character that it marks (a second one before
   // the same letter keeps that beginning); a row of diacritics and a letter
   // has its letter after them.
-  letters_.marked = PtrKprzed(row);
+  letters_.marked = PtrKprzed(table_, row);
   const auto* e = reinterpret_cast<const uint8_t*>(ext);
   for (size_t k = 0; e[k] != 0 && e[k + 1] != 0; ++k) {
     const bool diacritic = WskKod2 == kCodingIso6937 ? e[k] >= 0xC1 && e[k] <= 0xCF : ansel() && e[k] >= 0xE0;
@@ -750,7 +746,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
       if (WskKod2 == kCodingUtf8) {
         uint8_t u[8];
         int consumed = 0;
-        const int k = WYP4wpr4a(at, rest, &consumed, u);
+        const int k = WYP4wpr4a(table_, at, rest, &consumed, u);
         if (k > 0) {
           const std::string bytes(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
           const char32_t ch = onlyCodePoint(bytes.c_str());
@@ -761,9 +757,9 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         }
       }
       int len = 0;
-      const int row = tableRow(w, p, &len);
+      const int row = tableRow(table_, w, p, &len);
       if (row >= 0) {
-        const char* ext = PtrK[row].ext;
+        const char* ext = table_[row].ext;
         // A bare diacritic ("~'" before a letter the table has no entry
         // for) is stored before its letter, as ISO 6937 and ANSEL write
         // it; Unicode has the combining mark after its letter.
@@ -772,9 +768,9 @@ void ValueWriter::convert(const uint8_t* src, int n) {
           std::u32string marks(1, onlyCodePoint(ext));
           int q = p + len;
           for (int more = 0; q < static_cast<int>(w.size()); q += more) {
-            const int r = tableRow(w, q, &more);
-            if (r < 0 || !combiningMark(PtrK[r].ext, std::strlen(PtrK[r].ext))) break;
-            marks += onlyCodePoint(PtrK[r].ext);
+            const int r = tableRow(table_, w, q, &more);
+            if (r < 0 || !combiningMark(table_[r].ext, std::strlen(table_[r].ext))) break;
+            marks += onlyCodePoint(table_[r].ext);
           }
           const int base = putBaseUtf8(w, q, out_);
           // Marks on no character (at the value's end, before a blank or a
@@ -788,7 +784,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         // ISO 6937 combines a diacritic with some letters only: before any
         // other character (or none) the two are one character the coding
         // lacks.
-        if (WskKod2 == kCodingIso6937 && PtrKprzed(row) && !combines(ext, w, p + len)) {
+        if (WskKod2 == kCodingIso6937 && PtrKprzed(table_, row) && !combines(ext, w, p + len)) {
           startLetter();
           p += substitute(storedLength(w, p));
           continue;
@@ -813,11 +809,11 @@ void ValueWriter::convert(const uint8_t* src, int n) {
           p += substitute(size);
           continue;
         }
-        const int bare = WskKod2 == kCodingIso6937 ? rowOfChar(cp) : -1;
+        const int bare = WskKod2 == kCodingIso6937 ? rowOfChar(table_, cp) : -1;
         if (ansel()) {
           if (!marc8Char(cp)) substituteLetter();
         } else if (!recompose(cp)) {
-          if (bare >= 0 && PtrKprzed(bare)) markAfter(PtrK[bare].ext, "");
+          if (bare >= 0 && PtrKprzed(table_, bare)) markAfter(table_[bare].ext, "");
           else substituteLetter();
         }
         p += size;
@@ -841,7 +837,7 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         continue;
       }
       // The character in another of its stored forms ("~{8364}E" as "~e").
-      const int other = cp != 0 && !ansel() && WskKod2 != kCodingUtf8 ? rowOfChar(cp) : -1;
+      const int other = cp != 0 && !ansel() && WskKod2 != kCodingUtf8 ? rowOfChar(table_, cp) : -1;
       if (other >= 0) {
         putRow(other);
         p += size;
@@ -1175,7 +1171,6 @@ int WYP4kod(int row, bool enterAbandons) {
     case 'W': WskKod2 = 4; break;
     default: WskKod2 = 0; break;
   }
-  if (WskKod2 != 0) UstPtrK(WskKod2);
   return 0;
 }
 

@@ -128,8 +128,8 @@ int WYP4ask(int row, const char* text, const char* answers);
 // fields 00x, on rows `row` and `row` + 1 (REKplu set): 0, or -1 when Enter
 // (the export is abandoned) or F10.
 int WYP4plu(int row);
-// The coding question on row `row` (WskKod2, PtrK and the leader's
-// position 9 set): 0, or -1 when Enter abandons (enterAbandons; its keys
+// The coding question on row `row` (WskKod2 and the leader's position 9
+// set; the writer converts by WskKod2's table): 0, or -1 when Enter abandons (enterAbandons; its keys
 // and Enter's answer then on row `row` + 1).
 int WYP4kod(int row, bool enterAbandons);
 // Kind 7 with the empty first block asked for: when the output file is
