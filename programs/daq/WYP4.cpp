@@ -341,6 +341,14 @@ void nextLetter(std::string& out, Letters& l) {
   l.base = out.size();
 }
 
+// A byte that MARC-8 reads as a character where a value starts (ASCII
+// as G0, ANSEL as G1).
+bool anselReads(uint8_t b) {
+  if (b < 0x80) return b >= 0x20 && b < 0x7F;
+  if (b >= 0x88 && b <= 0x8E) return marc8::kod(marc8::kAnsel, b) != nullptr;
+  return b >= 0xA1 && b <= 0xFE && marc8::kod(marc8::kAnsel, b - 0x80u) != nullptr;
+}
+
 // A combining mark, as the database stores one after its letter: a mark
 // of the combining block (U+0300 to U+036F) or any mark of a combining
 // class (Hebrew points, Arabic vowel signs, ...), so that a letter with
@@ -691,12 +699,15 @@ void ValueWriter::convert(const uint8_t* src, int n) {
         continue;
       }
       // A byte the input could not read ("~N" and the byte): that byte
-      // again in ANSEL, where it came from; in the other codings the byte
-      // is another character: a substitute.
+      // again in ANSEL when MARC-8 does not read it either (a MARC-8 byte
+      // no set read); a byte that ANSEL reads came from another coding,
+      // where it was no character, and is not written as another one: a
+      // substitute, as in the other codings.
       if (c == '~' && next == 'N' && p + 2 < static_cast<int>(w.size())) {
         startLetter();
-        if (!ansel()) substitute(3);
-        else raw(static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]));
+        const auto b = static_cast<uint8_t>(w[static_cast<size_t>(p) + 2]);
+        if (!ansel() || anselReads(b)) substitute(3);
+        else raw(b);
         p += 3;
         continue;
       }

@@ -141,6 +141,10 @@ TEST(ValueMarks, ALetterWithItsMarksIsWholeOrOneSubstitute) {
       {"o horn and an acute after it", kAnsel, esc(0x1A1) + esc(0x301), "\xE2\xBC", 0},
       {"an acute on nothing", kAnsel, esc(0x301) + "ab", "?ab", 1},
       {"a byte no set read", kAnsel, "a~N\xAF", "a\xAF", 0},
+      // A byte another coding did not read, which ANSEL reads as a
+      // character (the grave, L with the stroke): a substitute.
+      {"a byte ANSEL reads", kAnsel, "a~N\xE1" "b", "a?b", 1},
+      {"a byte ANSEL reads", kAnsel, "~N\xA1", "?", 1},
       // UTF-8: NFC, marks on no letter on a no-break space.
       {"eta and an acute", kUtf8, "~^i" + esc(0x301), "\xCE\xAE", 0},
       {"a, dot below and acute", kUtf8, "a" + esc(0x323) + esc(0x301), "\xE1\xBA\xA1\xCC\x81", 0},
