@@ -837,7 +837,9 @@ void codingOfLeader(uint8_t position9) {
   g_leaderCoding = coding;
   const std::string t = MZ("Kodowanie wg pozycji 9 nagłówka od rekordu nr ") + std::to_string(g_recordNo) + ": " +
                         (coding == 3 ? "UTF-8" : "MARC-8 (ANSEL)");
-  LOGwpi(0, t.c_str(), 0);
+  // In the session log whatever the error reporting chosen (opened for
+  // the line when the run has it closed).
+  LOGzaw(t.c_str());
 }
 
 }  // namespace

@@ -576,7 +576,10 @@ TEST_F(DaqCharsets, ANightImportTakesEachRecordsCodingFromItsLeader) {
     SCOPED_TRACE(n.file);
     const int32_t next = catalogue();
     box_.write("bazospis", "SYS\nKatalog R {WS=noc.skr} kat\n");
-    box_.write("noc.skr", "\\F3 P R Z \\ENTE " + typed(n.file) + "\\ENTE \\ESC \\ESC \\ESC \\F0 \\F0 \\F0\n");
+    // Errors reported in the log for the mixed file, nowhere for the
+    // others: the coding is logged either way.
+    const std::string report = std::string(n.file) == "mix.mrc" ? "R" : "N";
+    box_.write("noc.skr", "\\F3 P " + report + " Z \\ENTE " + typed(n.file) + "\\ENTE \\ESC \\ESC \\ESC \\F0 \\F0 \\F0\n");
     RunResult r = box_.run("DAQ", {"bazospis", "1"}, "");
     const std::string log = box_.read("qel.log");
     const std::vector<std::string> docs = titles(next);
