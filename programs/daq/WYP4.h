@@ -26,7 +26,8 @@
 // the leader before every record.  Kind 7 pads each record with the fill
 // byte to the next multiple of the block (256 or 2048 bytes).
 //
-// A value is converted byte by byte: "~M" "'" and "~T" '"' (unless J=X),
+// A value is converted by exchange/KODWAR.h (kodwar::write, the coding
+// WskKod2 and this export's choices passed), byte by byte: "~M" "'" and "~T" '"' (unless J=X),
 // "~G" '"'; "~(" dropped, "~)" dropped unless a digit 1-3 follows; "~;x"
 // becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
 // blanks (the document counted); with a coding, every byte above "}" is

@@ -18,10 +18,9 @@
 #include "console/KODUJ.h"
 #include "console/MENU.h"
 #include "exchange/KODISO.h"
+#include "exchange/KODWAR.h"
 #include "exchange/MARC8.h"
 #include "platform/codepage.h"
-#include "programs/daq/DAQ.h"
-#include "programs/daq/WYP4.h"
 #include "support/harness.h"
 #include "sweepletters.h"
 #include "sweeptexts.h"
@@ -39,15 +38,14 @@ struct Written {
 
 // One stored value written in the coding, with the substitutes counted.
 Written write(int coding, const std::string& stored, bool control = false) {
-  WskKod2 = coding;
-  UstPtrK(coding);
-  wsklitM = 0;
-  Lzast = 0;
+  kodwar::Options options;
+  options.coding = static_cast<kodwar::Coding>(coding);
+  options.escapesMT = (MENwskIm & kMenImEscapesMT) != 0;
+  kodwar::Counts counts;
   Written w;
-  WYP4val(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), control, w.bytes);
-  w.substitutes = Lzast;
-  WskKod2 = 0;
-  UstPtrK(3);
+  kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), control, options,
+                counts, w.bytes);
+  w.substitutes = counts.substitutes;
   return w;
 }
 
@@ -399,7 +397,6 @@ void checkReadBack(const std::u32string& text, const Written& w, const std::stri
 // 6937, Windows 1250 and UTF-8 (read back by glibc's iconv) and in ANSEL
 // (read back as MARC-8 by Perl's MARC::Charset and by YAZ).
 TEST(ValueSweep, EveryCharacterComesBackAsItselfOrCounted) {
-  REKplu = REKkre = 0;
   MENwskIm = 0;
   const std::vector<SweepText> texts = sweepTexts();
   struct Coding {
