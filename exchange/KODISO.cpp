@@ -82,7 +82,7 @@ const ZnakISO TABunik[] = {
     {"\xC3\x9F", "~SS"}, {"\xC3\x9F", "~sS"}, {"\xC2\xA1", "~!"}, {"\xC2\xA3", "~$"},
     {"\xC2\xA7", "~&"}, {"\xC2\xB0", "~C"}, {"\xC2\xBA", "~o"}, {"\xE2\x82\xAC", "~e"},
     {"\xE2\x80\xA6", "~i"}, {"\xC2\xBF", "~?"}, {"\xC3\x97", "~x"}, {"\xC4\xA6", "~H"},
-    {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
+    {"\xC4\xA7", "~h"}, {"\xE2\x80\x9E", "~D"}, {"\xE2\x80\x9D", "~{8221}x"}, {"\xE2\x80\x9D", "~G"}, {"\xE2\x80\x99", "~y"},
     {"\xE2\x80\x98", "~z"}, {"\xE2\x86\x92", "~P"}, {"\xD0\xAA", "~T"}, {"\xD1\x8A", "~t"},
     {"\xD0\xAC", "~M"}, {"\xD1\x8C", "~m"}, {"s\xCC\x84", "~3s"},
     {"\xC4\x85", "\x86"}, {"\xC4\x87", "\x8D"}, {"\xC4\x99", "\x91"},
@@ -225,8 +225,9 @@ const ZnakISO TABansel[] = {
 // escape of its code point), then the older rows: the signs of 0x80-0xBF
 // (0x8B, 0x9B and 0xA6 once read as "<", ">" and "|", 0x93 and 0x94 as a
 // plain double quote, 0x92 as the caron "~7", which stands after the
-// letters written with it) and the accented letters of the upper half
-// ("~,T" and "~,t" after the cedilla T and t they stand for).
+// letters written with it) and the accented letters of the upper half.
+// "~,T" and "~,t" are T and t with the ogonek, which the coding lacks (a
+// counted substitute), not its cedilla T and t ("~9T", "~9t").
 const ZnakISO TAB1250[] = {
     {"\xB9", "\x86"}, {"\xE6", "\x8D"}, {"\xEA", "\x91"}, {"\xB3", "\x92"}, {"\xF1", "\xA4"},
     {"\xF3", "\xA2"}, {"\x9C", "\x9E"}, {"\x9F", "\xA6"}, {"\xBF", "\xA7"}, {"\xA5", "\x8F"},
@@ -252,12 +253,12 @@ const ZnakISO TAB1250[] = {
     {"\xCC", "~5E"}, {"\xCD", "~'I"}, {"\xCE", "~1I"}, {"\xCF", "~5D"}, {"\xD0", "~\\D"},
     {"\xD2", "~5N"}, {"\xD4", "~1O"}, {"\xD5", "~\"O"}, {"\xD6", "~:O"}, {"\xD8", "~5R"},
     {"\xD9", "~6U"}, {"\xDA", "~'U"}, {"\xDB", "~\"U"}, {"\xDC", "~:U"}, {"\xDD", "~'Y"},
-    {"\xDE", "~,T"}, {"\xDF", "~ss"}, {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"},
+    {"\xDF", "~ss"}, {"\xE0", "~'r"}, {"\xE1", "~'a"}, {"\xE2", "~1a"},
     {"\xE3", "~4a"}, {"\xE4", "~:a"}, {"\xE5", "~'l"}, {"\xE7", "~9c"}, {"\xE8", "~5c"},
     {"\xE9", "~'e"}, {"\xEB", "~:e"}, {"\xEC", "~5e"}, {"\xED", "~'i"}, {"\xEE", "~1i"},
     {"\xEF", "~7d"}, {"\xF0", "~\\d"}, {"\xF2", "~5n"}, {"\xF4", "~1o"}, {"\xF5", "~\"o"},
     {"\xF6", "~:o"}, {"\xF8", "~5r"}, {"\xF9", "~6u"}, {"\xFA", "~'u"}, {"\xFB", "~\"u"},
-    {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\xFE", "~,t"}, {"\x92", "~7"},
+    {"\xFC", "~:u"}, {"\xFD", "~'y"}, {"\x92", "~7"},
     // Other spellings of sharp s.  The Greek small mu ("~^m") is not the
     // micro sign: the coding lacks it.
     {"\xDF", "~Ss"}, {"\xDF", "~SS"}, {"\xDF", "~sS"},
@@ -267,13 +268,17 @@ const ZnakISO TAB1250[] = {
 
 const ZnakISO* PtrK = TABunik;
 
-int UstPtrK(int coding) {
+const ZnakISO* tableOf(int coding) {
   switch (coding) {
-    case 1: PtrK = TAB6937; break;
-    case 2: PtrK = TABansel; break;
-    case 3: PtrK = TABunik; break;
-    default: PtrK = TAB1250; break;
+    case 1: return TAB6937;
+    case 2: return TABansel;
+    case 3: return TABunik;
+    default: return TAB1250;
   }
+}
+
+int UstPtrK(int coding) {
+  PtrK = tableOf(coding);
   return 0;
 }
 
@@ -372,9 +377,9 @@ const FirstByteIndex& indexOf(const ZnakISO* table) {
 
 // The first row from row `from` whose side (external or internal) equals
 // the start of data, with that side's length.
-int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* length) {
+int firstMatch(const ZnakISO* table, bool internal, const uint8_t* data, int avail, int from, int* length) {
   if (avail <= 0) return -1;
-  const FirstByteIndex& x = indexOf(PtrK);
+  const FirstByteIndex& x = indexOf(table);
   const SideIndex& side = internal ? x.in : x.ext;
   const Rows* rows = &side.first[data[0]];
   if (avail >= 2) {
@@ -384,7 +389,7 @@ int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* len
   for (const IndexedRow& r : *rows) {
     const int i = r.row;
     if (i < from) continue;
-    const char* pattern = internal ? PtrK[i].in : PtrK[i].ext;
+    const char* pattern = internal ? table[i].in : table[i].ext;
     const int n = r.length;
     if (n >= 2 && (avail < 2 || data[1] != r.second)) continue;
     if (r.anyFallback && startsWith(data, avail, pattern, n - 1)) {
@@ -401,28 +406,35 @@ int firstMatch(bool internal, const uint8_t* data, int avail, int from, int* len
 
 }  // namespace
 
-int WYP4wpr4(const uint8_t* text, int avail, int* length) { return firstMatch(true, text, avail, 0, length); }
+int WYP4wpr4(const ZnakISO* table, const uint8_t* text, int avail, int* length) {
+  return firstMatch(table, true, text, avail, 0, length);
+}
+int WYP4wpr4(const uint8_t* text, int avail, int* length) { return WYP4wpr4(PtrK, text, avail, length); }
 
-bool PtrKpo(int row) {
-  if (PtrK == TABunik || row < 0) return false;
-  const char* t = PtrK[row].in;
+bool PtrKpo(int row) { return PtrKpo(PtrK, row); }
+const char* PtrKpara(int row) { return PtrKpara(PtrK, row); }
+bool PtrKprzed(int row) { return PtrKprzed(PtrK, row); }
+
+bool PtrKpo(const ZnakISO* table, int row) {
+  if (table == TABunik || row < 0) return false;
+  const char* t = table[row].in;
   const int e = escapeLength(t);
   if (e == 0 || t[e] == 0 || t[e + 1] != 0) return false;
   const long cp = std::strtol(t + 2, nullptr, 10);
   return cp >= 0x300 && cp <= 0x36F;
 }
 
-const char* PtrKpara(int row) {
-  if (!PtrKpo(row) || endOfTable(PtrK[row + 1]) || PtrK[row + 1].in[0] != 0) return "";
-  return PtrK[row + 1].ext;
+const char* PtrKpara(const ZnakISO* table, int row) {
+  if (!PtrKpo(table, row) || endOfTable(table[row + 1]) || table[row + 1].in[0] != 0) return "";
+  return table[row + 1].ext;
 }
 
-bool PtrKprzed(int row) {
+bool PtrKprzed(const ZnakISO* table, int row) {
   if (row < 0) return false;
-  const auto* e = reinterpret_cast<const uint8_t*>(PtrK[row].ext);
+  const auto* e = reinterpret_cast<const uint8_t*>(table[row].ext);
   if (e[0] == 0 || e[1] != 0) return false;
-  if (PtrK == TAB6937) return e[0] >= 0xC1 && e[0] <= 0xCF;
-  if (PtrK == TABansel) return e[0] >= 0xE0 && e[0] <= 0xFE;
+  if (table == TAB6937) return e[0] >= 0xC1 && e[0] <= 0xCF;
+  if (table == TABansel) return e[0] >= 0xE0 && e[0] <= 0xFE;
   return false;
 }
 
@@ -453,50 +465,58 @@ namespace {
 // ASCII byte other than "~" (whose stored form readers double).
 bool baseByte(uint8_t c) { return c > ' ' && c < '~'; }
 
-int readCharacter(const uint8_t* input, int avail, int from, std::string* text, int depth);
+int readCharacter(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text, int depth);
 
 // The character after a diacritic at input (avail bytes), appended to
 // text: the bytes it took, 0 when none follows that could carry it.
-int readBase(const uint8_t* input, int avail, int from, std::string* text, int depth) {
+int readBase(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text, int depth) {
   if (avail <= 0 || depth > 4) return 0;
   if (input[0] < 0x80) {
     if (!baseByte(input[0])) return 0;
     *text += static_cast<char>(input[0]);
     return 1;
   }
-  const int n = readCharacter(input, avail, from, text, depth + 1);
+  const int n = readCharacter(table, input, avail, from, text, depth + 1);
   return n < 0 ? 0 : n;
 }
 
-int readCharacter(const uint8_t* input, int avail, int from, std::string* text, int depth) {
+int readCharacter(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text, int depth) {
   int len = 0;
-  const int row = PtrKwej(input, avail, from, &len);
+  const int row = PtrKwej(table, input, avail, from, &len);
   if (row < 0) return -1;
-  const char* t = PtrK[row].in;
-  if (PtrKpo(row)) {
+  const char* t = table[row].in;
+  if (PtrKpo(table, row)) {
     // Stored after its letter, as Unicode orders a combining mark.
-    const int n = readBase(input + len, avail - len, from, text, depth);
+    const int n = readBase(table, input + len, avail - len, from, text, depth);
     *text += t;
     return len + n;
   }
   *text += t;
-  if (PtrKprzed(row)) return len + readBase(input + len, avail - len, from, text, depth);
+  if (PtrKprzed(table, row)) return len + readBase(table, input + len, avail - len, from, text, depth);
   return len;
 }
 
 }  // namespace
 
-int PtrKznak(const uint8_t* input, int avail, int from, std::string* text) {
+int PtrKznak(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text) {
   text->clear();
-  return readCharacter(input, avail, from, text, 0);
+  return readCharacter(table, input, avail, from, text, 0);
+}
+int PtrKznak(const uint8_t* input, int avail, int from, std::string* text) {
+  return PtrKznak(PtrK, input, avail, from, text);
 }
 
-int PtrKwej(const uint8_t* input, int avail, int from, int* length) {
-  return firstMatch(false, input, avail, from, length);
+int PtrKwej(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length) {
+  return firstMatch(table, false, input, avail, from, length);
 }
+int PtrKwej(const uint8_t* input, int avail, int from, int* length) { return PtrKwej(PtrK, input, avail, from, length); }
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
-  if (PtrK != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
+  return WYP4wpr4a(PtrK, text, avail, consumed, out);
+}
+
+int WYP4wpr4a(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out) {
+  if (table != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
   // Kept bytes ("~{#", exchange/MARC8.h) carry no character number.
   if (avail > 2 && text[2] == '#') return -1;
   int p = 2;

@@ -33,13 +33,15 @@
 //                                               and letter, or one byte
 //   TABansel  ANSEL                    127      combining diacritic byte and
 //                                               letter, or one byte
-//   TABunik   Unicode in UTF-8         294      the character's UTF-8 bytes
+//   TABunik   Unicode in UTF-8         295      the character's UTF-8 bytes
 // (The UTF-8 table is counted as 307 entries in older descriptions; the
 // characters they list add up to the 293 held here: 178 letters with a
 // diacritic, 48 Greek letters with the micro sign and the two operators,
 // three superscripts, four spellings of sharp s, 21 single signs, 18 bare
-// diacritics and the 18 Polish letters; and the literal tilde.)
-//   TAB1250   Windows 1250             139      one byte
+// diacritics and the 18 Polish letters; and the literal tilde, and the
+// right double quote read as "~{8221}x", the form the other codings read
+// it in, ahead of the older "~G" that it still writes.)
+//   TAB1250   Windows 1250             137      one byte
 // In ISO 6937 and ANSEL the first ten entries are the acute accent with c,
 // n, o, s and z of both cases (readers may skip them to keep the accent as
 // an escape); a bare diacritic ("~'" and the like) stands after the letter
@@ -61,7 +63,14 @@ extern const ZnakISO TABansel[];
 extern const ZnakISO TABunik[];
 extern const ZnakISO TAB1250[];
 
-// The table of the coding in use, set by UstPtrK.
+// The table of an ISO coding number (as WskKod3 holds it): 1 ISO 6937,
+// 2 ANSEL, 3 UTF-8, anything else Windows 1250.  The routines below take
+// the table of the coding they convert in; each has an older form that
+// takes the coding in force from PtrK.
+const ZnakISO* tableOf(int coding);
+
+// The table of the coding in force, set by UstPtrK: the older forms read
+// it (QEL's and DAQ's readers and writers pass their table instead).
 extern const ZnakISO* PtrK;
 
 // Sets PtrK for the ISO coding number (WskKod3): 1 ISO 6937, 2 ANSEL,
@@ -112,3 +121,12 @@ bool ISO6937para(uint8_t mark, uint8_t letter);
 // row stands after its letter, after it.  The bytes taken, -1 when no row
 // from `from` on matches.
 int PtrKznak(const uint8_t* input, int avail, int from, std::string* text);
+
+// The same routines with the table passed.
+int WYP4wpr4(const ZnakISO* table, const uint8_t* text, int avail, int* length);
+int WYP4wpr4a(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out);
+int PtrKwej(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length);
+bool PtrKpo(const ZnakISO* table, int row);
+const char* PtrKpara(const ZnakISO* table, int row);
+bool PtrKprzed(const ZnakISO* table, int row);
+int PtrKznak(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);

@@ -110,6 +110,9 @@ struct Klasa {
 extern const Klasa kKlasy[];  // by cp
 extern const int kKlasyN;
 
+// The set of a code as designations name it (kAnsel for ANSEL's codes,
+// which stand in G1 whatever G0 holds).
+int setOf(const Kod& k);
 // The code of the set (as above) and code, nullptr when the set has none.
 const Kod* kod(int set, uint32_t code);
 // The code a writer takes for the character, nullptr when no set has it.

@@ -57,14 +57,18 @@ void Out::ansel(const char* p, size_t n) {
   out_.append(p, n);
 }
 
+int setOf(const Kod& k) {
+  return k.set == 'g' || k.set == 'b' || k.set == 'p' ? kTechnique1 + k.set
+         : k.set == '1'                             ? kMultibyte + k.set
+                                                    : k.set;
+}
+
 void Out::put(const Kod& k) {
   if (k.set == kAnsel) {
     out_ += static_cast<char>(k.code >= 0x80 ? k.code : k.code | 0x80);
     return;
   }
-  const int set = k.set == 'g' || k.set == 'b' || k.set == 'p' ? kTechnique1 + k.set
-                  : k.set == '1'                             ? kMultibyte + k.set
-                                                             : k.set;
+  const int set = setOf(k);
   toG0(set);
   if (set >= kMultibyte && set < kTechnique1) {
     out_ += static_cast<char>(k.code >> 16 & 0xFF);

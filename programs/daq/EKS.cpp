@@ -177,6 +177,20 @@ int WYPjak() {
   }
 }
 
+namespace {
+
+// The current document is too long to be written: it is left out and
+// named with its number, on the screen and in the session log, so that the
+// librarian knows which documents the file lacks.
+void leftOut() {
+  BLAN1(kMsgTooLong);
+  const std::string t = std::string(BLAtek) + MZ(", pominięto dokument nr ") + std::to_string(nrdok);
+  LOGzaw(t.c_str());
+  BLAD(t.c_str());
+}
+
+}  // namespace
+
 int WYPzbin() {
   if (g_stop) return -1;
   int r;
@@ -208,7 +222,11 @@ int WYPzbin() {
     const bool laid = BUFDPRexp() == 0 && BUFCPRexp() == 0;
     wsknaz = kept;
     NrMARC = marc;
-    if (!laid) return -2;
+    if (!laid) {
+      // A value longer than the plain layout's line holds.
+      leftOut();
+      return -2;
+    }
   }
   if (rc != 0) {
     if (RodSzu == 3) return rc == -1 ? -1 : -2;
@@ -235,8 +253,8 @@ int WYPzbou() {
   }
   static_assert(kIsoTooLong == kWyTooLong && kIsoWriteFailed == kWyWriteFailed && kTextSkipped == kWySkipped);
   if (r == kIsoTooLong) {
-    // Longer than the record's digits or the edit buffer: not written.
-    BLAN(kMsgTooLong);
+    // Longer than the record's digits or the edit buffer.
+    leftOut();
     return -2;
   }
   if (r == kTextSkipped) return -2;

@@ -287,11 +287,9 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
     // when the UTF-8 table knows the escape.
     out += "**";
     int len = 0;
-    const ZnakISO* saved = PtrK;
-    UstPtrK(3);
-    const int row = WYP4wpr4(t + p, n - p, &len);
+    const int row = WYP4wpr4(TABunik, t + p, n - p, &len);
     if (row >= 0) {
-      const std::string utf8 = PtrK[row].ext;
+      const std::string utf8 = TABunik[row].ext;
       // The first character of the table's UTF-8 bytes.
       const uint8_t lead = static_cast<uint8_t>(utf8[0]);
       const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -304,7 +302,6 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
     } else {
       p += 2;
     }
-    PtrK = saved;
   }
 }
 

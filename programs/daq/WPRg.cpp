@@ -36,6 +36,7 @@
 int RDwe1 = 0;
 int RDwe4 = 0;
 int WskKod1 = 1;
+bool WskKod1lid = false;
 int NRsep = -1;
 
 namespace {
@@ -112,8 +113,8 @@ int utf8(const uint8_t* p, int avail, int32_t* cp) {
 // clears).
 void noteUsed();
 
-// The bytes of the current record that no MARC-8 set in force reads (each
-// once), the records of the file read and those with such bytes.
+// The bytes of the current record that the coding does not read (in
+// MARC-8 no set in force; each once), the records of the file read and those with such bytes.
 std::string g_unread;
 int32_t g_recordNo = 0;
 int32_t g_unreadRecords = 0;
@@ -267,7 +268,7 @@ class Value {
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
         const bool marc8 = RDwe == 10 && WskKod1 == 2;
-        if (marc8) noteUnread(b);
+        noteUnread(b);
         if (marc8 && (!designation.empty() || plainByte(b) != b)) {
           // A MARC-8 byte of a set not read, or one the form cannot hold:
           // kept as it came, with the designation in force, so that the
@@ -331,27 +332,28 @@ class Value {
     }
   }
 
+  // The character's canonical equivalent when that is one character, else
+  // the character.
+  static char32_t singleton(char32_t c) {
+    for (char32_t first = 0, mark = 0; marc8::decompose(c, &first, &mark) && mark == 0;) c = first;
+    return c;
+  }
+
   // The row of the UTF-8 table that reads the character exactly, -1 when
   // none.
   static int unicodeRow(char32_t cp) {
     std::string u;
     plat::append_utf8(u, cp);
-    const ZnakISO* table = PtrK;
-    PtrK = TABunik;
     int len = 0;
-    const int row = PtrKwej(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
-    PtrK = table;
+    const int row = PtrKwej(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
     return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
   }
 
   // The text begins with an escape of the UTF-8 table (of a letter with its
   // diacritic): it stands for that character, not for its parts.
   static bool escapeOfAnother(const std::string& t) {
-    const ZnakISO* table = PtrK;
-    PtrK = TABunik;
     int len = 0;
-    const int row = WYP4wpr4(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
-    PtrK = table;
+    const int row = WYP4wpr4(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
     return row >= 0 && len == static_cast<int>(t.size());
   }
 
@@ -377,12 +379,18 @@ class Value {
   //   form or as "~{n}" with its fallback letter, each mark left after it
   //   as "~{n}".
   void storeCharacter(char32_t c, const char32_t* marks, size_t n) {
+    // A character whose canonical equivalent is another single one (the
+    // Greek question mark is ";", the ano teleia the middle dot, the
+    // numeral sign the modifier prime) is stored as that one, as NFC has
+    // it: canonically equal texts have one stored form.
+    c = singleton(c);
     if (n == 0 && c < 0x80) {
       plain(control_ ? ZamPlus(static_cast<int>(c)) : static_cast<int>(c));
       return;
     }
     if (n == 0 && unicodeRow(c) >= 0) return codePoint(c);
     std::u32string m(marks, n);
+    for (char32_t& k : m) k = singleton(k);
     char32_t first = 0, mark = 0;
     while (marc8::decompose(c, &first, &mark) && mark != 0) {
       m.insert(m.begin(), mark);
@@ -476,11 +484,12 @@ class Value {
     // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.
     const int from = WskKod1 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
     static std::string t;
-    const int len = PtrKznak(p, avail, from, &t);
+    const int len = PtrKznak(tableOf(WskKod1), p, avail, from, &t);
     if (len > 0) {
       text(t.c_str());
       return p + len;
     }
+    noteUnread(p[0]);
     WPRgput('~');
     WPRgput('N');
     WPRgput(plainByte(p[0]));
@@ -812,13 +821,36 @@ int blawej11() {
 
 // ------------------------------------------------------------ reading
 
+namespace {
+
+// The coding last taken from a leader in this file (0 none yet).
+int g_leaderCoding = 0;
+
+// When nobody was asked the coding: the record's own, from its leader's
+// position 9 ("a" UTF-8, anything else MARC-8), named in the session log
+// for the file's first record and whenever it changes.
+void codingOfLeader(uint8_t position9) {
+  const int coding = position9 == 'a' ? 3 : 2;
+  WskKod1 = coding;
+  WskKod1a = 1;
+  if (coding == g_leaderCoding) return;
+  g_leaderCoding = coding;
+  const std::string t = MZ("Kodowanie wg pozycji 9 nagłówka od rekordu nr ") + std::to_string(g_recordNo) + ": " +
+                        (coding == 3 ? "UTF-8" : "MARC-8 (ANSEL)");
+  // In the session log whatever the error reporting chosen (opened for
+  // the line when the run has it closed).
+  LOGzaw(t.c_str());
+}
+
+}  // namespace
+
 int WPRgpoc() {
   WPRgnew();
   g_recordNo = g_unreadRecords = 0;
+  g_leaderCoding = 0;
   g_unread.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
-  UstPtrK(WskKod1);
   return 0;
 }
 
@@ -875,6 +907,7 @@ int WPRg() {
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
   ++g_recordNo;
+  if (RDwe == 10 && WskKod1lid) codingOfLeader(r[9]);
   g_unread.clear();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
@@ -932,7 +965,8 @@ int WPRfpoc() {
   WskKod1a = 1;
   RDwe4 = 0;
   const bool always = (MENwskI1 & kMenI1AskAlways) != 0;
-  if (!keyboardNext() && !always) return 0;
+  WskKod1lid = !keyboardNext() && !always;
+  if (WskKod1lid) return 0;
   if (!always) {
     EKRpri3(800, MZ("Poniższe pytania nie zawsze występują "));
     EKRpri1(838, MZ("(dla wyjaśnienia naciśnij '@')"));

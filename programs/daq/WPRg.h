@@ -64,6 +64,10 @@ extern int RDwe4;
 // WskKod1: the coding of kind 10: 1 ISO 6937, 2 ANSEL (variant WskKod1a),
 // 3 UTF-8, 4 Windows 1250.
 extern int WskKod1;
+// The coding question was not asked (a key script, the night form): each
+// record's coding is taken from its leader's position 9, "a" UTF-8, any
+// other MARC-8, and named in the session log (WPRfpoc sets it).
+extern bool WskKod1lid;
 // The field that starts a new document in CD ROM text input.
 extern int NRsep;
 

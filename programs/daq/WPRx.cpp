@@ -100,9 +100,9 @@ int putUtf8(const uint8_t* s, int avail) {
       (s[1] & 0xC0) == 0x80)
     return 2;
   int len = 0;
-  const int r = PtrKwej(s, avail, 0, &len);
+  const int r = PtrKwej(TABunik, s, avail, 0, &len);
   if (r >= 0 && len > 0) {
-    for (const char* t = PtrK[r].in; *t; ++t) WPRput(dbByte(static_cast<uint8_t>(*t)));
+    for (const char* t = TABunik[r].in; *t; ++t) WPRput(dbByte(static_cast<uint8_t>(*t)));
     return len;
   }
   if (WPRfull() || yyy + 24 >= DLBUF - 2) {
@@ -340,7 +340,6 @@ int WPRxpoc1(const std::string& tag) {
   std::memcpy(XMLzna, g_open.c_str(), g_open.size() + 1);
   WPRrawpoc();
   g_coding = declared();
-  UstPtrK(3);
   names();
   return 0;
 }

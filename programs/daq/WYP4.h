@@ -26,7 +26,8 @@
 // the leader before every record.  Kind 7 pads each record with the fill
 // byte to the next multiple of the block (256 or 2048 bytes).
 //
-// A value is converted byte by byte: "~M" "'" and "~T" '"' (unless J=X),
+// A value is converted by exchange/KODWAR.h (kodwar::write, the coding
+// WskKod2 and this export's choices passed), byte by byte: "~M" "'" and "~T" '"' (unless J=X),
 // "~G" '"'; "~(" dropped, "~)" dropped unless a digit 1-3 follows; "~;x"
 // becomes "x`"; 0xBA dropped, "|" dropped on request; ISIS "#" and "^"
 // blanks (the document counted); with a coding, every byte above "}" is
@@ -128,8 +129,8 @@ int WYP4ask(int row, const char* text, const char* answers);
 // fields 00x, on rows `row` and `row` + 1 (REKplu set): 0, or -1 when Enter
 // (the export is abandoned) or F10.
 int WYP4plu(int row);
-// The coding question on row `row` (WskKod2, PtrK and the leader's
-// position 9 set): 0, or -1 when Enter abandons (enterAbandons; its keys
+// The coding question on row `row` (WskKod2 and the leader's position 9
+// set; the writer converts by WskKod2's table): 0, or -1 when Enter abandons (enterAbandons; its keys
 // and Enter's answer then on row `row` + 1).
 int WYP4kod(int row, bool enterAbandons);
 // Kind 7 with the empty first block asked for: when the output file is

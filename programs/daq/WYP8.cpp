@@ -41,8 +41,14 @@ void putValue(int i, std::string& out) {
     }
     if (c == '~' && p + 1 < start + n && BUFOR1[p + 1] == '{') ++Lzast;
     // A byte an import could not read ("~N" and the byte) is no character
-    // of the code page either.
-    if (c == '~' && p + 2 < start + n && BUFOR1[p + 1] == 'N') ++Lzast;
+    // of the code page either: one substitute, never the byte itself
+    // (which the code page would read as another character).
+    if (c == '~' && p + 2 < start + n && BUFOR1[p + 1] == 'N') {
+      ++Lzast;
+      out += '?';
+      p += 2;
+      continue;
+    }
     if ((wsknaz & kDispEscapesAsLetters) && c == '~' && p + 1 < start + n) {
       if (BUFOR1[p + 1] == '{') {
         // Up to and with the "}"; the fallback letter is written next.

@@ -142,7 +142,7 @@ void putConverted(int c) {
   int len = 0;
   if (WskKod3 != 3) {
     static std::string text;
-    len = PtrKznak(in.data + at, avail, from, &text);
+    len = PtrKznak(tableOf(WskKod3), in.data + at, avail, from, &text);
     if (len > 0) {
       in.pos = at + len;
       for (const char r : text) put(dbByte(static_cast<uint8_t>(r)));
@@ -151,10 +151,10 @@ void putConverted(int c) {
     putText("~N");
     return;
   }
-  const int row = PtrKwej(in.data + at, avail, from, &len);
+  const int row = PtrKwej(TABunik, in.data + at, avail, from, &len);
   if (row >= 0) {
     in.pos = at + len;
-    for (const char* r = PtrK[row].in; *r; ++r) put(dbByte(static_cast<uint8_t>(*r)));
+    for (const char* r = TABunik[row].in; *r; ++r) put(dbByte(static_cast<uint8_t>(*r)));
     return;
   }
   // KODuni writes the escape at yyy and leaves yyy on its last byte.
@@ -253,10 +253,7 @@ int IsoWPRdI0(Leader& l) {
   // A base address below the leader and its terminator, or past the
   // record's end, names no directory that could be read.
   if (l.length == 0 || l.length > kMaxRecord || l.base < kLeader + 1 || l.base > l.length) return kIsoBadForm;
-  if (l.text[9] == 'a') {
-    WskKod3 = 3;
-    UstPtrK(WskKod3);
-  }
+  if (l.text[9] == 'a') WskKod3 = 3;
   return kIsoRead;
 }
 
@@ -463,7 +460,6 @@ int lastField() {
 int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
   in = Input{data, size, 0};
   *used = 0;
-  UstPtrK(WskKod3);
   // The edit form as it was, put back when the record is not taken.
   const int entries0 = std::clamp<int>(OPIdok.h.count, 0, kDocEntryRoom);
   const int end0 = std::clamp(BUFmy, 0, DLBUF);

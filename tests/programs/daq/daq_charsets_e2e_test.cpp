@@ -223,8 +223,7 @@ std::string marc8Fields(Sandbox& box, const std::string& how, const std::string&
 }
 
 // The text of marc8Fields as the database keeps it, by the rules of the
-// stored form: ” is stored as the escape that every export writes as a
-// plain double quote, and packing drops a data field's leading and
+// stored form: packing drops a data field's leading and
 // trailing blanks and makes every run of blanks one.
 std::string asStored(const std::string& fields) {
   std::string out;
@@ -236,7 +235,6 @@ std::string asStored(const std::string& fields) {
       continue;
     }
     std::string text = line.substr(tab + 1), packed;
-    for (size_t at; (at = text.find("\xE2\x80\x9D")) != std::string::npos;) text.replace(at, 3, "\"");
     for (char c : text)
       if (c != ' ' || (!packed.empty() && packed.back() != ' ')) packed += c;
     while (!packed.empty() && packed.back() == ' ') packed.pop_back();
@@ -386,8 +384,9 @@ TEST_F(DaqCharsets, DiacriticsStayWithTheirLetters) {
 // s with a breve (which ISO 6937 does not combine), the micro sign, the
 // Greek capital omega; each coding writes what it has (ISO 6937 and
 // Windows 1250 their micro sign, ISO 6937 its ohm sign, ANSEL the Cyrillic
-// and Greek sets, which have no micro sign; the delimited export the
-// micro sign's escape, outside its code page).
+// and Greek sets, which have no micro sign; the right double quote each
+// coding's own, ANSEL's in the Arabic set; the delimited export the
+// escapes of the micro sign and the quote, outside its code page).
 // ISO 6937 writes a substitute that iconv (YAZ) reads, so the subfield is
 // read whole.
 TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
@@ -408,13 +407,13 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   };
   const std::string n1 = std::to_string(next), n2 = std::to_string(kept);
   const Case cases[] = {
-      {'U', "T N I N", 2, 4, "? ?x\" \xB5\xE0 re?enja"},
-      {'U', "T N W N", 2, 4, "? \x84x\" \xB5? re?enja"},
+      {'U', "T N I N", 2, 4, "? ?x\xBA \xB5\xE0 re?enja"},
+      {'U', "T N W N", 2, 4, "? \x84x\x94 \xB5? re?enja"},
       // ANSEL: Ж 0x76 of basic Cyrillic, Ω 0x5D of basic Greek (the LC
       // tables), the breve 0xE6 before its letter.
-      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\" ?\x1B(S]\x1B(B re\xE6senja"},
-      {'U', "T N U N", 1, 1, "Ж „x\" µΩ res\xCC\x86" "enja"},
-      {'R', "\\; \\ENTE W / N", 2, 3, ""},
+      {'U', "T N A N", 1, 2, "\x1B(Nv\x1B(B ?x\x1B(3y\x1B(B ?\x1B(S]\x1B(B re\xE6senja"},
+      {'U', "T N U N", 1, 1, "Ж „x” µΩ res\xCC\x86" "enja"},
+      {'R', "\\; \\ENTE W / N", 2, 4, ""},
       {'T', "N U N N", 1, 1, ""},
   };
   for (const Case& c : cases) {
@@ -438,7 +437,7 @@ TEST_F(DaqCharsets, EveryExportSaysWhatItReplaced) {
   sh(box_, "rm -f out.txt");
   r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N I N " + typed("out.txt") + "\\ENTE T \\F7 " + n1 +
                                         " \\ENTE " + n1 + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
-  EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x\" µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
+  EXPECT_NE(lines("out.txt", kIso6937).find("$a ? ?x” µΩ re?enja"), std::string::npos) << lines("out.txt", kIso6937);
 }
 
 // Letters with their combining marks imported from UTF-8 and exported:
@@ -496,6 +495,112 @@ TEST_F(DaqCharsets, LettersWithTheirMarksAreWrittenWholeOrSaid) {
                                   "\xCC\x81x s'ouvre \xC3\xA1\xCC\x81 ta voix \xCE\xAE \xC2\xB5");
 }
 
+// A document too long for the record's digits in the chosen coding is
+// left out of the export and named, on the screen and in the session
+// log; the documents around it are written.
+TEST_F(DaqCharsets, ADocumentTooLongIsNamed) {
+  // Three subfields of 3400 characters: a field longer than its four
+  // digits hold.
+  // digits hold; then one value longer than a line of the document's
+  // layout.
+  const std::string part(3400, 'x');
+  catalogue(std::string(kStructure) + "doc\n001 $a d1\n245 $a krotki\n" + "doc\n001 $a d2\n245 $a " + part + " $b " +
+            part + " $c " + part + "\n" + "doc\n001 $a d3\n245 $a " + std::string(10000, 'y') + "\n" +
+            "doc\n001 $a d4\n245 $a inny\n");
+  // Built in that order, the catalogue's own document after them.
+  const std::vector<int32_t> built = qelfix::built();
+  ASSERT_GE(built.size(), 5u);
+  const int32_t first = built[built.size() - 5], last = built[built.size() - 2];
+  const int32_t longOnes[] = {built[built.size() - 4], built[built.size() - 3]};
+  for (const Coding& c : {kUtf8, kAnsel}) {
+    SCOPED_TRACE(c.yaz);
+    sh(box_, "rm -f qel.log");
+    auto said = [](int32_t n) { return "Za d\xC5\x82ugi dokument, pomini\xC4\x99to dokument nr " + std::to_string(n); };
+    // The key script ends at the second message after the selection: the
+    // second document's stays on the screen.
+    RunResult r = exportIso("out.mrc", c, first, last, true);
+    EXPECT_TRUE(r.screen_contains(said(longOnes[1]))) << r.screen_text();
+    // Each message taken with Esc, the export ends.
+    sh(box_, "rm -f out.mrc qel.log");
+    r = box_.run("DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N " + std::string(c.letter) + " N " + typed("out.mrc") +
+                                          "\\ENTE T \\F7 " + std::to_string(first) + " \\ENTE " + std::to_string(last) +
+                                          " \\ENTE \\ESC \\ESC \\ESC \\F0 \\ENTE \\F0 \\F0");
+    for (const int32_t n : longOnes)
+      EXPECT_NE(box_.read("qel.log").find(qelfix::mz(said(n))), std::string::npos) << box_.read("qel.log");
+    const std::vector<std::string> out = records(box_.read("out.mrc"));
+    ASSERT_EQ(out.size(), 2u) << r.screen_text();
+    EXPECT_EQ(field(out[0], "001"), "d1");
+    EXPECT_EQ(field(out[1], "001"), "d4");
+  }
+}
+
+// A night import under the list entry's key script (WS=), where the
+// coding question is not asked: each record is read in the coding its
+// leader's position 9 states ("a" UTF-8, a blank MARC-8), named in the
+// session log; the records come in as the same import with the coding
+// answered stores them.  A UTF-8 record with bytes that are not UTF-8 is
+// counted and said, in the log too.
+TEST_F(DaqCharsets, ANightImportTakesEachRecordsCodingFromItsLeader) {
+  const std::string text = "Żeromski: Przedwiośnie, Ἀθῆναι, Москва, Nguyễn";
+  box_.write("u.mrc", isotest::record({{"001", "n1"}, {"245", isotest::field("00", "$a" + text)}}, "am", 'a', "   "));
+  convert("u.mrc", kAnsel, "m.mrc");
+  // Both codings in one file, and a record in "UTF-8" with a Latin-2 byte.
+  box_.write("mix.mrc", box_.read("m.mrc") + box_.read("u.mrc") +
+                            isotest::record({{"001", "n3"}, {"245", isotest::field("00", "$aZ\xAF" "ab")}}, "am", 'a', "   "));
+  struct Night {
+    const char* file;
+    std::vector<const char*> codings;  // what the log names, in order
+  };
+  // The title lines of the stored documents, one string a document.
+  auto titles = [&](int32_t next) {
+    std::vector<std::string> out(1);
+    for (const std::string& line : documents(box_.path("kat"), next)) {
+      if (line == "--") out.emplace_back();
+      else if (line.compare(0, 4, "245/") == 0) out.back() += line + "\n";
+    }
+    out.pop_back();
+    return out;
+  };
+  // What an import with the coding answered stores.
+  std::vector<std::string> asked;
+  for (const Coding& c : {kUtf8, kAnsel}) {
+    const int32_t next = catalogue();
+    RunResult r = import(c.letter == kUtf8.letter ? "u.mrc" : "m.mrc", c);
+    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+    asked.push_back(titles(next).at(0));
+  }
+  ASSERT_EQ(asked[0], asked[1]);
+  ASSERT_NE(asked[0].find(qelfix::mz("Żeromski")), std::string::npos) << asked[0];
+  for (const Night& n : {Night{"u.mrc", {"UTF-8"}}, Night{"m.mrc", {"MARC-8 (ANSEL)"}},
+                         Night{"mix.mrc", {"MARC-8 (ANSEL)", "UTF-8"}}}) {
+    SCOPED_TRACE(n.file);
+    const int32_t next = catalogue();
+    box_.write("bazospis", "SYS\nKatalog R {WS=noc.skr} kat\n");
+    // Errors reported in the log for the mixed file, nowhere for the
+    // others: the coding is logged either way.
+    const std::string report = std::string(n.file) == "mix.mrc" ? "R" : "N";
+    box_.write("noc.skr", "\\F3 P " + report + " Z \\ENTE " + typed(n.file) + "\\ENTE \\ESC \\ESC \\ESC \\F0 \\F0 \\F0\n");
+    RunResult r = box_.run("DAQ", {"bazospis", "1"}, "");
+    const std::string log = box_.read("qel.log");
+    const std::vector<std::string> docs = titles(next);
+    ASSERT_GE(docs.size(), n.codings.size()) << r.screen_text() << log;
+    for (size_t k = 0; k < n.codings.size(); ++k) EXPECT_EQ(docs[k], asked[0]) << k;
+    size_t at = 0;
+    for (const char* c : n.codings) {
+      at = log.find(qelfix::mz(std::string("Kodowanie wg pozycji 9 nagłówka od rekordu nr ")), at);
+      ASSERT_NE(at, std::string::npos) << log;
+      const size_t eol = log.find('\n', at);
+      EXPECT_NE(log.substr(at, eol - at).find(c), std::string::npos) << log;
+      at = eol;
+    }
+    if (std::string(n.file) == "mix.mrc") {
+      EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 3, bajty AF")),
+                std::string::npos) << log;
+      EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami bez znaku w kodowaniu: 1")), std::string::npos) << log;
+    }
+  }
+}
+
 // Bytes that no MARC-8 set in force reads (C1 controls beside ANSEL's
 // own) are stored as "~N" and the byte and said: the record's number and
 // the bytes (in the session log the whole list, longer than a screen
@@ -508,7 +613,7 @@ TEST_F(DaqCharsets, UnreadMarc8BytesAreSaid) {
   box_.write("in.mrc", isoRecord({{"001", "u1"}}) + isoRecord({{"001", "u2"}, {"245", isotest::field("00", "$ax" + bytes + "y")}}));
   const int32_t next = catalogue();
   RunResult r = import("in.mrc", kAnsel, "R", true);
-  EXPECT_TRUE(r.screen_contains("Rekord\xC3\xB3w z bajtami MARC-8 bez znaku:      1")) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("Rekord\xC3\xB3w z bajtami bez znaku w kodowaniu:      1")) << r.screen_text();
   const std::string log = box_.read("qel.log");
   std::string list = ", bajty";
   for (char c : bytes) {
@@ -517,11 +622,11 @@ TEST_F(DaqCharsets, UnreadMarc8BytesAreSaid) {
     list += h;
   }
   ASSERT_GT(list.size(), 60u);
-  const std::string said = qelfix::mz("Bajty MARC-8 bez znaku w żadnym zestawie (zapisane ~N): rekord nr 2") + list;
+  const std::string said = qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 2") + list;
   const size_t at = log.find(said);
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_TRUE(log[at + said.size()] == '\r' || log[at + said.size()] == '\n') << log;
-  EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami MARC-8 bez znaku: 1")), std::string::npos) << log;
+  EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami bez znaku w kodowaniu: 1")), std::string::npos) << log;
   r = exportIso("a.mrc", kAnsel, next, next + 40);
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
   const std::vector<std::string> out = records(box_.read("a.mrc"));

@@ -214,14 +214,20 @@ TEST_F(DaqTables, Windows1250ApostropheCaronAndCedilla) {
 
 // Escapes that databases hold are written in Windows 1250 as the letters
 // they stand for: the acute O and o, the caron letters, the cedilla T and
-// t in both spellings, the right quote.
+// t, the right quote; T and t with the ogonek, which the coding lacks, are
+// counted substitutes.
 TEST_F(DaqTables, StoredEscapesInWindows1250) {
   const int32_t next = catalogue(
       "doc\n001 $a s1\n500 $a ~'O~'o\n500 $a ~7d~7t~7l~7L\n500 $a ~9T~9t~,T~,t\n500 $a O~yConnor\n");
-  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("o.mrc", "W", next - 1, next - 1));
+  // The substitutes' message takes an Esc before the keys go on.
+  std::string keys = exportKeys("o.mrc", "W", next - 1, next - 1);
+  keys.insert(keys.find("\\ESC ") + 5, "\\ESC ");
+  RunResult r = box_.run("DAQ", {"bazospis"}, keys);
   ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-  const std::vector<std::string> want = {"\xD3\xF3", "\xEF\x9D\xBE\xBC", "\xDE\xFE\xDE\xFE", "O\x92" "Connor"};
+  const std::vector<std::string> want = {"\xD3\xF3", "\xEF\x9D\xBE\xBC", "\xDE\xFE??", "O\x92" "Connor"};
   EXPECT_EQ(valuesOf(box_.read("o.mrc"), "500"), want);
+  EXPECT_NE(box_.read("qel.log").find(qelfix::mz("Znaki spoza kodowania zastąpione w 1 dok.: 2 znak")), std::string::npos)
+      << box_.read("qel.log");
 }
 
 }  // namespace

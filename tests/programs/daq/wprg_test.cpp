@@ -32,6 +32,7 @@
 #include "support/inproc.h"
 #include "laidform.h"
 #include "sweepletters.h"
+#include "sweeptexts.h"
 #include "tests/programs/qel/isorecord.h"
 
 namespace wprg_test {
@@ -244,7 +245,9 @@ TEST_F(UsmarcReader, Kind10Codings) {
       // Decomposed: o + acute, z + dot above, e + ogonek, e + acute, a + grave.
       {3, 0, "Lo\xCC\x81" "dz\xCC\x87 e\xCC\xA8 e\xCC\x81 a\xCC\x80", "L\xA2" "d\xA7 \x91 ~'e ~0a"},
       {3, 0, "\xCC\x81x", "~{769}xx"},                 // a mark without a letter before it
-      {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{884}x"},  // modifier letters stay
+      // A modifier letter stays; the Greek numeral sign is the modifier
+      // prime, its canonical equivalent.
+      {3, 0, "\xCA\xB0 \xCD\xB4", "~{688}x ~{697}x"},
       {3, 0, "\xD0\x96 \xC0 a~b", "~{1046}\xA1 ~N\xC0 a~~b"},
       {4, 0, "\xB9\xE6\x80", "\x86\x8D~e"},           // 0x80 is the euro sign
       {1, 0, "\xC2o\xC2z x", "\xA2\xA6 x"},
@@ -264,7 +267,9 @@ TEST_F(UsmarcReader, Kind10Codings) {
 // One character is stored in one form whichever coding brought it and in
 // whichever order its marks came: the marks in Unicode's canonical order,
 // composed with their letter as far as Unicode composes them; the micro
-// sign as the micro sign.  So canonically equal texts get one index key.
+// sign as the micro sign, a character whose canonical equivalent is
+// another single one as that one, the right double quote as itself.  So
+// canonically equal texts get one index key.
 TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
   struct Arrival {
     int coding;
@@ -283,6 +288,13 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
       {{3, "\xC4\x81\xCC\x81"}, {3, "a\xCC\x84\xCC\x81"}, {2, "\xE5\xE2" "a"}},
       // e with the acute.
       {{3, "\xC3\xA9"}, {3, "e\xCC\x81"}, {1, "\xC2" "e"}, {2, "\xE2" "e"}, {4, "\xE9"}},
+      // The right double quote.
+      {{3, "\xE2\x80\x9D"}, {1, "\xBA"}, {4, "\x94"}},
+      // The Greek question mark is the semicolon, the ano teleia the middle
+      // dot, the numeral sign the modifier prime (singletons).
+      {{3, ";"}, {3, "\xCD\xBE"}, {1, ";"}, {4, ";"}, {2, ";"}},
+      {{3, "\xC2\xB7"}, {3, "\xCE\x87"}, {1, "\xB7"}, {4, "\xB7"}},
+      {{3, "\xCA\xB9"}, {3, "\xCD\xB4"}},
   };
   RDwe = 10;
   WskKod1a = 0;
@@ -408,6 +420,115 @@ TEST_F(UsmarcReader, EveryLetterIsStoredOneWayWhateverItCameIn) {
       EXPECT_EQ(forms[k], one[k]) << a.name << ": " << nfc[k];
     }
     EXPECT_GT(compared, 100) << a.name;
+  }
+}
+
+// The random texts of the coding sweep (sweeptexts.h) arriving in UTF-8
+// composed (NFC), decomposed (NFD), in MARC-8 as MARC::Charset writes them
+// (where it reads its own bytes back as the text), in ISO 6937 by glibc's
+// iconv and in Windows 1250 by Python's codec (where the coding has the
+// whole text), each text and each of its characters alone: one stored
+// form.
+TEST_F(UsmarcReader, SweepTextsAreStoredOneWayWhateverTheyCameIn) {
+  {
+    // Each text, then each of its characters (a letter with its marks)
+    // alone: the single-byte codings have few whole texts of mixed scripts.
+    std::ofstream f("texts.txt", std::ios::binary);
+    for (const daqtest::SweepText& t : daqtest::sweepTexts()) {
+      std::string u, one;
+      for (char32_t c : t.text) plat::append_utf8(u, c);
+      f << u << "\n";
+      for (size_t k = 0; k < t.text.size(); ++k) {
+        if (t.text[k] == U' ') continue;
+        plat::append_utf8(one, t.text[k]);
+        if (k + 1 == t.text.size() || !daqtest::isMarkChar(t.text[k + 1])) {
+          f << one << "\n";
+          one.clear();
+        }
+      }
+    }
+  }
+  const std::string py =
+      "import unicodedata as u\n"
+      "t = open('texts.txt', encoding='utf-8').read().split('\\n')[:-1]\n"
+      "def enc(x, c):\n"
+      "    try:\n"
+      "        return u.normalize('NFC', x).encode(c).decode('latin-1')\n"
+      "    except Exception:\n"
+      "        return ''\n"
+      "for name, f in (('nfc', lambda x: u.normalize('NFC', x)), ('nfd', lambda x: u.normalize('NFD', x)),\n"
+      "                ('cp1250', lambda x: enc(x, 'cp1250'))):\n"
+      "    enc_ = 'latin-1' if name == 'cp1250' else 'utf-8'\n"
+      "    open(name + '.txt', 'w', encoding=enc_).write('\\n'.join(f(x) for x in t) + '\\n')\n";
+  std::ofstream("forms.py") << py;
+  ASSERT_EQ(std::system("python3 forms.py"), 0);
+  ASSERT_EQ(std::system("perl -MMARC::Charset=utf8_to_marc8,marc8_to_utf8 -MUnicode::Normalize -e 'binmode STDIN, "
+                        "\":utf8\"; $SIG{__WARN__} = sub {}; while (<STDIN>) { chomp; my $m = utf8_to_marc8($_); "
+                        "print((NFD(marc8_to_utf8($m)) eq NFD($_) ? $m : \"\"), \"\\n\") }' < nfd.txt > marc8.txt"),
+            0);
+  auto lines = [](const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(f, l);) v.push_back(l);
+    return v;
+  };
+  const std::vector<std::string> nfc = lines("nfc.txt");
+  ASSERT_GT(nfc.size(), 500u);
+  std::vector<std::string> iso;
+  iconv_t cd = iconv_open("ISO_6937", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (const std::string& t : nfc) {
+    std::string in = t, out(256, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    size_t il = in.size(), ol = out.size();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+    iso.push_back(whole ? out.substr(0, out.size() - ol) : "");
+  }
+  iconv_close(cd);
+  RDwe = 10;
+  WskKod1a = 0;
+  auto stored = [&](int coding, const std::vector<std::string>& arrivals) {
+    WskKod1 = coding;
+    std::vector<std::string> forms;
+    for (size_t at = 0; at < arrivals.size(); at += 100) {
+      isotest::Fields fields;
+      for (size_t k = at; k < arrivals.size() && k < at + 100; ++k)
+        fields.push_back({"500", std::string("\x1F" "a") + (arrivals[k].empty() ? "-" : arrivals[k])});
+      input(record(fields));
+      EXPECT_EQ(WPRg(), 0);
+      const std::string all = of("500");
+      for (size_t b = 0, nl; b < all.size(); b = nl + 1) {
+        nl = all.find('\n', b);
+        forms.push_back(all.substr(b + 6, nl - b - 6));
+      }
+    }
+    return forms;
+  };
+  const std::vector<std::string> one = stored(3, nfc);
+  ASSERT_EQ(one.size(), nfc.size());
+  struct Arrival {
+    const char* name;
+    int coding;
+    std::vector<std::string> bytes;
+    size_t least;  // texts the coding has whole, at least
+  };
+  const Arrival arrivals[] = {{"UTF-8 NFD", 3, lines("nfd.txt"), 500},
+                              {"MARC-8", 2, lines("marc8.txt"), 100},
+                              {"ISO 6937", 1, iso, 100},
+                              {"Windows 1250", 4, lines("cp1250.txt"), 100}};
+  for (const Arrival& a : arrivals) {
+    ASSERT_EQ(a.bytes.size(), nfc.size()) << a.name;
+    const std::vector<std::string> forms = stored(a.coding, a.bytes);
+    ASSERT_EQ(forms.size(), nfc.size()) << a.name;
+    size_t compared = 0;
+    for (size_t k = 0; k < nfc.size(); ++k) {
+      if (a.bytes[k].empty()) continue;
+      ++compared;
+      EXPECT_EQ(forms[k], one[k]) << a.name << ": " << nfc[k];
+    }
+    EXPECT_GE(compared, a.least) << a.name;
   }
 }
 

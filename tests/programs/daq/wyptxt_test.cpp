@@ -237,6 +237,19 @@ TEST_F(TextWriters, RelationalDisplayBits) {
   pollit = 0;
 }
 
+// The delimited file is in the database's code page, the characters
+// outside it as their escapes; a byte an import could not read ("~N" and
+// the byte) is one counted substitute, never the byte itself, which the
+// code page would read as another character.
+TEST_F(TextWriters, RelationalUnreadByteIsOneSubstitute) {
+  show({k100});
+  WYP8sep = ";";
+  Lzast = 0;
+  EXPECT_EQ(relational("100 $a a~N\\xAFb ~{261}x"), "a?b ~{261}x;\n");
+  EXPECT_EQ(Lzast, 2);
+  Lzast = 0;
+}
+
 TEST_F(TextWriters, RelationalLineBeyondTheEditBufferIsNotWritten) {
   show({k100});
   load("100 $a " + std::string(3000, 'x'));
