@@ -158,6 +158,14 @@ bool STAhaslo(Haslo tryb) {
   return wrong;
 }
 
+void STAskr() {
+  // Keys come from the script (silently none when it does not open).
+  if (opcje.NAZskr[0]) {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = plat::fopen(opcje.NAZskr, "rb");
+  }
+}
+
 int STApara(Haslo tryb, bool* odmowa) {
   if (odmowa) *odmowa = false;
   WYKON2b();
@@ -188,12 +196,7 @@ int STApara(Haslo tryb, bool* odmowa) {
     int32_t h = 0;
     FDpod = OPENX(opcje.NAZpod, 'R', &h) == ST_OK ? h : -1;
   }
-  // The key script of option WS: keys come from it (silently none when it
-  // does not open).
-  if (opcje.NAZskr[0]) {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen(opcje.NAZskr, "rb");
-  }
+  STAskr();
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.
   if (opcje.REWbuf[0]) {
