@@ -65,6 +65,10 @@ void console_end() {
 
 bool console_input_closed() { return st().backend->closed(); }
 
+void console_say_failure() {
+  if (g_state && !g_state->ended) g_state->backend->say_failure();
+}
+
 void set_no_input_exit_code(int code) { g_no_input_exit = code; }
 int no_input_exit_code() { return g_no_input_exit; }
 

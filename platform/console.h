@@ -61,6 +61,11 @@ bool console_is_headless();
 // their safe defaults instead of reading a key, and says so; a key read all
 // the same ends it (kStopNoInput).  Starts the console.
 bool console_input_closed();
+// A program that stops with a failure it has shown on the screen: on the
+// closed console the screen is said on standard error (once, as a question
+// left unanswered is), so that a night job's failure is never silent.
+// Nothing happens on the other consoles or before the console is started.
+void console_say_failure();
 // Lend the terminal to a program run in the foreground (a print script and
 // its pager): the terminal back end leaves its screen mode, and takes the
 // terminal back afterwards with the whole screen drawn again.  Nothing

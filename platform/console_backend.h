@@ -33,6 +33,9 @@ class ConsoleBackend {
   virtual bool headless() const = 0;
   // No terminal and no key file: no key can ever be read.
   virtual bool closed() const { return false; }
+  // The closed console: the screen said on standard error, once, for a
+  // program that stops with a failure (console_say_failure).
+  virtual void say_failure() {}
 };
 
 // The back end without a terminal (QEL_CONSOLE=headless: keys from the key

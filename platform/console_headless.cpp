@@ -190,26 +190,33 @@ class HeadlessConsole : public ConsoleBackend {
   bool headless() const override { return true; }
   bool closed() const override { return closed_; }
 
+  void say_failure() override {
+    if (closed_ && !said_) say("błąd na ekranie", "program zakończony z błędem");
+  }
+
  private:
   // A read that no key can answer: on the closed console the question is
   // said on standard error (once), for whoever reads a night job's output.
   int no_key() {
-    if (closed_ && !said_) {
-      said_ = true;
-      // The screen as it stands, the row of the cursor (where a question
-      // waits for its answer) marked.
-      const char* self = program_invocation_short_name;
-      std::fprintf(stderr, "%s: brak terminala; pytanie bez odpowiedzi na ekranie:\n", self);
-      const int at = wherey() - 1;
-      for (int r = 0; r < 25; ++r) {
-        const std::string text = row_text(r);
-        if (!text.empty() || r == at) std::fprintf(stderr, "%s %s\n", r == at ? ">" : " ", text.c_str());
-      }
-      std::fprintf(stderr, "%s: program przerwany, uruchom go na terminalu\n", self);
-      std::fflush(stderr);
-    }
+    if (closed_ && !said_) say("pytanie bez odpowiedzi na ekranie", "program przerwany, uruchom go na terminalu");
     if (closed_) request_stop(kStopNoInput);
     return -1;
+  }
+
+  // The screen as it stands on standard error, the row of the cursor
+  // (where a question waits for its answer) marked, between a headline
+  // saying what it shows and a last line saying how the program ended.
+  void say(const char* what, const char* ending) {
+    said_ = true;
+    const char* self = program_invocation_short_name;
+    std::fprintf(stderr, "%s: brak terminala; %s:\n", self, what);
+    const int at = wherey() - 1;
+    for (int r = 0; r < 25; ++r) {
+      const std::string text = row_text(r);
+      if (!text.empty() || r == at) std::fprintf(stderr, "%s %s\n", r == at ? ">" : " ", text.c_str());
+    }
+    std::fprintf(stderr, "%s: %s\n", self, ending);
+    std::fflush(stderr);
   }
 
   // A row of the screen in UTF-8 without its leading and trailing blanks.

@@ -290,11 +290,13 @@ std::string dir_part(const std::string& path) { return path.substr(0, dir_length
 size_t ext_dot(const char* path, size_t n) {
   size_t end = 0;
   while (end < n && path[end]) ++end;
-  for (size_t i = dir_length(path, end); i < end; ++i) {
-    if (path[i] != '.') continue;
-    const bool before = i > 0 && path[i - 1] == '.';
-    const bool after = i + 1 < end && path[i + 1] == '.';
-    if (!before && !after) return i;
+  const size_t name = dir_length(path, end);
+  for (size_t i = end; i > name; --i) {
+    const size_t d = i - 1;
+    if (path[d] != '.') continue;
+    const bool before = d > 0 && path[d - 1] == '.';
+    const bool after = d + 1 < end && path[d + 1] == '.';
+    if (!before && !after) return d;
   }
   return n;
 }

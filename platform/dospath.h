@@ -54,11 +54,13 @@ size_t dir_length(const char* path, size_t n);
 // The directory part of a DOS or Linux path ("" when it has none).
 std::string dir_part(const std::string& path);
 // The position of the extension dot in the first n bytes of a DOS or Linux
-// path: the first dot of its name (the part after its last "\\", "/" or
+// path: the last dot of its name (the part after its last "\\", "/" or
 // ":") that has no dot beside it, so that ".." stays a name; n when the
-// name has none.  The directories above the name are the system's and are
-// taken as they are, dots and all: "/home/jan.kowalski/kat" has no
-// extension, "/srv/bazy.2026/kat.baz" has ".baz".
+// name has none.  The extension is what follows it ("wynik.baz.txt" has
+// ".txt", "a.b.c" has ".c"); the directories above the name are the
+// system's and are taken as they are, dots and all:
+// "/home/jan.kowalski/kat" has no extension, "/srv/bazy.2026/kat.baz" has
+// ".baz".
 size_t ext_dot(const char* path, size_t n);
 // The directory of a program's path: an absolute Linux path in its DOS form,
 // any other path as it is; ending in its separator (a drive alone, "C:",

@@ -360,10 +360,17 @@ void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out) {
   // An index row as its index codes its keys; a field or subfield row the
   // whole text, with the punctuation of its subfield's index.  The walk
   // aligns the value (SZUadj), so it stays as typed here.
+  // A text longer than the key is cut where the index cuts its keys: at
+  // the key length, after coding.
   KeyCoding c;
-  if (KRYkind(r) == 0 && KRYkod(r) >= 0) c = KLjak(KRYkod(r));
-  else c.punct = KRYpunct(r);
-  KLwar(c, text, n, out, kKrytTyped, false);
+  int room = kKrytTyped;
+  if (KRYkind(r) == 0 && KRYkod(r) >= 0) {
+    c = KLjak(KRYkod(r));
+    if (c.keyLen > 0 && c.keyLen < room) room = c.keyLen;
+  } else {
+    c.punct = KRYpunct(r);
+  }
+  KLwar(c, text, n, out, room, false);
 }
 
 int CzyZnOK(int c) {

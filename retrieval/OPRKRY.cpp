@@ -42,7 +42,31 @@ int curRow() { return EKRx - kFirstLine; }
 int lineOf(int r) { return kFirstLine + r; }
 
 int at(int line, int col) { return EKRscaCc(line * 80 + col); }
-void setAt(int line, int col, int c) { EKRdisCi(line * 80 + col, c, EnoriZ); }
+
+// The characters typed or pasted past the last cell of a row's value, which
+// the cells cannot show: kept beside the line, they are taken with the
+// cells as one text, coded and cut to the key length as the index cuts its
+// keys, so that a value longer than the row (a title pasted from its
+// record) still finds the record.  A change of the line's cells, or the
+// form drawn again, drops them.
+struct PastTheRow {
+  int line = -1;       // the line they follow; -1 none
+  bool open = false;   // the last key filled the last cell: the next goes here
+  uint8_t text[256];
+  int n = 0;
+};
+PastTheRow g_past;
+
+void dropPast() {
+  g_past.line = -1;
+  g_past.open = false;
+  g_past.n = 0;
+}
+
+void setAt(int line, int col, int c) {
+  if (line == g_past.line) dropPast();
+  EKRdisCi(line * 80 + col, c, EnoriZ);
+}
 bool blankCell(int c) { return c == ' ' || c == kEmpty; }
 
 bool hasOperator(int line) { return at(line, kOp) != kEmpty; }
@@ -125,8 +149,19 @@ void typed(int c) {
     return;
   }
   if (pattern(at(EKRx, kOp)) ? c < 32 : !takenIn(r, c)) return;
+  if (g_past.open && g_past.line == EKRx) {
+    // Past the last cell: kept beside the row, never over its last cell.
+    if (g_past.n < static_cast<int>(sizeof g_past.text)) g_past.text[g_past.n++] = static_cast<uint8_t>(c);
+    return;
+  }
   if (insrep == 0) INSERTK(c);
   else REPLACK(c);
+  if (EKRy >= EKRmy) {
+    // The last cell filled: what follows goes past it.
+    g_past.line = EKRx;
+    g_past.open = true;
+    g_past.n = 0;
+  }
 }
 
 // Alt+F6 and a hexadecimal digit: the keystroke buffer typed.
@@ -169,7 +204,15 @@ void takeValue(int line, int r, int op, uint8_t out[kKrytValue]) {
   }
   for (int k = 0; k < w; ++k)
     if (cells[k] == kEmpty) cells[k] = ' ';
-  KRYkoduj(r, cells, w, out);
+  if (line != g_past.line || g_past.n == 0 || w == 0) {
+    KRYkoduj(r, cells, w, out);
+    return;
+  }
+  // The cells and what was typed past them: one text.
+  uint8_t whole[kKrytTyped + sizeof g_past.text];
+  std::memcpy(whole, cells, static_cast<size_t>(w));
+  std::memcpy(whole + w, g_past.text, static_cast<size_t>(g_past.n));
+  KRYkoduj(r, whole, w + g_past.n, out);
 }
 
 // An operator that needs no value: blank, '>' and those above '@'.
@@ -348,6 +391,7 @@ void addVariable() {
 // ------------------------------------------------------------- the screen
 
 int USTdisp() {
+  dropPast();
   CLREKR();
   MENU2b(0);
   DISPkry();
@@ -493,6 +537,7 @@ int REPLACK(int c) {
       return 0;
     }
     if (c == ' ' || (op >= 8 && op <= 17)) {
+      if (line == g_past.line) dropPast();
       KRYopU(r, c);
       KRYop2U(r, ' ');
       std::memset(KRYval(r), 0, kKrytValue);
@@ -751,6 +796,8 @@ int OPRkry() {
     else if (k < 0) rc = ESCAPEK(-k);
     else if (k < 32) rc = STERK(k);
     else typed(k);
+    // Any key but a character typed goes on no longer past the row.
+    if (k < 32) g_past.open = false;
     if (rc != 0) return rc;
   }
 }

@@ -780,7 +780,11 @@ int WPRjak01(int row, int first, int count) {
   if (a < 0) return static_cast<int>(std::strlen(answers));
   const int k = static_cast<int>(std::strchr(answers, a) - answers);
   EKRpri1(row * 100, TABimp[first]);
-  EKRpri1(row * 100 + 40, TABimp[first + 1 + k] + 2);
+  // The answer from column 40, moved left as far as it must to end by
+  // column 80 ("R - tworzyć raport o błędach w zbiorze "qel.log"" is 48).
+  const char* chosen = TABimp[first + 1 + k] + 2;
+  const int len = static_cast<int>(std::strlen(chosen));
+  EKRpri1(row * 100 + (len > 40 ? 80 - len : 40), chosen);
   return k;
 }
 

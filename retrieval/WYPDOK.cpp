@@ -6,6 +6,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/DRUK.h"
+#include "console/HELP.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -302,6 +303,11 @@ int MODpod(int32_t n) {
   return rc == 0 ? 0 : -1;
 }
 
+namespace {
+// The help topic of the print menu ("Jak drukować").
+constexpr const char* kHelpPrintMenu = "drk";
+}  // namespace
+
 int KLFUNSdr() {
   const bool list = LISPOL != 0;
   const PrintChoice choices[7] = {
@@ -320,7 +326,14 @@ int KLFUNSdr() {
   int k;
   for (;;) {
     GOTOXY2(650 | 0x1000);
-    k = getznA("1234567\n", 0);
+    k = getzn("*", "*", 0);
+    if (k == kKeyF1 || k == kKeyShiftF1) {
+      // The menu's own help page (operator's or user's as HLPwsk says).
+      HLPszu(kHelpPrintMenu, scanOf(k));
+      continue;
+    }
+    // Other keys are passed over.
+    if (k != kKeyEnter && (k < '1' || k > '7')) continue;
     if (k == kKeyEnter || choices[k - '1'].shown) break;
     BUCZ();
   }

@@ -36,7 +36,7 @@ char* nameBuffer() { return reinterpret_cast<char*>(BUFOR); }
 // The end of the path field that starts at an offset.
 int fieldEnd(int where) { return where == kNameOrg ? kNameListAt : where + 100; }
 
-// Position of the extension dot of a path: the first lone dot of its
+// Position of the extension dot of a path: the last lone dot of its
 // name; -1 when there is none.  Dots in the directories above the name
 // are theirs.
 int extensionDot(const char* p, int limit) {

@@ -30,6 +30,12 @@
 
 namespace {
 
+// The help topics of JOXADM's own menus, in the loans help file it shares
+// with JOX: the main menu's page is not the desk's ("jox"), the second
+// administrator's menu's not the first one's ("adm").
+constexpr const char* kHelpMainMenu = "adg";
+constexpr const char* kHelpSecondMenu = "adr";
+
 // The administrator's menu item and the second menu's item, each from 0
 // whenever its menu is entered.
 int NRopea = 0;
@@ -106,8 +112,11 @@ int ADMmor() {
       strzalka(2 * NRopea1 + 7, true);
       const int k = loans::getzn("*", "*", 2);
       switch (k) {
-        case 'H': item = 0; break;
-        case 'U': item = 1; break;
+        // The menu lists F1 and Shift+F1 beside its help items.
+        case 'H':
+        case kKeyF1: item = 0; break;
+        case 'U':
+        case kKeyShiftF1: item = 1; break;
         case 'M': item = 2; break;
         case 'Z': item = 3; break;
         case 'P': item = 4; break;
@@ -121,7 +130,7 @@ int ADMmor() {
       strzalka(2 * NRopea1 + 7, false);
       if (item >= 0 && item <= 6) NRopea1 = item;
       if (item == 0 || item == 1) {
-        loans::HLPszu("adm", item);
+        loans::HLPszu(kHelpSecondMenu, item);
         item = -1;
       }
     }
@@ -244,7 +253,7 @@ int WYKON3() {
     switch (item) {
       case 1:
         NRoper = 1;
-        loans::HLPszu("jox", 0);
+        loans::HLPszu(kHelpMainMenu, 0);
         break;
       case 2:
         NRoper = 2;

@@ -615,6 +615,9 @@ int WYKON2() {
   loans::WYKON2c();
   // The classification reads the structure where the core keeps it.
   OPIstr = loans::OPIstrD[0];
+  // A night job's keys: the entry's key script, played as JOX and JOXADM
+  // play theirs.
+  loans::STAskr();
   return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
@@ -77,14 +78,33 @@ int32_t todayDay() {
   return t;
 }
 
+// The help topic of the lend-period question: its own page, offered by the
+// desk's bar ("F1 HELP").
+constexpr const char* kHelpPeriod = "okr";
+
+// A key of the lend-period question: F1 and Shift+F1 show its help pages
+// (operator's, user's) and the key is read again where the cursor stood.
+int periodKey() {
+  for (;;) {
+    const int k = getzn("*", "*", 0);
+    if (k != kKeyF1 && k != kKeyShiftF1) return k;
+    const int at = (ekranY - 1) * 100 + ekranX - 1;
+    HLPszu(kHelpPeriod, k == kKeyF1 ? 0 : 1);
+    GOTOXY2(0x1000 + at);
+  }
+}
+
+constexpr LineEditing kPeriodLine{periodKey, true, true};
+
 // Up to three digits at pos: 0 with *value, 1 for "*" alone (open-ended),
 // -1 for Enter on an empty line.  Anything else: message 290, asked again.
-int liczba3(int pos, int* value) {
+// helped: F1 shows the lend-period question's help.
+int liczba3(int pos, int* value, bool helped = false) {
   for (;;) {
     char t[8] = {};
     EKRpri1(pos, "   ");
     GOTOXY2(0x1000 + pos);
-    const int n = scanjw(t, 3);
+    const int n = helped ? scanjwE(t, 3, kPeriodLine) : scanjw(t, 3);
     if (n == 0) return -1;
     if (n == 1 && t[0] == '*') return 1;
     bool ok = true;
@@ -132,7 +152,7 @@ int WYKop10a(int16_t* period) {
     typed = false;
     for (bool done = false; !done;) {
       draw();
-      const int k = getzn("*", "*", 0);
+      const int k = periodKey();
       switch (k) {
         case kKeyLeft:
         case kKeyCtrlLeft: pick = pick == 0 ? n : pick - 1; break;
@@ -161,7 +181,7 @@ int WYKop10a(int16_t* period) {
   if (typed) {
     EKRpri1(1126, MZ("   (\"Enter\" - rezygnacja)   "));
     int v = 0;
-    const int r = liczba3(938, &v);
+    const int r = liczba3(938, &v, true);
     if (r == 1) *period = kOpenEnded, rc = 0;
     if (r == 0) *period = static_cast<int16_t>(v), rc = 0;
   }

@@ -640,6 +640,19 @@ void entryLine(int k) {
 
 }  // namespace
 
+namespace {
+
+// The option block given as the program's second argument ("{WS=noc.skr}"),
+// read after the entry's own blocks: 0, or -1 when it overflows.
+int secondArgument() {
+  if (!argvD || argvD[0] != '{') return 0;
+  std::string s = argvD;
+  s += '}';
+  return MENUb9text(s.c_str()) != 0 ? -1 : 0;
+}
+
+}  // namespace
+
 int MENUb9() {
   MENUzer();
   std::memset(PTRB0, 0, 10000);
@@ -687,8 +700,11 @@ int MENUb9() {
   if (e < 0) return -1;
   if (endCh(at(e)) && at(e) != ' ') {
     if (NazwaP[0] != '6' && std::strcmp(NazwaP + 1, "LAX") == 0) {
-      loansOptions();  // LAX's books database alone: its options hold too
-      return 0;
+      // LAX's books database alone: its options hold too, the option
+      // block of the second argument among them.
+      if (secondArgument() != 0) return -2;
+      loansOptions();
+      return overflowAt ? -2 : 0;
     }
     // JOX learns of a missing readers database after the choice (305).
     if (NazwaP[0] == '6') goto second;
@@ -702,11 +718,7 @@ int MENUb9() {
   if (e < 0) return -1;
 second:
   // 6. the second argument
-  if (argvD && argvD[0] == '{') {
-    std::string s = argvD;
-    s += '}';
-    if (MENUb9text(s.c_str()) != 0) return -2;
-  }
+  if (secondArgument() != 0) return -2;
   loansOptions();
   return overflowAt ? -2 : 0;
 }

@@ -158,6 +158,15 @@ bool STAhaslo(Haslo tryb) {
   return wrong;
 }
 
+void STAskr() {
+  // Keys come from the script (silently none when it does not open, or is
+  // no plain file: a pipe is never waited for).
+  if (opcje.NAZskr[0]) {
+    if (FDskr) std::fclose(FDskr);
+    FDskr = plat::fopen_plain(opcje.NAZskr);
+  }
+}
+
 int STApara(Haslo tryb, bool* odmowa) {
   if (odmowa) *odmowa = false;
   WYKON2b();
@@ -188,12 +197,7 @@ int STApara(Haslo tryb, bool* odmowa) {
     int32_t h = 0;
     FDpod = OPENX(opcje.NAZpod, 'R', &h) == ST_OK ? h : -1;
   }
-  // The key script of option WS: keys come from it (silently none when it
-  // does not open, or is no plain file: a pipe is never waited for).
-  if (opcje.NAZskr[0]) {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen_plain(opcje.NAZskr);
-  }
+  STAskr();
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.
   if (opcje.REWbuf[0]) {

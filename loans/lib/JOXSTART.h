@@ -57,6 +57,10 @@ enum class Haslo {
 // true when a password is set and was not given right.
 bool STAhaslo(Haslo tryb);
 
+// Opens the key script the chosen entry names by its option WS: the keys
+// read from then on come from it, as from the keyboard.
+void STAskr();
+
 // Opens the pair of the chosen entry (books 0, readers 1, read-only), its
 // masks, the password, the loans file's pointers, the second loans file,
 // the key script and the receipt template's check.  0 open, -1 not (the

@@ -5,6 +5,7 @@
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "print/qeld/QELDkon.h"
 
 std::string LICtek;
@@ -124,7 +125,14 @@ void BLADFA(int code) {
     DMpriT(t);
   }
   DMpri(MZ("\nDok. %d, Bląd fatalny - %d, naciśnij esc\n"), static_cast<int>(nrdok), code);
+  BLADkon();
+}
+
+void BLADkon() {
   CZYTznX0();
+  // A night job's failure is never silent: the screen goes to standard
+  // error, as every program's unanswered question does.
+  plat::console_say_failure();
   std::exit(1);
 }
 

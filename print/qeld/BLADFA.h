@@ -9,6 +9,10 @@
 
 constexpr int kFatalTexts = 98;  // codes 0-97 have a text
 
+// The end of a run stopped by a failure shown on the screen: a key waited
+// for (Esc read at once without a terminal), the screen said on standard
+// error when there is no terminal, exit code 1.
+[[noreturn]] void BLADkon();
 // The text of a code (Mazovia), nullptr when it has none.
 const char* BLADtek(int code);
 // Shows the code's text (codes up to 97) and "Dok. N, Bląd fatalny - C,

@@ -121,8 +121,7 @@ int WCZYTnr() {
   const int r = WCZYTnrP(DMnrPlik, &nrdok);
   if (r == kNrOdmowa) {
     DMpri("\n%s", kNrPlikBlad);
-    CZYTznX0();
-    std::exit(1);
+    BLADkon();
   }
   return r == kNrCzyt ? 0 : 1;
 }

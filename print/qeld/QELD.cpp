@@ -106,8 +106,7 @@ void closeAtExit() {
 // A start-up failure: the text, a key, exit code 1 (QELD.PAR is kept).
 [[noreturn]] void startFailure(const char* text) {
   DMpri("\n%s", DMtek(text).c_str());
-  CZYTznX0();
-  std::exit(1);
+  BLADkon();
 }
 
 // The folder of the database the parameters name ("" when its path has
@@ -143,8 +142,7 @@ void readParameters(int argc, char** argv) {
   const std::string path = lookFor("UST" + arg.substr(1) + ".UST");
   if (path.empty()) {
     DMpri("\nJD,nie ma zbioru USTAWIEN");
-    CZYTznX0();
-    std::exit(1);
+    BLADkon();
   }
   DMustCzyt(path, parRead);
 }

@@ -296,6 +296,10 @@ void arrow(bool on) { EKRpri1((9 + NRoper) * 100 + 7, on ? "->" : "  "); }
 
 void drawMenu() {
   MENUn();
+  // The chosen database's label after the title, as QEL's and JOX's
+  // title bars name it: at column 63, after the title's "DO BAZY" (which
+  // ends at column 61, so no arrow stands between them).
+  if (NAZzew[0]) EKRpri1(163, NAZzew);
   KURSOR(0);
   Ramka(8, 14, 22, 60);
   EKRpri1(716, MZ("wybierz operację, którą chcesz wykonywać"));

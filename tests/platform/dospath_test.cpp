@@ -135,7 +135,7 @@ TEST(DosPathName, DirectoryPartTakesEverySeparator) {
   }
 }
 
-// The extension dot is the name's own: the first lone dot after the last
+// The extension dot is the name's own: the last lone dot after the last
 // separator.  Dots in the directories above stay theirs, ".." and "." are
 // never an extension.
 TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
@@ -145,7 +145,9 @@ TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
   } cases[] = {
       {"katalog", -1},
       {"katalog.baz", 7},
-      {"data.v2.baz", 4},
+      {"data.v2.baz", 7},
+      {"wynik.baz.txt", 9},
+      {"kat.old.baz", 7},
       {"/home/jan.kowalski/bazy/kat", -1},
       {"/srv/bazy.2026/kat.baz", 18},
       {"C:\\BAZY.26\\KAT", -1},
@@ -163,6 +165,24 @@ TEST(DosPathName, TheExtensionDotIsTheNamesOwn) {
   }
   // Only the first n bytes count.
   EXPECT_EQ(plat::ext_dot("kat.baz", 3), 3u);
+  EXPECT_EQ(plat::ext_dot("a.b.c", 3), 1u);
+}
+
+// Names with no, one and two dots in folders with none, one and two: the
+// extension is what follows the name's last dot, whatever the folders hold.
+TEST(DosPathName, TheExtensionFollowsTheLastDotOfTheName) {
+  const struct {
+    const char* name;
+    const char* stem;  // the name before its extension dot
+  } names[] = {{"kopia", "kopia"}, {"kopia.txt", "kopia"}, {"kopia.org.txt", "kopia.org"}};
+  const char* const folders[] = {"", "bazy/", "/srv/bazy.2026/", "wyniki.stare.d/", "C:\\BAZY.26\\", "C:"};
+  for (const char* folder : folders) {
+    for (const auto& n : names) {
+      const std::string path = std::string(folder) + n.name;
+      const size_t want = std::string(folder).size() + std::string(n.stem).size();
+      EXPECT_EQ(plat::ext_dot(path.c_str(), path.size()), want == path.size() ? path.size() : want) << path;
+    }
+  }
 }
 
 TEST_F(DosPath, ProgramDirectoryInDosForm) {

@@ -129,6 +129,11 @@ const RefusalCase kRefusals[] = {
     {"kat.org", true}, {"KAT.Baz", true}, {"kat.bazz", true}, {"x.IND", true},
     {"kat.or", false}, {"kat.txt", false}, {"a.o", false},
     {"X.BAZ/notatki", false}, {"d:/x.ind/lista", false}, {"x.d/kat.ORG", true},
+    // The extension follows the name's last dot: names with no, one and
+    // two dots, in folders with and without dots.
+    {"kat", false}, {"wynik.baz.txt", false}, {"kopia.org.txt", false}, {"kat.old.baz", true},
+    {"wyn/kat", false}, {"wyn/wynik.baz.txt", false}, {"wyn/kat.old.IND", true},
+    {"x.baz.d/kat", false}, {"x.baz.d/kopia.org.txt", false}, {"x.txt.d/kat.old.org", true},
 };
 INSTANTIATE_TEST_SUITE_P(Refusals, NameRefusal, ::testing::ValuesIn(kRefusals));
 

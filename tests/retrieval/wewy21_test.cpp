@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "batch/GRUMOD1.h"
+#include "console/DOS-EKR.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
@@ -644,6 +645,39 @@ TEST_F(Import, TheOptionsDialog) {
   EXPECT_EQ(WPRjak0(), -1);
   rettest::keys("\\F0");
   EXPECT_EQ(WPRjak0(), -1);
+}
+
+// Each answer of the dialog stays on its question's row within the 80
+// columns: from column 40, or ending at column 80 when it is longer than
+// 40 ("R - tworzyć raport o błędach w zbiorze "qel.log"", 48); the row
+// below keeps nothing of it.
+TEST_F(Import, TheAnswersFitTheirRows) {
+  build("");
+  const struct {
+    const char* key;
+    int first, count;
+    const char* answer;
+  } cases[] = {
+      {"p", 0, 7, "P - pełny (z indeksami)"},
+      {"w", 0, 7, "W - wymiana lub dopisanie dokumentu"},
+      {"n", 8, 4, "N - pomijać informacje o błędach"},
+      {"r", 8, 4, "R - tworzyć raport o błędach w zbiorze \"qel.log\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    CLREKR();
+    rettest::keys(c.key);
+    WPRjak01(6, c.first, c.count);
+    std::string row, below;
+    for (int k = 0; k < 80; ++k) {
+      row += static_cast<char>(EKRscaCc(6 * 80 + k));
+      below += static_cast<char>(EKRscaCc(7 * 80 + k));
+    }
+    const std::string answer = qelfix::mz(c.answer);
+    const size_t at = answer.size() > 40 ? 80 - answer.size() : 40;
+    EXPECT_EQ(row.substr(at, answer.size()), answer) << row;
+    EXPECT_EQ(below.find_first_not_of(' '), std::string::npos) << below;
+  }
 }
 
 // An identifier answer that ends right after its separator (blank, "/" or

@@ -201,11 +201,21 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   unlink(screen_file.c_str());
 
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string v(*e);
-    if (!scrubbed(v.substr(0, v.find('=')))) env.push_back(v);
+  if (options.night) {
+    env = {"PATH=/usr/bin:/bin", "HOME=" + dir_, "LOGNAME=noc", "SHELL=/bin/sh"};
+    for (char** e = environ; *e; ++e) {
+      const std::string v(*e);
+      if (v.rfind("ASAN_OPTIONS=", 0) == 0 || v.rfind("UBSAN_OPTIONS=", 0) == 0 ||
+          v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("QEL_SANITIZER_RUN=", 0) == 0)
+        env.push_back(v);
+    }
+  } else {
+    for (char** e = environ; *e; ++e) {
+      std::string v(*e);
+      if (!scrubbed(v.substr(0, v.find('=')))) env.push_back(v);
+    }
   }
-  if (options.headless) {
+  if (options.headless && !options.night) {
     env.push_back("QEL_CONSOLE=headless");
     env.push_back("QEL_KEYS=" + key_file);
     env.push_back("QEL_SCREEN=" + screen_file);
@@ -265,10 +275,15 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  if (options.night) {
+    // A session of its own is a process group of its own too.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  } else {
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, options.night ? "/dev/null" : in_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   pid_t pid = -1;

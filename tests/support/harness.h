@@ -31,6 +31,11 @@ struct RunOptions {
   std::string stdin_data;       // fed to standard input (closed after it)
   int timeout_seconds = 60;     // the program is killed after this
   bool headless = true;         // false: no QEL_CONSOLE/QEL_KEYS set
+  // Started as cron starts a night job: a session of its own (setsid, no
+  // controlling terminal), standard input /dev/null and a bare environment
+  // (PATH=/usr/bin:/bin, HOME the sandbox, LOGNAME, SHELL=/bin/sh, and the
+  // sanitizers' settings), then env.  Implies headless = false.
+  bool night = false;
   // "NAME:OFFSET": every read of the program's file NAME fails (EIO) once
   // its position reaches OFFSET; ":0" makes it unreadable (readfault.c).
   std::string read_fault;

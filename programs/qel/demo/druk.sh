@@ -11,9 +11,9 @@
 #
 # The print file is in the Mazovia code page: KRUP turns it into Windows
 # 1250 and iconv into UTF-8 (line ends LF).  The text is then shown in the
-# pager: $PAGER (split into words at blanks, never evaluated), else less,
-# else nothing.  The programs run as a batch job without the terminal: no
-# keys, their screen kept in druk.ekr.
+# pager when the script runs at a terminal: $PAGER (split into words at
+# blanks, never evaluated), else less, else nothing.  The programs run as
+# a batch job without the terminal: no keys, their screen kept in druk.ekr.
 #
 # No text of the catalogue or of the hand-off files is ever handed to the
 # shell as code: the file names are fixed here, the database's print file is
@@ -78,7 +78,11 @@ else
   } >"$out.txt"
 fi
 
-if [ -n "${PAGER:-}" ]; then
+# The pager only for a reader at a terminal: a night job (no terminal,
+# its output mailed by cron) keeps the text in its file and asks nothing.
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+  :
+elif [ -n "${PAGER:-}" ]; then
   set -f
   # shellcheck disable=SC2086
   $PAGER "$out.txt"

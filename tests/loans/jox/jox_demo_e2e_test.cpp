@@ -68,6 +68,37 @@ TEST(JoxDemo, F1OnTheDeskShowsItsKeys) {
   EXPECT_TRUE(r.screen_contains("Tab - drugi panel")) << r.screen_text();
 }
 
+// F1 on each screen of the demo's loans programs whose bar or text offers
+// it: the page shown is that screen's own, by its title.
+TEST(JoxDemo, F1ShowsTheScreensOwnPage) {
+  const struct {
+    const char* program;
+    std::string keys;
+    const char* title;
+  } cases[] = {
+      // The desk's lend-period question (the bar's "F1 HELP"), at its
+      // choice of periods and, after INNE, at the typed number.
+      {"JOX", kDesk + "\\F8 \\F1", "na jak długo wypożyczamy"},
+      {"JOX", kDesk + "\\F8 \\END \\ENTE \\F1", "na jak długo wypożyczamy"},
+      // JOXADM's main menu ("HELP operatora F1"), its administrator's menu
+      // and the second one ("HELP operatora F1" too).
+      {"JOXADM", "\\ENTE \\F1", "menu główne programu JOXADM"},
+      {"JOXADM", "\\ENTE A \\F1", "HELP ADMINISTRATORA (demonstracja)"},
+      {"JOXADM", "\\ENTE A M \\F1", "monity, rewersy, kompresja"},
+      {"JOXADM", "\\ENTE A M H", "monity, rewersy, kompresja"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.keys);
+    Sandbox box;
+    ASSERT_TRUE(makeDemo(box));
+    const RunResult r = box.run(c.program, {"bazospis"}, c.keys, today());
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains(c.title)) << r.screen_text();
+    // No other screen's page: the desk's own is not shown.
+    EXPECT_FALSE(r.screen_contains("stanowisko wypożyczeń (demonstracja)")) << r.screen_text();
+  }
+}
+
 // F1 where the desk's screens before a document offer it: the index
 // choice, the key browser and (Ctrl+F1) its criteria each show a page of
 // their own.

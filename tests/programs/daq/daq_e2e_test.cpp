@@ -290,6 +290,9 @@ TEST(DaqShell, MainMenuAndItsEnd) {
   }
   const RunResult r = box.run("DAQ", {"bazospis"}, "\\ENTE");
   EXPECT_TRUE(r.screen_contains("PROGRAM EKSPORTU I IMPORTU DANYCH Z / DO BAZY")) << r.screen_text();
+  // The title bar names the chosen database's entry, as QEL's and JOX's
+  // do: its label at column 63, after the title.
+  EXPECT_EQ(r.row(1).find("DO BAZY Katalog"), 62u - 7u) << r.row(1);
   for (const char* item : {"HELP operatora", "HELP użytkownika (jeśli jest)", "SZUKANIE wg numeru",
                            "WCZYTAJ listę zaznaczonych dokumentów", "IMPORT danych", "EKSPORT danych", "KONIEC PRACY"})
     EXPECT_TRUE(r.screen_contains(item)) << item;

@@ -34,6 +34,7 @@ struct Case {
   int exit_code;         // as the program's manual gives it
   const char* question;  // a text of the screen left unanswered; "" none
   std::vector<std::string> logs;  // files whose dates are checked
+  bool failureSaid = false;  // a failure on the screen, said on standard error
 };
 
 // The menu file of the menu launcher.
@@ -54,8 +55,9 @@ const Case kCases[] = {
     // No value: 1, as for an empty one.
     {"RIXVValue", "qeldemo", "RIXV", {"/Zpodaj#ZM#wynik#"}, 1, "podaj", {}},
     // A batch job by design: its fields keep what they show, its messages
-    // take Esc; without its settings file it ends as a start-up failure.
-    {"QELD", "qeldemo", "QELD", {}, 1, "", {"QELD.LOG"}},
+    // take Esc; without its settings file it ends as a start-up failure,
+    // its screen on standard error.
+    {"QELD", "qeldemo", "QELD", {}, 1, "", {"QELD.LOG"}, true},
     // The night job of its manual on a sound database: no question left.
     {"GOZ", "qeldemo", "GOZ", {"katalog", "/N", "/P", "/D"}, 0, "", {"goz.log"}},
     // Without /N the warning screen waits for T.
@@ -95,6 +97,9 @@ TEST_P(WithoutATerminal, RealClockNothingOnStdoutAndTheQuestionSaid) {
     EXPECT_NE(r.err.find(c.question), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(std::string(c.program) + ": program przerwany, uruchom go na terminalu\n"), std::string::npos)
         << r.err;
+  } else if (c.failureSaid) {
+    EXPECT_EQ(r.err.rfind(std::string(c.program) + ": brak terminala; błąd na ekranie:\n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(std::string(c.program) + ": program zakończony z błędem\n"), std::string::npos) << r.err;
   } else {
     EXPECT_EQ(r.err.find("brak terminala"), std::string::npos) << r.err;
   }

@@ -2,11 +2,14 @@
 // formats with HOLT, and a print hand-off from QEL runs the demo's print
 // script, which prints with QELD (FALM sorts the bibliography), converts the
 // print file to UTF-8 and shows it in the pager ($PAGER: here a script that
-// keeps a copy of what it was given).  The script finds the programs on
+// keeps a copy of what it was given) when it runs at a terminal; without
+// one (as here, and in a night job) it leaves the text in its file and
+// pages nothing.  The script finds the programs on
 // PATH (here the build's bin folder, as make run puts it there); a print
 // whose script is missing or fails is said by QEL, naming the script.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "support/tmux.h"
 
 namespace demo_print_e2e_test {
 
@@ -118,7 +122,8 @@ TEST(QelDemoPrint, AFoundDocumentPrintsAsACardInUtf8) {
   // One card: the document found, and no other of the author.
   EXPECT_EQ(card.find("Ludzie bezdomni"), std::string::npos) << card;
   EXPECT_EQ(card.find('\r'), std::string::npos);
-  EXPECT_EQ(box.read("shown.txt"), card);
+  // No terminal: nothing paged.
+  EXPECT_FALSE(box.exists("shown.txt"));
   // The modification after the print was saved.
   EXPECT_NE(box.read("katalog.log").find("5 M"), std::string::npos);
 }
@@ -145,7 +150,7 @@ TEST(QelDemoPrint, AFailedPrintShowsItsReason) {
   std::remove(box.path("OPEPKART.TTT").c_str());
   RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave);
   EXPECT_EQ(r.exit_code, 5) << r.screen_text();
-  const std::string shown = box.read("shown.txt");
+  const std::string shown = box.read("karta.txt");
   EXPECT_NE(shown.find("Drukowanie nie powiodło się (QELD)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("nie ma takiego formatu"), std::string::npos) << shown;
 }
@@ -192,7 +197,7 @@ TEST(QelDemoPrint, ProgramsNotFoundAreSaid) {
   ASSERT_TRUE(makeDemo(box));
   const RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\FC8 3", false);
   EXPECT_TRUE(r.screen_contains("Skrypt drukowania zakończył się błędem (  1): 32katkka.bat")) << r.screen_text();
-  const std::string shown = box.read("shown.txt");
+  const std::string shown = box.read("karta.txt");
   EXPECT_NE(shown.find("Drukowanie nie powiodło się (nie znaleziono: QELD FALM KRUP)"), std::string::npos) << shown;
 }
 
@@ -217,7 +222,34 @@ TEST(QelDemoPrint, AMarkedListPrintsAsASortedBibliography) {
   EXPECT_EQ(count(bib, "Żeromski, Stefan. "), 2u) << bib;
   EXPECT_EQ(bib.find("Nad Niemnem"), std::string::npos) << bib;
   EXPECT_EQ(bib.find('\r'), std::string::npos);
-  EXPECT_EQ(box.read("shown.txt"), bib);
+  EXPECT_FALSE(box.exists("shown.txt"));
+}
+
+// The script itself, run as a night job runs it (no terminal, standard
+// input /dev/null, its own session) and at a terminal (a tmux pane): the
+// text of the print (here the failure's, no programs on PATH) is written
+// to its file either way, the pager is run at the terminal only.
+TEST(QelDemoPrint, ThePagerRunsOnlyAtATerminal) {
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  box.write("pager.sh", "#!/bin/sh\ncp \"$1\" shown.txt\n");
+  ::chmod(box.path("pager.sh").c_str(), 0755);
+  const std::string env = "env -i PATH=/usr/bin:/bin PAGER=" + box.path("pager.sh") + " ";
+  const std::string night = "cd " + box.path("") + " && setsid " + env + "./32katkka.bat </dev/null >noc.out 2>&1";
+  EXPECT_NE(std::system(night.c_str()), 0);
+  EXPECT_NE(box.read("karta.txt").find("Drukowanie nie powiodło się (nie znaleziono: QELD FALM KRUP)"),
+            std::string::npos)
+      << box.read("karta.txt");
+  EXPECT_FALSE(box.exists("shown.txt"));
+  EXPECT_EQ(box.read("noc.out"), "");
+  // At a terminal: paged.
+  const std::string socket = "druk" + std::to_string(::getpid());
+  qeltest::tmux(socket, {"new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", box.path(""),
+                         env + "./32katkka.bat; echo KONIEC-SKRYPTU; sleep 30"});
+  std::string screen;
+  EXPECT_TRUE(qeltest::tmux_wait_for(socket, "t", "KONIEC-SKRYPTU", &screen)) << screen;
+  qeltest::tmux(socket, {"kill-server"});
+  EXPECT_EQ(box.read("shown.txt"), box.read("karta.txt"));
 }
 
 }  // namespace

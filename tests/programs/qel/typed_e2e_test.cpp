@@ -274,6 +274,62 @@ TEST_P(TypedOnEveryIndex, FindsTheRecordHoldingIt) {
 INSTANTIATE_TEST_SUITE_P(Values, TypedOnEveryIndex, ::testing::ValuesIn(kOnEveryIndex),
                          [](const ::testing::TestParamInfo<TypedValue>& i) { return std::string(i.param.name); });
 
+// ------------------------------------------------ values longer than the row
+
+// A row holds as many cells as its index's key is long (20 here).  A value
+// of the row's length, one character more and twice as long, typed or
+// pasted as the record holds it, is taken whole and cut where the index
+// cuts its keys: the record is found, on whole-text and word indexes with
+// and without punctuation.  The first three values are sentences, the
+// last three single words.
+const char* const kLongValues[] = {
+    "Lalka, tom pierwszy.",                      // the row's length
+    "Chłopi - jesień, zima",                     // one more
+    "Ludzie bezdomni: powieść w dwóch tomach.",  // twice as long
+    "Konstantynopolitanka",
+    "Bezpretensjonalnością",
+    "Wysokoprocentowymiprzeciwzapalnymiśrodka",
+};
+
+std::string longValuesCatalogue() {
+  std::string t =
+      "index T0 caly 20\n"
+      "index T1 slowa 20 flags 08\n"
+      "index T2 znaki 20 flags 02\n"
+      "index T3 slowaznaki 20 flags 0A\n";
+  for (int f = 0; f < 4; ++f) t += "field " + std::to_string(245 + f) + "\nsub a index T" + std::to_string(f) + "\n";
+  for (const char* text : kLongValues) {
+    t += "doc\n";
+    for (int f = 0; f < 4; ++f) t += std::to_string(245 + f) + " $a " + text + "\n";
+  }
+  return t;
+}
+
+class LongerThanTheRow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LongerThanTheRow, FindsTheRecordHoldingIt) {
+  Sandbox box;
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("bazospis", "SYS\nKatalog T kat\n");
+  const std::string text = longValuesCatalogue();
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", text); }), "");
+  const std::string value = qeltest::typedUtf8(GetParam());
+  for (int row = 0; row < 4; ++row) {
+    for (const bool pasted : {false, true}) {
+      std::string k = "\\ENTE \\F6 I";
+      for (int i = 0; i < row; ++i) k += " \\STD";
+      k += pasted ? " \\<ahead> " + value + "\\</ahead> " : " " + value;
+      const RunResult r = box.run("QEL", {"bazospis"}, k + " \\ENTE \\F5");
+      const std::string how = std::string(pasted ? "pasted" : "typed") + " on row " + std::to_string(row);
+      EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << how << "\n" << r.screen_text();
+      EXPECT_EQ(r.row(0), std::string("245   a") + GetParam()) << how << "\n" << r.screen_text();
+      EXPECT_EQ(r.row(24).rfind("Koniec zbioru", 0), 0u) << how << "\n" << r.screen_text();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LongerThanTheRow, ::testing::ValuesIn(kLongValues));
+
 }  // namespace
 
 }  // namespace typed_e2e_test

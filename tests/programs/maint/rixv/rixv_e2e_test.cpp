@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -270,6 +271,29 @@ TEST(RixvValuePrompt, ASlashInTheArgumentKeepsItWhole) {
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     EXPECT_EQ(box.read(std::string(c.file) + ".bat"), "set DATA=12/04");
     EXPECT_EQ(box.read(std::string(c.file) + ".sh"), "export DATA='12/04'\n");
+  }
+}
+
+// The files of /Z keep everything of the name before its last dot, in
+// folders with and without dots: names with no, one and two dots (a name
+// is at most 12 characters, its folder counted).
+TEST(RixvValuePrompt, TheFilesKeepTheNameBeforeItsLastDot) {
+  const struct {
+    const char* name;
+    const char* stem;
+  } names[] = {{"wy", "wy"}, {"wy.txt", "wy"}, {"a.b.c", "a.b"}};
+  const char* const folders[] = {"", "d/", "d.2/", "a.b/"};
+  for (const char* folder : folders) {
+    for (const auto& n : names) {
+      const std::string named = std::string(folder) + n.name, stem = std::string(folder) + n.stem;
+      SCOPED_TRACE(named);
+      Sandbox box;
+      if (*folder) box.mkdir(std::string(folder, std::strlen(folder) - 1));
+      const RunResult r = box.run("RIXV", {"/ZPodaj^kod#KOD#" + named + "#"}, "x \\ENTE");
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_EQ(box.read(stem + ".bat"), "set KOD=x");
+      EXPECT_EQ(box.read(stem + ".sh"), "export KOD='x'\n");
+    }
   }
 }
 
