@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <string>
 
+// The name buffer's layout.  A database-list entry leaves its groups in it
+// (the database, then up to four auxiliary databases; of a loans pair the
+// books and then the readers database), group k at k * kNameGroup; each
+// group holds the three paths at kNameBaz, kNameInd and kNameOrg and from
+// kNameListAt the preferred-index list, so the description path must end
+// before it.  Every reader and writer of the groups takes these.
+constexpr int kNameGroup = 1000;
+constexpr int kNameGroups = 5;
 constexpr int kNameBaz = 0;
 constexpr int kNameInd = 100;
 constexpr int kNameOrg = 200;
-// The database-list entry keeps its preferred-index list from offset 280,
-// so the description path must end before it.
 constexpr int kNameListAt = 280;
 
 // Clears the edit buffer for a name to be read into it: its DLBUF bytes
@@ -42,7 +48,6 @@ int USTnazB(int keep);
 // built from it (USTnazB with keep).  USTnazB's result, or -2 after the
 // message that refuses the name.
 constexpr int kNameAsIs = -2;
-constexpr int kNameGroup = 1000;
 int USTnazBn(const std::string& name, int keep, int from = kNameAsIs);
 // Checks a database name of n characters as typed against what a stored
 // database name can be: the path up to its extension dot (the first dot of
