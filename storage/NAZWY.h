@@ -91,9 +91,15 @@ int CZYzb(const char* path);
 // without regard to case, an existing file also by its identity (a second
 // hard link is the same file).
 int CZYzbB(const std::string& member, const std::string& path);
+// Length of a 12-character name without its trailing blanks (bytes 252 and
+// 253 count as blanks): 0 to 12.
+int DAJDNP(const char* name);
 // Copies an element's name from the current mask into the edit buffer at
 // BUFxy + position; pad: fill with 252 up to its name area.
 int MOVNAZ(int element, int position, int pad);
 // Compares two names: 2 a < b, 1 a > b, 0 equal, 3 b longer (non-blank
 // excess), 4 a longer.
 int PORNAZ(const char* a, const char* b, int la, int lb);
+// Prints n characters of a name at the cursor, bytes 252 and 253 as
+// blanks.  0.
+int prinaz(int n, const char* name);
