@@ -1367,8 +1367,8 @@ int MENUb9() {
   r = MENUb9c(p);
   if (at(r) != ' ') return -1;
   p = r + 1;
-  for (int k = 1; k <= 5; ++k) {
-    unsigned char* area = BUFOR + (k - 1) * 1000;
+  for (int k = 1; k <= kNameGroups; ++k) {
+    unsigned char* area = BUFOR + (k - 1) * kNameGroup;
     r = MENUb9c(p);
     if (r >= p) {
       if (at(r) == '\n' || at(r) == 0) break;  // a last block, no path

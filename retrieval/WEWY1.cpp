@@ -215,18 +215,12 @@ int CZYTnazW(int kind) {
       return -1;
     }
   } else {
-    // The name (typed in the memory code page) in the form of every
-    // database name, up to its extension dot; one that no database can
-    // have is refused, never cut into another.
-    int length = 0;
-    int refused = NAZbazKod(answer, static_cast<int>(sizeof answer), wsklitM);
-    if (refused == 0) refused = SPRnazB(answer, static_cast<int>(std::strlen(answer)), &length);
-    if (refused != 0) return BLAN(refused);
-    const std::string name(answer, static_cast<size_t>(length));
-    std::memset(nb, 0, 300);
-    std::snprintf(nb + kNameBaz, 100, "%s.baz", name.c_str());
-    std::snprintf(nb + kNameInd, 100, "%s.ind", name.c_str());
-    std::snprintf(nb + kNameOrg, 80, "%s.org", name.c_str());
+    // The name (typed in the memory code page) through the one rule of
+    // database names: one that no database can have, or whose paths the
+    // block files cannot open, is refused, never cut into another.  The
+    // open database's own name (NAZbaz) is kept.
+    const int mask = USTnazBn(answer, 1, wsklitM);
+    return mask < 0 ? -1 : mask;
   }
   return (CZYzb(nb + kNameBaz) ? 1 : 0) | (CZYzb(nb + kNameInd) ? 2 : 0) | (CZYzb(nb + kNameOrg) ? 4 : 0);
 }

@@ -40,7 +40,7 @@
 //   BLADY.cpp      BLADY.h: numbered messages, error routing, the fatal
 //                  stop (ZAMbazF); BLAN2.cpp the text of one message, alone
 //                  so that QELD may define its own
-//   VER.cpp        the version banner
+//   PULAPKA.cpp    diagnostic aids; VER.cpp the version banner
 //
 // Who calls whom.  The programs and the retrieval, document and batch
 // layers open a database through OTWbaz* and read and save documents
@@ -461,5 +461,9 @@ int LOGlog(int32_t number, int letter);
 // on or not (opened, written whole, closed): 0, also when the log cannot be
 // opened (passed over); -1 after the failure's message.
 int LOGdop(const std::string& text);
+// A change-log line without letter and workstation, with the number (0
+// written as "0"), followed by the text in lines of 70 characters and an
+// empty line; written whether the change log is on or not.
+void LOGlogLine(const char* text, int32_t number);
 // The change-log line being built (43 bytes and a terminator).
 extern char ROBlog[44];

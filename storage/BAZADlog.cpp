@@ -253,3 +253,12 @@ int LOGlog(int32_t number, int letter) {
   appendChangeLog("", letter == 'W' || letter == 'M' || letter == 'U' || letter == 'B');
   return 0;
 }
+
+void LOGlogLine(const char* text, int32_t number) {
+  lineImage(number, true);
+  std::string extra;
+  std::string t = text ? text : "";
+  for (size_t i = 0; i < t.size(); i += 70) extra += t.substr(i, 70) + "\n";
+  extra += "\n";
+  appendChangeLog(extra, false);
+}

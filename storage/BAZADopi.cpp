@@ -190,7 +190,7 @@ void applyPositions(int slot, int from, int to) {
   int group = slot == 0 ? 0 : (slot >= 2 ? slot - 1 : -1);
   int run = to - from;
   if (group >= 0 && run > 0) {
-    const uint8_t* area = BUFOR + group * 1000 + 280;
+    const uint8_t* area = BUFOR + group * kNameGroup + kNameListAt;
     int count = area[0];
     // A list the entry did not write (blanks of a cleared buffer) is none.
     bool valid = count <= 38;

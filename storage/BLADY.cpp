@@ -14,6 +14,7 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/KODUJ.h"
+#include "console/ROZNE.h"
 #include "console/MENU.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
@@ -601,6 +602,21 @@ int blawej99(int n) {
     BlaWej(BLAtek);
   }
   return -1;
+}
+
+int blawej9() {
+  if (BLwe == 2) {
+    blawej99(805);
+    --BLwe1;  // the pair is one error
+  }
+  if (BLwe2) {
+    CLREKRi(24);
+    EKRpri1(2400, MZ("Czy kontynuować import (T/N)"));
+    GOTOXY2(2431 | 0x1000);
+    BLwe2 = CZYtak() == 0 ? 0 : 2;
+    CLREKRi(24);
+  }
+  return 0;
 }
 
 namespace {

@@ -202,6 +202,11 @@ int INFORB(int32_t handle, const char* symbol, int32_t* count) {
   return metbpo[di].dups;
 }
 
+int INFORT(int32_t handle, const char* symbol) {
+  int32_t count;
+  return INFORB(handle, symbol, &count);
+}
+
 int INFORMd(int32_t handle, const char* symbol, int32_t* elements, char* keyType2, char* dups, int32_t* count,
             int32_t* dataLen) {
   int di;

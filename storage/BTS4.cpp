@@ -49,6 +49,9 @@ int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   return 0;
 }
 
+// Type L: signed 32-bit words, as type B.
+int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n) { return PORKLB(k1, k2, n); }
+
 // Type U: unsigned 32-bit words.
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {
@@ -64,13 +67,27 @@ int btCompare(const IndexDescriptor& d, const uint8_t* k1, int32_t r1, const uin
   int c;
   switch (d.keyType) {
     case 'A': c = PORKLA(k1, k2, d.keyBytes); break;
-    case 'B':
-    case 'L': c = PORKLB(k1, k2, d.keyBytes); break;
+    case 'B': c = PORKLB(k1, k2, d.keyBytes); break;
+    case 'L': c = PORKLL(k1, k2, d.keyBytes); break;
     case 'U': c = PORKLU(k1, k2, d.keyBytes); break;
     default: return -1;
   }
   if (c == 0 && r1 != r2) c = r1 < r2 ? -1 : 1;
   *order = c;
+  return 0;
+}
+
+int PORKL(int desc, const void* key1, const void* key2, int32_t ref1, int32_t ref2) {
+  if (desc < 0 || desc >= kIndexes) return -1;
+  int c;
+  if (btCompare(metbpo[desc], static_cast<const uint8_t*>(key1), ref1, static_cast<const uint8_t*>(key2), ref2,
+                &c) != 0)
+    return -1;
+  return c < 0 ? 1 : (c > 0 ? 2 : 0);
+}
+
+int MOVKL(const void* src, void* dst, int32_t length) {
+  if (length > 0) std::memmove(dst, src, static_cast<size_t>(length));
   return 0;
 }
 

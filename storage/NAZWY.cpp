@@ -248,6 +248,12 @@ int CZYzb(const char* path) {
 
 // -------------------------------------------------------- element names
 
+int DAJDNP(const char* name) {
+  int n = 12;
+  while (n > 0 && TOSP(static_cast<unsigned char>(name[n - 1])) == ' ') --n;
+  return n;
+}
+
 int MOVNAZ(int element, int position, int pad) {
   if (element < 0 || element >= OPInaz.count) return 0;
   const MaskElement& e = OPInaz.el[element];
@@ -275,5 +281,10 @@ int PORNAZ(const char* a, const char* b, int la, int lb) {
     for (int i = lb; i < la; ++i)
       if (TOSP(static_cast<unsigned char>(a[i])) != ' ') return 4;
   }
+  return 0;
+}
+
+int prinaz(int n, const char* name) {
+  for (int i = 0; i < n; ++i) pric0(TOSP(static_cast<unsigned char>(name[i])));
   return 0;
 }

@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <string>
 
+// The name buffer's layout.  A database-list entry leaves its groups in it
+// (the database, then up to four auxiliary databases; of a loans pair the
+// books and then the readers database), group k at k * kNameGroup; each
+// group holds the three paths at kNameBaz, kNameInd and kNameOrg and from
+// kNameListAt the preferred-index list, so the description path must end
+// before it.  Every reader and writer of the groups takes these.
+constexpr int kNameGroup = 1000;
+constexpr int kNameGroups = 5;
 constexpr int kNameBaz = 0;
 constexpr int kNameInd = 100;
 constexpr int kNameOrg = 200;
-// The database-list entry keeps its preferred-index list from offset 280,
-// so the description path must end before it.
 constexpr int kNameListAt = 280;
 
 // Clears the edit buffer for a name to be read into it: its DLBUF bytes
@@ -42,7 +48,6 @@ int USTnazB(int keep);
 // built from it (USTnazB with keep).  USTnazB's result, or -2 after the
 // message that refuses the name.
 constexpr int kNameAsIs = -2;
-constexpr int kNameGroup = 1000;
 int USTnazBn(const std::string& name, int keep, int from = kNameAsIs);
 // Checks a database name of n characters as typed against what a stored
 // database name can be: the path up to its extension dot (the first dot of
@@ -86,9 +91,15 @@ int CZYzb(const char* path);
 // without regard to case, an existing file also by its identity (a second
 // hard link is the same file).
 int CZYzbB(const std::string& member, const std::string& path);
+// Length of a 12-character name without its trailing blanks (bytes 252 and
+// 253 count as blanks): 0 to 12.
+int DAJDNP(const char* name);
 // Copies an element's name from the current mask into the edit buffer at
 // BUFxy + position; pad: fill with 252 up to its name area.
 int MOVNAZ(int element, int position, int pad);
 // Compares two names: 2 a < b, 1 a > b, 0 equal, 3 b longer (non-blank
 // excess), 4 a longer.
 int PORNAZ(const char* a, const char* b, int la, int lb);
+// Prints n characters of a name at the cursor, bytes 252 and 253 as
+// blanks.  0.
+int prinaz(int n, const char* name);

@@ -13,9 +13,10 @@
 // Modules:
 //   BTS1.cpp      MAKEX, OPENX, CLOSEX: index files, the directory, the
 //                 change counter and the reader's view of other writers
-//   BTS2.cpp      CREATXa, DELETX, INFORB, INFORMd, SZUFI, DLKLU
+//   BTS2.cpp      CREATXa, DELETX, INFORB, INFORT, INFORMd, SZUFI, DLKLU
 //   BTS3.cpp      the page cache: CZYTBL, ZWOBUF, USTODS
-//   BTS4.cpp      key order and page search: PORKLA, PORKLB, PORKLU, SZUZAP,
+//   BTS4.cpp      key order and page search: PORKL (PORKLA, PORKLB,
+//                 PORKLL, PORKLU), MOVKL, SZUZAP,
 //                 DAJZAP
 //   BTS5.cpp      walking the tree: DAJA, DAJZ, DAJN, DAJP
 //   BTS6.cpp      INFORi1, INFORi2: depth and tree check
@@ -300,6 +301,8 @@ int CREATXa(int32_t handle, const char* symbol, int32_t elements, const char* ke
             int32_t dataLen);
 int DELETX(int32_t handle, const char* symbol, int32_t mode);
 int INFORB(int32_t handle, const char* symbol, int32_t* count);
+// INFORB without the key count: the duplicates letter, else 515, 518, 521.
+int INFORT(int32_t handle, const char* symbol);
 int INFORMd(int32_t handle, const char* symbol, int32_t* elements, char* keyType2, char* dups,
             int32_t* count, int32_t* dataLen);
 int SZUFI(int32_t handle, const char* symbol);
@@ -318,7 +321,14 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
 // Key comparisons of each type over n key bytes: <0, 0, >0.
 int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n);
+int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n);
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
+// The order of two entries of the index of descriptor desc (an index of
+// metbpo): 1 when (key1, ref1) orders first, 2 when after, 0 equal, -1 for
+// a key type other than A, B, L, U (or no such descriptor).
+int PORKL(int desc, const void* key1, const void* key2, int32_t ref1, int32_t ref2);
+// Copies length key bytes from src to dst (the areas may overlap).  0.
+int MOVKL(const void* src, void* dst, int32_t length);
 
 // The page cache.  idx is an open-file entry (metrpo).  A page of a file
 // open for reading only is copied from the file's mapping where it can be

@@ -13,6 +13,7 @@
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -325,5 +326,13 @@ void FATAL(int code, int place) {
 void NIEwyk() { g_niewykonane = true; }
 
 bool NIEwykonano() { return g_niewykonane; }
+
+void KONIEC() {
+  KURSOR(0);
+  // The books database with the loans file, then the readers database.
+  ZAMbaz(0);
+  ZAMbaz(1);
+  finish(0);
+}
 
 }  // namespace loans

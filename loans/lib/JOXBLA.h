@@ -7,13 +7,15 @@
 // Every operation that shows a message returns -1, so that a caller can
 // report and fail in one statement (BLAD and BLADa return 0).
 //
-// Ending.  FATAL and OVDYSK never return.  They first
+// Ending.  FATAL, OVDYSK and KONIEC never return.  FATAL and OVDYSK first
 // close every file as the core's fatal stop does (a file open for writing
 // is put back from its journal, or left marked for the repair, never closed
 // as clean in the middle of a change) and release a held lock, and only
 // then show their messages and wait: another desk is never kept waiting
 // behind a message, and a stop from outside during the wait finds nothing
-// open.  They end the process with exit code 5.
+// open.  They end the process with exit code 5; KONIEC, the orderly end,
+// closes the databases and ends with 0 (1 when a write of the run failed
+// or an operation was not done).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,9 @@ int BLAwewy();
 // Message 155, then "Wystąpił błąd" with the code and place and a wait
 // for a character key, then message 230 and the end (exit 5).
 [[noreturn]] void FATAL(int code, int place);
+// The orderly end: the loans file and the databases closed, message 230,
+// the screen cleared with the cursor shown, exit code 0 (or 1 as above).
+[[noreturn]] void KONIEC();
 
 // An operation that did not do what the operator asked of it, for a cause
 // said on the screen (a compression not put in place, a check that found

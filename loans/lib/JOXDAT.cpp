@@ -89,6 +89,11 @@ int MovDat86(const char* src, char* dst) {
   return 0;
 }
 
+int OblDat(const char* text, int n) {
+  if (!digits(text, n)) return -1;
+  return num(text, n);
+}
+
 int DatBi6(int32_t day, char* yymmdd) {
   if (day < 0 || day > kLastDay) return -1;
   unsigned char keep[12];

@@ -37,6 +37,9 @@ int DatDzis(const std::tm& t, char* ccyymmdd);
 int BDATj(char* out, int form);
 // Characters 2-7 of a CCYYMMDD date: YYMMDD.
 int MovDat86(const char* src, char* dst);
+// The value of a 2- or 4-digit decimal text of n characters; -1 at a
+// non-digit.
+int OblDat(const char* text, int n);
 
 // A day number as six characters YYMMDD (no terminator): 0, or -1 outside
 // 0-39446 (nothing written).

@@ -175,6 +175,8 @@ int DLNstr(int e) {
   return n + DLNfil(e);
 }
 
+int DLNdok(int i) { return DLNstr(NROPS(i)); }
+
 int NROPS(int i) { return OPIdokP[db()].element[i]; }
 
 int USTNRQ(int32_t p) {

@@ -68,6 +68,9 @@ int DAJpole(int e);
 int DLNfil(int e);
 // The length of element e's label: its mask-0 name and DLNfil.
 int DLNstr(int e);
+// The label length of entry i of the panel's composed document (DLNstr of
+// its element).
+int DLNdok(int i);
 // The element of entry i of the panel's composed document.
 int NROPS(int i);
 // The entry of the panel's composed document whose label starts at or

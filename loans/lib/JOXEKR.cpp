@@ -118,6 +118,12 @@ int prid1(int pos, int32_t value) { return prild0(0, pos, value); }
 int prid2(int pos, int32_t value) { return prild0(2, pos, value); }
 int prid3(int pos, int32_t value) { return prild0(3, pos, value); }
 int prid4(int pos, int32_t value) { return prild0(4, pos, value); }
+int prid5(int pos, int32_t value) { return prild0(5, pos, value); }
+
+int prib() {
+  ::prib1(1);
+  return 0;
+}
 
 int pricc(int pos, int c) {
   if (pos == -1) return 0;
@@ -142,6 +148,7 @@ int DISPrev(int flag, int row, int from, int to) {
   paint(row, from, to, flag ? EinsiZ : EnoriZ);
   return 0;
 }
+int DISPrev0(int row, int from, int to) { return DISPoff(row, from, to); }
 
 namespace {
 

@@ -35,7 +35,9 @@ int EKRpri4(int pos, const char* text, int k1, int k2);
 int EKRpriN1(int pos, const char* text, int k1);
 int EKRpriN2(int pos, const char* text, int k1, int k2);  // two offsets
 int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);  // three
+int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);  // four
 int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);  // five
+int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);  // six
 // A key-bar item: the key at row 21, column a / 100 in the normal colour,
 // the label at row 22, column a % 100 in the reverse colour.
 int EKRpri7(int a, const char* key, const char* label);
@@ -48,8 +50,12 @@ int prid1(int pos, int32_t value);  // w 0
 int prid2(int pos, int32_t value);  // w 2
 int prid3(int pos, int32_t value);  // w 3
 int prid4(int pos, int32_t value);  // w 4
+int prid5(int pos, int32_t value);  // w 5
 // One character at pos in the normal colour; pos -1 prints nothing.
 int pricc(int pos, int c);
+// Erases the character left of the cursor, which moves onto its cell (the
+// core's prib1 for one character).  0.
+int prib();
 
 // Cells from..to-1 of a row in the reverse colour.
 int DISPon(int row, int from, int to);
@@ -59,6 +65,8 @@ int DISPoff(int row, int from, int to);
 int DISPpod(int row, int column);
 // Cells from..to-1 of a row in the intense colour (flag set) or normal.
 int DISPrev(int flag, int row, int from, int to);
+// Cells from..to-1 of a row back in the normal colour (DISPoff).
+int DISPrev0(int row, int from, int to);
 
 // Arrows: n - 1 cells of 205 and the head 16 (right) or the head 17 then
 // n - 1 cells of 205 (left); n blanks erase one.

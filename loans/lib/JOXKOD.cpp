@@ -35,6 +35,12 @@ int TKwiersz(int codepage) {
   }
 }
 
+int KODmlac(int c, int row) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  const int plain = WGtab(c, row, 2, 2);
+  return plain < 0 ? c : plain;
+}
+
 int WGtab(int byte, int from, int to, int rows) {
   for (int i = 0; i < rows; ++i) {
     if (from + i >= kTKrows || to + i >= kTKrows || from + i < 0 || to + i < 0) break;

@@ -32,6 +32,9 @@ int TKwiersz(int codepage);
 // The byte looked up in `rows` consecutive rows from row `from`: the byte
 // at the same place of the rows from row `to`; -1 when not found.
 int WGtab(int byte, int from, int to, int rows);
+// A letter of rows row and row + 1 to its plain letter from rows 2 and 3;
+// ASCII letters, digits and anything else unchanged.
+int KODmlac(int c, int row);
 // For output files: kinds 0 and 3 unchanged; kind 2 from the text code
 // page to Windows 1250; any other kind from Mazovia to Windows 1250.
 int KodZnak(int c, int kind);

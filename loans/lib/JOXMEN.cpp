@@ -207,4 +207,28 @@ int MENUlax(int hint) {
   return 0;
 }
 
+int MENUusW1() {
+  MENUsep2("USUWANIE  WYMUSZONE");
+  EKRpri7(100, " F1", " HELP ");
+  return 0;
+}
+
+int MENUusW2() {
+  EKRpri7(1915, "F4", " POPRZEDNI ");
+  EKRpri7(3935, "F5", MZ(" NASTĘPNY "));
+  EKRpri7(5956, "F7", MZ(" USUNĄĆ "));
+  return 0;
+}
+
+int MENUusW3(int level) {
+  CLREKR1O(0, 80, 20, 25);
+  MENUsep2(MZ("USUWANIE Z INDEKSÓW"));
+  if (level == 1 || level == 2) {
+    EKRpri1(2230, "Enter: ");
+    EKRpri2(2237, " REZYGNACJA ");
+  }
+  if (level == 2) EKRpri7(100, " F1", " HELP ");
+  return 0;
+}
+
 }  // namespace loans

@@ -65,5 +65,12 @@ int MENU21();
 int MENU22();
 // The statistics bar (print, end), with hint 1 the paging keys.
 int MENUlax(int hint);
+// The bar of the forced deletion with F1 help.
+int MENUusW1();
+// The keys of the forced deletion: F4 previous, F5 next, F7 delete.
+int MENUusW2();
+// The bar of the deletion from the history indexes (rows 20-24 cleared
+// first); level 1 or 2 adds Enter give-up, 2 also F1 help.
+int MENUusW3(int level);
 
 }  // namespace loans

@@ -10,8 +10,10 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -412,6 +414,14 @@ int CZYTbaz(int d, int32_t n) {
   }
   BUF1baz = d + 1;
   BUF1nrd = n;
+  return 0;
+}
+
+int DAJodsD(int d) {
+  if (d != 0 && d != 1) return -1;
+  int32_t ref = 0;
+  if (SZUnr(d, d == 0 ? PTRsygWL : PTRideWP, &ref) != 0) return -1;
+  nrdok[d] = ref;
   return 0;
 }
 

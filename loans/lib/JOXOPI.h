@@ -73,6 +73,10 @@ int CZYTopin(int d, int mask);
 // Reads d's index table into the combined table and the panel's ordered
 // list (the entry's indexes first) and finds the identifier index: 0, -1.
 int CZYTopii(int d);
+// The document of the identifier in the lw image (d 0: its book) or the pw
+// image (d 1: its reader), through d's identifier index (SZUnr): 0 with
+// its number in nrdok[d], -1 when there is none (nrdok left as it was).
+int DAJodsD(int d);
 // Reads the loan standards of d (defaults when it has none, an old version
 // upgraded): 0, -1 (unreadable: defaults, message 410).
 int CZYTstdw(int d);

@@ -338,7 +338,7 @@ void showRanking(int32_t loans) {
   CZYTdok(0, 0);
   CLREKRi(24);
   EKRpri1(2400, LAXstrona == 1 ? MZ("Czytelnik wypożyczał     ") : MZ("Książka była wypożyczana "));
-  prild0(5, 2425, loans);
+  prid5(2425, loans);
   EKRpri1(2430, " razy");
 }
 

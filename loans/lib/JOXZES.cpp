@@ -144,7 +144,7 @@ int ZSTjox1() {
   int32_t all = 0;
   INFORB(FDjox, "pw", &all);
   EKRpri1(622, MZ("Wypożyczonych ogółem:"));
-  prild0(5, 645, all);
+  prid5(645, all);
   EKRpri1(822, MZ("W tym spełniających warunki:"));
   EKRpri1(926, MZ("wypożyczeń:            0"));
   EKRpri1(1126, MZ("czytelników:           0"));
@@ -157,8 +157,8 @@ int ZSTjox1() {
     if (std::memcmp(previous, PTRideWP, kIdLen) != 0) ++readers;
     std::memcpy(previous, PTRideWP, kIdLen);
     ++loans;
-    prild0(5, 945, loans);
-    prild0(5, 1145, readers);
+    prid5(945, loans);
+    prid5(1145, readers);
   }
   CZYpotw1(2228);
   return 0;

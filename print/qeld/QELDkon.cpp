@@ -149,6 +149,14 @@ std::string DMslowo(int width) {
 // ---------------------------------------------------------------- wrappers
 
 int CZYTznX0() { return getzn("*", "*", 0); }
+int CZYTznX2() { return getzn("*", "*", 2); }
+int CZYTznA0() { return getzn("*", "", 0); }
+int CZYTznA2() { return getzn("*", "", 2); }
+int CZYTttX0(const char* allowed) { return getzn(allowed, "*", 0); }
+int CZYTttX2(const char* allowed) { return getzn(allowed, "*", 2); }
+int CZYTttA0(const char* allowed) { return getzn(allowed, "", 0); }
+int CZYTttA2(const char* allowed) { return getzn(allowed, "", 2); }
+int CZYTttA3(const char* allowed) { return getzn(allowed, "", 3); }
 
 // ------------------------------------------------------------------- help
 

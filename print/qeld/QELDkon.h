@@ -21,8 +21,18 @@ void DMekrCzysc();
 // dropped); "" for Esc or an empty line.
 std::string DMslowo(int width);
 
-// ---- key-reading wrappers: one getzn call each
+// ---- key-reading wrappers: one getzn call each.  zn: any character key;
+// tt: a key of the set allowed; X: function keys returned too, A: character
+// keys only; the digit is getzn's flags (2 upper-cased, 3 also echoed).
 int CZYTznX0();
+int CZYTznX2();
+int CZYTznA0();
+int CZYTznA2();
+int CZYTttX0(const char* allowed);
+int CZYTttX2(const char* allowed);
+int CZYTttA0(const char* allowed);
+int CZYTttA2(const char* allowed);
+int CZYTttA3(const char* allowed);
 
 // ---- help file and numbered messages
 

@@ -41,6 +41,19 @@ class KeepBuffer {
 
 }  // namespace
 
+int ZamNr9(int number, int inserted) {
+  if (inserted) {
+    for (int i = 0; i <= number && i < IOPInaz.count; ++i)
+      if (marked(i)) ++number;
+    return number;
+  }
+  if (marked(number)) return -1;
+  int below = 0;
+  for (int i = 0; i < number && i < IOPInaz.count; ++i)
+    if (marked(i)) ++below;
+  return number - below;
+}
+
 std::vector<int32_t> ZamNrMap(int oldCount, int inserted) {
   std::vector<int32_t> map(static_cast<size_t>(oldCount < 0 ? 0 : oldCount));
   if (inserted) {

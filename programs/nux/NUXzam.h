@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+// The new number of an old element number after a deletion (inserted 0)
+// or an insertion (1); -1 for a deleted element.  The marks are those of
+// the work table IOPInaz (a deleted or a new element).
+int ZamNr9(int number, int inserted);
 // The new number of every old element number 0..oldCount-1.
 std::vector<int32_t> ZamNrMap(int oldCount, int inserted);
 

@@ -256,6 +256,15 @@ int32_t NUXzmkTekst(uint8_t* text, int32_t length, int source, int target) {
   return changed;
 }
 
+int NUXzmk3(int source, int target, int entry) {
+  if (entry < 0 || entry >= OPIdok1.h.count) return -1;
+  const int32_t start = OPIdok1.e[entry].position;
+  if (start < 0 || start >= BUFmy1) return -1;
+  int32_t end = start;
+  while (end < BUFmy1 && BUFOR1[end] != kTextEnd) ++end;
+  return NUXzmkTekst(BUFOR1 + start, end - start, source, target) > 0 ? 0 : -1;
+}
+
 int NUXzmkP() {
   const int choice = NUXzmk0(0);
   if (choice < 0) return 0;

@@ -57,6 +57,10 @@ int NUXzmk0a(int key);
 // in the run file), -1 failed.
 struct NUXconv;
 int NUXzmk2(NUXconv& c, bool (*stop)());
+// Converts the text of entry `entry` of the document read (OPIdok1 over
+// BUFOR1, up to its end byte) from one code page to another: 0 a byte
+// changed, -1 none did (or no such entry).
+int NUXzmk3(int source, int target, int entry);
 // Converts a buffer of bytes: the bytes changed.
 int32_t NUXzmkTekst(uint8_t* text, int32_t length, int source, int target);
 // F6 (choice 0: asks the codes, runs the name menu) or the names of F4 (all

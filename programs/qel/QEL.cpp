@@ -46,10 +46,9 @@ int OPIstrL[6] = {};
 
 namespace {
 
-// The work area of the list entry's auxiliary database names: one name
-// every 1000 bytes of the edit buffer from offset 1000 (MENU writes them).
-constexpr int kAuxArea = 1000;
-constexpr int kAuxNames = 4;
+// The list entry's auxiliary database names: the name buffer's groups
+// after the first (MENU writes them).
+constexpr int kAuxNames = kNameGroups - 1;
 
 // The defaults the settings word gave at the last opening, against which
 // the user's changes are recorded in STAwsk.
@@ -233,8 +232,8 @@ int WYKON2xy(int slot) {
 
 int WYKON2a(int slot) {
   // The next name comes to the name buffer's start.
-  std::memmove(BUFOR, BUFOR + kAuxArea, kAuxArea * kAuxNames);
-  std::memset(BUFOR + kAuxArea * kAuxNames, 0, kAuxArea);
+  std::memmove(BUFOR, BUFOR + kNameGroup, kNameGroup * kAuxNames);
+  std::memset(BUFOR + kNameGroup * kAuxNames, 0, kNameGroup);
   if (USTnazB(1) != 7) return -1;
   if (int rc = OTWbaz0(slot, 'r', 'r', 'r'); rc != 0) return rc;
   if (CZYTopio(slot) != 0 || CZYTopis(slot) != 0 || CZYTopii(slot, &OPIind1) != 0) return -1;
@@ -250,7 +249,7 @@ int WYKON2a(int slot) {
 namespace {
 
 bool auxNameWaiting() {
-  const unsigned char c = BUFOR[kAuxArea];
+  const unsigned char c = BUFOR[kNameGroup];
   return c != 0 && c != ' ';
 }
 

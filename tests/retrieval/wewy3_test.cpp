@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/DOS-EKR.h"
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
@@ -141,7 +142,10 @@ class MaskMapping : public ::testing::Test {
 // (a path longer than 45 characters, 1415) is refused with its message,
 // never cut into the name of "kat", which exists; a dot in a folder's name
 // is the folder's, so "kat.2024/nowa" names "nowa" there (none of its
-// files exists), never "kat".
+// files exists), never "kat".  The name goes through the one rule of
+// database names, so a name the block files could not open (its full path
+// from the scratch folder "/tmp/qeltest-dir-XXXXXX" over 64 characters) is
+// refused as a database choice refuses it.
 TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
   ASSERT_EQ(qelfix::build("kat", "field 245\nsub a\n"), "");
   // The keys as a key script writes them ("\\ " a backslash).
@@ -150,20 +154,30 @@ TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
     int result;   // the existence mask, -1 refused
     int message;  // 0 none
     const char* baz;  // the document file's path built, "" not looked at
+    const char* said;  // a text of the message shown, "" not looked at
   };
   const Case cases[] = {
-      {"kat.2024/nowa", 0, 0, "kat.2024/nowa.baz"},
-      {"kat.2024\\\\ nowa", 0, 0, "kat.2024\\nowa.baz"},
-      {"kat" + std::string(43, 'x'), -1, 1415, ""},
+      {"kat.2024/nowa", 0, 0, "kat.2024/nowa.baz", ""},
+      {"kat.2024\\\\ nowa", 0, 0, "kat.2024\\nowa.baz", ""},
+      {"kat" + std::string(43, 'x'), -1, 1415, "", ""},
+      {"kat" + std::string(37, 'x'), -1, 0, "", "64 znaki"},
+      {"kat" + std::string(20, 'x'), 0, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     BLAtek[0] = 0;
+    CLREKRi(24);
+    // A message stays on its row (no wait for Esc), to be read after.
+    qeltest::SavedGlobals unattended{BLAbezEsc};
+    BLAbezEsc = 1;
     rettest::keys(c.keys + "\\ENTE \\ESC");
     EXPECT_EQ(CZYTnazW(0), c.result);
     EXPECT_EQ(qeltest::last_message(), c.message);
     if (*c.baz) {
       EXPECT_STREQ(reinterpret_cast<const char*>(BUFOR), c.baz);
+    }
+    if (*c.said) {
+      EXPECT_NE(qeltest::screen_row(24).find(c.said), std::string::npos) << qeltest::screen_row(24);
     }
   }
 }

@@ -195,6 +195,14 @@ int Lprintf2(int row, const char* text, int32_t n1, int32_t n2) {
   return 0;
 }
 
+int Sprintf(const char* text, const char* name) {
+  if (!CZYlog) return 0;
+  std::string s = text;
+  const size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, name ? name : "");
+  return GOZlog(s.c_str(), false);
+}
+
 int GOZlog(const char* text, bool newEntry) {
   if (!CZYlog) return 0;
   flushLogLine();

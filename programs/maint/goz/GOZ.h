@@ -160,6 +160,8 @@ std::string L2nazwa(const std::string& name);
 int Lprintf0(int row, const char* text);
 int Lprintf1(int row, const char* text, int32_t n);
 int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);
+// A message with "%s" filled with name, written to the log only (/D).
+int Sprintf(const char* text, const char* name);
 // Logs text as a new entry (newEntry) or a continuation; nothing without /D.
 int GOZlog(const char* text, bool newEntry);
 // Started without a terminal (a night job): no key can be read, so nothing

@@ -40,8 +40,6 @@ IndexTable EOPIind;
 
 namespace {
 
-constexpr int kAuxArea = 1000;
-
 bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
 
 // The slot's index table appended to the joint list (slot 0 starts it).
@@ -88,8 +86,8 @@ int WYKON2() {
   for (int e = 0; e < mainCount; ++e) bits[static_cast<size_t>(e)] = isSub(e) ? 1 : 0;
   wskzgo[0] = 0;
   for (int s = 1; s < kSlots; ++s) wskzgo[s] = 3;
-  const char* first = reinterpret_cast<const char*>(BUFOR) + kAuxArea;
-  std::string name(first, strnlen(first, kAuxArea));
+  const char* first = reinterpret_cast<const char*>(BUFOR) + kNameGroup;
+  std::string name(first, strnlen(first, kNameGroup));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) {
     BLAN(1360);

@@ -43,9 +43,8 @@ bool books() { return WskKsCz == 0; }
 // refused (the message shown).
 bool pairReaders() {
   char* b = reinterpret_cast<char*>(BUFOR);
-  constexpr int kGroup2 = 1000;
-  if (b[kGroup2] == 0 || b[kGroup2] == ' ') return true;
-  std::memcpy(b, b + kGroup2, kNameListAt);
+  if (b[kNameGroup] == 0 || b[kNameGroup] == ' ') return true;
+  std::memcpy(b, b + kNameGroup, kNameListAt);
   return USTnazB(0) >= 0;
 }
 

@@ -54,10 +54,9 @@ void TEVAlis(const std::string& s) {
 
 namespace {
 
-// The auxiliary database names of the chosen entry: one every 1000 bytes
-// of the edit buffer from offset 1000 (the list menu writes them there).
-constexpr int kAuxArea = 1000;
-constexpr int kAuxNames = 4;
+// The auxiliary database names of the chosen entry: the name buffer's
+// groups after the first (the list menu writes them there).
+constexpr int kAuxNames = kNameGroups - 1;
 
 // Per slot: the subfield flag of each element of its structure.
 std::vector<uint8_t> g_sub[kSlots];
@@ -65,8 +64,8 @@ std::vector<uint8_t> g_sub[kSlots];
 bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
 
 std::string auxName(int k) {
-  const char* p = reinterpret_cast<const char*>(BUFOR) + kAuxArea * (k + 1);
-  std::string s(p, strnlen(p, kAuxArea));
+  const char* p = reinterpret_cast<const char*>(BUFOR) + kNameGroup * (k + 1);
+  std::string s(p, strnlen(p, kNameGroup));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

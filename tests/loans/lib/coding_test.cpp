@@ -70,6 +70,18 @@ TEST_F(LoansCoding, OutputFilesAndPlainLetters) {
       EXPECT_EQ(loans::KodZnak(maz, 3), maz);
     }
   }
+  // A Polish letter of a code page's rows to its plain letter, in its case;
+  // ASCII letters, digits and anything else as they are.
+  for (int j = 0; j < 9; ++j) {
+    for (const char32_t ch : {kSmall[j], kCapital[j]}) {
+      const int maz = plat::byte_for(0, ch), ibm = plat::byte_for(1, ch);
+      const int plain = ch == kSmall[j] ? kPlain[j] : kPlain[j] - 32;
+      EXPECT_EQ(loans::KODmlac(ibm, loans::TKwiersz(1)), plain) << j;
+      EXPECT_EQ(loans::KODmlac(maz, loans::TKwiersz(0)), plain) << j;
+    }
+  }
+  const int unchanged[] = {'Q', 'q', '7', 0xE9, ' ', '~'};
+  for (const int c : unchanged) EXPECT_EQ(loans::KODmlac(c, 4), c) << c;
   EXPECT_EQ(loans::KodZnak(0xA6, 1), 0x9F) << "Mazovia ź";
   EXPECT_EQ(loans::KodZnak(0xE9, 1), 0xE9) << "no letter: unchanged";
   EXPECT_EQ(loans::TOSP(251), ',');

@@ -78,6 +78,22 @@ TEST(LoanDates, SixCharactersRoundTripFrom2000To2099) {
   EXPECT_EQ(loans::DatBi6(loans::kLastDay + 1, six), -1);
 }
 
+// The value of a 2- or 4-digit part of a date; -1 at any character that is
+// not a digit.
+TEST(LoanDates, DigitPartsOfADate) {
+  struct Case {
+    const char* text;
+    int n;
+    int value;
+  };
+  const Case cases[] = {
+      {"0a", 2, -1},   {"2012", 4, 2012}, {"07", 2, 7},     {"00", 2, 0},    {"99", 2, 99},
+      {"1999", 4, 1999}, {"2099", 4, 2099}, {"20 9", 4, -1}, {"-1", 2, -1},   {"12x4", 2, 12},
+      {"a012", 4, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loans::OblDat(c.text, c.n), c.value) << c.text << " " << c.n;
+}
+
 TEST(LoanDates, TypedDates) {
   EXPECT_EQ(loans::DatTyp("2024.03.05", 10), 0);
   int32_t d;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
+#include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXMEN.h"
 #include "storage/VER.h"
@@ -101,6 +103,64 @@ TEST_F(LoansMenus, SubMenuBox) {
   EXPECT_EQ(ekranS[16 * 80 + 25], EinsiZ) << "the o of odwiedzin";
   EXPECT_EQ(ekranS[12 * 80 + 17], EinsiZ);
   EXPECT_EQ(ekranS[12 * 80 + 37], EinsiZ);
+}
+
+// The key bars of the administrator's deletions: the forced deletion's
+// title with F1 and its three keys; the history deletion's title with, by
+// level, nothing more (0), Enter give-up (1) and also F1 (2).
+TEST_F(LoansMenus, DeletionKeyBars) {
+  struct Case {
+    const char* name;
+    void (*draw)();
+    int row;
+    int column;
+    const char* text;  // from the column, trailing blanks removed ("" the row empty there)
+  };
+  const std::string w3 = std::string(30, '=') + MZ("USUWANIE Z INDEKSÓW") + std::string(31, '=');
+  const std::string w1 = std::string(30, '=') + "USUWANIE  WYMUSZONE" + std::string(31, '=');
+  const Case cases[] = {
+      {"W1 title", [] { loans::MENUusW1(); }, 20, 0, w1.c_str()},
+      {"W1 F1", [] { loans::MENUusW1(); }, 21, 0, "  F1"},
+      {"W1 HELP", [] { loans::MENUusW1(); }, 22, 0, " HELP"},
+      {"W2 F4", [] { loans::MENUusW2(); }, 21, 19, "F4"},
+      {"W2 POPRZEDNI", [] { loans::MENUusW2(); }, 22, 15, " POPRZEDNI"},
+      {"W2 F5", [] { loans::MENUusW2(); }, 21, 39, "F5"},
+      {"W2 NASTĘPNY", [] { loans::MENUusW2(); }, 22, 35, MZ(" NASTĘPNY")},
+      {"W2 F7", [] { loans::MENUusW2(); }, 21, 59, "F7"},
+      {"W2 USUNĄĆ", [] { loans::MENUusW2(); }, 22, 56, MZ(" USUNĄĆ")},
+      {"W3(0) title", [] { loans::MENUusW3(0); }, 20, 0, w3.c_str()},
+      {"W3(0) no Enter", [] { loans::MENUusW3(0); }, 22, 30, ""},
+      {"W3(0) no F1", [] { loans::MENUusW3(0); }, 21, 0, ""},
+      {"W3(1) Enter", [] { loans::MENUusW3(1); }, 22, 30, "Enter:  REZYGNACJA"},
+      {"W3(1) no F1", [] { loans::MENUusW3(1); }, 21, 0, ""},
+      {"W3(2) Enter", [] { loans::MENUusW3(2); }, 22, 30, "Enter:  REZYGNACJA"},
+      {"W3(2) F1", [] { loans::MENUusW3(2); }, 21, 0, "  F1"},
+      {"W3(2) HELP", [] { loans::MENUusW3(2); }, 22, 0, " HELP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLREKR();
+    c.draw();
+    // The cells from the column up to the next 20 (the whole title row).
+    std::string got = from(c.row, c.column) + std::string(80, ' ');
+    got.resize(c.row == 20 ? 80 : 20);
+    while (!got.empty() && got.back() == ' ') got.pop_back();
+    EXPECT_EQ(got, c.text);
+  }
+  // Rows 20 to 24 cleared before the history deletion's bar is drawn.
+  CLREKR();
+  for (int r = 20; r < 25; ++r) loans::EKRpri1(r * 100, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+  loans::MENUusW3(0);
+  EXPECT_EQ(row(20), w3);
+  EXPECT_EQ(row(21), std::string(74, ' ') + " F10");
+  EXPECT_EQ(row(22), std::string(73, ' ') + MZ(" KOŃCZ"));
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(row(24), "");
+  // The give-up in the reverse colour.
+  CLREKR();
+  loans::MENUusW3(1);
+  EXPECT_EQ(ekranS[22 * 80 + 37], EreviZ);
+  EXPECT_EQ(ekranS[22 * 80 + 30], EnoriZ);
 }
 
 TEST_F(LoansMenus, KeyBarSeparators) {

@@ -14,6 +14,7 @@
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXPLIK.h"
+#include "platform/console.h"
 #include "loanstest.h"
 #include "support/globals.h"
 #include "support/inproc.h"
@@ -75,6 +76,31 @@ TEST(LoansMessages, DeskErrorCodes) {
     loans::BLAnr = 0;
     EXPECT_EQ(loans::WYKblad(code), -1);
     EXPECT_EQ(loans::BLAnr, code >= 0 && code <= 22 ? expected[code] : 0);
+  }
+}
+
+// The orderly end: message 230, exit code 0; 1 when an operation of the
+// run was not done or a write of it failed (the latch of platform/).
+TEST(LoansMessagesDeathTest, OrderlyEndEndsWithZeroUnlessSomethingFailed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    void (*before)();
+    int code;
+  };
+  const Case cases[] = {
+      {"nothing failed", [] {}, 0},
+      {"an operation not done", [] { loans::NIEwyk(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::set_closed_input_key(27);
+    EXPECT_EXIT(
+        {
+          c.before();
+          loans::KONIEC();
+        },
+        ::testing::ExitedWithCode(c.code), "");
   }
 }
 

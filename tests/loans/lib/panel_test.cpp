@@ -38,6 +38,7 @@
 #include "storage/BAZAD.h"
 #include "storage/maskflags.h"
 #include "storage/btree.h"
+#include "support/globals.h"
 #include "support/fixture.h"
 #include "support/inproc.h"
 #include "shadowdump.h"
@@ -160,6 +161,44 @@ class Panels : public ::testing::Test {
   loanstest::DeskPair pair_;
   int keepSz_ = 0, keepDlw_ = 0;
 };
+
+// The label lengths of the panel's database (EKRllpp): a field's name and
+// its filler of 3, a subfield's name alone; an entry of the composed
+// document by its element; an element outside the structure 0 long.
+TEST(PanelAccessors, LabelLengthsOfElementsAndEntries) {
+  qeltest::SavedGlobals saved{loans::OPIstrD, loans::OPInazD, loans::OPIdokP, loans::EKRllpp};
+  const struct {
+    uint8_t subfield;
+    uint8_t nameLen;
+  } elements[2][3] = {{{0, 3}, {1, 1}, {0, 5}}, {{0, 7}, {1, 2}, {1, 0}}};
+  for (int d = 0; d < 2; ++d) {
+    loans::OPIstrD[d].count = 3;
+    loans::OPInazD[d].count = 3;
+    for (int e = 0; e < 3; ++e) {
+      loans::OPIstrD[d].el[e].flags = elements[d][e].subfield ? kElemSubfield : 0;
+      loans::OPInazD[d].el[e].nameLen = elements[d][e].nameLen;
+    }
+    loans::OPIdokP[d].count = 3;
+    for (int i = 0; i < 3; ++i) loans::OPIdokP[d].element[i] = 2 - i;  // entries in reverse order
+  }
+  struct Case {
+    int panel;  // EKRllpp
+    int element;
+    int fil, str;
+  };
+  const Case cases[] = {
+      {0, 0, 3, 6}, {0, 1, 0, 1}, {0, 2, 3, 8}, {1, 0, 3, 10}, {1, 1, 0, 2}, {1, 2, 0, 0}, {0, 3, 3, 3}, {0, -1, 3, 3},
+  };
+  for (const Case& c : cases) {
+    loans::EKRllpp = c.panel;
+    EXPECT_EQ(loans::DLNfil(c.element), c.fil) << c.panel << " " << c.element;
+    EXPECT_EQ(loans::DLNstr(c.element), c.str) << c.panel << " " << c.element;
+    if (c.element >= 0 && c.element < 3) {
+      EXPECT_EQ(loans::NROPS(2 - c.element), c.element);
+      EXPECT_EQ(loans::DLNdok(2 - c.element), c.str) << "entry " << 2 - c.element;
+    }
+  }
+}
 
 TEST_F(Panels, BookAndReaderPanelsMatchTheirGoldenDump) {
   open();

@@ -59,6 +59,23 @@ TEST_F(LoansScreen, Numbers) {
   }
   EXPECT_EQ(loans::prild0(2, -1, 5), 0);
   EXPECT_EQ(loans::prid2(2420, 7), 2);
+  // prid1 to prid5: widths 0, 2, 3, 4 and 5.
+  struct Width {
+    int (*print)(int, int32_t);
+    int32_t value;
+    const char* shown;
+    int result;
+  } widths[] = {
+      {loans::prid1, 42, "42", 3},     {loans::prid2, 42, "42", 3},      {loans::prid3, 42, " 42", 3},
+      {loans::prid4, 42, "  42", 3},   {loans::prid5, 42, "   42", 3},   {loans::prid5, 123456, "123456", 7},
+      {loans::prid5, -7, "   -7", 3},  {loans::prid5, 0, "    0", 2},
+  };
+  for (const Width& w : widths) {
+    CLREKR();
+    EXPECT_EQ(w.print(2420, w.value), w.result) << w.value;
+    EXPECT_EQ(qeltest::screen_row(24), std::string(20, ' ') + w.shown) << w.value;
+  }
+  EXPECT_EQ(loans::prid5(-1, 5), 0);
   loans::pricc(-1, 'x');
   loans::pricc(101, 'y');
   EXPECT_EQ(qeltest::screen_row(1), " y");
@@ -67,7 +84,7 @@ TEST_F(LoansScreen, Numbers) {
 TEST_F(LoansScreen, HotKeysMarked) {
   struct Case {
     const char* text;
-    int k[3];
+    int k[6];
     int given;
     const char* marks;  // '^' under each intense cell
   } cases[] = {
@@ -76,6 +93,11 @@ TEST_F(LoansScreen, HotKeysMarked) {
       {"Abcdef", {1, 3}, 2, " ^ ^"},
       {"Abcdef", {1, -4, 2}, 3, " ^  ^"},
       {"Abcdef", {0, 2, 5}, 3, "^ ^  ^"},
+      {"Abcdefghij", {0, 2, 5, 7}, 4, "^ ^  ^ ^"},
+      {"Abcdefghij", {1, -3, 5, 7}, 4, " ^ ^"},
+      {"Abcdefghij", {1000, 2, 5, 7}, 4, "^"},
+      {"Abcdefghijkl", {0, 1, 3, 5, 8, 11}, 6, "^^ ^ ^  ^  ^"},
+      {"Abcdefghijkl", {0, 1, 3, -5, 8, 11}, 6, "^^ ^ ^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,10 +105,62 @@ TEST_F(LoansScreen, HotKeysMarked) {
     if (c.given == 1) loans::EKRpriN1(1416, c.text, c.k[0]);
     if (c.given == 2) loans::EKRpriN2(1416, c.text, c.k[0], c.k[1]);
     if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
+    if (c.given == 4) loans::EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
+    if (c.given == 6) loans::EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
     std::string marks;
     for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
     while (!marks.empty() && marks.back() == ' ') marks.pop_back();
     EXPECT_EQ(marks, c.marks);
+  }
+}
+
+// Cells back in the normal colour: DISPrev0 as DISPoff, DISPrev with its
+// flag clear; with the flag set the cells become intense.
+TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
+  struct Case {
+    const char* name;
+    void (*paint)();
+    const char* colours;  // row 3, columns 0-9: r reverse, i intense, n normal
+  } cases[] = {
+      {"DISPrev0", [] { loans::DISPrev0(3, 2, 5); }, "rrnnnrrrrr"},
+      {"DISPrev clear", [] { loans::DISPrev(0, 3, 2, 5); }, "rrnnnrrrrr"},
+      {"DISPrev set", [] { loans::DISPrev(1, 3, 2, 5); }, "rriiirrrrr"},
+      {"DISPrev0 empty range", [] { loans::DISPrev0(3, 4, 4); }, "rrrrrrrrrr"},
+  };
+  for (const Case& c : cases) {
+    CLREKR();
+    loans::DISPon(3, 0, 10);
+    c.paint();
+    std::string got;
+    for (int i = 0; i < 10; ++i) {
+      const int a = ekranS[3 * 80 + i];
+      got += a == EreviZ ? 'r' : a == EinsiZ ? 'i' : a == EnoriZ ? 'n' : '?';
+    }
+    EXPECT_EQ(got, c.colours) << c.name;
+  }
+}
+
+// The character left of the cursor erased, the cursor on its cell; at the
+// start of a row the last cell of the row above.
+TEST_F(LoansScreen, CharacterLeftOfTheCursorErased) {
+  struct Case {
+    int cursor;      // RRCC
+    const char* row3;  // row 3 afterwards
+    int x, y;        // the cursor afterwards, 1-based column and row
+  } cases[] = {
+      {305, "abcd f", 5, 4},
+      {301, " bcdef", 1, 4},
+      {306, "abcde", 6, 4},
+      {400, "abcdef", 80, 4},
+  };
+  for (const Case& c : cases) {
+    CLREKR();
+    loans::EKRpri1(300, "abcdef");
+    GOTOXY2(c.cursor);
+    EXPECT_EQ(loans::prib(), 0);
+    EXPECT_EQ(qeltest::screen_row(3), c.row3) << c.cursor;
+    EXPECT_EQ(ekranX, c.x) << c.cursor;
+    EXPECT_EQ(ekranY, c.y) << c.cursor;
   }
 }
 

@@ -116,6 +116,38 @@ TEST_F(DeskPanels, UnknownIdentifierReportsOnlyWhenAsked) {
   EXPECT_EQ(nrdok[0], 10);
 }
 
+// The document of the lw image's book (books) or the pw image's reader
+// (readers): its number in nrdok of that side; an identifier of no
+// document leaves it.
+TEST_F(DeskPanels, DocumentOfTheIdentifierInALoanImage) {
+  open();
+  struct Case {
+    int d;
+    const char* ident;
+    int result;
+    int32_t doc;  // nrdok[d] afterwards (-5 before)
+  };
+  const Case cases[] = {
+      {0, "A12", 0, 10}, {0, "a1", 0, 10}, {0, "C-001", 0, 9}, {0, "ZZZ", -1, -5},
+      {1, "C3", 0, 7},   {1, "ZZZ", -1, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.d << " " << c.ident);
+    std::string t = qelfix::mz(c.ident);
+    t.push_back(static_cast<char>(0xFD));
+    uint8_t key[32];
+    ASSERT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, c.d), 0);
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    std::memset(loans::OPIindWP, 0, sizeof loans::OPIindWP);
+    std::memcpy(c.d == 0 ? PTRsygWL : PTRideWP, key, 32);
+    nrdok[c.d] = -5;
+    EXPECT_EQ(DAJodsD(c.d), c.result);
+    EXPECT_EQ(nrdok[c.d], c.doc);
+    EXPECT_EQ(std::memcmp(c.d == 0 ? PTRsygWL : PTRideWP, key, 32), 0) << "the image as it was";
+  }
+  EXPECT_EQ(DAJodsD(2), -1);
+}
+
 TEST_F(DeskPanels, AllCriteriaStepBothWays) {
   open();
   focus(0);

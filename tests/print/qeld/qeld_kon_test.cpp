@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/DOS-EKR.h"
 #include "console/HELP.h"
+#include "console/keys.h"
 #include "console/MAKRO.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
@@ -17,6 +19,7 @@
 #include "print/qeld/QELDkon.h"
 #include "qeld_support.h"
 #include "storage/BLADY.h"
+#include "support/inproc.h"
 
 namespace qeld_kon_test {
 
@@ -126,6 +129,45 @@ TEST(QeldMacros, DatesAreTypedOneCharacterAKeyAndOtherCodesAsThemselves) {
   EXPECT_EQ(getznM(), 'y');
   // A repeat: the two entries before it twice more.
   EXPECT_EQ(play({1, 'a', 1, 'b', 3, 2, 2, 2}), (std::vector<int>{'a', 'b', 'a', 'b', 'a', 'b'}));
+}
+
+// The key-reading wrappers, each one call of the key reader: X returns a
+// function key, A passes over it; tt passes over a character outside its
+// set (after upper-casing with flags 2); 2 upper-cases, 3 also echoes.
+TEST(QeldKeys, EachWrapperReadsItsKindOfKey) {
+  struct Case {
+    const char* name;
+    int (*read)();
+    const char* keys;
+    int key;
+    const char* echoed;  // row 5 from column 0 after the read
+  };
+  const Case cases[] = {
+      {"znX0 function key", [] { return CZYTznX0(); }, "\\F2", kKeyF2, ""},
+      {"znX0 letter as typed", [] { return CZYTznX0(); }, "a", 'a', ""},
+      {"znX2 function key", [] { return CZYTznX2(); }, "\\F2", kKeyF2, ""},
+      {"znX2 letter upper-cased", [] { return CZYTznX2(); }, "a", 'A', ""},
+      {"znA0 function key passed over", [] { return CZYTznA0(); }, "\\F2 a", 'a', ""},
+      {"znA2 function key passed over, upper-cased", [] { return CZYTznA2(); }, "\\F2 a", 'A', ""},
+      {"znA0 Enter", [] { return CZYTznA0(); }, "\\ENTE", kKeyEnter, ""},
+      {"ttX0 function key", [] { return CZYTttX0("ab"); }, "\\F2", kKeyF2, ""},
+      {"ttX0 outside the set passed over", [] { return CZYTttX0("ab"); }, "zb", 'b', ""},
+      {"ttX0 case kept", [] { return CZYTttX0("ab"); }, "Ab", 'b', ""},
+      {"ttX2 upper-cased into the set", [] { return CZYTttX2("AB"); }, "zb", 'B', ""},
+      {"ttA0 function key passed over", [] { return CZYTttA0("ab"); }, "\\F2 za", 'a', ""},
+      {"ttA2 upper-cased", [] { return CZYTttA2("TN"); }, "\\F2 xn", 'N', ""},
+      {"ttA3 upper-cased and echoed", [] { return CZYTttA3("TN"); }, "\\F2 xt", 'T', "T"},
+      {"ttA2 not echoed", [] { return CZYTttA2("TN"); }, "t", 'T', ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLREKRi(5);
+    GOTOXY2(500);
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(c.read(), c.key);
+    EXPECT_TRUE(qeltest::script_used());
+    EXPECT_EQ(qeltest::screen_row(5), c.echoed);
+  }
 }
 
 }  // namespace

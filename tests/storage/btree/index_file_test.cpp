@@ -727,3 +727,122 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace btree_index_file_test
+
+namespace btree_index_file_test {
+
+using namespace bttest;
+
+namespace {
+
+class KeyLayer : public BtTest {};
+
+Bytes words(std::initializer_list<int64_t> ws) {
+  Bytes k;
+  for (int64_t w : ws) {
+    const uint32_t u = static_cast<uint32_t>(w);
+    for (int i = 0; i < 4; ++i) k.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  }
+  return k;
+}
+
+}  // namespace
+
+// The duplicates letter without the key count; the refusals of a handle
+// that is not open (515), a data file (518) and a symbol not defined (521).
+TEST_F(KeyLayer, InfortGivesTheDuplicatesLetterOrTheRefusal) {
+  ASSERT_EQ(MAKEX("ix.ind", 1024), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("ix.ind", 'W', &h), 0);
+  ASSERT_EQ(CREATXa(h, "AD", 8, "A ", 'D', 0), 0);
+  ASSERT_EQ(CREATXa(h, "AN", 2, "L ", 'N', 4), 0);
+  ASSERT_EQ(MAKEF("data.baz", 512), 0);
+  int32_t data = 0, bl = 0;
+  ASSERT_EQ(OPENF("data.baz", 'R', &data, &bl), 0);
+  struct Case {
+    int32_t handle;
+    const char* symbol;
+    int result;
+  };
+  const Case cases[] = {
+      {h, "AD", 'D'}, {h, "AN", 'N'}, {h, "ad", 'D'}, {h, "ZZ", ST_NOINDEX},
+      {77, "AD", ST_NOTOPEN}, {data, "AD", ST_NOTINDEX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(INFORT(c.handle, c.symbol), c.result) << c.handle << " " << c.symbol;
+  EXPECT_EQ(CLOSEF(data), 0);
+  EXPECT_EQ(CLOSEX(h), 0);
+}
+
+// The order of two entries by the index's key type, then by reference:
+// 1 the first orders first, 2 after, 0 equal; -1 for a key type the layer
+// does not know or no such descriptor.  A bytes signed (0x80 before 0x01),
+// B and L signed words, U unsigned words.
+TEST_F(KeyLayer, EntryOrderByKeyTypeThenReference) {
+  ASSERT_EQ(MAKEX("ix.ind", 1024), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("ix.ind", 'W', &h), 0);
+  ASSERT_EQ(CREATXa(h, "KA", 3, "A ", 'D', 0), 0);
+  ASSERT_EQ(CREATXa(h, "KB", 2, "B ", 'D', 0), 0);
+  ASSERT_EQ(CREATXa(h, "KL", 2, "L ", 'D', 0), 0);
+  ASSERT_EQ(CREATXa(h, "KU", 2, "U ", 'D', 0), 0);
+  const Bytes a1 = {'a', 'b', 'c'}, a2 = {'a', 'b', 'd'}, aHigh = {'a', 0x80, 0}, aLow = {'a', 0x01, 0};
+  struct Case {
+    const char* symbol;
+    Bytes k1, k2;
+    int32_t r1, r2;
+    int result;
+  };
+  const Case cases[] = {
+      {"KA", a1, a2, 9, 1, 1},
+      {"KA", a2, a1, 1, 9, 2},
+      {"KA", a1, a1, 1, 2, 1},
+      {"KA", a1, a1, 2, 1, 2},
+      {"KA", a1, a1, -5, -5, 0},
+      {"KA", aHigh, aLow, 1, 1, 1},
+      {"KA", a1, a1, -1, 1, 1},
+      {"KB", words({-1, 0}), words({1, 0}), 1, 1, 1},
+      {"KB", words({7, 2}), words({7, 1}), 1, 1, 2},
+      {"KL", words({-1, 0}), words({1, 0}), 1, 1, 1},
+      {"KL", words({5, 5}), words({5, 5}), 3, 3, 0},
+      {"KU", words({0xFFFFFFFF, 0}), words({1, 0}), 1, 1, 2},
+      {"KU", words({1, 0}), words({1, 0}), 4, 3, 2},
+  };
+  for (const Case& c : cases) {
+    const int d = SZUFI(h, c.symbol);
+    ASSERT_GE(d, 0) << c.symbol;
+    EXPECT_EQ(PORKL(d, c.k1.data(), c.k2.data(), c.r1, c.r2), c.result)
+        << c.symbol << " " << c.r1 << " " << c.r2;
+  }
+  // The word comparisons of their own: -1, 0, 1 as signed words.
+  EXPECT_LT(PORKLL(words({-1}).data(), words({1}).data(), 4), 0);
+  EXPECT_GT(PORKLL(words({2, 1}).data(), words({2, 0}).data(), 8), 0);
+  EXPECT_EQ(PORKLL(words({3}).data(), words({3}).data(), 4), 0);
+  // No descriptor, and a key type the layer does not know.
+  EXPECT_EQ(PORKL(-1, a1.data(), a2.data(), 1, 1), -1);
+  EXPECT_EQ(PORKL(kIndexes, a1.data(), a2.data(), 1, 1), -1);
+  const int d = SZUFI(h, "KA");
+  const char kept = metbpo[d].keyType;
+  metbpo[d].keyType = 'X';
+  EXPECT_EQ(PORKL(d, a1.data(), a2.data(), 1, 1), -1);
+  metbpo[d].keyType = kept;
+  EXPECT_EQ(CLOSEX(h), 0);
+}
+
+// Key bytes copied: the length given, overlapping areas as memmove, none
+// for a length of 0 or less; always 0.
+TEST_F(KeyLayer, KeyCopyMovesTheLengthGiven) {
+  struct Case {
+    int32_t from, to, length;
+    const char* after;
+  };
+  const Case cases[] = {
+      {0, 6, 4, "abcdefabcd"}, {0, 2, 6, "ababcdefij"}, {2, 0, 6, "cdefghghij"},
+      {0, 5, 0, "abcdefghij"}, {0, 5, -3, "abcdefghij"}, {0, 0, 10, "abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    char buf[11] = "abcdefghij";
+    EXPECT_EQ(MOVKL(buf + c.from, buf + c.to, c.length), 0);
+    EXPECT_STREQ(buf, c.after) << c.from << " " << c.to << " " << c.length;
+  }
+}
+
+}  // namespace btree_index_file_test

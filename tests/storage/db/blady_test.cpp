@@ -1,5 +1,6 @@
 // Numbered messages: the look-up, the routing of errors to the screen or
 // the session log, and document check errors.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "support/inproc.h"
 
 namespace db_blady_test {
 
@@ -129,6 +131,52 @@ TEST_F(BladyTest, ErrorsGoWhereBLweSays) {
   EXPECT_EQ(logged(), std::string("pierwszy|") + MZ("Brak ojca") + "|" +
                           MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
                           MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|");
+}
+
+// A key the index refused during an import: the pair 805/806 goes to the
+// log as one error, then with BLwe2 set the question whether the import
+// goes on: T goes on without asking again (0), any other answer stops it
+// (2).  Nothing is logged when errors go to the screen or nowhere.
+TEST_F(BladyTest, RefusedKeyOfAnImportCountsOnceAndAsksWhetherToGoOn) {
+  struct Case {
+    const char* name;
+    int we, we2;       // BLwe, BLwe2 before
+    const char* keys;  // the answer typed, "" not asked
+    int errors;        // BLwe1 after (0 before)
+    bool pair;         // the pair in the log
+    int we2After;
+  };
+  const Case cases[] = {
+      {"log, no question", 2, 0, "", 1, true, 0},
+      {"log, T goes on", 2, 1, "T", 1, true, 0},
+      {"log, lower-case t goes on", 2, 1, "t", 1, true, 0},
+      {"log, N stops", 2, 1, "N", 1, true, 2},
+      {"log, Enter stops", 2, 1, "\\ENTE", 1, true, 2},
+      {"log, Esc stops", 2, 1, "\\ESC", 1, true, 2},
+      {"screen, T goes on", 1, 1, "T", 0, false, 0},
+      {"nowhere, N stops", 0, 1, "N", 0, false, 2},
+      {"nowhere, no question", 0, 0, "", 0, false, 0},
+  };
+  const std::string pair = std::string(MZ("Dokument zawiera podpole, którego wartość już jest w indeksie")) + "|" +
+                           MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BLwe = 1;
+    ZAMlog();
+    std::remove("qel.log");
+    ASSERT_EQ(OTWlog(), 0);
+    BLwe = c.we;
+    BLwe1 = 0;
+    BLwe2 = c.we2;
+    if (*c.keys) qeltest::feed_keys(c.keys);
+    EXPECT_EQ(blawej9(), 0);
+    EXPECT_EQ(BLwe1, c.errors);
+    EXPECT_EQ(BLwe2, c.we2After);
+    EXPECT_TRUE(qeltest::script_used());
+    EXPECT_EQ(qeltest::screen_row(24).find("Czy"), std::string::npos);  // the question's row cleared
+    EXPECT_EQ(logged(), c.pair ? pair : "");
+  }
+  BLwe2 = 0;
 }
 
 TEST_F(BladyTest, CheckErrorsNameTheElementsAndTheValue) {

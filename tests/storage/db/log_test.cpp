@@ -10,6 +10,7 @@
 #include "document/BUFOR.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/PULAPKA.h"
 
 namespace db_log_test {
 
@@ -77,6 +78,14 @@ TEST_F(LogTest, ChangeLogIsWrittenOnlyWhenSwitchedOn) {
   ASSERT_EQ(got.size(), 88u);
   EXPECT_EQ(got.substr(32, 1), "M");
   EXPECT_EQ(got.substr(44 + 32, 1), "U");
+}
+
+TEST_F(LogTest, DiagnosticLineIsWrittenAlways) {
+  std::string text(75, 'x');
+  std::string expected = date() + "  " + time() + std::string(10, ' ') + "0" + std::string(11, ' ') + "\r\n" +
+                         std::string(70, 'x') + "\r\n" + "xxxxx\r\n\r\n";
+  ASSERT_EQ(LOGlogV(text.c_str(), 0), 0);
+  EXPECT_EQ(dbtest::readFile("kat.log"), expected);
 }
 
 TEST_F(LogTest, SessionLogLinesHaveTheirPrefixes) {

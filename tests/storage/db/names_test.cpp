@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "dbtest.h"
 #include "document/BUFOR.h"
@@ -289,6 +290,42 @@ TEST_F(NamesTest, NamesCompareWithFillersAsBlanks) {
       {"ab", "abc", 2, 3, 3},  {"abc", "ab", 3, 2, 4},  {"ab\xFD", "ab", 3, 2, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PORNAZ(c.a, c.b, c.la, c.lb), c.result) << c.a << "/" << c.b;
+}
+
+// The length of a 12-character name without its trailing blanks, the
+// filler bytes 252 and 253 counted as blanks wherever they stand at the
+// end; 0 to 12.
+TEST_F(NamesTest, NameLengthWithoutTrailingBlanks) {
+  struct Case {
+    const char* name;  // 12 bytes
+    int length;
+  };
+  const Case cases[] = {
+      {"ab\xFC\xFD        ", 2}, {"            ", 0}, {"abcdefghijkl", 12}, {"\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC", 0},
+      {"a b         ", 3},      {"abcdefghijk ", 11}, {"abcdefghijk\xFD", 11}, {" \xFC         x", 12},
+      {"\xFC" "a\xFC         ", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DAJDNP(c.name), c.length) << c.name;
+}
+
+// A name printed at the cursor: the characters given, bytes 252 and 253 as
+// blanks, nothing past n.
+TEST_F(NamesTest, NamePrintedWithFillersAsBlanks) {
+  struct Case {
+    const char* name;
+    int n;
+    const char* shown;  // row 3 from column 10, trailing blanks removed
+  };
+  const Case cases[] = {
+      {"ab\xFC\xFD" "cd", 6, "ab  cd"}, {"abcdef", 3, "abc"}, {"abc", 0, ""}, {"\xFC\xFCx", 3, "  x"},
+  };
+  for (const Case& c : cases) {
+    CLREKRi(3);
+    GOTOXY2(310);
+    EXPECT_EQ(prinaz(c.n, c.name), 0);
+    const std::string row = qeltest::screen_row(3);
+    EXPECT_EQ(row.size() > 10 ? row.substr(10) : "", c.shown) << c.name;
+  }
 }
 
 TEST_F(NamesTest, OpenFillsTheSlotAndCloseClearsIt) {
