@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "storage/ascii.h"
 #include "storage/btree.h"
 
 namespace loans {
@@ -38,12 +39,10 @@ inline constexpr JoxIndeks kJoxIndeksy[6] = {{"LW", 32, 79, "PW", true}, {"PW", 
 // the directory shows it should be there: its directory entry is damaged.
 constexpr int kJoxZlaDefinicja = 13;
 
-inline char joxUp(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The layout's entry of a symbol (either case); nullptr for another one.
 inline const JoxIndeks* JOXindeks(const char* sym) {
   for (const JoxIndeks& i : kJoxIndeksy)
-    if (joxUp(sym[0]) == i.sym[0] && joxUp(sym[1]) == i.sym[1]) return &i;
+    if (asciiUpper(sym[0]) == i.sym[0] && asciiUpper(sym[1]) == i.sym[1]) return &i;
   return nullptr;
 }
 
