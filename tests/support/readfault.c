@@ -113,21 +113,24 @@ static int names(int fd, const char* wanted, size_t name_len) {
  * (but for the same write tried again at once: below).
  * NAME:ERRNO:NTH@OFFSET counts only the writes at that offset of the file
  * (@0: its header, written at each open for writing and each commit).
+ * Several such faults, each counted on its own, are separated by commas
+ * (one write failing in each of two files).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
  * so that a sweep over NTH knows when it has passed the last write.
  * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
  * The errno of the failure, 0 for a write to make. */
-static int write_fault(int fd, long long at) {
-  static int seen = 0;
-  const char* wanted = getenv("QEL_WRITE_FAULT");
-  const char* colon = wanted ? strchr(wanted, ':') : NULL;
-  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
-  if (!nth || colon == wanted || !names(fd, wanted, (size_t)(colon - wanted))) return 0;
-  const char* offset = strchr(nth + 1, '@');
+enum { kWriteFaults = 4 };
+
+/* One fault of the list: the text from spec up to end. */
+static int one_write_fault(const char* spec, const char* end, int* seen, int fd, long long at) {
+  const char* colon = memchr(spec, ':', (size_t)(end - spec));
+  const char* nth = colon ? memchr(colon + 1, ':', (size_t)(end - colon - 1)) : NULL;
+  if (!nth || colon == spec || !names(fd, spec, (size_t)(colon - spec))) return 0;
+  const char* offset = memchr(nth + 1, '@', (size_t)(end - nth - 1));
   if (offset && at != atoll(offset + 1)) return 0;
-  if (++seen != atoi(nth + 1)) return 0;
+  if (++*seen != atoi(nth + 1)) return 0;
   const char* mark = getenv("QEL_FAULT_MARK");
   if (mark) {
     const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -136,6 +139,19 @@ static int write_fault(int fd, long long at) {
   const int err = atoi(colon + 1);
   if (err < 0) kill(getpid(), -err);
   return err;
+}
+
+static int write_fault(int fd, long long at) {
+  static int seen[kWriteFaults];
+  const char* spec = getenv("QEL_WRITE_FAULT");
+  for (int i = 0; spec && *spec && i < kWriteFaults; ++i) {
+    const char* comma = strchr(spec, ',');
+    const char* end = comma ? comma : spec + strlen(spec);
+    const int err = one_write_fault(spec, end, &seen[i], fd, at);
+    if (err) return err;
+    spec = comma ? comma + 1 : NULL;
+  }
+  return 0;
 }
 
 /* A full disk stays full for the same write tried again at once: the
