@@ -72,6 +72,14 @@ struct Run {
   bool labelsOpen = false;
   bool outputFailed = false;  // the print into a file, or the labels, took no more
   int32_t changed = 0;  // documents written changed (for code 1: deleted)
+  // Documents written changed in the run's group of saves that has not
+  // committed yet: counted once it has, dropped when it is put back.
+  int32_t held = 0;
+  // The end of a group (or a save outside one): committed or put back.
+  void settle(bool committed) {
+    if (committed) changed += held;
+    held = 0;
+  }
 };
 
 // What the last run that changes documents did, until the menu it returns
@@ -188,7 +196,7 @@ void handleDocument(int op, Run& run) {
     return;
   }
   if (op != 55 && op != 56) LISprzW3(0, 1);
-  if (writeWorkingCopy()) ++run.changed;
+  if (writeWorkingCopy()) ++run.held;
 }
 
 const char* progressLabel(int op) {
@@ -356,7 +364,8 @@ int LISpro1(int code) {
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
       if (plat::write_failures() != failures) break;
-      saves.saved();
+      const int committed = saves.saved();
+      if (!saves.holding()) run.settle(committed == 0);
       if (CZYeof == 2 || run.outputFailed || plat::write_failures() != failures) break;
     }
     ++nrdok;
@@ -365,8 +374,13 @@ int LISpro1(int code) {
     // that emptied it) has left the list: the next one moved into its place.
     if (!(run.source == Source::List && LISPOL < listBefore)) ++run.position;
   }
-  if (plat::write_failures() != failures) saves.undo();
-  else saves.end();
+  if (plat::write_failures() != failures) {
+    saves.undo();
+    run.settle(false);
+  } else {
+    const int committed = saves.end();
+    run.settle(committed == 0 && plat::write_failures() == failures);
+  }
   finishOperation(op);
   // The count of a run that changes documents (a macro's actions save
   // themselves, uncounted), for the menu it returns to.

@@ -18,6 +18,7 @@ bool g_installed = false;
 bool g_stopping = false;
 bool g_held = false;
 StopHandler g_handler = nullptr;
+StopPrelude g_prelude = nullptr;
 
 extern "C" void on_stop_signal(int sig) {
   if (g_reason == 0) g_reason = sig;
@@ -64,6 +65,7 @@ int stop_exit_code(int reason) {
 }
 
 void set_stop_handler(StopHandler handler) { g_handler = handler; }
+void set_stop_prelude(StopPrelude prelude) { g_prelude = prelude; }
 
 bool stopping() { return g_stopping; }
 void hold_stop(bool on) { g_held = on; }
@@ -84,6 +86,7 @@ void stop_program(int reason) {
   }
   g_stopping = true;
   request_stop(reason);
+  if (g_prelude) g_prelude();
   std::fflush(stdout);
   console_end();
   if (g_handler) g_handler(reason);

@@ -52,6 +52,11 @@ bool stop_held();
 // process with stop_exit_code(reason); must not return.
 using StopHandler = void (*)(int reason);
 void set_stop_handler(StopHandler handler);
+// A step of the stop taken before the console is put back (whose screen is
+// the run's last): a message answered while the stop was held, and covered
+// by the screens of the save after it, is shown again there.  nullptr none.
+using StopPrelude = void (*)();
+void set_stop_prelude(StopPrelude prelude);
 // A place where a stop asked may be taken (a wait on an input, a long
 // piece of work that reads no key): ends the program for it (stop_program)
 // unless nobody asked, it is held, or the program is ending for it

@@ -133,6 +133,21 @@ int takeLockFile(const char* path) {
 
 bool locksOn() { return (wskop3 & 0x40) != 0; }
 
+// A lock file or folder at path that the disk did not take (a failing
+// disk, a read-only one, a file-size limit, no room): a failed write of
+// the run, noted in its latch.  A full disk is said as such (0105); the
+// rest with the system's reason and where, above the message of the
+// failed write.  -1.
+int lockRefused(int err, const char* path) {
+  if (!plat::disk_full(err)) {
+    EKRpri1(2100, (MZ("Nie można założyć blokady: ") + BLAsys(err)).c_str());
+    EKRpri1(2200, NAZkrot(path, 0).c_str());
+  }
+  errno = err;
+  BLAwewy();
+  return -1;
+}
+
 }  // namespace
 
 namespace {
@@ -211,8 +226,7 @@ int SemaKat() {
   if (dir.empty() || plat::is_directory(dir)) return 0;
   if (plat::mkdir(dir) == 0) return 1;
   if (!plat::store_failed(errno)) return 0;
-  BLAwewy();
-  return -1;
+  return lockRefused(errno, dir.c_str());
 }
 
 int SemaNrB() {
@@ -241,23 +255,12 @@ int SemaO(int quiet) {
         return 0;
       }
       err = errno;
-      // No room on the disk for the lock: no other workstation to wait for,
-      // and no rights to check.  Said as the full disk it is, the probe's
-      // too, and counted as a failed write (BLAwewy, outside the probe's
+      // A disk that does not take the lock (no room, a failing or a
+      // read-only disk, a file-size limit): no other workstation to wait
+      // for, and no rights to check.  Said with the system's reason, the
+      // probe's too, and counted as a failed write (outside the probe's
       // trial): the run does not end with 0.
-      if (plat::disk_full(err)) {
-        errno = err;
-        BLAwewy();
-        return -1;
-      }
-      // A failing or a read-only disk: no other workstation to wait for
-      // either.  The probe says it below as the reason this workstation
-      // may not write; for a write under way it is a failed write.
-      if (plat::store_failed(err)) {
-        if (quiet) break;
-        BLAwewy();
-        return -1;
-      }
+      if (plat::store_failed(err)) return lockRefused(err, ROBtmp);
       // Asked quietly, a lock another program holds for a moment is waited
       // for (shown while it lasts): the rights are judged only on a lock
       // that cannot be made at all.
@@ -358,9 +361,9 @@ int SemaNr(int op) {
     int h = takeLockFile(ROBtmp);
     if (h < 0) {
       // Held by another workstation, or a disk that did not take the lock
-      // (a failed write, BLAwewy).
-      if (plat::store_failed(errno)) BLAwewy();
-      else BLAN(150);
+      // (a failed write).
+      if (plat::store_failed(errno)) return lockRefused(errno, ROBtmp);
+      BLAN(150);
       return -1;
     }
     FDnrd = h;

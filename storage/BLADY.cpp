@@ -392,6 +392,25 @@ std::string BLAliczba(int n, int32_t value) {
   return t.replace(at, to - at, std::to_string(value));
 }
 
+namespace {
+
+// The message rows (20-24) of a message that a stop from outside answered
+// while it was held back for a save under way: the save runs to its end
+// and the screens after it may cover the message before the stop is
+// taken; they are shown again when it is, so that a run that ends at a
+// failure's message ends with it on the screen whenever the stop came.
+// Empty while none.
+std::string g_messageForStop;
+constexpr int kMessageRows = 20;
+
+void showMessageForStop() {
+  if (g_messageForStop.empty()) return;
+  EKRdisT(kMessageRows * 80, g_messageForStop.data(), static_cast<int>(g_messageForStop.size()));
+  g_messageForStop.clear();
+}
+
+}  // namespace
+
 int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
@@ -405,6 +424,11 @@ int GETesc(int column) {
   // finish, its questions answered with Esc) stays on its row: the program
   // ends with it on the screen.
   if (plat::stop_requested() == 0) CLREKRi(24);
+  if (plat::stop_requested() != 0 && plat::stop_held()) {
+    g_messageForStop.assign(static_cast<size_t>(5 * 80), ' ');
+    EKRscaT(kMessageRows * 80, g_messageForStop.data(), 5 * 80);
+    plat::set_stop_prelude(showMessageForStop);
+  }
   if (k < 0) CZYeof = 2;
   return 0;
 }

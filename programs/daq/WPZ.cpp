@@ -268,8 +268,33 @@ int WPRzb() {
   return WPRstkro() == 0 ? 0 : -1;
 }
 
+namespace {
+
+// An entry whose access is for reading (P, R and every letter but T, K, Z
+// and C) still lets DAQ import: the import opens the files for writing
+// itself.  For its time the session is in the write access, so that the
+// import's documents go to the disk in the write access's groups (each a
+// commit of both files under the journal) and are counted, logged and
+// named as the point to resume from only once committed, as through TWMU;
+// else they were counted as written and reached the disk only at the end.
+class ImportAccess {
+ public:
+  ImportAccess() : kept_(wskop1) {
+    if (wskop1 != 'w' && wskop1 != 'c') wskop1 = 'w';
+  }
+  ~ImportAccess() { wskop1 = kept_; }
+  ImportAccess(const ImportAccess&) = delete;
+  ImportAccess& operator=(const ImportAccess&) = delete;
+
+ private:
+  char kept_;
+};
+
+}  // namespace
+
 int DAQwpz() {
   if (WPRjak0() != 0) return 0;
+  const ImportAccess access;
   NRmin = 2147000000;
   OPIdok.h.superior = 0;
   OPIdok.h.subordinates = 0;

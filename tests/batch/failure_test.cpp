@@ -5,7 +5,8 @@
 // search with modification and in the write access under a journal.
 // Afterwards each document is as it was or as the run changed it, whole;
 // the index holds exactly the keys of the stored documents; the change log
-// names exactly the documents that changed; the files are closed, with no
+// names exactly the documents that changed, and the count the run shows
+// is theirs; the files are closed, with no
 // journal beside them; the failure is the run's; and the run
 // ended at the failure (a full disk fails the writes after it too), with
 // every group before it on the disk.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "batch/GRUMOD2.h"
+#include "console/mazovia.h"
 #include "batchdb.h"
 #include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
@@ -139,6 +141,8 @@ TEST_F(BatchFailure, EachGroupIsOnTheDiskWholeOrNotAtAll) {
           }
         }
         EXPECT_EQ(changed.size() % 100, 0u) << changed.size();
+        // The count shown is what changed: a group put back is not in it.
+        EXPECT_EQ(LISwynik(), MZ("Zmieniono dokumentów: ") + std::to_string(changed.size()));
         // The change log names what changed: G, an M for each, X.
         std::string expected = "G";
         for (int at : changed) expected += " M" + std::to_string(at);

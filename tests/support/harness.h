@@ -48,7 +48,8 @@ struct RunOptions {
   std::string write_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
   // fails with ERRNO and writes nothing (readfault.c; "NAME:ERRNO:NTH@0"
-  // counts only the writes of the file's header); QEL_FAULT_MARK=PATH
+  // counts only the writes of the file's header; several, each counted on
+  // its own, separated by commas); QEL_FAULT_MARK=PATH
   // among env makes the file PATH when it strikes.  ERRNO -SIG: the
   // program sends itself the signal SIG in place of that write (-9: killed
   // there).  "NAME:ERRNO:NTH+": that write and every later one fail (a

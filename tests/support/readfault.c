@@ -126,6 +126,8 @@ static int starts(int fd, const char* prefix, size_t n) {
  * (but for the same write tried again at once: below).
  * NAME:ERRNO:NTH@OFFSET counts only the writes at that offset of the file
  * (@0: its header, written at each open for writing and each commit).
+ * Several such faults, each counted on its own, are separated by commas
+ * (one write failing in each of two files).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
  * so that a sweep over NTH knows when it has passed the last write.
  * NAME:ERRNO:NTH+ fails the NTH write and every later one, as a disk gone
@@ -136,22 +138,23 @@ static int starts(int fd, const char* prefix, size_t n) {
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
  * The errno of the failure, 0 for a write to make. */
-static int write_fault(int fd, long long at) {
-  static int seen = 0;
-  const char* wanted = getenv("QEL_WRITE_FAULT");
-  const char* colon = wanted ? strchr(wanted, ':') : NULL;
-  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
-  if (!nth || colon == wanted) return 0;
+enum { kWriteFaults = 4 };
+
+/* One fault of the list: the text from spec up to end. */
+static int one_write_fault(const char* spec, const char* end, int* seen, int fd, long long at) {
+  const char* colon = memchr(spec, ':', (size_t)(end - spec));
+  const char* nth = colon ? memchr(colon + 1, ':', (size_t)(end - colon - 1)) : NULL;
+  if (!nth || colon == spec) return 0;
   const int prefix = colon[-1] == '*';
-  if (prefix ? !starts(fd, wanted, (size_t)(colon - wanted) - 1) : !names(fd, wanted, (size_t)(colon - wanted)))
+  if (prefix ? !starts(fd, spec, (size_t)(colon - spec) - 1) : !names(fd, spec, (size_t)(colon - spec)))
     return 0;
-  const char* offset = strchr(nth + 1, '@');
+  const char* offset = memchr(nth + 1, '@', (size_t)(end - nth - 1));
   if (offset && at != atoll(offset + 1)) return 0;
   const char* tail = nth + 1 + strspn(nth + 1, "0123456789");
-  if (*tail == '+') {
-    if (++seen < atoi(nth + 1)) return 0;
-    if (seen > atoi(nth + 1)) return atoi(colon + 1);
-  } else if (++seen != atoi(nth + 1)) {
+  if (tail < end && *tail == '+') {
+    if (++*seen < atoi(nth + 1)) return 0;
+    if (*seen > atoi(nth + 1)) return atoi(colon + 1);
+  } else if (++*seen != atoi(nth + 1)) {
     return 0;
   }
   const char* mark = getenv("QEL_FAULT_MARK");
@@ -162,6 +165,19 @@ static int write_fault(int fd, long long at) {
   const int err = atoi(colon + 1);
   if (err < 0) kill(getpid(), -err);
   return err;
+}
+
+static int write_fault(int fd, long long at) {
+  static int seen[kWriteFaults];
+  const char* spec = getenv("QEL_WRITE_FAULT");
+  for (int i = 0; spec && *spec && i < kWriteFaults; ++i) {
+    const char* comma = strchr(spec, ',');
+    const char* end = comma ? comma : spec + strlen(spec);
+    const int err = one_write_fault(spec, end, &seen[i], fd, at);
+    if (err) return err;
+    spec = comma ? comma + 1 : NULL;
+  }
+  return 0;
 }
 
 /* A full disk stays full for the same write tried again at once: the

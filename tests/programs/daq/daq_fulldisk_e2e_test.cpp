@@ -1,7 +1,10 @@
 // DAQ's import on a full disk: 30 ISO 2709 records imported (kind 4, full
 // import with the keys) into an empty catalogue on a small disk of its own,
 // swept over 0 to 128 KB free, in the write access under a journal (TKWMU),
-// without one (TWMU) and in the search with modification (CKWMU).  At every
+// without one (TWMU), in the search with modification (CKWMU), and through
+// entries for searching only (P, R, and WMUZ, whose first letter is no
+// access letter), where the import opens the files for writing itself.
+// At every
 // size the count said ("Wprowadzono N") is the number of documents the
 // catalogue holds afterwards, each with all its keys and no others; when
 // not all 30 were stored the failure is said once (0105) and DAQ does not
@@ -133,7 +136,7 @@ std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.access 
 std::vector<Case> cases() {
   std::vector<Case> out;
   for (int kb : qeltest::freeSizes()) out.push_back(Case{"TKWMU", kb});
-  for (const char* a : {"TWMU", "CKWMU"})
+  for (const char* a : {"TWMU", "CKWMU", "P", "R", "WMUZ"})
     for (int kb : qeltest::freeSizes(128, 8)) out.push_back(Case{a, kb});
   return out;
 }

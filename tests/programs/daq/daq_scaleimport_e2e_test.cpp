@@ -1,7 +1,13 @@
 // DAQ's import at a library's scale, a write failing on its way: 4,000
 // ISO 2709 records of some 4 KB (five groups of about a thousand documents,
 // each one commit of the document and index files) imported fully (kind P)
-// into an empty catalogue with a title index and a unique identifier index.
+// into an empty catalogue with a title index and a unique identifier index,
+// through a list entry of the write access (TWMU, every failure below),
+// and through entries of the other access letters, where the import opens
+// the files for writing itself (search only: P, R, and W, M, U as the
+// first letter; the search with modification, CWMU; the write access with
+// the journal named, TKWMU), each at the failures that reach the first
+// group, a commit, the last group and the writes inside a group.
 // The failure comes from a full disk (the free space swept from nothing to
 // what the whole import needs), from a file-size limit, from a write that
 // fails with an I/O error or a read-only disk (injected at each header
@@ -89,9 +95,10 @@ std::string import(char errors = 'R') {
 }
 const std::string kToTheEnd = " \\ESC \\ESC \\ESC \\F0 \\F0 \\F0";
 
-// An empty catalogue of the structure and the records to import.
-void prepare(const TightBox& box) {
-  box.write("bazospis", "SYS\nKatalog TWMU kat\n");
+// An empty catalogue of the structure and the records to import, under a
+// list entry of the access token.
+void prepare(const TightBox& box, const std::string& access) {
+  box.write("bazospis", "SYS\nKatalog " + access + " kat\n");
   box.write("daqv.hlp", qeltest::kOperatorHelp);
   box.mkdir("TMP");
   ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kStructure); }), "");
@@ -156,6 +163,7 @@ struct Case {
   bool readOnly;      // the disk made read-only before the run
   const char* said;   // the failure's message
   char errors = 'R';  // the import's error reporting
+  std::string access = "TWMU";  // the list entry's access token
 };
 
 std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.name; }
@@ -170,7 +178,7 @@ RunOptions options(const Case& c) {
 
 // A fresh catalogue on the small disk brought to the case's condition.
 bool ready(TightBox& box, const Case& c) {
-  prepare(box);
+  prepare(box, c.access);
   if (c.freeKb >= 0 && !box.leave(c.freeKb)) return false;
   if (c.readOnly && !box.readOnly(true)) {
     ADD_FAILURE() << "the disk cannot be made read-only";
@@ -285,6 +293,30 @@ std::vector<Case> cases() {
   // report) the write open of the catalogue.
   add("ReadOnlyDisk", Case{"", -1, 0, "", true, "Nie można otworzyć zbioru \"qel.log\""});
   add("ReadOnlyDiskNoReport", Case{"", -1, 0, "", true, "dysk tylko do odczytu", 'N'});
+  // The other access letters, at the points where the count, the log and
+  // the resume point part from what committed: nothing, inside the first
+  // group, just past its commit, inside a later and the last group; a
+  // size limit inside the first group and past two commits; a header
+  // write failing at a commit and at the last one; a write inside a group
+  // of the document file, the index file and a journal; a read-only disk.
+  const std::vector<std::string> rows = {"Free0KB",          "Free1500KB",       "Free4400KB",
+                                         "Free11600KB",      "Free17200KB",      "Limit4000KB",
+                                         "Limit12000KB",     "BazHeader2Eio",    "IndHeader4Erofs",
+                                         "BazHeader10Eio",   "BazWrite25Eio",    "IndWrite40Eio",
+                                         "BazJournalWrite40Eio", "ReadOnlyDisk"};
+  const size_t writeAccessRows = out.size();
+  for (const char* access : {"P", "R", "WMU", "CWMU", "TKWMU"})
+    for (size_t i = 0; i < writeAccessRows; ++i)
+      if (std::find(rows.begin(), rows.end(), out[i].name) != rows.end()) {
+        Case c = out[i];
+        c.access = access;
+        // In the search with modification each group makes its journal
+        // anew: a later write of the journal is the making of a later one.
+        if (std::string(access) == "CWMU" && c.name.find("Journal") != std::string::npos)
+          c.said = "NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki";
+        c.name = std::string(access) + c.name;
+        out.push_back(c);
+      }
   return out;
 }
 

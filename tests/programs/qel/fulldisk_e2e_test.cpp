@@ -5,7 +5,10 @@
 // EROFS (the writes after it succeed), at every write of the document
 // file, the index file, their journals and the change log in turn, while
 // a document is entered or modified in the demo catalogue under a
-// journal.  Each time the save says so (a full disk as 0105 "Brak pamięci
+// journal; and at every write of the document file and the change log in
+// the write access without one (TWMU), where the save writes at once.
+// The run's keys end at the failure's message as well: the message is
+// the last thing on the screen whatever came after it in the save.  Each time the save says so (a full disk as 0105 "Brak pamięci
 // dyskowej", the rest as "Wystąpił błąd wejścia - wyjścia"), the catalogue
 // is left as it was (the document as stored, the indexes equal to the keys
 // of the documents, every header closed, no journal left) and QEL, ended
@@ -97,6 +100,11 @@ struct FullDiskCase {
   const char* access;  // the access token of the database-list entry
   bool modify;         // a document modified, else one entered
   bool keptJournal;    // journals of letter Z stay beside the files
+  // The write access without a journal: only the document file's writes
+  // and the change log's are swept.  (An index page whose write failed
+  // there cannot be put back: the index is left marked open for the
+  // repair, which the next open names.)
+  bool noJournal = false;
 };
 
 std::ostream& operator<<(std::ostream& o, const FullDiskCase& c) { return o << c.name; }
@@ -145,6 +153,7 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
   int failedSaves = 0;
   // The files of the save, their journals, and the change log.
   for (const char* file : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.BA~", "KATALOG.IN~", "KATALOG.LOG"}) {
+    if (c.noJournal && std::string(file) != "KATALOG.BAZ" && std::string(file) != "KATALOG.LOG") continue;
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(file) + ", write " + std::to_string(nth));
       ASSERT_LT(nth, 100);
@@ -230,7 +239,8 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       if (HasFailure()) return;
     }
   }
-  EXPECT_GT(failedSaves, 4);
+  // (Without a journal the save of this document writes one block.)
+  EXPECT_GT(failedSaves, c.noJournal ? 0 : 4);
 }
 
 // A write failing for want of room (on a full disk, or as the write of a
@@ -249,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          FullDiskCase{"EnteredInTheSearchWithModification", "CKWMU", false, false},
                                          FullDiskCase{"ModifiedUnderAKeptJournal", "CZWMU", true, true},
                                          FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
-                                         FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false}),
+                                         FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false},
+                                         FullDiskCase{"ModifiedInWriteAccessNoJournal", "TWMU", true, false, true},
+                                         FullDiskCase{"EnteredInWriteAccessNoJournal", "TWMU", false, false, true}),
                        ::testing::ValuesIn(kWriteFailures)),
     [](const ::testing::TestParamInfo<std::tuple<FullDiskCase, WriteFailure>>& i) {
       return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
@@ -434,21 +446,14 @@ TEST_P(QelSmallDisk, TheSaveIsDoneOrSaidOnceAndUndone) {
   // for writing, or the document's lock) says so there; else the save.
   const SmallRun reach = runSmall(toEditor);
   clean(reach);
-  // No room even for a lock file when the database is chosen: the probe of
-  // whether this workstation may write finds the full disk, which is said
-  // as such (0105, a failed write: the run ends with 5 below), never as
-  // missing rights (1265).  A read-only disk is said there as the reason
-  // the database cannot be modified, and it is opened for reading: nothing
-  // is saved, no write of the run failed, and F10 ends it with 0.
-  if (c.disk.kb >= 0) {
-    EXPECT_NE(reach.r.row(24).rfind("Bazy nie można modyfikować", 0), 0u) << reach.r.screen_text();
-  } else if (reach.r.row(24).rfind("Bazy nie można modyfikować", 0) == 0) {
-    EXPECT_NE(reach.r.screen_text().find("dysk tylko do odczytu"), std::string::npos) << reach.r.screen_text();
-    EXPECT_EQ(reach.after.documents, before.documents);
-    const SmallRun whole = runSmall("\\ENTE \\ESC \\F0 \\F0");
-    clean(whole);
-    EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
-    return;
+  // No room even for a lock file when the database is chosen, or a disk
+  // that takes no lock file (read-only, a file-size limit): the probe of
+  // whether this workstation may write meets a failed write, said as such
+  // (a full disk as 0105, the rest with the system's reason; the run ends
+  // with 5 below), never as missing rights (1265).
+  EXPECT_NE(reach.r.row(24).rfind("Bazy nie można modyfikować", 0), 0u) << reach.r.screen_text();
+  if (c.disk.readOnly && reach.r.screen_contains("Nie można założyć blokady")) {
+    EXPECT_TRUE(reach.r.screen_contains("Nie można założyć blokady: dysk tylko do odczytu")) << reach.r.screen_text();
   }
   const bool early = toldFull(reach.r);
   if (!early) {

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/mazovia.h"
 #include "dbtest.h"
@@ -20,6 +22,7 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "support/inproc.h"
 
 namespace db_lock_test {
 
@@ -313,12 +316,15 @@ TEST_F(LockTest, WithLocksOffNothingIsTouched) {
 
 // The errno the lock files' creates fail with, and at which step: no room
 // fails the content's write or the name's link, a refusal of the file
-// system (no rights, a read-only disk) the create itself.
+// system (no rights, a read-only disk) the create itself; with
+// g_lockAtWrite the content's write (a failing disk, a file-size limit).
 int g_lockErr = 0;
+bool g_lockAtWrite = false;
 int g_lockCreates = 0;  // the creates of lock files tried
 int lockFault(plat::FileOp op, int, uint32_t, uint32_t*) {
   if (op == plat::FileOp::Open) ++g_lockCreates;
   if (plat::disk_full(g_lockErr)) return op == plat::FileOp::Write || op == plat::FileOp::Link ? g_lockErr : 0;
+  if (g_lockAtWrite) return op == plat::FileOp::Write ? g_lockErr : 0;
   return op == plat::FileOp::Open ? g_lockErr : 0;
 }
 
@@ -327,9 +333,11 @@ int lockFault(plat::FileOp op, int, uint32_t, uint32_t*) {
 // without blaming the network rights, and a failed write of the run (noted
 // in its latch), whichever lock it was: the database lock and the document
 // lock of a write, and the probe of whether this workstation may write at
-// all.  A lock the file system refuses (no rights, a read-only disk) is no
-// want of room: the probe says that the database cannot be modified
-// (1265) and notes nothing.
+// all.  A disk that refuses the lock otherwise (a failing disk, a read-only
+// one, a file-size limit) fails the write the same way, said with the
+// system's reason above the message of a failed write.  Only the refusal of
+// the rights is no failed write: the probe says that the database cannot be
+// modified (1265) and notes nothing.
 TEST_F(LockTest, NoRoomForALockIsSaidAtOnceAsTheFullDisk) {
   plat::set_fault_injector(lockFault);
   const char* const full = MZ("Brak pamięci dyskowej");
@@ -340,28 +348,44 @@ TEST_F(LockTest, NoRoomForALockIsSaidAtOnceAsTheFullDisk) {
     nrdok = 77;
     return SemaNr(0);
   };
+  const char* const failed = MZ("Wystąpił błąd wejścia - wyjścia");
   struct Case {
     const char* what;
     int (*take)();
     int err;
     const char* message;
     bool counted;
-  } cases[] = {{"the probe of the database lock", probe, ENOSPC, full, true},
-               {"the probe of the database lock", probe, EDQUOT, full, true},
-               {"the database lock", database, ENOSPC, full, true},
-               {"the database lock", database, EDQUOT, full, true},
-               {"the document lock", document, ENOSPC, full, true},
-               {"the document lock", document, EDQUOT, full, true},
-               {"the probe of the database lock", probe, EACCES, rights, false},
-               {"the probe of the database lock", probe, EROFS, rights, false}};
+    bool atWrite = false;     // the content's write fails, not the create
+    const char* reason = "";  // a plain part of the system's reason said above it
+  };
+  std::vector<Case> cases;
+  for (const auto& [what, take] : {std::pair<const char*, int (*)()>{"the probe of the database lock", probe},
+                                   {"the database lock", database},
+                                   {"the document lock", document}}) {
+    cases.push_back({what, take, ENOSPC, full, true});
+    cases.push_back({what, take, EDQUOT, full, true});
+    cases.push_back({what, take, EIO, failed, true, false, "odczytu lub zapisu dysku"});
+    cases.push_back({what, take, EIO, failed, true, true, "odczytu lub zapisu dysku"});
+    cases.push_back({what, take, EROFS, failed, true, false, "dysk tylko do odczytu"});
+    cases.push_back({what, take, EFBIG, failed, true, true, "dopuszczaln"});
+  }
+  cases.push_back({"the probe of the database lock", probe, EACCES, rights, false});
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ", " + std::strerror(c.err));
+    SCOPED_TRACE(std::string(c.what) + ", " + std::strerror(c.err) + (c.atWrite ? " at the write" : ""));
     g_lockErr = c.err;
+    g_lockAtWrite = c.atWrite;
     plat::forget_write_failures();
     std::strcpy(BLAtek, "-");
+    std::memset(ekranZ, ' ', 25 * 80);
     g_lockCreates = 0;
     EXPECT_EQ(c.take(), -1);
     EXPECT_EQ(dbtest::lastMessage(), c.message);
+    // The reason stays on the screen above the message while it waits
+    // (the database lock's screen is put back after it).
+    if (*c.reason && c.take == document) {
+      EXPECT_EQ(qeltest::screen_row(21).rfind("Nie mo", 0), 0u) << qeltest::screen_row(21);
+      EXPECT_NE(qeltest::screen_row(21).find(c.reason), std::string::npos) << qeltest::screen_row(21);
+    }
     // No room is not waited for: one attempt, not the rounds of a lock
     // held elsewhere.
     if (c.counted) {
@@ -370,6 +394,7 @@ TEST_F(LockTest, NoRoomForALockIsSaidAtOnceAsTheFullDisk) {
     EXPECT_EQ(plat::write_failure(), c.counted ? c.err : 0);
   }
   plat::set_fault_injector(nullptr);
+  g_lockAtWrite = false;
   plat::forget_write_failures();
   EXPECT_EQ(FDsem, -1);
   EXPECT_EQ(FDnrd, -1);

@@ -156,6 +156,7 @@ struct Failure {
   int64_t limit;       // a file-size limit, 0 none
   std::string fault;   // an injected write failure
   bool readOnly;       // the disk read-only for the run
+  int messages = 1;    // the messages the run waits at (one Esc each)
 };
 
 std::ostream& operator<<(std::ostream& o, const Failure& f) { return o << f.name; }
@@ -190,7 +191,9 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
   // Up to the first message, and the whole run.
   const RunResult said = run(first, fill(1));
   TightBox box;
-  const RunResult r = run(box, fill(1) + " \\ESC \\F0 \\ENTE");
+  std::string escs;
+  for (int i = 0; i < c.messages; ++i) escs += " \\ESC";
+  const RunResult r = run(box, fill(1) + escs + " \\F0 \\ENTE");
   // The message: row 24, or row 23 when row 24 holds only the prompt to
   // press Esc.  A write open the disk refused names the system's reason.
   const std::string message = said.row(24).rfind(" naciśnij", 0) == 0 ? said.row(23) : said.row(24);
@@ -208,7 +211,7 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
   Keys upTo;
   for (const qelfix::Key& k : all)
     if (std::get<2>(k) <= done) upTo.push_back(k);
-  EXPECT_EQ(keysOf(box, "pus"), upTo) << "last done " << done << "\n" << r.screen_text();
+  EXPECT_EQ(keysOf(box, "pus"), upTo) << "last done " << done << "\n" << r.screen_text() << box.read("qel.log");
   const RunResult later = box.run("HUV", {}, fill(done + 1) + kLeave);
   EXPECT_EQ(later.exit_code, 0) << later.screen_text();
   EXPECT_EQ(keysOf(box, "pus"), all);
@@ -225,6 +228,14 @@ std::vector<Failure> failures() {
   // close that commits the fill (2).
   for (const int nth : {1, 2})
     out.push_back({"IndexHeader" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth) + "@0", false});
+  // The session log (qel.log) the fill's report goes to, alone and with
+  // the close that commits the fill failing too.
+  for (const int nth : {1, 2, 3}) {
+    const std::string log = "QEL.LOG:" + std::to_string(EIO) + ":" + std::to_string(nth);
+    out.push_back({"LogWrite" + std::to_string(nth) + "Eio", 0, log, false});
+    out.push_back({"LogWrite" + std::to_string(nth) + "AndIndexHeader2Eio", 0,
+                   log + ",PUS.IND:" + std::to_string(EIO) + ":2@0", false, 2});
+  }
   out.push_back({"ReadOnly", 0, "", true});
   return out;
 }
