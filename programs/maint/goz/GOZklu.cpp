@@ -320,14 +320,36 @@ bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del
   return true;
 }
 
-// The indexes emptied in this run that no element feeds: the comparison
-// cannot fill them.
+// The indexes emptied in this run that the comparison did not fill: one
+// no element feeds, or one whose descriptor could not be read.  Each is
+// named with what to do, and the run ends with 1: the catalogue is not
+// whole while an index it had is empty.
 void emptiedNotFed() {
   for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
     const IndexEntry& e = OPIind.e[i];
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     if (e.keyLen == 0 || g_of[i] >= 0 || !emptied(sym)) continue;
     Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeks usunięty, należy go wypełnić")).c_str());
+    GOZkod = 1;
+  }
+}
+
+// The indexes the documents feed that could not be compared: one the index
+// file lacks (to be removed from the description with NUX, as the index
+// check says), or one whose descriptor does not give a key length.  Each
+// is named, and the run ends with 1: the catalogue is not whole.
+void notCompared() {
+  for (int i = 0; i < OPIind.count && i < kMaxIndexes; ++i) {
+    if (!GOZzasilany(i) || (i > 0 && OPIind.e[i].keyLen == 0) || g_of[i] >= 0) continue;
+    const char sym[3] = {i == 0 ? '0' : OPIind.e[i].symbol[0], i == 0 ? '0' : OPIind.e[i].symbol[1], 0};
+    if (SZUFI(id[0][1], sym) < 0) {
+      Lprintf0(0, ("   " + nameOf(i) + "   " + L2("brak indeksu w zbiorze .ind; usuń go z opisu bazy")).c_str());
+      Lprintf0(0, L2("      programem NUX albo odtwórz zbiór indeksów z kopii"));
+    } else {
+      Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeksu nie porównano z dokumentami: jego opisu w katalogu")).c_str());
+      Lprintf0(0, L2("      nie można odczytać; odtwórz zbiór indeksów z kopii i uruchom program GOZ ponownie"));
+    }
+    GOZkod = 1;
   }
 }
 
@@ -445,6 +467,7 @@ int GOZklu() {
   bool mended = false;
   const bool failed = !compareEach(mended);
   emptiedNotFed();
+  notCompared();
   ZAMbaz(0);
   g_cmp.clear();
   // What the run owes the next (the keys of a write left open or of freed

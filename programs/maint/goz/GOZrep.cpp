@@ -569,7 +569,12 @@ int GOZ25(Stan& s, const char* path) {
   s.obciety = false;
   const int rc = GOZopf(s, path);
   if (rc != 0) return openFailed(s, path, rc, false);
-  const Naglowek n = GOZnagl(s);
+  const Naglowek n = GOZnagl(s, path);
+  if (n == Naglowek::kOpis) {
+    closeRaw(s);
+    GOZkom();
+    return RRrc = -1;
+  }
   if (n != Naglowek::kGood) return headerRefused(s, path, n);
 
   s.forced = false;

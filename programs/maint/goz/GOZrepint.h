@@ -58,6 +58,9 @@ struct Stan {
   int32_t recl = 0;
   // Blocks that the file's length holds.
   int32_t lblok = 0;
+  // The file's last block when the file was cut inside its record's data
+  // (0: none): its record is freed by the record-chain check.
+  int32_t rozdarty = 0;
 
   // One bit per block: set when the block has been accounted for.
   std::vector<uint64_t> mapa;
@@ -198,9 +201,11 @@ enum class Naglowek {
   kLength,   // no block length can be known (reported, nothing changed)
   kNoBlock,  // a document, description or loans file cut to its header
              // (reported, nothing changed)
+  kOpis,     // a description that lacks records the database needs
+             // (reported, left for a later run, nothing changed)
 };
 // The header checked against its file before anything is taken from it.
-Naglowek GOZnagl(Stan& s);
+Naglowek GOZnagl(Stan& s, const char* path);
 // The description file refused when records the database needs are lost.
 bool GOZopisOdmowa(Stan& s, const char* path);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/dosfile.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/BAZAD.h"
+#include "storage/ascii.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 #include "storage/description.h"
@@ -46,6 +48,7 @@ void keepOpenMark(Stan& s) {
 bool GOZ1(Stan& s) {
   const int64_t F = plat::filelength(s.fd);
   const int32_t bb = s.blockBytes();
+  s.rozdarty = 0;
   if (F - kHeaderSize <= 0) {
     Lprintf1(0, L2("BŁĄD długości zbioru, r1 =$$$$$$$"), static_cast<int32_t>(F - kHeaderSize));
     RRwskok = 1;
@@ -56,6 +59,18 @@ bool GOZ1(Stan& s) {
   int64_t body = F - kHeaderSize;
   const int64_t rest = body % bb;
   if (rest != 0) {
+    // A block cut inside the data of its record: a record is written from
+    // its last block to its first, so the file's last block can be a
+    // record's first.  The blanks make the block whole, never the record:
+    // the record-chain check frees it (its copy first) whatever the
+    // answers, and the keys are compared with the documents.
+    const int32_t n = static_cast<int32_t>(body / bb + 1);
+    uint8_t head[kBlockHead] = {};
+    if (rest >= kBlockHead && plat::pread(s.fd, head, kBlockHead, blockOffset(n, s.recl)) == kBlockHead) {
+      const BlockHead h = unpackBlockHead(head);
+      const int32_t len = h.length < 0 ? -h.length : h.length;
+      if (s.kind != 3 && h.nextFree == 0 && len >= 1 && len <= s.recl && kBlockHead + len > rest) s.rozdarty = n;
+    }
     const int32_t add = static_cast<int32_t>(bb - rest);
     const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
     errno = 0;
@@ -64,6 +79,12 @@ bool GOZ1(Stan& s) {
       Lprintf0(0, L2("Niepoprawna długość zbioru: "));
       Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
       body += add;
+      if (s.rozdarty != 0) {
+        Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych; zostanie zwolniony"), s.rozdarty);
+        RRwskok = 1;
+        s.obciety = true;
+        GOZdoPorownania();
+      }
     } else {
       // A short write gives no reason of its own: the disk is full.  What
       // part of the blanks was written is cut off again.
@@ -131,6 +152,18 @@ bool GOZrek(Stan& s, int32_t first) {
   return true;
 }
 
+// Whether the chain of the record that starts at block first holds block n.
+bool chainHolds(Stan& s, int32_t first, int32_t n) {
+  int32_t b = first;
+  for (int32_t steps = 0; b >= 1 && b <= s.lblok && steps <= s.lblok; ++steps) {
+    if (b == n) return true;
+    const uint8_t* image = WZb(s, b);
+    if (image == nullptr) return false;
+    b = unpackBlockHead(image).next;
+  }
+  return false;
+}
+
 // The scan of every block: false when a salvage copy could not be written.
 bool GOZ2a(Stan& s, int kind) {
   std::vector<uint8_t> rec;
@@ -148,7 +181,11 @@ bool GOZ2a(Stan& s, int kind) {
     }
     image.assign(b, b + s.blockBytes());
     BlockHead h = unpackBlockHead(image.data());
-    if (kind == 0 && h.nextFree == 0 && h.length > 0) {
+    if (h.nextFree == 0 && h.length > 0 && s.rozdarty != 0 && chainHolds(s, n, s.rozdarty)) {
+      scanMessage(s);
+      Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych"), n);
+      h = BlockHead{1, 1, 1};
+    } else if (kind == 0 && h.nextFree == 0 && h.length > 0) {
       const int got = GOZget(s, n, rec);
       if (got == 2 || (got == 0 && !GOZopi(rec))) {
         scanMessage(s);
@@ -427,18 +464,130 @@ bool GOZ3(Stan& s) {
 }
 
 
+// ------------------------------------------------- the index directory
+
+namespace {
+
+// An entry of the index directory as the raw walk found it: the record
+// and the entry's place in it, the descriptor, and whether it was mended.
+struct Wpis {
+  int32_t record;
+  int i;
+  IndexDescriptor d;
+  bool mended;
+};
+
+// What the description says of one index of the catalogue's index file:
+// its symbol and its key length (the hierarchy index "00": 4 bytes, type L).
+struct Oczekiwany {
+  char symbol[2];
+  int16_t keyLen;
+};
+
+// The indexes the description lists, the hierarchy index first: false when
+// the description cannot be read (the directory is then checked for its
+// own soundness only).
+bool indeksyOpisu(std::vector<Oczekiwany>& out) {
+  out.clear();
+  if (GOZnazwy() < 0 || OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, 0) != 0) {
+    ZAMbaz(0);
+    return false;
+  }
+  out.push_back(Oczekiwany{{'0', '0'}, 0});
+  for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
+    const IndexEntry& e = OPIind.e[i];
+    if (e.keyLen <= 0 || e.keyLen > kMaxKey) continue;
+    out.push_back(Oczekiwany{{asciiUpper(e.symbol[0]), asciiUpper(e.symbol[1])}, e.keyLen});
+  }
+  ZAMbaz(0);
+  return true;
+}
+
+// The descriptor an index of the description is defined with (as GOZ4 and
+// the programs that define catalogue indexes define it) on block length L,
+// its root, key count and duplicates letter taken from d.
+IndexDescriptor wzorzec(const Oczekiwany& o, const IndexDescriptor& d, int32_t L) {
+  IndexDescriptor w = d;
+  const bool hier = o.symbol[0] == '0' && o.symbol[1] == '0';
+  w.handle = 0;
+  w.keyType = hier ? 'L' : 'A';
+  w.keyType2 = ' ';
+  w.elements = hier ? 1 : o.keyLen;
+  w.keyBytes = static_cast<int16_t>(DLKLU(w.keyType, w.elements));
+  w.dataLen = 0;
+  w.entrySize = static_cast<int16_t>(((w.keyBytes + w.dataLen + 3) & ~3) + 8);
+  w.order = static_cast<int16_t>((L - 16) / (2 * w.entrySize));
+  w.symbol[0] = o.symbol[0];
+  w.symbol[1] = o.symbol[1];
+  // A letter other than D or N is damage: D, the letter an index is given
+  // when none is known (the hierarchy index always has it).
+  if (hier || (w.dups != 'D' && w.dups != 'N')) w.dups = 'D';
+  return w;
+}
+
+// The names of the fields in which two descriptors differ, for the protocol.
+std::string rozne(const IndexDescriptor& a, const IndexDescriptor& b) {
+  std::string out;
+  auto add = [&](bool differ, const char* name) {
+    if (!differ) return;
+    if (!out.empty()) out += ", ";
+    out += name;
+  };
+  add(a.symbol[0] != b.symbol[0] || a.symbol[1] != b.symbol[1], "symbol");
+  add(a.keyType != b.keyType || a.keyType2 != b.keyType2, L2("typ klucza"));
+  add(a.elements != b.elements || a.keyBytes != b.keyBytes, L2("długość klucza"));
+  add(a.entrySize != b.entrySize || a.order != b.order || a.dataLen != b.dataLen, L2("rozmiar pozycji strony"));
+  add(a.handle != b.handle, L2("numer otwarcia"));
+  add(a.dups != b.dups, L2("znak duplikatów"));
+  return out;
+}
+
+// Whether the fields of a catalogue index's descriptor agree with each
+// other and with the block length L, as its definition made them.
+bool zgodny(const IndexDescriptor& d, int32_t L) {
+  if (d.keyType != 'A' && d.keyType != 'B' && d.keyType != 'L' && d.keyType != 'U') return false;
+  if (d.keyType2 != ' ' || d.handle != 0 || d.dataLen != 0 || (d.dups != 'D' && d.dups != 'N')) return false;
+  if (d.elements < 1 || DLKLU(d.keyType, d.elements) != d.keyBytes) return false;
+  if (d.entrySize != ((d.keyBytes + d.dataLen + 3) & ~3) + 8) return false;
+  return d.order == (L - 16) / (2 * d.entrySize);
+}
+
+bool sameSymbol(const IndexDescriptor& d, const Oczekiwany& o) {
+  return d.symbol[0] == o.symbol[0] && d.symbol[1] == o.symbol[1];
+}
+
+bool zeros(const uint8_t* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 // The index directory of the index file at path, walked in the raw file:
-// true when it is damaged (a record outside the file, free, a continuation,
-// without its mark, with more entries than it holds or a descriptor whose
-// sizes do not agree, or a chain that comes back to a record).  A sound
-// directory whose entries the header's index count does not match gets
-// the count mended.
+// true when it is damaged beyond what can be mended (a record outside the
+// file, free, a continuation, without its mark, or a chain that comes back
+// to a record; a descriptor of an index the description does not list
+// that cannot be told apart; two entries of one index).  What can be
+// derived is mended in place and said, field by field: a record's entry
+// count from the entries it holds (those past the count are zeros as the
+// engine writes them), a descriptor's symbol from the one index of the
+// description the directory lacks, and its key type, key length, page
+// shape and duplicates letter from the description and the block length.
+// The indexes mended are compared with the documents later in the run.  A
+// sound directory whose entries the header's index count does not match
+// gets the count mended; it never drops an index the directory holds.
 bool GOZkatalog(Stan& s, const char* path) {
+  std::vector<Oczekiwany> opis;
+  const bool znany = indeksyOpisu(opis);
   if (GOZopf(s, path) != 0) return false;
   const int64_t F = plat::filelength(s.fd);
   s.lblok = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / s.blockBytes(), kMaxBlocks)) : 0;
   std::unordered_set<int32_t> seen;
-  int32_t total = 0;
+  std::vector<Wpis> wpisy;
+  // Records whose entry count is mended: record, count found, count held.
+  std::vector<std::tuple<int32_t, int16_t, int16_t>> liczby;
+  const int cap = (s.recl - kDirHead) / kDirEntrySize;
   // Pages without a directory: a write open of the file stopped before its
   // last close, or a header that lost the directory's place.
   bool damaged = s.head.firstDir == 0 && s.head.records > 0;
@@ -450,18 +599,78 @@ bool GOZkatalog(Stan& s, const char* path) {
     }
     const BlockHead h = unpackBlockHead(b);
     const DirRecordHead d = unpackDirHead(b + kBlockHead);
-    if (h.nextFree != 0 || h.length <= 0 || !d.marked || d.count < 0 || dirEntryOffset(d.count) > h.length) {
+    if (h.nextFree != 0 || h.length <= 0 || h.length > s.recl || !d.marked) {
       damaged = true;
       break;
     }
-    for (int i = 0; i < d.count && !damaged; ++i) {
-      IndexDescriptor desc;
-      unpackDescriptor(b + kBlockHead + dirEntryOffset(i), desc);
-      damaged = !btDescriptorSound(desc, s.recl);
+    // The entries the record holds: those up to the first one of zeros;
+    // every one past it must be zeros too.
+    int held = 0;
+    while (held < cap && dirEntryOffset(held + 1) <= h.length &&
+           !zeros(b + kBlockHead + dirEntryOffset(held), kDirEntrySize))
+      ++held;
+    for (int k = held; k < cap && dirEntryOffset(k + 1) <= h.length && !damaged; ++k)
+      damaged = !zeros(b + kBlockHead + dirEntryOffset(k), kDirEntrySize);
+    if (damaged) break;
+    if (d.count != held) liczby.emplace_back(r, static_cast<int16_t>(held), d.count);
+    for (int i = 0; i < held; ++i) {
+      Wpis w{r, i, {}, false};
+      unpackDescriptor(b + kBlockHead + dirEntryOffset(i), w.d);
+      wpisy.push_back(w);
     }
-    total += d.count;
     r = d.next;
   }
+  std::vector<std::string> zmiany;
+  if (!damaged && znany) {
+    // Each index of the description by its entry; the entries of no index
+    // of the description.
+    std::vector<int> of(opis.size(), -1);
+    std::vector<size_t> obce;
+    for (size_t k = 0; k < wpisy.size(); ++k) {
+      size_t o = 0;
+      while (o < opis.size() && !sameSymbol(wpisy[k].d, opis[o])) ++o;
+      if (o == opis.size()) obce.push_back(k);
+      else if (of[o] >= 0) damaged = true;  // one index twice
+      else of[o] = static_cast<int>(k);
+    }
+    // A symbol damaged: the entry of no index stands for the index the
+    // directory lacks, the one whose key length it has, or the only one.
+    std::vector<size_t> brak;
+    for (size_t o = 0; o < opis.size(); ++o)
+      if (of[o] < 0) brak.push_back(o);
+    for (size_t k : obce) {
+      if (brak.empty()) break;  // an index the description does not list
+      std::vector<size_t> fit;
+      for (size_t o : brak)
+        if (wpisy[k].d.keyBytes == DLKLU(o == 0 ? 'L' : 'A', o == 0 ? 1 : opis[o].keyLen)) fit.push_back(o);
+      if (fit.size() != 1 && brak.size() == 1 && obce.size() == 1) fit = brak;
+      if (fit.size() != 1) {
+        damaged = true;
+        break;
+      }
+      of[fit[0]] = static_cast<int>(k);
+      brak.erase(std::find(brak.begin(), brak.end(), fit[0]));
+    }
+    // A listed index's descriptor whose fields disagree with each other
+    // (or whose symbol was damaged) is defined as the description defines
+    // it; one whose fields agree keeps them (its index may have been
+    // defined with another key length than the description gives now).
+    for (size_t o = 0; o < opis.size() && !damaged; ++o) {
+      if (of[o] < 0) continue;
+      Wpis& w = wpisy[static_cast<size_t>(of[o])];
+      const IndexDescriptor want = wzorzec(opis[o], w.d, s.recl);
+      const bool renamed = !sameSymbol(w.d, opis[o]);
+      if (!renamed && o != 0 && zgodny(w.d, s.recl)) continue;
+      const std::string what = rozne(w.d, want);
+      if (what.empty()) continue;
+      zmiany.push_back(L2("Katalog indeksów: indeks ") + std::string(opis[o].symbol, 2) + L2(" - poprawiono wg opisu bazy: ") + what);
+      w.d = want;
+      w.mended = true;
+    }
+  }
+  // What cannot be derived: the descriptors left are to be sound.
+  for (const Wpis& w : wpisy)
+    if (!damaged && !w.mended) damaged = !btDescriptorSound(w.d, s.recl);
   if (damaged) {
     closeRaw(s);
     Lprintf0(0, L2("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
@@ -469,6 +678,41 @@ bool GOZkatalog(Stan& s, const char* path) {
     RRwskok = 1;
     GOZkom();
     return true;
+  }
+  const int32_t total = static_cast<int32_t>(wpisy.size());
+  if (!zmiany.empty() || !liczby.empty()) {
+    // The keys of the mended indexes are owed from the first byte written:
+    // their trees are checked and compared with the documents in this run.
+    RRwskok = 1;
+    GOZdoPorownania();
+    bool ok = true;
+    errno = 0;
+    for (const auto& [r, found, held] : liczby) {
+      Lprintf0(0, L2("Katalog indeksów: niepoprawna liczba indeksów w rekordzie "));
+      Lprintf2(-1, L2("$$$$$$$: jest $$$$"), r, held);
+      Lprintf1(-1, L2(", poprawiono na $$$$"), found);
+      uint8_t two[2] = {static_cast<uint8_t>(found), static_cast<uint8_t>(found >> 8)};
+      ok = ok && plat::pwrite(s.fd, two, 2, blockOffset(r, s.recl) + kBlockHead + 4) == 2;
+    }
+    for (const std::string& z : zmiany) Lprintf0(0, z.c_str());
+    for (const Wpis& w : wpisy) {
+      if (!w.mended) continue;
+      uint8_t bytes[24];
+      packDescriptor(w.d, bytes);
+      ok = ok && plat::pwrite(s.fd, bytes, sizeof bytes, blockOffset(w.record, s.recl) + kBlockHead + dirEntryOffset(w.i)) ==
+                     static_cast<int32_t>(sizeof bytes);
+    }
+    if (ok && plat::datasync(s.fd) != 0) ok = false;
+    if (!ok) {
+      Lprintf0(0, L2("Błąd przy zapisie katalogu indeksów"));
+      GOZponownie(lastErrno());
+      keepOpenMark(s);
+      pozostaw(s, path);
+      closeRaw(s);
+      GOZkom();
+      return false;
+    }
+    GOZkom();
   }
   if (total != s.head.indexCount) {
     Lprintf0(0, L2("Niepoprawna liczba indeksów w nagłówku: "));

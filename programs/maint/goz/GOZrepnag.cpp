@@ -255,7 +255,7 @@ int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
 // length must be the one the file's blocks were written with (GOZdlugosc),
 // whatever the state; when it cannot be known the file is refused and
 // nothing in it changes.  A file found cut short is noted (obciety).
-Naglowek GOZnagl(Stan& s) {
+Naglowek GOZnagl(Stan& s, const char* path) {
   const int64_t F = plat::filelength(s.fd);
   // No block is left to read a length from, nor a record to keep: only a
   // copy gives the file back.  (An index file is made again, GOZnowyInd.)
@@ -313,6 +313,11 @@ Naglowek GOZnagl(Stan& s) {
   }
   if (fix) {
     GOZkom();
+    // Nothing is written before the decision: a description that lacks
+    // records the database needs, read with the length found, is refused
+    // with its header as it was.  (One left open is decided after the
+    // replay of its journal, which needs the length on the disk.)
+    if (s.kind == 1 && s.head.state == 'Z' && GOZopisOdmowa(s, path)) return Naglowek::kOpis;
     if (!writeRoleAndLength(s)) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
       GOZponownie(lastErrno());
