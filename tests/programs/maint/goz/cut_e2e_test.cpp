@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Files, GozHeaderCut, ::testing::ValuesIn(kHeaderCuts),
 // header mended before the refusal was written.  The bounded table: those
 // that fit a block of 4 or 9 bytes at a stride, the first bytes of every
 // fifth block, and a seeded draw; every length under the label long
-// (QEL_GOZ_CUT_SWEEP=all).
+// (QEL_GOZ_CUT_SWEEP=all), every one that fits a block of 4 or 9 bytes
+// with QEL_GOZ_CUT_SWEEP=fit.
 std::vector<size_t> descriptionLengths(size_t whole) {
   std::vector<size_t> out;
   const char* v = std::getenv("QEL_GOZ_CUT_SWEEP");
@@ -226,10 +227,17 @@ std::vector<size_t> descriptionLengths(size_t whole) {
     for (size_t n = 129; n < whole; ++n) out.push_back(n);
     return out;
   }
+  if (v != nullptr && std::string(v) == "fit") {
+    for (size_t n = 129; n < whole; ++n)
+      if ((n - 128) % 14 == 0 || (n - 128) % 19 == 0) out.push_back(n);
+    return out;
+  }
   for (size_t body = 14; 128 + body < whole; body += 14 * 47) out.push_back(128 + body);
   for (size_t body = 19; 128 + body < whole; body += 19 * 47) out.push_back(128 + body);
   for (size_t at = 128; at < whole; at += 5 * 266)
     for (size_t k : {1, 11}) out.push_back(at + k);
+  // 940: its 812 bytes of blocks read whole as 58 blocks of 4 bytes.
+  out.push_back(940);
   std::mt19937 rng(104u);
   for (int k = 0; k < 20; ++k) out.push_back(129 + rng() % (whole - 129));
   return out;

@@ -401,6 +401,8 @@ TEST(GozDirectoryDamage, DerivableFieldsAreMendedAndSaid) {
       {"hierarchy key type", 5, 20, 'A', "indeks 00 - poprawiono wg opisu bazy: typ klucza"},
       {"hierarchy key length", 5, 12, 8, "indeks 00 - poprawiono wg opisu bazy: długość klucza"},
       {"entry count 6 read as 2", -1, 4, 2, "niepoprawna liczba indeksów w rekordzie"},
+      // The titles repeat: a title index without duplicates cannot hold them.
+      {"title duplicates letter D read as N", 0, 23, 'N', "znak duplikatów N, a indeks ma powtórzone klucze"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
