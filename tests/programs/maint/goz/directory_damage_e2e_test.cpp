@@ -231,9 +231,9 @@ std::string rowName(const Row& r) {
   return n + ", answer " + kAnswerNames[static_cast<int>(r.answer)] + ", seed " + std::to_string(r.seed);
 }
 
-// One byte of the field changed to another value.
-void randomByte(Bytes& f, const Spot& s, std::mt19937& rng) {
-  const size_t at = offsetOf(f, s) + rng() % static_cast<unsigned>(fieldOf(s).size);
+// One byte of the field at offset base changed to another value.
+void randomByte(Bytes& f, size_t base, const Spot& s, std::mt19937& rng) {
+  const size_t at = base + rng() % static_cast<unsigned>(fieldOf(s).size);
   const uint8_t old = f[at];
   f[at] = static_cast<uint8_t>(old + 1 + rng() % 255);
 }
@@ -243,10 +243,13 @@ void damage(const Row& r) {
   Bytes f = rd("kat.ind");
   ASSERT_EQ(storetest::rawHeader(f).firstDir > 0, true);
   std::mt19937 rng(r.seed);
+  // Both places found before either changes (one may be the header's
+  // directory field).
   const size_t at = offsetOf(f, r.spot);
+  const size_t second = offsetOf(f, r.second);
   const int size = fieldOf(r.spot).size;
   switch (r.kind) {
-    case Kind::kRandomByte: randomByte(f, r.spot, rng); break;
+    case Kind::kRandomByte: randomByte(f, at, r.spot, rng); break;
     case Kind::kZeroed:
       for (int i = 0; i < size; ++i) f[at + static_cast<size_t>(i)] = 0;
       break;
@@ -256,8 +259,8 @@ void damage(const Row& r) {
       break;
     }
     case Kind::kTwoFields:
-      randomByte(f, r.spot, rng);
-      randomByte(f, r.second, rng);
+      randomByte(f, at, r.spot, rng);
+      randomByte(f, second, r.second, rng);
       break;
   }
   wr("kat.ind", f);
