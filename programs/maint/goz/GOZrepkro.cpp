@@ -415,7 +415,9 @@ bool GOZ4(Stan& s, int32_t h) {
     const IndexEntry& e = OPIind.e[i];
     if (e.keyLen == 0) continue;
     const auto d = s.dups.find(std::string(e.symbol, 2));
-    const char dups = d == s.dups.end() ? 'D' : d->second;
+    // A letter the damage left other than D or N: D, as when none is known.
+    const char kept = d == s.dups.end() ? 'D' : asciiUpper(d->second);
+    const char dups = kept == 'N' ? 'N' : 'D';
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     GOZ4(CREATXa(h, sym, e.keyLen, "a ", dups, 0));
   }
