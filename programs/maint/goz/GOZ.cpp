@@ -339,6 +339,12 @@ void openLog() {
     CLREKRi(24);
     return;
   }
+  // The log is appended to, run after run: a run that finds earlier ones
+  // in it marks where its own lines begin.
+  if (plat::filelength(FDwl) > 0) {
+    GOZlog("", false);
+    GOZlog(L2("==================== nowe uruchomienie programu GOZ ===================="), false);
+  }
   GOZlog("Otwarcie logu", true);
 }
 

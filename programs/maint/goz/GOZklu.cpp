@@ -18,7 +18,9 @@
 // pages, its key count, or a walk in key order that does not meet every
 // key) is emptied, its pages copied to the salvage file first, and filled
 // from the documents, unless the user answered N to emptying it in the
-// index check.
+// index check.  An index without duplicates (letter N) that holds one key
+// twice has a damaged letter: it is made D in the directory and the index
+// compared again.
 //
 // Each index is mended as one commit: the index file written under a
 // journal of its own (letter V) and closed.  A stop in the middle leaves
@@ -34,6 +36,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -320,14 +323,36 @@ bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del
   return true;
 }
 
-// The indexes emptied in this run that no element feeds: the comparison
-// cannot fill them.
+// The indexes emptied in this run that the comparison did not fill: one
+// no element feeds, or one whose descriptor could not be read.  Each is
+// named with what to do, and the run ends with 1: the catalogue is not
+// whole while an index it had is empty.
 void emptiedNotFed() {
   for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
     const IndexEntry& e = OPIind.e[i];
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     if (e.keyLen == 0 || g_of[i] >= 0 || !emptied(sym)) continue;
     Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeks usunięty, należy go wypełnić")).c_str());
+    GOZkod = 1;
+  }
+}
+
+// The indexes the documents feed that could not be compared: one the index
+// file lacks (to be removed from the description with NUX, as the index
+// check says), or one whose descriptor does not give a key length.  Each
+// is named, and the run ends with 1: the catalogue is not whole.
+void notCompared() {
+  for (int i = 0; i < OPIind.count && i < kMaxIndexes; ++i) {
+    if (!GOZzasilany(i) || (i > 0 && OPIind.e[i].keyLen == 0) || g_of[i] >= 0) continue;
+    const char sym[3] = {i == 0 ? '0' : OPIind.e[i].symbol[0], i == 0 ? '0' : OPIind.e[i].symbol[1], 0};
+    if (SZUFI(id[0][1], sym) < 0) {
+      Lprintf0(0, ("   " + nameOf(i) + "   " + L2("brak indeksu w zbiorze .ind; usuń go z opisu bazy")).c_str());
+      Lprintf0(0, L2("      programem NUX albo odtwórz zbiór indeksów z kopii"));
+    } else {
+      Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeksu nie porównano z dokumentami: jego opisu w katalogu")).c_str());
+      Lprintf0(0, L2("      nie można odczytać; odtwórz zbiór indeksów z kopii i uruchom program GOZ ponownie"));
+    }
+    GOZkod = 1;
   }
 }
 
@@ -405,6 +430,53 @@ void gatherDocumentKeys() {
   }
 }
 
+// The indexes whose duplicates letter is to be made D (compareEach).
+std::vector<std::string> g_litery;
+
+// Whether entries in key order hold one key twice.
+bool repeatsAKey(const std::vector<std::string>& held) {
+  for (size_t i = 1; i < held.size(); ++i)
+    if (keyOf(held[i]) == keyOf(held[i - 1])) return true;
+  return false;
+}
+
+// The duplicates letter of each index in g_litery made D in the directory
+// of the closed index file at path, in place (the one byte of each
+// descriptor, under the write lock): false when it could not be written.
+bool mendLetters(const std::string& path) {
+  const int fd = plat::open(path, O_RDWR);
+  if (fd < 0) return false;
+  uint8_t image[kHeaderSize] = {};
+  bool ok = btTakeWriteLock(fd) == 0 && plat::pread(fd, image, kHeaderRead, 0) == kHeaderRead;
+  BlockFileHeader h;
+  unpackHeader(image, h);
+  ok = ok && h.blockLen > kDirHead && h.blockLen <= kMaxBlockLen;
+  const int32_t size = h.blockLen + kBlockHead;
+  std::vector<uint8_t> b(static_cast<size_t>(ok ? size : 0));
+  std::set<int32_t> seen;
+  for (int32_t r = h.firstDir; ok && r > 0 && seen.insert(r).second;) {
+    const int64_t at = blockOffset(r, h.blockLen);
+    ok = plat::pread(fd, b.data(), static_cast<uint32_t>(size), at) == size;
+    if (!ok) break;
+    const DirRecordHead d = unpackDirHead(b.data() + kBlockHead);
+    for (int i = 0; ok && i < d.count && dirEntryOffset(i + 1) <= h.blockLen; ++i) {
+      uint8_t* e = b.data() + kBlockHead + dirEntryOffset(i);
+      IndexDescriptor desc;
+      unpackDescriptor(e, desc);
+      if (std::find(g_litery.begin(), g_litery.end(), std::string(desc.symbol, 2)) == g_litery.end()) continue;
+      desc.dups = 'D';
+      packDescriptor(desc, e);
+      ok = plat::pwrite(fd, e, 24, at + kBlockHead + dirEntryOffset(i)) == 24;
+    }
+    r = d.next;
+  }
+  ok = ok && plat::datasync(fd) == 0;
+  const int err = errno;
+  plat::close_settled(fd);
+  errno = err;
+  return ok;
+}
+
 // Compares each chosen index with the documents' keys and mends it (mended
 // set when one was changed): false when a mend failed, the rest left.
 bool compareEach(bool& mended) {
@@ -420,6 +492,14 @@ bool compareEach(bool& mended) {
       continue;
     }
     if (broken) held.clear();
+    // An index without duplicates never holds one key twice: one that does
+    // has a damaged duplicates letter.  It is made D (mendLetters) and the
+    // index compared in the next pass.
+    if (c.unique && repeatsAKey(held)) {
+      Lprintf0(0, (line + L2("znak duplikatów N, a indeks ma powtórzone klucze; zostanie poprawiony na D")).c_str());
+      g_litery.emplace_back(c.symbol, 2);
+      continue;
+    }
     differences(c, held, del, add);
     if (!broken && del.empty() && add.empty()) {
       Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
@@ -439,14 +519,35 @@ int GOZklu() {
   Lprintf0(0, L2("Porównywanie indeksów z dokumentami"));
   GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
   std::string ind;
-  if (!openForComparison(ind)) return -1;
-  chooseCompared();
-  gatherDocumentKeys();
   bool mended = false;
-  const bool failed = !compareEach(mended);
-  emptiedNotFed();
-  ZAMbaz(0);
-  g_cmp.clear();
+  bool failed = false;
+  // A second pass when duplicates letters were mended: those indexes are
+  // compared under their letter D.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!openForComparison(ind)) return -1;
+    chooseCompared();
+    gatherDocumentKeys();
+    g_litery.clear();
+    failed = !compareEach(mended);
+    const bool last = g_litery.empty() || failed || pass == 1;
+    if (last) {
+      emptiedNotFed();
+      notCompared();
+    }
+    ZAMbaz(0);
+    g_cmp.clear();
+    if (last) break;
+    errno = 0;
+    if (!mendLetters(ind)) {
+      Lprintf0(0, L2("Nie można zapisać katalogu indeksów; znaku duplikatów nie poprawiono"));
+      GOZponownie(errno);
+      failed = true;
+      break;
+    }
+    mended = true;
+  }
+  // An index left uncompared for its letter is not whole.
+  if (!g_litery.empty()) GOZkod = 1;
   // What the run owes the next (the keys of a write left open or of freed
   // documents, indexes emptied and not filled, trees to rebuild) would be
   // lost on a closed index file: the next run would ask before a broken

@@ -99,29 +99,33 @@ using namespace gozrep;
 
 namespace {
 
+// The repair's working state for the whole run: every step below is handed
+// it; the entry points of GOZ.h take it from here.
+Stan stan;
+
 bool exists(const std::string& name) { return plat::exists(name); }
 
 // Reports a failed open of the file at path: the file is left unrepaired,
 // and the run ends with 1.  A file shorter than its header holds nothing a
 // run of GOZ could mend: it is to be restored from a copy, and no later
 // step of the run touches it.
-int openFailed(const char* path, int rc, bool newLine) {
+int openFailed(Stan& s, const char* path, int rc, bool newLine) {
   const int err = lastErrno();
   if (rc == -2) {
     Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
-    Lprintf0(0, (L2("Zbiór ") + L2nazwa(RRname) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
+    Lprintf0(0, (L2("Zbiór ") + L2nazwa(s.name) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
     Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
     GOZkod = 1;
   } else if (rc == kKrotszy) {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
     Lprintf1(0, L2("Zbiór jest krótszy niż jego nagłówek (długość $$$ bajtów) - zbioru nie zmieniono"),
-             static_cast<int32_t>(RRkrotki));
-    GOZniezrobione(RRname, L2("obcięty w nagłówku"), 0, true);
-    GOZpozostaw(path);
+             static_cast<int32_t>(s.krotki));
+    GOZniezrobione(s.name, L2("obcięty w nagłówku"), 0, true);
+    pozostaw(s, path);
   } else {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
-    Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(RRname) + L2(" (errno =$$$$)")).c_str(), err);
-    GOZniezrobione(RRname, L2("zbioru nie można otworzyć"), err, false);
+    Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(s.name) + L2(" (errno =$$$$)")).c_str(), err);
+    GOZniezrobione(s.name, L2("zbioru nie można otworzyć"), err, false);
   }
   GOZkom();
   RRrc = -1;
@@ -131,29 +135,30 @@ int openFailed(const char* path, int rc, bool newLine) {
 }  // namespace
 
 bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& blocks) {
+  Stan& s = stan;
   const int idx = SZUFD(handle);
   if (blocks.empty()) return true;
-  salvageNames(path);
-  RRrecl = idx >= 0 ? metrpo[idx].blockLen : 0;
-  startCopies();
-  RRsalvageOk = idx >= 0;
-  if (idx < 0) RRsalvageErr = EBADF;
+  salvageNames(s, path);
+  s.recl = idx >= 0 ? metrpo[idx].blockLen : 0;
+  startCopies(s);
+  s.salvageOk = idx >= 0;
+  if (idx < 0) s.salvageErr = EBADF;
   for (int32_t n : blocks) {
-    if (!RRsalvageOk) break;
+    if (!s.salvageOk) break;
     if (DAJBLO(idx, n) != ST_OK) continue;  // nothing of it can be read, nothing kept
-    if (holdsData(bufor)) salvage(n, bufor);
+    if (holdsData(s, bufor)) salvage(s, n, bufor);
   }
-  if (!closeSalvage()) {
+  if (!closeSalvage(s)) {
     Lprintf0(0, L2("Nie można zapisać kopii zwalnianego rekordu do zbioru "));
-    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
+    Lprintf0(-1, L2nazwa(s.salvageFile).c_str());
     Lprintf0(0, L2("Treści indeksu nie usunięto"));
     GOZkom();
-    errno = RRsalvageErr;
+    errno = s.salvageErr;
     return false;
   }
-  if (RRcopied > 0) {
-    Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, L2nazwa(RRsalvage).c_str());
+  if (s.copied > 0) {
+    Lprintf1(0, L2("Kopie zwalnianych stron indeksu ($$$$$$$) są w zbiorze "), s.copied);
+    Lprintf0(-1, L2nazwa(s.salvageFile).c_str());
   }
   return true;
 }
@@ -194,14 +199,16 @@ bool GOZoznacz(const char* path) {
   return ok;
 }
 
-void GOZpozostaw(const char* path) {
+void gozrep::pozostaw(Stan& s, const char* path) {
   GOZodlozony = 1;
-  RRpozostawione.insert(osName(path));
+  s.pozostawione.insert(osName(path));
 }
 
-bool GOZpozostawiony(const char* path) { return RRpozostawione.count(osName(path)) != 0; }
+void GOZpozostaw(const char* path) { pozostaw(stan, path); }
 
-void GOZpozostawZapomnij() { RRpozostawione.clear(); }
+bool GOZpozostawiony(const char* path) { return stan.pozostawione.count(osName(path)) != 0; }
+
+void GOZpozostawZapomnij() { stan.pozostawione.clear(); }
 
 int GOZbt(const char* path) {
   // A file left for a later run is not touched again: btREST would mark it
@@ -237,8 +244,8 @@ namespace {
 // one) as <journal>.GOZ, with a protocol line: one that cannot be replayed
 // still holds before-images, and the repair of the closed file would
 // remove it.
-void keepJournal(const char* path) {
-  if (!exists(RRjournal)) return;
+void keepJournal(Stan& s, const char* path) {
+  if (!exists(s.journal)) return;
   std::string kept;
   if (btJournalAside(path, &kept) == 0) {
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
@@ -260,7 +267,7 @@ std::string otherName(const char* path, const char* ext, std::string* given) {
 // naming path.  Only then is it put in place of the file at path, in one
 // rename, so that a stop or a full disk leaves the old file as it was.
 // 0, or -1 with errno (the file made removed).
-int zalozInd(const char* path, const std::string& made, const std::string& madeOs, int32_t L) {
+int zalozInd(Stan& s, const char* path, const std::string& made, const std::string& madeOs, int32_t L) {
   // What a run stopped here left of the file made, and of its journal.
   const std::string madeJournal = otherName(path, ".i$~", nullptr);
   plat::remove(madeOs);
@@ -269,11 +276,11 @@ int zalozInd(const char* path, const std::string& made, const std::string& madeO
   int rc = MAKEX(made.c_str(), L) == ST_OK ? 0 : -1;
   int err = errno;
   // The indexes: the hierarchy index, then those of the description, each
-  // with the duplicates letter the old directory gave it (RRdups).
+  // with the duplicates letter the old directory gave it (dups).
   if (rc == 0) rc = GOZnazwy() < 0 || OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, 0) != 0 ? -1 : 0;
   int32_t h = 0;
   if (rc == 0) rc = OPENX(made.c_str(), 'V', &h) == ST_OK ? 0 : -1;
-  if (rc == 0 && !GOZ4(h)) rc = -1;
+  if (rc == 0 && !GOZ4(s, h)) rc = -1;
   if (rc != 0 && err == 0) err = errno;
   if (h != 0) {
     errno = 0;
@@ -305,7 +312,7 @@ int zalozInd(const char* path, const std::string& made, const std::string& madeO
       rc = -1;
     }
   }
-  if (rc == 0 && plat::rename(madeOs, RRos) != 0) {
+  if (rc == 0 && plat::rename(madeOs, s.os) != 0) {
     err = lastErrno();
     rc = -1;
   }
@@ -327,10 +334,10 @@ int zalozInd(const char* path, const std::string& made, const std::string& madeO
 // blocks, or one another process writes); -1 it could not be made
 // (reported, the run's exit code 1): the file is as it was, left for a
 // later run.
-int GOZnowyInd(const char* path, bool unreadable) {
-  if (GOZopf(path) == -2) return 0;
-  closeRaw();
-  const int fd = plat::open(RRos, O_RDONLY);
+int GOZnowyInd(Stan& s, const char* path, bool unreadable) {
+  if (GOZopf(s, path) == -2) return 0;
+  closeRaw(s);
+  const int fd = plat::open(s.os, O_RDONLY);
   if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const int64_t F = plat::filelength(fd);
@@ -354,29 +361,29 @@ int GOZnowyInd(const char* path, bool unreadable) {
   // The keys are owed from the first change on.
   GOZdoPorownania();
   GOZpuste.insert("*");
-  keepJournal(path);
+  keepJournal(s, path);
   if (unreadable) {
     // Nothing of it is lost: the whole file is kept under another name.
-    std::string kept = RRos + ".GOZ";
-    for (int k = 1; exists(kept) && k < 100; ++k) kept = RRos + ".GOZ" + std::to_string(k);
+    std::string kept = s.os + ".GOZ";
+    for (int k = 1; exists(kept) && k < 100; ++k) kept = s.os + ".GOZ" + std::to_string(k);
     errno = 0;
-    if (exists(kept) || plat::copy_file(RRos, kept) != 0) {
+    if (exists(kept) || plat::copy_file(s.os, kept) != 0) {
       const int err = lastErrno();
       plat::remove(kept);
       Lprintf1(0, L2("Nie można zachować kopii zbioru indeksów (errno =$$$$)"), err);
-      GOZniezrobione(RRname, L2("kopii nie zapisano, zbioru nie zmieniono"), err, false);
+      GOZniezrobione(s.name, L2("kopii nie zapisano, zbioru nie zmieniono"), err, false);
       GOZkom();
       return -1;
     }
     Lprintf0(0, (L2("Dotychczasowy zbiór indeksów zachowano jako ") + L2nazwa(plat::base_name(kept))).c_str());
   }
-  RRdups.clear();
+  s.dups.clear();
   std::string made;
   const std::string madeOs = otherName(path, ".i$$", &made);
-  if (zalozInd(path, made, madeOs, L) != 0) {
+  if (zalozInd(s, path, made, madeOs, L) != 0) {
     const int err = lastErrno();
     Lprintf1(0, L2("Nie można założyć zbioru indeksów (errno =$$$$)"), err);
-    GOZniezrobione(RRname, L2("zbioru indeksów nie założono ponownie"), err, false);
+    GOZniezrobione(s.name, L2("zbioru indeksów nie założono ponownie"), err, false);
     GOZkom();
     return -1;
   }
@@ -393,34 +400,34 @@ int GOZnowyInd(const char* path, bool unreadable) {
 // checked as one left without a journal); -1: the file is left for a later
 // run (the journal cannot be read or set aside, or a copy not written),
 // reported.
-int GOZprzedOdtworzeniem(const char* path) {
-  const int32_t bb = blockBytes();
+int GOZprzedOdtworzeniem(Stan& s, const char* path) {
+  const int32_t bb = s.blockBytes();
   std::vector<uint8_t> now(static_cast<size_t>(bb));
-  startCopies();
+  startCopies(s);
   bool unread = false;
   const int fit = btJournalFits(path, [&](int32_t n, const uint8_t* image) {
-    if (plat::pread(RRfd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, RRrecl)) != bb) {
+    if (plat::pread(s.fd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, s.recl)) != bb) {
       unread = true;
       return false;
     }
-    if (std::memcmp(now.data(), image, static_cast<size_t>(bb)) == 0 || !holdsData(now.data())) return true;
-    return salvage(n, now.data());
+    if (std::memcmp(now.data(), image, static_cast<size_t>(bb)) == 0 || !holdsData(s, now.data())) return true;
+    return salvage(s, n, now.data());
   });
   const int err = btRESTerr;
-  const bool copied = closeSalvage();
-  const std::string journal = plat::base_name(RRjournal);
+  const bool copied = closeSalvage(s);
+  const std::string journal = plat::base_name(s.journal);
   if (fit == RS_NOJOURNAL && err == 0) return 1;
   if (fit == RS_JHEADER || fit == RS_JRECORD) {
     const char* why =
-        fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (blok, którego zbiór nie mógł mieć)");
-    Lprintf0(0, (L2("Kronika ") + L2nazwa(journal) + L2(" nie pasuje do zbioru ") + L2nazwa(RRname) + why +
+        fit == RS_JHEADER ? L2(" (nagłówek niezgodny ze zbiorem)") : L2(" (s.blok, którego zbiór nie mógł mieć)");
+    Lprintf0(0, (L2("Kronika ") + L2nazwa(journal) + L2(" nie pasuje do zbioru ") + L2nazwa(s.name) + why +
                  L2("; nic z niej nie odtworzono"))
                     .c_str());
     std::string kept;
     if (btJournalAside(path, &kept) != 0) {
       const int err = lastErrno();
       Lprintf1(0, L2("Nie można odłożyć kroniki (errno =$$$$); zbioru nie zmieniono"), err);
-      GOZniezrobione(RRname, L2("kroniki nie odłożono"), err, false);
+      GOZniezrobione(s.name, L2("kroniki nie odłożono"), err, false);
       return -1;
     }
     Lprintf0(0, L2("Kronikę, której nie można zastosować, zachowano w zbiorze "));
@@ -430,10 +437,10 @@ int GOZprzedOdtworzeniem(const char* path) {
   }
   if (fit == RS_FILEOPEN || (fit == RS_OK && !copied)) {
     const std::string what =
-        unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(RRname)
-               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(plat::base_name(RRsalvage));
+        unread ? L2("Nie można odczytać bloku zbioru ") + L2nazwa(s.name)
+               : L2("Nie można zapisać kopii zastępowanego bloku do zbioru ") + L2nazwa(plat::base_name(s.salvageFile));
     Lprintf0(0, what.c_str());
-    if (!unread && plat::disk_full(RRsalvageErr)) {
+    if (!unread && plat::disk_full(s.salvageErr)) {
       Lprintf0(0, L2("Nie można odtworzyć zbioru wg kroniki: brak miejsca na dysku"));
       Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
     } else {
@@ -445,12 +452,12 @@ int GOZprzedOdtworzeniem(const char* path) {
   if (fit != RS_OK && err != 0) {
     Lprintf1(0, (L2("Nie można odczytać kroniki ") + L2nazwa(journal) + L2(" (errno =$$$$); zbioru nie zmieniono")).c_str(),
              err);
-    GOZniezrobione(RRname, L2("kroniki nie zastosowano"), err, false);
+    GOZniezrobione(s.name, L2("kroniki nie zastosowano"), err, false);
     return -1;
   }
-  if (RRcopied > 0) {
-    Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), RRcopied);
-    Lprintf0(-1, L2nazwa(plat::base_name(RRsalvage)).c_str());
+  if (s.copied > 0) {
+    Lprintf1(0, L2("Kopie bloków zastępowanych wg kroniki ($$$$$$$) są w zbiorze "), s.copied);
+    Lprintf0(-1, L2nazwa(plat::base_name(s.salvageFile)).c_str());
   }
   // Any other result is btREST's to report.
   return 0;
@@ -459,23 +466,23 @@ int GOZprzedOdtworzeniem(const char* path) {
 // A file whose header check did not pass (n): an index file whose block
 // length cannot be known is made again (kNowyIndeks); any other is refused
 // unchanged and left for a later run (-1, reported).
-int headerRefused(const char* path, Naglowek n) {
+int headerRefused(Stan& s, const char* path, Naglowek n) {
   // Refused unchanged: the database stays unopenable until the header
   // is put right, so nothing after this file's repair may open it.  An
   // index file is made again instead (GOZ).
-  if (n == Naglowek::kLength && RRkind == 2) {
-    closeRaw();
+  if (n == Naglowek::kLength && s.kind == 2) {
+    closeRaw(s);
     return RRrc = kNowyIndeks;
   }
   // A description shorter than its header counts, read with the header's
   // block length: the records the cut took are what is to be said.
-  const bool cut = RRrecl >= 1 && RRrecl <= kMaxBlockLen &&
-                   plat::filelength(RRfd) < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes();
-  const bool lost = n == Naglowek::kLength && RRkind == 1 && cut && GOZopisOdmowa(path);
-  closeRaw();
-  GOZpozostaw(path);
-  if (n == Naglowek::kLength && !lost) GOZniezrobione(RRname, L2("jego nagłówka nie można poprawić"), 0, true);
-  if (n == Naglowek::kNoBlock) GOZniezrobione(RRname, L2("obcięty do nagłówka"), 0, true);
+  const bool cut = s.recl >= 1 && s.recl <= kMaxBlockLen &&
+                   plat::filelength(s.fd) < kHeaderSize + static_cast<int64_t>(s.head.blocks) * s.blockBytes();
+  const bool lost = n == Naglowek::kLength && s.kind == 1 && cut && GOZopisOdmowa(s, path);
+  closeRaw(s);
+  pozostaw(s, path);
+  if (n == Naglowek::kLength && !lost) GOZniezrobione(s.name, L2("jego nagłówka nie można poprawić"), 0, true);
+  if (n == Naglowek::kNoBlock) GOZniezrobione(s.name, L2("obcięty do nagłówka"), 0, true);
   GOZkom();
   return RRrc = -1;
 }
@@ -485,18 +492,18 @@ int headerRefused(const char* path, Naglowek n) {
 // commit and the journal's removal left it): it is set aside as a write
 // open sets it aside, never removed unseen.  true when it is set aside;
 // false when it cannot be (reported, the file left for a later run).
-bool staleJournalAside(const char* path) {
+bool staleJournalAside(Stan& s, const char* path) {
   // Its writer may have stopped between the commits of a save: the keys
   // are compared with the documents.
   GOZdoPorownania();
   std::string kept;
   if (btJournalAside(path, &kept) == 0) {
-    Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(RRname) + L2(" odłożona jako ") + L2nazwa(plat::base_name(kept))).c_str());
+    Lprintf0(0, (L2("Kronika obok zamkniętego zbioru ") + L2nazwa(s.name) + L2(" odłożona jako ") + L2nazwa(plat::base_name(kept))).c_str());
   } else {
-    Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(plat::base_name(RRjournal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
-    GOZniezrobione(RRname, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
-    GOZpozostaw(path);
-    closeRaw();
+    Lprintf1(0, (L2("Nie można odłożyć kroniki ") + L2nazwa(plat::base_name(s.journal)) + L2(" (errno =$$$$)")).c_str(), lastErrno());
+    GOZniezrobione(s.name, L2("kronika obok zamkniętego zbioru"), lastErrno(), false);
+    pozostaw(s, path);
+    closeRaw(s);
     GOZkom();
     return false;
   }
@@ -508,19 +515,19 @@ bool staleJournalAside(const char* path) {
 // are copied; then btREST, and the file opened again with its chains to be
 // checked whatever the options say.  0, or -1 when the file is left for a
 // later run or cannot be opened again (reported).
-int replayLeftOpen(const char* path) {
-  bool journal = exists(RRjournal);
+int replayLeftOpen(Stan& s, const char* path) {
+  bool journal = exists(s.journal);
   if (journal) {
-    const int before = GOZprzedOdtworzeniem(path);
+    const int before = GOZprzedOdtworzeniem(s, path);
     if (before < 0) {
-      GOZpozostaw(path);
-      closeRaw();
+      pozostaw(s, path);
+      closeRaw(s);
       GOZkom();
       return RRrc = -1;
     }
     journal = before == 0;
   }
-  closeRaw();
+  closeRaw(s);
   Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
                       : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
   const int r = GOZbt(path);
@@ -536,20 +543,20 @@ int replayLeftOpen(const char* path) {
       Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
     Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
     GOZkod = 1;
-    GOZpozostaw(path);
+    pozostaw(s, path);
     GOZkom();
     return RRrc = -1;
   }
   // The chains are checked whatever the options say: without a journal
   // the blocks the write tore are unknown, and a replay gives back only
   // what its journal holds (one cut short by damage gives a part of it).
-  RRforced = true;
+  s.forced = true;
   // A journal that could not be replayed still holds the before-images:
   // it is kept under another name, since the repair of the closed file
   // would remove it.
-  if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(path);
-  const int rc = GOZopf(path);
-  if (rc != 0) return openFailed(path, rc, true);
+  if (journal && r != RS_OK && r != RS_LENGTH && r != RS_SHORT) keepJournal(s, path);
+  const int rc = GOZopf(s, path);
+  if (rc != 0) return openFailed(s, path, rc, true);
   return 0;
 }
 
@@ -558,41 +565,46 @@ int replayLeftOpen(const char* path) {
 // length and the block count, the state Z, and btREST for the free chain.
 // GOZbt's result, or -1 when the file cannot be opened (reported, a key
 // awaited).
-int GOZ25(const char* path) {
-  RRobciety = false;
-  const int rc = GOZopf(path);
-  if (rc != 0) return openFailed(path, rc, false);
-  const Naglowek n = GOZnagl();
-  if (n != Naglowek::kGood) return headerRefused(path, n);
+int GOZ25(Stan& s, const char* path) {
+  s.obciety = false;
+  const int rc = GOZopf(s, path);
+  if (rc != 0) return openFailed(s, path, rc, false);
+  const Naglowek n = GOZnagl(s, path);
+  if (n == Naglowek::kOpis) {
+    closeRaw(s);
+    GOZkom();
+    return RRrc = -1;
+  }
+  if (n != Naglowek::kGood) return headerRefused(s, path, n);
 
-  RRforced = false;
-  if (RRhead.state == 'Z' && exists(RRjournal) && !staleJournalAside(path)) return RRrc = -1;
+  s.forced = false;
+  if (s.head.state == 'Z' && exists(s.journal) && !staleJournalAside(s, path)) return RRrc = -1;
   // A write left open: what it did to this file may not be what it did to
   // the database's other files.  The keys are owed from here on.
-  if (RRhead.state != 'Z') GOZdoPorownania();
-  if (RRhead.state != 'Z' && replayLeftOpen(path) != 0) return -1;
+  if (s.head.state != 'Z') GOZdoPorownania();
+  if (s.head.state != 'Z' && replayLeftOpen(s, path) != 0) return -1;
 
   // The description holds records nothing else holds: one that a cut or
   // other damage took from it cannot be rebuilt, and freeing what is left
   // of it would hide the loss (the database would not open, or would lack
   // its questions, masks or macros).  The file is refused as it lies.
-  if (RRkind == 1 && GOZopisOdmowa(path)) {
-    closeRaw();
+  if (s.kind == 1 && GOZopisOdmowa(s, path)) {
+    closeRaw(s);
     GOZkom();
     return RRrc = -1;
   }
 
-  if (!GOZ1()) {
+  if (!GOZ1(s)) {
     // Nothing more is done to the file in this run (its state on the disk
     // is the one it was found in): the next run takes it up again.
-    keepOpenMark();
-    GOZpozostaw(path);
-    closeRaw();
+    keepOpenMark(s);
+    pozostaw(s, path);
+    closeRaw(s);
     GOZkom();
     return RRrc = -1;
   }
-  RRhead.state = 'Z';
-  if (GOZclf() != 0) {
+  s.head.state = 'Z';
+  if (GOZclf(s) != 0) {
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
     GOZponownie(lastErrno());
     RRwskok = 1;
@@ -606,11 +618,13 @@ int GOZ25(const char* path) {
 
 // The loans file: its repair before the record chains, alone.
 int GOZnapraw(const char* path) {
-  RRkind = 3;
-  return GOZ25(path);
+  Stan& s = stan;
+  s.kind = 3;
+  return GOZ25(s, path);
 }
 
 int GOZ(const char* path, int kind) {
+  Stan& s = stan;
   CLREKRj(5, 25);
   NrWie = 500;
   std::string title = L2("Poprawianie zbioru ");
@@ -621,35 +635,35 @@ int GOZ(const char* path, int kind) {
     Lprintf0(0, L2("Po każdym wypisanym komunikacie naciśnij jakiś klawisz"));
     GOZkom();
   }
-  RRkind = kind;
-  RRkatalog = false;
-  RRprzerwany = false;
-  if (kind == 2 && GOZnowyInd(path, false) < 0) {
-    GOZpozostaw(path);
+  s.kind = kind;
+  s.katalog = false;
+  s.przerwany = false;
+  if (kind == 2 && GOZnowyInd(s, path, false) < 0) {
+    pozostaw(s, path);
     RRrc = -1;
     return -1;
   }
-  int r = GOZ25(path);
+  int r = GOZ25(s, path);
   if (r == kNowyIndeks) {
     // An index file whose block length cannot be known is made again from
     // the description (kept whole beside it first) and filled from the
     // documents.
-    if (GOZnowyInd(path, true) < 0) {
-      GOZpozostaw(path);
+    if (GOZnowyInd(s, path, true) < 0) {
+      pozostaw(s, path);
       RRrc = -1;
       return -1;
     }
-    r = GOZ25(path);
+    r = GOZ25(s, path);
   }
   if (r < 0) return -1;
-  if (kind == 2) RRkatalog = GOZkatalog(path);
+  if (kind == 2) s.katalog = GOZkatalog(s, path);
   // The first directory record as the file holds it (the check below
   // changes it only when it empties the file).
-  const int32_t directory = RRhead.firstDir;
+  const int32_t directory = s.head.firstDir;
   int rc;
   // A file found cut short lost the blocks past its end: the chains that
   // ran into them are checked whatever the answers.
-  bool check = r != RS_OK || RRforced || RRkatalog || RRobciety || GOZdokoncz;
+  bool check = r != RS_OK || s.forced || s.katalog || s.obciety || GOZdokoncz;
   if (!check) {
     Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  "));
     check = GOZtak(false, true);
@@ -657,34 +671,34 @@ int GOZ(const char* path, int kind) {
   bool emptied = false;
   bool defined = true;
   if (check) {
-    rc = GOZopf(path);
-    if (rc != 0) return openFailed(path, rc, true);
-    lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(RRfd) - kHeaderSize) / blockBytes(), kMaxBlocks));
-    if (lblok < 0) lblok = 0;
-    emptied = GOZ2(kind);
-    if (RRfd >= 0 && GOZclf() != 0) {
+    rc = GOZopf(s, path);
+    if (rc != 0) return openFailed(s, path, rc, true);
+    s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.fd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
+    if (s.lblok < 0) s.lblok = 0;
+    emptied = GOZ2(s, kind);
+    if (s.fd >= 0 && GOZclf(s) != 0) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
       GOZponownie(lastErrno());
       RRwskok = 1;
     }
-    if (emptied) defined = GOZ3();
+    if (emptied) defined = GOZ3(s);
     // Chains left unchecked: nothing after this file's repair may take
     // the file as repaired.
-    if (RRprzerwany) GOZpozostaw(path);
+    if (s.przerwany) pozostaw(s, path);
   }
   // An index file without any index, not even the hierarchy index, is one
   // a run stopped (killed) between emptying it and defining its indexes
   // again: they are defined now.
-  if (kind == 2 && !emptied && directory == 0 && !RRprzerwany) {
-    RRdups.clear();
-    defined = GOZ3();
+  if (kind == 2 && !emptied && directory == 0 && !s.przerwany) {
+    s.dups.clear();
+    defined = GOZ3(s);
   }
   if (!defined) {
-    GOZpozostaw(path);
-    RRprzerwany = true;
+    pozostaw(s, path);
+    s.przerwany = true;
   }
   // A file left for a later run is not said to be done.
-  if (!RRprzerwany) {
+  if (!s.przerwany) {
     Lprintf0(0, L2("Zakończono poprawianie (sprawdzanie) tego zbioru"));
     GOZkom();
   }

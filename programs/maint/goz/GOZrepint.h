@@ -4,8 +4,8 @@
 //                  journal's check before its replay, the index file made
 //                  again, the salvage of freed index pages (GOZzachowaj),
 //                  the files left for a later run
-//   GOZrepblk.cpp  the working state, the raw block access, the salvage
-//                  file and the protocol lines of the scan
+//   GOZrepblk.cpp  the raw block access, the salvage file and the protocol
+//                  lines of the scan
 //   GOZrepkro.cpp  the length, the record-chain check, the new free chain,
 //                  the index file emptied and its indexes defined again, the
 //                  index directory's check
@@ -33,127 +33,164 @@ constexpr int kKrotszy = -3;
 constexpr int kNowyIndeks = -3;
 
 // ------------------------------------------------------------ working state
-// (each is said where GOZrepblk.cpp defines it)
-
-// The file being repaired: handle, system name, journal, last path
-// component, salvage file, header, block data length, blocks it holds.
-extern int RRfd;
-extern std::string RRos;
-extern std::string RRjournal;
-extern std::string RRname;
-extern std::string RRsalvage;
-extern BlockFileHeader RRhead;
-extern int32_t RRrecl;
-extern int32_t lblok;
-
-// One bit per block: set when the block has been accounted for.
-extern std::vector<uint64_t> MAPA;
-// Whether block n is accounted for; marks it so.
-inline bool bit(int32_t n) { return (MAPA[static_cast<size_t>(n - 1) >> 6] >> ((n - 1) & 63)) & 1; }
-inline void setBit(int32_t n) { MAPA[static_cast<size_t>(n - 1) >> 6] |= uint64_t{1} << ((n - 1) & 63); }
-// The blocks of the record chain being followed.
-extern std::vector<int32_t> lista;
-// Blocks held by the scan's read-ahead window (0: read again).
-extern int32_t winCount;
 
 // A block of the new free chain and its next-free field.
 struct Freed {
   int32_t block;
   int32_t nextFree;
 };
-// The new free chain as the check builds it, and its counts.
-extern std::vector<Freed> RRfreed;
-extern int32_t RRrecords;
-extern int32_t RRfreeCount;
-extern int32_t RRfreeHead;
 
-// The salvage file: false after a failed write, the errno of it, and the
-// copies made by the step.
-extern bool RRsalvageOk;
-extern int RRsalvageErr;
-extern int32_t RRcopied;
+// The repair's working state: the file being repaired and what the steps
+// found of it.  One object lives for the run (GOZrep.cpp owns it); every
+// step is handed it, so that what a step reads and changes shows in its
+// signature.  Kept across the files of a run: the files left for a later
+// run, and the scan's progress row.
+struct Stan {
+  // The file being repaired: its handle (-1 closed), its operating-system
+  // name and journal, its last path component (for the salvage file), the
+  // salvage file <db>.goz, the header image and the block data length L.
+  int fd = -1;
+  std::string os;
+  std::string journal;
+  std::string name;
+  std::string salvageFile;
+  BlockFileHeader head;
+  int32_t recl = 0;
+  // Blocks that the file's length holds.
+  int32_t lblok = 0;
+  // The file's last block when the file was cut inside its record's data
+  // (0: none): its record is freed by the record-chain check.
+  int32_t rozdarty = 0;
+
+  // One bit per block: set when the block has been accounted for.
+  std::vector<uint64_t> mapa;
+  // The blocks of the record chain being followed.
+  std::vector<int32_t> lista;
+  // The read-ahead window of the scan: blocks winFirst .. winFirst +
+  // winCount - 1 of the file (winCount 0: read again); a block read singly.
+  std::vector<uint8_t> win;
+  int32_t winFirst = 0;
+  int32_t winCount = 0;
+  std::vector<uint8_t> blok;
+
+  // The new free chain as the check builds it (the block heads it will
+  // write), and its counts.
+  std::vector<Freed> freed;
+  int32_t records = 0;
+  int32_t freeCount = 0;
+  int32_t freeHead = -1;
+
+  // The salvage copies gathered and not yet written, the salvage file's
+  // handle and its length before this file's check; false after a failed
+  // write, the errno of that call, and the copies made by the step.
+  std::string copies;
+  int sfd = -1;
+  int64_t salvageStart = 0;
+  bool salvageOk = true;
+  int salvageErr = 0;
+  int32_t copied = 0;
+
+  // The check was asked by the state the file was found in.
+  bool forced = false;
+  // The file was found shorter than its header counts, its block length
+  // intact: the blocks past its end are gone, and the record chains that
+  // ran into them are checked whatever the answers.
+  bool obciety = false;
+  // The record-chain check stopped before it freed anything (a salvage
+  // copy not written): the file is left for a later run.
+  bool przerwany = false;
+  // The file's role in the database set: 0 documents, 1 description, 2
+  // indexes, 3 the loans file.  It decides the header's type letter and
+  // whether a damaged file is emptied, never the letter the header holds.
+  int kind = 0;
+  // The index directory of the index file is damaged: the file is emptied
+  // and its indexes defined again from the description.
+  bool katalog = false;
+  // Blocks freed that held nothing (zeros, or a clean free block with zero
+  // data): counted, neither reported one by one nor copied.
+  int32_t zera = 0;
+  // The duplicates letter of each index of the directory read before an
+  // index file is emptied.
+  std::map<std::string, char> dups;
+
+  // The files left for a later run (by their system names): a file refused
+  // unchanged, or one whose journal could not be replayed or its blocks
+  // copied.  No step of this run opens them for writing again.
+  std::set<std::string> pozostawione;
+  // The length of the file GOZopf found shorter than its header.
+  int64_t krotki = 0;
+  // The screen row of the scan's progress line (-1: drawn anew).
+  int xx = -1;
+
+  // Whether block n is accounted for; marks it so.
+  bool bit(int32_t n) const { return (mapa[static_cast<size_t>(n - 1) >> 6] >> ((n - 1) & 63)) & 1; }
+  void setBit(int32_t n) { mapa[static_cast<size_t>(n - 1) >> 6] |= uint64_t{1} << ((n - 1) & 63); }
+  // A block's image with its head: L + 10 bytes.
+  int32_t blockBytes() const { return recl + kBlockHead; }
+};
+
 // Starts the salvage copies of a step.
-void startCopies();
-
-// What the steps found of the file: the check asked by its state, found cut
-// short, the check stopped, its role, its index directory damaged, empty
-// blocks freed, the duplicates letters of its indexes.
-extern bool RRforced;
-extern bool RRobciety;
-extern bool RRprzerwany;
-extern int RRkind;
-extern bool RRkatalog;
-extern int32_t RRzera;
-extern std::map<std::string, char> RRdups;
-
-// The files left for a later run (by their system names).
-extern std::set<std::string> RRpozostawione;
-// The length of the file GOZopf found shorter than its header.
-extern int64_t RRkrotki;
-// The screen row of the scan's progress line (-1: drawn anew).
-extern int RRxx;
+void startCopies(Stan& s);
 
 // The errno of the call that failed, EIO when it set none.
 inline int lastErrno() { return errno != 0 ? errno : EIO; }
-// A block's image with its head: L + 10 bytes.
-inline int32_t blockBytes() { return RRrecl + kBlockHead; }
 
 // ---------------------------------------------------------- raw block access
 
 // Closes the file (no header written).
-void closeRaw();
+void closeRaw(Stan& s);
 // The operating-system name of a file of the database.
 std::string osName(const char* path);
-// Sets RRname and RRsalvage for the file at path; its system name.
-std::string salvageNames(const char* path);
+// Sets name and salvageFile for the file at path; its system name.
+std::string salvageNames(Stan& s, const char* path);
 // Opens the file and reads its header: 0, -1, -2 held by another writer,
 // kKrotszy shorter than its header.
-int GOZopf(const char* path);
+int GOZopf(Stan& s, const char* path);
 // Writes the header and closes the file: 0, or -1 with errno.
-int GOZclf();
+int GOZclf(Stan& s);
 // Reads block n: its image, or nullptr with errno set.
-const uint8_t* WZb(int32_t n);
+const uint8_t* WZb(Stan& s, int32_t n);
 // Reads the record starting at block first whole: 0, 1 unreadable, 2 too
 // long.
-int GOZget(int32_t first, std::vector<uint8_t>& out);
+int GOZget(Stan& s, int32_t first, std::vector<uint8_t>& out);
 // Whether a record read whole is a stored document.
 bool GOZopi(const std::vector<uint8_t>& rec);
 
 // ------------------------------------------------- salvage file and protocol
 
 // Appends the copy of block n to the salvage file.
-bool salvage(int32_t n, const uint8_t* image);
+bool salvage(Stan& s, int32_t n, const uint8_t* image);
 // Ends the salvage file of the check: true when the copies are on the disk.
-bool closeSalvage();
+bool closeSalvage(Stan& s);
 // Reports a salvage copy that could not be written.
-void salvageFailed();
+void salvageFailed(Stan& s);
 // Shows a protocol line that is not logged.
 void unlogged(const char* text);
 // Draws the scan's progress line at block n.
-void progress(int32_t n, bool force);
+void progress(Stan& s, int32_t n, bool force);
 // A message during the scan: the progress line is drawn anew after it.
-void scanMessage();
+void scanMessage(Stan& s);
 // Whether a block image holds anything worth a copy.
-bool holdsData(const uint8_t* image);
+bool holdsData(Stan& s, const uint8_t* image);
 // Puts block n on the new free chain.
-void pushFree(int32_t n);
+void pushFree(Stan& s, int32_t n);
 // Frees block n, its copy first in the salvage file.
-bool GOZpus1(int32_t n, const uint8_t* image);
+bool GOZpus1(Stan& s, int32_t n, const uint8_t* image);
 
 // ------------------------------------------------------------------ steps
 
 // Puts back the state of a file found left open before a step leaves it.
-void keepOpenMark();
+void keepOpenMark(Stan& s);
 // The length and the block count.
-bool GOZ1();
+bool GOZ1(Stan& s);
 // The record-chain check; true when the index file was emptied.
-bool GOZ2(int kind);
+bool GOZ2(Stan& s, int kind);
 // Defines the emptied index file's indexes again.
-bool GOZ3();
+bool GOZ3(Stan& s);
 // Defines on the open index file h the hierarchy index and the description's.
-bool GOZ4(int32_t h);
+bool GOZ4(Stan& s, int32_t h);
 // Whether the index directory of the index file at path is damaged.
-bool GOZkatalog(const char* path);
+bool GOZkatalog(Stan& s, const char* path);
 
 // ------------------------------------------------------- the header check
 
@@ -164,10 +201,15 @@ enum class Naglowek {
   kLength,   // no block length can be known (reported, nothing changed)
   kNoBlock,  // a document, description or loans file cut to its header
              // (reported, nothing changed)
+  kOpis,     // a description that lacks records the database needs
+             // (reported, left for a later run, nothing changed)
 };
 // The header checked against its file before anything is taken from it.
-Naglowek GOZnagl();
+Naglowek GOZnagl(Stan& s, const char* path);
 // The description file refused when records the database needs are lost.
-bool GOZopisOdmowa(const char* path);
+bool GOZopisOdmowa(Stan& s, const char* path);
+
+// Leaves the file at path for a later run (GOZpozostaw).
+void pozostaw(Stan& s, const char* path);
 
 }  // namespace gozrep

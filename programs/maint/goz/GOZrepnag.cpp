@@ -37,7 +37,7 @@ struct Tally {
   // chain that ran into a part of the file now gone).
   int32_t past = 0;
 };
-Tally tallyUnder(int32_t L, int64_t F, bool strict) {
+Tally tallyUnder(Stan& s, int32_t L, int64_t F, bool strict) {
   Tally t;
   const int64_t bb = L + kBlockHead;
   const int64_t nb = (F - kHeaderSize) / bb;
@@ -51,7 +51,7 @@ Tally tallyUnder(int32_t L, int64_t F, bool strict) {
   for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
     const int64_t count = std::min<int64_t>(step, nb - first + 1);
     buf.resize(static_cast<size_t>(count * bb));
-    if (plat::pread(RRfd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
+    if (plat::pread(s.fd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
         static_cast<int32_t>(buf.size())) {
       ++t.bad;
       return t;
@@ -86,8 +86,8 @@ bool plausible(const Tally& t) { return t.good > 0 && t.bad * 8 <= t.good; }
 
 // The block length in the header image of the file's journal, 0 when there
 // is no journal or its image is not complete.
-int32_t journalBlockLen() {
-  const int fd = plat::open(RRjournal, O_RDONLY);
+int32_t journalBlockLen(Stan& s) {
+  const int fd = plat::open(s.journal, O_RDONLY);
   if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const bool read = plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize;
@@ -100,50 +100,50 @@ int32_t journalBlockLen() {
 
 // Writes the header's block length and type letter (all that the check
 // below repairs) at once, before btREST reads them: true when on the disk.
-bool writeRoleAndLength() {
+bool writeRoleAndLength(Stan& s) {
   uint8_t image[kHeaderSize] = {};
-  packHeader(RRhead, image);
-  return plat::pwrite(RRfd, image + 20, 2, 20) == 2 && plat::pwrite(RRfd, image + 29, 1, 29) == 1 &&
-         plat::datasync(RRfd) == 0;
+  packHeader(s.head, image);
+  return plat::pwrite(s.fd, image + 20, 2, 20) == 2 && plat::pwrite(s.fd, image + 29, 1, 29) == 1 &&
+         plat::datasync(s.fd) == 0;
 }
 
 // Whether every record of the document file, read with block data length
 // L within a file of F bytes, is a stored document as the check tests it.
-bool documentsUnder(int32_t L, int64_t F) {
-  const int32_t savedL = RRrecl, savedBlocks = lblok;
-  RRrecl = L;
-  lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
-  winCount = 0;
+bool documentsUnder(Stan& s, int32_t L, int64_t F) {
+  const int32_t savedL = s.recl, savedBlocks = s.lblok;
+  s.recl = L;
+  s.lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
+  s.winCount = 0;
   std::vector<uint8_t> rec;
   bool documents = true;
-  for (int32_t n = 1; n <= lblok && documents; ++n) {
-    const uint8_t* b = WZb(n);
+  for (int32_t n = 1; n <= s.lblok && documents; ++n) {
+    const uint8_t* b = WZb(s, n);
     if (b == nullptr) {
       documents = false;
       break;
     }
     const BlockHead h = unpackBlockHead(b);
-    if (h.nextFree == 0 && h.length > 0) documents = GOZget(n, rec) == 0 && GOZopi(rec);
+    if (h.nextFree == 0 && h.length > 0) documents = GOZget(s, n, rec) == 0 && GOZopi(rec);
   }
-  RRrecl = savedL;
-  lblok = savedBlocks;
-  winCount = 0;
+  s.recl = savedL;
+  s.lblok = savedBlocks;
+  s.winCount = 0;
   return documents;
 }
 
 // Whether the free chain the header gives (its head and count), walked in
 // the file read with block data length L, is made of clean free blocks and
 // ends after exactly the count.
-bool freeChainUnder(int32_t L, int64_t F) {
+bool freeChainUnder(Stan& s, int32_t L, int64_t F) {
   const int64_t bb = L + kBlockHead;
   const int64_t nb = (F - kHeaderSize) / bb;
   std::unordered_set<int32_t> seen;
-  int32_t n = RRhead.freeHead;
+  int32_t n = s.head.freeHead;
   for (int32_t walked = 0;; ++walked) {
-    if (n == -1) return walked == RRhead.freeCount;
-    if (n < 1 || n > nb || walked >= RRhead.freeCount || !seen.insert(n).second) return false;
+    if (n == -1) return walked == s.head.freeCount;
+    if (n < 1 || n > nb || walked >= s.head.freeCount || !seen.insert(n).second) return false;
     uint8_t head[kBlockHead];
-    if (plat::pread(RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
+    if (plat::pread(s.fd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
     const BlockHead h = unpackBlockHead(head);
     if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
     n = h.nextFree;
@@ -165,12 +165,12 @@ struct Dlugosc {
 };
 constexpr int kAllCounts = 3;
 
-Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
+Dlugosc weighed(Stan& s, int32_t L, const Tally& t, int64_t F) {
   Dlugosc d;
   d.L = L;
-  d.whole = (F - kHeaderSize) % (L + kBlockHead) == 0 && sound(t) && (RRkind != 0 || documentsUnder(L, F));
-  d.counts = (t.firsts == RRhead.records ? 1 : 0) + (t.frees == RRhead.freeCount ? 1 : 0) +
-             (freeChainUnder(L, F) ? 1 : 0);
+  d.whole = (F - kHeaderSize) % (L + kBlockHead) == 0 && sound(t) && (s.kind != 0 || documentsUnder(s, L, F));
+  d.counts = (t.firsts == s.head.records ? 1 : 0) + (t.frees == s.head.freeCount ? 1 : 0) +
+             (freeChainUnder(s, L, F) ? 1 : 0);
   return d;
 }
 
@@ -194,24 +194,24 @@ Dlugosc weighed(int32_t L, const Tally& t, int64_t F) {
 //      taken.
 // Otherwise which length is right cannot be known.  A length taken so is
 // the one the documents read with are the documents the file holds.
-int32_t GOZdlugosc(int64_t F, char found) {
-  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
-  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead) : -1;
+int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
+  const bool inRange = s.recl >= 1 && s.recl <= kMaxBlockLen;
+  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.recl + kBlockHead) : -1;
   std::vector<Dlugosc> all;
   const Dlugosc* own = nullptr;
   if (inRange) {
-    const Tally t = tallyUnder(RRrecl, F, false);
+    const Tally t = tallyUnder(s, s.recl, F, false);
     if (plausible(t)) {
-      all.push_back(weighed(RRrecl, t, F));
-      if (all.back().whole && all.back().counts == kAllCounts) return RRrecl;
+      all.push_back(weighed(s, s.recl, t, F));
+      if (all.back().whole && all.back().counts == kAllCounts) return s.recl;
     }
   }
   for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
-    if (L == RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
-    const Tally t = tallyUnder(L, F, false);
-    if (plausible(t)) all.push_back(weighed(L, t, F));
+    if (L == s.recl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    const Tally t = tallyUnder(s, L, F, false);
+    if (plausible(t)) all.push_back(weighed(s, L, t, F));
   }
-  if (inRange && !all.empty() && all.front().L == RRrecl) own = &all.front();
+  if (inRange && !all.empty() && all.front().L == s.recl) own = &all.front();
 
   int best = 0;  // the most witnesses another length meets
   const Dlugosc* both = nullptr;
@@ -230,9 +230,9 @@ int32_t GOZdlugosc(int64_t F, char found) {
     // A file a write left open holds counts of the write's start (or of a
     // repair stopped half-way): only a length that meets every witness
     // outweighs its own.
-    if (stale) return RRrecl;
-    if (own->counts >= 1 && best <= own->counts) return RRrecl;
-    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return RRrecl;
+    if (stale) return s.recl;
+    if (own->counts >= 1 && best <= own->counts) return s.recl;
+    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return s.recl;
     return 0;
   }
   const Dlugosc* one = nullptr;
@@ -254,66 +254,71 @@ int32_t GOZdlugosc(int64_t F, char found) {
 // The type letter follows from the file's place in the database.  The block
 // length must be the one the file's blocks were written with (GOZdlugosc),
 // whatever the state; when it cannot be known the file is refused and
-// nothing in it changes.  A file found cut short is noted (RRobciety).
-Naglowek GOZnagl() {
-  const int64_t F = plat::filelength(RRfd);
+// nothing in it changes.  A file found cut short is noted (obciety).
+Naglowek GOZnagl(Stan& s, const char* path) {
+  const int64_t F = plat::filelength(s.fd);
   // No block is left to read a length from, nor a record to keep: only a
   // copy gives the file back.  (An index file is made again, GOZnowyInd.)
-  if (F <= kHeaderSize && RRkind != 2) {
+  if (F <= kHeaderSize && s.kind != 2) {
     Lprintf1(0, L2("Zbiór nie zawiera żadnego bloku (długość $$$ bajtów) - zbioru nie zmieniono"),
              static_cast<int32_t>(F));
     RRwskok = 1;
     return Naglowek::kNoBlock;
   }
-  const char role = RRkind == 2 || RRkind == 3 ? 'B' : 'D';
+  const char role = s.kind == 2 || s.kind == 3 ? 'B' : 'D';
   bool fix = false;
-  if (RRhead.type != role) {
+  if (s.head.type != role) {
     Lprintf0(0, L2("Błędny typ zbioru w nagłówku: "));
     char text[40];
-    const unsigned char was = static_cast<unsigned char>(RRhead.type);
+    const unsigned char was = static_cast<unsigned char>(s.head.type);
     std::snprintf(text, sizeof text, L2("jest '%c', poprawiono na '%c'"), was >= 0x20 && was < 0x7F ? was : '?', role);
     Lprintf0(-1, text);
-    RRhead.type = role;
+    s.head.type = role;
     RRwskok = 1;
     fix = true;
   }
-  const bool inRange = RRrecl >= 1 && RRrecl <= kMaxBlockLen;
-  const int64_t counted = kHeaderSize + static_cast<int64_t>(RRhead.blocks) * (RRrecl + kBlockHead);
+  const bool inRange = s.recl >= 1 && s.recl <= kMaxBlockLen;
+  const int64_t counted = kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.recl + kBlockHead);
   // A file left open for writing beside its journal may be longer than its
   // header counts (the blocks the write appended, which the journal frees
   // again): the journal's copy of the header, taken at the open, is a
   // second witness of the length.
-  const int32_t journalL = RRhead.state != 'Z' ? journalBlockLen() : 0;
-  const bool witnessed = inRange && journalL == RRrecl && F >= counted;
+  const int32_t journalL = s.head.state != 'Z' ? journalBlockLen(s) : 0;
+  const bool witnessed = inRange && journalL == s.recl && F >= counted;
   if (!witnessed && F > kHeaderSize) {
-    const int32_t L = GOZdlugosc(F, RRhead.state);
+    const int32_t L = GOZdlugosc(s, F, s.head.state);
     if (L == 0) {
       // An index file is made again (GOZ, GOZnowyInd), which says so; any
       // other file is refused as it is.
-      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), RRrecl);
-      Lprintf0(0, RRkind == 2 ? L2("nie można ustalić właściwej długości bloku")
+      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), s.recl);
+      Lprintf0(0, s.kind == 2 ? L2("nie można ustalić właściwej długości bloku")
                               : L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return Naglowek::kLength;
     }
-    if (L != RRrecl) {
-      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), RRrecl, L);
-      RRrecl = RRhead.blockLen = static_cast<int16_t>(L);
+    if (L != s.recl) {
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), s.recl, L);
+      s.recl = s.head.blockLen = static_cast<int16_t>(L);
       RRwskok = 1;
       fix = true;
-    } else if (F < counted && RRhead.state == 'Z') {
+    } else if (F < counted && s.head.state == 'Z') {
       // Cut short: cut inside a block, or chains run past the end; the
       // blocks past it are gone with their records.  (A block count too
       // large alone leaves whole blocks and no link past them.)
-      RRobciety = (F - kHeaderSize) % (RRrecl + kBlockHead) != 0 || tallyUnder(RRrecl, F, false).past > 0;
+      s.obciety = (F - kHeaderSize) % (s.recl + kBlockHead) != 0 || tallyUnder(s, s.recl, F, false).past > 0;
     }
   } else if (!inRange) {
-    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), RRrecl);
+    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), s.recl);
     return Naglowek::kLength;
   }
   if (fix) {
     GOZkom();
-    if (!writeRoleAndLength()) {
+    // Nothing is written before the decision: a description that lacks
+    // records the database needs, read with the length found, is refused
+    // with its header as it was.  (One left open is decided after the
+    // replay of its journal, which needs the length on the disk.)
+    if (s.kind == 1 && s.head.state == 'Z' && GOZopisOdmowa(s, path)) return Naglowek::kOpis;
+    if (!writeRoleAndLength(s)) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
       GOZponownie(lastErrno());
       return Naglowek::kRefused;
@@ -330,21 +335,21 @@ Naglowek GOZnagl() {
 // chain is there up to the end of its data, in use, the first a record's
 // first block and the others continuations, and none was met before
 // (blocks: those of the records read so far).
-bool recordInFile(int32_t first, int64_t F, std::unordered_set<int32_t>& blocks, std::vector<uint8_t>& out) {
+bool recordInFile(Stan& s, int32_t first, int64_t F, std::unordered_set<int32_t>& blocks, std::vector<uint8_t>& out) {
   out.clear();
   for (int32_t n = first;;) {
     if (n < 1 || n > kMaxBlocks || !blocks.insert(n).second) return false;
-    const int64_t at = blockOffset(n, RRrecl);
+    const int64_t at = blockOffset(n, s.recl);
     uint8_t head[kBlockHead];
-    if (at + kBlockHead > F || plat::pread(RRfd, head, kBlockHead, at) != kBlockHead) return false;
+    if (at + kBlockHead > F || plat::pread(s.fd, head, kBlockHead, at) != kBlockHead) return false;
     const BlockHead h = unpackBlockHead(head);
-    const bool wrong = n == first ? h.length < 1 || h.length > RRrecl : h.length >= 0 || h.length < -RRrecl;
+    const bool wrong = n == first ? h.length < 1 || h.length > s.recl : h.length >= 0 || h.length < -s.recl;
     if (h.nextFree != 0 || wrong) return false;
     const int32_t len = h.length < 0 ? -h.length : h.length;
     const size_t was = out.size();
     out.resize(was + static_cast<size_t>(len));
     if (at + kBlockHead + len > F ||
-        plat::pread(RRfd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
+        plat::pread(s.fd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
       return false;
     if (h.next == 0) return true;
     n = h.next;
@@ -360,12 +365,12 @@ bool recordInFile(int32_t first, int64_t F, std::unordered_set<int32_t>& blocks,
 // read whole from the file as it lies is lost, and no repair of the file
 // gives it back.  How many are lost (the OrgRecord lost counts as one:
 // nothing else can be known then); 0 when every one is whole.
-int32_t GOZopisBraki() {
-  const int64_t F = plat::filelength(RRfd);
+int32_t GOZopisBraki(Stan& s) {
+  const int64_t F = plat::filelength(s.fd);
   std::unordered_set<int32_t> blocks;
   std::vector<uint8_t> rec;
   OrgRecord org;
-  if (!recordInFile(kOrgRecordNo, F, blocks, rec) || rec.size() != kOrgSize || !unpackOrgRecord(rec.data(), org))
+  if (!recordInFile(s, kOrgRecordNo, F, blocks, rec) || rec.size() != kOrgSize || !unpackOrgRecord(rec.data(), org))
     return 1;
   orgMaskRecordsAbsolute(org);
   int32_t lost = (org.structRec == 0 ? 1 : 0) + (org.indexRec == 0 ? 1 : 0);
@@ -379,7 +384,7 @@ int32_t GOZopisBraki() {
   for (size_t i = 0; i < named.size(); ++i) {
     const int32_t r = named[i];
     if (!read.insert(r).second) continue;
-    if (!recordInFile(r, F, blocks, rec)) {
+    if (!recordInFile(s, r, F, blocks, rec)) {
       ++lost;
       continue;
     }
@@ -396,18 +401,18 @@ int32_t GOZopisBraki() {
 // needs are lost (GOZopisBraki): the protocol says so, and that only a copy
 // gives them back; the file is left as it lies for the rest of the run.
 // true when refused.
-bool GOZopisOdmowa(const char* path) {
-  const int32_t lost = GOZopisBraki();
+bool GOZopisOdmowa(Stan& s, const char* path) {
+  const int32_t lost = GOZopisBraki(s);
   if (lost == 0) return false;
-  const int64_t F = plat::filelength(RRfd);
-  const bool cut = F < kHeaderSize + static_cast<int64_t>(RRhead.blocks) * blockBytes() ||
-                   (F - kHeaderSize) % blockBytes() != 0;
+  const int64_t F = plat::filelength(s.fd);
+  const bool cut = F < kHeaderSize + static_cast<int64_t>(s.head.blocks) * s.blockBytes() ||
+                   (F - kHeaderSize) % s.blockBytes() != 0;
   Lprintf1(0, cut ? L2("Zbiór obcięty; brak w nim rekordów opisu bazy: $$$$$ - zbioru nie zmieniono")
                   : L2("Uszkodzone rekordy opisu bazy: $$$$$ - zbioru nie zmieniono"),
            lost);
-  GOZniezrobione(RRname, L2("brak w nim rekordów, których baza potrzebuje"), 0, true);
+  GOZniezrobione(s.name, L2("brak w nim rekordów, których baza potrzebuje"), 0, true);
   RRwskok = 1;
-  GOZpozostaw(path);
+  pozostaw(s, path);
   return true;
 }
 

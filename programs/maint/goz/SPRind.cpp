@@ -107,6 +107,13 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
   const char sym[3] = {e.symbol[0], e.symbol[1], 0};
   if (!GOZtak(true, false)) {
     GOZodmowy.insert(sym);
+    // The catalogue is not whole while the index is broken: the run ends
+    // with 1 and says what to do (without a terminal GOZtak says it).
+    if (!GOZbezTerminala()) {
+      Lprintf0(0, L2("Indeks błędny pozostawiono bez zmian; naprawa niedokończona:"));
+      Lprintf0(0, L2("uruchom program GOZ ponownie i odpowiedz na to pytanie T"));
+      GOZkod = 1;
+    }
     return false;
   }
   // The emptied index is filled from the documents: owed from the first

@@ -9,8 +9,10 @@
 // with 0, and QEL opens the database afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,65 @@ TEST_P(GozHeaderCut, RestoreFromACopyOnEveryRun) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GozHeaderCut, ::testing::ValuesIn(kHeaderCuts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---------------------------------------- the description cut at any length
+
+// The demo's description cut at a length: every cut takes the macro
+// directory's last block at least, so each is refused with every file of
+// the database byte for byte as it was, on this run and the next, and the
+// protocol says to restore the file from a copy.  Lengths that fit
+// another block length (the file then reads as blocks of it) are where a
+// header mended before the refusal was written.  The bounded table: those
+// that fit a block of 4 or 9 bytes at a stride, the first bytes of every
+// fifth block, and a seeded draw; every length under the label long
+// (QEL_GOZ_CUT_SWEEP=all), every one that fits a block of 4 or 9 bytes
+// with QEL_GOZ_CUT_SWEEP=fit.
+std::vector<size_t> descriptionLengths(size_t whole) {
+  std::vector<size_t> out;
+  const char* v = std::getenv("QEL_GOZ_CUT_SWEEP");
+  if (v != nullptr && std::string(v) == "all") {
+    for (size_t n = 129; n < whole; ++n) out.push_back(n);
+    return out;
+  }
+  if (v != nullptr && std::string(v) == "fit") {
+    for (size_t n = 129; n < whole; ++n)
+      if ((n - 128) % 14 == 0 || (n - 128) % 19 == 0) out.push_back(n);
+    return out;
+  }
+  for (size_t body = 14; 128 + body < whole; body += 14 * 47) out.push_back(128 + body);
+  for (size_t body = 19; 128 + body < whole; body += 19 * 47) out.push_back(128 + body);
+  for (size_t at = 128; at < whole; at += 5 * 266)
+    for (size_t k : {1, 11}) out.push_back(at + k);
+  // 940: its 812 bytes of blocks read whole as 58 blocks of 4 bytes.
+  out.push_back(940);
+  std::mt19937 rng(104u);
+  for (int k = 0; k < 20; ++k) out.push_back(129 + rng() % (whole - 129));
+  return out;
+}
+
+TEST(GozDescriptionCutAtAnyLength, RefusedWithEveryFileAsItWas) {
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo"));
+  const std::map<std::string, Bytes> built = everyFile(box);
+  const Bytes whole = built.at("KATALOG.ORG");
+  for (size_t n : descriptionLengths(whole.size())) {
+    SCOPED_TRACE("cut to " + std::to_string(n) + " bytes");
+    for (const auto& [name, bytes] : built) storetest::writeFile(box.path(name), bytes);
+    storetest::writeFile(box.path("KATALOG.ORG"), Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
+    const std::map<std::string, Bytes> before = everyFile(box);
+    for (int run = 1; run <= 2; ++run) {
+      box.write("goz.log", "");
+      const RunResult r = box.run("GOZ", {"katalog", "/N", "/P", "/D"});
+      const std::string log = box.read("goz.log");
+      EXPECT_EQ(r.exit_code, 1) << "run " << run << "\n" << log;
+      EXPECT_TRUE(logHas(log, kRestore)) << "run " << run << "\n" << log;
+      for (const auto& [name, bytes] : before)
+        EXPECT_EQ(storetest::diff(rd(box, name), bytes), "") << "run " << run << ": " << name << "\n" << log;
+    }
+    if (HasFailure()) return;
+  }
+}
 
 }  // namespace
 

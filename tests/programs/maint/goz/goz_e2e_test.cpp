@@ -810,6 +810,32 @@ TEST(GozLog, LinesOfASoundDatabaseUnderR) {
   }
 }
 
+// goz.log is appended to run after run: the first run's lines begin with
+// its dated "Otwarcie logu"; every later run marks where its own begin,
+// with a blank line and the mark before its "Otwarcie logu".
+TEST(GozLog, EachLaterRunMarksWhereItBegins) {
+  Sandbox box;
+  makeCatalogue(box);
+  const std::string mark = "==================== nowe uruchomienie programu GOZ ====================";
+  for (int run = 1; run <= 3; ++run) {
+    runGoz(box, {"/d", "kat", "/n", "/r"});
+    const std::vector<std::string> lines = logLines(box);
+    std::vector<size_t> opened, marks;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (entryText(lines[i]) == "Otwarcie logu") opened.push_back(i);
+      if (lines[i] == latin2(mark)) marks.push_back(i);
+    }
+    ASSERT_EQ(opened.size(), static_cast<size_t>(run)) << box.read("goz.log");
+    ASSERT_EQ(marks.size(), static_cast<size_t>(run - 1)) << box.read("goz.log");
+    EXPECT_EQ(opened[0], 0u);
+    for (size_t k = 0; k < marks.size(); ++k) {
+      EXPECT_EQ(marks[k] + 1, opened[k + 1]) << box.read("goz.log");
+      EXPECT_EQ(lines[marks[k] - 1], "") << box.read("goz.log");
+      EXPECT_EQ(entryText(lines[marks[k] - 2]), latin2("Zamknięcie logu")) << box.read("goz.log");
+    }
+  }
+}
+
 // Tom D's first block lost, so that only the record-chain check can see
 // the damage.
 void loseTomD(const Catalogue& c) {

@@ -303,7 +303,8 @@ TEST_F(GozCheck, BrokenIndexPageEmptiedOnTOnly) {
     disorder("kat.ind", au, root.children[1]);
     const Bytes broken = storetest::readFile(box().path("kat.ind"));
 
-    goz(std::string(c.keys) + "\n");
+    // A broken index kept (N, Enter): the catalogue is not whole, exit 1.
+    goz(std::string(c.keys) + "\n", c.emptied ? 0 : 1);
     const std::string log = box().read("goz.log");
     // The failed walk again, as a trace of the pages visited: a line per
     // page, a "*" per level and its block in 7 characters.
@@ -533,11 +534,13 @@ TEST_F(GozCheck, IndexMissingFromTheIndexFile) {
     ASSERT_EQ(DELETX(h, "TY", 1), 0);
     ASSERT_EQ(CLOSEX(h), 0);
   });
-  goz("");
+  // The catalogue is not whole without it: the run ends with 1.
+  goz("", 1);
   const std::string log = box().read("goz.log");
   EXPECT_EQ(inOrder(log, {kAutor, "  Indeks poprawny ", kTytul, "                      indeks błędny (rc = 2)",
                           "  Brak indeksu w zbiorze .ind; należy usunąć ten indeks",
-                          "                   ze zbioru .org (programem NUX); naciśnij jakiś klawisz"}),
+                          "                   ze zbioru .org (programem NUX); naciśnij jakiś klawisz",
+                          "   " + kTytul + "   brak indeksu w zbiorze .ind; usuń go z opisu bazy"}),
             "")
       << log;
   EXPECT_FALSE(logHas(log, "czy usunąć treść indeksu"));

@@ -133,6 +133,10 @@ struct Row {
   std::function<void(const Db&)> damage;  // in the sandbox's folder
   // The file cut (its records past the cut gone), "" none.
   const char* cut = "";
+  // The index file is emptied and its indexes filled again from the
+  // documents: the demo's duplicates index, which no element feeds, stays
+  // empty, is named, and the run ends with 1.
+  bool emptiesIndexFile = false;
 };
 
 
@@ -179,10 +183,11 @@ const Row kRows[] = {
        storetest::setLe16(b, 20, static_cast<int16_t>(storetest::le16(b, 20) + 2));
        storetest::setLe32(b, 8, 0);
        wr(d.file("ind"), b);
-     }},
+     },
+     "", true},
     // Cut inside a block half-way through the file.
     {"DocumentFileCut", [](const Db& d) { cutHalfWay(d.file("baz")); }, "baz"},
-    {"IndexFileCut", [](const Db& d) { cutHalfWay(d.file("ind")); }, "ind"},
+    {"IndexFileCut", [](const Db& d) { cutHalfWay(d.file("ind")); }, "ind", true},
     {"DescriptionFileCut", [](const Db& d) { cutHalfWay(d.file("org")); }, "org"},
 };
 
@@ -289,7 +294,12 @@ TEST_P(GozLength, EveryDocumentItsBlocksHoldIsKept) {
   const RunResult r = box.run("GOZ", {db.name, "/N", "/P", "/D"});
   const std::string log = box.read("goz.log");
   const bool descriptionLost = std::string(p.row.cut) == "org";
-  EXPECT_EQ(r.exit_code, descriptionLost ? 1 : 0) << log;
+  const bool unfedEmptied = p.base == Base::kDemo && p.row.emptiesIndexFile;
+  EXPECT_EQ(r.exit_code, descriptionLost || unfedEmptied ? 1 : 0) << log;
+  if (unfedEmptied) {
+    EXPECT_NE(log.find(gozhelp::latin2("   duplikaty      indeks usunięty, należy go wypełnić")), std::string::npos)
+        << log;
+  }
   qeltest::inDir(box, [&] {
     if (!descriptionLost) {
       expectMended(p, db, damaged);

@@ -182,6 +182,8 @@ struct Row {
   Outcome outcome;
   const char* logged;            // a protocol line the first run logs ("" none)
   std::string again = "";        // the answers of the second run
+  int exit = 0;                  // the exit code of both runs: 1 when a
+                                 // broken index is kept on the answer N
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -291,7 +293,7 @@ const Row kRows[] = {
     // A broken tree the user would not have emptied is left as it is, by
     // the comparison too.
     {"BrokenTreeKeptOnN", Fixture::kLarge, [] { keysAcrossLeaves("TW"); }, "/P", "N", Outcome::kRefused,
-     "indeks błędny, nie porównano", "N"},
+     "indeks błędny, nie porównano", "N", 1},
     // Emptied in the run (the index file by the block check, one index by
     // the detailed check): filled in the same run.
     {"DamagedIndexFileFilledInTheSameRun", Fixture::kLarge, [] { indexpages::pageMadeContinuation("kat.ind"); }, "/P", "", Outcome::kRepaired,
@@ -328,7 +330,7 @@ TEST_P(GozOutcome, RepairedOrRefusedAndASecondRunChangesNothing) {
   if (HasFatalFailure()) return;
 
   const RunResult r = runGoz(box, row.answers, row.keys);
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, row.exit) << r.screen_text();
   const std::string log = box.exists("goz.log") ? box.read("goz.log") : "";
   if (row.logged[0] != 0) {
     EXPECT_NE(log.find(latin2(row.logged)), std::string::npos) << log;
@@ -344,7 +346,7 @@ TEST_P(GozOutcome, RepairedOrRefusedAndASecondRunChangesNothing) {
 
   const Files first = qeltest::inDir(box, [] { return snapshot(); });
   const RunResult again = runGoz(box, "/P", row.again);
-  EXPECT_EQ(again.exit_code, 0) << again.screen_text();
+  EXPECT_EQ(again.exit_code, row.exit) << again.screen_text();
   qeltest::inDir(box, [&] {
     EXPECT_EQ(differences(snapshot(), first), "") << "the second run changed the database";
     return 0;
