@@ -47,9 +47,12 @@ int getskr();
 // Alt+W: asks for a key script file name on row 20 (screen and cursor
 // saved and put back) and reads that script from now on.
 void SKRwyb();
+int DajCyfre();
 int WaitChar();
+int CZYTznKN();
 int CZYfun(int code);
 int EntEsc1();
 int KONusu();
+int KONczz();
 int KONczy();
 int CZYkon();

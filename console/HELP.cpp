@@ -267,6 +267,11 @@ int HLPkon() {
   return 0;
 }
 
+int HLPszu1(const char* topic, int page) {
+  if (page < 0 || page >= HELP.count) return -1;
+  return std::memcmp(HELP.page[page].key, topic, 3) == 0 ? 0 : -1;
+}
+
 int HLPdsp(int page, int descriptor) {
   HLPtekDL = 0;
   HLPbufS[0] = 0;

@@ -45,6 +45,7 @@ int HLPotw(const char* name, int which);
 int HLPind(int fd, int keyLength, int (*report)(int kind));
 // Shows the pages of a topic ("qel", "otw", or with a start page digit).
 int HLPszu(const char* topic, int which);
+int HLPszu1(const char* topic, int page);
 int HLPdsp(int page, int descriptor);
 // Whether a "$P" line of a help text (the n bytes after "$P":
 // alternatives separated by "$", each a name or "(" field name ")" name,

@@ -20,6 +20,7 @@ extern const char* const TABtek[6];
 int BDAT(char* out, int form);
 int BDATk(const char* date, char* out, int form);
 int BTIM(char* out);
+int BTIM2(char* out);
 int BTIM1();
 int BTIMsek(int n);
 int BTIM3(int start, int limit);
@@ -36,6 +37,7 @@ int WypZeg(int pos, int flags);
 // WypZeg drawing the clock through draw(pos, flags) in place of DTIM.
 int WypZegR(int pos, int flags, int (*draw)(int pos, int flags));
 int DatyBiZn();
+int DISPdat(int pos);
 
 // Line input.
 int scanjw(char* text, int width);
@@ -74,6 +76,7 @@ int ZapBuf();
 
 // Yes/no questions.
 int CZYtak();
+int CZYtak4();
 int CZYtak1();
 int CZYtak2();
 int CZYtak3(int* flag, int pos);
@@ -97,6 +100,10 @@ int WypTek0(int pos);
 int itoa0(uint32_t value, char* buffer, int n);
 int ltoa0(int32_t value, char* buffer, int n);
 int prinld1(int pos, int width, int32_t value);
+int MOVtek(const void* from, void* to, int n);
+int MIN(int a, int b);
+int MAX(int a, int b);
+int isdigin(int c);
 int JAKIopR(int c);
 int UstTypD(int type, int level);
 // Document type from the current document (stored form OPIdok1 over

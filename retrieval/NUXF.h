@@ -110,6 +110,7 @@ int NUXmen00(const char* title, int withSubfields);
 int NUXodp();
 int NUXodp1();
 int NUXescp(int current);
+int NUXescq(int current);
 int NUXtani(int no);
 // A T/N question's answer keys, printed after it with the one Enter gives
 // in capitals ("[T/n] " when Enter answers yes, "[t/N] " when no), and its
@@ -132,10 +133,15 @@ int NUXpole(int element, int blanks, int compare);
 int NUXpolk(int element, int count, int blanks);
 int NUXpolx(int field, int subfield, int flags);
 int wypnawx(int field, int subfield);
+int MODpopP(int n);
+int MODnasP(int n);
+int MODpopQ(int n);
+int MODnasQ(int n);
 
 // Databases, macros and keys.  The openings use the paths in the name
 // buffer; 0 or -1.
 int NUXotw1(int read);
+int NUXotw2(int read);
 int NUXotw3(int read);
 int NUXotw4(char indexMode, int read);
 int NUXotw5(int read);
@@ -143,6 +149,7 @@ int JAKApom(int openIt);
 int MACwybV();
 // The unsigned number as exactly width decimal digits, no terminator.
 int ltoa1(uint32_t number, char* buffer, int width);
+int KLUdajI(char mode);
 // The structure program's last library status, reported by nuxblad.
 extern int NUXstat;
 int nuxblad(int number);

@@ -89,6 +89,8 @@ TEST_F(Screen, TextPastTheLastCellIsClipped) {
   EXPECT_EQ(shadow(24, 75, 5), "abcde");
   EXPECT_EQ(console(24, 75, 5), "abcd ");  // the last cell is never drawn
   EXPECT_EQ(EKRpri(30, 0, "far", EnoriZ, 0), 3);
+  EXPECT_EQ(EKRpriV(24, 78, "xyz"), 3);
+  EXPECT_EQ(shadow(24, 78, 2), "xy");
 }
 
 TEST_F(Screen, ClearingRow24ClearsTheWholeShadowRow) {
@@ -107,9 +109,11 @@ TEST_F(Screen, CursorCallsAndClearFlag) {
   EXPECT_EQ(shadow(0, 0, 1), " ");
   EXPECT_EQ(plat::wherex(), 6);
   EXPECT_EQ(plat::wherey(), 11);
-  int pos;
+  int pos, column, row;
   EXPECT_EQ(DAJXY1(&pos), 1005);
-  EXPECT_EQ(pos, 1005);
+  DAJXY(&column, &row);
+  EXPECT_EQ(column, 5);
+  EXPECT_EQ(row, 10);
   KURSOR(0);
   GOTOXY2(0x1000 + 100);
   EXPECT_EQ(ekranK, 20);
@@ -169,7 +173,11 @@ TEST_F(Screen, HotLettersAndBars) {
   DISPonof(3, 0, -2);
   EXPECT_EQ(ekranS[241], EnoriZ);
   DISPpod1(3, 0, 1);
-  EXPECT_EQ(ekranS[240], EinsiZ);
+  DISPrev1(3, 0, -3);  // the first cell was lit: all three stay lit
+  EXPECT_EQ(ekranS[242], EinsiZ);
+  DISPonof(3, 0, 3);
+  DISPrev1(3, 0, -3);
+  EXPECT_EQ(ekranS[242], EnoriZ);
 }
 
 TEST_F(Screen, ArrowsAndFrames) {

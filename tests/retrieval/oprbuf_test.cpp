@@ -197,6 +197,16 @@ TEST_F(TextSearch, TheNextSearchGoesOnPastLine255) {
   EXPECT_EQ(DAJtek(scan::F11), 400 * 80 + 7);
 }
 
+TEST_F(TextSearch, BadCharacters) {
+  at(1, 2, "\x01");
+  EXPECT_EQ(DAJtek2(0), 82);
+  BLAtek[0] = 0;
+  keys("\\ESC");
+  EXPECT_EQ(DAJtek2(83), -1);
+  EXPECT_EQ(qeltest::last_message(), 612);
+  qeltest::drop_script();
+}
+
 // -------------------------------------------------------------- scrolling
 
 struct ScrollCase {

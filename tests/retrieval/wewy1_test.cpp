@@ -229,6 +229,13 @@ TEST_F(ExchangeFiles, OccurrenceReading) {
   while (LISnrC1(&n, 1) == 0) withOcc.emplace_back(n, NrWyst);
   EXPECT_EQ(plain, (std::vector<std::pair<int32_t, int32_t>>{{123, 0}, {4, 0}, {77, 0}}));
   EXPECT_EQ(withOcc, (std::vector<std::pair<int32_t, int32_t>>{{123, 4}, {77, 0}}));
+  plat::lseek(FDlis, 0, SEEK_SET);
+  std::vector<int> chars;
+  for (int c; (c = LISnrC2()) != -1;) chars.push_back(c);
+  EXPECT_EQ(chars.size(), std::string("C:\\?\\B\r\n123/4, 77\r\n").size());
+  EXPECT_EQ(chars[8], 1);
+  EXPECT_EQ(chars[11], -2);
+  EXPECT_EQ(chars[0], -3);
   plat::close_settled(FDlis);
   FDlis = -1;
 }
