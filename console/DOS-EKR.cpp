@@ -138,6 +138,8 @@ int GOTOXY2(int pos) {
   return 0;
 }
 
+int GOTOXY1(int pos) { return GOTOXY2(pos); }
+
 int KURSOR(int mode) {
   wskkur = mode;
   ekranK = mode == 0 ? 0 : (mode == 1 ? 20 : 99);

@@ -343,7 +343,7 @@ int getskr() {
 
 int DajCyfre() {
   int k = getzn("*", "*", 0);
-  return (k >= '0' && k <= '9') ? k - '0' : -1;
+  return isdigin(k) ? k - '0' : -1;
 }
 
 int WaitChar() {

@@ -260,6 +260,8 @@ int HLPzam() {
   return 0;
 }
 
+int HLPdzw() { return EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ); }
+
 int HLPkon() {
   HLPzam();
   if (FDhp >= 0) plat::close_settled(FDhp);
@@ -488,7 +490,7 @@ void drawBar(int has_previous, int has_next, int admin) {
   EKRpri2(2441, " L ");
   EKRpri1(2444, MZ("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ"));
   EKRpri2(2463, " D ");
-  EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ);
+  HLPdzw();
   EKRpri2(2467, " T ");
   DTIM(kClockPos, kClockForm);
 }
@@ -527,7 +529,7 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
       case 'D':
         dzwon = !dzwon;
         BUCZ();
-        EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ);
+        HLPdzw();
         break;
       case 'L':
         pollit = !pollit;

@@ -45,6 +45,8 @@ int HLPotw(const char* name, int which);
 int HLPind(int fd, int keyLength, int (*report)(int kind));
 // Shows the pages of a topic ("qel", "otw", or with a start page digit).
 int HLPszu(const char* topic, int which);
+// 0 when the key of page `page` begins with the 3 characters of topic, -1
+// otherwise (a page outside the index too).
 int HLPszu1(const char* topic, int page);
 int HLPdsp(int page, int descriptor);
 // Whether a "$P" line of a help text (the n bytes after "$P":
@@ -68,6 +70,9 @@ int HLPdsp1(const HelpLayout& layout = kCoreHelpLayout);
 // (F2 / F3 on administrator pages while HLPmas is set).  The bar's clock
 // runs while the next key is awaited from the keyboard.
 int HLPcdd(int has_previous, int has_next, int admin, int page);
+// The bell mark of the help bar at row 24, column 66: character 15 while
+// the bell sounds, a blank while it is off (dzwon set).  0.
+int HLPdzw();
 int HLPnn(int d1, int d2);
 // Closes the database's help.
 int HLPzam();

@@ -133,7 +133,6 @@ constexpr int kListText = 149999;
 
 unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The text being parsed as an option block of the list.
 OptionBlock listBlock() { return {T, Tlen, kListOptions}; }
@@ -187,7 +186,7 @@ int MENUb9cY2(int p, int slot, int32_t* target) {
     if (slot >= 0) pendingName(p, slot, target, nullptr);
     return p + 7;
   }
-  if (!isDigit(at(p))) {
+  if (!isdigin(at(p))) {
     *target = -1;
     return p;
   }
@@ -201,7 +200,7 @@ int MENUb9cY3(int p, int slot, int16_t* target) {
     return p + 7;
   }
   int32_t v = -1;
-  if (isDigit(at(p))) p = readNum(p, &v);
+  if (isdigin(at(p))) p = readNum(p, &v);
   *target = static_cast<int16_t>(v > 32767 ? 32767 : v);
   return p;
 }
@@ -497,7 +496,7 @@ int MENUb9cC(int p) {
 int MENUb9cD(int p, int second) {
   int e = valueEnd(p);
   if (second == '0') {
-    if (isDigit(at(p))) DRUjak[0] = at(p) - '0';
+    if (isdigin(at(p))) DRUjak[0] = at(p) - '0';
     return e;
   }
   if (second == 'W' || second == 'P') {
@@ -523,7 +522,7 @@ int MENUb9cD(int p, int second) {
     std::memcpy(out + (e - p), ".bat", 5);
     return e;
   }
-  DATjak = isDigit(at(p)) ? at(p) - '0' : -1;
+  DATjak = isdigin(at(p)) ? at(p) - '0' : -1;
   return e;
 }
 
@@ -689,7 +688,7 @@ static int MENUb9cYY(int p, int keep) {
 int MENUb9cY1(const OptionBlock& block, int p, int32_t* out) {
   int32_t v = 0;
   int n = 0;
-  while (isDigit(block.at(p))) {
+  while (isdigin(block.at(p))) {
     if (block.rules.ninthDigitCounted ? n < 9 : v < 100000000) v = v * 10 + (block.at(p) - '0');
     ++n;
     ++p;
@@ -825,7 +824,7 @@ int setListKey(const OptionKey& k) {
     case 'Y': next = MenSpec(eq); break;
     case 'Z': {
       const int32_t n = numberAt(v);
-      if (n >= 0 && n <= 2 && isDigit(at(v))) wskdop5 = n + 100;
+      if (n >= 0 && n <= 2 && isdigin(at(v))) wskdop5 = n + 100;
       break;
     }
     default: break;
@@ -1105,7 +1104,7 @@ void listLetters(const unsigned char* s, int p, int e) {
         int code = asciiUpper(s[p++]);
         int32_t n = 0;
         if (code == 'W' || code == 'O' || code == 'S' || code == 'Q' || code == 'L') {
-          for (int k = 0; k < 3 && p < e && isDigit(s[p]); ++k) n = n * 10 + (s[p++] - '0');
+          for (int k = 0; k < 3 && p < e && isdigin(s[p]); ++k) n = n * 10 + (s[p++] - '0');
         }
         uint32_t u = static_cast<uint32_t>(MENdru);
         switch (code) {
@@ -1202,7 +1201,7 @@ void maskToken(int p, int e) {
   int q = p;
   bool digits = false;
   while (q < e && at(q) != '[') {
-    if (isDigit(at(q))) {
+    if (isdigin(at(q))) {
       digits = true;
       if (n < 100000) n = n * 10 + (at(q) - '0');
     }
@@ -1215,7 +1214,7 @@ void maskToken(int p, int e) {
     WSKmas = 1;
     ++q;
     while (q < e && at(q) != ']') {
-      if (isDigit(at(q))) {
+      if (isdigin(at(q))) {
         int32_t m;
         q = readNum(q, &m);
         if (m >= 0 && m <= 31) MISTA[m] = 0;
@@ -1235,7 +1234,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   int q = p + 1;
   while (q < e && at(q) != '[') {
     int c = asciiUpper(at(q));
-    if (isDigit(c)) {
+    if (isdigin(c)) {
       digits = true;
       if (n < 100000) n = n * 10 + (c - '0');
     } else if (c >= 'A' && c <= 'Z') {
@@ -1264,7 +1263,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
     int count = 0;
     ++q;
     while (q < e && at(q) != ']') {
-      if (isDigit(at(q))) {
+      if (isdigin(at(q))) {
         int32_t pos;
         q = readNum(q, &pos);
         int code = 0;
@@ -1360,7 +1359,7 @@ int MENUb9() {
       if (at(r) != ' ') return -1;
       p = r + 1;
     }
-    if (isDigit(at(p))) {
+    if (isdigin(at(p))) {
       e = tokenEnd(p);
       if (at(e) != ' ') return -1;
       if (k == 1 && wskmen != 1) maskToken(p, e);
@@ -1428,7 +1427,7 @@ void screenTexts() {
       ++q;
       int32_t n = 0;
       int d = 0;
-      while (d < 2 && isDigit(at(q))) n = n * 10 + (at(q++) - '0'), ++d;
+      while (d < 2 && isdigin(at(q))) n = n * 10 + (at(q++) - '0'), ++d;
       if (at(q) == ')') ++q;
       row = n > 24 ? 24 : n;
     }
@@ -1565,7 +1564,7 @@ int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {
     case kKeyPgDn: return count - 1;
     default: break;
   }
-  if (!((key >= 'A' && key <= 'Z') || isDigit(key))) return at;
+  if (!((key >= 'A' && key <= 'Z') || isdigin(key))) return at;
   for (int s = 1; s <= count; ++s) {
     const int k = (at + s) % count;
     if (asciiUpper(label(k)[0]) == key) return k;

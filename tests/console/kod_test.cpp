@@ -219,6 +219,11 @@ TEST_F(CodePages, KeyComparedWithText) {
       {{2, 4, 6, 0}, "abc", 0},
       {{2, 4, 6, 8}, "abc", 1},
       {{48, 2, 4}, "~{65}xab", 0},
+      {{2, 4}, "abc", 2},      // the key ends first, a coded character remains
+      {{2, 4, 6}, "abc -", 0},  // only characters without a code remain
+      {{2, 4, 6}, "", 1},       // the text ends first
+      {{0, 0}, "", 0},         // only zero bytes remain of the key
+      {{}, "a", 2},
   };
   for (const Case& t : cases)
     EXPECT_EQ(KODpor(t.key.data(), static_cast<int>(t.key.size()), reinterpret_cast<const uint8_t*>(t.text.data()),
@@ -259,7 +264,9 @@ TEST_F(CodePages, DisplayConversionOfProgramTexts) {
   EXPECT_EQ(KODnala(165, 0), 'a');  // ą of the memory code page
   EXPECT_EQ(KODnala('x', 0), 'x');
   EXPECT_EQ(TOSP(252), ' ');
-  EXPECT_EQ(TOSP1(176), ' ');
+  EXPECT_EQ(TOSP1(176), ' ');  // the filler of empty values
+  EXPECT_EQ(TOSP1(252), 252);  // the end marks are TOSP's
+  EXPECT_EQ(TOSP1('a'), 'a');
 }
 
 struct UniCase {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,30 @@ TEST_F(Services, OperatorPositions) {
   EXPECT_EQ(MAX(3, -2), 3);
   EXPECT_EQ(isdigin('7'), 1);
   EXPECT_EQ(isdigin('a'), 0);
+}
+
+TEST_F(Services, SmallServicesOfTwoIntegersAndDigits) {
+  const struct {
+    int a, b, min, max;
+  } pairs[] = {{3, -2, -2, 3}, {-2, 3, -2, 3}, {5, 5, 5, 5}, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(MIN(p.a, p.b), p.min) << p.a << " " << p.b;
+    EXPECT_EQ(MAX(p.a, p.b), p.max) << p.a << " " << p.b;
+  }
+  const struct {
+    int c, digit;
+  } chars[] = {{'0', 1}, {'9', 1}, {'/', 0}, {':', 0}, {' ', 0}, {0, 0}, {0xB0, 0}};
+  for (const auto& c : chars) EXPECT_EQ(isdigin(c.c), c.digit) << c.c;
+  // MOVtek copies n bytes, overlapping ranges included, and nothing for n 0.
+  const struct {
+    int from, to, n;
+    const char* after;
+  } moves[] = {{0, 4, 3, "abcdabch"}, {2, 0, 5, "cdefgfgh"}, {0, 4, 0, "abcdefgh"}, {1, 2, 6, "abbcdefg"}};
+  for (const auto& m : moves) {
+    char buffer[] = "abcdefgh";
+    EXPECT_EQ(MOVtek(buffer + m.from, buffer + m.to, m.n), 0);
+    EXPECT_EQ(std::string(buffer), m.after) << m.from << " " << m.to << " " << m.n;
+  }
 }
 
 std::string row(int r) { return std::string(reinterpret_cast<char*>(ekranZ) + r * 80, 80); }
