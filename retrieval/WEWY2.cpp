@@ -137,10 +137,11 @@ int firstWord(const unsigned char* t) {
 // The row's subfield codes, from its fifth character.
 const char* rowCodes(int row) { return TABpom[row] + 5; }
 
-// The indicator from a rule: the first listed subfield present in the
-// field gives '0' + the characters before its first '|' ('0' without '|').
-char tableIndicator(int field, const std::string& tag, int which) {
-  const int row = SZUtabP(tag.c_str(), which);
+}  // namespace
+
+char WYP1wpr5(int field, int indicator) {
+  if (field < 0 || field >= entries()) return ' ';
+  const int row = SZUtabP(tagOf(elementAt(field)).c_str(), indicator);
   if (row < 0) return ' ';
   for (const char* c = rowCodes(row); *c; ++c) {
     for (int i = field + 1; isSubfieldEntry(i); ++i) {
@@ -156,6 +157,8 @@ char tableIndicator(int field, const std::string& tag, int which) {
   return ' ';
 }
 
+namespace {
+
 // The two indicators of the field at entry `field`: given in the first two
 // characters of its subfield with an empty name ('.' or none: not given),
 // else from the table.
@@ -170,9 +173,8 @@ void WYP1wpr3(int field) {
     }
     break;
   }
-  const std::string tag = tagOf(elementAt(field));
   char out[2];
-  for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : tableIndicator(field, tag, k + 1);
+  for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : WYP1wpr5(field, k + 1);
   WYP1wri(out, 2);
 }
 

@@ -69,6 +69,12 @@ int WYP1wpr();
 // The TABpom row for indicator 1 or 2 and the three-character tag that
 // holds in the current table (TABjak); -1 none or a table above 7.
 int SZUtabP(const char* tag, int indicator);
+// MARC indicator 1 or 2 of the field at stored entry `field` of the
+// document in the record buffer, from the TABpom row for its tag: the first
+// of the row's subfield codes present in the field gives '0' + the
+// characters before its first '|' ('0' without '|'; blank for ten or more);
+// blank when no row holds or none of its subfields is present.
+char WYP1wpr5(int field, int indicator);
 
 // ---- hierarchies in an export
 

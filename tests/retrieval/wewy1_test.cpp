@@ -210,6 +210,32 @@ TEST_F(ExchangeFiles, AFullListKeepsWhatFitted) {
   EXPECT_EQ(qeltest::last_message(), 575);
 }
 
+// One character of the list file at a time: a digit's value, -2 for '/',
+// -3 for any other byte, -1 at the end (and on every read after it).
+TEST_F(ExchangeFiles, ListFileCharacters) {
+  struct Case {
+    std::string bytes;
+    std::vector<int> chars;
+  } cases[] = {
+      {"0123456789", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"1/2", {1, -2, 2}},
+      {"a \r\n,-\xFF", {-3, -3, -3, -3, -3, -3, -3}},
+      {std::string("7\0", 2), {7, -3}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    spit("znaki.zaz", c.bytes);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "znaki.zaz");
+    ASSERT_EQ(LISnrC(2), 0);
+    std::vector<int> chars;
+    for (int k; (k = LISnrC2()) != -1 && chars.size() < 100;) chars.push_back(k);
+    EXPECT_EQ(chars, c.chars) << c.bytes;
+    EXPECT_EQ(LISnrC2(), -1) << c.bytes;
+    plat::close_settled(FDlis);
+    FDlis = -1;
+  }
+}
+
 TEST_F(ExchangeFiles, AMissingListFile) {
   std::snprintf(ROBtmp, sizeof ROBtmp, "brak.zaz");
   EXPECT_EQ(LISnrC(0), -1);

@@ -124,6 +124,41 @@ const ExportCase kForms[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Forms, ExportForms, ::testing::ValuesIn(kForms));
 
+// An indicator taken from the table, for the field at the first stored
+// entry: '0' + the characters before the '|' of the first of the row's
+// subfields present, '0' without a '|', blank for ten or more, for no row
+// in the current table or none of its subfields in the field.
+TEST_F(Export, IndicatorFromTheTable) {
+  struct Case {
+    const char* doc;
+    int table, indicator;
+    char result;
+  } cases[] = {
+      {"doc\n245 $a 1234|Tytul\n", 2, 2, '4'},
+      {"doc\n245 $a 1234|Tytul\n", 2, 1, ' '},  // 245 has no indicator 1 row
+      {"doc\n245 $a Tytul\n", 2, 2, '0'},
+      {"doc\n245 $a |Tytul\n", 2, 2, '0'},      // nothing before the bar
+      {"doc\n245 $a 012345678|x\n", 2, 2, '9'},
+      {"doc\n245 $a 0123456789|x\n", 2, 2, ' '},
+      {"doc\n245 $b Tytul|x\n", 2, 2, ' '},     // the row's subfield a is absent
+      {"doc\n200 $a Abc|Pan\n", 0, 1, '3'},
+      {"doc\n200 $a Abc|Pan\n", 1, 1, '3'},     // table 1's own row for 200
+      {"doc\n245 $a 1234|Tytul\n", 0, 2, ' '},  // 245's row holds in tables 2 and 3
+      {"doc\n200 $a Abc|Pan\n", 8, 1, ' '},     // a table above 7
+      {"doc\n650 $x Abc|Pan\n", 2, 1, ' '},     // a tag without rows
+  };
+  int built = 0;
+  for (const Case& c : cases) {
+    const std::vector<int32_t> n =
+        rettest::fresh("ind" + std::to_string(++built), std::string(kExportStructure) + c.doc);
+    ASSERT_EQ(CZYTbaz(0, n[0]), 0);
+    TABjak = c.table;
+    EXPECT_EQ(WYP1wpr5(0, c.indicator), c.result) << c.doc << " table " << c.table << " indicator " << c.indicator;
+  }
+  EXPECT_EQ(WYP1wpr5(-1, 1), ' ');
+  EXPECT_EQ(WYP1wpr5(OPIdok1.h.count, 1), ' ');
+}
+
 TEST_F(Export, NumberLineAndNumberColumn) {
   RDwy = 1;
   CzyNum = 1;
