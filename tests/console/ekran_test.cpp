@@ -111,6 +111,7 @@ TEST_F(Screen, CursorCallsAndClearFlag) {
   EXPECT_EQ(plat::wherey(), 11);
   int pos, column, row;
   EXPECT_EQ(DAJXY1(&pos), 1005);
+  EXPECT_EQ(pos, 1005);
   DAJXY(&column, &row);
   EXPECT_EQ(column, 5);
   EXPECT_EQ(row, 10);
@@ -173,6 +174,7 @@ TEST_F(Screen, HotLettersAndBars) {
   DISPonof(3, 0, -2);
   EXPECT_EQ(ekranS[241], EnoriZ);
   DISPpod1(3, 0, 1);
+  EXPECT_EQ(ekranS[240], EinsiZ);
   DISPrev1(3, 0, -3);  // the first cell was lit: all three stay lit
   EXPECT_EQ(ekranS[242], EinsiZ);
   DISPonof(3, 0, 3);
