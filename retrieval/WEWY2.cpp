@@ -62,6 +62,8 @@ namespace {
 // The document being written, sent to FDwy in one write at its end.
 std::string g_out;
 
+}  // namespace
+
 void WYP1wri(const char* bytes, int n) {
   g_out.append(bytes, static_cast<size_t>(n));
   NrKol += n;
@@ -80,6 +82,8 @@ void WYP1nl1(int n) {
   if (CzyNum == 2) WYP1sp(1);
   else WYP1nl(n);
 }
+
+namespace {
 
 // The gathered document to the output file; false when it could not be
 // written whole.  A part that did land is cut off again, so that the file
@@ -157,8 +161,6 @@ char WYP1wpr5(int field, int indicator) {
   return ' ';
 }
 
-namespace {
-
 // The two indicators of the field at entry `field`: given in the first two
 // characters of its subfield with an empty name ('.' or none: not given),
 // else from the table.
@@ -177,6 +179,8 @@ void WYP1wpr3(int field) {
   for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : WYP1wpr5(field, k + 1);
   WYP1wri(out, 2);
 }
+
+namespace {
 
 // Whether '|' is dropped from the texts of this field.
 bool dropsBars(int field) {
@@ -197,6 +201,8 @@ void putText(const unsigned char* t, int n, bool noBars, std::string& out) {
     else out += static_cast<char>(KODnala(c, 0));
   }
 }
+
+}  // namespace
 
 // The subfield text, word by word, each word with its one following blank
 // (one blank at a word's start is skipped); a word that would pass the
@@ -291,6 +297,8 @@ void WYP1wprn() {
   const int len = CzyNum == 1 ? std::snprintf(n, sizeof n, "nrdok =%8d", nrdok) : std::snprintf(n, sizeof n, "%d  ", nrdok);
   WYP1wri(n, len);
 }
+
+namespace {
 
 // The record laid out under the current mask and packed back, so that it
 // holds the mask's visible elements in the mask's order; the stored "|"

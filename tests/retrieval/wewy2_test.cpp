@@ -159,6 +159,55 @@ TEST_F(Export, IndicatorFromTheTable) {
   EXPECT_EQ(WYP1wpr5(OPIdok1.h.count, 1), ' ');
 }
 
+// The writer's steps, each against the column it leaves (NrKol): blanks
+// and indents capped at six, a break that is one blank with CzyNum 2, the
+// number line's two forms, heads and words that start a continuation line
+// at the width (MARC's first subfield and first word never), the bars a
+// MARC field drops.
+TEST_F(Export, TheWritersStepsAndTheColumnTheyLeave) {
+  struct Case {
+    const char* what;
+    int form, number, column;  // RDwy, CzyNum, NrKol before
+    void (*step)();
+    int after;
+  } cases[] = {
+      {"three bytes", 0, 0, 4, [] { WYP1wri("abc", 3); }, 7},
+      {"two blanks", 0, 0, 4, [] { WYP1sp(2); }, 6},
+      {"no blank", 0, 0, 4, [] { WYP1sp(0); }, 4},
+      {"nine blanks are six", 0, 0, 4, [] { WYP1sp(9); }, 10},
+      {"a new line indented by 3", 0, 0, 40, [] { WYP1nl(3); }, 3},
+      {"an indent of 8 is 6", 0, 0, 40, [] { WYP1nl(8); }, 6},
+      {"a break", 0, 0, 40, [] { WYP1nl1(5); }, 5},
+      {"CzyNum 1 breaks too", 1, 1, 40, [] { WYP1nl1(5); }, 5},
+      {"CzyNum 2: a blank", 1, 2, 40, [] { WYP1nl1(5); }, 41},
+      {"nrdok = and 8 places", 1, 1, 40, [] { WYP1wprn(); }, 15},
+      {"the number and two blanks", 1, 2, 40, [] { WYP1wprn(); }, 6},
+      {"MARC head, first subfield, at the edge", 1, 0, 70, [] { WYP1wpr6(1, 10, -1, 0); }, 72},
+      {"MARC head, later subfield, past the edge", 1, 0, 70, [] { WYP1wpr6(1, 10, -1, 1); }, 7},
+      {"MARC head, later subfield, within", 1, 0, 60, [] { WYP1wpr6(1, 10, -1, 1); }, 62},
+      {"no head, past the edge", 0, 0, 70, [] { WYP1wpr6(1, 10, 0, 0); }, 5},
+      {"no head, within", 0, 0, 10, [] { WYP1wpr6(1, 10, 0, 0); }, 10},
+      {"a name and a blank", 0, 0, 10, [] { WYP1wpr6(1, 10, 1, 0); }, 12},
+      {"a word within the width", 0, 0, 10, [] { WYP1wpr7(1, false); }, 14},
+      {"a word past the width", 0, 0, 76, [] { WYP1wpr7(1, false); }, 9},
+      {"MARC's first word stays", 1, 0, 76, [] { WYP1wpr7(1, false); }, 80},
+      {"its bar dropped", 1, 0, 10, [] { WYP1wpr7(1, true); }, 13},
+      {"the indicators", 1, 0, 10, [] { WYP1wpr3(0); }, 12},
+      {"MARC field head: tag and indicators", 1, 0, 40, [] { WYP1wpr2(0); }, 5},
+      {"MARC field", 1, 0, 40, [] { WYP1wpr1(0); }, 11},
+  };
+  const std::vector<int32_t> n = rettest::fresh("steps", std::string(kExportStructure) + "doc\n650 $x ab|c\n");
+  for (const Case& c : cases) {
+    ASSERT_EQ(CZYTbaz(0, n[0]), 0);
+    RDwy = c.form;
+    CzyNum = c.number;
+    nrdok = 1234;
+    NrKol = c.column;
+    c.step();
+    EXPECT_EQ(NrKol, c.after) << c.what;
+  }
+}
+
 TEST_F(Export, NumberLineAndNumberColumn) {
   RDwy = 1;
   CzyNum = 1;
