@@ -40,6 +40,8 @@ namespace {
 
 void setPlace(char* out, const std::string& s) { std::snprintf(out, 128, "%s", s.c_str()); }
 
+}  // namespace
+
 // The failure report: where the help was looked for, then the message.
 int HLPbla(int kind) {
   CLREKR();
@@ -86,6 +88,8 @@ int HLPotw1(const char* program) {
   }
   return 0;
 }
+
+namespace {
 
 // Page range of a topic in the chosen help; false when none.
 bool topicRange(const char* topic, int which, int* first, int* last) {
@@ -852,31 +856,26 @@ bool leftOut(int e, int mode) {
   return (OPInaz.el[e].flags & 2) || (f >= 0 && (OPInaz.el[f].flags & 2));
 }
 
-// Writes words of an element list, breaking at column 70 onto a new line
-// indented by a tab; counts the extra lines.
-struct Flow {
-  int row, col;
-  bool print;
-  int extra = 0;
-  void put(const std::string& w) {
-    if (col + static_cast<int>(w.size()) > 70) {
-      ++row;
-      ++extra;
-      col = 8;
-    }
-    if (print && row < 20) EKRpri1(row * 100 + col, w.c_str());
-    col += static_cast<int>(w.size());
-  }
-};
-
 int mainIndexCount() {
   int n = 0;
   while (n < OPIindI.count && n < kMaxIndexes && OPIindI.slot[n] == 0) ++n;
   return n;
 }
 
+}  // namespace
+
+void HLPflow::put(const std::string& w) {
+  if (col + static_cast<int>(w.size()) > 70) {
+    ++row;
+    ++extra;
+    col = 8;
+  }
+  if (print && row < 20) EKRpri1(row * 100 + col, w.c_str());
+  col += static_cast<int>(w.size());
+}
+
 // Elements of an index without composite keys.
-int HLPadm5(int entry, Flow& f) {
+int HLPadm5(int entry, HLPflow& f) {
   int count = structureCount();
   int field = -1;
   bool first = true;
@@ -899,7 +898,7 @@ int HLPadm5(int entry, Flow& f) {
 
 // Elements of an index built from subfields: each field with its key
 // subfields in the order of their key positions.
-int HLPadm6(int entry, Flow& f) {
+int HLPadm6(int entry, HLPflow& f) {
   int count = structureCount();
   bool firstField = true;
   for (int e = 0; e < count; ++e) {
@@ -923,8 +922,6 @@ int HLPadm6(int entry, Flow& f) {
   return f.extra;
 }
 
-}  // namespace
-
 
 int HLPadm4(int position, int row, int print) {
   if (position < 0 || position >= OPIindI.count) return 0;
@@ -935,7 +932,7 @@ int HLPadm4(int position, int row, int print) {
   char name[13] = {};
   std::memcpy(name, ie.name, ie.nameLen < 12 ? ie.nameLen : 12);
   std::snprintf(head, sizeof head, "%2d. %c%-12s (", position + 1, (ie.flags & kIdxComposite) ? '*' : ' ', name);
-  Flow f{row, 0, print != 0};
+  HLPflow f{row, 0, print != 0};
   f.put(head);
   if (ie.flags & kIdxComposite) HLPadm6(entry, f);
   else HLPadm5(entry, f);
