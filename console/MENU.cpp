@@ -1447,6 +1447,8 @@ void screenTexts() {
   }
 }
 
+}  // namespace
+
 void MENUb7() {
   if (wskmen != 1) screenTexts();
   EKRpri1(700, MZ("Wybierz bazę i #F"));
@@ -1456,6 +1458,8 @@ void MENUb7() {
   }
   for (int k = 0; k < entryCount; ++k) drawLabel(k);
 }
+
+namespace {
 
 // Reads a secret typed without echo up to Enter and compares it with the
 // expected text over their whole lengths, so that neither the number of
@@ -1522,6 +1526,8 @@ void entryHelp() {
   HLPzam();
 }
 
+}  // namespace
+
 // The choice; NRba the entry chosen, -1 after F10.
 void MENUb8() {
   if (NRba < 0 || NRba >= entryCount) NRba = 0;
@@ -1546,8 +1552,6 @@ void MENUb8() {
     NRba = n;
   }
 }
-
-}  // namespace
 
 int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {
   switch (key) {
