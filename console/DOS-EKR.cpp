@@ -138,6 +138,8 @@ int GOTOXY2(int pos) {
   return 0;
 }
 
+int GOTOXY1(int pos) { return GOTOXY2(pos); }
+
 int KURSOR(int mode) {
   wskkur = mode;
   ekranK = mode == 0 ? 0 : (mode == 1 ? 20 : 99);
@@ -148,6 +150,18 @@ int KURSOR(int mode) {
 int DAJXY1(int* pos) {
   *pos = (ekranY - 1) * 100 + ekranX - 1;
   return *pos;
+}
+
+int DAJXY(int* column, int* row) {
+  *column = ekranX - 1;
+  *row = ekranY - 1;
+  return 0;
+}
+
+int q20() {
+  CLREKRj(20, 25);
+  GOTOXY2(2000);
+  return 0;
 }
 
 int BUCZ() {
@@ -288,9 +302,17 @@ int EKRpriN3(int pos, const char* text, int o1, int o2, int o3) {
   int o[] = {o1, o2, o3};
   return hot(pos, text, o, 3);
 }
+int EKRpriN4(int pos, const char* text, int o1, int o2, int o3, int o4) {
+  int o[] = {o1, o2, o3, o4};
+  return hot(pos, text, o, 4);
+}
 int EKRpriN5(int pos, const char* text, int o1, int o2, int o3, int o4, int o5) {
   int o[] = {o1, o2, o3, o4, o5};
   return hot(pos, text, o, 5);
+}
+int EKRpriN6(int pos, const char* text, int o1, int o2, int o3, int o4, int o5, int o6) {
+  int o[] = {o1, o2, o3, o4, o5, o6};
+  return hot(pos, text, o, 6);
 }
 
 int EKRpriNR(int pos, const char* key, const char* label, int flag) {
@@ -298,6 +320,17 @@ int EKRpriNR(int pos, const char* key, const char* label, int flag) {
   int w1 = EKRpri(row, column, key, flag ? EnoriZ : EreviZ, 0);
   int w2 = EKRpri(row, column + w1, label, flag ? EreviZ : EnoriZ, 0);
   return w1 + w2;
+}
+
+int EKRpriV(int row, int column, const char* text) {
+  if (!text) return 0;
+  int cell = row * 80 + column;
+  int n = 0;
+  const int mode = text_mode();
+  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q, ++n)
+    put(cell + n, KODnala(*q, mode), EnoriZ);
+  cursor_back();
+  return n;
 }
 
 int EKRpri0(int pos, const char* text, int n) {
@@ -354,6 +387,12 @@ int EKRdisNa(int cell, int c, int attribute, int flag) {
   return 0;
 }
 
+int EKRdisNa1(int cell, int c) {
+  put(cell, c, EnoriZ);
+  cursor_back();
+  return 0;
+}
+
 int EKRdisT(int cell, const char* bytes, int n) {
   for (int k = 0; k < n; ++k) put(cell + k, static_cast<unsigned char>(bytes[k]), EnoriZ);
   cursor_back();
@@ -380,6 +419,16 @@ int DISPpod1(int row, int column, int n) {
   for (int k = 0; k < n; ++k) paint(cell + k, EinsiZ);
   cursor_back();
   return 0;
+}
+
+int DISPrev1(int row, int column, int n) {
+  int cell = row * 80 + column;
+  if (n < 0 && in_screen(cell) && ekranS[cell] == EinsiZ) {
+    for (int k = 0; k < -n; ++k) paint(cell + k, EinsiZ);
+    cursor_back();
+    return 0;
+  }
+  return DISPonof(row, column, n);
 }
 
 void EKRscaTb(unsigned char* save) {

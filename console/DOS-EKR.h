@@ -33,10 +33,16 @@ int EKRust1(char* text);
 // Moves the cursor to RRCC pos; bit 0x1000 also shows the cursor, bit
 // 0x2000 clears the screen first.
 int GOTOXY2(int pos);
+// GOTOXY2 under the name the loans programs know it by.
+int GOTOXY1(int pos);
 // Sets the cursor: 0 hidden, 1 a line, 2 a block.
 int KURSOR(int mode);
-// The cursor's position as RRCC (also the result).
+// The cursor's position as RRCC (also the result), and as column and row
+// (0-based).
 int DAJXY1(int* pos);
+int DAJXY(int* column, int* row);
+// Clears rows 20-24 and puts the cursor at the start of row 20.
+int q20();
 // Rings the bell unless it is off (dzwon 1).
 int BUCZ();
 
@@ -72,10 +78,14 @@ int EKRpri3(int pos, const char* text);
 int EKRpriN1(int pos, const char* text, int o1);
 int EKRpriN2(int pos, const char* text, int o1, int o2);
 int EKRpriN3(int pos, const char* text, int o1, int o2, int o3);
+int EKRpriN4(int pos, const char* text, int o1, int o2, int o3, int o4);
 int EKRpriN5(int pos, const char* text, int o1, int o2, int o3, int o4, int o5);
+int EKRpriN6(int pos, const char* text, int o1, int o2, int o3, int o4, int o5, int o6);
 // Prints a key and its label, one normal and one reversed (flag 1: the key
 // normal): the cells taken.
 int EKRpriNR(int pos, const char* key, const char* label, int flag);
+// Prints text as it is, without mark-up: the cells taken.
+int EKRpriV(int row, int column, const char* text);
 // Prints up to n characters of a program text, without mark-up.
 int EKRpri0(int pos, const char* text, int n);
 
@@ -91,8 +101,9 @@ int prib1(int n);
 int EKRdisC(int cell, int c);
 int EKRdisCi(int cell, int c, int attribute);
 // Puts a program text character into a cell, converted for the memory code
-// page; flag 1 puts the cursor back.
+// page; flag 1 puts the cursor back.  EKRdisNa1: a byte as it is.
 int EKRdisNa(int cell, int c, int attribute, int flag);
+int EKRdisNa1(int cell, int c);
 // Puts n bytes from the cell on, as they are.
 int EKRdisT(int cell, const char* bytes, int n);
 // The character in a cell, and n characters from a cell into buffer.
@@ -102,6 +113,9 @@ int EKRscaT(int cell, char* buffer, int n);
 int DISPonof(int row, int column, int n);
 // Highlights n cells.
 int DISPpod1(int row, int column, int n);
+// As DISPonof, except that cells turned normal stay highlighted when the
+// first of them is.
+int DISPrev1(int row, int column, int n);
 
 // Saves the whole screen in EKRANc, and puts it back.
 int EKRscaTi();

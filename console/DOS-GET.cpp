@@ -342,10 +342,22 @@ int getskr() {
   }
 }
 
+int DajCyfre() {
+  int k = getzn("*", "*", 0);
+  return isdigin(k) ? k - '0' : -1;
+}
+
 int WaitChar() {
   int ext;
   int c = raw_key(&ext);
   return is_f10(c, ext) ? -1 : 0;
+}
+
+int CZYTznKN() {
+  for (;;) {
+    int k = getzn("*", "*", 0);
+    if (k >= 0 || k == kKeyF10) return k;
+  }
 }
 
 int CZYfun(int code) {
@@ -371,6 +383,15 @@ int EntEsc1() {
 int KONusu() {
   if (MACsta & 1) MACsta |= 4;
   while (plat::kbhit()) plat::getch();
+  return 0;
+}
+
+int KONczz() {
+  if (plat::kbhit()) {
+    CZYeof = 1;
+    return -1;
+  }
+  CZYeof = 0;
   return 0;
 }
 

@@ -47,9 +47,16 @@ int getskr();
 // Alt+W: asks for a key script file name on row 20 (screen and cursor
 // saved and put back) and reads that script from now on.
 void SKRwyb();
+// One key: its value for a digit key, -1 for any other (an extended key
+// read whole).
+int DajCyfre();
 int WaitChar();
+// Waits for a character key or F10, passing other special keys over.
+int CZYTznKN();
 int CZYfun(int code);
 int EntEsc1();
 int KONusu();
+// -1 with CZYeof 1 when a key is waiting (left unread), else 0 with CZYeof 0.
+int KONczz();
 int KONczy();
 int CZYkon();

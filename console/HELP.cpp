@@ -40,6 +40,8 @@ namespace {
 
 void setPlace(char* out, const std::string& s) { std::snprintf(out, 128, "%s", s.c_str()); }
 
+}  // namespace
+
 // The failure report: where the help was looked for, then the message.
 int HLPbla(int kind) {
   CLREKR();
@@ -88,6 +90,8 @@ int HLPotw1(const char* program) {
   }
   return 0;
 }
+
+namespace {
 
 // Page range of a topic in the chosen help; false when none.
 bool topicRange(const char* topic, int which, int* first, int* last) {
@@ -262,11 +266,18 @@ int HLPzam() {
   return 0;
 }
 
+int HLPdzw() { return EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ); }
+
 int HLPkon() {
   HLPzam();
   if (FDhp >= 0) plat::close_settled(FDhp);
   FDhp = -1;
   return 0;
+}
+
+int HLPszu1(const char* topic, int page) {
+  if (page < 0 || page >= HELP.count) return -1;
+  return std::memcmp(HELP.page[page].key, topic, 3) == 0 ? 0 : -1;
 }
 
 int HLPdsp(int page, int descriptor) {
@@ -485,7 +496,7 @@ void drawBar(int has_previous, int has_next, int admin) {
   EKRpri2(2441, " L ");
   EKRpri1(2444, MZ("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ"));
   EKRpri2(2463, " D ");
-  EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ);
+  HLPdzw();
   EKRpri2(2467, " T ");
   DTIM(kClockPos, kClockForm);
 }
@@ -524,7 +535,7 @@ int HLPcdd(int has_previous, int has_next, int admin, int page) {
       case 'D':
         dzwon = !dzwon;
         BUCZ();
-        EKRdisCi(24 * 80 + 66, dzwon ? ' ' : 15, EnoriZ);
+        HLPdzw();
         break;
       case 'L':
         pollit = !pollit;
@@ -847,31 +858,26 @@ bool leftOut(int e, int mode) {
   return (OPInaz.el[e].flags & 2) || (f >= 0 && (OPInaz.el[f].flags & 2));
 }
 
-// Writes words of an element list, breaking at column 70 onto a new line
-// indented by a tab; counts the extra lines.
-struct Flow {
-  int row, col;
-  bool print;
-  int extra = 0;
-  void put(const std::string& w) {
-    if (col + static_cast<int>(w.size()) > 70) {
-      ++row;
-      ++extra;
-      col = 8;
-    }
-    if (print && row < 20) EKRpri1(row * 100 + col, w.c_str());
-    col += static_cast<int>(w.size());
-  }
-};
-
 int mainIndexCount() {
   int n = 0;
   while (n < OPIindI.count && n < kMaxIndexes && OPIindI.slot[n] == 0) ++n;
   return n;
 }
 
+}  // namespace
+
+void HLPflow::put(const std::string& w) {
+  if (col + static_cast<int>(w.size()) > 70) {
+    ++row;
+    ++extra;
+    col = 8;
+  }
+  if (print && row < 20) EKRpri1(row * 100 + col, w.c_str());
+  col += static_cast<int>(w.size());
+}
+
 // Elements of an index without composite keys.
-int HLPadm5(int entry, Flow& f) {
+int HLPadm5(int entry, HLPflow& f) {
   int count = structureCount();
   int field = -1;
   bool first = true;
@@ -894,7 +900,7 @@ int HLPadm5(int entry, Flow& f) {
 
 // Elements of an index built from subfields: each field with its key
 // subfields in the order of their key positions.
-int HLPadm6(int entry, Flow& f) {
+int HLPadm6(int entry, HLPflow& f) {
   int count = structureCount();
   bool firstField = true;
   for (int e = 0; e < count; ++e) {
@@ -918,8 +924,6 @@ int HLPadm6(int entry, Flow& f) {
   return f.extra;
 }
 
-}  // namespace
-
 
 int HLPadm4(int position, int row, int print) {
   if (position < 0 || position >= OPIindI.count) return 0;
@@ -930,7 +934,7 @@ int HLPadm4(int position, int row, int print) {
   char name[13] = {};
   std::memcpy(name, ie.name, ie.nameLen < 12 ? ie.nameLen : 12);
   std::snprintf(head, sizeof head, "%2d. %c%-12s (", position + 1, (ie.flags & kIdxComposite) ? '*' : ' ', name);
-  Flow f{row, 0, print != 0};
+  HLPflow f{row, 0, print != 0};
   f.put(head);
   if (ie.flags & kIdxComposite) HLPadm6(entry, f);
   else HLPadm5(entry, f);

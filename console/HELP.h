@@ -36,6 +36,14 @@ extern int HLPmas;
 // which 0: name is the program path, the system help is opened; 1: name is
 // the database path, its own help is opened.  0, or -1.
 int HLPotw(const char* name, int which);
+// Opens the system help HLPnaz into FDhp, looked for in the current
+// directory, the program's directory and the drive's root (the places tried
+// in helpt1-3); 0, or HLPbla(2).
+int HLPotw1(const char* program);
+// The failure report of the help: the places looked in, then message kind
+// 1 (a read error), 2 (the system help cannot be opened) or 3 (too many
+// pages); -1.
+int HLPbla(int kind);
 // Indexes the pages of the open help file fd into HELP from HELP.count on:
 // each "$H" that starts a line (after blanks only) begins a page, its next
 // keyLength characters (1-4) its key; "$$" is one "$".  The index never
@@ -45,6 +53,9 @@ int HLPotw(const char* name, int which);
 int HLPind(int fd, int keyLength, int (*report)(int kind));
 // Shows the pages of a topic ("qel", "otw", or with a start page digit).
 int HLPszu(const char* topic, int which);
+// 0 when the key of page `page` begins with the 3 characters of topic, -1
+// otherwise (a page outside the index too).
+int HLPszu1(const char* topic, int page);
 int HLPdsp(int page, int descriptor);
 // Whether a "$P" line of a help text (the n bytes after "$P":
 // alternatives separated by "$", each a name or "(" field name ")" name,
@@ -67,6 +78,9 @@ int HLPdsp1(const HelpLayout& layout = kCoreHelpLayout);
 // (F2 / F3 on administrator pages while HLPmas is set).  The bar's clock
 // runs while the next key is awaited from the keyboard.
 int HLPcdd(int has_previous, int has_next, int admin, int page);
+// The bell mark of the help bar at row 24, column 66: character 15 while
+// the bell sounds, a blank while it is off (dzwon set).  0.
+int HLPdzw();
 int HLPnn(int d1, int d2);
 // Closes the database's help.
 int HLPzam();
@@ -92,6 +106,25 @@ int HLPadm(int mode);
 int HLPadm1(int page);
 int HLPadm3(int page, int count_only);
 int HLPadm4(int position, int row, int print);
+// Writes the words of an element list from (row, col), breaking before a
+// word that would pass column 70 onto the next row at column 8; rows past
+// 19 are not drawn, nothing is when print is false; extra counts the breaks.
+struct HLPflow {
+  int row, col;
+  bool print;
+  int extra = 0;
+  // Writes one word.
+  void put(const std::string& w);
+};
+// The elements of index `entry` without composite keys into f: each
+// subfield feeding it, after ", " from the second on, the first of a field
+// preceded by the field's name and "/"; f.extra.
+int HLPadm5(int entry, HLPflow& f);
+// The elements of an index built from subfields into f: each field feeding
+// it, its name and "/", then its subfields with a key position in position
+// order, "-" between consecutive positions of one group of 16, else ", ";
+// f.extra.
+int HLPadm6(int entry, HLPflow& f);
 int HLPadm8(int first, int end, int mode);
 // The database information block of a help page ($F with 01).
 int HLP01();

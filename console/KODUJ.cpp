@@ -255,6 +255,24 @@ int KODkol(const uint8_t* text, int len, int pos) {
   return q;
 }
 
+int KODpor(const uint8_t* key, int keylen, const uint8_t* text, int textlen) {
+  int q = KODkol(text, textlen, -1);
+  for (int i = 0; i < keylen; ++i) {
+    if (q >= textlen) {
+      for (int k = i; k < keylen; ++k)
+        if (key[k] != 0) return 1;
+      return 0;
+    }
+    int c = KODz(text[q], 0);
+    if (key[i] > c) return 1;
+    if (key[i] < c) return 2;
+    q = KODkol(text, textlen, q);
+  }
+  for (; q < textlen; ++q)
+    if (KODz(text[q], 0) != 0) return 2;
+  return 0;
+}
+
 int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen) {
   if (tlen < plen) return -1;
   for (int i = 0; i < plen; ++i) {
@@ -276,6 +294,7 @@ int KODnala(int c, int mode) {
 }
 
 int TOSP(int c) { return (c == 252 || c == 253) ? ' ' : c; }
+int TOSP1(int c) { return c == 176 ? ' ' : c; }
 
 int KODwysw(int accent, int letter) {
   for (const Accented& a : TabWysw)

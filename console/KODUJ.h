@@ -65,6 +65,9 @@ int KODadjL(uint8_t* key, int len, int L);
 // The position of the next character after pos that gives a key code
 // ("~{...}" passed over): len when there is none.
 int KODkol(const uint8_t* text, int len, int pos);
+// Compares a key with the coding of a text: 0 equal, 1 key greater, 2 text
+// greater.
+int KODpor(const uint8_t* key, int keylen, const uint8_t* text, int textlen);
 // Whether text begins with pattern ("?" any character, text upper-cased):
 // plen, or -1.
 int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen);
@@ -72,8 +75,9 @@ int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen);
 // code page) and 1 (program text) become plain Latin letters; mode 2 turns
 // a Mazovia program text into the memory code page.
 int KODnala(int c, int mode);
-// The filler and end marks (252, 253) as a blank.
+// The filler and end marks (252, 253) as a blank; TOSP1: 176 as a blank.
 int TOSP(int c);
+int TOSP1(int c);
 // The display byte of the "~" escape at *pos of the record buffer BUFOR1;
 // *count is the number of bytes after it, *flag becomes 1 when the byte is
 // an IBM Latin 2 letter of the accent table.

@@ -132,7 +132,6 @@ unsigned char argBlock[1024];
 
 unsigned char at(int p) { return (p >= 0 && p < Tlen) ? T[p] : 0; }
 bool endCh(int c) { return c == 0 || c == ' ' || c == '\n'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The text being parsed as an option block of the list.
 OptionBlock listBlock() { return {T, Tlen, kListOptions}; }
@@ -186,7 +185,7 @@ int MENUb9cY2(int p, int slot, int32_t* target) {
     if (slot >= 0) pendingName(p, slot, target, nullptr);
     return p + 7;
   }
-  if (!isDigit(at(p))) {
+  if (!isdigin(at(p))) {
     *target = -1;
     return p;
   }
@@ -200,7 +199,7 @@ int MENUb9cY3(int p, int slot, int16_t* target) {
     return p + 7;
   }
   int32_t v = -1;
-  if (isDigit(at(p))) p = readNum(p, &v);
+  if (isdigin(at(p))) p = readNum(p, &v);
   *target = static_cast<int16_t>(v > 32767 ? 32767 : v);
   return p;
 }
@@ -496,7 +495,7 @@ int MENUb9cC(int p) {
 int MENUb9cD(int p, int second) {
   int e = valueEnd(p);
   if (second == '0') {
-    if (isDigit(at(p))) DRUjak[0] = at(p) - '0';
+    if (isdigin(at(p))) DRUjak[0] = at(p) - '0';
     return e;
   }
   if (second == 'W' || second == 'P') {
@@ -522,7 +521,7 @@ int MENUb9cD(int p, int second) {
     std::memcpy(out + (e - p), ".bat", 5);
     return e;
   }
-  DATjak = isDigit(at(p)) ? at(p) - '0' : -1;
+  DATjak = isdigin(at(p)) ? at(p) - '0' : -1;
   return e;
 }
 
@@ -688,7 +687,7 @@ static int MENUb9cYY(int p, int keep) {
 int MENUb9cY1(const OptionBlock& block, int p, int32_t* out) {
   int32_t v = 0;
   int n = 0;
-  while (isDigit(block.at(p))) {
+  while (isdigin(block.at(p))) {
     if (block.rules.ninthDigitCounted ? n < 9 : v < 100000000) v = v * 10 + (block.at(p) - '0');
     ++n;
     ++p;
@@ -825,7 +824,7 @@ int setListKey(const OptionKey& k) {
     case 'Y': next = MenSpec(eq); break;
     case 'Z': {
       const int32_t n = numberAt(v);
-      if (n >= 0 && n <= 2 && isDigit(at(v))) wskdop5 = n + 100;
+      if (n >= 0 && n <= 2 && isdigin(at(v))) wskdop5 = n + 100;
       break;
     }
     default: break;
@@ -1120,7 +1119,7 @@ void listLetters(const unsigned char* s, int p, int e) {
         int code = asciiUpper(s[p++]);
         int32_t n = 0;
         if (code == 'W' || code == 'O' || code == 'S' || code == 'Q' || code == 'L') {
-          for (int k = 0; k < 3 && p < e && isDigit(s[p]); ++k) n = n * 10 + (s[p++] - '0');
+          for (int k = 0; k < 3 && p < e && isdigin(s[p]); ++k) n = n * 10 + (s[p++] - '0');
         }
         uint32_t u = static_cast<uint32_t>(MENdru);
         switch (code) {
@@ -1217,7 +1216,7 @@ void maskToken(int p, int e) {
   int q = p;
   bool digits = false;
   while (q < e && at(q) != '[') {
-    if (isDigit(at(q))) {
+    if (isdigin(at(q))) {
       digits = true;
       if (n < 100000) n = n * 10 + (at(q) - '0');
     }
@@ -1230,7 +1229,7 @@ void maskToken(int p, int e) {
     WSKmas = 1;
     ++q;
     while (q < e && at(q) != ']') {
-      if (isDigit(at(q))) {
+      if (isdigin(at(q))) {
         int32_t m;
         q = readNum(q, &m);
         if (m >= 0 && m <= 31) MISTA[m] = 0;
@@ -1250,7 +1249,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   int q = p + 1;
   while (q < e && at(q) != '[') {
     int c = asciiUpper(at(q));
-    if (isDigit(c)) {
+    if (isdigin(c)) {
       digits = true;
       if (n < 100000) n = n * 10 + (c - '0');
     } else if (c >= 'A' && c <= 'Z') {
@@ -1279,7 +1278,7 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
     int count = 0;
     ++q;
     while (q < e && at(q) != ']') {
-      if (isDigit(at(q))) {
+      if (isdigin(at(q))) {
         int32_t pos;
         q = readNum(q, &pos);
         int code = 0;
@@ -1375,7 +1374,7 @@ int MENUb9() {
       if (at(r) != ' ') return -1;
       p = r + 1;
     }
-    if (isDigit(at(p))) {
+    if (isdigin(at(p))) {
       e = tokenEnd(p);
       if (at(e) != ' ') return -1;
       if (k == 1 && wskmen != 1) maskToken(p, e);
@@ -1443,7 +1442,7 @@ void screenTexts() {
       ++q;
       int32_t n = 0;
       int d = 0;
-      while (d < 2 && isDigit(at(q))) n = n * 10 + (at(q++) - '0'), ++d;
+      while (d < 2 && isdigin(at(q))) n = n * 10 + (at(q++) - '0'), ++d;
       if (at(q) == ')') ++q;
       row = n > 24 ? 24 : n;
     }
@@ -1463,6 +1462,8 @@ void screenTexts() {
   }
 }
 
+}  // namespace
+
 void MENUb7() {
   if (wskmen != 1) screenTexts();
   EKRpri1(700, MZ("Wybierz bazę i #F"));
@@ -1472,6 +1473,8 @@ void MENUb7() {
   }
   for (int k = 0; k < entryCount; ++k) drawLabel(k);
 }
+
+namespace {
 
 // Reads a secret typed without echo up to Enter and compares it with the
 // expected text over their whole lengths, so that neither the number of
@@ -1538,6 +1541,8 @@ void entryHelp() {
   HLPzam();
 }
 
+}  // namespace
+
 // The choice; NRba the entry chosen, -1 after F10.
 void MENUb8() {
   if (NRba < 0 || NRba >= entryCount) NRba = 0;
@@ -1563,8 +1568,6 @@ void MENUb8() {
   }
 }
 
-}  // namespace
-
 int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {
   switch (key) {
     case kKeyTab:
@@ -1580,7 +1583,7 @@ int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {
     case kKeyPgDn: return count - 1;
     default: break;
   }
-  if (!((key >= 'A' && key <= 'Z') || isDigit(key))) return at;
+  if (!((key >= 'A' && key <= 'Z') || isdigin(key))) return at;
   for (int s = 1; s <= count; ++s) {
     const int k = (at + s) % count;
     if (asciiUpper(label(k)[0]) == key) return k;

@@ -158,6 +158,13 @@ int MENUb2();
 int MENUb3();
 int MENUb5();
 int MENUb8b();
+// Draws the list's screen: its texts (unless wskmen is 1), "Wybierz bazę i"
+// on row 7, for the plain list "(F10 - koniec)" without a password and the
+// F1 line on row 20 unless wskcen bit 2, and every entry's label.
+void MENUb7();
+// The choice on the list's grid: NRba the entry chosen and applied, -1
+// after F10 (the password asked when there is one); F1 the highlighted database's own help.
+void MENUb8();
 // The entry a key moves to in the grid of the list's count entries, four
 // to a row, from entry at: Tab and Right the next, Left, Shift+Tab and
 // Ctrl+Tab the previous (both round the ends), Down and Up a row below or
@@ -183,6 +190,16 @@ constexpr int kListRead = kListRoom - 2;
 int32_t MENUczytL(int fd, unsigned char* t);
 // An option block at position pos of the list text.
 int MENUb9c(int pos);
+// The readers of a value at position p of the list text being parsed, each
+// returning the position after it.  A decimal number (empty 0; the value
+// stops growing at 9 digits).
+int MENUb9cY1(int p, int32_t* out);
+// An element into *target: digits, -1 when there are none, or a quoted
+// name "FFF/s" (-1 now, looked up in database slot `slot` later; slot < 0
+// allows no name).
+int MENUb9cY2(int p, int slot, int32_t* target);
+// As MENUb9cY2 into a 16-bit target, a value past 32767 kept at 32767.
+int MENUb9cY3(int p, int slot, int16_t* target);
 // The one reader of option blocks "{KEY=value,...}": the list's (and the
 // second argument's) and the loans entry's.  The two have always found
 // their keys and ended their numbers each in its own way, and each keeps

@@ -187,6 +187,14 @@ int BTIM(char* out) {
   return 9;
 }
 
+int BTIM2(char* out) {
+  std::tm t = plat::local_time();
+  two(out, t.tm_hour);
+  two(out + 2, t.tm_min);
+  two(out + 4, t.tm_sec);
+  return 6;
+}
+
 int BTIM1() {
   std::tm t = plat::local_time();
   return (t.tm_hour % 6) * 3600 + t.tm_min * 60 + t.tm_sec;
@@ -285,6 +293,17 @@ int DatyBiZn() {
   two(out + 4, month + 1);
   two(out + 6, d + 1);
   std::memcpy(Daty, out, 8);
+  return 0;
+}
+
+int DISPdat(int pos) {
+  DatyBiZn();
+  GOTOXY2(pos);
+  const char shown[10] = {static_cast<char>(Daty[0]), static_cast<char>(Daty[1]), static_cast<char>(Daty[2]),
+                          static_cast<char>(Daty[3]), '.', static_cast<char>(Daty[4]),
+                          static_cast<char>(Daty[5]), '.', static_cast<char>(Daty[6]),
+                          static_cast<char>(Daty[7])};
+  for (char c : shown) pric0(static_cast<unsigned char>(c));
   return 0;
 }
 
@@ -583,6 +602,7 @@ int ZapBuf() {
 // ---------------------------------------------------------- yes and no
 
 int CZYtak() { return yes_no(true); }
+int CZYtak4() { return yes_no(false); }
 
 int CZYtak1() {
   int mode = wskkur;
@@ -751,6 +771,15 @@ int prinld1(int pos, int width, int32_t value) {
   for (int k = 12 - w; k < 12; ++k) pric0(static_cast<unsigned char>(digits[k]));
   return 0;
 }
+
+int MOVtek(const void* from, void* to, int n) {
+  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
+  return 0;
+}
+
+int MIN(int a, int b) { return a < b ? a : b; }
+int MAX(int a, int b) { return a > b ? a : b; }
+int isdigin(int c) { return c >= '0' && c <= '9'; }
 
 int JAKIopR(int c) {
   const char* ops = TABtek[5];

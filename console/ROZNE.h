@@ -20,6 +20,8 @@ extern const char* const TABtek[6];
 int BDAT(char* out, int form);
 int BDATk(const char* date, char* out, int form);
 int BTIM(char* out);
+// The time as HHMMSS, no terminator: 6.
+int BTIM2(char* out);
 int BTIM1();
 int BTIMsek(int n);
 int BTIM3(int start, int limit);
@@ -36,6 +38,9 @@ int WypZeg(int pos, int flags);
 // WypZeg drawing the clock through draw(pos, flags) in place of DTIM.
 int WypZegR(int pos, int flags, int (*draw)(int pos, int flags));
 int DatyBiZn();
+// The day number at Daty byte 8 shown at pos as CCYY.MM.DD, the cursor
+// after it.
+int DISPdat(int pos);
 
 // The one reader of a decimal number taken from an input (a parameter or
 // settings file, a list, a typed answer): the run of digits at the start
@@ -82,6 +87,8 @@ int ZapBuf();
 
 // Yes/no questions.
 int CZYtak();
+// As CZYtak, but a running macro may give the answer.
+int CZYtak4();
 int CZYtak1();
 int CZYtak2();
 int CZYtak3(int* flag, int pos);
@@ -105,6 +112,12 @@ int WypTek0(int pos);
 int itoa0(uint32_t value, char* buffer, int n);
 int ltoa0(int32_t value, char* buffer, int n);
 int prinld1(int pos, int width, int32_t value);
+// Copies n bytes (the ranges may overlap); MIN, MAX of two ints; isdigin 1
+// for a digit 0-9, else 0.
+int MOVtek(const void* from, void* to, int n);
+int MIN(int a, int b);
+int MAX(int a, int b);
+int isdigin(int c);
 int JAKIopR(int c);
 int UstTypD(int type, int level);
 // Document type from the current document (stored form OPIdok1 over

@@ -9,6 +9,7 @@
 
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "storage/NAZWY.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
 
@@ -99,6 +100,16 @@ int DAJlis() {
   return -1;
 }
 
+int DAJnlis(int i) {
+  if (!heldInMemory()) return -1;
+  return i + 1 < LISPOL ? i + 1 : -1;
+}
+
+int DAJplis(int i) {
+  if (LISPOL == -1) return -1;
+  return i - 1 >= 0 ? i - 1 : -1;
+}
+
 int DOPlis(int check) {
   if (!heldInMemory()) return -1;
   if (check && DAJlis() >= 0) return 0;
@@ -171,6 +182,27 @@ int KON1(int p) {
   return p / kLine * kLine + w - 1;
 }
 
+int MOVWSP(int from, int to) {
+  from = POCZ(from);
+  to = POCZ(to);
+  if (from < 0 || to < 0 || from + kLine > DLBUF || to + kLine > DLBUF) return -1;
+  if (from == to) return 0;
+  std::memcpy(BUFOR + to, BUFOR + from, kLine);
+  std::memset(BUFOR + from, ' ', kLine);
+  return 0;
+}
+
+int PULLB(int p) {
+  if (p < 0) return -1;
+  if (p >= BUFmy) return 0;
+  const int s = POCZ(p);
+  marksAfterRemoval(s, kLine);
+  std::memmove(BUFOR + s, BUFOR + s + kLine, static_cast<size_t>(BUFmy - s - kLine));
+  std::memset(BUFOR + BUFmy - kLine, ' ', kLine);
+  BUFmy -= kLine;
+  return 0;
+}
+
 int PULLBn(int p, int n) {
   if (p < 0) return -1;
   const int s = POCZ(p);
@@ -199,6 +231,13 @@ int PUSHB(int p) {
     if (BUFpzz >= s) BUFpzz += kLine;
     if (BUFkzz >= s) BUFkzz += kLine;
   }
+  return 0;
+}
+
+int DOpus() {
+  if (PUSHB(BUFxy) < 0) return -1;
+  // Everything from the start of the cursor's line moved down.
+  MODMAP(POCZ(BUFxy), kLine);
   return 0;
 }
 
@@ -309,6 +348,37 @@ int LICQ(int i) {
   for (int q = a; q < BUFmy && BUFOR[q] != kTextEnd; ++q)
     if (BUFOR[q] != ' ') ++c;
   return c;
+}
+
+int DOPnaz(int e, int i) {
+  MOVNAZ(e, 0, 1);
+  if (i >= 0 && i < BUFent()) OPIdok.e[i].position = static_cast<uint16_t>(BUFxy);
+  BUFxy += DLNstr(e);
+  return 0;
+}
+
+int DOpbuf(int e, int i) {
+  // Nothing changes when the entry could not be added.
+  if (BUFent() >= kDocEntryRoom || i < 0 || i > BUFent()) return -1;
+  if (DOpus() < 0) return -1;
+  WPDOKQ1(i, e, -1);
+  DOPnaz(e, i);
+  return 0;
+}
+
+int DOqbuf(int e, int i) {
+  if (WPDOKQ1(i, e, -1) < 0) return -1;
+  if (BUFxy + DLNstr(e) >= KON(BUFxy)) {
+    const int was = BUFxy;
+    BUFxy = POCZ(BUFxy) + kLine;
+    if (DOpus() < 0) {
+      USDOKQ(i);
+      BUFxy = was;
+      return -1;
+    }
+  }
+  DOPnaz(e, i);
+  return i;
 }
 
 int SKPOLE(int i) {

@@ -59,6 +59,10 @@ int DAJAREA(int options);
 int DAJAREB(int step, int withList);
 // Index of the first occurrence of nrdok in the held list, or -1.
 int DAJlis();
+// i + 1 while inside the held list, else -1.
+int DAJnlis(int i);
+// i - 1 while not negative and the list is not a range, else -1.
+int DAJplis(int i);
 // Appends nrdok to the held list (check: not when held already).  0 or -1
 // (not held in memory; full: message 790).
 int DOPlis(int check);
@@ -82,10 +86,16 @@ int BUFlnb(int p);
 int POCZ(int p);
 int KON(int p);
 int KON1(int p);
+// Copies line `from` over line `to` and blanks line `from` (line starts).
+int MOVWSP(int from, int to);
+// Deletes p's line; entry positions are left to the caller.
+int PULLB(int p);
 // Deletes n bytes from the start of p's line (block marks follow).
 int PULLBn(int p, int n);
 // Inserts a blank line at p's line; -1 (message 565 when full).
 int PUSHB(int p);
+// PUSHB at the cursor, then the entries from the cursor on move a line.
+int DOpus();
 // Shifts the rest of p's line right by d columns.
 int MOVWP(int p, int d);
 // Moves the last n characters of p's line to the start of the next line.
@@ -98,6 +108,11 @@ int USTDLQ(int i);
 int USTADR(int i, int& field, int& start, int& end);
 // Non-blank bytes of the text of entry i (0 for a field entry).
 int LICQ(int i);
+// Writes e's name at the cursor as the name area of entry i.
+int DOPnaz(int e, int i);
+// A new field / subfield with its name at the cursor, as entry i.
+int DOpbuf(int e, int i);
+int DOqbuf(int e, int i);
 // Deletes the empty field occurrence at entry i; -1 when not empty.
 int SKPOLE(int i);
 // A copy of the edit form (the used bytes with their display codes, the

@@ -228,6 +228,20 @@ bool hasBit(int e, int bit) { return (OPIstr.el[e].rowMask & bit) != 0; }
 
 int BUFileL(int p) { return (p + kLine - 1) / kLine * kLine; }
 
+int BUFile(int kind, int& count) {
+  count = entriesToAdd(kind);
+  if (count == 0) return 0;
+  // The space is measured by laying the elements out where they would go,
+  // soft line breaks and every name rule included, and taking it back.
+  const Insertion at = insertion(kind);
+  save();
+  int added = 0;
+  const int lines = layTrial(kind, at, count, added);
+  restore();
+  // Elements that do not fit answer more than the buffer has room for.
+  return lines < 0 ? DLBUF : lines;
+}
+
 int BUFDPR0(int mode) {
   const int copy = (wskdop2 >= 0 && wskdop2 <= 4) ? wskdop2 : 0;
   const int kind = mode == 0 ? 0 : 1 + copy;

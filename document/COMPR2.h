@@ -18,6 +18,12 @@ extern const char* const TABkop[5];
 // else 0.
 int BUFDPR0(int mode);
 
+// Bytes, in whole lines, that the elements a layout kind selects take in
+// the edit form at the place they would be added (measured by laying them
+// out there and taking it back, so soft line breaks of long words and
+// every name rule count); count gets the number of edit-form entries they
+// add.  DLBUF when they do not fit.
+int BUFile(int kind, int& count);
 // p rounded up to a whole line: (p + 79) / 80 * 80.
 int BUFileL(int p);
 

@@ -234,6 +234,12 @@ int DISPB1a(int i, int rowStart) {
   return 0;
 }
 
+int DISPBn(int line) {
+  if (line < BUFpe || line >= BUFpe + kWindowRows) return 0;
+  for (int l = line; l < BUFpe + kWindowRows; ++l) DISPB1(l);
+  return 0;
+}
+
 int DISPmas() {
   uint16_t flags = wsknaz;
   wsknaz = 0;

@@ -35,6 +35,9 @@ int DISPB1(int line);
 // Colours the name of edit-form entry i, whose row starts at linear
 // position rowStart.  0.
 int DISPB1a(int i, int rowStart);
+// When `line` is inside the window: shows it and every line below it to
+// the window's bottom.  0.
+int DISPBn(int line);
 // Shows the 20 window lines with every name coloured (display flags 0),
 // then restores wsknaz.  0.
 int DISPmas();

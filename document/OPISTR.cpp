@@ -194,6 +194,46 @@ int SZUind(const unsigned char* name, int len) {
   return -1;
 }
 
+int USSTRQ(int from, int to) {
+  const int n = structCount();
+  if (to < 0 || from <= to || from > n) return -1;
+  const int d = from - to;
+  for (int k = from; k < n; ++k) OPIstr.el[k - d] = OPIstr.el[k];
+  const int m = OPInaz.count < 0 ? 0 : (OPInaz.count > kMaxElements ? kMaxElements : OPInaz.count);
+  for (int k = from; k < m; ++k) OPInaz.el[k - d] = OPInaz.el[k];
+  OPIstr.count = static_cast<int16_t>(n - d);
+  OPInaz.count = static_cast<int16_t>(m >= from ? m - d : (m > to ? to : m));
+  return 0;
+}
+
+int WPSTRQ(int flags, const char* name, int at, int order) {
+  const int n = structCount();
+  if (n >= kMaxElements) return -1;
+  if (at < 0 || at > n) return -1;
+  for (int k = n; k > at; --k) OPIstr.el[k] = OPIstr.el[k - 1];
+  OPIstr.el[at] = StructureElement{};
+  OPIstr.el[at].flags = static_cast<uint8_t>(flags);
+  int m = OPInaz.count < 0 ? 0 : OPInaz.count;
+  if (m > kMaxElements - 1) m = kMaxElements - 1;
+  if (at <= m) {
+    for (int k = m; k > at; --k) OPInaz.el[k] = OPInaz.el[k - 1];
+    MaskElement& x = OPInaz.el[at];
+    x = MaskElement{};
+    for (int j = 0; j < kElementNameSize; ++j) x.name[j] = static_cast<char>(kNameFiller);
+    int taken = 0;
+    while (name != nullptr && taken < kElementNameSize && name[taken] != 0) {
+      x.name[taken] = name[taken] == ' ' ? static_cast<char>(kNameFiller) : name[taken];
+      ++taken;
+    }
+    x.nameLen = static_cast<uint8_t>(taken);
+    x.flags = 0;
+    x.order = static_cast<uint16_t>(order);
+    OPInaz.count = static_cast<int16_t>(m + 1);
+  }
+  OPIstr.count = static_cast<int16_t>(n + 1);
+  return 0;
+}
+
 // ---- document entries
 
 int DAJnpd(int i, int mode) {
@@ -212,6 +252,37 @@ int DAJppd(int i, int form) {
 }
 
 int DAJxpd(int back) { return back ? DAJppd(BUFip, 0) : DAJnpd(BUFip, 0); }
+
+int DAJLPD(int i) {
+  const int n = entryCount(OPIdok);
+  if (i < 0 || i >= n) return 0;
+  int c = 1;
+  for (int k = i + 1; k < n && CZYpoleN(k, 0); ++k) ++c;
+  return c;
+}
+
+int SZDOKP(const unsigned char* name, int len) {
+  const int f = SZSTRP(name, len);
+  if (f < 0) return -1;
+  const int n = entryCount(OPIdok);
+  for (int k = 0; k < n; ++k)
+    if (OPIdok.e[k].element == f) return k;
+  return -1;
+}
+
+int SZDOKQ(const unsigned char* name, int len, int i) {
+  const int n = entryCount(OPIdok);
+  if (i < 0 || i >= n) return -1;
+  int f = OPIdok.e[i].element;
+  if (CZYpole(f)) f = DAJPPS(f);
+  const int s = SZSTRQ(name, len, f);
+  if (s < 0) return -1;
+  for (int k = i; k < n; ++k) {
+    if (k > i && !CZYpoleN(k, 0)) break;
+    if (OPIdok.e[k].element == s) return k;
+  }
+  return -1;
+}
 
 int USTNRQ(int p) {
   for (int k = entryCount(OPIdok) - 1; k >= 0; --k)
@@ -250,5 +321,18 @@ int WPDOKQ1(int at, int e, int pos) {
   d.e[at].element = e;
   d.e[at].position = static_cast<uint16_t>(pos == -1 ? 0 : pos);
   d.h.count = static_cast<int16_t>(n + 1);
+  return 0;
+}
+
+int WPDOKP(int f, int at) {
+  const int c = DAJLPS(f);
+  const int n = entryCount(OPIdok);
+  if (c <= 0 || n + c > kDocEntryRoom || at < 0 || at > n) return -1;
+  for (int k = n - 1; k >= at; --k) OPIdok.e[k + c] = OPIdok.e[k];
+  for (int j = 0; j < c; ++j) {
+    OPIdok.e[at + j].element = f + j;
+    OPIdok.e[at + j].position = 0;
+  }
+  OPIdok.h.count = static_cast<int16_t>(n + c);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Questions asked of the open database's structure, of the current mask
 // and of the current document's two entry tables (form 0: the edit form
 // OPIdok, form 1: the stored form OPIdok1), and the insertion and removal
-// of entries.
+// of elements and entries.
 #pragma once
 
 // ---- structure (element numbers)
@@ -35,6 +35,11 @@ int DAJopiI(int k);
 // Display-order position of the defined index whose name has exactly len
 // characters equal to the text; -1 when none.
 int SZUind(const unsigned char* name, int len);
+// Removes the elements to .. from-1 from the structure and current mask.
+int USSTRQ(int from, int to);
+// Inserts a new element at `at` in the structure and the current mask;
+// -1 when the structure is full (10000 elements), else 0.
+int WPSTRQ(int flags, const char* name, int at, int order);
 
 // ---- document entries (form 0 edit form, 1 stored form)
 
@@ -50,8 +55,15 @@ int DAJnpd(int i, int mode);
 int DAJppd(int i, int form);
 // The previous (back != 0) or next field entry from BUFip, edit form.
 int DAJxpd(int back);
+// Entries of the field occurrence at edit-form entry i.
+int DAJLPD(int i);
 // Position in the edit buffer where the text of edit-form entry i begins.
 int ADRtre(int i);
+// The first edit-form entry holding the field of that name; -1 when none.
+int SZDOKP(const unsigned char* name, int len);
+// The entry of the subfield of that name within the occurrence at field
+// entry i; -1 when none.
+int SZDOKQ(const unsigned char* name, int len, int i);
 // The last edit-form entry whose position is <= p; -1 when none.
 int USTNRQ(int p);
 // Adds d to the position of every edit-form entry at or after p.
@@ -62,3 +74,6 @@ int USDOKQ1(int i);
 // Inserts {e, pos} at index `at` of the stored form, or with pos -1
 // {e, 0} into the edit form; -1 when the form holds 20000 entries.
 int WPDOKQ1(int at, int e, int pos);
+// Inserts edit-form entries for field f and each of its subfields from
+// index `at`; -1 (nothing inserted) when the count would pass 20000.
+int WPDOKP(int f, int at);

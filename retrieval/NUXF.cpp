@@ -318,9 +318,7 @@ int DOPindB(int withLinks) {
 
 // ------------------------------------------------------------ the choice
 
-namespace {
-
-void clearMarks() {
+static void clearMarks() {
   for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e) OPIstr.el[e].flags &= ~kElemFillMark;
 }
 
@@ -335,14 +333,14 @@ int DOPindw3(int k) {
   return n;
 }
 
-bool anyMarked() {
+static bool anyMarked() {
   for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e)
     if (OPIstr.el[e].flags & kElemFillMark) return true;
   return false;
 }
 
 // Reads one of the letters (upper-cased); Esc as 27 when allowed.
-int answer(const char* letters) {
+static int answer(const char* letters) {
   const int k = getznA(letters, 2);
   if (k != kKeyEsc) pric0(k);
   return k;
@@ -392,7 +390,7 @@ int DOPindw1() {
 }
 
 // The next index after `after` that has elements; -1 none.
-int nextFilled(int after) {
+static int nextFilled(int after) {
   for (int k = after + 1; k < OPIind.count && k < kMaxIndexes; ++k) {
     if (!validIndex(k)) continue;
     for (int e = 0; e < OPIstr.count && e < kMaxElements; ++e)
@@ -434,7 +432,7 @@ int DOPindw8() {
 }
 
 // A document number typed at a prompt on a new line; 0 for none.
-int32_t askNumber(const char* prompt) {
+static int32_t askNumber(const char* prompt) {
   printN(1);
   printw(prompt);
   char text[16] = {};
@@ -446,7 +444,7 @@ int32_t askNumber(const char* prompt) {
 
 // The index's line of a run of modes 1 and 2, on row 22, the output area
 // and the log.
-void announce(int k) {
+static void announce(int k) {
   char line[24];
   std::memcpy(line, "Indeks:  ", 9);
   if (OPIind.e[k].flags & kIdxComposite) line[8] = '*';
@@ -458,7 +456,6 @@ void announce(int k) {
   LOGwpi(0, line, 0);
 }
 
-}  // namespace
 
 int DOPindwA(int mode) {
   const int kind = mode & 7;

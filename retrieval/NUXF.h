@@ -53,6 +53,21 @@ int DOPindw(int mode);
 // resume starts at the document after it.  Each index of a run commits
 // before the next one begins, and the last at the end of the run.
 int DOPindwA(int mode);
+// The steps of the choice.  Asks index by index whether to fill it (T its
+// elements marked, Esc element by element, Q ends), then how errors are
+// told (BLwe 1 screen, 2 the log); -1 when nothing is marked.
+int DOPindw1();
+// Marks the elements feeding index k; the number marked.
+int DOPindw3(int k);
+// Asks element by element of index k (its fields for a field-level index,
+// else its subfields) whether to mark it; Q ends.
+void DOPindw4(int k);
+// The next index after the current one of an all-indexes run that has
+// elements, its elements alone marked and errors to the log; -1 none left.
+int DOPindw7();
+// Asks from which index with elements to start (T starts there, Enter
+// gives up) and takes the first step of the run there (DOPindw7); -1 none.
+int DOPindw8();
 // The run over documents nrdok..NrKonD (withLinks: hierarchy keys too): 0
 // at the end of the range or database, -1 stopped, a write failed, or the
 // journal restart failed.
@@ -110,6 +125,7 @@ int NUXmen00(const char* title, int withSubfields);
 int NUXodp();
 int NUXodp1();
 int NUXescp(int current);
+int NUXescq(int current);
 int NUXtani(int no);
 // A T/N question's answer keys, printed after it with the one Enter gives
 // in capitals ("[T/n] " when Enter answers yes, "[t/N] " when no), and its
@@ -132,10 +148,15 @@ int NUXpole(int element, int blanks, int compare);
 int NUXpolk(int element, int count, int blanks);
 int NUXpolx(int field, int subfield, int flags);
 int wypnawx(int field, int subfield);
+int MODpopP(int n);
+int MODnasP(int n);
+int MODpopQ(int n);
+int MODnasQ(int n);
 
 // Databases, macros and keys.  The openings use the paths in the name
 // buffer; 0 or -1.
 int NUXotw1(int read);
+int NUXotw2(int read);
 int NUXotw3(int read);
 int NUXotw4(char indexMode, int read);
 int NUXotw5(int read);
@@ -143,6 +164,7 @@ int JAKApom(int openIt);
 int MACwybV();
 // The unsigned number as exactly width decimal digits, no terminator.
 int ltoa1(uint32_t number, char* buffer, int width);
+int KLUdajI(char mode);
 // The structure program's last library status, reported by nuxblad.
 extern int NUXstat;
 int nuxblad(int number);

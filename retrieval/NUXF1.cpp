@@ -196,6 +196,14 @@ int NUXescp(int current) {
   return current;
 }
 
+int NUXescq(int current) {
+  char text[13] = {};
+  const int n = readName(text);
+  for (int e = current + 1; isSub(e); ++e)
+    if (agrees(text, n, e)) return e;
+  return -1;
+}
+
 int NUXtani(int no) { return printw(no == 0 ? "(tak)  " : "(nie)  "); }
 int NUXtak(int enterYes) {
   printw(enterYes ? "[T/n] " : "[t/N] ");
@@ -396,6 +404,32 @@ int wypnawx(int field, int subfield) {
   return 0;
 }
 
+int MODpopP(int n) {
+  for (int e = n - 1; e >= 0; --e)
+    if (!isSub(e)) return e;
+  BUCZ();
+  return 0;
+}
+
+int MODnasP(int n) {
+  for (int e = n + 1; isElement(e); ++e)
+    if (!isSub(e)) return e;
+  BUCZ();
+  return n;
+}
+
+int MODpopQ(int n) {
+  if (isSub(n - 1)) return n - 1;
+  BUCZ();
+  return n;
+}
+
+int MODnasQ(int n) {
+  if (isElement(n + 1)) return n + 1;
+  BUCZ();
+  return n;
+}
+
 // ------------------------------------------------ databases, macros, keys
 
 int NUXotw5(int read) {
@@ -408,6 +442,7 @@ int NUXotw5(int read) {
 }
 
 int NUXotw1(int read) { return openSlot0('r', 0, 0, read); }
+int NUXotw2(int read) { return openSlot0('w', 0, 0, read); }
 int NUXotw3(int read) { return openSlot0('v', 0, 0, read); }
 int NUXotw4(char indexMode, int read) { return openSlot0('r', 'r', indexMode, read); }
 
@@ -443,6 +478,8 @@ int ltoa1(uint32_t number, char* buffer, int width) {
   }
   return 0;
 }
+
+int KLUdajI(char mode) { return KLUdaj(mode); }
 
 int nuxblad(int number) {
   printw1(MZ("\nbłąd nr$$$$   "), number);

@@ -563,6 +563,13 @@ int DAJtek1(int key, int pos) {
   return -1;
 }
 
+int DAJtek2(int pos) {
+  for (int p = pos < 0 ? 0 : pos; p < BUFmy; ++p)
+    if (CzyZnOK(BUFOR[p]) != 0) return p;
+  BLAN(612);
+  return -1;
+}
+
 // ------------------------------------------------------------------ spans
 
 int DOKpod() {

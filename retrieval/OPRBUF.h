@@ -126,6 +126,9 @@ int DAJtek(int key);
 // position found (shown, highlighted), -2 when no text was given, -1 after
 // message 610 (the position then returns to the start).
 int DAJtek1(int key, int pos);
+// The first character from pos on that is not allowed in texts, or -1
+// after message 612.
+int DAJtek2(int pos);
 
 // The highlight spans of the current document (edit form) for KRYT.
 int DOKpod();

@@ -190,20 +190,11 @@ void takeValue(int line, int r, int op, uint8_t out[kKrytValue]) {
   uint8_t cells[kKrytTyped];
   for (int k = 0; k < w; ++k) cells[k] = static_cast<uint8_t>(at(line, kValue + k));
   if (pattern(op) || KRYkind(r) == 2) {
-    // Up to the last cell typed, upper-cased, without leading blanks and
-    // with one blank of each run.
-    int last = w;
-    while (last > 0 && cells[last - 1] == kEmpty) --last;
-    int o = 0;
-    for (int k = 0; k < last; ++k) {
-      const int c = cells[k] == kEmpty ? ' ' : TOUP(cells[k]);
-      if (c == ' ' && (o == 0 || out[o - 1] == ' ')) continue;
-      out[o++] = static_cast<uint8_t>(c);
-    }
+    MOVt1(cells, w, out);
     return;
   }
   for (int k = 0; k < w; ++k)
-    if (cells[k] == kEmpty) cells[k] = ' ';
+    cells[k] = static_cast<uint8_t>(TOSP1(cells[k]));
   if (line != g_past.line || g_past.n == 0 || w == 0) {
     KRYkoduj(r, cells, w, out);
     return;
@@ -414,8 +405,8 @@ int MOVkry(int check) {
     const int line = lineOf(r);
     const int a = at(line, kOp);
     const int b = at(line, kOp2);
-    const int op = a == kEmpty ? ' ' : a;
-    const int op2 = b == kEmpty ? ' ' : b;
+    const int op = TOSP1(a);
+    const int op2 = TOSP1(b);
     uint8_t value[kKrytValue];
     takeValue(line, r, op, value);
     const int kind = KRYkind(r), el = KRYel(r);
@@ -800,4 +791,16 @@ int OPRkry() {
     if (k < 32) g_past.open = false;
     if (rc != 0) return rc;
   }
+}
+
+int MOVt1(const uint8_t* cells, int n, uint8_t* out) {
+  int last = n;
+  while (last > 0 && cells[last - 1] == kEmpty) --last;
+  int o = 0;
+  for (int k = 0; k < last; ++k) {
+    const int c = TOUP(TOSP1(cells[k]));
+    if (c == ' ' && (o == 0 || out[o - 1] == ' ')) continue;
+    out[o++] = static_cast<uint8_t>(c);
+  }
+  return o;
 }

@@ -17,6 +17,8 @@
 // ignored; a codable character starts a value with the operator '='.
 #pragma once
 
+#include <cstdint>
+
 // Column offset of the criteria view's index names (and of the index
 // browser's list of names).
 extern int EKRpoc;
@@ -35,6 +37,12 @@ int OPRkry();
 // rows whose value is empty where the operator needs one, then plans and
 // validates (0, or -1 after message 445); check 0: every row, 0.
 int MOVkry(int check);
+// The value of a pattern row or a system variable as typed in its n cells:
+// up to the last cell that is not the filler 176, the filler read as a
+// blank, every character upper-cased, leading blanks dropped and each run
+// of blanks kept as one.  Writes it to out (n bytes at most, no
+// terminator) and returns its length.
+int MOVt1(const uint8_t* cells, int n, uint8_t* out);
 // The form the user left at the last take-in with the check: FORMzap
 // remembers the table searched by after it (planned, synonyms put in);
 // FORModt puts the form's rows back into KRYT, those the check dropped

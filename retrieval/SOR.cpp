@@ -310,48 +310,54 @@ int takeSet(int n) {
   return 0;
 }
 
-// Typed keys: 0 with at least one key, -1 when none was given.
-int typedKeys() {
+}  // namespace
+
+int LISsor4h(int j) {
+  const int row = 4 + j;
+  for (;;) {
+    EKRpri1a(row * 100 + 6, "Klucz $$ / pole:", j + 1);
+    GOTOXY2(row * 100 + 23);
+    char name[16] = {};
+    int n = scanjwh(name, 12, 1);
+    if (n == 0) return -1;
+    const int field = SZSTRP(reinterpret_cast<const unsigned char*>(name), n);
+    if (field < 0) {
+      BLAN(275);
+      continue;
+    }
+    EKRpri1(row * 100 + 38, "podpole:");
+    GOTOXY2(row * 100 + 47);
+    n = scanjwh(name, 12, 2 + field);
+    if (n == 0) continue;
+    const int sub = SZSTRQ(reinterpret_cast<const unsigned char*>(name), n, field);
+    if (sub < 0) {
+      BLAN(270);
+      continue;
+    }
+    EKRpri1(1900, "adiustacja: L - lewo, P - prawo, C - tylko cyfry");
+    EKRpri1(row * 100 + 72, "L/P/C:");
+    GOTOXY2(row * 100 + 78);
+    const int a = getznA("LPC", 3);
+    CLREKRi(19);
+    return sub | (a == 'P' ? 0x1000 : a == 'C' ? 0x2000 : 0);
+  }
+}
+
+int LISsor4g() {
   NRsorZ = 0;
   std::memset(NRsorN, 0, sizeof NRsorN);
   CLREKR();
   EKRpri1(200, "Podaj klucze sortowania (#H, #C");
   LIklu = 0;
   for (int j = 0; j < kSortKeys; ++j) {
-    const int row = 4 + j;
-    for (;;) {
-      EKRpri1a(row * 100 + 6, "Klucz $$ / pole:", j + 1);
-      GOTOXY2(row * 100 + 23);
-      char name[16] = {};
-      int n = scanjwh(name, 12, 1);
-      if (n == 0) return LIklu > 0 ? 0 : -1;
-      const int field = SZSTRP(reinterpret_cast<const unsigned char*>(name), n);
-      if (field < 0) {
-        BLAN(275);
-        continue;
-      }
-      EKRpri1(row * 100 + 38, "podpole:");
-      GOTOXY2(row * 100 + 47);
-      n = scanjwh(name, 12, 2 + field);
-      if (n == 0) continue;
-      const int sub = SZSTRQ(reinterpret_cast<const unsigned char*>(name), n, field);
-      if (sub < 0) {
-        BLAN(270);
-        continue;
-      }
-      EKRpri1(1900, "adiustacja: L - lewo, P - prawo, C - tylko cyfry");
-      EKRpri1(row * 100 + 72, "L/P/C:");
-      GOTOXY2(row * 100 + 78);
-      const int a = getznA("LPC", 3);
-      CLREKRi(19);
-      NRsor[LIklu++] = sub | (a == 'P' ? 0x1000 : a == 'C' ? 0x2000 : 0);
-      break;
-    }
+    const int key = LISsor4h(j);
+    if (key < 0) return LIklu > 0 ? 0 : -1;
+    NRsor[LIklu++] = key;
   }
   return 0;
 }
 
-void showKeys() {
+int LISsor4e() {
   CLREKR();
   MENU8b(1);
   for (int j = 0; j < LIklu; ++j) {
@@ -368,14 +374,17 @@ void showKeys() {
     EKRpri1a(2100, "zestaw kluczy $$: ", NRsorZ);
     EKRdisT(21 * 80 + 18, NRsorN, 40);
   }
+  return 0;
 }
+
+namespace {
 
 // The key screen: 0 accepted, -1 cancelled.
 int keyScreen() {
-  if (LIklu <= 0 && typedKeys() != 0) return -1;
+  if (LIklu <= 0 && LISsor4g() != 0) return -1;
   for (;;) {
     if (LIklu <= 0) return -1;
-    showKeys();
+    LISsor4e();
     const int k = getzn("\n\x1b", "*", 0);
     if (k == kKeyEnter) return 0;
     if (k == kKeyF10) return -1;
@@ -392,7 +401,7 @@ int keyScreen() {
     EKRpri1(200, MZ("Podaj nr zestawu kluczy sortowania (\"Enter\" - inaczej określić klucze)   "));
     const int n = scanjwl2(1);
     if (n == -1) {
-      if (typedKeys() != 0) return -1;
+      if (LISsor4g() != 0) return -1;
     } else if (n >= 0) {
       takeSet(n);
     }

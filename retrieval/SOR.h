@@ -58,3 +58,17 @@ int LISsor10();
 // Loads stored set n (1-16) from the sets read: 0, or -1 when it gives no
 // key.
 int LISsor4j(int n);
+// The key screen's list of the keys NRsor (LIklu of them): the bar, for
+// each key "Klucz $$:" at column 10, its field's name at 30, "/" at 43, its
+// subfield's name at 46 and "(C)" or "(P)" at 60, and the current set's
+// number and name at row 21.  0.
+int LISsor4e();
+// Typed keys: the current set becomes 0 and keys 1-16 are asked on rows 4
+// on (LISsor4h each) into NRsor and LIklu, an empty field name ending
+// them.  0 with at least one key, -1 with none.
+int LISsor4g();
+// Key j (0-15) asked on row 4 + j: a field name ('?' the pick-list; empty:
+// -1), its subfield (empty: the field again) and L, P or C; message 275
+// for an unknown field, 270 for an unknown subfield, each asking again.
+// The key: the subfield, 0x1000 for P, 0x2000 for C.
+int LISsor4h(int j);

@@ -365,6 +365,11 @@ int WEJotw() {
 
 // ------------------------------------------------------------- list files
 
+int LISnrC2() {
+  listCheck();
+  return classify(listByte());
+}
+
 int LISnrC1(int32_t* number, int occurrences) {
   listCheck();
   NrWyst = 0;

@@ -129,6 +129,9 @@ void LISzam();
 int LISnrC1(int32_t* number, int occurrences);
 // The next byte of FDlis as it stands, -1 at the end of the file.
 int LISnrCb();
+// One character of FDlis: a digit's value, -2 for '/', -1 at the end, -3
+// for anything else.
+int LISnrC2();
 // The next key word of FDlis searched exactly in the current index (nrind):
 // the document of its first entry goes to *number and nrdok.  A key that is
 // not found is passed over with the rest of its line.  0, or -1 at the end

@@ -62,6 +62,8 @@ namespace {
 // The document being written, sent to FDwy in one write at its end.
 std::string g_out;
 
+}  // namespace
+
 void WYP1wri(const char* bytes, int n) {
   g_out.append(bytes, static_cast<size_t>(n));
   NrKol += n;
@@ -80,6 +82,8 @@ void WYP1nl1(int n) {
   if (CzyNum == 2) WYP1sp(1);
   else WYP1nl(n);
 }
+
+namespace {
 
 // The gathered document to the output file; false when it could not be
 // written whole.  A part that did land is cut off again, so that the file
@@ -137,10 +141,11 @@ int firstWord(const unsigned char* t) {
 // The row's subfield codes, from its fifth character.
 const char* rowCodes(int row) { return TABpom[row] + 5; }
 
-// The indicator from a rule: the first listed subfield present in the
-// field gives '0' + the characters before its first '|' ('0' without '|').
-char tableIndicator(int field, const std::string& tag, int which) {
-  const int row = SZUtabP(tag.c_str(), which);
+}  // namespace
+
+char WYP1wpr5(int field, int indicator) {
+  if (field < 0 || field >= entries()) return ' ';
+  const int row = SZUtabP(tagOf(elementAt(field)).c_str(), indicator);
   if (row < 0) return ' ';
   for (const char* c = rowCodes(row); *c; ++c) {
     for (int i = field + 1; isSubfieldEntry(i); ++i) {
@@ -170,11 +175,12 @@ void WYP1wpr3(int field) {
     }
     break;
   }
-  const std::string tag = tagOf(elementAt(field));
   char out[2];
-  for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : tableIndicator(field, tag, k + 1);
+  for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : WYP1wpr5(field, k + 1);
   WYP1wri(out, 2);
 }
+
+namespace {
 
 // Whether '|' is dropped from the texts of this field.
 bool dropsBars(int field) {
@@ -195,6 +201,8 @@ void putText(const unsigned char* t, int n, bool noBars, std::string& out) {
     else out += static_cast<char>(KODnala(c, 0));
   }
 }
+
+}  // namespace
 
 // The subfield text, word by word, each word with its one following blank
 // (one blank at a word's start is skipped); a word that would pass the
@@ -289,6 +297,8 @@ void WYP1wprn() {
   const int len = CzyNum == 1 ? std::snprintf(n, sizeof n, "nrdok =%8d", nrdok) : std::snprintf(n, sizeof n, "%d  ", nrdok);
   WYP1wri(n, len);
 }
+
+namespace {
 
 // The record laid out under the current mask and packed back, so that it
 // holds the mask's visible elements in the mask's order; the stored "|"

@@ -69,6 +69,45 @@ int WYP1wpr();
 // The TABpom row for indicator 1 or 2 and the three-character tag that
 // holds in the current table (TABjak); -1 none or a table above 7.
 int SZUtabP(const char* tag, int indicator);
+// MARC indicator 1 or 2 of the field at stored entry `field` of the
+// document in the record buffer, from the TABpom row for its tag: the first
+// of the row's subfield codes present in the field gives '0' + the
+// characters before its first '|' ('0' without '|'; blank for ten or more);
+// blank when no row holds or none of its subfields is present.
+char WYP1wpr5(int field, int indicator);
+
+// The steps of WYP1wpr, each adding to the document being gathered and
+// keeping NrKol, the column, up to date:
+// Adds n bytes.
+void WYP1wri(const char* bytes, int n);
+// Adds n blanks, at most six.
+void WYP1sp(int n);
+// Starts a new line indented by n blanks (at most six).
+void WYP1nl(int n);
+// A line break indented by n (WYP1nl), or one blank when CzyNum is 2.
+void WYP1nl1(int n);
+// Adds the two MARC indicators of the field at entry `field`: those given
+// in the first two characters of its subfield with an empty name ('.' or
+// none: not given), else WYP1wpr5's.
+void WYP1wpr3(int field);
+// The field at entry `field` with its head and subfields; nothing when none
+// of its subfields is written.
+void WYP1wpr1(int field);
+// The field head: STANDARD its line breaks and its name as the name rule
+// shows it; MARC a break, the tag and the indicators.
+void WYP1wpr2(int field);
+// A subfield head of element e whose text's first word is wordLen long:
+// kind -1 MARC ('%' and the code), 0 nothing, 1 the name and a blank, 2 a
+// blank and the label; it starts a continuation line when the word would
+// pass the width - 4 (MARC's first subfield, ordinal 0, never).
+void WYP1wpr6(int e, int wordLen, int kind, int ordinal);
+// The text of the subfield at `entry` word by word, a word that would pass
+// the width - 2 on a continuation line (MARC: not the first); '|' dropped
+// under noBars.
+void WYP1wpr7(int entry, bool noBars);
+// The document number: a new line, then "nrdok =" and the number in 8
+// places (CzyNum 1) or the number and two blanks (CzyNum 2).
+void WYP1wprn();
 
 // ---- hierarchies in an export
 

@@ -408,6 +408,85 @@ TEST(ListReader, BoundedWithWhatItsNormalisationAdds) {
   }
 }
 
+// The value readers over the list text read in: digits, none (-1, or 0
+// for a plain number), nine digits at most growing the value, a quoted
+// element name pended for a slot or read as no number without one, a
+// 16-bit value kept at 32767; each returns the position after it.
+TEST_F(DatabaseList, ValueReadersOfTheListText) {
+  qeltest::SavedGlobals names{MenNaz};
+  DAJAREB(0, 0);
+  defaults();
+  Listed f("SYS\nx T {Q=12,Q=,Q=\"245/a\"x,Q=1234567890123,Q=40000} p\n");
+  argvM = f.path.c_str();
+  ASSERT_EQ(MENUb1(), 0);
+  ASSERT_GT(MENUb3(), 0);
+  argvM = nullptr;
+  const char* text = reinterpret_cast<const char*>(rob);
+  // The k-th value's position, after its "Q=".
+  auto value = [&](int k) {
+    const char* q = text;
+    for (int i = 0; i <= k; ++i) q = std::strstr(q, "Q=") + 2;
+    return static_cast<int>(q - text);
+  };
+  struct Case {
+    int k, reader, slot;  // reader 1, 2 or 3
+    int32_t result;
+    int length;           // the value's length read
+    int pended;
+  } cases[] = {
+      {0, 1, -1, 12, 2, 0},          {0, 2, -1, 12, 2, 0},    {0, 3, -1, 12, 2, 0},
+      {1, 1, -1, 0, 0, 0},           {1, 2, -1, -1, 0, 0},    {1, 3, -1, -1, 0, 0},
+      {2, 2, 0, -1, 7, 1},           {2, 3, 1, -1, 7, 1},     {2, 2, -1, -1, 7, 0},
+      {2, 1, -1, 0, 0, 0},           {3, 1, -1, 123456789, 13, 0},
+      {4, 2, -1, 40000, 5, 0},       {4, 3, -1, 32767, 5, 0},
+  };
+  for (const Case& c : cases) {
+    MenNaz.count = 0;
+    const int p = value(c.k);
+    int32_t v32 = 77;
+    int16_t v16 = 77;
+    const int end = c.reader == 1   ? MENUb9cY1(p, &v32)
+                    : c.reader == 2 ? MENUb9cY2(p, c.slot, &v32)
+                                    : MENUb9cY3(p, c.slot, &v16);
+    if (c.reader == 3) v32 = v16;
+    EXPECT_EQ(v32, c.result) << c.k << " reader " << c.reader;
+    EXPECT_EQ(end - p, c.length) << c.k << " reader " << c.reader;
+    EXPECT_EQ(MenNaz.count, c.pended) << c.k << " reader " << c.reader;
+  }
+  MenNaz.count = 0;
+}
+
+// The list's screen: row 7's invitation, "(F10 - koniec)" on the plain list
+// without a password, the F1 line on row 20 unless wskcen bit 2.
+TEST_F(DatabaseList, TheListScreen) {
+  qeltest::SavedGlobals more{Has, wskcen};
+  struct Case {
+    int menu, centre;
+    const char* password;
+    bool f10, f1;
+  } cases[] = {
+      {0, 0, "", true, true}, {0, 2, "", true, false}, {0, 0, "abc", false, true}, {2, 0, "", false, false},
+  };
+  for (const Case& c : cases) {
+    DAJAREB(0, 0);
+    defaults();
+    Listed f("SYS\nKatalog T p\nDrugi T q\n");
+    argvM = f.path.c_str();
+    ASSERT_EQ(MENUb1(), 0);
+    ASSERT_GT(MENUb3(), 1);
+    argvM = nullptr;
+    CLREKR();
+    wskmen = c.menu;
+    wskcen = c.centre;
+    std::snprintf(Has, sizeof Has, "%s", c.password);
+    MENUb7();
+    auto cells = [](int pos, int n) { return std::string(reinterpret_cast<const char*>(ekranZ) + pos, n); };
+    EXPECT_EQ(cells(7 * 80, 7), "Wybierz") << c.menu << c.centre << c.password;
+    EXPECT_EQ(cells(7 * 80 + 32, 4) == "(F10", c.f10) << c.menu << c.centre << c.password;
+    EXPECT_EQ(cells(20 * 80, 4) == "F1 -", c.f1) << c.menu << c.centre << c.password;
+  }
+}
+
 }  // namespace
 
 }  // namespace bazospis_test

@@ -198,6 +198,16 @@ void call(const std::string& request) {
   } else if (fn == "WYBkol") {
     WYBkol();
     std::printf("WYBkol %02X%02X%02X%02X\n", EnoriZ, EreviZ, EinsiZ, EmrniZ);
+  } else if (fn == "CZYtak4") {
+    std::printf("CZYtak4 %d\n", CZYtak4());
+  } else if (fn == "DajCyfre") {
+    std::printf("DajCyfre %d\n", DajCyfre());
+  } else if (fn == "CZYTznKN") {
+    std::printf("CZYTznKN %d\n", CZYTznKN());
+  } else if (fn == "KONczz") {
+    CZYeof = 7;
+    const int r = KONczz();
+    std::printf("KONczz %d %d\n", r, CZYeof);
   } else if (fn == "BTIMsek") {
     std::printf("BTIMsek %d\n", BTIMsek(arg(1)));
   } else if (fn == "goto") {

@@ -89,6 +89,8 @@ TEST_F(Screen, TextPastTheLastCellIsClipped) {
   EXPECT_EQ(shadow(24, 75, 5), "abcde");
   EXPECT_EQ(console(24, 75, 5), "abcd ");  // the last cell is never drawn
   EXPECT_EQ(EKRpri(30, 0, "far", EnoriZ, 0), 3);
+  EXPECT_EQ(EKRpriV(24, 78, "xyz"), 3);
+  EXPECT_EQ(shadow(24, 78, 2), "xy");
 }
 
 TEST_F(Screen, ClearingRow24ClearsTheWholeShadowRow) {
@@ -107,9 +109,12 @@ TEST_F(Screen, CursorCallsAndClearFlag) {
   EXPECT_EQ(shadow(0, 0, 1), " ");
   EXPECT_EQ(plat::wherex(), 6);
   EXPECT_EQ(plat::wherey(), 11);
-  int pos;
+  int pos, column, row;
   EXPECT_EQ(DAJXY1(&pos), 1005);
   EXPECT_EQ(pos, 1005);
+  DAJXY(&column, &row);
+  EXPECT_EQ(column, 5);
+  EXPECT_EQ(row, 10);
   KURSOR(0);
   GOTOXY2(0x1000 + 100);
   EXPECT_EQ(ekranK, 20);
@@ -170,6 +175,69 @@ TEST_F(Screen, HotLettersAndBars) {
   EXPECT_EQ(ekranS[241], EnoriZ);
   DISPpod1(3, 0, 1);
   EXPECT_EQ(ekranS[240], EinsiZ);
+  DISPrev1(3, 0, -3);  // the first cell was lit: all three stay lit
+  EXPECT_EQ(ekranS[242], EinsiZ);
+  DISPonof(3, 0, 3);
+  DISPrev1(3, 0, -3);
+  EXPECT_EQ(ekranS[242], EnoriZ);
+}
+
+// The calls of the screen's interface that programs reach by name, each
+// row one call on a cleared screen and what it leaves in the cells.
+TEST_F(Screen, NamedCellCursorAndRowCalls) {
+  struct Case {
+    const char* name;
+    void (*call)();
+    int row, column;
+    std::string cells;      // shadow characters from (row, column)
+    std::string attrs;      // their attributes: n normal, r reverse, i intense
+    int cursorX, cursorY;   // ekranX, ekranY after the call (1-based)
+  } cases[] = {
+      // Rows 20-24 cleared, the cursor at row 20, column 0; the work area kept.
+      {"q20", [] { EKRpri1(1900, "keep"); EKRpri1(2000, "gone"); EKRpri1(2470, "gone"); GOTOXY2(505); q20(); },
+       19, 0, "keep", "nnnn", 1, 21},
+      {"q20 clears row 24", [] { EKRpri1(2470, "gone"); q20(); }, 24, 70, "    ", "nnnn", 1, 21},
+      // Mark-up and the number field are not read: every byte as itself.
+      {"EKRpriV no mark-up", [] { GOTOXY2(101); EKRpriV(3, 4, "#A$$x"); }, 3, 4, "#A$$x", "nnnnn", 2, 2},
+      // The last cell of the screen is never drawn, the shadow holds what fits.
+      {"EKRpriV at the last row", [] { EKRpriV(24, 78, "xyz"); }, 24, 78, "xy", "nn", 1, 1},
+      {"EKRpriN4 four hot letters", [] { EKRpriN4(400, "abcdefg", 0, 2, -4, 6); }, 4, 0, "abcdefg", "ininini", 1,
+       1},
+      {"EKRpriN6 six hot letters", [] { EKRpriN6(500, "abcdefgh", 0, 1, 2, -3, 5, 7); }, 5, 0, "abcdefgh",
+       "iiiinini", 1, 1},
+      // One cell as given (no conversion), normal, cursor put back.
+      {"EKRdisNa1", [] { GOTOXY2(1010); EKRdisNa1(6 * 80 + 3, 0xA5); }, 6, 3, "\xA5", "n", 11, 11},
+      // Bar off over a first cell that was intense: the cells turn intense.
+      {"DISPrev1 off, first intense", [] { DISPonof(7, 0, 3); DISPpod1(7, 0, 1); DISPrev1(7, 0, -3); }, 7, 0,
+       "   ", "iii", 1, 1},
+      // Bar off over a reversed first cell: normal, as DISPonof.
+      {"DISPrev1 off, first reversed", [] { DISPonof(7, 0, 3); DISPrev1(7, 0, -3); }, 7, 0, "   ", "nnn", 1, 1},
+      // Bar on: as DISPonof, whatever the first cell was.
+      {"DISPrev1 on", [] { DISPpod1(7, 0, 1); DISPrev1(7, 0, 2); }, 7, 0, "   ", "rrn", 1, 1},
+  };
+  for (const Case& t : cases) {
+    GOTOXY2(0x2000);
+    t.call();
+    EXPECT_EQ(shadow(t.row, t.column, static_cast<int>(t.cells.size())), t.cells) << t.name;
+    for (size_t k = 0; k < t.attrs.size(); ++k) {
+      const int want = t.attrs[k] == 'r' ? EreviZ : (t.attrs[k] == 'i' ? EinsiZ : EnoriZ);
+      EXPECT_EQ(ekranS[t.row * 80 + t.column + static_cast<int>(k)], want) << t.name << " cell " << k;
+    }
+    EXPECT_EQ(ekranX, t.cursorX) << t.name;
+    EXPECT_EQ(ekranY, t.cursorY) << t.name;
+  }
+  // The logical cursor, 0-based, as column and row, after GOTOXY1 (GOTOXY2
+  // under its other name).
+  const struct {
+    int rrcc, column, row;
+  } places[] = {{0, 0, 0}, {1005, 5, 10}, {2479, 79, 24}};
+  for (const auto& p : places) {
+    GOTOXY1(p.rrcc);
+    int column = -1, row = -1;
+    EXPECT_EQ(DAJXY(&column, &row), 0);
+    EXPECT_EQ(column, p.column) << p.rrcc;
+    EXPECT_EQ(row, p.row) << p.rrcc;
+  }
 }
 
 TEST_F(Screen, ArrowsAndFrames) {

@@ -293,6 +293,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QuestionBoxTakesOnlyCapitalTOrEnter", {"RAMAodp:0", "RAMAodp:0", "RAMAodp:11"},
                  "t N T x \\Ente \\F2", {"RAMAodp 84", "RAMAodp 10", "RAMAodp -60"}},
         LineCase{"KeyWaitingEndsAWait", {"BTIMsek:10"}, "\\<ahead> a \\</ahead>", {"BTIMsek -1"}},
+        LineCase{"YesNoFromAMacroToo", {"CZYtak4", "CZYtak4", "CZYtak4", "CZYtak4"}, "t Q \\Ente \\F1 x",
+                 {"CZYtak4 0", "CZYtak4 -1", "CZYtak4 1", "CZYtak4 1"}},
+        // A digit key gives its value; a letter, Enter and a whole extended
+        // key give -1, the next key read after it.
+        LineCase{"OneDigit", {"DajCyfre", "DajCyfre", "DajCyfre", "DajCyfre", "DajCyfre", "DajCyfre"},
+                 "0 9 a \\Ente \\F5 7", {"DajCyfre 0", "DajCyfre 9", "DajCyfre -1", "DajCyfre -1", "DajCyfre -1",
+                                             "DajCyfre 7"}},
+        // Special keys other than F10 are passed over.
+        LineCase{"CharacterOrF10", {"CZYTznKN", "CZYTznKN", "CZYTznKN"},
+                 "\\F1 \\Stg x \\Ente \\Esc", {"CZYTznKN 120", "CZYTznKN 10", "CZYTznKN 27"}},
+        LineCase{"CharacterOrF10EndsAtF10", {"CZYTznKN"}, "\\Del \\F0", {"CZYTznKN -68"}},
+        // A waiting key stays unread: the digit read next is that key.
+        LineCase{"KeyWaitingSeenNotRead", {"KONczz", "DajCyfre"}, "\\<ahead> 4 \\</ahead>",
+                 {"KONczz -1 1", "DajCyfre 4"}},
+        LineCase{"NoKeyWaiting", {"KONczz", "DajCyfre"}, "5", {"KONczz 0 0", "DajCyfre 5"}},
         LineCase{"Separator", {"USTsep:1", "USTsep:1", "USTsep:0"}, "\\Ente ab \\Cof \\Spac cd \\Ente",
                  {"USTsep -1 [001]", "USTsep 0 [acd]", "USTsep 0 [001]"}},
         LineCase{"LineWidth", {"USTdlu", "USTdlu", "USTdlu"}, "\\Ente 12 \\Ente 132 \\Ente",

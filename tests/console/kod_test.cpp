@@ -206,6 +206,32 @@ TEST_F(CodePages, KeysOrderPolishWordsAlphabetically) {
   }
 }
 
+TEST_F(CodePages, KeyComparedWithText) {
+  struct Case {
+    Bytes key;
+    std::string text;
+    int result;
+  } cases[] = {
+      {{2, 0, 4, 0, 6}, "A-B  C", 0},
+      {{2, 0, 4, 0, 6}, "A B CD", 2},
+      {{2, 4, 6}, "A-B C", 1},
+      {{2, 4, 6}, "abc", 0},
+      {{2, 4, 6, 0}, "abc", 0},
+      {{2, 4, 6, 8}, "abc", 1},
+      {{48, 2, 4}, "~{65}xab", 0},
+      {{2, 4}, "abc", 2},      // the key ends first, a coded character remains
+      {{2, 4, 6}, "abc -", 0},  // only characters without a code remain
+      {{2, 4, 6}, "", 1},       // the text ends first
+      {{0, 0}, "", 0},         // only zero bytes remain of the key
+      {{}, "a", 2},
+  };
+  for (const Case& t : cases)
+    EXPECT_EQ(KODpor(t.key.data(), static_cast<int>(t.key.size()), reinterpret_cast<const uint8_t*>(t.text.data()),
+                     static_cast<int>(t.text.size())),
+              t.result)
+        << t.text;
+}
+
 TEST_F(CodePages, PatternComparedWithTextStart) {
   auto pors = [](const std::string& p, const std::string& t) {
     return KODpors(reinterpret_cast<const uint8_t*>(p.data()), static_cast<int>(p.size()),
@@ -238,6 +264,9 @@ TEST_F(CodePages, DisplayConversionOfProgramTexts) {
   EXPECT_EQ(KODnala(165, 0), 'a');  // ą of the memory code page
   EXPECT_EQ(KODnala('x', 0), 'x');
   EXPECT_EQ(TOSP(252), ' ');
+  EXPECT_EQ(TOSP1(176), ' ');  // the filler of empty values
+  EXPECT_EQ(TOSP1(252), 252);  // the end marks are TOSP's
+  EXPECT_EQ(TOSP1('a'), 'a');
 }
 
 struct UniCase {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,7 @@ void ClockOnTheScreen() {
   char out[16];
   CHECK_OR_EXIT(std::string(out, static_cast<size_t>(BDAT(out, 2))) == "2024.03.05", 1);
   CHECK_OR_EXIT(std::string(out, static_cast<size_t>(BDAT(out, 7))) == "030524", 2);
+  CHECK_OR_EXIT(BTIM2(out) == 6 && std::string(out, 6) == "090745", 3);
   CHECK_OR_EXIT(BTIM(out) == 9 && std::string(out, 9) == "09:07:45 ", 4);
   CHECK_OR_EXIT(BTIM1() == 3 * 3600 + 7 * 60 + 45, 5);
   CLREKR();
@@ -102,6 +104,11 @@ void ClockOnTheScreen() {
   CHECK_OR_EXIT(row(2, 11) == "05/03/2024 ", 7);
   CHECK_OR_EXIT(row(3, 17) == "05/03/2024 09:07 ", 8);
   CHECK_OR_EXIT(row(4, 9) == "09:07:45 ", 9);
+  Daty[8] = 60;
+  Daty[9] = Daty[10] = Daty[11] = 0;
+  DISPdat(500);
+  CHECK_OR_EXIT(row(5, 11) == "1992.03.01 ", 10);
+  CHECK_OR_EXIT(ekranX == 11 && ekranY == 6, 11);
   // With no key waiting a wait runs its time out.
   int start = BTIM1();
   CHECK_OR_EXIT(BTIMsek(2) == 0, 12);
@@ -227,6 +234,34 @@ TEST_F(Services, OperatorPositions) {
   for (int i = 0; ops[i]; ++i) EXPECT_EQ(JAKIopR(static_cast<unsigned char>(ops[i])), i);
   EXPECT_EQ(JAKIopR('x'), 18);
   EXPECT_EQ(JAKIopR(0), 18);
+  EXPECT_EQ(MIN(3, -2), -2);
+  EXPECT_EQ(MAX(3, -2), 3);
+  EXPECT_EQ(isdigin('7'), 1);
+  EXPECT_EQ(isdigin('a'), 0);
+}
+
+TEST_F(Services, SmallServicesOfTwoIntegersAndDigits) {
+  const struct {
+    int a, b, min, max;
+  } pairs[] = {{3, -2, -2, 3}, {-2, 3, -2, 3}, {5, 5, 5, 5}, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(MIN(p.a, p.b), p.min) << p.a << " " << p.b;
+    EXPECT_EQ(MAX(p.a, p.b), p.max) << p.a << " " << p.b;
+  }
+  const struct {
+    int c, digit;
+  } chars[] = {{'0', 1}, {'9', 1}, {'/', 0}, {':', 0}, {' ', 0}, {0, 0}, {0xB0, 0}};
+  for (const auto& c : chars) EXPECT_EQ(isdigin(c.c), c.digit) << c.c;
+  // MOVtek copies n bytes, overlapping ranges included, and nothing for n 0.
+  const struct {
+    int from, to, n;
+    const char* after;
+  } moves[] = {{0, 4, 3, "abcdabch"}, {2, 0, 5, "cdefgfgh"}, {0, 4, 0, "abcdefgh"}, {1, 2, 6, "abbcdefg"}};
+  for (const auto& m : moves) {
+    char buffer[] = "abcdefgh";
+    EXPECT_EQ(MOVtek(buffer + m.from, buffer + m.to, m.n), 0);
+    EXPECT_EQ(std::string(buffer), m.after) << m.from << " " << m.to << " " << m.n;
+  }
 }
 
 std::string row(int r) { return std::string(reinterpret_cast<char*>(ekranZ) + r * 80, 80); }

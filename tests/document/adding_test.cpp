@@ -413,6 +413,43 @@ TEST_F(Adding, AddedLinesCountTheSoftBreaks) {
   }
 }
 
+// The measure of an addition: the bytes, in whole lines, that the elements
+// a kind selects will take, soft breaks of long words included, and the
+// entries they add; the edit form is left as it was.
+TEST_F(Adding, MeasureOfAnAddition) {
+  struct Case {
+    std::string text;
+    int size;
+  } cases[] = {
+      {"Nowy", 80},
+      {std::string(380, 'z'), 560},
+      {std::string(70, 'z'), 80},
+      {std::string(71, 'z') + " " + std::string(71, 'y'), 160},
+  };
+  for (const Case& k : cases) {
+    names();
+    BUFiq = BUFip = 0;
+    OPIdok.h.count = 0;
+    store({{TYT, ""}, {a, k.text}});
+    const int used = BUFmy;
+    const std::vector<unsigned char> form(BUFOR, BUFOR + used);
+    int count = -1;
+    EXPECT_EQ(BUFile(1, count), k.size) << k.text.size();
+    EXPECT_EQ(count, 2) << k.text.size();
+    EXPECT_EQ(BUFmy, used) << k.text.size();
+    EXPECT_EQ(OPIdok.h.count, 0) << k.text.size();
+    EXPECT_TRUE(std::vector<unsigned char>(BUFOR, BUFOR + used) == form) << k.text.size();
+  }
+  // Nothing selected: no entries, no bytes (kind 2 wants a current field).
+  names();
+  OPIdok.h.count = 0;
+  BUFiq = BUFip = 0;
+  store({{TYT, ""}, {a, "Nowy"}});
+  int count = -1;
+  EXPECT_EQ(BUFile(2, count), 0);
+  EXPECT_EQ(count, 0);
+}
+
 class TypingOneValue : public Adding {
  protected:
   void SetUp() override {

@@ -273,6 +273,43 @@ TEST_F(Display, ScrolledWindowAndOneLineRedrawn) {
   EXPECT_EQ(row(15), "");
 }
 
+// DISPBn: from a line inside the window every line to the window's bottom
+// is redrawn; a line outside the window redraws nothing.
+TEST_F(Display, WindowRedrawnFromALineToItsBottom) {
+  struct Case {
+    int pe, line;
+    std::vector<std::pair<int, std::string>> rows;  // screen row, what it shows
+  } cases[] = {
+      {5, 4, {{5, "L10"}, {6, "L11"}, {7, "L12"}}},    // above the window: nothing
+      {5, 25, {{5, "L10"}, {7, "L12"}, {19, "L24"}}},  // below it: nothing
+      {5, 12, {{5, "L10"}, {6, "L11"}, {7, "LY2"}, {8, "LZ3"}, {19, "LW4"}}},
+      {5, 5, {{0, "L5"}, {5, "LX0"}, {19, "LW4"}}},     // the first line: the whole window
+      {5, 24, {{7, "L12"}, {19, "LW4"}}},               // the last line alone
+      {15, 29, {{14, "L29"}, {15, ""}, {19, ""}}},      // past the used part: cleared
+  };
+  for (const Case& c : cases) {
+    for (int n = 0; n < 31; ++n) std::memset(BUFOR + n * 80, ' ', 80);
+    for (int n = 0; n < 30; ++n) {
+      std::string t = "L" + std::to_string(n);
+      std::memcpy(BUFOR + n * 80, t.data(), t.size());
+    }
+    BUFmy = 30 * 80;
+    OPIdok.h.count = 0;
+    BUFpe = c.pe;
+    DISPBpe();
+    BUFOR[10 * 80 + 1] = 'X';
+    BUFOR[12 * 80 + 1] = 'Y';
+    BUFOR[13 * 80 + 1] = 'Z';
+    BUFOR[24 * 80 + 1] = 'W';
+    BUFOR[30 * 80] = 'Q';  // beyond BUFmy
+    if (c.pe == 15) {
+      for (int r = 0; r < 20; ++r) EKRpri1(r * 100, "old");
+    }
+    EXPECT_EQ(DISPBn(c.line), 0);
+    for (const auto& [r, shown] : c.rows) EXPECT_EQ(row(r), shown) << c.pe << " " << c.line << " row " << r;
+  }
+}
+
 // Which names are coloured under the display flags of the mask.
 TEST_F(Display, NamesColouredByTheMaskFlags) {
   struct Case {

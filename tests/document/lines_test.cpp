@@ -1,6 +1,6 @@
 // Line operations on the edit buffer: line arithmetic, inserting and
-// deleting lines, shifting text within a line, the text lengths and
-// addresses of entries and deleting an empty field occurrence.
+// deleting lines, shifting text within a line, new elements at the cursor
+// and deleting an empty field occurrence.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,6 +9,7 @@
 #include "docfix.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 
@@ -49,6 +50,15 @@ TEST_F(Lines, LineArithmetic) {
     EXPECT_EQ(KON(c.p), c.kon);
     EXPECT_EQ(KON1(c.p), c.kon1);
   }
+}
+
+TEST_F(Lines, CopyLineOverAnother) {
+  setLines({"first", "second", "third"});
+  ASSERT_EQ(MOVWSP(160, 0), 0);
+  EXPECT_EQ(line(0), "third");
+  EXPECT_EQ(line(1), "second");
+  EXPECT_EQ(line(2), "");
+  EXPECT_EQ(BUFmy, 240);
 }
 
 TEST_F(Lines, InsertBlankLine) {
@@ -117,7 +127,26 @@ TEST_F(Lines, FullBufferRefusesALine) {
     EXPECT_EQ(BUFpzz, 100);
     EXPECT_EQ(BUFkzz, 200);
     EXPECT_TRUE(std::vector<unsigned char>(BUFOR, BUFOR + sizeof BUFOR) == before);
+    clearMessage();
+    EXPECT_EQ(DOpus(), -1);
+    EXPECT_EQ(lastMessage(), 565);
+    EXPECT_EQ(positions(), (std::vector<int>{0, 100}));
+    EXPECT_EQ(BUFxy, 100);
   }
+}
+
+TEST_F(Lines, DeleteLine) {
+  setLines({"zero", "one", "two"});
+  setEntries({{0, 0}, {1, 80}, {2, 160}});
+  ASSERT_EQ(PULLB(90), 0);
+  EXPECT_EQ(line(0), "zero");
+  EXPECT_EQ(line(1), "two");
+  EXPECT_EQ(line(2), "");
+  EXPECT_EQ(BUFmy, 160);
+  EXPECT_EQ(positions(), (std::vector<int>{0, 80, 160}));
+  EXPECT_EQ(PULLB(160), 0);
+  EXPECT_EQ(BUFmy, 160);
+  EXPECT_EQ(PULLB(-5), -1);
 }
 
 TEST_F(Lines, DeleteBytesAndTheBlockMarks) {
@@ -146,6 +175,22 @@ TEST_F(Lines, DeleteBytesAndTheBlockMarks) {
     EXPECT_EQ(line(3), "five");
     EXPECT_EQ(line(4), "");
   }
+}
+
+TEST_F(Lines, OpenLineAtTheCursor) {
+  setLines({"TYT" + F3 + "ax" + E, "AUT" + F3 + "ay" + E});
+  setEntries({{0, 0}, {1, 6}, {2, 80}, {3, 86}});
+  BUFxy = 80;
+  ASSERT_EQ(DOpus(), 0);
+  EXPECT_EQ(line(1), "");
+  EXPECT_EQ(line(2), "AUT" + F3 + "ay" + E);
+  EXPECT_EQ(positions(), (std::vector<int>{0, 6, 160, 166}));
+  EXPECT_EQ(BUFxy, 80);
+  // From the middle of a line the whole line moves, its entries with it.
+  BUFxy = 163;
+  ASSERT_EQ(DOpus(), 0);
+  EXPECT_EQ(line(3), "AUT" + F3 + "ay" + E);
+  EXPECT_EQ(positions(), (std::vector<int>{0, 6, 240, 246}));
 }
 
 TEST_F(Lines, ShiftRestOfLine) {
@@ -277,6 +322,70 @@ TEST_F(Elements, TextLengthsAndAddresses) {
   EXPECT_EQ(start, 87);
   EXPECT_EQ(end, 91);
   EXPECT_EQ(BUFOR[end], 0xFD);
+}
+
+TEST_F(Elements, NewFieldAtTheCursor) {
+  layout({{0, ""}, {1, "Lalka"}, {3, ""}, {4, "Prus"}});
+  BUFxy = 80;  // the AUT line
+  ASSERT_EQ(DOpbuf(5, 2), 0);
+  EXPECT_EQ(line(1), "UW" + F3);
+  EXPECT_EQ(line(2), "AUT" + F3 + "aPrus" + E);
+  EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {5, 80}, {3, 160}, {4, 166}}));
+  EXPECT_EQ(BUFxy, 85);
+  EXPECT_EQ(BUFmy, 240);
+  // A subfield after it, on the same line.
+  ASSERT_EQ(DOqbuf(6, 3), 3);
+  EXPECT_EQ(line(1), "UW" + F3 + "x");
+  EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {5, 80}, {6, 85}, {3, 160}, {4, 166}}));
+  EXPECT_EQ(BUFxy, 86);
+  EXPECT_EQ(ADRtre(3), 86);
+}
+
+TEST_F(Elements, NewSubfieldAtTheLineEndStartsANewLine) {
+  layout({{0, ""}, {1, std::string(70, 'z')}, {3, ""}, {4, "Prus"}});
+  // The end mark of TYT a stands at column 77.
+  ASSERT_EQ(BUFOR[77], 0xFD);
+  BUFxy = 78;
+  ASSERT_EQ(DOqbuf(2, 2), 2);
+  EXPECT_EQ(line(1), "b");
+  EXPECT_EQ(line(2), "AUT" + F3 + "aPrus" + E);
+  EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {2, 80}, {3, 160}, {4, 166}}));
+  EXPECT_EQ(BUFxy, 81);
+  // With the buffer full the entry is taken back and nothing changes.
+  BUFmy = DLBUF;
+  BUFxy = 158;
+  clearMessage();
+  const Entries before = entries();
+  EXPECT_EQ(DOqbuf(2, 3), -1);
+  EXPECT_EQ(lastMessage(), 565);
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(BUFxy, 158);
+  EXPECT_EQ(DOpbuf(5, 3), -1);
+  EXPECT_EQ(entries(), before);
+}
+
+TEST_F(Elements, NewSubfieldNameThatStillFitsStaysOnTheLine) {
+  layout({{0, ""}, {1, std::string(69, 'z')}, {3, ""}, {4, "Prus"}});
+  ASSERT_EQ(BUFOR[76], 0xFD);
+  BUFxy = 77;  // the name ends at column 77, before the line's last
+  ASSERT_EQ(DOqbuf(2, 2), 2);
+  EXPECT_EQ(line(0), "TYT" + F3 + "a" + std::string(69, 'z') + E + "b");
+  EXPECT_EQ(entries(), (Entries{{0, 0}, {1, 6}, {2, 77}, {3, 80}, {4, 86}}));
+  EXPECT_EQ(BUFxy, 78);
+  EXPECT_EQ(BUFmy, 160);
+}
+
+TEST_F(Elements, NewElementRefusedWhenTheFormIsFull) {
+  layout({{0, ""}, {1, "Lalka"}});
+  OPIdok.h.count = kDocEntryRoom;
+  BUFxy = 80;
+  const int my = BUFmy;
+  EXPECT_EQ(DOpbuf(3, 2), -1);
+  EXPECT_EQ(DOqbuf(4, 2), -1);
+  EXPECT_EQ(BUFmy, my);
+  EXPECT_EQ(OPIdok.e[0].position, 0);
+  EXPECT_EQ(OPIdok.e[1].position, 6);
+  EXPECT_EQ(BUFxy, 80);
 }
 
 TEST_F(Elements, DeleteEmptyFieldOccurrence) {

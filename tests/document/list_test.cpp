@@ -72,21 +72,32 @@ TEST_F(ListTest, PositionsInTheHeldList) {
     nrdok = c.nr;
     EXPECT_EQ(DAJlis(), c.lis) << c.nr;
   }
+  EXPECT_EQ(DAJnlis(0), 1);
+  EXPECT_EQ(DAJnlis(1), 2);
+  EXPECT_EQ(DAJnlis(2), -1);
+  EXPECT_EQ(DAJplis(2), 1);
+  EXPECT_EQ(DAJplis(0), -1);
 }
 
 TEST_F(ListTest, ARangeOrAListFileIsNotHeldInMemory) {
-  for (int state : {-1, -2}) {  // a range, the open list file
-    SCOPED_TRACE(state);
+  struct Case {
+    int state;  // -1 a range, -2 the open list file
+    int previous;  // DAJplis(1)
+  } cases[] = {{-1, -1}, {-2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
     hold({3, 9});
-    LISPOL = state;
+    LISPOL = c.state;
     LISTAp = 1;
     LISTAk = 50;
     nrdok = 3;
     EXPECT_EQ(DAJlis(), -1);
+    EXPECT_EQ(DAJnlis(0), -1);
+    EXPECT_EQ(DAJplis(1), c.previous);
     EXPECT_EQ(DOPlis(0), -1);
     EXPECT_EQ(DOPlis(1), -1);
     EXPECT_EQ(USUlis(), 0);
-    EXPECT_EQ(LISPOL, state);
+    EXPECT_EQ(LISPOL, c.state);
     EXPECT_EQ(LISTA[0], 3);
     EXPECT_EQ(LISwsk, 0);
     EXPECT_EQ(doctest::lastMessage(), 0);

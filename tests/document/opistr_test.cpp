@@ -1,6 +1,7 @@
 // Questions asked of the structure, the mask and the two entry tables, and
-// the insertion and removal of entries.
+// the insertion and removal of elements and entries.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "docfix.h"
@@ -12,6 +13,7 @@
 namespace opistr_test {
 
 using doctest::DocTest;
+using doctest::element;
 using doctest::structure;
 
 namespace {
@@ -160,6 +162,49 @@ TEST_F(Accessors, IndexesInDisplayOrder) {
   EXPECT_EQ(SZUind(U("AU"), 2), -1);
 }
 
+TEST_F(Accessors, InsertAndRemoveStructureElements) {
+  ASSERT_EQ(WPSTRQ(0x01, "ab c", 3, 7), 0);
+  ASSERT_EQ(OPIstr.count, 10);
+  ASSERT_EQ(OPInaz.count, 10);
+  EXPECT_EQ(OPIstr.el[3].flags, 0x01);
+  EXPECT_EQ(OPIstr.el[3].index, 0);
+  EXPECT_EQ(std::string(OPInaz.el[3].name, 12), "ab\xFC" "c" + std::string(8, '\xFC'));
+  EXPECT_EQ(OPInaz.el[3].nameLen, 4);
+  EXPECT_EQ(OPInaz.el[3].order, 7);
+  EXPECT_EQ(OPInaz.el[3].flags, 0);
+  EXPECT_EQ(element("UWAGI"), 4);  // later elements moved up
+  EXPECT_EQ(SZSTRQ(U("ab c"), 4, 0), 3);
+
+  // A long name keeps its first 12 characters.
+  ASSERT_EQ(WPSTRQ(0, "ABCDEFGHIJKLMNOP", 10, 1), 0);
+  EXPECT_EQ(OPInaz.el[10].nameLen, 12);
+  EXPECT_EQ(std::string(OPInaz.el[10].name, 12), "ABCDEFGHIJKL");
+
+  // Removing elements 1..3 (a, b and the new one).
+  ASSERT_EQ(USSTRQ(4, 1), 0);
+  EXPECT_EQ(OPIstr.count, 8);
+  EXPECT_EQ(OPInaz.count, 8);
+  EXPECT_EQ(element("UWAGI"), 1);
+  EXPECT_EQ(element("TEMAT", "y"), 6);
+  EXPECT_EQ(DAJLPS(0), 1);
+}
+
+TEST_F(Accessors, StructureOfTenThousandElementsRefusesAnother) {
+  OPIstr.count = kMaxElements;
+  OPInaz.count = kMaxElements;
+  OPIstr.el[kMaxElements - 1].flags = 0x01;
+  EXPECT_EQ(WPSTRQ(0, "NOWE", 0, 1), -1);
+  EXPECT_EQ(OPIstr.count, kMaxElements);
+  EXPECT_EQ(OPInaz.count, kMaxElements);
+  EXPECT_EQ(element("AUTOR"), 0);
+  EXPECT_EQ(OPIstr.el[kMaxElements - 1].flags, 0x01);
+  // One fewer: the last place is taken.
+  ASSERT_EQ(USSTRQ(kMaxElements, kMaxElements - 1), 0);
+  EXPECT_EQ(WPSTRQ(0, "NOWE", 0, 1), 0);
+  EXPECT_EQ(OPIstr.count, kMaxElements);
+  EXPECT_EQ(SZSTRP(U("NOWE"), 4), 0);
+}
+
 class Entries : public Accessors {
  protected:
   void SetUp() override {
@@ -176,15 +221,16 @@ TEST_F(Entries, FieldEntrySteps) {
     int i;
     int npd0, npd1, npd2, npd3;
     int ppd0, ppd1;
+    int lpd;
   } cases[] = {
-      {-1, 0, 0, 0, 0, -1, -1},
-      {0, 3, 3, 3, 3, -1, -1},
-      {1, 3, 3, 3, 3, 0, 0},
-      {3, 5, -1, 5, 4, 0, 0},
-      {5, 7, -1, 7, 4, 3, 3},
-      {7, -1, -1, 9, 4, 5, 3},
-      {8, -1, -1, 9, 4, 7, 3},
-      {9, -1, -1, 9, 4, 7, 3},
+      {-1, 0, 0, 0, 0, -1, -1, 0},
+      {0, 3, 3, 3, 3, -1, -1, 3},
+      {1, 3, 3, 3, 3, 0, 0, 0},
+      {3, 5, -1, 5, 4, 0, 0, 2},
+      {5, 7, -1, 7, 4, 3, 3, 2},
+      {7, -1, -1, 9, 4, 5, 3, 2},
+      {8, -1, -1, 9, 4, 7, 3, 0},
+      {9, -1, -1, 9, 4, 7, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.i);
@@ -194,6 +240,9 @@ TEST_F(Entries, FieldEntrySteps) {
     EXPECT_EQ(DAJnpd(c.i, 3), c.npd3);
     EXPECT_EQ(DAJppd(c.i, 0), c.ppd0);
     EXPECT_EQ(DAJppd(c.i, 1), c.ppd1);
+    if (c.i >= 0 && c.i < 9 && !CZYpoleN(c.i, 0)) {
+      EXPECT_EQ(DAJLPD(c.i), c.lpd);
+    }
   }
   EXPECT_EQ(CZYpoleN(1, 0), 1);
   EXPECT_EQ(CZYpoleN(3, 0), 0);
@@ -205,6 +254,18 @@ TEST_F(Entries, FieldEntrySteps) {
   EXPECT_EQ(DAJxpd(1), 0);
   BUFip = 7;
   EXPECT_EQ(DAJxpd(0), -1);
+}
+
+TEST_F(Entries, EntriesByName) {
+  EXPECT_EQ(SZDOKP(U("TEMAT"), 5), 3);
+  EXPECT_EQ(SZDOKP(U("AUTOR"), 5), 0);
+  EXPECT_EQ(SZDOKP(U("UWAGI"), 5), -1);  // not in the document
+  EXPECT_EQ(SZDOKP(U("NIC"), 3), -1);
+  EXPECT_EQ(SZDOKQ(U("b"), 1, 0), 2);
+  EXPECT_EQ(SZDOKQ(U("b"), 1, 5), 6);
+  EXPECT_EQ(SZDOKQ(U("a"), 1, 5), -1);  // not in this occurrence
+  EXPECT_EQ(SZDOKQ(U("y"), 1, 3), -1);
+  EXPECT_EQ(SZDOKQ(U("a"), 1, 7), 8);
 }
 
 TEST_F(Entries, EntryAtAPositionAndMovingPositions) {
@@ -239,6 +300,16 @@ TEST_F(Entries, RemoveAndInsertEntries) {
   EXPECT_EQ(OPIdok.e[8].element, 7);
   EXPECT_EQ(OPIdok.e[8].position, 0);
   EXPECT_EQ(OPIdok1.h.count, 4);
+
+  ASSERT_EQ(WPDOKP(6, 3), 0);  // TEMAT x y
+  EXPECT_EQ(OPIdok.h.count, 12);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(OPIdok.e[3 + k].element, 6 + k);
+    EXPECT_EQ(OPIdok.e[3 + k].position, 0);
+  }
+  EXPECT_EQ(OPIdok.e[2].element, 6);  // the entries around keep theirs
+  EXPECT_EQ(OPIdok.e[6].element, 7);
+  EXPECT_EQ(OPIdok.e[6].position, 88);
 }
 
 TEST_F(Entries, FullFormsRefuseMoreEntries) {
@@ -256,6 +327,14 @@ TEST_F(Entries, FullFormsRefuseMoreEntries) {
   EXPECT_EQ(WPDOKQ1(0, 3, -1), 0);
   EXPECT_EQ(OPIdok.h.count, kDocEntryRoom);
   EXPECT_EQ(WPDOKQ1(0, 3, -1), -1);
+
+  fill(OPIdok, kDocEntryRoom - 2);  // AUTOR needs 3 entries
+  EXPECT_EQ(WPDOKP(0, 0), -1);
+  EXPECT_EQ(OPIdok.h.count, kDocEntryRoom - 2);
+  EXPECT_EQ(OPIdok.e[0].element, 0);
+  EXPECT_EQ(OPIdok.e[1].element, 1);
+  EXPECT_EQ(WPDOKP(3, 0), 0);  // UWAGI alone
+  EXPECT_EQ(OPIdok.h.count, kDocEntryRoom - 1);
 }
 
 TEST_F(Entries, HowNamesAreShown) {

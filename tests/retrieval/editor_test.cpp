@@ -470,6 +470,34 @@ TEST(AltF7, ShownForSeveralRowsOfSingleKeys) {
   EXPECT_EQ(cells(23, 61, 19), blanks(19));
 }
 
+// The text value of a pattern row or a system variable, from its cells:
+// the filler 176 of empty cells is a blank and ends the value where only
+// filler follows, letters are upper-cased, leading blanks go and each run
+// of blanks keeps one.
+TEST(ValueCells, TextValueAsTyped) {
+  const uint8_t F = 176;
+  struct Case {
+    std::vector<uint8_t> cells;
+    std::string value;
+  } cases[] = {
+      {{'a', 'b', 'c', F, F}, "ABC"},
+      {{F, F, 'a', ' ', ' ', 'b', F}, "A B"},     // leading filler and blanks go
+      {{'a', F, F, 'b'}, "A B"},                   // filler inside: one blank
+      {{'a', ' ', F, ' ', 'b', ' ', F, F}, "A B "},  // a typed blank at the end stays
+      {{F, F, F}, ""},
+      {{}, ""},
+      {{'?', '*', 'x', '1'}, "?*X1"},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[64];
+    std::memset(out, 0xEE, sizeof out);
+    const int n = MOVt1(c.cells.data(), static_cast<int>(c.cells.size()), out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.value)
+        << std::string(c.cells.begin(), c.cells.end());
+    EXPECT_EQ(out[n], 0xEE);  // nothing written past the value
+  }
+}
+
 }  // namespace
 
 }  // namespace editor_test

@@ -193,6 +193,53 @@ TEST(IndexFill, QueueTakesEachKeyOnceAndFlushesWhenFull) {
   qelfix::close();
 }
 
+// The choice's steps that need no answer: the elements of one index
+// marked and counted (none for an index nothing feeds), and the walk of an
+// all-indexes run, each step leaving only its index's elements marked and
+// errors to the log, ending with -1 and starting over after it.
+TEST(IndexFill, TheChoiceMarksOneIndexAtATime) {
+  rettest::closeAll();
+  reference("fch", 3);
+  ASSERT_EQ(qelfix::open("fch", 'w'), 0);
+  auto marked = [] {
+    std::string m;
+    for (int e = 0; e < OPIstr.count; ++e)
+      if (OPIstr.el[e].flags & kElemFillMark) m += std::to_string(OPIstr.el[e].index);
+    return m;
+  };
+  auto clear = [] {
+    for (int e = 0; e < OPIstr.count; ++e) OPIstr.el[e].flags &= ~kElemFillMark;
+  };
+  struct Case {
+    int index, count;
+  } cases[] = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {kFillIndexes + 1, 0}, {40, 0}};
+  for (const Case& c : cases) {
+    clear();
+    EXPECT_EQ(DOPindw3(c.index), c.count) << c.index;
+    EXPECT_EQ(marked(), std::string(static_cast<size_t>(c.count), static_cast<char>('0' + c.index))) << c.index;
+  }
+  // Marks add up: the earlier index's elements stay marked.
+  clear();
+  DOPindw3(1);
+  DOPindw3(3);
+  EXPECT_EQ(marked(), "13");
+  // Run the walk to its end whatever it started from, then once through.
+  int guard = 0;
+  while (DOPindw7() == 0 && ++guard < 20) {
+  }
+  std::string walk;
+  BLwe = 1;
+  for (guard = 0; DOPindw7() == 0 && guard < 20; ++guard) {
+    const std::string m = marked();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.find_first_not_of(m[0]), std::string::npos) << m;
+    walk += m[0];
+    EXPECT_EQ(BLwe, 2);
+  }
+  EXPECT_EQ(walk, "12345");
+  qelfix::close();
+}
+
 // ---------------------------------------------------- a fill killed midway
 
 int g_writes = 0;

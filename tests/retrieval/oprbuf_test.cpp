@@ -197,6 +197,46 @@ TEST_F(TextSearch, TheNextSearchGoesOnPastLine255) {
   EXPECT_EQ(DAJtek(scan::F11), 400 * 80 + 7);
 }
 
+TEST_F(TextSearch, BadCharacters) {
+  at(1, 2, "\x01");
+  EXPECT_EQ(DAJtek2(0), 82);
+  BLAtek[0] = 0;
+  keys("\\ESC");
+  EXPECT_EQ(DAJtek2(83), -1);
+  EXPECT_EQ(qeltest::last_message(), 612);
+  qeltest::drop_script();
+}
+
+// The first character from a position on that texts may not hold: control
+// bytes and bytes above 127 other than the Polish letters of the memory code
+// page and the marks 0xBA, 0xFC, 0xFD, 0xFE.
+TEST_F(TextSearch, FirstCharacterNotAllowed) {
+  struct Case {
+    const char* bytes;  // put at line 1, column 2
+    int from, result;
+  } cases[] = {
+      {"\x01", 0, 82},
+      {"\x01", 82, 82},       // from the character itself
+      {"\x01", -5, 82},       // a position before the buffer starts at 0
+      {"ab\x1F", 0, 84},
+      {"\x7F\xBA\xFC\xFD\xFE\x80", 0, 87},  // 127 and the marks pass
+      {"\xB1\xA1\xBF\x09", 0, 85},  // Polish letters (ISO 8859-2 here) pass, a tab not
+  };
+  for (const Case& c : cases) {
+    std::memset(BUFOR, ' ', 4 * 80);
+    at(1, 2, c.bytes);
+    EXPECT_EQ(DAJtek2(c.from), c.result) << c.from;
+  }
+  // Nothing from the position on: message 612 and -1.
+  std::memset(BUFOR, ' ', 4 * 80);
+  at(0, 0, "\x01");
+  BLAtek[0] = 0;
+  keys("\\ESC");
+  EXPECT_EQ(DAJtek2(1), -1);
+  EXPECT_EQ(qeltest::last_message(), 612);
+  qeltest::drop_script();
+}
+
 // -------------------------------------------------------------- scrolling
 
 struct ScrollCase {

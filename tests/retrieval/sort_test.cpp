@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "retfix.h"
 #include "retrieval/SOR.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
+#include "tests/support/inproc.h"
 
 namespace sort_test {
 
@@ -181,6 +184,89 @@ TEST(ListSort, NoFreeWorkFileNameLeavesTheListUnchanged) {
   const std::vector<int32_t> got = sortList(list, {A100}, kAscending);
   EXPECT_EQ(got, list);
   for (char c = 'a'; c <= 'y'; ++c) std::remove((std::string("QEL") + static_cast<char>(c - 32) + ".SOR").c_str());
+}
+
+// The key screen's list: each key's number, field, subfield and
+// adjustment in their columns, the current set at row 21.
+TEST(ListSort, KeyScreenListsTheKeys) {
+  big();
+  struct Shown {
+    const char* field;
+    const char* sub;
+    const char* adjust;  // columns 60-62
+  };
+  struct Case {
+    std::vector<int> keys;
+    std::vector<Shown> rows;
+    int set;
+    const char* setName;
+  } cases[] = {
+      {{A100 | 0x2000, C260 | 0x1000, X650}, {{"100", "a", "(C)"}, {"260", "c", "(P)"}, {"650", "x", "   "}}, 3,
+       "Moje klucze"},
+      {{B245}, {{"245", "b", "   "}}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    LIklu = static_cast<int>(c.keys.size());
+    for (size_t j = 0; j < c.keys.size(); ++j) NRsor[j] = c.keys[j];
+    NRsorZ = c.set;
+    std::memset(NRsorN, ' ', 40);
+    std::memcpy(NRsorN, c.setName, std::strlen(c.setName));
+    EXPECT_EQ(LISsor4e(), 0);
+    for (size_t j = 0; j < c.rows.size(); ++j) {
+      std::string row = screen(4 + static_cast<int>(j));
+      row.resize(80, ' ');
+      EXPECT_EQ(row.substr(10, 9), "Klucz  " + std::to_string(j + 1) + ":") << j;
+      EXPECT_EQ(row.substr(30, 3), c.rows[j].field) << j;
+      EXPECT_EQ(row[43], '/') << j;
+      EXPECT_EQ(row.substr(46, 1), c.rows[j].sub) << j;
+      EXPECT_EQ(row.substr(60, 3), c.rows[j].adjust) << j;
+    }
+    std::string row21 = screen(21);
+    row21.resize(80, ' ');
+    if (c.set != 0) {
+      EXPECT_EQ(row21.substr(0, 18), "zestaw kluczy  3: ");
+      EXPECT_EQ(row21.substr(18, 11), c.setName);
+    } else {
+      EXPECT_EQ(row21.find("zestaw kluczy"), std::string::npos);
+    }
+  }
+}
+
+// Keys typed in the dialog, one at a time: a field, its subfield and the
+// adjustment; an unknown field (275) or subfield (270) asks again, an
+// empty subfield asks the field again, an empty field ends the keys.
+TEST(ListSort, OneTypedKey) {
+  big();
+  struct Case {
+    const char* keys;
+    int result;
+    int message;  // the last one shown, 0 none
+  } cases[] = {
+      {"260 \\ENTE c \\ENTE C", C260 | 0x2000, 0},
+      {"100 \\ENTE d \\ENTE P", D100 | 0x1000, 0},
+      {"245 \\ENTE a \\ENTE L", A245, 0},
+      {"999 \\ENTE \\ESC 245 \\ENTE b \\ENTE L", B245, 275},
+      {"100 \\ENTE x \\ENTE \\ESC 100 \\ENTE a \\ENTE C", A100 | 0x2000, 270},
+      {"100 \\ENTE \\ENTE 650 \\ENTE y \\ENTE P", Y650 | 0x1000, 0},  // empty subfield: the field again
+      {"\\ENTE", -1, 0},
+  };
+  for (const Case& c : cases) {
+    BLAtek[0] = 0;
+    rettest::keys(c.keys);
+    EXPECT_EQ(LISsor4h(2), c.result) << c.keys;
+    EXPECT_EQ(qeltest::last_message(), c.message) << c.keys;
+  }
+  // The whole dialog: keys until an empty field, the current set cleared.
+  NRsorZ = 5;
+  rettest::keys("260 \\ENTE c \\ENTE L 100 \\ENTE a \\ENTE P \\ENTE");
+  EXPECT_EQ(LISsor4g(), 0);
+  EXPECT_EQ(LIklu, 2);
+  EXPECT_EQ(NRsor[0], C260);
+  EXPECT_EQ(NRsor[1], A100 | 0x1000);
+  EXPECT_EQ(NRsorZ, 0);
+  rettest::keys("\\ENTE");
+  EXPECT_EQ(LISsor4g(), -1);
+  EXPECT_EQ(LIklu, 0);
 }
 
 }  // namespace

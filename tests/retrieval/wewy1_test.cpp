@@ -215,6 +215,32 @@ TEST_F(ExchangeFiles, AFullListKeepsWhatFitted) {
   EXPECT_EQ(qeltest::last_message(), 575);
 }
 
+// One character of the list file at a time: a digit's value, -2 for '/',
+// -3 for any other byte, -1 at the end (and on every read after it).
+TEST_F(ExchangeFiles, ListFileCharacters) {
+  struct Case {
+    std::string bytes;
+    std::vector<int> chars;
+  } cases[] = {
+      {"0123456789", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"1/2", {1, -2, 2}},
+      {"a \r\n,-\xFF", {-3, -3, -3, -3, -3, -3, -3}},
+      {std::string("7\0", 2), {7, -3}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    spit("znaki.zaz", c.bytes);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "znaki.zaz");
+    ASSERT_EQ(LISnrC(2), 0);
+    std::vector<int> chars;
+    for (int k; (k = LISnrC2()) != -1 && chars.size() < 100;) chars.push_back(k);
+    EXPECT_EQ(chars, c.chars) << c.bytes;
+    EXPECT_EQ(LISnrC2(), -1) << c.bytes;
+    plat::close_settled(FDlis);
+    FDlis = -1;
+  }
+}
+
 TEST_F(ExchangeFiles, AMissingListFile) {
   std::snprintf(ROBtmp, sizeof ROBtmp, "brak.zaz");
   EXPECT_EQ(LISnrC(0), -1);
@@ -234,6 +260,13 @@ TEST_F(ExchangeFiles, OccurrenceReading) {
   while (LISnrC1(&n, 1) == 0) withOcc.emplace_back(n, NrWyst);
   EXPECT_EQ(plain, (std::vector<std::pair<int32_t, int32_t>>{{123, 0}, {4, 0}, {77, 0}}));
   EXPECT_EQ(withOcc, (std::vector<std::pair<int32_t, int32_t>>{{123, 4}, {77, 0}}));
+  plat::lseek(FDlis, 0, SEEK_SET);
+  std::vector<int> chars;
+  for (int c; (c = LISnrC2()) != -1;) chars.push_back(c);
+  EXPECT_EQ(chars.size(), std::string("C:\\?\\B\r\n123/4, 77\r\n").size());
+  EXPECT_EQ(chars[8], 1);
+  EXPECT_EQ(chars[11], -2);
+  EXPECT_EQ(chars[0], -3);
   plat::close_settled(FDlis);
   FDlis = -1;
 }

@@ -124,6 +124,90 @@ const ExportCase kForms[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Forms, ExportForms, ::testing::ValuesIn(kForms));
 
+// An indicator taken from the table, for the field at the first stored
+// entry: '0' + the characters before the '|' of the first of the row's
+// subfields present, '0' without a '|', blank for ten or more, for no row
+// in the current table or none of its subfields in the field.
+TEST_F(Export, IndicatorFromTheTable) {
+  struct Case {
+    const char* doc;
+    int table, indicator;
+    char result;
+  } cases[] = {
+      {"doc\n245 $a 1234|Tytul\n", 2, 2, '4'},
+      {"doc\n245 $a 1234|Tytul\n", 2, 1, ' '},  // 245 has no indicator 1 row
+      {"doc\n245 $a Tytul\n", 2, 2, '0'},
+      {"doc\n245 $a |Tytul\n", 2, 2, '0'},      // nothing before the bar
+      {"doc\n245 $a 012345678|x\n", 2, 2, '9'},
+      {"doc\n245 $a 0123456789|x\n", 2, 2, ' '},
+      {"doc\n245 $b Tytul|x\n", 2, 2, ' '},     // the row's subfield a is absent
+      {"doc\n200 $a Abc|Pan\n", 0, 1, '3'},
+      {"doc\n200 $a Abc|Pan\n", 1, 1, '3'},     // table 1's own row for 200
+      {"doc\n245 $a 1234|Tytul\n", 0, 2, ' '},  // 245's row holds in tables 2 and 3
+      {"doc\n200 $a Abc|Pan\n", 8, 1, ' '},     // a table above 7
+      {"doc\n650 $x Abc|Pan\n", 2, 1, ' '},     // a tag without rows
+  };
+  int built = 0;
+  for (const Case& c : cases) {
+    const std::vector<int32_t> n =
+        rettest::fresh("ind" + std::to_string(++built), std::string(kExportStructure) + c.doc);
+    ASSERT_EQ(CZYTbaz(0, n[0]), 0);
+    TABjak = c.table;
+    EXPECT_EQ(WYP1wpr5(0, c.indicator), c.result) << c.doc << " table " << c.table << " indicator " << c.indicator;
+  }
+  EXPECT_EQ(WYP1wpr5(-1, 1), ' ');
+  EXPECT_EQ(WYP1wpr5(OPIdok1.h.count, 1), ' ');
+}
+
+// The writer's steps, each against the column it leaves (NrKol): blanks
+// and indents capped at six, a break that is one blank with CzyNum 2, the
+// number line's two forms, heads and words that start a continuation line
+// at the width (MARC's first subfield and first word never), the bars a
+// MARC field drops.
+TEST_F(Export, TheWritersStepsAndTheColumnTheyLeave) {
+  struct Case {
+    const char* what;
+    int form, number, column;  // RDwy, CzyNum, NrKol before
+    void (*step)();
+    int after;
+  } cases[] = {
+      {"three bytes", 0, 0, 4, [] { WYP1wri("abc", 3); }, 7},
+      {"two blanks", 0, 0, 4, [] { WYP1sp(2); }, 6},
+      {"no blank", 0, 0, 4, [] { WYP1sp(0); }, 4},
+      {"nine blanks are six", 0, 0, 4, [] { WYP1sp(9); }, 10},
+      {"a new line indented by 3", 0, 0, 40, [] { WYP1nl(3); }, 3},
+      {"an indent of 8 is 6", 0, 0, 40, [] { WYP1nl(8); }, 6},
+      {"a break", 0, 0, 40, [] { WYP1nl1(5); }, 5},
+      {"CzyNum 1 breaks too", 1, 1, 40, [] { WYP1nl1(5); }, 5},
+      {"CzyNum 2: a blank", 1, 2, 40, [] { WYP1nl1(5); }, 41},
+      {"nrdok = and 8 places", 1, 1, 40, [] { WYP1wprn(); }, 15},
+      {"the number and two blanks", 1, 2, 40, [] { WYP1wprn(); }, 6},
+      {"MARC head, first subfield, at the edge", 1, 0, 70, [] { WYP1wpr6(1, 10, -1, 0); }, 72},
+      {"MARC head, later subfield, past the edge", 1, 0, 70, [] { WYP1wpr6(1, 10, -1, 1); }, 7},
+      {"MARC head, later subfield, within", 1, 0, 60, [] { WYP1wpr6(1, 10, -1, 1); }, 62},
+      {"no head, past the edge", 0, 0, 70, [] { WYP1wpr6(1, 10, 0, 0); }, 5},
+      {"no head, within", 0, 0, 10, [] { WYP1wpr6(1, 10, 0, 0); }, 10},
+      {"a name and a blank", 0, 0, 10, [] { WYP1wpr6(1, 10, 1, 0); }, 12},
+      {"a word within the width", 0, 0, 10, [] { WYP1wpr7(1, false); }, 14},
+      {"a word past the width", 0, 0, 76, [] { WYP1wpr7(1, false); }, 9},
+      {"MARC's first word stays", 1, 0, 76, [] { WYP1wpr7(1, false); }, 80},
+      {"its bar dropped", 1, 0, 10, [] { WYP1wpr7(1, true); }, 13},
+      {"the indicators", 1, 0, 10, [] { WYP1wpr3(0); }, 12},
+      {"MARC field head: tag and indicators", 1, 0, 40, [] { WYP1wpr2(0); }, 5},
+      {"MARC field", 1, 0, 40, [] { WYP1wpr1(0); }, 11},
+  };
+  const std::vector<int32_t> n = rettest::fresh("steps", std::string(kExportStructure) + "doc\n650 $x ab|c\n");
+  for (const Case& c : cases) {
+    ASSERT_EQ(CZYTbaz(0, n[0]), 0);
+    RDwy = c.form;
+    CzyNum = c.number;
+    nrdok = 1234;
+    NrKol = c.column;
+    c.step();
+    EXPECT_EQ(NrKol, c.after) << c.what;
+  }
+}
+
 TEST_F(Export, NumberLineAndNumberColumn) {
   RDwy = 1;
   CzyNum = 1;
