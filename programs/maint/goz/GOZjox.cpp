@@ -338,7 +338,7 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
     return false;
   }
   char text[40];
-  std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d("), r.code);
+  std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d)"), r.code);
   Lprintf0(-1, text);
   const bool stat = statistics(sym);
   const bool pageCode = r.code == 5 || r.code == 6 || r.code == 9 || r.code == 10;

@@ -660,7 +660,7 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
     const std::string log = box().read("goz.log");
     if (c.rebuild) {
       EXPECT_EQ(inOrder(log, {"Szczegółowe badanie indeksów JOX", c.sym, "                      indeks błędny (rc = 6)",
-                              "  Indeks błędny (rc = 6(",
+                              "  Indeks błędny (rc = 6)",
                               "Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]  T",
                               "Usuwamy część informacji z okresu: " + shown(root.keys[0]) + " - " +
                                   shown(root.keys[1]),
@@ -753,7 +753,7 @@ TEST_F(GozCheck, BrokenLoanIndexOnlyEmptied) {
   // check refills it.
   goz("T\n", 1);
   const std::string log = box().read("goz.log");
-  EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6(",
+  EXPECT_EQ(inOrder(log, {"LW", "  Indeks błędny (rc = 6)",
                           "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie (przez program",
                           "       JOX) może okazać się niemożliwe;",
                           "       czy usunąć treść indeksu [T/N, Enter = N]  T",
@@ -951,7 +951,7 @@ TEST_F(GozCheck, LoansCheckScreenAtTheRebuildQuestion) {
   EXPECT_EQ(r.row(3), "Sprawdzanie indeksu:");
   const char* const indexes[] = {"PW", "LW", "PR", "LR", "ST"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(4 + i), std::string("   ") + indexes[i] + "    Indeks poprawny") << i;
-  EXPECT_EQ(r.row(9), "   SO    Indeks błędny (rc = 6(");
+  EXPECT_EQ(r.row(9), "   SO    Indeks błędny (rc = 6)");
   EXPECT_EQ(r.row(10), "Czy naprawić indeks usuwając część informacji ze statystyki [T/N, Enter = N]");
   EXPECT_EQ(r.row(22), "UWAGA: Sprawdzanie każdego indeksu może trwać kilka minut; naciśnięcie F10");
   EXPECT_EQ(r.row(23), "       umożliwi przerwanie programu po sprawdzeniu opracowywanego indeksu");
