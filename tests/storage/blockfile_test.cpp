@@ -92,7 +92,11 @@ TEST_F(BlockFile, FullPathsAndJournalExtensions) {
       {"d:x.ba", "D:\\X.BA ", "BA~"},
       {"x.a", "$X.A  ", "A~~"},
       {".\\sub\\..\\q.org", "$Q.ORG", "OR~"},
-      {"a.b.c", "$A.B  ", "B~~"},
+      {"a.b.c", "$A.B.C  ", "C~~"},
+      // The extension follows the name's last dot: the files of a database
+      // named with a dot keep journals of their own.
+      {"kat.old.baz", "$KAT.OLD.BAZ", "BA~"},
+      {"kat.old.ind", "$KAT.OLD.IND", "IN~"},
       {"name.extension", "$NAME.EXT", "EX~"},
       {"c:\\..\\y.ind", "C:\\Y.IND", "IN~"},
       {"e:\\data\\cat.baz", "E:\\DATA\\CAT.BAZ", "BA~"},

@@ -721,7 +721,7 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     goz("T\n");
     const std::string log = box().read("goz.log");
     const std::string code = "(rc = " + std::to_string(c.code);
-    EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + "(",
+    EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + ")",
                             "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
                             "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T", "Indeks usunięty",
                             "Indeks usunięty", "ST",
