@@ -45,7 +45,8 @@ int JOXklu(const uint8_t* text, uint8_t* key32) {
 }
 
 // The loans-file keys of the copies of the document in the record buffer
-// (slot 0 of a books database with its loans file; none otherwise).
+// (slot 0 of a books database with its loans file; none otherwise), or
+// of the reader's identifier when slot 0 is the pair's readers database.
 std::set<std::string> JOXegzemplarze() {
   std::set<std::string> copies;
   if (FDjox < 0 || nrjox < 0 || NRbazy != 0) return copies;
@@ -60,24 +61,30 @@ std::set<std::string> JOXegzemplarze() {
   return copies;
 }
 
-// Whether the loans file holds the copy (its key): lent (an entry of the
-// loans by book) or reserved (a reservation by book, keyed by the copy,
-// the date and the time).  A loans file that cannot be read counts as
-// holding it: nothing is changed that a loan may hang on.
+// Whether the loans file holds the identifier (its key).  Of a copy (the
+// current database the pair's books): lent (an entry of the loans by book)
+// or reserved (a reservation by book, keyed by the copy, the date and the
+// time).  Of a reader (the current database the pair's readers, the loans
+// file found through the books database opened beside it, nrjox1): a loan
+// or a reservation by reader, keyed by the reader and the copy.  A loans
+// file that cannot be read counts as holding it: nothing is changed that a
+// loan may hang on.
 bool JOXtrzymany(const std::string& copy) {
-  uint8_t key[kMaxKey] = {};
-  uint8_t data[kMaxDataLen + 1] = {};
-  int32_t ref = 0;
-  std::memcpy(key, copy.data(), kLoanIdLen);
-  int rc = GETKEY(FDjox, "lw", key, &ref, 'E', nullptr, 0, data);
-  if (rc == ST_OK) return true;
-  if (rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX) return true;
-  std::memset(key, 0, sizeof key);
-  std::memcpy(key, copy.data(), kLoanIdLen);
-  ref = 0;
-  rc = GETKEY(FDjox, "lr", key, &ref, 'F', nullptr, 0, data);
-  if (rc == ST_OK) return std::memcmp(key, copy.data(), kLoanIdLen) == 0;
-  return rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX;
+  const bool reader = nrjox1 != 0;
+  const char* sides[2][2] = {{"lw", "lr"}, {"pw", "pr"}};
+  for (int side = 0; side < 2; ++side) {
+    const char* sym = sides[reader ? 1 : 0][side];
+    // Only the loans by book are keyed by the identifier alone.
+    const bool exact = !reader && side == 0;
+    uint8_t key[kMaxKey] = {};
+    uint8_t data[kMaxDataLen + 1] = {};
+    int32_t ref = 0;
+    std::memcpy(key, copy.data(), kLoanIdLen);
+    const int rc = GETKEY(FDjox, sym, key, &ref, exact ? 'E' : 'F', nullptr, 0, data);
+    if (rc == ST_OK && (exact || std::memcmp(key, copy.data(), kLoanIdLen) == 0)) return true;
+    if (rc != ST_OK && rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX) return true;
+  }
+  return false;
 }
 
 // The copies of the document in the record buffer that the loans file

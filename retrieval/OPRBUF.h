@@ -95,7 +95,9 @@ int JOXklu(const uint8_t* text, uint8_t* key32);
 // (slot 0 of a books database with its loans file open; none otherwise).
 std::set<std::string> JOXegzemplarze();
 // Whether the loans file holds the copy (its 32-byte key): lent or
-// reserved.  A loans file that cannot be read counts as holding it.
+// reserved; when slot 0 is the pair's readers database (nrjox1), whether
+// the reader holds a loan or a reservation.  A loans file that cannot be
+// read counts as holding it.
 bool JOXtrzymany(const std::string& copy);
 // The copies of the document in the record buffer that the loans file
 // holds, lent or reserved: a save may not change or remove their

@@ -188,6 +188,61 @@ TEST(LentCopyCataloguer, ChangingOrDeletingAHeldCopyIsRefusedUnderEveryLetter) {
   }
 }
 
+// The stored record of a reader's document, "" when it cannot be read.
+std::string storedReader(const Sandbox& box, int32_t n) {
+  return qeltest::inDir(box, [n] {
+    std::string rec;
+    if (qelfix::open("czyt", 'r') != 0) return std::string("not opened");
+    if (CZYTbaz(0, n) == 0) rec.assign(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
+    qelfix::close();
+    return rec;
+  });
+}
+
+// A list entry for the readers database with the books database beside it
+// (whose loans file the pair keeps): a reader who holds a loan (C2, the
+// overdue Ż-102), loans and reservations (C1) or only a reservation (C4)
+// is not deleted (F7 T) and keeps the identifier (a character typed in
+// before it in the editor, F8): refused as for a lent copy, the reader and
+// the loans file as they were.  A reader who holds nothing (C5) changes
+// and goes as ever.
+TEST(LentCopyCataloguer, DeletingAReaderWhoHoldsALoanIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "CWMU"}) {
+    for (const char* reader : {"C1", "C2", "C4", "C5"}) {
+      for (const bool remove : {true, false}) {
+        SCOPED_TRACE(std::string(letters) + " " + reader + (remove ? " deleted" : " identifier changed"));
+        Sandbox box;
+        box.write("qelv.hlp", qeltest::kOperatorHelp);
+        box.write("qellist", std::string("SYS\nCzytelnicy ") + letters + " czyt kat\n");
+        ASSERT_EQ(qeltest::inDir(box, [] {
+                    return loanstest::buildSet(loanstest::kStandardBooks,
+                                               std::string(loanstest::kStandardReaders) +
+                                                   "doc\n100 $a C5 $n Nowy, Adam $s 0\n",
+                                               loanstest::kStandardLoans);
+                  }),
+                  "");
+        // Readers are numbered from 5 in the order written.
+        const int32_t n = 5 + (reader[1] - '1');
+        const std::string before = storedReader(box, n), loans = loansBytes(box);
+        ASSERT_NE(before.find(reader), std::string::npos);
+        const bool shared = letters[0] == 'C';
+        const std::string open = "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE" + (shared ? " \\FS2" : "");
+        const std::string keys = remove ? open + " \\F7 T" : open + " \\F3 " + qeltest::typed("9") + " \\F8";
+        const RunResult r = box.run("QEL", {"qellist"}, keys, onTheDay());
+        EXPECT_TRUE(loansBytes(box) == loans);
+        if (std::string(reader) == "C5") {
+          EXPECT_FALSE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+          if (remove) EXPECT_EQ(storedReader(box, n), "") << r.screen_text();
+          else EXPECT_NE(storedReader(box, n).find("9C5"), std::string::npos) << r.screen_text();
+          continue;
+        }
+        EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+        EXPECT_EQ(storedReader(box, n), before) << r.screen_text();
+      }
+    }
+  }
+}
+
 // Every combination of right alignment (01), punctuation (02) and a key per
 // word (08), parentheses skipped (10) as the demo's identifier index.
 std::vector<int> identifierFlags() {
