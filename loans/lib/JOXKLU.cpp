@@ -533,8 +533,10 @@ int KLUsz(int flag) {
 int CHOind() {
   const int d = db();
   for (;;) {
+    // The criteria's count and their AND/OR toggle both live on row 23;
+    // the key bar on rows 21 and 22 stays as its menu drew it.
     CLREKR1O(EKRind.left, EKRind.left + 12, 23, 24);
-    CLREKR1O(EKRind.right - 18, EKRind.right, 22, 23);
+    CLREKR1O(EKRind.right - 18, EKRind.right + 1, 23, 24);
     const int n = KRYT[d].count;
     if (n > 0) {
       EKRpri(23, EKRind.left, MZ("warunków:   "), EnoriZ);

@@ -306,13 +306,23 @@ int LIScot() {
       ++row;
     }
   }
+  int last = row - 1;  // the menu's last row
   if (LISPOL != 0 && writable()) {
     const int w2 = EKRpri(row, 8, MZ(" Działania specjalne "), EreviZ, 0);
     EKRpri1(row * 100 + 8 + w2 + 1, MZ("(?: help dla działań specjalnych)"));
     DispSpec((row + 2) * 100 + 8);
+    last = row + 1;
+    for (int i = 0; TABspec[i][0] != 'q'; ++i)
+      if (TABspec[i][0] != '-') ++last;
   }
-  // What the group operation just ended did, on the message row.
-  if (const std::string done = LISwynik(); !done.empty()) EKRpri1(2400, done.c_str());
+  // What the group operation just ended did, on a row of its own: the
+  // message row, or, when the menu reaches down to it, the blank row
+  // between the notice and the menu.
+  if (const std::string done = LISwynik(); !done.empty()) {
+    const int at = last < 24 ? 24 : 2;
+    CLREKR1O(0, 80, at, at + 1);
+    EKRpri1(at * 100, done.c_str());
+  }
   return 0;
 }
 

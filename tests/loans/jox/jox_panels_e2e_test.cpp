@@ -432,6 +432,41 @@ TEST(JoxPanels, TabInTheIndexBrowserAndBack) {
   EXPECT_EQ(panel(found, 2, true), "100   aC1 nKowalska, Anna s0") << found.screen_text();
 }
 
+// The index browser's key bar, rows 21 (keys) and 22 (labels), stays
+// whole on either panel: with no criteria, with two (their AND/OR toggle
+// on row 23) and after F4 took one back off (the toggle erased).
+struct BrowserBarCase {
+  const char* name;
+  const char* keys;   // from the desk into the browser and on
+  bool left;          // the panel the browser stands on
+  const char* row23;  // the panel's part of row 23
+};
+
+class BrowserBar : public ::testing::TestWithParam<BrowserBarCase> {};
+
+TEST_P(BrowserBar, ShowsEveryKeyWithItsLabel) {
+  const BrowserBarCase& c = GetParam();
+  Sandbox box;
+  fixture(box);
+  RunResult r = box.run("JOX", {"bazospis"}, kDesk + c.keys, clock());
+  ASSERT_TRUE(r.screen_contains("PRZEGL. INDEKSU")) << r.screen_text();
+  EXPECT_EQ(r.row(21), "  F1        F4        F5         F6         F7                  F9         F10")
+      << r.screen_text();
+  EXPECT_EQ(r.row(22), " HELP      USUŃ      USTAW     SZUKAJ     LICZ                REZYGN.     KOŃCZ")
+      << r.screen_text();
+  EXPECT_EQ(panel(r, 23, c.left), c.row23) << r.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnBothPanels, BrowserBar,
+    ::testing::Values(BrowserBarCase{"Readers", "\\ENTE", true, ""},
+                      BrowserBarCase{"Books", "\\TBL \\STD \\ENTE", false, ""},
+                      BrowserBarCase{"ReadersTwoCriteria", "\\ENTE \\F5 \\STD \\F5", true,
+                                     "warunków:  2          Alt+F7:  I   LUB"},
+                      BrowserBarCase{"BooksOneTakenBack", "\\TBL \\STD \\ENTE \\F5 \\STD \\F5 \\F4", false,
+                                     "warunków:  1"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(JoxPanels, RestrictedAccessPicksNoIndexOnTheReadersPanel) {
   Sandbox box;
   fixture(box);

@@ -290,6 +290,25 @@ TEST_F(ListMenu, AGroupDeletionEndsWithItsCount) {
   EXPECT_TRUE(r.screen_contains("Działania na liście")) << r.screen_text();
 }
 
+// A group modification leaves the list and its special actions, whose
+// last line takes the message row: the count stands alone on the blank
+// row under the notice and every menu line stays whole.
+TEST_F(ListMenu, AGroupModificationsCountLeavesTheMenuWhole) {
+  const auto d = catalogue();
+  // 245 $a: "a" replaced by "O", confirmed in "Lalka" ("Potop" holds none).
+  const std::string keys = std::string(kToList) + numbers(d[0], d[1]) +
+                           " m o T 245 \\ENTE a \\ENTE \\ENTE T K P a \\ENTE O \\ENTE T";
+  RunResult r = run(keys);
+  EXPECT_EQ(r.exit_code, kKeysUsedUp) << r.screen_text();
+  EXPECT_EQ(r.row(2), "Zmieniono dokumentów: 1") << r.screen_text();
+  EXPECT_EQ(r.row(1), "Uwaga:  lista zawiera numery dokumentów, a nie same dokumenty");
+  EXPECT_EQ(r.row(3), "        F1:  help");
+  EXPECT_EQ(r.row(23), "        nu, nx, nr: numeruj (patrz help dla działań specjalnych)");
+  EXPECT_EQ(r.row(24), "        na: różne (ustal nadrzędny, ...)") << r.screen_text();
+  const std::string screen = r.screen_text();
+  EXPECT_EQ(screen.find("Zmieniono"), screen.rfind("Zmieniono")) << "the count said once";
+}
+
 // The special action "us" deletes the listed documents; the others stay,
 // and the index file agrees with the documents afterwards.
 TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {
