@@ -313,6 +313,43 @@ int HLPdsp(int page, int descriptor) {
   return 0;
 }
 
+int HLPdsp2(int i) {
+  if (i < 0 || i + 1 >= HLPtekDL) return 0;
+  return ((HLPbufS[i] - '0') * 10 + (HLPbufS[i + 1] - '0')) * 80;
+}
+
+int HLPdsp3(int i) {
+  if (i < 0 || i + 1 >= HLPtekDL) return 0;
+  return hexDigit(HLPbufS[i]) * 16 + hexDigit(HLPbufS[i + 1]);
+}
+
+int HLPdsp4(int i, bool& hidden) {
+  if (i >= HLPtekDL) return i - 1;
+  const int z = HLPbufS[i];
+  if (HLPzna >= 0) hidden = HLPzna != 0 && HLPzna != z;
+  return i;
+}
+
+int HLPdsp5a(int i) {
+  while (i < HLPtekDL && HLPbufS[i] != '\n') ++i;
+  return i;
+}
+
+bool HLPdsp5b(int i, int j) { return helpNamesElement(HLPbufS + i, j - i, ~HLPzna); }
+
+int HLPdsp5(int i, bool& hidden) {
+  const int j = HLPdsp5a(i);
+  if (HLPzna < 0) hidden = !HLPdsp5b(i, j);
+  return j;  // the line takes no screen row
+}
+
+int HLPfun(int i, bool call) {
+  if (i + 1 >= HLPtekDL) return i - 1;
+  if (HLPbufS[i] == '0' && HLPbufS[i + 1] == '1' && call) HLP01();
+  if (HLPbufS[i] == '0' && HLPbufS[i + 1] == '2' && call) HLP02();
+  return i + 1;
+}
+
 int HLPdsp1(const HelpLayout& layout) {
   int row = 0, col = 0;
   int attr = EnoriZ;
@@ -361,37 +398,19 @@ int HLPdsp1(const HelpLayout& layout) {
       case '}': attr = EnoriZ; break;
       case 'L':
         if (i + 2 < HLPtekDL) {
-          row = (HLPbufS[i + 1] - '0') * 10 + (HLPbufS[i + 2] - '0');
+          row = HLPdsp2(i + 1) / 80;
           if (row < 0) row = 0;
           col = 0;
           i += 2;
         }
         break;
-      case 'F':
-        if (i + 2 < HLPtekDL) {
-          const bool call = layout.functionsAndHiding && !hidden;
-          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '1' && call) HLP01();
-          if (HLPbufS[i + 1] == '0' && HLPbufS[i + 2] == '2' && call) HLP02();
-          i += 2;
-        }
-        break;
-      case 'X':
-        if (i + 1 < HLPtekDL) {
-          int z = HLPbufS[++i];
-          if (HLPzna >= 0) hidden = HLPzna != 0 && HLPzna != z;
-        }
-        break;
-      case 'P': {
-        int j = i + 1;
-        while (j < HLPtekDL && HLPbufS[j] != '\n') ++j;
-        if (HLPzna < 0) hidden = !helpNamesElement(HLPbufS + i + 1, j - i - 1, ~HLPzna);
-        i = j;  // the line takes no screen row
-        break;
-      }
+      case 'F': i = HLPfun(i + 1, layout.functionsAndHiding && !hidden); break;
+      case 'X': i = HLPdsp4(i + 1, hidden); break;
+      case 'P': i = HLPdsp5(i + 1, hidden); break;
       case 'Y': hidden = false; break;
       case '\\':
         if (i + 2 < HLPtekDL) {
-          put(hexDigit(HLPbufS[i + 1]) * 16 + hexDigit(HLPbufS[i + 2]));
+          put(HLPdsp3(i + 1));
           i += 2;
         }
         break;
@@ -417,7 +436,9 @@ void pick(int row, int from, int to) {
 
 }  // namespace
 
-int HLPnn(int d1, int d2) {
+int HLPnn(int d1, int d2) { return HLPnn1(d1, d2) == 0 || HLPnn2(d1, d2) == 0 ? 0 : -1; }
+
+int HLPnn1(int d1, int d2) {
   for (int r = 0; r < 24; ++r) {
     for (int c = 2; c <= 76; ++c) {
       if (screenCh(r, c) != '(' || screenCh(r, c + 1) != d1 || screenCh(r, c + 2) != d2 || screenCh(r, c + 3) != ')')
@@ -440,6 +461,10 @@ int HLPnn(int d1, int d2) {
       return 0;
     }
   }
+  return -1;
+}
+
+int HLPnn2(int d1, int d2) {
   for (int r = 0; r < 24; ++r) {
     for (int c = 0; c <= 74; ++c) {
       if (screenCh(r, c) != '[' || screenCh(r, c + 1) != d1 || screenCh(r, c + 2) != d2 || screenCh(r, c + 3) != ']')
@@ -907,18 +932,24 @@ int HLPadm6(int entry, HLPflow& f) {
     if ((OPIstr.el[e].flags & kElemSubfield) || OPIstr.el[e].index != entry) continue;
     f.put((firstField ? "" : ", ") + elementName(e) + "/");
     firstField = false;
-    // Subfields with a key position, in position order.
-    int last = e + 1;
-    while (last < count && (OPIstr.el[last].flags & kElemSubfield)) ++last;
-    int prev = -1;
-    for (int pos = 1; pos < 256; ++pos) {
-      for (int q = e + 1; q < last; ++q) {
-        if (OPIstr.el[q].composite != pos) continue;
-        std::string sep;
-        if (prev >= 0) sep = (pos == prev + 1 && pos % 16 != 1) ? "-" : ", ";
-        f.put(sep + elementName(q));
-        prev = pos;
-      }
+    HLPadm7(e, f);
+  }
+  return f.extra;
+}
+
+int HLPadm7(int field, HLPflow& f) {
+  const int count = structureCount();
+  if (field < 0 || field >= count) return f.extra;
+  int last = field + 1;
+  while (last < count && (OPIstr.el[last].flags & kElemSubfield)) ++last;
+  int prev = -1;
+  for (int pos = 1; pos < 256; ++pos) {
+    for (int q = field + 1; q < last; ++q) {
+      if (OPIstr.el[q].composite != pos) continue;
+      std::string sep;
+      if (prev >= 0) sep = (pos == prev + 1 && pos % 16 != 1) ? "-" : ", ";
+      f.put(sep + elementName(q));
+      prev = pos;
     }
   }
   return f.extra;

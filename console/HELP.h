@@ -74,6 +74,27 @@ inline constexpr HelpLayout kLoansHelpLayout{false, true, false};
 // Shows the page text of HLPbufS (read by HLPdsp) laid out by its marks:
 // the number of non-blank characters shown.
 int HLPdsp1(const HelpLayout& layout = kCoreHelpLayout);
+// The marks of a page text in HLPbufS, each given the index i of the byte
+// after its "$" letter.  "$L": the two digits at i as a row, times 80 (0
+// when the text ends before them).
+int HLPdsp2(int i);
+// "$\": the byte coded by the two hexadecimal digits at i.
+int HLPdsp3(int i);
+// "$X" with its letter at i: hides the text that follows unless HLPzna is
+// 0 or that letter (HLPzna negative: no change).  The index of the letter.
+int HLPdsp4(int i, bool& hidden);
+// "$P" with its names from i: hides the text that follows unless the names
+// hold element ~HLPzna (HLPzna 0 or more: no change).  The index of its
+// line end: the line takes no screen row.
+int HLPdsp5(int i, bool& hidden);
+// The line end (or the text end) at or after i.
+int HLPdsp5a(int i);
+// Whether the "$P" names from i to j hold element ~HLPzna.
+bool HLPdsp5b(int i, int j);
+// "$F" with its two digits at i: 01 the database information (HLP01), 02
+// the criteria (HLP02), when call.  The index of the second digit (i - 1
+// when the text ends before it).
+int HLPfun(int i, bool call);
 // The help bar and its keys: 127 close, a page step, 0 redraw, or -60 / -61
 // (F2 / F3 on administrator pages while HLPmas is set).  The bar's clock
 // runs while the next key is awaited from the keyboard.
@@ -81,7 +102,15 @@ int HLPcdd(int has_previous, int has_next, int admin, int page);
 // The bell mark of the help bar at row 24, column 66: character 15 while
 // the bell sounds, a blank while it is off (dzwon set).  0.
 int HLPdzw();
+// Picks the item numbered d1 d2 on the screen into ROBtmp: "(" d1 d2 ")"
+// first (HLPnn1), then "[" d1 d2 "]" (HLPnn2).  0 picked, -1 none.
 int HLPnn(int d1, int d2);
+// "(" d1 d2 ")" from column 2 to 76 after a blank, an empty cell or "}":
+// the word before it, or the text in "{" "}" ending there.  0 or -1.
+int HLPnn1(int d1, int d2);
+// "[" d1 d2 "]" from column 0 to 74: the first word after it, or the text
+// in "{" "}" when it begins with "{".  0 or -1.
+int HLPnn2(int d1, int d2);
 // Closes the database's help.
 int HLPzam();
 // End of the run: closes both help files.
@@ -125,6 +154,10 @@ int HLPadm5(int entry, HLPflow& f);
 // order, "-" between consecutive positions of one group of 16, else ", ";
 // f.extra.
 int HLPadm6(int entry, HLPflow& f);
+// The key subfields of the field at element `field` into f, in the order
+// of their key positions: "-" between consecutive positions of one group
+// of 16, else ", "; f.extra.
+int HLPadm7(int field, HLPflow& f);
 int HLPadm8(int first, int end, int mode);
 // The database information block of a help page ($F with 01).
 int HLP01();

@@ -1426,11 +1426,6 @@ void drawLabel(int k) {
   for (int i = 0; i < len; ++i) EKRdisCi(cell + i, static_cast<unsigned char>(label[i]), EnoriZ);
 }
 
-void highlight(int k, bool on) {
-  int pos = cellPos(k);
-  DISPonof(pos / 100, pos % 100, on ? 16 : -16);
-}
-
 // Screen-text lines that follow the header.
 void screenTexts() {
   int p = lineEnd(0) + 1;
@@ -1547,9 +1542,9 @@ void entryHelp() {
 void MENUb8() {
   if (NRba < 0 || NRba >= entryCount) NRba = 0;
   for (;;) {
-    highlight(NRba, true);
+    MENUb8a(NRba, 1);
     int k = getzn("*", "*", 2);
-    highlight(NRba, false);
+    MENUb8a(NRba, 0);
     int n = NRba;
     switch (k) {
       case kKeyEnter:
@@ -1566,6 +1561,11 @@ void MENUb8() {
     }
     NRba = n;
   }
+}
+
+void MENUb8a(int k, int on) {
+  int pos = cellPos(k);
+  DISPonof(pos / 100, pos % 100, on ? 16 : -16);
 }
 
 int MENUb8k(int key, int at, int count, const unsigned char* (*label)(int)) {

@@ -165,6 +165,9 @@ void MENUb7();
 // The choice on the list's grid: NRba the entry chosen and applied, -1
 // after F10 (the password asked when there is one); F1 the highlighted database's own help.
 void MENUb8();
+// Turns entry k's cell of the grid (16 cells at row 9 + k / 4, column
+// (k mod 4) x 20) highlighted (on 1) or back to normal (on 0).
+void MENUb8a(int k, int on);
 // The entry a key moves to in the grid of the list's count entries, four
 // to a row, from entry at: Tab and Right the next, Left, Shift+Tab and
 // Ctrl+Tab the previous (both round the ends), Down and Up a row below or

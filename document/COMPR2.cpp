@@ -242,6 +242,38 @@ int BUFile(int kind, int& count) {
   return lines < 0 ? DLBUF : lines;
 }
 
+namespace {
+
+// Runs step(pos) on a trial line start past the used part of the edit
+// buffer, at running size `size` from it, and takes everything back: the
+// size the step reaches, rounded up to a whole line when whole; DLBUF when
+// it does not fit.
+template <class Step>
+int measureFrom(int size, bool whole, Step step) {
+  const int base = BUFileL(BUFmy);
+  if (size < 0 || base + size >= DLBUF - kLine) return DLBUF;
+  save();
+  // The trial writes no text pointer of an entry it does not keep.
+  uint16_t* const pointers = PTRppB;
+  PTRppB = nullptr;
+  const int pos = step(base + size);
+  PTRppB = pointers;
+  restore();
+  if (pos < 0 || pos >= DLBUF - kLine) return DLBUF;
+  return whole ? BUFileL(pos) - base : pos - base;
+}
+
+}  // namespace
+
+int BUFile2(int kind, int i, int size) {
+  if (i < 0 || i >= OPIdok1.h.count || BRACpp(kind, i) < 1) return size;
+  return measureFrom(size, kind != 3, [&](int pos) { return BUFDPR2(i, pos, kind); });
+}
+
+int BUFile3(int src, int size) {
+  return measureFrom(size, false, [&](int pos) { return BUFDPR6(src, pos); });
+}
+
 int BUFDPR0(int mode) {
   const int copy = (wskdop2 >= 0 && wskdop2 <= 4) ? wskdop2 : 0;
   const int kind = mode == 0 ? 0 : 1 + copy;

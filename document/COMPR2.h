@@ -26,6 +26,18 @@ int BUFDPR0(int mode);
 int BUFile(int kind, int& count);
 // p rounded up to a whole line: (p + 79) / 80 * 80.
 int BUFileL(int p);
+// The running size (bytes from a line start) after stored field
+// occurrence i as layout kind 0-3 lays it out from there: its name area
+// (not for kind 3), its selected subfields with their names and texts,
+// soft breaks of long words included; rounded up to a whole line except
+// for kind 3.  size itself when the kind selects nothing of it, DLBUF when
+// it does not fit the edit buffer.
+int BUFile2(int kind, int i, int size);
+// The running size after the text at record offset src laid out word by
+// word from size on (a word that does not fit the rest of the line starts
+// the next; a word longer than a line is cut with its soft breaks "~{} ").
+// DLBUF when it does not fit the edit buffer.
+int BUFile3(int src, int size);
 
 // Types the text of one subfield of the document in the record buffer at
 // the cursor (copy mode "1": the one whose key equals the current index

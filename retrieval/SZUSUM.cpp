@@ -151,18 +151,24 @@ void SZUsum5(int zero) {
   EKRpri1(1300, MZ("Średnia wartość podpola (d / c):"));
   EKRpri1(1400, MZ("Suma kwadratów wartości podpola (e):"));
   EKRpri1(1500, "Wariancja (((e - (d * d) / c) / (c - 1))):");
-  for (int k = 0; k < chosen(); ++k) {
-    const int64_t c = counter(kStatC1, k), d = counter(kStatD1, k), e = counter(kStatE1, k);
-    showValue(7, 57, 5, k, counter(kStatA));
-    showValue(8, 57, 5, k, counter(kStatB1, k));
-    showValue(9, 57, 5, k, counter(kStatOne1, k));
-    showValue(10, 57, 5, k, counter(kStatMany1, k));
-    showValue(11, 57, 5, k, c);
-    if (available(d)) showValue(12, 54, 8, k, d);
-    if (c > 0 && available(d)) showValue(13, 54, 8, k, d / c);
-    if (available(e)) showValue(14, 54, 8, k, e);
-    if (c > 1 && available(d) && available(e)) showValue(15, 54, 8, k, (e - d * d / c) / (c - 1));
-  }
+  for (int k = 0; k < chosen(); ++k) SZUsum6(k);
+  SZUsum7();
+}
+
+void SZUsum6(int k) {
+  const int64_t c = counter(kStatC1, k), d = counter(kStatD1, k), e = counter(kStatE1, k);
+  showValue(7, 57, 5, k, counter(kStatA));
+  showValue(8, 57, 5, k, counter(kStatB1, k));
+  showValue(9, 57, 5, k, counter(kStatOne1, k));
+  showValue(10, 57, 5, k, counter(kStatMany1, k));
+  showValue(11, 57, 5, k, c);
+  if (available(d)) showValue(12, 54, 8, k, d);
+  if (c > 0 && available(d)) showValue(13, 54, 8, k, d / c);
+  if (available(e)) showValue(14, 54, 8, k, e);
+  if (c > 1 && available(d) && available(e)) showValue(15, 54, 8, k, (e - d * d / c) / (c - 1));
+}
+
+void SZUsum7() {
   // The covariance needs both sums as well as the sum of products.
   const int64_t p = counter(kStatP), c1 = counter(kStatC1), d1 = counter(kStatD1), d2 = counter(kStatD2);
   if (available(p) && c1 > 0) {

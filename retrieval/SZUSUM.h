@@ -44,5 +44,11 @@ int SZUsum3();
 void SZUsum4(int zero);
 // Shows the results of the counters.
 void SZUsum5(int zero);
+// Shows the column of subfield k (0 or 1) on lines 7 to 15: the counts, and
+// the sum, mean, sum of squares and variance where they are available.
+void SZUsum6(int k);
+// Shows the sum of products and the covariance on lines 16 and 17 when the
+// sum of products is available and subfield 1 occurs.
+void SZUsum7();
 // Adds a value to a guarded sum.
 void SZUdod(int64_t value, int* counter);

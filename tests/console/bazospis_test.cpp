@@ -487,6 +487,28 @@ TEST_F(DatabaseList, TheListScreen) {
   }
 }
 
+// A grid cell highlighted and back: its 16 cells, four cells to a row of
+// the grid from row 9, 20 columns apart; nothing beside it changes.
+TEST_F(DatabaseList, TheHighlightedCell) {
+  struct Case {
+    int k, row, column;
+  } cases[] = {{0, 9, 0}, {3, 9, 60}, {4, 10, 0}, {5, 10, 20}, {43, 19, 60}};
+  for (const Case& c : cases) {
+    CLREKR();
+    const int first = c.row * 80 + c.column;
+    const unsigned char before = ekranS[first + 16];
+    const unsigned char left = c.column > 0 ? ekranS[first - 1] : before;
+    MENUb8a(c.k, 1);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(ekranS[first + i], EreviZ) << c.k << " cell " << i;
+    EXPECT_EQ(ekranS[first + 16], before) << c.k;
+    if (c.column > 0) {
+      EXPECT_EQ(ekranS[first - 1], left) << c.k;
+    }
+    MENUb8a(c.k, 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(ekranS[first + i], EnoriZ) << c.k << " cell " << i;
+  }
+}
+
 }  // namespace
 
 }  // namespace bazospis_test

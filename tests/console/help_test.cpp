@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "support/globals.h"
 
 namespace help_test {
@@ -99,6 +101,153 @@ TEST(HelpAdministrator, ElementLists) {
     EXPECT_EQ(f.extra, c.extra) << c.entry;
     std::string row0(reinterpret_cast<const char*>(ekranZ) + c.col, std::strlen(c.text));
     EXPECT_EQ(row0, c.text) << c.entry;
+  }
+}
+
+// A page text in the help buffer, its length in HLPtekDL.
+void page(const char* text) {
+  HLPtekDL = static_cast<int>(std::strlen(text));
+  std::memcpy(HLPbufS, text, static_cast<size_t>(HLPtekDL) + 1);
+}
+
+// The structure of the element lists above: fields 100 (a, b), 245 (a, b,
+// c), 650 (x, y), with their index numbers and key positions.
+void handStructure() {
+  struct El {
+    const char* name;
+    bool sub;
+    int index, composite;
+  } els[] = {{"100", false, 0, 0}, {"a", true, 1, 0},  {"b", true, 1, 0},  {"245", false, 2, 0},
+             {"a", true, 1, 0},    {"b", true, 0, 18}, {"c", true, 0, 17}, {"650", false, 2, 0},
+             {"x", true, 3, 33},   {"y", true, 0, 17}};
+  const int n = sizeof els / sizeof els[0];
+  OPIstr.count = OPInaz.count = n;
+  for (int e = 0; e < n; ++e) {
+    OPIstr.el[e] = {};
+    OPIstr.el[e].flags = els[e].sub ? kElemSubfield : 0;
+    OPIstr.el[e].index = static_cast<uint8_t>(els[e].index);
+    OPIstr.el[e].composite = static_cast<uint8_t>(els[e].composite);
+    OPInaz.el[e] = {};
+    OPInaz.el[e].nameLen = static_cast<uint8_t>(std::strlen(els[e].name));
+    std::memcpy(OPInaz.el[e].name, els[e].name, OPInaz.el[e].nameLen);
+  }
+}
+
+// The key subfields of one field in key position order: "-" within a run
+// of one group of 16, ", " across groups (17 then 33); a field with none
+// writes nothing.
+TEST(HelpAdministrator, KeySubfieldsOfOneField) {
+  qeltest::SavedGlobals saved{OPIstr, OPInaz};
+  handStructure();
+  const struct {
+    int field, col;
+    const char* text;
+    int extra;
+  } cases[] = {
+      {3, 0, "c-b", 0}, {7, 0, "y, x", 0}, {0, 0, "", 0}, {42, 0, "", 0}, {3, 69, "c", 1},
+  };
+  for (const auto& c : cases) {
+    CLREKR();
+    HLPflow f{0, c.col, true};
+    EXPECT_EQ(HLPadm7(c.field, f), c.extra) << c.field;
+    std::string shown(reinterpret_cast<const char*>(ekranZ) + c.col, std::strlen(c.text));
+    EXPECT_EQ(shown, c.text) << c.field;
+    // "-b" would pass column 70: the next row at column 8.
+    if (c.extra) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(ekranZ) + 88, 2), "-b");
+    }
+  }
+}
+
+// The marks of a page text: "$L" a row times 80, "$\" a byte in hex, "$X"
+// and "$P" hiding by HLPzna, "$F" its two digits, each answering the index
+// it ends at; a mark cut by the text's end takes nothing.
+TEST(HelpPageMarks, EachMark) {
+  qeltest::SavedGlobals saved{OPIstr, OPInaz, HLPzna, HLPtekDL};
+  handStructure();
+  page("$L07x");
+  EXPECT_EQ(HLPdsp2(2), 7 * 80);
+  page("$L23");
+  EXPECT_EQ(HLPdsp2(2), 23 * 80);
+  page("$L0");
+  EXPECT_EQ(HLPdsp2(2), 0);
+  page("$\\41$\\C5");
+  EXPECT_EQ(HLPdsp3(2), 0x41);
+  EXPECT_EQ(HLPdsp3(6), 0xC5);
+  const struct {
+    int zna;
+    bool before, after;
+  } letters[] = {{-1, true, true}, {-1, false, false}, {0, true, false}, {'A', true, false}, {'B', false, true}};
+  for (const auto& c : letters) {
+    page("$XA text");
+    HLPzna = c.zna;
+    bool hidden = c.before;
+    EXPECT_EQ(HLPdsp4(2, hidden), 2) << c.zna;
+    EXPECT_EQ(hidden, c.after) << c.zna;
+  }
+  page("$X");
+  bool hidden = true;
+  HLPzna = 0;
+  EXPECT_EQ(HLPdsp4(2, hidden), 1);
+  EXPECT_TRUE(hidden);
+  // "$P(245)a$650": 245/a named; 100/a and 650/x not.
+  const struct {
+    int zna;
+    bool before, after;
+  } names[] = {{~4, true, false}, {~1, false, true}, {~8, false, true}, {2, true, true}, {2, false, false}};
+  for (const auto& c : names) {
+    page("$P(245)a$650\nwidoczne");
+    HLPzna = c.zna;
+    bool h = c.before;
+    EXPECT_EQ(HLPdsp5(2, h), 12) << c.zna;
+    EXPECT_EQ(h, c.after) << c.zna;
+  }
+  page("$P(650)x");
+  HLPzna = ~8;
+  EXPECT_EQ(HLPdsp5a(2), 8);
+  EXPECT_TRUE(HLPdsp5b(2, 8));
+  HLPzna = ~9;
+  EXPECT_FALSE(HLPdsp5b(2, 8));
+  page("ab\ncd");
+  EXPECT_EQ(HLPdsp5a(0), 2);
+  EXPECT_EQ(HLPdsp5a(3), 5);
+  page("$F07x");
+  EXPECT_EQ(HLPfun(2, true), 3);
+  page("$F0");
+  EXPECT_EQ(HLPfun(2, true), 1);
+}
+
+// Picking an item by its number: "(nn)" after the word or the braced text
+// it ends, only after a blank, an empty cell or "}"; "[nn]" before the
+// first word or braced text after it.
+TEST(HelpPick, ByNumber) {
+  const struct {
+    const char* line;
+    int col;
+    char d1, d2;
+    int round, square;
+    const char* item;
+  } cases[] = {
+      {"Tytul (12)", 0, '1', '2', 0, -1, "Tytul"},
+      {"{Nowy dom} (34)", 3, '3', '4', 0, -1, "Nowy dom"},
+      {"{Nowy dom}(34)", 3, '3', '4', 0, -1, "Nowy dom"},
+      {"Tytul(12)", 0, '1', '2', -1, -1, ""},
+      {"Tytul (12)", 0, '1', '3', -1, -1, ""},
+      {"[56]   Opis dalej", 0, '5', '6', -1, 0, "Opis"},
+      {"[78] {ab cd} e", 10, '7', '8', -1, 0, "ab cd"},
+      {"(12)", 0, '1', '2', -1, -1, ""},
+  };
+  for (const auto& c : cases) {
+    CLREKR();
+    EKRpri1(300 + c.col, c.line);
+    ROBtmp[0] = 0;
+    EXPECT_EQ(HLPnn1(c.d1, c.d2), c.round) << c.line;
+    EXPECT_EQ(HLPnn2(c.d1, c.d2), c.square) << c.line;
+    const int picked = c.round == 0 || c.square == 0;
+    EXPECT_EQ(HLPnn(c.d1, c.d2), picked ? 0 : -1) << c.line;
+    if (picked) {
+      EXPECT_EQ(std::string(ROBtmp + 1, static_cast<size_t>(ROBtmp[0])), c.item) << c.line;
+    }
   }
 }
 

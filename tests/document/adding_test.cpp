@@ -450,6 +450,73 @@ TEST_F(Adding, MeasureOfAnAddition) {
   EXPECT_EQ(count, 0);
 }
 
+// The measure of one text from a running size: each word its length + 1,
+// a word that does not fit the rest of the line from the next line start,
+// and a word longer than a line its soft breaks "~{} " (four bytes at the
+// line end, 75 letters a line): 100 letters take 106 bytes, not 101.
+TEST_F(Adding, MeasureOfOneText) {
+  struct Case {
+    std::string text;
+    int size, after;
+  } cases[] = {
+      {"ab cd", 0, 6},
+      {"ab cd", 75, 83},
+      {"ab cd", 78, 86},
+      {std::string(78, 'z'), 0, 79},
+      {std::string(100, 'z'), 0, 106},
+      {std::string(160, 'z'), 0, 171},
+      {std::string(100, 'z'), 10, 186},
+      {"ab " + std::string(100, 'z'), 0, 186},
+  };
+  for (const Case& k : cases) {
+    names();
+    OPIdok.h.count = 0;
+    store({{TYT, ""}, {a, k.text}});
+    const int used = BUFmy;
+    EXPECT_EQ(BUFile3(OPIdok1.e[1].position, k.size), k.after) << k.text.size() << " from " << k.size;
+    EXPECT_EQ(BUFmy, used);
+    EXPECT_EQ(OPIdok.h.count, 0);
+  }
+}
+
+// The measure of one field occurrence in whole lines: as the addition of
+// that occurrence alone measures it; an entry the kind does not select
+// leaves the running size as it was.
+TEST_F(Adding, MeasureOfOneField) {
+  struct Case {
+    std::string text;
+    int size, after;
+  } cases[] = {
+      {"Nowy", 0, 80},
+      {"Nowy", 160, 240},
+      {std::string(70, 'z'), 0, 80},
+      {std::string(380, 'z'), 0, 560},
+      {std::string(71, 'z') + " " + std::string(71, 'y'), 0, 160},
+  };
+  for (const Case& k : cases) {
+    names();
+    BUFiq = BUFip = 0;
+    OPIdok.h.count = 0;
+    store({{TYT, ""}, {a, k.text}});
+    const int used = BUFmy;
+    EXPECT_EQ(BUFile2(1, 0, k.size), k.after) << k.text.size() << " from " << k.size;
+    int count = -1;
+    if (k.size == 0) {
+      EXPECT_EQ(BUFile(1, count), k.after) << k.text.size();
+    }
+    // The subfield entry is not a field occurrence of its own.
+    EXPECT_EQ(BUFile2(1, 1, k.size), k.size) << k.text.size();
+    EXPECT_EQ(BUFmy, used);
+    EXPECT_EQ(OPIdok.h.count, 0);
+  }
+  // A field the mask hides adds nothing to the display kind.
+  names();
+  OPIdok.h.count = 0;
+  store({{UWA, ""}, {d, "ukryte"}});
+  EXPECT_EQ(BUFile2(0, 0, 80), 80);
+  EXPECT_GT(BUFile2(1, 0, 80), 80);
+}
+
 class TypingOneValue : public Adding {
  protected:
   void SetUp() override {

@@ -277,6 +277,72 @@ TEST_F(Screen, OverTheBase) {
   EXPECT_EQ(ZMrob[kStatD1], -1);
 }
 
+// One subfield's column (the second ten columns on): the mean needs c > 0,
+// the variance c > 1, both an available sum; an unavailable sum is left out.
+TEST_F(Screen, OneSubfieldsColumn) {
+  struct Case {
+    int k;
+    int a, b, one, many, c, d, e;
+    const char* d12; const char* d13; const char* d14; const char* d15;
+  } cases[] = {
+      {0, 3, 0, 3, 0, 3, 60, 1400, "60", "20", "1400", "100"},
+      {1, 3, 2, 1, 0, 1, 5, 25, "5", "5", "25", ""},
+      {0, 2, 2, 0, 0, 0, 0, 0, "0", "", "0", ""},
+      {0, 4, 0, 2, 2, 6, -1, 90, "", "", "90", ""},
+      {1, 4, 0, 4, 0, 4, 40000, -1, "40000", "10000", "", ""},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < kStatCount; ++k) ZMrob[k] = 0;
+    ZMrob[kStatA] = c.a;
+    ZMrob[kStatB1 + c.k] = c.b;
+    ZMrob[kStatOne1 + c.k] = c.one;
+    ZMrob[kStatMany1 + c.k] = c.many;
+    ZMrob[kStatC1 + c.k] = c.c;
+    ZMrob[kStatD1 + c.k] = c.d;
+    ZMrob[kStatE1 + c.k] = c.e;
+    CLREKR();
+    SZUsum6(c.k);
+    const int at = 10 * c.k;
+    auto value = [&](int column, int width, const char* v) {
+      return *v ? row({{column + at, std::string(static_cast<size_t>(width - static_cast<int>(std::strlen(v))), ' ') + v}}) : "";
+    };
+    EXPECT_EQ(screen(7), row({{57 + at, right(5, c.a)}})) << c.k << " " << c.d;
+    EXPECT_EQ(screen(8), row({{57 + at, right(5, c.b)}})) << c.k << " " << c.d;
+    EXPECT_EQ(screen(9), row({{57 + at, right(5, c.one)}})) << c.k << " " << c.d;
+    EXPECT_EQ(screen(10), row({{57 + at, right(5, c.many)}})) << c.k << " " << c.d;
+    EXPECT_EQ(screen(11), row({{57 + at, right(5, c.c)}})) << c.k << " " << c.d;
+    EXPECT_EQ(screen(12), value(54, 8, c.d12)) << c.k << " " << c.d;
+    EXPECT_EQ(screen(13), value(54, 8, c.d13)) << c.k << " " << c.d;
+    EXPECT_EQ(screen(14), value(54, 8, c.d14)) << c.k << " " << c.d;
+    EXPECT_EQ(screen(15), value(54, 8, c.d15)) << c.k << " " << c.d;
+  }
+}
+
+// The sum of products and covariance lines: shown when p is available and
+// c1 > 0; the covariance also needs both sums; (6 - 4 x 5 / 2) / 2 = -2.
+TEST_F(Screen, ProductsAndCovariance) {
+  struct Case {
+    int p, c1, d1, d2;
+    bool line16;
+    const char* covariance;
+  } cases[] = {
+      {6, 2, 4, 5, true, "-2"}, {-1, 2, 4, 5, false, ""}, {6, 0, 4, 5, false, ""},
+      {6, 2, 4, -1, true, ""},  {6, 2, -1, 5, true, ""},  {100, 4, 20, 20, true, "0"},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < kStatCount; ++k) ZMrob[k] = 0;
+    ZMrob[kStatP] = c.p;
+    ZMrob[kStatC1] = c.c1;
+    ZMrob[kStatD1] = c.d1;
+    ZMrob[kStatD2] = c.d2;
+    CLREKR();
+    SZUsum7();
+    EXPECT_EQ(screen(16), c.line16 ? row({{0, pl("Suma iloczynów")}, {58, right(8, c.p)}}) : "") << c.p << " " << c.c1;
+    EXPECT_EQ(screen(17), *c.covariance ? row({{0, "Kowariancja:"}, {58, right(8, std::stol(c.covariance))}}) : "")
+        << c.p << " " << c.c1 << " " << c.d1 << " " << c.d2;
+  }
+}
+
 }  // namespace
 
 }  // namespace stats_test
