@@ -81,25 +81,9 @@ std::string fixtureText() {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
-struct Files {
-  Bytes bytes[3];
-  bool operator==(const Files&) const = default;
-};
-
-Files snapshot() {
-  Files s;
-  for (int i = 0; i < 3; ++i) s.bytes[i] = rd(kFiles[i]);
-  return s;
-}
-
-std::string differences(const Files& a, const Files& b) {
-  std::string out;
-  for (int i = 0; i < 3; ++i) {
-    const std::string d = storetest::diff(a.bytes[i], b.bytes[i]);
-    if (!d.empty()) out += std::string(kFiles[i]) + ": " + d + "; ";
-  }
-  return out;
-}
+using gozhelp::Files;
+using gozhelp::differences;
+using gozhelp::snapshot;
 
 // The catalogue as built: its files, every document and every key.
 struct Built {

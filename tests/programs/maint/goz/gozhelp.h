@@ -187,4 +187,30 @@ inline std::string treesSound(const std::string& name) {
   return out;
 }
 
+// The three files of the catalogue "kat" of the repair tests (documents,
+// index, description), as their bytes: whether a run changed any, and where.
+inline const char* const kKatFiles[] = {"kat.baz", "kat.ind", "kat.org"};
+
+struct Files {
+  storetest::Bytes bytes[3];
+  bool operator==(const Files&) const = default;
+};
+
+// The three files as they stand in the current folder.
+inline Files snapshot() {
+  Files s;
+  for (int i = 0; i < 3; ++i) s.bytes[i] = storetest::readFile(kKatFiles[i]);
+  return s;
+}
+
+// Which files differ, and where ("" when none does).
+inline std::string differences(const Files& a, const Files& b) {
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    const std::string d = storetest::diff(a.bytes[i], b.bytes[i]);
+    if (!d.empty()) out += std::string(kKatFiles[i]) + ": " + d + "; ";
+  }
+  return out;
+}
+
 }  // namespace gozhelp

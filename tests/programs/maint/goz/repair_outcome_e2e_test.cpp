@@ -93,26 +93,9 @@ std::string fixtureText(Fixture f) {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
-struct Files {
-  Bytes bytes[3];
-  bool operator==(const Files&) const = default;
-};
-
-Files snapshot() {
-  Files s;
-  for (int i = 0; i < 3; ++i) s.bytes[i] = rd(kFiles[i]);
-  return s;
-}
-
-// Which files differ, and where.
-std::string differences(const Files& a, const Files& b) {
-  std::string out;
-  for (int i = 0; i < 3; ++i) {
-    const std::string d = storetest::diff(a.bytes[i], b.bytes[i]);
-    if (!d.empty()) out += std::string(kFiles[i]) + ": " + d + "; ";
-  }
-  return out;
-}
+using gozhelp::Files;
+using gozhelp::differences;
+using gozhelp::snapshot;
 
 using qeltest::latin2;
 
