@@ -53,15 +53,9 @@ TEST(HelpBar, BellMark) {
   }
 }
 
-
-// The element lists of the administrator's index pages, over a structure
-// made by hand: fields 100 (a, b), 245 (a, b, c), 650 (x).  Without
-// composite keys each subfield of the index, the first of a field after its
-// field's name; built from subfields each field of the index and its
-// subfields in key position order, "-" within a run of one group; a word
-// past column 70 goes to the next row at column 8.
-TEST(HelpAdministrator, ElementLists) {
-  qeltest::SavedGlobals saved{OPIstr, OPInaz};
+// The structure of the element lists below: fields 100 (a, b), 245 (a, b,
+// c), 650 (x, y), with their index numbers and key positions.
+void handStructure() {
   struct El {
     const char* name;
     bool sub;
@@ -80,6 +74,17 @@ TEST(HelpAdministrator, ElementLists) {
     OPInaz.el[e].nameLen = static_cast<uint8_t>(std::strlen(els[e].name));
     std::memcpy(OPInaz.el[e].name, els[e].name, OPInaz.el[e].nameLen);
   }
+}
+
+// The element lists of the administrator's index pages, over a structure
+// made by hand: fields 100 (a, b), 245 (a, b, c), 650 (x).  Without
+// composite keys each subfield of the index, the first of a field after its
+// field's name; built from subfields each field of the index and its
+// subfields in key position order, "-" within a run of one group; a word
+// past column 70 goes to the next row at column 8.
+TEST(HelpAdministrator, ElementLists) {
+  qeltest::SavedGlobals saved{OPIstr, OPInaz};
+  handStructure();
   const struct {
     bool composite;
     int entry, col;
@@ -110,28 +115,6 @@ void page(const char* text) {
   std::memcpy(HLPbufS, text, static_cast<size_t>(HLPtekDL) + 1);
 }
 
-// The structure of the element lists above: fields 100 (a, b), 245 (a, b,
-// c), 650 (x, y), with their index numbers and key positions.
-void handStructure() {
-  struct El {
-    const char* name;
-    bool sub;
-    int index, composite;
-  } els[] = {{"100", false, 0, 0}, {"a", true, 1, 0},  {"b", true, 1, 0},  {"245", false, 2, 0},
-             {"a", true, 1, 0},    {"b", true, 0, 18}, {"c", true, 0, 17}, {"650", false, 2, 0},
-             {"x", true, 3, 33},   {"y", true, 0, 17}};
-  const int n = sizeof els / sizeof els[0];
-  OPIstr.count = OPInaz.count = n;
-  for (int e = 0; e < n; ++e) {
-    OPIstr.el[e] = {};
-    OPIstr.el[e].flags = els[e].sub ? kElemSubfield : 0;
-    OPIstr.el[e].index = static_cast<uint8_t>(els[e].index);
-    OPIstr.el[e].composite = static_cast<uint8_t>(els[e].composite);
-    OPInaz.el[e] = {};
-    OPInaz.el[e].nameLen = static_cast<uint8_t>(std::strlen(els[e].name));
-    std::memcpy(OPInaz.el[e].name, els[e].name, OPInaz.el[e].nameLen);
-  }
-}
 
 // The key subfields of one field in key position order: "-" within a run
 // of one group of 16, ", " across groups (17 then 33); a field with none
