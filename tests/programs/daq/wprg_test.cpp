@@ -98,6 +98,52 @@ class UsmarcReader : public ::testing::Test {
     return out;
   }
   qeltest::ScratchDir dir_;
+
+  // The lines of a file, as bytes.
+  static std::vector<std::string> lines(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(f, l);) v.push_back(l);
+    return v;
+  }
+  // Each NFC text in ISO 6937 by glibc's iconv, in at most room bytes ("":
+  // the coding lacks the text).
+  static std::vector<std::string> isoByIconv(const std::vector<std::string>& nfc, size_t room) {
+    std::vector<std::string> iso;
+    iconv_t cd = iconv_open("ISO_6937", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return iso;
+    for (const std::string& t : nfc) {
+      std::string in = t, out(room, '\0');
+      char* ip = in.data();
+      char* op = out.data();
+      size_t il = in.size(), ol = out.size();
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+      iso.push_back(whole ? out.substr(0, out.size() - ol) : "");
+    }
+    iconv_close(cd);
+    return iso;
+  }
+  // The stored forms of texts arriving in one coding, read in records of
+  // per 500 fields each (an empty arrival stands as "-").
+  std::vector<std::string> storedForms(int coding, const std::vector<std::string>& arrivals, size_t per) {
+    WskKod1 = coding;
+    std::vector<std::string> forms;
+    for (size_t at = 0; at < arrivals.size(); at += per) {
+      isotest::Fields fields;
+      for (size_t k = at; k < arrivals.size() && k < at + per; ++k)
+        fields.push_back({"500", std::string("\x1F" "a") + (arrivals[k].empty() ? "-" : arrivals[k])});
+      input(record(fields));
+      EXPECT_EQ(WPRg(), 0);
+      const std::string all = of("500");
+      for (size_t b = 0, nl; b < all.size(); b = nl + 1) {
+        nl = all.find('\n', b);
+        forms.push_back(all.substr(b + 6, nl - b - 6));
+      }
+    }
+    return forms;
+  }
 };
 
 // Kind 6: the leader into LDR b-e, f-g and h (blank as "+"), a control
@@ -349,12 +395,6 @@ TEST_F(UsmarcReader, EveryLetterIsStoredOneWayWhateverItCameIn) {
   ASSERT_EQ(std::system("perl -MMARC::Charset=utf8_to_marc8 -e 'binmode STDIN, \":utf8\"; while (<STDIN>) "
                         "{ chomp; print utf8_to_marc8($_), \"\\n\" }' < nfd.txt > marc8.txt"),
             0);
-  auto lines = [](const std::string& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::vector<std::string> v;
-    for (std::string l; std::getline(f, l);) v.push_back(l);
-    return v;
-  };
   // MARC::Charset writes a mark of a letter of another G1 set (the
   // extended Cyrillic) after designating that set as G1, where the mark's
   // byte is no longer ANSEL's: such texts are left out of its arrivals.
@@ -365,39 +405,13 @@ TEST_F(UsmarcReader, EveryLetterIsStoredOneWayWhateverItCameIn) {
   const std::vector<std::string> nfc = lines("nfc.txt");
   ASSERT_GT(nfc.size(), 3000u);
   // ISO 6937 by glibc's iconv, from NFC.
-  std::vector<std::string> iso;
-  iconv_t cd = iconv_open("ISO_6937", "UTF-8");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  for (const std::string& t : nfc) {
-    std::string in = t, out(64, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
-    iso.push_back(whole ? out.substr(0, out.size() - ol) : "");
-  }
-  iconv_close(cd);
+  const std::vector<std::string> iso = isoByIconv(nfc, 64);
   // The stored forms of the texts arriving in one coding (an empty
   // arrival: the coding lacks the text).
   RDwe = 10;
   WskKod1a = 0;
   auto stored = [&](int coding, const std::vector<std::string>& arrivals) {
-    WskKod1 = coding;
-    std::vector<std::string> forms;
-    for (size_t at = 0; at < arrivals.size(); at += 200) {
-      isotest::Fields fields;
-      for (size_t k = at; k < arrivals.size() && k < at + 200; ++k)
-        fields.push_back({"500", std::string("\x1F" "a") + (arrivals[k].empty() ? "-" : arrivals[k])});
-      input(record(fields));
-      EXPECT_EQ(WPRg(), 0);
-      const std::string all = of("500");
-      for (size_t b = 0, nl; b < all.size(); b = nl + 1) {
-        nl = all.find('\n', b);
-        forms.push_back(all.substr(b + 6, nl - b - 6));
-      }
-    }
-    return forms;
+    return storedForms(coding, arrivals, 200);
   };
   const std::vector<std::string> one = stored(3, nfc);
   ASSERT_EQ(one.size(), nfc.size());
@@ -466,45 +480,13 @@ TEST_F(UsmarcReader, SweepTextsAreStoredOneWayWhateverTheyCameIn) {
                         "\":utf8\"; $SIG{__WARN__} = sub {}; while (<STDIN>) { chomp; my $m = utf8_to_marc8($_); "
                         "print((NFD(marc8_to_utf8($m)) eq NFD($_) ? $m : \"\"), \"\\n\") }' < nfd.txt > marc8.txt"),
             0);
-  auto lines = [](const std::string& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::vector<std::string> v;
-    for (std::string l; std::getline(f, l);) v.push_back(l);
-    return v;
-  };
   const std::vector<std::string> nfc = lines("nfc.txt");
   ASSERT_GT(nfc.size(), 500u);
-  std::vector<std::string> iso;
-  iconv_t cd = iconv_open("ISO_6937", "UTF-8");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  for (const std::string& t : nfc) {
-    std::string in = t, out(256, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    const bool whole = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
-    iso.push_back(whole ? out.substr(0, out.size() - ol) : "");
-  }
-  iconv_close(cd);
+  const std::vector<std::string> iso = isoByIconv(nfc, 256);
   RDwe = 10;
   WskKod1a = 0;
   auto stored = [&](int coding, const std::vector<std::string>& arrivals) {
-    WskKod1 = coding;
-    std::vector<std::string> forms;
-    for (size_t at = 0; at < arrivals.size(); at += 100) {
-      isotest::Fields fields;
-      for (size_t k = at; k < arrivals.size() && k < at + 100; ++k)
-        fields.push_back({"500", std::string("\x1F" "a") + (arrivals[k].empty() ? "-" : arrivals[k])});
-      input(record(fields));
-      EXPECT_EQ(WPRg(), 0);
-      const std::string all = of("500");
-      for (size_t b = 0, nl; b < all.size(); b = nl + 1) {
-        nl = all.find('\n', b);
-        forms.push_back(all.substr(b + 6, nl - b - 6));
-      }
-    }
-    return forms;
+    return storedForms(coding, arrivals, 100);
   };
   const std::vector<std::string> one = stored(3, nfc);
   ASSERT_EQ(one.size(), nfc.size());
