@@ -268,6 +268,17 @@ int DOP1() {
   return ZamNr(1);
 }
 
+int DOP2a() { return NUXrun(RunOperation::kInsertion, IOPInaz.count - added()); }
+
+int DOP2() {
+  // New elements only at the end move no old number: no document changes.
+  if (!inTheMiddle()) return 0;
+  if (DOP2a() != 0) return -1;
+  if (USUotw() != 0) return -1;
+  BLAN(kMsgEndOfAdding);
+  return 0;
+}
+
 int DOP(int subfields, int inside) {
   if (OPIstr.count > (subfields ? kSubfieldRoom : kFieldRoom)) return 0;
   if (Ildok > 0 && inside && UD3() != 1) return 0;
@@ -299,12 +310,7 @@ int DOP(int subfields, int inside) {
     BLANa(kMsgDescendingKey, set);
     return -2;
   }
-  if (Ildok > 0 && inTheMiddle()) {
-    if (NUXrun(RunOperation::kInsertion, oldCount) != 0) return -1;
-    if (USUotw() != 0) return -1;
-    BLAN(kMsgEndOfAdding);
-    return 0;
-  }
+  if (Ildok > 0 && inTheMiddle()) return DOP2();
   const MaskRecord held = OPInaz;
   if (DOP1() != 0) return -1;
   OPInaz = held;

@@ -63,6 +63,16 @@ int MENUdoq();
 // Enters the new elements into every mask and renumbers the references.
 // 0 or -1.
 int DOP1();
+// The rewrite of the documents after an insertion (the new structure held
+// in memory, the work table marking the new elements, slot 0 open as the
+// structure menu holds it): nothing when the new elements all stand at the
+// end; else the walk (DOP2a), slot 0 opened again as the menu holds it and
+// message 1065.  0, or -1 when the walk or the opening failed.
+int DOP2();
+// Walks the documents of slot 0 renumbering every element entry after the
+// insertion, then the masks, the references and the description, as one
+// run (NUXrun.h; slot 0 closed).  0, or -1 (the run stays pending).
+int DOP2a();
 
 // Walking the structure held in memory (OPIstr).
 namespace nuxwalk {

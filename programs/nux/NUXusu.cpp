@@ -312,11 +312,13 @@ int USUczy() {
   markEmptiedFields();
   // The emptiness check runs inside the run, once its run file keeps QEL
   // from the documents, so that none gains a deleted element meanwhile.
-  const int rc = NUXrun(RunOperation::kDeletion, OPIstr.count, USUczy1);
+  const int rc = USUczy2();
   if (rc == -2) return USUotw() == 0 ? -2 : -1;
   if (rc != 0) return -1;
   return USUotw();
 }
+
+int USUczy2() { return NUXrun(RunOperation::kDeletion, OPIstr.count, USUczy1); }
 
 int USU1(bool* dupEmptied) {
   if (ZamNrMasks(0) != 0) return -1;

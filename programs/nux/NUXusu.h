@@ -48,6 +48,14 @@ int USUczy();
 // marked element after it.  Also the removal of never-filled elements
 // (NUX9S.h) runs it.
 int USUczy1();
+// The rewrite of every document after a deletion (slot 0 open as the
+// menu holds it, the work table marking the elements deleted), as one run
+// (NUXrun.h; slot 0 closed): the emptiness check (USUczy1) once the run
+// file keeps other programs from the documents, then every document's
+// element numbers renumbered, then the masks, the references and the
+// description.  0 done, -2 refused by the check (nothing changed), -1
+// failed (the run stays pending).
+int USUczy2();
 // Removes the elements marked in the work table from every mask and
 // renumbers the references (ZamNr; dupEmptied as there): for a database
 // without documents, and in the removal of never-filled elements.  0 or

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
@@ -109,38 +110,78 @@ int ZamNr1(const std::vector<int32_t>& map, bool* emptied) {
   return ZAPdup(0, 1) == 0 ? 1 : -1;
 }
 
-int ZamNr2(const std::vector<int32_t>& map) {
+namespace {
+
+// The new number of an old element, as one change gives it (-1 removed).
+using Renumber = std::function<int32_t(int32_t)>;
+
+// Renumbers the rows of one question: rows of kind 1 (other than 8192)
+// take their new number, rows of removed elements go and the later rows
+// move up; the header keeps the combination mode with the new row count,
+// or is 0 (an empty slot) when no row is left.  Whether it changed.
+bool renumberQuestion(StoredQuestion& s, const Renumber& to) {
+  const int rows = s.header & 0x1F;
+  if (rows == 0) return false;
+  bool changed = false;
+  int kept = 0;
+  for (int r = 0; r < rows; ++r) {
+    QuestionRow row = s.rows[r];
+    if (row.kind == 1) {
+      const int32_t old = row.elementLow | row.elementHigh << 8;
+      if (old != kAnyElement) {
+        const int32_t n = to(old);
+        if (n != old) changed = true;
+        if (n < 0) continue;
+        row.elementLow = static_cast<uint8_t>(n & 0xFF);
+        row.elementHigh = static_cast<uint8_t>(n >> 8);
+      }
+    }
+    s.rows[kept++] = row;
+  }
+  for (int r = kept; r < rows; ++r) s.rows[r] = QuestionRow{};
+  s.header = kept == 0 ? 0 : static_cast<uint8_t>((s.header & 0x60) | kept);
+  return changed;
+}
+
+// Question `question` of the questions held in the name buffer renumbered
+// by to.  1 changed, 0 not.
+int questionInBuffer(int question, const Renumber& to) {
+  if (question < 0 || question >= kQuestions) return 0;
+  static StoredQuestion q[kQuestions];
+  unpackQuestions(BUFOR, q);
+  if (!renumberQuestion(q[question], to)) return 0;
+  packQuestions(q, BUFOR);
+  return 1;
+}
+
+// The questions read into the name buffer, each given to step (1 when it
+// changed the question), and written back when one changed.  1, 0, or -1
+// the write failed.
+int questionsPass(const std::function<int(int)>& step) {
   if (OPIorg.questionRec == 0) return 0;
   KeepBuffer keep;
   if (CZYTopip(0) != 0) return 0;
-  static StoredQuestion q[kQuestions];
-  unpackQuestions(BUFOR, q);
   bool changed = false;
-  for (StoredQuestion& s : q) {
-    const int rows = s.header & 0x1F;
-    if (rows == 0) continue;
-    int kept = 0;
-    for (int r = 0; r < rows; ++r) {
-      QuestionRow row = s.rows[r];
-      if (row.kind == 1) {
-        const int32_t old = row.elementLow | row.elementHigh << 8;
-        if (old != kAnyElement) {
-          const int32_t n = newNumber(map, old);
-          if (n != old) changed = true;
-          if (n < 0) continue;
-          row.elementLow = static_cast<uint8_t>(n & 0xFF);
-          row.elementHigh = static_cast<uint8_t>(n >> 8);
-        }
-      }
-      s.rows[kept++] = row;
-    }
-    for (int r = kept; r < rows; ++r) s.rows[r] = QuestionRow{};
-    // No row left: the question's slot is empty.
-    s.header = kept == 0 ? 0 : static_cast<uint8_t>((s.header & 0x60) | kept);
-  }
+  for (int k = 0; k < kQuestions; ++k)
+    if (step(k) != 0) changed = true;
   if (!changed) return 0;
-  packQuestions(q, BUFOR);
   return ZAPopip(0, 1) == 0 ? 1 : -1;
+}
+
+Renumber byMap(const std::vector<int32_t>& map) {
+  return [&map](int32_t old) { return newNumber(map, old); };
+}
+
+Renumber byChange(int inserted) {
+  return [inserted](int32_t old) { return ZamNr9(old, inserted); };
+}
+
+}  // namespace
+
+int ZamNr2a(int question, int inserted) { return questionInBuffer(question, byChange(inserted)); }
+
+int ZamNr2(const std::vector<int32_t>& map) {
+  return questionsPass([&map](int k) { return questionInBuffer(k, byMap(map)); });
 }
 
 namespace {
@@ -172,28 +213,59 @@ int ZamNr3check(const std::vector<int32_t>& map) {
   return 0;
 }
 
-int ZamNr3(const std::vector<int32_t>& map) {
-  KeepBuffer keep;
-  static SortKeySet sets[kSortKeySets];
-  if (!readSortSets(sets)) return 0;
+namespace {
+
+// Renumbers the keys of one sort key set up to its first 0: each takes its
+// new number, a descending key staying descending; a key of a removed
+// element goes (and an ascending key that would become 0, which would end
+// the set), the later keys move up and the freed ones become 0.  Whether
+// it changed.
+bool renumberSortSet(SortKeySet& set, const Renumber& to) {
   bool changed = false;
-  for (SortKeySet& set : sets) {
-    int kept = 0;
-    for (int k = 0; k < 16; ++k) {
-      bool descending = false;
-      const int32_t e = sortKeyElement(set.values[k], &descending);
-      if (e < 0) break;
-      const int32_t n = newNumber(map, e);
-      if (n != e) changed = true;
-      // Ascending 0 would read as the end of the set.
-      if (n < 0 || (n == 0 && !descending)) continue;
-      set.values[kept++] = sortValue(n, descending);
-    }
-    for (int k = kept; k < 16 && set.values[k] != 0; ++k) set.values[k] = 0;
+  int kept = 0;
+  for (int k = 0; k < 16; ++k) {
+    bool descending = false;
+    const int32_t e = sortKeyElement(set.values[k], &descending);
+    if (e < 0) break;
+    const int32_t n = to(e);
+    if (n != e) changed = true;
+    if (n < 0 || (n == 0 && !descending)) continue;
+    set.values[kept++] = sortValue(n, descending);
   }
-  if (!changed) return 0;
+  for (int k = kept; k < 16 && set.values[k] != 0; ++k) set.values[k] = 0;
+  return changed;
+}
+
+// Set `set` of the sort key sets held in the name buffer renumbered by to.
+// 1 changed, 0 not.
+int sortSetInBuffer(int set, const Renumber& to) {
+  if (set < 0 || set >= kSortKeySets) return 0;
+  static SortKeySet sets[kSortKeySets];
+  unpackSortKeySets(BUFOR, sets);
+  if (!renumberSortSet(sets[set], to)) return 0;
   packSortKeySets(sets, BUFOR);
+  return 1;
+}
+
+// The sort key sets read into the name buffer, each given to step, and
+// written back when one changed.  1, 0, or -1 the write failed.
+int sortSetsPass(const std::function<int(int)>& step) {
+  if (OPIorg.sortRec == 0) return 0;
+  KeepBuffer keep;
+  if (CZYTopir(0) != 0) return 0;
+  bool changed = false;
+  for (int k = 0; k < kSortKeySets; ++k)
+    if (step(k) != 0) changed = true;
+  if (!changed) return 0;
   return ZAPopir(0, 1) == 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int ZamNr3a(int set, int inserted) { return sortSetInBuffer(set, byChange(inserted)); }
+
+int ZamNr3(const std::vector<int32_t>& map) {
+  return sortSetsPass([&map](int k) { return sortSetInBuffer(k, byMap(map)); });
 }
 
 int ZamNr(int inserted, bool* dupEmptied) {
@@ -205,7 +277,9 @@ int ZamNr(int inserted, bool* dupEmptied) {
   }()
                                 : IOPInaz.count;
   const std::vector<int32_t> map = ZamNrMap(oldCount, inserted);
-  if (ZamNr1(map, dupEmptied) < 0 || ZamNr2(map) < 0 || ZamNr3(map) < 0) return -1;
+  if (ZamNr1(map, dupEmptied) < 0) return -1;
+  if (questionsPass([inserted](int k) { return ZamNr2a(k, inserted); }) < 0) return -1;
+  if (sortSetsPass([inserted](int k) { return ZamNr3a(k, inserted); }) < 0) return -1;
   return 0;
 }
 

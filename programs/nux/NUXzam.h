@@ -45,6 +45,16 @@ int ZamNr2(const std::vector<int32_t>& map);
 // The sort key sets' element numbers renumbered by map, keys of removed
 // elements dropped.
 int ZamNr3(const std::vector<int32_t>& map);
+// Question `question` (0-31) of the stored questions held in the name
+// buffer renumbered after a deletion (inserted 0) or an insertion (1) by
+// the work table's marks (ZamNr9): rows on 8192 or of another kind kept,
+// rows of deleted elements removed, the header 0 when none is left.  1
+// when it changed, 0 when not (or no such question).
+int ZamNr2a(int question, int inserted);
+// Sort key set `set` (0-15) of the sets held in the name buffer renumbered
+// likewise, descending keys staying descending, keys of deleted elements
+// removed and the freed keys 0.  1 when it changed, 0 when not.
+int ZamNr3a(int set, int inserted);
 
 // The first sort key set (1-16) with a descending key whose element the
 // map would move to 8192 or above, where a descending key can no longer be

@@ -515,4 +515,114 @@ TEST(RewriteFailing, EveryWriteFailingInTurnEndsWholeOrPending) {
   EXPECT_GT(done, 0);
 }
 
+// ------------------------------------------- the rewrites of the documents
+
+namespace rewrite {
+
+// The state after subfield "x" is inserted at element 4 (the first of
+// 245), by the rules: every directory entry from 4 on one higher, the
+// structure with a subfield's entry at 4.
+State inserted(State s) {
+  for (std::string& r : s.docs) {
+    const size_t head = r.size() - 22;
+    const int n = reorder::u16(r, head + 12);
+    for (int i = 0; i < n; ++i) {
+      const size_t at = head - 6 * static_cast<size_t>(n - i);
+      const int e = reorder::u16(r, at);
+      if (e >= 4) r[at] = static_cast<char>(e + 1);
+    }
+  }
+  s.structure.insert(2 + 6 * 4, std::string("\x01\0\0\0\0\0", 6));
+  s.structure[0] = static_cast<char>(s.structure[0] + 1);
+  return s;
+}
+
+// Slot 0 as the structure menu holds it over kat's 30 documents.
+void openAsTheMenu() {
+  ASSERT_EQ(qelfix::open("kat", 'r'), 0);
+  ZAMbaz(0);
+  Ildok = 30;
+  ASSERT_EQ(USUotw(), 0);
+}
+
+}  // namespace rewrite
+
+// The deletion's rewrite: an element empty in every document goes and
+// every later number moves down in each of them; one that a document has
+// refuses the deletion before anything changes (message 1190).
+TEST(DocumentRewrite, DeletionRenumbersEveryDocumentOrNone) {
+  qeltest::ScratchDir dir;
+  ASSERT_EQ(qelfix::build("kat", rewrite::text()), "");
+  std::filesystem::create_directory("TMP");
+  const rewrite::State pristine = rewrite::read();
+  ASSERT_EQ(pristine.docs.size(), 30u);
+  struct Case {
+    const char* what;
+    int element;
+    int result;
+    int message;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"245/b, in every document", 5, -2, 1190, false},
+      {"245/c, empty in every document", 6, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rewrite::openAsTheMenu();
+    IOPInaz.count = OPIstr.count;
+    for (int e = 0; e < OPIstr.count; ++e) IOPInaz.el[e].flags = e == c.element ? 1 : 0;
+    BLAtek[0] = 0;
+    EXPECT_EQ(USUczy2(), c.result);
+    EXPECT_EQ(qeltest::last_message(), c.message);
+    ZAMbaz(0);
+    textdb::setNameBuffer("kat");
+    EXPECT_FALSE(NUXrunPending());
+    EXPECT_TRUE(rewrite::read() == (c.changed ? rewrite::deleted(pristine) : pristine));
+  }
+}
+
+// The insertion's rewrite: a subfield inserted in the middle moves every
+// later number up in every document (message 1065); one added after the
+// last element moves none, and no document is rewritten.
+TEST(DocumentRewrite, InsertionInTheMiddleRenumbersEveryDocument) {
+  struct Case {
+    const char* what;
+    int position;
+    int message;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"after the last element", 9, 0, false},
+      {"first subfield of 245", 4, 1065, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qeltest::ScratchDir dir;
+    ASSERT_EQ(qelfix::build("kat", rewrite::text()), "");
+    std::filesystem::create_directory("TMP");
+    const rewrite::State pristine = rewrite::read();
+    rewrite::openAsTheMenu();
+    IOPInaz.count = OPIstr.count;
+    for (int e = 0; e < OPIstr.count; ++e) {
+      IOPInaz.el[e] = OPInaz.el[e];
+      IOPInaz.el[e].flags = 0;
+    }
+    ASSERT_EQ(WPSTRQpp(1, c.position, "x", 1), 0);
+    BLAtek[0] = 0;
+    EXPECT_EQ(DOP2(), 0);
+    EXPECT_EQ(qeltest::last_message(), c.message);
+    ZAMbaz(0);
+    textdb::setNameBuffer("kat");
+    EXPECT_FALSE(NUXrunPending());
+    EXPECT_TRUE(rewrite::read() == (c.changed ? rewrite::inserted(pristine) : pristine));
+    if (c.changed) {
+      // Mask 0 names the new subfield at its place.
+      const reorder::Records r = reorder::readRecords();
+      EXPECT_EQ(reorder::names(r.masks[0])[4], "x");
+      EXPECT_EQ(reorder::names(r.masks[0])[5], "a");
+    }
+  }
+}
+
 }  // namespace nux_test
