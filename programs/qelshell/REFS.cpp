@@ -64,26 +64,11 @@ bool validFor(int32_t e, int s) {
   return e >= 0 && e < OPIstr.count && s >= 0 && s < 8 && ((OPIstr.el[e].rowMask >> s) & 1);
 }
 
-// Whether relation row r applies to the look-up (kind 1 "?", 2 Enter) in
-// slot s.
-bool rowApplies(int r, int s, int kind) {
-  const uint32_t mask = TabKhw4[r];
-  const bool position = mask == 0 || vvv1 > 15 || ((mask >> vvv1) & 1);
-  const uint8_t flags = TabKhw5[r];
-  return position && ((flags >> (s + 1)) & 1) && (flags & kind) == kind;
-}
-
-// The first applicable row for an entry's element; -1 none.
-int rowFor(int32_t element, int s, int kind) {
-  for (int r = 0; r < relationRows(); ++r)
-    if (rowApplies(r, s, kind) && TabKhw1[r] == element) return r;
-  return -1;
-}
-
 // The entries the references are chosen from: an entry with the text
 // position of the entry before it and a text of one or two characters is
 // left out.
-std::vector<ElementEntry> candidateEntries(const Gathered& g) {
+// Their places among the record buffer's entries go to `at`.
+std::vector<ElementEntry> candidateEntries(const Gathered& g, std::vector<int>& at) {
   std::vector<ElementEntry> out;
   for (size_t i = 0; i < g.entries.size(); ++i) {
     if (i > 0 && g.entries[i].position == g.entries[i - 1].position) {
@@ -92,6 +77,7 @@ std::vector<ElementEntry> candidateEntries(const Gathered& g) {
       if (n == 1 || n == 2) continue;
     }
     out.push_back(g.entries[i]);
+    at.push_back(static_cast<int>(i));
   }
   return out;
 }
@@ -132,9 +118,12 @@ size_t joinedText(const Gathered& g, const std::vector<ElementEntry>& e, size_t 
 
 std::vector<Reference> referencesOf(const Gathered& g, int s, int kind) {
   std::vector<Reference> refs;
-  const std::vector<ElementEntry> e = candidateEntries(g);
+  // The entries are still the record buffer's (OPIdok1): the row test
+  // reads an entry there.
+  std::vector<int> at;
+  const std::vector<ElementEntry> e = candidateEntries(g, at);
   for (size_t j = 0; j < e.size();) {
-    const int r = rowFor(e[j].element, s, kind);
+    const int r = OPRBsynX2b(kind, s, at[j]);
     if (r < 0) {
       ++j;
       continue;

@@ -21,7 +21,8 @@
 // Modules:
 //   KALO.cpp     start-up, the database cycle, the opening with the joint
 //                index list, the main menu, the index choice
-//   KALOind.cpp  the two operations
+//   KALOind.cpp  the two operations, and the reference filter's row test
+//                (OPRBsynX2b, in place of the cataloguing program's)
 //   hooks.cpp    the title hook (OPRBsynX2 and OPRBsynT are the cataloguing
 //                program's, qelshell; the rest the defaults)
 #pragma once

@@ -14,6 +14,7 @@
 #include "document/BUFOR.h"
 #include "programs/maint/kalo/KALO.h"
 #include "programs/maint/kalo/KALOint.h"
+#include "programs/qelshell/REFS.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -95,16 +96,27 @@ bool inHeadings(const std::string& text) {
   return c.found;
 }
 
+}  // namespace
+
+int OPRBsynX2b(int kinds, int slot, int entry) {
+  if (entry < 0 || entry >= OPIdok1.h.count) return -1;
+  const int32_t element = OPIdok1.e[entry].element;
+  for (int r = 0; r < relationRows(); ++r) {
+    const uint8_t flags = TabKhw5[r];
+    if (TabKhw1[r] == element && ((flags >> (slot + 1)) & 1) && (flags & kinds) == kinds) return r;
+  }
+  return -1;
+}
+
+namespace {
+
 // The activity test of authority document n: one of its reference values
 // (relation rows of kind 2 for slot 2, without a restriction by index
 // position) is a heading of the catalogue.
 bool OPRBUFi2(int32_t n) {
   if (CZYTbaz(2, n) != 0) return false;
-  uint16_t kept[50];
-  std::memcpy(kept, TabKhw4, sizeof kept);
-  std::memset(TabKhw4, 0, sizeof TabKhw4);
+  // The cataloguing program's filter with KALO's row test (OPRBsynX2b).
   const int values = OPRBsynX2(2, 0, 0);
-  std::memcpy(TabKhw4, kept, sizeof kept);
   if (values <= 0) return false;
   for (int i = 0; i < OPIdok1.h.count; ++i)
     if (inHeadings(entryText(i, kIndKeyRoom))) return true;
@@ -132,14 +144,37 @@ int addKey(int, void* ref) {
 // The authority database's own structure and index table in place of the
 // catalogue's while its document's keys are built, so that the core's key
 // builders work in its terms; put back when it goes.
+// Nested holders (a key step inside the document's walk) swap only once.
 struct AuthorityTerms {
-  AuthorityTerms() { swapTerms(); }
-  ~AuthorityTerms() { swapTerms(); }
+  AuthorityTerms() {
+    if (depth++ == 0) swapTerms();
+  }
+  ~AuthorityTerms() {
+    if (--depth == 0) swapTerms();
+  }
+  AuthorityTerms(const AuthorityTerms&) = delete;
+  AuthorityTerms& operator=(const AuthorityTerms&) = delete;
   static void swapTerms() {
     std::swap(OPIstr, EOPIstr);
     std::swap(OPIind, EOPIind);
   }
+  static inline int depth = 0;
 };
+
+}  // namespace
+
+int XKLba3(int entry, int k) {
+  const AuthorityTerms terms;
+  return KLba3(entry, k);
+}
+
+int EXOPRkey3(int32_t ref, int32_t sourceIndex) {
+  const AuthorityTerms terms;
+  if (KLkeys(sourceIndex, robind, addKey, &ref) != 0 || g_failed) return -1;
+  return 0;
+}
+
+namespace {
 
 // XKLbaz: the keys that the source index's elements give the authority
 // document in the record buffer, built as key upkeep builds them (a
@@ -151,7 +186,13 @@ void XKLbaz(int32_t ref, int32_t sourceIndex) {
     const int32_t e = OPIdok1.e[i].element;
     if (e < 0 || e >= OPIstr.count || OPIstr.el[e].index != sourceIndex) continue;
     if (composite) {
-      KLfieldKeys(i, addKey, &ref);
+      // XKLba1: the field's composite keys 0 to 15, up to the first that
+      // neither it nor a higher one has.
+      for (int k = 0; k < 16 && !g_failed; ++k) {
+        const int r = XKLba3(i, k);
+        if (r == -1) break;
+        if (r > 0) EXOPRkey3(ref, sourceIndex);
+      }
       continue;
     }
     std::string t = entryText(i, 100000);

@@ -67,3 +67,11 @@ int OPR();
 // rows), the catalogue's closing punctuation kept where trimming applies.
 // True when the document changed.
 bool exchangeFields(std::vector<DocEntry>& doc, const std::vector<DocEntry>& authority, const std::string& number);
+// One field occurrence of the catalogue document around its number entry
+// e (a number row matched it): the subfields that the field rows cover
+// reordered before e, the new ones built from the authority document by
+// those rows, and when they differ (after trimming where it applies) the
+// covered ones replaced by them, the catalogue's closing punctuation kept.
+// Returns e's entry after the change; changed set when it changed.  Throws
+// WorkAreaFull when the occurrence exceeds the work areas.
+size_t OPR3(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEntry>& authority, bool& changed);

@@ -94,9 +94,9 @@ size_t compared(const std::string& t, bool trim) {
   return n;
 }
 
-// One field occurrence around the number entry e (a number row matched
-// it): its entry after the change.
-size_t occurrence(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEntry>& authority, bool& changed) {
+}  // namespace
+
+size_t OPR3(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEntry>& authority, bool& changed) {
   long a = static_cast<long>(e) - 1;
   while (a >= 0 && isSub(doc[static_cast<size_t>(a)].element)) --a;
   if (a < 0) return e;
@@ -190,6 +190,8 @@ size_t occurrence(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEnt
   changed = true;
   return at;
 }
+
+namespace {
 
 // ---- the record buffer
 
@@ -364,7 +366,7 @@ bool exchangeFields(std::vector<DocEntry>& doc, const std::vector<DocEntry>& aut
   for (const Row& r : rows()) {
     if (r.count != 0) continue;
     for (size_t i = 0; i < doc.size(); ++i)
-      if (doc[i].element == r.cat && doc[i].text == number) i = occurrence(doc, i, authority, changed);
+      if (doc[i].element == r.cat && doc[i].text == number) i = OPR3(doc, i, authority, changed);
   }
   return changed;
 }
