@@ -125,33 +125,6 @@ int askMask() {
   }
 }
 
-// The header of the edited mask back from the save area.
-void restoreHeader() {
-  OPInaz.flags = IOPInaz.flags;
-  OPInaz.count = IOPInaz.count;
-  std::memcpy(OPInaz.name, IOPInaz.name, sizeof OPInaz.name);
-}
-
-// Completes the edited name o after the model's name m (see MODnazV).
-void complete(MaskElement& d, const MaskElement& own, char separator) {
-  const int lm = d.nameLen > kElementNameSize ? kElementNameSize : d.nameLen;
-  const int lo = own.nameLen > kElementNameSize ? kElementNameSize : own.nameLen;
-  const int n = (11 - lm) < lo ? 11 - lm : lo;
-  const bool startsWithModel = lo >= lm && std::memcmp(own.name, d.name, static_cast<size_t>(lm)) == 0;
-  if (startsWithModel || n <= 0) {
-    d.nameLen = own.nameLen;
-    std::memcpy(d.name, own.name, kElementNameSize);
-    return;
-  }
-  char out[kElementNameSize];
-  std::memset(out, kFiller, kElementNameSize);
-  std::memcpy(out, d.name, static_cast<size_t>(lm));
-  out[lm] = separator;
-  std::memcpy(out + lm + 1, own.name, static_cast<size_t>(n));
-  std::memcpy(d.name, out, kElementNameSize);
-  d.nameLen = static_cast<uint8_t>(lm + 1 + n);
-}
-
 }  // namespace
 
 // --------------------------------------------------------------- the walk
@@ -398,21 +371,31 @@ int MODnazpl(int subfields) {
 
 // ------------------------------------------------------------ code signs
 
+int MODnazs1(int field, int subfield) {
+  NUXpolx(field, subfield, 0);
+  showSigns(subfield);
+  return 0;
+}
+
+int MODnazs2(int element) {
+  KURSOR(1);
+  const char a = readSign();
+  const char b = readSign();
+  KURSOR(0);
+  for (int e = 0; e < elements(); ++e)
+    if (element < 0 ? isSub(e) : e == element) {
+      OPInaz.el[e].shortName[0] = a;
+      OPInaz.el[e].shortName[1] = b;
+    }
+  return 0;
+}
+
 int MODnazs(int allAlike) {
   title(MZ(" ZMIANA ZNAKÓW UMOWNYCH "));
   if (allAlike) {
     EKRpri1(900, MZ("Podaj nowe znaki umowne (2 znaki)  "));
     GOTOXY2(935);
-    KURSOR(1);
-    const char a = readSign();
-    const char b = readSign();
-    KURSOR(0);
-    for (int e = 0; e < elements(); ++e)
-      if (isSub(e)) {
-        OPInaz.el[e].shortName[0] = a;
-        OPInaz.el[e].shortName[1] = b;
-      }
-    return 0;
+    return MODnazs2(-1);
   }
   MENUns();
   EKRpri2(600, MZ(" UWAGA: "));
@@ -421,17 +404,11 @@ int MODnazs(int allAlike) {
   GOTOXY2(900);
   printw(MZ("Czy zmienić znaki umowne wymienionego podpola: (\"Enter\" - bez zmian)"));
   MODnazE(1, [](int e) {
-    NUXpolx(fieldOf(e), e, 0);
-    showSigns(e);
+    MODnazs1(fieldOf(e), e);
     const int a = NUXodp();
     if (a == 0) {
       printw(MZ("  nowe znaki umowne (2 znaki): "));
-      KURSOR(1);
-      const char x = readSign();
-      const char y = readSign();
-      KURSOR(0);
-      OPInaz.el[e].shortName[0] = x;
-      OPInaz.el[e].shortName[1] = y;
+      MODnazs2(e);
     }
     return a;
   });
@@ -445,10 +422,69 @@ int MODnazW(int restore) {
   const int count = n < 0 ? 0 : (n > kMaxElements ? kMaxElements : n);
   MaskRecord& to = restore ? OPInaz : IOPInaz;
   const MaskRecord& from = restore ? IOPInaz : OPInaz;
+  MODnazV1(restore);
+  std::memcpy(to.el, from.el, sizeof(MaskElement) * static_cast<size_t>(count));
+  return 0;
+}
+
+int MODnazV1(int restore) {
+  MaskRecord& to = restore ? OPInaz : IOPInaz;
+  const MaskRecord& from = restore ? IOPInaz : OPInaz;
   to.flags = from.flags;
   to.count = from.count;
   std::memcpy(to.name, from.name, sizeof to.name);
-  std::memcpy(to.el, from.el, sizeof(MaskElement) * static_cast<size_t>(count));
+  return 0;
+}
+
+int MODnazV2(int how, int element) {
+  if (element < 0 || element >= kMaxElements) return 0;
+  const MaskElement& own = IOPInaz.el[element];
+  MaskElement& d = OPInaz.el[element];
+  if (how < 0 || how > 4) {
+    d = own;
+    return 0;
+  }
+  const bool sub = isSub(element);
+  d.order = own.order;
+  d.flags = own.flags;
+  if (how <= 2) {
+    const bool takeName = (how == 0 && !sub) || (how == 1 && sub);
+    if (!takeName) {
+      d.nameLen = own.nameLen;
+      std::memcpy(d.name, own.name, kElementNameSize);
+    }
+    if (how != 2) std::memcpy(d.shortName, own.shortName, 2);
+    return 0;
+  }
+  std::memcpy(d.shortName, own.shortName, 2);
+  const bool ofKind = (how == 3 && !sub) || (how == 4 && sub);
+  if (ofKind) return MODnazV2a(how, element);
+  d.nameLen = own.nameLen;
+  std::memcpy(d.name, own.name, kElementNameSize);
+  return 0;
+}
+
+int MODnazV2a(int kind, int element) {
+  if (element < 0 || element >= kMaxElements) return 0;
+  MaskElement& d = OPInaz.el[element];
+  const MaskElement& own = IOPInaz.el[element];
+  const char separator = kind == 4 ? ')' : '.';
+  const int lm = d.nameLen > kElementNameSize ? kElementNameSize : d.nameLen;
+  const int lo = own.nameLen > kElementNameSize ? kElementNameSize : own.nameLen;
+  const int n = (11 - lm) < lo ? 11 - lm : lo;
+  const bool startsWithModel = lo >= lm && std::memcmp(own.name, d.name, static_cast<size_t>(lm)) == 0;
+  if (startsWithModel || n <= 0) {
+    d.nameLen = own.nameLen;
+    std::memcpy(d.name, own.name, kElementNameSize);
+    return 0;
+  }
+  char out[kElementNameSize];
+  std::memset(out, kFiller, kElementNameSize);
+  std::memcpy(out, d.name, static_cast<size_t>(lm));
+  out[lm] = separator;
+  std::memcpy(out + lm + 1, own.name, static_cast<size_t>(n));
+  std::memcpy(d.name, out, kElementNameSize);
+  d.nameLen = static_cast<uint8_t>(lm + 1 + n);
   return 0;
 }
 
@@ -471,36 +507,9 @@ int MODnazV(int kind) {
   // the edited mask stays as it was.
   const int modelCount = OPInaz.count;
   nrmas = edited;
-  restoreHeader();
+  MODnazV1(1);
   const int count = OPInaz.count;
-  for (int e = 0; e < count; ++e) {
-    const MaskElement& own = IOPInaz.el[e];
-    MaskElement& d = OPInaz.el[e];
-    if (e >= modelCount || e >= OPIstr.count) {
-      d = own;
-      continue;
-    }
-    const bool sub = isSub(e);
-    d.order = own.order;
-    d.flags = own.flags;
-    if (kind <= 2) {
-      const bool takeName = (kind == 0 && !sub) || (kind == 1 && sub);
-      if (!takeName) {
-        d.nameLen = own.nameLen;
-        std::memcpy(d.name, own.name, kElementNameSize);
-      }
-      if (kind != 2) std::memcpy(d.shortName, own.shortName, 2);
-      continue;
-    }
-    std::memcpy(d.shortName, own.shortName, 2);
-    const bool ofKind = (kind == 3 && !sub) || (kind == 4 && sub);
-    if (!ofKind) {
-      d.nameLen = own.nameLen;
-      std::memcpy(d.name, own.name, kElementNameSize);
-    } else {
-      complete(d, own, sub ? ')' : '.');
-    }
-  }
+  for (int e = 0; e < count; ++e) MODnazV2(e >= modelCount || e >= OPIstr.count ? -1 : kind, e);
   return 0;
 }
 

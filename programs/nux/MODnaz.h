@@ -46,11 +46,34 @@ int MODnazpq(int field, int e);
 int MODnazpl(int subfields);
 // Code signs: one by one (0) or the same for all subfields (1).  0.
 int MODnazs(int allAlike);
+// Shows one subfield of the code-sign dialog: its field's and its own
+// name (NUXpolx) and its present signs in round brackets (the nonzero
+// bytes).  0.
+int MODnazs1(int field, int subfield);
+// Reads two code-sign keys (each echoed, Enter for none: 0) and sets them
+// in element `element`, or in every subfield when it is -1.  0.
+int MODnazs2(int element);
 // Copy from another mask (kinds 0-2) or complete names after it (3, 4).
 // 0 or -1.
 int MODnazV(int kind);
 // Save (0) or restore (1) the whole mask in IOPInaz.  0.
 int MODnazW(int restore);
+// Save (0) or restore (1) the mask's header (flag word, count, name) in
+// IOPInaz.  0.
+int MODnazV1(int restore);
+// Restores element `element` of the edited mask from the save area
+// (IOPInaz) over the model read into OPInaz, as copy kind `how` keeps it:
+// the order number and flag byte always; the name unless the kind copies
+// it (0 fields, 1 subfields; 3 and 4 complete it, MODnazV2a); the code
+// sign unless the kind is 2.  Any other how restores the element whole.
+// 0.
+int MODnazV2(int how, int element);
+// Completes the name of element `element` after the model's (in OPInaz)
+// from the edited one's (in IOPInaz): the model's name, "." (kind 3,
+// fields) or ")" (kind 4, subfields) and as much of the own name as fits
+// in 12; the own name kept when it begins with the model's or no
+// character would fit.  0.
+int MODnazV2a(int kind, int element);
 // Copy from another database, kinds 0-5.  0 or -1.
 int MODnazB(int kind);
 // Blanks in names to "_".  0.

@@ -183,29 +183,12 @@ int MODczyZ(int field, int element, int bit) {
   }
 }
 
-int MODst5a() {
-  MODmas2b(0);
-  printw(MZ("Czy wyświetlać wymienione pole?"));
-  bar(MZ("  CZY WYŚWIETLAĆ  "), MZ(" USTAWIENIE ZESTAWU PÓL "));
-  GOTOXY2(800);
-  walk({false, kHidden, false, true, true, false});
-  return 0;
-}
-
-int MODst5b() {
-  MODmas2b(0);
-  printw(MZ("Czy wyświetlać wymienione podpole?"));
-  bar(MZ("  CZY WYŚWIETLAĆ  "), MZ(" USTAWIENIE ZESTAWU PODPÓL "));
-  GOTOXY2(800);
-  walk({true, kHidden, false, false, false, true});
-  return 0;
-}
-
-int MODwyj(int exceptions, int subfields) {
-  OPInaz.flags |= 0x0080;
-  MODmas2b(2);
+int MODwypM(int kind, int subfields) {
   const char* pod = subfields ? "pod" : "";
-  if (!exceptions) {
+  if (kind == 0) {
+    printw(subfields ? MZ("Czy wyświetlać wymienione podpole?") : MZ("Czy wyświetlać wymienione pole?"));
+    bar(MZ("  CZY WYŚWIETLAĆ  "), subfields ? MZ(" USTAWIENIE ZESTAWU PODPÓL ") : MZ(" USTAWIENIE ZESTAWU PÓL "));
+  } else if (kind == 1) {
     printw(MZ("Czy poprzedzić wymienione "));
     printw(pod);
     printw(MZ("pole dodatkową linią?"));
@@ -219,7 +202,39 @@ int MODwyj(int exceptions, int subfields) {
     bar(MZ("  WYŚWIETL. NAZW  "), MZ(" WYJĄTKI OD REGUŁ WYŚWIETLANIA NAZW "));
   }
   GOTOXY2(800);
+  return 0;
+}
+
+int MODst5a1() {
+  MODmas2b(0);
+  return MODwypM(0, 0);
+}
+
+int MODst5a() {
+  MODst5a1();
+  walk({false, kHidden, false, true, true, false});
+  return 0;
+}
+
+int MODst5b() {
+  MODmas2b(0);
+  MODwypM(0, 1);
+  walk({true, kHidden, false, false, false, true});
+  return 0;
+}
+
+int MODwyj(int exceptions, int subfields) {
+  OPInaz.flags |= 0x0080;
+  MODmas2b(2);
+  MODwypM(exceptions ? 2 : 1, subfields);
   walk({subfields != 0, exceptions ? kNameException : kExtraLine, true, false, false, false});
+  return 0;
+}
+
+int MODwy0(int exceptions) {
+  const int bit = exceptions ? kNameException : kExtraLine;
+  for (int e = 0; e < OPInaz.count; ++e) set(e, bit, false);
+  BLAN(exceptions ? 1240 : 1025);
   return 0;
 }
 
@@ -239,10 +254,6 @@ void drawExceptions() {
   EKRpri1(1708, "F10:koniec");
 }
 
-void clearAll(int bit) {
-  for (int e = 0; e < OPInaz.count; ++e) set(e, bit, false);
-}
-
 }  // namespace
 
 int MODst9() {
@@ -252,16 +263,10 @@ int MODst9() {
     switch (getzn("*", "*", 0)) {
       case kKeyF2: MODwyj(0, 0); break;
       case kKeyF3: MODwyj(0, 1); break;
-      case kKeyF4:
-        clearAll(kExtraLine);
-        BLAN(1025);
-        break;
+      case kKeyF4: MODwy0(0); break;
       case kKeyF5: MODwyj(1, 0); break;
       case kKeyF6: MODwyj(1, 1); break;
-      case kKeyF7:
-        clearAll(kNameException);
-        BLAN(1240);
-        break;
+      case kKeyF7: MODwy0(1); break;
       case kKeyF8: OPInaz.flags ^= 0x0010; break;
       case kKeyF10: return 0;
       default: break;

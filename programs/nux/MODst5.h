@@ -10,6 +10,9 @@
 int MODczyZ(int field, int element, int bit);
 // F6: asks for each field whether the mask shows it.  0.
 int MODst5a();
+// The screen of F6: the mask screens' header, the question about a field
+// and the key bar titled " USTAWIENIE ZESTAWU PÓL ".  0.
+int MODst5a1();
 // F7: asks for each subfield whether the mask shows it.  0.
 int MODst5b();
 // The exceptions menu (Shift+F2).  0.
@@ -17,3 +20,12 @@ int MODst9();
 // Extra lines (exceptions 0) or name exceptions (1) for fields or
 // subfields.  0.
 int MODwyj(int exceptions, int subfields);
+// The question and key bar of an element dialog: kind 0 which elements
+// are shown, 1 extra lines, 2 name exceptions (the question by whether
+// names of the kind are written); fields (subfields 0) or subfields (1).
+// The output goes on at row 8.  0.
+int MODwypM(int kind, int subfields);
+// F4 (exceptions 0) or F7 (1) of the exceptions menu: the extra line
+// (0x01) or the name exception (0x04) of every element cleared, message
+// 1025 or 1240.  0.
+int MODwy0(int exceptions);

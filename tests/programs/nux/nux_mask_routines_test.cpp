@@ -1,0 +1,306 @@
+// NUX in-process, the mask screens' named steps: the save and restore of
+// a mask's header and elements around a copy from another mask, the
+// completion of one name after the model's, one subfield's code signs
+// shown and read, the prompts and bars of the element dialogs, and the
+// clearing of every extra line or name exception.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/DOS-EKR.h"
+#include "document/BUFOR.h"
+#include "programs/nux/MODnaz.h"
+#include "programs/nux/MODst5.h"
+#include "programs/nux/NUXdop.h"
+#include "storage/BLADY.h"
+#include "storage/description.h"
+#include "support/globals.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+
+namespace nux_mask_routines_test {
+
+namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
+
+// A stored name: the bytes, blanks as the filler, padded with it.
+void putName(MaskElement& m, const std::string& name) {
+  std::memset(m.name, kNameFiller, kElementNameSize);
+  for (size_t i = 0; i < name.size() && i < kElementNameSize; ++i)
+    m.name[i] = name[i] == ' ' ? static_cast<char>(kNameFiller) : name[i];
+  m.nameLen = static_cast<uint8_t>(name.empty() ? 1 : name.size());
+}
+
+std::string nameOf(const MaskElement& m) {
+  std::string s(m.name, m.nameLen);
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) == kNameFiller) c = ' ';
+  return s;
+}
+
+// The structure and mask 0 from "F245 Sa Sb F100 Sa": F a field, S a
+// subfield, then its name.
+void structure(const std::vector<std::string>& elements) {
+  OPIstr.count = OPInaz.count = static_cast<int16_t>(elements.size());
+  for (size_t e = 0; e < elements.size(); ++e) {
+    OPIstr.el[e] = StructureElement{};
+    OPIstr.el[e].flags = elements[e][0] == 'S' ? kElemSubfield : 0;
+    OPInaz.el[e] = MaskElement{};
+    putName(OPInaz.el[e], elements[e].substr(1));
+  }
+}
+
+class MaskRoutines : public ::testing::Test {
+ protected:
+  void TearDown() override { qeltest::drop_script(); }
+  qeltest::SavedGlobals saved_{OPIstr, OPInaz, IOPInaz};
+};
+
+TEST_F(MaskRoutines, HeaderSavedAndRestored) {
+  structure({"F245", "Sa"});
+  OPInaz.flags = 0x1234;
+  std::memcpy(OPInaz.name, "Edytowana", 9);
+  IOPInaz = MaskRecord{};
+  EXPECT_EQ(MODnazV1(0), 0);
+  EXPECT_EQ(IOPInaz.flags, 0x1234);
+  EXPECT_EQ(IOPInaz.count, 2);
+  EXPECT_EQ(std::string(IOPInaz.name, 9), "Edytowana");
+  EXPECT_EQ(IOPInaz.el[0].nameLen, 0) << "the elements are not the header's";
+  // The model's header replaced by the saved one; its elements stay.
+  OPInaz.flags = 0x0001;
+  OPInaz.count = 7;
+  std::memcpy(OPInaz.name, "Wzorzec  ", 9);
+  EXPECT_EQ(MODnazV1(1), 0);
+  EXPECT_EQ(OPInaz.flags, 0x1234);
+  EXPECT_EQ(OPInaz.count, 2);
+  EXPECT_EQ(std::string(OPInaz.name, 9), "Edytowana");
+  EXPECT_EQ(nameOf(OPInaz.el[0]), "245");
+}
+
+// One element after a copy of kind how from a model: what the edited
+// mask keeps (from the save area) and what the model gives.
+TEST_F(MaskRoutines, OneElementRestoredAsTheCopyKeepsIt) {
+  struct Case {
+    int how;
+    int element;  // 0 the field, 1 its subfield
+    const char* name;
+    const char* signs;
+  };
+  // Edited: field "Tytul" signs "ab", subfield "glowny" signs "cd"; the
+  // model: "245" signs "xy", "a" signs "zz"; order and flags always kept.
+  const Case cases[] = {
+      {0, 0, "245", "ab"},         {0, 1, "glowny", "cd"},     {1, 0, "Tytul", "ab"},
+      {1, 1, "a", "cd"},           {2, 0, "Tytul", "xy"},      {2, 1, "glowny", "zz"},
+      {3, 0, "245.Tytul", "ab"},   {3, 1, "glowny", "cd"},     {4, 0, "Tytul", "ab"},
+      {4, 1, "a)glowny", "cd"},    {-1, 0, "Tytul", "ab"},     {-1, 1, "glowny", "cd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "how " << c.how << " element " << c.element);
+    structure({"FTytul", "Sglowny"});
+    OPInaz.el[0].order = 7;
+    OPInaz.el[0].flags = 0x02;
+    std::memcpy(OPInaz.el[0].shortName, "ab", 2);
+    OPInaz.el[1].order = 9;
+    OPInaz.el[1].flags = 0x05;
+    std::memcpy(OPInaz.el[1].shortName, "cd", 2);
+    ASSERT_EQ(MODnazW(0), 0);
+    // The model read over it.
+    putName(OPInaz.el[0], "245");
+    putName(OPInaz.el[1], "a");
+    for (MaskElement& m : OPInaz.el) {
+      if (&m - OPInaz.el >= 2) break;
+      m.order = 25;
+      m.flags = 0;
+      std::memcpy(m.shortName, &m == OPInaz.el ? "xy" : "zz", 2);
+    }
+    EXPECT_EQ(MODnazV2(c.how, c.element), 0);
+    const MaskElement& d = OPInaz.el[c.element];
+    EXPECT_EQ(nameOf(d), c.name);
+    EXPECT_EQ(std::string(d.shortName, 2), c.signs);
+    EXPECT_EQ(d.order, c.element == 0 ? 7 : 9);
+    EXPECT_EQ(d.flags, c.element == 0 ? 0x02 : 0x05);
+  }
+}
+
+// A name completed after the model's: the model's name, the separator and
+// as much of the own name as fits in 12.
+TEST_F(MaskRoutines, OneNameCompletedAfterTheModel) {
+  struct Case {
+    int kind;
+    const char* model;
+    const char* own;
+    const char* result;
+  };
+  const Case cases[] = {
+      {3, "245", "Tytul", "245.Tytul"},
+      {4, "a", "tytul", "a)tytul"},
+      {3, "245", "245 Tytul", "245 Tytul"},          // begins with the model's name
+      {3, "245", "Tytul glowny", "245.Tytul gl"},    // cut to 12
+      {4, "Tytul", "a", "Tytul)a"},
+      {3, "Tytul glown", "x", "x"},                  // 11 characters: no room
+      {3, "Tytul glowny", "x", "x"},                 // 12 characters: no room
+      {3, "Tytul glow", "xyz", "Tytul glow.x"},      // room for one character
+      {4, "", "abc", ")abc"},                        // the empty model name is one filler
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.model << " / " << c.own);
+    structure({"F245", "Sa"});
+    const int e = c.kind == 3 ? 0 : 1;
+    IOPInaz.el[e] = MaskElement{};
+    putName(IOPInaz.el[e], c.own);
+    putName(OPInaz.el[e], c.model);
+    EXPECT_EQ(MODnazV2a(c.kind, e), 0);
+    std::string want = c.result;
+    if (std::string(c.model).empty()) want = " " + want;  // the filler shown as a blank
+    EXPECT_EQ(nameOf(OPInaz.el[e]), want);
+    // The bytes after the name stay the filler.
+    for (int i = OPInaz.el[e].nameLen; i < kElementNameSize; ++i)
+      EXPECT_EQ(static_cast<uint8_t>(OPInaz.el[e].name[i]), kNameFiller) << i;
+  }
+}
+
+// Two code-sign keys read for one subfield or for every subfield: Enter
+// gives no character there (0).
+TEST_F(MaskRoutines, CodeSignsRead) {
+  struct Case {
+    int element;
+    const char* keys;
+    const char* signs;  // of each subfield after, "__" for the 0 bytes
+  };
+  const Case cases[] = {
+      {1, "x y", "xy|cd|ef"},
+      {1, "\\ENTE z", "_z|cd|ef"},
+      {4, "q \\ENTE", "ab|cd|q_"},
+      {-1, "u v", "uv|uv|uv"},
+      {-1, "\\ENTE \\ENTE", "__|__|__"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    structure({"F245", "Sa", "Sb", "F100", "Sa"});
+    std::memcpy(OPInaz.el[1].shortName, "ab", 2);
+    std::memcpy(OPInaz.el[2].shortName, "cd", 2);
+    std::memcpy(OPInaz.el[4].shortName, "ef", 2);
+    std::memcpy(OPInaz.el[0].shortName, "FF", 2);
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(MODnazs2(c.element), 0);
+    std::string got;
+    for (int e : {1, 2, 4}) {
+      if (!got.empty()) got += '|';
+      for (char b : OPInaz.el[e].shortName) got += b == 0 ? '_' : b;
+    }
+    EXPECT_EQ(got, c.signs);
+    EXPECT_EQ(std::string(OPInaz.el[0].shortName, 2), "FF") << "a field keeps its signs";
+    EXPECT_TRUE(qeltest::script_used());
+  }
+}
+
+// One subfield of the code-sign dialog: its field's and its own name and
+// its present signs in round brackets, only the nonzero bytes.
+TEST_F(MaskRoutines, CodeSignsShown) {
+  struct Case {
+    const char* signs;
+    const char* shown;
+  };
+  const Case cases[] = {{"xy", "(xy)"}, {"x\0", "(x)"}, {"\0y", "(y)"}, {"\0\0", "()"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    structure({"F245", "Sa", "F100", "Sglowny"});
+    std::memcpy(OPInaz.el[3].shortName, c.signs, 2);
+    CLREKR();
+    GOTOXY2(600);
+    EXPECT_EQ(MODnazs1(2, 3), 0);
+    const std::string row = qeltest::screen_row(7);
+    EXPECT_NE(row.find("100"), std::string::npos) << row;
+    EXPECT_NE(row.find("glowny"), std::string::npos) << row;
+    EXPECT_NE(row.find(c.shown), std::string::npos) << row;
+    EXPECT_LT(row.find("100"), row.find("glowny")) << row;
+    EXPECT_LT(row.find("glowny"), row.find(c.shown)) << row;
+  }
+}
+
+// The prompt and the bar of each element dialog, and the screen of the
+// shown fields.
+TEST_F(MaskRoutines, ElementDialogPromptsAndBars) {
+  struct Case {
+    int kind, subfields;
+    uint16_t flags;        // the mask's flag word
+    const char* question;  // on the prompt's row
+    const char* label;     // the bar's title, on the screen
+    const char* title;     // at row 3
+  };
+  const Case cases[] = {
+      {0, 0, 0, "wymienione pole?", "CZY WY", "USTAWIENIE ZESTAWU P"},
+      {0, 1, 0, "wymienione podpole?", "CZY WY", "USTAWIENIE ZESTAWU PODP"},
+      {1, 0, 0, "wymienione pole dodatkow", "CZY DODA", "DODAWANIE LINII"},
+      {1, 1, 0, "wymienione podpole dodatkow", "CZY DODA", "DODAWANIE LINII"},
+      // Names written by the rule: the exception leaves one out.
+      {2, 0, 0, "Czy pomin", "NAZW", "WYJ"},
+      {2, 1, 0, "nazw", "NAZW", "WYJ"},
+      // Field names not written (0x0100): the exception shows one.
+      {2, 0, 0x0100, "Czy wy", "NAZW", "WYJ"},
+      // Subfield names not written (0x0001).
+      {2, 1, 0x0001, "Czy wy", "NAZW", "WYJ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.kind << " " << c.subfields << " " << c.flags);
+    structure({"F245", "Sa"});
+    OPInaz.flags = c.flags;
+    CLREKR();
+    GOTOXY2(600);
+    EXPECT_EQ(MODwypM(c.kind, c.subfields), 0);
+    const std::string row = qeltest::screen_row(6);
+    EXPECT_NE(row.find(c.question), std::string::npos) << row;
+    EXPECT_NE(row.find("bez zmian"), std::string::npos) << row;
+    EXPECT_NE(qeltest::screen_row(3).find(c.title), std::string::npos) << qeltest::screen_row(3);
+    std::string screen;
+    for (int r = 0; r < 25; ++r) screen += qeltest::screen_row(r) + "\n";
+    EXPECT_NE(screen.find(c.label), std::string::npos) << screen;
+    const std::string bar = qeltest::screen_row(23);
+    EXPECT_NE(bar.find(" TAK "), std::string::npos) << bar;
+    EXPECT_NE(bar.find(" NIE "), std::string::npos) << bar;
+    if (c.kind == 2) {
+      // The rule decides the question: show a name, or leave one out.
+      const bool shows = c.flags != 0;
+      EXPECT_EQ(row.find("Czy pomin") != std::string::npos, !shows) << row;
+    }
+  }
+  // The screen of the shown fields: the mask screens' header, then the
+  // field question.
+  structure({"F245", "Sa"});
+  CLREKR();
+  EXPECT_EQ(MODst5a1(), 0);
+  EXPECT_NE(qeltest::screen_row(1).find("MODYFIKOWANIE"), std::string::npos) << qeltest::screen_row(1);
+  EXPECT_NE(qeltest::screen_row(6).find("wymienione pole?"), std::string::npos) << qeltest::screen_row(6);
+  EXPECT_NE(qeltest::screen_row(3).find("USTAWIENIE ZESTAWU P"), std::string::npos) << qeltest::screen_row(3);
+}
+
+// Every element's extra line (F4) or name exception (F7) cleared, the
+// other flag bits kept, and the message that says so.
+TEST_F(MaskRoutines, ExtraLinesOrExceptionsCleared) {
+  struct Case {
+    int exceptions;
+    uint8_t flagsAfter[3];
+    int message;
+  };
+  const Case cases[] = {
+      {0, {0x06, 0x04, 0x02}, 1025},
+      {1, {0x03, 0x01, 0x02}, 1240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exceptions);
+    structure({"F245", "Sa", "Sb"});
+    const uint8_t before[3] = {0x07, 0x05, 0x02};
+    for (int e = 0; e < 3; ++e) OPInaz.el[e].flags = before[e];
+    BLAtek[0] = 0;
+    EXPECT_EQ(MODwy0(c.exceptions), 0);
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(OPInaz.el[e].flags, c.flagsAfter[e]) << e;
+    EXPECT_EQ(qeltest::last_message(), c.message);
+  }
+}
+
+}  // namespace
+
+}  // namespace nux_mask_routines_test
