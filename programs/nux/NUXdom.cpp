@@ -152,43 +152,97 @@ void operationsHeader(const char* title) {
 
 }  // namespace
 
+namespace {
+
+// The operations of mode P (OrgRecord +26) in screen order; a set bit
+// means the operation is not allowed.
+const Bit kOperations[] = {
+    {1, MZ("HELP operatora")},          {2, MZ("HELP użytkownika")},
+    {128, MZ("PRZEGLĄDANIE indeksów")}, {64, MZ("SZUKANIE wg kryterium")},
+    {32, MZ("SZUKANIE wg numeru")},     {256, MZ("OBSŁUGA listy zaznaczonych dokumentów")},
+    {8, MZ("MASKOWANIE (prezentacja dokumentów)")}, {16, MZ("EKSPORT danych")},
+    {512, MZ("ROZSZERZENIE menu")},
+};
+
+// The operations of the marked list (+28) in screen order; the last one,
+// the full menu, is asked only when one before it is taken away.
+constexpr uint16_t kFullMenu = 0x4000;
+const Bit kListOperations[] = {
+    {1, MZ("help operatora")},
+    {2, MZ("help użytkownika")},
+    {4, MZ("szukanie w bazie lub na liście")},
+    {8, MZ("wczytanie listy")},
+    {16, MZ("zaznaczenie grupy dokumentów")},
+    {32, MZ("doczytanie listy znaczonych dokumentów")},
+    {64, MZ("zamiana zazn. grupowego na indywid.")},
+    {128, MZ("zapisanie listy")},
+    {256, MZ("kasowanie listy")},
+    {512, MZ("sortowanie listy")},
+    {1024, MZ("przeglądanie wg listy")},
+    {2048, MZ("przeglądanie listy jako jednego dok.")},
+    {4096, MZ("drukowanie dokumentów")},
+    {8192, MZ("zmiana parametrów drukowania")},
+    {kFullMenu, MZ("rozwijanie menu do pełnego")},
+};
+
+// The one-bit questions of the defaults word (+32).
+const Bit kDefaults[] = {
+    {1, MZ("Czy zamienić znaczenie F1 i Shift + F1   ")},
+    {2, MZ("Czy wypisywać licznik wystąpień w indeksach   ")},
+    {4, MZ("Czy liczyć dokumenty przed szukaniem wg indeksów   ")},
+    {256, MZ("Czy po liczeniu wypisać liczbę dokumentów   ")},
+    {8, MZ("Czy liczyć dokumenty przed szukaniem wg kryterium   ")},
+    {128, MZ("Czy testować dokument przed wprowadzeniem   ")},
+    {512, MZ("Czy kolejność pól i podpól wg maski   ")},
+    {16, MZ("Czy pytać przed kopiowaniem dokumentu wg indeksu   ")},
+    {1024, MZ("Czy pytać o kopiowanie dokumentu z numerem   ")},
+    {8192, MZ("Czy prowadzić kronikę zmian w bazie   ")},
+};
+
+// The text of bit in a table; nullptr when the table has none.
+template <size_t N>
+const char* textOf(const Bit (&table)[N], int bit) {
+  for (const Bit& b : table)
+    if (b.bit == bit) return b.text;
+  return nullptr;
+}
+
+// One question of a table on word: yes-when-set or not.  0, or -1 for a
+// bit the table has no question for (nothing asked).
+template <size_t N>
+int askBit(const Bit (&table)[N], uint16_t* word, int bit, bool setMeansYes) {
+  const char* text = textOf(table, bit);
+  if (text == nullptr) return -1;
+  if (setMeansYes) yesWhenSet(word, static_cast<uint16_t>(bit), text);
+  else noWhenSet(word, static_cast<uint16_t>(bit), text);
+  return 0;
+}
+
+}  // namespace
+
+int NUXope1(int bit) { return askBit(kOperations, &OPIorg.menu1, bit, false); }
+
+int NUXlis1(int bit) { return askBit(kListOperations, &OPIorg.menu2, bit, false); }
+
+int NUXdom1(int bit) { return askBit(kDefaults, &OPIorg.settings, bit, true); }
+
+int NUXdom2(int bit) { return askBit(kDefaults, &OPIorg.settings, bit, false); }
+
 int NUXope() {
-  static const Bit kBits[] = {
-      {1, MZ("HELP operatora")},          {2, MZ("HELP użytkownika")},
-      {128, MZ("PRZEGLĄDANIE indeksów")}, {64, MZ("SZUKANIE wg kryterium")},
-      {32, MZ("SZUKANIE wg numeru")},     {256, MZ("OBSŁUGA listy zaznaczonych dokumentów")},
-      {8, MZ("MASKOWANIE (prezentacja dokumentów)")}, {16, MZ("EKSPORT danych")},
-      {512, MZ("ROZSZERZENIE menu")},
-  };
   operationsHeader(MZ(" USTAWIENIE ZESTAWU OPERACJI "));
-  for (const Bit& b : kBits) noWhenSet(&OPIorg.menu1, b.bit, b.text);
+  for (const Bit& b : kOperations) NUXope1(b.bit);
   KURSOR(0);
   return 0;
 }
 
 int NUXlis() {
-  static const Bit kBits[] = {
-      {1, MZ("help operatora")},
-      {2, MZ("help użytkownika")},
-      {4, MZ("szukanie w bazie lub na liście")},
-      {8, MZ("wczytanie listy")},
-      {16, MZ("zaznaczenie grupy dokumentów")},
-      {32, MZ("doczytanie listy znaczonych dokumentów")},
-      {64, MZ("zamiana zazn. grupowego na indywid.")},
-      {128, MZ("zapisanie listy")},
-      {256, MZ("kasowanie listy")},
-      {512, MZ("sortowanie listy")},
-      {1024, MZ("przeglądanie wg listy")},
-      {2048, MZ("przeglądanie listy jako jednego dok.")},
-      {4096, MZ("drukowanie dokumentów")},
-      {8192, MZ("zmiana parametrów drukowania")},
-  };
   operationsHeader(MZ(" ZESTAW OPERACJI DLA LISTY ZAZNACZONYCH DOKUMENTÓW "));
-  for (const Bit& b : kBits) noWhenSet(&OPIorg.menu2, b.bit, b.text);
+  for (const Bit& b : kListOperations)
+    if (b.bit != kFullMenu) NUXlis1(b.bit);
   // Extending the menu to the full one is asked only when something was
   // taken away.
-  if (OPIorg.menu2 & 0x3FFF) noWhenSet(&OPIorg.menu2, 0x4000, MZ("rozwijanie menu do pełnego"));
-  else OPIorg.menu2 &= static_cast<uint16_t>(~0x4000);
+  if (OPIorg.menu2 & 0x3FFF) NUXlis1(kFullMenu);
+  else OPIorg.menu2 &= static_cast<uint16_t>(~kFullMenu);
   KURSOR(0);
   return 0;
 }
@@ -254,18 +308,18 @@ int NUXdom() {
   GOTOXY2(400);
   KURSOR(1);
   uint16_t* w = &OPIorg.settings;
-  yesWhenSet(w, 1, MZ("Czy zamienić znaczenie F1 i Shift + F1   "));
-  yesWhenSet(w, 2, MZ("Czy wypisywać licznik wystąpień w indeksach   "));
-  noWhenSet(w, 4, MZ("Czy liczyć dokumenty przed szukaniem wg indeksów   "));
-  if ((*w & 4) == 0) noWhenSet(w, 256, MZ("Czy po liczeniu wypisać liczbę dokumentów   "));
-  yesWhenSet(w, 8, MZ("Czy liczyć dokumenty przed szukaniem wg kryterium   "));
-  yesWhenSet(w, 128, MZ("Czy testować dokument przed wprowadzeniem   "));
-  yesWhenSet(w, 512, MZ("Czy kolejność pól i podpól wg maski   "));
-  noWhenSet(w, 16, MZ("Czy pytać przed kopiowaniem dokumentu wg indeksu   "));
+  NUXdom1(1);
+  NUXdom1(2);
+  NUXdom2(4);
+  if ((*w & 4) == 0) NUXdom2(256);
+  NUXdom1(8);
+  NUXdom1(128);
+  NUXdom1(512);
+  NUXdom2(16);
   NUXdom4(w);
   NUXdom3(w);
-  noWhenSet(w, 1024, MZ("Czy pytać o kopiowanie dokumentu z numerem   "));
-  yesWhenSet(w, 8192, MZ("Czy prowadzić kronikę zmian w bazie   "));
+  NUXdom2(1024);
+  NUXdom1(8192);
   NUXdom5();
   KURSOR(0);
   return 0;

@@ -84,6 +84,21 @@ int NUXlis();
 int NUXdom();
 // Ctrl+F9: chooses the macro forced before F8.  0.
 int NUXdomM();
+// One question of F7 on the operations of mode P (OrgRecord +26): the
+// operation of bit shown "(tak)" when allowed (bit clear); T allows it
+// (clears the bit), N takes it away, Enter keeps it.  0, or -1 for a bit
+// that names no operation (nothing asked).
+int NUXope1(int bit);
+// One question of F8 on the operations of the marked list (+28), as
+// NUXope1 (bit 0x4000 the full menu).  0 or -1.
+int NUXlis1(int bit);
+// One question of F9 on a defaults-word bit (+32) whose set bit means yes:
+// shown "(tak)" when set; T sets it, N clears it, Enter keeps it.  0, or
+// -1 for a bit with no such question.
+int NUXdom1(int bit);
+// The same for a bit whose set bit means no: shown "(tak)" when clear; T
+// clears it, N sets it.  0 or -1.
+int NUXdom2(int bit);
 // The printer settings word: (width x 10 + blank lines) x 256, + 4 when
 // documents are numbered, + 2 when pages are.  Width held to 30..80,
 // blank lines outside 0..5 become 1.
