@@ -144,8 +144,64 @@ int PORekr(int options) {
   }
 }
 
+namespace {
+
+constexpr int kPrintedPageLines = 55;
+constexpr char kFormFeed = 12;
+
+// Lines a field takes on a printed page: one with option 2 (fields only),
+// else (n + 3) / 4 for its n subfields shown, at least 1.
+int printedLinesOf(int field, int options) {
+  if (options & 2) return 1;
+  int n = 0;
+  for (int e = field + 1; e < OPInaz.count && isSub(OPInaz, e); ++e)
+    if (shown(e, options)) ++n;
+  return std::max(1, (n + 3) / 4);
+}
+
+}  // namespace
+
 int PORmas4(int mask, int options) {
-  if (pris("Baza: ") || pris(NAZbaz) || prin(mask) || prin(options)) return -1;
+  if (pris("Baza: ") || pris(NAZbaz) || pris("\t\tMaska: ") || prin(mask)) return -1;
+  // Pages of at most 55 lines, a field never split over two.
+  int from = 0, lines = 0;
+  for (int e = 0; e < OPInaz.count; ++e) {
+    if (isSub(OPInaz, e) || !shown(e, options)) continue;
+    const int n = printedLinesOf(e, options);
+    if (lines > 0 && lines + n > kPrintedPageLines) {
+      if (PORmas5(from, e, options) || pricc(kFormFeed)) return -1;
+      from = e;
+      lines = 0;
+    }
+    lines += n;
+  }
+  if (PORmas5(from, OPInaz.count, options) || pricc(kFormFeed)) return -1;
+  return 0;
+}
+
+int PORmas5(int from, int to, int options) {
+  int fieldNo = 0;
+  for (int e = 0; e < from && e < OPInaz.count; ++e)
+    if (!isSub(OPInaz, e) && shown(e, options)) ++fieldNo;
+  int items = 0;
+  for (int e = std::max(from, 0); e < to && e < OPInaz.count; ++e) {
+    if (!shown(e, options) || ((options & 2) && isSub(OPInaz, e))) continue;
+    std::string item;
+    if (!isSub(OPInaz, e)) {
+      if (pricc('\n') || prin(++fieldNo) || pris(". ")) return -1;
+      items = 0;
+      item = padded(nameOf(IOPInaz, e), 3);
+    } else {
+      if (items == 4) {
+        if (pricc('\n') || pris(std::string(26, ' ').c_str())) return -1;
+        items = 1;
+      }
+      item = padded(nameOf(IOPInaz, e), 1);
+    }
+    item += ": " + padded(nameOf(OPInaz, e), 15);
+    if (pris(item.c_str())) return -1;
+    ++items;
+  }
   return 0;
 }
 
@@ -298,46 +354,72 @@ int ZGOmas() {
   return 0;
 }
 
+namespace {
+
+// The two buffers of the exchange check, by its direction: the source is
+// the active mask (IOPInaz) for direction 0 and the auxiliary one
+// (OPInaz) for 1, the target the other.
+const MaskRecord& sourceOf(int direction) { return direction == 0 ? IOPInaz : OPInaz; }
+const MaskRecord& targetOf(int direction) { return direction == 0 ? OPInaz : IOPInaz; }
+
+// The direction of the check running (ZGObaz2a compares in its terms).
+int g_direction = 0;
+
+}  // namespace
+
+int ZGObaz2a(int target, int source) {
+  const MaskRecord& t = targetOf(g_direction);
+  const MaskRecord& s = sourceOf(g_direction);
+  if (target < 0 || target >= t.count || source < 0 || source >= s.count) return 1;
+  return sameName(t, target, s, source) ? 0 : 1;
+}
+
+int ZGObla(int element, int subfield, int direction, int state) {
+  const MaskRecord& source = sourceOf(direction);
+  const MaskRecord& target = targetOf(direction);
+  if (state < 0) {
+    EKRpri1(1700, direction == 1 ? MZ("W bazie aktywnej są wszystkie #N bazy pomocniczej")
+                                 : MZ("W bazie pomocniczej są wszystkie #N bazy aktywnej"));
+    waitKey(1800);
+    return 0;
+  }
+  if (state == 0) {
+    EKRpri1(1700, MZ("UWAGA: po każdym komunikacie naciśnij dowolny klawisz, Esc - żeby przerwać"));
+    EKRpri1(1800, MZ("W bazie#mbrak następujących pól / podpól:"));
+    EKRpri1(1808, direction == 1 ? "aktywnej" : "pomocniczej");
+  }
+  const std::string text = subfield < 0 ? nameOf(source, element) : nameOf(target, element) + "   " + nameOf(source, subfield);
+  // The output area, rows 19 to 23, moves on one line each time.
+  const int row = 19 + state % 5;
+  CLREKRi(row);
+  showAt(row, 0, text);
+  GOTOXY2(row * 100 + static_cast<int>(text.size()) + 1);
+  return getzn("*", "*", 0) != kKeyEsc ? 1 : 0;
+}
+
 int ZGObaz2(int direction) {
   if (ZGOmas() != 0) return 0;
-  const MaskRecord& source = direction == 0 ? IOPInaz : OPInaz;
-  const MaskRecord& target = direction == 0 ? OPInaz : IOPInaz;
+  g_direction = direction;
+  const MaskRecord& source = sourceOf(direction);
+  const MaskRecord& target = targetOf(direction);
   int reports = 0;
-  const auto report = [&](const std::string& text) {
-    if (reports == 0) {
-      EKRpri1(1700, MZ("UWAGA: po każdym komunikacie naciśnij dowolny klawisz, Esc - żeby przerwać"));
-      EKRpri1(1800, MZ("W bazie#mbrak następujących pól / podpól:"));
-      EKRpri1(1808, direction == 1 ? "aktywnej" : "pomocniczej");
-    }
-    // The output area, rows 19 to 23, moves on one line each time.
-    const int row = 19 + reports % 5;
-    CLREKRi(row);
-    showAt(row, 0, text);
-    ++reports;
-    GOTOXY2(row * 100 + static_cast<int>(text.size()) + 1);
-    return getzn("*", "*", 0) != kKeyEsc;
-  };
   int current = -1;  // the target field of the source field being walked
   bool skipping = false;
   for (int e = 0; e < source.count; ++e) {
     if (!isSub(source, e)) {
       current = -1;
       for (int t = 0; t < target.count && current < 0; ++t)
-        if (!isSub(target, t) && sameName(source, e, target, t)) current = t;
+        if (!isSub(target, t) && ZGObaz2a(t, e) == 0) current = t;
       skipping = current < 0;
-      if (skipping && !report(nameOf(source, e))) return 0;
+      if (skipping && ZGObla(e, -1, direction, reports++) == 0) return 0;
       continue;
     }
     if (skipping || current < 0) continue;
     bool found = false;
-    for (int t = current + 1; t < target.count && isSub(target, t) && !found; ++t) found = sameName(source, e, target, t);
-    if (!found && !report(nameOf(target, current) + "   " + nameOf(source, e))) return 0;
+    for (int t = current + 1; t < target.count && isSub(target, t) && !found; ++t) found = ZGObaz2a(t, e) == 0;
+    if (!found && ZGObla(current, e, direction, reports++) == 0) return 0;
   }
-  if (reports == 0) {
-    EKRpri1(1700, direction == 1 ? MZ("W bazie aktywnej są wszystkie #N bazy pomocniczej")
-                                 : MZ("W bazie pomocniczej są wszystkie #N bazy aktywnej"));
-    waitKey(1800);
-  }
+  if (reports == 0) ZGObla(0, -1, direction, -1);
   return 0;
 }
 

@@ -25,8 +25,14 @@ int PORekr(int options);
 // Draws one page: the elements from to to (not included) that the options
 // show, numbered fields with their subfields.  0.
 int PORekr1(int from, int to, int options);
-// The printed comparison: its output primitives write nothing.  0.
+// The printed comparison: headed by the path and the mask number, in
+// pages of whole fields (PORmas5) each ended by a form feed.  Its output
+// primitives write nothing.  0, or -1 when one reports a failure.
 int PORmas4(int mask, int options);
+// One printed page: the elements from to to (not included) that the
+// options show (2: fields only), numbered fields with their subfields four
+// items a line, continuation lines after 26 blanks.  0 or -1.
+int PORmas5(int from, int to, int options);
 
 // F9 of the viewing menu.  0.
 int PORbaz();
@@ -44,3 +50,14 @@ int ZGObaz2(int direction);
 int ZGObaz3();
 // Asks the mask of each database: 0 or -1 (left without a report).
 int ZGOmas();
+// Whether element target of the target mask and element source of the
+// source mask (by the direction of the exchange check running: 0 the
+// active mask is the source) have one name: 0 equal, else 1.
+int ZGObaz2a(int target, int source);
+// One report of the exchange check: the missing field `element` of the
+// source (subfield -1), or the missing subfield `subfield` of the source
+// under the target field `element`, at row 19 onward (state: the reports
+// before it; 0 writes the heading first) and a key: 1 go on, 0 Esc.
+// State -1 writes the verdict that nothing is missing and waits for a
+// key.
+int ZGObla(int element, int subfield, int direction, int state);

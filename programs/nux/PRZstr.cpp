@@ -321,8 +321,58 @@ int prin(int number) {
   return pris(b);
 }
 
+namespace {
+
+constexpr int kPrintedPageLines = 55;
+constexpr char kFormFeed = 12;
+
+// The lines a field takes in the printed structure: (n + 3) / 4 for n
+// subfields, at least 1.
+int printedLines(int field) {
+  int n = 0;
+  for (int e = field + 1; isSubfield(e); ++e) ++n;
+  return std::max(1, (n + 3) / 4);
+}
+
+}  // namespace
+
 int STRpri(int mask) {
   if (pris("Baza: ") || pris(NAZbaz) || pris("\t\tMaska: ") || prin(mask)) return -1;
+  if (pris("\nStruktura dokumentu:")) return -1;
+  // Pages of at most 55 lines, a field never split over two.
+  int from = 0, lines = 0;
+  for (int e = 0; e < OPIstr.count; ++e) {
+    if (isSubfield(e)) continue;
+    const int n = printedLines(e);
+    if (lines > 0 && lines + n > kPrintedPageLines) {
+      if (STRpri2(from, e) || pricc(kFormFeed)) return -1;
+      from = e;
+      lines = 0;
+    }
+    lines += n;
+  }
+  if (STRpri2(from, OPIstr.count) || pricc(kFormFeed)) return -1;
+  return 0;
+}
+
+int STRpri2(int from, int to) {
+  int field = 0;
+  for (int e = 0; e < from && e < OPIstr.count; ++e)
+    if (!isSubfield(e)) ++field;
+  int onLine = 0;
+  for (int e = std::max(from, 0); e < to && e < OPIstr.count; ++e) {
+    if (!isSubfield(e)) {
+      if (pricc('\n') || prin(++field) || pris(". ")) return -1;
+      onLine = 0;
+    } else if (onLine == 4) {
+      if (pricc('\n') || pris(std::string(20, ' ').c_str())) return -1;
+      onLine = 0;
+    }
+    std::string n = name(e);
+    n.resize(std::max<size_t>(n.size(), 14), ' ');
+    if (pris(n.c_str())) return -1;
+    ++onLine;
+  }
   return 0;
 }
 
@@ -330,6 +380,13 @@ int STRpri(int mask) {
 
 int PriDok() {
   if (NUXotw1(1) != 0) return -1;
+  PriDok1();
+  std::fflush(stdout);
+  ZAMbaz(0);
+  return 0;
+}
+
+int PriDok1() {
   int onLine = 0;
   for (int e = 0; e < OPIstr.count; ++e) {
     if (!isSubfield(e)) {
@@ -341,12 +398,16 @@ int PriDok() {
       out("\n" + std::string(6, ' '));
       onLine = 0;
     }
-    const std::string s = head(e, 1);
-    out("  %" + s + head(fieldOf(e), 3) + "/" + s);
+    PriDok2(e);
     ++onLine;
   }
-  std::fflush(stdout);
-  ZAMbaz(0);
+  return 0;
+}
+
+int PriDok2(int element) {
+  if (!isSubfield(element)) return -1;
+  const std::string s = head(element, 1);
+  out("  %" + s + head(fieldOf(element), 3) + "/" + s);
   return 0;
 }
 

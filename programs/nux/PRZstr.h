@@ -45,6 +45,11 @@ int vSTRpri2();
 // The printed form: its output primitives write nothing, so it prints
 // nothing.  0.
 int STRpri(int mask);
+// The document structure of the printed form from element from to to
+// (not included): before a field a new line, its number among the fields
+// and ". ", each name padded to 14, four subfields a line; through the
+// output primitives.  -1 when one reports a failure, else 0.
+int STRpri2(int from, int to);
 // Text to the printer: writes nothing (the structure program prints
 // nothing).  0.
 int pris(const char* text);
@@ -54,6 +59,14 @@ int pricc(char c);
 int prin(int number);
 // The document-structure template to the standard output.  0 or -1.
 int PriDok();
+// Writes the template of the structure in memory: per field a new line,
+// the first three characters of its name and three blanks, then its
+// subfields (PriDok2), seven a line, continued after six blanks.  0.
+int PriDok1();
+// Writes one subfield of the template: "  %", the first character of its
+// name, the first three of its field's, "/" and its first character
+// again (fillers as blanks).  0, or -1 for an element not a subfield.
+int PriDok2(int element);
 // The element-number lookup: byName 1 the number of a name, 0 the name of
 // a number.  0, or -1 when the description cannot be read.
 int ZamNaz(int byName);
