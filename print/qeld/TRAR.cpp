@@ -129,10 +129,15 @@ void list(void (*group)(int letter)) {
 
 }  // namespace
 
-void Oaryt(int) { list(arytGroup); }
-void Oarytm(int) { list(arytmGroup); }
+void TRAR() { list(arytGroup); }
+void TRARM() { list(arytmGroup); }
 
-void OzmT(int) {
+void Oaryt(int) { TRAR(); }
+void Oarytm(int) { TRARM(); }
+
+void OzmT(int) { ZMTB(); }
+
+void ZMTB() {
   g_back = -1;
   int32_t sizes[kTBufs];
   for (int i = 0; i < kTBufs; ++i) {

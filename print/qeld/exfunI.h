@@ -42,6 +42,16 @@ int64_t workDigits(int* digits);
 // width digits (width 0: no mark).
 void outPadded(std::string_view digits, bool negative, int width, int mark);
 
+// The arithmetic list of "Oaryt" read from the format up to "K" and
+// carried out group by group (integer, long and double registers).
+void TRAR();
+// The matrix list of "Oarytm": groups of a letter, a row and a column
+// register and an operand, each on the cell they address, up to "K".
+void TRARM();
+// The buffer sizes of "OzmT": 32 decimal numbers each followed by one
+// byte, the last "K", summing to the area; the buffers laid anew, empty.
+void ZMTB();
+
 // The instructions, by module; each takes the operand n.
 void Oaryt(int n);                // TRAR.cpp
 void Oarytm(int n);
