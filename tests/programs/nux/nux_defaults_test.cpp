@@ -85,6 +85,38 @@ TEST(NuxDefaults, OneBitQuestions) {
   }
 }
 
+// F8 asks the full menu only when one of the operations before it is
+// taken away; otherwise that bit is cleared without a question.
+TEST(NuxDefaults, TheFullMenuOfTheListAskedOnlyAfterATakenOperation) {
+  qeltest::SavedGlobals saved{OPIorg};
+  std::string fourteenEnters;
+  for (int i = 0; i < 14; ++i) fourteenEnters += "\\ENTE ";
+  struct Case {
+    const char* what;
+    uint16_t before;
+    std::string keys;
+    uint16_t after;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"nothing taken away: the bit cleared", 0x4000, fourteenEnters, 0x0000, false},
+      {"one taken away: asked, Enter keeps it", 0x4000 | 0x0100, fourteenEnters + "\\ENTE", 0x4100, true},
+      {"one taken away by the answer: asked, N sets it", 0x0000, "N " + fourteenEnters.substr(6) + "N", 0x4001, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OPIorg.menu2 = c.before;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(NUXlis(), 0);
+    EXPECT_EQ(OPIorg.menu2, c.after);
+    EXPECT_TRUE(qeltest::script_used());
+    std::string screen;
+    for (int r = 0; r < 25; ++r) screen += qeltest::screen_row(r) + "\n";
+    EXPECT_EQ(screen.find("rozwijanie") != std::string::npos, c.asked) << screen;
+    qeltest::drop_script();
+  }
+}
+
 }  // namespace
 
 }  // namespace nux_defaults_test

@@ -178,6 +178,8 @@ TEST(NuxRenumber, OneSortKeySetRenumbered) {
       {"ascending and descending keys after a deletion", 0, 0, {2, 16384 - 5, 4}, 1, {1, 16384 - 3, 2}},
       {"a deleted element's key removed, the later keys move up", 0, 15, {5, 3, 16384 - 1, 4}, 1, {3, 2}},
       {"descending keys after an insertion", 1, 4, {16384 - 1, 16384 - 4}, 1, {16384 - 2, 16384 - 6}},
+      // Both marked elements lie below 40.
+      {"a descending key moving from 40 to 38", 0, 5, {16384 - 40}, 1, {16346}},
       {"after an insertion", 1, 2, {1, 16384 - 2, 4}, 1, {2, 16384 - 4, 6}},
       {"an empty set", 0, 3, {}, 0, {}},
       {"no such set", 0, 16, {2}, 0, {2}},
