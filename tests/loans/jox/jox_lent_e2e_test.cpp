@@ -213,6 +213,51 @@ const HeldTitle kHeldTitles[] = {
     {"Ferdydurke", "-104", "-194", false},
 };
 
+// QEL's group modification of the marked document (its list made of the
+// one number in the list menu), the copy identifier's text changed from
+// its "0" on (Ż-102 becomes Ż-19) and the change confirmed, under an
+// identifier index that takes a value more than once (a unique one keeps
+// the group modification off the identifier): under each access letter
+// whose group modification writes (not C, whose list works in the read
+// mode), a lent or a reserved copy's document is not written ("Książka
+// wypożyczona"), it and the loans file as they were; a returned copy's is
+// changed.
+TEST(LentCopyCataloguer, GroupModificationOfAHeldCopyIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "TWMUZ", "TK"}) {
+    SCOPED_TRACE(letters);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    box.write("qellist", std::string("SYS\nKsiazki ") + letters + " kat\n");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [] {
+                               std::string books = loanstest::kStandardBooks;
+                               const std::string unique = " flags 10 unique\n";
+                               books.replace(books.find(unique), unique.size(), " flags 10\n");
+                               return loanstest::buildStandardSet(books, "reserve Ż-103 C2 7 6 240305 101500\n");
+                             }),
+              "");
+    for (const HeldTitle& t : kHeldTitles) {
+      SCOPED_TRACE(t.title);
+      const int32_t n = numberOf(box, t.title);
+      ASSERT_GT(n, 0);
+      const std::string before = stored(box, n), loans = loansBytes(box);
+      const std::string one = std::to_string(n);
+      const RunResult r = box.run("QEL", {"qellist"},
+                                  "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one +
+                                      " \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K P 0 \\ENTE 9 \\ENTE T",
+                                  onTheDay());
+      EXPECT_TRUE(loansBytes(box) == loans);
+      if (!t.held) {
+        EXPECT_FALSE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+        EXPECT_NE(stored(box, n), before) << r.screen_text();
+        continue;
+      }
+      EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+      EXPECT_EQ(stored(box, n), before) << r.screen_text();
+    }
+  }
+}
+
 // FEQ's markers typed by identifier, written through the entry writer its
 // field-by-field programs share, under an identifier index that codes
 // punctuation (the marker's characters are then in the copy's key, so a
