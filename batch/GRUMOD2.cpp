@@ -307,11 +307,7 @@ bool writeWorkingCopy() {
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
   // A copy the loans file holds lost its identifier: the document is not
   // written, said as the deletion of a lent copy is.
-  bool trzymany = false;
-  if (!g_trzymane.empty()) {
-    const std::set<std::string> now = JOXegzemplarze();
-    for (const std::string& c : g_trzymane) trzymany = trzymany || now.count(c) == 0;
-  }
+  const bool trzymany = JOXutracone(g_trzymane);
   g_trzymane.clear();
   if (trzymany) BLAN(715);  // "Książka wypożyczona"
   else if (PISZbaz(16, nrdok) == 0) return true;

@@ -96,6 +96,28 @@ std::set<std::string> JOXtrzymane() {
   return held;
 }
 
+bool JOXutracone(const std::set<std::string>& held) {
+  if (held.empty()) return false;
+  const std::set<std::string> now = JOXegzemplarze();
+  for (const std::string& c : held)
+    if (now.count(c) == 0) return true;
+  return false;
+}
+
+int JOXotw(int slot) {
+  if (FDjox < 0) nrjox1 = slot;
+  if (slot == 0) {
+    nrjox = nrjoxO = -1;
+    FDjox = -1;
+    for (int e = 0; e < OPIstr.count; ++e) {
+      if (OPIstr.el[e].flags & 0x04) nrjox = e;
+      if (OPIstr.el[e].flags & 0x10) nrjoxO = e;
+    }
+  }
+  if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0) OTWbazw();
+  return 0;
+}
+
 namespace {
 
 constexpr int kWindow = 20;  // lines of the document window

@@ -103,6 +103,17 @@ bool JOXtrzymany(const std::string& copy);
 // holds, lent or reserved: a save may not change or remove their
 // identifiers, and the document may not be deleted (message 715).
 std::set<std::string> JOXtrzymane();
+// Whether the document now in the record buffer lacks one of the held
+// copies (JOXtrzymane of its stored version): every writer of documents
+// refuses such a write with message 715, as the deletion of a lent copy.
+bool JOXutracone(const std::set<std::string>& held);
+// The loans file of the database just opened into slot (0 the current
+// database, else an auxiliary one): while none is open, nrjox1 becomes the
+// slot; for slot 0 the identifier elements (nrjox, nrjoxO) are found anew
+// in its structure; when either exists and no loans file is open, the one
+// beside the database named in the work area is opened read-only (FDjox,
+// -1 when there is none).  0.
+int JOXotw(int slot);
 
 // How the hook WPR stores new documents: -1 normal, 0 after Ctrl+F2 in a
 // document view.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
@@ -295,7 +297,19 @@ int WPRjedp0(int replace, int byKey, int withKeys) {
     BLAN(665);
     return -1;
   }
+  // The copies of the stored document that the loans file holds, lent or
+  // reserved, keep their identifiers: a replacement without one of them is
+  // refused as the deletion of a lent copy is, the stored document kept.
+  std::set<std::string> held;
+  if (replacing) {
+    putRecord(g_old);
+    held = JOXtrzymane();
+  }
   putRecord(g_in);
+  if (JOXutracone(held)) {
+    report(715);  // "Książka wypożyczona"
+    return -1;
+  }
   int rc;
   if (replacing) {
     nrdok = g_target;

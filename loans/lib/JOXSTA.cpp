@@ -73,16 +73,58 @@ void LAXklasy(int32_t index, int16_t* classes) {
   }
 }
 
+namespace {
+
+// The day number of a CCYYMMDD date: false when it is not a date of
+// 1992-2099.
+bool dayOf(const char* date8, int32_t* day) {
+  unsigned char keep[sizeof Daty];
+  std::memcpy(keep, Daty, sizeof Daty);
+  std::memcpy(Daty, date8, 8);
+  const bool ok = DatyZnBi() == 0;
+  if (ok) std::memcpy(day, Daty + 8, 4);
+  std::memcpy(Daty, keep, sizeof Daty);
+  return ok;
+}
+
+// The day of a YYMMDD date (Dat6Bi), -1 when it is none.
+int32_t day6(const uint8_t* date6) { return Dat6Bi(reinterpret_cast<const char*>(date6)); }
+
+// 2000-01-01 as a day number.
+constexpr int32_t kDzien2000 = 2922;
+
+// Whether a key's YYMMDD date (a day, or a walk's position "yy0000") lies
+// in a year of the 1900s: one the index's text order puts after every
+// year 2000-2091.  Its year is read as Dat6Bi reads it.
+bool early(const uint8_t* date6) {
+  if (date6[0] < '0' || date6[0] > '9' || date6[1] < '0' || date6[1] > '9') return false;
+  const uint8_t jan1[] = {date6[0], date6[1], '0', '1', '0', '1', 0};
+  const int32_t d = day6(jan1);
+  return d >= 0 && d < kDzien2000;
+}
+
+// The key before the first day the six characters hold: "yy0000" of the
+// first year 92-99 still read as of the 1900s; all zeros when none is (the
+// clock past 2091).
+void windowStart(uint8_t* date6) {
+  std::memset(date6, 0, 6);
+  for (int yy = 92; yy <= 99; ++yy) {
+    const uint8_t pos[] = {static_cast<uint8_t>('0' + yy / 10), static_cast<uint8_t>('0' + yy % 10), '0', '0', '0',
+                           '0', 0};
+    if (!early(pos)) continue;
+    std::memcpy(date6, pos, 6);
+    return;
+  }
+}
+
+}  // namespace
+
 int LAXdaj3(const uint8_t* date6, const char* date8) {
   // As dates of the window (Dat6Bi): as texts a day of 1999 would come
   // after every day of 2000-2091.
-  unsigned char keep[12];
-  std::memcpy(keep, Daty, sizeof keep);
-  std::memcpy(Daty, date8, 8);
   int32_t bound = -1;
-  if (DatyZnBi() == 0) std::memcpy(&bound, Daty + 8, sizeof bound);
-  std::memcpy(Daty, keep, sizeof keep);
-  const int32_t day = Dat6Bi(reinterpret_cast<const char*>(date6));
+  dayOf(date8, &bound);
+  const int32_t day = day6(date6);
   if (day < 0 || bound < 0) {
     const int c = std::memcmp(date6, date8 + 2, 6);
     return c == 0 ? 0 : c < 0 ? 1 : 2;
@@ -90,20 +132,52 @@ int LAXdaj3(const uint8_t* date6, const char* date8) {
   return day == bound ? 0 : day < bound ? 1 : 2;
 }
 
-namespace {
-
-// The st image set to the start of a walk: the loan date given (or zeros),
-// everything after it zero, position 0.
-void startAt(const char* date8) {
-  std::memset(OPIindS, 0, sizeof OPIindS);
-  if (date8) std::memcpy(PTRdrwST, date8 + 2, 6);
-  LAXopis.historyPos = 0;
+bool LAXpocz(uint8_t* image, int size, const char* date8) {
+  std::memset(image, 0, static_cast<size_t>(size));
+  windowStart(image);
+  int32_t from = -1;
+  if (date8 == nullptr || !dayOf(date8, &from)) return true;
+  const uint8_t* date6 = reinterpret_cast<const uint8_t*>(date8 + 2);
+  // The six characters name the same day: the walk starts at it.
+  if (day6(date6) == from) {
+    std::memcpy(image, date6, 6);
+    return true;
+  }
+  // A day the six characters cannot hold lies before all they hold (a
+  // year of the 1990s read as of the 2090s: the walk takes them all) or
+  // after them (a year of the 2090s read as of the 1990s: nothing).
+  return from < kDzien2000;
 }
 
-// The next entry at or after the image's key with the position one higher.
+bool LAXnast(const char* symbol, uint8_t* image, int size, int32_t* reference, char mode) {
+  const bool wasEarly = early(image);
+  if (INDget(symbol, reference, mode) == 0) {
+    // From the 2000s the text order goes on to the 1900s: days before the
+    // walk's, its end.
+    return wasEarly || !early(image);
+  }
+  if (!wasEarly) return false;
+  // Past the last day of the 1900s the order of the days goes on at the
+  // index's first key, a day of the 2000s.
+  std::memset(image, 0, static_cast<size_t>(size));
+  *reference = 0;
+  return INDget(symbol, reference, 'F') == 0 && !early(image);
+}
+
+namespace {
+
+// The st image set to the start of a walk from date8 (nullptr: from the
+// first day the keys hold), position 0: false when the walk holds nothing.
+bool startAt(const char* date8) {
+  LAXopis.historyPos = 0;
+  return LAXpocz(OPIindS, static_cast<int>(sizeof OPIindS), date8);
+}
+
+// The next entry of the walk, after the image's key and position (the
+// first at or after them with the position one higher).
 bool nextEntry() {
   int32_t ref = LAXopis.historyPos + 1;
-  if (INDget("st", &ref, 'F') != 0) return false;
+  if (!LAXnast("st", OPIindS, static_cast<int>(sizeof OPIindS), &ref, 'F')) return false;
   LAXopis.historyPos = ref;
   return true;
 }
@@ -111,7 +185,7 @@ bool nextEntry() {
 }  // namespace
 
 int LAXdaj(int state) {
-  if (state == 0) startAt(LAXopis.from);
+  if (state == 0 && !startAt(LAXopis.from)) return -1;
   if (!nextEntry()) return -1;
   if (LAXdaj3(PTRdrwST, LAXopis.from) == 1 || LAXdaj3(PTRdrwST, LAXopis.to) == 2) return -1;
   return 3;
@@ -171,18 +245,6 @@ int LAXtysW() {
 }
 
 namespace {
-
-// The day number of a CCYYMMDD date: false when it is not a date of
-// 1992-2099.
-bool dayOf(const char* date8, int32_t* day) {
-  unsigned char keep[sizeof Daty];
-  std::memcpy(keep, Daty, sizeof Daty);
-  std::memcpy(Daty, date8, 8);
-  const bool ok = DatyZnBi() == 0;
-  if (ok) std::memcpy(day, Daty + 8, 4);
-  std::memcpy(Daty, keep, sizeof Daty);
-  return ok;
-}
 
 // A CCYYMMDD date as DD.MM.CCYY.
 void showDate(int pos, const char* d) {

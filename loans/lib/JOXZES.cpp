@@ -68,9 +68,9 @@ void countFrame(const char* title) {
   EKRpri1(722, "Do dnia:");
 }
 
-// The next entry of st after the one in its image (reference ref): false
-// at the end.
-bool nextSt(int32_t* ref) { return INDget("st", ref, 'N') == 0; }
+// The next entry of st after the one in its image (reference ref), in the
+// order of the loan days: false at the end.
+bool nextSt(int32_t* ref) { return LAXnast("st", OPIindS, static_cast<int>(sizeof OPIindS), ref, 'N'); }
 
 // The work file of the readers count.
 const char kSor[] = "jox.sor";
@@ -207,10 +207,10 @@ int LAXlic() {
   VisitGroup groups[kVisitGroups] = {};
   int n = 0;
   int32_t visits = 0;
-  std::memset(OPIindO, 0, sizeof OPIindO);
-  std::memcpy(PTRdatSO, LAXopis.from + 2, 6);
+  // The visits in the order of their days (a 1999 visit before those of 2000).
+  const bool any = LAXpocz(OPIindO, static_cast<int>(sizeof OPIindO), LAXopis.from);
   int32_t ref = 0;
-  while (INDget("so", &ref, 'N') == 0) {
+  while (any && LAXnast("so", OPIindO, static_cast<int>(sizeof OPIindO), &ref, 'N')) {
     if (LAXdaj3(PTRdatSO, LAXopis.to) == 2) break;
     LAXlic1(groups, &n, PTRideSO);
     showDate6(746, PTRdatSO);
@@ -263,10 +263,9 @@ int LAXczy() {
   EKRpri1(922, MZ("Liczba czytelników:"));
   EKRpri1(952, "0");
   int32_t readers = 0;
-  std::memset(OPIindS, 0, sizeof OPIindS);
-  std::memcpy(PTRdrwST, LAXopis.from + 2, 6);
+  const bool any = LAXpocz(OPIindS, static_cast<int>(sizeof OPIindS), LAXopis.from);
   int32_t ref = 0;
-  while (nextSt(&ref)) {
+  while (any && nextSt(&ref)) {
     if (LAXdaj3(PTRdrwST, LAXopis.to) == 2) break;
     if (LAXczyN(1) != 0) continue;
     showDate6(746, PTRdrwST);
@@ -323,8 +322,9 @@ int JoxZwr() {
   }
   const bool returns = k == 'Z';
   if (LAXokr() != 0) return 0;
-  std::memset(OPIindS, 0, sizeof OPIindS);
-  if (!returns) std::memcpy(PTRdrwST, LAXopis.from + 2, 6);
+  // Returns from the first loan on (one made before the period may come
+  // back inside it), loans from the period's first day.
+  const bool any = LAXpocz(OPIindS, static_cast<int>(sizeof OPIindS), returns ? nullptr : LAXopis.from);
   CLREKR();
   EKRpri2(25, MZ(" WYPOŻYCZENIA / ZWROTY "));
   EKRpri1(200, returns ? " Zwroty:" : MZ("Wypożyczenia:"));
@@ -334,7 +334,7 @@ int JoxZwr() {
   EKRpri1(1000, MZ("Opracowanie wypożyczeń z dnia"));
   int32_t a = 1;
   int32_t ref = 0;
-  while (nextSt(&ref)) {
+  while (any && nextSt(&ref)) {
     showDate6(1031, PTRdrwST);
     const uint8_t* tested = returns ? PTRdrzST : PTRdrwST;
     // An open loan's return date "000000" lies before every period.

@@ -29,6 +29,7 @@
 #include "retrieval/WEWY1.h"
 #include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -428,6 +429,9 @@ int WYKON2() {
   if (CZYTopi(0, nrmas0) != 0) return -1;
   nrmas0 = nrmas;
   if (CZYTopiz(0) != 0 || CZYTopi1(0, nrmas0) != 0) return -1;
+  // The loans file beside the database: an import keeps every copy it
+  // holds (a replaced document keeps their identifiers).
+  JOXotw(0);
   LISPOL = 0;
   // Writes of an import go through the before-image journal unless J=K.
   if (!(MENwskIm & kMenImNoJournal)) wskop4 = 1;

@@ -125,13 +125,11 @@ void saveModification() {
   // changed or removed, its loan would name a copy that no longer exists
   // and the copy would seem free.  Refused as the deletion of a lent copy
   // is, the stored document kept.
-  const std::set<std::string> now = JOXegzemplarze();
-  for (const std::string& c : held)
-    if (now.count(c) == 0) {
-      BLAN(715);  // "Książka wypożyczona"
-      keepStoredVersion(rekey);
-      return;
-    }
+  if (JOXutracone(held)) {
+    BLAN(715);  // "Książka wypożyczona"
+    keepStoredVersion(rekey);
+    return;
+  }
   BLwe = 1;
   LISprzW3(0, 1);
   // The old keys went in a commit of their own; the document and its new

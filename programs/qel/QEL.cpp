@@ -158,19 +158,7 @@ void WYKON1c() {
   else if (o) DRUwsk3 = printNumbering(o);
 }
 
-int WYKON1f(int slot) {
-  if (FDjox < 0) nrjox1 = slot;
-  if (slot == 0) {
-    nrjox = nrjoxO = -1;
-    FDjox = -1;
-    for (int e = 0; e < OPIstr.count; ++e) {
-      if (OPIstr.el[e].flags & 0x04) nrjox = e;
-      if (OPIstr.el[e].flags & 0x10) nrjoxO = e;
-    }
-  }
-  if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0) OTWbazw();
-  return 0;
-}
+int WYKON1f(int slot) { return JOXotw(slot); }
 
 // ------------------------------------------------------------ synonyms
 

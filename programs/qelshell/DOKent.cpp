@@ -2,11 +2,14 @@
 // what the programs that change documents field by field work on.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "programs/qelshell/SHELL.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
@@ -58,7 +61,20 @@ void putEntries(const std::vector<DocEntry>& d) {
   BUFmy1 = t;
 }
 
-bool PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, SaveGroup& save) {
+EntriesSave PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before,
+                    SaveGroup& save) {
+  // A copy the loans file holds keeps its identifier: changed or removed,
+  // its loan would name a copy no document has, and the copy would seem
+  // free.  Judged before anything is written, as the save of the editor
+  // judges it.
+  const std::set<std::string> held = JOXtrzymane();
+  putEntries(after);
+  const bool lost = JOXutracone(held);
+  putEntries(before);
+  if (lost) {
+    save.end();
+    return EntriesSave::kHeld;
+  }
   KLbaz(0, -1, -1);
   putEntries(after);
   char today[16];
@@ -68,8 +84,8 @@ bool PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<Do
     putEntries(before);
     KLbaz(1, -1, -1);
     save.end();
-    return false;
+    return EntriesSave::kNotWritten;
   }
   KLbaz(1, -1, -1);
-  return true;
+  return EntriesSave::kWritten;
 }

@@ -28,6 +28,7 @@
 #include "programs/qelshell/SHELL.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WYPDOK.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -132,8 +133,7 @@ int WYKON2() {
     wskmen1 = OPIorg.menu2 ? OPIorg.menu2 : 12404;
   }
   if (CZYTopiz(0) != 0 || WYKON2a() != 0) return -1;
-  FDjox = -1;
-  OTWbazw();
+  JOXotw(0);
   if ((MENwskI1 & kMenI1NeedLoans) && FDjox < 0) {
     BLAN(1270);
     return -1;

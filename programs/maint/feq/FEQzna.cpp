@@ -73,6 +73,18 @@ void logHeld() {
   LOGwpi(0, line.c_str(), 0);
 }
 
+// A document passed over because its new form lacks a copy the loans file
+// holds: the message of a lent copy with the number, in the log, and on
+// the screen when errors are shown there.
+void heldCopy() {
+  char num[16];
+  ltoa0(nrdok, num, 10);
+  BLAN1(715);  // "Książka wypożyczona"
+  const std::string line = std::string(BLAtek) + ": " + std::string(num, 10);
+  LOGwpi(0, line.c_str(), 0);
+  if (WskSyg == 1) BLAD(line.c_str());
+}
+
 // changeDocument's answer when the disk did not take the save: the
 // operation ends there (every later save would fail alike).
 constexpr int kSaveLost = -3;
@@ -143,7 +155,12 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   }
   held.database = true;
   SaveGroup save;
-  if (!PISZent(n, after, before, save)) {
+  const EntriesSave written = PISZent(n, after, before, save);
+  if (written == EntriesSave::kHeld) {
+    heldCopy();
+    return -2;
+  }
+  if (written != EntriesSave::kWritten) {
     if (plat::write_failures() != said) return saveLost();
     WYKblad(13);
     return -2;

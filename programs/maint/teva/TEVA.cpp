@@ -27,6 +27,7 @@
 #include "platform/dosfile.h"
 #include "programs/maint/teva/TEVAint.h"
 #include "programs/qelshell/SHELL.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -113,6 +114,8 @@ int WYKON2() {
   nrmas0 = nrmas;
   WYKON2m(0);
   if (CZYTopiz(0) != 0) return -1;
+  // The loans file beside the catalogue: a held copy keeps its identifier.
+  JOXotw(0);
   const int mainCount = OPIstr.count;
   std::vector<uint8_t> bits(kMaxElements, 0);
   g_sub[0].assign(static_cast<size_t>(mainCount), 0);

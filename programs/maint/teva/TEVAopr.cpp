@@ -270,7 +270,15 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
   held.database = true;
   // The old keys, the document and its new keys as one commit.
   SaveGroup save;
-  if (!PISZent(n, doc, before, save)) {
+  const EntriesSave written = PISZent(n, doc, before, save);
+  if (written == EntriesSave::kHeld) {
+    // A copy the loans file holds keeps its identifier: the document is
+    // passed over with the message of a lent copy.
+    BLAN1(715);  // "Książka wypożyczona"
+    logSkipped(n, BLAtek);
+    return;
+  }
+  if (written != EntriesSave::kWritten) {
     // Not written: the stored version keeps its keys.
     logSkipped(n, MZ("Błąd przy zapisywaniu dokumentu"));
     return;

@@ -188,6 +188,173 @@ TEST(LentCopyCataloguer, ChangingOrDeletingAHeldCopyIsRefusedUnderEveryLetter) {
   }
 }
 
+// The standard pair with "Chłopi"'s copy Ż-103 only reserved: "Lalka"'s
+// Ż-102 is lent (and reserved), "Ferdydurke"'s Ż-104 was returned.
+// The title subfield may carry the index of titles itself (an import
+// finds the document it replaces by an indexed subfield).
+std::string heldCopiesSet(bool indexedTitle = false) {
+  std::string books = loanstest::kStandardBooks;
+  if (indexedTitle) {
+    const std::string field = "field 245 index TY\nsub a\n";
+    books.replace(books.find(field), field.size(), "field 245\nsub a index TY\n");
+  }
+  return loanstest::buildStandardSet(books, "reserve Ż-103 C2 7 6 240305 101500\n");
+}
+
+// The titles of the table of held copies, with their identifiers' digits:
+// a lent, a reserved and a returned copy.
+struct HeldTitle {
+  const char *title, *digits, *changed;
+  bool held;
+};
+const HeldTitle kHeldTitles[] = {
+    {"Lalka", "-102", "-192", true},
+    {"Chłopi", "-103", "-193", true},
+    {"Ferdydurke", "-104", "-194", false},
+};
+
+// QEL's group modification of the marked document (its list made of the
+// one number in the list menu), the copy identifier's text changed from
+// its "0" on (Ż-102 becomes Ż-19) and the change confirmed, under an
+// identifier index that takes a value more than once (a unique one keeps
+// the group modification off the identifier): under each access letter
+// whose group modification writes (not C, whose list works in the read
+// mode), a lent or a reserved copy's document is not written ("Książka
+// wypożyczona"), it and the loans file as they were; a returned copy's is
+// changed.
+TEST(LentCopyCataloguer, GroupModificationOfAHeldCopyIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "TWMUZ", "TK"}) {
+    SCOPED_TRACE(letters);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    box.write("qellist", std::string("SYS\nKsiazki ") + letters + " kat\n");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [] {
+                               std::string books = loanstest::kStandardBooks;
+                               const std::string unique = " flags 10 unique\n";
+                               books.replace(books.find(unique), unique.size(), " flags 10\n");
+                               return loanstest::buildStandardSet(books, "reserve Ż-103 C2 7 6 240305 101500\n");
+                             }),
+              "");
+    for (const HeldTitle& t : kHeldTitles) {
+      SCOPED_TRACE(t.title);
+      const int32_t n = numberOf(box, t.title);
+      ASSERT_GT(n, 0);
+      const std::string before = stored(box, n), loans = loansBytes(box);
+      const std::string one = std::to_string(n);
+      const RunResult r = box.run("QEL", {"qellist"},
+                                  "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one +
+                                      " \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K P 0 \\ENTE 9 \\ENTE T",
+                                  onTheDay());
+      EXPECT_TRUE(loansBytes(box) == loans);
+      if (!t.held) {
+        EXPECT_FALSE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+        EXPECT_NE(stored(box, n), before) << r.screen_text();
+        continue;
+      }
+      EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+      EXPECT_EQ(stored(box, n), before) << r.screen_text();
+    }
+  }
+}
+
+// FEQ's markers typed by identifier, written through the entry writer its
+// field-by-field programs share, under an identifier index that codes
+// punctuation (the marker's characters are then in the copy's key, so a
+// marked copy is another copy to the loans file): under each access
+// letter a lent or a reserved copy keeps its identifier, passed over with
+// "Książka wypożyczona" and its number in feq.log, the document and the
+// loans file as they were; a returned copy is marked as ever.
+TEST(LentCopyCataloguer, FeqMarkerOnAHeldCopyIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "CWMU", "CWMUZ", "TWMUZ"}) {
+    SCOPED_TRACE(letters);
+    Sandbox box;
+    box.write("feqv.hlp", qeltest::kOperatorHelp);
+    box.write("bazospis", std::string("SYS\nKsiazki ") + letters + " kat\n");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [] {
+                               std::string books = loanstest::kStandardBooks;
+                               const std::string id = "index ID sygnatura 20 flags 10";
+                               books.replace(books.find(id), id.size(), "index ID sygnatura 20 flags 12");
+                               return loanstest::buildStandardSet(books, "reserve Ż-103 C2 7 6 240305 101500\n");
+                             }),
+              "");
+    for (const HeldTitle& t : kHeldTitles) {
+      SCOPED_TRACE(t.title);
+      const int32_t n = numberOf(box, t.title);
+      ASSERT_GT(n, 0);
+      const std::string before = stored(box, n), loans = loansBytes(box);
+      const std::string copy = std::string("Ż") + t.digits;
+      const RunResult r = box.run("FEQ", {"bazospis"},
+                                  "\\ENTE \\F5 0 \\ENTE " + qeltest::typedUtf8(copy) + "\\ENTE \\ENTE \\F0 \\F0",
+                                  onTheDay());
+      EXPECT_TRUE(loansBytes(box) == loans);
+      const std::string log = box.exists("feq.log") ? box.read("feq.log") : "";
+      const bool said = log.find(qelfix::mz("Książka wypożyczona: ")) != std::string::npos;
+      if (!t.held) {
+        EXPECT_FALSE(said) << log << r.screen_text();
+        EXPECT_NE(stored(box, n).find(qelfix::mz(copy + " ++")), std::string::npos) << log << r.screen_text();
+        continue;
+      }
+      EXPECT_TRUE(said) << log << r.screen_text();
+      EXPECT_EQ(stored(box, n), before) << log << r.screen_text();
+      if (box.exists("feq.log")) box.write("feq.log", "");
+    }
+  }
+}
+
+// DAQ's import replacing a document found by its title (245 $a, kinds W and
+// F), the replacement's copy identifier changed (Ż-102 becomes Ż-192), the
+// input its own export of the document: under each access letter, a lent
+// or a reserved copy's document is not replaced ("Książka wypożyczona" in
+// the import's report, one document in error), the document and the loans
+// file as they were; a returned copy's document is replaced as ever.
+TEST(LentCopyCataloguer, DaqImportReplacingAHeldCopyIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "CWMU", "CWMUZ", "TWMUZ", "R"}) {
+    for (const char kind : {'W', 'F'}) {
+      SCOPED_TRACE(std::string(letters) + " kind " + kind);
+      Sandbox box;
+      box.write("daqv.hlp", qeltest::kOperatorHelp);
+      box.write("bazospis", std::string("SYS\nKsiazki ") + letters + " kat\n");
+      ASSERT_EQ(qeltest::inDir(box, [] { return heldCopiesSet(true); }), "");
+      for (const HeldTitle& t : kHeldTitles) {
+        SCOPED_TRACE(t.title);
+        const int32_t n = numberOf(box, t.title);
+        ASSERT_GT(n, 0);
+        const std::string file = std::string("d") + t.digits[3] + ".iso";
+        const RunResult out = box.run("DAQ", {"bazospis"},
+                                      "\\ENTE \\F4 I \\ENTE " + qeltest::typed(file) + "\\ENTE T \\F7 " +
+                                          std::to_string(n) + " \\ENTE " + std::to_string(n) +
+                                          " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0",
+                                      onTheDay());
+        ASSERT_EQ(out.exit_code, 0) << out.screen_text();
+        std::string iso = box.read(file);
+        const size_t at = iso.find(t.digits);
+        ASSERT_NE(at, std::string::npos) << iso;
+        iso.replace(at, 4, t.changed);
+        box.write(file, iso);
+        const std::string before = stored(box, n), loans = loansBytes(box);
+        if (box.exists("qel.log")) box.write("qel.log", "");
+        const RunResult r = box.run("DAQ", {"bazospis"},
+                                    "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed("245/a") +
+                                        "\\ENTE \\ENTE I \\ENTE " + qeltest::typed(file) +
+                                        "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
+                                    onTheDay());
+        EXPECT_TRUE(loansBytes(box) == loans);
+        const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
+        if (!t.held) {
+          EXPECT_EQ(log.find(qelfix::mz("Książka wypożyczona")), std::string::npos) << log << r.screen_text();
+          EXPECT_NE(stored(box, n).find(qelfix::mz(std::string("Ż") + t.changed)), std::string::npos)
+              << r.screen_text();
+          continue;
+        }
+        EXPECT_NE(log.find(qelfix::mz("Książka wypożyczona")), std::string::npos) << log << r.screen_text();
+        EXPECT_EQ(stored(box, n), before) << r.screen_text();
+      }
+    }
+  }
+}
+
 // The stored record of a reader's document, "" when it cannot be read.
 std::string storedReader(const Sandbox& box, int32_t n) {
   return qeltest::inDir(box, [n] {

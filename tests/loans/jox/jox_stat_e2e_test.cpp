@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "support/harness.h"
 #include "loans/jox/joxe2e.h"
 #include "platform/dosfile.h"
+#include "storage/btree.h"
 
 namespace jox_stat_e2e_test {
 
@@ -92,6 +94,60 @@ TEST(JoxStatements, VisitsWithTheirGroups) {
   RunResult none = box.run("JOX", {"bazospis"}, kZes + " L 4 2023 01 01 2023 12 31 \\ENTE", clock());
   EXPECT_EQ(none.row(8).substr(20), "║ Liczba odwiedzin:             0       ║") << none.screen_text();
   EXPECT_EQ(none.row(14), "");
+}
+
+// The standard fixture with a loan and a visit of 1999 besides: Ż-104 lent
+// to C4 on 1999-12-20 and returned on 2000-01-10, C4's visit on
+// 1999-12-31, their keys written beside the others (each identifier taken
+// from an entry that holds it).  As texts these keys come after every key
+// of 2000-2024.
+void centuryFixture(Sandbox& box) {
+  fixture(box);
+  const std::string e = qeltest::inDir(box, [] {
+    int32_t h = 0;
+    if (OPENX("kat.jox", 'W', &h) != 0) return std::string("open");
+    // The visits are all of today: C4's, the last reader, is the last key.
+    uint8_t so[38] = {}, last[38] = {};
+    int32_t ref = 0;
+    while (GETKEY(h, "so", so, &ref, 'N', nullptr, 0, nullptr) == 0) std::memcpy(last, so, sizeof so);
+    // The only closed loan is Ż-104's.
+    uint8_t st[77] = {}, closed[77] = {};
+    ref = 0;
+    while (GETKEY(h, "st", st, &ref, 'N', nullptr, 0, nullptr) == 0)
+      if (std::memcmp(st + 6, "000000", 6) != 0) std::memcpy(closed, st, sizeof st);
+    std::memcpy(closed, "991220000110", 12);
+    std::memcpy(closed + 44, last + 6, 32);
+    std::memcpy(last, "991231", 6);
+    const bool added = ADDKEY(h, "st", closed, 8, nullptr) == 0 && ADDKEY(h, "so", last, 1, nullptr) == 0;
+    return CLOSEX(h) == 0 && added ? std::string() : std::string("write");
+  });
+  ASSERT_EQ(e, "");
+}
+
+// The counts of a period of the 2000s take its days only: the visit and
+// the reader of 1999 are not counted in 2000-01-01 .. today; the loan of
+// 1999 returned in January 2000 is a return of that month.
+TEST(JoxStatements, PeriodsOfTheCenturyTakeTheirOwnDays) {
+  const std::string since2000 = " 4 2000 01 01 2024 03 05 \\ENTE";
+  struct Case {
+    const char* name;
+    std::string keys;
+    int row;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"visits", " L" + since2000, 8, "║ Liczba odwiedzin:             4       ║"},
+      {"readers", " W" + since2000, 9, "║ Liczba czytelników:           3       ║"},
+      {"returns of January 2000", " O Z 4 2000 01 01 2000 01 31 \\ENTE", 17, "Zwrócono:      10.01.2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    centuryFixture(box);
+    const RunResult r = box.run("JOX", {"bazospis"}, kZes + c.keys, clock());
+    const std::string row = r.row(c.row);
+    EXPECT_EQ(row.substr(row.size() > 20 && c.row < 10 ? 20 : 0), c.shown) << r.screen_text();
+  }
 }
 
 // C1 borrowed twice in 2024 and counts once; over the whole history three

@@ -18,6 +18,7 @@
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/btree.h"
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXPLIK.h"
@@ -131,6 +132,112 @@ TEST_F(History, ReaderFilter) {
   EXPECT_EQ(walk("20240101", "20240305"), "B2C3E5D4") << "every reader begins with R";
   loans::PoId[0] = static_cast<uint8_t>(KODz('x', 0));
   EXPECT_EQ(walk("20240101", "20240305"), "");
+}
+
+// A history across the century, its keys written as the store writes
+// them (loan date, return date, book, reader, sequence; the book's number
+// as reference) and visits by date:
+//   a 1999-06-10 returned 1999-06-20   b 1999-12-20 returned 2000-01-10
+//   c 1999-12-31 open                  d 2000-01-01 returned the same day
+//   e 2000-02-15 returned 2000-03-01   f 2024-03-01 returned 2024-03-05
+// As texts every key of 1999 comes after those of 2000-2024.
+class CenturyHistory : public History {
+ protected:
+  void SetUp() override {
+    LoansTest::SetUp();
+    loans::LAXzwr = 0;
+    loans::LAXdzien = 0;
+    loans::PoId0 = 1;
+    loans::PoIdN = 0;
+    struct Loan {
+      const char *book, *lent, *back;
+    } const kLoans[] = {
+        {"a", "990610", "990620"}, {"b", "991220", "000110"}, {"c", "991231", "000000"},
+        {"d", "000101", "000101"}, {"e", "000215", "000301"}, {"f", "240301", "240305"},
+    };
+    ASSERT_EQ(loans::ZAMjox(), 0);
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+    int32_t ref = 0;
+    for (const Loan& l : kLoans) {
+      uint8_t key[77] = {};
+      std::memcpy(key, l.lent, 6);
+      std::memcpy(key + 6, l.back, 6);
+      std::memcpy(key + 12, loanstest::ident(l.book).data(), 32);
+      std::memcpy(key + 44, loanstest::ident("r1", 1).data(), 32);
+      key[76] = std::strcmp(l.back, "000000") == 0 ? 0 : 1;
+      ASSERT_EQ(ADDKEY(h, "st", key, ++ref, nullptr), 0) << l.book;
+    }
+    for (const char* day : {"990610", "991231", "000101", "000215", "240301"}) {
+      uint8_t key[38] = {};
+      std::memcpy(key, day, 6);
+      std::memcpy(key + 6, loanstest::ident("r1", 1).data(), 32);
+      ASSERT_EQ(ADDKEY(h, "so", key, 1, nullptr), 0) << day;
+    }
+    ASSERT_EQ(CLOSEX(h), 0);
+    ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  }
+  // The visit days a count of the period takes, as the visits count walks
+  // them: from the period's first key, in the order of the days, up to the
+  // first day after the period.
+  std::string visits(const char* from, const char* to) {
+    std::memcpy(loans::LAXopis.from, from, 8);
+    std::memcpy(loans::LAXopis.to, to, 8);
+    std::string seen;
+    const bool any = loans::LAXpocz(loans::OPIindO, static_cast<int>(sizeof loans::OPIindO), from);
+    int32_t ref = 0;
+    for (int guard = 0; any && guard < 20 &&
+                        loans::LAXnast("so", loans::OPIindO, static_cast<int>(sizeof loans::OPIindO), &ref, 'N');
+         ++guard) {
+      if (loans::LAXdaj3(loans::PTRdatSO, to) == 2) break;
+      seen += std::string(reinterpret_cast<const char*>(loans::PTRdatSO), 6) + " ";
+    }
+    return seen;
+  }
+};
+
+// Loans made and loans returned in a period, by the days, whatever the
+// century: within 1999, across 1999/2000, within the 2000s, up to the
+// window's last day (2099-12-31), the whole window, the days either side
+// of the new year, an empty period and a reversed one.
+TEST_F(CenturyHistory, PeriodsAcrossTheCentury) {
+  struct Case {
+    const char *from, *to, *made, *returned;
+  } const kCases[] = {
+      {"19990101", "19991231", "A1B2C3", "A1"},
+      {"19991215", "20000131", "B2C3D4", "B2D4"},
+      {"20000101", "20000131", "D4", "B2D4"},
+      {"20000101", "20241231", "D4E5F6", "B2D4E5F6"},
+      {"20000101", "20991231", "D4E5F6", "B2D4E5F6"},
+      {"19920101", "20991231", "A1B2C3D4E5F6", "A1B2D4E5F6"},
+      {"19991231", "20000101", "C3D4", "D4"},
+      {"20000201", "20000210", "", ""},
+      {"20000110", "19991220", "", ""},
+  };
+  for (const Case& c : kCases) {
+    loans::LAXzwr = 0;
+    EXPECT_EQ(walk(c.from, c.to), c.made) << "made " << c.from << "-" << c.to;
+    loans::LAXzwr = 1;
+    EXPECT_EQ(walk(c.from, c.to), c.returned) << "returned " << c.from << "-" << c.to;
+  }
+}
+
+// The visits of a period, by the days: a visit of 1999 is never one of a
+// period of the 2000s, nor one of 2000 left out of a period that crosses
+// into it.
+TEST_F(CenturyHistory, VisitsAcrossTheCentury) {
+  struct Case {
+    const char *from, *to, *seen;
+  } const kCases[] = {
+      {"19990101", "19991231", "990610 991231 "},
+      {"19991215", "20000131", "991231 000101 "},
+      {"20000101", "20241231", "000101 000215 240301 "},
+      {"20000101", "20991231", "000101 000215 240301 "},
+      {"19920101", "20991231", "990610 991231 000101 000215 240301 "},
+      {"20000201", "20000210", ""},
+      {"20000110", "19991220", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(visits(c.from, c.to), c.seen) << c.from << "-" << c.to;
 }
 
 TEST(HistoryDates, ComparedAsSixCharacters) {
