@@ -344,7 +344,7 @@ int KODbn(int* pos, int* count, int* flag) {
   return letter;
 }
 
-int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail) {
+int KODuniEsc(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail, char* esc) {
   // The sequence length from the lead byte; a continuation byte or 0xFE/0xFF
   // starts none.
   int n = 0;
@@ -365,7 +365,6 @@ int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t 
     if ((input[k] & 0xC0) != 0x80) n = 0;
     else cp = (cp << 6) | (input[k] & 0x3F);
   }
-  char esc[24];
   int m;
   if (n == 0) {
     esc[0] = '~';
@@ -390,6 +389,12 @@ int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t 
     *len = n;
     *code = cp;
   }
+  return m;
+}
+
+int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail) {
+  char esc[kKODuniEscMax];
+  const int m = KODuniEsc(lead, len, code, input, avail, esc);
   int cap = DLBUF > 0 && DLBUF <= static_cast<int>(sizeof BUFOR) ? DLBUF : static_cast<int>(sizeof BUFOR);
   if (yyy < 0 || yyy + m > cap) return -1;
   std::memcpy(BUFOR + yyy, esc, static_cast<size_t>(m));

@@ -92,6 +92,11 @@ int KODwyswS(int code);
 // takes, *code its code point.  0, or -1 when the edit buffer has no room
 // (nothing written).
 int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail);
+// The escape itself, written into esc (room for kKODuniEscMax bytes): its
+// length.  *len and *code as for KODuni.  The import's conversion of a
+// value (exchange/KODWAR.h) stores it so.
+constexpr int kKODuniEscMax = 24;
+int KODuniEsc(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail, char* esc);
 // The screen and keyboard code pages from env QELW; the memory code page
 // follows the keyboard.
 int NAZprog(const char* word);
