@@ -52,6 +52,13 @@ enum class Coding : int {
   kAnsel = 2,    // ANSEL, written and read as MARC-8
   kUtf8 = 3,     // UTF-8
   kWin1250 = 4,  // Windows 1250
+  // The database's own code page, as the delimited export writes it (no
+  // question offers it): the stored bytes, a character outside the code
+  // page as its text escape (counted), a byte an import could not read
+  // ("~N" and the byte) one counted "?"; "~~" stays "~~".  With the
+  // display's settings of Options: Polish letters as plain ones, escapes as
+  // the letters the screen shows for them, the separators left out.
+  kCodePage = 5,
 };
 
 // How a value is written besides its coding.
@@ -62,6 +69,10 @@ struct Options {
   bool dropBars = false;      // every "|" of a subfield value is dropped
   bool isis = false;          // "#" and "^" (ISIS's separators) are blanks
   bool escapesMT = false;     // "~M" and "~T" stay escapes (the letters)
+  // kCodePage only: the display's settings the delimited export follows.
+  bool plainLetters = false;      // Polish letters as plain Latin ones (pollit)
+  bool escapesAsLetters = false;  // an escape as the letter the screen shows
+  bool hideSeparators = false;    // "|" and 0xBA left out
 };
 
 // What the writer counted (added to, never cleared by it).
@@ -214,7 +225,9 @@ class Writer {
 };
 
 // Converts one stored value of n bytes into out in options' coding (a
-// subfield value, or with control the text of a control field).
+// subfield value, or with control the text of a control field); the
+// database's own code page (kCodePage) by its own rules, above, the others
+// by a Writer.
 void write(const uint8_t* value, int n, bool control, const Options& options, Counts& counts, std::string& out);
 
 // ---- reading

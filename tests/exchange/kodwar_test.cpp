@@ -97,6 +97,47 @@ TEST(ValueWriting, OptionsBesidesTheCoding) {
   EXPECT_EQ(none.isisBlanks, 0);
 }
 
+// The database's own code page (the delimited export): the stored bytes,
+// a character outside it as its escape and a byte an import could not
+// read as one "?", both counted; with the display's settings, Polish
+// letters plain, escapes as the screen's letters (IBM Latin 2's e with the
+// acute, 0x82; a "~{n}" as its fallback letter), the separators left out.
+TEST(ValueWriting, TheDatabasesOwnCodePage) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    bool plain;
+    bool letters;
+    bool hide;
+    const char* bytes;
+    int substitutes;
+  };
+  const Case cases[] = {
+      {"stored bytes", "Ab\x86 ~'e", false, false, false, "Ab\x86 ~'e", 0},
+      {"a literal tilde", "a~~b", false, false, false, "a~~b", 0},
+      {"a character outside", "~{261}x", false, false, false, "~{261}x", 1},
+      {"a byte not read", "a~N\xC0" "b", false, false, false, "a?b", 1},
+      {"separators kept", "a|b\xBA" "c", false, false, false, "a|b\xBA" "c", 0},
+      {"separators left out", "a|b\xBA" "c", false, false, true, "abc", 0},
+      {"escapes as letters", "~'e ~{261}x ~~", false, true, false, "\x82 x ~", 1},
+      {"Polish letters plain", "\x86\x8D" "b", true, false, false, "acb", 0},
+  };
+  for (const Case& c : cases) {
+    kodwar::Options o;
+    o.coding = Coding::kCodePage;
+    o.plainLetters = c.plain;
+    o.escapesAsLetters = c.letters;
+    o.hideSeparators = c.hide;
+    kodwar::Counts counts;
+    std::string out;
+    const std::string stored = c.stored;
+    kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, o, counts,
+                  out);
+    EXPECT_EQ(out, c.bytes) << c.name;
+    EXPECT_EQ(counts.substitutes, c.substitutes) << c.name;
+  }
+}
+
 // ---- reading
 
 std::string readAs(int coding, const std::string& bytes, const kodwar::ReadOptions& base = {},
