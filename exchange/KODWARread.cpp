@@ -139,7 +139,9 @@ class Reader {
       hooks_.character(out_);
     }
     if (unicode) {
-      std::u32string u;
+      // One buffer for every value (the import reads many thousands).
+      static thread_local std::u32string u;
+      u.clear();
       if (ansel()) marc8::decode(p, static_cast<size_t>(end - p), u);
       else utf8Characters(p, end, u);
       copyCharacters(u);

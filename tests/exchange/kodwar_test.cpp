@@ -240,6 +240,11 @@ TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
       {4, "a\xB9~", "a|\x86|~~|", {}},
       {2, "a\xE2" "e\xF2\xE7s", "a|~'e|~{7785}x|", {}},
       {0, "ab\xE9", "a|b|\xE9|", {}},
+      // An empty value; a mark with no letter before it; a mark that ends
+      // the value on a no-break space, the form of a mark on no letter.
+      {3, "", "", {}},
+      {3, "\xCC\x81x", "~{769}x|x|", {}},
+      {3, "a\xC2\xA0\xCC\x81", "a|~'|", {}},
   };
   for (const Case& c : cases) {
     Counter hooks;
