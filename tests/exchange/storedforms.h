@@ -67,6 +67,12 @@ inline const std::vector<Text>& texts() {
        {{kUtf8, "a~b"}, {kIso6937, "a~b"}, {kMarc8, "a~b"}, {kWin1250, "a~b"}}},
       {"a Cyrillic letter outside the table", "~{1046}\xA1", {{kUtf8, "\xD0\x96"}}},
       {"a byte that starts no UTF-8 character", "~N\xC0" "A", {{kUtf8, "\xC0" "A"}}},
+      // The edit form's own end mark (253) never stored as itself: it would
+      // end the value there.
+      {"the edit form's end mark as a byte not read", "~N a", {{kUtf8, "\xFD" "a"}}},
+      {"control bytes, a tab among them",
+       "ab",
+       {{kUtf8, "a\tb"}, {kIso6937, "a\x01" "b"}, {kWin1250, "a\tb"}}},
       {"a letter and a blank before the mark of the next", "a ~'e",
        {{kUtf8, "a \xC3\xA9"}, {kUtf8, "a e\xCC\x81"}, {kIso6937, "a \xC2" "e"}, {kMarc8, "a \xE2" "e"},
         {kWin1250, "a \xE9"}}},
