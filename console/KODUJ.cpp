@@ -77,9 +77,11 @@ bool row_ok(int r) { return r >= 0 && r < 12; }
 // The rows of the code pages' letters (3-10) hold bytes from 128 up only.
 bool high_row(int r) { return r >= 3 && r <= 10; }
 
-// Lower-case row of the memory code page (a code page the table does not
-// know reads as plain letters).
-int mrow() { return (wsklitM >= 0 && wsklitM <= 3) ? 2 * wsklitM + 3 : 1; }
+// The TK row of a code page's lower-case letters (wsklitM's numbers; a
+// code page the table does not know reads as plain letters), and the
+// memory code page's.
+int codePageRow(int codePage) { return (codePage >= 0 && codePage <= 3) ? 2 * codePage + 3 : 1; }
+int mrow() { return codePageRow(wsklitM); }
 
 int punct_code(int c) {
   if (c <= 0) return 0;
@@ -282,11 +284,17 @@ int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen) {
   return plen;
 }
 
+int KODnala0(int c, bool plain, int codePage) {
+  if (!plain) return c;
+  if (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
+  return WGtab(c, codePageRow(codePage), 1, 4);
+}
+
 int KODnala(int c, int mode) {
-  if (pollit == 0 && (mode == 0 || mode == 1)) return c;
+  if (mode == 0) return KODnala0(c, pollit != 0, wsklitM);
+  if (pollit == 0 && mode == 1) return c;
   if (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
   switch (mode) {
-    case 0: return WGtab(c, mrow(), 1, 4);
     case 1: return WGtab(c, 3, 1, 4);
     case 2: return WGtab(c, 3, mrow(), 4);
     default: return c;
@@ -311,19 +319,24 @@ int KODwyswS(int code) {
 int KODbn(int* pos, int* count, int* flag) {
   *flag = 0;
   if (!BUFOR1) return 0;
+  return KODbnT(BUFOR1, pos, count, flag, pollit != 0);
+}
+
+int KODbnT(const uint8_t* text, int* pos, int* count, int* flag, bool plain) {
+  *flag = 0;
   int p = *pos;
-  if (pollit) {
+  if (plain) {
     for (int k = 0; k < 2; ++k) {
-      if (*count > 0 && BUFOR1[p + 1] != kEndMark) {
+      if (*count > 0 && text[p + 1] != kEndMark) {
         ++p;
         --*count;
       }
     }
     *pos = p;
-    return BUFOR1[p];
+    return text[p];
   }
-  if (*count <= 0) return BUFOR1[p];
-  int next = BUFOR1[p + 1];
+  if (*count <= 0) return text[p];
+  int next = text[p + 1];
   for (const Sign& s : TabWyswS) {
     if (next == static_cast<uint8_t>(s.code)) {
       *pos = p + 1;
@@ -332,7 +345,7 @@ int KODbn(int* pos, int* count, int* flag) {
     }
   }
   if (*count < 2) return 0;
-  int letter = BUFOR1[p + 2];
+  int letter = text[p + 2];
   *pos = p + 2;
   *count -= 2;
   for (const Accented& a : TabWysw) {
@@ -344,7 +357,7 @@ int KODbn(int* pos, int* count, int* flag) {
   return letter;
 }
 
-int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail) {
+int KODuniEsc(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail, char* esc) {
   // The sequence length from the lead byte; a continuation byte or 0xFE/0xFF
   // starts none.
   int n = 0;
@@ -365,7 +378,6 @@ int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t 
     if ((input[k] & 0xC0) != 0x80) n = 0;
     else cp = (cp << 6) | (input[k] & 0x3F);
   }
-  char esc[24];
   int m;
   if (n == 0) {
     esc[0] = '~';
@@ -390,6 +402,12 @@ int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t 
     *len = n;
     *code = cp;
   }
+  return m;
+}
+
+int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail) {
+  char esc[kKODuniEscMax];
+  const int m = KODuniEsc(lead, len, code, input, avail, esc);
   int cap = DLBUF > 0 && DLBUF <= static_cast<int>(sizeof BUFOR) ? DLBUF : static_cast<int>(sizeof BUFOR);
   if (yyy < 0 || yyy + m > cap) return -1;
   std::memcpy(BUFOR + yyy, esc, static_cast<size_t>(m));

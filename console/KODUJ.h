@@ -75,6 +75,10 @@ int KODpors(const uint8_t* pattern, int plen, const uint8_t* text, int tlen);
 // code page) and 1 (program text) become plain Latin letters; mode 2 turns
 // a Mazovia program text into the memory code page.
 int KODnala(int c, int mode);
+// Mode 0 with the setting and the memory code page passed: with plain, a
+// letter of the code page codePage (wsklitM's number) as a plain Latin
+// letter; the delimited export (exchange/KODWAR.h) writes so.
+int KODnala0(int c, bool plain, int codePage);
 // The filler and end marks (252, 253) as a blank; TOSP1: 176 as a blank.
 int TOSP(int c);
 int TOSP1(int c);
@@ -82,6 +86,9 @@ int TOSP1(int c);
 // *count is the number of bytes after it, *flag becomes 1 when the byte is
 // an IBM Latin 2 letter of the accent table.
 int KODbn(int* pos, int* count, int* flag);
+// The same within the text given (pos counts from it), with plain as
+// pollit: the delimited export shows escapes so.
+int KODbnT(const uint8_t* text, int* pos, int* count, int* flag, bool plain);
 // The IBM Latin 2 byte of the escape "~" accent letter, and of the single
 // escape "~" code; -1 when the table has none.
 int KODwysw(int accent, int letter);
@@ -92,6 +99,11 @@ int KODwyswS(int code);
 // takes, *code its code point.  0, or -1 when the edit buffer has no room
 // (nothing written).
 int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail);
+// The escape itself, written into esc (room for kKODuniEscMax bytes): its
+// length.  *len and *code as for KODuni.  The import's conversion of a
+// value (exchange/KODWAR.h) stores it so.
+constexpr int kKODuniEscMax = 24;
+int KODuniEsc(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail, char* esc);
 // The screen and keyboard code pages from env QELW; the memory code page
 // follows the keyboard.
 int NAZprog(const char* word);

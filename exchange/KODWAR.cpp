@@ -642,7 +642,53 @@ void Writer::convert(const uint8_t* src, int n) {
   }
 }
 
+namespace {
+
+// The value in the database's own code page (Coding::kCodePage).
+void writeCodePage(const uint8_t* v, int n, const Options& o, Counts& counts, std::string& out) {
+  for (int p = 0; p < n; ++p) {
+    const uint8_t c = static_cast<uint8_t>(KODnala0(v[p], o.plainLetters, o.codePage));
+    if (o.hideSeparators && (c == '|' || c == 0xBA)) continue;
+    // A literal "~" ("~~") is no substitute.
+    if (c == '~' && p + 1 < n && v[p + 1] == '~' && !o.escapesAsLetters) {
+      out += "~~";
+      ++p;
+      continue;
+    }
+    // A character outside the code page ("~{n}", bytes kept as they came)
+    // is written as its escape or its fallback letter: a substitute.
+    if (c == '~' && p + 1 < n && v[p + 1] == '{') ++counts.substitutes;
+    // A byte an import could not read ("~N" and the byte) is no character
+    // of the code page either: one substitute, never the byte itself
+    // (which the code page would read as another character).
+    if (c == '~' && p + 2 < n && v[p + 1] == 'N') {
+      ++counts.substitutes;
+      out += '?';
+      p += 2;
+      continue;
+    }
+    if (o.escapesAsLetters && c == '~' && p + 1 < n) {
+      if (v[p + 1] == '{') {
+        // Up to and with the "}"; the fallback letter is written next.
+        int q = p + 2;
+        while (q < n && v[q] != '}') ++q;
+        p = q;
+        continue;
+      }
+      int pos = p, count = n - 1 - p, flag = 0;
+      const int shown = KODbnT(v, &pos, &count, &flag, o.plainLetters);
+      if (shown != 0) out += static_cast<char>(shown);
+      p = pos;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
 void write(const uint8_t* value, int n, bool control, const Options& options, Counts& counts, std::string& out) {
+  if (options.coding == Coding::kCodePage) return writeCodePage(value, n, options, counts, out);
   Writer v(out, control, options, counts);
   v.convert(value, n);
   v.end();

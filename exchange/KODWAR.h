@@ -24,6 +24,13 @@
 // control field keeps its length.  UTF-8 is written in NFC; a character
 // whose canonical equivalent is another one is written as that one;
 // diacritics that stand on no letter stand on a no-break space.
+//
+// Reading (read, KODWARread.cpp): the bytes of one value in a coding become
+// the stored value, one stored form per character whatever coding brought
+// it and in whatever order its marks came (see Reader).  The exchange
+// program's ISO 2709 reader and the cataloguing program's ISO reader call
+// it with the coding of the file, what they store a blank and a "|" as, and
+// their hooks (a character stored, a byte the coding does not read).
 #pragma once
 
 #include <cstddef>
@@ -45,6 +52,13 @@ enum class Coding : int {
   kAnsel = 2,    // ANSEL, written and read as MARC-8
   kUtf8 = 3,     // UTF-8
   kWin1250 = 4,  // Windows 1250
+  // The database's own code page, as the delimited export writes it (no
+  // question offers it): the stored bytes, a character outside the code
+  // page as its text escape (counted), a byte an import could not read
+  // ("~N" and the byte) one counted "?"; "~~" stays "~~".  With the
+  // display's settings of Options: Polish letters as plain ones, escapes as
+  // the letters the screen shows for them, the separators left out.
+  kCodePage = 5,
 };
 
 // How a value is written besides its coding.
@@ -55,6 +69,10 @@ struct Options {
   bool dropBars = false;      // every "|" of a subfield value is dropped
   bool isis = false;          // "#" and "^" (ISIS's separators) are blanks
   bool escapesMT = false;     // "~M" and "~T" stay escapes (the letters)
+  // kCodePage only: the display's settings the delimited export follows.
+  bool plainLetters = false;      // Polish letters as plain Latin ones (pollit)
+  bool escapesAsLetters = false;  // an escape as the letter the screen shows
+  bool hideSeparators = false;    // "|" and 0xBA left out
 };
 
 // What the writer counted (added to, never cleared by it).
@@ -207,7 +225,48 @@ class Writer {
 };
 
 // Converts one stored value of n bytes into out in options' coding (a
-// subfield value, or with control the text of a control field).
+// subfield value, or with control the text of a control field); the
+// database's own code page (kCodePage) by its own rules, above, the others
+// by a Writer.
 void write(const uint8_t* value, int n, bool control, const Options& options, Counts& counts, std::string& out);
+
+// ---- reading
+
+// How a value read from an exchange file is stored besides its coding.
+struct ReadOptions {
+  Coding coding = Coding::kNone;
+  int codePage = 0;           // the database's code page (wsklitM's number)
+  char blank = ' ';           // what a blank of the input is stored as
+  char bar = '|';             // what a "|" of the input is stored as
+  bool iso6937Acute = false;  // ISO 6937's acute letters (c n o s z) kept as escapes
+};
+
+// What a reader is told while it converts (each does nothing unless
+// overridden).
+class ReadHooks {
+ public:
+  virtual ~ReadHooks() = default;
+  // One stored character was appended to out (a character with its marks,
+  // an escape, a byte kept): a reader may add its own mark after it.
+  virtual void character(std::string& out) { (void)out; }
+  // A byte of the input that the coding does not read (stored as "~N" and
+  // the byte, or in MARC-8 kept with its designation).
+  virtual void unread(uint8_t byte) { (void)byte; }
+};
+
+// Converts the n bytes of one value at p, in options' coding, to the
+// stored value appended to out:
+//   kNone: the bytes as they are, control bytes and 254 left out;
+//   a single-byte coding (ISO 6937, Windows 1250): a byte above 127 by the
+//     coding's table (a diacritic with the letter it marks), "~N" and the
+//     byte when no row reads it;
+//   UTF-8 and ANSEL (read as MARC-8): characters, each with the combining
+//     marks after it stored one way (Reader::storeCharacter); a byte that
+//     starts no character "~N" and the byte, in MARC-8 a byte no set in
+//     force reads kept with its designation (marc8::keptEscape).
+// In every coding "~" is stored "~~", and control bytes, the edit form's
+// own marks (252, 253) and 255 are never stored as themselves.  The
+// table's texts are in the database's code page.
+void read(const uint8_t* p, size_t n, const ReadOptions& options, ReadHooks* hooks, std::string& out);
 
 }  // namespace kodwar

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kCodingUtf8 = 3;
-
 std::string g_line;
 
 int orderOf(int e) { return OPInaz.el[e].order; }
@@ -23,13 +21,10 @@ int orderOf(int e) { return OPInaz.el[e].order; }
 void putSubfield(int i, bool control, std::string& out) {
   const int e = wyp::elementAt(i);
   if (CzyNazIm) {
-    // In UTF-8 a letter of the name beyond ASCII as its character, so that
-    // the line stays valid UTF-8; the other codings take the name's bytes.
-    for (char c : wyp::maskName(e)) {
-      const uint8_t b = static_cast<uint8_t>(c);
-      if (WskKod2 == kCodingUtf8 && b >= 0x80) plat::append_utf8(out, plat::glyph(wsklitM, b));
-      else out += c;
-    }
+    // The name in the line's coding as the values are: a Polish letter of
+    // it is that letter of the coding, never the database's byte.
+    const std::string name = wyp::maskName(e);
+    WYP4val(reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size()), false, out);
     out += ' ';
   }
   const uint8_t* t = wyp::textAt(i);

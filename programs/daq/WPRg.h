@@ -24,10 +24,12 @@
 // or by the document type (RDwe4 2, with 007 cut by its category).  In
 // 00x fields a blank becomes "+" and "|" "!".
 //
+// The values are converted by exchange/KODWAR (kodwar::read, the coding
+// passed; the cataloguing program's ISO reader stores through it too):
 // ANSEL is read as MARC-8 (exchange/MARC8.h): by its designations, every
 // character of every set as the LC code tables give it, the combining
 // marks after their character (Unicode's order).  UTF-8 and MARC-8 are
-// stored one way (Value::storeCharacter): a letter of ASCII with one mark
+// stored one way (kodwar's Reader::storeCharacter): a letter of ASCII with one mark
 // as the table's composed letter or the mark's escape before the letter
 // ("~8v"), anything else composed as far as Unicode composes it, as the
 // table's form or "~{n}" with its fallback letter.  A mark that ends the

@@ -10,6 +10,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "exchange/KODWAR.h"
 #include "programs/daq/WYP4.h"
 #include "programs/daq/WYPtxt.h"
 #include "retrieval/WEWY1.h"
@@ -24,47 +25,20 @@ namespace {
 
 std::string g_line, g_cell;
 
-// One value converted for the line (entry i).
+// One value converted for the line (entry i): in the database's own code
+// page as the screen shows it (exchange/KODWAR.h), its substitutes counted
+// for the export's report.
 void putValue(int i, std::string& out) {
-  const int start = OPIdok1.e[i].position;
-  const int n = wyp::textLength(BUFOR1 + start);
-  for (int p = start; p < start + n; ++p) {
-    const uint8_t c = static_cast<uint8_t>(KODnala(BUFOR1[p], 0));
-    if ((wsknaz & kDispHideSeparators) && (c == '|' || c == 0xBA)) continue;
-    // A character outside the code page ("~{n}", bytes kept as they came,
-    // a byte read as "~N") is written as its escape or its fallback
-    // letter: a substitute, counted for the export's report.  A literal "~" ("~~") is none.
-    if (c == '~' && p + 1 < start + n && BUFOR1[p + 1] == '~' && !(wsknaz & kDispEscapesAsLetters)) {
-      out += "~~";
-      ++p;
-      continue;
-    }
-    if (c == '~' && p + 1 < start + n && BUFOR1[p + 1] == '{') ++Lzast;
-    // A byte an import could not read ("~N" and the byte) is no character
-    // of the code page either: one substitute, never the byte itself
-    // (which the code page would read as another character).
-    if (c == '~' && p + 2 < start + n && BUFOR1[p + 1] == 'N') {
-      ++Lzast;
-      out += '?';
-      p += 2;
-      continue;
-    }
-    if ((wsknaz & kDispEscapesAsLetters) && c == '~' && p + 1 < start + n) {
-      if (BUFOR1[p + 1] == '{') {
-        // Up to and with the "}"; the fallback letter is written next.
-        int q = p + 2;
-        while (q < start + n && BUFOR1[q] != '}') ++q;
-        p = q;
-        continue;
-      }
-      int pos = p, count = start + n - 1 - p, flag = 0;
-      const int shown = KODbn(&pos, &count, &flag);
-      if (shown != 0) out += static_cast<char>(shown);
-      p = pos;
-      continue;
-    }
-    out += static_cast<char>(c);
-  }
+  const uint8_t* t = BUFOR1 + OPIdok1.e[i].position;
+  kodwar::Options o;
+  o.coding = kodwar::Coding::kCodePage;
+  o.codePage = wsklitM;
+  o.plainLetters = pollit != 0;
+  o.escapesAsLetters = (wsknaz & kDispEscapesAsLetters) != 0;
+  o.hideSeparators = (wsknaz & kDispHideSeparators) != 0;
+  kodwar::Counts counts;
+  kodwar::write(t, wyp::textLength(t), false, o, counts, out);
+  Lzast += counts.substitutes;
 }
 
 // The cell as written: in quotes (doubled inside) when it holds the

@@ -21,7 +21,7 @@
 #include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
-#include "exchange/KODISO.h"
+#include "exchange/KODWAR.h"
 #include "platform/dosfile.h"
 #include "programs/qel/DUPL.h"
 #include "programs/qel/POL008.h"
@@ -120,52 +120,41 @@ void newEntry(int e) {
   for (int k = DLNstr(e); k > 0; --k) put(kNameFill);
 }
 
-// A Mazovia replacement byte in the database's code page.
-uint8_t dbByte(uint8_t c) {
-  return wsklitM == 0 ? c : static_cast<uint8_t>(WGtab(c, 3, 2 * wsklitM + 3, 4));
+// The next byte of a field's data as it came (line breaks and zero bytes
+// between the bytes of a record passed over, nothing else changed: the
+// conversion reads every byte of the coding): -1 at the end.
+int nextDataByte() {
+  for (;;) {
+    if (in.pos >= in.size || in.data[in.pos] == 26) return -1;
+    const uint8_t b = in.data[in.pos++];
+    if (b != '\n' && b != '\r' && b != 0) return b;
+  }
 }
 
-// One converted character of the record whose first byte c was read: an
-// ASCII byte as it is; else the table's replacement (in the single-byte
-// codings with the character a diacritic marks), or the escape of the
-// UTF-8 sequence, or "~N".  Byte 128 is a character of its own in Windows
-// 1250 (the euro sign), so it goes through the table too.
-void putConverted(int c) {
-  if (c < 128) {
-    put(static_cast<uint8_t>(c));
-    return;
-  }
-  const int32_t at = in.pos - 1;  // the byte c in the input
-  const int avail = static_cast<int>(std::min<int32_t>(in.size - at, 16));
-  // Both ANSEL variants read the Polish acute letters as letters.
-  const int from = WskKod3 == 1 && (MENwskI2 & kMenI2Iso6937Acute) ? 10 : 0;
-  int len = 0;
-  if (WskKod3 != 3) {
-    static std::string text;
-    len = PtrKznak(tableOf(WskKod3), in.data + at, avail, from, &text);
-    if (len > 0) {
-      in.pos = at + len;
-      for (const char r : text) put(dbByte(static_cast<uint8_t>(r)));
-      return;
-    }
-    putText("~N");
-    return;
-  }
-  const int row = PtrKwej(TABunik, in.data + at, avail, from, &len);
-  if (row >= 0) {
-    in.pos = at + len;
-    for (const char* r = TABunik[row].in; *r; ++r) put(dbByte(static_cast<uint8_t>(*r)));
-    return;
-  }
-  // KODuni writes the escape at yyy and leaves yyy on its last byte.
-  int32_t code = 0;
-  if (yyy + 24 > form.limit || KODuni(static_cast<uint8_t>(c), &len, &code, in.data + at, avail) != 0) {
-    form.full = true;
-    return;
-  }
-  ++yyy;
-  if (len <= 1) put(static_cast<uint8_t>(c));  // no sequence: "~N" and the byte
-  else in.pos = at + len;
+// The data bytes up to a delimiter (when `delimiters`), the field
+// terminator or the end, appended to bytes: the byte that ended them.
+int gather(std::string& bytes, bool delimiters = true) {
+  int c;
+  while ((c = nextDataByte()) >= 0 && c != kFieldEnd && !(delimiters && c == kSubfieldMark))
+    bytes += static_cast<char>(c);
+  return c;
+}
+
+// A value's bytes converted from the file's coding (WskKod3) into the edit
+// form, stored as the exchange program stores them (exchange/KODWAR.h):
+// blanks and "|" as the reader stores them there.
+void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
+  kodwar::ReadOptions o;
+  o.coding = WskKod3 >= 1 && WskKod3 <= 3 ? static_cast<kodwar::Coding>(WskKod3) : kodwar::Coding::kWin1250;
+  o.codePage = wsklitM;
+  o.blank = blank;
+  o.bar = bar;
+  // List option J=Z: the acute letters of ISO 6937 kept as escapes.
+  o.iso6937Acute = (MENwskI2 & kMenI2Iso6937Acute) != 0;
+  static std::string t;
+  t.clear();
+  kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, nullptr, t);
+  for (const char c : t) put(static_cast<uint8_t>(c));
 }
 
 // ------------------------------------------------------------- structure
@@ -352,13 +341,14 @@ int IsoWPRdI3(int field, int c) {
   const bool indicators = blank == '.';
   if (hasSub) newEntry(first);
   const int start = yyy;
-  for (; c >= 0 && c != kFieldEnd && c != kSubfieldMark; c = nextChar()) {
-    if (!hasSub) continue;
-    if (c == ' ') put(static_cast<uint8_t>(blank));
-    else if (c == '|') put(static_cast<uint8_t>(bar));
-    else putConverted(c);
+  static std::string bytes;
+  bytes.clear();
+  if (c != kFieldEnd && c != kSubfieldMark) {
+    bytes += static_cast<char>(c);
+    c = gather(bytes);
   }
   if (!hasSub) return c;
+  putValue(bytes, blank, bar);
   if (indicators && yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.')
     BUFOR[start] = BUFOR[start + 1] = ' ';
   put(kTextEnd);
@@ -368,8 +358,10 @@ int IsoWPRdI3(int field, int c) {
 // The converted characters up to a delimiter, the terminator or the end:
 // the byte that ended them.
 int copyData() {
-  int c;
-  while ((c = nextChar()) >= 0 && c != kFieldEnd && c != kSubfieldMark) putConverted(c);
+  static std::string bytes;
+  bytes.clear();
+  const int c = gather(bytes);
+  putValue(bytes);
   return c;
 }
 
@@ -432,13 +424,22 @@ void IsoWPRdI2(const DirEntry& d, int lastField, int* unknownShown) {
     const bool listed = (*unknownShown)++ < kMaxUnknownTags;
     for (int k = 0; k < 3; ++k) put(listed ? static_cast<uint8_t>(d.tag[k]) : '?');
     putText(": ");
-    int c;
-    while ((c = nextChar()) >= 0 && c != kFieldEnd) putConverted(c);
+    // The whole field, its delimiters kept between its converted parts.
+    static std::string bytes;
+    bytes.clear();
+    gather(bytes, false);
+    for (size_t from = 0;;) {
+      const size_t to = std::min(bytes.find(static_cast<char>(kSubfieldMark), from), bytes.size());
+      putValue(bytes.substr(from, to - from));
+      if (to == bytes.size()) break;
+      put(kSubfieldMark);
+      from = to + 1;
+    }
     put(kTextEnd);
     return;
   }
   newEntry(d.element);
-  const int c = nextChar();
+  const int c = nextDataByte();
   if (c < 0 || c == kFieldEnd) {
     put(kTextEnd);
     return;

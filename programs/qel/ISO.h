@@ -8,9 +8,12 @@
 // already: per element an entry {element, position}, a name area of 0xFC
 // bytes as wide as DLNstr gives, and for a subfield its text ended by 0xFD.
 // The directory gives only the tags; the fields are read in directory order
-// up to their terminators.  Bytes above 128 go through the character table
-// of the coding (exchange/KODISO.h); what no entry matches becomes a "~{n}"
-// escape (UTF-8) or "~N".
+// up to their terminators.  Each value is converted from the coding of the
+// file (WskKod3) by the conversion the exchange program's import uses
+// (kodwar::read, exchange/KODWAR.h), so that a text is stored one way
+// whichever program read it: ANSEL read as MARC-8, a character with its
+// marks in one form, "~" as "~~", a byte the coding does not read as "~N"
+// and the byte.
 //
 // A record is taken whole or not at all: a leader that names no record
 // (length 0 or above 16000, a base address below 25 or past the record's

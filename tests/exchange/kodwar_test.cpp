@@ -1,11 +1,15 @@
-// The value writer of exchange files: one stored value in every coding,
-// the bytes written out by hand from each coding's code chart, and the
-// substitutes counted.
+// The value conversion of exchange files.  Writing: one stored value in
+// every coding, the bytes written out by hand from each coding's code
+// chart, and the substitutes counted.  Reading: each coding's bytes of one
+// text stored in one form (storedforms.h), what a reader passes besides the
+// coding, and its hooks.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "exchange/KODWAR.h"
+#include "tests/exchange/storedforms.h"
 
 namespace kodwar_test {
 
@@ -91,6 +95,162 @@ TEST(ValueWriting, OptionsBesidesTheCoding) {
   EXPECT_EQ(write("~M~T", false, keep, none), "\xD0\xAC\xD0\xAA");
   EXPECT_EQ(none.substitutes, 0);
   EXPECT_EQ(none.isisBlanks, 0);
+}
+
+// The database's own code page (the delimited export): the stored bytes,
+// a character outside it as its escape and a byte an import could not
+// read as one "?", both counted; with the display's settings, Polish
+// letters plain, escapes as the screen's letters (IBM Latin 2's e with the
+// acute, 0x82; a "~{n}" as its fallback letter), the separators left out.
+TEST(ValueWriting, TheDatabasesOwnCodePage) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    bool plain;
+    bool letters;
+    bool hide;
+    const char* bytes;
+    int substitutes;
+  };
+  const Case cases[] = {
+      {"stored bytes", "Ab\x86 ~'e", false, false, false, "Ab\x86 ~'e", 0},
+      {"a literal tilde", "a~~b", false, false, false, "a~~b", 0},
+      {"a character outside", "~{261}x", false, false, false, "~{261}x", 1},
+      {"a byte not read", "a~N\xC0" "b", false, false, false, "a?b", 1},
+      {"separators kept", "a|b\xBA" "c", false, false, false, "a|b\xBA" "c", 0},
+      {"separators left out", "a|b\xBA" "c", false, false, true, "abc", 0},
+      {"escapes as letters", "~'e ~{261}x ~~", false, true, false, "\x82 x ~", 1},
+      {"Polish letters plain", "\x86\x8D" "b", true, false, false, "acb", 0},
+  };
+  for (const Case& c : cases) {
+    kodwar::Options o;
+    o.coding = Coding::kCodePage;
+    o.plainLetters = c.plain;
+    o.escapesAsLetters = c.letters;
+    o.hideSeparators = c.hide;
+    kodwar::Counts counts;
+    std::string out;
+    const std::string stored = c.stored;
+    kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, o, counts,
+                  out);
+    EXPECT_EQ(out, c.bytes) << c.name;
+    EXPECT_EQ(counts.substitutes, c.substitutes) << c.name;
+  }
+}
+
+// ---- reading
+
+std::string readAs(int coding, const std::string& bytes, const kodwar::ReadOptions& base = {},
+                   kodwar::ReadHooks* hooks = nullptr) {
+  kodwar::ReadOptions o = base;
+  o.coding = static_cast<Coding>(coding);
+  std::string out;
+  kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, hooks, out);
+  return out;
+}
+
+// Every arrival of a text, composed or decomposed, in any coding that has
+// it, is stored in the text's one form.
+TEST(ValueReading, OneStoredFormWhateverTheCoding) {
+  for (const storedforms::Text& t : storedforms::texts())
+    for (const storedforms::Arrival& a : t.arrivals)
+      EXPECT_EQ(readAs(a.coding, a.bytes), t.stored) << t.what << ", coding " << a.coding;
+}
+
+// A round trip changes nothing: the stored form written in each coding
+// that brought the text and read back is the stored form again, with no
+// substitute.
+TEST(ValueReading, WrittenAndReadBackUnchanged) {
+  for (const storedforms::Text& t : storedforms::texts()) {
+    for (const storedforms::Arrival& a : t.arrivals) {
+      kodwar::Options o;
+      o.coding = static_cast<Coding>(a.coding);
+      kodwar::Counts counts;
+      std::string out;
+      kodwar::write(reinterpret_cast<const uint8_t*>(t.stored.data()), static_cast<int>(t.stored.size()), false, o,
+                    counts, out);
+      // A byte no coding could read is not written back as that byte.
+      if (t.stored.find("~N") != std::string::npos) continue;
+      EXPECT_EQ(counts.substitutes, 0) << t.what << ", coding " << a.coding;
+      EXPECT_EQ(readAs(a.coding, out), t.stored) << t.what << ", coding " << a.coding;
+    }
+  }
+}
+
+// Besides the coding: what a blank and a "|" are stored as, ISO 6937's
+// acute letters kept as escapes, the database's code page; the bytes as
+// they are without a coding (no "~" doubled), and what the form cannot hold
+// (control bytes, 252, 253, 255) never stored as itself.
+TEST(ValueReading, OptionsBesidesTheCoding) {
+  struct Case {
+    const char* name;
+    int coding;
+    const char* bytes;
+    char blank;
+    char bar;
+    bool acute;
+    int codePage;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"control signs in UTF-8", 3, "a b|c\xC3\xA9 |", '+', '!', false, 0, "a+b!c~'e+!"},
+      {"control signs in ISO 6937", 1, "a b|\xC2z", '+', '!', false, 0, "a+b!\xA6"},
+      {"control signs without a coding", 0, "a b|", '+', '!', false, 0, "a+b!"},
+      {"indicator blanks", 3, "  ", '.', '|', false, 0, ".."},
+      {"subfield blanks and bars", 4, "a b|", ' ', '|', false, 0, "a b|"},
+      {"ISO 6937 acute letters as letters", 1, "\xC2z\xC2o", ' ', '|', false, 0, "\xA6\xA2"},
+      {"ISO 6937 acute letters as escapes", 1, "\xC2z\xC2o", ' ', '|', true, 0, "~'z~'o"},
+      {"the acute option is ISO 6937's only", 4, "\x9F\xF3", ' ', '|', true, 0, "\xA6\xA2"},
+      // Latin 2 (code page 1): z with the acute 0xAB, o with the acute 0xA2.
+      {"code page Latin 2", 3, "\xC5\xBA\xC3\xB3", ' ', '|', false, 1, "\xAB\xA2"},
+      {"no coding: bytes as they are", 0, "a~b\xE9\x01\xFE", ' ', '|', false, 0, "a~b\xE9"},
+      {"no coding: the form's marks", 0, "\xFC\xFD\xFF" "a", ' ', '|', false, 0, "   a"},
+      {"UTF-8 control bytes", 3, "a\x01\x1F" "b", ' ', '|', false, 0, "ab"},
+      {"Windows 1250 control bytes", 4, "a\x01\x1F" "b", ' ', '|', false, 0, "ab"},
+  };
+  for (const Case& c : cases) {
+    kodwar::ReadOptions o;
+    o.blank = c.blank;
+    o.bar = c.bar;
+    o.iso6937Acute = c.acute;
+    o.codePage = c.codePage;
+    EXPECT_EQ(readAs(c.coding, c.bytes, o), c.stored) << c.name;
+  }
+}
+
+// The hooks: one call per stored character (a letter with its marks, an
+// escape, a byte not read), whatever the coding; each byte the coding does
+// not read named.
+TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
+  struct Counter : kodwar::ReadHooks {
+    void character(std::string& out) override { out += '|'; }
+    void unread(uint8_t byte) override { bytes.push_back(byte); }
+    std::vector<uint8_t> bytes;
+  };
+  struct Case {
+    int coding;
+    const char* bytes;
+    const char* stored;  // a "|" after each character
+    std::vector<uint8_t> unread;
+  };
+  const Case cases[] = {
+      {3, "ab e\xCC\x81\xD0\x96\xC0", "a|b| |~'e|~{1046}\xA1|~N\xC0|", {0xC0}},
+      {3, "L\xC3\xA9 L", "L|~'e| |L|", {}},
+      {1, "ab\xC2" "e\xC9x", "a|b|~'e|~N\xC9|x|", {0xC9}},
+      {4, "a\xB9~", "a|\x86|~~|", {}},
+      {2, "a\xE2" "e\xF2\xE7s", "a|~'e|~{7785}x|", {}},
+      {0, "ab\xE9", "a|b|\xE9|", {}},
+      // An empty value; a mark with no letter before it; a mark that ends
+      // the value on a no-break space, the form of a mark on no letter.
+      {3, "", "", {}},
+      {3, "\xCC\x81x", "~{769}x|x|", {}},
+      {3, "a\xC2\xA0\xCC\x81", "a|~'|", {}},
+  };
+  for (const Case& c : cases) {
+    Counter hooks;
+    EXPECT_EQ(readAs(c.coding, c.bytes, {}, &hooks), c.stored) << c.bytes;
+    EXPECT_EQ(hooks.bytes, c.unread) << c.bytes;
+  }
 }
 
 }  // namespace

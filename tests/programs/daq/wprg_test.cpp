@@ -33,6 +33,7 @@
 #include "laidform.h"
 #include "sweepletters.h"
 #include "sweeptexts.h"
+#include "tests/exchange/storedforms.h"
 #include "tests/programs/qel/isorecord.h"
 
 namespace wprg_test {
@@ -353,6 +354,23 @@ TEST_F(UsmarcReader, OneStoredFormWhateverTheCodingAndTheOrderOfMarks) {
       const std::string stored = of("500");
       if (first.empty()) first = stored;
       EXPECT_EQ(stored, first) << "coding " << a.coding << ": " << a.bytes;
+    }
+  }
+}
+
+// Each coding's bytes of a text, composed or decomposed, stored in the one
+// form that the editor's ISO reader stores them in (the same table runs
+// through it in tests/programs/qel/iso_test.cpp): a text is stored one way
+// whichever program read it.
+TEST_F(UsmarcReader, OneStoredFormAsTheEditorStoresIt) {
+  RDwe = 10;
+  WskKod1a = 0;
+  for (const storedforms::Text& t : storedforms::texts()) {
+    for (const storedforms::Arrival& a : t.arrivals) {
+      WskKod1 = a.coding;
+      input(record({{"500", "\x1F" "a" + a.bytes}}));
+      ASSERT_EQ(WPRg(), 0) << t.what;
+      EXPECT_EQ(of("500"), "500/a=" + t.stored + "\n") << t.what << ", coding " << a.coding;
     }
   }
 }

@@ -322,21 +322,32 @@ TEST_F(TextWriters, TextCodings) {
   }
 }
 
-// A subfield name beyond ASCII before its value: in UTF-8 the name's
-// letter as UTF-8 (the line stays valid), in no coding its byte.
-TEST_F(TextWriters, TextNamesInUtf8) {
+// A subfield name beyond ASCII before its value: in every coding the
+// name's letter as that coding writes it, as a value's is (in UTF-8 the
+// line stays valid), in no coding its byte.
+TEST_F(TextWriters, TextNamesInEveryCoding) {
   show({k100});
   CzyNazIm = 1;
   load("100 $a X");
   OPInaz.el[k100a].name[0] = '\x86';  // Mazovia ą
-  WskKod2 = 3;
-  UstPtrK(3);
-  std::string out;
-  ASSERT_EQ(TEXTtxt(out), 0);
-  EXPECT_EQ(out, "\xC4\x85 X \n");
-  WskKod2 = 0;
-  ASSERT_EQ(TEXTtxt(out), 0);
-  EXPECT_EQ(out, "\x86 X \n");
+  struct Case {
+    int coding;
+    const char* line;
+  };
+  const Case cases[] = {
+      {3, "\xC4\x85 X \n"},      // UTF-8
+      {1, "\xCE" "a X \n"},       // ISO 6937: the ogonek before its letter
+      {2, "\xF1" "a X \n"},       // ANSEL: the right hook before its letter
+      {4, "\xB9 X \n"},           // Windows 1250
+      {0, "\x86 X \n"},           // no coding: the database's byte
+  };
+  for (const Case& c : cases) {
+    WskKod2 = c.coding;
+    UstPtrK(c.coding);
+    std::string out;
+    ASSERT_EQ(TEXTtxt(out), 0);
+    EXPECT_EQ(out, c.line) << c.coding;
+  }
 }
 
 TEST_F(TextWriters, TextLineBeyondTheEditBufferIsNotWritten) {

@@ -24,6 +24,7 @@
 #include "support/fixture.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "tests/exchange/storedforms.h"
 
 namespace iso_test {
 
@@ -164,9 +165,10 @@ TEST_F(IsoReader, Iso6937WithoutTheLeaderSwitch) {
 
 // The single-byte codings through their tables: in Windows 1250 byte 128
 // (the euro sign) is a character too, the right quote an apostrophe and
-// 254 the t with cedilla; ANSEL's hook above and its high comma (whose
-// escape "~7" would make a caron d) stand after their letter as the
-// escapes of the combining marks U+0309 and U+0315.
+// 254 the t with cedilla.  ANSEL is read as MARC-8, as the import reads
+// it: the hook above composes with a into one character (U+1EA3), the high
+// comma (whose escape "~7" would make a caron d) composes with nothing and
+// stands after its letter as the escape of the combining mark U+0315.
 TEST_F(IsoReader, SingleByteCodings) {
   struct Case {
     int coding;
@@ -175,7 +177,7 @@ TEST_F(IsoReader, SingleByteCodings) {
   };
   const Case cases[] = {
       {4, "5\x80 O\x92" "C \xFE", "5~e O~yC ~9t"},
-      {2, "\xE0" "a \xED" "d \xC7", "a~{777}x d~{789}x ~ss"},
+      {2, "\xE0" "a \xED" "d \xC7", "~{7843}x d~{789}x ~ss"},
   };
   for (const Case& c : cases) {
     WskKod3 = c.coding;
@@ -184,6 +186,49 @@ TEST_F(IsoReader, SingleByteCodings) {
     r[9] = ' ';
     ASSERT_EQ(read(r), kIsoRead);
     EXPECT_TRUE(has(form(), std::string("245/a=") + c.out)) << ::testing::PrintToString(form());
+  }
+}
+
+// Each coding's bytes of a text, composed or decomposed, stored in the one
+// form that the exchange program's import stores them in (the same table
+// runs through the import in wprg_test.cpp): a text is stored one way
+// whichever program read it.
+TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
+  for (const storedforms::Text& t : storedforms::texts()) {
+    for (const storedforms::Arrival& a : t.arrivals) {
+      WskKod3 = a.coding;
+      emptyForm();
+      const std::string r = record({{"245", field("00", "$a" + a.bytes)}}, "am", a.coding == storedforms::kUtf8 ? 'a' : ' ');
+      ASSERT_EQ(read(r), kIsoRead) << t.what;
+      EXPECT_TRUE(has(form(), "245/a=" + t.stored))
+          << t.what << ", coding " << a.coding << ": " << ::testing::PrintToString(form());
+    }
+  }
+}
+
+// The bytes before the first subfield are converted as a subfield's are:
+// a control field's blanks and "|" as the field keeps them, its letters
+// and marks in their one form, a tilde doubled.
+TEST_F(IsoReader, ControlFieldsConvertedAsSubfields) {
+  struct Case {
+    int coding;
+    const char* tag;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {3, "001", "a e\xCC\x81|~", "001/a=a#~'e!~~"},
+      {1, "001", "a \xC2" "e|~", "001/a=a#~'e!~~"},
+      {2, "001", "a \xE2" "e|~", "001/a=a#~'e!~~"},
+      {4, "001", "a \xE9|~", "001/a=a#~'e!~~"},
+      {3, "008", "a e\xCC\x81|", "008/a=a+~'e!"},
+  };
+  for (const Case& c : cases) {
+    WskKod3 = c.coding;
+    emptyForm();
+    const std::string r = record({{c.tag, c.in}}, "am", c.coding == 3 ? 'a' : ' ');
+    ASSERT_EQ(read(r), kIsoRead) << c.in;
+    EXPECT_TRUE(has(form(), c.out)) << c.coding << ": " << ::testing::PrintToString(form());
   }
 }
 

@@ -1,0 +1,83 @@
+// One text, one stored form: texts with the bytes each coding of exchange
+// files brings them in (composed and decomposed, marks in either order
+// where Unicode makes them one text), and the one form the database holds
+// them in, written out by hand from the UTF-8 table (exchange/KODISO.cpp)
+// and the rules of kodwar::read.  The conversion itself and both programs'
+// ISO readers (the exchange program's import and the cataloguing
+// program's Ctrl+F9) are run over the same table, so that a text is stored
+// one way whichever program read it.  The database's code page is Mazovia.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace storedforms {
+
+// The coding numbers of the import's and the editor's coding question.
+constexpr int kIso6937 = 1;
+constexpr int kMarc8 = 2;
+constexpr int kUtf8 = 3;
+constexpr int kWin1250 = 4;
+
+struct Arrival {
+  int coding;
+  std::string bytes;
+};
+
+struct Text {
+  const char* what;
+  std::string stored;
+  std::vector<Arrival> arrivals;
+};
+
+inline const std::vector<Text>& texts() {
+  static const std::vector<Text> t = {
+      {"e with the acute",
+       "~'e",
+       {{kUtf8, "\xC3\xA9"}, {kUtf8, "e\xCC\x81"}, {kIso6937, "\xC2" "e"}, {kMarc8, "\xE2" "e"}, {kWin1250, "\xE9"}}},
+      {"a with the ogonek, a Polish letter",
+       "\x86",
+       {{kUtf8, "\xC4\x85"}, {kUtf8, "a\xCC\xA8"}, {kIso6937, "\xCE" "a"}, {kMarc8, "\xF1" "a"}, {kWin1250, "\xB9"}}},
+      {"o with the double acute",
+       "~\"o",
+       {{kUtf8, "\xC5\x91"}, {kUtf8, "o\xCC\x8B"}, {kIso6937, "\xCD" "o"}, {kMarc8, "\xEE" "o"}, {kWin1250, "\xF5"}}},
+      {"n with the caron",
+       "~5n",
+       {{kUtf8, "\xC5\x88"}, {kUtf8, "n\xCC\x8C"}, {kIso6937, "\xCF" "n"}, {kMarc8, "\xE9" "n"}, {kWin1250, "\xF2"}}},
+      // Two marks of different classes: one text in either order.
+      {"s with the dot below and the dot above",
+       "~{7785}x",
+       {{kUtf8, "\xE1\xB9\xA9"},
+        {kUtf8, "s\xCC\xA3\xCC\x87"},
+        {kUtf8, "s\xCC\x87\xCC\xA3"},
+        {kUtf8, "\xE1\xB9\xA3\xCC\x87"},
+        {kMarc8, "\xF2\xE7" "s"},
+        {kMarc8, "\xE7\xF2" "s"}}},
+      // Two marks of one class: in the order they stand on the letter.
+      {"o with the circumflex and the acute",
+       "~{7889}x",
+       {{kUtf8, "\xE1\xBB\x91"}, {kUtf8, "o\xCC\x82\xCC\x81"}, {kUtf8, "\xC3\xB4\xCC\x81"}, {kMarc8, "\xE3\xE2" "o"}}},
+      {"the right double quote", "~{8221}x", {{kUtf8, "\xE2\x80\x9D"}, {kIso6937, "\xBA"}, {kWin1250, "\x94"}}},
+      {"the micro sign", "~{181}x", {{kUtf8, "\xC2\xB5"}, {kIso6937, "\xB5"}, {kWin1250, "\xB5"}}},
+      {"the Greek question mark, a semicolon",
+       "a;",
+       {{kUtf8, "a\xCD\xBE"}, {kUtf8, "a;"}, {kIso6937, "a;"}, {kMarc8, "a;"}, {kWin1250, "a;"}}},
+      {"a literal tilde",
+       "a~~b",
+       {{kUtf8, "a~b"}, {kIso6937, "a~b"}, {kMarc8, "a~b"}, {kWin1250, "a~b"}}},
+      {"a Cyrillic letter outside the table", "~{1046}\xA1", {{kUtf8, "\xD0\x96"}}},
+      {"a byte that starts no UTF-8 character", "~N\xC0" "A", {{kUtf8, "\xC0" "A"}}},
+      // The edit form's own end mark (253) never stored as itself: it would
+      // end the value there.
+      {"the edit form's end mark as a byte not read", "~N a", {{kUtf8, "\xFD" "a"}}},
+      {"control bytes, a tab among them",
+       "ab",
+       {{kUtf8, "a\tb"}, {kIso6937, "a\x01" "b"}, {kWin1250, "a\tb"}}},
+      {"a letter and a blank before the mark of the next", "a ~'e",
+       {{kUtf8, "a \xC3\xA9"}, {kUtf8, "a e\xCC\x81"}, {kIso6937, "a \xC2" "e"}, {kMarc8, "a \xE2" "e"},
+        {kWin1250, "a \xE9"}}},
+  };
+  return t;
+}
+
+}  // namespace storedforms
