@@ -227,7 +227,9 @@ TEST(ShippedHelp, EveryProgramFindsItsHelpWhenStartedByARelativePathOrALink) {
 // catalogue of this file or on the demo catalogue (its masks, print
 // settings and a help file of its own), the loans programs on the loans
 // demo; the help files are those the build and the demos ship.
-enum class Site { kCatalogue, kDemo, kLoans };
+// kDemoReading: the demo catalogue opened for reading (the list
+// "szukanie"), where QEL's F4 exports.
+enum class Site { kCatalogue, kDemo, kDemoReading, kLoans };
 
 struct HelpScreen {
   const char* name;
@@ -262,7 +264,8 @@ const HelpScreen kHelpScreens[] = {
     // Ctrl+F1 with Enter for the special characters), the print menu, the
     // list menu (empty and with documents), its special actions and ISBN
     // options, the sort and the browse by list, the mask prompt and view,
-    // the import's questions and its form choice.
+    // the import's questions and its form choice, and the export's form
+    // choice.
     {"QelDatabaseList", Site::kDemo, "QEL", {"bazospis"}, "", kF1, "HELP użytkownika: katalog demonstracyjny"},
     {"QelMenu", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA"},
     {"QelIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F7", kF1, "WYBÓR INDEKSU"},
@@ -298,6 +301,7 @@ const HelpScreen kHelpScreens[] = {
     {"QelImportErrors", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P", kF1, "WCZYTYWANIE DANYCH"},
     {"QelImportFirstError", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P R", kF1, "WCZYTYWANIE DANYCH"},
     {"QelImportForm", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P R N", kF1, "POSTAĆ DANYCH WCZYTYWANYCH"},
+    {"QelExportForm", Site::kDemoReading, "QEL", {"szukanie"}, "\\ENTE \\F4", kF1, "POSTAĆ DANYCH WYPISYWANYCH"},
     // DAQ: the main menu, the export's form, mask and field-008 question,
     // the import's questions, form, coding ("?", and "@" for when the
     // questions are asked) and field-008 question, a document shown and
@@ -316,10 +320,13 @@ const HelpScreen kHelpScreens[] = {
      "PYTANIA O KODOWANIE I POLE 008"},
     {"DaqImportField008", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ENTE U", "?", "POLE 008"},
     {"DaqDocument", Site::kDemo, "DAQ", {"bazospis"}, kShown, kF1, "ZNALEZIONY DOKUMENT"},
-    // The maintenance programs on the catalogue.
+    // The maintenance programs on the catalogue (KALO's index choices
+    // offer "?").
     {"NuxIndexFill", Site::kCatalogue, "NUX", {}, "kat \\ENTE T \\F4 \\F7", kF1, "WYPEŁNIANIE INDEKSÓW"},
     {"FeqMenu", Site::kCatalogue, "FEQ", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU FEQ"},
     {"KaloMenu", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU KALO"},
+    {"KaloIndexChoiceLinks", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F7", "?", "HELP OPERATORA PROGRAMU KALO"},
+    {"KaloIndexChoiceBuild", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F8", "?", "HELP OPERATORA PROGRAMU KALO"},
     {"GozWarning", Site::kCatalogue, "GOZ", {"kat"}, "", kF1, "PROGRAM GOZ - NAPRAWA BAZY PO AWARII"},
     // JOX: the main menu, the desk's index choice, the identifier typed
     // after Esc, the key browser (F1, and Ctrl+F1 for the criteria), the
@@ -396,6 +403,10 @@ TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
   switch (s.site) {
     case Site::kCatalogue: build(box); break;
     case Site::kDemo: ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo")); break;
+    case Site::kDemoReading:
+      ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo"));
+      box.write("szukanie", "SYS\nKatalog R katalog\n");
+      break;
     case Site::kLoans: ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo")); break;
   }
   qeltest::RunOptions clock;
