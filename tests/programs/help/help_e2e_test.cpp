@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -232,7 +233,7 @@ TEST(ShippedHelp, EveryProgramFindsItsHelpWhenStartedByARelativePathOrALink) {
 enum class Site { kCatalogue, kDemo, kDemoReading, kLoans };
 
 struct HelpScreen {
-  const char* name;
+  std::string name;
   Site site;
   const char* program;
   std::vector<std::string> args;
@@ -254,8 +255,10 @@ const std::string kMarked = kShown + " \\F6 \\F5 \\F6 \\F0 \\ENTE";
 const std::string kDesk = "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL";
 // P-201 lent to C2 for the period offered.
 const std::string kLend = kDesk + " \\F8 \\ENTE \\ENTE";
-// LAX's new statistic description: field 245, subfield a.
+// LAX's new statistic description, and JOX's of the books database: a
+// row of field 245, subfield a.
 const std::string kLaxRow = "\\ENTE S N 2 4 5 \\ENTE a \\ENTE";
+const std::string kJoxStatisticRow = "\\ENTE P Z S K N 2 4 5 \\ENTE a \\ENTE";
 
 const HelpScreen kHelpScreens[] = {
     // QEL: the database list (the highlighted database's own help file),
@@ -370,15 +373,53 @@ const HelpScreen kHelpScreens[] = {
      "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
     {"JoxadmSecondMenuH", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A M", "H",
      "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
-    // LAX: the statistic description's question, a row's algorithm and its
-    // parameter ("?").
+    // LAX: the statistic description's question and a row's algorithm
+    // ("?"; the parameters' rows follow the table).
     {"LaxDescription", Site::kLoans, "LAX", {"bazospis"}, "\\ENTE S", kF1,
      "Opis statystyki: w każdym wierszu pole, podpole, algorytm i jego parametr"},
     {"LaxAlgorithm", Site::kLoans, "LAX", {"bazospis"}, kLaxRow, "?",
      "Algorytmy (tekst, który nie pasuje do żadnej klasy, liczony jest pod \"?\"):"},
-    {"LaxParameter", Site::kLoans, "LAX", {"bazospis"}, kLaxRow + " 1 \\ENTE", "?",
-     "Parametr algorytmu 1 (pierwsza litera lub liczba na początku tekstu):"},
+    // JOX's statistic of the books database: its description's question
+    // and a row's algorithm.
+    {"JoxStatisticDescription", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S K", kF1,
+     "HELP OPERATORA - statystyka wypożyczeń"},
+    {"JoxStatisticAlgorithm", Site::kLoans, "JOX", {"bazospis"}, kJoxStatisticRow, "?",
+     "Algorytmy (tekst, który nie pasuje do żadnej klasy, liczony jest pod \"?\"):"},
 };
+
+// The classifiers that take a parameter (typed as their digits) and the
+// first row of the parameter's page, asked by "?" in LAX's description and
+// in JOX's statistic.
+const struct {
+  const char* digits;
+  const char* heading;
+} kParameters[] = {
+    {"1", "Parametr algorytmu 1 (pierwsza litera lub liczba na początku tekstu):"},
+    {"2", "Parametr algorytmu 2 (płeć): 0 - cyfra 1 lub 2, 1 - litera M lub K,"},
+    {"3", "Parametr algorytmu 3 (wiek z roku urodzenia): 0-5 - podział na"},
+    {"4", "Parametr algorytmu 4 (zawód, litera): 0-11."},
+    {"5", "Parametr algorytmu 5 (wieś W lub miasto M): ile znaków tekstu pominąć"},
+    {"6", "Parametr algorytmu 6 (symbol UKD i oznaczenia zbiorów): 0-19."},
+    {"8", "Parametr algorytmu 8 (kolejne różne teksty): ile pierwszych znaków"},
+    {"9", "Parametr algorytmu 9 (data w okresie): 0-9 - rok, kwartał, miesiąc,"},
+    {"1 0", "Parametr algorytmu 10 (liczba w przedziałach): 0-7 - podział na"},
+};
+
+// The table: the screens above, then a parameter's question of each
+// classifier in LAX and in JOX.
+std::vector<HelpScreen> helpScreens() {
+  std::vector<HelpScreen> all(std::begin(kHelpScreens), std::end(kHelpScreens));
+  for (const auto& p : kParameters) {
+    std::string number = p.digits;
+    number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
+    for (const char* program : {"LAX", "JOX"}) {
+      const std::string row = std::string(program) == "LAX" ? kLaxRow : kJoxStatisticRow;
+      all.push_back({std::string(program) == "LAX" ? "LaxParameter" + number : "JoxParameter" + number,
+                     Site::kLoans, program, {"bazospis"}, row + " " + p.digits + " \\ENTE", "?", p.heading});
+    }
+  }
+  return all;
+}
 
 // A screen with its times of day blanked (the clock of a bar or a menu
 // moves a second with every key) and the arrow that marks a menu's item
@@ -422,8 +463,8 @@ TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
   EXPECT_EQ(steady(back), steady(at)) << "before:\n" << at.screen_text() << "\nafter:\n" << back.screen_text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HelpScreenPage, ::testing::ValuesIn(kHelpScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, HelpScreenPage, ::testing::ValuesIn(helpScreens()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 
