@@ -264,11 +264,12 @@ const HelpScreen kHelpScreens[] = {
     // QEL: the database list (the highlighted database's own help file),
     // the main menu, the index choice and browser, the question choice and
     // the criteria, a document shown, modified and entered (F1, and
-    // Ctrl+F1 with Enter for the special characters), the print menu, the
-    // list menu (empty and with documents), its special actions and ISBN
-    // options, the sort and the browse by list, the mask prompt and view,
-    // the import's questions and its form choice, and the export's form
-    // choice.
+    // Ctrl+F1 with Enter for the special characters), the editor's index
+    // choice and browser (Shift+F2), the print menu, the list menu (empty
+    // and with documents), its special actions and ISBN options, the group
+    // modification, the sort and the browse by list, the mask prompt and
+    // view, the import's questions and its form choice, and the export's
+    // form choice.
     {"QelDatabaseList", Site::kDemo, "QEL", {"bazospis"}, "", kF1, "HELP użytkownika: katalog demonstracyjny"},
     {"QelMenu", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA"},
     {"QelIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F7", kF1, "WYBÓR INDEKSU"},
@@ -282,6 +283,9 @@ const HelpScreen kHelpScreens[] = {
     {"QelEntry", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2", kF1, "EDYCJA DOKUMENTU"},
     {"QelEntrySpecialCharacters", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2", "\\FC1 \\ENTE",
      "ZNAKI SPECJALNE"},
+    {"QelEntryIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2", kF1, "WYBÓR INDEKSU"},
+    {"QelEntryIndexBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2 \\ENTE", kF1,
+     "INDEKS W EDYTORZE"},
     {"QelPrintMenu", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\FC8", kF1, "JAK DRUKOWAĆ"},
     {"QelListMenuEmpty", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
     {"QelListMenu", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
