@@ -405,9 +405,13 @@ int KLFUNM3(int scan) {
     case scanOf(kKeyF1): HLPszu("mod", scanOf(kKeyF1)); break;
     case scanOf(kKeyShiftF1): HLPszu("mod", scanOf(kKeyShiftF1)); break;
     case scanOf(kKeyCtrlF1): {
+      // The prompt takes row 23 (the document's dates): the row comes back
+      // as it was once the character is typed.
+      unsigned char screen[4000];
+      EKRscaTb(screen);
       EKRpri1(2300, "podaj znak");
       const int k = getznA(".", 0);
-      CLREKRi(23);
+      EKRdisTb(screen);
       HLPzna = k;
       HLPszu("zna", k == kKeyEnter ? 0 : 1);
       break;

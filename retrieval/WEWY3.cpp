@@ -8,6 +8,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
+#include "console/HELP.h"
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
@@ -112,6 +113,10 @@ int WEWYzbl() {
 
 namespace {
 
+// The help topics of the form choice.
+constexpr const char* kHelpImportForm = "wej";
+constexpr const char* kHelpExportForm = "wyj";
+
 // The three form rows of the form choice, the current one highlighted.
 void drawForms(int exportForm, int current) {
   static const char* const kRows[2][3] = {
@@ -162,8 +167,10 @@ int WEWYjakD(int exportForm) {
       else if (k == kKeyF3) {
         WEWYjak3(exportForm);
         drawFormScreen(exportForm, current);
-      } else if (k == kKeyF1) {
-        // The help texts of the form choice belong to the help file.
+      } else if (k == kKeyF1 || k == kKeyShiftF1) {
+        // The form choice's own page, the import's or the export's
+        // (operator's or user's as HLPwsk says); the screen comes back.
+        HLPszu(exportForm ? kHelpExportForm : kHelpImportForm, scanOf(k));
       }
       drawForms(exportForm, current);
     }

@@ -18,6 +18,7 @@
 #include "loans/lib/JOXDEF.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXKLU.h"
 #include "loans/lib/JOXLOG.h"
@@ -739,6 +740,18 @@ bool tryPanel(const std::string& typed, int message) {
 
 }  // namespace
 
+namespace {
+
+// The help topic of the identifier typed at the desk (Esc on a panel): the
+// desk's keys, as the bar's "F1 HELP" left from the panel offers.
+constexpr const char* kHelpIdentifier = "szu";
+
+int identifierKey() { return HLPkey(kHelpIdentifier); }
+
+constexpr LineEditing kIdentifierLine{identifierKey, true, true};
+
+}  // namespace
+
 int WYKop15a() {
   const int start = EKRllpp;
   op() = NRopB[start];
@@ -751,7 +764,7 @@ int WYKop15a() {
     else if (opcje.CyfKod > 0) scanjwX(text, -(opcje.CyfKod > 32 ? 32 : opcje.CyfKod));
     else scanjwX(text, 32);
   } else {
-    scanjw(text, 32);
+    scanjwE(text, 32, kIdentifierLine);
   }
   CLREKRi(23);
   std::string typed = text;

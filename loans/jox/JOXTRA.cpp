@@ -82,17 +82,8 @@ int32_t todayDay() {
 // desk's bar ("F1 HELP").
 constexpr const char* kHelpPeriod = "okr";
 
-// A key of the lend-period question: F1 and Shift+F1 show its help pages
-// (operator's, user's) and the key is read again where the cursor stood.
-int periodKey() {
-  for (;;) {
-    const int k = getzn("*", "*", 0);
-    if (k != kKeyF1 && k != kKeyShiftF1) return k;
-    const int at = (ekranY - 1) * 100 + ekranX - 1;
-    HLPszu(kHelpPeriod, k == kKeyF1 ? 0 : 1);
-    GOTOXY2(0x1000 + at);
-  }
-}
+// A key of the lend-period question, its help pages on F1 and Shift+F1.
+int periodKey() { return HLPkey(kHelpPeriod); }
 
 constexpr LineEditing kPeriodLine{periodKey, true, true};
 

@@ -239,6 +239,16 @@ int HLPstr(int kind, int field) {
   return 0;
 }
 
+int HLPkey(const char* topic) {
+  for (;;) {
+    const int k = getzn("*", "*", 0);
+    if (k != kKeyF1 && k != kKeyShiftF1) return k;
+    const int at = (ekranY - 1) * 100 + ekranX - 1;
+    HLPszu(topic, k == kKeyF1 ? 0 : 1);
+    GOTOXY2(0x1000 + at);
+  }
+}
+
 int HLPprz(int k, const char* topic) {
   switch (k) {
     case kKeyEnter:

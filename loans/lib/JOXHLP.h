@@ -41,6 +41,10 @@ int HLPszu(const char* key, int which);
 // F1 and U or Shift+F1 show the topic's help pages and give 3; any other
 // key 4, for the browser's own keys.
 int HLPprz(int k, const char* topic);
+// The next key of a question or a typed answer that offers help: F1 and
+// Shift+F1 show the topic's pages (operator's, user's) and the key is read
+// again where the cursor stood; any other key is given.
+int HLPkey(const char* topic);
 // Reads page `page` of the file fd and shows it from row 0: the number of
 // non-blank characters shown, -1 when it cannot be read.
 int HLPdsp(int page, int fd);

@@ -497,7 +497,7 @@ int askXrefs() {
   EKRpri1(500, MZ("Podaj odsyłacze (\"*\" gdy eksport do jednego zbioru)"));
   int k = 0;
   for (int row = 6; k < 6;) {
-    CLREKRj(row, row);
+    CLREKRi(row);
     EKRpri1(row * 100, "pole:");
     if (k == 0) {
       EKRpri1(1800, "Uwaga:");

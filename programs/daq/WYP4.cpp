@@ -384,7 +384,8 @@ int WYP4blok() {
 // ------------------------------------------------------------ the dialog
 
 int WYP4ask(int row, const char* text, const char* answers) {
-  CLREKRj(row, row);
+  // The row whole: an answer left there before (the "?" of a help) goes.
+  CLREKRi(row);
   EKRpri1(row * 100, text);
   GOTOXY2(0x1000 + row * 100 + static_cast<int>(std::strlen(text)) + 1);
   std::string allowed = answers;
@@ -421,7 +422,7 @@ int WYP4kod(int row, bool enterAbandons) {
     k = WYP4ask(row + 1, MZ("(N, U, I, T, A lub W, Enter = rezygnacja)"), "UNITAW");
     if (k < 0) return -1;
   } else {
-    CLREKRj(row, row);
+    CLREKRi(row);
     EKRpri1(row * 100, text);
     k = getznA("UNITAW", 2);
   }
@@ -459,7 +460,7 @@ int WYP4pre1() {
   if (WYP4plu(row) != 0) return -1;
   row += 2;
   for (;;) {
-    CLREKRj(row, row);
+    CLREKRi(row);
     EKRpri1((row + 1) * 100, MZ("z zadanych podpól (T), wg typu dok. (L) lub z kolejnych podpól (N)"));
     const int k = ask(row, MZ("Pole 008 ('?' - help, Enter = rezygnacja):"), "TLN?/");
     if (k < 0) return -1;

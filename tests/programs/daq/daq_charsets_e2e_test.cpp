@@ -534,12 +534,17 @@ TEST_F(DaqCharsets, ADocumentTooLongIsNamed) {
   }
 }
 
-// A night import under the list entry's key script (WS=), where the
-// coding question is not asked: each record is read in the coding its
-// leader's position 9 states ("a" UTF-8, a blank MARC-8), named in the
-// session log; the records come in as the same import with the coding
-// answered stores them.  A UTF-8 record with bytes that are not UTF-8 is
-// counted and said, in the log too.
+// A night import under the list entry's key script (WS=), started as cron
+// starts it (no terminal, standard input /dev/null, a bare environment).
+// Where the coding question is not asked, each record is read in the
+// coding its leader's position 9 states ("a" UTF-8, a blank MARC-8),
+// named in the session log; the records come in as the same import with
+// the coding answered stores them.  A UTF-8 record with bytes that are not
+// UTF-8 is counted and said, in the log too.  With I=? on the entry the
+// question is asked and the script answers it: each coding the question
+// offers (ISO 6937 among them, which no leader states) is read as
+// answered, whatever the leader says, and the log names no leader's
+// coding.
 TEST_F(DaqCharsets, ANightImportTakesEachRecordsCodingFromItsLeader) {
   const std::string text = "Żeromski: Przedwiośnie, Ἀθῆναι, Москва, Nguyễn";
   box_.write("u.mrc", isotest::record({{"001", "n1"}, {"245", isotest::field("00", "$a" + text)}}, "am", 'a', "   "));
@@ -547,8 +552,19 @@ TEST_F(DaqCharsets, ANightImportTakesEachRecordsCodingFromItsLeader) {
   // Both codings in one file, and a record in "UTF-8" with a Latin-2 byte.
   box_.write("mix.mrc", box_.read("m.mrc") + box_.read("u.mrc") +
                             isotest::record({{"001", "n3"}, {"245", isotest::field("00", "$aZ\xAF" "ab")}}, "am", 'a', "   "));
+  // Letters every single-byte coding has, in each coding the question
+  // offers; the leaders keep what the UTF-8 record says ("a"), so only the
+  // answer tells the coding.
+  const std::string polish = "Żeromski: Przedwiośnie, Gęślą jaźń, Łódź";
+  box_.write("p.mrc", isotest::record({{"001", "p1"}, {"245", isotest::field("00", "$a" + polish)}}, "am", 'a', "   "));
+  convert("p.mrc", kIso6937, "pi.mrc");
+  convert("p.mrc", kAnsel, "pm.mrc");
+  convert("p.mrc", kCp1250, "pw.mrc");
+  for (const char* f : {"pi.mrc", "pw.mrc"})
+    ASSERT_EQ(box_.read(f).find("\xC5\xBB"), std::string::npos) << f << " holds UTF-8";
   struct Night {
     const char* file;
+    const char* answer;                // the coding answered through I=?; "" not asked
     std::vector<const char*> codings;  // what the log names, in order
   };
   // The title lines of the stored documents, one string a document.
@@ -561,33 +577,55 @@ TEST_F(DaqCharsets, ANightImportTakesEachRecordsCodingFromItsLeader) {
     out.pop_back();
     return out;
   };
-  // What an import with the coding answered stores.
-  std::vector<std::string> asked;
-  for (const Coding& c : {kUtf8, kAnsel}) {
+  // What an import with the coding answered at the terminal stores.
+  auto askedOf = [&](const std::string& file, const Coding& c) {
     const int32_t next = catalogue();
-    RunResult r = import(c.letter == kUtf8.letter ? "u.mrc" : "m.mrc", c);
-    ASSERT_EQ(r.exit_code, 0) << r.screen_text();
-    asked.push_back(titles(next).at(0));
-  }
-  ASSERT_EQ(asked[0], asked[1]);
-  ASSERT_NE(asked[0].find(qelfix::mz("Żeromski")), std::string::npos) << asked[0];
-  for (const Night& n : {Night{"u.mrc", {"UTF-8"}}, Night{"m.mrc", {"MARC-8 (ANSEL)"}},
-                         Night{"mix.mrc", {"MARC-8 (ANSEL)", "UTF-8"}}}) {
-    SCOPED_TRACE(n.file);
+    RunResult r = import(file, c);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const std::vector<std::string> t = titles(next);
+    return t.empty() ? std::string() : t[0];
+  };
+  const std::string asked = askedOf("u.mrc", kUtf8);
+  ASSERT_EQ(askedOf("m.mrc", kAnsel), asked);
+  ASSERT_NE(asked.find(qelfix::mz("Żeromski")), std::string::npos) << asked;
+  const std::string askedPolish = askedOf("p.mrc", kUtf8);
+  ASSERT_NE(askedPolish.find(qelfix::mz("Gęślą jaźń, Łódź")), std::string::npos) << askedPolish;
+  const char* const kLeaderLine = "Kodowanie wg pozycji 9 nagłówka od rekordu nr ";
+  for (const Night& n : {Night{"u.mrc", "", {"UTF-8"}}, Night{"m.mrc", "", {"MARC-8 (ANSEL)"}},
+                         Night{"mix.mrc", "", {"MARC-8 (ANSEL)", "UTF-8"}}, Night{"pi.mrc", "I", {}},
+                         Night{"pw.mrc", "W", {}}, Night{"pm.mrc", "A", {}}, Night{"pm.mrc", "B", {}},
+                         Night{"p.mrc", "U", {}}}) {
+    SCOPED_TRACE(std::string(n.file) + " " + n.answer);
+    const bool answered = n.answer[0] != 0;
     const int32_t next = catalogue();
-    box_.write("bazospis", "SYS\nKatalog R {WS=noc.skr} kat\n");
-    // Errors reported in the log for the mixed file, nowhere for the
-    // others: the coding is logged either way.
-    const std::string report = std::string(n.file) == "mix.mrc" ? "R" : "N";
-    box_.write("noc.skr", "\\F3 P " + report + " Z \\ENTE " + typed(n.file) + "\\ENTE \\ESC \\ESC \\ESC \\F0 \\F0 \\F0\n");
-    RunResult r = box_.run("DAQ", {"bazospis", "1"}, "");
+    box_.write("bazospis", std::string("SYS\nKatalog R {WS=noc.skr") + (answered ? ",I=?" : "") + "} kat\n");
+    // Errors reported in the log for the mixed file and the answered
+    // codings, nowhere for the others: the leader's coding is logged
+    // either way.
+    const std::string report = std::string(n.file) == "mix.mrc" || answered ? "R" : "N";
+    const std::string answers = answered ? std::string(n.answer) + " N " : "";
+    box_.write("noc.skr", "\\F3 P " + report + " Z \\ENTE " + answers + typed(n.file) +
+                              "\\ENTE \\ESC \\ESC \\ESC \\F0 \\F0 \\F0\n");
+    qeltest::RunOptions cron;
+    cron.night = true;
+    RunResult r = box_.run("DAQ", {"bazospis", "1"}, "", cron);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
     const std::string log = box_.read("qel.log");
     const std::vector<std::string> docs = titles(next);
-    ASSERT_GE(docs.size(), n.codings.size()) << r.screen_text() << log;
-    for (size_t k = 0; k < n.codings.size(); ++k) EXPECT_EQ(docs[k], asked[0]) << k;
+    if (answered) {
+      ASSERT_EQ(docs.size(), 1u) << r.err << log;
+      EXPECT_EQ(docs[0], askedPolish);
+      EXPECT_EQ(log.find(qelfix::mz(kLeaderLine)), std::string::npos) << log;
+      EXPECT_NE(log.find(qelfix::mz("Liczba wprowadzonych dokumentów: 1")), std::string::npos) << log;
+      EXPECT_EQ(log.find(qelfix::mz("Bajty bez znaku w kodowaniu")), std::string::npos) << log;
+      continue;
+    }
+    ASSERT_GE(docs.size(), n.codings.size()) << r.err << log;
+    for (size_t k = 0; k < n.codings.size(); ++k) EXPECT_EQ(docs[k], asked) << k;
     size_t at = 0;
     for (const char* c : n.codings) {
-      at = log.find(qelfix::mz(std::string("Kodowanie wg pozycji 9 nagłówka od rekordu nr ")), at);
+      at = log.find(qelfix::mz(kLeaderLine), at);
       ASSERT_NE(at, std::string::npos) << log;
       const size_t eol = log.find('\n', at);
       EXPECT_NE(log.substr(at, eol - at).find(c), std::string::npos) << log;

@@ -232,6 +232,21 @@ TEST_F(DaqTextExport, HtmlCrossReferencesInIndexKeyForm) {
                       std::to_string(numbers_[1]) + ".htm\r\n");
 }
 
+// A field name the structure lacks is said and asked again on its row,
+// which holds the question alone, neither the name refused nor the
+// subfield's question of an earlier try.
+TEST_F(DaqTextExport, HtmlCrossReferenceAskedAgainOnAClearRow) {
+  box_.write("opis.txt", kDescription);
+  for (const std::string& tried : {typed("999") + "\\ENTE \\ESC", typed("100") + "\\ENTE " + typed("9") +
+                                                                         "\\ENTE \\ESC"}) {
+    SCOPED_TRACE(tried);
+    const RunResult r = box_.run("DAQ", {"bazospis"},
+                                 "\\ENTE \\F4 H " + typed("opis.txt") + "\\ENTE " + typed("HA") + "\\ENTE " + tried);
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    EXPECT_EQ(r.row(6), "pole:") << r.screen_text();
+  }
+}
+
 // ---------------------------------------------------------------- text
 
 // UTF-8: the golden file, valid for iconv; ISO 6937 and Windows 1250

@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,256 @@ TEST(ShippedHelp, EveryProgramFindsItsHelpWhenStartedByARelativePathOrALink) {
     }
   }
 }
+
+// The sweep of every screen whose bar or text offers help: the key it
+// offers (F1, or "?" and the like where the screen says so) shows that
+// screen's own page of the program's help file, by its first row (not an
+// empty screen for a topic the file lacks, not another screen's page), and
+// Esc gives back the screen as it was.  The core programs run on the
+// catalogue of this file or on the demo catalogue (its masks, print
+// settings and a help file of its own), the loans programs on the loans
+// demo; the help files are those the build and the demos ship.
+// kDemoReading: the demo catalogue opened for reading (the list
+// "szukanie"), where QEL's F4 exports.
+enum class Site { kCatalogue, kDemo, kDemoReading, kLoans };
+
+struct HelpScreen {
+  std::string name;
+  Site site;
+  const char* program;
+  std::vector<std::string> args;
+  std::string keys;     // the way to the screen
+  std::string help;     // the key the screen offers for help
+  const char* heading;  // the first row of its page, leading blanks left out
+  std::string setup = "";  // keys of a run before (what the screen needs in the files)
+};
+
+void PrintTo(const HelpScreen& s, std::ostream* os) { *os << s.name; }
+
+const std::string kF1 = "\\F1";
+// The demo catalogue's document 5 shown (the search by number).
+const std::string kShown = "\\ENTE \\F5 5 \\ENTE";
+// Documents 5 and 6 marked (F6 on each), then the main menu.
+const std::string kMarked = kShown + " \\F6 \\F5 \\F6 \\F0 \\ENTE";
+// The desk of the loans demo: P-201 on the books panel, C2 on the readers
+// panel, the focus back on the books.
+const std::string kDesk = "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL";
+// P-201 lent to C2 for the period offered.
+const std::string kLend = kDesk + " \\F8 \\ENTE \\ENTE";
+// LAX's new statistic description, and JOX's of the books database: a
+// row of field 245, subfield a.
+const std::string kLaxRow = "\\ENTE S N 2 4 5 \\ENTE a \\ENTE";
+const std::string kJoxStatisticRow = "\\ENTE P Z S K N 2 4 5 \\ENTE a \\ENTE";
+
+const HelpScreen kHelpScreens[] = {
+    // QEL: the database list (the highlighted database's own help file),
+    // the main menu, the index choice and browser, the question choice and
+    // the criteria, a document shown, modified and entered (F1, and
+    // Ctrl+F1 with Enter for the special characters), the editor's index
+    // choice and browser (Shift+F2), the print menu, the list menu (empty
+    // and with documents), its special actions and ISBN options, the group
+    // modification, the sort and the browse by list, the mask prompt and
+    // view, the import's questions and its form choice, and the export's
+    // form choice.
+    {"QelDatabaseList", Site::kDemo, "QEL", {"bazospis"}, "", kF1, "HELP użytkownika: katalog demonstracyjny"},
+    {"QelMenu", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA"},
+    {"QelIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F7", kF1, "WYBÓR INDEKSU"},
+    {"QelIndexBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F7 \\ENTE", kF1, "PRZEGLĄDANIE INDEKSU"},
+    {"QelQuestionChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F6", kF1, "WYBÓR PYTANIA"},
+    {"QelCriteria", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F6 I", kF1, "USTAWIANIE KRYTERIUM"},
+    {"QelDocument", Site::kDemo, "QEL", {"bazospis"}, kShown, kF1, "ZNALEZIONY DOKUMENT"},
+    {"QelModify", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\F3", kF1, "EDYCJA DOKUMENTU"},
+    {"QelModifySpecialCharacters", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\F3", "\\FC1 \\ENTE",
+     "ZNAKI SPECJALNE"},
+    {"QelEntry", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2", kF1, "EDYCJA DOKUMENTU"},
+    {"QelEntrySpecialCharacters", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2", "\\FC1 \\ENTE",
+     "ZNAKI SPECJALNE"},
+    {"QelEntryIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2", kF1, "WYBÓR INDEKSU"},
+    {"QelEntryIndexBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2 \\ENTE", kF1,
+     "INDEKS W EDYTORZE"},
+    {"QelPrintMenu", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\FC8", kF1, "JAK DRUKOWAĆ"},
+    {"QelListMenuEmpty", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
+    {"QelListMenu", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
+    {"QelListSpecialActions", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8", "?", "DZIAŁANIA SPECJALNE"},
+    {"QelListIsbn", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8 >", "?", "NUMERY ISBN"},
+    {"QelListSort", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 \\F7", kF1, "SORTOWANIE"},
+    {"QelListBrowse", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 \\FS8", kF1, "OGLĄDANIE LISTY"},
+    // The group modification of the listed documents: the text mode's
+    // menu, the replacement list's name (a "?" answered) and the fields'
+    // operations.
+    {"QelGroupTextMode", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 m o T 2 4 5 \\ENTE a \\ENTE \\ENTE T",
+     "?", "MODYFIKACJA GRUPOWA - ZAMIANA TEKSTU"},
+    {"QelGroupReplacementList", Site::kDemo, "QEL", {"bazospis"},
+     kMarked + " \\F8 m o T 2 4 5 \\ENTE a \\ENTE \\ENTE T L", "? \\ENTE", "MODYFIKACJA GRUPOWA - ZBIÓR ZAMIAN"},
+    {"QelGroupFields", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 r z T", "?",
+     "MODYFIKACJA GRUPOWA - POLA I PODPOLA"},
+    {"QelMaskPrompt", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F3", kF1, "WYBÓR MASKI"},
+    {"QelMaskView", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F3 \\ESC", kF1, "MASKI"},
+    {"QelImportKind", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4", kF1, "WCZYTYWANIE DANYCH"},
+    {"QelImportErrors", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P", kF1, "WCZYTYWANIE DANYCH"},
+    {"QelImportFirstError", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P R", kF1, "WCZYTYWANIE DANYCH"},
+    {"QelImportForm", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F4 P R N", kF1, "POSTAĆ DANYCH WCZYTYWANYCH"},
+    {"QelExportForm", Site::kDemoReading, "QEL", {"szukanie"}, "\\ENTE \\F4", kF1, "POSTAĆ DANYCH WYPISYWANYCH"},
+    // DAQ: the main menu, the export's form, mask and field-008 question,
+    // the import's questions, form, coding ("?", and "@" for when the
+    // questions are asked) and field-008 question, a document shown and
+    // the mask view.
+    {"DaqMenu", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU DAQ"},
+    {"DaqExportForm", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F4", kF1, "SPOSÓB WYPISYWANIA DANYCH"},
+    {"DaqExportMask", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F4 U", kF1, "WYBÓR MASKI"},
+    {"DaqExportField008", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F4 U \\ENTE T N", "?", "POLE 008"},
+    {"DaqImportKind", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3", kF1, "WCZYTYWANIE DANYCH"},
+    {"DaqImportFirstError", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R", kF1, "WCZYTYWANIE DANYCH"},
+    {"DaqImportForm", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N", kF1, "POSTAĆ DANYCH WEJŚCIOWYCH"},
+    {"DaqImportMask", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z", kF1, "WYBÓR MASKI"},
+    {"DaqImportMaskView", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ESC", kF1, "MASKI"},
+    {"DaqImportCoding", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ENTE", "?", "KODOWANIE ZNAKÓW"},
+    {"DaqImportQuestionsAsked", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ENTE", "@",
+     "PYTANIA O KODOWANIE I POLE 008"},
+    {"DaqImportField008", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ENTE U", "?", "POLE 008"},
+    {"DaqDocument", Site::kDemo, "DAQ", {"bazospis"}, kShown, kF1, "ZNALEZIONY DOKUMENT"},
+    // The maintenance programs on the catalogue (KALO's index choices
+    // offer "?").
+    {"NuxIndexFill", Site::kCatalogue, "NUX", {}, "kat \\ENTE T \\F4 \\F7", kF1, "WYPEŁNIANIE INDEKSÓW"},
+    {"FeqMenu", Site::kCatalogue, "FEQ", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU FEQ"},
+    {"KaloMenu", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU KALO"},
+    {"KaloIndexChoiceLinks", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F7", "?", "HELP OPERATORA PROGRAMU KALO"},
+    {"KaloIndexChoiceBuild", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F8", "?", "HELP OPERATORA PROGRAMU KALO"},
+    {"GozWarning", Site::kCatalogue, "GOZ", {"kat"}, "", kF1, "PROGRAM GOZ - NAPRAWA BAZY PO AWARII"},
+    // JOX: the main menu, the desk's index choice, the identifier typed
+    // after Esc, the key browser (F1, and Ctrl+F1 for the criteria), the
+    // desk's keys, the lend
+    // period (chosen and typed), the browsing menus, the reminders'
+    // question (H), the statistic's kind, and the loan browser.
+    {"JoxMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE", kF1,
+     "HELP OPERATORA - stanowisko wypożyczeń (demonstracja)"},
+    {"JoxIndexChoice", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE D", kF1, "HELP OPERATORA - wybór indeksu"},
+    {"JoxIdentifier", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE D \\ESC", kF1,
+     "HELP OPERATORA - klawisze stanowiska wypożyczeń"},
+    {"JoxKeyBrowser", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE D \\ENTE", kF1,
+     "HELP OPERATORA - przeglądanie indeksu"},
+    {"JoxKeyBrowserCriteria", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE D \\ENTE", "\\FC1",
+     "HELP OPERATORA - kryteria szukania"},
+    {"JoxDesk", Site::kLoans, "JOX", {"bazospis"}, kDesk, kF1, "HELP OPERATORA - klawisze stanowiska wypożyczeń"},
+    {"JoxLendPeriod", Site::kLoans, "JOX", {"bazospis"}, kDesk + " \\F8", kF1,
+     "HELP OPERATORA - na jak długo wypożyczamy"},
+    {"JoxLendPeriodTyped", Site::kLoans, "JOX", {"bazospis"}, kDesk + " \\F8 \\END \\ENTE", kF1,
+     "HELP OPERATORA - na jak długo wypożyczamy"},
+    {"JoxBrowsingMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P", kF1,
+     "Przeglądanie wypożyczeń, monity, statystyka, zestawienia."},
+    {"JoxBrowseMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P P", kF1,
+     "Przeglądanie, historia, eksport do joxo.txt, ranking."},
+    {"JoxStatementsMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z", kF1, "Zestawienia."},
+    {"JoxReminders", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P W", "H",
+     "Monity i zawiadomienia do zbioru monity.txt."},
+    {"JoxStatisticKind", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S", "?",
+     "HELP OPERATORA - statystyka wypożyczeń"},
+    {"JoxStatisticKindF1", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S", kF1,
+     "HELP OPERATORA - statystyka wypożyczeń"},
+    {"JoxLoanBrowser", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P P P", kF1,
+     "HELP OPERATORA - przeglądanie wypożyczeń", kLend},
+    // JOXADM: the main menu, the administrator's menu and the second one
+    // (F1 and its letter H).
+    {"JoxadmMenu", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE", kF1,
+     "HELP ADMINISTRATORA - menu główne programu JOXADM"},
+    {"JoxadmAdministrator", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A", kF1,
+     "HELP ADMINISTRATORA (demonstracja)"},
+    {"JoxadmSecondMenu", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A M", kF1,
+     "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
+    {"JoxadmSecondMenuH", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A M", "H",
+     "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
+    // LAX: the statistic description's question and a row's algorithm
+    // ("?"; the parameters' rows follow the table).
+    {"LaxDescription", Site::kLoans, "LAX", {"bazospis"}, "\\ENTE S", kF1,
+     "Opis statystyki: w każdym wierszu pole, podpole, algorytm i jego parametr"},
+    {"LaxAlgorithm", Site::kLoans, "LAX", {"bazospis"}, kLaxRow, "?",
+     "Algorytmy (tekst, który nie pasuje do żadnej klasy, liczony jest pod \"?\"):"},
+    // JOX's statistic of the books database: its description's question
+    // and a row's algorithm.
+    {"JoxStatisticDescription", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S K", kF1,
+     "HELP OPERATORA - statystyka wypożyczeń"},
+    {"JoxStatisticAlgorithm", Site::kLoans, "JOX", {"bazospis"}, kJoxStatisticRow, "?",
+     "Algorytmy (tekst, który nie pasuje do żadnej klasy, liczony jest pod \"?\"):"},
+};
+
+// The classifiers that take a parameter (typed as their digits) and the
+// first row of the parameter's page, asked by "?" in LAX's description and
+// in JOX's statistic.
+const struct {
+  const char* digits;
+  const char* heading;
+} kParameters[] = {
+    {"1", "Parametr algorytmu 1 (pierwsza litera lub liczba na początku tekstu):"},
+    {"2", "Parametr algorytmu 2 (płeć): 0 - cyfra 1 lub 2, 1 - litera M lub K,"},
+    {"3", "Parametr algorytmu 3 (wiek z roku urodzenia): 0-5 - podział na"},
+    {"4", "Parametr algorytmu 4 (zawód, litera): 0-11."},
+    {"5", "Parametr algorytmu 5 (wieś W lub miasto M): ile znaków tekstu pominąć"},
+    {"6", "Parametr algorytmu 6 (symbol UKD i oznaczenia zbiorów): 0-19."},
+    {"8", "Parametr algorytmu 8 (kolejne różne teksty): ile pierwszych znaków"},
+    {"9", "Parametr algorytmu 9 (data w okresie): 0-9 - rok, kwartał, miesiąc,"},
+    {"1 0", "Parametr algorytmu 10 (liczba w przedziałach): 0-7 - podział na"},
+};
+
+// The table: the screens above, then a parameter's question of each
+// classifier in LAX and in JOX.
+std::vector<HelpScreen> helpScreens() {
+  std::vector<HelpScreen> all(std::begin(kHelpScreens), std::end(kHelpScreens));
+  for (const auto& p : kParameters) {
+    std::string number = p.digits;
+    number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
+    for (const char* program : {"LAX", "JOX"}) {
+      const std::string row = std::string(program) == "LAX" ? kLaxRow : kJoxStatisticRow;
+      all.push_back({std::string(program) == "LAX" ? "LaxParameter" + number : "JoxParameter" + number,
+                     Site::kLoans, program, {"bazospis"}, row + " " + p.digits + " \\ENTE", "?", p.heading});
+    }
+  }
+  return all;
+}
+
+// A screen with its times of day blanked (the clock of a bar or a menu
+// moves a second with every key) and the arrow that marks a menu's item
+// taken off (F1 on a menu marks its help item).
+std::vector<std::string> steady(const RunResult& r) {
+  static const std::regex kTime(R"(\d\d:\d\d(:\d)?\d?)");
+  std::vector<std::string> rows;
+  for (int i = 0; i < static_cast<int>(r.screen.size()); ++i) {
+    std::string row = std::regex_replace(r.row(i), kTime, "--:--");
+    for (const char* arrow : {"->", "→"})
+      for (size_t at; (at = row.find(arrow)) != std::string::npos;) row.replace(at, std::strlen(arrow), " ");
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class HelpScreenPage : public ::testing::TestWithParam<HelpScreen> {};
+
+TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
+  const HelpScreen& s = GetParam();
+  Sandbox box;
+  switch (s.site) {
+    case Site::kCatalogue: build(box); break;
+    case Site::kDemo: ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo")); break;
+    case Site::kDemoReading:
+      ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo"));
+      box.write("szukanie", "SYS\nKatalog R katalog\n");
+      break;
+    case Site::kLoans: ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo")); break;
+  }
+  qeltest::RunOptions clock;
+  clock.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
+  if (!s.setup.empty()) box.run(s.program, s.args, s.setup, clock);
+  const RunResult at = box.run(s.program, s.args, s.keys, clock);
+  const RunResult page = box.run(s.program, s.args, s.keys + " " + s.help, clock);
+  const RunResult back = box.run(s.program, s.args, s.keys + " " + s.help + " \\ESC", clock);
+  for (const RunResult* r : {&at, &page, &back}) EXPECT_EQ(r->exit_code, qeltest::kKeysUsedUp) << r->screen_text();
+  std::string heading = page.row(0);
+  heading.erase(0, heading.find_first_not_of(' '));
+  EXPECT_EQ(heading, s.heading) << page.screen_text();
+  EXPECT_EQ(steady(back), steady(at)) << "before:\n" << at.screen_text() << "\nafter:\n" << back.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HelpScreenPage, ::testing::ValuesIn(helpScreens()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 
