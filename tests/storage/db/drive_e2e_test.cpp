@@ -103,18 +103,27 @@ TEST_F(DriveTest, ADamagedFileIsNamedWithGozAndItsCode) {
       << r.row(24);
 }
 
-TEST_F(DriveTest, LockDialogAsksAfterTenAttempts) {
+// Another workstation's lock (of another host: never taken over) is waited
+// for, shown on row 23, for the wait's 200 s on the console's clock; keys
+// typed meanwhile other than F10 are passed over.  Then the question, the
+// cursor at its answer: N gives up without a message, the other's lock
+// untouched.  The keys running out while it waits end the program as at
+// any prompt.
+TEST_F(DriveTest, LockDialogAsksOnceTheWaitIsOver) {
   box.mkdir("TMP");
   box.write("TMP/kat.tmp", "no-such-host.example 1\n");
   auto r = drive(box, {"lock", "kat"});
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(23).rfind("baza chwilowo zajęta", 0), 0u) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
+
+  r = drive(box, {"lock", "kat"}, "x x x x x x x x x x");
   EXPECT_EQ(r.exit_code, 86);
   EXPECT_EQ(r.row(23), "Baza niedostępna; czy próbę powtórzyć [T/N]");
   EXPECT_EQ(r.cursor_row, 23);
   EXPECT_EQ(r.cursor_col, 45);
 
-  // N gives up without a message; T tries again after the other
-  // workstation's lock went away.
-  r = drive(box, {"lock", "kat"}, "N");
+  r = drive(box, {"lock", "kat"}, "x x x x x x x x x x N");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("lock -1"), std::string::npos);
   EXPECT_EQ(r.row(24), "");
