@@ -265,7 +265,9 @@ TEST(JoxShared, TwoDesksAndTwoCataloguersBesideOneHeldAtEachWrite) {
   } cases[] = {{0, "KSIAZKI.JOX"}, {0, "KSIAZKI.JO~"}, {2, "KSIAZKI.BAZ"}, {2, "KSIAZKI.IND"},
                {2, "KSIAZKI.BA~"}, {2, "KSIAZKI.IN~"}};
   int waited = 0;  // programs that waited for the held one
-  for (const char* letters : kLetters) {
+  // Every entry under which the cataloguers and the desks share the pair:
+  // C first (writing only around each change), with the lock files.
+  for (const char* letters : {"CWMUZ", "CWMU", "CWM", "CW"}) {
     for (const auto& c : cases) {
       for (int nth = 1;; ++nth) {
         SCOPED_TRACE(std::string(letters) + " " + programs[c.held].name + " held at " + c.file + " write " +
