@@ -346,11 +346,13 @@ bool NUXtrwa();
 // one refused for rights or a read-only disk is said as that (1265 for the
 // quiet probe).
 int Sema(int op);
-// The taking loop.  A lock held by another program is waited for in series
-// of 10 attempts with the operator's choice after each; asked quietly (the
-// probe), for as long as that program holds it, shown as the wait for a
-// writer is (BAZczeka), "baza chwilowo zajęta" said when it lasts or the
-// operator stops it (F10), and 1265 kept for a lock that cannot be made.
+// The taking loop.  A lock held by another program is waited for while that
+// program holds it, shown as the wait for a writer is (BAZczeka), for at
+// most the wait's time on the console's clock (BAZczekaCzas); F10 gives it
+// up (-1).  Once the time has passed, "Baza niedostępna; czy próbę
+// powtórzyć [T/N]": T waits again.  Asked quietly (the probe), "baza
+// chwilowo zajęta" is said where the wait ends, and 1265 kept for a lock
+// that cannot be made at all.
 int SemaO(int quiet);
 // The wait for another program that holds the database for a moment (its
 // write open of a file met by an open, its lock file met by the probe):

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -186,17 +188,19 @@ BAZczekaj::~BAZczekaj() {
 
 namespace {
 
-// About 20 ms of the probe's wait for a lock another program holds (held:
-// the waits so far), shown by BAZczeka; the notice stays from one to the
-// next (Sema puts the screen back).  False when the wait has lasted too
-// long or the operator gave it up.
+// The real pause of one round of a wait for a lock file (microseconds),
+// beside its 20 ms on the console's clock: the holder runs meanwhile.
+constexpr int kSemaPauza = 2000;
+
+// One round of the wait for a lock file another program holds for a moment
+// (held: the rounds so far), shown by BAZczeka: the notice from the first
+// round on, about 20 ms on the console's clock and a short real pause, so
+// that the holder runs while this program waits (on the key-file console,
+// whose clock is virtual, the wait's 200 s pass in about 25 s).  False when
+// the wait has lasted its time or the operator gave it up (F10: CZYeof 1).
 bool SemaCzeka(int32_t held) {
-  bool (*keep)(int32_t) = btReaderWaits;
-  btReaderWaits = BAZczeka;
-  bool on = true;
-  for (int32_t step = held * 20; on && step < held * 20 + 20; ++step) on = btWriterWait(step);
-  btReaderWaits = keep;
-  return on;
+  std::this_thread::sleep_for(std::chrono::microseconds(kSemaPauza));
+  return BAZczeka(held);
 }
 
 }  // namespace
@@ -236,9 +240,11 @@ int SemaNrB() {
 }
 
 int SemaO(int quiet) {
-  int32_t held = 0;
   for (;;) {
     int err = 0;
+    // The rounds of the wait for a lock another program holds.
+    int32_t held = 0;
+    bool waited = false;  // the wait lasted its time: the question
     for (int attempt = 0; attempt < 10; ++attempt) {
       int h;
       {
@@ -250,6 +256,7 @@ int SemaO(int quiet) {
         h = takeLockFile(ROBtmp);
       }
       if (h >= 0) {
+        if (held > 0) CLREKRi(23);
         FDsem = h;
         std::snprintf(g_semPath, sizeof g_semPath, "%s", ROBtmp);
         return 0;
@@ -261,17 +268,24 @@ int SemaO(int quiet) {
       // probe's too, and counted as a failed write (outside the probe's
       // trial): the run does not end with 0.
       if (plat::store_failed(err)) return lockRefused(err, ROBtmp);
-      // Asked quietly, a lock another program holds for a moment is waited
-      // for (shown while it lasts): the rights are judged only on a lock
-      // that cannot be made at all.
-      if (quiet && err == EEXIST) {
+      // A lock another program holds for a moment (its save, a desk's
+      // lend) is waited for, shown while it lasts, for as long as the
+      // wait's time on the console's clock; F10 gives it up.  The rights
+      // are judged only on a lock that cannot be made at all.
+      if (err == EEXIST) {
         if (SemaCzeka(held++)) {
           --attempt;
           continue;
         }
+        const bool gaveUp = CZYeof == 1;
         CLREKRi(23);
-        BLAD(MZ("baza chwilowo zajęta"));
-        return -1;
+        if (quiet) {
+          BLAD(MZ("baza chwilowo zajęta"));
+          return -1;
+        }
+        if (gaveUp) return -1;
+        waited = true;
+        break;
       }
       if (KONczy() != 0) return -1;
       if (!quiet) EKRpriM(2300, MZ("baza chwilowo zajęta, #P"));
@@ -280,7 +294,7 @@ int SemaO(int quiet) {
     }
     // Not held by another workstation: the lock cannot be made there at
     // all (no TMP folder, no rights), and the path says where.
-    if (err != EEXIST) {
+    if (!waited && err != EEXIST) {
       EKRpri1(2100, (MZ("Nie można założyć blokady: ") + BLAsys(err)).c_str());
       EKRpri1(2200, NAZkrot(ROBtmp, 0).c_str());
     }

@@ -43,8 +43,10 @@ const char* const kSlowoPrz = MZ("Przedłużenie");
 
 namespace {
 
-// Milliseconds between two attempts at the lock.
-constexpr int kSemaPause = 100;
+// The real pause of one round of the wait for the lock (microseconds),
+// beside its 20 ms on the console's clock (JOXczeka): the holder runs
+// meanwhile.
+constexpr int kSemaPause = 2000;
 
 // An add answered 258: written, but the disk is nearly full.  The operation
 // is finished and its window closed; then the program ends in order.
@@ -192,8 +194,11 @@ int Sema(int release) {
   // no failure of the run.
   int failed = 0;
   for (;;) {
-    int attempt = 0;
-    for (; attempt < 10; ++attempt) {
+    // The rounds of the wait for another desk or the cataloguing program
+    // holding the lock for a moment, and whether the operator gave it up.
+    int round = 0;
+    bool gaveUp = false;
+    for (;;) {
       int got = 0, err = 0;
       {
         plat::WriteTrial trial;
@@ -211,13 +216,17 @@ int Sema(int release) {
         break;
       }
       if ((cannot = SemaNigdy(errno)) != 0) break;
-      if (KONczy() != 0) break;
-      EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać"), EnoriZ, 0);
-      // A real pause: the desk holding the lock needs time, not turns.
-      std::this_thread::sleep_for(std::chrono::milliseconds(kSemaPause));
-      CLREKRi(23);
+      // Held by another program: waited for, shown (JOXczeka), for the
+      // wait's time on the console's clock, with a real pause in each round
+      // so that the holder runs meanwhile; F10 gives it up.
+      std::this_thread::sleep_for(std::chrono::microseconds(kSemaPause));
+      if (!JOXczeka(++round)) {
+        gaveUp = CZYeof == 1;
+        break;
+      }
     }
-    if (rc == 0 || attempt < 10) break;
+    if (round > 0) CLREKRi(23);
+    if (rc == 0 || full != 0 || cannot != 0 || gaveUp) break;
     EKRpri(23, 0, MZ("Baza niedostępna; czy próbę powtórzyć [T/N]"), EnoriZ, 0);
     GOTOXY2(0x1000 + 2345);
     const int answer = CZYtak1();

@@ -70,7 +70,11 @@ extern const char* const kSlowoZwr;   // "Zwrot"
 extern const char* const kSlowoAnul;  // "Anul.rezerw."
 extern const char* const kSlowoPrz;   // "Przedłużenie"
 
-// 0 takes the books database's lock, 1 releases it: 0 or -1.
+// 0 takes the books database's lock, 1 releases it: 0 or -1.  A lock
+// another desk or the cataloguing program holds is waited for, shown by
+// JOXczeka, for the wait's time on the console's clock; F10 gives it up
+// (-1), and once the time has passed "Baza niedostępna; czy próbę
+// powtórzyć [T/N]" (T waits again).
 int Sema(int release);
 // Nanoseconds the last take of the lock waited (for the benchmark's lock
 // wait figures).

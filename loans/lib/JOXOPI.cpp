@@ -131,7 +131,19 @@ int ZAMbaz(int d) {
     // write opens (access letter Z) holds nothing once the file is closed,
     // and goes (another desk's next write open makes it anew).
     JOXpuscKronike();
-    if (JOXopc.journal && NAZbaz[0] != 0) btIdleJournalRemove(JOXnaz());
+    // The look at the file before the removal takes its write lock for a
+    // moment: under the books database's lock, so that another desk's
+    // write open (made under the same lock) never meets it and is refused.
+    // A lock not taken (given up) leaves the journal for the next write
+    // open, which takes it over.
+    if (JOXopc.journal && NAZbaz[0] != 0) {
+      if (FDsem != -1) {
+        btIdleJournalRemove(JOXnaz());
+      } else if (Sema(0) == 0) {
+        btIdleJournalRemove(JOXnaz());
+        Sema(1);
+      }
+    }
   }
   if (BUF1baz == d + 1) BUF1baz = 0, BUF1nrd = 0;
   return 0;

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "loans/lib/joxdump.h"
 #include "support/e2ehelp.h"
@@ -241,6 +243,86 @@ TEST(JoxShared, ADeskStartsBesideAnotherDesksLendHeldAtEachWrite) {
       EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
     }
   }
+}
+
+
+// Two desks and two cataloguers at once, one of them held at each of its
+// writes (a desk's lend at the loans file and its journal, a save at the
+// books' files and their journals): the other three, started meanwhile,
+// wait for it (or pass it by) and go on once it is let go.  Nobody is
+// refused, and every loan and document is kept.
+TEST(JoxShared, TwoDesksAndTwoCataloguersBesideOneHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  struct Program {
+    const char* name;
+    std::string keys;
+  };
+  const Program programs[] = {
+      {"JOX", lend("P-201", "C2")}, {"JOX", lend("P-202", "C1")}, {"QEL", enter("Zazolc")}, {"QEL", enter("Gesla")}};
+  const struct {
+    int held;  // which of the four is held
+    const char* file;
+  } cases[] = {{0, "KSIAZKI.JOX"}, {0, "KSIAZKI.JO~"}, {2, "KSIAZKI.BAZ"}, {2, "KSIAZKI.IND"},
+               {2, "KSIAZKI.BA~"}, {2, "KSIAZKI.IN~"}};
+  int waited = 0;  // programs that waited for the held one
+  // Every entry under which the cataloguers and the desks share the pair:
+  // C first (writing only around each change), with the lock files.
+  for (const char* letters : {"CWMUZ", "CWMU", "CWM", "CW"}) {
+    for (const auto& c : cases) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + programs[c.held].name + " held at " + c.file + " write " +
+                     std::to_string(nth));
+        Sandbox box;
+        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+        box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
+        RunOptions held = run("held");
+        held.write_pause = std::string(c.file) + ":" + std::to_string(nth) + ":" + box.path("hit") + ":" + box.path("go");
+        Beside first(box, programs[c.held].name, programs[c.held].keys, held);
+        ASSERT_TRUE(until([&] { return box.exists("hit") || first.done(); }));
+        if (!box.exists("hit")) {
+          const RunResult r = first.join();
+          // The journals are written under Z only; the files always.
+          if (std::string(c.file).back() != '~') {
+            EXPECT_GT(nth, 1) << "never written: " << r.screen_text();
+          }
+          break;
+        }
+        std::vector<std::unique_ptr<Beside>> others;
+        std::vector<std::string> shown;
+        for (int k = 0; k < 4; ++k) {
+          if (k == c.held) continue;
+          const std::string waits = "waits" + std::to_string(k);
+          RunOptions o = run("other" + std::to_string(k));
+          o.env.emplace_back("QEL_FLUSHES", box.path(waits));
+          others.push_back(std::make_unique<Beside>(box, programs[k].name, programs[k].keys, o));
+          shown.push_back(waits);
+        }
+        EXPECT_TRUE(until([&] {
+          for (size_t k = 0; k < others.size(); ++k) {
+            const bool waits = box.exists(shown[k]) && box.read(shown[k]).find(kWait) != std::string::npos;
+            if (!others[k]->done() && !waits) return false;
+          }
+          return true;
+        }));
+        for (const std::string& w : shown) waited += box.exists(w) && box.read(w).find(kWait) != std::string::npos;
+        box.write("go", "");
+        for (auto& o : others) {
+          const RunResult r = o->join();
+          EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+          expectNoRefusal(r);
+        }
+        const RunResult r = first.join();
+        EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+        EXPECT_TRUE(lent(box, "C2", "P 201"));
+        EXPECT_TRUE(lent(box, "C1", "P 202"));
+        const std::string books = box.read("KSIAZKI.BAZ");
+        EXPECT_NE(books.find("Zazolc"), std::string::npos);
+        EXPECT_NE(books.find("Gesla"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
+      }
+    }
+  }
+  EXPECT_GT(waited, 0);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -103,22 +105,78 @@ TEST_F(DriveTest, ADamagedFileIsNamedWithGozAndItsCode) {
       << r.row(24);
 }
 
-TEST_F(DriveTest, LockDialogAsksAfterTenAttempts) {
+// Another workstation's lock (of another host: never taken over) is waited
+// for, shown on row 23, for the wait's 200 s on the console's clock; keys
+// typed meanwhile other than F10 are passed over.  Then the question, the
+// cursor at its answer: N gives up without a message, the other's lock
+// untouched.  The keys running out while it waits end the program as at
+// any prompt.
+TEST_F(DriveTest, LockDialogAsksOnceTheWaitIsOver) {
   box.mkdir("TMP");
   box.write("TMP/kat.tmp", "no-such-host.example 1\n");
   auto r = drive(box, {"lock", "kat"});
+  EXPECT_EQ(r.exit_code, 86);
+  EXPECT_EQ(r.row(23).rfind("baza chwilowo zajęta", 0), 0u) << r.screen_text();
+  EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
+
+  r = drive(box, {"lock", "kat"}, "x x x x x x x x x x");
   EXPECT_EQ(r.exit_code, 86);
   EXPECT_EQ(r.row(23), "Baza niedostępna; czy próbę powtórzyć [T/N]");
   EXPECT_EQ(r.cursor_row, 23);
   EXPECT_EQ(r.cursor_col, 45);
 
-  // N gives up without a message; T tries again after the other
-  // workstation's lock went away.
-  r = drive(box, {"lock", "kat"}, "N");
+  r = drive(box, {"lock", "kat"}, "x x x x x x x x x x N");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("lock -1"), std::string::npos);
   EXPECT_EQ(r.row(24), "");
   EXPECT_EQ(box.read("TMP/kat.tmp"), "no-such-host.example 1\n");
+}
+
+// A workstation of this host holding the lock for a moment (this process:
+// its owner line and its lock on the file, not handed to the program run):
+// the wait is shown and, once the lock is let go, the lock taken.  F10
+// typed during the wait gives it up at once, without the question.
+TEST_F(DriveTest, ALockHeldForAMomentIsWaitedForAndTaken) {
+  box.mkdir("TMP");
+  const std::string path = box.path("TMP/kat.tmp");
+  const auto hold = [&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    EXPECT_GE(fd, 0);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string owner = std::string(host) + " " + std::to_string(::getpid()) + "\n";
+    EXPECT_EQ(::write(fd, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
+    EXPECT_EQ(plat::lock(fd, 0, 0, true, false), 0);
+    return fd;
+  };
+  const auto letGo = [&](int fd) {
+    ::unlink(path.c_str());
+    ::close(fd);
+  };
+
+  int fd = hold();
+  qeltest::RunOptions options;
+  options.env = kEnv;
+  options.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+  qeltest::RunResult r;
+  std::thread program([&] { r = box.run("dbdrive", {"lock", "kat"}, "", options); });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(box.exists("waits") && box.read("waits").find("baza chwilowo zajęta") != std::string::npos) &&
+         std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  letGo(fd);
+  program.join();
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(r.out.find("lock 0"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
+  EXPECT_FALSE(box.exists("TMP/kat.tmp"));
+
+  fd = hold();
+  r = drive(box, {"lock", "kat"}, "\\<ahead> \\F0 \\</ahead>");
+  letGo(fd);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_NE(r.out.find("lock -1"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.screen_contains("Baza niedostępna")) << r.screen_text();
 }
 
 // A program that opens the database for reading again and again while
