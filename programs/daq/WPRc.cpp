@@ -265,7 +265,7 @@ bool nextItem(std::string& item) {
     }
     if (overlong) continue;
     if (static_cast<int32_t>(item.size()) >= kRobSize - 1) {
-      BlaWej(MZ("Za długa wartość pola (powyżej 5000 znaków)"));
+      blawej1();
       overlong = true;
       item.clear();
       continue;
@@ -448,20 +448,20 @@ int WPR3preB() {
       if (s[i] < '0' || s[i] > '9') return false;
     return true;
   };
-  if (len < 4) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!alnum(a, 4)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 4) return blawej6(), 1;
+  if (!alnum(a, 4)) return blawej7(), 1;
   EKRpri1(1356, "%r:");
   GOTOXY2(0x1000 + 1360);
   len = scanjw(r, 2);
   if (len <= 0) return -1;
-  if (len < 2) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!digits(r, 2)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 2) return blawej6(), 1;
+  if (!digits(r, 2)) return blawej7(), 1;
   EKRpri1(1367, "%n:");
   GOTOXY2(0x1000 + 1371);
   len = scanjw(n, 6);
   if (len <= 0) return -1;
-  if (len < 6) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!digits(n, 6)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 6) return blawej6(), 1;
+  if (!digits(n, 6)) return blawej7(), 1;
   std::memcpy(TUVOa, a, 4);
   TUVOa[4] = 0;
   std::memcpy(TUVOr, r, 2);
@@ -588,11 +588,11 @@ int WPRcP() {
           ++stars;
         }
       if (stars != 4) {
-        BlaWej(MZ("Zła liczba gwiazdek"));
+        blawej8();
         continue;
       }
       if (star[1] - star[0] != 3) {
-        BlaWej(MZ("Zła długość nazwy"));
+        blawej9a();
         continue;
       }
       const char* name = line.data() + star[0] + 1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
+#include "programs/daq/WPZ.h"
+#include "console/mazovia.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -84,6 +88,48 @@ void answers(const char* n) {
   qeltest::feed_keys(std::string("a b c d \\ENTE 1 2 \\ENTE ") + n[0] + " " + n[1] + " " + n[2] + " " + n[3] + " " +
                      n[4] + " " + n[5] + " \\ENTE ");
   ASSERT_EQ(WPR3preA(), 0);
+}
+
+// The readers' own reports: -1 each, their text in the log when errors go
+// there (one error of the record each), nothing when they go nowhere.
+TEST_F(TextReaders, ReadersReportsByRouting) {
+  const struct {
+    int (*report)();
+    const char* text;
+  } reports[] = {
+      {blawej1, MZ("Za długa wartość pola (powyżej 5000 znaków)")},
+      {blawej6, MZ("Zła długość podpola")},
+      {blawej7, MZ("Niepoprawne dane")},
+      {blawej8, MZ("Zła liczba gwiazdek")},
+      {blawej9a, MZ("Zła długość nazwy")},
+  };
+  for (int we : {0, 2}) {
+    ZAMlog();
+    std::remove("qel.log");
+    BLwe = we;
+    if (we == 2) ASSERT_EQ(OTWlog(), 0);
+    BLwe1 = 0;
+    std::string want;
+    for (const auto& r : reports) {
+      EXPECT_EQ(r.report(), -1) << r.text;
+      if (we == 2) want += std::string(r.text) + "\n";
+    }
+    EXPECT_EQ(BLwe1, we == 2 ? 5 : 0);
+    ZAMlog();
+    std::ifstream in("qel.log", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+    // Each line after its date and time (22 characters).
+    std::string texts;
+    for (size_t at = 0, end; at < log.size(); at = end + 1) {
+      end = log.find('\n', at);
+      if (end == std::string::npos) end = log.size();
+      if (end - at > 22) texts += log.substr(at + 22, end - at - 22) + "\n";
+    }
+    EXPECT_NE(texts.find(want), std::string::npos) << we << ": " << log;
+    if (we == 0) EXPECT_EQ(log, "");
+  }
+  BLwe = 0;
 }
 
 TEST_F(TextReaders, TuvoCases) {
