@@ -132,6 +132,72 @@ TEST_F(TextReaders, ReadersReportsByRouting) {
   BLwe = 0;
 }
 
+// The readers' steps one by one: TUVO items up to the next record's "TY";
+// TRESVIN lines as read and as used, the stars of a line, the record
+// number of a line, the field of a two-character name.
+TEST_F(TextReaders, ReaderSteps) {
+  input(3, "TY a*AU b*  ty c*KL d");
+  const struct {
+    bool first;
+    int result;
+    const char* item;
+  } items[] = {{true, 0, "TY a"}, {false, 0, "AU b"}, {false, 0, ""}, {true, 0, "ty c"}, {false, 0, "KL d"},
+               {false, -1, ""}};
+  for (const auto& c : items) {
+    std::string item = "x";
+    EXPECT_EQ(wzccz1A(item, c.first), c.result) << c.item;
+    EXPECT_EQ(item, c.item);
+  }
+  const std::string tresvin = "1*TI**a*\r\n   \r\n2*TI***\r\n 3*TI*x*b\r\nc*";
+  input(7, tresvin);
+  for (const char* want : {"1*TI**a*", "     2*TI***", " 3*TI*x*b  c*"}) {
+    std::string line;
+    EXPECT_EQ(wzccz3P(line), 0) << want;
+    EXPECT_EQ(line, want);
+  }
+  std::string line;
+  EXPECT_EQ(wzccz3P(line), -1);
+  input(7, tresvin);
+  for (const char* want : {"1*TI**a*", "3*TI*x*b  c*"}) {
+    EXPECT_EQ(wzccz2P(line), 0) << want;
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_EQ(wzccz2P(line), -1);
+  const struct {
+    const char* line;
+    int stars;
+    size_t marks[4];
+  } lines[] = {
+      {"12*TI**abc*", 4, {2, 5, 6, 10}}, {"bez gwiazdek", 0, {}},  {"***", 3, {0, 1, 2}},
+      {"*a*b*c*d*e*", 6, {0, 2, 4, 6}},
+  };
+  for (const auto& c : lines) {
+    size_t marks[4] = {};
+    EXPECT_EQ(wzcszgwP(c.line, marks), c.stars) << c.line;
+    for (int k = 0; k < (c.stars < 4 ? c.stars : 4); ++k) EXPECT_EQ(marks[k], c.marks[k]) << c.line << " " << k;
+  }
+  const struct {
+    const char* number;  // nullptr: the record's first line
+    const char* line;
+    int result;
+    const char* after;
+  } numbers[] = {
+      {nullptr, "00123*TI**a*", 0, "00123"}, {nullptr, "1234567*TI**a*", 0, "12345"}, {nullptr, "*TI**a*", 0, ""},
+      {"00123", "00123*TI**b*", 0, "00123"}, {"00123", "001234*TI**b*", 1, "00123"}, {"00123", "00124*TI**b*", 1, "00123"},
+      {"", "*TI**b*", 0, ""},                 {"", "5*TI**b*", 1, ""},
+  };
+  for (const auto& c : numbers) {
+    std::string number = c.number ? c.number : "x";
+    EXPECT_EQ(wzccz1P(c.line, number, c.number == nullptr), c.result) << c.line;
+    EXPECT_EQ(number, c.after) << c.line;
+  }
+  const int ti = SZSTRP(reinterpret_cast<const unsigned char*>("TI"), 2);
+  ASSERT_GE(ti, 0);
+  EXPECT_EQ(wzcszop("TI*x"), ti);
+  EXPECT_EQ(wzcszop("XX"), -1);
+  EXPECT_EQ(wzcszop("T", 1), -1);
+}
+
 TEST_F(TextReaders, TuvoCases) {
   struct Case {
     const char* name;
