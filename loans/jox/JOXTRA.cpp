@@ -468,7 +468,10 @@ int WYKope12(int kind) {
   LoanBlock b = blokWP();
   uint8_t pw[sizeof OPIindWP];
   std::memcpy(pw, OPIindWP, sizeof pw);
-  if (LICrez(copy) > 0) {
+  // The copy into the lw image, whose reservation CZYrez looks for (the
+  // rewrite builds lw again from pw).
+  std::memcpy(PTRsygWL, copy, kIdLen);
+  if (CZYrez() == 0) {
     ++WSKbaz2;
     if (!(opcje.NIEdru1 & kGroupPro)) {
       RAMA(52, 16);

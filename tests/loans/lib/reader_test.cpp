@@ -20,6 +20,7 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSPR.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
 #include "storage/BAZAD.h"
@@ -164,6 +165,21 @@ TEST_F(ReaderLoans, PseudoFieldSteps) {
   EXPECT_EQ(DOCZjoxP(OPIstrD[1].count - 1, "ab", 2), 0);
   DLBUF1 = keepRoom;
   EXPECT_EQ(OPIdokD.count, own + 3);
+}
+
+// Whether the copy of the lw image is reserved: C1's Ż-102 is, the lent
+// Ż-101 and a copy the file does not hold are not.
+TEST_F(ReaderLoans, CopyOfTheLwImageReserved) {
+  const struct {
+    const char* copy;
+    int result;
+  } cases[] = {{"Ż-102", 0}, {"Ż-101", -1}, {"Ż-999", -1}};
+  for (const auto& c : cases) {
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    const std::string copy = loanstest::ident(qelfix::mz(c.copy));
+    std::memcpy(PTRsygWL, copy.data(), 32);
+    EXPECT_EQ(CZYrez(), c.result) << c.copy;
+  }
 }
 
 TEST_F(ReaderLoans, OpenEndedDueDayReadsBezterminowo) {
