@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
@@ -179,6 +183,38 @@ TEST_F(ReaderLoans, CopyOfTheLwImageReserved) {
     const std::string copy = loanstest::ident(qelfix::mz(c.copy));
     std::memcpy(PTRsygWL, copy.data(), 32);
     EXPECT_EQ(CZYrez(), c.result) << c.copy;
+  }
+}
+
+// The return comment: typed, it becomes a mark line of kind 3 beside the
+// readers database (the reader's number right-aligned in 8, a blank, the
+// text); nothing typed writes nothing; the screen is put back.
+TEST_F(ReaderLoans, ReturnCommentIntoTheMarkFile) {
+  qeltest::SavedGlobals keep{nrdok};
+  const std::string marks = std::string(NAZbazC) + ".txt";
+  std::remove(marks.c_str());
+  const struct {
+    int32_t reader;
+    const char* keys;
+    const char* added;
+  } cases[] = {
+      {5, "u w a g a \\ENTE", "       5 uwaga\n"},
+      {12, "\\ENTE", ""},
+      {12, "z w r o t \\SPAC p o z n o \\ENTE", "      12 zwrot pozno\n"},
+  };
+  std::string want;
+  for (const auto& c : cases) {
+    CLREKR();
+    loans::EKRpri1(1000, "pod spodem");
+    nrdok[1] = c.reader;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(WPIdoKOM(), 0) << c.keys;
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    EXPECT_EQ(qeltest::screen_row(10), "pod spodem") << "the screen put back";
+    want += c.added;
+    std::ifstream in(marks, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want) << c.keys;
   }
 }
 
