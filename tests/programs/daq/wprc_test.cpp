@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
+#include "programs/daq/WPRe.h"
 #include "programs/daq/WPZ.h"
 #include "console/mazovia.h"
 #include "retrieval/WEWY3.h"
@@ -196,6 +198,81 @@ TEST_F(TextReaders, ReaderSteps) {
   EXPECT_EQ(wzcszop("TI*x"), ti);
   EXPECT_EQ(wzcszop("XX"), -1);
   EXPECT_EQ(wzcszop("T", 1), -1);
+}
+
+// A dBASE table's header in both forms: the columns matched to
+// subfields by their names (a, r and n of field 001 here) and the count
+// of those that match none; a header cut short is refused.
+TEST_F(TextReaders, DbaseHeaderForms) {
+  struct Col {
+    const char* name;
+    char type;
+    int length;
+  };
+  // The later form: 32 bytes, then 32 per column and CR.
+  auto later = [](const std::vector<Col>& cols) {
+    std::string h(32, '\0');
+    h[0] = 3;
+    h[4] = 1;  // one record
+    const int header = 32 + 32 * static_cast<int>(cols.size()) + 1;
+    h[8] = static_cast<char>(header & 0xFF);
+    h[9] = static_cast<char>(header >> 8);
+    int length = 1;
+    for (const Col& c : cols) length += c.length;
+    h[10] = static_cast<char>(length);
+    for (const Col& c : cols) {
+      std::string d(32, '\0');
+      d.replace(0, std::strlen(c.name), c.name);
+      d[11] = c.type;
+      d[16] = static_cast<char>(c.length);
+      h += d;
+    }
+    return h + "\r" + std::string(static_cast<size_t>(length), ' ');
+  };
+  // dBASE II: 8 bytes, 16 per column, CR, the header up to byte 521.
+  auto second = [](const std::vector<Col>& cols) {
+    std::string h(8, '\0');
+    h[0] = 2;
+    int length = 1;
+    for (const Col& c : cols) length += c.length;
+    h[6] = static_cast<char>(length);
+    for (const Col& c : cols) {
+      std::string d(16, '\0');
+      d.replace(0, std::strlen(c.name), c.name);
+      d[11] = c.type;
+      d[12] = static_cast<char>(c.length);
+      h += d;
+    }
+    h += "\r";
+    h.resize(521, '\0');
+    return h + std::string(static_cast<size_t>(length), ' ');
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int unmatched;
+  } cases[] = {
+      {"later, all matched", later({{"a", 'C', 4}, {"n", 'C', 6}}), 0},
+      {"later, one unmatched", later({{"a", 'C', 4}, {"zz", 'C', 3}, {"r", 'N', 2}}), 1},
+      {"dBASE II, one unmatched", second({{"a", 'C', 4}, {"qq", 'C', 1}}), 1},
+      {"dBASE II, none matched", second({{"xx", 'C', 4}, {"yy", 'C', 1}}), 2},
+      {"later, cut", std::string("\x03\0\0\0\1\0\0\0", 8), -1},
+      {"dBASE II, cut", std::string("\x02\0\0", 3), -1},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.dbf", std::ios::binary) << c.bytes;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.dbf", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRrawpoc();
+    uint8_t first = 0;
+    ASSERT_EQ(WPRrawN(&first, 1), 1);
+    // An unmatched column may be shown, waiting for Esc.
+    qeltest::feed_keys("\\ESC \\ESC \\ESC");
+    const int got = first == 2 ? WPRepoc2() : WPRepoc3();
+    EXPECT_EQ(got, c.unmatched) << c.name;
+    qeltest::drop_script();
+  }
 }
 
 TEST_F(TextReaders, TuvoCases) {
