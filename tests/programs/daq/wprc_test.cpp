@@ -17,6 +17,7 @@
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPRe.h"
+#include "programs/daq/WPRh.h"
 #include "programs/daq/WPZ.h"
 #include "console/mazovia.h"
 #include "retrieval/WEWY3.h"
@@ -272,6 +273,48 @@ TEST_F(TextReaders, DbaseHeaderForms) {
     const int got = first == 2 ? WPRepoc2() : WPRepoc3();
     EXPECT_EQ(got, c.unmatched) << c.name;
     qeltest::drop_script();
+  }
+}
+
+// A GORVEX record read whole: its size from the head's length, a size
+// below 20 reported and taken from byte 1, a size past 4000 and a record
+// cut short ending the input.
+TEST_F(TextReaders, GorvexRecordRead) {
+  // A head of 10 bytes: byte 1, the length at 5-6, then the rest.
+  auto record = [](int b1, int length, size_t rest) {
+    std::string h(10, '\0');
+    h[1] = static_cast<char>(b1);
+    h[5] = static_cast<char>(length & 0xFF);
+    h[6] = static_cast<char>(length >> 8);
+    std::string body(rest, '\0');
+    for (size_t k = 0; k < rest; ++k) body[k] = static_cast<char>('a' + k % 26);
+    return h + body;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    int size;  // of the record read
+  } cases[] = {
+      {"length 100: 112 bytes", record(0, 100, 102), 0, 112},
+      {"length 8: 16 is below 20, byte 1 gives 48", record(2, 8, 38), 0, 48},
+      {"length 3984: 4000", record(0, 3984, 3990), 0, 4000},
+      {"length 3993: 4016, past 4000", record(0, 3993, 4006), -1, 0},
+      {"cut short", record(0, 100, 50), -1, 0},
+      {"head cut short", std::string(7, '\0'), -1, 0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.gvx", std::ios::binary) << c.bytes;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.gvx", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRrawpoc();
+    std::vector<uint8_t> r;
+    EXPECT_EQ(WPRh1(r), c.result) << c.name;
+    if (c.result == 0) {
+      ASSERT_EQ(static_cast<int>(r.size()), c.size) << c.name;
+      EXPECT_TRUE(std::string(r.begin(), r.end()) == c.bytes.substr(0, r.size())) << c.name;
+    }
   }
 }
 
