@@ -17,6 +17,7 @@
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPRe.h"
+#include "programs/daq/WPRf.h"
 #include "programs/daq/WPRh.h"
 #include "programs/daq/WPZ.h"
 #include "console/mazovia.h"
@@ -315,6 +316,38 @@ TEST_F(TextReaders, GorvexRecordRead) {
       ASSERT_EQ(static_cast<int>(r.size()), c.size) << c.name;
       EXPECT_TRUE(std::string(r.begin(), r.end()) == c.bytes.substr(0, r.size())) << c.name;
     }
+  }
+}
+
+// The CD ROM text reader's buffer: the bytes unread after a refill
+// (carriage returns as line feeds, tabs as blanks) and the byte at an
+// offset, -1 past the end of the input.
+TEST_F(TextReaders, CdRomBufferBytes) {
+  const struct {
+    std::string input;
+    int32_t held;      // WPRf4b(1) at the start
+    std::string bytes; // WPRf4a(0), WPRf4a(1), ... up to its -1
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"a\tb", 3, "a b"},
+      {"x\ry", 3, "x\ny"},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.txt", std::ios::binary) << c.input;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.txt", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    RDwe = 9;
+    WPRfpocz();
+    EXPECT_EQ(WPRf4b(1), c.held) << c.input;
+    std::string got;
+    for (int32_t off = 0; off < 10; ++off) {
+      const int b = WPRf4a(off);
+      if (b < 0) break;
+      got += static_cast<char>(b);
+    }
+    EXPECT_EQ(got, c.bytes) << c.input;
   }
 }
 
