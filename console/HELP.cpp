@@ -171,9 +171,31 @@ namespace {
 constexpr int32_t kHelpFileMax = 32 << 20;
 }  // namespace
 
+int32_t HLPczzn(int fd, HelpChunk& c) {
+  if (c.end || c.len - c.pos >= kHelpChunkLow) return 0;
+  const int32_t unread = c.len - c.pos;
+  if (unread > 0 && c.pos > 0) std::memmove(c.buf, c.buf + c.pos, static_cast<size_t>(unread));
+  c.len = unread;
+  c.pos = 0;
+  int32_t got = 0;
+  while (c.len < c.room) {
+    const int32_t n = plat::read(fd, c.buf + c.len, static_cast<uint32_t>(c.room - c.len));
+    if (n < 0) return -1;
+    if (n == 0) {
+      c.end = true;
+      break;
+    }
+    c.len += n;
+    got += n;
+  }
+  return got;
+}
+
 int HLPind(int fd, int keyLength, int (*report)(int kind)) {
   plat::lseek(fd, 0, SEEK_SET);
-  static unsigned char chunk[65536];
+  // The file is read through a window as large as the list buffer.
+  static unsigned char window[kListRoom];
+  HelpChunk c{window, static_cast<int32_t>(sizeof window), 0, 0, false};
   int32_t offset = 0;
   int nonblank = 0;
   // Characters still wanted after a "$": 0 none, 1 the letter after "$".
@@ -188,13 +210,14 @@ int HLPind(int fd, int keyLength, int (*report)(int kind)) {
       report(3);
       return 0;
     }
-    int32_t n = plat::read(fd, chunk, sizeof chunk);
-    if (n < 0) return report(1);
-    if (n == 0) break;
-    for (int32_t i = 0; i < n; ++i, ++offset) {
-      unsigned char c = chunk[i];
+    if (HLPczzn(fd, c) < 0) return report(1);
+    if (c.pos >= c.len) break;
+    // Up to the window's low mark, or to the file's end.
+    const int32_t stop = c.end ? c.len : c.len - kHelpChunkLow + 1;
+    for (; c.pos < stop; ++c.pos, ++offset) {
+      unsigned char ch = c.buf[c.pos];
       if (keyLen >= 0) {
-        key[keyLen++] = static_cast<char>(c);
+        key[keyLen++] = static_cast<char>(ch);
         if (keyLen == keyLength) {
           if (HELP.count >= kHelpPages) {
             report(3);
@@ -206,32 +229,32 @@ int HLPind(int fd, int keyLength, int (*report)(int kind)) {
           ++HELP.count;
           keyLen = -1;
         }
-        if (c == '\n' || c == '\r') nonblank = 0;
+        if (ch == '\n' || ch == '\r') nonblank = 0;
         continue;
       }
       if (state == 1) {
         state = 0;
-        if (c == '$') {  // "$$": one literal "$"
+        if (ch == '$') {  // "$$": one literal "$"
           ++nonblank;
           continue;
         }
-        if (c == 'H' && startOfLine) {
+        if (ch == 'H' && startOfLine) {
           keyLen = 0;
           continue;
         }
       }
-      if (c == '\n' || c == '\r') {
+      if (ch == '\n' || ch == '\r') {
         nonblank = 0;
         continue;
       }
-      if (c == '$') {
+      if (ch == '$') {
         startOfLine = nonblank == 0;
         dollarAt = offset;
         state = 1;
         ++nonblank;
         continue;
       }
-      if (c != ' ' && c != '\t') ++nonblank;
+      if (ch != ' ' && ch != '\t') ++nonblank;
     }
   }
   return 0;

@@ -44,6 +44,23 @@ int HLPotw1(const char* program);
 // 1 (a read error), 2 (the system help cannot be opened) or 3 (too many
 // pages); -1.
 int HLPbla(int kind);
+// The window through which a help file is read while it is indexed: room
+// bytes at buf, of which len hold what was read, pos the first not yet
+// looked at; end once the file gave no more.
+struct HelpChunk {
+  unsigned char* buf;
+  int32_t room;
+  int32_t len;
+  int32_t pos;
+  bool end;
+};
+// A window is refilled once fewer than this many of its bytes are unread.
+constexpr int32_t kHelpChunkLow = 80;
+// The help file's chunk reader: when fewer than kHelpChunkLow bytes of the
+// window are unread and the file has more, they move to its front (pos 0)
+// and its room is filled after them from fd (end set when the file has no
+// more).  The bytes read (0 when no refill was due), -1 on a read error.
+int32_t HLPczzn(int fd, HelpChunk& c);
 // Indexes the pages of the open help file fd into HELP from HELP.count on:
 // each "$H" that starts a line (after blanks only) begins a page, its next
 // keyLength characters (1-4) its key; "$$" is one "$".  The index never

@@ -662,7 +662,7 @@ int MenSpec(int position) {
 }
 
 // YYN / YYM of the authority-field exchange program.
-static int MENUb9cYY(int p, int keep) {
+int MENUb9cYY(int p, int keep) {
   int e = p;
   while (!endCh(at(e)) && at(e) != '}') ++e;
   for (int q = p; q < e; ++q)

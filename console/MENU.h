@@ -203,6 +203,42 @@ int MENUb9cY1(int p, int32_t* out);
 int MENUb9cY2(int p, int slot, int32_t* target);
 // As MENUb9cY2 into a 16-bit target, a value past 32767 kept at 32767.
 int MENUb9cY3(int p, int slot, int16_t* target);
+// The sub-parsers of the list's option keys, each given the position p of
+// its value in the list text being parsed and returning the position where
+// the value ends.  A value that does not fit its table refuses the entry.
+// A, E, HW and S (key 'A', 'E', 'H', 'S'): a table of values, up to 5, 60,
+// 1600 and 18, into TABaut, TABinnN, OPIkhwN and TABsynN, the count in
+// whole rows; a nonzero database value is stored one higher.
+int MENUb9cS(int p, int key);
+// S1-S4 and ST (which '1'-'4' or 'T'): rows ended by ":" appended to the
+// authority-field table TabKhw0-TabKhw5.
+int MENUb9cST(int p, int which);
+// I: the switch letters into MENwskI, MENwskI1, ILEgwz and the digit
+// switches czylicI, wsklic, czylicS, wskdop3 and wprnast.
+int MENUb9cI(int p);
+// J: the switch letters into MENwskI2, MENwskIm, the open mode and the rest.
+int MENUb9cJ(int p);
+// O: the main-menu items offered; wskmen0 4095 with each letter's bit cleared.
+int MENUb9cO(int p);
+// B (second 0), BZ ('Z') and BC ('C'): the keystroke buffers' file, the
+// document-number list file, PEXA for "TAK".
+int MENUb9cB(int p, int second);
+// C: [-]n:e1:e2 into PODczyt, the elements looked up in database n.
+int MENUb9cC(int p);
+// D (second 0), D0, DW and DP: the date format, the print method and the
+// print methods' batch files.
+int MENUb9cD(int p, int second);
+// DK (fk 0) and FK (fk 1): element:file of the barcode labels.
+int MENUb9cF(int p, int fk);
+// K: (e0,e2,e3,e4,e5) into wskdop4, each looked up in its own slot.
+int MENUb9cK(int p);
+// T: a digit 0-7 and "*" into TABjak; any other value 9.
+int MENUb9cT(int p);
+// W: n:m into PODwie.
+int MENUb9cW(int p);
+// YYN (keep 1) and YYM (keep 0) of the authority-field exchange program:
+// up to 100 elements into RozKHWn, RozKHWm set, RozKHWw cleared for YYM.
+int MENUb9cYY(int p, int keep);
 // The one reader of option blocks "{KEY=value,...}": the list's (and the
 // second argument's) and the loans entry's.  The two have always found
 // their keys and ended their numbers each in its own way, and each keeps

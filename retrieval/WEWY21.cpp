@@ -201,13 +201,12 @@ void addKeys() {
   // A key the index could not take (-2) is a failed write, said where it
   // failed; only a refused one (-1) is the document's error.
   if (KLbaz(1, -1, -1) != -1) return;
-  report(805);
-  report(806);
-  if (BLwe2 == 1) {
-    GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
-    BLwe2 = CZYtak() == 0 ? 0 : 2;
-    CLREKRi(24);
+  // The log takes the pair as one error; the screen shows both messages.
+  if (BLwe != 2) {
+    report(805);
+    report(806);
   }
+  blawej9();
 }
 
 // Removes the keys of the stored document as it was before the write, then

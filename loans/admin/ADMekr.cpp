@@ -417,6 +417,34 @@ void ADMnum() {
 
 // --------------------------------------------------- group prolongation
 
+int GRUmod1(int32_t* days) {
+  for (;;) {
+    CLREKRi(7);
+    char text[16];
+    EKRpri1(700, MZ("Podaj o ile dni przedłużyć"));
+    const int n = linia(750, text, 3);
+    if (n == 0) return -1;
+    bool digits = true;
+    for (int i = 0; i < n; ++i) digits = digits && text[i] >= '0' && text[i] <= '9';
+    if (digits) {
+      *days = std::atoi(text);
+      return 0;
+    }
+    BLAN(290);
+  }
+}
+
+int GRUmod2(int32_t* day) {
+  for (;;) {
+    CLREKRi(7);
+    char text[16];
+    EKRpri1(700, MZ("Podaj datę do kiedy przedłużyć (rrrr.mm.dd)"));
+    if (linia(750, text, 10) == 0) return -1;
+    if (GRUmod2a(text, day) == 0) return 0;
+    BLAN(270);
+  }
+}
+
 void ADMgru() {
   CLREKR();
   enterGivesUp();
@@ -427,27 +455,7 @@ void ADMgru() {
   const int c = odp(360, "SD", true);
   if (c == 0) return;
   int32_t value = 0;
-  for (;;) {
-    CLREKRi(7);
-    char text[16];
-    if (c == 'S') {
-      EKRpri1(700, MZ("Podaj o ile dni przedłużyć"));
-      const int n = linia(750, text, 3);
-      if (n == 0) return;
-      bool digits = true;
-      for (int i = 0; i < n; ++i) digits = digits && text[i] >= '0' && text[i] <= '9';
-      if (digits) {
-        value = std::atoi(text);
-        break;
-      }
-      BLAN(290);
-    } else {
-      EKRpri1(700, MZ("Podaj datę do kiedy przedłużyć (rrrr.mm.dd)"));
-      if (linia(750, text, 10) == 0) return;
-      if (GRUmod2a(text, &value) == 0) break;
-      BLAN(270);
-    }
-  }
+  if ((c == 'S' ? GRUmod1(&value) : GRUmod2(&value)) != 0) return;
   AdmGru w;
   if (GRUmod(static_cast<char>(c), value, &w) != 0) return;
   EKRpri1(1000, MZ("Zmieniono wypożyczeń:"));

@@ -242,18 +242,6 @@ void marksAfterReturn() {
   if (opcje.REJbr >= 0 && (opcje.NIEdru1 & kOpt1MarkAfterReturn) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
 
-// The return comment of a reader, into the mark file of kind 3.
-void returnComment() {
-  RAMA(46, 8);
-  EKRpri1(921, "Komentarz:");
-  EKRpri1(1024, std::string(32, '.').c_str());
-  GOTOXY2(0x1000 + 1024);
-  char text[40] = {};
-  const int n = scanjw(text, 32);
-  EKRdisTi();
-  if (n > 0) WPIdoZAZ(3, nrdok[1], text);
-}
-
 // The overdue line, the fine and the reminders sent (WYKop11d): the fine's
 // text (seven characters, "  ???  " when it does not fit) into fine; true
 // when a fine was computed.  No fine for perDay 0.
@@ -438,7 +426,7 @@ int WYKope11() {
     CZYpotw1(1339);
     EKRdisTi();
   }
-  if (answer == 1) returnComment();
+  if (answer == 1) WPIdoKOM();
   marksAfterReturn();
   return 0;
 }
@@ -459,7 +447,10 @@ int WYKope12(int kind) {
   LoanBlock b = blokWP();
   uint8_t pw[sizeof OPIindWP];
   std::memcpy(pw, OPIindWP, sizeof pw);
-  if (LICrez(copy) > 0) {
+  // The copy into the lw image, whose reservation CZYrez looks for (the
+  // rewrite builds lw again from pw).
+  std::memcpy(PTRsygWL, copy, kIdLen);
+  if (CZYrez() == 0) {
     ++WSKbaz2;
     if (!(opcje.NIEdru1 & kGroupPro)) {
       RAMA(52, 16);
@@ -631,7 +622,7 @@ int WYKope26() {
   ustBlokWL(b);
   if (WPIindW2() != 0) return 0;
   BLAD(MZ("wykonano wypożyczenie i zwrot"));
-  returnComment();
+  WPIdoKOM();
   marksAfterLend();
   return 0;
 }
@@ -666,7 +657,7 @@ void groupEnd() {
   g_groupKind = 0;
   g_groupDays = 0;
   g_groupItem = -1;
-  if (opcje.NIEdru3 & kOpt3GroupComment) returnComment();
+  if (opcje.NIEdru3 & kOpt3GroupComment) WPIdoKOM();
   if (WSKbaz2 > 0) BLAN(720);
   USTop(6);
 }

@@ -29,53 +29,60 @@ int EKRdlw = 78;
 
 namespace {
 
-int32_t today = 0;
 bool full = false;  // the item list reached its bound (message shown)
 
-// Appends an element entry with its text (ended by 0xFD): false when the
-// record buffer has no room.
-bool append(int element, const char* text, int n) {
-  int32_t at = OPIdokD.textEnd;
-  if (OPIdokD.count >= 19999 || at + n + 1 + 6 * (OPIdokD.count + 1) + 22 >= DLBUF1) return false;
-  std::memcpy(PTRB2 + at, text, static_cast<size_t>(n));
+int pseudo(int k) { return OPIstrD[1].count - 3 + k; }
+
+}  // namespace
+
+int DOCZjoxP(int element, const char* text, int n) {
+  const int32_t at = OPIdokD.textEnd;
+  if (n < 0 || OPIdokD.count >= 19999 || at + n + 1 + 6 * (OPIdokD.count + 1) + 22 >= DLBUF1) return -1;
+  if (n > 0) std::memcpy(PTRB2 + at, text, static_cast<size_t>(n));
   PTRB2[at + n] = static_cast<char>(0xFD);
   OPIdokD.element[OPIdokD.count] = element;
   OPIdokD.position[OPIdokD.count] = at;
   ++OPIdokD.count;
   OPIdokD.textEnd = at + n + 1;
-  return true;
+  return 0;
 }
 
-int pseudo(int k) { return OPIstrD[1].count - 3 + k; }
-
-// The items of one kind (0 loans from pw, 1 reservations from pr) for the
-// reader identifier id.
-void items(const uint8_t* id, int kind) {
+int DOCZjoxI(bool first, int kind, int32_t* reference, const uint8_t* id) {
   const char* sym = kind ? "pr" : "pw";
+  const uint8_t* key = kind ? OPIindRP : OPIindWP;
+  if (INDget(sym, reference, 'N') != 0) return -1;
+  if (std::memcmp(key, id, 32) != 0) return -1;
+  const uint8_t* book = key + 32;
+  bool zero = true;
+  for (int i = 0; i < 32; ++i) zero = zero && book[i] == 0;
+  if (zero) return 67;
+  if (OPIsyg.count >= kSygMax) {
+    if (!full) BLAN(5);
+    full = true;
+    return -1;
+  }
+  if (first && DOCZjoxP(pseudo(0)) != 0) return -1;
+  char text[40];
+  int n = 32;
+  while (n > 0 && book[n - 1] == 0) --n;
+  KLUdek(book, text, n);
+  return DOCZjoxP(pseudo(1), text, n) == 0 ? 0 : -1;
+}
+
+int DOCZjoxX(int kind, const uint8_t* id) {
   uint8_t* key = kind ? OPIindRP : OPIindWP;
   std::memset(key, 0, 64);
   std::memcpy(key, id, 32);
+  int32_t today = 0;
+  std::memcpy(&today, Daty + 8, sizeof today);
   bool first = true;
   int32_t ref = 0;  // 'N' goes on after (key, reference)
   for (;;) {
-    if (INDget(sym, &ref, 'N') != 0) return;
-    if (std::memcmp(key, id, 32) != 0) return;
-    const uint8_t* book = key + 32;
-    bool zero = true;
-    for (int i = 0; i < 32; ++i) zero = zero && book[i] == 0;
-    if (zero) continue;
-    if (OPIsyg.count >= kSygMax) {
-      if (!full) BLAN(5);
-      full = true;
-      return;
-    }
-    if (first && !append(pseudo(0), "", 0)) return;
+    const int r = DOCZjoxI(first, kind, &ref, id);
+    if (r == 67) continue;
+    if (r != 0) return 0;
     first = false;
-    char text[40];
-    int n = 32;
-    while (n > 0 && book[n - 1] == 0) --n;
-    KLUdek(book, text, n);
-    if (!append(pseudo(1), text, n)) return;
+    const uint8_t* book = key + 32;
     char status = 'R';
     if (!kind) {
       LoanBlock b = blokWP();
@@ -89,15 +96,12 @@ void items(const uint8_t* id, int kind) {
   }
 }
 
-}  // namespace
-
 int DOCZjox() {
   for (int i = 0; i < OPIdokD.count; ++i)
     if (OPIdokD.element[i] == pseudo(0)) return 0;
   int keep = OPIsyg.selected;
   OPIsyg.count = 0;
   if (USTdat() != 0) return -1;
-  std::memcpy(&today, Daty + 8, sizeof today);
   OPIsyg.selected = keep == -2 ? -2 : 0;
   MONlic = 0;
   full = false;
@@ -108,7 +112,7 @@ int DOCZjox() {
       if (OPIdokD.element[i] != ide) continue;
       uint8_t id[32];
       if (KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[i], id, 1) != 0) return -1;
-      items(id, kind);
+      DOCZjoxX(kind, id);
     }
   }
   if (FDpod > 0) {
@@ -128,7 +132,7 @@ int DOCZjox() {
         char text[64];
         int l = n >= 100 ? std::snprintf(text, sizeof text, "%sponad 99", MZ("wypożyczeń z innej bazy: "))
                          : std::snprintf(text, sizeof text, "%s%d", MZ("wypożyczeń z innej bazy: "), n);
-        append(pseudo(2), text, l);
+        DOCZjoxP(pseudo(2), text, l);
       }
     }
   }

@@ -38,6 +38,19 @@ extern int32_t MONlic;
 // their count there) to the reader document read, and fills OPIsyg.  0 or
 // -1.
 int DOCZjox();
+// Adds the items of one kind (0 loans from pw, 1 reservations from pr) of
+// the reader identifier id (32 coded bytes): for each entry its status
+// letter, the selection asked for by -2 and the reminders.  0.
+int DOCZjoxX(int kind, const uint8_t* id);
+// Reads the entry after *reference of kind's index for id and appends its
+// book identifier as an S1 entry, after a P entry when first: 0 added, 67
+// an entry with no book (skipped), -1 no more (none left, another reader,
+// the item list full with message 0005 once, or no room).
+int DOCZjoxI(bool first, int kind, int32_t* reference, const uint8_t* id);
+// Appends an entry of element to the record buffer's document, its text
+// (n bytes, ended by 0xFD) at the current end of the texts: 0, or -1 when
+// the buffer has no room for it.
+int DOCZjoxP(int element, const char* text = "", int n = 0);
 // The due day of a loan as "CCYY.MM.DD", or "bezterminowo" for an
 // open-ended one; out holds 13 bytes.  0, or -1 for a day outside the
 // calendar (out empty).

@@ -5,6 +5,7 @@
 #include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXLST.h"
 #include "platform/console.h"
 
 namespace loans {
@@ -142,6 +143,10 @@ int DISPoff(int row, int from, int to) {
 }
 int DISPpod(int row, int column) {
   paint(row, column, column + 1, EinsiZ);
+  return 0;
+}
+int DISPpot(int row, int from, int to) {
+  paint(row, from, to, opcje.PODppsW ? opcje.PODppsW : EinsiZ);
   return 0;
 }
 int DISPrev(int flag, int row, int from, int to) {

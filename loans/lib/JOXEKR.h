@@ -63,6 +63,9 @@ int DISPon(int row, int from, int to);
 int DISPoff(int row, int from, int to);
 // One cell of a row in the intense colour.
 int DISPpod(int row, int column);
+// Cells from..to-1 of a row in the colour of list option P=W, the intense
+// colour while it is 0.
+int DISPpot(int row, int from, int to);
 // Cells from..to-1 of a row in the intense colour (flag set) or normal.
 int DISPrev(int flag, int row, int from, int to);
 // Cells from..to-1 of a row back in the normal colour (DISPoff).

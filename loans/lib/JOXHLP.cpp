@@ -64,8 +64,6 @@ int shownName(int first_row, int k, char* out) {
 
 bool isField(int e) { return !(OPIstr.el[e].flags & kElemSubfield); }
 
-void bellMark() { EKRdisCi(24 * 80 + 66, dzwon ? 0x0F : ' ', EnoriZ); }
-
 }  // namespace
 
 const char* HLPplik() { return NazwaP[0] == 'A' ? "laxv.hlp" : "joxv.hlp"; }
@@ -116,7 +114,7 @@ int HLPcdd(int has_previous, int has_next, int page) {
   barKey(2425, " Esc ", "koniec");
   barKey(2441, " L ", MZ("ĄĆĘŁŃÓŚŹŻąćęłńóśźż"));
   EKRpri2(2463, " D ");
-  bellMark();
+  ::HLPdzw();
   EKRpri2(2469, " T ");
   DTIM(kClockPos, 0);
   for (;;) {
@@ -151,7 +149,7 @@ int HLPcdd(int has_previous, int has_next, int page) {
       case 'D':
         dzwon = !dzwon;
         BUCZ();
-        bellMark();
+        ::HLPdzw();
         break;
       case 'L':
         pollit = !pollit;

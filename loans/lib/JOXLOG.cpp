@@ -7,11 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXDAT.h"
+#include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXREW.h"
 #include "platform/dosfile.h"
@@ -69,6 +73,18 @@ int LOGwpiL(const char* text, int flags) {
   s += text;
   s.append(flags & 3, '\n');
   return plat::write_whole(FDeks, s.data(), static_cast<uint32_t>(s.size())) ? 0 : -1;
+}
+
+int WPIdoKOM() {
+  RAMA(46, 8);
+  EKRpri1(921, "Komentarz:");
+  EKRpri1(1024, std::string(32, '.').c_str());
+  GOTOXY2(0x1000 + 1024);
+  char text[40] = {};
+  const int n = scanjw(text, 32);
+  EKRdisTi();
+  if (n > 0) WPIdoZAZ(3, nrdok[1], text);
+  return 0;
 }
 
 int WPIdoZAZ(int kind, int32_t nrd, const char* text) {

@@ -26,5 +26,9 @@ int LOGwpiL(const char* text, int flags);
 // number nrd; the text is used by kind 3.  A file that cannot be opened is
 // passed over (0); a line that cannot be written is said (0110 or 0635, -1).
 int WPIdoZAZ(int kind, int32_t nrd, const char* text);
+// The return comment of the shown reader (nrdok[1]): asked in a framed box
+// (up to 32 characters at row 10, column 24, the screen put back after it)
+// and written as a mark line of kind 3 when it is not empty.  0.
+int WPIdoKOM();
 
 }  // namespace loans

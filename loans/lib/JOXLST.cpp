@@ -18,6 +18,7 @@
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/BAZAD.h"
 #include "loans/lib/JOXROZ.h"
@@ -554,7 +555,7 @@ void indexToken(int p, int e, int db) {
     if (item) NRoper = -(item + more);
   }
   if (at(p) == '[') {
-    unsigned char* area = reinterpret_cast<unsigned char*>(PTRB0) + (db ? 580 : 280);
+    unsigned char* area = reinterpret_cast<unsigned char*>(PTRB0) + (db ? kEntryIndexesReaders : kEntryIndexesBooks);
     int count = 0;
     ++p;
     while (p < e && at(p) != ']') {
@@ -563,7 +564,7 @@ void indexToken(int p, int e, int db) {
       int start = p;
       while (isDigit(at(p))) n = n * 10 + (at(p++) - '0'), n = n > 1000 ? 1000 : n, any = true;
       if (any && n < 64) {
-        if (count >= 18) {
+        if (count >= kEntryIndexesMax) {
           refuse(start);
           return;
         }

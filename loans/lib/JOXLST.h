@@ -85,7 +85,7 @@ struct LoansOptionGroup {
   int JAKmon = 0;              // MD, MF: 'D' or 'F' (0 none)
   int PODpps = 0;              // P K:n:m, C:n:m: rows of PODppsT in use (kept per pair)
   int PODppsT[20][3] = {};     // P: highlighted fields: database (0 books), element n, colour m (0: intense)
-  int PODppsW = 0;             // P W:n: kept with the highlighted fields; nothing reads it
+  int PODppsW = 0;             // P W:n: the colour of DISPpot (0 the intense one)
   int REJbr = -1;              // R: reader element of the card's validity (-1 none)
   uint8_t StatuK2[10] = {};    // S K:d: per book status d, 2 bits per operation (return, prolongation,
                                // loan, reservation): 3 refused, 1 confirmed first

@@ -37,6 +37,7 @@ LoanStandards OPIstdD;
 char NAZbazK[46] = {}, NAZbazC[46] = {};
 int SygSlu = 0;
 LoansDocument OPIdokD;
+int firstIndex[2] = {};
 int BUF1baz = 0;
 int32_t BUF1nrd = 0;
 
@@ -168,21 +169,26 @@ int CZYTopio(int d) {
   return 0;
 }
 
+int CZYTopit(int d) { return firstWith(d, kElemLoanId); }
+
+int CZYTopix(int d) { return firstWith(d, kElemLoanStatus); }
+
 int CZYTopis(int d) {
   int32_t len = 0;
   int rc = readOrg(d, OPIorgD[d].structRec, kStructRoom, &len);
   if (rc != ST_OK) return BLAN(405);
   if (len < 2 || (len - 2) % 6 != 0 || !unpackStructure(rec, len, OPIstrD[d])) return BLAN(335);
   StructureTable& s = OPIstrD[d];
-  int ide = firstWith(d, 4);
+  int ide = CZYTopit(d);
   if (ide < 0) return BLAN(d ? 80 : 85);
   nrjox[d ? 2 : 0] = ide;
   int f = ide;
   while (f > 0 && isSub(d, f)) --f;
   nrjox[d ? 7 : 6] = f;
-  nrjox[d ? 9 : 8] = firstWith(d, 0x40);
+  nrjox[d ? 9 : 8] = CZYTopix(d);
   if (d == 1) {
-    if (s.count >= 9999) return BLAN(675);
+    // The three pseudo-elements must fit the table.
+    if (s.count > kMaxElements - 3) return BLAN(675);
     nrjox[1] = s.count;
     for (int k = 0; k < 3; ++k) {
       s.el[s.count + k] = StructureElement{};
@@ -212,6 +218,13 @@ int CZYTopin(int d, int mask) {
   MaskRecord& m = OPInazD[d];
   int n = d == 1 ? nrjox[1] : OPIstrD[d].count;
   if (m.count > n) m.count = static_cast<int16_t>(n);
+  CZopin1(d);
+  if (d == 1) return CZopin2();
+  return 0;
+}
+
+int CZopin1(int d) {
+  MaskRecord& m = OPInazD[d];
   // Smallest and largest order; identifier and status always shown.
   kminD[d] = 512;
   kmaxD[d] = 0;
@@ -227,23 +240,33 @@ int CZYTopin(int d, int mask) {
     while (f > 0 && isSub(d, f)) --f;
     m.el[f].flags = static_cast<uint8_t>(m.el[f].flags & ~kMaskHidden);
   }
-  if (d == 1) {
-    if (m.count > 9998) return BLAN(675);
-    int c = m.count;
-    MaskElement pe[3] = {};
-    pe[0].order = static_cast<uint16_t>(kmaxD[d]);
-    pe[0].flags = 1;
-    pe[0].nameLen = 4;
-    std::memcpy(pe[0].name, "STAN", 4);
-    pe[1].flags = SygSlu ? 1 : 0;
-    pe[1].nameLen = 1;
-    pe[1].name[0] = '_';
-    if (!SygSlu) pe[1].shortName[0] = ':', pe[1].shortName[1] = ' ';
-    pe[2].flags = 1;
-    pe[2].nameLen = 1;
-    pe[2].name[0] = ' ';
-    for (int k = 0; k < 3; ++k) m.el[c + k] = pe[k];
-    m.count = static_cast<int16_t>(c + 3);
+  return 0;
+}
+
+int CZopin2() {
+  MaskRecord& m = OPInazD[1];
+  // The three elements must fit the table (10000 elements).
+  if (m.count > kMaxElements - 3) return BLAN(675);
+  const int c = m.count;
+  MaskElement pe[3] = {};
+  pe[0].order = static_cast<uint16_t>(kmaxD[1]);
+  pe[0].flags = 1;
+  pe[0].nameLen = 4;
+  std::memcpy(pe[0].name, "STAN", 4);
+  pe[1].flags = SygSlu ? 1 : 0;
+  pe[1].nameLen = 1;
+  pe[1].name[0] = '_';
+  if (!SygSlu) pe[1].shortName[0] = ':', pe[1].shortName[1] = ' ';
+  pe[2].flags = 1;
+  pe[2].nameLen = 1;
+  pe[2].name[0] = ' ';
+  for (int k = 0; k < 3; ++k) m.el[c + k] = pe[k];
+  m.count = static_cast<int16_t>(c + 3);
+  // The structure's three pseudo-elements written again beside them.
+  StructureTable& s = OPIstrD[1];
+  for (int k = 0; k < 3 && nrjox[1] + k < kMaxElements; ++k) {
+    s.el[nrjox[1] + k] = StructureElement{};
+    s.el[nrjox[1] + k].flags = k ? kElemSubfield : 0;
   }
   return 0;
 }
@@ -270,25 +293,13 @@ int CZYTopii(int d) {
     ++combined;
   }
   OPIindC.count = static_cast<int16_t>(combined);
+  firstIndex[d] = d ? combined - (t.count - 1) : 0;
   // Display order, then the entry's chosen indexes first.
-  for (int i = 1; i < l.count; ++i)
-    for (int j = i; j > 0 && OPIindC.e[l.index[j - 1]].order > OPIindC.e[l.index[j]].order; --j)
-      std::swap(l.index[j - 1], l.index[j]);
-  const uint8_t* chosen = reinterpret_cast<const uint8_t*>(PTRB0) + (d ? 580 : 280);
-  int front = 0;
-  int base = d ? combined - (t.count - 1) : 0;
-  for (int k = 0; k < chosen[0] && k < 18; ++k) {
-    int want = base + chosen[1 + k] - 1;
-    for (int j = front; j < l.count; ++j)
-      if (l.index[j] == want) {
-        uint8_t v = l.index[j];
-        for (int q = j; q > front; --q) l.index[q] = l.index[q - 1];
-        l.index[front++] = v;
-        break;
-      }
-  }
+  CZYTij1(d);
+  CZYTij3(d);
   if (l.count > liind[d]) l.count = static_cast<int16_t>(liind[d]);
   // The identifier index.
+  const int base = firstIndex[d];
   int want = base + OPIstrD[d].el[nrjox[d ? 2 : 0]].index - 1;
   int pos = -1;
   for (int j = 0; j < l.count; ++j)
@@ -299,6 +310,31 @@ int CZYTopii(int d) {
   // Each side's identifiers are coded as its own identifier index keys
   // them.
   KLUust(d, &OPIindC.e[want]);
+  return 0;
+}
+
+int CZYTij1(int d) {
+  OrderedIndexList& l = OPIindD[d];
+  for (int i = 1; i < l.count; ++i)
+    for (int j = i; j > 0 && OPIindC.e[l.index[j - 1]].order > OPIindC.e[l.index[j]].order; --j)
+      std::swap(l.index[j - 1], l.index[j]);
+  return 0;
+}
+
+int CZYTij3(int d) {
+  OrderedIndexList& l = OPIindD[d];
+  const uint8_t* chosen = reinterpret_cast<const uint8_t*>(PTRB0) + (d ? kEntryIndexesReaders : kEntryIndexesBooks);
+  int front = 0;
+  for (int k = 0; k < chosen[0] && k < kEntryIndexesMax; ++k) {
+    const int want = firstIndex[d] + chosen[1 + k] - 1;
+    for (int j = front; j < l.count; ++j)
+      if (l.index[j] == want) {
+        const uint8_t v = l.index[j];
+        for (int q = j; q > front; --q) l.index[q] = l.index[q - 1];
+        l.index[front++] = v;
+        break;
+      }
+  }
   return 0;
 }
 

@@ -67,12 +67,43 @@ int CZYTopio(int d);
 // Reads d's structure and finds its identifier subfield (for the readers
 // three pseudo-elements added): 0, -1 (message shown).
 int CZYTopis(int d);
+// Loan flags of a structure element: the loans identifier, its display in
+// the loan views and the loan status.
+constexpr uint8_t kElemLoanId = 0x04;
+constexpr uint8_t kElemLoanShown = 0x08;
+constexpr uint8_t kElemLoanStatus = 0x40;
+// The first element of d's structure with loan flag 4 (the identifier)
+// and with 0x40 (the status): its number, -1 none.
+int CZYTopit(int d);
+int CZYTopix(int d);
 // Reads d's mask (-1 the default one; a mask that cannot be read gives
 // mask 0): 0, -1.
 int CZYTopin(int d, int mask);
+// d's mask adjusted: the smallest and largest order of its fields into
+// kminD and kmaxD (the smallest from 512), the identifier and status
+// elements and the field mask elements before them never hidden.  0.
+int CZopin1(int d);
+// The readers mask given three elements for the pseudo-elements (a field
+// "STAN" at the largest order, a subfield "_" in a column or followed by
+// ": ", a subfield " "), and the structure's three written again: 0, or
+// message 675 and -1 for a mask of more than 9997 elements (the three must
+// fit the table's 10000).
+int CZopin2();
 // Reads d's index table into the combined table and the panel's ordered
 // list (the entry's indexes first) and finds the identifier index: 0, -1.
 int CZYTopii(int d);
+// Where d's indexes begin in the combined table (0 for the books).
+extern int firstIndex[2];
+// The list entry's chosen indexes of the books and of the readers in the
+// name buffer PTRB0: a count byte, then up to 18 index numbers from 1.
+constexpr int kEntryIndexesBooks = 280;
+constexpr int kEntryIndexesReaders = 580;
+constexpr int kEntryIndexesMax = 18;
+// d's ordered list sorted by the entries' display order, ascending.  0.
+int CZYTij1(int d);
+// The list entry's chosen indexes of d moved to the front of its ordered
+// list in the chosen order (one not in the list passed over).  0.
+int CZYTij3(int d);
 // The document of the identifier in the lw image (d 0: its book) or the pw
 // image (d 1: its reader), through d's identifier index (SZUnr): 0 with
 // its number in nrdok[d], -1 when there is none (nrdok left as it was).

@@ -13,6 +13,8 @@
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXOPI.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BLADY.h"
@@ -237,6 +239,21 @@ int CZYtak() {
   pric0(k);
   KURSOR(mode);
   return k == 'T' ? 0 : (k == 'Q' ? -1 : 1);
+}
+
+int MOVtekN(int element, char* buffer) {
+  const MaskRecord& m = OPInazD[EKRllpp == 1 ? 1 : 0];
+  if (element < 0 || element >= m.count) {
+    buffer[0] = 0;
+    return 0;
+  }
+  const int n = m.el[element].nameLen < kElementNameSize ? m.el[element].nameLen : kElementNameSize;
+  for (int k = 0; k < n; ++k) {
+    const uint8_t c = static_cast<uint8_t>(m.el[element].name[k]);
+    buffer[k] = static_cast<char>(c == kNameFiller ? ' ' : c);
+  }
+  buffer[n] = 0;
+  return n;
 }
 
 }  // namespace loans

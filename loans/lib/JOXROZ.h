@@ -65,5 +65,9 @@ int ltoa0(int32_t value, char* buffer, int n);
 int pricp1(int pos, int32_t part, int32_t total);
 // One key as the answer, shown with a block cursor: T 0, Q -1, other 1.
 int CZYtak();
+// The mask name of element `element` of the focused panel's database into
+// buffer (13 bytes), the filler 252 as blanks and a zero after it: its
+// length (0 for no such element).
+int MOVtekN(int element, char* buffer);
 
 }  // namespace loans

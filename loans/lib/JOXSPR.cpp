@@ -289,6 +289,15 @@ int SPRwyp(const uint8_t* key32) {
   return -1;
 }
 
+int CZYrez() {
+  uint8_t book[32];
+  std::memcpy(book, PTRsygWL, sizeof book);
+  std::memset(OPIindRL, 0, sizeof OPIindRL);
+  std::memcpy(PTRsygRL, book, sizeof book);
+  int32_t ref = 0;
+  return INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, book, sizeof book) == 0 ? 0 : -1;
+}
+
 int LICrez(const uint8_t* key32) {
   std::memset(OPIindRL, 0, sizeof OPIindRL);
   std::memcpy(OPIindRL, key32, 32);

@@ -132,6 +132,10 @@ int SPRwyp(const uint8_t* key32);
 int SPRwpi(int reservedShown);
 // The number of reservations of the copy key in the loans file.
 int LICrez(const uint8_t* key32);
+// Whether the copy of the lw image (its book identifier) has a
+// reservation: the first lr entry from it with zero date and time.  0
+// reserved, -1 not.
+int CZYrez();
 
 // The panel redraw the checks call (the desk binds it; a no-op until it
 // is set).

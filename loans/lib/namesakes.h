@@ -97,6 +97,7 @@
 // CZYTopin: the mask of database d, falling back to mask 0.
 // CZYTopio: the description record of database d.
 // CZYTopis: the structure of database d.
+// CZYTopit: the first element of database d with the loans identifier flag (the core's reads the mask names).
 // CZYTstdw: the loan standards of the books database.
 // FDjox: the pair's loans file as the desk opens it, 0 when not open (the core's -1).
 // OPIindWL: the loans store's entry image of wl, 112 bytes (the core's is QEL's).

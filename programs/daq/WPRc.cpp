@@ -265,7 +265,7 @@ bool nextItem(std::string& item) {
     }
     if (overlong) continue;
     if (static_cast<int32_t>(item.size()) >= kRobSize - 1) {
-      BlaWej(MZ("Za długa wartość pola (powyżej 5000 znaków)"));
+      blawej1();
       overlong = true;
       item.clear();
       continue;
@@ -367,7 +367,7 @@ bool g_hasLine = false;
 // The next line of the input (without its "*" CR LF end: the line keeps
 // its last "*"); false at the end of the input.  A line ends at "*" CR LF;
 // every other CR or LF is a blank.
-bool nextLine(std::string& line) {
+bool nextLineOf(std::string& line) {
   line.clear();
   for (;;) {
     int c = WPRraw();
@@ -426,6 +426,63 @@ bool passedOver(const std::string& line) {
 
 }  // namespace
 
+int wzccz1A(std::string& item, bool first) {
+  if (g_hasPending) {
+    item = g_pending;
+    g_hasPending = false;
+  } else if (!nextItem(item)) {
+    item.clear();
+    return -1;
+  }
+  if (isTY(item) && !first) {
+    g_pending = item;
+    g_hasPending = true;
+    item.clear();
+  }
+  return 0;
+}
+
+int wzccz1P(const std::string& line, std::string& number, bool first) {
+  if (first) {
+    number = lineNumber(line);
+    return 0;
+  }
+  return sameRecord(line, number) ? 0 : 1;
+}
+
+int wzccz2P(std::string& line) {
+  for (;;) {
+    if (wzccz3P(line) != 0) return -1;
+    if (passedOver(line)) continue;
+    trimFront(line);
+    return 0;
+  }
+}
+
+int wzccz3P(std::string& line) {
+  if (g_state == 2) {
+    line.clear();
+    return -1;
+  }
+  return nextLineOf(line) ? 0 : -1;
+}
+
+int wzcszgwP(const std::string& line, size_t marks[4]) {
+  int stars = 0;
+  for (size_t k = 0; k < line.size(); ++k)
+    if (line[k] == '*') {
+      if (stars < 4) marks[stars] = k;
+      ++stars;
+    }
+  return stars;
+}
+
+int wzcszop(const char* name, int length) {
+  const int f = length == 2 ? SZSTRP(reinterpret_cast<const unsigned char*>(name), 2) : -1;
+  if (f < 0) blawej3(length, name);
+  return f;
+}
+
 // ------------------------------------------------------------ preparations
 
 int WPR3preB() {
@@ -448,20 +505,20 @@ int WPR3preB() {
       if (s[i] < '0' || s[i] > '9') return false;
     return true;
   };
-  if (len < 4) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!alnum(a, 4)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 4) return blawej6(), 1;
+  if (!alnum(a, 4)) return blawej7(), 1;
   EKRpri1(1356, "%r:");
   GOTOXY2(0x1000 + 1360);
   len = scanjw(r, 2);
   if (len <= 0) return -1;
-  if (len < 2) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!digits(r, 2)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 2) return blawej6(), 1;
+  if (!digits(r, 2)) return blawej7(), 1;
   EKRpri1(1367, "%n:");
   GOTOXY2(0x1000 + 1371);
   len = scanjw(n, 6);
   if (len <= 0) return -1;
-  if (len < 6) return BlaWej(MZ("Zła długość podpola")), 1;
-  if (!digits(n, 6)) return BlaWej(MZ("Niepoprawne dane")), 1;
+  if (len < 6) return blawej6(), 1;
+  if (!digits(n, 6)) return blawej7(), 1;
   std::memcpy(TUVOa, a, 4);
   TUVOa[4] = 0;
   std::memcpy(TUVOr, r, 2);
@@ -529,24 +586,11 @@ int WPRcA() {
   wzcdo(g_field001 + 3);
   wzcdt(TUVOnr, 6);
   for (;;) {
-    if (g_hasPending) {
-      item = g_pending;
-      g_hasPending = false;
-    } else if (!nextItem(item)) {
-      break;
-    }
-    if (isTY(item) && items > 0) {
-      g_pending = item;
-      g_hasPending = true;
-      break;
-    }
+    if (wzccz1A(item, items == 0) != 0 || item.empty()) break;
     ++items;
     WPRline();
-    const int f = SZSTRP(reinterpret_cast<const unsigned char*>(item.data()), item.size() < 2 ? static_cast<int>(item.size()) : 2);
-    if (f < 0 || item.size() < 2) {
-      blawej3(item.size() < 2 ? static_cast<int>(item.size()) : 2, item.c_str());
-      continue;
-    }
+    const int f = item.size() < 2 ? wzcszop(item.c_str(), static_cast<int>(item.size())) : wzcszop(item.c_str());
+    if (f < 0) continue;
     if (!wzcdo(f)) break;
     WPRcA1(f, item);
   }
@@ -567,40 +611,27 @@ int WPRcP() {
       if (g_hasLine) {
         line = g_line;
         g_hasLine = false;
-      } else if (g_state == 2 || !nextLine(line)) {
+      } else if (wzccz2P(line) != 0) {
         break;
       }
-      if (passedOver(line)) continue;
-      trimFront(line);
-      if (!known) {
-        number = lineNumber(line);
-        known = true;
-      } else if (!sameRecord(line, number)) {
+      if (wzccz1P(line, number, !known) != 0) {
         g_line = line;
         g_hasLine = true;
         break;
       }
+      known = true;
       size_t star[4];
-      int stars = 0;
-      for (size_t k = 0; k < line.size(); ++k)
-        if (line[k] == '*') {
-          if (stars < 4) star[stars] = k;
-          ++stars;
-        }
-      if (stars != 4) {
-        BlaWej(MZ("Zła liczba gwiazdek"));
+      if (wzcszgwP(line, star) != 4) {
+        blawej8();
         continue;
       }
       if (star[1] - star[0] != 3) {
-        BlaWej(MZ("Zła długość nazwy"));
+        blawej9a();
         continue;
       }
       const char* name = line.data() + star[0] + 1;
-      const int f = SZSTRP(reinterpret_cast<const unsigned char*>(name), 2);
-      if (f < 0) {
-        blawej3(2, name);
-        continue;
-      }
+      const int f = wzcszop(name);
+      if (f < 0) continue;
       const int q = firstSub(f);
       if (q < 0) continue;
       if (!any) {

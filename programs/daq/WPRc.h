@@ -27,6 +27,7 @@
 // not fit the edit form is reported and skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -80,6 +81,30 @@ int WPRc();
 int WPRcA();
 int WPRcP();
 
+// TUVO: the next item of the record into item: 0 with an item, 0 with
+// item empty at the end of the record (an item "TY" that is not the
+// record's first is kept for the next record), -1 at the end of the input.
+int wzccz1A(std::string& item, bool first);
+// TRESVIN: the record number of a line.  With first the number at the
+// line's start (up to five digits, maybe none) into number, 0; else 0 when
+// the line begins with number not followed by a further digit (the same
+// record), 1 when it begins another record.
+int wzccz1P(const std::string& line, std::string& number, bool first);
+// TRESVIN: the next line that is used (lines of blanks and lines whose
+// value is empty passed over), its leading blanks dropped: 0, -1 at the
+// end of the input.
+int wzccz2P(std::string& line);
+// TRESVIN: the next line of the input, up to its "*" CR LF (any other CR
+// or LF is a blank; a complete last line without its end is taken): 0, -1
+// at the end of the input.
+int wzccz3P(std::string& line);
+// TRESVIN: the positions of the first four "*" of a line into marks; the
+// number of "*" in it.
+int wzcszgwP(const std::string& line, size_t marks[4]);
+// The field named by the two characters at name (length 2): its element,
+// or -1 with the name reported (blawej3) when the mask has none or the
+// name is not two characters long.
+int wzcszop(const char* name, int length = 2);
 // The answers of the TUVO preparation and the counter of subfield n.
 extern char TUVOa[5];
 extern char TUVOr[3];

@@ -514,15 +514,30 @@ int finishRecord() {
 
 }  // namespace
 
-int WPRdI() {
-  // The leader's length.
-  std::vector<uint8_t> r;
-  r.reserve(4096);
-  for (int k = 0; k < 5; ++k) {
+int isczt(uint8_t* buffer, int n) {
+  for (int k = 0; k < n; ++k) {
     const int c = isczI();
     if (c < 0) return -1;
-    r.push_back(static_cast<uint8_t>(c));
+    buffer[k] = static_cast<uint8_t>(c);
   }
+  return 0;
+}
+
+int32_t isczlI(int n) {
+  int32_t v = 0;
+  for (int k = 0; k < n; ++k) {
+    const int c = isczI();
+    if (c < 0) return -1;
+    v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+  }
+  return v;
+}
+
+int WPRdI() {
+  // The leader's length.
+  std::vector<uint8_t> r(5);
+  r.reserve(4096);
+  if (isczt(r.data(), 5) != 0) return -1;
   if (!digitsOk(r, 0, 5)) {
     // No length to go by: a binary file goes on after the next record
     // terminator, a text file cannot be followed further.

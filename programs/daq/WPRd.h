@@ -56,5 +56,12 @@ int WPRdpoc();
 int WPRd();
 int WPRdI();
 int WPRdD();
+// The ISO reader's bytes as it sees them (line feeds and NUL bytes passed
+// over, "#" and "^" its terminators in a text file): n of them into
+// buffer, 0; -1 at the end of the input.
+int isczt(uint8_t* buffer, int n);
+// n of them as decimal digits (a byte that is no digit counts as 0): the
+// value, -1 at the end of the input.
+int32_t isczlI(int n);
 // Turns a blank into "+" and "|" into "!".
 int ZamPlus(int character);

@@ -221,6 +221,26 @@ void WPRe1() {
 
 }  // namespace
 
+int WPRepoc2() {
+  uint8_t head[8];
+  if (WPRrawN(head + 1, 7) != 7) return -1;
+  g_records = le16(head + 1);
+  if (g_records == 0) g_records = 32767;
+  g_length = le16(head + 6);
+  return WPRep3(2, 0);
+}
+
+int WPRepoc3() {
+  uint8_t head[32];
+  if (WPRrawN(head + 1, 31) != 31) return -1;
+  // The count is the whole 32-bit word: tables of more than 65535 rows.
+  const uint32_t count = le32(head + 4);
+  g_records = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(count);
+  const int32_t headerLength = le16(head + 8);
+  g_length = le16(head + 10);
+  return WPRep3(3, headerLength);
+}
+
 int WPRepoc0(bool show) {
   WPRrawpoc();
   g_map.clear();
@@ -231,25 +251,7 @@ int WPRepoc0(bool show) {
     BLAD(MZ("Baza jest niezgodna z danymi, import niemożliwy"));
     return -1;
   }
-  const int form = head[0] == 2 ? 2 : 3;
-  const int32_t rest = form == 2 ? 7 : 31;
-  if (WPRrawN(head + 1, rest) != rest) {
-    BLAD(MZ("Baza jest niezgodna z danymi, import niemożliwy"));
-    return -1;
-  }
-  int32_t headerLength = 0;
-  if (form == 2) {
-    g_records = le16(head + 1);
-    if (g_records == 0) g_records = 32767;
-    g_length = le16(head + 6);
-  } else {
-    // The count is the whole 32-bit word: tables of more than 65535 rows.
-    const uint32_t count = le32(head + 4);
-    g_records = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(count);
-    headerLength = le16(head + 8);
-    g_length = le16(head + 10);
-  }
-  const int unmatched = WPRep3(form, headerLength);
+  const int unmatched = head[0] == 2 ? WPRepoc2() : WPRepoc3();
   if (unmatched < 0 || g_map.empty() || g_length <= 0) {
     BLAD(MZ("Baza jest niezgodna z danymi, import niemożliwy"));
     return -1;

@@ -36,6 +36,12 @@ int WPRepoc();
 // the number of unmatched columns, or -1 when the file is refused.
 // WPRepoc is this with its questions; the memo file is FDmem as set.
 int WPRepoc0(bool show);
+// The rest of the header after its first byte and the column map, in the
+// dBASE II form (WPRepoc2: a record count of 0 read as 32767) and in the
+// later form (WPRepoc3): the number of unmatched columns, -1 when the
+// header or a descriptor could not be read.
+int WPRepoc2();
+int WPRepoc3();
 // One record: 0 laid out, -1 when no record remains.
 int WPRe();
 // Closes the memo file if one is open.  0.

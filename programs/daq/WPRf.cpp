@@ -20,6 +20,13 @@
 #include "storage/ascii.h"
 #include "storage/description.h"
 
+int32_t WPRf4b(int32_t n) {
+  if (rob3 - rob1 < n && !WEkon) WEczytR();
+  return rob3 - rob1;
+}
+
+int WPRf4a(int32_t off) { return WPRf4b(off + 1) > off ? rob[rob1 + off] : -1; }
+
 namespace {
 
 // The reader's state in the file: 0 before its first record, 1 reading, 2
@@ -29,21 +36,13 @@ int wzwskc = 0;
 // (-1 none).
 int g_pending = -1;
 
-// At least n unread bytes in the input buffer when the file has them (the
-// core's WEczytR refills it: carriage returns become line feeds, tabs
-// blanks).  The bytes held.
-int32_t have(int32_t n) {
-  if (rob3 - rob1 < n && !WEkon) WEczytR();
-  return rob3 - rob1;
-}
-
 // The next character of the text: -1 at the end (or a Ctrl+Z).  A run of
 // line breaks followed by a blank is one blank (the line goes on); carriage
 // returns and form feeds are passed over; a tab is a blank.
 int WPRf4() {
   for (;;) {
-    if (have(1) <= 0) return -1;
-    const int c = rob[rob1];
+    const int c = WPRf4a(0);
+    if (c < 0) return -1;
     if (c == '\r' || c == '\f') {
       ++rob1;
       continue;
@@ -52,12 +51,11 @@ int WPRf4() {
     if (c == '\n') {
       int32_t off = 1;
       for (;;) {
-        if (have(off + 1) <= off) break;
-        const int d = rob[rob1 + off];
-        if (d != '\n' && d != '\r' && d != '\f') break;
+        const int d = WPRf4a(off);
+        if (d < 0 || (d != '\n' && d != '\r' && d != '\f')) break;
         ++off;
       }
-      if (have(off + 1) > off && rob[rob1 + off] == ' ') {
+      if (WPRf4a(off) == ' ') {
         rob1 += off;
         return ' ';
       }
@@ -72,8 +70,8 @@ int WPRf4() {
 // The next character without taking it (a line break as '\n').
 int peek() {
   for (;;) {
-    if (have(1) <= 0) return -1;
-    const int c = rob[rob1];
+    const int c = WPRf4a(0);
+    if (c < 0) return -1;
     if (c != '\r' && c != '\f') return c == 26 ? -1 : c;
     ++rob1;
   }

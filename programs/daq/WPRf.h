@@ -15,6 +15,8 @@
 // form is reported and skipped whole, and the next record read.
 #pragma once
 
+#include <cstdint>
+
 // The CD ROM preparation: text (T) with the field that starts a document,
 // or USMARC (Z, S).  0, or -1 when cancelled.
 int WPR9pre();
@@ -23,3 +25,10 @@ int WPRfpocz();
 // One CD ROM record into the edit form: 0 laid out, -1 the end of the
 // input, 1 a record skipped (reported).
 int WPRf();
+// The CD ROM text reader's buffer: WPRf4b refills it (the core's WEczytR:
+// the unread rest to the front, carriage returns become line feeds, tabs
+// blanks) when fewer than n bytes are unread and the file has more, and
+// gives the bytes unread; WPRf4a gives the unread byte at off (0 the next),
+// refilling as needed, -1 past the end of the input.
+int32_t WPRf4b(int32_t n);
+int WPRf4a(int32_t off);

@@ -105,8 +105,7 @@ int WPRhpoc() {
   return 0;
 }
 
-int WPRh() {
-  WPRclr();
+int WPRh1(std::vector<uint8_t>& record) {
   uint8_t head[kHead];
   if (WPRrawN(head, kHead) != kHead) return -1;
   const int32_t length = le16(head + 5);
@@ -116,12 +115,19 @@ int WPRh() {
     size = (head[1] + 1) * 16;
   }
   if (size > kLargest) return -1;
-  std::vector<uint8_t> r(static_cast<size_t>(size), 0);
-  std::copy(head, head + kHead, r.begin());
-  if (WPRrawN(r.data() + kHead, size - kHead) != size - kHead) return -1;
+  record.assign(static_cast<size_t>(size), 0);
+  std::copy(head, head + kHead, record.begin());
+  if (WPRrawN(record.data() + kHead, size - kHead) != size - kHead) return -1;
+  return 0;
+}
+
+int WPRh() {
+  WPRclr();
+  std::vector<uint8_t> r;
+  if (WPRh1(r) != 0) return -1;
   std::vector<Entry> entries;
   int32_t data = 0;
-  if (!WPRh2(r, le16(head + 7), entries, data)) {
+  if (!WPRh2(r, le16(r.data() + 7), entries, data)) {
     BlaWej(MZ("Niepoprawna postać danych"));
     return 1;
   }

@@ -15,7 +15,15 @@
 // is stored as it is (the edit form's marks as blanks).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // The start of an input file.  0.
 int WPRhpoc();
 // One record: 0 laid out, -1 the end of the input, 1 skipped (reported).
 int WPRh();
+// Reads the next record into record: its 10-byte head, then the rest of
+// its size ((length at 5-6 + 7) / 16 * 16 + 16; below 20 it is reported
+// and (byte 1 + 1) * 16 taken).  0, or -1 at the end of the input (a head
+// or a rest cut short, or a size above 4000).
+int WPRh1(std::vector<uint8_t>& record);

@@ -318,7 +318,32 @@ int DAQwpz() {
 
 // ------------------------------------------------------------ the reports
 
+int blawej1() {
+  BlaWej(MZ("Za długa wartość pola (powyżej 5000 znaków)"));
+  return -1;
+}
+
 int blawej2() { return BlaWej(MZ("Za długi dokument")); }
+
+int blawej6() {
+  BlaWej(MZ("Zła długość podpola"));
+  return -1;
+}
+
+int blawej7() {
+  BlaWej(MZ("Niepoprawne dane"));
+  return -1;
+}
+
+int blawej8() {
+  BlaWej(MZ("Zła liczba gwiazdek"));
+  return -1;
+}
+
+int blawej9a() {
+  BlaWej(MZ("Zła długość nazwy"));
+  return -1;
+}
 
 void WPRnieznana(const std::string& text) {
   dropped(true);

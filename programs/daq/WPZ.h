@@ -36,6 +36,15 @@ int WPRzb();
 // list is: qel.log (R), the screen (E) or none (N).
 int blawej2();
 int blawej3(int length, const char* name);
+// The readers' own reports, -1: blawej1 "Za długa wartość pola (powyżej
+// 5000 znaków)" (a TUVO item that fills the buffer), blawej6 "Zła długość
+// podpola" and blawej7 "Niepoprawne dane" (the TUVO preparation), blawej8
+// "Zła liczba gwiazdek" and blawej9a "Zła długość nazwy" (a TRESVIN line).
+int blawej1();
+int blawej6();
+int blawej7();
+int blawej8();
+int blawej9a();
 int blawej4(int field, int length, const char* code);
 int blawej10();
 // A record whose leader says Unicode (position 09 "a") read by a kind that

@@ -150,37 +150,48 @@ int32_t tokenLength(bool nameOnly) {
   }
 }
 
+}  // namespace
+
+int wzcz1() {
+  if (g_ended) return kInputEnd;
+  rob1 += rob2;
+  rob2 = 0;
+  bool crossed = false;
+  const int r = skipToToken(&crossed);
+  if (r != kFieldLine) {
+    g_afterName = false;
+    return r;
+  }
+  int kind = kFieldLine;
+  if (at(0) == Spp) kind = kSubfield;
+  else if (g_afterName && !crossed) kind = kSubfield;  // text on a STANDARD field's line
+  const bool nameOnly = kind == kFieldLine && RDwe == 0;
+  g_col0 = false;
+  const int32_t n = tokenLength(nameOnly);
+  if (n == -2) {
+    // A text of more than the whole buffer: dropped, the import goes on
+    // with the data after it.
+    blawej99(801);
+    rob1 = rob3;
+    g_afterName = false;
+    return kTokenDropped;
+  }
+  rob2 = n;
+  g_afterName = nameOnly;
+  ++g_tokens;
+  return kind;
+}
+
+int WPRaq1(int c) { return c != 0 && std::strchr(TABopu, c) ? 2 : 3; }
+
+namespace {
+
 // The next token (rob1, rob2) and its kind: kFieldLine, kSubfield,
-// kDocEnd or kInputEnd.
+// kDocEnd or kInputEnd; a token too long for the buffer is passed over.
 int wzcz() {
   for (;;) {
-    if (g_ended) return kInputEnd;
-    rob1 += rob2;
-    rob2 = 0;
-    bool crossed = false;
-    const int r = skipToToken(&crossed);
-    if (r != kFieldLine) {
-      g_afterName = false;
-      return r;
-    }
-    int kind = kFieldLine;
-    if (at(0) == Spp) kind = kSubfield;
-    else if (g_afterName && !crossed) kind = kSubfield;  // text on a STANDARD field's line
-    const bool nameOnly = kind == kFieldLine && RDwe == 0;
-    g_col0 = false;
-    const int32_t n = tokenLength(nameOnly);
-    if (n == -2) {
-      // A text of more than the whole buffer: dropped, the import goes on
-      // with the data after it.
-      blawej99(801);
-      rob1 = rob3;
-      g_afterName = false;
-      continue;
-    }
-    rob2 = n;
-    g_afterName = nameOnly;
-    ++g_tokens;
-    return kind;
+    const int kind = wzcz1();
+    if (kind != kTokenDropped) return kind;
   }
 }
 
@@ -251,7 +262,7 @@ size_t afterCharacters(const std::string& s, int n) {
       const size_t close = s.find('}', p + 2);
       p = close == std::string::npos ? s.size() : close + 1;
     } else {
-      p += std::strchr(TABopu, s[p + 1]) ? 2 : 3;
+      p += static_cast<size_t>(WPRaq1(static_cast<unsigned char>(s[p + 1])));
     }
   }
   return p < s.size() ? p : s.size();

@@ -63,6 +63,15 @@ int WPR1pre();
 // The text reader: one document into the edit buffer (0; -1 at the end of
 // the input).
 int WPRa();
+// One token of the text reader: the next token at rob1 (rob2 its length)
+// and its kind, 0 a field line, 1 a subfield, 2 the end of the document,
+// -1 the end of the input; kTokenDropped (a text longer than the whole
+// buffer, reported with message 801 and passed over: read again).
+constexpr int kTokenDropped = -2;
+int wzcz1();
+// The bytes of an escape "~" c in a text: 2 when c is one of TABopu (it
+// stands for one character), else 3.
+int WPRaq1(int c);
 // Reports a fault of the input (errors off: nothing): the text, with the
 // first `length` bytes of `text` after it when given.  -1.
 int blawej4(const char* what, int length, const char* text);

@@ -456,6 +456,218 @@ TEST_F(DatabaseList, ValueReadersOfTheListText) {
   MenNaz.count = 0;
 }
 
+// The sub-parsers of the option keys, each on its value read in a list:
+// the globals it sets, the length of the value it reads (to the "}" for
+// most, to ")" for K, two characters before the next key's "=" for a
+// value table) and the element names it pends.
+TEST_F(DatabaseList, OptionKeySubParsers) {
+  qeltest::SavedGlobals more{MenNaz, TABsynN, TABinnN, OPIkhwN, TabKhw1, TabKhw2, TabKhw4, TabKhw5, KODkreZ, KODkreF,
+                             RozKHWn, RozKHWm, RozKHWw, DRUbatP, wskdop3, wprnast, RDwe3};
+  struct Case {
+    const char* name;
+    const char* value;
+    std::function<int(int)> parse;
+    int length;
+    int pended;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"S one synonym row, database stored one higher", "12:1:3", [](int p) { return MENUb9cS(p, 'S'); }, 6, 0,
+       [] {
+         EXPECT_EQ(TABsynL, 3);
+         EXPECT_EQ(TABsynN[0], 12);
+         EXPECT_EQ(TABsynN[1], 2);
+         EXPECT_EQ(TABsynN[2], 3);
+       }},
+      {"S database 0 stays 0, a part row dropped", "12,0,3,7", [](int p) { return MENUb9cS(p, 'S'); }, 8, 0,
+       [] {
+         EXPECT_EQ(TABsynL, 3);
+         EXPECT_EQ(TABsynN[1], 0);
+       }},
+      {"A with four values leaves the range empty", "5:2:4:1", [](int p) { return MENUb9cS(p, 'A'); }, 7, 0,
+       [] {
+         EXPECT_EQ(TABaut[0], 5);
+         EXPECT_EQ(TABaut[1], 3);
+         EXPECT_EQ(TABaut[2], 4);
+         EXPECT_EQ(TABaut[3], -1);
+         EXPECT_EQ(TABaut[4], -1);
+       }},
+      {"A with a name in slot 0", "\"245/a\":1:2:3:4", [](int p) { return MENUb9cS(p, 'A'); }, 15, 1,
+       [] {
+         EXPECT_EQ(TABaut[0], -1);
+         EXPECT_EQ(TABaut[1], 2);
+         EXPECT_EQ(TABaut[3], 3);
+         EXPECT_EQ(TABaut[4], 4);
+         EXPECT_EQ(MenNaz.rec[0].slot, 0);
+       }},
+      {"E ends two characters before the next key", "100,3,N=5", [](int p) { return MENUb9cS(p, 'E'); }, 5, 0,
+       [] {
+         EXPECT_EQ(TABinnL, 2);
+         EXPECT_EQ(TABinnN[0], 100);
+         EXPECT_EQ(TABinnN[1], 3);
+       }},
+      {"HW one row", "1:10:20:3", [](int p) { return MENUb9cS(p, 'H'); }, 9, 0,
+       [] {
+         EXPECT_EQ(OPIkhwL, 4);
+         EXPECT_EQ(OPIkhwN[0], 2);
+         EXPECT_EQ(OPIkhwN[1], 10);
+         EXPECT_EQ(OPIkhwN[2], 20);
+         EXPECT_EQ(OPIkhwN[3], 3);
+       }},
+      {"S1 row with two index bits", "1ab12I3I15", [](int p) { return MENUb9cST(p, '1'); }, 10, 0,
+       [] {
+         EXPECT_EQ(TabKhw0, 1);
+         EXPECT_EQ(TabKhw5[0], 0x09);
+         EXPECT_EQ(TabKhw2[0], 'a');
+         EXPECT_EQ(TabKhw2[1], 'b');
+         EXPECT_EQ(TabKhw1[0], 12);
+         EXPECT_EQ(TabKhw4[0], 0x8008);
+       }},
+      {"ST: caret a blank, a row of three characters dropped", "0^x7:2yz", [](int p) { return MENUb9cST(p, 'T'); }, 8,
+       0,
+       [] {
+         EXPECT_EQ(TabKhw0, 1);
+         EXPECT_EQ(TabKhw5[0], 0x78);
+         EXPECT_EQ(TabKhw2[0], ' ');
+         EXPECT_EQ(TabKhw2[1], 'x');
+         EXPECT_EQ(TabKhw1[0], 7);
+         EXPECT_EQ(TabKhw4[0], 0);
+       }},
+      {"I digit switches", "L1S0", [](int p) { return MENUb9cI(p); }, 4, 0,
+       [] {
+         EXPECT_EQ(wsklic, '1');
+         EXPECT_EQ(czylicS, '0');
+         EXPECT_EQ(MENwskI, 0);
+       }},
+      {"I XX, # and D2", "xx#D2", [](int p) { return MENUb9cI(p); }, 5, 0,
+       [] {
+         EXPECT_EQ(MENwskI, 0x0080 | 0x1000 | 0x0200);
+         EXPECT_EQ(MENwskI1, 2);
+       }},
+      {"I a digit out of range is not consumed", "I3*5", [](int p) { return MENUb9cI(p); }, 4, 0,
+       [] {
+         EXPECT_EQ(czylicI, 0);
+         EXPECT_EQ(ILEgwz, 5);
+       }},
+      {"J A and B", "AB", [](int p) { return MENUb9cJ(p); }, 2, 0,
+       [] {
+         EXPECT_EQ(MISTA[0], 0);
+         EXPECT_EQ(nrmas0, 0);
+         EXPECT_EQ(NRoper, 1);
+         EXPECT_EQ(wskop1, 'w');
+         EXPECT_EQ(wskop2, 'w');
+         EXPECT_EQ(wskop4, 0);
+       }},
+      {"J V- and F", "V-F", [](int p) { return MENUb9cJ(p); }, 3, 0,
+       [] { EXPECT_EQ(MENwskI2, 0x001 | 0x100 | 0x020); }},
+      {"J P then O", "PO", [](int p) { return MENUb9cJ(p); }, 2, 0, [] { EXPECT_EQ(MENwskI2, 0); }},
+      {"O H, W, K offered", "HWK", [](int p) { return MENUb9cO(p); }, 3, 0,
+       [] { EXPECT_EQ(wskmen0, 4095 & ~(0x001 | 0x004 | 0x040)); }},
+      {"O i for export and import", "i", [](int p) { return MENUb9cO(p); }, 1, 0,
+       [] { EXPECT_EQ(wskmen0, 4095 & ~0x010); }},
+      {"BC tak", "tak", [](int p) { return MENUb9cB(p, 'C'); }, 3, 0, [] { EXPECT_EQ(PEXA, 1); }},
+      {"BC TA", "TA", [](int p) { return MENUb9cB(p, 'C'); }, 2, 0, [] { EXPECT_EQ(PEXA, 0); }},
+      {"C database 2", "2:5:7", [](int p) { return MENUb9cC(p); }, 5, 0,
+       [] {
+         EXPECT_EQ(PODczyt[0], 2);
+         EXPECT_EQ(PODczyt[1], 5);
+         EXPECT_EQ(PODczyt[2], 7);
+       }},
+      {"C minus, database 1 gives 0", "-1:5:7", [](int p) { return MENUb9cC(p); }, 6, 0,
+       [] { EXPECT_EQ(PODczyt[0], 100); }},
+      {"C database past 5", "9:1:\"100/.\"", [](int p) { return MENUb9cC(p); }, 11, 1,
+       [] {
+         EXPECT_EQ(PODczyt[0], 5);
+         EXPECT_EQ(PODczyt[2], -1);
+         EXPECT_EQ(MenNaz.rec[0].slot, 5);
+       }},
+      {"D digit", "7", [](int p) { return MENUb9cD(p, 0); }, 1, 0, [] { EXPECT_EQ(DATjak, 7); }},
+      {"D letter is the default", "x", [](int p) { return MENUb9cD(p, 0); }, 1, 0, [] { EXPECT_EQ(DATjak, -1); }},
+      {"D0", "1", [](int p) { return MENUb9cD(p, '0'); }, 1, 0, [] { EXPECT_EQ(DRUjak[0], 1); }},
+      {"DP name", "pdfdruk", [](int p) { return MENUb9cD(p, 'P'); }, 7, 0,
+       [] { EXPECT_STREQ(DRUbatP, "pdfdruk.bat"); }},
+      {"DW empty blocks the method", "", [](int p) { return MENUb9cD(p, 'W'); }, 0, 0,
+       [] { EXPECT_STREQ(DRUbatW, ""); }},
+      {"FK element and file", "245:etyk", [](int p) { return MENUb9cF(p, 1); }, 8, 0,
+       [] {
+         EXPECT_EQ(KODkreF, 1);
+         EXPECT_EQ(KODkreQ, 245);
+         EXPECT_STREQ(KODkreZ, "etyk");
+       }},
+      {"DK without a file", "245:", [](int p) { return MENUb9cF(p, 0); }, 4, 0,
+       [] {
+         EXPECT_EQ(KODkreF, 0);
+         EXPECT_EQ(KODkreQ, -1);
+       }},
+      {"K five elements", "(1,2,3,4,5)", [](int p) { return MENUb9cK(p); }, 10, 0,
+       [] {
+         EXPECT_EQ(wskdop4[0], 1);
+         EXPECT_EQ(wskdop4[1], 0);
+         EXPECT_EQ(wskdop4[2], 2);
+         EXPECT_EQ(wskdop4[5], 5);
+       }},
+      {"K empty is 0", "(,7)", [](int p) { return MENUb9cK(p); }, 3, 0,
+       [] {
+         EXPECT_EQ(wskdop4[0], 0);
+         EXPECT_EQ(wskdop4[2], 7);
+       }},
+      {"K without its bracket", "7", [](int p) { return MENUb9cK(p); }, 1, 0, [] { EXPECT_EQ(wskdop4[0], 0); }},
+      {"T 3 with dashes dropped", "3*", [](int p) { return MENUb9cT(p); }, 2, 0,
+       [] { EXPECT_EQ(TABjak, 4 | 0x100); }},
+      {"T 0", "0", [](int p) { return MENUb9cT(p); }, 1, 0, [] { EXPECT_EQ(TABjak, 1); }},
+      {"T 8", "8", [](int p) { return MENUb9cT(p); }, 1, 0, [] { EXPECT_EQ(TABjak, 9); }},
+      {"T a letter", "x", [](int p) { return MENUb9cT(p); }, 1, 0, [] { EXPECT_EQ(TABjak, 9); }},
+      {"W columns past 80", "85:14", [](int p) { return MENUb9cW(p); }, 5, 0,
+       [] {
+         EXPECT_EQ(PODwie[0], 5);
+         EXPECT_EQ(PODwie[1], 14);
+       }},
+      {"W 0 is off", "0:3", [](int p) { return MENUb9cW(p); }, 3, 0,
+       [] {
+         EXPECT_EQ(PODwie[0], 0);
+         EXPECT_EQ(PODwie[1], 3);
+       }},
+      {"YYN keeps the punctuation switch", "1,2,\"245/a\"", [](int p) { return MENUb9cYY(p, 1); }, 11, 1,
+       [] {
+         EXPECT_EQ(RozKHWn[0], 3);
+         EXPECT_EQ(RozKHWn[1], 1);
+         EXPECT_EQ(RozKHWn[2], 2);
+         EXPECT_EQ(RozKHWn[3], -1);
+         EXPECT_EQ(RozKHWm, 1);
+         EXPECT_EQ(RozKHWw, 1);
+       }},
+      {"YYM ends two before the next key", "4:5,A=1", [](int p) { return MENUb9cYY(p, 0); }, 3, 0,
+       [] {
+         EXPECT_EQ(RozKHWn[0], 2);
+         EXPECT_EQ(RozKHWn[2], 5);
+         EXPECT_EQ(RozKHWw, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DAJAREB(0, 0);
+    defaults();
+    MenNaz.count = 0;
+    TabKhw0 = 0;
+    RozKHWm = 0;
+    RozKHWw = 1;
+    KODkreF = -1;
+    DRUbatP[0] = 0;
+    DATjak = 5;
+    Listed f(std::string("SYS\nx T {Q=") + c.value + "} p\n");
+    argvM = f.path.c_str();
+    ASSERT_EQ(MENUb1(), 0);
+    ASSERT_GT(MENUb3(), 0);
+    argvM = nullptr;
+    const char* text = reinterpret_cast<const char*>(rob);
+    const int p = static_cast<int>(std::strstr(text, "Q=") + 2 - text);
+    EXPECT_EQ(c.parse(p) - p, c.length);
+    EXPECT_EQ(MenNaz.count, c.pended);
+    c.check();
+  }
+  MenNaz.count = 0;
+}
+
 // The list's screen: row 7's invitation, "(F10 - koniec)" on the plain list
 // without a password, the F1 line on row 20 unless wskcen bit 2.
 TEST_F(DatabaseList, TheListScreen) {

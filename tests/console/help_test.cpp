@@ -1,11 +1,18 @@
 // The page index of the help files: which pages belong to a topic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
+#include "console/MENU.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "support/globals.h"
@@ -231,6 +238,106 @@ TEST(HelpPick, ByNumber) {
     if (picked) {
       EXPECT_EQ(std::string(ROBtmp + 1, static_cast<size_t>(ROBtmp[0])), c.item) << c.line;
     }
+  }
+}
+
+// A help file's bytes in a temporary file, removed at the end.
+struct HelpFileOnDisk {
+  std::string path;
+  explicit HelpFileOnDisk(const std::string& bytes) {
+    char tmpl[] = "/tmp/helpfileXXXXXX";
+    const int fd = mkstemp(tmpl);
+    path = tmpl;
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(fd);
+    }
+  }
+  ~HelpFileOnDisk() { std::remove(path.c_str()); }
+};
+
+// The chunk reader: a refill only below the low mark, the unread bytes
+// moved to the front and the room filled after them; the window always
+// shows the file's bytes from where reading stands, to the end.
+TEST(HelpChunkReader, WindowFollowsTheFile) {
+  const struct {
+    int size, room, take;  // file bytes, window room, bytes looked at per step
+  } cases[] = {
+      {0, 100, 10},    {50, 100, 10},   {100, 100, 21},  {200, 100, 30},
+      {1000, 100, 1},  {1000, 100, 99}, {1000, 300, 250}, {5000, 4096, 4000},
+  };
+  for (const auto& c : cases) {
+    std::string bytes(static_cast<size_t>(c.size), '\0');
+    for (int i = 0; i < c.size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>('a' + i * 7 % 26);
+    HelpFileOnDisk f(bytes);
+    const int fd = open(f.path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<unsigned char> room(static_cast<size_t>(c.room));
+    HelpChunk w{room.data(), c.room, 0, 0, false};
+    int at = 0;  // the file offset of w.pos
+    for (;;) {
+      const int unread = w.len - w.pos;
+      const bool wasEnd = w.end;
+      const int32_t got = HLPczzn(fd, w);
+      const bool due = unread < kHelpChunkLow && !wasEnd;
+      if (due) {
+        const int expect = std::min(c.room, c.size - at);
+        EXPECT_EQ(w.pos, 0) << c.size << "/" << c.room << " at " << at;
+        EXPECT_EQ(w.len, expect) << c.size << "/" << c.room << " at " << at;
+        EXPECT_EQ(got, expect - unread) << c.size << "/" << c.room << " at " << at;
+      } else {
+        EXPECT_EQ(got, 0) << c.size << "/" << c.room << " at " << at;
+        EXPECT_EQ(w.len - w.pos, unread);
+      }
+      // The end is known once a refill found less than the room left.
+      EXPECT_EQ(w.end, wasEnd || (due && c.size - at < c.room)) << c.size << "/" << c.room << " at " << at;
+      ASSERT_TRUE(std::memcmp(w.buf + w.pos, bytes.data() + at, static_cast<size_t>(w.len - w.pos)) == 0)
+          << c.size << "/" << c.room << " at " << at;
+      if (w.pos >= w.len) break;
+      const int step = std::min(c.take, w.len - w.pos);
+      w.pos += step;
+      at += step;
+    }
+    EXPECT_EQ(at, c.size);
+    close(fd);
+  }
+  HelpChunk bad{nullptr, 0, 0, 0, false};
+  unsigned char one[8];
+  bad.buf = one;
+  bad.room = 8;
+  EXPECT_EQ(HLPczzn(-1, bad), -1);
+}
+
+// Pages whose "$H" stands on either side of the indexer's refills (its
+// window is the list buffer's size) and across its low mark are indexed
+// at the offsets of their "$".
+TEST(HelpChunkReader, PagesAcrossRefills) {
+  qeltest::SavedGlobals saved{HELP};
+  const int marks[] = {0, kListRoom - kHelpChunkLow - 10, kListRoom - kHelpChunkLow + 1, kListRoom - 2,
+                       kListRoom + 5, 2 * kListRoom - kHelpChunkLow - 1, 2 * kListRoom + 40};
+  std::string bytes(static_cast<size_t>(2 * kListRoom + 100), 'x');
+  for (size_t i = 99; i < bytes.size(); i += 100) bytes[i] = '\n';
+  char key = 'a';
+  for (int m : marks) {
+    // A line of its own for each page start: "\n$Hkey" + digit.
+    bytes[static_cast<size_t>(m) - (m > 0 ? 1 : 0)] = m > 0 ? '\n' : bytes[0];
+    bytes.replace(static_cast<size_t>(m), 6, std::string("$Hqe") + key + "0");
+    ++key;
+  }
+  // A "$$H" and a "$H" after other text start no page.
+  bytes.replace(1000, 4, "$$Hq");
+  bytes.replace(2050, 4, "a$Hq");
+  HelpFileOnDisk f(bytes);
+  const int fd = open(f.path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  HELP.count = 0;
+  EXPECT_EQ(HLPind(fd, 4, [](int) { return -1; }), 0);
+  close(fd);
+  ASSERT_EQ(HELP.count, static_cast<int16_t>(sizeof marks / sizeof marks[0]));
+  key = 'a';
+  for (int i = 0; i < HELP.count; ++i, ++key) {
+    EXPECT_EQ(HELP.page[i].offset, marks[i]) << i;
+    EXPECT_EQ(std::string(HELP.page[i].key, 4), std::string("qe") + key + "0") << i;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "batch/GRUMOD1.h"
 #include "console/DOS-EKR.h"
 #include "console/MENU.h"
+#include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
@@ -416,6 +417,56 @@ TEST_F(Import, AnsweringNoToADuplicateStopsAfterIt) {
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(g_reads, 1);
   EXPECT_EQ(allDocs().size(), 2u);
+}
+
+// A refused key under each routing of the errors and each answer to the
+// question: the log takes the pair once per refusal, N, Enter and Esc stop
+// after the document, and without the question the import goes on.
+TEST_F(Import, ARefusedKeyUnderEachRoutingAndAnswer) {
+  const struct {
+    int we, we2;
+    const char* keys;
+    int reads, errors, logged;  // documents read, of them with errors, pairs in the log
+  } cases[] = {
+      // Keys typed before the run are discarded: a script's answer reaches
+      // the question as its end (no T); T itself is the question's own
+      // table (blawej9's).
+      {0, 0, "", 3, 2, 0}, {0, 1, "N", 1, 1, 0}, {0, 1, "\\ENTE", 1, 1, 0},
+      {2, 0, "", 3, 2, 2}, {2, 1, "N", 1, 1, 1}, {2, 1, "\\ESC", 1, 1, 1},
+  };
+  const std::string second = MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.we) + "/" + std::to_string(c.we2) + " " + c.keys);
+    build("doc\n900 $a S-1\n");
+    RDimp = 0;
+    BLwe = c.we;
+    BLwe2 = c.we2;
+    ZAMlog();
+    std::remove("qel.log");
+    if (c.we == 2) ASSERT_EQ(OTWlog(), 0);
+    g_inputs.clear();
+    g_reads = 0;
+    g_inputs.push_back(doc("900 $a S-1\n245 $a pierwszy\n"));
+    g_inputs.push_back(doc("900 $a S-2\n245 $a drugi\n"));
+    g_inputs.push_back(doc("900 $a S-1\n245 $a trzeci\n"));
+    if (*c.keys) rettest::keys(c.keys);
+    int32_t count = 0, errors = 0;
+    WPRall1(&count, &errors);
+    EXPECT_EQ(g_reads, c.reads);
+    EXPECT_EQ(count, c.reads);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_TRUE(qeltest::script_used()) << "one question at most";
+    ZAMlog();
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pairs = 0;
+    for (size_t at = log.find(second); at != std::string::npos; at = log.find(second, at + 1)) ++pairs;
+    EXPECT_EQ(pairs, c.logged) << log;
+    qeltest::drop_script();
+    rettest::closeAll();
+  }
+  BLwe = 0;
+  BLwe2 = 0;
 }
 
 // The documents of the sweep and of the long import: each with a key in

@@ -99,6 +99,34 @@ TEST(JoxadmStart, MissingHelpFileEndsWithTwo) {
   EXPECT_EQ(box.run("JOXADM", {"bazospis"}, "\\ESC").exit_code, 2);
 }
 
+// The group prolongation's two questions (GRUmod1, GRUmod2): nothing
+// typed gives the operation up with the loans file as it was; a number
+// that is not all digits, or a day not after today, is refused with its
+// message and asked again; a number of days prolongs.
+TEST(JoxadmGroupProlongation, QuestionsRefuseAskAgainOrGiveUp) {
+  const struct {
+    const char* keys;     // after G
+    const char* shown;    // on the screen at the end ("" none looked for)
+    bool changed;         // the loans file changed
+  } cases[] = {
+      {"S \\ENTE", "", false},
+      {"S 1 x \\ENTE", "Niepoprawna odpowiedź", false},
+      {"S 1 x \\ENTE \\ESC \\ENTE", "", false},
+      {"S 7 \\ENTE", "Zakończono modyfikację wypożyczeń", true},
+      {"D \\ENTE", "", false},
+      {"D 1 9 9 9 . 0 1 . 0 1 \\ENTE", "Niepoprawna data", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox box;
+    fixture(box);
+    const std::string before = dump(box);
+    const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A G " + c.keys);
+    if (*c.shown) EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+    EXPECT_EQ(dump(box) != before, c.changed) << dump(box);
+  }
+}
+
 TEST(JoxadmStart, PairOpenedMenusLeftInOrder) {
   Sandbox box;
   fixture(box);

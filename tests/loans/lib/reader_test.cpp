@@ -7,18 +7,24 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
+#include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSPR.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/standardset.h"
 #include "storage/BAZAD.h"
@@ -91,6 +97,125 @@ TEST_F(ReaderLoans, CurrentOverdueOpenEndedAndReserved) {
   ASSERT_EQ(CZYTbaz(1, 5), 0);
   ASSERT_EQ(DOCZjox(), 0);
   EXPECT_EQ(pseudoDump(own), qelfix::mz("P\nS1 Ż 101\nS1 Ż 103\nS1 Ż 104\nP\nS1 Ż 102\nS2 wypożyczeń z innej bazy: 3\nWPWR"));
+}
+
+// The steps of DOCZjox one by one on reader C1 (document 5: Ż-101 lent
+// today, Ż-102 reserved) with an entry of no book written before its
+// loans: each entry read in turn (0 added, 67 passed over, -1 no more),
+// a kind's items with their statuses, and an entry appended at the end of
+// the texts or refused for want of room.
+TEST_F(ReaderLoans, PseudoFieldSteps) {
+  ASSERT_EQ(loanstest::writeSection(qelfix::mz("lend Ż-103 C1 7 5 11700 14\n")), "");
+  ZAMjox();
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+  const std::string reader = loanstest::ident("C1");
+  {
+    uint8_t key[64] = {};
+    uint8_t data[47] = {'W'};
+    std::memcpy(key, reader.data(), 32);
+    ASSERT_EQ(ADDKEY(h, "pw", key, 5, data), 0);
+  }
+  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(OTWbazw("kat.jox", 'R'), 0);
+  ASSERT_EQ(USTdat(), 0);
+  const uint8_t* id = reinterpret_cast<const uint8_t*>(reader.data());
+  const struct {
+    int kind;
+    std::vector<int> results;  // of DOCZjoxI, first while nothing was added
+    const char* entries;       // what was appended
+  } cases[] = {
+      {0, {67, 0, 0, -1}, "P\nS1 Ż 101\nS1 Ż 103\n"},
+      {1, {0, -1}, "P\nS1 Ż 102\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(CZYTbaz(1, 5), 0);
+    const int own = OPIdokD.count;
+    OPIsyg.count = 0;
+    uint8_t* key = c.kind ? OPIindRP : OPIindWP;
+    std::memset(key, 0, 64);
+    std::memcpy(key, id, 32);
+    int32_t ref = 0;
+    bool first = true;
+    std::vector<int> got;
+    for (int r = 0; r != -1 && got.size() < 10;) {
+      r = DOCZjoxI(first, c.kind, &ref, id);
+      if (r == 0) first = false;
+      got.push_back(r);
+    }
+    EXPECT_EQ(got, c.results) << "kind " << c.kind;
+    EXPECT_EQ(pseudoDump(own), qelfix::mz(c.entries)) << "kind " << c.kind;
+    // The whole kind: the same entries and the items' statuses.
+    ASSERT_EQ(CZYTbaz(1, 5), 0);
+    OPIsyg.count = 0;
+    OPIsyg.selected = 0;
+    EXPECT_EQ(DOCZjoxX(c.kind, id), 0);
+    EXPECT_EQ(pseudoDump(own), qelfix::mz(c.entries) + (c.kind ? "R" : "WP")) << "kind " << c.kind;
+  }
+  // Appending: an empty text, a text, then a buffer with no room left.
+  ASSERT_EQ(CZYTbaz(1, 5), 0);
+  OPIsyg.count = 0;
+  const int own = OPIdokD.count;
+  const int32_t end = OPIdokD.textEnd;
+  EXPECT_EQ(DOCZjoxP(OPIstrD[1].count - 3), 0);
+  EXPECT_EQ(DOCZjoxP(OPIstrD[1].count - 1, "abc", 3), 0);
+  EXPECT_EQ(OPIdokD.position[own], end);
+  EXPECT_EQ(OPIdokD.position[own + 1], end + 1);
+  EXPECT_EQ(OPIdokD.textEnd, end + 5);
+  EXPECT_EQ(pseudoDump(own), "P\nS2 abc\n");
+  const int32_t keepRoom = DLBUF1;
+  DLBUF1 = OPIdokD.textEnd + 4 + 6 * (OPIdokD.count + 1) + 22;
+  EXPECT_EQ(DOCZjoxP(OPIstrD[1].count - 1, "abc", 3), -1) << "no room for the text, its mark and the directory";
+  EXPECT_EQ(DOCZjoxP(OPIstrD[1].count - 1, "ab", 2), 0);
+  DLBUF1 = keepRoom;
+  EXPECT_EQ(OPIdokD.count, own + 3);
+}
+
+// Whether the copy of the lw image is reserved: C1's Ż-102 is, the lent
+// Ż-101 and a copy the file does not hold are not.
+TEST_F(ReaderLoans, CopyOfTheLwImageReserved) {
+  const struct {
+    const char* copy;
+    int result;
+  } cases[] = {{"Ż-102", 0}, {"Ż-101", -1}, {"Ż-999", -1}};
+  for (const auto& c : cases) {
+    std::memset(loans::OPIindWL, 0, sizeof loans::OPIindWL);
+    const std::string copy = loanstest::ident(qelfix::mz(c.copy));
+    std::memcpy(PTRsygWL, copy.data(), 32);
+    EXPECT_EQ(CZYrez(), c.result) << c.copy;
+  }
+}
+
+// The return comment: typed, it becomes a mark line of kind 3 beside the
+// readers database (the reader's number right-aligned in 8, a blank, the
+// text); nothing typed writes nothing; the screen is put back.
+TEST_F(ReaderLoans, ReturnCommentIntoTheMarkFile) {
+  qeltest::SavedGlobals keep{nrdok};
+  const std::string marks = std::string(NAZbazC) + ".txt";
+  std::remove(marks.c_str());
+  const struct {
+    int32_t reader;
+    const char* keys;
+    const char* added;
+  } cases[] = {
+      {5, "u w a g a \\ENTE", "       5 uwaga\n"},
+      {12, "\\ENTE", ""},
+      {12, "z w r o t \\SPAC p o z n o \\ENTE", "      12 zwrot pozno\n"},
+  };
+  std::string want;
+  for (const auto& c : cases) {
+    CLREKR();
+    loans::EKRpri1(1000, "pod spodem");
+    nrdok[1] = c.reader;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(WPIdoKOM(), 0) << c.keys;
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    EXPECT_EQ(qeltest::screen_row(10), "pod spodem") << "the screen put back";
+    want += c.added;
+    std::ifstream in(marks, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want) << c.keys;
+  }
 }
 
 TEST_F(ReaderLoans, OpenEndedDueDayReadsBezterminowo) {

@@ -15,6 +15,9 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXEKR.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "support/globals.h"
@@ -126,6 +129,9 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
       {"DISPrev clear", [] { loans::DISPrev(0, 3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev set", [] { loans::DISPrev(1, 3, 2, 5); }, "rriiirrrrr"},
       {"DISPrev0 empty range", [] { loans::DISPrev0(3, 4, 4); }, "rrrrrrrrrr"},
+      // DISPpot in the colour of option P=W: intense while it is 0.
+      {"DISPpot intense", [] { loans::opcje.PODppsW = 0; loans::DISPpot(3, 1, 4); }, "riiirrrrrr"},
+      {"DISPpot in P=W's colour", [] { loans::opcje.PODppsW = 0x4E; loans::DISPpot(3, 6, 9); }, "rrrrrr???r"},
   };
   for (const Case& c : cases) {
     CLREKR();
@@ -137,6 +143,38 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
       got += a == EreviZ ? 'r' : a == EinsiZ ? 'i' : a == EnoriZ ? 'n' : '?';
     }
     EXPECT_EQ(got, c.colours) << c.name;
+    for (int i = 0; i < 10; ++i)
+      if (c.colours[i] == '?') EXPECT_EQ(ekranS[3 * 80 + i], 0x4E) << c.name << " " << i;
+  }
+  loans::opcje.PODppsW = 0;
+}
+
+// The mask name of an element of the focused panel's database, the filler
+// as blanks; nothing for an element outside the mask.
+TEST_F(LoansScreen, MaskNameOfAnElement) {
+  qeltest::SavedGlobals names{loans::OPInazD, loans::EKRllpp};
+  for (int d = 0; d < 2; ++d) {
+    loans::OPInazD[d].count = 3;
+    const char fill = static_cast<char>(0xFC);
+    const std::string names3[3] = {d ? std::string("CZ") + fill + "A" : "245", "a",
+                                   std::string("TYTU") + fill + "L" + fill + "GLOWN"};
+    for (int e = 0; e < 3; ++e) {
+      const std::string& n = names3[e];
+      loans::OPInazD[d].el[e].nameLen = static_cast<uint8_t>(n.size());
+      std::memcpy(loans::OPInazD[d].el[e].name, n.data(), n.size());
+    }
+  }
+  const struct {
+    int panel, element;
+    const char* name;
+  } cases[] = {
+      {0, 0, "245"}, {1, 0, "CZ A"}, {0, 1, "a"}, {1, 2, "TYTU L GLOWN"}, {0, 3, ""}, {1, -1, ""},
+  };
+  for (const auto& c : cases) {
+    loans::EKRllpp = c.panel;
+    char out[16] = "xxxxxxxxxxxxxxx";
+    EXPECT_EQ(loans::MOVtekN(c.element, out), static_cast<int>(std::strlen(c.name))) << c.name;
+    EXPECT_STREQ(out, c.name);
   }
 }
 

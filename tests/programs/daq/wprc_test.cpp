@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,11 @@
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
+#include "programs/daq/WPRe.h"
+#include "programs/daq/WPRf.h"
+#include "programs/daq/WPRh.h"
+#include "programs/daq/WPZ.h"
+#include "console/mazovia.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -84,6 +92,263 @@ void answers(const char* n) {
   qeltest::feed_keys(std::string("a b c d \\ENTE 1 2 \\ENTE ") + n[0] + " " + n[1] + " " + n[2] + " " + n[3] + " " +
                      n[4] + " " + n[5] + " \\ENTE ");
   ASSERT_EQ(WPR3preA(), 0);
+}
+
+// The readers' own reports: -1 each, their text in the log when errors go
+// there (one error of the record each), nothing when they go nowhere.
+TEST_F(TextReaders, ReadersReportsByRouting) {
+  const struct {
+    int (*report)();
+    const char* text;
+  } reports[] = {
+      {blawej1, MZ("Za długa wartość pola (powyżej 5000 znaków)")},
+      {blawej6, MZ("Zła długość podpola")},
+      {blawej7, MZ("Niepoprawne dane")},
+      {blawej8, MZ("Zła liczba gwiazdek")},
+      {blawej9a, MZ("Zła długość nazwy")},
+  };
+  for (int we : {0, 2}) {
+    ZAMlog();
+    std::remove("qel.log");
+    BLwe = we;
+    if (we == 2) ASSERT_EQ(OTWlog(), 0);
+    BLwe1 = 0;
+    std::string want;
+    for (const auto& r : reports) {
+      EXPECT_EQ(r.report(), -1) << r.text;
+      if (we == 2) want += std::string(r.text) + "\n";
+    }
+    EXPECT_EQ(BLwe1, we == 2 ? 5 : 0);
+    ZAMlog();
+    std::ifstream in("qel.log", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+    // Each line after its date and time (22 characters).
+    std::string texts;
+    for (size_t at = 0, end; at < log.size(); at = end + 1) {
+      end = log.find('\n', at);
+      if (end == std::string::npos) end = log.size();
+      if (end - at > 22) texts += log.substr(at + 22, end - at - 22) + "\n";
+    }
+    EXPECT_NE(texts.find(want), std::string::npos) << we << ": " << log;
+    if (we == 0) EXPECT_EQ(log, "");
+  }
+  BLwe = 0;
+}
+
+// The readers' steps one by one: TUVO items up to the next record's "TY";
+// TRESVIN lines as read and as used, the stars of a line, the record
+// number of a line, the field of a two-character name.
+TEST_F(TextReaders, ReaderSteps) {
+  input(3, "TY a*AU b*  ty c*KL d");
+  const struct {
+    bool first;
+    int result;
+    const char* item;
+  } items[] = {{true, 0, "TY a"}, {false, 0, "AU b"}, {false, 0, ""}, {true, 0, "ty c"}, {false, 0, "KL d"},
+               {false, -1, ""}};
+  for (const auto& c : items) {
+    std::string item = "x";
+    EXPECT_EQ(wzccz1A(item, c.first), c.result) << c.item;
+    EXPECT_EQ(item, c.item);
+  }
+  const std::string tresvin = "1*TI**a*\r\n   \r\n2*TI***\r\n 3*TI*x*b\r\nc*";
+  input(7, tresvin);
+  for (const char* want : {"1*TI**a*", "     2*TI***", " 3*TI*x*b  c*"}) {
+    std::string line;
+    EXPECT_EQ(wzccz3P(line), 0) << want;
+    EXPECT_EQ(line, want);
+  }
+  std::string line;
+  EXPECT_EQ(wzccz3P(line), -1);
+  input(7, tresvin);
+  for (const char* want : {"1*TI**a*", "3*TI*x*b  c*"}) {
+    EXPECT_EQ(wzccz2P(line), 0) << want;
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_EQ(wzccz2P(line), -1);
+  const struct {
+    const char* line;
+    int stars;
+    size_t marks[4];
+  } lines[] = {
+      {"12*TI**abc*", 4, {2, 5, 6, 10}}, {"bez gwiazdek", 0, {}},  {"***", 3, {0, 1, 2}},
+      {"*a*b*c*d*e*", 6, {0, 2, 4, 6}},
+  };
+  for (const auto& c : lines) {
+    size_t marks[4] = {};
+    EXPECT_EQ(wzcszgwP(c.line, marks), c.stars) << c.line;
+    for (int k = 0; k < (c.stars < 4 ? c.stars : 4); ++k) EXPECT_EQ(marks[k], c.marks[k]) << c.line << " " << k;
+  }
+  const struct {
+    const char* number;  // nullptr: the record's first line
+    const char* line;
+    int result;
+    const char* after;
+  } numbers[] = {
+      {nullptr, "00123*TI**a*", 0, "00123"}, {nullptr, "1234567*TI**a*", 0, "12345"}, {nullptr, "*TI**a*", 0, ""},
+      {"00123", "00123*TI**b*", 0, "00123"}, {"00123", "001234*TI**b*", 1, "00123"}, {"00123", "00124*TI**b*", 1, "00123"},
+      {"", "*TI**b*", 0, ""},                 {"", "5*TI**b*", 1, ""},
+  };
+  for (const auto& c : numbers) {
+    std::string number = c.number ? c.number : "x";
+    EXPECT_EQ(wzccz1P(c.line, number, c.number == nullptr), c.result) << c.line;
+    EXPECT_EQ(number, c.after) << c.line;
+  }
+  const int ti = SZSTRP(reinterpret_cast<const unsigned char*>("TI"), 2);
+  ASSERT_GE(ti, 0);
+  EXPECT_EQ(wzcszop("TI*x"), ti);
+  EXPECT_EQ(wzcszop("XX"), -1);
+  EXPECT_EQ(wzcszop("T", 1), -1);
+}
+
+// A dBASE table's header in both forms: the columns matched to
+// subfields by their names (a, r and n of field 001 here) and the count
+// of those that match none; a header cut short is refused.
+TEST_F(TextReaders, DbaseHeaderForms) {
+  struct Col {
+    const char* name;
+    char type;
+    int length;
+  };
+  // The later form: 32 bytes, then 32 per column and CR.
+  auto later = [](const std::vector<Col>& cols) {
+    std::string h(32, '\0');
+    h[0] = 3;
+    h[4] = 1;  // one record
+    const int header = 32 + 32 * static_cast<int>(cols.size()) + 1;
+    h[8] = static_cast<char>(header & 0xFF);
+    h[9] = static_cast<char>(header >> 8);
+    int length = 1;
+    for (const Col& c : cols) length += c.length;
+    h[10] = static_cast<char>(length);
+    for (const Col& c : cols) {
+      std::string d(32, '\0');
+      d.replace(0, std::strlen(c.name), c.name);
+      d[11] = c.type;
+      d[16] = static_cast<char>(c.length);
+      h += d;
+    }
+    return h + "\r" + std::string(static_cast<size_t>(length), ' ');
+  };
+  // dBASE II: 8 bytes, 16 per column, CR, the header up to byte 521.
+  auto second = [](const std::vector<Col>& cols) {
+    std::string h(8, '\0');
+    h[0] = 2;
+    int length = 1;
+    for (const Col& c : cols) length += c.length;
+    h[6] = static_cast<char>(length);
+    for (const Col& c : cols) {
+      std::string d(16, '\0');
+      d.replace(0, std::strlen(c.name), c.name);
+      d[11] = c.type;
+      d[12] = static_cast<char>(c.length);
+      h += d;
+    }
+    h += "\r";
+    h.resize(521, '\0');
+    return h + std::string(static_cast<size_t>(length), ' ');
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int unmatched;
+  } cases[] = {
+      {"later, all matched", later({{"a", 'C', 4}, {"n", 'C', 6}}), 0},
+      {"later, one unmatched", later({{"a", 'C', 4}, {"zz", 'C', 3}, {"r", 'N', 2}}), 1},
+      {"dBASE II, one unmatched", second({{"a", 'C', 4}, {"qq", 'C', 1}}), 1},
+      {"dBASE II, none matched", second({{"xx", 'C', 4}, {"yy", 'C', 1}}), 2},
+      {"later, cut", std::string("\x03\0\0\0\1\0\0\0", 8), -1},
+      {"dBASE II, cut", std::string("\x02\0\0", 3), -1},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.dbf", std::ios::binary) << c.bytes;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.dbf", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRrawpoc();
+    uint8_t first = 0;
+    ASSERT_EQ(WPRrawN(&first, 1), 1);
+    // An unmatched column may be shown, waiting for Esc.
+    qeltest::feed_keys("\\ESC \\ESC \\ESC");
+    const int got = first == 2 ? WPRepoc2() : WPRepoc3();
+    EXPECT_EQ(got, c.unmatched) << c.name;
+    qeltest::drop_script();
+  }
+}
+
+// A GORVEX record read whole: its size from the head's length, a size
+// below 20 reported and taken from byte 1, a size past 4000 and a record
+// cut short ending the input.
+TEST_F(TextReaders, GorvexRecordRead) {
+  // A head of 10 bytes: byte 1, the length at 5-6, then the rest.
+  auto record = [](int b1, int length, size_t rest) {
+    std::string h(10, '\0');
+    h[1] = static_cast<char>(b1);
+    h[5] = static_cast<char>(length & 0xFF);
+    h[6] = static_cast<char>(length >> 8);
+    std::string body(rest, '\0');
+    for (size_t k = 0; k < rest; ++k) body[k] = static_cast<char>('a' + k % 26);
+    return h + body;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    int size;  // of the record read
+  } cases[] = {
+      {"length 100: 112 bytes", record(0, 100, 102), 0, 112},
+      {"length 8: 16 is below 20, byte 1 gives 48", record(2, 8, 38), 0, 48},
+      {"length 3984: 4000", record(0, 3984, 3990), 0, 4000},
+      {"length 3993: 4016, past 4000", record(0, 3993, 4006), -1, 0},
+      {"cut short", record(0, 100, 50), -1, 0},
+      {"head cut short", std::string(7, '\0'), -1, 0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.gvx", std::ios::binary) << c.bytes;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.gvx", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    WPRrawpoc();
+    std::vector<uint8_t> r;
+    EXPECT_EQ(WPRh1(r), c.result) << c.name;
+    if (c.result == 0) {
+      ASSERT_EQ(static_cast<int>(r.size()), c.size) << c.name;
+      EXPECT_TRUE(std::string(r.begin(), r.end()) == c.bytes.substr(0, r.size())) << c.name;
+    }
+  }
+}
+
+// The CD ROM text reader's buffer: the bytes unread after a refill
+// (carriage returns as line feeds, tabs as blanks) and the byte at an
+// offset, -1 past the end of the input.
+TEST_F(TextReaders, CdRomBufferBytes) {
+  const struct {
+    std::string input;
+    int32_t held;      // WPRf4b(1) at the start
+    std::string bytes; // WPRf4a(0), WPRf4a(1), ... up to its -1
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"a\tb", 3, "a b"},
+      {"x\ry", 3, "x\ny"},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("in.txt", std::ios::binary) << c.input;
+    if (FDwe >= 0) plat::close_settled(FDwe);
+    FDwe = plat::open("in.txt", O_RDONLY);
+    ASSERT_GE(FDwe, 0);
+    RDwe = 9;
+    WPRfpocz();
+    EXPECT_EQ(WPRf4b(1), c.held) << c.input;
+    std::string got;
+    for (int32_t off = 0; off < 10; ++off) {
+      const int b = WPRf4a(off);
+      if (b < 0) break;
+      got += static_cast<char>(b);
+    }
+    EXPECT_EQ(got, c.bytes) << c.input;
+  }
 }
 
 TEST_F(TextReaders, TuvoCases) {

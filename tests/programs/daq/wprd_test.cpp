@@ -70,6 +70,37 @@ class IsoReader : public ::testing::Test {
   qeltest::ScratchDir dir_;
 };
 
+// The ISO reader's byte steps: n bytes as read (line feeds and NUL bytes
+// passed over, "#" and "^" the terminators of a text file, bytes 30 and 31
+// as they are) and n digits as a number (a non-digit 0); -1 at the end.
+TEST_F(IsoReader, BytesAndDigitsAsTheReaderSeesThem) {
+  const struct {
+    std::string input;
+    std::vector<std::pair<char, int>> steps;  // 't' bytes or 'l' digits, n
+    std::vector<std::string> results;        // the bytes, or the number
+  } cases[] = {
+      {"0123456789", {{'t', 4}, {'l', 3}, {'l', 3}, {'l', 1}}, {"0123", "456", "789", "-1"}},
+      {std::string("12\n3a4\0" "5", 8), {{'l', 4}, {'t', 1}, {'t', 1}, {'t', 1}}, {"1230", "4", "5", "-1"}},
+      {"a#b^c", {{'t', 5}}, {std::string("a\x1E" "b\x1F" "c")}},
+      {"a#b\x1E" "c", {{'t', 5}}, {"a#b\x1E" "c"}},
+      {"12", {{'t', 3}}, {"-1"}},
+  };
+  for (const auto& c : cases) {
+    input(c.input);
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      const auto [kind, n] = c.steps[k];
+      std::string got;
+      if (kind == 't') {
+        std::vector<uint8_t> b(static_cast<size_t>(n));
+        got = isczt(b.data(), n) == 0 ? std::string(b.begin(), b.end()) : "-1";
+      } else {
+        got = std::to_string(isczlI(n));
+      }
+      EXPECT_EQ(got, c.results[k]) << c.input << " step " << k;
+    }
+  }
+}
+
 // The leader into LDR b-g (blank as "+"), a control field's blanks as "#",
 // indicators ("." for a blank), the subfields, an unknown tag and code
 // left out.
