@@ -674,8 +674,9 @@ int LISscan1() {
       EKRdisTi();
       continue;
     }
-    const int code = std::atoi(answer.c_str());
-    if (code >= 127 && code <= 249) {
+    int32_t code = 0;
+    int used = 0;
+    if (LICZdz(answer.c_str(), 249, &code, &used) == 1 && answer[static_cast<size_t>(used)] == 0 && code >= 127) {
       CLREKRi(22);
       return code;
     }
@@ -866,8 +867,18 @@ int LISmod2b() {
   if (ask) {
     CLREKRi(13);
     const int w = EKRpri1(1305, ask);
-    g_mod.conditionText = readLineS(1305 + w, 20);
-    g_mod.conditionLength = std::atoi(g_mod.conditionText.c_str()) & 0xFF;
+    for (;;) {
+      g_mod.conditionText = readLineS(1305 + w, 20);
+      if (cond != 'D') break;
+      // A length from 0 to 255 (an empty answer 0); any other answer is
+      // refused and asked again, never taken in part or modulo 256.
+      int32_t length = 0;
+      if (LICZodp(g_mod.conditionText.c_str(), 0, 255, &length) >= 0) {
+        g_mod.conditionLength = length;
+        break;
+      }
+      EKRpri1(1305 + w, "                    ");
+    }
   }
   std::string prompt = "Podaj zamieniany tekst (";
   if (cond != 'X' && !g_mod.templ) prompt += MZ("\"*\" - całe podpole, ");
