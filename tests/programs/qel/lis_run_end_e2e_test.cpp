@@ -3,7 +3,8 @@
 // ends at the failure's message in each way a run ends: Esc there (and
 // F10 out of the program), SIGTERM, SIGHUP (the terminal closed) or the key
 // file running out while the message waits.  Over the access letters of
-// the entry (the write access without a journal TWMU, and with one TKWMU)
+// the entry (the write access without a journal TWMU, and with one TKWMU;
+// the search with modification offers no group change in the list menu)
 // and the kinds of failure (a full disk, a
 // file-size limit, an I/O error once, a disk gone read-only from a write
 // on), at one group and at several.
