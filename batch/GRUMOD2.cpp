@@ -225,6 +225,35 @@ int parameterDialog(int op) {
   }
 }
 
+// A run that changes documents in the write access without a journal
+// (TWMU, where every write goes to the disk at once) takes one for its
+// length: the files are committed as they stand and opened for writing
+// again under a journal, so that its groups commit as in the other
+// accesses and a group a write failed in is put back whole, whichever way
+// the run ends at the failure's message (Esc, F10, a stop from outside,
+// the keys ended).  Afterwards they are opened as the access opens them.
+// A write open under a journal that the disk refuses is a failed write of
+// the run (said where the open failed): the run then changes nothing.
+class RunJournal {
+ public:
+  explicit RunJournal(int op) {
+    if (op >= kFirstPrintCode || wskop1 != 'w' || wskop2 != 'w' || wskop4 != 0) return;
+    taken_ = true;
+    wskop4 = 1;
+    OTWbazRbi('w');
+  }
+  ~RunJournal() {
+    if (!taken_) return;
+    wskop4 = 0;
+    OTWbazRbi('w');
+  }
+  RunJournal(const RunJournal&) = delete;
+  RunJournal& operator=(const RunJournal&) = delete;
+
+ private:
+  bool taken_ = false;
+};
+
 // Whatever way a run ends, its reports go to the screen again afterwards
 // and a session log a dialog opened is closed.
 struct ReportsBack {
@@ -342,6 +371,11 @@ int LISpro1(int code) {
   if (run.source == Source::File) plat::lseek(FDlis, 0, SEEK_SET);
   if (op < kFirstPrintCode) LOGlog(0, 'G');
   WskSygnMod = 1;
+  // A failure before the run (a write open under the run's journal that
+  // the disk refused) ends it before its first document.
+  const int failuresBefore = plat::write_failures();
+  const RunJournal journal(op);
+  const bool runnable = plat::write_failures() == failuresBefore;
   // The documents a step changes go to the disk in groups, each one commit
   // (a deletion commits on its own, in its order), also where the files
   // stay open for writing: a write that fails puts back its group alone.
@@ -349,7 +383,7 @@ int LISpro1(int code) {
   // A write that failed (said where it failed) ends the run: the disk
   // takes no more, and the group it failed in is put back whole.
   const int failures = plat::write_failures();
-  while (CZYkon() == 0) {
+  while (runnable && CZYkon() == 0) {
     NrWyst = 0;
     if (!nextDocument(run)) break;
     const int32_t listBefore = LISPOL;
@@ -636,8 +670,9 @@ int LISscan1() {
       EKRdisTi();
       continue;
     }
-    const int code = std::atoi(answer.c_str());
-    if (code >= 127 && code <= 249) {
+    int32_t code = 0;
+    int used = 0;
+    if (LICZdz(answer.c_str(), 249, &code, &used) == 1 && answer[static_cast<size_t>(used)] == 0 && code >= 127) {
       CLREKRi(22);
       return code;
     }
@@ -828,8 +863,18 @@ int LISmod2b() {
   if (ask) {
     CLREKRi(13);
     const int w = EKRpri1(1305, ask);
-    g_mod.conditionText = readLineS(1305 + w, 20);
-    g_mod.conditionLength = std::atoi(g_mod.conditionText.c_str()) & 0xFF;
+    for (;;) {
+      g_mod.conditionText = readLineS(1305 + w, 20);
+      if (cond != 'D') break;
+      // A length from 0 to 255 (an empty answer 0); any other answer is
+      // refused and asked again, never taken in part or modulo 256.
+      int32_t length = 0;
+      if (LICZodp(g_mod.conditionText.c_str(), 0, 255, &length) >= 0) {
+        g_mod.conditionLength = length;
+        break;
+      }
+      EKRpri1(1305 + w, "                    ");
+    }
   }
   std::string prompt = "Podaj zamieniany tekst (";
   if (cond != 'X' && !g_mod.templ) prompt += MZ("\"*\" - całe podpole, ");

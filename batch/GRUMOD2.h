@@ -27,6 +27,13 @@
 //
 // Stopping: F10 confirmed between documents, CZYeof 2 after a step, or the
 // end of the source.  The document in hand is always finished first.
+//
+// Groups: the documents changed go to the disk in groups of a hundred,
+// each one commit of the document and index files; a write that fails
+// ends the run and puts its group back whole, however the run then ends.
+// In the write access without a journal (TWMU) the run takes one for its
+// length (the files committed and opened again under it, and afterwards
+// as the access opens them).
 #pragma once
 
 #include <cstdint>

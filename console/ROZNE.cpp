@@ -969,3 +969,16 @@ int LICZdz(const char* text, int32_t max, int32_t* value, int* used) {
   *value = static_cast<int32_t>(v);
   return 1;
 }
+
+int LICZodp(const char* answer, int32_t low, int32_t high, int32_t* value) {
+  *value = 0;
+  if (answer[0] == 0) return 0;
+  int32_t v = 0;
+  int used = 0;
+  if (LICZdz(answer, high, &v, &used) == 1 && answer[used] == 0 && v >= low) {
+    *value = v;
+    return 1;
+  }
+  BLAN(935);  // "Niepoprawny numer"
+  return -1;
+}

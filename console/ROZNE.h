@@ -49,6 +49,13 @@ int DISPdat(int pos);
 // (a run of any length: it never wraps).  *used, when given: the digits
 // the run holds.
 int LICZdz(const char* text, int32_t max, int32_t* value, int* used = nullptr);
+// A number typed as the whole answer to a prompt: digits only (leading
+// zeros taken; a sign, a blank or a letter refused), read by LICZdz and
+// taken when it lies from low to high, never cut to a bound or wrapped.
+// 1 taken (*value); 0 an empty answer (*value 0); -1 refused, said as
+// message 0935 "Niepoprawny numer" (waiting for Esc), *value 0: the
+// caller asks again.
+int LICZodp(const char* answer, int32_t low, int32_t high, int32_t* value);
 
 // Line input.
 int scanjw(char* text, int width);

@@ -484,7 +484,18 @@ int openAfterClose(int closed, int closeErr, const int32_t before[2], const char
     BLAwewy();
     g_quietOpen = true;
   }
-  for (int f = 0; f < 2; ++f) results[f] = letters[f] != 0 ? openSlotFile(f == 0, letters[f]) : 0;
+  for (int f = 0; f < 2; ++f) {
+    results[f] = 0;
+    if (letters[f] == 0) continue;
+    // A file written without a journal whose close failed is still open
+    // for writing: the slot keeps that open (its next close tries again),
+    // never a second one on top of it that no close would end.
+    if (!committed && writeOpen(before[f])) {
+      (f == 0 ? id[0][0] : id[0][1]) = before[f];
+      continue;
+    }
+    results[f] = openSlotFile(f == 0, letters[f]);
+  }
   g_afterCommit = false;
   g_quietOpen = false;
   if (committed) return 0;

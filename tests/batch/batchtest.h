@@ -67,16 +67,33 @@ inline void searchIndex1(const std::string& name) {
   KIERsz = 1;
 }
 
-// The next write of slot 0's document file fails (a full disk) until
-// storetest::removeFaults().
+// The next write of a block of slot 0's document file fails (a full disk)
+// until storetest::removeFaults().  The file is known by its name, as a
+// run opens it again (the write access without a journal takes one for
+// its run, the files' headers written as they commit and open): the write
+// that fails is the first one longer than a header's 128 bytes.
+struct FailedDocumentWrite {
+  std::string file;  // the document file's name
+  bool armed = false;
+};
+inline FailedDocumentWrite& failedDocumentWrite() {
+  static FailedDocumentWrite f;
+  return f;
+}
+inline int failDocumentWrite(plat::FileOp op, int handle, uint32_t count, uint32_t*) {
+  FailedDocumentWrite& f = failedDocumentWrite();
+  if (op != plat::FileOp::Write || !f.armed || count <= 128 || storetest::handleName(handle) != f.file) return 0;
+  f.armed = false;
+  return ENOSPC;
+}
 inline void failNextDocumentWrite() {
   const int idx = SZUFD(id[0][0]);
   ASSERT_GE(idx, 0);
-  storetest::FaultPlan plan;
-  plan.op = static_cast<int>(plat::FileOp::Write);
-  plan.handle = metrpo[idx].handle;
-  plan.err = ENOSPC;
-  storetest::installFaults(plan);
+  FailedDocumentWrite& f = failedDocumentWrite();
+  f.file = storetest::handleName(metrpo[idx].handle);
+  ASSERT_FALSE(f.file.empty());
+  f.armed = true;
+  plat::set_fault_injector(failDocumentWrite);
 }
 
 }  // namespace batchtest

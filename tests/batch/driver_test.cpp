@@ -356,7 +356,9 @@ TEST_F(Driver, FailedWriteKeepsTheStoredKeys) {
   ZMrob[2] = -1;
   EXPECT_EQ(LISpro1(55), 0);
   storetest::removeFaults();
-  EXPECT_EQ(docstest::lastMessage(), 70);
+  // The run writes under a journal (the write access takes one for it):
+  // the failure is said as the full disk it met, and its group put back.
+  EXPECT_EQ(docstest::lastMessage(), 105);
   EXPECT_EQ(log(), "G X");
   EXPECT_EQ(stored(1), before);
   expectAudit();

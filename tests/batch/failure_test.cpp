@@ -2,7 +2,8 @@
 // one commit of the document and index files) that a write fails in: the
 // disk full, an I/O error or a read-only disk, at one write spread over
 // the run or at each of its last ones (the last groups' commits), in the
-// search with modification and in the write access under a journal.
+// search with modification and in the write access with a journal and
+// without one (where the run takes one for its length).
 // Afterwards each document is as it was or as the run changed it, whole;
 // the index holds exactly the keys of the stored documents; the change log
 // names exactly the documents that changed, and the count the run shows
@@ -90,8 +91,13 @@ class BatchFailure : public batchtest::BatchDb {
 struct Access {
   const char* name;
   char access;
+  int journal;  // the database's journal (K), 0 none
 };
-const Access kAccesses[] = {{"search with modification", 'c'}, {"write access", 'w'}};
+// The write access without a journal (TWMU) writes every change at once
+// outside a run: the run takes a journal for its length.
+const Access kAccesses[] = {{"search with modification", 'c', 1},
+                            {"write access", 'w', 1},
+                            {"write access without a journal", 'w', 0}};
 
 struct Err {
   const char* name;
@@ -104,7 +110,7 @@ TEST_F(BatchFailure, EachGroupIsOnTheDiskWholeOrNotAtAll) {
   int made = 0;
   for (const Access& a : kAccesses) {
     // The writes of a run that nothing stops.
-    build("kat" + std::to_string(++made), text, 502, a.access, 1);
+    build("kat" + std::to_string(++made), text, 502, a.access, a.journal);
     g_writes = 0;
     g_failAt = 0;
     EXPECT_EQ(run(), 0);
@@ -119,7 +125,7 @@ TEST_F(BatchFailure, EachGroupIsOnTheDiskWholeOrNotAtAll) {
       for (int k : points) {
         SCOPED_TRACE(std::string(a.name) + ", " + e.name + " at write " + std::to_string(k) + " of " +
                      std::to_string(writes));
-        build("kat" + std::to_string(++made), text, 502, a.access, 1);
+        build("kat" + std::to_string(++made), text, 502, a.access, a.journal);
         plat::forget_write_failures();
         docstest::clearMessage();
         g_writes = 0;

@@ -142,6 +142,38 @@ TEST_F(Batch2, TextModes) {
   }
 }
 
+// The length of condition D is a number from 0 to 255: any other answer
+// (past 255, where its low byte was once taken, past 32 bits, a sign, a
+// letter) is refused with message 0935 and asked again; Esc passes the
+// message, and the length typed then is the one used.
+TEST_F(Batch2, ALengthPastItsRangeIsRefusedAndAskedAgain) {
+  struct Case {
+    const char* typed;  // the first answer; a refused one is followed by 3
+    bool refused;
+    const char* after;  // 245 b "abcd" with "b" replaced by "Q"
+  } cases[] = {
+      {"3", false, "abcd"},
+      {"4", false, "aQcd"},
+      {"0004", false, "aQcd"},
+      {"255", false, "aQcd"},
+      {"256", true, "abcd"},
+      {"260", true, "abcd"},
+      {"2147483652", true, "abcd"},
+      {"99999999999999999999", true, "abcd"},
+      {"-4", true, "abcd"},
+      {"4x", true, "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    docs("doc\n245 $a Tytul $b abcd $c b\n");
+    const std::string condition = "D " + typed(c.typed) + " \\ENTE" + (c.refused ? " \\ESC 3 \\ENTE" : "");
+    EXPECT_EQ(run(2, textOf245b("T", condition, "b\nQ\n")), 0);
+    EXPECT_EQ(docstest::lastMessage(), c.refused ? 935 : 0);
+    EXPECT_EQ(show(1), std::string("245 $a Tytul $b ") + c.after + " $c b");
+    expectAudit();
+  }
+}
+
 // Condition W, offered with a conditional field in the mask: occurrences
 // of that field that fail its condition (here: 650 with a subfield y) are
 // passed over; other fields are changed as usual.

@@ -409,7 +409,8 @@ TEST_F(Grumod3, FailedWritesLeaveNoHierarchyKeys) {
   qeltest::feed_keys("T N " + std::to_string(at(1)) + " \\Ente");
   EXPECT_EQ(LISpro(11), 0);
   storetest::removeFaults();
-  EXPECT_EQ(docstest::lastMessage(), 70);
+  // Said as the full disk it met: the run writes under a journal.
+  EXPECT_EQ(docstest::lastMessage(), 105);
   EXPECT_EQ(ZMrob[1], 0);
   const struct {
     int32_t superior, subordinates;

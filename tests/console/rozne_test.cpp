@@ -22,7 +22,9 @@
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "console/mazovia.h"
 #include "console/ROZNE.h"
 #include "platform/dosfile.h"
 #include "support/globals.h"
@@ -399,6 +401,56 @@ TEST(BoundedNumber, TakenUpToItsBoundRefusedPastIt) {
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(used, c.used);
   }
+}
+
+// A number typed as a prompt's whole answer: taken from low to high,
+// leading zeros and all; past the bound, past 32 bits, with a sign, a
+// blank or a letter refused with message 0935, never cut or wrapped.
+TEST(TypedNumber, TakenInItsRangeRefusedWithAMessageOtherwise) {
+  // (The message does not wait for Esc here.)
+  const qeltest::SavedGlobals saved{BLAbezEsc};
+  BLAbezEsc = 1;
+  const struct {
+    const char* answer;
+    int result;
+    int32_t value;
+  } cases[] = {
+      {"", 0, 0},
+      {"0", 1, 0},
+      {"7", 1, 7},
+      {"0007", 1, 7},
+      {"255", 1, 255},
+      {"0000000000000000000255", 1, 255},
+      {"256", -1, 0},
+      {"300", -1, 0},   // 44 in its low byte
+      {"2147483647", -1, 0},
+      {"2147483648", -1, 0},
+      {"4294967296", -1, 0},  // 0 in 32 bits
+      {"99999999999999999999", -1, 0},
+      {"-5", -1, 0},
+      {"+5", -1, 0},
+      {" 5", -1, 0},
+      {"5 ", -1, 0},
+      {"5x", -1, 0},
+      {"abc", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.answer + "\"");
+    std::strcpy(BLAtek, "-");
+    int32_t v = -7;
+    EXPECT_EQ(LICZodp(c.answer, 0, 255, &v), c.result);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(std::string(BLAtek), c.result < 0 ? MZ("Niepoprawny numer") : "-");
+  }
+  // The lower bound, and the whole range of 32 bits.
+  int32_t v = 0;
+  EXPECT_EQ(LICZodp("0", 1, 20, &v), -1);
+  EXPECT_EQ(LICZodp("20", 1, 20, &v), 1);
+  EXPECT_EQ(v, 20);
+  EXPECT_EQ(LICZodp("21", 1, 20, &v), -1);
+  EXPECT_EQ(LICZodp("2147483647", 0, INT32_MAX, &v), 1);
+  EXPECT_EQ(v, INT32_MAX);
+  EXPECT_EQ(LICZodp("2147483648", 0, INT32_MAX, &v), -1);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ struct RunOptions {
   // its own, separated by commas); QEL_FAULT_MARK=PATH
   // among env makes the file PATH when it strikes.  ERRNO -SIG: the
   // program sends itself the signal SIG in place of that write (-9: killed
-  // there).  "NAME:ERRNO:NTH+": that write and every later one fail (a
+  // there; "NAME:ERRNO:NTH!SIG": that write fails and the program is
+  // sent SIG as it does).  "NAME:ERRNO:NTH+": that write and every later one fail (a
   // disk gone read-only); a NAME ending with "*" matches every file whose
   // name starts with the rest ("KAT.*").
   std::string write_fault;

@@ -137,6 +137,9 @@ static int starts(int fd, const char* prefix, size_t n) {
  * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
+ * NAME:ERRNO:NTH!SIG (NTH+!SIG) fails the NTH write as above and sends the
+ * signal SIG to the program itself as it fails: a stop asked from outside
+ * while the failure's message waits.
  * The errno of the failure, 0 for a write to make. */
 enum { kWriteFaults = 4 };
 
@@ -164,6 +167,8 @@ static int one_write_fault(const char* spec, const char* end, int* seen, int fd,
   }
   const int err = atoi(colon + 1);
   if (err < 0) kill(getpid(), -err);
+  const char* bang = memchr(nth + 1, '!', (size_t)(end - nth - 1));
+  if (bang) kill(getpid(), atoi(bang + 1));
   return err;
 }
 
