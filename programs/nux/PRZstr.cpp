@@ -316,7 +316,7 @@ int vSTRpri2() {
 int pris(const char*) { return 0; }
 int pricc(char) { return 0; }
 int prin(int number) {
-  char b[8];
+  char b[12];
   std::snprintf(b, sizeof b, "%4d", number);
   return pris(b);
 }

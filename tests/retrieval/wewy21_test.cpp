@@ -443,7 +443,7 @@ TEST_F(Import, ARefusedKeyUnderEachRoutingAndAnswer) {
     BLwe2 = c.we2;
     ZAMlog();
     std::remove("qel.log");
-    if (c.we == 2) ASSERT_EQ(OTWlog(), 0);
+    if (c.we == 2) { ASSERT_EQ(OTWlog(), 0); }
     g_inputs.clear();
     g_reads = 0;
     g_inputs.push_back(doc("900 $a S-1\n245 $a pierwszy\n"));

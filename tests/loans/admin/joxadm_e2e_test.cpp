@@ -122,7 +122,7 @@ TEST(JoxadmGroupProlongation, QuestionsRefuseAskAgainOrGiveUp) {
     fixture(box);
     const std::string before = dump(box);
     const RunResult r = box.run("JOXADM", {"bazospis"}, kOpen + " A G " + c.keys);
-    if (*c.shown) EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
+    if (*c.shown) { EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text(); }
     EXPECT_EQ(dump(box) != before, c.changed) << dump(box);
   }
 }

@@ -144,7 +144,7 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
     }
     EXPECT_EQ(got, c.colours) << c.name;
     for (int i = 0; i < 10; ++i)
-      if (c.colours[i] == '?') EXPECT_EQ(ekranS[3 * 80 + i], 0x4E) << c.name << " " << i;
+      if (c.colours[i] == '?') { EXPECT_EQ(ekranS[3 * 80 + i], 0x4E) << c.name << " " << i; }
   }
   loans::opcje.PODppsW = 0;
 }

@@ -111,7 +111,7 @@ TEST_F(TextReaders, ReadersReportsByRouting) {
     ZAMlog();
     std::remove("qel.log");
     BLwe = we;
-    if (we == 2) ASSERT_EQ(OTWlog(), 0);
+    if (we == 2) { ASSERT_EQ(OTWlog(), 0); }
     BLwe1 = 0;
     std::string want;
     for (const auto& r : reports) {
@@ -131,7 +131,7 @@ TEST_F(TextReaders, ReadersReportsByRouting) {
       if (end - at > 22) texts += log.substr(at + 22, end - at - 22) + "\n";
     }
     EXPECT_NE(texts.find(want), std::string::npos) << we << ": " << log;
-    if (we == 0) EXPECT_EQ(log, "");
+    if (we == 0) { EXPECT_EQ(log, ""); }
   }
   BLwe = 0;
 }

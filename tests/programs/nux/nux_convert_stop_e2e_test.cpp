@@ -167,7 +167,7 @@ TEST_P(NuxConvertStopped, ResumedEveryDocumentOnceAndTheIndexAgrees) {
   o.env.push_back({"QEL_FAULT_MARK", box.path("struck")});
   const RunResult r = box.run("NUX", {}, kSystem + kConvert + kEnd + " \\ESC \\F0 \\ENTE", o);
   const bool signalled = c.stop == Stop::kTerm || c.stop == Stop::kKill;
-  if (!signalled) ASSERT_TRUE(box.exists("struck")) << "the failure came after the last write";
+  if (!signalled) { ASSERT_TRUE(box.exists("struck")) << "the failure came after the last write"; }
   switch (c.stop) {
     case Stop::kTerm:
       EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();

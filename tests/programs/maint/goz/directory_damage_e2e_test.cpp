@@ -81,36 +81,19 @@ std::string fixtureText() {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
+using gozhelp::Built;
 using gozhelp::Files;
 using gozhelp::differences;
 using gozhelp::snapshot;
 
-// The catalogue as built: its files, every document and every key.
-struct Built {
-  Files files;
-  std::map<int32_t, Bytes> records;
-  std::vector<qelfix::Key> keys;
-};
-
-// Built once for the process, in a sandbox of its own.
+// The catalogue as built, once for the process, in a sandbox of its own.
 const Built& pristine() {
   static std::unique_ptr<Sandbox> box;
   static Built b;
   if (box) return b;
   box = std::make_unique<Sandbox>();
   qeltest::inDir(*box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText()), "");
-    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
-    std::vector<uint8_t> buf(70000);
-    for (int32_t n : qelfix::built()) {
-      int32_t len = static_cast<int32_t>(buf.size());
-      EXPECT_EQ(GETREC(id[0][0], n, buf.data(), &len), 0) << n;
-      b.records[n] = Bytes(buf.begin(), buf.begin() + len);
-    }
-    b.keys = qelfix::dumpIndexes();
-    qelfix::close();
-    EXPECT_EQ(b.keys, qelfix::rebuiltKeys("kat", "scr"));
-    b.files = snapshot();
+    b = gozhelp::buildAndCapture(fixtureText());
     return 0;
   });
   return b;

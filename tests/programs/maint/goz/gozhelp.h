@@ -203,6 +203,33 @@ inline Files snapshot() {
   return s;
 }
 
+// A catalogue as it was built: its files, every document by number and every
+// key its indexes hold.
+struct Built {
+  Files files;
+  std::map<int32_t, storetest::Bytes> records;
+  std::vector<qelfix::Key> keys;
+};
+
+// Builds the catalogue "kat" from a fixture text in the current folder and
+// captures it; the indexes must hold exactly the keys its documents give.
+inline Built buildAndCapture(const std::string& text) {
+  Built b;
+  EXPECT_EQ(qelfix::build("kat", text), "");
+  EXPECT_EQ(qelfix::open("kat", 'r'), 0);
+  std::vector<uint8_t> buf(70000);
+  for (int32_t n : qelfix::built()) {
+    int32_t len = static_cast<int32_t>(buf.size());
+    EXPECT_EQ(GETREC(id[0][0], n, buf.data(), &len), 0) << n;
+    b.records[n] = storetest::Bytes(buf.begin(), buf.begin() + len);
+  }
+  b.keys = qelfix::dumpIndexes();
+  qelfix::close();
+  EXPECT_EQ(b.keys, qelfix::rebuiltKeys("kat", "scr"));
+  b.files = snapshot();
+  return b;
+}
+
 // Which files differ, and where ("" when none does).
 inline std::string differences(const Files& a, const Files& b) {
   std::string out;

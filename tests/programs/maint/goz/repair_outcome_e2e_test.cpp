@@ -93,6 +93,7 @@ std::string fixtureText(Fixture f) {
 Bytes rd(const char* f) { return storetest::readFile(f); }
 void wr(const char* f, const Bytes& b) { storetest::writeFile(f, b); }
 
+using gozhelp::Built;
 using gozhelp::Files;
 using gozhelp::differences;
 using gozhelp::snapshot;
@@ -171,30 +172,13 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-// The database as built: its documents and the keys they give.
-struct Built {
-  std::map<int32_t, Bytes> records;
-  std::vector<qelfix::Key> keys;
-  Files files;
-};
-
+// The database built in a row's sandbox, with the help file and TMP.
 Built build(const Sandbox& box, Fixture f) {
   box.write("qelv.hlp", kHelp);
   box.mkdir("TMP");
   Built b;
   qeltest::inDir(box, [&] {
-    EXPECT_EQ(qelfix::build("kat", fixtureText(f)), "");
-    EXPECT_EQ(qelfix::open("kat", 'r'), 0);
-    std::vector<uint8_t> buf(70000);
-    for (int32_t n : qelfix::built()) {
-      int32_t len = static_cast<int32_t>(buf.size());
-      EXPECT_EQ(GETREC(id[0][0], n, buf.data(), &len), 0) << n;
-      b.records[n] = Bytes(buf.begin(), buf.begin() + len);
-    }
-    b.keys = qelfix::dumpIndexes();
-    qelfix::close();
-    EXPECT_EQ(b.keys, qelfix::rebuiltKeys("kat", "scr"));
-    b.files = snapshot();
+    b = gozhelp::buildAndCapture(fixtureText(f));
     return 0;
   });
   return b;
