@@ -5,8 +5,8 @@
 // EROFS (the writes after it succeed), at every write of the document
 // file, the index file, their journals and the change log in turn, while
 // a document is entered or modified in the demo catalogue under a
-// journal; and at every write of the document file and the change log in
-// the write access without one (TWMU), where the save writes at once.
+// journal; and the same in the write access without one (TWMU), where
+// the save takes a journal of its own.
 // The run's keys end at the failure's message as well: the message is
 // the last thing on the screen whatever came after it in the save.  Each time the save says so (a full disk as 0105 "Brak pamięci
 // dyskowej", the rest as "Wystąpił błąd wejścia - wyjścia"), the catalogue
@@ -100,11 +100,6 @@ struct FullDiskCase {
   const char* access;  // the access token of the database-list entry
   bool modify;         // a document modified, else one entered
   bool keptJournal;    // journals of letter Z stay beside the files
-  // The write access without a journal: only the document file's writes
-  // and the change log's are swept.  (An index page whose write failed
-  // there cannot be put back: the index is left marked open for the
-  // repair, which the next open names.)
-  bool noJournal = false;
 };
 
 std::ostream& operator<<(std::ostream& o, const FullDiskCase& c) { return o << c.name; }
@@ -153,7 +148,6 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
   int failedSaves = 0;
   // The files of the save, their journals, and the change log.
   for (const char* file : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.BA~", "KATALOG.IN~", "KATALOG.LOG"}) {
-    if (c.noJournal && std::string(file) != "KATALOG.BAZ" && std::string(file) != "KATALOG.LOG") continue;
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(file) + ", write " + std::to_string(nth));
       ASSERT_LT(nth, 100);
@@ -239,8 +233,7 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       if (HasFailure()) return;
     }
   }
-  // (Without a journal the save of this document writes one block.)
-  EXPECT_GT(failedSaves, c.noJournal ? 0 : 4);
+  EXPECT_GT(failedSaves, 4);
 }
 
 // A write failing for want of room (on a full disk, or as the write of a
@@ -260,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          FullDiskCase{"ModifiedUnderAKeptJournal", "CZWMU", true, true},
                                          FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
                                          FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false},
-                                         FullDiskCase{"ModifiedInWriteAccessNoJournal", "TWMU", true, false, true},
-                                         FullDiskCase{"EnteredInWriteAccessNoJournal", "TWMU", false, false, true}),
+                                         FullDiskCase{"ModifiedInWriteAccessNoJournal", "TWMU", true, false},
+                                         FullDiskCase{"EnteredInWriteAccessNoJournal", "TWMU", false, false}),
                        ::testing::ValuesIn(kWriteFailures)),
     [](const ::testing::TestParamInfo<std::tuple<FullDiskCase, WriteFailure>>& i) {
       return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
