@@ -181,9 +181,18 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
                               said.rfind("NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki", 0) == 0;
       const bool toldReopen = said.rfind("Zapisano; dalszy zapis niemożliwy: ", 0) == 0;
       const bool toldLog = said.rfind("Zapisano; dziennika zmian nie zapisano: ", 0) == 0;
-      const bool toldAfter = toldReopen || toldLog;
+      // In the write access the run's end closes the session's last write
+      // open, made again after the save: a write of that close that fails
+      // (its journal record, the index directory, a closing header) is
+      // said plainly as the failed write it is, on the screen the run ends
+      // with, and the save stays.
+      const bool writeAccess = std::string(c.access)[0] == 'T';
+      const bool savedAtSave = catalogue(box).documents != before.documents;
+      const bool toldClose = writeAccess && savedAtSave && said.rfind(w.said, 0) == 0 &&
+                             atSave.row(24).find("naciśnij") == std::string::npos;
+      const bool toldAfter = toldReopen || toldLog || toldClose;
       const bool told = toldUndone || toldAfter;
-      if (toldAfter) {
+      if (toldReopen || toldLog) {
         EXPECT_NE(said.find(w.reason), std::string::npos) << said;
       }
       if (w.err != ENOSPC) {
@@ -192,7 +201,8 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       // The whole run, ended with F10.
       Sandbox run;
       ASSERT_TRUE(makeDemo(run, c.access));
-      const RunResult r = run.run("QEL", {"bazospis"}, save + (told ? leaveFailed : leaveSaved), o);
+      const RunResult r =
+          run.run("QEL", {"bazospis"}, save + (told && !toldClose ? leaveFailed : leaveSaved), o);
       for (const char* f : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.ORG"})
         ASSERT_EQ(run.read(f).at(28), 'Z') << f << "\n" << r.screen_text();
       const Catalogue after = catalogue(run);
@@ -203,21 +213,19 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       EXPECT_TRUE(after.keysWhole);
       const bool saved = after.documents != before.documents;
       if (saved && !told) {
-        // The fault came after the save's last write to this file: done.
-        // In the write access it may strike the close of the session's last
-        // write open, which is then reported and undone, and the run ends
-        // with 5.
-        if (std::string(c.access)[0] == 'T' && r.exit_code == 5) continue;
+        // The fault came after the save's last write to this file, and
+        // after the run's last write: done.
         EXPECT_EQ(r.exit_code, 0) << r.screen_text();
         break;
       }
       if (saved) {
         // Saved, then the files could not be opened for writing again (the
-        // write access), or the change log did not take the save's line:
-        // said as that, and the end is not 0 either.
+        // write access), the change log did not take the save's line, or
+        // the close at the run's end failed: said as that, and the end is
+        // not 0 either.
         EXPECT_TRUE(toldAfter) << atSave.screen_text();
-        if (toldReopen) {
-          EXPECT_TRUE(std::string(c.access)[0] == 'T') << atSave.screen_text();
+        if (toldReopen || toldClose) {
+          EXPECT_TRUE(writeAccess) << atSave.screen_text();
         }
         if (toldLog) {
           EXPECT_STREQ(file, "KATALOG.LOG") << atSave.screen_text();
@@ -369,6 +377,10 @@ std::string leaveFrom(Place p, bool modify, bool changed) {
 // as 0105, a file past its size limit and a read-only disk plainly, or
 // with the system's reason where a write open was refused.
 bool toldFailed(const RunResult& r, const DiskCondition& d) {
+  // (A message that waits for Esc: the failure of the files' close at the
+  // end of the keys is said too, the last thing on the screen, and waits
+  // for nothing.)
+  if (r.row(24).find("naciśnij") == std::string::npos) return false;
   const std::string said = message(r);
   if (d.kb >= 0) return said.rfind("Brak pamięci dyskowej", 0) == 0;
   const std::string reason = d.readOnly ? "dysk tylko do odczytu" : "zbiór przekroczył dopuszczalną wielkość";
