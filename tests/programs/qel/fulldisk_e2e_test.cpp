@@ -187,7 +187,9 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       // said plainly as the failed write it is, on the screen the run ends
       // with, and the save stays.
       const bool writeAccess = std::string(c.access)[0] == 'T';
-      const bool savedAtSave = catalogue(box).documents != before.documents;
+      // (Files left open are not read: their open would stop at a message.)
+      const bool closedAtSave = box.read("KATALOG.BAZ").at(28) == 'Z' && box.read("KATALOG.IND").at(28) == 'Z';
+      const bool savedAtSave = closedAtSave && catalogue(box).documents != before.documents;
       const bool toldClose = writeAccess && savedAtSave && said.rfind(w.said, 0) == 0 &&
                              atSave.row(24).find("naciśnij") == std::string::npos;
       const bool toldAfter = toldReopen || toldLog || toldClose;
