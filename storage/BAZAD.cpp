@@ -118,11 +118,16 @@ bool g_runGroup = false;
 // group's start): the save is undone at the group's end.  A run's
 // group commits what it holds all the same.
 bool g_groupFailed = false;
-int g_groupCode = 0;  // the failed open's code (status + 1000 x file)
+int g_groupCode = 0;  // the failed open's code (status + 1000 x file), 0 a failed close
 int g_groupErr = 0;
 int g_groupWewy = 0;
 // The open group was made by a run (SaveRun::begin).
 bool g_groupOfRun = false;
+// The open group is a save in the write access without a journal, taken
+// under a journal of its own (OTWbazGroup with kSaveOwnJournal): slot 0's
+// files are open for writing under new journals (V) until its end, when
+// they are opened for writing without one (W) again.
+bool g_ownJournal = false;
 
 // The group's held lines: written when its document file committed,
 // dropped when the save was undone.
@@ -424,6 +429,8 @@ bool undoUnclosed(const int32_t* handles, const bool* writing, const int* status
 int openSlotFile(bool baz, char letter) {
   const std::string p = slotPath(baz);
   const bool write = asciiUpper(letter) != 'R';
+  // A save under a journal of its own writes under a new journal.
+  if (write && g_ownJournal) letter = 'V';
   wskop2 = write ? 'w' : 'r';
   int rc = baz ? openBaz(p.c_str(), 0, letter, false) : openInd(p.c_str(), 0, letter, false);
   if (rc != 0 && write) {
@@ -663,6 +670,8 @@ int OTWbaz0(int slot, char orgLetter, char bazLetter, char indLetter) {
   return 0;
 }
 
+SaveGroup::SaveGroup(Order order, Whole whole) { OTWbazGroup(order | (whole == kOwnJournal ? kSaveOwnJournal : 0)); }
+
 SaveGroup::~SaveGroup() {
   if (open_) OTWbazGroup(0);
 }
@@ -678,14 +687,16 @@ namespace {
 // undone, each file written under a journal put back from it; a file
 // written without one is closed as it stands.  The files are opened again
 // with the letter after.  -3.
-int undoGroup(char after) {
+int undoGroup(char after, bool own) {
   const int err = g_groupFailed ? g_groupErr : ENOSPC;
   for (const bool baz : {true, false}) {
     const int32_t h = baz ? id[0][0] : id[0][1];
     if (!writeOpen(h)) continue;
     const int idx = SZUFD(h);
     if (metrpo[idx].journalMode == 0) {
-      reopen(baz, after);
+      // (A save under a journal of its own that could not be begun left
+      // this file open for writing as the access keeps it.)
+      if (!own) reopen(baz, after);
       continue;
     }
     undoWrite(h);
@@ -695,7 +706,8 @@ int undoGroup(char after) {
   endGroupLog(false);
   if (g_groupFailed) {
     errno = err;
-    reportOpen(0, g_groupCode, false);
+    if (g_groupCode == 0) BLAwewy();
+    else reportOpen(0, g_groupCode, false);
   }
   errno = err;
   return -3;
@@ -723,6 +735,40 @@ int commitGroup(char after) {
   return openAfterClose(rc, err, before, letters, results);
 }
 
+// Begins a save of the write access without a journal under a journal of
+// its own: slot 0's files, open for writing without one (each write
+// reaching the file at once, where a failed one could not be put back),
+// are closed and opened for writing under new journals, so that the save
+// commits or is put back whole.  When that cannot be done (a close whose
+// closing header the disk refused: the file stays open for writing as it
+// was, its next close trying again; a write open the disk did not take, no
+// room for its journal: the file is open for reading) the failure is kept
+// for the group's end, which says it, and the save writes nothing
+// (OTWbazRefused).
+void journalOwnSave() {
+  g_ownJournal = true;
+  for (const bool baz : {true, false}) {
+    int32_t& h = baz ? id[0][0] : id[0][1];
+    if (h != 0 && writeOpen(h) && metrpo[SZUFD(h)].journalMode == 0) {
+      const int rc = baz ? closeBaz0() : CLOSEX(h);
+      if (rc != ST_OK) {
+        // Nothing of the save is written yet: it is not begun.
+        g_groupFailed = true;
+        g_groupCode = 0;
+        g_groupErr = errno != 0 ? errno : EIO;
+        return;
+      }
+    } else if (h != 0) {
+      // Open for reading (a write open not made again after a failure):
+      // nothing of it to lose.
+      (void)(baz ? closeBaz0() : CLOSEX(h));
+    }
+    h = 0;
+    openSlotFile(baz, 'w');
+    if (g_groupFailed) return;
+  }
+}
+
 }  // namespace
 
 int OTWbazGroup(int on) {
@@ -738,6 +784,8 @@ int OTWbazGroup(int on) {
   g_saving = on != 0;
   plat::hold_stop(g_saving);
   if (on) {
+    const bool own = (on & kSaveOwnJournal) != 0;
+    on &= ~kSaveOwnJournal;
     g_groupFailed = false;
     g_groupErr = 0;
     g_groupWewy = plat::write_failures();
@@ -748,6 +796,11 @@ int OTWbazGroup(int on) {
     // undone alone, not with the whole session.
     g_group = wskop1 == 'c' || (wskop1 == 'w' && wskop4 != 0);
     g_indexFirst = on == 2;
+    // Without a journal, a save asked to be whole takes one of its own.
+    if (own && wskop1 == 'w' && wskop4 == 0 && id[0][0] != 0 && id[0][1] != 0) {
+      g_group = true;
+      journalOwnSave();
+    }
     return 0;
   }
   if (!g_group) {
@@ -757,8 +810,11 @@ int OTWbazGroup(int on) {
     return 0;
   }
   g_group = false;
+  // The files are opened again as the access opens them.
+  const bool own = g_ownJournal;
+  g_ownJournal = false;
   const char after = wskop1 == 'c' ? 'r' : 'w';
-  if (!g_groupOfRun && (g_groupFailed || plat::write_failures() != g_groupWewy)) return undoGroup(after);
+  if (!g_groupOfRun && (g_groupFailed || plat::write_failures() != g_groupWewy)) return undoGroup(after, own);
   return commitGroup(after);
 }
 
@@ -800,6 +856,8 @@ int SaveRun::undo() {
 }
 
 bool OTWbazInGroup() { return g_group; }
+
+bool OTWbazRefused() { return g_group && g_ownJournal && g_groupFailed; }
 
 int32_t OTWbazCommits() { return g_pairCommits; }
 
@@ -891,6 +949,7 @@ int ZAMbaz(int slot) {
     // undoes it, has dropped its lines first), unless they failed.
     endGroupLog(!failed);
     g_group = false;
+    g_ownJournal = false;
   }
   return failed ? -1 : 0;
 }

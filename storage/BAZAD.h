@@ -232,6 +232,14 @@ int OTWbazRbi(char letter);
 // write open that could not be made (reported here, once the save is
 // undone; a reopen inside a group reports nothing itself).  A run's group
 // (SaveRun) commits what it holds in spite of a failure on its way.
+// 1 or 2 with kSaveOwnJournal added: in access w without a journal, whose
+// files are written at once (a write that fails there cannot be put back,
+// and leaves the file marked open for the repair), the save is taken under
+// a journal of its own: the files are opened for writing under new
+// journals for it, commit at OTWbazGroup(0) as above, and are opened for
+// writing without one again.  When they cannot be opened so (no room for a
+// journal) the save writes nothing and its end says why (-3).
+constexpr int kSaveOwnJournal = 4;
 int OTWbazGroup(int on);
 // In access w under a journal, where slot 0's files stay open for writing
 // between saves: commits what they hold as one save (OTWbazGroup(0) of a
@@ -248,6 +256,10 @@ int OTWbazUndo();
 // between OTWbazGroup(1 or 2) and OTWbazGroup(0)): what is written
 // meanwhile reaches the disk at the group's end, which reports a failure.
 bool OTWbazInGroup();
+// Whether the open group is a save under a journal of its own that could
+// not be begun (OTWbazGroup with kSaveOwnJournal): slot 0's writes are
+// refused until its end, which says why.
+bool OTWbazRefused();
 // How many times slot 0's document and index files, both written, have
 // committed as one in this run: a caller that holds changes of theirs
 // tells by it whether a commit was made since it looked (its changes on
@@ -257,11 +269,13 @@ int32_t OTWbazCommits();
 // The scope of a group of saves: end() ends it with the result of
 // OTWbazGroup(0) (its failure said already); a scope left without end()
 // ends it too.  A group that deletes documents is made with
-// SaveGroup::kDeletion.
+// SaveGroup::kDeletion.  A save of one document by the cataloguer is made
+// with kOwnJournal: put back whole when it fails, in every access.
 class SaveGroup {
  public:
   enum Order { kWriting = 1, kDeletion = 2 };
-  explicit SaveGroup(Order order = kWriting) { OTWbazGroup(order); }
+  enum Whole { kAsOpened, kOwnJournal };
+  explicit SaveGroup(Order order = kWriting, Whole whole = kAsOpened);
   ~SaveGroup();
   SaveGroup(const SaveGroup&) = delete;
   SaveGroup& operator=(const SaveGroup&) = delete;

@@ -403,6 +403,9 @@ namespace {
 std::string g_messageForStop;
 constexpr int kMessageRows = 20;
 
+// The work of a stop done before the console ends (below).
+void beforeConsoleEnds();
+
 void showMessageForStop() {
   if (g_messageForStop.empty()) return;
   EKRdisT(kMessageRows * 80, g_messageForStop.data(), static_cast<int>(g_messageForStop.size()));
@@ -427,7 +430,7 @@ int GETesc(int column) {
   if (plat::stop_requested() != 0 && plat::stop_held()) {
     g_messageForStop.assign(static_cast<size_t>(5 * 80), ' ');
     EKRscaT(kMessageRows * 80, g_messageForStop.data(), 5 * 80);
-    plat::set_stop_prelude(showMessageForStop);
+    plat::set_stop_prelude(beforeConsoleEnds);
   }
   if (k < 0) CZYeof = 2;
   return 0;
@@ -543,8 +546,17 @@ void (*g_programEnd)() = nullptr;
 // The running pass's note of its progress (STOPnote).
 void (*g_stopNote)() = nullptr;
 
-// A stop asked from outside, taken at a key read.
-void onStop(int reason) {
+// The stop's own work, once: the session log's line for a run without a
+// terminal, the running pass's note, and the files closed.  Done before
+// the console ends when the run has said no failure yet, so that a write
+// the closes could not make (the closing header, the index directory of
+// the last write open) is said on the screen the run ends with, as F10
+// says it; its message waits for no key.
+bool g_endedForStop = false;
+
+void endForStop(int reason) {
+  if (g_endedForStop) return;
+  g_endedForStop = true;
   // Without a terminal a question nobody can answer ended the run: the
   // session log says so too, with what to do.
   if (reason == plat::kStopNoInput && !g_fatal)
@@ -554,7 +566,23 @@ void onStop(int reason) {
     g_stopNote = nullptr;
     note();
   }
+  const int unattended = BLAbezEsc;
+  BLAbezEsc = 1;
   closeForStop(g_fatal);
+  BLAbezEsc = unattended;
+}
+
+void beforeConsoleEnds() {
+  showMessageForStop();
+  // After a failure said already (its message may be the one the run
+  // ended at, and stays the last thing on the screen) the closes come after
+  // the console has ended; the run's exit tells their failure all the same.
+  if (plat::write_failures() == 0) endForStop(plat::stop_requested());
+}
+
+// A stop asked from outside, taken at a key read.
+void onStop(int reason) {
+  endForStop(reason);
   if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
 }
@@ -586,6 +614,7 @@ void STOPnote(void (*note)()) { g_stopNote = note; }
 void STOPinst() {
   plat::install_stop_signals();
   plat::set_stop_handler(onStop);
+  plat::set_stop_prelude(beforeConsoleEnds);
   std::set_terminate(lastStop);
   struct sigaction sa {};
   sa.sa_handler = onAbort;

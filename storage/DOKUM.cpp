@@ -262,6 +262,8 @@ void numberPlaceholders(int32_t t, std::string& issued, bool& any) {
 // when it fails, said; nothing is written).
 int reopenBaz(int slot, char letter) {
   if (slot != 0) return 0;
+  // A save that could not be begun whole writes nothing.
+  if (letter == 'w' && OTWbazRefused()) return -1;
   if (wskop1 == 'c') return OTWbazRb(letter);
   const int idx = wskop1 == 'w' && letter == 'w' && id[0][0] != 0 ? SZUFD(id[0][0]) : -1;
   if (idx < 0 || metrpo[idx].access == 2) return 0;

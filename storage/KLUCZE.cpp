@@ -37,6 +37,8 @@ int32_t get32(const uint8_t* p) {
 // its .baz: DOKUM.cpp's reopenBaz; it is tried again.)
 bool reopenInd(int slot, char letter) {
   if (slot != 0) return true;
+  // A save that could not be begun whole writes nothing.
+  if (letter == 'w' && OTWbazRefused()) return false;
   if (wskop1 == 'c') return OTWbazRi(letter) == 0;
   const int idx = wskop1 == 'w' && letter == 'w' && id[0][1] != 0 ? SZUFD(id[0][1]) : -1;
   if (idx < 0 || metrpo[idx].access == 2) return true;

@@ -111,8 +111,14 @@ void saveModification() {
   // holds.
   const std::set<std::string> held = JOXtrzymane();
   const bool rekey = MODwsk2 != 0;
-  // The old keys go in a commit of their own: when it fails (reported, and
-  // undone) nothing of the save is written.
+  // The old keys, the document and its new keys reach the disk as one
+  // commit (the document first), put back whole when any write of it
+  // fails, whatever the access (without a journal of the access the save
+  // takes one of its own).  So a crash or a failed write leaves the
+  // document old with its keys, or new with its keys.  A save given up on
+  // its way puts the old keys back into the same commit.
+  const int failures = plat::write_failures();
+  SaveGroup save(SaveGroup::kWriting, SaveGroup::kOwnJournal);
   if (rekey && KLbaz(0, -2, -1) != 0) return;
   USTdat(1);
   if (MENwskI1 & kMenI1ListModified) DOPlis(1);
@@ -132,17 +138,17 @@ void saveModification() {
   }
   BLwe = 1;
   LISprzW3(0, 1);
-  // The old keys went in a commit of their own; the document and its new
-  // keys reach the disk as one commit (the document first).  So a crash
-  // leaves the document old or new, with its keys or without the changed
-  // ones, never with keys of the other version.
-  SaveGroup save;
   const bool written = PISZbaz(16, nrdok) == 0;
   if (written && rekey) KLbaz(1, -2, -1);
-  const int saved = save.end();
-  // Not written, or not on the disk (the document and its new keys undone):
-  // the old keys that their own commit took out go back.
-  if (!written || saved != 0) keepStoredVersion(rekey);
+  if (!written && plat::write_failures() == failures) {
+    // Refused without a failed write: the old keys go back in the commit.
+    keepStoredVersion(rekey);
+    save.end();
+    return;
+  }
+  // Not on the disk: undone whole, the old keys with it; the stored
+  // version back in the record buffer.
+  if (save.end() != 0 || !written) keepStoredVersion(false);
 }
 
 }  // namespace
@@ -169,7 +175,7 @@ int WPR3() {
   locks.database = true;
   // The new document and its keys reach the disk as one commit (the
   // document first); the database lock is released after it.
-  SaveGroup save;
+  SaveGroup save(SaveGroup::kWriting, SaveGroup::kOwnJournal);
   const int rc = PISZbaz(16, wprmod1);
   if (rc == 0) {
     KLbaz(1, -1, -1);
@@ -322,7 +328,7 @@ int SKR() {
   // The keys, the document and the superior's count as one commit, the
   // keys first: a crash leaves the document with its keys, the document
   // without them, or the deletion done.
-  SaveGroup save(SaveGroup::kDeletion);
+  SaveGroup save(SaveGroup::kDeletion, SaveGroup::kOwnJournal);
   KLbaz(0, -1, -1);
   if (link > 0) KLUhie(0, self, link, 0);
   const bool deleted = USUZbaz(0, self) == 0;

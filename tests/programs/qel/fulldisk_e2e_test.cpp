@@ -5,8 +5,8 @@
 // EROFS (the writes after it succeed), at every write of the document
 // file, the index file, their journals and the change log in turn, while
 // a document is entered or modified in the demo catalogue under a
-// journal; and at every write of the document file and the change log in
-// the write access without one (TWMU), where the save writes at once.
+// journal; and the same in the write access without one (TWMU), where
+// the save takes a journal of its own.
 // The run's keys end at the failure's message as well: the message is
 // the last thing on the screen whatever came after it in the save.  Each time the save says so (a full disk as 0105 "Brak pamięci
 // dyskowej", the rest as "Wystąpił błąd wejścia - wyjścia"), the catalogue
@@ -100,11 +100,6 @@ struct FullDiskCase {
   const char* access;  // the access token of the database-list entry
   bool modify;         // a document modified, else one entered
   bool keptJournal;    // journals of letter Z stay beside the files
-  // The write access without a journal: only the document file's writes
-  // and the change log's are swept.  (An index page whose write failed
-  // there cannot be put back: the index is left marked open for the
-  // repair, which the next open names.)
-  bool noJournal = false;
 };
 
 std::ostream& operator<<(std::ostream& o, const FullDiskCase& c) { return o << c.name; }
@@ -153,7 +148,6 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
   int failedSaves = 0;
   // The files of the save, their journals, and the change log.
   for (const char* file : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.BA~", "KATALOG.IN~", "KATALOG.LOG"}) {
-    if (c.noJournal && std::string(file) != "KATALOG.BAZ" && std::string(file) != "KATALOG.LOG") continue;
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(file) + ", write " + std::to_string(nth));
       ASSERT_LT(nth, 100);
@@ -187,9 +181,20 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
                               said.rfind("NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki", 0) == 0;
       const bool toldReopen = said.rfind("Zapisano; dalszy zapis niemożliwy: ", 0) == 0;
       const bool toldLog = said.rfind("Zapisano; dziennika zmian nie zapisano: ", 0) == 0;
-      const bool toldAfter = toldReopen || toldLog;
+      // In the write access the run's end closes the session's last write
+      // open, made again after the save: a write of that close that fails
+      // (its journal record, the index directory, a closing header) is
+      // said plainly as the failed write it is, on the screen the run ends
+      // with, and the save stays.
+      const bool writeAccess = std::string(c.access)[0] == 'T';
+      // (Files left open are not read: their open would stop at a message.)
+      const bool closedAtSave = box.read("KATALOG.BAZ").at(28) == 'Z' && box.read("KATALOG.IND").at(28) == 'Z';
+      const bool savedAtSave = closedAtSave && catalogue(box).documents != before.documents;
+      const bool toldClose = writeAccess && savedAtSave && said.rfind(w.said, 0) == 0 &&
+                             atSave.row(24).find("naciśnij") == std::string::npos;
+      const bool toldAfter = toldReopen || toldLog || toldClose;
       const bool told = toldUndone || toldAfter;
-      if (toldAfter) {
+      if (toldReopen || toldLog) {
         EXPECT_NE(said.find(w.reason), std::string::npos) << said;
       }
       if (w.err != ENOSPC) {
@@ -198,7 +203,8 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       // The whole run, ended with F10.
       Sandbox run;
       ASSERT_TRUE(makeDemo(run, c.access));
-      const RunResult r = run.run("QEL", {"bazospis"}, save + (told ? leaveFailed : leaveSaved), o);
+      const RunResult r =
+          run.run("QEL", {"bazospis"}, save + (told && !toldClose ? leaveFailed : leaveSaved), o);
       for (const char* f : {"KATALOG.BAZ", "KATALOG.IND", "KATALOG.ORG"})
         ASSERT_EQ(run.read(f).at(28), 'Z') << f << "\n" << r.screen_text();
       const Catalogue after = catalogue(run);
@@ -209,21 +215,19 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       EXPECT_TRUE(after.keysWhole);
       const bool saved = after.documents != before.documents;
       if (saved && !told) {
-        // The fault came after the save's last write to this file: done.
-        // In the write access it may strike the close of the session's last
-        // write open, which is then reported and undone, and the run ends
-        // with 5.
-        if (std::string(c.access)[0] == 'T' && r.exit_code == 5) continue;
+        // The fault came after the save's last write to this file, and
+        // after the run's last write: done.
         EXPECT_EQ(r.exit_code, 0) << r.screen_text();
         break;
       }
       if (saved) {
         // Saved, then the files could not be opened for writing again (the
-        // write access), or the change log did not take the save's line:
-        // said as that, and the end is not 0 either.
+        // write access), the change log did not take the save's line, or
+        // the close at the run's end failed: said as that, and the end is
+        // not 0 either.
         EXPECT_TRUE(toldAfter) << atSave.screen_text();
-        if (toldReopen) {
-          EXPECT_TRUE(std::string(c.access)[0] == 'T') << atSave.screen_text();
+        if (toldReopen || toldClose) {
+          EXPECT_TRUE(writeAccess) << atSave.screen_text();
         }
         if (toldLog) {
           EXPECT_STREQ(file, "KATALOG.LOG") << atSave.screen_text();
@@ -239,8 +243,7 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       if (HasFailure()) return;
     }
   }
-  // (Without a journal the save of this document writes one block.)
-  EXPECT_GT(failedSaves, c.noJournal ? 0 : 4);
+  EXPECT_GT(failedSaves, 4);
 }
 
 // A write failing for want of room (on a full disk, or as the write of a
@@ -260,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          FullDiskCase{"ModifiedUnderAKeptJournal", "CZWMU", true, true},
                                          FullDiskCase{"ModifiedInWriteAccess", "TKWMU", true, false},
                                          FullDiskCase{"EnteredInWriteAccess", "TKWMU", false, false},
-                                         FullDiskCase{"ModifiedInWriteAccessNoJournal", "TWMU", true, false, true},
-                                         FullDiskCase{"EnteredInWriteAccessNoJournal", "TWMU", false, false, true}),
+                                         FullDiskCase{"ModifiedInWriteAccessNoJournal", "TWMU", true, false},
+                                         FullDiskCase{"EnteredInWriteAccessNoJournal", "TWMU", false, false}),
                        ::testing::ValuesIn(kWriteFailures)),
     [](const ::testing::TestParamInfo<std::tuple<FullDiskCase, WriteFailure>>& i) {
       return std::string(std::get<0>(i.param).name) + std::get<1>(i.param).name;
@@ -376,6 +379,10 @@ std::string leaveFrom(Place p, bool modify, bool changed) {
 // as 0105, a file past its size limit and a read-only disk plainly, or
 // with the system's reason where a write open was refused.
 bool toldFailed(const RunResult& r, const DiskCondition& d) {
+  // (A message that waits for Esc: the failure of the files' close at the
+  // end of the keys is said too, the last thing on the screen, and waits
+  // for nothing.)
+  if (r.row(24).find("naciśnij") == std::string::npos) return false;
   const std::string said = message(r);
   if (d.kb >= 0) return said.rfind("Brak pamięci dyskowej", 0) == 0;
   const std::string reason = d.readOnly ? "dysk tylko do odczytu" : "zbiór przekroczył dopuszczalną wielkość";
