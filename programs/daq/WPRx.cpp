@@ -15,7 +15,7 @@
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
-#include "exchange/KODISO.h"
+#include "exchange/KODWAR.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -89,50 +89,6 @@ void names() {
   for (size_t k = 0; k < elements.size(); ++k) g_names.emplace(g_nameTexts[k], elements[k]);
 }
 
-// A Mazovia byte of a table's text as a byte of the database's code page.
-int dbByte(int c) { return c < 128 || wsklitM <= 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4); }
-
-// One character given in UTF-8 (avail bytes from s): its letter or escape.
-// The bytes taken.
-int putUtf8(const uint8_t* s, int avail) {
-  // The modifier letters and combining marks U+02B0 to U+037F are dropped.
-  if (avail >= 2 && ((s[0] == 0xCA && s[1] >= 0xB0) || s[0] == 0xCB || s[0] == 0xCC || s[0] == 0xCD) &&
-      (s[1] & 0xC0) == 0x80)
-    return 2;
-  int len = 0;
-  const int r = PtrKwej(TABunik, s, avail, 0, &len);
-  if (r >= 0 && len > 0) {
-    for (const char* t = TABunik[r].in; *t; ++t) WPRput(dbByte(static_cast<uint8_t>(*t)));
-    return len;
-  }
-  if (WPRfull() || yyy + 24 >= DLBUF - 2) {
-    WPRoverflow();
-    return 1;
-  }
-  int32_t code = 0;
-  if (KODuni(s[0], &len, &code, s, avail) != 0) {
-    WPRoverflow();
-    return 1;
-  }
-  ++yyy;
-  // A byte that starts no sequence follows its "~N".
-  if (code == 0 && len == 1) WPRput(s[0]);
-  return len < 1 ? 1 : len;
-}
-
-// A code point: ASCII as it is (a control character as a blank), any
-// other through its UTF-8 form.
-void putCode(char32_t cp) {
-  if (cp < 128) {
-    WPRput(cp < ' ' || cp == 127 ? ' ' : static_cast<int>(cp));
-    if (cp == '~') WPRput('~');
-    return;
-  }
-  std::string u;
-  plat::append_utf8(u, cp);
-  putUtf8(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
-}
-
 struct Entity {
   const char* text;
   char c;
@@ -162,20 +118,17 @@ int reference(const char* s, size_t n, char32_t* cp) {
   return static_cast<int>(k + 1);
 }
 
-// A byte copied as it is in a value: printable ASCII but "&" and "~".
-inline bool plain(uint8_t c) { return c >= ' ' && c < 127 && c != '&' && c != '~'; }
-
-// The text [s, s + n) of an element as a value.
+// The text [s, s + n) of an element as a value: the entities and
+// character references decoded and a byte of a single-byte encoding taken
+// to its character, all as UTF-8, which exchange/KODWAR converts as the
+// ISO import converts a UTF-8 value (one stored form per character, the
+// combining marks with their letter, a byte that starts no character as
+// "~N" and the byte).
 void putText(const char* s, size_t n) {
-  for (size_t k = 0; k < n && !WPRfull();) {
+  static std::string u, stored;
+  u.clear();
+  for (size_t k = 0; k < n;) {
     const uint8_t c = static_cast<uint8_t>(s[k]);
-    if (plain(c)) {
-      size_t e = k + 1;
-      while (e < n && plain(static_cast<uint8_t>(s[e]))) ++e;
-      WPRputN(s + k, static_cast<int32_t>(e - k));
-      k = e;
-      continue;
-    }
     if (c == '&') {
       const Entity* hit = nullptr;
       for (const Entity& e : TABxml) {
@@ -187,31 +140,33 @@ void putText(const char* s, size_t n) {
         }
       }
       if (hit) {
-        WPRput(hit->c);
+        u += hit->c;
         continue;
       }
       char32_t cp = 0;
       if (const int l = reference(s + k, n - k, &cp)) {
-        putCode(cp);
+        // A control character given by its number is a blank.
+        if (cp < ' ' || cp == 127) u += ' ';
+        else plat::append_utf8(u, cp);
         k += static_cast<size_t>(l);
         continue;
       }
-      WPRput('&');
+      u += '&';
       ++k;
-    } else if (c == '~') {
-      WPRput('~');
-      WPRput('~');
+    } else if (c < 128 || g_coding == 0) {
+      u += static_cast<char>(c);
       ++k;
-    } else if (c < 128) {
-      WPRput(c);
-      ++k;
-    } else if (g_coding == 0) {
-      k += static_cast<size_t>(putUtf8(reinterpret_cast<const uint8_t*>(s + k), static_cast<int>(n - k)));
     } else {
-      putCode(plat::glyph(g_coding, c));
+      plat::append_utf8(u, plat::glyph(g_coding, c));
       ++k;
     }
   }
+  kodwar::ReadOptions o;
+  o.coding = kodwar::Coding::kUtf8;
+  o.codePage = wsklitM;
+  stored.clear();
+  kodwar::read(reinterpret_cast<const uint8_t*>(u.data()), u.size(), o, nullptr, stored);
+  WPRputN(stored.data(), static_cast<int32_t>(stored.size()));
 }
 
 // Shows an element that names no subfield; Esc awaited.
