@@ -585,8 +585,11 @@ int MODindX(int e) {
   if (e < 0 || e >= BUFent()) return 0;
   const int element = OPIdok.e[e].element;
   mark(element);
-  // A subfield of its field's composite key: the field's index too.
-  if (element >= 0 && element < OPIstr.count && OPIstr.el[element].composite != 0) {
+  // A subfield's text is part of its field's keys (a composite key, or the
+  // key of the field as a whole when the index is the field's): the
+  // field's index too.
+  if (element >= 0 && element < OPIstr.count &&
+      (OPIstr.el[element].composite != 0 || (OPIstr.el[element].flags & kElemSubfield))) {
     const int f = DAJppd(e + 1, 0);
     if (f >= 0) mark(OPIdok.e[f].element);
   }

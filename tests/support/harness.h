@@ -62,6 +62,9 @@ struct RunOptions {
   // file GO exists (readfault.c; paths without a colon).  The program is
   // held there while the test runs another beside it (run_tag).
   std::string write_pause;
+  // "NAME:NTH:MARK:GO": the same at the NTH link that puts a file named
+  // NAME in place (a lock file taken), nothing linked yet (readfault.c).
+  std::string link_pause;
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;

@@ -316,9 +316,33 @@ static int call_fault(const char* call) {
 typedef int (*link_fn)(const char*, const char*);
 typedef int (*fsync_fn)(int);
 
+/* QEL_LINK_PAUSE=NAME:NTH:MARK:GO: the NTH link (link or linkat, counted
+ * from 1) that puts a file in place under a name ending with "/NAME" (any
+ * case) first makes the file MARK and then waits, nothing linked yet,
+ * until the file GO exists; then it is linked as usual.  A lock file is
+ * put in place so: the program is held just before it takes the lock,
+ * while a test takes it as another program would. */
+static void link_pause(const char* to) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_LINK_PAUSE");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
+  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
+  if (!go || colon == wanted || !to) return;
+  const size_t name_len = (size_t)(colon - wanted), n = strlen(to);
+  if (n <= name_len || to[n - name_len - 1] != '/' || strncasecmp(to + n - name_len, wanted, name_len) != 0) return;
+  if (++seen != atoi(colon + 1)) return;
+  char mark[4096];
+  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
+  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (m >= 0) close(m);
+  while (access(go + 1, F_OK) != 0) usleep(2000);
+}
+
 int link(const char* from, const char* to) {
   static link_fn real = NULL;
   if (!real) real = (link_fn)dlsym(RTLD_NEXT, "link");
+  link_pause(to);
   const int err = call_fault("link");
   if (err) {
     errno = err;
@@ -332,6 +356,7 @@ typedef int (*linkat_fn)(int, const char*, int, const char*, int);
 int linkat(int fromdir, const char* from, int todir, const char* to, int flags) {
   static linkat_fn real = NULL;
   if (!real) real = (linkat_fn)dlsym(RTLD_NEXT, "linkat");
+  link_pause(to);
   const int err = call_fault("linkat");
   if (err) {
     errno = err;

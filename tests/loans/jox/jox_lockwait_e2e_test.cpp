@@ -32,107 +32,13 @@
 #include "storage/blockfile.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "lockwait.h"
 
 namespace jox_lockwait_e2e_test {
 
 namespace {
 
-using qeltest::RunOptions;
-using qeltest::RunResult;
-using qeltest::Sandbox;
-
-const char* const kWait = "baza chwilowo zajęta";
-
-// The access letters of the list entry shared by the desk and QEL.
-const char* const kLetters[] = {"T", "Z", "CW", "CWM", "CWMU", "CWMUZ", "TWMU", "TWMUZ", "TKWMU", "WMUZ"};
-
-bool takesLocks(const std::string& letters) { return letters.find_first_of("WMU", 1) != std::string::npos; }
-// QEL writes documents under an entry whose first letter is T, K, Z or C.
-bool qelWrites(const std::string& letters) { return std::string("TKZC").find(letters[0]) != std::string::npos; }
-
-RunOptions run(const std::string& tag) {
-  RunOptions o;
-  o.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
-  o.run_tag = tag;
-  return o;
-}
-
-// ---------------------------------------------------------------- holds
-
-// A lock held by this process as another program holds it, let go by
-// release() (or at the end of its life).
-class Hold {
- public:
-  virtual ~Hold() = default;
-  virtual void release() = 0;
-};
-
-// The books database's lock file: the owner line of a live program on this
-// host (this process) and the owner's lock on the whole file.
-class LockFileHold : public Hold {
- public:
-  explicit LockFileHold(const std::string& path) : path_(path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    // Not inherited by the programs this test starts: the lock is this
-    // process's alone.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
-    EXPECT_GE(fd_, 0) << path;
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    const std::string owner = std::string(host) + " " + std::to_string(::getpid()) + "\n";
-    EXPECT_EQ(::write(fd_, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
-    EXPECT_EQ(plat::lock(fd_, 0, 0, true, false), 0);
-  }
-  ~LockFileHold() override { release(); }
-  void release() override {
-    if (fd_ < 0) return;
-    ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
-// A block file open for writing: its write lock taken, then its header's
-// state M; let go in the other order, the header as it was.
-class WriteHold : public Hold {
- public:
-  explicit WriteHold(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    EXPECT_GE(fd_, 0) << path;
-    EXPECT_EQ(plat::lock(fd_, 0, 0, true, false), 0);
-    EXPECT_EQ(::pread(fd_, &state_, 1, kStateAt), 1);
-    const char m = 'M';
-    EXPECT_EQ(::pwrite(fd_, &m, 1, kStateAt), 1);
-  }
-  ~WriteHold() override { release(); }
-  void release() override {
-    if (fd_ < 0) return;
-    EXPECT_EQ(::pwrite(fd_, &state_, 1, kStateAt), 1);
-    ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  char state_ = 0;
-};
-
-// Several locks held at once, let go in the order the holder lets them go
-// (its files closed, then its lock file removed).
-class Holds : public Hold {
- public:
-  void add(std::unique_ptr<Hold> h) { holds_.push_back(std::move(h)); }
-  void release() override {
-    for (auto& h : holds_) h->release();
-  }
-
- private:
-  std::vector<std::unique_ptr<Hold>> holds_;
-};
+using namespace lockwait;
 
 // The lock points, held as the program that holds them does: a lend at
 // another desk (the books database's lock file, and the loans file being
@@ -143,13 +49,6 @@ struct Point {
   const char* name;
   std::function<std::unique_ptr<Hold>(const Sandbox&)> take;
 };
-
-std::unique_ptr<Hold> lockAnd(const Sandbox& box, const char* file) {
-  auto h = std::make_unique<Holds>();
-  if (file) h->add(std::make_unique<WriteHold>(box.path(file)));
-  h->add(std::make_unique<LockFileHold>(box.path("TMP/ksiazki.tmp")));
-  return h;
-}
 
 const Point kDatabaseLock{"the books database's lock file",
                           [](const Sandbox& box) { return lockAnd(box, nullptr); }};
@@ -239,64 +138,6 @@ bool aMoment(const std::string& letters, const Op& op, const Point& point) {
   if (std::string(op.program) == "QEL" && &point == &kBooksFile && letters[0] != 'C') return false;
   if (std::string(op.program) == "JOX" && &point == &kLoansFile && !takesLocks(letters)) return false;
   return true;
-}
-
-// Waits until what is awaited holds; a bound against a test that would
-// hang, far beyond any run.
-bool until(const std::function<bool()>& awaited) {
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-  while (!awaited()) {
-    if (std::chrono::steady_clock::now() > bound) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// A program run beside the test (from a thread of its own).
-class Beside {
- public:
-  Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o)
-      : thread_([this, &box, program, keys, o] {
-          result_ = box.run(program, {"bazospis"}, keys, o);
-          done_ = true;
-        }) {}
-  ~Beside() {
-    if (thread_.joinable()) thread_.join();
-  }
-  bool done() const { return done_; }
-  RunResult join() {
-    thread_.join();
-    return result_;
-  }
-
- private:
-  RunResult result_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
-
-void expectNoRefusal(const RunResult& r) {
-  const std::string s = r.screen_text();
-  for (const char* text : {"BŁĄD PRZY OTWIERANIU", "rekord zatrzymany", "uprawnienia sieciowe",
-                           "Nie można założyć blokady", "Baza niedostępna", "NIE MOŻNA OTWORZYĆ", "naprawić"})
-    EXPECT_EQ(s.find(text), std::string::npos) << text << "\n" << s;
-}
-
-// Nothing the programs leave needs the repair: no lock file, every block
-// file's header closed, and no journal beside a file but one kept between
-// opens (letter Z), which the next write open takes over.
-void expectNothingToRepair(const Sandbox& box, const std::string& letters) {
-  EXPECT_TRUE(!box.exists("TMP") || std::filesystem::is_empty(box.path("TMP")));
-  for (const std::string& f : box.files()) {
-    for (const char* ext : {".BAZ", ".IND", ".ORG", ".JOX"}) {
-      if (f.size() > 4 && f.compare(f.size() - 4, 4, ext) == 0) {
-        EXPECT_EQ(box.read(f).at(kStateAt), 'Z') << f;
-      }
-    }
-    if (letters.find('Z') == std::string::npos) {
-      EXPECT_NE(f.back(), '~') << f;
-    }
-  }
 }
 
 void prepare(const Sandbox& box, const std::string& letters, const Op& op) {
