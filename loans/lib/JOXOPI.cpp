@@ -14,6 +14,7 @@
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXSZU.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -135,14 +136,22 @@ int ZAMbaz(int d) {
     // The look at the file before the removal takes its write lock for a
     // moment: under the books database's lock, so that another desk's
     // write open (made under the same lock) never meets it and is refused.
-    // A lock not taken (given up) leaves the journal for the next write
-    // open, which takes it over.
+    // The lock is only tried, without a wait or a word: one not had at
+    // once (held, or a disk that takes no lock file) leaves the journal for
+    // the next write open, which takes it over.
     if (JOXopc.journal && NAZbaz[0] != 0) {
-      if (FDsem != -1) {
+      if (FDsem != -1 || (wskop3 & 0x40) == 0) {
         btIdleJournalRemove(JOXnaz());
-      } else if (Sema(0) == 0) {
-        btIdleJournalRemove(JOXnaz());
-        Sema(1);
+      } else {
+        int got = -1;
+        {
+          plat::WriteTrial trial;
+          got = SemaProba();
+        }
+        if (got == 0) {
+          btIdleJournalRemove(JOXnaz());
+          ::Sema(1);
+        }
       }
     }
   }
