@@ -494,14 +494,7 @@ int BLANnaz(int n, const std::string& name, int32_t value) {
 int BLAwewy() {
   const int err = errno;
   plat::note_write_failure(err);
-  if (plat::disk_full(err) || err == 0) {
-    BLAN(plat::disk_full(err) ? 105 : 660);
-    return 0;
-  }
-  // Which failure it was, in the words of the other reports of a refused
-  // write: a size limit and a read-only disk are not a damaged disk.
-  BLAN1(660);
-  BLAD((std::string(BLAtek) + ": " + BLAsys(err)).c_str());
+  BLAN(plat::disk_full(err) ? 105 : 660);
   return 0;
 }
 

@@ -54,10 +54,8 @@ int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
 // Says a failed write by errno: message 105 when there is no room for the
-// data (plat::disk_full), else 660 followed by the system's reason
-// (BLAsys: a file past its size limit, a read-only disk, a disk error);
-// the failure is noted in the run's latch (plat::note_write_failure), so
-// that the run does not end with 0.  0.
+// data (plat::disk_full), else 660; the failure is noted in the run's latch
+// (plat::note_write_failure), so that the run does not end with 0.  0.
 int BLAwewy();
 // Says a failed read (a record that cannot be read, a damaged chain) with
 // the message BLAwewy would show; nothing was to be written, so nothing is
