@@ -52,6 +52,9 @@ const char* const kAuthority =
 const char* const kList = "SYS\nKatalog TWMU kat\n";
 const char* const kKaloList = "SYS\nKatalog R {S1=2hw1} kat khw\n";
 const char* const kTevaList = "SYS\nKatalog TWMU kat khw\n";
+// TEVA with a link (the authority number into the catalogue's author; an
+// empty YYN keeps the punctuation warning away): its main menu.
+const char* const kTevaMenuList = "SYS\nKatalog TWMU {HW=1:1:1:0,YYN=} kat khw\n";
 
 void build(const Sandbox& box) {
   box.mkdir("TMP");
@@ -60,6 +63,7 @@ void build(const Sandbox& box) {
   box.write("bazospis", kList);
   box.write("kalo", kKaloList);
   box.write("teva", kTevaList);
+  box.write("tevamenu", kTevaMenuList);
 }
 
 // No help file lies in the directory: whatever help a program shows came
@@ -241,6 +245,7 @@ struct HelpScreen {
   std::string help;     // the key the screen offers for help
   const char* heading;  // the first row of its page, leading blanks left out
   std::string setup = "";  // keys of a run before (what the screen needs in the files)
+  const char* setupProgram = nullptr;  // the program of that run, when not the one tested
 };
 
 void PrintTo(const HelpScreen& s, std::ostream* os) { *os << s.name; }
@@ -265,11 +270,12 @@ const HelpScreen kHelpScreens[] = {
     // the main menu, the index choice and browser, the question choice and
     // the criteria, a document shown, modified and entered (F1, and
     // Ctrl+F1 with Enter for the special characters), the editor's index
-    // choice and browser (Shift+F2), the print menu, the list menu (empty
-    // and with documents), its special actions and ISBN options, the group
-    // modification, the sort and the browse by list, the mask prompt and
-    // view, the import's questions and its form choice, and the export's
-    // form choice.
+    // choice and browser (Shift+F2), its copy browser (F2; a key moved
+    // first, the bar then whole with the index's name), the print menu,
+    // the list menu (empty and with documents), its special actions and
+    // ISBN options, the group modification, the sort and the browse by
+    // list, the mask prompt and view, the import's questions and its form
+    // choice, and the export's form choice.
     {"QelDatabaseList", Site::kDemo, "QEL", {"bazospis"}, "", kF1, "HELP użytkownika: katalog demonstracyjny"},
     {"QelMenu", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA"},
     {"QelIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F7", kF1, "WYBÓR INDEKSU"},
@@ -285,6 +291,8 @@ const HelpScreen kHelpScreens[] = {
      "ZNAKI SPECJALNE"},
     {"QelEntryIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2", kF1, "WYBÓR INDEKSU"},
     {"QelEntryIndexBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2 \\ENTE", kF1,
+     "INDEKS W EDYTORZE"},
+    {"QelEntryCopyBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\F2 \\STD", kF1,
      "INDEKS W EDYTORZE"},
     {"QelPrintMenu", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\FC8", kF1, "JAK DRUKOWAĆ"},
     {"QelListMenuEmpty", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
@@ -328,12 +336,13 @@ const HelpScreen kHelpScreens[] = {
     {"DaqImportField008", Site::kDemo, "DAQ", {"bazospis"}, "\\ENTE \\F3 P R N Z \\ENTE U", "?", "POLE 008"},
     {"DaqDocument", Site::kDemo, "DAQ", {"bazospis"}, kShown, kF1, "ZNALEZIONY DOKUMENT"},
     // The maintenance programs on the catalogue (KALO's index choices
-    // offer "?").
+    // offer "?"; TEVA's menu with a link declared).
     {"NuxIndexFill", Site::kCatalogue, "NUX", {}, "kat \\ENTE T \\F4 \\F7", kF1, "WYPEŁNIANIE INDEKSÓW"},
     {"FeqMenu", Site::kCatalogue, "FEQ", {"bazospis"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU FEQ"},
     {"KaloMenu", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU KALO"},
     {"KaloIndexChoiceLinks", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F7", "?", "HELP OPERATORA PROGRAMU KALO"},
     {"KaloIndexChoiceBuild", Site::kCatalogue, "KALO", {"kalo"}, "\\ENTE \\F8", "?", "HELP OPERATORA PROGRAMU KALO"},
+    {"TevaMenu", Site::kCatalogue, "TEVA", {"tevamenu"}, "\\ENTE", kF1, "HELP OPERATORA PROGRAMU TEVA"},
     {"GozWarning", Site::kCatalogue, "GOZ", {"kat"}, "", kF1, "PROGRAM GOZ - NAPRAWA BAZY PO AWARII"},
     // JOX: the main menu, the desk's index choice, the identifier typed
     // after Esc, the key browser (F1, and Ctrl+F1 for the criteria), the
@@ -368,13 +377,16 @@ const HelpScreen kHelpScreens[] = {
     {"JoxLoanBrowser", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P P P", kF1,
      "HELP OPERATORA - przeglądanie wypożyczeń", kLend},
     // JOXADM: the main menu, the administrator's menu and the second one
-    // (F1 and its letter H).
+    // (F1 and its letter H), and the browser of one book's loans for
+    // their removal by hand (P-201 lent by JOX before).
     {"JoxadmMenu", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE", kF1,
      "HELP ADMINISTRATORA - menu główne programu JOXADM"},
     {"JoxadmAdministrator", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A", kF1,
      "HELP ADMINISTRATORA (demonstracja)"},
     {"JoxadmSecondMenu", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A M", kF1,
      "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
+    {"JoxadmForcedDeletion", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A B 1 P-201 \\ENTE", kF1,
+     "HELP ADMINISTRATORA - usuwanie wypożyczeń i rezerwacji", kLend, "JOX"},
     {"JoxadmSecondMenuH", Site::kLoans, "JOXADM", {"bazospis"}, "\\ENTE A M", "H",
      "HELP ADMINISTRATORA - monity, rewersy, kompresja"},
     // LAX: the statistic description's question and a row's algorithm
@@ -456,7 +468,7 @@ TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
   }
   qeltest::RunOptions clock;
   clock.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
-  if (!s.setup.empty()) box.run(s.program, s.args, s.setup, clock);
+  if (!s.setup.empty()) box.run(s.setupProgram ? s.setupProgram : s.program, s.args, s.setup, clock);
   const RunResult at = box.run(s.program, s.args, s.keys, clock);
   const RunResult page = box.run(s.program, s.args, s.keys + " " + s.help, clock);
   const RunResult back = box.run(s.program, s.args, s.keys + " " + s.help + " \\ESC", clock);
