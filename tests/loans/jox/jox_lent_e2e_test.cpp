@@ -130,11 +130,12 @@ std::string loansBytes(const Sandbox& box) {
   return "";
 }
 
-// A document's stored record, "" when it cannot be read (deleted).
-std::string stored(const Sandbox& box, int32_t n) {
-  return qeltest::inDir(box, [n] {
+// A document's stored record in the database db ("kat", the books; "czyt",
+// the readers), "" when it cannot be read (deleted).
+std::string stored(const Sandbox& box, int32_t n, const char* db = "kat") {
+  return qeltest::inDir(box, [n, db] {
     std::string rec;
-    if (qelfix::open("kat", 'r') != 0) return std::string("not opened");
+    if (qelfix::open(db, 'r') != 0) return std::string("not opened");
     if (CZYTbaz(0, n) == 0) rec.assign(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
     qelfix::close();
     return rec;
@@ -355,17 +356,6 @@ TEST(LentCopyCataloguer, DaqImportReplacingAHeldCopyIsRefusedUnderEveryLetter) {
   }
 }
 
-// The stored record of a reader's document, "" when it cannot be read.
-std::string storedReader(const Sandbox& box, int32_t n) {
-  return qeltest::inDir(box, [n] {
-    std::string rec;
-    if (qelfix::open("czyt", 'r') != 0) return std::string("not opened");
-    if (CZYTbaz(0, n) == 0) rec.assign(reinterpret_cast<const char*>(BUFOR1), static_cast<size_t>(BUFmy1));
-    qelfix::close();
-    return rec;
-  });
-}
-
 // A list entry for the readers database with the books database beside it
 // (whose loans file the pair keeps): a reader who holds a loan (C2, the
 // overdue Ż-102), loans and reservations (C1) or only a reservation (C4)
@@ -390,7 +380,7 @@ TEST(LentCopyCataloguer, DeletingAReaderWhoHoldsALoanIsRefusedUnderEveryLetter) 
                   "");
         // Readers are numbered from 5 in the order written.
         const int32_t n = 5 + (reader[1] - '1');
-        const std::string before = storedReader(box, n), loans = loansBytes(box);
+        const std::string before = stored(box, n, "czyt"), loans = loansBytes(box);
         ASSERT_NE(before.find(reader), std::string::npos);
         const bool shared = letters[0] == 'C';
         const std::string open = "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE" + (shared ? " \\FS2" : "");
@@ -399,12 +389,12 @@ TEST(LentCopyCataloguer, DeletingAReaderWhoHoldsALoanIsRefusedUnderEveryLetter) 
         EXPECT_TRUE(loansBytes(box) == loans);
         if (std::string(reader) == "C5") {
           EXPECT_FALSE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
-          if (remove) EXPECT_EQ(storedReader(box, n), "") << r.screen_text();
-          else EXPECT_NE(storedReader(box, n).find("9C5"), std::string::npos) << r.screen_text();
+          if (remove) EXPECT_EQ(stored(box, n, "czyt"), "") << r.screen_text();
+          else EXPECT_NE(stored(box, n, "czyt").find("9C5"), std::string::npos) << r.screen_text();
           continue;
         }
         EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
-        EXPECT_EQ(storedReader(box, n), before) << r.screen_text();
+        EXPECT_EQ(stored(box, n, "czyt"), before) << r.screen_text();
       }
     }
   }

@@ -23,6 +23,7 @@
 #include "loans/lib/joxdump.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "lockwait.h"
 
 namespace jox_shared_e2e_test {
 
@@ -52,28 +53,7 @@ std::string lend(const std::string& copy, const std::string& reader) {
 // menu and the list.
 std::string enter(const std::string& text) { return "\\ENTE \\F2 " + text + " \\F8 \\F0 \\F0 \\F0"; }
 
-// A program run beside the test (from a thread of its own).
-class Beside {
- public:
-  Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o)
-      : thread_([this, &box, program, keys, o] {
-          result_ = box.run(program, {"bazospis"}, keys, o);
-          done_ = true;
-        }) {}
-  ~Beside() {
-    if (thread_.joinable()) thread_.join();
-  }
-  bool done() const { return done_; }
-  RunResult join() {
-    thread_.join();
-    return result_;
-  }
-
- private:
-  RunResult result_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
+using lockwait::Beside;
 
 // Waits until what is awaited holds (a file appears, a program ends); a
 // bound against a test that would hang, far beyond any run.
