@@ -372,9 +372,34 @@ int BLANa(int n, int32_t value) {
   return -1;
 }
 
+namespace {
+
+// The cells of GETesc's prompt " naciśnij "Esc" ".
+constexpr int kEscPromptWidth = 16;
+
+}  // namespace
+
 int BLADa(const char* text, int32_t value) {
   wskmen2 = 0;
+  // The screen as it was, for a message that has to take the row above.
+  unsigned char saved[4000];
+  const bool waits = BLAbezEsc == 0;
+  if (waits) EKRscaTb(saved);
   int w = EKRpri(24, 0, text, EreviZ, value);
+  if (waits && w + 1 + kEscPromptWidth > 80) {
+    // Too long to stand beside the prompt to press Esc: the message takes
+    // row 23 and the prompt row 24 alone; after Esc row 23 is given back.
+    // (A stop from outside keeps the message on the screen.)
+    CLREKRi(24);
+    CLREKRi(23);
+    EKRpri(23, 0, text, EreviZ, value);
+    GETesc(0);
+    if (plat::stop_requested() == 0) {
+      EKRdisTb(saved);
+      CLREKRi(24);
+    }
+    return 0;
+  }
   EKRpri(24, w, " ", EreviZ, 0);
   GETesc(w + 1);
   return 0;
@@ -494,7 +519,14 @@ int BLANnaz(int n, const std::string& name, int32_t value) {
 int BLAwewy() {
   const int err = errno;
   plat::note_write_failure(err);
-  BLAN(plat::disk_full(err) ? 105 : 660);
+  if (plat::disk_full(err) || err == 0) {
+    BLAN(plat::disk_full(err) ? 105 : 660);
+    return 0;
+  }
+  // Which failure it was, in the words of the other reports of a refused
+  // write: a size limit and a read-only disk are not a damaged disk.
+  BLAN1(660);
+  BLAD((std::string(BLAtek) + ": " + BLAsys(err)).c_str());
   return 0;
 }
 

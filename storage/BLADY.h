@@ -40,6 +40,9 @@ int BLAD(const char* text);
 // The text of message n with its run of "$" replaced by the number (as a
 // log line gives it).
 std::string BLAliczba(int n, int32_t value);
+// Shows a message on row 24 (its "$" run replaced by value) and waits for
+// Esc beside it; a message too long to leave room for the prompt takes row
+// 23, the prompt row 24 alone, and row 23 is given back after Esc.  0.
 int BLADa(const char* text, int32_t value);
 int GETesc(int column);
 int GETdow(int position);
@@ -54,8 +57,10 @@ int blawej99(int n);
 int blawej9();
 int bladok(int element, int subelement, int kind);
 // Says a failed write by errno: message 105 when there is no room for the
-// data (plat::disk_full), else 660; the failure is noted in the run's latch
-// (plat::note_write_failure), so that the run does not end with 0.  0.
+// data (plat::disk_full), else 660 followed by the system's reason
+// (BLAsys: a file past its size limit, a read-only disk, a disk error);
+// the failure is noted in the run's latch (plat::note_write_failure), so
+// that the run does not end with 0.  0.
 int BLAwewy();
 // Says a failed read (a record that cannot be read, a damaged chain) with
 // the message BLAwewy would show; nothing was to be written, so nothing is

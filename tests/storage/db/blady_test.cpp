@@ -1,5 +1,6 @@
 // Numbered messages: the look-up, the routing of errors to the screen or
 // the session log, and document check errors.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "console/mazovia.h"
 #include "dbtest.h"
 #include "document/BUFOR.h"
+#include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -131,6 +133,60 @@ TEST_F(BladyTest, ErrorsGoWhereBLweSays) {
   EXPECT_EQ(logged(), std::string("pierwszy|") + MZ("Brak ojca") + "|" +
                           MZ("Dokument zawiera podpole, którego wartość już jest w indeksie") + "|" +
                           MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|");
+}
+
+// A message waits for Esc with its prompt beside it on row 24; one too
+// long to leave the prompt its 16 cells takes row 23 with the prompt alone
+// on row 24.  After Esc row 24 is blank and row 23 as it was before.
+TEST_F(BladyTest, AMessageTooLongForItsPromptGivesTheRowAboveBack) {
+  const std::string above = "wiersz nad komunikatem";
+  for (const int length : {1, 40, 63, 64, 79, 80}) {
+    SCOPED_TRACE(length);
+    CLREKRi(23);
+    EKRpri(23, 0, above.c_str(), EreviZ, 0);
+    qeltest::feed_keys("x \\ESC");
+    BLADa(std::string(static_cast<size_t>(length), 'k').c_str(), 0);
+    EXPECT_TRUE(qeltest::script_used());
+    EXPECT_EQ(qeltest::screen_row(23), above);
+    EXPECT_EQ(qeltest::screen_row(24), "");
+  }
+}
+
+// Unattended (no waiting for Esc) a failed write is said on row 24 with
+// the system's reason after message 660; no room for the data is 105 and
+// a failure with no reason 660 alone.  Each is noted in the run's latch.
+TEST_F(BladyTest, AFailedWriteIsSaidWithTheSystemsReason) {
+  struct Case {
+    int err;
+    const char* said;
+  };
+  const Case cases[] = {
+      {EFBIG, MZ("Wystąpił błąd wejścia - wyjścia: zbiór przekroczył dopuszczalną wielkość")},
+      {EROFS, MZ("Wystąpił błąd wejścia - wyjścia: dysk tylko do odczytu")},
+      {EIO, MZ("Wystąpił błąd wejścia - wyjścia: błąd odczytu lub zapisu dysku")},
+      {EACCES, MZ("Wystąpił błąd wejścia - wyjścia: brak uprawnień do zbioru")},
+      {0, MZ("Wystąpił błąd wejścia - wyjścia")},
+  };
+  BLAbezEsc = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    plat::forget_write_failures();
+    CLREKRi(24);
+    errno = c.err;
+    EXPECT_EQ(BLAwewy(), 0);
+    // The text as the screen holds it (in its own code page): row 0.
+    CLREKRi(0);
+    EKRpri(0, 0, c.said, EreviZ, 0);
+    EXPECT_EQ(qeltest::screen_row(24), qeltest::screen_row(0));
+    EXPECT_EQ(plat::write_failures(), 1);
+  }
+  plat::forget_write_failures();
+  CLREKRi(24);
+  errno = ENOSPC;
+  BLAwewy();
+  EXPECT_EQ(qeltest::last_message(), 105);
+  BLAbezEsc = 0;
+  plat::forget_write_failures();
 }
 
 // A key the index refused during an import: the pair 805/806 goes to the

@@ -157,6 +157,8 @@ struct Failure {
   std::string fault;   // an injected write failure
   bool readOnly;       // the disk read-only for the run
   int messages = 1;    // the messages the run waits at (one Esc each)
+  // The system's reason the message names, as the program words it.
+  std::string reason = "";
 };
 
 std::ostream& operator<<(std::ostream& o, const Failure& f) { return o << f.name; }
@@ -200,6 +202,11 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
   EXPECT_TRUE(message.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
               message.rfind("NIE MOŻNA OTWORZYĆ BAZY: ", 0) == 0)
       << said.screen_text();
+  // Which failure it was: a size limit or a read-only disk is not said as
+  // a failing disk.  (A journal that could not be made is said as that.)
+  if (message.rfind("NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki", 0) != 0) {
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.reason << "\n" << said.screen_text();
+  }
   EXPECT_FALSE(said.screen_contains("Brak pamięci dyskowej")) << said.screen_text();
   EXPECT_FALSE(said.screen_contains("Koniec wypełniania")) << said.screen_text();
   EXPECT_NE(r.exit_code, 0) << r.screen_text();
@@ -219,24 +226,32 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
 
 std::vector<Failure> failures() {
   std::vector<Failure> out;
-  for (const int kb : {8, 16, 24, 32}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false});
+  const std::string limit = "zbiór przekroczył dopuszczalną wielkość";
+  const std::string io = "błąd odczytu lub zapisu dysku";
+  const std::string readOnly = "dysk tylko do odczytu";
+  for (const int kb : {8, 16, 24, 32})
+    out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false, 1, limit});
   for (const int nth : {1, 2, 3, 10})
-    out.push_back({"IndexWrite" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+    out.push_back({"IndexWrite" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth), false, 1, io});
+  // A file-size limit met at a write of the index file.
+  for (const int nth : {2, 10})
+    out.push_back({"IndexWrite" + std::to_string(nth) + "Efbig", 0,
+                   "PUS.IND:" + std::to_string(EFBIG) + ":" + std::to_string(nth), false, 1, limit});
   for (const int nth : {1, 2, 3})
-    out.push_back({"JournalWrite" + std::to_string(nth) + "Eio", 0, "PUS.IN~:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
+    out.push_back({"JournalWrite" + std::to_string(nth) + "Eio", 0, "PUS.IN~:" + std::to_string(EIO) + ":" + std::to_string(nth), false, 1, io});
   // The index file's header, written at its write open (1) and at the
   // close that commits the fill (2).
   for (const int nth : {1, 2})
-    out.push_back({"IndexHeader" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth) + "@0", false});
+    out.push_back({"IndexHeader" + std::to_string(nth) + "Eio", 0, "PUS.IND:" + std::to_string(EIO) + ":" + std::to_string(nth) + "@0", false, 1, io});
   // The session log (qel.log) the fill's report goes to, alone and with
   // the close that commits the fill failing too.
   for (const int nth : {1, 2, 3}) {
     const std::string log = "QEL.LOG:" + std::to_string(EIO) + ":" + std::to_string(nth);
-    out.push_back({"LogWrite" + std::to_string(nth) + "Eio", 0, log, false});
+    out.push_back({"LogWrite" + std::to_string(nth) + "Eio", 0, log, false, 1, io});
     out.push_back({"LogWrite" + std::to_string(nth) + "AndIndexHeader2Eio", 0,
-                   log + ",PUS.IND:" + std::to_string(EIO) + ":2@0", false, 2});
+                   log + ",PUS.IND:" + std::to_string(EIO) + ":2@0", false, 2, io});
   }
-  out.push_back({"ReadOnly", 0, "", true});
+  out.push_back({"ReadOnly", 0, "", true, 1, readOnly});
   return out;
 }
 
