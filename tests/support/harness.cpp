@@ -100,6 +100,11 @@ std::string RunResult::row(int r) const {
   return s;
 }
 
+std::string RunResult::message_row() const {
+  const std::string last = row(24);
+  return last.rfind(" naciśnij", 0) == 0 ? row(23) : last;
+}
+
 int RunResult::attr(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(attrs.size())) return -1;
   const std::string& a = attrs[row];

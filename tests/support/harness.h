@@ -105,6 +105,9 @@ struct RunResult {
   bool screen_contains(const std::string& utf8) const;
   // One row without its trailing blanks.
   std::string row(int r) const;
+  // The message that waits for Esc: row 24, or row 23 when row 24 holds
+  // only the prompt to press Esc (a message too long to stand beside it).
+  std::string message_row() const;
   // The attribute byte of a cell.
   int attr(int row, int column) const;
 };

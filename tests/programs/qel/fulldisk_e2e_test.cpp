@@ -115,13 +115,6 @@ struct WriteFailure {
 
 void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
 
-// The message that waits for Esc: row 24, or the row above it when row 24
-// holds only the prompt to press Esc.
-std::string message(const RunResult& r) {
-  const std::string last = r.row(24);
-  return last.rfind(" naciśnij", 0) == 0 ? r.row(23) : last;
-}
-
 class QelFullDisk : public ::testing::TestWithParam<std::tuple<FullDiskCase, WriteFailure>> {};
 
 TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
@@ -173,7 +166,7 @@ TEST_P(QelFullDisk, TheSaveSaysSoAndChangesNothing) {
       // the rest plainly); after one that is on the disk, a write open that
       // cannot be made again, or a change log that does not take its line,
       // is said as that, with the system's reason.
-      const std::string said = message(atSave);
+      const std::string said = atSave.message_row();
       // (A write open the disk refused names the system's reason, or the
       // journal it could not make.)
       const bool toldUndone = said.rfind(w.said, 0) == 0 ||
@@ -383,7 +376,7 @@ bool toldFailed(const RunResult& r, const DiskCondition& d) {
   // end of the keys is said too, the last thing on the screen, and waits
   // for nothing.)
   if (r.row(24).find("naciśnij") == std::string::npos) return false;
-  const std::string said = message(r);
+  const std::string said = r.message_row();
   if (d.kb >= 0) return said.rfind("Brak pamięci dyskowej", 0) == 0;
   const std::string reason = d.readOnly ? "dysk tylko do odczytu" : "zbiór przekroczył dopuszczalną wielkość";
   return said.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||

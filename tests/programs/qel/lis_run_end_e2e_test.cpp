@@ -150,13 +150,6 @@ std::string groupChange(int32_t first, int32_t last) {
          " \\ENTE m o T 245 \\ENTE a \\ENTE \\ENTE T K \\ENTE a \\ENTE " + kGrown + " \\ENTE";
 }
 
-// The message that waits for Esc: row 24, or the row above it when row 24
-// holds only the prompt to press Esc.
-std::string message(const RunResult& r) {
-  const std::string last = r.row(24);
-  return last.rfind(" naciśnij", 0) == 0 ? r.row(23) : last;
-}
-
 std::string countShown(const RunResult& r) {
   for (int row = 1; row <= 24; ++row)
     if (r.row(row).rfind("Zmieniono dokumentów: ", 0) == 0) return r.row(row);
@@ -255,7 +248,7 @@ TEST_P(GroupChangeEnded, PutsTheFailedGroupBackWhole) {
   EXPECT_EQ(changed % 100, 0) << changed << "\n" << r.screen_text();
   // The failure's message is the run's last word whatever ended it.
   if (c.ending != Ending::kEsc && c.ending != Ending::kEscThenF10) {
-    const std::string said = message(r);
+    const std::string said = r.message_row();
     EXPECT_TRUE(said.rfind("Brak pamięci dyskowej", 0) == 0 || said.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0)
         << r.screen_text();
   }

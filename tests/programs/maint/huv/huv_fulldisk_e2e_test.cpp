@@ -196,9 +196,8 @@ TEST_P(HuvFailedWrite, SaidPlainlyClosedAndFilledByTheNextRun) {
   std::string escs;
   for (int i = 0; i < c.messages; ++i) escs += " \\ESC";
   const RunResult r = run(box, fill(1) + escs + " \\F0 \\ENTE");
-  // The message: row 24, or row 23 when row 24 holds only the prompt to
-  // press Esc.  A write open the disk refused names the system's reason.
-  const std::string message = said.row(24).rfind(" naciśnij", 0) == 0 ? said.row(23) : said.row(24);
+  // The message; a write open the disk refused names the system's reason.
+  const std::string message = said.message_row();
   EXPECT_TRUE(message.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
               message.rfind("NIE MOŻNA OTWORZYĆ BAZY: ", 0) == 0)
       << said.screen_text();

@@ -467,9 +467,11 @@ TEST(TevaE2E, AFailedRenameOfTheLastListKeepsIt) {
   box.mkdir("tmp1.zaz");
   box.write("tmp1.zaz/x", "x");
   const RunResult said = box.run("TEVA", {"bazospis"}, "\\ENTE");
-  EXPECT_NE(said.row(24).find("Nie można przemianować tmp.zaz na tmp1.zaz: to jest katalog, nie zbiór"),
+  EXPECT_NE(said.message_row().find("Nie można przemianować tmp.zaz na tmp1.zaz: to jest katalog, nie zbiór"),
             std::string::npos)
       << said.screen_text();
+  // The message leaves its prompt whole.
+  EXPECT_NE(said.row(24).find("naciśnij \"Esc\""), std::string::npos) << said.screen_text();
   // The message answered, the list of databases is left.
   const RunResult r = box.run("TEVA", {"bazospis"}, "\\ENTE \\ESC \\F0");
   EXPECT_EQ(r.exit_code, 5) << r.screen_text();
@@ -647,10 +649,9 @@ TEST_P(TevaFailedWrite, UndoneSaidAndTheNextRunDoesTheRest) {
   qeltest::TightBox box;
   const RunResult r = run(box, exchange + " \\ESC \\ESC \\ESC \\ESC C \\F0 \\ESC \\F0 \\ESC \\F0");
 
-  // The message: row 24, or row 23 when row 24 holds only the prompt to
-  // press Esc.  A write open the disk refused names the system's reason,
+  // The message; a write open the disk refused names the system's reason,
   // or the journal it could not make.
-  const std::string message = said.row(24).rfind(" naciśnij", 0) == 0 ? said.row(23) : said.row(24);
+  const std::string message = said.message_row();
   if (c.said.empty()) {
     const std::string reason = c.limit > 0 ? "zbiór przekroczył dopuszczalną wielkość" : "błąd odczytu lub zapisu dysku";
     EXPECT_TRUE(message.rfind("Wystąpił błąd wejścia - wyjścia", 0) == 0 ||
